@@ -288,11 +288,11 @@ private:
                                   float endTime, float extra, float* accumulator);
     void ApplyInheritedProperties(ParticleSpawnRequest& request, int32_t properties, const ManagedParticleRecord& parent, float extra) const;
     void SpawnBirthSubEmitters(size_t first, size_t count, float h);
-    void StartParticle(size_t i, uint32_t seed, float birth);
-    void ApplySpawnOverrides(size_t i);
+    void UpdateSizeModules();
     void ApplyEmitParams(size_t i);
     void AddScriptArrays(const ManagedParticleRecord& record, bool rotation3D, bool size3D);
-    // Gravity in the simulation space (the initial module's modifier).
+    // World gravity in the simulation space (the initial module's modifier is applied by its
+    // kernel).
     Vector3f GetGravity() const;
     void Emit(uint64_t count, float loopTime, float stepLength, float delayFraction);
     void EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction);

@@ -10,19 +10,19 @@
 #include "engine/particles/ExternalForcesModule.h"
 #include "engine/particles/ForceModule.h"
 #include "engine/particles/InheritVelocityModule.h"
-#include "engine/particles/InitialModule.h"
 #include "engine/particles/LightsModule.h"
 #include "engine/particles/NoiseModule.h"
 #include "engine/particles/RotationBySpeedModule.h"
 #include "engine/particles/RotationModule.h"
 #include "engine/particles/ShapeModule.h"
 #include "engine/particles/SizeBySpeedModule.h"
-#include "engine/particles/SizeModule.h"
 #include "engine/particles/SubModule.h"
 #include "engine/particles/TrailModule.h"
 #include "engine/particles/TriggerModule.h"
 #include "engine/particles/UVModule.h"
 #include "engine/particles/VelocityModule.h"
+#include "engine/particles/modules/InitialModule.h"
+#include "engine/particles/modules/SizeModule.h"
 
 struct alignas(16) ParticleSystemModules
 {

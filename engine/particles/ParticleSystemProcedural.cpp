@@ -9,8 +9,6 @@
 
 namespace
 {
-// The per-property offset of the start speed's random number (as for stepped emission).
-constexpr uint32_t kSpeedRandomOffset = 0x5C2E91A7u;
 // Ring buffer mode 1: particles never die of age.
 constexpr float kRingBufferAgeCap = 99.99999f;
 
@@ -83,7 +81,7 @@ void ParticleSystem::ProceduralUpdate()
     particles.Resize(first + total);
 
     const InitialModule& initial = m_Modules->initial;
-    const Vector3f gravity = GetGravity();
+    const Vector3f gravity = GetGravity() * initial.gravityModifier.GetScalar();
     const Vector3f direction(0.0f, 0.0f, 1.0f);
     const float cap = m_ReadOnlyState->ringBufferMode == 1 ? kRingBufferAgeCap : kParticleDeadAgePercent;
     size_t i = first;
@@ -95,8 +93,8 @@ void ParticleSystem::ProceduralUpdate()
             const float age = batch.age + batch.stepLength * share;
             const float birth = Clamp01(batch.startLoopTime + share * (batch.endLoopTime - batch.startLoopTime));
             const uint32_t seed = ParticleSeedAt(state.particleSeed, state.emittedCount++);
-            StartParticle(i, seed, birth);
-            const float speed = initial.startSpeed.Evaluate(birth, ParticleRandom01(seed, kSpeedRandomOffset));
+            initial.Start(particles, i, seed, birth);
+            const float speed = initial.startSpeed.Evaluate(initial.GetCurveTime(birth), ParticleRandom01(seed, kStartSpeedRandomOffset));
             for (int c = 0; c < 3; ++c)
             {
                 particles.velocity[c][i] = direction[c] * speed + gravity[c] * age;
@@ -133,7 +131,7 @@ void ParticleSystem::UpdateBounds()
         const std::pair<float, float> speed = ValueRange(initial.startSpeed);
         lo = Vector3f(0.0f, 0.0f, std::min(speed.first * T, 0.0f));
         hi = Vector3f(0.0f, 0.0f, std::max(speed.second * T, 0.0f));
-        const Vector3f fall = GetGravity() * (0.5f * T * T);
+        const Vector3f fall = GetGravity() * (initial.gravityModifier.GetScalar() * 0.5f * T * T);
         Extend(lo, hi, fall, fall);
         const VelocityModule& velocity = m_Modules->velocity;
         if (velocity.enabled)

@@ -15,8 +15,6 @@ namespace
 {
 // The per-particle random offset of a sub-emitter's emit probability.
 constexpr uint32_t kSubEmitterProbabilityOffset = 1520730008u;
-// The size module's per-particle random number.
-constexpr uint32_t kSizeModuleRandomOffset = 0x3A4D2C61u;
 
 bool Contains(const dynamic_array<const ParticleSystem*>& path, const ParticleSystem* system)
 {
@@ -196,10 +194,11 @@ void ParticleSystem::ApplyInheritedProperties(ParticleSpawnRequest& request, int
             size.y = size.z = size.x;
         if (m_Modules->size.enabled)
         {
-            const float r = ParticleRandom01(parent.randomSeed, kSizeModuleRandomOffset);
-            size.x *= std::max(m_Modules->size.curve.Evaluate(t, r), 0.0f);
-            size.y *= std::max(m_Modules->size.curve.Evaluate(t, r), 0.0f);
-            size.z *= std::max(m_Modules->size.curve.Evaluate(t, r), 0.0f);
+            float values[3] = {size.x, size.y, size.z};
+            m_Modules->size.EvaluateForParticle(parent, true, values);
+            size = Vector3f(values[0], values[1], values[2]);
+            if ((parent.flags & ManagedParticleRecord::kSize3D) == 0)
+                size.y = size.z = size.x;
         }
         request.size = size;
     }
@@ -223,14 +222,32 @@ void ParticleSystem::SpawnFromParent(const ParticleSpawnRequest& request, Emissi
     ParticleSystemState& state = *m_State;
     state.nonProceduralEvent = true;
     state.isSubEmitter = true;
-    // Spawned particles start at the parent particle, leaving along its direction of travel.
+    // Spawned particles start at the parent particle, leaving along its direction of travel,
+    // with what they inherit as the start values' overrides.
     m_Spawn = &request;
+    StartValueOverrides overrides;
+    if ((request.properties & kInheritColor) != 0)
+        overrides.colorTint = request.color;
+    if ((request.properties & kInheritSize) != 0)
+        for (int c = 0; c < 3; ++c)
+            overrides.sizeMultiplier[c] = request.size[c];
+    if ((request.properties & kInheritRotation) != 0)
+        for (int c = 0; c < 3; ++c)
+        {
+            overrides.rotationOffset[c] = request.rotation[c];
+            overrides.axis[c] = request.rotationAxis[c];
+        }
+    if ((request.properties & kInheritLifetime) != 0)
+        overrides.lifetimeMultiplier = request.lifetime;
+    InitialModule& initial = m_Modules->initial;
+    initial.SetOverrides(overrides);
     const EmissionState own = state.emission;
     state.emission.interval = emission.interval;
     state.emission.accumulator = 0.0f;
     Emit(count, state.loopTime, 0.0f, 0.0f);
     emission.interval = state.emission.interval;
     state.emission = own;
+    initial.SetOverrides(StartValueOverrides());
     m_Spawn = nullptr;
 }
 

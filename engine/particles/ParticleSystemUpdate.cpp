@@ -10,11 +10,6 @@
 
 namespace
 {
-// Per-property offsets of the start values' random numbers.
-constexpr uint32_t kLifetimeRandomOffset = 0x1F7A3B52u;
-constexpr uint32_t kSpeedRandomOffset = 0x5C2E91A7u;
-constexpr uint32_t kSizeRandomOffset = 0x2B6D4F19u;
-
 // Ring buffer mode 1: particles never die of age.
 constexpr float kRingBufferAgeCap = 99.99999f;
 } // namespace
@@ -111,6 +106,7 @@ void ParticleSystem::Update(float deltaTime, uint32_t flags, const ParticleFrame
     StepTime(flags, step);
     if ((flags & kParticleStepProcedural) != 0)
         ProceduralUpdate();
+    UpdateSizeModules();
     UpdateBounds();
 }
 
@@ -181,14 +177,21 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
 
 Vector3f ParticleSystem::GetGravity() const
 {
-    // The physics module's gravity replaces the standard one once 3D physics is wired in.
-    const MinMaxCurve& modifier = m_Modules->initial.gravityModifier;
-    if (modifier.GetScalar() == 0.0f && modifier.GetMinScalar() == 0.0f)
-        return Vector3f(0.0f, 0.0f, 0.0f);
-    const Vector3f gravity = Vector3f(0.0f, -9.81f, 0.0f) * modifier.GetScalar();
+    const Vector3f gravity = m_Modules->initial.GetGravity();
     if (m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld)
         return gravity;
     return m_State->inverseMatrix.MultiplyVector3(gravity);
+}
+
+void ParticleSystem::UpdateSizeModules()
+{
+    const SizeModule& size = m_Modules->size;
+    if (!size.enabled)
+        return;
+    ParticleSystemParticles& particles = *m_Particles;
+    if (!particles.usesCurrentSize)
+        particles.AddCurrentSize();
+    size.Update(particles, 0, particles.GetParticleCount());
 }
 
 void ParticleSystem::KillParticle(size_t index)
@@ -212,15 +215,14 @@ void ParticleSystem::AgeParticles(float h)
     const float loopEnd = settings.ringBufferLoopRange.y * 100.0f;
     const float loopBack = (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x) * 100.0f;
     const size_t count = particles.GetParticleCount();
-    const Vector3f gravity = GetGravity();
+    // The velocity stage: the initial module first (gravity, per-step values cleared).
+    m_Modules->initial.Update(particles, 0, count, h, m_State->loopTime / settings.lengthInSec, GetGravity(), false);
     for (size_t i = 0; i < count; ++i)
     {
         float age = particles.agePercent[i] + h * 100.0f * particles.invStartLifetime[i];
         if (ringMode == 2 && i < limit && age >= loopEnd)
             age -= loopBack;
         particles.agePercent[i] = std::min(age, cap);
-        for (int c = 0; c < 3; ++c)
-            particles.velocity[c][i] += gravity[c] * h;
         float speed = particles.usesSpeedModifier ? particles.speedModifier[i] : 1.0f;
         for (int c = 0; c < 3; ++c)
             particles.position[c][i] += (particles.velocity[c][i] + particles.animatedVelocity[c][i]) * h * speed;
@@ -315,6 +317,7 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     const Vector3f emitterVelocity = local ? Vector3f(0, 0, 0) : state.emitterVelocity;
     const float speedScale = settings.simulationSpeed > 0.0f ? stepLength / settings.simulationSpeed : 0.0f;
     const Vector3f gravity = GetGravity();
+    const float systemTime = state.loopTime / length;
     for (size_t k = 0; k < count; ++k)
     {
         const size_t i = first + k;
@@ -322,16 +325,14 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         const float tau = stepLength * share;
         const float birth = Clamp01(start + share * (end - start));
         const uint32_t seed = ParticleSeedAt(state.particleSeed, state.emittedCount++);
-        StartParticle(i, seed, birth);
-        const Vector3f velocity = direction * initial.startSpeed.Evaluate(birth, ParticleRandom01(seed, kSpeedRandomOffset));
+        initial.Start(particles, i, seed, birth);
+        const float speed = initial.startSpeed.Evaluate(initial.GetCurveTime(birth), ParticleRandom01(seed, kStartSpeedRandomOffset));
         for (int c = 0; c < 3; ++c)
-        {
-            particles.velocity[c][i] = velocity[c] + gravity[c] * tau;
-            particles.position[c][i] = origin[c] - speedScale * (delayFraction + share) * emitterVelocity[c] + velocity[c] * tau +
-                                       0.5f * gravity[c] * tau * tau;
-        }
-        if (m_Spawn != nullptr)
-            ApplySpawnOverrides(i);
+            particles.velocity[c][i] = direction[c] * speed;
+        // The new particle's share of the step: its first velocity stage, then its move.
+        initial.Update(particles, i, i + 1, tau, systemTime, gravity, false);
+        for (int c = 0; c < 3; ++c)
+            particles.position[c][i] = origin[c] - speedScale * (delayFraction + share) * emitterVelocity[c] + particles.velocity[c][i] * tau;
         if (m_EmitParams != nullptr)
             ApplyEmitParams(i);
         particles.agePercent[i] = std::min(tau * 100.0f * particles.invStartLifetime[i], kParticleDeadAgePercent);
@@ -345,52 +346,6 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         else
             ++i;
     }
-}
-
-void ParticleSystem::StartParticle(size_t i, uint32_t seed, float birth)
-{
-    ParticleSystemParticles& particles = *m_Particles;
-    const InitialModule& initial = m_Modules->initial;
-    particles.randomSeed[i] = seed;
-    const float lifetime = initial.startLifetime.Evaluate(birth, ParticleRandom01(seed, kLifetimeRandomOffset));
-    particles.invStartLifetime[i] = 1.0f / std::max(lifetime, 0.0001f);
-    particles.agePercent[i] = 0.0f;
-    const float size = initial.startSize.Evaluate(birth, ParticleRandom01(seed, kSizeRandomOffset));
-    for (int c = 0; c < 3; ++c)
-    {
-        particles.animatedVelocity[c][i] = 0.0f;
-        if (c == 0 || particles.uses3DSize)
-            particles.size[c][i] = size;
-        if (c == 2 || particles.uses3DRotation)
-        {
-            particles.rotation[c][i] = 0.0f;
-            if (particles.usesAngularVelocity)
-                particles.angularVelocity[c][i] = 0.0f;
-        }
-    }
-    particles.color[i] = ColorRGBA32(255, 255, 255, 255);
-    for (int32_t a = 0; a < particles.accumulatorCount; ++a)
-        particles.accumulators[a][i] = 0.0f;
-}
-
-void ParticleSystem::ApplySpawnOverrides(size_t i)
-{
-    ParticleSystemParticles& particles = *m_Particles;
-    const ParticleSpawnRequest& spawn = *m_Spawn;
-    if ((spawn.properties & kInheritColor) != 0)
-    {
-        const ColorRGBA32 c = particles.color[i];
-        particles.color[i] = ColorRGBA32(MultiplyColorChannel(c.r, spawn.color.r), MultiplyColorChannel(c.g, spawn.color.g),
-                                         MultiplyColorChannel(c.b, spawn.color.b), MultiplyColorChannel(c.a, spawn.color.a));
-    }
-    if ((spawn.properties & kInheritSize) != 0)
-        for (int c = 0; c < (particles.uses3DSize ? 3 : 1); ++c)
-            particles.size[c][i] *= spawn.size[c];
-    if ((spawn.properties & kInheritRotation) != 0)
-        for (int c = particles.uses3DRotation ? 0 : 2; c < 3; ++c)
-            particles.rotation[c][i] += spawn.rotation[c];
-    if ((spawn.properties & kInheritLifetime) != 0)
-        particles.invStartLifetime[i] /= std::max(spawn.lifetime, 0.0001f);
 }
 
 void ParticleSystem::SpawnBirthSubEmitters(size_t first, size_t count, float h)
