@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/particles/modules/InitialModule.h"
+#include "engine/particles/modules/SizeModule.h"
+#include "engine/particles/tests/ParticleFrameFixture.h"
+#include "engine/particles/tests/ParticleTestSupport.h"
+
+namespace
+{
+// The initial module's stored layout up to version 2: the modifier was a plain float.
+struct StoredInitialV2
+{
+    bool enabled = true;
+    bool writeModifier = true;
+    float gravityModifier = 0.5f;
+    float inheritVelocity = 0.3f;
+    int32_t version = 2;
+    static const char* GetTypeString() { return "InitialModule"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        if (writeModifier)
+            transfer.Transfer(gravityModifier, "gravityModifier");
+        transfer.Transfer(inheritVelocity, "inheritVelocity");
+    }
+};
+
+// One curve field stored under a given name.
+struct StoredCurve
+{
+    MinMaxCurve curve{kMemTempAlloc};
+    float value = 0.0f;
+    static const char* GetTypeString() { return "Holder"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(value, "value");
+    }
+};
+
+// A holder whose read applies the helpers' rules.
+struct NonNegativeHolder
+{
+    MinMaxCurve curve{kMemTempAlloc};
+    float value = 0.0f;
+    static const char* GetTypeString() { return "Holder"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        TransferMinMaxCurveNonNegative(curve, transfer, "curve");
+        TransferFloat01(value, transfer, "value");
+    }
+};
+
+TEST(ParticleInitialModuleTest, WritesAreAlwaysEnabledAndRepairTheirValuesAfterwards)
+{
+    InitialModule module(kMemTempAlloc);
+    module.enabled = false;
+    module.randomizeRotationDirection = 1.5f;
+    module.startLifetime.Reset(kMinMaxCurveScalar, 0.0f);
+    module.maxNumParticles = -4;
+    const dynamic_array<uint8_t> bytes = WriteBinaryBytes(module);
+    EXPECT_TRUE(module.enabled);
+    EXPECT_EQ(module.randomizeRotationDirection, 1.0f);
+    EXPECT_FLOAT_EQ(module.startLifetime.GetScalar(), 0.0001f);
+    EXPECT_EQ(module.maxNumParticles, 0);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(bytes[0], 1u);
+
+    InitialModule read(kMemTempAlloc);
+    read.enabled = false;
+    ASSERT_TRUE(ReadBinaryBytes(read, bytes));
+    EXPECT_EQ(read.randomizeRotationDirection, 1.0f);
+    EXPECT_FLOAT_EQ(read.startLifetime.GetScalar(), 0.0001f);
+    EXPECT_EQ(read.maxNumParticles, 0);
+}
+
+TEST(ParticleInitialModuleTest, OldDataReadsTheModifierAsAConstantAndKeepsInheritVelocity)
+{
+    struct Case
+    {
+        int32_t version;
+        bool stored;
+        float modifier;
+        float inheritVelocity;
+    };
+    for (const Case& c : {Case{2, true, 0.5f, 0.0f}, Case{2, false, 0.0f, 0.0f}, Case{1, true, 0.5f, 0.3f}})
+    {
+        StoredInitialV2 stored;
+        stored.version = c.version;
+        stored.writeModifier = c.stored;
+        InitialModule module(kMemTempAlloc);
+        module.gravityModifier.Reset(kMinMaxCurveCurve, 7.0f);
+        ReadThroughStoredTree(stored, module);
+        EXPECT_EQ(module.gravityModifier.GetMode(), kMinMaxCurveScalar) << c.version;
+        EXPECT_FLOAT_EQ(module.gravityModifier.GetScalar(), c.modifier) << c.version << c.stored;
+        EXPECT_FLOAT_EQ(module.inheritVelocity, c.inheritVelocity) << c.version;
+    }
+}
+
+TEST(ParticleInitialModuleTest, FieldHelpersClampStoredValues)
+{
+    StoredCurve stored;
+    stored.curve.Reset(kMinMaxCurveTwoScalars, -2.0f);
+    stored.curve.SetMinScalar(200000.0f);
+    stored.value = 7.5f;
+    NonNegativeHolder holder;
+    ReadThroughStoredTree(stored, holder);
+    EXPECT_EQ(holder.curve.GetScalar(), 0.0f);
+    EXPECT_EQ(holder.curve.GetMinScalar(), 100000.0f);
+    EXPECT_EQ(holder.value, 1.0f);
+    stored.value = -0.25f;
+    ReadThroughStoredTree(stored, holder);
+    EXPECT_EQ(holder.value, 0.0f);
+}
+
+class ParticleStartKernelTest : public testing::Test
+{
+protected:
+    InitialModule module{kMemTempAlloc};
+    ParticleSystemParticles particles{kMemTempAlloc};
+
+    void SetUp() override
+    {
+        particles.Reserve(8);
+        particles.Resize(4);
+    }
+};
+
+TEST_F(ParticleStartKernelTest, OverridesTintScaleAndTimeTheStartValues)
+{
+    module.startColor.SetMaxColor(ColorRGBAf(1.0f, 128.0f / 255.0f, 0.0f, 1.0f));
+    module.overrides.colorTint = ColorRGBA32(128, 128, 128, 255);
+    module.startLifetime.Reset(kMinMaxCurveScalar, 0.5f);
+    module.overrides.lifetimeMultiplier = 0.00001f;
+    module.Start(particles, 0, 11, 0.0f);
+    EXPECT_EQ(particles.color[0], ColorRGBA32(128, 64, 0, 255));
+    EXPECT_NEAR(particles.invStartLifetime[0], 100000.0f, 1.0f);
+
+    // The curve time override reads every start curve at 0.25.
+    module.startSize.Reset(kMinMaxCurveCurve, 4.0f);
+    module.overrides.curveTime = 0.25f;
+    module.Start(particles, 1, 11, 0.9f);
+    EXPECT_FLOAT_EQ(particles.size[0][1], 1.0f);
+    module.overrides.curveTime = std::numeric_limits<float>::infinity();
+    module.Start(particles, 1, 11, 0.5f);
+    EXPECT_FLOAT_EQ(particles.size[0][1], 2.0f);
+}
+
+TEST_F(ParticleStartKernelTest, ThreeDimensionalSizesWithoutSize3DScaleOneDrawnSize)
+{
+    particles.Add3DSize();
+    module.startSize.Reset(kMinMaxCurveTwoScalars, 1.0f);
+    module.startSize.SetMinScalar(3.0f);
+    module.overrides.sizeMultiplier[0] = 1.0f;
+    module.overrides.sizeMultiplier[1] = 2.0f;
+    module.overrides.sizeMultiplier[2] = 3.0f;
+    module.Start(particles, 2, 99, 0.0f);
+    const float s = particles.size[0][2];
+    EXPECT_GE(s, 1.0f);
+    EXPECT_LE(s, 3.0f);
+    EXPECT_FLOAT_EQ(particles.size[1][2], 2.0f * s);
+    EXPECT_FLOAT_EQ(particles.size[2][2], 3.0f * s);
+}
+
+TEST_F(ParticleStartKernelTest, RotationDirectionAndGravityKernel)
+{
+    module.startRotation.Reset(kMinMaxCurveScalar, 0.5f);
+    module.overrides.rotationOffset[2] = 0.25f;
+    module.randomizeRotationDirection = 1.0f;
+    module.Start(particles, 0, 5, 0.0f);
+    EXPECT_FLOAT_EQ(particles.rotation[2][0], -0.75f);
+
+    // A zero modifier adds no gravity but still clears the animated velocity.
+    particles.animatedVelocity[0][0] = 3.0f;
+    particles.velocity[1][0] = 0.0f;
+    module.Update(particles, 0, 1, 0.5f, 0.0f, Vector3f(0.0f, -10.0f, 0.0f), false);
+    EXPECT_EQ(particles.animatedVelocity[0][0], 0.0f);
+    EXPECT_FLOAT_EQ(particles.velocity[1][0], 0.0f);
+    module.gravityModifier.Reset(kMinMaxCurveScalar, 2.0f);
+    module.Update(particles, 0, 1, 0.5f, 0.0f, Vector3f(0.0f, -10.0f, 0.0f), false);
+    EXPECT_FLOAT_EQ(particles.velocity[1][0], -10.0f);
+}
+
+TEST(ParticleSizeModuleTest, CurrentSizesFollowTheCurveAndNeverGoNegative)
+{
+    SizeModule module(kMemTempAlloc);
+    ParticleSystemParticles particles(kMemTempAlloc);
+    particles.Reserve(4);
+    particles.Resize(2);
+    particles.AddCurrentSize();
+    particles.size[0][0] = particles.size[0][1] = 2.0f;
+    particles.agePercent[0] = 25.0f;
+    particles.agePercent[1] = 100.0f;
+    module.Update(particles, 0, 2);
+    EXPECT_FLOAT_EQ(particles.currentSize[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(particles.currentSize[0][1], 2.0f);
+
+    module.curve.Reset(kMinMaxCurveScalar, -1.0f);
+    module.Update(particles, 0, 2);
+    EXPECT_EQ(particles.currentSize[0][0], 0.0f);
+
+    // Separate axes without 3D sizes write x only (the storage has no y or z), with the x curve.
+    module.separateAxes = true;
+    module.curve.Reset(kMinMaxCurveScalar, 3.0f);
+    module.y.Reset(kMinMaxCurveScalar, 5.0f);
+    module.Update(particles, 0, 2);
+    EXPECT_FLOAT_EQ(particles.currentSize[0][0], 6.0f);
+    EXPECT_TRUE(particles.currentSize[1].empty());
+
+    ManagedParticleRecord record{};
+    record.startLifetime = 0.0f;
+    float values[3] = {1.0f, 1.0f, 1.0f};
+    module.EvaluateForParticle(record, true, values);
+    EXPECT_FLOAT_EQ(values[0], 3.0f);
+    EXPECT_FLOAT_EQ(values[1], 5.0f);
+}
+
+class ParticleGravityTest : public ParticleFrameTest
+{
+};
+
+TEST_F(ParticleGravityTest, WithoutPhysicsSystemsFallWithStandardGravityAndWarnOnce)
+{
+    ResetParticleGravityWarning();
+    LogCapture log;
+    ParticleSystem* second = MakeSystem();
+    for (ParticleSystem* s : {system, second})
+    {
+        s->GetModules().initial.gravityModifier.Reset(kMinMaxCurveScalar, 1.0f);
+        s->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 0.0f);
+        s->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+        s->Play();
+        s->EmitParticlesExternal(1);
+    }
+    // A pool of real workers runs the two jobs.
+    ShutdownJobQueues();
+    InitializeJobQueuesWithWorkers(2);
+    Frame(0.5f);
+    ShutdownJobQueues();
+    InitializeSynchronousJobQueues();
+    const std::string warning = "The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value  of "
+                                "9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix this.";
+    const std::vector<std::string> messages = log.Messages();
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), warning), 1);
+    for (ParticleSystem* s : {system, second})
+    {
+        EXPECT_FLOAT_EQ(s->GetParticles().velocity[1][0], -9.81f * 0.5f);
+        EXPECT_EQ(s->GetParticles().velocity[0][0], 0.0f);
+    }
+}
+} // namespace
