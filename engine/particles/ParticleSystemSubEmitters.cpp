@@ -15,6 +15,8 @@ namespace
 {
 // The per-particle random offset of a sub-emitter's emit probability.
 constexpr uint32_t kSubEmitterProbabilityOffset = 1520730008u;
+// The per-particle random offset of a birth sub-emitter's start delay.
+constexpr uint32_t kSubEmitterDelayOffset = 884974490u;
 
 bool Contains(const dynamic_array<const ParticleSystem*>& path, const ParticleSystem* system)
 {
@@ -65,28 +67,14 @@ float ParticleSystem::GetMaxSubEmitterLifetime(float lifetime) const
 void ParticleSystem::PrepareSubEmitters()
 {
     m_SubEmitterRecords.clear();
-    if (!m_Modules->sub.enabled)
-        return;
-    // Sorted by category, each (category, system) once; a system never spawns into itself.
-    for (int32_t category = kSubEmitterBirth; category <= kSubEmitterManual; ++category)
-    {
-        for (const SubEmitterEntry& entry : m_Modules->sub.subEmitters)
-        {
-            if (entry.type != category)
-                continue;
-            ParticleSystem* sub = ObjectCast<ParticleSystem>(ResolveInstanceID(entry.system));
-            if (sub == nullptr || sub == this)
-                continue;
-            const bool listed = std::any_of(m_SubEmitterRecords.begin(), m_SubEmitterRecords.end(),
-                                            [&](const ParticleSubEmitterRecord& r) { return r.type == category && r.system == sub; });
-            if (!listed)
-                m_SubEmitterRecords.push_back(ParticleSubEmitterRecord{sub, category, entry.properties, entry.probability});
-        }
-    }
-    const int32_t births = int32_t(std::count_if(m_SubEmitterRecords.begin(), m_SubEmitterRecords.end(),
-                                                 [](const ParticleSubEmitterRecord& r) { return r.type == kSubEmitterBirth; }));
-    if (births > 0 && m_Particles->accumulatorCount < std::min(births, 2))
-        m_Particles->SetAccumulatorCount(std::min(births, 2));
+    dynamic_array<SubEmitterOutput> outputs(kMemTempAlloc);
+    int32_t counts[kSubEmitterTypeCount];
+    m_Modules->sub.GetSubEmitters(this, outputs, counts);
+    for (const SubEmitterOutput& output : outputs)
+        m_SubEmitterRecords.push_back(ParticleSubEmitterRecord{output.system, output.type, output.properties, output.probability});
+    const int32_t births = std::min(counts[kSubEmitterBirth], 2);
+    if (births > 0 && m_Particles->accumulatorCount < births)
+        m_Particles->SetAccumulatorCount(births);
 }
 
 ManagedParticleRecord ParticleSystem::GetParentParticle(size_t index) const
@@ -99,23 +87,64 @@ ManagedParticleRecord ParticleSystem::GetParentParticle(size_t index) const
 void ParticleSystem::SpawnSubEmitters(int32_t category, size_t index, float startTime, float endTime, float extra)
 {
     const ParticleSystemParticles& particles = *m_Particles;
-    int32_t birthSlot = 0;
     for (const ParticleSubEmitterRecord& record : m_SubEmitterRecords)
     {
         if (record.type != category)
             continue;
-        float* accumulator = nullptr;
-        if (category == kSubEmitterBirth)
-        {
-            // The first two birth sub-emitters keep their fractional particles per parent.
-            if (birthSlot < particles.accumulatorCount)
-                accumulator = &m_Particles->accumulators[birthSlot][index];
-            ++birthSlot;
-        }
         // The spawn's random state follows the particle, so a seeded run repeats.
         RandomState random;
         SeedParticleRandom(random, particles.randomSeed[index] + m_State->emission.random.x);
-        SpawnSubEmitterParticles(random, record, GetParentParticle(index), startTime, endTime, extra, accumulator);
+        SpawnSubEmitterParticles(random, record, GetParentParticle(index), startTime, endTime, extra, nullptr);
+    }
+}
+
+void ParticleSystem::SpawnBirthSubEmitters(size_t first, size_t count, float h)
+{
+    // h < 0: the particles were just born, and the child's bursts at time 0 fire for them.
+    const bool newborn = h < 0.0f;
+    ParticleSystemParticles& particles = *m_Particles;
+    const size_t end = std::min(first + count, particles.GetParticleCount());
+    int32_t slot = 0;
+    for (const ParticleSubEmitterRecord& record : m_SubEmitterRecords)
+    {
+        if (record.type != kSubEmitterBirth)
+            continue;
+        const ParticleSystemReadOnlyState& child = record.system->GetReadOnlyState();
+        const float timeLimit = child.looping ? std::numeric_limits<float>::max() : child.lengthInSec;
+        for (size_t i = first; i < end; ++i)
+        {
+            const float inv = particles.invStartLifetime[i];
+            const float delay = child.startDelay.Evaluate(0.0f, ParticleRandom01(particles.randomSeed[i], kSubEmitterDelayOffset));
+            // Normalized age and seconds since the child's start delay, now and a step ago.
+            const float nNow = particles.agePercent[i] * 0.01f - inv * delay;
+            const float tNow = nNow / inv;
+            if (!(nNow >= 0.0f && tNow < timeLimit && nNow < 1.0f))
+                continue;
+            const float step = newborn ? particles.agePercent[i] * 0.01f / inv : h;
+            const float tPrev = ((particles.agePercent[i] - inv * step * 100.0f) * 0.01f - inv * delay) / inv;
+            // A span that starts inside the delay starts the child; every other one starts
+            // after the newborn span, so that bursts at 0 fire once.
+            const float from = newborn || tPrev < -0.000001f ? 0.0f : std::max(tPrev, 0.000001f);
+            const float to = newborn ? std::max(tNow, 0.000001f) : tNow;
+            // The first two birth sub-emitters keep their fractional particles per parent; the
+            // others take theirs from the elapsed time.
+            float fraction = 0.0f;
+            float* accumulator = &fraction;
+            if (slot < particles.accumulatorCount)
+                accumulator = &particles.accumulators[slot][i];
+            else
+            {
+                const ParticleSystemEmissionData& emission = record.system->GetModules().emission.GetData();
+                const Vector3f v(particles.velocity[0][i] + particles.animatedVelocity[0][i], particles.velocity[1][i] + particles.animatedVelocity[1][i],
+                                 particles.velocity[2][i] + particles.animatedVelocity[2][i]);
+                const float q = tNow * (emission.rateOverTime.GetScalar() + Magnitude(v) * emission.rateOverDistance.GetScalar());
+                fraction = q - std::floor(q);
+            }
+            RandomState random;
+            SeedParticleRandom(random, particles.randomSeed[i] + m_State->emission.random.x);
+            SpawnSubEmitterParticles(random, record, GetParentParticle(i), from, to, nNow, accumulator);
+        }
+        ++slot;
     }
 }
 
@@ -156,9 +185,10 @@ void ParticleSystem::SpawnSubEmitterParticles(RandomState& random, const Particl
                                                                  endTime - startTime, length);
         EmissionState distanceState = state;
         uint64_t rate = 0;
-        const float from = std::fmod(startTime, length);
-        const float to = endTime - startTime >= length ? length : std::fmod(endTime, length);
-        const int64_t n = to >= from ? EmissionModule::ComputeRateAndBurstCount(state, rate, emission, from, to, length) : 0;
+        const bool looping = child.GetReadOnlyState().looping;
+        const float from = looping ? std::fmod(startTime, length) : std::min(startTime, length);
+        const float to = looping ? (endTime - startTime >= length ? length : std::fmod(endTime, length)) : std::min(endTime, length);
+        const int64_t n = EmissionModule::ComputeRateAndBurstCount(state, rate, emission, from, to, length);
         timeCount = uint64_t(std::max<int64_t>(n, 0));
         if (accumulator != nullptr)
             *accumulator = state.accumulator;

@@ -348,23 +348,6 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     }
 }
 
-void ParticleSystem::SpawnBirthSubEmitters(size_t first, size_t count, float h)
-{
-    // Each particle's age span over the step, in seconds. A newborn's span (h < 0) starts at
-    // its birth and is never empty, so that the child's bursts at time 0 fire; later spans start
-    // after it, so that they fire once.
-    const ParticleSystemParticles& particles = *m_Particles;
-    for (size_t i = first; i < first + count && i < particles.GetParticleCount(); ++i)
-    {
-        const float lifetime = 1.0f / particles.invStartLifetime[i];
-        const float age = std::min(particles.agePercent[i], 100.0f) * 0.01f * lifetime;
-        if (h < 0.0f)
-            SpawnSubEmitters(kSubEmitterBirth, i, 0.0f, std::max(age, 0.000001f), 1.0f);
-        else
-            SpawnSubEmitters(kSubEmitterBirth, i, std::max(age - h, 0.000001f), age, 1.0f);
-    }
-}
-
 void ParticleSystem::ApplyRingBuffer(size_t previousCount)
 {
     ParticleSystemParticles& particles = *m_Particles;
