@@ -258,3 +258,168 @@ TEST_F(ParticleGravityTest, WithoutPhysicsSystemsFallWithStandardGravityAndWarnO
     }
 }
 } // namespace
+
+namespace
+{
+// A sub-emitter entry as stored by any version, type and probability unchecked.
+struct StoredSubEmitterEntry
+{
+    int32_t type = 0;
+    int32_t properties = 0;
+    float probability = 1.0f;
+    int32_t version = 3;
+    static const char* GetTypeString() { return "SubEmitterData"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(version);
+        PPtr<ParticleSystem> emitter;
+        transfer.Transfer(emitter, "emitter");
+        transfer.Transfer(type, "type");
+        transfer.Transfer(properties, "properties");
+        transfer.Transfer(probability, "emitProbability");
+    }
+};
+
+// The version-1 module: six fixed references.
+struct StoredSubModuleV1
+{
+    bool enabled = true;
+    InstanceID birth = 0;
+    InstanceID collision1 = 0;
+    static const char* GetTypeString() { return "SubModule"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        PPtr<ParticleSystem> references[6] = {PPtr<ParticleSystem>::FromInstanceID(birth), {}, {}, PPtr<ParticleSystem>::FromInstanceID(collision1), {},
+                                              {}};
+        const char* names[6] = {"subEmitterBirth", "subEmitterBirth1", "subEmitterCollision", "subEmitterCollision1", "subEmitterDeath", "subEmitterDeath1"};
+        for (int i = 0; i < 6; ++i)
+            transfer.Transfer(references[i], names[i]);
+    }
+};
+
+TEST(ParticleSubModuleTest, StoredEntriesAreClampedAndOldPropertyBitsCleared)
+{
+    struct Case
+    {
+        int32_t version, type, properties;
+        float probability;
+        int32_t expectedType, expectedProperties;
+        float expectedProbability;
+    };
+    const Case cases[] = {
+        {3, 7, 0x1F, 1.5f, 4, 0x1F, 1.0f},
+        {3, -1, 0, -2.0f, 0, 0, 0.0f},
+        {1, 2, 0x1F, 0.5f, 2, 0x07, 0.5f},
+        {2, 2, 0x1F, 0.5f, 2, 0x0F, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        StoredSubEmitterEntry stored;
+        stored.version = c.version;
+        stored.type = c.type;
+        stored.properties = c.properties;
+        stored.probability = c.probability;
+        SubEmitterEntry entry;
+        ReadThroughStoredTree(stored, entry);
+        EXPECT_EQ(entry.type, c.expectedType) << c.type;
+        EXPECT_EQ(entry.properties, c.expectedProperties) << c.version;
+        EXPECT_EQ(entry.probability, c.expectedProbability) << c.probability;
+    }
+}
+
+TEST(ParticleSubModuleTest, TooManyStoredEntriesFailTheRead)
+{
+    SubModule module(kMemTempAlloc);
+    module.subEmitters.resize_initialized(2);
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(module);
+    // The count sits after the enabled flag and its alignment.
+    bytes[4] = 0xFF;
+    bytes[5] = 0xFF;
+    bytes[6] = 0xFF;
+    bytes[7] = 0x0F;
+    SubModule read(kMemTempAlloc);
+    LogCapture log;
+    EXPECT_FALSE(ReadBinaryBytes(read, bytes));
+    EXPECT_TRUE(read.subEmitters.empty());
+}
+
+class ParticleSubEmitterListTest : public ParticleFrameTest
+{
+};
+
+TEST_F(ParticleSubEmitterListTest, VersionOneReferencesBecomeEntries)
+{
+    ParticleSystem* a = MakeSystem();
+    ParticleSystem* b = MakeSystem();
+    StoredSubModuleV1 stored;
+    stored.birth = a->GetInstanceID();
+    stored.collision1 = b->GetInstanceID();
+    SubModule module(kMemTempAlloc);
+    ReadThroughStoredTree(stored, module);
+    ASSERT_EQ(module.subEmitters.size(), 2u);
+    EXPECT_EQ(module.subEmitters[0].system, a->GetInstanceID());
+    EXPECT_EQ(module.subEmitters[0].type, kSubEmitterBirth);
+    EXPECT_EQ(module.subEmitters[1].system, b->GetInstanceID());
+    EXPECT_EQ(module.subEmitters[1].type, kSubEmitterCollision);
+
+    StoredSubModuleV1 empty;
+    ReadThroughStoredTree(empty, module);
+    ASSERT_EQ(module.subEmitters.size(), 1u);
+    EXPECT_EQ(module.subEmitters[0].system, 0);
+    EXPECT_EQ(module.GetSubEmittersCount(), 0u);
+    module.subEmitters.resize_initialized(2);
+    EXPECT_EQ(module.GetSubEmittersCount(), 2u);
+}
+
+TEST_F(ParticleSubEmitterListTest, UsableSubEmittersAreSortedCountedAndUnique)
+{
+    ParticleSystem* a = MakeSystem();
+    ParticleSystem* b = MakeSystem();
+    ParticleSystem* inactive = MakeSystem();
+    inactive->GetGameObjectPtr()->SetSelfActive(false);
+    SubModule& sub = system->GetModules().sub;
+    for (const SubEmitterEntry& entry : {SubEmitterEntry{b->GetInstanceID(), kSubEmitterDeath, 0, 1.0f}, SubEmitterEntry{a->GetInstanceID(), kSubEmitterBirth, 0, 1.0f},
+                                         SubEmitterEntry{a->GetInstanceID(), kSubEmitterBirth, 0, 1.0f},
+                                         SubEmitterEntry{inactive->GetInstanceID(), kSubEmitterBirth, 0, 1.0f},
+                                         SubEmitterEntry{system->GetInstanceID(), kSubEmitterDeath, 0, 1.0f}})
+        sub.subEmitters.push_back(entry);
+    dynamic_array<SubEmitterOutput> out(kMemTempAlloc);
+    int32_t counts[kSubEmitterTypeCount];
+    sub.GetSubEmitters(system, out, counts);
+    EXPECT_EQ(sub.enabled, false);
+    EXPECT_TRUE(out.empty());
+    sub.enabled = true;
+    sub.GetSubEmitters(system, out, counts);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].system, a);
+    EXPECT_EQ(out[1].system, b);
+    EXPECT_EQ(std::vector<int32_t>(std::begin(counts), std::end(counts)), (std::vector<int32_t>{1, 0, 1, 0, 0}));
+}
+
+TEST_F(ParticleSubEmitterListTest, BirthSubEmittersWaitForTheirStartDelay)
+{
+    ParticleSystem* child = MakeSystem();
+    child->GetReadOnlyState().startDelay.Reset(kMinMaxCurveScalar, 1.0f);
+    child->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 100.0f);
+    child->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 10.0f);
+    system->GetModules().sub.enabled = true;
+    system->GetModules().sub.subEmitters.push_back(SubEmitterEntry{child->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 4.0f);
+    system->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 0.0f);
+    system->EmitParticlesExternal(1);
+    float startedAt = -1.0f;
+    for (int i = 0; i < 40 && startedAt < 0.0f; ++i)
+    {
+        Frame(0.05f);
+        if (child->GetParticleCount() > 0)
+            startedAt = system->GetParticles().agePercent[0];
+    }
+    // The child starts once the delay of 1 s has passed on the 4 s parent: at 25 percent.
+    EXPECT_NEAR(startedAt, 25.0f + 1.25f, 1.3f);
+}
+} // namespace
