@@ -289,6 +289,10 @@ private:
     void ApplyInheritedProperties(ParticleSpawnRequest& request, int32_t properties, const ManagedParticleRecord& parent, float extra) const;
     void SpawnBirthSubEmitters(size_t first, size_t count, float h);
     void UpdateSizeModules();
+    // The optional particle arrays the enabled modules need.
+    void PrepareParticleAttributes();
+    // The modules that change velocities (and custom data) over [from, to) for a step of h.
+    void UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity);
     void ApplyEmitParams(size_t i);
     void AddScriptArrays(const ManagedParticleRecord& record, bool rotation3D, bool size3D);
     // World gravity in the simulation space (the initial module's modifier is applied by its

@@ -56,7 +56,9 @@ void ParticleSystem::EmitParticlesExternal(int32_t count)
     const SavedEmitterFrame saved(*m_State);
     UpdateTransforms();
     PrepareSubEmitters();
+    PrepareParticleAttributes();
     Emit(uint64_t(count), m_State->loopTime, 0.0f, 0.0f);
+    UpdateSizeModules();
     saved.Restore(*m_State);
     UpdateBounds();
 }
@@ -118,6 +120,7 @@ void ParticleSystem::EmitWithParameters(const ManagedEmitParams& parameters, int
     AddScriptArrays(arrays, rotation3D, size3D);
     if (parameters.startSizeSet)
         m_State->scriptSizeBound = std::max({m_State->scriptSizeBound, r.size.x, r.size.y, r.size.z});
+    PrepareParticleAttributes();
     m_EmitParams = &parameters;
     Emit(uint64_t(count), m_State->loopTime, 0.0f, 0.0f);
     m_EmitParams = nullptr;

@@ -271,6 +271,7 @@ void ParticleSystem::SpawnFromParent(const ParticleSpawnRequest& request, Emissi
         overrides.lifetimeMultiplier = request.lifetime;
     InitialModule& initial = m_Modules->initial;
     initial.SetOverrides(overrides);
+    PrepareParticleAttributes();
     const EmissionState own = state.emission;
     state.emission.interval = emission.interval;
     state.emission.accumulator = 0.0f;

@@ -86,6 +86,7 @@ void ParticleSystem::Update(float deltaTime, uint32_t flags, const ParticleFrame
             state.emitterVelocity = state.emitterVelocity + state.rigidbodyVelocity;
     }
     m_Particles->collisionEvents.clear();
+    PrepareParticleAttributes();
 
     const float dt = deltaTime * std::max(settings.simulationSpeed, 0.0f);
     const float step = GetStepSize((flags & kParticleStepFixed) != 0, settings.useUnscaledTime, dt, times);
@@ -183,6 +184,32 @@ Vector3f ParticleSystem::GetGravity() const
     return m_State->inverseMatrix.MultiplyVector3(gravity);
 }
 
+void ParticleSystem::PrepareParticleAttributes()
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    const ParticleSystemModules& modules = *m_Modules;
+    if (modules.size.enabled && !particles.usesCurrentSize)
+        particles.AddCurrentSize();
+    if (modules.inheritVelocity.NeedsBirthVelocity() && !particles.usesInheritedVelocity)
+        particles.AddInheritedVelocity();
+    if (modules.customData.enabled)
+        for (int stream = 0; stream < 2; ++stream)
+            if (modules.customData.mode[stream] != kCustomDataOff && !particles.usesCustomData[stream])
+                particles.AddCustomData(stream);
+}
+
+void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity)
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    const ParticleSystemModules& modules = *m_Modules;
+    // The initial module first: gravity, and the per-step values cleared for the others.
+    modules.initial.Update(particles, from, to, h, systemTime, gravity, false);
+    if (modules.inheritVelocity.enabled)
+        modules.inheritVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to);
+    if (modules.customData.enabled)
+        modules.customData.Update(particles, from, to);
+}
+
 void ParticleSystem::UpdateSizeModules()
 {
     const SizeModule& size = m_Modules->size;
@@ -215,8 +242,7 @@ void ParticleSystem::AgeParticles(float h)
     const float loopEnd = settings.ringBufferLoopRange.y * 100.0f;
     const float loopBack = (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x) * 100.0f;
     const size_t count = particles.GetParticleCount();
-    // The velocity stage: the initial module first (gravity, per-step values cleared).
-    m_Modules->initial.Update(particles, 0, count, h, m_State->loopTime / settings.lengthInSec, GetGravity(), false);
+    UpdateVelocityStage(0, count, h, m_State->loopTime / settings.lengthInSec, GetGravity());
     for (size_t i = 0; i < count; ++i)
     {
         float age = particles.agePercent[i] + h * 100.0f * particles.invStartLifetime[i];
@@ -330,7 +356,9 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         for (int c = 0; c < 3; ++c)
             particles.velocity[c][i] = direction[c] * speed;
         // The new particle's share of the step: its first velocity stage, then its move.
-        initial.Update(particles, i, i + 1, tau, systemTime, gravity, false);
+        if (m_Modules->inheritVelocity.enabled)
+            m_Modules->inheritVelocity.Start(particles, i, emitterVelocity);
+        UpdateVelocityStage(i, i + 1, tau, systemTime, gravity);
         for (int c = 0; c < 3; ++c)
             particles.position[c][i] = origin[c] - speedScale * (delayFraction + share) * emitterVelocity[c] + particles.velocity[c][i] * tau;
         if (m_EmitParams != nullptr)

@@ -423,3 +423,108 @@ TEST_F(ParticleSubEmitterListTest, BirthSubEmittersWaitForTheirStartDelay)
     EXPECT_NEAR(startedAt, 25.0f + 1.25f, 1.3f);
 }
 } // namespace
+
+namespace
+{
+// Stored custom data counts and inherit-velocity modes, any value.
+struct StoredCustomData
+{
+    bool enabled = true;
+    int32_t count0 = 0;
+    int32_t mode1 = 5;
+    static const char* GetTypeString() { return "CustomDataModule"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(count0, "vectorComponentCount0");
+        transfer.Transfer(mode1, "mode1");
+    }
+};
+
+struct StoredInheritVelocity
+{
+    bool enabled = true;
+    int32_t mode = 7;
+    static const char* GetTypeString() { return "InheritVelocityModule"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(mode, "m_Mode");
+    }
+};
+
+TEST(ParticleCustomDataTest, StoredValuesAreClampedAndUnmanagedComponentsKept)
+{
+    for (const auto& [stored, expected] : {std::pair<int32_t, int32_t>{0, 1}, std::pair<int32_t, int32_t>{9, 4}})
+    {
+        StoredCustomData data;
+        data.count0 = stored;
+        CustomDataModule module(kMemTempAlloc);
+        ReadThroughStoredTree(data, module);
+        EXPECT_EQ(module.vectorComponentCount[0], expected);
+        EXPECT_EQ(module.mode[1], kCustomDataColor);
+    }
+
+    CustomDataModule module(kMemTempAlloc);
+    module.mode[0] = kCustomDataVector;
+    module.vectorComponentCount[0] = 2;
+    module.vector[0][0].Reset(kMinMaxCurveScalar, 3.0f);
+    module.vector[0][1].Reset(kMinMaxCurveTwoScalars, 1.0f);
+    module.vector[0][1].SetMinScalar(2.0f);
+    ParticleSystemParticles particles(kMemTempAlloc);
+    particles.Reserve(4);
+    particles.Resize(1);
+    particles.AddCustomData(0);
+    particles.customData[0][2][0] = 7.0f;
+    particles.customData[0][3][0] = 8.0f;
+    module.Update(particles, 0, 1);
+    EXPECT_EQ(particles.customData[0][0][0], 3.0f);
+    EXPECT_GE(particles.customData[0][1][0], 1.0f);
+    EXPECT_LE(particles.customData[0][1][0], 2.0f);
+    EXPECT_EQ(particles.customData[0][2][0], 7.0f);
+    EXPECT_EQ(particles.customData[0][3][0], 8.0f);
+}
+
+TEST(ParticleInheritVelocityTest, BirthVelocityScalesWithTheCurveInWorldSpaceOnly)
+{
+    for (const auto& [stored, expected] : {std::pair<int32_t, int32_t>{7, 1}, std::pair<int32_t, int32_t>{-3, 0}})
+    {
+        StoredInheritVelocity data;
+        data.mode = stored;
+        InheritVelocityModule module(kMemTempAlloc);
+        ReadThroughStoredTree(data, module);
+        EXPECT_EQ(module.m_Mode, expected);
+    }
+
+    InheritVelocityModule module(kMemTempAlloc);
+    module.enabled = true;
+    module.m_Curve.Reset(kMinMaxCurveCurve, 0.5f);
+    AnimationCurve& curve = module.m_Curve.GetWritableMaxCurve();
+    curve.Assign(nullptr, nullptr);
+    curve.AddKey(Keyframe(0.0f, 1.0f));
+    curve.AddKey(Keyframe(1.0f, 1.0f));
+    module.m_Curve.UpdateOptimizedCurves();
+    ASSERT_TRUE(module.NeedsBirthVelocity());
+    ParticleSystemParticles particles(kMemTempAlloc);
+    particles.Reserve(4);
+    particles.Resize(1);
+    particles.AddInheritedVelocity();
+    particles.randomSeed[0] = 3;
+    particles.agePercent[0] = 40.0f;
+    particles.animatedVelocity[0][0] = 0.0f;
+    module.Start(particles, 0, Vector3f(4.0f, 0.0f, 0.0f));
+    ParticleSystemReadOnlyState settings(kMemTempAlloc);
+    ParticleSystemState state;
+    state.emitterVelocity = Vector3f(100.0f, 0.0f, 0.0f);
+    settings.moveWithTransform = kSimulationSpaceLocal;
+    module.Update(settings, state, particles, 0, 1);
+    EXPECT_EQ(particles.animatedVelocity[0][0], 0.0f);
+    settings.moveWithTransform = kSimulationSpaceWorld;
+    module.Update(settings, state, particles, 0, 1);
+    EXPECT_FLOAT_EQ(particles.animatedVelocity[0][0], 2.0f);
+}
+} // namespace
