@@ -60,6 +60,7 @@ void ParticleSystem::CheckConsistency()
     else if (state.prewarm)
         state.startDelay.Reset(kMinMaxCurveScalar, 0.0f);
     m_Modules->emission.CheckConsistency(state.lengthInSec);
+    m_Modules->uv.CheckConsistency();
 }
 
 bool ParticleSystem::IsGameObjectActive() const

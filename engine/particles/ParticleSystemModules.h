@@ -16,13 +16,13 @@
 #include "engine/particles/SizeBySpeedModule.h"
 #include "engine/particles/TrailModule.h"
 #include "engine/particles/TriggerModule.h"
-#include "engine/particles/UVModule.h"
 #include "engine/particles/VelocityModule.h"
 #include "engine/particles/modules/CustomDataModule.h"
 #include "engine/particles/modules/InheritVelocityModule.h"
 #include "engine/particles/modules/InitialModule.h"
 #include "engine/particles/modules/SizeModule.h"
 #include "engine/particles/modules/SubModule.h"
+#include "engine/particles/modules/UVModule.h"
 
 struct alignas(16) ParticleSystemModules
 {

@@ -528,3 +528,164 @@ TEST(ParticleInheritVelocityTest, BirthVelocityScalesWithTheCurveInWorldSpaceOnl
     EXPECT_FLOAT_EQ(particles.animatedVelocity[0][0], 2.0f);
 }
 } // namespace
+
+namespace
+{
+// Sprites by instance ID for the sprite table: 1 and 2 on texture A, 3 on texture B, 4 without a
+// texture; anything else is not a sprite.
+int s_TextureA = 0, s_TextureB = 0;
+bool ResolveTestSprite(int32_t id, ParticleSpriteFrame& frame)
+{
+    if (id < 1 || id > 4)
+        return false;
+    frame.texture = id == 3 ? static_cast<const void*>(&s_TextureB) : (id == 4 ? nullptr : &s_TextureA);
+    frame.textureID = id == 3 ? 20u : 10u;
+    frame.textureWidth = 256.0f;
+    frame.textureHeight = 128.0f;
+    frame.x = 64.0f * float(id - 1);
+    frame.y = 0.0f;
+    frame.width = 32.0f * float(id);
+    frame.height = 64.0f;
+    frame.pivot = Vector2f(0.5f, 0.0f);
+    return true;
+}
+
+struct StoredUV
+{
+    bool enabled = true;
+    int32_t mode = 5;
+    float fps = 0.0f;
+    int32_t tilesX = 0;
+    float cycles = 0.2f;
+    static const char* GetTypeString() { return "UVModule"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        transfer.Transfer(mode, "mode");
+        transfer.Transfer(fps, "fps");
+        transfer.Transfer(tilesX, "tilesX");
+        transfer.Transfer(cycles, "cycles");
+    }
+};
+
+class ParticleUVModuleTest : public testing::Test
+{
+protected:
+    UVModule module{kMemTempAlloc};
+    ParticleSystemParticles particles{kMemTempAlloc};
+    float frames[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+    void SetUp() override
+    {
+        SetParticleSpriteResolver(&ResolveTestSprite);
+        particles.Reserve(8);
+        particles.Resize(5);
+        for (size_t i = 0; i < 5; ++i)
+        {
+            particles.randomSeed[i] = uint32_t(i * 7919);
+            particles.agePercent[i] = 10.0f;
+            particles.invStartLifetime[i] = 1.0f;
+            for (int c = 0; c < 3; ++c)
+                particles.velocity[c][i] = particles.animatedVelocity[c][i] = 0.0f;
+        }
+    }
+    void TearDown() override { SetParticleSpriteResolver(nullptr); }
+
+    std::vector<int32_t> BuildTable(std::initializer_list<int32_t> ids)
+    {
+        module.sprites.clear();
+        for (int32_t id : ids)
+            module.sprites.push_back(SpriteReference{id});
+        module.BuildSpriteUVTable();
+        std::vector<int32_t> lefts;
+        for (const SpriteUVEntry& e : module.spriteUVTable)
+            lefts.push_back(int32_t(e.uMin * 256.0f));
+        return lefts;
+    }
+};
+
+TEST_F(ParticleUVModuleTest, TheSpriteTableSkipsUnusableSpritesAndSharesOneTexture)
+{
+    module.enabled = true;
+    module.mode = kUVModeSprites;
+    // A fresh module's one null reference gives the default entry.
+    module.BuildSpriteUVTable();
+    ASSERT_EQ(module.spriteUVTable.size(), 1u);
+    const SpriteUVEntry& fresh = module.spriteUVTable[0];
+    EXPECT_EQ(std::vector<float>({fresh.uMin, fresh.vMin, fresh.uMax, fresh.vMax, fresh.pivotOffsetX, fresh.pivotOffsetY, fresh.widthScale, fresh.heightScale}),
+              std::vector<float>({0, 0, 0, 0, 0, 0, 1, 1}));
+
+    EXPECT_EQ(BuildTable({1, 0, 2}), (std::vector<int32_t>{0, 64}));
+    EXPECT_FLOAT_EQ(module.spriteUVTable[0].widthScale, 1.0f);
+    EXPECT_FLOAT_EQ(module.spriteUVTable[0].heightScale, 2.0f);
+    EXPECT_FLOAT_EQ(module.spriteUVTable[1].widthScale, 2.0f);
+    EXPECT_FLOAT_EQ(module.spriteUVTable[0].pivotOffsetY, 0.5f);
+    EXPECT_EQ(BuildTable({1, 3}), (std::vector<int32_t>{0, 0}));
+    EXPECT_EQ(BuildTable({4, 2, 1}), (std::vector<int32_t>{64, 64}));
+    EXPECT_EQ(module.GetFrameCount(), 2u);
+}
+
+TEST_F(ParticleUVModuleTest, StoredSettingsAreRepairedAndTheRowClamped)
+{
+    StoredUV stored;
+    ReadThroughStoredTree(stored, module);
+    EXPECT_EQ(module.tilesX, 1);
+    EXPECT_EQ(module.cycles, 1.0f);
+    EXPECT_FLOAT_EQ(module.fps, 0.0001f);
+    EXPECT_EQ(module.mode, kUVModeSprites);
+    module.tilesY = 4;
+    module.rowIndex = 7;
+    module.CheckConsistency();
+    EXPECT_EQ(module.rowIndex, 3);
+    module.rowIndex = -2;
+    module.CheckConsistency();
+    EXPECT_EQ(module.rowIndex, 0);
+}
+
+TEST_F(ParticleUVModuleTest, FramesFollowLifetimeSpeedOrFrameRate)
+{
+    module.startFrame.Reset(kMinMaxCurveScalar, 0.3f);
+    module.frameOverTime.Reset(kMinMaxCurveScalar, 0.8f);
+    module.Update(particles, frames);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(frames[i], 0.1f, 1e-6f) << i;
+
+    module.startFrame.Reset(kMinMaxCurveScalar, 0.0f);
+    module.timeMode = kUVTimeSpeed;
+    module.speedRange = Vector2f(2.0f, 2.0f);
+    particles.velocity[0][0] = 2.25f;
+    module.Update(particles, frames);
+    EXPECT_NEAR(frames[0], 0.5f * 0.999999f, 1e-6f);
+    EXPECT_EQ(frames[1], 0.0f);
+
+    module.timeMode = kUVTimeFPS;
+    module.fps = 30.0f;
+    module.tilesX = 2;
+    module.tilesY = 3;
+    module.Update(particles, frames);
+    EXPECT_NEAR(frames[2], 0.5f, 1e-6f);
+}
+
+TEST_F(ParticleUVModuleTest, OneRowFramesStayInTheirRowAndBelowOne)
+{
+    module.tilesX = 4;
+    module.tilesY = 2;
+    module.animationType = kUVAnimationSingleRow;
+    module.randomRow = false;
+    // Beyond the last row, before any consistency check: the last row.
+    module.rowIndex = 5;
+    module.frameOverTime.Reset(kMinMaxCurveScalar, 0.25f);
+    module.Update(particles, frames);
+    EXPECT_NEAR(frames[0], 0.625f, 1e-6f);
+    module.randomRow = true;
+    module.frameOverTime.Reset(kMinMaxCurveScalar, 0.9999f);
+    module.Update(particles, frames);
+    for (float f : frames)
+    {
+        EXPECT_LT(f, 1.0f);
+        EXPECT_TRUE(std::fabs(f - 0.49995f) < 1e-5f || std::fabs(f - 0.99995f) < 1e-5f) << f;
+    }
+}
+} // namespace
