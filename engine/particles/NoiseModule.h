@@ -12,7 +12,14 @@ public:
         Reset();
     }
 
-    void Reset() override { enabled = false; }
+    void Reset() override
+    {
+        enabled = false;
+        frequency = 0.5f;
+        damping = true;
+        octaveMultiplier = 0.5f;
+        octaveScale = 2.0f;
+    }
 
     static const char* GetTypeString() { return "NoiseModule"; }
     template<class TransferFunction>
@@ -20,4 +27,10 @@ public:
     {
         ParticleSystemModule::Transfer(transfer);
     }
+
+    // In memory only until the module's settings are stored (the animation bindings reach them).
+    float frequency = 0.5f;
+    bool damping = true;
+    float octaveMultiplier = 0.5f;
+    float octaveScale = 2.0f;
 };

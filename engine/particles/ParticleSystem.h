@@ -128,6 +128,8 @@ public:
     bool IsPlaying() const;
     bool IsStopped() const;
     size_t GetParticleCount() const { return m_Particles->GetParticleCount(); }
+    // A constant start delay: the curve's scalar, and the current play's delay drawn again.
+    void SetStartDelay(float seconds);
 
     // The same over the particle system of a transform's GameObject and, with withChildren, those
     // of every descendant in child order (script calls use these).

@@ -54,6 +54,13 @@ void ParticleSystem::ComputeStartDelay()
     m_State->startDelay = std::max(m_ReadOnlyState->startDelay.Evaluate(0.0f, r), 0.0f);
 }
 
+void ParticleSystem::SetStartDelay(float seconds)
+{
+    m_ReadOnlyState->startDelay.SetScalar(seconds);
+    m_ReadOnlyState->startDelay.UpdateOptimizedCurves();
+    ComputeStartDelay();
+}
+
 void ParticleSystem::UpdateWithTime(uint32_t flags, float time)
 {
     UpdateTransforms();

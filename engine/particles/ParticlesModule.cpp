@@ -6,6 +6,7 @@
 #include "engine/core/random/RandomState.h"
 #include "engine/objects/ComponentRequirements.h"
 #include "engine/particles/ParticleSystemManager.h"
+#include "engine/particles/modules/ParticlePropertyBindings.h"
 
 namespace
 {
@@ -20,6 +21,7 @@ public:
 
 ParticlesModule* s_Module = nullptr;
 ParticleForceFieldList* s_ForceFields = nullptr;
+ParticleSystemPropertyBinding* s_PropertyBinding = nullptr;
 const ModuleRequiredComponents kParticleSystemModule = {nullptr, 0};
 
 const char* const kBeginStepName = "PreLateUpdate/ParticleSystemBeginUpdateAll";
@@ -53,6 +55,8 @@ void InitializeParticleSystemModule()
         return;
     s_Module = REDER_NEW(ParticlesModule, kMemParticles)();
     s_ForceFields = REDER_NEW(ParticleForceFieldList, kMemParticles)(kMemParticles);
+    // The animation module binds particle curves through it once it asks.
+    s_PropertyBinding = REDER_NEW(ParticleSystemPropertyBinding, kMemParticles)();
     SetParticleSystemInterface(s_Module);
     SeedRandomState(GetParticleSystemManager().random);
     SetStep(kBeginStepName, &BeginUpdateAllStep);
@@ -72,6 +76,8 @@ void CleanupParticleSystemModule()
     SetStep(kEndStepName, nullptr);
     GetGlobalCallbacks().updateAllParticleSystems.UnregisterCallback(&ParticleSystemCompleteUpdate);
     UnregisterParticleSystemTransformInterests();
+    REDER_DELETE(s_PropertyBinding, kMemParticles);
+    s_PropertyBinding = nullptr;
     REDER_DELETE(s_ForceFields, kMemParticles);
     REDER_DELETE(s_Module, kMemParticles);
     s_ForceFields = nullptr;
@@ -81,5 +87,10 @@ void CleanupParticleSystemModule()
 ParticleForceFieldList* GetParticleForceFields()
 {
     return s_ForceFields;
+}
+
+ParticleSystemPropertyBinding* GetParticleSystemPropertyBinding()
+{
+    return s_PropertyBinding;
 }
 

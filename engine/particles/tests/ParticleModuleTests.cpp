@@ -5,6 +5,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/particles/modules/InitialModule.h"
+#include "engine/particles/modules/ParticlePropertyBindings.h"
 #include "engine/particles/modules/SizeModule.h"
 #include "engine/particles/tests/ParticleFrameFixture.h"
 #include "engine/particles/tests/ParticleTestSupport.h"
@@ -687,5 +688,76 @@ TEST_F(ParticleUVModuleTest, OneRowFramesStayInTheirRowAndBelowOne)
         EXPECT_LT(f, 1.0f);
         EXPECT_TRUE(std::fabs(f - 0.49995f) < 1e-5f || std::fabs(f - 0.99995f) < 1e-5f) << f;
     }
+}
+} // namespace
+
+namespace
+{
+class ParticlePropertyTest : public ParticleFrameTest
+{
+protected:
+    ParticleSystemPropertyBinding binding;
+
+    float Get(const char* name)
+    {
+        const PropertyBindingEntry* entry = binding.Find(name);
+        EXPECT_NE(entry, nullptr) << name;
+        return entry != nullptr ? binding.GetValue(*system, *entry) : -1.0f;
+    }
+    void Set(const char* name, float value)
+    {
+        const PropertyBindingEntry* entry = binding.Find(name);
+        ASSERT_NE(entry, nullptr) << name;
+        binding.SetValue(*system, *entry, value);
+    }
+};
+
+TEST_F(ParticlePropertyTest, WritesFollowTheFieldRules)
+{
+    struct Case
+    {
+        const char* name;
+        float value, expected;
+    };
+    const Case cases[] = {
+        {"TrailModule.dieWithParticles", 0.0005f, 0.0f},
+        {"TrailModule.dieWithParticles", -0.002f, 1.0f},
+        {"NoiseModule.damping", 0.0f, 0.0f},
+        {"NoiseModule.damping", 0.0005f, 1.0f},
+        {"TriggerModule.radiusScale", 0.0f, 0.0001f},
+        {"NoiseModule.octaveScale", 0.5f, 1.0f},
+        {"NoiseModule.octaveScale", 9.0f, 4.0f},
+        {"InitialModule.startSpeed.scalar", 2e6f, 100000.0f},
+        {"simulationSpeed", 300.0f, 100.0f},
+        {"InitialModule.startColor.maxColor.g", 0.25f, 0.25f},
+    };
+    for (const Case& c : cases)
+    {
+        Set(c.name, c.value);
+        EXPECT_FLOAT_EQ(Get(c.name), c.expected) << c.name << " " << c.value;
+    }
+    EXPECT_FLOAT_EQ(system->GetModules().initial.startColor.GetMaxColor().g, 0.25f);
+
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.00001f);
+    Set("InitialModule.startLifetime.minScalar", -3.0f);
+    EXPECT_FLOAT_EQ(system->GetModules().initial.startLifetime.GetMinScalar(), 0.0001f);
+    EXPECT_FLOAT_EQ(system->GetModules().initial.startLifetime.GetScalar(), 0.0001f);
+}
+
+TEST_F(ParticlePropertyTest, LookupsAreByNameHashAndUnknownIndicesDoNothing)
+{
+    EXPECT_EQ(binding.Find("InitialModule.nothing"), nullptr);
+    EXPECT_EQ(ParticlePropertyHash("TrailModule.ratio"), ParticlePropertyHash("TrailModule.ratio"));
+    const PropertyBindingEntry* entry = binding.Find("TriggerModule.radiusScale");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->bindings->GetFloatValue(*system, 99), 0.0f);
+    entry->bindings->SetFloatValue(*system, 99, 5.0f);
+    EXPECT_EQ(entry->bindings->GetFloatValue(*system, -1), 0.0f);
+    EXPECT_FLOAT_EQ(system->GetModules().trigger.radiusScale, 1.0f);
+
+    Set("startDelay", 2.0f);
+    EXPECT_FLOAT_EQ(system->GetState().startDelay, 2.0f);
+    Set("looping", 0.0f);
+    EXPECT_FALSE(system->GetReadOnlyState().looping);
 }
 } // namespace
