@@ -250,15 +250,33 @@ void ParticleSystem::AgeParticles(float h)
     const float loopBack = (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x) * 100.0f;
     const size_t count = particles.GetParticleCount();
     UpdateVelocityStage(0, count, h, m_State->loopTime / settings.lengthInSec, GetGravity());
-    for (size_t i = 0; i < count; ++i)
+    float* age = particles.agePercent.data();
+    const float* inv = particles.invStartLifetime.data();
+    const float step = h * 100.0f;
+    // Ring mode 2 sets the first slots' ages back, before the cap.
+    const size_t looped = ringMode == 2 ? std::min(count, limit) : 0;
+    for (size_t i = 0; i < looped; ++i)
     {
-        float age = particles.agePercent[i] + h * 100.0f * particles.invStartLifetime[i];
-        if (ringMode == 2 && i < limit && age >= loopEnd)
-            age -= loopBack;
-        particles.agePercent[i] = std::min(age, cap);
-        float speed = particles.usesSpeedModifier ? particles.speedModifier[i] : 1.0f;
-        for (int c = 0; c < 3; ++c)
-            particles.position[c][i] += (particles.velocity[c][i] + particles.animatedVelocity[c][i]) * h * speed;
+        const float a = age[i] + step * inv[i];
+        age[i] = std::min(a >= loopEnd ? a - loopBack : a, cap);
+    }
+    for (size_t i = looped; i < count; ++i)
+        age[i] = std::min(age[i] + step * inv[i], cap);
+    // One array at a time, so each loop stays a straight run over memory.
+    for (int c = 0; c < 3; ++c)
+    {
+        float* position = particles.position[c].data();
+        const float* velocity = particles.velocity[c].data();
+        const float* animated = particles.animatedVelocity[c].data();
+        if (particles.usesSpeedModifier)
+        {
+            const float* speed = particles.speedModifier.data();
+            for (size_t i = 0; i < count; ++i)
+                position[i] += (velocity[i] + animated[i]) * h * speed[i];
+        }
+        else
+            for (size_t i = 0; i < count; ++i)
+                position[i] += (velocity[i] + animated[i]) * h;
     }
     if (ringMode != 1)
     {

@@ -165,13 +165,12 @@ void InitialModule::Update(ParticleSystemParticles& particles, size_t from, size
     else if (SqrMagnitude(gravity) > 9.99999905e-09f)
     {
         const Vector3f step = gravity * (gravityModifier.Evaluate(t, 0.0f) * dt);
-        for (size_t i = from; i < to; ++i)
-            for (int c = 0; c < 3; ++c)
+        for (int c = 0; c < 3; ++c)
+            for (size_t i = from; i < to; ++i)
                 particles.velocity[c][i] += step[c];
     }
-    for (size_t i = from; i < to; ++i)
-        for (int c = 0; c < 3; ++c)
-            particles.animatedVelocity[c][i] = 0.0f;
+    for (int c = 0; c < 3; ++c)
+        std::fill(particles.animatedVelocity[c].data() + from, particles.animatedVelocity[c].data() + to, 0.0f);
     if (particles.usesAngularVelocity && rotationSpeedWritten)
         for (int c = particles.uses3DRotation ? 0 : 2; c < 3; ++c)
             for (size_t i = from; i < to; ++i)
