@@ -64,6 +64,17 @@ struct alignas(16) ParticleSystemModules
         transfer.Transfer(lights, "LightsModule");
         transfer.Transfer(trail, "TrailModule");
         transfer.Transfer(customData, "CustomDataModule");
+        if constexpr (TransferFunction::kIsReading)
+        {
+            // The oldest initial modules held a constant inherited velocity of their own.
+            if (initial.inheritVelocity > 0.0f)
+            {
+                inheritVelocity.enabled = true;
+                inheritVelocity.m_Mode = kInheritVelocityInitial;
+                inheritVelocity.m_Curve.Reset(kMinMaxCurveScalar, initial.inheritVelocity);
+                initial.inheritVelocity = 0.0f;
+            }
+        }
     }
 
     InitialModule initial;

@@ -761,3 +761,41 @@ TEST_F(ParticlePropertyTest, LookupsAreByNameHashAndUnknownIndicesDoNothing)
     EXPECT_FALSE(system->GetReadOnlyState().looping);
 }
 } // namespace
+
+namespace
+{
+// A module list whose initial module is the version-1 layout with its inherited velocity.
+struct StoredModulesV1
+{
+    StoredInitialV2 initial;
+    static const char* GetTypeString() { return "Modules"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        initial.version = 1;
+        transfer.Transfer(initial, "InitialModule");
+    }
+};
+
+struct ModuleSetHolder
+{
+    ParticleSystemModules modules{kMemTempAlloc};
+    static const char* GetTypeString() { return "Modules"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        modules.Transfer(transfer);
+    }
+};
+
+TEST(ParticleModuleSetUpgradeTest, AnOldInheritedVelocityBecomesTheInheritVelocityModule)
+{
+    StoredModulesV1 stored;
+    ModuleSetHolder read;
+    ReadThroughStoredTree(stored, read);
+    EXPECT_TRUE(read.modules.inheritVelocity.enabled);
+    EXPECT_EQ(read.modules.inheritVelocity.m_Curve.GetMode(), kMinMaxCurveScalar);
+    EXPECT_FLOAT_EQ(read.modules.inheritVelocity.m_Curve.GetScalar(), 0.3f);
+    EXPECT_EQ(read.modules.initial.inheritVelocity, 0.0f);
+}
+} // namespace
