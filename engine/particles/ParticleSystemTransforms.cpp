@@ -6,10 +6,8 @@
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/TransformChangeDispatch.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
-#include "engine/objects/TypeRegistry.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics2d/IPhysics2D.h"
-#include "engine/physics2d/Rigidbody2D.h"
 
 namespace
 {
@@ -45,20 +43,6 @@ void HierarchyChanged(const TransformAccess* accesses, uint32_t count)
     }
 }
 
-// The first Rigidbody2D on the GameObject or its parents.
-const Rigidbody2D* FindRigidbody2D(Transform* transform)
-{
-    const TypeRecord* type = FindTypeByName("Rigidbody2D");
-    if (type == nullptr)
-        return nullptr;
-    for (; transform != nullptr; transform = transform->GetParent())
-    {
-        const GameObject* gameObject = transform->GetGameObjectPtr();
-        if (Reder::Component* body = gameObject != nullptr ? gameObject->QueryComponentByType(type) : nullptr)
-            return static_cast<const Rigidbody2D*>(body);
-    }
-    return nullptr;
-}
 } // namespace
 
 void RegisterParticleSystemTransformInterests()
@@ -183,14 +167,12 @@ void ParticleSystem::RefreshRigidbodyVelocity()
         return;
     // 3D rigidbodies come first once 3D physics exists.
     IPhysics2D* physics = GetPhysicsManager2D();
-    const Rigidbody2D* body = physics != nullptr ? FindRigidbody2D(TransformOf(*this)) : nullptr;
-    if (body == nullptr)
+    const GameObject* gameObject = GetGameObjectPtr();
+    Vector2f velocity;
+    Vector3f position;
+    if (physics == nullptr || gameObject == nullptr || !physics->GetAttachedRigidbodyVelocity(*gameObject, velocity, position))
         return;
-    const Vector2f velocity = physics->GetRigidbodyVelocity(*body);
     state.rigidbodyVelocity = Vector3f(velocity.x, velocity.y, 0.0f);
-    const GameObject* bodyObject = body->GetGameObjectPtr();
-    Transform* bodyTransform = bodyObject != nullptr ? bodyObject->QueryComponent<Transform>() : nullptr;
-    const Vector3f position = bodyTransform != nullptr ? bodyTransform->GetLocalToWorldMatrix().GetPosition() : Vector3f(0, 0, 0);
     state.previousRigidbodyPosition = state.resetEmitterVelocity || !hadVelocity ? position : state.rigidbodyPosition;
     state.rigidbodyPosition = position;
     state.hasRigidbodyVelocity = true;

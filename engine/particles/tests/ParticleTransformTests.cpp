@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/particles/ParticleModuleSpace.h"
 #include "engine/particles/ParticleSharedBlock.h"
 #include "engine/particles/ParticlesModule.h"
 #include "engine/particles/tests/ParticleFrameFixture.h"
+#include "engine/physics2d/IPhysics2D.h"
 
 namespace
 {
@@ -219,5 +221,64 @@ TEST_F(ParticleTransformTest, TheModuleRegistersTheCompleteUpdateOnce)
     EXPECT_TRUE(completeUpdate.IsRegistered(&ParticleSystemCompleteUpdate));
     CleanupParticleSystemModule();
     EXPECT_FALSE(completeUpdate.IsRegistered(&ParticleSystemCompleteUpdate));
+}
+} // namespace
+
+namespace
+{
+// The 2D physics module as far as emitters ask it: every GameObject rides a body moving at (3, 0).
+class MovingBodyPhysics : public IPhysics2D
+{
+public:
+    void AutoSimulate() override {}
+    void InterpolatePoses() override {}
+    Vector2f GetRigidbodyVelocity(const Rigidbody2D&) override { return Vector2f(3.0f, 0.0f); }
+    bool IsRigidbodyKinematic(const Rigidbody2D&) override { return false; }
+    void AutoSyncTransforms() override {}
+    void SetAutoSyncTransforms(bool) override {}
+    bool GetAutoSyncTransforms() override { return false; }
+    PhysicsSceneHandle2D CreatePhysicsScene() override { return 0; }
+    void DestroyPhysicsScene(PhysicsSceneHandle2D) override {}
+    bool IsDefaultPhysicsScene(PhysicsSceneHandle2D) override { return true; }
+    PhysicsSceneHandle2D GetDefaultPhysicsScene() override { return 0; }
+    PhysicsSceneHandle2D GetPhysicsSceneHandle(const GameObject&) override { return 0; }
+    PhysicsManager2D& GetPhysicsManager() override { std::abort(); }
+    bool GetRayIntersection(RaycastHit2D&, const Vector3f&, const Vector3f&, float, int32_t) override { return false; }
+    GameObject* GetCollisionGameObject(const RaycastHit2D&) override { return nullptr; }
+    System::Object* CreateCollision2D(const ContactPair2D&) override { return nullptr; }
+    void QueryParticleCollisions(PhysicsSceneHandle2D, float, const ParticlePacket2D*, int32_t, const ParticleCollisionSettings2D&,
+                                 dynamic_array<ParticleCollision2D>&, dynamic_array<ParticleForce2D>&) override
+    {
+    }
+    void TestParticleTriggers(ParticleTriggerPacket2D*, int32_t, Collider2D* const*, int32_t) override {}
+    void ApplyParticleForces(const dynamic_array<ParticleForce2D>& forces) override { applied += forces.size(); }
+    bool GetAttachedRigidbodyVelocity(const GameObject&, Vector2f& velocity, Vector3f& position) override
+    {
+        velocity = Vector2f(3.0f, 0.0f);
+        position = Vector3f(0.0f, 0.0f, 0.0f);
+        return true;
+    }
+    size_t applied = 0;
+};
+
+TEST_F(ParticleTransformTest, EmittersOnARigidbodyTakeItsVelocityAndHandItForces)
+{
+    MovingBodyPhysics physics;
+    SetPhysicsManager2D(&physics);
+    system->GetReadOnlyState().useRigidbodyForVelocity = true;
+    system->Play();
+    Frame(0.1f);
+    EXPECT_FLOAT_EQ(system->GetState().emitterVelocity.x, 3.0f);
+    system->GetReadOnlyState().useRigidbodyForVelocity = false;
+    Frame(0.1f);
+    EXPECT_EQ(system->GetState().emitterVelocity.x, 0.0f);
+
+    // 2D collisions hand their forces to the 2D physics module.
+    system->GetModules().collision.mode = 1;
+    system->GetState().colliderForces.push_back(ParticleColliderForce{Vector3f(1, 0, 0), Vector3f(0, 0, 0), 5});
+    ParticleSystemFlushColliderContacts();
+    EXPECT_EQ(physics.applied, 1u);
+    EXPECT_TRUE(system->GetState().colliderForces.empty());
+    SetPhysicsManager2D(nullptr);
 }
 } // namespace
