@@ -223,6 +223,8 @@ void ParticleModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32
         return;
     const ParticlePropertyRow& row = m_Rows[index];
     void* field = row.field(system);
+    // The job may read the settings: wait for it first (the system rows too).
+    system.SyncJobs(m_SyncGeometry);
     switch (row.rule)
     {
         case kParticleRuleSystemLooping: system.GetReadOnlyState().looping = value < -0.001f || value > 0.001f; return;
@@ -230,8 +232,6 @@ void ParticleModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32
         case kParticleRuleSystemStartDelay: system.SetStartDelay(value); return;
         default: break;
     }
-    // The job may read the settings: wait for it first.
-    system.SyncJobs(m_SyncGeometry);
     switch (row.kind)
     {
         case kParticlePropertyBool:

@@ -38,7 +38,7 @@ enum ParticlePropertyRule : int32_t
     kParticleRuleOctaveScale,    // [1, 4]
     // Bools true for any non-zero value (damping), not only beyond ±0.001.
     kParticleRuleNonZero,
-    // The three system rows: written through the component without waiting for its job.
+    // The three system rows: the component's main settings.
     kParticleRuleSystemLooping,
     kParticleRuleSystemSpeed,
     kParticleRuleSystemStartDelay,

@@ -41,7 +41,7 @@ void SetParticleSpriteResolver(ParticleSpriteResolver resolver)
 }
 
 template<class TransferFunction>
-void SpriteReference::Transfer(TransferFunction& transfer)
+void ParticleSpriteReference::Transfer(TransferFunction& transfer)
 {
     PPtr<Object> sprite = PPtr<Object>::FromInstanceID(instanceID);
     transfer.Transfer(sprite, "sprite");
@@ -136,7 +136,7 @@ uint64_t UVModule::BuildSpriteUVTable()
     bool sameTexture = true;
     bool haveFirst = false;
     uint32_t key = 0;
-    for (const SpriteReference& reference : sprites)
+    for (const ParticleSpriteReference& reference : sprites)
     {
         ParticleSpriteFrame frame;
         if (resolver == nullptr || !resolver(reference.instanceID, frame))

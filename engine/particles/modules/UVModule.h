@@ -56,7 +56,7 @@ typedef bool (*ParticleSpriteResolver)(int32_t instanceID, ParticleSpriteFrame& 
 void SetParticleSpriteResolver(ParticleSpriteResolver resolver);
 
 // One entry of the sprite list: a reference to any object (only sprites are used).
-struct SpriteReference
+struct ParticleSpriteReference
 {
     int32_t instanceID = 0;
     static const char* GetTypeString() { return "SpriteData"; }
@@ -99,7 +99,7 @@ public:
     bool randomRow;
     float flipU;
     float flipV;
-    dynamic_array<SpriteReference> sprites;
+    dynamic_array<ParticleSpriteReference> sprites;
     dynamic_array<SpriteUVEntry> spriteUVTable;
 
 private:

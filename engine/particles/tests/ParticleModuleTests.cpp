@@ -598,7 +598,7 @@ protected:
     {
         module.sprites.clear();
         for (int32_t id : ids)
-            module.sprites.push_back(SpriteReference{id});
+            module.sprites.push_back(ParticleSpriteReference{id});
         module.BuildSpriteUVTable();
         std::vector<int32_t> lefts;
         for (const SpriteUVEntry& e : module.spriteUVTable)
