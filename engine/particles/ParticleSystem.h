@@ -72,9 +72,8 @@ struct ParticleSpawnRequest
     Vector3f rotation{0.0f, 0.0f, 0.0f};
     Vector3f rotationAxis{0.0f, 0.0f, 1.0f};
     float lifetime = 1.0f;
+    // The event's normalized parent time (kInheritDuration), else infinity.
     float extra = std::numeric_limits<float>::infinity();
-    float duration = 0.0f;
-    uint32_t seed = 0;
     int32_t properties = 0;
 };
 
@@ -130,6 +129,12 @@ public:
     size_t GetParticleCount() const { return m_Particles->GetParticleCount(); }
     // A constant start delay: the curve's scalar, and the current play's delay drawn again.
     void SetStartDelay(float seconds);
+    // Script accessors: the speed within [0, 100]; a seed of one's own turns automatic seeds off;
+    // the texture sheet's tiles (1 × 1 unless the sheet module is enabled).
+    void SetSimulationSpeed(float speed);
+    void SetRandomSeed(uint32_t seed);
+    void SetCustomSimulationSpace(InstanceID transform);
+    void GetTextureSheetTiles(int32_t& tilesX, int32_t& tilesY) const;
 
     // The same over the particle system of a transform's GameObject and, with withChildren, those
     // of every descendant in child order (script calls use these).

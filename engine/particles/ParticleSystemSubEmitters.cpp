@@ -168,7 +168,6 @@ void ParticleSystem::SpawnSubEmitterParticles(RandomState& random, const Particl
         request.position = m_State->emitterMatrix.MultiplyPoint3(request.position);
         request.velocity = m_State->emitterMatrix.MultiplyVector3(request.velocity);
     }
-    request.duration = endTime - startTime;
     ApplyInheritedProperties(request, record.properties, parent, extra);
 
     const ParticleSystemEmissionData& emission = child.GetModules().emission.GetData();
@@ -242,7 +241,6 @@ void ParticleSystem::ApplyInheritedProperties(ParticleSpawnRequest& request, int
     if ((properties & kInheritDuration) != 0)
         request.extra = extra;
     request.properties = properties;
-    request.seed = parent.randomSeed;
 }
 
 void ParticleSystem::SpawnFromParent(const ParticleSpawnRequest& request, EmissionState& emission, uint64_t count)

@@ -61,6 +61,29 @@ void ParticleSystem::SetStartDelay(float seconds)
     ComputeStartDelay();
 }
 
+void ParticleSystem::SetSimulationSpeed(float speed)
+{
+    m_ReadOnlyState->simulationSpeed = !(speed >= 0.0f) ? 0.0f : std::min(speed, 100.0f);
+}
+
+void ParticleSystem::SetRandomSeed(uint32_t seed)
+{
+    m_ReadOnlyState->randomSeed = seed;
+    m_ReadOnlyState->autoRandomSeed = false;
+}
+
+void ParticleSystem::SetCustomSimulationSpace(InstanceID transform)
+{
+    m_ReadOnlyState->moveWithCustomTransform = PPtr<Transform>::FromInstanceID(transform);
+}
+
+void ParticleSystem::GetTextureSheetTiles(int32_t& tilesX, int32_t& tilesY) const
+{
+    const UVModule& uv = m_Modules->uv;
+    tilesX = uv.enabled ? uv.tilesX : 1;
+    tilesY = uv.enabled ? uv.tilesY : 1;
+}
+
 void ParticleSystem::UpdateWithTime(uint32_t flags, float time)
 {
     UpdateTransforms();

@@ -228,7 +228,7 @@ void ParticleModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32
     switch (row.rule)
     {
         case kParticleRuleSystemLooping: system.GetReadOnlyState().looping = value < -0.001f || value > 0.001f; return;
-        case kParticleRuleSystemSpeed: system.GetReadOnlyState().simulationSpeed = ApplyFloatRule(value, kParticleRuleSpeed); return;
+        case kParticleRuleSystemSpeed: system.SetSimulationSpeed(value); return;
         case kParticleRuleSystemStartDelay: system.SetStartDelay(value); return;
         default: break;
     }

@@ -248,3 +248,27 @@ TEST_F(ParticleSpawnTest, TriggerMessagesClampDeadParticlesAndEmptyTheLists)
     EXPECT_EQ(particles.agePercent[0], 0.0f);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ParticleFrameTest, ScriptAccessorsKeepTheirRules)
+{
+    for (const auto& [value, expected] : {std::pair<float, float>{300.0f, 100.0f}, std::pair<float, float>{-1.0f, 0.0f}, std::pair<float, float>{2.5f, 2.5f}})
+    {
+        system->SetSimulationSpeed(value);
+        EXPECT_EQ(system->GetReadOnlyState().simulationSpeed, expected);
+    }
+    system->GetReadOnlyState().autoRandomSeed = true;
+    system->SetRandomSeed(7);
+    EXPECT_FALSE(system->GetReadOnlyState().autoRandomSeed);
+    EXPECT_EQ(system->GetReadOnlyState().randomSeed, 7u);
+    int32_t x = 0, y = 0;
+    system->GetModules().uv.tilesX = 4;
+    system->GetTextureSheetTiles(x, y);
+    EXPECT_EQ(x, 1);
+    system->GetModules().uv.enabled = true;
+    system->GetTextureSheetTiles(x, y);
+    EXPECT_EQ(x, 4);
+    EXPECT_EQ(y, 1);
+}
+} // namespace
