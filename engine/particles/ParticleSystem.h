@@ -266,6 +266,10 @@ public:
     void GetWorldBounds(Vector3f& center, Vector3f& extent) const;
     // The particles of the pending emission batches of a procedural simulation, in closed form.
     void ProceduralUpdate();
+    // The colours the renderer draws (start colour times the colour module; sRGB bytes made
+    // linear with linear), and the texture-sheet frames when sheetFrames is given (room for the
+    // count rounded up to 4).
+    void EvaluateRenderColors(ColorRGBA32* colors, bool linear, float* sheetFrames) const;
 
     // The emitter, simulation and inverse matrices, rotation and scales of the state, by the
     // scaling mode and the simulation space (identity without a Transform).

@@ -1,10 +1,12 @@
 // The work of a frame that does not advance particles one sub-step at a time: procedural
-// emission evaluated in closed form at the end of the steps, and the bounding box, measured from
-// the particles or, for a procedural system, from its settings alone.
+// emission evaluated in closed form at the end of the steps, the bounding box, measured from the
+// particles or, for a procedural system, from its settings alone, and the colours the renderer
+// draws.
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include "engine/core/math/FloatMath.h"
+#include "engine/particles/ParticleGradientKernels.h"
 #include "engine/particles/ParticleSystem.h"
 
 namespace
@@ -187,4 +189,45 @@ void ParticleSystem::GetWorldBounds(Vector3f& center, Vector3f& extent) const
         worldExtent[row] = std::fabs(m.Get(row, 0)) * extent.x + std::fabs(m.Get(row, 1)) * extent.y + std::fabs(m.Get(row, 2)) * extent.z;
     center = worldCenter;
     extent = worldExtent;
+}
+
+namespace
+{
+// sRGB byte to linear byte, rounded to the nearest.
+struct LinearTable
+{
+    LinearTable()
+    {
+        for (int i = 0; i < 256; ++i)
+        {
+            const float c = float(i) / 255.0f;
+            const float linear = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+            bytes[i] = uint8_t(std::lround(linear * 255.0f));
+        }
+    }
+    uint8_t bytes[256];
+};
+} // namespace
+
+void ParticleSystem::EvaluateRenderColors(ColorRGBA32* colors, bool linear, float* sheetFrames) const
+{
+    const ParticleSystemParticles& particles = *m_Particles;
+    const size_t count = particles.GetParticleCount();
+    std::copy(particles.color.begin(), particles.color.begin() + count, colors);
+    const ColorModule& color = m_Modules->color;
+    if (color.enabled)
+    {
+        MinMaxMergedGradients merged;
+        color.gradient.BuildMergedGradients(merged);
+        MultiplyColorsByGradient(particles, colors, count, color.gradient, merged);
+    }
+    // The colour-by-speed pass joins here with that module's settings.
+    if (linear)
+    {
+        static const LinearTable table;
+        for (size_t i = 0; i < count; ++i)
+            colors[i] = ColorRGBA32(table.bytes[colors[i].r], table.bytes[colors[i].g], table.bytes[colors[i].b], colors[i].a);
+    }
+    if (sheetFrames != nullptr && m_Modules->uv.enabled)
+        m_Modules->uv.Update(particles, sheetFrames);
 }

@@ -272,3 +272,34 @@ TEST_F(ParticleFrameTest, ScriptAccessorsKeepTheirRules)
     EXPECT_EQ(y, 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ParticleFrameTest, RenderColorsApplyTheColourModuleAndTheLinearConversion)
+{
+    system->EmitParticlesExternal(2);
+    ParticleSystemParticles& particles = system->GetParticles();
+    particles.color[0] = ColorRGBA32(255, 128, 0, 200);
+    particles.color[1] = ColorRGBA32(188, 10, 255, 255);
+    ColorRGBA32 colors[2];
+    system->EvaluateRenderColors(colors, false, nullptr);
+    EXPECT_EQ(colors[0], ColorRGBA32(255, 128, 0, 200));
+
+    system->GetModules().color.enabled = true;
+    system->GetModules().color.gradient.Reset(kMinMaxGradientColor);
+    system->GetModules().color.gradient.SetMaxColor(ColorRGBAf(0.5f, 1.0f, 1.0f, 1.0f));
+    system->EvaluateRenderColors(colors, false, nullptr);
+    EXPECT_EQ(colors[0].r, 128);
+    EXPECT_EQ(colors[0].g, 128);
+    // sRGB 188 is linear 128; 10 is 1; alpha stays.
+    system->GetModules().color.enabled = false;
+    system->EvaluateRenderColors(colors, true, nullptr);
+    EXPECT_EQ(colors[1], ColorRGBA32(128, 1, 255, 255));
+    EXPECT_EQ(colors[0].a, 200);
+
+    float frames[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+    system->GetModules().uv.enabled = true;
+    system->EvaluateRenderColors(colors, false, frames);
+    EXPECT_GE(frames[3], 0.0f);
+}
+} // namespace
