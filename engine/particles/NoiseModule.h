@@ -1,14 +1,16 @@
 // The particle module for turbulence. Only its place in the module set, its constructed
 // members and its stored enabled flag exist so far; its settings and kernels are added here later.
 #pragma once
+#include "engine/particles/MinMaxCurve.h"
 #include "engine/particles/ParticleSystemModule.h"
 
 class NoiseModule : public ParticleSystemModule
 {
 public:
     explicit NoiseModule(MemLabelId label)
+        : strength(label), strengthY(label), strengthZ(label), scrollSpeed(label), remap(label), remapY(label), remapZ(label), positionAmount(label),
+          rotationAmount(label), sizeAmount(label)
     {
-        static_cast<void>(label);
         Reset();
     }
 
@@ -33,4 +35,14 @@ public:
     bool damping = true;
     float octaveMultiplier = 0.5f;
     float octaveScale = 2.0f;
+    MinMaxCurve strength;
+    MinMaxCurve strengthY;
+    MinMaxCurve strengthZ;
+    MinMaxCurve scrollSpeed;
+    MinMaxCurve remap;
+    MinMaxCurve remapY;
+    MinMaxCurve remapZ;
+    MinMaxCurve positionAmount;
+    MinMaxCurve rotationAmount;
+    MinMaxCurve sizeAmount;
 };

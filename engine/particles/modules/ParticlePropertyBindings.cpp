@@ -43,17 +43,29 @@ const ParticlePropertyRow kInheritVelocityRows[] = {
     REDER_PARTICLE_CURVE("InheritVelocityModule.m_Curve", kParticleRuleSymmetric, s.GetModules().inheritVelocity.m_Curve),
 };
 
-// Rows of the noise curves join once the module's settings exist.
 const ParticlePropertyRow kNoiseRows[] = {
     REDER_PARTICLE_BOOL("NoiseModule.enabled", s.GetModules().noise.enabled),
+    REDER_PARTICLE_CURVE("NoiseModule.strength", kParticleRuleSymmetric, s.GetModules().noise.strength),
+    REDER_PARTICLE_CURVE("NoiseModule.strengthY", kParticleRuleSymmetric, s.GetModules().noise.strengthY),
+    REDER_PARTICLE_CURVE("NoiseModule.strengthZ", kParticleRuleSymmetric, s.GetModules().noise.strengthZ),
     REDER_PARTICLE_FLOAT("NoiseModule.frequency", kParticleRuleFrequency, s.GetModules().noise.frequency),
     REDER_PARTICLE_ROW("NoiseModule.damping", kParticlePropertyBool, kParticleRuleNonZero, s.GetModules().noise.damping),
     REDER_PARTICLE_FLOAT("NoiseModule.octaveMultiplier", kParticleRuleClamp01, s.GetModules().noise.octaveMultiplier),
     REDER_PARTICLE_FLOAT("NoiseModule.octaveScale", kParticleRuleOctaveScale, s.GetModules().noise.octaveScale),
+    REDER_PARTICLE_CURVE("NoiseModule.scrollSpeed", kParticleRuleSymmetric, s.GetModules().noise.scrollSpeed),
+    REDER_PARTICLE_CURVE("NoiseModule.remap", kParticleRuleSymmetric, s.GetModules().noise.remap),
+    REDER_PARTICLE_CURVE("NoiseModule.remapY", kParticleRuleSymmetric, s.GetModules().noise.remapY),
+    REDER_PARTICLE_CURVE("NoiseModule.remapZ", kParticleRuleSymmetric, s.GetModules().noise.remapZ),
+    REDER_PARTICLE_CURVE("NoiseModule.positionAmount", kParticleRuleRebuild, s.GetModules().noise.positionAmount),
+    REDER_PARTICLE_CURVE("NoiseModule.rotationAmount", kParticleRuleRebuild, s.GetModules().noise.rotationAmount),
+    REDER_PARTICLE_CURVE("NoiseModule.sizeAmount", kParticleRuleRebuild, s.GetModules().noise.sizeAmount),
 };
 
 const ParticlePropertyRow kRotationRows[] = {
     REDER_PARTICLE_BOOL("RotationModule.enabled", s.GetModules().rotation.enabled),
+    REDER_PARTICLE_CURVE("RotationModule.x", kParticleRuleRebuild, s.GetModules().rotation.x),
+    REDER_PARTICLE_CURVE("RotationModule.y", kParticleRuleRebuild, s.GetModules().rotation.y),
+    REDER_PARTICLE_CURVE("RotationModule.curve", kParticleRuleRebuild, s.GetModules().rotation.curve),
 };
 
 const ParticlePropertyRow kTrailRows[] = {

@@ -799,3 +799,34 @@ TEST(ParticleModuleSetUpgradeTest, AnOldInheritedVelocityBecomesTheInheritVeloci
     EXPECT_EQ(read.modules.initial.inheritVelocity, 0.0f);
 }
 } // namespace
+
+namespace
+{
+TEST(ParticlePropertyTableTest, TheTenModuleTablesHaveTheirRows)
+{
+    ParticleSystemPropertyBinding binding;
+    const std::pair<const char*, int32_t> firstAndCount[] = {
+        {"looping", 30},        {"InheritVelocityModule.enabled", 3}, {"NoiseModule.enabled", 25},          {"RotationModule.enabled", 7},
+        {"TrailModule.enabled", 28}, {"ExternalForcesModule.enabled", 2}, {"ForceModule.enabled", 8}, {"LightsModule.enabled", 10},
+        {"ClampVelocityModule.enabled", 12}, {"TriggerModule.enabled", 2},
+    };
+    for (const auto& [name, count] : firstAndCount)
+    {
+        const PropertyBindingEntry* entry = binding.Find(name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->index, 0) << name;
+        int32_t rows = 0;
+        for (const char* other : {"InitialModule.gravityModifier.minScalar", "InheritVelocityModule.m_Curve.minScalar", "NoiseModule.sizeAmount.minScalar",
+                                  "RotationModule.curve.minScalar", "TrailModule.shadowBias", "ExternalForcesModule.multiplier",
+                                  "ForceModule.randomizePerFrame", "LightsModule.intensityCurve.minScalar", "ClampVelocityModule.drag.minScalar",
+                                  "TriggerModule.radiusScale"})
+        {
+            const PropertyBindingEntry* last = binding.Find(other);
+            ASSERT_NE(last, nullptr) << other;
+            if (last->bindings == entry->bindings)
+                rows = last->index + 1;
+        }
+        EXPECT_EQ(rows, count) << name;
+    }
+}
+} // namespace
