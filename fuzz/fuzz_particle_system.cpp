@@ -43,6 +43,32 @@ void WriteParticleSeeds()
     WriteObjectFuzzSeed("bursts-binary", 0, *system);
     WriteObjectFuzzSeed("bursts-tree", 1, *system);
     WriteObjectFuzzSeed("bursts-tree-version-3", 5, *system);
+
+    // The lifetime modules filled: start values, sizes, sheet, custom data, inherit velocity,
+    // sub-emitters.
+    ParticleSystemModules& modules = system->GetModules();
+    modules.initial.size3D = modules.initial.rotation3D = true;
+    modules.initial.startSizeY.Reset(kMinMaxCurveTwoScalars, 3.0f);
+    modules.initial.gravityModifier.Reset(kMinMaxCurveCurve, 0.5f);
+    modules.initial.startColor.Reset(kMinMaxGradientTwoColors);
+    modules.size.enabled = modules.size.separateAxes = true;
+    modules.uv.enabled = true;
+    modules.uv.mode = kUVModeSprites;
+    modules.uv.sprites.resize_initialized(3);
+    modules.uv.tilesX = modules.uv.tilesY = 4;
+    modules.uv.animationType = kUVAnimationSingleRow;
+    modules.customData.enabled = true;
+    modules.customData.mode[0] = kCustomDataVector;
+    modules.customData.mode[1] = kCustomDataColor;
+    modules.customData.vector[0][1].Reset(kMinMaxCurveTwoCurves, 2.0f);
+    modules.inheritVelocity.enabled = true;
+    modules.inheritVelocity.m_Curve.Reset(kMinMaxCurveCurve, 1.0f);
+    modules.sub.enabled = true;
+    modules.sub.subEmitters.push_back(SubEmitterEntry{system->GetInstanceID(), kSubEmitterDeath, 0x1F, 0.5f});
+    modules.sub.subEmitters.push_back(SubEmitterEntry{0, kSubEmitterBirth, 0x03, 1.0f});
+    WriteObjectFuzzSeed("modules-binary", 0, *system);
+    WriteObjectFuzzSeed("modules-tree", 1, *system);
+    WriteObjectFuzzSeed("modules-tree-version-1", 7, *system);
     DestroyObject(system);
 }
 
@@ -72,6 +98,12 @@ void UseSystem(ParticleSystem& system)
     }
 
     system.Simulate(kParticleStepFixed, 1.0f);
+    ParticleSystemModules& modules = system.GetModules();
+    modules.uv.BuildSpriteUVTable();
+    float frames[12];
+    if (system.GetParticleCount() <= 8)
+        modules.uv.Update(system.GetParticles(), frames);
+    system.TriggerSubEmitter(0, nullptr, 0);
     ManagedParticleRecord records[8];
     const size_t copied = system.GetParticles(records, 8, 0);
     system.SetParticles(records, int64_t(copied), 1);

@@ -1,5 +1,6 @@
 // One frame of 200 particle systems of 500 live particles each: BeginUpdateAll and EndUpdateAll,
-// with the synchronous executor (argument 0) and with 1, 2 and all job workers.
+// with the synchronous executor (argument 0) and with 1, 2 and all job workers; and 16 systems of
+// 10,000 particles with start values, a size curve and a 4 × 4 texture sheet.
 #include <benchmark/benchmark.h>
 #include <thread>
 #include <vector>
@@ -32,18 +33,29 @@ void StartObjectModel()
     CallTypePostInitializeCallbacks();
 }
 
-// Systems emitting 100 a second with a 5 s lifetime: 500 alive once warmed up.
-std::vector<GameObject*> MakeSystems()
+// count systems of particles live particles each once warm: particles / 5 a second, 5 s each.
+std::vector<GameObject*> MakeSystems(int count, int particles, bool modules)
 {
     std::vector<GameObject*> owners;
-    for (int i = 0; i < kSystems; ++i)
+    for (int i = 0; i < count; ++i)
     {
         GameObject* owner = CreateGameObject("Emitter", {"Transform"});
         ParticleSystem* system = static_cast<ParticleSystem*>(AddComponentUnchecked(*owner, TypeOf<ParticleSystem>()));
         system->GetReadOnlyState().autoRandomSeed = false;
         system->GetReadOnlyState().randomSeed = uint32_t(i);
-        system->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 100.0f);
-        system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 5.0f);
+        ParticleSystemModules& m = system->GetModules();
+        m.emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, float(particles) / 5.0f);
+        m.initial.startLifetime.Reset(kMinMaxCurveScalar, 5.0f);
+        m.initial.maxNumParticles = particles;
+        if (modules)
+        {
+            m.initial.startSpeed.Reset(kMinMaxCurveTwoScalars, 4.0f);
+            m.initial.startSize.Reset(kMinMaxCurveTwoScalars, 2.0f);
+            m.initial.startRotation.Reset(kMinMaxCurveTwoScalars, 3.0f);
+            m.size.enabled = true;
+            m.uv.enabled = true;
+            m.uv.tilesX = m.uv.tilesY = 4;
+        }
         system->Stop(0);
         system->Play();
         owners.push_back(owner);
@@ -51,7 +63,9 @@ std::vector<GameObject*> MakeSystems()
     return owners;
 }
 
-void BM_ParticleFrame(benchmark::State& state)
+// Frames of count systems until each holds particles, then the timed frames; with modules the
+// texture-sheet frames of every system are computed after each frame, as drawing would.
+void RunFrames(benchmark::State& state, int count, int particles, bool modules)
 {
     const int workers = int(state.range(0));
     if (workers == 0)
@@ -59,7 +73,7 @@ void BM_ParticleFrame(benchmark::State& state)
     else
         InitializeJobQueuesWithWorkers(workers);
     StartObjectModel();
-    std::vector<GameObject*> owners = MakeSystems();
+    std::vector<GameObject*> owners = MakeSystems(count, particles, modules);
     ParticleFrameTimes times;
     times.deltaTime = times.unscaledDeltaTime = 1.0f / 60.0f;
     times.maximumParticleDeltaTime = 0.03f;
@@ -70,17 +84,22 @@ void BM_ParticleFrame(benchmark::State& state)
         ParticleSystemBeginUpdateAll(times);
         ParticleSystemEndUpdateAll();
     }
+    std::vector<float> sheetFrames(size_t(particles) + 4);
     size_t live = 0;
     for (auto _ : state)
     {
         times.time += times.deltaTime;
         ParticleSystemBeginUpdateAll(times);
         ParticleSystemEndUpdateAll();
+        if (modules)
+            for (ParticleSystem* system : GetParticleSystemManager().systems)
+                system->GetModules().uv.Update(system->GetParticles(), sheetFrames.data());
     }
     for (ParticleSystem* system : GetParticleSystemManager().systems)
         live += system->GetParticleCount();
     const double cores = workers == 0 ? 1.0 : double(workers);
     state.counters["particles"] = double(live);
+    state.counters["particles_per_second"] = benchmark::Counter(double(live), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["particles_per_second_per_core"] =
         benchmark::Counter(double(live) / cores, benchmark::Counter::kIsIterationInvariantRate);
     for (GameObject* owner : owners)
@@ -89,6 +108,17 @@ void BM_ParticleFrame(benchmark::State& state)
     CleanupObjectRegistry();
     ShutdownJobQueues();
 }
+
+void BM_ParticleFrame(benchmark::State& state)
+{
+    RunFrames(state, kSystems, kParticles, false);
+}
+
+void BM_ParticleModulesFrame(benchmark::State& state)
+{
+    RunFrames(state, 16, 10000, true);
+}
 } // namespace
 
+BENCHMARK(BM_ParticleModulesFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(int(std::thread::hardware_concurrency()))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParticleFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(int(std::thread::hardware_concurrency()))->Unit(benchmark::kMillisecond)->UseRealTime();

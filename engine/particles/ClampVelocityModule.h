@@ -12,7 +12,11 @@ public:
         Reset();
     }
 
-    void Reset() override { enabled = false; }
+    void Reset() override
+    {
+        enabled = false;
+        dampen = 1.0f;
+    }
 
     static const char* GetTypeString() { return "ClampVelocityModule"; }
     template<class TransferFunction>
@@ -26,4 +30,6 @@ public:
     MinMaxCurve z;
     MinMaxCurve magnitude;
     MinMaxCurve drag;
+    // In memory only until the module's settings are stored (the animation bindings reach it).
+    float dampen = 1.0f;
 };

@@ -12,7 +12,11 @@ public:
         Reset();
     }
 
-    void Reset() override { enabled = false; }
+    void Reset() override
+    {
+        enabled = false;
+        randomizePerFrame = false;
+    }
 
     static const char* GetTypeString() { return "ForceModule"; }
     template<class TransferFunction>
@@ -24,4 +28,6 @@ public:
     MinMaxCurve x;
     MinMaxCurve y;
     MinMaxCurve z;
+    // In memory only until the module's settings are stored (the animation bindings reach it).
+    bool randomizePerFrame = false;
 };

@@ -12,7 +12,15 @@ public:
         Reset();
     }
 
-    void Reset() override { enabled = false; }
+    void Reset() override
+    {
+        enabled = false;
+        ratio = 0.0f;
+        randomDistribution = true;
+        useParticleColor = true;
+        sizeAffectsRange = true;
+        alphaAffectsIntensity = true;
+    }
 
     static const char* GetTypeString() { return "LightsModule"; }
     template<class TransferFunction>
@@ -23,4 +31,10 @@ public:
 
     MinMaxCurve rangeCurve;
     MinMaxCurve intensityCurve;
+    // In memory only until the module's settings are stored (the animation bindings reach them).
+    float ratio = 0.0f;
+    bool randomDistribution = true;
+    bool useParticleColor = true;
+    bool sizeAffectsRange = true;
+    bool alphaAffectsIntensity = true;
 };

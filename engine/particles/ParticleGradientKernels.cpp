@@ -49,6 +49,12 @@ ColorRGBA32 EvaluateMergedFixed(const MergedKeyGradient& gradient, float t)
 
 void MultiplyColorsByGradient(ParticleSystemParticles& particles, size_t count, const MinMaxGradient& setting, const MinMaxMergedGradients& merged)
 {
+    MultiplyColorsByGradient(particles, particles.color.data(), count, setting, merged);
+}
+
+void MultiplyColorsByGradient(const ParticleSystemParticles& particles, ColorRGBA32* colors, size_t count, const MinMaxGradient& setting,
+                              const MinMaxMergedGradients& merged)
+{
     count = std::min(count, particles.GetParticleCount());
     const MinMaxGradientMode mode = setting.GetMode();
     for (size_t base = 0; base < count; base += 4)
@@ -80,6 +86,6 @@ void MultiplyColorsByGradient(ParticleSystemParticles& particles, size_t count, 
                 break;
         }
         for (size_t k = 0; k < lanes; ++k)
-            particles.color[base + k] = Multiply(particles.color[base + k], factor[k]);
+            colors[base + k] = Multiply(colors[base + k], factor[k]);
     }
 }

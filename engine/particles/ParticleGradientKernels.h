@@ -15,3 +15,6 @@ ColorRGBA32 EvaluateMergedFixed(const MergedKeyGradient& gradient, float t);
 // Each particle's colour times the setting at its normalised age (agePercent · 0.01), rounded
 // per channel as (x·y + 128 + ((x·y + 128) >> 8)) >> 8. merged must be built for the setting.
 void MultiplyColorsByGradient(ParticleSystemParticles& particles, size_t count, const MinMaxGradient& setting, const MinMaxMergedGradients& merged);
+// The same into colors (one per particle), which the renderer's colour pass fills.
+void MultiplyColorsByGradient(const ParticleSystemParticles& particles, ColorRGBA32* colors, size_t count, const MinMaxGradient& setting,
+                              const MinMaxMergedGradients& merged);

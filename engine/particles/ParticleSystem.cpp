@@ -60,6 +60,7 @@ void ParticleSystem::CheckConsistency()
     else if (state.prewarm)
         state.startDelay.Reset(kMinMaxCurveScalar, 0.0f);
     m_Modules->emission.CheckConsistency(state.lengthInSec);
+    m_Modules->uv.CheckConsistency();
 }
 
 bool ParticleSystem::IsGameObjectActive() const
@@ -92,6 +93,7 @@ void ParticleSystem::Deactivate(DeactivateMode mode)
     m_State->stopTime = GetParticleSystemManager().times.time;
     Clear();
     RemoveFromManager();
+    SetTransformInterest(false);
 }
 
 void ParticleSystem::AddToManager()
@@ -139,23 +141,6 @@ ParticleSystem* ParticleSystem::SyncJobs(bool)
     return this;
 }
 
-void ParticleSystem::FinishFrame()
-{
-    if (IsStopped())
-        m_State->transformChanged = false;
-    m_State->previousEmitterPosition = m_State->emitterMatrix.GetPosition();
-}
-
-void ParticleSystem::UpdateTransforms()
-{
-    GameObject* gameObject = GetGameObjectPtr();
-    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
-    if (transform != nullptr)
-        transform->GetLocalToWorldMatrix(m_State->emitterMatrix);
-    else
-        m_State->emitterMatrix.SetIdentity();
-}
-
 void ParticleSystem::ReserveParticles()
 {
     // The most particles alive at once: the rate over the longest lifetime plus every burst.
@@ -199,6 +184,7 @@ void ParticleSystem::Play(bool allowPrewarm)
         state.scriptRotation3D = false;
         state.scriptSize3D = false;
         state.accumulatedTime = 0.0f;
+        ComputeProceduralMode();
         ResetRandomState();
         if (m_ReadOnlyState->prewarm)
         {
@@ -214,6 +200,9 @@ void ParticleSystem::Play(bool allowPrewarm)
     state.stopEmitting = false;
     state.resetEmitterVelocity = true;
     UpdateTransforms();
+    SetTransformInterest(true);
+    if (restarting && state.procedural && !state.nonProceduralEvent)
+        UpdateBounds();
     if (state.culled)
         Cull();
     else
@@ -246,6 +235,7 @@ void ParticleSystem::Clear()
     state.cullTime = 0.0;
     state.stopTime = 0.0;
     state.ringBufferCursor = 0;
+    state.pendingEmissions.clear();
     if (state.stopEmitting)
         state.playState = kParticlePlayStateStopped;
     UpdateBounds();
@@ -281,7 +271,8 @@ void ParticleSystem::Simulate(uint32_t flags, float time)
             Clear();
             return;
         }
-        UpdateWithTime(stepFlags, simulationTime);
+        const bool procedural = m_State->procedural && !m_State->nonProceduralEvent;
+        UpdateWithTime(stepFlags | (procedural ? uint32_t(kParticleStepProcedural) : 0u), simulationTime);
         if (!prewarmTime)
             UpdateWithTime(stepFlags, time);
     }

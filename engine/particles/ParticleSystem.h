@@ -5,6 +5,7 @@
 // with the renderer's geometry jobs; whoever releases the last reference frees the storage and the
 // modules.
 #pragma once
+#include <limits>
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Transform.h"
@@ -24,12 +25,76 @@ struct ParticleFrameTimes
     float maximumParticleDeltaTime = 0.03f;
 };
 
+// Which transform drives a system (UpdateTransforms).
+enum ParticleTransformKind : int32_t
+{
+    kParticleTransformOwn = 0,
+    kParticleTransformShapeSource = 1,
+    kParticleTransformCustom = 2,
+};
+
 // Bits of the step flags.
 enum ParticleStepFlags : uint32_t
 {
     kParticleStepFixed = 1,
     kParticleStepProcedural = 2,
 };
+
+class ParticleSystem;
+
+// One sub-emitter of a system for this frame, resolved on the main thread before its job.
+struct ParticleSubEmitterRecord
+{
+    ParticleSystem* system;
+    int32_t type;       // SubEmitterType
+    int32_t properties; // ParticleInheritFlags
+    float probability;
+};
+
+// What a sub-emitter inherits from the parent particle it spawns at.
+enum ParticleInheritFlags : int32_t
+{
+    kInheritColor = 1,
+    kInheritSize = 2,
+    kInheritRotation = 4,
+    kInheritLifetime = 8,
+    kInheritDuration = 16,
+};
+
+// Where and how a sub-emitter's particles start: at a parent particle (world space), with the
+// values it inherits (colour, size and lifetime multiply the child's, rotation adds to it).
+struct ParticleSpawnRequest
+{
+    Vector3f position{0.0f, 0.0f, 0.0f};
+    Vector3f velocity{0.0f, 0.0f, 0.0f};
+    ColorRGBA32 color{255, 255, 255, 255};
+    Vector3f size{1.0f, 1.0f, 1.0f};
+    Vector3f rotation{0.0f, 0.0f, 0.0f};
+    Vector3f rotationAxis{0.0f, 0.0f, 1.0f};
+    float lifetime = 1.0f;
+    // The event's normalized parent time (kInheritDuration), else infinity.
+    float extra = std::numeric_limits<float>::infinity();
+    int32_t properties = 0;
+};
+
+// A script's emission with overrides: each start value whose flag is set comes from particle
+// instead of the system's settings (the managed EmitParams layout).
+struct ManagedEmitParams
+{
+    ManagedParticleRecord particle;
+    bool positionSet;
+    bool velocitySet;
+    bool axisOfRotationSet;
+    bool rotationSet;
+    bool rotationalSpeedSet;
+    bool startSizeSet;
+    bool startColorSet;
+    bool randomSeedSet;
+    bool startLifetimeSet;
+    // The shape module places the given position (once it exists, it does).
+    bool applyShapeToPosition;
+};
+static_assert(sizeof(ManagedEmitParams) == 124 + 12, "the managed layout: the particle, ten flags, padding");
 
 class ParticleSystem : public Reder::Component
 {
@@ -62,6 +127,14 @@ public:
     bool IsPlaying() const;
     bool IsStopped() const;
     size_t GetParticleCount() const { return m_Particles->GetParticleCount(); }
+    // A constant start delay: the curve's scalar, and the current play's delay drawn again.
+    void SetStartDelay(float seconds);
+    // Script accessors: the speed within [0, 100]; a seed of one's own turns automatic seeds off;
+    // the texture sheet's tiles (1 × 1 unless the sheet module is enabled).
+    void SetSimulationSpeed(float speed);
+    void SetRandomSeed(uint32_t seed);
+    void SetCustomSimulationSpace(InstanceID transform);
+    void GetTextureSheetTiles(int32_t& tilesX, int32_t& tilesY) const;
 
     // The same over the particle system of a transform's GameObject and, with withChildren, those
     // of every descendant in child order (script calls use these).
@@ -78,6 +151,10 @@ public:
 
     // Script access.
     void EmitParticlesExternal(int32_t count);
+    // One complete particle; nothing when its remaining lifetime is not positive.
+    void EmitParticle(const ManagedParticleRecord& particle);
+    // count particles, each start value from parameters where its flag is set.
+    void EmitWithParameters(const ManagedEmitParams& parameters, int32_t count);
     // Copies up to count particles from offset; an offset outside the live range copies nothing.
     // Returns the number copied.
     size_t GetParticles(ManagedParticleRecord* out, int64_t count, int64_t offset);
@@ -88,8 +165,14 @@ public:
     // One frame of this system (the job body), and the main-thread form that Simulate uses.
     void Update(float deltaTime, uint32_t flags, const ParticleFrameTimes& times);
     void UpdateWithTime(uint32_t flags, float time);
-    // After the job, on the main thread.
+    // After the job, on the main thread: the scripts' collision and trigger messages, interests.
     void FinishFrame();
+    // OnParticleCollision to gameObject and each collider's GameObject, once per run of events
+    // with one collider (the events are sorted by collider).
+    static void SendCollisionMessages(const ParticleSystemParticles& particles, GameObject& gameObject);
+    // OnParticleTrigger to the system's GameObject; then no particle is beyond dead.
+    void SendTriggerMessage();
+    static void ClearTriggerLists(ParticleSystemParticles& particles);
 
     // Restart: a new seed (automatic seeds from the shared generator), reseeded emission.
     void ResetRandomState();
@@ -143,8 +226,18 @@ public:
     // The longest total lifetime along the sub-emitter chains below this system, counting from
     // lifetime; a chain that comes back to a system already on it stops there.
     float GetMaxSubEmitterLifetime(float lifetime) const;
-    // count particles of this (sub-emitter) system at a parent particle's position.
-    void SpawnFromParent(const Vector3f& position, size_t count);
+    // Resolves this frame's sub-emitters (main thread, before the job reads them).
+    void PrepareSubEmitters();
+    const dynamic_array<ParticleSubEmitterRecord>& GetSubEmitterRecords() const { return m_SubEmitterRecords; }
+    // Spawns the sub-emitters of a category (SubEmitterType) at particle index; birth spawns
+    // count the child's emission over the particle's age span [startTime, endTime] seconds.
+    // The collision and trigger modules call this for their events.
+    void SpawnSubEmitters(int32_t category, size_t index, float startTime, float endTime, float extra);
+    // count particles of this (sub-emitter) system at a parent particle, with emission's spacing.
+    void SpawnFromParent(const ParticleSpawnRequest& request, EmissionState& emission, uint64_t count);
+    // A script's spawn into sub-emitter subEmitterIndex at each given particle (null: every live
+    // particle of this system).
+    void TriggerSubEmitter(int32_t subEmitterIndex, const ManagedParticleRecord* particles, size_t count);
     // Marks the frame this system was put into a job, so a second parent can tell.
     uint64_t GetScheduledFrame() const { return m_ScheduledFrame; }
     // root: the system whose job runs this one this frame.
@@ -153,6 +246,9 @@ public:
         m_ScheduledFrame = frame;
         m_ScheduledRoot = root;
     }
+    // Starts a system that is not playing with stop emitting set, so that only what it is given
+    // appears (script emission, spawns).
+    void StartAsSubEmitter();
     // Puts a sub-emitter into its parent's job: it plays (stop emitting: it only emits what the
     // parent triggers).
     void StartInParentJob(double time);
@@ -163,8 +259,32 @@ public:
     // Shares budget rays among the listed systems that collide with the world this frame.
     static void DistributeRaycastBudget(ParticleSystem* const* systems, size_t count, int32_t budget);
 
-    // The emitter's local-to-world matrix (identity without a Transform).
+    // The state's bounding box in simulation space: measured from the particles, or for a
+    // procedural system without script or spawn events, everything its settings can reach.
+    void UpdateBounds();
+    // The box as centre and extent in world space.
+    void GetWorldBounds(Vector3f& center, Vector3f& extent) const;
+    // The particles of the pending emission batches of a procedural simulation, in closed form.
+    void ProceduralUpdate();
+    // The colours the renderer draws (start colour times the colour module; sRGB bytes made
+    // linear with linear), and the texture-sheet frames when sheetFrames is given (room for the
+    // count rounded up to 4).
+    void EvaluateRenderColors(ColorRGBA32* colors, bool linear, float* sheetFrames) const;
+
+    // The emitter, simulation and inverse matrices, rotation and scales of the state, by the
+    // scaling mode and the simulation space (identity without a Transform).
     void UpdateTransforms();
+    ParticleTransformKind GetSimulationTransform() const;
+    // Turns the transform-change and hierarchy-change interests of the system's Transform on or
+    // off (playing systems hear about moves; stopped ones do not).
+    void SetTransformInterest(bool on);
+    bool HasTransformInterest() const;
+    // Writes system's playOnAwake to every particle system below its transform (its place in the
+    // hierarchy changed).
+    static void CopyPlayOnAwakeDown(ParticleSystem& system);
+    // The velocity of the rigidbody the emitter moves with (useRigidbodyForVelocity), before a
+    // frame's update.
+    void RefreshRigidbodyVelocity();
 
 private:
     bool IsGameObjectActive() const;
@@ -174,13 +294,26 @@ private:
     void StepTime(uint32_t flags, float step);
     void AgeParticles(float h);
     void KillParticle(size_t index);
-    void SpawnDeathSubEmitters(size_t index);
+    ManagedParticleRecord GetParentParticle(size_t index) const;
+    void SpawnSubEmitterParticles(RandomState& random, const ParticleSubEmitterRecord& record, const ManagedParticleRecord& parent, float startTime,
+                                  float endTime, float extra, float* accumulator);
+    void ApplyInheritedProperties(ParticleSpawnRequest& request, int32_t properties, const ManagedParticleRecord& parent, float extra) const;
+    void SpawnBirthSubEmitters(size_t first, size_t count, float h);
+    void UpdateSizeModules();
+    // The optional particle arrays the enabled modules need.
+    void PrepareParticleAttributes();
+    // The modules that change velocities (and custom data) over [from, to) for a step of h.
+    void UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity);
+    void ApplyEmitParams(size_t i);
+    void AddScriptArrays(const ManagedParticleRecord& record, bool rotation3D, bool size3D);
+    // World gravity in the simulation space (the initial module's modifier is applied by its
+    // kernel).
+    Vector3f GetGravity() const;
     void Emit(uint64_t count, float loopTime, float stepLength, float delayFraction);
     void EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction);
     void StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction);
     void ApplyRingBuffer(size_t previousCount);
-    void UpdateBounds();
-    void StartAsSubEmitter();
+    void AddPendingEmission(uint64_t count, float loopTime, float stepLength);
 
     ParticleSystemParticles* m_Particles;
     ParticleSystemReadOnlyState* m_ReadOnlyState;
@@ -194,9 +327,11 @@ private:
     int32_t m_RaycastInterval = 0;
     int32_t m_RaycastCountdown = 0;
     int32_t m_RaycastBudget = 0;
-    // Where spawned particles start instead of the emitter (sub-emitter spawning).
-    bool m_HasSpawnOrigin = false;
-    Vector3f m_SpawnOrigin;
+    // The spawn being emitted (sub-emitter spawning), else null.
+    const ParticleSpawnRequest* m_Spawn = nullptr;
+    // The script emission being emitted (EmitWithParameters), else null.
+    const ManagedEmitParams* m_EmitParams = nullptr;
+    dynamic_array<ParticleSubEmitterRecord> m_SubEmitterRecords{kMemParticles};
     JobFence m_JobFence;
     float m_JobDeltaTime;
 };

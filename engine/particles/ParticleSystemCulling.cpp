@@ -30,7 +30,7 @@ void ParticleSystem::ComputeProceduralMode()
     if (procedural && modules.velocity.enabled)
         procedural = Qualifies(modules.velocity.x) && Qualifies(modules.velocity.y) && Qualifies(modules.velocity.z);
     if (procedural && modules.force.enabled)
-        procedural = Qualifies(modules.force.x) && Qualifies(modules.force.y) && Qualifies(modules.force.z);
+        procedural = Qualifies(modules.force.x) && Qualifies(modules.force.y) && Qualifies(modules.force.z) && !modules.force.randomizePerFrame;
     m_State->procedural = procedural;
 }
 

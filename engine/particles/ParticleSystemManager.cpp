@@ -10,6 +10,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/particles/ParticleRandom.h"
+#include "engine/physics2d/IPhysics2D.h"
 
 namespace
 {
@@ -94,6 +95,7 @@ void AppendChain(ParticleSystem& parent, const ParticleSystem& root, dynamic_arr
         }
         sub->SyncJobs(false);
         sub->SetScheduled(manager.frame, &root);
+        sub->PrepareSubEmitters();
         sub->StartInParentJob(manager.times.time);
         s_JobEntries.push_back(ParticleJobEntry{sub, DeltaTimeFor(*sub, manager.times)});
         path.push_back(sub);
@@ -140,10 +142,58 @@ void ParticleSystemSyncAll()
         manager.systems[i]->SyncJobs(false);
 }
 
+void ParticleSystemUpdateAllTransforms(bool notifyRenderer)
+{
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    for (ParticleSystem* system : manager.systems)
+    {
+        ParticleSystemState& state = system->GetState();
+        if (system->GetSimulationTransform() == kParticleTransformOwn && !state.resetEmitterVelocity && !state.transformChanged)
+            continue;
+        system->SyncJobs(false)->UpdateTransforms();
+        // The renderer's geometry rebuild is asked for here once the renderer exists.
+        if (notifyRenderer)
+            state.transformChanged = false;
+    }
+}
+
+void ParticleSystemFlushColliderContacts()
+{
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    dynamic_array<ParticleForce2D> forces2D(kMemTempAlloc);
+    for (ParticleSystem* system : manager.systems)
+    {
+        dynamic_array<ParticleColliderForce>& forces = system->GetState().colliderForces;
+        if (forces.empty())
+            continue;
+        // 3D forces go to the 3D physics module once it exists.
+        if (system->GetModules().collision.mode == 1)
+        {
+            if (IPhysics2D* physics = GetPhysicsManager2D())
+            {
+                forces2D.clear();
+                for (const ParticleColliderForce& force : forces)
+                    forces2D.push_back(ParticleForce2D{force.force, force.point, force.rigidbody});
+                physics->ApplyParticleForces(forces2D);
+            }
+        }
+        forces.clear();
+    }
+}
+
+void ParticleSystemCompleteUpdate()
+{
+    ParticleSystemUpdateAllTransforms(true);
+    ParticleSystemBeginUpdateAll(GetParticleFrameTimesFromTimeManager());
+    ParticleSystemFlushColliderContacts();
+    ParticleSystemEndUpdateAll();
+}
+
 void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
 {
     ParticleSystemManager& manager = GetParticleSystemManager();
     ++manager.frame;
+    ParticleSystemUpdateAllTransforms(true);
     for (size_t i = 0; i < manager.systems.size(); ++i)
     {
         ParticleSystem* system = manager.systems[i];
@@ -178,7 +228,9 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
     {
         ParticleSystem* root = roots[i];
         root->SetScheduled(manager.frame, root);
+        root->PrepareSubEmitters();
         root->UpdateTransforms();
+        root->RefreshRigidbodyVelocity();
         const size_t first = s_JobEntries.size();
         s_JobEntries.push_back(ParticleJobEntry{root, DeltaTimeFor(*root, times)});
         path.clear();
@@ -219,6 +271,7 @@ void ParticleSystemEndUpdateAll()
         }
         state.playState = kParticlePlayStateStopped;
         system->RemoveFromManager();
+        system->SetTransformInterest(false);
         const int32_t action = system->GetReadOnlyState().stopAction;
         GameObject* gameObject = system->GetGameObjectPtr();
         if (action == kStopActionNone || state.drivenByParent || state.isSubEmitter || !IsWorldPlaying() || gameObject == nullptr)

@@ -31,6 +31,22 @@ void SetParticleSystemSharedSeed(uint32_t seed);
 
 void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times);
 void ParticleSystemEndUpdateAll();
+// Hands the collider forces the frame's collisions gathered to the physics modules (2D or 3D by
+// each system's collision mode). Runs right after BeginUpdateAll.
+void ParticleSystemFlushColliderContacts();
+// Renderer refresh, BeginUpdateAll, FlushColliderContacts and EndUpdateAll at once: the engine
+// runs it (GlobalCallbacks::updateAllParticleSystems) when every system must be up to date
+// outside the loop.
+void ParticleSystemCompleteUpdate();
+// Recomputes the matrices of the listed systems whose transforms follow something that moves
+// on its own (a custom space) or that asked for it; notify also tells their renderers.
+void ParticleSystemUpdateAllTransforms(bool notifyRenderer);
+// The transform-change interest (position, rotation, scale) and the hierarchy-change interest
+// (with the callback that copies playOnAwake down) of playing systems; registered once.
+void RegisterParticleSystemTransformInterests();
+void UnregisterParticleSystemTransformInterests();
+// The renderer's bit of the transform-change interest; 0 before it is registered.
+uint64_t GetParticleSystemTRSInterestMask();
 // SyncJobs(false) of every listed system.
 void ParticleSystemSyncAll();
 // The frame clocks from the time manager.

@@ -5,24 +5,24 @@
 #include "engine/particles/CollisionModule.h"
 #include "engine/particles/ColorBySpeedModule.h"
 #include "engine/particles/ColorModule.h"
-#include "engine/particles/CustomDataModule.h"
 #include "engine/particles/EmissionModule.h"
 #include "engine/particles/ExternalForcesModule.h"
 #include "engine/particles/ForceModule.h"
-#include "engine/particles/InheritVelocityModule.h"
-#include "engine/particles/InitialModule.h"
 #include "engine/particles/LightsModule.h"
 #include "engine/particles/NoiseModule.h"
 #include "engine/particles/RotationBySpeedModule.h"
 #include "engine/particles/RotationModule.h"
 #include "engine/particles/ShapeModule.h"
 #include "engine/particles/SizeBySpeedModule.h"
-#include "engine/particles/SizeModule.h"
-#include "engine/particles/SubModule.h"
 #include "engine/particles/TrailModule.h"
 #include "engine/particles/TriggerModule.h"
-#include "engine/particles/UVModule.h"
 #include "engine/particles/VelocityModule.h"
+#include "engine/particles/modules/CustomDataModule.h"
+#include "engine/particles/modules/InheritVelocityModule.h"
+#include "engine/particles/modules/InitialModule.h"
+#include "engine/particles/modules/SizeModule.h"
+#include "engine/particles/modules/SubModule.h"
+#include "engine/particles/modules/UVModule.h"
 
 struct alignas(16) ParticleSystemModules
 {
@@ -64,6 +64,17 @@ struct alignas(16) ParticleSystemModules
         transfer.Transfer(lights, "LightsModule");
         transfer.Transfer(trail, "TrailModule");
         transfer.Transfer(customData, "CustomDataModule");
+        if constexpr (TransferFunction::kIsReading)
+        {
+            // The oldest initial modules held a constant inherited velocity of their own.
+            if (initial.inheritVelocity > 0.0f)
+            {
+                inheritVelocity.enabled = true;
+                inheritVelocity.m_Mode = kInheritVelocityInitial;
+                inheritVelocity.m_Curve.Reset(kMinMaxCurveScalar, initial.inheritVelocity);
+                initial.inheritVelocity = 0.0f;
+            }
+        }
     }
 
     InitialModule initial;

@@ -4,7 +4,10 @@
 #pragma once
 #include <cstdint>
 #include <limits>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/math/Matrix3x3.h"
 #include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/particles/EmissionModule.h"
 
@@ -15,9 +18,40 @@ enum ParticleSystemPlayState : int32_t
     kParticlePlayStatePaused = 2,
 };
 
+// Emission recorded by a procedural step and turned into particles in closed form at its end.
+struct ParticlePendingEmission
+{
+    // Time since the end of the emitting step (grows with each later step).
+    float age = 0.0f;
+    // The step's length and the emission spacing of its particles, as a particle emitted in the
+    // step would have had them (its share of the step is interval × (accumulator + k)).
+    float stepLength = 0.0f;
+    float interval = 0.0f;
+    float accumulator = 0.0f;
+    // Normalized loop times at the start and end of the step.
+    float startLoopTime = 0.0f;
+    float endLoopTime = 0.0f;
+    uint32_t count = 0;
+};
+
+// A push a particle gave a rigidbody, applied on the main thread (the body is named by ID: it
+// may be gone by then).
+struct ParticleColliderForce
+{
+    Vector3f force;
+    Vector3f point;
+    int32_t rigidbody = 0;
+};
+
 struct ParticleSystemState
 {
-    ParticleSystemState() { emitterMatrix.SetIdentity(); }
+    ParticleSystemState() : pendingEmissions(kMemParticles), colliderForces(kMemParticles)
+    {
+        emitterMatrix.SetIdentity();
+        simulationMatrix.SetIdentity();
+        inverseMatrix.SetIdentity();
+        emitterRotationMatrix.SetIdentity();
+    }
 
     float accumulatedTime = 0.0f;
     float startDelay = 0.0f;
@@ -37,9 +71,25 @@ struct ParticleSystemState
     double cullTime = 0.0;
     double stopTime = 0.0;
     uint32_t loopCount = 0;
+    // Emitter local-to-world (scaling mode applied), the simulation space's matrix and the
+    // emitter matrix's inverse (UpdateTransforms).
     Matrix4x4f emitterMatrix;
+    Matrix4x4f simulationMatrix;
+    Matrix4x4f inverseMatrix;
+    Quaternionf emitterRotation = Quaternionf::identity();
+    Matrix3x3f emitterRotationMatrix;
+    // The scale the shape is emitted with and the particles' own scale (what module spaces
+    // scale by), per scaling mode.
+    Vector3f emitterScale{1.0f, 1.0f, 1.0f};
+    Vector3f localScale{1.0f, 1.0f, 1.0f};
     Vector3f previousEmitterPosition;
     Vector3f emitterVelocity;
+    // The rigidbody the emitter moves with (useRigidbodyForVelocity): its reported velocity
+    // replaces its own displacement in the emitter velocity.
+    bool hasRigidbodyVelocity = false;
+    Vector3f rigidbodyVelocity;
+    Vector3f rigidbodyPosition;
+    Vector3f previousRigidbodyPosition;
     Vector3f boundsMin{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
     Vector3f boundsMax{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     float scriptSizeBound = 0.0f;
@@ -52,4 +102,8 @@ struct ParticleSystemState
     // numbers derive from them); both are set at restart.
     uint32_t particleSeed = 0;
     uint64_t emittedCount = 0;
+    dynamic_array<ParticlePendingEmission> pendingEmissions;
+    dynamic_array<ParticleColliderForce> colliderForces;
+    // Whether this system's transform interests are on.
+    bool transformInterest = false;
 };

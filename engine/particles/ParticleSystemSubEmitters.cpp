@@ -2,16 +2,21 @@
 // particles. Every walk over sub-emitter chains keeps the systems it is on, so a chain that comes
 // back to one of them (a cycle in the data) stops there instead of recursing for ever.
 #include <algorithm>
+#include <cmath>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/math/FloatMath.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleGradientKernels.h"
 #include "engine/particles/ParticleSystemManager.h"
 
 namespace
 {
 // The per-particle random offset of a sub-emitter's emit probability.
 constexpr uint32_t kSubEmitterProbabilityOffset = 1520730008u;
+// The per-particle random offset of a birth sub-emitter's start delay.
+constexpr uint32_t kSubEmitterDelayOffset = 884974490u;
 
 bool Contains(const dynamic_array<const ParticleSystem*>& path, const ParticleSystem* system)
 {
@@ -59,39 +64,247 @@ float ParticleSystem::GetMaxSubEmitterLifetime(float lifetime) const
     return MaxChainLifetime(*this, lifetime, path);
 }
 
-void ParticleSystem::SpawnFromParent(const Vector3f& position, size_t count)
+void ParticleSystem::PrepareSubEmitters()
+{
+    m_SubEmitterRecords.clear();
+    dynamic_array<SubEmitterOutput> outputs(kMemTempAlloc);
+    int32_t counts[kSubEmitterTypeCount];
+    m_Modules->sub.GetSubEmitters(this, outputs, counts);
+    for (const SubEmitterOutput& output : outputs)
+        m_SubEmitterRecords.push_back(ParticleSubEmitterRecord{output.system, output.type, output.properties, output.probability});
+    const int32_t births = std::min(counts[kSubEmitterBirth], 2);
+    if (births > 0 && m_Particles->accumulatorCount < births)
+        m_Particles->SetAccumulatorCount(births);
+}
+
+ManagedParticleRecord ParticleSystem::GetParentParticle(size_t index) const
+{
+    ManagedParticleRecord record;
+    m_Particles->ExportParticles(&record, 1, index);
+    return record;
+}
+
+void ParticleSystem::SpawnSubEmitters(int32_t category, size_t index, float startTime, float endTime, float extra)
+{
+    const ParticleSystemParticles& particles = *m_Particles;
+    for (const ParticleSubEmitterRecord& record : m_SubEmitterRecords)
+    {
+        if (record.type != category)
+            continue;
+        // The spawn's random state follows the particle, so a seeded run repeats.
+        RandomState random;
+        SeedParticleRandom(random, particles.randomSeed[index] + m_State->emission.random.x);
+        SpawnSubEmitterParticles(random, record, GetParentParticle(index), startTime, endTime, extra, nullptr);
+    }
+}
+
+void ParticleSystem::SpawnBirthSubEmitters(size_t first, size_t count, float h)
+{
+    // h < 0: the particles were just born, and the child's bursts at time 0 fire for them.
+    const bool newborn = h < 0.0f;
+    ParticleSystemParticles& particles = *m_Particles;
+    const size_t end = std::min(first + count, particles.GetParticleCount());
+    int32_t slot = 0;
+    for (const ParticleSubEmitterRecord& record : m_SubEmitterRecords)
+    {
+        if (record.type != kSubEmitterBirth)
+            continue;
+        const ParticleSystemReadOnlyState& child = record.system->GetReadOnlyState();
+        const float timeLimit = child.looping ? std::numeric_limits<float>::max() : child.lengthInSec;
+        for (size_t i = first; i < end; ++i)
+        {
+            const float inv = particles.invStartLifetime[i];
+            const float delay = child.startDelay.Evaluate(0.0f, ParticleRandom01(particles.randomSeed[i], kSubEmitterDelayOffset));
+            // Normalized age and seconds since the child's start delay, now and a step ago.
+            const float nNow = particles.agePercent[i] * 0.01f - inv * delay;
+            const float tNow = nNow / inv;
+            if (!(nNow >= 0.0f && tNow < timeLimit && nNow < 1.0f))
+                continue;
+            const float step = newborn ? particles.agePercent[i] * 0.01f / inv : h;
+            const float tPrev = ((particles.agePercent[i] - inv * step * 100.0f) * 0.01f - inv * delay) / inv;
+            // A span that starts inside the delay starts the child; every other one starts
+            // after the newborn span, so that bursts at 0 fire once.
+            const float from = newborn || tPrev < -0.000001f ? 0.0f : std::max(tPrev, 0.000001f);
+            const float to = newborn ? std::max(tNow, 0.000001f) : tNow;
+            // The first two birth sub-emitters keep their fractional particles per parent; the
+            // others take theirs from the elapsed time.
+            float fraction = 0.0f;
+            float* accumulator = &fraction;
+            if (slot < particles.accumulatorCount)
+                accumulator = &particles.accumulators[slot][i];
+            else
+            {
+                const ParticleSystemEmissionData& emission = record.system->GetModules().emission.GetData();
+                const Vector3f v(particles.velocity[0][i] + particles.animatedVelocity[0][i], particles.velocity[1][i] + particles.animatedVelocity[1][i],
+                                 particles.velocity[2][i] + particles.animatedVelocity[2][i]);
+                const float q = tNow * (emission.rateOverTime.GetScalar() + Magnitude(v) * emission.rateOverDistance.GetScalar());
+                fraction = q - std::floor(q);
+            }
+            RandomState random;
+            SeedParticleRandom(random, particles.randomSeed[i] + m_State->emission.random.x);
+            SpawnSubEmitterParticles(random, record, GetParentParticle(i), from, to, nNow, accumulator);
+        }
+        ++slot;
+    }
+}
+
+void ParticleSystem::SpawnSubEmitterParticles(RandomState& random, const ParticleSubEmitterRecord& record, const ManagedParticleRecord& parent,
+                                              float startTime, float endTime, float extra, float* accumulator)
+{
+    if (!(record.probability > 0.0f))
+        return;
+    if (record.probability < 1.0f && record.probability < ParticleRandom01(parent.randomSeed, kSubEmitterProbabilityOffset))
+        return;
+    ParticleSystem& child = *record.system;
+    // While jobs run, only a sub-emitter in this system's own job may be written.
+    if (child.m_JobPending && child.m_ScheduledRoot != m_ScheduledRoot)
+        return;
+
+    ParticleSpawnRequest request;
+    request.position = parent.position;
+    request.velocity = parent.velocity + parent.animatedVelocity;
+    if (m_ReadOnlyState->moveWithTransform != kSimulationSpaceWorld)
+    {
+        request.position = m_State->emitterMatrix.MultiplyPoint3(request.position);
+        request.velocity = m_State->emitterMatrix.MultiplyVector3(request.velocity);
+    }
+    ApplyInheritedProperties(request, record.properties, parent, extra);
+
+    const ParticleSystemEmissionData& emission = child.GetModules().emission.GetData();
+    const float length = child.GetReadOnlyState().lengthInSec;
+    EmissionState state;
+    state.random = random;
+    state.accumulator = accumulator != nullptr ? *accumulator : 0.0f;
+    uint64_t distanceCount = 0;
+    uint64_t timeCount = 0;
+    if (record.type == kSubEmitterBirth)
+    {
+        if (emission.rateOverDistance.GetScalar() > 0.0f)
+            distanceCount = EmissionModule::ComputeDistanceCount(state, emission, request.velocity, std::fmod(endTime, length),
+                                                                 endTime - startTime, length);
+        EmissionState distanceState = state;
+        uint64_t rate = 0;
+        const bool looping = child.GetReadOnlyState().looping;
+        const float from = looping ? std::fmod(startTime, length) : std::min(startTime, length);
+        const float to = looping ? (endTime - startTime >= length ? length : std::fmod(endTime, length)) : std::min(endTime, length);
+        const int64_t n = EmissionModule::ComputeRateAndBurstCount(state, rate, emission, from, to, length);
+        timeCount = uint64_t(std::max<int64_t>(n, 0));
+        if (accumulator != nullptr)
+            *accumulator = state.accumulator;
+        if (distanceCount > 0)
+            child.SpawnFromParent(request, distanceState, distanceCount);
+    }
+    else if (emission.m_BurstCount > 0)
+        timeCount = uint64_t(std::max(EmissionModule::ComputeBurstCount(state, emission.bursts[0], 0.0f), 0));
+    if (timeCount > 0)
+        child.SpawnFromParent(request, state, timeCount);
+}
+
+void ParticleSystem::ApplyInheritedProperties(ParticleSpawnRequest& request, int32_t properties, const ManagedParticleRecord& parent,
+                                              float extra) const
+{
+    const float agePercent = parent.startLifetime > 0.0f ? (1.0f - parent.remainingLifetime / parent.startLifetime) * 100.0f : 100.0f;
+    const float t = Clamp01(agePercent * 0.01f);
+    if ((properties & kInheritColor) != 0)
+    {
+        ColorRGBA32 color = parent.color;
+        if (m_Modules->color.enabled)
+        {
+            const ColorRGBA32 factor = m_Modules->color.gradient.Evaluate(t, ParticleRandom01(parent.randomSeed, kColorRandomOffset));
+            color = ColorRGBA32(MultiplyColorChannel(color.r, factor.r), MultiplyColorChannel(color.g, factor.g),
+                                MultiplyColorChannel(color.b, factor.b), MultiplyColorChannel(color.a, factor.a));
+        }
+        request.color = color;
+    }
+    if ((properties & kInheritSize) != 0)
+    {
+        Vector3f size = parent.size;
+        if ((parent.flags & ManagedParticleRecord::kSize3D) == 0)
+            size.y = size.z = size.x;
+        if (m_Modules->size.enabled)
+        {
+            float values[3] = {size.x, size.y, size.z};
+            m_Modules->size.EvaluateForParticle(parent, true, values);
+            size = Vector3f(values[0], values[1], values[2]);
+            if ((parent.flags & ManagedParticleRecord::kSize3D) == 0)
+                size.y = size.z = size.x;
+        }
+        request.size = size;
+    }
+    if ((properties & kInheritRotation) != 0)
+    {
+        request.rotation = parent.rotation;
+        request.rotationAxis = parent.rotationAxis;
+    }
+    if ((properties & kInheritLifetime) != 0)
+        request.lifetime = parent.remainingLifetime;
+    if ((properties & kInheritDuration) != 0)
+        request.extra = extra;
+    request.properties = properties;
+}
+
+void ParticleSystem::SpawnFromParent(const ParticleSpawnRequest& request, EmissionState& emission, uint64_t count)
 {
     if (count == 0)
         return;
-    m_State->nonProceduralEvent = true;
-    m_State->isSubEmitter = true;
-    m_HasSpawnOrigin = true;
-    m_SpawnOrigin = position;
-    Emit(count, m_State->loopTime, 0.0f, 0.0f);
-    m_HasSpawnOrigin = false;
+    ParticleSystemState& state = *m_State;
+    state.nonProceduralEvent = true;
+    state.isSubEmitter = true;
+    // Spawned particles start at the parent particle, leaving along its direction of travel,
+    // with what they inherit as the start values' overrides.
+    m_Spawn = &request;
+    StartValueOverrides overrides;
+    if ((request.properties & kInheritColor) != 0)
+        overrides.colorTint = request.color;
+    if ((request.properties & kInheritSize) != 0)
+        for (int c = 0; c < 3; ++c)
+            overrides.sizeMultiplier[c] = request.size[c];
+    if ((request.properties & kInheritRotation) != 0)
+        for (int c = 0; c < 3; ++c)
+        {
+            overrides.rotationOffset[c] = request.rotation[c];
+            overrides.axis[c] = request.rotationAxis[c];
+        }
+    if ((request.properties & kInheritLifetime) != 0)
+        overrides.lifetimeMultiplier = request.lifetime;
+    InitialModule& initial = m_Modules->initial;
+    initial.SetOverrides(overrides);
+    PrepareParticleAttributes();
+    const EmissionState own = state.emission;
+    state.emission.interval = emission.interval;
+    state.emission.accumulator = 0.0f;
+    Emit(count, state.loopTime, 0.0f, 0.0f);
+    emission.interval = state.emission.interval;
+    state.emission = own;
+    initial.SetOverrides(StartValueOverrides());
+    m_Spawn = nullptr;
 }
 
-void ParticleSystem::SpawnDeathSubEmitters(size_t index)
+void ParticleSystem::TriggerSubEmitter(int32_t subEmitterIndex, const ManagedParticleRecord* particles, size_t count)
 {
-    const ParticleSystemParticles& particles = *m_Particles;
-    const Vector3f position(particles.position[0][index], particles.position[1][index], particles.position[2][index]);
-    const float r = ParticleRandom01(particles.randomSeed[index], kSubEmitterProbabilityOffset);
-    for (const SubEmitterEntry& entry : m_Modules->sub.subEmitters)
+    const dynamic_array<SubEmitterEntry>& entries = m_Modules->sub.subEmitters;
+    if (!m_Modules->sub.enabled || subEmitterIndex < 0 || size_t(subEmitterIndex) >= entries.size())
+        return;
+    const SubEmitterEntry& entry = entries[size_t(subEmitterIndex)];
+    ParticleSystem* sub = ObjectCast<ParticleSystem>(ResolveInstanceID(entry.system));
+    if (sub == nullptr || sub == this)
+        return;
+    sub->SyncJobs(false)->StartAsSubEmitter();
+    // Manual spawns use the first burst, as every event but birth does.
+    const ParticleSubEmitterRecord record{sub, kSubEmitterManual, entry.properties, entry.probability};
+    dynamic_array<ManagedParticleRecord> all(kMemTempAlloc);
+    if (particles == nullptr)
     {
-        if (entry.type != kSubEmitterDeath || (entry.probability < 1.0f && !(r < entry.probability)))
-            continue;
-        ParticleSystem* sub = ObjectCast<ParticleSystem>(ResolveInstanceID(entry.system));
-        if (sub == nullptr || sub == this)
-            continue;
-        // While jobs run, only a sub-emitter in this system's own job may be written.
-        if (sub->m_JobPending && sub->m_ScheduledRoot != m_ScheduledRoot)
-            continue;
-        // A death spawns the sub-emitter's first burst.
-        const ParticleSystemEmissionData& emission = sub->GetModules().emission.GetData();
-        if (emission.m_BurstCount == 0)
-            continue;
-        const int32_t count = EmissionModule::ComputeBurstCount(sub->GetState().emission, emission.bursts[0], 0.0f);
-        sub->SpawnFromParent(position, size_t(std::max(count, 0)));
+        all.resize_uninitialized(GetParticleCount());
+        m_Particles->ExportParticles(all.data(), all.size(), 0);
+        particles = all.data();
+        count = all.size();
+    }
+    for (size_t i = 0; i < count; ++i)
+    {
+        RandomState random;
+        SeedParticleRandom(random, particles[i].randomSeed + m_State->emission.random.x);
+        SpawnSubEmitterParticles(random, record, particles[i], 0.0f, 0.0f, 1.0f, nullptr);
     }
 }
 
@@ -107,6 +320,8 @@ void ParticleSystem::StartInParentJob(double time)
         AddToManager();
     }
     UpdateTransforms();
+    RefreshRigidbodyVelocity();
+    SetTransformInterest(true);
     state.stopEmitting = true;
     state.stopTime = time;
 }

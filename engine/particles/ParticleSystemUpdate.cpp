@@ -10,11 +10,6 @@
 
 namespace
 {
-// Per-property offsets of the start values' random numbers.
-constexpr uint32_t kLifetimeRandomOffset = 0x1F7A3B52u;
-constexpr uint32_t kSpeedRandomOffset = 0x5C2E91A7u;
-constexpr uint32_t kSizeRandomOffset = 0x2B6D4F19u;
-
 // Ring buffer mode 1: particles never die of age.
 constexpr float kRingBufferAgeCap = 99.99999f;
 } // namespace
@@ -59,9 +54,41 @@ void ParticleSystem::ComputeStartDelay()
     m_State->startDelay = std::max(m_ReadOnlyState->startDelay.Evaluate(0.0f, r), 0.0f);
 }
 
+void ParticleSystem::SetStartDelay(float seconds)
+{
+    m_ReadOnlyState->startDelay.SetScalar(seconds);
+    m_ReadOnlyState->startDelay.UpdateOptimizedCurves();
+    ComputeStartDelay();
+}
+
+void ParticleSystem::SetSimulationSpeed(float speed)
+{
+    m_ReadOnlyState->simulationSpeed = !(speed >= 0.0f) ? 0.0f : std::min(speed, 100.0f);
+}
+
+void ParticleSystem::SetRandomSeed(uint32_t seed)
+{
+    m_ReadOnlyState->randomSeed = seed;
+    m_ReadOnlyState->autoRandomSeed = false;
+}
+
+void ParticleSystem::SetCustomSimulationSpace(InstanceID transform)
+{
+    m_ReadOnlyState->moveWithCustomTransform = PPtr<Transform>::FromInstanceID(transform);
+}
+
+void ParticleSystem::GetTextureSheetTiles(int32_t& tilesX, int32_t& tilesY) const
+{
+    const UVModule& uv = m_Modules->uv;
+    tilesX = uv.enabled ? uv.tilesX : 1;
+    tilesY = uv.enabled ? uv.tilesY : 1;
+}
+
 void ParticleSystem::UpdateWithTime(uint32_t flags, float time)
 {
     UpdateTransforms();
+    RefreshRigidbodyVelocity();
+    PrepareSubEmitters();
     const float dt = m_State->playState == kParticlePlayStatePlaying ? time : 0.0f;
     Update(dt, flags, GetParticleSystemManager().times);
     FinishFrame();
@@ -79,8 +106,17 @@ void ParticleSystem::Update(float deltaTime, uint32_t flags, const ParticleFrame
         state.resetEmitterVelocity = false;
     }
     if (deltaTime > 0.0001f)
-        state.emitterVelocity = (current - state.previousEmitterPosition) * (1.0f / deltaTime);
+    {
+        Vector3f travel = current - state.previousEmitterPosition;
+        // The rigidbody's own displacement is replaced by the velocity it reports.
+        if (state.hasRigidbodyVelocity)
+            travel = travel - (state.rigidbodyPosition - state.previousRigidbodyPosition);
+        state.emitterVelocity = travel * (1.0f / deltaTime);
+        if (state.hasRigidbodyVelocity)
+            state.emitterVelocity = state.emitterVelocity + state.rigidbodyVelocity;
+    }
     m_Particles->collisionEvents.clear();
+    PrepareParticleAttributes();
 
     const float dt = deltaTime * std::max(settings.simulationSpeed, 0.0f);
     const float step = GetStepSize((flags & kParticleStepFixed) != 0, settings.useUnscaledTime, dt, times);
@@ -99,6 +135,9 @@ void ParticleSystem::Update(float deltaTime, uint32_t flags, const ParticleFrame
             Emit(n, loopEnd, dt, 0.0f);
     }
     StepTime(flags, step);
+    if ((flags & kParticleStepProcedural) != 0)
+        ProceduralUpdate();
+    UpdateSizeModules();
     UpdateBounds();
 }
 
@@ -107,6 +146,7 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
     ParticleSystemState& state = *m_State;
     const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
     const bool fixed = (flags & kParticleStepFixed) != 0;
+    const bool procedural = (flags & kParticleStepProcedural) != 0;
     const float length = settings.lengthInSec;
     float a = state.accumulatedTime;
     float h = step;
@@ -133,7 +173,17 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
         if (!settings.looping && after >= length && !state.stopEmitting)
             Stop(1);
 
-        AgeParticles(h);
+        if (procedural)
+        {
+            for (ParticlePendingEmission& batch : state.pendingEmissions)
+                batch.age += h;
+        }
+        else
+        {
+            AgeParticles(h);
+            if (m_Modules->sub.enabled)
+                SpawnBirthSubEmitters(0, m_Particles->GetParticleCount(), h);
+        }
 
         if (!state.stopEmitting)
         {
@@ -145,7 +195,9 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
                 uint64_t rate = 0;
                 const int64_t n = EmissionModule::ComputeRateAndBurstCount(state.emission, rate, m_Modules->emission.GetData(),
                                                                            before + (wrapped ? 0.000001f : 0.0f), after, length);
-                if (n > 0)
+                if (n > 0 && procedural)
+                    AddPendingEmission(uint64_t(n), after, p);
+                else if (n > 0)
                     Emit(uint64_t(n), after, p, std::max(a / h - 1.0f, 0.0f));
             }
         }
@@ -154,11 +206,56 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
     } while (a >= (fixed ? h : 0.000001f));
 }
 
+Vector3f ParticleSystem::GetGravity() const
+{
+    const Vector3f gravity = m_Modules->initial.GetGravity();
+    if (m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld)
+        return gravity;
+    return m_State->inverseMatrix.MultiplyVector3(gravity);
+}
+
+void ParticleSystem::PrepareParticleAttributes()
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    const ParticleSystemModules& modules = *m_Modules;
+    if (modules.size.enabled && !particles.usesCurrentSize)
+        particles.AddCurrentSize();
+    if (modules.inheritVelocity.NeedsBirthVelocity() && !particles.usesInheritedVelocity)
+        particles.AddInheritedVelocity();
+    if (modules.customData.enabled)
+        for (int stream = 0; stream < 2; ++stream)
+            if (modules.customData.mode[stream] != kCustomDataOff && !particles.usesCustomData[stream])
+                particles.AddCustomData(stream);
+}
+
+void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity)
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    const ParticleSystemModules& modules = *m_Modules;
+    // The initial module first: gravity, and the per-step values cleared for the others.
+    modules.initial.Update(particles, from, to, h, systemTime, gravity, false);
+    if (modules.inheritVelocity.enabled)
+        modules.inheritVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to);
+    if (modules.customData.enabled)
+        modules.customData.Update(particles, from, to);
+}
+
+void ParticleSystem::UpdateSizeModules()
+{
+    const SizeModule& size = m_Modules->size;
+    if (!size.enabled)
+        return;
+    ParticleSystemParticles& particles = *m_Particles;
+    if (!particles.usesCurrentSize)
+        particles.AddCurrentSize();
+    size.Update(particles, 0, particles.GetParticleCount());
+}
+
 void ParticleSystem::KillParticle(size_t index)
 {
     ParticleSystemParticles& particles = *m_Particles;
     if (m_Modules->sub.enabled)
-        SpawnDeathSubEmitters(index);
+        SpawnSubEmitters(kSubEmitterDeath, index, 0.0f, 0.0f, 1.0f);
     const size_t last = particles.GetParticleCount() - 1;
     if (index != last)
         particles.CopyParticle(index, last);
@@ -175,15 +272,34 @@ void ParticleSystem::AgeParticles(float h)
     const float loopEnd = settings.ringBufferLoopRange.y * 100.0f;
     const float loopBack = (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x) * 100.0f;
     const size_t count = particles.GetParticleCount();
-    for (size_t i = 0; i < count; ++i)
+    UpdateVelocityStage(0, count, h, m_State->loopTime / settings.lengthInSec, GetGravity());
+    float* age = particles.agePercent.data();
+    const float* inv = particles.invStartLifetime.data();
+    const float step = h * 100.0f;
+    // Ring mode 2 sets the first slots' ages back, before the cap.
+    const size_t looped = ringMode == 2 ? std::min(count, limit) : 0;
+    for (size_t i = 0; i < looped; ++i)
     {
-        float age = particles.agePercent[i] + h * 100.0f * particles.invStartLifetime[i];
-        if (ringMode == 2 && i < limit && age >= loopEnd)
-            age -= loopBack;
-        particles.agePercent[i] = std::min(age, cap);
-        float speed = particles.usesSpeedModifier ? particles.speedModifier[i] : 1.0f;
-        for (int c = 0; c < 3; ++c)
-            particles.position[c][i] += (particles.velocity[c][i] + particles.animatedVelocity[c][i]) * h * speed;
+        const float a = age[i] + step * inv[i];
+        age[i] = std::min(a >= loopEnd ? a - loopBack : a, cap);
+    }
+    for (size_t i = looped; i < count; ++i)
+        age[i] = std::min(age[i] + step * inv[i], cap);
+    // One array at a time, so each loop stays a straight run over memory.
+    for (int c = 0; c < 3; ++c)
+    {
+        float* position = particles.position[c].data();
+        const float* velocity = particles.velocity[c].data();
+        const float* animated = particles.animatedVelocity[c].data();
+        if (particles.usesSpeedModifier)
+        {
+            const float* speed = particles.speedModifier.data();
+            for (size_t i = 0; i < count; ++i)
+                position[i] += (velocity[i] + animated[i]) * h * speed[i];
+        }
+        else
+            for (size_t i = 0; i < count; ++i)
+                position[i] += (velocity[i] + animated[i]) * h;
     }
     if (ringMode != 1)
     {
@@ -260,9 +376,22 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     const float end = loopTime / length;
     const float start = (loopTime - stepLength) / length;
     const bool local = settings.moveWithTransform == kSimulationSpaceLocal;
-    const Vector3f origin = m_HasSpawnOrigin ? m_SpawnOrigin : (local ? Vector3f(0, 0, 0) : state.emitterMatrix.GetPosition());
+    Vector3f origin = local ? Vector3f(0, 0, 0) : state.emitterMatrix.GetPosition();
+    // Until the shape module places particles, they leave the emitter along its z axis, and a
+    // spawned particle along its parent's direction of travel.
+    Vector3f direction(0.0f, 0.0f, 1.0f);
+    if (m_Spawn != nullptr)
+    {
+        origin = local ? state.inverseMatrix.MultiplyPoint3(m_Spawn->position) : m_Spawn->position;
+        const float speed = Magnitude(m_Spawn->velocity);
+        if (speed >= 0.00001f)
+            direction = (local ? state.inverseMatrix.MultiplyVector3(m_Spawn->velocity) : m_Spawn->velocity) * (1.0f / speed);
+        direction = NormalizeSafe(direction, Vector3f(0.0f, 0.0f, 1.0f));
+    }
     const Vector3f emitterVelocity = local ? Vector3f(0, 0, 0) : state.emitterVelocity;
     const float speedScale = settings.simulationSpeed > 0.0f ? stepLength / settings.simulationSpeed : 0.0f;
+    const Vector3f gravity = GetGravity();
+    const float systemTime = state.loopTime / length;
     for (size_t k = 0; k < count; ++k)
     {
         const size_t i = first + k;
@@ -270,31 +399,22 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         const float tau = stepLength * share;
         const float birth = Clamp01(start + share * (end - start));
         const uint32_t seed = ParticleSeedAt(state.particleSeed, state.emittedCount++);
-        particles.randomSeed[i] = seed;
-        const float lifetime = initial.startLifetime.Evaluate(birth, ParticleRandom01(seed, kLifetimeRandomOffset));
-        particles.invStartLifetime[i] = 1.0f / lifetime;
-        particles.agePercent[i] = 0.0f;
-        const float speed = initial.startSpeed.Evaluate(birth, ParticleRandom01(seed, kSpeedRandomOffset));
-        const float size = initial.startSize.Evaluate(birth, ParticleRandom01(seed, kSizeRandomOffset));
-        // Until the shape module places particles, they leave the emitter along its z axis.
-        const Vector3f velocity(0.0f, 0.0f, speed);
+        initial.Start(particles, i, seed, birth);
+        const float speed = initial.startSpeed.Evaluate(initial.GetCurveTime(birth), ParticleRandom01(seed, kStartSpeedRandomOffset));
         for (int c = 0; c < 3; ++c)
-        {
-            particles.velocity[c][i] = velocity[c];
-            particles.animatedVelocity[c][i] = 0.0f;
-            if (c == 0 || particles.uses3DSize)
-                particles.size[c][i] = size;
-            if (c == 2 || particles.uses3DRotation)
-            {
-                particles.rotation[c][i] = 0.0f;
-                if (particles.usesAngularVelocity)
-                    particles.angularVelocity[c][i] = 0.0f;
-            }
-            particles.position[c][i] = origin[c] - speedScale * (delayFraction + share) * emitterVelocity[c] + velocity[c] * tau;
-        }
-        particles.color[i] = ColorRGBA32(255, 255, 255, 255);
+            particles.velocity[c][i] = direction[c] * speed;
+        // The new particle's share of the step: its first velocity stage, then its move.
+        if (m_Modules->inheritVelocity.enabled)
+            m_Modules->inheritVelocity.Start(particles, i, emitterVelocity);
+        UpdateVelocityStage(i, i + 1, tau, systemTime, gravity);
+        for (int c = 0; c < 3; ++c)
+            particles.position[c][i] = origin[c] - speedScale * (delayFraction + share) * emitterVelocity[c] + particles.velocity[c][i] * tau;
+        if (m_EmitParams != nullptr)
+            ApplyEmitParams(i);
         particles.agePercent[i] = std::min(tau * 100.0f * particles.invStartLifetime[i], kParticleDeadAgePercent);
     }
+    if (m_Modules->sub.enabled)
+        SpawnBirthSubEmitters(first, count, -1.0f);
     for (size_t i = first; i < particles.GetParticleCount();)
     {
         if (particles.agePercent[i] > 100.0f)
@@ -328,22 +448,4 @@ void ParticleSystem::ApplyRingBuffer(size_t previousCount)
         cursor = int32_t((size_t(cursor) + 1) % limit);
     }
     particles.Resize(limit);
-}
-
-void ParticleSystem::UpdateBounds()
-{
-    ParticleSystemState& state = *m_State;
-    const float inf = std::numeric_limits<float>::infinity();
-    state.boundsMin = Vector3f(inf, inf, inf);
-    state.boundsMax = Vector3f(-inf, -inf, -inf);
-    const ParticleSystemParticles& particles = *m_Particles;
-    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
-    {
-        const float extent = std::max(particles.size[0][i], state.scriptSizeBound) * 0.5f;
-        for (int c = 0; c < 3; ++c)
-        {
-            state.boundsMin[c] = std::min(state.boundsMin[c], particles.position[c][i] - extent);
-            state.boundsMax[c] = std::max(state.boundsMax[c], particles.position[c][i] + extent);
-        }
-    }
 }

@@ -1,10 +1,12 @@
 #include "engine/particles/ParticlesModule.h"
 #include "engine/core/memory/Memory.h"
 #include <cstring>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/random/RandomState.h"
 #include "engine/objects/ComponentRequirements.h"
 #include "engine/particles/ParticleSystemManager.h"
+#include "engine/particles/modules/ParticlePropertyBindings.h"
 
 namespace
 {
@@ -19,6 +21,7 @@ public:
 
 ParticlesModule* s_Module = nullptr;
 ParticleForceFieldList* s_ForceFields = nullptr;
+ParticleSystemPropertyBinding* s_PropertyBinding = nullptr;
 const ModuleRequiredComponents kParticleSystemModule = {nullptr, 0};
 
 const char* const kBeginStepName = "PreLateUpdate/ParticleSystemBeginUpdateAll";
@@ -27,6 +30,7 @@ const char* const kEndStepName = "PostLateUpdate/ParticleSystemEndUpdateAll";
 void BeginUpdateAllStep()
 {
     ParticleSystemBeginUpdateAll(GetParticleFrameTimesFromTimeManager());
+    ParticleSystemFlushColliderContacts();
 }
 
 void SetStep(const char* name, PlayerLoopStepTable::NativeStepFunction function)
@@ -51,10 +55,16 @@ void InitializeParticleSystemModule()
         return;
     s_Module = REDER_NEW(ParticlesModule, kMemParticles)();
     s_ForceFields = REDER_NEW(ParticleForceFieldList, kMemParticles)(kMemParticles);
+    // The animation module binds particle curves through it once it asks.
+    s_PropertyBinding = REDER_NEW(ParticleSystemPropertyBinding, kMemParticles)();
     SetParticleSystemInterface(s_Module);
     SeedRandomState(GetParticleSystemManager().random);
     SetStep(kBeginStepName, &BeginUpdateAllStep);
     SetStep(kEndStepName, &ParticleSystemEndUpdateAll);
+    RegisterParticleSystemTransformInterests();
+    CallbackArray<>& completeUpdate = GetGlobalCallbacks().updateAllParticleSystems;
+    if (!completeUpdate.IsRegistered(&ParticleSystemCompleteUpdate))
+        completeUpdate.RegisterCallback(&ParticleSystemCompleteUpdate);
 }
 
 void CleanupParticleSystemModule()
@@ -64,6 +74,10 @@ void CleanupParticleSystemModule()
     SetParticleSystemInterface(nullptr);
     SetStep(kBeginStepName, nullptr);
     SetStep(kEndStepName, nullptr);
+    GetGlobalCallbacks().updateAllParticleSystems.UnregisterCallback(&ParticleSystemCompleteUpdate);
+    UnregisterParticleSystemTransformInterests();
+    REDER_DELETE(s_PropertyBinding, kMemParticles);
+    s_PropertyBinding = nullptr;
     REDER_DELETE(s_ForceFields, kMemParticles);
     REDER_DELETE(s_Module, kMemParticles);
     s_ForceFields = nullptr;
@@ -73,5 +87,10 @@ void CleanupParticleSystemModule()
 ParticleForceFieldList* GetParticleForceFields()
 {
     return s_ForceFields;
+}
+
+ParticleSystemPropertyBinding* GetParticleSystemPropertyBinding()
+{
+    return s_PropertyBinding;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/objects/ModuleInterfaces.h"
 
 class Object;
+class ParticleSystemPropertyBinding;
 
 class IParticleSystem
 {
@@ -27,3 +28,5 @@ void InitializeParticleSystemModule();
 void CleanupParticleSystemModule();
 // The force-field list; null outside the module's lifetime.
 ParticleForceFieldList* GetParticleForceFields();
+// The animatable particle properties; null outside the module's lifetime.
+ParticleSystemPropertyBinding* GetParticleSystemPropertyBinding();

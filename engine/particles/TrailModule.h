@@ -13,7 +13,17 @@ public:
         Reset();
     }
 
-    void Reset() override { enabled = false; }
+    void Reset() override
+    {
+        enabled = false;
+        ratio = 1.0f;
+        minVertexDistance = 0.2f;
+        dieWithParticles = true;
+        sizeAffectsWidth = true;
+        sizeAffectsLifetime = false;
+        inheritParticleColor = true;
+        shadowBias = 0.5f;
+    }
 
     static const char* GetTypeString() { return "TrailModule"; }
     template<class TransferFunction>
@@ -26,4 +36,12 @@ public:
     MinMaxGradient colorOverLifetime;
     MinMaxCurve widthOverTrail;
     MinMaxGradient colorOverTrail;
+    // In memory only until the module's settings are stored (the animation bindings reach them).
+    float ratio = 1.0f;
+    float minVertexDistance = 0.2f;
+    bool dieWithParticles = true;
+    bool sizeAffectsWidth = true;
+    bool sizeAffectsLifetime = false;
+    bool inheritParticleColor = true;
+    float shadowBias = 0.5f;
 };

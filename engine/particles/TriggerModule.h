@@ -12,7 +12,11 @@ public:
         Reset();
     }
 
-    void Reset() override { enabled = false; }
+    void Reset() override
+    {
+        enabled = false;
+        radiusScale = 1.0f;
+    }
 
     static const char* GetTypeString() { return "TriggerModule"; }
     template<class TransferFunction>
@@ -20,4 +24,7 @@ public:
     {
         ParticleSystemModule::Transfer(transfer);
     }
+
+    // In memory only until the module's settings are stored (the animation bindings reach it).
+    float radiusScale = 1.0f;
 };

@@ -48,4 +48,13 @@ public:
                                          dynamic_array<ParticleForce2D>& forces) = 0;
     virtual void TestParticleTriggers(ParticleTriggerPacket2D* packets, int32_t packetCount, Collider2D* const* colliders, int32_t colliderCount) = 0;
     virtual void ApplyParticleForces(const dynamic_array<ParticleForce2D>& forces) = 0;
+    // The particle system's emitter velocity: the Rigidbody2D on the GameObject or its parents,
+    // its velocity and its world position; false without one.
+    virtual bool GetAttachedRigidbodyVelocity(const GameObject& gameObject, Vector2f& velocity, Vector3f& position)
+    {
+        static_cast<void>(gameObject);
+        static_cast<void>(velocity);
+        static_cast<void>(position);
+        return false;
+    }
 };

@@ -7,6 +7,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectQueries.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ModuleInterfaces.h"
@@ -295,6 +296,17 @@ Vector2f PhysicsManager2D::GetRigidbodyVelocity(const Rigidbody2D& rigidbody)
     if (mutableBody.GetInterpolation().linearVelocitySaved)
         return mutableBody.GetInterpolation().savedLinearVelocity;
     return Vector2f(body->linearVelocity.x, body->linearVelocity.y);
+}
+
+bool PhysicsManager2D::GetAttachedRigidbodyVelocity(const GameObject& gameObject, Vector2f& velocity, Vector3f& position)
+{
+    const Rigidbody2D* body = static_cast<const Rigidbody2D*>(GetComponentInParent(gameObject, TypeOf<Rigidbody2D>()));
+    if (body == nullptr)
+        return false;
+    velocity = GetRigidbodyVelocity(*body);
+    Transform* transform = body->GetGameObjectPtr() != nullptr ? body->GetGameObjectPtr()->QueryComponent<Transform>() : nullptr;
+    position = transform != nullptr ? transform->GetLocalToWorldMatrix().GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+    return true;
 }
 
 bool PhysicsManager2D::IsRigidbodyKinematic(const Rigidbody2D& body)

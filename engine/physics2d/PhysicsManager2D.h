@@ -30,6 +30,7 @@ public:
     void InterpolatePoses() override;
     Vector2f GetRigidbodyVelocity(const Rigidbody2D& body) override;
     bool IsRigidbodyKinematic(const Rigidbody2D& body) override;
+    bool GetAttachedRigidbodyVelocity(const GameObject& gameObject, Vector2f& velocity, Vector3f& position) override;
     void AutoSyncTransforms() override;
     void SetAutoSyncTransforms(bool on) override;
     bool GetAutoSyncTransforms() override;

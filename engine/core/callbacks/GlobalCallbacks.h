@@ -45,6 +45,9 @@ struct GlobalCallbacks
     CallbackArray<> audioConfigurationChanged;
     // Play mode ends (an editor event; the player never raises it).
     CallbackArray<> exitPlayMode;
+    // Brings every particle system up to date outside the player loop (the particle module
+    // registers its complete update here).
+    CallbackArray<> updateAllParticleSystems;
     // Log listeners: every printed record with its type and whether the main thread logged it.
     // Invoked from any thread, one thread at a time (the log system serialises it).
     CallbackArray<const LogRecord&, LogType, bool> logMessage;

@@ -1,0 +1,233 @@
+// The work of a frame that does not advance particles one sub-step at a time: procedural
+// emission evaluated in closed form at the end of the steps, the bounding box, measured from the
+// particles or, for a procedural system, from its settings alone, and the colours the renderer
+// draws.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include "engine/core/math/FloatMath.h"
+#include "engine/particles/ParticleGradientKernels.h"
+#include "engine/particles/ParticleSystem.h"
+
+namespace
+{
+// Ring buffer mode 1: particles never die of age.
+constexpr float kRingBufferAgeCap = 99.99999f;
+
+// The smallest and largest value a curve can give over its whole range.
+std::pair<float, float> ValueRange(const MinMaxCurve& curve)
+{
+    const float scalar = curve.GetScalar();
+    if (curve.GetMode() == kMinMaxCurveScalar)
+        return {scalar, scalar};
+    if (curve.GetMode() == kMinMaxCurveTwoScalars)
+        return {std::min(curve.GetMinScalar(), scalar), std::max(curve.GetMinScalar(), scalar)};
+    std::pair<float, float> range(std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity());
+    for (const AnimationCurve* c : {curve.GetMaxCurve(), curve.GetMinCurve()})
+        if (c != nullptr)
+            range = CurveValueRange(*c, range);
+    if (range.first > range.second)
+        return {0.0f, 0.0f};
+    const float a = range.first * scalar, b = range.second * scalar;
+    return {std::min(a, b), std::max(a, b)};
+}
+
+// Grows [lo, hi] on each axis by the displacement range [dLo, dHi].
+void Extend(Vector3f& lo, Vector3f& hi, const Vector3f& dLo, const Vector3f& dHi)
+{
+    for (int c = 0; c < 3; ++c)
+    {
+        lo[c] += std::min(dLo[c], 0.0f);
+        hi[c] += std::max(dHi[c], 0.0f);
+    }
+}
+} // namespace
+
+void ParticleSystem::AddPendingEmission(uint64_t count, float loopTime, float stepLength)
+{
+    ParticleSystemState& state = *m_State;
+    if (m_ReadOnlyState->ringBufferMode == 0)
+    {
+        uint64_t pending = m_Particles->GetParticleCount();
+        for (const ParticlePendingEmission& batch : state.pendingEmissions)
+            pending += batch.count;
+        const uint64_t limit = uint64_t(std::max(m_Modules->initial.maxNumParticles, 0));
+        count = pending >= limit ? 0 : std::min(count, limit - pending);
+    }
+    else
+        count = std::min<uint64_t>(count, uint64_t(kMaxReservedParticles));
+    if (count == 0)
+        return;
+    const float length = m_ReadOnlyState->lengthInSec;
+    ParticlePendingEmission batch;
+    batch.stepLength = stepLength;
+    batch.interval = state.emission.interval;
+    batch.accumulator = state.emission.accumulator;
+    batch.startLoopTime = (loopTime - stepLength) / length;
+    batch.endLoopTime = loopTime / length;
+    batch.count = uint32_t(count);
+    state.pendingEmissions.push_back(batch);
+}
+
+void ParticleSystem::ProceduralUpdate()
+{
+    ParticleSystemState& state = *m_State;
+    if (state.pendingEmissions.empty())
+        return;
+    ParticleSystemParticles& particles = *m_Particles;
+    size_t total = 0;
+    for (const ParticlePendingEmission& batch : state.pendingEmissions)
+        total += batch.count;
+    const size_t first = particles.GetParticleCount();
+    particles.Reserve((first + total + 31) / 32 * 32);
+    particles.Resize(first + total);
+
+    const InitialModule& initial = m_Modules->initial;
+    const Vector3f gravity = GetGravity() * initial.gravityModifier.GetScalar();
+    const Vector3f direction(0.0f, 0.0f, 1.0f);
+    const float cap = m_ReadOnlyState->ringBufferMode == 1 ? kRingBufferAgeCap : kParticleDeadAgePercent;
+    size_t i = first;
+    for (const ParticlePendingEmission& batch : state.pendingEmissions)
+    {
+        for (uint32_t k = 0; k < batch.count; ++k, ++i)
+        {
+            const float share = Clamp(batch.interval * (batch.accumulator + float(k)), 0.000001f, 1.0f);
+            const float age = batch.age + batch.stepLength * share;
+            const float birth = Clamp01(batch.startLoopTime + share * (batch.endLoopTime - batch.startLoopTime));
+            const uint32_t seed = ParticleSeedAt(state.particleSeed, state.emittedCount++);
+            initial.Start(particles, i, seed, birth);
+            const float speed = initial.startSpeed.Evaluate(initial.GetCurveTime(birth), ParticleRandom01(seed, kStartSpeedRandomOffset));
+            for (int c = 0; c < 3; ++c)
+            {
+                particles.velocity[c][i] = direction[c] * speed + gravity[c] * age;
+                particles.position[c][i] = direction[c] * speed * age + 0.5f * gravity[c] * age * age;
+            }
+            particles.agePercent[i] = std::min(age * 100.0f * particles.invStartLifetime[i], cap);
+        }
+    }
+    state.pendingEmissions.clear();
+    for (size_t j = first; j < particles.GetParticleCount();)
+    {
+        if (particles.agePercent[j] > 100.0f)
+            KillParticle(j);
+        else
+            ++j;
+    }
+    ApplyRingBuffer(first);
+}
+
+void ParticleSystem::UpdateBounds()
+{
+    ParticleSystemState& state = *m_State;
+    const ParticleSystemParticles& particles = *m_Particles;
+    const size_t count = particles.GetParticleCount();
+    const InitialModule& initial = m_Modules->initial;
+    float largestSize = std::max(ValueRange(initial.startSize).second, 0.0f) *
+                        std::max({std::fabs(state.localScale.x), std::fabs(state.localScale.y), std::fabs(state.localScale.z)});
+    largestSize = std::max(largestSize, state.scriptSizeBound);
+    Vector3f lo, hi;
+    if (state.procedural && !state.nonProceduralEvent)
+    {
+        // Everything a particle can reach within the longest lifetime, from the settings alone.
+        const float T = initial.GetLargestStartLifetime();
+        const std::pair<float, float> speed = ValueRange(initial.startSpeed);
+        lo = Vector3f(0.0f, 0.0f, std::min(speed.first * T, 0.0f));
+        hi = Vector3f(0.0f, 0.0f, std::max(speed.second * T, 0.0f));
+        const Vector3f fall = GetGravity() * (initial.gravityModifier.GetScalar() * 0.5f * T * T);
+        Extend(lo, hi, fall, fall);
+        const VelocityModule& velocity = m_Modules->velocity;
+        if (velocity.enabled)
+        {
+            const std::pair<float, float> x = ValueRange(velocity.x), y = ValueRange(velocity.y), z = ValueRange(velocity.z);
+            Extend(lo, hi, Vector3f(x.first, y.first, z.first) * T, Vector3f(x.second, y.second, z.second) * T);
+        }
+        const ForceModule& force = m_Modules->force;
+        if (force.enabled)
+        {
+            const std::pair<float, float> x = ValueRange(force.x), y = ValueRange(force.y), z = ValueRange(force.z);
+            const float s = 0.5f * T * T;
+            Extend(lo, hi, Vector3f(x.first, y.first, z.first) * s, Vector3f(x.second, y.second, z.second) * s);
+        }
+    }
+    else if (count > 0)
+    {
+        const float inf = std::numeric_limits<float>::infinity();
+        lo = Vector3f(inf, inf, inf);
+        hi = Vector3f(-inf, -inf, -inf);
+        for (size_t i = 0; i < count; ++i)
+        {
+            largestSize = std::max(largestSize, particles.size[0][i]);
+            for (int c = 0; c < 3; ++c)
+            {
+                lo[c] = std::min(lo[c], particles.position[c][i]);
+                hi[c] = std::max(hi[c], particles.position[c][i]);
+            }
+        }
+    }
+    else
+    {
+        lo = hi = m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld ? state.emitterMatrix.GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+        largestSize = std::max(largestSize, 0.00002f);
+    }
+    const float pad = largestSize * 0.5f;
+    state.boundsMin = lo - Vector3f(pad, pad, pad);
+    state.boundsMax = hi + Vector3f(pad, pad, pad);
+}
+
+void ParticleSystem::GetWorldBounds(Vector3f& center, Vector3f& extent) const
+{
+    const ParticleSystemState& state = *m_State;
+    center = (state.boundsMin + state.boundsMax) * 0.5f;
+    extent = (state.boundsMax - state.boundsMin) * 0.5f;
+    if (m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld)
+        return;
+    // The box in the emitter's frame, taken to world space.
+    const Matrix4x4f& m = state.emitterMatrix;
+    const Vector3f worldCenter = m.MultiplyPoint3(center);
+    Vector3f worldExtent;
+    for (int row = 0; row < 3; ++row)
+        worldExtent[row] = std::fabs(m.Get(row, 0)) * extent.x + std::fabs(m.Get(row, 1)) * extent.y + std::fabs(m.Get(row, 2)) * extent.z;
+    center = worldCenter;
+    extent = worldExtent;
+}
+
+namespace
+{
+// sRGB byte to linear byte, rounded to the nearest.
+struct LinearTable
+{
+    LinearTable()
+    {
+        for (int i = 0; i < 256; ++i)
+        {
+            const float c = float(i) / 255.0f;
+            const float linear = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+            bytes[i] = uint8_t(std::lround(linear * 255.0f));
+        }
+    }
+    uint8_t bytes[256];
+};
+} // namespace
+
+void ParticleSystem::EvaluateRenderColors(ColorRGBA32* colors, bool linear, float* sheetFrames) const
+{
+    const ParticleSystemParticles& particles = *m_Particles;
+    const size_t count = particles.GetParticleCount();
+    std::copy(particles.color.begin(), particles.color.begin() + count, colors);
+    const ColorModule& color = m_Modules->color;
+    if (color.enabled)
+    {
+        MinMaxMergedGradients merged;
+        color.gradient.BuildMergedGradients(merged);
+        MultiplyColorsByGradient(particles, colors, count, color.gradient, merged);
+    }
+    // The colour-by-speed pass joins here with that module's settings.
+    if (linear)
+    {
+        static const LinearTable table;
+        for (size_t i = 0; i < count; ++i)
+            colors[i] = ColorRGBA32(table.bytes[colors[i].r], table.bytes[colors[i].g], table.bytes[colors[i].b], colors[i].a);
+    }
+    if (sheetFrames != nullptr && m_Modules->uv.enabled)
+        m_Modules->uv.Update(particles, sheetFrames);
+}

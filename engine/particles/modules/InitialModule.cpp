@@ -1,0 +1,184 @@
+#include "engine/particles/modules/InitialModule.h"
+#include <algorithm>
+#include <atomic>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/particles/ParticleRandom.h"
+#include "engine/particles/ParticleSystemParticles.h"
+#include "engine/serialize/TransferImplement.h"
+
+namespace
+{
+std::atomic<ParticlePhysicsGravityFunction> s_PhysicsGravity{nullptr};
+std::atomic<bool> s_GravityWarned{false};
+
+uint8_t Tint(uint8_t c, uint8_t t)
+{
+    const uint32_t p = uint32_t(c) * uint32_t(t) + 128u;
+    return uint8_t((p + (p >> 8)) >> 8);
+}
+} // namespace
+
+void SetParticlePhysicsGravityFunction(ParticlePhysicsGravityFunction function)
+{
+    s_PhysicsGravity.store(function);
+}
+
+void ResetParticleGravityWarning()
+{
+    s_GravityWarned.store(false);
+}
+
+InitialModule::InitialModule(MemLabelId label)
+    : startLifetime(label), startSpeed(label), startColor(label), startSize(label), startSizeY(label), startSizeZ(label), startRotationX(label),
+      startRotationY(label), startRotation(label), gravityModifier(label)
+{
+    Reset();
+}
+
+void InitialModule::Reset()
+{
+    enabled = true;
+    randomizeRotationDirection = 0.0f;
+    maxNumParticles = 1000;
+    size3D = false;
+    rotation3D = false;
+    gravityModifier.Reset(kMinMaxCurveScalar, 0.0f);
+    startLifetime.Reset(kMinMaxCurveScalar, 5.0f);
+    startSpeed.Reset(kMinMaxCurveScalar, 5.0f);
+    startColor.Reset(kMinMaxGradientColor);
+    startSize.Reset(kMinMaxCurveScalar, 1.0f);
+    startSizeY.Reset(kMinMaxCurveScalar, 1.0f);
+    startSizeZ.Reset(kMinMaxCurveScalar, 1.0f);
+    startRotationX.Reset(kMinMaxCurveScalar, 0.0f);
+    startRotationY.Reset(kMinMaxCurveScalar, 0.0f);
+    startRotation.Reset(kMinMaxCurveScalar, 0.0f);
+    overrides = StartValueOverrides();
+    inheritVelocity = 0.0f;
+}
+
+float InitialModule::GetLargestStartLifetime() const
+{
+    const float largest = std::max(startLifetime.GetScalar(), startLifetime.GetMinScalar());
+    if (startLifetime.IsConstantMode())
+        return largest;
+    std::pair<float, float> range(0.0f, 0.0f);
+    for (const AnimationCurve* curve : {startLifetime.GetMaxCurve(), startLifetime.GetMinCurve()})
+        if (curve != nullptr)
+            range = CurveValueRange(*curve, range);
+    return std::max(range.first * startLifetime.GetScalar(), range.second * startLifetime.GetScalar());
+}
+
+Vector3f InitialModule::GetGravity() const
+{
+    // Only the upper scalar tells: a two-constants modifier of (1, 0) falls with no gravity.
+    if (gravityModifier.GetScalar() == 0.0f)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    if (ParticlePhysicsGravityFunction physics = s_PhysicsGravity.load())
+        return physics();
+    if (!s_GravityWarned.exchange(true))
+        WarningString("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value  of 9.81m/sec/sec "
+                      "for gravity. Disable stripping in Player Settings to fix this.");
+    return Vector3f(0.0f, -9.81f, 0.0f);
+}
+
+void InitialModule::Start(ParticleSystemParticles& particles, size_t i, uint32_t seed, float t) const
+{
+    const StartValueOverrides& o = overrides;
+    const float J = GetCurveTime(t);
+    particles.randomSeed[i] = seed;
+    const float lifetime = startLifetime.Evaluate(J, ParticleRandom01(seed, kStartLifetimeRandomOffset));
+    particles.invStartLifetime[i] = 1.0f / std::max(0.00001f, o.lifetimeMultiplier * lifetime);
+    particles.agePercent[i] = 0.0f;
+
+    const float size = std::max(0.0f, startSize.Evaluate(J, ParticleRandom01(seed, kStartSizeRandomOffset)));
+    particles.size[0][i] = o.sizeMultiplier[0] * size;
+    if (particles.uses3DSize)
+    {
+        const float y = size3D ? std::max(0.0f, startSizeY.Evaluate(J, ParticleRandom01(seed, kStartSizeYRandomOffset))) : size;
+        const float z = size3D ? std::max(0.0f, startSizeZ.Evaluate(J, ParticleRandom01(seed, kStartSizeZRandomOffset))) : size;
+        particles.size[1][i] = o.sizeMultiplier[1] * y;
+        particles.size[2][i] = o.sizeMultiplier[2] * z;
+    }
+    if (particles.usesCurrentSize)
+        for (int c = 0; c < (particles.uses3DSize ? 3 : 1); ++c)
+            particles.currentSize[c][i] = particles.size[c][i];
+
+    const float sign = ParticleRandom01(seed, kRotationDirectionRandomOffset) > randomizeRotationDirection ? 1.0f : -1.0f;
+    particles.rotation[2][i] = sign * (o.rotationOffset[2] + startRotation.Evaluate(J, ParticleRandom01(seed, kStartRotationRandomOffset)));
+    if (particles.uses3DRotation)
+    {
+        particles.rotation[0][i] = rotation3D ? sign * (o.rotationOffset[0] + startRotationX.Evaluate(J, ParticleRandom01(seed, kStartRotationXRandomOffset)))
+                                              : 0.0f;
+        particles.rotation[1][i] = rotation3D ? sign * (o.rotationOffset[1] + startRotationY.Evaluate(J, ParticleRandom01(seed, kStartRotationYRandomOffset)))
+                                              : 0.0f;
+    }
+    for (int c = 0; c < 3; ++c)
+    {
+        particles.animatedVelocity[c][i] = 0.0f;
+        if (particles.usesAngularVelocity && (c == 2 || particles.uses3DRotation))
+            particles.angularVelocity[c][i] = 0.0f;
+        if (particles.usesInheritedVelocity)
+            particles.inheritedVelocity[c][i] = 0.0f;
+        if (particles.usesNoiseA)
+            particles.noiseA[c][i] = 0.0f;
+        if (particles.usesNoiseB)
+            particles.noiseB[c][i] = 0.0f;
+        if (particles.usesRotationAxis)
+            particles.rotationAxis[c][i] = o.axis[c];
+    }
+    if (particles.usesSpeedModifier)
+        particles.speedModifier[i] = 1.0f;
+
+    const ColorRGBA32 color = startColor.Evaluate(J, ParticleRandom01(seed, kStartColorRandomOffset));
+    particles.color[i] = ColorRGBA32(Tint(color.r, o.colorTint.r), Tint(color.g, o.colorTint.g), Tint(color.b, o.colorTint.b),
+                                     Tint(color.a, o.colorTint.a));
+    for (int32_t a = 0; a < particles.accumulatorCount; ++a)
+        particles.accumulators[a][i] = 0.0f;
+    if (particles.usesLightBits)
+        particles.SetLightBit(i, false);
+    if (particles.usesTriggerBits)
+        particles.SetTriggerBit(i, false);
+    if (particles.usesTrailHistory && i < particles.trailHistory.GetTrackedParticles())
+        particles.trailHistory.ResetParticle(i);
+    if (particles.usesRibbonGroup)
+        particles.ribbonGroup[i] = o.ribbonGroup;
+    for (int stream = 0; stream < 2; ++stream)
+        if (particles.usesCustomData[stream])
+            for (int c = 0; c < 4; ++c)
+                particles.customData[stream][c][i] = 0.0f;
+}
+
+void InitialModule::Update(ParticleSystemParticles& particles, size_t from, size_t to, float dt, float t, const Vector3f& gravity,
+                           bool rotationSpeedWritten) const
+{
+    const MinMaxCurveMode mode = gravityModifier.GetMode();
+    if (mode == kMinMaxCurveTwoCurves || mode == kMinMaxCurveTwoScalars)
+    {
+        const Vector3f step = gravity * dt;
+        for (size_t i = from; i < to; ++i)
+        {
+            const float m = gravityModifier.Evaluate(t, ParticleRandom01(particles.randomSeed[i], kGravityModifierRandomOffset));
+            for (int c = 0; c < 3; ++c)
+                particles.velocity[c][i] += step[c] * m;
+        }
+    }
+    else if (SqrMagnitude(gravity) > 9.99999905e-09f)
+    {
+        const Vector3f step = gravity * (gravityModifier.Evaluate(t, 0.0f) * dt);
+        for (int c = 0; c < 3; ++c)
+            for (size_t i = from; i < to; ++i)
+                particles.velocity[c][i] += step[c];
+    }
+    for (int c = 0; c < 3; ++c)
+        std::fill(particles.animatedVelocity[c].data() + from, particles.animatedVelocity[c].data() + to, 0.0f);
+    if (particles.usesAngularVelocity && rotationSpeedWritten)
+        for (int c = particles.uses3DRotation ? 0 : 2; c < 3; ++c)
+            for (size_t i = from; i < to; ++i)
+                particles.angularVelocity[c][i] = 0.0f;
+}
+
+template void InitialModule::Transfer(BinaryWriteTransfer&);
+template void InitialModule::Transfer(BinaryReadTransfer&);
+template void InitialModule::Transfer(PPtrRemapTransfer&);
+template void InitialModule::Transfer(TypeTreeBuildTransfer&);
+template void InitialModule::Transfer(TypeTreeReadTransfer&);

@@ -1,0 +1,327 @@
+#include "engine/particles/modules/ParticlePropertyBindings.h"
+#include <algorithm>
+#include <cstring>
+#include "engine/core/hash/Crc32.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/particles/ParticleSystem.h"
+
+namespace
+{
+#define REDER_PARTICLE_ROW(name, kind, rule, expr) ParticlePropertyRow{name, kind, rule, [](ParticleSystem& s) -> void* { return &(expr); }, 0}
+#define REDER_PARTICLE_BOOL(name, expr) REDER_PARTICLE_ROW(name, kParticlePropertyBool, kParticleRuleNone, expr)
+#define REDER_PARTICLE_FLOAT(name, rule, expr) REDER_PARTICLE_ROW(name, kParticlePropertyFloat, rule, expr)
+#define REDER_PARTICLE_CURVE(name, rule, expr)                                      \
+    REDER_PARTICLE_ROW(name ".scalar", kParticlePropertyCurveScalar, rule, expr), \
+        REDER_PARTICLE_ROW(name ".minScalar", kParticlePropertyCurveMinScalar, rule, expr)
+#define REDER_PARTICLE_CHANNEL(name, expr, channel) \
+    ParticlePropertyRow{name, kParticlePropertyColor, kParticleRuleNone, [](ParticleSystem& s) -> void* { return &(expr); }, channel}
+#define REDER_PARTICLE_COLORS(name, expr)                                                                                                       \
+    REDER_PARTICLE_CHANNEL(name ".minColor.r", expr, 0), REDER_PARTICLE_CHANNEL(name ".minColor.g", expr, 1),                                   \
+        REDER_PARTICLE_CHANNEL(name ".minColor.b", expr, 2), REDER_PARTICLE_CHANNEL(name ".minColor.a", expr, 3),                               \
+        REDER_PARTICLE_CHANNEL(name ".maxColor.r", expr, 4), REDER_PARTICLE_CHANNEL(name ".maxColor.g", expr, 5),                               \
+        REDER_PARTICLE_CHANNEL(name ".maxColor.b", expr, 6), REDER_PARTICLE_CHANNEL(name ".maxColor.a", expr, 7)
+
+const ParticlePropertyRow kInitialRows[] = {
+    REDER_PARTICLE_ROW("looping", kParticlePropertyBool, kParticleRuleSystemLooping, s.GetReadOnlyState().looping),
+    REDER_PARTICLE_ROW("simulationSpeed", kParticlePropertyFloat, kParticleRuleSystemSpeed, s.GetReadOnlyState().simulationSpeed),
+    REDER_PARTICLE_ROW("startDelay", kParticlePropertyCurveScalar, kParticleRuleSystemStartDelay, s.GetReadOnlyState().startDelay),
+    REDER_PARTICLE_CURVE("InitialModule.startLifetime", kParticleRuleAtLeastTenth, s.GetModules().initial.startLifetime),
+    REDER_PARTICLE_CURVE("InitialModule.startSpeed", kParticleRuleSymmetric, s.GetModules().initial.startSpeed),
+    REDER_PARTICLE_CURVE("InitialModule.startSize", kParticleRuleNonNegative, s.GetModules().initial.startSize),
+    REDER_PARTICLE_CURVE("InitialModule.startSizeY", kParticleRuleNonNegative, s.GetModules().initial.startSizeY),
+    REDER_PARTICLE_CURVE("InitialModule.startSizeZ", kParticleRuleNonNegative, s.GetModules().initial.startSizeZ),
+    REDER_PARTICLE_CURVE("InitialModule.startRotationX", kParticleRuleAngle, s.GetModules().initial.startRotationX),
+    REDER_PARTICLE_CURVE("InitialModule.startRotationY", kParticleRuleAngle, s.GetModules().initial.startRotationY),
+    REDER_PARTICLE_CURVE("InitialModule.startRotation", kParticleRuleAngle, s.GetModules().initial.startRotation),
+    REDER_PARTICLE_COLORS("InitialModule.startColor", s.GetModules().initial.startColor),
+    REDER_PARTICLE_FLOAT("InitialModule.randomizeRotationDirection", kParticleRuleClamp01, s.GetModules().initial.randomizeRotationDirection),
+    REDER_PARTICLE_CURVE("InitialModule.gravityModifier", kParticleRuleSymmetric, s.GetModules().initial.gravityModifier),
+};
+
+const ParticlePropertyRow kInheritVelocityRows[] = {
+    REDER_PARTICLE_BOOL("InheritVelocityModule.enabled", s.GetModules().inheritVelocity.enabled),
+    REDER_PARTICLE_CURVE("InheritVelocityModule.m_Curve", kParticleRuleSymmetric, s.GetModules().inheritVelocity.m_Curve),
+};
+
+const ParticlePropertyRow kNoiseRows[] = {
+    REDER_PARTICLE_BOOL("NoiseModule.enabled", s.GetModules().noise.enabled),
+    REDER_PARTICLE_CURVE("NoiseModule.strength", kParticleRuleSymmetric, s.GetModules().noise.strength),
+    REDER_PARTICLE_CURVE("NoiseModule.strengthY", kParticleRuleSymmetric, s.GetModules().noise.strengthY),
+    REDER_PARTICLE_CURVE("NoiseModule.strengthZ", kParticleRuleSymmetric, s.GetModules().noise.strengthZ),
+    REDER_PARTICLE_FLOAT("NoiseModule.frequency", kParticleRuleFrequency, s.GetModules().noise.frequency),
+    REDER_PARTICLE_ROW("NoiseModule.damping", kParticlePropertyBool, kParticleRuleNonZero, s.GetModules().noise.damping),
+    REDER_PARTICLE_FLOAT("NoiseModule.octaveMultiplier", kParticleRuleClamp01, s.GetModules().noise.octaveMultiplier),
+    REDER_PARTICLE_FLOAT("NoiseModule.octaveScale", kParticleRuleOctaveScale, s.GetModules().noise.octaveScale),
+    REDER_PARTICLE_CURVE("NoiseModule.scrollSpeed", kParticleRuleSymmetric, s.GetModules().noise.scrollSpeed),
+    REDER_PARTICLE_CURVE("NoiseModule.remap", kParticleRuleSymmetric, s.GetModules().noise.remap),
+    REDER_PARTICLE_CURVE("NoiseModule.remapY", kParticleRuleSymmetric, s.GetModules().noise.remapY),
+    REDER_PARTICLE_CURVE("NoiseModule.remapZ", kParticleRuleSymmetric, s.GetModules().noise.remapZ),
+    REDER_PARTICLE_CURVE("NoiseModule.positionAmount", kParticleRuleRebuild, s.GetModules().noise.positionAmount),
+    REDER_PARTICLE_CURVE("NoiseModule.rotationAmount", kParticleRuleRebuild, s.GetModules().noise.rotationAmount),
+    REDER_PARTICLE_CURVE("NoiseModule.sizeAmount", kParticleRuleRebuild, s.GetModules().noise.sizeAmount),
+};
+
+const ParticlePropertyRow kRotationRows[] = {
+    REDER_PARTICLE_BOOL("RotationModule.enabled", s.GetModules().rotation.enabled),
+    REDER_PARTICLE_CURVE("RotationModule.x", kParticleRuleRebuild, s.GetModules().rotation.x),
+    REDER_PARTICLE_CURVE("RotationModule.y", kParticleRuleRebuild, s.GetModules().rotation.y),
+    REDER_PARTICLE_CURVE("RotationModule.curve", kParticleRuleRebuild, s.GetModules().rotation.curve),
+};
+
+const ParticlePropertyRow kTrailRows[] = {
+    REDER_PARTICLE_BOOL("TrailModule.enabled", s.GetModules().trail.enabled),
+    REDER_PARTICLE_FLOAT("TrailModule.ratio", kParticleRuleClamp01, s.GetModules().trail.ratio),
+    REDER_PARTICLE_CURVE("TrailModule.lifetime", kParticleRule01, s.GetModules().trail.lifetime),
+    REDER_PARTICLE_FLOAT("TrailModule.minVertexDistance", kParticleRuleRaiseToZero, s.GetModules().trail.minVertexDistance),
+    REDER_PARTICLE_BOOL("TrailModule.dieWithParticles", s.GetModules().trail.dieWithParticles),
+    REDER_PARTICLE_BOOL("TrailModule.sizeAffectsWidth", s.GetModules().trail.sizeAffectsWidth),
+    REDER_PARTICLE_BOOL("TrailModule.sizeAffectsLifetime", s.GetModules().trail.sizeAffectsLifetime),
+    REDER_PARTICLE_BOOL("TrailModule.inheritParticleColor", s.GetModules().trail.inheritParticleColor),
+    REDER_PARTICLE_COLORS("TrailModule.colorOverLifetime", s.GetModules().trail.colorOverLifetime),
+    REDER_PARTICLE_CURVE("TrailModule.widthOverTrail", kParticleRuleAtLeastZero, s.GetModules().trail.widthOverTrail),
+    REDER_PARTICLE_COLORS("TrailModule.colorOverTrail", s.GetModules().trail.colorOverTrail),
+    REDER_PARTICLE_FLOAT("TrailModule.shadowBias", kParticleRuleRaiseToZero, s.GetModules().trail.shadowBias),
+};
+
+const ParticlePropertyRow kExternalForcesRows[] = {
+    REDER_PARTICLE_BOOL("ExternalForcesModule.enabled", s.GetModules().externalForces.enabled),
+    REDER_PARTICLE_FLOAT("ExternalForcesModule.multiplier", kParticleRuleNone, s.GetModules().externalForces.multiplier),
+};
+
+const ParticlePropertyRow kForceRows[] = {
+    REDER_PARTICLE_BOOL("ForceModule.enabled", s.GetModules().force.enabled),
+    REDER_PARTICLE_CURVE("ForceModule.x", kParticleRuleRebuild, s.GetModules().force.x),
+    REDER_PARTICLE_CURVE("ForceModule.y", kParticleRuleRebuild, s.GetModules().force.y),
+    REDER_PARTICLE_CURVE("ForceModule.z", kParticleRuleRebuild, s.GetModules().force.z),
+    REDER_PARTICLE_BOOL("ForceModule.randomizePerFrame", s.GetModules().force.randomizePerFrame),
+};
+
+const ParticlePropertyRow kLightsRows[] = {
+    REDER_PARTICLE_BOOL("LightsModule.enabled", s.GetModules().lights.enabled),
+    REDER_PARTICLE_FLOAT("LightsModule.ratio", kParticleRuleClamp01, s.GetModules().lights.ratio),
+    REDER_PARTICLE_BOOL("LightsModule.randomDistribution", s.GetModules().lights.randomDistribution),
+    REDER_PARTICLE_BOOL("LightsModule.useParticleColor", s.GetModules().lights.useParticleColor),
+    REDER_PARTICLE_BOOL("LightsModule.sizeAffectsRange", s.GetModules().lights.sizeAffectsRange),
+    REDER_PARTICLE_BOOL("LightsModule.alphaAffectsIntensity", s.GetModules().lights.alphaAffectsIntensity),
+    REDER_PARTICLE_CURVE("LightsModule.rangeCurve", kParticleRuleAtLeastZero, s.GetModules().lights.rangeCurve),
+    REDER_PARTICLE_CURVE("LightsModule.intensityCurve", kParticleRuleAtLeastZero, s.GetModules().lights.intensityCurve),
+};
+
+const ParticlePropertyRow kClampVelocityRows[] = {
+    REDER_PARTICLE_BOOL("ClampVelocityModule.enabled", s.GetModules().clampVelocity.enabled),
+    REDER_PARTICLE_CURVE("ClampVelocityModule.x", kParticleRuleAtLeastZero, s.GetModules().clampVelocity.x),
+    REDER_PARTICLE_CURVE("ClampVelocityModule.y", kParticleRuleAtLeastZero, s.GetModules().clampVelocity.y),
+    REDER_PARTICLE_CURVE("ClampVelocityModule.z", kParticleRuleAtLeastZero, s.GetModules().clampVelocity.z),
+    REDER_PARTICLE_CURVE("ClampVelocityModule.magnitude", kParticleRuleAtLeastZero, s.GetModules().clampVelocity.magnitude),
+    REDER_PARTICLE_FLOAT("ClampVelocityModule.dampen", kParticleRuleClamp01, s.GetModules().clampVelocity.dampen),
+    REDER_PARTICLE_CURVE("ClampVelocityModule.drag", kParticleRuleNonNegative, s.GetModules().clampVelocity.drag),
+};
+
+const ParticlePropertyRow kTriggerRows[] = {
+    REDER_PARTICLE_BOOL("TriggerModule.enabled", s.GetModules().trigger.enabled),
+    REDER_PARTICLE_FLOAT("TriggerModule.radiusScale", kParticleRuleRaiseToTenth, s.GetModules().trigger.radiusScale),
+};
+
+const ParticlePropertyRow kSizeRows[] = {
+    REDER_PARTICLE_BOOL("SizeModule.enabled", s.GetModules().size.enabled),
+    REDER_PARTICLE_CURVE("SizeModule.curve", kParticleRuleRebuild, s.GetModules().size.curve),
+    REDER_PARTICLE_CURVE("SizeModule.y", kParticleRuleRebuild, s.GetModules().size.y),
+    REDER_PARTICLE_CURVE("SizeModule.z", kParticleRuleRebuild, s.GetModules().size.z),
+};
+
+const ParticlePropertyRow kUVRows[] = {
+    REDER_PARTICLE_BOOL("UVModule.enabled", s.GetModules().uv.enabled),
+    REDER_PARTICLE_CURVE("UVModule.frameOverTime", kParticleRuleRebuild, s.GetModules().uv.frameOverTime),
+    REDER_PARTICLE_CURVE("UVModule.startFrame", kParticleRuleRebuild, s.GetModules().uv.startFrame),
+    REDER_PARTICLE_FLOAT("UVModule.fps", kParticleRuleFrequency, s.GetModules().uv.fps),
+    REDER_PARTICLE_FLOAT("UVModule.speedRange.x", kParticleRuleRaiseToZero, s.GetModules().uv.speedRange.x),
+    REDER_PARTICLE_FLOAT("UVModule.speedRange.y", kParticleRuleRaiseToZero, s.GetModules().uv.speedRange.y),
+};
+
+const ParticlePropertyRow kCustomDataRows[] = {
+    REDER_PARTICLE_BOOL("CustomDataModule.enabled", s.GetModules().customData.enabled),
+};
+
+const ParticlePropertyRow kEmissionRows[] = {
+    REDER_PARTICLE_BOOL("EmissionModule.enabled", s.GetModules().emission.enabled),
+    REDER_PARTICLE_CURVE("EmissionModule.rateOverTime", kParticleRuleAtLeastZero, s.GetModules().emission.GetData().rateOverTime),
+    REDER_PARTICLE_CURVE("EmissionModule.rateOverDistance", kParticleRuleAtLeastZero, s.GetModules().emission.GetData().rateOverDistance),
+};
+
+template<size_t N>
+constexpr int32_t RowCount(const ParticlePropertyRow (&)[N])
+{
+    return int32_t(N);
+}
+
+void ApplyCurveRule(MinMaxCurve& curve, ParticlePropertyRule rule)
+{
+    switch (rule)
+    {
+        case kParticleRuleSymmetric: ClampMinMaxCurveScalars(curve, -100000.0f, 100000.0f); break;
+        case kParticleRuleNonNegative: ClampMinMaxCurveScalars(curve, 0.0f, 100000.0f); break;
+        case kParticleRuleAngle: ClampMinMaxCurveScalars(curve, -1745.3292f, 1745.3292f); break;
+        case kParticleRule01: ClampMinMaxCurveScalars(curve, 0.0f, 1.0f); break;
+        case kParticleRuleAtLeastZero: ClampMinMaxCurveScalars(curve, 0.0f, 3.402823466e+38f); break;
+        case kParticleRuleAtLeastTenth: ClampMinMaxCurveScalars(curve, 0.0001f, 3.402823466e+38f); break;
+        default: curve.UpdateOptimizedCurves(); break;
+    }
+}
+
+float ApplyFloatRule(float v, ParticlePropertyRule rule)
+{
+    // NaN goes to the lower end, as the stored values' rules do.
+    auto clamp = [v](float lo, float hi) { return !(v >= lo) ? lo : (v > hi ? hi : v); };
+    switch (rule)
+    {
+        case kParticleRuleClamp01: return clamp(0.0f, 1.0f);
+        case kParticleRuleRaiseToZero: return clamp(0.0f, 3.402823466e+38f);
+        case kParticleRuleRaiseToTenth: return clamp(0.0001f, 3.402823466e+38f);
+        case kParticleRuleSpeed: return clamp(0.0f, 100.0f);
+        case kParticleRuleFrequency: return clamp(0.0001f, 100000.0f);
+        case kParticleRuleOctaveScale: return clamp(1.0f, 4.0f);
+        default: return v;
+    }
+}
+
+float& Channel(ColorRGBAf& color, int32_t channel)
+{
+    switch (channel & 3)
+    {
+        case 0: return color.r;
+        case 1: return color.g;
+        case 2: return color.b;
+        default: return color.a;
+    }
+}
+} // namespace
+
+uint32_t ParticlePropertyHash(const char* name)
+{
+    return Crc32Finish(Crc32Update(kCrc32Start, name, std::strlen(name)));
+}
+
+void ParticleModulePropertyBindings::RegisterProperties(ParticleSystemPropertyBinding& registry)
+{
+    for (int32_t i = 0; i < m_Count; ++i)
+        registry.AddProperty(PropertyBindingEntry{ParticlePropertyHash(m_Rows[i].name), this, m_Rows[i].kind, i});
+}
+
+float ParticleModulePropertyBindings::GetFloatValue(ParticleSystem& system, int32_t index)
+{
+    if (index < 0 || index >= m_Count)
+        return 0.0f;
+    const ParticlePropertyRow& row = m_Rows[index];
+    void* field = row.field(system);
+    switch (row.kind)
+    {
+        case kParticlePropertyBool: return *static_cast<bool*>(field) ? 1.0f : 0.0f;
+        case kParticlePropertyFloat: return *static_cast<float*>(field);
+        case kParticlePropertyCurveScalar: return static_cast<MinMaxCurve*>(field)->GetScalar();
+        case kParticlePropertyCurveMinScalar: return static_cast<MinMaxCurve*>(field)->GetMinScalar();
+        case kParticlePropertyColor:
+        {
+            const MinMaxGradient& gradient = *static_cast<MinMaxGradient*>(field);
+            ColorRGBAf color = row.channel >= 4 ? gradient.GetMaxColor() : gradient.GetMinColor();
+            return Channel(color, row.channel);
+        }
+    }
+    return 0.0f;
+}
+
+void ParticleModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32_t index, float value)
+{
+    if (index < 0 || index >= m_Count)
+        return;
+    const ParticlePropertyRow& row = m_Rows[index];
+    void* field = row.field(system);
+    // The job may read the settings: wait for it first (the system rows too).
+    system.SyncJobs(m_SyncGeometry);
+    switch (row.rule)
+    {
+        case kParticleRuleSystemLooping: system.GetReadOnlyState().looping = value < -0.001f || value > 0.001f; return;
+        case kParticleRuleSystemSpeed: system.SetSimulationSpeed(value); return;
+        case kParticleRuleSystemStartDelay: system.SetStartDelay(value); return;
+        default: break;
+    }
+    switch (row.kind)
+    {
+        case kParticlePropertyBool:
+            *static_cast<bool*>(field) = row.rule == kParticleRuleNonZero ? value != 0.0f : (value < -0.001f || value > 0.001f);
+            break;
+        case kParticlePropertyFloat: *static_cast<float*>(field) = ApplyFloatRule(value, row.rule); break;
+        case kParticlePropertyCurveScalar:
+        case kParticlePropertyCurveMinScalar:
+        {
+            MinMaxCurve& curve = *static_cast<MinMaxCurve*>(field);
+            if (row.kind == kParticlePropertyCurveScalar)
+            {
+                curve.SetScalar(value);
+                curve.UpdateOptimizedCurves();
+            }
+            else
+                curve.SetMinScalar(value);
+            system.SyncJobs(m_SyncGeometry);
+            ApplyCurveRule(curve, row.rule);
+            break;
+        }
+        case kParticlePropertyColor:
+        {
+            MinMaxGradient& gradient = *static_cast<MinMaxGradient*>(field);
+            ColorRGBAf color = row.channel >= 4 ? gradient.GetMaxColor() : gradient.GetMinColor();
+            Channel(color, row.channel) = value;
+            if (row.channel >= 4)
+                gradient.SetMaxColor(color);
+            else
+                gradient.SetMinColor(color);
+            break;
+        }
+    }
+}
+
+ParticleSystemPropertyBinding::ParticleSystemPropertyBinding() : m_Entries(kMemParticles), m_Tables(kMemParticles)
+{
+    struct Table
+    {
+        const ParticlePropertyRow* rows;
+        int32_t count;
+        bool syncGeometry;
+    };
+    const Table tables[] = {
+        {kInitialRows, RowCount(kInitialRows), false},
+        {kInheritVelocityRows, RowCount(kInheritVelocityRows), false},
+        {kNoiseRows, RowCount(kNoiseRows), false},
+        {kRotationRows, RowCount(kRotationRows), false},
+        // Trail settings shape the particles' geometry: pending geometry work is waited for too.
+        {kTrailRows, RowCount(kTrailRows), true},
+        {kExternalForcesRows, RowCount(kExternalForcesRows), false},
+        {kForceRows, RowCount(kForceRows), false},
+        {kLightsRows, RowCount(kLightsRows), false},
+        {kClampVelocityRows, RowCount(kClampVelocityRows), false},
+        {kTriggerRows, RowCount(kTriggerRows), false},
+        {kSizeRows, RowCount(kSizeRows), false},
+        {kUVRows, RowCount(kUVRows), false},
+        {kCustomDataRows, RowCount(kCustomDataRows), false},
+        {kEmissionRows, RowCount(kEmissionRows), false},
+    };
+    for (const Table& table : tables)
+    {
+        ParticleModulePropertyBindings* bindings = REDER_NEW(ParticleModulePropertyBindings, kMemParticles)(table.rows, table.count, table.syncGeometry);
+        m_Tables.push_back(bindings);
+        bindings->RegisterProperties(*this);
+    }
+    std::sort(m_Entries.begin(), m_Entries.end(), [](const PropertyBindingEntry& a, const PropertyBindingEntry& b) { return int32_t(a.hash) < int32_t(b.hash); });
+}
+
+ParticleSystemPropertyBinding::~ParticleSystemPropertyBinding()
+{
+    for (IParticleSystemModulePropertyBindings* bindings : m_Tables)
+        REDER_DELETE(bindings, kMemParticles);
+}
+
+const PropertyBindingEntry* ParticleSystemPropertyBinding::Find(uint32_t hash) const
+{
+    const PropertyBindingEntry* it = std::lower_bound(m_Entries.begin(), m_Entries.end(), int32_t(hash),
+                                                      [](const PropertyBindingEntry& e, int32_t h) { return int32_t(e.hash) < h; });
+    return it != m_Entries.end() && it->hash == hash ? it : nullptr;
+}
