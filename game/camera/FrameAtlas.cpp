@@ -1,4 +1,6 @@
 #include "game/camera/FrameAtlas.h"
+#include "api/core/Debug.h"
+#include "engine/scripting/runtime/ManagedText.h"
 
 void AtlasFrame::ctor(Ref<AtlasFrame> source)
 {
@@ -22,6 +24,40 @@ Ref<AtlasFrame> FrameAtlas::GetFrame(Ref<System::String> name)
     return frame;
 }
 
+Ref<RederEngine::Texture2D> FrameAtlas::get_Texture()
+{
+    if (!RederEngine::Object::OperatorBool(material))
+        return nullptr;
+    return Cast<RederEngine::Texture2D>(material->GetFixedTextureProperty());
+}
+
+void FrameAtlas::RefreshInverseSize()
+{
+    Ref<RederEngine::Texture2D> texture = get_Texture();
+    if (RederEngine::Object::OperatorBool(texture) && texture->get_width() > 0 && texture->get_height() > 0)
+        inverseSize = {1.0f / static_cast<float>(texture->get_width()), -1.0f / static_cast<float>(texture->get_height())};
+}
+
+Ref<RederEngine::Sprite> FrameAtlas::CreateSprite(Ref<AtlasFrame> frame)
+{
+    Ref<RederEngine::Texture2D> texture = get_Texture();
+    if (!RederEngine::Object::OperatorBool(texture))
+        return nullptr;
+    const float width = frame->bottomRight.x - frame->topLeft.x;
+    const float height = frame->bottomRight.y - frame->topLeft.y;
+    const float textureWidth = static_cast<float>(texture->get_width());
+    const float textureHeight = static_cast<float>(texture->get_height());
+    // Frames count y down from the top; sprite rectangles count it up from the bottom.
+    const RederEngine::Rect rect{frame->topLeft.x, textureHeight - frame->bottomRight.y, width, height};
+    if (!(width > 0.0f && height > 0.0f && rect.m_XMin >= 0.0f && rect.m_YMin >= 0.0f && rect.m_XMin + width <= textureWidth && rect.m_YMin + height <= textureHeight))
+    {
+        RederEngine::Debug::LogError(Str("A sheet frame lies outside its texture; it gets no sprite."), this);
+        return nullptr;
+    }
+    const RederEngine::Vector2 pivot{0.5f - frame->offset.x / width, 0.5f - frame->offset.y / height};
+    return RederEngine::Sprite::Create(texture, rect, pivot, 100.0f, 0, 0);
+}
+
 REDER_CLASS_BEGIN(AtlasFrame, "", "AtlasFrame")
     REDER_FIELD(topLeft);
     REDER_FIELD(bottomRight);
@@ -39,4 +75,7 @@ REDER_CLASS_BEGIN(FrameAtlas, "", "FrameAtlas")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(GetFrame);
     REDER_METHOD(PixelToUv);
+    REDER_METHOD(get_Texture);
+    REDER_METHOD(RefreshInverseSize);
+    REDER_METHOD(CreateSprite);
 REDER_CLASS_END()

@@ -1,7 +1,9 @@
 // FrameAtlas: a sprite sheet (its material, the inverse texture size and the named frames),
 // standing in until the game camera arrives. AtlasFrame is one frame of it, in pixels.
 #pragma once
+#include "api/core/Material.h"
 #include "api/core/MonoBehaviour.h"
+#include "api/core/Sprite.h"
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 
@@ -26,8 +28,15 @@ class FrameAtlas final : public RederEngine::ScriptableObject
     Ref<AtlasFrame> GetFrame(Ref<System::String> name);
     // (x / width, 1 - y / height)
     RederEngine::Vector2 PixelToUv(float x, float y) const { return {x * inverseSize.x, 1.0f + y * inverseSize.y}; }
+    // The material's main texture, null without one.
+    Ref<RederEngine::Texture2D> get_Texture();
+    void RefreshInverseSize();
+    // An engine sprite of the frame's rectangle whose pivot is the frame's origin (the image centre
+    // less its offset), at 100 pixels a unit. Null without a texture; a rectangle outside the
+    // texture is logged and gives null.
+    Ref<RederEngine::Sprite> CreateSprite(Ref<AtlasFrame> frame);
 
-    Ref<RederEngine::Object> material;
+    Ref<RederEngine::Material> material;
     RederEngine::Vector2 inverseSize; // (1 / width, -1 / height)
     Ref<System::Collections::Generic::Dictionary<System::String, AtlasFrame>> frames;
     Ref<System::Object> referenceValue;

@@ -14,6 +14,7 @@
 #include "game/characters/pose/PoseCompanions.h"
 #include "game/characters/pose/PoseEventTrack.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseVisual.h"
 #include "game/camera/FrameAtlas.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/kinds/ObjectKindTable.h"
@@ -96,6 +97,13 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(PoseElementFollower);
     REDER_ASSEMBLY_CLASS(PoseElementAnchor);
     REDER_ASSEMBLY_CLASS(PoseElementAttachment);
+    REDER_ASSEMBLY_CLASS(PoseRendererGroup);
+    REDER_ASSEMBLY_VALUE_TYPE(PosePreset);
+    REDER_ASSEMBLY_CLASS(PosePresetPlayer);
+    REDER_ASSEMBLY_CLASS(PoseRangeEventRelay);
+    REDER_ASSEMBLY_CLASS(PlacementTransform);
+    REDER_ASSEMBLY_CLASS(PlacedItem);
+    REDER_ASSEMBLY_CLASS(PoseVisual);
     REDER_ASSEMBLY_VALUE_TYPE(PoseCue);
     REDER_ASSEMBLY_CLASS(PoseTrackEntry);
     REDER_ASSEMBLY_CLASS(PoseEventTrack);

@@ -164,7 +164,6 @@ void PoseAnimation::BuildSprites()
             continue;
         const int32_t count = element->spriteNames->get_Length();
         element->sheetFrames = System::Array<AtlasFrame>::New(count + 1);
-        // The engine sprites themselves come with the sprite pose player; until then the slots stay empty.
         element->sprites = createSprites ? System::Array<RederEngine::Sprite>::New(count + 1) : nullptr;
         (*element->sheetFrames)[0] = New<AtlasFrame>();
         for (int32_t j = 0; j < count; ++j)
@@ -173,8 +172,11 @@ void PoseAnimation::BuildSprites()
             Ref<AtlasFrame> frame = New<AtlasFrame>();
             if (!System::String::IsNullOrEmpty(name))
             {
-                frame = New<AtlasFrame>(sheet->GetFrame(name));
+                Ref<AtlasFrame> found = sheet->GetFrame(name);
+                frame = New<AtlasFrame>(found);
                 frame->offset = frame->offset - (*element->spriteOffsets)[j];
+                if (createSprites && found)
+                    (*element->sprites)[j + 1] = sheet->CreateSprite(frame);
             }
             (*element->sheetFrames)[j + 1] = frame;
         }

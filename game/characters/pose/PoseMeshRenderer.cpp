@@ -198,7 +198,7 @@ void PoseMeshRenderer::EnsureBuffers()
     if (!data)
         return;
     if (meshRenderer && !RederEngine::Object::OperatorBool(meshRenderer->get_sharedMaterial()) && data->sheet)
-        meshRenderer->set_sharedMaterial(Cast<RederEngine::Material>(data->sheet->material));
+        meshRenderer->set_sharedMaterial(data->sheet->material);
     if (meshFilter && !frontMesh)
     {
         frontMesh = New<RederEngine::Mesh>();
@@ -248,6 +248,12 @@ void PoseMeshRenderer::RemoveState(int32_t index)
     states = kept->ToArray();
     indices = nullptr;
     EnsureBuffers();
+}
+
+void PoseMeshRenderer::ClearTriangles()
+{
+    FindComponents();
+    meshFilter->get_sharedMesh()->set_triangles(System::Array<int32_t>::New(0));
 }
 
 int32_t PoseMeshRenderer::IndexOfElement(int32_t elementIndex)
@@ -810,6 +816,7 @@ REDER_CLASS_BEGIN(PoseMeshRenderer, "", "PoseMeshRenderer")
     REDER_METHOD(Rebind);
     REDER_METHOD(SetColor);
     REDER_METHOD(SetAlpha);
+    REDER_METHOD(ClearTriangles);
     REDER_METHOD(Stop);
     REDER_METHOD(ClearQueue);
     REDER_METHOD(SetNormalizedTime);
