@@ -1,4 +1,5 @@
 #include "game/camera/FrameAtlas.h"
+#include <algorithm>
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedText.h"
 
@@ -12,16 +13,37 @@ void AtlasFrame::ctor(Ref<AtlasFrame> source)
     weights = source->weights;
 }
 
-void FrameAtlas::ctor()
-{
-    frames = New<System::Collections::Generic::Dictionary<System::String, AtlasFrame>>();
-}
-
 Ref<AtlasFrame> FrameAtlas::GetFrame(Ref<System::String> name)
 {
+    if (!lookup)
+    {
+        lookup = New<System::Collections::Generic::Dictionary<System::String, AtlasFrame>>();
+        const int32_t count = frameNames && frames ? std::min(frameNames->get_Length(), frames->get_Length()) : 0;
+        for (int32_t i = 0; i < count; ++i)
+            if ((*frameNames)[i] && !lookup->ContainsKey((*frameNames)[i]))
+                lookup->Add((*frameNames)[i], (*frames)[i]);
+    }
     Ref<AtlasFrame> frame;
-    frames->TryGetValue(name, frame);
+    if (name)
+        lookup->TryGetValue(name, frame);
     return frame;
+}
+
+void FrameAtlas::AddFrame(Ref<System::String> name, Ref<AtlasFrame> frame)
+{
+    const int32_t count = frames ? frames->get_Length() : 0;
+    Ref<System::Array<System::String>> names = System::Array<System::String>::New(count + 1);
+    Ref<System::Array<AtlasFrame>> grown = System::Array<AtlasFrame>::New(count + 1);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        (*names)[i] = (*frameNames)[i];
+        (*grown)[i] = (*frames)[i];
+    }
+    (*names)[count] = name;
+    (*grown)[count] = frame;
+    frameNames = names;
+    frames = grown;
+    lookup = nullptr;
 }
 
 Ref<RederEngine::Texture2D> FrameAtlas::get_Texture()
@@ -59,6 +81,7 @@ Ref<RederEngine::Sprite> FrameAtlas::CreateSprite(Ref<AtlasFrame> frame)
 }
 
 REDER_CLASS_BEGIN(AtlasFrame, "", "AtlasFrame")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(topLeft);
     REDER_FIELD(bottomRight);
     REDER_FIELD(offset);
@@ -70,10 +93,13 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(FrameAtlas, "", "FrameAtlas")
     REDER_FIELD(material);
     REDER_FIELD(inverseSize);
+    REDER_FIELD(frameNames);
     REDER_FIELD(frames);
     REDER_FIELD(referenceValue);
+    REDER_FIELD_ACCESS(lookup, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(GetFrame);
+    REDER_METHOD(AddFrame);
     REDER_METHOD(PixelToUv);
     REDER_METHOD(get_Texture);
     REDER_METHOD(RefreshInverseSize);

@@ -23,9 +23,10 @@ class AtlasFrame final : public System::Object
 class FrameAtlas final : public RederEngine::ScriptableObject
 {
     REDER_CLASS(FrameAtlas, RederEngine::ScriptableObject);
-    void ctor();
-    // Null when the atlas has no frame of that name.
+    void ctor() {}
+    // Null when the atlas has no frame of that name; the first of a repeated name wins.
     Ref<AtlasFrame> GetFrame(Ref<System::String> name);
+    void AddFrame(Ref<System::String> name, Ref<AtlasFrame> frame);
     // (x / width, 1 - y / height)
     RederEngine::Vector2 PixelToUv(float x, float y) const { return {x * inverseSize.x, 1.0f + y * inverseSize.y}; }
     // The material's main texture, null without one.
@@ -38,6 +39,12 @@ class FrameAtlas final : public RederEngine::ScriptableObject
 
     Ref<RederEngine::Material> material;
     RederEngine::Vector2 inverseSize; // (1 / width, -1 / height)
-    Ref<System::Collections::Generic::Dictionary<System::String, AtlasFrame>> frames;
+    // The frames by name, stored as two lists of the same length.
+    Ref<System::Array<System::String>> frameNames;
+    Ref<System::Array<AtlasFrame>> frames;
     Ref<System::Object> referenceValue;
+
+private:
+    // Built from the two lists on first look-up.
+    Ref<System::Collections::Generic::Dictionary<System::String, AtlasFrame>> lookup;
 };

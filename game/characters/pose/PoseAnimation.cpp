@@ -267,11 +267,13 @@ void PoseAnimationAsset::OnEnable()
 }
 
 REDER_VALUE_TYPE_BEGIN(SpriteKey, "", "SpriteKey")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(frame);
     REDER_FIELD(slot);
 REDER_VALUE_TYPE_END()
 
 REDER_CLASS_BEGIN(PoseElement, "", "PoseElement")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(frameMatrices);
     REDER_FIELD(bendWeights);
     REDER_FIELD(sheetFrames);
@@ -291,6 +293,7 @@ REDER_CLASS_BEGIN(PoseElement, "", "PoseElement")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseAnimation, "", "PoseAnimation")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD_ACCESS(spritesBuilt, kFieldPrivate);
     REDER_FIELD(frameCount);
     REDER_FIELD(ranges);

@@ -262,11 +262,13 @@ REDER_CLASS_BEGIN(MaskedPoseRendererLink, "", "MaskedPoseRendererLink")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseElementName, "", "PoseElementName")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(elementName);
     REDER_FIELD_ACCESS(state, kFieldPrivate);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseElementGroup, "", "PoseElementGroup")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(renderer);
     REDER_FIELD(entries);
     REDER_FIELD_ACCESS(resolved, kFieldPrivate);
@@ -274,6 +276,7 @@ REDER_CLASS_BEGIN(PoseElementGroup, "", "PoseElementGroup")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseElementRef, "", "PoseElementRef")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(renderer);
     REDER_FIELD(entry);
     REDER_FIELD_ACCESS(resolved, kFieldPrivate);
@@ -320,6 +323,7 @@ REDER_CLASS_BEGIN(PoseRendererGroup, "", "PoseRendererGroup")
 REDER_CLASS_END()
 
 REDER_VALUE_TYPE_BEGIN(PosePreset, "", "PosePreset")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(range);
     REDER_FIELD(fraction);
 REDER_VALUE_TYPE_END()

@@ -284,11 +284,13 @@ void PrefabSpawnTrack::Play(PoseCue cue, float)
 }
 
 REDER_VALUE_TYPE_BEGIN(PoseCue, "", "PoseCue")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(value);
     REDER_FIELD(at);
 REDER_VALUE_TYPE_END()
 
 REDER_CLASS_BEGIN(PoseTrackEntry, "", "PoseTrackEntry")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(id);
     REDER_FIELD(timed);
     REDER_FIELD(cues);

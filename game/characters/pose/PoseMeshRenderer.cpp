@@ -1,4 +1,7 @@
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include <cmath>
 #include "api/core/Material.h"
 #include "api/core/Time.h"
@@ -43,6 +46,7 @@ void PoseMeshRenderer::FindComponents()
 
 void PoseMeshRenderer::Awake()
 {
+    Rebind(); // a loaded renderer holds its asset but no element states yet
     FindComponents();
     EnsureBuffers();
     set_enabled(false); // starts once the renderer reports itself visible
@@ -89,6 +93,8 @@ void PoseMeshRenderer::OnBecameVisible()
     if (running)
         return;
     SetRunning(true);
+    if (HasGameObject())
+        PoseAnimStatePlayer::LogIfNamed(get_gameObject(), System::String::Concat(get_gameObject()->get_name(), Str(": in view")));
     if (queue->get_Count() > 0)
         RaiseRangeChanged(queue->get_Item(0)->rangeIndex);
 }
@@ -469,6 +475,8 @@ PoseFrame PoseMeshRenderer::Tick(int32_t& handle, float seconds)
 {
     if (!get_IsVisible())
     {
+        if (HasGameObject())
+            PoseAnimStatePlayer::LogIfNamed(get_gameObject(), System::String::Concat(get_gameObject()->get_name(), Str(": out of view")));
         RaiseRangeChanged(-1);
         SetRunning(false);
         return {currentStepped, -1.0f};

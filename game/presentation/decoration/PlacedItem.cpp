@@ -20,6 +20,7 @@ void PlacedItem::ctor()
 }
 
 REDER_CLASS_BEGIN(PlacementTransform, "", "PlacementTransform")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(position);
     REDER_FIELD(rotation);
     REDER_FIELD(scale);
@@ -29,6 +30,7 @@ REDER_CLASS_BEGIN(PlacementTransform, "", "PlacementTransform")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PlacedItem, "", "PlacedItem")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(prefabIndex);
     REDER_FIELD(color);
     REDER_FIELD(variant);

@@ -558,6 +558,22 @@ TEST_F(PoseCompanionGroupTest, TraceLinesAreWrittenOnlyForMarkedObjects)
     EXPECT_NE(log[1].find("under a marked parent"), std::string::npos);
 }
 
+TEST_F(PoseCompanionGroupTest, AMarkedRendererTracesLeavingAndEnteringTheView)
+{
+    renderer->get_gameObject()->set_name(Str("walker [pose-trace]"));
+    renderer->set_enabled(true);
+    renderer->Play(0);
+    GameTests::TakeLogEntries();
+    renderer->forceVisible = false; // no mesh renderer: culled
+    renderer->Tick(renderer->schedulerHandle, 1.0f / 60.0f);
+    EXPECT_FALSE(renderer->get_enabled());
+    renderer->OnBecameVisible();
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].find("walker [pose-trace]: out of view"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find("walker [pose-trace]: in view"), std::string::npos) << log[1];
+}
+
 TEST_F(PoseCompanionGroupTest, AnAnchorPointGoesThroughTheElementAndTheRenderersTransform)
 {
     Ref<PoseElementAnchor> anchor = renderer->get_gameObject()->AddComponent<PoseElementAnchor>();
