@@ -13,6 +13,13 @@ void AtlasFrame::ctor(Ref<AtlasFrame> source)
     weights = source->weights;
 }
 
+bool AtlasFrame::op_Inequality(Ref<AtlasFrame> a, Ref<AtlasFrame> b)
+{
+    if (!a || !b)
+        return a.Get() != b.Get();
+    return RederEngine::Vector2::OperatorNotEquals(a->topLeft, b->topLeft) || RederEngine::Vector2::OperatorNotEquals(a->bottomRight, b->bottomRight);
+}
+
 Ref<AtlasFrame> FrameAtlas::GetFrame(Ref<System::String> name)
 {
     if (!lookup)
@@ -88,6 +95,9 @@ REDER_CLASS_BEGIN(AtlasFrame, "", "AtlasFrame")
     REDER_FIELD(weights);
     REDER_CONSTRUCTOR(void());
     REDER_CONSTRUCTOR(void(Ref<AtlasFrame>));
+    REDER_METHOD(get_Size);
+    REDER_METHOD(op_Equality);
+    REDER_METHOD(op_Inequality);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(FrameAtlas, "", "FrameAtlas")

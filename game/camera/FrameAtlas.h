@@ -13,6 +13,11 @@ class AtlasFrame final : public System::Object
     void ctor() {}
     // All four pairs of the source; an empty frame for a null one.
     void ctor(Ref<AtlasFrame> source);
+    // In units (100 pixels a unit).
+    RederEngine::Vector2 get_Size() const { return {(bottomRight.x - topLeft.x) * 0.01f, (bottomRight.y - topLeft.y) * 0.01f}; }
+    // Frames are the same picture when their corners match (approximately); offsets do not count.
+    static bool op_Equality(Ref<AtlasFrame> a, Ref<AtlasFrame> b) { return !op_Inequality(a, b); }
+    static bool op_Inequality(Ref<AtlasFrame> a, Ref<AtlasFrame> b);
 
     RederEngine::Vector2 topLeft;
     RederEngine::Vector2 bottomRight;
