@@ -15,6 +15,7 @@
 #include "game/characters/pose/PoseEventTrack.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/pose/PoseVisual.h"
+#include "game/characters/rig/MatrixListImporter.h"
 #include "game/characters/rig/PoseRig.h"
 #include "game/camera/FrameAtlas.h"
 #include "game/contraptions/DamageSource.h"
@@ -111,6 +112,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(PoseGroupNode);
     REDER_ASSEMBLY_CLASS(PosePart);
     REDER_ASSEMBLY_CLASS(PoseRig);
+    REDER_ASSEMBLY_CLASS(MatrixListImporter);
     REDER_ASSEMBLY_VALUE_TYPE(PoseCue);
     REDER_ASSEMBLY_CLASS(PoseTrackEntry);
     REDER_ASSEMBLY_CLASS(PoseEventTrack);
