@@ -114,4 +114,5 @@ REDER_CLASS_BEGIN(FrameAtlas, "", "FrameAtlas")
     REDER_METHOD(get_Texture);
     REDER_METHOD(RefreshInverseSize);
     REDER_METHOD(CreateSprite);
+    REDER_METHOD(AddSprite);
 REDER_CLASS_END()

@@ -41,6 +41,8 @@ class FrameAtlas final : public RederEngine::ScriptableObject
     // less its offset), at 100 pixels a unit. Null without a texture; a rectangle outside the
     // texture is logged and gives null.
     Ref<RederEngine::Sprite> CreateSprite(Ref<AtlasFrame> frame);
+    // A sprite announcing itself to the sheet's batch. The sheet keeps no batch: nothing happens.
+    void AddSprite(Ref<System::Object>, int32_t) {}
 
     Ref<RederEngine::Material> material;
     RederEngine::Vector2 inverseSize; // (1 / width, -1 / height)

@@ -106,8 +106,10 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(PlacementTransform);
     REDER_ASSEMBLY_CLASS(PlacedItem);
     REDER_ASSEMBLY_CLASS(PoseVisual);
+    REDER_ASSEMBLY_CLASS(PoseRangeVisual);
     REDER_ASSEMBLY_CLASS(SheetSpriteBase);
     REDER_ASSEMBLY_CLASS(SheetSprite);
+    REDER_ASSEMBLY_CLASS(SheetBatchSprite);
     REDER_ASSEMBLY_CLASS(PoseNode);
     REDER_ASSEMBLY_CLASS(PoseGroupNode);
     REDER_ASSEMBLY_CLASS(PosePart);

@@ -162,6 +162,12 @@ void SheetSprite::WriteQuadGeometry(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Co
     WriteFrameUvs(uvs, 4 * k);
 }
 
+void SheetBatchSprite::Register()
+{
+    depth = cachedTransform->get_position().z;
+    sheet->AddSprite(Ref<System::Object>(this), QuadCount());
+}
+
 REDER_CLASS_BEGIN(SheetSpriteBase, "", "SheetSpriteBase")
     REDER_FIELD(sheet);
     REDER_FIELD(frame);
@@ -189,4 +195,8 @@ REDER_CLASS_BEGIN(SheetSprite, "", "SheetSprite")
     REDER_METHOD(IsUnrotated);
     REDER_METHOD(QuadCount);
     REDER_METHOD(WriteQuad);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SheetBatchSprite, "", "SheetBatchSprite")
+    REDER_METHOD(Register);
 REDER_CLASS_END()

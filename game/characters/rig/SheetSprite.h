@@ -74,3 +74,11 @@ protected:
 private:
     void WriteQuadGeometry(Ref<Vertices> vertices, Ref<Uvs> uvs, Ref<Colors> colors, int32_t k);
 };
+
+// A sheet sprite sorted by its world depth that announces itself to its sheet's batch on start.
+class SheetBatchSprite final : public SheetSprite
+{
+    REDER_CLASS(SheetBatchSprite, SheetSprite);
+    // Engine message.
+    void Register();
+};

@@ -95,3 +95,42 @@ TEST_F(PoseWorldTest, AVisualSpawnsUnderItsParentAtThePlacementWithItsTint)
     EXPECT_FLOAT_EQ(visual->get_Color().g, 1.0f) << "the prefab keeps its colour";
 }
 } // namespace CharacterTests
+
+namespace CharacterTests
+{
+TEST_F(PoseWorldTest, ARangeVisualPlaysAtItsOwnSpeedAndSpawnsFlatWithItsVariant)
+{
+    Ref<PoseAnimationAsset> ranges = PoseTestAssets::MakeAsset({{"body", -1, std::vector<float>(8, 0.0f), 0.0f, 0.0f}}, {{0, 1}, {2, 3}, {4, 5}, {6, 7}});
+    (*ranges->data->ranges)[3]->speed = 2.0f;
+    renderer->SetAsset(ranges);
+    Ref<PoseRangeVisual> visual = renderer->get_gameObject()->AddComponent<PoseRangeVisual>();
+    visual->set_PoseTarget(renderer);
+    visual->set_Target(renderer->get_transform());
+    visual->currentRange = -1;
+    visual->Replay();
+    EXPECT_EQ(renderer->get_CurrentEntry().Get(), nullptr) << "no range yet: nothing";
+    visual->Play(3);
+    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 3);
+    EXPECT_FLOAT_EQ(renderer->get_CurrentEntry()->range->speed, 0.5f) << "whatever the range declares";
+    renderer->set_Time(1.0f);
+    visual->Replay();
+    EXPECT_FLOAT_EQ(renderer->get_Time(), 0.0f) << "played again from its start";
+
+    Ref<RederEngine::Transform> child = New<RederEngine::GameObject>(Str("child"))->get_transform();
+    child->SetParent(renderer->get_transform(), false);
+    visual->set_Target(child);
+    EXPECT_EQ(visual->get_Target().Get(), renderer->get_transform().Get()) << "another object's transform is refused";
+
+    Ref<PlacedItem> placement = New<PlacedItem>();
+    placement->scale = {2.0f, 3.0f};
+    placement->color = {1.0f, 0.0f, 0.0f, 1.0f};
+    placement->variant = 1;
+    Ref<RederEngine::Transform> parent = New<RederEngine::GameObject>(Str("row"))->get_transform();
+    Ref<PoseRangeVisual> copy = PoseRangeVisual::Spawn(visual, placement, parent);
+    EXPECT_FLOAT_EQ(copy->get_Target()->get_localScale().z, 0.0f);
+    EXPECT_EQ(copy->currentRange, 1);
+    EXPECT_FLOAT_EQ(copy->get_Color().g, 0.0f);
+    placement->variant = -1;
+    EXPECT_EQ(PoseRangeVisual::Spawn(visual, placement, parent)->currentRange, 3) << "no variant: the prefab's range stays";
+}
+} // namespace CharacterTests

@@ -329,3 +329,15 @@ TEST_F(PoseRigTest, TheMeshTakesQuadsDeepestFirstAndZeroesTrianglesPastTheCount)
     EXPECT_FLOAT_EQ((*rig->vertexBuffer->items)[0].x, 9.0f) << "a count of 0 builds and submits nothing";
 }
 } // namespace CharacterTests
+
+namespace CharacterTests
+{
+TEST_F(SheetSpriteTest, ABatchSpriteTakesItsWorldDepthAndRegistersWithoutError)
+{
+    Ref<SheetBatchSprite> sprite = New<RederEngine::GameObject>(Str("tile"))->AddComponent<SheetBatchSprite>();
+    sprite->Init(sheet);
+    sprite->get_transform()->set_position({0.0f, 0.0f, 2.5f});
+    sprite->Register();
+    EXPECT_FLOAT_EQ(sprite->depth, 2.5f);
+}
+} // namespace CharacterTests
