@@ -16,6 +16,7 @@
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/pose/PoseVisual.h"
 #include "game/characters/rig/MatrixListImporter.h"
+#include "game/characters/rig/PlacedPoseNodes.h"
 #include "game/characters/rig/PoseRig.h"
 #include "game/camera/FrameAtlas.h"
 #include "game/contraptions/DamageSource.h"
@@ -114,6 +115,8 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(PoseGroupNode);
     REDER_ASSEMBLY_CLASS(PosePart);
     REDER_ASSEMBLY_CLASS(PoseRig);
+    REDER_ASSEMBLY_CLASS(PoseMeshNode);
+    REDER_ASSEMBLY_CLASS(TransformPosePart);
     REDER_ASSEMBLY_CLASS(MatrixListImporter);
     REDER_ASSEMBLY_VALUE_TYPE(PoseCue);
     REDER_ASSEMBLY_CLASS(PoseTrackEntry);

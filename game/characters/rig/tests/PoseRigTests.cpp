@@ -4,6 +4,7 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
+#include "game/characters/rig/PlacedPoseNodes.h"
 #include "game/characters/rig/PoseRig.h"
 #include "game/characters/tests/CharacterWorld.h"
 
@@ -339,5 +340,42 @@ TEST_F(SheetSpriteTest, ABatchSpriteTakesItsWorldDepthAndRegistersWithoutError)
     sprite->get_transform()->set_position({0.0f, 0.0f, 2.5f});
     sprite->Register();
     EXPECT_FLOAT_EQ(sprite->depth, 2.5f);
+}
+} // namespace CharacterTests
+
+namespace CharacterTests
+{
+TEST_F(PoseNodeTest, APlacedPartTakesItsWholeTransformAndInsertsBetweenANodeAndItsChildren)
+{
+    Ref<PoseNode> node = PoseNode::Create(Str("node"), sheet, sheet->GetFrame(Str("box")));
+    Ref<PoseGroupNode> a = AddGroup(node, "a");
+    Ref<PoseGroupNode> b = AddGroup(node, "b");
+    node->set_enabled(true);
+    Ref<TransformPosePart> part = TransformPosePart::InsertUnder(node, true, nullptr, 3);
+    EXPECT_FALSE(node->get_enabled());
+    EXPECT_TRUE(part->get_enabled());
+    EXPECT_EQ(part->elementIndex, 3);
+    ASSERT_EQ(part->children->get_Count(), 2);
+    EXPECT_EQ(part->children->get_Item(0).Get(), a.Get()) << "in their order";
+    EXPECT_EQ(part->children->get_Item(1).Get(), b.Get());
+    ASSERT_EQ(node->children->get_Count(), 1);
+    EXPECT_EQ(node->children->get_Item(0).Get(), part.Get());
+
+    part->elementIndex = -1; // no rig here: placement only
+    part->get_transform()->set_localRotation({0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)});
+    part->get_transform()->set_localPosition({1.0f, 0.0f, 2.0f});
+    EXPECT_EQ(part->Evaluate(New<FrameCursor>(), Matrix4x4::get_identity(), {0.0f, 0.0f}, 1.1f, 0.5f, {0.0f, 0.0f}), 0);
+    EXPECT_NEAR(part->depth, -1.5f, 1e-5f) << "the incoming depth less the local z";
+    EXPECT_NEAR(a->get_Matrix().e10, 1.0f, 1e-5f) << "the children turn with it";
+    EXPECT_FLOAT_EQ(part->get_Matrix().e23, 0.0f);
+
+    Ref<PoseMeshNode> meshNode = New<RederEngine::GameObject>(Str("mesh"))->AddComponent<PoseMeshNode>();
+    meshNode->Init(sheet);
+    meshNode->children = New<PoseNode::NodeList>();
+    Ref<PoseGroupNode> below = AddGroup(meshNode, "below");
+    below->depth = -1.0f;
+    meshNode->EvaluateUnblended(New<FrameCursor>(), Matrix4x4::get_identity(), {0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(below->depth, 0.00001f) << "without a mesh its children are still evaluated";
+    EXPECT_EQ(meshNode->WriteQuad(vertices, uvs, colors, 4), 4) << "no quad of its own";
 }
 } // namespace CharacterTests
