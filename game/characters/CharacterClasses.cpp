@@ -18,6 +18,7 @@
 #include "game/characters/rig/MatrixListImporter.h"
 #include "game/characters/rig/PlacedPoseNodes.h"
 #include "game/characters/rig/PoseRig.h"
+#include "game/characters/rig/SpritePosePlayer.h"
 #include "game/camera/FrameAtlas.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/kinds/ObjectKindTable.h"
@@ -117,6 +118,8 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(PoseRig);
     REDER_ASSEMBLY_CLASS(PoseMeshNode);
     REDER_ASSEMBLY_CLASS(TransformPosePart);
+    REDER_ASSEMBLY_CLASS(SpritePoseNode);
+    REDER_ASSEMBLY_CLASS(SpritePosePlayer);
     REDER_ASSEMBLY_CLASS(MatrixListImporter);
     REDER_ASSEMBLY_VALUE_TYPE(PoseCue);
     REDER_ASSEMBLY_CLASS(PoseTrackEntry);

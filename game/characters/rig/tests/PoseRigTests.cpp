@@ -6,6 +6,7 @@
 #include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/characters/rig/PlacedPoseNodes.h"
 #include "game/characters/rig/PoseRig.h"
+#include "game/characters/rig/SpritePosePlayer.h"
 #include "game/characters/tests/CharacterWorld.h"
 
 namespace CharacterTests
@@ -377,5 +378,71 @@ TEST_F(PoseNodeTest, APlacedPartTakesItsWholeTransformAndInsertsBetweenANodeAndI
     meshNode->EvaluateUnblended(New<FrameCursor>(), Matrix4x4::get_identity(), {0.0f, 0.0f});
     EXPECT_FLOAT_EQ(below->depth, 0.00001f) << "without a mesh its children are still evaluated";
     EXPECT_EQ(meshNode->WriteQuad(vertices, uvs, colors, 4), 4) << "no quad of its own";
+}
+} // namespace CharacterTests
+
+namespace CharacterTests
+{
+// Sprite pose players of image-less elements (this world has no sprite renderers): keys at
+// x = frame, the given rotations.
+class SpritePosePlayerTest : public CharacterWorldTest
+{
+protected:
+    void MakePlayer(std::vector<float> rotations, std::initializer_list<std::pair<int32_t, int32_t>> ranges)
+    {
+        asset = PoseTestAssets::MakeAsset({{"body", -1, rotations, 0.0f, 0.0f}}, ranges);
+        (*asset->data->elements)[0]->hasSprites = false;
+        player = New<RederEngine::GameObject>(Str("player"))->AddComponent<SpritePosePlayer>();
+        player->SetAsset(asset);
+        player->AddRangeListener(PoseRangeHandler::FromLambda([this](int32_t i) { events.push_back(i); }));
+        body = player->children->get_Item(0);
+    }
+
+    Ref<PoseAnimationAsset> asset;
+    Ref<SpritePosePlayer> player;
+    Ref<SpritePoseNode> body;
+    std::vector<int32_t> events;
+};
+
+TEST_F(SpritePosePlayerTest, QueuingAnnouncesOnlyTheFirstEntryAndClearingIsSilent)
+{
+    MakePlayer(std::vector<float>(20, 0.0f), {{0, 3}, {10, 19}});
+    player->Enqueue(0);
+    player->Enqueue(1);
+    EXPECT_EQ(events, (std::vector<int32_t>{0}));
+    player->ClearQueue();
+    EXPECT_EQ(events, (std::vector<int32_t>{0})) << "no event when cleared";
+    EXPECT_EQ(player->get_CurrentEntry().Get(), nullptr);
+
+    player->Play(1, 0);
+    player->set_Time(3.0f);
+    player->SetNormalizedTime(1, 0.5f);
+    EXPECT_FLOAT_EQ(body->nodeTransform->get_localPosition().x, 15.0f);
+    EXPECT_FLOAT_EQ(player->get_Time(), 3.0f) << "the time is left alone";
+}
+
+TEST_F(SpritePosePlayerTest, ACrossFadeWeighsByItsStepsThenDropsTheSources)
+{
+    MakePlayer(std::vector<float>(20, 0.0f), {{0, 0}, {8, 8}});
+    player->Play(0);
+    player->Advance(0.0f);
+    player->PlayBlended(1, 0.5f);
+    player->Advance(0.25f);
+    EXPECT_NEAR(body->nodeTransform->get_localPosition().x, 4.0f, 1e-4f) << "weight 0.5 from 0 to 8";
+    player->Advance(0.25f);
+    EXPECT_FALSE(body->hasBlendSource);
+    EXPECT_NEAR(body->nodeTransform->get_localPosition().x, 8.0f, 1e-4f);
+}
+
+TEST_F(SpritePosePlayerTest, ANodeShowsItsRotationWithoutSkewAndStepsItsDepth)
+{
+    MakePlayer({30.0f, 30.0f}, {{0, 1}});
+    Ref<PoseKey> key = (*(*asset->data->elements)[0]->keys)[0];
+    key->skew = 10.0f;
+    key->position = {0.0f, 0.0f, 2.0f};
+    body->Apply(New<FrameCursor>(), {0.0f, 0.0f}, 1.1f, 0.0002f, {0.0f, 0.0f});
+    EXPECT_NEAR(body->nodeTransform->get_localEulerDegrees().z, 30.0f, 1e-3f);
+    EXPECT_NEAR(body->nodeTransform->get_localPosition().z, -0.0020002f, 1e-7f) << "(z + depth) x -0.001";
+    EXPECT_EQ(player->EnumerateDescendants()->get_Count(), 1);
 }
 } // namespace CharacterTests
