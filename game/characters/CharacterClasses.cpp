@@ -17,6 +17,7 @@
 #include "game/characters/pose/PoseVisual.h"
 #include "game/characters/rig/MatrixListImporter.h"
 #include "game/characters/rig/PlacedPoseNodes.h"
+#include "game/characters/rig/PlayAndMove.h"
 #include "game/characters/rig/PoseRig.h"
 #include "game/characters/rig/SpritePosePlayer.h"
 #include "game/camera/FrameAtlas.h"
@@ -120,6 +121,12 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(TransformPosePart);
     REDER_ASSEMBLY_CLASS(SpritePoseNode);
     REDER_ASSEMBLY_CLASS(SpritePosePlayer);
+    REDER_ASSEMBLY_CLASS(LocalAxisMoveAction);
+    REDER_ASSEMBLY_CLASS(LocalXMoveAction);
+    REDER_ASSEMBLY_CLASS(LocalYMoveAction);
+    REDER_ASSEMBLY_CLASS(DelayedMoveStart);
+    REDER_ASSEMBLY_VALUE_TYPE(TeleportInfo);
+    REDER_ASSEMBLY_CLASS(TeleportActions);
     REDER_ASSEMBLY_CLASS(MatrixListImporter);
     REDER_ASSEMBLY_VALUE_TYPE(PoseCue);
     REDER_ASSEMBLY_CLASS(PoseTrackEntry);

@@ -6,6 +6,7 @@
 #include "api/core/Material.h"
 #include "api/core/Mesh.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/framework/timing/GameAction.h"
 #include "game/characters/rig/PosePart.h"
 
 class PoseRig final : public PosePart, public IPoseAnimator, public IPoseTimeline
@@ -53,6 +54,12 @@ class PoseRig final : public PosePart, public IPoseAnimator, public IPoseTimelin
     int32_t Step(RederEngine::Matrix4x4 parentMatrix, float dt);
     int32_t Step(float dt) { return Step(RederEngine::Matrix4x4::get_identity(), dt); }
     void AdvanceCursor(float dt);
+    // Plays the range once, cross-faded over the delay, and slides the transform by offset along
+    // local x (axes bit 0) or y (bit 1; with both only y) once delayFrames have played, over
+    // moveFrames. Answers the mover, null when there is none.
+    Ref<TimedAction> PlayAndMove(Ref<RederEngine::Transform> movedTransform, int32_t index, int32_t delayFrames, int32_t moveFrames, int32_t axes,
+                                 float speed, RederEngine::Vector3 offset);
+    Ref<Entry> PlayThenStart(int32_t index, int32_t delayFrames, int32_t moveFrames, Ref<TimedAction> mover, float speed);
 
     Ref<FrameRange> GetRange(int32_t index) override { return (*get_Data()->ranges)[index]; }
     Ref<Entry> get_CurrentEntry() override { return queue->get_Count() > 0 ? queue->get_Item(0) : nullptr; }

@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/characters/rig/PlacedPoseNodes.h"
+#include "game/characters/rig/PlayAndMove.h"
 #include "game/characters/rig/PoseRig.h"
 #include "game/characters/rig/SpritePosePlayer.h"
 #include "game/characters/tests/CharacterWorld.h"
@@ -444,5 +445,34 @@ TEST_F(SpritePosePlayerTest, ANodeShowsItsRotationWithoutSkewAndStepsItsDepth)
     EXPECT_NEAR(body->nodeTransform->get_localEulerDegrees().z, 30.0f, 1e-3f);
     EXPECT_NEAR(body->nodeTransform->get_localPosition().z, -0.0020002f, 1e-7f) << "(z + depth) x -0.001";
     EXPECT_EQ(player->EnumerateDescendants()->get_Count(), 1);
+}
+} // namespace CharacterTests
+
+namespace CharacterTests
+{
+TEST_F(PoseRigTest, PlayAndMoveWaitsTheDelayFramesThenSlidesOverTheMoveFrames)
+{
+    MakeRig({{"body", -1, std::vector<float>(20, 0.0f), 0.0f, 0.0f}}, {{0, 19}});
+    Ref<RederEngine::Transform> moved = New<RederEngine::GameObject>(Str("jumper"))->get_transform();
+    moved->set_localPosition({2.0f, 1.0f, 0.0f});
+    Ref<TimedAction> mover = rig->PlayAndMove(moved, 0, 6, 12, 1, 0.5f, {3.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(mover);
+    EXPECT_NEAR(rig->blendDuration, 0.2f, 1e-6f) << "6 frames at speed 0.5: 0.2 s of cross-fade";
+    EXPECT_EQ(rig->get_CurrentEntry()->range->mode, 0) << "played once";
+    EXPECT_FLOAT_EQ(rig->get_CurrentEntry()->range->speed, 0.5f);
+    EXPECT_TRUE(mover->get_IsStopped()) << "not started before the wait ends";
+
+    // The rig's own wait runs on the action manager; one made alike shows the hand-over.
+    Ref<DelayedMoveStart> wait = New<DelayedMoveStart>(0.2f, mover, 0.4f);
+    wait->Update(0.2f);
+    EXPECT_NEAR(mover->duration, 0.4f, 1e-6f) << "12 frames: 0.4 s of move";
+    mover->Update(0.2f);
+    EXPECT_NEAR(moved->get_localPosition().x, 3.5f, 1e-5f) << "half-way from 2 to 5";
+    EXPECT_FLOAT_EQ(moved->get_localPosition().y, 1.0f);
+    RederEngine::Object::DestroyImmediate(moved->get_gameObject());
+    mover->Update(0.1f);
+    EXPECT_TRUE(mover->get_IsDone()) << "a gone transform stops the move";
+
+    EXPECT_EQ(rig->PlayAndMove(nullptr, 0, 6, 12, 1, 0.5f, {3.0f, 0.0f, 0.0f}).Get(), nullptr) << "no transform: only the range plays";
 }
 } // namespace CharacterTests
