@@ -110,6 +110,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(PlacedItem);
     REDER_ASSEMBLY_CLASS(PoseVisual);
     REDER_ASSEMBLY_CLASS(PoseRangeVisual);
+    REDER_ASSEMBLY_VALUE_TYPE(SheetHit);
     REDER_ASSEMBLY_CLASS(SheetSpriteBase);
     REDER_ASSEMBLY_CLASS(SheetSprite);
     REDER_ASSEMBLY_CLASS(SheetBatchSprite);

@@ -1,8 +1,17 @@
 #include "game/characters/rig/SheetSprite.h"
+#include <cmath>
 #include "api/core/GameObject.h"
+#include "game/framework/utils/GameUtils.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;
+
+RederEngine::Rect SheetSpriteBase::GetRect(Ref<AtlasFrame> source, Vector2 shift)
+{
+    Vector2 p, q;
+    SheetSprite::ComputeCorners(source, p, q, source->topLeft, source->bottomRight, shift);
+    return RederEngine::Rect::FromMinMax(q.x * 0.01f, q.y * 0.01f, p.x * 0.01f, p.y * 0.01f);
+}
 
 void SheetSprite::Init(Ref<FrameAtlas> atlas)
 {
@@ -98,6 +107,39 @@ bool SheetSprite::IsUnrotated()
     return z > -0.005f && z < 0.005f;
 }
 
+SheetHit SheetSprite::HitTest(RederEngine::Ray ray)
+{
+    if (!frame || !sheet || !RederEngine::Object::OperatorBool(sheet->material))
+        return {false, 0.0f};
+    Ref<RederEngine::Texture2D> texture = Cast<RederEngine::Texture2D>(sheet->material->GetFixedTextureProperty());
+    if (!RederEngine::Object::OperatorBool(texture))
+        return {false, 0.0f};
+    const Vector2 local = GameUtils::RayPlaneLocal(cachedTransform, ray);
+    const RederEngine::Rect rect = get_Rect();
+    if (!rect.Contains(local))
+        return {false, 0.0f};
+    const Vector2 size{frame->bottomRight.x - frame->topLeft.x, frame->bottomRight.y - frame->topLeft.y};
+    const float px = frame->topLeft.x + (local.x - rect.m_XMin) / rect.m_Width * size.x;
+    const float py = frame->topLeft.y + (local.y - rect.m_YMin) / rect.m_Height * size.y;
+    // The sheet's own size, not an assumed 4096 pixels square.
+    const Vector2 uv = sheet->PixelToUv(px, py);
+    if (texture->GetPixelBilinear(uv.x, uv.y).a < 0.001f)
+        return {false, 0.0f};
+    const Vector3 from = ray.get_origin();
+    const Vector3 at = cachedTransform->get_position();
+    const float dx = from.x - at.x, dy = from.y - at.y, dz = from.z - at.z;
+    return {true, std::sqrt(dx * dx + dy * dy + dz * dz)};
+}
+
+Ref<RederEngine::BoxCollider2D> SheetSprite::AddBoxCollider2D()
+{
+    const RederEngine::Rect rect = get_Rect();
+    Ref<RederEngine::BoxCollider2D> box = get_gameObject()->AddComponent<RederEngine::BoxCollider2D>();
+    box->set_size({rect.m_Width, rect.m_Height});
+    box->set_offset({rect.m_XMin + rect.m_Width * 0.5f, rect.m_YMin + rect.m_Height * 0.5f});
+    return box;
+}
+
 void SheetSprite::WriteUvs(Ref<Uvs> uvs, int32_t i, float uA, float vA, float uB, float vB)
 {
     uvs->set_Item(i, Vector2{uA, vA});
@@ -168,12 +210,18 @@ void SheetBatchSprite::Register()
     sheet->AddSprite(Ref<System::Object>(this), QuadCount());
 }
 
+REDER_VALUE_TYPE_BEGIN(SheetHit, "", "SheetHit")
+    REDER_FIELD(hit);
+    REDER_FIELD(distance);
+REDER_VALUE_TYPE_END()
+
 REDER_CLASS_BEGIN(SheetSpriteBase, "", "SheetSpriteBase")
     REDER_FIELD(sheet);
     REDER_FIELD(frame);
     REDER_FIELD(pivot);
     REDER_FIELD_ACCESS(cachedTransform, kFieldPrivate);
     REDER_METHOD(get_Transform);
+    REDER_METHOD(get_Rect);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SheetSprite, "", "SheetSprite")
@@ -193,6 +241,8 @@ REDER_CLASS_BEGIN(SheetSprite, "", "SheetSprite")
     REDER_METHOD(ScaleToSize);
     REDER_METHOD(CompareDepth);
     REDER_METHOD(IsUnrotated);
+    REDER_METHOD(HitTest);
+    REDER_METHOD(AddBoxCollider2D);
     REDER_METHOD(QuadCount);
     REDER_METHOD(WriteQuad);
 REDER_CLASS_END()

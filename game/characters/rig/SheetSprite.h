@@ -4,13 +4,27 @@
 // from it.
 #pragma once
 #include "api/core/Transform.h"
+#include "api/core/math/Ray.h"
+#include "api/core/math/Rect.h"
+#include "api/physics2d/Collider2D.h"
 #include "game/camera/FrameAtlas.h"
 #include "game/framework/containers/GrowList.h"
+
+// Whether a ray hit the sprite's picture, and how far the ray's origin is from the sprite.
+struct SheetHit
+{
+    bool hit;
+    float distance;
+};
+REDER_VALUE_TYPE(SheetHit);
 
 class SheetSpriteBase : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(SheetSpriteBase, RederEngine::MonoBehaviour);
     Ref<RederEngine::Transform> get_Transform() { return cachedTransform; }
+    // The frame's rectangle in local units, shifted by the pivot.
+    static RederEngine::Rect GetRect(Ref<AtlasFrame> source, RederEngine::Vector2 shift);
+    RederEngine::Rect get_Rect() { return GetRect(frame, pivot); }
 
     Ref<FrameAtlas> sheet;
     Ref<AtlasFrame> frame; // owned, or shared with whoever handed it in
@@ -55,6 +69,10 @@ class SheetSprite : public SheetSpriteBase
         ComputeCorners(frame, p, q, a, b, pivot);
     }
     bool IsUnrotated();
+    // Alpha-tested against the sheet texture (its own size) at the point the ray crosses z = 0.
+    SheetHit HitTest(RederEngine::Ray ray);
+    // Sized and centred on the frame's rectangle; answered, not kept.
+    Ref<RederEngine::BoxCollider2D> AddBoxCollider2D();
     static void WriteUvs(Ref<Uvs> uvs, int32_t i, float uA, float vA, float uB, float vB);
 
     virtual int32_t QuadCount() { return 1; }

@@ -476,3 +476,25 @@ TEST_F(PoseRigTest, PlayAndMoveWaitsTheDelayFramesThenSlidesOverTheMoveFrames)
     EXPECT_EQ(rig->PlayAndMove(nullptr, 0, 6, 12, 1, 0.5f, {3.0f, 0.0f, 0.0f}).Get(), nullptr) << "no transform: only the range plays";
 }
 } // namespace CharacterTests
+
+namespace CharacterTests
+{
+TEST_F(SheetSpriteTest, CollidersAndHitTestsUseTheFramesRectangle)
+{
+    Ref<SheetSprite> sprite = MakeSprite("crate");
+    sprite->pivot = {0.5f, 0.5f};
+    const RederEngine::Rect rect = sprite->get_Rect();
+    EXPECT_FLOAT_EQ(rect.m_XMin, -1.0f);
+    EXPECT_FLOAT_EQ(rect.m_Width, 1.0f);
+    EXPECT_FLOAT_EQ(rect.m_Height, 0.5f);
+    Ref<RederEngine::BoxCollider2D> box = sprite->AddBoxCollider2D();
+    EXPECT_FLOAT_EQ(box->get_size().y, 0.5f);
+    EXPECT_FLOAT_EQ(box->get_offset().x, -0.5f) << "at the rectangle's centre";
+
+    RederEngine::Ray ray;
+    ray.ctor({-0.5f, -0.25f, -10.0f}, {0.0f, 0.0f, 1.0f});
+    EXPECT_FALSE(sprite->HitTest(ray).hit) << "a sheet without a texture has nothing to hit";
+    sprite->frame = nullptr;
+    EXPECT_FALSE(sprite->HitTest(ray).hit);
+}
+} // namespace CharacterTests
