@@ -68,6 +68,28 @@ Ref<PoseAnimationAsset> MakeBenchAsset()
     return asset;
 }
 
+// Runs frame(dt, fade) once per iteration, timed, with a cross-fade every 2 s; reports the
+// collected-heap bytes a frame allocates.
+template<class Frame>
+void TimeFrames(benchmark::State& state, Frame frame)
+{
+    const float dt = 1.0f / 60.0f;
+    size_t bytes = 0;
+    int64_t frames = 0;
+    for (auto _ : state)
+    {
+        const bool fade = frames % 120 == 0 && frames > 0;
+        const size_t before = GC_get_total_bytes();
+        const auto start = std::chrono::steady_clock::now();
+        frame(dt, fade);
+        const auto end = std::chrono::steady_clock::now();
+        bytes += GC_get_total_bytes() - before;
+        ++frames;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["managed_bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+}
+
 void BM_PoseMeshFrame(benchmark::State& state)
 {
     Ref<PoseAnimationAsset> asset = MakeBenchAsset();
@@ -83,14 +105,7 @@ void BM_PoseMeshFrame(benchmark::State& state)
         (*renderers)[i] = renderer;
     }
     Ref<PoseFrameScheduler> scheduler = PoseFrameScheduler::get_Instance();
-    const float dt = 1.0f / 60.0f;
-    size_t bytes = 0;
-    int64_t frames = 0;
-    for (auto _ : state)
-    {
-        const bool fade = frames % 120 == 0 && frames > 0;
-        const size_t before = GC_get_total_bytes();
-        const auto start = std::chrono::steady_clock::now();
+    TimeFrames(state, [&](float dt, bool fade) {
         for (int32_t i = 0; i < kBenchCharacters; ++i)
         {
             const Ref<PoseMeshRenderer>& renderer = (*renderers)[i];
@@ -99,12 +114,7 @@ void BM_PoseMeshFrame(benchmark::State& state)
             renderer->Tick(renderer->schedulerHandle, dt);
         }
         scheduler->ApplyAll();
-        const auto end = std::chrono::steady_clock::now();
-        bytes += GC_get_total_bytes() - before;
-        ++frames;
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    }
-    state.counters["managed_bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+    });
     for (int32_t i = 0; i < kBenchCharacters; ++i)
         (*renderers)[i]->OnDisable();
     PoseFrameScheduler::Reset();
@@ -137,28 +147,16 @@ void BM_PoseRigFrame(benchmark::State& state)
         rig->set_Time(static_cast<float>(i % 30));
         (*rigs)[i] = rig;
     }
-    const float dt = 1.0f / 60.0f;
-    size_t bytes = 0;
-    int64_t frames = 0;
-    for (auto _ : state)
-    {
-        const bool fade = frames % 120 == 0 && frames > 0;
-        const size_t before = GC_get_total_bytes();
-        const auto start = std::chrono::steady_clock::now();
+    TimeFrames(state, [&](float dt, bool fade) {
         for (int32_t i = 0; i < kBenchCharacters; ++i)
         {
             const Ref<PoseRig>& rig = (*rigs)[i];
             if (fade)
-                rig->PlayBlended(1 - (rig->get_CurrentEntry()->rangeIndex), 1, 0.15f);
+                rig->PlayBlended(1 - rig->get_CurrentEntry()->rangeIndex, 1, 0.15f);
             rig->quads->Clear();
             rig->BuildMesh(rig->Step(dt));
         }
-        const auto end = std::chrono::steady_clock::now();
-        bytes += GC_get_total_bytes() - before;
-        ++frames;
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    }
-    state.counters["managed_bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+    });
     GameTests::ResetScene();
 }
 BENCHMARK(BM_PoseRigFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();

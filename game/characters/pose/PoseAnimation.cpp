@@ -48,6 +48,32 @@ Ref<PoseElement> PoseElement::Clone()
     return copy;
 }
 
+int32_t PoseElement::SlotAt(int32_t frame)
+{
+    int32_t slot = -1;
+    int32_t lo = 0, hi = spriteTimeline->get_Length() - 1;
+    while (lo <= hi)
+    {
+        const int32_t mid = (lo + hi) / 2;
+        if ((*spriteTimeline)[mid].frame <= frame)
+        {
+            slot = (*spriteTimeline)[mid].slot;
+            lo = mid + 1;
+        }
+        else
+            hi = mid - 1;
+    }
+    return slot;
+}
+
+Ref<System::Array<FrameRange>> PoseAnimation::CopyRanges()
+{
+    Ref<System::Array<FrameRange>> copy = System::Array<FrameRange>::New(ranges->get_Length());
+    for (int32_t i = 0; i < ranges->get_Length(); ++i)
+        (*copy)[i] = (*ranges)[i];
+    return copy;
+}
+
 void PoseAnimation::Build(Ref<System::Object> importSource, Ref<System::String> text, Ref<FrameAtlas> atlas)
 {
     source = importSource;
@@ -290,6 +316,7 @@ REDER_CLASS_BEGIN(PoseElement, "", "PoseElement")
     REDER_FIELD(placeholder);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Clone);
+    REDER_METHOD(SlotAt);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseAnimation, "", "PoseAnimation")
@@ -310,6 +337,7 @@ REDER_CLASS_BEGIN(PoseAnimation, "", "PoseAnimation")
     REDER_METHOD(InvalidateSprites);
     REDER_METHOD(ReorderElements);
     REDER_METHOD(PadElements);
+    REDER_METHOD(CopyRanges);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseAnimationAsset, "", "PoseAnimationAsset")

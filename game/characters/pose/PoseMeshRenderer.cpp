@@ -287,11 +287,7 @@ int32_t PoseMeshRenderer::get_RangeCount()
 
 Ref<System::Array<FrameRange>> PoseMeshRenderer::GetRanges()
 {
-    Ref<System::Array<FrameRange>> ranges = get_Data()->ranges;
-    Ref<System::Array<FrameRange>> copy = System::Array<FrameRange>::New(ranges->get_Length());
-    for (int32_t i = 0; i < ranges->get_Length(); ++i)
-        (*copy)[i] = (*ranges)[i];
-    return copy;
+    return get_Data()->CopyRanges();
 }
 
 RederEngine::Color PoseMeshRenderer::get_Color()
@@ -521,19 +517,7 @@ void PoseMeshRenderer::ApplyFrame(bool stepped, float frame, float deltaTime)
         if (e->hasSprites)
         {
             // The sprite change in force at frame c: the last one at or before it.
-            int32_t slot = -1;
-            int32_t lo = 0, hi = e->spriteTimeline->get_Length() - 1;
-            while (lo <= hi)
-            {
-                const int32_t mid = (lo + hi) / 2;
-                if ((*e->spriteTimeline)[mid].frame <= c)
-                {
-                    slot = (*e->spriteTimeline)[mid].slot;
-                    lo = mid + 1;
-                }
-                else
-                    hi = mid - 1;
-            }
+            const int32_t slot = e->SlotAt(c);
             if (slot < 0 || slot >= e->sheetFrames->get_Length())
             {
                 o = po;

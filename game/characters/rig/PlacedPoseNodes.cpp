@@ -31,19 +31,7 @@ int32_t TransformPosePart::Evaluate(Ref<FrameCursor> cursor, Matrix4x4 parentMat
     {
         Ref<PoseElement> element = GetElement();
         searchKey.frame = cursor->frameIndex;
-        int32_t slot = -1;
-        int32_t lo = 0, hi = element->spriteTimeline->get_Length() - 1;
-        while (lo <= hi)
-        {
-            const int32_t mid = (lo + hi) / 2;
-            if ((*element->spriteTimeline)[mid].frame <= searchKey.frame)
-            {
-                slot = (*element->spriteTimeline)[mid].slot;
-                lo = mid + 1;
-            }
-            else
-                hi = mid - 1;
-        }
+        const int32_t slot = element->SlotAt(searchKey.frame);
         if (slot >= 0 && slot < element->sheetFrames->get_Length())
             frame = (*element->sheetFrames)[slot];
     }

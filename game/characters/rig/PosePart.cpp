@@ -64,20 +64,8 @@ int32_t PosePart::Evaluate(Ref<FrameCursor> cursor, Matrix4x4 parentMatrix, Vect
             rig->quads->Add(Ref<SheetSprite>(this));
             n = 1;
             // The sprite change in force: the last key at or before the frame.
-            int32_t slot = -1;
-            int32_t lo = 0, hi = element->spriteTimeline->get_Length() - 1;
             searchKey.frame = cursor->frameIndex;
-            while (lo <= hi)
-            {
-                const int32_t mid = (lo + hi) / 2;
-                if ((*element->spriteTimeline)[mid].frame <= searchKey.frame)
-                {
-                    slot = (*element->spriteTimeline)[mid].slot;
-                    lo = mid + 1;
-                }
-                else
-                    hi = mid - 1;
-            }
+            const int32_t slot = element->SlotAt(searchKey.frame);
             // Before the first key the part keeps its image.
             if (slot >= 0 && slot < element->sheetFrames->get_Length())
             {

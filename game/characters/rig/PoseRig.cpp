@@ -326,11 +326,7 @@ int32_t PoseRig::get_RangeCount()
 
 Ref<System::Array<FrameRange>> PoseRig::GetRanges()
 {
-    Ref<System::Array<FrameRange>> ranges = get_Data()->ranges;
-    Ref<System::Array<FrameRange>> copy = System::Array<FrameRange>::New(ranges->get_Length());
-    for (int32_t i = 0; i < ranges->get_Length(); ++i)
-        (*copy)[i] = (*ranges)[i];
-    return copy;
+    return get_Data()->CopyRanges();
 }
 
 void PoseRig::SetRanges(Ref<System::Array<FrameRange>> ranges)

@@ -59,19 +59,7 @@ void SpritePoseNode::Apply(Ref<FrameCursor> cursor, Vector2 pivotOffset, float b
             p = blendSource->get_Pose().Lerp(p, blendWeight);
         if (element->hasSprites)
         {
-            int32_t slot = -1;
-            int32_t lo = 0, hi = element->spriteTimeline->get_Length() - 1;
-            while (lo <= hi)
-            {
-                const int32_t mid = (lo + hi) / 2;
-                if ((*element->spriteTimeline)[mid].frame <= f)
-                {
-                    slot = (*element->spriteTimeline)[mid].slot;
-                    lo = mid + 1;
-                }
-                else
-                    hi = mid - 1;
-            }
+            const int32_t slot = element->SlotAt(f);
             if (element->sprites && slot >= 0 && slot < element->sprites->get_Length())
             {
                 Ref<RederEngine::Sprite> sprite = (*element->sprites)[slot];

@@ -61,11 +61,7 @@ int32_t SpritePosePlayer::get_RangeCount()
 
 Ref<System::Array<FrameRange>> SpritePosePlayer::GetRanges()
 {
-    Ref<System::Array<FrameRange>> ranges = get_Data()->ranges;
-    Ref<System::Array<FrameRange>> copy = System::Array<FrameRange>::New(ranges->get_Length());
-    for (int32_t i = 0; i < ranges->get_Length(); ++i)
-        (*copy)[i] = (*ranges)[i];
-    return copy;
+    return get_Data()->CopyRanges();
 }
 
 void SpritePosePlayer::SetColor(float r, float g, float b, float a)
