@@ -2,7 +2,8 @@
 // 0.15 s cross-fade into the other range every 2 s. Timed is every renderer's step plus the
 // scheduler's frame application and mesh building, per frame, with the collected-heap bytes a
 // frame allocates. The same crowd on pose rigs times each rig's step (parts evaluated) and its
-// batched buffers; the small scene has no meshes, so nothing is submitted.
+// batched buffers; the small scene has no meshes, so nothing is submitted. On sprite pose players
+// it times the poses written into the elements' transforms.
 #include <benchmark/benchmark.h>
 #include <gc/gc.h>
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/rig/PoseRig.h"
+#include "game/characters/rig/SpritePosePlayer.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -160,6 +162,40 @@ void BM_PoseRigFrame(benchmark::State& state)
     GameTests::ResetScene();
 }
 BENCHMARK(BM_PoseRigFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The crowd on sprite pose players: the poses written into each element's transform. The small
+// scene has no sprite renderers, so the elements carry no images here.
+void BM_SpritePoseFrame(benchmark::State& state)
+{
+    Ref<PoseAnimationAsset> asset = MakeBenchAsset();
+    for (int32_t i = 0; i < kBenchElements; ++i)
+    {
+        (*asset->data->elements)[i]->hasSprites = false;
+        (*asset->data->elements)[i]->childCount = 0;
+    }
+    for (int32_t i = 1; i < kBenchElements; ++i)
+        ++(*asset->data->elements)[(i - 1) / 3]->childCount;
+    Ref<System::Array<SpritePosePlayer>> players = System::Array<SpritePosePlayer>::New(kBenchCharacters);
+    for (int32_t i = 0; i < kBenchCharacters; ++i)
+    {
+        Ref<SpritePosePlayer> player = New<RederEngine::GameObject>(Str("player"))->AddComponent<SpritePosePlayer>();
+        player->SetAsset(asset);
+        player->Play(i & 1, 1);
+        player->set_Time(static_cast<float>(i % 30));
+        (*players)[i] = player;
+    }
+    TimeFrames(state, [&](float dt, bool fade) {
+        for (int32_t i = 0; i < kBenchCharacters; ++i)
+        {
+            const Ref<SpritePosePlayer>& player = (*players)[i];
+            if (fade)
+                player->PlayBlended(1 - player->get_CurrentEntry()->rangeIndex, 1, 0.15f);
+            player->Advance(dt);
+        }
+    });
+    GameTests::ResetScene();
+}
+BENCHMARK(BM_SpritePoseFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,4 +1,5 @@
 #include "game/characters/rig/SpritePoseNode.h"
+#include <cmath>
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -103,7 +104,9 @@ void SpritePoseNode::Apply(Ref<FrameCursor> cursor, Vector2 pivotOffset, float b
 void SpritePoseNode::ApplyPose(Pose pose)
 {
     nodeTransform->set_localPosition(pose.position);
-    nodeTransform->set_localRotation(RederEngine::Quaternion::Euler(0.0f, 0.0f, pose.rotation));
+    // Euler angles (0, 0, rotation): a turn about z alone.
+    const float half = pose.rotation * 0.017453292f * 0.5f;
+    nodeTransform->set_localRotation({0.0f, 0.0f, std::sin(half), std::cos(half)});
     nodeTransform->set_localScale(pose.ScaleVector());
 }
 
