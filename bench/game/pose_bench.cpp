@@ -1,7 +1,9 @@
 // Pose meshes per frame: 64 characters of 40 elements each playing interpolated frames, with a
 // 0.15 s cross-fade into the other range every 2 s. Timed is every renderer's step plus the
 // scheduler's frame application and mesh building, per frame, with the collected-heap bytes a
-// frame allocates.
+// frame allocates. The same crowd on pose rigs times each rig's step (parts evaluated) and its
+// batched buffers; the small scene has no meshes, so nothing is submitted. On sprite pose players
+// it times the poses written into the elements' transforms.
 #include <benchmark/benchmark.h>
 #include <gc/gc.h>
 #include <chrono>
@@ -12,7 +14,10 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/GameAssembly.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/rig/PoseRig.h"
+#include "game/characters/rig/SpritePosePlayer.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -65,6 +70,28 @@ Ref<PoseAnimationAsset> MakeBenchAsset()
     return asset;
 }
 
+// Runs frame(dt, fade) once per iteration, timed, with a cross-fade every 2 s; reports the
+// collected-heap bytes a frame allocates.
+template<class Frame>
+void TimeFrames(benchmark::State& state, Frame frame)
+{
+    const float dt = 1.0f / 60.0f;
+    size_t bytes = 0;
+    int64_t frames = 0;
+    for (auto _ : state)
+    {
+        const bool fade = frames % 120 == 0 && frames > 0;
+        const size_t before = GC_get_total_bytes();
+        const auto start = std::chrono::steady_clock::now();
+        frame(dt, fade);
+        const auto end = std::chrono::steady_clock::now();
+        bytes += GC_get_total_bytes() - before;
+        ++frames;
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    state.counters["managed_bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+}
+
 void BM_PoseMeshFrame(benchmark::State& state)
 {
     Ref<PoseAnimationAsset> asset = MakeBenchAsset();
@@ -80,14 +107,7 @@ void BM_PoseMeshFrame(benchmark::State& state)
         (*renderers)[i] = renderer;
     }
     Ref<PoseFrameScheduler> scheduler = PoseFrameScheduler::get_Instance();
-    const float dt = 1.0f / 60.0f;
-    size_t bytes = 0;
-    int64_t frames = 0;
-    for (auto _ : state)
-    {
-        const bool fade = frames % 120 == 0 && frames > 0;
-        const size_t before = GC_get_total_bytes();
-        const auto start = std::chrono::steady_clock::now();
+    TimeFrames(state, [&](float dt, bool fade) {
         for (int32_t i = 0; i < kBenchCharacters; ++i)
         {
             const Ref<PoseMeshRenderer>& renderer = (*renderers)[i];
@@ -96,17 +116,86 @@ void BM_PoseMeshFrame(benchmark::State& state)
             renderer->Tick(renderer->schedulerHandle, dt);
         }
         scheduler->ApplyAll();
-        const auto end = std::chrono::steady_clock::now();
-        bytes += GC_get_total_bytes() - before;
-        ++frames;
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    }
-    state.counters["managed_bytes_per_frame"] = static_cast<double>(bytes) / static_cast<double>(frames);
+    });
     for (int32_t i = 0; i < kBenchCharacters; ++i)
         (*renderers)[i]->OnDisable();
     PoseFrameScheduler::Reset();
 }
 BENCHMARK(BM_PoseMeshFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+void BM_PoseRigFrame(benchmark::State& state)
+{
+    Ref<PoseAnimationAsset> asset = MakeBenchAsset();
+    asset->data->sheet = New<FrameAtlas>();
+    for (int32_t i = 0; i < kBenchElements; ++i)
+        (*asset->data->elements)[i]->childCount = 0;
+    for (int32_t i = 1; i < kBenchElements; ++i)
+        ++(*asset->data->elements)[(i - 1) / 3]->childCount;
+    Ref<System::Array<PoseRig>> rigs = System::Array<PoseRig>::New(kBenchCharacters);
+    for (int32_t i = 0; i < kBenchCharacters; ++i)
+    {
+        Ref<PoseRig> rig = New<RederEngine::GameObject>(Str("rig"))->AddComponent<PoseRig>();
+        try
+        {
+            rig->InitBuffers();
+        }
+        catch (const ThrownException&)
+        {
+            // The mesh, made last, needs the engine; the buffers stand.
+        }
+        rig->sheet = asset->data->sheet;
+        rig->SetAsset(asset);
+        rig->Play(i & 1, 1);
+        rig->set_Time(static_cast<float>(i % 30));
+        (*rigs)[i] = rig;
+    }
+    TimeFrames(state, [&](float dt, bool fade) {
+        for (int32_t i = 0; i < kBenchCharacters; ++i)
+        {
+            const Ref<PoseRig>& rig = (*rigs)[i];
+            if (fade)
+                rig->PlayBlended(1 - rig->get_CurrentEntry()->rangeIndex, 1, 0.15f);
+            rig->quads->Clear();
+            rig->BuildMesh(rig->Step(dt));
+        }
+    });
+    GameTests::ResetScene();
+}
+BENCHMARK(BM_PoseRigFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// The crowd on sprite pose players: the poses written into each element's transform. The small
+// scene has no sprite renderers, so the elements carry no images here.
+void BM_SpritePoseFrame(benchmark::State& state)
+{
+    Ref<PoseAnimationAsset> asset = MakeBenchAsset();
+    for (int32_t i = 0; i < kBenchElements; ++i)
+    {
+        (*asset->data->elements)[i]->hasSprites = false;
+        (*asset->data->elements)[i]->childCount = 0;
+    }
+    for (int32_t i = 1; i < kBenchElements; ++i)
+        ++(*asset->data->elements)[(i - 1) / 3]->childCount;
+    Ref<System::Array<SpritePosePlayer>> players = System::Array<SpritePosePlayer>::New(kBenchCharacters);
+    for (int32_t i = 0; i < kBenchCharacters; ++i)
+    {
+        Ref<SpritePosePlayer> player = New<RederEngine::GameObject>(Str("player"))->AddComponent<SpritePosePlayer>();
+        player->SetAsset(asset);
+        player->Play(i & 1, 1);
+        player->set_Time(static_cast<float>(i % 30));
+        (*players)[i] = player;
+    }
+    TimeFrames(state, [&](float dt, bool fade) {
+        for (int32_t i = 0; i < kBenchCharacters; ++i)
+        {
+            const Ref<SpritePosePlayer>& player = (*players)[i];
+            if (fade)
+                player->PlayBlended(1 - player->get_CurrentEntry()->rangeIndex, 1, 0.15f);
+            player->Advance(dt);
+        }
+    });
+    GameTests::ResetScene();
+}
+BENCHMARK(BM_SpritePoseFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();
 } // namespace
 
 int main(int argc, char** argv)

@@ -14,6 +14,12 @@
 #include "game/characters/pose/PoseCompanions.h"
 #include "game/characters/pose/PoseEventTrack.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseVisual.h"
+#include "game/characters/rig/MatrixListImporter.h"
+#include "game/characters/rig/PlacedPoseNodes.h"
+#include "game/characters/rig/PlayAndMove.h"
+#include "game/characters/rig/PoseRig.h"
+#include "game/characters/rig/SpritePosePlayer.h"
 #include "game/camera/FrameAtlas.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/kinds/ObjectKindTable.h"
@@ -96,6 +102,33 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(PoseElementFollower);
     REDER_ASSEMBLY_CLASS(PoseElementAnchor);
     REDER_ASSEMBLY_CLASS(PoseElementAttachment);
+    REDER_ASSEMBLY_CLASS(PoseRendererGroup);
+    REDER_ASSEMBLY_VALUE_TYPE(PosePreset);
+    REDER_ASSEMBLY_CLASS(PosePresetPlayer);
+    REDER_ASSEMBLY_CLASS(PoseRangeEventRelay);
+    REDER_ASSEMBLY_CLASS(PlacementTransform);
+    REDER_ASSEMBLY_CLASS(PlacedItem);
+    REDER_ASSEMBLY_CLASS(PoseVisual);
+    REDER_ASSEMBLY_CLASS(PoseRangeVisual);
+    REDER_ASSEMBLY_VALUE_TYPE(SheetHit);
+    REDER_ASSEMBLY_CLASS(SheetSpriteBase);
+    REDER_ASSEMBLY_CLASS(SheetSprite);
+    REDER_ASSEMBLY_CLASS(SheetBatchSprite);
+    REDER_ASSEMBLY_CLASS(PoseNode);
+    REDER_ASSEMBLY_CLASS(PoseGroupNode);
+    REDER_ASSEMBLY_CLASS(PosePart);
+    REDER_ASSEMBLY_CLASS(PoseRig);
+    REDER_ASSEMBLY_CLASS(PoseMeshNode);
+    REDER_ASSEMBLY_CLASS(TransformPosePart);
+    REDER_ASSEMBLY_CLASS(SpritePoseNode);
+    REDER_ASSEMBLY_CLASS(SpritePosePlayer);
+    REDER_ASSEMBLY_CLASS(LocalAxisMoveAction);
+    REDER_ASSEMBLY_CLASS(LocalXMoveAction);
+    REDER_ASSEMBLY_CLASS(LocalYMoveAction);
+    REDER_ASSEMBLY_CLASS(DelayedMoveStart);
+    REDER_ASSEMBLY_VALUE_TYPE(TeleportInfo);
+    REDER_ASSEMBLY_CLASS(TeleportActions);
+    REDER_ASSEMBLY_CLASS(MatrixListImporter);
     REDER_ASSEMBLY_VALUE_TYPE(PoseCue);
     REDER_ASSEMBLY_CLASS(PoseTrackEntry);
     REDER_ASSEMBLY_CLASS(PoseEventTrack);

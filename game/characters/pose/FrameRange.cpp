@@ -97,6 +97,7 @@ bool PlayModes::Advance(Ref<FrameRange> entry, int32_t mode, float& t, float dt,
 }
 
 REDER_CLASS_BEGIN(FrameRange, "", "FrameRange")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(first);
     REDER_FIELD(last);
     REDER_FIELD(speed);

@@ -1,4 +1,5 @@
 #include "game/characters/pose/PoseAnimStatePlayer.h"
+#include "api/core/Debug.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -33,6 +34,12 @@ Ref<System::String> PoseAnimStatePlayer::GetStateName(int32_t index)
     if (!animStates || index < 0 || index >= animStates->get_Length() || !(*animStates)[index]->name)
         return Str("(no state)");
     return (*animStates)[index]->name;
+}
+
+void PoseAnimStatePlayer::LogIfNamed(Ref<RederEngine::Object> object, Ref<System::String> message)
+{
+    if (object->get_name()->Contains(Str(kPoseTraceMarker)))
+        RederEngine::Debug::Log(message);
 }
 
 bool PoseAnimStatePlayer::ShouldSkipCrossFade(bool newStateFlag)
@@ -210,6 +217,7 @@ REDER_CLASS_BEGIN(PoseAnimStatePlayer, "", "PoseAnimStatePlayer")
     REDER_METHOD(GetStateName);
     REDER_METHOD(PlayVariantAt);
     REDER_METHOD(ShouldSkipCrossFade);
+    REDER_METHOD(LogIfNamed);
     REDER_METHOD(Restart);
     REDER_METHOD(Resume);
 REDER_CLASS_END()

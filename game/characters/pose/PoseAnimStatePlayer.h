@@ -21,6 +21,8 @@ class PoseAnimStatePlayer final : public AnimStatePlayer
     static float GetCurrentDuration(Ref<IPoseAnimator> player);
     static float GetCurrentBaseDuration(Ref<IPoseAnimator> player);
     static float GetCurrentSpeed(Ref<IPoseAnimator> player);
+    // Writes the message when the object's name holds the trace marker.
+    static void LogIfNamed(Ref<RederEngine::Object> object, Ref<System::String> message);
     // Engine messages.
     void Restart();
     void Resume();

@@ -48,6 +48,32 @@ Ref<PoseElement> PoseElement::Clone()
     return copy;
 }
 
+int32_t PoseElement::SlotAt(int32_t frame)
+{
+    int32_t slot = -1;
+    int32_t lo = 0, hi = spriteTimeline->get_Length() - 1;
+    while (lo <= hi)
+    {
+        const int32_t mid = (lo + hi) / 2;
+        if ((*spriteTimeline)[mid].frame <= frame)
+        {
+            slot = (*spriteTimeline)[mid].slot;
+            lo = mid + 1;
+        }
+        else
+            hi = mid - 1;
+    }
+    return slot;
+}
+
+Ref<System::Array<FrameRange>> PoseAnimation::CopyRanges()
+{
+    Ref<System::Array<FrameRange>> copy = System::Array<FrameRange>::New(ranges->get_Length());
+    for (int32_t i = 0; i < ranges->get_Length(); ++i)
+        (*copy)[i] = (*ranges)[i];
+    return copy;
+}
+
 void PoseAnimation::Build(Ref<System::Object> importSource, Ref<System::String> text, Ref<FrameAtlas> atlas)
 {
     source = importSource;
@@ -164,7 +190,6 @@ void PoseAnimation::BuildSprites()
             continue;
         const int32_t count = element->spriteNames->get_Length();
         element->sheetFrames = System::Array<AtlasFrame>::New(count + 1);
-        // The engine sprites themselves come with the sprite pose player; until then the slots stay empty.
         element->sprites = createSprites ? System::Array<RederEngine::Sprite>::New(count + 1) : nullptr;
         (*element->sheetFrames)[0] = New<AtlasFrame>();
         for (int32_t j = 0; j < count; ++j)
@@ -173,8 +198,11 @@ void PoseAnimation::BuildSprites()
             Ref<AtlasFrame> frame = New<AtlasFrame>();
             if (!System::String::IsNullOrEmpty(name))
             {
-                frame = New<AtlasFrame>(sheet->GetFrame(name));
+                Ref<AtlasFrame> found = sheet->GetFrame(name);
+                frame = New<AtlasFrame>(found);
                 frame->offset = frame->offset - (*element->spriteOffsets)[j];
+                if (createSprites && found)
+                    (*element->sprites)[j + 1] = sheet->CreateSprite(frame);
             }
             (*element->sheetFrames)[j + 1] = frame;
         }
@@ -265,11 +293,13 @@ void PoseAnimationAsset::OnEnable()
 }
 
 REDER_VALUE_TYPE_BEGIN(SpriteKey, "", "SpriteKey")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(frame);
     REDER_FIELD(slot);
 REDER_VALUE_TYPE_END()
 
 REDER_CLASS_BEGIN(PoseElement, "", "PoseElement")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(frameMatrices);
     REDER_FIELD(bendWeights);
     REDER_FIELD(sheetFrames);
@@ -286,9 +316,11 @@ REDER_CLASS_BEGIN(PoseElement, "", "PoseElement")
     REDER_FIELD(placeholder);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Clone);
+    REDER_METHOD(SlotAt);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseAnimation, "", "PoseAnimation")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD_ACCESS(spritesBuilt, kFieldPrivate);
     REDER_FIELD(frameCount);
     REDER_FIELD(ranges);
@@ -305,6 +337,7 @@ REDER_CLASS_BEGIN(PoseAnimation, "", "PoseAnimation")
     REDER_METHOD(InvalidateSprites);
     REDER_METHOD(ReorderElements);
     REDER_METHOD(PadElements);
+    REDER_METHOD(CopyRanges);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseAnimationAsset, "", "PoseAnimationAsset")

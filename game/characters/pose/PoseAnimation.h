@@ -23,6 +23,8 @@ class PoseElement final : public System::Object
     void ctor() { parent = -1; }
     // Member-wise: the arrays are shared.
     Ref<PoseElement> Clone();
+    // The slot of the last sprite change at or before the frame; -1 before the first.
+    int32_t SlotAt(int32_t frame);
 
     Ref<System::Array<RederEngine::Matrix4x4>> frameMatrices; // frameCount + 1, the last repeats frame 0
     Ref<System::Array<float>> bendWeights;                     // -1: too large a change to interpolate
@@ -55,6 +57,8 @@ class PoseAnimation final : public System::Object
     void InvalidateSprites();
     void ReorderElements();
     static void PadElements(Ref<ElementList> list, int32_t count);
+    // A copy of the range array (the ranges themselves are shared).
+    Ref<System::Array<FrameRange>> CopyRanges();
 
     bool spritesBuilt;
     int32_t frameCount;

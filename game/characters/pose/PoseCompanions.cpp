@@ -3,6 +3,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "api/core/math/Quaternion.h"
+#include "engine/scripting/runtime/ManagedException.h"
 
 using RederEngine::Vector3;
 
@@ -57,6 +58,74 @@ void PoseRendererLink::LateUpdate()
     Ref<PoseMeshRenderer> from = get_Source();
     if (from->currentFrame >= 0.0f)
         PoseFrameScheduler::get_Instance()->Post(schedulerHandle, {mirror, from->currentStepped, from->currentFrame + frameOffset, RederEngine::Time::get_deltaTime()});
+}
+
+void PoseRendererGroup::SetActive(bool value)
+{
+    active = value;
+    set_enabled(value);
+    for (int32_t i = 0; i < renderers->get_Length(); ++i)
+    {
+        Ref<PoseMeshRenderer> copy = (*renderers)[i];
+        copy->set_enabled(false);
+        copy->get_gameObject()->SetActive(value);
+    }
+    mainRenderer->Rebind();
+    mainRenderer->set_enabled(!value && mainRenderer->get_IsVisible());
+}
+
+void PoseRendererGroup::SetColor(float r, float g, float b, float a)
+{
+    mainRenderer->SetColor(r, g, b, a);
+    for (int32_t i = 0; i < renderers->get_Length(); ++i)
+        (*renderers)[i]->SetColor(r, g, b, a);
+}
+
+void PoseRendererGroup::Start()
+{
+    handles = System::Array<int32_t>::New(renderers->get_Length());
+    SetActive(active);
+}
+
+void PoseRendererGroup::OnBecameVisible()
+{
+    if (active)
+        set_enabled(true);
+}
+
+void PoseRendererGroup::OnBecameInvisible()
+{
+    if (active)
+        set_enabled(false);
+}
+
+void PoseRendererGroup::OnEnable()
+{
+    if (!handles)
+        handles = System::Array<int32_t>::New(renderers->get_Length());
+    Ref<PoseFrameScheduler> scheduler = PoseFrameScheduler::get_Instance();
+    for (int32_t i = 0; i < renderers->get_Length(); ++i)
+        scheduler->Register({(*renderers)[i], mainRenderer->currentStepped, mainRenderer->currentFrame, 0.0f}, (*handles)[i]);
+}
+
+void PoseRendererGroup::OnDisable()
+{
+    Ref<PoseFrameScheduler> scheduler = PoseFrameScheduler::get_Instance();
+    for (int32_t i = 0; handles && i < handles->get_Length(); ++i)
+        scheduler->Unregister((*handles)[i]);
+}
+
+void PoseRendererGroup::LateUpdate()
+{
+    const float frame = mainRenderer->currentFrame;
+    Ref<PoseFrameScheduler> scheduler = PoseFrameScheduler::get_Instance();
+    for (int32_t i = 0; i < renderers->get_Length(); ++i)
+    {
+        Ref<PoseMeshRenderer> copy = (*renderers)[i];
+        copy->set_enabled(false);
+        if (frame >= 0.0f)
+            scheduler->Post((*handles)[i], {copy, mainRenderer->currentStepped, frame + frameOffset, RederEngine::Time::get_deltaTime()});
+    }
 }
 
 void MaskedPoseRendererLink::SetActive(bool value)
@@ -146,6 +215,32 @@ void PoseElementAttachment::Refresh()
         target->set_position(GetWorldPoint());
 }
 
+void PosePresetPlayer::ApplyPreset(int32_t index)
+{
+    const PosePreset preset = (*presets)[index];
+    renderer->SetNormalizedTime(preset.range, preset.fraction);
+}
+
+void PosePresetPlayer::ApplyCurrent()
+{
+    if (currentPreset >= 0)
+        ApplyPreset(currentPreset);
+}
+
+void PoseRangeEventRelay::Start()
+{
+    Ref<IPoseTimeline> timeline = As<IPoseTimeline>(As<IPoseAnimator>(target));
+    if (!timeline)
+        ThrowNew<System::NullReferenceException>();
+    timeline->AddRangeListener(PoseRangeHandler::Bind(Ref<PoseRangeEventRelay>(this), &PoseRangeEventRelay::OnRangeChanged));
+}
+
+void PoseRangeEventRelay::OnRangeChanged(int32_t index)
+{
+    if (index == rangeIndex)
+        onRange->Invoke();
+}
+
 REDER_CLASS_BEGIN(PoseRendererLink, "", "PoseRendererLink")
     REDER_FIELD(source);
     REDER_FIELD(mirror);
@@ -167,11 +262,13 @@ REDER_CLASS_BEGIN(MaskedPoseRendererLink, "", "MaskedPoseRendererLink")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseElementName, "", "PoseElementName")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(elementName);
     REDER_FIELD_ACCESS(state, kFieldPrivate);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseElementGroup, "", "PoseElementGroup")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(renderer);
     REDER_FIELD(entries);
     REDER_FIELD_ACCESS(resolved, kFieldPrivate);
@@ -179,6 +276,7 @@ REDER_CLASS_BEGIN(PoseElementGroup, "", "PoseElementGroup")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PoseElementRef, "", "PoseElementRef")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(renderer);
     REDER_FIELD(entry);
     REDER_FIELD_ACCESS(resolved, kFieldPrivate);
@@ -206,4 +304,44 @@ REDER_CLASS_BEGIN(PoseElementAttachment, "", "PoseElementAttachment")
     REDER_METHOD(OnBecameVisible);
     REDER_METHOD(OnBecameInvisible);
     REDER_METHOD(LateUpdate);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PoseRendererGroup, "", "PoseRendererGroup")
+    REDER_FIELD(mainRenderer);
+    REDER_FIELD(renderers);
+    REDER_FIELD(frameOffset);
+    REDER_FIELD_ACCESS(handles, kFieldPrivate);
+    REDER_FIELD(active);
+    REDER_METHOD(SetActive);
+    REDER_METHOD(SetColor);
+    REDER_METHOD(Start);
+    REDER_METHOD(OnBecameVisible);
+    REDER_METHOD(OnBecameInvisible);
+    REDER_METHOD(OnEnable);
+    REDER_METHOD(OnDisable);
+    REDER_METHOD(LateUpdate);
+REDER_CLASS_END()
+
+REDER_VALUE_TYPE_BEGIN(PosePreset, "", "PosePreset")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_FIELD(range);
+    REDER_FIELD(fraction);
+REDER_VALUE_TYPE_END()
+
+REDER_CLASS_BEGIN(PosePresetPlayer, "", "PosePresetPlayer")
+    REDER_FIELD(currentPreset);
+    REDER_FIELD(presets);
+    REDER_FIELD(renderer);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(ApplyPreset);
+    REDER_METHOD(ApplyCurrent);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PoseRangeEventRelay, "", "PoseRangeEventRelay")
+    REDER_FIELD(onRange);
+    REDER_FIELD(target);
+    REDER_FIELD(rangeIndex);
+    REDER_METHOD(set_Target);
+    REDER_METHOD(Start);
+    REDER_METHOD(OnRangeChanged);
 REDER_CLASS_END()

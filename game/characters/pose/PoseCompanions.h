@@ -2,6 +2,7 @@
 // elements hidden while a copy shows, references to named elements, and objects that follow or
 // attach to an element.
 #pragma once
+#include "api/core/RederEvent.h"
 #include "api/core/Transform.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 
@@ -60,6 +61,29 @@ class PoseElementRef final : public System::Object
     bool resolved;
 };
 
+// Copies the main renderer's frame into many renderers; while active, the main renderer's own
+// clock stays off too (whoever drives the group ticks it).
+class PoseRendererGroup final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(PoseRendererGroup, RederEngine::MonoBehaviour);
+    void SetActive(bool value);
+    RederEngine::Color get_Color() { return mainRenderer->get_Color(); }
+    void SetColor(float r, float g, float b, float a);
+    // Engine messages.
+    void Start();
+    void OnBecameVisible();
+    void OnBecameInvisible();
+    void OnEnable();
+    void OnDisable();
+    void LateUpdate();
+
+    Ref<PoseMeshRenderer> mainRenderer;
+    Ref<System::Array<PoseMeshRenderer>> renderers;
+    float frameOffset;
+    Ref<System::Array<int32_t>> handles; // one scheduler handle per renderer
+    bool active;
+};
+
 // A link that hides its listed elements on their renderer while it is active.
 class MaskedPoseRendererLink final : public PoseRendererLink
 {
@@ -108,4 +132,38 @@ class PoseElementAttachment final : public PoseElementAnchor
 
 private:
     void ShowTarget(bool shown);
+};
+
+struct PosePreset
+{
+    int32_t range;
+    float fraction;
+};
+REDER_VALUE_TYPE(PosePreset);
+
+// Shows fixed poses: a point of a range, without playing it.
+class PosePresetPlayer final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(PosePresetPlayer, RederEngine::MonoBehaviour);
+    void ctor() { currentPreset = -1; }
+    void ApplyPreset(int32_t index);
+    void ApplyCurrent();
+
+    int32_t currentPreset; // -1: none
+    Ref<System::Array<PosePreset>> presets;
+    Ref<PoseMeshRenderer> renderer;
+};
+
+// Invokes its event each time the target's range rangeIndex starts.
+class PoseRangeEventRelay final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(PoseRangeEventRelay, RederEngine::MonoBehaviour);
+    void set_Target(Ref<System::Object> value) { target = As<RederEngine::Object>(value); }
+    // Engine message. The listener stays for the relay's life.
+    void Start();
+    void OnRangeChanged(int32_t index);
+
+    Ref<RederEngine::Events::RederEvent> onRange;
+    Ref<RederEngine::Object> target;
+    int32_t rangeIndex;
 };

@@ -1,7 +1,9 @@
 #include "game/characters/pose/PoseEventTrack.h"
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Random.h"
 #include "api/core/Transform.h"
+#include "engine/scripting/runtime/ManagedText.h"
 
 namespace
 {
@@ -50,6 +52,13 @@ void PoseEventTrack::OnRangeChanged(int32_t index)
 {
     pendingId = index;
     set_enabled(true);
+}
+
+void PoseEventTrack::LogIfNamed(Ref<RederEngine::Component> object, Ref<System::String> message)
+{
+    Ref<RederEngine::Transform> parent = object->get_transform()->get_parent();
+    if (RederEngine::Object::OperatorBool(parent) && parent->get_name()->Contains(Str(kPoseTraceMarker)))
+        RederEngine::Debug::Log(message, object);
 }
 
 void PoseEventTrack::SortEntries()
@@ -275,11 +284,13 @@ void PrefabSpawnTrack::Play(PoseCue cue, float)
 }
 
 REDER_VALUE_TYPE_BEGIN(PoseCue, "", "PoseCue")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(value);
     REDER_FIELD(at);
 REDER_VALUE_TYPE_END()
 
 REDER_CLASS_BEGIN(PoseTrackEntry, "", "PoseTrackEntry")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(id);
     REDER_FIELD(timed);
     REDER_FIELD(cues);
@@ -305,6 +316,7 @@ REDER_CLASS_BEGIN(PoseEventTrack, "", "PoseEventTrack")
     REDER_METHOD(Update);
     REDER_METHOD(OnRangeChanged);
     REDER_METHOD(SortEntries);
+    REDER_METHOD(LogIfNamed);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RederEventTrack, "", "RederEventTrack")

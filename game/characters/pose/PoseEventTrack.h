@@ -34,8 +34,8 @@ class PoseEventTrack : public RederEngine::MonoBehaviour
     virtual void Play(PoseCue cue, float progress) = 0;
     virtual void Stop() = 0;
 
-    void set_Target(Ref<System::Object> value) { target = Cast<RederEngine::Object>(value); }
-    Ref<IPoseTimeline> get_Timeline() { return Cast<IPoseTimeline>(target); }
+    void set_Target(Ref<System::Object> value) { target = As<RederEngine::Object>(value); }
+    Ref<IPoseTimeline> get_Timeline() { return As<IPoseTimeline>(target); }
     // Engine messages.
     virtual void Start();
     virtual void OnDestroy();
@@ -44,6 +44,9 @@ class PoseEventTrack : public RederEngine::MonoBehaviour
     int32_t GetCue(int32_t entry, int32_t cue) { return (*entries)[entry]->GetCue(cue); }
     void SetCue(int32_t entry, int32_t cue, int32_t value) { (*entries)[entry]->SetCue(cue, value); }
     void SortEntries();
+    // Writes the message, with the object as context, when the object's parent is alive and its
+    // name holds the trace marker.
+    static void LogIfNamed(Ref<RederEngine::Component> object, Ref<System::String> message);
     void PlayEntryById(int32_t id);
     void SwitchEntry(Ref<PoseTrackEntry> next);
     void StartEntry(Ref<PoseTrackEntry> next);

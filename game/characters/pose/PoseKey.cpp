@@ -145,6 +145,7 @@ REDER_VALUE_TYPE_BEGIN(Pose, "", "Pose")
 REDER_VALUE_TYPE_END()
 
 REDER_CLASS_BEGIN(PoseKey, "", "PoseKey")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(position);
     REDER_FIELD(scale);
     REDER_FIELD(rotation);

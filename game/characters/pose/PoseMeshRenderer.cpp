@@ -1,4 +1,7 @@
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include <cmath>
 #include "api/core/Material.h"
 #include "api/core/Time.h"
@@ -43,6 +46,7 @@ void PoseMeshRenderer::FindComponents()
 
 void PoseMeshRenderer::Awake()
 {
+    Rebind(); // a loaded renderer holds its asset but no element states yet
     FindComponents();
     EnsureBuffers();
     set_enabled(false); // starts once the renderer reports itself visible
@@ -89,6 +93,8 @@ void PoseMeshRenderer::OnBecameVisible()
     if (running)
         return;
     SetRunning(true);
+    if (HasGameObject())
+        PoseAnimStatePlayer::LogIfNamed(get_gameObject(), System::String::Concat(get_gameObject()->get_name(), Str(": in view")));
     if (queue->get_Count() > 0)
         RaiseRangeChanged(queue->get_Item(0)->rangeIndex);
 }
@@ -198,7 +204,7 @@ void PoseMeshRenderer::EnsureBuffers()
     if (!data)
         return;
     if (meshRenderer && !RederEngine::Object::OperatorBool(meshRenderer->get_sharedMaterial()) && data->sheet)
-        meshRenderer->set_sharedMaterial(Cast<RederEngine::Material>(data->sheet->material));
+        meshRenderer->set_sharedMaterial(data->sheet->material);
     if (meshFilter && !frontMesh)
     {
         frontMesh = New<RederEngine::Mesh>();
@@ -250,6 +256,12 @@ void PoseMeshRenderer::RemoveState(int32_t index)
     EnsureBuffers();
 }
 
+void PoseMeshRenderer::ClearTriangles()
+{
+    FindComponents();
+    meshFilter->get_sharedMesh()->set_triangles(System::Array<int32_t>::New(0));
+}
+
 int32_t PoseMeshRenderer::IndexOfElement(int32_t elementIndex)
 {
     for (int32_t i = 0; states && i < states->get_Length(); ++i)
@@ -275,11 +287,7 @@ int32_t PoseMeshRenderer::get_RangeCount()
 
 Ref<System::Array<FrameRange>> PoseMeshRenderer::GetRanges()
 {
-    Ref<System::Array<FrameRange>> ranges = get_Data()->ranges;
-    Ref<System::Array<FrameRange>> copy = System::Array<FrameRange>::New(ranges->get_Length());
-    for (int32_t i = 0; i < ranges->get_Length(); ++i)
-        (*copy)[i] = (*ranges)[i];
-    return copy;
+    return get_Data()->CopyRanges();
 }
 
 RederEngine::Color PoseMeshRenderer::get_Color()
@@ -463,6 +471,8 @@ PoseFrame PoseMeshRenderer::Tick(int32_t& handle, float seconds)
 {
     if (!get_IsVisible())
     {
+        if (HasGameObject())
+            PoseAnimStatePlayer::LogIfNamed(get_gameObject(), System::String::Concat(get_gameObject()->get_name(), Str(": out of view")));
         RaiseRangeChanged(-1);
         SetRunning(false);
         return {currentStepped, -1.0f};
@@ -507,19 +517,7 @@ void PoseMeshRenderer::ApplyFrame(bool stepped, float frame, float deltaTime)
         if (e->hasSprites)
         {
             // The sprite change in force at frame c: the last one at or before it.
-            int32_t slot = -1;
-            int32_t lo = 0, hi = e->spriteTimeline->get_Length() - 1;
-            while (lo <= hi)
-            {
-                const int32_t mid = (lo + hi) / 2;
-                if ((*e->spriteTimeline)[mid].frame <= c)
-                {
-                    slot = (*e->spriteTimeline)[mid].slot;
-                    lo = mid + 1;
-                }
-                else
-                    hi = mid - 1;
-            }
+            const int32_t slot = e->SlotAt(c);
             if (slot < 0 || slot >= e->sheetFrames->get_Length())
             {
                 o = po;
@@ -810,6 +808,7 @@ REDER_CLASS_BEGIN(PoseMeshRenderer, "", "PoseMeshRenderer")
     REDER_METHOD(Rebind);
     REDER_METHOD(SetColor);
     REDER_METHOD(SetAlpha);
+    REDER_METHOD(ClearTriangles);
     REDER_METHOD(Stop);
     REDER_METHOD(ClearQueue);
     REDER_METHOD(SetNormalizedTime);

@@ -15,6 +15,9 @@
 
 class PoseMeshRenderer;
 
+// Objects whose name holds this text get the pose players' trace lines.
+inline constexpr char kPoseTraceMarker[] = "[pose-trace]";
+
 // The index of the range that starts playing, -1 when the queue runs empty or is cleared.
 class PoseRangeHandler final : public DelegateOf<PoseRangeHandler, void(int32_t)>
 {
@@ -128,6 +131,8 @@ public:
     int32_t IndexOfElement(int32_t elementIndex);
     Ref<ElementState> FindState(Ref<System::String> name);
     void SetElementVisible(int32_t stateIndex, bool value) { (*states)[stateIndex]->visible = value; }
+    // Shows nothing until the next frame is built.
+    void ClearTriangles();
 
     Ref<PoseAnimationAsset> get_Asset() { return asset; }
     Ref<PoseAnimation> get_Data() { return asset ? asset->data : nullptr; }
@@ -198,8 +203,9 @@ public:
     // Headless runs: visibility taken as given instead of asking the renderer's culling.
     bool forceVisible;
 
-private:
     void FindComponents();
+
+private:
     bool HasGameObject() { return RederEngine::Object::HasNativeObject(Ref<RederEngine::Object>(this)); }
     void SetRunning(bool value);
     void RaiseRangeChanged(int32_t index);

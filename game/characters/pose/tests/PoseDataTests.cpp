@@ -189,7 +189,7 @@ protected:
         Ref<FrameAtlas> atlas = New<FrameAtlas>();
         Ref<AtlasFrame> frame = New<AtlasFrame>();
         frame->offset = {1.0f, 1.0f};
-        atlas->frames->Add(Str("a.png"), frame);
+        atlas->AddFrame(Str("a.png"), frame);
         animation->Build(nullptr, text, atlas);
         return animation;
     }
@@ -227,6 +227,26 @@ TEST_F(PoseImportTest, ImageKeysBecomeSlotsAndTheSheetGivesTheFrames)
     ASSERT_EQ(body->sheetFrames->get_Length(), 3);
     EXPECT_FLOAT_EQ((*body->sheetFrames)[1]->offset.x, 1.0f - 8.0f);
     EXPECT_FLOAT_EQ((*body->sheetFrames)[2]->offset.x, -8.0f) << "not in the sheet: an empty frame";
+}
+
+TEST_F(PoseImportTest, TheSheetFindsTheFirstFrameOfANameAndSpritesNeedATexture)
+{
+    Ref<FrameAtlas> atlas = New<FrameAtlas>();
+    EXPECT_EQ(atlas->GetFrame(Str("a.png")).Get(), nullptr) << "an empty sheet";
+    Ref<AtlasFrame> first = New<AtlasFrame>();
+    atlas->AddFrame(Str("a.png"), first);
+    atlas->AddFrame(Str("a.png"), New<AtlasFrame>());
+    EXPECT_EQ(atlas->GetFrame(Str("a.png")).Get(), first.Get());
+    EXPECT_EQ(atlas->GetFrame(nullptr).Get(), nullptr);
+    EXPECT_EQ(atlas->frameNames->get_Length(), 2) << "stored as lists, so the sheet saves with its asset";
+
+    Ref<PoseAnimation> animation = New<PoseAnimation>();
+    animation->createSprites = true;
+    Ref<PoseElement> body = (*Import(MakeText({MakeLayer("body", nullptr, {0.0f})}), animation)->elements)[0];
+    ASSERT_EQ(body->sprites->get_Length(), 3) << "slot-aligned with the sheet frames";
+    EXPECT_EQ((*body->sprites)[1].Get(), nullptr) << "a sheet without a texture makes no sprite";
+    animation->InvalidateSprites();
+    EXPECT_EQ((*animation->rawElements)[0]->sprites.Get(), nullptr);
 }
 
 TEST_F(PoseImportTest, ParentsResolveByNameAndAnUnknownParentLeavesARoot)

@@ -10,68 +10,15 @@
 #include "game/characters/pose/PoseCompanions.h"
 #include "game/characters/pose/PoseEventTrack.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace PoseRendererTests
 {
 using RederEngine::Matrix4x4;
-
-struct ElementShape
-{
-    const char* name;
-    int32_t parent;
-    std::vector<float> rotations; // one per frame
-    float weight;                 // every frame's bend weight
-    float z;
-};
-
-Ref<PoseAnimationAsset> MakeAsset(const std::vector<ElementShape>& shapes, std::initializer_list<std::pair<int32_t, int32_t>> ranges)
-{
-    Ref<PoseAnimation> data = New<PoseAnimation>();
-    const int32_t frames = static_cast<int32_t>(shapes.front().rotations.size());
-    data->frameCount = frames;
-    data->elements = System::Array<PoseElement>::New(static_cast<int32_t>(shapes.size()));
-    for (size_t i = 0; i < shapes.size(); ++i)
-    {
-        const ElementShape& shape = shapes[i];
-        Ref<PoseElement> e = New<PoseElement>();
-        e->name = Str(shape.name);
-        e->parent = shape.parent;
-        e->hasSprites = true;
-        e->keys = System::Array<PoseKey>::New(frames + 1);
-        e->frameMatrices = System::Array<Matrix4x4>::New(frames + 1);
-        e->bendWeights = System::Array<float>::New(frames + 1);
-        for (int32_t f = 0; f <= frames; ++f)
-        {
-            Ref<PoseKey> key = New<PoseKey>();
-            key->scale = {1.0f, 1.0f};
-            key->rotation = shape.rotations[static_cast<size_t>(f % frames)];
-            key->position = {static_cast<float>(f), 0.0f, shape.z};
-            (*e->keys)[f] = key;
-            (*e->frameMatrices)[f] = key->ToMatrix();
-            (*e->bendWeights)[f] = shape.weight;
-        }
-        e->sheetFrames = System::Array<AtlasFrame>::New(2);
-        (*e->sheetFrames)[0] = New<AtlasFrame>();
-        Ref<AtlasFrame> image = New<AtlasFrame>();
-        image->bottomRight = {100.0f, 100.0f};
-        image->weights = {1.0f, 0.0f};
-        (*e->sheetFrames)[1] = image;
-        e->spriteOffsets = System::Array<RederEngine::Vector2>::New(1);
-        e->spriteTimeline = System::Array<SpriteKey>::New(1);
-        (*e->spriteTimeline)[0] = {0, 1};
-        (*data->elements)[static_cast<int32_t>(i)] = e;
-    }
-    data->rawElements = data->elements;
-    data->ranges = System::Array<FrameRange>::New(static_cast<int32_t>(ranges.size()));
-    int32_t i = 0;
-    for (const auto& [first, last] : ranges)
-        (*data->ranges)[i++] = New<FrameRange>(first, last);
-    Ref<PoseAnimationAsset> asset = New<PoseAnimationAsset>();
-    asset->data = data;
-    return asset;
-}
+using PoseTestAssets::ElementShape;
+using PoseTestAssets::MakeAsset;
 
 class PoseMeshRendererTest : public testing::Test
 {
@@ -511,5 +458,135 @@ TEST_F(PoseEventTrackTest, ExitModesEndTheEntryWhenAnotherRangeStarts)
     Frame();
     EXPECT_EQ(track->currentEntry.Get(), nullptr) << "exit mode 4 ends on the second update";
     EXPECT_FALSE(track->get_enabled());
+}
+} // namespace PoseRendererTests
+
+namespace PoseRendererTests
+{
+class PoseCompanionGroupTest : public PoseCompanionTest
+{
+};
+
+TEST_F(PoseCompanionGroupTest, AGroupCopiesTheMainFrameIntoEveryRendererAndStopsTheMainClock)
+{
+    Ref<PoseRendererGroup> group = renderer->get_gameObject()->AddComponent<PoseRendererGroup>();
+    group->mainRenderer = renderer;
+    group->renderers = System::Array<PoseMeshRenderer>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+        (*group->renderers)[i] = MakeMirror();
+    group->frameOffset = 1.0f;
+    group->active = true;
+    renderer->set_enabled(true);
+    group->Start();
+    EXPECT_FALSE(renderer->get_enabled()) << "while active the group drives the main renderer";
+    group->OnEnable();
+    renderer->currentFrame = 3.5f;
+    group->LateUpdate();
+    PoseFrameScheduler::get_Instance()->ApplyAll();
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        Ref<PoseMeshRenderer> copy = (*group->renderers)[i];
+        EXPECT_FLOAT_EQ((*copy->states)[0]->matrix.e03, 4.5f) << "copy " << i;
+        EXPECT_FALSE(copy->get_enabled());
+        EXPECT_NE((*group->handles)[i], 0);
+    }
+    group->SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+    EXPECT_FLOAT_EQ((*group->renderers)[1]->get_Color().g, 0.0f);
+    EXPECT_FLOAT_EQ(group->get_Color().g, 0.0f);
+
+    group->OnDisable();
+    group->SetActive(false);
+    EXPECT_EQ((*group->handles)[0], 0);
+    EXPECT_FALSE((*group->renderers)[0]->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(renderer->get_enabled()) << "an inactive group hands the visible main renderer its clock back";
+}
+
+TEST_F(PoseCompanionGroupTest, APresetShowsAPointOfARangeWithoutPlayingIt)
+{
+    Ref<PosePresetPlayer> presets = renderer->get_gameObject()->AddComponent<PosePresetPlayer>();
+    presets->renderer = renderer;
+    presets->presets = System::Array<PosePreset>::New(2);
+    (*presets->presets)[1] = {1, 0.25f};
+    renderer->OnEnable();
+    presets->ApplyCurrent();
+    EXPECT_FLOAT_EQ(renderer->get_CurrentFrame().frame, 0.0f) << "no preset chosen";
+    presets->currentPreset = 1;
+    presets->ApplyCurrent();
+    EXPECT_FLOAT_EQ(renderer->get_CurrentFrame().frame, 3.0f) << "a quarter of 12 frames";
+    EXPECT_EQ(renderer->get_CurrentEntry().Get(), nullptr);
+    PoseFrameScheduler::get_Instance()->ApplyAll();
+    EXPECT_FLOAT_EQ((*renderer->states)[0]->matrix.e03, 3.0f);
+}
+
+TEST_F(PoseCompanionGroupTest, ARelayFiresOncePerStartOfItsRange)
+{
+    Ref<PoseRangeEventRelay> relay = renderer->get_gameObject()->AddComponent<PoseRangeEventRelay>();
+    relay->set_Target(renderer);
+    relay->rangeIndex = 2;
+    relay->onRange = New<RederEngine::Events::RederEvent>();
+    int32_t fired = 0;
+    relay->onRange->AddCallback(RederEngine::Events::RederAction::FromLambda([&fired] { ++fired; }));
+    renderer->set_enabled(true);
+    relay->Start();
+    renderer->Play(2);
+    renderer->Enqueue(2);
+    renderer->Play(1);
+    renderer->Stop();
+    EXPECT_EQ(fired, 1) << "queued behind itself it does not start; -1 is not range 2";
+    renderer->Play(2);
+    EXPECT_EQ(fired, 2);
+
+    relay->set_Target(Str("not an engine object"));
+    EXPECT_EQ(relay->target.Get(), nullptr);
+    EXPECT_THROW(relay->Start(), ThrownException);
+}
+
+TEST_F(PoseCompanionGroupTest, TraceLinesAreWrittenOnlyForMarkedObjects)
+{
+    GameTests::TakeLogEntries();
+    PoseAnimStatePlayer::LogIfNamed(renderer->get_gameObject(), Str("unmarked"));
+    Ref<RederEngine::GameObject> marked = New<RederEngine::GameObject>(Str("hero [pose-trace]"));
+    PoseAnimStatePlayer::LogIfNamed(marked, Str("marked"));
+    Ref<PoseMeshRenderer> child = New<RederEngine::GameObject>(Str("child"))->AddComponent<PoseMeshRenderer>();
+    PoseEventTrack::LogIfNamed(child, Str("no parent"));
+    child->get_transform()->SetParent(marked->get_transform(), false);
+    PoseEventTrack::LogIfNamed(child, Str("under a marked parent"));
+    PoseEventTrack::LogIfNamed(player, Str("own name does not count"));
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].find("marked"), std::string::npos);
+    EXPECT_NE(log[1].find("under a marked parent"), std::string::npos);
+}
+
+TEST_F(PoseCompanionGroupTest, AMarkedRendererTracesLeavingAndEnteringTheView)
+{
+    renderer->get_gameObject()->set_name(Str("walker [pose-trace]"));
+    renderer->set_enabled(true);
+    renderer->Play(0);
+    GameTests::TakeLogEntries();
+    renderer->forceVisible = false; // no mesh renderer: culled
+    renderer->Tick(renderer->schedulerHandle, 1.0f / 60.0f);
+    EXPECT_FALSE(renderer->get_enabled());
+    renderer->OnBecameVisible();
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].find("walker [pose-trace]: out of view"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find("walker [pose-trace]: in view"), std::string::npos) << log[1];
+}
+
+TEST_F(PoseCompanionGroupTest, AnAnchorPointGoesThroughTheElementAndTheRenderersTransform)
+{
+    Ref<PoseElementAnchor> anchor = renderer->get_gameObject()->AddComponent<PoseElementAnchor>();
+    anchor->renderer = renderer;
+    anchor->elementName = Str("body");
+    anchor->ResolveState();
+    anchor->state->matrix = Pose{{2.0f, 1.0f, 0.5f}, {2.0f, 1.0f}, 90.0f, 0.0f}.ToMatrix();
+    anchor->localPoint = {1.0f, 0.0f, 0.0f};
+    renderer->get_transform()->set_localPosition({10.0f, 0.0f, 0.0f});
+    renderer->get_transform()->set_localScale({2.0f, 2.0f, 1.0f});
+    const RederEngine::Vector3 point = anchor->GetWorldPoint();
+    EXPECT_NEAR(point.x, 14.0f, 1e-5f) << "x 1 scaled by 2 and turned onto y, moved to (2, 3), then the renderer's placement";
+    EXPECT_NEAR(point.y, 6.0f, 1e-5f);
+    EXPECT_NEAR(point.z, 0.5f, 1e-5f);
 }
 } // namespace PoseRendererTests

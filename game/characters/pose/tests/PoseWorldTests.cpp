@@ -1,0 +1,136 @@
+// Pose companions on real engine objects: followers placed from an element's matrix, with the
+// engine's rotations, and pose visuals spawned from a placement as prefab copies.
+#include <cmath>
+#include "api/core/Object.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/pose/PoseCompanions.h"
+#include "game/characters/pose/PoseVisual.h"
+#include "game/characters/pose/tests/PoseTestAssets.h"
+#include "game/characters/tests/CharacterWorld.h"
+
+namespace CharacterTests
+{
+class PoseWorldTest : public CharacterWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterWorldTest::SetUp();
+        PoseFrameScheduler::Reset();
+        renderer = New<RederEngine::GameObject>(Str("posed"))->AddComponent<PoseMeshRenderer>();
+        renderer->forceVisible = true;
+        renderer->SetAsset(PoseTestAssets::MakeAsset({{"body", -1, {0.0f, 0.0f}, 0.0f, 0.0f}, {"arm", 0, {0.0f, 0.0f}, 0.0f, 0.0f}}, {{0, 1}}));
+    }
+    void TearDown() override
+    {
+        PoseFrameScheduler::Reset();
+        CharacterWorldTest::TearDown();
+    }
+
+    Ref<PoseMeshRenderer> renderer;
+};
+
+TEST_F(PoseWorldTest, AFollowerTakesTheElementsPlacementAndKeepsItsOffsetUnscaled)
+{
+    Ref<PoseElementFollower> follower = New<RederEngine::GameObject>(Str("hat"))->AddComponent<PoseElementFollower>();
+    follower->element = New<PoseElementRef>();
+    follower->element->renderer = renderer;
+    follower->element->entry = New<PoseElementName>();
+    follower->element->entry->elementName = Str("arm");
+    follower->offset = {0.5f, 0.0f, 0.0f};
+    follower->Start();
+    follower->element->get_State()->matrix = Pose{{1.0f, 2.0f, 0.25f}, {2.0f, 1.0f}, 90.0f, 0.0f}.ToMatrix();
+    follower->LateUpdate();
+
+    Ref<RederEngine::Transform> hat = follower->get_transform();
+    const RederEngine::Vector3 position = hat->get_localPosition();
+    EXPECT_NEAR(position.x, 1.5f, 1e-5f) << "the translation plus the offset, not scaled";
+    EXPECT_NEAR(position.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(position.z, 0.25f, 1e-5f);
+    const RederEngine::Vector3 scale = hat->get_localScale();
+    EXPECT_NEAR(scale.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(scale.y, 1.0f, 1e-5f);
+    EXPECT_NEAR(scale.z, 1.0f, 1e-5f);
+    const RederEngine::Quaternion rotation = hat->get_localRotation();
+    EXPECT_NEAR(std::fabs(rotation.z), std::sqrt(0.5f), 1e-5f) << "turned 90 degrees about z";
+    EXPECT_NEAR(std::fabs(rotation.w), std::sqrt(0.5f), 1e-5f);
+    EXPECT_GT(rotation.z * rotation.w, 0.0f) << "counter-clockwise";
+
+    Ref<PoseElementRef> missing = New<PoseElementRef>();
+    missing->renderer = renderer;
+    missing->entry = New<PoseElementName>();
+    missing->entry->elementName = Str("tail");
+    missing->Resolve();
+    EXPECT_EQ(missing->get_State().Get(), nullptr);
+}
+
+TEST_F(PoseWorldTest, AVisualSpawnsUnderItsParentAtThePlacementWithItsTint)
+{
+    Ref<RederEngine::GameObject> prefab = renderer->get_gameObject();
+    Ref<PoseAnimStatePlayer> statePlayer = prefab->AddComponent<PoseAnimStatePlayer>();
+    statePlayer->set_PoseTarget(renderer);
+    statePlayer->animTarget = renderer;
+    Ref<PoseVisual> visual = prefab->AddComponent<PoseVisual>();
+    visual->statePlayer = statePlayer;
+    Ref<RederEngine::Transform> parent = New<RederEngine::GameObject>(Str("decoration"))->get_transform();
+    parent->set_position({10.0f, 0.0f, 0.0f});
+
+    Ref<PlacedItem> placement = New<PlacedItem>();
+    placement->position = {1.0f, 2.0f, 3.0f};
+    placement->scale = {-2.0f, 1.5f};
+    placement->color = {0.5f, 0.25f, 1.0f, 1.0f};
+    Ref<PoseVisual> copy = PoseVisual::Spawn(visual, placement, parent);
+
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(copy));
+    EXPECT_NE(copy.Get(), visual.Get());
+    Ref<RederEngine::Transform> placed = copy->get_Target()->get_transform();
+    EXPECT_EQ(placed->get_parent().Get(), parent.Get());
+    const RederEngine::Vector3 position = placed->get_localPosition();
+    EXPECT_FLOAT_EQ(position.y, 2.0f) << "local to the parent, not kept in the world";
+    EXPECT_FLOAT_EQ(placed->get_position().x, 11.0f);
+    const RederEngine::Vector3 scale = placed->get_localScale();
+    EXPECT_FLOAT_EQ(scale.x, -2.0f);
+    EXPECT_FLOAT_EQ(scale.z, 2.0f) << "depth follows the absolute x scale";
+    EXPECT_FLOAT_EQ(copy->get_Color().g, 0.25f);
+    EXPECT_FLOAT_EQ(visual->get_Color().g, 1.0f) << "the prefab keeps its colour";
+}
+} // namespace CharacterTests
+
+namespace CharacterTests
+{
+TEST_F(PoseWorldTest, ARangeVisualPlaysAtItsOwnSpeedAndSpawnsFlatWithItsVariant)
+{
+    Ref<PoseAnimationAsset> ranges = PoseTestAssets::MakeAsset({{"body", -1, std::vector<float>(8, 0.0f), 0.0f, 0.0f}}, {{0, 1}, {2, 3}, {4, 5}, {6, 7}});
+    (*ranges->data->ranges)[3]->speed = 2.0f;
+    renderer->SetAsset(ranges);
+    Ref<PoseRangeVisual> visual = renderer->get_gameObject()->AddComponent<PoseRangeVisual>();
+    visual->set_PoseTarget(renderer);
+    visual->set_Target(renderer->get_transform());
+    visual->currentRange = -1;
+    visual->Replay();
+    EXPECT_EQ(renderer->get_CurrentEntry().Get(), nullptr) << "no range yet: nothing";
+    visual->Play(3);
+    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 3);
+    EXPECT_FLOAT_EQ(renderer->get_CurrentEntry()->range->speed, 0.5f) << "whatever the range declares";
+    renderer->set_Time(1.0f);
+    visual->Replay();
+    EXPECT_FLOAT_EQ(renderer->get_Time(), 0.0f) << "played again from its start";
+
+    Ref<RederEngine::Transform> child = New<RederEngine::GameObject>(Str("child"))->get_transform();
+    child->SetParent(renderer->get_transform(), false);
+    visual->set_Target(child);
+    EXPECT_EQ(visual->get_Target().Get(), renderer->get_transform().Get()) << "another object's transform is refused";
+
+    Ref<PlacedItem> placement = New<PlacedItem>();
+    placement->scale = {2.0f, 3.0f};
+    placement->color = {1.0f, 0.0f, 0.0f, 1.0f};
+    placement->variant = 1;
+    Ref<RederEngine::Transform> parent = New<RederEngine::GameObject>(Str("row"))->get_transform();
+    Ref<PoseRangeVisual> copy = PoseRangeVisual::Spawn(visual, placement, parent);
+    EXPECT_FLOAT_EQ(copy->get_Target()->get_localScale().z, 0.0f);
+    EXPECT_EQ(copy->currentRange, 1);
+    EXPECT_FLOAT_EQ(copy->get_Color().g, 0.0f);
+    placement->variant = -1;
+    EXPECT_EQ(PoseRangeVisual::Spawn(visual, placement, parent)->currentRange, 3) << "no variant: the prefab's range stays";
+}
+} // namespace CharacterTests
