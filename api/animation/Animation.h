@@ -1,0 +1,66 @@
+// RederEngine.Animation and RederEngine.AnimationState: the legacy animation component as scripts
+// see it, and the states it hands out (tracked references to native states).
+#pragma once
+#include <cstdint>
+#include "api/core/MonoBehaviour.h"
+#include "api/core/TrackedReference.h"
+
+namespace RederEngine
+{
+enum class PlayMode : int32_t
+{
+    StopSameLayer = 0,
+    StopAll = 4,
+};
+
+enum class QueueMode : int32_t
+{
+    CompleteOthers = 0,
+    PlayNow = 2,
+};
+
+class Motion : public Object
+{
+    REDER_CLASS(Motion, Object);
+};
+
+class AnimationClip final : public Motion
+{
+    REDER_CLASS(AnimationClip, Motion);
+};
+
+class AnimationState final : public TrackedReference
+{
+    REDER_CLASS(AnimationState, TrackedReference);
+
+    float get_time();
+    void set_time(float value);
+    float get_speed();
+    void set_speed(float value);
+    float get_length();
+};
+
+class Animation final : public Behaviour
+{
+    REDER_CLASS(Animation, Behaviour);
+
+    Ref<AnimationClip> get_clip();
+    void Stop();
+    bool get_isPlaying();
+    bool Play();
+    bool Play(PlayMode mode);
+    bool Play(Ref<System::String> animation);
+    bool Play(Ref<System::String> animation, PlayMode mode);
+    void CrossFade(Ref<System::String> animation, float fadeLength, PlayMode mode);
+    Ref<AnimationState> CrossFadeQueued(Ref<System::String> animation, float fadeLength, QueueMode queue, PlayMode mode);
+    // The state of that name, or null.
+    Ref<AnimationState> get_Item(Ref<System::String> name);
+    int32_t GetClipCount() { return GetStateCount(); }
+    // RederException "Animation State out of bounds!" outside [0, count).
+    Ref<AnimationState> GetStateAtIndex(int32_t index);
+    int32_t GetStateCount();
+};
+} // namespace RederEngine
+
+REDER_ENUM(RederEngine::PlayMode);
+REDER_ENUM(RederEngine::QueueMode);

@@ -1,0 +1,13 @@
+#include "api/animation/AnimationModule.h"
+
+#include "api/animation/Animation.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::PlayMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::QueueMode);
+    REDER_ASSEMBLY_CLASS(RederEngine::Motion);
+    REDER_ASSEMBLY_CLASS(RederEngine::AnimationClip);
+    REDER_ASSEMBLY_CLASS(RederEngine::AnimationState);
+    REDER_ASSEMBLY_CLASS(RederEngine::Animation);
+REDER_ASSEMBLY_END()
