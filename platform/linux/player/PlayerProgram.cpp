@@ -11,6 +11,7 @@
 #include "api/animation/AnimationModule.h"
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
+#include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
 #include "engine/animation/constraints/ConstraintManager.h"
@@ -202,6 +203,8 @@ const NativeClassEntry kNativeClasses[] = {
     {&AnimationClip::RegisterClass, "Animation"},
     {&Animation::RegisterClass, "Animation"},
     {&AvatarMask::RegisterClass, "Animation"},
+    {&RuntimeAnimatorController::RegisterClass, "Animation"},
+    {&AnimatorOverrideController::RegisterClass, "Animation"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {

@@ -1,16 +1,21 @@
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 
+#include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/MessageHandler.h"
 #include "engine/objects/Transform.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS(components_fixture::AnimatedDial, "AnimatedDial", "", 900950, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(components_fixture::AnimatedDial)
+REDER_IMPLEMENT_CLASS(components_fixture::FixtureController, "FixtureController", "", 900951, kTypeConcrete)
 
 namespace components_fixture
 {
+int g_ControllerChanges = 0;
+
 template<class TransferFunction>
 void AnimatedDial::Transfer(TransferFunction& transfer)
 {
@@ -28,10 +33,27 @@ void AnimationComponentsTest::RegisterMoreClasses()
     Animation::RegisterClass("Animation");
     AvatarMask::RegisterClass("Animation");
     components_fixture::AnimatedDial::RegisterClass("AnimationFixture");
+    RuntimeAnimatorController::RegisterClass("Animation");
+    AnimatorOverrideController::RegisterClass("Animation");
+    components_fixture::FixtureController::RegisterClass("AnimationFixture");
+}
+
+void AnimationComponentsTest::RegisterMessageCallbacks()
+{
+    AnimationClipsTest::RegisterMessageCallbacks();
+    GetMessageHandler().RegisterMessageCallback(
+        TypeOf<services_fixture::TextMesh>(), kDidModifyAnimatorController,
+        [](Object*, int32_t, const MessageData&) { ++components_fixture::g_ControllerChanges; }, nullptr);
+}
+
+int AnimationComponentsTest::ControllerChangeCount()
+{
+    return components_fixture::g_ControllerChanges;
 }
 
 void AnimationComponentsTest::SetUp()
 {
+    components_fixture::g_ControllerChanges = 0;
     AnimationClipsTest::SetUp();
     InitializeLegacyAnimationModule();
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include "engine/animation/clips/tests/AnimationClipsFixture.h"
 #include "engine/animation/components/Animation.h"
+#include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/objects/Component.h"
 
 namespace components_fixture
@@ -41,6 +42,16 @@ public:
             ++awakeCount;
     }
 };
+// A controller with a plain clip list and a stand-in constant.
+class FixtureController : public RuntimeAnimatorController
+{
+    REDER_DECLARE_CLASS(FixtureController, RuntimeAnimatorController)
+public:
+    explicit FixtureController(MemLabelId label) : RuntimeAnimatorController(label) {}
+    const void* GetControllerConstant() override { return this; }
+    const AnimationClipList& GetAnimationClips() override { return clips; }
+    AnimationClipList clips{kMemAnimation};
+};
 } // namespace components_fixture
 
 class AnimationComponentsTest : public AnimationClipsTest
@@ -49,6 +60,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void RegisterMoreClasses() override;
+    void RegisterMessageCallbacks() override;
+    // How often the users made by NewUser heard "OnDidModifyAnimatorController".
+    static int ControllerChangeCount();
 
     // A legacy clip with one position curve at the path, linear through (time, x) keys.
     AnimationClip& PositionClip(const char* name, const char* path, std::initializer_list<std::pair<float, float>> keys, int32_t wrapMode = 0);
