@@ -16,7 +16,6 @@ namespace
 {
 GenericAnimationBindingCache* s_Cache = nullptr;
 
-constexpr uint32_t kMetaNotAnimatable = 0x800000;
 constexpr uint32_t kMetaBoolByte = 0x100;
 
 int32_t BindingTypeOfNode(const TypeTreeIterator& node)

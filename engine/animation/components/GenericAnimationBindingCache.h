@@ -24,6 +24,9 @@ struct GenericBoundCurve
     uint32_t stateMask = 0; // legacy sampling: bit k when active state k drives it
 };
 
+// Fields stored with this meta flag are never animated.
+inline constexpr uint32_t kMetaNotAnimatable = 0x800000;
+
 // Binding types of a bound curve.
 enum AnimationBindingType : int32_t
 {

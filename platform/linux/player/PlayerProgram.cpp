@@ -11,6 +11,7 @@
 #include "api/animation/AnimationModule.h"
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
+#include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
@@ -205,6 +206,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&AvatarMask::RegisterClass, "Animation"},
     {&RuntimeAnimatorController::RegisterClass, "Animation"},
     {&AnimatorOverrideController::RegisterClass, "Animation"},
+    {&Animator::RegisterClass, "Animation"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
