@@ -43,6 +43,68 @@ Ref<AnimationState> Animation::GetStateAtIndex(int32_t index)
 }
 int32_t Animation::GetStateCount() { return InternalCall<icall::Animation_GetStateCount>()(this); }
 
+int32_t Animator::StringToHash(Ref<System::String> name) { return InternalCall<icall::Animator_StringToHash>()({name.Get()}); }
+void Animator::SetBool(Ref<System::String> name, bool value) { InternalCall<icall::Animator_SetBoolString>()(this, {name.Get()}, value); }
+void Animator::SetTrigger(Ref<System::String> name) { InternalCall<icall::Animator_SetTriggerString>()(this, {name.Get()}); }
+void Animator::ResetTrigger(Ref<System::String> name) { InternalCall<icall::Animator_ResetTriggerString>()(this, {name.Get()}); }
+float Animator::get_speed() { return InternalCall<icall::Animator_get_speed>()(this); }
+void Animator::set_speed(float value) { InternalCall<icall::Animator_set_speed>()(this, value); }
+int32_t Animator::get_layerCount() { return InternalCall<icall::Animator_get_layerCount>()(this); }
+float Animator::GetLayerWeight(int32_t layer) { return InternalCall<icall::Animator_GetLayerWeight>()(this, layer); }
+void Animator::Play(int32_t stateNameHash, int32_t layer, float normalizedTime)
+{
+    InternalCall<icall::Animator_Play>()(this, stateNameHash, layer, normalizedTime);
+}
+void Animator::CrossFade(int32_t stateHashName, float normalizedTransitionDuration, int32_t layer, float normalizedTimeOffset,
+                         float normalizedTransitionTime)
+{
+    InternalCall<icall::Animator_CrossFade>()(this, stateHashName, normalizedTransitionDuration, layer, normalizedTimeOffset, normalizedTransitionTime);
+}
+bool Animator::get_isInitialized() { return InternalCall<icall::Animator_get_isInitialized>()(this); }
+bool Animator::get_hasBoundPlayables() { return InternalCall<icall::Animator_get_hasBoundPlayables>()(this); }
+Ref<RuntimeAnimatorController> Animator::get_runtimeAnimatorController()
+{
+    return Ref<RuntimeAnimatorController>(static_cast<RuntimeAnimatorController*>(InternalCall<icall::Animator_get_runtimeAnimatorController>()(this)));
+}
+
+REDER_CLASS_BEGIN(RuntimeAnimatorController, "RederEngine", "RuntimeAnimatorController")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(AnimatorOverrideController, "RederEngine", "AnimatorOverrideController")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(AvatarMask, "RederEngine", "AvatarMask")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Animator, "RederEngine", "Animator")
+    REDER_METHOD(StringToHash);
+    REDER_METHOD(SetBool);
+    REDER_METHOD(SetTrigger);
+    REDER_METHOD(ResetTrigger);
+    REDER_METHOD(get_speed);
+    REDER_METHOD(set_speed);
+    REDER_METHOD(get_layerCount);
+    REDER_METHOD(GetLayerWeight);
+    REDER_METHOD(Play);
+    REDER_METHOD(CrossFade);
+    REDER_METHOD(get_isInitialized);
+    REDER_METHOD(get_hasBoundPlayables);
+    REDER_METHOD(get_runtimeAnimatorController);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_StringToHash);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_SetBoolString);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_SetTriggerString);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_ResetTriggerString);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_get_speed);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_set_speed);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_get_layerCount);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_GetLayerWeight);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_Play);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_CrossFade);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_get_isInitialized);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_get_hasBoundPlayables);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_get_runtimeAnimatorController);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Motion, "RederEngine", "Motion")
 REDER_CLASS_END()
 

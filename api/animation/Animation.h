@@ -1,5 +1,6 @@
-// RederEngine.Animation and RederEngine.AnimationState: the legacy animation component as scripts
-// see it, and the states it hands out (tracked references to native states).
+// The animation module as scripts see it: the legacy Animation with the states it hands out
+// (tracked references to native states), the Animator with its parameters and queries, and the
+// asset classes the engine hands to scripts.
 #pragma once
 #include <cstdint>
 #include "api/core/MonoBehaviour.h"
@@ -27,6 +28,41 @@ class Motion : public Object
 class AnimationClip final : public Motion
 {
     REDER_CLASS(AnimationClip, Motion);
+};
+
+class RuntimeAnimatorController : public Object
+{
+    REDER_CLASS(RuntimeAnimatorController, Object);
+};
+
+class AnimatorOverrideController final : public RuntimeAnimatorController
+{
+    REDER_CLASS(AnimatorOverrideController, RuntimeAnimatorController);
+};
+
+class AvatarMask final : public Object
+{
+    REDER_CLASS(AvatarMask, Object);
+};
+
+// Parameters are set by name (hashed) or hash; a failed set warns with the name.
+class Animator final : public Behaviour
+{
+    REDER_CLASS(Animator, Behaviour);
+
+    static int32_t StringToHash(Ref<System::String> name);
+    void SetBool(Ref<System::String> name, bool value);
+    void SetTrigger(Ref<System::String> name);
+    void ResetTrigger(Ref<System::String> name);
+    float get_speed();
+    void set_speed(float value);
+    int32_t get_layerCount();
+    float GetLayerWeight(int32_t layer);
+    void Play(int32_t stateNameHash, int32_t layer, float normalizedTime);
+    void CrossFade(int32_t stateHashName, float normalizedTransitionDuration, int32_t layer, float normalizedTimeOffset, float normalizedTransitionTime);
+    bool get_isInitialized();
+    bool get_hasBoundPlayables();
+    Ref<RuntimeAnimatorController> get_runtimeAnimatorController();
 };
 
 class AnimationState final : public TrackedReference

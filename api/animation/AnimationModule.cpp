@@ -10,4 +10,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
     REDER_ASSEMBLY_CLASS(RederEngine::AnimationClip);
     REDER_ASSEMBLY_CLASS(RederEngine::AnimationState);
     REDER_ASSEMBLY_CLASS(RederEngine::Animation);
+    REDER_ASSEMBLY_CLASS(RederEngine::RuntimeAnimatorController);
+    REDER_ASSEMBLY_CLASS(RederEngine::AnimatorOverrideController);
+    REDER_ASSEMBLY_CLASS(RederEngine::AvatarMask);
+    REDER_ASSEMBLY_CLASS(RederEngine::Animator);
 REDER_ASSEMBLY_END()

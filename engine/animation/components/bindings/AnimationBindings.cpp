@@ -3,6 +3,8 @@
 #include <cstring>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
+#include "engine/animation/components/Animator.h"
+#include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/animation/components/bindings/AnimationABI.h"
 #include "engine/scripting/ScriptingExceptions.h"
 #include "engine/scripting/bindings/BindingFrame.h"
@@ -141,6 +143,74 @@ float GetLength(System::Object* self)
 {
     return SelfState(self).m_StopTime;
 }
+
+// ---- Animator
+Animator& SelfAnimator(System::Object* self)
+{
+    return GetNativeSelf<Animator>(self);
+}
+int32_t StringToHash(ManagedStringRef name)
+{
+    ManagedStringArgument text(name);
+    return Animator::StringToHash(text.CString());
+}
+// A set that failed warns with the name as given.
+void SetParameter(System::Object* self, ManagedStringRef name, bool value)
+{
+    Animator& animator = SelfAnimator(self);
+    ManagedStringArgument text(name);
+    const int32_t status = animator.SetBoolById(Animator::StringToHash(text.CString()), value);
+    if (status != kParameterDone)
+        Animator::ValidateParameter(status, text.Text().c_str());
+}
+void SetBoolString(System::Object* self, ManagedStringRef name, bool value)
+{
+    SetParameter(self, name, value);
+}
+void SetTriggerString(System::Object* self, ManagedStringRef name)
+{
+    SetParameter(self, name, true);
+}
+void ResetTriggerString(System::Object* self, ManagedStringRef name)
+{
+    SetParameter(self, name, false);
+}
+float GetAnimatorSpeed(System::Object* self)
+{
+    return SelfAnimator(self).GetSpeed();
+}
+void SetAnimatorSpeed(System::Object* self, float value)
+{
+    SelfAnimator(self).SetSpeed(value);
+}
+int32_t GetLayerCount(System::Object* self)
+{
+    return SelfAnimator(self).GetLayerCount();
+}
+float GetLayerWeight(System::Object* self, int32_t layer)
+{
+    return SelfAnimator(self).GetLayerWeight(layer);
+}
+void PlayState(System::Object* self, int32_t stateHash, int32_t layer, float time)
+{
+    SelfAnimator(self).Play(layer, stateHash, time);
+}
+void CrossFadeState(System::Object* self, int32_t stateHash, float duration, int32_t layer, float timeOffset, float transitionTime)
+{
+    SelfAnimator(self).CrossFade(layer, stateHash, timeOffset, duration, transitionTime);
+}
+bool GetIsInitialized(System::Object* self)
+{
+    return SelfAnimator(self).IsInitialized();
+}
+bool GetHasBoundPlayables(System::Object* self)
+{
+    return SelfAnimator(self).HasBoundPlayables();
+}
+System::Object* GetRuntimeAnimatorController(System::Object* self)
+{
+    return ToManaged(SelfAnimator(self).GetController());
+}
 } // namespace animation_bindings
 
 void RegisterAnimationInternalCalls()
@@ -168,9 +238,28 @@ void RegisterAnimationStateInternalCalls()
     RegisterInternalCall<icall::AnimationState_get_length>(&GetLength);
 }
 
+void RegisterAnimatorInternalCalls()
+{
+    using namespace animation_bindings;
+    RegisterInternalCall<icall::Animator_StringToHash>(&StringToHash);
+    RegisterInternalCall<icall::Animator_SetBoolString>(&SetBoolString);
+    RegisterInternalCall<icall::Animator_SetTriggerString>(&SetTriggerString);
+    RegisterInternalCall<icall::Animator_ResetTriggerString>(&ResetTriggerString);
+    RegisterInternalCall<icall::Animator_get_speed>(&GetAnimatorSpeed);
+    RegisterInternalCall<icall::Animator_set_speed>(&SetAnimatorSpeed);
+    RegisterInternalCall<icall::Animator_get_layerCount>(&GetLayerCount);
+    RegisterInternalCall<icall::Animator_GetLayerWeight>(&GetLayerWeight);
+    RegisterInternalCall<icall::Animator_Play>(&PlayState);
+    RegisterInternalCall<icall::Animator_CrossFade>(&CrossFadeState);
+    RegisterInternalCall<icall::Animator_get_isInitialized>(&GetIsInitialized);
+    RegisterInternalCall<icall::Animator_get_hasBoundPlayables>(&GetHasBoundPlayables);
+    RegisterInternalCall<icall::Animator_get_runtimeAnimatorController>(&GetRuntimeAnimatorController);
+}
+
 const InternalCallClassEntry kAnimationBindingClasses[] = {
     {"RederEngine.Animation", &RegisterAnimationInternalCalls},
     {"RederEngine.AnimationState", &RegisterAnimationStateInternalCalls},
+    {"RederEngine.Animator", &RegisterAnimatorInternalCalls},
 };
 const size_t kAnimationBindingClassCount = std::size(kAnimationBindingClasses);
 

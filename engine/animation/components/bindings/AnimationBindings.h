@@ -1,4 +1,4 @@
-// The legacy animation module's internal calls, the list the program hands over beside the
+// The animation module's internal calls, the list the program hands over beside the
 // core's, and the wrappers through which scripts hold AnimationStates.
 #pragma once
 #include <cstddef>
@@ -7,6 +7,7 @@ struct InternalCallClassEntry;
 
 void RegisterAnimationInternalCalls();
 void RegisterAnimationStateInternalCalls();
+void RegisterAnimatorInternalCalls();
 
 extern const InternalCallClassEntry kAnimationBindingClasses[];
 extern const size_t kAnimationBindingClassCount;
