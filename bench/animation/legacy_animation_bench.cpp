@@ -21,7 +21,7 @@ namespace
 constexpr int kStates = 8;
 constexpr int kBones = 50;
 
-void StartObjectModel()
+void StartLegacyObjectModel()
 {
     CleanupObjectRegistry();
     InitializeObjectRegistry();
@@ -65,7 +65,7 @@ AnimationClip* MakeClip(int index, const std::vector<std::string>& paths)
 void BM_LegacyAnimationUpdate(benchmark::State& state)
 {
     InitializeSynchronousJobQueues();
-    StartObjectModel();
+    StartLegacyObjectModel();
     InitializeLegacyAnimationModule();
     GameObject* root = CreateGameObject("Root", {"Transform"});
     std::vector<std::string> paths;
@@ -102,6 +102,7 @@ void BM_LegacyAnimationUpdate(benchmark::State& state)
     DestroyObjectHighLevel(root);
     CleanupLegacyAnimationModule();
     DestroyGenericAnimationBindingCache();
+    ShutdownJobQueues();
 }
 BENCHMARK(BM_LegacyAnimationUpdate)->Unit(benchmark::kMicrosecond);
 } // namespace

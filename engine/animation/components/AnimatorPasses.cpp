@@ -97,10 +97,12 @@ void CollectAnimatorJobs(const dynamic_array<IAnimatorOutput*>& outputs, bool pr
         if (prepare ? !(animator->GetForceUpdate() || animator->IsVisible() || animator->GetCullingMode() != kCullingAll) : !animator->IsVisible())
             continue;
         const WeightedSource weighted{output->GetWeight(), source};
+        // Only an Animator with several outputs can already have an entry.
         AnimatorEntry* entry = nullptr;
-        for (AnimatorEntry& existing : entries)
-            if (existing.animator == animator)
-                entry = &existing;
+        if (animator->GetBoundOutputs().size() > 1)
+            for (AnimatorEntry& existing : entries)
+                if (existing.animator == animator)
+                    entry = &existing;
         if (entry == nullptr)
         {
             entries.emplace_back();
