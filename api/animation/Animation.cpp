@@ -105,6 +105,16 @@ REDER_CLASS_BEGIN(Animator, "RederEngine", "Animator")
     REDER_INTERNAL_CALL_SITE(icall::Animator_get_runtimeAnimatorController);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(StateMachineBehaviour, "RederEngine", "StateMachineBehaviour")
+    REDER_METHOD(OnStateEnter);
+    REDER_METHOD(OnStateUpdate);
+    REDER_METHOD(OnStateExit);
+    REDER_METHOD(OnStateMove);
+    REDER_METHOD(OnStateIK);
+    REDER_METHOD(OnStateMachineEnter);
+    REDER_METHOD(OnStateMachineExit);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Motion, "RederEngine", "Motion")
 REDER_CLASS_END()
 
@@ -150,6 +160,24 @@ REDER_CLASS_BEGIN(Animation, "RederEngine", "Animation")
     REDER_INTERNAL_CALL_SITE(icall::Animation_GetStateCount);
 REDER_CLASS_END()
 } // namespace RederEngine
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::AnimatorStateInfo, "RederEngine", "AnimatorStateInfo")
+    d.PointerFree();
+    REDER_FIELD(m_Name);
+    REDER_FIELD(m_Path);
+    REDER_FIELD(m_FullPath);
+    REDER_FIELD(m_NormalizedTime);
+    REDER_FIELD(m_Length);
+    REDER_FIELD(m_Speed);
+    REDER_FIELD(m_SpeedMultiplier);
+    REDER_FIELD(m_Tag);
+    REDER_FIELD(m_Loop);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimatorControllerPlayable, "RederEngine.Animations", "AnimatorControllerPlayable")
+    d.PointerFree();
+    REDER_FIELD(m_Handle);
+REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::PlayMode, "RederEngine", "PlayMode")
     REDER_ENUM_VALUE(StopSameLayer);

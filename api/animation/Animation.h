@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "api/core/MonoBehaviour.h"
+#include "api/core/PlayableHandle.h"
 #include "api/core/TrackedReference.h"
 
 namespace RederEngine
@@ -18,6 +19,51 @@ enum class QueueMode : int32_t
 {
     CompleteOthers = 0,
     PlayNow = 2,
+};
+
+// The state block behaviours and queries receive (36 bytes, as the engine fills it).
+struct AnimatorStateInfo
+{
+    int32_t m_Name;
+    int32_t m_Path;
+    int32_t m_FullPath;
+    float m_NormalizedTime;
+    float m_Length;
+    float m_Speed;
+    float m_SpeedMultiplier;
+    int32_t m_Tag;
+    int32_t m_Loop;
+};
+static_assert(sizeof(AnimatorStateInfo) == 36, "the native state block");
+} // namespace RederEngine
+REDER_VALUE_TYPE(RederEngine::AnimatorStateInfo);
+
+namespace RederEngine::Animations
+{
+struct AnimatorControllerPlayable
+{
+    Playables::PlayableHandle m_Handle;
+};
+} // namespace RederEngine::Animations
+REDER_VALUE_TYPE(RederEngine::Animations::AnimatorControllerPlayable);
+
+namespace RederEngine
+{
+class Animator;
+
+// Scripts attached to states derive from it; its message methods are empty, so a behaviour that
+// does not define one is not called for it.
+class StateMachineBehaviour : public ScriptableObject
+{
+    REDER_CLASS(StateMachineBehaviour, ScriptableObject);
+
+    void OnStateEnter(Ref<Animator>, AnimatorStateInfo, int32_t) {}
+    void OnStateUpdate(Ref<Animator>, AnimatorStateInfo, int32_t) {}
+    void OnStateExit(Ref<Animator>, AnimatorStateInfo, int32_t) {}
+    void OnStateMove(Ref<Animator>, AnimatorStateInfo, int32_t) {}
+    void OnStateIK(Ref<Animator>, AnimatorStateInfo, int32_t) {}
+    void OnStateMachineEnter(Ref<Animator>, int32_t) {}
+    void OnStateMachineExit(Ref<Animator>, int32_t) {}
 };
 
 class Motion : public Object

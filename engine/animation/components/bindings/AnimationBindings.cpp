@@ -5,6 +5,7 @@
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
+#include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/components/bindings/AnimationABI.h"
 #include "engine/scripting/ScriptingExceptions.h"
 #include "engine/scripting/bindings/BindingFrame.h"
@@ -266,5 +267,6 @@ const size_t kAnimationBindingClassCount = std::size(kAnimationBindingClasses);
 void InitializeAnimationModule()
 {
     InitializeLegacyAnimationModule();
+    RegisterStateMachineBehaviourMessages();
     SetAnimationStateWrapperRelease(&animation_bindings::ReleaseWrapper);
 }

@@ -10,6 +10,7 @@
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
@@ -28,11 +29,56 @@
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 
 namespace RE = RederEngine;
+
+namespace animation_script_tests
+{
+class EnterBehaviour : public RE::StateMachineBehaviour
+{
+    REDER_CLASS(EnterBehaviour, RE::StateMachineBehaviour);
+    void OnStateEnter(Ref<RE::Animator>, RE::AnimatorStateInfo, int32_t) {}
+};
+class WrongBehaviour : public RE::StateMachineBehaviour
+{
+    REDER_CLASS(WrongBehaviour, RE::StateMachineBehaviour);
+    void OnStateEnter(Ref<RE::Animator>, int32_t, int32_t) {}
+    void OnStateMachineEnter(Ref<RE::Animator>, int32_t) {}
+};
+class MiddleBehaviour : public RE::StateMachineBehaviour
+{
+    REDER_CLASS(MiddleBehaviour, RE::StateMachineBehaviour);
+    void OnStateUpdate(Ref<RE::Animator>, RE::AnimatorStateInfo, int32_t, RE::Animations::AnimatorControllerPlayable) {}
+};
+class DerivedBehaviour : public MiddleBehaviour
+{
+    REDER_CLASS(DerivedBehaviour, MiddleBehaviour);
+};
+
+REDER_CLASS_BEGIN(EnterBehaviour, "", "EnterBehaviour")
+    REDER_METHOD(OnStateEnter);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(WrongBehaviour, "", "WrongBehaviour")
+    REDER_METHOD(OnStateEnter);
+    REDER_METHOD(OnStateMachineEnter);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(MiddleBehaviour, "", "MiddleBehaviour")
+    REDER_METHOD(OnStateUpdate);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(DerivedBehaviour, "", "DerivedBehaviour")
+REDER_CLASS_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterBehaviourTestAssembly)
+    REDER_ASSEMBLY_CLASS(EnterBehaviour);
+    REDER_ASSEMBLY_CLASS(WrongBehaviour);
+    REDER_ASSEMBLY_CLASS(MiddleBehaviour);
+    REDER_ASSEMBLY_CLASS(DerivedBehaviour);
+REDER_ASSEMBLY_END()
+} // namespace animation_script_tests
 
 namespace
 {
@@ -43,6 +89,7 @@ void StartAnimationScripting()
         RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
         RuntimeInitialize("Reder Root Domain");
         LoadManagedAssembly(kAnimationModuleAssembly);
+        LoadManagedAssembly({"Assembly-Behaviours.dll", &animation_script_tests::RegisterBehaviourTestAssembly});
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kAnimationBindingClasses, kAnimationBindingClasses + kAnimationBindingClassCount);
         SetInternalCallClassList(classes.data(), classes.size());
@@ -171,5 +218,15 @@ TEST_F(AnimationScriptTest, AnimatorParametersByNameWarnOnlyWhenSomethingAnswere
     EXPECT_EQ(animator->get_speed(), 0.0f);
     EXPECT_EQ(animator->GetLayerWeight(0), -1.0f);
     EXPECT_FALSE(animator->get_hasBoundPlayables());
+}
+
+TEST_F(AnimationScriptTest, BehaviourMethodsAreFoundByNameAndCheckedByForm)
+{
+    using namespace animation_script_tests;
+    EXPECT_NE(FindStateMachineBehaviourMethod(EnterBehaviour::ClassOf(), "OnStateEnter", false), nullptr);
+    EXPECT_EQ(FindStateMachineBehaviourMethod(WrongBehaviour::ClassOf(), "OnStateEnter", false), nullptr) << "(Animator, Int32, Int32)";
+    EXPECT_NE(FindStateMachineBehaviourMethod(WrongBehaviour::ClassOf(), "OnStateMachineEnter", true), nullptr);
+    EXPECT_NE(FindStateMachineBehaviourMethod(DerivedBehaviour::ClassOf(), "OnStateUpdate", false), nullptr) << "inherited from a base";
+    EXPECT_EQ(FindStateMachineBehaviourMethod(DerivedBehaviour::ClassOf(), "OnStateExit", false), nullptr) << "the empty base method";
 }
 } // namespace
