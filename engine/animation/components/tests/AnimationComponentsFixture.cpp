@@ -6,7 +6,11 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/Transform.h"
+#include "engine/serialize/MemoryCacheReader.h"
+#include "engine/serialize/ObjectBytes.h"
 #include "engine/serialize/TransferImplement.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
+#include "engine/serialize/TypeTreeReadTransfer.h"
 
 REDER_IMPLEMENT_CLASS(components_fixture::AnimatedDial, "AnimatedDial", "", 900950, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(components_fixture::AnimatedDial)
@@ -111,4 +115,16 @@ GameObject& AnimationComponentsTest::NewChild(GameObject& parent, const char* na
 Vector3f AnimationComponentsTest::LocalPosition(GameObject& gameObject)
 {
     return gameObject.QueryComponent<Transform>()->GetLocalPosition();
+}
+
+void AnimationComponentsTest::ReadStoredAs(Object& target, Object& stored)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    WriteObjectToBytes(stored, bytes, kTransferSerializedCopy);
+    TypeTree tree;
+    BuildRunningTypeTree(stored, tree, kTransferSerializedCopy);
+    MemoryCacheReader source(bytes);
+    TypeTreeReadTransfer transfer(kTransferSerializedCopy, kMemTempAlloc);
+    transfer.Setup(tree.Root(), &source, 0, bytes.size());
+    target.ReadTypeTree(transfer);
 }

@@ -71,4 +71,6 @@ protected:
     Animation& NewAnimation(GameObject& holder, std::initializer_list<AnimationClip*> clips);
     GameObject& NewChild(GameObject& parent, const char* name);
     static Vector3f LocalPosition(GameObject& gameObject);
+    // Reads target through the type tree of another object's stored form, as old data reads.
+    static void ReadStoredAs(Object& target, Object& stored);
 };

@@ -11,11 +11,38 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameObject.h"
+#include "engine/serialize/TransferImplement.h"
 
 using components_fixture::FixtureController;
 
 namespace
 {
+// The stored shape of an Animator of version 2.
+class OldAnimator : public Behaviour
+{
+    REDER_DECLARE_CLASS(OldAnimator, Behaviour)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit OldAnimator(MemLabelId label) : Behaviour(label) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    PPtr<Object> avatar;
+    PPtr<Object> controller;
+    int32_t cullingMode = 0;
+    bool animatePhysics = false;
+};
+
+template<class TransferFunction>
+void OldAnimator::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(avatar, "m_Avatar");
+    transfer.Transfer(controller, "m_Controller");
+    transfer.Transfer(cullingMode, "m_CullingMode");
+    transfer.Transfer(animatePhysics, "m_AnimatePhysics", kMetaAlign);
+}
+
 std::vector<std::string> g_Log;
 int g_Made = 0;
 
@@ -148,6 +175,7 @@ protected:
     {
         AnimationComponentsTest::RegisterMoreClasses();
         Animator::RegisterClass("Animation");
+        OldAnimator::RegisterClass("AnimationFixture");
     }
 
     Animator& NewAnimator(bool withController)
@@ -180,6 +208,16 @@ TEST_F(Animators, ANewAnimatorHasItsDefaults)
     EXPECT_TRUE(animator.GetFireEvents());
     EXPECT_FALSE(animator.HasBoundPlayables()) << "no controller, no output";
     EXPECT_EQ(g_Made, 0);
+}
+
+TEST_F(Animators, DataOfVersionTwoThatAnimatedPhysicsUpdatesWithPhysics)
+{
+    OldAnimator& old = *NewObject<OldAnimator>(kMemAnimation);
+    old.animatePhysics = true;
+    Animator& animator = *NewObject<Animator>(kMemAnimation);
+    ReadStoredAs(animator, old);
+    EXPECT_EQ(animator.GetUpdateMode(), kUpdateWithPhysics);
+    EXPECT_TRUE(animator.GetHasTransformHierarchy()) << "fields the old data lacks keep their defaults";
 }
 
 TEST_F(Animators, TwoOutputsMakeOneEntryWithTheControllerFirst)
@@ -303,3 +341,6 @@ TEST_F(Animators, ReactivationRestartsTheStatesUnlessTheyAreKept)
     }
 }
 } // namespace
+
+REDER_IMPLEMENT_CLASS(OldAnimator, "OldAnimator", "", 900952, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(OldAnimator)
