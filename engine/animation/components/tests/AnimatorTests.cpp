@@ -10,6 +10,9 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/core/time/Clock.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/TimeManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -84,7 +87,12 @@ public:
     void ClearReversePlayback() override {}
     void CrossFade(int32_t, int32_t stateHash, float, float, float) override { crossFades.push_back(stateHash); }
     bool HasStateMachineBehaviours() const override { return behaviours; }
-    void Prepare(float) override { ++prepares; }
+    void Prepare(float deltaTime) override
+    {
+        ++prepares;
+        if (recordDelta)
+            lastDelta = deltaTime;
+    }
     void LeaveFirstFrame() override {}
     void GetStateMessages(int32_t, uint32_t& source, uint32_t& interrupted, uint32_t& destination, bool& completed) const override
     {
@@ -117,6 +125,8 @@ public:
     float speed = 1.0f;
     int prepares = 0;
     int evaluates = 0;
+    bool recordDelta = false;
+    float lastDelta = -1.0f;
 
 private:
     std::string m_Name;
@@ -166,6 +176,8 @@ protected:
     }
     void TearDown() override
     {
+        SetGameManagerByIndex(kManagerTimeManager, nullptr);
+        SetClock(nullptr);
         Animator::SetControllerPlayableFactory(nullptr);
         AnimationComponentsTest::TearDown();
         ShutdownJobQueues();
@@ -177,6 +189,22 @@ protected:
         Animator::RegisterClass("Animation");
         OldAnimator::RegisterClass("AnimationFixture");
     }
+
+    // A time manager on a manual clock, a few frames in at the time scale.
+    TimeManager* RunClock(float timeScale)
+    {
+        SetClock(&m_Clock);
+        TimeManager* time = NewObject<TimeManager>();
+        SetGameManagerByIndex(kManagerTimeManager, time);
+        time->SetTimeScale(timeScale);
+        for (int i = 0; i < 3; ++i)
+        {
+            m_Clock.AdvanceSeconds(0.02);
+            time->Update();
+        }
+        return time;
+    }
+    ManualClock m_Clock{1000000000};
 
     Animator& NewAnimator(bool withController)
     {
@@ -241,6 +269,7 @@ TEST_F(Animators, TwoOutputsMakeOneEntryWithTheControllerFirst)
 
 TEST_F(Animators, CullingAllSkipsBothPassesExceptOneForcedPrepare)
 {
+    RunClock(1.0f);
     Animator& animator = NewAnimator(true);
     animator.SetCullingMode(kCullingAll);
     ASSERT_FALSE(animator.IsVisible()) << "no renderer below it";
@@ -251,7 +280,7 @@ TEST_F(Animators, CullingAllSkipsBothPassesExceptOneForcedPrepare)
         AnimatorPasses::EvaluatePass(Outputs(animator));
     }
     EXPECT_EQ(own.evaluates, 0);
-    EXPECT_GE(own.prepares, 1) << "a fresh Animator is forced once";
+    EXPECT_EQ(own.prepares, 1) << "a fresh Animator is forced once";
 }
 
 TEST_F(Animators, CullingPoseAdvancesStateMachinesAndWritesNoPose)
@@ -324,6 +353,23 @@ TEST_F(Animators, TheStateBeingLeftHearsItsMessagesFirst)
     EXPECT_EQ(g_Log[2], "controller slot 1 layer 0 messages 5") << "B, from the next slot";
     g_Log.clear();
     EXPECT_FALSE(animator.SendStateMachineMessages(7, 3)) << "a layer filter the controller lacks";
+}
+
+TEST_F(Animators, UnscaledAnimatorsAdvanceWhileTimeIsStopped)
+{
+    TimeManager* time = RunClock(0.0f);
+    ASSERT_EQ(time->GetDeltaTime(), 0.0f);
+    ASSERT_GT(time->GetUnscaledDeltaTime(), 0.0f);
+
+    for (int32_t mode : {kUpdateScaled, kUpdateUnscaled})
+    {
+        Animator& animator = NewAnimator(true);
+        animator.SetUpdateMode(mode);
+        FakeControllerPlayable& own = Own();
+        own.recordDelta = true;
+        AnimatorPasses::PreparePass(Outputs(animator));
+        EXPECT_EQ(own.lastDelta > 0.0f, mode == kUpdateUnscaled) << "mode " << mode;
+    }
 }
 
 TEST_F(Animators, ReactivationRestartsTheStatesUnlessTheyAreKept)
