@@ -5,16 +5,13 @@
 #include <cmath>
 #include <memory>
 #include <vector>
+#include "bench/animation/AnimationBenchObjects.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/core/jobs/JobQueue.h"
-#include "engine/objects/CoreModuleClasses.h"
-#include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
-#include "engine/objects/MessageHandler.h"
-#include "engine/objects/ObjectRegistry.h"
 
 namespace
 {
@@ -75,27 +72,17 @@ IAnimatorSourcePlayable* MakePlayable(Animator&, RuntimeAnimatorController&)
     return g_Playables.back().get();
 }
 
-void StartAnimatorObjectModel()
+void RegisterAnimatorClasses()
 {
-    CleanupObjectRegistry();
-    InitializeObjectRegistry();
-    RegisterCoreModuleClasses();
     RuntimeAnimatorController::RegisterClass("Animation");
     BenchController::RegisterClass("Animation");
     Animator::RegisterClass("Animation");
-    InitializeTypeRegistry();
-    GetMessageHandler().Reset();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    CallTypeInitializeCallbacks();
-    GetMessageHandler().BuildSupportMatrix();
-    CallTypePostInitializeCallbacks();
 }
 
 void BM_AnimatorPasses(benchmark::State& state)
 {
     InitializeJobQueuesWithWorkers(int(state.range(0)));
-    StartAnimatorObjectModel();
+    StartAnimationBenchObjectModel(&RegisterAnimatorClasses);
     Animator::SetControllerPlayableFactory(&MakePlayable);
     BenchController* controller = NewObject<BenchController>(kMemAnimation);
     std::vector<GameObject*> holders;

@@ -4,16 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
+#include "bench/animation/AnimationBenchObjects.h"
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/core/jobs/JobQueue.h"
-#include "engine/objects/CoreModuleClasses.h"
-#include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
-#include "engine/objects/MessageHandler.h"
-#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 
 namespace
@@ -21,21 +18,11 @@ namespace
 constexpr int kStates = 8;
 constexpr int kBones = 50;
 
-void StartLegacyObjectModel()
+void RegisterLegacyClasses()
 {
-    CleanupObjectRegistry();
-    InitializeObjectRegistry();
-    RegisterCoreModuleClasses();
     Motion::RegisterClass("Animation");
     AnimationClip::RegisterClass("Animation");
     Animation::RegisterClass("Animation");
-    InitializeTypeRegistry();
-    GetMessageHandler().Reset();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    CallTypeInitializeCallbacks();
-    GetMessageHandler().BuildSupportMatrix();
-    CallTypePostInitializeCallbacks();
 }
 
 AnimationClip* MakeClip(int index, const std::vector<std::string>& paths)
@@ -65,7 +52,7 @@ AnimationClip* MakeClip(int index, const std::vector<std::string>& paths)
 void BM_LegacyAnimationUpdate(benchmark::State& state)
 {
     InitializeSynchronousJobQueues();
-    StartLegacyObjectModel();
+    StartAnimationBenchObjectModel(&RegisterLegacyClasses);
     InitializeLegacyAnimationModule();
     GameObject* root = CreateGameObject("Root", {"Transform"});
     std::vector<std::string> paths;
