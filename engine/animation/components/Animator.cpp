@@ -10,13 +10,14 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectEvents.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/serialize/TransferImplement.h"
 
-REDER_IMPLEMENT_CLASS(Animator, "Animator", "", 95, kTypeSealed)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Animator, "Animator", "", 95, kTypeSealed, Animator::InitializeClass, nullptr, nullptr)
 REDER_IMPLEMENT_TRANSFER(Animator)
 
 namespace
@@ -52,6 +53,25 @@ void Animator::SetControllerPlayableFactory(ControllerPlayableFactory factory)
 }
 
 Animator::Animator(MemLabelId label) : Behaviour(label) {}
+
+void Animator::InitializeClass()
+{
+    RegisterMessageMethod<Animator, &Animator::OnControllerChanged>(kDidModifyAnimatorController);
+    RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidModifyMotion);
+    RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidDeleteMotion);
+}
+
+// Bindings cleared here are built again by the next pass's EnsureInitialized.
+void Animator::OnControllerChanged(const MessageData&)
+{
+    ClearBindings();
+    DestroyControllerPlayable();
+}
+
+void Animator::OnMotionChanged(const MessageData&)
+{
+    ClearBindings();
+}
 
 Animator::~Animator() = default;
 

@@ -125,6 +125,9 @@ public:
     explicit Animator(MemLabelId label);
     ~Animator() override;
 
+    // The handlers of the controller's and the clips' change messages.
+    static void InitializeClass();
+
     void AwakeAfterLoad(AwakeMode mode) override;
     void ResetToDefaults() override;
     void Deactivate(DeactivateMode mode) override;
@@ -203,6 +206,8 @@ public:
 
 private:
     friend class AnimatorPasses;
+    void OnControllerChanged(const MessageData&);
+    void OnMotionChanged(const MessageData&);
     void CreateControllerPlayable();
     void DestroyControllerPlayable();
     void ReleaseGenericBindings();

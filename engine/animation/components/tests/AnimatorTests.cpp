@@ -6,6 +6,7 @@
 #include <vector>
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
@@ -370,6 +371,56 @@ TEST_F(Animators, UnscaledAnimatorsAdvanceWhileTimeIsStopped)
         AnimatorPasses::PreparePass(Outputs(animator));
         EXPECT_EQ(own.lastDelta > 0.0f, mode == kUpdateUnscaled) << "mode " << mode;
     }
+}
+
+TEST_F(Animators, AChangedOverrideControllerMakesItsAnimatorsRebindOnTheNextUpdate)
+{
+    AnimationClip& walk = PositionClip("walk", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClip& sneak = PositionClip("sneak", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    FixtureController& base = *NewObject<FixtureController>(kMemAnimation);
+    base.clips = {PPtr<AnimationClip>(&walk)};
+    AnimatorOverrideController& controller = *NewObject<AnimatorOverrideController>(kMemAnimation);
+    controller.GetClips().push_back({PPtr<AnimationClip>(&walk), PPtr<AnimationClip>(&sneak)});
+    controller.SetBase(&base);
+    controller.Rebuild();
+    GameObject& holder = NewGameObject("animated");
+    Animator& animator = *Add<Animator>(holder);
+    animator.SetController(&controller);
+    ASSERT_TRUE(animator.IsInitialized());
+    const uint32_t generation = animator.GetBindingGeneration();
+
+    sneak.ClipWasModified(false);
+    EXPECT_FALSE(animator.IsInitialized()) << "the replacement's change reached the Animator";
+    EXPECT_TRUE(animator.EnsureInitialized()) << "what the next pass does first";
+    EXPECT_GT(animator.GetBindingGeneration(), generation);
+    EXPECT_EQ(animator.GetBoundOutputs().size(), 1u) << "with a new controller playable";
+}
+
+TEST_F(Animators, ASubscriberLeavingInItsCallbackLeavesTheOthersNotified)
+{
+    AnimationClip& clip = PositionClip("walk", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    struct Counted
+    {
+        MotionSubscription subscription;
+        MotionSubscription* other = nullptr;
+        int heard = 0;
+    };
+    Counted leaving, staying, dropped;
+    const auto callback = [](void* data, int32_t) {
+        Counted& self = *static_cast<Counted*>(data);
+        ++self.heard;
+        self.subscription.Reset();
+        if (self.other != nullptr)
+            self.other->Reset();
+    };
+    leaving.other = &dropped.subscription;
+    leaving.subscription.Subscribe(clip.GetSubscribers(), &leaving, callback);
+    dropped.subscription.Subscribe(clip.GetSubscribers(), &dropped, callback);
+    staying.subscription.Subscribe(clip.GetSubscribers(), &staying, [](void* data, int32_t) { ++static_cast<Counted*>(data)->heard; });
+    clip.GetSubscribers().NotifyAll(0);
+    EXPECT_EQ(leaving.heard, 1);
+    EXPECT_EQ(dropped.heard, 0) << "it left before its turn";
+    EXPECT_EQ(staying.heard, 1);
 }
 
 TEST_F(Animators, ReactivationRestartsTheStatesUnlessTheyAreKept)
