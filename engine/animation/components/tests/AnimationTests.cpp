@@ -191,6 +191,18 @@ TEST_F(LegacyAnimation, FloatCurvesDriveNativeFieldsAndAMissingTargetDrivesNothi
     EXPECT_EQ(animation.GetBoundCurves().size(), 1u) << "rebound without the destroyed dial";
 }
 
+TEST_F(LegacyAnimation, CullingByRenderersWithoutAnyRendererSeesNothing)
+{
+    GameObject& holder = NewGameObject("unseen");
+    AnimationClip& clip = PositionClip("A", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    Animation& animation = NewAnimation(holder, {&clip});
+    EXPECT_TRUE(animation.IsInManagerList()) << "states exist and it always animates";
+    animation.SetCullingType(1);
+    EXPECT_FALSE(animation.IsVisible());
+    animation.SetCullingType(0);
+    EXPECT_TRUE(animation.IsVisible());
+}
+
 TEST_F(LegacyAnimation, StateRecordsRoundTripAndKeepThePadding)
 {
     GameObject& holder = NewGameObject("synced");

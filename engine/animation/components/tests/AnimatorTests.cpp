@@ -423,6 +423,23 @@ TEST_F(Animators, ASubscriberLeavingInItsCallbackLeavesTheOthersNotified)
     EXPECT_EQ(staying.heard, 1);
 }
 
+TEST_F(Animators, AScriptReceivingOnAnimatorMoveOwnsTheRootMotion)
+{
+    RunClock(1.0f);
+    for (bool script : {false, true})
+    {
+        Animator& animator = NewAnimator(true);
+        if (script)
+            AddScript(animator.GetGameObject(), clips_fixture::EventReceiver::ClassOf());
+        animator.SetApplyRootMotion(true);
+        animator.m_DeltaPosition = Vector3f(1.0f, 0.0f, 0.0f);
+        clips_fixture::EventReceiver::s_Calls.clear();
+        AnimatorPasses::PreparePass(Outputs(animator));
+        EXPECT_EQ(LocalPosition(animator.GetGameObject()).x, script ? 0.0f : 1.0f) << (script ? "the script's" : "built in");
+        EXPECT_EQ(clips_fixture::EventReceiver::s_Calls.size(), script ? 1u : 0u);
+    }
+}
+
 TEST_F(Animators, ReactivationRestartsTheStatesUnlessTheyAreKept)
 {
     for (bool keep : {false, true})
