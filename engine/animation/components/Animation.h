@@ -111,6 +111,7 @@ private:
     bool BuildActiveStates();
     void BlendPass(AnimationState* const* states, int32_t count, bool fastPath);
     void AdditivePass();
+    uint64_t PhysicsChangeSystems() const;
 
     int32_t m_WrapMode = 0;
     bool m_PlayAutomatically = true;

@@ -159,6 +159,12 @@ void ComputeWeights(AnimationState* const* states, int32_t count, const bool* me
 }
 } // namespace
 
+// Physics-timed components also tell the systems of animation-driven bodies about their writes.
+uint64_t Animation::PhysicsChangeSystems() const
+{
+    return m_AnimatePhysics ? GetTransformChangeDispatch().GetSystemsOfKinds(kTransformChangeAnimation) : 0;
+}
+
 void Animation::RebuildBindings()
 {
     m_BoundCurves.clear();
@@ -259,6 +265,7 @@ void Animation::BlendPass(AnimationState* const* states, int32_t count, bool fas
     uint32_t previousMask = 0;
     bool haveWeights = false;
     Object* notified = nullptr;
+    const uint64_t extra = PhysicsChangeSystems();
     for (size_t i = 0; i < m_BoundCurves.size(); ++i)
     {
         const GenericBoundCurve& bound = m_BoundCurves[i];
@@ -284,9 +291,9 @@ void Animation::BlendPass(AnimationState* const* states, int32_t count, bool fas
                     value += static_cast<const AnimationCurveVec3*>(states[k]->m_Curves[i])->Evaluate(states[k]->m_WrappedTime) * weights[size_t(k)];
             Transform& transform = *static_cast<Transform*>(bound.targetObject);
             if (bound.bindingType == kBindTransformPosition)
-                transform.SetLocalPosition(value);
+                transform.SetLocalPositionExtra(value, extra);
             else
-                transform.SetLocalScale(value);
+                transform.SetLocalScaleExtra(value, extra);
         }
         else if (bound.bindingType == kBindTransformRotation || bound.bindingType == kBindTransformEuler)
         {
@@ -301,7 +308,7 @@ void Animation::BlendPass(AnimationState* const* states, int32_t count, bool fas
                 const float w = weights[size_t(k)];
                 sum = Quaternionf(sum.x + w * q.x, sum.y + w * q.y, sum.z + w * q.z, sum.w + w * q.w);
             }
-            static_cast<Transform*>(bound.targetObject)->SetLocalRotation(NormalizedOrIdentity(sum));
+            static_cast<Transform*>(bound.targetObject)->SetLocalRotationExtra(NormalizedOrIdentity(sum), extra);
         }
         else
         {
@@ -345,6 +352,7 @@ void Animation::AdditivePass()
             additive.push_back(state);
     if (additive.empty())
         return;
+    const uint64_t extra = PhysicsChangeSystems();
     for (size_t i = 0; i < m_BoundCurves.size(); ++i)
     {
         const GenericBoundCurve& bound = m_BoundCurves[i];
@@ -365,9 +373,9 @@ void Animation::AdditivePass()
                 contributed = true;
             }
             if (contributed && bound.bindingType == kBindTransformPosition)
-                transform.SetLocalPosition(value);
+                transform.SetLocalPositionExtra(value, extra);
             else if (contributed)
-                transform.SetLocalScale(value);
+                transform.SetLocalScaleExtra(value, extra);
             continue;
         }
         Quaternionf rotation = transform.GetLocalRotation();
@@ -386,7 +394,7 @@ void Animation::AdditivePass()
             contributed = true;
         }
         if (contributed)
-            transform.SetLocalRotation(NormalizedOrIdentity(rotation));
+            transform.SetLocalRotationExtra(NormalizedOrIdentity(rotation), extra);
     }
 }
 
