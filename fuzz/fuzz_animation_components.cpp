@@ -1,15 +1,18 @@
-// Stored animation components from outside: an Animation with its clips, an AvatarMask and an
-// override controller. The first byte picks the object, the second the read (binary or through
+// Stored animation components from outside: an Animation with its clips, an AvatarMask, an
+// override controller and an Animator. The first byte picks the object, the second the read (binary or through
 // the running type tree, with the stored version set from the third byte so old-version reads
 // run). The read objects are then used as the player uses them: states built, played, updated and
 // sampled over a few times; the mask's pose and skeleton masks; the override's clip lists.
 #include <cstring>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
+#include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/runtime/RuntimeAllocators.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
@@ -40,6 +43,7 @@ void RegisterComponentFuzzClasses()
     AvatarMask::RegisterClass("Animation");
     RuntimeAnimatorController::RegisterClass("Animation");
     AnimatorOverrideController::RegisterClass("Animation");
+    Animator::RegisterClass("Animation");
 }
 
 // A legacy looping clip the stored components can name (its instance ID is stable per process).
@@ -63,7 +67,7 @@ AnimationClip& MakeClip()
 Object* NewTarget(uint8_t kind, GameObject*& holder)
 {
     holder = nullptr;
-    switch (kind % 3)
+    switch (kind % 4)
     {
         case 0:
         {
@@ -74,6 +78,11 @@ Object* NewTarget(uint8_t kind, GameObject*& holder)
         }
         case 1:
             return NewObject<AvatarMask>(kMemAnimation);
+        case 3:
+        {
+            holder = CreateGameObject("Animated", {"Transform", "Animator"});
+            return holder->QueryComponent<Animator>();
+        }
         default:
             return NewObject<AnimatorOverrideController>(kMemAnimation);
     }
@@ -81,7 +90,7 @@ Object* NewTarget(uint8_t kind, GameObject*& holder)
 
 void WriteSeeds()
 {
-    for (uint8_t kind = 0; kind < 3; ++kind)
+    for (uint8_t kind = 0; kind < 4; ++kind)
     {
         GameObject* holder = nullptr;
         Object* object = NewTarget(kind, holder);
@@ -112,7 +121,7 @@ void WriteSeeds()
             seed.push_back(read);
             seed.push_back(read == 0 ? 0xFF : 1);
             seed.insert(seed.end(), bytes.begin(), bytes.end());
-            const char* names[] = {"animation", "mask", "override"};
+            const char* names[] = {"animation", "mask", "override", "animator"};
             WriteFuzzSeed((std::string(names[kind]) + (read == 0 ? "-binary" : "-typetree")).c_str(), seed.data(), seed.size());
         }
     }
@@ -156,6 +165,13 @@ void Use(Object& object)
         controller->GetAnimationClipsCopy();
         controller->Rebuild();
     }
+    if (Animator* animator = dynamic_cast<Animator*>(&object))
+    {
+        animator->SetSpeed(animator->GetSpeed());
+        animator->SetupVisibilityCulling();
+        AnimatorPasses::UpdateAnimator(*animator, true, true);
+        animator->GetLayerWeight(3);
+    }
     dynamic_array<uint8_t> written(kMemTempAlloc);
     WriteObjectToBytes(object, written, kReadFlags);
 }
@@ -165,6 +181,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzProcess();
     StartFuzzObjectModel(&RegisterComponentFuzzClasses);
+    InitializeSynchronousJobQueues();
     InitializeLegacyAnimationModule();
     g_Clip = &MakeClip();
     if (FuzzSeedFolder() != nullptr)
