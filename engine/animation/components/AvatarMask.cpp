@@ -92,23 +92,14 @@ HumanPoseMask AvatarMask::GetHumanPoseMask() const
     return mask;
 }
 
-SkeletonMask* AvatarMask::CreateSkeletonMask(RuntimeBaseAllocator& allocator) const
+ravidez::SkeletonMask* AvatarMask::CreateSkeletonMask(RuntimeBaseAllocator& allocator) const
 {
     if (m_Elements.empty())
         return nullptr;
-    SkeletonMask* mask = static_cast<SkeletonMask*>(allocator.Allocate(sizeof(SkeletonMask), alignof(SkeletonMask)));
-    if (mask == nullptr)
-        return nullptr;
-    mask->count = uint32_t(m_Elements.size());
-    mask->elements = static_cast<SkeletonMaskElement*>(allocator.Allocate(sizeof(SkeletonMaskElement) * m_Elements.size(), alignof(SkeletonMaskElement)));
-    if (mask->elements == nullptr)
-    {
-        mask->count = 0;
-        return mask;
-    }
-    for (size_t i = 0; i < m_Elements.size(); ++i)
-        mask->elements[i] = {ComputeCrc32(std::string_view(m_Elements[i].m_Path.c_str(), m_Elements[i].m_Path.size())), m_Elements[i].m_Weight};
-    return mask;
+    dynamic_array<ravidez::SkeletonMaskElement> pairs(kMemTempAlloc);
+    for (const TransformMaskElement& element : m_Elements)
+        pairs.push_back({ComputeCrc32(std::string_view(element.m_Path.c_str(), element.m_Path.size())), element.m_Weight});
+    return ravidez::CreateSkeletonMask(int32_t(pairs.size()), pairs.data(), allocator);
 }
 
 void AvatarMask::SetBodyPart(int index, bool on)

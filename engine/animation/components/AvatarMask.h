@@ -3,11 +3,10 @@
 // hear "OnDidModifyMotion" after it loads and "OnDidDeleteMotion" when it goes away.
 #pragma once
 #include <cstdint>
+#include "engine/animation/runtime/Skeleton.h"
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/string/CoreString.h"
 #include "engine/objects/NamedObject.h"
-
-class RuntimeBaseAllocator;
 
 struct TransformMaskElement
 {
@@ -24,18 +23,6 @@ struct HumanPoseMask
 {
     uint32_t words[3] = {0, 0, 0};
     bool Test(int bit) const { return (words[bit / 32] >> (bit % 32)) & 1u; }
-};
-
-// A header and (path hash, weight) pairs laid out in one piece of the caller's allocator.
-struct SkeletonMaskElement
-{
-    uint32_t pathHash;
-    float weight;
-};
-struct SkeletonMask
-{
-    uint32_t count;
-    SkeletonMaskElement* elements;
 };
 
 inline constexpr int kAvatarMaskBodyPartCount = 13;
@@ -55,7 +42,7 @@ public:
 
     HumanPoseMask GetHumanPoseMask() const;
     // Null when there are no elements.
-    SkeletonMask* CreateSkeletonMask(RuntimeBaseAllocator& allocator) const;
+    ravidez::SkeletonMask* CreateSkeletonMask(RuntimeBaseAllocator& allocator) const;
 
     bool GetBodyPart(int index) const { return index >= 0 && size_t(index) < m_Mask.size() && m_Mask[size_t(index)] != 0; }
     void SetBodyPart(int index, bool on);

@@ -97,11 +97,11 @@ TEST_F(AvatarMasks, SkeletonMasksHashTheirPaths)
     elements[0].m_Weight = 1.0f;
     elements[1].m_Path = "Hips/Spine";
     mask.SetElements(elements);
-    SkeletonMask* skeleton = mask.CreateSkeletonMask(allocator);
+    ravidez::SkeletonMask* skeleton = mask.CreateSkeletonMask(allocator);
     ASSERT_NE(skeleton, nullptr);
-    ASSERT_EQ(skeleton->count, 2u);
-    EXPECT_EQ(skeleton->elements[0].pathHash, Hash("Hips/Spine"));
-    EXPECT_EQ(skeleton->elements[1].pathHash, skeleton->elements[0].pathHash);
-    EXPECT_EQ(skeleton->elements[0].weight, 1.0f);
+    ASSERT_EQ(skeleton->count, 2);
+    EXPECT_EQ(skeleton->elements[0].m_PathHash, Hash("Hips/Spine"));
+    EXPECT_EQ(skeleton->elements[1].m_PathHash, skeleton->elements[0].m_PathHash);
+    EXPECT_EQ(skeleton->elements[0].m_Weight, 1.0f);
 }
 } // namespace
