@@ -1,6 +1,7 @@
 #include "game/sample/GameAssembly.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/sample/AnimProbe.h"
 #include "game/sample/CanvasQuad.h"
 #include "game/sample/CrateReporter.h"
 #include "game/sample/DropWatcher.h"
@@ -17,4 +18,5 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(ResourceReporter);
     REDER_ASSEMBLY_CLASS(CanvasQuad);
     REDER_ASSEMBLY_CLASS(WebFetch);
+    REDER_ASSEMBLY_CLASS(AnimProbe);
 REDER_ASSEMBLY_END()

@@ -156,9 +156,26 @@ void AnimationClip::RegisterRenames()
     RegisterFieldRename("AnimationClip", "m_MuscleClipInfo", "m_AnimationClipSettings");
 }
 
+namespace
+{
+ClipNotificationHook s_ClipNotificationHook = nullptr;
+} // namespace
+
+void SetClipNotificationHook(ClipNotificationHook hook)
+{
+    s_ClipNotificationHook = hook;
+}
+
+void AnimationClip::NotifyClipUsers(bool destroyed)
+{
+    if (s_ClipNotificationHook != nullptr)
+        s_ClipNotificationHook(destroyed ? nullptr : this, m_ClipUsers);
+}
+
 void AnimationClip::CleanupBeforeDestroy()
 {
     NotifyUsers(kDidDeleteMotion);
+    NotifyClipUsers(true);
     CleanupMotion();
     Super::CleanupBeforeDestroy();
 }
@@ -166,8 +183,9 @@ void AnimationClip::CleanupBeforeDestroy()
 void AnimationClip::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    NotifyUsers(kDidModifyMotion);
     InvalidateRange();
+    NotifyUsers(kDidModifyMotion);
+    NotifyClipUsers(false);
 }
 
 void AnimationClip::ResetToDefaults()
@@ -428,8 +446,9 @@ void AnimationClip::ClipWasModified(bool clearRuntime)
 {
     if (clearRuntime)
         ClearRuntimeData();
-    NotifyUsers(kDidModifyMotion);
     InvalidateRange();
+    NotifyUsers(kDidModifyMotion);
+    NotifyClipUsers(false);
 }
 
 void AnimationClip::SetEvents(const dynamic_array<AnimationEvent>& events)

@@ -108,6 +108,13 @@ struct AnimationClipSettings
     bool mirror = false;
 };
 
+// Users of a clip that are not engine objects (the legacy animation states): the clip hands its
+// list to one hook, with itself when it changed and with null when it is being destroyed; the
+// hook's owner keeps the list.
+typedef dynamic_array<void*> ClipUserList;
+typedef void (*ClipNotificationHook)(AnimationClip* clip, ClipUserList& users);
+void SetClipNotificationHook(ClipNotificationHook hook);
+
 class AnimationClip : public Motion
 {
     REDER_DECLARE_CLASS(AnimationClip, Motion)
@@ -180,6 +187,11 @@ public:
     const dynamic_array<QuaternionCurve>& GetRotationCurves() const { return m_RotationCurves; }
     const dynamic_array<FloatCurve>& GetFloatCurves() const { return m_FloatCurves; }
     const AnimationClipBindingConstant& GetBindingConstant() const { return m_ClipBindingConstant; }
+    const dynamic_array<Vector3Curve>& GetEulerCurves() const { return m_EulerCurves; }
+    const dynamic_array<Vector3Curve>& GetPositionCurves() const { return m_PositionCurves; }
+    const dynamic_array<Vector3Curve>& GetScaleCurves() const { return m_ScaleCurves; }
+    ClipUserList& GetClipUsers() { return m_ClipUsers; }
+    void SetWrapMode(int32_t mode) { m_WrapMode = mode; }
 
 private:
     template<class TransferFunction>
@@ -187,6 +199,7 @@ private:
     // After a read: a muscle clip that fails its checks is dropped with one error.
     void CheckReadMuscleClip();
     void InvalidateRange();
+    void NotifyClipUsers(bool destroyed);
 
     ravidez::memory::ChainedAllocator m_RuntimeAllocator;
     float m_SampleRate = 60.0f;
@@ -210,4 +223,5 @@ private:
     float m_CachedRangeStart = 0.0f;
     float m_CachedRangeStop = 0.0f;
     AABB m_Bounds;
+    ClipUserList m_ClipUsers{kMemAnimation};
 };

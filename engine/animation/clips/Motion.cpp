@@ -74,22 +74,27 @@ void MotionSubscription::Leave()
 
 Motion::~Motion() = default;
 
-void Motion::NotifyUsers(const MessageId& message)
+void SendToLinkedUsers(const dynamic_array<InstanceID>& users, const MessageId& message)
 {
     MessageHandler& handler = GetMessageHandler();
     // The last link first; a receiver may unlink users while the message runs.
-    for (size_t i = m_Users.size(); i > 0;)
+    for (size_t i = users.size(); i > 0;)
     {
-        i = std::min(i - 1, m_Users.size());
-        if (i >= m_Users.size())
+        i = std::min(i - 1, users.size());
+        if (i >= users.size())
             continue;
-        Object* user = ResolveInstanceID(m_Users[i]);
+        Object* user = ResolveInstanceID(users[i]);
         if (user == nullptr)
             continue;
         const uint32_t classIndex = user->GetRuntimeTypeIndex();
         if (message.GetIndex() >= 0 && handler.Supports(classIndex, message.GetIndex()))
             handler.Dispatch(classIndex, user, message.GetIndex(), MessageData());
     }
+}
+
+void Motion::NotifyUsers(const MessageId& message)
+{
+    SendToLinkedUsers(m_Users, message);
 }
 
 void Motion::AddUser(Object& user)

@@ -13,6 +13,9 @@ extern MessageId kDidDeleteMotion;
 
 class MotionSubscription;
 
+// Sends the message to every live object of the list, the last first; a receiver may shrink it.
+void SendToLinkedUsers(const dynamic_array<InstanceID>& users, const MessageId& message);
+
 // The subscriptions entered with one motion (or controller), in subscription order.
 class MotionSubscriberRegistry
 {

@@ -9,6 +9,13 @@
 #include "engine/audio/AudioModule.h"
 #include "api/ui/UIModule.h"
 #include "api/web/WebRequestModule.h"
+#include "api/animation/AnimationModule.h"
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/Animation.h"
+#include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorOverrideController.h"
+#include "engine/animation/components/AvatarMask.h"
+#include "engine/animation/components/bindings/AnimationBindings.h"
 #include "engine/animation/constraints/ConstraintManager.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/core/modules/ModuleRegistration.h"
@@ -195,6 +202,13 @@ const NativeClassEntry kNativeClasses[] = {
     {&UI::CanvasRenderer::RegisterClass, "UI"},
     {&UI::CanvasGroup::RegisterClass, "UI"},
     {&TextRendering::Font::RegisterClass, "TextRendering"},
+    {&Motion::RegisterClass, "Animation"},
+    {&AnimationClip::RegisterClass, "Animation"},
+    {&Animation::RegisterClass, "Animation"},
+    {&AvatarMask::RegisterClass, "Animation"},
+    {&RuntimeAnimatorController::RegisterClass, "Animation"},
+    {&AnimatorOverrideController::RegisterClass, "Animation"},
+    {&Animator::RegisterClass, "Animation"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
@@ -250,6 +264,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
         all.insert(all.end(), kPhysics2DBindingClasses, kPhysics2DBindingClasses + kPhysics2DBindingClassCount);
         all.insert(all.end(), kUIBindingClasses, kUIBindingClasses + kUIBindingClassCount);
         all.insert(all.end(), kWebRequestBindingClasses, kWebRequestBindingClasses + kWebRequestBindingClassCount);
+        all.insert(all.end(), kAnimationBindingClasses, kAnimationBindingClasses + kAnimationBindingClassCount);
         all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
         return all;
     }();
@@ -267,10 +282,11 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kWebRequestModuleAssembly,
     kWebRequestAssetBundleModuleAssembly,
     kWebRequestWWWModuleAssembly,
+    kAnimationModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
@@ -359,6 +375,7 @@ void (*const kStaticModules[])() = {
     &InstallCanvasWillRenderEvent,
     &InitializeDirectorModule,
     &InitializeConstraintModule,
+    &InitializeAnimationModule,
     &RegisterNetworkTransportModule,
     &RegisterWebRequestModuleStatic,
 };

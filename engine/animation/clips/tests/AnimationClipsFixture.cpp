@@ -21,6 +21,7 @@ REDER_CLASS_BEGIN(AnimationEvent, "RederEngine", "AnimationEvent")
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(EventReceiver, "Game", "EventReceiver")
     REDER_METHOD(Step);
+    REDER_METHOD(OnAnimatorMove);
     REDER_METHOD(TakeFloat);
     REDER_METHOD(TakeInt);
     REDER_METHOD(TakeString);
@@ -34,6 +35,10 @@ REDER_CLASS_END()
 void EventReceiver::Step()
 {
     s_Calls.push_back({"Step", ""});
+}
+void EventReceiver::OnAnimatorMove()
+{
+    s_Calls.push_back({"OnAnimatorMove", ""});
 }
 void EventReceiver::TakeFloat(float value)
 {

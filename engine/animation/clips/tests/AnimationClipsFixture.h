@@ -46,6 +46,7 @@ class EventReceiver : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(EventReceiver, RederEngine::MonoBehaviour);
     void Step();
+    void OnAnimatorMove();
     void TakeFloat(float value);
     void TakeInt(int32_t value);
     void TakeString(Ref<System::String> value);

@@ -70,6 +70,37 @@ TEST(RuntimeAllocators, InPlaceAcceptsThePieceEndingOnTheBufferEnd)
     EXPECT_EQ(nullptr, over.Allocate(UINT64_MAX, 1)) << "no wrap";
 }
 
+TEST(RuntimeAllocators, BlocksOfTheChainFollowTheBlockSizeRule)
+{
+    ChainedAllocator allocator(4096, kMemAnimation);
+    char* first = static_cast<char*>(allocator.Allocate(8, 16));
+    char* second = static_cast<char*>(allocator.Allocate(8, 16));
+    EXPECT_EQ(16, second - first) << "one block, aligned 16 apart";
+    EXPECT_EQ(allocator.GetFirstBlock(), allocator.GetCurrentBlock());
+
+    allocator.Allocate(5000, 16);
+    EXPECT_EQ(5000u, allocator.GetCurrentBlock()->usableSize) << "a large request opens a block of its size";
+    const auto* large = allocator.GetCurrentBlock();
+    allocator.Allocate(8, 8);
+    EXPECT_NE(large, allocator.GetCurrentBlock());
+    EXPECT_EQ(4096u, allocator.GetCurrentBlock()->usableSize) << "the next small one a block of the block size";
+
+    const auto* current = allocator.GetCurrentBlock();
+    allocator.Allocate(4096 - 8, 1);
+    EXPECT_EQ(current, allocator.GetCurrentBlock()) << "an exact fit stays";
+    allocator.Deallocate(first);
+    EXPECT_EQ(current, allocator.GetCurrentBlock());
+}
+
+TEST(RuntimeAllocators, InPlaceKeepsItsCursorWhenARequestDoesNotFit)
+{
+    alignas(16) char buffer[32];
+    InPlaceAllocator allocator(buffer, sizeof(buffer));
+    EXPECT_EQ(buffer, allocator.Allocate(8, 8));
+    EXPECT_EQ(nullptr, allocator.Allocate(25, 1)) << "one byte past the end";
+    EXPECT_EQ(buffer + 8, allocator.Allocate(24, 1)) << "the cursor stayed";
+}
+
 TEST(RuntimeAllocators, ReserveMakesTheNextPiecesLandInOneBlock)
 {
     ChainedAllocator allocator(4096, kMemAnimation);

@@ -1,5 +1,6 @@
 // The built reder-player and reder-make-bundle, run as a person runs them.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -249,6 +250,28 @@ TEST_F(PlayerProgramTest, ADroppedBoxFromTheBundleComesToRestOnTheGround)
         EXPECT_GT(std::stof(landed[4].str()) * (box ? 1.0f : -1.0f), 5.0f) << "the ground comes up at the falling box";
         EXPECT_EQ("2", landed[5].str());
     }
+}
+
+// The legacy clip moves the slider's local x at 2 units a second over its looping 2 s range; the
+// probe reads the state's time and the position after animation ran, the same way twice.
+TEST_F(PlayerProgramTest, ALegacyClipSlidesTheObjectItsAnimationPlays)
+{
+    const std::string bundle = MakeBundleFrom(ReadFile(REDER_ANIM_SLIDE_DESCRIPTION), "slide");
+    ProcessResult first = Play({"--fixed-step", "60", "--frames", "121", bundle});
+    ASSERT_EQ(first.exitCode, 0) << first.out + first.err;
+    const std::regex probe("AnimProbe: t=(-?[0-9.]+) x=(-?[0-9.]+)");
+    std::vector<std::smatch> lines(std::sregex_iterator(first.out.begin(), first.out.end(), probe), std::sregex_iterator());
+    ASSERT_EQ(4u, lines.size()) << first.out;
+    for (const std::smatch& line : lines)
+    {
+        const float t = std::stof(line[1].str());
+        EXPECT_NEAR(std::stof(line[2].str()), 2.0f * std::fmod(t, 2.0f), 0.01f) << line.str();
+    }
+    ProcessResult second = Play({"--fixed-step", "60", "--frames", "121", bundle});
+    std::vector<std::smatch> again(std::sregex_iterator(second.out.begin(), second.out.end(), probe), std::sregex_iterator());
+    ASSERT_EQ(lines.size(), again.size());
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].str(), again[i].str());
 }
 
 TEST_F(PlayerProgramTest, StartUpFailuresPrintTheirLineAndExitWithOne)

@@ -1,0 +1,190 @@
+#include "api/animation/Animation.h"
+
+#include "engine/animation/components/bindings/AnimationABI.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+namespace RederEngine
+{
+float AnimationState::get_time() { return InternalCall<icall::AnimationState_get_time>()(this); }
+void AnimationState::set_time(float value) { InternalCall<icall::AnimationState_set_time>()(this, value); }
+float AnimationState::get_speed() { return InternalCall<icall::AnimationState_get_speed>()(this); }
+void AnimationState::set_speed(float value) { InternalCall<icall::AnimationState_set_speed>()(this, value); }
+float AnimationState::get_length() { return InternalCall<icall::AnimationState_get_length>()(this); }
+
+Ref<AnimationClip> Animation::get_clip()
+{
+    return Ref<AnimationClip>(static_cast<AnimationClip*>(InternalCall<icall::Animation_get_clip>()(this)));
+}
+void Animation::Stop() { InternalCall<icall::Animation_INTERNAL_CALL_Stop>()(this); }
+bool Animation::get_isPlaying() { return InternalCall<icall::Animation_get_isPlaying>()(this); }
+bool Animation::Play() { return Play(PlayMode::StopSameLayer); }
+bool Animation::Play(PlayMode mode) { return InternalCall<icall::Animation_PlayDefaultAnimation>()(this, int32_t(mode)); }
+bool Animation::Play(Ref<System::String> animation) { return Play(animation, PlayMode::StopSameLayer); }
+bool Animation::Play(Ref<System::String> animation, PlayMode mode)
+{
+    return InternalCall<icall::Animation_Play>()(this, {animation.Get()}, int32_t(mode));
+}
+void Animation::CrossFade(Ref<System::String> animation, float fadeLength, PlayMode mode)
+{
+    InternalCall<icall::Animation_CrossFade>()(this, {animation.Get()}, fadeLength, int32_t(mode));
+}
+Ref<AnimationState> Animation::CrossFadeQueued(Ref<System::String> animation, float fadeLength, QueueMode queue, PlayMode mode)
+{
+    return Ref<AnimationState>(static_cast<AnimationState*>(
+        InternalCall<icall::Animation_CrossFadeQueued>()(this, {animation.Get()}, fadeLength, int32_t(queue), int32_t(mode))));
+}
+Ref<AnimationState> Animation::get_Item(Ref<System::String> name)
+{
+    return Ref<AnimationState>(static_cast<AnimationState*>(InternalCall<icall::Animation_GetState>()(this, {name.Get()})));
+}
+Ref<AnimationState> Animation::GetStateAtIndex(int32_t index)
+{
+    return Ref<AnimationState>(static_cast<AnimationState*>(InternalCall<icall::Animation_GetStateAtIndex>()(this, index)));
+}
+int32_t Animation::GetStateCount() { return InternalCall<icall::Animation_GetStateCount>()(this); }
+
+int32_t Animator::StringToHash(Ref<System::String> name) { return InternalCall<icall::Animator_StringToHash>()({name.Get()}); }
+void Animator::SetBool(Ref<System::String> name, bool value) { InternalCall<icall::Animator_SetBoolString>()(this, {name.Get()}, value); }
+void Animator::SetTrigger(Ref<System::String> name) { InternalCall<icall::Animator_SetTriggerString>()(this, {name.Get()}); }
+void Animator::ResetTrigger(Ref<System::String> name) { InternalCall<icall::Animator_ResetTriggerString>()(this, {name.Get()}); }
+float Animator::get_speed() { return InternalCall<icall::Animator_get_speed>()(this); }
+void Animator::set_speed(float value) { InternalCall<icall::Animator_set_speed>()(this, value); }
+int32_t Animator::get_layerCount() { return InternalCall<icall::Animator_get_layerCount>()(this); }
+float Animator::GetLayerWeight(int32_t layer) { return InternalCall<icall::Animator_GetLayerWeight>()(this, layer); }
+void Animator::Play(int32_t stateNameHash, int32_t layer, float normalizedTime)
+{
+    InternalCall<icall::Animator_Play>()(this, stateNameHash, layer, normalizedTime);
+}
+void Animator::CrossFade(int32_t stateHashName, float normalizedTransitionDuration, int32_t layer, float normalizedTimeOffset,
+                         float normalizedTransitionTime)
+{
+    InternalCall<icall::Animator_CrossFade>()(this, stateHashName, normalizedTransitionDuration, layer, normalizedTimeOffset, normalizedTransitionTime);
+}
+bool Animator::get_isInitialized() { return InternalCall<icall::Animator_get_isInitialized>()(this); }
+bool Animator::get_hasBoundPlayables() { return InternalCall<icall::Animator_get_hasBoundPlayables>()(this); }
+Ref<RuntimeAnimatorController> Animator::get_runtimeAnimatorController()
+{
+    return Ref<RuntimeAnimatorController>(static_cast<RuntimeAnimatorController*>(InternalCall<icall::Animator_get_runtimeAnimatorController>()(this)));
+}
+
+REDER_CLASS_BEGIN(RuntimeAnimatorController, "RederEngine", "RuntimeAnimatorController")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(AnimatorOverrideController, "RederEngine", "AnimatorOverrideController")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(AvatarMask, "RederEngine", "AvatarMask")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Animator, "RederEngine", "Animator")
+    REDER_METHOD(StringToHash);
+    REDER_METHOD(SetBool);
+    REDER_METHOD(SetTrigger);
+    REDER_METHOD(ResetTrigger);
+    REDER_METHOD(get_speed);
+    REDER_METHOD(set_speed);
+    REDER_METHOD(get_layerCount);
+    REDER_METHOD(GetLayerWeight);
+    REDER_METHOD(Play);
+    REDER_METHOD(CrossFade);
+    REDER_METHOD(get_isInitialized);
+    REDER_METHOD(get_hasBoundPlayables);
+    REDER_METHOD(get_runtimeAnimatorController);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_StringToHash);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_SetBoolString);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_SetTriggerString);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_ResetTriggerString);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_get_speed);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_set_speed);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_get_layerCount);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_GetLayerWeight);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_Play);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_CrossFade);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_get_isInitialized);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_get_hasBoundPlayables);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_get_runtimeAnimatorController);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(StateMachineBehaviour, "RederEngine", "StateMachineBehaviour")
+    REDER_METHOD(OnStateEnter);
+    REDER_METHOD(OnStateUpdate);
+    REDER_METHOD(OnStateExit);
+    REDER_METHOD(OnStateMove);
+    REDER_METHOD(OnStateIK);
+    REDER_METHOD(OnStateMachineEnter);
+    REDER_METHOD(OnStateMachineExit);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Motion, "RederEngine", "Motion")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(AnimationClip, "RederEngine", "AnimationClip")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(AnimationState, "RederEngine", "AnimationState")
+    REDER_METHOD(get_time);
+    REDER_METHOD(set_time);
+    REDER_METHOD(get_speed);
+    REDER_METHOD(set_speed);
+    REDER_METHOD(get_length);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationState_get_time);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationState_set_time);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationState_get_speed);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationState_set_speed);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationState_get_length);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Animation, "RederEngine", "Animation")
+    REDER_METHOD(get_clip);
+    REDER_METHOD(Stop);
+    REDER_METHOD(get_isPlaying);
+    REDER_METHOD_SIGNATURE(Play, bool());
+    REDER_METHOD_SIGNATURE(Play, bool(PlayMode));
+    REDER_METHOD_SIGNATURE(Play, bool(Ref<System::String>));
+    REDER_METHOD_SIGNATURE(Play, bool(Ref<System::String>, PlayMode));
+    REDER_METHOD(CrossFade);
+    REDER_METHOD(CrossFadeQueued);
+    REDER_METHOD(get_Item);
+    REDER_METHOD(GetClipCount);
+    REDER_METHOD(GetStateAtIndex);
+    REDER_METHOD(GetStateCount);
+    REDER_INTERNAL_CALL_SITE(icall::Animation_get_clip);
+    REDER_INTERNAL_CALL_SITE(icall::Animation_INTERNAL_CALL_Stop);
+    REDER_INTERNAL_CALL_SITE(icall::Animation_get_isPlaying);
+    REDER_INTERNAL_CALL_SITE(icall::Animation_Play);
+    REDER_INTERNAL_CALL_SITE(icall::Animation_CrossFade);
+    REDER_INTERNAL_CALL_SITE(icall::Animation_CrossFadeQueued);
+    REDER_INTERNAL_CALL_SITE(icall::Animation_PlayDefaultAnimation);
+    REDER_INTERNAL_CALL_SITE(icall::Animation_GetState);
+    REDER_INTERNAL_CALL_SITE(icall::Animation_GetStateAtIndex);
+    REDER_INTERNAL_CALL_SITE(icall::Animation_GetStateCount);
+REDER_CLASS_END()
+} // namespace RederEngine
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::AnimatorStateInfo, "RederEngine", "AnimatorStateInfo")
+    d.PointerFree();
+    REDER_FIELD(m_Name);
+    REDER_FIELD(m_Path);
+    REDER_FIELD(m_FullPath);
+    REDER_FIELD(m_NormalizedTime);
+    REDER_FIELD(m_Length);
+    REDER_FIELD(m_Speed);
+    REDER_FIELD(m_SpeedMultiplier);
+    REDER_FIELD(m_Tag);
+    REDER_FIELD(m_Loop);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimatorControllerPlayable, "RederEngine.Animations", "AnimatorControllerPlayable")
+    d.PointerFree();
+    REDER_FIELD(m_Handle);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::PlayMode, "RederEngine", "PlayMode")
+    REDER_ENUM_VALUE(StopSameLayer);
+    REDER_ENUM_VALUE(StopAll);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::QueueMode, "RederEngine", "QueueMode")
+    REDER_ENUM_VALUE(CompleteOthers);
+    REDER_ENUM_VALUE(PlayNow);
+REDER_VALUE_TYPE_END()

@@ -1,0 +1,148 @@
+// The animation module as scripts see it: the legacy Animation with the states it hands out
+// (tracked references to native states), the Animator with its parameters and queries, and the
+// asset classes the engine hands to scripts.
+#pragma once
+#include <cstdint>
+#include "api/core/MonoBehaviour.h"
+#include "api/core/PlayableHandle.h"
+#include "api/core/TrackedReference.h"
+
+namespace RederEngine
+{
+enum class PlayMode : int32_t
+{
+    StopSameLayer = 0,
+    StopAll = 4,
+};
+
+enum class QueueMode : int32_t
+{
+    CompleteOthers = 0,
+    PlayNow = 2,
+};
+
+// The state block behaviours and queries receive (36 bytes, as the engine fills it).
+struct AnimatorStateInfo
+{
+    int32_t m_Name;
+    int32_t m_Path;
+    int32_t m_FullPath;
+    float m_NormalizedTime;
+    float m_Length;
+    float m_Speed;
+    float m_SpeedMultiplier;
+    int32_t m_Tag;
+    int32_t m_Loop;
+};
+static_assert(sizeof(AnimatorStateInfo) == 36, "the native state block");
+} // namespace RederEngine
+REDER_VALUE_TYPE(RederEngine::AnimatorStateInfo);
+
+namespace RederEngine::Animations
+{
+struct AnimatorControllerPlayable
+{
+    Playables::PlayableHandle m_Handle;
+};
+} // namespace RederEngine::Animations
+REDER_VALUE_TYPE(RederEngine::Animations::AnimatorControllerPlayable);
+
+namespace RederEngine
+{
+class Animator;
+
+// Scripts attached to states derive from it; its message methods are empty, so a behaviour that
+// does not define one is not called for it.
+class StateMachineBehaviour : public ScriptableObject
+{
+    REDER_CLASS(StateMachineBehaviour, ScriptableObject);
+
+    void OnStateEnter(Ref<Animator>, AnimatorStateInfo, int32_t) {}
+    void OnStateUpdate(Ref<Animator>, AnimatorStateInfo, int32_t) {}
+    void OnStateExit(Ref<Animator>, AnimatorStateInfo, int32_t) {}
+    void OnStateMove(Ref<Animator>, AnimatorStateInfo, int32_t) {}
+    void OnStateIK(Ref<Animator>, AnimatorStateInfo, int32_t) {}
+    void OnStateMachineEnter(Ref<Animator>, int32_t) {}
+    void OnStateMachineExit(Ref<Animator>, int32_t) {}
+};
+
+class Motion : public Object
+{
+    REDER_CLASS(Motion, Object);
+};
+
+class AnimationClip final : public Motion
+{
+    REDER_CLASS(AnimationClip, Motion);
+};
+
+class RuntimeAnimatorController : public Object
+{
+    REDER_CLASS(RuntimeAnimatorController, Object);
+};
+
+class AnimatorOverrideController final : public RuntimeAnimatorController
+{
+    REDER_CLASS(AnimatorOverrideController, RuntimeAnimatorController);
+};
+
+class AvatarMask final : public Object
+{
+    REDER_CLASS(AvatarMask, Object);
+};
+
+// Parameters are set by name (hashed) or hash; a failed set warns with the name.
+class Animator final : public Behaviour
+{
+    REDER_CLASS(Animator, Behaviour);
+
+    static int32_t StringToHash(Ref<System::String> name);
+    void SetBool(Ref<System::String> name, bool value);
+    void SetTrigger(Ref<System::String> name);
+    void ResetTrigger(Ref<System::String> name);
+    float get_speed();
+    void set_speed(float value);
+    int32_t get_layerCount();
+    float GetLayerWeight(int32_t layer);
+    void Play(int32_t stateNameHash, int32_t layer, float normalizedTime);
+    void CrossFade(int32_t stateHashName, float normalizedTransitionDuration, int32_t layer, float normalizedTimeOffset, float normalizedTransitionTime);
+    bool get_isInitialized();
+    bool get_hasBoundPlayables();
+    Ref<RuntimeAnimatorController> get_runtimeAnimatorController();
+};
+
+class AnimationState final : public TrackedReference
+{
+    REDER_CLASS(AnimationState, TrackedReference);
+
+    float get_time();
+    void set_time(float value);
+    float get_speed();
+    void set_speed(float value);
+    float get_length();
+};
+
+class Animation final : public Behaviour
+{
+    REDER_CLASS(Animation, Behaviour);
+
+    Ref<AnimationClip> get_clip();
+    void Stop();
+    bool get_isPlaying();
+    bool Play();
+    bool Play(PlayMode mode);
+    bool Play(Ref<System::String> animation);
+    bool Play(Ref<System::String> animation, PlayMode mode);
+    void CrossFade(Ref<System::String> animation, float fadeLength, PlayMode mode);
+    Ref<AnimationState> CrossFadeQueued(Ref<System::String> animation, float fadeLength, QueueMode queue, PlayMode mode);
+    // The state of that name, or null.
+    Ref<AnimationState> get_Item(Ref<System::String> name);
+    int32_t GetClipCount() { return GetStateCount(); }
+    // RederException "Animation State out of bounds!" outside [0, count).
+    Ref<AnimationState> GetStateAtIndex(int32_t index);
+    int32_t GetStateCount();
+};
+} // namespace RederEngine
+
+REDER_ENUM(RederEngine::PlayMode);
+REDER_ENUM(RederEngine::QueueMode);

@@ -1,0 +1,20 @@
+#include "api/animation/AnimationModule.h"
+
+#include "api/animation/Animation.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::PlayMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::QueueMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::AnimatorStateInfo);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimatorControllerPlayable);
+    REDER_ASSEMBLY_CLASS(RederEngine::StateMachineBehaviour);
+    REDER_ASSEMBLY_CLASS(RederEngine::Motion);
+    REDER_ASSEMBLY_CLASS(RederEngine::AnimationClip);
+    REDER_ASSEMBLY_CLASS(RederEngine::AnimationState);
+    REDER_ASSEMBLY_CLASS(RederEngine::Animation);
+    REDER_ASSEMBLY_CLASS(RederEngine::RuntimeAnimatorController);
+    REDER_ASSEMBLY_CLASS(RederEngine::AnimatorOverrideController);
+    REDER_ASSEMBLY_CLASS(RederEngine::AvatarMask);
+    REDER_ASSEMBLY_CLASS(RederEngine::Animator);
+REDER_ASSEMBLY_END()

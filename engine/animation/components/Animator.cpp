@@ -1,0 +1,512 @@
+#include "engine/animation/components/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/components/RuntimeAnimatorController.h"
+#include "engine/core/hash/Crc32.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectEvents.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/objects/Transform.h"
+#include "engine/render/renderer/Renderer.h"
+#include "engine/serialize/TransferImplement.h"
+
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Animator, "Animator", "", 95, kTypeSealed, Animator::InitializeClass, nullptr, nullptr)
+REDER_IMPLEMENT_TRANSFER(Animator)
+
+namespace
+{
+Animator::ControllerPlayableFactory s_ControllerPlayableFactory = nullptr;
+
+// The Animator's own output: its controller playable feeding it at weight 1.
+class OwnOutput final : public IAnimatorOutput
+{
+public:
+    OwnOutput(Animator& target, IAnimatorSourcePlayable& source) : m_Target(&target), m_Source(&source) {}
+    IAnimatorSourcePlayable* GetSourcePlayable() const override { return m_Source; }
+    float GetWeight() const override { return 1.0f; }
+    Animator* GetTarget() const override { return m_Target; }
+    void TargetDestroyed(Animator& animator) override
+    {
+        if (m_Target == &animator)
+        {
+            m_Target = nullptr;
+            animator.RemoveBoundOutput(*this);
+        }
+    }
+
+private:
+    Animator* m_Target;
+    IAnimatorSourcePlayable* m_Source;
+};
+} // namespace
+
+void Animator::SetControllerPlayableFactory(ControllerPlayableFactory factory)
+{
+    s_ControllerPlayableFactory = factory;
+}
+
+Animator::Animator(MemLabelId label) : Behaviour(label) {}
+
+void Animator::InitializeClass()
+{
+    RegisterMessageMethod<Animator, &Animator::OnControllerChanged>(kDidModifyAnimatorController);
+    RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidModifyMotion);
+    RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidDeleteMotion);
+}
+
+// Bindings cleared here are built again by the next pass's EnsureInitialized.
+void Animator::OnControllerChanged(const MessageData&)
+{
+    ClearBindings();
+    DestroyControllerPlayable();
+}
+
+void Animator::OnMotionChanged(const MessageData&)
+{
+    ClearBindings();
+}
+
+Animator::~Animator() = default;
+
+template<class TransferFunction>
+void Animator::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(3);
+    transfer.Transfer(m_Avatar, "m_Avatar");
+    transfer.Transfer(m_Controller, "m_Controller");
+    transfer.Transfer(m_CullingMode, "m_CullingMode");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Version 2 and older stored whether the Animator ran with physics.
+        if (transfer.IsVersionSmallerOrEqual(2))
+        {
+            bool animatePhysics = false;
+            transfer.Transfer(animatePhysics, "m_AnimatePhysics", kMetaNotAnimatable);
+            m_UpdateMode = animatePhysics ? kUpdateWithPhysics : kUpdateScaled;
+        }
+    }
+    transfer.Transfer(m_UpdateMode, "m_UpdateMode");
+    transfer.Transfer(m_ApplyRootMotion, "m_ApplyRootMotion", kMetaNotAnimatable);
+    transfer.Transfer(m_LinearVelocityBlending, "m_LinearVelocityBlending", kMetaNotAnimatable | kMetaAlign);
+    transfer.Transfer(m_HasTransformHierarchy, "m_HasTransformHierarchy", kMetaNotAnimatable);
+    transfer.Transfer(m_AllowConstantClipSamplingOptimization, "m_AllowConstantClipSamplingOptimization", kMetaNotAnimatable);
+    transfer.Transfer(m_KeepAnimatorControllerStateOnDisable, "m_KeepAnimatorControllerStateOnDisable", kMetaNotAnimatable | kMetaAlign);
+}
+
+void Animator::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    m_CullingMode = kCullingOff;
+    m_ApplyRootMotion = false;
+    m_UpdateMode = kUpdateScaled;
+    m_HasTransformHierarchy = true;
+    m_KeepAnimatorControllerStateOnDisable = false;
+}
+
+void Animator::AwakeAfterLoad(AwakeMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((m_Guards & kGuardFinishing) != 0)
+        return;
+    Rebind();
+    SetupVisibilityCulling();
+}
+
+void Animator::AddToManager()
+{
+    if (GetController() != nullptr && m_ControllerPlayable == nullptr)
+        CreateControllerPlayable();
+}
+
+void Animator::RemoveFromManager() {}
+
+void Animator::Deactivate(DeactivateMode mode)
+{
+    Super::Deactivate(mode);
+    ClearBindings();
+    UnregisterRenderers();
+}
+
+void Animator::CleanupBeforeDestroy()
+{
+    ClearBindings();
+    DestroyControllerPlayable();
+    UnregisterRenderers();
+    // Each output drops its target, which takes it out of the list.
+    dynamic_array<AnimatorBoundOutput> outputs(m_BoundOutputs);
+    for (const AnimatorBoundOutput& bound : outputs)
+        bound.output->TargetDestroyed(*this);
+    m_BoundOutputs.clear();
+    Super::CleanupBeforeDestroy();
+}
+
+RuntimeAnimatorController* Animator::GetController() const
+{
+    return m_Controller.Resolve();
+}
+
+void Animator::SetController(RuntimeAnimatorController* controller)
+{
+    if (controller == GetController())
+        return;
+    ClearBindings();
+    DestroyControllerPlayable();
+    m_Controller = PPtr<RuntimeAnimatorController>(controller);
+    if (IsAddedToManager())
+        AddToManager();
+    Rebind();
+}
+
+void Animator::CreateControllerPlayable()
+{
+    RuntimeAnimatorController* controller = GetController();
+    if (controller == nullptr || m_ControllerPlayable != nullptr || s_ControllerPlayableFactory == nullptr)
+        return;
+    m_ControllerPlayable = s_ControllerPlayableFactory(*this, *controller);
+    if (m_ControllerPlayable == nullptr)
+        return;
+    controller->AddUser(*this);
+    AddBoundOutput(*new OwnOutput(*this, *m_ControllerPlayable));
+}
+
+void Animator::DestroyControllerPlayable()
+{
+    if (m_ControllerPlayable == nullptr)
+        return;
+    for (const AnimatorBoundOutput& bound : m_BoundOutputs)
+        if (bound.source == m_ControllerPlayable)
+        {
+            IAnimatorOutput* own = bound.output;
+            RemoveBoundOutput(*own);
+            delete static_cast<OwnOutput*>(own);
+            break;
+        }
+    if (RuntimeAnimatorController* controller = GetController())
+        controller->RemoveUser(*this);
+    m_ControllerPlayable = nullptr;
+    CollectControllerPlayables();
+}
+
+void Animator::AddBoundOutput(IAnimatorOutput& output)
+{
+    for (const AnimatorBoundOutput& bound : m_BoundOutputs)
+        if (bound.output == &output)
+            return;
+    IAnimatorSourcePlayable* source = output.GetSourcePlayable();
+    if (source == nullptr)
+    {
+        m_BoundOutputs.push_back({&output, nullptr});
+        return;
+    }
+    if (source == m_ControllerPlayable)
+        m_BoundOutputs.insert(m_BoundOutputs.begin(), AnimatorBoundOutput{&output, source});
+    else
+        m_BoundOutputs.push_back({&output, source});
+    ReleaseGenericBindings();
+    ApplyCullingToBoundPlayables();
+    CollectControllerPlayables();
+}
+
+void Animator::RemoveBoundOutput(IAnimatorOutput& output)
+{
+    auto it = std::find_if(m_BoundOutputs.begin(), m_BoundOutputs.end(), [&](const AnimatorBoundOutput& b) { return b.output == &output; });
+    if (it == m_BoundOutputs.end())
+        return;
+    const IAnimatorSourcePlayable* source = it->source;
+    m_BoundOutputs.erase(it);
+    if (source == nullptr)
+        return;
+    CollectControllerPlayables();
+}
+
+void Animator::CollectControllerPlayables()
+{
+    m_ControllerPlayables.clear();
+    for (const AnimatorBoundOutput& bound : m_BoundOutputs)
+        if (bound.source != nullptr)
+            bound.source->AppendControllerPlayables(m_ControllerPlayables);
+    for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
+        m_IKPassCount = std::max(m_IKPassCount, playable->GetLayerCount());
+}
+
+void Animator::ReleaseGenericBindings()
+{
+    m_Initialized = false;
+}
+
+void Animator::Rebind()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if ((m_Guards & kGuardFinishing) != 0 || gameObject == nullptr || !gameObject->IsActive())
+        return;
+    ClearBindings();
+    // Without an avatar and without Transforms there is nothing to bind to.
+    if (m_Avatar.Resolve() == nullptr && !m_HasTransformHierarchy)
+        return;
+    m_ForceUpdate = true;
+    CreateControllerPlayable();
+    m_BindingGeneration = std::max<uint32_t>(m_BindingGeneration + 1, 2);
+    m_Initialized = true;
+    m_HasStateMachineBehaviours = false;
+    for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
+        m_HasStateMachineBehaviours = m_HasStateMachineBehaviours || playable->HasStateMachineBehaviours();
+}
+
+void Animator::ClearBindings()
+{
+    if ((m_Guards & kGuardFinishing) != 0)
+        return;
+    InvokeObjectEvent(this, kObjectEventBindingsRebuilt);
+    ReleaseGenericBindings();
+    // Disabled or inactive: the controller playable and its state survive only when asked to.
+    if (!IsAddedToManager() && !m_KeepAnimatorControllerStateOnDisable)
+        DestroyControllerPlayable();
+}
+
+bool Animator::EnsureInitialized()
+{
+    if (!m_Initialized)
+        Rebind();
+    if (GetController() != nullptr && !m_ControllerPlayables.empty() && m_ControllerPlayable != nullptr)
+        m_ControllerPlayables.front()->SetSpeed(m_Speed);
+    return m_Initialized;
+}
+
+// ---- parameters and queries
+
+int32_t Animator::StringToHash(const char* name)
+{
+    if (name == nullptr || *name == '\0')
+        return 0;
+    return int32_t(ComputeCrc32(std::string_view(name)));
+}
+
+int32_t Animator::SetBoolById(int32_t id, bool value)
+{
+    if (m_BoundOutputs.empty())
+        return kParameterNoBoundOutput;
+    if (m_ControllerPlayables.empty())
+        return kParameterNoControllerPlayable;
+    int32_t status = 0;
+    for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
+        status |= playable->SetBool(id, value);
+    return status;
+}
+
+void Animator::ValidateParameter(int32_t status, const char* name)
+{
+    const char* format = nullptr;
+    switch (status)
+    {
+        case kParameterDrivenByCurve:
+            format = "Parameter '%s' is controlled by a curve.";
+            break;
+        case kParameterNotFound:
+            format = "Parameter '%s' does not exist.";
+            break;
+        case kParameterTypeMismatch:
+            format = "Parameter type '%s' does not match.";
+            break;
+        default:
+            return;
+    }
+    WarningString(FormatString(format, name).c_str());
+}
+
+void Animator::SetSpeed(float speed)
+{
+    // Negative and NaN speeds stop the Animator.
+    m_Speed = speed > 0.0f ? speed : 0.0f;
+    if (GetController() != nullptr && m_ControllerPlayable != nullptr && !m_ControllerPlayables.empty())
+    {
+        m_ControllerPlayables.front()->ClearReversePlayback();
+        m_ControllerPlayables.front()->SetSpeed(m_Speed);
+    }
+}
+
+int32_t Animator::GetLayerCount() const
+{
+    if (m_BoundOutputs.empty() || m_ControllerPlayables.empty())
+        return 0;
+    const IAnimatorControllerPlayable* first = m_ControllerPlayables.front();
+    return first->IsValid() ? first->GetLayerCount() : 0;
+}
+
+float Animator::GetLayerWeight(int32_t layer) const
+{
+    if (m_BoundOutputs.empty() || m_ControllerPlayables.empty())
+        return -1.0f;
+    return m_ControllerPlayables.front()->GetLayerWeight(layer);
+}
+
+bool Animator::GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info) const
+{
+    if (m_BoundOutputs.empty() || m_ControllerPlayables.empty() || which < 0 || which > 3)
+        return false;
+    return m_ControllerPlayables.front()->GetAnimatorStateInfo(layer, which, info);
+}
+
+void Animator::CrossFade(int32_t layer, int32_t stateHash, float timeOffset, float duration, float transitionTime)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive() || GetController() == nullptr || m_ControllerPlayable == nullptr)
+        return;
+    for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->CrossFade(layer, stateHash, timeOffset, duration, transitionTime);
+}
+
+bool Animator::SendStateMachineMessages(uint32_t mask, int32_t layerFilter)
+{
+    if (!m_HasStateMachineBehaviours)
+        return false;
+    bool received = false;
+    // A copy: callbacks may change the list.
+    dynamic_array<IAnimatorControllerPlayable*> playables(m_ControllerPlayables);
+    for (IAnimatorControllerPlayable* playable : playables)
+    {
+        if (!playable->IsValid())
+            continue;
+        const int32_t layers = playable->GetLayerCount();
+        for (int32_t layer = 0; layer < layers; ++layer)
+        {
+            if (layerFilter >= 0 && layer != layerFilter)
+                continue;
+            uint32_t source = 0, interrupted = 0, destination = 0;
+            bool completed = false;
+            playable->GetStateMessages(layer, source, interrupted, destination, completed);
+            // The state being left first, then an interrupted one, then the one entered.
+            const struct
+            {
+                uint32_t messages;
+                int32_t slot;
+            } sends[3] = {{source & mask, completed ? 2 : 0}, {interrupted & mask, 3}, {destination & mask, completed ? 0 : 1}};
+            for (const auto& send : sends)
+            {
+                AnimatorStateInfo info;
+                if (send.messages == 0 || !playable->GetAnimatorStateInfo(layer, send.slot, info))
+                    continue;
+                received = playable->SendStateMessages(*this, info, layer, send.messages) || received;
+                // A callback that cleared the bindings ends the dispatch.
+                if (!m_Initialized)
+                    return received;
+                if (!playable->IsValid())
+                    break;
+            }
+        }
+    }
+    return received;
+}
+
+// ---- visibility
+
+void Animator::SetCullingMode(int32_t mode)
+{
+    m_CullingMode = mode;
+    SetupVisibilityCulling();
+}
+
+void Animator::UnregisterRenderers()
+{
+    for (Renderer* renderer : m_VisibilityRenderers)
+        RemoveObjectEvent(renderer, &Animator::OnRendererEvent, this);
+    m_VisibilityRenderers.clear();
+}
+
+void Animator::RegisterRenderers(Transform& transform)
+{
+    if (Renderer* renderer = transform.GetGameObject().QueryComponent<Renderer>())
+    {
+        m_VisibilityRenderers.push_back(renderer);
+        AddObjectEvent(renderer, &Animator::OnRendererEvent, this);
+    }
+    for (int32_t i = 0; i < transform.GetChildrenCount(); ++i)
+        RegisterRenderers(transform.GetChild(i));
+}
+
+bool Animator::AnyRendererVisible() const
+{
+    for (const Renderer* renderer : m_VisibilityRenderers)
+        if (renderer->IsVisible())
+            return true;
+    return false;
+}
+
+void Animator::SetupVisibilityCulling()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return;
+    UnregisterRenderers();
+    if (m_CullingMode == kCullingOff)
+    {
+        m_Visible = true;
+        return;
+    }
+    if (Transform* transform = gameObject->QueryComponent<Transform>())
+        RegisterRenderers(*transform);
+    m_Visible = AnyRendererVisible();
+}
+
+void Animator::OnRendererEvent(void* userData, Object* object, int32_t eventKind)
+{
+    Animator* animator = static_cast<Animator*>(userData);
+    switch (eventKind)
+    {
+        case kObjectEventRendererAdded:
+            animator->SetVisible(true);
+            break;
+        case kObjectEventRendererRemoved:
+            animator->SetVisible(animator->AnyRendererVisible());
+            break;
+        case kObjectEventDestroy:
+        {
+            auto& list = animator->m_VisibilityRenderers;
+            auto it = std::find(list.begin(), list.end(), static_cast<Renderer*>(object));
+            if (it != list.end())
+            {
+                *it = list.back();
+                list.pop_back();
+            }
+            animator->SetVisible(animator->AnyRendererVisible());
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Animator::SetVisible(bool visible)
+{
+    const bool was = m_Visible;
+    m_Visible = visible;
+    if (!IsAddedToManager())
+        return;
+    TimeManager* time = FindTimeManager();
+    const bool moving = time != nullptr && time->GetDeltaTime() != 0.0f;
+    if (visible && !was && moving && EnsureInitialized())
+    {
+        // Coming into view: bring the pose up to date at once.
+        const bool prepare = m_CullingMode == kCullingAll || m_ForceUpdate;
+        m_ForceUpdate = true;
+        AnimatorPasses::UpdateAnimator(*this, prepare, true);
+    }
+    ApplyCullingToBoundPlayables();
+}
+
+void Animator::ApplyCullingToBoundPlayables()
+{
+    if (!IsWorldPlaying())
+        return;
+    const bool culled = !m_Visible && m_CullingMode == kCullingAll;
+    for (const AnimatorBoundOutput& bound : m_BoundOutputs)
+        if (bound.source != nullptr)
+            bound.source->SetCulled(culled);
+}

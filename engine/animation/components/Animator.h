@@ -1,0 +1,244 @@
+// The component that animates its GameObject and the Transforms below it through the playables
+// that target it: its own controller playable (made for its controller asset) and any output a
+// script or timeline points at it. It keeps the bound outputs, answers parameter sets and queries
+// through its controller playables, and is advanced and evaluated in two batched passes per
+// director stage (AnimatorPasses), culled by the visibility of the renderers below it.
+//
+// The controller playable and the animation output are the playables' side; until they exist the
+// Animator reaches them through the small interfaces below, which tests implement as doubles.
+#pragma once
+#include <cstdint>
+#include "engine/animation/clips/AnimationEvent.h"
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/math/Quaternion.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/objects/Behaviour.h"
+#include "engine/objects/PPtr.h"
+
+class RuntimeAnimatorController;
+class Animator;
+class Renderer;
+
+enum AnimatorCullingMode : int32_t
+{
+    kCullingOff = 0,
+    kCullingPose = 1,
+    kCullingAll = 2,
+};
+
+enum AnimatorUpdateMode : int32_t
+{
+    kUpdateScaled = 0,
+    kUpdateWithPhysics = 1,
+    kUpdateUnscaled = 2,
+};
+
+// Parameter statuses, combined by OR over the controller playables.
+enum AnimatorParameterStatus : int32_t
+{
+    kParameterNoBoundOutput = 64,
+    kParameterNoControllerPlayable = 0,
+    kParameterDone = 1,
+    kParameterTypeMismatch = 2,
+    kParameterNotFound = 4,
+    kParameterInvalidPlayable = 8,
+    kParameterDrivenByCurve = 16,
+};
+
+// What the Animator asks of a controller playable.
+class IAnimatorControllerPlayable
+{
+public:
+    virtual bool IsValid() const = 0;
+    virtual int32_t GetLayerCount() const = 0;
+    // An invalid layer is reported by the playable and answers 1 for layer 0, else 0.
+    virtual float GetLayerWeight(int32_t layer) = 0;
+    // which: 0 current, 1 next (only in a transition), 2 exit, 3 interrupted.
+    virtual bool GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info) = 0;
+    // Bool and trigger parameters accept bool sets; answers a status.
+    virtual int32_t SetBool(int32_t id, bool value) = 0;
+    virtual void SetSpeed(float speed) = 0;
+    virtual void ClearReversePlayback() = 0;
+    virtual void CrossFade(int32_t layer, int32_t stateHash, float timeOffset, float duration, float transitionTime) = 0;
+    virtual bool HasStateMachineBehaviours() const = 0;
+    // Advances the state machines by the delta time.
+    virtual void Prepare(float deltaTime) = 0;
+    virtual void LeaveFirstFrame() = 0;
+    // The messages (bit masks) the last Prepare left for a layer's source, interrupted and
+    // destination states, and whether the layer's transition completed.
+    virtual void GetStateMessages(int32_t layer, uint32_t& source, uint32_t& interrupted, uint32_t& destination, bool& completed) const = 0;
+    // Delivers the masked messages to the behaviours of the state described by info; true when
+    // a behaviour received one.
+    virtual bool SendStateMessages(Animator& animator, const AnimatorStateInfo& info, int32_t layer, uint32_t messages) = 0;
+
+protected:
+    ~IAnimatorControllerPlayable() = default;
+};
+
+// What the Animator asks of the source playable of an output.
+class IAnimatorSourcePlayable
+{
+public:
+    virtual void AppendControllerPlayables(dynamic_array<IAnimatorControllerPlayable*>& list) = 0;
+    // The pose of the frame, written into the animated values of the Animator.
+    virtual void Evaluate(Animator& animator, float weight) = 0;
+    virtual void SetCulled(bool culled) = 0;
+
+protected:
+    ~IAnimatorSourcePlayable() = default;
+};
+
+// An output whose target is an Animator.
+class IAnimatorOutput
+{
+public:
+    virtual IAnimatorSourcePlayable* GetSourcePlayable() const = 0;
+    virtual float GetWeight() const = 0;
+    virtual Animator* GetTarget() const = 0;
+    // The target is being destroyed: the output drops it.
+    virtual void TargetDestroyed(Animator& animator) = 0;
+
+protected:
+    ~IAnimatorOutput() = default;
+};
+
+struct AnimatorBoundOutput
+{
+    IAnimatorOutput* output;
+    IAnimatorSourcePlayable* source;
+};
+
+class Animator : public Behaviour
+{
+    REDER_DECLARE_CLASS(Animator, Behaviour)
+    REDER_DECLARE_TRANSFER()
+public:
+    enum Guard : uint32_t
+    {
+        kGuardRootMotion = 0x2,
+        kGuardIK = 0x4,
+        kGuardEvents = 0x8,
+        kGuardFinishing = 0x10,
+        kGuardRebindAll = 0x40,
+    };
+
+    explicit Animator(MemLabelId label);
+    ~Animator() override;
+
+    // The handlers of the controller's and the clips' change messages.
+    static void InitializeClass();
+
+    void AwakeAfterLoad(AwakeMode mode) override;
+    void ResetToDefaults() override;
+    void Deactivate(DeactivateMode mode) override;
+    void CleanupBeforeDestroy() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // The own controller playable, made for the controller asset; installed by the controller
+    // playables, absent until they exist.
+    typedef IAnimatorSourcePlayable* (*ControllerPlayableFactory)(Animator& animator, RuntimeAnimatorController& controller);
+    static void SetControllerPlayableFactory(ControllerPlayableFactory factory);
+
+    // ---- outputs
+    void AddBoundOutput(IAnimatorOutput& output);
+    void RemoveBoundOutput(IAnimatorOutput& output);
+    const dynamic_array<AnimatorBoundOutput>& GetBoundOutputs() const { return m_BoundOutputs; }
+    const dynamic_array<IAnimatorControllerPlayable*>& GetControllerPlayables() const { return m_ControllerPlayables; }
+    void CollectControllerPlayables();
+    bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
+
+    // ---- lifecycle
+    void Rebind();
+    void ClearBindings();
+    bool EnsureInitialized();
+    bool IsInitialized() const { return m_Initialized; }
+    uint32_t GetBindingGeneration() const { return m_BindingGeneration; }
+
+    // ---- parameters and queries
+    static int32_t StringToHash(const char* name);
+    int32_t SetBoolById(int32_t id, bool value);
+    int32_t SetTriggerById(int32_t id) { return SetBoolById(id, true); }
+    int32_t ResetTriggerById(int32_t id) { return SetBoolById(id, false); }
+    // The warning of a failed set, by exact status; other statuses say nothing.
+    static void ValidateParameter(int32_t status, const char* name);
+    void SetSpeed(float speed);
+    float GetSpeed() const { return m_Speed; }
+    int32_t GetLayerCount() const;
+    float GetLayerWeight(int32_t layer) const;
+    bool GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info) const;
+    void CrossFade(int32_t layer, int32_t stateHash, float timeOffset, float duration, float transitionTime);
+    void Play(int32_t layer, int32_t stateHash, float time) { CrossFade(layer, stateHash, time, 0.0f, 0.0f); }
+    // The state messages in mask for all layers (-1) or one; true when a behaviour received one.
+    bool SendStateMachineMessages(uint32_t mask, int32_t layerFilter);
+
+    // ---- settings
+    RuntimeAnimatorController* GetController() const;
+    void SetController(RuntimeAnimatorController* controller);
+    int32_t GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int32_t mode);
+    int32_t GetUpdateMode() const { return m_UpdateMode; }
+    void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool on) { m_ApplyRootMotion = on; }
+    bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
+    bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
+    bool GetKeepAnimatorControllerStateOnDisable() const { return m_KeepAnimatorControllerStateOnDisable; }
+    void SetKeepAnimatorControllerStateOnDisable(bool on) { m_KeepAnimatorControllerStateOnDisable = on; }
+    bool GetFireEvents() const { return m_FireEvents; }
+    void SetFireEvents(bool on) { m_FireEvents = on; }
+    bool IsVisible() const { return m_Visible; }
+    uint32_t GetGuards() const { return m_Guards; }
+
+    // ---- per-frame state the passes read and write
+    bool GetForceUpdate() const { return m_ForceUpdate; }
+    void SetForceUpdate(bool on) { m_ForceUpdate = on; }
+    // The animated root position of the frame, set by the evaluation.
+    Vector3f m_AnimatedPosition = Vector3f::zero;
+    Quaternionf m_AnimatedRotation = Quaternionf::identity();
+    Vector3f m_DeltaPosition = Vector3f::zero;
+    bool m_PoseWritten = false;
+
+    // ---- visibility
+    void SetupVisibilityCulling();
+    void SetVisible(bool visible);
+
+private:
+    friend class AnimatorPasses;
+    void OnControllerChanged(const MessageData&);
+    void OnMotionChanged(const MessageData&);
+    void CreateControllerPlayable();
+    void DestroyControllerPlayable();
+    void ReleaseGenericBindings();
+    void RegisterRenderers(class Transform& transform);
+    void UnregisterRenderers();
+    bool AnyRendererVisible() const;
+    void ApplyCullingToBoundPlayables();
+    static void OnRendererEvent(void* userData, Object* object, int32_t eventKind);
+
+    PPtr<Object> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+    int32_t m_CullingMode = kCullingOff;
+    int32_t m_UpdateMode = kUpdateScaled;
+    bool m_ApplyRootMotion = false;
+    bool m_LinearVelocityBlending = false;
+    bool m_HasTransformHierarchy = true;
+    bool m_AllowConstantClipSamplingOptimization = true;
+    bool m_KeepAnimatorControllerStateOnDisable = false;
+
+    dynamic_array<AnimatorBoundOutput> m_BoundOutputs{kMemAnimation};
+    dynamic_array<IAnimatorControllerPlayable*> m_ControllerPlayables{kMemAnimation};
+    dynamic_array<Renderer*> m_VisibilityRenderers{kMemAnimation};
+    IAnimatorSourcePlayable* m_ControllerPlayable = nullptr;
+    bool m_Initialized = false;
+    bool m_Visible = false;
+    bool m_ForceUpdate = true;
+    uint32_t m_Guards = 0;
+    uint32_t m_BindingGeneration = 1;
+    float m_Speed = 1.0f;
+    bool m_FireEvents = true;
+    bool m_HasEvents = false;
+    bool m_HasStateMachineBehaviours = false;
+    int32_t m_IKPassCount = 0;
+};

@@ -1,0 +1,192 @@
+#include "engine/animation/components/AnimatorOverrideController.h"
+
+#include <algorithm>
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/serialize/TransferImplement.h"
+
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(AnimatorOverrideController, "AnimatorOverrideController", "", 221, kTypeSealed,
+                                     AnimatorOverrideController::InitializeClass, nullptr, nullptr)
+REDER_IMPLEMENT_TRANSFER(AnimatorOverrideController)
+
+namespace
+{
+AnimationSetBuilder s_BuildSet = nullptr;
+AnimationSetRelease s_ReleaseSet = nullptr;
+} // namespace
+
+void SetAnimationSetBuilder(AnimationSetBuilder build, AnimationSetRelease release)
+{
+    s_BuildSet = build;
+    s_ReleaseSet = release;
+}
+
+AnimatorOverrideController::AnimatorOverrideController(MemLabelId label) : RuntimeAnimatorController(label), m_Allocator(label) {}
+
+AnimatorOverrideController::~AnimatorOverrideController()
+{
+    ClearRuntimeData();
+}
+
+void AnimatorOverrideController::InitializeClass()
+{
+    RegisterMessageMethod<AnimatorOverrideController, &AnimatorOverrideController::OnChangeMessage>(kDidModifyAnimatorController);
+    RegisterMessageMethod<AnimatorOverrideController, &AnimatorOverrideController::OnChangeMessage>(kDidModifyMotion);
+    RegisterMessageMethod<AnimatorOverrideController, &AnimatorOverrideController::OnChangeMessage>(kDidDeleteMotion);
+}
+
+template<class TransferFunction>
+void AnimatorOverrideController::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(1);
+    transfer.Transfer(m_Controller, "m_Controller");
+    TransferArray(transfer, m_Clips, "m_Clips", 24);
+}
+
+void AnimatorOverrideController::LinkBase()
+{
+    if (RuntimeAnimatorController* previous = PPtr<RuntimeAnimatorController>::FromInstanceID(m_LinkedBase).Resolve())
+        previous->RemoveUser(*this);
+    m_LinkedBase = 0;
+    if (RuntimeAnimatorController* base = GetBase())
+    {
+        base->AddUser(*this);
+        m_LinkedBase = base->GetInstanceID();
+    }
+}
+
+void AnimatorOverrideController::SetBase(RuntimeAnimatorController* base)
+{
+    m_Controller = PPtr<RuntimeAnimatorController>(base);
+    LinkBase();
+    OnBaseOrClipChanged();
+}
+
+void AnimatorOverrideController::AwakeAfterLoad(AwakeMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    LinkBase();
+    NotifyUsers();
+    if (m_AnimationSet == nullptr)
+        Rebuild();
+}
+
+void AnimatorOverrideController::CleanupBeforeDestroy()
+{
+    if (RuntimeAnimatorController* base = PPtr<RuntimeAnimatorController>::FromInstanceID(m_LinkedBase).Resolve())
+        base->RemoveUser(*this);
+    m_LinkedBase = 0;
+    CleanupController();
+    Super::CleanupBeforeDestroy();
+}
+
+void AnimatorOverrideController::OnBaseOrClipChanged()
+{
+    ClearRuntimeData();
+    NotifyUsers();
+}
+
+const void* AnimatorOverrideController::GetControllerConstant()
+{
+    RuntimeAnimatorController* base = GetBase();
+    return base != nullptr ? base->GetControllerConstant() : nullptr;
+}
+
+const void* AnimatorOverrideController::GetAnimationSetBindings()
+{
+    if (m_AnimationSet == nullptr)
+        Rebuild();
+    return m_AnimationSet;
+}
+
+core::string AnimatorOverrideController::StringFromID(uint32_t id)
+{
+    RuntimeAnimatorController* base = GetBase();
+    return base != nullptr ? base->StringFromID(id) : core::string();
+}
+
+const dynamic_array<PPtr<Object>>* AnimatorOverrideController::GetStateMachineBehaviours()
+{
+    RuntimeAnimatorController* base = GetBase();
+    return base != nullptr ? base->GetStateMachineBehaviours() : nullptr;
+}
+
+const void* AnimatorOverrideController::GetStateMachineBehaviourVectorDescription()
+{
+    RuntimeAnimatorController* base = GetBase();
+    return base != nullptr ? base->GetStateMachineBehaviourVectorDescription() : nullptr;
+}
+
+bool AnimatorOverrideController::GetMultiThreadedStateMachine()
+{
+    RuntimeAnimatorController* base = GetBase();
+    return base != nullptr && base->GetMultiThreadedStateMachine();
+}
+
+const AnimationClipList& AnimatorOverrideController::GetSortedBaseClips()
+{
+    if (!m_SortedBaseClips.empty())
+        return m_SortedBaseClips;
+    RuntimeAnimatorController* base = GetBase();
+    if (base == nullptr)
+        return m_SortedBaseClips;
+    m_SortedBaseClips = base->GetAnimationClips();
+    std::sort(m_SortedBaseClips.begin(), m_SortedBaseClips.end(),
+              [](const PPtr<AnimationClip>& a, const PPtr<AnimationClip>& b) { return a.GetInstanceID() < b.GetInstanceID(); });
+    m_SortedBaseClips.erase(std::unique(m_SortedBaseClips.begin(), m_SortedBaseClips.end()), m_SortedBaseClips.end());
+    return m_SortedBaseClips;
+}
+
+const AnimationClipList& AnimatorOverrideController::GetAnimationClips()
+{
+    if (!m_EffectiveClips.empty())
+        return m_EffectiveClips;
+    RuntimeAnimatorController* base = GetBase();
+    if (base == nullptr)
+        return m_EffectiveClips;
+    for (const PPtr<AnimationClip>& original : base->GetAnimationClips())
+    {
+        PPtr<AnimationClip> played = original;
+        // The first pair for a clip counts; a replacement that is gone plays the original.
+        auto pair = std::find_if(m_Clips.begin(), m_Clips.end(), [&](const AnimationClipOverride& p) { return p.m_OriginalClip == original; });
+        if (pair != m_Clips.end() && pair->m_OverrideClip.Resolve() != nullptr)
+            played = pair->m_OverrideClip;
+        m_EffectiveClips.push_back(played);
+    }
+    return m_EffectiveClips;
+}
+
+AnimationClipList AnimatorOverrideController::GetAnimationClipsCopy()
+{
+    AnimationClipList clips(kMemAnimation);
+    for (const PPtr<AnimationClip>& original : GetSortedBaseClips())
+    {
+        auto pair = std::find_if(m_Clips.begin(), m_Clips.end(), [&](const AnimationClipOverride& p) { return p.m_OriginalClip == original; });
+        clips.push_back(pair != m_Clips.end() ? pair->m_OverrideClip : PPtr<AnimationClip>());
+    }
+    return clips;
+}
+
+void AnimatorOverrideController::Rebuild()
+{
+    ClearRuntimeData();
+    RuntimeAnimatorController* base = GetBase();
+    if (base == nullptr || base->GetControllerConstant() == nullptr)
+    {
+        m_Clips.clear_and_free();
+        return;
+    }
+    RegisterClipDependencies();
+    if (s_BuildSet != nullptr)
+        m_AnimationSet = s_BuildSet(GetAnimationClips(), m_Allocator);
+}
+
+void AnimatorOverrideController::ClearRuntimeData()
+{
+    m_SortedBaseClips.clear();
+    m_EffectiveClips.clear();
+    if (m_AnimationSet != nullptr && s_ReleaseSet != nullptr)
+        s_ReleaseSet(m_AnimationSet, m_Allocator);
+    m_AnimationSet = nullptr;
+}

@@ -1,0 +1,210 @@
+#include "engine/animation/components/AnimatorPasses.h"
+
+#include <cmath>
+#include <utility>
+#include "engine/animation/components/Animator.h"
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/objects/Transform.h"
+
+namespace
+{
+constexpr uint32_t kStateUpdateMessages = 7; // enter, exit, update
+constexpr uint32_t kStateMoveMessage = 8;
+
+struct WeightedSource
+{
+    float weight;
+    IAnimatorSourcePlayable* source;
+};
+
+struct AnimatorEntry
+{
+    Animator* animator;
+    dynamic_array<WeightedSource> playables{kMemTempAlloc};
+    bool messages = false;
+    float deltaTime = 0.0f;
+};
+
+struct PassJob
+{
+    dynamic_array<AnimatorEntry>* entries;
+    uint32_t batch;
+    void (*work)(AnimatorEntry& entry);
+};
+
+void RunBatch(void* userData, uint32_t index)
+{
+    PassJob& job = *static_cast<PassJob*>(userData);
+    const uint32_t begin = index * job.batch;
+    const uint32_t end = std::min<uint32_t>(begin + job.batch, uint32_t(job.entries->size()));
+    for (uint32_t i = begin; i < end; ++i)
+        job.work((*job.entries)[i]);
+}
+
+void ParallelPass(dynamic_array<AnimatorEntry>& entries, void (*work)(AnimatorEntry&))
+{
+    if (entries.empty())
+        return;
+    PassJob job{&entries, AnimatorPasses::JobBatchSize(uint32_t(entries.size())), work};
+    const uint32_t jobs = (uint32_t(entries.size()) + job.batch - 1) / job.batch;
+    JobFence fence;
+    ScheduleJobForEach(fence, &RunBatch, &job, jobs);
+    SyncFence(fence);
+}
+
+void PrepareEntry(AnimatorEntry& entry)
+{
+    for (IAnimatorControllerPlayable* playable : entry.animator->GetControllerPlayables())
+        if (playable->IsValid())
+            playable->Prepare(entry.deltaTime);
+}
+
+void EvaluateEntry(AnimatorEntry& entry)
+{
+    for (const WeightedSource& weighted : entry.playables)
+        weighted.source->Evaluate(*entry.animator, weighted.weight);
+}
+
+float PassDeltaTime(const Animator& animator)
+{
+    TimeManager* time = FindTimeManager();
+    if (time == nullptr)
+        return 0.0f;
+    if (animator.GetUpdateMode() == kUpdateUnscaled && IsWorldPlaying())
+        return time->GetUnscaledDeltaTime();
+    return time->GetDeltaTime();
+}
+
+// The outputs that take part, merged into one entry per Animator with its own controller
+// playable first.
+void CollectAnimatorJobs(const dynamic_array<IAnimatorOutput*>& outputs, bool prepare, bool force, dynamic_array<AnimatorEntry>& entries)
+{
+    for (IAnimatorOutput* output : outputs)
+    {
+        IAnimatorSourcePlayable* source = output->GetSourcePlayable();
+        Animator* animator = output->GetTarget();
+        if (source == nullptr || animator == nullptr)
+            continue;
+        if (!force && !animator->IsAddedToManager())
+            continue;
+        if (!animator->EnsureInitialized())
+            continue;
+        if (prepare ? !(animator->GetForceUpdate() || animator->IsVisible() || animator->GetCullingMode() != kCullingAll) : !animator->IsVisible())
+            continue;
+        const WeightedSource weighted{output->GetWeight(), source};
+        // Only an Animator with several outputs can already have an entry.
+        AnimatorEntry* entry = nullptr;
+        if (animator->GetBoundOutputs().size() > 1)
+            for (AnimatorEntry& existing : entries)
+                if (existing.animator == animator)
+                    entry = &existing;
+        if (entry == nullptr)
+        {
+            entries.emplace_back();
+            entry = &entries.back();
+            entry->animator = animator;
+            entry->messages = !animator->GetControllerPlayables().empty();
+            entry->deltaTime = PassDeltaTime(*animator);
+        }
+        const bool own = !animator->GetBoundOutputs().empty() && animator->GetBoundOutputs().front().source == source &&
+                         animator->GetBoundOutputs().front().output == output;
+        if (own)
+            entry->playables.insert(entry->playables.begin(), weighted);
+        else
+            entry->playables.push_back(weighted);
+    }
+}
+
+// The script that receives OnAnimatorMove owns the root motion; a behaviour's OnStateMove too;
+// otherwise the built-in motion moves the Animator's Transform when asked to.
+void ApplyRootMotion(Animator& animator)
+{
+    GameObject& gameObject = animator.GetGameObject();
+    bool taken = false;
+    if (gameObject.WillHandleMessage(kOnAnimatorMove))
+    {
+        gameObject.SendMessage(kOnAnimatorMove);
+        taken = true;
+    }
+    taken = animator.SendStateMachineMessages(kStateMoveMessage, -1) || taken;
+    if (!animator.IsInitialized() || taken || !animator.GetApplyRootMotion())
+        return;
+    if (Transform* transform = gameObject.QueryComponent<Transform>())
+        transform->SetLocalPosition(transform->GetLocalPosition() + animator.m_DeltaPosition);
+}
+
+void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
+{
+    if (prepare)
+    {
+        ParallelPass(entries, &PrepareEntry);
+        const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
+        for (AnimatorEntry& entry : entries)
+            if (entry.messages && entry.animator->IsInitialized())
+                entry.animator->SendStateMachineMessages(kStateUpdateMessages, -1);
+        for (AnimatorEntry& entry : entries)
+        {
+            Animator& animator = *entry.animator;
+            for (IAnimatorControllerPlayable* playable : animator.GetControllerPlayables())
+                playable->LeaveFirstFrame();
+            if (animator.IsInitialized())
+                ApplyRootMotion(animator);
+            if (!animator.IsVisible() && entry.deltaTime != 0.0f)
+                animator.SetForceUpdate(false);
+        }
+        SetExecutionRestrictions(restrictions);
+        return;
+    }
+    ParallelPass(entries, &EvaluateEntry);
+    for (AnimatorEntry& entry : entries)
+    {
+        entry.animator->m_PoseWritten = true;
+        if (entry.deltaTime != 0.0f)
+            entry.animator->SetForceUpdate(false);
+    }
+}
+} // namespace
+
+uint32_t AnimatorPasses::JobBatchSize(uint32_t count)
+{
+    return std::max<uint32_t>(1, uint32_t(std::ceil(std::sqrt(double(count)))));
+}
+
+void AnimatorPasses::UpdateAnimatorOutputs(const dynamic_array<IAnimatorOutput*>& outputs, bool prepare, bool evaluate, bool force)
+{
+    if (prepare)
+    {
+        dynamic_array<AnimatorEntry> entries(kMemTempAlloc);
+        CollectAnimatorJobs(outputs, true, force, entries);
+        RunPasses(entries, true);
+    }
+    if (evaluate)
+    {
+        dynamic_array<AnimatorEntry> entries(kMemTempAlloc);
+        CollectAnimatorJobs(outputs, false, force, entries);
+        RunPasses(entries, false);
+    }
+}
+
+void AnimatorPasses::PreparePass(const dynamic_array<IAnimatorOutput*>& outputs)
+{
+    UpdateAnimatorOutputs(outputs, true, false, false);
+}
+
+void AnimatorPasses::EvaluatePass(const dynamic_array<IAnimatorOutput*>& outputs)
+{
+    UpdateAnimatorOutputs(outputs, false, true, false);
+}
+
+void AnimatorPasses::UpdateAnimator(Animator& animator, bool prepare, bool evaluate)
+{
+    dynamic_array<IAnimatorOutput*> outputs(kMemTempAlloc);
+    for (const AnimatorBoundOutput& bound : animator.GetBoundOutputs())
+        outputs.push_back(bound.output);
+    UpdateAnimatorOutputs(outputs, prepare, evaluate, true);
+}

@@ -1,0 +1,127 @@
+#include "engine/animation/components/AvatarMask.h"
+
+#include <algorithm>
+#include "engine/animation/clips/Motion.h"
+#include "engine/animation/runtime/RuntimeAllocators.h"
+#include "engine/core/hash/Crc32.h"
+#include "engine/objects/Serialize.h"
+#include "engine/serialize/FieldRenameRegistry.h"
+#include "engine/serialize/TransferImplement.h"
+
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(AvatarMask, "AvatarMask", "", 319, kTypeConcrete, AvatarMask::RegisterRenames, nullptr, nullptr)
+REDER_IMPLEMENT_TRANSFER(AvatarMask)
+
+namespace
+{
+struct BitRun
+{
+    int first, last;
+};
+// The human pose bits of each body part; at most two runs each.
+const BitRun kBodyPartBits[kAvatarMaskBodyPartCount][2] = {
+    {{0, 0}, {-1, -2}},   {{1, 9}, {62, 64}},   {{10, 21}, {65, 66}}, {{22, 29}, {67, 70}}, {{30, 37}, {71, 74}},
+    {{38, 46}, {75, 78}}, {{47, 55}, {79, 82}}, {{60, 60}, {-1, -2}}, {{61, 61}, {-1, -2}}, {{56, 56}, {-1, -2}},
+    {{57, 57}, {-1, -2}}, {{58, 58}, {-1, -2}}, {{59, 59}, {-1, -2}},
+};
+} // namespace
+
+template<class TransferFunction>
+void TransformMaskElement::Transfer(TransferFunction& transfer)
+{
+    TransferString(transfer, m_Path, "m_Path");
+    transfer.Transfer(m_Weight, "m_Weight");
+}
+
+AvatarMask::AvatarMask(MemLabelId label) : NamedObject(label)
+{
+    m_Mask.resize_initialized(kAvatarMaskBodyPartCount, 1u);
+}
+
+void AvatarMask::RegisterRenames()
+{
+    RegisterFieldRename("AvatarMask", "elements", "m_Elements");
+    RegisterFieldRename("TransformMaskElement", "path", "m_Path");
+    RegisterFieldRename("TransformMaskElement", "weight", "m_Weight");
+}
+
+template<class TransferFunction>
+void AvatarMask::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(1);
+    TransferArray(transfer, m_Mask, "m_Mask", 4);
+    TransferArray(transfer, m_Elements, "m_Elements", 8);
+    if constexpr (TransferFunction::kIsReading)
+        // Older data may store fewer switches; the missing body parts are on.
+        while (m_Mask.size() < size_t(kAvatarMaskBodyPartCount))
+            m_Mask.push_back(1u);
+}
+
+void AvatarMask::AwakeAfterLoad(AwakeMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    NotifyUsers(kDidModifyMotion);
+}
+
+void AvatarMask::CleanupBeforeDestroy()
+{
+    NotifyUsers(kDidDeleteMotion);
+    m_Users.clear();
+    Super::CleanupBeforeDestroy();
+}
+
+void AvatarMask::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    m_Mask.clear();
+    m_Mask.resize_initialized(kAvatarMaskBodyPartCount, 1u);
+    m_Elements.clear();
+}
+
+HumanPoseMask AvatarMask::GetHumanPoseMask() const
+{
+    HumanPoseMask mask;
+    for (int part = 0; part < kAvatarMaskBodyPartCount; ++part)
+    {
+        if (!GetBodyPart(part))
+            continue;
+        for (const BitRun& run : kBodyPartBits[part])
+            for (int bit = run.first; bit <= run.last; ++bit)
+                mask.words[bit / 32] |= 1u << (bit % 32);
+    }
+    return mask;
+}
+
+ravidez::SkeletonMask* AvatarMask::CreateSkeletonMask(RuntimeBaseAllocator& allocator) const
+{
+    if (m_Elements.empty())
+        return nullptr;
+    dynamic_array<ravidez::SkeletonMaskElement> pairs(kMemTempAlloc);
+    for (const TransformMaskElement& element : m_Elements)
+        pairs.push_back({ComputeCrc32(std::string_view(element.m_Path.c_str(), element.m_Path.size())), element.m_Weight});
+    return ravidez::CreateSkeletonMask(int32_t(pairs.size()), pairs.data(), allocator);
+}
+
+void AvatarMask::SetBodyPart(int index, bool on)
+{
+    if (index >= 0 && size_t(index) < m_Mask.size())
+        m_Mask[size_t(index)] = on ? 1u : 0u;
+}
+
+void AvatarMask::AddUser(Object& user)
+{
+    if (std::find(m_Users.begin(), m_Users.end(), user.GetInstanceID()) == m_Users.end())
+        m_Users.push_back(user.GetInstanceID());
+}
+
+void AvatarMask::RemoveUser(Object& user)
+{
+    auto it = std::find(m_Users.begin(), m_Users.end(), user.GetInstanceID());
+    if (it != m_Users.end())
+        m_Users.erase(it);
+}
+
+void AvatarMask::NotifyUsers(const MessageId& message)
+{
+    SendToLinkedUsers(m_Users, message);
+}

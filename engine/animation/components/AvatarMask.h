@@ -1,0 +1,61 @@
+// Which parts of an animated character a layer may drive: thirteen body-part switches for
+// humanoid poses and transform paths with weights for generic skeletons. Users linked to a mask
+// hear "OnDidModifyMotion" after it loads and "OnDidDeleteMotion" when it goes away.
+#pragma once
+#include <cstdint>
+#include "engine/animation/runtime/Skeleton.h"
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/string/CoreString.h"
+#include "engine/objects/NamedObject.h"
+
+struct TransformMaskElement
+{
+    core::string m_Path;
+    float m_Weight = 0.0f;
+
+    static const char* GetTypeString() { return "TransformMaskElement"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+// Three 32-bit words; bit n is bit n mod 32 of word n / 32.
+struct HumanPoseMask
+{
+    uint32_t words[3] = {0, 0, 0};
+    bool Test(int bit) const { return (words[bit / 32] >> (bit % 32)) & 1u; }
+};
+
+inline constexpr int kAvatarMaskBodyPartCount = 13;
+
+class AvatarMask : public NamedObject
+{
+    REDER_DECLARE_CLASS(AvatarMask, NamedObject)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit AvatarMask(MemLabelId label);
+
+    static void RegisterRenames();
+
+    void AwakeAfterLoad(AwakeMode mode) override;
+    void CleanupBeforeDestroy() override;
+    void ResetToDefaults() override;
+
+    HumanPoseMask GetHumanPoseMask() const;
+    // Null when there are no elements.
+    ravidez::SkeletonMask* CreateSkeletonMask(RuntimeBaseAllocator& allocator) const;
+
+    bool GetBodyPart(int index) const { return index >= 0 && size_t(index) < m_Mask.size() && m_Mask[size_t(index)] != 0; }
+    void SetBodyPart(int index, bool on);
+    const dynamic_array<TransformMaskElement>& GetElements() const { return m_Elements; }
+    void SetElements(const dynamic_array<TransformMaskElement>& elements) { m_Elements = elements; }
+
+    void AddUser(Object& user);
+    void RemoveUser(Object& user);
+
+private:
+    void NotifyUsers(const class MessageId& message);
+
+    dynamic_array<TransformMaskElement> m_Elements{kMemAnimation};
+    dynamic_array<uint32_t> m_Mask{kMemAnimation};
+    dynamic_array<InstanceID> m_Users{kMemAnimation};
+};

@@ -1,0 +1,246 @@
+#include "engine/animation/components/ClipKeyHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/core/text/StringFormat.h"
+
+namespace
+{
+struct Cubic
+{
+    float a, b, c, d;
+};
+
+// The segment from (t0, v0) leaving with slope out0 to (t1, v1) arriving with slope in1, as a
+// cubic in x = t - t0. An infinite slope makes the segment hold v0.
+Cubic SegmentCubic(float t0, float v0, float out0, float t1, float v1, float in1)
+{
+    const float dx = t1 - t0;
+    if (std::isinf(out0) || std::isinf(in1) || !(dx > 0.0f))
+        return {0.0f, 0.0f, 0.0f, v0};
+    const float chord = (v1 - v0) / dx;
+    return {(out0 + in1 - 2.0f * chord) / (dx * dx), (3.0f * chord - 2.0f * out0 - in1) / dx, out0, v0};
+}
+
+template<class T>
+constexpr int kComponents = int(sizeof(T) / sizeof(float));
+
+template<class T>
+const float* Components(const T& value)
+{
+    return reinterpret_cast<const float*>(&value);
+}
+
+template<class T>
+void AppendComponentKeys(StreamedKeyList& list, int32_t firstColumn, float time, const Cubic* cubics)
+{
+    for (int k = 0; k < kComponents<T>; ++k)
+    {
+        StreamedCurveKey* key = list.AppendKey();
+        *key = {time, firstColumn + k, cubics[k].a, cubics[k].b, cubics[k].c, cubics[k].d};
+    }
+}
+
+template<class T>
+void AddCurveKeys(StreamedKeyList& list, int32_t firstColumn, const AnimationCurveTpl<T>& curve)
+{
+    constexpr int n = kComponents<T>;
+    const int keyCount = curve.GetKeyCount();
+    if (keyCount <= 0)
+        return;
+    Cubic cubics[n];
+    const auto& first = curve.GetKey(0);
+    if (first.time != kStreamedClipLeadTime)
+    {
+        for (int k = 0; k < n; ++k)
+            cubics[k] = {0.0f, 0.0f, 0.0f, Components(first.value)[k]};
+        AppendComponentKeys<T>(list, firstColumn, kStreamedClipLeadTime, cubics);
+    }
+    for (int i = 0; i + 1 < keyCount; ++i)
+    {
+        const auto& left = curve.GetKey(i);
+        const auto& right = curve.GetKey(i + 1);
+        bool stepped = false;
+        for (int k = 0; k < n; ++k)
+        {
+            cubics[k] = SegmentCubic(left.time, Components(left.value)[k], Components(left.outSlope)[k], right.time,
+                                     Components(right.value)[k], Components(right.inSlope)[k]);
+            stepped = stepped || std::isinf(Components(left.outSlope)[k]) || std::isinf(Components(right.inSlope)[k]);
+        }
+        // A rotation cannot step one component alone: the whole key holds.
+        if (stepped && n == 4)
+            for (int k = 0; k < n; ++k)
+                cubics[k] = {0.0f, 0.0f, 0.0f, Components(left.value)[k]};
+        AppendComponentKeys<T>(list, firstColumn, left.time, cubics);
+    }
+    const auto& last = curve.GetKey(keyCount - 1);
+    for (int k = 0; k < n; ++k)
+        cubics[k] = {0.0f, 0.0f, 0.0f, Components(last.value)[k]};
+    AppendComponentKeys<T>(list, firstColumn, last.time, cubics);
+}
+
+template<class T>
+void SampleColumns(DenseClip& dense, uint32_t firstColumn, const AnimationCurveTpl<T>& curve)
+{
+    float* table = dense.m_SampleArray.Get();
+    if (table == nullptr)
+        return;
+    for (int32_t f = 0; f < dense.m_FrameCount; ++f)
+    {
+        const float time = dense.m_BeginTime + float(f) / dense.m_SampleRate;
+        const T value = curve.EvaluateClamp(time);
+        float* frame = table + size_t(f) * dense.m_CurveCount + firstColumn;
+        for (int k = 0; k < kComponents<T>; ++k)
+            frame[k] = Components(value)[k];
+    }
+}
+
+void AppendWord(dynamic_array<uint8_t>& buffer, const void* word)
+{
+    const size_t at = buffer.size();
+    buffer.resize_uninitialized(at + 4);
+    memcpy(buffer.data() + at, word, 4);
+}
+} // namespace
+
+StreamedCurveKey* StreamedKeyList::AppendKey()
+{
+    keys.resize_uninitialized(keys.size() + 1);
+    return &keys.back();
+}
+
+bool CreateDenseClip(DenseClip& dense, uint32_t curveCount, RuntimeBaseAllocator& allocator, float beginTime, float endTime, float sampleRate)
+{
+    dense = DenseClip();
+    float span = (endTime - beginTime) * sampleRate;
+    if (span >= 0.0f)
+        span = span + 0.99999994f;
+    // Frame counts are 32-bit and the table is counted in 32 bits: refuse what cannot be counted.
+    const bool rateUsable = std::isfinite(sampleRate) && sampleRate > 0.0f;
+    const bool spanUsable = std::isfinite(span) && span < 2147483647.0f;
+    const int64_t frames = spanUsable ? std::max<int64_t>(int64_t(span) + 1, 2) : 0;
+    const uint64_t entries = uint64_t(frames) * curveCount;
+    if (!rateUsable || !spanUsable || entries > std::numeric_limits<uint32_t>::max())
+    {
+        ErrorString(FormatString("A dense clip part of %u curves from %g to %g s at %g frames per second cannot be built.", curveCount,
+                                 double(beginTime), double(endTime), double(sampleRate))
+                        .c_str());
+        return false;
+    }
+    dense.m_FrameCount = int32_t(frames);
+    dense.m_CurveCount = curveCount;
+    dense.m_SampleRate = sampleRate;
+    dense.m_BeginTime = beginTime;
+    dense.m_SampleArraySize = uint32_t(entries);
+    if (entries > 0)
+    {
+        float* table = static_cast<float*>(allocator.Allocate(entries * 4, 4));
+        if (table != nullptr)
+            memset(table, 0, size_t(entries) * 4);
+        dense.m_SampleArray = table;
+    }
+    return true;
+}
+
+void SampleFloatCurveColumn(DenseClip& dense, uint32_t column, const AnimationCurve& curve)
+{
+    SampleColumns(dense, column, curve);
+}
+
+void SampleVector3CurveColumns(DenseClip& dense, uint32_t firstColumn, const AnimationCurveVec3& curve)
+{
+    SampleColumns(dense, firstColumn, curve);
+}
+
+void SampleQuaternionCurveColumns(DenseClip& dense, uint32_t firstColumn, const AnimationCurveQuat& curve)
+{
+    SampleColumns(dense, firstColumn, curve);
+}
+
+StreamedKeyList* CreateStreamedKeyList(uint32_t curveCount, uint32_t reserveKeys)
+{
+    StreamedKeyList* list = new (MallocWithLabel(sizeof(StreamedKeyList), 8, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__))
+        StreamedKeyList(curveCount);
+    if (reserveKeys != 0)
+        list->keys.reserve(reserveKeys);
+    return list;
+}
+
+void DestroyStreamedKeyList(StreamedKeyList* list)
+{
+    if (list == nullptr)
+        return;
+    list->~StreamedKeyList();
+    FreeWithLabel(list, kMemTempAlloc);
+}
+
+void AddFloatCurveKeys(StreamedKeyList& list, int32_t column, const AnimationCurve& curve)
+{
+    AddCurveKeys(list, column, curve);
+}
+
+void AddVector3CurveKeys(StreamedKeyList& list, int32_t firstColumn, const AnimationCurveVec3& curve)
+{
+    AddCurveKeys(list, firstColumn, curve);
+}
+
+void AddQuaternionCurveKeys(StreamedKeyList& list, int32_t firstColumn, const AnimationCurveQuat& curve)
+{
+    AddCurveKeys(list, firstColumn, curve);
+}
+
+void AddPPtrCurveKeys(StreamedKeyList& list, int32_t column, const float* times, const int32_t* objectIndices, int32_t count)
+{
+    for (int32_t k = 0; k < count; ++k)
+        *list.AppendKey() = {k == 0 ? kStreamedClipLeadTime : times[k], column, 0.0f, 0.0f, 0.0f, float(objectIndices[k])};
+}
+
+void PackStreamedClip(StreamedKeyList& list, StreamedClip& streamed, RuntimeBaseAllocator& allocator)
+{
+    // Times that are not numbers sort last, each in a block of its own, so the order stays strict.
+    std::sort(list.keys.begin(), list.keys.end(), [](const StreamedCurveKey& l, const StreamedCurveKey& r) {
+        const bool lNaN = std::isnan(l.time), rNaN = std::isnan(r.time);
+        if (lNaN != rNaN)
+            return rNaN;
+        if (!lNaN && l.time != r.time)
+            return l.time < r.time;
+        return l.curveIndex < r.curveIndex;
+    });
+    dynamic_array<uint8_t> buffer(kMemTempAlloc);
+    buffer.reserve(28 * (list.keys.size() + 1));
+    for (size_t i = 0; i < list.keys.size();)
+    {
+        const float blockTime = list.keys[i].time;
+        const size_t header = buffer.size();
+        AppendWord(buffer, &blockTime);
+        uint32_t taken = 0;
+        AppendWord(buffer, &taken);
+        do
+        {
+            const StreamedCurveKey& key = list.keys[i];
+            AppendWord(buffer, &key.curveIndex);
+            AppendWord(buffer, &key.a);
+            AppendWord(buffer, &key.b);
+            AppendWord(buffer, &key.c);
+            AppendWord(buffer, &key.d);
+            ++taken;
+            ++i;
+        } while (i < list.keys.size() && list.keys[i].time == blockTime);
+        memcpy(buffer.data() + header + 4, &taken, 4);
+    }
+    const float end = std::numeric_limits<float>::infinity();
+    const uint32_t none = 0;
+    AppendWord(buffer, &end);
+    AppendWord(buffer, &none);
+
+    streamed.dataSize = uint32_t(buffer.size() / 4);
+    uint32_t* data = static_cast<uint32_t*>(allocator.Allocate(uint64_t(streamed.dataSize) * 4, 4));
+    if (data != nullptr)
+        memcpy(data, buffer.data(), buffer.size());
+    streamed.data = data;
+    streamed.curveCount = list.curveCount;
+}

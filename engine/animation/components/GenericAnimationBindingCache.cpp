@@ -1,0 +1,205 @@
+#include "engine/animation/components/GenericAnimationBindingCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+#include "engine/core/hash/Crc32.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/TypeRegistry.h"
+#include "engine/serialize/TypeTree.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
+
+namespace
+{
+GenericAnimationBindingCache* s_Cache = nullptr;
+
+constexpr uint32_t kMetaBoolByte = 0x100;
+
+int32_t BindingTypeOfNode(const TypeTreeIterator& node)
+{
+    if ((node.GetNode().metaFlags & kMetaNotAnimatable) != 0)
+        return kUnbound;
+    const std::string_view type(node.TypeName());
+    if (type == "float")
+        return kBindFloat;
+    if (type == "bool" || (type == "UInt8" && (node.GetNode().metaFlags & kMetaBoolByte) != 0))
+        return kBindBool;
+    if (type == "int")
+        return kBindInt;
+    return kUnbound;
+}
+
+// Every field of the native part with a fixed offset and an animatable type; the hash goes on
+// from the parent's CRC-32 state with "." and the field's name.
+void CollectEntries(const TypeTreeIterator& parent, uint32_t parentState, bool hasParent, dynamic_array<BindingTableEntry>& entries)
+{
+    for (TypeTreeIterator child = parent.FirstChild(); !child.IsEnd(); child = child.NextSibling())
+    {
+        uint32_t state = parentState;
+        if (hasParent)
+            state = Crc32Update(state, ".", 1);
+        const char* name = child.Name();
+        state = Crc32Update(state, name, strlen(name));
+        const int32_t offset = child.ByteOffset();
+        const int32_t type = BindingTypeOfNode(child);
+        if (offset >= 0 && type != kUnbound)
+            entries.push_back({Crc32Finish(state), uint32_t(offset), type, nullptr});
+        CollectEntries(child, state, true, entries);
+    }
+}
+
+ClassBindingTable* BuildTable(Object& object)
+{
+    TypeTree tree;
+    BuildRunningTypeTree(object, tree, 0);
+    dynamic_array<BindingTableEntry> entries(kMemTempAlloc);
+    CollectEntries(tree.Root(), 0xFFFFFFFFu, false, entries);
+    std::sort(entries.begin(), entries.end(), [](const BindingTableEntry& a, const BindingTableEntry& b) { return a.attributeHash < b.attributeHash; });
+    const size_t bytes = sizeof(ClassBindingTable) + sizeof(BindingTableEntry) * entries.size();
+    void* block = MallocWithLabel(bytes, 16, kMemAnimation, kAllocateOptionNone, __FILE__, __LINE__);
+    ClassBindingTable* table = static_cast<ClassBindingTable*>(block);
+    table->scriptClass = nullptr;
+    table->type = object.GetType();
+    table->count = uint32_t(entries.size());
+    table->entries = reinterpret_cast<BindingTableEntry*>(table + 1);
+    if (!entries.empty())
+        memcpy(table->entries, entries.data(), sizeof(BindingTableEntry) * entries.size());
+    return table;
+}
+
+bool StoreIfChanged(void* address, const void* value, size_t size)
+{
+    if (memcmp(address, value, size) == 0)
+        return false;
+    memcpy(address, value, size);
+    return true;
+}
+} // namespace
+
+GenericAnimationBindingCache::~GenericAnimationBindingCache()
+{
+    for (ClassBindingTable* table : m_NativeTables)
+        if (table != nullptr)
+            FreeWithLabel(table, kMemAnimation);
+}
+
+const ClassBindingTable* GenericAnimationBindingCache::GetNativeTable(Object& component)
+{
+    const uint32_t index = component.GetRuntimeTypeIndex();
+    if (m_NativeTables.size() <= index)
+        m_NativeTables.resize_initialized(index + 1, nullptr);
+    if (m_NativeTables[index] == nullptr)
+        m_NativeTables[index] = BuildTable(component);
+    return m_NativeTables[index];
+}
+
+int32_t GenericAnimationBindingCache::Bind(const TypeRecord* type, uint32_t attributeHash, bool isObjectReference, bool pathIsEmpty, Transform& target,
+                                           GenericBoundCurve& out)
+{
+    out = GenericBoundCurve();
+    if (type == nullptr)
+        return kUnbound;
+    GameObject& gameObject = target.GetGameObject();
+    if (type == TypeOf<GameObject>())
+    {
+        // The animated root's own active flag is never bound.
+        static const uint32_t kIsActiveHash = ComputeCrc32(std::string_view("m_IsActive"));
+        if (attributeHash != kIsActiveHash || pathIsEmpty || isObjectReference)
+            return kUnbound;
+        out.bindingType = kBindGameObjectActive;
+        out.targetObject = &gameObject;
+        out.targetInstanceID = gameObject.GetInstanceID();
+        return kBindGameObjectActive;
+    }
+    Reder::Component* component = gameObject.QueryComponentByType(type);
+    if (component == nullptr)
+        return kUnbound;
+    const ClassBindingTable* table = GetNativeTable(*component);
+    BindingTableEntry* end = table->entries + table->count;
+    const BindingTableEntry* entry =
+        std::lower_bound(table->entries, end, attributeHash, [](const BindingTableEntry& e, uint32_t hash) { return e.attributeHash < hash; });
+    if (entry == end || entry->attributeHash != attributeHash)
+        return kUnbound;
+    // Native fields are values; an object-reference curve binds only to a reference field.
+    if (isObjectReference != (entry->bindingType == kBindObjectReference))
+        return kUnbound;
+    out.targetPtr = reinterpret_cast<uint8_t*>(component) + entry->offset;
+    out.bindingType = entry->bindingType;
+    out.targetObject = component;
+    out.targetInstanceID = component->GetInstanceID();
+    return entry->bindingType;
+}
+
+GenericAnimationBindingCache& GetGenericAnimationBindingCache()
+{
+    if (s_Cache == nullptr)
+        s_Cache = new GenericAnimationBindingCache();
+    return *s_Cache;
+}
+
+void DestroyGenericAnimationBindingCache()
+{
+    delete s_Cache;
+    s_Cache = nullptr;
+}
+
+float GetFloatValue(const GenericBoundCurve& bound)
+{
+    switch (bound.bindingType)
+    {
+        case kBindFloat:
+        {
+            float value;
+            memcpy(&value, bound.targetPtr, 4);
+            return value;
+        }
+        case kBindBool:
+            return *static_cast<const uint8_t*>(bound.targetPtr) != 0 ? 1.0f : 0.0f;
+        case kBindGameObjectActive:
+            return static_cast<GameObject*>(bound.targetObject)->IsSelfActive() ? 1.0f : 0.0f;
+        case kBindInt:
+        case kBindEnum:
+        {
+            int32_t value;
+            memcpy(&value, bound.targetPtr, 4);
+            return float(value);
+        }
+        default:
+            return 0.0f;
+    }
+}
+
+bool SetFloatValue(const GenericBoundCurve& bound, float value)
+{
+    switch (bound.bindingType)
+    {
+        case kBindFloat:
+            return StoreIfChanged(bound.targetPtr, &value, 4);
+        case kBindBool:
+        {
+            const uint8_t on = (value < -0.001f || value > 0.001f) ? 1 : 0;
+            return StoreIfChanged(bound.targetPtr, &on, 1);
+        }
+        case kBindGameObjectActive:
+            static_cast<GameObject*>(bound.targetObject)->SetSelfActive(value < -0.001f || value > 0.001f);
+            return false;
+        case kBindInt:
+        case kBindEnum:
+        {
+            // Rounded half up; values beyond the int range saturate, NaN is 0.
+            const double rounded = std::floor(double(value) + 0.5);
+            const int32_t stored = std::isnan(rounded) ? 0 : int32_t(std::clamp(rounded, -2147483648.0, 2147483647.0));
+            return StoreIfChanged(bound.targetPtr, &stored, 4);
+        }
+        default:
+            return false;
+    }
+}
+
+void NotifyAnimatedObject(Object& object)
+{
+    object.AwakeAfterLoad(AwakeMode(16));
+}

@@ -1,0 +1,90 @@
+// Turns "a path below the animated root, a class and an attribute name" into a concrete target:
+// the address of a float, bool or int field inside a native component, or the active flag of a
+// GameObject. For each native class it builds once a table of every animatable field with its
+// attribute hash (the CRC-32 of the dotted field path, so m_Color.r hashes like that text) and
+// byte offset, taken from the class's type tree, and it reads and writes bound values as floats.
+#pragma once
+#include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/objects/Object.h"
+
+class GameObject;
+class Transform;
+struct TypeRecord;
+
+// One animated value bound to its target: the value's address (fields), what kind of target it
+// is, and the target object with its instance ID, so that a destroyed target is noticed before
+// anything is written.
+struct GenericBoundCurve
+{
+    void* targetPtr = nullptr;
+    int32_t bindingType = 0;
+    Object* targetObject = nullptr;
+    InstanceID targetInstanceID = 0;
+    uint32_t stateMask = 0; // legacy sampling: bit k when active state k drives it
+};
+
+// Fields stored with this meta flag are never animated.
+inline constexpr uint32_t kMetaNotAnimatable = 0x800000;
+
+// Binding types of a bound curve.
+enum AnimationBindingType : int32_t
+{
+    kUnbound = 0,
+    kBindTransformPosition = 1,
+    kBindTransformRotation = 2,
+    kBindTransformScale = 3,
+    kBindTransformEuler = 4,
+    kBindFloat = 5,
+    kBindBool = 6,
+    kBindGameObjectActive = 7,
+    kBindObjectReference = 9,
+    kBindInt = 10,
+    kBindEnum = 11,
+};
+
+struct BindingTableEntry
+{
+    uint32_t attributeHash;
+    uint32_t offset;
+    int32_t bindingType;
+    const TypeRecord* referencedClass;
+};
+static_assert(sizeof(BindingTableEntry) == 24, "one table entry");
+
+// One heap block: this header, then the entries sorted by attribute hash.
+struct ClassBindingTable
+{
+    const void* scriptClass;
+    const TypeRecord* type;
+    uint32_t count;
+    BindingTableEntry* entries;
+};
+static_assert(sizeof(ClassBindingTable) == 32, "the table header");
+
+class GenericAnimationBindingCache
+{
+public:
+    GenericAnimationBindingCache() = default;
+    ~GenericAnimationBindingCache();
+    GenericAnimationBindingCache(const GenericAnimationBindingCache&) = delete;
+    GenericAnimationBindingCache& operator=(const GenericAnimationBindingCache&) = delete;
+
+    // Binds an attribute of the class on the target's GameObject (path is the curve's path, only
+    // tested for being empty). Returns the binding type, kUnbound with out cleared when nothing binds.
+    int32_t Bind(const TypeRecord* type, uint32_t attributeHash, bool isObjectReference, bool pathIsEmpty, Transform& target, GenericBoundCurve& out);
+    // The table of a native class, built from the component's type tree on first use.
+    const ClassBindingTable* GetNativeTable(Object& component);
+
+private:
+    dynamic_array<ClassBindingTable*> m_NativeTables{kMemAnimation};
+};
+
+GenericAnimationBindingCache& GetGenericAnimationBindingCache();
+void DestroyGenericAnimationBindingCache();
+
+float GetFloatValue(const GenericBoundCurve& bound);
+// True when the stored value changed.
+bool SetFloatValue(const GenericBoundCurve& bound, float value);
+// An animated object's fields were written: its awake-after-load with mode 16.
+void NotifyAnimatedObject(Object& object);

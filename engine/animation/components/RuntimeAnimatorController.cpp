@@ -1,0 +1,49 @@
+#include "engine/animation/components/RuntimeAnimatorController.h"
+
+#include <algorithm>
+#include "engine/animation/clips/AnimationClip.h"
+
+MessageId kDidModifyAnimatorController("OnDidModifyAnimatorController", 0);
+
+REDER_IMPLEMENT_CLASS(RuntimeAnimatorController, "RuntimeAnimatorController", "", 93, kTypeAbstract)
+
+void RuntimeAnimatorController::AddUser(Object& user)
+{
+    if (std::find(m_Users.begin(), m_Users.end(), user.GetInstanceID()) == m_Users.end())
+        m_Users.push_back(user.GetInstanceID());
+}
+
+void RuntimeAnimatorController::RemoveUser(Object& user)
+{
+    auto it = std::find(m_Users.begin(), m_Users.end(), user.GetInstanceID());
+    if (it != m_Users.end())
+        m_Users.erase(it);
+}
+
+void RuntimeAnimatorController::UnlinkClips()
+{
+    for (InstanceID id : m_LinkedClips)
+        if (AnimationClip* clip = PPtr<AnimationClip>::FromInstanceID(id).Resolve())
+            clip->RemoveUser(*this);
+    m_LinkedClips.clear();
+}
+
+void RuntimeAnimatorController::RegisterClipDependencies()
+{
+    UnlinkClips();
+    for (const PPtr<AnimationClip>& reference : GetAnimationClipsCopy())
+        if (AnimationClip* clip = reference.Resolve())
+        {
+            clip->AddUser(*this);
+            if (std::find(m_LinkedClips.begin(), m_LinkedClips.end(), clip->GetInstanceID()) == m_LinkedClips.end())
+                m_LinkedClips.push_back(clip->GetInstanceID());
+        }
+}
+
+void RuntimeAnimatorController::CleanupController()
+{
+    NotifyUsers();
+    UnlinkClips();
+    m_Users.clear();
+    m_Subscribers.TearDown();
+}

@@ -1,0 +1,71 @@
+// The base of controller assets that Animators play: it keeps the objects that use it (told
+// "OnDidModifyAnimatorController" when it changes or goes away), its links into the user lists
+// of the clips it plays, and a subscriber registry like a clip's.
+#pragma once
+#include <cstdint>
+#include "engine/animation/clips/Motion.h"
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/string/CoreString.h"
+#include "engine/objects/MessageId.h"
+#include "engine/objects/NamedObject.h"
+#include "engine/objects/PPtr.h"
+
+class AnimationClip;
+
+// A clip of the base controller and the clip an override controller plays instead; a null or
+// destroyed replacement means none.
+struct AnimationClipOverride
+{
+    PPtr<AnimationClip> m_OriginalClip;
+    PPtr<AnimationClip> m_OverrideClip;
+
+    static const char* GetTypeString() { return "AnimationClipOverride"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_OriginalClip, "m_OriginalClip");
+        transfer.Transfer(m_OverrideClip, "m_OverrideClip");
+    }
+};
+
+extern MessageId kDidModifyAnimatorController;
+
+typedef dynamic_array<PPtr<AnimationClip>> AnimationClipList;
+
+class RuntimeAnimatorController : public NamedObject
+{
+    REDER_DECLARE_CLASS(RuntimeAnimatorController, NamedObject)
+public:
+    explicit RuntimeAnimatorController(MemLabelId label) : NamedObject(label) {}
+
+    // The compiled state machines; null without them.
+    virtual const void* GetControllerConstant() { return nullptr; }
+    // The run-time data of the clips; null when none is built.
+    virtual const void* GetAnimationSetBindings() { return nullptr; }
+    virtual const AnimationClipList& GetAnimationClips() = 0;
+    virtual core::string StringFromID(uint32_t) { return core::string(); }
+    virtual const dynamic_array<PPtr<Object>>* GetStateMachineBehaviours() { return nullptr; }
+    virtual const void* GetStateMachineBehaviourVectorDescription() { return nullptr; }
+    virtual bool GetMultiThreadedStateMachine() { return false; }
+    virtual const dynamic_array<AnimationClipOverride>* GetOverrideClips() { return nullptr; }
+    // Unlinks every clip, then links to each clip of GetAnimationClipsCopy that resolves.
+    virtual void RegisterClipDependencies();
+    virtual AnimationClipList GetAnimationClipsCopy() { return GetAnimationClips(); }
+
+    void AddUser(Object& user);
+    void RemoveUser(Object& user);
+    size_t GetUserCount() const { return m_Users.size(); }
+    void NotifyUsers() { SendToLinkedUsers(m_Users, kDidModifyAnimatorController); }
+    MotionSubscriberRegistry& GetSubscribers() { return m_Subscribers; }
+    const dynamic_array<InstanceID>& GetLinkedClips() const { return m_LinkedClips; }
+
+protected:
+    // Users hear the change, the clip and user links go and the subscribers are torn down.
+    void CleanupController();
+    void UnlinkClips();
+
+private:
+    dynamic_array<InstanceID> m_Users{kMemAnimation};
+    dynamic_array<InstanceID> m_LinkedClips{kMemAnimation};
+    MotionSubscriberRegistry m_Subscribers;
+};

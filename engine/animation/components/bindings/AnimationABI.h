@@ -1,0 +1,55 @@
+// Internal calls of the animation module (RederEngine.Animation, RederEngine.AnimationState and
+// RederEngine.Animator). A state reaches scripts as a wrapper whose first field holds the
+// native state's address; the address is cleared when the state goes away, and calls through such
+// a wrapper raise System.NullReferenceException.
+#pragma once
+#include <cstdint>
+#include "engine/scripting/bindings/InternalCallABI.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+namespace System
+{
+class Object;
+} // namespace System
+
+namespace icall
+{
+#define REDER_ANIMATION_CALL(Class, Name, Parameters, ...) \
+    REDER_INTERNAL_CALL_ABI(Class##_##Name, "RederEngine." #Class "::" #Name, Parameters, __VA_ARGS__)
+
+// ---- RederEngine.Animation
+REDER_ANIMATION_CALL(Animation, get_clip, "()", System::Object*(System::Object* self));
+REDER_ANIMATION_CALL(Animation, INTERNAL_CALL_Stop, "(RederEngine.Animation)", void(System::Object* self));
+REDER_ANIMATION_CALL(Animation, get_isPlaying, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(Animation, Play, "(System.String,RederEngine.PlayMode)", bool(System::Object* self, ManagedStringRef name, int32_t mode));
+REDER_ANIMATION_CALL(Animation, CrossFade, "(System.String,System.Single,RederEngine.PlayMode)",
+                     void(System::Object* self, ManagedStringRef name, float fadeLength, int32_t mode));
+REDER_ANIMATION_CALL(Animation, CrossFadeQueued, "(System.String,System.Single,RederEngine.QueueMode,RederEngine.PlayMode)",
+                     System::Object*(System::Object* self, ManagedStringRef name, float fadeLength, int32_t queue, int32_t mode));
+REDER_ANIMATION_CALL(Animation, PlayDefaultAnimation, "(RederEngine.PlayMode)", bool(System::Object* self, int32_t mode));
+REDER_ANIMATION_CALL(Animation, GetState, "(System.String)", System::Object*(System::Object* self, ManagedStringRef name));
+REDER_ANIMATION_CALL(Animation, GetStateAtIndex, "(System.Int32)", System::Object*(System::Object* self, int32_t index));
+REDER_ANIMATION_CALL(Animation, GetStateCount, "()", int32_t(System::Object* self));
+
+// ---- RederEngine.AnimationState
+REDER_ANIMATION_CALL(AnimationState, get_time, "()", float(System::Object* self));
+REDER_ANIMATION_CALL(AnimationState, set_time, "(System.Single)", void(System::Object* self, float value));
+REDER_ANIMATION_CALL(AnimationState, get_speed, "()", float(System::Object* self));
+REDER_ANIMATION_CALL(AnimationState, set_speed, "(System.Single)", void(System::Object* self, float value));
+REDER_ANIMATION_CALL(AnimationState, get_length, "()", float(System::Object* self));
+// ---- RederEngine.Animator
+REDER_ANIMATION_CALL(Animator, StringToHash, "(System.String)", int32_t(ManagedStringRef name));
+REDER_ANIMATION_CALL(Animator, SetBoolString, "(System.String,System.Boolean)", void(System::Object* self, ManagedStringRef name, bool value));
+REDER_ANIMATION_CALL(Animator, SetTriggerString, "(System.String)", void(System::Object* self, ManagedStringRef name));
+REDER_ANIMATION_CALL(Animator, ResetTriggerString, "(System.String)", void(System::Object* self, ManagedStringRef name));
+REDER_ANIMATION_CALL(Animator, get_speed, "()", float(System::Object* self));
+REDER_ANIMATION_CALL(Animator, set_speed, "(System.Single)", void(System::Object* self, float value));
+REDER_ANIMATION_CALL(Animator, get_layerCount, "()", int32_t(System::Object* self));
+REDER_ANIMATION_CALL(Animator, GetLayerWeight, "(System.Int32)", float(System::Object* self, int32_t layer));
+REDER_ANIMATION_CALL(Animator, Play, "(System.Int32,System.Int32,System.Single)", void(System::Object* self, int32_t stateHash, int32_t layer, float time));
+REDER_ANIMATION_CALL(Animator, CrossFade, "(System.Int32,System.Single,System.Int32,System.Single,System.Single)",
+                     void(System::Object* self, int32_t stateHash, float duration, int32_t layer, float timeOffset, float transitionTime));
+REDER_ANIMATION_CALL(Animator, get_isInitialized, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(Animator, get_hasBoundPlayables, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(Animator, get_runtimeAnimatorController, "()", System::Object*(System::Object* self));
+} // namespace icall

@@ -1,0 +1,272 @@
+#include "engine/animation/components/bindings/AnimationBindings.h"
+
+#include <cstring>
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/Animation.h"
+#include "engine/animation/components/Animator.h"
+#include "engine/animation/components/RuntimeAnimatorController.h"
+#include "engine/animation/components/StateMachineBehaviourMessages.h"
+#include "engine/animation/components/bindings/AnimationABI.h"
+#include "engine/scripting/ScriptingExceptions.h"
+#include "engine/scripting/bindings/BindingFrame.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedHandles.h"
+#include "engine/scripting/runtime/ManagedHeap.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+
+namespace animation_bindings
+{
+using namespace icall;
+
+constexpr size_t kWrapperPointerOffset = 16;
+
+Animation& SelfAnimation(System::Object* self)
+{
+    return GetNativeSelf<Animation>(self);
+}
+
+AnimationState* WrappedState(System::Object* wrapper)
+{
+    AnimationState* state = nullptr;
+    memcpy(&state, reinterpret_cast<uint8_t*>(wrapper) + kWrapperPointerOffset, sizeof(state));
+    return state;
+}
+
+void SetWrappedState(System::Object* wrapper, AnimationState* state)
+{
+    memcpy(reinterpret_cast<uint8_t*>(wrapper) + kWrapperPointerOffset, &state, sizeof(state));
+}
+
+AnimationState& SelfState(System::Object* self)
+{
+    AnimationState* state = self != nullptr ? WrappedState(self) : nullptr;
+    if (state == nullptr)
+        ThrowManagedException(MakeNullReferenceException());
+    return *state;
+}
+
+// The state's wrapper, made on first request and held by a strong handle until the state goes.
+System::Object* StateWrapper(AnimationState* state)
+{
+    if (state == nullptr)
+        return nullptr;
+    if (state->m_ManagedHandle != 0)
+        return HandleTarget(state->m_ManagedHandle);
+    ManagedClass* klass = FindManagedClass("RederEngine.AnimationModule.dll", "RederEngine", "AnimationState");
+    if (klass == nullptr)
+        return nullptr;
+    System::Object* wrapper = AllocateManagedObject(klass);
+    SetWrappedState(wrapper, state);
+    state->m_ManagedHandle = NewStrongHandle(wrapper, false);
+    return wrapper;
+}
+
+void ReleaseWrapper(AnimationState& state)
+{
+    if (System::Object* wrapper = HandleTarget(state.m_ManagedHandle))
+        SetWrappedState(wrapper, nullptr);
+    FreeHandle(state.m_ManagedHandle);
+    state.m_ManagedHandle = 0;
+}
+
+// ---- Animation
+System::Object* GetClip(System::Object* self)
+{
+    return ToManaged(SelfAnimation(self).GetClip());
+}
+void Stop(System::Object* self)
+{
+    SelfAnimation(self).Stop();
+}
+bool GetIsPlaying(System::Object* self)
+{
+    return SelfAnimation(self).IsPlaying();
+}
+bool Play(System::Object* self, ManagedStringRef name, int32_t mode)
+{
+    Animation& animation = SelfAnimation(self);
+    ManagedStringArgument text(name);
+    return animation.Play(text.Text(), mode);
+}
+void CrossFade(System::Object* self, ManagedStringRef name, float fadeLength, int32_t mode)
+{
+    Animation& animation = SelfAnimation(self);
+    ManagedStringArgument text(name);
+    animation.CrossFade(text.Text(), fadeLength, mode);
+}
+System::Object* CrossFadeQueued(System::Object* self, ManagedStringRef name, float fadeLength, int32_t queue, int32_t mode)
+{
+    Animation& animation = SelfAnimation(self);
+    ManagedStringArgument text(name);
+    return StateWrapper(animation.CrossFadeQueued(text.Text(), fadeLength, queue, mode));
+}
+bool PlayDefaultAnimation(System::Object* self, int32_t mode)
+{
+    return SelfAnimation(self).PlayDefaultAnimation(mode);
+}
+System::Object* GetState(System::Object* self, ManagedStringRef name)
+{
+    Animation& animation = SelfAnimation(self);
+    ManagedStringArgument text(name);
+    return StateWrapper(animation.GetState(text.Text()));
+}
+System::Object* GetStateAtIndex(System::Object* self, int32_t index)
+{
+    AnimationState* state = SelfAnimation(self).GetStateAtIndex(index);
+    if (state == nullptr)
+        ThrowManagedException(MakeRederException("Animation State out of bounds!"));
+    return StateWrapper(state);
+}
+int32_t GetStateCount(System::Object* self)
+{
+    return SelfAnimation(self).GetStateCount();
+}
+
+// ---- AnimationState
+float GetTime(System::Object* self)
+{
+    return float(SelfState(self).m_Time);
+}
+void SetTime(System::Object* self, float value)
+{
+    SelfState(self).SetTime(value);
+}
+float GetSpeed(System::Object* self)
+{
+    return SelfState(self).m_Speed;
+}
+void SetSpeed(System::Object* self, float value)
+{
+    SelfState(self).SetSpeed(value);
+}
+float GetLength(System::Object* self)
+{
+    return SelfState(self).m_StopTime;
+}
+
+// ---- Animator
+Animator& SelfAnimator(System::Object* self)
+{
+    return GetNativeSelf<Animator>(self);
+}
+int32_t StringToHash(ManagedStringRef name)
+{
+    ManagedStringArgument text(name);
+    return Animator::StringToHash(text.CString());
+}
+// A set that failed warns with the name as given.
+void SetParameter(System::Object* self, ManagedStringRef name, bool value)
+{
+    Animator& animator = SelfAnimator(self);
+    ManagedStringArgument text(name);
+    const int32_t status = animator.SetBoolById(Animator::StringToHash(text.CString()), value);
+    if (status != kParameterDone)
+        Animator::ValidateParameter(status, text.Text().c_str());
+}
+void SetBoolString(System::Object* self, ManagedStringRef name, bool value)
+{
+    SetParameter(self, name, value);
+}
+void SetTriggerString(System::Object* self, ManagedStringRef name)
+{
+    SetParameter(self, name, true);
+}
+void ResetTriggerString(System::Object* self, ManagedStringRef name)
+{
+    SetParameter(self, name, false);
+}
+float GetAnimatorSpeed(System::Object* self)
+{
+    return SelfAnimator(self).GetSpeed();
+}
+void SetAnimatorSpeed(System::Object* self, float value)
+{
+    SelfAnimator(self).SetSpeed(value);
+}
+int32_t GetLayerCount(System::Object* self)
+{
+    return SelfAnimator(self).GetLayerCount();
+}
+float GetLayerWeight(System::Object* self, int32_t layer)
+{
+    return SelfAnimator(self).GetLayerWeight(layer);
+}
+void PlayState(System::Object* self, int32_t stateHash, int32_t layer, float time)
+{
+    SelfAnimator(self).Play(layer, stateHash, time);
+}
+void CrossFadeState(System::Object* self, int32_t stateHash, float duration, int32_t layer, float timeOffset, float transitionTime)
+{
+    SelfAnimator(self).CrossFade(layer, stateHash, timeOffset, duration, transitionTime);
+}
+bool GetIsInitialized(System::Object* self)
+{
+    return SelfAnimator(self).IsInitialized();
+}
+bool GetHasBoundPlayables(System::Object* self)
+{
+    return SelfAnimator(self).HasBoundPlayables();
+}
+System::Object* GetRuntimeAnimatorController(System::Object* self)
+{
+    return ToManaged(SelfAnimator(self).GetController());
+}
+} // namespace animation_bindings
+
+void RegisterAnimationInternalCalls()
+{
+    using namespace animation_bindings;
+    RegisterInternalCall<icall::Animation_get_clip>(&GetClip);
+    RegisterInternalCall<icall::Animation_INTERNAL_CALL_Stop>(&Stop);
+    RegisterInternalCall<icall::Animation_get_isPlaying>(&GetIsPlaying);
+    RegisterInternalCall<icall::Animation_Play>(&Play);
+    RegisterInternalCall<icall::Animation_CrossFade>(&CrossFade);
+    RegisterInternalCall<icall::Animation_CrossFadeQueued>(&CrossFadeQueued);
+    RegisterInternalCall<icall::Animation_PlayDefaultAnimation>(&PlayDefaultAnimation);
+    RegisterInternalCall<icall::Animation_GetState>(&GetState);
+    RegisterInternalCall<icall::Animation_GetStateAtIndex>(&GetStateAtIndex);
+    RegisterInternalCall<icall::Animation_GetStateCount>(&GetStateCount);
+}
+
+void RegisterAnimationStateInternalCalls()
+{
+    using namespace animation_bindings;
+    RegisterInternalCall<icall::AnimationState_get_time>(&GetTime);
+    RegisterInternalCall<icall::AnimationState_set_time>(&SetTime);
+    RegisterInternalCall<icall::AnimationState_get_speed>(&GetSpeed);
+    RegisterInternalCall<icall::AnimationState_set_speed>(&SetSpeed);
+    RegisterInternalCall<icall::AnimationState_get_length>(&GetLength);
+}
+
+void RegisterAnimatorInternalCalls()
+{
+    using namespace animation_bindings;
+    RegisterInternalCall<icall::Animator_StringToHash>(&StringToHash);
+    RegisterInternalCall<icall::Animator_SetBoolString>(&SetBoolString);
+    RegisterInternalCall<icall::Animator_SetTriggerString>(&SetTriggerString);
+    RegisterInternalCall<icall::Animator_ResetTriggerString>(&ResetTriggerString);
+    RegisterInternalCall<icall::Animator_get_speed>(&GetAnimatorSpeed);
+    RegisterInternalCall<icall::Animator_set_speed>(&SetAnimatorSpeed);
+    RegisterInternalCall<icall::Animator_get_layerCount>(&GetLayerCount);
+    RegisterInternalCall<icall::Animator_GetLayerWeight>(&GetLayerWeight);
+    RegisterInternalCall<icall::Animator_Play>(&PlayState);
+    RegisterInternalCall<icall::Animator_CrossFade>(&CrossFadeState);
+    RegisterInternalCall<icall::Animator_get_isInitialized>(&GetIsInitialized);
+    RegisterInternalCall<icall::Animator_get_hasBoundPlayables>(&GetHasBoundPlayables);
+    RegisterInternalCall<icall::Animator_get_runtimeAnimatorController>(&GetRuntimeAnimatorController);
+}
+
+const InternalCallClassEntry kAnimationBindingClasses[] = {
+    {"RederEngine.Animation", &RegisterAnimationInternalCalls},
+    {"RederEngine.AnimationState", &RegisterAnimationStateInternalCalls},
+    {"RederEngine.Animator", &RegisterAnimatorInternalCalls},
+};
+const size_t kAnimationBindingClassCount = std::size(kAnimationBindingClasses);
+
+void InitializeAnimationModule()
+{
+    InitializeLegacyAnimationModule();
+    RegisterStateMachineBehaviourMessages();
+    SetAnimationStateWrapperRelease(&animation_bindings::ReleaseWrapper);
+}

@@ -1,0 +1,232 @@
+// The animation module as scripts reach it: legacy states through their wrappers (which go null
+// with their state), the out-of-bounds index, and the Animator's parameters by name.
+#include <gtest/gtest.h>
+#include <mutex>
+#include <vector>
+#include "api/animation/Animation.h"
+#include "api/animation/AnimationModule.h"
+#include "api/core/CoreModule.h"
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/Animation.h"
+#include "engine/animation/components/Animator.h"
+#include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/components/StateMachineBehaviourMessages.h"
+#include "engine/animation/components/bindings/AnimationBindings.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/Behaviour.h"
+#include "engine/objects/ComponentRequirements.h"
+#include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/Transform.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/MonoManager.h"
+#include "engine/scripting/ScriptingBridge.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/core/CoreBindings.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedString.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
+#include "engine/scripting/services/MonoBehaviourHooks.h"
+
+namespace RE = RederEngine;
+
+namespace animation_script_tests
+{
+class EnterBehaviour : public RE::StateMachineBehaviour
+{
+    REDER_CLASS(EnterBehaviour, RE::StateMachineBehaviour);
+    void OnStateEnter(Ref<RE::Animator>, RE::AnimatorStateInfo, int32_t) {}
+};
+class WrongBehaviour : public RE::StateMachineBehaviour
+{
+    REDER_CLASS(WrongBehaviour, RE::StateMachineBehaviour);
+    void OnStateEnter(Ref<RE::Animator>, int32_t, int32_t) {}
+    void OnStateMachineEnter(Ref<RE::Animator>, int32_t) {}
+};
+class MiddleBehaviour : public RE::StateMachineBehaviour
+{
+    REDER_CLASS(MiddleBehaviour, RE::StateMachineBehaviour);
+    void OnStateUpdate(Ref<RE::Animator>, RE::AnimatorStateInfo, int32_t, RE::Animations::AnimatorControllerPlayable) {}
+};
+class DerivedBehaviour : public MiddleBehaviour
+{
+    REDER_CLASS(DerivedBehaviour, MiddleBehaviour);
+};
+
+REDER_CLASS_BEGIN(EnterBehaviour, "", "EnterBehaviour")
+    REDER_METHOD(OnStateEnter);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(WrongBehaviour, "", "WrongBehaviour")
+    REDER_METHOD(OnStateEnter);
+    REDER_METHOD(OnStateMachineEnter);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(MiddleBehaviour, "", "MiddleBehaviour")
+    REDER_METHOD(OnStateUpdate);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(DerivedBehaviour, "", "DerivedBehaviour")
+REDER_CLASS_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterBehaviourTestAssembly)
+    REDER_ASSEMBLY_CLASS(EnterBehaviour);
+    REDER_ASSEMBLY_CLASS(WrongBehaviour);
+    REDER_ASSEMBLY_CLASS(MiddleBehaviour);
+    REDER_ASSEMBLY_CLASS(DerivedBehaviour);
+REDER_ASSEMBLY_END()
+} // namespace animation_script_tests
+
+namespace
+{
+void StartAnimationScripting()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
+        RuntimeInitialize("Reder Root Domain");
+        LoadManagedAssembly(kAnimationModuleAssembly);
+        LoadManagedAssembly({"Assembly-Behaviours.dll", &animation_script_tests::RegisterBehaviourTestAssembly});
+        static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
+        classes.insert(classes.end(), kAnimationBindingClasses, kAnimationBindingClasses + kAnimationBindingClassCount);
+        SetInternalCallClassList(classes.data(), classes.size());
+        RegisterAllInternalCalls();
+    });
+}
+
+class AnimationScriptTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartAnimationScripting();
+        CleanupObjectRegistry();
+        InitializeObjectRegistry();
+        RegisterCoreModuleClasses();
+        MonoManager::RegisterClass("Core");
+        RegisterScriptComponentClasses();
+        Motion::RegisterClass("Animation");
+        AnimationClip::RegisterClass("Animation");
+        Animation::RegisterClass("Animation");
+        Animator::RegisterClass("Animation");
+        InitializeTypeRegistry();
+        ClearComponentRequirementTables();
+        GetMessageHandler().Reset();
+        GetMessageHandler().NumberMessages(TypeOf<Object>());
+        ResolveGameManagerTypes();
+        CallTypeInitializeCallbacks();
+        RegisterMonoBehaviourMessageHandler();
+        GetMessageHandler().BuildSupportMatrix();
+        CallTypePostInitializeCallbacks();
+        Behaviour::InitializeClass();
+        InstallManagedObjectBinding();
+        InstallScriptingBridge();
+        InitializeAnimationModule();
+        {
+            LogCapture quiet; // the API has few of the classes the lookup tables name
+            MonoManager* manager = NewObject<MonoManager>();
+            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.AnimationModule.dll"}, {2, 2, 2});
+            manager->AwakeAfterLoad(kAwakeAfterLoad);
+        }
+    }
+    void TearDown() override
+    {
+        dynamic_array<InstanceID> gameObjectIDs(kMemTempAlloc);
+        CollectInstanceIDsOfType(TypeOf<GameObject>(), gameObjectIDs, false);
+        for (InstanceID id : gameObjectIDs)
+        {
+            GameObject* gameObject = static_cast<GameObject*>(FindRegisteredObject(id));
+            if (gameObject != nullptr && gameObject->GetTransform() != nullptr && gameObject->GetTransform()->GetParent() == nullptr)
+                DestroyObjectHighLevel(gameObject);
+        }
+        dynamic_array<Object*> leftovers(kMemTempAlloc);
+        CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
+        for (Object* object : leftovers)
+            DestroyObject(object);
+        for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
+            SetGameManagerByIndex(slot, nullptr);
+        CleanupLegacyAnimationModule();
+        DestroyGenericAnimationBindingCache();
+        UninstallScriptingBridge();
+        CallTypeCleanupCallbacks();
+        GetMessageHandler().Reset();
+        Behaviour::CleanupClass();
+        GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
+        UninstallManagedObjectBinding();
+    }
+    template<class Managed>
+    static Ref<Managed> ManagedOf(::Object* native)
+    {
+        return static_cast<Managed*>(GetOrCreateManagedObject(native));
+    }
+    static Ref<System::String> Text(const char* text) { return Ref<System::String>(NewManagedString(text)); }
+
+    Animation& NewAnimation()
+    {
+        GameObject& holder = *CreateGameObject("Slider", {"Transform", "Animation"});
+        AnimationClip* clip = NewObject<AnimationClip>(kMemAnimation);
+        clip->SetName("Slide");
+        clip->SetLegacy(true);
+        AnimationCurveVec3 curve;
+        curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f::zero));
+        curve.AddKey(KeyframeTpl<Vector3f>(2.0f, Vector3f(4.0f, 0.0f, 0.0f)));
+        clip->AddPositionCurve(curve, "");
+        clip->ClipWasModified(false);
+        Animation& animation = *holder.QueryComponent<Animation>();
+        animation.AddClip(*clip);
+        return animation;
+    }
+};
+
+TEST_F(AnimationScriptTest, StatesReachScriptsAndGoNullWithTheirState)
+{
+    Animation& animation = NewAnimation();
+    Ref<RE::Animation> managed = ManagedOf<RE::Animation>(&animation);
+    EXPECT_EQ(managed->GetStateCount(), 1);
+    Ref<RE::AnimationState> state = managed->get_Item(Text("Slide"));
+    ASSERT_TRUE(state != nullptr);
+    EXPECT_EQ(state.Get(), managed->GetStateAtIndex(0).Get()) << "one wrapper per state";
+    state->set_time(1.5f);
+    EXPECT_FLOAT_EQ(state->get_time(), 1.5f);
+    EXPECT_FLOAT_EQ(state->get_length(), 2.0f);
+    EXPECT_TRUE(managed->get_Item(Text("Missing")) == nullptr);
+    EXPECT_EQ("RederEngine.RederException: Animation State out of bounds!", ThrownText([&] { managed->GetStateAtIndex(-1); }));
+}
+
+TEST_F(AnimationScriptTest, AWrapperOfADestroyedStateRaisesANullReference)
+{
+    Animation& animation = NewAnimation();
+    Ref<RE::Animation> managed = ManagedOf<RE::Animation>(&animation);
+    Ref<RE::AnimationState> state = managed->GetStateAtIndex(0);
+    DestroyObjectHighLevel(animation.GetGameObjectPtr());
+    EXPECT_EQ("System.NullReferenceException: ", ThrownText([&] { state->get_time(); }));
+}
+
+TEST_F(AnimationScriptTest, AnimatorParametersByNameWarnOnlyWhenSomethingAnswered)
+{
+    GameObject& holder = *CreateGameObject("Animated", {"Transform", "Animator"});
+    Ref<RE::Animator> animator = ManagedOf<RE::Animator>(holder.QueryComponent<Animator>());
+    EXPECT_EQ(RE::Animator::StringToHash(Text("")), 0);
+    EXPECT_EQ(RE::Animator::StringToHash(Text("Jump")), Animator::StringToHash("Jump"));
+    LogCapture capture;
+    animator->SetBool(Text("Jump"), true);
+    EXPECT_EQ(capture.Count(), 0u) << "nothing plays the Animator";
+    animator->set_speed(-1.0f);
+    EXPECT_EQ(animator->get_speed(), 0.0f);
+    EXPECT_EQ(animator->GetLayerWeight(0), -1.0f);
+    EXPECT_FALSE(animator->get_hasBoundPlayables());
+}
+
+TEST_F(AnimationScriptTest, BehaviourMethodsAreFoundByNameAndCheckedByForm)
+{
+    using namespace animation_script_tests;
+    EXPECT_NE(FindStateMachineBehaviourMethod(EnterBehaviour::ClassOf(), "OnStateEnter", false), nullptr);
+    EXPECT_EQ(FindStateMachineBehaviourMethod(WrongBehaviour::ClassOf(), "OnStateEnter", false), nullptr) << "(Animator, Int32, Int32)";
+    EXPECT_NE(FindStateMachineBehaviourMethod(WrongBehaviour::ClassOf(), "OnStateMachineEnter", true), nullptr);
+    EXPECT_NE(FindStateMachineBehaviourMethod(DerivedBehaviour::ClassOf(), "OnStateUpdate", false), nullptr) << "inherited from a base";
+    EXPECT_EQ(FindStateMachineBehaviourMethod(DerivedBehaviour::ClassOf(), "OnStateExit", false), nullptr) << "the empty base method";
+}
+} // namespace

@@ -1,0 +1,76 @@
+// The clip fixture with the animation components registered, the legacy module running and a
+// small native component (AnimatedDial) whose float, int, bool and nested colour fields curves can
+// drive. Clips are built from linear curves in plain words.
+#pragma once
+#include <initializer_list>
+#include <utility>
+#include "engine/animation/clips/tests/AnimationClipsFixture.h"
+#include "engine/animation/components/Animation.h"
+#include "engine/animation/components/RuntimeAnimatorController.h"
+#include "engine/objects/Component.h"
+
+namespace components_fixture
+{
+struct DialColor
+{
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 1.0f;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(r, "r");
+        transfer.Transfer(g, "g");
+        transfer.Transfer(b, "b");
+        transfer.Transfer(a, "a");
+    }
+};
+
+class AnimatedDial : public Reder::Component
+{
+    REDER_DECLARE_CLASS(AnimatedDial, Reder::Component)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit AnimatedDial(MemLabelId label) : Reder::Component(label) {}
+    float m_Speed = 0.0f;
+    DialColor m_Color;
+    int32_t m_Count = 0;
+    bool m_On = false;
+    int awakeCount = 0;
+    void AwakeAfterLoad(AwakeMode mode) override
+    {
+        if (mode == AwakeMode(16))
+            ++awakeCount;
+    }
+};
+// A controller with a plain clip list and a stand-in constant.
+class FixtureController : public RuntimeAnimatorController
+{
+    REDER_DECLARE_CLASS(FixtureController, RuntimeAnimatorController)
+public:
+    explicit FixtureController(MemLabelId label) : RuntimeAnimatorController(label) {}
+    const void* GetControllerConstant() override { return this; }
+    const AnimationClipList& GetAnimationClips() override { return clips; }
+    AnimationClipList clips{kMemAnimation};
+};
+} // namespace components_fixture
+
+class AnimationComponentsTest : public AnimationClipsTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    void RegisterMoreClasses() override;
+    void RegisterMessageCallbacks() override;
+    // How often the users made by NewUser heard "OnDidModifyAnimatorController".
+    static int ControllerChangeCount();
+
+    // A legacy clip with one position curve at the path, linear through (time, x) keys.
+    AnimationClip& PositionClip(const char* name, const char* path, std::initializer_list<std::pair<float, float>> keys, int32_t wrapMode = 0);
+    AnimationClip& RotationClip(const char* name, const Quaternionf& rotation);
+    // An Animation on a new GameObject playing the clips, states built.
+    Animation& NewAnimation(GameObject& holder, std::initializer_list<AnimationClip*> clips);
+    GameObject& NewChild(GameObject& parent, const char* name);
+    static Vector3f LocalPosition(GameObject& gameObject);
+    // Reads target through the type tree of another object's stored form, as old data reads.
+    static void ReadStoredAs(Object& target, Object& stored);
+};

@@ -1,0 +1,231 @@
+// The legacy Animation component: playing and cross-fading by name, queues, layer blending of
+// transforms, rotations and properties, additive states and rebinding after a target goes away.
+#include <gtest/gtest.h>
+#include <cmath>
+#include "engine/animation/components/AnimationStateNetworkProvider.h"
+#include "engine/animation/components/tests/AnimationComponentsFixture.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/Transform.h"
+
+using components_fixture::AnimatedDial;
+
+namespace
+{
+class LegacyAnimation : public AnimationComponentsTest
+{
+protected:
+    // Plays the state at its time and weight, alone or beside others, and samples.
+    static void Pose(AnimationState& state, float time, float weight, int32_t layer = 0)
+    {
+        state.SetFlag(AnimationState::kEnabled, true);
+        state.SetTime(time);
+        state.m_Weight = weight;
+        if (state.m_Layer != layer)
+        {
+            state.m_Layer = layer;
+            state.m_PendingDirty |= 2;
+        }
+    }
+    static void Sample(Animation& animation)
+    {
+        for (int32_t i = 0; i < animation.GetStateCount(); ++i)
+            animation.GetStateAtIndex(i)->m_PendingDirty = 0;
+        animation.Sample();
+    }
+};
+
+TEST_F(LegacyAnimation, LoopingAndOnceClipsSampleTheirWrappedTime)
+{
+    GameObject& holder = NewGameObject("slider");
+    AnimationClip& loop = PositionClip("loop", "", {{0.0f, 0.0f}, {2.0f, 4.0f}}, kWrapLoop);
+    AnimationClip& once = PositionClip("once", "", {{0.0f, 0.0f}, {2.0f, 4.0f}}, kWrapOnce);
+    Animation& animation = NewAnimation(holder, {&loop, &once});
+    AnimationState& looping = *animation.GetState(core::string("loop"));
+    Pose(looping, 2.0f, 1.0f);
+    animation.Sample();
+    EXPECT_FLOAT_EQ(LocalPosition(holder).x, 0.0f) << "loop at its end is its start";
+    looping.Stop();
+    Pose(*animation.GetState(core::string("once")), 2.0f, 1.0f);
+    animation.Sample();
+    EXPECT_FLOAT_EQ(LocalPosition(holder).x, 4.0f);
+}
+
+TEST_F(LegacyAnimation, HigherLayersTakeWeightFirst)
+{
+    GameObject& holder = NewGameObject("mixed");
+    AnimationClip& a = PositionClip("A", "", {{0.0f, 10.0f}, {1.0f, 10.0f}});
+    AnimationClip& b = PositionClip("B", "", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+    Animation& animation = NewAnimation(holder, {&a, &b});
+    Pose(*animation.GetState(core::string("A")), 0.5f, 0.7f, 1);
+    Pose(*animation.GetState(core::string("B")), 0.5f, 1.0f, 0);
+    animation.Sample();
+    EXPECT_NEAR(LocalPosition(holder).x, 7.0f, 1e-5f) << "A 0.7, B 0.3";
+
+    Pose(*animation.GetState(core::string("A")), 0.5f, 0.3f, 0);
+    animation.GetState(core::string("B"))->Stop();
+    animation.Sample();
+    EXPECT_NEAR(LocalPosition(holder).x, 10.0f, 1e-5f) << "one state of weight 0.3 drives fully";
+}
+
+TEST_F(LegacyAnimation, OppositeQuaternionsBlendToTheSameRotation)
+{
+    GameObject& holder = NewGameObject("turning");
+    const Quaternionf q = Normalize(Quaternionf(0.0f, 0.3826834f, 0.0f, 0.9238795f));
+    AnimationClip& plus = RotationClip("plus", q);
+    AnimationClip& minus = RotationClip("minus", Quaternionf(-q.x, -q.y, -q.z, -q.w));
+    Animation& animation = NewAnimation(holder, {&plus, &minus});
+    Pose(*animation.GetState(core::string("plus")), 0.5f, 1.0f);
+    Pose(*animation.GetState(core::string("minus")), 0.5f, 1.0f);
+    animation.Sample();
+    const Quaternionf result = holder.QueryComponent<Transform>()->GetLocalRotation();
+    EXPECT_NEAR(std::fabs(Dot(result, q)), 1.0f, 1e-5f);
+}
+
+TEST_F(LegacyAnimation, AdditiveStatesAddTheirChangeAtMostOnce)
+{
+    GameObject& holder = NewGameObject("layered");
+    AnimationClip& base = PositionClip("base", "", {{0.0f, 1.0f}, {1.0f, 1.0f}});
+    AnimationClip& bump = PositionClip("bump", "", {{0.0f, 5.0f}, {1.0f, 7.0f}});
+    Animation& animation = NewAnimation(holder, {&base, &bump});
+    AnimationState& additive = *animation.GetState(core::string("bump"));
+    Pose(*animation.GetState(core::string("base")), 0.5f, 1.0f);
+    Pose(additive, 1.0f, 2.0f);
+    additive.m_BlendMode = 1;
+    animation.Sample();
+    EXPECT_NEAR(LocalPosition(holder).x, 3.0f, 1e-5f) << "1 + (7 - 5) with the weight 2 counted as 1";
+}
+
+TEST_F(LegacyAnimation, CrossFadesOfAThousandthOfASecondOrLessAreInstant)
+{
+    GameObject& holder = NewGameObject("fader");
+    AnimationClip& a = PositionClip("A", "", {{0.0f, 0.0f}, {1.0f, 1.0f}}, kWrapLoop);
+    AnimationClip& b = PositionClip("B", "", {{0.0f, 0.0f}, {1.0f, 1.0f}}, kWrapLoop);
+    Animation& animation = NewAnimation(holder, {&a, &b});
+    animation.Play(core::string("A"), kStopSameLayer);
+    animation.CrossFade(core::string("B"), 0.001f, kStopSameLayer);
+    EXPECT_FALSE(animation.GetState(core::string("A"))->IsEnabled());
+    EXPECT_EQ(animation.GetState(core::string("B"))->m_Weight, 1.0f);
+
+    animation.CrossFade(core::string("A"), 0.0011f, kStopSameLayer);
+    AnimationState& fading = *animation.GetState(core::string("A"));
+    EXPECT_TRUE(fading.HasFlag(AnimationState::kFading));
+    EXPECT_TRUE(animation.GetState(core::string("B"))->HasFlag(AnimationState::kStopWhenFaded));
+}
+
+TEST_F(LegacyAnimation, UnknownNamesAndIndexesChangeNothing)
+{
+    GameObject& holder = NewGameObject("named");
+    AnimationClip& a = PositionClip("A", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    Animation& animation = NewAnimation(holder, {&a});
+    LogCapture capture;
+    animation.Play(core::string("Missing"), kStopSameLayer);
+    EXPECT_TRUE(capture.HasMessage("The animation state Missing could not be played because it couldn't be found!\nPlease attach an animation clip "
+                                   "with the name 'Missing' or call this function only for existing animations."));
+    EXPECT_EQ(animation.CrossFadeQueued(core::string("Missing"), 0.0f, 0, 0), nullptr);
+    EXPECT_FALSE(animation.IsPlaying());
+    EXPECT_EQ(animation.GetStateAtIndex(-1), nullptr);
+    EXPECT_EQ(animation.GetStateAtIndex(1), nullptr);
+    capture.Clear();
+    EXPECT_EQ(animation.GetState(core::string("Missing")), nullptr);
+    EXPECT_EQ(capture.Count(), 0u) << "a lookup alone says nothing";
+}
+
+TEST_F(LegacyAnimation, NonLegacyClipsGetNoState)
+{
+    GameObject& holder = NewGameObject("modern");
+    AnimationClip& clip = PositionClip("Modern", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    clip.SetLegacy(false);
+    LogCapture capture;
+    Animation& animation = NewAnimation(holder, {&clip});
+    EXPECT_EQ(animation.GetStateCount(), 0);
+    EXPECT_TRUE(capture.HasMessage("The AnimationClip 'Modern' used by the Animation component 'modern' must be marked as Legacy."));
+}
+
+TEST_F(LegacyAnimation, AQueuedCloneWaitsForALoopAndGoesWhenItEnds)
+{
+    GameObject& holder = NewGameObject("queue");
+    AnimationClip& loop = PositionClip("loop", "", {{0.0f, 0.0f}, {1.0f, 1.0f}}, kWrapLoop);
+    AnimationClip& once = PositionClip("once", "", {{0.0f, 0.0f}, {0.5f, 1.0f}}, kWrapOnce);
+    Animation& animation = NewAnimation(holder, {&loop, &once});
+    animation.Play(core::string("loop"), kStopSameLayer);
+    AnimationState* clone = animation.CrossFadeQueued(core::string("once"), 0.0f, 0, 0);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->m_Name, core::string("once - Queued Clone"));
+    EXPECT_EQ(animation.GetStateCount(), 3);
+    animation.UpdateAnimation(0.1);
+    EXPECT_FALSE(clone->IsEnabled()) << "a repeating state never ends";
+    animation.GetState(core::string("loop"))->Stop();
+    animation.UpdateAnimation(0.2);
+    EXPECT_TRUE(clone->IsEnabled());
+    animation.UpdateAnimation(1.0);
+    EXPECT_EQ(animation.GetStateCount(), 2) << "the clone is gone right after the update that ended it";
+}
+
+TEST_F(LegacyAnimation, FloatCurvesDriveNativeFieldsAndAMissingTargetDrivesNothing)
+{
+    GameObject& holder = NewGameObject("root");
+    GameObject& child = NewChild(holder, "dial");
+    AnimatedDial& dial = *Add<AnimatedDial>(child);
+    AnimationClip& clip = PositionClip("props", "dial", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    AnimationCurve speed;
+    speed.AddKey(Keyframe(0.0f, 3.0f));
+    speed.AddKey(Keyframe(1.0f, 3.0f));
+    clip.AddFloatCurve(speed, "dial", TypeOf<AnimatedDial>(), "m_Speed");
+    clip.AddFloatCurve(speed, "dial", TypeOf<AnimatedDial>(), "m_Color.r");
+    clip.AddFloatCurve(speed, "nowhere", TypeOf<AnimatedDial>(), "m_Speed");
+    clip.ClipWasModified(false);
+    Animation& animation = NewAnimation(holder, {&clip});
+    Pose(*animation.GetState(core::string("props")), 0.5f, 1.0f);
+    animation.Sample();
+    EXPECT_EQ(dial.m_Speed, 3.0f);
+    EXPECT_EQ(dial.m_Color.r, 3.0f);
+    EXPECT_FLOAT_EQ(LocalPosition(child).x, 1.0f);
+    EXPECT_EQ(dial.awakeCount, 1) << "the dial hears once for its run of values";
+    EXPECT_EQ(animation.GetBoundCurves().size(), 3u) << "the curve with no target is left out";
+
+    DestroyObjectHighLevel(&dial);
+    animation.Sample();
+    EXPECT_EQ(animation.GetBoundCurves().size(), 1u) << "rebound without the destroyed dial";
+}
+
+TEST_F(LegacyAnimation, CullingByRenderersWithoutAnyRendererSeesNothing)
+{
+    GameObject& holder = NewGameObject("unseen");
+    AnimationClip& clip = PositionClip("A", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    Animation& animation = NewAnimation(holder, {&clip});
+    EXPECT_TRUE(animation.IsInManagerList()) << "states exist and it always animates";
+    animation.SetCullingType(1);
+    EXPECT_FALSE(animation.IsVisible());
+    animation.SetCullingType(0);
+    EXPECT_TRUE(animation.IsVisible());
+}
+
+TEST_F(LegacyAnimation, StateRecordsRoundTripAndKeepThePadding)
+{
+    GameObject& holder = NewGameObject("synced");
+    AnimationClip& a = PositionClip("A", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClip& b = PositionClip("B", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    Animation& animation = NewAnimation(holder, {&a, &b});
+    IAnimationStateNetworkProvider* provider = GetAnimationStateNetworkProvider();
+    ASSERT_NE(provider, nullptr);
+    Pose(*animation.GetState(core::string("B")), 0.3f, 0.25f);
+    uint8_t buffer[24];
+    memset(buffer, 0xAB, sizeof(buffer));
+    EXPECT_EQ(provider->GetStateCount(animation), 2);
+    provider->WriteStates(animation, buffer, sizeof(buffer), 7);
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_EQ(buffer[12], 1);
+    EXPECT_EQ(buffer[13], 0xAB) << "padding keeps the caller's bytes";
+    animation.GetState(core::string("B"))->Stop();
+    provider->ReadStates(animation, buffer, 12, 2);
+    EXPECT_FALSE(animation.GetState(core::string("B"))->IsEnabled()) << "a 12-byte buffer holds one record";
+    provider->ReadStates(animation, buffer, sizeof(buffer), 2);
+    AnimationState& restored = *animation.GetState(core::string("B"));
+    EXPECT_TRUE(restored.IsEnabled());
+    EXPECT_EQ(restored.m_Weight, 0.25f);
+    EXPECT_FLOAT_EQ(float(restored.m_Time), 0.3f);
+}
+} // namespace

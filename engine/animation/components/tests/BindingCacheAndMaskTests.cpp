@@ -1,0 +1,107 @@
+// The generic binding cache's field tables and value rules, and AvatarMask's pose and skeleton
+// masks.
+#include <gtest/gtest.h>
+#include <string_view>
+#include "engine/animation/components/AvatarMask.h"
+#include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/components/tests/AnimationComponentsFixture.h"
+#include "engine/animation/runtime/RuntimeAllocators.h"
+#include "engine/core/hash/Crc32.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+
+using components_fixture::AnimatedDial;
+
+namespace
+{
+uint32_t Hash(std::string_view text)
+{
+    return ComputeCrc32(text);
+}
+
+class BindingCache : public AnimationComponentsTest
+{
+};
+
+TEST_F(BindingCache, FieldsBindByTheCrcOfTheirDottedPath)
+{
+    GameObject& holder = NewGameObject("dial");
+    AnimatedDial& dial = *Add<AnimatedDial>(holder);
+    Transform& transform = *holder.QueryComponent<Transform>();
+    GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+    GenericBoundCurve speed, red, count, on;
+    EXPECT_EQ(cache.Bind(TypeOf<AnimatedDial>(), Hash("m_Speed"), false, false, transform, speed), kBindFloat);
+    EXPECT_EQ(speed.targetPtr, &dial.m_Speed);
+    EXPECT_EQ(cache.Bind(TypeOf<AnimatedDial>(), Hash("m_Color.r"), false, false, transform, red), kBindFloat);
+    EXPECT_EQ(red.targetPtr, &dial.m_Color.r);
+    EXPECT_EQ(cache.Bind(TypeOf<AnimatedDial>(), Hash("m_Count"), false, false, transform, count), kBindInt);
+    EXPECT_EQ(cache.Bind(TypeOf<AnimatedDial>(), Hash("m_On"), false, false, transform, on), kBindBool);
+    GenericBoundCurve none;
+    EXPECT_EQ(cache.Bind(TypeOf<AnimatedDial>(), Hash("r"), false, false, transform, none), kUnbound);
+    EXPECT_EQ(cache.Bind(TypeOf<AnimatedDial>(), Hash("m_Speed"), true, false, transform, none), kUnbound) << "a reference curve on a float";
+
+    struct Case
+    {
+        const GenericBoundCurve& bound;
+        float value;
+        float stored;
+    };
+    const Case cases[] = {{count, 2.5f, 3.0f}, {count, -2.5f, -2.0f}, {on, 0.0005f, 0.0f}, {on, -0.002f, 1.0f}, {speed, 1.25f, 1.25f}};
+    for (const Case& c : cases)
+    {
+        SetFloatValue(c.bound, c.value);
+        EXPECT_EQ(GetFloatValue(c.bound), c.stored) << c.value;
+    }
+    EXPECT_FALSE(SetFloatValue(speed, 1.25f)) << "an unchanged value reports no change";
+}
+
+TEST_F(BindingCache, OnlyAChildsActiveFlagBinds)
+{
+    GameObject& holder = NewGameObject("root");
+    GameObject& child = NewChild(holder, "child");
+    GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+    GenericBoundCurve bound;
+    EXPECT_EQ(cache.Bind(TypeOf<GameObject>(), Hash("m_IsActive"), false, true, *holder.QueryComponent<Transform>(), bound), kUnbound);
+    ASSERT_EQ(cache.Bind(TypeOf<GameObject>(), Hash("m_IsActive"), false, false, *child.QueryComponent<Transform>(), bound), kBindGameObjectActive);
+    SetFloatValue(bound, 0.0f);
+    EXPECT_FALSE(child.IsSelfActive());
+}
+
+class AvatarMasks : public AnimationComponentsTest
+{
+};
+
+TEST_F(AvatarMasks, ANewMaskCoversEveryPoseBitAndBodyPartsClearTheirs)
+{
+    AvatarMask& mask = *NewObject<AvatarMask>(kMemAnimation);
+    HumanPoseMask all = mask.GetHumanPoseMask();
+    for (int bit = 0; bit < 96; ++bit)
+        EXPECT_EQ(all.Test(bit), bit <= 82) << bit;
+    mask.SetBodyPart(5, false);
+    const HumanPoseMask without = mask.GetHumanPoseMask();
+    for (int bit = 0; bit < 96; ++bit)
+    {
+        const bool cleared = (bit >= 38 && bit <= 46) || (bit >= 75 && bit <= 78);
+        EXPECT_EQ(without.Test(bit), bit <= 82 && !cleared) << bit;
+    }
+}
+
+TEST_F(AvatarMasks, SkeletonMasksHashTheirPaths)
+{
+    AvatarMask& mask = *NewObject<AvatarMask>(kMemAnimation);
+    ravidez::memory::ChainedAllocator allocator(4096, kMemAnimation);
+    EXPECT_EQ(mask.CreateSkeletonMask(allocator), nullptr);
+    dynamic_array<TransformMaskElement> elements(kMemTempAlloc);
+    elements.resize_initialized(2);
+    elements[0].m_Path = "Hips/Spine";
+    elements[0].m_Weight = 1.0f;
+    elements[1].m_Path = "Hips/Spine";
+    mask.SetElements(elements);
+    ravidez::SkeletonMask* skeleton = mask.CreateSkeletonMask(allocator);
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_EQ(skeleton->count, 2);
+    EXPECT_EQ(skeleton->elements[0].m_PathHash, Hash("Hips/Spine"));
+    EXPECT_EQ(skeleton->elements[1].m_PathHash, skeleton->elements[0].m_PathHash);
+    EXPECT_EQ(skeleton->elements[0].m_Weight, 1.0f);
+}
+} // namespace
