@@ -43,6 +43,7 @@ enum : FMOD_RESULT
     FMOD_ERR_INVALID_SPEAKER = 39,
     FMOD_ERR_INVALID_SYNCPOINT = 40,
     FMOD_ERR_MEMORY = 43,
+    FMOD_ERR_MEMORY_CANTPOINT = 44,
     FMOD_ERR_NEEDS3D = 47,
     FMOD_ERR_NOTREADY = 54,
     FMOD_ERR_OUTPUT_DRIVERCALL = 57,
@@ -420,6 +421,9 @@ struct FMOD_CODEC_STATE
     FMOD_CODEC_SYNCPOINTCALLBACK getsyncpoint;
 };
 
+// After the kit made the sound of a subsound (sync points go to it here); may be null.
+typedef FMOD_RESULT (*FMOD_CODEC_SOUNDCREATECALLBACK)(FMOD_CODEC_STATE* state, int subsound, FMOD::Sound* sound);
+
 struct FMOD_CODEC_DESCRIPTION
 {
     const char* name;
@@ -430,6 +434,7 @@ struct FMOD_CODEC_DESCRIPTION
     FMOD_CODEC_CLOSECALLBACK close;
     FMOD_CODEC_READCALLBACK read;
     FMOD_CODEC_SETPOSITIONCALLBACK setposition;
+    FMOD_CODEC_SOUNDCREATECALLBACK soundcreated;
 };
 
 // Output plug-ins: the kit asks the driver count and names, then initialises the output.

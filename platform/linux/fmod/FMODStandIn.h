@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 #include "engine/audio/fmod/FMODApi.h"
@@ -516,6 +517,9 @@ GroupImpl& AsImpl(FMOD::ChannelGroup* group);
 
 // Checks an injected result and records the call in the trace.
 FMOD_RESULT EnterCall(const char* call);
+
+// The kit's one global lock (recursive): shared sample banks and Vorbis setups.
+std::recursive_mutex& GlobalLock();
 
 // The built-in codecs: RIFF WAV (PCM 8/16/24/32, float, IMA ADPCM) and raw data.
 const FMOD_CODEC_DESCRIPTION& GetWavCodec();
