@@ -358,3 +358,27 @@ TEST_F(BundleToolTest, FontsAreMadeFromFilesFreeTypeOpens)
     EXPECT_NE(bad.exitCode, 0);
     EXPECT_NE(bad.err.find("is not a font file FreeType can open"), std::string::npos) << bad.err;
 }
+
+TEST_F(BundleToolTest, AnAudioClipOfAToneIsStoredAsASampleBankBesideTheScene)
+{
+    const ToolRun made = Make("tone", "audio-clip Tone tone 440 0.5 2 48000 2 pcm16\n"
+                                      "audio-clip Beep tone 1000 0.25 0.5 44100 1 vorbis\n"
+                                      "scene Assets/Tone.reder\n"
+                                      "object Speaker\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const auto files = DataFiles(Path("tone"));
+    ASSERT_EQ(files.count("resources.resource"), 1u);
+    const std::string& banks = files.at("resources.resource");
+    // The first bank at the start: 96000 frames of 16-bit stereo; the second at a 32-byte boundary.
+    ASSERT_GT(banks.size(), 96000u * 4);
+    EXPECT_EQ(banks.substr(0, 4), "FSB5");
+    size_t second = banks.find("FSB5", 4);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(second % 32, 0u);
+    const ToolRun played = Play(Path("tone"), 2);
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+
+    const ToolRun refused = Make("bad", "audio-clip Tone tone 440 2 2 48000 2 pcm16\n");
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.err.find("audio-clip: the tone needs"), std::string::npos) << refused.err;
+}
