@@ -122,7 +122,9 @@ FMOD_RESULT FsbVorbisAcquireSetupHeader(int channels, int frequency, uint32_t ke
         header.assign(data, data + size);
     if (header.size() < 7 || header[0] != 5 || memcmp(header.data() + 1, "vorbis", 6) != 0)
         return FMOD_ERR_FORMAT;
-    if (channels < 1 || channels > 255 || frequency <= 0)
+    // The key is the setup's CRC: a stored setup that does not match it is damaged, and libvorbis
+    // is not handed damaged setups (some it accepts fail later inside its decoder).
+    if (channels < 1 || channels > 255 || frequency <= 0 || ComputeCrc32(header.data(), header.size()) != key)
         return FMOD_ERR_FILE_BAD;
     FsbVorbisSetup setup;
     setup.key = key;

@@ -479,7 +479,14 @@ TEST(FsbVorbis, AnInlineSetupMustBeAVorbisSetupPacket)
     BankFile file(WriteFsb(bank));
     EXPECT_EQ(file.Open(), FMOD_ERR_FORMAT);
     bank.subsounds[0].vorbisChunk[16 + size_t(setupOffset)] = 5;
-    Set32(bank.subsounds[0].vorbisChunk, 12, 40);   // the setup cut short
+    // A setup whose bytes are not those its key names is refused before libvorbis sees it.
+    bank.subsounds[0].vorbisChunk[16 + size_t(setupOffset) + 100] ^= 0x10;
+    BankFile changed(WriteFsb(bank));
+    EXPECT_EQ(changed.Open(), FMOD_ERR_FILE_BAD);
+    bank.subsounds[0].vorbisChunk[16 + size_t(setupOffset) + 100] ^= 0x10;
+    // A setup cut short (its key made to match) does not parse.
+    Set32(bank.subsounds[0].vorbisChunk, 12, 40);
+    Set32(bank.subsounds[0].vorbisChunk, 4, ComputeCrc32(bank.subsounds[0].vorbisChunk.data() + 16 + setupOffset, 40));
     BankFile broken(WriteFsb(bank));
     EXPECT_EQ(broken.Open(), FMOD_ERR_FILE_BAD);
 }
@@ -570,3 +577,4 @@ TEST(FsbVorbis, PacketsAndFrames)
     std::vector<uint8_t> raw;
     EXPECT_EQ(file.Read(raw, 400), FMOD_ERR_INTERNAL);
 }
+
