@@ -50,22 +50,6 @@ struct BankHeader
     void SetSubsoundCount(uint32_t count) { memcpy(bytes + 8, &count, 4); }
 };
 
-// Banks with an identity share their sample headers and names; the maker fills the entry while
-// it is busy, later openers wait for it.
-struct Fsb5SharedBank
-{
-    uint8_t key[kHeaderBytes];
-    std::vector<uint8_t> block;   // sample headers, then the name table unless low-memory
-    int32_t users = 0;            // besides the maker
-    bool busy = true;
-};
-
-std::list<Fsb5SharedBank>& SharedBanks()
-{
-    static std::list<Fsb5SharedBank> s_Banks;
-    return s_Banks;
-}
-
 struct Chunk
 {
     uint32_t type;
@@ -96,6 +80,24 @@ struct Subsound
     }
 };
 
+// Banks with an identity share their sample headers and names; the maker fills the entry while
+// it is busy, later openers wait for it.
+struct Fsb5SharedBank
+{
+    uint8_t key[kHeaderBytes];
+    std::vector<uint8_t> block;   // sample headers, then the name table unless low-memory
+    // The walked sample headers, when the maker exposed every subsound; read-only once published.
+    std::shared_ptr<const std::vector<Subsound>> parsed;
+    int32_t users = 0;            // besides the maker
+    bool busy = true;
+};
+
+std::list<Fsb5SharedBank>& SharedBanks()
+{
+    static std::list<Fsb5SharedBank> s_Banks;
+    return s_Banks;
+}
+
 struct Fsb5Instance
 {
     bool outputDecoder = false;
@@ -106,7 +108,9 @@ struct Fsb5Instance
     uint32_t headerSize = kHeaderBytes;
     uint32_t dataStart = 0;
     FMOD_MODE mode = 0;
-    std::vector<Subsound> subsounds;   // exposed, in exposed order
+    // Exposed, in exposed order; shared with the other opens of a bank with an identity.
+    std::shared_ptr<const std::vector<Subsound>> parsed = std::make_shared<const std::vector<Subsound>>();
+    const std::vector<Subsound>& Subsounds() const { return *parsed; }
     std::vector<uint32_t> registeredKeys;
     Fsb5SharedBank* shared = nullptr;
     std::vector<uint8_t> ownBlock;
@@ -195,7 +199,7 @@ int32_t BlockAlign(FMOD_SOUND_FORMAT format, int32_t channels)
 
 FMOD_RESULT DescribeSubsound(const Fsb5Instance& bank, size_t index, FMOD_CODEC_WAVEFORMAT& format)
 {
-    const Subsound& subsound = bank.subsounds[index];
+    const Subsound& subsound = bank.Subsounds()[index];
     format = FMOD_CODEC_WAVEFORMAT();
     format.mode = FMOD_SOFTWARE;
     if (bank.nameTable != nullptr)
@@ -342,6 +346,8 @@ FMOD_RESULT TakeSampleHeaders(FMOD_CODEC_STATE* state, Fsb5Instance& bank, uint3
                     GlobalLock().lock();
                 }
                 bank.block = bank.shared->block.data();
+                if (bank.shared->parsed != nullptr)
+                    bank.parsed = bank.shared->parsed;
                 return FMOD_OK;
             }
         }
@@ -393,7 +399,6 @@ FMOD_RESULT WalkSampleHeaders(Fsb5Instance& bank, const std::vector<int32_t>& ex
     uint32_t count = bank.header.SubsoundCount();
     uint32_t dataSize = bank.header.DataSize();
     size_t position = 0;
-    std::vector<uint32_t> offsets(count);
     std::vector<Subsound> walked(count);
     for (uint32_t j = 0; j < count; ++j)
     {
@@ -423,15 +428,16 @@ FMOD_RESULT WalkSampleHeaders(Fsb5Instance& bank, const std::vector<int32_t>& ex
     }
     for (uint32_t j = 0; j < count; ++j)
         walked[j].dataEnd = j + 1 < count ? walked[j + 1].dataOffset : dataSize;
-    bank.subsounds.clear();
+    auto exposed = std::make_shared<std::vector<Subsound>>();
     for (int32_t j : exposedIndex)
-        bank.subsounds.push_back(walked[size_t(j)]);
+        exposed->push_back(walked[size_t(j)]);
+    bank.parsed = exposed;
     return FMOD_OK;
 }
 
 FMOD_RESULT RegisterVorbisSetups(Fsb5Instance& bank)
 {
-    for (const Subsound& subsound : bank.subsounds)
+    for (const Subsound& subsound : bank.Subsounds())
     {
         const Chunk* chunk = subsound.FirstCodecChunk();
         if (chunk == nullptr)
@@ -476,6 +482,9 @@ FMOD_RESULT ReadHeader(FMOD_CODEC_STATE* state, Fsb5Instance& bank)
         return FMOD_ERR_FILE_BAD;
     if (bank.header.SubsoundCount() < 1)
         return FMOD_ERR_FILE_BAD;
+    // Every sample header takes at least its 8-byte word.
+    if (uint64_t(bank.header.SubsoundCount()) * 8 > bank.header.SampleHeadersSize())
+        return FMOD_ERR_INTERNAL;
     bank.dataStart = uint32_t(headerSize + bank.header.SampleHeadersSize() + bank.header.NameTableSize());
     return FMOD_OK;
 }
@@ -529,16 +538,18 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
     result = TakeSampleHeaders(state, bank, uint32_t(exposed.size()));
     if (result != FMOD_OK)
         return result;
+    // A shared bank's walked headers were checked by the open that made them.
+    bool walked = !bank.Subsounds().empty();
     if ((mode & kLowMemory) == 0 && bank.header.NameTableSize() > 0)
     {
         bank.nameTable = bank.block + bank.header.SampleHeadersSize();
-        if ((result = CheckNameTable(bank)) != FMOD_OK)
+        if (!walked && (result = CheckNameTable(bank)) != FMOD_OK)
             return result;
     }
-    if ((result = WalkSampleHeaders(bank, exposed)) != FMOD_OK)
+    if (!walked && (result = WalkSampleHeaders(bank, exposed)) != FMOD_OK)
         return result;
     bool stream = (mode & FMOD_CREATESTREAM) != 0;
-    for (const Subsound& subsound : bank.subsounds)
+    for (const Subsound& subsound : bank.Subsounds())
     {
         int32_t channels = ChannelsOf(subsound);
         if (FrequencyOf(subsound) <= 0 || channels < 1)
@@ -552,6 +563,8 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
     }
     if (codec == 15 && (result = RegisterVorbisSetups(bank)) != FMOD_OK)
         return result;
+    if (bank.shared != nullptr && bank.shared->parsed == nullptr && exposed.size() == bank.header.SubsoundCount())
+        bank.shared->parsed = bank.parsed;
     bool compressed = (mode & FMOD_CREATECOMPRESSEDSAMPLE) != 0;
     switch (codec)
     {
@@ -582,8 +595,8 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
     }
     if (compressed && (bank.keepAdpcmCompressed || bank.mpeg || bank.vorbis != nullptr) && bank.maxChannels > 2)
         return FMOD_ERR_TOOMANYCHANNELS;
-    bank.formats.resize(bank.subsounds.size());
-    for (size_t i = 0; i < bank.subsounds.size(); ++i)
+    bank.formats.resize(bank.Subsounds().size());
+    for (size_t i = 0; i < bank.Subsounds().size(); ++i)
         if ((result = DescribeSubsound(bank, i, bank.formats[i])) != FMOD_OK)
             return result;
     return FMOD_OK;
@@ -598,7 +611,7 @@ FMOD_RESULT Fsb5Open(FMOD_CODEC_STATE* state, FMOD_MODE mode, FMOD_CREATESOUNDEX
         ReleaseBank(*bank);
         return result;
     }
-    state->numsubsounds = int32_t(bank->subsounds.size());
+    state->numsubsounds = int32_t(bank->Subsounds().size());
     state->waveformat = bank->formats.data();
     state->plugindata = bank.release();
     return FMOD_OK;
@@ -711,9 +724,9 @@ FMOD_RESULT Fsb5Read(FMOD_CODEC_STATE* state, void* buffer, unsigned int size, u
 {
     Fsb5Instance& bank = *InstanceOf(state);
     *bytesRead = 0;
-    if (bank.subsounds.empty())
+    if (bank.Subsounds().empty())
         return FMOD_ERR_FILE_EOF;
-    int32_t c = ChannelsOf(bank.subsounds[size_t(bank.current)]);
+    int32_t c = ChannelsOf(bank.Subsounds()[size_t(bank.current)]);
     int32_t m = std::max(bank.maxChannels, c);
     uint8_t* out = static_cast<uint8_t*>(buffer);
     uint32_t own = uint32_t(uint64_t(size) * uint64_t(c) / uint64_t(m));
@@ -754,10 +767,10 @@ FMOD_RESULT Fsb5Read(FMOD_CODEC_STATE* state, void* buffer, unsigned int size, u
 FMOD_RESULT Fsb5SetPosition(FMOD_CODEC_STATE* state, int subsound, unsigned int position, FMOD_TIMEUNIT unit)
 {
     Fsb5Instance& bank = *InstanceOf(state);
-    if (subsound < 0 || (!bank.subsounds.empty() && size_t(subsound) >= bank.subsounds.size()))
+    if (subsound < 0 || (!bank.Subsounds().empty() && size_t(subsound) >= bank.Subsounds().size()))
         return FMOD_ERR_INVALID_POSITION;
     bank.current = subsound;
-    const Subsound& current = bank.subsounds[size_t(subsound)];
+    const Subsound& current = bank.Subsounds()[size_t(subsound)];
     uint32_t start = bank.dataStart + current.dataOffset;
     bank.fileEnd = bank.dataStart + current.dataEnd;
     bank.decoded.clear();
@@ -800,9 +813,9 @@ FMOD_RESULT Fsb5SetPosition(FMOD_CODEC_STATE* state, int subsound, unsigned int 
 FMOD_RESULT Fsb5SoundCreated(FMOD_CODEC_STATE* state, int subsound, FMOD::Sound* sound)
 {
     Fsb5Instance& bank = *InstanceOf(state);
-    if (subsound < 0 || size_t(subsound) >= bank.subsounds.size())
+    if (subsound < 0 || size_t(subsound) >= bank.Subsounds().size())
         return FMOD_ERR_INVALID_PARAM;
-    const Subsound& current = bank.subsounds[size_t(subsound)];
+    const Subsound& current = bank.Subsounds()[size_t(subsound)];
     if ((bank.mode & FMOD_CREATESTREAM) == 0)
         bank.maxChannels = ChannelsOf(current);
     const Chunk* chunk = current.SyncChunk();
@@ -863,9 +876,9 @@ FMOD_RESULT Fsb5GetBankTag(FMOD_CODEC_STATE* state, uint8_t tag[8])
 FMOD_RESULT Fsb5FindSampleChunk(FMOD_CODEC_STATE* state, int subsound, const uint8_t** data, uint32_t* size)
 {
     Fsb5Instance* bank = InstanceOf(state);
-    if (bank == nullptr || subsound < 0 || size_t(subsound) >= bank->subsounds.size())
+    if (bank == nullptr || subsound < 0 || size_t(subsound) >= bank->Subsounds().size())
         return FMOD_ERR_INVALID_PARAM;
-    const Chunk* chunk = bank->subsounds[size_t(subsound)].FirstCodecChunk();
+    const Chunk* chunk = bank->Subsounds()[size_t(subsound)].FirstCodecChunk();
     if (chunk == nullptr)
         return FMOD_ERR_FORMAT;
     *data = chunk->data;
@@ -879,7 +892,7 @@ uint32_t Fsb5GetMemoryUsed(FMOD_CODEC_STATE* state)
     Fsb5Instance* bank = InstanceOf(state);
     if (bank == nullptr)
         return 0;
-    uint64_t bytes = bank->ownBlock.size() + bank->subsounds.size() * sizeof(Subsound) + bank->decoded.size() * 2;
+    uint64_t bytes = bank->ownBlock.size() + bank->Subsounds().size() * sizeof(Subsound) + bank->decoded.size() * 2;
     std::lock_guard<std::recursive_mutex> lock(GlobalLock());
     for (const Fsb5SharedBank& entry : SharedBanks())
         bytes += sizeof(entry) + entry.block.size();

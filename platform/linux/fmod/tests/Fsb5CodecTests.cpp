@@ -578,3 +578,27 @@ TEST(FsbVorbis, PacketsAndFrames)
     EXPECT_EQ(file.Read(raw, 400), FMOD_ERR_INTERNAL);
 }
 
+
+TEST(Fsb5Headers, BanksWithAnIdentityShareTheirSampleHeadersUntilTheLastClose)
+{
+    FsbBank bank = ConstantBank({1, 2});
+    bank.identity[3] = 9;
+    std::vector<uint8_t> bytes = WriteFsb(bank);
+    int before = Fsb5SharedBankCount();
+    {
+        BankFile first(bytes), second(bytes);
+        ASSERT_EQ(first.Open(), FMOD_OK);
+        ASSERT_EQ(second.Open(), FMOD_OK);
+        EXPECT_EQ(Fsb5SharedBankCount(), before + 1);
+        first.Close();
+        EXPECT_STREQ(second.Format(1).name, "sound1");
+        EXPECT_EQ(second.Format(1).channels, 2);
+        ASSERT_EQ(second.SetPosition(1, 0), FMOD_OK);
+        EXPECT_EQ(second.ReadPcm16(4)[1], 2);
+    }
+    EXPECT_EQ(Fsb5SharedBankCount(), before);
+    // Without an identity nothing is shared.
+    BankFile plain(WriteFsb(ConstantBank({1})));
+    ASSERT_EQ(plain.Open(), FMOD_OK);
+    EXPECT_EQ(Fsb5SharedBankCount(), before);
+}
