@@ -4,6 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDownloadStream.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/serialize/testing/BinaryBytes.h"
 #include "tools/audio/AudioWriters.h"
 #include "tools/audio/FsbWriter.h"
 
@@ -234,4 +235,34 @@ TEST_F(AudioClipTest, AScriptReaderIsAskedInPiecesOfTheSharedArray)
     EXPECT_EQ(clip.GetSampleCount(), 10000u);
     fmodstandin::SoundImpl& sound = fmodstandin::AsImpl(clip.GetSound()->m_Sound);
     EXPECT_FLOAT_EQ(sound.Sample(5000, 0), 5000.0f / 65536.0f);
+}
+
+TEST_F(AudioClipTest, TheStoredFormIsTheNameThenTheDescriptionWithTheResourceLast)
+{
+    AudioClip& clip = MakeClip(2, 1.5f, SampleClip::kStreaming, 1);
+    clip.SetName("Tone");
+    clip.m_Frequency = 48000;
+    clip.m_BitsPerSample = 16;
+    clip.m_SubsoundIndex = 3;
+    clip.m_PreloadAudioData = false;
+    clip.m_Resource.m_Source = "resources.resource";
+    clip.m_Resource.m_Offset = 96;
+    clip.m_Resource.m_Size = 1000;
+    dynamic_array<uint8_t> bytes = WriteBinaryBytes(clip);
+    // The name, five numbers, two flags padded, the subsound index, three flags padded, the
+    // resource's path (padded), offset and size, the compression format.
+    EXPECT_EQ(bytes.size(), 8u + 20u + 4u + 4u + 4u + 24u + 16u + 4u);
+    int32_t loadType = 0;
+    memcpy(&loadType, bytes.data() + 8, 4);
+    EXPECT_EQ(loadType, SampleClip::kStreaming);
+    AudioClip& copy = *NewObject<AudioClip>();
+    ASSERT_TRUE(ReadBinaryBytes(copy, bytes));
+    EXPECT_STREQ(copy.GetName(), "Tone");
+    EXPECT_EQ(copy.m_Channels, 2);
+    EXPECT_EQ(copy.m_Frequency, 48000);
+    EXPECT_FLOAT_EQ(copy.m_Length, 1.5f);
+    EXPECT_EQ(copy.m_SubsoundIndex, 3);
+    EXPECT_FALSE(copy.m_PreloadAudioData);
+    EXPECT_TRUE(copy.m_Resource == clip.m_Resource);
+    EXPECT_EQ(copy.m_CompressionFormat, 1);
 }
