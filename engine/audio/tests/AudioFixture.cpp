@@ -106,6 +106,9 @@ void AudioTest::SetUp()
     AudioManager::RegisterClass("Audio");
     SampleClip::RegisterClass("Audio");
     AudioClip::RegisterClass("Audio");
+    AudioBehaviour::RegisterClass("Audio");
+    AudioSource::RegisterClass("Audio");
+    AudioListener::RegisterClass("Audio");
     InitializeTypeRegistry();
     ClearComponentRequirementTables();
     GetMessageHandler().Reset();
