@@ -24,6 +24,9 @@ struct HostSettings
     uint32_t fixedStepFPS = 60;
     // When set, asked at every update instead (the host clock's current step rate).
     uint32_t (*stepFPS)() = nullptr;
+    // When set, the host clock's stepped time: each update mixes the frames that time advanced
+    // since the kit started, so updates outside the frame loop (start-up, shut-down) mix nothing.
+    uint64_t (*stepNanoseconds)() = nullptr;
     // The auto-detected output: a WAV file when a path is given, else the capture buffer.
     std::string wavPath;
     // The capture output's drivers (tests set 0 to see the engine fall back to no-sound).
@@ -502,6 +505,9 @@ private:
     std::vector<std::unique_ptr<OutputRecorder>> m_Recorders;
     std::unique_ptr<Output> m_Output;
     uint64_t m_StepCarry = 0;
+    bool m_HasStepBase = false;
+    uint64_t m_StepBaseNanoseconds = 0;
+    uint64_t m_StepFramesMixed = 0;
     uint64_t m_LastRealNanoseconds = 0;
     uint64_t m_ChannelOrder = 0;
     bool m_DeviceListChanged = false;
