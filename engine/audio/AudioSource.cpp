@@ -154,6 +154,8 @@ void AudioSource::ResetToDefaults()
     SetSingleKey(panLevelCustomCurve, 0.0f);
     SetSingleKey(spreadCustomCurve, 0.0f);
     SetSingleKey(reverbZoneMixCustomCurve, 1.0f);
+    m_Cache = AudioSourceParameterCache();
+    m_HasCachedPosition = false;
 }
 
 void AudioSource::CheckConsistency()
@@ -190,6 +192,15 @@ void AudioSource::CheckConsistency()
 void AudioSource::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    // The first velocity of a loaded or moved source is not a jump from the origin.
+    if (GameObject* object = GetGameObjectPtr(); object != nullptr && object->GetTransform() != nullptr)
+    {
+        Vector3f position = object->GetTransform()->GetPosition();
+        m_Cache.position[0] = position.x;
+        m_Cache.position[1] = position.y;
+        m_Cache.position[2] = position.z;
+        m_HasCachedPosition = true;
+    }
     if (m_Channel.IsValid())
         ApplySettings();
 }
@@ -402,27 +413,153 @@ void AudioSource::Update()
         Play(0.0);
         return;
     }
-    SoundChannelInstance* channel = m_Channel.operator->();
-    if (channel == nullptr)
+    if (!m_Channel.IsValid())
     {
         // The clip ended: the source leaves the updated sources.
         m_HasScheduledStart = false;
+        m_ScheduledNode.Unlink();
         if (!m_PlayOnAwakePending)
             ReleaseIfIdle();
         return;
     }
-    channel->m_SourceVolume = m_Volume;
-    channel->UpdateVolume();
-    channel->setMute(Mute);
-    channel->setPan(Pan2D);
-    channel->set3DPanLevel(GetSpatialBlend());
-    if (GameObject* object = GetGameObjectPtr(); object != nullptr && object->GetTransform() != nullptr)
+    TimeManager* time = FindTimeManager();
+    UpdateParameterCache(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    ApplyChannelParameters(m_Channel);
+}
+
+int32_t ReverbLevelOfMix(float mix)
+{
+    if (mix > 1.0f)
+        return int32_t((mix - 1.0f) * 10000.0f);
+    if (mix > 0.0f)
+        return int32_t(std::log10(mix) * 2000.0f);
+    return -10000;
+}
+
+float AudioSource::ComputeRolloffAttenuation(float distance) const
+{
+    float result = 1.0f;
+    switch (rolloffMode)
     {
-        Vector3f position = object->GetTransform()->GetPosition();
-        FMOD_VECTOR where = {position.x, position.y, position.z};
-        FMOD_VECTOR still = {0.0f, 0.0f, 0.0f};
-        channel->set3DAttributes(&where, &still);
+    case kRolloffLogarithmic:
+    {
+        AudioManager* manager = Manager();
+        float scale = manager != nullptr ? manager->m_RolloffScale : 1.0f;
+        float scaled = scale != 1.0f && MinDistance < distance ? MinDistance + scale * (distance - MinDistance) : distance;
+        result = MinDistance / std::max(scaled, 0.000001f);
+        break;
     }
+    case kRolloffLinear: result = MaxDistance - MinDistance <= 0.0f ? 1.0f : (MaxDistance - distance) / (MaxDistance - MinDistance); break;
+    case kRolloffCustom: result = MaxDistance > 0.0f ? rolloffCustomCurve.Evaluate(distance / MaxDistance) : 1.0f; break;
+    default: break;
+    }
+    return std::isfinite(result) ? std::clamp(result, 0.0f, 1.0f) : 1.0f;
+}
+
+namespace
+{
+// A distance curve: evaluated at the normalised distance unless it has one key or no maximum.
+float ReadCurve(const AnimationCurveTpl<float>& curve, float distance, float maxDistance)
+{
+    if (curve.GetKeyCount() == 0)
+        return 0.0f;
+    if (maxDistance > 0.0f && curve.GetKeyCount() != 1)
+        return curve.Evaluate(distance / maxDistance);
+    return curve.GetKey(0).value;
+}
+} // namespace
+
+void AudioSource::UpdateParameterCache(float deltaTime)
+{
+    AudioManager* manager = Manager();
+    AudioSourceParameterCache& cache = m_Cache;
+    Vector3f position(cache.position[0], cache.position[1], cache.position[2]);
+    if (GameObject* object = GetGameObjectPtr(); object != nullptr && object->GetTransform() != nullptr)
+        position = object->GetTransform()->GetPosition();
+    float inverse = deltaTime > 0.0f && m_HasCachedPosition ? 1.0f / deltaTime : 0.0f;
+    // Rigid-body velocities come with the 3D physics glue; until then the Transform's motion.
+    cache.velocity[0] = (position.x - cache.position[0]) * inverse;
+    cache.velocity[1] = (position.y - cache.position[1]) * inverse;
+    cache.velocity[2] = (position.z - cache.position[2]) * inverse;
+    cache.position[0] = position.x;
+    cache.position[1] = position.y;
+    cache.position[2] = position.z;
+    m_HasCachedPosition = true;
+    AudioListener* listener = manager != nullptr ? manager->GetAudioListener() : nullptr;
+    if (listener != nullptr)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            cache.relativePosition[i] = cache.position[i] - listener->GetPosition()[i];
+            cache.relativeVelocity[i] = cache.velocity[i] - listener->GetVelocity()[i];
+        }
+        cache.distance = std::sqrt(cache.relativePosition[0] * cache.relativePosition[0] + cache.relativePosition[1] * cache.relativePosition[1] +
+                                   cache.relativePosition[2] * cache.relativePosition[2]);
+    }
+    else
+    {
+        cache.relativeVelocity[0] = cache.relativeVelocity[1] = cache.relativeVelocity[2] = 0.0f;
+        cache.relativePosition[0] = cache.relativePosition[1] = 0.0f;
+        cache.relativePosition[2] = 1.0f;
+        cache.distance = 0.0f;
+    }
+    cache.spatialBlendLevel = std::clamp(ReadCurve(panLevelCustomCurve, cache.distance, MaxDistance), 0.0f, 1.0f);
+    float spread = ReadCurve(spreadCustomCurve, cache.distance, MaxDistance);
+    cache.spread = spread < 0.0f ? 0.0f : std::min(spread, 1.0f) * 360.0f;
+    cache.stereoPan = std::clamp(Pan2D, -1.0f, 1.0f);
+    cache.minDistance = MinDistance;
+    cache.maxDistance = MaxDistance;
+    cache.reverbZoneMix = BypassReverbZones ? 0.0f : std::clamp(ReadCurve(reverbZoneMixCustomCurve, cache.distance, MaxDistance), 0.0f, 1.1f);
+    cache.reverbLevel = ReverbLevelOfMix(cache.reverbZoneMix);
+    cache.dopplerPitch = 1.0f;
+    if (DopplerLevel > 0.0f && cache.spatialBlendLevel > 0.0f)
+    {
+        float factor = manager != nullptr ? manager->m_DopplerFactor : 1.0f;
+        float r = cache.distance;
+        float v = r > 0.0f ? (cache.relativeVelocity[0] * cache.relativePosition[0] + cache.relativeVelocity[1] * cache.relativePosition[1] +
+                              cache.relativeVelocity[2] * cache.relativePosition[2]) /
+                                 r
+                           : 0.0f;
+        float k = std::max((340.0f - factor * cache.dopplerLevel * v) / 340.0f, 0.000001f);
+        cache.dopplerPitch = 1.0f - cache.spatialBlendLevel + cache.spatialBlendLevel * k;
+    }
+    cache.dopplerLevel = DopplerLevel;
+    cache.attenuation = ComputeRolloffAttenuation(cache.distance);
+    cache.volume = m_Volume;
+    cache.mute = Mute;
+    cache.priority = Priority;
+}
+
+bool AudioSource::ApplyChannelParameters(SoundChannel& handle)
+{
+    SoundChannelInstance* channel = handle.operator->();
+    if (channel == nullptr)
+        return true;
+    const AudioSourceParameterCache& cache = m_Cache;
+    channel->m_AttenuationVolume = cache.attenuation * cache.spatialBlendLevel + (1.0f - cache.spatialBlendLevel);
+    channel->UpdateVolume();
+    FMOD_VECTOR position = {cache.position[0], cache.position[1], cache.position[2]};
+    FMOD_VECTOR velocity = {cache.velocity[0], cache.velocity[1], cache.velocity[2]};
+    channel->set3DAttributes(&position, &velocity);
+    CheckFMODResult(channel->set3DPanLevel(cache.spatialBlendLevel), kSourceFile, __LINE__, "channel.set3DPanLevel(cache.spatialBlendLevel)");
+    CheckFMODResult(channel->set3DSpread(cache.spread), kSourceFile, __LINE__, "channel.set3DSpread(cache.spread)");
+    CheckFMODResult(channel->setPan(cache.stereoPan), kSourceFile, __LINE__, "channel.setPan(cache.stereoPan)");
+    CheckFMODResult(channel->set3DMinMaxDistance(cache.minDistance, cache.maxDistance), kSourceFile, __LINE__,
+                    "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)");
+    FMOD_REVERB_CHANNELPROPERTIES properties{};
+    CheckFMODResult(channel->getReverbProperties(&properties), kSourceFile, __LINE__, "channel.getReverbProperties(&props)");
+    properties.Room = cache.reverbLevel;
+    CheckFMODResult(channel->setReverbProperties(&properties), kSourceFile, __LINE__, "channel.setReverbProperties(&props)");
+    channel->m_DopplerPitch = cache.dopplerPitch;
+    channel->UpdatePitch();
+    channel->m_SourceVolume = cache.volume;
+    channel->UpdateVolume();
+    channel->setMute(cache.mute);
+    CheckFMODResult(channel->setPriority(cache.priority), kSourceFile, __LINE__, "channel.setPriority(cache.priority)");
+    bool isVirtual = true;
+    if (channel->isVirtual(&isVirtual) != FMOD_OK)
+        return true;
+    return isVirtual;
 }
 
 void AudioSource::ReleaseIfIdle()
@@ -548,6 +685,9 @@ void AudioListener::UpdateAttributes(float deltaTime)
     m_LastPosition[0] = position.x;
     m_LastPosition[1] = position.y;
     m_LastPosition[2] = position.z;
+    m_Velocity[0] = velocity.x;
+    m_Velocity[1] = velocity.y;
+    m_Velocity[2] = velocity.z;
     m_HasLastPosition = true;
     // Unit axes whatever the scale: directions are rotated, not scaled.
     Vector3f up = transform->TransformDirection(Vector3f(0.0f, 1.0f, 0.0f));

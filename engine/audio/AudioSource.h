@@ -12,6 +12,31 @@
 
 class AudioClip;
 
+// The 3D parameters a source computed in its last update pass and sends to its channels.
+struct AudioSourceParameterCache
+{
+    float position[3];
+    float velocity[3];
+    float distance;
+    float relativeVelocity[3];
+    float relativePosition[3];
+    float spatialBlendLevel;
+    float spread;
+    float stereoPan;
+    float minDistance, maxDistance;
+    float reverbZoneMix;
+    int32_t reverbLevel;
+    float dopplerPitch;
+    float dopplerLevel;
+    float attenuation;
+    float volume;
+    bool mute;
+    int32_t priority;
+};
+
+// A reverb send as a level in millibels: above 1 linear to 1000 at 1.1, logarithmic below.
+int32_t ReverbLevelOfMix(float mix);
+
 class AudioBehaviour : public Behaviour
 {
     REDER_DECLARE_CLASS(AudioBehaviour, Behaviour)
@@ -52,7 +77,7 @@ public:
     void CleanupBeforeDestroy() override;
     void AddToManager() override;
     void RemoveFromManager() override;
-    // The frame pass: volume, pitch, pan and position reach the channel.
+    // The frame pass: the 3D parameters are computed and reach the channels.
     void Update() override;
     void FixedUpdate() override {}
     // After the kit was started again: the source rebuilds what it had.
@@ -83,6 +108,13 @@ public:
     float GetSpatialBlend() const;
     const AnimationCurveTpl<float>& GetCustomRolloff() const { return rolloffCustomCurve; }
     const AnimationCurveTpl<float>& GetPanLevelCurve() const { return panLevelCustomCurve; }
+    // Attenuation in [0, 1] at a distance by the roll-off mode.
+    float ComputeRolloffAttenuation(float distance) const;
+    // deltaTime: the frame's step, for the velocity the source's motion gives.
+    void UpdateParameterCache(float deltaTime);
+    // Returns whether the channel is virtual.
+    bool ApplyChannelParameters(SoundChannel& channel);
+    const AudioSourceParameterCache& GetParameterCache() const { return m_Cache; }
     FMOD::ChannelGroup* GetDryGroup() const { return m_dryGroup; }
     FMOD::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
 
@@ -134,6 +166,8 @@ private:
 
     FMOD::ChannelGroup* m_dryGroup = nullptr;
     FMOD::ChannelGroup* m_wetGroup = nullptr;
+    AudioSourceParameterCache m_Cache{};
+    bool m_HasCachedPosition = false;
 };
 
 class AudioListener : public AudioBehaviour
@@ -150,13 +184,16 @@ public:
     void FixedUpdate() override {}
     virtual void ApplyFilters() {}
     virtual void ReleaseFilters() {}
+    // deltaTime: the frame's step, for the velocity the listener's motion gives.
+    void UpdateAttributes(float deltaTime);
+    const float* GetPosition() const { return m_LastPosition; }
+    const float* GetVelocity() const { return m_Velocity; }
 
     AudioListNode<AudioListener> m_ListenerNode{this};
     float m_Matrix[16];
 
 private:
-    void UpdateAttributes(float deltaTime);
-
     float m_LastPosition[3] = {0.0f, 0.0f, 0.0f};
+    float m_Velocity[3] = {0.0f, 0.0f, 0.0f};
     bool m_HasLastPosition = false;
 };

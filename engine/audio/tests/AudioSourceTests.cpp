@@ -189,3 +189,76 @@ TEST_F(AudioSourceTest, PlayOnAwakeWaitsForAListener)
     EXPECT_TRUE(source.m_Channel.IsValid());
     EXPECT_FALSE(source.m_PlayOnAwakePending);
 }
+
+TEST_F(AudioSourceTest, RolloffModesAttenuateByDistance)
+{
+    StartAudio();
+    AudioSource& source = *NewObject<AudioSource>();
+    source.ResetToDefaults();
+    struct Case
+    {
+        int32_t mode;
+        float minDistance, maxDistance, rolloffScale, distance, expected;
+    };
+    const Case cases[] = {
+        {AudioSource::kRolloffLogarithmic, 1, 500, 1, 0.5f, 1.0f},
+        {AudioSource::kRolloffLogarithmic, 1, 500, 1, 2.0f, 0.5f},
+        {AudioSource::kRolloffLogarithmic, 1, 500, 2, 2.0f, 1.0f / 3.0f},
+        {AudioSource::kRolloffLinear, 1, 11, 1, 6.0f, 0.5f},
+        {AudioSource::kRolloffLinear, 1, 11, 1, 12.0f, 0.0f},
+        {AudioSource::kRolloffLinear, 1, 11, 1, 0.5f, 1.0f},
+        {AudioSource::kRolloffCustom, 1, 0, 1, 7.0f, 1.0f},
+        {AudioSource::kRolloffCustom, 1, 10, 1, 5.0f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        source.rolloffMode = c.mode;
+        source.MinDistance = c.minDistance;
+        source.MaxDistance = c.maxDistance;
+        manager->m_RolloffScale = c.rolloffScale;
+        EXPECT_FLOAT_EQ(source.ComputeRolloffAttenuation(c.distance), c.expected) << "mode " << c.mode << " at " << c.distance;
+    }
+    EXPECT_EQ(ReverbLevelOfMix(1.1f), 1000);
+    EXPECT_EQ(ReverbLevelOfMix(0.5f), -602);
+    EXPECT_EQ(ReverbLevelOfMix(0.0f), -10000);
+}
+
+TEST_F(AudioSourceTest, DopplerFollowsTheTrackedVelocityOfA3DSource)
+{
+    StartAudio();
+    GameObject* camera = CreateGameObject("Camera", {"Transform"});
+    auto* listener = static_cast<AudioListener*>(AddComponentUnchecked(*camera, TypeOf<AudioListener>()));
+    listener->SetEnabled(true);
+    AudioSource& source = MakeSource();
+    Transform& transform = *source.GetGameObject().GetTransform();
+    const float step = 1.0f / 60.0f;
+    // 2D: exactly 1 whatever moves.
+    source.UpdateParameterCache(step);
+    transform.SetLocalPosition(Vector3f(34.0f * step, 0.0f, 0.0f));
+    source.UpdateParameterCache(step);
+    EXPECT_EQ(source.GetParameterCache().dopplerPitch, 1.0f);
+    // 3D, moving away at 34 units a second.
+    source.SetSpatialBlend(1.0f);
+    transform.SetLocalPosition(Vector3f(2.0f * 34.0f * step, 0.0f, 0.0f));
+    source.UpdateParameterCache(step);
+    EXPECT_NEAR(source.GetParameterCache().dopplerPitch, 0.9f, 0.0001f);
+    EXPECT_EQ(source.GetParameterCache().reverbLevel, 0) << "a send of 1";
+}
+
+TEST_F(AudioSourceTest, TheListenerTracksVelocityAndKeepsUnitAxes)
+{
+    StartAudio();
+    GameObject* camera = CreateGameObject("Camera", {"Transform"});
+    auto* listener = static_cast<AudioListener*>(AddComponentUnchecked(*camera, TypeOf<AudioListener>()));
+    listener->SetEnabled(true);
+    Transform& transform = *camera->GetTransform();
+    transform.SetLocalScale(Vector3f(0.0f, 0.0f, 0.0f));
+    listener->UpdateAttributes(1.0f / 60.0f);
+    transform.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    listener->UpdateAttributes(1.0f / 60.0f);
+    EXPECT_NEAR(listener->GetVelocity()[0], 60.0f, 0.001f);
+    EXPECT_NEAR(Kit().listenerPos.x, 1.0f, 0.0001f);
+    EXPECT_NEAR(Kit().listenerVel.x, 60.0f, 0.001f);
+    EXPECT_NEAR(Kit().listenerForward.z, 1.0f, 0.0001f);
+    EXPECT_NEAR(Kit().listenerUp.y, 1.0f, 0.0001f);
+}
