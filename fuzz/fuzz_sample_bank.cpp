@@ -7,36 +7,11 @@
 #include "platform/linux/fmod/Fsb5Codec.h"
 #include "platform/linux/fmod/FMODStandIn.h"
 #include "tools/audio/AudioWriters.h"
+#include "tools/audio/CodecMemoryFile.h"
 #include "tools/audio/FsbWriter.h"
 
 namespace
 {
-struct MemoryBank
-{
-    FMOD_CODEC_STATE state{};   // first: the callbacks receive its address
-    const uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    uint32_t position = 0;
-};
-
-FMOD_RESULT Read(FMOD_CODEC_STATE* state, void* buffer, unsigned int size, unsigned int* got)
-{
-    MemoryBank& bank = *reinterpret_cast<MemoryBank*>(state);
-    *got = std::min(size, bank.size - std::min(bank.position, bank.size));
-    memcpy(buffer, bank.bytes + bank.position, *got);
-    bank.position += *got;
-    return *got < size ? FMOD_ERR_FILE_EOF : FMOD_OK;
-}
-
-FMOD_RESULT Seek(FMOD_CODEC_STATE* state, unsigned int position)
-{
-    MemoryBank& bank = *reinterpret_cast<MemoryBank*>(state);
-    if (position > bank.size)
-        return FMOD_ERR_FILE_COULDNOTSEEK;
-    bank.position = position;
-    return FMOD_OK;
-}
-
 void Seed(const char* name, uint8_t selector, const FsbBank& bank)
 {
     std::vector<uint8_t> input(1, selector);
@@ -90,12 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2 || size > 1 << 20)
         return 0;
     uint8_t selector = data[0];
-    MemoryBank bank;
-    bank.bytes = data + 1;
-    bank.size = uint32_t(size - 1);
-    bank.state.filesize = bank.size;
-    bank.state.fileread = &Read;
-    bank.state.fileseek = &Seek;
+    CodecMemoryFile file(data + 1, size - 1);
+    FMOD_CODEC_STATE& state = file.State();
     FMOD_MODE mode = FMOD_SOFTWARE | ((selector & 0x80) != 0 ? FMOD_CREATESTREAM : FMOD_CREATESAMPLE);
     if ((selector & 0x40) != 0)
         mode |= FMOD_CREATECOMPRESSEDSAMPLE;
@@ -110,25 +81,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         info.inclusionlistnum = 1;
     }
     const FMOD_CODEC_DESCRIPTION& codec = fmodstandin::GetFsb5Codec();
-    if (codec.open(&bank.state, mode, &info) != FMOD_OK)
+    if (codec.open(&state, mode, &info) != FMOD_OK)
         return 0;
     std::vector<uint8_t> buffer(8192);
-    for (int i = 0; i < bank.state.numsubsounds; ++i)
+    for (int i = 0; i < state.numsubsounds; ++i)
     {
-        codec.soundcreated(&bank.state, i, nullptr);
-        uint32_t length = bank.state.waveformat[i].lengthpcm;
+        codec.soundcreated(&state, i, nullptr);
+        uint32_t length = state.waveformat[i].lengthpcm;
         for (uint32_t position : {0u, length / 2})
         {
-            if (codec.setposition(&bank.state, i, position, FMOD_TIMEUNIT_PCM) != FMOD_OK)
+            if (codec.setposition(&state, i, position, FMOD_TIMEUNIT_PCM) != FMOD_OK)
                 continue;
             for (int reads = 0; reads < 4; ++reads)
             {
                 unsigned int got = 0;
-                if (codec.read(&bank.state, buffer.data(), unsigned(buffer.size()), &got) != FMOD_OK)
+                if (codec.read(&state, buffer.data(), unsigned(buffer.size()), &got) != FMOD_OK)
                     break;
             }
         }
     }
-    codec.close(&bank.state);
+    codec.close(&state);
     return 0;
 }

@@ -8,37 +8,11 @@
 #include <vector>
 #include "platform/linux/fmod/Fsb5Codec.h"
 #include "tools/audio/AudioWriters.h"
+#include "tools/audio/CodecMemoryFile.h"
 #include "tools/audio/FsbWriter.h"
 
 namespace
 {
-struct MemoryBank
-{
-    FMOD_CODEC_STATE state{};   // first: the callbacks receive its address
-    const std::vector<uint8_t>* bytes = nullptr;
-    uint32_t position = 0;
-
-    explicit MemoryBank(const std::vector<uint8_t>& data) : bytes(&data)
-    {
-        state.filesize = uint32_t(data.size());
-        state.fileread = &Read;
-        state.fileseek = &Seek;
-    }
-    static FMOD_RESULT Read(FMOD_CODEC_STATE* state, void* buffer, unsigned int size, unsigned int* got)
-    {
-        MemoryBank& bank = *reinterpret_cast<MemoryBank*>(state);
-        *got = std::min<unsigned int>(size, unsigned(bank.bytes->size()) - bank.position);
-        memcpy(buffer, bank.bytes->data() + bank.position, *got);
-        bank.position += *got;
-        return *got < size ? FMOD_ERR_FILE_EOF : FMOD_OK;
-    }
-    static FMOD_RESULT Seek(FMOD_CODEC_STATE* state, unsigned int position)
-    {
-        reinterpret_cast<MemoryBank*>(state)->position = position;
-        return FMOD_OK;
-    }
-};
-
 const std::vector<uint8_t>& ToneBank(uint32_t codec)
 {
     static std::vector<uint8_t> s_Banks[16];
@@ -58,23 +32,23 @@ const std::vector<uint8_t>& ToneBank(uint32_t codec)
 void DecodeWholeTone(benchmark::State& state, uint32_t codec)
 {
     const std::vector<uint8_t>& bytes = ToneBank(codec);
-    MemoryBank bank(bytes);
+    CodecMemoryFile bank(bytes.data(), bytes.size());
     const FMOD_CODEC_DESCRIPTION& reader = fmodstandin::GetFsb5Codec();
-    reader.open(&bank.state, FMOD_SOFTWARE | FMOD_CREATESTREAM, nullptr);
+    reader.open(&bank.State(), FMOD_SOFTWARE | FMOD_CREATESTREAM, nullptr);
     std::vector<uint8_t> buffer(16384);
     uint64_t frames = 0;
     for (auto _ : state)
     {
-        reader.setposition(&bank.state, 0, 0, FMOD_TIMEUNIT_PCM);
+        reader.setposition(&bank.State(), 0, 0, FMOD_TIMEUNIT_PCM);
         unsigned int got = 0;
         do
         {
             got = 0;
-            reader.read(&bank.state, buffer.data(), unsigned(buffer.size()), &got);
+            reader.read(&bank.State(), buffer.data(), unsigned(buffer.size()), &got);
             frames += got / 4;
         } while (got == buffer.size());
     }
-    reader.close(&bank.state);
+    reader.close(&bank.State());
     state.counters["audio_s_per_cpu_s"] = benchmark::Counter(double(frames) / 44100.0, benchmark::Counter::kIsRate);
 }
 
@@ -118,9 +92,9 @@ void BM_OpenNamedBankFirst(benchmark::State& state)
     const FMOD_CODEC_DESCRIPTION& reader = fmodstandin::GetFsb5Codec();
     for (auto _ : state)
     {
-        MemoryBank bank(NamedBank());
-        reader.open(&bank.state, FMOD_SOFTWARE | FMOD_CREATESAMPLE, nullptr);
-        reader.close(&bank.state);
+        CodecMemoryFile bank(NamedBank().data(), NamedBank().size());
+        reader.open(&bank.State(), FMOD_SOFTWARE | FMOD_CREATESAMPLE, nullptr);
+        reader.close(&bank.State());
     }
 }
 BENCHMARK(BM_OpenNamedBankFirst)->Unit(benchmark::kMicrosecond);
@@ -128,15 +102,15 @@ BENCHMARK(BM_OpenNamedBankFirst)->Unit(benchmark::kMicrosecond);
 void BM_OpenNamedBankShared(benchmark::State& state)
 {
     const FMOD_CODEC_DESCRIPTION& reader = fmodstandin::GetFsb5Codec();
-    MemoryBank first(NamedBank());
-    reader.open(&first.state, FMOD_SOFTWARE | FMOD_CREATESAMPLE, nullptr);
+    CodecMemoryFile first(NamedBank().data(), NamedBank().size());
+    reader.open(&first.State(), FMOD_SOFTWARE | FMOD_CREATESAMPLE, nullptr);
     for (auto _ : state)
     {
-        MemoryBank bank(NamedBank());
-        reader.open(&bank.state, FMOD_SOFTWARE | FMOD_CREATESAMPLE, nullptr);
-        reader.close(&bank.state);
+        CodecMemoryFile bank(NamedBank().data(), NamedBank().size());
+        reader.open(&bank.State(), FMOD_SOFTWARE | FMOD_CREATESAMPLE, nullptr);
+        reader.close(&bank.State());
     }
-    reader.close(&first.state);
+    reader.close(&first.State());
 }
 BENCHMARK(BM_OpenNamedBankShared)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include "engine/core/hash/Crc32.h"
 #include "platform/linux/fmod/FMODStandIn.h"
 #include "platform/linux/fmod/Fsb5Codec.h"
 #include "platform/linux/fmod/FsbVorbis.h"
 #include "tools/audio/AudioWriters.h"
+#include "tools/audio/CodecMemoryFile.h"
 #include "tools/audio/FsbWriter.h"
 
 using namespace fmodstandin;
@@ -17,12 +19,7 @@ namespace
 class BankFile
 {
 public:
-    explicit BankFile(std::vector<uint8_t> bytes) : m_Bytes(std::move(bytes))
-    {
-        m_State.filesize = uint32_t(m_Bytes.size());
-        m_State.fileread = &Read;
-        m_State.fileseek = &Seek;
-    }
+    explicit BankFile(std::vector<uint8_t> bytes) : m_Bytes(std::move(bytes)), m_File(std::make_unique<CodecMemoryFile>(m_Bytes.data(), m_Bytes.size())) {}
     ~BankFile() { Close(); }
     BankFile(const BankFile&) = delete;
     BankFile& operator=(const BankFile&) = delete;
@@ -30,7 +27,7 @@ public:
     FMOD_RESULT Open(FMOD_MODE mode = FMOD_SOFTWARE | FMOD_CREATESAMPLE, FMOD_CREATESOUNDEXINFO* exinfo = nullptr)
     {
         Close();
-        FMOD_RESULT result = GetFsb5Codec().open(&m_State, mode, exinfo);
+        FMOD_RESULT result = GetFsb5Codec().open(&State(), mode, exinfo);
         m_Open = result == FMOD_OK;
         return result;
     }
@@ -39,17 +36,17 @@ public:
         if (!m_Open)
             return FMOD_OK;
         m_Open = false;
-        return GetFsb5Codec().close(&m_State);
+        return GetFsb5Codec().close(&State());
     }
     FMOD_RESULT SetPosition(int subsound, uint32_t position, FMOD_TIMEUNIT unit = FMOD_TIMEUNIT_PCM)
     {
-        return GetFsb5Codec().setposition(&m_State, subsound, position, unit);
+        return GetFsb5Codec().setposition(&State(), subsound, position, unit);
     }
     FMOD_RESULT Read(std::vector<uint8_t>& out, uint32_t bytes)
     {
         out.assign(bytes, 0xEE);
         unsigned int got = 0;
-        FMOD_RESULT result = GetFsb5Codec().read(&m_State, out.data(), bytes, &got);
+        FMOD_RESULT result = GetFsb5Codec().read(&State(), out.data(), bytes, &got);
         out.resize(got);
         return result;
     }
@@ -61,33 +58,13 @@ public:
         memcpy(samples.data(), raw.data(), samples.size() * 2);
         return samples;
     }
-    FMOD_CODEC_STATE& State() { return m_State; }
-    const FMOD_CODEC_WAVEFORMAT& Format(int i) const { return m_State.waveformat[i]; }
+    FMOD_CODEC_STATE& State() { return m_File->State(); }
+    const FMOD_CODEC_WAVEFORMAT& Format(int i) { return State().waveformat[i]; }
     std::vector<uint8_t>& Bytes() { return m_Bytes; }
 
 private:
-    static BankFile& Of(FMOD_CODEC_STATE* state) { return *reinterpret_cast<BankFile*>(reinterpret_cast<uint8_t*>(state) - offsetof(BankFile, m_State)); }
-    static FMOD_RESULT Read(FMOD_CODEC_STATE* state, void* buffer, unsigned int size, unsigned int* got)
-    {
-        BankFile& file = Of(state);
-        uint32_t available = uint32_t(file.m_Bytes.size()) - std::min<uint32_t>(file.m_Position, uint32_t(file.m_Bytes.size()));
-        *got = std::min(size, available);
-        memcpy(buffer, file.m_Bytes.data() + file.m_Position, *got);
-        file.m_Position += *got;
-        return *got < size ? FMOD_ERR_FILE_EOF : FMOD_OK;
-    }
-    static FMOD_RESULT Seek(FMOD_CODEC_STATE* state, unsigned int position)
-    {
-        BankFile& file = Of(state);
-        if (position > file.m_Bytes.size())
-            return FMOD_ERR_FILE_COULDNOTSEEK;
-        file.m_Position = position;
-        return FMOD_OK;
-    }
-
-    FMOD_CODEC_STATE m_State{};
     std::vector<uint8_t> m_Bytes;
-    uint32_t m_Position = 0;
+    std::unique_ptr<CodecMemoryFile> m_File;
     bool m_Open = false;
 };
 
