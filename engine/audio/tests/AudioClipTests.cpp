@@ -3,6 +3,7 @@
 #include <cmath>
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDownloadStream.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/serialize/testing/BinaryBytes.h"
 #include "tools/audio/AudioWriters.h"
@@ -192,6 +193,25 @@ TEST_F(AudioClipTest, ADownloadedWavLoadsOnceTheDownloadIsComplete)
     DestroyObject(&clip);
     EXPECT_EQ(download.references, 0);
     EXPECT_EQ(FindAudioDownloadStream("0x0"), nullptr);
+}
+
+TEST_F(AudioClipTest, TheModuleMakesClipsOfDownloadsAndDropsTheOnesItCannot)
+{
+    StartAudio();
+    InitializeAudioModule();
+    IAudio* audio = GetAudioModuleInterface();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_TRUE(audio->IsAudioTypeSupported("http://host/a.WAV"));
+    FakeDownload download;
+    download.done = true;
+    download.bytes = WriteWav(MakeTone(440.0, 0.5, 0.1, 22050, 1), 1, 22050, WavEncoding::Pcm16);
+    AudioClip* clip = audio->CreateAudioClipFromDownload(&download, "http://host/a.wav", false, false, 0);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetSampleCount(), 2205u);
+    DestroyObject(clip);
+    LogCapture capture;
+    EXPECT_EQ(audio->CreateAudioClipFromDownload(&download, "http://host/a.flac", false, false, 0), nullptr);
+    ShutdownAudioModule();
 }
 
 TEST_F(AudioClipTest, ADownloadWithoutItsSizeFailsAfterFiveSecondsWithOneWarning)
