@@ -1,6 +1,13 @@
 #include "engine/audio/tests/AudioFixture.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/animation/AnimationCurveTransfer.h"
+#include "engine/serialize/BinaryWriteTransfer.h"
+#include "engine/serialize/MemoryCacheReader.h"
+#include "engine/serialize/MemoryCacheWriter.h"
+#include "engine/serialize/TypeTree.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
+#include "engine/serialize/TypeTreeReadTransfer.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
@@ -10,6 +17,45 @@
 
 namespace
 {
+// An AudioSource as version 2 stored it: curves over distances, not over distance / MaxDistance.
+struct SourceVersion2
+{
+    float MaxDistance = 500.0f;
+    AnimationCurveTpl<float> panLevelCustomCurve;
+    static const char* GetTypeString() { return "AudioSource"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(MaxDistance, "MaxDistance");
+        TransferAnimationCurve(transfer, panLevelCustomCurve, "panLevelCustomCurve");
+    }
+};
+
+void ReadVersion2(AudioSource& source, SourceVersion2& record)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer transfer(0);
+        transfer.GetWriter().Init(&sink);
+        record.Transfer(transfer);
+        transfer.GetWriter().Finish();
+    }
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer transfer(tree, 0, &record, sizeof(record));
+        transfer.BeginTransfer("Base", SourceVersion2::GetTypeString(), &record, 0);
+        record.Transfer(transfer);
+        transfer.EndTransfer();
+    }
+    MemoryCacheReader stream(bytes);
+    TypeTreeReadTransfer transfer(0, kMemTempAlloc);
+    transfer.Setup(tree.Root(), &stream, 0, bytes.size());
+    source.ReadTypeTree(transfer);
+    transfer.GetReader().End();
+}
+
 int s_SourcePlays = 0;
 void CountSourcePlay(AudioSource*)
 {
@@ -261,4 +307,23 @@ TEST_F(AudioSourceTest, TheListenerTracksVelocityAndKeepsUnitAxes)
     EXPECT_NEAR(Kit().listenerVel.x, 60.0f, 0.001f);
     EXPECT_NEAR(Kit().listenerForward.z, 1.0f, 0.0001f);
     EXPECT_NEAR(Kit().listenerUp.y, 1.0f, 0.0001f);
+}
+
+TEST_F(AudioSourceTest, Version2CurvesAreRescaledByTheMaximumDistanceUnlessItIsNotPositive)
+{
+    for (float maxDistance : {500.0f, 0.0f})
+    {
+        SourceVersion2 stored;
+        stored.MaxDistance = maxDistance;
+        KeyframeTpl<float> key;
+        key.time = 250.0f;
+        key.value = 0.75f;
+        stored.panLevelCustomCurve.Assign(&key, &key + 1);
+        AudioSource& source = *NewObject<AudioSource>();
+        source.ResetToDefaults();
+        ReadVersion2(source, stored);
+        ASSERT_EQ(source.GetPanLevelCurve().GetKeyCount(), 1);
+        EXPECT_FLOAT_EQ(source.GetPanLevelCurve().GetKey(0).time, maxDistance > 0.0f ? 0.5f : 250.0f) << maxDistance;
+        EXPECT_TRUE(source.m_NeedsLegacyUpgrade);
+    }
 }
