@@ -366,7 +366,10 @@ TEST_F(BundleToolTest, AnAudioClipOfAToneIsStoredAsASampleBankBesideTheScene)
     const ToolRun made = Make("tone", "audio-clip Tone tone 440 0.5 2 48000 2 pcm16\n"
                                       "audio-clip Beep tone 1000 0.25 0.5 44100 1 vorbis\n"
                                       "scene Assets/Tone.reder\n"
-                                      "object Speaker\n");
+                                      "object Speaker\n"
+                                      "audio-listener on Speaker\n"
+                                      "object Beeper at 3 0 0\n"
+                                      "audio-source on Beeper clip Beep loop play-on-awake spatial 0.5\n");
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const auto files = DataFiles(Path("tone"));
     ASSERT_EQ(files.count("resources.resource"), 1u);
@@ -383,6 +386,9 @@ TEST_F(BundleToolTest, AnAudioClipOfAToneIsStoredAsASampleBankBesideTheScene)
     const ToolRun refused = Make("bad", "audio-clip Tone tone 440 2 2 48000 2 pcm16\n");
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_NE(refused.err.find("audio-clip: the tone needs"), std::string::npos) << refused.err;
+    const ToolRun badSource = Make("bad", "audio-clip Tone tone 440 0.5 2 48000 2 pcm16\nscene Assets/A.reder\nobject A\naudio-source on A clip Tone spatial 2\n");
+    EXPECT_NE(badSource.exitCode, 0);
+    EXPECT_NE(badSource.err.find("audio-source expects"), std::string::npos) << badSource.err;
 }
 
 namespace
