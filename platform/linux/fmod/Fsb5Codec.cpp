@@ -597,8 +597,17 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
         return FMOD_ERR_TOOMANYCHANNELS;
     bank.formats.resize(bank.Subsounds().size());
     for (size_t i = 0; i < bank.Subsounds().size(); ++i)
-        if ((result = DescribeSubsound(bank, i, bank.formats[i])) != FMOD_OK)
+    {
+        FMOD_CODEC_WAVEFORMAT& format = bank.formats[i];
+        if ((result = DescribeSubsound(bank, i, format)) != FMOD_OK)
             return result;
+        // A stream delivers every subsound widened to the bank's channels: the kit reads it so.
+        if ((mode & FMOD_CREATESTREAM) != 0 && format.channels < bank.maxChannels)
+        {
+            format.channels = bank.maxChannels;
+            format.blockalign = BlockAlign(format.format, format.channels);
+        }
+    }
     return FMOD_OK;
 }
 

@@ -236,6 +236,7 @@ TEST(Fsb5Samples, NarrowerSubsoundsAreWidenedToTheBanksChannels)
     {
         BankFile file(WriteFsb(ConstantBank({1, 2})));
         ASSERT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESTREAM), FMOD_OK);
+        EXPECT_EQ(file.Format(0).channels, 2) << "the kit reads the stream at the bank's width";
         ASSERT_EQ(file.SetPosition(0, 0), FMOD_OK);
         std::vector<int16_t> frames = file.ReadPcm16(16);
         EXPECT_EQ(frames, (std::vector<int16_t>{1, 1, 1, 1, 1, 1, 1, 1}));
