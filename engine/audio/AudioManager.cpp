@@ -275,26 +275,6 @@ AudioManager* GetAudioManagerPtr()
     return static_cast<AudioManager*>(FindGameManagerByIndex(kManagerAudioManager));
 }
 
-void AudioSource::UpdatePauseState()
-{
-    AudioManager* manager = GetAudioManagerPtr();
-    bool paused = m_Paused;
-    if (manager != nullptr)
-        paused = paused || manager->m_IsApplicationPaused || (manager->m_IsPaused && !m_IgnoreListenerPause);
-    if (SoundChannelInstance* channel = m_Channel.operator->())
-    {
-        channel->m_Paused = paused;
-        channel->UpdatePauseState();
-    }
-}
-
-AudioListener::AudioListener()
-{
-    memset(m_Matrix, 0, sizeof(m_Matrix));
-    for (int i = 0; i < 4; ++i)
-        m_Matrix[i * 5] = 1.0f;
-}
-
 AudioManager::AudioManager(MemLabelId label) : GlobalGameManager(label), m_EffectPlugins(kMemAudio)
 {
     ResetToDefaults();

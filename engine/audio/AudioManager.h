@@ -183,6 +183,8 @@ struct AudioManagedCallbacks
 {
     void (*configurationChanged)(bool deviceWasChanged) = nullptr;
     void (*managerUpdate)() = nullptr;
+    // "InvokeOnAudioSourcePlay": a source was asked to play.
+    void (*sourcePlay)(AudioSource* source) = nullptr;
 };
 AudioManagedCallbacks& GetAudioManagedCallbacks();
 // 1: a Rigidbody on the GameObject or an ancestor (velocities follow the fixed step); 2 otherwise.

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioModule.h"
 #include <cstring>
 #include <string_view>
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/sound/SoundManager.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
@@ -59,8 +60,16 @@ public:
     void NotifyMediaObjectsA() override {}
     void NotifyMediaObjectsB() override {}
     // Download clips and script filters come with the clip and filter work.
-    AudioClip* CreateAudioClipFromDownload(DownloadHandlerAudioHelper*, const char*, bool, bool, int32_t) override { return nullptr; }
-    bool IsAudioTypeSupported(const char*) override { return false; }
+    AudioClip* CreateAudioClipFromDownload(IWWWStream* stream, const char* url, bool streamed, bool compressed, int32_t audioType) override
+    {
+        AudioClip* clip = NewObject<AudioClip>();
+        clip->ResetToDefaults();
+        if (clip->InitStream(stream, url, nullptr, streamed, compressed, audioType))
+            return clip;
+        DestroyObject(clip);
+        return nullptr;
+    }
+    bool IsAudioTypeSupported(const char* url) override { return ::IsAudioTypeSupported(url); }
     FMOD::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
     AudioCustomFilter* CreateCustomFilter(MonoBehaviour*) override { return nullptr; }
     void DestroyCustomFilter(AudioCustomFilter*) override {}

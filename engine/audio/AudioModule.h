@@ -9,7 +9,7 @@
 class AudioClip;
 class AudioCustomFilter;
 class MonoBehaviour;
-class DownloadHandlerAudioHelper;
+class IWWWStream;
 
 class IAudio
 {
@@ -26,7 +26,8 @@ public:
     virtual void OnSceneLoaded() = 0;
     virtual void NotifyMediaObjectsA() = 0;
     virtual void NotifyMediaObjectsB() = 0;
-    virtual AudioClip* CreateAudioClipFromDownload(DownloadHandlerAudioHelper* handler, const char* url, bool streamed, bool compressed, int32_t audioType) = 0;
+    // The web side's DownloadHandlerAudioHelper is the stream; null when the clip cannot be made.
+    virtual AudioClip* CreateAudioClipFromDownload(IWWWStream* stream, const char* url, bool streamed, bool compressed, int32_t audioType) = 0;
     virtual bool IsAudioTypeSupported(const char* url) = 0;
     virtual FMOD::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* filter) = 0;
     virtual AudioCustomFilter* CreateCustomFilter(MonoBehaviour* behaviour) = 0;

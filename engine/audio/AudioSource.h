@@ -1,51 +1,199 @@
-// What the audio manager drives of an audio source and a listener. The components themselves
-// (their transfers, playback and spatial parameters) come with the audio-source work; they grow
-// from these classes, which hold the manager's list nodes and the hooks the manager calls.
+// The scene components of audio: AudioBehaviour, the base of the source and the listener;
+// AudioSource, which plays one clip at its GameObject through its own pair of channel groups; and
+// AudioListener, which places the ears of the mix. The audio manager keeps both in its lists and
+// runs their update passes.
 #pragma once
 #include <cstdint>
 #include "engine/audio/sound/AudioList.h"
 #include "engine/audio/sound/SoundChannel.h"
+#include "engine/core/curves/AnimationCurve.h"
+#include "engine/objects/Behaviour.h"
+#include "engine/objects/PPtr.h"
 
-class AudioSource
+class AudioClip;
+
+// The 3D parameters a source computed in its last update pass and sends to its channels.
+struct AudioSourceParameterCache
 {
-public:
-    AudioSource() = default;
-    virtual ~AudioSource() = default;
-    AudioSource(const AudioSource&) = delete;
-    AudioSource& operator=(const AudioSource&) = delete;
+    float position[3];
+    float velocity[3];
+    float distance;
+    float relativeVelocity[3];
+    float relativePosition[3];
+    float spatialBlendLevel;
+    float spread;
+    float stereoPan;
+    float minDistance, maxDistance;
+    float reverbZoneMix;
+    int32_t reverbLevel;
+    float dopplerPitch;
+    float dopplerLevel;
+    float attenuation;
+    float volume;
+    bool mute;
+    int32_t priority;
+};
 
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    // After the kit was started again: the source rebuilds what it had (awake with mode 0).
-    virtual void AwakeAfterKitReload() {}
+// A reverb send as a level in millibels: above 1 linear to 1000 at 1.1, logarithmic below.
+int32_t ReverbLevelOfMix(float mix);
+
+class AudioBehaviour : public Behaviour
+{
+    REDER_DECLARE_CLASS(AudioBehaviour, Behaviour)
+public:
+    explicit AudioBehaviour(MemLabelId label) : Behaviour(label) {}
+};
+
+// A reference to a mixer group; the class is not registered in this build, so it never resolves.
+struct AudioMixerGroupReference
+{
+    InstanceID m_InstanceID = 0;
+    static const char* GetTypeString() { return "PPtr<AudioMixerGroup>"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferInstanceID(transfer, m_InstanceID, kReferenceMetaFlags);
+    }
+};
+
+class AudioSource : public AudioBehaviour
+{
+    REDER_DECLARE_CLASS(AudioSource, AudioBehaviour)
+    REDER_DECLARE_TRANSFER()
+public:
+    enum RolloffMode : int32_t
+    {
+        kRolloffLogarithmic = 0,
+        kRolloffLinear = 1,
+        kRolloffCustom = 2,
+    };
+
+    explicit AudioSource(MemLabelId label);
+    ~AudioSource() override;
+
+    void ResetToDefaults() override;
+    void CheckConsistency() override;
+    void AwakeAfterLoad(AwakeMode mode) override;
+    void CleanupBeforeDestroy() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    // The frame pass: the 3D parameters are computed and reach the channels.
+    void Update() override;
+    void FixedUpdate() override {}
+    // After the kit was started again: the source rebuilds what it had.
+    virtual void AwakeAfterKitReload();
     // The kit is about to close: channels, DSPs and groups go.
-    virtual void ReleaseKitResources() {}
+    virtual void ReleaseKitResources();
+
+    // delay in seconds: 0 now, < 0 that long after the manager's next update, > 0 a time on the
+    // audio clock.
+    void Play(double delay = 0.0);
+    void Stop();
+    void Pause();
+    bool IsPlaying() const;
     // Paused while the player pauses, while the listener pauses (unless the source ignores it),
-    // or while the source itself is paused.
+    // or while the source itself is paused; a waiting start moves by the paused time.
     void UpdatePauseState();
 
+    void SetClip(AudioClip* clip);
+    AudioClip* GetClip() const;
+    void SetVolume(float volume);
+    float GetVolume() const { return m_Volume; }
+    void SetPitch(float pitch);
+    float GetPitch() const { return m_Pitch; }
+    void SetLoop(bool loop);
+    bool GetLoop() const { return Loop; }
+    void SetSpatialBlend(float blend);
+    // The spatial blend at the listener's normalised distance (the first key of a one-key curve).
+    float GetSpatialBlend() const;
+    const AnimationCurveTpl<float>& GetCustomRolloff() const { return rolloffCustomCurve; }
+    const AnimationCurveTpl<float>& GetPanLevelCurve() const { return panLevelCustomCurve; }
+    // Attenuation in [0, 1] at a distance by the roll-off mode.
+    float ComputeRolloffAttenuation(float distance) const;
+    // deltaTime: the frame's step, for the velocity the source's motion gives.
+    void UpdateParameterCache(float deltaTime);
+    // Returns whether the channel is virtual.
+    bool ApplyChannelParameters(SoundChannel& channel);
+    const AudioSourceParameterCache& GetParameterCache() const { return m_Cache; }
+    FMOD::ChannelGroup* GetDryGroup() const { return m_dryGroup; }
+    FMOD::ChannelGroup* GetWetGroup() const { return m_wetGroup; }
+
+    // Serialized settings.
+    AudioMixerGroupReference OutputAudioMixerGroup;
+    PPtr<AudioClip> m_audioClip;
+    bool m_PlayOnAwake = true;
+    float m_Volume = 1.0f;
+    float m_Pitch = 1.0f;
+    bool Loop = false;
+    bool Mute = false;
+    bool Spatialize = false;
+    bool SpatializePostEffects = false;
+    int32_t Priority = 128;
+    float DopplerLevel = 1.0f;
+    float MinDistance = 1.0f;
+    float MaxDistance = 500.0f;
+    float Pan2D = 0.0f;
+    int32_t rolloffMode = kRolloffLogarithmic;
+    bool BypassEffects = false;
+    bool BypassListenerEffects = false;
+    bool BypassReverbZones = false;
+    AnimationCurveTpl<float> rolloffCustomCurve;
+    AnimationCurveTpl<float> panLevelCustomCurve;
+    AnimationCurveTpl<float> spreadCustomCurve;
+    AnimationCurveTpl<float> reverbZoneMixCustomCurve;
+
+    // Run-time state the audio manager drives.
     AudioListNode<AudioSource> m_SourceNode{this};
     AudioListNode<AudioSource> m_ScheduledNode{this};
     double m_ScheduledDelay = 0.0;
     bool m_HasScheduledStart = false;
     bool m_Paused = false;
     bool m_IgnoreListenerPause = false;
+    bool m_PlayOnAwakePending = false;
+    bool m_NeedsLegacyUpgrade = false;
+    uint64_t m_PausedAtDSPClock = 0;
     SoundChannel m_Channel;   // the main channel
+
+private:
+    void EnsureChannelGroups();
+    void ApplyOutputRouting();
+    void ApplySettings();
+    void ReleaseIfIdle();
+    void ReleaseResources();
+    void ShiftScheduledDelays(uint64_t ticks);
+    template<class TransferFunction>
+    void UpgradeCurves(TransferFunction& transfer);
+
+    FMOD::ChannelGroup* m_dryGroup = nullptr;
+    FMOD::ChannelGroup* m_wetGroup = nullptr;
+    AudioSourceParameterCache m_Cache{};
+    bool m_HasCachedPosition = false;
 };
 
-class AudioListener
+class AudioListener : public AudioBehaviour
 {
+    REDER_DECLARE_CLASS(AudioListener, AudioBehaviour)
+    REDER_DECLARE_TRANSFER()
 public:
-    AudioListener();
-    virtual ~AudioListener() = default;
-    AudioListener(const AudioListener&) = delete;
-    AudioListener& operator=(const AudioListener&) = delete;
+    explicit AudioListener(MemLabelId label);
 
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    // Position, velocity (from the last pass's position) and orientation of the Transform.
+    void Update() override;
+    void FixedUpdate() override {}
     virtual void ApplyFilters() {}
     virtual void ReleaseFilters() {}
+    // deltaTime: the frame's step, for the velocity the listener's motion gives.
+    void UpdateAttributes(float deltaTime);
+    const float* GetPosition() const { return m_LastPosition; }
+    const float* GetVelocity() const { return m_Velocity; }
 
     AudioListNode<AudioListener> m_ListenerNode{this};
     float m_Matrix[16];
+
+private:
+    float m_LastPosition[3] = {0.0f, 0.0f, 0.0f};
+    float m_Velocity[3] = {0.0f, 0.0f, 0.0f};
+    bool m_HasLastPosition = false;
 };

@@ -1,4 +1,5 @@
 #include "tools/audio/AudioWriters.h"
+#include "tools/audio/ByteOutput.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,14 +12,9 @@ const int kStepTable[89] = {
     253, 279, 307, 337, 371, 408, 449, 494, 544, 598, 658, 724, 796, 876, 963, 1060, 1166, 1282, 1411, 1552, 1707, 1878, 2066, 2272, 2499, 2749, 3024, 3327,
     3660, 4026, 4428, 4871, 5358, 5894, 6484, 7132, 7845, 8630, 9493, 10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
-struct ImaChannel
-{
-    int predictor = 0;
-    int index = 0;
-};
+} // namespace
 
-// Encodes one sample and follows the decoder, so both sides keep the same state.
-int EncodeSample(ImaChannel& state, int sample)
+int EncodeImaAdpcmSample(ImaAdpcmState& state, int sample)
 {
     int step = kStepTable[state.index];
     int difference = sample - state.predictor;
@@ -52,29 +48,13 @@ int EncodeSample(ImaChannel& state, int sample)
     return nibble;
 }
 
-void Put(std::vector<uint8_t>& out, const void* data, size_t size)
+int ImaAdpcmStartIndex(int slope)
 {
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    out.insert(out.end(), bytes, bytes + size);
+    int index = 0;
+    while (index < 88 && kStepTable[index] < slope)
+        ++index;
+    return index;
 }
-
-void Put32(std::vector<uint8_t>& out, uint32_t value)
-{
-    uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-    Put(out, bytes, 4);
-}
-
-void Put16(std::vector<uint8_t>& out, uint16_t value)
-{
-    uint8_t bytes[2] = {uint8_t(value), uint8_t(value >> 8)};
-    Put(out, bytes, 2);
-}
-
-int16_t ToPcm16(float value)
-{
-    return int16_t(std::lrint(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
-}
-} // namespace
 
 uint32_t ImaAdpcmFramesPerBlock(uint32_t blockAlign, int channels)
 {
@@ -88,7 +68,7 @@ std::vector<uint8_t> EncodeImaAdpcm(const std::vector<int16_t>& samples, int cha
         return out;
     uint32_t framesPerBlock = ImaAdpcmFramesPerBlock(blockAlign, channels);
     size_t frames = samples.size() / size_t(channels);
-    std::vector<ImaChannel> state(static_cast<size_t>(channels));
+    std::vector<ImaAdpcmState> state(static_cast<size_t>(channels));
     auto sampleAt = [&](size_t frame, int channel) {
         if (frames == 0)
             return int16_t(0);
@@ -96,17 +76,13 @@ std::vector<uint8_t> EncodeImaAdpcm(const std::vector<int16_t>& samples, int cha
     };
     // The first step fits the opening slope, so the start is not lost to the step's slow rise.
     for (int c = 0; c < channels; ++c)
-    {
-        int slope = std::abs(int(sampleAt(1, c)) - int(sampleAt(0, c)));
-        while (state[size_t(c)].index < 88 && kStepTable[state[size_t(c)].index] < slope)
-            ++state[size_t(c)].index;
-    }
+        state[size_t(c)].index = ImaAdpcmStartIndex(std::abs(int(sampleAt(1, c)) - int(sampleAt(0, c))));
     for (size_t first = 0; first < frames; first += framesPerBlock)
     {
         for (int c = 0; c < channels; ++c)
         {
             state[size_t(c)].predictor = sampleAt(first, c);
-            Put16(out, uint16_t(int16_t(state[size_t(c)].predictor)));
+            PutU16(out, uint16_t(int16_t(state[size_t(c)].predictor)));
             out.push_back(uint8_t(state[size_t(c)].index));
             out.push_back(0);
         }
@@ -116,10 +92,10 @@ std::vector<uint8_t> EncodeImaAdpcm(const std::vector<int16_t>& samples, int cha
                 uint8_t bytes[4] = {};
                 for (uint32_t i = 0; i < 8; ++i)
                 {
-                    int nibble = EncodeSample(state[size_t(c)], sampleAt(first + group + i, c));
+                    int nibble = EncodeImaAdpcmSample(state[size_t(c)], sampleAt(first + group + i, c));
                     bytes[i / 2] |= uint8_t(nibble << ((i & 1) * 4));
                 }
-                Put(out, bytes, 4);
+                PutBytes(out, bytes, 4);
             }
     }
     return out;
@@ -133,13 +109,13 @@ std::vector<uint8_t> WriteWav(const std::vector<float>& samples, int channels, i
     size_t frames = samples.size() / size_t(channels);
     if (encoding == WavEncoding::Pcm16)
         for (size_t i = 0; i < frames * size_t(channels); ++i)
-            Put16(data, uint16_t(ToPcm16(samples[i])));
+            PutU16(data, uint16_t(FloatToPcm16(samples[i])));
     else if (encoding == WavEncoding::Float32)
     {
         tag = 3;
         bits = 32;
         blockAlign = uint32_t(channels) * 4;
-        Put(data, samples.data(), frames * size_t(channels) * 4);
+        PutBytes(data, samples.data(), frames * size_t(channels) * 4);
     }
     else
     {
@@ -148,39 +124,39 @@ std::vector<uint8_t> WriteWav(const std::vector<float>& samples, int channels, i
         blockAlign = 256u * uint32_t(channels);
         std::vector<int16_t> pcm(frames * size_t(channels));
         for (size_t i = 0; i < pcm.size(); ++i)
-            pcm[i] = ToPcm16(samples[i]);
+            pcm[i] = FloatToPcm16(samples[i]);
         data = EncodeImaAdpcm(pcm, channels, blockAlign);
     }
     std::vector<uint8_t> out;
-    Put(out, "RIFF", 4);
-    Put32(out, 0);
-    Put(out, "WAVEfmt ", 8);
-    Put32(out, tag == 0x11 ? 20 : 16);
-    Put16(out, tag);
-    Put16(out, uint16_t(channels));
-    Put32(out, uint32_t(rate));
-    Put32(out, uint32_t(rate) * blockAlign);
-    Put16(out, uint16_t(blockAlign));
-    Put16(out, bits);
+    PutBytes(out, "RIFF", 4);
+    PutU32(out, 0);
+    PutBytes(out, "WAVEfmt ", 8);
+    PutU32(out, tag == 0x11 ? 20 : 16);
+    PutU16(out, tag);
+    PutU16(out, uint16_t(channels));
+    PutU32(out, uint32_t(rate));
+    PutU32(out, uint32_t(rate) * blockAlign);
+    PutU16(out, uint16_t(blockAlign));
+    PutU16(out, bits);
     if (tag == 0x11)
     {
-        Put16(out, 2);
-        Put16(out, uint16_t(ImaAdpcmFramesPerBlock(blockAlign, channels)));
+        PutU16(out, 2);
+        PutU16(out, uint16_t(ImaAdpcmFramesPerBlock(blockAlign, channels)));
     }
     if (loop.end > loop.start)
     {
-        Put(out, "smpl", 4);
-        Put32(out, 60);
+        PutBytes(out, "smpl", 4);
+        PutU32(out, 60);
         uint32_t fields[15] = {};
         fields[7] = 1;            // one loop
         fields[11] = loop.start;
         fields[12] = loop.end;
         for (uint32_t field : fields)
-            Put32(out, field);
+            PutU32(out, field);
     }
-    Put(out, "data", 4);
-    Put32(out, uint32_t(data.size()));
-    Put(out, data.data(), data.size());
+    PutBytes(out, "data", 4);
+    PutU32(out, uint32_t(data.size()));
+    PutBytes(out, data.data(), data.size());
     if ((data.size() & 1) != 0)
         out.push_back(0);
     uint32_t riffSize = uint32_t(out.size() - 8);

@@ -28,5 +28,16 @@ std::vector<uint8_t> WriteWav(const std::vector<float>& samples, int channels, i
 uint32_t ImaAdpcmFramesPerBlock(uint32_t blockAlign, int channels);
 std::vector<uint8_t> EncodeImaAdpcm(const std::vector<int16_t>& samples, int channels, uint32_t blockAlign);
 
+// One IMA ADPCM channel: the encoder follows the decoder, so both keep the same state.
+struct ImaAdpcmState
+{
+    int predictor = 0;
+    int index = 0;
+};
+// The nibble for a sample; the state moves on as the decoder's would.
+int EncodeImaAdpcmSample(ImaAdpcmState& state, int sample);
+// The first step index that fits an opening slope, so the start is not lost to the step's rise.
+int ImaAdpcmStartIndex(int slope);
+
 // A sine tone, `seconds` long, the same on every channel.
 std::vector<float> MakeTone(double frequency, double amplitude, double seconds, int rate, int channels);

@@ -5,6 +5,7 @@
 #include "engine/image/TextureFormat.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/TypeRegistry.h"
+#include "tools/bundle/AudioClipBuilder.h"
 #include "tools/bundle/ClassResolver.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/sprites/Sprite.h"
@@ -249,6 +250,8 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
             return MakeGenericAsset(asset, context, error);
         case BundleAsset::kFont:
             return MakeFont(asset, error);
+        case BundleAsset::kAudioTone:
+            return MakeToneAudioClip(asset, context.audioResource, error);
         case BundleAsset::kAudio:
         case BundleAsset::kVideo:
         {

@@ -400,6 +400,69 @@ private:
         return AddAsset(std::move(asset), error);
     }
 
+    // "audio-source on OBJECT clip NAME [loop] [play-on-awake] [spatial BLEND]", "audio-listener on OBJECT"
+    bool ParseAudioShortForm(const std::vector<std::string>& words, std::string& error)
+    {
+        if (words[0] == "audio-listener")
+        {
+            if (words.size() != 3 || words[1] != "on")
+                return error = "audio-listener expects 'on OBJECT'", false;
+            return AddShortForm("AudioListener", words[2], {}, error);
+        }
+        const char* usage = "audio-source expects 'on OBJECT clip NAME [loop] [play-on-awake] [spatial BLEND]'";
+        if (words.size() < 5 || words[1] != "on" || words[3] != "clip")
+            return error = usage, false;
+        bool loop = false, playOnAwake = false;
+        float blend = 0.0f;
+        for (size_t i = 5; i < words.size(); ++i)
+        {
+            if (words[i] == "loop")
+                loop = true;
+            else if (words[i] == "play-on-awake")
+                playOnAwake = true;
+            else if (words[i] == "spatial" && i + 1 < words.size() && ParseFloat(words[i + 1], blend) && blend >= 0.0f && blend <= 1.0f)
+                ++i;
+            else
+                return error = usage, false;
+        }
+        // The spatial blend is the one key of the pan-level curve: time, value, slopes, weights.
+        FieldValue key = FieldValue::Tuple({0, blend, 0, 0, 0, 1.0 / 3.0, 1.0 / 3.0});
+        return AddShortForm("AudioSource", words[2],
+                            {FieldAssignment{"m_audioClip", FieldValue::Reference(FieldValue::kAssetReference, Unquote(words[4])), m_Where},
+                             FieldAssignment{"Loop", FieldValue::Number(loop ? 1 : 0), m_Where},
+                             FieldAssignment{"m_PlayOnAwake", FieldValue::Number(playOnAwake ? 1 : 0), m_Where},
+                             FieldAssignment{"panLevelCustomCurve.m_Curve", FieldValue::Array({key}), m_Where}},
+                            error);
+    }
+
+    // "audio-clip NAME tone HZ AMPLITUDE SECONDS RATE CHANNELS pcm16|adpcm|vorbis"
+    bool ParseAudioClip(const std::vector<std::string>& words, std::string& error)
+    {
+        const char* usage = "audio-clip expects 'NAME tone HZ AMPLITUDE SECONDS RATE CHANNELS pcm16|adpcm|vorbis'";
+        if (words.size() != 9 || words[2] != "tone")
+            return error = usage, false;
+        BundleAsset asset;
+        asset.where = m_Where;
+        asset.kind = BundleAsset::kAudioTone;
+        asset.name = Unquote(words[1]);
+        float hz = 0, amplitude = 0, seconds = 0, rate = 0, channels = 0;
+        if (!ParseFloat(words[3], hz) || !ParseFloat(words[4], amplitude) || !ParseFloat(words[5], seconds) || !ParseFloat(words[6], rate) ||
+            !ParseFloat(words[7], channels))
+            return error = usage, false;
+        if (!(hz > 0) || !(amplitude >= 0 && amplitude <= 1) || !(seconds > 0 && seconds <= 600) || !(rate >= 1000 && rate <= 192000) ||
+            !(channels >= 1 && channels <= 8) || rate != std::floor(rate) || channels != std::floor(channels))
+            return error = "audio-clip: the tone needs HZ > 0, AMPLITUDE 0..1, SECONDS up to 600, a whole RATE of 1000..192000 and 1 to 8 CHANNELS", false;
+        if (words[8] != "pcm16" && words[8] != "adpcm" && words[8] != "vorbis")
+            return error = usage, false;
+        asset.toneHz = hz;
+        asset.toneAmplitude = amplitude;
+        asset.toneSeconds = seconds;
+        asset.toneRate = int(rate);
+        asset.toneChannels = int(channels);
+        asset.toneCodec = words[8];
+        return AddAsset(std::move(asset), error);
+    }
+
     bool ParseAmbient(const std::vector<std::string>& words, std::string& error)
     {
         if (m_Description.scenes.empty() || m_Template >= 0)
@@ -793,6 +856,10 @@ private:
             return ParseAmbient(words, error);
         if (keyword == "asset")
             return ParseGenericAsset(words, error);
+        if (keyword == "audio-clip")
+            return ParseAudioClip(words, error);
+        if (keyword == "audio-source" || keyword == "audio-listener")
+            return ParseAudioShortForm(words, error);
         if (keyword == "texture" || keyword == "sprite" || keyword == "material" || keyword == "text" || keyword == "mesh" ||
             keyword == "font" || keyword == "audio" || keyword == "video")
             return ParseAsset(words, folder, error);

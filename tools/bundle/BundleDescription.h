@@ -41,6 +41,7 @@
 //   text NAME from FILE
 //   mesh NAME quad WIDTH HEIGHT
 //   font NAME from FILE.ttf, audio NAME from FILE.wav|.ogg, video NAME from FILE.webm
+//   audio-clip NAME tone HZ AMPLITUDE SECONDS RATE CHANNELS pcm16|adpcm|vorbis
 //   asset CLASS NAME [FIELD=VALUE ...]
 //                                 any other native asset class (PhysicsMaterial2D, ...), its
 //                                 fields set as on components
@@ -140,6 +141,7 @@ struct BundleAsset
         kAudio,
         kVideo,
         kGeneric, // any other native asset class, its fields as the class transfers them
+        kAudioTone, // an audio clip of a sine tone, stored as a sample bank
     };
     SourceLine where;
     Kind kind = kTexture;
@@ -158,6 +160,13 @@ struct BundleAsset
     float pixelsPerUnit = 100.0f;
     float border[4] = {0, 0, 0, 0};
     float size[2] = {1, 1};
+    // Audio tone: frequency, amplitude, seconds, rate, channels, "pcm16", "adpcm" or "vorbis".
+    double toneHz = 0.0;
+    double toneAmplitude = 0.0;
+    double toneSeconds = 0.0;
+    int toneRate = 0;
+    int toneChannels = 0;
+    std::string toneCodec;
 };
 
 struct BundleScene

@@ -36,6 +36,7 @@
 #include "engine/textures/Texture2D.h"
 #include "platform/linux/player/PlayerProgram.h"
 #include "tools/bundle/AssetBuilder.h"
+#include "tools/bundle/AudioClipBuilder.h"
 #include "tools/bundle/BundleDescription.h"
 #include "tools/bundle/ObjectBuilder.h"
 #include "tools/bundle/LightVolumeMeshes.h"
@@ -407,7 +408,7 @@ std::string InfoText(const BundleDescription& description)
 bool IsOurFile(const std::string& name)
 {
     if (name == "boot.config" || name == "globalgamemanagers" || name == "globalgamemanagers.assets" || name == "data.reder3d" ||
-        name == kDefaultResourcesFile || name == kResourcesFile)
+        name == kDefaultResourcesFile || name == kResourcesFile || name == kAudioResourceFile)
         return true;
     auto numbered = [&name](const std::string& prefix, const std::string& suffix) {
         if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
@@ -697,6 +698,9 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
     bool written = WriteFiles(description, serialized, temporary, error);
     if (written && defaultResources)
         written = WriteWholeFile(temporary / "Data" / kDefaultResourcesFile, files.back().bytes.data(), files.back().bytes.size(), error);
+    // The clips' sample banks, loose beside the archive: the clips read them as streamed resources.
+    if (written && !content.context.audioResource.empty())
+        written = WriteWholeFile(temporary / "Data" / kAudioResourceFile, content.context.audioResource.data(), content.context.audioResource.size(), error);
     written = written && MoveIntoPlace(temporary, bundle, error);
     if (!written)
         fs::remove_all(temporary, code);

@@ -20,6 +20,7 @@ struct BuildContext
     std::vector<MonoScript*> scriptOrder;         // in order of first use
     std::vector<std::string> tags;                // the description's own tags, numbered from 20000
     std::map<std::string, ScriptClass> scriptClasses; // by assembly and name as a statement gives them
+    std::vector<uint8_t> audioResource;           // the audio clips' sample banks, in clip order
 };
 
 // objects: each GameObject followed by its Transform in description order, then the components

@@ -34,6 +34,7 @@ enum : FMOD_RESULT
     FMOD_ERR_FILE_EOF = 22,
     FMOD_ERR_FILE_NOTFOUND = 23,
     FMOD_ERR_FORMAT = 25,
+    FMOD_ERR_HTTP_TIMEOUT = 30,
     FMOD_ERR_INITIALIZATION = 31,
     FMOD_ERR_INITIALIZED = 32,
     FMOD_ERR_INTERNAL = 33,
@@ -43,6 +44,7 @@ enum : FMOD_RESULT
     FMOD_ERR_INVALID_SPEAKER = 39,
     FMOD_ERR_INVALID_SYNCPOINT = 40,
     FMOD_ERR_MEMORY = 43,
+    FMOD_ERR_MEMORY_CANTPOINT = 44,
     FMOD_ERR_NEEDS3D = 47,
     FMOD_ERR_NOTREADY = 54,
     FMOD_ERR_OUTPUT_DRIVERCALL = 57,
@@ -115,10 +117,15 @@ enum : FMOD_SOUND_TYPE
 {
     FMOD_SOUND_TYPE_UNKNOWN = 0,
     FMOD_SOUND_TYPE_FSB = 8,
+    FMOD_SOUND_TYPE_IT = 10,
+    FMOD_SOUND_TYPE_MOD = 12,
     FMOD_SOUND_TYPE_MPEG = 13,
+    FMOD_SOUND_TYPE_OGGVORBIS = 14,
     FMOD_SOUND_TYPE_RAW = 16,
-    FMOD_SOUND_TYPE_USER = 18,
-    FMOD_SOUND_TYPE_WAV = 19,
+    FMOD_SOUND_TYPE_S3M = 17,
+    FMOD_SOUND_TYPE_USER = 19,
+    FMOD_SOUND_TYPE_WAV = 20,
+    FMOD_SOUND_TYPE_XM = 21,
 };
 
 typedef int32_t FMOD_OUTPUTTYPE;
@@ -420,6 +427,9 @@ struct FMOD_CODEC_STATE
     FMOD_CODEC_SYNCPOINTCALLBACK getsyncpoint;
 };
 
+// After the kit made the sound of a subsound (sync points go to it here); may be null.
+typedef FMOD_RESULT (*FMOD_CODEC_SOUNDCREATECALLBACK)(FMOD_CODEC_STATE* state, int subsound, FMOD::Sound* sound);
+
 struct FMOD_CODEC_DESCRIPTION
 {
     const char* name;
@@ -430,6 +440,7 @@ struct FMOD_CODEC_DESCRIPTION
     FMOD_CODEC_CLOSECALLBACK close;
     FMOD_CODEC_READCALLBACK read;
     FMOD_CODEC_SETPOSITIONCALLBACK setposition;
+    FMOD_CODEC_SOUNDCREATECALLBACK soundcreated;
 };
 
 // Output plug-ins: the kit asks the driver count and names, then initialises the output.

@@ -3,6 +3,7 @@
 #include <cstring>
 #include "engine/audio/AudioEffectPlugins.h"
 #include "engine/audio/AudioManager.h"
+#include "engine/audio/SampleClip.h"
 #include "engine/audio/sound/SoundManager.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"

@@ -1,6 +1,7 @@
 #include "engine/audio/sound/SoundHandle.h"
 #include <cstring>
 #include "engine/audio/AudioManager.h"
+#include "engine/audio/SampleClip.h"
 #include "engine/audio/sound/SoundChannel.h"
 #include "engine/audio/sound/SoundManager.h"
 #include "engine/core/hash/Crc32.h"
@@ -30,14 +31,6 @@ void AssertMainThread(const char* signature)
         return;
     ErrorString(FormatString("Function %s may only be called from main thread!", signature).c_str());
     __builtin_trap();
-}
-
-SampleClip::SampleClip() : m_WeakData(new WeakPtr<SampleClip>::SharedData(this)) {}
-
-SampleClip::~SampleClip()
-{
-    m_WeakData->target = nullptr;
-    m_WeakData->Release();
 }
 
 SoundHandle::SoundHandle(const SoundHandle& other) : m_Data(other.m_Data)
@@ -260,6 +253,14 @@ FMOD::Sound* GetSubSound(FMOD::Sound* sound, int index)
     return subsound;
 }
 
+SoundHandle::Instance* SoundInstanceFromUserData(void* userData)
+{
+    auto* generic = static_cast<SoundUserDataGeneric*>(userData);
+    if (generic == nullptr || generic->tag != InstanceTag())
+        return nullptr;
+    return static_cast<SoundHandle::Instance*>(generic->owner);
+}
+
 FMOD_RESULT CreateFMODSound(SoundHandle::Instance** out, const char* nameOrData, FMOD_MODE mode, SampleClip* clip, uint32_t length, uint32_t fileOffset,
                             FMOD_CREATESOUNDEXINFO* exinfo)
 {
@@ -300,7 +301,7 @@ FMOD_RESULT CreateFMODSound(SoundHandle::Instance** out, const char* nameOrData,
     {
         // Memory opens have no name to print: the clip's name says what failed.
         bool memory = (mode & (FMOD_OPENMEMORY | FMOD_OPENMEMORY_POINT | FMOD_OPENUSER)) != 0 || nameOrData == nullptr;
-        core::string resource = memory ? (clip != nullptr ? clip->m_Name : core::string()) : core::string(nameOrData);
+        core::string resource = memory ? (clip != nullptr ? core::string(clip->GetName()) : core::string()) : core::string(nameOrData);
         ErrorString(FormatString("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", resource.c_str(), FMOD_ErrorString(result)).c_str());
         delete instance;
         *out = nullptr;

@@ -3,11 +3,11 @@
 #pragma once
 #include <cstdint>
 #include "engine/audio/fmod/FMODApi.h"
-#include "engine/audio/SampleClip.h"
 #include "engine/audio/sound/AudioList.h"
 #include "engine/audio/sound/SoundWeakPtr.h"
 #include "engine/serialize/StreamedResource.h"
 
+class SampleClip;
 class SoundChannel;
 class SoundChannelInstance;
 
@@ -100,5 +100,7 @@ public:
 // Makes an instance and its kit sound without entering it in any list. clip must not be null.
 FMOD_RESULT CreateFMODSound(SoundHandle::Instance** out, const char* nameOrData, FMOD_MODE mode, SampleClip* clip, uint32_t length, uint32_t fileOffset,
                             FMOD_CREATESOUNDEXINFO* exinfo);
+// The instance whose user data a kit sound carries; null for any other user data.
+SoundHandle::Instance* SoundInstanceFromUserData(void* userData);
 // The subsound at index, or null (index -1 stands for none).
 FMOD::Sound* GetSubSound(FMOD::Sound* sound, int index);

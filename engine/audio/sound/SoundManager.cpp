@@ -2,6 +2,7 @@
 #include <chrono>
 #include <thread>
 #include "engine/audio/AudioManager.h"
+#include "engine/audio/SampleClip.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
@@ -51,6 +52,11 @@ double GetAudioRealTime()
 void SetAudioRealSleep(AudioRealSleep sleep)
 {
     s_RealSleep = sleep != nullptr ? sleep : &SleepSeconds;
+}
+
+void AudioRealSleepFor(double seconds)
+{
+    s_RealSleep(seconds);
 }
 
 SoundManager* GetSoundManager()

@@ -15,6 +15,7 @@ double GetAudioRealTime();
 // How the bounded waits pass time (the default sleeps); tests inject one that advances their clock.
 typedef void (*AudioRealSleep)(double seconds);
 void SetAudioRealSleep(AudioRealSleep sleep);
+void AudioRealSleepFor(double seconds);
 
 class SoundManager
 {

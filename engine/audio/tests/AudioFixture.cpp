@@ -1,4 +1,5 @@
 #include "engine/audio/tests/AudioFixture.h"
+#include "engine/audio/AudioClip.h"
 #include <cstring>
 #include "engine/core/commandline/CommandLine.h"
 #include "engine/objects/ComponentRequirements.h"
@@ -103,6 +104,11 @@ void AudioTest::SetUp()
     InitializeObjectRegistry();
     RegisterCoreModuleClasses();
     AudioManager::RegisterClass("Audio");
+    SampleClip::RegisterClass("Audio");
+    AudioClip::RegisterClass("Audio");
+    AudioBehaviour::RegisterClass("Audio");
+    AudioSource::RegisterClass("Audio");
+    AudioListener::RegisterClass("Audio");
     InitializeTypeRegistry();
     ClearComponentRequirementTables();
     GetMessageHandler().Reset();

@@ -12,11 +12,6 @@
 // A 16-bit PCM WAV image.
 std::vector<uint8_t> MakeTestWav(uint32_t frames, int channels, int rate, int16_t value = 8000);
 
-// A source whose main channel the test sets.
-class TestAudioSource : public AudioSource
-{
-};
-
 class AudioTest : public testing::Test
 {
 protected:

@@ -67,10 +67,11 @@ protected:
     {
         AudioTest::SetUp();
         AddFile("Data/tone.wav", MakeTestWav(48000 * 5, 1, 48000));
+        source = NewObject<AudioSource>();
     }
     void TearDown() override
     {
-        source.m_Channel = SoundChannel();
+        source->m_Channel = SoundChannel();
         sound.Release();
         UnregisterAudioPluginLibrary(&LibraryA);
         UnregisterAudioPluginLibrary(&LibraryB);
@@ -80,17 +81,17 @@ protected:
     void PlayOnSource()
     {
         sound = Sounds().GetHandle(Resource("Data/tone.wav"), -1, FMOD_LOOP_OFF, 0, nullptr, false);
-        source.m_Channel = sound.CreateChannel(true);
+        source->m_Channel = sound.CreateChannel(true);
     }
     uint64_t StartDelay()
     {
         unsigned int hi = 0, lo = 0;
-        source.m_Channel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+        source->m_Channel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
         return (uint64_t(hi) << 32) | lo;
     }
 
     SoundHandle sound;
-    TestAudioSource source;
+    AudioSource* source = nullptr;
 };
 
 TEST_F(AudioUpdateTest, APositiveDelayCountsOnTheClockWithoutPausedTime)
@@ -104,14 +105,14 @@ TEST_F(AudioUpdateTest, APositiveDelayCountsOnTheClockWithoutPausedTime)
     EXPECT_EQ(manager->m_PauseStartTick, pausedAt);
     manager->SetPause(false);
     EXPECT_EQ(manager->m_AccumulatedPauseTicks, 96000u);
-    manager->AddScheduledSource(&source, 2.0);
+    manager->AddScheduledSource(source, 2.0);
     manager->Update();
     EXPECT_EQ(StartDelay(), 192000u);
-    EXPECT_TRUE(source.m_HasScheduledStart);
-    EXPECT_TRUE(source.m_SourceNode.IsLinked());
+    EXPECT_TRUE(source->m_HasScheduledStart);
+    EXPECT_TRUE(source->m_SourceNode.IsLinked());
     EXPECT_TRUE(manager->m_ScheduledSources.Empty());
     bool paused = true;
-    source.m_Channel.GetFMODChannel()->getPaused(&paused);
+    source->m_Channel.GetFMODChannel()->getPaused(&paused);
     EXPECT_FALSE(paused);
 }
 
@@ -122,11 +123,11 @@ TEST_F(AudioUpdateTest, ANegativeDelayCountsFromTheUpdatesClock)
     EXPECT_EQ(manager->GetOutputSampleRate(), 44100);
     PlayOnSource();
     uint64_t now = manager->GetDSPClock();
-    manager->AddScheduledSource(&source, -0.5);
+    manager->AddScheduledSource(source, -0.5);
     manager->Update();
     EXPECT_EQ(StartDelay(), now + 22050u);
     // A source without a channel just loses its schedule.
-    TestAudioSource silent;
+    AudioSource& silent = *NewObject<AudioSource>();
     manager->AddScheduledSource(&silent, 1.0);
     manager->Update();
     EXPECT_FALSE(silent.m_SourceNode.IsLinked());
@@ -138,10 +139,10 @@ TEST_F(AudioUpdateTest, ScriptDelaysSaturateInsteadOfWrapping)
     StartAudio();
     PlayOnSource();
     manager->m_AccumulatedPauseTicks = 5;
-    manager->AddScheduledSource(&source, 1e30);
+    manager->AddScheduledSource(source, 1e30);
     manager->Update();
     EXPECT_EQ(StartDelay(), UINT64_MAX);
-    manager->AddScheduledSource(&source, std::nan(""));
+    manager->AddScheduledSource(source, std::nan(""));
     manager->Update();
     EXPECT_EQ(StartDelay(), manager->GetDSPClock() - 800u);
 }
@@ -168,7 +169,7 @@ TEST_F(AudioUpdateTest, ListenersAndVelocityModes)
 {
     StartAudio();
     EXPECT_EQ(manager->GetAudioListener(), nullptr);
-    AudioListener listener;
+    AudioListener& listener = *NewObject<AudioListener>();
     manager->AddAudioListener(&listener);
     EXPECT_EQ(manager->GetAudioListener(), &listener);
     listener.m_Matrix[12] = 5.0f;

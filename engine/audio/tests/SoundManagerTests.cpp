@@ -1,4 +1,5 @@
 #include "engine/audio/tests/AudioFixture.h"
+#include "engine/audio/SampleClip.h"
 #include "engine/core/logging/LogCapture.h"
 
 using namespace fmodstandin;
@@ -55,7 +56,7 @@ TEST_F(SoundManagerTest, AnExclusiveSoundOpensASecondInstanceForASecondChannel)
 TEST_F(SoundManagerTest, FormatSevenSkipsTheEncoderPrimingInItsLoop)
 {
     AddFile("Data/long.wav", MakeTestWav(48000, 1, 44100));
-    SampleClip clip;
+    SampleClip& clip = *NewObject<SampleClip>();
     clip.m_CompressionFormat = 7;
     clip.m_Length = 1.0f;
     clip.m_Frequency = 44100;
@@ -122,8 +123,8 @@ TEST_F(SoundManagerTest, AFormatErrorRetriesCreateSoundOnce)
     EXPECT_EQ(handle.GetLoadState(), SoundHandleAPI::kLoadStateLoaded);
 
     // A caller's record is sent again unchanged; a second failure is reported with the clip.
-    SampleClip clip;
-    clip.m_Name = "Jingle";
+    SampleClip& clip = *NewObject<SampleClip>();
+    clip.SetName("Jingle");
     FMOD_CREATESOUNDEXINFO info{};
     info.cbsize = sizeof(info);
     info.length = 10;
@@ -204,7 +205,7 @@ TEST_F(SoundManagerTest, FlushingDisposedSoundsGivesUpAfterTwoSeconds)
 
 TEST_F(SoundManagerTest, UnloadClipDisposesSoundsOfTheClipAndOfItsResource)
 {
-    SampleClip clip;
+    SampleClip& clip = *NewObject<SampleClip>();
     clip.m_Resource = Resource("Data/tone.wav");
     SoundHandle ofClip = Sounds().GetHandle(clip.m_Resource, -1, FMOD_LOOP_OFF, 0, &clip, false);
     SoundHandle ofResource = Sounds().GetHandle(clip.m_Resource, -1, FMOD_LOOP_NORMAL, 0, nullptr, false);

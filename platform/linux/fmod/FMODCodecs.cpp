@@ -184,6 +184,10 @@ FMOD_RESULT WavRead(FMOD_CODEC_STATE* state, void* buffer, unsigned int bytes, u
         state->fileread(state, buffer, wanted, &done);
         codec.readBytes += done;
         *got = done;
+        // WAV keeps 8-bit samples unsigned; the kit's 8-bit format is signed.
+        if (codec.format.format == FMOD_SOUND_FORMAT_PCM8)
+            for (unsigned int i = 0; i < done; ++i)
+                static_cast<uint8_t*>(buffer)[i] ^= 0x80;
         return done < bytes ? FMOD_ERR_FILE_EOF : FMOD_OK;
     }
     size_t frameBytes = size_t(codec.channels) * 2;
@@ -322,13 +326,13 @@ bool DecodeImaAdpcmBlock(const uint8_t* block, size_t blockBytes, int channels, 
 
 const FMOD_CODEC_DESCRIPTION& GetWavCodec()
 {
-    static const FMOD_CODEC_DESCRIPTION s_Codec = {"WAV", 0x10000, FMOD_SOUND_TYPE_WAV, FMOD_TIMEUNIT_PCM, &WavOpen, &WavClose, &WavRead, &WavSetPosition};
+    static const FMOD_CODEC_DESCRIPTION s_Codec = {"WAV", 0x10000, FMOD_SOUND_TYPE_WAV, FMOD_TIMEUNIT_PCM, &WavOpen, &WavClose, &WavRead, &WavSetPosition, nullptr};
     return s_Codec;
 }
 
 const FMOD_CODEC_DESCRIPTION& GetRawCodec()
 {
-    static const FMOD_CODEC_DESCRIPTION s_Codec = {"Raw", 0x10000, FMOD_SOUND_TYPE_RAW, FMOD_TIMEUNIT_PCM, &RawOpen, &RawClose, &RawRead, &RawSetPosition};
+    static const FMOD_CODEC_DESCRIPTION s_Codec = {"Raw", 0x10000, FMOD_SOUND_TYPE_RAW, FMOD_TIMEUNIT_PCM, &RawOpen, &RawClose, &RawRead, &RawSetPosition, nullptr};
     return s_Codec;
 }
 } // namespace fmodstandin

@@ -158,6 +158,12 @@ void SetCallTrace(std::vector<std::string>* trace)
     s_Trace = trace;
 }
 
+std::recursive_mutex& GlobalLock()
+{
+    static std::recursive_mutex s_Lock;
+    return s_Lock;
+}
+
 FMOD_RESULT EnterCall(const char* call)
 {
     if (s_Trace != nullptr)

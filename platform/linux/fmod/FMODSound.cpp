@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include "platform/linux/fmod/FMODStandIn.h"
+#include "platform/linux/fmod/Fsb5Codec.h"
 
 namespace fmodstandin
 {
@@ -101,7 +102,7 @@ void ConvertToFloat(const uint8_t* in, size_t samples, FMOD_SOUND_FORMAT format,
     {
         switch (format)
         {
-        case FMOD_SOUND_FORMAT_PCM8: out[i] = (float(in[i]) - 128.0f) / 128.0f; break;
+        case FMOD_SOUND_FORMAT_PCM8: out[i] = float(int8_t(in[i])) / 128.0f; break;
         case FMOD_SOUND_FORMAT_PCM16:
         {
             int16_t value;
@@ -615,7 +616,12 @@ FMOD_RESULT SystemImpl::OpenSound(SoundImpl& sound, const char* nameOrData, FMOD
     if ((mode & FMOD_OPENRAW) != 0)
         order.insert(order.begin(), GetRawCodec());
     else
+    {
+        order.insert(suggested == FMOD_SOUND_TYPE_FSB ? order.begin() : order.end(), GetFsb5Codec());
         order.push_back(GetWavCodec());
+    }
+    // This kit decodes compressed samples when it opens them: the codecs deliver PCM.
+    FMOD_MODE codecMode = mode & ~FMOD_CREATECOMPRESSEDSAMPLE;
     FMOD_RESULT result = FMOD_ERR_FORMAT;
     for (const FMOD_CODEC_DESCRIPTION& codec : order)
     {
@@ -627,7 +633,7 @@ FMOD_RESULT SystemImpl::OpenSound(SoundImpl& sound, const char* nameOrData, FMOD
         host->state.getnumsyncpoints = nullptr;
         host->state.getsyncpoint = nullptr;
         host->description = codec;
-        result = codec.open(&host->state, mode, const_cast<FMOD_CREATESOUNDEXINFO*>(exinfo));
+        result = codec.open(&host->state, codecMode, const_cast<FMOD_CREATESOUNDEXINFO*>(exinfo));
         if (result == FMOD_OK)
         {
             host->opened = true;
@@ -652,6 +658,8 @@ FMOD_RESULT SystemImpl::OpenSound(SoundImpl& sound, const char* nameOrData, FMOD
         if (sound.name.empty())
             sound.name = keptName;
         ReadSyncPoints(sound, *host, 0);
+        if (host->description.soundcreated != nullptr)
+            host->description.soundcreated(&host->state, 0, &sound);
         sound.codec = host;
         if (stream)
             return sound.Seek(0);
@@ -674,6 +682,8 @@ FMOD_RESULT SystemImpl::OpenSound(SoundImpl& sound, const char* nameOrData, FMOD
         subsound->decodeBufferFrames = sound.decodeBufferFrames;
         TakeFormat(*subsound, format, type);
         ReadSyncPoints(*subsound, *host, i);
+        if (host->description.soundcreated != nullptr)
+            host->description.soundcreated(&host->state, i, subsound.get());
         subsound->codec = host;
         if (!stream)
         {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 #include "engine/audio/fmod/FMODApi.h"
@@ -23,6 +24,9 @@ struct HostSettings
     uint32_t fixedStepFPS = 60;
     // When set, asked at every update instead (the host clock's current step rate).
     uint32_t (*stepFPS)() = nullptr;
+    // When set, the host clock's stepped time: each update mixes the frames that time advanced
+    // since the kit started, so updates outside the frame loop (start-up, shut-down) mix nothing.
+    uint64_t (*stepNanoseconds)() = nullptr;
     // The auto-detected output: a WAV file when a path is given, else the capture buffer.
     std::string wavPath;
     // The capture output's drivers (tests set 0 to see the engine fall back to no-sound).
@@ -501,6 +505,9 @@ private:
     std::vector<std::unique_ptr<OutputRecorder>> m_Recorders;
     std::unique_ptr<Output> m_Output;
     uint64_t m_StepCarry = 0;
+    bool m_HasStepBase = false;
+    uint64_t m_StepBaseNanoseconds = 0;
+    uint64_t m_StepFramesMixed = 0;
     uint64_t m_LastRealNanoseconds = 0;
     uint64_t m_ChannelOrder = 0;
     bool m_DeviceListChanged = false;
@@ -516,6 +523,9 @@ GroupImpl& AsImpl(FMOD::ChannelGroup* group);
 
 // Checks an injected result and records the call in the trace.
 FMOD_RESULT EnterCall(const char* call);
+
+// The kit's one global lock (recursive): shared sample banks and Vorbis setups.
+std::recursive_mutex& GlobalLock();
 
 // The built-in codecs: RIFF WAV (PCM 8/16/24/32, float, IMA ADPCM) and raw data.
 const FMOD_CODEC_DESCRIPTION& GetWavCodec();

@@ -397,6 +397,8 @@ FMOD_RESULT SystemImpl::init(int maxChannelCount, FMOD_INITFLAGS flags, void* ex
     dspClock = 0;
     framesMixed = 0;
     m_StepCarry = 0;
+    m_HasStepBase = false;
+    m_StepFramesMixed = 0;
     m_LastRealNanoseconds = 0;
     initialized = true;
     return FMOD_OK;
@@ -425,6 +427,20 @@ FMOD_RESULT SystemImpl::close()
 
 uint32_t SystemImpl::FramesForUpdate()
 {
+    if (host.stepNanoseconds != nullptr)
+    {
+        uint64_t now = host.stepNanoseconds();
+        if (!m_HasStepBase)
+        {
+            m_HasStepBase = true;
+            m_StepBaseNanoseconds = now;
+        }
+        uint64_t elapsed = now > m_StepBaseNanoseconds ? now - m_StepBaseNanoseconds : 0;
+        uint64_t target = uint64_t((unsigned __int128)elapsed * uint64_t(sampleRate) / 1000000000u);
+        uint64_t frames = target > m_StepFramesMixed ? target - m_StepFramesMixed : 0;
+        m_StepFramesMixed = std::max(m_StepFramesMixed, target);
+        return uint32_t(std::min<uint64_t>(frames, UINT32_MAX));
+    }
     uint32_t fps = host.stepFPS != nullptr ? host.stepFPS() : host.fixedStepFPS;
     if (fps != 0)
     {

@@ -236,6 +236,11 @@ uint32_t AudioStepFramesPerSecond()
 {
     return s_AudioStepClock != nullptr ? s_AudioStepClock->GetFramesPerSecond() : 0;
 }
+
+uint64_t AudioStepNanoseconds()
+{
+    return s_AudioStepClock != nullptr ? s_AudioStepClock->GetNanoseconds() : 0;
+}
 } // namespace
 
 PlayerHost::PlayerHost(const char* programName, const HostOptions& options, const PlayerProgramLists& lists)
@@ -255,6 +260,7 @@ PlayerHost::PlayerHost(const char* programName, const HostOptions& options, cons
     s_AudioStepClock = dynamic_cast<FixedStepHostClock*>(m_Clock.get());
     audio.fixedStepFPS = AudioStepFramesPerSecond();
     audio.stepFPS = s_AudioStepClock != nullptr ? &AudioStepFramesPerSecond : nullptr;
+    audio.stepNanoseconds = s_AudioStepClock != nullptr ? &AudioStepNanoseconds : nullptr;
     audio.wavPath = options.audioOutPath.empty() ? std::string() : AbsolutePath(options.audioOutPath);
     audio.captureLimitFrames = 0;
 }
@@ -263,6 +269,7 @@ PlayerHost::~PlayerHost()
 {
     s_AudioStepClock = nullptr;
     fmodstandin::GetHostSettings().stepFPS = nullptr;
+    fmodstandin::GetHostSettings().stepNanoseconds = nullptr;
     GetMainRunLoop().Reset();
     m_Displays.reset();
     m_Controller.reset();

@@ -5,6 +5,7 @@
 #include "api/core/CoreModule.h"
 #include "api/jsonserialize/JsonUtility.h"
 #include "api/physics2d/Physics2DModule.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/AudioModule.h"
 #include "api/ui/UIModule.h"
@@ -153,6 +154,11 @@ const NativeClassEntry kNativeClasses[] = {
     {&AssetBundle::RegisterClass, "AssetBundle"},
     {&AssetBundleManifest::RegisterClass, "AssetBundle"},
     {&AudioManager::RegisterClass, "Audio"},
+    {&SampleClip::RegisterClass, "Audio"},
+    {&AudioClip::RegisterClass, "Audio"},
+    {&AudioBehaviour::RegisterClass, "Audio"},
+    {&AudioSource::RegisterClass, "Audio"},
+    {&AudioListener::RegisterClass, "Audio"},
     {&Physics2DSettings::RegisterClass, "Physics2D"},
     {&PhysicsMaterial2D::RegisterClass, "Physics2D"},
     {&Rigidbody2D::RegisterClass, "Physics2D"},

@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <png.h>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <fstream>
@@ -357,4 +359,100 @@ TEST_F(BundleToolTest, FontsAreMadeFromFilesFreeTypeOpens)
     const ToolRun bad = Make("bad-font", "font Notes from art/notes.txt\nscene Assets/Fonts.reder\nobject Empty\n");
     EXPECT_NE(bad.exitCode, 0);
     EXPECT_NE(bad.err.find("is not a font file FreeType can open"), std::string::npos) << bad.err;
+}
+
+TEST_F(BundleToolTest, AnAudioClipOfAToneIsStoredAsASampleBankBesideTheScene)
+{
+    const ToolRun made = Make("tone", "audio-clip Tone tone 440 0.5 2 48000 2 pcm16\n"
+                                      "audio-clip Beep tone 1000 0.25 0.5 44100 1 vorbis\n"
+                                      "scene Assets/Tone.reder\n"
+                                      "object Speaker\n"
+                                      "audio-listener on Speaker\n"
+                                      "object Beeper at 3 0 0\n"
+                                      "audio-source on Beeper clip Beep loop play-on-awake spatial 0.5\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const auto files = DataFiles(Path("tone"));
+    ASSERT_EQ(files.count("resources.resource"), 1u);
+    const std::string& banks = files.at("resources.resource");
+    // The first bank at the start: 96000 frames of 16-bit stereo; the second at a 32-byte boundary.
+    ASSERT_GT(banks.size(), 96000u * 4);
+    EXPECT_EQ(banks.substr(0, 4), "FSB5");
+    size_t second = banks.find("FSB5", 4);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(second % 32, 0u);
+    const ToolRun played = Play(Path("tone"), 2);
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+
+    const ToolRun refused = Make("bad", "audio-clip Tone tone 440 2 2 48000 2 pcm16\n");
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.err.find("audio-clip: the tone needs"), std::string::npos) << refused.err;
+    const ToolRun badSource = Make("bad", "audio-clip Tone tone 440 0.5 2 48000 2 pcm16\nscene Assets/A.reder\nobject A\naudio-source on A clip Tone spatial 2\n");
+    EXPECT_NE(badSource.exitCode, 0);
+    EXPECT_NE(badSource.err.find("audio-source expects"), std::string::npos) << badSource.err;
+}
+
+namespace
+{
+struct WavSamples
+{
+    int channels = 0;
+    int rate = 0;
+    std::vector<int16_t> samples;
+};
+
+WavSamples ReadWav16(const std::string& bytes)
+{
+    WavSamples wav;
+    if (bytes.size() < 44)
+        return wav;
+    uint16_t channels = 0;
+    uint32_t rate = 0;
+    memcpy(&channels, bytes.data() + 22, 2);
+    memcpy(&rate, bytes.data() + 24, 4);
+    wav.channels = channels;
+    wav.rate = int(rate);
+    size_t data = bytes.find("data");
+    if (data == std::string::npos || data + 8 > bytes.size())
+        return wav;
+    uint32_t size = 0;
+    memcpy(&size, bytes.data() + data + 4, 4);
+    size = uint32_t(std::min<size_t>(size, bytes.size() - data - 8));
+    wav.samples.resize(size / 2);
+    memcpy(wav.samples.data(), bytes.data() + data + 8, wav.samples.size() * 2);
+    return wav;
+}
+} // namespace
+
+TEST_F(BundleToolTest, TheToneBundlePlaysItsClipHeadlessTheSameEachRun)
+{
+    const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("tone.txt"), Path("tone")});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::string outputs[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        const std::string out = Path("out" + std::to_string(run) + ".wav");
+        const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), Path("tone"), "--fixed-step", "60", "--frames", "60",
+                                    "--audio-out", out});
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        outputs[run] = ReadBytes(out);
+    }
+    EXPECT_TRUE(outputs[0] == outputs[1]) << "two runs differ";
+    const WavSamples wav = ReadWav16(outputs[0]);
+    EXPECT_EQ(wav.channels, 2);
+    EXPECT_EQ(wav.rate, 48000);
+    ASSERT_EQ(wav.samples.size(), 48000u * 2);
+    double peak = 0.0, squares = 0.0;
+    size_t crossings = 0;
+    for (size_t frame = 4800; frame < 43200; ++frame)
+    {
+        double left = wav.samples[frame * 2] / 32768.0;
+        peak = std::max(peak, std::abs(left));
+        squares += left * left;
+        if (frame > 4800 && (wav.samples[(frame - 1) * 2] < 0) != (wav.samples[frame * 2] < 0))
+            ++crossings;
+        EXPECT_EQ(wav.samples[frame * 2], wav.samples[frame * 2 + 1]) << "a 2D source at pan 0 is the same on both sides";
+    }
+    EXPECT_NEAR(peak, 0.5, 0.01);
+    EXPECT_NEAR(std::sqrt(squares / 38400.0), 0.3536, 0.01);
+    EXPECT_NEAR(double(crossings) / 2.0 / (38400.0 / 48000.0), 440.0, 2.0);
 }

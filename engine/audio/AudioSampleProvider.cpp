@@ -1,0 +1,293 @@
+#include "engine/audio/AudioSampleProvider.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+
+namespace
+{
+constexpr uint32_t kFadeFrames = 64;
+
+struct ProviderRegistry
+{
+    std::shared_mutex lock;
+    std::map<uint32_t, std::shared_ptr<AudioSampleProvider>> providers;
+    uint32_t counter = 0;
+};
+
+ProviderRegistry& ProviderRegistryInstance()
+{
+    static ProviderRegistry s_Registry;
+    return s_Registry;
+}
+
+// T[i] = 0.5 - 0.5 cos(i pi / 64), T[64] = 1; read between entries by linear interpolation.
+const float* FadeTable()
+{
+    static const std::vector<float> s_Table = [] {
+        std::vector<float> table(65);
+        for (int i = 0; i < 64; ++i)
+            table[size_t(i)] = 0.5f - 0.5f * std::cos(float(i) * 0.049087387f);
+        table[64] = 1.0f;
+        return table;
+    }();
+    return s_Table.data();
+}
+
+float Fade(float x)
+{
+    const float* table = FadeTable();
+    int index = x < 0.0f ? 0 : std::min(int(x), 63);
+    float fraction = std::clamp(x - float(index), 0.0f, 1.0f);
+    return table[index] + (table[index + 1] - table[index]) * fraction;
+}
+} // namespace
+
+AudioSampleProvider::AudioSampleProvider(uint16_t channelCount, uint32_t sampleRate, uint32_t id)
+    : m_Id(id), m_ChannelCount(channelCount), m_SampleRate(sampleRate), m_RingBuffer(size_t(channelCount) * size_t(sampleRate))
+{
+}
+
+uint32_t AudioSampleProvider::Create(uint16_t channelCount, uint32_t sampleRate)
+{
+    ProviderRegistry& registry = ProviderRegistryInstance();
+    std::unique_lock<std::shared_mutex> lock(registry.lock);
+    // Identifiers are never 0: after 4294967295 comes 1.
+    uint32_t id = ++registry.counter;
+    if (id == 0)
+        id = ++registry.counter;
+    registry.providers[id] = std::make_shared<AudioSampleProvider>(channelCount, sampleRate, id);
+    return id;
+}
+
+bool AudioSampleProvider::Destroy(uint32_t id)
+{
+    ProviderRegistry& registry = ProviderRegistryInstance();
+    std::unique_lock<std::shared_mutex> lock(registry.lock);
+    return registry.providers.erase(id) != 0;
+}
+
+bool AudioSampleProvider::Acquire(uint32_t id, std::shared_ptr<AudioSampleProvider>& holder)
+{
+    ProviderRegistry& registry = ProviderRegistryInstance();
+    std::shared_lock<std::shared_mutex> lock(registry.lock);
+    auto found = registry.providers.find(id);
+    if (found == registry.providers.end())
+        return false;
+    holder = found->second;
+    return true;
+}
+
+void AudioSampleProvider::SetNextIdentifierForTests(uint32_t counter)
+{
+    std::unique_lock<std::shared_mutex> lock(ProviderRegistryInstance().lock);
+    ProviderRegistryInstance().counter = counter;
+}
+
+uint64_t AudioSampleProvider::Buffered() const
+{
+    return m_WriteCount.load(std::memory_order_acquire) - m_ReadCount.load(std::memory_order_acquire);
+}
+
+uint32_t AudioSampleProvider::GetFreeSampleFrameCount() const
+{
+    if (m_ChannelCount == 0)
+        return 0;
+    return uint32_t((m_RingBuffer.size() - Buffered()) / m_ChannelCount);
+}
+
+uint32_t AudioSampleProvider::GetAvailableSampleFrameCount() const
+{
+    return m_ChannelCount == 0 ? 0 : uint32_t(Buffered() / m_ChannelCount);
+}
+
+void AudioSampleProvider::SkipAvailableSampleFrames()
+{
+    if (m_ChannelCount == 0)
+        return;
+    int32_t expected = m_SkipFrameCount.load();
+    while (!m_SkipFrameCount.compare_exchange_weak(expected, int32_t(std::min<uint32_t>(GetAvailableSampleFrameCount(), INT32_MAX))))
+    {
+    }
+}
+
+void AudioSampleProvider::SetSpeed(float speed)
+{
+    if (speed >= 0.0f)
+        m_Speed = speed;
+}
+
+void AudioSampleProvider::SetSilenceFill(bool fill)
+{
+    if (fill != m_SilenceFill)
+        m_FaderSilent = true;
+    m_SilenceFill = fill;
+}
+
+void AudioSampleProvider::SetSampleFramesAvailableCallback(FramesCallback callback, void* userData)
+{
+    m_AvailableCallback = callback;
+    m_AvailableUserData = userData;
+}
+
+void AudioSampleProvider::SetSampleFramesOverflowCallback(FramesCallback callback, void* userData)
+{
+    m_OverflowCallback = callback;
+    m_OverflowUserData = userData;
+}
+
+uint32_t AudioSampleProvider::QueueSampleFrames(const float* data, uint32_t frameCount)
+{
+    uint64_t wanted = uint64_t(m_ChannelCount) * frameCount;
+    if (data == nullptr || !m_Accepting || wanted == 0)
+        return 0;
+    uint32_t free = GetFreeSampleFrameCount();
+    uint64_t written = 0;
+    const uint64_t size = m_RingBuffer.size();
+    while (written < wanted)
+    {
+        uint64_t writeCount = m_WriteCount.load(std::memory_order_relaxed);
+        uint64_t space = size - (writeCount - m_ReadCount.load(std::memory_order_acquire));
+        uint64_t position = writeCount % size;
+        uint64_t count = std::min({size - position, space, wanted - written});
+        if (count == 0)
+            break;
+        memcpy(m_RingBuffer.data() + position, data + written, size_t(count) * sizeof(float));
+        m_WriteCount.fetch_add(count, std::memory_order_release);
+        written += count;
+    }
+    uint32_t writtenFrames = uint32_t(written / m_ChannelCount);
+    uint32_t freeAfter = free - writtenFrames;
+    uint32_t threshold = m_FreeSampleFrameCountLowThreshold;
+    if ((free > threshold && freeAfter <= threshold) || (free <= threshold && m_LastNotifiedThreshold < threshold && freeAfter <= threshold))
+    {
+        m_LastNotifiedThreshold = threshold;
+        int64_t available = int64_t(GetAvailableSampleFrameCount()) - std::max(m_SkipFrameCount.load(), 0);
+        uint32_t frames = available > 0 ? uint32_t(available) : 0;
+        // The last 64 frames are held back for a fade-out.
+        if (!m_FaderSilent)
+            frames = frames > kFadeFrames ? frames - kFadeFrames : 0;
+        if (m_AvailableCallback != nullptr)
+            m_AvailableCallback(m_AvailableUserData, m_Id, frames);
+    }
+    if (written < wanted)
+    {
+        uint32_t dropped = uint32_t((wanted - written) / m_ChannelCount);
+        if (m_OverflowCallback != nullptr)
+            m_OverflowCallback(m_OverflowUserData, m_Id, dropped);
+        WarningString(FormatString("AudioSampleProvider buffer overflow. %u sample frames discarded.", dropped).c_str());
+    }
+    return writtenFrames;
+}
+
+uint32_t AudioSampleProvider::ReadRing(float* out, uint32_t samples)
+{
+    const uint64_t size = m_RingBuffer.size();
+    uint32_t read = 0;
+    while (read < samples)
+    {
+        uint64_t readCount = m_ReadCount.load(std::memory_order_relaxed);
+        uint64_t buffered = m_WriteCount.load(std::memory_order_acquire) - readCount;
+        uint64_t position = readCount % size;
+        uint64_t count = std::min({size - position, buffered, uint64_t(samples - read)});
+        if (count == 0)
+            break;
+        if (out != nullptr)
+            memcpy(out + read, m_RingBuffer.data() + position, size_t(count) * sizeof(float));
+        m_ReadCount.fetch_add(count, std::memory_order_release);
+        read += uint32_t(count);
+    }
+    return read;
+}
+
+uint32_t AudioSampleProvider::DropRing(uint32_t samples)
+{
+    return ReadRing(nullptr, samples);
+}
+
+void AudioSampleProvider::FadeOut(float* samples, uint32_t count)
+{
+    uint32_t frames = count / m_ChannelCount;
+    for (uint32_t k = 0; k < frames; ++k)
+    {
+        float gain = Fade(63.0f - 64.0f * float(k) / float(frames));
+        for (uint32_t c = 0; c < m_ChannelCount; ++c)
+            samples[k * m_ChannelCount + c] *= gain;
+    }
+    m_FaderSilent = true;
+}
+
+void AudioSampleProvider::FadeIn(float* samples, uint32_t count)
+{
+    uint32_t frames = count / m_ChannelCount;
+    for (uint32_t k = 0; k < frames; ++k)
+    {
+        float gain = Fade(64.0f - (63.0f - 64.0f * float(k) / float(frames)));
+        for (uint32_t c = 0; c < m_ChannelCount; ++c)
+            samples[k * m_ChannelCount + c] *= gain;
+    }
+    m_FaderSilent = false;
+}
+
+uint32_t AudioSampleProvider::ConsumeSampleFrames(float* out, uint32_t samples)
+{
+    if (m_ChannelCount == 0 || samples < m_ChannelCount)
+        return 0;
+    samples -= samples % m_ChannelCount;
+    if (Buffered() == 0)
+    {
+        if (!m_SilenceFill)
+            return 0;
+        std::fill(out, out + samples, 0.0f);
+        return samples / m_ChannelCount;
+    }
+    const uint32_t fadeSamples = kFadeFrames * m_ChannelCount;
+    float* window = out;
+    float* end = out + samples;
+    int32_t skip = m_SkipFrameCount.load();
+    if (skip != 0)
+    {
+        // The audible part of a skip ends with a fade instead of a click.
+        uint32_t faded = 0;
+        if (!m_FaderSilent && skip > 0)
+        {
+            uint32_t want = std::min<uint32_t>(std::min<uint32_t>(kFadeFrames, uint32_t(skip)) * m_ChannelCount, uint32_t(end - window));
+            faded = ReadRing(window, want) / m_ChannelCount;
+            FadeOut(window, faded * m_ChannelCount);
+            window += faded * m_ChannelCount;
+        }
+        uint32_t dropped = skip > int32_t(faded) ? DropRing(uint32_t(skip - int32_t(faded)) * m_ChannelCount) / m_ChannelCount : 0;
+        m_SkipFrameCount.fetch_sub(int32_t(dropped + faded));
+    }
+    else if (m_Playing && m_FaderSilent)
+    {
+        // After silence the signal comes back after 64 silent frames, faded in.
+        uint32_t zeros = std::min<uint32_t>(fadeSamples, uint32_t(end - window));
+        std::fill(window, window + zeros, 0.0f);
+        window += zeros;
+    }
+    uint32_t wanted = uint32_t(end - window);
+    uint32_t read = 0;
+    if (m_Playing && m_Speed > 0.0f)
+        read = ReadRing(window, wanted);
+    bool empty = !m_Playing || Buffered() == 0;
+    if (read > 0 && m_FaderSilent)
+        FadeIn(window, std::min(read, fadeSamples));
+    if (read < wanted || empty)
+    {
+        uint32_t tail = std::min(read, fadeSamples);
+        FadeOut(window + read - tail, tail);
+        if (read < wanted)
+        {
+            if (m_SilenceFill)
+                std::fill(window + read, end, 0.0f);
+            else
+                end = window + read;
+        }
+    }
+    return uint32_t(end - out) / m_ChannelCount;
+}

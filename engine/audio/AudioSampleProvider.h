@@ -1,0 +1,80 @@
+// A sample provider carries interleaved float frames from a producer that does not run in step
+// with the mixer (the video player's decoder) to one voice: a one-producer, one-consumer lock-free
+// ring of one second of audio. The consumer hides underruns and skips with 64-frame fades and can
+// fill what it cannot deliver with silence. Providers live in a registry by 32-bit identifier
+// (never 0); holders keep counted references.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class AudioSampleProvider
+{
+public:
+    typedef void (*FramesCallback)(void* userData, uint32_t providerId, uint32_t frameCount);
+
+    AudioSampleProvider(uint16_t channelCount, uint32_t sampleRate, uint32_t id);
+    AudioSampleProvider(const AudioSampleProvider&) = delete;
+    AudioSampleProvider& operator=(const AudioSampleProvider&) = delete;
+
+    // The registry: any thread.
+    static uint32_t Create(uint16_t channelCount, uint32_t sampleRate);
+    static bool Destroy(uint32_t id);
+    // False (holder unchanged) for an identifier that is not registered.
+    static bool Acquire(uint32_t id, std::shared_ptr<AudioSampleProvider>& holder);
+    // Tests: the identifier counter's next value is counter + 1 (0 skipped).
+    static void SetNextIdentifierForTests(uint32_t counter);
+
+    // Producer side.
+    uint32_t QueueSampleFrames(const float* data, uint32_t frameCount);
+    uint32_t GetFreeSampleFrameCount() const;
+    uint32_t GetAvailableSampleFrameCount() const;
+    void SkipSampleFrames(int32_t frames) { m_SkipFrameCount.fetch_add(frames); }
+    void SkipAvailableSampleFrames();
+
+    // Settings (main thread).
+    void SetAccepting(bool accepting) { m_Accepting = accepting; }
+    bool IsAccepting() const { return m_Accepting; }
+    void SetPlaying(bool playing) { m_Playing = playing; }
+    bool IsPlaying() const { return m_Playing; }
+    // A negative speed is ignored; speeds other than 0 and 1 play at 1 in this build.
+    void SetSpeed(float speed);
+    float GetSpeed() const { return m_Speed; }
+    void SetSilenceFill(bool fill);
+    uint32_t GetSampleRate() const { return m_SampleRate; }
+    uint32_t GetId() const { return m_Id; }
+    void SetFreeSampleFrameCountLowThreshold(uint32_t frames) { m_FreeSampleFrameCountLowThreshold = frames; }
+    void SetSampleFramesAvailableCallback(FramesCallback callback, void* userData);
+    void SetSampleFramesOverflowCallback(FramesCallback callback, void* userData);
+
+    // Consumer side: fills out (its size is the samples wanted); returns the frames written from
+    // its start.
+    uint32_t ConsumeSampleFrames(float* out, uint32_t samples);
+
+private:
+    uint32_t ReadRing(float* out, uint32_t samples);
+    uint32_t DropRing(uint32_t samples);
+    uint64_t Buffered() const;
+    void FadeOut(float* samples, uint32_t count);
+    void FadeIn(float* samples, uint32_t count);
+
+    uint32_t m_Id;
+    uint16_t m_ChannelCount;
+    uint32_t m_SampleRate;
+    uint32_t m_FreeSampleFrameCountLowThreshold = 0;
+    uint32_t m_LastNotifiedThreshold = 0;
+    FramesCallback m_AvailableCallback = nullptr;
+    void* m_AvailableUserData = nullptr;
+    FramesCallback m_OverflowCallback = nullptr;
+    void* m_OverflowUserData = nullptr;
+    std::atomic<int32_t> m_SkipFrameCount{0};
+    std::atomic<uint64_t> m_ReadCount{0};
+    std::atomic<uint64_t> m_WriteCount{0};
+    std::vector<float> m_RingBuffer;
+    bool m_SilenceFill = false;
+    bool m_FaderSilent = true;
+    bool m_Accepting = true;
+    bool m_Playing = true;
+    float m_Speed = 1.0f;
+};

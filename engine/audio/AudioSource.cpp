@@ -1,0 +1,698 @@
+#include "engine/serialize/TransferImplement.h"
+#include "engine/audio/AudioSource.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include "engine/animation/AnimationCurveTransfer.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioManager.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/objects/Transform.h"
+
+REDER_IMPLEMENT_CLASS(AudioBehaviour, "AudioBehaviour", "", 180, kTypeAbstract)
+REDER_IMPLEMENT_CLASS(AudioSource, "AudioSource", "", 82, kTypeConcrete)
+REDER_IMPLEMENT_CLASS(AudioListener, "AudioListener", "", 81, kTypeConcrete)
+
+namespace
+{
+const char kSourceFile[] = "Modules/Audio/Public/AudioSource";
+
+KeyframeTpl<float> Key(float time, float value)
+{
+    KeyframeTpl<float> key;
+    key.time = time;
+    key.value = value;
+    key.inSlope = key.outSlope = 0.0f;
+    key.weightedMode = 0;
+    key.inWeight = key.outWeight = 1.0f / 3.0f;
+    return key;
+}
+
+void SetSingleKey(AnimationCurveTpl<float>& curve, float value)
+{
+    KeyframeTpl<float> key = Key(0.0f, value);
+    curve.Assign(&key, &key + 1);
+}
+
+// No keys: the default; one key: its value kept in range.
+void RepairCurve(AnimationCurveTpl<float>& curve, float empty, float maximum)
+{
+    if (curve.GetKeyCount() == 0)
+        SetSingleKey(curve, empty);
+    else if (curve.GetKeyCount() == 1)
+        curve.GetKey(0).value = std::clamp(curve.GetKey(0).value, 0.0f, maximum);
+}
+
+AudioManager* Manager()
+{
+    return GetAudioManagerPtr();
+}
+
+bool Usable(AudioManager* manager)
+{
+    return manager != nullptr && !manager->IsAudioDisabled() && manager->GetFMODSystem() != nullptr;
+}
+} // namespace
+
+// Version-2 curves ran over distance; they run over distance / MaxDistance now. A maximum that is
+// not above 0 leaves them as they are (the division would spoil every key).
+template<class TransferFunction>
+void AudioSource::UpgradeCurves(TransferFunction& transfer)
+{
+    m_NeedsLegacyUpgrade = transfer.IsVersionSmallerOrEqual(3);
+    if (!transfer.IsVersionSmallerOrEqual(2) || transfer.IsVersionSmallerOrEqual(1) || !(MaxDistance > 0.0f))
+        return;
+    for (AnimationCurveTpl<float>* curve : {&rolloffCustomCurve, &panLevelCustomCurve, &spreadCustomCurve})
+    {
+        for (int i = 0; i < curve->GetKeyCount(); ++i)
+        {
+            KeyframeTpl<float>& key = curve->GetKey(i);
+            key.time /= MaxDistance;
+            key.inSlope *= MaxDistance;
+            key.outSlope *= MaxDistance;
+        }
+        curve->InvalidateCache();
+    }
+}
+
+template<class TransferFunction>
+void AudioSource::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    transfer.Transfer(OutputAudioMixerGroup, "OutputAudioMixerGroup");
+    transfer.Transfer(m_audioClip, "m_audioClip");
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+    transfer.Align();
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_Pitch, "m_Pitch");
+    transfer.Transfer(Loop, "Loop");
+    transfer.Transfer(Mute, "Mute");
+    transfer.Transfer(Spatialize, "Spatialize");
+    transfer.Transfer(SpatializePostEffects, "SpatializePostEffects");
+    transfer.Align();
+    transfer.Transfer(Priority, "Priority");
+    transfer.Transfer(DopplerLevel, "DopplerLevel");
+    transfer.Transfer(MinDistance, "MinDistance");
+    transfer.Transfer(MaxDistance, "MaxDistance");
+    transfer.Transfer(Pan2D, "Pan2D");
+    transfer.Transfer(rolloffMode, "rolloffMode");
+    transfer.Transfer(BypassEffects, "BypassEffects");
+    transfer.Transfer(BypassListenerEffects, "BypassListenerEffects");
+    transfer.Transfer(BypassReverbZones, "BypassReverbZones");
+    transfer.Align();
+    TransferAnimationCurve(transfer, rolloffCustomCurve, "rolloffCustomCurve");
+    TransferAnimationCurve(transfer, panLevelCustomCurve, "panLevelCustomCurve");
+    TransferAnimationCurve(transfer, spreadCustomCurve, "spreadCustomCurve");
+    TransferAnimationCurve(transfer, reverbZoneMixCustomCurve, "reverbZoneMixCustomCurve");
+    if constexpr (TransferFunction::kIsReading)
+        UpgradeCurves(transfer);
+}
+
+template<class TransferFunction>
+void AudioListener::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
+
+REDER_IMPLEMENT_TRANSFER(AudioSource)
+REDER_IMPLEMENT_TRANSFER(AudioListener)
+
+AudioSource::AudioSource(MemLabelId label) : AudioBehaviour(label)
+{
+    // A constructed source is 3D; Reset makes it 2D.
+    SetSingleKey(panLevelCustomCurve, 1.0f);
+    SetSingleKey(spreadCustomCurve, 0.0f);
+    SetSingleKey(reverbZoneMixCustomCurve, 1.0f);
+}
+
+AudioSource::~AudioSource()
+{
+    m_ScheduledNode.Unlink();
+    m_SourceNode.Unlink();
+    m_Channel = SoundChannel();
+}
+
+void AudioSource::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    m_PlayOnAwake = true;
+    m_Volume = 1.0f;
+    m_Pitch = 1.0f;
+    Loop = Mute = Spatialize = SpatializePostEffects = false;
+    Priority = 128;
+    DopplerLevel = 1.0f;
+    MinDistance = 1.0f;
+    MaxDistance = 500.0f;
+    Pan2D = 0.0f;
+    rolloffMode = kRolloffLogarithmic;
+    BypassEffects = BypassListenerEffects = BypassReverbZones = false;
+    KeyframeTpl<float> rolloff[2] = {Key(0.0f, 1.0f), Key(1.0f, 0.0f)};
+    rolloffCustomCurve.Assign(rolloff, rolloff + 2);
+    SetSingleKey(panLevelCustomCurve, 0.0f);
+    SetSingleKey(spreadCustomCurve, 0.0f);
+    SetSingleKey(reverbZoneMixCustomCurve, 1.0f);
+    m_Cache = AudioSourceParameterCache();
+    m_HasCachedPosition = false;
+}
+
+void AudioSource::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    Priority = std::clamp(Priority, 0, 256);
+    m_Pitch = std::clamp(m_Pitch, -3.0f, 3.0f);
+    DopplerLevel = std::clamp(DopplerLevel, 0.0f, 5.0f);
+    MinDistance = std::max(MinDistance, 0.0f);
+    MaxDistance = std::max(MaxDistance, MinDistance + 0.000001f);
+    if (rolloffCustomCurve.GetKeyCount() == 0)
+    {
+        KeyframeTpl<float> rolloff[2] = {Key(0.0f, 1.0f), Key(1.0f, 0.0f)};
+        rolloffCustomCurve.Assign(rolloff, rolloff + 2);
+    }
+    else if (rolloffCustomCurve.GetKeyCount() == 1)
+        rolloffCustomCurve.GetKey(0).value = std::clamp(rolloffCustomCurve.GetKey(0).value, 0.0f, 1.0f);
+    RepairCurve(panLevelCustomCurve, 0.0f, 1.0f);
+    RepairCurve(spreadCustomCurve, 0.0f, 1.0f);
+    RepairCurve(reverbZoneMixCustomCurve, 1.0f, 1.1f);
+    // A source of a legacy 2D clip becomes 2D.
+    AudioClip* clip = m_audioClip.Resolve();
+    if (m_NeedsLegacyUpgrade && clip != nullptr && panLevelCustomCurve.GetKeyCount() == 1 && !clip->m_Legacy3D)
+    {
+        panLevelCustomCurve.GetKey(0).value = 0.0f;
+        if (reverbZoneMixCustomCurve.GetKeyCount() > 0)
+            reverbZoneMixCustomCurve.GetKey(0).value = 0.0f;
+    }
+    panLevelCustomCurve.InvalidateCache();
+    reverbZoneMixCustomCurve.InvalidateCache();
+}
+
+void AudioSource::AwakeAfterLoad(AwakeMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    // The first velocity of a loaded or moved source is not a jump from the origin.
+    if (GameObject* object = GetGameObjectPtr(); object != nullptr && object->GetTransform() != nullptr)
+    {
+        Vector3f position = object->GetTransform()->GetPosition();
+        m_Cache.position[0] = position.x;
+        m_Cache.position[1] = position.y;
+        m_Cache.position[2] = position.z;
+        m_HasCachedPosition = true;
+    }
+    if (m_Channel.IsValid())
+        ApplySettings();
+}
+
+void AudioSource::CleanupBeforeDestroy()
+{
+    ReleaseResources();
+    Super::CleanupBeforeDestroy();
+}
+
+void AudioSource::AddToManager()
+{
+    AudioManager* manager = Manager();
+    if (!Usable(manager) || !m_PlayOnAwake || m_Channel.IsValid())
+        return;
+    // Without a listener the start waits for the first update.
+    if (manager->GetAudioListener() == nullptr)
+    {
+        m_PlayOnAwakePending = true;
+        manager->AddSource(this);
+        return;
+    }
+    Play(0.0);
+}
+
+void AudioSource::RemoveFromManager()
+{
+    ReleaseResources();
+}
+
+void AudioSource::AwakeAfterKitReload()
+{
+    m_dryGroup = m_wetGroup = nullptr;
+    if (m_PlayOnAwake && IsAddedToManager())
+        Play(0.0);
+}
+
+void AudioSource::ReleaseKitResources()
+{
+    ReleaseResources();
+}
+
+void AudioSource::EnsureChannelGroups()
+{
+    AudioManager* manager = Manager();
+    FMOD::System* system = manager->GetFMODSystem();
+    if (m_dryGroup == nullptr)
+        CheckFMODResult(system->createChannelGroup("ASrcDryGroup", &m_dryGroup), kSourceFile, __LINE__,
+                        "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)");
+    if (m_wetGroup == nullptr)
+        CheckFMODResult(system->createChannelGroup("ASrcWetGroup", &m_wetGroup), kSourceFile, __LINE__,
+                        "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)");
+    ApplyOutputRouting();
+}
+
+void AudioSource::ApplyOutputRouting()
+{
+    if (m_dryGroup == nullptr || m_wetGroup == nullptr)
+        return;
+    AudioManager* manager = Manager();
+    // Mixer groups never resolve in this build: the manager's groups take the output.
+    FMOD::ChannelGroup* parent = BypassListenerEffects ? manager->GetChannelGroup_NoFX_UseVol() : manager->GetChannelGroup_FX_UseVol();
+    FMOD::ChannelGroup* current = nullptr;
+    FMOD::ChannelGroup* dryTarget = BypassEffects ? parent : m_wetGroup;
+    CheckFMODResult(m_dryGroup->getParentGroup(&current), kSourceFile, __LINE__, "m_dryGroup->getParentGroup(&parentGroup)");
+    if (current != dryTarget)
+        CheckFMODResult(dryTarget->addGroup(m_dryGroup), kSourceFile, __LINE__, BypassEffects ? "newParentGroup->addGroup(m_dryGroup)" : "m_wetGroup->addGroup(m_dryGroup)");
+    CheckFMODResult(m_wetGroup->getParentGroup(&current), kSourceFile, __LINE__, "m_wetGroup->getParentGroup(&parentGroup)");
+    if (current != parent)
+        CheckFMODResult(parent->addGroup(m_wetGroup), kSourceFile, __LINE__, "newParentGroup->addGroup(m_wetGroup)");
+}
+
+void AudioSource::ApplySettings()
+{
+    ApplyOutputRouting();
+    DopplerLevel = std::clamp(DopplerLevel, 0.0f, 5.0f);
+    SetPitch(m_Pitch);
+    Priority = std::clamp(Priority, 0, 256);
+    MinDistance = MinDistance < 0.0f ? 0.0f : std::min(MinDistance, MaxDistance);
+    MaxDistance = std::max(MaxDistance, MinDistance);
+    Pan2D = std::clamp(Pan2D, -1.0f, 1.0f);
+    m_Volume = std::clamp(m_Volume, 0.0f, 1.0f);
+    if (SoundChannelInstance* channel = m_Channel.operator->())
+    {
+        channel->setPriority(Priority);
+        channel->SetLoop(Loop);
+        channel->setMute(Mute);
+        channel->m_SourceVolume = m_Volume;
+        channel->UpdateVolume();
+        channel->setPan(Pan2D);
+        channel->set3DMinMaxDistance(MinDistance, MaxDistance);
+        channel->set3DPanLevel(GetSpatialBlend());
+    }
+}
+
+void AudioSource::Play(double delay)
+{
+    AudioManager* manager = Manager();
+    if (!Usable(manager))
+        return;
+    if (!IsAddedToManager())
+    {
+        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
+        return;
+    }
+    EnsureChannelGroups();
+    AudioClip* clip = GetClip();
+    if (clip != nullptr && clip->GetLoadState() == SoundHandleAPI::kLoadStateNone)
+        clip->RequestLoad();
+    if (SoundChannelInstance* channel = m_Channel.operator->())
+    {
+        channel->setChannelGroup(m_dryGroup);
+        // A channel held by a pause resumes with fresh settings.
+        if (channel->m_Paused && (manager->m_IsPaused || manager->m_IsApplicationPaused || m_Paused))
+        {
+            m_Paused = false;
+            ApplySettings();
+            UpdatePauseState();
+            return;
+        }
+        Stop();
+    }
+    m_Paused = false;
+    m_PlayOnAwakePending = false;
+    if (clip != nullptr)
+        m_Channel = clip->CreateChannel(true, 0);
+    if (m_Channel.IsValid())
+    {
+        m_Channel.setChannelGroup(m_dryGroup);
+        ApplySettings();
+        manager->AddScheduledSource(this, delay);
+    }
+    // "InvokeOnAudioSourcePlay", with or without a channel.
+    if (AudioManagedCallbacks& callbacks = GetAudioManagedCallbacks(); callbacks.sourcePlay != nullptr)
+        callbacks.sourcePlay(this);
+}
+
+void AudioSource::Stop()
+{
+    m_PlayOnAwakePending = false;
+    m_HasScheduledStart = false;
+    if (SoundChannelInstance* channel = m_Channel.operator->())
+        channel->Stop();
+    m_Channel = SoundChannel();
+    ReleaseIfIdle();
+}
+
+void AudioSource::Pause()
+{
+    m_Paused = true;
+    UpdatePauseState();
+}
+
+bool AudioSource::IsPlaying() const
+{
+    if (m_ScheduledNode.IsLinked())
+        return true;
+    SoundChannelInstance* channel = m_Channel.operator->();
+    if (channel == nullptr)
+        return m_PlayOnAwakePending;
+    if (channel->m_Paused)
+        return false;
+    bool playing = false;
+    if (channel->isPlaying(&playing) == FMOD_OK)
+        return playing;
+    return channel->m_WaitingNode.IsLinked();
+}
+
+void AudioSource::ShiftScheduledDelays(uint64_t ticks)
+{
+    SoundChannelInstance* channel = m_Channel.operator->();
+    if (!m_HasScheduledStart || channel == nullptr)
+        return;
+    unsigned int hi = 0, lo = 0;
+    if (channel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo) != FMOD_OK)
+        return;
+    uint64_t start = uint64_t(hi) << 32 | lo;
+    start = ticks > UINT64_MAX - start ? UINT64_MAX : start + ticks;
+    channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, unsigned(start >> 32), unsigned(start));
+}
+
+void AudioSource::UpdatePauseState()
+{
+    AudioManager* manager = Manager();
+    bool systemPaused = manager != nullptr && (manager->m_IsApplicationPaused || (manager->m_IsPaused && !m_IgnoreListenerPause));
+    uint64_t now = manager != nullptr && manager->GetFMODSystem() != nullptr ? manager->GetDSPClock() : 0;
+    if (systemPaused)
+    {
+        if (m_PausedAtDSPClock == 0)
+            m_PausedAtDSPClock = now;
+    }
+    else if (m_PausedAtDSPClock != 0)
+    {
+        if (m_HasScheduledStart && now > m_PausedAtDSPClock)
+            ShiftScheduledDelays(now - m_PausedAtDSPClock);
+        m_PausedAtDSPClock = 0;
+    }
+    if (SoundChannelInstance* channel = m_Channel.operator->())
+    {
+        channel->m_Paused = systemPaused || m_Paused;
+        channel->UpdatePauseState();
+    }
+}
+
+void AudioSource::Update()
+{
+    if (m_PlayOnAwakePending && Manager() != nullptr && Manager()->GetAudioListener() != nullptr)
+    {
+        m_PlayOnAwakePending = false;
+        Play(0.0);
+        return;
+    }
+    if (!m_Channel.IsValid())
+    {
+        // The clip ended: the source leaves the updated sources.
+        m_HasScheduledStart = false;
+        m_ScheduledNode.Unlink();
+        if (!m_PlayOnAwakePending)
+            ReleaseIfIdle();
+        return;
+    }
+    TimeManager* time = FindTimeManager();
+    UpdateParameterCache(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    ApplyChannelParameters(m_Channel);
+}
+
+int32_t ReverbLevelOfMix(float mix)
+{
+    if (mix > 1.0f)
+        return int32_t((mix - 1.0f) * 10000.0f);
+    if (mix > 0.0f)
+        return int32_t(std::log10(mix) * 2000.0f);
+    return -10000;
+}
+
+float AudioSource::ComputeRolloffAttenuation(float distance) const
+{
+    float result = 1.0f;
+    switch (rolloffMode)
+    {
+    case kRolloffLogarithmic:
+    {
+        AudioManager* manager = Manager();
+        float scale = manager != nullptr ? manager->m_RolloffScale : 1.0f;
+        float scaled = scale != 1.0f && MinDistance < distance ? MinDistance + scale * (distance - MinDistance) : distance;
+        result = MinDistance / std::max(scaled, 0.000001f);
+        break;
+    }
+    case kRolloffLinear: result = MaxDistance - MinDistance <= 0.0f ? 1.0f : (MaxDistance - distance) / (MaxDistance - MinDistance); break;
+    case kRolloffCustom: result = MaxDistance > 0.0f ? rolloffCustomCurve.Evaluate(distance / MaxDistance) : 1.0f; break;
+    default: break;
+    }
+    return std::isfinite(result) ? std::clamp(result, 0.0f, 1.0f) : 1.0f;
+}
+
+namespace
+{
+// A distance curve: evaluated at the normalised distance unless it has one key or no maximum.
+float ReadCurve(const AnimationCurveTpl<float>& curve, float distance, float maxDistance)
+{
+    if (curve.GetKeyCount() == 0)
+        return 0.0f;
+    if (maxDistance > 0.0f && curve.GetKeyCount() != 1)
+        return curve.Evaluate(distance / maxDistance);
+    return curve.GetKey(0).value;
+}
+} // namespace
+
+void AudioSource::UpdateParameterCache(float deltaTime)
+{
+    AudioManager* manager = Manager();
+    AudioSourceParameterCache& cache = m_Cache;
+    Vector3f position(cache.position[0], cache.position[1], cache.position[2]);
+    if (GameObject* object = GetGameObjectPtr(); object != nullptr && object->GetTransform() != nullptr)
+        position = object->GetTransform()->GetPosition();
+    float inverse = deltaTime > 0.0f && m_HasCachedPosition ? 1.0f / deltaTime : 0.0f;
+    // Rigid-body velocities come with the 3D physics glue; until then the Transform's motion.
+    cache.velocity[0] = (position.x - cache.position[0]) * inverse;
+    cache.velocity[1] = (position.y - cache.position[1]) * inverse;
+    cache.velocity[2] = (position.z - cache.position[2]) * inverse;
+    cache.position[0] = position.x;
+    cache.position[1] = position.y;
+    cache.position[2] = position.z;
+    m_HasCachedPosition = true;
+    AudioListener* listener = manager != nullptr ? manager->GetAudioListener() : nullptr;
+    if (listener != nullptr)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            cache.relativePosition[i] = cache.position[i] - listener->GetPosition()[i];
+            cache.relativeVelocity[i] = cache.velocity[i] - listener->GetVelocity()[i];
+        }
+        cache.distance = std::sqrt(cache.relativePosition[0] * cache.relativePosition[0] + cache.relativePosition[1] * cache.relativePosition[1] +
+                                   cache.relativePosition[2] * cache.relativePosition[2]);
+    }
+    else
+    {
+        cache.relativeVelocity[0] = cache.relativeVelocity[1] = cache.relativeVelocity[2] = 0.0f;
+        cache.relativePosition[0] = cache.relativePosition[1] = 0.0f;
+        cache.relativePosition[2] = 1.0f;
+        cache.distance = 0.0f;
+    }
+    cache.spatialBlendLevel = std::clamp(ReadCurve(panLevelCustomCurve, cache.distance, MaxDistance), 0.0f, 1.0f);
+    float spread = ReadCurve(spreadCustomCurve, cache.distance, MaxDistance);
+    cache.spread = spread < 0.0f ? 0.0f : std::min(spread, 1.0f) * 360.0f;
+    cache.stereoPan = std::clamp(Pan2D, -1.0f, 1.0f);
+    cache.minDistance = MinDistance;
+    cache.maxDistance = MaxDistance;
+    cache.reverbZoneMix = BypassReverbZones ? 0.0f : std::clamp(ReadCurve(reverbZoneMixCustomCurve, cache.distance, MaxDistance), 0.0f, 1.1f);
+    cache.reverbLevel = ReverbLevelOfMix(cache.reverbZoneMix);
+    cache.dopplerPitch = 1.0f;
+    if (DopplerLevel > 0.0f && cache.spatialBlendLevel > 0.0f)
+    {
+        float factor = manager != nullptr ? manager->m_DopplerFactor : 1.0f;
+        float r = cache.distance;
+        float v = r > 0.0f ? (cache.relativeVelocity[0] * cache.relativePosition[0] + cache.relativeVelocity[1] * cache.relativePosition[1] +
+                              cache.relativeVelocity[2] * cache.relativePosition[2]) /
+                                 r
+                           : 0.0f;
+        float k = std::max((340.0f - factor * cache.dopplerLevel * v) / 340.0f, 0.000001f);
+        cache.dopplerPitch = 1.0f - cache.spatialBlendLevel + cache.spatialBlendLevel * k;
+    }
+    cache.dopplerLevel = DopplerLevel;
+    cache.attenuation = ComputeRolloffAttenuation(cache.distance);
+    cache.volume = m_Volume;
+    cache.mute = Mute;
+    cache.priority = Priority;
+}
+
+bool AudioSource::ApplyChannelParameters(SoundChannel& handle)
+{
+    SoundChannelInstance* channel = handle.operator->();
+    if (channel == nullptr)
+        return true;
+    const AudioSourceParameterCache& cache = m_Cache;
+    channel->m_AttenuationVolume = cache.attenuation * cache.spatialBlendLevel + (1.0f - cache.spatialBlendLevel);
+    channel->UpdateVolume();
+    FMOD_VECTOR position = {cache.position[0], cache.position[1], cache.position[2]};
+    FMOD_VECTOR velocity = {cache.velocity[0], cache.velocity[1], cache.velocity[2]};
+    channel->set3DAttributes(&position, &velocity);
+    CheckFMODResult(channel->set3DPanLevel(cache.spatialBlendLevel), kSourceFile, __LINE__, "channel.set3DPanLevel(cache.spatialBlendLevel)");
+    CheckFMODResult(channel->set3DSpread(cache.spread), kSourceFile, __LINE__, "channel.set3DSpread(cache.spread)");
+    CheckFMODResult(channel->setPan(cache.stereoPan), kSourceFile, __LINE__, "channel.setPan(cache.stereoPan)");
+    CheckFMODResult(channel->set3DMinMaxDistance(cache.minDistance, cache.maxDistance), kSourceFile, __LINE__,
+                    "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)");
+    FMOD_REVERB_CHANNELPROPERTIES properties{};
+    CheckFMODResult(channel->getReverbProperties(&properties), kSourceFile, __LINE__, "channel.getReverbProperties(&props)");
+    properties.Room = cache.reverbLevel;
+    CheckFMODResult(channel->setReverbProperties(&properties), kSourceFile, __LINE__, "channel.setReverbProperties(&props)");
+    channel->m_DopplerPitch = cache.dopplerPitch;
+    channel->UpdatePitch();
+    channel->m_SourceVolume = cache.volume;
+    channel->UpdateVolume();
+    channel->setMute(cache.mute);
+    CheckFMODResult(channel->setPriority(cache.priority), kSourceFile, __LINE__, "channel.setPriority(cache.priority)");
+    bool isVirtual = true;
+    if (channel->isVirtual(&isVirtual) != FMOD_OK)
+        return true;
+    return isVirtual;
+}
+
+void AudioSource::ReleaseIfIdle()
+{
+    if (m_Channel.IsValid())
+        return;
+    if (AudioManager* manager = Manager())
+        manager->RemoveSource(this);
+}
+
+void AudioSource::ReleaseResources()
+{
+    Stop();
+    m_ScheduledNode.Unlink();
+    m_SourceNode.Unlink();
+    if (m_dryGroup != nullptr)
+        CheckFMODResult(m_dryGroup->release(), kSourceFile, __LINE__, "m_dryGroup->release()");
+    if (m_wetGroup != nullptr)
+        CheckFMODResult(m_wetGroup->release(), kSourceFile, __LINE__, "m_wetGroup->release()");
+    m_dryGroup = m_wetGroup = nullptr;
+}
+
+void AudioSource::SetClip(AudioClip* clip)
+{
+    InstanceID id = clip != nullptr ? clip->GetInstanceID() : 0;
+    if (id == m_audioClip.GetInstanceID())
+        return;
+    Stop();
+    m_audioClip = PPtr<AudioClip>(clip);
+}
+
+AudioClip* AudioSource::GetClip() const
+{
+    return m_audioClip.Resolve();
+}
+
+void AudioSource::SetVolume(float volume)
+{
+    m_Volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+void AudioSource::SetPitch(float pitch)
+{
+    if (!std::isfinite(pitch))
+        return;
+    // Negative pitch plays backwards, which only decoded data can.
+    AudioClip* clip = GetClip();
+    if (pitch < 0.0f && clip != nullptr && clip->m_CompressionFormat != 0 && clip->m_LoadType != SampleClip::kDecompressOnLoad)
+    {
+        WarningStringObject("Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for AudioClips which are stored "
+                            "in an uncompressed format or will be decompressed at load time.",
+                            GetInstanceID());
+        return;
+    }
+    m_Pitch = pitch;
+    if (SoundChannelInstance* channel = m_Channel.operator->())
+    {
+        channel->m_Pitch = m_Pitch;
+        channel->UpdatePitch();
+    }
+}
+
+void AudioSource::SetLoop(bool loop)
+{
+    if (loop == Loop)
+        return;
+    Loop = loop;
+    if (SoundChannelInstance* channel = m_Channel.operator->())
+        channel->SetLoop(loop);
+}
+
+void AudioSource::SetSpatialBlend(float blend)
+{
+    SetSingleKey(panLevelCustomCurve, std::isfinite(blend) ? std::clamp(blend, 0.0f, 1.0f) : 0.0f);
+}
+
+float AudioSource::GetSpatialBlend() const
+{
+    return panLevelCustomCurve.GetKeyCount() > 0 ? panLevelCustomCurve.GetKey(0).value : 0.0f;
+}
+
+AudioListener::AudioListener(MemLabelId label) : AudioBehaviour(label)
+{
+    memset(m_Matrix, 0, sizeof(m_Matrix));
+    for (int i = 0; i < 4; ++i)
+        m_Matrix[i * 5] = 1.0f;
+}
+
+void AudioListener::AddToManager()
+{
+    if (AudioManager* manager = Manager())
+    {
+        manager->AddAudioListener(this);
+        ApplyFilters();
+    }
+    m_HasLastPosition = false;
+}
+
+void AudioListener::RemoveFromManager()
+{
+    ReleaseFilters();
+    if (AudioManager* manager = Manager())
+        manager->RemoveAudioListener(this);
+}
+
+void AudioListener::Update()
+{
+    TimeManager* time = FindTimeManager();
+    UpdateAttributes(time != nullptr ? time->GetDeltaTime() : 0.0f);
+}
+
+void AudioListener::UpdateAttributes(float deltaTime)
+{
+    GameObject* object = GetGameObjectPtr();
+    Transform* transform = object != nullptr ? object->GetTransform() : nullptr;
+    AudioManager* manager = Manager();
+    if (transform == nullptr || manager == nullptr)
+        return;
+    Vector3f position = transform->GetPosition();
+    FMOD_VECTOR velocity = {0.0f, 0.0f, 0.0f};
+    if (m_HasLastPosition && deltaTime > 0.0f)
+        velocity = {(position.x - m_LastPosition[0]) / deltaTime, (position.y - m_LastPosition[1]) / deltaTime, (position.z - m_LastPosition[2]) / deltaTime};
+    m_LastPosition[0] = position.x;
+    m_LastPosition[1] = position.y;
+    m_LastPosition[2] = position.z;
+    m_Velocity[0] = velocity.x;
+    m_Velocity[1] = velocity.y;
+    m_Velocity[2] = velocity.z;
+    m_HasLastPosition = true;
+    // Unit axes whatever the scale: directions are rotated, not scaled.
+    Vector3f up = transform->TransformDirection(Vector3f(0.0f, 1.0f, 0.0f));
+    Vector3f forward = transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f));
+    Matrix4x4f worldToLocal = transform->GetWorldToLocalMatrix();
+    memcpy(m_Matrix, &worldToLocal[0], sizeof(m_Matrix));
+    manager->UpdateListener({position.x, position.y, position.z}, velocity, {up.x, up.y, up.z}, {forward.x, forward.y, forward.z});
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+#include "engine/audio/AudioSampleProvider.h"
+#include "engine/core/logging/LogCapture.h"
+
+namespace
+{
+std::shared_ptr<AudioSampleProvider> MakeProvider(uint16_t channels, uint32_t rate)
+{
+    std::shared_ptr<AudioSampleProvider> provider;
+    EXPECT_TRUE(AudioSampleProvider::Acquire(AudioSampleProvider::Create(channels, rate), provider));
+    return provider;
+}
+
+uint32_t s_Overflow = 0;
+void RecordOverflow(void*, uint32_t, uint32_t frames)
+{
+    s_Overflow = frames;
+}
+} // namespace
+
+TEST(AudioSampleProvider, TheRingHoldsOneSecondAndReportsWhatItDrops)
+{
+    std::shared_ptr<AudioSampleProvider> provider = MakeProvider(2, 48000);
+    provider->SetSampleFramesOverflowCallback(&RecordOverflow, nullptr);
+    std::vector<float> frames(2 * 48010, 0.5f);
+    LogCapture capture;
+    EXPECT_EQ(provider->QueueSampleFrames(frames.data(), 48010), 48000u);
+    EXPECT_EQ(s_Overflow, 10u);
+    EXPECT_TRUE(capture.HasMessage("AudioSampleProvider buffer overflow. 10 sample frames discarded."));
+    EXPECT_EQ(provider->GetFreeSampleFrameCount(), 0u);
+    provider->SetAccepting(false);
+    EXPECT_EQ(provider->QueueSampleFrames(frames.data(), 1), 0u);
+    provider->SetAccepting(true);
+    EXPECT_EQ(provider->QueueSampleFrames(nullptr, 1), 0u);
+    EXPECT_EQ(provider->QueueSampleFrames(frames.data(), 0), 0u);
+    EXPECT_TRUE(AudioSampleProvider::Destroy(provider->GetId()));
+    EXPECT_FALSE(AudioSampleProvider::Destroy(provider->GetId()));
+}
+
+TEST(AudioSampleProvider, AnUnderrunFadesOutAndTheNextDeliveryFadesInAfterSilence)
+{
+    for (bool fill : {true, false})
+    {
+        std::shared_ptr<AudioSampleProvider> provider = MakeProvider(1, 48000);
+        provider->SetSilenceFill(fill);
+        std::vector<float> frames(300, 1.0f);
+        provider->QueueSampleFrames(frames.data(), 300);
+        std::vector<float> out(1024, 7.0f);
+        uint32_t returned = provider->ConsumeSampleFrames(out.data(), 1024);
+        // 64 silent frames, the 300 frames (faded in and out at their ends), then silence or nothing.
+        EXPECT_EQ(returned, fill ? 1024u : 364u) << fill;
+        EXPECT_EQ(out[0], 0.0f);
+        EXPECT_EQ(out[63], 0.0f);
+        EXPECT_LT(out[64], 0.01f) << "the fade-in starts near 0";
+        EXPECT_EQ(out[64 + 150], 1.0f);
+        EXPECT_GT(out[64 + 300 - 64], 0.99f) << "the fade-out starts near 1";
+        EXPECT_LT(out[64 + 299], 0.01f);
+        EXPECT_EQ(out[500], fill ? 0.0f : 7.0f);
+        // The next delivery starts again with 64 silent frames and a fade-in.
+        provider->QueueSampleFrames(frames.data(), 300);
+        std::vector<float> next(256, 7.0f);
+        provider->ConsumeSampleFrames(next.data(), 256);
+        EXPECT_EQ(next[10], 0.0f);
+        EXPECT_LT(next[64], 0.01f);
+        EXPECT_EQ(next[200], 1.0f);
+        AudioSampleProvider::Destroy(provider->GetId());
+    }
+}
+
+TEST(AudioSampleProvider, ASkipFadesOutDropsTheRestAndFadesBackIn)
+{
+    std::shared_ptr<AudioSampleProvider> provider = MakeProvider(1, 48000);
+    provider->SetSilenceFill(true);
+    std::vector<float> frames(4000, 1.0f);
+    provider->QueueSampleFrames(frames.data(), 4000);
+    std::vector<float> out(512);
+    provider->ConsumeSampleFrames(out.data(), 512);   // audible now
+    uint32_t before = provider->GetAvailableSampleFrameCount();
+    provider->SkipSampleFrames(1000);
+    provider->ConsumeSampleFrames(out.data(), 512);
+    EXPECT_GT(out[0], 0.99f) << "the skip's first frames are heard, fading";
+    EXPECT_LT(out[63], 0.01f);
+    // 64 faded + 936 dropped; the rest of the window is read from after them, faded in.
+    EXPECT_EQ(provider->GetAvailableSampleFrameCount(), before - 1000u - (512u - 64u));
+    EXPECT_LT(out[64], 0.01f);
+    EXPECT_GT(out[100], 0.1f);
+    EXPECT_EQ(out[300], 1.0f);
+    AudioSampleProvider::Destroy(provider->GetId());
+}
+
+TEST(AudioSampleProvider, IdentifiersAreNeverZero)
+{
+    AudioSampleProvider::SetNextIdentifierForTests(4294967295u);
+    uint32_t id = AudioSampleProvider::Create(1, 100);
+    EXPECT_EQ(id, 1u);
+    AudioSampleProvider::Destroy(id);
+    std::shared_ptr<AudioSampleProvider> holder;
+    EXPECT_FALSE(AudioSampleProvider::Acquire(id, holder));
+}

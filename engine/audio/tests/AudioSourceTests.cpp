@@ -1,0 +1,329 @@
+#include "engine/audio/tests/AudioFixture.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/animation/AnimationCurveTransfer.h"
+#include "engine/serialize/BinaryWriteTransfer.h"
+#include "engine/serialize/MemoryCacheReader.h"
+#include "engine/serialize/MemoryCacheWriter.h"
+#include "engine/serialize/TypeTree.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
+#include "engine/serialize/TypeTreeReadTransfer.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/Transform.h"
+#include "tools/audio/AudioWriters.h"
+#include "tools/audio/FsbWriter.h"
+
+namespace
+{
+// An AudioSource as version 2 stored it: curves over distances, not over distance / MaxDistance.
+struct SourceVersion2
+{
+    float MaxDistance = 500.0f;
+    AnimationCurveTpl<float> panLevelCustomCurve;
+    static const char* GetTypeString() { return "AudioSource"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(MaxDistance, "MaxDistance");
+        TransferAnimationCurve(transfer, panLevelCustomCurve, "panLevelCustomCurve");
+    }
+};
+
+void ReadVersion2(AudioSource& source, SourceVersion2& record)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer transfer(0);
+        transfer.GetWriter().Init(&sink);
+        record.Transfer(transfer);
+        transfer.GetWriter().Finish();
+    }
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer transfer(tree, 0, &record, sizeof(record));
+        transfer.BeginTransfer("Base", SourceVersion2::GetTypeString(), &record, 0);
+        record.Transfer(transfer);
+        transfer.EndTransfer();
+    }
+    MemoryCacheReader stream(bytes);
+    TypeTreeReadTransfer transfer(0, kMemTempAlloc);
+    transfer.Setup(tree.Root(), &stream, 0, bytes.size());
+    source.ReadTypeTree(transfer);
+    transfer.GetReader().End();
+}
+
+int s_SourcePlays = 0;
+void CountSourcePlay(AudioSource*)
+{
+    ++s_SourcePlays;
+}
+} // namespace
+
+class AudioSourceTest : public AudioTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioTest::SetUp();
+        s_SourcePlays = 0;
+        GetAudioManagedCallbacks().sourcePlay = &CountSourcePlay;
+    }
+    // A clip of a bank in memory: one second of 48 kHz stereo.
+    AudioClip& MakeClip(int32_t compressionFormat = 0, int32_t loadType = SampleClip::kDecompressOnLoad)
+    {
+        FsbBank bank;
+        FsbSubsound subsound;
+        MakeFsbSubsound(MakeTone(440.0, 0.5, 1.0, 48000, 2), 2, 48000, kFsbPcm16, subsound);
+        bank.subsounds.push_back(subsound);
+        std::vector<uint8_t> bytes = WriteFsb(bank);
+        AddFile("Data/clip.resource", bytes);
+        AudioClip& clip = *NewObject<AudioClip>();
+        clip.m_Channels = 2;
+        clip.m_Frequency = 48000;
+        clip.m_Length = 1.0f;
+        clip.m_CompressionFormat = compressionFormat;
+        clip.m_LoadType = loadType;
+        clip.m_Resource.m_Source = "Data/clip.resource";
+        clip.m_Resource.m_Size = bytes.size();
+        return clip;
+    }
+    AudioSource& MakeSource(bool playOnAwake = false)
+    {
+        GameObject* object = CreateGameObject("Speaker", {"Transform"});
+        auto* source = static_cast<AudioSource*>(AddComponentUnchecked(*object, TypeOf<AudioSource>()));
+        source->ResetToDefaults();
+        source->m_PlayOnAwake = playOnAwake;
+        source->SetEnabled(true);
+        return *source;
+    }
+    FMOD::ChannelGroup* ParentOf(FMOD::ChannelGroup* group)
+    {
+        FMOD::ChannelGroup* parent = nullptr;
+        group->getParentGroup(&parent);
+        return parent;
+    }
+};
+
+TEST_F(AudioSourceTest, ConstructedAndResetSourcesDifferInTheirSpatialBlend)
+{
+    AudioSource& constructed = *NewObject<AudioSource>();
+    EXPECT_EQ(constructed.GetSpatialBlend(), 1.0f);
+    constructed.ResetToDefaults();
+    EXPECT_EQ(constructed.GetSpatialBlend(), 0.0f);
+    ASSERT_EQ(constructed.GetCustomRolloff().GetKeyCount(), 2);
+    EXPECT_EQ(constructed.GetCustomRolloff().GetKey(1).time, 1.0f);
+    EXPECT_EQ(constructed.GetCustomRolloff().GetKey(1).value, 0.0f);
+    // Consistency: an empty custom roll-off gets its two keys; equal distances part.
+    AudioSource& checked = *NewObject<AudioSource>();
+    checked.MinDistance = checked.MaxDistance = 10.0f;
+    checked.m_Volume = 3.0f;
+    checked.Priority = 999;
+    checked.CheckConsistency();
+    EXPECT_FLOAT_EQ(checked.MaxDistance, 10.0f + 0.000001f);
+    EXPECT_EQ(checked.m_Volume, 1.0f);
+    EXPECT_EQ(checked.Priority, 256);
+    ASSERT_EQ(checked.GetCustomRolloff().GetKeyCount(), 2);
+    EXPECT_EQ(checked.GetCustomRolloff().GetKey(0).value, 1.0f);
+    checked.SetSpatialBlend(7.0f);
+    EXPECT_EQ(checked.GetSpatialBlend(), 1.0f);
+}
+
+TEST_F(AudioSourceTest, ANegativePitchNeedsDecodedData)
+{
+    StartAudio();
+    AudioSource& source = MakeSource();
+    AudioClip& compressed = MakeClip(1, SampleClip::kCompressedInMemory);
+    source.SetClip(&compressed);
+    LogCapture capture;
+    source.SetPitch(-1.0f);
+    EXPECT_EQ(source.GetPitch(), 1.0f);
+    EXPECT_TRUE(capture.HasMessage("Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for AudioClips "
+                                   "which are stored in an uncompressed format or will be decompressed at load time."));
+    AudioClip& decoded = MakeClip(1, SampleClip::kDecompressOnLoad);
+    source.SetClip(&decoded);
+    source.SetPitch(-1.0f);
+    EXPECT_EQ(source.GetPitch(), -1.0f);
+}
+
+TEST_F(AudioSourceTest, PlayingStartsAtTheNextUpdateInTheSourcesOwnGroups)
+{
+    StartAudio();
+    AudioSource& source = MakeSource();
+    AudioClip& clip = MakeClip();
+    source.SetClip(&clip);
+    source.Play();
+    EXPECT_EQ(s_SourcePlays, 1);
+    ASSERT_TRUE(source.m_Channel.IsValid());
+    EXPECT_TRUE(source.IsPlaying()) << "waiting for its start";
+    EXPECT_EQ(ParentOf(source.GetDryGroup()), source.GetWetGroup());
+    EXPECT_EQ(ParentOf(source.GetWetGroup()), manager->GetChannelGroup_FX_UseVol());
+    SoundChannel first = source.m_Channel;
+    Frame();
+    bool paused = true;
+    source.m_Channel.GetFMODChannel()->getPaused(&paused);
+    EXPECT_FALSE(paused);
+    // The same clip again keeps the channel; playing again stops the first.
+    source.SetClip(&clip);
+    EXPECT_TRUE(first.IsValid());
+    source.Play();
+    EXPECT_FALSE(first.IsValid()) << "the first channel was stopped";
+    EXPECT_TRUE(source.m_Channel.IsValid());
+    // A source without a clip still announces the play.
+    AudioSource& silent = MakeSource();
+    silent.Play();
+    EXPECT_EQ(s_SourcePlays, 3);
+    EXPECT_FALSE(silent.m_Channel.IsValid());
+}
+
+TEST_F(AudioSourceTest, ANegativeDelayStartsThatLongAfterTheManagersClock)
+{
+    StartAudio();
+    AudioSource& source = MakeSource();
+    source.SetClip(&MakeClip());
+    source.Play(-1.0);
+    uint64_t now = manager->GetDSPClock();
+    Frame();
+    unsigned int hi = 0, lo = 0;
+    source.m_Channel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    EXPECT_EQ(uint64_t(hi) << 32 | lo, now + 48000u);
+    EXPECT_TRUE(source.m_HasScheduledStart);
+    // A 2 s pause moves the waiting start 96000 ticks.
+    manager->SetPause(true);
+    Kit().Mix(96000);
+    manager->SetPause(false);
+    source.m_Channel->getDelay(FMOD_DELAYTYPE_DSPCLOCK_START, &hi, &lo);
+    EXPECT_EQ(uint64_t(hi) << 32 | lo, now + 48000u + 96000u);
+}
+
+TEST_F(AudioSourceTest, BypassingEffectsAndDisablingRouteTheGroups)
+{
+    StartAudio();
+    AudioSource& source = MakeSource();
+    source.SetClip(&MakeClip());
+    source.BypassEffects = true;
+    source.BypassListenerEffects = true;
+    source.Play();
+    EXPECT_EQ(ParentOf(source.GetDryGroup()), manager->GetChannelGroup_NoFX_UseVol());
+    source.SetEnabled(false);
+    EXPECT_EQ(source.GetDryGroup(), nullptr);
+    EXPECT_EQ(source.GetWetGroup(), nullptr);
+    EXPECT_FALSE(source.m_Channel.IsValid());
+    LogCapture capture;
+    source.Play();
+    EXPECT_TRUE(capture.HasMessage("Can not play a disabled audio source"));
+}
+
+TEST_F(AudioSourceTest, PlayOnAwakeWaitsForAListener)
+{
+    StartAudio();
+    AudioSource& source = MakeSource(false);
+    source.SetClip(&MakeClip());
+    source.SetEnabled(false);
+    source.m_PlayOnAwake = true;
+    source.SetEnabled(true);
+    EXPECT_TRUE(source.m_PlayOnAwakePending);
+    EXPECT_FALSE(source.m_Channel.IsValid());
+    GameObject* camera = CreateGameObject("Camera", {"Transform"});
+    auto* listener = static_cast<AudioListener*>(AddComponentUnchecked(*camera, TypeOf<AudioListener>()));
+    listener->SetEnabled(true);
+    EXPECT_EQ(manager->GetAudioListener(), listener);
+    Frame();
+    EXPECT_TRUE(source.m_Channel.IsValid());
+    EXPECT_FALSE(source.m_PlayOnAwakePending);
+}
+
+TEST_F(AudioSourceTest, RolloffModesAttenuateByDistance)
+{
+    StartAudio();
+    AudioSource& source = *NewObject<AudioSource>();
+    source.ResetToDefaults();
+    struct Case
+    {
+        int32_t mode;
+        float minDistance, maxDistance, rolloffScale, distance, expected;
+    };
+    const Case cases[] = {
+        {AudioSource::kRolloffLogarithmic, 1, 500, 1, 0.5f, 1.0f},
+        {AudioSource::kRolloffLogarithmic, 1, 500, 1, 2.0f, 0.5f},
+        {AudioSource::kRolloffLogarithmic, 1, 500, 2, 2.0f, 1.0f / 3.0f},
+        {AudioSource::kRolloffLinear, 1, 11, 1, 6.0f, 0.5f},
+        {AudioSource::kRolloffLinear, 1, 11, 1, 12.0f, 0.0f},
+        {AudioSource::kRolloffLinear, 1, 11, 1, 0.5f, 1.0f},
+        {AudioSource::kRolloffCustom, 1, 0, 1, 7.0f, 1.0f},
+        {AudioSource::kRolloffCustom, 1, 10, 1, 5.0f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        source.rolloffMode = c.mode;
+        source.MinDistance = c.minDistance;
+        source.MaxDistance = c.maxDistance;
+        manager->m_RolloffScale = c.rolloffScale;
+        EXPECT_FLOAT_EQ(source.ComputeRolloffAttenuation(c.distance), c.expected) << "mode " << c.mode << " at " << c.distance;
+    }
+    EXPECT_EQ(ReverbLevelOfMix(1.1f), 1000);
+    EXPECT_EQ(ReverbLevelOfMix(0.5f), -602);
+    EXPECT_EQ(ReverbLevelOfMix(0.0f), -10000);
+}
+
+TEST_F(AudioSourceTest, DopplerFollowsTheTrackedVelocityOfA3DSource)
+{
+    StartAudio();
+    GameObject* camera = CreateGameObject("Camera", {"Transform"});
+    auto* listener = static_cast<AudioListener*>(AddComponentUnchecked(*camera, TypeOf<AudioListener>()));
+    listener->SetEnabled(true);
+    AudioSource& source = MakeSource();
+    Transform& transform = *source.GetGameObject().GetTransform();
+    const float step = 1.0f / 60.0f;
+    // 2D: exactly 1 whatever moves.
+    source.UpdateParameterCache(step);
+    transform.SetLocalPosition(Vector3f(34.0f * step, 0.0f, 0.0f));
+    source.UpdateParameterCache(step);
+    EXPECT_EQ(source.GetParameterCache().dopplerPitch, 1.0f);
+    // 3D, moving away at 34 units a second.
+    source.SetSpatialBlend(1.0f);
+    transform.SetLocalPosition(Vector3f(2.0f * 34.0f * step, 0.0f, 0.0f));
+    source.UpdateParameterCache(step);
+    EXPECT_NEAR(source.GetParameterCache().dopplerPitch, 0.9f, 0.0001f);
+    EXPECT_EQ(source.GetParameterCache().reverbLevel, 0) << "a send of 1";
+}
+
+TEST_F(AudioSourceTest, TheListenerTracksVelocityAndKeepsUnitAxes)
+{
+    StartAudio();
+    GameObject* camera = CreateGameObject("Camera", {"Transform"});
+    auto* listener = static_cast<AudioListener*>(AddComponentUnchecked(*camera, TypeOf<AudioListener>()));
+    listener->SetEnabled(true);
+    Transform& transform = *camera->GetTransform();
+    transform.SetLocalScale(Vector3f(0.0f, 0.0f, 0.0f));
+    listener->UpdateAttributes(1.0f / 60.0f);
+    transform.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    listener->UpdateAttributes(1.0f / 60.0f);
+    EXPECT_NEAR(listener->GetVelocity()[0], 60.0f, 0.001f);
+    EXPECT_NEAR(Kit().listenerPos.x, 1.0f, 0.0001f);
+    EXPECT_NEAR(Kit().listenerVel.x, 60.0f, 0.001f);
+    EXPECT_NEAR(Kit().listenerForward.z, 1.0f, 0.0001f);
+    EXPECT_NEAR(Kit().listenerUp.y, 1.0f, 0.0001f);
+}
+
+TEST_F(AudioSourceTest, Version2CurvesAreRescaledByTheMaximumDistanceUnlessItIsNotPositive)
+{
+    for (float maxDistance : {500.0f, 0.0f})
+    {
+        SourceVersion2 stored;
+        stored.MaxDistance = maxDistance;
+        KeyframeTpl<float> key;
+        key.time = 250.0f;
+        key.value = 0.75f;
+        stored.panLevelCustomCurve.Assign(&key, &key + 1);
+        AudioSource& source = *NewObject<AudioSource>();
+        source.ResetToDefaults();
+        ReadVersion2(source, stored);
+        ASSERT_EQ(source.GetPanLevelCurve().GetKeyCount(), 1);
+        EXPECT_FLOAT_EQ(source.GetPanLevelCurve().GetKey(0).time, maxDistance > 0.0f ? 0.5f : 250.0f) << maxDistance;
+        EXPECT_TRUE(source.m_NeedsLegacyUpgrade);
+    }
+}

@@ -1,0 +1,582 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+#include "engine/core/hash/Crc32.h"
+#include "platform/linux/fmod/FMODStandIn.h"
+#include "platform/linux/fmod/Fsb5Codec.h"
+#include "platform/linux/fmod/FsbVorbis.h"
+#include "tools/audio/AudioWriters.h"
+#include "tools/audio/CodecMemoryFile.h"
+#include "tools/audio/FsbWriter.h"
+
+using namespace fmodstandin;
+
+namespace
+{
+// A bank in memory opened by the reader directly, the way the kit's codec host drives it.
+class BankFile
+{
+public:
+    explicit BankFile(std::vector<uint8_t> bytes) : m_Bytes(std::move(bytes)), m_File(std::make_unique<CodecMemoryFile>(m_Bytes.data(), m_Bytes.size())) {}
+    ~BankFile() { Close(); }
+    BankFile(const BankFile&) = delete;
+    BankFile& operator=(const BankFile&) = delete;
+
+    FMOD_RESULT Open(FMOD_MODE mode = FMOD_SOFTWARE | FMOD_CREATESAMPLE, FMOD_CREATESOUNDEXINFO* exinfo = nullptr)
+    {
+        Close();
+        FMOD_RESULT result = GetFsb5Codec().open(&State(), mode, exinfo);
+        m_Open = result == FMOD_OK;
+        return result;
+    }
+    FMOD_RESULT Close()
+    {
+        if (!m_Open)
+            return FMOD_OK;
+        m_Open = false;
+        return GetFsb5Codec().close(&State());
+    }
+    FMOD_RESULT SetPosition(int subsound, uint32_t position, FMOD_TIMEUNIT unit = FMOD_TIMEUNIT_PCM)
+    {
+        return GetFsb5Codec().setposition(&State(), subsound, position, unit);
+    }
+    FMOD_RESULT Read(std::vector<uint8_t>& out, uint32_t bytes)
+    {
+        out.assign(bytes, 0xEE);
+        unsigned int got = 0;
+        FMOD_RESULT result = GetFsb5Codec().read(&State(), out.data(), bytes, &got);
+        out.resize(got);
+        return result;
+    }
+    std::vector<int16_t> ReadPcm16(uint32_t bytes)
+    {
+        std::vector<uint8_t> raw;
+        Read(raw, bytes);
+        std::vector<int16_t> samples(raw.size() / 2);
+        memcpy(samples.data(), raw.data(), samples.size() * 2);
+        return samples;
+    }
+    FMOD_CODEC_STATE& State() { return m_File->State(); }
+    const FMOD_CODEC_WAVEFORMAT& Format(int i) { return State().waveformat[i]; }
+    std::vector<uint8_t>& Bytes() { return m_Bytes; }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+    std::unique_ptr<CodecMemoryFile> m_File;
+    bool m_Open = false;
+};
+
+FsbSubsound Subsound(uint32_t codec, int channels, int rate, double seconds, const char* name = "", double hz = 440.0)
+{
+    FsbSubsound subsound;
+    EXPECT_TRUE(MakeFsbSubsound(MakeTone(hz, 0.5, seconds, rate, channels), channels, rate, codec, subsound));
+    subsound.name = name;
+    return subsound;
+}
+
+// A bank of constant 16-bit PCM subsounds: value v at every sample of subsound v.
+FsbBank ConstantBank(const std::vector<int>& channels, uint32_t frames = 100)
+{
+    FsbBank bank;
+    bank.codec = kFsbPcm16;
+    for (size_t i = 0; i < channels.size(); ++i)
+    {
+        FsbSubsound subsound;
+        subsound.name = "sound" + std::to_string(i);
+        subsound.channels = channels[i];
+        subsound.sampleCount = frames;
+        for (uint32_t s = 0; s < frames * uint32_t(channels[i]); ++s)
+        {
+            subsound.data.push_back(uint8_t(i + 1));
+            subsound.data.push_back(0);
+        }
+        bank.subsounds.push_back(subsound);
+    }
+    return bank;
+}
+
+void Set32(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
+{
+    memcpy(bytes.data() + at, &value, 4);
+}
+
+double ZeroCrossingFrequency(const std::vector<int16_t>& samples, int channels, int rate, size_t first, size_t last)
+{
+    size_t crossings = 0;
+    for (size_t i = first + 1; i < last; ++i)
+        if ((samples[(i - 1) * size_t(channels)] < 0) != (samples[i * size_t(channels)] < 0))
+            ++crossings;
+    return double(crossings) / 2.0 / (double(last - first) / double(rate));
+}
+
+uint32_t SetupKey(int channels, int rate)
+{
+    FsbSubsound subsound = Subsound(kFsbVorbis, channels, rate, 0.1);
+    uint32_t key = 0;
+    memcpy(&key, subsound.vorbisChunk.data(), 4);
+    return key;
+}
+} // namespace
+
+TEST(Fsb5Headers, AVersion0BankOf64HeaderBytesReadsItsTagAt40AndOneOf60ReadsAsVersion1)
+{
+    for (bool longHeader : {true, false})
+    {
+        FsbBank bank = ConstantBank({1});
+        bank.version = 0;
+        bank.longVersion0Header = longHeader;
+        memcpy(bank.tag, "TAGBYTES", 8);
+        bank.identity[0] = 7;
+        BankFile file(WriteFsb(bank));
+        ASSERT_EQ(file.Open(), FMOD_OK) << longHeader;
+        uint8_t tag[8];
+        ASSERT_EQ(Fsb5GetBankTag(&file.State(), tag), FMOD_OK);
+        EXPECT_EQ(memcmp(tag, "TAGBYTES", 8), 0) << longHeader;
+        ASSERT_EQ(file.SetPosition(0, 0), FMOD_OK);
+        EXPECT_EQ(file.ReadPcm16(4)[0], 1) << "the data section is placed after the computed header";
+    }
+}
+
+TEST(Fsb5Headers, FrequencyCodesAndChunkSizes)
+{
+    FsbBank bank = ConstantBank({1});
+    bank.subsounds[0].frequency = 11000;
+    {
+        BankFile file(WriteFsb(bank));
+        ASSERT_EQ(file.Open(), FMOD_OK);
+        EXPECT_EQ(file.Format(0).frequency, 11000);
+    }
+    {
+        std::vector<uint8_t> bytes = WriteFsb(bank);
+        bytes[60] = uint8_t((bytes[60] & ~0x1E) | (11 << 1));   // frequency code 11
+        BankFile file(bytes);
+        EXPECT_EQ(file.Open(), FMOD_ERR_INTERNAL);
+    }
+    bank.subsounds[0].extraChunks = {FsbChunk{0, {1, 2, 3, 4}}};
+    {
+        BankFile file(WriteFsb(bank));
+        ASSERT_EQ(file.Open(), FMOD_OK);
+        EXPECT_EQ(file.Format(0).lengthpcm, 100u) << "the length comes from the sample header";
+    }
+    bank.subsounds[0].extraChunks = {FsbChunk{0, {1, 2, 3, 4, 5}}};
+    BankFile bad(WriteFsb(bank));
+    EXPECT_EQ(bad.Open(), FMOD_ERR_INTERNAL);
+}
+
+TEST(Fsb5Headers, AnInclusionListExposesItsSubsoundsOnly)
+{
+    FsbBank bank = ConstantBank({1, 1, 1}, 40);
+    std::vector<uint8_t> bytes = WriteFsb(bank);
+    BankFile file(bytes);
+    int32_t list[1] = {1};
+    FMOD_CREATESOUNDEXINFO info{};
+    info.numsubsounds = 1;
+    info.inclusionlist = list;
+    info.inclusionlistnum = 1;
+    ASSERT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESAMPLE, &info), FMOD_OK);
+    EXPECT_EQ(file.State().numsubsounds, 1);
+    EXPECT_STREQ(file.Format(0).name, "sound1");
+    EXPECT_EQ(info.inclusionlist, nullptr);
+    EXPECT_EQ(info.inclusionlistnum, 0);
+    // Its data runs to the third subsound's offset: 80 bytes padded to 96.
+    ASSERT_EQ(file.SetPosition(0, 0, FMOD_TIMEUNIT_RAWBYTES), FMOD_OK);
+    std::vector<uint8_t> raw;
+    EXPECT_EQ(file.Read(raw, 1000), FMOD_ERR_FILE_EOF);
+    EXPECT_EQ(raw.size(), 96u);
+    EXPECT_EQ(raw[0], 2);
+
+    for (std::vector<int32_t> refused : {std::vector<int32_t>{3}, std::vector<int32_t>{1, 1}})
+    {
+        FMOD_CREATESOUNDEXINFO again{};
+        again.numsubsounds = int32_t(refused.size());
+        again.inclusionlist = refused.data();
+        again.inclusionlistnum = int32_t(refused.size());
+        EXPECT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESAMPLE, &again), FMOD_ERR_INVALID_PARAM);
+    }
+}
+
+namespace
+{
+FMOD_RESULT SilentMpegRead(FMOD_CODEC_STATE*, void* buffer, unsigned int size, unsigned int* delivered)
+{
+    memset(buffer, 0, size);
+    *delivered = size;
+    return FMOD_OK;
+}
+FMOD_RESULT MpegSetPosition(FMOD_CODEC_STATE*, int, unsigned int, FMOD_TIMEUNIT)
+{
+    return FMOD_OK;
+}
+} // namespace
+
+TEST(Fsb5Headers, AThreeChannelMpegBankOpensAsAStreamOnly)
+{
+    FsbBank bank;
+    bank.codec = kFsbMpeg;
+    FsbSubsound subsound;
+    subsound.channels = 3;
+    subsound.sampleCount = 1152;
+    subsound.data.assign(418, 0);
+    bank.subsounds.push_back(subsound);
+    BankFile file(WriteFsb(bank));
+    EXPECT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESAMPLE), FMOD_ERR_TOOMANYCHANNELS);
+    EXPECT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESTREAM), FMOD_ERR_FORMAT) << "no MPEG decoder in this kit";
+    Fsb5MpegDecoder decoder{&SilentMpegRead, &MpegSetPosition};
+    SetFsb5MpegDecoder(&decoder);
+    EXPECT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESTREAM), FMOD_OK);
+    EXPECT_EQ(Fsb5CanPoint(&file.State()), FMOD_ERR_MEMORY_CANTPOINT);
+    file.Close();
+    SetFsb5MpegDecoder(nullptr);
+}
+
+TEST(Fsb5Samples, NarrowerSubsoundsAreWidenedToTheBanksChannels)
+{
+    {
+        BankFile file(WriteFsb(ConstantBank({1, 2})));
+        ASSERT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESTREAM), FMOD_OK);
+        EXPECT_EQ(file.Format(0).channels, 2) << "the kit reads the stream at the bank's width";
+        ASSERT_EQ(file.SetPosition(0, 0), FMOD_OK);
+        std::vector<int16_t> frames = file.ReadPcm16(16);
+        EXPECT_EQ(frames, (std::vector<int16_t>{1, 1, 1, 1, 1, 1, 1, 1}));
+    }
+    BankFile file(WriteFsb(ConstantBank({2, 6})));
+    ASSERT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESTREAM), FMOD_OK);
+    ASSERT_EQ(file.SetPosition(0, 0), FMOD_OK);
+    std::vector<int16_t> frames = file.ReadPcm16(24);
+    EXPECT_EQ(frames, (std::vector<int16_t>{1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0}));
+}
+
+TEST(Fsb5Samples, Pcm8IsSignedAndBigEndianPcmIsSwapped)
+{
+    FsbBank bank;
+    bank.codec = kFsbPcm8;
+    FsbSubsound subsound;
+    subsound.sampleCount = 2;
+    subsound.data = {0x80, 0xFF};
+    bank.subsounds.push_back(subsound);
+    {
+        BankFile file(WriteFsb(bank));
+        ASSERT_EQ(file.Open(), FMOD_OK);
+        ASSERT_EQ(file.SetPosition(0, 0), FMOD_OK);
+        std::vector<uint8_t> raw;
+        file.Read(raw, 2);
+        EXPECT_EQ(raw, (std::vector<uint8_t>{0x00, 0x7F}));
+    }
+    bank.codec = kFsbPcm16;
+    bank.flags = 1;
+    bank.subsounds[0].data = {0x12, 0x34, 0xFF, 0xFE};
+    BankFile file(WriteFsb(bank));
+    ASSERT_EQ(file.Open(), FMOD_OK);
+    ASSERT_EQ(file.SetPosition(0, 0), FMOD_OK);
+    EXPECT_EQ(file.ReadPcm16(4), (std::vector<int16_t>{0x1234, -2}));
+    EXPECT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESAMPLE | FMOD_OPENMEMORY_POINT), FMOD_ERR_MEMORY_CANTPOINT);
+}
+
+TEST(Fsb5Samples, AnAdpcmPositionSeeksToItsBlockAndDropsTheSamplesBefore)
+{
+    for (int channels : {1, 2, 3})
+    {
+        FsbBank bank;
+        bank.codec = kFsbImaAdpcm;
+        bank.subsounds.push_back(Subsound(kFsbImaAdpcm, channels, 48000, 0.01));
+        BankFile file(WriteFsb(bank));
+        ASSERT_EQ(file.Open(), FMOD_OK);
+        ASSERT_EQ(file.SetPosition(0, 0), FMOD_OK);
+        std::vector<int16_t> straight = file.ReadPcm16(uint32_t(200 * channels * 2));
+        ASSERT_EQ(straight.size(), size_t(200 * channels));
+        // The decoder follows the tone closely.
+        std::vector<float> tone = MakeTone(440.0, 0.5, 0.01, 48000, channels);
+        for (size_t i = 0; i < straight.size(); ++i)
+            EXPECT_NEAR(straight[i] / 32768.0, tone[i], 0.02) << channels << " channels, sample " << i;
+        ASSERT_EQ(file.SetPosition(0, 100), FMOD_OK);
+        std::vector<int16_t> seeked = file.ReadPcm16(uint32_t(100 * channels * 2));
+        EXPECT_TRUE(std::equal(seeked.begin(), seeked.end(), straight.begin() + 100 * channels)) << channels;
+    }
+}
+
+TEST(Fsb5Samples, WriterBanksOfEveryCodecRoundTripThroughTheKit)
+{
+    FMOD::System* system = nullptr;
+    ResetHostSettings();
+    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+    ASSERT_EQ(system->init(32, 0, nullptr), FMOD_OK);
+    for (uint32_t codec : {kFsbPcm8, kFsbPcm16, kFsbPcmFloat, kFsbImaAdpcm, kFsbVorbis})
+    {
+        FsbBank bank;
+        bank.codec = codec;
+        bank.subsounds = {Subsound(codec, 2, 48000, 0.5, "first"), Subsound(codec, 2, 44100, 0.25, "second")};
+        bank.subsounds[0].loopStart = 100;
+        bank.subsounds[0].loopEnd = 20000;
+        bank.subsounds[1].syncPoints = {{10, "cue one"}, {2000, "cue two"}};
+        std::vector<uint8_t> bytes = WriteFsb(bank);
+        FMOD_CREATESOUNDEXINFO info{};
+        info.cbsize = sizeof(info);
+        info.length = uint32_t(bytes.size());
+        info.suggestedsoundtype = FMOD_SOUND_TYPE_FSB;
+        for (FMOD_MODE mode : {FMOD_CREATESAMPLE, FMOD_CREATESTREAM, FMOD_CREATECOMPRESSEDSAMPLE})
+        {
+            FMOD::Sound* sound = nullptr;
+            ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(bytes.data()), FMOD_OPENMEMORY | FMOD_SOFTWARE | mode, &info, &sound), FMOD_OK) << codec;
+            int count = 0;
+            sound->getNumSubSounds(&count);
+            ASSERT_EQ(count, 2);
+            FMOD::Sound* first = nullptr;
+            FMOD::Sound* second = nullptr;
+            sound->getSubSound(0, &first);
+            sound->getSubSound(1, &second);
+            unsigned int length = 0, loopStart = 0, loopEnd = 0;
+            first->getLength(&length, FMOD_TIMEUNIT_PCM);
+            EXPECT_EQ(length, 24000u) << codec;
+            first->getLoopPoints(&loopStart, FMOD_TIMEUNIT_PCM, &loopEnd, FMOD_TIMEUNIT_PCM);
+            EXPECT_EQ(loopStart, 100u);
+            EXPECT_EQ(loopEnd, 20000u);
+            second->getLength(&length, FMOD_TIMEUNIT_PCM);
+            EXPECT_EQ(length, 11025u);
+            int points = 0;
+            second->getNumSyncPoints(&points);
+            ASSERT_EQ(points, 2) << codec;
+            char name[64];
+            unsigned int offset = 0;
+            second->getSyncPointInfo(1, name, sizeof(name), &offset, FMOD_TIMEUNIT_PCM);
+            EXPECT_STREQ(name, "cue two");
+            EXPECT_EQ(offset, 2000u);
+            if ((mode & FMOD_CREATESAMPLE) != 0)
+            {
+                // The decoded tone is there: a quarter period in, the sine is near its peak.
+                float peak = AsImpl(first).Sample(27, 0);
+                EXPECT_NEAR(peak, 0.5f, 0.06f) << codec;
+            }
+            sound->release();
+        }
+    }
+    system->release();
+}
+
+// Corrupt banks fail their open with a result and never read outside the bytes.
+TEST(Fsb5Samples, SizesAndOffsetsAreCheckedAgainstTheBank)
+{
+    FsbBank bank = ConstantBank({1, 1});
+    const std::vector<uint8_t> good = WriteFsb(bank);
+    struct Case
+    {
+        const char* what;
+        size_t at;
+        uint32_t value;
+        FMOD_RESULT expected;
+    };
+    const Case cases[] = {
+        {"sample headers past the end", kFsbSampleHeadersSizeOffset, 100000, FMOD_ERR_FILE_BAD},
+        {"name table past the end", kFsbNameTableSizeOffset, 100000, FMOD_ERR_FILE_BAD},
+        {"data past the end", kFsbDataSizeOffset, 100000, FMOD_ERR_FILE_BAD},
+        {"no subsounds", kFsbSubsoundCountOffset, 0, FMOD_ERR_FILE_BAD},
+        {"more subsounds than headers", kFsbSubsoundCountOffset, 40, FMOD_ERR_INTERNAL},
+        {"a name offset outside the table", 60 + 16, 5000, FMOD_ERR_INTERNAL},
+        {"a data offset past the data", 60 + 8 + 4, 0x7FFFFFFF, FMOD_ERR_INTERNAL},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = good;
+        Set32(bytes, c.at, c.value);
+        BankFile file(bytes);
+        EXPECT_EQ(file.Open(), c.expected) << c.what;
+    }
+    for (size_t length = 0; length < good.size(); length += 7)
+    {
+        BankFile file(std::vector<uint8_t>(good.begin(), good.begin() + ptrdiff_t(length)));
+        EXPECT_NE(file.Open(), FMOD_OK) << "truncated to " << length;
+    }
+    // An empty subsound with a loop chunk keeps a loop end of 0.
+    FsbBank empty = ConstantBank({1}, 0);
+    empty.subsounds[0].extraChunks = {FsbChunk{3, {6, 0, 0, 0, 5, 0, 0, 0}}};
+    BankFile file(WriteFsb(empty));
+    ASSERT_EQ(file.Open(), FMOD_OK);
+    EXPECT_EQ(file.Format(0).loopend, 0);
+}
+
+TEST(FsbVorbis, CompactBanksWithOneKeyShareTheirSetup)
+{
+    FsbBank bank;
+    bank.codec = kFsbVorbis;
+    bank.subsounds.push_back(Subsound(kFsbVorbis, 2, 48000, 0.2));
+    uint32_t key = SetupKey(2, 48000);
+    std::vector<uint8_t> bytes = WriteFsb(bank);
+    BankFile first(bytes), second(bytes);
+    ASSERT_EQ(first.Open(), FMOD_OK);
+    ASSERT_EQ(second.Open(), FMOD_OK);
+    EXPECT_EQ(FsbVorbisSetupReferences(key), 2);
+    first.Close();
+    EXPECT_EQ(FsbVorbisSetupReferences(key), 1);
+    second.Close();
+    EXPECT_EQ(FsbVorbisSetupReferences(key), 0);
+    EXPECT_EQ(FsbVorbisReleaseSetupHeader(key), FMOD_ERR_INTERNAL);
+
+    Set32(bytes, 60 + 8 + 4, 0x12345678);   // the chunk's key
+    BankFile unknown(bytes);
+    EXPECT_EQ(unknown.Open(), FMOD_ERR_INTERNAL);
+}
+
+TEST(FsbVorbis, TheBuiltInTableHoldsTheWritersSetupsSomeAsPatches)
+{
+    size_t count = 0;
+    const FsbVorbisKnownSetup* setups = FsbVorbisKnownSetups(&count);
+    bool patched = false;
+    for (size_t i = 0; i < count; ++i)
+        patched = patched || setups[i].base != nullptr;
+    EXPECT_TRUE(patched);
+    for (int channels : {1, 2})
+        for (int rate : {44100, 48000})
+        {
+            uint32_t key = SetupKey(channels, rate);
+            ASSERT_EQ(FsbVorbisAcquireSetupHeader(channels, rate, key, nullptr, 0), FMOD_OK) << channels << " " << rate;
+            EXPECT_EQ(FsbVorbisReleaseSetupHeader(key), FMOD_OK);
+        }
+}
+
+TEST(FsbVorbis, AnInlineSetupMustBeAVorbisSetupPacket)
+{
+    FsbBank bank;
+    bank.codec = kFsbVorbis;
+    bank.compactVorbis = 0;
+    bank.subsounds.push_back(Subsound(kFsbVorbis, 1, 48000, 0.2));
+    {
+        FsbSubsound& subsound = bank.subsounds[0];
+        ASSERT_TRUE(MakeFsbSubsound(MakeTone(440, 0.5, 0.2, 48000, 1), 1, 48000, kFsbVorbis, subsound, false, false));
+    }
+    std::vector<uint8_t> chunk = bank.subsounds[0].vorbisChunk;
+    {
+        BankFile file(WriteFsb(bank));
+        ASSERT_EQ(file.Open(), FMOD_OK);
+        ASSERT_EQ(file.SetPosition(0, 0), FMOD_OK);
+        EXPECT_EQ(file.ReadPcm16(2000).size(), 1000u);
+    }
+    int32_t setupOffset = 0;
+    memcpy(&setupOffset, chunk.data() + 8, 4);
+    bank.subsounds[0].vorbisChunk[16 + size_t(setupOffset)] = 1;
+    BankFile file(WriteFsb(bank));
+    EXPECT_EQ(file.Open(), FMOD_ERR_FORMAT);
+    bank.subsounds[0].vorbisChunk[16 + size_t(setupOffset)] = 5;
+    // A setup whose bytes are not those its key names is refused before libvorbis sees it.
+    bank.subsounds[0].vorbisChunk[16 + size_t(setupOffset) + 100] ^= 0x10;
+    BankFile changed(WriteFsb(bank));
+    EXPECT_EQ(changed.Open(), FMOD_ERR_FILE_BAD);
+    bank.subsounds[0].vorbisChunk[16 + size_t(setupOffset) + 100] ^= 0x10;
+    // A setup cut short (its key made to match) does not parse.
+    Set32(bank.subsounds[0].vorbisChunk, 12, 40);
+    Set32(bank.subsounds[0].vorbisChunk, 4, ComputeCrc32(bank.subsounds[0].vorbisChunk.data() + 16 + setupOffset, 40));
+    BankFile broken(WriteFsb(bank));
+    EXPECT_EQ(broken.Open(), FMOD_ERR_FILE_BAD);
+}
+
+TEST(FsbVorbis, ATonesSamplesCountFrequencyAndSeeking)
+{
+    FsbBank bank;
+    bank.codec = kFsbVorbis;
+    bank.subsounds.push_back(Subsound(kFsbVorbis, 1, 48000, 1.0));
+    BankFile file(WriteFsb(bank));
+    ASSERT_EQ(file.Open(), FMOD_OK);
+    EXPECT_EQ(file.Format(0).lengthpcm, 48000u);
+    ASSERT_EQ(file.SetPosition(0, 0), FMOD_OK);
+    std::vector<int16_t> straight = file.ReadPcm16(48000 * 2);
+    ASSERT_EQ(straight.size(), 48000u) << "the packets cover the whole tone";
+    EXPECT_NEAR(ZeroCrossingFrequency(straight, 1, 48000, 2400, 45600), 440.0, 5.0);
+    ASSERT_EQ(file.SetPosition(0, 24000), FMOD_OK);
+    std::vector<int16_t> seeked = file.ReadPcm16(4800 * 2);
+    ASSERT_EQ(seeked.size(), 4800u);
+    EXPECT_TRUE(std::equal(seeked.begin(), seeked.end(), straight.begin() + 24000));
+}
+
+TEST(FsbVorbis, PositionsAtOrBelowOneSecondStartAtTheBeginningOthersUseTheSeekTable)
+{
+    FsbBank bank;
+    bank.codec = kFsbVorbis;
+    bank.subsounds.push_back(Subsound(kFsbVorbis, 1, 48000, 3.0));
+    // Spoil entry 0 so that using it shows: its byte offset points past the data.
+    std::vector<uint8_t>& chunk = bank.subsounds[0].vorbisChunk;
+    ASSERT_GE(chunk.size(), 8u + 16u);
+    std::vector<uint8_t> straightBank = WriteFsb(bank);
+    Set32(chunk, 8 + 4, 0x7FFFFFFF);
+    BankFile file(WriteFsb(bank));
+    ASSERT_EQ(file.Open(), FMOD_OK);
+    EXPECT_EQ(file.SetPosition(0, 48000), FMOD_OK);
+    EXPECT_EQ(file.SetPosition(0, 72000), FMOD_ERR_INTERNAL) << "1.5 s uses entry 0";
+    EXPECT_EQ(file.SetPosition(0, 120000), FMOD_OK) << "2.5 s uses entry 1";
+    EXPECT_EQ(file.SetPosition(0, 0), FMOD_OK);
+
+    BankFile straight(straightBank);
+    ASSERT_EQ(straight.Open(), FMOD_OK);
+    ASSERT_EQ(straight.SetPosition(0, 0), FMOD_OK);
+    std::vector<int16_t> all = straight.ReadPcm16(144000 * 2);
+    ASSERT_EQ(file.SetPosition(0, 120000), FMOD_OK);
+    std::vector<int16_t> late = file.ReadPcm16(2000 * 2);
+    EXPECT_TRUE(std::equal(late.begin(), late.end(), all.begin() + 120000));
+}
+
+TEST(FsbVorbis, PacketsAndFrames)
+{
+    FsbBank bank;
+    bank.codec = kFsbVorbis;
+    bank.subsounds.push_back(Subsound(kFsbVorbis, 2, 48000, 0.2));
+    {
+        BankFile file(WriteFsb(bank));
+        ASSERT_EQ(file.Open(FMOD_SOFTWARE | FMOD_CREATESTREAM), FMOD_OK);
+        ASSERT_EQ(file.SetPosition(0, 0), FMOD_OK);
+        std::vector<uint8_t> raw;
+        EXPECT_EQ(file.Read(raw, 3), FMOD_OK);
+        EXPECT_TRUE(raw.empty()) << "below one frame";
+        EXPECT_EQ(file.Read(raw, 4), FMOD_OK);
+        EXPECT_EQ(raw.size(), 4u);
+    }
+    // The first packet after a positioning yields nothing, so one frame needs two packets.
+    {
+        BankFile file(WriteFsb(bank));
+        ASSERT_EQ(file.Open(), FMOD_OK);
+        FsbVorbisStream stream(file.State(), 2, 2);
+        uint32_t key = SetupKey(2, 48000);
+        ASSERT_EQ(FsbVorbisAcquireSetupHeader(2, 48000, key, nullptr, 0), FMOD_OK);
+        uint32_t dataStart = uint32_t(file.Bytes().size() - ((bank.subsounds[0].data.size() + 31) / 32 * 32));
+        ASSERT_EQ(stream.OpenStream(2, 48000, key, nullptr, 0, dataStart, uint32_t(file.Bytes().size())), FMOD_OK);
+        ASSERT_EQ(stream.SetPosition(0), FMOD_OK);
+        int16_t frame[2];
+        uint32_t delivered = 0;
+        ASSERT_EQ(stream.Read(frame, 4, &delivered), FMOD_OK);
+        EXPECT_EQ(delivered, 4u);
+        EXPECT_EQ(stream.PacketCount(), 2u);
+        EXPECT_EQ(FsbVorbisReleaseSetupHeader(key), FMOD_OK);
+    }
+    // A size prefix above 6144 bytes.
+    std::vector<uint8_t>& data = bank.subsounds[0].data;
+    data[0] = uint8_t(6145 & 0xFF);
+    data[1] = uint8_t(6145 >> 8);
+    BankFile file(WriteFsb(bank));
+    ASSERT_EQ(file.Open(), FMOD_OK);
+    ASSERT_EQ(file.SetPosition(0, 0), FMOD_OK);
+    std::vector<uint8_t> raw;
+    EXPECT_EQ(file.Read(raw, 400), FMOD_ERR_INTERNAL);
+}
+
+
+TEST(Fsb5Headers, BanksWithAnIdentityShareTheirSampleHeadersUntilTheLastClose)
+{
+    FsbBank bank = ConstantBank({1, 2});
+    bank.identity[3] = 9;
+    std::vector<uint8_t> bytes = WriteFsb(bank);
+    int before = Fsb5SharedBankCount();
+    {
+        BankFile first(bytes), second(bytes);
+        ASSERT_EQ(first.Open(), FMOD_OK);
+        ASSERT_EQ(second.Open(), FMOD_OK);
+        EXPECT_EQ(Fsb5SharedBankCount(), before + 1);
+        first.Close();
+        EXPECT_STREQ(second.Format(1).name, "sound1");
+        EXPECT_EQ(second.Format(1).channels, 2);
+        ASSERT_EQ(second.SetPosition(1, 0), FMOD_OK);
+        EXPECT_EQ(second.ReadPcm16(4)[1], 2);
+    }
+    EXPECT_EQ(Fsb5SharedBankCount(), before);
+    // Without an identity nothing is shared.
+    BankFile plain(WriteFsb(ConstantBank({1})));
+    ASSERT_EQ(plain.Open(), FMOD_OK);
+    EXPECT_EQ(Fsb5SharedBankCount(), before);
+}
