@@ -2,6 +2,7 @@
 // actor (with its pose relative to that body) or on a static actor of its own.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/Serialize.h"
@@ -18,8 +19,10 @@ public:
     explicit Collider(MemLabelId label) : Behaviour(label) {}
 
     void AddToManager() override { CreateShape(); }
-    void RemoveFromManager() override { ReleaseShape(); }
+    void RemoveFromManager() override;
     void CleanupBeforeDestroy() override;
+    // Only a shape on the collider's own static actor: a body reports for its shapes itself.
+    void SupportedMessageMaskChanged(uint32_t mask) override;
 
     bool GetIsTrigger() const { return m_IsTrigger; }
     void SetIsTrigger(bool trigger);
@@ -27,8 +30,21 @@ public:
     void ReleaseShape();
     // Builds the shape again, e.g. after its body or size changed.
     void Recreate();
+    // The nearest body at or above the collider whose actor is in a scene.
     Rigidbody* GetAttachedRigidbody() const;
+    // The body whose actor holds the shape; null without a shape or on a static actor.
+    Rigidbody* GetRigidbody() const;
     physx::PxShape* GetShape() const { return m_Shape; }
+    // Word 0 of the simulation filter data: the layer and, when the game object (or the body's)
+    // has an OnCollision… receiver, the contact-report bits.
+    void SetContactReportBits(uint32_t bits);
+
+    // A pair of colliders that must not collide; the list is kept sorted.
+    void SetIgnoreCollision(Collider* other, bool ignore);
+    bool IsIgnoring(const Collider* other) const;
+    void OnLayersChanged(const MessageData& data);
+
+    static void InitializeClass();
 
     // Colliders on the object and its active children whose shapes must move to a new body.
     static void RecreateCollidersBelow(GameObject& gameObject);
@@ -44,7 +60,12 @@ protected:
 private:
     physx::PxShape* m_Shape = nullptr;
     physx::PxRigidStatic* m_StaticActor = nullptr;
+    std::vector<Collider*> m_IgnoredColliders;
 };
+
+// The contact-report bits for a game object's message mask: 0x21C00 with an OnCollisionStay
+// receiver, 0x21400 with only Enter or Exit, else 0.
+uint32_t ContactReportBitsForMask(uint32_t mask);
 
 template<class TransferFunction>
 void Collider::Transfer(TransferFunction& transfer)

@@ -42,6 +42,7 @@ struct PhysXObjects
     NovodexAllocator allocator;
     physx::PxFoundation* foundation = nullptr;
     physx::PxPhysics* physics = nullptr;
+    physx::PxMaterial* defaultMaterial = nullptr; // the SDK's first material, every shape's
 };
 
 PhysXObjects& GetPhysXObjects();

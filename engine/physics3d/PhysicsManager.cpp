@@ -88,6 +88,7 @@ void PhysicsManager::ResetToDefaults()
     m_EnableUnifiedHeightmaps = true;
     m_LayerCollisionMatrix.clear();
     m_LayerCollisionMatrix.resize_initialized(kLayerCount, 0xFFFFFFFFu);
+    ApplyDefaultMaterial();
 }
 
 void PhysicsManager::RepairAfterRead()
@@ -109,6 +110,7 @@ void PhysicsManager::AwakeAfterLoad(AwakeMode mode)
             scene->scene->setGravity({m_Gravity.x, m_Gravity.y, m_Gravity.z});
             scene->scene->setBounceThresholdVelocity(m_BounceThreshold);
         }
+    ApplyDefaultMaterial();
 }
 
 void PhysicsManager::SetGravity(const Vector3f& gravity)
@@ -158,10 +160,38 @@ void PhysicsManager::IgnoreLayerCollision(int32_t layerA, int32_t layerB, bool i
     }
 }
 
-bool PhysicsManager::IsPairIgnored(const physx::PxFilterData&, const physx::PxFilterData&) const
+namespace
 {
-    // Collider pair ignoring arrives with the colliders.
-    return false;
+const Collider* ColliderOfFilter(const physx::PxFilterData& data)
+{
+    return reinterpret_cast<const Collider*>(static_cast<uintptr_t>((uint64_t(data.word3) << 32) | data.word1));
+}
+} // namespace
+
+bool PhysicsManager::IsPairIgnored(const physx::PxFilterData& a, const physx::PxFilterData& b) const
+{
+    const Collider* first = ColliderOfFilter(a);
+    const Collider* second = ColliderOfFilter(b);
+    return first != nullptr && second != nullptr && first->IsIgnoring(second);
+}
+
+void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
+{
+    if (a.IsIgnoring(&b) == ignore)
+        return;
+    a.SetIgnoreCollision(&b, ignore);
+    b.SetIgnoreCollision(&a, ignore);
+}
+
+void PhysicsManager::ApplyDefaultMaterial()
+{
+    // No material class is registered, so the kit's default keeps the project defaults.
+    if (physx::PxMaterial* material = GetPhysXObjects().defaultMaterial)
+    {
+        material->setDynamicFriction(0.6f);
+        material->setStaticFriction(0.6f);
+        material->setRestitution(0.0f);
+    }
 }
 
 PhysicsSceneHandle PhysicsManager::CreatePhysicsScene()

@@ -16,6 +16,8 @@
 #include "engine/objects/Serialize.h"
 #include "engine/physics3d/PhysXIntegration.h"
 
+class Collider;
+
 class PhysicsManager : public GlobalGameManager
 {
     REDER_DECLARE_CLASS(PhysicsManager, GlobalGameManager)
@@ -47,6 +49,9 @@ public:
     void IgnoreLayerCollision(int32_t layerA, int32_t layerB, bool ignore);
     // Collider pairs ignored one by one; the filter words carry the collider addresses.
     bool IsPairIgnored(const physx::PxFilterData& a, const physx::PxFilterData& b) const;
+    // Records the pair on both colliders when the state changes.
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+    void ApplyDefaultMaterial();
 
     void SetDefaultContactOffset(float value);
     float GetDefaultContactOffset() const { return m_DefaultContactOffset; }

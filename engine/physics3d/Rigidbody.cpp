@@ -6,6 +6,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/SimulationCallbacks.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS(Rigidbody, "Rigidbody", "", 54, kTypeConcrete)
@@ -123,15 +124,8 @@ void Rigidbody::ReleaseActor()
     if (m_Actor == nullptr)
         return;
     // Shapes on this actor go back to their colliders, which rebuild them where they belong.
-    PxShape* shapes[64];
-    const PxU32 count = m_Actor->getShapes(shapes, 64);
-    std::vector<Collider*> colliders;
-    for (PxU32 i = 0; i < count; ++i)
-        if (Collider* collider = static_cast<Collider*>(shapes[i]->userData))
-        {
-            collider->ReleaseShape();
-            colliders.push_back(collider);
-        }
+    for (Collider* collider : AttachedColliders())
+        collider->ReleaseShape();
     if (m_Scene)
         m_Scene->bodies.erase(std::remove(m_Scene->bodies.begin(), m_Scene->bodies.end(), this), m_Scene->bodies.end());
     m_Actor->release();
@@ -379,4 +373,29 @@ void Rigidbody::WriteBack()
         return;
     const PxTransform pose = m_Actor->getGlobalPose();
     GetGameObject().GetTransform()->SetPositionAndRotation(FromPx(pose.p), Quaternionf(pose.q.x, pose.q.y, pose.q.z, pose.q.w));
+}
+
+void Rigidbody::UpdateContactReporting(uint32_t mask)
+{
+    if (m_Actor == nullptr)
+        return;
+    const uint32_t bits = ContactReportBitsForMask(mask);
+    if ((mask & (1u << kOnTriggerStay.GetIndex())) != 0 && m_Scene != nullptr && m_Scene->callbackReceiver != nullptr)
+        for (Collider* collider : AttachedColliders())
+            m_Scene->callbackReceiver->PromoteColliderPairs(*collider);
+    for (Collider* collider : AttachedColliders())
+        collider->SetContactReportBits(bits);
+}
+
+std::vector<Collider*> Rigidbody::AttachedColliders() const
+{
+    std::vector<Collider*> colliders;
+    if (m_Actor == nullptr)
+        return colliders;
+    std::vector<PxShape*> shapes(m_Actor->getNbShapes());
+    const PxU32 count = m_Actor->getShapes(shapes.data(), static_cast<PxU32>(shapes.size()));
+    for (PxU32 i = 0; i < count; ++i)
+        if (Collider* collider = static_cast<Collider*>(shapes[i]->userData))
+            colliders.push_back(collider);
+    return colliders;
 }

@@ -2,11 +2,14 @@
 // settings applied to it at once; colliders on the object or below it put their shapes on it.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Serialize.h"
 #include "engine/physics3d/PhysXIntegration.h"
+
+class Collider;
 
 class Rigidbody : public Reder::Component
 {
@@ -20,6 +23,9 @@ public:
     void ResetToDefaults() override;
     void Deactivate(DeactivateMode mode) override;
     void CleanupBeforeDestroy() override;
+    void SupportedMessageMaskChanged(uint32_t mask) override { UpdateContactReporting(mask); }
+    // The contact-report bits of every shape on the actor follow the game object's receivers.
+    void UpdateContactReporting(uint32_t mask);
 
     // Creates the actor, in the game object's scene when addToScene.
     void Create(bool addToScene);
@@ -53,6 +59,7 @@ public:
     bool IsAddedToScene() const { return m_AddedToScene; }
 
 private:
+    std::vector<Collider*> AttachedColliders() const;
     void ApplySettings();
     void ApplyCCDFlags();
 

@@ -147,5 +147,56 @@ TEST_F(PhysicsManagerTest, AChildColliderAttachesToTheBodyAboveWithARelativePose
     EXPECT_EQ(shape->getActor(), parent.QueryComponent<Rigidbody>()->GetActor());
     EXPECT_FLOAT_EQ(shape->getLocalPose().p.x, 2.0f);
     EXPECT_EQ(shape->getSimulationFilterData().word2, kFilterDynamicActor);
-    EXPECT_EQ(shape->getSimulationFilterData().word0 & 0xFFFFFF00u, 0x21C00u);
+    EXPECT_EQ(shape->getQueryFilterData().word2, 0u);
+}
+
+TEST_F(PhysicsManagerTest, IgnoredColliderPairsAreSuppressedUntilEitherSideGoes)
+{
+    GameObject& a = MakeObject("A", Vector3f(0, 0, 0), false, true);
+    GameObject& b = MakeObject("B", Vector3f(0.5f, 0, 0), false, true);
+    GameObject& c = MakeObject("C", Vector3f(0, -5, 0), false, false);
+    Collider& colliderA = *a.QueryComponent<Collider>();
+    Collider& colliderB = *b.QueryComponent<Collider>();
+    Collider& colliderC = *c.QueryComponent<Collider>();
+    auto suppressed = [](Collider& x, Collider& y) {
+        physx::PxPairFlags flags;
+        return PhysicsFilterShader(0, x.GetShape()->getSimulationFilterData(), 0, y.GetShape()->getSimulationFilterData(), flags, nullptr, 0)
+            .isSet(physx::PxFilterFlag::eSUPPRESS);
+    };
+    EXPECT_FALSE(suppressed(colliderA, colliderB));
+    m_Manager->IgnoreCollision(colliderA, colliderB, true);
+    m_Manager->IgnoreCollision(colliderA, colliderB, true);
+    m_Manager->IgnoreCollision(colliderA, colliderC, true);
+    colliderA.SetIgnoreCollision(&colliderA, true);
+    EXPECT_TRUE(suppressed(colliderA, colliderB));
+    EXPECT_TRUE(suppressed(colliderB, colliderA));
+    EXPECT_FALSE(colliderA.IsIgnoring(&colliderA));
+    m_Manager->IgnoreCollision(colliderA, colliderC, false);
+    EXPECT_FALSE(suppressed(colliderA, colliderC));
+
+    // Overlapping bodies that ignore each other do not push apart.
+    a.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    b.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    Step(10);
+    EXPECT_FLOAT_EQ(a.GetTransform()->GetPosition().x, 0.0f);
+
+    // The clean-up takes the destroyed collider out of the lists of those it ignored.
+    const Collider* gone = &colliderA;
+    DestroyObjectHighLevel(&a);
+    EXPECT_FALSE(colliderB.IsIgnoring(gone));
+}
+
+TEST_F(PhysicsManagerTest, EnablingAColliderOnAnInactiveObjectStoresTheFlagOnly)
+{
+    GameObject& a = MakeObject("A", Vector3f(0, 0, 0), true, false);
+    Collider& collider = *a.QueryComponent<Collider>();
+    a.SetSelfActive(false);
+    EXPECT_EQ(collider.GetShape(), nullptr);
+    collider.SetEnabled(false);
+    collider.SetEnabled(true);
+    EXPECT_TRUE(collider.GetEnabled());
+    EXPECT_EQ(collider.GetShape(), nullptr);
+    EXPECT_FALSE(collider.IsAddedToManager());
+    a.SetSelfActive(true);
+    EXPECT_NE(collider.GetShape(), nullptr);
 }
