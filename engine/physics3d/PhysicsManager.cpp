@@ -8,6 +8,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/physics3d/Collider.h"
+#include "engine/physics3d/CollisionObjects.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/SimulationCallbacks.h"
 #include "engine/serialize/FieldRenameRegistry.h"
@@ -303,11 +304,13 @@ void PhysicsManager::InitializeClass()
     }
     s_DefaultScene = handle;
     InstallPhysicsStep("FixedUpdate/PhysicsFixedUpdate", &PhysicsFixedUpdateStep);
+    InstallCollisionObjectMaker();
 }
 
 void PhysicsManager::CleanupClass()
 {
     InstallPhysicsStep("FixedUpdate/PhysicsFixedUpdate", nullptr);
+    RemoveCollisionObjectMaker();
     for (auto& [handle, scene] : s_Scenes)
         ReleaseKitScene(*scene);
     s_Scenes.clear();

@@ -289,6 +289,29 @@ void Rigidbody::SetSolverVelocityIterations(int32_t count)
     m_Actor->setSolverIterationCounts(position, static_cast<PxU32>(std::clamp(count, 1, 255)));
 }
 
+Vector3f Rigidbody::GetPosition() const
+{
+    if (m_Actor != nullptr)
+        return FromPx(m_Actor->getGlobalPose().p);
+    return GetGameObjectPtr() != nullptr ? GetGameObject().GetTransform()->GetPosition() : Vector3f(0, 0, 0);
+}
+
+void Rigidbody::SetPosition(const Vector3f& position, bool teleport, bool followsTransform)
+{
+    if (m_Actor == nullptr)
+        return;
+    PxTransform pose = m_Actor->getGlobalPose();
+    pose.p = ToPx(position);
+    if (m_IsKinematic)
+    {
+        if (m_AddedToScene)
+            m_Actor->setKinematicTarget(pose);
+        m_KinematicFollowsTransform = followsTransform;
+    }
+    if (teleport)
+        m_Actor->setGlobalPose(pose);
+}
+
 void Rigidbody::MovePosition(const Vector3f& position)
 {
     if (m_Actor == nullptr)

@@ -45,6 +45,10 @@ public:
     void SetCollisionDetectionMode(int32_t mode);
     void SetSolverIterations(int32_t count);
     void SetSolverVelocityIterations(int32_t count);
+    // The actor's position (the Transform's without an actor).
+    Vector3f GetPosition() const;
+    // A kinematic body takes it as its target; teleport also moves the actor at once.
+    void SetPosition(const Vector3f& position, bool teleport, bool followsTransform);
     void MovePosition(const Vector3f& position);
     void MoveRotation(const Quaternionf& rotation);
     // Modes: 0 force, 1 impulse, 2 velocity change, 5 acceleration; others act as force.

@@ -100,6 +100,7 @@ struct PairState
 {
     ShapeImpl* shapes[2] = {nullptr, nullptr};
     bool filtered = false, killed = false, trigger = false, touching = false, touchedThisStep = false;
+    bool speculativeOnly = false; // solved this step without touching
     PxPairFlags pairFlags;
     Manifold manifold;
 };
@@ -149,8 +150,9 @@ public:
 
 private:
     void IntegrateVelocities(float dt);
-    void FindPairs();
-    void UpdatePair(PairState& pair);
+    void FindPairs(float dt);
+    // Points are kept up to the contact offset plus how far the shapes may close in this step.
+    void UpdatePair(PairState& pair, float speculativeDistance);
     void Solve(float dt);
     void IntegratePositions(float dt);
     void UpdateSleep(float dt);

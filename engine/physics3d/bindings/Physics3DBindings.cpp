@@ -1,0 +1,132 @@
+#include "engine/physics3d/bindings/Physics3DBindings.h"
+
+#include <bit>
+#include <iterator>
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/physics3d/Collider.h"
+#include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/Rigidbody.h"
+#include "engine/physics3d/bindings/Physics3DABI.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/bindings/BindingFrame.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
+
+namespace physics3d_bindings
+{
+using namespace icall;
+
+Vector3f In(const Vector3ABI* value) { return std::bit_cast<Vector3f>(*value); }
+Quaternionf In(const QuaternionABI* value) { return std::bit_cast<Quaternionf>(*value); }
+void Out(Vector3ABI* out, const Vector3f& value) { *out = std::bit_cast<Vector3ABI>(value); }
+
+Rigidbody& Body(System::Object* self) { return GetNativeSelf<Rigidbody>(self); }
+void GetVelocity(System::Object* self, Vector3ABI* result) { Out(result, Body(self).GetVelocity()); }
+void SetVelocity(System::Object* self, const Vector3ABI* value) { Body(self).SetVelocity(In(value)); }
+void GetAngularVelocity(System::Object* self, Vector3ABI* result) { Out(result, Body(self).GetAngularVelocity()); }
+void SetAngularVelocity(System::Object* self, const Vector3ABI* value) { Body(self).SetAngularVelocity(In(value)); }
+float GetMass(System::Object* self) { return Body(self).GetMass(); }
+void SetMass(System::Object* self, float value) { Body(self).SetMass(value); }
+bool GetIsKinematic(System::Object* self) { return Body(self).GetIsKinematic(); }
+void SetIsKinematic(System::Object* self, bool value) { Body(self).SetIsKinematic(value); }
+int32_t GetConstraints(System::Object* self) { return Body(self).GetConstraints(); }
+void SetConstraints(System::Object* self, int32_t value) { Body(self).SetConstraints(value); }
+void GetPosition(System::Object* self, Vector3ABI* result) { Out(result, Body(self).GetPosition()); }
+void SetPosition(System::Object* self, const Vector3ABI* value) { Body(self).SetPosition(In(value), true, false); }
+void MovePosition(System::Object* self, const Vector3ABI* value) { Body(self).MovePosition(In(value)); }
+void MoveRotation(System::Object* self, const QuaternionABI* value) { Body(self).MoveRotation(In(value)); }
+void AddForce(System::Object* self, const Vector3ABI* force, int32_t mode) { Body(self).AddForce(In(force), mode); }
+bool IsSleeping(System::Object* self) { return Body(self).IsSleeping(); }
+
+Collider& ColliderOf(System::Object* self) { return GetNativeSelf<Collider>(self); }
+System::Object* GetAttachedRigidbody(System::Object* self) { return ToManaged(ColliderOf(self).GetRigidbody()); }
+void SetIsTrigger(System::Object* self, bool value) { ColliderOf(self).SetIsTrigger(value); }
+void GetBoxCenter(System::Object* self, Vector3ABI* result) { Out(result, GetNativeSelf<BoxCollider>(self).GetCenter()); }
+void SetBoxCenter(System::Object* self, const Vector3ABI* value) { GetNativeSelf<BoxCollider>(self).SetCenter(In(value)); }
+void GetBoxSize(System::Object* self, Vector3ABI* result) { Out(result, GetNativeSelf<BoxCollider>(self).GetSize()); }
+void SetBoxSize(System::Object* self, const Vector3ABI* value) { GetNativeSelf<BoxCollider>(self).SetSize(In(value)); }
+void SetSphereRadius(System::Object* self, float value) { GetNativeSelf<SphereCollider>(self).SetRadius(value); }
+
+System::Object* GetColliderByInstanceID(int32_t instanceID)
+{
+    // Loads the object when it is not loaded yet; anything but a collider answers null.
+    System::Object* managed = GetManagedObjectForInstanceID(instanceID);
+    return dynamic_cast<Collider*>(FindRegisteredObject(instanceID)) != nullptr ? managed : nullptr;
+}
+
+void GetGravity(Vector3ABI* gravity)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    Out(gravity, manager != nullptr ? manager->GetGravity() : Vector3f(0, 0, 0));
+}
+
+void IgnoreCollision(System::Object* collider1, System::Object* collider2, bool ignore)
+{
+    Collider& first = ColliderOf(collider1);
+    Collider& second = ColliderOf(collider2);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->IgnoreCollision(first, second, ignore);
+}
+} // namespace physics3d_bindings
+
+void RegisterRigidbodyInternalCalls()
+{
+    using namespace physics3d_bindings;
+    RegisterInternalCall<icall::Rigidbody_get_velocity_Injected>(&GetVelocity);
+    RegisterInternalCall<icall::Rigidbody_set_velocity_Injected>(&SetVelocity);
+    RegisterInternalCall<icall::Rigidbody_get_angularVelocity_Injected>(&GetAngularVelocity);
+    RegisterInternalCall<icall::Rigidbody_set_angularVelocity_Injected>(&SetAngularVelocity);
+    RegisterInternalCall<icall::Rigidbody_get_mass>(&GetMass);
+    RegisterInternalCall<icall::Rigidbody_set_mass>(&SetMass);
+    RegisterInternalCall<icall::Rigidbody_get_isKinematic>(&GetIsKinematic);
+    RegisterInternalCall<icall::Rigidbody_set_isKinematic>(&SetIsKinematic);
+    RegisterInternalCall<icall::Rigidbody_get_constraints>(&GetConstraints);
+    RegisterInternalCall<icall::Rigidbody_set_constraints>(&SetConstraints);
+    RegisterInternalCall<icall::Rigidbody_get_position_Injected>(&GetPosition);
+    RegisterInternalCall<icall::Rigidbody_set_position_Injected>(&SetPosition);
+    RegisterInternalCall<icall::Rigidbody_MovePosition_Injected>(&MovePosition);
+    RegisterInternalCall<icall::Rigidbody_MoveRotation_Injected>(&MoveRotation);
+    RegisterInternalCall<icall::Rigidbody_AddForce_Injected>(&AddForce);
+    RegisterInternalCall<icall::Rigidbody_IsSleeping>(&IsSleeping);
+}
+
+void RegisterColliderInternalCalls()
+{
+    using namespace physics3d_bindings;
+    RegisterInternalCall<icall::Collider_get_attachedRigidbody>(&GetAttachedRigidbody);
+    RegisterInternalCall<icall::Collider_set_isTrigger>(&SetIsTrigger);
+}
+
+void RegisterBoxColliderInternalCalls()
+{
+    using namespace physics3d_bindings;
+    RegisterInternalCall<icall::BoxCollider_get_center_Injected>(&GetBoxCenter);
+    RegisterInternalCall<icall::BoxCollider_set_center_Injected>(&SetBoxCenter);
+    RegisterInternalCall<icall::BoxCollider_get_size_Injected>(&GetBoxSize);
+    RegisterInternalCall<icall::BoxCollider_set_size_Injected>(&SetBoxSize);
+}
+
+void RegisterSphereColliderInternalCalls()
+{
+    RegisterInternalCall<icall::SphereCollider_set_radius>(&physics3d_bindings::SetSphereRadius);
+}
+
+void RegisterContactPointInternalCalls()
+{
+    RegisterInternalCall<icall::ContactPoint_GetColliderByInstanceID>(&physics3d_bindings::GetColliderByInstanceID);
+}
+
+void RegisterPhysicsClassInternalCalls()
+{
+    RegisterInternalCall<icall::Physics_get_gravity_Injected>(&physics3d_bindings::GetGravity);
+    RegisterInternalCall<icall::Physics_IgnoreCollision>(&physics3d_bindings::IgnoreCollision);
+}
+
+const InternalCallClassEntry kPhysics3DBindingClasses[] = {
+    {"RederEngine.Rigidbody", &RegisterRigidbodyInternalCalls},
+    {"RederEngine.Collider", &RegisterColliderInternalCalls},
+    {"RederEngine.BoxCollider", &RegisterBoxColliderInternalCalls},
+    {"RederEngine.SphereCollider", &RegisterSphereColliderInternalCalls},
+    {"RederEngine.ContactPoint", &RegisterContactPointInternalCalls},
+    {"RederEngine.Physics", &RegisterPhysicsClassInternalCalls},
+};
+const size_t kPhysics3DBindingClassCount = std::size(kPhysics3DBindingClasses);
