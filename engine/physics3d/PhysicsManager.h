@@ -67,6 +67,7 @@ public:
     bool GetAutoSyncTransforms() const { return m_AutoSyncTransforms; }
     void SetAutoSyncTransforms(bool on) { m_AutoSyncTransforms = on; }
     bool GetReuseCollisionCallbacks() const { return m_ReuseCollisionCallbacks; }
+    void SetReuseCollisionCallbacks(bool on) { m_ReuseCollisionCallbacks = on; }
     int32_t GetContactPairsMode() const { return m_ContactPairsMode; }
     void SetContactPairsMode(int32_t mode) { m_ContactPairsMode = mode; }
     int32_t GetBroadphaseType() const { return m_BroadphaseType; }
