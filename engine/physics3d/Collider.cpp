@@ -54,13 +54,67 @@ void Collider::InitializeClass()
     RegisterMessageMethod<Collider, &Collider::OnLayersChanged>(kOnLayersChanged);
 }
 
+void Collider::AddToManager()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && !m_IsRegistered)
+    {
+        manager->SetColliderInterest(*this, true);
+        m_IsRegistered = true;
+    }
+    CreateShape();
+}
+
 void Collider::RemoveFromManager()
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && m_IsRegistered)
+        manager->SetColliderInterest(*this, false);
+    m_IsRegistered = false;
     ReleaseShape();
+}
+
+void Collider::TransformChanged(bool positionOrRotation, bool scale)
+{
+    if (m_Shape == nullptr)
+        return;
+    // A new scale rebuilds the geometry (and queues the negative-size warning again).
+    if (scale)
+    {
+        Recreate();
+        return;
+    }
+    if (!positionOrRotation)
+        return;
+    Transform& transform = *GetGameObject().GetTransform();
+    const Vector3f center = Scale(GetCenter(), transform.GetLossyScale());
+    if (m_StaticActor != nullptr)
+    {
+        m_StaticActor->setGlobalPose(PoseOf(transform));
+        return;
+    }
+    Rigidbody* body = GetRigidbody();
+    if (body == nullptr)
+        return;
+    const PxTransform relative = PoseOf(*body->GetGameObject().GetTransform()).getInverse().transform(PoseOf(transform));
+    m_Shape->setLocalPose(PxTransform(relative.transform(ToPx(center)), relative.q));
+    if (&body->GetGameObject() != GetGameObjectPtr())
+        body->UpdateMassDistribution();
+    if (!body->GetIsKinematic() && body->GetActor()->getScene() != nullptr)
+        body->GetActor()->wakeUp();
+}
+
+bool Collider::RecreateIfRigidbodyChanged()
+{
+    if (m_Shape == nullptr || GetRigidbody() == GetAttachedRigidbody())
+        return false;
+    Recreate();
+    return true;
 }
 
 void Collider::CleanupBeforeDestroy()
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && m_IsRegistered)
+        manager->SetColliderInterest(*this, false);
+    m_IsRegistered = false;
     ReleaseShape();
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->DropDeferredMessages(GetInstanceID());

@@ -18,7 +18,7 @@ class Collider : public Behaviour
 public:
     explicit Collider(MemLabelId label) : Behaviour(label) {}
 
-    void AddToManager() override { CreateShape(); }
+    void AddToManager() override;
     void RemoveFromManager() override;
     void CleanupBeforeDestroy() override;
     // Only a shape on the collider's own static actor: a body reports for its shapes itself.
@@ -30,6 +30,10 @@ public:
     void ReleaseShape();
     // Builds the shape again, e.g. after its body or size changed.
     void Recreate();
+    // The Transform moved or was scaled: the shape follows.
+    void TransformChanged(bool positionOrRotation, bool scale);
+    // After a re-parenting: true when the shape had to move to another body.
+    bool RecreateIfRigidbodyChanged();
     // The nearest body at or above the collider whose actor is in a scene.
     Rigidbody* GetAttachedRigidbody() const;
     // The body whose actor holds the shape; null without a shape or on a static actor.
@@ -61,6 +65,7 @@ private:
     physx::PxShape* m_Shape = nullptr;
     physx::PxRigidStatic* m_StaticActor = nullptr;
     std::vector<Collider*> m_IgnoredColliders;
+    bool m_IsRegistered = false;
 };
 
 // The contact-report bits for a game object's message mask: 0x21C00 with an OnCollisionStay

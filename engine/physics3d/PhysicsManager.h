@@ -17,6 +17,10 @@
 #include "engine/physics3d/PhysXIntegration.h"
 
 class Collider;
+class Rigidbody;
+
+// Jobs of the store of previous poses: at least 256 records each.
+int32_t PreviousPoseJobCount(int64_t records, int32_t workerCount);
 
 class PhysicsManager : public GlobalGameManager
 {
@@ -43,6 +47,22 @@ public:
     void DropDeferredMessages(InstanceID context);
     // The fixed step of the player loop: simulates the default scene while auto-simulation is on.
     void FixedUpdate(float fixedDeltaTime);
+    // Pushes the Transform changes of bodies and colliders into the kit.
+    void SyncTransforms();
+    void AutoSyncTransforms()
+    {
+        if (m_AutoSyncTransforms)
+            SyncTransforms();
+    }
+    // Between steps: interpolated and extrapolated bodies move their Transforms (default scene).
+    void InterpolateBodies();
+    // Before fixed steps run, bodies go back to their simulated poses (default scene).
+    void ResetInterpolatedTransformPosition();
+
+    // Transform tracking: the first collider of a game object switches its Transform's collider
+    // interests on, the last one off; a body switches its own.
+    void SetColliderInterest(Collider& collider, bool on);
+    void SetRigidbodyInterest(Rigidbody& body, bool on);
 
     // Both layers 0 .. 31, else an error and false (the pair collides).
     bool GetIgnoreCollision(int32_t layerA, int32_t layerB) const;
@@ -83,6 +103,11 @@ public:
     static void CleanupClass();
 
 private:
+    void StorePreviousPoses(PhysicsScene& scene);
+    void WriteBackBodies(PhysicsScene& scene);
+    // Marks the Transform writes of the physics itself as seen, so they are not pushed back.
+    static void ForgetOwnTransformChanges();
+
     // Stored data is repaired, not rejected: iteration counts into 1..255 and exactly 32 matrix rows.
     void RepairAfterRead();
 
@@ -127,6 +152,7 @@ private:
     static std::map<PhysicsSceneHandle, std::unique_ptr<PhysicsScene>> s_Scenes;
     static PhysicsSceneHandle s_DefaultScene;
     static PhysicsSceneHandle s_NextHandle;
+    static std::map<InstanceID, int32_t> s_ColliderCounts;
 };
 
 PhysicsManager* GetPhysicsManagerPtr();

@@ -55,11 +55,19 @@ void Rigidbody::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
     const bool active = GetGameObjectPtr() != nullptr && GetGameObject().IsActive();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->SetRigidbodyInterest(*this, active);
     Create(active);
     if ((mode & 1) == 0)
         ApplySettings();
+    UpdateInterpolationRecord();
     if (active)
         SyncFromTransform();
+    if (!m_IsKinematic)
+        m_KinematicFollowsTransform = false;
+    if (active)
+        UpdateParentBody();
+    RefileInDepthList();
     // Colliders that woke before this body sit on a static actor: move them over.
     if (active && GetGameObjectPtr() != nullptr)
         Collider::RecreateCollidersBelow(GetGameObject());
@@ -68,12 +76,17 @@ void Rigidbody::AwakeAfterLoad(AwakeMode mode)
 void Rigidbody::Deactivate(DeactivateMode mode)
 {
     Super::Deactivate(mode);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->SetRigidbodyInterest(*this, false);
+    m_ParentBody = nullptr;
     if (mode != kDeactivateToDestroyGameObject && m_Actor && m_AddedToScene)
         Create(false);
 }
 
 void Rigidbody::CleanupBeforeDestroy()
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->SetRigidbodyInterest(*this, false);
     ReleaseActor();
     Super::CleanupBeforeDestroy();
 }
@@ -110,13 +123,81 @@ void Rigidbody::Create(bool addToScene)
     {
         m_Scene = PhysicsManager::GetPhysicsScene(manager ? manager->GetDefaultPhysicsSceneHandle() : -1);
         if (m_Scene && m_Scene->scene)
-        {
             m_Scene->scene->addActor(*m_Actor);
-            m_Scene->bodies.push_back(this);
-        }
         else
             m_AddedToScene = false;
     }
+    UpdateInterpolationRecord();
+    RefileInDepthList();
+}
+
+void Rigidbody::UnlinkFromScene()
+{
+    if (m_Scene != nullptr && m_DepthList >= 0)
+    {
+        std::vector<Rigidbody*>& list = m_Scene->bodiesByDepth[m_DepthList];
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    m_DepthList = -1;
+    if (m_Scene != nullptr && m_InterpolationRecord)
+    {
+        std::vector<RigidbodyInterpolationRecord*>& records = m_Scene->interpolation;
+        records.erase(std::remove(records.begin(), records.end(), m_InterpolationRecord.get()), records.end());
+    }
+    m_InterpolationRecord.reset();
+}
+
+void Rigidbody::RefileInDepthList()
+{
+    if (m_Scene != nullptr && m_DepthList >= 0)
+    {
+        std::vector<Rigidbody*>& list = m_Scene->bodiesByDepth[m_DepthList];
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    m_DepthList = -1;
+    if (!m_AddedToScene || m_Scene == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    m_DepthList = std::min(GetGameObject().GetTransform()->GetDepth(), kPhysicsDepthListCount - 1);
+    std::vector<Rigidbody*>& list = m_Scene->bodiesByDepth[m_DepthList];
+    list.insert(list.begin(), this);
+}
+
+void Rigidbody::UpdateInterpolationRecord()
+{
+    if (m_Interpolate != 0 && m_AddedToScene && m_Scene != nullptr)
+    {
+        if (m_InterpolationRecord)
+            return;
+        m_InterpolationRecord = std::make_unique<RigidbodyInterpolationRecord>();
+        m_InterpolationRecord->body = this;
+        m_Scene->interpolation.insert(m_Scene->interpolation.begin(), m_InterpolationRecord.get());
+        return;
+    }
+    if (m_Scene != nullptr && m_InterpolationRecord)
+    {
+        std::vector<RigidbodyInterpolationRecord*>& records = m_Scene->interpolation;
+        records.erase(std::remove(records.begin(), records.end(), m_InterpolationRecord.get()), records.end());
+    }
+    m_InterpolationRecord.reset();
+}
+
+void Rigidbody::SetInterpolation(uint8_t mode)
+{
+    m_Interpolate = mode;
+    UpdateInterpolationRecord();
+}
+
+void Rigidbody::UpdateParentBody()
+{
+    m_ParentBody = nullptr;
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    for (Transform* t = GetGameObject().GetTransform()->GetParent(); t != nullptr; t = t->GetParent())
+        if (Rigidbody* body = t->GetGameObject().QueryComponent<Rigidbody>())
+        {
+            m_ParentBody = body;
+            return;
+        }
 }
 
 void Rigidbody::ReleaseActor()
@@ -126,8 +207,7 @@ void Rigidbody::ReleaseActor()
     // Shapes on this actor go back to their colliders, which rebuild them where they belong.
     for (Collider* collider : AttachedColliders())
         collider->ReleaseShape();
-    if (m_Scene)
-        m_Scene->bodies.erase(std::remove(m_Scene->bodies.begin(), m_Scene->bodies.end(), this), m_Scene->bodies.end());
+    UnlinkFromScene();
     m_Actor->release();
     m_Actor = nullptr;
     m_AddedToScene = false;
@@ -308,6 +388,51 @@ void Rigidbody::SetPosition(const Vector3f& position, bool teleport, bool follow
             m_Actor->setKinematicTarget(pose);
         m_KinematicFollowsTransform = followsTransform;
     }
+    else if (m_InterpolationRecord)
+        m_InterpolationRecord->reset = true;
+    if (teleport)
+        m_Actor->setGlobalPose(pose);
+}
+
+void Rigidbody::SetRotation(const Quaternionf& rotation, bool teleport, bool followsTransform)
+{
+    if (!IsUnitQuaternion(rotation))
+    {
+        ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
+        return;
+    }
+    if (m_Actor == nullptr)
+        return;
+    PxTransform pose = m_Actor->getGlobalPose();
+    pose.q = ToPx(rotation);
+    if (m_IsKinematic)
+    {
+        if (m_AddedToScene)
+            m_Actor->setKinematicTarget(pose);
+        m_KinematicFollowsTransform = followsTransform;
+    }
+    else if (m_InterpolationRecord)
+        m_InterpolationRecord->reset = true;
+    if (teleport)
+        m_Actor->setGlobalPose(pose);
+}
+
+void Rigidbody::FollowTransform(bool teleport)
+{
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    Vector3f position;
+    Quaternionf rotation;
+    GetGameObject().GetTransform()->GetPositionAndRotation(position, rotation);
+    const PxTransform pose(ToPx(position), ToPx(rotation));
+    if (m_IsKinematic)
+    {
+        if (m_AddedToScene)
+            m_Actor->setKinematicTarget(pose);
+        m_KinematicFollowsTransform = true;
+    }
+    else if (m_InterpolationRecord)
+        m_InterpolationRecord->reset = true;
     if (teleport)
         m_Actor->setGlobalPose(pose);
 }
@@ -390,10 +515,17 @@ void Rigidbody::SyncFromTransform()
 
 void Rigidbody::WriteBack()
 {
-    if (m_Actor == nullptr || m_Actor->isSleeping() || GetGameObjectPtr() == nullptr)
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    // A sleeping child of an awake body still moves with it.
+    const bool parentAwake = m_ParentBody != nullptr && m_ParentBody->m_Actor != nullptr && !m_ParentBody->m_Actor->isSleeping();
+    if (m_Actor->isSleeping() && !parentAwake)
         return;
     if (m_IsKinematic && m_KinematicFollowsTransform)
+    {
+        FollowTransform(true);
         return;
+    }
     const PxTransform pose = m_Actor->getGlobalPose();
     GetGameObject().GetTransform()->SetPositionAndRotation(FromPx(pose.p), Quaternionf(pose.q.x, pose.q.y, pose.q.z, pose.q.w));
 }

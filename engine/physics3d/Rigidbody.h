@@ -2,6 +2,7 @@
 // settings applied to it at once; colliders on the object or below it put their shapes on it.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
@@ -49,6 +50,11 @@ public:
     Vector3f GetPosition() const;
     // A kinematic body takes it as its target; teleport also moves the actor at once.
     void SetPosition(const Vector3f& position, bool teleport, bool followsTransform);
+    // Refused with an error unless the quaternion has unit length (within 0.01).
+    void SetRotation(const Quaternionf& rotation, bool teleport, bool followsTransform);
+    // The Transform's pose: a kinematic body's target; another body is not interpolated until
+    // the next step. Teleport also moves the actor when it is elsewhere.
+    void FollowTransform(bool teleport);
     void MovePosition(const Vector3f& position);
     void MoveRotation(const Quaternionf& rotation);
     // Modes: 0 force, 1 impulse, 2 velocity change, 5 acceleration; others act as force.
@@ -56,14 +62,25 @@ public:
     bool IsSleeping() const;
     void SyncFromTransform();
     void UpdateMassDistribution();
-    // After a step: the actor's pose to the Transform.
+    // After a step: the actor's pose to the Transform (a kinematic body that follows its Transform
+    // takes the Transform's pose instead).
     void WriteBack();
+    // 0 none, 1 interpolate, 2 extrapolate.
+    uint8_t GetInterpolation() const { return m_Interpolate; }
+    void SetInterpolation(uint8_t mode);
+    RigidbodyInterpolationRecord* GetInterpolationRecord() const { return m_InterpolationRecord.get(); }
+    Rigidbody* GetParentBody() const { return m_ParentBody; }
+    // The nearest body above this one, and this body's place in its scene's depth lists.
+    void UpdateParentBody();
+    void RefileInDepthList();
 
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
     bool IsAddedToScene() const { return m_AddedToScene; }
 
 private:
     std::vector<Collider*> AttachedColliders() const;
+    void UpdateInterpolationRecord();
+    void UnlinkFromScene();
     void ApplySettings();
     void ApplyCCDFlags();
 
@@ -80,6 +97,9 @@ private:
     bool m_AddedToScene = false;
     PhysicsScene* m_Scene = nullptr;
     bool m_KinematicFollowsTransform = false;
+    std::unique_ptr<RigidbodyInterpolationRecord> m_InterpolationRecord;
+    Rigidbody* m_ParentBody = nullptr;
+    int32_t m_DepthList = -1;
 };
 
 template<class TransferFunction>

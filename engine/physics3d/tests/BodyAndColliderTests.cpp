@@ -200,3 +200,85 @@ TEST_F(PhysicsManagerTest, EnablingAColliderOnAnInactiveObjectStoresTheFlagOnly)
     a.SetSelfActive(true);
     EXPECT_NE(collider.GetShape(), nullptr);
 }
+
+TEST_F(PhysicsManagerTest, TransformMovesReachTheKitBeforeTheStep)
+{
+    GameObject& wall = MakeObject("Wall", Vector3f(0, 0, 0), true, false);
+    GameObject& ball = MakeObject("Ball", Vector3f(5, 0, 0), false, true);
+    GameObject& mover = MakeObject("Mover", Vector3f(-5, 0, 0), true, true);
+    mover.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    ball.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    Step(1);
+
+    wall.GetTransform()->SetPosition(Vector3f(0, 3, 0));
+    wall.GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    ball.GetTransform()->SetPosition(Vector3f(7, 0, 0));
+    mover.GetTransform()->SetPosition(Vector3f(-6, 0, 0));
+    m_Manager->SyncTransforms();
+    EXPECT_FLOAT_EQ(ShapeOf(wall)->getActor()->getGlobalPose().p.y, 3.0f);
+    physx::PxBoxGeometry box;
+    ASSERT_TRUE(ShapeOf(wall)->getBoxGeometry(box));
+    EXPECT_FLOAT_EQ(box.halfExtents.x, 1.0f) << "a new scale rebuilds the geometry";
+    EXPECT_FLOAT_EQ(ball.QueryComponent<Rigidbody>()->GetActor()->getGlobalPose().p.x, 7.0f) << "teleported";
+
+    // The kinematic body follows its Transform and is not written back over it.
+    Step(1);
+    EXPECT_FLOAT_EQ(mover.QueryComponent<Rigidbody>()->GetActor()->getGlobalPose().p.x, -6.0f);
+    EXPECT_FLOAT_EQ(mover.GetTransform()->GetPosition().x, -6.0f);
+    EXPECT_FLOAT_EQ(ball.GetTransform()->GetPosition().x, 7.0f);
+}
+
+TEST_F(PhysicsManagerTest, InterpolatedBodiesShowTheirPreviousPoseAtTheStepStartAndWaitAfterATeleport)
+{
+    GameObject& ball = MakeObject("Ball", Vector3f(0, 10, 0), false, true);
+    Rigidbody& body = *ball.QueryComponent<Rigidbody>();
+    body.SetInterpolation(1);
+    ASSERT_NE(body.GetInterpolationRecord(), nullptr);
+    EXPECT_TRUE(body.GetInterpolationRecord()->reset) << "skipped until a step has stored a pose";
+    Step(2);
+    const float simulated = ball.GetTransform()->GetPosition().y;
+    ASSERT_FALSE(body.GetInterpolationRecord()->reset);
+    const float previous = body.GetInterpolationRecord()->previousPosition.y;
+    EXPECT_GT(previous, simulated);
+
+    // The clock stands at the step's start: t = 0 shows the previous pose; the early-frame reset
+    // puts the simulated one back.
+    m_Manager->InterpolateBodies();
+    EXPECT_FLOAT_EQ(ball.GetTransform()->GetPosition().y, previous);
+    m_Manager->ResetInterpolatedTransformPosition();
+    EXPECT_FLOAT_EQ(ball.GetTransform()->GetPosition().y, simulated);
+
+    ball.GetTransform()->SetPosition(Vector3f(0, 20, 0));
+    m_Manager->InterpolateBodies();
+    EXPECT_FLOAT_EQ(ball.GetTransform()->GetPosition().y, 20.0f) << "moved through its Transform: not interpolated until the next step";
+    body.SetInterpolation(0);
+    EXPECT_EQ(body.GetInterpolationRecord(), nullptr);
+}
+
+TEST_F(PhysicsManagerTest, ThePreviousPoseJobTakesAtLeast256RecordsAJob)
+{
+    EXPECT_EQ(PreviousPoseJobCount(300, 4), 2);
+    EXPECT_EQ(PreviousPoseJobCount(300, 0), 1) << "without workers";
+    EXPECT_EQ(PreviousPoseJobCount(255, 4), 1);
+    EXPECT_EQ(PreviousPoseJobCount(0, 4), 0);
+    for (int i = 0; i < 300; ++i)
+        MakeObject("Ball", Vector3f(float(i) * 2.0f, 10, 0), false, true).QueryComponent<Rigidbody>()->SetInterpolation(1);
+    Step(2);
+    EXPECT_EQ(DefaultScene().lastPreviousPoseJobs, PreviousPoseJobCount(300, GetJobQueueWorkerCount()));
+    for (RigidbodyInterpolationRecord* record : DefaultScene().interpolation)
+        EXPECT_FALSE(record->reset);
+}
+
+TEST_F(PhysicsManagerTest, ABodyKnowsTheBodyAboveItAndItsDepthList)
+{
+    GameObject& parent = MakeObject("Parent", Vector3f(0, 10, 0), true, true);
+    GameObject& child = MakeObject("Child", Vector3f(0, 20, 0), true, true);
+    Rigidbody& childBody = *child.QueryComponent<Rigidbody>();
+    EXPECT_EQ(childBody.GetParentBody(), nullptr);
+    child.GetTransform()->SetParent(parent.GetTransform());
+    EXPECT_EQ(childBody.GetParentBody(), parent.QueryComponent<Rigidbody>());
+    const std::vector<Rigidbody*>& depth1 = DefaultScene().bodiesByDepth[1];
+    EXPECT_EQ(std::count(depth1.begin(), depth1.end(), &childBody), 1) << "parents are written back first";
+    child.GetTransform()->SetParent(nullptr);
+    EXPECT_EQ(childBody.GetParentBody(), nullptr);
+}
