@@ -85,7 +85,6 @@ void Collider::TransformChanged(bool positionOrRotation, bool scale)
     if (!positionOrRotation)
         return;
     Transform& transform = *GetGameObject().GetTransform();
-    const Vector3f center = Scale(GetCenter(), transform.GetLossyScale());
     if (m_StaticActor != nullptr)
     {
         m_StaticActor->setGlobalPose(PoseOf(transform));
@@ -94,12 +93,30 @@ void Collider::TransformChanged(bool positionOrRotation, bool scale)
     Rigidbody* body = GetRigidbody();
     if (body == nullptr)
         return;
-    const PxTransform relative = PoseOf(*body->GetGameObject().GetTransform()).getInverse().transform(PoseOf(transform));
-    m_Shape->setLocalPose(PxTransform(relative.transform(ToPx(center)), relative.q));
+    SetPoseRelativeTo(*body);
     if (&body->GetGameObject() != GetGameObjectPtr())
         body->UpdateMassDistribution();
     if (!body->GetIsKinematic() && body->GetActor()->getScene() != nullptr)
         body->GetActor()->wakeUp();
+}
+
+void Collider::SetPoseRelativeTo(Rigidbody& body)
+{
+    Transform& transform = *GetGameObject().GetTransform();
+    const Vector3f center = Scale(GetCenter(), transform.GetLossyScale());
+    const PxTransform relative = PoseOf(*body.GetGameObject().GetTransform()).getInverse().transform(PoseOf(transform));
+    const PxTransform local(relative.transform(ToPx(center)), relative.q);
+    const float values[] = {local.p.x, local.p.y, local.p.z, local.q.x, local.q.y, local.q.z, local.q.w};
+    for (float value : values)
+        if (!std::isfinite(value))
+        {
+            // The shape keeps its previous local pose.
+            const core::string message = core::string("Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. ") +
+                                         FormatSceneHierarchyPath(this);
+            ErrorStringObject(message.c_str(), GetInstanceID());
+            return;
+        }
+    m_Shape->setLocalPose(local);
 }
 
 bool Collider::RecreateIfRigidbodyChanged()
@@ -245,9 +262,7 @@ void Collider::CreateShape()
     if (body)
     {
         filter.word2 = kFilterDynamicActor;
-        const PxTransform bodyPose = PoseOf(*body->GetGameObject().GetTransform());
-        const PxTransform relative = bodyPose.getInverse().transform(world);
-        m_Shape->setLocalPose(PxTransform(relative.transform(ToPx(center)), relative.q));
+        SetPoseRelativeTo(*body);
         m_Shape->setSimulationFilterData(filter);
         filter.word2 = 0;
         m_Shape->setQueryFilterData(filter);

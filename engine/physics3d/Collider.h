@@ -62,6 +62,9 @@ protected:
     bool m_IsTrigger = false;
 
 private:
+    // The shape's pose relative to the body's Transform; a non-finite pose is refused with an error.
+    void SetPoseRelativeTo(Rigidbody& body);
+
     physx::PxShape* m_Shape = nullptr;
     physx::PxRigidStatic* m_StaticActor = nullptr;
     std::vector<Collider*> m_IgnoredColliders;

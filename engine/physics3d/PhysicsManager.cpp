@@ -9,6 +9,8 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectQueries.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
@@ -381,7 +383,12 @@ void PhysicsManager::Simulate(PhysicsSceneHandle handle, float step)
     }
     for (const DeferredMessage& entry : m_DeferredMessages)
         if (m_LoggedOnce.insert(entry).second)
-            DebugStringToFile(entry.text.c_str(), __FILE__, __LINE__, entry.isError ? kError : kScriptingWarning, entry.context);
+        {
+            // The text, then where the object sits: "Scene hierarchy path "A/B"".
+            const core::string where = FormatSceneHierarchyPath(FindRegisteredObject(entry.context));
+            const std::string text = entry.text.empty() || where.empty() ? entry.text + where.c_str() : entry.text + " " + where.c_str();
+            DebugStringToFile(text.c_str(), __FILE__, __LINE__, entry.isError ? kError : kScriptingWarning, entry.context);
+        }
     m_DeferredMessages.clear();
     if (GetPhysXSDK() == nullptr || scene->scene == nullptr)
         return;

@@ -132,7 +132,11 @@ TEST_F(PhysicsManagerTest, ColliderSizesFollowTheScaleAndNegativeScaleWarnsOnceP
     MakeObject("Mirrored", Vector3f(0, 0, 0), true, false, Vector3f(-1, 1, 1));
     LogCapture log;
     Step(2);
-    EXPECT_EQ(log.Count(), 1u);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0],
+              "BoxColliders does not support negative scale or size.\nThe effective box size has been forced positive and is likely to give "
+              "unexpected collision geometry.\nIf you absolutely need to use negative scaling you can use the convex MeshCollider. Scene hierarchy "
+              "path \"Mirrored\"");
 }
 
 TEST_F(PhysicsManagerTest, AChildColliderAttachesToTheBodyAboveWithARelativePose)
