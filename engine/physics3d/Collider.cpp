@@ -166,6 +166,15 @@ void Collider::SetContactReportBits(uint32_t bits)
     m_Shape->setSimulationFilterData(data);
 }
 
+void Collider::SetCollisionsDisabled(bool disabled)
+{
+    if (m_Shape == nullptr)
+        return;
+    PxFilterData data = m_Shape->getSimulationFilterData();
+    data.word2 = disabled ? (data.word2 | kFilterNoCollisionDetection) : (data.word2 & ~uint32_t(kFilterNoCollisionDetection));
+    m_Shape->setSimulationFilterData(data);
+}
+
 void Collider::SupportedMessageMaskChanged(uint32_t mask)
 {
     if (m_Shape == nullptr || m_StaticActor == nullptr)
@@ -267,6 +276,7 @@ void Collider::CreateShape()
         filter.word2 = 0;
         m_Shape->setQueryFilterData(filter);
         body->GetActor()->attachShape(*m_Shape);
+        SetCollisionsDisabled(!body->GetDetectCollisions());
         body->UpdateMassDistribution();
     }
     else

@@ -42,6 +42,8 @@ public:
     // Word 0 of the simulation filter data: the layer and, when the game object (or the body's)
     // has an OnCollision… receiver, the contact-report bits.
     void SetContactReportBits(uint32_t bits);
+    // Bit 0x10 of word 2: the shape's body detects no collisions.
+    void SetCollisionsDisabled(bool disabled);
 
     // A pair of colliders that must not collide; the list is kept sorted.
     void SetIgnoreCollision(Collider* other, bool ignore);

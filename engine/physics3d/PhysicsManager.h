@@ -82,6 +82,8 @@ public:
     int32_t GetDefaultSolverIterations() const { return m_DefaultSolverIterations; }
     int32_t GetDefaultSolverVelocityIterations() const { return m_DefaultSolverVelocityIterations; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    void SetQueriesHitTriggers(bool on) { m_QueriesHitTriggers = on; }
+    bool GetQueriesHitBackfaces() const { return m_QueriesHitBackfaces; }
     bool GetAutoSimulation() const { return m_AutoSimulation; }
     void SetAutoSimulation(bool on) { m_AutoSimulation = on; }
     bool GetAutoSyncTransforms() const { return m_AutoSyncTransforms; }

@@ -351,6 +351,15 @@ void Rigidbody::SetCollisionDetectionMode(int32_t mode)
         ApplyCCDFlags();
 }
 
+void Rigidbody::SetDetectCollisions(bool detect)
+{
+    if (detect == m_DetectCollisions)
+        return;
+    m_DetectCollisions = detect;
+    for (Collider* collider : AttachedColliders())
+        collider->SetCollisionsDisabled(!detect);
+}
+
 void Rigidbody::SetSolverIterations(int32_t count)
 {
     if (m_Actor == nullptr)

@@ -44,6 +44,9 @@ public:
     int32_t GetConstraints() const { return m_Constraints; }
     void SetConstraints(int32_t constraints);
     void SetCollisionDetectionMode(int32_t mode);
+    bool GetDetectCollisions() const { return m_DetectCollisions; }
+    // Off, the body's shapes take part in no collision and no query.
+    void SetDetectCollisions(bool detect);
     void SetSolverIterations(int32_t count);
     void SetSolverVelocityIterations(int32_t count);
     // The actor's position (the Transform's without an actor).
@@ -97,6 +100,7 @@ private:
     bool m_AddedToScene = false;
     PhysicsScene* m_Scene = nullptr;
     bool m_KinematicFollowsTransform = false;
+    bool m_DetectCollisions = true;
     std::unique_ptr<RigidbodyInterpolationRecord> m_InterpolationRecord;
     Rigidbody* m_ParentBody = nullptr;
     int32_t m_DepthList = -1;

@@ -128,6 +128,12 @@ public:
     PxRigidActor** getActiveActors(PxU32& count) override;
     PxCpuDispatcher* getCpuDispatcher() const override { return dispatcher; }
     PxSceneFlags getFlags() const override { return sceneFlags; }
+    bool raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxRaycastCallback& hits, PxU16 hitFlags,
+                 const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const override;
+    bool sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, PxReal distance, PxSweepCallback& hits, PxU16 hitFlags,
+               const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const override;
+    bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hits, const PxQueryFilterData& filterData,
+                 PxQueryFilterCallback* filterCall) const override;
 
     // Shapes attached to or detached from an actor of this scene.
     void ShapeAdded(ShapeImpl& shape);
