@@ -1,6 +1,8 @@
 #include "api/physics3d/Collider.h"
 
 #include <bit>
+#include <cstring>
+#include "api/physics3d/PhysicsScene.h"
 #include "api/physics3d/Rigidbody.h"
 #include "engine/physics3d/bindings/Physics3DABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -13,6 +15,15 @@ Ref<Rigidbody> Collider::get_attachedRigidbody()
 }
 
 void Collider::set_isTrigger(bool value) { InternalCall<icall::Collider_set_isTrigger>()(this, value); }
+
+bool Collider::Raycast(Ray ray, RaycastHit& hitInfo, float maxDistance)
+{
+    std::memset(&hitInfo, 0, sizeof(hitInfo));
+    const icall::RayABI argument = std::bit_cast<icall::RayABI>(ray);
+    bool hasHit = false;
+    InternalCall<icall::Collider_Raycast_Injected>()(this, &argument, maxDistance, &hasHit, reinterpret_cast<icall::RaycastHitABI*>(&hitInfo));
+    return hasHit;
+}
 
 Vector3 BoxCollider::get_center()
 {
@@ -47,6 +58,7 @@ REDER_CLASS_BEGIN(Collider, "RederEngine", "Collider")
     REDER_METHOD(set_isTrigger);
     REDER_INTERNAL_CALL_SITE(icall::Collider_get_attachedRigidbody);
     REDER_INTERNAL_CALL_SITE(icall::Collider_set_isTrigger);
+    REDER_INTERNAL_CALL_SITE(icall::Collider_Raycast_Injected);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(BoxCollider, "RederEngine", "BoxCollider")

@@ -2,11 +2,13 @@
 // colliders.
 #pragma once
 #include "api/core/MonoBehaviour.h"
+#include "api/core/math/Ray.h"
 #include "api/core/math/Vector3.h"
 
 namespace RederEngine
 {
 class Rigidbody;
+struct RaycastHit;
 
 class Collider : public Component
 {
@@ -15,6 +17,8 @@ class Collider : public Component
     // The body whose actor holds the shape; null for a static collider.
     Ref<Rigidbody> get_attachedRigidbody();
     void set_isTrigger(bool value);
+    // This collider alone; false from inside it or without a shape. The hit is cleared first.
+    bool Raycast(Ray ray, RaycastHit& hitInfo, float maxDistance);
 };
 
 class BoxCollider final : public Collider

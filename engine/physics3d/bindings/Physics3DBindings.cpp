@@ -1,15 +1,23 @@
 #include "engine/physics3d/bindings/Physics3DBindings.h"
 
 #include <bit>
+#include <cstring>
 #include <iterator>
+#include <vector>
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/PhysicsQuery.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/bindings/Physics3DABI.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/bindings/BindingFrame.h"
+#include "engine/scripting/ScriptingExceptions.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace physics3d_bindings
 {
@@ -66,6 +74,88 @@ void IgnoreCollision(System::Object* collider1, System::Object* collider2, bool 
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->IgnoreCollision(first, second, ignore);
 }
+static_assert(sizeof(RaycastHit) == sizeof(RaycastHitABI) && offsetof(RaycastHit, collider) == offsetof(RaycastHitABI, collider) &&
+              offsetof(RaycastHit, distance) == offsetof(RaycastHitABI, distance) && offsetof(RaycastHit, textureCoord) == offsetof(RaycastHitABI, u));
+
+void OutHit(RaycastHitABI* out, const RaycastHit& hit) { std::memcpy(out, &hit, sizeof(hit)); }
+
+bool SceneRaycastTest(const PhysicsSceneABI* scene, const RayABI* ray, float distance, int32_t layerMask, int32_t interaction)
+{
+    return PhysicsQuery::RaycastTest(scene->handle, In(&ray->origin), In(&ray->direction), distance, layerMask, interaction);
+}
+
+bool SceneRaycast(const PhysicsSceneABI* scene, const RayABI* ray, float distance, RaycastHitABI* out, int32_t layerMask, int32_t interaction)
+{
+    RaycastHit hit;
+    if (!PhysicsQuery::Raycast(scene->handle, In(&ray->origin), In(&ray->direction), hit, distance, layerMask, interaction))
+        return false;
+    OutHit(out, hit);
+    return true;
+}
+
+// Filled only up to the array's own length.
+int32_t SceneRaycastNonAlloc(const PhysicsSceneABI* scene, const RayABI* ray, System::ArrayBase* results, float distance, int32_t layerMask,
+                             int32_t interaction)
+{
+    RequireArgument(results, "results");
+    const int32_t length = int32_t(ManagedArrayLength(results));
+    if (length == 0)
+        return 0;
+    std::vector<RaycastHit> hits(static_cast<size_t>(length));
+    const int32_t count =
+        PhysicsQuery::RaycastNonAlloc(scene->handle, In(&ray->origin), In(&ray->direction), hits.data(), length, distance, layerMask, interaction);
+    for (int32_t i = 0; i < count; ++i)
+        OutHit(static_cast<RaycastHitABI*>(ManagedArrayElementAddress(results, i, int32_t(sizeof(RaycastHitABI)))), hits[size_t(i)]);
+    return count;
+}
+
+void ColliderRaycast(System::Object* self, const RayABI* ray, float distance, bool* hasHit, RaycastHitABI* out)
+{
+    RaycastHit hit;
+    *hasHit = PhysicsQuery::ColliderRaycast(ColliderOf(self), In(&ray->origin), In(&ray->direction), hit, distance);
+    if (*hasHit)
+        OutHit(out, hit);
+}
+
+void GetDefaultPhysicsScene(PhysicsSceneABI* scene)
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    scene->handle = manager != nullptr ? manager->GetDefaultPhysicsSceneHandle() : -1;
+}
+
+bool SphereCast(const PhysicsSceneABI* scene, const Vector3ABI* origin, float radius, const Vector3ABI* direction, float distance, RaycastHitABI* out,
+                int32_t layerMask, int32_t interaction)
+{
+    RaycastHit hit;
+    if (!PhysicsQuery::SphereCast(scene->handle, In(origin), radius, In(direction), distance, hit, layerMask, interaction))
+        return false;
+    OutHit(out, hit);
+    return true;
+}
+
+System::ArrayBase* RaycastAll(const PhysicsSceneABI* scene, const RayABI* ray, float distance, int32_t layerMask, int32_t interaction)
+{
+    const std::vector<RaycastHit> hits = PhysicsQuery::RaycastAll(scene->handle, In(&ray->origin), In(&ray->direction), distance, layerMask, interaction);
+    ManagedClass* hitClass = FindManagedClassOrLogError("RederEngine.PhysicsModule.dll", "RederEngine", "RaycastHit");
+    if (hitClass == nullptr)
+        ThrowManagedException(MakeArgumentException("Cannot unmarshal. No scripting class type for element!"));
+    System::ArrayBase* array = NewManagedArray(hitClass, uint32_t(hits.size()));
+    for (size_t i = 0; i < hits.size(); ++i)
+        OutHit(static_cast<RaycastHitABI*>(ManagedArrayElementAddress(array, int32_t(i), int32_t(sizeof(RaycastHitABI)))), hits[i]);
+    return array;
+}
+
+System::ArrayBase* OverlapSphere(const PhysicsSceneABI* scene, const Vector3ABI* position, float radius, int32_t layerMask, int32_t interaction)
+{
+    const std::vector<Collider*> colliders = PhysicsQuery::OverlapSphere(scene->handle, In(position), radius, layerMask, interaction);
+    ManagedClass* colliderClass = GetManagedClassForNativeType(TypeOf<Collider>());
+    if (colliderClass == nullptr)
+        ThrowManagedException(MakeArgumentException("Cannot unmarshal. No scripting class type for element!"));
+    System::ArrayBase* array = NewManagedArray(colliderClass, uint32_t(colliders.size()));
+    for (size_t i = 0; i < colliders.size(); ++i)
+        ManagedArraySetElement(array, int32_t(i), GetOrCreateManagedObject(colliders[i]));
+    return array;
+}
 } // namespace physics3d_bindings
 
 void RegisterRigidbodyInternalCalls()
@@ -94,6 +184,15 @@ void RegisterColliderInternalCalls()
     using namespace physics3d_bindings;
     RegisterInternalCall<icall::Collider_get_attachedRigidbody>(&GetAttachedRigidbody);
     RegisterInternalCall<icall::Collider_set_isTrigger>(&SetIsTrigger);
+    RegisterInternalCall<icall::Collider_Raycast_Injected>(&ColliderRaycast);
+}
+
+void RegisterPhysicsSceneInternalCalls()
+{
+    using namespace physics3d_bindings;
+    RegisterInternalCall<icall::PhysicsScene_Internal_RaycastTest_Injected>(&SceneRaycastTest);
+    RegisterInternalCall<icall::PhysicsScene_Internal_Raycast_Injected>(&SceneRaycast);
+    RegisterInternalCall<icall::PhysicsScene_Internal_RaycastNonAlloc_Injected>(&SceneRaycastNonAlloc);
 }
 
 void RegisterBoxColliderInternalCalls()
@@ -119,6 +218,10 @@ void RegisterPhysicsClassInternalCalls()
 {
     RegisterInternalCall<icall::Physics_get_gravity_Injected>(&physics3d_bindings::GetGravity);
     RegisterInternalCall<icall::Physics_IgnoreCollision>(&physics3d_bindings::IgnoreCollision);
+    RegisterInternalCall<icall::Physics_get_defaultPhysicsScene_Injected>(&physics3d_bindings::GetDefaultPhysicsScene);
+    RegisterInternalCall<icall::Physics_Query_SphereCast_Injected>(&physics3d_bindings::SphereCast);
+    RegisterInternalCall<icall::Physics_Internal_RaycastAll_Injected>(&physics3d_bindings::RaycastAll);
+    RegisterInternalCall<icall::Physics_OverlapSphere_Internal_Injected>(&physics3d_bindings::OverlapSphere);
 }
 
 const InternalCallClassEntry kPhysics3DBindingClasses[] = {
@@ -127,6 +230,7 @@ const InternalCallClassEntry kPhysics3DBindingClasses[] = {
     {"RederEngine.BoxCollider", &RegisterBoxColliderInternalCalls},
     {"RederEngine.SphereCollider", &RegisterSphereColliderInternalCalls},
     {"RederEngine.ContactPoint", &RegisterContactPointInternalCalls},
+    {"RederEngine.PhysicsScene", &RegisterPhysicsSceneInternalCalls},
     {"RederEngine.Physics", &RegisterPhysicsClassInternalCalls},
 };
 const size_t kPhysics3DBindingClassCount = std::size(kPhysics3DBindingClasses);

@@ -10,6 +10,7 @@ void RegisterColliderInternalCalls();
 void RegisterBoxColliderInternalCalls();
 void RegisterSphereColliderInternalCalls();
 void RegisterContactPointInternalCalls();
+void RegisterPhysicsSceneInternalCalls();
 void RegisterPhysicsClassInternalCalls();
 
 // Every class above, by full managed name, in registration order.

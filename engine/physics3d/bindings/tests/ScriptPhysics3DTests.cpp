@@ -1,12 +1,14 @@
 // Game scripts on the managed 3D physics API over the real components and the kit stand-in: the
 // collision objects OnCollisionEnter receives, in fresh and in reuse mode, and the body calls.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <mutex>
 #include <vector>
 #include "api/core/CoreModule.h"
 #include "api/core/GameObject.h"
 #include "api/physics3d/Collider.h"
 #include "api/physics3d/Collision.h"
+#include "api/physics3d/Physics.h"
 #include "api/physics3d/PhysicsModule.h"
 #include "api/physics3d/Rigidbody.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
@@ -260,4 +262,40 @@ TEST_F(ScriptPhysics3DTest, AGoneColliderIsZeroInTheContactsAndADestroyedBodyThr
 
     DestroyObjectHighLevel(&box);
     EXPECT_EQ(ThrownText([&] { body->get_velocity(); }).rfind("System.NullReferenceException", 0), 0u);
+}
+
+TEST_F(ScriptPhysics3DTest, ScriptRaysUseTheDefaultsAndAZeroDirectionAsksNothing)
+{
+    using RederEngine::Physics;
+    GameObject& near = MakeObject("Near", Vector3f(0, 0, 3), Vector3f(1, 1, 1), false, false);
+    MakeObject("Far", Vector3f(0, 0, 6), Vector3f(1, 1, 1), false, false);
+    near.SetLayer(2); // left out of DefaultRaycastLayers
+
+    RederEngine::RaycastHit hit;
+    std::memset(&hit, 0x7F, sizeof(hit));
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 0}, hit));
+    const RederEngine::RaycastHit zero{};
+    EXPECT_EQ(std::memcmp(&hit, &zero, sizeof(hit)), 0) << "cleared before anything else";
+
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 10}, hit)) << "the direction is made a unit one";
+    EXPECT_FLOAT_EQ(hit.get_distance(), 5.5f) << "layer 2 is not among the default layers";
+    EXPECT_EQ(hit.get_collider()->get_gameObject()->get_name()->ToUtf8(), "Far");
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity, Physics::AllLayers));
+    EXPECT_FLOAT_EQ(hit.get_distance(), 2.5f);
+
+    Ref<System::Array<RederEngine::RaycastHit>> none = Physics::RaycastAll({0, 0, 0}, {1, 0, 0});
+    ASSERT_NE(none.Get(), nullptr);
+    EXPECT_EQ(none->get_Length(), 0);
+    EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, Physics::kInfinity, Physics::AllLayers)->get_Length(), 2);
+    Ref<System::Array<RederEngine::RaycastHit>> one = System::Array<RederEngine::RaycastHit>::New(1);
+    EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 1}, one, Physics::kInfinity, Physics::AllLayers), 1) << "filled only up to its length";
+    EXPECT_EQ(Physics::RaycastNonAlloc({0, 0, 0}, {0, 0, 0}, one), 0);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 4.5f}, 2.0f)->get_Length(), 2) << "all layers by default";
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit));
+    EXPECT_FLOAT_EQ(hit.get_distance(), 5.0f);
+
+    // A hit whose collider is gone since answers null.
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity, Physics::AllLayers));
+    DestroyObjectHighLevel(&near);
+    EXPECT_EQ(hit.get_collider().Get(), nullptr);
 }
