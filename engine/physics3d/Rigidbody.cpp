@@ -385,12 +385,8 @@ Vector3f Rigidbody::GetPosition() const
     return GetGameObjectPtr() != nullptr ? GetGameObject().GetTransform()->GetPosition() : Vector3f(0, 0, 0);
 }
 
-void Rigidbody::SetPosition(const Vector3f& position, bool teleport, bool followsTransform)
+void Rigidbody::TakePose(const PxTransform& pose, bool teleport, bool followsTransform)
 {
-    if (m_Actor == nullptr)
-        return;
-    PxTransform pose = m_Actor->getGlobalPose();
-    pose.p = ToPx(position);
     if (m_IsKinematic)
     {
         if (m_AddedToScene)
@@ -401,6 +397,15 @@ void Rigidbody::SetPosition(const Vector3f& position, bool teleport, bool follow
         m_InterpolationRecord->reset = true;
     if (teleport)
         m_Actor->setGlobalPose(pose);
+}
+
+void Rigidbody::SetPosition(const Vector3f& position, bool teleport, bool followsTransform)
+{
+    if (m_Actor == nullptr)
+        return;
+    PxTransform pose = m_Actor->getGlobalPose();
+    pose.p = ToPx(position);
+    TakePose(pose, teleport, followsTransform);
 }
 
 void Rigidbody::SetRotation(const Quaternionf& rotation, bool teleport, bool followsTransform)
@@ -414,16 +419,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation, bool teleport, bool fol
         return;
     PxTransform pose = m_Actor->getGlobalPose();
     pose.q = ToPx(rotation);
-    if (m_IsKinematic)
-    {
-        if (m_AddedToScene)
-            m_Actor->setKinematicTarget(pose);
-        m_KinematicFollowsTransform = followsTransform;
-    }
-    else if (m_InterpolationRecord)
-        m_InterpolationRecord->reset = true;
-    if (teleport)
-        m_Actor->setGlobalPose(pose);
+    TakePose(pose, teleport, followsTransform);
 }
 
 void Rigidbody::FollowTransform(bool teleport)
@@ -433,17 +429,7 @@ void Rigidbody::FollowTransform(bool teleport)
     Vector3f position;
     Quaternionf rotation;
     GetGameObject().GetTransform()->GetPositionAndRotation(position, rotation);
-    const PxTransform pose(ToPx(position), ToPx(rotation));
-    if (m_IsKinematic)
-    {
-        if (m_AddedToScene)
-            m_Actor->setKinematicTarget(pose);
-        m_KinematicFollowsTransform = true;
-    }
-    else if (m_InterpolationRecord)
-        m_InterpolationRecord->reset = true;
-    if (teleport)
-        m_Actor->setGlobalPose(pose);
+    TakePose(PxTransform(ToPx(position), ToPx(rotation)), teleport, true);
 }
 
 void Rigidbody::MovePosition(const Vector3f& position)
@@ -452,13 +438,7 @@ void Rigidbody::MovePosition(const Vector3f& position)
         return;
     PxTransform pose = m_Actor->getGlobalPose();
     pose.p = ToPx(position);
-    if (m_IsKinematic)
-    {
-        m_Actor->setKinematicTarget(pose);
-        m_KinematicFollowsTransform = false;
-    }
-    else
-        m_Actor->setGlobalPose(pose);
+    MoveTo(pose);
 }
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
@@ -472,6 +452,11 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
         return;
     PxTransform pose = m_Actor->getGlobalPose();
     pose.q = ToPx(rotation);
+    MoveTo(pose);
+}
+
+void Rigidbody::MoveTo(const PxTransform& pose)
+{
     if (m_IsKinematic)
     {
         m_Actor->setKinematicTarget(pose);

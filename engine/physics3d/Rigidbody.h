@@ -83,6 +83,10 @@ public:
 private:
     std::vector<Collider*> AttachedColliders() const;
     void UpdateInterpolationRecord();
+    // A kinematic body's target (or another body's reset interpolation), and with teleport the actor's pose.
+    void TakePose(const physx::PxTransform& pose, bool teleport, bool followsTransform);
+    // Script moves: a kinematic body's target, another body's pose.
+    void MoveTo(const physx::PxTransform& pose);
     void UnlinkFromScene();
     void ApplySettings();
     void ApplyCCDFlags();

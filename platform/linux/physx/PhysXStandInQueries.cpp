@@ -168,7 +168,7 @@ bool RunQuery(const std::vector<standin::ShapeImpl*>& shapes, PxHitCallback<Hit>
 {
     callback.hasBlock = false;
     TouchSink<Hit> sink(callback);
-    for (standin::ShapeImpl* shape : std::vector<standin::ShapeImpl*>(shapes))
+    for (standin::ShapeImpl* shape : shapes)
     {
         if (!shape->flags.isSet(PxShapeFlag::eSCENE_QUERY_SHAPE) || shape->actor == nullptr)
             continue;
