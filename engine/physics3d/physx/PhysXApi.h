@@ -468,6 +468,21 @@ struct PxBroadPhaseRegion
 };
 
 
+// ---- Streams of cooked data
+class PxOutputStream
+{
+public:
+    virtual ~PxOutputStream() = default;
+    virtual PxU32 write(const void* source, PxU32 count) = 0;
+};
+
+class PxInputStream
+{
+public:
+    virtual ~PxInputStream() = default;
+    virtual PxU32 read(void* destination, PxU32 count) = 0;
+};
+
 // ---- Scene queries
 struct PxQueryHitType
 {
