@@ -17,6 +17,7 @@
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/CollisionObjects.h"
+#include "engine/physics3d/IPhysics.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/SimulationCallbacks.h"
 #include "engine/serialize/FieldRenameRegistry.h"
@@ -612,6 +613,7 @@ void PhysicsManager::InitializeClass()
     RegisterFieldRename("PhysicsManager", "m_SolverVelocityIterationCount", "m_DefaultSolverVelocityIterations");
     RegisterFieldRename("PhysicsManager", "m_SolverVelocityIterations", "m_DefaultSolverVelocityIterations");
     RegisterFieldRename("PhysicsManager", "m_RaycastsHitTriggers", "m_QueriesHitTriggers");
+    InstallPhysicsModuleInterfaces();
     StartPhysXKit();
     s_DefaultScene = -1;
     PhysicsSceneHandle handle = -1;
@@ -644,6 +646,7 @@ void PhysicsManager::CleanupClass()
     InstallPhysicsStep("PreUpdate/PhysicsUpdate", nullptr);
     InstallPhysicsStep("EarlyUpdate/PhysicsResetInterpolatedTransformPosition", nullptr);
     RemoveCollisionObjectMaker();
+    RemovePhysicsModuleInterfaces();
     TransformChangeDispatch& changes = GetTransformChangeDispatch();
     for (int32_t* system : {&s_Systems.colliderScale, &s_Systems.colliderPose, &s_Systems.bodyPosition, &s_Systems.bodyRotation, &s_Systems.bodyAnimation})
         changes.UnregisterSystem(*system);

@@ -1,4 +1,6 @@
 #include <limits>
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/physics3d/IPhysics.h"
 #include "engine/physics3d/PhysicsQuery.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
 
@@ -111,4 +113,29 @@ TEST_F(PhysicsQueryTest, SphereOverlapsFindEveryColliderInReachAndTheBodyOwnsACh
     EXPECT_EQ(NameOf(hit), "Body");
     DestroyObjectHighLevel(&body);
     EXPECT_EQ(PhysicsQuery::GetHitGameObject(hit), nullptr);
+}
+
+TEST_F(PhysicsQueryTest, OtherModulesReachTheQueriesAndBodiesThroughTheInterfaceSlots)
+{
+    IRaycast* raycast = GetRaycastInterface();
+    IPhysics* physics = GetPhysicsModuleInterface();
+    ASSERT_NE(raycast, nullptr);
+    ASSERT_NE(physics, nullptr);
+    RaycastHit hit;
+    ASSERT_TRUE(raycast->Raycast(Scene(), Vector3f(0, 0, 0), Vector3f(1, 0, 0), -1, 0, hit, kInfinity));
+    EXPECT_EQ(raycast->GetHitGameObject(hit), boxes[0]);
+    std::vector<RaycastHit> hits(1);
+    raycast->RaycastAll(Scene(), Vector3f(0, 0, 0), Vector3f(1, 0, 0), -1, 0, hits, kInfinity);
+    EXPECT_EQ(hits.size(), 6u) << "appended";
+
+    boxes[0]->GetTransform()->SetParent(boxes[2]->GetTransform());
+    boxes[0]->QueryComponent<Collider>()->SetEnabled(false);
+    std::vector<Collider*> colliders;
+    physics->GetCollidersInChildren(*boxes[2], false, true, colliders);
+    EXPECT_EQ(colliders.size(), 2u);
+    colliders.clear();
+    physics->GetCollidersInChildren(*boxes[2], false, false, colliders);
+    EXPECT_EQ(colliders.size(), 1u);
+    EXPECT_EQ(physics->GetDefaultPhysicsScene(), Scene());
+    EXPECT_FLOAT_EQ(physics->GetGravity().y, -9.81f);
 }
