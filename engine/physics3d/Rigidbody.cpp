@@ -3,6 +3,7 @@
 #include <cmath>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/PhysicsManager.h"
@@ -522,6 +523,12 @@ void Rigidbody::WriteBack()
     }
     const PxTransform pose = m_Actor->getGlobalPose();
     GetGameObject().GetTransform()->SetPositionAndRotation(FromPx(pose.p), Quaternionf(pose.q.x, pose.q.y, pose.q.z, pose.q.w));
+    const int32_t bit = kOnDidVelocityChange.GetIndex();
+    if (bit >= 0 && bit < 32 && (GetGameObject().GetSupportedMessageMask() & (1u << bit)) != 0)
+    {
+        const Vector3f velocity = FromPx(m_Actor->getLinearVelocity());
+        GetGameObject().SendMessage(kOnDidVelocityChange, MessageData{&MessageParameterType::Vector3f, &velocity});
+    }
 }
 
 void Rigidbody::UpdateContactReporting(uint32_t mask)

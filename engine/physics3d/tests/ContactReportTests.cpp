@@ -26,6 +26,8 @@ void RecordContact3D(Object* receiver, int32_t messageIndex, const MessageData& 
         line += " " + NameOf(record.collider[1 - record.side]);
         ContactRecorder3D::Records().push_back(record);
     }
+    else if (data.type == &MessageParameterType::Vector3f)
+        line += " " + std::to_string(static_cast<const Vector3f*>(data.value)->y < 0 ? -1 : 1);
     else if (data.value != nullptr)
         line += " " + NameOf(static_cast<const Object*>(data.value)->GetInstanceID());
     ContactRecorder3D::Log().push_back(line);
@@ -63,7 +65,8 @@ std::vector<CollisionRecord>& ContactRecorder3D::Records()
 
 void ContactRecorder3D::RegisterCallbacks()
 {
-    for (const MessageId* message : {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit, &kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit})
+    for (const MessageId* message :
+         {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit, &kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit, &kOnDidVelocityChange})
         GetMessageHandler().RegisterMessageCallback(TypeOf<ContactRecorder3D>(), *message, &RecordContact3D, nullptr);
 }
 
@@ -223,4 +226,16 @@ TEST_F(PhysicsManagerTest, DestroyImmediateInsideOnCollisionEnterIsRefused)
     EXPECT_EQ(log.Messages()[0].rfind("Destroying", 0), 0u) << log.Messages()[0];
     DestroyObjectIfAllowed(&box);
     EXPECT_EQ(FindRegisteredObject(box.GetInstanceID()), nullptr);
+}
+
+TEST_F(PhysicsManagerTest, AWrittenBackBodyTellsOnDidVelocityChangeOnlyToObjectsThatAsk)
+{
+    GameObject& falling = MakeObject("Falling", Vector3f(0, 10, 0), true, true);
+    ContactRecorder3D& recorder = Record(falling);
+    Step(1);
+    EXPECT_TRUE(ContactRecorder3D::Log().empty()) << "not asked for";
+    recorder.supported |= 1u << kOnDidVelocityChange.GetIndex();
+    falling.RefreshSupportedMessageMask();
+    Step(1);
+    EXPECT_EQ(ContactRecorder3D::Log(), std::vector<std::string>{"OnDidVelocityChange Falling -1"});
 }
