@@ -224,8 +224,9 @@ TEST_F(PhysicsManagerTest, DestroyImmediateInsideOnCollisionEnterIsRefused)
     EXPECT_EQ(GetExecutionRestrictions(), 0u) << "the restriction ends with the dispatch";
     ASSERT_FALSE(log.Messages().empty());
     EXPECT_EQ(log.Messages()[0].rfind("Destroying", 0), 0u) << log.Messages()[0];
+    const InstanceID id = box.GetInstanceID();
     DestroyObjectIfAllowed(&box);
-    EXPECT_EQ(FindRegisteredObject(box.GetInstanceID()), nullptr);
+    EXPECT_EQ(FindRegisteredObject(id), nullptr);
 }
 
 TEST_F(PhysicsManagerTest, AWrittenBackBodyTellsOnDidVelocityChangeOnlyToObjectsThatAsk)
