@@ -16,6 +16,13 @@ Ref<Rigidbody> Collider::get_attachedRigidbody()
 
 void Collider::set_isTrigger(bool value) { InternalCall<icall::Collider_set_isTrigger>()(this, value); }
 
+Bounds Collider::get_bounds()
+{
+    icall::BoundsABI result{};
+    InternalCall<icall::Collider_get_bounds_Injected>()(this, &result);
+    return std::bit_cast<Bounds>(result);
+}
+
 bool Collider::Raycast(Ray ray, RaycastHit& hitInfo, float maxDistance)
 {
     std::memset(&hitInfo, 0, sizeof(hitInfo));
@@ -56,7 +63,9 @@ void SphereCollider::set_radius(float value) { InternalCall<icall::SphereCollide
 REDER_CLASS_BEGIN(Collider, "RederEngine", "Collider")
     REDER_METHOD(get_attachedRigidbody);
     REDER_METHOD(set_isTrigger);
+    REDER_METHOD(get_bounds);
     REDER_INTERNAL_CALL_SITE(icall::Collider_get_attachedRigidbody);
+    REDER_INTERNAL_CALL_SITE(icall::Collider_get_bounds_Injected);
     REDER_INTERNAL_CALL_SITE(icall::Collider_set_isTrigger);
     REDER_INTERNAL_CALL_SITE(icall::Collider_Raycast_Injected);
 REDER_CLASS_END()

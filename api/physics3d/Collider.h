@@ -2,6 +2,7 @@
 // colliders.
 #pragma once
 #include "api/core/MonoBehaviour.h"
+#include "api/core/math/Bounds.h"
 #include "api/core/math/Ray.h"
 #include "api/core/math/Vector3.h"
 
@@ -17,6 +18,7 @@ class Collider : public Component
     // The body whose actor holds the shape; null for a static collider.
     Ref<Rigidbody> get_attachedRigidbody();
     void set_isTrigger(bool value);
+    Bounds get_bounds();
     // This collider alone; false from inside it or without a shape. The hit is cleared first.
     bool Raycast(Ray ray, RaycastHit& hitInfo, float maxDistance);
 };

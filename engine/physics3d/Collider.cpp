@@ -199,6 +199,26 @@ void Collider::OnLayersChanged(const MessageData&)
     m_Shape->setQueryFilterData(query);
 }
 
+AABB Collider::GetBounds() const
+{
+    if (m_Shape != nullptr)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->AutoSyncTransforms();
+    if (m_Shape == nullptr || m_Shape->getActor() == nullptr)
+        return AABB(GetGameObjectPtr() != nullptr ? GetGameObject().GetTransform()->GetPosition() : Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    const PxTransform pose = m_Shape->getActor()->getGlobalPose().transform(m_Shape->getLocalPose());
+    PxBounds3 bounds;
+    PxBoxGeometry box;
+    PxSphereGeometry sphere;
+    if (m_Shape->getBoxGeometry(box))
+        bounds = PxGeometryQuery::getWorldBounds(box, pose, 1.0f);
+    else if (m_Shape->getSphereGeometry(sphere))
+        bounds = PxGeometryQuery::getWorldBounds(sphere, pose, 1.0f);
+    else
+        return AABB(FromPx(pose.p), Vector3f(0, 0, 0));
+    return AABB(FromPx((bounds.minimum + bounds.maximum) * 0.5f), FromPx((bounds.maximum - bounds.minimum) * 0.5f));
+}
+
 void Collider::SetIgnoreCollision(Collider* other, bool ignore)
 {
     if (other == this || other == nullptr)

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/Serialize.h"
@@ -44,6 +45,10 @@ public:
     void SetContactReportBits(uint32_t bits);
     // Bit 0x10 of word 2: the shape's body detects no collisions.
     void SetCollisionsDisabled(bool disabled);
+
+    // The world box of the shape (after the automatic transform sync); the Transform's position
+    // with zero extent without a shape.
+    AABB GetBounds() const;
 
     // A pair of colliders that must not collide; the list is kept sorted.
     void SetIgnoreCollision(Collider* other, bool ignore);

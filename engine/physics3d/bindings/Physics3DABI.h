@@ -118,6 +118,7 @@ REDER_P3D_SCALAR_SET(SphereCollider, set_radius, float, "System.Single");
 REDER_INTERNAL_CALL_ABI(ContactPoint_GetColliderByInstanceID, "RederEngine.ContactPoint::GetColliderByInstanceID", "(System.Int32)",
                         System::Object*(int32_t instanceID));
 
+REDER_P3D_VALUE_GET(Collider, get_bounds_Injected, BoundsABI, "RederEngine.Bounds");
 REDER_INTERNAL_CALL_ABI(Collider_Raycast_Injected, "RederEngine.Collider::Raycast_Injected",
                         "(" REDER_P3D_RAY ",System.Single,System.Boolean&," REDER_P3D_HIT ")",
                         void(System::Object* self, const RayABI* ray, float distance, bool* hasHit, RaycastHitABI* hit));

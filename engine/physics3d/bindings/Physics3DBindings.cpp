@@ -48,6 +48,12 @@ bool IsSleeping(System::Object* self) { return Body(self).IsSleeping(); }
 Collider& ColliderOf(System::Object* self) { return GetNativeSelf<Collider>(self); }
 System::Object* GetAttachedRigidbody(System::Object* self) { return ToManaged(ColliderOf(self).GetRigidbody()); }
 void SetIsTrigger(System::Object* self, bool value) { ColliderOf(self).SetIsTrigger(value); }
+void GetBounds(System::Object* self, BoundsABI* result)
+{
+    const AABB bounds = ColliderOf(self).GetBounds();
+    result->center = std::bit_cast<Vector3ABI>(bounds.m_Center);
+    result->extents = std::bit_cast<Vector3ABI>(bounds.m_Extent);
+}
 void GetBoxCenter(System::Object* self, Vector3ABI* result) { Out(result, GetNativeSelf<BoxCollider>(self).GetCenter()); }
 void SetBoxCenter(System::Object* self, const Vector3ABI* value) { GetNativeSelf<BoxCollider>(self).SetCenter(In(value)); }
 void GetBoxSize(System::Object* self, Vector3ABI* result) { Out(result, GetNativeSelf<BoxCollider>(self).GetSize()); }
@@ -185,6 +191,7 @@ void RegisterColliderInternalCalls()
     RegisterInternalCall<icall::Collider_get_attachedRigidbody>(&GetAttachedRigidbody);
     RegisterInternalCall<icall::Collider_set_isTrigger>(&SetIsTrigger);
     RegisterInternalCall<icall::Collider_Raycast_Injected>(&ColliderRaycast);
+    RegisterInternalCall<icall::Collider_get_bounds_Injected>(&GetBounds);
 }
 
 void RegisterPhysicsSceneInternalCalls()

@@ -139,3 +139,16 @@ TEST_F(PhysicsQueryTest, OtherModulesReachTheQueriesAndBodiesThroughTheInterface
     EXPECT_EQ(physics->GetDefaultPhysicsScene(), Scene());
     EXPECT_FLOAT_EQ(physics->GetGravity().y, -9.81f);
 }
+
+TEST_F(PhysicsQueryTest, ColliderBoundsAreTheShapesWorldBox)
+{
+    boxes[2]->GetTransform()->SetLocalScale(Vector3f(2, 4, 2));
+    m_Manager->SetAutoSyncTransforms(true);
+    const AABB bounds = boxes[2]->QueryComponent<Collider>()->GetBounds();
+    EXPECT_FLOAT_EQ(bounds.m_Center.x, 6.0f);
+    EXPECT_FLOAT_EQ(bounds.m_Extent.y, 2.0f) << "synchronised first";
+    boxes[2]->QueryComponent<Collider>()->SetEnabled(false);
+    const AABB none = boxes[2]->QueryComponent<Collider>()->GetBounds();
+    EXPECT_FLOAT_EQ(none.m_Center.x, 6.0f);
+    EXPECT_FLOAT_EQ(none.m_Extent.y, 0.0f);
+}
