@@ -53,6 +53,12 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode)
     InternalCall<icall::Rigidbody_AddForce_Injected>()(this, &argument, int32_t(mode));
 }
 
+void Rigidbody::AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius, float upwardsModifier, ForceMode mode)
+{
+    const icall::Vector3ABI position = std::bit_cast<icall::Vector3ABI>(explosionPosition);
+    InternalCall<icall::Rigidbody_AddExplosionForce_Injected>()(this, explosionForce, &position, explosionRadius, upwardsModifier, int32_t(mode));
+}
+
 bool Rigidbody::IsSleeping() { return InternalCall<icall::Rigidbody_IsSleeping>()(this); }
 
 REDER_CLASS_BEGIN(Rigidbody, "RederEngine", "Rigidbody")
@@ -73,6 +79,8 @@ REDER_CLASS_BEGIN(Rigidbody, "RederEngine", "Rigidbody")
     REDER_METHOD_SIGNATURE(AddForce, void(Vector3, ForceMode));
     REDER_METHOD_SIGNATURE(AddForce, void(Vector3));
     REDER_METHOD_SIGNATURE(AddForce, void(float, float, float, ForceMode));
+    REDER_METHOD_SIGNATURE(AddExplosionForce, void(float, Vector3, float, float, ForceMode));
+    REDER_METHOD_SIGNATURE(AddExplosionForce, void(float, Vector3, float));
     REDER_METHOD(IsSleeping);
     REDER_INTERNAL_CALL_SITE(icall::Rigidbody_get_velocity_Injected);
     REDER_INTERNAL_CALL_SITE(icall::Rigidbody_set_velocity_Injected);
@@ -90,6 +98,7 @@ REDER_CLASS_BEGIN(Rigidbody, "RederEngine", "Rigidbody")
     REDER_INTERNAL_CALL_SITE(icall::Rigidbody_MoveRotation_Injected);
     REDER_INTERNAL_CALL_SITE(icall::Rigidbody_AddForce_Injected);
     REDER_INTERNAL_CALL_SITE(icall::Rigidbody_IsSleeping);
+    REDER_INTERNAL_CALL_SITE(icall::Rigidbody_AddExplosionForce_Injected);
 REDER_CLASS_END()
 } // namespace RederEngine
 

@@ -51,6 +51,11 @@ class Rigidbody final : public Component
     void AddForce(Vector3 force, ForceMode mode);
     void AddForce(Vector3 force) { AddForce(force, ForceMode::Force); }
     void AddForce(float x, float y, float z, ForceMode mode) { AddForce(Vector3{x, y, z}, mode); }
+    void AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius, float upwardsModifier, ForceMode mode);
+    void AddExplosionForce(float explosionForce, Vector3 explosionPosition, float explosionRadius)
+    {
+        AddExplosionForce(explosionForce, explosionPosition, explosionRadius, 0.0f, ForceMode::Force);
+    }
     bool IsSleeping();
 };
 } // namespace RederEngine

@@ -1,6 +1,7 @@
 #include "engine/physics3d/Rigidbody.h"
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ModuleInterfaces.h"
@@ -467,22 +468,114 @@ void Rigidbody::MoveTo(const PxTransform& pose)
         m_Actor->setGlobalPose(pose);
 }
 
+PxForceMode::Enum Rigidbody::KitForce(int32_t mode, PxVec3& force) const
+{
+    if (mode == 1)
+        return PxForceMode::eIMPULSE;
+    if (mode == 2)
+    {
+        force *= m_Mass;
+        return PxForceMode::eIMPULSE;
+    }
+    if (mode == 5)
+        force *= m_Mass;
+    return PxForceMode::eFORCE;
+}
+
 void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 {
     if (!m_AddedToScene || m_Actor == nullptr || (force.x == 0 && force.y == 0 && force.z == 0) || m_IsKinematic)
         return;
     PxVec3 f = ToPx(force);
-    PxForceMode::Enum kitMode = PxForceMode::eFORCE;
-    if (mode == 1)
-        kitMode = PxForceMode::eIMPULSE;
-    else if (mode == 2)
-    {
-        kitMode = PxForceMode::eIMPULSE;
-        f *= m_Mass;
-    }
-    else if (mode == 5)
-        f *= m_Mass;
+    const PxForceMode::Enum kitMode = KitForce(mode, f);
     m_Actor->addForce(f, kitMode);
+}
+
+void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int32_t mode)
+{
+    if (!m_AddedToScene || m_Actor == nullptr || (force.x == 0 && force.y == 0 && force.z == 0) || m_IsKinematic)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+    PxVec3 f = ToPx(force);
+    const PxForceMode::Enum kitMode = KitForce(mode, f);
+    PxRigidBodyExt::addForceAtPos(*m_Actor, f, ToPx(position), kitMode, true);
+}
+
+Vector3f Rigidbody::GetWorldCenterOfMass() const
+{
+    return m_Actor != nullptr ? FromPx(m_Actor->getGlobalPose().transform(m_Actor->getCMassLocalPose().p)) : Vector3f(0, 0, 0);
+}
+
+Vector3f Rigidbody::ClosestPointOnBounds(const Vector3f& position, float& squaredDistance) const
+{
+    squaredDistance = std::numeric_limits<float>::infinity();
+    Vector3f closest = GetWorldCenterOfMass();
+    std::vector<PxShape*> shapes(m_Actor->getNbShapes());
+    m_Actor->getShapes(shapes.data(), PxU32(shapes.size()));
+    for (PxShape* shape : shapes)
+    {
+        const PxTransform pose = m_Actor->getGlobalPose().transform(shape->getLocalPose());
+        PxBoxGeometry box;
+        PxSphereGeometry sphere;
+        PxBounds3 bounds;
+        if (shape->getBoxGeometry(box))
+            bounds = PxGeometryQuery::getWorldBounds(box, pose, 1.0f);
+        else if (shape->getSphereGeometry(sphere))
+            bounds = PxGeometryQuery::getWorldBounds(sphere, pose, 1.0f);
+        else
+            continue;
+        Vector3f point;
+        for (int i = 0; i < 3; ++i)
+            point[i] = std::clamp(position[i], bounds.minimum[i], bounds.maximum[i]);
+        const Vector3f d = point - position;
+        const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (distance < squaredDistance)
+        {
+            squaredDistance = distance;
+            closest = point;
+        }
+    }
+    if (shapes.empty())
+    {
+        const Vector3f d = closest - position;
+        squaredDistance = d.x * d.x + d.y * d.y + d.z * d.z;
+    }
+    return closest;
+}
+
+void Rigidbody::AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int32_t mode)
+{
+    if (!m_AddedToScene || m_Actor == nullptr)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+    const Vector3f explosion = position - Vector3f(0, upwardsModifier, 0);
+    float squaredDistance = 0;
+    Vector3f closest = ClosestPointOnBounds(position, squaredDistance);
+    if (upwardsModifier != 0)
+    {
+        float ignored = 0;
+        closest = ClosestPointOnBounds(explosion, ignored);
+    }
+    float falloff = 1.0f;
+    if (radius > 1e-5f)
+    {
+        const float r = std::sqrt(squaredDistance) / radius;
+        falloff = r < 0 ? 1.0f : 1.0f - std::min(r, 1.0f);
+    }
+    Vector3f direction = closest - explosion;
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (length > 1e-5f)
+        direction = direction * (1.0f / length);
+    else
+    {
+        // At the body's own nearest point: towards the centre of mass, not normalised.
+        direction = GetWorldCenterOfMass() - explosion;
+        if (std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z) <= 1e-5f)
+            direction = Vector3f(0, 1, 0);
+    }
+    AddForceAtPosition(direction * (falloff * force), closest, mode);
 }
 
 bool Rigidbody::IsSleeping() const

@@ -62,6 +62,10 @@ public:
     void MoveRotation(const Quaternionf& rotation);
     // Modes: 0 force, 1 impulse, 2 velocity change, 5 acceleration; others act as force.
     void AddForce(const Vector3f& force, int32_t mode);
+    void AddForceAtPosition(const Vector3f& force, const Vector3f& position, int32_t mode);
+    // Falls off with the distance of the nearest point of the body's shapes; radius 0 is full
+    // force at any distance, beyond the radius nothing.
+    void AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int32_t mode);
     bool IsSleeping() const;
     void SyncFromTransform();
     void UpdateMassDistribution();
@@ -87,6 +91,11 @@ private:
     void TakePose(const physx::PxTransform& pose, bool teleport, bool followsTransform);
     // Script moves: a kinematic body's target, another body's pose.
     void MoveTo(const physx::PxTransform& pose);
+    // The kit's mode and force for one of ours: 2 and 5 scale by the mass, 3, 4 and others are forces.
+    physx::PxForceMode::Enum KitForce(int32_t mode, physx::PxVec3& force) const;
+    // The nearest point of the shapes' world boxes and its squared distance (the centre of mass without shapes).
+    Vector3f ClosestPointOnBounds(const Vector3f& position, float& squaredDistance) const;
+    Vector3f GetWorldCenterOfMass() const;
     void UnlinkFromScene();
     void ApplySettings();
     void ApplyCCDFlags();

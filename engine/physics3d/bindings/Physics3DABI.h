@@ -102,6 +102,9 @@ REDER_P3D_VALUE_SET(Rigidbody, MovePosition_Injected, Vector3ABI, "RederEngine.V
 REDER_P3D_VALUE_SET(Rigidbody, MoveRotation_Injected, QuaternionABI, "RederEngine.Quaternion");
 REDER_INTERNAL_CALL_ABI(Rigidbody_AddForce_Injected, "RederEngine.Rigidbody::AddForce_Injected", "(RederEngine.Vector3&,RederEngine.ForceMode)",
                         void(System::Object* self, const Vector3ABI* force, int32_t mode));
+REDER_INTERNAL_CALL_ABI(Rigidbody_AddExplosionForce_Injected, "RederEngine.Rigidbody::AddExplosionForce_Injected",
+                        "(System.Single,RederEngine.Vector3&,System.Single,System.Single,RederEngine.ForceMode)",
+                        void(System::Object* self, float force, const Vector3ABI* position, float radius, float upwardsModifier, int32_t mode));
 // Not one of the module's listed calls: scripts ask whether a body rests.
 REDER_P3D_SCALAR_GET(Rigidbody, IsSleeping, bool);
 

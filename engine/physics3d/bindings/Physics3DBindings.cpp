@@ -44,6 +44,10 @@ void MovePosition(System::Object* self, const Vector3ABI* value) { Body(self).Mo
 void MoveRotation(System::Object* self, const QuaternionABI* value) { Body(self).MoveRotation(In(value)); }
 void AddForce(System::Object* self, const Vector3ABI* force, int32_t mode) { Body(self).AddForce(In(force), mode); }
 bool IsSleeping(System::Object* self) { return Body(self).IsSleeping(); }
+void AddExplosionForce(System::Object* self, float force, const Vector3ABI* position, float radius, float upwardsModifier, int32_t mode)
+{
+    Body(self).AddExplosionForce(force, In(position), radius, upwardsModifier, mode);
+}
 
 Collider& ColliderOf(System::Object* self) { return GetNativeSelf<Collider>(self); }
 System::Object* GetAttachedRigidbody(System::Object* self) { return ToManaged(ColliderOf(self).GetRigidbody()); }
@@ -183,6 +187,7 @@ void RegisterRigidbodyInternalCalls()
     RegisterInternalCall<icall::Rigidbody_MoveRotation_Injected>(&MoveRotation);
     RegisterInternalCall<icall::Rigidbody_AddForce_Injected>(&AddForce);
     RegisterInternalCall<icall::Rigidbody_IsSleeping>(&IsSleeping);
+    RegisterInternalCall<icall::Rigidbody_AddExplosionForce_Injected>(&AddExplosionForce);
 }
 
 void RegisterColliderInternalCalls()

@@ -650,6 +650,8 @@ namespace PxRigidBodyExt
 bool updateMassAndInertia(PxRigidDynamic& body, PxReal density, const PxVec3* massLocalPose = nullptr);
 // Same shapes, but scaled so that the total is the given mass.
 bool setMassAndUpdateInertia(PxRigidDynamic& body, PxReal mass, const PxVec3* massLocalPose = nullptr);
+// The force at the centre of mass plus the torque of its arm; force and impulse modes only.
+void addForceAtPos(PxRigidDynamic& body, const PxVec3& force, const PxVec3& position, PxForceMode::Enum mode = PxForceMode::eFORCE, bool wakeup = true);
 } // namespace PxRigidBodyExt
 
 namespace PxBroadPhaseExt

@@ -286,3 +286,31 @@ TEST_F(PhysicsManagerTest, ABodyKnowsTheBodyAboveItAndItsDepthList)
     child.GetTransform()->SetParent(nullptr);
     EXPECT_EQ(childBody.GetParentBody(), nullptr);
 }
+
+TEST_F(PhysicsManagerTest, ExplosionsFallOffWithTheNearestPointAndStopAtTheRadius)
+{
+    struct Case
+    {
+        Vector3f at;
+        float radius;
+        float expectedSpeed; // along x, velocity-change mode with force 10
+    };
+    // The body's box reaches from x 4.5 to 5.5.
+    for (const Case& c : {Case{Vector3f(0, 0, 0), 0.0f, 10.0f}, Case{Vector3f(0, 0, 0), 9.0f, 5.0f}, Case{Vector3f(0, 0, 0), 3.0f, 0.0f}})
+    {
+        GameObject& target = MakeObject("Target", Vector3f(5, 0, 0), true, true);
+        Rigidbody& body = *target.QueryComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.AddExplosionForce(10.0f, c.at, c.radius, 0.0f, 2);
+        Step(1);
+        EXPECT_NEAR(body.GetVelocity().x, c.expectedSpeed, 1e-3f) << c.radius;
+        DestroyObjectHighLevel(&target);
+    }
+    // From the body's own nearest point the push goes to the centre of mass, not normalised.
+    GameObject& target = MakeObject("Target", Vector3f(5, 0, 0), true, true);
+    Rigidbody& body = *target.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.AddExplosionForce(2.0f, Vector3f(5, 0, 0), 0.0f, 0.0f, 2);
+    Step(1);
+    EXPECT_NEAR(body.GetVelocity().y, 2.0f, 1e-3f) << "the centre itself: straight up";
+}
