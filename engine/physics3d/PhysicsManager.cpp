@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 #include <thread>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
@@ -169,6 +170,25 @@ void StorePreviousPoseRange(void* data, uint32_t job)
 } // namespace
 
 std::map<InstanceID, int32_t> PhysicsManager::s_ColliderCounts;
+
+namespace
+{
+// After a scene unload, kit scenes left without actors start anew.
+void RecreateEmptyScenesAfterUnload(int32_t)
+{
+    PhysicsManager::RecreateEmptyScenes();
+}
+} // namespace
+
+void PhysicsManager::RecreateEmptyScenes()
+{
+    for (auto& [handle, scene] : s_Scenes)
+        if (IsKitSceneEmpty(*scene))
+        {
+            ReleaseKitScene(*scene);
+            CreateKitScene(*scene, GetPhysicsManagerPtr());
+        }
+}
 
 int32_t PreviousPoseJobCount(int64_t records, int32_t workerCount)
 {
@@ -638,6 +658,8 @@ void PhysicsManager::InitializeClass()
     InstallPhysicsStep("PreUpdate/PhysicsUpdate", &PhysicsUpdateStep);
     InstallPhysicsStep("EarlyUpdate/PhysicsResetInterpolatedTransformPosition", &PhysicsResetInterpolatedStep);
     InstallCollisionObjectMaker();
+    if (!GetGlobalCallbacks().sceneUnloaded.IsRegistered(&RecreateEmptyScenesAfterUnload))
+        GetGlobalCallbacks().sceneUnloaded.RegisterCallback(&RecreateEmptyScenesAfterUnload);
 }
 
 void PhysicsManager::CleanupClass()
@@ -647,6 +669,7 @@ void PhysicsManager::CleanupClass()
     InstallPhysicsStep("EarlyUpdate/PhysicsResetInterpolatedTransformPosition", nullptr);
     RemoveCollisionObjectMaker();
     RemovePhysicsModuleInterfaces();
+    GetGlobalCallbacks().sceneUnloaded.UnregisterCallback(&RecreateEmptyScenesAfterUnload);
     TransformChangeDispatch& changes = GetTransformChangeDispatch();
     for (int32_t* system : {&s_Systems.colliderScale, &s_Systems.colliderPose, &s_Systems.bodyPosition, &s_Systems.bodyRotation, &s_Systems.bodyAnimation})
         changes.UnregisterSystem(*system);

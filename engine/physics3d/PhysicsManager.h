@@ -39,6 +39,8 @@ public:
     bool IsDefaultPhysicsScene(PhysicsSceneHandle handle) const { return handle == s_DefaultScene; }
     PhysicsSceneHandle GetDefaultPhysicsSceneHandle() const { return s_DefaultScene; }
     static PhysicsScene* GetPhysicsScene(PhysicsSceneHandle handle);
+    // Kit scenes that hold no actor are released and made again with the current settings.
+    static void RecreateEmptyScenes();
 
     // Steps one scene; refuses a bad handle, a step <= 0 and a call from inside a step.
     void Simulate(PhysicsSceneHandle handle, float step);
