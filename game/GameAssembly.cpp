@@ -23,7 +23,7 @@
 #include "game/framework/containers/SiblingOrderComparer.h"
 #include "game/levels/PieceBuilder.h"
 #include "game/network/TextFetch.h"
-#include "game/physics3d/Rigidbody.h"
+#include "game/physics3d/RigidbodyPusher.h"
 #include "game/plugins/NativeFileHelper.h"
 #include "game/components/SoundEventElement.h"
 #include "game/components/TrailTimeEffect.h"
@@ -228,7 +228,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(EmptyRecord);
     REDER_ASSEMBLY_CLASS(CameraPlane);
     REDER_ASSEMBLY_CLASS(ScreenRectHitArea);
-    REDER_ASSEMBLY_CLASS(RederEngine::Rigidbody);
     REDER_ASSEMBLY_CLASS(RigidbodyPusher);
     REDER_ASSEMBLY_CLASS(NativeFileHelper);
     REDER_ASSEMBLY_CLASS(WWW);

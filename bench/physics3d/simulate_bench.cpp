@@ -8,6 +8,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/PhysicsQuery.h"
 #include "engine/serialize/StoredValueConverters.h"
 
 using namespace physx;
@@ -99,6 +100,64 @@ void BM_ManagerSimulate(benchmark::State& state)
     manager.ReleasePhysicsScene(handle);
 }
 BENCHMARK(BM_ManagerSimulate)->Arg(kEmpty)->Arg(kRestingBoxes)->Arg(kStack)->Unit(benchmark::kMicrosecond);
+// 1,000 static unit boxes on a 10 x 10 x 10 grid and rays from above at each column in turn.
+PhysicsSceneHandle MakeBoxField(PhysicsManager& manager)
+{
+    const PhysicsSceneHandle handle = manager.CreatePhysicsScene();
+    PxPhysics& sdk = *GetPhysXSDK();
+    PhysicsScene& record = *PhysicsManager::GetPhysicsScene(handle);
+    for (int i = 0; i < 1000; ++i)
+    {
+        PxRigidStatic* box = sdk.createRigidStatic(PxTransform(PxVec3(float(i % 10) * 3.0f, float(i / 100) * 3.0f, float((i / 10) % 10) * 3.0f)));
+        PxShape* shape = sdk.createShape(PxBoxGeometry({0.5f, 0.5f, 0.5f}), *record.material);
+        box->attachShape(*shape);
+        record.scene->addActor(*box);
+    }
+    return handle;
+}
+
+constexpr int kRaysPerIteration = 100000;
+
+Vector3f RayOrigin(int i)
+{
+    return Vector3f(float(i % 10) * 3.0f, 50.0f, float((i / 10) % 10) * 3.0f);
+}
+
+void BM_KitRaycast(benchmark::State& state)
+{
+    StartEngine();
+    PhysicsManager& manager = *GetPhysicsManagerPtr();
+    const PhysicsSceneHandle handle = MakeBoxField(manager);
+    PxScene& scene = *PhysicsManager::GetPhysicsScene(handle)->scene;
+    PxQueryFilterData filter;
+    for (auto _ : state)
+        for (int i = 0; i < kRaysPerIteration; ++i)
+        {
+            PxHitBuffer<PxRaycastHit> hit;
+            scene.raycast(ToPx(RayOrigin(i)), PxVec3(0, -1, 0), 1000.0f, hit, PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE, filter,
+                          nullptr);
+            benchmark::DoNotOptimize(hit.hasBlock);
+        }
+    state.SetItemsProcessed(state.iterations() * kRaysPerIteration);
+    manager.ReleasePhysicsScene(handle);
+}
+BENCHMARK(BM_KitRaycast)->Unit(benchmark::kMillisecond);
+
+void BM_PhysicsRaycast(benchmark::State& state)
+{
+    StartEngine();
+    PhysicsManager& manager = *GetPhysicsManagerPtr();
+    const PhysicsSceneHandle handle = MakeBoxField(manager);
+    for (auto _ : state)
+        for (int i = 0; i < kRaysPerIteration; ++i)
+        {
+            RaycastHit hit;
+            benchmark::DoNotOptimize(PhysicsQuery::Raycast(handle, RayOrigin(i), Vector3f(0, -1, 0), hit, 1000.0f, -5, 0));
+        }
+    state.SetItemsProcessed(state.iterations() * kRaysPerIteration);
+    manager.ReleasePhysicsScene(handle);
+}
+BENCHMARK(BM_PhysicsRaycast)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -3,13 +3,15 @@
 #include <cmath>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectQueries.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/SimulationCallbacks.h"
 #include "engine/serialize/TransferImplement.h"
 
-REDER_IMPLEMENT_CLASS(Collider, "Collider", "", 56, kTypeAbstract)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(Collider, "Collider", "", 56, kTypeAbstract, Collider::InitializeClass, nullptr, nullptr)
 REDER_IMPLEMENT_TRANSFER(Collider)
 REDER_IMPLEMENT_CLASS(BoxCollider, "BoxCollider", "", 65, kTypeConcrete)
 REDER_IMPLEMENT_TRANSFER(BoxCollider)
@@ -22,9 +24,12 @@ namespace
 {
 constexpr float kMinBoxExtent = 1.1920929e-7f;
 constexpr float kMinRadius = 1e-5f;
-// Contact reports are asked for on every shape; the messages are chosen when they are sent.
-constexpr uint32_t kContactReportBits = 0x21C00;
 
+bool MaskHas(uint32_t mask, const MessageId& message)
+{
+    const int32_t bit = message.GetIndex();
+    return bit >= 0 && bit < 32 && (mask & (1u << bit)) != 0;
+}
 
 PxTransform PoseOf(Transform& transform)
 {
@@ -35,15 +40,106 @@ PxTransform PoseOf(Transform& transform)
 }
 } // namespace
 
+uint32_t ContactReportBitsForMask(uint32_t mask)
+{
+    if (MaskHas(mask, kOnCollisionStay))
+        return 0x21C00;
+    if (MaskHas(mask, kOnCollisionEnter) || MaskHas(mask, kOnCollisionExit))
+        return 0x21400;
+    return 0;
+}
+
+void Collider::InitializeClass()
+{
+    RegisterMessageMethod<Collider, &Collider::OnLayersChanged>(kOnLayersChanged);
+}
+
+void Collider::AddToManager()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && !m_IsRegistered)
+    {
+        manager->SetColliderInterest(*this, true);
+        m_IsRegistered = true;
+    }
+    CreateShape();
+}
+
+void Collider::RemoveFromManager()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && m_IsRegistered)
+        manager->SetColliderInterest(*this, false);
+    m_IsRegistered = false;
+    ReleaseShape();
+}
+
+void Collider::TransformChanged(bool positionOrRotation, bool scale)
+{
+    if (m_Shape == nullptr)
+        return;
+    // A new scale rebuilds the geometry (and queues the negative-size warning again).
+    if (scale)
+    {
+        Recreate();
+        return;
+    }
+    if (!positionOrRotation)
+        return;
+    Transform& transform = *GetGameObject().GetTransform();
+    if (m_StaticActor != nullptr)
+    {
+        m_StaticActor->setGlobalPose(PoseOf(transform));
+        return;
+    }
+    Rigidbody* body = GetRigidbody();
+    if (body == nullptr)
+        return;
+    SetPoseRelativeTo(*body);
+    if (&body->GetGameObject() != GetGameObjectPtr())
+        body->UpdateMassDistribution();
+    if (!body->GetIsKinematic() && body->GetActor()->getScene() != nullptr)
+        body->GetActor()->wakeUp();
+}
+
+void Collider::SetPoseRelativeTo(Rigidbody& body)
+{
+    Transform& transform = *GetGameObject().GetTransform();
+    const Vector3f center = Scale(GetCenter(), transform.GetLossyScale());
+    const PxTransform relative = PoseOf(*body.GetGameObject().GetTransform()).getInverse().transform(PoseOf(transform));
+    const PxTransform local(relative.transform(ToPx(center)), relative.q);
+    const float values[] = {local.p.x, local.p.y, local.p.z, local.q.x, local.q.y, local.q.z, local.q.w};
+    for (float value : values)
+        if (!std::isfinite(value))
+        {
+            // The shape keeps its previous local pose.
+            const core::string message = core::string("Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. ") +
+                                         FormatSceneHierarchyPath(this);
+            ErrorStringObject(message.c_str(), GetInstanceID());
+            return;
+        }
+    m_Shape->setLocalPose(local);
+}
+
+bool Collider::RecreateIfRigidbodyChanged()
+{
+    if (m_Shape == nullptr || GetRigidbody() == GetAttachedRigidbody())
+        return false;
+    Recreate();
+    return true;
+}
+
 void Collider::CleanupBeforeDestroy()
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && m_IsRegistered)
+        manager->SetColliderInterest(*this, false);
+    m_IsRegistered = false;
     ReleaseShape();
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
-    {
         manager->DropDeferredMessages(GetInstanceID());
-        if (PhysicsScene* scene = PhysicsManager::GetPhysicsScene(manager->GetDefaultPhysicsSceneHandle()); scene && scene->callbackReceiver)
-            scene->callbackReceiver->ForgetCollider(GetInstanceID());
-    }
+    // The colliders this one ignored forget it.
+    std::vector<Collider*> ignored;
+    ignored.swap(m_IgnoredColliders);
+    for (Collider* other : ignored)
+        other->SetIgnoreCollision(this, false);
     Super::CleanupBeforeDestroy();
 }
 
@@ -51,6 +147,96 @@ void Collider::SetIsTrigger(bool trigger)
 {
     m_IsTrigger = trigger;
     Recreate();
+}
+
+Rigidbody* Collider::GetRigidbody() const
+{
+    PxRigidActor* actor = m_Shape != nullptr ? m_Shape->getActor() : nullptr;
+    if (actor == nullptr || actor->getType() != PxActorType::eRIGID_DYNAMIC)
+        return nullptr;
+    return static_cast<Rigidbody*>(actor->userData);
+}
+
+void Collider::SetContactReportBits(uint32_t bits)
+{
+    if (m_Shape == nullptr)
+        return;
+    PxFilterData data = m_Shape->getSimulationFilterData();
+    data.word0 = (data.word0 & 0xFF) | bits;
+    m_Shape->setSimulationFilterData(data);
+}
+
+void Collider::SetCollisionsDisabled(bool disabled)
+{
+    if (m_Shape == nullptr)
+        return;
+    PxFilterData data = m_Shape->getSimulationFilterData();
+    data.word2 = disabled ? (data.word2 | kFilterNoCollisionDetection) : (data.word2 & ~uint32_t(kFilterNoCollisionDetection));
+    m_Shape->setSimulationFilterData(data);
+}
+
+void Collider::SupportedMessageMaskChanged(uint32_t mask)
+{
+    if (m_Shape == nullptr || m_StaticActor == nullptr)
+        return;
+    if (MaskHas(mask, kOnTriggerStay))
+        if (PhysicsScene* scene = PhysicsManager::GetPhysicsScene(GetPhysicsManagerPtr() ? GetPhysicsManagerPtr()->GetDefaultPhysicsSceneHandle() : -1);
+            scene != nullptr && scene->callbackReceiver != nullptr)
+            scene->callbackReceiver->PromoteColliderPairs(*this);
+    SetContactReportBits(ContactReportBitsForMask(mask));
+}
+
+void Collider::OnLayersChanged(const MessageData&)
+{
+    if (m_Shape == nullptr)
+        return;
+    const uint32_t layer = static_cast<uint32_t>(GetGameObject().GetLayer()) & 0xFF;
+    PxFilterData simulation = m_Shape->getSimulationFilterData();
+    PxFilterData query = m_Shape->getQueryFilterData();
+    simulation.word0 = (simulation.word0 & ~0xFFu) | layer;
+    query.word0 = simulation.word0;
+    m_Shape->setSimulationFilterData(simulation);
+    m_Shape->setQueryFilterData(query);
+}
+
+AABB Collider::GetBounds() const
+{
+    if (m_Shape != nullptr)
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->AutoSyncTransforms();
+    if (m_Shape == nullptr || m_Shape->getActor() == nullptr)
+        return AABB(GetGameObjectPtr() != nullptr ? GetGameObject().GetTransform()->GetPosition() : Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    const PxTransform pose = m_Shape->getActor()->getGlobalPose().transform(m_Shape->getLocalPose());
+    PxBounds3 bounds;
+    PxBoxGeometry box;
+    PxSphereGeometry sphere;
+    if (m_Shape->getBoxGeometry(box))
+        bounds = PxGeometryQuery::getWorldBounds(box, pose, 1.0f);
+    else if (m_Shape->getSphereGeometry(sphere))
+        bounds = PxGeometryQuery::getWorldBounds(sphere, pose, 1.0f);
+    else
+        return AABB(FromPx(pose.p), Vector3f(0, 0, 0));
+    return AABB(FromPx((bounds.minimum + bounds.maximum) * 0.5f), FromPx((bounds.maximum - bounds.minimum) * 0.5f));
+}
+
+void Collider::SetIgnoreCollision(Collider* other, bool ignore)
+{
+    if (other == this || other == nullptr)
+        return;
+    // Setting the filter data again makes the kit filter the shape's pairs anew.
+    if (m_Shape != nullptr)
+        m_Shape->setSimulationFilterData(m_Shape->getSimulationFilterData());
+    auto it = std::lower_bound(m_IgnoredColliders.begin(), m_IgnoredColliders.end(), other);
+    const bool present = it != m_IgnoredColliders.end() && *it == other;
+    if (ignore && !present)
+        m_IgnoredColliders.insert(it, other);
+    else if (!ignore && present)
+        m_IgnoredColliders.erase(it);
+}
+
+bool Collider::IsIgnoring(const Collider* other) const
+{
+    return std::binary_search(m_IgnoredColliders.begin(), m_IgnoredColliders.end(), const_cast<Collider*>(other));
 }
 
 Rigidbody* Collider::GetAttachedRigidbody() const
@@ -87,27 +273,30 @@ void Collider::CreateShape()
                                       "give unexpected collision geometry.\nIf you absolutely need to use negative scaling you can use the convex MeshCollider.",
                                       GetInstanceID(), false);
     const PxGeometry& geometry = isBox ? static_cast<const PxGeometry&>(box) : static_cast<const PxGeometry&>(sphere);
-    m_Shape = sdk->createShape(geometry, *scene->material, true,
+    m_Shape = sdk->createShape(geometry, *GetPhysXObjects().defaultMaterial, true,
                                PxShapeFlags(m_IsTrigger ? PxShapeFlag::eTRIGGER_SHAPE : PxShapeFlag::eSIMULATION_SHAPE, 0) | PxShapeFlag::eSCENE_QUERY_SHAPE);
     m_Shape->userData = this;
     m_Shape->setContactOffset(manager->GetDefaultContactOffset());
     const Vector3f center = Scale(GetCenter(), scale);
     const PxTransform world = PoseOf(transform);
     Rigidbody* body = GetAttachedRigidbody();
+    uint32_t mask = GetGameObject().GetSupportedMessageMask();
+    if (body != nullptr)
+        mask |= body->GetGameObject().GetSupportedMessageMask();
     PxFilterData filter;
-    filter.word0 = (GetGameObject().GetLayer() & 0xFF) | kContactReportBits;
+    filter.word0 = (static_cast<uint32_t>(GetGameObject().GetLayer()) & 0xFF) | ContactReportBitsForMask(mask);
     const uint64_t address = reinterpret_cast<uintptr_t>(this);
     filter.word1 = static_cast<PxU32>(address);
     filter.word3 = static_cast<PxU32>(address >> 32);
     if (body)
     {
         filter.word2 = kFilterDynamicActor;
-        const PxTransform bodyPose = PoseOf(*body->GetGameObject().GetTransform());
-        const PxTransform relative = bodyPose.getInverse().transform(world);
-        m_Shape->setLocalPose(PxTransform(relative.transform(ToPx(center)), relative.q));
+        SetPoseRelativeTo(*body);
         m_Shape->setSimulationFilterData(filter);
+        filter.word2 = 0;
         m_Shape->setQueryFilterData(filter);
         body->GetActor()->attachShape(*m_Shape);
+        SetCollisionsDisabled(!body->GetDetectCollisions());
         body->UpdateMassDistribution();
     }
     else
@@ -115,9 +304,10 @@ void Collider::CreateShape()
         filter.word2 = kFilterStaticActor;
         m_Shape->setLocalPose(PxTransform(ToPx(center)));
         m_Shape->setSimulationFilterData(filter);
+        filter.word2 = 0;
         m_Shape->setQueryFilterData(filter);
         m_StaticActor = sdk->createRigidStatic(world);
-        m_StaticActor->userData = this;
+        m_StaticActor->userData = nullptr;
         m_StaticActor->attachShape(*m_Shape);
         scene->scene->addActor(*m_StaticActor);
     }
@@ -127,6 +317,9 @@ void Collider::ReleaseShape()
 {
     if (m_Shape == nullptr)
         return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        if (PhysicsScene* scene = PhysicsManager::GetPhysicsScene(manager->GetDefaultPhysicsSceneHandle()); scene && scene->callbackReceiver)
+            scene->callbackReceiver->ForgetColliderPairs(*this);
     // The body keeps its actor; a static actor of our own goes with the shape.
     PxRigidActor* body = m_StaticActor ? nullptr : m_Shape->getActor();
     m_Shape->release();

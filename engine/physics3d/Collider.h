@@ -2,6 +2,8 @@
 // actor (with its pose relative to that body) or on a static actor of its own.
 #pragma once
 #include <cstdint>
+#include <vector>
+#include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/Serialize.h"
@@ -17,9 +19,11 @@ class Collider : public Behaviour
 public:
     explicit Collider(MemLabelId label) : Behaviour(label) {}
 
-    void AddToManager() override { CreateShape(); }
-    void RemoveFromManager() override { ReleaseShape(); }
+    void AddToManager() override;
+    void RemoveFromManager() override;
     void CleanupBeforeDestroy() override;
+    // Only a shape on the collider's own static actor: a body reports for its shapes itself.
+    void SupportedMessageMaskChanged(uint32_t mask) override;
 
     bool GetIsTrigger() const { return m_IsTrigger; }
     void SetIsTrigger(bool trigger);
@@ -27,8 +31,31 @@ public:
     void ReleaseShape();
     // Builds the shape again, e.g. after its body or size changed.
     void Recreate();
+    // The Transform moved or was scaled: the shape follows.
+    void TransformChanged(bool positionOrRotation, bool scale);
+    // After a re-parenting: true when the shape had to move to another body.
+    bool RecreateIfRigidbodyChanged();
+    // The nearest body at or above the collider whose actor is in a scene.
     Rigidbody* GetAttachedRigidbody() const;
+    // The body whose actor holds the shape; null without a shape or on a static actor.
+    Rigidbody* GetRigidbody() const;
     physx::PxShape* GetShape() const { return m_Shape; }
+    // Word 0 of the simulation filter data: the layer and, when the game object (or the body's)
+    // has an OnCollision… receiver, the contact-report bits.
+    void SetContactReportBits(uint32_t bits);
+    // Bit 0x10 of word 2: the shape's body detects no collisions.
+    void SetCollisionsDisabled(bool disabled);
+
+    // The world box of the shape (after the automatic transform sync); the Transform's position
+    // with zero extent without a shape.
+    AABB GetBounds() const;
+
+    // A pair of colliders that must not collide; the list is kept sorted.
+    void SetIgnoreCollision(Collider* other, bool ignore);
+    bool IsIgnoring(const Collider* other) const;
+    void OnLayersChanged(const MessageData& data);
+
+    static void InitializeClass();
 
     // Colliders on the object and its active children whose shapes must move to a new body.
     static void RecreateCollidersBelow(GameObject& gameObject);
@@ -42,9 +69,18 @@ protected:
     bool m_IsTrigger = false;
 
 private:
+    // The shape's pose relative to the body's Transform; a non-finite pose is refused with an error.
+    void SetPoseRelativeTo(Rigidbody& body);
+
     physx::PxShape* m_Shape = nullptr;
     physx::PxRigidStatic* m_StaticActor = nullptr;
+    std::vector<Collider*> m_IgnoredColliders;
+    bool m_IsRegistered = false;
 };
+
+// The contact-report bits for a game object's message mask: 0x21C00 with an OnCollisionStay
+// receiver, 0x21400 with only Enter or Exit, else 0.
+uint32_t ContactReportBitsForMask(uint32_t mask);
 
 template<class TransferFunction>
 void Collider::Transfer(TransferFunction& transfer)

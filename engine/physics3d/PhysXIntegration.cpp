@@ -78,12 +78,19 @@ void StartPhysXKit()
     PxTolerancesScale scale;
     kit.physics = PxCreatePhysics(0x03040200, *kit.foundation, scale);
     if (kit.physics == nullptr)
+    {
         ErrorString("Couldn't load physics");
+        return;
+    }
+    kit.defaultMaterial = kit.physics->createMaterial(0.6f, 0.6f, 0.0f);
 }
 
 void StopPhysXKit()
 {
     PhysXObjects& kit = GetPhysXObjects();
+    if (kit.defaultMaterial)
+        kit.defaultMaterial->release();
+    kit.defaultMaterial = nullptr;
     if (kit.physics)
         kit.physics->release();
     if (kit.foundation)
@@ -169,6 +176,8 @@ void ReleaseKitScene(PhysicsScene& record)
     record.regionHandles.clear();
     if (record.scene)
         record.scene->release();
+    if (record.callbackReceiver)
+        record.callbackReceiver->Clear();
     delete record.callbackReceiver;
     record.callbackReceiver = nullptr;
     record.material = nullptr;

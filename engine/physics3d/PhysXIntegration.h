@@ -42,6 +42,7 @@ struct PhysXObjects
     NovodexAllocator allocator;
     physx::PxFoundation* foundation = nullptr;
     physx::PxPhysics* physics = nullptr;
+    physx::PxMaterial* defaultMaterial = nullptr; // the SDK's first material, every shape's
 };
 
 PhysXObjects& GetPhysXObjects();
@@ -66,6 +67,18 @@ physx::PxFilterFlags PhysicsFilterShader(physx::PxFilterObjectAttributes attribu
 
 using PhysicsSceneHandle = int32_t;
 
+// A body that interpolates (mode 1) or extrapolates (mode 2) between steps; skipped while `reset`
+// is set, until the next step has stored a pose.
+struct RigidbodyInterpolationRecord
+{
+    Rigidbody* body = nullptr;
+    Vector3f previousPosition;
+    Quaternionf previousRotation;
+    bool reset = true;
+};
+
+inline constexpr int kPhysicsDepthListCount = 64;
+
 // The native record behind a physics scene handle.
 struct PhysicsScene
 {
@@ -75,7 +88,11 @@ struct PhysicsScene
     physx::PxMaterial* material = nullptr;
     SimulationCallbackReceiver* callbackReceiver = nullptr;
     std::vector<uint32_t> regionHandles;
-    std::vector<Rigidbody*> bodies; // written back after each step, in the order they were added
+    // Bodies by the depth of their Transform (deeper ones share the last list): parents are
+    // written back before their children.
+    std::vector<Rigidbody*> bodiesByDepth[kPhysicsDepthListCount];
+    std::vector<RigidbodyInterpolationRecord*> interpolation; // newest first
+    int32_t lastPreviousPoseJobs = 0;
     double stepStartTime = 0;
     float stepLength = 0;
     bool simulating = false;

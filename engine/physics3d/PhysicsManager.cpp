@@ -1,13 +1,24 @@
 #include "engine/physics3d/PhysicsManager.h"
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <thread>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/core/jobs/ParallelFor.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectQueries.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/TransformChangeDispatch.h"
+#include "engine/objects/TransformHierarchyChangeDispatch.h"
 #include "engine/physics3d/Collider.h"
+#include "engine/physics3d/CollisionObjects.h"
+#include "engine/physics3d/IPhysics.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/SimulationCallbacks.h"
 #include "engine/serialize/FieldRenameRegistry.h"
@@ -28,10 +39,161 @@ void InstallPhysicsStep(const char* name, PlayerLoopStepTable::NativeStepFunctio
 
 void PhysicsFixedUpdateStep()
 {
-    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && IsWorldPlaying())
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr)
+        return;
+    if (IsWorldPlaying())
         manager->FixedUpdate(GetTimeManager().GetFixedDeltaTime());
+    else
+        manager->SyncTransforms();
+}
+
+void PhysicsUpdateStep()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && IsWorldPlaying())
+        manager->InterpolateBodies();
+}
+
+void PhysicsResetInterpolatedStep()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr || !IsWorldPlaying())
+        return;
+    TimeManager& time = GetTimeManager();
+    if (time.GetFixedTime() + time.GetFixedDeltaTime() <= time.GetCurTime())
+        manager->ResetInterpolatedTransformPosition();
+}
+
+// The Transform change systems of 3D physics.
+struct PhysicsSystems
+{
+    int32_t colliderScale = -1, colliderPose = -1, bodyPosition = -1, bodyRotation = -1, bodyAnimation = -1;
+    int32_t colliderHierarchy = -1, bodyHierarchy = -1;
+};
+PhysicsSystems s_Systems;
+
+uint64_t SystemBit(int32_t system)
+{
+    return system >= 0 ? (1ull << system) : 0;
+}
+
+Transform* TransformOfAccess(const TransformAccess& access)
+{
+    return access.hierarchy->m_Transforms[access.index];
+}
+
+void ForEachCollider(GameObject& gameObject, void (*visit)(Collider& collider, void* data), void* data)
+{
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Collider* collider = dynamic_cast<Collider*>(&gameObject.GetComponentAtIndex(i)))
+            visit(*collider, data);
+}
+
+void OnColliderParentChanged(const TransformAccess* accesses, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (Transform* transform = TransformOfAccess(accesses[i]); transform != nullptr && transform->GetGameObjectPtr() != nullptr)
+            ForEachCollider(transform->GetGameObject(), [](Collider& collider, void*) { collider.RecreateIfRigidbodyChanged(); }, nullptr);
+}
+
+void OnRigidbodyParentChanged(const TransformAccess* accesses, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (Transform* transform = TransformOfAccess(accesses[i]); transform != nullptr && transform->GetGameObjectPtr() != nullptr)
+            if (Rigidbody* body = transform->GetGameObject().QueryComponent<Rigidbody>())
+            {
+                body->UpdateParentBody();
+                body->RefileInDepthList();
+            }
+}
+
+// Spherical interpolation on the shorter path; nearly parallel rotations interpolate linearly.
+Quaternionf InterpolateRotation(Quaternionf a, Quaternionf b, float t)
+{
+    float cosine = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (cosine < 0)
+    {
+        b = Quaternionf(-b.x, -b.y, -b.z, -b.w);
+        cosine = -cosine;
+    }
+    float wa = 1.0f - t, wb = t;
+    if (cosine < 0.95f)
+    {
+        const float angle = std::acos(cosine);
+        const float sine = std::sin(angle);
+        wa = std::sin((1.0f - t) * angle) / sine;
+        wb = std::sin(t * angle) / sine;
+    }
+    Quaternionf q(a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb);
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return length > 0 ? Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length) : a;
+}
+
+// The rotation by |w| × time about w, before `current`.
+Quaternionf Extrapolated(const Quaternionf& current, const Vector3f& w, float time)
+{
+    const float speed = std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z);
+    if (speed <= 1e-5f)
+        return current;
+    const float half = 0.5f * speed * time;
+    const float s = std::sin(half) / speed;
+    const Quaternionf d(w.x * s, w.y * s, w.z * s, std::cos(half));
+    Quaternionf q = d * current;
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return length < 1e-5f ? current : Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
+}
+
+void StorePreviousPose(void* data, uint32_t index)
+{
+    RigidbodyInterpolationRecord& record = *static_cast<RigidbodyInterpolationRecord**>(data)[index];
+    record.reset = false;
+    if (record.body->GetInterpolation() == 1 && record.body->GetActor() != nullptr)
+    {
+        const physx::PxTransform pose = record.body->GetActor()->getGlobalPose();
+        record.previousPosition = FromPx(pose.p);
+        record.previousRotation = FromPx(pose.q);
+    }
+}
+
+struct PreviousPoseRange
+{
+    RigidbodyInterpolationRecord** records;
+    ParallelForRange range;
+};
+
+void StorePreviousPoseRange(void* data, uint32_t job)
+{
+    PreviousPoseRange& work = static_cast<PreviousPoseRange*>(data)[job];
+    for (int64_t i = 0; i < work.range.count; ++i)
+        StorePreviousPose(work.records, uint32_t(work.range.first + i));
 }
 } // namespace
+
+std::map<InstanceID, int32_t> PhysicsManager::s_ColliderCounts;
+
+namespace
+{
+// After a scene unload, kit scenes left without actors start anew.
+void RecreateEmptyScenesAfterUnload(int32_t)
+{
+    PhysicsManager::RecreateEmptyScenes();
+}
+} // namespace
+
+void PhysicsManager::RecreateEmptyScenes()
+{
+    for (auto& [handle, scene] : s_Scenes)
+        if (IsKitSceneEmpty(*scene))
+        {
+            ReleaseKitScene(*scene);
+            CreateKitScene(*scene, GetPhysicsManagerPtr());
+        }
+}
+
+int32_t PreviousPoseJobCount(int64_t records, int32_t workerCount)
+{
+    return records <= 0 ? 0 : ComputeParallelForJobCount(records, 256, workerCount);
+}
 
 std::map<PhysicsSceneHandle, std::unique_ptr<PhysicsScene>> PhysicsManager::s_Scenes;
 PhysicsSceneHandle PhysicsManager::s_DefaultScene = -1;
@@ -88,6 +250,7 @@ void PhysicsManager::ResetToDefaults()
     m_EnableUnifiedHeightmaps = true;
     m_LayerCollisionMatrix.clear();
     m_LayerCollisionMatrix.resize_initialized(kLayerCount, 0xFFFFFFFFu);
+    ApplyDefaultMaterial();
 }
 
 void PhysicsManager::RepairAfterRead()
@@ -109,6 +272,7 @@ void PhysicsManager::AwakeAfterLoad(AwakeMode mode)
             scene->scene->setGravity({m_Gravity.x, m_Gravity.y, m_Gravity.z});
             scene->scene->setBounceThresholdVelocity(m_BounceThreshold);
         }
+    ApplyDefaultMaterial();
 }
 
 void PhysicsManager::SetGravity(const Vector3f& gravity)
@@ -158,10 +322,38 @@ void PhysicsManager::IgnoreLayerCollision(int32_t layerA, int32_t layerB, bool i
     }
 }
 
-bool PhysicsManager::IsPairIgnored(const physx::PxFilterData&, const physx::PxFilterData&) const
+namespace
 {
-    // Collider pair ignoring arrives with the colliders.
-    return false;
+const Collider* ColliderOfFilter(const physx::PxFilterData& data)
+{
+    return reinterpret_cast<const Collider*>(static_cast<uintptr_t>((uint64_t(data.word3) << 32) | data.word1));
+}
+} // namespace
+
+bool PhysicsManager::IsPairIgnored(const physx::PxFilterData& a, const physx::PxFilterData& b) const
+{
+    const Collider* first = ColliderOfFilter(a);
+    const Collider* second = ColliderOfFilter(b);
+    return first != nullptr && second != nullptr && first->IsIgnoring(second);
+}
+
+void PhysicsManager::IgnoreCollision(Collider& a, Collider& b, bool ignore)
+{
+    if (a.IsIgnoring(&b) == ignore)
+        return;
+    a.SetIgnoreCollision(&b, ignore);
+    b.SetIgnoreCollision(&a, ignore);
+}
+
+void PhysicsManager::ApplyDefaultMaterial()
+{
+    // No material class is registered, so the kit's default keeps the project defaults.
+    if (physx::PxMaterial* material = GetPhysXObjects().defaultMaterial)
+    {
+        material->setDynamicFriction(0.6f);
+        material->setStaticFriction(0.6f);
+        material->setRestitution(0.0f);
+    }
 }
 
 PhysicsSceneHandle PhysicsManager::CreatePhysicsScene()
@@ -212,10 +404,19 @@ void PhysicsManager::Simulate(PhysicsSceneHandle handle, float step)
     }
     for (const DeferredMessage& entry : m_DeferredMessages)
         if (m_LoggedOnce.insert(entry).second)
-            DebugStringToFile(entry.text.c_str(), __FILE__, __LINE__, entry.isError ? kError : kScriptingWarning, entry.context);
+        {
+            // The text, then where the object sits: "Scene hierarchy path "A/B"".
+            const core::string where = FormatSceneHierarchyPath(FindRegisteredObject(entry.context));
+            const std::string text = entry.text.empty() || where.empty() ? entry.text + where.c_str() : entry.text + " " + where.c_str();
+            DebugStringToFile(text.c_str(), __FILE__, __LINE__, entry.isError ? kError : kScriptingWarning, entry.context);
+        }
     m_DeferredMessages.clear();
-    if (GetPhysXSDK() == nullptr || scene->scene == nullptr || scene->scene->getNbActors() == 0)
+    if (GetPhysXSDK() == nullptr || scene->scene == nullptr)
         return;
+    SyncTransforms();
+    if (scene->scene->getNbActors() == 0)
+        return;
+    StorePreviousPoses(*scene);
     scene->simulating = true;
     scene->stepStartTime = GetTimeManager().GetFixedTime();
     scene->stepLength = step;
@@ -225,11 +426,182 @@ void PhysicsManager::Simulate(PhysicsSceneHandle handle, float step)
         if (!ExecuteOneJobQueueJob())
             std::this_thread::yield();
     scene->scene->fetchResults(true);
-    for (Rigidbody* body : std::vector<Rigidbody*>(scene->bodies))
-        body->WriteBack();
+    WriteBackBodies(*scene);
+    ForgetOwnTransformChanges();
     if (scene->callbackReceiver)
         scene->callbackReceiver->Dispatch();
     scene->simulating = false;
+}
+
+void PhysicsManager::StorePreviousPoses(PhysicsScene& scene)
+{
+    std::vector<RigidbodyInterpolationRecord*> records(scene.interpolation);
+    const int32_t jobs = PreviousPoseJobCount(int64_t(records.size()), GetJobQueueWorkerCount());
+    scene.lastPreviousPoseJobs = jobs;
+    if (jobs == 0)
+        return;
+    ParallelForRange ranges[kMaxParallelForJobs];
+    const int count = SetupParallelForRanges(ranges, int64_t(records.size()), jobs);
+    std::vector<PreviousPoseRange> work(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        work[size_t(i)] = {records.data(), ranges[i]};
+    JobFence fence;
+    ScheduleJobForEach(fence, &StorePreviousPoseRange, work.data(), uint32_t(count));
+    SyncFence(fence);
+}
+
+void PhysicsManager::WriteBackBodies(PhysicsScene& scene)
+{
+    for (std::vector<Rigidbody*>& list : scene.bodiesByDepth)
+        for (Rigidbody* body : std::vector<Rigidbody*>(list))
+            body->WriteBack();
+}
+
+void PhysicsManager::ForgetOwnTransformChanges()
+{
+    dynamic_array<TransformAccess> accesses(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    const uint64_t systems = SystemBit(s_Systems.colliderScale) | SystemBit(s_Systems.colliderPose) | SystemBit(s_Systems.bodyPosition) |
+                             SystemBit(s_Systems.bodyRotation);
+    if (systems != 0)
+        GetTransformChangeDispatch().GetChangedTransformsAndMasks(systems, accesses, masks);
+}
+
+void PhysicsManager::SyncTransforms()
+{
+    const uint64_t bitT = SystemBit(s_Systems.bodyPosition), bitR = SystemBit(s_Systems.bodyRotation), bitAnim = SystemBit(s_Systems.bodyAnimation);
+    if (bitT == 0)
+        return;
+    TransformChangeDispatch& changes = GetTransformChangeDispatch();
+    dynamic_array<TransformAccess> accesses(kMemTempAlloc);
+    dynamic_array<uint64_t> masks(kMemTempAlloc);
+    changes.GetChangedTransformsAndMasks(bitT | bitR | bitAnim, accesses, masks);
+    for (size_t i = 0; i < accesses.size(); ++i)
+    {
+        Transform* transform = TransformOfAccess(accesses[i]);
+        Rigidbody* body = transform != nullptr && transform->GetGameObjectPtr() != nullptr ? transform->GetGameObject().QueryComponent<Rigidbody>() : nullptr;
+        if (body == nullptr)
+            continue;
+        const bool moved = (masks[i] & bitT) != 0, turned = (masks[i] & bitR) != 0;
+        // A kinematic body animated by physics takes the pose as its target only.
+        const bool teleport = !(body->GetIsKinematic() && (masks[i] & bitAnim) != 0);
+        Vector3f position;
+        Quaternionf rotation;
+        transform->GetPositionAndRotation(position, rotation);
+        if ((moved && turned) || (masks[i] & bitAnim) != 0)
+            body->FollowTransform(teleport);
+        else if (moved)
+            body->SetPosition(position, teleport, true);
+        else if (turned)
+            body->SetRotation(rotation, teleport, true);
+    }
+
+    const uint64_t bitS = SystemBit(s_Systems.colliderScale), bitTR = SystemBit(s_Systems.colliderPose);
+    accesses.clear();
+    masks.clear();
+    changes.GetChangedTransformsAndMasks(bitS | bitTR, accesses, masks);
+    for (size_t i = 0; i < accesses.size(); ++i)
+    {
+        Transform* transform = TransformOfAccess(accesses[i]);
+        if (transform == nullptr || transform->GetGameObjectPtr() == nullptr)
+            continue;
+        struct Change
+        {
+            bool pose, scale;
+        } change{(masks[i] & bitTR) != 0, (masks[i] & bitS) != 0};
+        ForEachCollider(
+            transform->GetGameObject(),
+            [](Collider& collider, void* data) {
+                const Change& c = *static_cast<const Change*>(data);
+                collider.TransformChanged(c.pose, c.scale);
+            },
+            &change);
+    }
+}
+
+void PhysicsManager::InterpolateBodies()
+{
+    PhysicsScene* scene = GetPhysicsScene(s_DefaultScene);
+    if (scene == nullptr || scene->interpolation.empty())
+        return;
+    SyncTransforms();
+    const float elapsed = float(GetTimeManager().GetCurTime() - scene->stepStartTime);
+    const float t = scene->stepLength > 0 ? std::clamp(elapsed / scene->stepLength, 0.0f, 1.0f) : 1.0f;
+    std::vector<RigidbodyInterpolationRecord*> records(scene->interpolation);
+    auto depthOf = [](const RigidbodyInterpolationRecord* r) { return r->body->GetGameObject().GetTransform()->GetDepth(); };
+    std::stable_sort(records.begin(), records.end(), [&](auto* a, auto* b) { return depthOf(a) < depthOf(b); });
+    for (RigidbodyInterpolationRecord* record : records)
+    {
+        physx::PxRigidDynamic* actor = record->body->GetActor();
+        if (record->reset || actor == nullptr || actor->isSleeping())
+            continue;
+        const physx::PxTransform pose = actor->getGlobalPose();
+        const Vector3f current = FromPx(pose.p);
+        Vector3f position;
+        Quaternionf rotation;
+        if (record->body->GetInterpolation() == 1)
+        {
+            position = record->previousPosition + (current - record->previousPosition) * t;
+            rotation = InterpolateRotation(record->previousRotation, FromPx(pose.q), t);
+        }
+        else if (record->body->GetInterpolation() == 2)
+        {
+            position = current + FromPx(actor->getLinearVelocity()) * elapsed;
+            rotation = Extrapolated(FromPx(pose.q), FromPx(actor->getAngularVelocity()), elapsed);
+        }
+        else
+            continue;
+        record->body->GetGameObject().GetTransform()->SetPositionAndRotation(position, rotation);
+    }
+    ForgetOwnTransformChanges();
+}
+
+void PhysicsManager::ResetInterpolatedTransformPosition()
+{
+    PhysicsScene* scene = GetPhysicsScene(s_DefaultScene);
+    if (scene == nullptr || scene->interpolation.empty())
+        return;
+    SyncTransforms();
+    for (RigidbodyInterpolationRecord* record : std::vector<RigidbodyInterpolationRecord*>(scene->interpolation))
+        if (physx::PxRigidDynamic* actor = record->body->GetActor(); actor != nullptr && !actor->isSleeping())
+        {
+            const physx::PxTransform pose = actor->getGlobalPose();
+            record->body->GetGameObject().GetTransform()->SetPositionAndRotation(FromPx(pose.p), FromPx(pose.q));
+        }
+    ForgetOwnTransformChanges();
+}
+
+void PhysicsManager::SetColliderInterest(Collider& collider, bool on)
+{
+    if (collider.GetGameObjectPtr() == nullptr || s_Systems.colliderPose < 0)
+        return;
+    int32_t& count = s_ColliderCounts[collider.GetGameObject().GetInstanceID()];
+    const bool wasOn = count > 0;
+    count = std::max(0, count + (on ? 1 : -1));
+    const bool isOn = count > 0;
+    if (count == 0)
+        s_ColliderCounts.erase(collider.GetGameObject().GetInstanceID());
+    // A game object being destroyed takes its Transform and interests with it.
+    if (wasOn == isOn || collider.GetGameObject().IsBeingDestroyed() || collider.GetGameObject().GetTransform() == nullptr)
+        return;
+    TransformAccess access = collider.GetGameObject().GetTransform()->GetTransformAccess();
+    GetTransformChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, s_Systems.colliderScale, isOn);
+    GetTransformChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, s_Systems.colliderPose, isOn);
+    GetTransformHierarchyChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, s_Systems.colliderHierarchy, isOn);
+}
+
+void PhysicsManager::SetRigidbodyInterest(Rigidbody& body, bool on)
+{
+    if (body.GetGameObjectPtr() == nullptr || body.GetGameObject().IsBeingDestroyed() || body.GetGameObject().GetTransform() == nullptr ||
+        s_Systems.bodyPosition < 0)
+        return;
+    TransformAccess access = body.GetGameObject().GetTransform()->GetTransformAccess();
+    TransformChangeDispatch& changes = GetTransformChangeDispatch();
+    if (changes.IsSystemInterested(*access.hierarchy, access.index, s_Systems.bodyPosition) == on)
+        return;
+    for (int32_t system : {s_Systems.bodyPosition, s_Systems.bodyRotation, s_Systems.bodyAnimation})
+        changes.SetSystemInterested(*access.hierarchy, access.index, system, on);
+    GetTransformHierarchyChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, s_Systems.bodyHierarchy, on);
 }
 
 void PhysicsManager::QueueDeferredMessage(const char* message, InstanceID context, bool isError)
@@ -261,6 +633,7 @@ void PhysicsManager::InitializeClass()
     RegisterFieldRename("PhysicsManager", "m_SolverVelocityIterationCount", "m_DefaultSolverVelocityIterations");
     RegisterFieldRename("PhysicsManager", "m_SolverVelocityIterations", "m_DefaultSolverVelocityIterations");
     RegisterFieldRename("PhysicsManager", "m_RaycastsHitTriggers", "m_QueriesHitTriggers");
+    InstallPhysicsModuleInterfaces();
     StartPhysXKit();
     s_DefaultScene = -1;
     PhysicsSceneHandle handle = -1;
@@ -272,12 +645,37 @@ void PhysicsManager::InitializeClass()
         s_Scenes[handle] = std::move(scene);
     }
     s_DefaultScene = handle;
+    TransformChangeDispatch& changes = GetTransformChangeDispatch();
+    s_Systems.colliderScale = changes.RegisterSystem("gColliderChangeHandle_S", kTransformChangeScale);
+    s_Systems.colliderPose = changes.RegisterSystem("gColliderChangeHandle_TR", kTransformChangePosition | kTransformChangeRotation);
+    s_Systems.bodyPosition = changes.RegisterSystem("gBodyChangeHandleT", kTransformChangePosition);
+    s_Systems.bodyRotation = changes.RegisterSystem("gBodyChangeHandleR", kTransformChangeRotation);
+    s_Systems.bodyAnimation = changes.RegisterSystem("gBodyPhysisAnimationHandle", kTransformChangeAnimation);
+    TransformHierarchyChangeDispatch& hierarchy = GetTransformHierarchyChangeDispatch();
+    s_Systems.colliderHierarchy = hierarchy.RegisterSystem("gColliderHierarchyChangeHandle", kHierarchyChangeParent, &OnColliderParentChanged);
+    s_Systems.bodyHierarchy = hierarchy.RegisterSystem("gRigidbodyHierarchyChangeHandle", kHierarchyChangeParent, &OnRigidbodyParentChanged);
     InstallPhysicsStep("FixedUpdate/PhysicsFixedUpdate", &PhysicsFixedUpdateStep);
+    InstallPhysicsStep("PreUpdate/PhysicsUpdate", &PhysicsUpdateStep);
+    InstallPhysicsStep("EarlyUpdate/PhysicsResetInterpolatedTransformPosition", &PhysicsResetInterpolatedStep);
+    InstallCollisionObjectMaker();
+    if (!GetGlobalCallbacks().sceneUnloaded.IsRegistered(&RecreateEmptyScenesAfterUnload))
+        GetGlobalCallbacks().sceneUnloaded.RegisterCallback(&RecreateEmptyScenesAfterUnload);
 }
 
 void PhysicsManager::CleanupClass()
 {
     InstallPhysicsStep("FixedUpdate/PhysicsFixedUpdate", nullptr);
+    InstallPhysicsStep("PreUpdate/PhysicsUpdate", nullptr);
+    InstallPhysicsStep("EarlyUpdate/PhysicsResetInterpolatedTransformPosition", nullptr);
+    RemoveCollisionObjectMaker();
+    RemovePhysicsModuleInterfaces();
+    GetGlobalCallbacks().sceneUnloaded.UnregisterCallback(&RecreateEmptyScenesAfterUnload);
+    TransformChangeDispatch& changes = GetTransformChangeDispatch();
+    for (int32_t* system : {&s_Systems.colliderScale, &s_Systems.colliderPose, &s_Systems.bodyPosition, &s_Systems.bodyRotation, &s_Systems.bodyAnimation})
+        changes.UnregisterSystem(*system);
+    GetTransformHierarchyChangeDispatch().UnregisterSystem(s_Systems.colliderHierarchy);
+    GetTransformHierarchyChangeDispatch().UnregisterSystem(s_Systems.bodyHierarchy);
+    s_ColliderCounts.clear();
     for (auto& [handle, scene] : s_Scenes)
         ReleaseKitScene(*scene);
     s_Scenes.clear();

@@ -16,6 +16,12 @@
 #include "engine/objects/Serialize.h"
 #include "engine/physics3d/PhysXIntegration.h"
 
+class Collider;
+class Rigidbody;
+
+// Jobs of the store of previous poses: at least 256 records each.
+int32_t PreviousPoseJobCount(int64_t records, int32_t workerCount);
+
 class PhysicsManager : public GlobalGameManager
 {
     REDER_DECLARE_CLASS(PhysicsManager, GlobalGameManager)
@@ -33,6 +39,8 @@ public:
     bool IsDefaultPhysicsScene(PhysicsSceneHandle handle) const { return handle == s_DefaultScene; }
     PhysicsSceneHandle GetDefaultPhysicsSceneHandle() const { return s_DefaultScene; }
     static PhysicsScene* GetPhysicsScene(PhysicsSceneHandle handle);
+    // Kit scenes that hold no actor are released and made again with the current settings.
+    static void RecreateEmptyScenes();
 
     // Steps one scene; refuses a bad handle, a step <= 0 and a call from inside a step.
     void Simulate(PhysicsSceneHandle handle, float step);
@@ -41,12 +49,31 @@ public:
     void DropDeferredMessages(InstanceID context);
     // The fixed step of the player loop: simulates the default scene while auto-simulation is on.
     void FixedUpdate(float fixedDeltaTime);
+    // Pushes the Transform changes of bodies and colliders into the kit.
+    void SyncTransforms();
+    void AutoSyncTransforms()
+    {
+        if (m_AutoSyncTransforms)
+            SyncTransforms();
+    }
+    // Between steps: interpolated and extrapolated bodies move their Transforms (default scene).
+    void InterpolateBodies();
+    // Before fixed steps run, bodies go back to their simulated poses (default scene).
+    void ResetInterpolatedTransformPosition();
+
+    // Transform tracking: the first collider of a game object switches its Transform's collider
+    // interests on, the last one off; a body switches its own.
+    void SetColliderInterest(Collider& collider, bool on);
+    void SetRigidbodyInterest(Rigidbody& body, bool on);
 
     // Both layers 0 .. 31, else an error and false (the pair collides).
     bool GetIgnoreCollision(int32_t layerA, int32_t layerB) const;
     void IgnoreLayerCollision(int32_t layerA, int32_t layerB, bool ignore);
     // Collider pairs ignored one by one; the filter words carry the collider addresses.
     bool IsPairIgnored(const physx::PxFilterData& a, const physx::PxFilterData& b) const;
+    // Records the pair on both colliders when the state changes.
+    void IgnoreCollision(Collider& a, Collider& b, bool ignore);
+    void ApplyDefaultMaterial();
 
     void SetDefaultContactOffset(float value);
     float GetDefaultContactOffset() const { return m_DefaultContactOffset; }
@@ -57,11 +84,14 @@ public:
     int32_t GetDefaultSolverIterations() const { return m_DefaultSolverIterations; }
     int32_t GetDefaultSolverVelocityIterations() const { return m_DefaultSolverVelocityIterations; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    void SetQueriesHitTriggers(bool on) { m_QueriesHitTriggers = on; }
+    bool GetQueriesHitBackfaces() const { return m_QueriesHitBackfaces; }
     bool GetAutoSimulation() const { return m_AutoSimulation; }
     void SetAutoSimulation(bool on) { m_AutoSimulation = on; }
     bool GetAutoSyncTransforms() const { return m_AutoSyncTransforms; }
     void SetAutoSyncTransforms(bool on) { m_AutoSyncTransforms = on; }
     bool GetReuseCollisionCallbacks() const { return m_ReuseCollisionCallbacks; }
+    void SetReuseCollisionCallbacks(bool on) { m_ReuseCollisionCallbacks = on; }
     int32_t GetContactPairsMode() const { return m_ContactPairsMode; }
     void SetContactPairsMode(int32_t mode) { m_ContactPairsMode = mode; }
     int32_t GetBroadphaseType() const { return m_BroadphaseType; }
@@ -77,6 +107,11 @@ public:
     static void CleanupClass();
 
 private:
+    void StorePreviousPoses(PhysicsScene& scene);
+    void WriteBackBodies(PhysicsScene& scene);
+    // Marks the Transform writes of the physics itself as seen, so they are not pushed back.
+    static void ForgetOwnTransformChanges();
+
     // Stored data is repaired, not rejected: iteration counts into 1..255 and exactly 32 matrix rows.
     void RepairAfterRead();
 
@@ -121,6 +156,7 @@ private:
     static std::map<PhysicsSceneHandle, std::unique_ptr<PhysicsScene>> s_Scenes;
     static PhysicsSceneHandle s_DefaultScene;
     static PhysicsSceneHandle s_NextHandle;
+    static std::map<InstanceID, int32_t> s_ColliderCounts;
 };
 
 PhysicsManager* GetPhysicsManagerPtr();

@@ -1,11 +1,14 @@
 #include "engine/physics3d/Rigidbody.h"
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/SimulationCallbacks.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS(Rigidbody, "Rigidbody", "", 54, kTypeConcrete)
@@ -54,11 +57,19 @@ void Rigidbody::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
     const bool active = GetGameObjectPtr() != nullptr && GetGameObject().IsActive();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->SetRigidbodyInterest(*this, active);
     Create(active);
     if ((mode & 1) == 0)
         ApplySettings();
+    UpdateInterpolationRecord();
     if (active)
         SyncFromTransform();
+    if (!m_IsKinematic)
+        m_KinematicFollowsTransform = false;
+    if (active)
+        UpdateParentBody();
+    RefileInDepthList();
     // Colliders that woke before this body sit on a static actor: move them over.
     if (active && GetGameObjectPtr() != nullptr)
         Collider::RecreateCollidersBelow(GetGameObject());
@@ -67,12 +78,17 @@ void Rigidbody::AwakeAfterLoad(AwakeMode mode)
 void Rigidbody::Deactivate(DeactivateMode mode)
 {
     Super::Deactivate(mode);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->SetRigidbodyInterest(*this, false);
+    m_ParentBody = nullptr;
     if (mode != kDeactivateToDestroyGameObject && m_Actor && m_AddedToScene)
         Create(false);
 }
 
 void Rigidbody::CleanupBeforeDestroy()
 {
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->SetRigidbodyInterest(*this, false);
     ReleaseActor();
     Super::CleanupBeforeDestroy();
 }
@@ -109,13 +125,81 @@ void Rigidbody::Create(bool addToScene)
     {
         m_Scene = PhysicsManager::GetPhysicsScene(manager ? manager->GetDefaultPhysicsSceneHandle() : -1);
         if (m_Scene && m_Scene->scene)
-        {
             m_Scene->scene->addActor(*m_Actor);
-            m_Scene->bodies.push_back(this);
-        }
         else
             m_AddedToScene = false;
     }
+    UpdateInterpolationRecord();
+    RefileInDepthList();
+}
+
+void Rigidbody::UnlinkFromScene()
+{
+    if (m_Scene != nullptr && m_DepthList >= 0)
+    {
+        std::vector<Rigidbody*>& list = m_Scene->bodiesByDepth[m_DepthList];
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    m_DepthList = -1;
+    if (m_Scene != nullptr && m_InterpolationRecord)
+    {
+        std::vector<RigidbodyInterpolationRecord*>& records = m_Scene->interpolation;
+        records.erase(std::remove(records.begin(), records.end(), m_InterpolationRecord.get()), records.end());
+    }
+    m_InterpolationRecord.reset();
+}
+
+void Rigidbody::RefileInDepthList()
+{
+    if (m_Scene != nullptr && m_DepthList >= 0)
+    {
+        std::vector<Rigidbody*>& list = m_Scene->bodiesByDepth[m_DepthList];
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    m_DepthList = -1;
+    if (!m_AddedToScene || m_Scene == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    m_DepthList = std::min(GetGameObject().GetTransform()->GetDepth(), kPhysicsDepthListCount - 1);
+    std::vector<Rigidbody*>& list = m_Scene->bodiesByDepth[m_DepthList];
+    list.insert(list.begin(), this);
+}
+
+void Rigidbody::UpdateInterpolationRecord()
+{
+    if (m_Interpolate != 0 && m_AddedToScene && m_Scene != nullptr)
+    {
+        if (m_InterpolationRecord)
+            return;
+        m_InterpolationRecord = std::make_unique<RigidbodyInterpolationRecord>();
+        m_InterpolationRecord->body = this;
+        m_Scene->interpolation.insert(m_Scene->interpolation.begin(), m_InterpolationRecord.get());
+        return;
+    }
+    if (m_Scene != nullptr && m_InterpolationRecord)
+    {
+        std::vector<RigidbodyInterpolationRecord*>& records = m_Scene->interpolation;
+        records.erase(std::remove(records.begin(), records.end(), m_InterpolationRecord.get()), records.end());
+    }
+    m_InterpolationRecord.reset();
+}
+
+void Rigidbody::SetInterpolation(uint8_t mode)
+{
+    m_Interpolate = mode;
+    UpdateInterpolationRecord();
+}
+
+void Rigidbody::UpdateParentBody()
+{
+    m_ParentBody = nullptr;
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    for (Transform* t = GetGameObject().GetTransform()->GetParent(); t != nullptr; t = t->GetParent())
+        if (Rigidbody* body = t->GetGameObject().QueryComponent<Rigidbody>())
+        {
+            m_ParentBody = body;
+            return;
+        }
 }
 
 void Rigidbody::ReleaseActor()
@@ -123,17 +207,9 @@ void Rigidbody::ReleaseActor()
     if (m_Actor == nullptr)
         return;
     // Shapes on this actor go back to their colliders, which rebuild them where they belong.
-    PxShape* shapes[64];
-    const PxU32 count = m_Actor->getShapes(shapes, 64);
-    std::vector<Collider*> colliders;
-    for (PxU32 i = 0; i < count; ++i)
-        if (Collider* collider = static_cast<Collider*>(shapes[i]->userData))
-        {
-            collider->ReleaseShape();
-            colliders.push_back(collider);
-        }
-    if (m_Scene)
-        m_Scene->bodies.erase(std::remove(m_Scene->bodies.begin(), m_Scene->bodies.end(), this), m_Scene->bodies.end());
+    for (Collider* collider : AttachedColliders())
+        collider->ReleaseShape();
+    UnlinkFromScene();
     m_Actor->release();
     m_Actor = nullptr;
     m_AddedToScene = false;
@@ -277,6 +353,15 @@ void Rigidbody::SetCollisionDetectionMode(int32_t mode)
         ApplyCCDFlags();
 }
 
+void Rigidbody::SetDetectCollisions(bool detect)
+{
+    if (detect == m_DetectCollisions)
+        return;
+    m_DetectCollisions = detect;
+    for (Collider* collider : AttachedColliders())
+        collider->SetCollisionsDisabled(!detect);
+}
+
 void Rigidbody::SetSolverIterations(int32_t count)
 {
     if (m_Actor == nullptr)
@@ -295,19 +380,67 @@ void Rigidbody::SetSolverVelocityIterations(int32_t count)
     m_Actor->setSolverIterationCounts(position, static_cast<PxU32>(std::clamp(count, 1, 255)));
 }
 
+Vector3f Rigidbody::GetPosition() const
+{
+    if (m_Actor != nullptr)
+        return FromPx(m_Actor->getGlobalPose().p);
+    return GetGameObjectPtr() != nullptr ? GetGameObject().GetTransform()->GetPosition() : Vector3f(0, 0, 0);
+}
+
+void Rigidbody::TakePose(const PxTransform& pose, bool teleport, bool followsTransform)
+{
+    if (m_IsKinematic)
+    {
+        if (m_AddedToScene)
+            m_Actor->setKinematicTarget(pose);
+        m_KinematicFollowsTransform = followsTransform;
+    }
+    else if (m_InterpolationRecord)
+        m_InterpolationRecord->reset = true;
+    if (teleport)
+        m_Actor->setGlobalPose(pose);
+}
+
+void Rigidbody::SetPosition(const Vector3f& position, bool teleport, bool followsTransform)
+{
+    if (m_Actor == nullptr)
+        return;
+    PxTransform pose = m_Actor->getGlobalPose();
+    pose.p = ToPx(position);
+    TakePose(pose, teleport, followsTransform);
+}
+
+void Rigidbody::SetRotation(const Quaternionf& rotation, bool teleport, bool followsTransform)
+{
+    if (!IsUnitQuaternion(rotation))
+    {
+        ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
+        return;
+    }
+    if (m_Actor == nullptr)
+        return;
+    PxTransform pose = m_Actor->getGlobalPose();
+    pose.q = ToPx(rotation);
+    TakePose(pose, teleport, followsTransform);
+}
+
+void Rigidbody::FollowTransform(bool teleport)
+{
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    Vector3f position;
+    Quaternionf rotation;
+    GetGameObject().GetTransform()->GetPositionAndRotation(position, rotation);
+    TakePose(PxTransform(ToPx(position), ToPx(rotation)), teleport, true);
+}
+
 void Rigidbody::MovePosition(const Vector3f& position)
 {
     if (m_Actor == nullptr)
         return;
     PxTransform pose = m_Actor->getGlobalPose();
     pose.p = ToPx(position);
-    if (m_IsKinematic)
-    {
-        m_Actor->setKinematicTarget(pose);
-        m_KinematicFollowsTransform = false;
-    }
-    else
-        m_Actor->setGlobalPose(pose);
+    MoveTo(pose);
 }
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
@@ -321,6 +454,11 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
         return;
     PxTransform pose = m_Actor->getGlobalPose();
     pose.q = ToPx(rotation);
+    MoveTo(pose);
+}
+
+void Rigidbody::MoveTo(const PxTransform& pose)
+{
     if (m_IsKinematic)
     {
         m_Actor->setKinematicTarget(pose);
@@ -330,22 +468,114 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
         m_Actor->setGlobalPose(pose);
 }
 
+PxForceMode::Enum Rigidbody::KitForce(int32_t mode, PxVec3& force) const
+{
+    if (mode == 1)
+        return PxForceMode::eIMPULSE;
+    if (mode == 2)
+    {
+        force *= m_Mass;
+        return PxForceMode::eIMPULSE;
+    }
+    if (mode == 5)
+        force *= m_Mass;
+    return PxForceMode::eFORCE;
+}
+
 void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 {
     if (!m_AddedToScene || m_Actor == nullptr || (force.x == 0 && force.y == 0 && force.z == 0) || m_IsKinematic)
         return;
     PxVec3 f = ToPx(force);
-    PxForceMode::Enum kitMode = PxForceMode::eFORCE;
-    if (mode == 1)
-        kitMode = PxForceMode::eIMPULSE;
-    else if (mode == 2)
-    {
-        kitMode = PxForceMode::eIMPULSE;
-        f *= m_Mass;
-    }
-    else if (mode == 5)
-        f *= m_Mass;
+    const PxForceMode::Enum kitMode = KitForce(mode, f);
     m_Actor->addForce(f, kitMode);
+}
+
+void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int32_t mode)
+{
+    if (!m_AddedToScene || m_Actor == nullptr || (force.x == 0 && force.y == 0 && force.z == 0) || m_IsKinematic)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+    PxVec3 f = ToPx(force);
+    const PxForceMode::Enum kitMode = KitForce(mode, f);
+    PxRigidBodyExt::addForceAtPos(*m_Actor, f, ToPx(position), kitMode, true);
+}
+
+Vector3f Rigidbody::GetWorldCenterOfMass() const
+{
+    return m_Actor != nullptr ? FromPx(m_Actor->getGlobalPose().transform(m_Actor->getCMassLocalPose().p)) : Vector3f(0, 0, 0);
+}
+
+Vector3f Rigidbody::ClosestPointOnBounds(const Vector3f& position, float& squaredDistance) const
+{
+    squaredDistance = std::numeric_limits<float>::infinity();
+    Vector3f closest = GetWorldCenterOfMass();
+    std::vector<PxShape*> shapes(m_Actor->getNbShapes());
+    m_Actor->getShapes(shapes.data(), PxU32(shapes.size()));
+    for (PxShape* shape : shapes)
+    {
+        const PxTransform pose = m_Actor->getGlobalPose().transform(shape->getLocalPose());
+        PxBoxGeometry box;
+        PxSphereGeometry sphere;
+        PxBounds3 bounds;
+        if (shape->getBoxGeometry(box))
+            bounds = PxGeometryQuery::getWorldBounds(box, pose, 1.0f);
+        else if (shape->getSphereGeometry(sphere))
+            bounds = PxGeometryQuery::getWorldBounds(sphere, pose, 1.0f);
+        else
+            continue;
+        Vector3f point;
+        for (int i = 0; i < 3; ++i)
+            point[i] = std::clamp(position[i], bounds.minimum[i], bounds.maximum[i]);
+        const Vector3f d = point - position;
+        const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (distance < squaredDistance)
+        {
+            squaredDistance = distance;
+            closest = point;
+        }
+    }
+    if (shapes.empty())
+    {
+        const Vector3f d = closest - position;
+        squaredDistance = d.x * d.x + d.y * d.y + d.z * d.z;
+    }
+    return closest;
+}
+
+void Rigidbody::AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int32_t mode)
+{
+    if (!m_AddedToScene || m_Actor == nullptr)
+        return;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+    const Vector3f explosion = position - Vector3f(0, upwardsModifier, 0);
+    float squaredDistance = 0;
+    Vector3f closest = ClosestPointOnBounds(position, squaredDistance);
+    if (upwardsModifier != 0)
+    {
+        float ignored = 0;
+        closest = ClosestPointOnBounds(explosion, ignored);
+    }
+    float falloff = 1.0f;
+    if (radius > 1e-5f)
+    {
+        const float r = std::sqrt(squaredDistance) / radius;
+        falloff = r < 0 ? 1.0f : 1.0f - std::min(r, 1.0f);
+    }
+    Vector3f direction = closest - explosion;
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (length > 1e-5f)
+        direction = direction * (1.0f / length);
+    else
+    {
+        // At the body's own nearest point: towards the centre of mass, not normalised.
+        direction = GetWorldCenterOfMass() - explosion;
+        if (std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z) <= 1e-5f)
+            direction = Vector3f(0, 1, 0);
+    }
+    AddForceAtPosition(direction * (falloff * force), closest, mode);
 }
 
 bool Rigidbody::IsSleeping() const
@@ -373,10 +603,48 @@ void Rigidbody::SyncFromTransform()
 
 void Rigidbody::WriteBack()
 {
-    if (m_Actor == nullptr || m_Actor->isSleeping() || GetGameObjectPtr() == nullptr)
+    if (m_Actor == nullptr || GetGameObjectPtr() == nullptr)
+        return;
+    // A sleeping child of an awake body still moves with it.
+    const bool parentAwake = m_ParentBody != nullptr && m_ParentBody->m_Actor != nullptr && !m_ParentBody->m_Actor->isSleeping();
+    if (m_Actor->isSleeping() && !parentAwake)
         return;
     if (m_IsKinematic && m_KinematicFollowsTransform)
+    {
+        FollowTransform(true);
         return;
+    }
     const PxTransform pose = m_Actor->getGlobalPose();
     GetGameObject().GetTransform()->SetPositionAndRotation(FromPx(pose.p), Quaternionf(pose.q.x, pose.q.y, pose.q.z, pose.q.w));
+    const int32_t bit = kOnDidVelocityChange.GetIndex();
+    if (bit >= 0 && bit < 32 && (GetGameObject().GetSupportedMessageMask() & (1u << bit)) != 0)
+    {
+        const Vector3f velocity = FromPx(m_Actor->getLinearVelocity());
+        GetGameObject().SendMessage(kOnDidVelocityChange, MessageData{&MessageParameterType::Vector3f, &velocity});
+    }
+}
+
+void Rigidbody::UpdateContactReporting(uint32_t mask)
+{
+    if (m_Actor == nullptr)
+        return;
+    const uint32_t bits = ContactReportBitsForMask(mask);
+    if ((mask & (1u << kOnTriggerStay.GetIndex())) != 0 && m_Scene != nullptr && m_Scene->callbackReceiver != nullptr)
+        for (Collider* collider : AttachedColliders())
+            m_Scene->callbackReceiver->PromoteColliderPairs(*collider);
+    for (Collider* collider : AttachedColliders())
+        collider->SetContactReportBits(bits);
+}
+
+std::vector<Collider*> Rigidbody::AttachedColliders() const
+{
+    std::vector<Collider*> colliders;
+    if (m_Actor == nullptr)
+        return colliders;
+    std::vector<PxShape*> shapes(m_Actor->getNbShapes());
+    const PxU32 count = m_Actor->getShapes(shapes.data(), static_cast<PxU32>(shapes.size()));
+    for (PxU32 i = 0; i < count; ++i)
+        if (Collider* collider = static_cast<Collider*>(shapes[i]->userData))
+            colliders.push_back(collider);
+    return colliders;
 }

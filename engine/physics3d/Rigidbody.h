@@ -2,11 +2,15 @@
 // settings applied to it at once; colliders on the object or below it put their shapes on it.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Serialize.h"
 #include "engine/physics3d/PhysXIntegration.h"
+
+class Collider;
 
 class Rigidbody : public Reder::Component
 {
@@ -20,6 +24,9 @@ public:
     void ResetToDefaults() override;
     void Deactivate(DeactivateMode mode) override;
     void CleanupBeforeDestroy() override;
+    void SupportedMessageMaskChanged(uint32_t mask) override { UpdateContactReporting(mask); }
+    // The contact-report bits of every shape on the actor follow the game object's receivers.
+    void UpdateContactReporting(uint32_t mask);
 
     // Creates the actor, in the game object's scene when addToScene.
     void Create(bool addToScene);
@@ -37,22 +44,59 @@ public:
     int32_t GetConstraints() const { return m_Constraints; }
     void SetConstraints(int32_t constraints);
     void SetCollisionDetectionMode(int32_t mode);
+    bool GetDetectCollisions() const { return m_DetectCollisions; }
+    // Off, the body's shapes take part in no collision and no query.
+    void SetDetectCollisions(bool detect);
     void SetSolverIterations(int32_t count);
     void SetSolverVelocityIterations(int32_t count);
+    // The actor's position (the Transform's without an actor).
+    Vector3f GetPosition() const;
+    // A kinematic body takes it as its target; teleport also moves the actor at once.
+    void SetPosition(const Vector3f& position, bool teleport, bool followsTransform);
+    // Refused with an error unless the quaternion has unit length (within 0.01).
+    void SetRotation(const Quaternionf& rotation, bool teleport, bool followsTransform);
+    // The Transform's pose: a kinematic body's target; another body is not interpolated until
+    // the next step. Teleport also moves the actor when it is elsewhere.
+    void FollowTransform(bool teleport);
     void MovePosition(const Vector3f& position);
     void MoveRotation(const Quaternionf& rotation);
     // Modes: 0 force, 1 impulse, 2 velocity change, 5 acceleration; others act as force.
     void AddForce(const Vector3f& force, int32_t mode);
+    void AddForceAtPosition(const Vector3f& force, const Vector3f& position, int32_t mode);
+    // Falls off with the distance of the nearest point of the body's shapes; radius 0 is full
+    // force at any distance, beyond the radius nothing.
+    void AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int32_t mode);
     bool IsSleeping() const;
     void SyncFromTransform();
     void UpdateMassDistribution();
-    // After a step: the actor's pose to the Transform.
+    // After a step: the actor's pose to the Transform (a kinematic body that follows its Transform
+    // takes the Transform's pose instead).
     void WriteBack();
+    // 0 none, 1 interpolate, 2 extrapolate.
+    uint8_t GetInterpolation() const { return m_Interpolate; }
+    void SetInterpolation(uint8_t mode);
+    RigidbodyInterpolationRecord* GetInterpolationRecord() const { return m_InterpolationRecord.get(); }
+    Rigidbody* GetParentBody() const { return m_ParentBody; }
+    // The nearest body above this one, and this body's place in its scene's depth lists.
+    void UpdateParentBody();
+    void RefileInDepthList();
 
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
     bool IsAddedToScene() const { return m_AddedToScene; }
 
 private:
+    std::vector<Collider*> AttachedColliders() const;
+    void UpdateInterpolationRecord();
+    // A kinematic body's target (or another body's reset interpolation), and with teleport the actor's pose.
+    void TakePose(const physx::PxTransform& pose, bool teleport, bool followsTransform);
+    // Script moves: a kinematic body's target, another body's pose.
+    void MoveTo(const physx::PxTransform& pose);
+    // The kit's mode and force for one of ours: 2 and 5 scale by the mass, 3, 4 and others are forces.
+    physx::PxForceMode::Enum KitForce(int32_t mode, physx::PxVec3& force) const;
+    // The nearest point of the shapes' world boxes and its squared distance (the centre of mass without shapes).
+    Vector3f ClosestPointOnBounds(const Vector3f& position, float& squaredDistance) const;
+    Vector3f GetWorldCenterOfMass() const;
+    void UnlinkFromScene();
     void ApplySettings();
     void ApplyCCDFlags();
 
@@ -69,6 +113,10 @@ private:
     bool m_AddedToScene = false;
     PhysicsScene* m_Scene = nullptr;
     bool m_KinematicFollowsTransform = false;
+    bool m_DetectCollisions = true;
+    std::unique_ptr<RigidbodyInterpolationRecord> m_InterpolationRecord;
+    Rigidbody* m_ParentBody = nullptr;
+    int32_t m_DepthList = -1;
 };
 
 template<class TransferFunction>

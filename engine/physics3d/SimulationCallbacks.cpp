@@ -6,89 +6,132 @@
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Rigidbody.h"
 
-MessageId kOnTriggerEnter("OnTriggerEnter", kMessageSendToScripts | kMessageInComponentMask, &Collider::s_TypeRecord);
-MessageId kOnTriggerExit("OnTriggerExit", kMessageSendToScripts | kMessageInComponentMask, &Collider::s_TypeRecord);
+MessageId kOnTriggerEnter("OnTriggerEnter", kMessageSendToScripts, &Collider::s_TypeRecord);
+MessageId kOnTriggerExit("OnTriggerExit", kMessageSendToScripts, &Collider::s_TypeRecord);
 MessageId kOnTriggerStay("OnTriggerStay", kMessageSendToScripts | kMessageInComponentMask, &Collider::s_TypeRecord);
 
 using namespace physx;
 
 namespace
 {
-Collider* ColliderOf(PxShape* shape)
+InstanceID IdOf(const void* userData)
 {
-    return shape ? static_cast<Collider*>(shape->userData) : nullptr;
+    return userData != nullptr ? static_cast<const Object*>(userData)->GetInstanceID() : 0;
 }
 
-Vector3f VelocityOf(Collider* collider)
+Collider* FindCollider(InstanceID id)
 {
-    Rigidbody* body = collider ? collider->GetAttachedRigidbody() : nullptr;
-    return body ? body->GetVelocity() : Vector3f(0, 0, 0);
+    return id != 0 ? dynamic_cast<Collider*>(FindRegisteredObject(id)) : nullptr;
 }
 
-void Describe(Collider* other, CollisionRecord& record)
+Vector3f DynamicVelocity(const PxRigidActor* actor)
 {
-    if (other == nullptr)
-        return;
-    record.collider = other->GetInstanceID();
-    if (Rigidbody* body = other->GetAttachedRigidbody())
-        record.rigidbody = body->GetInstanceID();
-    record.gameObject = other->GetGameObjectPtr() ? other->GetGameObject().GetInstanceID() : 0;
+    if (actor == nullptr || actor->getType() != PxActorType::eRIGID_DYNAMIC)
+        return Vector3f(0, 0, 0);
+    return FromPx(static_cast<const PxRigidDynamic*>(actor)->getLinearVelocity());
 }
 
-// The record as the other side sees it: normals and relative velocity flip, the impulse does not.
-CollisionRecord Mirror(const CollisionRecord& record, Collider* receiver)
+bool CanReceiveStay(const GameObject* gameObject)
 {
-    CollisionRecord mirrored = record;
-    mirrored.collider = 0;
-    mirrored.rigidbody = 0;
-    mirrored.gameObject = 0;
-    Describe(receiver, mirrored);
-    mirrored.relativeVelocity = -record.relativeVelocity;
-    for (ContactPoint3D& c : mirrored.contacts)
-    {
-        c.normal = -c.normal;
-        std::swap(c.thisCollider, c.otherCollider);
-    }
-    return mirrored;
+    const int32_t bit = kOnTriggerStay.GetIndex();
+    return gameObject != nullptr && bit >= 0 && bit < 32 && (gameObject->GetSupportedMessageMask() & (1u << bit)) != 0;
 }
 
-void Send(InstanceID colliderID, const MessageId& message, const MessageData& data)
+GameObject* BodyOrOwnGameObject(Collider& collider)
 {
-    Collider* collider = static_cast<Collider*>(FindRegisteredObject(colliderID));
-    if (collider == nullptr || collider->GetGameObjectPtr() == nullptr)
-        return;
-    collider->GetGameObject().SendMessage(message, data);
+    Rigidbody* body = collider.GetRigidbody();
+    return body != nullptr ? body->GetGameObjectPtr() : collider.GetGameObjectPtr();
+}
+
+void SendToGameObject(GameObject* gameObject, const MessageId& message, Collider& argument)
+{
+    if (gameObject != nullptr)
+        gameObject->SendMessage(message, MessageData{&Collider::s_TypeRecord, &argument});
+}
+
+// Side s's body, or its collider when the side is static.
+GameObject* SideReceiver(const CollisionRecord& record, int side)
+{
+    if (Object* body = record.rigidbody[side] != 0 ? FindRegisteredObject(record.rigidbody[side]) : nullptr)
+        if (Reder::Component* component = dynamic_cast<Reder::Component*>(body))
+            return component->GetGameObjectPtr();
+    Collider* collider = FindCollider(record.collider[side]);
+    return collider != nullptr ? collider->GetGameObjectPtr() : nullptr;
 }
 } // namespace
 
-void SimulationCallbackReceiver::onConstraintBreak(PxConstraintInfo*, PxU32 count)
+void SendTriggerMessage(const MessageId& message, Collider& trigger, Collider& other)
 {
-    m_BrokenJoints += static_cast<int32_t>(count);
+    GameObject* triggerObject = trigger.GetGameObjectPtr();
+    SendToGameObject(triggerObject, message, other);
+    GameObject* otherReceiver = BodyOrOwnGameObject(other);
+    SendToGameObject(otherReceiver, message, trigger);
+    if (otherReceiver != other.GetGameObjectPtr() && other.GetIsTrigger())
+        SendToGameObject(other.GetGameObjectPtr(), message, trigger);
+    if (Rigidbody* body = trigger.GetRigidbody(); body != nullptr && body->GetGameObjectPtr() != triggerObject)
+        SendToGameObject(body->GetGameObjectPtr(), message, other);
 }
 
-void SimulationCallbackReceiver::onContact(const PxContactPairHeader&, const PxContactPair* pairs, PxU32 count)
+bool SimulationCallbackReceiver::TriggerTable::Remove(const PairKey& key, InstanceID& trigger, InstanceID& other)
 {
+    auto it = entries.find(key);
+    if (it == entries.end() || it->second.removed)
+        return false;
+    it->second.removed = true;
+    removals.push_back(key);
+    trigger = it->second.trigger;
+    other = it->second.other;
+    return true;
+}
+
+void SimulationCallbackReceiver::TriggerTable::Forget(InstanceID collider)
+{
+    for (auto& [key, entry] : entries)
+        if (!entry.removed && (entry.trigger == collider || entry.other == collider))
+        {
+            entry.removed = true;
+            removals.push_back(key);
+        }
+}
+
+void SimulationCallbackReceiver::TriggerTable::EraseRemoved()
+{
+    for (const PairKey& key : removals)
+        if (auto it = entries.find(key); it != entries.end() && it->second.removed)
+            entries.erase(it);
+    removals.clear();
+}
+
+void SimulationCallbackReceiver::onConstraintBreak(PxConstraintInfo*, PxU32)
+{
+    // Joints come with the hinge; there is nothing yet that could break.
+}
+
+void SimulationCallbackReceiver::onContact(const PxContactPairHeader& header, const PxContactPair* pairs, PxU32 count)
+{
+    if (header.flags & (PxContactPairHeaderFlag::eREMOVED_ACTOR_0 | PxContactPairHeaderFlag::eREMOVED_ACTOR_1))
+        return;
     for (PxU32 i = 0; i < count; ++i)
     {
         const PxContactPair& pair = pairs[i];
-        Collider* a = (pair.flags & PxContactPairFlag::eREMOVED_SHAPE_0) ? nullptr : ColliderOf(pair.shapes[0]);
-        Collider* b = (pair.flags & PxContactPairFlag::eREMOVED_SHAPE_1) ? nullptr : ColliderOf(pair.shapes[1]);
-        const MessageId* message = pair.events.isSet(PxPairFlag::eNOTIFY_TOUCH_FOUND)   ? &kOnCollisionEnter
-                                   : pair.events.isSet(PxPairFlag::eNOTIFY_TOUCH_LOST) ? &kOnCollisionExit
-                                                                                        : &kOnCollisionStay;
-        Event event{message, a ? a->GetInstanceID() : 0, b ? b->GetInstanceID() : 0, CollisionRecord(), true};
-        // Seen from a: the other is b.
-        Describe(b, event.record);
-        event.record.relativeVelocity = VelocityOf(b) - VelocityOf(a);
+        if (pair.flags & (PxContactPairFlag::eREMOVED_SHAPE_0 | PxContactPairFlag::eREMOVED_SHAPE_1))
+            continue;
+        CollisionRecord record;
+        record.events = pair.events.bits;
+        for (int side = 0; side < 2; ++side)
+        {
+            record.rigidbody[side] = header.actors[side] != nullptr ? IdOf(header.actors[side]->userData) : 0;
+            record.collider[side] = IdOf(pair.shapes[side]->userData);
+        }
         std::vector<PxContactPairPoint> points(pair.contactCount);
         pair.extractContacts(points.data(), pair.contactCount);
         for (const PxContactPairPoint& p : points)
         {
-            // The kit's normals point from the second shape to the first: towards a.
-            event.record.contacts.push_back({FromPx(p.position), FromPx(p.normal), event.receiver, event.other, p.separation});
-            event.record.impulse = event.record.impulse + FromPx(p.impulse);
+            record.contacts.push_back({record.collider[0], record.collider[1], FromPx(p.position), FromPx(p.normal), p.separation});
+            record.impulse = record.impulse + FromPx(p.impulse);
         }
-        m_Events.push_back(std::move(event));
+        record.relativeVelocity = DynamicVelocity(header.actors[0]) - DynamicVelocity(header.actors[1]);
+        m_Collisions.push_back(std::move(record));
     }
 }
 
@@ -97,72 +140,126 @@ void SimulationCallbackReceiver::onTrigger(PxTriggerPair* pairs, PxU32 count)
     for (PxU32 i = 0; i < count; ++i)
     {
         const PxTriggerPair& pair = pairs[i];
+        TriggerEvent event{static_cast<uint32_t>(pair.status), 0, 0};
         if (pair.flags & (PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER | PxTriggerPairFlag::eREMOVED_SHAPE_OTHER))
-            continue; // a collider that went away gets no Exit
-        Collider* trigger = ColliderOf(pair.triggerShape);
-        Collider* other = ColliderOf(pair.otherShape);
-        if (trigger == nullptr || other == nullptr)
-            continue;
-        const bool found = pair.status == PxPairFlag::eNOTIFY_TOUCH_FOUND;
-        m_Events.push_back({found ? &kOnTriggerEnter : &kOnTriggerExit, trigger->GetInstanceID(), other->GetInstanceID(), CollisionRecord(), false});
-        TriggerPair key{trigger->GetInstanceID(), other->GetInstanceID()};
-        auto it = std::find_if(m_StayingTriggers.begin(), m_StayingTriggers.end(),
-                               [&](const TriggerPair& p) { return p.trigger == key.trigger && p.other == key.other; });
-        if (found && it == m_StayingTriggers.end())
-            m_StayingTriggers.push_back(key);
-        else if (!found && it != m_StayingTriggers.end())
-            m_StayingTriggers.erase(it);
+        {
+            // A removed shape is known only by its address: the remembered pair names the colliders.
+            const PairKey key(pair.triggerShape, pair.otherShape);
+            const bool inStay = m_StayPairs.Remove(key, event.trigger, event.other);
+            const bool inExitOnly = m_ExitOnlyPairs.Remove(key, event.trigger, event.other);
+            if (!inStay && !inExitOnly)
+                continue;
+        }
+        else
+        {
+            event.trigger = IdOf(pair.triggerShape->userData);
+            event.other = IdOf(pair.otherShape->userData);
+        }
+        m_TriggerEvents.push_back(event);
     }
 }
 
-void SimulationCallbackReceiver::ForgetCollider(InstanceID collider)
+void SimulationCallbackReceiver::ForgetColliderPairs(const Collider& collider)
 {
-    m_StayingTriggers.erase(std::remove_if(m_StayingTriggers.begin(), m_StayingTriggers.end(),
-                                           [collider](const TriggerPair& p) { return p.trigger == collider || p.other == collider; }),
-                            m_StayingTriggers.end());
-    for (Event& event : m_Events)
-        if (!event.isCollision && (event.receiver == collider || event.other == collider))
-            event.message = nullptr;
+    m_StayPairs.Forget(collider.GetInstanceID());
+    m_ExitOnlyPairs.Forget(collider.GetInstanceID());
+}
+
+void SimulationCallbackReceiver::PromoteColliderPairs(const Collider& collider)
+{
+    const InstanceID id = collider.GetInstanceID();
+    for (const auto& [key, entry] : m_ExitOnlyPairs.entries)
+        if (!entry.removed && (entry.trigger == id || entry.other == id))
+            m_StayPairs.entries[key] = entry;
+}
+
+void SimulationCallbackReceiver::Clear()
+{
+    m_TriggerEvents.clear();
+    m_Collisions.clear();
+    m_StayPairs = TriggerTable();
+    m_ExitOnlyPairs = TriggerTable();
 }
 
 void SimulationCallbackReceiver::Dispatch()
 {
-    std::vector<Event> events;
-    events.swap(m_Events);
-    std::vector<InstanceID> enteredThisStep;
-    for (Event& event : events)
+    const uint32_t previous = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
+    DispatchTriggerEvents();
+    DispatchStays();
+    DispatchCollisions();
+    SetExecutionRestrictions(previous);
+    m_StayPairs.EraseRemoved();
+    m_ExitOnlyPairs.EraseRemoved();
+}
+
+void SimulationCallbackReceiver::DispatchTriggerEvents()
+{
+    std::vector<TriggerEvent> events;
+    events.swap(m_TriggerEvents);
+    for (const TriggerEvent& event : events)
     {
-        if (event.message == nullptr)
+        Collider* trigger = FindCollider(event.trigger);
+        Collider* other = FindCollider(event.other);
+        if (trigger == nullptr || other == nullptr || trigger->GetShape() == nullptr || other->GetShape() == nullptr)
             continue;
-        if (event.isCollision)
+        const PairKey key(trigger->GetShape(), other->GetShape());
+        if (event.status == PxPairFlag::eNOTIFY_TOUCH_LOST)
         {
-            Collider* a = static_cast<Collider*>(FindRegisteredObject(event.receiver));
-            Collider* b = static_cast<Collider*>(FindRegisteredObject(event.other));
-            const MessageData first{&MessageParameterType::Collision, &event.record};
-            if (a)
-                Send(event.receiver, *event.message, first);
-            if (b)
-            {
-                const CollisionRecord mirrored = Mirror(event.record, a);
-                Send(event.other, *event.message, MessageData{&MessageParameterType::Collision, &mirrored});
-            }
-            continue;
+            InstanceID ignoredTrigger, ignoredOther;
+            m_StayPairs.Remove(key, ignoredTrigger, ignoredOther);
+            m_ExitOnlyPairs.Remove(key, ignoredTrigger, ignoredOther);
+            SendTriggerMessage(kOnTriggerExit, *trigger, *other);
         }
-        Collider* trigger = static_cast<Collider*>(FindRegisteredObject(event.receiver));
-        Collider* other = static_cast<Collider*>(FindRegisteredObject(event.other));
-        if (trigger == nullptr || other == nullptr)
-            continue;
-        Send(event.receiver, *event.message, MessageData{&Collider::s_TypeRecord, other});
-        Send(event.other, *event.message, MessageData{&Collider::s_TypeRecord, trigger});
+        else if (event.status == PxPairFlag::eNOTIFY_TOUCH_FOUND)
+        {
+            const bool stay = CanReceiveStay(trigger->GetGameObjectPtr()) || CanReceiveStay(other->GetGameObjectPtr()) ||
+                              CanReceiveStay(BodyOrOwnGameObject(*other)) || CanReceiveStay(BodyOrOwnGameObject(*trigger));
+            TriggerTable& table = stay ? m_StayPairs : m_ExitOnlyPairs;
+            table.entries[key] = TriggerEntry{false, event.trigger, event.other};
+            SendTriggerMessage(kOnTriggerEnter, *trigger, *other);
+        }
     }
-    // Pairs still inside get a stay message each step.
-    for (const TriggerPair& pair : std::vector<TriggerPair>(m_StayingTriggers))
+}
+
+void SimulationCallbackReceiver::DispatchStays()
+{
+    std::vector<std::pair<PairKey, TriggerEntry>> staying;
+    for (const auto& [key, entry] : m_StayPairs.entries)
+        if (!entry.removed)
+            staying.emplace_back(key, entry);
+    for (const auto& [key, entry] : staying)
     {
-        Collider* trigger = static_cast<Collider*>(FindRegisteredObject(pair.trigger));
-        Collider* other = static_cast<Collider*>(FindRegisteredObject(pair.other));
-        if (trigger == nullptr || other == nullptr)
-            continue;
-        Send(pair.trigger, kOnTriggerStay, MessageData{&Collider::s_TypeRecord, other});
-        Send(pair.other, kOnTriggerStay, MessageData{&Collider::s_TypeRecord, trigger});
+        Collider* trigger = FindCollider(entry.trigger);
+        Collider* other = FindCollider(entry.other);
+        if (trigger != nullptr && other != nullptr && trigger->GetShape() == key.first && other->GetShape() == key.second)
+            SendTriggerMessage(kOnTriggerStay, *trigger, *other);
+        else
+        {
+            InstanceID ignoredTrigger, ignoredOther;
+            m_StayPairs.Remove(key, ignoredTrigger, ignoredOther);
+        }
+    }
+}
+
+void SimulationCallbackReceiver::DispatchCollisions()
+{
+    std::vector<CollisionRecord> records;
+    records.swap(m_Collisions);
+    for (CollisionRecord& record : records)
+    {
+        for (const MessageId* message : {&kOnCollisionEnter, &kOnCollisionExit, &kOnCollisionStay})
+        {
+            const uint32_t event = message == &kOnCollisionEnter  ? PxPairFlag::eNOTIFY_TOUCH_FOUND
+                                   : message == &kOnCollisionExit ? PxPairFlag::eNOTIFY_TOUCH_LOST
+                                                                  : PxPairFlag::eNOTIFY_TOUCH_PERSISTS;
+            if ((record.events & event) == 0)
+                continue;
+            for (uint8_t side = 0; side < 2; ++side)
+            {
+                record.side = side;
+                if (GameObject* receiver = SideReceiver(record, side))
+                    receiver->SendMessage(*message, MessageData{&MessageParameterType::Collision, &record});
+            }
+        }
     }
 }

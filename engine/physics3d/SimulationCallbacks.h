@@ -2,6 +2,8 @@
 // objects afterwards as OnCollision… and OnTrigger… messages, in the order it was reported.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/MessageHandler.h"
@@ -9,29 +11,33 @@
 #include "engine/physics3d/PhysXIntegration.h"
 
 class Collider;
+class GameObject;
 
 extern MessageId kOnTriggerEnter;
 extern MessageId kOnTriggerExit;
 extern MessageId kOnTriggerStay;
 
-struct ContactPoint3D
+// One contact point as the kit reported it: the normal points towards side 0's collider.
+struct ContactNode3D
 {
+    InstanceID collider0 = 0; // 0 when the collider's shape was removed
+    InstanceID collider1 = 0;
     Vector3f point;
-    Vector3f normal; // points towards the receiver's collider
-    InstanceID thisCollider = 0;
-    InstanceID otherCollider = 0;
+    Vector3f normal;
     float separation = 0;
 };
 
-// The native collision record a receiver gets with an OnCollision… message.
+// The native collision record a receiver gets with an OnCollision… message; `side` names the
+// receiving side while the message is sent.
 struct CollisionRecord
 {
-    InstanceID collider = 0;      // the other collider; 0 when its shape was removed
-    InstanceID rigidbody = 0;     // the other collider's body, if any
-    InstanceID gameObject = 0;    // the other collider's game object
-    Vector3f impulse;             // total impulse, the same for both receivers
-    Vector3f relativeVelocity;    // the other body's velocity relative to the receiver's
-    std::vector<ContactPoint3D> contacts;
+    uint32_t events = 0; // the kit's pair flags: touch found 4, persists 8, lost 16
+    uint8_t side = 0;
+    InstanceID rigidbody[2] = {0, 0}; // 0 for a static actor
+    InstanceID collider[2] = {0, 0};  // 0 for a removed shape
+    Vector3f impulse;                 // summed over the points, the same for both receivers
+    Vector3f relativeVelocity;        // side 0's velocity minus side 1's
+    std::vector<ContactNode3D> contacts;
 };
 
 class SimulationCallbackReceiver final : public physx::PxSimulationEventCallback
@@ -43,24 +49,49 @@ public:
     void onContact(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs, physx::PxU32 count) override;
     void onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count) override;
 
-    // Sends the buffered reports; a receiver destroyed meanwhile is skipped.
+    // Sends the buffered reports with immediate destruction refused; a receiver destroyed
+    // meanwhile is skipped.
     void Dispatch();
-    // Drops the pending trigger stays of a collider that goes away, so it gets no Exit either.
-    void ForgetCollider(InstanceID collider);
+    // Marks the collider's remembered trigger pairs removed, so it gets no Exit either.
+    void ForgetColliderPairs(const Collider& collider);
+    // Pairs kept for exit only also get stay messages from now on.
+    void PromoteColliderPairs(const Collider& collider);
+    size_t GetRememberedTriggerPairCount() const { return m_StayPairs.entries.size() + m_ExitOnlyPairs.entries.size(); }
+    // Empties every buffer and table (the kit scene goes away).
+    void Clear();
 
 private:
-    struct Event
+    using PairKey = std::pair<const physx::PxShape*, const physx::PxShape*>;
+    struct TriggerEntry
     {
-        const MessageId* message;
-        InstanceID receiver, other; // colliders
-        CollisionRecord record;     // as the first receiver sees it
-        bool isCollision;
+        bool removed = false;
+        InstanceID trigger = 0, other = 0;
     };
-    struct TriggerPair
+    struct TriggerTable
     {
+        std::map<PairKey, TriggerEntry> entries;
+        std::vector<PairKey> removals;
+        // Colliders of the live entry, which is then marked removed; false without one.
+        bool Remove(const PairKey& key, InstanceID& trigger, InstanceID& other);
+        void Forget(InstanceID collider);
+        void EraseRemoved();
+    };
+    struct TriggerEvent
+    {
+        uint32_t status;
         InstanceID trigger, other;
     };
-    std::vector<Event> m_Events;
-    std::vector<TriggerPair> m_StayingTriggers;
-    int32_t m_BrokenJoints = 0;
+
+    void DispatchTriggerEvents();
+    void DispatchStays();
+    void DispatchCollisions();
+
+    std::vector<TriggerEvent> m_TriggerEvents;
+    std::vector<CollisionRecord> m_Collisions;
+    TriggerTable m_StayPairs;
+    TriggerTable m_ExitOnlyPairs;
 };
+
+// The message to T's game object, the other side's body or game object, and the game objects of
+// a trigger other side and of the trigger's own body when they differ.
+void SendTriggerMessage(const MessageId& message, Collider& trigger, Collider& other);

@@ -5,6 +5,7 @@
 #include "game/sample/CanvasQuad.h"
 #include "game/sample/CrateReporter.h"
 #include "game/sample/DropWatcher.h"
+#include "game/sample/DropWatcher3D.h"
 #include "game/sample/PrefabSpawner.h"
 #include "game/sample/ResourceReporter.h"
 #include "game/sample/SceneSwitcher.h"
@@ -13,6 +14,7 @@
 REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(SceneSwitcher);
     REDER_ASSEMBLY_CLASS(DropWatcher);
+    REDER_ASSEMBLY_CLASS(DropWatcher3D);
     REDER_ASSEMBLY_CLASS(CrateReporter);
     REDER_ASSEMBLY_CLASS(PrefabSpawner);
     REDER_ASSEMBLY_CLASS(ResourceReporter);

@@ -2,6 +2,7 @@
 #include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
 #include "api/physics2d/Physics2DModule.h"
+#include "api/physics3d/PhysicsModule.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "game/GameAssembly.h"
@@ -15,7 +16,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     GameTests::InstallGameTestEngine();
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kPhysics2DModuleAssembly,
-                                                       kGameAssembly,
+                                                       kPhysicsModuleAssembly, kGameAssembly,
                                                        {"GameTests.dll", RegisterGameTestsAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");

@@ -467,6 +467,109 @@ struct PxBroadPhaseRegion
     void* userData = nullptr;
 };
 
+
+// ---- Streams of cooked data
+class PxOutputStream
+{
+public:
+    virtual ~PxOutputStream() = default;
+    virtual PxU32 write(const void* source, PxU32 count) = 0;
+};
+
+class PxInputStream
+{
+public:
+    virtual ~PxInputStream() = default;
+    virtual PxU32 read(void* destination, PxU32 count) = 0;
+};
+
+// ---- Scene queries
+struct PxQueryHitType
+{
+    enum Enum { eNONE = 0, eTOUCH = 1, eBLOCK = 2 };
+};
+
+struct PxQueryFlag
+{
+    enum Enum : PxU16 { eSTATIC = 1 << 0, eDYNAMIC = 1 << 1, ePREFILTER = 1 << 2, ePOSTFILTER = 1 << 3, eANY_HIT = 1 << 4 };
+};
+
+struct PxHitFlag
+{
+    enum Enum : PxU16 { ePOSITION = 1 << 0, eNORMAL = 1 << 1, eDISTANCE = 1 << 2, eUV = 1 << 3, eMESH_BOTH_SIDES = 1 << 7 };
+};
+
+struct PxQueryFilterData
+{
+    PxFilterData data;
+    PxU16 flags = PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC;
+};
+
+struct PxQueryHit
+{
+    PxRigidActor* actor = nullptr;
+    PxShape* shape = nullptr;
+    PxU32 faceIndex = 0xFFFFFFFFu;
+};
+
+struct PxLocationHit : PxQueryHit
+{
+    PxU16 flags = 0;
+    PxVec3 position;
+    PxVec3 normal;
+    PxReal distance = 0;
+};
+
+struct PxRaycastHit : PxLocationHit
+{
+    PxReal u = 0, v = 0;
+};
+struct PxSweepHit : PxLocationHit
+{
+};
+struct PxOverlapHit : PxQueryHit
+{
+};
+
+class PxQueryFilterCallback
+{
+public:
+    virtual ~PxQueryFilterCallback() = default;
+    virtual PxQueryHitType::Enum preFilter(const PxFilterData& filterData, const PxShape* shape, const PxRigidActor* actor, PxU16& queryFlags) = 0;
+    virtual PxQueryHitType::Enum postFilter(const PxFilterData& filterData, const PxQueryHit& hit) = 0;
+};
+
+// Touches go into `touches`; when it is full, and once more at the end for what is left,
+// processTouches gets them and answers whether the query goes on. The nearest block, if any, is
+// `block` with `hasBlock` set.
+template <typename Hit>
+class PxHitCallback
+{
+public:
+    PxHitCallback(Hit* touchBuffer, PxU32 touchCapacity) : touches(touchBuffer), maxNbTouches(touchCapacity) {}
+    virtual ~PxHitCallback() = default;
+    virtual bool processTouches(const Hit* buffer, PxU32 count) = 0;
+    virtual void finalizeQuery() {}
+    Hit block;
+    bool hasBlock = false;
+    Hit* touches;
+    PxU32 maxNbTouches;
+    PxU32 nbTouches = 0;
+};
+
+// A block and no touches.
+template <typename Hit>
+class PxHitBuffer : public PxHitCallback<Hit>
+{
+public:
+    PxHitBuffer() : PxHitCallback<Hit>(nullptr, 0) {}
+    bool processTouches(const Hit*, PxU32) override { return false; }
+};
+
+using PxRaycastCallback = PxHitCallback<PxRaycastHit>;
+using PxSweepCallback = PxHitCallback<PxSweepHit>;
+using PxOverlapCallback = PxHitCallback<PxOverlapHit>;
+
 class PxScene
 {
 public:
@@ -491,7 +594,26 @@ public:
     virtual PxRigidActor** getActiveActors(PxU32& count) = 0;
     virtual PxCpuDispatcher* getCpuDispatcher() const = 0;
     virtual PxSceneFlags getFlags() const = 0;
+    // Queries against the scene-query shapes of the actors the query flags name.
+    virtual bool raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxRaycastCallback& hits, PxU16 hitFlags,
+                         const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const = 0;
+    virtual bool sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, PxReal distance, PxSweepCallback& hits,
+                       PxU16 hitFlags, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const = 0;
+    virtual bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hits, const PxQueryFilterData& filterData,
+                         PxQueryFilterCallback* filterCall) const = 0;
 };
+
+namespace PxGeometryQuery
+{
+// At most one hit of the ray against the geometry at the pose; a ray starting inside hits at 0.
+PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geometry, const PxTransform& pose, PxReal maxDist, PxU16 hitFlags,
+              PxU32 maxHits, PxRaycastHit* rayHits);
+// A sphere moved along the direction against the geometry; an initial overlap hits at 0.
+bool sweep(const PxVec3& unitDir, PxReal distance, const PxSphereGeometry& sphere, const PxTransform& spherePose, const PxGeometry& geometry,
+           const PxTransform& pose, PxSweepHit& hit);
+bool overlap(const PxGeometry& a, const PxTransform& poseA, const PxGeometry& b, const PxTransform& poseB);
+PxBounds3 getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, float inflation = 1.01f);
+} // namespace PxGeometryQuery
 
 struct PxTolerancesScale
 {
@@ -528,6 +650,8 @@ namespace PxRigidBodyExt
 bool updateMassAndInertia(PxRigidDynamic& body, PxReal density, const PxVec3* massLocalPose = nullptr);
 // Same shapes, but scaled so that the total is the given mass.
 bool setMassAndUpdateInertia(PxRigidDynamic& body, PxReal mass, const PxVec3* massLocalPose = nullptr);
+// The force at the centre of mass plus the torque of its arm; force and impulse modes only.
+void addForceAtPos(PxRigidDynamic& body, const PxVec3& force, const PxVec3& position, PxForceMode::Enum mode = PxForceMode::eFORCE, bool wakeup = true);
 } // namespace PxRigidBodyExt
 
 namespace PxBroadPhaseExt

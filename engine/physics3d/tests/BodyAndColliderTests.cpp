@@ -132,7 +132,11 @@ TEST_F(PhysicsManagerTest, ColliderSizesFollowTheScaleAndNegativeScaleWarnsOnceP
     MakeObject("Mirrored", Vector3f(0, 0, 0), true, false, Vector3f(-1, 1, 1));
     LogCapture log;
     Step(2);
-    EXPECT_EQ(log.Count(), 1u);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0],
+              "BoxColliders does not support negative scale or size.\nThe effective box size has been forced positive and is likely to give "
+              "unexpected collision geometry.\nIf you absolutely need to use negative scaling you can use the convex MeshCollider. Scene hierarchy "
+              "path \"Mirrored\"");
 }
 
 TEST_F(PhysicsManagerTest, AChildColliderAttachesToTheBodyAboveWithARelativePose)
@@ -147,5 +151,166 @@ TEST_F(PhysicsManagerTest, AChildColliderAttachesToTheBodyAboveWithARelativePose
     EXPECT_EQ(shape->getActor(), parent.QueryComponent<Rigidbody>()->GetActor());
     EXPECT_FLOAT_EQ(shape->getLocalPose().p.x, 2.0f);
     EXPECT_EQ(shape->getSimulationFilterData().word2, kFilterDynamicActor);
-    EXPECT_EQ(shape->getSimulationFilterData().word0 & 0xFFFFFF00u, 0x21C00u);
+    EXPECT_EQ(shape->getQueryFilterData().word2, 0u);
+}
+
+TEST_F(PhysicsManagerTest, IgnoredColliderPairsAreSuppressedUntilEitherSideGoes)
+{
+    GameObject& a = MakeObject("A", Vector3f(0, 0, 0), false, true);
+    GameObject& b = MakeObject("B", Vector3f(0.5f, 0, 0), false, true);
+    GameObject& c = MakeObject("C", Vector3f(0, -5, 0), false, false);
+    Collider& colliderA = *a.QueryComponent<Collider>();
+    Collider& colliderB = *b.QueryComponent<Collider>();
+    Collider& colliderC = *c.QueryComponent<Collider>();
+    auto suppressed = [](Collider& x, Collider& y) {
+        physx::PxPairFlags flags;
+        return PhysicsFilterShader(0, x.GetShape()->getSimulationFilterData(), 0, y.GetShape()->getSimulationFilterData(), flags, nullptr, 0)
+            .isSet(physx::PxFilterFlag::eSUPPRESS);
+    };
+    EXPECT_FALSE(suppressed(colliderA, colliderB));
+    m_Manager->IgnoreCollision(colliderA, colliderB, true);
+    m_Manager->IgnoreCollision(colliderA, colliderB, true);
+    m_Manager->IgnoreCollision(colliderA, colliderC, true);
+    colliderA.SetIgnoreCollision(&colliderA, true);
+    EXPECT_TRUE(suppressed(colliderA, colliderB));
+    EXPECT_TRUE(suppressed(colliderB, colliderA));
+    EXPECT_FALSE(colliderA.IsIgnoring(&colliderA));
+    m_Manager->IgnoreCollision(colliderA, colliderC, false);
+    EXPECT_FALSE(suppressed(colliderA, colliderC));
+
+    // Overlapping bodies that ignore each other do not push apart.
+    a.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    b.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    Step(10);
+    EXPECT_FLOAT_EQ(a.GetTransform()->GetPosition().x, 0.0f);
+
+    // The clean-up takes the destroyed collider out of the lists of those it ignored.
+    const Collider* gone = &colliderA;
+    DestroyObjectHighLevel(&a);
+    EXPECT_FALSE(colliderB.IsIgnoring(gone));
+}
+
+TEST_F(PhysicsManagerTest, EnablingAColliderOnAnInactiveObjectStoresTheFlagOnly)
+{
+    GameObject& a = MakeObject("A", Vector3f(0, 0, 0), true, false);
+    Collider& collider = *a.QueryComponent<Collider>();
+    a.SetSelfActive(false);
+    EXPECT_EQ(collider.GetShape(), nullptr);
+    collider.SetEnabled(false);
+    collider.SetEnabled(true);
+    EXPECT_TRUE(collider.GetEnabled());
+    EXPECT_EQ(collider.GetShape(), nullptr);
+    EXPECT_FALSE(collider.IsAddedToManager());
+    a.SetSelfActive(true);
+    EXPECT_NE(collider.GetShape(), nullptr);
+}
+
+TEST_F(PhysicsManagerTest, TransformMovesReachTheKitBeforeTheStep)
+{
+    GameObject& wall = MakeObject("Wall", Vector3f(0, 0, 0), true, false);
+    GameObject& ball = MakeObject("Ball", Vector3f(5, 0, 0), false, true);
+    GameObject& mover = MakeObject("Mover", Vector3f(-5, 0, 0), true, true);
+    mover.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    ball.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    Step(1);
+
+    wall.GetTransform()->SetPosition(Vector3f(0, 3, 0));
+    wall.GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    ball.GetTransform()->SetPosition(Vector3f(7, 0, 0));
+    mover.GetTransform()->SetPosition(Vector3f(-6, 0, 0));
+    m_Manager->SyncTransforms();
+    EXPECT_FLOAT_EQ(ShapeOf(wall)->getActor()->getGlobalPose().p.y, 3.0f);
+    physx::PxBoxGeometry box;
+    ASSERT_TRUE(ShapeOf(wall)->getBoxGeometry(box));
+    EXPECT_FLOAT_EQ(box.halfExtents.x, 1.0f) << "a new scale rebuilds the geometry";
+    EXPECT_FLOAT_EQ(ball.QueryComponent<Rigidbody>()->GetActor()->getGlobalPose().p.x, 7.0f) << "teleported";
+
+    // The kinematic body follows its Transform and is not written back over it.
+    Step(1);
+    EXPECT_FLOAT_EQ(mover.QueryComponent<Rigidbody>()->GetActor()->getGlobalPose().p.x, -6.0f);
+    EXPECT_FLOAT_EQ(mover.GetTransform()->GetPosition().x, -6.0f);
+    EXPECT_FLOAT_EQ(ball.GetTransform()->GetPosition().x, 7.0f);
+}
+
+TEST_F(PhysicsManagerTest, InterpolatedBodiesShowTheirPreviousPoseAtTheStepStartAndWaitAfterATeleport)
+{
+    GameObject& ball = MakeObject("Ball", Vector3f(0, 10, 0), false, true);
+    Rigidbody& body = *ball.QueryComponent<Rigidbody>();
+    body.SetInterpolation(1);
+    ASSERT_NE(body.GetInterpolationRecord(), nullptr);
+    EXPECT_TRUE(body.GetInterpolationRecord()->reset) << "skipped until a step has stored a pose";
+    Step(2);
+    const float simulated = ball.GetTransform()->GetPosition().y;
+    ASSERT_FALSE(body.GetInterpolationRecord()->reset);
+    const float previous = body.GetInterpolationRecord()->previousPosition.y;
+    EXPECT_GT(previous, simulated);
+
+    // The clock stands at the step's start: t = 0 shows the previous pose; the early-frame reset
+    // puts the simulated one back.
+    m_Manager->InterpolateBodies();
+    EXPECT_FLOAT_EQ(ball.GetTransform()->GetPosition().y, previous);
+    m_Manager->ResetInterpolatedTransformPosition();
+    EXPECT_FLOAT_EQ(ball.GetTransform()->GetPosition().y, simulated);
+
+    ball.GetTransform()->SetPosition(Vector3f(0, 20, 0));
+    m_Manager->InterpolateBodies();
+    EXPECT_FLOAT_EQ(ball.GetTransform()->GetPosition().y, 20.0f) << "moved through its Transform: not interpolated until the next step";
+    body.SetInterpolation(0);
+    EXPECT_EQ(body.GetInterpolationRecord(), nullptr);
+}
+
+TEST_F(PhysicsManagerTest, ThePreviousPoseJobTakesAtLeast256RecordsAJob)
+{
+    EXPECT_EQ(PreviousPoseJobCount(300, 4), 2);
+    EXPECT_EQ(PreviousPoseJobCount(300, 0), 1) << "without workers";
+    EXPECT_EQ(PreviousPoseJobCount(255, 4), 1);
+    EXPECT_EQ(PreviousPoseJobCount(0, 4), 0);
+    for (int i = 0; i < 300; ++i)
+        MakeObject("Ball", Vector3f(float(i) * 2.0f, 10, 0), false, true).QueryComponent<Rigidbody>()->SetInterpolation(1);
+    Step(2);
+    EXPECT_EQ(DefaultScene().lastPreviousPoseJobs, PreviousPoseJobCount(300, GetJobQueueWorkerCount()));
+    for (RigidbodyInterpolationRecord* record : DefaultScene().interpolation)
+        EXPECT_FALSE(record->reset);
+}
+
+TEST_F(PhysicsManagerTest, ABodyKnowsTheBodyAboveItAndItsDepthList)
+{
+    GameObject& parent = MakeObject("Parent", Vector3f(0, 10, 0), true, true);
+    GameObject& child = MakeObject("Child", Vector3f(0, 20, 0), true, true);
+    Rigidbody& childBody = *child.QueryComponent<Rigidbody>();
+    EXPECT_EQ(childBody.GetParentBody(), nullptr);
+    child.GetTransform()->SetParent(parent.GetTransform());
+    EXPECT_EQ(childBody.GetParentBody(), parent.QueryComponent<Rigidbody>());
+    const std::vector<Rigidbody*>& depth1 = DefaultScene().bodiesByDepth[1];
+    EXPECT_EQ(std::count(depth1.begin(), depth1.end(), &childBody), 1) << "parents are written back first";
+    child.GetTransform()->SetParent(nullptr);
+    EXPECT_EQ(childBody.GetParentBody(), nullptr);
+}
+
+TEST_F(PhysicsManagerTest, ExplosionsFallOffWithTheNearestPointAndStopAtTheRadius)
+{
+    struct Case
+    {
+        Vector3f at;
+        float radius;
+        float expectedSpeed; // along x, velocity-change mode with force 10
+    };
+    // The body's box reaches from x 4.5 to 5.5.
+    for (const Case& c : {Case{Vector3f(0, 0, 0), 0.0f, 10.0f}, Case{Vector3f(0, 0, 0), 9.0f, 5.0f}, Case{Vector3f(0, 0, 0), 3.0f, 0.0f}})
+    {
+        GameObject& target = MakeObject("Target", Vector3f(5, 0, 0), true, true);
+        Rigidbody& body = *target.QueryComponent<Rigidbody>();
+        body.SetUseGravity(false);
+        body.AddExplosionForce(10.0f, c.at, c.radius, 0.0f, 2);
+        Step(1);
+        EXPECT_NEAR(body.GetVelocity().x, c.expectedSpeed, 1e-3f) << c.radius;
+        DestroyObjectHighLevel(&target);
+    }
+    // From the body's own nearest point the push goes to the centre of mass, not normalised.
+    GameObject& target = MakeObject("Target", Vector3f(5, 0, 0), true, true);
+    Rigidbody& body = *target.QueryComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.AddExplosionForce(2.0f, Vector3f(5, 0, 0), 0.0f, 0.0f, 2);
+    Step(1);
+    EXPECT_NEAR(body.GetVelocity().y, 2.0f, 1e-3f) << "the centre itself: straight up";
 }

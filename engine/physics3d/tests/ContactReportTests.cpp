@@ -23,9 +23,11 @@ void RecordContact3D(Object* receiver, int32_t messageIndex, const MessageData& 
     if (data.type == &MessageParameterType::Collision)
     {
         const CollisionRecord& record = *static_cast<const CollisionRecord*>(data.value);
-        line += " " + NameOf(record.gameObject);
+        line += " " + NameOf(record.collider[1 - record.side]);
         ContactRecorder3D::Records().push_back(record);
     }
+    else if (data.type == &MessageParameterType::Vector3f)
+        line += " " + std::to_string(static_cast<const Vector3f*>(data.value)->y < 0 ? -1 : 1);
     else if (data.value != nullptr)
         line += " " + NameOf(static_cast<const Object*>(data.value)->GetInstanceID());
     ContactRecorder3D::Log().push_back(line);
@@ -39,6 +41,15 @@ ContactRecorder3D& Record(GameObject& gameObject)
     return *static_cast<ContactRecorder3D*>(AddComponent(gameObject, TypeOf<ContactRecorder3D>(), nullptr, error));
 }
 } // namespace
+
+uint32_t ContactRecorder3D::AllMessages()
+{
+    uint32_t mask = 0;
+    for (const MessageId* message : {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit, &kOnTriggerStay})
+        if (message->GetIndex() >= 0 && message->GetIndex() < 32)
+            mask |= 1u << message->GetIndex();
+    return mask;
+}
 
 std::vector<std::string>& ContactRecorder3D::Log()
 {
@@ -54,7 +65,8 @@ std::vector<CollisionRecord>& ContactRecorder3D::Records()
 
 void ContactRecorder3D::RegisterCallbacks()
 {
-    for (const MessageId* message : {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit, &kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit})
+    for (const MessageId* message :
+         {&kOnCollisionEnter, &kOnCollisionStay, &kOnCollisionExit, &kOnTriggerEnter, &kOnTriggerStay, &kOnTriggerExit, &kOnDidVelocityChange})
         GetMessageHandler().RegisterMessageCallback(TypeOf<ContactRecorder3D>(), *message, &RecordContact3D, nullptr);
 }
 
@@ -69,14 +81,17 @@ TEST_F(PhysicsManagerTest, ALandingSendsEnterToBothSidesThenStay)
                                                "OnCollisionStay Box Ground"};
     EXPECT_EQ(ContactRecorder3D::Log(), expected);
     ASSERT_GE(ContactRecorder3D::Records().size(), 2u);
-    // Normals and relative velocity flip between the receivers, the impulse does not.
-    const CollisionRecord& forGround = ContactRecorder3D::Records()[0];
-    const CollisionRecord& forBox = ContactRecorder3D::Records()[1];
-    ASSERT_EQ(forGround.contacts.size(), 4u);
-    EXPECT_FLOAT_EQ(forGround.contacts[0].normal.y, -forBox.contacts[0].normal.y);
-    EXPECT_FLOAT_EQ(forGround.relativeVelocity.y, -forBox.relativeVelocity.y);
-    EXPECT_EQ(forGround.impulse, forBox.impulse);
-    EXPECT_GT(forBox.contacts[0].normal.y, 0.5f); // towards the box
+    // One record, told to each side in turn; the ground is static and the box's body is side 0's or 1's.
+    const CollisionRecord& first = ContactRecorder3D::Records()[0];
+    const CollisionRecord& second = ContactRecorder3D::Records()[1];
+    EXPECT_EQ(first.side, 0);
+    EXPECT_EQ(second.side, 1);
+    ASSERT_EQ(first.contacts.size(), 4u);
+    const int boxSide = first.rigidbody[0] != 0 ? 0 : 1;
+    EXPECT_EQ(first.rigidbody[1 - boxSide], 0);
+    EXPECT_EQ(first.rigidbody[boxSide], box.QueryComponent<Rigidbody>()->GetInstanceID());
+    // The kit's normal points towards side 0's collider.
+    EXPECT_GT(first.contacts[0].normal.y * (boxSide == 0 ? 1.0f : -1.0f), 0.5f);
 }
 
 TEST_F(PhysicsManagerTest, SimulateFromACollisionHandlerIsRefused)
@@ -137,7 +152,7 @@ TEST_F(PhysicsManagerTest, ABodyLeavingATriggerGetsExitAndATouchFoundAndLostInOn
     EXPECT_EQ(ContactRecorder3D::Log(), expected);
 }
 
-TEST_F(PhysicsManagerTest, FoundAndLostContactsInOneStepGiveEnterThenExitAndARemovedShapeIsZero)
+TEST_F(PhysicsManagerTest, FoundAndLostContactsInOneStepGiveEnterThenExitAndAPairWithARemovedShapeIsDropped)
 {
     GameObject& a = MakeObject("A", Vector3f(0, 50, 0), true, true);
     GameObject& b = MakeObject("B", Vector3f(5, 50, 0), true, true);
@@ -148,14 +163,80 @@ TEST_F(PhysicsManagerTest, FoundAndLostContactsInOneStepGiveEnterThenExitAndARem
         pair.shapes[0] = a.QueryComponent<Collider>()->GetShape();
         pair.shapes[1] = b.QueryComponent<Collider>()->GetShape();
     }
-    pairs[0].events = physx::PxPairFlag::eNOTIFY_TOUCH_FOUND;
+    pairs[0].events = physx::PxPairFlags(physx::PxPairFlag::eNOTIFY_TOUCH_FOUND | physx::PxPairFlag::eNOTIFY_TOUCH_LOST, 0);
     pairs[1].events = physx::PxPairFlag::eNOTIFY_TOUCH_LOST;
     pairs[1].flags = physx::PxContactPairFlag::eREMOVED_SHAPE_1;
     physx::PxContactPairHeader header;
     physx::PxStandInQueueContactReport(*DefaultScene().scene, header, pairs, 2);
     Step(1);
-    const std::vector<std::string> expected = {"OnCollisionEnter A B", "OnCollisionExit A none"};
+    const std::vector<std::string> expected = {"OnCollisionEnter A B", "OnCollisionExit A B"};
     EXPECT_EQ(ContactRecorder3D::Log(), expected);
-    ASSERT_EQ(ContactRecorder3D::Records().size(), 2u);
-    EXPECT_EQ(ContactRecorder3D::Records()[1].collider, 0);
+}
+
+TEST_F(PhysicsManagerTest, ReportBitsFollowTheScriptsAndSurviveALayerChange)
+{
+    GameObject& wall = MakeObject("Wall", Vector3f(0, 0, 0), true, false);
+    GameObject& body = MakeObject("Body", Vector3f(5, 0, 0), true, true);
+    GameObject& child = *CreateGameObject("Child", {"Transform"});
+    child.GetTransform()->SetParent(body.GetTransform());
+    core::string error;
+    AddComponent(child, TypeOf<SphereCollider>(), nullptr, error);
+    auto word0 = [](GameObject& gameObject) { return gameObject.QueryComponent<Collider>()->GetShape()->getSimulationFilterData().word0; };
+    EXPECT_EQ(word0(wall), 0u);
+    EXPECT_EQ(word0(child), 0u);
+
+    struct Case
+    {
+        uint32_t supported;
+        uint32_t bits;
+    };
+    const uint32_t enter = 1u << kOnCollisionEnter.GetIndex();
+    for (const Case& c : {Case{ContactRecorder3D::AllMessages(), 0x21C00u}, Case{enter, 0x21400u}, Case{0, 0}})
+    {
+        for (GameObject* gameObject : {&wall, &body})
+        {
+            ContactRecorder3D* recorder = gameObject->QueryComponent<ContactRecorder3D>();
+            if (recorder == nullptr)
+                recorder = &Record(*gameObject);
+            recorder->supported = c.supported;
+            gameObject->RefreshSupportedMessageMask();
+        }
+        EXPECT_EQ(word0(wall), c.bits) << c.supported;
+        EXPECT_EQ(word0(child), c.bits) << "a shape on a body reports for the body's scripts";
+        EXPECT_EQ(wall.QueryComponent<Collider>()->GetShape()->getQueryFilterData().word0, 0u) << "the query word keeps its first value";
+    }
+
+    wall.QueryComponent<ContactRecorder3D>()->supported = ContactRecorder3D::AllMessages();
+    wall.RefreshSupportedMessageMask();
+    wall.SetLayer(5);
+    EXPECT_EQ(word0(wall), 0x21C05u);
+    EXPECT_EQ(wall.QueryComponent<Collider>()->GetShape()->getQueryFilterData().word0, 0x21C05u);
+}
+
+TEST_F(PhysicsManagerTest, DestroyImmediateInsideOnCollisionEnterIsRefused)
+{
+    MakeObject("Ground", Vector3f(0, -0.5f, 0), true, false, Vector3f(20, 1, 20));
+    GameObject& box = MakeObject("Box", Vector3f(0, 0.505f, 0), true, true);
+    Record(box).onMessage = [](ContactRecorder3D& self) { DestroyObjectIfAllowed(self.GetGameObjectPtr()); };
+    LogCapture log;
+    Step(1);
+    EXPECT_NE(FindRegisteredObject(box.GetInstanceID()), nullptr);
+    EXPECT_EQ(GetExecutionRestrictions(), 0u) << "the restriction ends with the dispatch";
+    ASSERT_FALSE(log.Messages().empty());
+    EXPECT_EQ(log.Messages()[0].rfind("Destroying", 0), 0u) << log.Messages()[0];
+    const InstanceID id = box.GetInstanceID();
+    DestroyObjectIfAllowed(&box);
+    EXPECT_EQ(FindRegisteredObject(id), nullptr);
+}
+
+TEST_F(PhysicsManagerTest, AWrittenBackBodyTellsOnDidVelocityChangeOnlyToObjectsThatAsk)
+{
+    GameObject& falling = MakeObject("Falling", Vector3f(0, 10, 0), true, true);
+    ContactRecorder3D& recorder = Record(falling);
+    Step(1);
+    EXPECT_TRUE(ContactRecorder3D::Log().empty()) << "not asked for";
+    recorder.supported |= 1u << kOnDidVelocityChange.GetIndex();
+    falling.RefreshSupportedMessageMask();
+    Step(1);
+    EXPECT_EQ(ContactRecorder3D::Log(), std::vector<std::string>{"OnDidVelocityChange Falling -1"});
 }

@@ -25,10 +25,14 @@ class ContactRecorder3D : public Reder::Component
     REDER_DECLARE_CLASS(ContactRecorder3D, Reder::Component)
 public:
     explicit ContactRecorder3D(MemLabelId label) : Reder::Component(label) {}
+    // Like a script with all six handlers, unless a test narrows it.
+    uint32_t GetSupportedMessageMask() const override { return supported; }
+    static uint32_t AllMessages();
     static std::vector<std::string>& Log();
     static std::vector<CollisionRecord>& Records();
     static void RegisterCallbacks();
     void (*onMessage)(ContactRecorder3D& self) = nullptr;
+    uint32_t supported = AllMessages();
 };
 
 class PhysicsManagerTest : public testing::Test

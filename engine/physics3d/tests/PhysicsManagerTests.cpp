@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/CoreModuleClasses.h"
 #include "engine/objects/GameManager.h"
@@ -164,4 +165,17 @@ TEST_F(PhysicsManagerTest, TheFilterSuppressesMeshPairsIgnoredLayersAndSetsRepor
             EXPECT_EQ(flags.bits, static_cast<PxU16>(c.flags | 0x214)) << c.word2A << " " << c.word2B;
         }
     }
+}
+
+TEST_F(PhysicsManagerTest, AfterASceneUnloadEmptyKitScenesAreMadeAgainWithTheSettings)
+{
+    ASSERT_FALSE(DefaultScene().scene->getFlags().isSet(physx::PxSceneFlag::eENABLE_KINEMATIC_PAIRS));
+    m_Manager->SetContactPairsMode(3);
+    GetGlobalCallbacks().sceneUnloaded.InvokeCallbacks(1);
+    EXPECT_TRUE(DefaultScene().scene->getFlags().isSet(physx::PxSceneFlag::eENABLE_KINEMATIC_PAIRS)) << "it held no actor: made again";
+    AddBall(DefaultScene());
+    m_Manager->SetContactPairsMode(0);
+    GetGlobalCallbacks().sceneUnloaded.InvokeCallbacks(1);
+    EXPECT_TRUE(DefaultScene().scene->getFlags().isSet(physx::PxSceneFlag::eENABLE_KINEMATIC_PAIRS)) << "a scene with actors stays";
+    EXPECT_EQ(DefaultScene().scene->getNbActors(), 1u);
 }

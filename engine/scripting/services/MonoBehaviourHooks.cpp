@@ -32,6 +32,7 @@ void StartIfNeeded(MonoBehaviour& behaviour)
 }
 
 Collision2DMessageConverter s_Collision2DMessageConverter = nullptr;
+CollisionMessageConverter s_CollisionMessageConverter = nullptr;
 
 // A managed argument must be of the method's parameter class; false refuses the call.
 bool AddManagedMessageArgument(MonoBehaviour& behaviour, ManagedMethod* method, System::Object* argument, ManagedMethodCall& call)
@@ -68,7 +69,12 @@ bool AddMessageArgument(MonoBehaviour& behaviour, ManagedMethod* method, const M
         return collision != nullptr && AddManagedMessageArgument(behaviour, method, collision, call);
     }
     else if (type == &MessageParameterType::Collision)
-        return false; // there is no 3D physics module to make its collision reports
+    {
+        if (ManagedMethodParameterCount(method) == 0)
+            return true;
+        System::Object* collision = s_CollisionMessageConverter != nullptr ? s_CollisionMessageConverter(data.value) : nullptr;
+        return collision != nullptr && AddManagedMessageArgument(behaviour, method, collision, call);
+    }
     else if (type == &MessageParameterType::MonoObject)
         return AddManagedMessageArgument(behaviour, method, const_cast<System::Object*>(static_cast<const System::Object*>(data.value)), call);
     else
@@ -80,6 +86,11 @@ bool AddMessageArgument(MonoBehaviour& behaviour, ManagedMethod* method, const M
 void SetCollision2DMessageConverter(Collision2DMessageConverter converter)
 {
     s_Collision2DMessageConverter = converter;
+}
+
+void SetCollisionMessageConverter(CollisionMessageConverter converter)
+{
+    s_CollisionMessageConverter = converter;
 }
 
 void RegisterMonoBehaviourMessageHandler()

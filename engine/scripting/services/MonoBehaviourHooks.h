@@ -26,6 +26,9 @@ void HandleNotifyMessage(Object* receiver, int32_t messageIndex, const MessageDa
 // Collision2D its scripts receive; null (no module, or no report could be made) refuses the call.
 using Collision2DMessageConverter = System::Object* (*)(const void* value);
 void SetCollision2DMessageConverter(Collision2DMessageConverter converter);
+// The same for the 3D physics module's collision record and its managed Collision.
+using CollisionMessageConverter = System::Object* (*)(const void* value);
+void SetCollisionMessageConverter(CollisionMessageConverter converter);
 
 // The supported-messages bits of the messages (options 1 and 8) the script has methods for.
 uint32_t GetSupportedMessages(MonoBehaviour& behaviour);

@@ -8,7 +8,10 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/camera/CameraPlane.h"
 #include "game/network/TextFetch.h"
-#include "game/physics3d/Rigidbody.h"
+#include "api/physics3d/Rigidbody.h"
+#include "engine/physics3d/bindings/Physics3DABI.h"
+#include "engine/scripting/runtime/InternalCall.h"
+#include "game/physics3d/RigidbodyPusher.h"
 #include "game/plugins/NativeFileHelper.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -75,13 +78,23 @@ TEST_F(ScriptHelperTest, HitAreaEdgesAndScreenScale)
 
 TEST_F(ScriptHelperTest, PushScalesByFrameTimeAndAThousand)
 {
+    // The body's engine side only records what it is asked.
+    static icall::Vector3ABI s_Force;
+    static int32_t s_Mode;
+    EnterInternalCall<icall::Rigidbody_AddForce_Injected::Function>(icall::Rigidbody_AddForce_Injected::kName,
+                                                                    [](System::Object*, const icall::Vector3ABI* force, int32_t mode) {
+                                                                        s_Force = *force;
+                                                                        s_Mode = mode;
+                                                                    });
     Ref<GameObject> crate = New<GameObject>(Str("crate"));
     Ref<RederEngine::Rigidbody> body = crate->AddComponent<RederEngine::Rigidbody>();
     GameTests::Scene().deltaTime = 0.02f;
+    s_Mode = -1;
     RigidbodyPusher::Push(body, 1.0f, 0.0f);
-    EXPECT_FLOAT_EQ(body->addedForce.x, 20.0f);
-    EXPECT_EQ(body->addedForce.y, 0.0f);
-    EXPECT_EQ(body->addedForce.z, 0.0f);
+    EXPECT_FLOAT_EQ(s_Force.x, 20.0f);
+    EXPECT_EQ(s_Force.y, 0.0f);
+    EXPECT_EQ(s_Force.z, 0.0f);
+    EXPECT_EQ(s_Mode, 0) << "a force";
 }
 
 TEST_F(ScriptHelperTest, ClearDirectoryDeletesFilesInsideTheDataFolderOnly)

@@ -462,6 +462,13 @@ bool setMassAndUpdateInertia(PxRigidDynamic& body, PxReal mass, const PxVec3* ma
 {
     return Compute(body, 1, mass, massLocalPose);
 }
+
+void addForceAtPos(PxRigidDynamic& body, const PxVec3& force, const PxVec3& position, PxForceMode::Enum mode, bool wakeup)
+{
+    const PxVec3 center = body.getGlobalPose().transform(body.getCMassLocalPose().p);
+    body.addForce(force, mode, wakeup);
+    body.addTorque((position - center).cross(force), mode, wakeup);
+}
 } // namespace PxRigidBodyExt
 
 namespace PxBroadPhaseExt

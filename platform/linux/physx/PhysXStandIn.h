@@ -100,6 +100,7 @@ struct PairState
 {
     ShapeImpl* shapes[2] = {nullptr, nullptr};
     bool filtered = false, killed = false, trigger = false, touching = false, touchedThisStep = false;
+    bool speculativeOnly = false; // solved this step without touching
     PxPairFlags pairFlags;
     Manifold manifold;
 };
@@ -127,6 +128,12 @@ public:
     PxRigidActor** getActiveActors(PxU32& count) override;
     PxCpuDispatcher* getCpuDispatcher() const override { return dispatcher; }
     PxSceneFlags getFlags() const override { return sceneFlags; }
+    bool raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxRaycastCallback& hits, PxU16 hitFlags,
+                 const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const override;
+    bool sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, PxReal distance, PxSweepCallback& hits, PxU16 hitFlags,
+               const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const override;
+    bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hits, const PxQueryFilterData& filterData,
+                 PxQueryFilterCallback* filterCall) const override;
 
     // Shapes attached to or detached from an actor of this scene.
     void ShapeAdded(ShapeImpl& shape);
@@ -149,8 +156,9 @@ public:
 
 private:
     void IntegrateVelocities(float dt);
-    void FindPairs();
-    void UpdatePair(PairState& pair);
+    void FindPairs(float dt);
+    // Points are kept up to the contact offset plus how far the shapes may close in this step.
+    void UpdatePair(PairState& pair, float speculativeDistance);
     void Solve(float dt);
     void IntegratePositions(float dt);
     void UpdateSleep(float dt);

@@ -11,6 +11,8 @@ namespace standin
 {
 namespace
 {
+// Bounds the look-ahead of speculative contacts for very fast bodies.
+constexpr float kMaxSpeculativeDistance = 1.0f;
 class StepTask final : public PxBaseTask
 {
 public:
@@ -302,7 +304,7 @@ PxRigidActor** SceneImpl::getActiveActors(PxU32& count)
 void SceneImpl::Step(float dt)
 {
     IntegrateVelocities(dt);
-    FindPairs();
+    FindPairs(dt);
     Solve(dt);
     IntegratePositions(dt);
     UpdateSleep(dt);
@@ -343,13 +345,24 @@ void SceneImpl::IntegrateVelocities(float dt)
     }
 }
 
-void SceneImpl::FindPairs()
+void SceneImpl::FindPairs(float dt)
 {
     for (auto& [key, pair] : pairs)
-        pair.touchedThisStep = false;
+        pair.touchedThisStep = pair.speculativeOnly = false;
+    // Contacts are speculative: a fast body meets the ground before it sinks into it, so it
+    // lands without being pushed back out (and losing the touch) afterwards.
     std::vector<PxBounds3> bounds(shapes.size());
+    std::vector<float> sweeps(shapes.size(), 0.0f);
     for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        const ActorState& actor = *shapes[i]->actor;
+        if (actor.dynamic && !actor.sleeping)
+            sweeps[i] = std::min(actor.linearVelocity.magnitude() * dt, kMaxSpeculativeDistance);
         bounds[i] = shapes[i]->worldBounds();
+        const PxVec3 grow(sweeps[i], sweeps[i], sweeps[i]);
+        bounds[i].minimum = bounds[i].minimum - grow;
+        bounds[i].maximum = bounds[i].maximum + grow;
+    }
     const bool kinematicPairs = sceneFlags.isSet(PxSceneFlag::eENABLE_KINEMATIC_PAIRS);
     const bool kinematicStaticPairs = sceneFlags.isSet(PxSceneFlag::eENABLE_KINEMATIC_STATIC_PAIRS);
     for (size_t i = 0; i < shapes.size(); ++i)
@@ -388,12 +401,12 @@ void SceneImpl::FindPairs()
                 pair.shapes[0] = a->id < b->id ? a : b;
                 pair.shapes[1] = a->id < b->id ? b : a;
             }
-            UpdatePair(pair);
+            UpdatePair(pair, sweeps[i] + sweeps[j]);
         }
     }
 }
 
-void SceneImpl::UpdatePair(PairState& pair)
+void SceneImpl::UpdatePair(PairState& pair, float speculativeDistance)
 {
     ShapeImpl& a = *pair.shapes[0];
     ShapeImpl& b = *pair.shapes[1];
@@ -410,7 +423,7 @@ void SceneImpl::UpdatePair(PairState& pair)
     if (pair.killed)
         return;
     Manifold m;
-    const bool near = CollideShapes(a, a.worldPose(), b, b.worldPose(), pair.trigger ? 0.0f : std::max(a.contactOffset, b.contactOffset), m);
+    const bool near = CollideShapes(a, a.worldPose(), b, b.worldPose(), pair.trigger ? 0.0f : std::max(a.contactOffset, b.contactOffset) + speculativeDistance, m);
     if (!near)
         return;
     if (pair.trigger)
@@ -418,6 +431,18 @@ void SceneImpl::UpdatePair(PairState& pair)
         pair.touchedThisStep = m.count > 0 && m.points[0].separation <= 0;
         return;
     }
+    // A speculative point farther than the contact offset is not a touch yet.
+    const float touchDistance = std::max(a.contactOffset, b.contactOffset);
+    bool touching = false;
+    for (int i = 0; i < m.count; ++i)
+        touching |= m.points[i].separation <= touchDistance;
+    if (!touching)
+    {
+        pair.manifold = m;
+        pair.speculativeOnly = true;
+        return;
+    }
+    pair.speculativeOnly = false;
     pair.touchedThisStep = true;
     // Warm start from the previous step's points when they match one for one.
     if (pair.manifold.count == m.count)
@@ -454,7 +479,7 @@ void SceneImpl::Solve(float dt)
     PxU32 iterations = solverIterations;
     for (auto& [key, pair] : pairs)
     {
-        if (!pair.touchedThisStep || pair.trigger || !pair.pairFlags.isSet(PxPairFlag::eSOLVE_CONTACT))
+        if (!(pair.touchedThisStep || pair.speculativeOnly) || pair.trigger || !pair.pairFlags.isSet(PxPairFlag::eSOLVE_CONTACT))
             continue;
         ActorState* a = pair.shapes[0]->actor;
         ActorState* b = pair.shapes[1]->actor;

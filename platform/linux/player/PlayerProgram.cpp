@@ -6,6 +6,7 @@
 #include "api/jsonserialize/JsonUtility.h"
 #include "api/physics2d/Physics2DModule.h"
 #include "engine/audio/AudioClip.h"
+#include "api/physics3d/PhysicsModule.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/AudioModule.h"
 #include "api/ui/UIModule.h"
@@ -51,6 +52,7 @@
 #include "engine/player/scenes/PreloadData.h"
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
 #include "engine/physics2d/bindings/Physics2DBindings.h"
+#include "engine/physics3d/bindings/Physics3DBindings.h"
 #include "engine/player/scenes/SceneManagerBindings.h"
 #include "engine/render/mesh/MeshBindings.h"
 #include "engine/render/renderer/RendererBindings.h"
@@ -268,6 +270,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
     static const std::vector<InternalCallClassEntry> classes = [] {
         std::vector<InternalCallClassEntry> all(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         all.insert(all.end(), kPhysics2DBindingClasses, kPhysics2DBindingClasses + kPhysics2DBindingClassCount);
+        all.insert(all.end(), kPhysics3DBindingClasses, kPhysics3DBindingClasses + kPhysics3DBindingClassCount);
         all.insert(all.end(), kUIBindingClasses, kUIBindingClasses + kUIBindingClassCount);
         all.insert(all.end(), kWebRequestBindingClasses, kWebRequestBindingClasses + kWebRequestBindingClassCount);
         all.insert(all.end(), kAnimationBindingClasses, kAnimationBindingClasses + kAnimationBindingClassCount);
@@ -284,6 +287,7 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kAssetBundleModuleAssembly,
     kJSONSerializeModuleAssembly,
     kPhysics2DModuleAssembly,
+    kPhysicsModuleAssembly,
     kUIModuleAssembly,
     kWebRequestModuleAssembly,
     kWebRequestAssetBundleModuleAssembly,
@@ -292,7 +296,7 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()

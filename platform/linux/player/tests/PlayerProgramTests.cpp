@@ -272,6 +272,32 @@ TEST_F(PlayerProgramTest, ALegacyClipSlidesTheObjectItsAnimationPlays)
     ASSERT_EQ(lines.size(), again.size());
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].str(), again[i].str());
+// The 3D sample: a box and a sphere dropped onto a static ground box. Their DropWatcher3D scripts
+// print each OnCollisionEnter and, after 180 frames, where they rest and that they sleep; two runs
+// print the same.
+TEST_F(PlayerProgramTest, ADroppedBoxAndSphereLandIn3DAndTwoRunsAgree)
+{
+    const std::string bundle = MakeBundleFrom(ReadFile(REDER_FALLING_BOXES_3D_DESCRIPTION), "boxes3d");
+    std::string reports[2];
+    for (std::string& lines : reports)
+    {
+        ProcessResult result = Play({"--fixed-step", "60", "--frames", "200", bundle});
+        ASSERT_EQ(result.exitCode, 0) << result.out + result.err;
+        const std::regex line("(\\w+ hits \\w+|\\w+ at -?[0-9.]+ -?[0-9.]+ -?[0-9.]+ sleeping \\w+)\n");
+        for (std::sregex_iterator it(result.out.begin(), result.out.end(), line), end; it != end; ++it)
+            lines += (*it)[1].str() + "\n";
+    }
+    EXPECT_EQ(reports[0], reports[1]);
+    std::smatch rest;
+    for (const char* name : {"Box", "Sphere"})
+    {
+        EXPECT_NE(reports[0].find(std::string(name) + " hits Ground\n"), std::string::npos) << reports[0];
+        ASSERT_TRUE(std::regex_search(reports[0], rest, std::regex(std::string(name) + " at -?[0-9.]+ (-?[0-9.]+) -?[0-9.]+ sleeping (\\w+)")))
+            << reports[0];
+        EXPECT_NEAR(std::stof(rest[1].str()), 0.5f, 0.02f) << name;
+        EXPECT_EQ(rest[2].str(), "true") << name;
+    }
+    EXPECT_LT(reports[0].find("Box hits Ground"), reports[0].find("Box at")) << "landings come before the reports";
 }
 
 TEST_F(PlayerProgramTest, StartUpFailuresPrintTheirLineAndExitWithOne)

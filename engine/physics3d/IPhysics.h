@@ -1,0 +1,66 @@
+// What other engine modules ask of 3D physics, through the module-interface slots: rigid body
+// state, settings, scenes and collision objects (IPhysics), and ray casts (IRaycast). Mesh cooking,
+// capsules and the particle queries are not offered yet.
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "engine/core/math/Quaternion.h"
+#include "engine/core/math/Vector3.h"
+
+class Collider;
+class GameObject;
+class Rigidbody;
+struct CollisionRecord;
+struct RaycastHit;
+namespace System
+{
+class Object;
+}
+
+struct RigidbodyState
+{
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f velocity;
+    Vector3f angularVelocity;
+};
+
+class IPhysics
+{
+public:
+    virtual ~IPhysics() = default;
+    // Inactive game objects only with includeInactive; without includeDisabled, disabled colliders
+    // are taken out by moving the last one into their place.
+    virtual void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled, std::vector<Collider*>& out) = 0;
+    virtual void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) = 0;
+    virtual void GetRigidbodyState(Rigidbody& body, RigidbodyState& state) = 0;
+    virtual Vector3f GetRigidbodyVelocity(Rigidbody& body) = 0;
+    virtual Vector3f GetGravity() = 0;
+    virtual bool IsRigidbodyKinematic(Rigidbody& body) = 0;
+    virtual System::Object* CreateManagedCollision(const CollisionRecord& record) = 0;
+    virtual void AutoSyncTransforms() = 0;
+    virtual bool GetAutoSyncTransforms() = 0;
+    virtual void SetAutoSyncTransforms(bool on) = 0;
+    virtual int32_t CreatePhysicsScene() = 0;
+    virtual void ReleasePhysicsScene(int32_t handle) = 0;
+    virtual bool IsDefaultPhysicsScene(int32_t handle) = 0;
+    virtual int32_t GetDefaultPhysicsScene() = 0;
+    virtual int32_t GetPhysicsSceneHandle(GameObject& gameObject) = 0;
+};
+
+class IRaycast
+{
+public:
+    virtual ~IRaycast() = default;
+    // Distance last: camera mouse events and lens flares ask this.
+    virtual bool Raycast(int32_t scene, const Vector3f& origin, const Vector3f& unitDirection, int32_t layerMask, int32_t interaction, RaycastHit& hit,
+                         float distance) = 0;
+    // Appends every hit to the caller's array.
+    virtual void RaycastAll(int32_t scene, const Vector3f& origin, const Vector3f& unitDirection, int32_t layerMask, int32_t interaction,
+                            std::vector<RaycastHit>& hits, float distance) = 0;
+    virtual GameObject* GetHitGameObject(const RaycastHit& hit) = 0;
+};
+
+// Fills the two slots (and empties them).
+void InstallPhysicsModuleInterfaces();
+void RemovePhysicsModuleInterfaces();

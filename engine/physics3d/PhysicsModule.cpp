@@ -1,0 +1,125 @@
+#include "engine/physics3d/IPhysics.h"
+#include <memory>
+#include "engine/objects/GameObject.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/Transform.h"
+#include "engine/physics3d/Collider.h"
+#include "engine/physics3d/CollisionObjects.h"
+#include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/PhysicsQuery.h"
+#include "engine/physics3d/Rigidbody.h"
+
+namespace
+{
+void CollectColliders(GameObject& gameObject, bool includeInactive, std::vector<Collider*>& out)
+{
+    if (!includeInactive && !gameObject.IsActive())
+        return;
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Collider* collider = dynamic_cast<Collider*>(&gameObject.GetComponentAtIndex(i)))
+            out.push_back(collider);
+    Transform* transform = gameObject.GetTransform();
+    for (int32_t i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
+        CollectColliders(transform->GetChild(i).GetGameObject(), includeInactive, out);
+}
+
+class PhysicsModule final : public IPhysics
+{
+public:
+    void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled, std::vector<Collider*>& out) override
+    {
+        CollectColliders(gameObject, includeInactive, out);
+        if (includeDisabled)
+            return;
+        for (size_t i = 0; i < out.size();)
+            if (!out[i]->GetEnabled())
+            {
+                out[i] = out.back();
+                out.pop_back();
+            }
+            else
+                ++i;
+    }
+    void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) override
+    {
+        body.SetPosition(state.position, true, false);
+        body.SetRotation(state.rotation, true, false);
+        body.SetVelocity(state.velocity);
+        body.SetAngularVelocity(state.angularVelocity);
+    }
+    void GetRigidbodyState(Rigidbody& body, RigidbodyState& state) override
+    {
+        state.position = body.GetPosition();
+        state.rotation = body.GetActor() != nullptr ? FromPx(body.GetActor()->getGlobalPose().q) : Quaternionf(0, 0, 0, 1);
+        state.velocity = body.GetVelocity();
+        state.angularVelocity = body.GetAngularVelocity();
+    }
+    Vector3f GetRigidbodyVelocity(Rigidbody& body) override { return body.GetVelocity(); }
+    Vector3f GetGravity() override { return Manager() != nullptr ? Manager()->GetGravity() : Vector3f(0, 0, 0); }
+    bool IsRigidbodyKinematic(Rigidbody& body) override { return body.GetIsKinematic(); }
+    System::Object* CreateManagedCollision(const CollisionRecord& record) override { return MakeCollisionObject(record); }
+    void AutoSyncTransforms() override
+    {
+        if (Manager() != nullptr)
+            Manager()->AutoSyncTransforms();
+    }
+    bool GetAutoSyncTransforms() override { return Manager() != nullptr && Manager()->GetAutoSyncTransforms(); }
+    void SetAutoSyncTransforms(bool on) override
+    {
+        if (Manager() != nullptr)
+            Manager()->SetAutoSyncTransforms(on);
+    }
+    int32_t CreatePhysicsScene() override { return Manager() != nullptr ? Manager()->CreatePhysicsScene() : -1; }
+    void ReleasePhysicsScene(int32_t handle) override
+    {
+        if (Manager() != nullptr)
+            Manager()->ReleasePhysicsScene(handle);
+    }
+    bool IsDefaultPhysicsScene(int32_t handle) override { return Manager() != nullptr && Manager()->IsDefaultPhysicsScene(handle); }
+    int32_t GetDefaultPhysicsScene() override { return Manager() != nullptr ? Manager()->GetDefaultPhysicsSceneHandle() : -1; }
+    // Every game object is in the default scene until scenes carry physics scenes of their own.
+    int32_t GetPhysicsSceneHandle(GameObject&) override { return GetDefaultPhysicsScene(); }
+
+private:
+    static PhysicsManager* Manager() { return GetPhysicsManagerPtr(); }
+};
+
+class PhysXRaycast final : public IRaycast
+{
+public:
+    bool Raycast(int32_t scene, const Vector3f& origin, const Vector3f& unitDirection, int32_t layerMask, int32_t interaction, RaycastHit& hit,
+                 float distance) override
+    {
+        return PhysicsQuery::Raycast(scene, origin, unitDirection, hit, distance, layerMask, interaction);
+    }
+    void RaycastAll(int32_t scene, const Vector3f& origin, const Vector3f& unitDirection, int32_t layerMask, int32_t interaction,
+                    std::vector<RaycastHit>& hits, float distance) override
+    {
+        const std::vector<RaycastHit> found = PhysicsQuery::RaycastAll(scene, origin, unitDirection, distance, layerMask, interaction);
+        hits.reserve(hits.size() + found.size());
+        hits.insert(hits.end(), found.begin(), found.end());
+    }
+    GameObject* GetHitGameObject(const RaycastHit& hit) override { return PhysicsQuery::GetHitGameObject(hit); }
+};
+
+std::unique_ptr<PhysicsModule> s_Module;
+std::unique_ptr<PhysXRaycast> s_Raycast;
+} // namespace
+
+void InstallPhysicsModuleInterfaces()
+{
+    if (!s_Module)
+        s_Module = std::make_unique<PhysicsModule>();
+    if (!s_Raycast)
+        s_Raycast = std::make_unique<PhysXRaycast>();
+    SetPhysicsModuleInterface(s_Module.get());
+    SetRaycastInterface(s_Raycast.get());
+}
+
+void RemovePhysicsModuleInterfaces()
+{
+    SetPhysicsModuleInterface(nullptr);
+    SetRaycastInterface(nullptr);
+    s_Module.reset();
+    s_Raycast.reset();
+}

@@ -1,0 +1,285 @@
+#include "engine/physics3d/PhysicsQuery.h"
+#include <cmath>
+#include <limits>
+#include "engine/objects/GameObject.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/physics3d/Collider.h"
+#include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/Rigidbody.h"
+
+using namespace physx;
+
+namespace
+{
+constexpr float kLargestFloat = 3.4028235e38f;
+constexpr float kLargestOverlapRadius = 1.5811388e16f;
+constexpr PxU16 kHitFlags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE | PxHitFlag::eUV;
+
+float QueryDistance(float distance)
+{
+    return distance == std::numeric_limits<float>::infinity() ? kLargestFloat : distance;
+}
+
+PxU16 HitFlags()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager != nullptr && manager->GetQueriesHitBackfaces() ? PxU16(kHitFlags | PxHitFlag::eMESH_BOTH_SIDES) : kHitFlags;
+}
+
+bool HitTriggers(int32_t interaction)
+{
+    if (interaction == kQueryTriggerCollide)
+        return true;
+    if (interaction == kQueryTriggerIgnore)
+        return false;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    return manager == nullptr || manager->GetQueriesHitTriggers();
+}
+
+PxScene* SyncedScene(PhysicsSceneHandle handle)
+{
+    PhysicsScene* scene = PhysicsManager::GetPhysicsScene(handle);
+    if (scene == nullptr || scene->scene == nullptr)
+        return nullptr;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+    return scene->scene;
+}
+
+const Collider* ColliderOfWords(const PxFilterData& data)
+{
+    return reinterpret_cast<const Collider*>(static_cast<uintptr_t>((uint64_t(data.word3) << 32) | data.word1));
+}
+
+// Layer mask, triggers, bodies that detect no collisions and ignored pairs; hits at distance 0
+// (shapes around the start) are dropped afterwards.
+class CastFilter final : public PxQueryFilterCallback
+{
+public:
+    CastFilter(PxQueryHitType::Enum hitType, int32_t layerMask, bool hitTriggers) : m_HitType(hitType), m_LayerMask(uint32_t(layerMask)), m_HitTriggers(hitTriggers) {}
+    PxQueryHitType::Enum preFilter(const PxFilterData& filterData, const PxShape* shape, const PxRigidActor* actor, PxU16&) override
+    {
+        if (shape->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE) && !m_HitTriggers)
+            return PxQueryHitType::eNONE;
+        if (actor->getType() == PxActorType::eRIGID_DYNAMIC && actor->userData != nullptr && !static_cast<Rigidbody*>(actor->userData)->GetDetectCollisions())
+            return PxQueryHitType::eNONE;
+        const PxFilterData shapeData = shape->getQueryFilterData();
+        const Collider* caller = ColliderOfWords(filterData);
+        if (caller != nullptr && caller->IsIgnoring(ColliderOfWords(shapeData)))
+            return PxQueryHitType::eNONE;
+        return (m_LayerMask & (1u << ((shapeData.word0 & 0xFF) % 32))) != 0 ? m_HitType : PxQueryHitType::eNONE;
+    }
+    PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit& hit) override
+    {
+        return static_cast<const PxLocationHit&>(hit).distance > 0 ? m_HitType : PxQueryHitType::eNONE;
+    }
+
+private:
+    PxQueryHitType::Enum m_HitType;
+    uint32_t m_LayerMask;
+    bool m_HitTriggers;
+};
+
+PxQueryFilterData Filter(PxU16 flags)
+{
+    PxQueryFilterData data;
+    data.flags = flags;
+    return data;
+}
+
+constexpr PxU16 kQueryAll = PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC | PxQueryFlag::ePREFILTER | PxQueryFlag::ePOSTFILTER;
+
+void FillHitRecord(const PxLocationHit& kitHit, RaycastHit& hit)
+{
+    const Object* collider = kitHit.shape != nullptr ? static_cast<const Object*>(kitHit.shape->userData) : nullptr;
+    hit.collider = collider != nullptr ? collider->GetInstanceID() : 0;
+    hit.point = FromPx(kitHit.position);
+    hit.normal = FromPx(kitHit.normal);
+    hit.distance = kitHit.distance;
+    // Only triangle meshes name a face; the stand-in's shapes are boxes and spheres.
+    hit.faceID = 0xFFFFFFFFu;
+}
+
+void FillHitRecordWithCoordinates(const PxRaycastHit& kitHit, RaycastHit& hit)
+{
+    FillHitRecord(kitHit, hit);
+    hit.textureCoord = Vector2f(kitHit.u, kitHit.v);
+}
+
+class RaycastCollector final : public PxRaycastCallback
+{
+public:
+    RaycastCollector() : PxRaycastCallback(m_Buffer, kTouchCapacity) { hits.reserve(kTouchCapacity); }
+    bool processTouches(const PxRaycastHit* buffer, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+            FillHitRecordWithCoordinates(buffer[i], hits.emplace_back());
+        return true;
+    }
+    static constexpr PxU32 kTouchCapacity = 128;
+    std::vector<RaycastHit> hits;
+
+private:
+    PxRaycastHit m_Buffer[kTouchCapacity];
+};
+
+class RaycastIntoArray final : public PxRaycastCallback
+{
+public:
+    RaycastIntoArray(RaycastHit* out, int32_t capacity) : PxRaycastCallback(m_Buffer, 128), m_Out(out), m_Capacity(capacity) {}
+    bool processTouches(const PxRaycastHit* buffer, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+        {
+            if (this->count >= m_Capacity)
+                return false;
+            FillHitRecordWithCoordinates(buffer[i], m_Out[this->count++]);
+        }
+        return true;
+    }
+    int32_t count = 0;
+
+private:
+    PxRaycastHit m_Buffer[128];
+    RaycastHit* m_Out;
+    int32_t m_Capacity;
+};
+
+class OverlapCollector final : public PxOverlapCallback
+{
+public:
+    OverlapCollector() : PxOverlapCallback(m_Buffer, 128) { colliders.reserve(128); }
+    bool processTouches(const PxOverlapHit* buffer, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+            if (Collider* collider = static_cast<Collider*>(buffer[i].shape->userData))
+                colliders.push_back(collider);
+        return true;
+    }
+    std::vector<Collider*> colliders;
+
+private:
+    PxOverlapHit m_Buffer[128];
+};
+} // namespace
+
+namespace PhysicsQuery
+{
+bool RaycastTest(PhysicsSceneHandle handle, const Vector3f& origin, const Vector3f& unitDirection, float distance, int32_t layerMask, int32_t interaction)
+{
+    PxScene* scene = SyncedScene(handle);
+    if (scene == nullptr)
+        return false;
+    CastFilter filter(PxQueryHitType::eBLOCK, layerMask, HitTriggers(interaction));
+    PxHitBuffer<PxRaycastHit> buffer;
+    scene->raycast(ToPx(origin), ToPx(unitDirection), QueryDistance(distance), buffer, 0, Filter(kQueryAll | PxQueryFlag::eANY_HIT), &filter);
+    return buffer.hasBlock;
+}
+
+bool Raycast(PhysicsSceneHandle handle, const Vector3f& origin, const Vector3f& unitDirection, RaycastHit& hit, float distance, int32_t layerMask,
+             int32_t interaction)
+{
+    PxScene* scene = SyncedScene(handle);
+    if (scene == nullptr)
+        return false;
+    CastFilter filter(PxQueryHitType::eBLOCK, layerMask, HitTriggers(interaction));
+    PxHitBuffer<PxRaycastHit> buffer;
+    scene->raycast(ToPx(origin), ToPx(unitDirection), QueryDistance(distance), buffer, HitFlags(), Filter(kQueryAll), &filter);
+    if (!buffer.hasBlock)
+        return false;
+    FillHitRecordWithCoordinates(buffer.block, hit);
+    return true;
+}
+
+std::vector<RaycastHit> RaycastAll(PhysicsSceneHandle handle, const Vector3f& origin, const Vector3f& unitDirection, float distance, int32_t layerMask,
+                                   int32_t interaction)
+{
+    PxScene* scene = SyncedScene(handle);
+    if (scene == nullptr)
+        return {};
+    CastFilter filter(PxQueryHitType::eTOUCH, layerMask, HitTriggers(interaction));
+    RaycastCollector collector;
+    scene->raycast(ToPx(origin), ToPx(unitDirection), QueryDistance(distance), collector, HitFlags(), Filter(kQueryAll), &filter);
+    return std::move(collector.hits);
+}
+
+int32_t RaycastNonAlloc(PhysicsSceneHandle handle, const Vector3f& origin, const Vector3f& unitDirection, RaycastHit* hits, int32_t capacity,
+                        float distance, int32_t layerMask, int32_t interaction)
+{
+    if (capacity <= 0 || hits == nullptr)
+        return 0;
+    PxScene* scene = SyncedScene(handle);
+    if (scene == nullptr)
+        return 0;
+    CastFilter filter(PxQueryHitType::eTOUCH, layerMask, HitTriggers(interaction));
+    RaycastIntoArray collector(hits, capacity);
+    scene->raycast(ToPx(origin), ToPx(unitDirection), QueryDistance(distance), collector, HitFlags(), Filter(kQueryAll), &filter);
+    return collector.count;
+}
+
+bool SphereCast(PhysicsSceneHandle handle, const Vector3f& origin, float radius, const Vector3f& unitDirection, float distance, RaycastHit& hit,
+                int32_t layerMask, int32_t interaction)
+{
+    PxScene* scene = SyncedScene(handle);
+    if (scene == nullptr)
+        return false;
+    CastFilter filter(PxQueryHitType::eBLOCK, layerMask, HitTriggers(interaction));
+    PxHitBuffer<PxSweepHit> buffer;
+    scene->sweep(PxSphereGeometry(radius), PxTransform(ToPx(origin)), ToPx(unitDirection), QueryDistance(distance), buffer, HitFlags(),
+                 Filter(kQueryAll), &filter);
+    if (!buffer.hasBlock)
+        return false;
+    FillHitRecord(buffer.block, hit);
+    hit.textureCoord = Vector2f(0, 0);
+    if (buffer.block.distance <= 0)
+        hit.point = Vector3f(0, 0, 0);
+    return true;
+}
+
+std::vector<Collider*> OverlapSphere(PhysicsSceneHandle handle, const Vector3f& center, float radius, int32_t layerMask, int32_t interaction)
+{
+    PxScene* scene = SyncedScene(handle);
+    if (scene == nullptr)
+        return {};
+    CastFilter filter(PxQueryHitType::eTOUCH, layerMask, HitTriggers(interaction));
+    OverlapCollector collector;
+    scene->overlap(PxSphereGeometry(std::min(radius, kLargestOverlapRadius)), PxTransform(ToPx(center)), collector,
+                   Filter(PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC | PxQueryFlag::ePREFILTER), &filter);
+    return std::move(collector.colliders);
+}
+
+bool ColliderRaycast(Collider& collider, const Vector3f& origin, const Vector3f& unitDirection, RaycastHit& hit, float distance)
+{
+    if (collider.GetShape() == nullptr)
+        return false;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->AutoSyncTransforms();
+    PxShape* shape = collider.GetShape();
+    if (shape == nullptr || shape->getActor() == nullptr)
+        return false;
+    const PxTransform pose = shape->getActor()->getGlobalPose().transform(shape->getLocalPose());
+    PxRaycastHit kitHit;
+    PxU32 count = 0;
+    PxBoxGeometry box;
+    PxSphereGeometry sphere;
+    if (shape->getBoxGeometry(box))
+        count = PxGeometryQuery::raycast(ToPx(origin), ToPx(unitDirection), box, pose, QueryDistance(distance), HitFlags(), 1, &kitHit);
+    else if (shape->getSphereGeometry(sphere))
+        count = PxGeometryQuery::raycast(ToPx(origin), ToPx(unitDirection), sphere, pose, QueryDistance(distance), HitFlags(), 1, &kitHit);
+    if (count == 0 || kitHit.distance <= 0)
+        return false;
+    kitHit.shape = shape;
+    FillHitRecordWithCoordinates(kitHit, hit);
+    return true;
+}
+
+GameObject* GetHitGameObject(const RaycastHit& hit)
+{
+    Collider* collider = hit.collider != 0 ? dynamic_cast<Collider*>(FindRegisteredObject(hit.collider)) : nullptr;
+    if (collider == nullptr)
+        return nullptr;
+    if (Rigidbody* body = collider->GetRigidbody())
+        return body->GetGameObjectPtr();
+    return collider->GetGameObjectPtr();
+}
+} // namespace PhysicsQuery

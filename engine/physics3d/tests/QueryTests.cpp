@@ -1,0 +1,154 @@
+#include <limits>
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/physics3d/IPhysics.h"
+#include "engine/physics3d/PhysicsQuery.h"
+#include "engine/physics3d/tests/Physics3DFixture.h"
+
+namespace
+{
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+} // namespace
+
+// Five unit boxes on the x axis at 2, 4, 6, 8 and 10, the one at 4 a trigger on layer 3.
+class PhysicsQueryTest : public PhysicsManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        PhysicsManagerTest::SetUp();
+        for (int i = 0; i < 5; ++i)
+        {
+            boxes[i] = &MakeObject("Box", Vector3f(2.0f * float(i + 1), 0, 0), true, false);
+            boxes[i]->SetName(("Box" + std::to_string(i)).c_str());
+        }
+        boxes[1]->QueryComponent<Collider>()->SetIsTrigger(true);
+        boxes[1]->SetLayer(3);
+    }
+    PhysicsSceneHandle Scene() const { return m_Manager->GetDefaultPhysicsSceneHandle(); }
+    std::string NameOf(const RaycastHit& hit) const
+    {
+        GameObject* gameObject = PhysicsQuery::GetHitGameObject(hit);
+        return gameObject != nullptr ? gameObject->GetName() : "none";
+    }
+    GameObject* boxes[5] = {};
+};
+
+TEST_F(PhysicsQueryTest, RaysFindTheNearestAcceptedColliderWithItsLayerAndTriggerRules)
+{
+    RaycastHit hit;
+    ASSERT_TRUE(PhysicsQuery::Raycast(Scene(), Vector3f(0, 0, 0), Vector3f(1, 0, 0), hit, kInfinity, -1, 0));
+    EXPECT_EQ(NameOf(hit), "Box0");
+    EXPECT_FLOAT_EQ(hit.distance, 1.5f);
+    EXPECT_FLOAT_EQ(hit.point.x, 1.5f);
+    EXPECT_FLOAT_EQ(hit.normal.x, -1.0f);
+    EXPECT_EQ(hit.faceID, 0xFFFFFFFFu) << "a box has no face";
+    EXPECT_FALSE(PhysicsQuery::RaycastTest(Scene(), Vector3f(0, 0, 0), Vector3f(1, 0, 0), kInfinity, 0, 0)) << "mask 0 finds nothing";
+    EXPECT_FALSE(PhysicsQuery::RaycastTest(Scene(), Vector3f(0, 0, 0), Vector3f(1, 0, 0), 1.4f, -1, 0));
+    EXPECT_FALSE(PhysicsQuery::RaycastTest(Scene() + 7, Vector3f(0, 0, 0), Vector3f(1, 0, 0), kInfinity, -1, 0)) << "no such scene";
+
+    // Only the trigger is on layer 3: it is hit exactly when triggers are.
+    const int32_t layer3 = 1 << 3;
+    EXPECT_TRUE(PhysicsQuery::RaycastTest(Scene(), Vector3f(0, 0, 0), Vector3f(1, 0, 0), kInfinity, layer3, 0));
+    m_Manager->SetQueriesHitTriggers(false);
+    EXPECT_FALSE(PhysicsQuery::RaycastTest(Scene(), Vector3f(0, 0, 0), Vector3f(1, 0, 0), kInfinity, layer3, 0));
+    EXPECT_TRUE(PhysicsQuery::RaycastTest(Scene(), Vector3f(0, 0, 0), Vector3f(1, 0, 0), kInfinity, layer3, 2));
+    m_Manager->SetQueriesHitTriggers(true);
+    EXPECT_FALSE(PhysicsQuery::RaycastTest(Scene(), Vector3f(0, 0, 0), Vector3f(1, 0, 0), kInfinity, layer3, 1));
+}
+
+TEST_F(PhysicsQueryTest, CastsFromInsideLeaveThatColliderOut)
+{
+    RaycastHit hit;
+    ASSERT_TRUE(PhysicsQuery::Raycast(Scene(), Vector3f(2, 0, 0), Vector3f(1, 0, 0), hit, kInfinity, -1, 0));
+    EXPECT_EQ(NameOf(hit), "Box1");
+    ASSERT_TRUE(PhysicsQuery::SphereCast(Scene(), Vector3f(2, 0, 0), 0.25f, Vector3f(1, 0, 0), kInfinity, hit, -1, 0));
+    EXPECT_EQ(NameOf(hit), "Box1");
+    EXPECT_FLOAT_EQ(hit.distance, 1.25f);
+    Collider& first = *boxes[0]->QueryComponent<Collider>();
+    EXPECT_FALSE(PhysicsQuery::ColliderRaycast(first, Vector3f(2, 0, 0), Vector3f(1, 0, 0), hit, kInfinity)) << "from inside";
+    EXPECT_TRUE(PhysicsQuery::ColliderRaycast(first, Vector3f(0, 0, 0), Vector3f(1, 0, 0), hit, kInfinity));
+    first.SetEnabled(false);
+    EXPECT_FALSE(PhysicsQuery::ColliderRaycast(first, Vector3f(0, 0, 0), Vector3f(1, 0, 0), hit, kInfinity)) << "no shape";
+}
+
+TEST_F(PhysicsQueryTest, AllHitsComeUnsortedAndAFullArrayStopsTheQuery)
+{
+    // Cast from the far end: the scene reports the boxes in the order they were added, farthest first.
+    MakeObject("Box5", Vector3f(12, 0, 0), true, false).SetName("Box5");
+    const Vector3f origin(14, 0, 0), back(-1, 0, 0);
+    std::vector<RaycastHit> all = PhysicsQuery::RaycastAll(Scene(), origin, back, kInfinity, -1, 0);
+    ASSERT_EQ(all.size(), 6u);
+    EXPECT_EQ(NameOf(all[0]), "Box0");
+    EXPECT_EQ(NameOf(all[5]), "Box5");
+    RaycastHit two[2];
+    ASSERT_EQ(PhysicsQuery::RaycastNonAlloc(Scene(), origin, back, two, 2, kInfinity, -1, 0), 2);
+    EXPECT_EQ(NameOf(two[0]), "Box0") << "the first reported, not the nearest";
+    EXPECT_EQ(two[1].collider, all[1].collider);
+    EXPECT_EQ(PhysicsQuery::RaycastNonAlloc(Scene(), origin, back, two, 0, kInfinity, -1, 0), 0);
+    RaycastHit nearest;
+    ASSERT_TRUE(PhysicsQuery::Raycast(Scene(), origin, back, nearest, kInfinity, -1, 0));
+    EXPECT_EQ(NameOf(nearest), "Box5");
+
+    for (int i = 0; i < 200; ++i)
+        MakeObject("Far", Vector3f(-2.0f - 2.0f * float(i), 0, 0), false, false);
+    EXPECT_EQ(PhysicsQuery::RaycastAll(Scene(), origin, back, kInfinity, -1, 0).size(), 206u) << "beyond 128 touches";
+}
+
+TEST_F(PhysicsQueryTest, SphereOverlapsFindEveryColliderInReachAndTheBodyOwnsAChildsHit)
+{
+    std::vector<Collider*> near = PhysicsQuery::OverlapSphere(Scene(), Vector3f(3, 0, 0), 1.0f, -1, 0);
+    EXPECT_EQ(near.size(), 2u);
+    EXPECT_EQ(PhysicsQuery::OverlapSphere(Scene(), Vector3f(3, 0, 0), 1e20f, -1, 0).size(), 5u) << "a huge radius is cut, not refused";
+    EXPECT_TRUE(PhysicsQuery::OverlapSphere(Scene() + 7, Vector3f(3, 0, 0), 1.0f, -1, 0).empty());
+
+    GameObject& body = MakeObject("Body", Vector3f(0, 5, 0), true, true);
+    GameObject& child = *CreateGameObject("Child", {"Transform"});
+    child.GetTransform()->SetParent(body.GetTransform());
+    child.GetTransform()->SetPosition(Vector3f(0, 8, 0));
+    core::string error;
+    AddComponent(child, TypeOf<SphereCollider>(), nullptr, error);
+    RaycastHit hit;
+    ASSERT_TRUE(PhysicsQuery::Raycast(Scene(), Vector3f(0, 20, 0), Vector3f(0, -1, 0), hit, kInfinity, -1, 0));
+    EXPECT_EQ(hit.collider, child.QueryComponent<Collider>()->GetInstanceID());
+    EXPECT_EQ(NameOf(hit), "Body");
+    DestroyObjectHighLevel(&body);
+    EXPECT_EQ(PhysicsQuery::GetHitGameObject(hit), nullptr);
+}
+
+TEST_F(PhysicsQueryTest, OtherModulesReachTheQueriesAndBodiesThroughTheInterfaceSlots)
+{
+    IRaycast* raycast = GetRaycastInterface();
+    IPhysics* physics = GetPhysicsModuleInterface();
+    ASSERT_NE(raycast, nullptr);
+    ASSERT_NE(physics, nullptr);
+    RaycastHit hit;
+    ASSERT_TRUE(raycast->Raycast(Scene(), Vector3f(0, 0, 0), Vector3f(1, 0, 0), -1, 0, hit, kInfinity));
+    EXPECT_EQ(raycast->GetHitGameObject(hit), boxes[0]);
+    std::vector<RaycastHit> hits(1);
+    raycast->RaycastAll(Scene(), Vector3f(0, 0, 0), Vector3f(1, 0, 0), -1, 0, hits, kInfinity);
+    EXPECT_EQ(hits.size(), 6u) << "appended";
+
+    boxes[0]->GetTransform()->SetParent(boxes[2]->GetTransform());
+    boxes[0]->QueryComponent<Collider>()->SetEnabled(false);
+    std::vector<Collider*> colliders;
+    physics->GetCollidersInChildren(*boxes[2], false, true, colliders);
+    EXPECT_EQ(colliders.size(), 2u);
+    colliders.clear();
+    physics->GetCollidersInChildren(*boxes[2], false, false, colliders);
+    EXPECT_EQ(colliders.size(), 1u);
+    EXPECT_EQ(physics->GetDefaultPhysicsScene(), Scene());
+    EXPECT_FLOAT_EQ(physics->GetGravity().y, -9.81f);
+}
+
+TEST_F(PhysicsQueryTest, ColliderBoundsAreTheShapesWorldBox)
+{
+    boxes[2]->GetTransform()->SetLocalScale(Vector3f(2, 4, 2));
+    m_Manager->SetAutoSyncTransforms(true);
+    const AABB bounds = boxes[2]->QueryComponent<Collider>()->GetBounds();
+    EXPECT_FLOAT_EQ(bounds.m_Center.x, 6.0f);
+    EXPECT_FLOAT_EQ(bounds.m_Extent.y, 2.0f) << "synchronised first";
+    boxes[2]->QueryComponent<Collider>()->SetEnabled(false);
+    const AABB none = boxes[2]->QueryComponent<Collider>()->GetBounds();
+    EXPECT_FLOAT_EQ(none.m_Center.x, 6.0f);
+    EXPECT_FLOAT_EQ(none.m_Extent.y, 0.0f);
+}

@@ -1,0 +1,365 @@
+// Scene queries of the stand-in: rays, sphere sweeps and overlaps against every scene-query box
+// and sphere shape, in the order the shapes were added, through the caller's filter callback.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include "platform/linux/physx/PhysXStandIn.h"
+
+namespace physx
+{
+namespace
+{
+struct Solid
+{
+    PxGeometryType::Enum type;
+    PxVec3 halfExtents;
+    float radius;
+};
+
+bool SolidOf(const PxGeometry& geometry, Solid& out)
+{
+    out.type = geometry.getType();
+    if (out.type == PxGeometryType::eSPHERE)
+    {
+        out.radius = static_cast<const PxSphereGeometry&>(geometry).radius;
+        return true;
+    }
+    if (out.type == PxGeometryType::eBOX)
+    {
+        out.halfExtents = static_cast<const PxBoxGeometry&>(geometry).halfExtents;
+        return true;
+    }
+    return false;
+}
+
+// The ray against a box grown by `grow` on every side, in the box's frame; t 0 when it starts inside.
+bool RayBox(const PxVec3& origin, const PxVec3& dir, const PxVec3& halfExtents, float grow, const PxTransform& pose, float maxDist, float& t, PxVec3& normal)
+{
+    const PxVec3 o = pose.transformInv(origin), d = pose.q.rotateInv(dir);
+    float enter = -std::numeric_limits<float>::infinity(), leave = std::numeric_limits<float>::infinity();
+    int axis = -1;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i)
+    {
+        const float h = halfExtents[i] + grow;
+        inside = inside && std::fabs(o[i]) <= h;
+        if (std::fabs(d[i]) < 1e-12f)
+        {
+            if (std::fabs(o[i]) > h)
+                return false;
+            continue;
+        }
+        float t0 = (-h - o[i]) / d[i], t1 = (h - o[i]) / d[i];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        if (t0 > enter)
+        {
+            enter = t0;
+            axis = i;
+        }
+        leave = std::min(leave, t1);
+    }
+    if (inside)
+    {
+        t = 0;
+        normal = -dir;
+        return true;
+    }
+    if (axis < 0 || enter > leave || enter < 0 || enter > maxDist)
+        return false;
+    t = enter;
+    PxVec3 local;
+    local[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+    normal = pose.q.rotate(local);
+    return true;
+}
+
+bool RaySphere(const PxVec3& origin, const PxVec3& dir, const PxVec3& center, float radius, float maxDist, float& t, PxVec3& normal)
+{
+    const PxVec3 m = origin - center;
+    const float c = m.magnitudeSquared() - radius * radius;
+    if (c <= 0)
+    {
+        t = 0;
+        normal = -dir;
+        return true;
+    }
+    const float b = m.dot(dir);
+    const float disc = b * b - c;
+    if (b > 0 || disc < 0)
+        return false;
+    t = -b - std::sqrt(disc);
+    if (t < 0 || t > maxDist)
+        return false;
+    normal = (origin + dir * t - center).getNormalized();
+    return true;
+}
+
+PxVec3 ClosestPointOnBox(const PxVec3& point, const PxVec3& halfExtents, const PxTransform& pose)
+{
+    PxVec3 local = pose.transformInv(point);
+    for (int i = 0; i < 3; ++i)
+        local[i] = std::clamp(local[i], -halfExtents[i], halfExtents[i]);
+    return pose.transform(local);
+}
+
+// Separating axes of two boxes: the six face normals and their nine cross products.
+bool BoxesOverlap(const PxVec3& ha, const PxTransform& pa, const PxVec3& hb, const PxTransform& pb)
+{
+    const PxVec3 axesA[3] = {pa.q.rotate({1, 0, 0}), pa.q.rotate({0, 1, 0}), pa.q.rotate({0, 0, 1})};
+    const PxVec3 axesB[3] = {pb.q.rotate({1, 0, 0}), pb.q.rotate({0, 1, 0}), pb.q.rotate({0, 0, 1})};
+    const PxVec3 between = pb.p - pa.p;
+    auto separates = [&](const PxVec3& axis) {
+        if (axis.magnitudeSquared() < 1e-12f)
+            return false;
+        float ra = 0, rb = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            ra += std::fabs(axesA[i].dot(axis)) * ha[i];
+            rb += std::fabs(axesB[i].dot(axis)) * hb[i];
+        }
+        return std::fabs(between.dot(axis)) > ra + rb;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (separates(axesA[i]) || separates(axesB[i]))
+            return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (separates(axesA[i].cross(axesB[j])))
+                return false;
+    return true;
+}
+
+template <typename Hit>
+class TouchSink
+{
+public:
+    explicit TouchSink(PxHitCallback<Hit>& callback) : m_Callback(callback) { m_Callback.nbTouches = 0; }
+    // False when the callback wants no more.
+    bool Add(const Hit& hit)
+    {
+        if (m_Callback.maxNbTouches == 0 || m_Callback.touches == nullptr)
+            return true;
+        m_Callback.touches[m_Callback.nbTouches++] = hit;
+        m_Delivered = true;
+        if (m_Callback.nbTouches < m_Callback.maxNbTouches)
+            return true;
+        return Flush();
+    }
+    bool Flush()
+    {
+        if (m_Callback.nbTouches == 0)
+            return true;
+        const bool more = m_Callback.processTouches(m_Callback.touches, m_Callback.nbTouches);
+        m_Callback.nbTouches = 0;
+        return more;
+    }
+    bool Delivered() const { return m_Delivered; }
+
+private:
+    PxHitCallback<Hit>& m_Callback;
+    bool m_Delivered = false;
+};
+
+// Runs the filter and the hit test for each shape; `test` fills the hit and answers whether there is one.
+template <typename Hit, typename Test>
+bool RunQuery(const std::vector<standin::ShapeImpl*>& shapes, PxHitCallback<Hit>& callback, const PxQueryFilterData& filterData,
+              PxQueryFilterCallback* filterCall, Test test)
+{
+    callback.hasBlock = false;
+    TouchSink<Hit> sink(callback);
+    for (standin::ShapeImpl* shape : shapes)
+    {
+        if (!shape->flags.isSet(PxShapeFlag::eSCENE_QUERY_SHAPE) || shape->actor == nullptr)
+            continue;
+        const bool isDynamic = shape->actor->dynamic;
+        if (!(filterData.flags & (isDynamic ? PxQueryFlag::eDYNAMIC : PxQueryFlag::eSTATIC)))
+            continue;
+        PxQueryHitType::Enum type = PxQueryHitType::eBLOCK;
+        if ((filterData.flags & PxQueryFlag::ePREFILTER) && filterCall != nullptr)
+        {
+            PxU16 flags = filterData.flags;
+            type = filterCall->preFilter(filterData.data, shape, shape->actor->self, flags);
+            if (type == PxQueryHitType::eNONE)
+                continue;
+        }
+        Hit hit;
+        hit.actor = shape->actor->self;
+        hit.shape = shape;
+        if (!test(*shape, hit))
+            continue;
+        if ((filterData.flags & PxQueryFlag::ePOSTFILTER) && filterCall != nullptr)
+        {
+            type = filterCall->postFilter(filterData.data, hit);
+            if (type == PxQueryHitType::eNONE)
+                continue;
+        }
+        if (type == PxQueryHitType::eBLOCK)
+        {
+            if constexpr (std::is_base_of_v<PxLocationHit, Hit>)
+            {
+                if (!callback.hasBlock || hit.distance < callback.block.distance)
+                    callback.block = hit;
+            }
+            else
+                callback.block = hit;
+            callback.hasBlock = true;
+            if (filterData.flags & PxQueryFlag::eANY_HIT)
+                break;
+        }
+        else if (!sink.Add(hit))
+            return true;
+    }
+    sink.Flush();
+    callback.finalizeQuery();
+    return callback.hasBlock || sink.Delivered();
+}
+} // namespace
+
+namespace PxGeometryQuery
+{
+PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geometry, const PxTransform& pose, PxReal maxDist, PxU16,
+              PxU32 maxHits, PxRaycastHit* rayHits)
+{
+    Solid solid;
+    if (maxHits == 0 || rayHits == nullptr || !SolidOf(geometry, solid))
+        return 0;
+    float t;
+    PxVec3 normal;
+    const bool hit = solid.type == PxGeometryType::eSPHERE ? RaySphere(origin, unitDir, pose.p, solid.radius, maxDist, t, normal)
+                                                          : RayBox(origin, unitDir, solid.halfExtents, 0, pose, maxDist, t, normal);
+    if (!hit)
+        return 0;
+    PxRaycastHit& out = rayHits[0];
+    out.distance = t;
+    out.position = origin + unitDir * t;
+    out.normal = normal;
+    out.faceIndex = 0xFFFFFFFFu;
+    out.flags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE;
+    return 1;
+}
+
+bool sweep(const PxVec3& unitDir, PxReal distance, const PxSphereGeometry& sphere, const PxTransform& spherePose, const PxGeometry& geometry,
+           const PxTransform& pose, PxSweepHit& hit)
+{
+    Solid solid;
+    if (!SolidOf(geometry, solid))
+        return false;
+    float t;
+    PxVec3 normal;
+    // The moving sphere is its centre's ray against the target grown by the radius (a box's
+    // rounded edges count as the grown box's).
+    if (solid.type == PxGeometryType::eSPHERE)
+    {
+        if (!RaySphere(spherePose.p, unitDir, pose.p, solid.radius + sphere.radius, distance, t, normal))
+            return false;
+        const PxVec3 center = spherePose.p + unitDir * t;
+        hit.normal = t > 0 ? (center - pose.p).getNormalized() : -unitDir;
+        hit.position = pose.p + hit.normal * solid.radius;
+    }
+    else
+    {
+        const bool overlapping = (ClosestPointOnBox(spherePose.p, solid.halfExtents, pose) - spherePose.p).magnitudeSquared() <= sphere.radius * sphere.radius;
+        if (overlapping)
+            t = 0, normal = -unitDir;
+        else if (!RayBox(spherePose.p, unitDir, solid.halfExtents, sphere.radius, pose, distance, t, normal))
+            return false;
+        hit.normal = normal;
+        hit.position = ClosestPointOnBox(spherePose.p + unitDir * t, solid.halfExtents, pose);
+    }
+    hit.distance = t;
+    hit.faceIndex = 0xFFFFFFFFu;
+    hit.flags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE;
+    return true;
+}
+
+bool overlap(const PxGeometry& a, const PxTransform& poseA, const PxGeometry& b, const PxTransform& poseB)
+{
+    Solid sa, sb;
+    if (!SolidOf(a, sa) || !SolidOf(b, sb))
+        return false;
+    if (sa.type == PxGeometryType::eSPHERE && sb.type == PxGeometryType::eSPHERE)
+        return (poseA.p - poseB.p).magnitudeSquared() <= (sa.radius + sb.radius) * (sa.radius + sb.radius);
+    if (sa.type == PxGeometryType::eBOX && sb.type == PxGeometryType::eBOX)
+        return BoxesOverlap(sa.halfExtents, poseA, sb.halfExtents, poseB);
+    const bool sphereFirst = sa.type == PxGeometryType::eSPHERE;
+    const Solid& sphere = sphereFirst ? sa : sb;
+    const Solid& box = sphereFirst ? sb : sa;
+    const PxTransform& spherePose = sphereFirst ? poseA : poseB;
+    const PxTransform& boxPose = sphereFirst ? poseB : poseA;
+    return (ClosestPointOnBox(spherePose.p, box.halfExtents, boxPose) - spherePose.p).magnitudeSquared() <= sphere.radius * sphere.radius;
+}
+
+PxBounds3 getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, float inflation)
+{
+    Solid solid;
+    PxVec3 extent(1e9f, 1e9f, 1e9f);
+    if (SolidOf(geometry, solid))
+    {
+        if (solid.type == PxGeometryType::eSPHERE)
+            extent = {solid.radius, solid.radius, solid.radius};
+        else
+        {
+            const PxVec3 ax = pose.q.rotate({1, 0, 0}), ay = pose.q.rotate({0, 1, 0}), az = pose.q.rotate({0, 0, 1});
+            for (int i = 0; i < 3; ++i)
+                extent[i] = std::fabs(ax[i]) * solid.halfExtents.x + std::fabs(ay[i]) * solid.halfExtents.y + std::fabs(az[i]) * solid.halfExtents.z;
+        }
+    }
+    extent = extent * inflation;
+    return {pose.p - extent, pose.p + extent};
+}
+} // namespace PxGeometryQuery
+
+namespace standin
+{
+namespace
+{
+// The shape's geometry as the kit's geometry objects.
+template <typename Visit>
+auto WithGeometry(const ShapeImpl& shape, Visit visit)
+{
+    if (shape.type == PxGeometryType::eSPHERE)
+        return visit(PxSphereGeometry(shape.radius));
+    if (shape.type == PxGeometryType::eBOX)
+        return visit(PxBoxGeometry(shape.halfExtents));
+    return visit(PxTriangleMeshGeometry());
+}
+} // namespace
+
+bool SceneImpl::raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxRaycastCallback& hits, PxU16 hitFlags,
+                        const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const
+{
+    return RunQuery(shapes, hits, filterData, filterCall, [&](const ShapeImpl& shape, PxRaycastHit& hit) {
+        PxRaycastHit found;
+        const PxU32 count = WithGeometry(shape, [&](const PxGeometry& geometry) {
+            return PxGeometryQuery::raycast(origin, unitDir, geometry, shape.worldPose(), distance, hitFlags, 1, &found);
+        });
+        if (count == 0)
+            return false;
+        found.actor = hit.actor;
+        found.shape = hit.shape;
+        hit = found;
+        return true;
+    });
+}
+
+bool SceneImpl::sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, PxReal distance, PxSweepCallback& hits, PxU16,
+                      const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) const
+{
+    if (geometry.getType() != PxGeometryType::eSPHERE)
+        return false; // only spheres are swept
+    const PxSphereGeometry& sphere = static_cast<const PxSphereGeometry&>(geometry);
+    return RunQuery(shapes, hits, filterData, filterCall, [&](const ShapeImpl& shape, PxSweepHit& hit) {
+        return WithGeometry(shape, [&](const PxGeometry& target) { return PxGeometryQuery::sweep(unitDir, distance, sphere, pose, target, shape.worldPose(), hit); });
+    });
+}
+
+bool SceneImpl::overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hits, const PxQueryFilterData& filterData,
+                        PxQueryFilterCallback* filterCall) const
+{
+    return RunQuery(shapes, hits, filterData, filterCall, [&](const ShapeImpl& shape, PxOverlapHit&) {
+        return WithGeometry(shape, [&](const PxGeometry& target) { return PxGeometryQuery::overlap(geometry, pose, target, shape.worldPose()); });
+    });
+}
+} // namespace standin
+} // namespace physx
