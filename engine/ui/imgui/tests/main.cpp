@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/memory/MemoryManager.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/player/PlayerClasses.h"
+#include "engine/player/PlayerSettings.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/shaders/ScriptMapper.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderTags.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/text/Font.h"
+
+// The GUI tests run on the object model with the canvas tests' set-up; no device unless a test makes one.
+int main(int argc, char** argv)
+{
+    InitializeMainThreadMemory();
+    RunRuntimeStaticInitialise();
+    CreateShaderPropertyNameTable();
+    InitializeBuiltinShaderKeywords();
+    CreateShaderTagRegistry();
+    CreateGlobalShaderState();
+    InitializeSynchronousJobQueues();
+    CleanupObjectRegistry();
+    InitializeObjectRegistry();
+    RegisterCoreModuleClasses();
+    RegisterPlayerClasses();
+    Shader::RegisterClass("Shaders");
+    ScriptMapper::RegisterClass("Shaders");
+    Material::RegisterClass("Shaders");
+    Texture::RegisterClass("Textures");
+    Texture2D::RegisterClass("Textures");
+    Mesh::RegisterClass("Core");
+    Camera::RegisterClass("Core");
+    UI::Canvas::RegisterClass("UI");
+    UI::CanvasRenderer::RegisterClass("UI");
+    UI::CanvasGroup::RegisterClass("UI");
+    TextRendering::Font::RegisterClass("TextRendering");
+    InitializeTypeRegistry();
+    GetMessageHandler().Reset();
+    GetMessageHandler().NumberMessages(TypeOf<Object>());
+    ResolveGameManagerTypes();
+    CallTypeInitializeCallbacks();
+    GetMessageHandler().BuildSupportMatrix();
+    PlayerSettings* settings = NewObject<PlayerSettings>();
+    settings->ResetToDefaults();
+    SetGameManagerByIndex(kManagerPlayerSettings, settings);
+    testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    SetGameManagerByIndex(kManagerPlayerSettings, nullptr);
+    DestroyObject(settings);
+    CallTypeCleanupCallbacks();
+    GetMessageHandler().Reset();
+    StopJobQueueWorkers();
+    ShutdownJobQueues();
+    DestroyGlobalShaderState();
+    DestroyShaderTagRegistry();
+    CleanupShaderKeywords();
+    DestroyShaderPropertyNameTable();
+    RunRuntimeStaticCleanUp();
+    return result;
+}
