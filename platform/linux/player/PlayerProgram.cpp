@@ -8,6 +8,7 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/AudioModule.h"
 #include "api/ui/UIModule.h"
+#include "engine/ui/imgui/IMGUIModule.h"
 #include "engine/animation/constraints/ConstraintManager.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/core/modules/ModuleRegistration.h"
@@ -277,6 +278,11 @@ void RegisterParticleSystemModuleStatic()
     RegisterParticleSystemModule(GetModuleRegistrationCallbacks());
 }
 
+void RegisterIMGUIModuleStatic()
+{
+    RegisterIMGUIModule(GetModuleRegistrationCallbacks());
+}
+
 void RegisterWebRequestModuleStatic()
 {
     RegisterWebRequestModule(GetModuleRegistrationCallbacks());
@@ -355,6 +361,7 @@ void (*const kStaticModules[])() = {
     &InitializeConstraintModule,
     &RegisterNetworkTransportModule,
     &RegisterWebRequestModuleStatic,
+    &RegisterIMGUIModuleStatic,
 };
 
 PlayerProgramLists MakeLists()
