@@ -8,6 +8,8 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/AudioModule.h"
 #include "api/ui/UIModule.h"
+#include "api/imgui/IMGUIModule.h"
+#include "engine/ui/imgui/bindings/IMGUIBindings.h"
 #include "engine/ui/imgui/IMGUIModule.h"
 #include "engine/animation/constraints/ConstraintManager.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
@@ -248,6 +250,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
         std::vector<InternalCallClassEntry> all(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         all.insert(all.end(), kPhysics2DBindingClasses, kPhysics2DBindingClasses + kPhysics2DBindingClassCount);
         all.insert(all.end(), kUIBindingClasses, kUIBindingClasses + kUIBindingClassCount);
+        all.insert(all.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);
         all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
         return all;
     }();
@@ -262,10 +265,11 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kJSONSerializeModuleAssembly,
     kPhysics2DModuleAssembly,
     kUIModuleAssembly,
+    kIMGUIModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()

@@ -1,0 +1,305 @@
+// The managed immediate-mode GUI classes on the engine: events and their key descriptions,
+// equality and use; styles and their states through the internal calls with their argument
+// checks; skins and their look-ups; the utility's exit signal and control state cache.
+#include <gtest/gtest.h>
+#include <mutex>
+#include <vector>
+#include "api/core/CoreModule.h"
+#include "api/imgui/Event.h"
+#include "api/imgui/GUISkin.h"
+#include "api/imgui/GUIStyle.h"
+#include "api/imgui/GUIUtility.h"
+#include "api/imgui/IMGUIModule.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/Behaviour.h"
+#include "engine/objects/ComponentRequirements.h"
+#include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/MonoManager.h"
+#include "engine/scripting/ScriptingBridge.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/core/CoreBindings.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
+#include "engine/scripting/services/MonoBehaviourHooks.h"
+#include "engine/scripting/runtime/InternalCall.h"
+#include "engine/ui/imgui/GUIState.h"
+#include "engine/ui/imgui/GUIStyle.h"
+#include "engine/ui/imgui/bindings/IMGUIABI.h"
+#include "engine/ui/imgui/bindings/IMGUIBindings.h"
+
+namespace RE = RederEngine;
+
+namespace
+{
+void StartIMGUIScripting()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
+        RuntimeInitialize("Reder Root Domain");
+        LoadManagedAssembly(kIMGUIModuleAssembly);
+        static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
+        classes.insert(classes.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);
+        SetInternalCallClassList(classes.data(), classes.size());
+        RegisterAllInternalCalls();
+    });
+}
+
+class IMGUIScriptTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartIMGUIScripting();
+        CleanupObjectRegistry();
+        InitializeObjectRegistry();
+        RegisterCoreModuleClasses();
+        MonoManager::RegisterClass("Core");
+        RegisterScriptComponentClasses();
+        InitializeTypeRegistry();
+        ClearComponentRequirementTables();
+        GetMessageHandler().Reset();
+        GetMessageHandler().NumberMessages(TypeOf<Object>());
+        ResolveGameManagerTypes();
+        CallTypeInitializeCallbacks();
+        RegisterMonoBehaviourMessageHandler();
+        GetMessageHandler().BuildSupportMatrix();
+        CallTypePostInitializeCallbacks();
+        Behaviour::InitializeClass();
+        InstallManagedObjectBinding();
+        InstallScriptingBridge();
+        {
+            LogCapture quiet; // the API has few of the classes the lookup tables name
+            MonoManager* manager = NewObject<MonoManager>();
+            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.IMGUIModule.dll"}, {2, 2, 2});
+            manager->AwakeAfterLoad(kAwakeAfterLoad);
+        }
+        CreateGUIStates();
+    }
+    void TearDown() override
+    {
+        DestroyGUIStates();
+        dynamic_array<Object*> leftovers(kMemTempAlloc);
+        CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
+        for (Object* object : leftovers)
+            DestroyObject(object);
+        for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
+            SetGameManagerByIndex(slot, nullptr);
+        UninstallScriptingBridge();
+        CallTypeCleanupCallbacks();
+        GetMessageHandler().Reset();
+        Behaviour::CleanupClass();
+        GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
+        UninstallManagedObjectBinding();
+    }
+    static Ref<RE::GUIStyle> NamedStyle(const char* name)
+    {
+        Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
+        style->set_name(Str(name));
+        return style;
+    }
+    static Ref<RE::GUISkin> NewSkin()
+    {
+        return RE::ScriptableObject::CreateInstanceGeneric<RE::GUISkin>();
+    }
+};
+
+TEST_F(IMGUIScriptTest, UseMakesTheTypeReadUsedAndWarnsOnlyForLayoutAndRepaint)
+{
+    Ref<RE::Event> event = New<RE::Event>(0);
+    event->set_type(RE::EventType::MouseDown);
+    LogCapture log;
+    event->Use();
+    EXPECT_EQ(event->get_type(), RE::EventType::Used);
+    EXPECT_EQ(log.Count(), 0u);
+    event->set_type(RE::EventType::Layout);
+    event->Use();
+    EXPECT_EQ(event->get_type(), RE::EventType::Used);
+    EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(IMGUIScriptTest, KeyboardEventDescriptions)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t keyCode;
+        char16_t character;
+        int32_t modifiers;
+    };
+    const Case cases[] = {
+        {"", 0, 0, 0},
+        {"a", 97, u'a', 0},
+        {"#a", 97, 0, 1},
+        {"^&b", 98, 0, 6},
+        {"return", 13, u'\n', 0},
+        {"[enter]", 271, u'\n', 0},
+        {"%up", 273, 0, 8 | 64},
+        {"F12", 293, 0, 64},
+        {"LeftArrow", 276, 0, 0},
+        {"space", 32, u' ', 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Ref<RE::Event> event = RE::Event::KeyboardEvent(Str(c.text));
+        EXPECT_EQ(event->get_type(), RE::EventType::KeyDown);
+        EXPECT_EQ(event->get_keyCode(), c.keyCode);
+        EXPECT_EQ(event->get_character(), c.character);
+        EXPECT_EQ(int32_t(event->get_modifiers()), c.modifiers);
+    }
+}
+
+TEST_F(IMGUIScriptTest, ModifiersAloneOrAnUnknownNameRaiseTheParseError)
+{
+    EXPECT_EQ(ThrownText([] { RE::Event::KeyboardEvent(Str("#^")); }).rfind("System.ArgumentException", 0), 0u);
+    EXPECT_EQ(ThrownText([] { RE::Event::KeyboardEvent(Str("nosuchkey")); }).rfind("System.ArgumentException", 0), 0u);
+}
+
+TEST_F(IMGUIScriptTest, CapsLockDoesNotChangeEqualityAndTwoRepaintsDiffer)
+{
+    Ref<RE::Event> a = RE::Event::KeyboardEvent(Str("#a"));
+    Ref<RE::Event> b = RE::Event::KeyboardEvent(Str("#a"));
+    b->set_modifiers(RE::EventModifiers(1 | 32));
+    EXPECT_TRUE(a->Equals(b.Get()));
+    EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
+    b->set_keyCode(98);
+    EXPECT_FALSE(a->Equals(b.Get()));
+    Ref<RE::Event> r1 = New<RE::Event>(0), r2 = New<RE::Event>(0);
+    r1->set_type(RE::EventType::Repaint);
+    r2->set_type(RE::EventType::Repaint);
+    EXPECT_FALSE(r1->Equals(r2.Get()));
+    EXPECT_TRUE(r1->Equals(r1.Get()));
+    EXPECT_FALSE(r1->Equals(nullptr));
+}
+
+TEST_F(IMGUIScriptTest, ReleasedEventsAndStylesRaiseArgumentNullForTheSelf)
+{
+    Ref<RE::Event> event = New<RE::Event>(0);
+    event->Finalize();
+    EXPECT_EQ(ThrownText([&] { event->get_type(); }).rfind("System.ArgumentNullException", 0), 0u);
+    EXPECT_NE(ThrownText([&] { event->get_type(); }).find("_reder_self"), std::string::npos);
+    Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
+    style->Finalize();
+    EXPECT_NE(ThrownText([&] { style->get_fixedWidth(); }).find("_reder_self"), std::string::npos);
+}
+
+TEST_F(IMGUIScriptTest, ScriptIndicesOutsideTheirRangesRaiseOutOfRange)
+{
+    Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
+    EXPECT_EQ(ThrownText([&] { InternalCall<icall::GUIStyle_GetStyleStatePtr>()(style.Get(), 8); }).rfind("System.ArgumentOutOfRangeException", 0), 0u);
+    EXPECT_EQ(ThrownText([&] { InternalCall<icall::GUIStyle_GetRectOffsetPtr>()(style.Get(), -1); }).rfind("System.ArgumentOutOfRangeException", 0), 0u);
+    EXPECT_EQ(ThrownText([] { New<RE::Event>(8); }).rfind("System.ArgumentOutOfRangeException", 0), 0u);
+    Ref<RE::Event> event = New<RE::Event>(7);
+    EXPECT_EQ(ThrownText([&] { event->set_displayIndex(-1); }).rfind("System.ArgumentOutOfRangeException", 0), 0u);
+}
+
+TEST_F(IMGUIScriptTest, AStyleKeepsItsFieldsNativelyAndItsNormalStateViewsThem)
+{
+    Ref<RE::GUIStyle> style = NamedStyle("Fancy");
+    EXPECT_EQ(style->get_name()->ToUtf8(), "Fancy");
+    style->get_normal()->set_textColor(RE::Color{1, 0, 0, 1});
+    ::GUIStyle& native = *static_cast<::GUIStyle*>(style->m_Ptr);
+    EXPECT_EQ(native.m_Normal.m_TextColor, ColorRGBAf(1, 0, 0, 1));
+    style->get_padding()->set_left(3);
+    EXPECT_EQ(native.m_Padding.left, 3);
+    EXPECT_EQ(style->get_normal().Get(), style->get_normal().Get());
+    EXPECT_TRUE(style->get_stretchWidth());
+    EXPECT_FALSE(style->get_stretchHeight());
+}
+
+TEST_F(IMGUIScriptTest, NullContentWarnsAndMeasuresAsEmpty)
+{
+    Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
+    style->get_padding()->set_left(4);
+    LogCapture log;
+    const RE::Vector2 size = style->CalcSize(Ref<RE::GUIContent>());
+    EXPECT_TRUE(log.HasMessage("GUIContent is null. Use GUIContent.none."));
+    EXPECT_EQ(size.x, 4);
+}
+
+TEST_F(IMGUIScriptTest, CursorFlashSpeedBelowZeroReadsThePlatformValue)
+{
+    Ref<RE::GUISettings> settings = New<RE::GUISettings>();
+    EXPECT_EQ(settings->get_cursorFlashSpeed(), 2.0f);
+    settings->m_CursorFlashSpeed = 0;
+    EXPECT_EQ(settings->get_cursorFlashSpeed(), 0.0f);
+}
+
+TEST_F(IMGUIScriptTest, SkinLookUpsIgnoreCaseAndCustomStylesWinTheLaterFirst)
+{
+    Ref<RE::GUISkin> skin = NewSkin();
+    ASSERT_NE(skin.Get(), nullptr);
+    skin->SetStyleSlot(1, NamedStyle("whatever"));
+    EXPECT_EQ(skin->GetStyleSlot(1)->get_name()->ToUtf8(), "button");
+    EXPECT_EQ(skin->FindStyle(Str("BUTTON")).Get(), skin->GetStyleSlot(1).Get());
+    for (int32_t slot = 0; slot < RE::GUISkin::kStyleCount; ++slot)
+        EXPECT_EQ(skin->GetStyleSlot(slot)->get_name()->ToUtf8(), RE::GUISkin::kStyleKeys[slot]);
+
+    Ref<System::Array<RE::GUIStyle>> custom = System::Array<RE::GUIStyle>::New(4);
+    (*custom)[0] = NamedStyle("Button");
+    (*custom)[1] = NamedStyle("Title");
+    (*custom)[3] = NamedStyle("TITLE");
+    skin->set_customStyles(custom);
+    EXPECT_EQ(skin->FindStyle(Str("button")).Get(), (*custom)[0].Get());
+    EXPECT_EQ(skin->FindStyle(Str("title")).Get(), (*custom)[3].Get());
+    EXPECT_EQ(skin->GetStyleSlot(1)->get_name()->ToUtf8(), "button");
+}
+
+TEST_F(IMGUIScriptTest, ANullCustomStyleListLogsAndKeepsTheTwenty)
+{
+    Ref<RE::GUISkin> skin = NewSkin();
+    LogCapture log;
+    skin->set_customStyles(Ref<System::Array<RE::GUIStyle>>());
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_NE(skin->FindStyle(Str("scrollview")).Get(), nullptr);
+    LogCapture warnings;
+    EXPECT_EQ(skin->GetStyle(Str("missing")).Get(), RE::GUISkin::get_error().Get());
+    EXPECT_EQ(warnings.Count(), 1u);
+}
+
+TEST_F(IMGUIScriptTest, WrappedExitExceptionsAreTheExitSignal)
+{
+    EXPECT_TRUE(RE::GUIUtility::IsExitSignal(New<RE::GUIExitException>()));
+    EXPECT_FALSE(RE::GUIUtility::IsExitSignal(New<System::ArgumentException>()));
+    EXPECT_FALSE(RE::GUIUtility::IsExitSignal(Ref<System::Exception>()));
+    EXPECT_TRUE(RE::GUIUtility::EndGUIFromException(New<RE::GUIExitException>()));
+}
+
+TEST_F(IMGUIScriptTest, StateObjectsAreKeptPerControlUntilAnotherTypeAsks)
+{
+    Ref<System::Type> a = Ref<System::Type>(static_cast<System::Type*>(ManagedClassTypeObject(RE::GUISettings::ClassOf())));
+    Ref<System::Type> b = Ref<System::Type>(static_cast<System::Type*>(ManagedClassTypeObject(RE::GUIContent::ClassOf())));
+    Ref<System::Object> first = RE::GUIUtility::StateObjectFor(a, 7);
+    EXPECT_EQ(RE::GUIUtility::StateObjectFor(a, 7).Get(), first.Get());
+    Ref<System::Object> other = RE::GUIUtility::StateObjectFor(b, 7);
+    EXPECT_EQ(other->GetManagedClass(), RE::GUIContent::ClassOf());
+    Ref<System::Object> again = RE::GUIUtility::StateObjectFor(a, 7);
+    EXPECT_NE(again.Get(), first.Get());
+}
+
+TEST_F(IMGUIScriptTest, TheMasterEventBecomesTheNativeCurrentEvent)
+{
+    RE::Event::Internal_MakeMasterEventCurrent(2);
+    Ref<RE::Event> current = RE::Event::get_current();
+    ASSERT_NE(current.Get(), nullptr);
+    EXPECT_EQ(&GetGUIState(2).GetEvent(), current->m_Ptr);
+    GetGUIState(2).GetEvent().type = kGUIEventKeyDown;
+    EXPECT_EQ(current->get_type(), RE::EventType::KeyDown);
+}
+
+TEST_F(IMGUIScriptTest, HasMouseControlOfZeroIsTrueWithoutAHotControl)
+{
+    EXPECT_TRUE(InternalCall<icall::GUI_HasMouseControl>()(0));
+    InternalCall<icall::GUI_GrabMouseControl>()(5);
+    EXPECT_FALSE(InternalCall<icall::GUI_HasMouseControl>()(0));
+    InternalCall<icall::GUI_ReleaseMouseControl>()();
+    EXPECT_EQ(RE::GUIUtility::get_hotControl(), 0);
+}
+} // namespace
