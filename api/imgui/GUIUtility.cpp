@@ -1,6 +1,7 @@
 #include "api/imgui/GUIUtility.h"
 
 #include <bit>
+#include "api/imgui/GUI.h"
 #include "api/imgui/GUIContent.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -69,7 +70,7 @@ Ref<System::Object> GUIUtility::StateObjectFor(Ref<System::Type> type, int32_t c
 
 void GUIUtility::ResetPassState()
 {
-    InternalCall<icall::GUI_set_changed>()(false);
+    GUI::set_changed(false);
 }
 
 bool GUIUtility::IsExitSignal(Ref<System::Exception> exception)
@@ -174,6 +175,5 @@ REDER_CLASS_BEGIN(GUIUtility, "RederEngine", "GUIUtility")
     REDER_INTERNAL_CALL_SITE(icall::GUIUtility_set_systemCopyBuffer);
     REDER_INTERNAL_CALL_SITE(icall::GUIUtility_AlignRectToDevice_Injected);
     REDER_INTERNAL_CALL_SITE(icall::GUIUtility_Internal_ExitGUI);
-    REDER_INTERNAL_CALL_SITE(icall::GUI_set_changed);
 REDER_CLASS_END()
 } // namespace RederEngine

@@ -1,6 +1,7 @@
 #include "api/imgui/IMGUIModule.h"
 
 #include "api/imgui/Event.h"
+#include "api/imgui/GUI.h"
 #include "api/imgui/GUIContent.h"
 #include "api/imgui/GUISkin.h"
 #include "api/imgui/GUIStyle.h"
@@ -21,4 +22,5 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineIMGUIModule)
     REDER_ASSEMBLY_CLASS(RederEngine::GUIControlStateCache);
     REDER_ASSEMBLY_CLASS(RederEngine::GUITargetAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::GUIUtility);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUI);
 REDER_ASSEMBLY_END()

@@ -39,6 +39,8 @@ System::Object* InvokeOnGUI(void* context)
 {
     const OnGUICall& call = *static_cast<OnGUICall*>(context);
     ManagedMethodCall invocation(call.instance, call.method);
+    // Logged by the caller unless the managed side claims it as the exit signal.
+    invocation.SetLogExceptions(false);
     System::Object* exception = nullptr;
     invocation.Invoke(&exception);
     return exception;

@@ -6,6 +6,7 @@
 #include <vector>
 #include "api/core/CoreModule.h"
 #include "api/imgui/Event.h"
+#include "api/imgui/GUI.h"
 #include "api/imgui/GUISkin.h"
 #include "api/imgui/GUIStyle.h"
 #include "api/imgui/GUIUtility.h"
@@ -28,15 +29,61 @@
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/scripting/runtime/InternalCall.h"
+#include "api/core/MonoBehaviour.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/GUIEventManager.h"
+#include "engine/player/PlayerLoop.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/ui/imgui/GUIManager.h"
 #include "engine/ui/imgui/GUIState.h"
+#include "engine/ui/imgui/IMGUIModule.h"
 #include "engine/ui/imgui/GUIStyle.h"
 #include "engine/ui/imgui/bindings/IMGUIABI.h"
 #include "engine/ui/imgui/bindings/IMGUIBindings.h"
 
 namespace RE = RederEngine;
 
+namespace imgui_script_tests
+{
+// A script whose OnGUI records what it reads, takes one keyboard control and uses mouse downs;
+// on request it throws an error or the exit signal.
+class GuiProbeScript : public RE::MonoBehaviour
+{
+    REDER_CLASS(GuiProbeScript, RE::MonoBehaviour);
+    void OnGUI();
+
+    static inline std::vector<int32_t> s_Types;
+    static inline bool s_Throw = false;
+    static inline bool s_ThrowExit = false;
+};
+
+void GuiProbeScript::OnGUI()
+{
+    Ref<RE::Event> e = RE::Event::get_current();
+    s_Types.push_back(int32_t(e->get_type()));
+    RE::GUIUtility::GetControlID(RE::FocusType::Keyboard);
+    if (s_ThrowExit)
+        ThrowNew<RE::GUIExitException>();
+    if (s_Throw)
+        ThrowNew<System::InvalidOperationException>(Str("probe failed"));
+    if (e->get_type() == RE::EventType::MouseDown)
+        e->Use();
+}
+
+REDER_CLASS_BEGIN(GuiProbeScript, "", "GuiProbeScript")
+    REDER_METHOD(OnGUI);
+REDER_CLASS_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterGuiTestsAssembly)
+    REDER_ASSEMBLY_CLASS(GuiProbeScript);
+REDER_ASSEMBLY_END()
+} // namespace imgui_script_tests
+
 namespace
 {
+using imgui_script_tests::GuiProbeScript;
+
 void StartIMGUIScripting()
 {
     static std::once_flag once;
@@ -44,6 +91,7 @@ void StartIMGUIScripting()
         RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
         RuntimeInitialize("Reder Root Domain");
         LoadManagedAssembly(kIMGUIModuleAssembly);
+        LoadManagedAssembly({"GuiTests.dll", &imgui_script_tests::RegisterGuiTestsAssembly});
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);
         SetInternalCallClassList(classes.data(), classes.size());
@@ -77,14 +125,16 @@ protected:
         {
             LogCapture quiet; // the API has few of the classes the lookup tables name
             MonoManager* manager = NewObject<MonoManager>();
-            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.IMGUIModule.dll"}, {2, 2, 2});
+            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.IMGUIModule.dll", "GuiTests.dll"}, {2, 2, 2, 1});
             manager->AwakeAfterLoad(kAwakeAfterLoad);
         }
         CreateGUIStates();
     }
     void TearDown() override
     {
+        CleanupIMGUIModule();
         DestroyGUIStates();
+        GetGUIEventManager().Clear();
         dynamic_array<Object*> leftovers(kMemTempAlloc);
         CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
         for (Object* object : leftovers)
@@ -103,6 +153,24 @@ protected:
         Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
         style->set_name(Str(name));
         return style;
+    }
+    // The GUI module loaded and one probe registered with it.
+    MonoBehaviour& StartProbe()
+    {
+        InitializeIMGUIModule();
+        GuiProbeScript::s_Types.clear();
+        GuiProbeScript::s_Throw = GuiProbeScript::s_ThrowExit = false;
+        GameObject& probe = *CreateGameObject("Probe", {});
+        MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(AddComponentUnchecked(probe, ::TypeOf<MonoBehaviour>()));
+        behaviour.SetScriptClass(GuiProbeScript::ClassOf());
+        AddMonoBehaviourHooks(behaviour);
+        return behaviour;
+    }
+    static void Queue(int64_t type)
+    {
+        GUIEvent event(0);
+        event.type = type;
+        GetGUIEventManager().QueueEvent(event);
     }
     static Ref<RE::GUISkin> NewSkin()
     {
@@ -296,10 +364,48 @@ TEST_F(IMGUIScriptTest, TheMasterEventBecomesTheNativeCurrentEvent)
 
 TEST_F(IMGUIScriptTest, HasMouseControlOfZeroIsTrueWithoutAHotControl)
 {
-    EXPECT_TRUE(InternalCall<icall::GUI_HasMouseControl>()(0));
-    InternalCall<icall::GUI_GrabMouseControl>()(5);
-    EXPECT_FALSE(InternalCall<icall::GUI_HasMouseControl>()(0));
-    InternalCall<icall::GUI_ReleaseMouseControl>()();
+    EXPECT_TRUE(RE::GUI::HasMouseControl(0));
+    RE::GUI::GrabMouseControl(5);
+    EXPECT_FALSE(RE::GUI::HasMouseControl(0));
+    EXPECT_TRUE(RE::GUI::HasMouseControl(5));
+    RE::GUI::ReleaseMouseControl();
     EXPECT_EQ(RE::GUIUtility::get_hotControl(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(IMGUIScriptTest, AScriptsOnGUISeesLayoutThenTheEventAndItsUseEmptiesTheQueue)
+{
+    StartProbe();
+    Queue(kGUIEventMouseDown);
+    Queue(kGUIEventMouseUp);
+    GetGUIManagerPtr()->SendQueuedEvents();
+    EXPECT_EQ(GuiProbeScript::s_Types, (std::vector<int32_t>{8, 0, 8, 1}));
+    ASSERT_EQ(GetGUIEventManager().GetEventCount(), 1u);
+    EXPECT_EQ(GetGUIEventManager().GetEvent(0).type, kGUIEventMouseUp);
+
+    GetPlayerLoopFrameHooks().OnRenderDisplayGUI(0, Matrix4x4f());
+    EXPECT_EQ(GuiProbeScript::s_Types.back(), 7);
+    EXPECT_EQ(GetGUIState(0).m_OnGUIDepth, 0);
+}
+
+TEST_F(IMGUIScriptTest, AThrowingOnGUIIsLoggedAndUsesNothingButTheExitSignalIsQuiet)
+{
+    StartProbe();
+    GuiProbeScript::s_Throw = true;
+    Queue(kGUIEventMouseDown);
+    {
+        LogCapture log;
+        GetGUIManagerPtr()->SendQueuedEvents();
+        EXPECT_NE(log.ConsoleText().find("probe failed"), std::string::npos);
+    }
+    EXPECT_EQ(GetGUIEventManager().GetEventCount(), 1u);
+    GuiProbeScript::s_Throw = false;
+    GuiProbeScript::s_ThrowExit = true;
+    LogCapture log;
+    GetGUIManagerPtr()->SendQueuedEvents();
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(GetGUIState(0).m_OnGUIDepth, 0);
 }
 } // namespace
