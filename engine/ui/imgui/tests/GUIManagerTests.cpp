@@ -164,6 +164,16 @@ TEST_F(GUIManagerTest, ADestroyedBehaviourIsSkippedAfterTheLayoutPass)
     EXPECT_EQ(victim->seen, std::vector<int64_t>{kGUIEventLayout});
 }
 
+TEST_F(GUIManagerTest, ALockedCursorShowsTheMouseFarOutside)
+{
+    Vector2f seen;
+    AddBehaviour([&](GUIState& s) { seen = s.GetEvent().mousePosition; });
+    GetScreenManagerPtr()->SetCursorLockMode(1);
+    Queue(MakeEvent(kGUIEventMouseUp, 30, 40));
+    Send();
+    EXPECT_EQ(seen, Vector2f(-10000, -10000));
+}
+
 TEST_F(GUIManagerTest, EventsOfUnknownDisplaysAreDroppedWithAnError)
 {
     FakeBehaviour& b = AddBehaviour(nullptr);

@@ -8,11 +8,19 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "engine/objects/GUIEventManager.h"
+#include "engine/textures/ScreenManager.h"
 #include "engine/ui/imgui/GUIManager.h"
 #include "engine/ui/imgui/GUIState.h"
 
 namespace gui_test
 {
+class GUITestScreen : public ScreenManager
+{
+public:
+    int32_t GetWidth() const override { return 400; }
+    int32_t GetHeight() const override { return 300; }
+};
+
 inline GUIEvent MakeEvent(int64_t type, float x = 0, float y = 0, int32_t display = 0)
 {
     GUIEvent e(display);
@@ -39,6 +47,8 @@ class GUITest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        SetScreenManagerFactory([]() -> ScreenManager* { return new GUITestScreen(); });
+        CreateScreenManager();
         CreateGUIStates();
         CreateGUIManager();
         GetGUIEventManager().Clear();
@@ -63,6 +73,8 @@ protected:
         GetGUIEventManager().Clear();
         SetGUIBehaviourCalls(GUIBehaviourCalls());
         SetGUIStateCallbacks(GUIStateCallbacks());
+        DestroyScreenManager();
+        SetScreenManagerFactory(nullptr);
         s_Current = nullptr;
     }
 

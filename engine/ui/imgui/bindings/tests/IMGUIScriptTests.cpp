@@ -38,6 +38,8 @@
 #include "engine/ui/imgui/GUIManager.h"
 #include "engine/ui/imgui/GUIState.h"
 #include "engine/ui/imgui/IMGUIModule.h"
+#include "engine/ui/text/CachedTextLayout.h"
+#include "engine/ui/text/FontImpl.h"
 #include "engine/ui/imgui/GUIStyle.h"
 #include "engine/ui/imgui/bindings/IMGUIABI.h"
 #include "engine/ui/imgui/bindings/IMGUIBindings.h"
@@ -290,6 +292,18 @@ TEST_F(IMGUIScriptTest, NullContentWarnsAndMeasuresAsEmpty)
     const RE::Vector2 size = style->CalcSize(Ref<RE::GUIContent>());
     EXPECT_TRUE(log.HasMessage("GUIContent is null. Use GUIContent.none."));
     EXPECT_EQ(size.x, 4);
+}
+
+TEST_F(IMGUIScriptTest, LineHeightsRoundHalvesToEven)
+{
+    TextRendering::FontImpl font;
+    font.m_LineSpacing = 14.5f;
+    TextRendering::SetDefaultTextFont(&font);
+    Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
+    EXPECT_EQ(style->get_lineHeight(), 14.0f);
+    font.m_LineSpacing = 15.5f;
+    EXPECT_EQ(style->get_lineHeight(), 16.0f);
+    TextRendering::SetDefaultTextFont(nullptr);
 }
 
 TEST_F(IMGUIScriptTest, CursorFlashSpeedBelowZeroReadsThePlatformValue)
