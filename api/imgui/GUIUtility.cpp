@@ -3,6 +3,7 @@
 #include <bit>
 #include "api/imgui/GUI.h"
 #include "api/imgui/GUIContent.h"
+#include "api/imgui/GUISkin.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
@@ -66,6 +67,12 @@ Ref<System::Object> GUIUtility::StateObjectFor(Ref<System::Type> type, int32_t c
         Throw(Ref<System::Exception>(static_cast<System::Exception*>(exception)));
     cache->set_Item(controlID, made.Get());
     return made;
+}
+
+Ref<System::Object> GUIUtility::GetDefaultSkin()
+{
+    System::Object* skin = InternalCall<icall::GUIUtility_Internal_GetDefaultSkin>()(StaticsOf<GUIUtility>().s_SkinMode);
+    return Ref<System::Object>(skin != nullptr && skin->GetManagedClass() == GUISkin::ClassOf() ? skin : nullptr);
 }
 
 void GUIUtility::ResetPassState()
@@ -149,6 +156,7 @@ REDER_CLASS_BEGIN(GUIUtility, "RederEngine", "GUIUtility")
     REDER_METHOD(AlignRectToDevice);
     REDER_METHOD(RequireGUIPass);
     REDER_METHOD(StateObjectFor);
+    REDER_METHOD(GetDefaultSkin);
     REDER_METHOD(ResetPassState);
     REDER_METHOD(IsExitSignal);
     REDER_METHOD(ShouldRethrow);
@@ -175,5 +183,6 @@ REDER_CLASS_BEGIN(GUIUtility, "RederEngine", "GUIUtility")
     REDER_INTERNAL_CALL_SITE(icall::GUIUtility_set_systemCopyBuffer);
     REDER_INTERNAL_CALL_SITE(icall::GUIUtility_AlignRectToDevice_Injected);
     REDER_INTERNAL_CALL_SITE(icall::GUIUtility_Internal_ExitGUI);
+    REDER_INTERNAL_CALL_SITE(icall::GUIUtility_Internal_GetDefaultSkin);
 REDER_CLASS_END()
 } // namespace RederEngine

@@ -72,6 +72,8 @@ class GUIUtility final : public System::Object
     // The state object of the control: the cached one when its exact type is the type, else a
     // new one that replaces it.
     static Ref<System::Object> StateObjectFor(Ref<System::Type> type, int32_t controlID);
+    // The engine's built-in skin when it is a GUISkin, else null.
+    static Ref<System::Object> GetDefaultSkin();
     // GUI.changed false for the new pass.
     static void ResetPassState();
     // The exception, unwrapped from invocation wrappers, is exactly a GUIExitException.

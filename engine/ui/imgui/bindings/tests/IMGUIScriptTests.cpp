@@ -346,6 +346,13 @@ TEST_F(IMGUIScriptTest, ANullCustomStyleListLogsAndKeepsTheTwenty)
     EXPECT_EQ(warnings.Count(), 1u);
 }
 
+TEST_F(IMGUIScriptTest, WithoutABuiltInSkinTheDefaultSkinIsNullWithAnError)
+{
+    LogCapture log;
+    EXPECT_EQ(RE::GUIUtility::GetDefaultSkin().Get(), nullptr);
+    EXPECT_TRUE(log.HasMessage("Failed to find default skin in editor resources!"));
+}
+
 TEST_F(IMGUIScriptTest, WrappedExitExceptionsAreTheExitSignal)
 {
     EXPECT_TRUE(RE::GUIUtility::IsExitSignal(New<RE::GUIExitException>()));
