@@ -326,9 +326,7 @@ void GUIStyle::DrawSelectionOrCursor(GUIState& state, const Rectf& r, const GUIC
                                  visible));
     if (first == last)
     {
-        Vector2f p = GetCursorPixelPosition(state, r, content, first);
-        p.x -= m_ClipOffset.x;
-        p.y -= m_ClipOffset.y;
+        Vector2f p = DrawnCursorPosition(state, r, content, first);
         if (first == int32_t(content.text.size()) && p.x >= r.x + r.width)
             p.x -= 1;
         FillRect(Rectf(p.x, p.y, 1, L), state.m_Color * cursorColor);
@@ -336,12 +334,8 @@ void GUIStyle::DrawSelectionOrCursor(GUIState& state, const Rectf& r, const GUIC
     else
     {
         const ColorRGBAf color = state.m_Color * selectionColor;
-        Vector2f a = GetCursorPixelPosition(state, r, content, std::min(first, last));
-        Vector2f b = GetCursorPixelPosition(state, r, content, std::max(first, last));
-        a.x -= m_ClipOffset.x;
-        a.y -= m_ClipOffset.y;
-        b.x -= m_ClipOffset.x;
-        b.y -= m_ClipOffset.y;
+        const Vector2f a = DrawnCursorPosition(state, r, content, std::min(first, last));
+        const Vector2f b = DrawnCursorPosition(state, r, content, std::max(first, last));
         if (a.y == b.y)
             FillRect(Rectf(a.x, a.y, b.x - a.x + 1, L), color);
         else
@@ -375,12 +369,8 @@ void GUIStyle::DrawComposition(GUIState& state, const Rectf& r, const GUIContent
         clip.y += m_ContentOffset.y + m_ClipOffset.y;
         SetGUIClipRect(clip);
     }
-    Vector2f a = GetCursorPixelPosition(state, r, content, std::min(first, last));
-    Vector2f b = GetCursorPixelPosition(state, r, content, std::max(first, last));
-    a.x -= m_ClipOffset.x;
-    a.y -= m_ClipOffset.y;
-    b.x -= m_ClipOffset.x;
-    b.y -= m_ClipOffset.y;
+    const Vector2f a = DrawnCursorPosition(state, r, content, std::min(first, last));
+    const Vector2f b = DrawnCursorPosition(state, r, content, std::max(first, last));
     float x = a.x, y = a.y;
     while (y < b.y - 0.01f)
     {
@@ -397,8 +387,14 @@ void GUIStyle::DrawCursor(GUIState& state, const Rectf& rect, const GUIContent& 
 {
     if (!state.GetEnabled())
         return;
-    Vector2f p = GetCursorPixelPosition(state, rect, content, index);
-    FillRect(Rectf(p.x - m_ClipOffset.x, p.y - m_ClipOffset.y, 1, GetLineHeight()), state.m_Color * cursorColor);
+    const Vector2f p = DrawnCursorPosition(state, rect, content, index);
+    FillRect(Rectf(p.x, p.y, 1, GetLineHeight()), state.m_Color * cursorColor);
+}
+
+Vector2f GUIStyle::DrawnCursorPosition(GUIState& state, const Rectf& rect, const GUIContent& content, int32_t index) const
+{
+    const Vector2f p = GetCursorPixelPosition(state, rect, content, index);
+    return Vector2f(p.x - m_ClipOffset.x, p.y - m_ClipOffset.y);
 }
 
 Vector2f GUIStyle::GetCursorPixelPosition(GUIState& state, const Rectf& rect, const GUIContent& content, int32_t index) const

@@ -108,6 +108,8 @@ private:
                                const ColorRGBAf& selectionColor) const;
     void DrawComposition(GUIState& state, const Rectf& r, const GUIContent& content, const GUIStyleState& drawn, int32_t first, int32_t last) const;
     void FillRect(const Rectf& rect, const ColorRGBAf& color) const;
+    // Where the cursor at the index is drawn: its pixel position less the clip offset.
+    Vector2f DrawnCursorPosition(GUIState& state, const Rectf& rect, const GUIContent& content, int32_t index) const;
 };
 
 // Horizontal and vertical alignment factors of an anchor 0..8 (0 and 0 outside).
