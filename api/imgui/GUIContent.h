@@ -2,6 +2,7 @@
 // the three fields by name when a content crosses into native code. The statics are temporaries
 // reused within one pass (cleared at its end) and the empty content that marks "no content".
 #pragma once
+#include "engine/scripting/runtime/ManagedException.h"
 #include "api/core/Texture.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedObject.h"

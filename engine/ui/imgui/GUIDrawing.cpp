@@ -9,6 +9,7 @@
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/image/TextureFormat.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/GUIEventRecord.h"
 #include "engine/objects/ObjectRegistry.h"
