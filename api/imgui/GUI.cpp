@@ -1,10 +1,145 @@
 #include "api/imgui/GUI.h"
 
+#include <bit>
+#include "api/imgui/Event.h"
+#include "api/imgui/GUIUtility.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/ui/imgui/bindings/IMGUIABI.h"
 
 namespace RederEngine
 {
+void GUI::Statics::cctor(Statics& statics)
+{
+    statics.boxHint = Str("Box")->GetHashCode();
+    statics.buttonHint = Str("Button")->GetHashCode();
+    statics.toggleHint = Str("Toggle")->GetHashCode();
+}
+
+Ref<GUISkin> GUI::CurrentSkinField()
+{
+    return StaticsOf<GUI>().s_Skin;
+}
+
+Ref<GUISkin> GUI::get_skin()
+{
+    GUIUtility::RequireGUIPass();
+    return CurrentSkinField();
+}
+
+void GUI::set_skin(Ref<GUISkin> skin)
+{
+    GUIUtility::RequireGUIPass();
+    DoSetSkin(skin);
+}
+
+void GUI::DoSetSkin(Ref<GUISkin> skin)
+{
+    if (!RederEngine::Object::OperatorBool(skin))
+        skin = Ref<GUISkin>(static_cast<GUISkin*>(GUIUtility::GetDefaultSkin().Get()));
+    StaticsOf<GUI>().s_Skin = skin;
+    if (skin.Get() != nullptr)
+        skin->MakeCurrent();
+}
+
+void GUI::Label(Rect position, Ref<System::String> text)
+{
+    Label(position, GUIContent::UseTemp(text), CurrentSkinField()->GetStyleSlot(3));
+}
+
+void GUI::Label(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
+    GUIUtility::RequireGUIPass();
+    Ref<Event> current = Event::get_current();
+    if (current->get_type() != EventType::Repaint)
+        return;
+    style->Draw(position, content, false, false, false, false);
+    if (content.Get() == nullptr || System::String::IsNullOrEmpty(content->m_Tooltip))
+        return;
+    icall::RectABI visible{};
+    InternalCall<icall::GUIClip_get_visibleRect_Injected>()(&visible);
+    const Vector2 mouse = current->get_mousePosition();
+    if (position.Contains(mouse) && std::bit_cast<Rect>(visible).Contains(mouse))
+        InternalCall<icall::GUIStyle_SetMouseTooltip_Injected>()(ManagedStringRef{content->m_Tooltip.Get()},
+                                                               reinterpret_cast<const icall::RectABI*>(&position));
+}
+
+void GUI::Box(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
+    GUIUtility::RequireGUIPass();
+    const int32_t id = GUIUtility::GetControlID(StaticsOf<GUI>().boxHint, FocusType::Passive);
+    if (Event::get_current()->get_type() == EventType::Repaint)
+        style->Draw(position, content, id);
+}
+
+bool GUI::Button(Rect position, Ref<System::String> text)
+{
+    return Button(position, GUIContent::UseTemp(text), CurrentSkinField()->GetStyleSlot(1));
+}
+
+bool GUI::Button(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
+    const int32_t id = GUIUtility::GetControlID(StaticsOf<GUI>().buttonHint, FocusType::Passive, position);
+    GUIUtility::RequireGUIPass();
+    return ClickControl(position, content, style, id, false);
+}
+
+bool GUI::Toggle(Rect position, bool value, Ref<System::String> text)
+{
+    return Toggle(position, value, GUIContent::UseTemp(text), CurrentSkinField()->GetStyleSlot(2));
+}
+
+bool GUI::Toggle(Rect position, bool value, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
+    GUIUtility::RequireGUIPass();
+    const int32_t id = GUIUtility::GetControlID(StaticsOf<GUI>().toggleHint, FocusType::Passive, position);
+    return ClickControl(position, content, style, id, value);
+}
+
+bool GUI::ClickControl(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, int32_t id, bool on)
+{
+    Ref<Event> current = Event::get_current();
+    bool clicked = false;
+    switch (current->get_type())
+    {
+    case EventType::MouseDown:
+        if (position.Contains(current->get_mousePosition()))
+        {
+            GrabMouseControl(id);
+            current->Use();
+        }
+        break;
+    case EventType::MouseUp:
+        if (HasMouseControl(id))
+        {
+            ReleaseMouseControl();
+            current->Use();
+            clicked = position.Contains(current->get_mousePosition());
+        }
+        break;
+    case EventType::MouseDrag:
+        if (HasMouseControl(id))
+            current->Use();
+        break;
+    case EventType::KeyDown:
+        if (current->get_character() == u' ' && GUIUtility::get_keyboardControl() == id)
+        {
+            current->Use();
+            clicked = true;
+        }
+        break;
+    case EventType::Repaint:
+        style->Draw(position, content, id, on);
+        break;
+    default:
+        break;
+    }
+    if (!clicked)
+        return on;
+    set_changed(true);
+    return !on;
+}
+
 bool GUI::get_changed() { return InternalCall<icall::GUI_get_changed>()(); }
 void GUI::set_changed(bool changed) { InternalCall<icall::GUI_set_changed>()(changed); }
 bool GUI::get_enabled() { return InternalCall<icall::GUI_get_enabled>()(); }
@@ -15,6 +150,23 @@ void GUI::ReleaseMouseControl() { InternalCall<icall::GUI_ReleaseMouseControl>()
 void GUI::SetNextControlName(Ref<System::String> name) { InternalCall<icall::GUI_SetNextControlName>()(ManagedStringRef{name.Get()}); }
 
 REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(boxHint);
+    REDER_STATIC_FIELD(buttonHint);
+    REDER_STATIC_FIELD(toggleHint);
+    REDER_STATIC_FIELD(s_Skin);
+    REDER_METHOD(get_skin);
+    REDER_METHOD(set_skin);
+    REDER_METHOD(DoSetSkin);
+    REDER_STATIC_METHOD_SIGNATURE(Label, void(Rect, Ref<System::String>));
+    REDER_STATIC_METHOD_SIGNATURE(Label, void(Rect, Ref<GUIContent>, Ref<GUIStyle>));
+    REDER_METHOD(Box);
+    REDER_STATIC_METHOD_SIGNATURE(Button, bool(Rect, Ref<System::String>));
+    REDER_STATIC_METHOD_SIGNATURE(Button, bool(Rect, Ref<GUIContent>, Ref<GUIStyle>));
+    REDER_STATIC_METHOD_SIGNATURE(Toggle, bool(Rect, bool, Ref<System::String>));
+    REDER_STATIC_METHOD_SIGNATURE(Toggle, bool(Rect, bool, Ref<GUIContent>, Ref<GUIStyle>));
+    REDER_INTERNAL_CALL_SITE(icall::GUIClip_get_visibleRect_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::GUIStyle_SetMouseTooltip_Injected);
     REDER_METHOD(get_changed);
     REDER_METHOD(set_changed);
     REDER_METHOD(get_enabled);

@@ -1,7 +1,9 @@
-// RederEngine.GUI: the state flags of the current pass (changed, enabled) and the mouse-capture
-// helpers. The controls themselves come with the immediate-mode controls.
+// RederEngine.GUI: the current skin, the state flags of the pass (changed, enabled), mouse capture,
+// and the plain controls that need no layout: labels, boxes, buttons and toggles.
 #pragma once
 #include <cstdint>
+#include "api/core/math/Rect.h"
+#include "api/imgui/GUIContent.h"
 #include "api/imgui/GUISkin.h"
 #include "api/imgui/GUIStyle.h"
 #include "engine/scripting/runtime/ManagedObject.h"
@@ -11,6 +13,28 @@ namespace RederEngine
 class GUI final : public System::Object
 {
     REDER_CLASS(GUI, System::Object);
+
+    struct Statics
+    {
+        int32_t boxHint;
+        int32_t buttonHint;
+        int32_t toggleHint;
+        Ref<GUISkin> s_Skin;
+        static void cctor(Statics& statics);
+    };
+
+    // Both raise the argument error outside OnGUI. A null or destroyed skin sets the default one.
+    static Ref<GUISkin> get_skin();
+    static void set_skin(Ref<GUISkin> skin);
+    static void DoSetSkin(Ref<GUISkin> skin);
+
+    static void Label(Rect position, Ref<System::String> text);
+    static void Label(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
+    static void Box(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
+    static bool Button(Rect position, Ref<System::String> text);
+    static bool Button(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
+    static bool Toggle(Rect position, bool value, Ref<System::String> text);
+    static bool Toggle(Rect position, bool value, Ref<GUIContent> content, Ref<GUIStyle> style);
 
     static bool get_changed();
     static void set_changed(bool changed);
@@ -22,5 +46,10 @@ class GUI final : public System::Object
     static void SetNextControlName(Ref<System::String> name);
     // Resolved by the engine but never called: this system creates no windows.
     static void CallWindowDelegate(Ref<System::Object>, int32_t, int32_t, Ref<GUISkin>, int32_t, float, float, Ref<GUIStyle>) {}
+
+private:
+    // The press and release of buttons and toggles; true once for the event that clicks.
+    static bool ClickControl(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, int32_t id, bool on);
+    static Ref<GUISkin> CurrentSkinField();
 };
 } // namespace RederEngine

@@ -77,6 +77,7 @@ Ref<System::Object> GUIUtility::GetDefaultSkin()
 
 void GUIUtility::ResetPassState()
 {
+    GUI::DoSetSkin(Ref<GUISkin>());
     GUI::set_changed(false);
 }
 

@@ -44,6 +44,7 @@ Material* s_ImageMaterial = nullptr;
 Material* s_TextMaterial = nullptr;
 InstanceID s_DefaultFontOverride = 0;
 InstanceID s_BuiltinSkin = 0;
+bool s_ReportedMissingSkin = false;
 StaticVertexFormat s_TextVertexFormat(kPositionColorUVMask);
 
 void FillClipPixel(Texture2D*, uint8_t* pixel, int x, int y, int, int)
@@ -246,6 +247,10 @@ int32_t GetGUIBuiltinSkinInstanceID()
         return s_BuiltinSkin;
     Object* skin = GetBuiltinResourceTable().GetResource(TypeOf<MonoBehaviour>(), "GameSkin/GameSkin.guiskin");
     s_BuiltinSkin = skin != nullptr ? skin->GetInstanceID() : 0;
+    // Every pass asks again; one error says the skin is missing.
+    if (skin == nullptr && !s_ReportedMissingSkin)
+        ErrorString("Failed to find default skin in editor resources!");
+    s_ReportedMissingSkin = skin == nullptr;
     return s_BuiltinSkin;
 }
 
@@ -257,4 +262,5 @@ void ResetGUIDrawingResources()
     s_TextMaterial = nullptr;
     s_DefaultFontOverride = 0;
     s_BuiltinSkin = 0;
+    s_ReportedMissingSkin = false;
 }

@@ -43,7 +43,8 @@ void DrawGUITextLayout(const GUIStyle& style, const Rectf& rect, TextRendering::
 TextRendering::Font* GetGUIStyleFont(const GUIStyle& style);
 void SetGUIDefaultFontOverride(int32_t fontInstanceID);
 
-// The built-in skin asset, loaded on first need; 0 when it is missing.
+// The built-in skin asset, loaded on first need; 0 when it is missing (logged once until it
+// appears).
 int32_t GetGUIBuiltinSkinInstanceID();
 // Clears the cached resources (at shut-down, and between tests).
 void ResetGUIDrawingResources();

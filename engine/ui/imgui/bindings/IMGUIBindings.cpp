@@ -304,12 +304,7 @@ System::Object* GetDefaultSkin(int32_t)
 {
     const int32_t id = GetGUIBuiltinSkinInstanceID();
     MonoBehaviour* skin = ObjectCast<MonoBehaviour>(ResolveInstanceID(id));
-    if (skin == nullptr)
-    {
-        ErrorString("Failed to find default skin in editor resources!");
-        return nullptr;
-    }
-    return skin->GetInstance();
+    return skin != nullptr ? skin->GetInstance() : nullptr;
 }
 void ExitGUI() {}
 } // namespace imgui_bindings

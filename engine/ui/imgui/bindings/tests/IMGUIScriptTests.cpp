@@ -35,6 +35,7 @@
 #include "engine/objects/GUIEventManager.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/ui/imgui/GUIDrawing.h"
 #include "engine/ui/imgui/GUIManager.h"
 #include "engine/ui/imgui/GUIState.h"
 #include "engine/ui/imgui/IMGUIModule.h"
@@ -135,6 +136,7 @@ protected:
     void TearDown() override
     {
         CleanupIMGUIModule();
+        ResetGUIDrawingResources();
         DestroyGUIStates();
         GetGUIEventManager().Clear();
         dynamic_array<Object*> leftovers(kMemTempAlloc);
@@ -424,9 +426,74 @@ TEST_F(IMGUIScriptTest, AThrowingOnGUIIsLoggedAndUsesNothingButTheExitSignalIsQu
     EXPECT_EQ(GetGUIEventManager().GetEventCount(), 1u);
     GuiProbeScript::s_Throw = false;
     GuiProbeScript::s_ThrowExit = true;
-    LogCapture log;
+    LogCapture log; // the missing built-in skin was reported by the first pass
     GetGUIManagerPtr()->SendQueuedEvents();
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_EQ(GetGUIState(0).m_OnGUIDepth, 0);
+}
+} // namespace
+
+namespace
+{
+// One OnGUI pass of plain controls on display 0, outside the manager.
+class GUIControlTest : public IMGUIScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        IMGUIScriptTest::SetUp();
+        m_Skin = NewSkin();
+        RE::Event::Internal_MakeMasterEventCurrent(0);
+    }
+    template<class Control>
+    auto Pass(int64_t type, float x, float y, Control control)
+    {
+        GUIState& state = GetGUIState(0);
+        GUIEvent& event = state.GetEvent();
+        event.type = type;
+        event.mousePosition = Vector2f(x, y);
+        state.GetClipState().BeginOnGUI(event);
+        state.BeginOnGUI(m_IDs);
+        RE::GUI::DoSetSkin(m_Skin);
+        auto result = control();
+        m_Changed = state.GetChanged();
+        state.EndOnGUI();
+        return result;
+    }
+    bool Button(int64_t type, float x, float y)
+    {
+        return Pass(type, x, y, [] { return RE::GUI::Button(RE::Rect{10, 10, 100, 30}, Str("Go")); });
+    }
+
+    Ref<RE::GUISkin> m_Skin;
+    ControlIDList m_IDs;
+    bool m_Changed = false;
+};
+
+TEST_F(GUIControlTest, AButtonReleasedOutsideAnswersFalseAndInsideTrueOnce)
+{
+    EXPECT_FALSE(Button(kGUIEventMouseDown, 20, 20));
+    EXPECT_NE(RE::GUIUtility::get_hotControl(), 0);
+    EXPECT_FALSE(Button(kGUIEventMouseUp, 300, 300));
+    EXPECT_FALSE(m_Changed);
+    EXPECT_EQ(RE::GUIUtility::get_hotControl(), 0);
+    EXPECT_FALSE(Button(kGUIEventMouseDown, 20, 20));
+    EXPECT_TRUE(Button(kGUIEventMouseUp, 20, 20));
+    EXPECT_TRUE(m_Changed);
+    EXPECT_FALSE(Button(kGUIEventMouseUp, 20, 20));
+}
+
+TEST_F(GUIControlTest, AToggleKeepsItsValueInRepaintAndFlipsOnTheClick)
+{
+    auto toggle = [](bool value) { return [value] { return RE::GUI::Toggle(RE::Rect{0, 0, 50, 20}, value, Str("On")); }; };
+    EXPECT_TRUE(Pass(kGUIEventRepaint, 5, 5, toggle(true)));
+    EXPECT_TRUE(Pass(kGUIEventMouseDown, 5, 5, toggle(true)));
+    EXPECT_FALSE(Pass(kGUIEventMouseUp, 5, 5, toggle(true)));
+    EXPECT_TRUE(m_Changed);
+}
+
+TEST_F(GUIControlTest, ControlsOutsideOnGUIRaiseTheArgumentError)
+{
+    EXPECT_EQ(ThrownText([] { RE::GUI::get_skin(); }).rfind("System.ArgumentException", 0), 0u);
 }
 } // namespace
