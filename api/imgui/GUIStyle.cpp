@@ -2,6 +2,10 @@
 
 #include <bit>
 #include <cmath>
+#include "api/core/Time.h"
+#include "api/imgui/Event.h"
+#include "api/imgui/GUI.h"
+#include "api/imgui/GUIUtility.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
@@ -123,6 +127,44 @@ void GUIStyle::Draw(Rect position, Ref<GUIContent> content, int32_t controlID, b
         InternalCall<icall::GUIStyle_Internal_Draw2_Injected>()(this, ABI(position), content.Get(), controlID, on);
 }
 
+Color GUIStyle::CursorColor()
+{
+    Ref<GUISettings> settings = GUI::get_skin()->get_settings();
+    const float period = settings->get_cursorFlashSpeed();
+    const float elapsed = Time::get_realtimeSinceStartup() - InternalCall<icall::GUIStyle_Internal_GetCursorFlashOffset>()();
+    if (period == 0 || std::fmod(elapsed, period) / period < 0.5f)
+        return settings->m_CursorColor;
+    return Color{0, 0, 0, 0};
+}
+
+void GUIStyle::DrawCursor(Rect position, Ref<GUIContent> content, int32_t characterIndex)
+{
+    if (Event::get_current()->get_type() != EventType::Repaint)
+        return;
+    const Color color = CursorColor();
+    InternalCall<icall::GUIStyle_Internal_DrawCursor_Injected>()(this, ABI(position), content.Get(), characterIndex,
+                                                               reinterpret_cast<const icall::ColorABI*>(&color));
+}
+
+void GUIStyle::DrawWithTextSelection(Rect position, Ref<GUIContent> content, int32_t controlID, int32_t firstSelectedCharacter,
+                                     int32_t lastSelectedCharacter)
+{
+    DrawWithTextSelection(position, content, controlID, firstSelectedCharacter, lastSelectedCharacter, false);
+}
+
+void GUIStyle::DrawWithTextSelection(Rect position, Ref<GUIContent> content, int32_t controlID, int32_t firstSelectedCharacter,
+                                     int32_t lastSelectedCharacter, bool drawSelectionAsComposition)
+{
+    const bool isActive = controlID == GUIUtility::get_hotControl();
+    const bool hasKeyboardFocus = controlID == GUIUtility::get_keyboardControl() && StaticsOf<GUIStyle>().showKeyboardFocus;
+    const Color selection = GUI::get_skin()->get_settings()->m_SelectionColor;
+    const Color cursor = CursorColor();
+    const bool isHover = position.Contains(Event::get_current()->get_mousePosition());
+    InternalCall<icall::GUIStyle_Internal_DrawWithTextSelection_Injected>()(
+        this, ABI(position), content.Get(), isHover, isActive, false, hasKeyboardFocus, drawSelectionAsComposition, firstSelectedCharacter,
+        lastSelectedCharacter, reinterpret_cast<const icall::ColorABI*>(&cursor), reinterpret_cast<const icall::ColorABI*>(&selection));
+}
+
 Vector2 GUIStyle::CalcSize(Ref<GUIContent> content)
 {
     icall::Vector2ABI out{};
@@ -217,6 +259,10 @@ REDER_CLASS_BEGIN(GUIStyle, "RederEngine", "GUIStyle")
     REDER_METHOD_SIGNATURE(Draw, void(Rect, Ref<GUIContent>, bool, bool, bool, bool));
     REDER_METHOD_SIGNATURE(Draw, void(Rect, Ref<GUIContent>, int32_t));
     REDER_METHOD_SIGNATURE(Draw, void(Rect, Ref<GUIContent>, int32_t, bool));
+    REDER_METHOD(DrawCursor);
+    REDER_METHOD(CursorColor);
+    REDER_METHOD_SIGNATURE(DrawWithTextSelection, void(Rect, Ref<GUIContent>, int32_t, int32_t, int32_t));
+    REDER_METHOD_SIGNATURE(DrawWithTextSelection, void(Rect, Ref<GUIContent>, int32_t, int32_t, int32_t, bool));
     REDER_METHOD(CalcSize);
     REDER_METHOD(CalcSizeWithConstraints);
     REDER_METHOD(CalcHeight);
@@ -254,5 +300,8 @@ REDER_CLASS_BEGIN(GUIStyle, "RederEngine", "GUIStyle")
     REDER_INTERNAL_CALL_SITE(icall::GUIStyle_Internal_GetCursorPixelPosition_Injected);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyle_Internal_GetCursorStringIndex_Injected);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyle_SetDefaultFont);
+    REDER_INTERNAL_CALL_SITE(icall::GUIStyle_Internal_DrawCursor_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::GUIStyle_Internal_DrawWithTextSelection_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::GUIStyle_Internal_GetCursorFlashOffset);
 REDER_CLASS_END()
 } // namespace RederEngine

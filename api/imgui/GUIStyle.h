@@ -68,6 +68,14 @@ class GUIStyle final : public System::Object
     void Draw(Rect position, Ref<GUIContent> content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
     void Draw(Rect position, Ref<GUIContent> content, int32_t controlID);
     void Draw(Rect position, Ref<GUIContent> content, int32_t controlID, bool on);
+    // Only in Repaint; the cursor blinks with the current skin's settings.
+    void DrawCursor(Rect position, Ref<GUIContent> content, int32_t characterIndex);
+    // The skin's cursor colour, or clear in the second half of each blink period.
+    static Color CursorColor();
+    void DrawWithTextSelection(Rect position, Ref<GUIContent> content, int32_t controlID, int32_t firstSelectedCharacter,
+                               int32_t lastSelectedCharacter);
+    void DrawWithTextSelection(Rect position, Ref<GUIContent> content, int32_t controlID, int32_t firstSelectedCharacter,
+                               int32_t lastSelectedCharacter, bool drawSelectionAsComposition);
     Vector2 CalcSize(Ref<GUIContent> content);
     Vector2 CalcSizeWithConstraints(Ref<GUIContent> content, Vector2 constraints);
     float CalcHeight(Ref<GUIContent> content, float width);

@@ -13,12 +13,14 @@
 #include "api/imgui/IMGUIModule.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/time/Clock.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/ComponentRequirements.h"
 #include "engine/objects/CoreModuleClasses.h"
 #include "engine/objects/GameManager.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TimeManager.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/ScriptingBridge.h"
@@ -444,6 +446,10 @@ protected:
         IMGUIScriptTest::SetUp();
         m_Skin = NewSkin();
         RE::Event::Internal_MakeMasterEventCurrent(0);
+        SetClock(&m_Clock);
+        TimeManager* time = NewObject<TimeManager>();
+        time->ResetToDefaults();
+        SetGameManagerByIndex(kManagerTimeManager, time);
     }
     template<class Control>
     auto Pass(int64_t type, float x, float y, Control control)
@@ -460,11 +466,17 @@ protected:
         state.EndOnGUI();
         return result;
     }
+    void TearDown() override
+    {
+        IMGUIScriptTest::TearDown();
+        SetClock(nullptr);
+    }
     bool Button(int64_t type, float x, float y)
     {
         return Pass(type, x, y, [] { return RE::GUI::Button(RE::Rect{10, 10, 100, 30}, Str("Go")); });
     }
 
+    ManualClock m_Clock{1000000000};
     Ref<RE::GUISkin> m_Skin;
     ControlIDList m_IDs;
     bool m_Changed = false;
@@ -490,6 +502,21 @@ TEST_F(GUIControlTest, AToggleKeepsItsValueInRepaintAndFlipsOnTheClick)
     EXPECT_TRUE(Pass(kGUIEventMouseDown, 5, 5, toggle(true)));
     EXPECT_FALSE(Pass(kGUIEventMouseUp, 5, 5, toggle(true)));
     EXPECT_TRUE(m_Changed);
+}
+
+TEST_F(GUIControlTest, TheCursorBlinksOffInTheSecondHalfOfItsPeriodUnlessThePeriodIsZero)
+{
+    // The flash offset is 0 and the platform period 2 s.
+    m_Skin->get_settings()->m_CursorColor = RE::Color{1, 0, 0, 1};
+    auto cursor = [] { return RE::GUIStyle::CursorColor(); };
+    EXPECT_EQ(Pass(kGUIEventRepaint, 0, 0, cursor).r, 1.0f);
+    m_Clock.AdvanceSeconds(1.5);
+    EXPECT_EQ(Pass(kGUIEventRepaint, 0, 0, cursor).a, 0.0f);
+    m_Clock.AdvanceSeconds(1.0);
+    EXPECT_EQ(Pass(kGUIEventRepaint, 0, 0, cursor).a, 1.0f);
+    m_Clock.AdvanceSeconds(1.0);
+    m_Skin->get_settings()->m_CursorFlashSpeed = 0;
+    EXPECT_EQ(Pass(kGUIEventRepaint, 0, 0, [] { return RE::GUIStyle::CursorColor(); }).a, 1.0f);
 }
 
 TEST_F(GUIControlTest, ControlsOutsideOnGUIRaiseTheArgumentError)
