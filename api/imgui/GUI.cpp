@@ -14,6 +14,7 @@ void GUI::Statics::cctor(Statics& statics)
     statics.boxHint = Str("Box")->GetHashCode();
     statics.buttonHint = Str("Button")->GetHashCode();
     statics.toggleHint = Str("Toggle")->GetHashCode();
+    statics.repeatButtonHint = Str("repeatButton")->GetHashCode();
 }
 
 Ref<GUISkin> GUI::CurrentSkinField()
@@ -82,6 +83,35 @@ bool GUI::Button(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
     const int32_t id = GUIUtility::GetControlID(StaticsOf<GUI>().buttonHint, FocusType::Passive, position);
     GUIUtility::RequireGUIPass();
     return ClickControl(position, content, style, id, false);
+}
+
+bool GUI::RepeatButtonControl(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, FocusType focus)
+{
+    GUIUtility::RequireGUIPass();
+    const int32_t id = GUIUtility::GetControlID(StaticsOf<GUI>().repeatButtonHint, focus, position);
+    Ref<Event> current = Event::get_current();
+    const bool inside = position.Contains(current->get_mousePosition());
+    switch (current->GetTypeForControl(id))
+    {
+    case EventType::MouseDown:
+        if (inside)
+        {
+            GUIUtility::set_hotControl(id);
+            current->Use();
+        }
+        return false;
+    case EventType::MouseUp:
+        if (GUIUtility::get_hotControl() != id)
+            return false;
+        GUIUtility::set_hotControl(0);
+        current->Use();
+        return inside;
+    case EventType::Repaint:
+        style->Draw(position, content, id, false);
+        return GUIUtility::get_hotControl() == id && inside;
+    default:
+        return false;
+    }
 }
 
 bool GUI::Toggle(Rect position, bool value, Ref<System::String> text)
@@ -154,6 +184,7 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_STATIC_FIELD(boxHint);
     REDER_STATIC_FIELD(buttonHint);
     REDER_STATIC_FIELD(toggleHint);
+    REDER_STATIC_FIELD(repeatButtonHint);
     REDER_STATIC_FIELD(s_Skin);
     REDER_METHOD(get_skin);
     REDER_METHOD(set_skin);
@@ -163,6 +194,7 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_METHOD(Box);
     REDER_STATIC_METHOD_SIGNATURE(Button, bool(Rect, Ref<System::String>));
     REDER_STATIC_METHOD_SIGNATURE(Button, bool(Rect, Ref<GUIContent>, Ref<GUIStyle>));
+    REDER_METHOD(RepeatButtonControl);
     REDER_STATIC_METHOD_SIGNATURE(Toggle, bool(Rect, bool, Ref<System::String>));
     REDER_STATIC_METHOD_SIGNATURE(Toggle, bool(Rect, bool, Ref<GUIContent>, Ref<GUIStyle>));
     REDER_INTERNAL_CALL_SITE(icall::GUIClip_get_visibleRect_Injected);

@@ -19,6 +19,7 @@ class GUI final : public System::Object
         int32_t boxHint;
         int32_t buttonHint;
         int32_t toggleHint;
+        int32_t repeatButtonHint;
         Ref<GUISkin> s_Skin;
         static void cctor(Statics& statics);
     };
@@ -33,6 +34,8 @@ class GUI final : public System::Object
     static void Box(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
     static bool Button(Rect position, Ref<System::String> text);
     static bool Button(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
+    // True in every Repaint while held with the pointer on it, and on the release inside.
+    static bool RepeatButtonControl(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, FocusType focus);
     static bool Toggle(Rect position, bool value, Ref<System::String> text);
     static bool Toggle(Rect position, bool value, Ref<GUIContent> content, Ref<GUIStyle> style);
 

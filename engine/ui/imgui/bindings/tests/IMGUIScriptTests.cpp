@@ -495,6 +495,20 @@ TEST_F(GUIControlTest, AButtonReleasedOutsideAnswersFalseAndInsideTrueOnce)
     EXPECT_FALSE(Button(kGUIEventMouseUp, 20, 20));
 }
 
+TEST_F(GUIControlTest, AHeldRepeatButtonAnswersInEveryRepaintWhileThePointerStaysOnIt)
+{
+    auto repeat = [this] {
+        return RE::GUI::RepeatButtonControl(RE::Rect{0, 0, 50, 20}, RE::GUIContent::get_none(), m_Skin->GetStyleSlot(1), RE::FocusType::Passive);
+    };
+    EXPECT_FALSE(Pass(kGUIEventRepaint, 5, 5, repeat));
+    EXPECT_FALSE(Pass(kGUIEventMouseDown, 5, 5, repeat));
+    EXPECT_TRUE(Pass(kGUIEventRepaint, 5, 5, repeat));
+    EXPECT_TRUE(Pass(kGUIEventRepaint, 6, 6, repeat));
+    EXPECT_FALSE(Pass(kGUIEventRepaint, 90, 6, repeat));
+    EXPECT_FALSE(Pass(kGUIEventMouseUp, 90, 6, repeat));
+    EXPECT_EQ(RE::GUIUtility::get_hotControl(), 0);
+}
+
 TEST_F(GUIControlTest, AToggleKeepsItsValueInRepaintAndFlipsOnTheClick)
 {
     auto toggle = [](bool value) { return [value] { return RE::GUI::Toggle(RE::Rect{0, 0, 50, 20}, value, Str("On")); }; };
