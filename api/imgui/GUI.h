@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "api/core/math/Rect.h"
+#include "api/imgui/Event.h"
 #include "api/imgui/GUIContent.h"
 #include "api/imgui/GUISkin.h"
 #include "api/imgui/GUIStyle.h"
