@@ -120,20 +120,20 @@ bool IsMouseType(EventType type)
 
 void Event::ctor()
 {
-    m_Ptr = InternalCall<icall::Event_Internal_Create>()(0);
+    nativeEvent = InternalCall<icall::Event_Internal_Create>()(0);
 }
 
 void Event::ctor(int32_t displayIndex)
 {
-    m_Ptr = InternalCall<icall::Event_Internal_Create>()(displayIndex);
+    nativeEvent = InternalCall<icall::Event_Internal_Create>()(displayIndex);
 }
 
 void Event::Finalize()
 {
-    if (m_Ptr == nullptr)
+    if (nativeEvent == nullptr)
         return;
-    void* native = m_Ptr;
-    m_Ptr = nullptr;
+    void* native = nativeEvent;
+    nativeEvent = nullptr;
     InternalCall<icall::Event_Internal_Destroy>()(native);
 }
 
@@ -171,16 +171,16 @@ bool Event::get_isKey()
 }
 bool Event::get_isMouse() { return IsMouseType(get_type()); }
 
-Ref<Event> Event::get_current() { return StaticsOf<Event>().s_Current; }
+Ref<Event> Event::get_current() { return StaticsOf<Event>().current; }
 
 void Event::Internal_MakeMasterEventCurrent(int32_t displayIndex)
 {
     Statics& statics = StaticsOf<Event>();
-    if (statics.s_MasterEvent.Get() == nullptr)
-        statics.s_MasterEvent = New<Event>(displayIndex);
-    statics.s_MasterEvent->set_displayIndex(displayIndex);
-    statics.s_Current = statics.s_MasterEvent;
-    InternalCall<icall::Event_Internal_SetNativeEvent>()(statics.s_MasterEvent->m_Ptr);
+    if (statics.masterEvent.Get() == nullptr)
+        statics.masterEvent = New<Event>(displayIndex);
+    statics.masterEvent->set_displayIndex(displayIndex);
+    statics.current = statics.masterEvent;
+    InternalCall<icall::Event_Internal_SetNativeEvent>()(statics.masterEvent->nativeEvent);
 }
 
 EventType Event::GetTypeForControl(int32_t controlID) { return EventType(InternalCall<icall::Event_GetTypeForControl>()(this, controlID)); }
@@ -287,9 +287,9 @@ Ref<System::String> Event::ToString()
 
 REDER_CLASS_BEGIN(Event, "RederEngine", "Event")
     REDER_STATICS();
-    REDER_STATIC_FIELD(s_Current);
-    REDER_STATIC_FIELD(s_MasterEvent);
-    REDER_FIELD_ACCESS(m_Ptr, kFieldAssembly);
+    REDER_STATIC_FIELD(current);
+    REDER_STATIC_FIELD(masterEvent);
+    REDER_FIELD_ACCESS(nativeEvent, kFieldAssembly);
     REDER_CONSTRUCTOR(void());
     REDER_CONSTRUCTOR(void(int32_t));
     REDER_METHOD(get_rawType);

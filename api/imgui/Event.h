@@ -55,8 +55,8 @@ class Event final : public System::Object
 
     struct Statics
     {
-        Ref<Event> s_Current;
-        Ref<Event> s_MasterEvent;
+        Ref<Event> current;
+        Ref<Event> masterEvent;
         static void cctor(Statics&) {}
     };
 
@@ -98,7 +98,7 @@ class Event final : public System::Object
     int32_t GetHashCode() override;
     Ref<System::String> ToString() override;
 
-    void* m_Ptr;
+    void* nativeEvent;
 };
 } // namespace RederEngine
 

@@ -19,7 +19,7 @@ void GUI::Statics::cctor(Statics& statics)
 
 Ref<GUISkin> GUI::CurrentSkinField()
 {
-    return StaticsOf<GUI>().s_Skin;
+    return StaticsOf<GUI>().skin;
 }
 
 Ref<GUISkin> GUI::get_skin()
@@ -38,7 +38,7 @@ void GUI::DoSetSkin(Ref<GUISkin> skin)
 {
     if (!RederEngine::Object::OperatorBool(skin))
         skin = Ref<GUISkin>(static_cast<GUISkin*>(GUIUtility::GetDefaultSkin().Get()));
-    StaticsOf<GUI>().s_Skin = skin;
+    StaticsOf<GUI>().skin = skin;
     if (skin.Get() != nullptr)
         skin->MakeCurrent();
 }
@@ -185,7 +185,7 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_STATIC_FIELD(buttonHint);
     REDER_STATIC_FIELD(toggleHint);
     REDER_STATIC_FIELD(repeatButtonHint);
-    REDER_STATIC_FIELD(s_Skin);
+    REDER_STATIC_FIELD(skin);
     REDER_METHOD(get_skin);
     REDER_METHOD(set_skin);
     REDER_METHOD(DoSetSkin);

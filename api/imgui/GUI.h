@@ -21,7 +21,7 @@ class GUI final : public System::Object
         int32_t buttonHint;
         int32_t toggleHint;
         int32_t repeatButtonHint;
-        Ref<GUISkin> s_Skin;
+        Ref<GUISkin> skin;
         static void cctor(Statics& statics);
     };
 

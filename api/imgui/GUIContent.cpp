@@ -8,10 +8,10 @@ namespace RederEngine
 {
 void GUIContent::Statics::cctor(Statics& statics)
 {
-    statics.s_Text = New<GUIContent>();
-    statics.s_Image = New<GUIContent>();
-    statics.s_TextImage = New<GUIContent>();
-    statics.none = New<GUIContent>(Str(""));
+    statics.tempText = New<GUIContent>();
+    statics.tempImage = New<GUIContent>();
+    statics.tempTextImage = New<GUIContent>();
+    statics.emptyContent = New<GUIContent>(Str(""));
 }
 
 void GUIContent::ctor()
@@ -41,12 +41,12 @@ void GUIContent::ctor(Ref<GUIContent> source)
 
 Ref<GUIContent> GUIContent::get_none()
 {
-    return StaticsOf<GUIContent>().none;
+    return StaticsOf<GUIContent>().emptyContent;
 }
 
 Ref<GUIContent> GUIContent::UseTemp(Ref<System::String> text)
 {
-    Ref<GUIContent>& temp = StaticsOf<GUIContent>().s_Text;
+    Ref<GUIContent>& temp = StaticsOf<GUIContent>().tempText;
     temp->m_Text = text;
     temp->m_Tooltip = Str("");
     return temp;
@@ -55,12 +55,12 @@ Ref<GUIContent> GUIContent::UseTemp(Ref<System::String> text)
 void GUIContent::ClearTemps()
 {
     Statics& statics = StaticsOf<GUIContent>();
-    statics.s_Text->m_Text = Ref<System::String>();
-    statics.s_Text->m_Tooltip = Str("");
-    statics.s_Image->m_Image = Ref<Texture>();
-    statics.s_Image->m_Tooltip = Str("");
-    statics.s_TextImage->m_Text = Ref<System::String>();
-    statics.s_TextImage->m_Image = Ref<Texture>();
+    statics.tempText->m_Text = Ref<System::String>();
+    statics.tempText->m_Tooltip = Str("");
+    statics.tempImage->m_Image = Ref<Texture>();
+    statics.tempImage->m_Tooltip = Str("");
+    statics.tempTextImage->m_Text = Ref<System::String>();
+    statics.tempTextImage->m_Image = Ref<Texture>();
 }
 
 Ref<System::Array<GUIContent>> GUIContent::FromTexts(Ref<System::Array<System::String>> texts)
@@ -73,10 +73,10 @@ Ref<System::Array<GUIContent>> GUIContent::FromTexts(Ref<System::Array<System::S
 
 REDER_CLASS_BEGIN(GUIContent, "RederEngine", "GUIContent")
     REDER_STATICS();
-    REDER_STATIC_FIELD(s_Text);
-    REDER_STATIC_FIELD(s_Image);
-    REDER_STATIC_FIELD(s_TextImage);
-    REDER_STATIC_FIELD(none);
+    REDER_STATIC_FIELD(tempText);
+    REDER_STATIC_FIELD(tempImage);
+    REDER_STATIC_FIELD(tempTextImage);
+    REDER_STATIC_FIELD(emptyContent);
     REDER_FIELD(m_Text);
     REDER_FIELD(m_Image);
     REDER_FIELD(m_Tooltip);

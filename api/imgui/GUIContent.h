@@ -16,10 +16,10 @@ class GUIContent final : public System::Object
 
     struct Statics
     {
-        Ref<GUIContent> s_Text;
-        Ref<GUIContent> s_Image;
-        Ref<GUIContent> s_TextImage;
-        Ref<GUIContent> none;
+        Ref<GUIContent> tempText;
+        Ref<GUIContent> tempImage;
+        Ref<GUIContent> tempTextImage;
+        Ref<GUIContent> emptyContent;
         static void cctor(Statics& statics);
     };
 

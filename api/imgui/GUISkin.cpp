@@ -31,32 +31,32 @@ Ref<System::String> KeyOf(const Ref<System::String>& name)
 
 void GUISettings::ctor()
 {
-    m_DoubleClickSelectsWord = true;
-    m_TripleClickSelectsLine = true;
-    m_CursorColor = Color{1, 1, 1, 1};
-    m_CursorFlashSpeed = -1;
-    m_SelectionColor = Color{0.5f, 0.5f, 1, 1};
+    wordOnDoubleClick = true;
+    lineOnTripleClick = true;
+    cursorColor = Color{1, 1, 1, 1};
+    cursorFlashSpeed = -1;
+    selectionColor = Color{0.5f, 0.5f, 1, 1};
 }
 
 float GUISettings::get_cursorFlashSpeed()
 {
-    return m_CursorFlashSpeed >= 0 ? m_CursorFlashSpeed : InternalCall<icall::GUISettings_Internal_GetCursorFlashSpeed>()();
+    return cursorFlashSpeed >= 0 ? cursorFlashSpeed : InternalCall<icall::GUISettings_Internal_GetCursorFlashSpeed>()();
 }
 
 void GUISkin::ctor()
 {
-    m_Settings = New<GUISettings>();
+    settings = New<GUISettings>();
     ScriptableObject::ctor();
-    m_CustomStyles = System::Array<GUIStyle>::New(1);
+    customStyles = System::Array<GUIStyle>::New(1);
 }
 
 Ref<GUIStyle>& GUISkin::m_Styles(int32_t slot)
 {
-    Ref<GUIStyle>* slots[kStyleCount] = {&m_box, &m_button, &m_toggle, &m_label, &m_textField, &m_textArea, &m_window,
-                                         &m_horizontalSlider, &m_horizontalSliderThumb, &m_verticalSlider, &m_verticalSliderThumb,
-                                         &m_horizontalScrollbar, &m_horizontalScrollbarThumb, &m_horizontalScrollbarLeftButton,
-                                         &m_horizontalScrollbarRightButton, &m_verticalScrollbar, &m_verticalScrollbarThumb,
-                                         &m_verticalScrollbarUpButton, &m_verticalScrollbarDownButton, &m_ScrollView};
+    Ref<GUIStyle>* slots[kStyleCount] = {&boxStyle, &buttonStyle, &toggleStyle, &labelStyle, &textFieldStyle, &textAreaStyle, &windowStyle,
+                                         &hSliderStyle, &hSliderThumbStyle, &vSliderStyle, &vSliderThumbStyle,
+                                         &hScrollbarStyle, &hScrollbarThumbStyle, &hScrollbarLeftStyle,
+                                         &hScrollbarRightStyle, &vScrollbarStyle, &vScrollbarThumbStyle,
+                                         &vScrollbarUpStyle, &vScrollbarDownStyle, &scrollViewStyle};
     return *slots[slot];
 }
 
@@ -68,13 +68,13 @@ void GUISkin::SetStyleSlot(int32_t slot, Ref<GUIStyle> style)
 
 void GUISkin::set_customStyles(Ref<System::Array<GUIStyle>> styles)
 {
-    m_CustomStyles = styles;
+    customStyles = styles;
     Apply();
 }
 
-void GUISkin::set_font(Ref<System::Object> font)
+void GUISkin::set_font(Ref<System::Object> value)
 {
-    m_Font = font;
+    font = value;
     if (Object::OperatorEquals(Ref<Object>(this), StaticsOf<GUISkin>().current))
         GUIStyle::SetDefaultFont(font);
     Apply();
@@ -82,7 +82,7 @@ void GUISkin::set_font(Ref<System::Object> font)
 
 void GUISkin::Apply()
 {
-    if (m_CustomStyles.Get() == nullptr)
+    if (customStyles.Get() == nullptr)
         Debug::Log(Str("customStyles is null"));
     BuildStyleCache();
 }
@@ -92,77 +92,77 @@ void GUISkin::BuildStyleCache()
     for (int32_t slot : kCreationOrder)
         if (m_Styles(slot).Get() == nullptr)
             m_Styles(slot) = New<GUIStyle>();
-    m_Styles_Cache = New<System::Collections::Generic::Dictionary<System::String, GUIStyle>>();
+    styleCache = New<System::Collections::Generic::Dictionary<System::String, GUIStyle>>();
     for (int32_t slot : kCacheOrder)
     {
-        m_Styles_Cache->set_Item(Str(kStyleKeys[slot]).Get(), m_Styles(slot).Get());
+        styleCache->set_Item(Str(kStyleKeys[slot]).Get(), m_Styles(slot).Get());
         m_Styles(slot)->set_name(Str(kStyleKeys[slot]));
     }
-    if (m_CustomStyles.Get() != nullptr)
-        for (int32_t i = 0; i < m_CustomStyles->get_Length(); ++i)
-            if (Ref<GUIStyle> style = (*m_CustomStyles)[i]; style.Get() != nullptr)
-                m_Styles_Cache->set_Item(KeyOf(style->get_name()).Get(), style.Get());
-    Ref<GUIStyle> error = get_error();
+    if (customStyles.Get() != nullptr)
+        for (int32_t i = 0; i < customStyles->get_Length(); ++i)
+            if (Ref<GUIStyle> style = (*customStyles)[i]; style.Get() != nullptr)
+                styleCache->set_Item(KeyOf(style->get_name()).Get(), style.Get());
+    Ref<GUIStyle> error = get_errorStyle();
     error->set_stretchHeight(true);
     error->get_normal()->set_textColor(Color{1, 0, 0, 1});
 }
 
-Ref<GUIStyle> GUISkin::FindStyle(Ref<System::String> styleName)
+Ref<GUIStyle> GUISkin::LookupStyle(Ref<System::String> styleName)
 {
     if (!Object::OperatorBool(Ref<Object>(this)))
     {
-        Debug::LogError(Str("You cannot call GetStyle on a destroyed GUISkin"));
+        Debug::LogError(Str("You cannot call StyleOrError on a destroyed GUISkin"));
         return Ref<GUIStyle>();
     }
-    if (m_Styles_Cache.Get() == nullptr)
+    if (styleCache.Get() == nullptr)
         BuildStyleCache();
     Ref<GUIStyle> found;
-    m_Styles_Cache->TryGetValue(KeyOf(styleName).Get(), found);
+    styleCache->TryGetValue(KeyOf(styleName).Get(), found);
     return found;
 }
 
-Ref<GUIStyle> GUISkin::GetStyle(Ref<System::String> styleName)
+Ref<GUIStyle> GUISkin::StyleOrError(Ref<System::String> styleName)
 {
-    Ref<GUIStyle> style = FindStyle(styleName);
+    Ref<GUIStyle> style = LookupStyle(styleName);
     if (style.Get() != nullptr)
         return style;
     Ref<Event> current = Event::get_current();
     const std::string eventType = current.Get() != nullptr ? std::to_string(int32_t(current->get_type())) : "no event";
     const std::string name = styleName.Get() != nullptr ? styleName->ToUtf8() : "";
     Debug::LogWarning(Str(("Unable to find style '" + name + "' in skin '" + get_name()->ToUtf8() + "' " + eventType).c_str()));
-    return get_error();
+    return get_errorStyle();
 }
 
 void GUISkin::MakeCurrent()
 {
     StaticsOf<GUISkin>().current = Ref<GUISkin>(this);
-    GUIStyle::SetDefaultFont(m_Font);
+    GUIStyle::SetDefaultFont(font);
 }
 
-Ref<GUIStyle> GUISkin::get_error()
+Ref<GUIStyle> GUISkin::get_errorStyle()
 {
     Statics& statics = StaticsOf<GUISkin>();
-    if (statics.ms_Error.Get() == nullptr)
+    if (statics.errorStyle.Get() == nullptr)
     {
-        statics.ms_Error = New<GUIStyle>();
-        statics.ms_Error->set_name(Str("StyleNotFoundError"));
+        statics.errorStyle = New<GUIStyle>();
+        statics.errorStyle->set_name(Str("StyleNotFoundError"));
     }
-    return statics.ms_Error;
+    return statics.errorStyle;
 }
 
-void GUISkin::CleanupRoots()
+void GUISkin::ForgetStatics()
 {
     Statics& statics = StaticsOf<GUISkin>();
     statics.current = Ref<GUISkin>();
-    statics.ms_Error = Ref<GUIStyle>();
+    statics.errorStyle = Ref<GUIStyle>();
 }
 
 REDER_CLASS_BEGIN(GUISettings, "RederEngine", "GUISettings")
-    REDER_FIELD_ACCESS(m_DoubleClickSelectsWord, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_TripleClickSelectsLine, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_CursorColor, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_CursorFlashSpeed, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_SelectionColor, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(wordOnDoubleClick, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(lineOnTripleClick, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(cursorColor, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(cursorFlashSpeed, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(selectionColor, kFieldPrivate).Attribute<SerializeField>();
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_cursorFlashSpeed);
     REDER_INTERNAL_CALL_SITE(icall::GUISettings_Internal_GetCursorFlashSpeed);
@@ -171,31 +171,31 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(GUISkin, "RederEngine", "GUISkin")
     REDER_STATICS();
     REDER_STATIC_FIELD(current);
-    REDER_STATIC_FIELD(ms_Error);
-    REDER_FIELD_ACCESS(m_Font, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_box, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_button, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_toggle, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_label, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_textField, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_textArea, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_window, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_horizontalSlider, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_horizontalSliderThumb, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_verticalSlider, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_verticalSliderThumb, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_horizontalScrollbar, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_horizontalScrollbarThumb, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_horizontalScrollbarLeftButton, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_horizontalScrollbarRightButton, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_verticalScrollbar, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_verticalScrollbarThumb, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_verticalScrollbarUpButton, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_verticalScrollbarDownButton, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_ScrollView, kFieldPrivate);
-    REDER_FIELD_ACCESS(m_CustomStyles, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_Settings, kFieldPrivate).Attribute<SerializeField>();
-    REDER_FIELD_ACCESS(m_Styles_Cache, kFieldPrivate).Attribute<System::NonSerializedAttribute>();
+    REDER_STATIC_FIELD(errorStyle);
+    REDER_FIELD_ACCESS(font, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(boxStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(buttonStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(toggleStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(labelStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(textFieldStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(textAreaStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(windowStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(hSliderStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(hSliderThumbStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(vSliderStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(vSliderThumbStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(hScrollbarStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(hScrollbarThumbStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(hScrollbarLeftStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(hScrollbarRightStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(vScrollbarStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(vScrollbarThumbStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(vScrollbarUpStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(vScrollbarDownStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(scrollViewStyle, kFieldPrivate);
+    REDER_FIELD_ACCESS(customStyles, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(settings, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(styleCache, kFieldPrivate).Attribute<System::NonSerializedAttribute>();
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(OnEnable);
     REDER_METHOD(Apply);
@@ -206,10 +206,10 @@ REDER_CLASS_BEGIN(GUISkin, "RederEngine", "GUISkin")
     REDER_METHOD(get_font);
     REDER_METHOD(set_font);
     REDER_METHOD(get_settings);
-    REDER_METHOD(FindStyle);
-    REDER_METHOD(GetStyle);
+    REDER_METHOD(LookupStyle);
+    REDER_METHOD(StyleOrError);
     REDER_METHOD(MakeCurrent);
-    REDER_METHOD(get_error);
-    REDER_METHOD(CleanupRoots);
+    REDER_METHOD(get_errorStyle);
+    REDER_METHOD(ForgetStatics);
 REDER_CLASS_END()
 } // namespace RederEngine

@@ -18,11 +18,11 @@ class GUISettings final : public System::Object
     // The stored value when 0 or more, else the platform's.
     float get_cursorFlashSpeed();
 
-    bool m_DoubleClickSelectsWord;
-    bool m_TripleClickSelectsLine;
-    Color m_CursorColor;
-    float m_CursorFlashSpeed;
-    Color m_SelectionColor;
+    bool wordOnDoubleClick;
+    bool lineOnTripleClick;
+    Color cursorColor;
+    float cursorFlashSpeed;
+    Color selectionColor;
 };
 
 class GUISkin final : public ScriptableObject
@@ -32,7 +32,7 @@ class GUISkin final : public ScriptableObject
     struct Statics
     {
         Ref<GUISkin> current;
-        Ref<GUIStyle> ms_Error;
+        Ref<GUIStyle> errorStyle;
         static void cctor(Statics&) {}
     };
 
@@ -47,28 +47,28 @@ class GUISkin final : public ScriptableObject
     void Apply();
     Ref<GUIStyle> GetStyleSlot(int32_t slot) { return m_Styles(slot); }
     void SetStyleSlot(int32_t slot, Ref<GUIStyle> style);
-    Ref<System::Array<GUIStyle>> get_customStyles() { return m_CustomStyles; }
+    Ref<System::Array<GUIStyle>> get_customStyles() { return customStyles; }
     void set_customStyles(Ref<System::Array<GUIStyle>> styles);
-    Ref<System::Object> get_font() { return m_Font; }
-    void set_font(Ref<System::Object> font);
-    Ref<GUISettings> get_settings() { return m_Settings; }
+    Ref<System::Object> get_font() { return font; }
+    void set_font(Ref<System::Object> value);
+    Ref<GUISettings> get_settings() { return settings; }
     // Null when there is none (or the skin is destroyed, with an error).
-    Ref<GUIStyle> FindStyle(Ref<System::String> styleName);
+    Ref<GUIStyle> LookupStyle(Ref<System::String> styleName);
     // Never null: an unknown name gives the error style with a warning.
-    Ref<GUIStyle> GetStyle(Ref<System::String> styleName);
+    Ref<GUIStyle> StyleOrError(Ref<System::String> styleName);
     void MakeCurrent();
-    static Ref<GUIStyle> get_error();
-    static void CleanupRoots();
+    static Ref<GUIStyle> get_errorStyle();
+    static void ForgetStatics();
 
-    Ref<System::Object> m_Font;
-    Ref<GUIStyle> m_box, m_button, m_toggle, m_label, m_textField, m_textArea, m_window, m_horizontalSlider, m_horizontalSliderThumb,
-        m_verticalSlider, m_verticalSliderThumb, m_horizontalScrollbar, m_horizontalScrollbarThumb, m_horizontalScrollbarLeftButton,
-        m_horizontalScrollbarRightButton, m_verticalScrollbar, m_verticalScrollbarThumb, m_verticalScrollbarUpButton,
-        m_verticalScrollbarDownButton, m_ScrollView;
-    Ref<System::Array<GUIStyle>> m_CustomStyles;
-    Ref<GUISettings> m_Settings;
+    Ref<System::Object> font;
+    Ref<GUIStyle> boxStyle, buttonStyle, toggleStyle, labelStyle, textFieldStyle, textAreaStyle, windowStyle, hSliderStyle, hSliderThumbStyle,
+        vSliderStyle, vSliderThumbStyle, hScrollbarStyle, hScrollbarThumbStyle, hScrollbarLeftStyle,
+        hScrollbarRightStyle, vScrollbarStyle, vScrollbarThumbStyle, vScrollbarUpStyle,
+        vScrollbarDownStyle, scrollViewStyle;
+    Ref<System::Array<GUIStyle>> customStyles;
+    Ref<GUISettings> settings;
     // Keyed by the lower-cased name.
-    Ref<System::Collections::Generic::Dictionary<System::String, GUIStyle>> m_Styles_Cache;
+    Ref<System::Collections::Generic::Dictionary<System::String, GUIStyle>> styleCache;
 
 private:
     Ref<GUIStyle>& m_Styles(int32_t slot);

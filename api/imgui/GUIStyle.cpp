@@ -21,14 +21,14 @@ const icall::Vector2ABI* ABI(const Vector2& v) { return reinterpret_cast<const i
 
 void GUIStyleState::ctor()
 {
-    m_Ptr = InternalCall<icall::GUIStyleState_Init>()();
+    nativePtr = InternalCall<icall::GUIStyleState_Init>()();
 }
 
 Ref<GUIStyleState> GUIStyleState::WrapNative(Ref<GUIStyle> style, void* nativeState)
 {
     Ref<GUIStyleState> state = NewUninitialized<GUIStyleState>();
     state->m_SourceStyle = style;
-    state->m_Ptr = nativeState;
+    state->nativePtr = nativeState;
     return state;
 }
 
@@ -40,23 +40,23 @@ void GUIStyleState::set_textColor(Color color)
 void GUIStyleState::Finalize()
 {
     // A style's state stays with the style.
-    if (m_SourceStyle.Get() != nullptr || m_Ptr == nullptr)
+    if (m_SourceStyle.Get() != nullptr || nativePtr == nullptr)
         return;
     InternalCall<icall::GUIStyleState_Cleanup>()(this);
-    m_Ptr = nullptr;
+    nativePtr = nullptr;
 }
 
 void GUIStyle::ctor()
 {
-    m_Ptr = InternalCall<icall::GUIStyle_Internal_Create>()(this);
+    nativePtr = InternalCall<icall::GUIStyle_Internal_Create>()(this);
 }
 
 void GUIStyle::Finalize()
 {
-    if (m_Ptr == nullptr)
+    if (nativePtr == nullptr)
         return;
-    void* native = m_Ptr;
-    m_Ptr = nullptr;
+    void* native = nativePtr;
+    nativePtr = nullptr;
     InternalCall<icall::GUIStyle_Internal_Destroy>()(native);
 }
 
@@ -101,8 +101,8 @@ float GUIStyle::get_fixedHeight() { return InternalCall<icall::GUIStyle_get_fixe
 bool GUIStyle::get_stretchWidth() { return InternalCall<icall::GUIStyle_get_stretchWidth>()(this); }
 bool GUIStyle::get_stretchHeight() { return InternalCall<icall::GUIStyle_get_stretchHeight>()(this); }
 void GUIStyle::set_stretchHeight(bool stretch) { InternalCall<icall::GUIStyle_set_stretchHeight>()(this, stretch); }
-float GUIStyle::get_lineHeight() { return std::nearbyint(InternalCall<icall::GUIStyle_Internal_GetLineHeight>()(m_Ptr)); }
-bool GUIStyle::get_isHeightDependantOnWidth() { return get_fixedHeight() == 0 && get_wordWrap() && get_imagePosition() != 2; }
+float GUIStyle::get_lineHeight() { return std::nearbyint(InternalCall<icall::GUIStyle_Internal_GetLineHeight>()(nativePtr)); }
+bool GUIStyle::get_heightDependsOnWidth() { return get_fixedHeight() == 0 && get_wordWrap() && get_imagePosition() != 2; }
 
 void GUIStyle::Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
 {
@@ -133,7 +133,7 @@ Color GUIStyle::CursorColor()
     const float period = settings->get_cursorFlashSpeed();
     const float elapsed = Time::get_realtimeSinceStartup() - InternalCall<icall::GUIStyle_Internal_GetCursorFlashOffset>()();
     if (period == 0 || std::fmod(elapsed, period) / period < 0.5f)
-        return settings->m_CursorColor;
+        return settings->cursorColor;
     return Color{0, 0, 0, 0};
 }
 
@@ -156,8 +156,8 @@ void GUIStyle::DrawWithTextSelection(Rect position, Ref<GUIContent> content, int
                                      int32_t lastSelectedCharacter, bool drawSelectionAsComposition)
 {
     const bool isActive = controlID == GUIUtility::get_hotControl();
-    const bool hasKeyboardFocus = controlID == GUIUtility::get_keyboardControl() && StaticsOf<GUIStyle>().showKeyboardFocus;
-    const Color selection = GUI::get_skin()->get_settings()->m_SelectionColor;
+    const bool hasKeyboardFocus = controlID == GUIUtility::get_keyboardControl() && StaticsOf<GUIStyle>().drawKeyboardFocus;
+    const Color selection = GUI::get_skin()->get_settings()->selectionColor;
     const Color cursor = CursorColor();
     const bool isHover = position.Contains(Event::get_current()->get_mousePosition());
     InternalCall<icall::GUIStyle_Internal_DrawWithTextSelection_Injected>()(
@@ -203,12 +203,12 @@ int32_t GUIStyle::GetCursorStringIndex(Rect position, Ref<GUIContent> content, V
 
 void GUIStyle::SetDefaultFont(Ref<System::Object> font) { InternalCall<icall::GUIStyle_SetDefaultFont>()(font.Get()); }
 
-Ref<GUIStyle> GUIStyle::get_none()
+Ref<GUIStyle> GUIStyle::get_emptyStyle()
 {
     Statics& statics = StaticsOf<GUIStyle>();
-    if (statics.s_None.Get() == nullptr)
-        statics.s_None = New<GUIStyle>();
-    return statics.s_None;
+    if (statics.emptyStyle.Get() == nullptr)
+        statics.emptyStyle = New<GUIStyle>();
+    return statics.emptyStyle;
 }
 
 Ref<System::String> GUIStyle::ToString()
@@ -217,7 +217,7 @@ Ref<System::String> GUIStyle::ToString()
 }
 
 REDER_CLASS_BEGIN(GUIStyleState, "RederEngine", "GUIStyleState")
-    REDER_FIELD_ACCESS(m_Ptr, kFieldAssembly);
+    REDER_FIELD_ACCESS(nativePtr, kFieldAssembly);
     REDER_FIELD_ACCESS(m_SourceStyle, kFieldAssembly);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(WrapNative);
@@ -229,9 +229,9 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(GUIStyle, "RederEngine", "GUIStyle")
     REDER_STATICS();
-    REDER_STATIC_FIELD(showKeyboardFocus);
-    REDER_STATIC_FIELD(s_None);
-    REDER_FIELD_ACCESS(m_Ptr, kFieldAssembly);
+    REDER_STATIC_FIELD(drawKeyboardFocus);
+    REDER_STATIC_FIELD(emptyStyle);
+    REDER_FIELD_ACCESS(nativePtr, kFieldAssembly);
     REDER_FIELD_ACCESS(m_Normal, kFieldAssembly);
     REDER_FIELD_ACCESS(m_Margin, kFieldAssembly);
     REDER_FIELD_ACCESS(m_Padding, kFieldAssembly);
@@ -254,7 +254,7 @@ REDER_CLASS_BEGIN(GUIStyle, "RederEngine", "GUIStyle")
     REDER_METHOD(get_stretchHeight);
     REDER_METHOD(set_stretchHeight);
     REDER_METHOD(get_lineHeight);
-    REDER_METHOD(get_isHeightDependantOnWidth);
+    REDER_METHOD(get_heightDependsOnWidth);
     REDER_METHOD_SIGNATURE(Draw, void(Rect, bool, bool, bool, bool));
     REDER_METHOD_SIGNATURE(Draw, void(Rect, Ref<GUIContent>, bool, bool, bool, bool));
     REDER_METHOD_SIGNATURE(Draw, void(Rect, Ref<GUIContent>, int32_t));
@@ -270,7 +270,7 @@ REDER_CLASS_BEGIN(GUIStyle, "RederEngine", "GUIStyle")
     REDER_METHOD(GetCursorPixelPosition);
     REDER_METHOD(GetCursorStringIndex);
     REDER_METHOD(SetDefaultFont);
-    REDER_METHOD(get_none);
+    REDER_METHOD(get_emptyStyle);
     REDER_METHOD(ToString);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyle_Internal_Create);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyle_Internal_Destroy);

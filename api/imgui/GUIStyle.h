@@ -25,7 +25,7 @@ class GUIStyleState final : public System::Object
     void set_textColor(Color color);
     void Finalize() override;
 
-    void* m_Ptr;
+    void* nativePtr;
     Ref<GUIStyle> m_SourceStyle;
 };
 
@@ -35,9 +35,9 @@ class GUIStyle final : public System::Object
 
     struct Statics
     {
-        bool showKeyboardFocus;
-        Ref<GUIStyle> s_None;
-        static void cctor(Statics& statics) { statics.showKeyboardFocus = true; }
+        bool drawKeyboardFocus;
+        Ref<GUIStyle> emptyStyle;
+        static void cctor(Statics& statics) { statics.drawKeyboardFocus = true; }
     };
 
     void ctor();
@@ -62,7 +62,7 @@ class GUIStyle final : public System::Object
     void set_stretchHeight(bool stretch);
     // Rounded to the nearest integer, halves to even.
     float get_lineHeight();
-    bool get_isHeightDependantOnWidth();
+    bool get_heightDependsOnWidth();
 
     void Draw(Rect position, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
     void Draw(Rect position, Ref<GUIContent> content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus);
@@ -83,10 +83,10 @@ class GUIStyle final : public System::Object
     Vector2 GetCursorPixelPosition(Rect position, Ref<GUIContent> content, int32_t cursorStringIndex);
     int32_t GetCursorStringIndex(Rect position, Ref<GUIContent> content, Vector2 cursorPixelPosition);
     static void SetDefaultFont(Ref<System::Object> font);
-    static Ref<GUIStyle> get_none();
+    static Ref<GUIStyle> get_emptyStyle();
     Ref<System::String> ToString() override;
 
-    void* m_Ptr;
+    void* nativePtr;
     Ref<GUIStyleState> m_Normal;
     Ref<RectOffset> m_Margin;
     Ref<RectOffset> m_Padding;

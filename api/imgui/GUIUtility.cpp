@@ -71,7 +71,7 @@ Ref<System::Object> GUIUtility::StateObjectFor(Ref<System::Type> type, int32_t c
 
 Ref<System::Object> GUIUtility::GetDefaultSkin()
 {
-    System::Object* skin = InternalCall<icall::GUIUtility_Internal_GetDefaultSkin>()(StaticsOf<GUIUtility>().s_SkinMode);
+    System::Object* skin = InternalCall<icall::GUIUtility_Internal_GetDefaultSkin>()(StaticsOf<GUIUtility>().skinMode);
     return Ref<System::Object>(skin != nullptr && skin->GetManagedClass() == GUISkin::ClassOf() ? skin : nullptr);
 }
 
@@ -96,8 +96,8 @@ bool GUIUtility::IsExitSignal(Ref<System::Exception> exception)
 void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
 {
     Statics& statics = StaticsOf<GUIUtility>();
-    statics.s_SkinMode = skinMode;
-    statics.s_OriginalID = instanceID;
+    statics.skinMode = skinMode;
+    statics.ownerId = instanceID;
     ResetPassState();
 }
 
@@ -139,8 +139,8 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(GUIUtility, "RederEngine", "GUIUtility")
     REDER_STATICS();
-    REDER_STATIC_FIELD(s_SkinMode);
-    REDER_STATIC_FIELD(s_OriginalID);
+    REDER_STATIC_FIELD(skinMode);
+    REDER_STATIC_FIELD(ownerId);
     REDER_STATIC_METHOD_SIGNATURE(GetControlID, int32_t(FocusType));
     REDER_STATIC_METHOD_SIGNATURE(GetControlID, int32_t(int32_t, FocusType));
     REDER_STATIC_METHOD_SIGNATURE(GetControlID, int32_t(int32_t, FocusType, Rect));
@@ -169,8 +169,6 @@ REDER_CLASS_BEGIN(GUIUtility, "RederEngine", "GUIUtility")
     REDER_METHOD(MarkGUIChanged);
     REDER_METHOD(TakeCapture);
     REDER_METHOD(RemoveCapture);
-    REDER_METHOD(get_ownerID);
-    REDER_METHOD(get_skinMode);
     REDER_INTERNAL_CALL_SITE(icall::GUIUtility_GetControlID_Injected);
     REDER_INTERNAL_CALL_SITE(icall::GUIUtility_Internal_GetHotControl);
     REDER_INTERNAL_CALL_SITE(icall::GUIUtility_Internal_SetHotControl);

@@ -48,8 +48,8 @@ class GUIUtility final : public System::Object
 
     struct Statics
     {
-        int32_t s_SkinMode;
-        int32_t s_OriginalID;
+        int32_t skinMode;
+        int32_t ownerId;
         static void cctor(Statics&) {}
     };
 
@@ -89,7 +89,5 @@ class GUIUtility final : public System::Object
     static void MarkGUIChanged() {}
     static void TakeCapture() {}
     static void RemoveCapture() {}
-    static int32_t get_ownerID() { return StaticsOf<GUIUtility>().s_OriginalID; }
-    static int32_t get_skinMode() { return StaticsOf<GUIUtility>().s_SkinMode; }
 };
 } // namespace RederEngine

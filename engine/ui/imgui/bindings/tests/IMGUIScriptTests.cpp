@@ -279,7 +279,7 @@ TEST_F(IMGUIScriptTest, AStyleKeepsItsFieldsNativelyAndItsNormalStateViewsThem)
     Ref<RE::GUIStyle> style = NamedStyle("Fancy");
     EXPECT_EQ(style->get_name()->ToUtf8(), "Fancy");
     style->get_normal()->set_textColor(RE::Color{1, 0, 0, 1});
-    ::GUIStyle& native = *static_cast<::GUIStyle*>(style->m_Ptr);
+    ::GUIStyle& native = *static_cast<::GUIStyle*>(style->nativePtr);
     EXPECT_EQ(native.m_Normal.m_TextColor, ColorRGBAf(1, 0, 0, 1));
     style->get_padding()->set_left(3);
     EXPECT_EQ(native.m_Padding.left, 3);
@@ -314,7 +314,7 @@ TEST_F(IMGUIScriptTest, CursorFlashSpeedBelowZeroReadsThePlatformValue)
 {
     Ref<RE::GUISettings> settings = New<RE::GUISettings>();
     EXPECT_EQ(settings->get_cursorFlashSpeed(), 2.0f);
-    settings->m_CursorFlashSpeed = 0;
+    settings->cursorFlashSpeed = 0;
     EXPECT_EQ(settings->get_cursorFlashSpeed(), 0.0f);
 }
 
@@ -324,7 +324,7 @@ TEST_F(IMGUIScriptTest, SkinLookUpsIgnoreCaseAndCustomStylesWinTheLaterFirst)
     ASSERT_NE(skin.Get(), nullptr);
     skin->SetStyleSlot(1, NamedStyle("whatever"));
     EXPECT_EQ(skin->GetStyleSlot(1)->get_name()->ToUtf8(), "button");
-    EXPECT_EQ(skin->FindStyle(Str("BUTTON")).Get(), skin->GetStyleSlot(1).Get());
+    EXPECT_EQ(skin->LookupStyle(Str("BUTTON")).Get(), skin->GetStyleSlot(1).Get());
     for (int32_t slot = 0; slot < RE::GUISkin::kStyleCount; ++slot)
         EXPECT_EQ(skin->GetStyleSlot(slot)->get_name()->ToUtf8(), RE::GUISkin::kStyleKeys[slot]);
 
@@ -333,8 +333,8 @@ TEST_F(IMGUIScriptTest, SkinLookUpsIgnoreCaseAndCustomStylesWinTheLaterFirst)
     (*custom)[1] = NamedStyle("Title");
     (*custom)[3] = NamedStyle("TITLE");
     skin->set_customStyles(custom);
-    EXPECT_EQ(skin->FindStyle(Str("button")).Get(), (*custom)[0].Get());
-    EXPECT_EQ(skin->FindStyle(Str("title")).Get(), (*custom)[3].Get());
+    EXPECT_EQ(skin->LookupStyle(Str("button")).Get(), (*custom)[0].Get());
+    EXPECT_EQ(skin->LookupStyle(Str("title")).Get(), (*custom)[3].Get());
     EXPECT_EQ(skin->GetStyleSlot(1)->get_name()->ToUtf8(), "button");
 }
 
@@ -344,9 +344,9 @@ TEST_F(IMGUIScriptTest, ANullCustomStyleListLogsAndKeepsTheTwenty)
     LogCapture log;
     skin->set_customStyles(Ref<System::Array<RE::GUIStyle>>());
     EXPECT_EQ(log.Count(), 1u);
-    EXPECT_NE(skin->FindStyle(Str("scrollview")).Get(), nullptr);
+    EXPECT_NE(skin->LookupStyle(Str("scrollview")).Get(), nullptr);
     LogCapture warnings;
-    EXPECT_EQ(skin->GetStyle(Str("missing")).Get(), RE::GUISkin::get_error().Get());
+    EXPECT_EQ(skin->StyleOrError(Str("missing")).Get(), RE::GUISkin::get_errorStyle().Get());
     EXPECT_EQ(warnings.Count(), 1u);
 }
 
@@ -382,7 +382,7 @@ TEST_F(IMGUIScriptTest, TheMasterEventBecomesTheNativeCurrentEvent)
     RE::Event::Internal_MakeMasterEventCurrent(2);
     Ref<RE::Event> current = RE::Event::get_current();
     ASSERT_NE(current.Get(), nullptr);
-    EXPECT_EQ(&GetGUIState(2).GetEvent(), current->m_Ptr);
+    EXPECT_EQ(&GetGUIState(2).GetEvent(), current->nativeEvent);
     GetGUIState(2).GetEvent().type = kGUIEventKeyDown;
     EXPECT_EQ(current->get_type(), RE::EventType::KeyDown);
 }
@@ -521,7 +521,7 @@ TEST_F(GUIControlTest, AToggleKeepsItsValueInRepaintAndFlipsOnTheClick)
 TEST_F(GUIControlTest, TheCursorBlinksOffInTheSecondHalfOfItsPeriodUnlessThePeriodIsZero)
 {
     // The flash offset is 0 and the platform period 2 s.
-    m_Skin->get_settings()->m_CursorColor = RE::Color{1, 0, 0, 1};
+    m_Skin->get_settings()->cursorColor = RE::Color{1, 0, 0, 1};
     auto cursor = [] { return RE::GUIStyle::CursorColor(); };
     EXPECT_EQ(Pass(kGUIEventRepaint, 0, 0, cursor).r, 1.0f);
     m_Clock.AdvanceSeconds(1.5);
@@ -529,7 +529,7 @@ TEST_F(GUIControlTest, TheCursorBlinksOffInTheSecondHalfOfItsPeriodUnlessThePeri
     m_Clock.AdvanceSeconds(1.0);
     EXPECT_EQ(Pass(kGUIEventRepaint, 0, 0, cursor).a, 1.0f);
     m_Clock.AdvanceSeconds(1.0);
-    m_Skin->get_settings()->m_CursorFlashSpeed = 0;
+    m_Skin->get_settings()->cursorFlashSpeed = 0;
     EXPECT_EQ(Pass(kGUIEventRepaint, 0, 0, [] { return RE::GUIStyle::CursorColor(); }).a, 1.0f);
 }
 
