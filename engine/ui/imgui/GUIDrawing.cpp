@@ -45,6 +45,7 @@ Material* s_TextMaterial = nullptr;
 InstanceID s_DefaultFontOverride = 0;
 InstanceID s_BuiltinSkin = 0;
 bool s_ReportedMissingSkin = false;
+bool s_ReportedMissingFont = false;
 StaticVertexFormat s_TextVertexFormat(kPositionColorUVMask);
 
 void FillClipPixel(Texture2D*, uint8_t* pixel, int x, int y, int, int)
@@ -241,6 +242,18 @@ void SetGUIDefaultFontOverride(int32_t fontInstanceID)
     s_DefaultFontOverride = fontInstanceID;
 }
 
+void ReportMissingGUIFont()
+{
+    if (!s_ReportedMissingFont)
+        LogString("Couldn't load default font or font material!");
+    s_ReportedMissingFont = true;
+}
+
+void ClearMissingGUIFontReport()
+{
+    s_ReportedMissingFont = false;
+}
+
 int32_t GetGUIBuiltinSkinInstanceID()
 {
     if (s_BuiltinSkin != 0 && ResolveInstanceID(s_BuiltinSkin) != nullptr)
@@ -263,4 +276,5 @@ void ResetGUIDrawingResources()
     s_DefaultFontOverride = 0;
     s_BuiltinSkin = 0;
     s_ReportedMissingSkin = false;
+    s_ReportedMissingFont = false;
 }

@@ -42,6 +42,9 @@ void DrawGUITextLayout(const GUIStyle& style, const Rectf& rect, TextRendering::
 // with a log line when there is none).
 TextRendering::Font* GetGUIStyleFont(const GUIStyle& style);
 void SetGUIDefaultFontOverride(int32_t fontInstanceID);
+// Logs that there is no font at all, once until a font is found again.
+void ReportMissingGUIFont();
+void ClearMissingGUIFontReport();
 
 // The built-in skin asset, loaded on first need; 0 when it is missing (logged once until it
 // appears).

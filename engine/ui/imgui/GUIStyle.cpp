@@ -122,9 +122,10 @@ TextRendering::CachedTextLayout* GUIStyle::GetTextLayout(GUIState& state, const 
     TextRendering::FontImpl* impl = font != nullptr ? &font->GetImpl() : TextRendering::GetDefaultTextFont();
     if (impl == nullptr)
     {
-        LogString("Couldn't load default font or font material!");
+        ReportMissingGUIFont();
         return nullptr;
     }
+    ClearMissingGUIFontReport();
     TextRendering::CachedLayoutKey key;
     key.font = impl;
     key.anchor = m_Alignment;
