@@ -21,6 +21,7 @@ class GUI final : public System::Object
         int32_t buttonHint;
         int32_t toggleHint;
         int32_t repeatButtonHint;
+        int32_t buttonGridHint;
         Ref<GUISkin> skin;
         static void cctor(Statics& statics);
     };
@@ -37,6 +38,12 @@ class GUI final : public System::Object
     static bool Button(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
     // True in every Repaint while held with the pointer on it, and on the release inside.
     static bool RepeatButtonControl(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, FocusType focus);
+    // Sizing 0 gives every button the cell width, 1 each its content's width.
+    static int32_t Toolbar(Rect position, int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<System::Array<System::String>> names,
+                           Ref<GUIStyle> style, int32_t sizing);
+    // A grid of buttons of which one is selected; columns of 0 or less warn and change nothing.
+    static int32_t ButtonGrid(Rect position, int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<System::Array<System::String>> names,
+                              int32_t columns, Ref<GUIStyle> style, Ref<GUIStyle> first, Ref<GUIStyle> middle, Ref<GUIStyle> last, int32_t sizing);
     static bool Toggle(Rect position, bool value, Ref<System::String> text);
     static bool Toggle(Rect position, bool value, Ref<GUIContent> content, Ref<GUIStyle> style);
 

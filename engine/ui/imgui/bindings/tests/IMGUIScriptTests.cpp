@@ -533,6 +533,33 @@ TEST_F(GUIControlTest, TheCursorBlinksOffInTheSecondHalfOfItsPeriodUnlessThePeri
     EXPECT_EQ(Pass(kGUIEventRepaint, 0, 0, [] { return RE::GUIStyle::CursorColor(); }).a, 1.0f);
 }
 
+TEST_F(GUIControlTest, AGridWithoutColumnsWarnsAndChangesNothing)
+{
+    Ref<System::Array<RE::GUIContent>> contents = RE::GUIContent::FromTexts(System::Array<System::String>::New(2));
+    Ref<RE::GUIStyle> button = m_Skin->GetStyleSlot(1);
+    LogCapture log;
+    const int32_t picked = Pass(kGUIEventMouseUp, 5, 5, [&] {
+        return RE::GUI::ButtonGrid(RE::Rect{0, 0, 100, 20}, 1, contents, Ref<System::Array<System::String>>(), 0, button, button, button, button, 0);
+    });
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(GUIControlTest, AToolbarClickSelectsTheButtonUnderThePointer)
+{
+    Ref<System::Array<System::String>> texts = System::Array<System::String>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*texts)[i] = Str("x");
+    Ref<System::Array<RE::GUIContent>> contents = RE::GUIContent::FromTexts(texts);
+    auto toolbar = [&] {
+        return RE::GUI::Toolbar(RE::Rect{0, 0, 300, 20}, 0, contents, Ref<System::Array<System::String>>(), Ref<RE::GUIStyle>(), 0);
+    };
+    EXPECT_EQ(Pass(kGUIEventMouseDown, 250, 10, toolbar), 0);
+    EXPECT_EQ(Pass(kGUIEventMouseUp, 250, 10, toolbar), 2);
+    EXPECT_TRUE(m_Changed);
+    EXPECT_EQ(Pass(kGUIEventMouseUp, 150, 10, toolbar), 0);
+}
+
 TEST_F(GUIControlTest, ControlsOutsideOnGUIRaiseTheArgumentError)
 {
     EXPECT_EQ(ThrownText([] { RE::GUI::get_skin(); }).rfind("System.ArgumentException", 0), 0u);
