@@ -193,6 +193,7 @@ void MonoBehaviour::CleanupBeforeDestroy()
     BaseBehaviourManager::Delist(m_LateUpdateNode);
     BaseBehaviourManager::Delist(m_GUINode);
     BaseBehaviourManager::Delist(m_RenderObjectNode);
+    ReleaseMonoBehaviourHooks(*this);
     m_ScriptReference.Release(*this);
     Super::CleanupBeforeDestroy();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/IMGUIInterface.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/scripting/ManagedMethodCall.h"
@@ -143,8 +144,23 @@ uint32_t GetSupportedMessages(MonoBehaviour& behaviour)
 
 void AddMonoBehaviourHooks(MonoBehaviour& behaviour)
 {
-    if (behaviour.GetMethod(kScriptOnGUI) != nullptr && GetIMGUIInterface() == nullptr)
+    if (behaviour.GetMethod(kScriptOnGUI) == nullptr)
+        return;
+    IIMGUI* gui = GetIMGUIInterface();
+    if (gui == nullptr)
+    {
         PrintConsole("OnGUI function detected on MonoBehaviour, but not called, because IMGUI module is stripped.\n");
+        return;
+    }
+    behaviour.SetGUITarget(gui->GetGUITargetMask(ManagedClassTypeObject(behaviour.GetClass())));
+    gui->RegisterBehaviour(behaviour.GetGUINode());
+}
+
+void ReleaseMonoBehaviourHooks(MonoBehaviour& behaviour)
+{
+    if (behaviour.GetGUIState() != nullptr)
+        if (IIMGUI* gui = GetIMGUIInterface())
+            gui->ReleaseControlIDList(behaviour.GetGUIState());
 }
 
 namespace
@@ -188,13 +204,17 @@ void RenderObject(MonoBehaviour& behaviour)
         behaviour.InvokeMessage(method);
 }
 
-bool DoGUI(MonoBehaviour& behaviour, int32_t, int32_t, int32_t)
+bool DoGUI(MonoBehaviour& behaviour, int32_t useGUILayout, int32_t skinMode, int32_t display)
 {
     if (!behaviour.HasInstance() || behaviour.GetMethod(kScriptOnGUI) == nullptr)
         return false;
     StartIfNeeded(behaviour);
     // The GUI module runs OnGUI; without it nothing runs.
-    return false;
+    IIMGUI* gui = GetIMGUIInterface();
+    if (gui == nullptr || !behaviour.HasInstance())
+        return false;
+    return gui->DoGUI(display, gui->GetControlIDList(behaviour.GetGUIState()), useGUILayout, skinMode, behaviour.GetMethod(kScriptOnGUI),
+                      behaviour.GetInstanceID());
 }
 
 // The audio module makes and owns the DSP; while it is absent there is none and bypass requests

@@ -36,6 +36,8 @@ uint32_t GetSupportedMessages(MonoBehaviour& behaviour);
 // The part of adding to the managers that concerns other subsystems: registration with the GUI
 // module (without it, a console line says OnGUI is not called).
 void AddMonoBehaviourHooks(MonoBehaviour& behaviour);
+// Frees what the GUI module keeps on the behaviour (its control IDs); at destruction.
+void ReleaseMonoBehaviourHooks(MonoBehaviour& behaviour);
 // A script with OnRenderImage is an image filter of its GameObject's camera while it is enabled;
 // the camera module installs the registration (add or remove), without it nothing happens.
 using ImageFilterRegistration = void (*)(MonoBehaviour& behaviour, bool add);
@@ -46,7 +48,7 @@ void RenderImage(MonoBehaviour& behaviour, Object* source, Object* destination);
 // Called by the render manager for each behaviour in its OnRenderObject list.
 void RenderObject(MonoBehaviour& behaviour);
 // Called by the GUI system; false when nothing ran.
-bool DoGUI(MonoBehaviour& behaviour, int32_t a, int32_t b, int32_t c);
+bool DoGUI(MonoBehaviour& behaviour, int32_t useGUILayout, int32_t skinMode, int32_t display);
 // The script's DSP filter; null without the audio module or without OnAudioFilterRead.
 void* GetOrCreateAudioFilterDSP(MonoBehaviour& behaviour);
 void* GetAudioFilterDSP(MonoBehaviour& behaviour);

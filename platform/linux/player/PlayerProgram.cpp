@@ -18,6 +18,9 @@
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
+#include "api/imgui/IMGUIModule.h"
+#include "engine/ui/imgui/bindings/IMGUIBindings.h"
+#include "engine/ui/imgui/IMGUIModule.h"
 #include "engine/animation/constraints/ConstraintManager.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/core/modules/ModuleRegistration.h"
@@ -274,6 +277,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
         all.insert(all.end(), kUIBindingClasses, kUIBindingClasses + kUIBindingClassCount);
         all.insert(all.end(), kWebRequestBindingClasses, kWebRequestBindingClasses + kWebRequestBindingClassCount);
         all.insert(all.end(), kAnimationBindingClasses, kAnimationBindingClasses + kAnimationBindingClassCount);
+        all.insert(all.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);
         all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
         return all;
     }();
@@ -293,10 +297,11 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kWebRequestAssetBundleModuleAssembly,
     kWebRequestWWWModuleAssembly,
     kAnimationModuleAssembly,
+    kIMGUIModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
@@ -307,6 +312,11 @@ void RegisterAssetBundleModuleStatic()
 void RegisterParticleSystemModuleStatic()
 {
     RegisterParticleSystemModule(GetModuleRegistrationCallbacks());
+}
+
+void RegisterIMGUIModuleStatic()
+{
+    RegisterIMGUIModule(GetModuleRegistrationCallbacks());
 }
 
 void RegisterWebRequestModuleStatic()
@@ -388,6 +398,7 @@ void (*const kStaticModules[])() = {
     &InitializeAnimationModule,
     &RegisterNetworkTransportModule,
     &RegisterWebRequestModuleStatic,
+    &RegisterIMGUIModuleStatic,
 };
 
 PlayerProgramLists MakeLists()

@@ -1,0 +1,367 @@
+#include "api/imgui/GUI.h"
+
+#include <algorithm>
+#include <bit>
+#include <vector>
+#include "api/core/Debug.h"
+#include "api/imgui/Event.h"
+#include "api/imgui/GUIUtility.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/ui/imgui/bindings/IMGUIABI.h"
+
+namespace RederEngine
+{
+void GUI::Statics::cctor(Statics& statics)
+{
+    statics.boxHint = Str("Box")->GetHashCode();
+    statics.buttonHint = Str("Button")->GetHashCode();
+    statics.toggleHint = Str("Toggle")->GetHashCode();
+    statics.repeatButtonHint = Str("repeatButton")->GetHashCode();
+    statics.buttonGridHint = Str("ButtonGrid")->GetHashCode();
+}
+
+Ref<GUISkin> GUI::CurrentSkinField()
+{
+    return StaticsOf<GUI>().skin;
+}
+
+Ref<GUISkin> GUI::get_skin()
+{
+    GUIUtility::RequireGUIPass();
+    return CurrentSkinField();
+}
+
+void GUI::set_skin(Ref<GUISkin> skin)
+{
+    GUIUtility::RequireGUIPass();
+    DoSetSkin(skin);
+}
+
+void GUI::DoSetSkin(Ref<GUISkin> skin)
+{
+    if (!RederEngine::Object::OperatorBool(skin))
+        skin = Ref<GUISkin>(static_cast<GUISkin*>(GUIUtility::GetDefaultSkin().Get()));
+    StaticsOf<GUI>().skin = skin;
+    if (skin.Get() != nullptr)
+        skin->MakeCurrent();
+}
+
+void GUI::Label(Rect position, Ref<System::String> text)
+{
+    Label(position, GUIContent::UseTemp(text), CurrentSkinField()->GetStyleSlot(3));
+}
+
+void GUI::Label(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
+    GUIUtility::RequireGUIPass();
+    Ref<Event> current = Event::get_current();
+    if (current->get_type() != EventType::Repaint)
+        return;
+    style->Draw(position, content, false, false, false, false);
+    if (content.Get() == nullptr || System::String::IsNullOrEmpty(content->m_Tooltip))
+        return;
+    icall::RectABI visible{};
+    InternalCall<icall::GUIClip_get_visibleRect_Injected>()(&visible);
+    const Vector2 mouse = current->get_mousePosition();
+    if (position.Contains(mouse) && std::bit_cast<Rect>(visible).Contains(mouse))
+        InternalCall<icall::GUIStyle_SetMouseTooltip_Injected>()(ManagedStringRef{content->m_Tooltip.Get()},
+                                                               reinterpret_cast<const icall::RectABI*>(&position));
+}
+
+void GUI::Box(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
+    GUIUtility::RequireGUIPass();
+    const int32_t id = GUIUtility::GetControlID(StaticsOf<GUI>().boxHint, FocusType::Passive);
+    if (Event::get_current()->get_type() == EventType::Repaint)
+        style->Draw(position, content, id);
+}
+
+bool GUI::Button(Rect position, Ref<System::String> text)
+{
+    return Button(position, GUIContent::UseTemp(text), CurrentSkinField()->GetStyleSlot(1));
+}
+
+bool GUI::Button(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
+    const int32_t id = GUIUtility::GetControlID(StaticsOf<GUI>().buttonHint, FocusType::Passive, position);
+    GUIUtility::RequireGUIPass();
+    return ClickControl(position, content, style, id, false);
+}
+
+bool GUI::RepeatButtonControl(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, FocusType focus)
+{
+    GUIUtility::RequireGUIPass();
+    const int32_t id = GUIUtility::GetControlID(StaticsOf<GUI>().repeatButtonHint, focus, position);
+    Ref<Event> current = Event::get_current();
+    const bool inside = position.Contains(current->get_mousePosition());
+    switch (current->GetTypeForControl(id))
+    {
+    case EventType::MouseDown:
+        if (inside)
+        {
+            GUIUtility::set_hotControl(id);
+            current->Use();
+        }
+        return false;
+    case EventType::MouseUp:
+        if (GUIUtility::get_hotControl() != id)
+            return false;
+        GUIUtility::set_hotControl(0);
+        current->Use();
+        return inside;
+    case EventType::Repaint:
+        style->Draw(position, content, id, false);
+        return GUIUtility::get_hotControl() == id && inside;
+    default:
+        return false;
+    }
+}
+
+namespace
+{
+int32_t MarginLeft(const Ref<GUIStyle>& style) { return style->get_margin()->get_left(); }
+int32_t MarginRight(const Ref<GUIStyle>& style) { return style->get_margin()->get_right(); }
+
+float GridSpacing(int32_t columns, const Ref<GUIStyle>& first, const Ref<GUIStyle>& middle, const Ref<GUIStyle>& last)
+{
+    if (columns < 2)
+        return 0;
+    if (columns == 2)
+        return float(std::max(MarginRight(first), MarginLeft(last)));
+    const int32_t inner = std::max(MarginLeft(middle), MarginRight(middle));
+    return float((columns - 3) * inner + std::max(MarginRight(first), MarginLeft(middle)) + std::max(MarginRight(middle), MarginLeft(last)));
+}
+
+Ref<GUIStyle> PieceStyle(int32_t index, int32_t count, const Ref<GUIStyle>& style, const Ref<GUIStyle>& first, const Ref<GUIStyle>& middle,
+                         const Ref<GUIStyle>& last)
+{
+    if (count == 1)
+        return style;
+    if (index == 0)
+        return first;
+    return index == count - 1 ? last : middle;
+}
+} // namespace
+
+int32_t GUI::Toolbar(Rect position, int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<System::Array<System::String>> names,
+                     Ref<GUIStyle> style, int32_t sizing)
+{
+    GUIUtility::RequireGUIPass();
+    if (style.Get() == nullptr)
+        style = get_skin()->GetStyleSlot(1);
+    Ref<GUISkin> skin = get_skin();
+    const auto piece = [&](const char* suffix, const Ref<GUIStyle>& fallback) {
+        Ref<GUIStyle> found = skin->LookupStyle(System::String::Concat(style->get_name(), Str(suffix)));
+        return found.Get() != nullptr ? found : fallback;
+    };
+    Ref<GUIStyle> middle = piece("mid", style);
+    Ref<GUIStyle> first = piece("left", middle);
+    Ref<GUIStyle> last = piece("right", middle);
+    return ButtonGrid(position, selected, contents, names, contents->get_Length(), style, first, middle, last, sizing);
+}
+
+int32_t GUI::ButtonGrid(Rect position, int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<System::Array<System::String>> names,
+                        int32_t columns, Ref<GUIStyle> style, Ref<GUIStyle> first, Ref<GUIStyle> middle, Ref<GUIStyle> last, int32_t sizing)
+{
+    GUIUtility::RequireGUIPass();
+    const int32_t count = contents->get_Length();
+    if (count == 0)
+        return selected;
+    if (columns <= 0)
+    {
+        Debug::LogWarning(Str("You are trying to create a SelectionGrid with zero or less elements to be displayed in the horizontal direction. Set xCount to a positive value."));
+        return selected;
+    }
+    const int32_t rows = (count + columns - 1) / columns;
+    const int32_t rowSpacing = std::max(style->get_margin()->get_top(), style->get_margin()->get_bottom());
+    float cellWidth = (position.m_Width - GridSpacing(columns, first, middle, last)) / float(columns);
+    float cellHeight = (position.m_Height - float((rows - 1) * rowSpacing)) / float(rows);
+    if (style->get_fixedWidth() != 0)
+        cellWidth = style->get_fixedWidth();
+    if (style->get_fixedHeight() != 0)
+        cellHeight = style->get_fixedHeight();
+
+    std::vector<Rect> rects(static_cast<size_t>(count));
+    float x = position.m_XMin, y = position.m_YMin;
+    Ref<GUIStyle> current = count == 1 ? style : first;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const float width = sizing == 0 ? cellWidth : current->CalcSize((*contents)[i]).x;
+        int32_t pixelWidth = 0, pixelHeight = 0;
+        rects[size_t(i)] = GUIUtility::AlignRectToDevice(Rect{x, y, width, cellHeight}, pixelWidth, pixelHeight);
+        Ref<GUIStyle> next = (i == columns - 2 || i == count - 2) ? last : middle;
+        x = rects[size_t(i)].m_XMin + rects[size_t(i)].m_Width + float(std::max(MarginRight(current), MarginLeft(next)));
+        if ((i + 1) % columns == 0)
+        {
+            x = position.m_XMin;
+            y += cellHeight + float(rowSpacing);
+            next = first;
+        }
+        current = next;
+    }
+
+    Ref<Event> event = Event::get_current();
+    const Vector2 mouse = event->get_mousePosition();
+    const int32_t hot = GUIUtility::get_hotControl();
+    const bool enabled = get_enabled();
+    int32_t selectedID = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (names.Get() != nullptr && i < names->get_Length())
+            SetNextControlName((*names)[i]);
+        const Rect& r = rects[size_t(i)];
+        const int32_t id = GUIUtility::GetControlID(StaticsOf<GUI>().buttonGridHint, FocusType::Passive, r);
+        if (i == selected)
+            selectedID = id;
+        switch (event->GetTypeForControl(id))
+        {
+        case EventType::MouseDown:
+            if (r.Contains(mouse))
+            {
+                GUIUtility::set_hotControl(id);
+                event->Use();
+            }
+            break;
+        case EventType::MouseDrag:
+            if (GUIUtility::get_hotControl() == id)
+                event->Use();
+            break;
+        case EventType::MouseUp:
+            if (GUIUtility::get_hotControl() == id)
+            {
+                GUIUtility::set_hotControl(0);
+                event->Use();
+                set_changed(true);
+                return i;
+            }
+            break;
+        case EventType::Repaint:
+        {
+            const bool over = r.Contains(mouse), isHot = id == hot;
+            if (i != selected)
+                PieceStyle(i, count, style, first, middle, last)->Draw(r, (*contents)[i], over && (isHot || (enabled && hot == 0)), enabled && isHot, false, false);
+            if (over)
+                GUIUtility::set_mouseUsed(true);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (event->get_type() == EventType::Repaint && selected >= 0 && selected < count)
+    {
+        const Rect& r = rects[size_t(selected)];
+        const bool over = r.Contains(mouse), isHot = selectedID == hot;
+        PieceStyle(selected, count, style, first, middle, last)->Draw(r, (*contents)[selected], over && (isHot || (enabled && hot == 0)), enabled && isHot, true, false);
+    }
+    return selected;
+}
+
+bool GUI::Toggle(Rect position, bool value, Ref<System::String> text)
+{
+    return Toggle(position, value, GUIContent::UseTemp(text), CurrentSkinField()->GetStyleSlot(2));
+}
+
+bool GUI::Toggle(Rect position, bool value, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
+    GUIUtility::RequireGUIPass();
+    const int32_t id = GUIUtility::GetControlID(StaticsOf<GUI>().toggleHint, FocusType::Passive, position);
+    return ClickControl(position, content, style, id, value);
+}
+
+bool GUI::ClickControl(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, int32_t id, bool on)
+{
+    Ref<Event> current = Event::get_current();
+    bool clicked = false;
+    switch (current->get_type())
+    {
+    case EventType::MouseDown:
+        if (position.Contains(current->get_mousePosition()))
+        {
+            GrabMouseControl(id);
+            current->Use();
+        }
+        break;
+    case EventType::MouseUp:
+        if (HasMouseControl(id))
+        {
+            ReleaseMouseControl();
+            current->Use();
+            clicked = position.Contains(current->get_mousePosition());
+        }
+        break;
+    case EventType::MouseDrag:
+        if (HasMouseControl(id))
+            current->Use();
+        break;
+    case EventType::KeyDown:
+        if (current->get_character() == u' ' && GUIUtility::get_keyboardControl() == id)
+        {
+            current->Use();
+            clicked = true;
+        }
+        break;
+    case EventType::Repaint:
+        style->Draw(position, content, id, on);
+        break;
+    default:
+        break;
+    }
+    if (!clicked)
+        return on;
+    set_changed(true);
+    return !on;
+}
+
+bool GUI::get_changed() { return InternalCall<icall::GUI_get_changed>()(); }
+void GUI::set_changed(bool changed) { InternalCall<icall::GUI_set_changed>()(changed); }
+bool GUI::get_enabled() { return InternalCall<icall::GUI_get_enabled>()(); }
+void GUI::set_enabled(bool enabled) { InternalCall<icall::GUI_set_enabled>()(enabled); }
+void GUI::GrabMouseControl(int32_t id) { InternalCall<icall::GUI_GrabMouseControl>()(id); }
+bool GUI::HasMouseControl(int32_t id) { return InternalCall<icall::GUI_HasMouseControl>()(id); }
+void GUI::ReleaseMouseControl() { InternalCall<icall::GUI_ReleaseMouseControl>()(); }
+void GUI::SetNextControlName(Ref<System::String> name) { InternalCall<icall::GUI_SetNextControlName>()(ManagedStringRef{name.Get()}); }
+
+REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(boxHint);
+    REDER_STATIC_FIELD(buttonHint);
+    REDER_STATIC_FIELD(toggleHint);
+    REDER_STATIC_FIELD(repeatButtonHint);
+    REDER_STATIC_FIELD(buttonGridHint);
+    REDER_STATIC_FIELD(skin);
+    REDER_METHOD(get_skin);
+    REDER_METHOD(set_skin);
+    REDER_METHOD(DoSetSkin);
+    REDER_STATIC_METHOD_SIGNATURE(Label, void(Rect, Ref<System::String>));
+    REDER_STATIC_METHOD_SIGNATURE(Label, void(Rect, Ref<GUIContent>, Ref<GUIStyle>));
+    REDER_METHOD(Box);
+    REDER_STATIC_METHOD_SIGNATURE(Button, bool(Rect, Ref<System::String>));
+    REDER_STATIC_METHOD_SIGNATURE(Button, bool(Rect, Ref<GUIContent>, Ref<GUIStyle>));
+    REDER_METHOD(RepeatButtonControl);
+    REDER_METHOD(Toolbar);
+    REDER_METHOD(ButtonGrid);
+    REDER_STATIC_METHOD_SIGNATURE(Toggle, bool(Rect, bool, Ref<System::String>));
+    REDER_STATIC_METHOD_SIGNATURE(Toggle, bool(Rect, bool, Ref<GUIContent>, Ref<GUIStyle>));
+    REDER_INTERNAL_CALL_SITE(icall::GUIClip_get_visibleRect_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::GUIStyle_SetMouseTooltip_Injected);
+    REDER_METHOD(get_changed);
+    REDER_METHOD(set_changed);
+    REDER_METHOD(get_enabled);
+    REDER_METHOD(set_enabled);
+    REDER_METHOD(GrabMouseControl);
+    REDER_METHOD(HasMouseControl);
+    REDER_METHOD(ReleaseMouseControl);
+    REDER_METHOD(SetNextControlName);
+    REDER_METHOD(CallWindowDelegate);
+    REDER_INTERNAL_CALL_SITE(icall::GUI_get_changed);
+    REDER_INTERNAL_CALL_SITE(icall::GUI_set_changed);
+    REDER_INTERNAL_CALL_SITE(icall::GUI_get_enabled);
+    REDER_INTERNAL_CALL_SITE(icall::GUI_set_enabled);
+    REDER_INTERNAL_CALL_SITE(icall::GUI_GrabMouseControl);
+    REDER_INTERNAL_CALL_SITE(icall::GUI_HasMouseControl);
+    REDER_INTERNAL_CALL_SITE(icall::GUI_ReleaseMouseControl);
+    REDER_INTERNAL_CALL_SITE(icall::GUI_SetNextControlName);
+REDER_CLASS_END()
+} // namespace RederEngine

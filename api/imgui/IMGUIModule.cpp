@@ -1,0 +1,26 @@
+#include "api/imgui/IMGUIModule.h"
+
+#include "api/imgui/Event.h"
+#include "api/imgui/GUI.h"
+#include "api/imgui/GUIContent.h"
+#include "api/imgui/GUISkin.h"
+#include "api/imgui/GUIStyle.h"
+#include "api/imgui/GUIUtility.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+REDER_ASSEMBLY_BEGIN(RegisterRederEngineIMGUIModule)
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::EventType);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::EventModifiers);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::FocusType);
+    REDER_ASSEMBLY_CLASS(RederEngine::Event);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUIContent);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUIStyleState);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUIStyle);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUISettings);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUISkin);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUIExitException);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUIControlStateCache);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUITargetAttribute);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUIUtility);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUI);
+REDER_ASSEMBLY_END()

@@ -1,0 +1,567 @@
+// The managed immediate-mode GUI classes on the engine: events and their key descriptions,
+// equality and use; styles and their states through the internal calls with their argument
+// checks; skins and their look-ups; the utility's exit signal and control state cache.
+#include <gtest/gtest.h>
+#include <mutex>
+#include <vector>
+#include "api/core/CoreModule.h"
+#include "api/imgui/Event.h"
+#include "api/imgui/GUI.h"
+#include "api/imgui/GUISkin.h"
+#include "api/imgui/GUIStyle.h"
+#include "api/imgui/GUIUtility.h"
+#include "api/imgui/IMGUIModule.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/time/Clock.h"
+#include "engine/objects/Behaviour.h"
+#include "engine/objects/ComponentRequirements.h"
+#include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/MonoManager.h"
+#include "engine/scripting/ScriptingBridge.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/core/CoreBindings.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
+#include "engine/scripting/services/MonoBehaviourHooks.h"
+#include "engine/scripting/runtime/InternalCall.h"
+#include "api/core/MonoBehaviour.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/GUIEventManager.h"
+#include "engine/player/PlayerLoop.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/ui/imgui/GUIDrawing.h"
+#include "engine/ui/imgui/GUIManager.h"
+#include "engine/ui/imgui/GUIState.h"
+#include "engine/ui/imgui/IMGUIModule.h"
+#include "engine/ui/text/CachedTextLayout.h"
+#include "engine/ui/text/FontImpl.h"
+#include "engine/ui/imgui/GUIStyle.h"
+#include "engine/ui/imgui/bindings/IMGUIABI.h"
+#include "engine/ui/imgui/bindings/IMGUIBindings.h"
+
+namespace RE = RederEngine;
+
+namespace imgui_script_tests
+{
+// A script whose OnGUI records what it reads, takes one keyboard control and uses mouse downs;
+// on request it throws an error or the exit signal.
+class GuiProbeScript : public RE::MonoBehaviour
+{
+    REDER_CLASS(GuiProbeScript, RE::MonoBehaviour);
+    void OnGUI();
+
+    static inline std::vector<int32_t> s_Types;
+    static inline bool s_Throw = false;
+    static inline bool s_ThrowExit = false;
+};
+
+void GuiProbeScript::OnGUI()
+{
+    Ref<RE::Event> e = RE::Event::get_current();
+    s_Types.push_back(int32_t(e->get_type()));
+    RE::GUIUtility::GetControlID(RE::FocusType::Keyboard);
+    if (s_ThrowExit)
+        ThrowNew<RE::GUIExitException>();
+    if (s_Throw)
+        ThrowNew<System::InvalidOperationException>(Str("probe failed"));
+    if (e->get_type() == RE::EventType::MouseDown)
+        e->Use();
+}
+
+REDER_CLASS_BEGIN(GuiProbeScript, "", "GuiProbeScript")
+    REDER_METHOD(OnGUI);
+REDER_CLASS_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterGuiTestsAssembly)
+    REDER_ASSEMBLY_CLASS(GuiProbeScript);
+REDER_ASSEMBLY_END()
+} // namespace imgui_script_tests
+
+namespace
+{
+using imgui_script_tests::GuiProbeScript;
+
+void StartIMGUIScripting()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
+        RuntimeInitialize("Reder Root Domain");
+        LoadManagedAssembly(kIMGUIModuleAssembly);
+        LoadManagedAssembly({"GuiTests.dll", &imgui_script_tests::RegisterGuiTestsAssembly});
+        static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
+        classes.insert(classes.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);
+        SetInternalCallClassList(classes.data(), classes.size());
+        RegisterAllInternalCalls();
+    });
+}
+
+class IMGUIScriptTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartIMGUIScripting();
+        CleanupObjectRegistry();
+        InitializeObjectRegistry();
+        RegisterCoreModuleClasses();
+        MonoManager::RegisterClass("Core");
+        RegisterScriptComponentClasses();
+        InitializeTypeRegistry();
+        ClearComponentRequirementTables();
+        GetMessageHandler().Reset();
+        GetMessageHandler().NumberMessages(TypeOf<Object>());
+        ResolveGameManagerTypes();
+        CallTypeInitializeCallbacks();
+        RegisterMonoBehaviourMessageHandler();
+        GetMessageHandler().BuildSupportMatrix();
+        CallTypePostInitializeCallbacks();
+        Behaviour::InitializeClass();
+        InstallManagedObjectBinding();
+        InstallScriptingBridge();
+        {
+            LogCapture quiet; // the API has few of the classes the lookup tables name
+            MonoManager* manager = NewObject<MonoManager>();
+            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.IMGUIModule.dll", "GuiTests.dll"}, {2, 2, 2, 1});
+            manager->AwakeAfterLoad(kAwakeAfterLoad);
+        }
+        CreateGUIStates();
+    }
+    void TearDown() override
+    {
+        CleanupIMGUIModule();
+        ResetGUIDrawingResources();
+        DestroyGUIStates();
+        GetGUIEventManager().Clear();
+        dynamic_array<Object*> leftovers(kMemTempAlloc);
+        CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
+        for (Object* object : leftovers)
+            DestroyObject(object);
+        for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
+            SetGameManagerByIndex(slot, nullptr);
+        UninstallScriptingBridge();
+        CallTypeCleanupCallbacks();
+        GetMessageHandler().Reset();
+        Behaviour::CleanupClass();
+        GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
+        UninstallManagedObjectBinding();
+    }
+    static Ref<RE::GUIStyle> NamedStyle(const char* name)
+    {
+        Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
+        style->set_name(Str(name));
+        return style;
+    }
+    // The GUI module loaded and one probe registered with it.
+    MonoBehaviour& StartProbe()
+    {
+        InitializeIMGUIModule();
+        GuiProbeScript::s_Types.clear();
+        GuiProbeScript::s_Throw = GuiProbeScript::s_ThrowExit = false;
+        GameObject& probe = *CreateGameObject("Probe", {});
+        MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(AddComponentUnchecked(probe, ::TypeOf<MonoBehaviour>()));
+        behaviour.SetScriptClass(GuiProbeScript::ClassOf());
+        AddMonoBehaviourHooks(behaviour);
+        return behaviour;
+    }
+    static void Queue(int64_t type)
+    {
+        GUIEvent event(0);
+        event.type = type;
+        GetGUIEventManager().QueueEvent(event);
+    }
+    static Ref<RE::GUISkin> NewSkin()
+    {
+        return RE::ScriptableObject::CreateInstanceGeneric<RE::GUISkin>();
+    }
+};
+
+TEST_F(IMGUIScriptTest, UseMakesTheTypeReadUsedAndWarnsOnlyForLayoutAndRepaint)
+{
+    Ref<RE::Event> event = New<RE::Event>(0);
+    event->set_type(RE::EventType::MouseDown);
+    LogCapture log;
+    event->Use();
+    EXPECT_EQ(event->get_type(), RE::EventType::Used);
+    EXPECT_EQ(log.Count(), 0u);
+    event->set_type(RE::EventType::Layout);
+    event->Use();
+    EXPECT_EQ(event->get_type(), RE::EventType::Used);
+    EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(IMGUIScriptTest, KeyboardEventDescriptions)
+{
+    struct Case
+    {
+        const char* text;
+        int32_t keyCode;
+        char16_t character;
+        int32_t modifiers;
+    };
+    const Case cases[] = {
+        {"", 0, 0, 0},
+        {"a", 97, u'a', 0},
+        {"#a", 97, 0, 1},
+        {"^&b", 98, 0, 6},
+        {"return", 13, u'\n', 0},
+        {"[enter]", 271, u'\n', 0},
+        {"%up", 273, 0, 8 | 64},
+        {"F12", 293, 0, 64},
+        {"LeftArrow", 276, 0, 0},
+        {"space", 32, u' ', 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        Ref<RE::Event> event = RE::Event::KeyboardEvent(Str(c.text));
+        EXPECT_EQ(event->get_type(), RE::EventType::KeyDown);
+        EXPECT_EQ(event->get_keyCode(), c.keyCode);
+        EXPECT_EQ(event->get_character(), c.character);
+        EXPECT_EQ(int32_t(event->get_modifiers()), c.modifiers);
+    }
+}
+
+TEST_F(IMGUIScriptTest, ModifiersAloneOrAnUnknownNameRaiseTheParseError)
+{
+    EXPECT_EQ(ThrownText([] { RE::Event::KeyboardEvent(Str("#^")); }).rfind("System.ArgumentException", 0), 0u);
+    EXPECT_EQ(ThrownText([] { RE::Event::KeyboardEvent(Str("nosuchkey")); }).rfind("System.ArgumentException", 0), 0u);
+}
+
+TEST_F(IMGUIScriptTest, CapsLockDoesNotChangeEqualityAndTwoRepaintsDiffer)
+{
+    Ref<RE::Event> a = RE::Event::KeyboardEvent(Str("#a"));
+    Ref<RE::Event> b = RE::Event::KeyboardEvent(Str("#a"));
+    b->set_modifiers(RE::EventModifiers(1 | 32));
+    EXPECT_TRUE(a->Equals(b.Get()));
+    EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
+    b->set_keyCode(98);
+    EXPECT_FALSE(a->Equals(b.Get()));
+    Ref<RE::Event> r1 = New<RE::Event>(0), r2 = New<RE::Event>(0);
+    r1->set_type(RE::EventType::Repaint);
+    r2->set_type(RE::EventType::Repaint);
+    EXPECT_FALSE(r1->Equals(r2.Get()));
+    EXPECT_TRUE(r1->Equals(r1.Get()));
+    EXPECT_FALSE(r1->Equals(nullptr));
+}
+
+TEST_F(IMGUIScriptTest, ReleasedEventsAndStylesRaiseArgumentNullForTheSelf)
+{
+    Ref<RE::Event> event = New<RE::Event>(0);
+    event->Finalize();
+    EXPECT_EQ(ThrownText([&] { event->get_type(); }).rfind("System.ArgumentNullException", 0), 0u);
+    EXPECT_NE(ThrownText([&] { event->get_type(); }).find("_reder_self"), std::string::npos);
+    Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
+    style->Finalize();
+    EXPECT_NE(ThrownText([&] { style->get_fixedWidth(); }).find("_reder_self"), std::string::npos);
+}
+
+TEST_F(IMGUIScriptTest, ScriptIndicesOutsideTheirRangesRaiseOutOfRange)
+{
+    Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
+    EXPECT_EQ(ThrownText([&] { InternalCall<icall::GUIStyle_GetStyleStatePtr>()(style.Get(), 8); }).rfind("System.ArgumentOutOfRangeException", 0), 0u);
+    EXPECT_EQ(ThrownText([&] { InternalCall<icall::GUIStyle_GetRectOffsetPtr>()(style.Get(), -1); }).rfind("System.ArgumentOutOfRangeException", 0), 0u);
+    EXPECT_EQ(ThrownText([] { New<RE::Event>(8); }).rfind("System.ArgumentOutOfRangeException", 0), 0u);
+    Ref<RE::Event> event = New<RE::Event>(7);
+    EXPECT_EQ(ThrownText([&] { event->set_displayIndex(-1); }).rfind("System.ArgumentOutOfRangeException", 0), 0u);
+}
+
+TEST_F(IMGUIScriptTest, AStyleKeepsItsFieldsNativelyAndItsNormalStateViewsThem)
+{
+    Ref<RE::GUIStyle> style = NamedStyle("Fancy");
+    EXPECT_EQ(style->get_name()->ToUtf8(), "Fancy");
+    style->get_normal()->set_textColor(RE::Color{1, 0, 0, 1});
+    ::GUIStyle& native = *static_cast<::GUIStyle*>(style->nativePtr);
+    EXPECT_EQ(native.m_Normal.m_TextColor, ColorRGBAf(1, 0, 0, 1));
+    style->get_padding()->set_left(3);
+    EXPECT_EQ(native.m_Padding.left, 3);
+    EXPECT_EQ(style->get_normal().Get(), style->get_normal().Get());
+    EXPECT_TRUE(style->get_stretchWidth());
+    EXPECT_FALSE(style->get_stretchHeight());
+}
+
+TEST_F(IMGUIScriptTest, NullContentWarnsAndMeasuresAsEmpty)
+{
+    Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
+    style->get_padding()->set_left(4);
+    LogCapture log;
+    const RE::Vector2 size = style->CalcSize(Ref<RE::GUIContent>());
+    EXPECT_TRUE(log.HasMessage("GUIContent is null. Use GUIContent.none."));
+    EXPECT_EQ(size.x, 4);
+}
+
+TEST_F(IMGUIScriptTest, LineHeightsRoundHalvesToEven)
+{
+    TextRendering::FontImpl font;
+    font.m_LineSpacing = 14.5f;
+    TextRendering::SetDefaultTextFont(&font);
+    Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
+    EXPECT_EQ(style->get_lineHeight(), 14.0f);
+    font.m_LineSpacing = 15.5f;
+    EXPECT_EQ(style->get_lineHeight(), 16.0f);
+    TextRendering::SetDefaultTextFont(nullptr);
+}
+
+TEST_F(IMGUIScriptTest, CursorFlashSpeedBelowZeroReadsThePlatformValue)
+{
+    Ref<RE::GUISettings> settings = New<RE::GUISettings>();
+    EXPECT_EQ(settings->get_cursorFlashSpeed(), 2.0f);
+    settings->cursorFlashSpeed = 0;
+    EXPECT_EQ(settings->get_cursorFlashSpeed(), 0.0f);
+}
+
+TEST_F(IMGUIScriptTest, SkinLookUpsIgnoreCaseAndCustomStylesWinTheLaterFirst)
+{
+    Ref<RE::GUISkin> skin = NewSkin();
+    ASSERT_NE(skin.Get(), nullptr);
+    skin->SetStyleSlot(1, NamedStyle("whatever"));
+    EXPECT_EQ(skin->GetStyleSlot(1)->get_name()->ToUtf8(), "button");
+    EXPECT_EQ(skin->LookupStyle(Str("BUTTON")).Get(), skin->GetStyleSlot(1).Get());
+    for (int32_t slot = 0; slot < RE::GUISkin::kStyleCount; ++slot)
+        EXPECT_EQ(skin->GetStyleSlot(slot)->get_name()->ToUtf8(), RE::GUISkin::kStyleKeys[slot]);
+
+    Ref<System::Array<RE::GUIStyle>> custom = System::Array<RE::GUIStyle>::New(4);
+    (*custom)[0] = NamedStyle("Button");
+    (*custom)[1] = NamedStyle("Title");
+    (*custom)[3] = NamedStyle("TITLE");
+    skin->set_customStyles(custom);
+    EXPECT_EQ(skin->LookupStyle(Str("button")).Get(), (*custom)[0].Get());
+    EXPECT_EQ(skin->LookupStyle(Str("title")).Get(), (*custom)[3].Get());
+    EXPECT_EQ(skin->GetStyleSlot(1)->get_name()->ToUtf8(), "button");
+}
+
+TEST_F(IMGUIScriptTest, ANullCustomStyleListLogsAndKeepsTheTwenty)
+{
+    Ref<RE::GUISkin> skin = NewSkin();
+    LogCapture log;
+    skin->set_customStyles(Ref<System::Array<RE::GUIStyle>>());
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_NE(skin->LookupStyle(Str("scrollview")).Get(), nullptr);
+    LogCapture warnings;
+    EXPECT_EQ(skin->StyleOrError(Str("missing")).Get(), RE::GUISkin::get_errorStyle().Get());
+    EXPECT_EQ(warnings.Count(), 1u);
+}
+
+TEST_F(IMGUIScriptTest, WithoutABuiltInSkinTheDefaultSkinIsNullWithAnError)
+{
+    LogCapture log;
+    EXPECT_EQ(RE::GUIUtility::GetDefaultSkin().Get(), nullptr);
+    EXPECT_TRUE(log.HasMessage("Failed to find default skin in editor resources!"));
+}
+
+TEST_F(IMGUIScriptTest, WrappedExitExceptionsAreTheExitSignal)
+{
+    EXPECT_TRUE(RE::GUIUtility::IsExitSignal(New<RE::GUIExitException>()));
+    EXPECT_FALSE(RE::GUIUtility::IsExitSignal(New<System::ArgumentException>()));
+    EXPECT_FALSE(RE::GUIUtility::IsExitSignal(Ref<System::Exception>()));
+    EXPECT_TRUE(RE::GUIUtility::EndGUIFromException(New<RE::GUIExitException>()));
+}
+
+TEST_F(IMGUIScriptTest, StateObjectsAreKeptPerControlUntilAnotherTypeAsks)
+{
+    Ref<System::Type> a = Ref<System::Type>(static_cast<System::Type*>(ManagedClassTypeObject(RE::GUISettings::ClassOf())));
+    Ref<System::Type> b = Ref<System::Type>(static_cast<System::Type*>(ManagedClassTypeObject(RE::GUIContent::ClassOf())));
+    Ref<System::Object> first = RE::GUIUtility::StateObjectFor(a, 7);
+    EXPECT_EQ(RE::GUIUtility::StateObjectFor(a, 7).Get(), first.Get());
+    Ref<System::Object> other = RE::GUIUtility::StateObjectFor(b, 7);
+    EXPECT_EQ(other->GetManagedClass(), RE::GUIContent::ClassOf());
+    Ref<System::Object> again = RE::GUIUtility::StateObjectFor(a, 7);
+    EXPECT_NE(again.Get(), first.Get());
+}
+
+TEST_F(IMGUIScriptTest, TheMasterEventBecomesTheNativeCurrentEvent)
+{
+    RE::Event::Internal_MakeMasterEventCurrent(2);
+    Ref<RE::Event> current = RE::Event::get_current();
+    ASSERT_NE(current.Get(), nullptr);
+    EXPECT_EQ(&GetGUIState(2).GetEvent(), current->nativeEvent);
+    GetGUIState(2).GetEvent().type = kGUIEventKeyDown;
+    EXPECT_EQ(current->get_type(), RE::EventType::KeyDown);
+}
+
+TEST_F(IMGUIScriptTest, HasMouseControlOfZeroIsTrueWithoutAHotControl)
+{
+    EXPECT_TRUE(RE::GUI::HasMouseControl(0));
+    RE::GUI::GrabMouseControl(5);
+    EXPECT_FALSE(RE::GUI::HasMouseControl(0));
+    EXPECT_TRUE(RE::GUI::HasMouseControl(5));
+    RE::GUI::ReleaseMouseControl();
+    EXPECT_EQ(RE::GUIUtility::get_hotControl(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(IMGUIScriptTest, AScriptsOnGUISeesLayoutThenTheEventAndItsUseEmptiesTheQueue)
+{
+    StartProbe();
+    Queue(kGUIEventMouseDown);
+    Queue(kGUIEventMouseUp);
+    GetGUIManagerPtr()->SendQueuedEvents();
+    EXPECT_EQ(GuiProbeScript::s_Types, (std::vector<int32_t>{8, 0, 8, 1}));
+    ASSERT_EQ(GetGUIEventManager().GetEventCount(), 1u);
+    EXPECT_EQ(GetGUIEventManager().GetEvent(0).type, kGUIEventMouseUp);
+
+    GetPlayerLoopFrameHooks().OnRenderDisplayGUI(0, Matrix4x4f());
+    EXPECT_EQ(GuiProbeScript::s_Types.back(), 7);
+    EXPECT_EQ(GetGUIState(0).m_OnGUIDepth, 0);
+}
+
+TEST_F(IMGUIScriptTest, AThrowingOnGUIIsLoggedAndUsesNothingButTheExitSignalIsQuiet)
+{
+    StartProbe();
+    GuiProbeScript::s_Throw = true;
+    Queue(kGUIEventMouseDown);
+    {
+        LogCapture log;
+        GetGUIManagerPtr()->SendQueuedEvents();
+        EXPECT_NE(log.ConsoleText().find("probe failed"), std::string::npos);
+    }
+    EXPECT_EQ(GetGUIEventManager().GetEventCount(), 1u);
+    GuiProbeScript::s_Throw = false;
+    GuiProbeScript::s_ThrowExit = true;
+    LogCapture log; // the missing built-in skin was reported by the first pass
+    GetGUIManagerPtr()->SendQueuedEvents();
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(GetGUIState(0).m_OnGUIDepth, 0);
+}
+} // namespace
+
+namespace
+{
+// One OnGUI pass of plain controls on display 0, outside the manager.
+class GUIControlTest : public IMGUIScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        IMGUIScriptTest::SetUp();
+        m_Skin = NewSkin();
+        RE::Event::Internal_MakeMasterEventCurrent(0);
+        SetClock(&m_Clock);
+        TimeManager* time = NewObject<TimeManager>();
+        time->ResetToDefaults();
+        SetGameManagerByIndex(kManagerTimeManager, time);
+    }
+    template<class Control>
+    auto Pass(int64_t type, float x, float y, Control control)
+    {
+        GUIState& state = GetGUIState(0);
+        GUIEvent& event = state.GetEvent();
+        event.type = type;
+        event.mousePosition = Vector2f(x, y);
+        state.GetClipState().BeginOnGUI(event);
+        state.BeginOnGUI(m_IDs);
+        RE::GUI::DoSetSkin(m_Skin);
+        auto result = control();
+        m_Changed = state.GetChanged();
+        state.EndOnGUI();
+        return result;
+    }
+    void TearDown() override
+    {
+        IMGUIScriptTest::TearDown();
+        SetClock(nullptr);
+    }
+    bool Button(int64_t type, float x, float y)
+    {
+        return Pass(type, x, y, [] { return RE::GUI::Button(RE::Rect{10, 10, 100, 30}, Str("Go")); });
+    }
+
+    ManualClock m_Clock{1000000000};
+    Ref<RE::GUISkin> m_Skin;
+    ControlIDList m_IDs;
+    bool m_Changed = false;
+};
+
+TEST_F(GUIControlTest, AButtonReleasedOutsideAnswersFalseAndInsideTrueOnce)
+{
+    EXPECT_FALSE(Button(kGUIEventMouseDown, 20, 20));
+    EXPECT_NE(RE::GUIUtility::get_hotControl(), 0);
+    EXPECT_FALSE(Button(kGUIEventMouseUp, 300, 300));
+    EXPECT_FALSE(m_Changed);
+    EXPECT_EQ(RE::GUIUtility::get_hotControl(), 0);
+    EXPECT_FALSE(Button(kGUIEventMouseDown, 20, 20));
+    EXPECT_TRUE(Button(kGUIEventMouseUp, 20, 20));
+    EXPECT_TRUE(m_Changed);
+    EXPECT_FALSE(Button(kGUIEventMouseUp, 20, 20));
+}
+
+TEST_F(GUIControlTest, AHeldRepeatButtonAnswersInEveryRepaintWhileThePointerStaysOnIt)
+{
+    auto repeat = [this] {
+        return RE::GUI::RepeatButtonControl(RE::Rect{0, 0, 50, 20}, RE::GUIContent::get_none(), m_Skin->GetStyleSlot(1), RE::FocusType::Passive);
+    };
+    EXPECT_FALSE(Pass(kGUIEventRepaint, 5, 5, repeat));
+    EXPECT_FALSE(Pass(kGUIEventMouseDown, 5, 5, repeat));
+    EXPECT_TRUE(Pass(kGUIEventRepaint, 5, 5, repeat));
+    EXPECT_TRUE(Pass(kGUIEventRepaint, 6, 6, repeat));
+    EXPECT_FALSE(Pass(kGUIEventRepaint, 90, 6, repeat));
+    EXPECT_FALSE(Pass(kGUIEventMouseUp, 90, 6, repeat));
+    EXPECT_EQ(RE::GUIUtility::get_hotControl(), 0);
+}
+
+TEST_F(GUIControlTest, AToggleKeepsItsValueInRepaintAndFlipsOnTheClick)
+{
+    auto toggle = [](bool value) { return [value] { return RE::GUI::Toggle(RE::Rect{0, 0, 50, 20}, value, Str("On")); }; };
+    EXPECT_TRUE(Pass(kGUIEventRepaint, 5, 5, toggle(true)));
+    EXPECT_TRUE(Pass(kGUIEventMouseDown, 5, 5, toggle(true)));
+    EXPECT_FALSE(Pass(kGUIEventMouseUp, 5, 5, toggle(true)));
+    EXPECT_TRUE(m_Changed);
+}
+
+TEST_F(GUIControlTest, TheCursorBlinksOffInTheSecondHalfOfItsPeriodUnlessThePeriodIsZero)
+{
+    // The flash offset is 0 and the platform period 2 s.
+    m_Skin->get_settings()->cursorColor = RE::Color{1, 0, 0, 1};
+    auto cursor = [] { return RE::GUIStyle::CursorColor(); };
+    EXPECT_EQ(Pass(kGUIEventRepaint, 0, 0, cursor).r, 1.0f);
+    m_Clock.AdvanceSeconds(1.5);
+    EXPECT_EQ(Pass(kGUIEventRepaint, 0, 0, cursor).a, 0.0f);
+    m_Clock.AdvanceSeconds(1.0);
+    EXPECT_EQ(Pass(kGUIEventRepaint, 0, 0, cursor).a, 1.0f);
+    m_Clock.AdvanceSeconds(1.0);
+    m_Skin->get_settings()->cursorFlashSpeed = 0;
+    EXPECT_EQ(Pass(kGUIEventRepaint, 0, 0, [] { return RE::GUIStyle::CursorColor(); }).a, 1.0f);
+}
+
+TEST_F(GUIControlTest, AGridWithoutColumnsWarnsAndChangesNothing)
+{
+    Ref<System::Array<RE::GUIContent>> contents = RE::GUIContent::FromTexts(System::Array<System::String>::New(2));
+    Ref<RE::GUIStyle> button = m_Skin->GetStyleSlot(1);
+    LogCapture log;
+    const int32_t picked = Pass(kGUIEventMouseUp, 5, 5, [&] {
+        return RE::GUI::ButtonGrid(RE::Rect{0, 0, 100, 20}, 1, contents, Ref<System::Array<System::String>>(), 0, button, button, button, button, 0);
+    });
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(GUIControlTest, AToolbarClickSelectsTheButtonUnderThePointer)
+{
+    Ref<System::Array<System::String>> texts = System::Array<System::String>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*texts)[i] = Str("x");
+    Ref<System::Array<RE::GUIContent>> contents = RE::GUIContent::FromTexts(texts);
+    auto toolbar = [&] {
+        return RE::GUI::Toolbar(RE::Rect{0, 0, 300, 20}, 0, contents, Ref<System::Array<System::String>>(), Ref<RE::GUIStyle>(), 0);
+    };
+    EXPECT_EQ(Pass(kGUIEventMouseDown, 250, 10, toolbar), 0);
+    EXPECT_EQ(Pass(kGUIEventMouseUp, 250, 10, toolbar), 2);
+    EXPECT_TRUE(m_Changed);
+    EXPECT_EQ(Pass(kGUIEventMouseUp, 150, 10, toolbar), 0);
+}
+
+TEST_F(GUIControlTest, ControlsOutsideOnGUIRaiseTheArgumentError)
+{
+    EXPECT_EQ(ThrownText([] { RE::GUI::get_skin(); }).rfind("System.ArgumentException", 0), 0u);
+}
+} // namespace
