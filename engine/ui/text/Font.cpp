@@ -13,6 +13,14 @@ namespace TextRendering
 {
 namespace
 {
+void (*s_TextureRebuiltHandler)(Font&) = nullptr;
+
+void OnImplTextureRebuilt(FontImpl& impl)
+{
+    if (impl.owner != nullptr)
+        static_cast<Font*>(impl.owner)->InvokeTextureRebuilt();
+}
+
 void InitFontClass() { InitFreeType(); }
 void CleanupFontClass() { CleanupFreeType(); }
 } // namespace
@@ -23,6 +31,16 @@ REDER_IMPLEMENT_TRANSFER(Font)
 Font::Font(MemLabelId label) : NamedObject(label), m_FallbackFonts(label), m_Impl(std::make_unique<FontImpl>())
 {
     m_Impl->m_FontSize = 0;
+    m_Impl->owner = this;
+    m_Impl->textureRebuilt = &OnImplTextureRebuilt;
+}
+
+void SetFontTextureRebuiltHandler(void (*handler)(Font& font)) { s_TextureRebuiltHandler = handler; }
+
+void Font::InvokeTextureRebuilt()
+{
+    if (s_TextureRebuiltHandler != nullptr)
+        s_TextureRebuiltHandler(*this);
 }
 
 Font::~Font() = default;
@@ -103,7 +121,11 @@ void Font::AwakeAfterLoad(AwakeMode mode)
         }
         impl.LoadFontDataFaces();
         impl.ResetGlyphTexture();
+        if (mode == kAwakeDefault || (mode & 1) != 0)
+            InvokeTextureRebuilt();
     }
+    if ((mode & 1) == 0)
+        CallRefreshAllTextMeshes();
 }
 namespace
 {
