@@ -27,6 +27,7 @@
 #include "engine/player/PlayerSettings.h"
 #include "platform/ios/app/AppNotifications.h"
 #include "platform/linux/fmod/FMODStandIn.h"
+#include "platform/linux/player/PlayerFonts.h"
 #include "platform/ios/app/HostLog.h"
 #include "platform/ios/app/PlayerLifecycle.h"
 #include "platform/ios/app/RealtimeClock.h"
@@ -300,6 +301,7 @@ bool PlayerHost::Start()
     paths.bundlePath = m_BundlePath;
     ApplyHostPathOptions(paths);
     ApplyHostNetworkOptions(m_Options);
+    InstallPlayerFonts(m_Options);
     SetHostAbortOnScriptException(m_Options.abortOnScriptException);
 
     // Command line and boot configuration, then the engine runtime.
@@ -464,6 +466,7 @@ int PlayerHost::Stop()
         DestroyGfxDevice();
     }
     CleanupEngineRuntime();
+    UninstallPlayerFonts();
     SetPlayerHostHooks(PlayerHostHooks{});
     SetHostJoystickNameSource(nullptr);
     SetTouchMainView(nullptr);

@@ -122,6 +122,10 @@
 #include "engine/gfx/gles/PlayerSurfacesGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
 #include "engine/ui/text/Font.h"
+#include "engine/ui/text/GUIText.h"
+#include "engine/ui/text/TextMesh.h"
+#include "engine/ui/bindings/TextBindings.h"
+#include "api/text/TextRenderingModule.h"
 #endif
 
 namespace
@@ -193,6 +197,8 @@ const NativeClassEntry kNativeClasses[] = {
     {&UI::CanvasRenderer::RegisterClass, "UI"},
     {&UI::CanvasGroup::RegisterClass, "UI"},
     {&TextRendering::Font::RegisterClass, "TextRendering"},
+    {&TextRendering::TextMesh::RegisterClass, "TextRendering"},
+    {&TextRendering::GUIText::RegisterClass, "TextRendering"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
@@ -247,6 +253,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
         std::vector<InternalCallClassEntry> all(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         all.insert(all.end(), kPhysics2DBindingClasses, kPhysics2DBindingClasses + kPhysics2DBindingClassCount);
         all.insert(all.end(), kUIBindingClasses, kUIBindingClasses + kUIBindingClassCount);
+        all.insert(all.end(), kTextBindingClasses, kTextBindingClasses + kTextBindingClassCount);
         all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
         return all;
     }();
@@ -261,10 +268,11 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kJSONSerializeModuleAssembly,
     kPhysics2DModuleAssembly,
     kUIModuleAssembly,
+    kTextRenderingModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
@@ -351,6 +359,7 @@ void (*const kStaticModules[])() = {
 #endif
     &RegisterWindAndTerrainStatic,
     &InstallCanvasWillRenderEvent,
+    &InstallTextRenderingModule,
     &InitializeDirectorModule,
     &InitializeConstraintModule,
     &RegisterNetworkTransportModule,
