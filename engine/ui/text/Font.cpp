@@ -5,6 +5,8 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/materials/Material.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/ui/text/FreeTypeLibrary.h"
@@ -56,7 +58,16 @@ void Font::ResetToDefaults()
 
 InstanceID Font::GetTextureInstanceID() const
 {
-    return m_Texture ? m_Texture.GetInstanceID() : InstanceID(0);
+    if (Texture* texture = m_Texture.Resolve())
+        return texture->GetInstanceID();
+    Material* material = m_DefaultMaterial.Resolve();
+    if (material == nullptr)
+        return 0;
+    // The stored property, so a shader without "_MainTex" logs nothing.
+    const auto& textures = material->GetSavedProperties().m_TexEnvs;
+    auto mainTex = textures.find(GetShaderPropertyID("_MainTex"));
+    Texture* texture = mainTex != textures.end() ? mainTex->second.m_Texture.Resolve() : nullptr;
+    return texture != nullptr ? texture->GetInstanceID() : InstanceID(0);
 }
 
 void SyncFallbackFonts(Font& font)

@@ -4,6 +4,8 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/textures/Texture2D.h"
 #include "engine/ui/tests/CanvasTestSupport.h"
 #include "engine/ui/text/CachedTextLayout.h"
 #include "engine/ui/text/GUIText.h"
@@ -234,5 +236,19 @@ TEST_F(TextObjectsTest, CountingCharactersInAWidth)
     EXPECT_EQ(0, CountCharactersInWidth(font, codes, 0, 0, 0, 100));
     const uint16_t missing[] = {'a', 0x100};
     EXPECT_EQ(-1, CountCharactersInWidth(font, missing, 2, 0, 0, 100));
+}
+} // namespace
+
+namespace
+{
+TEST_F(TextObjectsTest, AFontWithoutATextureUsesItsMaterialsMainTexture)
+{
+    Font& font = MakeGlyphFont();
+    EXPECT_EQ(0, font.GetTextureInstanceID());
+    Material& material = MakeMaterial("Font Material");
+    Texture2D* texture = Track(NewObject<Texture2D>());
+    material.GetSavedProperties().m_TexEnvs[GetShaderPropertyID("_MainTex")].m_Texture = PPtr<Texture>(texture);
+    font.m_DefaultMaterial = PPtr<Material>(&material);
+    EXPECT_EQ(texture->GetInstanceID(), font.GetTextureInstanceID());
 }
 } // namespace
