@@ -4,6 +4,7 @@
 #include "packages/ui-toolkit/core/ClipRegistry.h"
 #include "packages/ui-toolkit/core/Tweens.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
+#include "packages/ui-toolkit/core/VertexHelper.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::RebuildStage);
@@ -18,4 +19,6 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ITweenable);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ColorTweenEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FloatTweenEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::VertexHelper);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::PropertySetter);
 REDER_ASSEMBLY_END()

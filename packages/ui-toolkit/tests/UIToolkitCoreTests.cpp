@@ -19,6 +19,7 @@
 #include "packages/ui-toolkit/core/Tweens.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/UIToolkit.h"
+#include "packages/ui-toolkit/tests/ToolkitTestRuntime.h"
 
 namespace UIToolkitTests
 {
@@ -76,8 +77,6 @@ REDER_ASSEMBLY_END()
 
 namespace UIToolkitTests
 {
-namespace
-{
 void StartToolkitScripting()
 {
     static std::once_flag once;
@@ -96,6 +95,8 @@ void StartToolkitScripting()
     });
 }
 
+namespace
+{
 class UIToolkitCoreTest : public testing::Test
 {
 protected:
