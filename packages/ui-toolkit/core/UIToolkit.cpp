@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/ClipRegistry.h"
+#include "packages/ui-toolkit/core/FontSettings.h"
 #include "packages/ui-toolkit/core/Tweens.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
@@ -21,4 +22,5 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FloatTweenEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::VertexHelper);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::PropertySetter);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::FontSettings);
 REDER_ASSEMBLY_END()

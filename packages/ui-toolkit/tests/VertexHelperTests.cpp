@@ -1,6 +1,8 @@
-// The vertex builder's streams and quads, and the property setter's change test.
+// The vertex builder's streams and quads, the property setter's change test and the font
+// settings' clamps.
 #include <gtest/gtest.h>
 #include <vector>
+#include "packages/ui-toolkit/core/FontSettings.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
 #include "packages/ui-toolkit/tests/ToolkitTestRuntime.h"
 
@@ -121,6 +123,30 @@ TEST_F(VertexHelperTest, ThePropertySetterStoresOnlyChanges)
     Ref<System::Object> made = New<VertexHelper>();
     EXPECT_TRUE(PropertySetter::SetReference(reference, made));
     EXPECT_FALSE(PropertySetter::SetReference(reference, made));
+}
+TEST(FontSettings, StoredSizesAreClampedAroundTheSize)
+{
+    StartToolkitScripting();
+    struct Case
+    {
+        int32_t size, minimum, maximum, size2, minimum2, maximum2;
+    };
+    const Case cases[] = {{500, 600, 5, 300, 300, 300}, {-2, 4, 400, 0, 0, 300}, {20, 10, 40, 20, 10, 40}};
+    for (const Case& c : cases)
+    {
+        Ref<FontSettings> settings = FontSettings::get_defaultFontData();
+        settings->fontSize = c.size;
+        settings->bestFitMinSize = c.minimum;
+        settings->bestFitMaxSize = c.maximum;
+        settings->OnAfterDeserialize();
+        EXPECT_EQ(c.size2, settings->fontSize);
+        EXPECT_EQ(c.minimum2, settings->bestFitMinSize);
+        EXPECT_EQ(c.maximum2, settings->bestFitMaxSize);
+    }
+    Ref<FontSettings> defaults = FontSettings::get_defaultFontData();
+    EXPECT_EQ(14, defaults->fontSize);
+    EXPECT_TRUE(defaults->richText);
+    EXPECT_EQ(1.0f, defaults->lineSpacing);
 }
 } // namespace
 } // namespace UIToolkitTests
