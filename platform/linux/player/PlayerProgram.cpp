@@ -126,6 +126,7 @@
 #include "engine/ui/text/TextMesh.h"
 #include "engine/ui/bindings/TextBindings.h"
 #include "api/text/TextRenderingModule.h"
+#include "packages/ui-toolkit/core/UIToolkit.h"
 #endif
 
 namespace
@@ -269,10 +270,11 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kPhysics2DModuleAssembly,
     kUIModuleAssembly,
     kTextRenderingModuleAssembly,
+    kUIToolkitAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
