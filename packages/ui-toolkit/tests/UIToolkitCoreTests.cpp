@@ -10,6 +10,7 @@
 #include "api/ui/UIModule.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/bindings/DebugLogHandlerBindings.h"
+#include "engine/render/mesh/MeshBindings.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -73,6 +74,7 @@ REDER_CLASS_END()
 REDER_ASSEMBLY_BEGIN(RegisterUIToolkitTestAssembly)
     REDER_ASSEMBLY_CLASS(UIToolkitTests::Element);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::Clipper);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::PlacedElement);
 REDER_ASSEMBLY_END()
 
 namespace UIToolkitTests
@@ -90,6 +92,7 @@ void StartToolkitScripting()
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kUIBindingClasses, kUIBindingClasses + kUIBindingClassCount);
         classes.push_back({"RederEngine.DebugLogHandler", &RegisterDebugLogHandlerInternalCalls});
+        classes.push_back({"RederEngine.Mesh", &RegisterMeshInternalCalls});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
     });
