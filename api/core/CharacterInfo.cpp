@@ -26,5 +26,8 @@ REDER_VALUE_TYPE_BEGIN(RederEngine::CharacterInfo, "RederEngine", "CharacterInfo
     REDER_FIELD(uv);
     REDER_FIELD(vert);
     REDER_FIELD(width);
+    REDER_FIELD(size);
+    REDER_FIELD(style);
+    REDER_FIELD(flipped);
     REDER_METHOD(get_advance);
 REDER_VALUE_TYPE_END()

@@ -1,4 +1,5 @@
-// RederEngine.CharacterInfo: a font's record of one glyph; the core module reads only its advance.
+// RederEngine.CharacterInfo: a font's record of one glyph; the core module reads only its advance,
+// the text module fills the rest (style holds the FontStyle value).
 #pragma once
 #include <cstdint>
 #include "api/core/math/Rect.h"
@@ -12,6 +13,9 @@ struct CharacterInfo
     Rect uv;
     Rect vert;
     float width;
+    int32_t size;
+    int32_t style;
+    bool flipped;
 
     static ManagedClass* ClassOf() { return Boxed<CharacterInfo>::ClassOf(); }
 

@@ -193,35 +193,9 @@ Object* MakeGenericAsset(const BundleAsset& asset, BuildContext& context, std::s
     return object;
 }
 
-// A dynamic font over the file's bytes with its metrics read now, and an empty glyph texture
-// that the player fills; the file must be one FreeType opens.
 Object* MakeFont(const BundleAsset& asset, std::string& error)
 {
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(asset.file, bytes))
-        return error = "cannot read " + asset.file, nullptr;
-    TextRendering::Font* font = NewObject<TextRendering::Font>();
-    font->ResetToDefaults();
-    TextRendering::FontImpl& impl = font->GetImpl();
-    impl.m_ConvertCase = TextRendering::kDynamicFont;
-    impl.m_FontSize = 16;
-    impl.m_FontData = bytes;
-    {
-        LogCapture quiet;
-        impl.LoadFontDataFaces();
-    }
-    if (impl.GetFaceCache().empty())
-    {
-        DestroyObject(font);
-        return error = "'" + asset.file + "' is not a font file FreeType can open", nullptr;
-    }
-    if (FT_Face face = impl.GetFaceCache().begin()->second; face != nullptr && face->units_per_EM != 0)
-        impl.m_Descent = float(face->descender) * float(impl.m_FontSize) / float(face->units_per_EM);
-    Texture2D* texture = NewObject<Texture2D>();
-    texture->ResetToDefaults();
-    texture->SetName((asset.name + " Texture").c_str());
-    font->m_Texture = PPtr<Texture>(texture);
-    return font;
+    return MakeDynamicFont(asset.file, asset.name + " Texture", error);
 }
 
 Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>& shaders, BuildContext& context, std::string& error)
@@ -264,6 +238,37 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
     return nullptr;
 }
 } // namespace
+
+TextRendering::Font* MakeDynamicFont(const std::string& file, const std::string& textureName, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(file, bytes))
+        return error = "cannot read " + file, nullptr;
+    TextRendering::Font* font = NewObject<TextRendering::Font>();
+    font->ResetToDefaults();
+    TextRendering::FontImpl& impl = font->GetImpl();
+    impl.m_ConvertCase = TextRendering::kDynamicFont;
+    impl.m_FontSize = 16;
+    impl.m_FontData = bytes;
+    {
+        LogCapture quiet;
+        impl.LoadFontDataFaces();
+    }
+    if (impl.GetFaceCache().empty())
+    {
+        DestroyObject(font);
+        return error = "'" + file + "' is not a font file FreeType can open", nullptr;
+    }
+    if (FT_Face face = impl.GetFaceCache().begin()->second; face != nullptr && face->units_per_EM != 0)
+        impl.m_Descent = float(face->descender) * float(impl.m_FontSize) / float(face->units_per_EM);
+    Texture2D* texture = NewObject<Texture2D>();
+    texture->ResetToDefaults();
+    texture->SetName(textureName.c_str());
+    // Stored as a blank 8-bit alpha pixel; the player sizes and fills it.
+    texture->InitStorage(1, 1, kTexFormatAlpha8, 0, 1, 1);
+    font->m_Texture = PPtr<Texture>(texture);
+    return font;
+}
 
 bool BuildAssets(const std::vector<BundleAsset>& assets, const std::map<std::string, Object*>& shaders, BuildContext& context,
                  std::vector<Object*>& objects, std::string& error)

@@ -34,6 +34,9 @@
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/materials/Material.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/ui/text/Font.h"
 #include "platform/linux/player/PlayerProgram.h"
 #include "tools/bundle/AssetBuilder.h"
 #include "tools/bundle/AudioClipBuilder.h"
@@ -176,6 +179,8 @@ struct DefaultResources
     Texture2D* softCookie = nullptr;
     // The deferred lights' volumes and the unit cube, with their local IDs.
     std::vector<std::pair<Object*, int64_t>> meshes;
+    // The built-in "Arial.ttf" font, its material and glyph texture, with their local IDs.
+    std::vector<std::pair<Object*, int64_t>> builtinFont;
 };
 
 // Local ID of "Soft.psd" in the player's built-in resource table.
@@ -226,8 +231,43 @@ std::vector<std::pair<Object*, int64_t>> MakeBuiltinMeshes()
             {MakeVolumeMesh("pyramid", MakeSpotPyramid()), 10213}};
 }
 
+// Local IDs of the built-in font's shader, material, font and texture in the resource table.
+const int64_t kFontShaderLocalID = 10101, kFontMaterialLocalID = 10100, kFontLocalID = 10102, kFontTextureLocalID = 10103;
+// The built-in font is DejaVu Sans under the name the engine looks up.
+const char kBuiltinFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Empty without the font shader in the pack.
+bool MakeBuiltinFont(const std::vector<PackedShader>& shaders, std::vector<std::pair<Object*, int64_t>>& objects, std::string& error)
+{
+    auto shader = std::find_if(shaders.begin(), shaders.end(), [](const PackedShader& packed) { return packed.localID == kFontShaderLocalID; });
+    if (shader == shaders.end())
+        return true;
+    TextRendering::Font* font = MakeDynamicFont(kBuiltinFontFile, "Font Texture", error);
+    if (font == nullptr)
+    {
+        error = "the built-in font: " + error;
+        return false;
+    }
+    font->SetName("Arial");
+    font->GetImpl().m_FontNames.push_back("Arial");
+    Texture* texture = font->m_Texture.Resolve();
+    Material* material = Material::CreateMaterial(shader->shader, 0);
+    material->SetName("Font Material");
+    // The stored properties are what the player reads.
+    const int32_t mainTex = GetShaderPropertyID("_MainTex");
+    material->AddMissingSavedProperties();
+    material->GetSavedProperties().m_TexEnvs[mainTex].m_Texture = PPtr<Texture>(texture);
+    material->SetTexture(mainTex, texture);
+    font->m_DefaultMaterial = PPtr<Material>(material);
+    objects = {{material, kFontMaterialLocalID}, {font, kFontLocalID}, {texture, kFontTextureLocalID}};
+    return true;
+}
+
 void DestroyDefaultResources(DefaultResources& resources)
 {
+    for (const auto& [object, localID] : resources.builtinFont)
+        DestroyObject(object);
+    resources.builtinFont.clear();
     DestroyPackedShaders(resources.shaders);
     for (const auto& [mesh, localID] : resources.meshes)
         DestroyObject(mesh);
@@ -490,6 +530,10 @@ bool MakeDefaultResources(const BundleDescription& description, DefaultResources
     resources.meshes = MakeBuiltinMeshes();
     for (const auto& [mesh, localID] : resources.meshes)
         resources.shared[mesh->GetInstanceID()] = SharedObject{kDefaultResourcesPath, localID};
+    if (!MakeBuiltinFont(resources.shaders, resources.builtinFont, error))
+        return false;
+    for (const auto& [object, localID] : resources.builtinFont)
+        resources.shared[object->GetInstanceID()] = SharedObject{kDefaultResourcesPath, localID};
     return true;
 }
 
@@ -677,6 +721,14 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
         if (resources.softCookie != nullptr)
             others.emplace_back(resources.softCookie, kSoftCookieLocalID);
         others.insert(others.end(), resources.meshes.begin(), resources.meshes.end());
+        others.insert(others.end(), resources.builtinFont.begin(), resources.builtinFont.end());
+        // References between the file's objects (the font's material, shader and texture).
+        std::map<InstanceID, int64_t> localIDs;
+        for (const PackedShader& packed : resources.shaders)
+            localIDs[packed.shader->GetInstanceID()] = packed.localID;
+        for (const auto& [object, localID] : others)
+            localIDs[object->GetInstanceID()] = localID;
+        WritingIdentities identities(localIDs);
         dynamic_array<uint8_t> bytes = WriteShaderPackFile(resources.shaders, others);
         result.objectCount += int(resources.shaders.size() + others.size());
         ++result.fileCount;

@@ -26,6 +26,7 @@
 #include "engine/ui/CanvasManager.h"
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/bindings/ManagedListFields.h"
 #include "engine/ui/bindings/UIABI.h"
 
 namespace ui_bindings
@@ -110,50 +111,6 @@ void SetTexture(System::Object* self, System::Object* texture) { SelfRenderer(se
 void SetAlphaTexture(System::Object* self, System::Object* texture) { SelfRenderer(self).SetAlphaTexture(NativeArgument<Texture>(texture)); }
 void SetMesh(System::Object* self, System::Object* mesh) { SelfRenderer(self).SetMesh(NativeArgument<Mesh>(mesh)); }
 void Clear(System::Object* self) { SelfRenderer(self).Clear(); }
-
-// A managed List`1 as the runtime lays it out after the header: item array, count, version.
-struct ListFields
-{
-    System::ArrayBase* items;
-    int32_t size;
-    int32_t version;
-};
-static_assert(sizeof(ListFields) == 16);
-
-ListFields& FieldsOf(System::Object* list)
-{
-    if (list == nullptr)
-        ThrowNew<System::ArgumentNullException>(Str("list"));
-    return *reinterpret_cast<ListFields*>(reinterpret_cast<char*>(list) + 16);
-}
-
-// The list's elements become count values written by write(element, i); a backing array shorter
-// than count is replaced by one of exactly count elements, a longer one keeps its tail.
-template<class T, class Write>
-void FillList(System::Object* list, int32_t count, Write&& write)
-{
-    ListFields& fields = FieldsOf(list);
-    if (fields.items == nullptr || fields.items->get_Length() < count)
-    {
-        ManagedClass* elementClass = fields.items != nullptr ? fields.items->GetManagedClass()->elementClass : nullptr;
-        if (elementClass == nullptr)
-            ThrowNew<System::ArgumentException>(Str("The list has no element type to grow with."));
-        fields.items = NewManagedArray(elementClass, uint32_t(count));
-    }
-    T* elements = static_cast<T*>(fields.items->Data());
-    for (int32_t i = 0; i < count; ++i)
-        write(elements[i], i);
-    fields.size = count;
-    fields.version++;
-}
-
-template<class T>
-const T* ListElements(System::Object* list, int32_t& count)
-{
-    ListFields& fields = FieldsOf(list);
-    count = fields.items != nullptr ? std::min(fields.size, fields.items->get_Length()) : 0;
-    return fields.items != nullptr ? static_cast<const T*>(fields.items->Data()) : nullptr;
-}
 
 void SplitUIVertexStreams(System::Object* vertices, System::Object* positions, System::Object* colors, System::Object* uv0, System::Object* uv1,
                           System::Object* uv2, System::Object* uv3, System::Object* normals, System::Object* tangents)

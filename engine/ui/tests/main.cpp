@@ -21,7 +21,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "engine/render/layers/GUIElement.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/renderer/Renderer.h"
 #include "engine/ui/text/Font.h"
+#include "engine/ui/text/GUIText.h"
+#include "engine/ui/text/TextMesh.h"
 
 // Batch jobs run where they are scheduled, so a test reads the output right after the update.
 int main(int argc, char** argv)
@@ -48,6 +53,11 @@ int main(int argc, char** argv)
     UI::CanvasRenderer::RegisterClass("UI");
     UI::CanvasGroup::RegisterClass("UI");
     TextRendering::Font::RegisterClass("TextRendering");
+    Renderer::RegisterClass("Core");
+    MeshRenderer::RegisterClass("Core");
+    GUIElement::RegisterClass("Core");
+    TextRendering::TextMesh::RegisterClass("TextRendering");
+    TextRendering::GUIText::RegisterClass("TextRendering");
     InitializeTypeRegistry();
     GetMessageHandler().Reset();
     GetMessageHandler().NumberMessages(TypeOf<Object>());

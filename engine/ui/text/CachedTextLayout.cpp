@@ -2,6 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/gfx/DynamicVBO.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/render/mesh/MeshVertexFormat.h"
 
 namespace TextRendering
 {
@@ -13,16 +17,24 @@ std::vector<std::unique_ptr<CachedTextLayout>>& Cache()
     return cache;
 }
 FontImpl* s_DefaultFont = nullptr;
+FontImpl* (*s_DefaultFontSource)() = nullptr;
+// Position, colour and the first UV: the 24-byte glyph vertex.
+constexpr uint32_t kGlyphVertexChannels = 25;
+StaticVertexFormat s_GlyphVertexFormat(kGlyphVertexChannels);
+constexpr uint32_t kMaxStaticVertices = 65536;
+
+FontImpl* DefaultFont() { return s_DefaultFont != nullptr ? s_DefaultFont : (s_DefaultFontSource != nullptr ? s_DefaultFontSource() : nullptr); }
 
 bool SameColor(ColorRGBA32 a, ColorRGBA32 b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 } // namespace
 
 void SetDefaultTextFont(FontImpl* font) { s_DefaultFont = font; }
-FontImpl* GetDefaultTextFont() { return s_DefaultFont; }
+FontImpl* GetDefaultTextFont() { return DefaultFont(); }
+void SetDefaultTextFontSource(FontImpl* (*source)()) { s_DefaultFontSource = source; }
 
 CachedTextLayout& GetCachedTextLayout(const std::u16string& text, const CachedLayoutKey& key)
 {
-    FontImpl* font = key.font != nullptr ? key.font : s_DefaultFont;
+    FontImpl* font = key.font != nullptr ? key.font : DefaultFont();
     bool dynamic = font != nullptr && font->IsDynamic();
     bool overrides = key.fontSize != 0 || key.fontStyle != 0;
     int32_t alignment = key.alignment;
@@ -164,6 +176,87 @@ int32_t CachedTextLayout::GetCursorIndex(float x, float y, float w, float h, flo
             break;
     }
     return std::max(hi, 0);
+}
+
+CachedTextLayout::~CachedTextLayout()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    if (vertexBuffer != nullptr)
+        device->DeleteBuffer(vertexBuffer);
+    if (indexBuffer != nullptr)
+        device->DeleteBuffer(indexBuffer);
+}
+
+bool CachedTextLayout::CreateBuffers(GfxDevice& device)
+{
+    const size_t count = vertices.size();
+    if (count >= kMaxStaticVertices + 1 || count == 0)
+        return false;
+    GfxBufferDesc vertexDesc;
+    vertexDesc.size = uint32_t(count * sizeof(GlyphVertex));
+    vertexDesc.target = kGfxBufferTargetVertex;
+    vertexDesc.stride = sizeof(GlyphVertex);
+    vertexBuffer = device.CreateBuffer(vertexDesc);
+    if (vertexBuffer == nullptr)
+        return false;
+    device.InitBuffer(vertexBuffer, vertices.data(), 0);
+
+    std::vector<uint16_t> indices;
+    indices.reserve(count / 4 * 6);
+    for (size_t q = 0; q < count / 4; ++q)
+    {
+        const uint16_t v = uint16_t(4 * q);
+        indices.insert(indices.end(), {uint16_t(v + 1), uint16_t(v + 2), v, uint16_t(v + 2), uint16_t(v + 3), v});
+    }
+    GfxBufferDesc indexDesc;
+    indexDesc.size = uint32_t(indices.size() * sizeof(uint16_t));
+    indexDesc.target = kGfxBufferTargetIndex;
+    indexDesc.stride = sizeof(uint16_t);
+    indexBuffer = device.CreateBuffer(indexDesc);
+    if (indexBuffer == nullptr)
+    {
+        device.DeleteBuffer(vertexBuffer);
+        vertexBuffer = nullptr;
+        return false;
+    }
+    device.InitBuffer(indexBuffer, indices.data(), 0);
+    return true;
+}
+
+void CachedTextLayout::Draw(GfxDevice& device, uint32_t channels, int32_t materialIndex)
+{
+    if (materialIndex < 0 || size_t(materialIndex) >= materialCounts.size() || materialCounts[size_t(materialIndex)] <= 0)
+        return;
+    uint32_t first = 0;
+    for (int32_t i = 0; i < materialIndex; ++i)
+        first += uint32_t(std::max(materialCounts[size_t(i)], 0));
+    const uint32_t quads = uint32_t(materialCounts[size_t(materialIndex)]);
+    if (size_t(first + quads) * 4 > vertices.size())
+        return;
+    MeshVertexFormat* format = s_GlyphVertexFormat.GetVertexFormat();
+    VertexDeclaration* declaration = format != nullptr ? format->GetVertexDeclaration(device, channels | kGlyphVertexChannels, nullptr) : nullptr;
+    if (drawnOnce && (vertexBuffer != nullptr || CreateBuffers(device)))
+    {
+        DrawBuffersRange range;
+        range.topology = kPrimitiveTriangles;
+        range.firstIndexByte = 6 * first * uint32_t(sizeof(uint16_t));
+        range.indexCount = 6 * quads;
+        range.firstVertex = 4 * first;
+        range.vertexCount = 4 * quads;
+        const int stride = int(sizeof(GlyphVertex));
+        device.DrawBuffers(indexBuffer, &vertexBuffer, &stride, 1, &range, 1, declaration);
+        return;
+    }
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    DynamicVBOChunk chunk;
+    if (!vbo.AcquireChunk(sizeof(GlyphVertex), 4 * quads, 0, 0, kPrimitiveQuads, chunk))
+        return;
+    std::copy(vertices.begin() + ptrdiff_t(4 * first), vertices.begin() + ptrdiff_t(4 * (first + quads)), static_cast<GlyphVertex*>(chunk.vertices));
+    vbo.CommitChunk(4 * quads, 0);
+    vbo.DrawCommittedChunk(declaration);
+    drawnOnce = true;
 }
 
 void AgeTextLayoutCache()

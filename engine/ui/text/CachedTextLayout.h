@@ -9,6 +9,9 @@
 #include <vector>
 #include "engine/ui/text/TextLayout.h"
 
+class GfxDevice;
+struct GfxBuffer;
+
 namespace TextRendering
 {
 struct CachedLayoutKey
@@ -31,6 +34,11 @@ struct CachedLayoutKey
 class CachedTextLayout
 {
 public:
+    CachedTextLayout() = default;
+    ~CachedTextLayout();
+    CachedTextLayout(const CachedTextLayout&) = delete;
+    CachedTextLayout& operator=(const CachedTextLayout&) = delete;
+
     std::vector<GlyphVertex> vertices;
     std::vector<int32_t> materialCounts;
     FontImpl* font = nullptr;
@@ -50,11 +58,19 @@ public:
     std::vector<std::pair<float, float>> cursorPositions;
     int32_t lastUsedFrame = 0;
     int32_t keepFrames = 5;
+    bool drawnOnce = false;
+    GfxBuffer* vertexBuffer = nullptr;
+    GfxBuffer* indexBuffer = nullptr;
 
     void Generate();
     void GetTextOffset(float x, float y, float w, float h, float& outX, float& outY) const;
     void GetCursorPosition(float x, float y, float w, float h, int32_t index, float& outX, float& outY) const;
     int32_t GetCursorIndex(float x, float y, float w, float h, float pointX, float pointY) const;
+    // Draws the quads of one material index with the current pass: through the dynamic buffer
+    // the first time, from the entry's own static buffers after that.
+    void Draw(GfxDevice& device, uint32_t channels, int32_t materialIndex);
+    // Static vertex and quad index buffers; false (none made) past 65,536 vertices or on failure.
+    bool CreateBuffers(GfxDevice& device);
 };
 
 // Null font means the default font (SetDefaultTextFont).
@@ -64,4 +80,6 @@ void PurgeTextLayoutCache();
 size_t GetTextLayoutCacheSize();
 void SetDefaultTextFont(FontImpl* font);
 FontImpl* GetDefaultTextFont();
+// Asked for the default font when none was set (the text module answers the built-in font).
+void SetDefaultTextFontSource(FontImpl* (*source)());
 } // namespace TextRendering

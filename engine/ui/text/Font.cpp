@@ -5,6 +5,8 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/materials/Material.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/ui/text/FreeTypeLibrary.h"
@@ -13,6 +15,14 @@ namespace TextRendering
 {
 namespace
 {
+void (*s_TextureRebuiltHandler)(Font&) = nullptr;
+
+void OnImplTextureRebuilt(FontImpl& impl)
+{
+    if (impl.owner != nullptr)
+        static_cast<Font*>(impl.owner)->InvokeTextureRebuilt();
+}
+
 void InitFontClass() { InitFreeType(); }
 void CleanupFontClass() { CleanupFreeType(); }
 } // namespace
@@ -23,6 +33,16 @@ REDER_IMPLEMENT_TRANSFER(Font)
 Font::Font(MemLabelId label) : NamedObject(label), m_FallbackFonts(label), m_Impl(std::make_unique<FontImpl>())
 {
     m_Impl->m_FontSize = 0;
+    m_Impl->owner = this;
+    m_Impl->textureRebuilt = &OnImplTextureRebuilt;
+}
+
+void SetFontTextureRebuiltHandler(void (*handler)(Font& font)) { s_TextureRebuiltHandler = handler; }
+
+void Font::InvokeTextureRebuilt()
+{
+    if (s_TextureRebuiltHandler != nullptr)
+        s_TextureRebuiltHandler(*this);
 }
 
 Font::~Font() = default;
@@ -38,7 +58,16 @@ void Font::ResetToDefaults()
 
 InstanceID Font::GetTextureInstanceID() const
 {
-    return m_Texture ? m_Texture.GetInstanceID() : InstanceID(0);
+    if (Texture* texture = m_Texture.Resolve())
+        return texture->GetInstanceID();
+    Material* material = m_DefaultMaterial.Resolve();
+    if (material == nullptr)
+        return 0;
+    // The stored property, so a shader without "_MainTex" logs nothing.
+    const auto& textures = material->GetSavedProperties().m_TexEnvs;
+    auto mainTex = textures.find(GetShaderPropertyID("_MainTex"));
+    Texture* texture = mainTex != textures.end() ? mainTex->second.m_Texture.Resolve() : nullptr;
+    return texture != nullptr ? texture->GetInstanceID() : InstanceID(0);
 }
 
 void SyncFallbackFonts(Font& font)
@@ -103,7 +132,11 @@ void Font::AwakeAfterLoad(AwakeMode mode)
         }
         impl.LoadFontDataFaces();
         impl.ResetGlyphTexture();
+        if (mode == kAwakeDefault || (mode & 1) != 0)
+            InvokeTextureRebuilt();
     }
+    if ((mode & 1) == 0)
+        CallRefreshAllTextMeshes();
 }
 namespace
 {

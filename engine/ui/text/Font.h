@@ -31,6 +31,8 @@ public:
     bool IsDynamic() const { return m_Impl->IsDynamic(); }
     bool HasCharacter(uint32_t code) { return m_Impl->HasCharacter(code); }
     InstanceID GetTextureInstanceID() const;
+    // Calls the texture-rebuilt handler with this font.
+    void InvokeTextureRebuilt();
 
     PPtr<Material> m_DefaultMaterial;
     PPtr<Texture> m_Texture;
@@ -58,6 +60,9 @@ private:
     InstanceID m_Texture;
     bool m_Dirty = false;
 };
+
+// Called after a dynamic font's glyph texture was rebuilt (the managed texture-rebuilt event).
+void SetFontTextureRebuiltHandler(void (*handler)(Font& font));
 
 // Resolves the fallback references into the implementation's list.
 void SyncFallbackFonts(Font& font);

@@ -53,6 +53,11 @@ bool CharacterKeyLess(const CharacterInfo& a, const CharacterInfo& b)
 void SetOSFontFaceLoader(OSFontFaceLoader loader) { s_OSLoader = loader; }
 void SetTextFrameCounter(FrameCounter counter) { s_FrameCounter = counter; }
 void SetRefreshAllTextMeshes(void (*refresh)()) { s_Refresh = refresh; }
+void CallRefreshAllTextMeshes()
+{
+    if (s_Refresh != nullptr)
+        s_Refresh();
+}
 int32_t GetTextFrame() { return s_FrameCounter != nullptr ? s_FrameCounter() : 0; }
 
 const std::vector<std::string>& GetFallbackFontNames()
@@ -651,8 +656,7 @@ bool FontImpl::CacheCharacters(const uint16_t* text, int32_t length, int32_t siz
     if (reset)
     {
         ++m_Reentrancy;
-        if (s_Refresh != nullptr)
-            s_Refresh();
+        CallRefreshAllTextMeshes();
         --m_Reentrancy;
         if (m_Reentrancy == 0 && textureRebuilt != nullptr)
             textureRebuilt(*this);

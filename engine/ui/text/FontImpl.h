@@ -89,6 +89,8 @@ using FrameCounter = int32_t (*)();
 void SetTextFrameCounter(FrameCounter counter);
 // Runs after any glyph texture reset: purges cached layouts and re-applies text meshes.
 void SetRefreshAllTextMeshes(void (*refresh)());
+// Runs the installed refresh, if any.
+void CallRefreshAllTextMeshes();
 int32_t GetTextFrame();
 
 class FontImpl
@@ -124,6 +126,8 @@ public:
 
     // Called after a reset, from the outermost request only (the managed texture-rebuilt event).
     void (*textureRebuilt)(FontImpl&) = nullptr;
+    // The font asset that owns this implementation (null for a bare one).
+    void* owner = nullptr;
 
     // Asset data.
     std::string m_Name;

@@ -39,6 +39,8 @@ const char kUsage[] =
     "                               only ever goes to loopback hosts)\n"
     "  --ca-file FILE               trusted certificates for https, PEM\n"
     "                               (default: /etc/ssl/certs/ca-certificates.crt)\n"
+    "  --font-dir DIR               a folder of installed fonts (repeatable; default: the XDG\n"
+    "                               data folders' fonts/ and /usr/share/fonts)\n"
     "  --help                       print this text\n"
     "  --                           hand the arguments that follow to the engine\n";
 
@@ -200,6 +202,15 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
                 error = "--network expects off, loopback or on, got '" + value + "'";
                 return HostOptionsResult::Error;
             }
+        }
+        else if (name == "--font-dir")
+        {
+            if (value.empty())
+            {
+                error = "option '" + name + "' needs a value";
+                return HostOptionsResult::Error;
+            }
+            options.fontDirs.push_back(value);
         }
         else if (name == "--ca-file")
         {

@@ -39,6 +39,7 @@ struct HostOptions
     std::string language;                   // a language tag; empty: from LANG
     HostNetworkMode network = HostNetworkMode::Off;   // what web requests may reach
     std::string caFile = kDefaultCAFile;    // the trust store of https requests
+    std::vector<std::string> fontDirs;      // installed fonts; empty: the default font folders
     // After "--": handed to the engine's command line as they are.
     std::vector<std::string> engineArguments;
 

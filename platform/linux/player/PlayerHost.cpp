@@ -30,6 +30,7 @@
 #include "platform/ios/app/AppNotifications.h"
 #include "platform/ios/app/CrashReporting.h"
 #include "platform/linux/fmod/FMODStandIn.h"
+#include "platform/linux/player/PlayerFonts.h"
 #include "platform/ios/app/HostLog.h"
 #include "platform/ios/app/PlayerLifecycle.h"
 #include "platform/ios/app/RealtimeClock.h"
@@ -332,6 +333,7 @@ bool PlayerHost::Start()
     ApplyHostNetworkOptions(m_Options);
     // A stepped run waits for its requests each frame, so it prints the same lines every time.
     SetWebRequestSettleSeconds(m_Options.UsesFixedStep() ? 10.0 : 0.0);
+    InstallPlayerFonts(m_Options);
     SetHostAbortOnScriptException(m_Options.abortOnScriptException);
 
     // Command line and boot configuration, then the engine runtime.
@@ -496,6 +498,7 @@ int PlayerHost::Stop()
         DestroyGfxDevice();
     }
     CleanupEngineRuntime();
+    UninstallPlayerFonts();
     SetPlayerHostHooks(PlayerHostHooks{});
     SetHostJoystickNameSource(nullptr);
     SetTouchMainView(nullptr);

@@ -137,6 +137,11 @@
 #include "engine/gfx/gles/PlayerSurfacesGLES.h"
 #include "engine/gfx/gles/HostGLES.h"
 #include "engine/ui/text/Font.h"
+#include "engine/ui/text/GUIText.h"
+#include "engine/ui/text/TextMesh.h"
+#include "engine/ui/bindings/TextBindings.h"
+#include "api/text/TextRenderingModule.h"
+#include "packages/ui-toolkit/core/UIToolkit.h"
 #endif
 
 namespace
@@ -220,6 +225,8 @@ const NativeClassEntry kNativeClasses[] = {
     {&RuntimeAnimatorController::RegisterClass, "Animation"},
     {&AnimatorOverrideController::RegisterClass, "Animation"},
     {&Animator::RegisterClass, "Animation"},
+    {&TextRendering::TextMesh::RegisterClass, "TextRendering"},
+    {&TextRendering::GUIText::RegisterClass, "TextRendering"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
@@ -278,6 +285,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
         all.insert(all.end(), kWebRequestBindingClasses, kWebRequestBindingClasses + kWebRequestBindingClassCount);
         all.insert(all.end(), kAnimationBindingClasses, kAnimationBindingClasses + kAnimationBindingClassCount);
         all.insert(all.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);
+        all.insert(all.end(), kTextBindingClasses, kTextBindingClasses + kTextBindingClassCount);
         all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
         return all;
     }();
@@ -298,10 +306,12 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kWebRequestWWWModuleAssembly,
     kAnimationModuleAssembly,
     kIMGUIModuleAssembly,
+    kTextRenderingModuleAssembly,
+    kUIToolkitAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
@@ -393,6 +403,7 @@ void (*const kStaticModules[])() = {
 #endif
     &RegisterWindAndTerrainStatic,
     &InstallCanvasWillRenderEvent,
+    &InstallTextRenderingModule,
     &InitializeDirectorModule,
     &InitializeConstraintModule,
     &InitializeAnimationModule,

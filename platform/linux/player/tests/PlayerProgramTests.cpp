@@ -449,6 +449,45 @@ std::vector<std::string> PresentingBackEnds()
     return backEnds;
 }
 
+// The text-mesh sample on the back ends that present: the built-in font's glyphs come out as
+// bright anti-aliased shapes in the middle of the screen, and nothing else is bright.
+TEST_F(PlayerProgramTest, TheTextMeshSampleDrawsItsTextInTheBuiltinFont)
+{
+    const std::string bundle = MakeBundleFrom(ReadFile(REDER_TEXT_MESH_DESCRIPTION), "text-mesh");
+    for (const std::string& gfx : PresentingBackEnds())
+    {
+        if (gfx == "metal")
+            continue; // the Metal stand-in does not run shader programs
+        const std::string folder = Path("frames-" + gfx);
+        ProcessResult result = Play({"--gfx", gfx, "--frames", "2", "--dump-frames", folder, bundle});
+        if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+            GTEST_SKIP() << "no Mesa GL context on this machine";
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_EQ(result.out.find("Font"), std::string::npos) << result.out;
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, (folder + "/frame-000002.png").c_str()));
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+        size_t bright = 0, partial = 0, outsideBand = 0;
+        for (uint32_t y = 0; y < image.height; ++y)
+            for (uint32_t x = 0; x < image.width; ++x)
+            {
+                const uint8_t red = rgba[(size_t(y) * image.width + x) * 4];
+                const bool band = y > image.height * 2 / 5 && y < image.height * 3 / 5;
+                bright += red > 200;
+                partial += red > 40 && red <= 200;
+                outsideBand += red > 40 && !band;
+            }
+        png_image_free(&image);
+        EXPECT_GT(bright, 2000u);
+        EXPECT_GT(partial, 200u) << "glyph edges are anti-aliased";
+        EXPECT_LT(bright, size_t(image.width) * image.height / 20) << "glyphs, not solid quads";
+        EXPECT_EQ(0u, outsideBand);
+    }
+}
+
 // One PNG per tick's presented frame (the frame start-up presents is not a tick's), at the
 // screen size, showing the sample camera's solid blue around the ambient-lit quad.
 TEST_F(PlayerProgramTest, DumpFramesWritesEachTicksPresentedFrameAtTheScreenSize)

@@ -1,0 +1,26 @@
+#include "packages/ui-toolkit/core/UIToolkit.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/ClipRegistry.h"
+#include "packages/ui-toolkit/core/FontSettings.h"
+#include "packages/ui-toolkit/core/Tweens.h"
+#include "packages/ui-toolkit/core/UIRebuildScheduler.h"
+#include "packages/ui-toolkit/core/VertexHelper.h"
+
+REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::RebuildStage);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ColorTweenChannels);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ColorTween);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::FloatTween);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IRebuildElement);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::UIRebuildScheduler);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IClipSource);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ClipRegistry);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ClipRectMath);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ITweenable);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ColorTweenEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::FloatTweenEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::VertexHelper);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::PropertySetter);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::FontSettings);
+REDER_ASSEMBLY_END()
