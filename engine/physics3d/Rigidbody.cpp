@@ -410,18 +410,25 @@ void Rigidbody::SetPosition(const Vector3f& position, bool teleport, bool follow
     TakePose(pose, teleport, followsTransform);
 }
 
-void Rigidbody::SetRotation(const Quaternionf& rotation, bool teleport, bool followsTransform)
+bool Rigidbody::PoseWithRotation(const Quaternionf& rotation, PxTransform& pose) const
 {
     if (!IsUnitQuaternion(rotation))
     {
         ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
-        return;
+        return false;
     }
     if (m_Actor == nullptr)
-        return;
-    PxTransform pose = m_Actor->getGlobalPose();
+        return false;
+    pose = m_Actor->getGlobalPose();
     pose.q = ToPx(rotation);
-    TakePose(pose, teleport, followsTransform);
+    return true;
+}
+
+void Rigidbody::SetRotation(const Quaternionf& rotation, bool teleport, bool followsTransform)
+{
+    PxTransform pose;
+    if (PoseWithRotation(rotation, pose))
+        TakePose(pose, teleport, followsTransform);
 }
 
 void Rigidbody::FollowTransform(bool teleport)
@@ -445,16 +452,9 @@ void Rigidbody::MovePosition(const Vector3f& position)
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
-    if (!IsUnitQuaternion(rotation))
-    {
-        ErrorStringObject("Rotation quaternions must be unit length.", GetInstanceID());
-        return;
-    }
-    if (m_Actor == nullptr)
-        return;
-    PxTransform pose = m_Actor->getGlobalPose();
-    pose.q = ToPx(rotation);
-    MoveTo(pose);
+    PxTransform pose;
+    if (PoseWithRotation(rotation, pose))
+        MoveTo(pose);
 }
 
 void Rigidbody::MoveTo(const PxTransform& pose)

@@ -89,6 +89,8 @@ private:
     void UpdateInterpolationRecord();
     // A kinematic body's target (or another body's reset interpolation), and with teleport the actor's pose.
     void TakePose(const physx::PxTransform& pose, bool teleport, bool followsTransform);
+    // The actor's pose turned to the rotation; false (with an error for a non-unit one) otherwise.
+    bool PoseWithRotation(const Quaternionf& rotation, physx::PxTransform& pose) const;
     // Script moves: a kinematic body's target, another body's pose.
     void MoveTo(const physx::PxTransform& pose);
     // The kit's mode and force for one of ours: 2 and 5 scale by the mass, 3, 4 and others are forces.
