@@ -6,6 +6,7 @@
 #include "game/audio/SoundRegionElement.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/CharacterClasses.h"
+#include "game/characters/HeroClasses.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/contraptions/ModeSettings.h"
 #include "game/framework/director/GameDirector.h"
@@ -171,6 +172,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SharedProgressRecord);
     REDER_ASSEMBLY_CLASS(SharedProgressStore);
     RegisterCharacterClasses(assembly);
+    RegisterHeroClasses(assembly);
     REDER_ASSEMBLY_CLASS(LevelSnapshot);
     REDER_ASSEMBLY_CLASS(ProgressRecord);
     REDER_ASSEMBLY_CLASS(ProgressStore);

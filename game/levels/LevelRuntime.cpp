@@ -4,6 +4,8 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
+#include "game/contraptions/DamageSource.h"
+#include "game/framework/director/GameDirector.h"
 #include "game/framework/values/GoalTracker.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/ui/ProgressStore.h"
@@ -58,6 +60,15 @@ void LevelRuntime::ApplyCarried(const Ref<RunSnapshot>& snapshot)
     startPosition = snapshot->returned ? snapshot->returnPosition : snapshot->startPosition;
     if (snapshot->runState)
         runState = New<LevelRunState>(snapshot->runState);
+}
+
+Ref<DamageSource> LevelRuntime::GetHazardSource()
+{
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (!RederEngine::Object::OperatorBool(director) || !director->get_LevelFlow())
+        return nullptr;
+    Ref<LevelRuntime> level = director->get_CurrentLevel();
+    return RederEngine::Object::OperatorBool(level) ? level->hazardSource : nullptr;
 }
 
 Ref<LevelSnapshot> LevelRuntime::OwnCollection()
@@ -154,6 +165,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(heroBody);
     REDER_FIELD(gestureTargets);
     REDER_FIELD_ACCESS(applied, kFieldPrivate);
+    REDER_FIELD(hazardSource);
     REDER_METHOD(StartLevel);
     REDER_METHOD(End);
     REDER_METHOD(ReceiveObject);
@@ -173,6 +185,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(CollectableCount);
     REDER_METHOD(get_RunState);
     REDER_METHOD(get_CameraFollower);
+    REDER_METHOD(GetHazardSource);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ModeComponent, "", "ModeComponent")

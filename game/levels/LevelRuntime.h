@@ -10,6 +10,7 @@
 #include "game/framework/flow/LevelRunState.h"
 #include "game/levels/LevelAddress.h"
 
+class DamageSource;
 class GoalResult;
 class LevelRuntime;
 class LevelSnapshot;
@@ -92,6 +93,8 @@ class LevelRuntime final : public RederEngine::MonoBehaviour
     int32_t CollectableCount() { return collectableCount; }
     Ref<LevelRunState> get_RunState() { return runState; }
     Ref<RederEngine::Behaviour> get_CameraFollower() { return cameraFollower; }
+    // The running level's shared damage source for hazards; null without a running level.
+    static Ref<DamageSource> GetHazardSource();
 
     // Joints without a connected element attach here.
     Ref<RederEngine::Rigidbody2D> worldBody;
@@ -118,6 +121,7 @@ class LevelRuntime final : public RederEngine::MonoBehaviour
     Ref<RederEngine::Rigidbody2D> heroBody; // the hero's body
     Ref<System::Object> gestureTargets;
     Ref<RunSnapshot> applied; // the last snapshot ApplyCarried received
+    Ref<DamageSource> hazardSource;
 };
 
 // The director's mode component; the two control schemes add one of two classes.
