@@ -135,6 +135,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(Payload);
     REDER_ASSEMBLY_CLASS(LevelAddress);
     REDER_ASSEMBLY_CLASS(LevelConnection);
+    REDER_ASSEMBLY_CLASS(LevelConnectionList);
+    REDER_ASSEMBLY_CLASS(LevelOutputTable);
     REDER_ASSEMBLY_CLASS(LevelElement);
     REDER_ASSEMBLY_CLASS(PointElement);
     REDER_ASSEMBLY_CLASS(BodyElement);
@@ -146,6 +148,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(CheckpointHandler);
     REDER_ASSEMBLY_CLASS(PermissionHandler);
     REDER_ASSEMBLY_CLASS(ItemNoticeHandler);
+    REDER_ASSEMBLY_CLASS(LevelOutcomeHandler);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
     REDER_ASSEMBLY_CLASS(ModeComponent);
     REDER_ASSEMBLY_CLASS(TouchModeComponent);

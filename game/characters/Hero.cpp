@@ -108,6 +108,7 @@ void Hero::Start()
         deviceState->onChanged = AbilityFlagHandler::Bind(self, &Hero::PlaySoundPairA);
     if (RederEngine::Object::OperatorBool(standState))
         standState->onSurfaceChanged = SurfaceHandler::Bind(self, &Hero::PlaySoundPairB);
+    hurtState->hitFilter = HurtState::HitFilter::Bind(self, &Hero::OnHurtStateHit);
     if (RederEngine::Object::OperatorBool(groundPound))
         groundPound->events = AbilityEventHandler::Bind(self, &Hero::OnGroundPoundEvent);
     if (RederEngine::Object::OperatorBool(dust))
@@ -693,6 +694,13 @@ void Hero::OnAlertChanged(Ref<Character>, bool alert)
     TakeDamage(static_cast<int32_t>(kHazardDamage));
 }
 
+bool Hero::OnHurtStateHit(Ref<HurtState::HitArgs> hit)
+{
+    // A touch that the hurt state accepted becomes the hero's own hit, so that it is reported.
+    TakeHit(hit->source, hit->collider);
+    return true;
+}
+
 bool Hero::OnMountReleased(Ref<RederEngine::Component>)
 {
     return false; // the mount ends and the hero stands idle
@@ -917,4 +925,5 @@ REDER_CLASS_BEGIN(Hero, "", "Hero")
     REDER_METHOD(OnBounceEvent);
     REDER_METHOD(OnAlertChanged);
     REDER_METHOD(OnMountReleased);
+    REDER_METHOD(OnHurtStateHit);
 REDER_CLASS_END()

@@ -12,6 +12,7 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/characters/HurtState.h"
 #include "game/levels/mechanics/WalkArgs.h"
 
 class AnimationPlayState;
@@ -25,7 +26,6 @@ class HealthMeter;
 class Hero;
 class HeroAirState;
 class HoldState;
-class HurtState;
 class LaunchState;
 class MoveTargetState;
 class MushroomPiece;
@@ -253,6 +253,8 @@ public:
     void OnBounceEvent(Ref<System::Object> sender, int32_t code);
     void OnAlertChanged(Ref<Character> character, bool alert);
     bool OnMountReleased(Ref<RederEngine::Component> carrier);
+    // The hurt state's hit filter: takes the hit through TakeHit and answers handled.
+    bool OnHurtStateHit(Ref<HurtState::HitArgs> hit);
 
     bool godMode;
     uint32_t launchSound;

@@ -37,10 +37,9 @@ float WalkToState::get_WalkSpeed()
 
 bool WalkToState::TryStart()
 {
-    if (!character->body->physicsBody->get_IsGrounded() || !HasTarget())
+    if (!character->body->physicsBody->get_IsGrounded() || !HasTargetOrSteering())
         return false;
     Enter();
-    running = true;
     return true;
 }
 

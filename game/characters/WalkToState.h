@@ -12,6 +12,7 @@ class WalkToState : public MoveTargetState
 
     void ctor() { MoveTargetState::ctor(); }
     bool TryStart() override;
+    void Enter() override { running = true; }
     bool UpdateState() override;
     void MoveToward(bool& started, float speed, float acceleration) override;
     bool TakesSteering() override { return IsActive(); }

@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
+#include "game/characters/JumpPhysics.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/values/GoalTracker.h"
@@ -21,6 +22,63 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& address, int32_t kind, in
     StandInCalls::Note("LevelRuntime.StartLevel " + LevelAddressText(address)->ToUtf8() + " kind " + std::to_string(kind) + " section " + std::to_string(section));
     if (!runState)
         runState = New<LevelRunState>();
+    JumpPhysics::StaticInit(); // the 2D settings are loaded by now
+    if (!RederEngine::Object::OperatorBool(hero) && RederEngine::Object::OperatorBool(heroPrefab))
+    {
+        Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(heroPrefab));
+        hero = made->GetComponentInChildren<Hero>(true);
+    }
+    if (RederEngine::Object::OperatorBool(hero))
+    {
+        hero->add_HitReported(HeroHitHandler::Bind(Ref<LevelRuntime>(this), &LevelRuntime::OnHeroHit));
+        const RederEngine::Vector3 p = RederEngine::Object::OperatorBool(startPoint) ? startPoint->get_position() : get_transform()->get_position();
+        hero->SetFrontPoint(p.x, p.y, 0.0f);
+        hero->set_ModelLocalRotation(RederEngine::Quaternion::get_identity());
+        heroBody = hero->get_BodyRigidbody();
+    }
+    state = kRunning;
+}
+
+void LevelRuntime::EndLevel(int32_t type)
+{
+    if (state != kRunning)
+        return;
+    state = kEnded;
+    if (ended)
+        ended->Invoke(type);
+}
+
+void LevelRuntime::Fail(int32_t kind)
+{
+    if (state != kRunning)
+        return;
+    state = kFailed;
+    if (levelFailed)
+        levelFailed->Invoke(kind);
+    if (failed)
+        failed->Invoke(kind);
+}
+
+void LevelRuntime::OnHeroHit(HeroHitReport report)
+{
+    if (heroHit)
+        heroHit->Invoke(report);
+    if (report.fatal)
+        Fail(report.kind);
+}
+
+bool LevelRuntime::RouteInput(WalkArgs command)
+{
+    if (state != kRunning || !RederEngine::Object::OperatorBool(hero))
+        return false;
+    return hero->HandleCommand(command) != Hero::kCommandNotTaken;
+}
+
+Ref<System::Object> LevelRuntime::OnInput(int32_t inputId, Ref<System::Object>)
+{
+    if (inputId == kFinishInput)
+        Finish();
+    return nullptr;
 }
 
 void LevelRuntime::ReceiveObject(const Ref<System::Object>&, const Ref<System::Object>&)
@@ -141,7 +199,25 @@ REDER_CLASS_BEGIN(ItemNoticeHandler, "", "ItemNoticeHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(LevelOutcomeHandler, "", "LevelOutcomeHandler")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
+    REDER_FIELD(heroPrefab);
+    REDER_FIELD(startPoint);
+    REDER_FIELD(hero);
+    REDER_FIELD(state);
+    REDER_FIELD(heroHit);
+    REDER_FIELD(ended);
+    REDER_FIELD(levelFailed);
+    REDER_METHOD(EndLevel);
+    REDER_METHOD(Finish);
+    REDER_METHOD(Fail);
+    REDER_METHOD(OnHeroHit);
+    REDER_METHOD(RouteInput);
+    REDER_METHOD(get_IsRunning);
+    REDER_METHOD(get_Hero);
     REDER_FIELD(worldBody);
     REDER_FIELD(endHandler);
     REDER_FIELD(finished);

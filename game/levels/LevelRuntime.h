@@ -9,6 +9,9 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/framework/flow/LevelRunState.h"
 #include "game/levels/LevelAddress.h"
+#include "game/levels/LevelElement.h"
+#include "game/levels/mechanics/WalkArgs.h"
+#include "game/characters/Hero.h"
 
 class DamageSource;
 class GoalResult;
@@ -63,15 +66,40 @@ class ItemNoticeHandler final : public DelegateOf<ItemNoticeHandler, void(int32_
     REDER_CLASS(ItemNoticeHandler, System::MulticastDelegate);
 };
 
-class LevelRuntime final : public RederEngine::MonoBehaviour
+// The level's outcome: the end type, the failure kind.
+class LevelOutcomeHandler final : public DelegateOf<LevelOutcomeHandler, void(int32_t)>
 {
-    REDER_CLASS(LevelRuntime, RederEngine::MonoBehaviour);
+    REDER_CLASS(LevelOutcomeHandler, System::MulticastDelegate);
+};
+
+class LevelRuntime final : public LevelElement
+{
+    REDER_CLASS(LevelRuntime, LevelElement);
+
+    static constexpr int32_t kIdle = 0;
+    static constexpr int32_t kRunning = 1;
+    static constexpr int32_t kEnded = 2;
+    static constexpr int32_t kFailed = 3;
+    // Input 0 finishes the level.
+    static constexpr int32_t kFinishInput = 0;
 
     static constexpr int32_t kExitAsk = 0;
     static constexpr int32_t kExitRefuse = 1;
     static constexpr int32_t kExitAccept = 2;
 
+    // Makes the run state, places the hero from its template at the start point and runs.
     void StartLevel(const Ref<LevelAddress>& address, int32_t kind, int32_t section);
+    // Ends a running level with the type (0 finished); raises ended once.
+    void EndLevel(int32_t type);
+    void Finish() { EndLevel(0); }
+    // Fails a running level with the kind; raises failed once.
+    void Fail(int32_t kind);
+    void OnHeroHit(HeroHitReport report);
+    // Hands a command to the hero; true when it took it.
+    bool RouteInput(WalkArgs command);
+    Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
+    bool get_IsRunning() { return state == kRunning; }
+    Ref<Hero> get_Hero() { return hero; }
     // Calls the end handler, then destroys the runtime's object.
     void End();
     void ReceiveObject(const Ref<System::Object>& item, const Ref<System::Object>& record);
@@ -122,6 +150,13 @@ class LevelRuntime final : public RederEngine::MonoBehaviour
     Ref<System::Object> gestureTargets;
     Ref<RunSnapshot> applied; // the last snapshot ApplyCarried received
     Ref<DamageSource> hazardSource;
+    Ref<RederEngine::GameObject> heroPrefab;
+    Ref<RederEngine::Transform> startPoint;
+    Ref<Hero> hero;
+    int32_t state;
+    Ref<HeroHitHandler> heroHit;
+    Ref<LevelOutcomeHandler> ended;
+    Ref<LevelOutcomeHandler> levelFailed;
 };
 
 // The director's mode component; the two control schemes add one of two classes.

@@ -1,18 +1,24 @@
 #include "game/sample/GameAssembly.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/GameAssembly.h"
 #include "game/sample/CanvasQuad.h"
 #include "game/sample/CrateReporter.h"
 #include "game/sample/DropWatcher.h"
+#include "game/sample/LevelReporter.h"
 #include "game/sample/PrefabSpawner.h"
 #include "game/sample/ResourceReporter.h"
 #include "game/sample/SceneSwitcher.h"
+#include "game/sample/StillAnimStatePlayer.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
+    RegisterGameAssembly(assembly); // one assembly: the game's classes, then the sample's scripts
     REDER_ASSEMBLY_CLASS(SceneSwitcher);
     REDER_ASSEMBLY_CLASS(DropWatcher);
     REDER_ASSEMBLY_CLASS(CrateReporter);
     REDER_ASSEMBLY_CLASS(PrefabSpawner);
     REDER_ASSEMBLY_CLASS(ResourceReporter);
     REDER_ASSEMBLY_CLASS(CanvasQuad);
+    REDER_ASSEMBLY_CLASS(StillAnimStatePlayer);
+    REDER_ASSEMBLY_CLASS(LevelReporter);
 REDER_ASSEMBLY_END()

@@ -6,6 +6,7 @@
 #include <limits>
 #include "game/characters/Character.h"
 #include "game/characters/CreatureBehaviour.h"
+#include "game/levels/mechanics/CharacterBody.h"
 
 void MoveTargetState::ctor()
 {
@@ -15,7 +16,18 @@ void MoveTargetState::ctor()
 bool MoveTargetState::SetTarget(WalkArgs value)
 {
     target = value;
+    // A target given while a lower state holds the character (standing) takes it at once; the
+    // idle character polls the walk anyway.
+    Ref<CharacterState> current = character->get_CurrentState();
+    if (RederEngine::Object::OperatorBool(current) && !IsActive() && HasTargetOrSteering() && current->get_Priority() < get_Priority() &&
+        character->body->physicsBody->get_IsGrounded())
+        character->TryChangeState(this);
     return true;
+}
+
+bool MoveTargetState::HasTargetOrSteering() const
+{
+    return IsSteering() ? std::fabs(target.point.x) >= 0.1f : HasTarget();
 }
 
 void MoveTargetState::SetSteering(float x)

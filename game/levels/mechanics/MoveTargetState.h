@@ -19,6 +19,8 @@ class MoveTargetState : public PrioritizedState
     void SetSteering(float x);
     bool IsSteering() const { return target.kind == kSteering; }
     bool HasTarget() const;
+    // A point to walk to, or a steering value worth following.
+    bool HasTargetOrSteering() const;
     // Kind 1 without a point.
     void ClearTarget();
     void Stop();

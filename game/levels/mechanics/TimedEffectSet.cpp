@@ -7,8 +7,8 @@
 
 void TimedEffectSet::EnsureSlots()
 {
-    if (endTimes.Get() != nullptr)
-        return;
+    if (endTimes.Get() != nullptr && endTimes->get_Length() == kSlotCount)
+        return; // a stored set may come with no slots
     endTimes = System::Array<float>::New(kSlotCount);
     for (int32_t i = 0; i < kSlotCount; ++i)
         (*endTimes)[i] = -1.0f;
