@@ -4,6 +4,7 @@
 #include "game/characters/AirArcState.h"
 #include "game/characters/AirControlState.h"
 #include "game/characters/ClingHoldStates.h"
+#include "game/characters/CommandIndicator.h"
 #include "game/characters/GroundMovementStates.h"
 #include "game/characters/Hero.h"
 #include "game/characters/HeroAbilities.h"
@@ -71,4 +72,5 @@ REDER_ASSEMBLY_BEGIN(RegisterHeroClasses)
     REDER_ASSEMBLY_CLASS(Hero::PoundGear);
     REDER_ASSEMBLY_CLASS(Hero::ThrowGearChangedEvent);
     REDER_ASSEMBLY_CLASS(Hero);
+    REDER_ASSEMBLY_CLASS(CommandIndicator);
 REDER_ASSEMBLY_END()

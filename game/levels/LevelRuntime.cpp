@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
+#include "game/characters/CommandIndicator.h"
 #include "game/characters/JumpPhysics.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/director/GameDirector.h"
@@ -35,6 +36,8 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& address, int32_t kind, in
         hero->SetFrontPoint(p.x, p.y, 0.0f);
         hero->set_ModelLocalRotation(RederEngine::Quaternion::get_identity());
         heroBody = hero->get_BodyRigidbody();
+        indicator = get_gameObject()->AddComponent<CommandIndicator>();
+        indicator->hero = hero;
     }
     state = kRunning;
 }
@@ -71,6 +74,8 @@ bool LevelRuntime::RouteInput(WalkArgs command)
 {
     if (state != kRunning || !RederEngine::Object::OperatorBool(hero))
         return false;
+    if (RederEngine::Object::OperatorBool(indicator) && !indicator->ShowCommand(command))
+        return false; // held back until the indicator has woken
     return hero->HandleCommand(command) != Hero::kCommandNotTaken;
 }
 
@@ -211,6 +216,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(heroHit);
     REDER_FIELD(ended);
     REDER_FIELD(levelFailed);
+    REDER_FIELD(indicator);
     REDER_METHOD(EndLevel);
     REDER_METHOD(Finish);
     REDER_METHOD(Fail);

@@ -13,6 +13,7 @@
 #include "game/levels/mechanics/WalkArgs.h"
 #include "game/characters/Hero.h"
 
+class CommandIndicator;
 class DamageSource;
 class GoalResult;
 class LevelRuntime;
@@ -157,6 +158,7 @@ class LevelRuntime final : public LevelElement
     Ref<HeroHitHandler> heroHit;
     Ref<LevelOutcomeHandler> ended;
     Ref<LevelOutcomeHandler> levelFailed;
+    Ref<CommandIndicator> indicator;
 };
 
 // The director's mode component; the two control schemes add one of two classes.
