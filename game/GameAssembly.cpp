@@ -148,6 +148,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(CheckpointHandler);
     REDER_ASSEMBLY_CLASS(PermissionHandler);
     REDER_ASSEMBLY_CLASS(ItemNoticeHandler);
+    REDER_ASSEMBLY_CLASS(LevelEndInfo);
+    REDER_ASSEMBLY_CLASS(LevelEndHandler);
     REDER_ASSEMBLY_CLASS(LevelOutcomeHandler);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
     REDER_ASSEMBLY_CLASS(ModeComponent);

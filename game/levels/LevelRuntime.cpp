@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
 #include "game/characters/CommandIndicator.h"
+#include "game/characters/Character.h"
 #include "game/characters/JumpPhysics.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/director/GameDirector.h"
@@ -47,8 +48,18 @@ void LevelRuntime::EndLevel(int32_t type)
     if (state != kRunning)
         return;
     state = kEnded;
+    if (type == 0 && RederEngine::Object::OperatorBool(hero))
+    {
+        // The hero's brake over 0.7 s arrives with the level elements.
+        hero->get_Character()->Interrupt(hero->animationPriority);
+        hero->PlayFinishAnimation(false);
+    }
+    Ref<LevelEndInfo> info = New<LevelEndInfo>();
+    info->runtime = this;
+    info->immediate = type == 3;
+    info->endType = static_cast<uint8_t>(type);
     if (ended)
-        ended->Invoke(type);
+        ended->Invoke(info);
 }
 
 void LevelRuntime::Fail(int32_t kind)
@@ -201,6 +212,17 @@ REDER_CLASS_BEGIN(PermissionHandler, "", "PermissionHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(ItemNoticeHandler, "", "ItemNoticeHandler")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LevelEndInfo, "", "LevelEndInfo")
+    REDER_FIELD(runtime);
+    REDER_FIELD(results);
+    REDER_FIELD(immediate);
+    REDER_FIELD(endType);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LevelEndHandler, "", "LevelEndHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
 

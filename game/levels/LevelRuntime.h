@@ -67,7 +67,23 @@ class ItemNoticeHandler final : public DelegateOf<ItemNoticeHandler, void(int32_
     REDER_CLASS(ItemNoticeHandler, System::MulticastDelegate);
 };
 
-// The level's outcome: the end type, the failure kind.
+// How a level ended: the runtime, the saved statistics (none yet), whether the end is immediate
+// (type 3 only) and the type.
+class LevelEndInfo final : public System::Object
+{
+    REDER_CLASS(LevelEndInfo, System::Object);
+    Ref<LevelRuntime> runtime;
+    Ref<System::Object> results;
+    bool immediate;
+    uint8_t endType;
+};
+
+class LevelEndHandler final : public DelegateOf<LevelEndHandler, void(Ref<LevelEndInfo>)>
+{
+    REDER_CLASS(LevelEndHandler, System::MulticastDelegate);
+};
+
+// The failure kind.
 class LevelOutcomeHandler final : public DelegateOf<LevelOutcomeHandler, void(int32_t)>
 {
     REDER_CLASS(LevelOutcomeHandler, System::MulticastDelegate);
@@ -90,7 +106,8 @@ class LevelRuntime final : public LevelElement
 
     // Makes the run state, places the hero from its template at the start point and runs.
     void StartLevel(const Ref<LevelAddress>& address, int32_t kind, int32_t section);
-    // Ends a running level with the type (0 finished); raises ended once.
+    // Ends a running level with the type (0 finished: the hero gives way and plays its finish;
+    // 3 immediate); raises ended once.
     void EndLevel(int32_t type);
     void Finish() { EndLevel(0); }
     // Fails a running level with the kind; raises failed once.
@@ -156,7 +173,7 @@ class LevelRuntime final : public LevelElement
     Ref<Hero> hero;
     int32_t state;
     Ref<HeroHitHandler> heroHit;
-    Ref<LevelOutcomeHandler> ended;
+    Ref<LevelEndHandler> ended;
     Ref<LevelOutcomeHandler> levelFailed;
     Ref<CommandIndicator> indicator;
 };

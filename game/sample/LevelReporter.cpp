@@ -63,7 +63,7 @@ void LevelReporter::Start()
     ObjectKindTable::set_Instance(kinds);
 
     runtime->heroHit = HeroHitHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnHeroHit);
-    runtime->ended = LevelOutcomeHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnEnded);
+    runtime->ended = LevelEndHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnEnded);
     runtime->levelFailed = LevelOutcomeHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnFailed);
     runtime->StartLevel(New<LevelAddress>(0, 0, 0), 0, 0);
 }
@@ -117,9 +117,9 @@ void LevelReporter::OnHeroHit(HeroHitReport report)
     std::printf("hero hit %d kind %d health %d\n", frame, report.kind, report.hero->get_CurrentHealth());
 }
 
-void LevelReporter::OnEnded(int32_t type)
+void LevelReporter::OnEnded(Ref<LevelEndInfo> info)
 {
-    std::printf("level ended %d type %d\n", frame, type);
+    std::printf("level ended %d type %d\n", frame, info->endType);
 }
 
 void LevelReporter::OnFailed(int32_t kind)

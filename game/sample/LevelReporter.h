@@ -9,6 +9,7 @@
 #include "game/characters/Hero.h"
 
 class Character;
+class LevelEndInfo;
 class LevelRuntime;
 
 class LevelReporter final : public RederEngine::MonoBehaviour
@@ -20,7 +21,7 @@ class LevelReporter final : public RederEngine::MonoBehaviour
     void Start();
     void Update();
     void OnHeroHit(HeroHitReport report);
-    void OnEnded(int32_t type);
+    void OnEnded(Ref<LevelEndInfo> info);
     void OnFailed(int32_t kind);
     // 16 hex digits over positions and velocities (to 1e-4), states, health and the run state.
     uint64_t StateHash();

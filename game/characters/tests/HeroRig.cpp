@@ -10,6 +10,7 @@
 #include "game/characters/LaunchState.h"
 #include "game/characters/WalkToState.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
+#include "game/levels/LevelRuntime.h"
 #include "game/levels/mechanics/TimedEffectSet.h"
 
 namespace CharacterTests
@@ -19,6 +20,18 @@ void HeroEventLog::OnHit(HeroHitReport report)
     if (!hits)
         hits = New<System::Collections::Generic::List<HeroHitReport>>();
     hits->Add(report);
+    order = System::String::Concat(order ? order : Str(""), Str("hit "));
+}
+
+void HeroEventLog::OnEnd(Ref<LevelEndInfo> info)
+{
+    ++ends;
+    lastImmediate = info->immediate;
+}
+
+void HeroEventLog::OnFail(int32_t kind)
+{
+    order = System::String::Concat(order ? order : Str(""), Str(("fail" + std::to_string(kind) + " ").c_str()));
 }
 
 Ref<PosePlayEntry> FakePoseTarget::Play(int32_t range, int32_t mode)
@@ -134,8 +147,13 @@ Walker HeroWorldTest::MakePoseWalker(const char* name, float x, float y)
 REDER_CLASS_BEGIN(CharacterTests::HeroEventLog, "CharacterTests", "HeroEventLog")
     REDER_FIELD(hits);
     REDER_FIELD(uses);
+    REDER_FIELD(ends);
+    REDER_FIELD(lastImmediate);
+    REDER_FIELD(order);
     REDER_METHOD(OnHit);
     REDER_METHOD(OnUse);
+    REDER_METHOD(OnEnd);
+    REDER_METHOD(OnFail);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(CharacterTests::FakePoseTarget, "CharacterTests", "FakePoseTarget")

@@ -12,6 +12,7 @@ class DeviceState;
 class GroundPoundState;
 class HeroAirState;
 class HoldState;
+class LevelEndInfo;
 class LaunchState;
 class SurfaceState;
 class TimedEffectSet;
@@ -24,8 +25,13 @@ class HeroEventLog final : public System::Object
     REDER_CLASS(HeroEventLog, System::Object);
     void OnHit(HeroHitReport report);
     void OnUse(Ref<Hero> hero) { (void)hero; ++uses; }
+    void OnEnd(Ref<LevelEndInfo> info);
+    void OnFail(int32_t kind);
     Ref<System::Collections::Generic::List<HeroHitReport>> hits;
     int32_t uses;
+    int32_t ends;
+    bool lastImmediate;
+    Ref<System::String> order; // "hit ", "fail5 " ... as they arrive
 };
 
 // Every range is 30 frames; plays are counted per range.
