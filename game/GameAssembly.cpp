@@ -6,6 +6,7 @@
 #include "game/audio/SoundRegionElement.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/CharacterClasses.h"
+#include "game/characters/HeroClasses.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/contraptions/ModeSettings.h"
 #include "game/framework/director/GameDirector.h"
@@ -134,6 +135,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(Payload);
     REDER_ASSEMBLY_CLASS(LevelAddress);
     REDER_ASSEMBLY_CLASS(LevelConnection);
+    REDER_ASSEMBLY_CLASS(LevelConnectionList);
+    REDER_ASSEMBLY_CLASS(LevelOutputTable);
     REDER_ASSEMBLY_CLASS(LevelElement);
     REDER_ASSEMBLY_CLASS(PointElement);
     REDER_ASSEMBLY_CLASS(BodyElement);
@@ -145,6 +148,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(CheckpointHandler);
     REDER_ASSEMBLY_CLASS(PermissionHandler);
     REDER_ASSEMBLY_CLASS(ItemNoticeHandler);
+    REDER_ASSEMBLY_CLASS(LevelEndInfo);
+    REDER_ASSEMBLY_CLASS(LevelEndHandler);
+    REDER_ASSEMBLY_CLASS(LevelOutcomeHandler);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
     REDER_ASSEMBLY_CLASS(ModeComponent);
     REDER_ASSEMBLY_CLASS(TouchModeComponent);
@@ -171,6 +177,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SharedProgressRecord);
     REDER_ASSEMBLY_CLASS(SharedProgressStore);
     RegisterCharacterClasses(assembly);
+    RegisterHeroClasses(assembly);
     REDER_ASSEMBLY_CLASS(LevelSnapshot);
     REDER_ASSEMBLY_CLASS(ProgressRecord);
     REDER_ASSEMBLY_CLASS(ProgressStore);

@@ -1,5 +1,8 @@
 #include "game/levels/LevelAddress.h"
 
+#include <string>
+#include "engine/scripting/runtime/ManagedText.h"
+
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
@@ -65,6 +68,11 @@ bool LevelAddress::OperatorEquals(Ref<LevelAddress> a, Ref<LevelAddress> b)
     return a->Equals(b.Get());
 }
 
+Ref<System::String> LevelAddress::ToKey()
+{
+    return Str((std::to_string(world) + "." + std::to_string(level) + "." + std::to_string(map) + "." + std::to_string(subMap)).c_str());
+}
+
 REDER_CLASS_BEGIN(LevelAddress, "", "LevelAddress")
     REDER_FIELD(world);
     REDER_FIELD(level);
@@ -75,5 +83,6 @@ REDER_CLASS_BEGIN(LevelAddress, "", "LevelAddress")
     REDER_CONSTRUCTOR(void(Ref<LevelAddress>));
     REDER_METHOD(FromCode);
     REDER_METHOD(CompareTo);
+    REDER_METHOD(ToKey);
     REDER_METHOD(OperatorEquals);
 REDER_CLASS_END()

@@ -20,6 +20,8 @@ class LevelAddress final : public System::Object
     // The first differing index's difference, world first.
     int32_t CompareTo(Ref<LevelAddress> other);
     static bool OperatorEquals(Ref<LevelAddress> a, Ref<LevelAddress> b);
+    // "world.level.map.subMap", the per-level records' key.
+    Ref<System::String> ToKey();
 
     int32_t world;
     int32_t level;

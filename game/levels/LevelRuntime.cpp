@@ -4,6 +4,11 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
+#include "game/characters/CommandIndicator.h"
+#include "game/characters/Character.h"
+#include "game/characters/JumpPhysics.h"
+#include "game/contraptions/DamageSource.h"
+#include "game/framework/director/GameDirector.h"
 #include "game/framework/values/GoalTracker.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/ui/ProgressStore.h"
@@ -19,6 +24,77 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& address, int32_t kind, in
     StandInCalls::Note("LevelRuntime.StartLevel " + LevelAddressText(address)->ToUtf8() + " kind " + std::to_string(kind) + " section " + std::to_string(section));
     if (!runState)
         runState = New<LevelRunState>();
+    JumpPhysics::StaticInit(); // the 2D settings are loaded by now
+    if (!RederEngine::Object::OperatorBool(hero) && RederEngine::Object::OperatorBool(heroPrefab))
+    {
+        Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(heroPrefab));
+        hero = made->GetComponentInChildren<Hero>(true);
+    }
+    if (RederEngine::Object::OperatorBool(hero))
+    {
+        hero->add_HitReported(HeroHitHandler::Bind(Ref<LevelRuntime>(this), &LevelRuntime::OnHeroHit));
+        const RederEngine::Vector3 p = RederEngine::Object::OperatorBool(startPoint) ? startPoint->get_position() : get_transform()->get_position();
+        hero->SetFrontPoint(p.x, p.y, 0.0f);
+        hero->set_ModelLocalRotation(RederEngine::Quaternion::get_identity());
+        heroBody = hero->get_BodyRigidbody();
+        indicator = get_gameObject()->AddComponent<CommandIndicator>();
+        indicator->hero = hero;
+    }
+    state = kRunning;
+}
+
+void LevelRuntime::EndLevel(int32_t type)
+{
+    if (state != kRunning)
+        return;
+    state = kEnded;
+    if (type == 0 && RederEngine::Object::OperatorBool(hero))
+    {
+        // The hero's brake over 0.7 s arrives with the level elements.
+        hero->get_Character()->Interrupt(hero->animationPriority);
+        hero->PlayFinishAnimation(false);
+    }
+    Ref<LevelEndInfo> info = New<LevelEndInfo>();
+    info->runtime = this;
+    info->immediate = type == 3;
+    info->endType = static_cast<uint8_t>(type);
+    if (ended)
+        ended->Invoke(info);
+}
+
+void LevelRuntime::Fail(int32_t kind)
+{
+    if (state != kRunning)
+        return;
+    state = kFailed;
+    if (levelFailed)
+        levelFailed->Invoke(kind);
+    if (failed)
+        failed->Invoke(kind);
+}
+
+void LevelRuntime::OnHeroHit(HeroHitReport report)
+{
+    if (heroHit)
+        heroHit->Invoke(report);
+    if (report.fatal)
+        Fail(report.kind);
+}
+
+bool LevelRuntime::RouteInput(WalkArgs command)
+{
+    if (state != kRunning || !RederEngine::Object::OperatorBool(hero))
+        return false;
+    if (RederEngine::Object::OperatorBool(indicator) && !indicator->ShowCommand(command))
+        return false; // held back until the indicator has woken
+    return hero->HandleCommand(command) != Hero::kCommandNotTaken;
+}
+
+Ref<System::Object> LevelRuntime::OnInput(int32_t inputId, Ref<System::Object>)
+{
+    if (inputId == kFinishInput)
+        Finish();
+    return nullptr;
 }
 
 void LevelRuntime::ReceiveObject(const Ref<System::Object>&, const Ref<System::Object>&)
@@ -58,6 +134,15 @@ void LevelRuntime::ApplyCarried(const Ref<RunSnapshot>& snapshot)
     startPosition = snapshot->returned ? snapshot->returnPosition : snapshot->startPosition;
     if (snapshot->runState)
         runState = New<LevelRunState>(snapshot->runState);
+}
+
+Ref<DamageSource> LevelRuntime::GetHazardSource()
+{
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (!RederEngine::Object::OperatorBool(director) || !director->get_LevelFlow())
+        return nullptr;
+    Ref<LevelRuntime> level = director->get_CurrentLevel();
+    return RederEngine::Object::OperatorBool(level) ? level->hazardSource : nullptr;
 }
 
 Ref<LevelSnapshot> LevelRuntime::OwnCollection()
@@ -130,7 +215,37 @@ REDER_CLASS_BEGIN(ItemNoticeHandler, "", "ItemNoticeHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(LevelEndInfo, "", "LevelEndInfo")
+    REDER_FIELD(runtime);
+    REDER_FIELD(results);
+    REDER_FIELD(immediate);
+    REDER_FIELD(endType);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LevelEndHandler, "", "LevelEndHandler")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LevelOutcomeHandler, "", "LevelOutcomeHandler")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
+    REDER_FIELD(heroPrefab);
+    REDER_FIELD(startPoint);
+    REDER_FIELD(hero);
+    REDER_FIELD(state);
+    REDER_FIELD(heroHit);
+    REDER_FIELD(ended);
+    REDER_FIELD(levelFailed);
+    REDER_FIELD(indicator);
+    REDER_METHOD(EndLevel);
+    REDER_METHOD(Finish);
+    REDER_METHOD(Fail);
+    REDER_METHOD(OnHeroHit);
+    REDER_METHOD(RouteInput);
+    REDER_METHOD(get_IsRunning);
+    REDER_METHOD(get_Hero);
     REDER_FIELD(worldBody);
     REDER_FIELD(endHandler);
     REDER_FIELD(finished);
@@ -154,6 +269,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(heroBody);
     REDER_FIELD(gestureTargets);
     REDER_FIELD_ACCESS(applied, kFieldPrivate);
+    REDER_FIELD(hazardSource);
     REDER_METHOD(StartLevel);
     REDER_METHOD(End);
     REDER_METHOD(ReceiveObject);
@@ -173,6 +289,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(CollectableCount);
     REDER_METHOD(get_RunState);
     REDER_METHOD(get_CameraFollower);
+    REDER_METHOD(GetHazardSource);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ModeComponent, "", "ModeComponent")

@@ -9,7 +9,12 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/framework/flow/LevelRunState.h"
 #include "game/levels/LevelAddress.h"
+#include "game/levels/LevelElement.h"
+#include "game/levels/mechanics/WalkArgs.h"
+#include "game/characters/Hero.h"
 
+class CommandIndicator;
+class DamageSource;
 class GoalResult;
 class LevelRuntime;
 class LevelSnapshot;
@@ -62,15 +67,57 @@ class ItemNoticeHandler final : public DelegateOf<ItemNoticeHandler, void(int32_
     REDER_CLASS(ItemNoticeHandler, System::MulticastDelegate);
 };
 
-class LevelRuntime final : public RederEngine::MonoBehaviour
+// How a level ended: the runtime, the saved statistics (none yet), whether the end is immediate
+// (type 3 only) and the type.
+class LevelEndInfo final : public System::Object
 {
-    REDER_CLASS(LevelRuntime, RederEngine::MonoBehaviour);
+    REDER_CLASS(LevelEndInfo, System::Object);
+    Ref<LevelRuntime> runtime;
+    Ref<System::Object> results;
+    bool immediate;
+    uint8_t endType;
+};
+
+class LevelEndHandler final : public DelegateOf<LevelEndHandler, void(Ref<LevelEndInfo>)>
+{
+    REDER_CLASS(LevelEndHandler, System::MulticastDelegate);
+};
+
+// The failure kind.
+class LevelOutcomeHandler final : public DelegateOf<LevelOutcomeHandler, void(int32_t)>
+{
+    REDER_CLASS(LevelOutcomeHandler, System::MulticastDelegate);
+};
+
+class LevelRuntime final : public LevelElement
+{
+    REDER_CLASS(LevelRuntime, LevelElement);
+
+    static constexpr int32_t kIdle = 0;
+    static constexpr int32_t kRunning = 1;
+    static constexpr int32_t kEnded = 2;
+    static constexpr int32_t kFailed = 3;
+    // Input 0 finishes the level.
+    static constexpr int32_t kFinishInput = 0;
 
     static constexpr int32_t kExitAsk = 0;
     static constexpr int32_t kExitRefuse = 1;
     static constexpr int32_t kExitAccept = 2;
 
+    // Makes the run state, places the hero from its template at the start point and runs.
     void StartLevel(const Ref<LevelAddress>& address, int32_t kind, int32_t section);
+    // Ends a running level with the type (0 finished: the hero gives way and plays its finish;
+    // 3 immediate); raises ended once.
+    void EndLevel(int32_t type);
+    void Finish() { EndLevel(0); }
+    // Fails a running level with the kind; raises failed once.
+    void Fail(int32_t kind);
+    void OnHeroHit(HeroHitReport report);
+    // Hands a command to the hero; true when it took it.
+    bool RouteInput(WalkArgs command);
+    Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
+    bool get_IsRunning() { return state == kRunning; }
+    Ref<Hero> get_Hero() { return hero; }
     // Calls the end handler, then destroys the runtime's object.
     void End();
     void ReceiveObject(const Ref<System::Object>& item, const Ref<System::Object>& record);
@@ -92,6 +139,8 @@ class LevelRuntime final : public RederEngine::MonoBehaviour
     int32_t CollectableCount() { return collectableCount; }
     Ref<LevelRunState> get_RunState() { return runState; }
     Ref<RederEngine::Behaviour> get_CameraFollower() { return cameraFollower; }
+    // The running level's shared damage source for hazards; null without a running level.
+    static Ref<DamageSource> GetHazardSource();
 
     // Joints without a connected element attach here.
     Ref<RederEngine::Rigidbody2D> worldBody;
@@ -118,6 +167,15 @@ class LevelRuntime final : public RederEngine::MonoBehaviour
     Ref<RederEngine::Rigidbody2D> heroBody; // the hero's body
     Ref<System::Object> gestureTargets;
     Ref<RunSnapshot> applied; // the last snapshot ApplyCarried received
+    Ref<DamageSource> hazardSource;
+    Ref<RederEngine::GameObject> heroPrefab;
+    Ref<RederEngine::Transform> startPoint;
+    Ref<Hero> hero;
+    int32_t state;
+    Ref<HeroHitHandler> heroHit;
+    Ref<LevelEndHandler> ended;
+    Ref<LevelOutcomeHandler> levelFailed;
+    Ref<CommandIndicator> indicator;
 };
 
 // The director's mode component; the two control schemes add one of two classes.

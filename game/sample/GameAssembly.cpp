@@ -10,8 +10,12 @@
 #include "game/sample/ResourceReporter.h"
 #include "game/sample/SceneSwitcher.h"
 #include "game/sample/WebFetch.h"
+#include "game/GameAssembly.h"
+#include "game/sample/LevelReporter.h"
+#include "game/sample/StillAnimStatePlayer.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
+    RegisterGameAssembly(assembly); // one assembly: the game's classes, then the sample's scripts
     REDER_ASSEMBLY_CLASS(SceneSwitcher);
     REDER_ASSEMBLY_CLASS(DropWatcher);
     REDER_ASSEMBLY_CLASS(DropWatcher3D);
@@ -21,4 +25,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(CanvasQuad);
     REDER_ASSEMBLY_CLASS(WebFetch);
     REDER_ASSEMBLY_CLASS(AnimProbe);
+    REDER_ASSEMBLY_CLASS(StillAnimStatePlayer);
+    REDER_ASSEMBLY_CLASS(LevelReporter);
 REDER_ASSEMBLY_END()

@@ -1,4 +1,5 @@
 #include "game/tests/GameTestSupport.h"
+#include "game/levels/tests/WireProbe.h"
 
 #include <mutex>
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
@@ -164,6 +165,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
     REDER_ASSEMBLY_CLASS(GameTests::ContentHandlerProbe);
     REDER_ASSEMBLY_CLASS(GameTests::TestLink);
     REDER_ASSEMBLY_CLASS(GameTests::InputProbe);
+    REDER_ASSEMBLY_CLASS(GameTests::WireProbe);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingSink);
     REDER_ASSEMBLY_CLASS(GameTests::SteppedOperation);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingParticipant);

@@ -1,4 +1,5 @@
 #include "game/characters/tests/CharacterWorld.h"
+#include "game/characters/tests/HeroRig.h"
 
 #include <mutex>
 #include <vector>
@@ -342,6 +343,8 @@ REDER_CLASS_BEGIN(CharacterTests::DamageProbe, "CharacterTests", "DamageProbe")
 REDER_CLASS_END()
 
 REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
+    REDER_ASSEMBLY_CLASS(CharacterTests::HeroEventLog);
+    REDER_ASSEMBLY_CLASS(CharacterTests::FakePoseTarget);
     REDER_ASSEMBLY_CLASS(CharacterTests::DamageProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::GripProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::RecordingPlayer);

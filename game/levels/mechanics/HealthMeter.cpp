@@ -25,6 +25,7 @@ REDER_CLASS_BEGIN(HealthChangedHandler, "", "HealthChangedHandler")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(HealthMeter, "", "HealthMeter")
+    d.Flags(kTypeAttributeSerializable); // stored inline in the character
     REDER_FIELD(max);
     REDER_FIELD(value);
     REDER_FIELD_ACCESS(Changed, kFieldPrivate);

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include "api/core/Object.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
 
 RederEngine::Vector2 WalkArgs::get_WorldPoint() const
 {

@@ -455,4 +455,47 @@ TEST_F(BundleToolTest, TheToneBundlePlaysItsClipHeadlessTheSameEachRun)
     EXPECT_NEAR(peak, 0.5, 0.01);
     EXPECT_NEAR(std::sqrt(squares / 38400.0), 0.3536, 0.01);
     EXPECT_NEAR(double(crossings) / 2.0 / (38400.0 / 48000.0), 440.0, 2.0);
+namespace
+{
+// The level's own lines: hero states, hits, pixels, hashes and the end.
+std::vector<std::string> LevelLines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("hero ", 0) == 0 || line.rfind("state ", 0) == 0 || line.rfind("level ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+} // namespace
+
+TEST_F(BundleToolTest, TheFirstLevelPlaysTheSameTwiceToItsEnd)
+{
+    const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("first-level.txt"), Path("level")});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::vector<std::string> arguments = {REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "60", "--frames", "900",
+                                                "--script", Description("first-level.input"), Path("level")};
+    const ToolRun first = Run(arguments);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const ToolRun second = Run(arguments);
+    const std::vector<std::string> lines = LevelLines(first.out);
+    EXPECT_EQ(lines, LevelLines(second.out));
+
+    const auto count = [&lines](const std::string& prefix) {
+        return std::count_if(lines.begin(), lines.end(), [&prefix](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_EQ(count("hero hit "), 1) << first.out;
+    EXPECT_EQ(count("level ended "), 1);
+    EXPECT_EQ(count("hero pixel "), 15);
+    EXPECT_EQ(count("state "), 15);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "hero state 1 none HeroAirState"), lines.end());
+    for (const std::string& line : lines)
+    {
+        if (line.rfind("state ", 0) == 0)
+        {
+            EXPECT_TRUE(std::regex_match(line, std::regex("state [0-9]+ [0-9a-f]{16}"))) << line;
+        }
+    }
+    EXPECT_TRUE(std::regex_search(first.out, std::regex("hero hit [0-9]+ kind 4 health 2\n")));
+    EXPECT_TRUE(std::regex_search(first.out, std::regex("level ended [0-9]+ type 0\n")));
 }

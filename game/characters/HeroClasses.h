@@ -1,0 +1,6 @@
+// The hero's and the creatures' movement states, the hero and the stand-ins they bring, listed
+// into the game's assembly after the character classes.
+#pragma once
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+void RegisterHeroClasses(ManagedAssemblyBuilder& assembly);

@@ -1,0 +1,311 @@
+// The hero on the real 2D world at gravity (0, -25): its commands and jumps, its health,
+// protection and hazards, and launches by a launching piece.
+#include <cmath>
+#include "api/core/GameObject.h"
+#include "api/core/Transform.h"
+#include "engine/physics2d/Physics2DSettings.h"
+#include "game/characters/AirArcState.h"
+#include "game/characters/ClingHoldStates.h"
+#include "game/characters/GroundMovementStates.h"
+#include "game/characters/Hero.h"
+#include "game/characters/HeroAbilities.h"
+#include "game/characters/HeroTuning.h"
+#include "game/characters/HurtState.h"
+#include "game/characters/JumpPhysics.h"
+#include "game/characters/LaunchState.h"
+#include "game/characters/WalkToState.h"
+#include "game/characters/tests/CharacterWorld.h"
+#include "game/characters/tests/HeroRig.h"
+#include "game/levels/MushroomPiece.h"
+#include "game/levels/mechanics/HealthMeter.h"
+#include "game/levels/mechanics/TimedEffectSet.h"
+
+namespace CharacterTests
+{
+using RederEngine::Vector2;
+
+class HeroTest : public HeroWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        HeroWorldTest::SetUp();
+        GetPhysics2DSettings()->SetGravity(Vector2f(0.0f, -25.0f));
+        MakeGround(0.0f, -1.0f, 40.0f, 1.0f);
+        rig = MakeHeroRig(0.0f, 0.0f);
+        hero = rig.hero;
+        Settle();
+    }
+    // A few frames on the ground, so that the probe reports it.
+    void Settle()
+    {
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            Frame();
+            rig.walker.ground->UpdateGround(true);
+        }
+    }
+    WalkArgs Command(int32_t kind, float x = 0.0f, float y = 0.0f)
+    {
+        WalkArgs command{};
+        command.kind = kind;
+        command.point = {x, y};
+        return command;
+    }
+    Vector2 Velocity() { return rig.walker.rigidbody->get_velocity(); }
+
+    HeroRig rig;
+    Ref<Hero> hero;
+};
+
+TEST_F(HeroTest, ANormalJumpWaitsForTheStandStateAndReachesTheJumpHeight)
+{
+    rig.walker.character->SetState(rig.stand);
+    Tick(0.1f);
+    EXPECT_EQ(hero->HandleCommand(Command(7)), Hero::kCommandNotTaken);
+    EXPECT_EQ(Velocity().y, 0.0f) << "a refused jump changes nothing";
+    Tick(0.02f);
+    EXPECT_EQ(hero->HandleCommand(Command(7)), Hero::kCommandDone);
+    EXPECT_NEAR(Velocity().y, std::sqrt(272.2579f), 1e-3f);
+    EXPECT_NEAR(Velocity().y, 16.50f, 0.01f);
+    EXPECT_GT(hero->steerLockUntil, 0.0f) << "a jump locks the steering";
+}
+
+TEST_F(HeroTest, ADoubleJumpTakesHalfTheHeightAndUsesTheAirJump)
+{
+    hero->airJumps = 1;
+    EXPECT_TRUE(hero->DoubleJump(0.0f, 1.0f));
+    EXPECT_NEAR(Velocity().y, 11.67f, 0.01f);
+    EXPECT_EQ(hero->airJumps, 0);
+    EXPECT_FALSE(hero->CanAirJump());
+    hero->airJumps = 1;
+    hero->airJumpEnabled = false;
+    EXPECT_FALSE(hero->CanAirJump());
+}
+
+TEST_F(HeroTest, CommandsInsideALaunchBlockAreNotTaken)
+{
+    hero->Launch(0.0f);
+    EXPECT_EQ(hero->HandleCommand(Command(2, 1.0f)), Hero::kCommandNotTaken);
+    EXPECT_EQ(hero->HandleCommand(Command(7)), Hero::kCommandNotTaken);
+    Tick(0.21f);
+    EXPECT_EQ(hero->HandleCommand(Command(2, 1.0f)), Hero::kCommandDone);
+}
+
+TEST_F(HeroTest, TheSteeringLockTakesTheHorizontalPartOfMovementCommands)
+{
+    hero->LockSteering();
+    EXPECT_EQ(hero->HandleCommand(Command(2, 3.0f, 1.0f)), Hero::kCommandDone);
+    EXPECT_EQ(hero->get_LastMoveCommand().point.x, 0.0f);
+    EXPECT_EQ(hero->get_LastMoveCommand().point.y, 1.0f);
+    Frame(25); // the lock runs on the fixed clock
+    hero->HandleCommand(Command(2, 3.0f));
+    EXPECT_EQ(hero->get_LastMoveCommand().point.x, 3.0f);
+}
+
+TEST_F(HeroTest, AUseCommandDuringThePoundHasNoEffect)
+{
+    hero->add_UseRequested(HeroUseHandler::Bind(rig.log, &HeroEventLog::OnUse));
+    EXPECT_EQ(hero->HandleCommand(Command(6)), Hero::kCommandDone) << "the current throw gear's tool can be used";
+    EXPECT_EQ(rig.log->uses, 1);
+    ASSERT_TRUE(rig.pound->TryBegin());
+    EXPECT_EQ(hero->HandleCommand(Command(6)), Hero::kCommandNoEffect);
+    EXPECT_EQ(rig.log->uses, 1);
+}
+
+TEST_F(HeroTest, AnActionNeedsThePoundGroundAndAGapAfterABounce)
+{
+    HeroTuning::get_Instance()->poundGroundPrefix = Str("stone");
+    EXPECT_EQ(hero->HandleCommand(Command(4, 1.0f)), Hero::kCommandNotTaken) << "the ground is not pound ground";
+    HeroTuning::get_Instance()->poundGroundPrefix = Str("gro");
+    hero->Bounce();
+    EXPECT_EQ(hero->HandleCommand(Command(4, 1.0f)), Hero::kCommandNotTaken) << "within 0.4 s of the bounce";
+    Tick(0.45f);
+    EXPECT_EQ(hero->HandleCommand(Command(4, 1.0f)), Hero::kCommandDone);
+    EXPECT_TRUE(rig.pound->IsActive());
+}
+
+TEST_F(HeroTest, JumpingOffADeviceAddsPartOfTheWalkSpeed)
+{
+    rig.device->allowJumpOff = true;
+    rig.device->anchor = rig.walker.rigidbody->get_position();
+    rig.walker.character->SetState(rig.device);
+    EXPECT_EQ(hero->HandleCommand(Command(7, 1.0f, 0.0f)), Hero::kCommandDone);
+    const float speed = std::sqrt(5.4451575f * 50.0f);
+    EXPECT_NEAR(Velocity().x, speed + 0.7f * rig.walker.character->walkSpeed, 1e-3f);
+    EXPECT_EQ(Velocity().y, 0.0f);
+    EXPECT_FALSE(rig.device->IsActive());
+}
+
+class HeroHealthTest : public HeroTest
+{
+protected:
+    void SetUp() override
+    {
+        HeroTest::SetUp();
+        hero->add_HitReported(HeroHitHandler::Bind(rig.log, &HeroEventLog::OnHit));
+    }
+    std::vector<HeroHitReport> Reports()
+    {
+        std::vector<HeroHitReport> all;
+        for (int32_t i = 0; i < rig.log->hits->get_Count(); ++i)
+            all.push_back(rig.log->hits->get_Item(i));
+        return all;
+    }
+    Ref<RederEngine::Collision2D> HazardContact(int32_t layer)
+    {
+        Ref<RederEngine::BoxCollider2D> hazard = MakeGround(0.0f, 3.0f, 1.0f, 1.0f, layer);
+        Ref<RederEngine::Collision2D> collision = New<RederEngine::Collision2D>();
+        collision->m_Collider = hazard->GetInstanceID();
+        return collision;
+    }
+};
+
+TEST_F(HeroHealthTest, DamageUnderProtectionEndsItAndIsStillReportedAsHurt)
+{
+    hero->SetProtection(true);
+    EXPECT_TRUE(hero->TakeDamage(1));
+    EXPECT_EQ(hero->get_CurrentHealth(), 3) << "the protection took the point";
+    EXPECT_FALSE(hero->IsProtected());
+    EXPECT_TRUE(rig.effects->IsRunning(1));
+    Tick(1.2f);
+    EXPECT_FALSE(rig.effects->IsRunning(1)) << "the lost-protection effect lasts 1.15 s";
+    const std::vector<HeroHitReport> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].kind, HeroHitReport::kHurt);
+    EXPECT_FALSE(reports[0].fatal);
+}
+
+TEST_F(HeroHealthTest, ProtectionActivatesOnlyOnce)
+{
+    EXPECT_TRUE(hero->ActivateProtection());
+    EXPECT_FALSE(hero->ActivateProtection());
+}
+
+TEST_F(HeroHealthTest, HazardsKillOnGroundLayersOnlyAndOnlyTheLiving)
+{
+    hero->OnHazardCollision(HazardContact(3));
+    EXPECT_EQ(hero->get_CurrentHealth(), 3);
+    EXPECT_TRUE(rig.walker.rigidbody->get_simulated());
+    hero->OnHazardCollision(HazardContact(0));
+    EXPECT_EQ(hero->get_CurrentHealth(), 3) << "the contact misses the vulnerable collider";
+    hero->vulnerableCollider = nullptr;
+    hero->OnHazardCollision(HazardContact(0));
+    EXPECT_EQ(hero->get_CurrentHealth(), 0);
+    EXPECT_FALSE(rig.walker.rigidbody->get_simulated());
+    ASSERT_FALSE(Reports().empty()) << "the death reaches the listeners through the character's alert";
+    EXPECT_TRUE(Reports().back().fatal);
+    const size_t before = Reports().size();
+    rig.walker.rigidbody->set_simulated(true);
+    hero->OnHazardCollision(HazardContact(0));
+    EXPECT_TRUE(rig.walker.rigidbody->get_simulated()) << "a dead hero is not killed again";
+    EXPECT_EQ(Reports().size(), before);
+}
+
+TEST_F(HeroHealthTest, HealthIsRoundedHalfToEven)
+{
+    rig.walker.character->health->set_max(5.0f);
+    const struct
+    {
+        float value;
+        int32_t shown;
+    } cases[] = {{2.5f, 2}, {3.5f, 4}, {0.4f, 0}, {5.0f, 5}};
+    for (const auto& c : cases)
+    {
+        rig.walker.character->health->set_value(c.value);
+        EXPECT_EQ(hero->get_CurrentHealth(), c.shown) << c.value;
+    }
+}
+
+TEST_F(HeroHealthTest, AnEquipIndexOutsideTheGearListsKeepsTheEquippedGear)
+{
+    EXPECT_EQ(hero->get_ThrowGearIndex(), 1);
+    hero->EquipThrowGear(7);
+    hero->EquipPoundGear(-1);
+    EXPECT_EQ(hero->get_ThrowGearIndex(), 1);
+    EXPECT_EQ(hero->get_PoundGearIndex(), 1);
+}
+
+class LaunchTest : public HeroTest
+{
+protected:
+    void SetUp() override
+    {
+        HeroTest::SetUp();
+        Ref<RederEngine::GameObject> object = New<RederEngine::GameObject>(Str("launcher"));
+        object->set_layer(MushroomPiece::kLauncherLayer);
+        object->get_transform()->set_position({0.0f, -0.5f, 0.0f});
+        launcherBody = object->AddComponent<RederEngine::Rigidbody2D>();
+        launcherBody->set_bodyType(RederEngine::RigidbodyType2D::Kinematic);
+        collider = object->AddComponent<RederEngine::BoxCollider2D>();
+        collider->set_isTrigger(true);
+        launcher = object->AddComponent<MushroomPiece>();
+        StartScripts();
+        Tick(0.2f); // a launch needs 0.15 s since the last one, which is at 0 at first
+        launcher->Fire();
+    }
+    Ref<MushroomPiece> launcher;
+    Ref<RederEngine::Rigidbody2D> launcherBody;
+    Ref<RederEngine::BoxCollider2D> collider;
+};
+
+TEST_F(LaunchTest, ASecondContactNeedsAGapAndARecentFiring)
+{
+    rig.launch->OnTriggerEnter2D(collider);
+    EXPECT_TRUE(rig.launch->IsActive());
+    const float first = rig.launch->lastLaunchTime;
+    EXPECT_GT(Velocity().y, 0.0f);
+    rig.walker.rigidbody->set_velocity({0.0f, 0.0f});
+    rig.walker.character->EndCurrentState();
+    Tick(0.1f);
+    launcher->Fire();
+    rig.launch->OnTriggerEnter2D(collider);
+    EXPECT_EQ(rig.launch->lastLaunchTime, first) << "0.1 s after the last launch";
+    Tick(0.1f);
+    rig.launch->OnTriggerEnter2D(collider);
+    EXPECT_GT(rig.launch->lastLaunchTime, first) << "0.2 s after, the launcher fired 0.1 s ago";
+}
+
+TEST_F(LaunchTest, AStaleLauncherOrARefusalChangesNothing)
+{
+    Tick(0.3f);
+    rig.launch->OnTriggerEnter2D(collider);
+    EXPECT_EQ(rig.launch->lastLaunchTime, 0.0f) << "it fired 0.3 s ago";
+    EXPECT_EQ(Velocity().y, 0.0f);
+    launcher->Fire();
+    rig.walker.character->SetState(rig.hurt); // the hurt state outranks the launch
+    rig.launch->Launch(launcher);
+    EXPECT_EQ(rig.launch->lastLaunchTime, 0.0f);
+    EXPECT_EQ(Velocity().y, 0.0f);
+}
+
+TEST_F(LaunchTest, TheLaunchIsCappedSidewaysAndUpward)
+{
+    rig.walker.character->walkSpeed = 4.0f;
+    launcher->direction = {0.6f, 0.8f};
+    launcherBody->set_velocity({30.0f, 0.0f});
+    rig.launch->Launch(launcher);
+    EXPECT_NEAR(Velocity().x, 8.8f, 1e-4f);
+    const float s = JumpPhysics::SpeedToHeight({0.6f, 0.8f}, {0.0f, -0.5f}, rig.walker.rigidbody->get_position(), 1.0f);
+    EXPECT_LE(Velocity().y, s * 1.25f + 1e-4f);
+}
+
+TEST_F(LaunchTest, ARisingLauncherAddsItsMotionScaledByItsMass)
+{
+    launcher->direction = {0.0f, 1.0f};
+    launcherBody->set_bodyType(RederEngine::RigidbodyType2D::Dynamic);
+    launcherBody->set_gravityScale(0.0f);
+    launcherBody->set_mass(0.5f);
+    rig.launch->verticalFactor = 10.0f;
+    const float s = JumpPhysics::SpeedToHeight({0.0f, 1.0f}, {0.0f, -0.5f}, rig.walker.rigidbody->get_position(), 1.0f);
+    launcherBody->set_velocity({0.0f, 3.0f});
+    rig.launch->Launch(launcher);
+    EXPECT_NEAR(Velocity().y, s + 1.5f, 1e-3f);
+    Tick(0.2f);
+    launcher->Fire();
+    rig.walker.character->EndCurrentState();
+    launcherBody->set_velocity({0.0f, -3.0f});
+    rig.launch->Launch(launcher);
+    EXPECT_NEAR(Velocity().y, s, 1e-3f) << "a falling launcher adds nothing";
+}
+} // namespace CharacterTests

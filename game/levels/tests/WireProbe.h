@@ -1,0 +1,29 @@
+// WireProbe: a level element for wiring tests that notes what arrives and replies a set value.
+#pragma once
+#include <string>
+#include "engine/scripting/runtime/ManagedList.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/levels/LevelElement.h"
+
+namespace GameTests
+{
+// Notes what arrives in a shared log and replies its reply; input 9 fires the sender's output 2
+// (re-entry), input 8 fires its own output 8 (a cycle when wired back to itself).
+class WireProbe final : public LevelElement
+{
+    REDER_CLASS(WireProbe, LevelElement);
+    Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override
+    {
+        log->Add(Str((label->ToUtf8() + ":" + std::to_string(inputId)).c_str()));
+        if (inputId == 9)
+            sender->FireOutput(2, value);
+        if (inputId == 8)
+            FireOutput(8, value);
+        return reply;
+    }
+    Ref<System::String> label;
+    Ref<System::Object> reply;
+    Ref<LevelElement> sender;
+    Ref<System::Collections::Generic::List<System::String>> log;
+};
+} // namespace GameTests

@@ -1,0 +1,144 @@
+#include "game/sample/LevelReporter.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include "api/core/Camera.h"
+#include "api/core/Screen.h"
+#include "api/core/Transform.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/characters/Character.h"
+#include "game/characters/CreatureBehaviour.h"
+#include "game/framework/kinds/ObjectKindTable.h"
+#include "game/input/GameInput.h"
+#include "game/levels/LevelRuntime.h"
+#include "game/levels/mechanics/HealthMeter.h"
+
+using RederEngine::Object;
+
+namespace
+{
+std::string StateName(const Ref<CharacterState>& state)
+{
+    return Object::OperatorBool(state) ? state->GetManagedClass()->name : "none";
+}
+
+// FNV-1a over the text of the values.
+void Mix(uint64_t& hash, const std::string& text)
+{
+    for (unsigned char c : text)
+    {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+}
+
+void MixRounded(uint64_t& hash, float value)
+{
+    const long long scaled = std::llround(static_cast<double>(value) * 10000.0);
+    Mix(hash, std::to_string(scaled == 0 ? 0 : scaled) + ";");
+}
+
+void MixCharacter(uint64_t& hash, const Ref<Character>& character)
+{
+    if (!Object::OperatorBool(character))
+        return Mix(hash, "gone;");
+    const RederEngine::Vector3 p = character->get_Position();
+    const RederEngine::Vector2 v = character->body->get_Body()->get_velocity();
+    for (float value : {p.x, p.y, v.x, v.y, character->health->get_value()})
+        MixRounded(hash, value);
+    Mix(hash, StateName(character->get_CurrentState()) + ";");
+}
+} // namespace
+
+void LevelReporter::Start()
+{
+    Ref<ObjectKindTable> kinds = ObjectKindTable::Create();
+    const int32_t count = std::max(heroKind, creatureDamageKind) + 1;
+    for (int32_t i = 0; i < count; ++i)
+        kinds->AddKind();
+    Ref<System::Array<int32_t>> related = System::Array<int32_t>::New(1);
+    (*related)[0] = creatureDamageKind;
+    kinds->kinds->get_Item(heroKind)->relatedKinds = related;
+    ObjectKindTable::set_Instance(kinds);
+
+    runtime->heroHit = HeroHitHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnHeroHit);
+    runtime->ended = LevelEndHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnEnded);
+    runtime->levelFailed = LevelOutcomeHandler::Bind(Ref<LevelReporter>(this), &LevelReporter::OnFailed);
+    runtime->StartLevel(New<LevelAddress>(0, 0, 0), 0, 0);
+}
+
+void LevelReporter::Update()
+{
+    ++frame;
+    Ref<Hero> hero = runtime->get_Hero();
+    if (!Object::OperatorBool(hero))
+        return;
+    const WalkArgs steering = GameInput::SteeringStep();
+    // A held key steers every frame; its release steers once with 0.
+    if (steering.point.x != 0.0f || lastSteering != 0.0f)
+        runtime->RouteInput(steering);
+    lastSteering = steering.point.x;
+    WalkArgs jump;
+    if (GameInput::JumpStep(jump))
+        runtime->RouteInput(jump);
+
+    Ref<CharacterState> current = hero->get_Character()->get_CurrentState();
+    if (!heroSeen || !Object::OperatorEquals(current, lastHeroState))
+    {
+        std::printf("hero state %d %s %s\n", frame, heroSeen ? StateName(lastHeroState).c_str() : "none", StateName(current).c_str());
+        heroSeen = true;
+        lastHeroState = current;
+    }
+    if (frame % kReportEvery != 0)
+        return;
+    Ref<RederEngine::Camera> camera = RederEngine::Camera::get_main();
+    if (Object::OperatorBool(camera))
+    {
+        const RederEngine::Vector3 screen = camera->WorldToScreenPoint(hero->get_ModelPosition());
+        std::printf("hero pixel %d %d %d\n", frame, static_cast<int>(std::floor(screen.x)),
+                    static_cast<int>(std::floor(static_cast<float>(camera->get_pixelHeight()) - screen.y)));
+    }
+    std::printf("state %d %016llx\n", frame, static_cast<unsigned long long>(StateHash()));
+}
+
+uint64_t LevelReporter::StateHash()
+{
+    uint64_t hash = 14695981039346656037ull;
+    Ref<Hero> hero = runtime->get_Hero();
+    MixCharacter(hash, Object::OperatorBool(hero) ? hero->get_Character() : nullptr);
+    MixCharacter(hash, creature);
+    Mix(hash, std::to_string(runtime->state));
+    return hash;
+}
+
+void LevelReporter::OnHeroHit(HeroHitReport report)
+{
+    std::printf("hero hit %d kind %d health %d\n", frame, report.kind, report.hero->get_CurrentHealth());
+}
+
+void LevelReporter::OnEnded(Ref<LevelEndInfo> info)
+{
+    std::printf("level ended %d type %d\n", frame, info->endType);
+}
+
+void LevelReporter::OnFailed(int32_t kind)
+{
+    std::printf("level failed %d kind %d\n", frame, kind);
+}
+
+REDER_CLASS_BEGIN(LevelReporter, "", "LevelReporter")
+    REDER_FIELD(runtime);
+    REDER_FIELD(creature);
+    REDER_FIELD(heroKind);
+    REDER_FIELD(creatureDamageKind);
+    REDER_FIELD_ACCESS(frame, kFieldPrivate);
+    REDER_FIELD_ACCESS(lastHeroState, kFieldPrivate);
+    REDER_FIELD_ACCESS(heroSeen, kFieldPrivate);
+    REDER_FIELD_ACCESS(lastSteering, kFieldPrivate);
+    REDER_METHOD(Start);
+    REDER_METHOD(Update);
+    REDER_METHOD(OnHeroHit);
+    REDER_METHOD(OnEnded);
+    REDER_METHOD(OnFailed);
+REDER_CLASS_END()

@@ -1,0 +1,37 @@
+// LevelReporter: plays the first level headless and says what happens. Standing in for the
+// director's start-up (whose stores and configuration the sample bundle does not carry), it
+// relates the creature's damage kind to the hero, starts the scene's level runtime, and passes
+// the keys to it as hero commands each frame. It prints each change of the hero's state, the
+// hero's hit and the level's end as they happen, and every 60 frames the hero's centre in the
+// frame's pixels and a hash of both characters' state.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "game/characters/Hero.h"
+
+class Character;
+class LevelEndInfo;
+class LevelRuntime;
+
+class LevelReporter final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(LevelReporter, RederEngine::MonoBehaviour);
+
+    static constexpr int32_t kReportEvery = 60;
+
+    void Start();
+    void Update();
+    void OnHeroHit(HeroHitReport report);
+    void OnEnded(Ref<LevelEndInfo> info);
+    void OnFailed(int32_t kind);
+    // 16 hex digits over positions and velocities (to 1e-4), states, health and the run state.
+    uint64_t StateHash();
+
+    Ref<LevelRuntime> runtime;
+    Ref<Character> creature;
+    int32_t heroKind;
+    int32_t creatureDamageKind;
+    int32_t frame;
+    Ref<CharacterState> lastHeroState;
+    bool heroSeen;
+    float lastSteering;
+};
