@@ -238,7 +238,6 @@ private:
     uint32_t m_BindingGeneration = 1;
     float m_Speed = 1.0f;
     bool m_FireEvents = true;
-    bool m_HasEvents = false;
     bool m_HasStateMachineBehaviours = false;
     int32_t m_IKPassCount = 0;
 };
