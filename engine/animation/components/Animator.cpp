@@ -23,7 +23,6 @@ REDER_IMPLEMENT_TRANSFER(Animator)
 namespace
 {
 Animator::ControllerPlayableFactory s_ControllerPlayableFactory = nullptr;
-
 } // namespace
 
 void AnimatorFixedOutput::TargetDestroyed(Animator& animator)
