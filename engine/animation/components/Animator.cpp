@@ -23,29 +23,15 @@ REDER_IMPLEMENT_TRANSFER(Animator)
 namespace
 {
 Animator::ControllerPlayableFactory s_ControllerPlayableFactory = nullptr;
-
-// The Animator's own output: its controller playable feeding it at weight 1.
-class OwnOutput final : public IAnimatorOutput
-{
-public:
-    OwnOutput(Animator& target, IAnimatorSourcePlayable& source) : m_Target(&target), m_Source(&source) {}
-    IAnimatorSourcePlayable* GetSourcePlayable() const override { return m_Source; }
-    float GetWeight() const override { return 1.0f; }
-    Animator* GetTarget() const override { return m_Target; }
-    void TargetDestroyed(Animator& animator) override
-    {
-        if (m_Target == &animator)
-        {
-            m_Target = nullptr;
-            animator.RemoveBoundOutput(*this);
-        }
-    }
-
-private:
-    Animator* m_Target;
-    IAnimatorSourcePlayable* m_Source;
-};
 } // namespace
+
+void AnimatorFixedOutput::TargetDestroyed(Animator& animator)
+{
+    if (m_Target != &animator)
+        return;
+    m_Target = nullptr;
+    animator.RemoveBoundOutput(*this);
+}
 
 void Animator::SetControllerPlayableFactory(ControllerPlayableFactory factory)
 {
@@ -174,7 +160,7 @@ void Animator::CreateControllerPlayable()
     if (m_ControllerPlayable == nullptr)
         return;
     controller->AddUser(*this);
-    AddBoundOutput(*new OwnOutput(*this, *m_ControllerPlayable));
+    AddBoundOutput(*new AnimatorFixedOutput(*this, *m_ControllerPlayable, 1.0f));
 }
 
 void Animator::DestroyControllerPlayable()
@@ -186,7 +172,7 @@ void Animator::DestroyControllerPlayable()
         {
             IAnimatorOutput* own = bound.output;
             RemoveBoundOutput(*own);
-            delete static_cast<OwnOutput*>(own);
+            delete static_cast<AnimatorFixedOutput*>(own);
             break;
         }
     if (RuntimeAnimatorController* controller = GetController())

@@ -102,6 +102,23 @@ protected:
     ~IAnimatorOutput() = default;
 };
 
+// An output feeding one Animator from one source at a fixed weight: the Animator's own output
+// for its controller playable.
+class AnimatorFixedOutput final : public IAnimatorOutput
+{
+public:
+    AnimatorFixedOutput(Animator& target, IAnimatorSourcePlayable& source, float weight) : m_Target(&target), m_Source(&source), m_Weight(weight) {}
+    IAnimatorSourcePlayable* GetSourcePlayable() const override { return m_Source; }
+    float GetWeight() const override { return m_Weight; }
+    Animator* GetTarget() const override { return m_Target; }
+    void TargetDestroyed(Animator& animator) override;
+
+private:
+    Animator* m_Target;
+    IAnimatorSourcePlayable* m_Source;
+    float m_Weight;
+};
+
 struct AnimatorBoundOutput
 {
     IAnimatorOutput* output;
@@ -238,7 +255,6 @@ private:
     uint32_t m_BindingGeneration = 1;
     float m_Speed = 1.0f;
     bool m_FireEvents = true;
-    bool m_HasEvents = false;
     bool m_HasStateMachineBehaviours = false;
     int32_t m_IKPassCount = 0;
 };

@@ -133,27 +133,6 @@ private:
     std::string m_Name;
 };
 
-class ScriptOutput final : public IAnimatorOutput
-{
-public:
-    ScriptOutput(Animator& target, IAnimatorSourcePlayable& source) : m_Target(&target), m_Source(&source) {}
-    IAnimatorSourcePlayable* GetSourcePlayable() const override { return m_Source; }
-    float GetWeight() const override { return 0.25f; }
-    Animator* GetTarget() const override { return m_Target; }
-    void TargetDestroyed(Animator& animator) override
-    {
-        if (m_Target == &animator)
-        {
-            m_Target = nullptr;
-            animator.RemoveBoundOutput(*this);
-        }
-    }
-
-private:
-    Animator* m_Target;
-    IAnimatorSourcePlayable* m_Source;
-};
-
 std::vector<std::unique_ptr<FakeControllerPlayable>> g_Playables;
 
 IAnimatorSourcePlayable* MakeFake(Animator&, RuntimeAnimatorController&)
@@ -254,7 +233,7 @@ TEST_F(Animators, TwoOutputsMakeOneEntryWithTheControllerFirst)
     Animator& animator = NewAnimator(true);
     ASSERT_EQ(g_Made, 1);
     FakeControllerPlayable script("script");
-    ScriptOutput output(animator, script);
+    AnimatorFixedOutput output(animator, script, 0.25f);
     animator.AddBoundOutput(output);
     animator.AddBoundOutput(output);
     EXPECT_EQ(animator.GetBoundOutputs().size(), 2u) << "a second add of one output changes nothing";
