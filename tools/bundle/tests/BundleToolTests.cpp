@@ -455,6 +455,8 @@ TEST_F(BundleToolTest, TheToneBundlePlaysItsClipHeadlessTheSameEachRun)
     EXPECT_NEAR(peak, 0.5, 0.01);
     EXPECT_NEAR(std::sqrt(squares / 38400.0), 0.3536, 0.01);
     EXPECT_NEAR(double(crossings) / 2.0 / (38400.0 / 48000.0), 440.0, 2.0);
+}
+
 namespace
 {
 // The level's own lines: hero states, hits, pixels, hashes and the end.

@@ -272,6 +272,8 @@ TEST_F(PlayerProgramTest, ALegacyClipSlidesTheObjectItsAnimationPlays)
     ASSERT_EQ(lines.size(), again.size());
     for (size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].str(), again[i].str());
+}
+
 // The 3D sample: a box and a sphere dropped onto a static ground box. Their DropWatcher3D scripts
 // print each OnCollisionEnter and, after 180 frames, where they rest and that they sleep; two runs
 // print the same.
