@@ -43,6 +43,7 @@ public:
     float GetSpeed() const { return m_Speed; }
     void SetSilenceFill(bool fill);
     uint32_t GetSampleRate() const { return m_SampleRate; }
+    uint16_t GetChannelCount() const { return m_ChannelCount; }
     uint32_t GetId() const { return m_Id; }
     void SetFreeSampleFrameCountLowThreshold(uint32_t frames) { m_FreeSampleFrameCountLowThreshold = frames; }
     void SetSampleFramesAvailableCallback(FramesCallback callback, void* userData);

@@ -338,6 +338,33 @@ void AudioSource::Play(double delay)
         callbacks.sourcePlay(this);
 }
 
+void AudioSource::AttachExternalChannel(SoundChannel channel)
+{
+    AudioManager* manager = Manager();
+    if (!Usable(manager) || !channel.IsValid())
+        return;
+    EnsureChannelGroups();
+    channel.setChannelGroup(m_dryGroup);
+    ApplySettings();
+    TimeManager* time = FindTimeManager();
+    UpdateParameterCache(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    ApplyChannelParameters(channel);
+    manager->AddSource(this);
+    m_ExternalChannels.push_back(channel);
+}
+
+void AudioSource::DetachExternalChannel(const SoundChannel& channel)
+{
+    SoundChannelInstance* detached = channel.operator->();
+    m_ExternalChannels.erase(std::remove_if(m_ExternalChannels.begin(), m_ExternalChannels.end(),
+                                            [&](const SoundChannel& held) { return !held.IsValid() || held.operator->() == detached; }),
+                             m_ExternalChannels.end());
+    // A detached voice is no longer heard through this source.
+    if (detached != nullptr)
+        detached->setMute(true);
+    ReleaseIfIdle();
+}
+
 void AudioSource::Stop()
 {
     m_PlayOnAwakePending = false;
@@ -415,16 +442,21 @@ void AudioSource::Update()
     }
     if (!m_Channel.IsValid())
     {
-        // The clip ended: the source leaves the updated sources.
+        // The clip ended: a source without other channels leaves the updated sources.
         m_HasScheduledStart = false;
         m_ScheduledNode.Unlink();
         if (!m_PlayOnAwakePending)
             ReleaseIfIdle();
-        return;
     }
+    m_ExternalChannels.erase(std::remove_if(m_ExternalChannels.begin(), m_ExternalChannels.end(), [](const SoundChannel& held) { return !held.IsValid(); }),
+                             m_ExternalChannels.end());
+    if (!m_Channel.IsValid() && m_ExternalChannels.empty())
+        return;
     TimeManager* time = FindTimeManager();
     UpdateParameterCache(time != nullptr ? time->GetDeltaTime() : 0.0f);
     ApplyChannelParameters(m_Channel);
+    for (SoundChannel& external : m_ExternalChannels)
+        ApplyChannelParameters(external);
 }
 
 int32_t ReverbLevelOfMix(float mix)
@@ -564,7 +596,7 @@ bool AudioSource::ApplyChannelParameters(SoundChannel& handle)
 
 void AudioSource::ReleaseIfIdle()
 {
-    if (m_Channel.IsValid())
+    if (m_Channel.IsValid() || !m_ExternalChannels.empty())
         return;
     if (AudioManager* manager = Manager())
         manager->RemoveSource(this);
@@ -572,6 +604,10 @@ void AudioSource::ReleaseIfIdle()
 
 void AudioSource::ReleaseResources()
 {
+    // Other producers' voices are muted, not stopped: they belong to their producers.
+    for (SoundChannel& external : m_ExternalChannels)
+        external.setMute(true);
+    m_ExternalChannels.clear();
     Stop();
     m_ScheduledNode.Unlink();
     m_SourceNode.Unlink();

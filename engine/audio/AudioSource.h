@@ -4,6 +4,7 @@
 // runs their update passes.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "engine/audio/sound/AudioList.h"
 #include "engine/audio/sound/SoundChannel.h"
 #include "engine/core/curves/AnimationCurve.h"
@@ -95,6 +96,10 @@ public:
     // or while the source itself is paused; a waiting start moves by the paused time.
     void UpdatePauseState();
 
+    // Channels of other producers (a sample provider's voice) routed through this source.
+    void AttachExternalChannel(SoundChannel channel);
+    void DetachExternalChannel(const SoundChannel& channel);
+
     void SetClip(AudioClip* clip);
     AudioClip* GetClip() const;
     void SetVolume(float volume);
@@ -153,6 +158,7 @@ public:
     bool m_NeedsLegacyUpgrade = false;
     uint64_t m_PausedAtDSPClock = 0;
     SoundChannel m_Channel;   // the main channel
+    std::vector<SoundChannel> m_ExternalChannels;
 
 private:
     void EnsureChannelGroups();

@@ -1,8 +1,14 @@
-#include <gtest/gtest.h>
+#include "engine/audio/tests/AudioFixture.h"
+#include <cmath>
 #include <memory>
 #include <vector>
 #include "engine/audio/AudioSampleProvider.h"
+#include "engine/audio/AudioSampleProviderChannel.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "tools/audio/AudioWriters.h"
 
 namespace
 {
@@ -98,4 +104,42 @@ TEST(AudioSampleProvider, IdentifiersAreNeverZero)
     AudioSampleProvider::Destroy(id);
     std::shared_ptr<AudioSampleProvider> holder;
     EXPECT_FALSE(AudioSampleProvider::Acquire(id, holder));
+}
+
+class SampleProviderChannelTest : public AudioTest
+{
+};
+
+TEST_F(SampleProviderChannelTest, AProviderPlayedThroughA2DSourceIsHeardUntilDetached)
+{
+    StartAudio();
+    uint32_t id = AudioSampleProvider::Create(2, 48000);
+    std::shared_ptr<AudioSampleProvider> provider;
+    ASSERT_TRUE(AudioSampleProvider::Acquire(id, provider));
+    std::vector<float> sine = MakeTone(1000.0, 0.25, 0.5, 48000, 2);
+    provider->QueueSampleFrames(sine.data(), uint32_t(sine.size() / 2));
+    std::unique_ptr<AudioSampleProviderChannel> channel(AudioSampleProviderChannel::Create(id, 0));
+    ASSERT_NE(channel, nullptr);
+    GameObject* object = CreateGameObject("Video", {"Transform"});
+    auto* source = static_cast<AudioSource*>(AddComponentUnchecked(*object, TypeOf<AudioSource>()));
+    source->ResetToDefaults();
+    source->m_PlayOnAwake = false;
+    source->SetEnabled(true);
+    source->AttachExternalChannel(channel->GetChannel());
+    Kit().capture.clear();
+    Frame();
+    Frame();
+    float peak = 0.0f;
+    for (float sample : Kit().capture)
+        peak = std::max(peak, std::abs(sample));
+    EXPECT_NEAR(peak, 0.25f, 0.01f);
+    source->DetachExternalChannel(channel->GetChannel());
+    Kit().capture.clear();
+    Frame();
+    peak = 0.0f;
+    for (float sample : Kit().capture)
+        peak = std::max(peak, std::abs(sample));
+    EXPECT_EQ(peak, 0.0f);
+    channel.reset();
+    AudioSampleProvider::Destroy(id);
 }
