@@ -432,6 +432,13 @@ void AudioSource::UpdatePauseState()
     }
 }
 
+bool AudioSource::InPass(int32_t pass)
+{
+    if (m_UpdatePass == 0)
+        m_UpdatePass = GetGameObjectPtr() != nullptr ? GetAutomaticVelocityUpdateMode(GetGameObject()) : 2;
+    return m_UpdatePass == pass;
+}
+
 void AudioSource::Update()
 {
     if (m_PlayOnAwakePending && Manager() != nullptr && Manager()->GetAudioListener() != nullptr)
@@ -440,6 +447,20 @@ void AudioSource::Update()
         Play(0.0);
         return;
     }
+    TimeManager* time = FindTimeManager();
+    if (InPass(2))
+        UpdateChannels(time != nullptr ? time->GetDeltaTime() : 0.0f);
+}
+
+void AudioSource::FixedUpdate()
+{
+    TimeManager* time = FindTimeManager();
+    if (InPass(1))
+        UpdateChannels(time != nullptr ? time->GetFixedDeltaTime() : 0.0f);
+}
+
+void AudioSource::UpdateChannels(float deltaTime)
+{
     if (!m_Channel.IsValid())
     {
         // The clip ended: a source without other channels leaves the updated sources.
@@ -452,8 +473,7 @@ void AudioSource::Update()
                              m_ExternalChannels.end());
     if (!m_Channel.IsValid() && m_ExternalChannels.empty())
         return;
-    TimeManager* time = FindTimeManager();
-    UpdateParameterCache(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    UpdateParameterCache(deltaTime);
     ApplyChannelParameters(m_Channel);
     for (SoundChannel& external : m_ExternalChannels)
         ApplyChannelParameters(external);

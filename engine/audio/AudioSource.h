@@ -80,7 +80,8 @@ public:
     void RemoveFromManager() override;
     // The frame pass: the 3D parameters are computed and reach the channels.
     void Update() override;
-    void FixedUpdate() override {}
+    // The fixed pass: sources on a rigid body (or under one) follow the physics step.
+    void FixedUpdate() override;
     // After the kit was started again: the source rebuilds what it had.
     virtual void AwakeAfterKitReload();
     // The kit is about to close: channels, DSPs and groups go.
@@ -157,6 +158,7 @@ public:
     bool m_PlayOnAwakePending = false;
     bool m_NeedsLegacyUpgrade = false;
     uint64_t m_PausedAtDSPClock = 0;
+    int32_t m_UpdatePass = 0;   // 0 undecided, 1 the fixed pass, 2 the frame pass
     SoundChannel m_Channel;   // the main channel
     std::vector<SoundChannel> m_ExternalChannels;
 
@@ -165,6 +167,9 @@ private:
     void ApplyOutputRouting();
     void ApplySettings();
     void ReleaseIfIdle();
+    // The update step of the pass the source belongs to.
+    void UpdateChannels(float deltaTime);
+    bool InPass(int32_t pass);
     void ReleaseResources();
     void ShiftScheduledDelays(uint64_t ticks);
     template<class TransferFunction>

@@ -327,3 +327,18 @@ TEST_F(AudioSourceTest, Version2CurvesAreRescaledByTheMaximumDistanceUnlessItIsN
         EXPECT_TRUE(source.m_NeedsLegacyUpgrade);
     }
 }
+
+TEST_F(AudioSourceTest, ASourceWithoutARigidBodyFollowsTheFramePassOnly)
+{
+    StartAudio();
+    AudioSource& source = MakeSource();
+    source.SetClip(&MakeClip());
+    source.Play();
+    Frame();
+    source.GetGameObject().GetTransform()->SetLocalPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    source.FixedUpdate();
+    EXPECT_EQ(source.GetParameterCache().position[0], 0.0f);
+    source.Update();
+    EXPECT_EQ(source.GetParameterCache().position[0], 5.0f);
+    EXPECT_EQ(source.m_UpdatePass, 2);
+}
