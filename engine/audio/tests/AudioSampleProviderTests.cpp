@@ -96,6 +96,31 @@ TEST(AudioSampleProvider, ASkipFadesOutDropsTheRestAndFadesBackIn)
     AudioSampleProvider::Destroy(provider->GetId());
 }
 
+TEST(AudioSampleProvider, AtDoubleSpeedADeliveryTakesTwiceItsFramesWithOneCrossfadedCut)
+{
+    std::shared_ptr<AudioSampleProvider> provider = MakeProvider(1, 48000);
+    std::vector<float> ramp(4096);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(i) / 4096.0f;
+    provider->QueueSampleFrames(ramp.data(), 4096);
+    std::vector<float> out(512);
+    provider->ConsumeSampleFrames(out.data(), 512);   // 64 silent frames, then 448 at speed 1
+    uint32_t before = provider->GetAvailableSampleFrameCount();
+    provider->SetSpeed(2.0f);
+    provider->SetSpeed(-1.0f);
+    EXPECT_EQ(provider->GetSpeed(), 2.0f);
+    EXPECT_EQ(provider->ConsumeSampleFrames(out.data(), 512), 512u);
+    EXPECT_EQ(before - provider->GetAvailableSampleFrameCount(), 1024u);
+    // Within a stretch the ramp climbs by one step a frame; the cut jumps once, over 96 frames.
+    size_t jumps = 0;
+    for (size_t i = 1; i < out.size(); ++i)
+        if (out[i] - out[i - 1] > 1.5f / 4096.0f)
+            ++jumps;
+    EXPECT_GE(jumps, 1u);
+    EXPECT_LE(jumps, 96u);
+    AudioSampleProvider::Destroy(provider->GetId());
+}
+
 TEST(AudioSampleProvider, IdentifiersAreNeverZero)
 {
     AudioSampleProvider::SetNextIdentifierForTests(4294967295u);
