@@ -78,10 +78,33 @@ void AudioSource::UpgradeCurves(TransferFunction& transfer)
 }
 
 template<class TransferFunction>
+void AudioSource::TransferVersion1(TransferFunction& transfer)
+{
+    // What a version-1 record lacks keeps these.
+    float minVolume = 0.0f, maxVolume = 1.0f, rolloffFactor = 0.1f;
+    transfer.Transfer(m_audioClip, "m_audioClip");
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_Pitch, "m_Pitch");
+    transfer.Transfer(minVolume, "m_MinVolume");
+    transfer.Transfer(maxVolume, "m_MaxVolume");
+    transfer.Transfer(rolloffFactor, "m_RolloffFactor");
+    transfer.Transfer(Loop, "Loop");
+    RebuildLegacyRolloff(minVolume, maxVolume, rolloffFactor);
+    rolloffMode = kRolloffCustom;
+    m_NeedsLegacyUpgrade = true;
+}
+
+template<class TransferFunction>
 void AudioSource::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        if (transfer.IsVersionSmallerOrEqual(1))
+            return TransferVersion1(transfer);
+    }
     transfer.Transfer(OutputAudioMixerGroup, "OutputAudioMixerGroup");
     transfer.Transfer(m_audioClip, "m_audioClip");
     transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
@@ -119,6 +142,27 @@ void AudioListener::Transfer(TransferFunction& transfer)
 
 REDER_IMPLEMENT_TRANSFER(AudioSource)
 REDER_IMPLEMENT_TRANSFER(AudioListener)
+
+void AudioSource::RebuildLegacyRolloff(float minVolume, float maxVolume, float rolloffFactor)
+{
+    const float a = rolloffFactor, volume = m_Volume;
+    auto clamp = [&](float x) { return std::max(std::min(x, maxVolume), minVolume); };
+    auto gain = [&](float t) {
+        float d = (t - 1.0f) * a + 1.0f;
+        return clamp(d > 0.0f ? volume * (1.0f / d) : volume);
+    };
+    std::vector<KeyframeTpl<float>> keys;
+    keys.push_back(Key(0.0f, clamp(volume * (1.0f - a > 0.0f ? 1.0f / (1.0f - a) : 1.0f))));
+    for (float t = 0.1f; t < MaxDistance; t *= 2.0f)
+    {
+        KeyframeTpl<float> key = Key(t, gain(t));
+        key.inSlope = (gain(t) - gain(t - t / 10.0f)) / (t / 10.0f);
+        key.outSlope = (gain(t + t / 10.0f) - gain(t)) / (t / 10.0f);
+        keys.push_back(key);
+    }
+    keys.push_back(Key(MaxDistance, gain(MaxDistance)));
+    rolloffCustomCurve.Assign(keys.data(), keys.data() + keys.size());
+}
 
 AudioSource::AudioSource(MemLabelId label) : AudioBehaviour(label)
 {

@@ -174,6 +174,10 @@ private:
     void ShiftScheduledDelays(uint64_t ticks);
     template<class TransferFunction>
     void UpgradeCurves(TransferFunction& transfer);
+    template<class TransferFunction>
+    void TransferVersion1(TransferFunction& transfer);
+    // Version 1 stored a volume range and a roll-off factor: the custom curve that matches them.
+    void RebuildLegacyRolloff(float minVolume, float maxVolume, float rolloffFactor);
 
     FMOD::ChannelGroup* m_dryGroup = nullptr;
     FMOD::ChannelGroup* m_wetGroup = nullptr;
