@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include "engine/audio/AudioEffectPlugins.h"
+#include "engine/audio/AudioSampleProviderChannel.h"
 #include "engine/audio/sound/SoundManager.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/commandline/CommandLine.h"
@@ -712,6 +713,7 @@ void AudioManager::CloseFMOD()
         m_FMODSystem->releaseOutputRecorder(m_RecorderOutput);
     m_RecorderOutput = nullptr;
     m_Sources.ForEach([](AudioSource& source) { source.ReleaseKitResources(); });
+    AudioSampleProviderChannel::ReleaseAllChannels();
     m_Listeners.ForEach([](AudioListener& listener) { listener.ReleaseFilters(); });
     for (FMOD::ChannelGroup** group : {&m_ChannelGroup_FX_IgnoreVol, &m_ChannelGroup_NoFX_IgnoreVol, &m_ChannelGroup_FX_UseVol, &m_ChannelGroup_NoFX_UseVol})
     {

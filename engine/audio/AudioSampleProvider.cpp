@@ -204,6 +204,48 @@ uint32_t AudioSampleProvider::ReadRing(float* out, uint32_t samples)
     return read;
 }
 
+uint64_t AudioSampleProvider::NextRandom()
+{
+    uint64_t value = uint64_t(int64_t(int32_t(m_RandomState))) * 1103515245u + 12345u;
+    m_RandomState = uint32_t(value);
+    return value;
+}
+
+uint32_t AudioSampleProvider::SpeedRead(float* out, uint32_t samples)
+{
+    if (m_Speed == 0.0f)
+        return 0;
+    uint32_t frames = samples / m_ChannelCount;
+    uint64_t input = uint64_t(m_ChannelCount) * uint64_t(std::floor(double(m_Speed) * double(frames)));
+    if (m_Speed <= 1.0f || input == samples)
+    {
+        m_RandomState = 0;
+        return ReadRing(out, samples);
+    }
+    // Faster: read this output's share of input, keep a random stretch of its start and its end,
+    // and crossfade where they meet.
+    m_Block.resize(size_t(std::min<uint64_t>(input, m_RingBuffer.size())));
+    uint32_t read = ReadRing(m_Block.data(), uint32_t(m_Block.size()));
+    uint32_t delivered = std::min(samples, read);
+    uint32_t overlap = std::min(delivered, uint32_t(m_ChannelCount) * uint32_t(std::floor(64.0 * (double(m_Speed) - 0.5))));
+    uint64_t random = NextRandom();
+    uint32_t cut = delivered == overlap ? 0 : uint32_t(m_ChannelCount) * uint32_t(random % ((delivered - overlap) / m_ChannelCount));
+    memcpy(out, m_Block.data(), size_t(overlap + cut) * sizeof(float));
+    const float* tail = m_Block.data() + (read - (delivered - cut));
+    uint32_t overlapFrames = overlap / m_ChannelCount;
+    for (uint32_t k = 0; k < overlapFrames; ++k)
+    {
+        float c = 63.0f - 64.0f * float(k) / float(overlapFrames);
+        for (uint32_t ch = 0; ch < m_ChannelCount; ++ch)
+        {
+            size_t i = size_t(k) * m_ChannelCount + ch;
+            out[cut + i] = out[cut + i] * Fade(c) + tail[i] * Fade(64.0f - c);
+        }
+    }
+    memcpy(out + cut + overlap, tail + overlap, size_t(delivered - cut - overlap) * sizeof(float));
+    return delivered;
+}
+
 uint32_t AudioSampleProvider::DropRing(uint32_t samples)
 {
     return ReadRing(nullptr, samples);
@@ -272,8 +314,8 @@ uint32_t AudioSampleProvider::ConsumeSampleFrames(float* out, uint32_t samples)
     }
     uint32_t wanted = uint32_t(end - window);
     uint32_t read = 0;
-    if (m_Playing && m_Speed > 0.0f)
-        read = ReadRing(window, wanted);
+    if (m_Playing)
+        read = SpeedRead(window, wanted);
     bool empty = !m_Playing || Buffered() == 0;
     if (read > 0 && m_FaderSilent)
         FadeIn(window, std::min(read, fadeSamples));

@@ -38,11 +38,13 @@ public:
     bool IsAccepting() const { return m_Accepting; }
     void SetPlaying(bool playing) { m_Playing = playing; }
     bool IsPlaying() const { return m_Playing; }
-    // A negative speed is ignored; speeds other than 0 and 1 play at 1 in this build.
+    // A negative speed is ignored; above 1 the reader cuts with crossfades, below 1 it plays at 1
+    // in this build.
     void SetSpeed(float speed);
     float GetSpeed() const { return m_Speed; }
     void SetSilenceFill(bool fill);
     uint32_t GetSampleRate() const { return m_SampleRate; }
+    uint16_t GetChannelCount() const { return m_ChannelCount; }
     uint32_t GetId() const { return m_Id; }
     void SetFreeSampleFrameCountLowThreshold(uint32_t frames) { m_FreeSampleFrameCountLowThreshold = frames; }
     void SetSampleFramesAvailableCallback(FramesCallback callback, void* userData);
@@ -54,6 +56,9 @@ public:
 
 private:
     uint32_t ReadRing(float* out, uint32_t samples);
+    // The samples delivered into out for `samples` wanted, at the provider's speed.
+    uint32_t SpeedRead(float* out, uint32_t samples);
+    uint64_t NextRandom();
     uint32_t DropRing(uint32_t samples);
     uint64_t Buffered() const;
     void FadeOut(float* samples, uint32_t count);
@@ -77,4 +82,6 @@ private:
     bool m_Accepting = true;
     bool m_Playing = true;
     float m_Speed = 1.0f;
+    uint32_t m_RandomState = 0;
+    std::vector<float> m_Block;
 };

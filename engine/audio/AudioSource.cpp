@@ -78,10 +78,33 @@ void AudioSource::UpgradeCurves(TransferFunction& transfer)
 }
 
 template<class TransferFunction>
+void AudioSource::TransferVersion1(TransferFunction& transfer)
+{
+    // What a version-1 record lacks keeps these.
+    float minVolume = 0.0f, maxVolume = 1.0f, rolloffFactor = 0.1f;
+    transfer.Transfer(m_audioClip, "m_audioClip");
+    transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
+    transfer.Transfer(m_Volume, "m_Volume");
+    transfer.Transfer(m_Pitch, "m_Pitch");
+    transfer.Transfer(minVolume, "m_MinVolume");
+    transfer.Transfer(maxVolume, "m_MaxVolume");
+    transfer.Transfer(rolloffFactor, "m_RolloffFactor");
+    transfer.Transfer(Loop, "Loop");
+    RebuildLegacyRolloff(minVolume, maxVolume, rolloffFactor);
+    rolloffMode = kRolloffCustom;
+    m_NeedsLegacyUpgrade = true;
+}
+
+template<class TransferFunction>
 void AudioSource::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        if (transfer.IsVersionSmallerOrEqual(1))
+            return TransferVersion1(transfer);
+    }
     transfer.Transfer(OutputAudioMixerGroup, "OutputAudioMixerGroup");
     transfer.Transfer(m_audioClip, "m_audioClip");
     transfer.Transfer(m_PlayOnAwake, "m_PlayOnAwake");
@@ -119,6 +142,27 @@ void AudioListener::Transfer(TransferFunction& transfer)
 
 REDER_IMPLEMENT_TRANSFER(AudioSource)
 REDER_IMPLEMENT_TRANSFER(AudioListener)
+
+void AudioSource::RebuildLegacyRolloff(float minVolume, float maxVolume, float rolloffFactor)
+{
+    const float a = rolloffFactor, volume = m_Volume;
+    auto clamp = [&](float x) { return std::max(std::min(x, maxVolume), minVolume); };
+    auto gain = [&](float t) {
+        float d = (t - 1.0f) * a + 1.0f;
+        return clamp(d > 0.0f ? volume * (1.0f / d) : volume);
+    };
+    std::vector<KeyframeTpl<float>> keys;
+    keys.push_back(Key(0.0f, clamp(volume * (1.0f - a > 0.0f ? 1.0f / (1.0f - a) : 1.0f))));
+    for (float t = 0.1f; t < MaxDistance; t *= 2.0f)
+    {
+        KeyframeTpl<float> key = Key(t, gain(t));
+        key.inSlope = (gain(t) - gain(t - t / 10.0f)) / (t / 10.0f);
+        key.outSlope = (gain(t + t / 10.0f) - gain(t)) / (t / 10.0f);
+        keys.push_back(key);
+    }
+    keys.push_back(Key(MaxDistance, gain(MaxDistance)));
+    rolloffCustomCurve.Assign(keys.data(), keys.data() + keys.size());
+}
 
 AudioSource::AudioSource(MemLabelId label) : AudioBehaviour(label)
 {
@@ -338,6 +382,33 @@ void AudioSource::Play(double delay)
         callbacks.sourcePlay(this);
 }
 
+void AudioSource::AttachExternalChannel(SoundChannel channel)
+{
+    AudioManager* manager = Manager();
+    if (!Usable(manager) || !channel.IsValid())
+        return;
+    EnsureChannelGroups();
+    channel.setChannelGroup(m_dryGroup);
+    ApplySettings();
+    TimeManager* time = FindTimeManager();
+    UpdateParameterCache(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    ApplyChannelParameters(channel);
+    manager->AddSource(this);
+    m_ExternalChannels.push_back(channel);
+}
+
+void AudioSource::DetachExternalChannel(const SoundChannel& channel)
+{
+    SoundChannelInstance* detached = channel.operator->();
+    m_ExternalChannels.erase(std::remove_if(m_ExternalChannels.begin(), m_ExternalChannels.end(),
+                                            [&](const SoundChannel& held) { return !held.IsValid() || held.operator->() == detached; }),
+                             m_ExternalChannels.end());
+    // A detached voice is no longer heard through this source.
+    if (detached != nullptr)
+        detached->setMute(true);
+    ReleaseIfIdle();
+}
+
 void AudioSource::Stop()
 {
     m_PlayOnAwakePending = false;
@@ -405,6 +476,13 @@ void AudioSource::UpdatePauseState()
     }
 }
 
+bool AudioSource::InPass(int32_t pass)
+{
+    if (m_UpdatePass == 0)
+        m_UpdatePass = GetGameObjectPtr() != nullptr ? GetAutomaticVelocityUpdateMode(GetGameObject()) : 2;
+    return m_UpdatePass == pass;
+}
+
 void AudioSource::Update()
 {
     if (m_PlayOnAwakePending && Manager() != nullptr && Manager()->GetAudioListener() != nullptr)
@@ -413,18 +491,36 @@ void AudioSource::Update()
         Play(0.0);
         return;
     }
+    TimeManager* time = FindTimeManager();
+    if (InPass(2))
+        UpdateChannels(time != nullptr ? time->GetDeltaTime() : 0.0f);
+}
+
+void AudioSource::FixedUpdate()
+{
+    TimeManager* time = FindTimeManager();
+    if (InPass(1))
+        UpdateChannels(time != nullptr ? time->GetFixedDeltaTime() : 0.0f);
+}
+
+void AudioSource::UpdateChannels(float deltaTime)
+{
     if (!m_Channel.IsValid())
     {
-        // The clip ended: the source leaves the updated sources.
+        // The clip ended: a source without other channels leaves the updated sources.
         m_HasScheduledStart = false;
         m_ScheduledNode.Unlink();
         if (!m_PlayOnAwakePending)
             ReleaseIfIdle();
-        return;
     }
-    TimeManager* time = FindTimeManager();
-    UpdateParameterCache(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    m_ExternalChannels.erase(std::remove_if(m_ExternalChannels.begin(), m_ExternalChannels.end(), [](const SoundChannel& held) { return !held.IsValid(); }),
+                             m_ExternalChannels.end());
+    if (!m_Channel.IsValid() && m_ExternalChannels.empty())
+        return;
+    UpdateParameterCache(deltaTime);
     ApplyChannelParameters(m_Channel);
+    for (SoundChannel& external : m_ExternalChannels)
+        ApplyChannelParameters(external);
 }
 
 int32_t ReverbLevelOfMix(float mix)
@@ -564,7 +660,7 @@ bool AudioSource::ApplyChannelParameters(SoundChannel& handle)
 
 void AudioSource::ReleaseIfIdle()
 {
-    if (m_Channel.IsValid())
+    if (m_Channel.IsValid() || !m_ExternalChannels.empty())
         return;
     if (AudioManager* manager = Manager())
         manager->RemoveSource(this);
@@ -572,6 +668,10 @@ void AudioSource::ReleaseIfIdle()
 
 void AudioSource::ReleaseResources()
 {
+    // Other producers' voices are muted, not stopped: they belong to their producers.
+    for (SoundChannel& external : m_ExternalChannels)
+        external.setMute(true);
+    m_ExternalChannels.clear();
     Stop();
     m_ScheduledNode.Unlink();
     m_SourceNode.Unlink();

@@ -4,6 +4,7 @@
 // runs their update passes.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "engine/audio/sound/AudioList.h"
 #include "engine/audio/sound/SoundChannel.h"
 #include "engine/core/curves/AnimationCurve.h"
@@ -79,7 +80,8 @@ public:
     void RemoveFromManager() override;
     // The frame pass: the 3D parameters are computed and reach the channels.
     void Update() override;
-    void FixedUpdate() override {}
+    // The fixed pass: sources on a rigid body (or under one) follow the physics step.
+    void FixedUpdate() override;
     // After the kit was started again: the source rebuilds what it had.
     virtual void AwakeAfterKitReload();
     // The kit is about to close: channels, DSPs and groups go.
@@ -94,6 +96,10 @@ public:
     // Paused while the player pauses, while the listener pauses (unless the source ignores it),
     // or while the source itself is paused; a waiting start moves by the paused time.
     void UpdatePauseState();
+
+    // Channels of other producers (a sample provider's voice) routed through this source.
+    void AttachExternalChannel(SoundChannel channel);
+    void DetachExternalChannel(const SoundChannel& channel);
 
     void SetClip(AudioClip* clip);
     AudioClip* GetClip() const;
@@ -152,17 +158,26 @@ public:
     bool m_PlayOnAwakePending = false;
     bool m_NeedsLegacyUpgrade = false;
     uint64_t m_PausedAtDSPClock = 0;
+    int32_t m_UpdatePass = 0;   // 0 undecided, 1 the fixed pass, 2 the frame pass
     SoundChannel m_Channel;   // the main channel
+    std::vector<SoundChannel> m_ExternalChannels;
 
 private:
     void EnsureChannelGroups();
     void ApplyOutputRouting();
     void ApplySettings();
     void ReleaseIfIdle();
+    // The update step of the pass the source belongs to.
+    void UpdateChannels(float deltaTime);
+    bool InPass(int32_t pass);
     void ReleaseResources();
     void ShiftScheduledDelays(uint64_t ticks);
     template<class TransferFunction>
     void UpgradeCurves(TransferFunction& transfer);
+    template<class TransferFunction>
+    void TransferVersion1(TransferFunction& transfer);
+    // Version 1 stored a volume range and a roll-off factor: the custom curve that matches them.
+    void RebuildLegacyRolloff(float minVolume, float maxVolume, float rolloffFactor);
 
     FMOD::ChannelGroup* m_dryGroup = nullptr;
     FMOD::ChannelGroup* m_wetGroup = nullptr;

@@ -1,8 +1,14 @@
-#include <gtest/gtest.h>
+#include "engine/audio/tests/AudioFixture.h"
+#include <cmath>
 #include <memory>
 #include <vector>
 #include "engine/audio/AudioSampleProvider.h"
+#include "engine/audio/AudioSampleProviderChannel.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "tools/audio/AudioWriters.h"
 
 namespace
 {
@@ -90,6 +96,31 @@ TEST(AudioSampleProvider, ASkipFadesOutDropsTheRestAndFadesBackIn)
     AudioSampleProvider::Destroy(provider->GetId());
 }
 
+TEST(AudioSampleProvider, AtDoubleSpeedADeliveryTakesTwiceItsFramesWithOneCrossfadedCut)
+{
+    std::shared_ptr<AudioSampleProvider> provider = MakeProvider(1, 48000);
+    std::vector<float> ramp(4096);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(i) / 4096.0f;
+    provider->QueueSampleFrames(ramp.data(), 4096);
+    std::vector<float> out(512);
+    provider->ConsumeSampleFrames(out.data(), 512);   // 64 silent frames, then 448 at speed 1
+    uint32_t before = provider->GetAvailableSampleFrameCount();
+    provider->SetSpeed(2.0f);
+    provider->SetSpeed(-1.0f);
+    EXPECT_EQ(provider->GetSpeed(), 2.0f);
+    EXPECT_EQ(provider->ConsumeSampleFrames(out.data(), 512), 512u);
+    EXPECT_EQ(before - provider->GetAvailableSampleFrameCount(), 1024u);
+    // Within a stretch the ramp climbs by one step a frame; the cut jumps once, over 96 frames.
+    size_t jumps = 0;
+    for (size_t i = 1; i < out.size(); ++i)
+        if (out[i] - out[i - 1] > 1.5f / 4096.0f)
+            ++jumps;
+    EXPECT_GE(jumps, 1u);
+    EXPECT_LE(jumps, 96u);
+    AudioSampleProvider::Destroy(provider->GetId());
+}
+
 TEST(AudioSampleProvider, IdentifiersAreNeverZero)
 {
     AudioSampleProvider::SetNextIdentifierForTests(4294967295u);
@@ -98,4 +129,42 @@ TEST(AudioSampleProvider, IdentifiersAreNeverZero)
     AudioSampleProvider::Destroy(id);
     std::shared_ptr<AudioSampleProvider> holder;
     EXPECT_FALSE(AudioSampleProvider::Acquire(id, holder));
+}
+
+class SampleProviderChannelTest : public AudioTest
+{
+};
+
+TEST_F(SampleProviderChannelTest, AProviderPlayedThroughA2DSourceIsHeardUntilDetached)
+{
+    StartAudio();
+    uint32_t id = AudioSampleProvider::Create(2, 48000);
+    std::shared_ptr<AudioSampleProvider> provider;
+    ASSERT_TRUE(AudioSampleProvider::Acquire(id, provider));
+    std::vector<float> sine = MakeTone(1000.0, 0.25, 0.5, 48000, 2);
+    provider->QueueSampleFrames(sine.data(), uint32_t(sine.size() / 2));
+    std::unique_ptr<AudioSampleProviderChannel> channel(AudioSampleProviderChannel::Create(id, 0));
+    ASSERT_NE(channel, nullptr);
+    GameObject* object = CreateGameObject("Video", {"Transform"});
+    auto* source = static_cast<AudioSource*>(AddComponentUnchecked(*object, TypeOf<AudioSource>()));
+    source->ResetToDefaults();
+    source->m_PlayOnAwake = false;
+    source->SetEnabled(true);
+    source->AttachExternalChannel(channel->GetChannel());
+    Kit().capture.clear();
+    Frame();
+    Frame();
+    float peak = 0.0f;
+    for (float sample : Kit().capture)
+        peak = std::max(peak, std::abs(sample));
+    EXPECT_NEAR(peak, 0.25f, 0.01f);
+    source->DetachExternalChannel(channel->GetChannel());
+    Kit().capture.clear();
+    Frame();
+    peak = 0.0f;
+    for (float sample : Kit().capture)
+        peak = std::max(peak, std::abs(sample));
+    EXPECT_EQ(peak, 0.0f);
+    channel.reset();
+    AudioSampleProvider::Destroy(id);
 }

@@ -32,7 +32,27 @@ struct SourceVersion2
     }
 };
 
-void ReadVersion2(AudioSource& source, SourceVersion2& record)
+// Version 1: a volume range and a roll-off factor instead of curves.
+struct SourceVersion1
+{
+    float m_Volume = 0.5f;
+    float m_MinVolume = 0.0f;
+    float m_MaxVolume = 1.0f;
+    float m_RolloffFactor = 1.0f;
+    static const char* GetTypeString() { return "AudioSource"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(m_Volume, "m_Volume");
+        transfer.Transfer(m_MinVolume, "m_MinVolume");
+        transfer.Transfer(m_MaxVolume, "m_MaxVolume");
+        transfer.Transfer(m_RolloffFactor, "m_RolloffFactor");
+    }
+};
+
+template<class Record>
+void ReadOlderRecord(AudioSource& source, Record& record)
 {
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     {
@@ -321,9 +341,42 @@ TEST_F(AudioSourceTest, Version2CurvesAreRescaledByTheMaximumDistanceUnlessItIsN
         stored.panLevelCustomCurve.Assign(&key, &key + 1);
         AudioSource& source = *NewObject<AudioSource>();
         source.ResetToDefaults();
-        ReadVersion2(source, stored);
+        ReadOlderRecord(source, stored);
         ASSERT_EQ(source.GetPanLevelCurve().GetKeyCount(), 1);
         EXPECT_FLOAT_EQ(source.GetPanLevelCurve().GetKey(0).time, maxDistance > 0.0f ? 0.5f : 250.0f) << maxDistance;
         EXPECT_TRUE(source.m_NeedsLegacyUpgrade);
     }
+}
+
+TEST_F(AudioSourceTest, ASourceWithoutARigidBodyFollowsTheFramePassOnly)
+{
+    StartAudio();
+    AudioSource& source = MakeSource();
+    source.SetClip(&MakeClip());
+    source.Play();
+    Frame();
+    source.GetGameObject().GetTransform()->SetLocalPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    source.FixedUpdate();
+    EXPECT_EQ(source.GetParameterCache().position[0], 0.0f);
+    source.Update();
+    EXPECT_EQ(source.GetParameterCache().position[0], 5.0f);
+    EXPECT_EQ(source.m_UpdatePass, 2);
+}
+
+TEST_F(AudioSourceTest, Version1VolumesBecomeACustomRolloffCurve)
+{
+    SourceVersion1 stored;
+    AudioSource& source = *NewObject<AudioSource>();
+    source.ResetToDefaults();
+    source.MaxDistance = 10.0f;
+    ReadOlderRecord(source, stored);
+    EXPECT_EQ(source.rolloffMode, AudioSource::kRolloffCustom);
+    EXPECT_EQ(source.m_Volume, 0.5f);
+    const AnimationCurveTpl<float>& curve = source.GetCustomRolloff();
+    // Keys at 0, 0.1, 0.2 ... 6.4 and at the maximum distance; g(t) = V / ((t - 1) a + 1).
+    ASSERT_EQ(curve.GetKeyCount(), 9);
+    EXPECT_FLOAT_EQ(curve.GetKey(0).value, 0.5f);
+    EXPECT_FLOAT_EQ(curve.GetKey(8).time, 10.0f);
+    EXPECT_FLOAT_EQ(curve.GetKey(8).value, 0.05f);
+    EXPECT_TRUE(source.m_NeedsLegacyUpgrade);
 }
