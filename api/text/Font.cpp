@@ -26,18 +26,18 @@ bool Font::GetCharacterInfo(char16_t c, CharacterInfo& info, int32_t size, FontS
     return InternalCall<icall::Font_GetCharacterInfo>()(this, c, reinterpret_cast<icall::CharacterInfoABI*>(&info), size, int32_t(style));
 }
 
-void Font::add_textureRebuilt(Ref<RebuiltHandler> handler) { ExchangeDelegateField(StaticsOf<Font>().textureRebuilt, handler, true); }
-void Font::remove_textureRebuilt(Ref<RebuiltHandler> handler) { ExchangeDelegateField(StaticsOf<Font>().textureRebuilt, handler, false); }
+void Font::add_fontTextureRebuilt(Ref<RebuiltHandler> handler) { ExchangeDelegateField(StaticsOf<Font>().fontTextureRebuilt, handler, true); }
+void Font::remove_fontTextureRebuilt(Ref<RebuiltHandler> handler) { ExchangeDelegateField(StaticsOf<Font>().fontTextureRebuilt, handler, false); }
 
 void Font::InvokeTextureRebuilt_Internal(Ref<Font> font)
 {
-    if (Ref<RebuiltHandler> handler = StaticsOf<Font>().textureRebuilt; handler.Get())
+    if (Ref<RebuiltHandler> handler = StaticsOf<Font>().fontTextureRebuilt; handler.Get())
         handler->Invoke(font);
-    if (Ref<FontTextureRebuildCallback> callback = font->m_FontTextureRebuildCallback; callback.Get())
+    if (Ref<TextureRebuiltCallback> callback = font->m_TextureRebuiltCallback; callback.Get())
         callback->Invoke();
 }
 
-REDER_CLASS_BEGIN(Font::FontTextureRebuildCallback, "RederEngine", "FontTextureRebuildCallback")
+REDER_CLASS_BEGIN(Font::TextureRebuiltCallback, "RederEngine", "TextureRebuiltCallback")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
 
@@ -50,11 +50,11 @@ using InfoPlain = bool(char16_t, CharacterInfo&);
 } // namespace
 
 REDER_CLASS_BEGIN(Font, "RederEngine", "Font")
-    REDER_NESTED(FontTextureRebuildCallback);
+    REDER_NESTED(TextureRebuiltCallback);
     REDER_CONSTRUCTOR(void());
-    REDER_FIELD(m_FontTextureRebuildCallback);
+    REDER_FIELD(m_TextureRebuiltCallback);
     REDER_STATICS();
-    REDER_STATIC_FIELD(textureRebuilt);
+    REDER_STATIC_FIELD(fontTextureRebuilt);
     REDER_METHOD(get_material);
     REDER_METHOD(get_dynamic);
     REDER_METHOD(get_fontSize);
@@ -63,8 +63,8 @@ REDER_CLASS_BEGIN(Font, "RederEngine", "Font")
     REDER_METHOD_SIGNATURE(HasCharacter, HasCharacterOfCode);
     REDER_METHOD_SIGNATURE(GetCharacterInfo, InfoWithSize);
     REDER_METHOD_SIGNATURE(GetCharacterInfo, InfoPlain);
-    REDER_METHOD(add_textureRebuilt);
-    REDER_METHOD(remove_textureRebuilt);
+    REDER_METHOD(add_fontTextureRebuilt);
+    REDER_METHOD(remove_fontTextureRebuilt);
     REDER_METHOD(InvokeTextureRebuilt_Internal);
     REDER_METHOD(Internal_CreateFont);
     REDER_INTERNAL_CALL_SITE(icall::Font_get_material);

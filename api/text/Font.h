@@ -22,19 +22,19 @@ class Font final : public Object
 {
     REDER_CLASS(Font, Object);
 
-    class FontTextureRebuildCallback final : public DelegateOf<FontTextureRebuildCallback, void()>
+    class TextureRebuiltCallback final : public DelegateOf<TextureRebuiltCallback, void()>
     {
-        REDER_CLASS(FontTextureRebuildCallback, System::MulticastDelegate);
+        REDER_CLASS(TextureRebuiltCallback, System::MulticastDelegate);
     };
     using RebuiltHandler = System::ActionOf<Font>;
 
     struct Statics
     {
-        Ref<RebuiltHandler> textureRebuilt;
+        Ref<RebuiltHandler> fontTextureRebuilt;
     };
 
     void ctor();
-    Ref<FontTextureRebuildCallback> m_FontTextureRebuildCallback;
+    Ref<TextureRebuiltCallback> m_TextureRebuiltCallback;
 
     Ref<Material> get_material();
     bool get_dynamic();
@@ -46,8 +46,8 @@ class Font final : public Object
     bool GetCharacterInfo(char16_t c, CharacterInfo& info) { return GetCharacterInfo(c, info, 0, FontStyle::Normal); }
 
     // System.InvalidCastException for a handler of another delegate type; the event is unchanged.
-    static void add_textureRebuilt(Ref<RebuiltHandler> handler);
-    static void remove_textureRebuilt(Ref<RebuiltHandler> handler);
+    static void add_fontTextureRebuilt(Ref<RebuiltHandler> handler);
+    static void remove_fontTextureRebuilt(Ref<RebuiltHandler> handler);
     // Called by the engine: the event's handlers with the font, then the font's own callback.
     static void InvokeTextureRebuilt_Internal(Ref<Font> font);
 

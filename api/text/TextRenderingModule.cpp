@@ -14,7 +14,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineTextRenderingModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UICharInfo);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UILineInfo);
     REDER_ASSEMBLY_CLASS(RederEngine::Font);
-    REDER_ASSEMBLY_CLASS(RederEngine::Font::FontTextureRebuildCallback);
+    REDER_ASSEMBLY_CLASS(RederEngine::Font::TextureRebuiltCallback);
     REDER_ASSEMBLY_CLASS(RederEngine::TextGenerator);
     REDER_ASSEMBLY_CLASS(RederEngine::TextMesh);
     REDER_ASSEMBLY_CLASS(RederEngine::GUIText);

@@ -529,7 +529,11 @@ bool FontImpl::ResetGlyphTexture()
     {
         ErrorString(FormatString("Failed to update dynamic font (%s) texture; all the needed characters do not fit onto a single texture (max size %i). Try using less text or a smaller font size.",
                                  m_Name.c_str(), int(max)).c_str());
+        // The texture keeps its old size and contents until the next request that adds a glyph
+        // re-creates it at max × max: packing at that size into the old texture would write
+        // outside it.
         m_TextureWidth = m_TextureHeight = max;
+        m_ResetPending = true;
         return false;
     }
     m_CharacterRects.clear();
@@ -540,6 +544,7 @@ bool FontImpl::ResetGlyphTexture()
     ResetPacker();
     m_BlockIndex = 0;
     m_BlockSize = std::min(m_TextureWidth, std::max(m_BlockSize, NextPowerOfTwo(uint64_t(std::max(m_FontSize, 0)) * 8)));
+    m_ResetPending = false;
     return true;
 }
 
@@ -615,6 +620,14 @@ bool FontImpl::CacheCharacters(const uint16_t* text, int32_t length, int32_t siz
         if (code < 32 || TouchCachedCharacter(code, key.size, key.style, nullptr, key.scale))
         {
             ++i;
+            continue;
+        }
+        if (m_ResetPending)
+        {
+            if (!ResetGlyphTexture())
+                return false;
+            reset = true;
+            i = 0;
             continue;
         }
         if (AddGlyph(code, key.size, key.style, key.scale))

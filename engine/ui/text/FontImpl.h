@@ -186,5 +186,6 @@ private:
     uint32_t m_BlockSize = 1;
     int32_t m_BlockIndex = 0;
     int32_t m_Reentrancy = 0;
+    bool m_ResetPending = false;   // a reset failed: the texture is re-created before the next glyph
 };
 } // namespace TextRendering

@@ -273,13 +273,13 @@ TEST_F(TextScriptTest, ATextureRebuildReachesTheEventThenTheFontsCallback)
 {
     Ref<RE::Font> font = MakeCellFont();
     Ref<RE::Font::RebuiltHandler> handler = RE::Font::RebuiltHandler::FromLambda([](Ref<RE::Font> font) { CountRebuilt(font); });
-    RE::Font::add_textureRebuilt(handler);
-    font->m_FontTextureRebuildCallback = RE::Font::FontTextureRebuildCallback::FromLambda([] { CountCallback(); });
+    RE::Font::add_fontTextureRebuilt(handler);
+    font->m_TextureRebuiltCallback = RE::Font::TextureRebuiltCallback::FromLambda([] { CountCallback(); });
     TextRendering::Font* native = ObjectCast<TextRendering::Font>(FindRegisteredObject(InstanceIDOfManagedObject(font.Get())));
     native->InvokeTextureRebuilt();
     EXPECT_EQ(101, s_Rebuilt);
     EXPECT_EQ(font.Get(), s_RebuiltFont);
-    RE::Font::remove_textureRebuilt(handler);
+    RE::Font::remove_fontTextureRebuilt(handler);
     native->InvokeTextureRebuilt();
     EXPECT_EQ(201, s_Rebuilt);
 }

@@ -132,6 +132,24 @@ TEST_F(GlyphCacheTest, TheTextureStopsAt4096AndTheRequestFails)
     EXPECT_EQ(4096u, font->GetTextureHeight());
 }
 
+TEST_F(GlyphCacheTest, AfterAFailedGrowthLaterGlyphsStayInsideTheTexture)
+{
+    texture.maxSize = 1000; // not a power of two: growth fails below it
+    LogCapture log;
+    EXPECT_FALSE(Request(*font, Printable(300, 0x100), 120));
+    EXPECT_EQ(1000u, font->GetTextureWidth());
+    texture.uploads.clear();
+    EXPECT_TRUE(Request(*font, Printable(0x80, 0x180), 20));
+    EXPECT_EQ(1000, texture.width) << "re-created at the size the packer uses";
+    EXPECT_EQ(1000, texture.height);
+    ASSERT_FALSE(texture.uploads.empty());
+    for (const auto& upload : texture.uploads)
+    {
+        EXPECT_LE(upload.x + upload.width, texture.width);
+        EXPECT_LE(upload.y + upload.height, texture.height);
+    }
+}
+
 TEST_F(GlyphCacheTest, ABadScaleIsRefused)
 {
     const uint16_t a = 'a';
