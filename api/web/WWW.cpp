@@ -5,6 +5,7 @@
 #include <thread>
 #include "api/core/Debug.h"
 #include "api/web/DownloadHandlerAssetBundle.h"
+#include "engine/web/bindings/WebRequestABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 
@@ -148,6 +149,18 @@ Ref<AssetBundle> WWW::get_assetBundle()
     return _assetBundle;
 }
 
+Ref<RederEngine::Object> WWW::CreateAudioClip(bool threeD, bool stream, int32_t audioType)
+{
+    return Networking::WebRequestWWW::InternalCreateAudioClipUsingDH(_uwr->get_downloadHandler(), _uwr->get_url(), threeD, stream, audioType);
+}
+
+Ref<RederEngine::Object> Networking::WebRequestWWW::InternalCreateAudioClipUsingDH(Ref<DownloadHandler> handler, Ref<System::String> url, bool threeD,
+                                                                                  bool stream, int32_t audioType)
+{
+    return static_cast<RederEngine::Object*>(
+        InternalCall<icall::WebRequestWWW_InternalCreateAudioClipUsingDH>()(handler.Get(), {url.Get()}, threeD, stream, audioType));
+}
+
 void WWW::Dispose()
 {
     if (_uwr.Get() == nullptr)
@@ -172,6 +185,13 @@ REDER_CLASS_BEGIN(WWW, "RederEngine", "WWW")
     REDER_METHOD(get_text);
     REDER_METHOD(get_error);
     REDER_METHOD(get_assetBundle);
+    REDER_METHOD_SIGNATURE(CreateAudioClip, Ref<RederEngine::Object>(bool, bool, int32_t));
+    REDER_METHOD_SIGNATURE(CreateAudioClip, Ref<RederEngine::Object>());
     REDER_METHOD(Dispose);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Networking::WebRequestWWW, "RederEngine.Networking", "WebRequestWWW")
+    REDER_METHOD(InternalCreateAudioClipUsingDH);
+    REDER_INTERNAL_CALL_SITE(icall::WebRequestWWW_InternalCreateAudioClipUsingDH);
 REDER_CLASS_END()
 } // namespace RederEngine

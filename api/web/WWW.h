@@ -34,6 +34,9 @@ class WWW final : public ScriptedYieldInstruction
     Ref<System::String> get_error();
     // Loaded once from the bytes and kept.
     Ref<AssetBundle> get_assetBundle();
+    // A clip the audio system streams from the download (null without an audio system).
+    Ref<RederEngine::Object> CreateAudioClip(bool threeD, bool stream, int32_t audioType);
+    Ref<RederEngine::Object> CreateAudioClip() { return CreateAudioClip(false, false, 0); }
     void Dispose();
 
     Ref<Networking::RederWebRequest> _uwr;
@@ -43,4 +46,14 @@ private:
     bool WaitForLocalFile();
     void Start(Ref<Networking::RederWebRequest> request);
 };
+namespace Networking
+{
+class WebRequestWWW final : public System::Object
+{
+    REDER_CLASS(WebRequestWWW, System::Object);
+
+    static Ref<RederEngine::Object> InternalCreateAudioClipUsingDH(Ref<DownloadHandler> handler, Ref<System::String> url, bool threeD, bool stream,
+                                                                   int32_t audioType);
+};
+} // namespace Networking
 } // namespace RederEngine

@@ -22,6 +22,7 @@ REDER_ASSEMBLY_END()
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineWebRequestWWWModule)
     REDER_ASSEMBLY_CLASS(RederEngine::WWW);
+    REDER_ASSEMBLY_CLASS(RederEngine::Networking::WebRequestWWW);
 REDER_ASSEMBLY_END()
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineWebRequestAssetBundleModule)

@@ -63,7 +63,7 @@ DownloadHandlerBuffer* DownloadHandlerBuffer::Create()
 uint32_t DownloadHandlerBuffer::OnReceiveData(const void* bytes, uint32_t length)
 {
     {
-        std::lock_guard<std::mutex> lock(m_DataMutex);
+        std::lock_guard<std::recursive_mutex> lock(m_DataMutex);
         const uint8_t* begin = static_cast<const uint8_t*>(bytes);
         m_Data.insert(m_Data.end(), begin, begin + length);
     }
@@ -75,26 +75,26 @@ void DownloadHandlerBuffer::OnReceiveContentLength(uint64_t length)
 {
     // A server's announcement is not a reason to hold gigabytes: the rest grows with the data.
     uint64_t reservation = std::min(length, kMaximumReservation);
-    std::lock_guard<std::mutex> lock(m_DataMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_DataMutex);
     if (m_Data.capacity() < reservation)
         m_Data.reserve(size_t(reservation));
 }
 
 const void* DownloadHandlerBuffer::GetData()
 {
-    std::lock_guard<std::mutex> lock(m_DataMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_DataMutex);
     return m_Data.data();
 }
 
 uint64_t DownloadHandlerBuffer::GetCapacity()
 {
-    std::lock_guard<std::mutex> lock(m_DataMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_DataMutex);
     return m_Data.capacity();
 }
 
 uint64_t DownloadHandlerBuffer::GetDataSize()
 {
-    std::lock_guard<std::mutex> lock(m_DataMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_DataMutex);
     return m_Data.size();
 }
 
@@ -112,13 +112,13 @@ float DownloadHandlerBuffer::GetProgress()
 
 std::vector<uint8_t> DownloadHandlerBuffer::CopyData() const
 {
-    std::lock_guard<std::mutex> lock(m_DataMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_DataMutex);
     return m_Data;
 }
 
 std::string DownloadHandlerBuffer::CopyText() const
 {
-    std::lock_guard<std::mutex> lock(m_DataMutex);
+    std::lock_guard<std::recursive_mutex> lock(m_DataMutex);
     return std::string(m_Data.begin(), m_Data.end());
 }
 

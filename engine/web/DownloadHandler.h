@@ -53,6 +53,9 @@ public:
     uint64_t GetContentLength() const { return m_ContentLength.load(std::memory_order_acquire); }
     bool IsContentLengthKnown() const { return m_ContentLengthKnown.load(std::memory_order_acquire); }
     bool IsAborted() const { return m_Aborted.load(std::memory_order_acquire); }
+    // Held while a reader uses GetData() of a download still arriving (the audio stream).
+    virtual void LockData() {}
+    virtual void UnlockData() {}
     bool AreHeadersReceived() const { return m_HeadersReceived.load(std::memory_order_acquire); }
     void SetHeadersReceived() { m_HeadersReceived.store(true, std::memory_order_release); }
     std::string GetContentType() const;
@@ -95,11 +98,14 @@ public:
 
     std::vector<uint8_t> CopyData() const;
     std::string CopyText() const;
+    void LockData() override { m_DataMutex.lock(); }
+    void UnlockData() override { m_DataMutex.unlock(); }
 
 private:
     DownloadHandlerBuffer() = default;
 
-    mutable std::mutex m_DataMutex;
+    // Recursive: a reader holding LockData still asks for the data and its size.
+    mutable std::recursive_mutex m_DataMutex;
     std::vector<uint8_t> m_Data;
 };
 

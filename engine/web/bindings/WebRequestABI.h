@@ -76,6 +76,11 @@ REDER_WEB_CALL(UploadHandler, InternalSetContentType, "(System.String)", void(Sy
 REDER_WEB_CALL(UploadHandlerRaw, Create, "(RederEngine.Networking.UploadHandlerRaw,System.Byte[])",
                void*(System::Object* self, System::ArrayBase* data));
 
+// ---- RederEngine.Networking.WebRequestWWW ("RederEngine.RederWebRequestWWWModule.dll")
+// An audio clip streamed from the handler's download, or null without an audio system.
+REDER_WEB_CALL(WebRequestWWW, InternalCreateAudioClipUsingDH, "(RederEngine.Networking.DownloadHandler,System.String,System.Boolean,System.Boolean,RederEngine.AudioType)",
+               System::Object*(System::Object* handler, ManagedStringRef url, bool threeD, bool stream, int32_t audioType));
+
 // ---- RederEngine.Networking.CertificateHandler
 REDER_WEB_CALL(CertificateHandler, Release, "()", void(System::Object* self));
 } // namespace icall

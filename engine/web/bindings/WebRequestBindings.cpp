@@ -3,6 +3,8 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/DownloadHandlerAssetBundle.h"
 #include "engine/core/hash/Hash128.h"
@@ -13,6 +15,7 @@
 #include "engine/web/DownloadHandler.h"
 #include "engine/web/RederWebRequest.h"
 #include "engine/web/WebErrors.h"
+#include "engine/web/bindings/DownloadHandlerAudioHelper.h"
 #include "engine/web/bindings/WebRequestABI.h"
 
 namespace
@@ -144,6 +147,21 @@ System::Object* GetDownloadedAssetBundle(System::Object* self)
     return GetOrCreateManagedObject(Self<DownloadHandlerAssetBundle>(self).GetAssetBundle());
 }
 
+// ---- WebRequestWWW
+System::Object* CreateAudioClipUsingDH(System::Object* handler, ManagedStringRef url, bool, bool stream, int32_t audioType)
+{
+    IAudio* audio = GetAudioModuleInterface();
+    DownloadHandler* native = handler != nullptr ? static_cast<DownloadHandler*>(GetCachedPtr(handler)) : nullptr;
+    if (audio == nullptr || native == nullptr)
+        return nullptr;
+    const std::string text = ToUtf8(url);
+    // The clip keeps its own reference on the adapter; the creation reference goes here.
+    DownloadHandlerAudioHelper* adapter = new DownloadHandlerAudioHelper(native, text);
+    AudioClip* clip = audio->CreateAudioClipFromDownload(adapter, text.c_str(), stream, false, audioType);
+    adapter->Release();
+    return clip != nullptr ? GetOrCreateManagedObject(clip) : nullptr;
+}
+
 // ---- UploadHandler
 void ReleaseUploadHandler(System::Object* self) { Self<UploadHandler>(self).Release(); }
 void SetUploadContentType(System::Object* self, ManagedStringRef contentType) { Self<UploadHandler>(self).SetContentType(ToUtf8(contentType)); }
@@ -209,11 +227,17 @@ void RegisterDownloadHandlerAssetBundleInternalCalls()
     RegisterInternalCall<icall::DownloadHandlerAssetBundle_get_assetBundle>(&GetDownloadedAssetBundle);
 }
 
+void RegisterWebRequestWWWInternalCalls()
+{
+    RegisterInternalCall<icall::WebRequestWWW_InternalCreateAudioClipUsingDH>(&CreateAudioClipUsingDH);
+}
+
 const InternalCallClassEntry kWebRequestBindingClasses[] = {
     {"RederEngine.Networking.RederWebRequest", &RegisterRederWebRequestInternalCalls},
     {"RederEngine.Networking.DownloadHandler", &RegisterDownloadHandlerInternalCalls},
     {"RederEngine.Networking.UploadHandler", &RegisterUploadHandlerInternalCalls},
     {"RederEngine.Networking.CertificateHandler", &RegisterCertificateHandlerInternalCalls},
     {"RederEngine.Networking.DownloadHandlerAssetBundle", &RegisterDownloadHandlerAssetBundleInternalCalls},
+    {"RederEngine.Networking.WebRequestWWW", &RegisterWebRequestWWWInternalCalls},
 };
 const size_t kWebRequestBindingClassCount = std::size(kWebRequestBindingClasses);

@@ -9,6 +9,7 @@ void RegisterDownloadHandlerInternalCalls();
 void RegisterUploadHandlerInternalCalls();
 void RegisterCertificateHandlerInternalCalls();
 void RegisterDownloadHandlerAssetBundleInternalCalls();
+void RegisterWebRequestWWWInternalCalls();
 
 extern const InternalCallClassEntry kWebRequestBindingClasses[];
 extern const size_t kWebRequestBindingClassCount;

@@ -17,6 +17,8 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "engine/web/RederWebRequest.h"
+#include "engine/web/DownloadHandler.h"
+#include "engine/web/bindings/DownloadHandlerAudioHelper.h"
 #include "engine/web/bindings/WebRequestBindings.h"
 #include "tests/support/NetTestServer.h"
 
@@ -239,6 +241,37 @@ TEST_F(WebRequestScript, WWWReadsAFinishedDownloadAndNamesHttpErrors)
     ok->Dispose();
     notFound->Dispose();
     EXPECT_FALSE(ok->get_stillWaiting());
+    GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+}
+// The audio system reads what arrived, not the room reserved for the rest of the body.
+TEST(DownloadHandlerAudioHelperTest, TheStreamOffersTheArrivedBytesOfItsHandler)
+{
+    ::DownloadHandlerBuffer* buffer = ::DownloadHandlerBuffer::Create();
+    buffer->OnReceiveContentLength(1000);
+    const char part[] = "RIFF";
+    buffer->OnReceiveData(part, 4);
+    auto* stream = new DownloadHandlerAudioHelper(buffer, "http://127.0.0.1/tone.wav");
+    buffer->Release();
+    EXPECT_EQ(stream->GetBytesDownloaded(), 4u);
+    EXPECT_FALSE(stream->IsDone());
+    EXPECT_NE(stream->GetName().find(": http://127.0.0.1/tone.wav"), std::string::npos);
+    stream->LockData();
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream->GetData()), 4), "RIFF");
+    stream->UnlockData();
+    stream->Retain();
+    stream->Release();
+    stream->Release();
+}
+
+TEST_F(WebRequestScript, WithoutAnAudioSystemAWWWMakesNoClip)
+{
+    ScriptedResponse found;
+    found.body = "not audio";
+    m_Server.Script("/tone.wav", found);
+    Ref<RederEngine::WWW> request = New<RederEngine::WWW>(Str((m_Server.GetBaseUrl() + "/tone.wav").c_str()));
+    ASSERT_TRUE(static_cast<RederWebRequest*>(request->_uwr->m_Ptr)->WaitForDone(kWaitSeconds));
+    EXPECT_EQ(request->CreateAudioClip().Get(), nullptr);
+    request->Dispose();
     GetBackgroundJobQueue()->ExecuteMainThreadJobs();
 }
 } // namespace
