@@ -237,7 +237,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ScreenRectHitArea);
     REDER_ASSEMBLY_CLASS(RigidbodyPusher);
     REDER_ASSEMBLY_CLASS(NativeFileHelper);
-    REDER_ASSEMBLY_CLASS(WWW);
     REDER_ASSEMBLY_CLASS(TextFetch);
     REDER_ASSEMBLY_CLASS(PlatformSelection);
     REDER_ASSEMBLY_CLASS(PrefabPool);

@@ -2,7 +2,7 @@
 
 #include "engine/scripting/runtime/ManagedException.h"
 
-Ref<TextFetch> TextFetch::Start(const Ref<WWW>& request, const Ref<System::ActionOf<System::String>>& callback)
+Ref<TextFetch> TextFetch::Start(const Ref<RederEngine::WWW>& request, const Ref<System::ActionOf<System::String>>& callback)
 {
     Ref<TextFetch> fetch = New<TextFetch>();
     fetch->request = request;
@@ -33,13 +33,6 @@ void TextFetch::Reset()
 {
     ThrowNew<System::NotSupportedException>();
 }
-
-REDER_CLASS_BEGIN(WWW, "", "WWW")
-    REDER_FIELD_ACCESS(text, kFieldPrivate);
-    REDER_FIELD_ACCESS(error, kFieldPrivate);
-    REDER_METHOD(get_text);
-    REDER_METHOD(get_error);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(TextFetch, "", "TextFetch")
     REDER_IMPLEMENTS(System::Collections::IEnumerator);

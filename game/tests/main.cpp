@@ -3,6 +3,7 @@
 #include "api/core/CoreModule.h"
 #include "api/physics2d/Physics2DModule.h"
 #include "api/physics3d/PhysicsModule.h"
+#include "api/web/WebRequestModule.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "game/GameAssembly.h"
@@ -16,7 +17,8 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     GameTests::InstallGameTestEngine();
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kPhysics2DModuleAssembly,
-                                                       kPhysicsModuleAssembly, kGameAssembly,
+                                                       kPhysicsModuleAssembly, kWebRequestModuleAssembly, kWebRequestWWWModuleAssembly,
+                                                       kGameAssembly,
                                                        {"GameTests.dll", RegisterGameTestsAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");
