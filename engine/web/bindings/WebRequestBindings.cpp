@@ -8,9 +8,13 @@
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/DownloadHandlerAssetBundle.h"
 #include "engine/core/hash/Hash128.h"
+#include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/web/DownloadHandler.h"
 #include "engine/web/RederWebRequest.h"
@@ -174,7 +178,35 @@ void* CreateUploadHandlerRaw(System::Object*, System::ArrayBase* data)
 
 // ---- CertificateHandler
 void ReleaseCertificateHandler(System::Object* self) { Self<CertificateHandler>(self).Release(); }
+
+std::string ManagedRedirectTarget(const std::string& currentUrl, const std::string& location)
+{
+    // Redirects resolve on request workers: the thread joins the runtime first.
+    AttachThreadToRuntime(GetManagedDomain());
+    static ManagedMethod* s_RedirectTo = FindManagedMethodOrLogError(kWebRequestAssembly, "RederEngineInternal", "WebRequestUtils", "RedirectTo");
+    if (s_RedirectTo == nullptr)
+        return std::string();
+    ManagedMethodCall call(s_RedirectTo);
+    call.AddString(currentUrl.c_str());
+    call.AddString(location.c_str());
+    call.SetLogExceptions(false);
+    System::Object* exception = nullptr;
+    System::Object* result = call.Invoke(&exception);
+    if (exception != nullptr)
+    {
+        System::Exception* thrown = static_cast<System::Exception*>(exception);
+        Ref<System::String> message = thrown->get_Message();
+        ErrorString(("RederWebRequest redirect failed: " + (message.Get() != nullptr ? message->ToUtf8() : std::string())).c_str());
+        return std::string();
+    }
+    return result != nullptr ? static_cast<System::String*>(result)->ToUtf8() : std::string();
+}
 } // namespace
+
+void InstallManagedRedirectResolver()
+{
+    SetWebRedirectResolver(&ManagedRedirectTarget);
+}
 
 void RegisterRederWebRequestInternalCalls()
 {

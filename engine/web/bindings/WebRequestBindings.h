@@ -13,3 +13,7 @@ void RegisterWebRequestWWWInternalCalls();
 
 extern const InternalCallClassEntry kWebRequestBindingClasses[];
 extern const size_t kWebRequestBindingClassCount;
+
+// Redirect targets resolve by RederEngineInternal.WebRequestUtils.RedirectTo: a target it cannot
+// parse logs "RederWebRequest redirect failed: " with the exception and continues with no URL.
+void InstallManagedRedirectResolver();

@@ -48,6 +48,11 @@ std::string NewClientReportId()
     return text;
 }
 
+void FlushOnQuit()
+{
+    GetCrashReportingService().FlushReports();
+}
+
 void OnEngineLog(const LogRecord& record, LogType type, bool)
 {
     GetCrashReportingService().OnLogMessage(record.message != nullptr ? record.message : "",
@@ -207,6 +212,13 @@ void CrashReportingService::RegisterLogObserver()
     UnregisterLogObserver();
     GetGlobalCallbacks().logMessage.RegisterCallback(&OnEngineLog);
     m_ObserverRegistered = true;
+}
+
+void CrashReportingService::RegisterEngineCallbacks()
+{
+    RegisterLogObserver();
+    GetGlobalCallbacks().playerQuit.UnregisterCallback(&FlushOnQuit);
+    GetGlobalCallbacks().playerQuit.RegisterCallback(&FlushOnQuit);
 }
 
 void CrashReportingService::UnregisterLogObserver()

@@ -46,6 +46,8 @@ public:
     int32_t FlushReports();
     // The engine's log listener registration (once, however often it is asked).
     void RegisterLogObserver();
+    // The log observer, and the flush of the stored reports when the player quits.
+    void RegisterEngineCallbacks();
     void UnregisterLogObserver();
 
     bool IsActive() const { return m_Active; }

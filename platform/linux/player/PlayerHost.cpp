@@ -316,6 +316,7 @@ void SetUpCrashCapture()
     SetUpCrashReporting();
     GetCrashReportingService().SetPendingCrashSource(&LoadPendingCrashReport);
     GetCrashReportingService().SetDeviceSource(&FillCrashReportDeviceFields);
+    GetCrashReportingService().RegisterEngineCallbacks();
 }
 } // namespace
 

@@ -409,6 +409,7 @@ void (*const kStaticModules[])() = {
     &InitializeAnimationModule,
     &RegisterNetworkTransportModule,
     &RegisterWebRequestModuleStatic,
+    &InstallManagedRedirectResolver,
     &RegisterIMGUIModuleStatic,
 };
 

@@ -274,4 +274,21 @@ TEST_F(WebRequestScript, WithoutAnAudioSystemAWWWMakesNoClip)
     request->Dispose();
     GetBackgroundJobQueue()->ExecuteMainThreadJobs();
 }
+TEST_F(WebRequestScript, RedirectsFollowTheManagedRule)
+{
+    InstallManagedRedirectResolver();
+    ScriptedResponse moved;
+    moved.status = 302;
+    moved.headers.emplace_back("Location", "/found");
+    m_Server.Script("/old", moved);
+    ScriptedResponse found;
+    found.body = "moved here";
+    m_Server.Script("/found", found);
+    Ref<NET::RederWebRequest> request = Get("/old");
+    Run(request);
+    EXPECT_EQ(request->get_responseCode(), 200);
+    EXPECT_EQ(Text(request->get_downloadHandler()->get_text()), "moved here");
+    EXPECT_EQ(m_Server.GetRequests().back().target, "/found");
+    SetWebRedirectResolver(nullptr);
+}
 } // namespace
