@@ -284,6 +284,24 @@ AKRESULT BankManager::UnloadBank(uint32_t bankID, const void* inPlaceMemory, Ban
     return callback != nullptr ? QueueRequest(request) : RunSynchronously(request);
 }
 
+AKRESULT BankManager::PrepareBank(const char* name)
+{
+    BankRequest request;
+    request.kind = RequestPrepareBank;
+    request.bankID = BankIDFromName(name);
+    request.fileName = CopyBankFileName(name);
+    request.ownsName = true;
+    return RunSynchronously(request);
+}
+
+AKRESULT BankManager::UnprepareBank(const char* name)
+{
+    BankRequest request;
+    request.kind = RequestUnprepareBank;
+    request.bankID = BankIDFromName(name);
+    return RunSynchronously(request);
+}
+
 AKRESULT BankManager::ClearBanks()
 {
     BankRequest request;
@@ -323,16 +341,22 @@ void BankManager::Execute(BankRequest& request)
         case RequestReleaseMedia:
             Complete(request, 0, m_Media.ReleaseHold(request.mediaID) > 0 ? ResultFail : ResultSuccess);
             break;
+        case RequestPrepareBank:
+            Complete(request, request.bankID, ExecutePrepareBank(request));
+            break;
+        case RequestUnprepareBank:
+            ExecuteUnprepareBank(request);
+            Complete(request, request.bankID, ResultSuccess);
+            break;
         case RequestPrepareEvents:
         case RequestUnprepareEvents:
         case RequestPrepareGameSyncs:
-        case RequestPrepareBank:
-            // Preparation is not built yet: the request fails rather than pretends.
-            Complete(request, request.kind == RequestPrepareBank ? request.bankID : 0, ResultFail);
+            // Preparation of events and game syncs is not built yet: the request fails rather
+            // than pretends.
+            Complete(request, 0, ResultFail);
             break;
         case RequestUnprepareAllEvents:
-        case RequestUnprepareBank:
-            Complete(request, request.kind == RequestUnprepareBank ? request.bankID : 0, ResultSuccess);
+            Complete(request, 0, ResultSuccess);
             break;
         default:
             // Kind 9 and unknown kinds: nothing is done and nothing is reported.
@@ -388,6 +412,7 @@ AKRESULT BankManager::ExecuteLoad(const BankRequest& request, LoadedBank*& bank)
         bank->address = address;
         bank->users = 1;
     }
+    m_ObjectsBeforeLoad = bank->objects.size();
     return ReadChunks(request, *bank, LoadModeNormal);
 }
 
@@ -482,7 +507,8 @@ void BankManager::CompleteLoad(AKRESULT result, LoadedBank* bank)
         m_Banks.try_emplace(BankKey{bank->bankID, bank->address}, bank);
         return;
     }
-    ReleaseObjects(*bank);
+    // A prepared bank keeps the objects its preparation made.
+    ReleaseObjects(*bank, m_ObjectsBeforeLoad);
     bool listed = FindBank(bank->bankID, reinterpret_cast<const void*>(bank->address)) == bank;
     if (!listed)
         bank->prepares = 0;
@@ -492,17 +518,68 @@ void BankManager::CompleteLoad(AKRESULT result, LoadedBank* bank)
     ReleaseBankUser(bank, true);
 }
 
-void BankManager::ReleaseObjects(LoadedBank& bank)
+AKRESULT BankManager::ExecutePrepareBank(const BankRequest& request)
 {
-    size_t i = 0;
+    // Only the structure: media loaded one by one are not built yet.
+    if (request.prepareContent == 1)
+        return ResultFail;
+    LoadedBank* bank = nullptr;
+    {
+        Mutex::AutoLock lock(m_BankListLock);
+        auto it = m_Banks.find(BankKey{request.bankID, 0});
+        if (it != m_Banks.end())
+        {
+            it->second->prepares.fetch_add(1);
+            ++it->second->explicitPreparations;
+            return ResultSuccess;
+        }
+    }
+    bank = new LoadedBank();
+    bank->bankID = request.bankID;
+    bank->prepares = 1;
+    bank->explicitPreparations = 1;
+    AKRESULT result = ReadChunks(request, *bank, LoadModeStructureOnly);
+    if (result != ResultSuccess)
+    {
+        ReleaseObjects(*bank);
+        FreeBank(bank);
+        return result;
+    }
+    Mutex::AutoLock lock(m_BankListLock);
+    m_Banks.try_emplace(BankKey{bank->bankID, 0}, bank);
+    return ResultSuccess;
+}
+
+void BankManager::ExecuteUnprepareBank(const BankRequest& request)
+{
+    LoadedBank* bank = nullptr;
+    {
+        Mutex::AutoLock lock(m_BankListLock);
+        auto it = m_Banks.find(BankKey{request.bankID, 0});
+        if (it == m_Banks.end() || it->second->explicitPreparations == 0)
+            return;
+        bank = it->second;
+        --bank->explicitPreparations;
+        if (bank->prepares.fetch_sub(1) - 1 > 0 || bank->users.load() > 0)
+            return;
+        m_Banks.erase(it);
+    }
+    ReleaseObjects(*bank);
+    FreeBank(bank);
+}
+
+void BankManager::ReleaseObjects(LoadedBank& bank, size_t first)
+{
+    size_t i = first;
     while (i < bank.objects.size())
     {
         EngineLockScope lock;
         for (uint32_t n = 0; n < kReleaseBatch && i < bank.objects.size(); ++n, ++i)
             bank.objects[i]->Release();
     }
-    bank.objects.clear();
-    bank.objects.shrink_to_fit();
+    bank.objects.resize(first);
+    if (first == 0)
+        bank.objects.shrink_to_fit();
 }
 
 AKRESULT BankManager::ExecuteUnload(const BankRequest& request)

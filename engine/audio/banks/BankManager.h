@@ -56,6 +56,7 @@ struct BankRequest
     const void* memory = nullptr;
     uint32_t memorySize = 0;
     uint32_t mediaID = 0;
+    uint32_t prepareContent = 0;   // bank preparation: 1 structure and media, else structure only
 };
 
 class BankManager;
@@ -97,6 +98,9 @@ public:
     AK::AKRESULT UnloadBank(uint32_t bankID, const void* inPlaceMemory);
     AK::AKRESULT UnloadBank(uint32_t bankID, const void* inPlaceMemory, BankCallback callback, void* cookie);
     AK::AKRESULT ClearBanks();
+    // Structure only: the bank's objects without its media.
+    AK::AKRESULT PrepareBank(const char* name);
+    AK::AKRESULT UnprepareBank(const char* name);
     // Waits for a request queued with the wait record's callback.
     AK::AKRESULT RunSynchronously(BankRequest request);
 
@@ -138,8 +142,10 @@ private:
     void CompleteLoad(AK::AKRESULT result, LoadedBank* bank);
     AK::AKRESULT ExecuteUnload(const BankRequest& request);
     AK::AKRESULT ExecuteClear();
+    AK::AKRESULT ExecutePrepareBank(const BankRequest& request);
+    void ExecuteUnprepareBank(const BankRequest& request);
     void StartMediaUnload(LoadedBank* bank, BankCallback callback, void* cookie, bool wait);
-    void ReleaseObjects(LoadedBank& bank);
+    void ReleaseObjects(LoadedBank& bank, size_t first = 0);
     void FreeBank(LoadedBank* bank);
     void Complete(const BankRequest& request, uint32_t id, AK::AKRESULT result);
 
@@ -158,4 +164,5 @@ private:
     AK::AKRESULT m_LastResult = AK::ResultSuccess;
     CallbackRegistry m_Callbacks;
     HierarchyExtensionHandler* m_Extension = nullptr;
+    size_t m_ObjectsBeforeLoad = 0;
 };
