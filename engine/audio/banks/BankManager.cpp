@@ -1,4 +1,5 @@
 #include "engine/audio/banks/BankManager.h"
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -465,9 +466,8 @@ AKRESULT BankManager::ReadChunks(const BankRequest& request, LoadedBank& bank, B
         }
         else if (tag == Tag("DATA"))
         {
-            bank.alignment = header.version > 134 ? header.alignment : 16;
-            if (bank.alignment == 0)
-                bank.alignment = 16;
+            // The data block is allocated with this alignment: a header's odd value is rounded up.
+            bank.alignment = header.version > 134 && header.alignment != 0 ? std::bit_ceil(uint32_t(header.alignment)) : 16;
             if (mode == LoadModeNormal)
                 result = LoadDataWhole(m_Reader, m_Media, bank, size, inPlace);
             else

@@ -32,6 +32,8 @@ uint32_t g_EngineHolds = 0;
 
 void* Malloc(MemoryCategory, size_t size, size_t alignment)
 {
+    if ((alignment & (alignment - 1)) != 0)
+        return nullptr;
     if (alignment < sizeof(void*))
         alignment = sizeof(void*);
     size_t rounded = (size + alignment - 1) / alignment * alignment;

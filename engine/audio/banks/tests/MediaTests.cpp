@@ -53,6 +53,14 @@ TEST_F(BankFixture, IndexEntriesOutsideTheDataFailTheBank)
     EXPECT_EQ(manager.BankCount(), 0u);
 }
 
+TEST_F(BankFixture, AnOddHeaderAlignmentIsRoundedUpForTheCopiedData)
+{
+    uint32_t id = 0;
+    ASSERT_EQ(LoadCopied(soundbank::BankWriter().Header(135, 3, 20).Media({Media(5, 10)}).Bytes(), &id), ResultSuccess);
+    EXPECT_EQ(manager.FindBank(id)->alignment, 32u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(manager.FindBank(id)->dataBlock) % 32, 0u);
+}
+
 class QueuedBankFixture : public BankFixture
 {
 protected:
