@@ -89,7 +89,9 @@ TEST_F(QueuedBankFixture, MediaInTwoBanksAreServedFromTheLargerUntilItsBankUnloa
 
     manager.ReleaseMedia(77, voice.bank);
     EXPECT_EQ(unloaded, 1);
-    EXPECT_EQ(manager.GetMedia(77).size, 1000u);
+    MediaView last = manager.GetMedia(77);
+    EXPECT_EQ(last.size, 1000u);
+    manager.ReleaseMedia(77, last.bank);
 }
 
 TEST(MediaDecoding, AnUnalignedDataOffsetGetsAJunkChunk)
