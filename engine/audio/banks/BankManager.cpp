@@ -285,9 +285,11 @@ AKRESULT BankManager::UnloadBank(uint32_t bankID, const void* inPlaceMemory, Ban
     return callback != nullptr ? QueueRequest(request) : RunSynchronously(request);
 }
 
-AKRESULT BankManager::PrepareBank(const char* name)
+AKRESULT BankManager::PrepareBank(const char* name, uint32_t content, bool decode)
 {
     BankRequest request;
+    request.prepareContent = content;
+    request.decode = decode;
     request.kind = RequestPrepareBank;
     request.bankID = BankIDFromName(name);
     request.fileName = CopyBankFileName(name);
@@ -470,6 +472,8 @@ AKRESULT BankManager::ReadChunks(const BankRequest& request, LoadedBank& bank, B
             bank.alignment = header.version > 134 && header.alignment != 0 ? std::bit_ceil(uint32_t(header.alignment)) : 16;
             if (mode == LoadModeNormal)
                 result = LoadDataWhole(m_Reader, m_Media, bank, size, inPlace);
+            else if (mode == LoadModeStructureAndMedia || mode == LoadModeMediaOnly)
+                result = LoadMediaOneByOne(m_Reader, m_Media, bank, size, request.decode);
             else
                 result = m_Reader.Skip(size, &skipped) == ResultSuccess && skipped == size ? ResultSuccess : ResultInvalidFile;
         }
@@ -520,9 +524,6 @@ void BankManager::CompleteLoad(AKRESULT result, LoadedBank* bank)
 
 AKRESULT BankManager::ExecutePrepareBank(const BankRequest& request)
 {
-    // Only the structure: media loaded one by one are not built yet.
-    if (request.prepareContent == 1)
-        return ResultFail;
     LoadedBank* bank = nullptr;
     {
         Mutex::AutoLock lock(m_BankListLock);
@@ -538,7 +539,7 @@ AKRESULT BankManager::ExecutePrepareBank(const BankRequest& request)
     bank->bankID = request.bankID;
     bank->prepares = 1;
     bank->explicitPreparations = 1;
-    AKRESULT result = ReadChunks(request, *bank, LoadModeStructureOnly);
+    AKRESULT result = ReadChunks(request, *bank, request.prepareContent == 1 ? LoadModeStructureAndMedia : LoadModeStructureOnly);
     if (result != ResultSuccess)
     {
         ReleaseObjects(*bank);
@@ -565,6 +566,7 @@ void BankManager::ExecuteUnprepareBank(const BankRequest& request)
         m_Banks.erase(it);
     }
     ReleaseObjects(*bank);
+    UnprepareBankMedia(m_Media, *bank);
     FreeBank(bank);
 }
 

@@ -57,6 +57,7 @@ struct BankRequest
     uint32_t memorySize = 0;
     uint32_t mediaID = 0;
     uint32_t prepareContent = 0;   // bank preparation: 1 structure and media, else structure only
+    bool decode = false;
 };
 
 class BankManager;
@@ -98,8 +99,9 @@ public:
     AK::AKRESULT UnloadBank(uint32_t bankID, const void* inPlaceMemory);
     AK::AKRESULT UnloadBank(uint32_t bankID, const void* inPlaceMemory, BankCallback callback, void* cookie);
     AK::AKRESULT ClearBanks();
-    // Structure only: the bank's objects without its media.
-    AK::AKRESULT PrepareBank(const char* name);
+    // Content 1: the bank's objects and its media, each in a block of its own (decoded to PCM
+    // with decode); other values: the objects only.
+    AK::AKRESULT PrepareBank(const char* name, uint32_t content = 0, bool decode = false);
     AK::AKRESULT UnprepareBank(const char* name);
     // Waits for a request queued with the wait record's callback.
     AK::AKRESULT RunSynchronously(BankRequest request);

@@ -1,6 +1,7 @@
 #include "engine/audio/banks/BankMediaChunks.h"
 #include <cstring>
 #include "engine/audio/banks/BankCursor.h"
+#include "engine/audio/banks/MediaHeader.h"
 #include "engine/core/logging/LogAssert.h"
 
 using namespace AK;
@@ -126,6 +127,116 @@ AKRESULT LoadDataWhole(BankReader& reader, MediaTable& table, LoadedBank& bank, 
     bank.dataBlock = block;
     bank.dataSize = chunkSize;
     return table.RegisterBankMedia(bank, block);
+}
+
+namespace
+{
+// Replaces the block with its PCM form when the media is of a format decoded at load time.
+void DecodeInPlace(uint8_t*& block, uint32_t& size)
+{
+    MediaHeaderInfo info;
+    if (ParseMediaHeader(block, size, &info, nullptr, kMediaHeaderKeepChannelWord) != ResultSuccess
+        || uint64_t(info.dataOffset) + info.dataSize > size)
+        return;
+    uint32_t decodedSize = DecodedMediaSize(block, size, info.formatOffset, info.formatSize, info.dataOffset);
+    if (decodedSize == 0)
+        return;
+    uint8_t* decoded = static_cast<uint8_t*>(Malloc(kMemMedia, decodedSize, 16));
+    uint32_t header = 0;
+    if (decoded == nullptr || DecodeMedia(decoded, decodedSize, block, size, info.formatOffset, info.dataOffset, &header) != ResultSuccess)
+    {
+        Free(kMemMedia, decoded);
+        return;
+    }
+    Free(kMemMedia, block);
+    block = decoded;
+    size = decodedSize;
+}
+} // namespace
+
+AKRESULT LoadMediaOneByOne(BankReader& reader, MediaTable& table, LoadedBank& bank, uint32_t chunkSize, bool decode)
+{
+    uint64_t position = 0;
+    AKRESULT result = ResultSuccess;
+    uint32_t handled = 0;
+    for (; handled < bank.mediaCount && result == ResultSuccess; ++handled)
+    {
+        const MediaIndexEntry& index = bank.mediaIndex[handled];
+        if (index.mediaID == 0)
+            continue;
+        if (index.offset < position || uint64_t(index.offset) + index.size > chunkSize)
+        {
+            result = ResultInvalidFile;
+            break;
+        }
+        Mutex::AutoLock lock(table.Lock());
+        MediaEntry* entry = table.FindOrCreate(index.mediaID);
+        if (entry->ownData != nullptr)
+            continue;
+        uint8_t* block = nullptr;
+        uint32_t size = index.size;
+        if (!entry->slots.empty())
+        {
+            // Already in a loaded bank: copied from memory instead of read again.
+            size = entry->slots.front().size;
+            block = static_cast<uint8_t*>(Malloc(kMemMedia, size, 16));
+            if (block != nullptr)
+                std::memcpy(block, entry->slots.front().data, size);
+        }
+        else
+        {
+            block = static_cast<uint8_t*>(Malloc(kMemMedia, size, 16));
+            uint32_t skipped = 0, delivered = 0;
+            uint32_t gap = static_cast<uint32_t>(index.offset - position);
+            if (block != nullptr && (reader.Skip(gap, &skipped) != ResultSuccess || skipped != gap
+                || reader.Read(block, size, &delivered) != ResultSuccess || delivered != size))
+                result = ResultFail;
+            position = uint64_t(index.offset) + index.size;
+            if (result == ResultSuccess && decode && block != nullptr)
+                DecodeInPlace(block, size);
+        }
+        if (block == nullptr && result == ResultSuccess)
+            result = ResultNoMemory;
+        if (result != ResultSuccess)
+        {
+            Free(kMemMedia, block);
+            table.ReleaseByID(index.mediaID);
+            break;
+        }
+        entry->ownData = block;
+        entry->ownSize = size;
+        entry->category = kMemMedia;
+    }
+    if (result != ResultSuccess)
+    {
+        // The failed entry gave its reference back already.
+        for (uint32_t i = 0; i < handled; ++i)
+        {
+            if (bank.mediaIndex[i].mediaID != 0)
+                table.ReleaseByID(bank.mediaIndex[i].mediaID);
+        }
+        return result;
+    }
+    uint32_t skipped = 0;
+    uint32_t rest = static_cast<uint32_t>(chunkSize - position);
+    if (reader.Skip(rest, &skipped) != ResultSuccess || skipped != rest)
+        return ResultFail;
+    bank.registeredMedia = handled;
+    bank.flags |= kBankMediaOneByOne;
+    return ResultSuccess;
+}
+
+void UnprepareBankMedia(MediaTable& table, LoadedBank& bank)
+{
+    if ((bank.flags & kBankMediaOneByOne) == 0)
+        return;
+    for (uint32_t i = 0; i < bank.registeredMedia; ++i)
+    {
+        if (bank.mediaIndex[i].mediaID != 0)
+            table.ReleaseByID(bank.mediaIndex[i].mediaID);
+    }
+    bank.registeredMedia = 0;
+    bank.flags &= ~kBankMediaOneByOne;
 }
 
 uint32_t DecodedMediaSize(const uint8_t* media, uint32_t mediaSize, uint32_t formatOffset, uint32_t formatSize, uint32_t dataOffset)

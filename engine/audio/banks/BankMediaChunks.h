@@ -24,6 +24,11 @@ AK::AKRESULT ReadBankHeader(BankReader& reader, BankHeader* header, bool* older)
 AK::AKRESULT ReadMediaIndex(BankReader& reader, LoadedBank& bank, uint32_t chunkSize, bool inPlace);
 // The whole "DATA" payload, kept (in place) or copied, and its media entered into the table.
 AK::AKRESULT LoadDataWhole(BankReader& reader, MediaTable& table, LoadedBank& bank, uint32_t chunkSize, bool inPlace);
+// Each indexed media into a block of its own (a preparation); with decode, media of the decoded
+// formats are turned into PCM. Offsets must not go backwards.
+AK::AKRESULT LoadMediaOneByOne(BankReader& reader, MediaTable& table, LoadedBank& bank, uint32_t chunkSize, bool decode);
+// Gives back the references a preparation's media hold.
+void UnprepareBankMedia(MediaTable& table, LoadedBank& bank);
 
 // Bytes of a media decoded to PCM: header, "JUNK" padding to 4 bytes, 16-bit samples; 0 for
 // formats that are not decoded at load time or whose size cannot be had.

@@ -121,6 +121,23 @@ void MediaTable::ReleaseEntry(MediaEntry* entry)
     delete entry;
 }
 
+MediaEntry* MediaTable::FindOrCreate(uint32_t mediaID)
+{
+    Mutex::AutoLock lock(m_Lock);
+    auto [it, created] = m_Entries.try_emplace(mediaID, nullptr);
+    if (created)
+    {
+        it->second = new MediaEntry();
+        it->second->mediaID = mediaID;
+        it->second->refCount = 1;
+    }
+    else
+    {
+        ++it->second->refCount;
+    }
+    return it->second;
+}
+
 size_t MediaTable::Count()
 {
     Mutex::AutoLock lock(m_Lock);

@@ -51,6 +51,10 @@ public:
     void ReleaseMedia(uint32_t mediaID);
     // Drops one hold; answers the holds that remain (0 when the media is gone or unknown).
     uint32_t ReleaseHold(uint32_t mediaID);
+    // For media loaded one by one, under Lock(): the entry, made with one reference when new.
+    MediaEntry* FindOrCreate(uint32_t mediaID);
+    // Drops one reference of the entry with that ID.
+    void ReleaseByID(uint32_t mediaID) { ReleaseMedia(mediaID); }
     size_t Count();
     void Clear();
 

@@ -61,6 +61,35 @@ TEST_F(BankFixture, AnOddHeaderAlignmentIsRoundedUpForTheCopiedData)
     EXPECT_EQ(reinterpret_cast<uintptr_t>(manager.FindBank(id)->dataBlock) % 32, 0u);
 }
 
+TEST_F(BankFixture, APreparedBankHoldsItsMediaInBlocksOfTheirOwnDecodedWhenAsked)
+{
+    std::vector<uint8_t> vorbis = soundbank::RiffMediaWriter().Format(0xFFFF, 1, 0x4101, 10).Data(std::vector<uint8_t>(6, 3)).Bytes();
+    WriteFile("Voices.bnk", CurrentBank().Media({MediaItem{5, vorbis, {}}, Media(0, 4), Media(6, 30, 6)}).Bytes());
+    ASSERT_EQ(manager.PrepareBank("Voices", 1, true), ResultSuccess);
+    MediaView decoded = manager.GetMedia(5);
+    ASSERT_NE(decoded.data, nullptr);
+    EXPECT_EQ(decoded.bank, nullptr);
+    // "fmt " of 28 bytes puts the samples at 56: 10 frames of one channel follow.
+    EXPECT_EQ(decoded.size, 56u + 20u);
+    EXPECT_EQ(LoadLE16(decoded.data + 56 + 2 * 9), 9u);
+    MediaView plain = manager.GetMedia(6);
+    ASSERT_EQ(plain.size, 30u);
+    EXPECT_EQ(plain.data[29], 6);
+    manager.ReleaseMedia(5, nullptr);
+    manager.ReleaseMedia(6, nullptr);
+    EXPECT_EQ(manager.UnprepareBank("Voices"), ResultSuccess);
+    EXPECT_EQ(manager.Media().Count(), 0u);
+}
+
+TEST_F(BankFixture, MediaLoadedOneByOneMustNotGoBackwards)
+{
+    std::vector<MediaItem> media = {MediaItem{5, std::vector<uint8_t>(8, 1), 32u}, MediaItem{6, std::vector<uint8_t>(8, 2), 0u}};
+    WriteFile("Backwards.bnk", CurrentBank().Media(media).Bytes());
+    EXPECT_EQ(manager.PrepareBank("Backwards", 1), ResultInvalidFile);
+    EXPECT_EQ(manager.Media().Count(), 0u);
+    EXPECT_EQ(manager.BankCount(), 0u);
+}
+
 class QueuedBankFixture : public BankFixture
 {
 protected:
