@@ -169,21 +169,24 @@ AKRESULT LoadMediaOneByOne(BankReader& reader, MediaTable& table, LoadedBank& ba
             result = ResultInvalidFile;
             break;
         }
-        Mutex::AutoLock lock(table.Lock());
+        // The entry's reference keeps it while the file is read without the media lock.
         MediaEntry* entry = table.FindOrCreate(index.mediaID);
-        if (entry->ownData != nullptr)
-            continue;
         uint8_t* block = nullptr;
         uint32_t size = index.size;
-        if (!entry->slots.empty())
         {
-            // Already in a loaded bank: copied from memory instead of read again.
-            size = entry->slots.front().size;
-            block = static_cast<uint8_t*>(Malloc(kMemMedia, size, 16));
-            if (block != nullptr)
-                std::memcpy(block, entry->slots.front().data, size);
+            Mutex::AutoLock lock(table.Lock());
+            if (entry->ownData != nullptr)
+                continue;
+            if (!entry->slots.empty())
+            {
+                // Already in a loaded bank: copied from memory instead of read again.
+                size = entry->slots.front().size;
+                block = static_cast<uint8_t*>(Malloc(kMemMedia, size, 16));
+                if (block != nullptr)
+                    std::memcpy(block, entry->slots.front().data, size);
+            }
         }
-        else
+        if (block == nullptr)
         {
             block = static_cast<uint8_t*>(Malloc(kMemMedia, size, 16));
             uint32_t skipped = 0, delivered = 0;
@@ -203,6 +206,7 @@ AKRESULT LoadMediaOneByOne(BankReader& reader, MediaTable& table, LoadedBank& ba
             table.ReleaseByID(index.mediaID);
             break;
         }
+        Mutex::AutoLock lock(table.Lock());
         entry->ownData = block;
         entry->ownSize = size;
         entry->category = kMemMedia;
