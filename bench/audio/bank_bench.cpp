@@ -75,7 +75,7 @@ void LoadFromMemory(benchmark::State& state, bool inPlace)
     uint32_t size = static_cast<uint32_t>(BenchBank().size());
     for (auto _ : state)
     {
-        if (manager.LoadBankFromMemory(bank, size, inPlace, nullptr) != AK::ResultSuccess)
+        if (manager.LoadBankFromMemory(bank, size, inPlace, nullptr) != AK::ResultSuccess || AK::ObjectCount(AK::ObjectFamily::Nodes) != 10000)
             state.SkipWithError("load failed");
         manager.ClearBanks();
     }
@@ -99,7 +99,7 @@ void BM_BankFromFile(benchmark::State& state)
     std::string path = BenchFile();
     for (auto _ : state)
     {
-        if (manager.LoadBank(path.c_str(), nullptr) != AK::ResultSuccess)
+        if (manager.LoadBank(path.c_str(), nullptr) != AK::ResultSuccess || AK::ObjectCount(AK::ObjectFamily::Nodes) != 10000)
             state.SkipWithError("load failed");
         manager.ClearBanks();
     }
