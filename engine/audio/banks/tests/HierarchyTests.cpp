@@ -180,3 +180,17 @@ TEST_F(BankFixture, APathWhoseVerticesRunPastTheListFailsTheNode)
     LogCapture log;
     EXPECT_EQ(LoadCopied(CurrentBank().Hierarchy({Mixer(901, block)}).Bytes()), ResultFail);
 }
+
+TEST_F(BankFixture, UnloadingReleasesObjectsAtMost255PerHoldOfTheEngineLock)
+{
+    std::vector<std::vector<uint8_t>> items;
+    for (uint32_t i = 0; i < 600; ++i)
+        items.push_back(Mixer(10000 + i));
+    uint32_t id = 0;
+    ASSERT_EQ(LoadCopied(CurrentBank().Hierarchy(items).Bytes(), &id), ResultSuccess);
+    EXPECT_EQ(ObjectCount(ObjectFamily::Nodes), 600u);
+    uint32_t holds = EngineLockHoldCount();
+    EXPECT_EQ(manager.UnloadBank(id, nullptr), ResultSuccess);
+    EXPECT_EQ(EngineLockHoldCount() - holds, 3u);
+    EXPECT_EQ(ObjectCount(ObjectFamily::Nodes), 0u);
+}
