@@ -1,0 +1,337 @@
+// The bank-side part of the sound kit (Wwise) that the bank reader calls, under the kit's names.
+// The host implements it: on Linux the stand-in of platform/linux/wwise. Objects live in one
+// reference-counted index per family; the readers create them and fill them through setters.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace AK
+{
+typedef int32_t AKRESULT;
+enum : AKRESULT
+{
+    ResultSuccess = 1,
+    ResultFail = 2,
+    ResultPartial = 3,
+    ResultInvalidFile = 7,
+    ResultHeaderTooLarge = 8,
+    ResultInvalidId = 14,
+    ResultIdNotFound = 15,
+    ResultUnknownStateGroup = 20,
+    ResultInvalidParameter = 31,
+    ResultAlreadyInList = 35,
+    ResultNoMemory = 52,
+    ResultUnknownBank = 54,
+    ResultReadError = 56,
+    ResultWrongVersion = 64,
+    ResultAlreadyLoaded = 69,
+    ResultPlatformMismatch = 83,
+    ResultMisaligned = 89,
+    ResultKindClash = 91,
+    ResultInUse = 99,
+};
+
+// Memory categories of the kit's allocations.
+enum MemoryCategory : uint32_t
+{
+    kMemObjects = 0,
+    kMemBanks = 1,
+    kMemMedia = 2,
+    kMemMediaDevice = 3,
+};
+void* Malloc(MemoryCategory category, size_t size, size_t alignment);
+void Free(MemoryCategory category, void* block);
+
+constexpr uint32_t kOutputSampleRate = 48000;
+constexpr uint32_t kOutputBufferFrames = 1024;
+
+// The global engine lock (recursive). Hold counting lets tests see the release batches.
+void LockEngine();
+void UnlockEngine();
+struct EngineLockScope
+{
+    EngineLockScope() { LockEngine(); }
+    ~EngineLockScope() { UnlockEngine(); }
+    EngineLockScope(const EngineLockScope&) = delete;
+    EngineLockScope& operator=(const EngineLockScope&) = delete;
+};
+uint32_t EngineLockHoldCount();   // how many times the lock was taken since start-up
+
+// ---- Objects -------------------------------------------------------------------------------
+
+enum class ObjectFamily : uint8_t
+{
+    Nodes, Buses, Actions, Events, States, Attenuations, DialogueEvents, EffectShareSets,
+    CustomEffects, AudioDevices, Modulators, Count
+};
+
+// What an object is; the hierarchy item types of the bank.
+enum class ObjectKind : uint8_t
+{
+    State = 1, Sound = 2, Action = 3, Event = 4, RanSeqContainer = 5, SwitchContainer = 6,
+    ActorMixer = 7, AudioBus = 8, LayerContainer = 9, Attenuation = 14, DialogueEvent = 15,
+    EffectShareSet = 16, CustomEffect = 17, AuxBus = 18, Modulator0 = 19, Modulator1 = 20,
+    AudioDevice = 21, Modulator2 = 22,
+};
+ObjectFamily FamilyOfKind(ObjectKind kind);
+
+class IndexableObject
+{
+public:
+    IndexableObject(uint32_t id, ObjectKind kind) : m_ID(id), m_Kind(kind) {}
+    virtual ~IndexableObject() = default;
+    IndexableObject(const IndexableObject&) = delete;
+    IndexableObject& operator=(const IndexableObject&) = delete;
+
+    uint32_t ID() const { return m_ID; }
+    ObjectKind Kind() const { return m_Kind; }
+    void AddRef();
+    // Drops one reference; the last one removes the object from its index and deletes it.
+    void Release();
+    int32_t RefCount() const { return m_RefCount; }
+    bool InIndex() const { return m_InIndex; }
+    void SetInIndex(bool inIndex) { m_InIndex = inIndex; }
+    // How many times a bank read filled the object.
+    uint32_t ReadCount() const { return m_ReadCount; }
+    void CountRead() { ++m_ReadCount; }
+
+private:
+    uint32_t m_ID;
+    ObjectKind m_Kind;
+    int32_t m_RefCount = 1;
+    bool m_InIndex = false;
+    uint32_t m_ReadCount = 0;
+};
+
+// One per family: objects by ID, each lookup adding a reference.
+IndexableObject* LookupObject(ObjectFamily family, uint32_t id);
+void EnterObject(IndexableObject* object);   // into its family's index
+size_t ObjectCount(ObjectFamily family);
+// Creates an object of the kind under the ID; entered into its index except events. Null when
+// the kit cannot make it.
+IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t actionType = 0);
+void DuplicateIdNotice(uint32_t id, ObjectKind expected, ObjectKind actual);
+
+struct CurvePoint
+{
+    float x;
+    float y;
+    uint32_t interpolation;
+};
+
+struct EffectSlot
+{
+    uint32_t effectID = 0;
+    bool isShareSet = false;
+    bool rendered = false;
+};
+
+struct StateProperty
+{
+    uint16_t id = 0xFFFF;
+    uint8_t accumulation = 2;
+    uint8_t flags = 0;
+};
+
+struct StateGroupEntry
+{
+    uint32_t groupID = 0;
+    uint8_t syncType = 0;
+    std::vector<std::pair<uint32_t, uint32_t>> states;   // state ID, state object ID
+};
+
+struct ParameterCurve
+{
+    uint32_t parameterID = 0;
+    uint8_t parameterType = 0;
+    uint8_t accumulation = 0;
+    uint32_t targetProperty = 0;
+    uint32_t curveID = 0;
+    uint8_t scaling = 0;
+    std::vector<CurvePoint> points;
+};
+
+struct PathVertex
+{
+    float x, y, z;
+    int32_t duration;
+};
+
+struct AutomationPath
+{
+    uint8_t mode = 0;
+    bool loop = false;
+    int32_t transitionTime = 0;
+    std::vector<PathVertex> vertices;
+    std::vector<std::pair<uint32_t, uint32_t>> paths;   // first vertex, vertex count
+    std::vector<float> ranges;                          // x, y, z per path
+};
+
+class Bus;
+
+// Sounds, containers and actor-mixers: the values the shared node block carries.
+class Node : public IndexableObject
+{
+public:
+    using IndexableObject::IndexableObject;
+    ~Node() override;
+
+    void SetEffectOverride(bool on) { effectOverride = on; }
+    void SetSlotRendered(uint8_t slot, bool rendered);
+    AKRESULT AttachEffect(uint8_t slot, uint32_t effectID, bool isShareSet);
+    AKRESULT SetBypass(uint8_t bits, uint8_t mask);
+    void SetAttachmentOverride(bool on) { attachmentOverride = on; }
+    // The kit's child rule: ID 0 is refused (14), a child not in the node index too (15).
+    AKRESULT AddChild(uint32_t childID);
+    void SetNodeFlags(uint8_t flags) { nodeFlags = flags; }
+    void SetProperties(std::vector<uint8_t> block) { properties = std::move(block); }
+    void SetRanges(std::vector<uint8_t> block) { ranges = std::move(block); }
+    AutomationPath* EnsurePath();
+    AKRESULT AddStateGroupState(uint32_t groupID, uint8_t syncType, uint32_t stateID, uint32_t stateObjectID);
+    AKRESULT AddCurve(const ParameterCurve& curve);   // no points: 31
+    void ParametersChanged() { ++parametersChanged; }
+    void StateChanged() { ++stateChanged; }
+
+    bool effectOverride = false;
+    EffectSlot slots[4];
+    uint8_t bypassBits = 0;
+    bool attachmentOverride = false;
+    uint32_t outputBus = 0;
+    uint32_t parent = 0;
+    std::vector<uint32_t> children;
+    uint8_t nodeFlags = 0;
+    std::vector<uint8_t> properties;
+    std::vector<uint8_t> ranges;
+    uint8_t positioningBits = 0;
+    uint8_t positioning3D = 0;
+    AutomationPath* path = nullptr;
+    uint8_t auxBits = 0;
+    bool hasSendTable = false;
+    uint32_t sends[4] = {};
+    uint32_t earlyReflectionsBus = 0;
+    uint8_t limitBits = 0;
+    uint8_t virtualQueueBehaviour = 0;
+    uint16_t maxInstances = 0;
+    uint8_t belowThresholdBehaviour = 0;
+    uint8_t envelopeBits = 0;
+    uint32_t limiterRefreshes = 0;
+    std::vector<StateProperty> stateProperties;
+    std::vector<StateGroupEntry> stateGroups;
+    bool stateDataSet = false;
+    uint64_t statePropertyMask = 0;
+    std::vector<ParameterCurve> curves;
+    uint32_t parametersChanged = 0;
+    uint32_t stateChanged = 0;
+};
+
+class Bus : public IndexableObject
+{
+public:
+    using IndexableObject::IndexableObject;
+    AKRESULT AddChild(Node* node);   // node takes the bus as its output
+    Bus* parentBus = nullptr;
+    uint32_t deviceShareSetID = 0;
+    std::vector<uint32_t> children;
+};
+
+// ---- Global settings -----------------------------------------------------------------------
+
+// Priority 0 is the game's through the kit's interface; banks pass 2 and do not override it.
+AKRESULT SetVolumeThreshold(float decibels, int priority);   // outside -96.3..0: refused
+AKRESULT SetMaxVoices(uint16_t voices, uint16_t atRisk, int priority);
+float VolumeThreshold();
+uint16_t MaxVoices();
+
+AKRESULT RegisterStateGroup(uint32_t groupID);
+AKRESULT SetDefaultTransitionTime(uint32_t groupID, uint32_t time);   // unknown group: 20
+AKRESULT AddStateTransition(uint32_t groupID, uint32_t from, uint32_t to, uint32_t time);
+AKRESULT MapSwitchToGameParameter(uint32_t switchGroup, uint32_t parameter, uint8_t type, const CurvePoint* points, uint32_t count);
+AKRESULT SetGameParameterDefault(uint32_t parameter, float value);
+AKRESULT SetGameParameterRamp(uint32_t parameter, uint32_t rampType, float up, float down);
+AKRESULT BindBuiltInParameter(uint32_t parameter, uint8_t index);
+AKRESULT AddAcousticTexture(uint32_t id, const float values[6]);
+void SetEnvironmentCurveEnabled(uint32_t group, uint32_t curve, bool enabled);
+AKRESULT SetEnvironmentCurve(uint32_t group, uint32_t curve, const CurvePoint* points, uint16_t count, uint8_t scaling);
+bool StateManagerExists();
+// First name wins; a later different one is refused (83).
+AKRESULT RegisterPlatformName(const char* name);
+bool IsPluginRegistered(uint32_t pluginID);
+bool IsCodecRegistered(uint32_t pluginID);
+
+// The set-main-output command and the settings it carries.
+struct MainOutputSettings
+{
+    uint32_t audioDeviceShareSet = 0;
+    uint32_t deviceID = 0;
+    uint32_t panningRule = 0;
+    uint32_t channelConfig = 0;
+};
+// The audio thread's command queue; the command runs once the audio thread reaches it.
+enum : uint32_t
+{
+    kCommandUnloadBank = 26,
+};
+void PostAudioCommand(uint32_t code, void (*run)(void* data), void* data);
+
+MainOutputSettings& GetMainOutputSettings();
+std::vector<Bus*>& TopLevelBusList();
+void PostSetMainOutput(const MainOutputSettings& settings);
+
+// ---- Codecs --------------------------------------------------------------------------------
+
+// Decodes a whole media into 16-bit PCM at out, filling *dataSize with the bytes written.
+class Decoder
+{
+public:
+    virtual ~Decoder() = default;
+    virtual AKRESULT DecodeAll(const uint8_t* media, uint32_t mediaSize, uint8_t* out, uint32_t outSize, uint32_t* dataSize) = 0;
+};
+Decoder* CreateDecoder(uint32_t pluginID);   // null when no codec is registered for it
+
+// ---- Streams -------------------------------------------------------------------------------
+
+struct FileOpenFlags
+{
+    uint32_t companyID = 0;
+    uint32_t codecID = 0;
+    uint32_t customParamSize = 0;
+    void* customParam = nullptr;
+    bool languageSpecific = false;
+    uint32_t cacheID = 0xFFFFFFFFu;
+};
+
+enum StreamStatus : int32_t
+{
+    kStreamIdle = 0,
+    kStreamCompleted = 1,
+    kStreamPending = 2,
+    kStreamError = 4,
+};
+
+class FileStream
+{
+public:
+    virtual ~FileStream() = default;
+    virtual uint32_t BlockSize() = 0;
+    virtual uint64_t FileSize() = 0;
+    virtual AKRESULT Read(void* buffer, uint32_t size, bool wait, int8_t priority, float deadline, uint32_t* transferred) = 0;
+    // fromCurrent false: from the start. realMove receives how far the position moved.
+    virtual AKRESULT SetPosition(int64_t offset, bool fromCurrent, int64_t* realMove) = 0;
+    virtual StreamStatus WaitForPendingOperation() = 0;
+    virtual StreamStatus Status() = 0;
+    virtual void Cancel() = 0;
+    virtual void Destroy() = 0;
+};
+
+class StreamManager
+{
+public:
+    virtual ~StreamManager() = default;
+    virtual AKRESULT Open(const char* fileName, const FileOpenFlags& flags, FileStream** stream) = 0;
+    virtual AKRESULT Open(uint32_t fileID, const FileOpenFlags& flags, FileStream** stream) = 0;
+};
+StreamManager* GetStreamManager();
+void SetStreamManager(StreamManager* manager);
+} // namespace AK

@@ -1,0 +1,38 @@
+// The bank header "BKHD" and the media chunks "DIDX" and "DATA", and the decoding of media to PCM.
+#pragma once
+#include <cstdint>
+#include "engine/audio/banks/AkSoundKit.h"
+#include "engine/audio/banks/BankReader.h"
+#include "engine/audio/banks/LoadedBank.h"
+#include "engine/audio/banks/MediaTable.h"
+
+constexpr uint32_t kCurrentBankVersion = 135;
+constexpr uint32_t kOldestBankVersion = 118;
+
+struct BankHeader
+{
+    uint32_t version = 0;
+    uint32_t bankID = 0;
+    uint32_t word8 = 0;
+    uint16_t alignment = 0;
+    uint16_t halfWord14 = 0;
+    uint32_t word16 = 0;
+};
+
+// Sets *older for banks of versions 118 to 134.
+AK::AKRESULT ReadBankHeader(BankReader& reader, BankHeader* header, bool* older);
+AK::AKRESULT ReadMediaIndex(BankReader& reader, LoadedBank& bank, uint32_t chunkSize, bool inPlace);
+// The whole "DATA" payload, kept (in place) or copied, and its media entered into the table.
+AK::AKRESULT LoadDataWhole(BankReader& reader, MediaTable& table, LoadedBank& bank, uint32_t chunkSize, bool inPlace);
+// Each indexed media into a block of its own (a preparation); with decode, media of the decoded
+// formats are turned into PCM. Offsets must not go backwards.
+AK::AKRESULT LoadMediaOneByOne(BankReader& reader, MediaTable& table, LoadedBank& bank, uint32_t chunkSize, bool decode);
+// Gives back the references a preparation's media hold.
+void UnprepareBankMedia(MediaTable& table, LoadedBank& bank);
+
+// Bytes of a media decoded to PCM: header, "JUNK" padding to 4 bytes, 16-bit samples; 0 for
+// formats that are not decoded at load time or whose size cannot be had.
+uint32_t DecodedMediaSize(const uint8_t* media, uint32_t mediaSize, uint32_t formatOffset, uint32_t formatSize, uint32_t dataOffset);
+// Decodes into destination (of DecodedMediaSize bytes); *headerSize receives the header's length.
+AK::AKRESULT DecodeMedia(uint8_t* destination, uint32_t destinationSize, const uint8_t* media, uint32_t mediaSize,
+    uint32_t formatOffset, uint32_t dataOffset, uint32_t* headerSize);

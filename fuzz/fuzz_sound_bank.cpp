@@ -1,0 +1,97 @@
+// Sound banks and media headers from outside: the first byte picks what the rest is. Bit 0 set:
+// a media header for the header parser (bit 1 keeps the channel word). Clear: a bank image for
+// the bank manager, loaded in place (bit 1) or copied, then cleared again.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include "engine/audio/banks/BankManager.h"
+#include "engine/audio/banks/MediaHeader.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/linux/wwise/AkStandIn.h"
+#include "tools/soundbank/BankWriter.h"
+#include "tools/soundbank/NodeBlockWriter.h"
+#include "tools/soundbank/RiffMediaWriter.h"
+
+namespace
+{
+void Seed(const char* name, uint8_t selector, const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> input(1, selector);
+    input.insert(input.end(), bytes.begin(), bytes.end());
+    WriteFuzzSeed(name, input.data(), input.size());
+}
+
+void WriteSeeds()
+{
+    using namespace soundbank;
+    std::vector<uint8_t> media = RiffMediaWriter().Format(1, 2, 3).Sampler(1, 10, 20).Cues({{1, 5}}).Label(1, "a").Data(std::vector<uint8_t>(16, 1)).Bytes();
+    Seed("media", 1, media);
+    NodeBlock block;
+    block.effects = {{0, 9, 1, 0}};
+    block.properties = {{1, 2}};
+    block.positioning = 0x23;
+    block.vertices = {1, 2, 3, 4};
+    block.paths = {{0, 1}};
+    block.auxBits = 8;
+    block.stateProperties = {{3, 1}};
+    block.stateGroups = {{5, 0, {{1, 2}}}};
+    block.curves = {{1, 0, 0, 2, 3, 0, {0, 1, 4}}};
+    ByteWriter names;
+    names.U32(1).U32(1).U32(7).U8(4).Bytes("Init", 4);
+    ByteWriter platform;
+    platform.U32(5).Bytes("Linux", 5);
+    std::vector<uint8_t> bank = BankWriter()
+                                    .Header(135, 1, 16)
+                                    .Media({MediaItem{3, media, {}}, MediaItem{0, {}, {}}})
+                                    .Chunk("STID", names.Data())
+                                    .Chunk("PLAT", platform.Data())
+                                    .Hierarchy({HierarchyItem(7, ActorMixerPayload(10, NodeBlock())), HierarchyItem(7, ActorMixerPayload(11, block, {10}))})
+                                    .Bytes();
+    Seed("bank-copied", 0, bank);
+    Seed("bank-in-place", 2, bank);
+    Seed("old-bank", 0, BankWriter().Header(120, 2).Media({MediaItem{4, media, {}}}).Bytes());
+}
+
+BankManager* s_Manager = nullptr;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartFuzzProcess();
+    if (FuzzSeedFolder() != nullptr)
+    {
+        WriteSeeds();
+        std::exit(0);
+    }
+    AK::ResetStandIn();
+    s_Manager = new BankManager(BankManager::Variant::Direct);
+    s_Manager->Initialise();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    uint8_t selector = data[0];
+    // Aligned as banks used in place ask, so that alignment refusals do not hide the reader.
+    size_t length = size - 1;
+    uint8_t* copy = static_cast<uint8_t*>(std::aligned_alloc(64, (length + 63) / 64 * 64));
+    std::memcpy(copy, data + 1, length);
+    if ((selector & 1) != 0)
+    {
+        MediaHeaderInfo info;
+        std::vector<MediaMarker> markers;
+        ParseMediaHeader(copy, static_cast<uint32_t>(length), &info, &markers, (selector & 2) != 0 ? kMediaHeaderKeepChannelWord : 0);
+    }
+    else
+    {
+        s_Manager->LoadBankFromMemory(copy, static_cast<uint32_t>(length), (selector & 2) != 0, nullptr);
+        MediaView view = s_Manager->GetMedia(3);
+        if (view.data != nullptr)
+            s_Manager->ReleaseMedia(3, view.bank);
+        s_Manager->ClearBanks();
+    }
+    std::free(copy);
+    return 0;
+}

@@ -1,0 +1,223 @@
+// The kit's object model: one index per family, reference counting, and the node and bus setters
+// the bank readers call.
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include "platform/linux/wwise/AkStandIn.h"
+
+namespace AK
+{
+namespace
+{
+struct ObjectIndex
+{
+    std::recursive_mutex mutex;
+    std::map<uint32_t, IndexableObject*> objects;
+};
+
+ObjectIndex& IndexOf(ObjectFamily family)
+{
+    static ObjectIndex indexes[static_cast<size_t>(ObjectFamily::Count)];
+    return indexes[static_cast<size_t>(family)];
+}
+
+std::recursive_mutex& EngineMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+uint32_t g_EngineHolds = 0;
+} // namespace
+
+void* Malloc(MemoryCategory, size_t size, size_t alignment)
+{
+    if ((alignment & (alignment - 1)) != 0)
+        return nullptr;
+    if (alignment < sizeof(void*))
+        alignment = sizeof(void*);
+    size_t rounded = (size + alignment - 1) / alignment * alignment;
+    return std::aligned_alloc(alignment, rounded == 0 ? alignment : rounded);
+}
+
+void Free(MemoryCategory, void* block)
+{
+    std::free(block);
+}
+
+void LockEngine()
+{
+    EngineMutex().lock();
+    ++g_EngineHolds;
+}
+
+void UnlockEngine()
+{
+    EngineMutex().unlock();
+}
+
+uint32_t EngineLockHoldCount()
+{
+    return g_EngineHolds;
+}
+
+ObjectFamily FamilyOfKind(ObjectKind kind)
+{
+    switch (kind)
+    {
+        case ObjectKind::State: return ObjectFamily::States;
+        case ObjectKind::Action: return ObjectFamily::Actions;
+        case ObjectKind::Event: return ObjectFamily::Events;
+        case ObjectKind::AudioBus:
+        case ObjectKind::AuxBus: return ObjectFamily::Buses;
+        case ObjectKind::Attenuation: return ObjectFamily::Attenuations;
+        case ObjectKind::DialogueEvent: return ObjectFamily::DialogueEvents;
+        case ObjectKind::EffectShareSet: return ObjectFamily::EffectShareSets;
+        case ObjectKind::CustomEffect: return ObjectFamily::CustomEffects;
+        case ObjectKind::AudioDevice: return ObjectFamily::AudioDevices;
+        case ObjectKind::Modulator0:
+        case ObjectKind::Modulator1:
+        case ObjectKind::Modulator2: return ObjectFamily::Modulators;
+        default: return ObjectFamily::Nodes;
+    }
+}
+
+void IndexableObject::AddRef()
+{
+    std::lock_guard<std::recursive_mutex> lock(IndexOf(FamilyOfKind(m_Kind)).mutex);
+    ++m_RefCount;
+}
+
+void IndexableObject::Release()
+{
+    ObjectIndex& index = IndexOf(FamilyOfKind(m_Kind));
+    {
+        std::lock_guard<std::recursive_mutex> lock(index.mutex);
+        if (--m_RefCount > 0)
+            return;
+        if (m_InIndex)
+            index.objects.erase(m_ID);
+    }
+    delete this;
+}
+
+IndexableObject* LookupObject(ObjectFamily family, uint32_t id)
+{
+    ObjectIndex& index = IndexOf(family);
+    std::lock_guard<std::recursive_mutex> lock(index.mutex);
+    auto it = index.objects.find(id);
+    if (it == index.objects.end())
+        return nullptr;
+    it->second->AddRef();
+    return it->second;
+}
+
+void EnterObject(IndexableObject* object)
+{
+    ObjectIndex& index = IndexOf(FamilyOfKind(object->Kind()));
+    std::lock_guard<std::recursive_mutex> lock(index.mutex);
+    index.objects[object->ID()] = object;
+    object->SetInIndex(true);
+}
+
+size_t ObjectCount(ObjectFamily family)
+{
+    ObjectIndex& index = IndexOf(family);
+    std::lock_guard<std::recursive_mutex> lock(index.mutex);
+    return index.objects.size();
+}
+
+IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t)
+{
+    IndexableObject* object = nullptr;
+    switch (FamilyOfKind(kind))
+    {
+        case ObjectFamily::Nodes: object = new Node(id, kind); break;
+        case ObjectFamily::Buses: object = new Bus(id, kind); break;
+        default: object = new IndexableObject(id, kind); break;
+    }
+    if (kind != ObjectKind::Event)
+        EnterObject(object);
+    return object;
+}
+
+void DuplicateIdNotice(uint32_t, ObjectKind, ObjectKind)
+{
+}
+
+Node::~Node()
+{
+    delete path;
+}
+
+void Node::SetSlotRendered(uint8_t slot, bool rendered)
+{
+    if (slot < 4)
+        slots[slot].rendered = rendered;
+}
+
+AKRESULT Node::AttachEffect(uint8_t slot, uint32_t effectID, bool isShareSet)
+{
+    if (slot >= 4)
+        return ResultInvalidParameter;
+    slots[slot].effectID = effectID;
+    slots[slot].isShareSet = isShareSet;
+    return ResultSuccess;
+}
+
+AKRESULT Node::SetBypass(uint8_t bits, uint8_t mask)
+{
+    bypassBits = static_cast<uint8_t>((bypassBits & ~mask) | (bits & mask));
+    return ResultSuccess;
+}
+
+AKRESULT Node::AddChild(uint32_t childID)
+{
+    if (childID == 0)
+        return ResultInvalidId;
+    IndexableObject* child = LookupObject(ObjectFamily::Nodes, childID);
+    if (child == nullptr)
+        return ResultIdNotFound;
+    if (std::find(children.begin(), children.end(), childID) == children.end())
+        children.push_back(childID);
+    static_cast<Node*>(child)->parent = ID();
+    child->Release();
+    return ResultSuccess;
+}
+
+AutomationPath* Node::EnsurePath()
+{
+    if (path == nullptr)
+        path = new AutomationPath();
+    return path;
+}
+
+AKRESULT Node::AddStateGroupState(uint32_t groupID, uint8_t syncType, uint32_t stateID, uint32_t stateObjectID)
+{
+    auto it = std::find_if(stateGroups.begin(), stateGroups.end(), [groupID](const StateGroupEntry& e) { return e.groupID == groupID; });
+    if (it == stateGroups.end())
+    {
+        stateGroups.push_back(StateGroupEntry{groupID, syncType, {}});
+        it = stateGroups.end() - 1;
+    }
+    it->syncType = syncType;
+    it->states.emplace_back(stateID, stateObjectID);
+    return ResultSuccess;
+}
+
+AKRESULT Node::AddCurve(const ParameterCurve& curve)
+{
+    if (curve.points.empty())
+        return ResultInvalidParameter;
+    curves.push_back(curve);
+    return ResultSuccess;
+}
+
+AKRESULT Bus::AddChild(Node* node)
+{
+    if (std::find(children.begin(), children.end(), node->ID()) == children.end())
+        children.push_back(node->ID());
+    node->outputBus = ID();
+    return ResultSuccess;
+}
+} // namespace AK

@@ -1,0 +1,69 @@
+// What the Linux stand-in of the sound kit offers beyond the kit's own face: a reset for tests,
+// the synchronous stream manager with its failure injection, and a look at the kit's settings.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+#include "engine/audio/banks/AkSoundKit.h"
+
+namespace AK
+{
+// Releases every object and forgets every setting; installs a fresh stream manager.
+void ResetStandIn();
+
+// Reads files from the base folder, language-specific ones from its language subfolder first.
+// Files by ID are "%u.bnk" for banks (codec 0) and "%u.wem" for media.
+class SyncStreamManager : public StreamManager
+{
+public:
+    AKRESULT Open(const char* fileName, const FileOpenFlags& flags, FileStream** stream) override;
+    AKRESULT Open(uint32_t fileID, const FileOpenFlags& flags, FileStream** stream) override;
+
+    std::string baseFolder;
+    std::string language = "English(US)";
+    uint32_t blockSize = 2048;
+    bool failOpen = false;
+    int64_t failReadAfter = -1;     // the read that would pass this many bytes fails
+    uint32_t shortReadLimit = 0;    // non-zero: a transfer delivers at most this many bytes
+    uint32_t opens = 0;
+    uint64_t bytesRead = 0;
+    std::vector<std::string> openedPaths;
+};
+SyncStreamManager& StandInStreamManager();
+
+struct StateGroupSettings
+{
+    uint32_t defaultTransition = 0;
+    std::vector<uint32_t> transitions;   // from, to, time
+};
+struct GameParameterSettings
+{
+    float defaultValue = 0;
+    uint32_t rampType = 0;
+    float rampUp = 0, rampDown = 0;
+    uint8_t builtIn = 0;
+};
+struct EnvironmentCurve
+{
+    bool enabled = false;
+    uint8_t scaling = 0;
+    std::vector<CurvePoint> points;
+};
+struct KitSettings
+{
+    std::map<uint32_t, StateGroupSettings> stateGroups;
+    std::map<uint32_t, std::vector<CurvePoint>> switchCurves;
+    std::map<uint32_t, GameParameterSettings> gameParameters;
+    std::map<uint32_t, std::vector<float>> acousticTextures;
+    EnvironmentCurve environment[2][3];
+    std::string platformName;
+    bool stateManager = true;
+    uint32_t mainOutputPosts = 0;
+};
+KitSettings& StandInSettings();
+void RegisterStandInPlugin(uint32_t pluginID);
+void RegisterStandInCodec(uint32_t pluginID);
+// The test codec: writes 16-bit samples i & 0x7FFF for i = 0.. over the space it is given.
+constexpr uint32_t kTestCodecPlugin = 0x40001;
+} // namespace AK
