@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 #include "engine/particles/ParticleBillboards.h"
+#include "engine/particles/ParticleGeometryBufferPool.h"
 #include "engine/particles/ParticleGeometryPlan.h"
 #include "engine/particles/ParticleSorting.h"
 #include "engine/particles/ParticleSystemParticles.h"
@@ -291,4 +292,81 @@ TEST(ParticleSortTest, LargeListsSortLikeAFullSort)
         for (uint32_t i = 0; i < count; ++i)
             ASSERT_EQ(pairs[i].key, expected[i]) << count << " at " << i;
     }
+}
+
+namespace
+{
+// Buffers as plain memory, counting what the pool does with them.
+class FakeBufferSource : public ParticleBufferSource
+{
+public:
+    struct Buffer
+    {
+        std::vector<uint8_t> bytes;
+        bool mapped = false;
+    };
+    void* Create(ParticleBufferKind, uint32_t bytes) override
+    {
+        ++created;
+        ++live;
+        Buffer* buffer = new Buffer;
+        buffer->bytes.resize(bytes);
+        return buffer;
+    }
+    uint32_t GetSize(void* buffer) const override { return uint32_t(static_cast<Buffer*>(buffer)->bytes.size()); }
+    uint8_t* BeginWrite(void* buffer) override
+    {
+        static_cast<Buffer*>(buffer)->mapped = true;
+        return static_cast<Buffer*>(buffer)->bytes.data();
+    }
+    void EndWrite(void* buffer) override { static_cast<Buffer*>(buffer)->mapped = false; }
+    void Delete(void* buffer) override
+    {
+        --live;
+        delete static_cast<Buffer*>(buffer);
+    }
+    int created = 0;
+    int live = 0;
+};
+} // namespace
+
+TEST(ParticleBufferPoolTest, ASecondRequestInOneFrameAsksForAnotherBuffer)
+{
+    FakeBufferSource source;
+    {
+        ParticleGeometryBufferPool pool(source);
+        const ParticleGeometryChunk first = pool.Acquire(kParticleVertexBuffer, 20000);
+        EXPECT_TRUE(first.valid);
+        EXPECT_NE(first.writePointer, nullptr);
+        EXPECT_FALSE(pool.Acquire(kParticleVertexBuffer, 20000).valid);
+        EXPECT_EQ(pool.GetWantedCount(kParticleVertexBuffer), 2u);
+        EXPECT_TRUE(pool.Acquire(kParticleIndexBuffer, 96).valid);
+
+        // The device's frame grows the pool; the next frame has two free buffers.
+        pool.OnDeviceFrame(false);
+        EXPECT_FALSE(pool.Acquire(kParticleVertexBuffer, 100).valid); // switching frames
+        pool.OnDeviceFrame(true);
+        EXPECT_EQ(pool.GetEntryCount(kParticleVertexBuffer), 2u);
+        EXPECT_TRUE(pool.Acquire(kParticleVertexBuffer, 20000).valid);
+        EXPECT_TRUE(pool.Acquire(kParticleVertexBuffer, 20000).valid);
+    }
+    EXPECT_EQ(source.live, 0);
+}
+
+TEST(ParticleBufferPoolTest, LargeRequestsGrowTheBuffersAtTheNextDeviceFrame)
+{
+    EXPECT_EQ(ParticleGeometryBufferPool::GrownSize(40000), 56815u);
+    FakeBufferSource source;
+    ParticleGeometryBufferPool pool(source);
+    EXPECT_FALSE(pool.Acquire(kParticleVertexBuffer, 40000).valid);
+    EXPECT_EQ(pool.GetWantedSize(kParticleVertexBuffer), 56815u);
+    EXPECT_EQ(pool.GetBufferSize(kParticleVertexBuffer, 0), 32768u);
+    pool.OnDeviceFrame(false);
+    pool.OnDeviceFrame(true);
+    EXPECT_EQ(pool.GetBufferSize(kParticleVertexBuffer, 0), 56815u);
+    const ParticleGeometryChunk chunk = pool.Acquire(kParticleVertexBuffer, 40000);
+    ASSERT_TRUE(chunk.valid);
+    EXPECT_EQ(source.GetSize(chunk.buffer), 56815u);
+    pool.Release();
+    EXPECT_EQ(source.live, 0);
 }
