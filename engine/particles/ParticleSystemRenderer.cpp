@@ -4,9 +4,11 @@
 #include <limits>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/objects/MessageHandler.h"
 #include "engine/serialize/TransferImplement.h"
 
-REDER_IMPLEMENT_CLASS(ParticleSystemRenderer, "ParticleSystemRenderer", "", 199, kTypeConcrete)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(ParticleSystemRenderer, "ParticleSystemRenderer", "", 199, kTypeConcrete,
+                                     ParticleSystemRenderer::InitializeClass, nullptr, nullptr)
 REDER_IMPLEMENT_TRANSFER(ParticleSystemRenderer)
 
 namespace
@@ -77,6 +79,45 @@ void ConvertStripToTriangles(const uint32_t* strip, size_t count, dynamic_array<
     }
 }
 
+namespace
+{
+AABB TransformBox(const Matrix4x4f& matrix, const Vector3f& centre, const Vector3f& extent)
+{
+    Vector3f out;
+    for (int axis = 0; axis < 3; ++axis)
+        out[axis] = std::fabs(matrix.Get(axis, 0)) * extent.x + std::fabs(matrix.Get(axis, 1)) * extent.y + std::fabs(matrix.Get(axis, 2)) * extent.z;
+    return AABB(matrix.MultiplyPoint3(centre), out);
+}
+} // namespace
+
+ParticleRendererBounds ComputeParticleRendererBounds(const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& centre,
+                                                     const Vector3f& extent, bool worldSimulation, bool viewAligned, const Vector3f& systemScale)
+{
+    ParticleRendererBounds bounds;
+    if (worldSimulation)
+    {
+        bounds.world = AABB(centre, extent);
+        bounds.local = TransformBox(worldToLocal, centre, extent);
+        return bounds;
+    }
+    bounds.local = AABB(centre, extent);
+    Matrix4x4f matrix = localToWorld;
+    if (viewAligned)
+    {
+        const float largest = std::max(systemScale.x, std::max(systemScale.y, systemScale.z));
+        for (int column = 0; column < 3; ++column)
+        {
+            if (!(systemScale[column] > 1e-9f))
+                continue;
+            const float widen = largest / systemScale[column];
+            for (int row = 0; row < 3; ++row)
+                matrix.Get(row, column) *= widen;
+        }
+    }
+    bounds.world = TransformBox(matrix, centre, extent);
+    return bounds;
+}
+
 ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label)
     : Renderer(label, kRendererParticleSystem),
       m_StripIndices{dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label)}
@@ -127,6 +168,24 @@ void ParticleSystemRenderer::AwakeAfterLoad(AwakeMode mode)
     UpdateCachedMeshes();
 }
 
+void ParticleSystemRenderer::CleanupBeforeDestroy()
+{
+    ReleaseCachedMeshes();
+    Renderer::CleanupBeforeDestroy();
+}
+
+void ParticleSystemRenderer::ReleaseCachedMeshes()
+{
+    for (int i = 0; i < kMaxParticleMeshes; ++i)
+    {
+        if (m_CachedMeshes[i] != nullptr)
+            m_CachedMeshes[i]->RemoveObjectUser(this);
+        m_CachedMeshes[i] = nullptr;
+        m_StripIndices[i].clear();
+    }
+    m_Layout.key = 0;
+}
+
 void ParticleSystemRenderer::CheckConsistency()
 {
     Renderer::CheckConsistency();
@@ -150,9 +209,7 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
     const float inf = std::numeric_limits<float>::infinity();
     m_MeshBoundsMin = Vector3f(inf, inf, inf);
     m_MeshBoundsMax = Vector3f(-inf, -inf, -inf);
-    for (Mesh* cached : m_CachedMeshes)
-        if (cached != nullptr)
-            cached->RemoveObjectUser(this);
+    ReleaseCachedMeshes();
     int usable = 0;
     for (int slot = 0; slot < kMaxParticleMeshes; ++slot)
     {
@@ -188,19 +245,16 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
         mesh->AddObjectUser(this);
         ++usable;
     }
-    for (int i = usable; i < kMaxParticleMeshes; ++i)
-    {
-        m_CachedMeshes[i] = nullptr;
-        m_StripIndices[i].clear();
-    }
-    m_Layout.key = 0;
 }
 
-void ParticleSystemRenderer::OnMeshDeleted(const Mesh* mesh)
+void ParticleSystemRenderer::OnMeshDeleted(const MessageData&)
 {
-    for (Mesh*& cached : m_CachedMeshes)
-        if (cached == mesh)
-            cached = nullptr;
+    ReleaseCachedMeshes();
+}
+
+void ParticleSystemRenderer::InitializeClass()
+{
+    RegisterMessageMethod<ParticleSystemRenderer, &ParticleSystemRenderer::OnMeshDeleted>(kOnDidModifyMeshDelete);
 }
 
 int ParticleSystemRenderer::GetMeshCount() const

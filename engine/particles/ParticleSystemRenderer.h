@@ -87,6 +87,18 @@ struct ParticleRenderData
     uint32_t spriteBatchKey = 0;
 };
 
+// A particle system's box (centre, extent in simulation space) as the renderer's world and local
+// bounds. World simulation keeps the box and takes it back through worldToLocal; otherwise view
+// aligned billboards widen each axis of the matrix to the largest system scale, so the box holds
+// quads turned towards any camera.
+struct ParticleRendererBounds
+{
+    AABB world;
+    AABB local;
+};
+ParticleRendererBounds ComputeParticleRendererBounds(const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& centre,
+                                                     const Vector3f& extent, bool worldSimulation, bool viewAligned, const Vector3f& systemScale);
+
 // The stored form's old stream mask, bit by bit, as stream lists.
 void ConvertVertexStreamMask(uint32_t mask, uint8_t (&streams)[kVertexStreamListBytes]);
 // Triangle lists from a strip, degenerate triangles dropped, odd ones turned back.
@@ -100,13 +112,16 @@ public:
     explicit ParticleSystemRenderer(MemLabelId label);
 
     void AwakeAfterLoad(AwakeMode mode) override;
+    void CleanupBeforeDestroy() override;
     void CheckConsistency() override;
     void ResetToDefaults() override;
     void QueueUpdate() override;
 
     void ResetSettings();
     void UpdateCachedMeshes();
-    void OnMeshDeleted(const Mesh* mesh);
+    // A mesh we use is going away (the message does not say which): every cached mesh is let go
+    // until the next UpdateCachedMeshes.
+    void OnMeshDeleted(const MessageData& data);
     int GetMeshCount() const;
     int GetCachedMeshCount() const;
     const Mesh* GetCachedMesh(int index) const { return m_CachedMeshes[index]; }
@@ -120,6 +135,8 @@ public:
     const ParticleVertexStreamLayout& GetVertexStreamLayout() const { return m_Layout; }
     void InvalidateVertexStreamLayout() { m_Layout.key = 0; }
     bool CanUseProceduralInstancing() const;
+
+    static void InitializeClass();
 
     ParticleRenderData& GetRenderData() { return m_RenderData; }
     const ParticleRenderData& GetRenderData() const { return m_RenderData; }
@@ -146,6 +163,7 @@ public:
     int32_t m_MaskInteraction = 0;
 
 private:
+    void ReleaseCachedMeshes();
     template<class TransferFunction>
     void TransferVertexStreams(TransferFunction& transfer);
     template<class TransferFunction>

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
@@ -214,4 +215,41 @@ TEST(ParticleStripTest, StripsBecomeListsWithoutDegenerateTriangles)
     ConvertStripToTriangles(strip, 7, list);
     // j = 0 (0 1 2), j = 1 odd (2 1 3), j = 2 (2 3 3) and j = 3 (3 3 4) degenerate, j = 4 (3 4 5).
     EXPECT_EQ(std::vector<uint32_t>(list.begin(), list.end()), (std::vector<uint32_t>{0, 1, 2, 2, 1, 3, 3, 4, 5}));
+}
+
+TEST(ParticleRendererBoundsTest, ViewAlignedBoxesWidenToTheLargestScale)
+{
+    Matrix4x4f localToWorld;
+    localToWorld.SetScale(Vector3f(1, 2, 1));
+    localToWorld.SetPosition(Vector3f(5, 0, 0));
+    Matrix4x4f worldToLocal;
+    Matrix4x4f::InvertAffine(localToWorld, worldToLocal);
+    const Vector3f centre(0, 0, 0), extent(1, 1, 1);
+    const ParticleRendererBounds aligned = ComputeParticleRendererBounds(localToWorld, worldToLocal, centre, extent, false, true, Vector3f(1, 2, 1));
+    EXPECT_EQ(aligned.world.GetExtent(), Vector3f(2, 2, 2));
+    EXPECT_EQ(aligned.world.GetCenter(), Vector3f(5, 0, 0));
+    const ParticleRendererBounds flat = ComputeParticleRendererBounds(localToWorld, worldToLocal, centre, extent, false, false, Vector3f(1, 2, 1));
+    EXPECT_EQ(flat.world.GetExtent(), Vector3f(1, 2, 1));
+    // A zero scale component leaves its axis as it is.
+    const ParticleRendererBounds zero = ComputeParticleRendererBounds(localToWorld, worldToLocal, centre, extent, false, true, Vector3f(0, 2, 1));
+    EXPECT_EQ(zero.world.GetExtent(), Vector3f(1, 2, 2));
+    // World simulation: the box stays, the local one goes back through the inverse.
+    const ParticleRendererBounds world = ComputeParticleRendererBounds(localToWorld, worldToLocal, Vector3f(5, 0, 0), extent, true, true, Vector3f(1, 2, 1));
+    EXPECT_EQ(world.world.GetCenter(), Vector3f(5, 0, 0));
+    EXPECT_EQ(world.local.GetCenter(), Vector3f(0, 0, 0));
+    EXPECT_EQ(world.local.GetExtent(), Vector3f(1, 0.5f, 1));
+}
+
+TEST_F(ParticleRendererTest, DeletingAMeshClearsEveryCachedUse)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    Mesh* mesh = &MakeMesh(1);
+    renderer.m_Mesh[0] = PPtr<Mesh>(mesh);
+    renderer.m_Mesh[3] = PPtr<Mesh>(mesh);
+    renderer.UpdateCachedMeshes();
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 2);
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), mesh));
+    DestroyObject(mesh);
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 0);
+    EXPECT_EQ(renderer.GetCachedMesh(1), nullptr);
 }
