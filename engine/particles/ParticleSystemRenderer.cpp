@@ -5,6 +5,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/MessageHandler.h"
+#include "engine/render/nodes/BaseRenderer.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(ParticleSystemRenderer, "ParticleSystemRenderer", "", 199, kTypeConcrete,
@@ -255,6 +256,7 @@ void ParticleSystemRenderer::OnMeshDeleted(const MessageData&)
 void ParticleSystemRenderer::InitializeClass()
 {
     RegisterMessageMethod<ParticleSystemRenderer, &ParticleSystemRenderer::OnMeshDeleted>(kOnDidModifyMeshDelete);
+    GetRendererUpdateCallbacks(kRendererParticleSystem).RegisterCallback(PrepareGeometry);
 }
 
 int ParticleSystemRenderer::GetMeshCount() const

@@ -6,6 +6,7 @@
 #include <cstring>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/objects/PPtr.h"
 #include "engine/objects/Serialize.h"
 #include "engine/particles/ParticleVertexStreams.h"
@@ -85,6 +86,10 @@ struct ParticleRenderData
     int32_t trailFence = -1;
     uint32_t spriteTexture = 0;
     uint32_t spriteBatchKey = 0;
+    ScratchChunk vertexChunk;
+    ScratchChunk indexChunk;
+    // Quads of the shared index list the draws slice the particles into.
+    uint32_t sharedQuads = 0;
 };
 
 // A particle system's box (centre, extent in simulation space) as the renderer's world and local
@@ -116,6 +121,11 @@ public:
     void CheckConsistency() override;
     void ResetToDefaults() override;
     void QueueUpdate() override;
+    uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override;
+
+    // One view's particle geometry: every renderer's ranges in one vertex and one index chunk, one
+    // geometry job each and one for the shared quad list.
+    static void PrepareGeometry(BaseRenderer* const* renderers, int count, const RendererUpdateCameraData& camera);
 
     void ResetSettings();
     void UpdateCachedMeshes();
