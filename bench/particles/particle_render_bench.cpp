@@ -1,10 +1,24 @@
 // Particle drawing: billboard vertices for 10,000 view-aligned particles (36-byte layout) against a
 // plain reference loop that only places the four corners, and the draw-order sort of 10k and 100k
-// keys against std::sort; nanoseconds per particle.
+// keys against std::sort; nanoseconds per particle. Also one view's preparation of 50 systems of
+// 1,000 particles on the null device, jobs included, with 1, 2 and all job workers.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <random>
+#include <thread>
 #include <vector>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/gfx/DynamicVBO.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/null/GfxDeviceNull.h"
+#include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/render/mesh/Mesh.h"
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/particles/ParticleSorting.h"
 #include "engine/particles/ParticleSystemParticles.h"
@@ -121,8 +135,54 @@ void StdSortPairs(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
+void StartRendererObjectModel()
+{
+    CleanupObjectRegistry();
+    InitializeObjectRegistry();
+    RegisterCoreModuleClasses();
+    Renderer::RegisterClass("Core");
+    Mesh::RegisterClass("Core");
+    ParticleSystem::RegisterClass("ParticleSystem");
+    ParticleSystemRenderer::RegisterClass("ParticleSystem");
+    InitializeTypeRegistry();
+    GetMessageHandler().Reset();
+    GetMessageHandler().NumberMessages(TypeOf<Object>());
+    ResolveGameManagerTypes();
+    CallTypeInitializeCallbacks();
+    GetMessageHandler().BuildSupportMatrix();
+    CallTypePostInitializeCallbacks();
+}
+
+// 50 renderers of 1,000 particles: PrepareGeometry and the device's jobs, per view.
+void PrepareFiftySystems(benchmark::State& state)
+{
+    const int workers = int(state.range(0));
+    InitializeJobQueuesWithWorkers(workers);
+    StartRendererObjectModel();
+    GfxDeviceNull device;
+    GfxDevice* previous = GetGfxDevice();
+    SetGfxDevice(&device);
+    std::vector<BaseRenderer*> renderers;
+    for (int i = 0; i < 50; ++i)
+    {
+        GameObject* owner = CreateGameObject("Particles", {"Transform", "ParticleSystem", "ParticleSystemRenderer"});
+        owner->QueryComponent<ParticleSystem>()->EmitParticlesExternal(1000);
+        renderers.push_back(owner->QueryComponent<ParticleSystemRenderer>());
+    }
+    for (auto _ : state)
+    {
+        ParticleSystemRenderer::PrepareGeometry(renderers.data(), int(renderers.size()), RendererUpdateCameraData());
+        device.EndAllGeometryJobs();
+        RecycleTransientGeometryBuffers(device);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 50 * 1000);
+    SetGfxDevice(previous);
+    CleanupObjectRegistry();
+    ShutdownJobQueues();
+}
 } // namespace
 
+BENCHMARK(PrepareFiftySystems)->Arg(1)->Arg(2)->Arg(int(std::max(1u, std::thread::hardware_concurrency())))->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BillboardJob)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BillboardScalarReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SortPairs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
