@@ -90,6 +90,7 @@
 #include "engine/render/probes/ReflectionProbe.h"
 #include "engine/render/renderer/LineRenderer.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/particles/ParticlesModule.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/Renderer.h"
@@ -207,6 +208,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&SkinnedMeshRenderer::RegisterClass, "Core"},
     {&LineRenderer::RegisterClass, "Core"},
     {&ParticleSystem::RegisterClass, "ParticleSystem"},
+    {&ParticleSystemRenderer::RegisterClass, "ParticleSystem"},
     {&TrailRenderer::RegisterClass, "Core"},
     {&FlareLayer::RegisterClass, "Core"},
     {&ReflectionProbe::RegisterClass, "Core"},

@@ -547,6 +547,35 @@ TEST_F(PlayerProgramTest, AnOverlayCanvasDrawsItsScriptsQuadOverTheCamera)
     EXPECT_EQ(outside[2], 255);
 }
 
+// The particles sample: thirty orange billboards of size 2 at the origin glow in the centre of
+// the black clear; world (-3, 3) stays black; two runs dump the same frames.
+TEST_F(PlayerProgramTest, GlowingParticlesDrawTheSameFramesTwice)
+{
+    const std::string description = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string() + "/particles.txt";
+    const std::string bundle = MakeBundleFrom(ReadFile(description), "particles");
+    std::string frames[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        const std::string folder = Path("particle-frames-" + std::to_string(run));
+        ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "60", "--frames", "3", "--dump-frames", folder, bundle});
+        if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+            GTEST_SKIP() << "no Mesa GL context on this machine";
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        frames[run] = folder + "/frame-000003.png";
+    }
+    const std::pair<uint32_t, uint32_t> size = PngSize(ReadFile(frames[0]));
+    const uint32_t unit = size.second / 10; // orthographic size 5: ten units top to bottom
+    const std::array<uint8_t, 4> centre = PngPixel(frames[0], size.first / 2, size.second / 2);
+    const std::array<uint8_t, 4> away = PngPixel(frames[0], size.first / 2 - 3 * unit, size.second / 2 - 3 * unit);
+    const std::array<int, 3> orange{255, 128, 0};
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(centre[size_t(c)], orange[size_t(c)], 3) << "channel " << c;
+        EXPECT_NEAR(away[size_t(c)], 0, 3) << "channel " << c;
+    }
+    EXPECT_EQ(ReadFile(frames[0]), ReadFile(frames[1]));
+}
+
 // Turned to landscape, the frames turn with the screen; a relative folder is one of the working
 // directory the player was started in, not of the data folder the engine works in.
 TEST_F(PlayerProgramTest, DumpFramesFollowTheTurnedScreenIntoARelativeFolder)

@@ -1,0 +1,189 @@
+// Particle drawing: billboard vertices for 10,000 view-aligned particles (36-byte layout) against a
+// plain reference loop that only places the four corners, and the draw-order sort of 10k and 100k
+// keys against std::sort; nanoseconds per particle. Also one view's preparation of 50 systems of
+// 1,000 particles on the null device, jobs included, with 1, 2 and all job workers.
+#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <random>
+#include <thread>
+#include <vector>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/gfx/DynamicVBO.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/null/GfxDeviceNull.h"
+#include "engine/objects/CoreModuleClasses.h"
+#include "engine/objects/GameManager.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/particles/ParticleBillboards.h"
+#include "engine/particles/ParticleSorting.h"
+#include "engine/particles/ParticleSystemParticles.h"
+
+namespace
+{
+constexpr uint32_t kBillboardParticles = 10000;
+
+void FillParticles(ParticleSystemParticles& particles, uint32_t count)
+{
+    particles.Resize(count);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> spread(-10.0f, 10.0f);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            particles.position[axis][i] = spread(random);
+            particles.velocity[axis][i] = spread(random);
+            particles.animatedVelocity[axis][i] = 0.0f;
+        }
+        particles.rotation[2][i] = spread(random);
+        particles.size[0][i] = 1.0f;
+        particles.agePercent[i] = 50.0f;
+        particles.invStartLifetime[i] = 1.0f;
+        particles.randomSeed[i] = i;
+        particles.color[i] = ColorRGBA32{255, 255, 255, 255};
+    }
+}
+
+void BillboardJob(benchmark::State& state)
+{
+    ParticleSystemParticles particles(kMemParticles);
+    FillParticles(particles, kBillboardParticles);
+    std::vector<BillboardVertex> vertices(kBillboardParticles * 4);
+    BillboardInput input;
+    input.particles = &particles;
+    input.count = kBillboardParticles;
+    const ParticleViewBlock view;
+    const BillboardSettings settings;
+    for (auto _ : state)
+    {
+        GenerateBillboardGeometry(vertices.data(), view, settings, input);
+        benchmark::DoNotOptimize(vertices.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBillboardParticles);
+}
+
+// Corners along the camera axes with the rotation: the least a billboard needs.
+void BillboardScalarReference(benchmark::State& state)
+{
+    ParticleSystemParticles particles(kMemParticles);
+    FillParticles(particles, kBillboardParticles);
+    std::vector<BillboardVertex> vertices(kBillboardParticles * 4);
+    const Vector3f right(1, 0, 0), up(0, 1, 0);
+    for (auto _ : state)
+    {
+        BillboardVertex* out = vertices.data();
+        for (uint32_t i = 0; i < kBillboardParticles; ++i)
+        {
+            const Vector3f p(particles.position[0][i], particles.position[1][i], particles.position[2][i]);
+            const float h = particles.size[0][i] * 0.5f;
+            const float s = std::sin(particles.rotation[2][i]), c = std::cos(particles.rotation[2][i]);
+            const Vector3f r = (right * c - up * s) * h, u = (right * s + up * c) * h;
+            const Vector3f corners[4] = {p - r + u, p + r + u, p + r - u, p - r - u};
+            for (int j = 0; j < 4; ++j)
+            {
+                out->position = corners[j];
+                out->normal = Vector3f(0, 0, -1);
+                out->color = particles.color[i];
+                out->u = float(j == 1 || j == 2);
+                out->v = float(j < 2);
+                ++out;
+            }
+        }
+        benchmark::DoNotOptimize(vertices.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBillboardParticles);
+}
+
+std::vector<ParticleSortPair> RandomPairs(uint32_t count)
+{
+    std::mt19937 random(9);
+    std::vector<ParticleSortPair> pairs(count);
+    for (uint32_t i = 0; i < count; ++i)
+        pairs[i] = ParticleSortPair{i, -float(random() % 1000000) * 0.01f};
+    return pairs;
+}
+
+void SortPairs(benchmark::State& state)
+{
+    const uint32_t count = uint32_t(state.range(0));
+    const std::vector<ParticleSortPair> source = RandomPairs(count);
+    std::vector<ParticleSortPair> pairs;
+    for (auto _ : state)
+    {
+        pairs = source;
+        SortParticlePairs(pairs.data(), count, true);
+        benchmark::DoNotOptimize(pairs.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+
+void StdSortPairs(benchmark::State& state)
+{
+    const uint32_t count = uint32_t(state.range(0));
+    const std::vector<ParticleSortPair> source = RandomPairs(count);
+    std::vector<ParticleSortPair> pairs;
+    for (auto _ : state)
+    {
+        pairs = source;
+        std::sort(pairs.begin(), pairs.end(), [](const ParticleSortPair& a, const ParticleSortPair& b) { return a.key < b.key; });
+        benchmark::DoNotOptimize(pairs.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+void StartRendererObjectModel()
+{
+    CleanupObjectRegistry();
+    InitializeObjectRegistry();
+    RegisterCoreModuleClasses();
+    Renderer::RegisterClass("Core");
+    Mesh::RegisterClass("Core");
+    ParticleSystem::RegisterClass("ParticleSystem");
+    ParticleSystemRenderer::RegisterClass("ParticleSystem");
+    InitializeTypeRegistry();
+    GetMessageHandler().Reset();
+    GetMessageHandler().NumberMessages(TypeOf<Object>());
+    ResolveGameManagerTypes();
+    CallTypeInitializeCallbacks();
+    GetMessageHandler().BuildSupportMatrix();
+    CallTypePostInitializeCallbacks();
+}
+
+// 50 renderers of 1,000 particles: PrepareGeometry and the device's jobs, per view.
+void PrepareFiftySystems(benchmark::State& state)
+{
+    const int workers = int(state.range(0));
+    InitializeJobQueuesWithWorkers(workers);
+    StartRendererObjectModel();
+    GfxDeviceNull device;
+    GfxDevice* previous = GetGfxDevice();
+    SetGfxDevice(&device);
+    std::vector<BaseRenderer*> renderers;
+    for (int i = 0; i < 50; ++i)
+    {
+        GameObject* owner = CreateGameObject("Particles", {"Transform", "ParticleSystem", "ParticleSystemRenderer"});
+        owner->QueryComponent<ParticleSystem>()->EmitParticlesExternal(1000);
+        renderers.push_back(owner->QueryComponent<ParticleSystemRenderer>());
+    }
+    for (auto _ : state)
+    {
+        ParticleSystemRenderer::PrepareGeometry(renderers.data(), int(renderers.size()), RendererUpdateCameraData());
+        device.EndAllGeometryJobs();
+        RecycleTransientGeometryBuffers(device);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 50 * 1000);
+    SetGfxDevice(previous);
+    CleanupObjectRegistry();
+    ShutdownJobQueues();
+}
+} // namespace
+
+BENCHMARK(PrepareFiftySystems)->Arg(1)->Arg(2)->Arg(int(std::max(1u, std::thread::hardware_concurrency())))->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BillboardJob)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BillboardScalarReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SortPairs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StdSortPairs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

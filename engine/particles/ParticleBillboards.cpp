@@ -1,0 +1,331 @@
+#include "engine/particles/ParticleBillboards.h"
+#include <algorithm>
+#include <cmath>
+#include "engine/particles/ParticleKernelMath.h"
+#include "engine/particles/ParticleSystemParticles.h"
+
+namespace
+{
+constexpr float kEpsilonSquared = 1e-30f;
+
+Vector3f Scaled(const Vector3f& a, const Vector3f& b)
+{
+    return Vector3f(a.x * b.x, a.y * b.y, a.z * b.z);
+}
+
+float TurnPolynomial(float x)
+{
+    const float x2 = x * x;
+    return x * (6.283185f + x2 * (-41.34166f + x2 * (81.60182f + x2 * (-76.56862f + x2 * 39.657032f))));
+}
+
+float Rand01(uint32_t seed, uint32_t addX, uint32_t addY)
+{
+    const uint32_t x1 = seed * 0x6AB51B9Du + addX;
+    uint32_t y1 = seed + addY;
+    y1 ^= y1 << 11;
+    const uint32_t h = (x1 ^ (x1 >> 19)) ^ (y1 ^ (y1 >> 8));
+    return float(h & 0x7FFFFFu) * 1.1920930e-7f;
+}
+
+// The axes a particle's quad spans, before its own rotation: right, up and the pivot's z.
+struct QuadAxes
+{
+    Vector3f r, u, z;
+};
+
+QuadAxes FixedAxes(const ParticleViewBlock& view, int32_t alignment)
+{
+    const Vector3f e = view.systemScale;
+    QuadAxes axes;
+    if (alignment == 1)
+        axes = {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)};
+    else if (alignment == 2 && (view.flags & kParticleViewScaledSimulation) != 0)
+        return {view.simulationToWorld.GetAxisX(), view.simulationToWorld.GetAxisY(), view.simulationToWorld.GetAxisZ()};
+    else if (alignment == 2)
+    {
+        const Quaternionf& q = view.systemRotation;
+        axes.r = Vector3f(1 - 2 * (q.y * q.y + q.z * q.z), 2 * (q.x * q.y + q.w * q.z), 2 * (q.x * q.z - q.w * q.y));
+        axes.u = Vector3f(2 * (q.x * q.y - q.w * q.z), 1 - 2 * (q.x * q.x + q.z * q.z), 2 * (q.y * q.z + q.w * q.x));
+        axes.z = Vector3f(2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y));
+    }
+    else
+        axes = {view.cameraToWorld.GetAxisX(), view.cameraToWorld.GetAxisY(), view.cameraToWorld.GetAxisZ()};
+    return {Scaled(axes.r, e), Scaled(axes.u, e), Scaled(axes.z, e)};
+}
+
+// Turns the axes by the particle's rotation: about z only, or about x, y and z.
+QuadAxes RotateAxes(const QuadAxes& a, float rx, float ry, float theta, bool rotation3D)
+{
+    float sc, cc;
+    ParticleSinCos(-theta, sc, cc);
+    if (!rotation3D)
+        return {a.r * cc + a.u * sc, a.u * cc - a.r * sc, a.z};
+    float sa, ca, sb, cb;
+    ParticleSinCos(-rx, sa, ca);
+    ParticleSinCos(-ry, sb, cb);
+    const float g00 = cb * cc + sa * sb * sc, g10 = ca * sc, g20 = sa * cb * sc - sb * cc;
+    const float g01 = sa * sb * cc - cb * sc, g11 = ca * cc, g21 = sa * cb * cc + sb * sc;
+    const float g02 = ca * sb, g12 = -sa, g22 = ca * cb;
+    return {a.r * g00 + a.u * g10 + a.z * g20, a.r * g01 + a.u * g11 + a.z * g21, a.r * g02 + a.u * g12 + a.z * g22};
+}
+
+struct Corners
+{
+    Vector3f c[4];
+    Vector3f a, b; // the two corner vectors the normals come from
+};
+
+Corners QuadCorners(const Vector3f& p, const QuadAxes& axes, float hX, float hY, const Vector3f& pivotOffset)
+{
+    const Vector3f base = p + axes.z * pivotOffset.z;
+    Corners q;
+    q.c[0] = base + axes.r * (pivotOffset.x - hX) + axes.u * (pivotOffset.y + hY);
+    q.c[1] = base + axes.r * (pivotOffset.x + hX) + axes.u * (pivotOffset.y + hY);
+    q.c[2] = base + axes.r * (pivotOffset.x + hX) + axes.u * (pivotOffset.y - hY);
+    q.c[3] = base + axes.r * (pivotOffset.x - hX) + axes.u * (pivotOffset.y - hY);
+    q.a = q.c[0] - p;
+    q.b = q.c[1] - p;
+    return q;
+}
+
+// One particle's values for the generator.
+struct LoadedParticle
+{
+    Vector3f position, velocity;
+    float rx, ry, theta;
+    float sizeX, sizeY, age;
+    uint32_t seed;
+    ColorRGBA32 color;
+    float frame;
+};
+
+LoadedParticle LoadParticle(const BillboardInput& input, uint32_t index, float roll)
+{
+    const ParticleSystemParticles& ps = *input.particles;
+    LoadedParticle l;
+    l.position = Vector3f(ps.position[0][index], ps.position[1][index], ps.position[2][index]);
+    l.velocity = Vector3f(ps.velocity[0][index] + ps.animatedVelocity[0][index], ps.velocity[1][index] + ps.animatedVelocity[1][index],
+                          ps.velocity[2][index] + ps.animatedVelocity[2][index]);
+    if (ps.usesSpeedModifier)
+        l.velocity = l.velocity * ps.speedModifier[index];
+    l.rx = ps.uses3DRotation ? ps.rotation[0][index] : 0.0f;
+    l.ry = ps.uses3DRotation ? ps.rotation[1][index] : 0.0f;
+    l.theta = ps.rotation[2][index] + roll;
+    const ParticleFloatArray* sizes = ps.usesCurrentSize ? ps.currentSize : ps.size;
+    l.sizeX = sizes[0][index];
+    l.sizeY = ps.uses3DSize ? sizes[1][index] : l.sizeX;
+    l.age = ps.agePercent[index];
+    l.seed = ps.randomSeed[index];
+    l.color = input.colors != nullptr ? input.colors[index] : ps.color[index];
+    l.frame = input.sheetFrames != nullptr ? input.sheetFrames[index] : 0.0f;
+    return l;
+}
+
+// Horizontal and vertical quads: two camera-space axes turned by the rotation plus a quarter turn.
+Corners FlatCorners(const ParticleViewBlock& view, const Vector3f& p, float hX, float hY, float theta, const Vector3f& o)
+{
+    const Matrix4x4f& cw = view.cameraToWorld;
+    auto e = [&](const Vector3f& x) { return Scaled(view.systemScale, cw.MultiplyVector3(x)); };
+    float sa, ca;
+    ParticleSinCos(theta + 0.7853982f, sa, ca);
+    const Vector3f a = view.axis1 * (hX * ca) + view.axis2 * (hY * sa);
+    const Vector3f b = view.axis2 * (hY * ca) - view.axis1 * (hX * sa);
+    const Vector3f offset = e(o);
+    Corners q;
+    q.a = e(a);
+    q.b = e(b);
+    q.c[0] = p + q.a + offset;
+    q.c[1] = p + q.b + offset;
+    q.c[2] = p - q.a + offset;
+    q.c[3] = p - q.b + offset;
+    return q;
+}
+
+Corners StretchedCorners(const ParticleViewBlock& view, const BillboardSettings& settings, const LoadedParticle& l, const Vector3f& p, float hX, bool pivoted)
+{
+    const Matrix4x4f& wc = view.worldToCamera;
+    const Matrix4x4f& cw = view.cameraToWorld;
+    const float sx = view.systemScale.x, sy = view.systemScale.y;
+    const Vector3f cameraPosition = cw.GetPosition();
+    const Vector3f pc = wc.MultiplyPoint3(p);
+    const Vector3f vc = wc.MultiplyVector3(view.simulationToWorld.MultiplyVector3(l.velocity)) - view.cameraVelocity * (settings.cameraVelocityScale * sx);
+    const float lengthSquared = Dot(vc, vc);
+    const float iL = lengthSquared <= kEpsilonSquared ? 0.0f : 1.0f / std::sqrt(lengthSquared);
+    const float kk = settings.velocityScale + settings.lengthScale * sx * l.sizeY * iL;
+    Vector3f h = pivoted ? pc + vc * (2.0f * settings.pivot.y * sy * l.sizeY * iL) : pc;
+    Vector3f t = h - vc * kk;
+    float w1 = h.z * t.y - h.y * t.z, w2 = h.x * t.z - h.z * t.x;
+    const float wSquared = w1 * w1 + w2 * w2;
+    const float wScale = wSquared <= kEpsilonSquared ? 0.0f : hX / std::sqrt(wSquared);
+    w1 *= wScale;
+    w2 *= wScale;
+    if (pivoted)
+    {
+        const float side = 2.0f * settings.pivot.x * sx;
+        h.x += side * w1, h.y += side * w2;
+        t.x += side * w1, t.y += side * w2;
+    }
+    const Vector3f head = pivoted ? cw.MultiplyVector3(h) + cameraPosition : p;
+    const Vector3f tail = cw.MultiplyVector3(t) + cameraPosition;
+    const Vector3f w = Scaled(view.systemScale, cw.GetAxisX() * w1 + cw.GetAxisY() * w2);
+    Corners q;
+    q.c[0] = head + w;
+    q.c[1] = tail + w;
+    q.c[2] = tail - w;
+    q.c[3] = head - w;
+    q.a = w;
+    q.b = tail - head;
+    return q;
+}
+} // namespace
+
+void ParticleSinCos(float angle, float& sine, float& cosine)
+{
+    const float q = angle * 0.15915494f;
+    const float qs = q - 0.25f;
+    cosine = TurnPolynomial(0.25f - std::fabs(q - std::nearbyint(q)));
+    sine = TurnPolynomial(0.25f - std::fabs(qs - std::nearbyint(qs)));
+}
+
+void ClampBillboardHalfSizes(float sizeX, float sizeY, float minS, float maxS, float agePercent, float& hX, float& hY)
+{
+    const float m = std::max(std::max(sizeX, sizeY), 1e-6f);
+    const float lo = minS >= 0.0f ? std::max(m, minS) * 0.5f : 0.0f;
+    const float f = (maxS >= 0.0f ? std::min(lo, maxS * 0.5f) : lo) / m;
+    const bool dead = agePercent >= 100.0f;
+    hX = dead ? 0.0f : sizeX * f;
+    hY = dead ? 0.0f : sizeY * f;
+}
+
+void BillboardFlipTable(uint32_t seed, float flipX, float flipY, int (&table)[4], float& tangentSign)
+{
+    const bool fx = flipX > Rand01(seed, 0x1B0C434Au, 0x294FB5C7u);
+    const bool fy = flipY > Rand01(seed, 0x1C2C4FF9u, 0x00D4CB82u);
+    for (int j = 0; j < 4; ++j)
+        table[j] = fx ? (j ^ 1) : j;
+    if (fy)
+    {
+        std::swap(table[0], table[3]);
+        std::swap(table[1], table[2]);
+    }
+    tangentSign = fx != fy ? 1.0f : -1.0f;
+}
+
+void GridSheetUVs(float frame, float frameCount, int tilesX, int tilesY, float (&uv)[4][2])
+{
+    const float phi = std::isnan(frame) ? 0.0f : frameCount * frame;
+    const float n = std::floor(phi);
+    const float tX = float(std::max(tilesX, 1)), tY = float(std::max(tilesY, 1));
+    const float row = std::floor(phi / tX);
+    const float col = n - tX * row;
+    const float ul = col / tX, vb = 1.0f - 1.0f / tY - row / tY;
+    const float ur = ul + 1.0f / tX, vt = vb + 1.0f / tY;
+    const float corners[4][2] = {{ul, vt}, {ur, vt}, {ur, vb}, {ul, vb}};
+    for (int j = 0; j < 4; ++j)
+        uv[j][0] = corners[j][0], uv[j][1] = corners[j][1];
+}
+
+bool UsesPivotedBillboards(const Vector3f& pivot, bool uses3DSize, bool spriteSheet)
+{
+    return SqrMagnitude(pivot) > 1e-5f || uses3DSize || spriteSheet;
+}
+
+uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock& view, const BillboardSettings& settings, const BillboardInput& input)
+{
+    const uint32_t n = input.count;
+    if (n == 0 || input.particles == nullptr)
+        return 0;
+    const ParticleSystemParticles& ps = *input.particles;
+    const bool pivoted = UsesPivotedBillboards(settings.pivot, ps.uses3DSize, false);
+    const bool billboard = settings.renderMode == 0;
+    const bool shadow = (view.flags & kParticleViewShadowCaster) != 0;
+    const int32_t alignment = settings.renderAlignment == 3 && shadow ? 0 : settings.renderAlignment;
+    const bool rollAdded = billboard && !settings.allowRoll && (settings.renderAlignment == 0 || settings.renderAlignment == 3);
+    const float roll = rollAdded ? settings.rollAngle : 0.0f;
+    const QuadAxes fixedAxes = FixedAxes(view, alignment);
+    const Vector3f cameraPosition = view.cameraToWorld.GetPosition();
+    const Vector3f cameraUp = view.cameraToWorld.GetAxisY();
+    const Vector3f cameraForward = view.cameraToWorld.GetAxisZ();
+    const bool sheet = (view.flags & kParticleViewSheetActive) != 0 && ((view.flags >> kParticleViewUVChannelShift) & 1u) != 0;
+    const int tilesX = int(view.flags & kParticleViewTilesXMask);
+    const int tilesY = int((view.flags >> kParticleViewTilesYShift) & kParticleViewTilesYMask);
+    const bool flip = (view.flags & kParticleViewFlipActive) != 0;
+    const float t = view.normalBend;
+    static const float kDefaultUVs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+
+    const uint32_t slots = (n + 3) & ~3u;
+    for (uint32_t i = 0; i < slots; ++i)
+    {
+        // Spare slots repeat the last particle (or the draw order's last pair).
+        const uint32_t slot = std::min(i, n - 1);
+        const uint32_t index = input.sortOrder != nullptr ? input.sortOrder[slot].index : slot;
+        const LoadedParticle l = LoadParticle(input, index, roll);
+        Vector3f p = view.simulationToWorld.MultiplyPoint3(l.position);
+        if (shadow)
+            p = p + cameraForward * (settings.shadowBias * l.sizeX);
+        const float z = view.depthPlane[0] * l.position.x + view.depthPlane[1] * l.position.y + view.depthPlane[2] * l.position.z + view.depthPlane[3];
+        float hX, hY;
+        ClampBillboardHalfSizes(l.sizeX, l.sizeY, z * view.minSlope + view.minOffset, z * view.maxSlope + view.maxOffset, l.age, hX, hY);
+        const Vector3f pivot = pivoted ? Vector3f(settings.pivot.x * l.sizeX, settings.pivot.y * l.sizeY, settings.pivot.z * l.sizeX) : Vector3f(0, 0, 0);
+
+        Corners q;
+        if (settings.renderMode == 1)
+            q = StretchedCorners(view, settings, l, p, hX, pivoted);
+        else if (settings.renderMode == 2 || settings.renderMode == 3)
+        {
+            float s, c;
+            ParticleSinCos(l.theta, s, c);
+            const Vector3f o = settings.renderMode == 2 ? Vector3f(pivot.x, pivot.z * c - pivot.y * s, pivot.y * c + pivot.z * s)
+                                                        : Vector3f(pivot.x * c + pivot.y * s, pivot.y * c - pivot.x * s, pivot.z);
+            q = FlatCorners(view, p, hX, hY, l.theta, o);
+        }
+        else
+        {
+            QuadAxes axes = fixedAxes;
+            if (alignment == 3 || alignment == 4)
+            {
+                Vector3f d, r;
+                if (alignment == 3)
+                {
+                    d = NormalisedOr(p - cameraPosition, Vector3f(0, 0, 1));
+                    r = NormalisedOr(Cross(cameraUp, d), Vector3f(1, 0, 0));
+                }
+                else
+                {
+                    const Vector3f nv = NormalisedOr(l.velocity, Vector3f(0, 0, 1));
+                    r = NormalisedOr(view.simulationToWorld.MultiplyVector3(Vector3f(-nv.y, nv.x, 0.0f)), Vector3f(1, 0, 0));
+                    d = NormalisedOr(view.simulationToWorld.MultiplyVector3(nv), Vector3f(0, 0, 1));
+                }
+                const Vector3f u = Cross(d, r);
+                axes = {r * view.systemScale.x, u * view.systemScale.y, d * view.systemScale.z};
+            }
+            q = QuadCorners(p, RotateAxes(axes, l.rx, l.ry, l.theta, ps.uses3DRotation), hX, hY, pivot);
+        }
+
+        int table[4] = {0, 1, 2, 3};
+        float tangentSign = -1.0f;
+        if (flip)
+            BillboardFlipTable(l.seed, settings.flip.x, settings.flip.y, table, tangentSign);
+        float uv[4][2];
+        if (sheet)
+            GridSheetUVs(l.frame, view.sheetFrameCount, tilesX, tilesY, uv);
+        else
+            std::copy(&kDefaultUVs[0][0], &kDefaultUVs[0][0] + 8, &uv[0][0]);
+
+        const Vector3f ah = NormalisedOr(q.a, Vector3f(1, 0, 0));
+        const Vector3f bh = NormalisedOr(q.b, Vector3f(0, 1, 0));
+        const Vector3f face = Cross(ah, bh) * (1.0f - t);
+        const Vector3f normals[4] = {ah * t + face, bh * t + face, face - ah * t, face - bh * t};
+        for (int j = 0; j < 4; ++j)
+        {
+            BillboardVertex& v = *out++;
+            v.position = q.c[j];
+            v.normal = normals[j];
+            v.color = l.color;
+            v.u = uv[table[j]][0];
+            v.v = uv[table[j]][1];
+        }
+    }
+    return slots * 4;
+}

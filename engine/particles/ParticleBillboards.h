@@ -1,0 +1,97 @@
+// Four vertices per particle for one view: view, world, local, facing and velocity aligned
+// billboards, horizontal and vertical ones, with size limits, pivots, random flips and texture
+// sheet frames. The job writes the shared quad indices (0, 1, 2) and (0, 2, 3).
+#pragma once
+#include <cstdint>
+#include "engine/core/math/Color.h"
+#include "engine/core/math/Matrix4x4.h"
+#include "engine/core/math/Quaternion.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/particles/ParticleSorting.h"
+
+class ParticleSystemParticles;
+
+// ParticleViewBlock flag bits.
+enum ParticleViewFlags : uint32_t
+{
+    kParticleViewTilesXMask = 0x3FF,
+    kParticleViewTilesYShift = 10,
+    kParticleViewTilesYMask = 0x1FF,
+    kParticleViewUVChannelShift = 19,
+    kParticleViewSheetActive = 1u << 25,
+    kParticleViewFlipActive = 1u << 26,
+    kParticleViewLinearColors = 1u << 27,
+    kParticleViewShadowCaster = 1u << 28,
+    kParticleViewScaledSimulation = 1u << 29,
+    kParticleViewOrthographic = 1u << 30,
+    kParticleViewAlignToDirection = 1u << 31,
+};
+
+struct ParticleViewBlock
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f simulationToWorld;
+    Quaternionf systemRotation;
+    float depthPlane[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    Vector3f cameraVelocity{0.0f, 0.0f, 0.0f};
+    Vector3f axis1{-1.0f, 0.0f, 0.0f};
+    Vector3f axis2{0.0f, 0.0f, 1.0f};
+    Vector3f systemScale{1.0f, 1.0f, 1.0f};
+    float minSlope = 0.0f, maxSlope = 0.0f;
+    float minOffset = 0.0f, maxOffset = -1.0f;
+    float nearDistance = 0.0f;
+    float sheetFrameCount = 1.0f;
+    float normalBend = 1.0f;
+    uint32_t flags = 1u | (1u << kParticleViewTilesYShift);
+};
+
+// The renderer settings a billboard job reads.
+struct BillboardSettings
+{
+    uint16_t renderMode = 0;
+    int32_t renderAlignment = 0;
+    Vector3f pivot{0.0f, 0.0f, 0.0f};
+    Vector3f flip{0.0f, 0.0f, 0.0f};
+    float shadowBias = 0.0f;
+    float cameraVelocityScale = 0.0f;
+    float velocityScale = 0.0f;
+    float lengthScale = 2.0f;
+    bool allowRoll = true;
+    float rollAngle = 0.0f; // added to every rotation when roll is not allowed (view and facing)
+};
+
+// The fixed billboard vertex: 36 bytes.
+struct BillboardVertex
+{
+    Vector3f position;
+    Vector3f normal;
+    ColorRGBA32 color;
+    float u, v;
+};
+static_assert(sizeof(BillboardVertex) == 36);
+
+struct BillboardInput
+{
+    const ParticleSystemParticles* particles = nullptr;
+    uint32_t count = 0;
+    const ColorRGBA32* colors = nullptr;
+    const float* sheetFrames = nullptr;
+    const ParticleSortPair* sortOrder = nullptr; // null: storage order
+};
+
+// Sine and cosine from the kernels' polynomial on the angle in turns.
+void ParticleSinCos(float angle, float& sine, float& cosine);
+// Half extents after the size limits at a depth: the larger side between minS and maxS (a negative
+// maxS means no limit), the other in proportion; dead particles (age 100 or more) get none.
+void ClampBillboardHalfSizes(float sizeX, float sizeY, float minS, float maxS, float agePercent, float& hX, float& hY);
+// The texture corner each vertex shows after the particle's random flip, and the tangent sign.
+void BillboardFlipTable(uint32_t seed, float flipX, float flipY, int (&table)[4], float& tangentSign);
+// Corner (u, v) of grid frame value frame (0..1) on a tilesX x tilesY sheet, corners c0 to c3.
+void GridSheetUVs(float frame, float frameCount, int tilesX, int tilesY, float (&uv)[4][2]);
+// Pivots, 3D sizes and sprite sheets need the pivoted generators.
+bool UsesPivotedBillboards(const Vector3f& pivot, bool uses3DSize, bool spriteSheet);
+
+// Writes 4 vertices for every slot up to the count rounded up to four (spare slots repeat the last
+// particle) and returns the vertex count written.
+uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock& view, const BillboardSettings& settings, const BillboardInput& input);

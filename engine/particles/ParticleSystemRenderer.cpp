@@ -1,0 +1,310 @@
+#include "engine/particles/ParticleSystemRenderer.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/render/nodes/BaseRenderer.h"
+#include "engine/serialize/TransferImplement.h"
+
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(ParticleSystemRenderer, "ParticleSystemRenderer", "", 199, kTypeConcrete,
+                                     ParticleSystemRenderer::InitializeClass, nullptr, nullptr)
+REDER_IMPLEMENT_TRANSFER(ParticleSystemRenderer)
+
+namespace
+{
+// Renderer flag bits a particle renderer starts without: shadows cast and received, both probe kinds.
+constexpr uint32_t kParticleClearedRendererFlags =
+    uint32_t(kRendererCastShadowsMask) | uint32_t(kRendererReceiveShadows) | uint32_t(kRendererReflectionProbeUsageMask) |
+    uint32_t(kRendererLightProbeUsageMask);
+
+constexpr uint32_t kMeshSeedSalt = 1135456673u;
+constexpr int kTopologyStrip = 1;
+constexpr int kTexCoordChannel0 = 4;
+} // namespace
+
+ParticleRandomState ParticleRandomState::FromSeed(uint32_t seed)
+{
+    ParticleRandomState state;
+    state.x = seed;
+    state.y = state.x * 1812433253u + 1u;
+    state.z = state.y * 1812433253u + 1u;
+    state.w = state.z * 1812433253u + 1u;
+    return state;
+}
+
+int RandomRangeInt(ParticleRandomState& state, int a, int b)
+{
+    if (a == b)
+        return a;
+    uint32_t t = state.x ^ (state.x << 11);
+    t ^= t >> 8;
+    const uint32_t w = t ^ state.w ^ (state.w >> 19);
+    state.x = state.y;
+    state.y = state.z;
+    state.z = state.w;
+    state.w = w;
+    if (a < b)
+        return int(uint32_t(a) + w % (uint32_t(b) - uint32_t(a)));
+    return int(uint32_t(a) - w % (uint32_t(a) - uint32_t(b)));
+}
+
+void ConvertVertexStreamMask(uint32_t mask, uint8_t (&streams)[kVertexStreamListBytes])
+{
+    static const uint8_t kBitStreams[14][3] = {{0}, {1}, {2}, {3}, {4, 5}, {5, 8, 9}, {10, 11}, {14, 12}, {16, 15}, {19, 31}, {21, 22}, {34}, {38}, {25, 27}};
+    static const uint8_t kBitStreamCounts[14] = {1, 1, 1, 1, 2, 3, 2, 2, 2, 2, 2, 1, 1, 2};
+    int n = 0;
+    for (int bit = 0; bit < 14; ++bit)
+    {
+        if ((mask & (1u << bit)) == 0)
+            continue;
+        for (int i = 0; i < kBitStreamCounts[bit]; ++i)
+            streams[n++] = kBitStreams[bit][i];
+    }
+    streams[n] = kVertexStreamEnd;
+}
+
+void ConvertStripToTriangles(const uint32_t* strip, size_t count, dynamic_array<uint32_t>& out)
+{
+    out.clear();
+    for (size_t j = 0; j + 2 < count; ++j)
+    {
+        const uint32_t a = strip[j], b = strip[j + 1], c = strip[j + 2];
+        if (a == b || b == c || a == c)
+            continue;
+        const bool odd = (j & 1) != 0;
+        out.push_back(odd ? b : a);
+        out.push_back(odd ? a : b);
+        out.push_back(c);
+    }
+}
+
+namespace
+{
+AABB TransformBox(const Matrix4x4f& matrix, const Vector3f& centre, const Vector3f& extent)
+{
+    Vector3f out;
+    for (int axis = 0; axis < 3; ++axis)
+        out[axis] = std::fabs(matrix.Get(axis, 0)) * extent.x + std::fabs(matrix.Get(axis, 1)) * extent.y + std::fabs(matrix.Get(axis, 2)) * extent.z;
+    return AABB(matrix.MultiplyPoint3(centre), out);
+}
+} // namespace
+
+ParticleRendererBounds ComputeParticleRendererBounds(const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& centre,
+                                                     const Vector3f& extent, bool worldSimulation, bool viewAligned, const Vector3f& systemScale)
+{
+    ParticleRendererBounds bounds;
+    if (worldSimulation)
+    {
+        bounds.world = AABB(centre, extent);
+        bounds.local = TransformBox(worldToLocal, centre, extent);
+        return bounds;
+    }
+    bounds.local = AABB(centre, extent);
+    Matrix4x4f matrix = localToWorld;
+    if (viewAligned)
+    {
+        const float largest = std::max(systemScale.x, std::max(systemScale.y, systemScale.z));
+        for (int column = 0; column < 3; ++column)
+        {
+            if (!(systemScale[column] > 1e-9f))
+                continue;
+            const float widen = largest / systemScale[column];
+            for (int row = 0; row < 3; ++row)
+                matrix.Get(row, column) *= widen;
+        }
+    }
+    bounds.world = TransformBox(matrix, centre, extent);
+    return bounds;
+}
+
+ParticleSystemRenderer::ParticleSystemRenderer(MemLabelId label)
+    : Renderer(label, kRendererParticleSystem),
+      m_StripIndices{dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label)}
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    m_MeshBoundsMin = Vector3f(inf, inf, inf);
+    m_MeshBoundsMax = Vector3f(-inf, -inf, -inf);
+    ResetSettings();
+    m_Data.rendererData.flags &= ~kParticleClearedRendererFlags;
+}
+
+void ParticleSystemRenderer::ResetSettings()
+{
+    m_RenderMode = kParticleRenderBillboard;
+    m_SortMode = kParticleSortNone;
+    m_MinParticleSize = 0.0f;
+    m_MaxParticleSize = 0.5f;
+    m_CameraVelocityScale = 0.0f;
+    m_VelocityScale = 0.0f;
+    m_LengthScale = 2.0f;
+    m_SortingFudge = 0.0f;
+    m_NormalDirection = 1.0f;
+    m_ShadowBias = 0.0f;
+    m_RenderAlignment = kParticleAlignView;
+    m_Pivot = Vector3f(0.0f, 0.0f, 0.0f);
+    m_Flip = Vector3f(0.0f, 0.0f, 0.0f);
+    m_UseCustomVertexStreams = false;
+    m_EnableGPUInstancing = true;
+    m_ApplyActiveColorSpace = true;
+    m_AllowRoll = true;
+    std::memset(m_VertexStreams, 0, sizeof(m_VertexStreams));
+    const uint8_t builtIn[] = {kVertexStreamPosition, kVertexStreamNormal, kVertexStreamColor, kVertexStreamUV, kVertexStreamEnd};
+    std::memcpy(m_VertexStreams, builtIn, sizeof(builtIn));
+    m_MaskInteraction = 0;
+    m_Layout.key = 0;
+}
+
+void ParticleSystemRenderer::ResetToDefaults()
+{
+    Renderer::ResetToDefaults();
+    ResetSettings();
+    m_Data.rendererData.flags &= ~kParticleClearedRendererFlags;
+}
+
+void ParticleSystemRenderer::AwakeAfterLoad(AwakeMode mode)
+{
+    Renderer::AwakeAfterLoad(mode);
+    UpdateCachedMeshes();
+}
+
+void ParticleSystemRenderer::CleanupBeforeDestroy()
+{
+    ReleaseCachedMeshes();
+    Renderer::CleanupBeforeDestroy();
+}
+
+void ParticleSystemRenderer::ReleaseCachedMeshes()
+{
+    for (int i = 0; i < kMaxParticleMeshes; ++i)
+    {
+        if (m_CachedMeshes[i] != nullptr)
+            m_CachedMeshes[i]->RemoveObjectUser(this);
+        m_CachedMeshes[i] = nullptr;
+        m_StripIndices[i].clear();
+    }
+    m_Layout.key = 0;
+}
+
+void ParticleSystemRenderer::CheckConsistency()
+{
+    Renderer::CheckConsistency();
+    if (!(m_MinParticleSize > 0.0f))
+        m_MinParticleSize = 0.0f;
+    if (!(m_MaxParticleSize >= m_MinParticleSize))
+        m_MaxParticleSize = m_MinParticleSize;
+    m_NormalDirection = std::clamp(std::isnan(m_NormalDirection) ? 0.0f : m_NormalDirection, 0.0f, 1.0f);
+    for (int axis = 0; axis < 3; ++axis)
+        m_Flip[axis] = std::clamp(std::isnan(m_Flip[axis]) ? 0.0f : m_Flip[axis], 0.0f, 1.0f);
+}
+
+void ParticleSystemRenderer::QueueUpdate()
+{
+    m_RenderData.particleCount = 0;
+    Renderer::QueueUpdate();
+}
+
+void ParticleSystemRenderer::UpdateCachedMeshes()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    m_MeshBoundsMin = Vector3f(inf, inf, inf);
+    m_MeshBoundsMax = Vector3f(-inf, -inf, -inf);
+    ReleaseCachedMeshes();
+    int usable = 0;
+    for (int slot = 0; slot < kMaxParticleMeshes; ++slot)
+    {
+        Mesh* mesh = m_Mesh[slot].Resolve();
+        if (mesh == nullptr)
+            continue;
+        if (!mesh->m_IsReadable && !mesh->m_KeepVertices)
+        {
+            WarningStringObject(FormatString("No mesh data available for mesh %s on particle system %s. Make sure Read/Write Enabled is set in "
+                                             "the importer to work on the particle system renderer",
+                                             mesh->GetName(), GetName())
+                                    .c_str(),
+                                GetInstanceID());
+            m_Mesh[slot] = PPtr<Mesh>();
+            continue;
+        }
+        if (mesh->GetSubMeshCount() != 1)
+        {
+            ErrorStringObject("Particle system meshes will only work with exactly one (1) sub mesh", GetInstanceID());
+            continue;
+        }
+        m_CachedMeshes[usable] = mesh;
+        m_StripIndices[usable].clear();
+        if (mesh->GetSubMesh(0).topology == kTopologyStrip)
+        {
+            dynamic_array<uint32_t> strip(kMemTempAlloc);
+            mesh->GetIndices(0, false, strip);
+            ConvertStripToTriangles(strip.data(), strip.size(), m_StripIndices[usable]);
+        }
+        const AABB& bounds = mesh->GetLocalAABB();
+        m_MeshBoundsMin = Min(m_MeshBoundsMin, bounds.CalculateMin());
+        m_MeshBoundsMax = Max(m_MeshBoundsMax, bounds.CalculateMax());
+        mesh->AddObjectUser(this);
+        ++usable;
+    }
+}
+
+void ParticleSystemRenderer::OnMeshDeleted(const MessageData&)
+{
+    ReleaseCachedMeshes();
+}
+
+void ParticleSystemRenderer::InitializeClass()
+{
+    RegisterMessageMethod<ParticleSystemRenderer, &ParticleSystemRenderer::OnMeshDeleted>(kOnDidModifyMeshDelete);
+    GetRendererUpdateCallbacks(kRendererParticleSystem).RegisterCallback(PrepareGeometry);
+}
+
+int ParticleSystemRenderer::GetMeshCount() const
+{
+    int count = 0;
+    for (const PPtr<Mesh>& reference : m_Mesh)
+        if (reference.Resolve() != nullptr)
+            ++count;
+    return count;
+}
+
+int ParticleSystemRenderer::GetCachedMeshCount() const
+{
+    int count = 0;
+    while (count < kMaxParticleMeshes && m_CachedMeshes[count] != nullptr)
+        ++count;
+    return count;
+}
+
+int ParticleSystemRenderer::PickMeshIndex(int meshCount, uint32_t particleSeed)
+{
+    ParticleRandomState state = ParticleRandomState::FromSeed(particleSeed - kMeshSeedSalt);
+    return RandomRangeInt(state, 0, meshCount);
+}
+
+bool ParticleSystemRenderer::CanUseProceduralInstancing() const
+{
+    // Procedural instancing needs instanced particle shaders, which the engine does not ship yet.
+    return false;
+}
+
+void ParticleSystemRenderer::UpdateVertexStreamLayout(bool force)
+{
+    if (m_Layout.key != 0 && !force)
+        return;
+    ParticleLayoutSettings settings;
+    settings.customStreams = m_UseCustomVertexStreams ? m_VertexStreams : nullptr;
+    settings.renderMode = m_RenderMode;
+    settings.proceduralInstancing = CanUseProceduralInstancing();
+    if (const Mesh* mesh = m_CachedMeshes[0])
+    {
+        settings.mesh.present = true;
+        settings.mesh.normals = mesh->HasChannel(1);
+        settings.mesh.tangents = mesh->HasChannel(2);
+        for (int uv = 0; uv < 4; ++uv)
+            if (mesh->HasChannel(kTexCoordChannel0 + uv))
+                settings.mesh.texCoordCount = uv + 1;
+    }
+    m_Layout = BuildParticleVertexStreamLayout(settings);
+    m_RenderData.vertexStride = m_Layout.vertexStride;
+}

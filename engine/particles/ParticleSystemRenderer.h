@@ -1,0 +1,291 @@
+// The component that draws the particles of the ParticleSystem on its GameObject: render mode,
+// sorting, size limits, alignment, pivot, flip, vertex streams and up to four particle meshes.
+// Each frame the geometry preparation fills its draw record and the render nodes copy it.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/gfx/GfxDeviceTypes.h"
+#include "engine/objects/PPtr.h"
+#include "engine/objects/Serialize.h"
+#include "engine/particles/ParticleVertexStreams.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/renderer/Renderer.h"
+
+enum ParticleRenderMode : uint16_t
+{
+    kParticleRenderBillboard = 0,
+    kParticleRenderStretch = 1,
+    kParticleRenderHorizontalBillboard = 2,
+    kParticleRenderVerticalBillboard = 3,
+    kParticleRenderMesh = 4,
+    kParticleRenderNone = 5,
+};
+
+enum ParticleSortMode : uint16_t
+{
+    kParticleSortNone = 0,
+    kParticleSortByDistance = 1,
+    kParticleSortOldestInFront = 2,
+    kParticleSortYoungestInFront = 3,
+};
+
+enum ParticleRenderAlignment : int32_t
+{
+    kParticleAlignView = 0,
+    kParticleAlignWorld = 1,
+    kParticleAlignLocal = 2,
+    kParticleAlignFacing = 3,
+    kParticleAlignVelocity = 4,
+};
+
+inline constexpr int kMaxParticleMeshes = 4;
+
+// xorshift128 as the particle kernels use it.
+struct ParticleRandomState
+{
+    uint32_t x, y, z, w;
+    static ParticleRandomState FromSeed(uint32_t seed);
+};
+// a + r mod (b - a) (or a - r mod (a - b)); a when a = b, without a step.
+int RandomRangeInt(ParticleRandomState& state, int a, int b);
+
+struct ParticleMeshRecord
+{
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    uint32_t instanceCount = 0;
+};
+
+struct ParticleMeshTable
+{
+    int32_t meshCount = 0;
+    ParticleMeshRecord records[kMaxParticleMeshes];
+    uint32_t totalVertexCount = 0;
+    uint32_t totalIndexCount = 0;
+    uint32_t indexFormat = 0;
+    float uvShift[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+    bool useMeshColors = false;
+    bool proceduralInstancing = false;
+};
+
+// Written by the geometry preparation each frame, copied into the render nodes.
+struct ParticleRenderData
+{
+    uint32_t vertexByteOffset = 0;
+    uint32_t indexByteOffset = 0;
+    uint32_t particleCount = 0;
+    ParticleMeshTable meshes;
+    uint32_t vertexStride = 0;
+    uint32_t trailVertexCount = 0;
+    uint32_t trailVertexByteOffset = 0;
+    bool trailLightingData = false;
+    int32_t instancingFence = -1;
+    int32_t geometryFence = -1;
+    int32_t trailFence = -1;
+    uint32_t spriteTexture = 0;
+    uint32_t spriteBatchKey = 0;
+    ScratchChunk vertexChunk;
+    ScratchChunk indexChunk;
+    // Quads of the shared index list the draws slice the particles into.
+    uint32_t sharedQuads = 0;
+};
+
+// A particle system's box (centre, extent in simulation space) as the renderer's world and local
+// bounds. World simulation keeps the box and takes it back through worldToLocal; otherwise view
+// aligned billboards widen each axis of the matrix to the largest system scale, so the box holds
+// quads turned towards any camera.
+struct ParticleRendererBounds
+{
+    AABB world;
+    AABB local;
+};
+ParticleRendererBounds ComputeParticleRendererBounds(const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& centre,
+                                                     const Vector3f& extent, bool worldSimulation, bool viewAligned, const Vector3f& systemScale);
+
+// The stored form's old stream mask, bit by bit, as stream lists.
+void ConvertVertexStreamMask(uint32_t mask, uint8_t (&streams)[kVertexStreamListBytes]);
+// Triangle lists from a strip, degenerate triangles dropped, odd ones turned back.
+void ConvertStripToTriangles(const uint32_t* strip, size_t count, dynamic_array<uint32_t>& out);
+
+class ParticleSystemRenderer : public Renderer
+{
+    REDER_DECLARE_CLASS(ParticleSystemRenderer, Renderer)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit ParticleSystemRenderer(MemLabelId label);
+
+    void AwakeAfterLoad(AwakeMode mode) override;
+    void CleanupBeforeDestroy() override;
+    void CheckConsistency() override;
+    void ResetToDefaults() override;
+    void QueueUpdate() override;
+    uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override;
+
+    // One view's particle geometry: every renderer's ranges in one vertex and one index chunk, one
+    // geometry job each and one for the shared quad list.
+    static void PrepareGeometry(BaseRenderer* const* renderers, int count, const RendererUpdateCameraData& camera);
+
+    void ResetSettings();
+    void UpdateCachedMeshes();
+    // A mesh we use is going away (the message does not say which): every cached mesh is let go
+    // until the next UpdateCachedMeshes.
+    void OnMeshDeleted(const MessageData& data);
+    int GetMeshCount() const;
+    int GetCachedMeshCount() const;
+    const Mesh* GetCachedMesh(int index) const { return m_CachedMeshes[index]; }
+    const dynamic_array<uint32_t>& GetStripIndices(int index) const { return m_StripIndices[index]; }
+    const Vector3f& GetMeshBoundsMin() const { return m_MeshBoundsMin; }
+    const Vector3f& GetMeshBoundsMax() const { return m_MeshBoundsMax; }
+    static int PickMeshIndex(int meshCount, uint32_t particleSeed);
+
+    // The layout the jobs use; rebuilt when the key was cleared or when forced.
+    void UpdateVertexStreamLayout(bool force);
+    const ParticleVertexStreamLayout& GetVertexStreamLayout() const { return m_Layout; }
+    void InvalidateVertexStreamLayout() { m_Layout.key = 0; }
+    bool CanUseProceduralInstancing() const;
+
+    static void InitializeClass();
+
+    ParticleRenderData& GetRenderData() { return m_RenderData; }
+    const ParticleRenderData& GetRenderData() const { return m_RenderData; }
+
+    uint16_t m_RenderMode = kParticleRenderBillboard;
+    uint16_t m_SortMode = kParticleSortNone;
+    float m_MinParticleSize = 0.0f;
+    float m_MaxParticleSize = 0.5f;
+    float m_CameraVelocityScale = 0.0f;
+    float m_VelocityScale = 0.0f;
+    float m_LengthScale = 2.0f;
+    float m_SortingFudge = 0.0f;
+    float m_NormalDirection = 1.0f;
+    float m_ShadowBias = 0.0f;
+    int32_t m_RenderAlignment = kParticleAlignView;
+    Vector3f m_Pivot{0.0f, 0.0f, 0.0f};
+    Vector3f m_Flip{0.0f, 0.0f, 0.0f};
+    bool m_UseCustomVertexStreams = false;
+    bool m_EnableGPUInstancing = true;
+    bool m_ApplyActiveColorSpace = true;
+    bool m_AllowRoll = true;
+    uint8_t m_VertexStreams[kVertexStreamListBytes] = {};
+    PPtr<Mesh> m_Mesh[kMaxParticleMeshes];
+    int32_t m_MaskInteraction = 0;
+
+private:
+    void ReleaseCachedMeshes();
+    template<class TransferFunction>
+    void TransferVertexStreams(TransferFunction& transfer);
+    template<class TransferFunction>
+    void ConvertOldVersions(TransferFunction& transfer, uint16_t renderModeBefore, bool instancingBefore);
+
+    ParticleVertexStreamLayout m_Layout;
+    Vector3f m_MeshBoundsMin;
+    Vector3f m_MeshBoundsMax;
+    Mesh* m_CachedMeshes[kMaxParticleMeshes] = {};
+    dynamic_array<uint32_t> m_StripIndices[kMaxParticleMeshes];
+    ParticleRenderData m_RenderData;
+};
+
+template<class TransferFunction>
+void ParticleSystemRenderer::TransferVertexStreams(TransferFunction& transfer)
+{
+    int32_t count = 0;
+    while (count < kMaxParticleVertexStreams && m_VertexStreams[count] != kVertexStreamEnd)
+        ++count;
+    if (!transfer.BeginArray("m_VertexStreams", "vector", count, 0))
+        return;
+    if constexpr (TransferFunction::kIsBuildingTypeTree)
+    {
+        uint8_t element = 0;
+        transfer.Transfer(element, "data");
+    }
+    else if constexpr (TransferFunction::kIsReading)
+    {
+        // The list is fixed: the first 45 stored streams fill it, the rest are read and dropped.
+        if (IsStoredCountPlausible(transfer, count, 1, "m_VertexStreams"))
+        {
+            int32_t kept = 0;
+            for (int32_t i = 0; i < count; ++i)
+            {
+                uint8_t stream = 0;
+                transfer.Transfer(stream, "data");
+                if (kept < kMaxParticleVertexStreams)
+                    m_VertexStreams[kept++] = stream;
+            }
+            m_VertexStreams[kept] = kVertexStreamEnd;
+        }
+        m_Layout.key = 0;
+    }
+    else
+    {
+        for (int32_t i = 0; i < count; ++i)
+            transfer.Transfer(m_VertexStreams[i], "data");
+    }
+    transfer.EndArray();
+    transfer.Align();
+}
+
+template<class TransferFunction>
+void ParticleSystemRenderer::ConvertOldVersions(TransferFunction& transfer, uint16_t renderModeBefore, bool instancingBefore)
+{
+    if (transfer.IsVersionSmallerOrEqual(5))
+        m_ApplyActiveColorSpace = false;
+    if (transfer.IsVersionSmallerOrEqual(4))
+    {
+        m_EnableGPUInstancing = false;
+        if (m_RenderMode != renderModeBefore || m_EnableGPUInstancing != instancingBefore)
+            m_Layout.key = 0;
+    }
+    if (transfer.IsVersionSmallerOrEqual(3) && m_RenderMode == kParticleRenderMesh)
+        m_RenderAlignment = kParticleAlignLocal;
+    if (transfer.IsVersionSmallerOrEqual(3) && m_RenderMode == kParticleRenderStretch)
+        m_Pivot = m_Pivot * 0.5f;
+    if (transfer.IsVersionSmallerOrEqual(2))
+    {
+        int32_t mask = 27;
+        transfer.Transfer(mask, "m_VertexStreamMask");
+        ConvertVertexStreamMask(uint32_t(mask), m_VertexStreams);
+        if (transfer.IsVersionSmallerOrEqual(1) && mask != 27)
+            m_UseCustomVertexStreams = true;
+        m_Layout.key = 0;
+    }
+}
+
+template<class TransferFunction>
+void ParticleSystemRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    const uint16_t renderModeBefore = m_RenderMode;
+    const bool instancingBefore = m_EnableGPUInstancing;
+    transfer.Transfer(m_RenderMode, "m_RenderMode");
+    transfer.Transfer(m_SortMode, "m_SortMode");
+    transfer.Transfer(m_MinParticleSize, "m_MinParticleSize");
+    transfer.Transfer(m_MaxParticleSize, "m_MaxParticleSize");
+    transfer.Transfer(m_CameraVelocityScale, "m_CameraVelocityScale");
+    transfer.Transfer(m_VelocityScale, "m_VelocityScale");
+    transfer.Transfer(m_LengthScale, "m_LengthScale");
+    transfer.Transfer(m_SortingFudge, "m_SortingFudge");
+    transfer.Transfer(m_NormalDirection, "m_NormalDirection");
+    transfer.Transfer(m_ShadowBias, "m_ShadowBias");
+    transfer.Transfer(m_RenderAlignment, "m_RenderAlignment");
+    transfer.Transfer(m_Pivot, "m_Pivot");
+    transfer.Transfer(m_Flip, "m_Flip");
+    transfer.Transfer(m_UseCustomVertexStreams, "m_UseCustomVertexStreams");
+    transfer.Transfer(m_EnableGPUInstancing, "m_EnableGPUInstancing");
+    transfer.Transfer(m_ApplyActiveColorSpace, "m_ApplyActiveColorSpace");
+    transfer.Transfer(m_AllowRoll, "m_AllowRoll");
+    transfer.Align();
+    TransferVertexStreams(transfer);
+    static const char* const kMeshNames[kMaxParticleMeshes] = {"m_Mesh", "m_Mesh1", "m_Mesh2", "m_Mesh3"};
+    for (int i = 0; i < kMaxParticleMeshes; ++i)
+        transfer.Transfer(m_Mesh[i], kMeshNames[i]);
+    transfer.Transfer(m_MaskInteraction, "m_MaskInteraction");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        if (m_RenderMode != renderModeBefore || m_EnableGPUInstancing != instancingBefore)
+            m_Layout.key = 0;
+        ConvertOldVersions(transfer, renderModeBefore, instancingBefore);
+    }
+}

@@ -1,0 +1,293 @@
+#include "engine/particles/ParticleVertexStreams.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <xxhash.h>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+
+namespace
+{
+constexpr uint16_t kChannelFloat = 0;
+constexpr uint16_t kChannelUNorm8 = 2;
+
+uint16_t ChannelDescriptor(uint16_t format, int dimension)
+{
+    return uint16_t(format | (uint16_t(dimension) << 8));
+}
+
+void ReportUnexpectedStream(uint8_t stream)
+{
+    ErrorString(FormatString("Unexpected Particle System vertex stream (%d)", int(stream)).c_str());
+}
+
+bool IsTexCoordStream(uint8_t stream)
+{
+    return stream >= kVertexStreamUV && stream <= kVertexStreamUV4;
+}
+
+// The list the jobs use, always terminated within its 46 bytes.
+void BuildEffectiveList(const ParticleLayoutSettings& settings, ParticleVertexStreamLayout& layout)
+{
+    uint8_t* out = layout.streams;
+    std::memset(out, 0, kVertexStreamListBytes);
+    int n = 0;
+    if (settings.customStreams != nullptr)
+    {
+        for (; n < kMaxParticleVertexStreams && settings.customStreams[n] != kVertexStreamEnd; ++n)
+            out[n] = settings.customStreams[n];
+    }
+    else if (settings.renderMode != 4)
+    {
+        for (uint8_t stream : {kVertexStreamPosition, kVertexStreamNormal, kVertexStreamColor, kVertexStreamUV})
+            out[n++] = stream;
+    }
+    else if (settings.mesh.present)
+    {
+        const int uvCount = settings.mesh.texCoordCount;
+        if (settings.proceduralInstancing)
+        {
+            for (uint8_t stream : {kVertexStreamPosition, kVertexStreamColor, kVertexStreamSheetFrame})
+                out[n++] = stream;
+            layout.texCoordStreamCount = uint16_t(uvCount);
+        }
+        else
+        {
+            if (uvCount >= 2)
+                layout.vertexStride = 8;
+            out[n++] = kVertexStreamPosition;
+            if (settings.mesh.normals)
+                out[n++] = kVertexStreamNormal;
+            if (settings.mesh.tangents)
+                out[n++] = kVertexStreamTangent;
+            out[n++] = kVertexStreamColor;
+            for (int uv = 0; uv < uvCount; ++uv)
+                out[n++] = uint8_t(kVertexStreamUV + uv);
+        }
+    }
+    // Mesh mode without a mesh draws nothing: the empty list.
+    out[n] = kVertexStreamEnd;
+}
+
+// The texture-coordinate channels: custom records fill them four floats at a time.
+struct ChannelPacker
+{
+    ParticleVertexStreamLayout& layout;
+    bool custom;
+    int waiting = 0;
+    int next = 0;
+
+    void Close(int dimension)
+    {
+        layout.channels[4 + std::min(next, 7)] = ChannelDescriptor(kChannelFloat, dimension);
+        ++next;
+    }
+    void Place(int floats)
+    {
+        if (!custom)
+        {
+            Close(next == 1 ? 4 : 2);
+            return;
+        }
+        waiting += floats;
+        if (waiting >= 4)
+        {
+            Close(4);
+            waiting -= 4;
+        }
+    }
+};
+} // namespace
+
+int GetVertexStreamFloatCount(uint8_t stream)
+{
+    static const uint8_t kFloats[kMaxParticleVertexStreams] = {3, 3, 4, 1, 2, 2, 2, 2, 1, 1, 3, 1, 1, 2, 3, 1, 3, 1, 3, 3, 1, 1, 1,
+                                                       1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 1, 2, 3};
+    return stream < kMaxParticleVertexStreams ? kFloats[stream] : 0;
+}
+
+ParticleVertexStreamLayout BuildParticleVertexStreamLayout(const ParticleLayoutSettings& settings)
+{
+    ParticleVertexStreamLayout layout;
+    BuildEffectiveList(settings, layout);
+    const bool instanced = settings.renderMode == 4 && settings.proceduralInstancing;
+    ChannelPacker packer{layout, settings.customStreams != nullptr};
+    uint32_t stride = layout.vertexStride;
+    uint32_t record = 0;
+    for (int i = 0; i < kMaxParticleVertexStreams && layout.streams[i] != kVertexStreamEnd; ++i)
+    {
+        const uint8_t stream = layout.streams[i];
+        if (stream > kVertexStreamEnd)
+        {
+            ReportUnexpectedStream(stream);
+            continue;
+        }
+        if (stream >= kVertexStreamNoiseAccumX && stream <= kVertexStreamNoiseAccumXYZ)
+            layout.accumulatedNoise = true;
+        if (stream >= kVertexStreamNoiseFrameX && stream <= kVertexStreamNoiseFrameXYZ)
+            layout.frameNoise = true;
+        switch (stream)
+        {
+        case kVertexStreamPosition:
+            stride += 12;
+            layout.channels[0] = ChannelDescriptor(kChannelFloat, 3);
+            break;
+        case kVertexStreamNormal:
+            stride += 12;
+            layout.channels[1] = ChannelDescriptor(kChannelFloat, 3);
+            break;
+        case kVertexStreamTangent:
+            stride += 16;
+            layout.channels[2] = ChannelDescriptor(kChannelFloat, 4);
+            break;
+        case kVertexStreamColor:
+            stride += 4;
+            layout.channels[3] = ChannelDescriptor(kChannelUNorm8, 4);
+            break;
+        default:
+            if (IsTexCoordStream(stream))
+            {
+                record += 8;
+                ++layout.texCoordStreamCount;
+                packer.Place(2);
+            }
+            else if (!instanced)
+            {
+                const int floats = GetVertexStreamFloatCount(stream);
+                record += 4u * uint32_t(floats);
+                packer.Place(floats);
+            }
+            break;
+        }
+    }
+    if (packer.waiting > 0)
+        packer.Close(packer.waiting);
+    layout.recordSize = uint16_t(record);
+    layout.vertexStride = uint16_t(stride + record);
+    layout.key = XXH32(layout.streams, kVertexStreamListBytes, kVertexStreamLayoutSeed);
+    return layout;
+}
+
+float ParticleStreamRandom(uint32_t g)
+{
+    const uint32_t i = g * 0x6AB51B9Du + 0x714ACB3Fu;
+    const uint32_t s = g ^ (g << 11);
+    const uint32_t r = ((s ^ (s >> 8) ^ i) & 0x7FFFFFu) ^ (i >> 19);
+    return float(r) * 1.1920930e-7f;
+}
+
+namespace
+{
+// One loop per stream: component c of every particle's value at its record offset.
+template<class Value>
+void WriteComponents(uint8_t* buffer, uint32_t recordSize, uint32_t offset, uint32_t count, int components, Value value)
+{
+    for (uint32_t p = 0; p < count; ++p)
+    {
+        float* out = reinterpret_cast<float*>(buffer + size_t(p) * recordSize + offset);
+        for (int c = 0; c < components; ++c)
+            out[c] = value(p, c);
+    }
+}
+
+float Read(const float* values, uint32_t p)
+{
+    return values != nullptr ? values[p] : 0.0f;
+}
+
+void WriteRecordStream(uint8_t stream, uint8_t* buffer, uint32_t recordSize, uint32_t offset, const ParticleStreamSource& s)
+{
+    const uint32_t n = s.count;
+    const int k = GetVertexStreamFloatCount(stream);
+    switch (stream)
+    {
+    case kVertexStreamSheetBlend:
+        WriteComponents(buffer, recordSize, offset, n, 1, [&](uint32_t p, int) {
+            const float v = Read(s.sheetFrames, p) * s.sheetFrameCount;
+            return v - std::trunc(v);
+        });
+        return;
+    case kVertexStreamSheetFrame:
+        WriteComponents(buffer, recordSize, offset, n, 1, [&](uint32_t p, int) { return Read(s.sheetFrames, p) * s.sheetFrameCount; });
+        return;
+    case kVertexStreamSizeX:
+    case kVertexStreamSizeXY:
+    case kVertexStreamSizeXYZ:
+        WriteComponents(buffer, recordSize, offset, n, k, [&](uint32_t p, int c) {
+            const float* axis = c == 0 ? s.sizeX : (c == 1 ? s.sizeY : s.sizeZ);
+            return axis != nullptr ? axis[p] : Read(s.sizeX, p);
+        });
+        return;
+    case kVertexStreamRotation:
+    case kVertexStreamRotationSpeed:
+        WriteComponents(buffer, recordSize, offset, n, 1, [&](uint32_t p, int) {
+            return Read(stream == kVertexStreamRotation ? s.rotationZ : s.angularVelocityZ, p);
+        });
+        return;
+    case kVertexStreamRotation3D:
+    case kVertexStreamRotationSpeed3D:
+    {
+        const bool rotation = stream == kVertexStreamRotation3D;
+        const float* axes[3] = {rotation ? s.rotationX : s.angularVelocityX, rotation ? s.rotationY : s.angularVelocityY,
+                                rotation ? s.rotationZ : s.angularVelocityZ};
+        WriteComponents(buffer, recordSize, offset, n, 3, [&](uint32_t p, int c) { return Read(axes[c], p); });
+        return;
+    }
+    case kVertexStreamAgeFraction:
+        WriteComponents(buffer, recordSize, offset, n, 1, [&](uint32_t p, int) { return Read(s.agePercent, p) * 0.01f; });
+        return;
+    case kVertexStreamInverseStartLifetime:
+        WriteComponents(buffer, recordSize, offset, n, 1, [&](uint32_t p, int) { return Read(s.inverseStartLifetime, p); });
+        return;
+    default:
+        break;
+    }
+    if (stream >= kVertexStreamSeedRandomX && stream <= kVertexStreamSeedRandomXYZW)
+        WriteComponents(buffer, recordSize, offset, n, k, [&](uint32_t p, int c) {
+            return SeedRandomComponent(s.randomSeed != nullptr ? s.randomSeed[p] : 0u, uint32_t(c));
+        });
+    else if (stream >= kVertexStreamAgeRandomX && stream <= kVertexStreamAgeRandomXYZW)
+        WriteComponents(buffer, recordSize, offset, n, k, [&](uint32_t p, int c) {
+            return AgeRandomComponent(s.randomSeed != nullptr ? s.randomSeed[p] : 0u, Read(s.agePercent, p), uint32_t(c));
+        });
+    else if (stream >= kVertexStreamCustom1X && stream <= kVertexStreamCustom2XYZW)
+    {
+        const float* const* vector = s.custom[(stream - kVertexStreamCustom1X) / 4];
+        WriteComponents(buffer, recordSize, offset, n, k, [&](uint32_t p, int c) { return Read(vector[c], p); });
+    }
+    else if (stream >= kVertexStreamNoiseAccumX && stream <= kVertexStreamNoiseFrameXYZ)
+    {
+        const float* const* noise = stream <= kVertexStreamNoiseAccumXYZ ? s.noiseAccum : s.noiseFrame;
+        WriteComponents(buffer, recordSize, offset, n, k, [&](uint32_t p, int c) { return Read(noise[c], p); });
+    }
+}
+} // namespace
+
+void FillCustomStreamRecords(const uint8_t* streams, uint8_t* buffer, uint32_t recordSize, const ParticleStreamSource& source,
+                             StreamSlotTable& table, bool texCoordsElsewhere)
+{
+    table = StreamSlotTable();
+    uint32_t offset = 0;
+    for (int i = 0; i < kMaxParticleVertexStreams && streams[i] != kVertexStreamEnd; ++i)
+    {
+        const uint8_t stream = streams[i];
+        if (stream > kVertexStreamEnd)
+        {
+            ReportUnexpectedStream(stream);
+            continue;
+        }
+        if (stream <= kVertexStreamColor || (IsTexCoordStream(stream) && texCoordsElsewhere))
+        {
+            table.slots[stream] = buffer;
+            continue;
+        }
+        const uint32_t size = 4u * uint32_t(GetVertexStreamFloatCount(stream));
+        const bool generatorWrites = IsTexCoordStream(stream) || stream == kVertexStreamCenter || stream == kVertexStreamVelocity ||
+                                     stream == kVertexStreamVertexIndex || stream == kVertexStreamSpeed;
+        if (generatorWrites)
+            table.slots[stream] = buffer + offset;
+        else
+            WriteRecordStream(stream, buffer, recordSize, offset, source);
+        offset += size;
+    }
+}

@@ -1,0 +1,133 @@
+// The values a particle vertex can carry beyond position, normal and colour, and the vertex layout
+// built from a renderer's stream list: stride, per-particle record size and channel descriptors.
+#pragma once
+#include <cstdint>
+
+enum ParticleSystemVertexStream : uint8_t
+{
+    kVertexStreamPosition = 0,
+    kVertexStreamNormal = 1,
+    kVertexStreamTangent = 2,
+    kVertexStreamColor = 3,
+    kVertexStreamUV = 4,
+    kVertexStreamUV2 = 5,
+    kVertexStreamUV3 = 6,
+    kVertexStreamUV4 = 7,
+    kVertexStreamSheetBlend = 8,
+    kVertexStreamSheetFrame = 9,
+    kVertexStreamCenter = 10,
+    kVertexStreamVertexIndex = 11,
+    kVertexStreamSizeX = 12,
+    kVertexStreamSizeXY = 13,
+    kVertexStreamSizeXYZ = 14,
+    kVertexStreamRotation = 15,
+    kVertexStreamRotation3D = 16,
+    kVertexStreamRotationSpeed = 17,
+    kVertexStreamRotationSpeed3D = 18,
+    kVertexStreamVelocity = 19,
+    kVertexStreamSpeed = 20,
+    kVertexStreamAgeFraction = 21,
+    kVertexStreamInverseStartLifetime = 22,
+    kVertexStreamSeedRandomX = 23,
+    kVertexStreamSeedRandomXYZW = 26,
+    kVertexStreamAgeRandomX = 27,
+    kVertexStreamAgeRandomXYZW = 30,
+    kVertexStreamCustom1X = 31,
+    kVertexStreamCustom1XYZW = 34,
+    kVertexStreamCustom2XYZW = 38,
+    kVertexStreamNoiseAccumX = 39,
+    kVertexStreamNoiseAccumXYZ = 41,
+    kVertexStreamNoiseFrameX = 42,
+    kVertexStreamNoiseFrameXYZ = 44,
+    kVertexStreamEnd = 45,
+};
+
+// A stream list: up to 45 identifiers, then the end marker.
+inline constexpr int kMaxParticleVertexStreams = 45;
+inline constexpr int kVertexStreamListBytes = 46;
+inline constexpr int kParticleVertexChannelCount = 14;
+inline constexpr uint32_t kVertexStreamLayoutSeed = 2402751819u;
+
+// Floats a stream takes (a colour counts as one: four bytes); 0 for the end marker and invalid ids.
+int GetVertexStreamFloatCount(uint8_t stream);
+
+// What a layout rebuild derives from the renderer's settings.
+struct ParticleVertexStreamLayout
+{
+    uint8_t streams[kVertexStreamListBytes] = {kVertexStreamEnd};
+    uint16_t vertexStride = 0;
+    uint16_t recordSize = 0;
+    uint16_t texCoordStreamCount = 0;
+    bool accumulatedNoise = false;
+    bool frameNoise = false;
+    // Low byte the format (0 float, 2 unorm8), high byte the component count.
+    uint16_t channels[kParticleVertexChannelCount] = {};
+    uint32_t key = 0;
+};
+
+// The effective list's inputs for mesh mode: the first cached mesh's channels.
+struct ParticleLayoutMesh
+{
+    bool present = false;
+    bool normals = false;
+    bool tangents = false;
+    // 1 + the highest texture-coordinate channel 0..3 the mesh has, 0 when none.
+    int texCoordCount = 0;
+};
+
+struct ParticleLayoutSettings
+{
+    const uint8_t* customStreams = nullptr; // the renderer's list when custom streams are on
+    int renderMode = 0;
+    bool proceduralInstancing = false;
+    ParticleLayoutMesh mesh;
+};
+
+ParticleVertexStreamLayout BuildParticleVertexStreamLayout(const ParticleLayoutSettings& settings);
+
+// Where each listed stream lies in a particle's custom record, by identifier; null when unlisted.
+// Streams kept in the vertex front (and coordinates placed elsewhere) point at the record base.
+struct StreamSlotTable
+{
+    uint8_t* slots[kMaxParticleVertexStreams] = {};
+};
+
+// The per-particle random value of the seed and age streams, 0..1 from a 32-bit input.
+float ParticleStreamRandom(uint32_t g);
+inline float SeedRandomComponent(uint32_t seed, uint32_t k)
+{
+    return ParticleStreamRandom(seed + 0x3FB09A55u + k);
+}
+inline float AgeRandomComponent(uint32_t seed, float agePercent, uint32_t k)
+{
+    return ParticleStreamRandom(uint32_t(int64_t(agePercent * 100000.0f)) + 0x3FB09A55u + seed + k);
+}
+
+// The inputs of the per-particle record writer: the particle arrays it reads.
+struct ParticleStreamSource
+{
+    uint32_t count = 0;
+    const float* sizeX = nullptr;
+    const float* sizeY = nullptr; // null without 3D size
+    const float* sizeZ = nullptr;
+    const float* rotationZ = nullptr;
+    const float* rotationX = nullptr; // null without 3D rotation
+    const float* rotationY = nullptr;
+    const float* angularVelocityZ = nullptr;
+    const float* angularVelocityX = nullptr;
+    const float* angularVelocityY = nullptr;
+    const float* agePercent = nullptr;
+    const float* inverseStartLifetime = nullptr;
+    const uint32_t* randomSeed = nullptr;
+    const float* sheetFrames = nullptr;
+    float sheetFrameCount = 1.0f;
+    const float* custom[2][4] = {};
+    const float* noiseAccum[3] = {};
+    const float* noiseFrame[3] = {};
+};
+
+// Fills every particle's record (record p at buffer + p * recordSize) and the slot table. Values the
+// generators write per vertex or per particle (coordinates, centre, vertex index, velocity, speed)
+// get slots only.
+void FillCustomStreamRecords(const uint8_t* streams, uint8_t* buffer, uint32_t recordSize, const ParticleStreamSource& source,
+                             StreamSlotTable& table, bool texCoordsElsewhere);

@@ -1,0 +1,372 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+#include "engine/particles/ParticleBillboards.h"
+#include "engine/particles/ParticleGeometryBufferPool.h"
+#include "engine/particles/ParticleGeometryPlan.h"
+#include "engine/particles/ParticleSorting.h"
+#include "engine/particles/ParticleSystemParticles.h"
+
+namespace
+{
+ParticleGeometryRequest Billboards(uint32_t particles, uint32_t stride = 36)
+{
+    ParticleGeometryRequest request;
+    request.particleCount = particles;
+    request.vertexStride = stride;
+    return request;
+}
+
+// Particles of size 1 along x at the given positions, storage padded to whole blocks.
+struct Particles
+{
+    explicit Particles(std::vector<Vector3f> positions) : storage(kMemParticles)
+    {
+        storage.Resize(positions.size());
+        for (size_t i = 0; i < positions.size(); ++i)
+        {
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                storage.position[axis][i] = positions[i][axis];
+                storage.velocity[axis][i] = 0.0f;
+                storage.animatedVelocity[axis][i] = 0.0f;
+            }
+            storage.rotation[2][i] = 0.0f;
+            storage.size[0][i] = 1.0f;
+            storage.agePercent[i] = 0.0f;
+            storage.invStartLifetime[i] = 1.0f;
+            storage.randomSeed[i] = uint32_t(i);
+            storage.color[i] = ColorRGBA32{255, 128, 0, 255};
+        }
+    }
+    BillboardInput Input() const
+    {
+        BillboardInput input;
+        input.particles = &storage;
+        input.count = uint32_t(storage.GetParticleCount());
+        return input;
+    }
+    ParticleSystemParticles storage;
+};
+
+void ExpectNear(const Vector3f& actual, const Vector3f& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-5f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-5f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-5f);
+}
+} // namespace
+
+TEST(ParticleGeometryPlanTest, BillboardRenderersShareOneQuadListAtTheEnd)
+{
+    const ParticleGeometryRequest requests[2] = {Billboards(5), Billboards(3)};
+    ParticleGeometryRange ranges[2];
+    const ParticleGeometryPlan plan = PlanParticleGeometry(requests, 2, ranges);
+    EXPECT_EQ(ranges[0].vertexCount, 32u);
+    EXPECT_EQ(ranges[1].vertexCount, 16u);
+    EXPECT_EQ(ranges[1].vertexByteOffset, 32u * 36);
+    EXPECT_EQ(plan.sharedQuads, 8u);
+    EXPECT_EQ(plan.indexBytes, 96u);
+    EXPECT_EQ(ranges[0].indexByteOffset, plan.sharedQuadByteOffset);
+    EXPECT_EQ(ranges[1].indexByteOffset, plan.sharedQuadByteOffset);
+    EXPECT_EQ(plan.jobCount, 3u);
+}
+
+TEST(ParticleGeometryPlanTest, LargeSystemsCapTheListAndMeshIndicesComeFirst)
+{
+    ParticleGeometryRequest mesh;
+    mesh.particleCount = 2;
+    mesh.renderMode = 4;
+    mesh.vertexStride = 40;
+    mesh.meshVertexCount = 48;
+    mesh.meshIndexCount = 3;
+    mesh.meshIndexSize = 4;
+    const ParticleGeometryRequest requests[3] = {Billboards(20000), mesh, Billboards(0)};
+    ParticleGeometryRange ranges[3];
+    const ParticleGeometryPlan plan = PlanParticleGeometry(requests, 3, ranges);
+    EXPECT_EQ(ranges[0].vertexCount, 80000u);
+    EXPECT_EQ(plan.sharedQuads, kMaxSharedQuads);
+    EXPECT_EQ(ranges[1].indexByteOffset, 0u);
+    EXPECT_EQ(plan.sharedQuadByteOffset, 12u); // after the mesh's 32-bit indices
+    EXPECT_EQ(plan.indexBytes, 12u + 12u * kMaxSharedQuads);
+    EXPECT_FALSE(ranges[2].used);
+}
+
+TEST(ParticleGeometryPlanTest, VertexRangesStartAtTheNextMultipleOfTheirStride)
+{
+    EXPECT_EQ(AlignUp(100, 36), 108u);
+    ParticleGeometryRequest none = Billboards(10, 20);
+    none.renderMode = 5;
+    const ParticleGeometryRequest requests[3] = {Billboards(1, 25), none, Billboards(1, 36)};
+    ParticleGeometryRange ranges[3];
+    PlanParticleGeometry(requests, 3, ranges);
+    EXPECT_EQ(ranges[0].vertexByteOffset, 0u);
+    EXPECT_FALSE(ranges[1].used); // render mode 5 draws trails only
+    EXPECT_EQ(ranges[2].vertexByteOffset, 432u); // 16 vertices of 25 bytes = 400
+}
+
+TEST(ParticleGeometryPlanTest, BigRenderersDrawInSlicesOfTheSharedList)
+{
+    ParticleQuadDraw draws[4];
+    ASSERT_EQ(SplitParticleQuadDraws(40000, kMaxSharedQuads, draws), 3u);
+    EXPECT_EQ(draws[0].quadCount, 16384u);
+    EXPECT_EQ(draws[1].quadCount, 16384u);
+    EXPECT_EQ(draws[2].quadCount, 7232u);
+    EXPECT_EQ(draws[1].baseVertex, 65536u);
+    EXPECT_EQ(draws[2].baseVertex, 131072u);
+}
+
+TEST(ParticleBillboardTest, FiveParticlesWriteTwoBlocks)
+{
+    Particles particles({Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 0, 0), Vector3f(3, 0, 0), Vector3f(4, 0, 0)});
+    std::vector<BillboardVertex> vertices(32);
+    ParticleViewBlock view;
+    EXPECT_EQ(GenerateBillboardGeometry(vertices.data(), view, BillboardSettings(), particles.Input()), 32u);
+    // A view-aligned quad of size 1 around (4, 0, 0), the spare slots repeating it.
+    ExpectNear(vertices[16].position, Vector3f(3.5f, 0.5f, 0.0f));
+    ExpectNear(vertices[18].position, Vector3f(4.5f, -0.5f, 0.0f));
+    ExpectNear(vertices[28].position, vertices[16].position);
+    EXPECT_EQ(vertices[17].color.g, 128);
+    EXPECT_EQ(vertices[16].u, 0.0f);
+    EXPECT_EQ(vertices[16].v, 1.0f);
+    ExpectNear(vertices[16].normal, Vector3f(-0.7071068f, 0.7071068f, 0.0f)); // bend 1: along the corner
+    std::vector<BillboardVertex> none(16);
+    EXPECT_EQ(GenerateBillboardGeometry(none.data(), view, BillboardSettings(), Particles({}).Input()), 0u);
+}
+
+TEST(ParticleBillboardTest, SizesAreLimitedOnTheirLargerSide)
+{
+    float hX, hY;
+    ClampBillboardHalfSizes(2.0f, 1.0f, 0.0f, 1.0f, 0.0f, hX, hY);
+    EXPECT_FLOAT_EQ(hX, 0.5f);
+    EXPECT_FLOAT_EQ(hY, 0.25f);
+    ClampBillboardHalfSizes(1.0f, 1.0f, -1.0f, -1.0f, 0.0f, hX, hY);
+    EXPECT_EQ(hX, 0.0f); // a negative smallest size collapses the particle
+    ClampBillboardHalfSizes(1.0f, 1.0f, 4.0f, -1.0f, 0.0f, hX, hY);
+    EXPECT_EQ(hX, 2.0f);
+    ClampBillboardHalfSizes(1.0f, 1.0f, 0.0f, -1.0f, 100.0f, hX, hY);
+    EXPECT_EQ(hY, 0.0f); // dead
+}
+
+TEST(ParticleBillboardTest, FlipsRearrangeTextureCornersAndTheTangentSign)
+{
+    struct Case
+    {
+        float x, y;
+        int table[4];
+        float sign;
+    };
+    const Case cases[] = {{1, 0, {1, 0, 3, 2}, 1.0f}, {1, 1, {2, 3, 0, 1}, -1.0f}, {0, 1, {3, 2, 1, 0}, 1.0f}, {0, 0, {0, 1, 2, 3}, -1.0f}};
+    for (const Case& c : cases)
+        for (uint32_t seed : {0u, 7u, 0xFFFFFFFFu})
+        {
+            int table[4];
+            float sign;
+            BillboardFlipTable(seed, c.x, c.y, table, sign);
+            EXPECT_EQ(std::vector<int>(table, table + 4), std::vector<int>(c.table, c.table + 4));
+            EXPECT_EQ(sign, c.sign);
+        }
+}
+
+TEST(ParticleBillboardTest, GridSheetFramesCountRowsFromTheTop)
+{
+    float uv[4][2];
+    GridSheetUVs(0.5f, 16.0f, 4, 4, uv);
+    EXPECT_FLOAT_EQ(uv[0][0], 0.0f);
+    EXPECT_FLOAT_EQ(uv[0][1], 0.5f);
+    EXPECT_FLOAT_EQ(uv[2][0], 0.25f);
+    EXPECT_FLOAT_EQ(uv[2][1], 0.25f);
+    GridSheetUVs(std::nanf(""), 16.0f, 4, 4, uv);
+    EXPECT_FLOAT_EQ(uv[0][1], 1.0f); // frame 0
+}
+
+TEST(ParticleBillboardTest, HorizontalQuadsAreTurnedAQuarter)
+{
+    Particles particles({Vector3f(0, 0, 0)});
+    BillboardSettings settings;
+    settings.renderMode = 2;
+    std::vector<BillboardVertex> vertices(16); // one block
+    GenerateBillboardGeometry(vertices.data(), ParticleViewBlock(), settings, particles.Input());
+    EXPECT_NEAR(Magnitude(vertices[1].position - vertices[0].position), 0.7071068f, 1e-5f);
+    ExpectNear((vertices[0].position + vertices[2].position) * 0.5f, Vector3f(0, 0, 0));
+}
+
+TEST(ParticleBillboardTest, RotationTurnsTheCornersAndTinyPivotsStayCentred)
+{
+    Particles particles({Vector3f(0, 0, 0)});
+    particles.storage.rotation[2][0] = 1.5707963f;
+    std::vector<BillboardVertex> vertices(16); // one block
+    GenerateBillboardGeometry(vertices.data(), ParticleViewBlock(), BillboardSettings(), particles.Input());
+    ExpectNear(vertices[0].position, Vector3f(0.5f, 0.5f, 0.0f)); // top-left turned onto top-right
+    EXPECT_FALSE(UsesPivotedBillboards(Vector3f(0.003f, 0.0f, 0.0f), false, false)); // 9e-6
+    EXPECT_TRUE(UsesPivotedBillboards(Vector3f(0.0036f, 0.0f, 0.0f), false, false)); // 1.3e-5
+    EXPECT_TRUE(UsesPivotedBillboards(Vector3f(0, 0, 0), true, false));
+}
+
+TEST(ParticleBillboardTest, StretchedParticlesRunAlongTheirVelocity)
+{
+    Particles particles({Vector3f(0, 0, 5)});
+    particles.storage.velocity[0][0] = 3.0f;
+    BillboardSettings settings;
+    settings.renderMode = 1;
+    ParticleViewBlock view;
+    std::vector<BillboardVertex> vertices(16); // one block
+    GenerateBillboardGeometry(vertices.data(), view, settings, particles.Input());
+    EXPECT_NEAR(Magnitude(vertices[1].position - vertices[0].position), 2.0f, 1e-5f);
+    particles.storage.velocity[0][0] = 0.0f;
+    GenerateBillboardGeometry(vertices.data(), view, settings, particles.Input());
+    ExpectNear(vertices[0].position, vertices[2].position);
+}
+
+TEST(ParticleBillboardTest, SinAndCosFollowTheLibraryClosely)
+{
+    for (float angle = -7.0f; angle <= 7.0f; angle += 0.37f)
+    {
+        float s, c;
+        ParticleSinCos(angle, s, c);
+        EXPECT_NEAR(s, std::sin(angle), 2e-4f);
+        EXPECT_NEAR(c, std::cos(angle), 2e-4f);
+    }
+}
+
+TEST(ParticleSortTest, ByDistanceDrawsTheFarthestFirst)
+{
+    const float xs[4] = {0, 0, 0, 0}, ys[4] = {0, 0, 0, 0}, zs[4] = {1, 3, 2, 2};
+    ParticleSortInput input;
+    input.count = 3;
+    input.positionX = xs, input.positionY = ys, input.positionZ = zs;
+    ParticleSortPair pairs[4];
+    SortParticles(input, 1, pairs);
+    EXPECT_EQ(pairs[0].index, 1u);
+    EXPECT_EQ(pairs[1].index, 2u);
+    EXPECT_EQ(pairs[2].index, 0u);
+    EXPECT_EQ(pairs[3].index, 0u); // padding copies the last pair
+
+    // Orthographic, looking along +z: the particle behind the camera clamps to -1e-6 and is drawn last.
+    const float behind[4] = {-5, 1, 2, 0};
+    input.positionZ = behind;
+    input.orthographic = true;
+    input.nearDistance = 0.3f;
+    input.viewFromSimulation.SetScale(Vector3f(1, 1, -1));
+    SortParticles(input, 1, pairs);
+    EXPECT_EQ(pairs[0].index, 2u);
+    EXPECT_EQ(pairs[2].index, 0u);
+    EXPECT_FLOAT_EQ(pairs[2].key, -1e-6f);
+}
+
+TEST(ParticleSortTest, ByAgeKeysAreTheRemainingLifetimeTimes100)
+{
+    const float ages[4] = {0, 0, 0, 150};
+    const float inverse[4] = {2.0f, 0.5f, 1.0f, 1.0f};
+    ParticleSortInput input;
+    input.count = 4;
+    input.agePercent = ages;
+    input.inverseStartLifetime = inverse;
+    ParticleSortPair pairs[4];
+    SortParticles(input, 2, pairs);
+    EXPECT_EQ(pairs[0].index, 1u);
+    EXPECT_FLOAT_EQ(pairs[0].key, 200.0f);
+    EXPECT_FLOAT_EQ(pairs[1].key, 100.0f);
+    EXPECT_FLOAT_EQ(pairs[2].key, 50.0f);
+    EXPECT_EQ(pairs[3].key, 0.0f); // past its lifetime
+    SortParticles(input, 3, pairs);
+    EXPECT_EQ(pairs[0].index, 3u);
+    EXPECT_EQ(pairs[3].index, 1u);
+}
+
+TEST(ParticleSortTest, LargeListsSortLikeAFullSort)
+{
+    std::mt19937 random(5);
+    for (uint32_t count : {0u, 1u, 31u, 32u, 66u, 1000u, 20000u})
+    {
+        std::vector<ParticleSortPair> pairs(count);
+        for (uint32_t i = 0; i < count; ++i)
+            pairs[i] = ParticleSortPair{i, -float(random() % 5000)};
+        std::vector<float> expected;
+        for (const ParticleSortPair& pair : pairs)
+            expected.push_back(pair.key);
+        std::sort(expected.begin(), expected.end(), [](float a, float b) { return -a > -b; });
+        SortParticlePairs(pairs.data(), count, true);
+        for (uint32_t i = 0; i < count; ++i)
+            ASSERT_EQ(pairs[i].key, expected[i]) << count << " at " << i;
+    }
+}
+
+namespace
+{
+// Buffers as plain memory, counting what the pool does with them.
+class FakeBufferSource : public ParticleBufferSource
+{
+public:
+    struct Buffer
+    {
+        std::vector<uint8_t> bytes;
+        bool mapped = false;
+    };
+    void* Create(ParticleBufferKind, uint32_t bytes) override
+    {
+        ++created;
+        ++live;
+        Buffer* buffer = new Buffer;
+        buffer->bytes.resize(bytes);
+        return buffer;
+    }
+    uint32_t GetSize(void* buffer) const override { return uint32_t(static_cast<Buffer*>(buffer)->bytes.size()); }
+    uint8_t* BeginWrite(void* buffer) override
+    {
+        static_cast<Buffer*>(buffer)->mapped = true;
+        return static_cast<Buffer*>(buffer)->bytes.data();
+    }
+    void EndWrite(void* buffer) override { static_cast<Buffer*>(buffer)->mapped = false; }
+    void Delete(void* buffer) override
+    {
+        --live;
+        delete static_cast<Buffer*>(buffer);
+    }
+    int created = 0;
+    int live = 0;
+};
+} // namespace
+
+TEST(ParticleBufferPoolTest, ASecondRequestInOneFrameAsksForAnotherBuffer)
+{
+    FakeBufferSource source;
+    {
+        ParticleGeometryBufferPool pool(source);
+        const ParticleGeometryChunk first = pool.Acquire(kParticleVertexBuffer, 20000);
+        EXPECT_TRUE(first.valid);
+        EXPECT_NE(first.writePointer, nullptr);
+        EXPECT_FALSE(pool.Acquire(kParticleVertexBuffer, 20000).valid);
+        EXPECT_EQ(pool.GetWantedCount(kParticleVertexBuffer), 2u);
+        EXPECT_TRUE(pool.Acquire(kParticleIndexBuffer, 96).valid);
+
+        // The device's frame grows the pool; the next frame has two free buffers.
+        pool.OnDeviceFrame(false);
+        EXPECT_FALSE(pool.Acquire(kParticleVertexBuffer, 100).valid); // switching frames
+        pool.OnDeviceFrame(true);
+        EXPECT_EQ(pool.GetEntryCount(kParticleVertexBuffer), 2u);
+        EXPECT_TRUE(pool.Acquire(kParticleVertexBuffer, 20000).valid);
+        EXPECT_TRUE(pool.Acquire(kParticleVertexBuffer, 20000).valid);
+    }
+    EXPECT_EQ(source.live, 0);
+}
+
+TEST(ParticleBufferPoolTest, LargeRequestsGrowTheBuffersAtTheNextDeviceFrame)
+{
+    EXPECT_EQ(ParticleGeometryBufferPool::GrownSize(40000), 56815u);
+    FakeBufferSource source;
+    ParticleGeometryBufferPool pool(source);
+    EXPECT_FALSE(pool.Acquire(kParticleVertexBuffer, 40000).valid);
+    EXPECT_EQ(pool.GetWantedSize(kParticleVertexBuffer), 56815u);
+    EXPECT_EQ(pool.GetBufferSize(kParticleVertexBuffer, 0), 32768u);
+    pool.OnDeviceFrame(false);
+    pool.OnDeviceFrame(true);
+    EXPECT_EQ(pool.GetBufferSize(kParticleVertexBuffer, 0), 56815u);
+    const ParticleGeometryChunk chunk = pool.Acquire(kParticleVertexBuffer, 40000);
+    ASSERT_TRUE(chunk.valid);
+    EXPECT_EQ(source.GetSize(chunk.buffer), 56815u);
+    pool.Release();
+    EXPECT_EQ(source.live, 0);
+}

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/particles/tests/ParticleRendererFixture.h"
+
+namespace
+{
+// Older renderer layouts with only the fields a test needs.
+struct StoredRendererV2
+{
+    int32_t version = 2;
+    int32_t vertexStreamMask = 27;
+    uint16_t renderMode = 0;
+    static const char* GetTypeString() { return "ParticleSystemRenderer"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(renderMode, "m_RenderMode");
+        transfer.Align();
+        transfer.Transfer(vertexStreamMask, "m_VertexStreamMask");
+    }
+};
+
+struct StoredRendererV3
+{
+    uint16_t renderMode = kParticleRenderStretch;
+    Vector3f pivot{0.0f, 2.0f, 0.0f};
+    static const char* GetTypeString() { return "ParticleSystemRenderer"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(3);
+        transfer.Transfer(renderMode, "m_RenderMode");
+        transfer.Align();
+        transfer.Transfer(pivot, "m_Pivot");
+    }
+};
+
+struct StoredStreams
+{
+    dynamic_array<uint8_t> streams{kMemTempAlloc};
+    static const char* GetTypeString() { return "ParticleSystemRenderer"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(6);
+        TransferArray(transfer, streams, "m_VertexStreams", 1);
+    }
+};
+
+std::vector<int> Streams(const uint8_t* list)
+{
+    std::vector<int> out;
+    for (int i = 0; i < kVertexStreamListBytes && list[i] != kVertexStreamEnd; ++i)
+        out.push_back(list[i]);
+    return out;
+}
+} // namespace
+
+TEST_F(ParticleRendererTest, ANewRendererCastsNoShadowsAndUsesNoProbes)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    EXPECT_EQ(renderer.GetRendererKind(), uint32_t(kRendererParticleSystem));
+    EXPECT_EQ(renderer.GetShadowCastingMode(), 0);
+    EXPECT_FALSE(renderer.GetReceiveShadows());
+    EXPECT_EQ(Streams(renderer.m_VertexStreams), (std::vector<int>{0, 1, 3, 4}));
+    EXPECT_EQ(renderer.GetRenderData().particleCount, 0u);
+    EXPECT_EQ(renderer.GetRenderData().geometryFence, -1);
+}
+
+TEST_F(ParticleRendererTest, OldStreamMasksBecomeStreamLists)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    StoredRendererV2 stored;
+    ReadStoredRenderer(renderer, stored);
+    EXPECT_EQ(Streams(renderer.m_VertexStreams), (std::vector<int>{0, 1, 3, 4, 5}));
+    EXPECT_FALSE(renderer.m_UseCustomVertexStreams);
+    EXPECT_FALSE(renderer.m_EnableGPUInstancing);
+    EXPECT_FALSE(renderer.m_ApplyActiveColorSpace);
+
+    // Version 1 with another mask also turns the custom list on; bits 5 and 13 add three and two.
+    stored.version = 1;
+    stored.vertexStreamMask = (1 << 0) | (1 << 5) | (1 << 13);
+    ReadStoredRenderer(renderer, stored);
+    EXPECT_EQ(Streams(renderer.m_VertexStreams), (std::vector<int>{0, 5, 8, 9, 25, 27}));
+    EXPECT_TRUE(renderer.m_UseCustomVertexStreams);
+}
+
+TEST_F(ParticleRendererTest, Version3HalvesStretchedPivotsAndAlignsMeshesLocally)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    StoredRendererV3 stored;
+    ReadStoredRenderer(renderer, stored);
+    EXPECT_EQ(renderer.m_Pivot, Vector3f(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(renderer.m_RenderAlignment, kParticleAlignView);
+
+    stored.renderMode = kParticleRenderMesh;
+    ReadStoredRenderer(renderer, stored);
+    EXPECT_EQ(renderer.m_Pivot, Vector3f(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(renderer.m_RenderAlignment, kParticleAlignLocal);
+}
+
+TEST_F(ParticleRendererTest, StoredStreamListsKeepTheirFirst45AndEndWithTheMarker)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    StoredStreams stored;
+    for (int i = 0; i < 50; ++i)
+        stored.streams.push_back(uint8_t(i % 40));
+    ReadStoredRenderer(renderer, stored);
+    EXPECT_EQ(Streams(renderer.m_VertexStreams).size(), 45u);
+    EXPECT_EQ(renderer.m_VertexStreams[44], 44 % 40);
+    EXPECT_EQ(renderer.m_VertexStreams[45], kVertexStreamEnd);
+}
+
+TEST_F(ParticleRendererTest, SettingsRoundTripThroughTheBinaryForm)
+{
+    ParticleSystemRenderer& written = Make<ParticleSystemRenderer>();
+    written.m_RenderMode = kParticleRenderHorizontalBillboard;
+    written.m_SortMode = kParticleSortByDistance;
+    written.m_Pivot = Vector3f(1.0f, 2.0f, 3.0f);
+    written.m_UseCustomVertexStreams = true;
+    const uint8_t streams[] = {0, 3, 4, 10, 12, 21, kVertexStreamEnd};
+    std::memcpy(written.m_VertexStreams, streams, sizeof(streams));
+    written.m_MaskInteraction = 2;
+    ParticleSystemRenderer& read = Make<ParticleSystemRenderer>();
+    ASSERT_TRUE(ReadBinaryBytes(read, WriteBinaryBytes(written)));
+    EXPECT_EQ(read.m_RenderMode, kParticleRenderHorizontalBillboard);
+    EXPECT_EQ(read.m_SortMode, kParticleSortByDistance);
+    EXPECT_EQ(read.m_Pivot, Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(read.m_UseCustomVertexStreams);
+    EXPECT_TRUE(read.m_ApplyActiveColorSpace); // conversions belong to type-tree reads only
+    EXPECT_EQ(Streams(read.m_VertexStreams), (std::vector<int>{0, 3, 4, 10, 12, 21}));
+    EXPECT_EQ(read.m_MaskInteraction, 2);
+}
+
+TEST_F(ParticleRendererTest, ConsistencyClampsSizesNormalsAndFlips)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    renderer.m_MinParticleSize = -1.0f;
+    renderer.m_MaxParticleSize = -2.0f;
+    renderer.m_NormalDirection = 1.5f;
+    renderer.m_Flip = Vector3f(-1.0f, 2.0f, 0.25f);
+    renderer.CheckConsistency();
+    EXPECT_EQ(renderer.m_MinParticleSize, 0.0f);
+    EXPECT_EQ(renderer.m_MaxParticleSize, 0.0f);
+    EXPECT_EQ(renderer.m_NormalDirection, 1.0f);
+    EXPECT_EQ(renderer.m_Flip, Vector3f(0.0f, 1.0f, 0.25f));
+}
+
+TEST_F(ParticleRendererTest, UsableMeshesArePackedFromTheFront)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    Mesh& usable = MakeMesh(1);
+    renderer.m_Mesh[1] = PPtr<Mesh>(&usable);
+    renderer.UpdateCachedMeshes();
+    EXPECT_EQ(renderer.GetMeshCount(), 1);
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 1);
+    EXPECT_EQ(renderer.GetCachedMesh(0), &usable);
+    EXPECT_EQ(renderer.GetMeshBoundsMax(), usable.GetLocalAABB().CalculateMax());
+}
+
+TEST_F(ParticleRendererTest, MeshesWithoutOneSubMeshOrCpuDataAreSkipped)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    Mesh& twoParts = MakeMesh(2);
+    Mesh& unreadable = MakeMesh(1, false);
+    renderer.m_Mesh[0] = PPtr<Mesh>(&twoParts);
+    renderer.m_Mesh[2] = PPtr<Mesh>(&unreadable);
+    LogCapture log;
+    renderer.UpdateCachedMeshes();
+    EXPECT_TRUE(log.HasMessage("Particle system meshes will only work with exactly one (1) sub mesh"));
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 0);
+    EXPECT_EQ(renderer.m_Mesh[0].GetInstanceID(), twoParts.GetInstanceID()); // kept
+    EXPECT_TRUE(renderer.m_Mesh[2].IsNull());                                 // cleared
+}
+
+TEST(ParticleRandomTest, RangesOfOneValueDoNotStep)
+{
+    ParticleRandomState state = ParticleRandomState::FromSeed(42);
+    const ParticleRandomState before = state;
+    EXPECT_EQ(RandomRangeInt(state, 5, 5), 5);
+    EXPECT_EQ(state.w, before.w);
+    EXPECT_EQ(RandomRangeInt(state, 0, 1), 0);
+    EXPECT_NE(state.w, before.w);
+    EXPECT_EQ(state.x, before.y);
+    const int down = RandomRangeInt(state, 3, -3);
+    EXPECT_LE(down, 3);
+    EXPECT_GT(down, -3);
+}
+
+TEST(ParticleRandomTest, AParticleKeepsItsMesh)
+{
+    EXPECT_EQ(ParticleSystemRenderer::PickMeshIndex(1, 77), 0);
+    int seen[3] = {};
+    for (uint32_t seed = 0; seed < 300; ++seed)
+    {
+        const int pick = ParticleSystemRenderer::PickMeshIndex(3, seed);
+        ASSERT_GE(pick, 0);
+        ASSERT_LT(pick, 3);
+        EXPECT_EQ(ParticleSystemRenderer::PickMeshIndex(3, seed), pick);
+        ++seen[pick];
+    }
+    EXPECT_GT(seen[0], 50);
+    EXPECT_GT(seen[1], 50);
+    EXPECT_GT(seen[2], 50);
+}
+
+TEST(ParticleStripTest, StripsBecomeListsWithoutDegenerateTriangles)
+{
+    const uint32_t strip[] = {0, 1, 2, 3, 3, 4, 5};
+    dynamic_array<uint32_t> list(kMemTempAlloc);
+    ConvertStripToTriangles(strip, 7, list);
+    // j = 0 (0 1 2), j = 1 odd (2 1 3), j = 2 (2 3 3) and j = 3 (3 3 4) degenerate, j = 4 (3 4 5).
+    EXPECT_EQ(std::vector<uint32_t>(list.begin(), list.end()), (std::vector<uint32_t>{0, 1, 2, 2, 1, 3, 3, 4, 5}));
+}
+
+TEST(ParticleRendererBoundsTest, ViewAlignedBoxesWidenToTheLargestScale)
+{
+    Matrix4x4f localToWorld;
+    localToWorld.SetScale(Vector3f(1, 2, 1));
+    localToWorld.SetPosition(Vector3f(5, 0, 0));
+    Matrix4x4f worldToLocal;
+    Matrix4x4f::InvertAffine(localToWorld, worldToLocal);
+    const Vector3f centre(0, 0, 0), extent(1, 1, 1);
+    const ParticleRendererBounds aligned = ComputeParticleRendererBounds(localToWorld, worldToLocal, centre, extent, false, true, Vector3f(1, 2, 1));
+    EXPECT_EQ(aligned.world.GetExtent(), Vector3f(2, 2, 2));
+    EXPECT_EQ(aligned.world.GetCenter(), Vector3f(5, 0, 0));
+    const ParticleRendererBounds flat = ComputeParticleRendererBounds(localToWorld, worldToLocal, centre, extent, false, false, Vector3f(1, 2, 1));
+    EXPECT_EQ(flat.world.GetExtent(), Vector3f(1, 2, 1));
+    // A zero scale component leaves its axis as it is.
+    const ParticleRendererBounds zero = ComputeParticleRendererBounds(localToWorld, worldToLocal, centre, extent, false, true, Vector3f(0, 2, 1));
+    EXPECT_EQ(zero.world.GetExtent(), Vector3f(1, 2, 2));
+    // World simulation: the box stays, the local one goes back through the inverse.
+    const ParticleRendererBounds world = ComputeParticleRendererBounds(localToWorld, worldToLocal, Vector3f(5, 0, 0), extent, true, true, Vector3f(1, 2, 1));
+    EXPECT_EQ(world.world.GetCenter(), Vector3f(5, 0, 0));
+    EXPECT_EQ(world.local.GetCenter(), Vector3f(0, 0, 0));
+    EXPECT_EQ(world.local.GetExtent(), Vector3f(1, 0.5f, 1));
+}
+
+TEST_F(ParticleRendererTest, DeletingAMeshClearsEveryCachedUse)
+{
+    ParticleSystemRenderer& renderer = Make<ParticleSystemRenderer>();
+    Mesh* mesh = &MakeMesh(1);
+    renderer.m_Mesh[0] = PPtr<Mesh>(mesh);
+    renderer.m_Mesh[3] = PPtr<Mesh>(mesh);
+    renderer.UpdateCachedMeshes();
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 2);
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), mesh));
+    DestroyObject(mesh);
+    EXPECT_EQ(renderer.GetCachedMeshCount(), 0);
+    EXPECT_EQ(renderer.GetCachedMesh(1), nullptr);
+}
