@@ -5,6 +5,7 @@
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/video/VideoClip.h"
 
 int main(int argc, char** argv)
 {
@@ -15,5 +16,6 @@ int main(int argc, char** argv)
         Texture::RegisterClass("Textures");
         Texture2D::RegisterClass("Textures");
         RenderTexture::RegisterClass("Textures");
+        VideoClip::RegisterClass("Video");
     });
 }
