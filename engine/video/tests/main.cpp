@@ -5,7 +5,10 @@
 #include "engine/textures/RenderTexture.h"
 #include "engine/textures/Texture.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/video/VideoClip.h"
+#include "engine/video/VideoPlayer.h"
 
 int main(int argc, char** argv)
 {
@@ -17,5 +20,9 @@ int main(int argc, char** argv)
         Texture2D::RegisterClass("Textures");
         RenderTexture::RegisterClass("Textures");
         VideoClip::RegisterClass("Video");
+        VideoPlayer::RegisterClass("Video");
+        Camera::RegisterClass("Core");
+        Renderer::RegisterClass("Core");
+        MeshRenderer::RegisterClass("Core");
     });
 }
