@@ -1,12 +1,70 @@
 #include "engine/video/VideoManager.h"
 #include <algorithm>
+#include <string_view>
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/logging/LogAssert.h"
-#include "engine/core/text/StringFormat.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/player/PlayerLoop.h"
+#include "engine/video/VideoDecodeShader.h"
 #include "engine/video/VideoPlayer.h"
+
+REDER_IMPLEMENT_MODULE_INTERFACE(IVideo, GetVideoModuleInterface, SetVideoModuleInterface)
 
 namespace
 {
 VideoManager* s_Manager = nullptr;
+
+void StepUpdateVideo()
+{
+    TimeManager* timeManager = FindTimeManager();
+    if (s_Manager != nullptr)
+        s_Manager->Update(timeManager != nullptr ? timeManager->GetRealtimeSinceStartup() : 0.0);
+}
+
+void StepRenderVideoTextures()
+{
+    if (s_Manager != nullptr && IsNormalFrameUpdate())
+        s_Manager->RenderVideoTextures();
+}
+
+void OnPlayerPauseChanged(bool paused)
+{
+    if (s_Manager != nullptr)
+        s_Manager->SetApplicationPaused(paused);
+}
+
+void OnCleanupAllObjects()
+{
+    ReleaseVideoDecodeMaterials();
+}
+
+void InstallStep(const char* name, PlayerLoopStepTable::NativeStepFunction function)
+{
+    for (int i = 0; i < kPlayerLoopStepCount; ++i)
+        if (std::string_view(GetPlayerLoopStepName(i)) == name)
+            GetPlayerLoopStepTable().nativeSteps[i] = function;
+}
+}
+
+void InitializeVideoModule()
+{
+    CreateVideoManager();
+    InstallStep("PreUpdate/UpdateVideo", &StepUpdateVideo);
+    InstallStep("PostLateUpdate/UpdateVideo", &StepRenderVideoTextures);
+    GetGlobalCallbacks().playerPauseChanged.RegisterCallback(&OnPlayerPauseChanged);
+    GetGlobalCallbacks().beforeCleanupAllObjects.RegisterCallback(&OnCleanupAllObjects);
+}
+
+void ShutdownVideoModule()
+{
+    InstallStep("PreUpdate/UpdateVideo", nullptr);
+    InstallStep("PostLateUpdate/UpdateVideo", nullptr);
+    GetGlobalCallbacks().playerPauseChanged.UnregisterCallback(&OnPlayerPauseChanged);
+    GetGlobalCallbacks().beforeCleanupAllObjects.UnregisterCallback(&OnCleanupAllObjects);
+    ReleaseVideoDecodeMaterials();
+    DestroyVideoManager();
 }
 
 VideoManager* GetVideoManager()
@@ -16,12 +74,15 @@ VideoManager* GetVideoManager()
 
 void CreateVideoManager()
 {
-    if (s_Manager == nullptr)
-        s_Manager = new VideoManager();
+    if (s_Manager != nullptr)
+        return;
+    s_Manager = new VideoManager();
+    SetVideoModuleInterface(s_Manager);
 }
 
 void DestroyVideoManager()
 {
+    SetVideoModuleInterface(nullptr);
     delete s_Manager;
     s_Manager = nullptr;
 }
@@ -30,13 +91,12 @@ void VideoManager::AddPlayer(VideoPlayer& player)
 {
     if (HasPlayer(player))
     {
-        WarningStringObject("The VideoPlayer is already registered with the video manager.", player.GetInstanceID());
+        WarningStringObject("VideoManager::AddVideoPlayer() : Invalid VideoPlayer", player.GetInstanceID());
         return;
     }
-    m_Players.push_back(&player);
     // A player enabled while the application is paused waits for the resume.
-    if (m_Paused)
-        player.PauseForApplication();
+    player.SetApplicationPlayGate(!m_Paused);
+    m_Players.push_back(&player);
 }
 
 void VideoManager::RemovePlayer(VideoPlayer& player)
@@ -61,7 +121,7 @@ void VideoManager::Update(double realtime)
             player->Update();
 }
 
-void VideoManager::RenderTextures()
+void VideoManager::RenderVideoTextures()
 {
     for (VideoPlayer* player : m_Players)
         player->RenderToTargetTexture();

@@ -7,17 +7,26 @@
 
 class VideoPlayer;
 
-class VideoManager
+// The video module as other modules reach it.
+class IVideo
 {
 public:
-    // Warns once when the player is already listed.
+    virtual ~IVideo() = default;
+    // The render-texture pass of every player (PostLateUpdate).
+    virtual void RenderVideoTextures() = 0;
+};
+
+class VideoManager : public IVideo
+{
+public:
+    // A player already listed is refused with a warning.
     void AddPlayer(VideoPlayer& player);
     void RemovePlayer(VideoPlayer& player);
     bool HasPlayer(const VideoPlayer& player) const;
 
     // realtime: the engine's real time now; the first update advances the clock by 0.
     void Update(double realtime);
-    void RenderTextures();
+    void RenderVideoTextures() override;
     void SetApplicationPaused(bool paused);
     bool IsApplicationPaused() const { return m_Paused; }
 
@@ -30,7 +39,12 @@ private:
     bool m_Paused = false;
 };
 
-// Null before the first player registers its class and after clean-up.
+// Null until the module starts (or the first player registers) and after clean-up.
 VideoManager* GetVideoManager();
 void CreateVideoManager();
 void DestroyVideoManager();
+
+// Start-up: the manager, the IVideo slot, the player-loop steps, the pause callback and the
+// release of the decode materials at graphics clean-up. Shut-down undoes it all.
+void InitializeVideoModule();
+void ShutdownVideoModule();

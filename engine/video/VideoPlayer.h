@@ -106,6 +106,7 @@ public:
     // The video manager's operations.
     void Update();
     void PauseForApplication();
+    void SetApplicationPlayGate(bool open) { m_PlayRequests[kVideoPlayApplication] = open; }
     void RenderToTargetTexture();
     // Draws the frame into the active target of that size (camera callbacks, the texture pass).
     void DrawFrame(float width, float height);
