@@ -7,7 +7,10 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/render/tests/RenderShaderSupport.h"
+#include "engine/objects/GameManager.h"
+#include "engine/shaders/ScriptMapper.h"
 #include "engine/textures/RenderBufferManager.h"
+#include "engine/video/VideoDecodeShader.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoManager.h"
 #include "engine/video/VideoPlaybackMgr.h"
@@ -21,6 +24,8 @@ protected:
     {
         RenderShaderTest::SetUp();
         CreateRenderBufferManager();
+        m_Mapper = NewObject<ScriptMapper>();
+        SetGameManagerByIndex(kManagerScriptMapper, m_Mapper);
         SetVideoClipPlaybackFactory(&m_Factory);
         SetVideoPlayerEventSink(&RecordEvent);
         s_Events.clear();
@@ -32,6 +37,9 @@ protected:
         SetVideoPlayerEventSink(nullptr);
         SetVideoClipPlaybackFactory(nullptr);
         DestroyVideoManager();
+        ReleaseVideoDecodeMaterials();
+        SetGameManagerByIndex(kManagerScriptMapper, nullptr);
+        DestroyObject(m_Mapper);
         GetRenderBufferManager().Clear();
         DestroyRenderBufferManager();
         RenderShaderTest::TearDown();
@@ -52,6 +60,33 @@ protected:
         gameObject->Activate();
         return player;
     }
+    // The decode shader with just the composite pass.
+    void AddCompositeShader()
+    {
+        SerializedShader parsed;
+        parsed.m_Name = "Hidden/VideoDecode";
+        SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
+        pass.m_State.m_Name = "Composite_RGBA_TO_RGBA";
+        for (int stage : {1, 2})
+        {
+            pass.m_ProgramMask |= 1u << stage;
+            pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
+        }
+        Shader* shader = Track(NewObject<Shader>());
+        shader->SetName("Hidden/VideoDecode");
+        *shader->GetParsedForm() = parsed;
+        shader->Parse();
+        shader->SelectSubShaders();
+        m_Mapper->AddShader(*shader, "Hidden/VideoDecode");
+    }
+    RenderTexture* MakeRenderTexture(int width, int height)
+    {
+        RenderTexture* texture = Track(NewObject<RenderTexture>());
+        texture->SetWidth(width);
+        texture->SetHeight(height);
+        texture->Create();
+        return texture;
+    }
     static std::vector<std::string> Names()
     {
         std::vector<std::string> names;
@@ -67,6 +102,7 @@ protected:
     }
     static void RecordEvent(VideoPlayer&, const VideoPlayerEvent& event) { s_Events.push_back(event); }
 
+    ScriptMapper* m_Mapper = nullptr;
     FakeVideoPlaybackFactory m_Factory;
     std::vector<GameObject*> m_GameObjects;
     static inline std::vector<VideoPlayerEvent> s_Events;

@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+#include "engine/video/VideoOutputGeometry.h"
+#include "engine/video/tests/VideoPlayerTestSupport.h"
+
+namespace
+{
+size_t CountOf(const RecordingGfxDevice& device, const char* operation)
+{
+    return device.TraceOf({operation}).size();
+}
+
+TEST_F(VideoPlayerTest, ARenderTextureOfAnotherSizeIsClearedAndDrawnEachFrameOnceAFrameExists)
+{
+    AddCompositeShader();
+    VideoPlayer& player = MakePlayer();
+    player.m_RenderMode = kVideoRenderRenderTextureTarget;
+    player.m_TargetTexture = MakeRenderTexture(8, 8);
+    player.Play();
+    player.Update();  // preparing
+    player.Update();  // ready and started
+    m_Device.ClearTrace();
+    player.RenderToTargetTexture();
+    EXPECT_EQ(CountOf(m_Device, "ImmediateBegin"), 0u) << "nothing before the first frame";
+    EXPECT_EQ(CountOf(m_Device, "Clear"), 0u);
+
+    player.Update();  // first frame
+    ASSERT_TRUE(player.IsFirstFrameShown());
+    EXPECT_NE(player.GetOutputTexture(), player.m_TargetTexture.Resolve());
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        m_Device.ClearTrace();
+        player.RenderToTargetTexture();
+        const std::vector<std::string> clears = m_Device.TraceOf({"Clear"});
+        ASSERT_EQ(clears.size(), 1u);
+        EXPECT_EQ(clears[0].rfind("Clear(7, ", 0), 0u) << clears[0];
+        EXPECT_EQ(CountOf(m_Device, "ImmediateBegin"), 1u);
+    }
+}
+
+TEST_F(VideoPlayerTest, ARenderTextureOfTheVideoSizeIsTheOutputItself)
+{
+    AddCompositeShader();
+    VideoPlayer& player = MakePlayer();
+    player.m_RenderMode = kVideoRenderRenderTextureTarget;
+    player.m_TargetTexture = MakeRenderTexture(4, 4);
+    player.Play();
+    for (int i = 0; i < 3; ++i)
+        player.Update();
+    EXPECT_EQ(player.GetOutputTexture(), player.m_TargetTexture.Resolve());
+    m_Device.ClearTrace();
+    player.RenderToTargetTexture();
+    EXPECT_EQ(CountOf(m_Device, "ImmediateBegin"), 0u);
+}
+}
