@@ -314,11 +314,40 @@ void VideoPlayer::SetRenderMode(int32_t mode)
         return;
     m_RenderMode = mode;
     SetupOutputTexture();
+    UpdateCameraCallback(mode);
 }
 
 void VideoPlayer::SetTargetCamera(Camera* camera)
 {
+    if (camera == GetTargetCamera())
+        return;
     m_TargetCamera = camera;
+    UpdateCameraCallback(m_RenderMode);
+}
+
+void VideoPlayer::UpdateCameraCallback(int32_t mode)
+{
+    if (Camera* previous = m_CameraCallbackCamera.Resolve())
+        previous->RemoveRenderCallback(&VideoPlayer::OnCameraRender, this, m_CameraCallbackStage);
+    m_CameraCallbackCamera = nullptr;
+    m_CameraCallbackStage = kVideoNoCameraStage;
+    Camera* camera = GetTargetCamera();
+    if (camera == nullptr || (mode != kVideoRenderCameraBackground && mode != kVideoRenderCameraForeground))
+        return;
+    const int32_t alphaLayout = m_Playback != nullptr ? m_Playback->GetAlphaLayout() : 0;
+    const int32_t stage = ChooseVideoCameraStage(mode, m_TargetCameraAlpha, alphaLayout, camera->CalculateRenderingPath());
+    camera->AddRenderCallback(&VideoPlayer::OnCameraRender, this, stage);
+    m_CameraCallbackCamera = camera;
+    m_CameraCallbackStage = stage;
+}
+
+void VideoPlayer::OnCameraRender(Camera& camera, void* user)
+{
+    VideoPlayer& player = *static_cast<VideoPlayer*>(user);
+    if (!player.GetEnabled() || !player.IsActiveForVideo())
+        return;
+    const Rectf size = camera.GetTargetSize(true);
+    player.DrawFrame(size.width, size.height);
 }
 
 void VideoPlayer::SetLooping(bool looping)
@@ -381,6 +410,7 @@ void VideoPlayer::Prepare()
     m_Prepared = false;
     m_FirstFrameShown = false;
     m_PlayPending = false;
+    UpdateCameraCallback(m_RenderMode);
 }
 
 void VideoPlayer::ConfigureAudioOutputs()
@@ -467,6 +497,7 @@ void VideoPlayer::Stop()
         DestroyVideoPlayback(playback);
     }
     m_PendingSeek = -1.0;
+    UpdateCameraCallback(kVideoRenderTextureOnly);
     ReleaseOutputTexture();
 }
 
@@ -506,6 +537,7 @@ void VideoPlayer::ApplyPendingSeek()
 
 void VideoPlayer::ApplyPlaybackSettings()
 {
+    UpdateCameraCallback(m_RenderMode);
     if (m_Playback == nullptr)
         return;
     m_Playback->SetPlaybackSpeed(m_PlaybackSpeed);

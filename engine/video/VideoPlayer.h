@@ -126,6 +126,7 @@ public:
     bool GetPlayRequest(int32_t reason) const { return m_PlayRequests[reason]; }
     bool IsFirstFrameShown() const { return m_FirstFrameShown; }
     uint16_t GetControlledAudioTrackCount() const { return m_ControlledAudioTrackCount; }
+    int32_t GetCameraCallbackStage() const { return m_CameraCallbackStage; }
 
     PPtr<VideoClip> m_VideoClip;
     float m_TargetCameraAlpha = 1.0f;
@@ -163,6 +164,9 @@ private:
     void OnPrepareCompleted();
     void ConfigureAudioOutputs();
     void SetupOutputTexture();
+    // Moves the draw callback to the target camera and the stage the mode asks for.
+    void UpdateCameraCallback(int32_t mode);
+    static void OnCameraRender(Camera& camera, void* user);
     void ReleaseOutputTexture();
     void ReportError(int32_t code);
     void ResizeTrackArrays(uint16_t count);
@@ -188,6 +192,8 @@ private:
     bool m_PlayPending = false;
     bool m_Preparing = false;
     bool m_PlayRequests[3] = {true, true, false};
+    PPtr<Camera> m_CameraCallbackCamera;
+    int32_t m_CameraCallbackStage = 0;
     VideoTimeReference m_ExternalTimeReference;
     dynamic_array<VideoPlayerEvent> m_PendingEvents;
 };

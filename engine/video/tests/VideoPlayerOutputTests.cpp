@@ -52,3 +52,36 @@ TEST_F(VideoPlayerTest, ARenderTextureOfTheVideoSizeIsTheOutputItself)
     EXPECT_EQ(CountOf(m_Device, "ImmediateBegin"), 0u);
 }
 }
+
+namespace
+{
+TEST_F(VideoPlayerTest, CameraModesRegisterTheirStageAndDrawWhenTheCameraReachesIt)
+{
+    AddCompositeShader();
+    VideoPlayer& player = MakePlayer();
+    VideoPlayer& cameraHolder = MakePlayer({"Camera"});
+    Camera* camera = cameraHolder.GetGameObjectPtr()->QueryComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    player.m_TargetCameraAlpha = 0.5f;
+    player.SetTargetCamera(camera);
+    player.SetRenderMode(kVideoRenderCameraForeground);
+    EXPECT_EQ(player.GetCameraCallbackStage(), 2);
+    EXPECT_EQ(camera->GetRenderCallbackCount(), 1);
+
+    player.m_TargetCameraAlpha = 1.0f;
+    player.SetRenderMode(kVideoRenderCameraBackground);
+    EXPECT_EQ(player.GetCameraCallbackStage(), 0);
+    EXPECT_EQ(camera->GetRenderCallbackCount(), 1) << "moved, not added";
+
+    player.Play();
+    for (int i = 0; i < 3; ++i)
+        player.Update();
+    m_Device.ClearTrace();
+    camera->InvokeCameraEvent(16);
+    EXPECT_EQ(CountOf(m_Device, "ImmediateBegin"), 1u);
+
+    player.Stop();
+    EXPECT_EQ(camera->GetRenderCallbackCount(), 0);
+    EXPECT_EQ(player.GetCameraCallbackStage(), kVideoNoCameraStage);
+}
+}
