@@ -41,6 +41,7 @@ void WriteSeeds()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    StartFuzzProcess();
     StartFuzzObjectModel(&RegisterVideoFuzzClasses);
     if (FuzzSeedFolder() != nullptr)
     {

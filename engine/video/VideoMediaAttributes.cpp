@@ -1,4 +1,5 @@
 #include "engine/video/VideoMediaAttributes.h"
+#include <cstdint>
 #include <cstring>
 #include <strings.h>
 
@@ -133,7 +134,15 @@ double VideoDurationOf(uint64_t frameCount, double frameRate)
 
 int64_t VideoTimeToFrame(double time, double frameRate)
 {
-    return int64_t(time * frameRate + 0.5);
+    // Stored rates and times come from outside: no frame for NaN, the int64 range at the extremes.
+    const double frame = time * frameRate + 0.5;
+    if (!(frame == frame))
+        return 0;
+    if (frame >= 9.2233720368547748e18)
+        return INT64_MAX;
+    if (frame <= -9.2233720368547748e18)
+        return INT64_MIN;
+    return int64_t(frame);
 }
 
 double VideoFrameToTime(int64_t frame, double frameRate)

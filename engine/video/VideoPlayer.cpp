@@ -18,6 +18,7 @@
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoDecodeShader.h"
 #include "engine/video/VideoManager.h"
+#include "engine/video/VideoMediaAttributes.h"
 #include "engine/video/VideoOutputGeometry.h"
 #include "engine/video/VideoPlaybackMgr.h"
 
@@ -456,7 +457,7 @@ void VideoPlayer::Play(int32_t reason)
         return;
     if (!m_Looping)
     {
-        const int64_t frame = int64_t(GetCurrentTime() * GetFrameRate() + 0.5);
+        const int64_t frame = VideoTimeToFrame(GetCurrentTime(), GetFrameRate());
         const uint64_t count = GetFrameCount();
         if (frame >= int64_t(count) - 1)
             SeekToTime(0.0, true);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 #include "engine/video/VideoMediaAttributes.h"
 
@@ -35,6 +36,9 @@ TEST(VideoFrameArithmetic, TimesRoundToTheNearestFrame)
 {
     EXPECT_EQ(VideoTimeToFrame(1.0 / 30.0 * 2.4, 30.0), 2);
     EXPECT_EQ(VideoTimeToFrame(1.0 / 30.0 * 2.6, 30.0), 3);
+    EXPECT_EQ(VideoTimeToFrame(1e300, 30.0), INT64_MAX);
+    EXPECT_EQ(VideoTimeToFrame(-1e300, 30.0), INT64_MIN);
+    EXPECT_EQ(VideoTimeToFrame(std::nan(""), 30.0), 0);
     EXPECT_DOUBLE_EQ(VideoDurationOf(90, 30.0), 3.0);
     EXPECT_DOUBLE_EQ(VideoDurationOf(90, 0.0), 0.0);
     EXPECT_DOUBLE_EQ(VideoFrameToTime(15, 30.0), 0.5);
