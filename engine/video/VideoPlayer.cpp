@@ -724,7 +724,38 @@ void VideoPlayer::RenderToTargetTexture()
     RenderTexture* target = m_TargetTexture.Resolve();
     if (m_RenderMode != kVideoRenderRenderTextureTarget || m_OutputIsTargetTexture || target == nullptr)
         return;
-    DrawFrame(float(target->GetWidth()), float(target->GetHeight()));
+    if (target->GetDimension() != kRTDimensionCube)
+    {
+        DrawFrame(float(target->GetWidth()), float(target->GetHeight()));
+        return;
+    }
+    RenderTexture* frame = IsPrepared() ? GetOutputTexture() : nullptr;
+    if (frame == nullptr || frame->GetHeight() == 0)
+        return;
+    const VideoCubeLayout layout = ChooseVideoCubeLayout(float(frame->GetWidth()) / float(frame->GetHeight()));
+    const VideoCubeLayoutCells& cells = GetVideoCubeLayoutCells(layout);
+    GfxDevice& device = *GetGfxDevice();
+    RenderTexture* previous = RenderTexture::GetActive();
+    const Matrix4x4f savedView = device.GetViewMatrix();
+    const Matrix4x4f savedProjection = device.GetProjectionMatrix();
+    Matrix4x4f projection;
+    projection.SetOrtho(0, 1, 0, 1, -1, 100);
+    device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(Matrix4x4f::identity);
+    for (int face = 0; face < 6; ++face)
+    {
+        RenderTexture::SetActive(target, 0, face, 0);
+        const VideoCubeCell cell = cells.faces[face];
+        const float s0 = float(cell.column) / float(cells.columns), s1 = float(cell.column + 1) / float(cells.columns);
+        const float t0 = float(cell.row) / float(cells.rows), t1 = float(cell.row + 1) / float(cells.rows);
+        // Each cell is flipped vertically; the vertical cross's last face is turned around.
+        const bool turned = layout == kVideoCubeVerticalCross && face == 5;
+        DrawVideoCompositeQuad(frame, kVideo3DLayoutNone, turned ? 1.0f : 0.0f, turned ? 0.0f : 1.0f, turned ? 0.0f : 1.0f, turned ? 1.0f : 0.0f, 0.0f, s0,
+                               t0, s1, t1, 1.0f);
+    }
+    RenderTexture::SetActive(previous, 0, -1, 0);
+    device.SetViewMatrix(savedView);
+    device.SetProjectionMatrix(savedProjection);
 }
 
 void VideoPlayer::OnPlaybackError(void* user, const char* message)

@@ -85,3 +85,28 @@ TEST_F(VideoPlayerTest, CameraModesRegisterTheirStageAndDrawWhenTheCameraReaches
     EXPECT_EQ(player.GetCameraCallbackStage(), kVideoNoCameraStage);
 }
 }
+
+namespace
+{
+TEST_F(VideoPlayerTest, ACubeMapTargetGetsSixFacesFromTheFrameLayout)
+{
+    AddCompositeShader();
+    m_Factory.script.width = 6144 / 64, m_Factory.script.height = 1024 / 64;  // a row of six cells
+    VideoPlayer& player = MakePlayer();
+    player.m_RenderMode = kVideoRenderRenderTextureTarget;
+    RenderTexture* cube = Track(NewObject<RenderTexture>());
+    cube->SetDimension(kRTDimensionCube);
+    cube->SetWidth(16);
+    cube->SetHeight(16);
+    cube->Create();
+    player.m_TargetTexture = cube;
+    player.Play();
+    for (int i = 0; i < 3; ++i)
+        player.Update();
+    m_Device.ClearTrace();
+    player.RenderToTargetTexture();
+    const std::vector<std::string> coordinates = m_Device.TraceOf({"ImmediateTexCoordAll"});
+    ASSERT_EQ(coordinates.size(), 24u);
+    EXPECT_EQ(coordinates[4], "ImmediateTexCoordAll(0.166667, 0, 0)") << "face 1 starts at the second cell";
+}
+}
