@@ -10,6 +10,7 @@
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/video/VideoDecodeShader.h"
+#include "engine/video/tests/VideoDecodeShaderSupport.h"
 #include "tools/shaders/ShaderPackDescription.h"
 
 namespace
@@ -34,24 +35,7 @@ protected:
     // The decode shader with the given pass names, registered under its name.
     void AddDecodeShader(const std::vector<const char*>& passNames)
     {
-        SerializedShader parsed;
-        parsed.m_Name = "Hidden/VideoDecode";
-        SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
-        for (const char* name : passNames)
-        {
-            SerializedPass& pass = subShader.m_Passes.emplace_back();
-            pass.m_State.m_Name = name;
-            for (int stage : {1, 2})
-            {
-                pass.m_ProgramMask |= 1u << stage;
-                pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
-            }
-        }
-        Shader* shader = Track(NewObject<Shader>());
-        shader->SetName("Hidden/VideoDecode");
-        *shader->GetParsedForm() = parsed;
-        shader->Parse();
-        shader->SelectSubShaders();
+        Shader* shader = Track(NewVideoDecodeShader(passNames));
         m_Mapper->AddShader(*shader, "Hidden/VideoDecode");
     }
     RenderTexture* MakeTarget()

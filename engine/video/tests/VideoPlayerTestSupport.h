@@ -11,6 +11,7 @@
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/video/VideoDecodeShader.h"
+#include "engine/video/tests/VideoDecodeShaderSupport.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoManager.h"
 #include "engine/video/VideoPlaybackMgr.h"
@@ -63,20 +64,7 @@ protected:
     // The decode shader with just the composite pass.
     void AddCompositeShader()
     {
-        SerializedShader parsed;
-        parsed.m_Name = "Hidden/VideoDecode";
-        SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
-        pass.m_State.m_Name = "Composite_RGBA_TO_RGBA";
-        for (int stage : {1, 2})
-        {
-            pass.m_ProgramMask |= 1u << stage;
-            pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
-        }
-        Shader* shader = Track(NewObject<Shader>());
-        shader->SetName("Hidden/VideoDecode");
-        *shader->GetParsedForm() = parsed;
-        shader->Parse();
-        shader->SelectSubShaders();
+        Shader* shader = Track(NewVideoDecodeShader({"Composite_RGBA_TO_RGBA"}));
         m_Mapper->AddShader(*shader, "Hidden/VideoDecode");
     }
     RenderTexture* MakeRenderTexture(int width, int height)
