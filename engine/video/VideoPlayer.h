@@ -104,7 +104,7 @@ public:
     bool IsPlaying() const;
 
     // The video manager's operations.
-    void Update();
+    void Update() override;
     void PauseForApplication();
     void SetApplicationPlayGate(bool open) { m_PlayRequests[kVideoPlayApplication] = open; }
     void RenderToTargetTexture();
