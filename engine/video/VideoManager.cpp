@@ -32,7 +32,7 @@ void StepRenderVideoTextures()
 void OnPlayerPauseChanged(bool paused)
 {
     if (s_Manager != nullptr)
-        s_Manager->SetApplicationPaused(paused);
+        s_Manager->SetPaused(paused);
 }
 
 void OnCleanupAllObjects()
@@ -87,7 +87,7 @@ void DestroyVideoManager()
     s_Manager = nullptr;
 }
 
-void VideoManager::AddPlayer(VideoPlayer& player)
+void VideoManager::AddVideoPlayer(VideoPlayer& player)
 {
     if (HasPlayer(player))
     {
@@ -99,7 +99,7 @@ void VideoManager::AddPlayer(VideoPlayer& player)
     m_Players.push_back(&player);
 }
 
-void VideoManager::RemovePlayer(VideoPlayer& player)
+void VideoManager::RemoveVideoPlayer(VideoPlayer& player)
 {
     m_Players.erase(std::remove(m_Players.begin(), m_Players.end(), &player), m_Players.end());
 }
@@ -127,7 +127,7 @@ void VideoManager::RenderVideoTextures()
         player->RenderToTargetTexture();
 }
 
-void VideoManager::SetApplicationPaused(bool paused)
+void VideoManager::SetPaused(bool paused)
 {
     if (paused == m_Paused)
         return;

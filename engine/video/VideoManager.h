@@ -20,15 +20,15 @@ class VideoManager : public IVideo
 {
 public:
     // A player already listed is refused with a warning.
-    void AddPlayer(VideoPlayer& player);
-    void RemovePlayer(VideoPlayer& player);
+    void AddVideoPlayer(VideoPlayer& player);
+    void RemoveVideoPlayer(VideoPlayer& player);
     bool HasPlayer(const VideoPlayer& player) const;
 
     // realtime: the engine's real time now; the first update advances the clock by 0.
     void Update(double realtime);
     void RenderVideoTextures() override;
-    void SetApplicationPaused(bool paused);
-    bool IsApplicationPaused() const { return m_Paused; }
+    void SetPaused(bool paused);
+    bool IsPaused() const { return m_Paused; }
 
     const VideoTimeReference& GetClock() const { return m_Clock; }
 

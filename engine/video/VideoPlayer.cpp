@@ -253,7 +253,7 @@ void VideoPlayer::CleanupBeforeDestroy()
 void VideoPlayer::AddToManager()
 {
     CreateVideoManager();
-    GetVideoManager()->AddPlayer(*this);
+    GetVideoManager()->AddVideoPlayer(*this);
     if (GetEnabled())
     {
         PrepareVideoDecodePasses();
@@ -265,7 +265,7 @@ void VideoPlayer::RemoveFromManager()
 {
     Stop();
     if (GetVideoManager() != nullptr)
-        GetVideoManager()->RemovePlayer(*this);
+        GetVideoManager()->RemoveVideoPlayer(*this);
 }
 
 void VideoPlayer::Restart(bool withStop)

@@ -23,8 +23,8 @@ TEST_F(VideoPlayerTest, EnabledPlayersRegisterOnceAndWarnOnASecondAdd)
     VideoManager& manager = *GetVideoManager();
     EXPECT_TRUE(manager.HasPlayer(player));
     LogCapture log;
-    manager.AddPlayer(player);
-    manager.AddPlayer(player);
+    manager.AddVideoPlayer(player);
+    manager.AddVideoPlayer(player);
     EXPECT_EQ(log.Count(), 2u) << "one warning per repeated add";
     player.GetGameObjectPtr()->Deactivate(kDeactivateNormal);
     EXPECT_FALSE(manager.HasPlayer(player));
@@ -44,7 +44,7 @@ TEST_F(VideoPlayerTest, AnApplicationPauseHoldsPlayersUntilTheResume)
     manager.Update(0.3);
     stopped.Stop();
 
-    manager.SetApplicationPaused(true);
+    manager.SetPaused(true);
     EXPECT_FALSE(playing.IsPlaying());
     // Enabled during the pause: it prepares but does not start until the resume.
     VideoPlayer& late = MakePlayer();
@@ -52,7 +52,7 @@ TEST_F(VideoPlayerTest, AnApplicationPauseHoldsPlayersUntilTheResume)
     late.Play();
     EXPECT_FALSE(late.IsPlaying());
 
-    manager.SetApplicationPaused(false);
+    manager.SetPaused(false);
     EXPECT_TRUE(playing.IsPlaying());
     EXPECT_TRUE(late.IsPlaying());
     EXPECT_EQ(stopped.GetPlayback(), nullptr) << "a player scripts stopped stays stopped";
@@ -72,7 +72,7 @@ TEST_F(VideoPlayerTest, TheModuleInstallsItsStepsAndFollowsThePlayerPause)
     ASSERT_GE(updateStep, 0);
     EXPECT_NE(GetPlayerLoopStepTable().nativeSteps[updateStep], nullptr);
     GetGlobalCallbacks().playerPauseChanged.InvokeCallbacks(true);
-    EXPECT_TRUE(GetVideoManager()->IsApplicationPaused());
+    EXPECT_TRUE(GetVideoManager()->IsPaused());
     GetGlobalCallbacks().playerPauseChanged.InvokeCallbacks(false);
     ShutdownVideoModule();
     EXPECT_EQ(GetVideoModuleInterface(), nullptr);
