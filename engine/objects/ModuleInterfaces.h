@@ -31,6 +31,7 @@ class IAssetBundle;
 class IAudio;
 class IEnlighten;
 class VRDevice;
+class IVideo;
 
 REDER_DECLARE_MODULE_INTERFACE(IIMGUI, GetIMGUIInterface, SetIMGUIInterface)
 REDER_DECLARE_MODULE_INTERFACE(IPhysics, GetPhysicsModuleInterface, SetPhysicsModuleInterface)
@@ -45,6 +46,7 @@ REDER_DECLARE_MODULE_INTERFACE(IAnimationStateNetworkProvider, GetAnimationState
 REDER_DECLARE_MODULE_INTERFACE(IAssetBundle, GetAssetBundleInterface, SetAssetBundleInterface)
 REDER_DECLARE_MODULE_INTERFACE(IAudio, GetAudioModuleInterface, SetAudioModuleInterface)
 REDER_DECLARE_MODULE_INTERFACE(IEnlighten, GetEnlightenInterface, SetEnlightenInterface)
+REDER_DECLARE_MODULE_INTERFACE(IVideo, GetVideoModuleInterface, SetVideoModuleInterface)
 class Object;
 struct TypeRecord;
 // The asset-bundle module: asset bundles are destroyed only through it.

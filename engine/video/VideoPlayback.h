@@ -1,0 +1,98 @@
+// One video being played: what the player drives (start, pause, seek, loop, speed) and asks
+// (readiness, size, rate, errors, the frame due now). The playback manager creates playbacks by
+// container kind from the back ends that registered a factory.
+#pragma once
+#include <cstdint>
+#include "engine/core/string/CoreString.h"
+
+class RenderTexture;
+struct VideoTimeReference;
+
+class VideoPlayback
+{
+public:
+    using SeekCompletedCallback = void (*)(void* user);
+    using FrameDroppedCallback = void (*)(void* user, uint64_t frames);
+    using TimeReferenceCallback = void (*)(void* user, double seconds);
+
+    virtual ~VideoPlayback() = default;
+
+    virtual bool IsPlaying() const = 0;
+    virtual bool IsStarted() const = 0;
+    virtual double GetTime() const = 0;
+    virtual bool GetLoop() const = 0;
+    virtual void SetLoop(bool loop) = 0;
+    virtual int32_t GetWidth() const = 0;
+    virtual int32_t GetHeight() const = 0;
+    virtual float GetFrameRate() const = 0;
+    virtual uint64_t GetFrameCount() const = 0;
+    virtual int32_t GetAlphaLayout() const = 0;
+    // 0 when all is well; the player reports other codes.
+    virtual int32_t GetError() const = 0;
+    virtual bool IsBufferReady() const = 0;
+    virtual bool IsPrepared() const { return IsBufferReady(); }
+    virtual bool CanSetSkipOnDrop() const { return false; }
+    virtual void SetSkipOnDrop(bool) {}
+    virtual bool GetSkipOnDrop() const { return true; }
+    virtual void SetPlaybackSpeed(float speed) = 0;
+    virtual bool CanSetDirectAudioVolume() const = 0;
+    virtual void SetDirectAudioVolume(uint16_t track, float volume) = 0;
+    virtual void SetDirectAudioMute(uint16_t track, bool mute) = 0;
+    virtual void SetAudioTrack(uint16_t track, bool enabled, bool sampleAccessOnly) = 0;
+    virtual uint32_t GetPixelAspectRatioNumerator() const { return 1; }
+    virtual uint32_t GetPixelAspectRatioDenominator() const { return 1; }
+    virtual void Update() {}
+
+    virtual void Play() = 0;
+    virtual void Pause() = 0;
+    virtual void Stop() = 0;
+    virtual void Seek(double seconds, SeekCompletedCallback callback, void* user) = 0;
+    virtual void SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user) = 0;
+    // Copies the frame due now into the texture; true and its index when one was copied.
+    virtual bool AcquireFrame(RenderTexture* texture, int64_t& frameIndex) = 0;
+
+    int64_t GetLastFrameIndex() const { return m_LastFrameIndex; }
+    void SetFrameDroppedCallback(FrameDroppedCallback callback, void* user) { m_FrameDropped = callback, m_FrameDroppedUser = user; }
+    void SetTimeReference(const VideoTimeReference* reference, TimeReferenceCallback callback, void* user)
+    {
+        m_TimeReference = reference, m_TimeReferenceCallback = callback, m_TimeReferenceUser = user;
+    }
+    const VideoTimeReference* GetTimeReference() const { return m_TimeReference; }
+
+protected:
+    int64_t m_LastFrameIndex = -1;
+    FrameDroppedCallback m_FrameDropped = nullptr;
+    void* m_FrameDroppedUser = nullptr;
+    const VideoTimeReference* m_TimeReference = nullptr;
+    TimeReferenceCallback m_TimeReferenceCallback = nullptr;
+    void* m_TimeReferenceUser = nullptr;
+};
+
+// What a playback tells its creator: an error text, and the end of the clip.
+struct VideoPlaybackCallbacks
+{
+    void (*error)(void* user, const char* message) = nullptr;
+    void (*end)(void* user) = nullptr;
+    void* user = nullptr;
+};
+
+struct VideoPlaybackRequest
+{
+    core::string path;
+    core::string alternativePath;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+    int32_t containerKind = 6;
+    bool allowGpuConversion = true;
+    bool splitAlpha = false;
+};
+
+// A back end that creates playbacks for some container kinds.
+class VideoPlaybackFactory
+{
+public:
+    virtual ~VideoPlaybackFactory() = default;
+    virtual bool CanCreate(int32_t containerKind, bool allowGpuConversion) const = 0;
+    // Null when the media cannot be opened.
+    virtual VideoPlayback* Create(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks) = 0;
+};

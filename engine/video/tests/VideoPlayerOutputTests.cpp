@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include "engine/video/VideoOutputGeometry.h"
+#include "engine/video/tests/VideoPlayerTestSupport.h"
+
+namespace
+{
+size_t CountOf(const RecordingGfxDevice& device, const char* operation)
+{
+    return device.TraceOf({operation}).size();
+}
+
+TEST_F(VideoPlayerTest, ARenderTextureOfAnotherSizeIsClearedAndDrawnEachFrameOnceAFrameExists)
+{
+    AddCompositeShader();
+    VideoPlayer& player = MakePlayer();
+    player.m_RenderMode = kVideoRenderRenderTextureTarget;
+    player.m_TargetTexture = MakeRenderTexture(8, 8);
+    player.Play();
+    player.Update();  // preparing
+    player.Update();  // ready and started
+    m_Device.ClearTrace();
+    player.RenderToTargetTexture();
+    EXPECT_EQ(CountOf(m_Device, "ImmediateBegin"), 0u) << "nothing before the first frame";
+    EXPECT_EQ(CountOf(m_Device, "Clear"), 0u);
+
+    player.Update();  // first frame
+    ASSERT_TRUE(player.IsFirstFrameShown());
+    EXPECT_NE(player.GetOutputTexture(), player.m_TargetTexture.Resolve());
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        m_Device.ClearTrace();
+        player.RenderToTargetTexture();
+        const std::vector<std::string> clears = m_Device.TraceOf({"Clear"});
+        ASSERT_EQ(clears.size(), 1u);
+        EXPECT_EQ(clears[0].rfind("Clear(7, ", 0), 0u) << clears[0];
+        EXPECT_EQ(CountOf(m_Device, "ImmediateBegin"), 1u);
+    }
+}
+
+TEST_F(VideoPlayerTest, ARenderTextureOfTheVideoSizeIsTheOutputItself)
+{
+    AddCompositeShader();
+    VideoPlayer& player = MakePlayer();
+    player.m_RenderMode = kVideoRenderRenderTextureTarget;
+    player.m_TargetTexture = MakeRenderTexture(4, 4);
+    player.Play();
+    for (int i = 0; i < 3; ++i)
+        player.Update();
+    EXPECT_EQ(player.GetOutputTexture(), player.m_TargetTexture.Resolve());
+    m_Device.ClearTrace();
+    player.RenderToTargetTexture();
+    EXPECT_EQ(CountOf(m_Device, "ImmediateBegin"), 0u);
+}
+}
+
+namespace
+{
+TEST_F(VideoPlayerTest, CameraModesRegisterTheirStageAndDrawWhenTheCameraReachesIt)
+{
+    AddCompositeShader();
+    VideoPlayer& player = MakePlayer();
+    VideoPlayer& cameraHolder = MakePlayer({"Camera"});
+    Camera* camera = cameraHolder.GetGameObjectPtr()->QueryComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    player.m_TargetCameraAlpha = 0.5f;
+    player.SetTargetCamera(camera);
+    player.SetRenderMode(kVideoRenderCameraForeground);
+    EXPECT_EQ(player.GetCameraCallbackStage(), 2);
+    EXPECT_EQ(camera->GetRenderCallbackCount(), 1);
+
+    player.m_TargetCameraAlpha = 1.0f;
+    player.SetRenderMode(kVideoRenderCameraBackground);
+    EXPECT_EQ(player.GetCameraCallbackStage(), 0);
+    EXPECT_EQ(camera->GetRenderCallbackCount(), 1) << "moved, not added";
+
+    player.Play();
+    for (int i = 0; i < 3; ++i)
+        player.Update();
+    m_Device.ClearTrace();
+    camera->InvokeCameraEvent(16);
+    EXPECT_EQ(CountOf(m_Device, "ImmediateBegin"), 1u);
+
+    player.Stop();
+    EXPECT_EQ(camera->GetRenderCallbackCount(), 0);
+    EXPECT_EQ(player.GetCameraCallbackStage(), kVideoNoCameraStage);
+}
+}
+
+namespace
+{
+TEST_F(VideoPlayerTest, ACubeMapTargetGetsSixFacesFromTheFrameLayout)
+{
+    AddCompositeShader();
+    m_Factory.script.width = 6144 / 64, m_Factory.script.height = 1024 / 64;  // a row of six cells
+    VideoPlayer& player = MakePlayer();
+    player.m_RenderMode = kVideoRenderRenderTextureTarget;
+    RenderTexture* cube = Track(NewObject<RenderTexture>());
+    cube->SetDimension(kRTDimensionCube);
+    cube->SetWidth(16);
+    cube->SetHeight(16);
+    cube->Create();
+    player.m_TargetTexture = cube;
+    player.Play();
+    for (int i = 0; i < 3; ++i)
+        player.Update();
+    m_Device.ClearTrace();
+    player.RenderToTargetTexture();
+    const std::vector<std::string> coordinates = m_Device.TraceOf({"ImmediateTexCoordAll"});
+    ASSERT_EQ(coordinates.size(), 24u);
+    EXPECT_EQ(coordinates[4], "ImmediateTexCoordAll(0.166667, 0, 0)") << "face 1 starts at the second cell";
+}
+}
