@@ -12,12 +12,8 @@
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/render/mesh/Mesh.h"
-#include "engine/serialize/BinaryReadTransfer.h"
-#include "engine/serialize/MemoryCacheReader.h"
-#include "engine/serialize/TypeTree.h"
-#include "engine/serialize/TypeTreeBuildTransfer.h"
-#include "engine/serialize/TypeTreeReadTransfer.h"
 #include "fuzz/FuzzObjects.h"
+#include "fuzz/FuzzStoredObject.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace
@@ -122,14 +118,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         WriteParticleRendererSeeds();
         std::exit(0);
     }
-    ParticleSystemRenderer* shape = NewObject<ParticleSystemRenderer>();
-    for (int i = 0; i < 4; ++i)
-    {
-        TypeTreeBuildTransfer build(g_Trees[i], 0, shape, sizeof(ParticleSystemRenderer));
-        shape->BuildTypeTree(build);
-        g_Trees[i].GetNode(TypeTreeIterator(&g_Trees[i], 0)).version = kTreeVersions[i];
-    }
-    DestroyObject(shape);
+    BuildFuzzTypeTrees<ParticleSystemRenderer>(g_Trees, kTreeVersions);
     KeepCurrentObjects();
     return 0;
 }
@@ -139,24 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     LogCapture quiet;
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data + 1, data + size);
-    ParticleSystemRenderer* renderer = NewObject<ParticleSystemRenderer>();
-    MemoryCacheReader source(bytes);
-    if ((data[0] & 1) == 0)
-    {
-        BinaryReadTransfer transfer(0, kMemTempAlloc);
-        transfer.GetReader().Init(&source, 0, bytes.size());
-        renderer->BinaryRead(transfer);
-        transfer.GetReader().End();
-    }
-    else
-    {
-        TypeTreeReadTransfer transfer(0, kMemTempAlloc);
-        transfer.Setup(g_Trees[(data[0] >> 1) & 3].Root(), &source, 0, bytes.size());
-        renderer->ReadTypeTree(transfer);
-        transfer.GetReader().End();
-    }
+    ParticleSystemRenderer* renderer = ReadFuzzStoredObject<ParticleSystemRenderer>(data, size, g_Trees);
     UseRenderer(*renderer);
     DestroyAllObjects();
     return 0;

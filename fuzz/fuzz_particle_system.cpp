@@ -7,12 +7,8 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/particles/ParticleSystem.h"
-#include "engine/serialize/BinaryReadTransfer.h"
-#include "engine/serialize/MemoryCacheReader.h"
-#include "engine/serialize/TypeTree.h"
-#include "engine/serialize/TypeTreeBuildTransfer.h"
-#include "engine/serialize/TypeTreeReadTransfer.h"
 #include "fuzz/FuzzObjects.h"
+#include "fuzz/FuzzStoredObject.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace
@@ -120,14 +116,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         WriteParticleSeeds();
         std::exit(0);
     }
-    ParticleSystem* shape = NewObject<ParticleSystem>();
-    for (int i = 0; i < 4; ++i)
-    {
-        TypeTreeBuildTransfer build(g_Trees[i], 0, shape, sizeof(ParticleSystem));
-        shape->BuildTypeTree(build);
-        g_Trees[i].GetNode(TypeTreeIterator(&g_Trees[i], 0)).version = kTreeVersions[i];
-    }
-    DestroyObject(shape);
+    BuildFuzzTypeTrees<ParticleSystem>(g_Trees, kTreeVersions);
     KeepCurrentObjects();
     return 0;
 }
@@ -137,24 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     LogCapture quiet;
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.assign(data + 1, data + size);
-    ParticleSystem* system = NewObject<ParticleSystem>();
-    MemoryCacheReader source(bytes);
-    if ((data[0] & 1) == 0)
-    {
-        BinaryReadTransfer transfer(0, kMemTempAlloc);
-        transfer.GetReader().Init(&source, 0, bytes.size());
-        system->BinaryRead(transfer);
-        transfer.GetReader().End();
-    }
-    else
-    {
-        TypeTreeReadTransfer transfer(0, kMemTempAlloc);
-        transfer.Setup(g_Trees[(data[0] >> 1) & 3].Root(), &source, 0, bytes.size());
-        system->ReadTypeTree(transfer);
-        transfer.GetReader().End();
-    }
+    ParticleSystem* system = ReadFuzzStoredObject<ParticleSystem>(data, size, g_Trees);
     UseSystem(*system);
     DestroyAllObjects();
     return 0;

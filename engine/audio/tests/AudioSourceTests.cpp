@@ -2,16 +2,11 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/animation/AnimationCurveTransfer.h"
-#include "engine/serialize/BinaryWriteTransfer.h"
-#include "engine/serialize/MemoryCacheReader.h"
-#include "engine/serialize/MemoryCacheWriter.h"
-#include "engine/serialize/TypeTree.h"
-#include "engine/serialize/TypeTreeBuildTransfer.h"
-#include "engine/serialize/TypeTreeReadTransfer.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
+#include "engine/physics2d/tests/StoredData2D.h"
 #include "tools/audio/AudioWriters.h"
 #include "tools/audio/FsbWriter.h"
 
@@ -50,31 +45,6 @@ struct SourceVersion1
         transfer.Transfer(m_RolloffFactor, "m_RolloffFactor");
     }
 };
-
-template<class Record>
-void ReadOlderRecord(AudioSource& source, Record& record)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    {
-        MemoryCacheWriter sink(bytes);
-        BinaryWriteTransfer transfer(0);
-        transfer.GetWriter().Init(&sink);
-        record.Transfer(transfer);
-        transfer.GetWriter().Finish();
-    }
-    TypeTree tree;
-    {
-        TypeTreeBuildTransfer transfer(tree, 0, &record, sizeof(record));
-        transfer.BeginTransfer("Base", SourceVersion2::GetTypeString(), &record, 0);
-        record.Transfer(transfer);
-        transfer.EndTransfer();
-    }
-    MemoryCacheReader stream(bytes);
-    TypeTreeReadTransfer transfer(0, kMemTempAlloc);
-    transfer.Setup(tree.Root(), &stream, 0, bytes.size());
-    source.ReadTypeTree(transfer);
-    transfer.GetReader().End();
-}
 
 int s_SourcePlays = 0;
 void CountSourcePlay(AudioSource*)
@@ -341,7 +311,7 @@ TEST_F(AudioSourceTest, Version2CurvesAreRescaledByTheMaximumDistanceUnlessItIsN
         stored.panLevelCustomCurve.Assign(&key, &key + 1);
         AudioSource& source = *NewObject<AudioSource>();
         source.ResetToDefaults();
-        ReadOlderRecord(source, stored);
+        ReadOlderLayout(source, stored);
         ASSERT_EQ(source.GetPanLevelCurve().GetKeyCount(), 1);
         EXPECT_FLOAT_EQ(source.GetPanLevelCurve().GetKey(0).time, maxDistance > 0.0f ? 0.5f : 250.0f) << maxDistance;
         EXPECT_TRUE(source.m_NeedsLegacyUpgrade);
@@ -369,7 +339,7 @@ TEST_F(AudioSourceTest, Version1VolumesBecomeACustomRolloffCurve)
     AudioSource& source = *NewObject<AudioSource>();
     source.ResetToDefaults();
     source.MaxDistance = 10.0f;
-    ReadOlderRecord(source, stored);
+    ReadOlderLayout(source, stored);
     EXPECT_EQ(source.rolloffMode, AudioSource::kRolloffCustom);
     EXPECT_EQ(source.m_Volume, 0.5f);
     const AnimationCurveTpl<float>& curve = source.GetCustomRolloff();

@@ -3,6 +3,7 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/files/FileSystem.h"
+#include "engine/serialize/StoredValueConverters.h"
 #include "engine/web/RederWebRequest.h"
 #include "platform/linux/net/NetSettings.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
 {
     InitializeMainThreadMemory();
     RunRuntimeStaticInitialise();
+    RegisterStoredValueConverters();
     InitializeJobQueues();
     CreateFileSystem();
     InitializeWebRequestModule();
