@@ -1,0 +1,58 @@
+#include "engine/analytics/AnalyticsModule.h"
+#include <string_view>
+#include "engine/analytics/AnalyticsSessionService.h"
+#include "engine/analytics/RederAnalytics.h"
+#include "engine/analytics/RederConnectSettings.h"
+#include "engine/core/callbacks/PlayerLoopStepTable.h"
+#include "engine/core/modules/ModuleRegistration.h"
+#include "engine/core/system/HostUserDefaults.h"
+#include "engine/files/ApplicationFolders.h"
+
+namespace
+{
+bool g_ModuleInitialized = false;
+const char kAnalyticsModuleRecord[] = "Analytics";
+
+void InstallAnalyticsUpdateStep(PlayerLoopStepTable::NativeStepFunction function)
+{
+    for (int step = 0; step < kPlayerLoopStepCount; ++step)
+        if (std::string_view(GetPlayerLoopStepName(step)) == "EarlyUpdate/AnalyticsCoreStatsUpdate")
+            GetPlayerLoopStepTable().nativeSteps[step] = function;
+}
+} // namespace
+
+void RegisterAnalyticsModule(ModuleRegistrationCallbacks& registry)
+{
+    registry.modules.push_back(kAnalyticsModuleRecord);
+    registry.initialize.RegisterCallback([](void*) { InitializeAnalyticsModule(); });
+    registry.secondStage.RegisterCallback([](void*) {});
+    registry.cleanup.RegisterCallback([](void*) { CleanupAnalyticsModule(); });
+}
+
+void InitializeAnalyticsModule()
+{
+    if (g_ModuleInitialized)
+        return;
+    g_ModuleInitialized = true;
+    CreateAnalyticsSessionService(HostUserDefaults());
+    GetAnalyticsSessionService()->SetLegacyLocation(GetPersistentDataPathApplicationSpecific().c_str(), GetAnalyticsProjectFacts().cloudProjectId);
+    CreateAnalytics();
+    InstallAnalyticsUpdateStep(&AnalyticsCoreStats::FrameHook);
+}
+
+void CleanupAnalyticsModule()
+{
+    if (!g_ModuleInitialized)
+        return;
+    g_ModuleInitialized = false;
+    InstallAnalyticsUpdateStep(nullptr);
+    if (RederAnalytics* analytics = GetAnalytics())
+        analytics->Shutdown();
+    DestroyAnalytics();
+    DestroyAnalyticsSessionService();
+}
+
+bool IsAnalyticsModuleInitialized()
+{
+    return g_ModuleInitialized;
+}

@@ -1,0 +1,208 @@
+#include "engine/analytics/DeviceInfoEvent.h"
+#include <sys/utsname.h>
+#include <xxhash.h>
+#include "engine/core/system/HostFacts.h"
+#include "engine/core/version/EngineVersion.h"
+#include "engine/player/BuildSettings.h"
+#include "engine/player/services/PlayerUtilities.h"
+
+namespace RederEngine
+{
+namespace Analytics
+{
+namespace
+{
+constexpr uint32_t kDeviceInfoHashSeed = 0x8F37154B;
+DeviceFactsSource g_DeviceFactsSource = nullptr;
+
+
+void AddList(rapidjson::Value& object, const char* key, const std::vector<std::string>& list, JsonAllocator& allocator)
+{
+    if (list.empty())
+        return;
+    rapidjson::Value array(rapidjson::kArrayType);
+    for (const std::string& item : list)
+        array.PushBack(JsonText(item, allocator), allocator);
+    object.AddMember(rapidjson::StringRef(key), array, allocator);
+}
+
+template<class T>
+void Add(rapidjson::Value& object, const char* key, T value, JsonAllocator& allocator)
+{
+    object.AddMember(rapidjson::StringRef(key), rapidjson::Value(value), allocator);
+}
+
+uint32_t Sensors(const std::string& model)
+{
+    uint32_t bits = (1u << 1) | (1u << 2) | (1u << 7);
+    if (model.rfind("iPhone", 0) == 0)
+        bits |= 1u << 5;
+    return bits;
+}
+} // namespace
+
+const char* InstallModeText(int32_t mode)
+{
+    static const char* const kTexts[] = {"", "store", "dev_release", "adhoc", "enterprise", "editor"};
+    return mode >= 1 && mode <= 5 ? kTexts[mode] : "";
+}
+
+const char* InstallStoreText(int32_t mode)
+{
+    return mode == 1 ? "Apple Store" : "";
+}
+
+std::string CutGraphicsVersion(const std::string& version, const std::string& driver)
+{
+    if (driver.empty())
+        return version;
+    size_t at = version.find(driver);
+    if (at == std::string::npos || at < 2)
+        return version;
+    return version.substr(0, at - 1) + version.substr(at + driver.size());
+}
+
+const char* LicenseTypeText(bool advanced, bool pro)
+{
+    if (advanced)
+        return pro ? "advanced_pro" : "advanced";
+    return pro ? "pro" : "personal";
+}
+
+void SetDeviceFactsSource(DeviceFactsSource source)
+{
+    g_DeviceFactsSource = source;
+}
+
+void GatherDeviceFacts(DeviceFacts& facts)
+{
+    facts.os_ver = std::string(HostSystemName()) + " " + HostSystemVersion();
+    facts.app_ver = GetApplicationVersion();
+    facts.model = HostDeviceModel();
+    facts.device_name = HostDeviceName();
+    utsname machine;
+    if (uname(&machine) == 0 && machine.machine[0] != '\0')
+        facts.cpu = machine.machine;
+    facts.cpu_count = uint32_t(HostProcessorCount());
+    facts.ram = uint32_t(HostPhysicalMemoryMB());
+    facts.dpi = uint32_t(int32_t(HostScreenDpi()));
+    facts.lang = GetSystemLanguageCode(systeminfo::GetSystemLanguage());
+    facts.sensors = Sensors(facts.model);
+    facts.app_name = GetApplicationIdentifier();
+    facts.flags = (1u << 6) | (1u << 11) | (1u << 30) | (1u << 31);
+    if (const BuildSettings* build = FindBuildSettings())
+    {
+        facts.debug_build = build->isDebugBuild;
+        for (const core::string& device : build->enabledVRDevices)
+            facts.vr_devices.emplace_back(device.c_str());
+        for (const core::string& tag : build->buildTags)
+            facts.build_tags.emplace_back(tag.c_str());
+        facts.flags |= 1u | (1u << 3);
+    }
+    if (g_DeviceFactsSource)
+        g_DeviceFactsSource(facts);
+}
+
+uint32_t DeviceInfoHash(const DeviceFacts& facts, const std::string& engineVersion)
+{
+    std::string summary = facts.os_ver + facts.app_ver + engineVersion + (facts.debug_build ? "1" : "0") + facts.vr_device_name + facts.vr_device_model;
+    return XXH32(summary.data(), summary.size(), kDeviceInfoHashSeed);
+}
+
+DeviceInfoEvent::DeviceInfoEvent(const DeviceFacts& facts) : BaseAnalyticsEvent("deviceInfo", 2), m_Facts(facts)
+{
+    m_Hash = DeviceInfoHash(m_Facts, GetEngineVersionString());
+}
+
+DeviceInfoEvent::DeviceInfoEvent(std::string adsId, bool tracking) : BaseAnalyticsEvent("deviceInfo", 2), m_AdsId(std::move(adsId)), m_AdsTracking(tracking)
+{
+}
+
+void DeviceInfoEvent::Write(rapidjson::Value& object, JsonAllocator& allocator)
+{
+    BaseAnalyticsEvent::Write(object, allocator);
+    if (!m_AdsId.empty())
+    {
+        AddJsonText(object, "adsid", m_AdsId, allocator);
+        Add(object, "ads_tracking", m_AdsTracking, allocator);
+        return;
+    }
+    const DeviceFacts& f = m_Facts;
+    AddJsonText(object, "os_ver", f.os_ver, allocator);
+    AddJsonText(object, "app_ver", f.app_ver, allocator);
+    Add(object, "debug_build", f.debug_build, allocator);
+    if (!f.vr_device_name.empty())
+        AddJsonText(object, "vr_device_name", f.vr_device_name, allocator);
+    if (!f.vr_device_model.empty())
+        AddJsonText(object, "vr_device_model", f.vr_device_model, allocator);
+    AddList(object, "vr_devices", f.vr_devices, allocator);
+    AddList(object, "build_tags", f.build_tags, allocator);
+    if (f.ar_plugin_loaded)
+        Add(object, "ar_plugin_loaded", true, allocator);
+    Add(object, "device_info_hash", m_Hash, allocator);
+    AddJsonText(object, "model", f.model, allocator);
+    AddJsonText(object, "device_name", f.device_name, allocator);
+    AddJsonText(object, "cpu", f.cpu, allocator);
+    Add(object, "cpu_count", f.cpu_count, allocator);
+    Add(object, "cpu_freq", 0u, allocator);
+    Add(object, "ram", f.ram, allocator);
+    Add(object, "vram", f.vram, allocator);
+    AddJsonText(object, "screen", f.screen, allocator);
+    AddJsonText(object, "app_resolution", f.app_resolution, allocator);
+    Add(object, "dpi", f.dpi, allocator);
+    AddJsonText(object, "lang", f.lang, allocator);
+    Add(object, "sensors", f.sensors, allocator);
+    Add(object, "flags", f.flags, allocator);
+    AddJsonText(object, "app_name", f.app_name, allocator);
+    AddJsonText(object, "app_install_mode", InstallModeText(f.install_mode), allocator);
+    AddJsonText(object, "app_install_store", InstallStoreText(f.install_mode), allocator);
+    AddJsonText(object, "app_build_ver", f.app_build_ver, allocator);
+    AddJsonText(object, "license_type", f.license_type, allocator);
+    Add(object, "gfx_device_id", f.gfx_device_id, allocator);
+    Add(object, "gfx_device_vendor_id", f.gfx_device_vendor_id, allocator);
+    AddJsonText(object, "gfx_name", f.gfx_name, allocator);
+    AddJsonText(object, "gfx_vendor", f.gfx_vendor, allocator);
+    AddJsonText(object, "gfx_ver", CutGraphicsVersion(f.gfx_ver, f.gfx_driver), allocator);
+    AddJsonText(object, "gfx_driver", f.gfx_driver, allocator);
+    Add(object, "gfx_shader", f.gfx_shader, allocator);
+    Add(object, "gfx_api", f.gfx_api, allocator);
+    Add(object, "gfx_tex", f.gfx_tex, allocator);
+    Add(object, "gfx_rt", f.gfx_rt, allocator);
+    Add(object, "gfx_flags", f.gfx_flags, allocator);
+    Add(object, "max_texture_size", f.max_texture_size, allocator);
+    Add(object, "copy_texture_support", f.copy_texture_support, allocator);
+    Add(object, "max_cubemap_size", f.max_cubemap_size, allocator);
+    Add(object, "render_target_count", f.render_target_count, allocator);
+}
+
+XRDeviceInfoEvent::XRDeviceInfoEvent(const DeviceFacts& facts)
+    : BaseAnalyticsEvent("xrDeviceInfo", 2), m_Name(facts.vr_device_name), m_Model(facts.vr_device_model)
+{
+}
+
+void XRDeviceInfoEvent::Write(rapidjson::Value& object, JsonAllocator& allocator)
+{
+    BaseAnalyticsEvent::Write(object, allocator);
+    // This system has no extended-reality device interface: only its name and model can be known.
+    if (!m_Name.empty())
+        AddJsonText(object, "xr_device_name", m_Name, allocator);
+    if (!m_Model.empty())
+        AddJsonText(object, "xr_device_model", m_Model, allocator);
+}
+
+uint32_t CheckDeviceSummary(DeviceSummary& summary, const DeviceInfoEvent& event, const std::string& engineVersion, uint32_t storedHash,
+                            bool compareAppVersion)
+{
+    const DeviceFacts& facts = event.GetFacts();
+    bool changed = summary.os_ver != facts.os_ver || summary.engine_ver != engineVersion || summary.debug_build != facts.debug_build ||
+                   (compareAppVersion && summary.app_ver != facts.app_ver);
+    summary.os_ver = facts.os_ver;
+    summary.app_ver = facts.app_ver;
+    summary.engine_ver = engineVersion;
+    summary.debug_build = facts.debug_build;
+    if (!changed || event.GetHash() == storedHash)
+        return storedHash;
+    return event.GetHash();
+}
+} // namespace Analytics
+} // namespace RederEngine

@@ -1,0 +1,115 @@
+// The "deviceInfo" event: the device, build and graphics facts, sent only when the short hash of
+// the main facts changed since the last report; also the advertising-identifier form. And the
+// "xrDeviceInfo" event, which without an extended-reality device carries only its time fields.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "engine/analytics/AnalyticsEvents.h"
+
+namespace RederEngine
+{
+namespace Analytics
+{
+// Every fact of the report; missing sources leave these defaults.
+struct DeviceFacts
+{
+    std::string os_ver;
+    std::string app_ver;
+    bool debug_build = false;
+    std::string vr_device_name;
+    std::string vr_device_model;
+    std::vector<std::string> vr_devices;
+    std::vector<std::string> build_tags;
+    bool ar_plugin_loaded = false;
+    std::string model;
+    std::string device_name;
+    std::string cpu = "UNKNOWN";
+    uint32_t cpu_count = 0;
+    uint32_t ram = 0;
+    uint32_t vram = 0;
+    std::string screen;
+    std::string app_resolution;
+    uint32_t dpi = 0;
+    std::string lang;
+    uint32_t sensors = 0;
+    uint32_t flags = 0;
+    std::string app_name;
+    int32_t install_mode = 0;
+    std::string app_build_ver;
+    std::string license_type = "personal";
+    int32_t gfx_device_id = 0;
+    int32_t gfx_device_vendor_id = 0;
+    std::string gfx_name;
+    std::string gfx_vendor;
+    std::string gfx_ver;
+    std::string gfx_driver;
+    uint32_t gfx_shader = 0;
+    uint32_t gfx_api = 0;
+    uint32_t gfx_tex = 0;
+    uint32_t gfx_rt = 0;
+    uint32_t gfx_flags = 0;
+    int32_t max_texture_size = 0;
+    uint32_t copy_texture_support = 0;
+    int32_t max_cubemap_size = 0;
+    int32_t render_target_count = 0;
+};
+
+// "store", "dev_release", "adhoc", "enterprise", "editor" for 1-5, else empty.
+const char* InstallModeText(int32_t mode);
+// "Apple Store" for mode 1, else empty.
+const char* InstallStoreText(int32_t mode);
+// The version text without the driver text and the character before it, when the driver text
+// stands at position 2 or later.
+std::string CutGraphicsVersion(const std::string& version, const std::string& driver);
+const char* LicenseTypeText(bool advanced, bool pro);
+
+// The facts of this device, build and host (the host's device profile answers the device ones).
+typedef void (*DeviceFactsSource)(DeviceFacts& facts);
+void SetDeviceFactsSource(DeviceFactsSource source);
+void GatherDeviceFacts(DeviceFacts& facts);
+
+// The change test's record of the last report.
+struct DeviceSummary
+{
+    std::string os_ver;
+    std::string app_ver;
+    std::string engine_ver;
+    bool debug_build = false;
+};
+
+class DeviceInfoEvent : public BaseAnalyticsEvent
+{
+public:
+    explicit DeviceInfoEvent(const DeviceFacts& facts);
+    DeviceInfoEvent(std::string adsId, bool tracking);
+    void Write(rapidjson::Value& object, JsonAllocator& allocator) override;
+
+    uint32_t GetHash() const { return m_Hash; }
+    const DeviceFacts& GetFacts() const { return m_Facts; }
+
+private:
+    DeviceFacts m_Facts;
+    uint32_t m_Hash = 0;
+    std::string m_AdsId;
+    bool m_AdsTracking = false;
+};
+
+class XRDeviceInfoEvent : public BaseAnalyticsEvent
+{
+public:
+    explicit XRDeviceInfoEvent(const DeviceFacts& facts);
+    void Write(rapidjson::Value& object, JsonAllocator& allocator) override;
+
+private:
+    std::string m_Name;
+    std::string m_Model;
+};
+
+// xxHash32 (seed 0x8F37154B) of os_ver, app_ver, the engine version, 0/1 and the VR name and model.
+uint32_t DeviceInfoHash(const DeviceFacts& facts, const std::string& engineVersion);
+// The hash to store: the stored one when the summary shows no change, else the event's.
+uint32_t CheckDeviceSummary(DeviceSummary& summary, const DeviceInfoEvent& event, const std::string& engineVersion, uint32_t storedHash,
+                            bool compareAppVersion);
+} // namespace Analytics
+} // namespace RederEngine
