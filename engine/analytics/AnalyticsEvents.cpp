@@ -1,4 +1,6 @@
 #include "engine/analytics/AnalyticsEvents.h"
+#include <charconv>
+#include <cstdlib>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -47,6 +49,14 @@ BaseAnalyticsEventWithParam::BaseAnalyticsEventWithParam(std::string name, int32
 void BaseAnalyticsEventWithParam::AddParameter(const char* name, const std::string& value)
 {
     m_Parameters->AddMember(rapidjson::Value(name, *m_ParametersAllocator), JsonText(value, *m_ParametersAllocator), *m_ParametersAllocator);
+}
+
+void BaseAnalyticsEventWithParam::AddFloatParameter(const char* name, float value)
+{
+    char text[64];
+    std::to_chars_result written = std::to_chars(text, text + sizeof(text) - 1, value);
+    *written.ptr = '\0';
+    AddParameter(name, std::strtod(text, nullptr));
 }
 
 void BaseAnalyticsEventWithParam::Write(rapidjson::Value& object, JsonAllocator& allocator)

@@ -64,6 +64,8 @@ public:
         m_Parameters->AddMember(rapidjson::Value(name, *m_ParametersAllocator), rapidjson::Value(value), *m_ParametersAllocator);
     }
     void AddParameter(const char* name, const std::string& value);
+    // A float goes out as the shortest decimal that reads back as it: 0.1f as 0.1.
+    void AddFloatParameter(const char* name, float value);
     size_t ParameterCount() const { return m_Parameters->MemberCount(); }
 
 protected:

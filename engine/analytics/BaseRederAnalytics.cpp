@@ -230,7 +230,7 @@ void BaseRederAnalytics::OnInitialize()
     m_Header.debug_device = GetAnalyticsProjectFacts().developmentBuild;
     m_Header.userid = GetUserId();
     m_Header.service_disabled = !HasEnabledServices();
-    m_FilesAvailable = !std::string(GetPersistentDataPathApplicationSpecific().c_str()).empty();
+    m_FilesAvailable = !m_BaseFolder.empty() || !std::string(GetPersistentDataPathApplicationSpecific().c_str()).empty();
     if (!m_Dispatcher.IsInitialized())
     {
         SelectServiceType();

@@ -87,7 +87,11 @@ public:
 
     void WriteConfigRequestHeader(std::string& out);
     // The folder under which "Reder" goes (tests); empty: the persistent data folder.
-    void SetBaseFolder(const std::string& folder) { m_Dispatcher.SetBaseFolder(folder); }
+    void SetBaseFolder(const std::string& folder)
+    {
+        m_BaseFolder = folder;
+        m_Dispatcher.SetBaseFolder(folder);
+    }
     DispatcherService& GetDispatcherService() { return m_Dispatcher; }
     ConfigStore& GetConfigStore() { return *m_Store; }
     RederEngine::Analytics::ContinuousEvent::Manager& GetContinuousEvents() { return m_ContinuousEvents; }
@@ -152,6 +156,7 @@ protected:
     std::atomic<bool> m_FileReadPending{false};
     std::atomic<bool> m_Enabled{true};
     bool m_InStateChange = false;
+    std::string m_BaseFolder;
     std::string m_ConfigUrl;
     std::string m_EventsUrl;
     std::string m_NewEventsUrl;
