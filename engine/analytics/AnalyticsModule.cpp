@@ -7,11 +7,13 @@
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/core/system/HostUserDefaults.h"
 #include "engine/files/ApplicationFolders.h"
+#include "engine/objects/ComponentRequirements.h"
 
 namespace
 {
 bool g_ModuleInitialized = false;
-const char kAnalyticsModuleRecord[] = "Analytics";
+// The module requires no components of its own.
+const ModuleRequiredComponents kAnalyticsModuleRecord = {nullptr, 0};
 
 void InstallAnalyticsUpdateStep(PlayerLoopStepTable::NativeStepFunction function)
 {
@@ -23,7 +25,7 @@ void InstallAnalyticsUpdateStep(PlayerLoopStepTable::NativeStepFunction function
 
 void RegisterAnalyticsModule(ModuleRegistrationCallbacks& registry)
 {
-    registry.modules.push_back(kAnalyticsModuleRecord);
+    registry.modules.push_back(&kAnalyticsModuleRecord);
     registry.initialize.RegisterCallback([](void*) { InitializeAnalyticsModule(); });
     registry.secondStage.RegisterCallback([](void*) {});
     registry.cleanup.RegisterCallback([](void*) { CleanupAnalyticsModule(); });
@@ -34,9 +36,11 @@ void InitializeAnalyticsModule()
     if (g_ModuleInitialized)
         return;
     g_ModuleInitialized = true;
+    SetAnalyticsProjectFacts(ReadAnalyticsProjectFacts());
     CreateAnalyticsSessionService(HostUserDefaults());
     GetAnalyticsSessionService()->SetLegacyLocation(GetPersistentDataPathApplicationSpecific().c_str(), GetAnalyticsProjectFacts().cloudProjectId);
     CreateAnalytics();
+    ConfigureCrashReportingFromConnectSettings(GetCrashReportingService());
     InstallAnalyticsUpdateStep(&AnalyticsCoreStats::FrameHook);
 }
 

@@ -42,7 +42,12 @@ bool HasRederConnectSettings();
 void SetRederConnectSettings(const RederConnectSettings* settings);
 const AnalyticsProjectFacts& GetAnalyticsProjectFacts();
 void SetAnalyticsProjectFacts(const AnalyticsProjectFacts& facts);
+// From the loaded player and build settings and the run mode; defaults without them.
+AnalyticsProjectFacts ReadAnalyticsProjectFacts();
 
-// The crash-report uploader takes its settings from the connect settings: enabled only with
-// settings whose crash reporting is enabled.
+// The crash-report uploader takes its settings from the connect settings: without settings it
+// stays as it is (disabled).
 void ConfigureCrashReportingFromConnectSettings(CrashReportingService& service);
+// The analytics device queries of a crash report: the user and session ids, the device facts and
+// the project's ids.
+void FillAnalyticsCrashReportFields(CrashReportDeviceFields& fields);

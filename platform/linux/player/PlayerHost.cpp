@@ -27,6 +27,8 @@
 #include "engine/player/PlayerSettings.h"
 #include "engine/web/RederWebRequest.h"
 #include "engine/web/crash/CrashReportingService.h"
+#include "engine/analytics/DeviceInfoEvent.h"
+#include "engine/analytics/RederConnectSettings.h"
 #include "platform/ios/app/AppNotifications.h"
 #include "platform/ios/app/CrashReporting.h"
 #include "platform/linux/fmod/FMODStandIn.h"
@@ -302,6 +304,18 @@ void PlayerHost::LoadUserDefaults()
 
 namespace
 {
+// A crash report carries the host's application facts and the analytics device queries.
+void FillPlayerCrashReportDeviceFields(CrashReportDeviceFields& fields)
+{
+    FillCrashReportDeviceFields(fields);
+    FillAnalyticsCrashReportFields(fields);
+}
+
+void FillPlayerDeviceFacts(RederEngine::Analytics::DeviceFacts& facts)
+{
+    facts.install_mode = int32_t(GetInstallMode());
+}
+
 // A crash leaves a report for the next run. Sanitizer builds keep their own signal handlers,
 // whose reports matter more there.
 void SetUpCrashCapture()
@@ -315,7 +329,7 @@ void SetUpCrashCapture()
 #endif
     SetUpCrashReporting();
     GetCrashReportingService().SetPendingCrashSource(&LoadPendingCrashReport);
-    GetCrashReportingService().SetDeviceSource(&FillCrashReportDeviceFields);
+    GetCrashReportingService().SetDeviceSource(&FillPlayerCrashReportDeviceFields);
     GetCrashReportingService().RegisterEngineCallbacks();
 }
 } // namespace
@@ -331,6 +345,7 @@ bool PlayerHost::Start()
     paths.bundlePath = m_BundlePath;
     ApplyHostPathOptions(paths);
     SetUpCrashCapture();
+    RederEngine::Analytics::SetDeviceFactsSource(&FillPlayerDeviceFacts);
     ApplyHostNetworkOptions(m_Options);
     // A stepped run waits for its requests each frame, so it prints the same lines every time.
     SetWebRequestSettleSeconds(m_Options.UsesFixedStep() ? 10.0 : 0.0);

@@ -79,6 +79,7 @@
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/bindings/UIBindings.h"
 #include "engine/web/bindings/WebRequestBindings.h"
+#include "engine/analytics/AnalyticsModule.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/render/modules/TerrainTreeVFXRegistrations.h"
 #include "engine/render/probes/ReflectionProbeScriptEvents.h"
@@ -336,6 +337,11 @@ void RegisterWebRequestModuleStatic()
     RegisterWebRequestModule(GetModuleRegistrationCallbacks());
 }
 
+void RegisterAnalyticsModuleStatic()
+{
+    RegisterAnalyticsModule(GetModuleRegistrationCallbacks());
+}
+
 // The Metal back end (on the Linux stand-in) sits above the graphics layer too.
 void RegisterMetalBackEndStatic()
 {
@@ -411,6 +417,7 @@ void (*const kStaticModules[])() = {
     &InitializeAnimationModule,
     &RegisterNetworkTransportModule,
     &RegisterWebRequestModuleStatic,
+    &RegisterAnalyticsModuleStatic,
     &InstallManagedRedirectResolver,
     &RegisterIMGUIModuleStatic,
 };

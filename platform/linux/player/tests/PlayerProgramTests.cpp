@@ -646,7 +646,8 @@ TEST_F(PlayerProgramTest, ScriptedLifeCycleEventsPrintTheirTraceLines)
     EXPECT_EQ(SummaryLine(result.out).rfind("reder-player: 10 frames", 0), 0u) << SummaryLine(result.out);
     EXPECT_NE(result.out.find("is not valid JSON"), std::string::npos) << result.out;
     EXPECT_EQ(ReadFile(preferences + ".corrupt"), "{\"coins\": ");
-    EXPECT_EQ(ReadFile(preferences), "{}\n");
+    // Only the analytics session's id and count were stored since.
+    EXPECT_EQ(ReadFile(preferences).rfind("{\"reder.player_session_count\":\"1\",\"reder.player_sessionid\":\"", 0), 0u) << ReadFile(preferences);
 }
 
 // The host's own log and, with --platform-log, the engine's lines go to standard error; the
