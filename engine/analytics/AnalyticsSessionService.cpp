@@ -15,6 +15,7 @@ const char kUserIdKey[] = "reder.cloud_userid";
 const char kNoUserId[] = "00000000000000000000000000000000";
 
 AnalyticsSessionService* g_SessionService = nullptr;
+AnalyticsSessionService::ScriptNotification g_ScriptNotification = nullptr;
 
 bool ReadWholeFile(const std::string& path, std::string& content)
 {
@@ -145,8 +146,8 @@ void AnalyticsSessionService::Notify(int32_t reason, bool newSession)
 {
     uint64_t activeTime = GetActiveTime();
     m_Listeners.InvokeCallbacks(m_State, m_SessionId, activeTime, m_SessionCount, reason);
-    if (m_ScriptNotification)
-        m_ScriptNotification(m_State, m_SessionId, activeTime, newSession);
+    if (g_ScriptNotification)
+        g_ScriptNotification(m_State, m_SessionId, activeTime, newSession);
 }
 
 uint64_t AnalyticsSessionService::GetActiveTime() const
@@ -199,6 +200,11 @@ void AnalyticsSessionService::UnregisterEngineCallbacks()
     callbacks.beforeScriptingDomainUnload.UnregisterCallback(&OnDomainUnload, this);
     callbacks.afterSceneAwake.UnregisterCallback(&OnSceneAwake, this);
     m_Registered = false;
+}
+
+void SetAnalyticsSessionScriptNotification(AnalyticsSessionService::ScriptNotification notification)
+{
+    g_ScriptNotification = notification;
 }
 
 void CreateAnalyticsSessionService(UserDefaults& defaults)

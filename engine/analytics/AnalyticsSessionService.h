@@ -59,7 +59,6 @@ public:
     // Where the legacy values file is looked for.
     void SetLegacyLocation(const std::string& persistentDataPath, const std::string& cloudProjectId);
     StateCallbacks& StateListeners() { return m_Listeners; }
-    void SetScriptNotification(ScriptNotification notification) { m_ScriptNotification = notification; }
 
     // Follows the engine's pause, quit, domain-unload and first-scene notifications.
     void RegisterEngineCallbacks();
@@ -84,8 +83,10 @@ private:
     std::string m_PersistentDataPath;
     std::string m_CloudProjectId;
     StateCallbacks m_Listeners;
-    ScriptNotification m_ScriptNotification = nullptr;
 };
+
+// The scripts' notification of every session change (null: none).
+void SetAnalyticsSessionScriptNotification(AnalyticsSessionService::ScriptNotification notification);
 
 void CreateAnalyticsSessionService(UserDefaults& defaults);
 void DestroyAnalyticsSessionService();

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include "engine/analytics/AnalyticsModule.h"
 #include "engine/analytics/AnalyticsSessionService.h"
 #include "engine/analytics/AnalyticsTime.h"
 #include "engine/analytics/ConfigDocument.h"
@@ -357,4 +358,21 @@ TEST(AnalyticsRemoteSettings, NumbersAndNotifications)
     store->Release();
     SetRemoteSettingsNotifications(RemoteSettingsNotifications());
     g_RemoteNotices = nullptr;
+}
+
+TEST(AnalyticsModuleStartUp, CreatesTheServicesOnceAndCleansUpOnce)
+{
+    InitializeAnalyticsModule();
+    RederAnalytics* first = GetAnalytics();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(GetAnalyticsSessionService(), nullptr);
+    InitializeAnalyticsModule();
+    EXPECT_EQ(GetAnalytics(), first);
+    EXPECT_EQ(GetIAnalytics(), first);
+    CleanupAnalyticsModule();
+    EXPECT_EQ(GetAnalytics(), nullptr);
+    EXPECT_EQ(GetAnalyticsSessionService(), nullptr);
+    EXPECT_EQ(GetIAnalytics(), nullptr);
+    CleanupAnalyticsModule();
+    EXPECT_FALSE(IsAnalyticsModuleInitialized());
 }

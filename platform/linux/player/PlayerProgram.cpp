@@ -80,6 +80,8 @@
 #include "engine/ui/bindings/UIBindings.h"
 #include "engine/web/bindings/WebRequestBindings.h"
 #include "engine/analytics/AnalyticsModule.h"
+#include "engine/analytics/bindings/AnalyticsBindings.h"
+#include "api/analytics/AnalyticsScriptModule.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/render/modules/TerrainTreeVFXRegistrations.h"
 #include "engine/render/probes/ReflectionProbeScriptEvents.h"
@@ -286,6 +288,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
         all.insert(all.end(), kPhysics3DBindingClasses, kPhysics3DBindingClasses + kPhysics3DBindingClassCount);
         all.insert(all.end(), kUIBindingClasses, kUIBindingClasses + kUIBindingClassCount);
         all.insert(all.end(), kWebRequestBindingClasses, kWebRequestBindingClasses + kWebRequestBindingClassCount);
+        all.insert(all.end(), kAnalyticsBindingClasses, kAnalyticsBindingClasses + kAnalyticsBindingClassCount);
         all.insert(all.end(), kAnimationBindingClasses, kAnimationBindingClasses + kAnimationBindingClassCount);
         all.insert(all.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);
         all.insert(all.end(), kTextBindingClasses, kTextBindingClasses + kTextBindingClassCount);
@@ -307,6 +310,7 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kWebRequestModuleAssembly,
     kWebRequestAssetBundleModuleAssembly,
     kWebRequestWWWModuleAssembly,
+    kAnalyticsModuleAssembly,
     kAnimationModuleAssembly,
     kIMGUIModuleAssembly,
     kTextRenderingModuleAssembly,
@@ -314,7 +318,7 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
@@ -418,6 +422,7 @@ void (*const kStaticModules[])() = {
     &RegisterNetworkTransportModule,
     &RegisterWebRequestModuleStatic,
     &RegisterAnalyticsModuleStatic,
+    &InstallAnalyticsScriptNotifications,
     &InstallManagedRedirectResolver,
     &RegisterIMGUIModuleStatic,
 };
