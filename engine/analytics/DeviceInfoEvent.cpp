@@ -69,6 +69,34 @@ const char* LicenseTypeText(bool advanced, bool pro)
     return pro ? "pro" : "personal";
 }
 
+namespace
+{
+// 7 with both formats, 5 with only the second, 3 with only the first, else 1.
+uint32_t PairBits(bool first, bool second)
+{
+    return first && second ? 7u : second ? 5u : first ? 3u : 1u;
+}
+
+uint32_t Bit(bool set, int bit)
+{
+    return set ? 1u << bit : 0u;
+}
+} // namespace
+
+uint32_t TextureFormatBits(FormatSupportTest supported)
+{
+    auto has = [supported](int32_t format) { return supported(format, 0); };
+    return PairBits(has(101), has(113)) | Bit(has(118), 3) | (1u << 4) | Bit(has(124), 5) | Bit(has(136), 6) | Bit(has(52), 7) | Bit(has(48), 8) |
+           Bit(has(49), 9);
+}
+
+uint32_t RenderTargetFormatBits(FormatSupportTest supported, bool furtherRenderTargetFlag)
+{
+    auto has = [supported](int32_t format) { return supported(format, 3); };
+    return PairBits(has(144), has(145)) | Bit(has(48), 3) | Bit(has(52), 4) | Bit(has(75), 5) | Bit(has(49), 6) | Bit(has(46), 7) |
+           Bit(furtherRenderTargetFlag, 8);
+}
+
 void SetDeviceFactsSource(DeviceFactsSource source)
 {
     g_DeviceFactsSource = source;

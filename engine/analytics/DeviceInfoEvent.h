@@ -63,6 +63,11 @@ const char* InstallStoreText(int32_t mode);
 // stands at position 2 or later.
 std::string CutGraphicsVersion(const std::string& version, const std::string& driver);
 const char* LicenseTypeText(bool advanced, bool pro);
+// "gfx_tex" and "gfx_rt" from the graphics format test (format number, usage): texture use 0 and
+// render-target use 3 of fixed formats; the render-target bit 8 comes from the caller.
+typedef bool (*FormatSupportTest)(int32_t format, int32_t usage);
+uint32_t TextureFormatBits(FormatSupportTest supported);
+uint32_t RenderTargetFormatBits(FormatSupportTest supported, bool furtherRenderTargetFlag);
 
 // The facts of this device, build and host (the host's device profile answers the device ones).
 typedef void (*DeviceFactsSource)(DeviceFacts& facts);

@@ -160,6 +160,11 @@ TEST(AnalyticsDeviceInfo, FactsAndTheChangeTest)
     EXPECT_EQ(CutGraphicsVersion("OpenGL ES 3.0 Mesa 22", "Mesa 22"), "OpenGL ES 3.0");
     EXPECT_EQ(CutGraphicsVersion("Mesa 22 x", "Mesa 22"), "Mesa 22 x");
 
+    EXPECT_EQ(TextureFormatBits([](int32_t, int32_t) { return false; }), 1u | (1u << 4));
+    EXPECT_EQ(TextureFormatBits([](int32_t format, int32_t usage) { return usage == 0 && (format == 113 || format == 49); }), 5u | (1u << 4) | (1u << 9));
+    EXPECT_EQ(RenderTargetFormatBits([](int32_t format, int32_t usage) { return usage == 3 && (format == 144 || format == 145 || format == 46); }, true),
+              7u | (1u << 7) | (1u << 8));
+
     DeviceFacts facts;
     facts.os_ver = "Linux 6";
     facts.app_ver = "1.0";

@@ -15,6 +15,7 @@
 #include "engine/files/LocalFileSystemLinux.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/input/InputManager.h"
 #include "engine/player/PlayerDisplays.h"
@@ -311,9 +312,32 @@ void FillPlayerCrashReportDeviceFields(CrashReportDeviceFields& fields)
     FillAnalyticsCrashReportFields(fields);
 }
 
+bool GraphicsFormatSupported(int32_t format, int32_t usage)
+{
+    return GetGraphicsCaps().IsFormatSupported(format, usage, 0);
+}
+
+// The host's install mode and the graphics device's facts.
 void FillPlayerDeviceFacts(RederEngine::Analytics::DeviceFacts& facts)
 {
     facts.install_mode = int32_t(GetInstallMode());
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    facts.gfx_name = caps.rendererString;
+    facts.gfx_vendor = caps.vendorString;
+    facts.gfx_ver = caps.fixedVersionString;
+    facts.gfx_driver = caps.driverVersionString;
+    facts.gfx_device_id = caps.rendererID;
+    facts.gfx_device_vendor_id = caps.vendorID;
+    facts.gfx_shader = caps.shaderCaps;
+    facts.vram = uint32_t(caps.videoMemoryMB);
+    facts.max_texture_size = caps.maxTextureSize;
+    facts.max_cubemap_size = caps.maxCubeMapSize;
+    facts.render_target_count = caps.maxMRTs;
+    facts.copy_texture_support = uint32_t(caps.copyTextureSupport);
+    facts.gfx_tex = RederEngine::Analytics::TextureFormatBits(&GraphicsFormatSupported);
+    facts.gfx_rt = RederEngine::Analytics::RenderTargetFormatBits(&GraphicsFormatSupported, caps.hasMemorylessRenderTargets);
+    if (GfxDevice* device = GetGfxDevice())
+        facts.gfx_api = uint32_t(device->GetRenderer());
 }
 
 // A crash leaves a report for the next run. Sanitizer builds keep their own signal handlers,
