@@ -6,6 +6,7 @@
 #include "engine/objects/GameObjectQueries.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/Transform.h"
+#include "engine/physics3d/IPhysics.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/SimulationCallbacks.h"
@@ -217,6 +218,25 @@ AABB Collider::GetBounds() const
     else
         return AABB(FromPx(pose.p), Vector3f(0, 0, 0));
     return AABB(FromPx((bounds.minimum + bounds.maximum) * 0.5f), FromPx((bounds.maximum - bounds.minimum) * 0.5f));
+}
+
+void Collider::DescribeShape(ColliderShapeDescription& description) const
+{
+    Transform& transform = *GetGameObject().GetTransform();
+    PxBoxGeometry box;
+    PxSphereGeometry sphere;
+    const GeometryKind kind = MakeGeometry(transform.GetLossyScale(), box, sphere);
+    description.collider = const_cast<Collider*>(this);
+    description.position = transform.TransformPoint(GetCenter());
+    description.rotation = transform.GetRotation();
+    if (kind == kGeometrySphere)
+    {
+        description.kind = ColliderShapeDescription::kSphere;
+        description.size = Vector3f(2.0f * sphere.radius, 2.0f * sphere.radius, 2.0f * sphere.radius);
+        return;
+    }
+    description.kind = ColliderShapeDescription::kBox;
+    description.size = FromPx(box.halfExtents) * 2.0f;
 }
 
 void Collider::SetIgnoreCollision(Collider* other, bool ignore)

@@ -11,6 +11,7 @@
 
 class GameObject;
 class Rigidbody;
+struct ColliderShapeDescription;
 
 class Collider : public Behaviour
 {
@@ -49,6 +50,8 @@ public:
     // The world box of the shape (after the automatic transform sync); the Transform's position
     // with zero extent without a shape.
     AABB GetBounds() const;
+    // The box or sphere in world space under the Transform's lossy scale.
+    void DescribeShape(ColliderShapeDescription& description) const;
 
     // A pair of colliders that must not collide; the list is kept sorted.
     void SetIgnoreCollision(Collider* other, bool ignore);

@@ -1,6 +1,6 @@
 // What other engine modules ask of 3D physics, through the module-interface slots: rigid body
-// state, settings, scenes and collision objects (IPhysics), and ray casts (IRaycast). Mesh cooking,
-// capsules and the particle queries are not offered yet.
+// state, settings, scenes, collision objects and collider shapes (IPhysics), and ray casts
+// (IRaycast). Mesh cooking, capsules and the particle queries are not offered yet.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -25,10 +25,32 @@ struct RigidbodyState
     Vector3f angularVelocity;
 };
 
+// A collider's shape in world space: kind 0 mesh, 1 box, 2 sphere, 3 capsule; size is the full
+// extent on each axis.
+struct ColliderShapeDescription
+{
+    enum Kind : int32_t
+    {
+        kMesh = 0,
+        kBox = 1,
+        kSphere = 2,
+        kCapsule = 3,
+    };
+
+    Collider* collider = nullptr;
+    int32_t kind = kBox;
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f size;
+    int32_t mesh = 0;   // instance ID of a mesh collider's mesh
+};
+
 class IPhysics
 {
 public:
     virtual ~IPhysics() = default;
+    // False for a collider of a kind this build does not describe.
+    virtual bool GetColliderShapeDescription(Collider& collider, ColliderShapeDescription& description) = 0;
     // Inactive game objects only with includeInactive; without includeDisabled, disabled colliders
     // are taken out by moving the last one into their place.
     virtual void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled, std::vector<Collider*>& out) = 0;

@@ -26,6 +26,14 @@ void CollectColliders(GameObject& gameObject, bool includeInactive, std::vector<
 class PhysicsModule final : public IPhysics
 {
 public:
+    bool GetColliderShapeDescription(Collider& collider, ColliderShapeDescription& description) override
+    {
+        // Only boxes and spheres are registered in this build.
+        if (collider.GetGameObjectPtr() == nullptr)
+            return false;
+        collider.DescribeShape(description);
+        return true;
+    }
     void GetCollidersInChildren(GameObject& gameObject, bool includeInactive, bool includeDisabled, std::vector<Collider*>& out) override
     {
         CollectColliders(gameObject, includeInactive, out);

@@ -152,3 +152,29 @@ TEST_F(PhysicsQueryTest, ColliderBoundsAreTheShapesWorldBox)
     EXPECT_FLOAT_EQ(none.m_Center.x, 6.0f);
     EXPECT_FLOAT_EQ(none.m_Extent.y, 0.0f);
 }
+
+TEST_F(PhysicsQueryTest, ColliderShapesAreDescribedInWorldSpace)
+{
+    IPhysics* physics = GetPhysicsModuleInterface();
+    ASSERT_NE(physics, nullptr);
+    GameObject& ball = MakeObject("Ball", Vector3f(0, 5, 0), false, false, Vector3f(1, -3, 2));
+    ball.GetTransform()->SetRotation(Quaternionf(0, 0.70710678f, 0, 0.70710678f));
+    ColliderShapeDescription sphere;
+    ASSERT_TRUE(physics->GetColliderShapeDescription(*ball.QueryComponent<Collider>(), sphere));
+    EXPECT_EQ(sphere.kind, ColliderShapeDescription::kSphere);
+    EXPECT_EQ(sphere.collider, ball.QueryComponent<Collider>());
+    EXPECT_FLOAT_EQ(sphere.size.x, 3.0f) << "twice the radius under the largest scale";
+    EXPECT_FLOAT_EQ(sphere.size.z, 3.0f);
+    EXPECT_FLOAT_EQ(sphere.position.y, 5.0f);
+    EXPECT_NEAR(sphere.rotation.y, 0.70710678f, 1e-6f);
+
+    boxes[2]->GetTransform()->SetLocalScale(Vector3f(2, 4, 1));
+    static_cast<BoxCollider*>(boxes[2]->QueryComponent<Collider>())->SetCenter(Vector3f(0, 0.5f, 0));
+    ColliderShapeDescription box;
+    ASSERT_TRUE(physics->GetColliderShapeDescription(*boxes[2]->QueryComponent<Collider>(), box));
+    EXPECT_EQ(box.kind, ColliderShapeDescription::kBox);
+    EXPECT_FLOAT_EQ(box.size.x, 2.0f);
+    EXPECT_FLOAT_EQ(box.size.y, 4.0f);
+    EXPECT_FLOAT_EQ(box.position.x, 6.0f);
+    EXPECT_FLOAT_EQ(box.position.y, 2.0f) << "the centre in world space";
+}
