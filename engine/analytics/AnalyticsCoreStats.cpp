@@ -49,12 +49,12 @@ void AnalyticsCoreStats::SetServiceEnabled(const std::string& service, bool enab
 void AnalyticsCoreStats::EvaluateDeviceStats()
 {
     const RederConnectSettings* settings = GetRederConnectSettings();
-    SetServiceEnabled(kDeviceStats, GetConfig().enabled && settings && settings->enabled);
+    SetServiceEnabled(kDeviceStats, IsConfigEnabled() && settings && settings->enabled);
 }
 
 int32_t AnalyticsCoreStats::SendEvent(Event& event, bool urgent)
 {
-    if (!HasEnabledServices() || !GetConfig().enabled)
+    if (!HasEnabledServices() || !IsConfigEnabled())
         return kOk;
     return BaseRederAnalytics::SendEvent(event, urgent);
 }
@@ -128,7 +128,13 @@ void AnalyticsCoreStats::SendReport(Event& event)
 void AnalyticsCoreStats::ApplyConfig(const char* key, const ConfigDocument& document)
 {
     BaseRederAnalytics::ApplyConfig(key, document);
-    bool limit = GetConfig().limit_user_tracking;
+    // This runs on the worker; the header belongs to the main thread.
+    PostMainThread([](BaseRederAnalytics& service) { static_cast<AnalyticsCoreStats&>(service).ApplyUserTrackingRule(); });
+}
+
+void AnalyticsCoreStats::ApplyUserTrackingRule()
+{
+    bool limit = IsConfigLimitingUserTracking();
     if (limit == m_LimitUserTracking)
         return;
     m_LimitUserTracking = limit;
@@ -177,7 +183,7 @@ void AnalyticsCoreStats::FrameHook()
 int32_t AnalyticsCoreStats::SendEventWithParams(const std::string& name, rapidjson::Value& params, rapidjson::MemoryPoolAllocator<>& allocator,
                                                 uint32_t version, const std::string& prefix)
 {
-    if (!HasEnabledServices() || !GetConfig().enabled)
+    if (!HasEnabledServices() || !IsConfigEnabled())
         return kOk;
     BaseAnalyticsEventWithParam event(name, 0, params, allocator);
     return QueueEvent(event, prefix, version, false, false);
@@ -199,7 +205,7 @@ void AnalyticsCoreStats::SendApiUsage(const std::string& apiName)
 bool AnalyticsCoreStats::RegisterEvent(const std::string& name, uint32_t maxEventPerHour, uint32_t maxItems, const std::string& vendorKey, uint32_t version,
                                        const std::string& prefix, const std::string& extra)
 {
-    if (!HasEnabledServices() || !GetConfig().enabled)
+    if (!HasEnabledServices() || !IsConfigEnabled())
         return false;
     return RegisterEventLimits(name, maxEventPerHour, maxItems, vendorKey, version, prefix, extra, "", "") == kOk;
 }

@@ -65,6 +65,8 @@ protected:
 private:
     void OnAdsIdReceived(const core::string& identifier, bool trackingEnabled, const core::string& errorText) override;
     void EvaluateDeviceStats();
+    // "limit_user_tracking" of a new configuration: the header's device id follows.
+    void ApplyUserTrackingRule();
     std::string DeviceIdText() const;
     static void OnSessionState(void* service, int32_t state, uint64_t sessionId, uint64_t elapsed, uint64_t count, int32_t reason);
 

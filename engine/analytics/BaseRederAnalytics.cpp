@@ -99,6 +99,18 @@ ConfigValue BaseRederAnalytics::GetConfig()
     return m_Config;
 }
 
+bool BaseRederAnalytics::IsConfigEnabled()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
+    return m_Config.enabled;
+}
+
+bool BaseRederAnalytics::IsConfigLimitingUserTracking()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
+    return m_Config.limit_user_tracking;
+}
+
 size_t BaseRederAnalytics::GetPendingEventCount()
 {
     std::lock_guard<std::mutex> lock(m_PendingMutex);

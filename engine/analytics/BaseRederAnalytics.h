@@ -98,6 +98,9 @@ public:
     const RederEngine::Analytics::AnalyticsCommonHeader& GetCommonHeader() const { return m_Header; }
     // A copy of the applied configuration, taken under the configuration lock.
     ConfigValue GetConfig();
+    // Its "enabled" and "limit_user_tracking" alone, without the copy.
+    bool IsConfigEnabled();
+    bool IsConfigLimitingUserTracking();
     const PersistentValues& GetValues() const { return m_Values; }
     uint32_t GetProtocolVersion() const { return m_ProtocolVersion; }
     const std::string& GetDefaultPrefix() const { return m_DefaultPrefix; }

@@ -33,15 +33,15 @@ RederAnalytics::~RederAnalytics()
         SetIAnalytics(nullptr);
 }
 
-CustomEventsConfigValue RederAnalytics::GetCustomConfig()
+bool RederAnalytics::IsCustomConfigEnabled()
 {
     std::lock_guard<std::recursive_mutex> lock(m_ConfigMutex);
-    return m_CustomConfig;
+    return m_CustomConfig.enabled;
 }
 
 void RederAnalytics::UpdateEnabledServices()
 {
-    SetServiceEnabled(kAnalyticsService, m_Initialized && GetCustomConfig().enabled && AnalyticsSwitch());
+    SetServiceEnabled(kAnalyticsService, m_Initialized && IsCustomConfigEnabled() && AnalyticsSwitch());
 }
 
 void RederAnalytics::OnInitialize()
@@ -88,7 +88,7 @@ int32_t RederAnalytics::GetStatus()
 {
     if (!AnalyticsSwitch())
         return kNotInitialized;
-    if (!m_Initialized || !GetCustomConfig().enabled)
+    if (!m_Initialized || !IsCustomConfigEnabled())
         return kDisabled;
     return kOk;
 }

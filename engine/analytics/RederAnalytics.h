@@ -21,7 +21,7 @@ public:
     int32_t SendCustomEventName(const std::string& name);
     int32_t SendCustomEvent(RederEngine::Analytics::UserCustomEvent* event);
     void UpdateEnabledServices();
-    CustomEventsConfigValue GetCustomConfig();
+    bool IsCustomConfigEnabled();
 
 protected:
     void OnInitialize() override;

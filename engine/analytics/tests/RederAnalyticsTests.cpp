@@ -376,3 +376,12 @@ TEST(AnalyticsModuleStartUp, CreatesTheServicesOnceAndCleansUpOnce)
     CleanupAnalyticsModule();
     EXPECT_FALSE(IsAnalyticsModuleInitialized());
 }
+
+TEST_F(AnalyticsService, LimitingUserTrackingHidesTheDeviceId)
+{
+    ServeConfig(R"({"connect":{"limit_user_tracking":true}})");
+    WatchedAnalytics& service = MakeService();
+    ASSERT_TRUE(StartSession(service));
+    EXPECT_EQ(service.GetCommonHeader().deviceid, "unknown");
+    EXPECT_TRUE(service.IsLimitingUserTracking());
+}
