@@ -16,6 +16,7 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/textures/ScreenManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/input/InputManager.h"
 #include "engine/player/PlayerDisplays.h"
@@ -338,6 +339,13 @@ void FillPlayerDeviceFacts(RederEngine::Analytics::DeviceFacts& facts)
     facts.gfx_rt = RederEngine::Analytics::RenderTargetFormatBits(&GraphicsFormatSupported, caps.hasMemorylessRenderTargets);
     if (GfxDevice* device = GetGfxDevice())
         facts.gfx_api = uint32_t(device->GetRenderer());
+    if (const ScreenManager* screen = GetScreenManagerPtr())
+    {
+        const ScreenResolution current = screen->GetCurrentResolution();
+        facts.screen = std::to_string(uint32_t(current.width)) + " x " + std::to_string(uint32_t(current.height));
+        facts.app_resolution = std::to_string(uint32_t(screen->GetWidth())) + " x " + std::to_string(uint32_t(screen->GetHeight()));
+        facts.dpi = uint32_t(int32_t(screen->GetDPI()));
+    }
 }
 
 // A crash leaves a report for the next run. Sanitizer builds keep their own signal handlers,
