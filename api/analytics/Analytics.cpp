@@ -147,19 +147,19 @@ AnalyticsResult Analytics::ReportCustomEvent(Ref<System::String> eventName, Ref<
     return result;
 }
 
-void AnalyticsSessionInfo::add_sessionStateChanged(Ref<SessionStateChanged> handler)
+void AnalyticsSessionInfo::add_StateChanged(Ref<SessionStateChangedHandler> handler)
 {
-    ExchangeDelegateField(StaticsOf<AnalyticsSessionInfo>().sessionStateChanged, handler, true);
+    ExchangeDelegateField(StaticsOf<AnalyticsSessionInfo>().StateChanged, handler, true);
 }
 
-void AnalyticsSessionInfo::remove_sessionStateChanged(Ref<SessionStateChanged> handler)
+void AnalyticsSessionInfo::remove_StateChanged(Ref<SessionStateChangedHandler> handler)
 {
-    ExchangeDelegateField(StaticsOf<AnalyticsSessionInfo>().sessionStateChanged, handler, false);
+    ExchangeDelegateField(StaticsOf<AnalyticsSessionInfo>().StateChanged, handler, false);
 }
 
 void AnalyticsSessionInfo::CallSessionStateChanged(AnalyticsSessionState state, int64_t sessionId, int64_t sessionElapsedTime, bool sessionChanged)
 {
-    if (Ref<SessionStateChanged> handler = StaticsOf<AnalyticsSessionInfo>().sessionStateChanged; handler.Get())
+    if (Ref<SessionStateChangedHandler> handler = StaticsOf<AnalyticsSessionInfo>().StateChanged; handler.Get())
         handler->Invoke(state, sessionId, sessionElapsedTime, sessionChanged);
 }
 
@@ -196,15 +196,15 @@ REDER_CLASS_BEGIN(Analytics, "RederEngine.Analytics", "Analytics")
     REDER_INTERNAL_CALL_SITE(icall::Analytics_SendCustomEvent);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(AnalyticsSessionInfo::SessionStateChanged, "RederEngine.Analytics", "SessionStateChanged")
+REDER_CLASS_BEGIN(AnalyticsSessionInfo::SessionStateChangedHandler, "RederEngine.Analytics", "SessionStateChangedHandler")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnalyticsSessionInfo, "RederEngine.Analytics", "AnalyticsSessionInfo")
-    REDER_NESTED(SessionStateChanged);
+    REDER_NESTED(SessionStateChangedHandler);
     REDER_STATICS();
-    REDER_STATIC_FIELD(sessionStateChanged);
-    REDER_METHOD(add_sessionStateChanged);
-    REDER_METHOD(remove_sessionStateChanged);
+    REDER_STATIC_FIELD(StateChanged);
+    REDER_METHOD(add_StateChanged);
+    REDER_METHOD(remove_StateChanged);
     REDER_METHOD(CallSessionStateChanged);
 REDER_CLASS_END()
 

@@ -69,18 +69,18 @@ class AnalyticsSessionInfo : public System::Object
 {
     REDER_CLASS(AnalyticsSessionInfo, System::Object);
 
-    class SessionStateChanged final : public DelegateOf<SessionStateChanged, void(AnalyticsSessionState, int64_t, int64_t, bool)>
+    class SessionStateChangedHandler final : public DelegateOf<SessionStateChangedHandler, void(AnalyticsSessionState, int64_t, int64_t, bool)>
     {
-        REDER_CLASS(SessionStateChanged, System::MulticastDelegate);
+        REDER_CLASS(SessionStateChangedHandler, System::MulticastDelegate);
     };
 
     struct Statics
     {
-        Ref<SessionStateChanged> sessionStateChanged;
+        Ref<SessionStateChangedHandler> StateChanged;
     };
 
-    static void add_sessionStateChanged(Ref<SessionStateChanged> handler);
-    static void remove_sessionStateChanged(Ref<SessionStateChanged> handler);
+    static void add_StateChanged(Ref<SessionStateChangedHandler> handler);
+    static void remove_StateChanged(Ref<SessionStateChangedHandler> handler);
     // Called by the engine at every change of the session.
     static void CallSessionStateChanged(AnalyticsSessionState state, int64_t sessionId, int64_t sessionElapsedTime, bool sessionChanged);
 };

@@ -7,11 +7,11 @@
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnalyticsModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Analytics::Analytics);
     REDER_ASSEMBLY_CLASS(RederEngine::Analytics::AnalyticsSessionInfo);
-    REDER_ASSEMBLY_CLASS(RederEngine::Analytics::AnalyticsSessionInfo::SessionStateChanged);
+    REDER_ASSEMBLY_CLASS(RederEngine::Analytics::AnalyticsSessionInfo::SessionStateChangedHandler);
     REDER_ASSEMBLY_CLASS(RederEngine::Analytics::CustomEventData);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Analytics::AnalyticsResult);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Analytics::AnalyticsSessionState);
     REDER_ASSEMBLY_CLASS(RederEngine::RemoteSettings);
-    REDER_ASSEMBLY_CLASS(RederEngine::RemoteSettings::UpdatedEventHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::RemoteSettings::SettingsUpdatedHandler);
     REDER_ASSEMBLY_CLASS(RederEngine::RemoteSettings::UpdateCompletedHandler);
 REDER_ASSEMBLY_END()

@@ -11,57 +11,57 @@ int32_t RemoteSettings::GetInt(Ref<System::String> key, int32_t defaultValue)
     return InternalCall<icall::RemoteSettings_GetInt>()({key.Get()}, defaultValue);
 }
 
-void RemoteSettings::add_Updated(Ref<UpdatedEventHandler> handler) { ExchangeDelegateField(StaticsOf<RemoteSettings>().Updated, handler, true); }
-void RemoteSettings::remove_Updated(Ref<UpdatedEventHandler> handler) { ExchangeDelegateField(StaticsOf<RemoteSettings>().Updated, handler, false); }
-void RemoteSettings::add_BeforeFetchFromServer(Ref<System::Action> handler)
+void RemoteSettings::add_SettingsUpdated(Ref<SettingsUpdatedHandler> handler) { ExchangeDelegateField(StaticsOf<RemoteSettings>().SettingsUpdated, handler, true); }
+void RemoteSettings::remove_SettingsUpdated(Ref<SettingsUpdatedHandler> handler) { ExchangeDelegateField(StaticsOf<RemoteSettings>().SettingsUpdated, handler, false); }
+void RemoteSettings::add_BeforeFetch(Ref<System::Action> handler)
 {
-    ExchangeDelegateField(StaticsOf<RemoteSettings>().BeforeFetchFromServer, handler, true);
+    ExchangeDelegateField(StaticsOf<RemoteSettings>().BeforeFetch, handler, true);
 }
-void RemoteSettings::remove_BeforeFetchFromServer(Ref<System::Action> handler)
+void RemoteSettings::remove_BeforeFetch(Ref<System::Action> handler)
 {
-    ExchangeDelegateField(StaticsOf<RemoteSettings>().BeforeFetchFromServer, handler, false);
+    ExchangeDelegateField(StaticsOf<RemoteSettings>().BeforeFetch, handler, false);
 }
-void RemoteSettings::add_Completed(Ref<UpdateCompletedHandler> handler) { ExchangeDelegateField(StaticsOf<RemoteSettings>().Completed, handler, true); }
-void RemoteSettings::remove_Completed(Ref<UpdateCompletedHandler> handler) { ExchangeDelegateField(StaticsOf<RemoteSettings>().Completed, handler, false); }
+void RemoteSettings::add_UpdateCompleted(Ref<UpdateCompletedHandler> handler) { ExchangeDelegateField(StaticsOf<RemoteSettings>().UpdateCompleted, handler, true); }
+void RemoteSettings::remove_UpdateCompleted(Ref<UpdateCompletedHandler> handler) { ExchangeDelegateField(StaticsOf<RemoteSettings>().UpdateCompleted, handler, false); }
 
 // Each raiser reads its handler once.
 void RemoteSettings::RemoteSettingsUpdated(bool)
 {
-    if (Ref<UpdatedEventHandler> handler = StaticsOf<RemoteSettings>().Updated; handler.Get())
+    if (Ref<SettingsUpdatedHandler> handler = StaticsOf<RemoteSettings>().SettingsUpdated; handler.Get())
         handler->Invoke();
 }
 
 void RemoteSettings::RemoteSettingsBeforeFetchFromServer()
 {
-    if (Ref<System::Action> handler = StaticsOf<RemoteSettings>().BeforeFetchFromServer; handler.Get())
+    if (Ref<System::Action> handler = StaticsOf<RemoteSettings>().BeforeFetch; handler.Get())
         handler->Invoke();
 }
 
 void RemoteSettings::RemoteSettingsUpdateCompleted(bool wasLastUpdatedFromServer, bool settingsChanged, int32_t serverResponse)
 {
-    if (Ref<UpdateCompletedHandler> handler = StaticsOf<RemoteSettings>().Completed; handler.Get())
+    if (Ref<UpdateCompletedHandler> handler = StaticsOf<RemoteSettings>().UpdateCompleted; handler.Get())
         handler->Invoke(wasLastUpdatedFromServer, settingsChanged, serverResponse);
 }
 
-REDER_CLASS_BEGIN(RemoteSettings::UpdatedEventHandler, "RederEngine", "UpdatedEventHandler")
+REDER_CLASS_BEGIN(RemoteSettings::SettingsUpdatedHandler, "RederEngine", "SettingsUpdatedHandler")
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(RemoteSettings::UpdateCompletedHandler, "RederEngine", "UpdateCompletedHandler")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RemoteSettings, "RederEngine", "RemoteSettings")
-    REDER_NESTED(UpdatedEventHandler);
+    REDER_NESTED(SettingsUpdatedHandler);
     REDER_NESTED(UpdateCompletedHandler);
     REDER_STATICS();
-    REDER_STATIC_FIELD(Updated);
-    REDER_STATIC_FIELD(BeforeFetchFromServer);
-    REDER_STATIC_FIELD(Completed);
+    REDER_STATIC_FIELD(SettingsUpdated);
+    REDER_STATIC_FIELD(BeforeFetch);
+    REDER_STATIC_FIELD(UpdateCompleted);
     REDER_METHOD(GetInt);
-    REDER_METHOD(add_Updated);
-    REDER_METHOD(remove_Updated);
-    REDER_METHOD(add_BeforeFetchFromServer);
-    REDER_METHOD(remove_BeforeFetchFromServer);
-    REDER_METHOD(add_Completed);
-    REDER_METHOD(remove_Completed);
+    REDER_METHOD(add_SettingsUpdated);
+    REDER_METHOD(remove_SettingsUpdated);
+    REDER_METHOD(add_BeforeFetch);
+    REDER_METHOD(remove_BeforeFetch);
+    REDER_METHOD(add_UpdateCompleted);
+    REDER_METHOD(remove_UpdateCompleted);
     REDER_METHOD(RemoteSettingsUpdated);
     REDER_METHOD(RemoteSettingsBeforeFetchFromServer);
     REDER_METHOD(RemoteSettingsUpdateCompleted);

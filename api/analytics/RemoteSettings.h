@@ -9,9 +9,9 @@ class RemoteSettings : public System::Object
 {
     REDER_CLASS(RemoteSettings, System::Object);
 
-    class UpdatedEventHandler final : public DelegateOf<UpdatedEventHandler, void()>
+    class SettingsUpdatedHandler final : public DelegateOf<SettingsUpdatedHandler, void()>
     {
-        REDER_CLASS(UpdatedEventHandler, System::MulticastDelegate);
+        REDER_CLASS(SettingsUpdatedHandler, System::MulticastDelegate);
     };
     class UpdateCompletedHandler final : public DelegateOf<UpdateCompletedHandler, void(bool, bool, int32_t)>
     {
@@ -20,21 +20,21 @@ class RemoteSettings : public System::Object
 
     struct Statics
     {
-        Ref<UpdatedEventHandler> Updated;
-        Ref<System::Action> BeforeFetchFromServer;
-        Ref<UpdateCompletedHandler> Completed;
+        Ref<SettingsUpdatedHandler> SettingsUpdated;
+        Ref<System::Action> BeforeFetch;
+        Ref<UpdateCompletedHandler> UpdateCompleted;
     };
 
     // The default before any settings arrived or without the analytics service.
     static int32_t GetInt(Ref<System::String> key, int32_t defaultValue);
 
     // Subscriptions, safe from any thread.
-    static void add_Updated(Ref<UpdatedEventHandler> handler);
-    static void remove_Updated(Ref<UpdatedEventHandler> handler);
-    static void add_BeforeFetchFromServer(Ref<System::Action> handler);
-    static void remove_BeforeFetchFromServer(Ref<System::Action> handler);
-    static void add_Completed(Ref<UpdateCompletedHandler> handler);
-    static void remove_Completed(Ref<UpdateCompletedHandler> handler);
+    static void add_SettingsUpdated(Ref<SettingsUpdatedHandler> handler);
+    static void remove_SettingsUpdated(Ref<SettingsUpdatedHandler> handler);
+    static void add_BeforeFetch(Ref<System::Action> handler);
+    static void remove_BeforeFetch(Ref<System::Action> handler);
+    static void add_UpdateCompleted(Ref<UpdateCompletedHandler> handler);
+    static void remove_UpdateCompleted(Ref<UpdateCompletedHandler> handler);
 
     // Called by the engine.
     static void RemoteSettingsUpdated(bool wasLastUpdatedFromServer);

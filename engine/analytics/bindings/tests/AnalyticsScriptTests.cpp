@@ -152,8 +152,8 @@ TEST_F(AnalyticsScript, TheServiceAnswersAndRemoteSettingsReadPrefs)
 
     static std::vector<std::string> heard;
     heard.clear();
-    RederEngine::RemoteSettings::add_Updated(RederEngine::RemoteSettings::UpdatedEventHandler::FromLambda([] { heard.push_back("updated"); }));
-    RederEngine::RemoteSettings::add_Completed(RederEngine::RemoteSettings::UpdateCompletedHandler::FromLambda(
+    RederEngine::RemoteSettings::add_SettingsUpdated(RederEngine::RemoteSettings::SettingsUpdatedHandler::FromLambda([] { heard.push_back("updated"); }));
+    RederEngine::RemoteSettings::add_UpdateCompleted(RederEngine::RemoteSettings::UpdateCompletedHandler::FromLambda(
         [](bool fromServer, bool changed, int32_t code) { heard.push_back("completed " + std::to_string(fromServer) + std::to_string(changed) + " " + std::to_string(code)); }));
     GetRederAnalytics()->GetConfigStore().Update(R"({"prefs":{"n":7}})", true, true, 200);
     GetBackgroundJobQueue()->ExecuteMainThreadJobs();
@@ -165,14 +165,14 @@ TEST_F(AnalyticsScript, SessionChangesReachTheManagedEvent)
 {
     static std::vector<std::string> heard;
     heard.clear();
-    auto handler = AN::AnalyticsSessionInfo::SessionStateChanged::FromLambda([](AN::AnalyticsSessionState state, int64_t, int64_t elapsed, bool changed) {
+    auto handler = AN::AnalyticsSessionInfo::SessionStateChangedHandler::FromLambda([](AN::AnalyticsSessionState state, int64_t, int64_t elapsed, bool changed) {
         heard.push_back(std::to_string(int32_t(state)) + " " + std::to_string(elapsed) + " " + std::to_string(changed));
     });
-    AN::AnalyticsSessionInfo::add_sessionStateChanged(handler);
+    AN::AnalyticsSessionInfo::add_StateChanged(handler);
     CreateAnalyticsSessionService(m_Defaults);
     GetAnalyticsSessionService()->SetSessionState(kSessionStarted, kReasonSceneLoaded);
     GetAnalyticsSessionService()->SetSessionState(kSessionPaused, kReasonPause);
-    AN::AnalyticsSessionInfo::remove_sessionStateChanged(handler);
+    AN::AnalyticsSessionInfo::remove_StateChanged(handler);
     GetAnalyticsSessionService()->SetSessionState(kSessionResumed, kReasonResume);
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0].substr(0, 2), "1 ");
