@@ -47,7 +47,7 @@ public:
 
     void SetServiceEnabled(const std::string& service, bool enabled);
     bool IsServiceEnabled(const std::string& service) const { return m_EnabledServices.count(service) != 0; }
-    RemoteSettings& GetPrefsWatcher() { return m_PrefsWatcher; }
+    RemoteSettings& GetRemoteSettings() { return m_PrefsWatcher; }
     bool IsLimitingUserTracking() const { return m_LimitUserTracking; }
 
     // The frame hook of the player loop's analytics step: the registered service's update.

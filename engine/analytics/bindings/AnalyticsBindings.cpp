@@ -102,7 +102,7 @@ bool AddDouble(System::Object* self, ManagedStringRef key, double value) { retur
 int32_t GetInt(ManagedStringRef key, int32_t defaultValue)
 {
     RederAnalytics* analytics = GetRederAnalytics();
-    return analytics != nullptr ? analytics->GetPrefsWatcher().GetInt(ToUtf8(key), defaultValue) : defaultValue;
+    return analytics != nullptr ? analytics->GetRemoteSettings().GetInt(ToUtf8(key), defaultValue) : defaultValue;
 }
 
 // ---- notifications by name

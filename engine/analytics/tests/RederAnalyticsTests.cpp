@@ -154,7 +154,7 @@ TEST_F(AnalyticsService, StatesFollowTheSessionAndTheConfiguration)
     EXPECT_EQ(service.Count("analytics.appStart.v2"), 1u);
     EXPECT_EQ(service.Count("analytics.appInstall.v2"), 1u);
     EXPECT_EQ(service.Count("analytics.deviceInfo.v2"), 1u);
-    EXPECT_EQ(service.GetPrefsWatcher().GetInt("n", 0), 7);
+    EXPECT_EQ(service.GetRemoteSettings().GetInt("n", 0), 7);
 
     GetAnalyticsSessionService()->SetSessionState(kSessionPaused, kReasonPause);
     EXPECT_EQ(service.GetState(), BaseRederAnalytics::kPaused);
