@@ -385,3 +385,20 @@ TEST_F(AnalyticsService, LimitingUserTrackingHidesTheDeviceId)
     EXPECT_EQ(service.GetCommonHeader().deviceid, "unknown");
     EXPECT_TRUE(service.IsLimitingUserTracking());
 }
+
+TEST_F(AnalyticsService, AChangedCloudProjectStartsTheServiceAgainUnderTheNewId)
+{
+    WatchedAnalytics& service = MakeService();
+    ASSERT_TRUE(StartSession(service));
+    GetAnalyticsSessionService()->SetSessionState(kSessionPaused, kReasonPause);
+    AnalyticsProjectFacts facts;
+    facts.cloudProjectId = "proj";
+    SetAnalyticsProjectFacts(facts);
+    m_Clock.Advance(1800001ull * 1000000ull);
+    GetAnalyticsSessionService()->SetSessionState(kSessionResumed, kReasonResume);
+    ASSERT_TRUE(PumpUntil([&] { return service.GetState() == BaseRederAnalytics::kRunning; }));
+    EXPECT_EQ(service.GetCommonHeader().appid, "proj");
+    EXPECT_EQ(service.Count("analytics.appStop.v1"), 1u);
+    EXPECT_EQ(service.Count("analytics.appStart.v1"), 2u);
+    EXPECT_EQ(m_Server.GetRequestCount(), 2u);
+}
