@@ -45,10 +45,22 @@ struct ColliderShapeDescription
     int32_t mesh = 0;   // instance ID of a mesh collider's mesh
 };
 
+// Receives each collider a box overlap finds, in the order the scene reports them.
+class IOverlapCollector
+{
+public:
+    virtual ~IOverlapCollector() = default;
+    virtual void Collect(Collider& collider) = 0;
+};
+
 class IPhysics
 {
 public:
     virtual ~IPhysics() = default;
+    // Every shape of static and dynamic actors overlapping the box, triggers too; layer mask and
+    // interaction are not applied, and transforms are not synchronised first.
+    virtual void OverlapBoxIntoCollector(int32_t scene, const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation, int32_t layerMask,
+                                         int32_t interaction, IOverlapCollector& collector) = 0;
     // False for a collider of a kind this build does not describe.
     virtual bool GetColliderShapeDescription(Collider& collider, ColliderShapeDescription& description) = 0;
     // Inactive game objects only with includeInactive; without includeDisabled, disabled colliders

@@ -26,6 +26,11 @@ void CollectColliders(GameObject& gameObject, bool includeInactive, std::vector<
 class PhysicsModule final : public IPhysics
 {
 public:
+    void OverlapBoxIntoCollector(int32_t scene, const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation, int32_t, int32_t,
+                                 IOverlapCollector& collector) override
+    {
+        PhysicsQuery::OverlapBoxIntoCollector(scene, center, halfExtents, rotation, collector);
+    }
     bool GetColliderShapeDescription(Collider& collider, ColliderShapeDescription& description) override
     {
         // Only boxes and spheres are registered in this build.

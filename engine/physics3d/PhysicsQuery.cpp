@@ -1,4 +1,5 @@
 #include "engine/physics3d/PhysicsQuery.h"
+#include "engine/physics3d/IPhysics.h"
 #include <cmath>
 #include <limits>
 #include "engine/objects/GameObject.h"
@@ -161,6 +162,35 @@ public:
 private:
     PxOverlapHit m_Buffer[128];
 };
+// The post-filter gives each overlapping shape's collider to the user's collector and keeps
+// nothing, so the scene's buffer stays empty.
+class PostFilteredUserCollector final : public PxQueryFilterCallback
+{
+public:
+    explicit PostFilteredUserCollector(IOverlapCollector& collector) : m_Collector(collector) {}
+    PxQueryHitType::Enum preFilter(const PxFilterData&, const PxShape*, const PxRigidActor*, PxU16&) override { return PxQueryHitType::eTOUCH; }
+    PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit& hit) override
+    {
+        if (hit.shape != nullptr)
+            if (Collider* collider = static_cast<Collider*>(hit.shape->userData))
+                m_Collector.Collect(*collider);
+        return PxQueryHitType::eNONE;
+    }
+
+private:
+    IOverlapCollector& m_Collector;
+};
+
+// One touch of room that never fills: the post-filter keeps nothing.
+class DiscardingOverlapBuffer final : public PxOverlapCallback
+{
+public:
+    DiscardingOverlapBuffer() : PxOverlapCallback(&m_Touch, 1) {}
+    bool processTouches(const PxOverlapHit*, PxU32) override { return true; }
+
+private:
+    PxOverlapHit m_Touch;
+};
 } // namespace
 
 namespace PhysicsQuery
@@ -246,6 +276,18 @@ std::vector<Collider*> OverlapSphere(PhysicsSceneHandle handle, const Vector3f& 
     scene->overlap(PxSphereGeometry(std::min(radius, kLargestOverlapRadius)), PxTransform(ToPx(center)), collector,
                    Filter(PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC | PxQueryFlag::ePREFILTER), &filter);
     return std::move(collector.colliders);
+}
+
+void OverlapBoxIntoCollector(PhysicsSceneHandle handle, const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation,
+                             IOverlapCollector& collector)
+{
+    PhysicsScene* scene = PhysicsManager::GetPhysicsScene(handle);
+    if (scene == nullptr || scene->scene == nullptr)
+        return;
+    PostFilteredUserCollector filter(collector);
+    DiscardingOverlapBuffer buffer;
+    scene->scene->overlap(PxBoxGeometry(ToPx(halfExtents)), PxTransform(ToPx(center), ToPx(rotation)), buffer,
+                          Filter(PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC | PxQueryFlag::ePOSTFILTER), &filter);
 }
 
 bool ColliderRaycast(Collider& collider, const Vector3f& origin, const Vector3f& unitDirection, RaycastHit& hit, float distance)

@@ -9,6 +9,7 @@
 #include "engine/physics3d/PhysXIntegration.h"
 
 class Collider;
+class IOverlapCollector;
 class GameObject;
 
 struct RaycastHit
@@ -49,6 +50,9 @@ bool SphereCast(PhysicsSceneHandle scene, const Vector3f& origin, float radius, 
                 int32_t layerMask, int32_t interaction);
 // Every collider whose shape overlaps the sphere; radii above 1.5811388e16 are cut to it.
 std::vector<Collider*> OverlapSphere(PhysicsSceneHandle scene, const Vector3f& center, float radius, int32_t layerMask, int32_t interaction);
+// Hands each shape overlapping the box to the collector (no pre-filter: every layer and triggers).
+void OverlapBoxIntoCollector(PhysicsSceneHandle scene, const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation,
+                             IOverlapCollector& collector);
 // The ray against this collider alone; false without a shape or from inside it.
 bool ColliderRaycast(Collider& collider, const Vector3f& origin, const Vector3f& unitDirection, RaycastHit& hit, float distance);
 // The hit collider's body's game object, else the collider's own; null when the collider is gone.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <limits>
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/physics3d/IPhysics.h"
@@ -177,4 +178,24 @@ TEST_F(PhysicsQueryTest, ColliderShapesAreDescribedInWorldSpace)
     EXPECT_FLOAT_EQ(box.size.y, 4.0f);
     EXPECT_FLOAT_EQ(box.position.x, 6.0f);
     EXPECT_FLOAT_EQ(box.position.y, 2.0f) << "the centre in world space";
+}
+
+TEST_F(PhysicsQueryTest, BoxOverlapsHandEveryShapeToTheCollectorWithoutTheFilters)
+{
+    struct Names : IOverlapCollector
+    {
+        void Collect(Collider& collider) override { names.push_back(collider.GetGameObject().GetName()); }
+        std::vector<std::string> names;
+    };
+    IPhysics* physics = GetPhysicsModuleInterface();
+    ASSERT_NE(physics, nullptr);
+    m_Manager->SetAutoSyncTransforms(false);
+    Names found;
+    // The trigger on layer 3 is found although the mask leaves layer 3 out.
+    physics->OverlapBoxIntoCollector(Scene(), Vector3f(3, 0, 0), Vector3f(1.2f, 0.5f, 0.5f), Quaternionf(0, 0, 0, 1), 1, 1, found);
+    std::sort(found.names.begin(), found.names.end());
+    EXPECT_EQ(found.names, (std::vector<std::string>{"Box0", "Box1"}));
+    Names none;
+    physics->OverlapBoxIntoCollector(PhysicsSceneHandle(12345), Vector3f(3, 0, 0), Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 1), -1, 0, none);
+    EXPECT_TRUE(none.names.empty());
 }
