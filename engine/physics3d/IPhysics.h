@@ -82,10 +82,22 @@ public:
     virtual int32_t GetPhysicsSceneHandle(GameObject& gameObject) = 0;
 };
 
+// A force a particle's hit puts on a rigidbody, named by instance ID (it may be gone by the time
+// the forces are applied).
+struct ParticleForceRecord
+{
+    Vector3f force;
+    Vector3f point;
+    int32_t rigidbody = 0;
+};
+
 class IRaycast
 {
 public:
     virtual ~IRaycast() = default;
+    // In order, each as a force at its point; nothing for a body that is gone, kinematic or out of
+    // its scene, or a zero force.
+    virtual void ApplyParticleForces(const std::vector<ParticleForceRecord>& records) = 0;
     // Distance last: camera mouse events and lens flares ask this.
     virtual bool Raycast(int32_t scene, const Vector3f& origin, const Vector3f& unitDirection, int32_t layerMask, int32_t interaction, RaycastHit& hit,
                          float distance) = 0;

@@ -2,6 +2,7 @@
 #include <memory>
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/CollisionObjects.h"
@@ -97,9 +98,17 @@ private:
     static PhysicsManager* Manager() { return GetPhysicsManagerPtr(); }
 };
 
+constexpr int32_t kForceModeForce = 0;
+
 class PhysXRaycast final : public IRaycast
 {
 public:
+    void ApplyParticleForces(const std::vector<ParticleForceRecord>& records) override
+    {
+        for (const ParticleForceRecord& record : records)
+            if (Rigidbody* body = record.rigidbody != 0 ? dynamic_cast<Rigidbody*>(FindRegisteredObject(record.rigidbody)) : nullptr)
+                body->AddForceAtPosition(record.force, record.point, kForceModeForce);
+    }
     bool Raycast(int32_t scene, const Vector3f& origin, const Vector3f& unitDirection, int32_t layerMask, int32_t interaction, RaycastHit& hit,
                  float distance) override
     {

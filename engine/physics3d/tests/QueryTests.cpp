@@ -199,3 +199,18 @@ TEST_F(PhysicsQueryTest, BoxOverlapsHandEveryShapeToTheCollectorWithoutTheFilter
     physics->OverlapBoxIntoCollector(PhysicsSceneHandle(12345), Vector3f(3, 0, 0), Vector3f(1, 1, 1), Quaternionf(0, 0, 0, 1), -1, 0, none);
     EXPECT_TRUE(none.names.empty());
 }
+
+TEST_F(PhysicsQueryTest, ParticleForcesPushLiveBodiesOnly)
+{
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(raycast, nullptr);
+    GameObject& ball = MakeObject("Ball", Vector3f(0, 20, 0), false, true);
+    Rigidbody* body = ball.QueryComponent<Rigidbody>();
+    body->SetUseGravity(false);
+    raycast->ApplyParticleForces({{Vector3f(0, 0, 0), Vector3f(0, 20, 0), body->GetInstanceID()},
+                                  {Vector3f(100, 0, 0), Vector3f(0, 20, 0), 987654321},
+                                  {Vector3f(100, 0, 0), Vector3f(0, 20, 0), body->GetInstanceID()}});
+    Step(1);
+    EXPECT_GT(body->GetVelocity().x, 0.0f);
+    EXPECT_FLOAT_EQ(body->GetVelocity().y, 0.0f);
+}
