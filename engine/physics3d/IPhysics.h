@@ -91,6 +91,15 @@ struct ParticleForceRecord
     int32_t rigidbody = 0;
 };
 
+// Four particles' segments in lanes, and one result per lane.
+struct ParticleLaneGroup
+{
+    Vector3f start[4];
+    Vector3f end[4];
+    float radius[4] = {0, 0, 0, 0};
+    int32_t results[4] = {0, 0, 0, 0};
+};
+
 class IRaycast
 {
 public:
@@ -98,6 +107,9 @@ public:
     // In order, each as a force at its point; nothing for a body that is gone, kinematic or out of
     // its scene, or a zero force.
     virtual void ApplyParticleForces(const std::vector<ParticleForceRecord>& records) = 0;
+    // Per lane 1 when the particle's sphere, swept along its segment, touches one of the given
+    // colliders (active, with a shape), else 0; a group near none of them keeps its results.
+    virtual void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>& groups, Collider* const* colliders, size_t colliderCount) = 0;
     // Distance last: camera mouse events and lens flares ask this.
     virtual bool Raycast(int32_t scene, const Vector3f& origin, const Vector3f& unitDirection, int32_t layerMask, int32_t interaction, RaycastHit& hit,
                          float distance) = 0;

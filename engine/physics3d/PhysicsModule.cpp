@@ -103,6 +103,10 @@ constexpr int32_t kForceModeForce = 0;
 class PhysXRaycast final : public IRaycast
 {
 public:
+    void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>& groups, Collider* const* colliders, size_t colliderCount) override
+    {
+        PhysicsQuery::TestParticlesAgainstColliders(groups, colliders, colliderCount);
+    }
     void ApplyParticleForces(const std::vector<ParticleForceRecord>& records) override
     {
         for (const ParticleForceRecord& record : records)

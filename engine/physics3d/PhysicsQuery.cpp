@@ -1,5 +1,6 @@
 #include "engine/physics3d/PhysicsQuery.h"
 #include "engine/physics3d/IPhysics.h"
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include "engine/objects/GameObject.h"
@@ -181,6 +182,73 @@ private:
     IOverlapCollector& m_Collector;
 };
 
+constexpr float kParticleBoundsMargin = 1e-5f;
+constexpr float kShortestSegment = 1e-6f;
+
+struct Box3
+{
+    Vector3f minimum;
+    Vector3f maximum;
+
+    bool Overlaps(const Box3& other) const
+    {
+        return minimum.x <= other.maximum.x && maximum.x >= other.minimum.x && minimum.y <= other.maximum.y && maximum.y >= other.minimum.y &&
+               minimum.z <= other.maximum.z && maximum.z >= other.minimum.z;
+    }
+};
+
+Box3 LaneBox(const ParticleLaneGroup& group, int lane)
+{
+    const Vector3f half = (group.end[lane] - group.start[lane]) * 0.5f;
+    const Vector3f centre = group.start[lane] + half;
+    const Vector3f extent = Abs(half) + Vector3f(group.radius[lane], group.radius[lane], group.radius[lane]);
+    return {centre - extent, centre + extent};
+}
+
+// Every start and end of every lane, widened by the largest radius and a small margin.
+Box3 ParticleBounds(const std::vector<ParticleLaneGroup>& groups)
+{
+    const float infinity = std::numeric_limits<float>::infinity();
+    Box3 bounds{Vector3f(infinity, infinity, infinity), Vector3f(-infinity, -infinity, -infinity)};
+    float largestRadius = 0.0f;
+    for (const ParticleLaneGroup& group : groups)
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            for (const Vector3f& point : {group.start[lane], group.end[lane]})
+            {
+                bounds.minimum = Vector3f(std::min(bounds.minimum.x, point.x), std::min(bounds.minimum.y, point.y), std::min(bounds.minimum.z, point.z));
+                bounds.maximum = Vector3f(std::max(bounds.maximum.x, point.x), std::max(bounds.maximum.y, point.y), std::max(bounds.maximum.z, point.z));
+            }
+            largestRadius = std::max(largestRadius, group.radius[lane]);
+        }
+    const float widen = largestRadius + kParticleBoundsMargin;
+    bounds.minimum -= Vector3f(widen, widen, widen);
+    bounds.maximum += Vector3f(widen, widen, widen);
+    return bounds;
+}
+
+struct ParticleCandidate
+{
+    const PxShape* shape;
+    PxTransform pose;
+    Box3 bounds;
+};
+
+// The sphere swept from START along the direction for DISTANCE touches the candidate's geometry.
+bool SweepTouches(const ParticleCandidate& candidate, const Vector3f& start, const Vector3f& direction, float distance, float radius)
+{
+    PxSweepHit hit;
+    const PxSphereGeometry sphere(radius);
+    const PxTransform from(ToPx(start));
+    PxBoxGeometry box;
+    PxSphereGeometry target;
+    if (candidate.shape->getBoxGeometry(box))
+        return PxGeometryQuery::sweep(ToPx(direction), distance, sphere, from, box, candidate.pose, hit);
+    if (candidate.shape->getSphereGeometry(target))
+        return PxGeometryQuery::sweep(ToPx(direction), distance, sphere, from, target, candidate.pose, hit);
+    return false;
+}
+
 // One touch of room that never fills: the post-filter keeps nothing.
 class DiscardingOverlapBuffer final : public PxOverlapCallback
 {
@@ -288,6 +356,64 @@ void OverlapBoxIntoCollector(PhysicsSceneHandle handle, const Vector3f& center, 
     DiscardingOverlapBuffer buffer;
     scene->scene->overlap(PxBoxGeometry(ToPx(halfExtents)), PxTransform(ToPx(center), ToPx(rotation)), buffer,
                           Filter(PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC | PxQueryFlag::ePOSTFILTER), &filter);
+}
+
+void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>& groups, Collider* const* colliders, size_t colliderCount)
+{
+    if (groups.empty())
+        return;
+    const Box3 particles = ParticleBounds(groups);
+    std::vector<ParticleCandidate> candidates;
+    for (size_t i = 0; i < colliderCount; ++i)
+    {
+        Collider* collider = colliders[i];
+        if (collider == nullptr || collider->GetGameObjectPtr() == nullptr || !collider->GetGameObject().IsActive())
+            continue;
+        const PxShape* shape = collider->GetShape();
+        if (shape == nullptr || shape->getActor() == nullptr)
+            continue;
+        const PxTransform pose = shape->getActor()->getGlobalPose().transform(shape->getLocalPose());
+        PxBounds3 world;
+        PxBoxGeometry box;
+        PxSphereGeometry sphere;
+        if (shape->getBoxGeometry(box))
+            world = PxGeometryQuery::getWorldBounds(box, pose, 1.0f);
+        else if (shape->getSphereGeometry(sphere))
+            world = PxGeometryQuery::getWorldBounds(sphere, pose, 1.0f);
+        else
+            continue;
+        const Vector3f margin(kParticleBoundsMargin, kParticleBoundsMargin, kParticleBoundsMargin);
+        const Box3 bounds{FromPx(world.minimum) - margin, FromPx(world.maximum) + margin};
+        if (bounds.Overlaps(particles))
+            candidates.push_back({shape, pose, bounds});
+    }
+    for (ParticleLaneGroup& group : groups)
+    {
+        Box3 lanes[4];
+        bool near = false;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            lanes[lane] = LaneBox(group, lane);
+            for (const ParticleCandidate& candidate : candidates)
+                near = near || lanes[lane].Overlaps(candidate.bounds);
+        }
+        if (!near)
+            continue;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const Vector3f segment = group.end[lane] - group.start[lane];
+            const float length = Magnitude(segment);
+            const Vector3f direction = length > kShortestSegment ? segment / length : Vector3f(0, 1, 0);
+            int32_t result = 0;
+            for (const ParticleCandidate& candidate : candidates)
+                if (lanes[lane].Overlaps(candidate.bounds) && SweepTouches(candidate, group.start[lane], direction, length, group.radius[lane]))
+                {
+                    result = 1;
+                    break;
+                }
+            group.results[lane] = result;
+        }
+    }
 }
 
 bool ColliderRaycast(Collider& collider, const Vector3f& origin, const Vector3f& unitDirection, RaycastHit& hit, float distance)

@@ -10,6 +10,7 @@
 
 class Collider;
 class IOverlapCollector;
+struct ParticleLaneGroup;
 class GameObject;
 
 struct RaycastHit
@@ -53,6 +54,8 @@ std::vector<Collider*> OverlapSphere(PhysicsSceneHandle scene, const Vector3f& c
 // Hands each shape overlapping the box to the collector (no pre-filter: every layer and triggers).
 void OverlapBoxIntoCollector(PhysicsSceneHandle scene, const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation,
                              IOverlapCollector& collector);
+// The lanes' sphere sweeps against the given colliders (the trigger module's test).
+void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>& groups, Collider* const* colliders, size_t colliderCount);
 // The ray against this collider alone; false without a shape or from inside it.
 bool ColliderRaycast(Collider& collider, const Vector3f& origin, const Vector3f& unitDirection, RaycastHit& hit, float distance);
 // The hit collider's body's game object, else the collider's own; null when the collider is gone.

@@ -214,3 +214,44 @@ TEST_F(PhysicsQueryTest, ParticleForcesPushLiveBodiesOnly)
     EXPECT_GT(body->GetVelocity().x, 0.0f);
     EXPECT_FLOAT_EQ(body->GetVelocity().y, 0.0f);
 }
+
+TEST_F(PhysicsQueryTest, ParticleLanesAreSweptAgainstTheGivenColliders)
+{
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(raycast, nullptr);
+    m_Manager->SetAutoSyncTransforms(true);
+    std::vector<ParticleLaneGroup> groups(2);
+    ParticleLaneGroup& near = groups[0];
+    near.start[0] = Vector3f(2, -3, 0);   // through Box0 at x = 2
+    near.end[0] = Vector3f(2, 3, 0);
+    near.radius[0] = 0.1f;
+    near.start[1] = Vector3f(3, -3, 0);   // between the boxes
+    near.end[1] = Vector3f(3, 3, 0);
+    near.radius[1] = 0.1f;
+    near.start[2] = near.end[2] = Vector3f(2, 0.6f, 0);   // resting just above Box0: the sweep goes up
+    near.radius[2] = 0.2f;
+    near.start[3] = near.end[3] = Vector3f(2.5f, 0, 0);   // already touching Box0
+    near.radius[3] = 0.1f;
+    ParticleLaneGroup& far = groups[1];
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        far.start[lane] = far.end[lane] = Vector3f(50, 50, 50);
+        far.results[lane] = 7;
+    }
+    Collider* colliders[] = {boxes[0]->QueryComponent<Collider>(), boxes[1]->QueryComponent<Collider>()};
+    raycast->TestParticlesAgainstColliders(groups, colliders, 2);
+    EXPECT_EQ(near.results[0], 1);
+    EXPECT_EQ(near.results[1], 0);
+    EXPECT_EQ(near.results[2], 1);
+    EXPECT_EQ(near.results[3], 1);
+    EXPECT_EQ(far.results[0], 7) << "a group near no collider keeps its results";
+
+    boxes[0]->SetSelfActive(false);
+    raycast->TestParticlesAgainstColliders(groups, colliders, 2);
+    EXPECT_EQ(near.results[0], 1) << "inactive colliders are no candidates; the group is near none and keeps its results";
+    near.start[0] = Vector3f(4, -3, 0);
+    near.end[0] = Vector3f(4, 3, 0);
+    raycast->TestParticlesAgainstColliders(groups, colliders, 2);
+    EXPECT_EQ(near.results[0], 1) << "the trigger Box1 at x = 4 counts";
+    EXPECT_EQ(near.results[3], 0);
+}
