@@ -1,6 +1,6 @@
 // What other engine modules ask of 3D physics, through the module-interface slots: rigid body
 // state, settings, scenes, collision objects and collider shapes (IPhysics), and ray casts
-// (IRaycast). Mesh cooking, capsules and the particle queries are not offered yet.
+// (IRaycast) with the particle queries. Mesh cooking and capsules are not offered yet.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -100,12 +100,42 @@ struct ParticleLaneGroup
     int32_t results[4] = {0, 0, 0, 0};
 };
 
+// What the particle collision module asks of a world collision.
+struct ParticleCollisionParameters
+{
+    int32_t maxCollisionShapes = 256;
+    int32_t collidesWith = -1;   // layer mask
+    bool collideWithDynamic = true;
+    float colliderForce = 0.0f;
+    bool multiplyByAngle = false;
+    bool multiplyBySpeed = false;
+    bool multiplyBySize = false;
+};
+
+// A particle's hit: where it touched, along which normal, and what it hit.
+struct ParticleCollisionRecord
+{
+    int32_t particleIndex = 0;
+    Vector3f start;
+    Vector3f direction;
+    Vector3f normal;
+    Vector3f point;
+    int32_t collider = 0;
+    int32_t rigidbody = 0;   // the attached body's instance ID, else the collider's
+};
+
 class IRaycast
 {
 public:
     virtual ~IRaycast() = default;
     // In order, each as a force at its point; nothing for a body that is gone, kinematic or out of
     // its scene, or a zero force.
+    // Each lane below the particle count sweeps its sphere (less a skin of 0.151 of its radius)
+    // along its segment through the scene; trigger colliders never stop it. A hit on a moving body
+    // with a collider force above 0 also gives a force record. Only timeBlock[0], the step, is read.
+    virtual void CollideParticles(int32_t scene, const float* timeBlock, std::vector<ParticleLaneGroup>& groups, int32_t particleCount,
+                                  const ParticleCollisionParameters& parameters, std::vector<ParticleCollisionRecord>& collisions,
+                                  std::vector<ParticleForceRecord>& forces) = 0;
     virtual void ApplyParticleForces(const std::vector<ParticleForceRecord>& records) = 0;
     // Per lane 1 when the particle's sphere, swept along its segment, touches one of the given
     // colliders (active, with a shape), else 0; a group near none of them keeps its results.

@@ -103,6 +103,12 @@ constexpr int32_t kForceModeForce = 0;
 class PhysXRaycast final : public IRaycast
 {
 public:
+    void CollideParticles(int32_t scene, const float* timeBlock, std::vector<ParticleLaneGroup>& groups, int32_t particleCount,
+                          const ParticleCollisionParameters& parameters, std::vector<ParticleCollisionRecord>& collisions,
+                          std::vector<ParticleForceRecord>& forces) override
+    {
+        PhysicsQuery::CollideParticles(scene, timeBlock, groups, particleCount, parameters, collisions, forces);
+    }
     void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>& groups, Collider* const* colliders, size_t colliderCount) override
     {
         PhysicsQuery::TestParticlesAgainstColliders(groups, colliders, colliderCount);

@@ -234,10 +234,28 @@ struct ParticleCandidate
     Box3 bounds;
 };
 
-// The sphere swept from START along the direction for DISTANCE touches the candidate's geometry.
-bool SweepTouches(const ParticleCandidate& candidate, const Vector3f& start, const Vector3f& direction, float distance, float radius)
+// The shape at its world pose with its world bounds and the margin; false for another geometry.
+bool MakeCandidate(const PxShape* shape, ParticleCandidate& candidate)
 {
-    PxSweepHit hit;
+    if (shape == nullptr || shape->getActor() == nullptr)
+        return false;
+    const PxTransform pose = shape->getActor()->getGlobalPose().transform(shape->getLocalPose());
+    PxBounds3 world;
+    PxBoxGeometry box;
+    PxSphereGeometry sphere;
+    if (shape->getBoxGeometry(box))
+        world = PxGeometryQuery::getWorldBounds(box, pose, 1.0f);
+    else if (shape->getSphereGeometry(sphere))
+        world = PxGeometryQuery::getWorldBounds(sphere, pose, 1.0f);
+    else
+        return false;
+    const Vector3f margin(kParticleBoundsMargin, kParticleBoundsMargin, kParticleBoundsMargin);
+    candidate = {shape, pose, {FromPx(world.minimum) - margin, FromPx(world.maximum) + margin}};
+    return true;
+}
+
+bool SweepParticle(const ParticleCandidate& candidate, const Vector3f& start, const Vector3f& direction, float distance, float radius, PxSweepHit& hit)
+{
     const PxSphereGeometry sphere(radius);
     const PxTransform from(ToPx(start));
     PxBoxGeometry box;
@@ -248,6 +266,43 @@ bool SweepTouches(const ParticleCandidate& candidate, const Vector3f& start, con
         return PxGeometryQuery::sweep(ToPx(direction), distance, sphere, from, target, candidate.pose, hit);
     return false;
 }
+
+// The sphere swept from START along the direction for DISTANCE touches the candidate's geometry.
+bool SweepTouches(const ParticleCandidate& candidate, const Vector3f& start, const Vector3f& direction, float distance, float radius)
+{
+    PxSweepHit hit;
+    return SweepParticle(candidate, start, direction, distance, radius, hit);
+}
+
+Vector3f SegmentDirection(const Vector3f& segment, float length, const Vector3f& whenShort)
+{
+    return length > kShortestSegment ? segment / length : whenShort;
+}
+
+bool IsFinite(const PxVec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// The broad phase of a particle collision: the pre-filter's accepted shapes, up to the capacity;
+// the scene itself records nothing.
+class CandidateCollector final : public PxQueryFilterCallback
+{
+public:
+    CandidateCollector(int32_t layerMask, bool hitTriggers, size_t capacity) : m_Filter(PxQueryHitType::eTOUCH, layerMask, hitTriggers), m_Capacity(capacity) {}
+    PxQueryHitType::Enum preFilter(const PxFilterData& filterData, const PxShape* shape, const PxRigidActor* actor, PxU16& flags) override
+    {
+        if (m_Filter.preFilter(filterData, shape, actor, flags) != PxQueryHitType::eNONE && shapes.size() < m_Capacity)
+            shapes.push_back(shape);
+        return PxQueryHitType::eNONE;
+    }
+    PxQueryHitType::Enum postFilter(const PxFilterData&, const PxQueryHit&) override { return PxQueryHitType::eNONE; }
+    std::vector<const PxShape*> shapes;
+
+private:
+    CastFilter m_Filter;
+    size_t m_Capacity;
+};
 
 // One touch of room that never fills: the post-filter keeps nothing.
 class DiscardingOverlapBuffer final : public PxOverlapCallback
@@ -358,6 +413,117 @@ void OverlapBoxIntoCollector(PhysicsSceneHandle handle, const Vector3f& center, 
                           Filter(PxQueryFlag::eSTATIC | PxQueryFlag::eDYNAMIC | PxQueryFlag::ePOSTFILTER), &filter);
 }
 
+void CollideParticles(PhysicsSceneHandle handle, const float* timeBlock, std::vector<ParticleLaneGroup>& groups, int32_t particleCount,
+                      const ParticleCollisionParameters& parameters, std::vector<ParticleCollisionRecord>& collisions,
+                      std::vector<ParticleForceRecord>& forces)
+{
+    PhysicsScene* scene = PhysicsManager::GetPhysicsScene(handle);
+    if (scene == nullptr || scene->scene == nullptr || parameters.maxCollisionShapes <= 0 || groups.empty())
+        return;
+    const Box3 particles = ParticleBounds(groups);
+    CandidateCollector collector(parameters.collidesWith, HitTriggers(0), size_t(parameters.maxCollisionShapes));
+    const Vector3f centre = (particles.minimum + particles.maximum) * 0.5f;
+    const Vector3f half = (particles.maximum - particles.minimum) * 0.5f;
+    DiscardingOverlapBuffer nothing;
+    PxU16 flags = PxQueryFlag::eSTATIC | PxQueryFlag::ePREFILTER;
+    if (parameters.collideWithDynamic)
+        flags |= PxQueryFlag::eDYNAMIC;
+    scene->scene->overlap(PxBoxGeometry(ToPx(half)), PxTransform(ToPx(centre)), nothing, Filter(flags), &collector);
+    std::vector<ParticleCandidate> candidates;
+    for (const PxShape* shape : collector.shapes)
+    {
+        ParticleCandidate candidate;
+        if (MakeCandidate(shape, candidate))
+            candidates.push_back(candidate);
+    }
+    const float step = timeBlock != nullptr ? timeBlock[0] : 0.0f;
+    for (size_t groupIndex = 0; groupIndex < groups.size(); ++groupIndex)
+    {
+        const ParticleLaneGroup& group = groups[groupIndex];
+        Box3 lanes[4];
+        bool near = false;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            lanes[lane] = LaneBox(group, lane);
+            for (const ParticleCandidate& candidate : candidates)
+                near = near || lanes[lane].Overlaps(candidate.bounds);
+        }
+        if (!near)
+            continue;
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int32_t particle = int32_t(groupIndex) * 4 + lane;
+            if (particle >= particleCount)
+                break;
+            const Vector3f start = group.start[lane];
+            const Vector3f segment = group.end[lane] - start;
+            const float length = Magnitude(segment);
+            const Vector3f direction = SegmentDirection(segment, length, Vector3f(0, 0, 0));
+            const float radius = group.radius[lane];
+            const float skin = 0.151f * radius;
+            const float sphereRadius = std::max(radius - skin, 1e-6f);
+            bool hasHit = false;
+            ParticleCollisionRecord best;
+            float bestDistance = std::numeric_limits<float>::infinity();
+            for (const ParticleCandidate& candidate : candidates)
+            {
+                PxSweepHit hit;
+                if (!lanes[lane].Overlaps(candidate.bounds) || !SweepParticle(candidate, start, direction, length + skin, sphereRadius, hit))
+                    continue;
+                if (!IsFinite(hit.normal))
+                {
+                    const Vector3f away = FromPx(hit.position) - (candidate.bounds.minimum + candidate.bounds.maximum) * 0.5f;
+                    hit.normal = Magnitude(away) > 1e-5f ? ToPx(Normalize(away)) : PxVec3(0, 0, 1);
+                }
+                const float distance = hit.distance - skin;
+                Collider* collider = static_cast<Collider*>(candidate.shape->userData);
+                if (!(distance < bestDistance) || collider == nullptr || collider->GetIsTrigger())
+                    continue;
+                Rigidbody* body = collider->GetAttachedRigidbody();
+                best.particleIndex = particle;
+                best.start = start;
+                best.direction = direction;
+                best.normal = FromPx(hit.normal);
+                best.collider = collider->GetInstanceID();
+                best.rigidbody = body != nullptr ? body->GetInstanceID() : collider->GetInstanceID();
+                if (hit.distance > 0)
+                {
+                    best.point = start + direction * distance;
+                    bestDistance = distance;
+                    hasHit = true;
+                    continue;
+                }
+                // Already overlapping: a push-out ends the search, an exact touch leaves no hit.
+                hasHit = distance < 0 && hit.distance < 0;
+                if (hasHit)
+                {
+                    best.point = start - best.normal * distance;
+                    best.normal = -best.normal;
+                }
+                break;
+            }
+            if (!hasHit)
+                continue;
+            collisions.push_back(best);
+            Collider* collider = dynamic_cast<Collider*>(FindRegisteredObject(best.collider));
+            Rigidbody* body = collider != nullptr ? collider->GetAttachedRigidbody() : nullptr;
+            if (body == nullptr || body->GetIsKinematic() || !(parameters.colliderForce > 0.0f))
+                continue;
+            const Vector3f velocity = step != 0.0f ? segment / step : Vector3f(0, 0, 0);
+            const float speed = Magnitude(velocity);
+            const Vector3f unit = speed > 0.0f ? velocity / speed : Vector3f(0, 0, 0);
+            float force = parameters.colliderForce;
+            if (parameters.multiplyByAngle)
+                force *= std::max(0.0f, -Dot(unit, best.normal));
+            if (parameters.multiplyBySpeed)
+                force *= speed;
+            if (parameters.multiplyBySize)
+                force *= radius * radius * radius * 4.1887903f;
+            forces.push_back({unit * force, best.point, body->GetInstanceID()});
+        }
+    }
+}
+
 void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>& groups, Collider* const* colliders, size_t colliderCount)
 {
     if (groups.empty())
@@ -369,23 +535,9 @@ void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>& groups, Colli
         Collider* collider = colliders[i];
         if (collider == nullptr || collider->GetGameObjectPtr() == nullptr || !collider->GetGameObject().IsActive())
             continue;
-        const PxShape* shape = collider->GetShape();
-        if (shape == nullptr || shape->getActor() == nullptr)
-            continue;
-        const PxTransform pose = shape->getActor()->getGlobalPose().transform(shape->getLocalPose());
-        PxBounds3 world;
-        PxBoxGeometry box;
-        PxSphereGeometry sphere;
-        if (shape->getBoxGeometry(box))
-            world = PxGeometryQuery::getWorldBounds(box, pose, 1.0f);
-        else if (shape->getSphereGeometry(sphere))
-            world = PxGeometryQuery::getWorldBounds(sphere, pose, 1.0f);
-        else
-            continue;
-        const Vector3f margin(kParticleBoundsMargin, kParticleBoundsMargin, kParticleBoundsMargin);
-        const Box3 bounds{FromPx(world.minimum) - margin, FromPx(world.maximum) + margin};
-        if (bounds.Overlaps(particles))
-            candidates.push_back({shape, pose, bounds});
+        ParticleCandidate candidate;
+        if (MakeCandidate(collider->GetShape(), candidate) && candidate.bounds.Overlaps(particles))
+            candidates.push_back(candidate);
     }
     for (ParticleLaneGroup& group : groups)
     {
@@ -403,7 +555,7 @@ void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>& groups, Colli
         {
             const Vector3f segment = group.end[lane] - group.start[lane];
             const float length = Magnitude(segment);
-            const Vector3f direction = length > kShortestSegment ? segment / length : Vector3f(0, 1, 0);
+            const Vector3f direction = SegmentDirection(segment, length, Vector3f(0, 1, 0));
             int32_t result = 0;
             for (const ParticleCandidate& candidate : candidates)
                 if (lanes[lane].Overlaps(candidate.bounds) && SweepTouches(candidate, group.start[lane], direction, length, group.radius[lane]))

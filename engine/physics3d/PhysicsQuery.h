@@ -11,6 +11,9 @@
 class Collider;
 class IOverlapCollector;
 struct ParticleLaneGroup;
+struct ParticleCollisionParameters;
+struct ParticleCollisionRecord;
+struct ParticleForceRecord;
 class GameObject;
 
 struct RaycastHit
@@ -54,6 +57,10 @@ std::vector<Collider*> OverlapSphere(PhysicsSceneHandle scene, const Vector3f& c
 // Hands each shape overlapping the box to the collector (no pre-filter: every layer and triggers).
 void OverlapBoxIntoCollector(PhysicsSceneHandle scene, const Vector3f& center, const Vector3f& halfExtents, const Quaternionf& rotation,
                              IOverlapCollector& collector);
+// The particle collision module's world collision.
+void CollideParticles(PhysicsSceneHandle scene, const float* timeBlock, std::vector<ParticleLaneGroup>& groups, int32_t particleCount,
+                      const ParticleCollisionParameters& parameters, std::vector<ParticleCollisionRecord>& collisions,
+                      std::vector<ParticleForceRecord>& forces);
 // The lanes' sphere sweeps against the given colliders (the trigger module's test).
 void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>& groups, Collider* const* colliders, size_t colliderCount);
 // The ray against this collider alone; false without a shape or from inside it.

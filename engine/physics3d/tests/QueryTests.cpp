@@ -255,3 +255,54 @@ TEST_F(PhysicsQueryTest, ParticleLanesAreSweptAgainstTheGivenColliders)
     EXPECT_EQ(near.results[0], 1) << "the trigger Box1 at x = 4 counts";
     EXPECT_EQ(near.results[3], 0);
 }
+
+TEST_F(PhysicsQueryTest, ParticlesCollideWithSolidShapesAndPushMovingBodies)
+{
+    IRaycast* raycast = GetRaycastInterface();
+    ASSERT_NE(raycast, nullptr);
+    GameObject& moving = MakeObject("Moving", Vector3f(20, 0, 0), true, true);
+    moving.QueryComponent<Rigidbody>()->SetUseGravity(false);
+    GameObject& kinematic = MakeObject("Kinematic", Vector3f(30, 0, 0), true, true);
+    kinematic.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    m_Manager->SetAutoSyncTransforms(true);
+    m_Manager->AutoSyncTransforms();
+
+    std::vector<ParticleLaneGroup> groups(1);
+    ParticleLaneGroup& group = groups[0];
+    const float xs[4] = {4, 2, 20, 30};   // the trigger Box1, the static Box0, the two bodies
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        group.start[lane] = Vector3f(xs[lane], 3, 0);
+        group.end[lane] = Vector3f(xs[lane], 0, 0);
+        group.radius[lane] = lane == 2 ? 1.0f : 0.1f;
+    }
+    ParticleCollisionParameters parameters;
+    parameters.colliderForce = 2.0f;
+    parameters.multiplyBySize = true;
+    const float timeBlock[4] = {0.02f, 0, 0, 0};
+    std::vector<ParticleCollisionRecord> collisions;
+    std::vector<ParticleForceRecord> forces;
+    raycast->CollideParticles(Scene(), timeBlock, groups, 4, parameters, collisions, forces);
+
+    ASSERT_EQ(collisions.size(), 3u) << "the trigger stops nothing";
+    EXPECT_EQ(collisions[0].particleIndex, 1);
+    EXPECT_EQ(collisions[0].collider, boxes[0]->QueryComponent<Collider>()->GetInstanceID());
+    EXPECT_NEAR(collisions[0].point.y, 0.6f, 1e-4f);
+    EXPECT_NEAR(collisions[0].normal.y, 1.0f, 1e-5f);
+    EXPECT_EQ(collisions[1].rigidbody, moving.QueryComponent<Rigidbody>()->GetInstanceID());
+    EXPECT_EQ(collisions[2].particleIndex, 3);
+    ASSERT_EQ(forces.size(), 1u) << "static and kinematic hits push nothing";
+    EXPECT_EQ(forces[0].rigidbody, moving.QueryComponent<Rigidbody>()->GetInstanceID());
+    EXPECT_NEAR(forces[0].force.y, -2.0f * 4.1887903f, 1e-4f);
+
+    collisions.clear();
+    forces.clear();
+    parameters.colliderForce = 0.0f;
+    raycast->CollideParticles(Scene(), timeBlock, groups, 3, parameters, collisions, forces);
+    EXPECT_EQ(collisions.size(), 2u) << "lanes from the particle count on are not swept";
+    EXPECT_TRUE(forces.empty());
+    parameters.maxCollisionShapes = 0;
+    collisions.clear();
+    raycast->CollideParticles(Scene(), timeBlock, groups, 4, parameters, collisions, forces);
+    EXPECT_TRUE(collisions.empty());
+}
