@@ -234,6 +234,19 @@ struct ParticleCandidate
     Box3 bounds;
 };
 
+// The group's four lane boxes; true when one of them overlaps a candidate.
+bool LaneBoxesNearCandidates(const ParticleLaneGroup& group, const std::vector<ParticleCandidate>& candidates, Box3 lanes[4])
+{
+    bool near = false;
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        lanes[lane] = LaneBox(group, lane);
+        for (const ParticleCandidate& candidate : candidates)
+            near = near || lanes[lane].Overlaps(candidate.bounds);
+    }
+    return near;
+}
+
 // The shape at its world pose with its world bounds and the margin; false for another geometry.
 bool MakeCandidate(const PxShape* shape, ParticleCandidate& candidate)
 {
@@ -441,14 +454,7 @@ void CollideParticles(PhysicsSceneHandle handle, const float* timeBlock, std::ve
     {
         const ParticleLaneGroup& group = groups[groupIndex];
         Box3 lanes[4];
-        bool near = false;
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            lanes[lane] = LaneBox(group, lane);
-            for (const ParticleCandidate& candidate : candidates)
-                near = near || lanes[lane].Overlaps(candidate.bounds);
-        }
-        if (!near)
+        if (!LaneBoxesNearCandidates(group, candidates, lanes))
             continue;
         for (int lane = 0; lane < 4; ++lane)
         {
@@ -542,14 +548,7 @@ void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>& groups, Colli
     for (ParticleLaneGroup& group : groups)
     {
         Box3 lanes[4];
-        bool near = false;
-        for (int lane = 0; lane < 4; ++lane)
-        {
-            lanes[lane] = LaneBox(group, lane);
-            for (const ParticleCandidate& candidate : candidates)
-                near = near || lanes[lane].Overlaps(candidate.bounds);
-        }
-        if (!near)
+        if (!LaneBoxesNearCandidates(group, candidates, lanes))
             continue;
         for (int lane = 0; lane < 4; ++lane)
         {
