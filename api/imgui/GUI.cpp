@@ -6,6 +6,7 @@
 #include "api/core/Debug.h"
 #include "api/imgui/Event.h"
 #include "api/imgui/GUIUtility.h"
+#include "api/imgui/SliderControl.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/ui/imgui/bindings/IMGUIABI.h"
@@ -19,6 +20,8 @@ void GUI::Statics::cctor(Statics& statics)
     statics.toggleHint = Str("Toggle")->GetHashCode();
     statics.repeatButtonHint = Str("repeatButton")->GetHashCode();
     statics.buttonGridHint = Str("ButtonGrid")->GetHashCode();
+    statics.sliderHint = Str("Slider")->GetHashCode();
+    statics.nextScrollStepTime = System::DateTime::get_Now();
 }
 
 Ref<GUISkin> GUI::CurrentSkinField()
@@ -314,6 +317,107 @@ bool GUI::ClickControl(Rect position, Ref<GUIContent> content, Ref<GUIStyle> sty
     return !on;
 }
 
+float GUI::HorizontalSlider(Rect position, float value, float leftValue, float rightValue)
+{
+    Ref<GUISkin> skin = get_skin();
+    return HorizontalSlider(position, value, leftValue, rightValue, skin->hSliderStyle, skin->hSliderThumbStyle);
+}
+
+float GUI::HorizontalSlider(Rect position, float value, float leftValue, float rightValue, Ref<GUIStyle> slider, Ref<GUIStyle> thumb)
+{
+    return Slider(position, value, 0, leftValue, rightValue, slider, thumb, true, 0);
+}
+
+float GUI::Slider(Rect position, float value, float size, float start, float end, Ref<GUIStyle> slider, Ref<GUIStyle> thumb, bool horizontal,
+                  int32_t id)
+{
+    GUIUtility::RequireGUIPass();
+    if (id == 0)
+        id = GUIUtility::GetControlID(StaticsOf<GUI>().sliderHint, FocusType::Passive, position);
+    SliderControl control{position, value, size, start, end, slider, thumb, horizontal, id};
+    return control.Handle();
+}
+
+float GUI::HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue, Ref<GUIStyle> style)
+{
+    Ref<GUISkin> skin = get_skin();
+    Ref<System::String> name = style->get_name();
+    return ScrollbarControl(position, value, size, leftValue, rightValue, style, skin->StyleOrError(System::String::Concat(name, Str("thumb"))),
+                            skin->StyleOrError(System::String::Concat(name, Str("leftbutton"))),
+                            skin->StyleOrError(System::String::Concat(name, Str("rightbutton"))), true);
+}
+
+float GUI::VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue, Ref<GUIStyle> style)
+{
+    Ref<GUISkin> skin = get_skin();
+    Ref<System::String> name = style->get_name();
+    return ScrollbarControl(position, value, size, topValue, bottomValue, style, skin->StyleOrError(System::String::Concat(name, Str("thumb"))),
+                            skin->StyleOrError(System::String::Concat(name, Str("upbutton"))),
+                            skin->StyleOrError(System::String::Concat(name, Str("downbutton"))), false);
+}
+
+float GUI::ScrollbarControl(Rect position, float value, float size, float leftValue, float rightValue, Ref<GUIStyle> style, Ref<GUIStyle> thumb,
+                            Ref<GUIStyle> first, Ref<GUIStyle> second, bool horizontal)
+{
+    GUIUtility::RequireGUIPass();
+    const int32_t id = GUIUtility::GetControlID(StaticsOf<GUI>().sliderHint, FocusType::Passive, position);
+    Rect track, firstRect, secondRect;
+    if (horizontal)
+    {
+        const float firstWidth = first->get_fixedWidth(), secondWidth = second->get_fixedWidth();
+        track = Rect{position.m_XMin + firstWidth, position.m_YMin, position.m_Width - firstWidth - secondWidth, position.m_Height};
+        firstRect = Rect{position.m_XMin, position.m_YMin, firstWidth, position.m_Height};
+        secondRect = Rect{position.m_XMin + position.m_Width - secondWidth, position.m_YMin, secondWidth, position.m_Height};
+    }
+    else
+    {
+        const float firstHeight = first->get_fixedHeight(), secondHeight = second->get_fixedHeight();
+        track = Rect{position.m_XMin, position.m_YMin + firstHeight, position.m_Width, position.m_Height - firstHeight - secondHeight};
+        firstRect = Rect{position.m_XMin, position.m_YMin, position.m_Width, firstHeight};
+        secondRect = Rect{position.m_XMin, position.m_YMin + position.m_Height - secondHeight, position.m_Width, secondHeight};
+    }
+    value = Slider(track, value, size, leftValue, rightValue, style, thumb, horizontal, id);
+
+    Ref<Event> event = Event::get_current();
+    const bool wasMouseUp = event->get_type() == EventType::MouseUp;
+    const float step = leftValue < rightValue ? 10.0f : -10.0f;
+    if (ScrollStepButton(id, firstRect, first))
+        value -= step;
+    if (ScrollStepButton(id, secondRect, second))
+        value += step;
+    // A release on a step button makes the next press wait the first delay again.
+    if (wasMouseUp && event->get_type() == EventType::Used)
+        StaticsOf<GUI>().scrollControlId = 0;
+    const float low = leftValue < rightValue ? leftValue : rightValue;
+    const float high = leftValue < rightValue ? rightValue - size : leftValue - size;
+    if (value < low)
+        return low;
+    return value > high ? high : value;
+}
+
+bool GUI::ScrollStepButton(int32_t scrollerID, Rect position, Ref<GUIStyle> style)
+{
+    if (!RepeatButtonControl(position, GUIContent::get_none(), style, FocusType::Passive))
+        return false;
+    Statics& statics = StaticsOf<GUI>();
+    const System::DateTime now = System::DateTime::get_Now();
+    bool fired = false;
+    if (statics.scrollControlId != scrollerID)
+    {
+        statics.scrollControlId = scrollerID;
+        statics.nextScrollStepTime = now.AddMilliseconds(250);
+        fired = true;
+    }
+    else if (now.CompareTo(statics.nextScrollStepTime) >= 0)
+    {
+        statics.nextScrollStepTime = now.AddMilliseconds(30);
+        fired = true;
+    }
+    if (Event::get_current()->get_type() == EventType::Repaint)
+        InternalRepaintEditorWindow();
+    return fired;
+}
+
 bool GUI::get_changed() { return InternalCall<icall::GUI_get_changed>()(); }
 void GUI::set_changed(bool changed) { InternalCall<icall::GUI_set_changed>()(changed); }
 bool GUI::get_enabled() { return InternalCall<icall::GUI_get_enabled>()(); }
@@ -322,6 +426,12 @@ void GUI::GrabMouseControl(int32_t id) { InternalCall<icall::GUI_GrabMouseContro
 bool GUI::HasMouseControl(int32_t id) { return InternalCall<icall::GUI_HasMouseControl>()(id); }
 void GUI::ReleaseMouseControl() { InternalCall<icall::GUI_ReleaseMouseControl>()(); }
 void GUI::SetNextControlName(Ref<System::String> name) { InternalCall<icall::GUI_SetNextControlName>()(ManagedStringRef{name.Get()}); }
+bool GUI::get_usePageScrollbars() { return InternalCall<icall::GUI_get_usePageScrollbars>()(); }
+void GUI::InternalRepaintEditorWindow() { InternalCall<icall::GUI_InternalRepaintEditorWindow>()(); }
+int32_t GUI::get_scrollTroughSide() { return StaticsOf<GUI>().scrollTroughSide; }
+void GUI::set_scrollTroughSide(int32_t side) { StaticsOf<GUI>().scrollTroughSide = side; }
+System::DateTime GUI::get_nextScrollStepTime() { return StaticsOf<GUI>().nextScrollStepTime; }
+void GUI::set_nextScrollStepTime(System::DateTime time) { StaticsOf<GUI>().nextScrollStepTime = time; }
 
 REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_STATICS();
@@ -330,6 +440,10 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_STATIC_FIELD(toggleHint);
     REDER_STATIC_FIELD(repeatButtonHint);
     REDER_STATIC_FIELD(buttonGridHint);
+    REDER_STATIC_FIELD(sliderHint);
+    REDER_STATIC_FIELD(scrollControlId);
+    REDER_STATIC_FIELD(scrollTroughSide);
+    REDER_STATIC_FIELD(nextScrollStepTime);
     REDER_STATIC_FIELD(skin);
     REDER_METHOD(get_skin);
     REDER_METHOD(set_skin);
@@ -344,6 +458,13 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_METHOD(ButtonGrid);
     REDER_STATIC_METHOD_SIGNATURE(Toggle, bool(Rect, bool, Ref<System::String>));
     REDER_STATIC_METHOD_SIGNATURE(Toggle, bool(Rect, bool, Ref<GUIContent>, Ref<GUIStyle>));
+    REDER_STATIC_METHOD_SIGNATURE(HorizontalSlider, float(Rect, float, float, float));
+    REDER_STATIC_METHOD_SIGNATURE(HorizontalSlider, float(Rect, float, float, float, Ref<GUIStyle>, Ref<GUIStyle>));
+    REDER_METHOD(Slider);
+    REDER_METHOD(HorizontalScrollbar);
+    REDER_METHOD(VerticalScrollbar);
+    REDER_METHOD(ScrollbarControl);
+    REDER_METHOD(ScrollStepButton);
     REDER_INTERNAL_CALL_SITE(icall::GUIClip_get_visibleRect_Injected);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyle_SetMouseTooltip_Injected);
     REDER_METHOD(get_changed);
@@ -354,6 +475,12 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_METHOD(HasMouseControl);
     REDER_METHOD(ReleaseMouseControl);
     REDER_METHOD(SetNextControlName);
+    REDER_METHOD(get_usePageScrollbars);
+    REDER_METHOD(InternalRepaintEditorWindow);
+    REDER_METHOD(get_scrollTroughSide);
+    REDER_METHOD(set_scrollTroughSide);
+    REDER_METHOD(get_nextScrollStepTime);
+    REDER_METHOD(set_nextScrollStepTime);
     REDER_METHOD(CallWindowDelegate);
     REDER_INTERNAL_CALL_SITE(icall::GUI_get_changed);
     REDER_INTERNAL_CALL_SITE(icall::GUI_set_changed);
@@ -363,5 +490,7 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_INTERNAL_CALL_SITE(icall::GUI_HasMouseControl);
     REDER_INTERNAL_CALL_SITE(icall::GUI_ReleaseMouseControl);
     REDER_INTERNAL_CALL_SITE(icall::GUI_SetNextControlName);
+    REDER_INTERNAL_CALL_SITE(icall::GUI_get_usePageScrollbars);
+    REDER_INTERNAL_CALL_SITE(icall::GUI_InternalRepaintEditorWindow);
 REDER_CLASS_END()
 } // namespace RederEngine

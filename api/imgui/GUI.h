@@ -1,5 +1,7 @@
 // RederEngine.GUI: the current skin, the state flags of the pass (changed, enabled), mouse capture,
-// and the plain controls that need no layout: labels, boxes, buttons and toggles.
+// and the controls at given rects: labels, boxes, buttons, toggles, toolbars, sliders and
+// scrollbars. Scrollbar step buttons and paging sliders repeat 250 ms after the press, then every
+// 30 ms, by the host clock.
 #pragma once
 #include <cstdint>
 #include "api/core/math/Rect.h"
@@ -7,6 +9,7 @@
 #include "api/imgui/GUIContent.h"
 #include "api/imgui/GUISkin.h"
 #include "api/imgui/GUIStyle.h"
+#include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/scripting/runtime/ManagedObject.h"
 
 namespace RederEngine
@@ -22,6 +25,12 @@ class GUI final : public System::Object
         int32_t toggleHint;
         int32_t repeatButtonHint;
         int32_t buttonGridHint;
+        int32_t sliderHint;
+        // The scrollbar whose step button was pressed last (0 = none).
+        int32_t scrollControlId;
+        // On which side of a slider's thumb its paging press began (0 = none).
+        int32_t scrollTroughSide;
+        System::DateTime nextScrollStepTime;
         Ref<GUISkin> skin;
         static void cctor(Statics& statics);
     };
@@ -46,6 +55,15 @@ class GUI final : public System::Object
                               int32_t columns, Ref<GUIStyle> style, Ref<GUIStyle> first, Ref<GUIStyle> middle, Ref<GUIStyle> last, int32_t sizing);
     static bool Toggle(Rect position, bool value, Ref<System::String> text);
     static bool Toggle(Rect position, bool value, Ref<GUIContent> content, Ref<GUIStyle> style);
+    static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue);
+    static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue, Ref<GUIStyle> slider, Ref<GUIStyle> thumb);
+    // An id of 0 takes a new one. Null styles make the slider inert.
+    static float Slider(Rect position, float value, float size, float start, float end, Ref<GUIStyle> slider, Ref<GUIStyle> thumb,
+                        bool horizontal, int32_t id);
+    // The thumb and step-button styles are the skin's styles named after the bar's style with the
+    // suffixes "thumb", "leftbutton"/"rightbutton" or "upbutton"/"downbutton".
+    static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue, Ref<GUIStyle> style);
+    static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue, Ref<GUIStyle> style);
 
     static bool get_changed();
     static void set_changed(bool changed);
@@ -55,6 +73,12 @@ class GUI final : public System::Object
     static bool HasMouseControl(int32_t id);
     static void ReleaseMouseControl();
     static void SetNextControlName(Ref<System::String> name);
+    static bool get_usePageScrollbars();
+    static void InternalRepaintEditorWindow();
+    static int32_t get_scrollTroughSide();
+    static void set_scrollTroughSide(int32_t side);
+    static System::DateTime get_nextScrollStepTime();
+    static void set_nextScrollStepTime(System::DateTime time);
     // Resolved by the engine but never called: this system creates no windows.
     static void CallWindowDelegate(Ref<System::Object>, int32_t, int32_t, Ref<GUISkin>, int32_t, float, float, Ref<GUIStyle>) {}
 
@@ -62,5 +86,9 @@ private:
     // The press and release of buttons and toggles; true once for the event that clicks.
     static bool ClickControl(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, int32_t id, bool on);
     static Ref<GUISkin> CurrentSkinField();
+    static float ScrollbarControl(Rect position, float value, float size, float leftValue, float rightValue, Ref<GUIStyle> style,
+                                  Ref<GUIStyle> thumb, Ref<GUIStyle> first, Ref<GUIStyle> second, bool horizontal);
+    // True when the step fires: at the press, then once the repeat delay has passed.
+    static bool ScrollStepButton(int32_t scrollerID, Rect position, Ref<GUIStyle> style);
 };
 } // namespace RederEngine

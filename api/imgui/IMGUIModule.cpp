@@ -6,6 +6,7 @@
 #include "api/imgui/GUISkin.h"
 #include "api/imgui/GUIStyle.h"
 #include "api/imgui/GUIUtility.h"
+#include "api/imgui/SliderControl.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineIMGUIModule)
@@ -23,4 +24,5 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineIMGUIModule)
     REDER_ASSEMBLY_CLASS(RederEngine::GUITargetAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::GUIUtility);
     REDER_ASSEMBLY_CLASS(RederEngine::GUI);
+    REDER_ASSEMBLY_CLASS(RederEngine::SliderState);
 REDER_ASSEMBLY_END()

@@ -565,3 +565,114 @@ TEST_F(GUIControlTest, ControlsOutsideOnGUIRaiseTheArgumentError)
     EXPECT_EQ(ThrownText([] { RE::GUI::get_skin(); }).rfind("System.ArgumentException", 0), 0u);
 }
 } // namespace
+
+namespace
+{
+// Sliders 0..100 on a track of 100 pixels plus the thumb, no padding.
+class GUISliderTest : public GUIControlTest
+{
+protected:
+    void SetUp() override
+    {
+        GUIControlTest::SetUp();
+        SetThumbWidth(10);
+    }
+    void SetThumbWidth(float width)
+    {
+        static_cast<::GUIStyle*>(m_Skin->hSliderThumbStyle->nativePtr)->m_FixedWidth = width;
+    }
+    float Slide(int64_t type, float x, float value, float size, float start = 0, float end = 100, float width = 110)
+    {
+        return Pass(type, x, 10, [&] {
+            return RE::GUI::Slider(RE::Rect{0, 0, width, 20}, value, size, start, end, m_Skin->hSliderStyle, m_Skin->hSliderThumbStyle, true, 0);
+        });
+    }
+};
+
+TEST_F(GUISliderTest, ATrackPressWithoutSizeCentresTheThumbOnThePointerAndDrags)
+{
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDown, 60, 0, 0), 55);
+    EXPECT_TRUE(m_Changed);
+    EXPECT_NE(RE::GUIUtility::get_hotControl(), 0);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDrag, 70, 55, 0), 65);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDrag, 500, 65, 0), 100);
+    Slide(kGUIEventMouseUp, 500, 100, 0);
+    EXPECT_EQ(RE::GUIUtility::get_hotControl(), 0);
+}
+
+TEST_F(GUISliderTest, ATrackPressWithSizePagesThenRepeatsAfter250MsAndEvery30Ms)
+{
+    // The thumb covers 0..30; the press at 80 lies beyond it.
+    float value = Slide(kGUIEventMouseDown, 80, 0, 20);
+    EXPECT_FLOAT_EQ(value, 18);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventRepaint, 80, value, 20), 18);
+    m_Clock.AdvanceSeconds(0.25);
+    value = Slide(kGUIEventRepaint, 80, value, 20);
+    EXPECT_FLOAT_EQ(value, 36);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventRepaint, 80, value, 20), 36);
+    m_Clock.AdvanceSeconds(0.03);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventRepaint, 80, value, 20), 54);
+}
+
+TEST_F(GUISliderTest, AReversedSliderPagesTowardItsEndAndStaysInRange)
+{
+    // From 100 to 0 with size 20 the values run over [0, 80]; the thumb of 80 is at 0..30.
+    float value = Slide(kGUIEventMouseDown, 80, 80, 20, 100, 0);
+    EXPECT_FLOAT_EQ(value, 62);
+    for (int i = 0; i < 10; ++i)
+    {
+        m_Clock.AdvanceSeconds(0.25);
+        value = Slide(kGUIEventRepaint, 109, value, 20, 100, 0);
+        EXPECT_GE(value, 0.0f);
+        EXPECT_LE(value, 80.0f);
+    }
+    EXPECT_FLOAT_EQ(value, 0);
+}
+
+TEST_F(GUISliderTest, EmptyNarrowAndLengthlessSliders)
+{
+    // start = end: presses are ignored.
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDown, 60, 5, 0, 5, 5), 5);
+    EXPECT_EQ(RE::GUIUtility::get_hotControl(), 0);
+    // A 4-pixel thumb at 50..54 is hit within 12 around its centre 52: the press drags from 50.
+    SetThumbWidth(4);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDown, 47, 50, 0, 0, 100, 104), 50);
+    Slide(kGUIEventMouseUp, 47, 50, 0, 0, 100, 104);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDown, 44, 50, 0, 0, 100, 104), 42);
+    Slide(kGUIEventMouseUp, 44, 42, 0, 0, 100, 104);
+    // A track as long as the thumb keeps the value.
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDown, 2, 30, 0, 0, 100, 4), 30);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDrag, 3, 30, 0, 0, 100, 4), 30);
+}
+
+TEST_F(GUISliderTest, ReleasingOnAStepButtonMakesTheNextPressWaitTheFirstDelay)
+{
+    for (Ref<RE::GUIStyle> button : {m_Skin->hScrollbarLeftStyle, m_Skin->hScrollbarRightStyle})
+        static_cast<::GUIStyle*>(button->nativePtr)->m_FixedWidth = 15;
+    auto bar = [this](float value) {
+        return [this, value] { return RE::GUI::HorizontalScrollbar(RE::Rect{0, 0, 200, 15}, value, 10, 0, 100, m_Skin->hScrollbarStyle); };
+    };
+    EXPECT_FLOAT_EQ(Pass(kGUIEventMouseDown, 5, 5, bar(50)), 50);
+    EXPECT_FLOAT_EQ(Pass(kGUIEventRepaint, 5, 5, bar(50)), 40);
+    m_Clock.AdvanceSeconds(0.1);
+    EXPECT_FLOAT_EQ(Pass(kGUIEventRepaint, 5, 5, bar(40)), 40);
+    m_Clock.AdvanceSeconds(0.2);
+    EXPECT_FLOAT_EQ(Pass(kGUIEventRepaint, 5, 5, bar(40)), 30);
+    EXPECT_FLOAT_EQ(Pass(kGUIEventMouseUp, 5, 5, bar(30)), 30);
+    EXPECT_FLOAT_EQ(Pass(kGUIEventMouseDown, 5, 5, bar(30)), 30);
+    EXPECT_FLOAT_EQ(Pass(kGUIEventRepaint, 5, 5, bar(30)), 20);
+    m_Clock.AdvanceSeconds(0.1);
+    EXPECT_FLOAT_EQ(Pass(kGUIEventRepaint, 5, 5, bar(20)), 20);
+    // The value never leaves [left, right - size].
+    EXPECT_FLOAT_EQ(Pass(kGUIEventRepaint, 300, 5, bar(95)), 90);
+}
+
+TEST_F(GUISliderTest, AScrollbarWhosePartsTheSkinLacksWarnsAndStillDraws)
+{
+    Ref<RE::GUIStyle> custom = New<RE::GUIStyle>();
+    custom->set_name(Str("custombar"));
+    LogCapture log;
+    EXPECT_FLOAT_EQ(Pass(kGUIEventRepaint, 5, 5, [&] { return RE::GUI::VerticalScrollbar(RE::Rect{0, 0, 15, 200}, 20, 10, 0, 100, custom); }), 20);
+    EXPECT_EQ(log.Count(), 3u);
+}
+} // namespace
