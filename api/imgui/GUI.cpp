@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <vector>
 #include "api/core/Debug.h"
 #include "api/imgui/Event.h"
@@ -9,6 +10,7 @@
 #include "api/imgui/SliderControl.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/ui/imgui/bindings/IMGUIABI.h"
 
 namespace RederEngine
@@ -21,6 +23,9 @@ void GUI::Statics::cctor(Statics& statics)
     statics.repeatButtonHint = Str("repeatButton")->GetHashCode();
     statics.buttonGridHint = Str("ButtonGrid")->GetHashCode();
     statics.sliderHint = Str("Slider")->GetHashCode();
+    statics.groupHint = Str("BeginGroup")->GetHashCode();
+    statics.scrollViewHint = Str("scrollView")->GetHashCode();
+    statics.scrollViewStates = New<System::Collections::Generic::Stack<ScrollViewState>>();
     statics.nextScrollStepTime = System::DateTime::get_Now();
 }
 
@@ -147,20 +152,26 @@ Ref<GUIStyle> PieceStyle(int32_t index, int32_t count, const Ref<GUIStyle>& styl
 }
 } // namespace
 
-int32_t GUI::Toolbar(Rect position, int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<System::Array<System::String>> names,
-                     Ref<GUIStyle> style, int32_t sizing)
+void GUI::PieceStyles(Ref<GUIStyle>& style, Ref<GUIStyle>& first, Ref<GUIStyle>& middle, Ref<GUIStyle>& last)
 {
-    GUIUtility::RequireGUIPass();
-    if (style.Get() == nullptr)
-        style = get_skin()->GetStyleSlot(1);
     Ref<GUISkin> skin = get_skin();
+    if (style.Get() == nullptr)
+        style = skin->GetStyleSlot(1);
     const auto piece = [&](const char* suffix, const Ref<GUIStyle>& fallback) {
         Ref<GUIStyle> found = skin->LookupStyle(System::String::Concat(style->get_name(), Str(suffix)));
         return found.Get() != nullptr ? found : fallback;
     };
-    Ref<GUIStyle> middle = piece("mid", style);
-    Ref<GUIStyle> first = piece("left", middle);
-    Ref<GUIStyle> last = piece("right", middle);
+    middle = piece("mid", style);
+    first = piece("left", middle);
+    last = piece("right", middle);
+}
+
+int32_t GUI::Toolbar(Rect position, int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<System::Array<System::String>> names,
+                     Ref<GUIStyle> style, int32_t sizing)
+{
+    GUIUtility::RequireGUIPass();
+    Ref<GUIStyle> first, middle, last;
+    PieceStyles(style, first, middle, last);
     return ButtonGrid(position, selected, contents, names, contents->get_Length(), style, first, middle, last, sizing);
 }
 
@@ -418,6 +429,160 @@ bool GUI::ScrollStepButton(int32_t scrollerID, Rect position, Ref<GUIStyle> styl
     return fired;
 }
 
+void GUI::BeginGroup(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style)
+{
+    BeginGroup(position, content, style, Vector2{0, 0});
+}
+
+void GUI::BeginGroup(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, Vector2 scrollOffset)
+{
+    GUIUtility::RequireGUIPass();
+    const int32_t id = GUIUtility::GetControlID(StaticsOf<GUI>().groupHint, FocusType::Passive);
+    if (content.Get() != GUIContent::get_none().Get() || style.Get() != GUIStyle::get_emptyStyle().Get())
+    {
+        Ref<Event> event = Event::get_current();
+        if (event->get_type() == EventType::Repaint)
+            style->Draw(position, content, id);
+        else if (position.Contains(event->get_mousePosition()))
+            GUIUtility::set_mouseUsed(true);
+    }
+    GUIClip::Push(position, scrollOffset, Vector2{0, 0}, false);
+}
+
+void GUI::EndGroup()
+{
+    GUIUtility::RequireGUIPass();
+    GUIClip::Pop();
+}
+
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect)
+{
+    Ref<GUISkin> skin = get_skin();
+    return BeginScrollView(position, scrollPosition, viewRect, false, false, skin->hScrollbarStyle, skin->vScrollbarStyle, skin->scrollViewStyle);
+}
+
+void GUI::SkipScrollbarIDs()
+{
+    Statics& statics = StaticsOf<GUI>();
+    GUIUtility::GetControlID(statics.sliderHint, FocusType::Passive);
+    GUIUtility::GetControlID(statics.repeatButtonHint, FocusType::Passive);
+    GUIUtility::GetControlID(statics.repeatButtonHint, FocusType::Passive);
+}
+
+namespace
+{
+float ClampScroll(float value, float maximum)
+{
+    if (value < 0)
+        return 0;
+    return value > maximum ? maximum : value;
+}
+} // namespace
+
+Vector2 GUI::BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                             Ref<GUIStyle> horizontalScrollbar, Ref<GUIStyle> verticalScrollbar, Ref<GUIStyle> background)
+{
+    GUIUtility::RequireGUIPass();
+    Statics& statics = StaticsOf<GUI>();
+    const int32_t id = GUIUtility::GetControlID(statics.scrollViewHint, FocusType::Passive);
+    Ref<System::Type> type(static_cast<System::Type*>(ManagedClassTypeObject(ScrollViewState::ClassOf())));
+    Ref<ScrollViewState> state(static_cast<ScrollViewState*>(GUIUtility::StateObjectFor(type, id).Get()));
+    if (state->apply)
+    {
+        scrollPosition = state->scrollPosition;
+        state->apply = false;
+    }
+    state->position = position;
+    state->scrollPosition = scrollPosition;
+    state->viewRect = state->visibleRect = viewRect;
+    state->visibleRect.m_Width = position.m_Width;
+    state->visibleRect.m_Height = position.m_Height;
+    statics.scrollViewStates->Push(state);
+
+    Rect clip = position;
+    Ref<Event> event = Event::get_current();
+    const EventType eventType = event->get_type();
+    if (eventType == EventType::Layout)
+    {
+        SkipScrollbarIDs();
+        SkipScrollbarIDs();
+    }
+    else if (eventType != EventType::Used)
+    {
+        Ref<GUIStyle> empty = GUIStyle::get_emptyStyle();
+        const float barHeight = horizontalScrollbar->get_fixedHeight() + float(horizontalScrollbar->get_margin()->get_top());
+        const float barWidth = verticalScrollbar->get_fixedWidth() + float(verticalScrollbar->get_margin()->get_left());
+        bool needHorizontal = false;
+        const auto showHorizontal = [&] {
+            needHorizontal = true;
+            state->visibleRect.m_Height = position.m_Height - horizontalScrollbar->get_fixedHeight() + float(horizontalScrollbar->get_margin()->get_top());
+            clip.m_Height -= barHeight;
+        };
+        if (alwaysShowHorizontal || viewRect.m_Width > clip.m_Width)
+            showHorizontal();
+        const bool needVertical = alwaysShowVertical || viewRect.m_Height > clip.m_Height;
+        if (needVertical)
+        {
+            state->visibleRect.m_Width = position.m_Width - verticalScrollbar->get_fixedWidth() + float(verticalScrollbar->get_margin()->get_left());
+            clip.m_Width -= barWidth;
+            // The vertical bar's width can make the content too wide.
+            if (!needHorizontal && viewRect.m_Width > clip.m_Width)
+                showHorizontal();
+        }
+        if (eventType == EventType::Repaint && background.Get() != empty.Get())
+            background->Draw(position, position.Contains(event->get_mousePosition()), false, needHorizontal && needVertical, false);
+        if (needHorizontal && horizontalScrollbar.Get() != empty.Get())
+            scrollPosition.x = HorizontalScrollbar(Rect{position.m_XMin, position.m_YMin + position.m_Height - horizontalScrollbar->get_fixedHeight(),
+                                                        clip.m_Width, horizontalScrollbar->get_fixedHeight()},
+                                                   scrollPosition.x, std::min(clip.m_Width, viewRect.m_Width), 0, viewRect.m_Width, horizontalScrollbar);
+        else
+        {
+            SkipScrollbarIDs();
+            scrollPosition.x = horizontalScrollbar.Get() == empty.Get()
+                                   ? ClampScroll(scrollPosition.x, std::max(viewRect.m_Width - position.m_Width, 0.0f))
+                                   : 0.0f;
+        }
+        if (needVertical && verticalScrollbar.Get() != empty.Get())
+            scrollPosition.y = VerticalScrollbar(Rect{clip.m_XMin + clip.m_Width + float(verticalScrollbar->get_margin()->get_left()), clip.m_YMin,
+                                                      verticalScrollbar->get_fixedWidth(), clip.m_Height},
+                                                 scrollPosition.y, std::min(clip.m_Height, viewRect.m_Height), 0, viewRect.m_Height, verticalScrollbar);
+        else
+        {
+            SkipScrollbarIDs();
+            scrollPosition.y = verticalScrollbar.Get() == empty.Get()
+                                   ? ClampScroll(scrollPosition.y, std::max(viewRect.m_Height - position.m_Height, 0.0f))
+                                   : 0.0f;
+        }
+    }
+    GUIClip::Push(clip, Vector2{std::nearbyint(-scrollPosition.x - viewRect.m_XMin), std::nearbyint(-scrollPosition.y - viewRect.m_YMin)},
+                  Vector2{0, 0}, false);
+    return scrollPosition;
+}
+
+void GUI::EndScrollView()
+{
+    EndScrollView(true);
+}
+
+void GUI::EndScrollView(bool handleScrollWheel)
+{
+    GUIUtility::RequireGUIPass();
+    auto& states = *StaticsOf<GUI>().scrollViewStates;
+    Ref<ScrollViewState> state = states.Peek();
+    GUIClip::Pop();
+    states.Pop();
+    Ref<Event> event = Event::get_current();
+    if (!handleScrollWheel || event->get_type() != EventType::ScrollWheel || !state->position.Contains(event->get_mousePosition()))
+        return;
+    const Vector2 delta = event->get_delta();
+    state->scrollPosition.x = ClampScroll(state->scrollPosition.x + delta.x * 20, state->viewRect.m_Width - state->visibleRect.m_Width);
+    state->scrollPosition.y = ClampScroll(state->scrollPosition.y + delta.y * 20, state->viewRect.m_Height - state->visibleRect.m_Height);
+    state->scrollPosition.x = std::max(state->scrollPosition.x, 0.0f);
+    state->scrollPosition.y = std::max(state->scrollPosition.y, 0.0f);
+    state->apply = true;
+    event->Use();
+}
+
 bool GUI::get_changed() { return InternalCall<icall::GUI_get_changed>()(); }
 void GUI::set_changed(bool changed) { InternalCall<icall::GUI_set_changed>()(changed); }
 bool GUI::get_enabled() { return InternalCall<icall::GUI_get_enabled>()(); }
@@ -441,6 +606,9 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_STATIC_FIELD(repeatButtonHint);
     REDER_STATIC_FIELD(buttonGridHint);
     REDER_STATIC_FIELD(sliderHint);
+    REDER_STATIC_FIELD(groupHint);
+    REDER_STATIC_FIELD(scrollViewHint);
+    REDER_STATIC_FIELD(scrollViewStates);
     REDER_STATIC_FIELD(scrollControlId);
     REDER_STATIC_FIELD(scrollTroughSide);
     REDER_STATIC_FIELD(nextScrollStepTime);
@@ -454,6 +622,7 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_STATIC_METHOD_SIGNATURE(Button, bool(Rect, Ref<System::String>));
     REDER_STATIC_METHOD_SIGNATURE(Button, bool(Rect, Ref<GUIContent>, Ref<GUIStyle>));
     REDER_METHOD(RepeatButtonControl);
+    REDER_METHOD(PieceStyles);
     REDER_METHOD(Toolbar);
     REDER_METHOD(ButtonGrid);
     REDER_STATIC_METHOD_SIGNATURE(Toggle, bool(Rect, bool, Ref<System::String>));
@@ -465,6 +634,14 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_METHOD(VerticalScrollbar);
     REDER_METHOD(ScrollbarControl);
     REDER_METHOD(ScrollStepButton);
+    REDER_METHOD(SkipScrollbarIDs);
+    REDER_STATIC_METHOD_SIGNATURE(BeginGroup, void(Rect, Ref<GUIContent>, Ref<GUIStyle>));
+    REDER_STATIC_METHOD_SIGNATURE(BeginGroup, void(Rect, Ref<GUIContent>, Ref<GUIStyle>, Vector2));
+    REDER_METHOD(EndGroup);
+    REDER_STATIC_METHOD_SIGNATURE(BeginScrollView, Vector2(Rect, Vector2, Rect));
+    REDER_STATIC_METHOD_SIGNATURE(BeginScrollView, Vector2(Rect, Vector2, Rect, bool, bool, Ref<GUIStyle>, Ref<GUIStyle>, Ref<GUIStyle>));
+    REDER_STATIC_METHOD_SIGNATURE(EndScrollView, void());
+    REDER_STATIC_METHOD_SIGNATURE(EndScrollView, void(bool));
     REDER_INTERNAL_CALL_SITE(icall::GUIClip_get_visibleRect_Injected);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyle_SetMouseTooltip_Injected);
     REDER_METHOD(get_changed);

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include "api/core/math/Rect.h"
 #include "api/imgui/Event.h"
+#include "api/imgui/GUIClip.h"
 #include "api/imgui/GUIContent.h"
 #include "api/imgui/GUISkin.h"
 #include "api/imgui/GUIStyle.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/scripting/runtime/ManagedObject.h"
+#include "engine/scripting/runtime/ManagedStack.h"
 
 namespace RederEngine
 {
@@ -26,12 +28,16 @@ class GUI final : public System::Object
         int32_t repeatButtonHint;
         int32_t buttonGridHint;
         int32_t sliderHint;
+        int32_t groupHint;
+        int32_t scrollViewHint;
         // The scrollbar whose step button was pressed last (0 = none).
         int32_t scrollControlId;
         // On which side of a slider's thumb its paging press began (0 = none).
         int32_t scrollTroughSide;
         System::DateTime nextScrollStepTime;
         Ref<GUISkin> skin;
+        // The open scroll areas, innermost on top.
+        Ref<System::Collections::Generic::Stack<ScrollViewState>> scrollViewStates;
         static void cctor(Statics& statics);
     };
 
@@ -50,6 +56,9 @@ class GUI final : public System::Object
     // Sizing 0 gives every button the cell width, 1 each its content's width.
     static int32_t Toolbar(Rect position, int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<System::Array<System::String>> names,
                            Ref<GUIStyle> style, int32_t sizing);
+    // The first, middle and last button styles of a toolbar: the skin's styles named after the
+    // style with the suffixes "left", "mid" and "right", falling back to the middle and the style.
+    static void PieceStyles(Ref<GUIStyle>& style, Ref<GUIStyle>& first, Ref<GUIStyle>& middle, Ref<GUIStyle>& last);
     // A grid of buttons of which one is selected; columns of 0 or less warn and change nothing.
     static int32_t ButtonGrid(Rect position, int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<System::Array<System::String>> names,
                               int32_t columns, Ref<GUIStyle> style, Ref<GUIStyle> first, Ref<GUIStyle> middle, Ref<GUIStyle> last, int32_t sizing);
@@ -64,6 +73,21 @@ class GUI final : public System::Object
     // suffixes "thumb", "leftbutton"/"rightbutton" or "upbutton"/"downbutton".
     static float HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue, Ref<GUIStyle> style);
     static float VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue, Ref<GUIStyle> style);
+
+    // What follows is drawn and hit-tested relative to the group's rect and clipped to it.
+    static void BeginGroup(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style);
+    static void BeginGroup(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, Vector2 scrollOffset);
+    static void EndGroup();
+    // A bar shows when forced or when the content is larger than the area; an emptyStyle bar is
+    // never drawn but the position is still kept within the content. Returns the position to use
+    // in this pass.
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect);
+    static Vector2 BeginScrollView(Rect position, Vector2 scrollPosition, Rect viewRect, bool alwaysShowHorizontal, bool alwaysShowVertical,
+                                   Ref<GUIStyle> horizontalScrollbar, Ref<GUIStyle> verticalScrollbar, Ref<GUIStyle> background);
+    // The wheel over the area scrolls 20 pixels a unit, from the next pass on. Without an open area
+    // raises the runtime's empty-stack error.
+    static void EndScrollView();
+    static void EndScrollView(bool handleScrollWheel);
 
     static bool get_changed();
     static void set_changed(bool changed);
@@ -90,5 +114,7 @@ private:
                                   Ref<GUIStyle> thumb, Ref<GUIStyle> first, Ref<GUIStyle> second, bool horizontal);
     // True when the step fires: at the press, then once the repeat delay has passed.
     static bool ScrollStepButton(int32_t scrollerID, Rect position, Ref<GUIStyle> style);
+    // The identifiers a hidden scrollbar would have taken, so later controls keep theirs.
+    static void SkipScrollbarIDs();
 };
 } // namespace RederEngine

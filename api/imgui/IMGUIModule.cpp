@@ -2,7 +2,11 @@
 
 #include "api/imgui/Event.h"
 #include "api/imgui/GUI.h"
+#include "api/imgui/GUIClip.h"
 #include "api/imgui/GUIContent.h"
+#include "api/imgui/GUILayoutControls.h"
+#include "api/imgui/GUILayoutEntry.h"
+#include "api/imgui/GUILayoutUtility.h"
 #include "api/imgui/GUISkin.h"
 #include "api/imgui/GUIStyle.h"
 #include "api/imgui/GUIUtility.h"
@@ -25,4 +29,14 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineIMGUIModule)
     REDER_ASSEMBLY_CLASS(RederEngine::GUIUtility);
     REDER_ASSEMBLY_CLASS(RederEngine::GUI);
     REDER_ASSEMBLY_CLASS(RederEngine::SliderState);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUIClip);
+    REDER_ASSEMBLY_CLASS(RederEngine::ScrollViewState);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUISizeOption);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUILayoutEntry);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUILayoutGroup);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUIScrollGroup);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUIWrappingEntry);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUILayoutRoots);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUILayoutUtility);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUILayoutControls);
 REDER_ASSEMBLY_END()
