@@ -8,6 +8,10 @@
 #include "api/imgui/Event.h"
 #include "api/imgui/GUIUtility.h"
 #include "api/imgui/SliderControl.h"
+#include "api/imgui/TextEditor.h"
+#include "api/core/Input.h"
+#include "api/core/TouchScreenKeyboard.h"
+#include "api/text/Font.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
@@ -25,6 +29,7 @@ void GUI::Statics::cctor(Statics& statics)
     statics.sliderHint = Str("Slider")->GetHashCode();
     statics.groupHint = Str("BeginGroup")->GetHashCode();
     statics.scrollViewHint = Str("scrollView")->GetHashCode();
+    statics.hotTextFieldId = -1;
     statics.scrollViewStates = New<System::Collections::Generic::Stack<ScrollViewState>>();
     statics.nextScrollStepTime = System::DateTime::get_Now();
 }
@@ -270,6 +275,198 @@ int32_t GUI::ButtonGrid(Rect position, int32_t selected, Ref<System::Array<GUICo
         PieceStyle(selected, count, style, first, middle, last)->Draw(r, (*contents)[selected], over && (isHot || (enabled && hot == 0)), enabled && isHot, true, false);
     }
     return selected;
+}
+
+Ref<System::String> GUI::TextField(Rect position, Ref<System::String> text)
+{
+    Ref<GUIContent> content = GUIContent::UseTemp(text);
+    const int32_t id = GUIUtility::GetControlID(0, FocusType::Keyboard, position);
+    TextFieldControl(position, id, content, false, -1, get_skin()->textFieldStyle);
+    return content->m_Text;
+}
+
+Ref<System::String> GUI::TextArea(Rect position, Ref<System::String> text)
+{
+    Ref<GUIContent> content = GUIContent::UseTemp(text);
+    const int32_t id = GUIUtility::GetControlID(0, FocusType::Keyboard, position);
+    TextFieldControl(position, id, content, true, -1, get_skin()->textAreaStyle);
+    return content->m_Text;
+}
+
+namespace
+{
+Ref<System::String> CutToLength(Ref<System::String> text, int32_t maxLength)
+{
+    if (maxLength >= 0 && text.Get() != nullptr && text->get_Length() > maxLength)
+        return text->Substring(0, maxLength);
+    return text;
+}
+
+bool FontHasCharacter(Ref<GUIStyle> style, Ref<GUISkin> skin, char16_t character)
+{
+    Ref<System::Object> font(InternalCall<icall::GUIStyle_get_font>()(style.Get()));
+    if (!RederEngine::Object::OperatorBool(Ref<RederEngine::Object>(static_cast<RederEngine::Object*>(font.Get()))))
+        font = skin->get_font();
+    if (font.Get() == nullptr || !ManagedClassIsSubclassOf(font->GetManagedClass(), Font::ClassOf()))
+        return false;
+    return static_cast<Font*>(font.Get())->HasCharacter(character);
+}
+} // namespace
+
+void GUI::TextFieldControl(Rect position, int32_t id, Ref<GUIContent> content, bool multiline, int32_t maxLength, Ref<GUIStyle> style)
+{
+    GUIUtility::RequireGUIPass();
+    content->m_Text = CutToLength(content->m_Text, maxLength);
+    Ref<System::Type> type(static_cast<System::Type*>(ManagedClassTypeObject(TextEditor::ClassOf())));
+    Ref<TextEditor> editor = Cast<TextEditor>(GUIUtility::StateObjectFor(type, id));
+    editor->set_text(content->m_Text);
+    editor->StoreBackup();
+    editor->set_position(position);
+    editor->style = style;
+    editor->multiline = multiline;
+    editor->controlID = id;
+    editor->CheckFocusChange();
+    if (TouchScreenKeyboard::get_supported())
+        TouchTextField(position, id, content, multiline, maxLength, style, editor);
+    else
+        DesktopTextField(position, id, content, multiline, maxLength, style, editor);
+    editor->RefreshScrollOffset(Event::get_current());
+}
+
+void GUI::TouchTextField(Rect position, int32_t id, Ref<GUIContent> content, bool multiline, int32_t maxLength, Ref<GUIStyle> style,
+                         Ref<TextEditor> editor)
+{
+    Statics& statics = StaticsOf<GUI>();
+    Ref<Event> event = Event::get_current();
+    const EventType type = event->GetTypeForControl(id);
+    if (type == EventType::MouseDown && position.Contains(event->get_mousePosition()))
+    {
+        GUIUtility::set_hotControl(id);
+        if (statics.hotTextFieldId != -1 && statics.hotTextFieldId != id)
+        {
+            Ref<System::Type> editorType(static_cast<System::Type*>(ManagedClassTypeObject(TextEditor::ClassOf())));
+            Cast<TextEditor>(GUIUtility::StateObjectFor(editorType, statics.hotTextFieldId))->touchKeyboard = Ref<TouchScreenKeyboard>();
+        }
+        statics.hotTextFieldId = id;
+        if (GUIUtility::get_keyboardControl() != id)
+            GUIUtility::set_keyboardControl(id);
+        editor->touchKeyboard = TouchScreenKeyboard::Show(content->m_Text, TouchScreenKeyboardType::Default, true, multiline, false);
+        event->Use();
+    }
+    else if (type == EventType::Repaint)
+    {
+        if (editor->touchKeyboard.Get() != nullptr)
+        {
+            content->m_Text = CutToLength(editor->touchKeyboard->get_text(), maxLength);
+            // A keyboard that is no longer visible has delivered its text.
+            if (editor->touchKeyboard->get_status() != 0)
+            {
+                editor->touchKeyboard = Ref<TouchScreenKeyboard>();
+                set_changed(true);
+            }
+        }
+        style->Draw(position, content, id, false);
+    }
+}
+
+void GUI::DesktopTextField(Rect position, int32_t id, Ref<GUIContent> content, bool multiline, int32_t maxLength, Ref<GUIStyle> style,
+                           Ref<TextEditor> editor)
+{
+    Ref<Event> event = Event::get_current();
+    bool edited = false;
+    switch (event->GetTypeForControl(id))
+    {
+    case EventType::MouseDown:
+    {
+        if (!position.Contains(event->get_mousePosition()))
+            break;
+        GUIUtility::set_hotControl(id);
+        GUIUtility::set_keyboardControl(id);
+        editor->hasFocus = true;
+        editor->MoveCursorToPosition(event->get_mousePosition());
+        Ref<GUISettings> settings = get_skin()->get_settings();
+        if (event->get_clickCount() == 2 && settings->wordOnDoubleClick)
+        {
+            editor->SelectWordAtCursor();
+            editor->SetSnapMode(TextEditor::SnapMode::Words);
+            editor->SetDragWholeWords(true);
+        }
+        else if (event->get_clickCount() == 3 && settings->lineOnTripleClick)
+        {
+            editor->SelectParagraphAtCursor();
+            editor->SetDragWholeWords(true);
+            editor->SetSnapMode(TextEditor::SnapMode::Paragraphs);
+        }
+        event->Use();
+        break;
+    }
+    case EventType::MouseUp:
+        if (GUIUtility::get_hotControl() == id)
+        {
+            editor->SetDragWholeWords(false);
+            GUIUtility::set_hotControl(0);
+            event->Use();
+        }
+        break;
+    case EventType::MouseDrag:
+        if (GUIUtility::get_hotControl() == id)
+        {
+            if (event->get_shift())
+                editor->MoveCursorToPosition(event->get_mousePosition());
+            else
+                editor->SelectToPosition(event->get_mousePosition());
+            event->Use();
+        }
+        break;
+    case EventType::KeyDown:
+    {
+        if (GUIUtility::get_keyboardControl() != id)
+            return;
+        if (editor->HandleKeyEvent(event))
+        {
+
+            event->Use();
+            content->m_Text = editor->get_text();
+            edited = true;
+            break;
+        }
+        const char16_t character = event->get_character();
+        if (event->get_keyCode() == 9 || character == u'\t')
+            return;
+        if (character == u'\n' && !multiline && !event->get_alt())
+            return;
+        if (character == u'\n' || (character != 0 && FontHasCharacter(style, get_skin(), character)))
+        {
+            editor->Insert(character);
+            edited = true;
+        }
+        else if (character == 0)
+        {
+            if (!System::String::IsNullOrEmpty(Input::get_compositionString()))
+            {
+                editor->ReplaceSelectedText(Str(""));
+                edited = true;
+            }
+            event->Use();
+        }
+        break;
+    }
+    case EventType::Repaint:
+        if (GUIUtility::get_keyboardControl() == id)
+            editor->DrawFocusedText(content->m_Text);
+        else
+            style->Draw(position, content, id, false);
+        break;
+    default:
+        break;
+    }
+    if (GUIUtility::get_keyboardControl() == id)
+        GUIUtility::set_textFieldInput(true);
+    if (!edited)
+        return;
+    set_changed(true);
+    content->m_Text = CutToLength(editor->get_text(), maxLength);
+    event->Use();
 }
 
 bool GUI::Toggle(Rect position, bool value, Ref<System::String> text)
@@ -608,6 +805,7 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_STATIC_FIELD(sliderHint);
     REDER_STATIC_FIELD(groupHint);
     REDER_STATIC_FIELD(scrollViewHint);
+    REDER_STATIC_FIELD(hotTextFieldId);
     REDER_STATIC_FIELD(scrollViewStates);
     REDER_STATIC_FIELD(scrollControlId);
     REDER_STATIC_FIELD(scrollTroughSide);
@@ -625,6 +823,12 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_METHOD(PieceStyles);
     REDER_METHOD(Toolbar);
     REDER_METHOD(ButtonGrid);
+    REDER_METHOD(TextField);
+    REDER_METHOD(TextArea);
+    REDER_METHOD(TextFieldControl);
+    REDER_METHOD(TouchTextField);
+    REDER_METHOD(DesktopTextField);
+    REDER_INTERNAL_CALL_SITE(icall::GUIStyle_get_font);
     REDER_STATIC_METHOD_SIGNATURE(Toggle, bool(Rect, bool, Ref<System::String>));
     REDER_STATIC_METHOD_SIGNATURE(Toggle, bool(Rect, bool, Ref<GUIContent>, Ref<GUIStyle>));
     REDER_STATIC_METHOD_SIGNATURE(HorizontalSlider, float(Rect, float, float, float));

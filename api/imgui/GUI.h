@@ -16,6 +16,8 @@
 
 namespace RederEngine
 {
+class TextEditor;
+
 class GUI final : public System::Object
 {
     REDER_CLASS(GUI, System::Object);
@@ -30,6 +32,8 @@ class GUI final : public System::Object
         int32_t sliderHint;
         int32_t groupHint;
         int32_t scrollViewHint;
+        // The text field that owns the on-screen keyboard (-1 = none).
+        int32_t hotTextFieldId;
         // The scrollbar whose step button was pressed last (0 = none).
         int32_t scrollControlId;
         // On which side of a slider's thumb its paging press began (0 = none).
@@ -62,6 +66,12 @@ class GUI final : public System::Object
     // A grid of buttons of which one is selected; columns of 0 or less warn and change nothing.
     static int32_t ButtonGrid(Rect position, int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<System::Array<System::String>> names,
                               int32_t columns, Ref<GUIStyle> style, Ref<GUIStyle> first, Ref<GUIStyle> middle, Ref<GUIStyle> last, int32_t sizing);
+    static Ref<System::String> TextField(Rect position, Ref<System::String> text);
+    static Ref<System::String> TextArea(Rect position, Ref<System::String> text);
+    // The field around the control's text editor: loads it with the content, routes the pass's
+    // event (or, where the platform has an on-screen keyboard, opens one on a press and takes its
+    // text) and leaves the edited text in the content. maxLength -1 is no limit.
+    static void TextFieldControl(Rect position, int32_t id, Ref<GUIContent> content, bool multiline, int32_t maxLength, Ref<GUIStyle> style);
     static bool Toggle(Rect position, bool value, Ref<System::String> text);
     static bool Toggle(Rect position, bool value, Ref<GUIContent> content, Ref<GUIStyle> style);
     static float HorizontalSlider(Rect position, float value, float leftValue, float rightValue);
@@ -114,6 +124,10 @@ private:
                                   Ref<GUIStyle> thumb, Ref<GUIStyle> first, Ref<GUIStyle> second, bool horizontal);
     // True when the step fires: at the press, then once the repeat delay has passed.
     static bool ScrollStepButton(int32_t scrollerID, Rect position, Ref<GUIStyle> style);
+    static void TouchTextField(Rect position, int32_t id, Ref<GUIContent> content, bool multiline, int32_t maxLength, Ref<GUIStyle> style,
+                               Ref<TextEditor> editor);
+    static void DesktopTextField(Rect position, int32_t id, Ref<GUIContent> content, bool multiline, int32_t maxLength, Ref<GUIStyle> style,
+                                 Ref<TextEditor> editor);
     // The identifiers a hidden scrollbar would have taken, so later controls keep theirs.
     static void SkipScrollbarIDs();
 };

@@ -11,6 +11,7 @@
 #include "api/imgui/GUIStyle.h"
 #include "api/imgui/GUIUtility.h"
 #include "api/imgui/SliderControl.h"
+#include "api/imgui/TextEditor.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineIMGUIModule)
@@ -39,4 +40,6 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineIMGUIModule)
     REDER_ASSEMBLY_CLASS(RederEngine::GUILayoutRoots);
     REDER_ASSEMBLY_CLASS(RederEngine::GUILayoutUtility);
     REDER_ASSEMBLY_CLASS(RederEngine::GUILayoutControls);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::EditOp);
+    REDER_ASSEMBLY_CLASS(RederEngine::TextEditor);
 REDER_ASSEMBLY_END()

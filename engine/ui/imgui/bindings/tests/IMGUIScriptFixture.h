@@ -14,6 +14,7 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/time/Clock.h"
+#include "engine/input/InputManager.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/ComponentRequirements.h"
 #include "engine/objects/CoreModuleClasses.h"
@@ -28,6 +29,7 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/scripting/runtime/InternalCall.h"
@@ -68,14 +70,20 @@ void StartIMGUIScripting();
 
 class IMGUIScriptTest : public testing::Test
 {
+public:
+    // 8 is the phone, whose text fields use the on-screen keyboard; 13 a desktop.
+    static inline int32_t s_Platform = 8;
+
 protected:
     void SetUp() override
     {
+        s_Platform = 8;
         StartIMGUIScripting();
         CleanupObjectRegistry();
         InitializeObjectRegistry();
         RegisterCoreModuleClasses();
         MonoManager::RegisterClass("Core");
+        InputManager::RegisterClass("Core");
         RegisterScriptComponentClasses();
         InitializeTypeRegistry();
         ClearComponentRequirementTables();
@@ -101,6 +109,7 @@ protected:
     {
         CleanupIMGUIModule();
         ResetGUIDrawingResources();
+        ResetManagedStatics(); // control states and layout trees start afresh
         DestroyGUIStates();
         GetGUIEventManager().Clear();
         dynamic_array<Object*> leftovers(kMemTempAlloc);

@@ -5,6 +5,7 @@
 #include "engine/ui/imgui/bindings/tests/IMGUIScriptFixture.h"
 
 #include "engine/scripting/bindings/ScreenABI.h"
+#include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/textures/ScreenManager.h"
 
 namespace imgui_script_tests
@@ -37,6 +38,12 @@ void RegisterTestScreenCalls()
     RegisterInternalCall<icall::Screen_get_height>([]() -> int32_t { return GetScreenManagerPtr() != nullptr ? GetScreenManagerPtr()->GetHeight() : 0; });
 }
 
+// The platform the scripts see, so that a test can pick the phone's or a desktop's text fields.
+void RegisterTestPlatformCall()
+{
+    RegisterInternalCall<icall::Application_get_platform>([]() -> int32_t { return IMGUIScriptTest::s_Platform; });
+}
+
 void StartIMGUIScripting()
 {
     static std::once_flag once;
@@ -48,6 +55,7 @@ void StartIMGUIScripting()
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);
         classes.push_back({"RederEngine.Screen", &RegisterTestScreenCalls});
+        classes.push_back({"RederEngine.Application", &RegisterTestPlatformCall});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
     });
