@@ -1,6 +1,7 @@
 #include "api/imgui/GUILayoutControls.h"
 
 #include <algorithm>
+#include "api/core/Input.h"
 #include "api/imgui/GUI.h"
 #include "api/imgui/GUILayoutUtility.h"
 #include "api/imgui/GUIUtility.h"
@@ -21,6 +22,28 @@ bool GUILayoutControls::Button(Ref<System::String> text, GUISizeOptions options)
     Ref<GUIContent> content = GUIContent::UseTemp(text);
     Ref<GUIStyle> style = GUI::get_skin()->buttonStyle;
     return GUI::Button(GUILayoutUtility::ReserveRect(content, style, options), content, style);
+}
+
+Ref<System::String> GUILayoutControls::TextField(Ref<System::String> text, GUISizeOptions options)
+{
+    return DoTextField(text, false, GUI::get_skin()->textFieldStyle, options);
+}
+
+Ref<System::String> GUILayoutControls::TextArea(Ref<System::String> text, GUISizeOptions options)
+{
+    return DoTextField(text, true, GUI::get_skin()->textAreaStyle, options);
+}
+
+Ref<System::String> GUILayoutControls::DoTextField(Ref<System::String> text, bool multiline, Ref<GUIStyle> style, GUISizeOptions options)
+{
+    const int32_t id = GUIUtility::GetControlID(0, FocusType::Keyboard);
+    const bool focused = GUIUtility::get_keyboardControl() == id;
+    Ref<GUIContent> content = GUIContent::UseTemp(focused ? System::String::Concat(text, Input::get_compositionString()) : text);
+    const Rect rect = GUILayoutUtility::ReserveRect(content, style, options);
+    if (focused)
+        content = GUIContent::UseTemp(text);
+    GUI::TextFieldControl(rect, id, content, multiline, -1, style);
+    return content->m_Text;
 }
 
 int32_t GUILayoutControls::Toolbar(int32_t selected, Ref<System::Array<System::String>> texts, GUISizeOptions options)
@@ -166,6 +189,9 @@ Ref<GUISizeOption> GUILayoutControls::HeightOption(float height)
 REDER_CLASS_BEGIN(GUILayoutControls, "RederEngine", "GUILayoutControls")
     REDER_METHOD(Label);
     REDER_METHOD(Button);
+    REDER_METHOD(TextField);
+    REDER_METHOD(TextArea);
+    REDER_METHOD(DoTextField);
     REDER_STATIC_METHOD_SIGNATURE(Toolbar, int32_t(int32_t, Ref<System::Array<System::String>>, GUISizeOptions));
     REDER_STATIC_METHOD_SIGNATURE(Toolbar, int32_t(int32_t, Ref<System::Array<GUIContent>>, Ref<GUIStyle>, GUISizeOptions));
     REDER_STATIC_METHOD_SIGNATURE(Toolbar, int32_t(int32_t, Ref<System::Array<GUIContent>>, Ref<GUIStyle>, int32_t, GUISizeOptions));

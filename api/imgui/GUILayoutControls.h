@@ -13,6 +13,9 @@ class GUILayoutControls final : public System::Object
 
     static void Label(Ref<System::String> text, GUISizeOptions options);
     static bool Button(Ref<System::String> text, GUISizeOptions options);
+    // Sized for the text with what the input method is composing, editing the committed text.
+    static Ref<System::String> TextField(Ref<System::String> text, GUISizeOptions options);
+    static Ref<System::String> TextArea(Ref<System::String> text, GUISizeOptions options);
     static int32_t Toolbar(int32_t selected, Ref<System::Array<System::String>> texts, GUISizeOptions options);
     static int32_t Toolbar(int32_t selected, Ref<System::Array<GUIContent>> contents, Ref<GUIStyle> style, GUISizeOptions options);
     // Sizing 0 makes every button as wide as the widest, 1 each as wide as its content.
@@ -32,5 +35,8 @@ class GUILayoutControls final : public System::Object
     static void EndScroll(bool handleScrollWheel);
     static Ref<GUISizeOption> WidthOption(float width);
     static Ref<GUISizeOption> HeightOption(float height);
+
+private:
+    static Ref<System::String> DoTextField(Ref<System::String> text, bool multiline, Ref<GUIStyle> style, GUISizeOptions options);
 };
 } // namespace RederEngine

@@ -4,6 +4,7 @@
 #include "api/imgui/TextEditor.h"
 #include "engine/core/system/HostServices.h"
 #include "engine/input/InputManager.h"
+#include "platform/ios/input/OnScreenKeyboard.h"
 #include "engine/ui/imgui/bindings/tests/IMGUIScriptFixture.h"
 
 namespace
@@ -154,5 +155,56 @@ TEST_F(TextFieldTest, ACompositionInProgressDeletesTheSelectionOnce)
     Key(0);
     EXPECT_EQ(Field(kGUIEventKeyDown, "abc"), "");
     EXPECT_TRUE(m_Changed);
+}
+} // namespace
+
+namespace
+{
+// Two fields side by side on the phone, whose text comes from the on-screen keyboard.
+class TouchFieldTest : public TextEditorTest
+{
+protected:
+    void TearDown() override
+    {
+        KeyboardDelegate::Destroy();
+        TextEditorTest::TearDown();
+    }
+    void Fields(int64_t type, float x)
+    {
+        Pass(type, x, 5, [&] {
+            for (int32_t i = 0; i < 2; ++i)
+            {
+                const RE::Rect rect{float(i) * 100, 0, 90, 20};
+                m_IDs2[i] = RE::GUIUtility::GetControlID(0, RE::FocusType::Keyboard, rect);
+                RE::GUI::TextFieldControl(rect, m_IDs2[i], RE::GUIContent::UseTemp(Str("text")), false, -1, m_Skin->textFieldStyle);
+            }
+            return 0;
+        });
+    }
+    Ref<RE::TextEditor> EditorOf(int32_t field)
+    {
+        Ref<System::Type> type(static_cast<System::Type*>(ManagedClassTypeObject(RE::TextEditor::ClassOf())));
+        return Cast<RE::TextEditor>(RE::GUIUtility::StateObjectFor(type, m_IDs2[field]));
+    }
+    int32_t m_IDs2[2] = {};
+};
+
+TEST_F(TouchFieldTest, PressingASecondFieldTakesTheKeyboardAndItsClosingChangesOnce)
+{
+    Fields(kGUIEventMouseDown, 10);
+    ASSERT_NE(EditorOf(0)->touchKeyboard.Get(), nullptr);
+    Fields(kGUIEventMouseDown, 110);
+    EXPECT_EQ(EditorOf(0)->touchKeyboard.Get(), nullptr);
+    Ref<RE::TouchScreenKeyboard> keyboard = EditorOf(1)->touchKeyboard;
+    ASSERT_NE(keyboard.Get(), nullptr);
+    EXPECT_EQ(RE::GUIUtility::get_keyboardControl(), m_IDs2[1]);
+
+    Fields(kGUIEventRepaint, 0);
+    EXPECT_FALSE(m_Changed);
+    keyboard->set_active(false);
+    Fields(kGUIEventRepaint, 0);
+    EXPECT_TRUE(m_Changed);
+    Fields(kGUIEventRepaint, 0);
+    EXPECT_FALSE(m_Changed);
 }
 } // namespace
