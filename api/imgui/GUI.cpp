@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 #include "api/core/Debug.h"
+#include "api/core/Input.h"
+#include "api/core/TouchScreenKeyboard.h"
 #include "api/imgui/Event.h"
 #include "api/imgui/GUIUtility.h"
 #include "api/imgui/SliderControl.h"
 #include "api/imgui/TextEditor.h"
-#include "api/core/Input.h"
-#include "api/core/TouchScreenKeyboard.h"
 #include "api/text/Font.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
@@ -304,12 +304,16 @@ Ref<System::String> CutToLength(Ref<System::String> text, int32_t maxLength)
 
 bool FontHasCharacter(Ref<GUIStyle> style, Ref<GUISkin> skin, char16_t character)
 {
-    Ref<System::Object> font(InternalCall<icall::GUIStyle_get_font>()(style.Get()));
-    if (!RederEngine::Object::OperatorBool(Ref<RederEngine::Object>(static_cast<RederEngine::Object*>(font.Get()))))
-        font = skin->get_font();
-    if (font.Get() == nullptr || !ManagedClassIsSubclassOf(font->GetManagedClass(), Font::ClassOf()))
-        return false;
-    return static_cast<Font*>(font.Get())->HasCharacter(character);
+    const auto asFont = [](System::Object* object) -> Font* {
+        if (object == nullptr || !ManagedClassIsSubclassOf(object->GetManagedClass(), Font::ClassOf()))
+            return nullptr;
+        Font* font = static_cast<Font*>(object);
+        return RederEngine::Object::OperatorBool(Ref<RederEngine::Object>(font)) ? font : nullptr;
+    };
+    Font* font = asFont(InternalCall<icall::GUIStyle_get_font>()(style.Get()));
+    if (font == nullptr)
+        font = asFont(skin->get_font().Get());
+    return font != nullptr && font->HasCharacter(character);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include "api/core/Gradient.h"
 #include "api/imgui/Event.h"

@@ -1,6 +1,7 @@
 #include "engine/ui/imgui/bindings/tests/IMGUIScriptFixture.h"
 
 #include "engine/scripting/bindings/ScreenABI.h"
+#include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/textures/ScreenManager.h"
 
@@ -40,6 +41,11 @@ void RegisterTestPlatformCall()
     RegisterInternalCall<icall::Application_get_platform>([]() -> int32_t { return IMGUIScriptTest::s_Platform; });
 }
 
+void RegisterTestSystemInfoCall()
+{
+    RegisterInternalCall<icall::SystemInfo_GetOperatingSystemFamily>([]() -> int32_t { return IMGUIScriptTest::s_OperatingSystemFamily; });
+}
+
 void StartIMGUIScripting()
 {
     static std::once_flag once;
@@ -52,6 +58,7 @@ void StartIMGUIScripting()
         classes.insert(classes.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);
         classes.push_back({"RederEngine.Screen", &RegisterTestScreenCalls});
         classes.push_back({"RederEngine.Application", &RegisterTestPlatformCall});
+        classes.push_back({"RederEngine.SystemInfo", &RegisterTestSystemInfoCall});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
     });

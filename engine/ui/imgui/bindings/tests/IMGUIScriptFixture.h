@@ -73,11 +73,14 @@ class IMGUIScriptTest : public testing::Test
 public:
     // 8 is the phone, whose text fields use the on-screen keyboard; 13 a desktop.
     static inline int32_t s_Platform = 8;
+    // 1 gives the text editor the Command and Option key table, others the Control one.
+    static inline int32_t s_OperatingSystemFamily = 0;
 
 protected:
     void SetUp() override
     {
         s_Platform = 8;
+        s_OperatingSystemFamily = 0;
         StartIMGUIScripting();
         CleanupObjectRegistry();
         InitializeObjectRegistry();

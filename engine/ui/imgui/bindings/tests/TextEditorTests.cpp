@@ -88,6 +88,27 @@ TEST_F(TextEditorTest, TheCopyBufferPastesOnOneLineAndPasswordsAreNotCopied)
     EXPECT_EQ(Text(secret), "secret");
 }
 
+TEST_F(TextEditorTest, EachFamilysKeyTableBindsItsCopyKeys)
+{
+    struct Case
+    {
+        int32_t family;
+        const char* copy;
+        const char* other;
+    };
+    for (const Case& c : {Case{0, "^c", "%c"}, Case{1, "%c", "^c"}})
+    {
+        s_OperatingSystemFamily = c.family;
+        ResetManagedStatics(); // the table is built once per run
+        SetClipboardText("none");
+        Ref<RE::TextEditor> editor = Editor(u"copy me", 0, 4);
+        EXPECT_FALSE(editor->HandleKeyEvent(RE::Event::KeyboardEvent(Str(c.other)))) << c.family;
+        EXPECT_EQ(GetClipboardText(), "none");
+        EXPECT_TRUE(editor->HandleKeyEvent(RE::Event::KeyboardEvent(Str(c.copy)))) << c.family;
+        EXPECT_EQ(GetClipboardText(), "copy") << c.family;
+    }
+}
+
 TEST_F(TextEditorTest, APageOperationOnlyLogs)
 {
     Ref<RE::TextEditor> editor = Editor(u"abc", 1, 2);
