@@ -244,7 +244,10 @@ int32_t GetGUIBuiltinSkinInstanceID()
 {
     if (s_BuiltinSkin != 0 && ResolveInstanceID(s_BuiltinSkin) != nullptr)
         return s_BuiltinSkin;
-    Object* skin = GetBuiltinResourceTable().GetResource(TypeOf<MonoBehaviour>(), "GameSkin/GameSkin.guiskin");
+    // Asked by identifier: the table's own look-up would log the missing skin in every pass.
+    Object* skin = ResolveInstanceID(GetBuiltinResourceTable().GetInstanceID(TypeOf<MonoBehaviour>(), "GameSkin/GameSkin.guiskin"));
+    if (skin != nullptr && !skin->GetType()->IsDerivedFrom(TypeOf<MonoBehaviour>()))
+        skin = nullptr;
     s_BuiltinSkin = skin != nullptr ? skin->GetInstanceID() : 0;
     // Every pass asks again; one error says the skin is missing.
     if (skin == nullptr && !s_ReportedMissingSkin)
