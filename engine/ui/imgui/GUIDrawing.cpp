@@ -31,8 +31,6 @@ namespace
 {
 constexpr uint32_t kGUIMaterialHideFlags = 61;
 constexpr int kClipTextureSize = 16;
-constexpr uint32_t kPositionColorUVMask = 25;
-constexpr int kTrianglesTopology = 0;
 constexpr int kBuiltinGUIClipTextureMatrix = 14;
 
 Rectf s_ClipRect(0, 0, 1, 1);
