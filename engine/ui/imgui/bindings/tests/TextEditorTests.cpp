@@ -4,6 +4,8 @@
 #include "api/imgui/TextEditor.h"
 #include "engine/core/system/HostServices.h"
 #include "engine/input/InputManager.h"
+#include "engine/ui/text/CachedTextLayout.h"
+#include "engine/ui/text/tests/TextTestFonts.h"
 #include "platform/ios/input/OnScreenKeyboard.h"
 #include "engine/ui/imgui/bindings/tests/IMGUIScriptFixture.h"
 
@@ -107,6 +109,56 @@ TEST_F(TextEditorTest, EachFamilysKeyTableBindsItsCopyKeys)
         EXPECT_TRUE(editor->HandleKeyEvent(RE::Event::KeyboardEvent(Str(c.copy)))) << c.family;
         EXPECT_EQ(GetClipboardText(), "copy") << c.family;
     }
+}
+
+// Measured with a font of 5-pixel cells and 12-pixel lines.
+class MeasuredEditorTest : public TextEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        TextEditorTest::SetUp();
+        m_Font = TextTestFonts::MakeCellFont();
+        TextRendering::SetDefaultTextFont(m_Font.get());
+    }
+    void TearDown() override
+    {
+        TextRendering::PurgeTextLayoutCache();
+        TextRendering::SetDefaultTextFont(nullptr);
+        TextEditorTest::TearDown();
+    }
+    Ref<RE::TextEditor> Measured(const char16_t* text, int32_t cursor, int32_t select, float width)
+    {
+        Ref<RE::TextEditor> editor = Editor(text, cursor, select);
+        editor->style = New<RE::GUIStyle>();
+        editor->set_position(RE::Rect{0, 0, width, 40});
+        return editor;
+    }
+    std::unique_ptr<TextRendering::FontImpl> m_Font;
+};
+
+TEST_F(MeasuredEditorTest, LineMovesCollapseASelectionFirst)
+{
+    // Line 2 column 1 to line 3 column 2.
+    Ref<RE::TextEditor> up = Measured(u"abc\ndef\nghi", 5, 10, 200);
+    up->RunOperation(EditOp::MoveUp);
+    EXPECT_EQ(up->get_cursorIndex(), 6);
+    EXPECT_EQ(up->get_selectIndex(), 6);
+    Ref<RE::TextEditor> down = Measured(u"abc\ndef\nghi", 5, 10, 200);
+    down->RunOperation(EditOp::MoveDown);
+    EXPECT_EQ(down->get_cursorIndex(), 9);
+}
+
+TEST_F(MeasuredEditorTest, OnlyTextWiderThanTheFieldScrollsToTheCursor)
+{
+    Ref<RE::TextEditor> wide = Measured(u"abcdefghij", 0, 0, 200);
+    wide->set_cursorIndex(10);
+    wide->ComputeScrollOffset();
+    EXPECT_FLOAT_EQ(wide->scrollOffset.x, 0);
+    Ref<RE::TextEditor> narrow = Measured(u"abcdefghij", 0, 0, 30);
+    narrow->set_cursorIndex(10);
+    narrow->ComputeScrollOffset();
+    EXPECT_FLOAT_EQ(narrow->scrollOffset.x, 50 - 30);
 }
 
 TEST_F(TextEditorTest, APageOperationOnlyLogs)
