@@ -8,6 +8,8 @@
 #include "api/core/Input.h"
 #include "api/core/TouchScreenKeyboard.h"
 #include "api/imgui/Event.h"
+#include "api/imgui/GUILayoutControls.h"
+#include "api/imgui/GUILayoutUtility.h"
 #include "api/imgui/GUIUtility.h"
 #include "api/imgui/SliderControl.h"
 #include "api/imgui/TextEditor.h"
@@ -784,6 +786,32 @@ void GUI::EndScrollView(bool handleScrollWheel)
     event->Use();
 }
 
+void GUI::CallWindowDelegate(Ref<WindowFunction> function, int32_t id, int32_t, Ref<GUISkin> skin, int32_t forceRect, float width, float height,
+                             Ref<GUIStyle> style)
+{
+    GUILayoutUtility::SelectRoots(id, true);
+    Ref<GUISkin> callerSkin = get_skin();
+    const bool layout = Event::get_current()->get_type() == EventType::Layout;
+    if (layout)
+    {
+        GUISizeOptions options;
+        if (forceRect != 0)
+        {
+            options = System::Array<GUISizeOption>::New(2);
+            (*options)[0] = GUILayoutControls::WidthOption(width);
+            (*options)[1] = GUILayoutControls::HeightOption(height);
+        }
+        GUILayoutUtility::BeginWindowRoots(id, style, options);
+    }
+    else
+        GUILayoutUtility::BeginWindowRoots(id, GUIStyle::get_emptyStyle(), GUISizeOptions());
+    set_skin(skin);
+    function->Invoke(id);
+    if (layout)
+        GUILayoutUtility::SolveLayout();
+    set_skin(callerSkin);
+}
+
 bool GUI::get_changed() { return InternalCall<icall::GUI_get_changed>()(); }
 void GUI::set_changed(bool changed) { InternalCall<icall::GUI_set_changed>()(changed); }
 bool GUI::get_enabled() { return InternalCall<icall::GUI_get_enabled>()(); }
@@ -799,7 +827,11 @@ void GUI::set_scrollTroughSide(int32_t side) { StaticsOf<GUI>().scrollTroughSide
 System::DateTime GUI::get_nextScrollStepTime() { return StaticsOf<GUI>().nextScrollStepTime; }
 void GUI::set_nextScrollStepTime(System::DateTime time) { StaticsOf<GUI>().nextScrollStepTime = time; }
 
+REDER_CLASS_BEGIN(GUI::WindowFunction, "RederEngine", "WindowFunction")
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
+    REDER_NESTED(WindowFunction);
     REDER_STATICS();
     REDER_STATIC_FIELD(boxHint);
     REDER_STATIC_FIELD(buttonHint);

@@ -11,6 +11,7 @@
 #include "api/imgui/GUISkin.h"
 #include "api/imgui/GUIStyle.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedObject.h"
 #include "engine/scripting/runtime/ManagedStack.h"
 
@@ -21,6 +22,12 @@ class TextEditor;
 class GUI final : public System::Object
 {
     REDER_CLASS(GUI, System::Object);
+
+    // A window's body, given the window's identifier.
+    class WindowFunction final : public DelegateOf<WindowFunction, void(int32_t)>
+    {
+        REDER_CLASS(WindowFunction, System::MulticastDelegate);
+    };
 
     struct Statics
     {
@@ -113,8 +120,10 @@ class GUI final : public System::Object
     static void set_scrollTroughSide(int32_t side);
     static System::DateTime get_nextScrollStepTime();
     static void set_nextScrollStepTime(System::DateTime time);
-    // Resolved by the engine but never called: this system creates no windows.
-    static void CallWindowDelegate(Ref<System::Object>, int32_t, int32_t, Ref<GUISkin>, int32_t, float, float, Ref<GUIStyle>) {}
+    // One window body with the window's own layout tree and skin; the caller's skin is current
+    // again afterwards. The engine resolves it by name; this system opens no windows yet.
+    static void CallWindowDelegate(Ref<WindowFunction> function, int32_t id, int32_t instanceID, Ref<GUISkin> skin, int32_t forceRect, float width,
+                                   float height, Ref<GUIStyle> style);
 
 private:
     // The press and release of buttons and toggles; true once for the event that clicks.

@@ -29,6 +29,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineIMGUIModule)
     REDER_ASSEMBLY_CLASS(RederEngine::GUITargetAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::GUIUtility);
     REDER_ASSEMBLY_CLASS(RederEngine::GUI);
+    REDER_ASSEMBLY_CLASS(RederEngine::GUI::WindowFunction);
     REDER_ASSEMBLY_CLASS(RederEngine::SliderState);
     REDER_ASSEMBLY_CLASS(RederEngine::GUIClip);
     REDER_ASSEMBLY_CLASS(RederEngine::ScrollViewState);

@@ -278,6 +278,25 @@ TEST_F(GUILayoutTest, ClosingWithNothingOpenLogsAnError)
     EXPECT_EQ(log.Count(), 1u);
 }
 
+TEST_F(GUILayoutTest, AWindowBodyRunsWithItsSkinAndTreeAndTheCallersSkinReturns)
+{
+    Ref<RE::GUISkin> windowSkin = NewSkin();
+    Ref<RE::GUISkin> seen;
+    RE::Rect body{};
+    Ref<RE::GUI::WindowFunction> function = RE::GUI::WindowFunction::FromLambda([&seen, &body](int32_t) {
+        seen = RE::GUI::get_skin();
+        body = RE::GUILayoutUtility::ReserveRect(30, 30, 10, 10, RE::GUIStyle::get_emptyStyle(), {});
+    });
+    for (int64_t type : {kGUIEventLayout, kGUIEventRepaint})
+        LayoutPass(type, [&] {
+            RE::GUI::CallWindowDelegate(function, 5, 0, windowSkin, 1, 120, 80, RE::GUIStyle::get_emptyStyle());
+            EXPECT_EQ(RE::GUI::get_skin().Get(), m_Skin.Get());
+        });
+    EXPECT_EQ(seen.Get(), windowSkin.Get());
+    EXPECT_FLOAT_EQ(body.m_Width, 120); // stretched across the window's forced width
+    EXPECT_FLOAT_EQ(body.m_Height, 10);
+}
+
 // A 100 × 100 scroll area with 15-pixel bars.
 class GUIScrollViewTest : public GUILayoutTest
 {
