@@ -554,20 +554,21 @@ float GUI::Slider(Rect position, float value, float size, float start, float end
 
 float GUI::HorizontalScrollbar(Rect position, float value, float size, float leftValue, float rightValue, Ref<GUIStyle> style)
 {
-    Ref<GUISkin> skin = get_skin();
-    Ref<System::String> name = style->get_name();
-    return ScrollbarControl(position, value, size, leftValue, rightValue, style, skin->StyleOrError(System::String::Concat(name, Str("thumb"))),
-                            skin->StyleOrError(System::String::Concat(name, Str("leftbutton"))),
-                            skin->StyleOrError(System::String::Concat(name, Str("rightbutton"))), true);
+    return ScrollbarOfStyle(position, value, size, leftValue, rightValue, style, "leftbutton", "rightbutton", true);
 }
 
 float GUI::VerticalScrollbar(Rect position, float value, float size, float topValue, float bottomValue, Ref<GUIStyle> style)
 {
+    return ScrollbarOfStyle(position, value, size, topValue, bottomValue, style, "upbutton", "downbutton", false);
+}
+
+float GUI::ScrollbarOfStyle(Rect position, float value, float size, float leftValue, float rightValue, Ref<GUIStyle> style, const char* firstSuffix,
+                            const char* secondSuffix, bool horizontal)
+{
     Ref<GUISkin> skin = get_skin();
     Ref<System::String> name = style->get_name();
-    return ScrollbarControl(position, value, size, topValue, bottomValue, style, skin->StyleOrError(System::String::Concat(name, Str("thumb"))),
-                            skin->StyleOrError(System::String::Concat(name, Str("upbutton"))),
-                            skin->StyleOrError(System::String::Concat(name, Str("downbutton"))), false);
+    const auto part = [&](const char* suffix) { return skin->StyleOrError(System::String::Concat(name, Str(suffix))); };
+    return ScrollbarControl(position, value, size, leftValue, rightValue, style, part("thumb"), part(firstSuffix), part(secondSuffix), horizontal);
 }
 
 float GUI::ScrollbarControl(Rect position, float value, float size, float leftValue, float rightValue, Ref<GUIStyle> style, Ref<GUIStyle> thumb,

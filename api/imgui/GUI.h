@@ -129,6 +129,8 @@ private:
     // The press and release of buttons and toggles; true once for the event that clicks.
     static bool ClickControl(Rect position, Ref<GUIContent> content, Ref<GUIStyle> style, int32_t id, bool on);
     static Ref<GUISkin> CurrentSkinField();
+    static float ScrollbarOfStyle(Rect position, float value, float size, float leftValue, float rightValue, Ref<GUIStyle> style,
+                                  const char* firstSuffix, const char* secondSuffix, bool horizontal);
     static float ScrollbarControl(Rect position, float value, float size, float leftValue, float rightValue, Ref<GUIStyle> style,
                                   Ref<GUIStyle> thumb, Ref<GUIStyle> first, Ref<GUIStyle> second, bool horizontal);
     // True when the step fires: at the press, then once the repeat delay has passed.

@@ -296,32 +296,8 @@ void GUILayoutGroup::MeasureWidth()
         leftMin = (*entries)[0]->get_marginLeft();
         rightMin = lastMargin;
     }
-    float left = 0, right = 0;
-    if (!HasEmptyStyle() || heightOptionGiven)
-    {
-        left = float(std::max(padding->get_left(), leftMin));
-        right = float(std::max(padding->get_right(), rightMin));
-    }
-    else
-    {
-        // The children's outer margins become the group's own, for its parent to collapse.
-        groupMarginLeft = leftMin;
-        groupMarginRight = rightMin;
-    }
-    minWidth = std::max(minWidth, childMinWidth + left + right);
-    if (maxWidth == 0)
-    {
-        stretchX += stretchableX + (m_Style->get_stretchWidth() ? 1 : 0);
-        maxWidth = childMaxWidth + left + right;
-    }
-    else
-        stretchX = 0;
-    maxWidth = std::max(maxWidth, minWidth);
-    if (m_Style->get_fixedWidth() != 0)
-    {
-        minWidth = maxWidth = m_Style->get_fixedWidth();
-        stretchX = 0;
-    }
+    // A group's width depends on a height option, as its height does on a width option.
+    FinishMeasure(true, leftMin, rightMin, heightOptionGiven);
 }
 
 void GUILayoutGroup::MeasureHeight()
@@ -367,30 +343,42 @@ void GUILayoutGroup::MeasureHeight()
             stretchableY += child.stretchY;
         }
     }
-    float top = 0, bottom = 0;
-    if (!HasEmptyStyle() || widthOptionGiven)
+    FinishMeasure(false, topMin, bottomMin, widthOptionGiven);
+}
+
+void GUILayoutGroup::FinishMeasure(bool horizontalAxis, int32_t firstMargin, int32_t lastMargin, bool optionGiven)
+{
+    const Axis axis{horizontalAxis};
+    float& minimum = axis.Min(*this);
+    float& maximum = axis.Max(*this);
+    int32_t& stretch = horizontalAxis ? stretchX : stretchY;
+    float before = 0, after = 0;
+    if (!HasEmptyStyle() || optionGiven)
     {
-        top = float(std::max(padding->get_top(), topMin));
-        bottom = float(std::max(padding->get_bottom(), bottomMin));
+        before = float(std::max(axis.PaddingBefore(*m_Style), firstMargin));
+        after = float(std::max(axis.PaddingAfter(*m_Style), lastMargin));
     }
     else
     {
-        groupMarginTop = topMin;
-        groupMarginBottom = bottomMin;
+        // The children's outer margins become the group's own, for its parent to collapse.
+        (horizontalAxis ? groupMarginLeft : groupMarginTop) = firstMargin;
+        (horizontalAxis ? groupMarginRight : groupMarginBottom) = lastMargin;
     }
-    minHeight = std::max(minHeight, childMinHeight + top + bottom);
-    if (maxHeight == 0)
+    minimum = std::max(minimum, (horizontalAxis ? childMinWidth : childMinHeight) + before + after);
+    if (maximum == 0)
     {
-        stretchY += stretchableY + (m_Style->get_stretchHeight() ? 1 : 0);
-        maxHeight = childMaxHeight + top + bottom;
+        const bool styleStretches = horizontalAxis ? m_Style->get_stretchWidth() : m_Style->get_stretchHeight();
+        stretch += (horizontalAxis ? stretchableX : stretchableY) + (styleStretches ? 1 : 0);
+        maximum = (horizontalAxis ? childMaxWidth : childMaxHeight) + before + after;
     }
     else
-        stretchY = 0;
-    maxHeight = std::max(maxHeight, minHeight);
-    if (m_Style->get_fixedHeight() != 0)
+        stretch = 0;
+    maximum = std::max(maximum, minimum);
+    const float fixed = horizontalAxis ? m_Style->get_fixedWidth() : m_Style->get_fixedHeight();
+    if (fixed != 0)
     {
-        minHeight = maxHeight = m_Style->get_fixedHeight();
-        stretchY = 0;
+        minimum = maximum = fixed;
+        stretch = 0;
     }
 }
 
