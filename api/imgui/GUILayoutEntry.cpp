@@ -44,6 +44,13 @@ struct Axis
     int32_t After(GUILayoutEntry& e) const { return horizontal ? e.get_marginRight() : e.get_marginBottom(); }
     int32_t PaddingBefore(GUIStyle& s) const { return horizontal ? s.get_padding()->get_left() : s.get_padding()->get_top(); }
     int32_t PaddingAfter(GUIStyle& s) const { return horizontal ? s.get_padding()->get_right() : s.get_padding()->get_bottom(); }
+    void Measure(GUILayoutEntry& e) const
+    {
+        if (horizontal)
+            e.MeasureWidth();
+        else
+            e.MeasureHeight();
+    }
     void Place(GUILayoutEntry& e, float position, float extent) const
     {
         if (horizontal)
@@ -253,97 +260,70 @@ void GUILayoutGroup::TakeOptions(GUISizeOptions options)
 
 void GUILayoutGroup::MeasureWidth()
 {
-    Ref<RectOffset> padding = m_Style->get_padding();
-    const int32_t count = entries->get_Count();
-    if (count == 0)
-    {
-        minWidth = maxWidth = float(padding->get_horizontal());
-        return;
-    }
-    int32_t leftMin = 0, rightMin = 0;
-    childMinWidth = childMaxWidth = 0;
-    stretchableX = 0;
-    if (vertical)
-    {
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutEntry& child = *(*entries)[i];
-            child.MeasureWidth();
-            leftMin = i == 0 ? child.get_marginLeft() : std::min(leftMin, child.get_marginLeft());
-            rightMin = i == 0 ? child.get_marginRight() : std::min(rightMin, child.get_marginRight());
-            childMinWidth = std::max(childMinWidth, child.minWidth + float(child.get_marginHorizontal()));
-            childMaxWidth = std::max(childMaxWidth, child.maxWidth + float(child.get_marginHorizontal()));
-            stretchableX += child.stretchX;
-        }
-        childMinWidth -= float(leftMin + rightMin);
-        childMaxWidth -= float(leftMin + rightMin);
-    }
-    else
-    {
-        int32_t lastMargin = 0;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            GUILayoutEntry& child = *(*entries)[i];
-            child.MeasureWidth();
-            const float gap = i == 0 ? 0.0f : float(std::max(lastMargin, child.get_marginLeft()));
-            childMinWidth += child.minWidth + spacing + gap;
-            childMaxWidth += child.maxWidth + spacing + gap;
-            lastMargin = child.get_marginRight();
-            stretchableX += child.stretchX;
-        }
-        childMinWidth -= spacing;
-        childMaxWidth -= spacing;
-        leftMin = (*entries)[0]->get_marginLeft();
-        rightMin = lastMargin;
-    }
     // A group's width depends on a height option, as its height does on a width option.
-    FinishMeasure(true, leftMin, rightMin, heightOptionGiven);
+    Measure(true, heightOptionGiven);
 }
 
 void GUILayoutGroup::MeasureHeight()
 {
-    Ref<RectOffset> padding = m_Style->get_padding();
+    Measure(false, widthOptionGiven);
+}
+
+void GUILayoutGroup::Measure(bool horizontalAxis, bool optionGiven)
+{
+    const Axis axis{horizontalAxis};
     const int32_t count = entries->get_Count();
     if (count == 0)
     {
-        minHeight = maxHeight = float(padding->get_vertical());
+        Ref<RectOffset> padding = m_Style->get_padding();
+        axis.Min(*this) = axis.Max(*this) = float(horizontalAxis ? padding->get_horizontal() : padding->get_vertical());
         return;
     }
-    int32_t topMin = 0, bottomMin = 0;
-    childMinHeight = childMaxHeight = 0;
-    stretchableY = 0;
-    if (vertical)
+    float& childMin = horizontalAxis ? childMinWidth : childMinHeight;
+    float& childMax = horizontalAxis ? childMaxWidth : childMaxHeight;
+    int32_t& stretchable = horizontalAxis ? stretchableX : stretchableY;
+    childMin = childMax = 0;
+    stretchable = 0;
+    int32_t firstMargin = 0, lastMargin = 0;
+    if (vertical != horizontalAxis)
     {
-        int32_t lastMargin = 0;
+        // Along the group's axis the children add up, neighbouring margins collapsing.
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry& child = *(*entries)[i];
-            child.MeasureHeight();
-            const float gap = i == 0 ? 0.0f : float(std::max(lastMargin, child.get_marginTop()));
-            childMinHeight += child.minHeight + spacing + gap;
-            childMaxHeight += child.maxHeight + spacing + gap;
-            lastMargin = child.get_marginBottom();
-            stretchableY += child.stretchY;
+            axis.Measure(child);
+            const float gap = i == 0 ? 0.0f : float(std::max(lastMargin, axis.Before(child)));
+            childMin += axis.Min(child) + spacing + gap;
+            childMax += axis.Max(child) + spacing + gap;
+            lastMargin = axis.After(child);
+            stretchable += axis.Stretch(child);
         }
-        childMinHeight -= spacing;
-        childMaxHeight -= spacing;
-        topMin = (*entries)[0]->get_marginTop();
-        bottomMin = lastMargin;
+        childMin -= spacing;
+        childMax -= spacing;
+        firstMargin = axis.Before(*(*entries)[0]);
     }
     else
     {
+        // Across it the largest child counts; a column's widths include the margins beyond the
+        // smallest ones, a row's heights are taken bare.
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry& child = *(*entries)[i];
-            child.MeasureHeight();
-            topMin = i == 0 ? child.get_marginTop() : std::min(topMin, child.get_marginTop());
-            bottomMin = i == 0 ? child.get_marginBottom() : std::min(bottomMin, child.get_marginBottom());
-            childMinHeight = std::max(childMinHeight, child.minHeight);
-            childMaxHeight = std::max(childMaxHeight, child.maxHeight);
-            stretchableY += child.stretchY;
+            axis.Measure(child);
+            firstMargin = i == 0 ? axis.Before(child) : std::min(firstMargin, axis.Before(child));
+            lastMargin = i == 0 ? axis.After(child) : std::min(lastMargin, axis.After(child));
+            const float margins = horizontalAxis ? float(axis.Before(child) + axis.After(child)) : 0.0f;
+            childMin = std::max(childMin, axis.Min(child) + margins);
+            childMax = std::max(childMax, axis.Max(child) + margins);
+            stretchable += axis.Stretch(child);
+        }
+        if (horizontalAxis)
+        {
+            childMin -= float(firstMargin + lastMargin);
+            childMax -= float(firstMargin + lastMargin);
         }
     }
-    FinishMeasure(false, topMin, bottomMin, widthOptionGiven);
+    FinishMeasure(horizontalAxis, firstMargin, lastMargin, optionGiven);
 }
 
 void GUILayoutGroup::FinishMeasure(bool horizontalAxis, int32_t firstMargin, int32_t lastMargin, bool optionGiven)

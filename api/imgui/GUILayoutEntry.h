@@ -129,6 +129,7 @@ class GUILayoutGroup : public GUILayoutEntry
     int32_t groupMarginBottom;
 
 private:
+    void Measure(bool horizontalAxis, bool optionGiven);
     // The measure's last steps on one axis: outer margins, limits, stretch and a fixed size.
     void FinishMeasure(bool horizontalAxis, int32_t firstMargin, int32_t lastMargin, bool optionGiven);
     // One axis of the placement: across it every child takes the full extent (within its limits
