@@ -885,6 +885,8 @@ REDER_CLASS_BEGIN(GUI, "RederEngine", "GUI")
     REDER_STATIC_METHOD_SIGNATURE(EndScrollView, void(bool));
     REDER_INTERNAL_CALL_SITE(icall::GUIClip_get_visibleRect_Injected);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyle_SetMouseTooltip_Injected);
+    REDER_METHOD(get_matrix);
+    REDER_METHOD(set_matrix);
     REDER_METHOD(get_changed);
     REDER_METHOD(set_changed);
     REDER_METHOD(get_enabled);

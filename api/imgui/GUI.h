@@ -106,6 +106,8 @@ class GUI final : public System::Object
     static void EndScrollView();
     static void EndScrollView(bool handleScrollWheel);
 
+    static Matrix4x4 get_matrix() { return GUIClip::GetMatrix(); }
+    static void set_matrix(Matrix4x4 matrix) { GUIClip::SetMatrix(matrix); }
     static bool get_changed();
     static void set_changed(bool changed);
     static bool get_enabled();

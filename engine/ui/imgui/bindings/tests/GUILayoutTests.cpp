@@ -363,6 +363,23 @@ TEST_F(GUIScrollViewTest, LayoutTakesTheBarsIdentifiersSoLaterControlsKeepTheirs
     EXPECT_EQ(m_NextID, inLayout);
 }
 
+TEST_F(GUIScrollViewTest, TheGUIMatrixKeepsItsValueWhenGivenASingularOne)
+{
+    Pass(kGUIEventRepaint, 0, 0, [] {
+        RE::Matrix4x4 scaled = RE::GUI::get_matrix();
+        scaled.e00 = 2;
+        RE::GUI::set_matrix(scaled);
+        RE::Matrix4x4 singular = scaled;
+        singular.e22 = 0;
+        LogCapture log;
+        RE::GUI::set_matrix(singular);
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_EQ(RE::GUI::get_matrix().e00, 2.0f);
+        EXPECT_EQ(RE::GUI::get_matrix().e22, 1.0f);
+        return 0;
+    });
+}
+
 TEST_F(GUIScrollViewTest, EndingWithoutAnOpenAreaRaisesTheEmptyStackError)
 {
     const std::string thrown = ThrownText([&] { Pass(kGUIEventRepaint, 0, 0, [] {
