@@ -1,6 +1,7 @@
 #include "game/sample/GuiProbe.h"
 
 #include <cstdio>
+#include "api/core/Texture.h"
 #include "api/core/Time.h"
 #include "api/imgui/GUI.h"
 #include "api/imgui/GUILayoutControls.h"
@@ -13,7 +14,7 @@ void GuiProbe::OnGUI()
     if (!Object::OperatorBool(GUI::get_skin()))
     {
         if (m_Skin.Get() == nullptr)
-            m_Skin = ScriptableObject::CreateInstanceGeneric<GUISkin>();
+            m_Skin = MakeSkin();
         GUI::set_skin(m_Skin);
     }
     GUILayoutControls::BeginFixedArea(Rect{60, 120, 600, 400});
@@ -26,6 +27,17 @@ void GuiProbe::OnGUI()
     }
     GUILayoutControls::Label(Str("Hi"), GUISizeOptions());
     GUILayoutControls::EndFixedArea();
+}
+
+Ref<GUISkin> GuiProbe::MakeSkin()
+{
+    Ref<GUISkin> skin = ScriptableObject::CreateInstanceGeneric<GUISkin>();
+    Ref<Texture2D> red = New<Texture2D>(1, 1);
+    red->SetPixel(0, 0, Color{200.0f / 255.0f, 60.0f / 255.0f, 60.0f / 255.0f, 1});
+    red->Apply();
+    skin->buttonStyle->get_normal()->set_background(red);
+    skin->labelStyle->get_normal()->set_textColor(Color{1, 1, 1, 1});
+    return skin;
 }
 
 void GuiProbe::OnApplicationQuit()

@@ -13,7 +13,10 @@ class GuiProbe : public RederEngine::MonoBehaviour
     void OnApplicationQuit();
 
 private:
+    // Buttons on a (200, 60, 60) background, labels in white.
+    static Ref<RederEngine::GUISkin> MakeSkin();
+
     int32_t m_Presses;
-    // The built-in skin when the engine has one, else a skin of default styles made once.
+    // The built-in skin when the engine has one, else a skin of the probe's own made once.
     Ref<RederEngine::GUISkin> m_Skin;
 };
