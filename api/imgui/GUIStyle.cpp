@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include "api/core/Texture.h"
 #include "api/core/Time.h"
 #include "api/imgui/Event.h"
 #include "api/imgui/GUI.h"
@@ -35,6 +36,11 @@ Ref<GUIStyleState> GUIStyleState::WrapNative(Ref<GUIStyle> style, void* nativeSt
 void GUIStyleState::set_textColor(Color color)
 {
     InternalCall<icall::GUIStyleState_set_textColor_Injected>()(this, reinterpret_cast<const icall::ColorABI*>(&color));
+}
+
+void GUIStyleState::set_background(Ref<Texture2D> background)
+{
+    InternalCall<icall::GUIStyleState_set_background>()(this, background.Get());
 }
 
 void GUIStyleState::Finalize()
@@ -222,9 +228,11 @@ REDER_CLASS_BEGIN(GUIStyleState, "RederEngine", "GUIStyleState")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(WrapNative);
     REDER_METHOD(set_textColor);
+    REDER_METHOD(set_background);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyleState_Init);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyleState_Cleanup);
     REDER_INTERNAL_CALL_SITE(icall::GUIStyleState_set_textColor_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::GUIStyleState_set_background);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(GUIStyle, "RederEngine", "GUIStyle")

@@ -15,6 +15,7 @@ namespace RederEngine
 {
 class GUIStyle;
 class Font;
+class Texture2D;
 
 class GUIStyleState final : public System::Object
 {
@@ -23,6 +24,7 @@ class GUIStyleState final : public System::Object
     void ctor();
     static Ref<GUIStyleState> WrapNative(Ref<GUIStyle> style, void* nativeState);
     void set_textColor(Color color);
+    void set_background(Ref<Texture2D> background);
     void Finalize() override;
 
     void* nativePtr;

@@ -3,6 +3,7 @@
 #include <bit>
 #include "api/imgui/GUI.h"
 #include "api/imgui/GUIContent.h"
+#include "api/imgui/GUILayoutUtility.h"
 #include "api/imgui/GUISkin.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -93,18 +94,28 @@ bool GUIUtility::IsExitSignal(Ref<System::Exception> exception)
     return current->GetManagedClass() == GUIExitException::ClassOf();
 }
 
-void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t)
+void GUIUtility::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
 {
     Statics& statics = StaticsOf<GUIUtility>();
     statics.skinMode = skinMode;
     statics.ownerId = instanceID;
     ResetPassState();
+    if (useGUILayout != 0)
+        GUILayoutUtility::BeginRoots(instanceID);
 }
 
-void GUIUtility::EndGUI(int32_t)
+void GUIUtility::EndGUI(int32_t layoutType)
 {
     try
     {
+        if (layoutType != 0 && Event::get_current()->get_type() == EventType::Layout)
+        {
+            if (layoutType == 1)
+                GUILayoutUtility::SolveLayout();
+            else if (layoutType == 2)
+                GUILayoutUtility::SolveLayoutFullScreen();
+        }
+        GUILayoutUtility::SelectRoots(StaticsOf<GUIUtility>().ownerId, false);
         GUIContent::ClearTemps();
     }
     catch (...)

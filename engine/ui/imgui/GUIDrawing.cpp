@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogAssert.h"
-#include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/image/TextureFormat.h"
@@ -15,7 +13,6 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/player/services/BuiltinResources.h"
 #include "engine/render/layers/GUITexture.h"
-#include "engine/render/mesh/MeshVertexFormat.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/ShaderPassContext.h"
@@ -34,8 +31,6 @@ namespace
 {
 constexpr uint32_t kGUIMaterialHideFlags = 61;
 constexpr int kClipTextureSize = 16;
-constexpr uint32_t kPositionColorUVMask = 25;
-constexpr int kTrianglesTopology = 0;
 constexpr int kBuiltinGUIClipTextureMatrix = 14;
 
 Rectf s_ClipRect(0, 0, 1, 1);
@@ -46,7 +41,6 @@ InstanceID s_DefaultFontOverride = 0;
 InstanceID s_BuiltinSkin = 0;
 bool s_ReportedMissingSkin = false;
 bool s_ReportedMissingFont = false;
-StaticVertexFormat s_TextVertexFormat(kPositionColorUVMask);
 
 void FillClipPixel(Texture2D*, uint8_t* pixel, int x, int y, int, int)
 {
@@ -205,24 +199,14 @@ void DrawGUITextLayout(const GUIStyle& style, const Rectf& rect, TextRendering::
     view.SetTranslate(Vector3f(placed.x, placed.y, 0));
     device->SetViewMatrix(view);
 
-    const uint32_t quads = uint32_t(layout.vertices.size() / 4);
-    DynamicVBO& vbo = device->GetDynamicVBO();
-    DynamicVBOChunk chunk;
-    if (quads != 0 && quads * 4 <= 0xFFFFu && vbo.GetChunkUInt16(sizeof(TextRendering::GlyphVertex), quads * 4, quads * 6, kTrianglesTopology, chunk))
+    for (int pass = 0; pass < material->GetPassCount(); ++pass)
     {
-        std::memcpy(chunk.vertices, layout.vertices.data(), quads * 4 * sizeof(TextRendering::GlyphVertex));
-        uint16_t* indices = static_cast<uint16_t*>(chunk.indices);
-        for (uint32_t i = 0; i < quads; ++i)
-        {
-            const uint16_t b = uint16_t(i * 4);
-            const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 3), b};
-            std::memcpy(indices + i * 6, quad, sizeof(quad));
-        }
-        vbo.CommitChunk(quads * 4, quads * 6);
-        MeshVertexFormat* format = s_TextVertexFormat.GetVertexFormat();
-        for (int i = 0; i < material->GetPassCount(); ++i)
-            if (material->SetPass(i, *context) != -1)
-                vbo.DrawCommittedChunk(format != nullptr ? format->GetVertexDeclaration(*device, kPositionColorUVMask, nullptr) : nullptr);
+        const int32_t channels = material->SetPass(pass, *context);
+        if (channels == -1)
+            continue;
+        // One font: every material index draws with the style's font texture.
+        for (size_t index = 0; index < layout.materialCounts.size(); ++index)
+            layout.Draw(*device, uint32_t(channels), int32_t(index));
     }
     device->SetViewMatrix(savedView);
     device->SetWorldMatrix(savedWorld);
@@ -258,7 +242,10 @@ int32_t GetGUIBuiltinSkinInstanceID()
 {
     if (s_BuiltinSkin != 0 && ResolveInstanceID(s_BuiltinSkin) != nullptr)
         return s_BuiltinSkin;
-    Object* skin = GetBuiltinResourceTable().GetResource(TypeOf<MonoBehaviour>(), "GameSkin/GameSkin.guiskin");
+    // Asked by identifier: the table's own look-up would log the missing skin in every pass.
+    Object* skin = ResolveInstanceID(GetBuiltinResourceTable().GetInstanceID(TypeOf<MonoBehaviour>(), "GameSkin/GameSkin.guiskin"));
+    if (skin != nullptr && !skin->GetType()->IsDerivedFrom(TypeOf<MonoBehaviour>()))
+        skin = nullptr;
     s_BuiltinSkin = skin != nullptr ? skin->GetInstanceID() : 0;
     // Every pass asks again; one error says the skin is missing.
     if (skin == nullptr && !s_ReportedMissingSkin)

@@ -50,6 +50,7 @@ REDER_IMGUI_CALL(GUISettings, Internal_GetCursorFlashSpeed, "()", float());
 REDER_IMGUI_CALL(GUIStyleState, Init, "()", void*());
 REDER_IMGUI_CALL(GUIStyleState, Cleanup, "()", void(System::Object* self));
 REDER_IMGUI_CALL(GUIStyleState, set_textColor_Injected, "(RederEngine.Color&)", void(System::Object* self, const ColorABI* color));
+REDER_IMGUI_CALL(GUIStyleState, set_background, "(RederEngine.Texture2D)", void(System::Object* self, System::Object* background));
 
 // ---- RederEngine.GUIStyle
 REDER_IMGUI_CALL(GUIStyle, Internal_Create, "(RederEngine.GUIStyle)", void*(System::Object* style));

@@ -132,6 +132,10 @@ float GetCursorFlashSpeed() { return 2.0f; }
 void* CreateStyleState() { return new GUIStyleState(); }
 void CleanupStyleState(System::Object* self) { delete &GetWrapperSelf<GUIStyleState>(self); }
 void SetTextColor(System::Object* self, const ColorABI* color) { GetWrapperSelf<GUIStyleState>(self).m_TextColor = ToColor(color); }
+void SetBackground(System::Object* self, System::Object* background)
+{
+    GetWrapperSelf<GUIStyleState>(self).m_Background = background != nullptr ? InstanceIDOfManagedObject(background) : 0;
+}
 
 // ---- GUIStyle
 void* CreateStyle(System::Object*) { return new GUIStyle(); }
@@ -347,6 +351,7 @@ void RegisterGUIStyleStateInternalCalls()
     RegisterInternalCall<icall::GUIStyleState_Init>(&CreateStyleState);
     RegisterInternalCall<icall::GUIStyleState_Cleanup>(&CleanupStyleState);
     RegisterInternalCall<icall::GUIStyleState_set_textColor_Injected>(&SetTextColor);
+    RegisterInternalCall<icall::GUIStyleState_set_background>(&SetBackground);
 }
 
 void RegisterGUIStyleInternalCalls()

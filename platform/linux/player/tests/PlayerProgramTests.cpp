@@ -752,3 +752,28 @@ TEST_F(PlayerProgramTest, AScriptFetchesFromALocalServerOverTls)
     server.Stop();
 }
 } // namespace
+
+namespace
+{
+// The GUI probe: a scripted touch on its laid-out "Go" button presses it once, the same way in two
+// runs; a touch beside the area presses nothing.
+TEST_F(PlayerProgramTest, AScriptedTouchPressesALaidOutGUIButton)
+{
+    const std::string bundle = MakeBundleFrom(ReadFile(REDER_GUI_PROBE_DESCRIPTION), "gui-probe");
+    std::ofstream(Path("press.txt")) << "@5 touch 1 began 40 60\n@6 touch 1 ended 40 60\n";
+    std::ofstream(Path("miss.txt")) << "@5 touch 1 began 300 700\n@6 touch 1 ended 300 700\n";
+    const std::regex line("GuiProbe: [^\n]*\n");
+    const auto probeLines = [&](const std::string& script) {
+        ProcessResult result = Play({"--fixed-step", "60", "--frames", "20", "--script", Path(script), bundle});
+        EXPECT_EQ(result.exitCode, 0) << result.out + result.err;
+        std::string lines;
+        for (std::sregex_iterator it(result.out.begin(), result.out.end(), line), end; it != end; ++it)
+            lines += it->str();
+        return lines;
+    };
+    const std::string pressed = probeLines("press.txt");
+    EXPECT_TRUE(std::regex_match(pressed, std::regex("GuiProbe: Go pressed at frame [0-9]+\nGuiProbe: presses=1\n"))) << pressed;
+    EXPECT_EQ(probeLines("press.txt"), pressed);
+    EXPECT_EQ(probeLines("miss.txt"), "GuiProbe: presses=0\n");
+}
+} // namespace

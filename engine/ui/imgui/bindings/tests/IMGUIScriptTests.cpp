@@ -1,188 +1,12 @@
 // The managed immediate-mode GUI classes on the engine: events and their key descriptions,
 // equality and use; styles and their states through the internal calls with their argument
-// checks; skins and their look-ups; the utility's exit signal and control state cache.
-#include <gtest/gtest.h>
-#include <mutex>
-#include <vector>
-#include "api/core/CoreModule.h"
-#include "api/imgui/Event.h"
-#include "api/imgui/GUI.h"
-#include "api/imgui/GUISkin.h"
-#include "api/imgui/GUIStyle.h"
-#include "api/imgui/GUIUtility.h"
-#include "api/imgui/IMGUIModule.h"
-#include "engine/core/callbacks/GlobalCallbacks.h"
-#include "engine/core/logging/LogCapture.h"
-#include "engine/core/time/Clock.h"
-#include "engine/objects/Behaviour.h"
-#include "engine/objects/ComponentRequirements.h"
-#include "engine/objects/CoreModuleClasses.h"
-#include "engine/objects/GameManager.h"
-#include "engine/objects/MessageHandler.h"
-#include "engine/objects/ObjectRegistry.h"
-#include "engine/objects/TimeManager.h"
-#include "engine/scripting/ManagedObjectBinding.h"
-#include "engine/scripting/MonoManager.h"
-#include "engine/scripting/ScriptingBridge.h"
-#include "engine/scripting/behaviours/MonoBehaviour.h"
-#include "engine/scripting/bindings/InternalCallRegistration.h"
-#include "engine/scripting/bindings/core/CoreBindings.h"
-#include "engine/scripting/runtime/ManagedNew.h"
-#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
-#include "engine/scripting/services/MonoBehaviourHooks.h"
-#include "engine/scripting/runtime/InternalCall.h"
-#include "api/core/MonoBehaviour.h"
-#include "engine/objects/GameObject.h"
-#include "engine/objects/GameObjectUtility.h"
-#include "engine/objects/GUIEventManager.h"
-#include "engine/player/PlayerLoop.h"
-#include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/ui/imgui/GUIDrawing.h"
-#include "engine/ui/imgui/GUIManager.h"
-#include "engine/ui/imgui/GUIState.h"
-#include "engine/ui/imgui/IMGUIModule.h"
-#include "engine/ui/text/CachedTextLayout.h"
-#include "engine/ui/text/FontImpl.h"
-#include "engine/ui/imgui/GUIStyle.h"
-#include "engine/ui/imgui/bindings/IMGUIABI.h"
-#include "engine/ui/imgui/bindings/IMGUIBindings.h"
-
-namespace RE = RederEngine;
-
-namespace imgui_script_tests
-{
-// A script whose OnGUI records what it reads, takes one keyboard control and uses mouse downs;
-// on request it throws an error or the exit signal.
-class GuiProbeScript : public RE::MonoBehaviour
-{
-    REDER_CLASS(GuiProbeScript, RE::MonoBehaviour);
-    void OnGUI();
-
-    static inline std::vector<int32_t> s_Types;
-    static inline bool s_Throw = false;
-    static inline bool s_ThrowExit = false;
-};
-
-void GuiProbeScript::OnGUI()
-{
-    Ref<RE::Event> e = RE::Event::get_current();
-    s_Types.push_back(int32_t(e->get_type()));
-    RE::GUIUtility::GetControlID(RE::FocusType::Keyboard);
-    if (s_ThrowExit)
-        ThrowNew<RE::GUIExitException>();
-    if (s_Throw)
-        ThrowNew<System::InvalidOperationException>(Str("probe failed"));
-    if (e->get_type() == RE::EventType::MouseDown)
-        e->Use();
-}
-
-REDER_CLASS_BEGIN(GuiProbeScript, "", "GuiProbeScript")
-    REDER_METHOD(OnGUI);
-REDER_CLASS_END()
-
-REDER_ASSEMBLY_BEGIN(RegisterGuiTestsAssembly)
-    REDER_ASSEMBLY_CLASS(GuiProbeScript);
-REDER_ASSEMBLY_END()
-} // namespace imgui_script_tests
+// checks; skins and their look-ups; the utility's exit signal and control state cache; the
+// controls at fixed rects.
+#include "engine/ui/imgui/bindings/tests/IMGUIScriptFixture.h"
 
 namespace
 {
-using imgui_script_tests::GuiProbeScript;
-
-void StartIMGUIScripting()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
-        RuntimeInitialize("Reder Root Domain");
-        LoadManagedAssembly(kIMGUIModuleAssembly);
-        LoadManagedAssembly({"GuiTests.dll", &imgui_script_tests::RegisterGuiTestsAssembly});
-        static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
-        classes.insert(classes.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);
-        SetInternalCallClassList(classes.data(), classes.size());
-        RegisterAllInternalCalls();
-    });
-}
-
-class IMGUIScriptTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        StartIMGUIScripting();
-        CleanupObjectRegistry();
-        InitializeObjectRegistry();
-        RegisterCoreModuleClasses();
-        MonoManager::RegisterClass("Core");
-        RegisterScriptComponentClasses();
-        InitializeTypeRegistry();
-        ClearComponentRequirementTables();
-        GetMessageHandler().Reset();
-        GetMessageHandler().NumberMessages(TypeOf<Object>());
-        ResolveGameManagerTypes();
-        CallTypeInitializeCallbacks();
-        RegisterMonoBehaviourMessageHandler();
-        GetMessageHandler().BuildSupportMatrix();
-        CallTypePostInitializeCallbacks();
-        Behaviour::InitializeClass();
-        InstallManagedObjectBinding();
-        InstallScriptingBridge();
-        {
-            LogCapture quiet; // the API has few of the classes the lookup tables name
-            MonoManager* manager = NewObject<MonoManager>();
-            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.IMGUIModule.dll", "GuiTests.dll"}, {2, 2, 2, 1});
-            manager->AwakeAfterLoad(kAwakeAfterLoad);
-        }
-        CreateGUIStates();
-    }
-    void TearDown() override
-    {
-        CleanupIMGUIModule();
-        ResetGUIDrawingResources();
-        DestroyGUIStates();
-        GetGUIEventManager().Clear();
-        dynamic_array<Object*> leftovers(kMemTempAlloc);
-        CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
-        for (Object* object : leftovers)
-            DestroyObject(object);
-        for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
-            SetGameManagerByIndex(slot, nullptr);
-        UninstallScriptingBridge();
-        CallTypeCleanupCallbacks();
-        GetMessageHandler().Reset();
-        Behaviour::CleanupClass();
-        GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
-        UninstallManagedObjectBinding();
-    }
-    static Ref<RE::GUIStyle> NamedStyle(const char* name)
-    {
-        Ref<RE::GUIStyle> style = New<RE::GUIStyle>();
-        style->set_name(Str(name));
-        return style;
-    }
-    // The GUI module loaded and one probe registered with it.
-    MonoBehaviour& StartProbe()
-    {
-        InitializeIMGUIModule();
-        GuiProbeScript::s_Types.clear();
-        GuiProbeScript::s_Throw = GuiProbeScript::s_ThrowExit = false;
-        GameObject& probe = *CreateGameObject("Probe", {});
-        MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(AddComponentUnchecked(probe, ::TypeOf<MonoBehaviour>()));
-        behaviour.SetScriptClass(GuiProbeScript::ClassOf());
-        AddMonoBehaviourHooks(behaviour);
-        return behaviour;
-    }
-    static void Queue(int64_t type)
-    {
-        GUIEvent event(0);
-        event.type = type;
-        GetGUIEventManager().QueueEvent(event);
-    }
-    static Ref<RE::GUISkin> NewSkin()
-    {
-        return RE::ScriptableObject::CreateInstanceGeneric<RE::GUISkin>();
-    }
-};
+using namespace imgui_script_tests;
 
 TEST_F(IMGUIScriptTest, UseMakesTheTypeReadUsedAndWarnsOnlyForLayoutAndRepaint)
 {
@@ -396,10 +220,7 @@ TEST_F(IMGUIScriptTest, HasMouseControlOfZeroIsTrueWithoutAHotControl)
     RE::GUI::ReleaseMouseControl();
     EXPECT_EQ(RE::GUIUtility::get_hotControl(), 0);
 }
-} // namespace
 
-namespace
-{
 TEST_F(IMGUIScriptTest, AScriptsOnGUISeesLayoutThenTheEventAndItsUseEmptiesTheQueue)
 {
     StartProbe();
@@ -433,54 +254,6 @@ TEST_F(IMGUIScriptTest, AThrowingOnGUIIsLoggedAndUsesNothingButTheExitSignalIsQu
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_EQ(GetGUIState(0).m_OnGUIDepth, 0);
 }
-} // namespace
-
-namespace
-{
-// One OnGUI pass of plain controls on display 0, outside the manager.
-class GUIControlTest : public IMGUIScriptTest
-{
-protected:
-    void SetUp() override
-    {
-        IMGUIScriptTest::SetUp();
-        m_Skin = NewSkin();
-        RE::Event::Internal_MakeMasterEventCurrent(0);
-        SetClock(&m_Clock);
-        TimeManager* time = NewObject<TimeManager>();
-        time->ResetToDefaults();
-        SetGameManagerByIndex(kManagerTimeManager, time);
-    }
-    template<class Control>
-    auto Pass(int64_t type, float x, float y, Control control)
-    {
-        GUIState& state = GetGUIState(0);
-        GUIEvent& event = state.GetEvent();
-        event.type = type;
-        event.mousePosition = Vector2f(x, y);
-        state.GetClipState().BeginOnGUI(event);
-        state.BeginOnGUI(m_IDs);
-        RE::GUI::DoSetSkin(m_Skin);
-        auto result = control();
-        m_Changed = state.GetChanged();
-        state.EndOnGUI();
-        return result;
-    }
-    void TearDown() override
-    {
-        IMGUIScriptTest::TearDown();
-        SetClock(nullptr);
-    }
-    bool Button(int64_t type, float x, float y)
-    {
-        return Pass(type, x, y, [] { return RE::GUI::Button(RE::Rect{10, 10, 100, 30}, Str("Go")); });
-    }
-
-    ManualClock m_Clock{1000000000};
-    Ref<RE::GUISkin> m_Skin;
-    ControlIDList m_IDs;
-    bool m_Changed = false;
-};
 
 TEST_F(GUIControlTest, AButtonReleasedOutsideAnswersFalseAndInsideTrueOnce)
 {
@@ -563,5 +336,116 @@ TEST_F(GUIControlTest, AToolbarClickSelectsTheButtonUnderThePointer)
 TEST_F(GUIControlTest, ControlsOutsideOnGUIRaiseTheArgumentError)
 {
     EXPECT_EQ(ThrownText([] { RE::GUI::get_skin(); }).rfind("System.ArgumentException", 0), 0u);
+}
+} // namespace
+
+namespace
+{
+// Sliders 0..100 on a track of 100 pixels plus the thumb, no padding.
+class GUISliderTest : public GUIControlTest
+{
+protected:
+    void SetUp() override
+    {
+        GUIControlTest::SetUp();
+        SetThumbWidth(10);
+    }
+    void SetThumbWidth(float width)
+    {
+        static_cast<::GUIStyle*>(m_Skin->hSliderThumbStyle->nativePtr)->m_FixedWidth = width;
+    }
+    float Slide(int64_t type, float x, float value, float size, float start = 0, float end = 100, float width = 110)
+    {
+        return Pass(type, x, 10, [&] {
+            return RE::GUI::Slider(RE::Rect{0, 0, width, 20}, value, size, start, end, m_Skin->hSliderStyle, m_Skin->hSliderThumbStyle, true, 0);
+        });
+    }
+};
+
+TEST_F(GUISliderTest, ATrackPressWithoutSizeCentresTheThumbOnThePointerAndDrags)
+{
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDown, 60, 0, 0), 55);
+    EXPECT_TRUE(m_Changed);
+    EXPECT_NE(RE::GUIUtility::get_hotControl(), 0);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDrag, 70, 55, 0), 65);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDrag, 500, 65, 0), 100);
+    Slide(kGUIEventMouseUp, 500, 100, 0);
+    EXPECT_EQ(RE::GUIUtility::get_hotControl(), 0);
+}
+
+TEST_F(GUISliderTest, ATrackPressWithSizePagesThenRepeatsAfter250MsAndEvery30Ms)
+{
+    // The thumb covers 0..30; the press at 80 lies beyond it.
+    float value = Slide(kGUIEventMouseDown, 80, 0, 20);
+    EXPECT_FLOAT_EQ(value, 18);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventRepaint, 80, value, 20), 18);
+    m_Clock.AdvanceSeconds(0.25);
+    value = Slide(kGUIEventRepaint, 80, value, 20);
+    EXPECT_FLOAT_EQ(value, 36);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventRepaint, 80, value, 20), 36);
+    m_Clock.AdvanceSeconds(0.03);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventRepaint, 80, value, 20), 54);
+}
+
+TEST_F(GUISliderTest, AReversedSliderPagesTowardItsEndAndStaysInRange)
+{
+    // From 100 to 0 with size 20 the values run over [0, 80]; the thumb of 80 is at 0..30.
+    float value = Slide(kGUIEventMouseDown, 80, 80, 20, 100, 0);
+    EXPECT_FLOAT_EQ(value, 62);
+    for (int i = 0; i < 10; ++i)
+    {
+        m_Clock.AdvanceSeconds(0.25);
+        value = Slide(kGUIEventRepaint, 109, value, 20, 100, 0);
+        EXPECT_GE(value, 0.0f);
+        EXPECT_LE(value, 80.0f);
+    }
+    EXPECT_FLOAT_EQ(value, 0);
+}
+
+TEST_F(GUISliderTest, EmptyNarrowAndLengthlessSliders)
+{
+    // start = end: presses are ignored.
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDown, 60, 5, 0, 5, 5), 5);
+    EXPECT_EQ(RE::GUIUtility::get_hotControl(), 0);
+    // A 4-pixel thumb at 50..54 is hit within 12 around its centre 52: the press drags from 50.
+    SetThumbWidth(4);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDown, 47, 50, 0, 0, 100, 104), 50);
+    Slide(kGUIEventMouseUp, 47, 50, 0, 0, 100, 104);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDown, 44, 50, 0, 0, 100, 104), 42);
+    Slide(kGUIEventMouseUp, 44, 42, 0, 0, 100, 104);
+    // A track as long as the thumb keeps the value.
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDown, 2, 30, 0, 0, 100, 4), 30);
+    EXPECT_FLOAT_EQ(Slide(kGUIEventMouseDrag, 3, 30, 0, 0, 100, 4), 30);
+}
+
+TEST_F(GUISliderTest, ReleasingOnAStepButtonMakesTheNextPressWaitTheFirstDelay)
+{
+    for (Ref<RE::GUIStyle> button : {m_Skin->hScrollbarLeftStyle, m_Skin->hScrollbarRightStyle})
+        static_cast<::GUIStyle*>(button->nativePtr)->m_FixedWidth = 15;
+    auto bar = [this](float value) {
+        return [this, value] { return RE::GUI::HorizontalScrollbar(RE::Rect{0, 0, 200, 15}, value, 10, 0, 100, m_Skin->hScrollbarStyle); };
+    };
+    EXPECT_FLOAT_EQ(Pass(kGUIEventMouseDown, 5, 5, bar(50)), 50);
+    EXPECT_FLOAT_EQ(Pass(kGUIEventRepaint, 5, 5, bar(50)), 40);
+    m_Clock.AdvanceSeconds(0.1);
+    EXPECT_FLOAT_EQ(Pass(kGUIEventRepaint, 5, 5, bar(40)), 40);
+    m_Clock.AdvanceSeconds(0.2);
+    EXPECT_FLOAT_EQ(Pass(kGUIEventRepaint, 5, 5, bar(40)), 30);
+    EXPECT_FLOAT_EQ(Pass(kGUIEventMouseUp, 5, 5, bar(30)), 30);
+    EXPECT_FLOAT_EQ(Pass(kGUIEventMouseDown, 5, 5, bar(30)), 30);
+    EXPECT_FLOAT_EQ(Pass(kGUIEventRepaint, 5, 5, bar(30)), 20);
+    m_Clock.AdvanceSeconds(0.1);
+    EXPECT_FLOAT_EQ(Pass(kGUIEventRepaint, 5, 5, bar(20)), 20);
+    // The value never leaves [left, right - size].
+    EXPECT_FLOAT_EQ(Pass(kGUIEventRepaint, 300, 5, bar(95)), 90);
+}
+
+TEST_F(GUISliderTest, AScrollbarWhosePartsTheSkinLacksWarnsAndStillDraws)
+{
+    Ref<RE::GUIStyle> custom = New<RE::GUIStyle>();
+    custom->set_name(Str("custombar"));
+    LogCapture log;
+    EXPECT_FLOAT_EQ(Pass(kGUIEventRepaint, 5, 5, [&] { return RE::GUI::VerticalScrollbar(RE::Rect{0, 0, 15, 200}, 20, 10, 0, 100, custom); }), 20);
+    EXPECT_EQ(log.Count(), 3u);
 }
 } // namespace
