@@ -13,6 +13,7 @@
 #include "game/GameAssembly.h"
 #include "game/sample/LevelReporter.h"
 #include "game/sample/StillAnimStatePlayer.h"
+#include "game/sample/PoseReporter.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     RegisterGameAssembly(assembly); // one assembly: the game's classes, then the sample's scripts
@@ -27,4 +28,5 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(AnimProbe);
     REDER_ASSEMBLY_CLASS(StillAnimStatePlayer);
     REDER_ASSEMBLY_CLASS(LevelReporter);
+    REDER_ASSEMBLY_CLASS(PoseReporter);
 REDER_ASSEMBLY_END()

@@ -42,6 +42,7 @@
 #include "tools/bundle/AudioClipBuilder.h"
 #include "tools/bundle/BundleDescription.h"
 #include "tools/bundle/ObjectBuilder.h"
+#include "tools/bundle/ScriptableAssetBuilder.h"
 #include "tools/bundle/LightVolumeMeshes.h"
 #include "tools/shaders/ShaderPackDescription.h"
 #include "tools/shaders/ShaderPackWriter.h"
@@ -556,6 +557,8 @@ bool MakeSharedContent(const BundleDescription& description, const DefaultResour
     for (const BundleScene& scene : description.scenes)
         if (!PrepareScripts(scene.tree, content.context, error))
             return false;
+    if (!PrepareAssetScripts(description.assets, content.context, error))
+        return false;
     for (MonoScript* script : content.context.scriptOrder)
     {
         const int64_t localID = int64_t(content.scripts.size()) + 2;
