@@ -26,6 +26,7 @@
 #include "game/gameplay/RegionTint.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/levels/mechanics/WalkArgs.h"
+#include "game/characters/KeyedAssetTable.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(HealthChangedHandler);
@@ -135,4 +136,6 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(RederEventTrack);
     REDER_ASSEMBLY_CLASS(PrefabSpawnTrack);
     REDER_ASSEMBLY_CLASS(PoseFrameScheduler);
+    REDER_ASSEMBLY_VALUE_TYPE(KeyedAssetEntry);
+    REDER_ASSEMBLY_CLASS(KeyedAssetTable);
 REDER_ASSEMBLY_END()
