@@ -1,6 +1,8 @@
 // Sound banks and media headers from outside: the first byte picks what the rest is. Bit 0 set:
-// a media header for the header parser (bit 1 keeps the channel word). Clear: a bank image for
-// the bank manager, loaded in place (bit 1) or copied, then cleared again.
+// a media header for the header parser (bit 1 keeps the channel word). Bit 2 set: one hierarchy
+// item's payload, of the kind the next byte names, in a bank of our own writer beside an action
+// its events may name. Otherwise: a bank image for the bank manager, loaded in place (bit 1) or
+// copied, then cleared again.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/linux/wwise/AkStandIn.h"
 #include "tools/soundbank/BankWriter.h"
+#include "tools/soundbank/EventWriter.h"
 #include "tools/soundbank/NodeBlockWriter.h"
 #include "tools/soundbank/RiffMediaWriter.h"
 
@@ -50,6 +53,27 @@ void WriteSeeds()
     Seed("bank-copied", 0, bank);
     Seed("bank-in-place", 2, bank);
     Seed("old-bank", 0, BankWriter().Header(120, 2).Media({MediaItem{4, media, {}}}).Bytes());
+    auto item = [](const char* name, uint8_t kind, std::vector<uint8_t> payload) {
+        payload.insert(payload.begin(), kind);
+        Seed(name, 4, payload);
+    };
+    item("item-action", 3, ActionPayload(ActionItem{20, 0x0403, 1, 0, {{15, 10}}, {}, PlayKindPart(1)}));
+    item("item-event", 4, EventPayload(21, {5}));
+    ByteWriter tree;
+    WriteTreeNode(tree, 0, 1 | (1u << 16));
+    WriteTreeNode(tree, 3, 9);
+    item("item-dialogue", 15, DialogueEventPayload(DialogueEventItem{22, 50, {{1, 0}}, 1, tree.Data(), {}, {}}));
+}
+
+// A bank of one play action (ID 5) and the input as one more item of the given kind.
+std::vector<uint8_t> BankAroundItem(uint8_t kind, const uint8_t* payload, size_t size)
+{
+    using namespace soundbank;
+    return BankWriter()
+        .Header(135, 9)
+        .Hierarchy({HierarchyItem(3, ActionPayload(ActionItem{5, 0x0403, 1, 0, {}, {}, PlayKindPart(9)})),
+                    HierarchyItem(kind, std::vector<uint8_t>(payload, payload + size))})
+        .Bytes();
 }
 
 BankManager* s_Manager = nullptr;
@@ -78,7 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t length = size - 1;
     uint8_t* copy = static_cast<uint8_t*>(std::aligned_alloc(64, (length + 63) / 64 * 64));
     std::memcpy(copy, data + 1, length);
-    if ((selector & 1) != 0)
+    if ((selector & 4) != 0 && length >= 1)
+    {
+        const std::vector<uint8_t> bank = BankAroundItem(copy[0], copy + 1, length - 1);
+        s_Manager->LoadBankFromMemory(bank.data(), static_cast<uint32_t>(bank.size()), false, nullptr);
+        s_Manager->ClearBanks();
+    }
+    else if ((selector & 1) != 0)
     {
         MediaHeaderInfo info;
         std::vector<MediaMarker> markers;

@@ -20,7 +20,8 @@ public:
     AK::AKRESULT Read(void* buffer, uint32_t size, bool, int8_t, float, uint32_t* transferred) override
     {
         *transferred = uint32_t(std::min<size_t>(size, m_Bytes.size() - m_Position));
-        std::memcpy(buffer, m_Bytes.data() + m_Position, *transferred);
+        if (*transferred != 0)
+            std::memcpy(buffer, m_Bytes.data() + m_Position, *transferred);
         m_Position += *transferred;
         return AK::ResultSuccess;
     }

@@ -12,16 +12,7 @@ void NodeBlock::Write(ByteWriter& out) const
             out.U8(effect.slot).U32(effect.effectID).U8(effect.shareSet).U8(effect.rendered);
     }
     out.U8(attachment).U32(outputBus).U32(parent).U8(nodeFlags);
-    out.U8(static_cast<uint32_t>(properties.size()));
-    for (const auto& property : properties)
-        out.U8(property.first);
-    for (const auto& property : properties)
-        out.U32(property.second);
-    out.U8(static_cast<uint32_t>(ranges.size()));
-    for (const auto& range : ranges)
-        out.U8(range.first);
-    for (const auto& range : ranges)
-        out.U32(range.second.first).U32(range.second.second);
+    WritePropertyLists(out, properties, ranges);
     out.U8(positioning);
     uint8_t source = (positioning >> 5) & 3;
     if ((positioning & 3) == 3)
@@ -86,5 +77,18 @@ std::vector<uint8_t> ActorMixerPayload(uint32_t id, const NodeBlock& block, cons
     for (uint32_t child : children)
         out.U32(child);
     return out.Data();
+}
+void WritePropertyLists(ByteWriter& out, const PropertyValues& properties, const PropertyRanges& ranges)
+{
+    out.U8(static_cast<uint32_t>(properties.size()));
+    for (const auto& property : properties)
+        out.U8(property.first);
+    for (const auto& property : properties)
+        out.U32(property.second);
+    out.U8(static_cast<uint32_t>(ranges.size()));
+    for (const auto& range : ranges)
+        out.U8(range.first);
+    for (const auto& range : ranges)
+        out.U32(range.second.first).U32(range.second.second);
 }
 } // namespace soundbank

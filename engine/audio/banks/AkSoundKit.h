@@ -236,6 +236,75 @@ public:
     std::vector<uint32_t> children;
 };
 
+// One thing an event does to one target. The kind is the high byte of the action type; the kind's
+// fields are kept as read (the kit's own numbers pass through unchanged).
+class Action : public IndexableObject
+{
+public:
+    Action(uint32_t id, uint16_t type) : IndexableObject(id, ObjectKind::Action), actionType(type) {}
+    // Whether an action type names a kind the kit has.
+    static bool HasKind(uint16_t type);
+    uint8_t KindByte() const { return uint8_t(actionType >> 8); }
+
+    struct ValueBlock
+    {
+        uint8_t method = 0;
+        float base = 0.0f;
+        float minOffset = 0.0f;
+        float maxOffset = 0.0f;
+    };
+    struct Exception
+    {
+        uint32_t id = 0;
+        bool isBus = false;
+    };
+
+    uint16_t actionType;
+    uint32_t targetID = 0;
+    bool targetIsBus = false;
+    std::vector<uint8_t> properties; // property blocks as the shared node block keeps them
+    std::vector<uint8_t> ranges;
+    uint8_t fadeCurve = 0;
+    uint8_t flags = 0;            // stop, pause or resume bits; seek: bit 0 relative, bit 1 snap
+    uint32_t bankID = 0;          // play: the bank that holds the target
+    bool readFromBank = false;
+    ValueBlock value;             // set and reset actions, seek
+    bool bypassTransition = false;
+    bool bypass = false;
+    uint8_t effectMask = 0;
+    uint32_t groupID = 0;         // set state, set switch
+    uint32_t valueID = 0;
+    std::vector<Exception> exceptions;
+    Action* next = nullptr;       // the following action of its event
+};
+
+// An ordered list of actions, each held by one reference of the event.
+class Event : public IndexableObject
+{
+public:
+    explicit Event(uint32_t id) : IndexableObject(id, ObjectKind::Event) {}
+    ~Event() override;
+    // Links the action after the last one; the event takes over the caller's reference.
+    void Append(Action* action);
+
+    Action* firstAction = nullptr;
+    std::vector<Action*> actions;
+    int32_t preparationCount = 0;
+};
+
+class DialogueEvent : public IndexableObject
+{
+public:
+    explicit DialogueEvent(uint32_t id) : IndexableObject(id, ObjectKind::DialogueEvent) {}
+
+    uint16_t probability = 100;
+    uint8_t mode = 0;
+    uint32_t depth = 0;
+    std::vector<uint8_t> tree; // 12-byte nodes, node 0 the root
+    std::vector<uint8_t> properties;
+    std::vector<uint8_t> ranges;
+};
+
 // ---- Global settings -----------------------------------------------------------------------
 
 // Priority 0 is the game's through the kit's interface; banks pass 2 and do not override it.

@@ -1,5 +1,6 @@
 #include "engine/audio/banks/HierarchyReader.h"
 #include <cstring>
+#include "engine/audio/banks/ActionEventReaders.h"
 #include "engine/audio/banks/BankCursor.h"
 #include "engine/audio/banks/BankManager.h"
 #include "engine/audio/banks/SharedNodeBlock.h"
@@ -31,6 +32,12 @@ AKRESULT ReadObject(IndexableObject& object, const uint8_t* payload, uint32_t si
                 result = ResultSuccess;
         }
     }
+    else if (object.Kind() == ObjectKind::Action)
+        result = ReadActionItem(static_cast<Action&>(object), cursor);
+    else if (object.Kind() == ObjectKind::Event)
+        result = ReadEventItem(static_cast<Event&>(object), cursor);
+    else if (object.Kind() == ObjectKind::DialogueEvent)
+        result = ReadDialogueEventItem(static_cast<DialogueEvent&>(object), cursor);
     if (result == ResultSuccess && !cursor.Ok())
         result = ResultInvalidFile;
     if (result == ResultSuccess)

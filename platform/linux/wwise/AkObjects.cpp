@@ -127,13 +127,20 @@ size_t ObjectCount(ObjectFamily family)
     return index.objects.size();
 }
 
-IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t)
+IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t actionType)
 {
     IndexableObject* object = nullptr;
     switch (FamilyOfKind(kind))
     {
         case ObjectFamily::Nodes: object = new Node(id, kind); break;
         case ObjectFamily::Buses: object = new Bus(id, kind); break;
+        case ObjectFamily::Actions:
+            if (!Action::HasKind(actionType))
+                return nullptr;
+            object = new Action(id, actionType);
+            break;
+        case ObjectFamily::Events: object = new Event(id); break;
+        case ObjectFamily::DialogueEvents: object = new DialogueEvent(id); break;
         default: object = new IndexableObject(id, kind); break;
     }
     if (kind != ObjectKind::Event)
@@ -143,6 +150,30 @@ IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t)
 
 void DuplicateIdNotice(uint32_t, ObjectKind, ObjectKind)
 {
+}
+
+bool Action::HasKind(uint16_t type)
+{
+    const uint8_t kind = uint8_t(type >> 8);
+    if (type < 0x0100 || type > 0x30FF || kind == 0x05 || (kind >= 0x15 && kind <= 0x18) || (kind >= 0x23 && kind <= 0x2F))
+        return false;
+    return true;
+}
+
+Event::~Event()
+{
+    for (Action* action : actions)
+        action->Release();
+}
+
+void Event::Append(Action* action)
+{
+    action->next = nullptr;
+    if (actions.empty())
+        firstAction = action;
+    else
+        actions.back()->next = action;
+    actions.push_back(action);
 }
 
 Node::~Node()
