@@ -11,6 +11,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/linux/wwise/AkStandIn.h"
 #include "tools/soundbank/BankWriter.h"
+#include "tools/soundbank/ContainerWriter.h"
 #include "tools/soundbank/EventWriter.h"
 #include "tools/soundbank/NodeBlockWriter.h"
 #include "tools/soundbank/RiffMediaWriter.h"
@@ -62,6 +63,26 @@ void WriteSeeds()
     ByteWriter tree;
     WriteTreeNode(tree, 0, 1 | (1u << 16));
     WriteTreeNode(tree, 3, 9);
+    SoundItem sound;
+    sound.id = 23;
+    sound.pluginID = 2;
+    sound.pluginParameters = {1, 2, 3, 4};
+    item("item-sound", 2, SoundPayload(sound));
+    RanSeqItem ranSeq;
+    ranSeq.id = 24;
+    ranSeq.children = {23};
+    ranSeq.playList = {{23, 50000}};
+    item("item-ranseq", 5, RanSeqPayload(ranSeq));
+    SwitchItem switcher;
+    switcher.id = 25;
+    switcher.switches = {{1, {23}}};
+    switcher.parameters = {{23, 1, 2, 3, 4}};
+    item("item-switch", 6, SwitchPayload(switcher));
+    LayerItem layer;
+    layer.layerID = 1;
+    layer.curves = {{3, 0, 0, 70, 0, 0, {0, 1, 4}}};
+    layer.children = {{23, {0, 0, 4, 1, 1, 4}}};
+    item("item-layers", 9, LayerContainerPayload(26, NodeBlock(), {}, {layer}));
     item("item-dialogue", 15, DialogueEventPayload(DialogueEventItem{22, 50, {{1, 0}}, 1, tree.Data(), {}, {}}));
 }
 

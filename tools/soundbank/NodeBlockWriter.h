@@ -68,6 +68,10 @@ struct NodeBlock
     void Write(ByteWriter& out) const;
 };
 
+// A parameter curve list (count, then each curve with its points).
+void WriteCurveList(ByteWriter& out, const std::vector<CurveEntry>& curves);
+// Curve points given as x, y, interpolation (as a whole number) per point.
+void WritePoints(ByteWriter& out, const std::vector<float>& points);
 // A property list (count, IDs, values) and a ranged one (count, IDs, minimum and maximum pairs).
 void WritePropertyLists(ByteWriter& out, const PropertyValues& properties, const PropertyRanges& ranges);
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,132 @@ public:
     std::vector<ParameterCurve> curves;
     uint32_t parametersChanged = 0;
     uint32_t stateChanged = 0;
+};
+
+// What a sound plays: media (from a bank, prefetched or streamed) or a source plug-in.
+struct SoundSource
+{
+    static constexpr uint32_t kLanguageSpecific = 1u << 0;
+    static constexpr uint32_t kPrefetched = 1u << 1;
+    static constexpr uint32_t kKindShift = 2; // bits 2..6: 3 media in a bank, 1 prefetched or streamed, 2 plug-in
+    static constexpr uint32_t kFromBankMedia = 1u << 7;
+    static constexpr uint32_t kKitFlag = 1u << 10;
+    bool plugin = false;
+    uint32_t pluginID = 0;
+    uint32_t sourceID = 0xFFFFFFFFu;
+    uint32_t fileID = 0xFFFFFFFFu;
+    uint32_t mediaSize = 0;
+    uint32_t flags = 0;
+    uint32_t Kind() const { return (flags >> kKindShift) & 0x1F; }
+};
+
+class Sound : public Node
+{
+public:
+    explicit Sound(uint32_t id) : Node(id, ObjectKind::Sound) {}
+    void SetMediaSource(const SoundSource& value) { source = value; ++sourcesSet; }
+    void SetPluginSource(uint32_t pluginID);
+    SoundSource source;
+    uint32_t sourcesSet = 0;
+};
+
+class RanSeqContainer : public Node
+{
+public:
+    explicit RanSeqContainer(uint32_t id) : Node(id, ObjectKind::RanSeqContainer) {}
+    struct PlayListEntry
+    {
+        uint32_t childID;
+        int32_t weight;
+    };
+    // A different kind drops the play list for a fresh one and resets the history.
+    AKRESULT SetPlayListKind(bool isSequence);
+    bool InPlayList(uint32_t childID) const;
+    // 15 for a child not loaded; 1 otherwise.
+    AKRESULT AddPlayListEntry(uint32_t childID, int32_t weight);
+    void ResetPlayHistory() { ++historyResets; }
+
+    uint16_t loopCount = 1;
+    uint16_t loopModifierMin = 0;
+    uint16_t loopModifierMax = 0;
+    float transitionTime = 0.0f;
+    float transitionModifierMin = 0.0f;
+    float transitionModifierMax = 0.0f;
+    uint16_t avoidRepeatCount = 0;
+    uint8_t transitionMode = 0;
+    uint8_t randomMode = 0;
+    bool hasPlayList = false;
+    bool sequence = false;
+    uint8_t playFlags = 0; // container bits 1..4
+    bool usesWeights = false;
+    std::vector<PlayListEntry> playList;
+    uint32_t historyResets = 0;
+};
+
+class SwitchContainer : public Node
+{
+public:
+    explicit SwitchContainer(uint32_t id) : Node(id, ObjectKind::SwitchContainer) {}
+    struct SwitchEntry
+    {
+        uint32_t switchID = 0;
+        std::vector<uint32_t> nodes;
+    };
+    struct NodeParameters
+    {
+        uint32_t nodeID = 0;
+        uint8_t playFlags = 0;
+        uint8_t switchBehaviour = 0;
+        int32_t fadeOutTime = 0;
+        int32_t fadeInTime = 0;
+    };
+    AKRESULT SubscribeToGroup() { subscribed = true; ++subscriptions; return ResultSuccess; }
+    SwitchEntry& EntryFor(uint32_t switchID);
+    NodeParameters& ParametersFor(uint32_t nodeID);
+
+    uint8_t groupType = 0;
+    uint32_t groupID = 0;
+    uint32_t defaultSwitch = 0;
+    bool continuousValidation = false;
+    bool subscribed = false;
+    uint32_t subscriptions = 0;
+    std::vector<SwitchEntry> switches;
+    std::vector<NodeParameters> nodeParameters;
+};
+
+class LayerContainer;
+
+// One layer of a layer container: curves of its own properties, and the children it crossfades
+// by a game parameter, each with its crossfade curve.
+class Layer
+{
+public:
+    explicit Layer(uint32_t layerID) : id(layerID) {}
+    struct Associated
+    {
+        uint32_t childID = 0;
+        Node* node = nullptr;          // linked once the child is loaded under the container
+        std::vector<CurvePoint> curve; // with the two end points added
+    };
+    AKRESULT AddCurve(const ParameterCurve& curve);
+    Associated& EntryFor(uint32_t childID);
+    void RemoveEntry(uint32_t childID);
+
+    uint32_t id;
+    LayerContainer* owner = nullptr;
+    std::vector<ParameterCurve> curves;
+    uint64_t propertyMask = 0;
+    uint32_t crossfadeID = 0;
+    uint8_t crossfadeType = 0;
+    std::vector<Associated> children;
+};
+
+class LayerContainer : public Node
+{
+public:
+    explicit LayerContainer(uint32_t id) : Node(id, ObjectKind::LayerContainer) {}
+    std::vector<std::unique_ptr<Layer>> layers;
+    bool continuousValidation = false;
 };
 
 class Bus : public IndexableObject

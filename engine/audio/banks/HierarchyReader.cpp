@@ -3,6 +3,7 @@
 #include "engine/audio/banks/ActionEventReaders.h"
 #include "engine/audio/banks/BankCursor.h"
 #include "engine/audio/banks/BankManager.h"
+#include "engine/audio/banks/NodeReaders.h"
 #include "engine/audio/banks/SharedNodeBlock.h"
 
 using namespace AK;
@@ -17,27 +18,18 @@ AKRESULT ReadObject(IndexableObject& object, const uint8_t* payload, uint32_t si
     BankCursor cursor(payload, size);
     cursor.U32();
     AKRESULT result = ResultSuccess;
-    if (object.Kind() == ObjectKind::ActorMixer)
+    switch (object.Kind())
     {
-        Node& node = static_cast<Node&>(object);
-        result = ReadSharedNodeBlock(node, cursor, update);
-        uint32_t children = cursor.U32();
-        if (result == ResultSuccess && !cursor.Has(uint64_t(children) * 4))
-            result = ResultInvalidFile;
-        for (uint32_t i = 0; i < children && result == ResultSuccess; ++i)
-        {
-            result = node.AddChild(cursor.U32());
-            // A child not loaded yet joins through its own parent ID.
-            if (result == ResultIdNotFound)
-                result = ResultSuccess;
-        }
+        case ObjectKind::Sound: result = ReadSoundItem(static_cast<Node&>(object), cursor, update); break;
+        case ObjectKind::RanSeqContainer: result = ReadRanSeqContainerItem(static_cast<Node&>(object), cursor); break;
+        case ObjectKind::SwitchContainer: result = ReadSwitchContainerItem(static_cast<Node&>(object), cursor); break;
+        case ObjectKind::ActorMixer: result = ReadActorMixerItem(static_cast<Node&>(object), cursor); break;
+        case ObjectKind::LayerContainer: result = ReadLayerContainerItem(static_cast<Node&>(object), cursor); break;
+        case ObjectKind::Action: result = ReadActionItem(static_cast<Action&>(object), cursor); break;
+        case ObjectKind::Event: result = ReadEventItem(static_cast<Event&>(object), cursor); break;
+        case ObjectKind::DialogueEvent: result = ReadDialogueEventItem(static_cast<DialogueEvent&>(object), cursor); break;
+        default: break;
     }
-    else if (object.Kind() == ObjectKind::Action)
-        result = ReadActionItem(static_cast<Action&>(object), cursor);
-    else if (object.Kind() == ObjectKind::Event)
-        result = ReadEventItem(static_cast<Event&>(object), cursor);
-    else if (object.Kind() == ObjectKind::DialogueEvent)
-        result = ReadDialogueEventItem(static_cast<DialogueEvent&>(object), cursor);
     if (result == ResultSuccess && !cursor.Ok())
         result = ResultInvalidFile;
     if (result == ResultSuccess)

@@ -215,6 +215,12 @@ AKRESULT ReadStateGroups(Node& node, BankCursor& cursor)
 
 AKRESULT ReadParameterCurves(Node& node, BankCursor& cursor)
 {
+    return ReadParameterCurveList(cursor, [&node](const ParameterCurve& curve) { return node.AddCurve(curve); });
+}
+} // namespace
+
+AKRESULT ReadParameterCurveList(BankCursor& cursor, const std::function<AKRESULT(const ParameterCurve&)>& add)
+{
     uint16_t count = cursor.U16();
     for (uint16_t i = 0; i < count; ++i)
     {
@@ -235,13 +241,12 @@ AKRESULT ReadParameterCurves(Node& node, BankCursor& cursor)
             point.y = cursor.F32();
             point.interpolation = cursor.U32();
         }
-        AKRESULT result = node.AddCurve(curve);
+        AKRESULT result = add(curve);
         if (result != ResultSuccess)
             return result;
     }
     return cursor.Ok() ? ResultSuccess : ResultInvalidFile;
 }
-} // namespace
 
 std::vector<uint8_t> ReadPropertyBlock(BankCursor& cursor, uint32_t valueSize)
 {

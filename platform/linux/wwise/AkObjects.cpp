@@ -132,7 +132,16 @@ IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t actionType)
     IndexableObject* object = nullptr;
     switch (FamilyOfKind(kind))
     {
-        case ObjectFamily::Nodes: object = new Node(id, kind); break;
+        case ObjectFamily::Nodes:
+            switch (kind)
+            {
+                case ObjectKind::Sound: object = new Sound(id); break;
+                case ObjectKind::RanSeqContainer: object = new RanSeqContainer(id); break;
+                case ObjectKind::SwitchContainer: object = new SwitchContainer(id); break;
+                case ObjectKind::LayerContainer: object = new LayerContainer(id); break;
+                default: object = new Node(id, kind); break;
+            }
+            break;
         case ObjectFamily::Buses: object = new Bus(id, kind); break;
         case ObjectFamily::Actions:
             if (!Action::HasKind(actionType))
@@ -158,6 +167,83 @@ bool Action::HasKind(uint16_t type)
     if (type < 0x0100 || type > 0x30FF || kind == 0x05 || (kind >= 0x15 && kind <= 0x18) || (kind >= 0x23 && kind <= 0x2F))
         return false;
     return true;
+}
+
+void Sound::SetPluginSource(uint32_t pluginID)
+{
+    source = SoundSource();
+    source.plugin = true;
+    source.pluginID = pluginID;
+    source.flags = 2u << SoundSource::kKindShift;
+    ++sourcesSet;
+}
+
+AKRESULT RanSeqContainer::SetPlayListKind(bool isSequence)
+{
+    if (hasPlayList && isSequence == sequence)
+        return ResultSuccess;
+    hasPlayList = true;
+    sequence = isSequence;
+    playList.clear();
+    ResetPlayHistory();
+    return ResultSuccess;
+}
+
+bool RanSeqContainer::InPlayList(uint32_t childID) const
+{
+    return std::any_of(playList.begin(), playList.end(), [childID](const PlayListEntry& entry) { return entry.childID == childID; });
+}
+
+AKRESULT RanSeqContainer::AddPlayListEntry(uint32_t childID, int32_t weight)
+{
+    IndexableObject* child = LookupObject(ObjectFamily::Nodes, childID);
+    if (child == nullptr)
+        return ResultIdNotFound;
+    child->Release();
+    playList.push_back(PlayListEntry{childID, weight});
+    return ResultSuccess;
+}
+
+SwitchContainer::SwitchEntry& SwitchContainer::EntryFor(uint32_t switchID)
+{
+    for (SwitchEntry& entry : switches)
+        if (entry.switchID == switchID)
+            return entry;
+    switches.push_back(SwitchEntry{switchID, {}});
+    return switches.back();
+}
+
+SwitchContainer::NodeParameters& SwitchContainer::ParametersFor(uint32_t nodeID)
+{
+    for (NodeParameters& entry : nodeParameters)
+        if (entry.nodeID == nodeID)
+            return entry;
+    nodeParameters.push_back(NodeParameters{nodeID, 0, 0, 0, 0});
+    return nodeParameters.back();
+}
+
+AKRESULT Layer::AddCurve(const ParameterCurve& curve)
+{
+    if (curve.points.empty())
+        return ResultInvalidParameter;
+    curves.push_back(curve);
+    propertyMask |= uint64_t(1) << (curve.targetProperty % 64);
+    return ResultSuccess;
+}
+
+Layer::Associated& Layer::EntryFor(uint32_t childID)
+{
+    for (Associated& entry : children)
+        if (entry.childID == childID)
+            return entry;
+    children.push_back(Associated{childID, nullptr, {}});
+    return children.back();
+}
+
+void Layer::RemoveEntry(uint32_t childID)
+{
+    children.erase(std::remove_if(children.begin(), children.end(), [childID](const Associated& entry) { return entry.childID == childID; }),
+                   children.end());
 }
 
 Event::~Event()
