@@ -13,6 +13,7 @@
 #include "tools/soundbank/BankWriter.h"
 #include "tools/soundbank/ContainerWriter.h"
 #include "tools/soundbank/EventWriter.h"
+#include "tools/soundbank/MixingWriter.h"
 #include "tools/soundbank/NodeBlockWriter.h"
 #include "tools/soundbank/RiffMediaWriter.h"
 
@@ -83,6 +84,26 @@ void WriteSeeds()
     layer.curves = {{3, 0, 0, 70, 0, 0, {0, 1, 4}}};
     layer.children = {{23, {0, 0, 4, 1, 1, 4}}};
     item("item-layers", 9, LayerContainerPayload(26, NodeBlock(), {}, {layer}));
+    BusItem bus;
+    bus.id = 27;
+    bus.channelConfig = 6 | (1u << 8) | (0x3Fu << 12);
+    bus.ducks = {{1, -3.0f, 1, 2, 3, 4}};
+    bus.effects = {{0, 9, 1, 0}};
+    item("item-bus", 8, BusPayload(bus));
+    EffectItem effect;
+    effect.id = 28;
+    effect.pluginID = 3;
+    effect.parameters = {1, 2};
+    effect.media = {{0, 1}};
+    effect.values = {{1, 0, 1.0f}};
+    item("item-effect", 16, EffectPayload(effect));
+    AttenuationItem attenuation;
+    attenuation.id = 29;
+    attenuation.cone = true;
+    attenuation.curves = {{2, {0, -3, 4, 1, 0, 4}}};
+    item("item-attenuation", 14, AttenuationPayload(attenuation));
+    item("item-state", 1, StatePayload(30, {{1, 1.0f}, {2, 2.0f}, {3, 3.0f}}));
+    item("item-modulator", 19, ModulatorPayload(31, {{1, 2}}, {{2, {0, 1}}}, {{3, 2, 0, 4, 0, 0, {0, 1, 4}}}));
     item("item-dialogue", 15, DialogueEventPayload(DialogueEventItem{22, 50, {{1, 0}}, 1, tree.Data(), {}, {}}));
 }
 

@@ -353,14 +353,95 @@ public:
     bool continuousValidation = false;
 };
 
-class Bus : public IndexableObject
+// Audio and auxiliary buses. A bus carries the parameter blocks of a node (positioning, sends,
+// state groups, curves) beside its own mixing settings.
+class Bus : public Node
+{
+public:
+    using Node::Node;
+    AKRESULT AddChild(Node* node);   // node takes the bus as its output
+    AKRESULT AddChildBus(Bus* bus);  // bus takes this as its parent
+    struct Duck
+    {
+        uint32_t busID = 0;
+        float volume = 0.0f;
+        int32_t fadeOutTime = 0;
+        int32_t fadeInTime = 0;
+        uint8_t fadeCurve = 0;
+        uint8_t targetProperty = 0;
+    };
+
+    Bus* parentBus = nullptr;
+    uint32_t deviceShareSetID = 0;
+    std::vector<uint32_t> busChildren;
+    uint8_t busBits = 0;
+    bool backgroundMusic = false;
+    uint32_t channelConfig = 0;
+    uint32_t channelConfigChanges = 0;
+    bool overrideParentGroup = false; // the three override-parent flags of one property group
+    bool busFlag = false;
+    int32_t recoveryFrames = 0;
+    float maxDuckVolume = 0.0f;
+    std::vector<Duck> ducks;
+    uint32_t mixerPluginID = 0;
+    bool mixerIsShareSet = false;
+};
+
+// Effect share-sets, custom effects and audio devices: a plug-in with its parameter block, the
+// media it uses, curves over its parameters and initial property values.
+class EffectObject : public Node
+{
+public:
+    using Node::Node;
+    struct PropertyValue
+    {
+        uint16_t id;
+        uint8_t accumulation;
+        float value;
+    };
+    uint32_t pluginID = 0xFFFFFFFFu;
+    std::vector<uint8_t> pluginParameters; // kept only when the plug-in is registered
+    bool hasParameterObject = false;
+    std::vector<std::pair<uint8_t, uint32_t>> media; // index, media ID
+    std::vector<PropertyValue> propertyValues;
+};
+
+class Attenuation : public IndexableObject
 {
 public:
     using IndexableObject::IndexableObject;
-    AKRESULT AddChild(Node* node);   // node takes the bus as its output
-    Bus* parentBus = nullptr;
-    uint32_t deviceShareSetID = 0;
-    std::vector<uint32_t> children;
+    struct Curve
+    {
+        uint8_t scaling = 0;
+        std::vector<CurvePoint> points; // with the two end points
+    };
+    bool coneEnabled = false;
+    float coneInsideAngle = 0.0f; // half angles in radians
+    float coneOutsideAngle = 0.0f;
+    float coneOutsideVolume = 0.0f;
+    float coneLowPass = 0.0f;
+    float coneHighPass = 0.0f;
+    uint8_t curveToUse[7] = {};
+    std::vector<Curve> curves;
+    std::vector<ParameterCurve> parameterCurves;
+};
+
+class StateObject : public IndexableObject
+{
+public:
+    using IndexableObject::IndexableObject;
+    std::vector<uint8_t> properties; // count (16 bits), IDs, values from byte 4 * (count / 2) + 4
+};
+
+class Modulator : public IndexableObject
+{
+public:
+    using IndexableObject::IndexableObject;
+    AKRESULT AddCurve(const ParameterCurve& curve); // no points: 31
+    std::vector<uint8_t> properties;
+    std::vector<uint8_t> ranges;
+    uint32_t propertyMask = 0;
+    std::vector<ParameterCurve> curves;
 };
 
 // One thing an event does to one target. The kind is the high byte of the action type; the kind's

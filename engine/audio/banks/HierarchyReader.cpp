@@ -3,6 +3,7 @@
 #include "engine/audio/banks/ActionEventReaders.h"
 #include "engine/audio/banks/BankCursor.h"
 #include "engine/audio/banks/BankManager.h"
+#include "engine/audio/banks/MixingReaders.h"
 #include "engine/audio/banks/NodeReaders.h"
 #include "engine/audio/banks/SharedNodeBlock.h"
 
@@ -12,7 +13,7 @@ namespace
 {
 constexpr uint16_t kPlayActionType = 0x0403;
 
-// The layout of each kind. Kinds whose own fields are not read yet keep only their ID.
+// The layout of each kind; music objects come through the hierarchy extension.
 AKRESULT ReadObject(IndexableObject& object, const uint8_t* payload, uint32_t size, bool update)
 {
     BankCursor cursor(payload, size);
@@ -28,6 +29,16 @@ AKRESULT ReadObject(IndexableObject& object, const uint8_t* payload, uint32_t si
         case ObjectKind::Action: result = ReadActionItem(static_cast<Action&>(object), cursor); break;
         case ObjectKind::Event: result = ReadEventItem(static_cast<Event&>(object), cursor); break;
         case ObjectKind::DialogueEvent: result = ReadDialogueEventItem(static_cast<DialogueEvent&>(object), cursor); break;
+        case ObjectKind::AudioBus:
+        case ObjectKind::AuxBus: result = ReadBusItem(static_cast<Bus&>(object), cursor); break;
+        case ObjectKind::EffectShareSet:
+        case ObjectKind::CustomEffect:
+        case ObjectKind::AudioDevice: result = ReadEffectItem(static_cast<EffectObject&>(object), cursor); break;
+        case ObjectKind::Attenuation: result = ReadAttenuationItem(static_cast<Attenuation&>(object), cursor); break;
+        case ObjectKind::State: result = ReadStateItem(static_cast<StateObject&>(object), cursor); break;
+        case ObjectKind::Modulator0:
+        case ObjectKind::Modulator1:
+        case ObjectKind::Modulator2: result = ReadModulatorItem(static_cast<Modulator&>(object), cursor); break;
         default: break;
     }
     if (result == ResultSuccess && !cursor.Ok())

@@ -1,6 +1,5 @@
 #include "engine/audio/banks/NodeReaders.h"
 
-#include <cfloat>
 #include "engine/audio/banks/SharedNodeBlock.h"
 
 using namespace AK;
@@ -8,7 +7,6 @@ using namespace AK;
 namespace
 {
 constexpr int32_t kNeutralWeight = 50000;
-constexpr uint32_t kEndPointInterpolation = 9;
 
 bool KindIs(Node& node, ObjectKind expected)
 {
@@ -62,18 +60,6 @@ AKRESULT ReadPlayList(RanSeqContainer& container, BankCursor& cursor)
             return result;
     }
     return ResultSuccess;
-}
-
-// The curve with an end point below and above every finite x, each at its neighbour's value.
-std::vector<CurvePoint> WithEndPoints(std::vector<CurvePoint> points)
-{
-    if (points.empty())
-        return points;
-    const CurvePoint low{-FLT_MAX, points.front().y, kEndPointInterpolation};
-    const CurvePoint high{FLT_MAX, points.back().y, kEndPointInterpolation};
-    points.insert(points.begin(), low);
-    points.push_back(high);
-    return points;
 }
 
 // The node under the container is linked; a node under another container is an error (2); a

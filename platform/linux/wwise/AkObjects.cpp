@@ -143,6 +143,12 @@ IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t actionType)
             }
             break;
         case ObjectFamily::Buses: object = new Bus(id, kind); break;
+        case ObjectFamily::EffectShareSets:
+        case ObjectFamily::CustomEffects:
+        case ObjectFamily::AudioDevices: object = new EffectObject(id, kind); break;
+        case ObjectFamily::Attenuations: object = new Attenuation(id, kind); break;
+        case ObjectFamily::States: object = new StateObject(id, kind); break;
+        case ObjectFamily::Modulators: object = new Modulator(id, kind); break;
         case ObjectFamily::Actions:
             if (!Action::HasKind(actionType))
                 return nullptr;
@@ -335,6 +341,22 @@ AKRESULT Bus::AddChild(Node* node)
     if (std::find(children.begin(), children.end(), node->ID()) == children.end())
         children.push_back(node->ID());
     node->outputBus = ID();
+    return ResultSuccess;
+}
+
+AKRESULT Bus::AddChildBus(Bus* bus)
+{
+    if (std::find(busChildren.begin(), busChildren.end(), bus->ID()) == busChildren.end())
+        busChildren.push_back(bus->ID());
+    bus->parentBus = this;
+    return ResultSuccess;
+}
+
+AKRESULT Modulator::AddCurve(const ParameterCurve& curve)
+{
+    if (curve.points.empty())
+        return ResultInvalidParameter;
+    curves.push_back(curve);
     return ResultSuccess;
 }
 } // namespace AK
