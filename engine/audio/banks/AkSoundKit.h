@@ -242,6 +242,9 @@ struct SoundSource
     uint32_t mediaSize = 0;
     uint32_t flags = 0;
     uint32_t Kind() const { return (flags >> kKindShift) & 0x1F; }
+    // Whether preparing the source holds media in memory: not for size 0, nor for streamed media
+    // without a prefetched part.
+    bool HoldsMemory() const { return mediaSize != 0 && ((flags >> 1) & 0x3F) != 2; }
 };
 
 class Sound : public Node
@@ -512,6 +515,25 @@ public:
     std::vector<uint8_t> properties;
     std::vector<uint8_t> ranges;
 };
+
+// ---- Preparation ---------------------------------------------------------------------------
+
+// What the kit's objects call while they prepare or unprepare the media of their sources.
+class MediaPreparer
+{
+public:
+    virtual ~MediaPreparer() = default;
+    virtual AKRESULT PrepareSourceMedia(const SoundSource& source) = 0;
+    virtual void ReleaseSourceMedia(uint32_t mediaID) = 0;
+};
+// The media of a hierarchy object and everything under it; 15 for an object not loaded.
+AKRESULT PrepareObjectMedia(uint32_t objectID, MediaPreparer& preparer);
+void UnprepareObjectMedia(uint32_t objectID, MediaPreparer& preparer);
+// The media of every object that plays for the value of a switch (type 0) or state (type 1)
+// group: switch containers of that group prepare the nodes of the value's entry.
+AKRESULT PrepareGameSync(uint32_t type, uint32_t groupID, uint32_t valueID, bool prepare, MediaPreparer& preparer);
+// Every event of the index, each with a reference the caller releases.
+std::vector<Event*> AllEvents();
 
 // ---- Global settings -----------------------------------------------------------------------
 

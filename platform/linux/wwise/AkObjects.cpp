@@ -359,4 +359,95 @@ AKRESULT Modulator::AddCurve(const ParameterCurve& curve)
     curves.push_back(curve);
     return ResultSuccess;
 }
+namespace
+{
+// Sounds give their media source; containers (and actor-mixers) their children's.
+template<class Visit>
+AKRESULT VisitSources(uint32_t objectID, const Visit& visit, int depth = 0)
+{
+    if (depth > 64)
+        return ResultFail;
+    IndexableObject* object = LookupObject(ObjectFamily::Nodes, objectID);
+    if (object == nullptr)
+        return ResultIdNotFound;
+    AKRESULT result = ResultSuccess;
+    if (object->Kind() == ObjectKind::Sound)
+    {
+        const SoundSource& source = static_cast<Sound*>(object)->source;
+        if (!source.plugin && source.sourceID != 0xFFFFFFFFu)
+            result = visit(source);
+    }
+    else
+    {
+        const std::vector<uint32_t> children = static_cast<Node*>(object)->children;
+        for (uint32_t child : children)
+            if (const AKRESULT visited = VisitSources(child, visit, depth + 1); visited != ResultSuccess && visited != ResultIdNotFound)
+            {
+                result = visited;
+                break;
+            }
+    }
+    object->Release();
+    return result;
+}
+} // namespace
+
+AKRESULT PrepareObjectMedia(uint32_t objectID, MediaPreparer& preparer)
+{
+    return VisitSources(objectID, [&preparer](const SoundSource& source) { return preparer.PrepareSourceMedia(source); });
+}
+
+void UnprepareObjectMedia(uint32_t objectID, MediaPreparer& preparer)
+{
+    VisitSources(objectID, [&preparer](const SoundSource& source) {
+        if (source.HoldsMemory())
+            preparer.ReleaseSourceMedia(source.sourceID);
+        return ResultSuccess;
+    });
+}
+
+AKRESULT PrepareGameSync(uint32_t type, uint32_t groupID, uint32_t valueID, bool prepare, MediaPreparer& preparer)
+{
+    std::vector<uint32_t> nodes;
+    {
+        ObjectIndex& index = IndexOf(ObjectFamily::Nodes);
+        std::lock_guard<std::recursive_mutex> lock(index.mutex);
+        for (const auto& [id, object] : index.objects)
+        {
+            if (object->Kind() != ObjectKind::SwitchContainer)
+                continue;
+            auto* container = static_cast<SwitchContainer*>(object);
+            if (container->groupType != type || container->groupID != groupID)
+                continue;
+            for (const SwitchContainer::SwitchEntry& entry : container->switches)
+                if (entry.switchID == valueID)
+                    nodes.insert(nodes.end(), entry.nodes.begin(), entry.nodes.end());
+        }
+    }
+    for (uint32_t node : nodes)
+    {
+        if (!prepare)
+        {
+            UnprepareObjectMedia(node, preparer);
+            continue;
+        }
+        const AKRESULT result = PrepareObjectMedia(node, preparer);
+        if (result != ResultSuccess && result != ResultIdNotFound)
+            return result;
+    }
+    return ResultSuccess;
+}
+
+std::vector<Event*> AllEvents()
+{
+    std::vector<Event*> events;
+    ObjectIndex& index = IndexOf(ObjectFamily::Events);
+    std::lock_guard<std::recursive_mutex> lock(index.mutex);
+    for (const auto& [id, object] : index.objects)
+    {
+        object->AddRef();
+        events.push_back(static_cast<Event*>(object));
+    }
+    return events;
+}
 } // namespace AK
