@@ -661,6 +661,35 @@ private:
         return AddAsset(std::move(asset), error);
     }
 
+    // "soundbank NAME.bnk generate [init] [sounds N]"
+    bool ParseSoundBank(const std::vector<std::string>& words, std::string& error)
+    {
+        const char* usage = "soundbank expects 'NAME.bnk generate [init] [sounds N]'";
+        if (words.size() < 3 || words[2] != "generate")
+            return error = usage, false;
+        BundleSoundBank bank;
+        bank.where = m_Where;
+        bank.name = Unquote(words[1]);
+        const bool plain = bank.name.find_first_of("/\\") == std::string::npos && bank.name != ".." && bank.name.size() > 4 &&
+                           bank.name.compare(bank.name.size() - 4, 4, ".bnk") == 0;
+        if (!plain)
+            return error = "soundbank " + Quoted(bank.name) + ": the name is one plain file name ending in .bnk", false;
+        for (size_t i = 3; i < words.size(); ++i)
+        {
+            if (words[i] == "init")
+                bank.init = true;
+            else if (words[i] == "sounds" && i + 1 < words.size() && ParseInt(words[i + 1], bank.sounds) && bank.sounds >= 1 && bank.sounds <= 1000)
+                ++i;
+            else
+                return error = std::string(usage) + " (sounds 1 to 1000)", false;
+        }
+        for (const BundleSoundBank& other : m_Description.soundBanks)
+            if (other.name == bank.name)
+                return error = "duplicate sound bank " + Quoted(bank.name) + " (first at " + other.where.Where() + ")", false;
+        m_Description.soundBanks.push_back(std::move(bank));
+        return true;
+    }
+
     // "template NAME" opens a tree; "end" closes it.
     bool ParseTemplate(const std::vector<std::string>& words, std::string& error)
     {
@@ -924,6 +953,8 @@ private:
             return ParseScriptableAsset(words, error);
         if (keyword == "pose")
             return ParsePose(words, folder, error);
+        if (keyword == "soundbank")
+            return ParseSoundBank(words, error);
         if (keyword == "audio-clip")
             return ParseAudioClip(words, error);
         if (keyword == "audio-source" || keyword == "audio-listener")

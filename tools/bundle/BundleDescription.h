@@ -47,6 +47,11 @@
 //                                 fields set as on components
 //   scriptable CLASS NAME [assembly A] [FIELD=VALUE ...]
 //                                 a managed ScriptableObject asset, its script fields set
+//   soundbank NAME.bnk generate [init] [sounds N]
+//                                 a sound bank written into Data/Raw/Audio/NAME.bnk: with init the
+//                                 initialisation bank (its master audio bus), else N sounds (3 by
+//                                 default) with their media, one event with a play action, one bus
+//                                 under the master bus and one attenuation
 //   pose NAME from FILE.xml [shader S] [range NAME FIRST LAST SPEED MODE ...]
 //                                 a pose animation imported from the interchange document and the
 //                                 PNG images beside it: the asset NAME, its sheet "NAME Sheet"
@@ -192,6 +197,14 @@ struct BundleAsset
     std::vector<PoseRange> poseRanges;
 };
 
+struct BundleSoundBank
+{
+    SourceLine where;
+    std::string name; // a plain file name ending in ".bnk"
+    bool init = false;
+    int sounds = 3;
+};
+
 struct BundleScene
 {
     SourceLine where;
@@ -218,6 +231,7 @@ struct BundleDescription
     std::map<int, std::string> layers; // user layers 8 to 31
     std::vector<std::string> tags;
     std::vector<std::string> sortingLayers;
+    std::vector<BundleSoundBank> soundBanks;
 };
 
 // Reads a file's text; false when it cannot.

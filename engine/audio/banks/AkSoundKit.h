@@ -633,4 +633,6 @@ public:
 };
 StreamManager* GetStreamManager();
 void SetStreamManager(StreamManager* manager);
+// The folder the kit's own file layer opens files from (banks, loose media, packages).
+void SetBasePath(const char* path);
 } // namespace AK
