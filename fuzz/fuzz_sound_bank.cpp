@@ -8,12 +8,14 @@
 #include <vector>
 #include "engine/audio/banks/BankManager.h"
 #include "engine/audio/banks/MediaHeader.h"
+#include "engine/audio/banks/MusicHandler.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/linux/wwise/AkStandIn.h"
 #include "tools/soundbank/BankWriter.h"
 #include "tools/soundbank/ContainerWriter.h"
 #include "tools/soundbank/EventWriter.h"
 #include "tools/soundbank/MixingWriter.h"
+#include "tools/soundbank/MusicWriter.h"
 #include "tools/soundbank/NodeBlockWriter.h"
 #include "tools/soundbank/RiffMediaWriter.h"
 
@@ -104,6 +106,24 @@ void WriteSeeds()
     item("item-attenuation", 14, AttenuationPayload(attenuation));
     item("item-state", 1, StatePayload(30, {{1, 1.0f}, {2, 2.0f}, {3, 3.0f}}));
     item("item-modulator", 19, ModulatorPayload(31, {{1, 2}}, {{2, {0, 1}}}, {{3, 2, 0, 4, 0, 0, {0, 1, 4}}}));
+    MusicNodeItem metered;
+    metered.ownMeter = 1;
+    metered.stingers = {{1, 2, 3, 4, 5, 6}};
+    item("item-segment", 10, MusicSegmentPayload(32, metered, 1000.0, {{1, 10.0, "a"}}));
+    MusicTrackItem track;
+    track.id = 33;
+    track.sources = {SoundItem()};
+    track.playlist = {{1, 2, 3, 0.0, 10.0, 100.0, 100.0}};
+    track.automations = {{0, 1, {0.5f, 1, 4}}};
+    track.trackType = 3;
+    item("item-track", 11, MusicTrackPayload(track));
+    ByteWriter musicTree;
+    WriteTreeNode(musicTree, 0, 1 | (1u << 16));
+    WriteTreeNode(musicTree, 3, 32);
+    TransitionRuleItem rule;
+    rule.withSegment = true;
+    item("item-music-switch", 12, MusicSwitchPayload(34, MusicNodeItem(), {rule}, {{1, 0}}, musicTree.Data()));
+    item("item-music-ranseq", 13, MusicRanSeqPayload(35, MusicNodeItem(), {rule}, {{0, 1, 1, 50000}, {32, 2, 0, 25000}}));
     item("item-dialogue", 15, DialogueEventPayload(DialogueEventItem{22, 50, {{1, 0}}, 1, tree.Data(), {}, {}}));
 }
 
@@ -131,6 +151,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     AK::ResetStandIn();
     s_Manager = new BankManager(BankManager::Variant::Direct);
+    static MusicHandler music;
+    s_Manager->SetHierarchyExtension(&music);
     s_Manager->Initialise();
     return 0;
 }

@@ -147,9 +147,9 @@ void ConvertDelay(std::vector<uint8_t>& block, size_t valueSize)
     }
 }
 
-// Whole nodes, and every inner node's children after it and inside the tree: the kit searches
-// child ranges without checking them.
-bool TreeIsWhole(const uint8_t* tree, uint32_t size, uint32_t depth)
+} // namespace
+
+bool DecisionTreeIsWhole(const uint8_t* tree, uint32_t size, uint32_t depth)
 {
     if (size % kTreeNodeSize != 0)
         return false;
@@ -173,7 +173,6 @@ bool TreeIsWhole(const uint8_t* tree, uint32_t size, uint32_t depth)
     }
     return true;
 }
-} // namespace
 
 AKRESULT ReadActionItem(Action& action, BankCursor& cursor)
 {
@@ -217,7 +216,7 @@ AKRESULT ReadDialogueEventItem(DialogueEvent& event, BankCursor& cursor)
     cursor.Skip(size_t(depth) * 5);
     const uint32_t treeSize = cursor.U32();
     event.mode = cursor.U8();
-    if (!cursor.Has(treeSize) || !TreeIsWhole(cursor.Position(), treeSize, depth))
+    if (!cursor.Has(treeSize) || !DecisionTreeIsWhole(cursor.Position(), treeSize, depth))
         return ResultInvalidFile;
     event.tree.assign(cursor.Position(), cursor.Position() + treeSize);
     event.depth = treeSize != 0 ? depth : 0;

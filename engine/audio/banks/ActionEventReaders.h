@@ -4,6 +4,10 @@
 #include "engine/audio/banks/AkSoundKit.h"
 #include "engine/audio/banks/BankCursor.h"
 
+// Whole 12-byte nodes, and every inner node's children after it and inside the tree: the kit
+// searches child ranges without checking them.
+bool DecisionTreeIsWhole(const uint8_t* tree, uint32_t size, uint32_t depth);
+
 // An action read over an existing one of another type changes nothing and succeeds. Delays
 // (property 15, milliseconds) become sample frames at the output rate.
 AK::AKRESULT ReadActionItem(AK::Action& action, BankCursor& cursor);

@@ -75,6 +75,8 @@ enum class ObjectKind : uint8_t
     ActorMixer = 7, AudioBus = 8, LayerContainer = 9, Attenuation = 14, DialogueEvent = 15,
     EffectShareSet = 16, CustomEffect = 17, AuxBus = 18, Modulator0 = 19, Modulator1 = 20,
     AudioDevice = 21, Modulator2 = 22,
+    // The music engine's objects, by their hierarchy item types.
+    MusicSegment = 10, MusicTrack = 11, MusicSwitch = 12, MusicRanSeq = 13,
 };
 ObjectFamily FamilyOfKind(ObjectKind kind);
 
@@ -354,6 +356,161 @@ public:
     explicit LayerContainer(uint32_t id) : Node(id, ObjectKind::LayerContainer) {}
     std::vector<std::unique_ptr<Layer>> layers;
     bool continuousValidation = false;
+};
+
+// ---- Interactive music -----------------------------------------------------------------------
+
+// A node's own meter; times in samples at the output rate.
+struct MusicMeter
+{
+    float tempo = 0.0f;
+    uint8_t beatsPerBar = 0;
+    uint8_t beatValue = 0;
+    int64_t beatSamples = 0;
+    int64_t barSamples = 0;
+    int64_t gridPeriod = 0;
+    int64_t gridOffset = 0;
+};
+
+struct MusicStinger
+{
+    uint32_t fields[6] = {};
+};
+
+// Segments and music containers: a node with an optional meter and its stingers.
+class MusicNode : public Node
+{
+public:
+    using Node::Node;
+    // This node's meter, else its nearest ancestor's with one; null when none has.
+    const MusicMeter* EffectiveMeter() const;
+    bool hasMeter = false;
+    MusicMeter meter;
+    std::vector<MusicStinger> stingers;
+};
+
+struct MusicTransitionSegment
+{
+    uint32_t segmentID = 0;
+    uint32_t fadeIn[2] = {};
+    int64_t fadeInOffset = 0;
+    uint32_t fadeOut[2] = {};
+    int64_t fadeOutOffset = 0;
+    bool flags[2] = {};
+};
+
+struct MusicTransitionRule
+{
+    static constexpr uint32_t kAny = 0xFFFFFFFFu;
+    std::vector<uint32_t> sources;      // first ID kAny: any source
+    std::vector<uint32_t> destinations; // first ID kAny: any destination
+    uint32_t sourceFields[2] = {};
+    int64_t sourceOffset = 0;
+    uint32_t sourceMode = 0;
+    uint32_t sourceField5 = 0;
+    bool sourceFlag = false;
+    uint32_t destinationFields[2] = {};
+    int64_t destinationOffset = 0;
+    uint32_t destinationField4 = 0;
+    uint32_t jumpTarget = 0;
+    uint16_t entryMode = 0;
+    uint16_t destinationField7 = 0;
+    bool destinationFlags[2] = {};
+    bool hasSegment = false;
+    MusicTransitionSegment segment;
+    uint32_t index = 0;
+};
+
+class MusicTransitionNode : public MusicNode
+{
+public:
+    using MusicNode::MusicNode;
+    // The last rule matching the pair; rule 0 (the default) without a match. Null with no rules.
+    const MusicTransitionRule* FindRule(uint32_t source, uint32_t destination) const;
+    std::vector<MusicTransitionRule> rules;
+};
+
+class MusicSegment : public MusicNode
+{
+public:
+    explicit MusicSegment(uint32_t id) : MusicNode(id, ObjectKind::MusicSegment) {}
+    struct Marker
+    {
+        uint32_t id = 0;
+        int64_t position = 0;
+        std::string name;
+    };
+    int64_t durationSamples = 0;
+    std::vector<Marker> markers;
+};
+
+class MusicTrack : public Node
+{
+public:
+    explicit MusicTrack(uint32_t id) : Node(id, ObjectKind::MusicTrack) {}
+    struct PlaylistItem
+    {
+        uint32_t values[3] = {};
+        int64_t start = 0;
+        int64_t length = 0;
+        int64_t sourceLength = 0;
+        int64_t sourceOffset = 0;
+    };
+    struct ClipAutomation
+    {
+        uint32_t clipIndex = 0;
+        uint32_t type = 0;
+        std::vector<CurvePoint> curve; // x in samples, with the two end points
+    };
+    struct SwitchData
+    {
+        uint8_t groupType = 0;
+        uint32_t groupID = 0;
+        uint32_t defaultSwitch = 0;
+        std::vector<uint32_t> switches;
+        uint32_t transition[8] = {}; // fields 3 and 8 are offsets in samples
+    };
+    uint8_t trackFlags = 0;
+    std::vector<SoundSource> sources;
+    std::vector<PlaylistItem> playlist;
+    uint32_t subTracks = 0;
+    std::vector<ClipAutomation> automations;
+    uint8_t trackType = 0;
+    bool hasSwitchData = false;
+    SwitchData switchData;
+    int64_t lookAheadSamples = 0;
+};
+
+class MusicSwitchContainer : public MusicTransitionNode
+{
+public:
+    explicit MusicSwitchContainer(uint32_t id) : MusicTransitionNode(id, ObjectKind::MusicSwitch) {}
+    bool continuePlaying = false;
+    std::vector<uint32_t> argumentIDs;
+    std::vector<uint8_t> argumentTypes;
+    uint8_t treeMode = 0;
+    std::vector<uint8_t> tree;
+    uint32_t depth = 0;
+};
+
+class MusicRanSeqContainer : public MusicTransitionNode
+{
+public:
+    explicit MusicRanSeqContainer(uint32_t id) : MusicTransitionNode(id, ObjectKind::MusicRanSeq) {}
+    struct PlaylistNode
+    {
+        uint32_t segmentID = 0; // 0: a group
+        uint32_t itemID = 0;
+        uint32_t settingD = 0;
+        uint16_t settingE = 0;
+        uint16_t settingF = 0;
+        int32_t weight = 50000;
+        uint16_t settingG = 0;
+        uint8_t groupFlag = 0;
+        bool weighted = false;
+        std::vector<PlaylistNode> children;
+    };
+    PlaylistNode root;
 };
 
 // Audio and auxiliary buses. A bus carries the parameter blocks of a node (positioning, sends,

@@ -4,11 +4,7 @@
 
 using namespace AK;
 
-namespace
-{
-constexpr int32_t kNeutralWeight = 50000;
-
-bool KindIs(Node& node, ObjectKind expected)
+bool NodeKindIs(Node& node, ObjectKind expected)
 {
     if (node.Kind() == expected)
         return true;
@@ -32,6 +28,8 @@ AKRESULT ReadChildList(Node& node, BankCursor& cursor)
     return ResultSuccess;
 }
 
+namespace
+{
 template<class T>
 void StoreResetting(RanSeqContainer& container, T& field, T value)
 {
@@ -49,7 +47,7 @@ AKRESULT ReadPlayList(RanSeqContainer& container, BankCursor& cursor)
     {
         const uint32_t childID = cursor.U32();
         const int32_t weight = cursor.I32();
-        if (weight != kNeutralWeight)
+        if (weight != kNeutralPlayListWeight)
             container.usesWeights = true;
         if (!container.sequence && container.InPlayList(childID))
             return ResultAlreadyInList;
@@ -128,46 +126,57 @@ AKRESULT ReadLayerRecord(Layer& layer, BankCursor& cursor)
 }
 } // namespace
 
-AKRESULT ReadSoundItem(Node& node, BankCursor& cursor, bool update)
+AKRESULT ReadSourceDescriptor(BankCursor& cursor, SoundSource& source)
 {
-    if (!KindIs(node, ObjectKind::Sound))
-        return ResultKindClash;
-    Sound& sound = static_cast<Sound&>(node);
     const uint32_t pluginID = cursor.U32();
     const uint32_t pluginType = pluginID & 0xF;
     const uint8_t streamType = cursor.U8();
     const uint32_t sourceID = cursor.U32();
     const uint32_t mediaSize = cursor.U32();
     const uint8_t bits = cursor.U8();
+    if (!cursor.Ok())
+        return ResultInvalidFile;
     if (pluginType > 2 || (pluginType == 1 && streamType > 2))
         return ResultFail;
+    source = SoundSource();
+    source.pluginID = pluginID;
     if (pluginType == 2)
     {
         const uint32_t parameterSize = cursor.U32();
         if (!cursor.Skip(parameterSize))
             return ResultInvalidFile;
-        sound.SetPluginSource(pluginID);
+        source.plugin = true;
+        source.flags = 2u << SoundSource::kKindShift;
+        return ResultSuccess;
     }
+    source.sourceID = sourceID;
+    source.fileID = sourceID;
+    source.mediaSize = mediaSize;
+    const uint32_t kind = pluginType == 0 ? 0 : streamType == 0 ? 3 : 1;
+    source.flags = ((bits & 1) != 0 ? SoundSource::kLanguageSpecific : 0) | (streamType == 1 ? SoundSource::kPrefetched : 0) |
+                   (kind << SoundSource::kKindShift) | SoundSource::kFromBankMedia | ((bits & 8) != 0 ? SoundSource::kKitFlag : 0);
+    return ResultSuccess;
+}
+
+AKRESULT ReadSoundItem(Node& node, BankCursor& cursor, bool update)
+{
+    if (!NodeKindIs(node, ObjectKind::Sound))
+        return ResultKindClash;
+    Sound& sound = static_cast<Sound&>(node);
+    SoundSource source;
+    const AKRESULT result = ReadSourceDescriptor(cursor, source);
+    if (result != ResultSuccess)
+        return result;
+    if (source.plugin)
+        sound.SetPluginSource(source.pluginID);
     else
-    {
-        SoundSource source;
-        source.pluginID = pluginID;
-        source.sourceID = sourceID;
-        source.fileID = sourceID;
-        source.mediaSize = mediaSize;
-        const uint32_t kind = pluginType == 0 ? 0 : streamType == 0 ? 3 : 1;
-        source.flags = ((bits & 1) != 0 ? SoundSource::kLanguageSpecific : 0) | (streamType == 1 ? SoundSource::kPrefetched : 0) |
-                       (kind << SoundSource::kKindShift) | SoundSource::kFromBankMedia | ((bits & 8) != 0 ? SoundSource::kKitFlag : 0);
         sound.SetMediaSource(source);
-    }
-    if (!cursor.Ok())
-        return ResultInvalidFile;
     return ReadSharedNodeBlock(sound, cursor, update);
 }
 
 AKRESULT ReadRanSeqContainerItem(Node& node, BankCursor& cursor)
 {
-    if (!KindIs(node, ObjectKind::RanSeqContainer))
+    if (!NodeKindIs(node, ObjectKind::RanSeqContainer))
         return ResultKindClash;
     RanSeqContainer& container = static_cast<RanSeqContainer&>(node);
     AKRESULT result = ReadSharedNodeBlock(container, cursor, false);
@@ -207,7 +216,7 @@ AKRESULT ReadRanSeqContainerItem(Node& node, BankCursor& cursor)
 
 AKRESULT ReadSwitchContainerItem(Node& node, BankCursor& cursor)
 {
-    if (!KindIs(node, ObjectKind::SwitchContainer))
+    if (!NodeKindIs(node, ObjectKind::SwitchContainer))
         return ResultKindClash;
     SwitchContainer& container = static_cast<SwitchContainer&>(node);
     AKRESULT result = ReadSharedNodeBlock(container, cursor, false);
@@ -262,7 +271,7 @@ AKRESULT ReadSwitchContainerItem(Node& node, BankCursor& cursor)
 
 AKRESULT ReadActorMixerItem(Node& node, BankCursor& cursor)
 {
-    if (!KindIs(node, ObjectKind::ActorMixer))
+    if (!NodeKindIs(node, ObjectKind::ActorMixer))
         return ResultKindClash;
     const AKRESULT result = ReadSharedNodeBlock(node, cursor, false);
     return result != ResultSuccess ? result : ReadChildList(node, cursor);
@@ -270,7 +279,7 @@ AKRESULT ReadActorMixerItem(Node& node, BankCursor& cursor)
 
 AKRESULT ReadLayerContainerItem(Node& node, BankCursor& cursor)
 {
-    if (!KindIs(node, ObjectKind::LayerContainer))
+    if (!NodeKindIs(node, ObjectKind::LayerContainer))
         return ResultKindClash;
     LayerContainer& container = static_cast<LayerContainer&>(node);
     AKRESULT result = ReadSharedNodeBlock(container, cursor, false);

@@ -139,6 +139,10 @@ IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t actionType)
                 case ObjectKind::RanSeqContainer: object = new RanSeqContainer(id); break;
                 case ObjectKind::SwitchContainer: object = new SwitchContainer(id); break;
                 case ObjectKind::LayerContainer: object = new LayerContainer(id); break;
+                case ObjectKind::MusicSegment: object = new MusicSegment(id); break;
+                case ObjectKind::MusicTrack: object = new MusicTrack(id); break;
+                case ObjectKind::MusicSwitch: object = new MusicSwitchContainer(id); break;
+                case ObjectKind::MusicRanSeq: object = new MusicRanSeqContainer(id); break;
                 default: object = new Node(id, kind); break;
             }
             break;
@@ -250,6 +254,38 @@ void Layer::RemoveEntry(uint32_t childID)
 {
     children.erase(std::remove_if(children.begin(), children.end(), [childID](const Associated& entry) { return entry.childID == childID; }),
                    children.end());
+}
+
+const MusicMeter* MusicNode::EffectiveMeter() const
+{
+    if (hasMeter)
+        return &meter;
+    uint32_t up = parent;
+    for (int depth = 0; up != 0 && depth < 64; ++depth)
+    {
+        IndexableObject* found = LookupObject(ObjectFamily::Nodes, up);
+        if (found == nullptr)
+            return nullptr;
+        const MusicNode* node = dynamic_cast<const MusicNode*>(found);
+        found->Release();
+        if (node == nullptr)
+            return nullptr;
+        if (node->hasMeter)
+            return &node->meter;
+        up = node->parent;
+    }
+    return nullptr;
+}
+
+const MusicTransitionRule* MusicTransitionNode::FindRule(uint32_t source, uint32_t destination) const
+{
+    auto matches = [](const std::vector<uint32_t>& list, uint32_t id) {
+        return (!list.empty() && list.front() == MusicTransitionRule::kAny) || std::find(list.begin(), list.end(), id) != list.end();
+    };
+    for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule)
+        if (matches(rule->sources, source) && matches(rule->destinations, destination))
+            return &*rule;
+    return rules.empty() ? nullptr : &rules.front();
 }
 
 Event::~Event()

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <memory>
 #include "engine/audio/banks/BankManager.h"
+#include "engine/audio/banks/MusicHandler.h"
 #include "engine/audio/banks/bindings/SoundEngineABI.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/files/ApplicationFolders.h"
@@ -50,7 +51,9 @@ BankManager& PlayerBankManager()
     if (manager == nullptr)
     {
         AK::SetBasePath((GetStreamingAssetsPath() + "/Audio").c_str());
+        static MusicHandler music;
         manager = std::make_unique<BankManager>(BankManager::Variant::Direct);
+        manager->SetHierarchyExtension(&music);
         manager->Initialise();
     }
     return *manager;
