@@ -2,6 +2,7 @@
 // containers. The music engine registers this handler with the bank manager; the hierarchy reader
 // hands it every item type it does not read itself.
 #pragma once
+#include "engine/audio/banks/BankCursor.h"
 #include "engine/audio/banks/BankManager.h"
 
 class MusicHandler final : public HierarchyExtensionHandler
