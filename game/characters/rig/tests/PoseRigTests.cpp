@@ -525,7 +525,7 @@ TEST_F(SheetSpriteTest, TheKept3DBoxRefitsAndGoesWhileSpheresStandApart)
     EXPECT_FALSE(sprite->CreateSpriteRenderer()) << "no frame, no renderer";
 }
 
-TEST(KeyedAssetTableTest, TheLastEntryOfAKeyWinsAndEditsWaitForTheRebuild)
+TEST_F(SheetSpriteTest, AKeyedAssetTableKeepsTheLastEntryOfAKeyAndEditsWaitForTheRebuild)
 {
     Ref<KeyedAssetTable> table = New<KeyedAssetTable>();
     Ref<FrameAtlas> a = New<FrameAtlas>();
