@@ -1,14 +1,21 @@
 // Sound banks and media headers from outside: the first byte picks what the rest is. Bit 0 set:
-// a media header for the header parser (bit 1 keeps the channel word). Clear: a bank image for
-// the bank manager, loaded in place (bit 1) or copied, then cleared again.
+// a media header for the header parser (bit 1 keeps the channel word). Bit 2 set: one hierarchy
+// item's payload, of the kind the next byte names, in a bank of our own writer beside an action
+// its events may name. Otherwise: a bank image for the bank manager, loaded in place (bit 1) or
+// copied, then cleared again.
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 #include "engine/audio/banks/BankManager.h"
 #include "engine/audio/banks/MediaHeader.h"
+#include "engine/audio/banks/MusicHandler.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/linux/wwise/AkStandIn.h"
 #include "tools/soundbank/BankWriter.h"
+#include "tools/soundbank/ContainerWriter.h"
+#include "tools/soundbank/EventWriter.h"
+#include "tools/soundbank/MixingWriter.h"
+#include "tools/soundbank/MusicWriter.h"
 #include "tools/soundbank/NodeBlockWriter.h"
 #include "tools/soundbank/RiffMediaWriter.h"
 
@@ -50,6 +57,85 @@ void WriteSeeds()
     Seed("bank-copied", 0, bank);
     Seed("bank-in-place", 2, bank);
     Seed("old-bank", 0, BankWriter().Header(120, 2).Media({MediaItem{4, media, {}}}).Bytes());
+    auto item = [](const char* name, uint8_t kind, std::vector<uint8_t> payload) {
+        payload.insert(payload.begin(), kind);
+        Seed(name, 4, payload);
+    };
+    item("item-action", 3, ActionPayload(ActionItem{20, 0x0403, 1, 0, {{15, 10}}, {}, PlayKindPart(1)}));
+    item("item-event", 4, EventPayload(21, {5}));
+    ByteWriter tree;
+    WriteTreeNode(tree, 0, 1 | (1u << 16));
+    WriteTreeNode(tree, 3, 9);
+    SoundItem sound;
+    sound.id = 23;
+    sound.pluginID = 2;
+    sound.pluginParameters = {1, 2, 3, 4};
+    item("item-sound", 2, SoundPayload(sound));
+    RanSeqItem ranSeq;
+    ranSeq.id = 24;
+    ranSeq.children = {23};
+    ranSeq.playList = {{23, 50000}};
+    item("item-ranseq", 5, RanSeqPayload(ranSeq));
+    SwitchItem switcher;
+    switcher.id = 25;
+    switcher.switches = {{1, {23}}};
+    switcher.parameters = {{23, 1, 2, 3, 4}};
+    item("item-switch", 6, SwitchPayload(switcher));
+    LayerItem layer;
+    layer.layerID = 1;
+    layer.curves = {{3, 0, 0, 70, 0, 0, {0, 1, 4}}};
+    layer.children = {{23, {0, 0, 4, 1, 1, 4}}};
+    item("item-layers", 9, LayerContainerPayload(26, NodeBlock(), {}, {layer}));
+    BusItem bus;
+    bus.id = 27;
+    bus.channelConfig = 6 | (1u << 8) | (0x3Fu << 12);
+    bus.ducks = {{1, -3.0f, 1, 2, 3, 4}};
+    bus.effects = {{0, 9, 1, 0}};
+    item("item-bus", 8, BusPayload(bus));
+    EffectItem effect;
+    effect.id = 28;
+    effect.pluginID = 3;
+    effect.parameters = {1, 2};
+    effect.media = {{0, 1}};
+    effect.values = {{1, 0, 1.0f}};
+    item("item-effect", 16, EffectPayload(effect));
+    AttenuationItem attenuation;
+    attenuation.id = 29;
+    attenuation.cone = true;
+    attenuation.curves = {{2, {0, -3, 4, 1, 0, 4}}};
+    item("item-attenuation", 14, AttenuationPayload(attenuation));
+    item("item-state", 1, StatePayload(30, {{1, 1.0f}, {2, 2.0f}, {3, 3.0f}}));
+    item("item-modulator", 19, ModulatorPayload(31, {{1, 2}}, {{2, {0, 1}}}, {{3, 2, 0, 4, 0, 0, {0, 1, 4}}}));
+    MusicNodeItem metered;
+    metered.ownMeter = 1;
+    metered.stingers = {{1, 2, 3, 4, 5, 6}};
+    item("item-segment", 10, MusicSegmentPayload(32, metered, 1000.0, {{1, 10.0, "a"}}));
+    MusicTrackItem track;
+    track.id = 33;
+    track.sources = {SoundItem()};
+    track.playlist = {{1, 2, 3, 0.0, 10.0, 100.0, 100.0}};
+    track.automations = {{0, 1, {0.5f, 1, 4}}};
+    track.trackType = 3;
+    item("item-track", 11, MusicTrackPayload(track));
+    ByteWriter musicTree;
+    WriteTreeNode(musicTree, 0, 1 | (1u << 16));
+    WriteTreeNode(musicTree, 3, 32);
+    TransitionRuleItem rule;
+    rule.withSegment = true;
+    item("item-music-switch", 12, MusicSwitchPayload(34, MusicNodeItem(), {rule}, {{1, 0}}, musicTree.Data()));
+    item("item-music-ranseq", 13, MusicRanSeqPayload(35, MusicNodeItem(), {rule}, {{0, 1, 1, 50000}, {32, 2, 0, 25000}}));
+    item("item-dialogue", 15, DialogueEventPayload(DialogueEventItem{22, 50, {{1, 0}}, 1, tree.Data(), {}, {}}));
+}
+
+// A bank of one play action (ID 5) and the input as one more item of the given kind.
+std::vector<uint8_t> BankAroundItem(uint8_t kind, const uint8_t* payload, size_t size)
+{
+    using namespace soundbank;
+    return BankWriter()
+        .Header(135, 9)
+        .Hierarchy({HierarchyItem(3, ActionPayload(ActionItem{5, 0x0403, 1, 0, {}, {}, PlayKindPart(9)})),
+                    HierarchyItem(kind, std::vector<uint8_t>(payload, payload + size))})
+        .Bytes();
 }
 
 BankManager* s_Manager = nullptr;
@@ -65,6 +151,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     AK::ResetStandIn();
     s_Manager = new BankManager(BankManager::Variant::Direct);
+    static MusicHandler music;
+    s_Manager->SetHierarchyExtension(&music);
     s_Manager->Initialise();
     return 0;
 }
@@ -78,7 +166,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t length = size - 1;
     uint8_t* copy = static_cast<uint8_t*>(std::aligned_alloc(64, (length + 63) / 64 * 64));
     std::memcpy(copy, data + 1, length);
-    if ((selector & 1) != 0)
+    if ((selector & 4) != 0 && length >= 1)
+    {
+        const std::vector<uint8_t> bank = BankAroundItem(copy[0], copy + 1, length - 1);
+        s_Manager->LoadBankFromMemory(bank.data(), static_cast<uint32_t>(bank.size()), false, nullptr);
+        s_Manager->ClearBanks();
+    }
+    else if ((selector & 1) != 0)
     {
         MediaHeaderInfo info;
         std::vector<MediaMarker> markers;

@@ -1,5 +1,6 @@
 #include "game/audio/SoundKit.h"
 
+#include "engine/audio/banks/bindings/SoundEngineABI.h"
 #include "game/StandInCalls.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
@@ -54,8 +55,29 @@ void AkSoundEngine::SetGameParameter(Ref<System::String> name, float value)
     StandInCalls::Note("AkSoundEngine.SetGameParameter " + name->ToUtf8() + " " + std::to_string(int(value)));
 }
 
+int32_t AkSoundEngine::LoadBank(Ref<System::String> name, uint32_t& bankID)
+{
+    return InternalCall<icall::AkSoundEngine_LoadBank>()({name.Get()}, &bankID);
+}
+
+int32_t AkSoundEngine::UnloadBank(Ref<System::String> name)
+{
+    return InternalCall<icall::AkSoundEngine_UnloadBank>()({name.Get()});
+}
+
+bool AkSoundEngine::GetBankContents(uint32_t bankID, int32_t& objects, int32_t& media)
+{
+    return InternalCall<icall::AkSoundEngine_GetBankContents>()(bankID, &objects, &media);
+}
+
 REDER_CLASS_BEGIN(AkSoundEngine, "", "AkSoundEngine")
     REDER_METHOD(SetGameParameter);
+    REDER_METHOD(LoadBank);
+    REDER_METHOD(UnloadBank);
+    REDER_METHOD(GetBankContents);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_LoadBank);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_UnloadBank);
+    REDER_INTERNAL_CALL_SITE(icall::AkSoundEngine_GetBankContents);
     REDER_STATICS();
     REDER_STATIC_FIELD(known);
     REDER_STATIC_FIELD(postedEvents);

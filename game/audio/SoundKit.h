@@ -22,6 +22,12 @@ class AkSoundEngine final : public System::Object
     static void RegisterObject(Ref<RederEngine::GameObject> gameObject);
     // A global game parameter; noted in StandInCalls.
     static void SetGameParameter(Ref<System::String> name, float value);
+    // Banks by file name, through the kit's bank manager: the kit's result code (1, or 69 for a
+    // bank loaded already, ...); the bank's ID is written in every case.
+    static int32_t LoadBank(Ref<System::String> name, uint32_t& bankID);
+    static int32_t UnloadBank(Ref<System::String> name);
+    // How many objects and media a loaded bank holds; false when it is not loaded.
+    static bool GetBankContents(uint32_t bankID, int32_t& objects, int32_t& media);
 };
 
 // Adding it to a GameObject registers that object with the kit.

@@ -26,6 +26,11 @@
 #include "game/gameplay/RegionTint.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/levels/mechanics/WalkArgs.h"
+#include "game/characters/KeyedAssetTable.h"
+#include "game/characters/CharacterHelpers.h"
+#include "game/characters/DamageSourceVariants.h"
+#include "game/characters/EdgeBrakeState.h"
+#include "game/characters/PounceState.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(HealthChangedHandler);
@@ -135,4 +140,17 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(RederEventTrack);
     REDER_ASSEMBLY_CLASS(PrefabSpawnTrack);
     REDER_ASSEMBLY_CLASS(PoseFrameScheduler);
+    REDER_ASSEMBLY_VALUE_TYPE(KeyedAssetEntry);
+    REDER_ASSEMBLY_CLASS(KeyedAssetTable);
+    REDER_ASSEMBLY_CLASS(PounceState);
+    REDER_ASSEMBLY_CLASS(EdgeBrakeState);
+    REDER_ASSEMBLY_CLASS(PriorityKindSource);
+    REDER_ASSEMBLY_CLASS(HitKindHandler);
+    REDER_ASSEMBLY_CLASS(EventKindSource);
+    REDER_ASSEMBLY_CLASS(HitReactionSource);
+    REDER_ASSEMBLY_CLASS(ValueSlotComponent);
+    REDER_ASSEMBLY_CLASS(GroundProbe);
+    REDER_ASSEMBLY_CLASS(RotationFollower);
+    REDER_ASSEMBLY_CLASS(EnableSwitch);
+    REDER_ASSEMBLY_CLASS(ReferenceSlotComponent);
 REDER_ASSEMBLY_END()

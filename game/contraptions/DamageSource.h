@@ -8,8 +8,9 @@ class HitInfo;
 class DamageSource : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(DamageSource, RederEngine::MonoBehaviour);
-    int32_t get_Kind() const { return kind; }
-    void set_Kind(int32_t value) { kind = value; }
+    // Variants answer another kind while their character is busy.
+    virtual int32_t get_Kind() { return kind; }
+    virtual void set_Kind(int32_t value) { kind = value; }
     virtual float get_Damage() { return 1.0f; }
     virtual void set_Damage(float) {}
     // The victim's report when this source hurt it.

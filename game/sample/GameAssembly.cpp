@@ -14,6 +14,8 @@
 #include "game/sample/LevelReporter.h"
 #include "game/sample/StillAnimStatePlayer.h"
 #include "game/sample/GuiProbe.h"
+#include "game/sample/PoseReporter.h"
+#include "game/sample/BankProbe.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     RegisterGameAssembly(assembly); // one assembly: the game's classes, then the sample's scripts
@@ -29,4 +31,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(StillAnimStatePlayer);
     REDER_ASSEMBLY_CLASS(LevelReporter);
     REDER_ASSEMBLY_CLASS(GuiProbe);
+    REDER_ASSEMBLY_CLASS(PoseReporter);
+    REDER_ASSEMBLY_CLASS(BankProbe);
 REDER_ASSEMBLY_END()

@@ -6,6 +6,8 @@
 #include "engine/materials/Material.h"
 #include "engine/objects/TypeRegistry.h"
 #include "tools/bundle/AudioClipBuilder.h"
+#include "tools/bundle/PoseAssetBuilder.h"
+#include "tools/bundle/ScriptableAssetBuilder.h"
 #include "tools/bundle/ClassResolver.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/sprites/Sprite.h"
@@ -64,33 +66,11 @@ Texture2D* MakeTexture(const BundleAsset& asset, std::string& error)
     // Pixels go in through SetPixels32, which compressed formats do not take.
     if (asset.format >= 0 && (!IsValidTextureFormat(asset.format) || GetBytesPerPixel(asset.format) == 0))
         return error = "texture format " + std::to_string(asset.format) + " cannot be written from pixels (a compressed or unknown format)", nullptr;
-    std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(asset.file, bytes))
-        return error = "cannot read " + asset.file, nullptr;
-    const bool png = bytes.size() > 8 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G';
-    const bool jpeg = bytes.size() > 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
-    if (!png && !jpeg)
-        return error = "'" + asset.file + "' is not a PNG or JPEG image", nullptr;
-    Texture2D* decoded = NewObject<Texture2D>(kMemTexture);
-    decoded->ResetToDefaults();
     std::vector<ColorRGBA32> pixels;
     int width = 0;
     int height = 0;
-    {
-        LogCapture quiet;
-        // A file the decoder rejects leaves the 8x8 fallback image in the texture instead.
-        if (LoadImageIntoTexture(*decoded, bytes.data(), bytes.size(), false) && !HoldsFallbackImage(*decoded, png))
-        {
-            width = decoded->GetDataWidth();
-            height = decoded->GetDataHeight();
-            pixels.resize(size_t(width) * size_t(height));
-            if (pixels.empty() || !decoded->GetPixels32(0, 0, width, height, 0, pixels.data(), 0))
-                pixels.clear();
-        }
-    }
-    DestroyObject(decoded);
-    if (pixels.empty())
-        return error = "cannot decode '" + asset.file + "'", nullptr;
+    if (!DecodeImageFile(asset.file, pixels, width, height, error))
+        return nullptr;
     Texture2D* texture = NewObject<Texture2D>(kMemTexture);
     texture->ResetToDefaults();
     const int32_t format = asset.format >= 0 ? asset.format : kTexFormatRGBA32;
@@ -113,13 +93,10 @@ Texture2D* MakeTexture(const BundleAsset& asset, std::string& error)
 
 Object* MakeMaterial(const BundleAsset& asset, const std::map<std::string, Object*>& shaders, BuildContext& context, std::string& error)
 {
-    auto shader = shaders.find(asset.source);
-    if (shader == shaders.end())
-        return error = "no shader '" + asset.source + "' in the default resources", nullptr;
-    Material* material = Material::CreateMaterial(static_cast<Shader*>(shader->second), 0);
-    // The stored properties are what the player reads: every property of the shader, then the
-    // description's values over them.
-    material->AddMissingSavedProperties();
+    // The description's values go over the shader's stored properties, which the player reads.
+    Material* material = MakeShaderMaterial(asset.source, shaders, error);
+    if (material == nullptr)
+        return nullptr;
     RederPropertySheet& saved = material->GetSavedProperties();
     for (const FieldAssignment& property : asset.fields)
     {
@@ -222,6 +199,10 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
         }
         case BundleAsset::kGeneric:
             return MakeGenericAsset(asset, context, error);
+        case BundleAsset::kScriptable:
+            return MakeScriptableAsset(asset, context, error);
+        case BundleAsset::kPose:
+            return error = "pose assets are made by MakePoseAssets", nullptr;
         case BundleAsset::kFont:
             return MakeFont(asset, error);
         case BundleAsset::kAudioTone:
@@ -238,6 +219,46 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
     return nullptr;
 }
 } // namespace
+
+Material* MakeShaderMaterial(const std::string& shaderName, const std::map<std::string, Object*>& shaders, std::string& error)
+{
+    auto shader = shaders.find(shaderName);
+    if (shader == shaders.end())
+        return error = "no shader '" + shaderName + "' in the default resources", nullptr;
+    Material* material = Material::CreateMaterial(static_cast<Shader*>(shader->second), 0);
+    material->AddMissingSavedProperties();
+    return material;
+}
+
+bool DecodeImageFile(const std::string& file, std::vector<ColorRGBA32>& pixels, int& width, int& height, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(file, bytes))
+        return error = "cannot read " + file, false;
+    const bool png = bytes.size() > 8 && bytes[0] == 0x89 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G';
+    const bool jpeg = bytes.size() > 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
+    if (!png && !jpeg)
+        return error = "'" + file + "' is not a PNG or JPEG image", false;
+    Texture2D* decoded = NewObject<Texture2D>(kMemTexture);
+    decoded->ResetToDefaults();
+    pixels.clear();
+    {
+        LogCapture quiet;
+        // A file the decoder rejects leaves the 8x8 fallback image in the texture instead.
+        if (LoadImageIntoTexture(*decoded, bytes.data(), bytes.size(), false) && !HoldsFallbackImage(*decoded, png))
+        {
+            width = decoded->GetDataWidth();
+            height = decoded->GetDataHeight();
+            pixels.resize(size_t(width) * size_t(height));
+            if (pixels.empty() || !decoded->GetPixels32(0, 0, width, height, 0, pixels.data(), 0))
+                pixels.clear();
+        }
+    }
+    DestroyObject(decoded);
+    if (pixels.empty())
+        return error = "cannot decode '" + file + "'", false;
+    return true;
+}
 
 TextRendering::Font* MakeDynamicFont(const std::string& file, const std::string& textureName, std::string& error)
 {
@@ -275,6 +296,12 @@ bool BuildAssets(const std::vector<BundleAsset>& assets, const std::map<std::str
 {
     for (const BundleAsset& asset : assets)
     {
+        if (asset.kind == BundleAsset::kPose)
+        {
+            if (!MakePoseAssets(asset, shaders, context, objects, error))
+                return error = error.rfind(asset.where.Where(), 0) == 0 ? error : asset.where.Where() + ": " + error, false;
+            continue;
+        }
         Object* made = MakeAsset(asset, shaders, context, error);
         if (made == nullptr)
             return error = error.rfind(asset.where.Where(), 0) == 0 ? error : asset.where.Where() + ": " + error, false;

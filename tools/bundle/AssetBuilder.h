@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 #include "tools/bundle/BundleDescription.h"
+#include "engine/core/math/Color.h"
 #include "tools/bundle/ObjectBuilder.h"
 
+class Material;
 class Object;
 namespace TextRendering
 {
@@ -18,6 +20,14 @@ class Font;
 // the default resources' by name. False with one "FILE:LINE: ..." message.
 bool BuildAssets(const std::vector<BundleAsset>& assets, const std::map<std::string, Object*>& shaders, BuildContext& context,
                  std::vector<Object*>& objects, std::string& error);
+
+// The pixels of a PNG or JPEG file, bottom row first as textures hold them. False with a message
+// for a file that cannot be read or decoded.
+bool DecodeImageFile(const std::string& file, std::vector<ColorRGBA32>& pixels, int& width, int& height, std::string& error);
+
+// A fresh material of the default resources' shader with every stored property; null with a
+// message when the shader is not there.
+Material* MakeShaderMaterial(const std::string& shaderName, const std::map<std::string, Object*>& shaders, std::string& error);
 
 // A dynamic font over the file's bytes with its metrics read now, and an empty glyph texture of
 // that name that the player fills; the file must be one FreeType opens. Null with a message.

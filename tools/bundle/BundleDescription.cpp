@@ -597,6 +597,99 @@ private:
         return AddAsset(std::move(asset), error);
     }
 
+    // "scriptable CLASS NAME [assembly A] [FIELD=VALUE ...]"
+    bool ParseScriptableAsset(const std::vector<std::string>& words, std::string& error)
+    {
+        if (words.size() < 3)
+            return error = "scriptable expects 'CLASS NAME [assembly A] [FIELD=VALUE ...]'", false;
+        BundleAsset asset;
+        asset.where = m_Where;
+        asset.kind = BundleAsset::kScriptable;
+        asset.source = words[1];
+        asset.name = Unquote(words[2]);
+        size_t i = 3;
+        if (i + 1 < words.size() && words[i] == "assembly")
+            asset.assembly = Unquote(words[i + 1]), i += 2;
+        for (; i < words.size(); ++i)
+        {
+            FieldAssignment field;
+            if (!ParseAssignment(words[i], field, error))
+                return false;
+            asset.fields.push_back(std::move(field));
+        }
+        return AddAsset(std::move(asset), error);
+    }
+
+    // "pose NAME from FILE.xml [shader S] [range NAME FIRST LAST SPEED MODE ...]"
+    bool ParsePose(const std::vector<std::string>& words, const std::string& folder, std::string& error)
+    {
+        static const char* const kModes[] = {"once", "loop", "pingpongonce", "reverseonce", "pingpong", "oncestepped", "loopstepped", "reverseloop"};
+        if (words.size() < 4 || words[2] != "from")
+            return error = "pose expects 'NAME from FILE.xml [shader S] [range NAME FIRST LAST SPEED MODE ...]'", false;
+        BundleAsset asset;
+        asset.where = m_Where;
+        asset.kind = BundleAsset::kPose;
+        asset.name = Unquote(words[1]);
+        asset.source = "Reder/Particle";
+        if (!ResolveDescriptionPath(folder, Unquote(words[3]), asset.file, error))
+            return false;
+        for (size_t i = 4; i < words.size();)
+        {
+            if (words[i] == "shader" && i + 1 < words.size())
+            {
+                asset.source = Unquote(words[i + 1]);
+                i += 2;
+                continue;
+            }
+            if (words[i] != "range" || i + 5 >= words.size())
+                return error = "unexpected " + Quoted(words[i]) + " for pose (expected 'shader S' or 'range NAME FIRST LAST SPEED MODE')", false;
+            BundleAsset::PoseRange range;
+            range.name = Unquote(words[i + 1]);
+            if (!ParseInt(words[i + 2], range.first) || !ParseInt(words[i + 3], range.last) || range.last < range.first)
+                return error = "range " + range.name + " needs whole frames FIRST <= LAST", false;
+            if (!ParseFloat(words[i + 4], range.speed) || !(range.speed > 0))
+                return error = "range " + range.name + " needs a positive speed", false;
+            const std::string& mode = words[i + 5];
+            const auto named = std::find(std::begin(kModes), std::end(kModes), mode);
+            if (named != std::end(kModes))
+                range.mode = int(named - std::begin(kModes));
+            else if (!ParseInt(mode, range.mode) || range.mode < 0 || range.mode > 7)
+                return error = "range " + range.name + ": " + Quoted(mode) + " is not a play mode (0-7 or once, loop, ...)", false;
+            asset.poseRanges.push_back(std::move(range));
+            i += 6;
+        }
+        return AddAsset(std::move(asset), error);
+    }
+
+    // "soundbank NAME.bnk generate [init] [sounds N]"
+    bool ParseSoundBank(const std::vector<std::string>& words, std::string& error)
+    {
+        const char* usage = "soundbank expects 'NAME.bnk generate [init] [sounds N]'";
+        if (words.size() < 3 || words[2] != "generate")
+            return error = usage, false;
+        BundleSoundBank bank;
+        bank.where = m_Where;
+        bank.name = Unquote(words[1]);
+        const bool plain = bank.name.find_first_of("/\\") == std::string::npos && bank.name != ".." && bank.name.size() > 4 &&
+                           bank.name.compare(bank.name.size() - 4, 4, ".bnk") == 0;
+        if (!plain)
+            return error = "soundbank " + Quoted(bank.name) + ": the name is one plain file name ending in .bnk", false;
+        for (size_t i = 3; i < words.size(); ++i)
+        {
+            if (words[i] == "init")
+                bank.init = true;
+            else if (words[i] == "sounds" && i + 1 < words.size() && ParseInt(words[i + 1], bank.sounds) && bank.sounds >= 1 && bank.sounds <= 1000)
+                ++i;
+            else
+                return error = std::string(usage) + " (sounds 1 to 1000)", false;
+        }
+        for (const BundleSoundBank& other : m_Description.soundBanks)
+            if (other.name == bank.name)
+                return error = "duplicate sound bank " + Quoted(bank.name) + " (first at " + other.where.Where() + ")", false;
+        m_Description.soundBanks.push_back(std::move(bank));
+        return true;
+    }
+
     // "template NAME" opens a tree; "end" closes it.
     bool ParseTemplate(const std::vector<std::string>& words, std::string& error)
     {
@@ -856,6 +949,12 @@ private:
             return ParseAmbient(words, error);
         if (keyword == "asset")
             return ParseGenericAsset(words, error);
+        if (keyword == "scriptable")
+            return ParseScriptableAsset(words, error);
+        if (keyword == "pose")
+            return ParsePose(words, folder, error);
+        if (keyword == "soundbank")
+            return ParseSoundBank(words, error);
         if (keyword == "audio-clip")
             return ParseAudioClip(words, error);
         if (keyword == "audio-source" || keyword == "audio-listener")

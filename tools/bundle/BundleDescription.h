@@ -45,6 +45,21 @@
 //   asset CLASS NAME [FIELD=VALUE ...]
 //                                 any other native asset class (PhysicsMaterial2D, ...), its
 //                                 fields set as on components
+//   scriptable CLASS NAME [assembly A] [FIELD=VALUE ...]
+//                                 a managed ScriptableObject asset, its script fields set
+//   soundbank NAME.bnk generate [init] [sounds N]
+//                                 a sound bank written into Data/Raw/Audio/NAME.bnk: with init the
+//                                 initialisation bank (its master audio bus), else N sounds (3 by
+//                                 default) with their media, one event with a play action, one bus
+//                                 under the master bus and one attenuation
+//   pose NAME from FILE.xml [shader S] [range NAME FIRST LAST SPEED MODE ...]
+//                                 a pose animation imported from the interchange document and the
+//                                 PNG images beside it: the asset NAME, its sheet "NAME Sheet"
+//                                 packing the images into "NAME Texture", drawn with the material
+//                                 "NAME Material" of shader S (default Reder/Particle); each range
+//                                 a named frame range, MODE a play mode's number or name (once,
+//                                 loop, pingpongonce, reverseonce, pingpong, oncestepped,
+//                                 loopstepped, reverseloop)
 //
 // Short forms, written as the component lines they stand for:
 //   rigidbody2d on O [dynamic|kinematic|static]   component Rigidbody2D on O m_BodyType=N
@@ -142,6 +157,16 @@ struct BundleAsset
         kVideo,
         kGeneric, // any other native asset class, its fields as the class transfers them
         kAudioTone, // an audio clip of a sine tone, stored as a sample bank
+        kScriptable, // a managed ScriptableObject, its class in source
+        kPose,       // a pose animation with its sheet, texture and material
+    };
+    struct PoseRange
+    {
+        std::string name;
+        int first = 0;
+        int last = 0;
+        float speed = 0.5f;
+        int mode = 0;
     };
     SourceLine where;
     Kind kind = kTexture;
@@ -167,6 +192,17 @@ struct BundleAsset
     int toneRate = 0;
     int toneChannels = 0;
     std::string toneCodec;
+    // Scriptable: the class's assembly, when given. Pose: the ranges, in order.
+    std::string assembly;
+    std::vector<PoseRange> poseRanges;
+};
+
+struct BundleSoundBank
+{
+    SourceLine where;
+    std::string name; // a plain file name ending in ".bnk"
+    bool init = false;
+    int sounds = 3;
 };
 
 struct BundleScene
@@ -195,6 +231,7 @@ struct BundleDescription
     std::map<int, std::string> layers; // user layers 8 to 31
     std::vector<std::string> tags;
     std::vector<std::string> sortingLayers;
+    std::vector<BundleSoundBank> soundBanks;
 };
 
 // Reads a file's text; false when it cannot.

@@ -42,6 +42,8 @@
 #include "tools/bundle/AudioClipBuilder.h"
 #include "tools/bundle/BundleDescription.h"
 #include "tools/bundle/ObjectBuilder.h"
+#include "tools/bundle/ScriptableAssetBuilder.h"
+#include "tools/bundle/SoundBankBuilder.h"
 #include "tools/bundle/LightVolumeMeshes.h"
 #include "tools/shaders/ShaderPackDescription.h"
 #include "tools/shaders/ShaderPackWriter.h"
@@ -59,6 +61,8 @@ const char kDefaultResourcesPath[] = "Library/reder default resources";
 
 // Named assets and templates' prefabs, with the Resources index naming them.
 const char kResourcesFile[] = "resources.assets";
+// Sound banks, in the streaming assets.
+const char kSoundBankFolder[] = "Raw/Audio";
 
 struct StoredObject
 {
@@ -459,6 +463,22 @@ bool IsOurFile(const std::string& name)
     return numbered("level", "") || numbered("sharedassets", ".assets");
 }
 
+// Every file under from, moved to the same place under to (folders made as needed).
+void MoveFilesInto(const fs::path& from, const fs::path& to, std::error_code& code)
+{
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from, code))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        const fs::path target = to / fs::relative(entry.path(), from);
+        fs::create_directories(target.parent_path(), code);
+        if (!code)
+            fs::rename(entry.path(), target, code);
+        if (code)
+            return;
+    }
+}
+
 bool RemoveOurFiles(const fs::path& dataFolder, std::string& error)
 {
     std::error_code code;
@@ -556,6 +576,8 @@ bool MakeSharedContent(const BundleDescription& description, const DefaultResour
     for (const BundleScene& scene : description.scenes)
         if (!PrepareScripts(scene.tree, content.context, error))
             return false;
+    if (!PrepareAssetScripts(description.assets, content.context, error))
+        return false;
     for (MonoScript* script : content.context.scriptOrder)
     {
         const int64_t localID = int64_t(content.scripts.size()) + 2;
@@ -675,6 +697,14 @@ bool MoveIntoPlace(const fs::path& temporary, const fs::path& bundle, std::strin
         return false;
     for (const fs::directory_entry& entry : fs::directory_iterator(temporary / "Data", code))
     {
+        // The streaming assets may hold the game's own files: only our banks are replaced.
+        if (entry.path().filename() == "Raw")
+        {
+            MoveFilesInto(entry.path(), dataFolder / "Raw", code);
+            if (code)
+                break;
+            continue;
+        }
         fs::rename(entry.path(), dataFolder / entry.path().filename(), code);
         if (code)
             break;
@@ -753,6 +783,16 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
     // The clips' sample banks, loose beside the archive: the clips read them as streamed resources.
     if (written && !content.context.audioResource.empty())
         written = WriteWholeFile(temporary / "Data" / kAudioResourceFile, content.context.audioResource.data(), content.context.audioResource.size(), error);
+    // Sound banks lie in the streaming assets, where the sound kit opens them by name.
+    if (written && !description.soundBanks.empty())
+    {
+        fs::create_directories(temporary / "Data" / kSoundBankFolder, code);
+        for (const BundleSoundBank& bank : description.soundBanks)
+        {
+            const std::vector<uint8_t> bytes = MakeSoundBank(bank);
+            written = written && WriteWholeFile(temporary / "Data" / kSoundBankFolder / bank.name, bytes.data(), bytes.size(), error);
+        }
+    }
     written = written && MoveIntoPlace(temporary, bundle, error);
     if (!written)
         fs::remove_all(temporary, code);

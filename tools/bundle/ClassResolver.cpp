@@ -38,12 +38,13 @@ std::string JoinNames(const std::vector<std::string>& names)
     return text;
 }
 
-bool IsScriptComponentClass(ManagedClass* klass)
+bool IsScriptClassOf(ManagedClass* klass, ScriptBase base)
 {
     if (ManagedClassIsAbstract(klass) || ManagedClassIsInterface(klass) || klass->IsValueType() || klass->isGenericDefinition)
         return false;
+    const char* baseName = base == ScriptBase::kScriptableObject ? "ScriptableObject" : "MonoBehaviour";
     for (ManagedClass* parent = klass->parent; parent != nullptr; parent = parent->parent)
-        if (parent->name == "MonoBehaviour" && parent->nameSpace == "RederEngine")
+        if (parent->name == baseName && parent->nameSpace == "RederEngine")
             return true;
     return false;
 }
@@ -103,7 +104,7 @@ bool FindNativeClass(const std::string& name, const TypeRecord* base, const Type
     return false;
 }
 
-std::vector<ScriptClass> AllScriptClasses()
+std::vector<ScriptClass> AllScriptClasses(ScriptBase base)
 {
     std::vector<ScriptClass> classes;
     const PlayerProgramLists& lists = GetPlayerProgramLists();
@@ -114,17 +115,17 @@ std::vector<ScriptClass> AllScriptClasses()
         if (image == nullptr)
             continue;
         for (ManagedClass* klass : image->classes)
-            if (IsScriptComponentClass(klass))
+            if (IsScriptClassOf(klass, base))
                 classes.push_back(ScriptClass{klass, image->fileName, klass->nameSpace.empty() ? klass->name : klass->nameSpace + "." + klass->name});
     }
     return classes;
 }
 
-bool FindScriptClass(const std::string& name, const std::string& assembly, ScriptClass& found, std::string& error)
+bool FindScriptClass(const std::string& name, const std::string& assembly, ScriptClass& found, std::string& error, ScriptBase base)
 {
     std::vector<ScriptClass> matches;
     std::vector<std::string> names;
-    for (const ScriptClass& candidate : AllScriptClasses())
+    for (const ScriptClass& candidate : AllScriptClasses(base))
     {
         names.push_back(candidate.fullName);
         if (candidate.fullName != name && candidate.klass->name != name)
@@ -139,7 +140,7 @@ bool FindScriptClass(const std::string& name, const std::string& assembly, Scrip
     }
     if (matches.empty())
     {
-        error = "unknown script class " + name + (assembly.empty() ? "" : " in " + assembly) + "; nearest: " + JoinNames(NearestNames(name, names, 5));
+        error = std::string(base == ScriptBase::kScriptableObject ? "unknown scriptable object class " : "unknown script class ") + name + (assembly.empty() ? "" : " in " + assembly) + "; nearest: " + JoinNames(NearestNames(name, names, 5));
         return false;
     }
     std::vector<std::string> assemblies;

@@ -23,12 +23,20 @@ struct ScriptClass
     std::string fullName; // "Namespace.Name" or "Name"
 };
 
-// Script component classes (non-abstract, derived from RederEngine.MonoBehaviour) of the
+// What a script class derives from: components, or assets of their own.
+enum class ScriptBase
+{
+    kMonoBehaviour,
+    kScriptableObject,
+};
+
+// Non-abstract script classes derived from RederEngine.MonoBehaviour (or ScriptableObject) of the
 // program's assemblies, in assembly and registration order.
-std::vector<ScriptClass> AllScriptClasses();
+std::vector<ScriptClass> AllScriptClasses(ScriptBase base = ScriptBase::kMonoBehaviour);
 // By full or simple name; assembly (file name, with or without ".dll") picks one when two
 // assemblies define the class. False with a message listing the nearest names or the assemblies.
-bool FindScriptClass(const std::string& name, const std::string& assembly, ScriptClass& found, std::string& error);
+bool FindScriptClass(const std::string& name, const std::string& assembly, ScriptClass& found, std::string& error,
+                     ScriptBase base = ScriptBase::kMonoBehaviour);
 
 // Up to count names of the candidates nearest to name (edit distance, case folded), nearest first.
 std::vector<std::string> NearestNames(const std::string& name, const std::vector<std::string>& candidates, size_t count);

@@ -164,18 +164,6 @@ bool FindStatementScriptClass(const BundleComponent& statement, BuildContext& co
     return true;
 }
 
-MonoScript* ScriptFor(const ScriptClass& found, BuildContext& context)
-{
-    MonoScript*& script = context.scripts[found.assembly + ":" + found.fullName];
-    if (script == nullptr)
-    {
-        script = CreateMonoScriptForClass(found.klass);
-        script->SetName(ManagedClassName(found.klass));
-        context.scriptOrder.push_back(script);
-    }
-    return script;
-}
-
 // A component of the statement's class with the defaults of a fresh one; a Transform statement
 // edits the object's own.
 bool MakeComponent(const BundleComponent& statement, GameObject& gameObject, BuildContext& context, Object*& made, std::string& error)
@@ -225,6 +213,18 @@ bool MakeComponent(const BundleComponent& statement, GameObject& gameObject, Bui
     return true;
 }
 } // namespace
+
+MonoScript* ScriptFor(const ScriptClass& found, BuildContext& context)
+{
+    MonoScript*& script = context.scripts[found.assembly + ":" + found.fullName];
+    if (script == nullptr)
+    {
+        script = CreateMonoScriptForClass(found.klass);
+        script->SetName(ManagedClassName(found.klass));
+        context.scriptOrder.push_back(script);
+    }
+    return script;
+}
 
 bool BuildObjectTree(const BundleObjectTree& tree, BuildContext& context, std::vector<Object*>& objects, std::string& error)
 {

@@ -32,6 +32,9 @@ bool BuildObjectTree(const BundleObjectTree& tree, BuildContext& context, std::v
 // may name assets and templates only.
 bool AssignObjectFields(Object& object, const std::vector<FieldAssignment>& fields, BuildContext& context, std::string& error);
 
+// The class's script asset, made on first use.
+MonoScript* ScriptFor(const ScriptClass& found, BuildContext& context);
+
 // The script asset of every script class the tree uses, made now so that the files written
 // before the tree's own know them. False with one "FILE:LINE: ..." message.
 bool PrepareScripts(const BundleObjectTree& tree, BuildContext& context, std::string& error);

@@ -12,16 +12,7 @@ void NodeBlock::Write(ByteWriter& out) const
             out.U8(effect.slot).U32(effect.effectID).U8(effect.shareSet).U8(effect.rendered);
     }
     out.U8(attachment).U32(outputBus).U32(parent).U8(nodeFlags);
-    out.U8(static_cast<uint32_t>(properties.size()));
-    for (const auto& property : properties)
-        out.U8(property.first);
-    for (const auto& property : properties)
-        out.U32(property.second);
-    out.U8(static_cast<uint32_t>(ranges.size()));
-    for (const auto& range : ranges)
-        out.U8(range.first);
-    for (const auto& range : ranges)
-        out.U32(range.second.first).U32(range.second.second);
+    WritePropertyLists(out, properties, ranges);
     out.U8(positioning);
     uint8_t source = (positioning >> 5) & 3;
     if ((positioning & 3) == 3)
@@ -62,19 +53,7 @@ void NodeBlock::Write(ByteWriter& out) const
         for (const auto& state : group.states)
             out.U32(state.first).U32(state.second);
     }
-    out.U16(static_cast<uint32_t>(curves.size()));
-    for (const CurveEntry& curve : curves)
-    {
-        out.U32(curve.parameterID).U8(curve.parameterType).U8(curve.accumulation).Packed(curve.targetProperty);
-        out.U32(curve.curveID).U8(curve.scaling).U16(static_cast<uint32_t>(curve.points.size() / 3));
-        for (size_t i = 0; i < curve.points.size(); ++i)
-        {
-            if (i % 3 == 2)
-                out.U32(static_cast<uint32_t>(curve.points[i]));
-            else
-                out.F32(curve.points[i]);
-        }
-    }
+    WriteCurveList(out, curves);
 }
 
 std::vector<uint8_t> ActorMixerPayload(uint32_t id, const NodeBlock& block, const std::vector<uint32_t>& children)
@@ -86,5 +65,40 @@ std::vector<uint8_t> ActorMixerPayload(uint32_t id, const NodeBlock& block, cons
     for (uint32_t child : children)
         out.U32(child);
     return out.Data();
+}
+void WriteCurveList(ByteWriter& out, const std::vector<CurveEntry>& curves)
+{
+    out.U16(static_cast<uint32_t>(curves.size()));
+    for (const CurveEntry& curve : curves)
+    {
+        out.U32(curve.parameterID).U8(curve.parameterType).U8(curve.accumulation).Packed(curve.targetProperty);
+        out.U32(curve.curveID).U8(curve.scaling).U16(static_cast<uint32_t>(curve.points.size() / 3));
+        WritePoints(out, curve.points);
+    }
+}
+
+void WritePoints(ByteWriter& out, const std::vector<float>& points)
+{
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        if (i % 3 == 2)
+            out.U32(static_cast<uint32_t>(points[i]));
+        else
+            out.F32(points[i]);
+    }
+}
+
+void WritePropertyLists(ByteWriter& out, const PropertyValues& properties, const PropertyRanges& ranges)
+{
+    out.U8(static_cast<uint32_t>(properties.size()));
+    for (const auto& property : properties)
+        out.U8(property.first);
+    for (const auto& property : properties)
+        out.U32(property.second);
+    out.U8(static_cast<uint32_t>(ranges.size()));
+    for (const auto& range : ranges)
+        out.U8(range.first);
+    for (const auto& range : ranges)
+        out.U32(range.second.first).U32(range.second.second);
 }
 } // namespace soundbank

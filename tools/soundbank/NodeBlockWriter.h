@@ -32,6 +32,9 @@ struct StateGroupItem
     std::vector<std::pair<uint32_t, uint32_t>> states;
 };
 
+using PropertyValues = std::vector<std::pair<uint8_t, uint32_t>>;
+using PropertyRanges = std::vector<std::pair<uint8_t, std::pair<uint32_t, uint32_t>>>;
+
 struct NodeBlock
 {
     uint8_t effectOverride = 0;
@@ -41,8 +44,8 @@ struct NodeBlock
     uint32_t outputBus = 0;
     uint32_t parent = 0;
     uint8_t nodeFlags = 0;
-    std::vector<std::pair<uint8_t, uint32_t>> properties;
-    std::vector<std::pair<uint8_t, std::pair<uint32_t, uint32_t>>> ranges;
+    PropertyValues properties;
+    PropertyRanges ranges;
     uint8_t positioning = 0;
     uint8_t positioning3D = 0;
     // Automation path, written when the 3D byte is and the position source is 1 or 2.
@@ -64,6 +67,13 @@ struct NodeBlock
 
     void Write(ByteWriter& out) const;
 };
+
+// A parameter curve list (count, then each curve with its points).
+void WriteCurveList(ByteWriter& out, const std::vector<CurveEntry>& curves);
+// Curve points given as x, y, interpolation (as a whole number) per point.
+void WritePoints(ByteWriter& out, const std::vector<float>& points);
+// A property list (count, IDs, values) and a ranged one (count, IDs, minimum and maximum pairs).
+void WritePropertyLists(ByteWriter& out, const PropertyValues& properties, const PropertyRanges& ranges);
 
 // Actor-mixer payload: ID, node block, child list.
 std::vector<uint8_t> ActorMixerPayload(uint32_t id, const NodeBlock& block, const std::vector<uint32_t>& children = {});

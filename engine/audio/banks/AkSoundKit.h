@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ enum class ObjectKind : uint8_t
     ActorMixer = 7, AudioBus = 8, LayerContainer = 9, Attenuation = 14, DialogueEvent = 15,
     EffectShareSet = 16, CustomEffect = 17, AuxBus = 18, Modulator0 = 19, Modulator1 = 20,
     AudioDevice = 21, Modulator2 = 22,
+    // The music engine's objects, by their hierarchy item types.
+    MusicSegment = 10, MusicTrack = 11, MusicSwitch = 12, MusicRanSeq = 13,
 };
 ObjectFamily FamilyOfKind(ObjectKind kind);
 
@@ -226,15 +229,468 @@ public:
     uint32_t stateChanged = 0;
 };
 
-class Bus : public IndexableObject
+// What a sound plays: media (from a bank, prefetched or streamed) or a source plug-in.
+struct SoundSource
+{
+    static constexpr uint32_t kLanguageSpecific = 1u << 0;
+    static constexpr uint32_t kPrefetched = 1u << 1;
+    static constexpr uint32_t kKindShift = 2; // bits 2..6: 3 media in a bank, 1 prefetched or streamed, 2 plug-in
+    static constexpr uint32_t kFromBankMedia = 1u << 7;
+    static constexpr uint32_t kKitFlag = 1u << 10;
+    bool plugin = false;
+    uint32_t pluginID = 0;
+    uint32_t sourceID = 0xFFFFFFFFu;
+    uint32_t fileID = 0xFFFFFFFFu;
+    uint32_t mediaSize = 0;
+    uint32_t flags = 0;
+    uint32_t Kind() const { return (flags >> kKindShift) & 0x1F; }
+    // Whether preparing the source holds media in memory: not for size 0, nor for streamed media
+    // without a prefetched part.
+    bool HoldsMemory() const { return mediaSize != 0 && ((flags >> 1) & 0x3F) != 2; }
+};
+
+class Sound : public Node
+{
+public:
+    explicit Sound(uint32_t id) : Node(id, ObjectKind::Sound) {}
+    void SetMediaSource(const SoundSource& value) { source = value; ++sourcesSet; }
+    void SetPluginSource(uint32_t pluginID);
+    SoundSource source;
+    uint32_t sourcesSet = 0;
+};
+
+class RanSeqContainer : public Node
+{
+public:
+    explicit RanSeqContainer(uint32_t id) : Node(id, ObjectKind::RanSeqContainer) {}
+    struct PlayListEntry
+    {
+        uint32_t childID;
+        int32_t weight;
+    };
+    // A different kind drops the play list for a fresh one and resets the history.
+    AKRESULT SetPlayListKind(bool isSequence);
+    bool InPlayList(uint32_t childID) const;
+    // 15 for a child not loaded; 1 otherwise.
+    AKRESULT AddPlayListEntry(uint32_t childID, int32_t weight);
+    void ResetPlayHistory() { ++historyResets; }
+
+    uint16_t loopCount = 1;
+    uint16_t loopModifierMin = 0;
+    uint16_t loopModifierMax = 0;
+    float transitionTime = 0.0f;
+    float transitionModifierMin = 0.0f;
+    float transitionModifierMax = 0.0f;
+    uint16_t avoidRepeatCount = 0;
+    uint8_t transitionMode = 0;
+    uint8_t randomMode = 0;
+    bool hasPlayList = false;
+    bool sequence = false;
+    uint8_t playFlags = 0; // container bits 1..4
+    bool usesWeights = false;
+    std::vector<PlayListEntry> playList;
+    uint32_t historyResets = 0;
+};
+
+class SwitchContainer : public Node
+{
+public:
+    explicit SwitchContainer(uint32_t id) : Node(id, ObjectKind::SwitchContainer) {}
+    struct SwitchEntry
+    {
+        uint32_t switchID = 0;
+        std::vector<uint32_t> nodes;
+    };
+    struct NodeParameters
+    {
+        uint32_t nodeID = 0;
+        uint8_t playFlags = 0;
+        uint8_t switchBehaviour = 0;
+        int32_t fadeOutTime = 0;
+        int32_t fadeInTime = 0;
+    };
+    AKRESULT SubscribeToGroup() { subscribed = true; ++subscriptions; return ResultSuccess; }
+    SwitchEntry& EntryFor(uint32_t switchID);
+    NodeParameters& ParametersFor(uint32_t nodeID);
+
+    uint8_t groupType = 0;
+    uint32_t groupID = 0;
+    uint32_t defaultSwitch = 0;
+    bool continuousValidation = false;
+    bool subscribed = false;
+    uint32_t subscriptions = 0;
+    std::vector<SwitchEntry> switches;
+    std::vector<NodeParameters> nodeParameters;
+};
+
+class LayerContainer;
+
+// One layer of a layer container: curves of its own properties, and the children it crossfades
+// by a game parameter, each with its crossfade curve.
+class Layer
+{
+public:
+    explicit Layer(uint32_t layerID) : id(layerID) {}
+    struct Associated
+    {
+        uint32_t childID = 0;
+        Node* node = nullptr;          // linked once the child is loaded under the container
+        std::vector<CurvePoint> curve; // with the two end points added
+    };
+    AKRESULT AddCurve(const ParameterCurve& curve);
+    Associated& EntryFor(uint32_t childID);
+    void RemoveEntry(uint32_t childID);
+
+    uint32_t id;
+    LayerContainer* owner = nullptr;
+    std::vector<ParameterCurve> curves;
+    uint64_t propertyMask = 0;
+    uint32_t crossfadeID = 0;
+    uint8_t crossfadeType = 0;
+    std::vector<Associated> children;
+};
+
+class LayerContainer : public Node
+{
+public:
+    explicit LayerContainer(uint32_t id) : Node(id, ObjectKind::LayerContainer) {}
+    std::vector<std::unique_ptr<Layer>> layers;
+    bool continuousValidation = false;
+};
+
+// ---- Interactive music -----------------------------------------------------------------------
+
+// A node's own meter; times in samples at the output rate.
+struct MusicMeter
+{
+    float tempo = 0.0f;
+    uint8_t beatsPerBar = 0;
+    uint8_t beatValue = 0;
+    int64_t beatSamples = 0;
+    int64_t barSamples = 0;
+    int64_t gridPeriod = 0;
+    int64_t gridOffset = 0;
+};
+
+struct MusicStinger
+{
+    uint32_t fields[6] = {};
+};
+
+// Segments and music containers: a node with an optional meter and its stingers.
+class MusicNode : public Node
+{
+public:
+    using Node::Node;
+    // This node's meter, else its nearest ancestor's with one; null when none has.
+    const MusicMeter* EffectiveMeter() const;
+    bool hasMeter = false;
+    MusicMeter meter;
+    std::vector<MusicStinger> stingers;
+};
+
+struct MusicTransitionSegment
+{
+    uint32_t segmentID = 0;
+    uint32_t fadeIn[2] = {};
+    int64_t fadeInOffset = 0;
+    uint32_t fadeOut[2] = {};
+    int64_t fadeOutOffset = 0;
+    bool flags[2] = {};
+};
+
+struct MusicTransitionRule
+{
+    static constexpr uint32_t kAny = 0xFFFFFFFFu;
+    std::vector<uint32_t> sources;      // first ID kAny: any source
+    std::vector<uint32_t> destinations; // first ID kAny: any destination
+    uint32_t sourceFields[2] = {};
+    int64_t sourceOffset = 0;
+    uint32_t sourceMode = 0;
+    uint32_t sourceField5 = 0;
+    bool sourceFlag = false;
+    uint32_t destinationFields[2] = {};
+    int64_t destinationOffset = 0;
+    uint32_t destinationField4 = 0;
+    uint32_t jumpTarget = 0;
+    uint16_t entryMode = 0;
+    uint16_t destinationField7 = 0;
+    bool destinationFlags[2] = {};
+    bool hasSegment = false;
+    MusicTransitionSegment segment;
+    uint32_t index = 0;
+};
+
+class MusicTransitionNode : public MusicNode
+{
+public:
+    using MusicNode::MusicNode;
+    // The last rule matching the pair; rule 0 (the default) without a match. Null with no rules.
+    const MusicTransitionRule* FindRule(uint32_t source, uint32_t destination) const;
+    std::vector<MusicTransitionRule> rules;
+};
+
+class MusicSegment : public MusicNode
+{
+public:
+    explicit MusicSegment(uint32_t id) : MusicNode(id, ObjectKind::MusicSegment) {}
+    struct Marker
+    {
+        uint32_t id = 0;
+        int64_t position = 0;
+        std::string name;
+    };
+    int64_t durationSamples = 0;
+    std::vector<Marker> markers;
+};
+
+class MusicTrack : public Node
+{
+public:
+    explicit MusicTrack(uint32_t id) : Node(id, ObjectKind::MusicTrack) {}
+    struct PlaylistItem
+    {
+        uint32_t values[3] = {};
+        int64_t start = 0;
+        int64_t length = 0;
+        int64_t sourceLength = 0;
+        int64_t sourceOffset = 0;
+    };
+    struct ClipAutomation
+    {
+        uint32_t clipIndex = 0;
+        uint32_t type = 0;
+        std::vector<CurvePoint> curve; // x in samples, with the two end points
+    };
+    struct SwitchData
+    {
+        uint8_t groupType = 0;
+        uint32_t groupID = 0;
+        uint32_t defaultSwitch = 0;
+        std::vector<uint32_t> switches;
+        uint32_t transition[8] = {}; // fields 3 and 8 are offsets in samples
+    };
+    uint8_t trackFlags = 0;
+    std::vector<SoundSource> sources;
+    std::vector<PlaylistItem> playlist;
+    uint32_t subTracks = 0;
+    std::vector<ClipAutomation> automations;
+    uint8_t trackType = 0;
+    bool hasSwitchData = false;
+    SwitchData switchData;
+    int64_t lookAheadSamples = 0;
+};
+
+class MusicSwitchContainer : public MusicTransitionNode
+{
+public:
+    explicit MusicSwitchContainer(uint32_t id) : MusicTransitionNode(id, ObjectKind::MusicSwitch) {}
+    bool continuePlaying = false;
+    std::vector<uint32_t> argumentIDs;
+    std::vector<uint8_t> argumentTypes;
+    uint8_t treeMode = 0;
+    std::vector<uint8_t> tree;
+    uint32_t depth = 0;
+};
+
+class MusicRanSeqContainer : public MusicTransitionNode
+{
+public:
+    explicit MusicRanSeqContainer(uint32_t id) : MusicTransitionNode(id, ObjectKind::MusicRanSeq) {}
+    struct PlaylistNode
+    {
+        uint32_t segmentID = 0; // 0: a group
+        uint32_t itemID = 0;
+        uint32_t settingD = 0;
+        uint16_t settingE = 0;
+        uint16_t settingF = 0;
+        int32_t weight = 50000;
+        uint16_t settingG = 0;
+        uint8_t groupFlag = 0;
+        bool weighted = false;
+        std::vector<PlaylistNode> children;
+    };
+    PlaylistNode root;
+};
+
+// Audio and auxiliary buses. A bus carries the parameter blocks of a node (positioning, sends,
+// state groups, curves) beside its own mixing settings.
+class Bus : public Node
+{
+public:
+    using Node::Node;
+    AKRESULT AddChild(Node* node);   // node takes the bus as its output
+    AKRESULT AddChildBus(Bus* bus);  // bus takes this as its parent
+    struct Duck
+    {
+        uint32_t busID = 0;
+        float volume = 0.0f;
+        int32_t fadeOutTime = 0;
+        int32_t fadeInTime = 0;
+        uint8_t fadeCurve = 0;
+        uint8_t targetProperty = 0;
+    };
+
+    Bus* parentBus = nullptr;
+    uint32_t deviceShareSetID = 0;
+    std::vector<uint32_t> busChildren;
+    uint8_t busBits = 0;
+    bool backgroundMusic = false;
+    uint32_t channelConfig = 0;
+    uint32_t channelConfigChanges = 0;
+    bool overrideParentGroup = false; // the three override-parent flags of one property group
+    bool busFlag = false;
+    int32_t recoveryFrames = 0;
+    float maxDuckVolume = 0.0f;
+    std::vector<Duck> ducks;
+    uint32_t mixerPluginID = 0;
+    bool mixerIsShareSet = false;
+};
+
+// Effect share-sets, custom effects and audio devices: a plug-in with its parameter block, the
+// media it uses, curves over its parameters and initial property values.
+class EffectObject : public Node
+{
+public:
+    using Node::Node;
+    struct PropertyValue
+    {
+        uint16_t id;
+        uint8_t accumulation;
+        float value;
+    };
+    uint32_t pluginID = 0xFFFFFFFFu;
+    std::vector<uint8_t> pluginParameters; // kept only when the plug-in is registered
+    bool hasParameterObject = false;
+    std::vector<std::pair<uint8_t, uint32_t>> media; // index, media ID
+    std::vector<PropertyValue> propertyValues;
+};
+
+class Attenuation : public IndexableObject
 {
 public:
     using IndexableObject::IndexableObject;
-    AKRESULT AddChild(Node* node);   // node takes the bus as its output
-    Bus* parentBus = nullptr;
-    uint32_t deviceShareSetID = 0;
-    std::vector<uint32_t> children;
+    struct Curve
+    {
+        uint8_t scaling = 0;
+        std::vector<CurvePoint> points; // with the two end points
+    };
+    bool coneEnabled = false;
+    float coneInsideAngle = 0.0f; // half angles in radians
+    float coneOutsideAngle = 0.0f;
+    float coneOutsideVolume = 0.0f;
+    float coneLowPass = 0.0f;
+    float coneHighPass = 0.0f;
+    uint8_t curveToUse[7] = {};
+    std::vector<Curve> curves;
+    std::vector<ParameterCurve> parameterCurves;
 };
+
+class StateObject : public IndexableObject
+{
+public:
+    using IndexableObject::IndexableObject;
+    std::vector<uint8_t> properties; // count (16 bits), IDs, values from byte 4 * (count / 2) + 4
+};
+
+class Modulator : public IndexableObject
+{
+public:
+    using IndexableObject::IndexableObject;
+    AKRESULT AddCurve(const ParameterCurve& curve); // no points: 31
+    std::vector<uint8_t> properties;
+    std::vector<uint8_t> ranges;
+    uint32_t propertyMask = 0;
+    std::vector<ParameterCurve> curves;
+};
+
+// One thing an event does to one target. The kind is the high byte of the action type; the kind's
+// fields are kept as read (the kit's own numbers pass through unchanged).
+class Action : public IndexableObject
+{
+public:
+    Action(uint32_t id, uint16_t type) : IndexableObject(id, ObjectKind::Action), actionType(type) {}
+    // Whether an action type names a kind the kit has.
+    static bool HasKind(uint16_t type);
+    uint8_t KindByte() const { return uint8_t(actionType >> 8); }
+
+    struct ValueBlock
+    {
+        uint8_t method = 0;
+        float base = 0.0f;
+        float minOffset = 0.0f;
+        float maxOffset = 0.0f;
+    };
+    struct Exception
+    {
+        uint32_t id = 0;
+        bool isBus = false;
+    };
+
+    uint16_t actionType;
+    uint32_t targetID = 0;
+    bool targetIsBus = false;
+    std::vector<uint8_t> properties; // property blocks as the shared node block keeps them
+    std::vector<uint8_t> ranges;
+    uint8_t fadeCurve = 0;
+    uint8_t flags = 0;            // stop, pause or resume bits; seek: bit 0 relative, bit 1 snap
+    uint32_t bankID = 0;          // play: the bank that holds the target
+    bool readFromBank = false;
+    ValueBlock value;             // set and reset actions, seek
+    bool bypassTransition = false;
+    bool bypass = false;
+    uint8_t effectMask = 0;
+    uint32_t groupID = 0;         // set state, set switch
+    uint32_t valueID = 0;
+    std::vector<Exception> exceptions;
+    Action* next = nullptr;       // the following action of its event
+};
+
+// An ordered list of actions, each held by one reference of the event.
+class Event : public IndexableObject
+{
+public:
+    explicit Event(uint32_t id) : IndexableObject(id, ObjectKind::Event) {}
+    ~Event() override;
+    // Links the action after the last one; the event takes over the caller's reference.
+    void Append(Action* action);
+
+    Action* firstAction = nullptr;
+    std::vector<Action*> actions;
+    int32_t preparationCount = 0;
+};
+
+class DialogueEvent : public IndexableObject
+{
+public:
+    explicit DialogueEvent(uint32_t id) : IndexableObject(id, ObjectKind::DialogueEvent) {}
+
+    uint16_t probability = 100;
+    uint8_t mode = 0;
+    uint32_t depth = 0;
+    std::vector<uint8_t> tree; // 12-byte nodes, node 0 the root
+    std::vector<uint8_t> properties;
+    std::vector<uint8_t> ranges;
+};
+
+// ---- Preparation ---------------------------------------------------------------------------
+
+// What the kit's objects call while they prepare or unprepare the media of their sources.
+class MediaPreparer
+{
+public:
+    virtual ~MediaPreparer() = default;
+    virtual AKRESULT PrepareSourceMedia(const SoundSource& source) = 0;
+    virtual void ReleaseSourceMedia(uint32_t mediaID) = 0;
+};
+// The media of a hierarchy object and everything under it; 15 for an object not loaded.
+AKRESULT PrepareObjectMedia(uint32_t objectID, MediaPreparer& preparer);
+void UnprepareObjectMedia(uint32_t objectID, MediaPreparer& preparer);
+// The media of every object that plays for the value of a switch (type 0) or state (type 1)
+// group: switch containers of that group prepare the nodes of the value's entry.
+AKRESULT PrepareGameSync(uint32_t type, uint32_t groupID, uint32_t valueID, bool prepare, MediaPreparer& preparer);
+// Every event of the index, each with a reference the caller releases.
+std::vector<Event*> AllEvents();
 
 // ---- Global settings -----------------------------------------------------------------------
 
@@ -334,4 +790,6 @@ public:
 };
 StreamManager* GetStreamManager();
 void SetStreamManager(StreamManager* manager);
+// The folder the kit's own file layer opens files from (banks, loose media, packages).
+void SetBasePath(const char* path);
 } // namespace AK

@@ -352,14 +352,16 @@ void BankManager::Execute(BankRequest& request)
             Complete(request, request.bankID, ResultSuccess);
             break;
         case RequestPrepareEvents:
+            Complete(request, request.ids.size() == 1 ? request.ids[0] : 0, ExecutePrepareEvents(request));
+            break;
         case RequestUnprepareEvents:
+            Complete(request, request.ids.size() == 1 ? request.ids[0] : 0, ExecuteUnprepareEvents(request));
+            break;
         case RequestPrepareGameSyncs:
-            // Preparation of events and game syncs is not built yet: the request fails rather
-            // than pretends.
-            Complete(request, 0, ResultFail);
+            Complete(request, 0, ExecutePrepareGameSyncs(request));
             break;
         case RequestUnprepareAllEvents:
-            Complete(request, 0, ResultSuccess);
+            Complete(request, 0, ExecuteUnprepareAllEvents());
             break;
         default:
             // Kind 9 and unknown kinds: nothing is done and nothing is reported.
@@ -459,7 +461,12 @@ AKRESULT BankManager::ReadChunks(const BankRequest& request, LoadedBank& bank, B
             break;
         }
         uint32_t skipped = 0;
-        if (tag == Tag("DIDX"))
+        if (mode == LoadModeMediaOnly && tag != Tag("DIDX") && tag != Tag("DATA"))
+        {
+            // The structure was read by the first preparation: only the media come now.
+            result = m_Reader.Skip(size, &skipped) == ResultSuccess && skipped == size ? ResultSuccess : ResultInvalidFile;
+        }
+        else if (tag == Tag("DIDX"))
         {
             if (mode == LoadModeStructureOnly)
                 result = m_Reader.Skip(size, &skipped) == ResultSuccess && skipped == size ? ResultSuccess : ResultInvalidFile;
@@ -520,54 +527,6 @@ void BankManager::CompleteLoad(AKRESULT result, LoadedBank* bank)
     std::snprintf(message, sizeof(message), "Sound bank %u could not be loaded (result %d)", bank->bankID, result);
     ErrorString(message);
     ReleaseBankUser(bank, true);
-}
-
-AKRESULT BankManager::ExecutePrepareBank(const BankRequest& request)
-{
-    LoadedBank* bank = nullptr;
-    {
-        Mutex::AutoLock lock(m_BankListLock);
-        auto it = m_Banks.find(BankKey{request.bankID, 0});
-        if (it != m_Banks.end())
-        {
-            it->second->prepares.fetch_add(1);
-            ++it->second->explicitPreparations;
-            return ResultSuccess;
-        }
-    }
-    bank = new LoadedBank();
-    bank->bankID = request.bankID;
-    bank->prepares = 1;
-    bank->explicitPreparations = 1;
-    AKRESULT result = ReadChunks(request, *bank, request.prepareContent == 1 ? LoadModeStructureAndMedia : LoadModeStructureOnly);
-    if (result != ResultSuccess)
-    {
-        ReleaseObjects(*bank);
-        FreeBank(bank);
-        return result;
-    }
-    Mutex::AutoLock lock(m_BankListLock);
-    m_Banks.try_emplace(BankKey{bank->bankID, 0}, bank);
-    return ResultSuccess;
-}
-
-void BankManager::ExecuteUnprepareBank(const BankRequest& request)
-{
-    LoadedBank* bank = nullptr;
-    {
-        Mutex::AutoLock lock(m_BankListLock);
-        auto it = m_Banks.find(BankKey{request.bankID, 0});
-        if (it == m_Banks.end() || it->second->explicitPreparations == 0)
-            return;
-        bank = it->second;
-        --bank->explicitPreparations;
-        if (bank->prepares.fetch_sub(1) - 1 > 0 || bank->users.load() > 0)
-            return;
-        m_Banks.erase(it);
-    }
-    ReleaseObjects(*bank);
-    UnprepareBankMedia(m_Media, *bank);
-    FreeBank(bank);
 }
 
 void BankManager::ReleaseObjects(LoadedBank& bank, size_t first)

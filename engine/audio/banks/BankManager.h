@@ -58,6 +58,10 @@ struct BankRequest
     uint32_t mediaID = 0;
     uint32_t prepareContent = 0;   // bank preparation: 1 structure and media, else structure only
     bool decode = false;
+    std::vector<uint32_t> ids;     // events, or game-sync values
+    uint32_t gameSyncType = 0;
+    uint32_t gameSyncGroup = 0;
+    bool prepare = true;           // game syncs: prepare, or unprepare
 };
 
 class BankManager;
@@ -71,7 +75,7 @@ public:
     virtual AK::AKRESULT ReadItem(BankManager& manager, const uint8_t head[5], LoadedBank& bank, uint32_t bankID) = 0;
 };
 
-class BankManager
+class BankManager final : private AK::MediaPreparer
 {
 public:
     enum class Variant
@@ -103,6 +107,13 @@ public:
     // with decode); other values: the objects only.
     AK::AKRESULT PrepareBank(const char* name, uint32_t content = 0, bool decode = false);
     AK::AKRESULT UnprepareBank(const char* name);
+    // Media of events, loaded once however many preparations share them: an unknown event gives
+    // 15 and undoes the request's others.
+    AK::AKRESULT PrepareEvents(const std::vector<uint32_t>& eventIDs);
+    AK::AKRESULT UnprepareEvents(const std::vector<uint32_t>& eventIDs);
+    AK::AKRESULT UnprepareAllEvents();
+    // Media of what plays for the values of a switch (type 0) or state (type 1) group.
+    AK::AKRESULT PrepareGameSyncs(uint32_t type, uint32_t groupID, bool prepare, const std::vector<uint32_t>& valueIDs);
     // Waits for a request queued with the wait record's callback.
     AK::AKRESULT RunSynchronously(BankRequest request);
 
@@ -145,7 +156,23 @@ private:
     AK::AKRESULT ExecuteUnload(const BankRequest& request);
     AK::AKRESULT ExecuteClear();
     AK::AKRESULT ExecutePrepareBank(const BankRequest& request);
+    AK::AKRESULT PrepareBankRecord(const BankRequest& request, BankLoadMode mode, bool explicitly);
     void ExecuteUnprepareBank(const BankRequest& request);
+    void ReleasePrepare(LoadedBank* bank, bool force);
+    AK::AKRESULT ExecutePrepareEvents(const BankRequest& request);
+    AK::AKRESULT ExecuteUnprepareEvents(const BankRequest& request);
+    AK::AKRESULT ExecuteUnprepareAllEvents();
+    AK::AKRESULT ExecutePrepareGameSyncs(const BankRequest& request);
+    AK::AKRESULT PrepareEvent(uint32_t eventID);
+    AK::AKRESULT UnprepareEvent(uint32_t eventID);
+    AK::AKRESULT PrepareActions(AK::Event& event);
+    void UnprepareActions(AK::Event& event, size_t count);
+    void UnprepareAction(AK::Action& action);
+    AK::AKRESULT PrepareActionBank(uint32_t bankID);
+    AK::AKRESULT LoadPendingMedia(std::vector<uint32_t>& loaded);
+    void EndPreparation();
+    AK::AKRESULT PrepareSourceMedia(const AK::SoundSource& source) override;
+    void ReleaseSourceMedia(uint32_t mediaID) override;
     void StartMediaUnload(LoadedBank* bank, BankCallback callback, void* cookie, bool wait);
     void ReleaseObjects(LoadedBank& bank, size_t first = 0);
     void FreeBank(LoadedBank* bank);
@@ -167,4 +194,7 @@ private:
     CallbackRegistry m_Callbacks;
     HierarchyExtensionHandler* m_Extension = nullptr;
     size_t m_ObjectsBeforeLoad = 0;
+    // Inside a preparation the objects' media wait here, by file ID, until the structure is read.
+    bool m_InPreparation = false;
+    std::vector<AK::SoundSource> m_PendingMedia;
 };

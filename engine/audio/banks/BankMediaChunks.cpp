@@ -243,6 +243,50 @@ void UnprepareBankMedia(MediaTable& table, LoadedBank& bank)
     bank.flags &= ~kBankMediaOneByOne;
 }
 
+AKRESULT LoadLooseMedia(BankReader& reader, MediaTable& table, const SoundSource& source)
+{
+    if (!source.HoldsMemory())
+        return ResultSuccess;
+    MediaEntry* entry = table.FindOrCreate(source.sourceID);
+    const uint32_t codec = source.pluginID >> 16;
+    const MemoryCategory category = codec == 3 ? kMemMediaDevice : kMemMedia;
+    uint8_t* block = nullptr;
+    uint32_t size = source.mediaSize;
+    {
+        Mutex::AutoLock lock(table.Lock());
+        if (entry->ownData != nullptr)
+            return ResultSuccess;
+        if (!entry->slots.empty())
+        {
+            size = entry->slots.front().size;
+            block = static_cast<uint8_t*>(Malloc(category, size, 16));
+            if (block != nullptr)
+                std::memcpy(block, entry->slots.front().data, size);
+        }
+    }
+    AKRESULT result = ResultSuccess;
+    if (block == nullptr)
+    {
+        block = static_cast<uint8_t*>(Malloc(category, size, 16));
+        const bool languageSpecific = (source.flags & SoundSource::kLanguageSpecific) != 0 || codec == 0;
+        if (block == nullptr || reader.OpenByFileID(source.fileID, 0, codec, nullptr, languageSpecific) != ResultSuccess ||
+            reader.ReadExact(block, size) != ResultSuccess)
+            result = ResultFail;
+        reader.Close();
+    }
+    if (result != ResultSuccess)
+    {
+        Free(category, block);
+        table.ReleaseByID(source.sourceID);
+        return result;
+    }
+    Mutex::AutoLock lock(table.Lock());
+    entry->ownData = block;
+    entry->ownSize = size;
+    entry->category = category;
+    return ResultSuccess;
+}
+
 uint32_t DecodedMediaSize(const uint8_t* media, uint32_t mediaSize, uint32_t formatOffset, uint32_t formatSize, uint32_t dataOffset)
 {
     if (formatSize < 28 || uint64_t(formatOffset) + formatSize > mediaSize || dataOffset > mediaSize || dataOffset < 8)

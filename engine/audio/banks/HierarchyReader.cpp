@@ -1,7 +1,10 @@
 #include "engine/audio/banks/HierarchyReader.h"
 #include <cstring>
+#include "engine/audio/banks/ActionEventReaders.h"
 #include "engine/audio/banks/BankCursor.h"
 #include "engine/audio/banks/BankManager.h"
+#include "engine/audio/banks/MixingReaders.h"
+#include "engine/audio/banks/NodeReaders.h"
 #include "engine/audio/banks/SharedNodeBlock.h"
 
 using namespace AK;
@@ -10,26 +13,33 @@ namespace
 {
 constexpr uint16_t kPlayActionType = 0x0403;
 
-// The layout of each kind. Kinds whose own fields are not read yet keep only their ID.
+// The layout of each kind; music objects come through the hierarchy extension.
 AKRESULT ReadObject(IndexableObject& object, const uint8_t* payload, uint32_t size, bool update)
 {
     BankCursor cursor(payload, size);
     cursor.U32();
     AKRESULT result = ResultSuccess;
-    if (object.Kind() == ObjectKind::ActorMixer)
+    switch (object.Kind())
     {
-        Node& node = static_cast<Node&>(object);
-        result = ReadSharedNodeBlock(node, cursor, update);
-        uint32_t children = cursor.U32();
-        if (result == ResultSuccess && !cursor.Has(uint64_t(children) * 4))
-            result = ResultInvalidFile;
-        for (uint32_t i = 0; i < children && result == ResultSuccess; ++i)
-        {
-            result = node.AddChild(cursor.U32());
-            // A child not loaded yet joins through its own parent ID.
-            if (result == ResultIdNotFound)
-                result = ResultSuccess;
-        }
+        case ObjectKind::Sound: result = ReadSoundItem(static_cast<Node&>(object), cursor, update); break;
+        case ObjectKind::RanSeqContainer: result = ReadRanSeqContainerItem(static_cast<Node&>(object), cursor); break;
+        case ObjectKind::SwitchContainer: result = ReadSwitchContainerItem(static_cast<Node&>(object), cursor); break;
+        case ObjectKind::ActorMixer: result = ReadActorMixerItem(static_cast<Node&>(object), cursor); break;
+        case ObjectKind::LayerContainer: result = ReadLayerContainerItem(static_cast<Node&>(object), cursor); break;
+        case ObjectKind::Action: result = ReadActionItem(static_cast<Action&>(object), cursor); break;
+        case ObjectKind::Event: result = ReadEventItem(static_cast<Event&>(object), cursor); break;
+        case ObjectKind::DialogueEvent: result = ReadDialogueEventItem(static_cast<DialogueEvent&>(object), cursor); break;
+        case ObjectKind::AudioBus:
+        case ObjectKind::AuxBus: result = ReadBusItem(static_cast<Bus&>(object), cursor); break;
+        case ObjectKind::EffectShareSet:
+        case ObjectKind::CustomEffect:
+        case ObjectKind::AudioDevice: result = ReadEffectItem(static_cast<EffectObject&>(object), cursor); break;
+        case ObjectKind::Attenuation: result = ReadAttenuationItem(static_cast<Attenuation&>(object), cursor); break;
+        case ObjectKind::State: result = ReadStateItem(static_cast<StateObject&>(object), cursor); break;
+        case ObjectKind::Modulator0:
+        case ObjectKind::Modulator1:
+        case ObjectKind::Modulator2: result = ReadModulatorItem(static_cast<Modulator&>(object), cursor); break;
+        default: break;
     }
     if (result == ResultSuccess && !cursor.Ok())
         result = ResultInvalidFile;

@@ -1,5 +1,6 @@
 #include "engine/audio/banks/SharedNodeBlock.h"
 #include <algorithm>
+#include <cfloat>
 #include <cstring>
 
 using namespace AK;
@@ -215,6 +216,44 @@ AKRESULT ReadStateGroups(Node& node, BankCursor& cursor)
 
 AKRESULT ReadParameterCurves(Node& node, BankCursor& cursor)
 {
+    return ReadParameterCurveList(cursor, [&node](const ParameterCurve& curve) { return node.AddCurve(curve); });
+}
+} // namespace
+
+std::vector<CurvePoint> WithEndPoints(std::vector<CurvePoint> points)
+{
+    constexpr uint32_t kEndPointInterpolation = 9;
+    if (points.empty())
+        return points;
+    const CurvePoint low{-FLT_MAX, points.front().y, kEndPointInterpolation};
+    const CurvePoint high{FLT_MAX, points.back().y, kEndPointInterpolation};
+    points.insert(points.begin(), low);
+    points.push_back(high);
+    return points;
+}
+
+AKRESULT ReadPositioningBlock(Node& node, BankCursor& cursor)
+{
+    return ReadPositioning(node, cursor);
+}
+
+AKRESULT ReadAuxSendBlock(Node& node, BankCursor& cursor)
+{
+    return ReadAuxSends(node, cursor);
+}
+
+AKRESULT ReadStateGroupBlock(Node& node, BankCursor& cursor)
+{
+    return ReadStateGroups(node, cursor);
+}
+
+AKRESULT ReadNodeCurves(Node& node, BankCursor& cursor)
+{
+    return ReadParameterCurves(node, cursor);
+}
+
+AKRESULT ReadParameterCurveList(BankCursor& cursor, const std::function<AKRESULT(const ParameterCurve&)>& add)
+{
     uint16_t count = cursor.U16();
     for (uint16_t i = 0; i < count; ++i)
     {
@@ -235,13 +274,12 @@ AKRESULT ReadParameterCurves(Node& node, BankCursor& cursor)
             point.y = cursor.F32();
             point.interpolation = cursor.U32();
         }
-        AKRESULT result = node.AddCurve(curve);
+        AKRESULT result = add(curve);
         if (result != ResultSuccess)
             return result;
     }
     return cursor.Ok() ? ResultSuccess : ResultInvalidFile;
 }
-} // namespace
 
 std::vector<uint8_t> ReadPropertyBlock(BankCursor& cursor, uint32_t valueSize)
 {

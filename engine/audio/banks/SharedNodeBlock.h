@@ -2,6 +2,7 @@
 // parent, properties, positioning, auxiliary sends, limits, state groups and parameter curves.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 #include "engine/audio/banks/AkSoundKit.h"
 #include "engine/audio/banks/BankCursor.h"
@@ -9,6 +10,19 @@
 // A property list copied into one block: count, IDs, then the values from the next multiple of 4.
 // valueSize is 4 for values and 8 for ranges. Empty for a count of 0.
 std::vector<uint8_t> ReadPropertyBlock(BankCursor& cursor, uint32_t valueSize);
+
+// A parameter curve list, each curve handed to add; its first failure ends the list.
+AK::AKRESULT ReadParameterCurveList(BankCursor& cursor, const std::function<AK::AKRESULT(const AK::ParameterCurve&)>& add);
+
+// A kept curve: an end point below and above every finite x, each at its neighbour's value, so
+// evaluation never runs off either end. Empty stays empty.
+std::vector<AK::CurvePoint> WithEndPoints(std::vector<AK::CurvePoint> points);
+
+// The blocks of the shared node block that buses and effects carry too.
+AK::AKRESULT ReadPositioningBlock(AK::Node& node, BankCursor& cursor);
+AK::AKRESULT ReadAuxSendBlock(AK::Node& node, BankCursor& cursor);
+AK::AKRESULT ReadStateGroupBlock(AK::Node& node, BankCursor& cursor);
+AK::AKRESULT ReadNodeCurves(AK::Node& node, BankCursor& cursor);
 
 // Update mode (a loaded sound read again) refreshes only the effect slots' rendered flags.
 AK::AKRESULT ReadSharedNodeBlock(AK::Node& node, BankCursor& cursor, bool update);

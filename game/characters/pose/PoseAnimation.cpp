@@ -281,6 +281,9 @@ void PoseAnimationAsset::set_Data(Ref<PoseAnimation> value)
 
 void PoseAnimationAsset::Import(Ref<System::Object> importSource, Ref<System::String> text, Ref<FrameAtlas> atlas)
 {
+    // A fresh asset (made by code rather than loaded) has no data yet.
+    if (!data)
+        data = New<PoseAnimation>();
     data->Build(importSource, text, atlas);
     if (!RederEngine::Application::get_isPlaying())
         sheetReference = atlas->referenceValue;

@@ -140,6 +140,48 @@ Ref<RederEngine::BoxCollider2D> SheetSprite::AddBoxCollider2D()
     return box;
 }
 
+Ref<RederEngine::BoxCollider> SheetSprite::AddBoxCollider(float boxDepth)
+{
+    Ref<RederEngine::BoxCollider> box = get_gameObject()->AddComponent<RederEngine::BoxCollider>();
+    collider = box;
+    FitBoxCollider(boxDepth);
+    return box;
+}
+
+void SheetSprite::FitBoxCollider(float boxDepth)
+{
+    Ref<RederEngine::BoxCollider> box = As<RederEngine::BoxCollider>(collider);
+    if (!RederEngine::Object::OperatorBool(box))
+        return;
+    const RederEngine::Rect rect = get_Rect();
+    box->set_size({rect.m_Width, rect.m_Height, boxDepth});
+    box->set_center({rect.m_XMin + rect.m_Width * 0.5f, rect.m_YMin + rect.m_Height * 0.5f, 0.0f});
+}
+
+Ref<RederEngine::SphereCollider> SheetSprite::AddSphereCollider()
+{
+    Ref<RederEngine::SphereCollider> sphere = get_gameObject()->AddComponent<RederEngine::SphereCollider>();
+    sphere->set_radius(get_Rect().m_Width * 0.5f);
+    return sphere;
+}
+
+void SheetSprite::RemoveCollider()
+{
+    GameUtils::DestroyFrom(this, collider);
+    collider = nullptr;
+}
+
+Ref<RederEngine::SpriteRenderer> SheetSprite::CreateSpriteRenderer()
+{
+    if (!sheet || !RederEngine::Object::OperatorBool(Ref<RederEngine::Object>(sheet)) || !frame)
+        return nullptr;
+    Ref<RederEngine::GameObject> holder = New<RederEngine::GameObject>(Str("SheetSpriteRenderer"));
+    Ref<RederEngine::SpriteRenderer> renderer = holder->AddComponent<RederEngine::SpriteRenderer>();
+    renderer->set_sprite(sheet->CreateSprite(frame));
+    holder->get_transform()->set_position(cachedTransform->get_position());
+    return renderer;
+}
+
 void SheetSprite::WriteUvs(Ref<Uvs> uvs, int32_t i, float uA, float vA, float uB, float vB)
 {
     uvs->set_Item(i, Vector2{uA, vA});
@@ -242,7 +284,13 @@ REDER_CLASS_BEGIN(SheetSprite, "", "SheetSprite")
     REDER_METHOD(CompareDepth);
     REDER_METHOD(IsUnrotated);
     REDER_METHOD(HitTest);
+    REDER_METHOD(AddBoxCollider);
+    REDER_METHOD(FitBoxCollider);
     REDER_METHOD(AddBoxCollider2D);
+    REDER_METHOD(AddSphereCollider);
+    REDER_METHOD(RemoveCollider);
+    REDER_METHOD(get_Collider);
+    REDER_METHOD(CreateSpriteRenderer);
     REDER_METHOD(QuadCount);
     REDER_METHOD(WriteQuad);
 REDER_CLASS_END()

@@ -6,7 +6,9 @@
 #include "api/core/Transform.h"
 #include "api/core/math/Ray.h"
 #include "api/core/math/Rect.h"
+#include "api/core/Renderer.h"
 #include "api/physics2d/Collider2D.h"
+#include "api/physics3d/Collider.h"
 #include "game/camera/FrameAtlas.h"
 #include "game/framework/containers/GrowList.h"
 
@@ -71,8 +73,17 @@ class SheetSprite : public SheetSpriteBase
     bool IsUnrotated();
     // Alpha-tested against the sheet texture (its own size) at the point the ray crosses z = 0.
     SheetHit HitTest(RederEngine::Ray ray);
-    // Sized and centred on the frame's rectangle; answered, not kept.
+    // Colliders sized and centred on the frame's rectangle. The 3D box is kept (and refitted,
+    // removed, read through get_Collider); the 2D box and the sphere are answered, not kept.
+    Ref<RederEngine::BoxCollider> AddBoxCollider(float boxDepth);
+    void FitBoxCollider(float boxDepth);
     Ref<RederEngine::BoxCollider2D> AddBoxCollider2D();
+    Ref<RederEngine::SphereCollider> AddSphereCollider();
+    void RemoveCollider();
+    Ref<RederEngine::Component> get_Collider() { return collider; }
+    // A separate object showing the frame through an engine sprite renderer at the sprite's world
+    // position; null when the sheet is gone or the frame unset.
+    Ref<RederEngine::SpriteRenderer> CreateSpriteRenderer();
     static void WriteUvs(Ref<Uvs> uvs, int32_t i, float uA, float vA, float uB, float vB);
 
     virtual int32_t QuadCount() { return 1; }

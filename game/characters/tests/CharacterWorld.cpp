@@ -7,6 +7,7 @@
 #include "api/core/CoreModule.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2DModule.h"
+#include "api/physics3d/PhysicsModule.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/time/Clock.h"
@@ -25,6 +26,8 @@
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsManager2D.h"
 #include "engine/physics2d/bindings/Physics2DBindings.h"
+#include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/bindings/Physics3DBindings.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/ScriptingBridge.h"
@@ -111,12 +114,13 @@ void StartCharacterScripting()
     static std::once_flag once;
     std::call_once(once, [] {
         static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0],   kRederEngineAssemblies[1], kAssetBundleModuleAssembly,
-                                                           kPhysics2DModuleAssembly,    kGameAssembly,
+                                                           kPhysics2DModuleAssembly,    kPhysicsModuleAssembly,    kGameAssembly,
                                                            {"GameCharacterTests.dll", RegisterCharacterTestsAssembly}};
         RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
         RuntimeInitialize("Reder Root Domain");
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kPhysics2DBindingClasses, kPhysics2DBindingClasses + kPhysics2DBindingClassCount);
+        classes.insert(classes.end(), kPhysics3DBindingClasses, kPhysics3DBindingClasses + kPhysics3DBindingClassCount);
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
     });
@@ -138,6 +142,7 @@ void CharacterWorldTest::SetUp()
     InitializeObjectRegistry();
     RegisterCoreModuleClasses();
     RegisterPhysics2DClasses();
+    RegisterPhysicsClasses();
     MonoManager::RegisterClass("Core");
     RegisterScriptComponentClasses();
     InitializeTypeRegistry();
@@ -163,12 +168,16 @@ void CharacterWorldTest::SetUp()
     Physics2DSettings* settings = NewObject<Physics2DSettings>();
     settings->ResetToDefaults();
     SetGameManagerByIndex(kManagerPhysics2DSettings, settings);
+    PhysicsManager* physics = NewObject<PhysicsManager>();
+    physics->ResetToDefaults();
+    SetGameManagerByIndex(kManagerPhysicsManager, physics);
     {
         LogCapture quiet; // the API has few of the classes the lookup tables name
         MonoManager* manager = NewObject<MonoManager>();
         manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.AssetBundleModule.dll",
-                                  "RederEngine.Physics2DModule.dll", "Assembly-CSharp.dll", "GameCharacterTests.dll"},
-                                 {2, 2, 2, 2, 1, 1});
+                                  "RederEngine.Physics2DModule.dll", "RederEngine.PhysicsModule.dll", "Assembly-CSharp.dll",
+                                  "GameCharacterTests.dll"},
+                                 {2, 2, 2, 2, 2, 1, 1});
         manager->AwakeAfterLoad(kAwakeAfterLoad);
     }
     ResetManagedStatics();

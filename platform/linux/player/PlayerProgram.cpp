@@ -8,6 +8,7 @@
 #include "engine/audio/AudioClip.h"
 #include "api/physics3d/PhysicsModule.h"
 #include "engine/audio/AudioManager.h"
+#include "engine/audio/banks/bindings/SoundEngineBindings.h"
 #include "engine/audio/AudioModule.h"
 #include "api/ui/UIModule.h"
 #include "api/web/WebRequestModule.h"
@@ -292,6 +293,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
         all.insert(all.end(), kAnimationBindingClasses, kAnimationBindingClasses + kAnimationBindingClassCount);
         all.insert(all.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);
         all.insert(all.end(), kTextBindingClasses, kTextBindingClasses + kTextBindingClassCount);
+        all.insert(all.end(), kSoundEngineBindingClasses, kSoundEngineBindingClasses + kSoundEngineBindingClassCount);
         all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
         return all;
     }();

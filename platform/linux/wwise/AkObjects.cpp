@@ -127,13 +127,39 @@ size_t ObjectCount(ObjectFamily family)
     return index.objects.size();
 }
 
-IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t)
+IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t actionType)
 {
     IndexableObject* object = nullptr;
     switch (FamilyOfKind(kind))
     {
-        case ObjectFamily::Nodes: object = new Node(id, kind); break;
+        case ObjectFamily::Nodes:
+            switch (kind)
+            {
+                case ObjectKind::Sound: object = new Sound(id); break;
+                case ObjectKind::RanSeqContainer: object = new RanSeqContainer(id); break;
+                case ObjectKind::SwitchContainer: object = new SwitchContainer(id); break;
+                case ObjectKind::LayerContainer: object = new LayerContainer(id); break;
+                case ObjectKind::MusicSegment: object = new MusicSegment(id); break;
+                case ObjectKind::MusicTrack: object = new MusicTrack(id); break;
+                case ObjectKind::MusicSwitch: object = new MusicSwitchContainer(id); break;
+                case ObjectKind::MusicRanSeq: object = new MusicRanSeqContainer(id); break;
+                default: object = new Node(id, kind); break;
+            }
+            break;
         case ObjectFamily::Buses: object = new Bus(id, kind); break;
+        case ObjectFamily::EffectShareSets:
+        case ObjectFamily::CustomEffects:
+        case ObjectFamily::AudioDevices: object = new EffectObject(id, kind); break;
+        case ObjectFamily::Attenuations: object = new Attenuation(id, kind); break;
+        case ObjectFamily::States: object = new StateObject(id, kind); break;
+        case ObjectFamily::Modulators: object = new Modulator(id, kind); break;
+        case ObjectFamily::Actions:
+            if (!Action::HasKind(actionType))
+                return nullptr;
+            object = new Action(id, actionType);
+            break;
+        case ObjectFamily::Events: object = new Event(id); break;
+        case ObjectFamily::DialogueEvents: object = new DialogueEvent(id); break;
         default: object = new IndexableObject(id, kind); break;
     }
     if (kind != ObjectKind::Event)
@@ -143,6 +169,139 @@ IndexableObject* CreateObject(ObjectKind kind, uint32_t id, uint16_t)
 
 void DuplicateIdNotice(uint32_t, ObjectKind, ObjectKind)
 {
+}
+
+bool Action::HasKind(uint16_t type)
+{
+    const uint8_t kind = uint8_t(type >> 8);
+    if (type < 0x0100 || type > 0x30FF || kind == 0x05 || (kind >= 0x15 && kind <= 0x18) || (kind >= 0x23 && kind <= 0x2F))
+        return false;
+    return true;
+}
+
+void Sound::SetPluginSource(uint32_t pluginID)
+{
+    source = SoundSource();
+    source.plugin = true;
+    source.pluginID = pluginID;
+    source.flags = 2u << SoundSource::kKindShift;
+    ++sourcesSet;
+}
+
+AKRESULT RanSeqContainer::SetPlayListKind(bool isSequence)
+{
+    if (hasPlayList && isSequence == sequence)
+        return ResultSuccess;
+    hasPlayList = true;
+    sequence = isSequence;
+    playList.clear();
+    ResetPlayHistory();
+    return ResultSuccess;
+}
+
+bool RanSeqContainer::InPlayList(uint32_t childID) const
+{
+    return std::any_of(playList.begin(), playList.end(), [childID](const PlayListEntry& entry) { return entry.childID == childID; });
+}
+
+AKRESULT RanSeqContainer::AddPlayListEntry(uint32_t childID, int32_t weight)
+{
+    IndexableObject* child = LookupObject(ObjectFamily::Nodes, childID);
+    if (child == nullptr)
+        return ResultIdNotFound;
+    child->Release();
+    playList.push_back(PlayListEntry{childID, weight});
+    return ResultSuccess;
+}
+
+SwitchContainer::SwitchEntry& SwitchContainer::EntryFor(uint32_t switchID)
+{
+    for (SwitchEntry& entry : switches)
+        if (entry.switchID == switchID)
+            return entry;
+    switches.push_back(SwitchEntry{switchID, {}});
+    return switches.back();
+}
+
+SwitchContainer::NodeParameters& SwitchContainer::ParametersFor(uint32_t nodeID)
+{
+    for (NodeParameters& entry : nodeParameters)
+        if (entry.nodeID == nodeID)
+            return entry;
+    nodeParameters.push_back(NodeParameters{nodeID, 0, 0, 0, 0});
+    return nodeParameters.back();
+}
+
+AKRESULT Layer::AddCurve(const ParameterCurve& curve)
+{
+    if (curve.points.empty())
+        return ResultInvalidParameter;
+    curves.push_back(curve);
+    propertyMask |= uint64_t(1) << (curve.targetProperty % 64);
+    return ResultSuccess;
+}
+
+Layer::Associated& Layer::EntryFor(uint32_t childID)
+{
+    for (Associated& entry : children)
+        if (entry.childID == childID)
+            return entry;
+    children.push_back(Associated{childID, nullptr, {}});
+    return children.back();
+}
+
+void Layer::RemoveEntry(uint32_t childID)
+{
+    children.erase(std::remove_if(children.begin(), children.end(), [childID](const Associated& entry) { return entry.childID == childID; }),
+                   children.end());
+}
+
+const MusicMeter* MusicNode::EffectiveMeter() const
+{
+    if (hasMeter)
+        return &meter;
+    uint32_t up = parent;
+    for (int depth = 0; up != 0 && depth < 64; ++depth)
+    {
+        IndexableObject* found = LookupObject(ObjectFamily::Nodes, up);
+        if (found == nullptr)
+            return nullptr;
+        const MusicNode* node = dynamic_cast<const MusicNode*>(found);
+        found->Release();
+        if (node == nullptr)
+            return nullptr;
+        if (node->hasMeter)
+            return &node->meter;
+        up = node->parent;
+    }
+    return nullptr;
+}
+
+const MusicTransitionRule* MusicTransitionNode::FindRule(uint32_t source, uint32_t destination) const
+{
+    auto matches = [](const std::vector<uint32_t>& list, uint32_t id) {
+        return (!list.empty() && list.front() == MusicTransitionRule::kAny) || std::find(list.begin(), list.end(), id) != list.end();
+    };
+    for (auto rule = rules.rbegin(); rule != rules.rend(); ++rule)
+        if (matches(rule->sources, source) && matches(rule->destinations, destination))
+            return &*rule;
+    return rules.empty() ? nullptr : &rules.front();
+}
+
+Event::~Event()
+{
+    for (Action* action : actions)
+        action->Release();
+}
+
+void Event::Append(Action* action)
+{
+    action->next = nullptr;
+    if (actions.empty())
+        firstAction = action;
+    else
+        actions.back()->next = action;
+    actions.push_back(action);
 }
 
 Node::~Node()
@@ -219,5 +378,112 @@ AKRESULT Bus::AddChild(Node* node)
         children.push_back(node->ID());
     node->outputBus = ID();
     return ResultSuccess;
+}
+
+AKRESULT Bus::AddChildBus(Bus* bus)
+{
+    if (std::find(busChildren.begin(), busChildren.end(), bus->ID()) == busChildren.end())
+        busChildren.push_back(bus->ID());
+    bus->parentBus = this;
+    return ResultSuccess;
+}
+
+AKRESULT Modulator::AddCurve(const ParameterCurve& curve)
+{
+    if (curve.points.empty())
+        return ResultInvalidParameter;
+    curves.push_back(curve);
+    return ResultSuccess;
+}
+namespace
+{
+// Sounds give their media source; containers (and actor-mixers) their children's.
+template<class Visit>
+AKRESULT VisitSources(uint32_t objectID, const Visit& visit, int depth = 0)
+{
+    if (depth > 64)
+        return ResultFail;
+    IndexableObject* object = LookupObject(ObjectFamily::Nodes, objectID);
+    if (object == nullptr)
+        return ResultIdNotFound;
+    AKRESULT result = ResultSuccess;
+    if (object->Kind() == ObjectKind::Sound)
+    {
+        const SoundSource& source = static_cast<Sound*>(object)->source;
+        if (!source.plugin && source.sourceID != 0xFFFFFFFFu)
+            result = visit(source);
+    }
+    else
+    {
+        const std::vector<uint32_t> children = static_cast<Node*>(object)->children;
+        for (uint32_t child : children)
+            if (const AKRESULT visited = VisitSources(child, visit, depth + 1); visited != ResultSuccess && visited != ResultIdNotFound)
+            {
+                result = visited;
+                break;
+            }
+    }
+    object->Release();
+    return result;
+}
+} // namespace
+
+AKRESULT PrepareObjectMedia(uint32_t objectID, MediaPreparer& preparer)
+{
+    return VisitSources(objectID, [&preparer](const SoundSource& source) { return preparer.PrepareSourceMedia(source); });
+}
+
+void UnprepareObjectMedia(uint32_t objectID, MediaPreparer& preparer)
+{
+    VisitSources(objectID, [&preparer](const SoundSource& source) {
+        if (source.HoldsMemory())
+            preparer.ReleaseSourceMedia(source.sourceID);
+        return ResultSuccess;
+    });
+}
+
+AKRESULT PrepareGameSync(uint32_t type, uint32_t groupID, uint32_t valueID, bool prepare, MediaPreparer& preparer)
+{
+    std::vector<uint32_t> nodes;
+    {
+        ObjectIndex& index = IndexOf(ObjectFamily::Nodes);
+        std::lock_guard<std::recursive_mutex> lock(index.mutex);
+        for (const auto& [id, object] : index.objects)
+        {
+            if (object->Kind() != ObjectKind::SwitchContainer)
+                continue;
+            auto* container = static_cast<SwitchContainer*>(object);
+            if (container->groupType != type || container->groupID != groupID)
+                continue;
+            for (const SwitchContainer::SwitchEntry& entry : container->switches)
+                if (entry.switchID == valueID)
+                    nodes.insert(nodes.end(), entry.nodes.begin(), entry.nodes.end());
+        }
+    }
+    for (uint32_t node : nodes)
+    {
+        if (!prepare)
+        {
+            UnprepareObjectMedia(node, preparer);
+            continue;
+        }
+        const AKRESULT result = PrepareObjectMedia(node, preparer);
+        if (result != ResultSuccess && result != ResultIdNotFound)
+            return result;
+    }
+    return ResultSuccess;
+}
+
+std::vector<Event*> AllEvents()
+{
+    std::vector<Event*> events;
+    ObjectIndex& index = IndexOf(ObjectFamily::Events);
+    std::lock_guard<std::recursive_mutex> lock(index.mutex);
+    for (const auto& [id, object] : index.objects)
+    {
+        object->AddRef();
+        events.push_back(static_cast<Event*>(object));
+    }
+    return events;
 }
 } // namespace AK

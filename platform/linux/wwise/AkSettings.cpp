@@ -20,7 +20,8 @@ MainOutputSettings g_MainOutput;
 std::vector<Bus*> g_TopLevelBuses;
 std::set<uint32_t> g_Plugins;
 std::set<uint32_t> g_Codecs = {kTestCodecPlugin};
-StreamManager* g_StreamManager = nullptr;
+// The stand-in reads files through its own stream manager unless one is set.
+StreamManager* g_StreamManager = &StandInStreamManager();
 
 class TestCodec : public Decoder
 {
@@ -167,6 +168,7 @@ Decoder* CreateDecoder(uint32_t pluginID)
 
 StreamManager* GetStreamManager() { return g_StreamManager; }
 void SetStreamManager(StreamManager* manager) { g_StreamManager = manager; }
+void SetBasePath(const char* path) { StandInStreamManager().baseFolder = path != nullptr ? path : ""; }
 KitSettings& StandInSettings() { return g_Settings; }
 
 void ResetStandIn()

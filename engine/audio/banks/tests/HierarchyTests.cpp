@@ -25,7 +25,7 @@ Node* FindNode(uint32_t id)
     return static_cast<Node*>(object);
 }
 
-class MusicHandler : public HierarchyExtensionHandler
+class RecordingExtension : public HierarchyExtensionHandler
 {
 public:
     AKRESULT ReadItem(BankManager&, const uint8_t head[5], LoadedBank&, uint32_t) override
@@ -66,7 +66,7 @@ TEST_F(BankFixture, AnUnknownItemIsSkippedUnlessTheMusicHandlerRefusesIt)
     EXPECT_NE(FindNode(600), nullptr);
     manager.ClearBanks();
 
-    MusicHandler music;
+    RecordingExtension music;
     manager.SetHierarchyExtension(&music);
     LogCapture log;
     EXPECT_EQ(LoadCopied(bank), ResultPartial);

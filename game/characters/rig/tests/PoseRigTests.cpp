@@ -3,6 +3,7 @@
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/KeyedAssetTable.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/characters/rig/PlacedPoseNodes.h"
 #include "game/characters/rig/PlayAndMove.h"
@@ -496,5 +497,54 @@ TEST_F(SheetSpriteTest, CollidersAndHitTestsUseTheFramesRectangle)
     EXPECT_FALSE(sprite->HitTest(ray).hit) << "a sheet without a texture has nothing to hit";
     sprite->frame = nullptr;
     EXPECT_FALSE(sprite->HitTest(ray).hit);
+}
+
+TEST_F(SheetSpriteTest, TheKept3DBoxRefitsAndGoesWhileSpheresStandApart)
+{
+    Ref<SheetSprite> sprite = MakeSprite("crate");
+    sprite->pivot = {0.5f, 0.5f};
+    const RederEngine::Rect rect = sprite->get_Rect();
+    Ref<RederEngine::BoxCollider> box = sprite->AddBoxCollider(2.0f);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(box));
+    EXPECT_EQ(sprite->get_Collider().Get(), box.Get());
+    EXPECT_FLOAT_EQ(box->get_size().z, 2.0f);
+    EXPECT_FLOAT_EQ(box->get_center().x, rect.m_XMin + rect.m_Width * 0.5f);
+    EXPECT_FLOAT_EQ(box->get_center().y, rect.m_YMin + rect.m_Height * 0.5f);
+    sprite->pivot = {0.0f, 0.0f};
+    sprite->FitBoxCollider(1.0f);
+    EXPECT_FLOAT_EQ(box->get_center().x, sprite->get_Rect().m_XMin + rect.m_Width * 0.5f);
+    EXPECT_FLOAT_EQ(box->get_size().z, 1.0f);
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(sprite->AddSphereCollider()));
+    EXPECT_EQ(sprite->get_Collider().Get(), box.Get()) << "the sphere is not kept";
+    sprite->RemoveCollider();
+    EXPECT_FALSE(sprite->get_Collider());
+
+    EXPECT_FALSE(sprite->CreateSpriteRenderer()) << "a sheet that is no live asset shows nothing";
+    sprite->sheet = RederEngine::ScriptableObject::CreateInstanceGeneric<FrameAtlas>();
+    sprite->frame = nullptr;
+    EXPECT_FALSE(sprite->CreateSpriteRenderer()) << "no frame, no renderer";
+}
+
+TEST_F(SheetSpriteTest, AKeyedAssetTableKeepsTheLastEntryOfAKeyAndEditsWaitForTheRebuild)
+{
+    Ref<KeyedAssetTable> table = New<KeyedAssetTable>();
+    Ref<FrameAtlas> a = New<FrameAtlas>();
+    Ref<FrameAtlas> b = New<FrameAtlas>();
+    table->entries = System::Array<KeyedAssetEntry>::New(2);
+    (*table->entries)[0] = {1, a};
+    (*table->entries)[1] = {1, b};
+    Ref<RederEngine::Object> found;
+    EXPECT_FALSE(table->TryGetValue(1, found)) << "nothing before the first rebuild";
+    table->Rebuild();
+    ASSERT_TRUE(table->TryGetValue(1, found));
+    EXPECT_EQ(found.Get(), b.Get());
+    (*table->entries)[1] = {2, b};
+    ASSERT_TRUE(table->TryGetValue(1, found));
+    EXPECT_EQ(found.Get(), b.Get()) << "edits show after the next rebuild only";
+    EXPECT_FALSE(table->TryGetValue(7, found));
+    EXPECT_FALSE(found);
+    table->entries = nullptr;
+    table->Rebuild();
+    EXPECT_FALSE(table->TryGetValue(1, found)) << "a missing list empties the table";
 }
 } // namespace CharacterTests

@@ -1,0 +1,18 @@
+// Internal calls of the sound kit's managed face (the game's AkSoundEngine): banks loaded and
+// unloaded by name through the player's bank manager, and what a loaded bank holds.
+#pragma once
+#include <cstdint>
+#include "engine/scripting/bindings/InternalCallABI.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+#define REDER_SOUND_ENGINE_CALL(Name, Parameters, ...) \
+    REDER_INTERNAL_CALL_ABI(AkSoundEngine_##Name, "AkSoundEngine::" #Name, Parameters, __VA_ARGS__)
+
+namespace icall
+{
+// The kit's result code; the bank's ID is written even when the bank was loaded already (69).
+REDER_SOUND_ENGINE_CALL(LoadBank, "(System.String,System.UInt32&)", int32_t(ManagedStringRef name, uint32_t* bankID));
+REDER_SOUND_ENGINE_CALL(UnloadBank, "(System.String)", int32_t(ManagedStringRef name));
+// False for a bank that is not loaded.
+REDER_SOUND_ENGINE_CALL(GetBankContents, "(System.UInt32,System.Int32&,System.Int32&)", bool(uint32_t bankID, int32_t* objects, int32_t* media));
+} // namespace icall

@@ -1,0 +1,125 @@
+// Preparing events, game syncs and banks: media loaded once per share, released with the last
+// preparation, and every failure undone.
+#include <string>
+#include "engine/audio/banks/tests/BankFixture.h"
+#include "tools/soundbank/ContainerWriter.h"
+#include "tools/soundbank/EventWriter.h"
+
+using namespace soundbank;
+
+namespace
+{
+constexpr uint32_t kLevelBank = 0x1234;
+constexpr uint32_t kCodec = 0x00010001; // codec 1: media open as "ID.wem"
+
+std::vector<uint8_t> SoundWithMedia(uint32_t id, uint32_t mediaID, uint32_t parent = 0)
+{
+    SoundItem item;
+    item.id = id;
+    item.pluginID = kCodec;
+    item.sourceID = mediaID;
+    item.mediaSize = 16;
+    item.block.parent = parent;
+    return HierarchyItem(2, SoundPayload(item));
+}
+} // namespace
+
+// The level bank (opened by file ID, since no bank names it) holds two sounds; the events bank
+// holds a play action and an event per sound.
+class PreparationTest : public BankFixture
+{
+protected:
+    void SetUp() override
+    {
+        BankFixture::SetUp();
+        WriteFile(std::to_string(kLevelBank) + ".bnk", CurrentBank(kLevelBank).Hierarchy({SoundWithMedia(1, 500), SoundWithMedia(2, 501)}).Bytes());
+        WriteFile("500.wem", std::vector<uint8_t>(16, 5));
+        WriteFile("501.wem", std::vector<uint8_t>(16, 6));
+        ASSERT_EQ(LoadCopied(CurrentBank(1)
+                                 .Hierarchy({HierarchyItem(3, ActionPayload({10, 0x0403, 1, 0, {}, {}, PlayKindPart(kLevelBank)})),
+                                             HierarchyItem(3, ActionPayload({11, 0x0403, 2, 0, {}, {}, PlayKindPart(kLevelBank)})),
+                                             HierarchyItem(4, EventPayload(20, {10})), HierarchyItem(4, EventPayload(21, {11}))})
+                                 .Bytes()),
+                  AK::ResultSuccess);
+    }
+    uint32_t References(uint32_t mediaID)
+    {
+        MediaView view = manager.GetMedia(mediaID);
+        if (view.data == nullptr)
+            return 0;
+        manager.ReleaseMedia(mediaID, view.bank);
+        MediaEntry* entry = manager.Media().FindOrCreate(mediaID);
+        const uint32_t count = entry->refCount - 1;
+        manager.Media().ReleaseByID(mediaID);
+        return count;
+    }
+};
+
+TEST_F(PreparationTest, AnEventPreparedTwiceLoadsItsMediaOnceAndFreesThemWithTheLastUnprepare)
+{
+    const size_t opensBefore = AK::StandInStreamManager().openedPaths.size();
+    ASSERT_EQ(manager.PrepareEvents({20}), AK::ResultSuccess);
+    EXPECT_EQ(AK::StandInStreamManager().openedPaths.size(), opensBefore + 2) << "the level bank by file ID, then 500.wem";
+    EXPECT_EQ(References(500), 1u);
+    ASSERT_EQ(manager.PrepareEvents({20}), AK::ResultSuccess);
+    EXPECT_EQ(AK::StandInStreamManager().openedPaths.size(), opensBefore + 2) << "nothing read again";
+    EXPECT_EQ(manager.UnprepareEvents({20}), AK::ResultSuccess);
+    EXPECT_EQ(References(500), 1u);
+    EXPECT_EQ(manager.UnprepareEvents({20}), AK::ResultSuccess);
+    EXPECT_EQ(References(500), 0u);
+    EXPECT_EQ(manager.FindBank(kLevelBank), nullptr) << "the level bank goes with its last prepare";
+}
+
+TEST_F(PreparationTest, AnUnknownEventInAListUndoesTheOthersAndReadsNoMedia)
+{
+    EXPECT_EQ(manager.PrepareEvents({20, 999, 21}), AK::ResultIdNotFound);
+    EXPECT_EQ(References(500), 0u);
+    EXPECT_EQ(References(501), 0u);
+    EXPECT_EQ(manager.FindBank(kLevelBank), nullptr);
+    // The same events prepare afterwards, and unpreparing them all leaves nothing.
+    ASSERT_EQ(manager.PrepareEvents({20, 21}), AK::ResultSuccess);
+    EXPECT_EQ(References(501), 1u);
+    EXPECT_EQ(manager.UnprepareAllEvents(), AK::ResultSuccess);
+    EXPECT_EQ(References(500), 0u);
+    EXPECT_EQ(References(501), 0u);
+}
+
+TEST_F(PreparationTest, AFailedMediaReadUndoesTheWholeRequest)
+{
+    std::remove((folder + "/501.wem").c_str());
+    EXPECT_EQ(manager.PrepareEvents({20, 21}), AK::ResultFail);
+    EXPECT_EQ(References(500), 0u) << "the media loaded before the failure are released";
+    EXPECT_EQ(manager.FindBank(kLevelBank), nullptr);
+}
+
+TEST_F(PreparationTest, GameSyncValuesPrepareWhatTheirSwitchPlays)
+{
+    SwitchItem chooser;
+    chooser.id = 30;
+    chooser.groupID = 88;
+    chooser.children = {1, 2};
+    chooser.switches = {{1, {1}}, {2, {2}}};
+    ASSERT_EQ(LoadCopied(CurrentBank(2).Hierarchy({SoundWithMedia(1, 500, 30), SoundWithMedia(2, 501, 30), HierarchyItem(6, SwitchPayload(chooser))}).Bytes()),
+              AK::ResultSuccess);
+    ASSERT_EQ(manager.PrepareGameSyncs(0, 88, true, {2}), AK::ResultSuccess);
+    EXPECT_EQ(References(500), 0u);
+    EXPECT_EQ(References(501), 1u);
+    ASSERT_EQ(manager.PrepareGameSyncs(0, 88, false, {2}), AK::ResultSuccess);
+    EXPECT_EQ(References(501), 0u);
+}
+
+TEST_F(PreparationTest, ABankPreparedStructureOnlyGainsItsMediaOnASecondReadAndUnpreparingNothingSucceeds)
+{
+    MediaItem media{700, std::vector<uint8_t>(32, 7), {}};
+    WriteFile("Whole.bnk", CurrentBank(BankManager::BankIDFromName("Whole")).Media({media}).Bytes());
+    const size_t opensBefore = AK::StandInStreamManager().openedPaths.size();
+    ASSERT_EQ(manager.PrepareBank("Whole", 0), AK::ResultSuccess);
+    EXPECT_EQ(References(700), 0u);
+    ASSERT_EQ(manager.PrepareBank("Whole", 1), AK::ResultSuccess);
+    EXPECT_EQ(AK::StandInStreamManager().openedPaths.size(), opensBefore + 2);
+    EXPECT_EQ(References(700), 1u);
+    EXPECT_EQ(manager.UnprepareBank("Whole"), AK::ResultSuccess);
+    EXPECT_EQ(manager.UnprepareBank("Whole"), AK::ResultSuccess);
+    EXPECT_EQ(References(700), 0u);
+    EXPECT_EQ(manager.UnprepareBank("Never"), AK::ResultSuccess);
+}

@@ -1,0 +1,19 @@
+// A game script that loads sound banks by name through the sound kit on its first update and says
+// on the console what each load and unload answered: the initialisation bank, the level bank with
+// what it holds, the level bank again (already loaded), then the level bank's unload.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+
+class BankProbe : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(BankProbe, RederEngine::MonoBehaviour);
+    void ctor();
+
+    void Update();
+
+    Ref<System::String> initBank;
+    Ref<System::String> levelBank;
+
+private:
+    bool m_Done;
+};

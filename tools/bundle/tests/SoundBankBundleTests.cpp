@@ -1,0 +1,45 @@
+// Sound banks written by reder-make-bundle into the streaming assets and loaded by name by a
+// script in reder-player.
+#include "tools/bundle/tests/BundleToolFixture.h"
+
+namespace
+{
+std::vector<std::string> BankLines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("bank ", 0) == 0 || line.rfind("unload ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+} // namespace
+
+TEST_F(BundleToolTest, GeneratedBanksLoadByNameInThePlayerTheSameEachRun)
+{
+    const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("sound-banks.txt"), Path("banks")});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_TRUE(std::filesystem::exists(Path("banks/Data/Raw/Audio/Level.bnk")));
+    const std::vector<std::string> arguments = {REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "30", "--frames", "5",
+                                                Path("banks")};
+    const ToolRun first = Run(arguments);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    // Three sounds, the play action, the event, the bus and the attenuation; three media.
+    const std::vector<std::string> expected = {"bank Init.bnk 1", "bank Level.bnk 1 objects 7 media 3", "bank Level.bnk 69", "unload Level.bnk 1"};
+    EXPECT_EQ(BankLines(first.out), expected) << first.out;
+    EXPECT_EQ(BankLines(Run(arguments).out), expected);
+    // A second build keeps files of the game's own in the streaming assets.
+    std::ofstream(Path("banks/Data/Raw/Audio/Game.txt")) << "kept";
+    ASSERT_EQ(Run({REDER_MAKE_BUNDLE, Description("sound-banks.txt"), Path("banks")}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(Path("banks/Data/Raw/Audio/Game.txt")));
+}
+
+TEST_F(BundleToolTest, SoundBankNamesArePlainBankFileNames)
+{
+    for (const char* line : {"soundbank ../Level.bnk generate", "soundbank Level generate", "soundbank Level.bnk make", "soundbank Level.bnk generate sounds 0"})
+    {
+        const ToolRun made = Make("bad", std::string(line) + "\n");
+        EXPECT_NE(made.exitCode, 0) << line;
+        EXPECT_NE(made.err.find("bad.txt:1: soundbank"), std::string::npos) << made.err;
+    }
+}
