@@ -134,6 +134,8 @@ public:
     void SetSimulationSpeed(float speed);
     void SetRandomSeed(uint32_t seed);
     void SetCustomSimulationSpace(InstanceID transform);
+    // After a script changed a setting: the state no longer follows from time alone.
+    void MarkModifiedByScript();
     void GetTextureSheetTiles(int32_t& tilesX, int32_t& tilesY) const;
 
     // The same over the particle system of a transform's GameObject and, with withChildren, those
