@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/particles/ClampVelocityModule.h"
 #include "engine/particles/CollisionModule.h"
-#include "engine/particles/ColorBySpeedModule.h"
+#include "engine/particles/modules/ColorBySpeedModule.h"
 #include "engine/particles/ColorModule.h"
 #include "engine/particles/EmissionModule.h"
 #include "engine/particles/ExternalForcesModule.h"

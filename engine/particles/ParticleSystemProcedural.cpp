@@ -221,7 +221,8 @@ void ParticleSystem::EvaluateRenderColors(ColorRGBA32* colors, bool linear, floa
         color.gradient.BuildMergedGradients(merged);
         MultiplyColorsByGradient(particles, colors, count, color.gradient, merged);
     }
-    // The colour-by-speed pass joins here with that module's settings.
+    if (m_Modules->colorBySpeed.enabled)
+        m_Modules->colorBySpeed.Update(particles, colors);
     if (linear)
     {
         static const LinearTable table;
