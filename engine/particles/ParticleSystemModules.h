@@ -16,7 +16,7 @@
 #include "engine/particles/SizeBySpeedModule.h"
 #include "engine/particles/TrailModule.h"
 #include "engine/particles/TriggerModule.h"
-#include "engine/particles/VelocityModule.h"
+#include "engine/particles/modules/VelocityModule.h"
 #include "engine/particles/modules/CustomDataModule.h"
 #include "engine/particles/modules/InheritVelocityModule.h"
 #include "engine/particles/modules/InitialModule.h"

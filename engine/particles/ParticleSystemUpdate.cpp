@@ -222,6 +222,8 @@ void ParticleSystem::PrepareParticleAttributes()
         particles.AddCurrentSize();
     if (modules.inheritVelocity.NeedsBirthVelocity() && !particles.usesInheritedVelocity)
         particles.AddInheritedVelocity();
+    if (modules.velocity.NeedsSpeedModifier() && !particles.usesSpeedModifier)
+        particles.AddSpeedModifier();
     if (modules.customData.enabled)
         for (int stream = 0; stream < 2; ++stream)
             if (modules.customData.mode[stream] != kCustomDataOff && !particles.usesCustomData[stream])
@@ -236,6 +238,8 @@ void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float 
     modules.initial.Update(particles, from, to, h, systemTime, gravity, false);
     if (modules.inheritVelocity.enabled)
         modules.inheritVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to);
+    if (modules.velocity.enabled)
+        modules.velocity.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
     if (modules.customData.enabled)
         modules.customData.Update(particles, from, to);
 }
