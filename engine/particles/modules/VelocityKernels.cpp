@@ -165,15 +165,20 @@ void OrbitalLeaf(const OrbitalCurves& curves, ParticleSystemParticles& particles
 }
 
 // sin(2πa) on [−0.25, 0.25].
-float SinTurn(float a)
+inline float SinTurn(float a)
 {
     const float a2 = a * a;
     return a * (6.283185f + a2 * (-41.34166f + a2 * (81.60182f + a2 * (-76.56862f + a2 * 39.657032f))));
 }
 
-float RoundToNearest(float v) { return std::nearbyint(v); }
+// To nearest by adding and subtracting 2^23 with the argument's sign (exact below 2^23).
+inline float RoundToNearest(float v)
+{
+    const float big = std::copysign(8388608.0f, v);
+    return (v + big) - big;
+}
 
-void SinCos(float theta, float& s, float& c)
+inline void SinCos(float theta, float& s, float& c)
 {
     const float turns = theta * 0.15915494f;
     c = SinTurn(0.25f - std::fabs(turns - RoundToNearest(turns)));
@@ -232,15 +237,17 @@ void ApplyOrbitalStep(ParticleSystemParticles& particles, size_t first, size_t l
                       const float (&dt)[4], const float (&invDt)[4], const float (&orbital)[3][4], const float (&offset)[3][4], const float (&radial)[4])
 {
     const bool modified = particles.usesSpeedModifier;
+    // The lanes' angles first, in straight loops the compiler can run side by side.
+    float step[4], sn[3][4], cs[3][4];
+    for (size_t k = 0; k < 4; ++k)
+        step[k] = dt[k] * (modified && k < lanes ? particles.speedModifier[first + k] : 1.0f);
+    for (int axis = 0; axis < 3; ++axis)
+        for (size_t k = 0; k < 4; ++k)
+            SinCos(step[k] * orbital[axis][k], sn[axis][k], cs[axis][k]);
     for (size_t k = 0; k < lanes; ++k)
     {
         const size_t i = first + k;
-        const float speed = modified ? particles.speedModifier[i] : 1.0f;
-        const float step = dt[k] * speed;
-        float sx, cx, sy, cy, sz, cz;
-        SinCos(step * orbital[0][k], sx, cx);
-        SinCos(step * orbital[1][k], sy, cy);
-        SinCos(step * orbital[2][k], sz, cz);
+        const float sx = sn[0][k], cx = cs[0][k], sy = sn[1][k], cy = cs[1][k], sz = sn[2][k], cz = cs[2][k];
         const Vector3f position(particles.position[0][i], particles.position[1][i], particles.position[2][i]);
         const Vector3f rel = toLocal.MultiplyPoint3(position) - Vector3f(offset[0][k], offset[1][k], offset[2][k]);
         // Ry · Rx · Rz: about z first, then x, then y.
@@ -249,10 +256,13 @@ void ApplyOrbitalStep(ParticleSystemParticles& particles, size_t first, size_t l
                    rel.x * (sx * cy * sz - sy * cz) + rel.y * (sx * cy * cz + sy * sz) + rel.z * (cx * cy));
         const float squared = n.x * n.x + n.y * n.y + n.z * n.z;
         if (squared > 1e-30f)
-            n = n + n * (step * radial[k] / std::sqrt(squared));
+            n = n + n * (step[k] * radial[k] / std::sqrt(squared));
         Vector3f delta = back.MultiplyVector3(n - rel);
         if (modified)
+        {
+            const float speed = particles.speedModifier[i];
             delta = std::fabs(speed) > 1e-9f ? delta * (1.0f / speed) : Vector3f(0.0f, 0.0f, 0.0f);
+        }
         for (int c = 0; c < 3; ++c)
             particles.animatedVelocity[c][i] += delta[c] * invDt[k];
     }
