@@ -72,6 +72,7 @@ bool ParticleSystem::IsGameObjectActive() const
 void ParticleSystem::AwakeAfterLoad(AwakeMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_Modules->noise.ResetScroll();
     if (mode == AwakeMode(16) || mode == AwakeMode(0) || !IsGameObjectActive())
         return;
     m_State->scriptSizeBound = 0.0f;

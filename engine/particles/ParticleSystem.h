@@ -305,7 +305,8 @@ private:
     // The optional particle arrays the enabled modules need.
     void PrepareParticleAttributes();
     // The modules that change velocities (and custom data) over [from, to) for a step of h.
-    void UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity);
+    // regularStep: the system's own step (not a new particle's share of one).
+    void UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep);
     void ApplyEmitParams(size_t i);
     void AddScriptArrays(const ManagedParticleRecord& record, bool rotation3D, bool size3D);
     // World gravity in the simulation space (the initial module's modifier is applied by its

@@ -9,7 +9,7 @@
 #include "engine/particles/ExternalForcesModule.h"
 #include "engine/particles/ForceModule.h"
 #include "engine/particles/LightsModule.h"
-#include "engine/particles/NoiseModule.h"
+#include "engine/particles/modules/NoiseModule.h"
 #include "engine/particles/RotationBySpeedModule.h"
 #include "engine/particles/RotationModule.h"
 #include "engine/particles/ShapeModule.h"

@@ -224,22 +224,31 @@ void ParticleSystem::PrepareParticleAttributes()
         particles.AddInheritedVelocity();
     if (modules.velocity.NeedsSpeedModifier() && !particles.usesSpeedModifier)
         particles.AddSpeedModifier();
+    if (modules.noise.NeedsSizeArrays())
+    {
+        if (!particles.usesNoiseB)
+            particles.AddNoiseB();
+        if (!particles.usesCurrentSize)
+            particles.AddCurrentSize();
+    }
     if (modules.customData.enabled)
         for (int stream = 0; stream < 2; ++stream)
             if (modules.customData.mode[stream] != kCustomDataOff && !particles.usesCustomData[stream])
                 particles.AddCustomData(stream);
 }
 
-void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity)
+void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep)
 {
     ParticleSystemParticles& particles = *m_Particles;
     const ParticleSystemModules& modules = *m_Modules;
     // The initial module first: gravity, and the per-step values cleared for the others.
     modules.initial.Update(particles, from, to, h, systemTime, gravity, false);
-    if (modules.inheritVelocity.enabled)
-        modules.inheritVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to);
     if (modules.velocity.enabled)
         modules.velocity.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
+    if (modules.noise.enabled)
+        m_Modules->noise.Update(*m_ReadOnlyState, particles, from, to, h, regularStep, systemTime);
+    if (modules.inheritVelocity.enabled)
+        modules.inheritVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to);
     if (modules.customData.enabled)
         modules.customData.Update(particles, from, to);
 }
@@ -247,12 +256,15 @@ void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float 
 void ParticleSystem::UpdateSizeModules()
 {
     const SizeModule& size = m_Modules->size;
-    if (!size.enabled)
-        return;
     ParticleSystemParticles& particles = *m_Particles;
-    if (!particles.usesCurrentSize)
-        particles.AddCurrentSize();
-    size.Update(particles, 0, particles.GetParticleCount());
+    if (size.enabled)
+    {
+        if (!particles.usesCurrentSize)
+            particles.AddCurrentSize();
+        size.Update(particles, 0, particles.GetParticleCount());
+    }
+    if (m_Modules->noise.enabled)
+        m_Modules->noise.UpdateSize(particles, size.enabled, 0, particles.GetParticleCount());
 }
 
 void ParticleSystem::KillParticle(size_t index)
@@ -276,7 +288,7 @@ void ParticleSystem::AgeParticles(float h)
     const float loopEnd = settings.ringBufferLoopRange.y * 100.0f;
     const float loopBack = (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x) * 100.0f;
     const size_t count = particles.GetParticleCount();
-    UpdateVelocityStage(0, count, h, m_State->loopTime / settings.lengthInSec, GetGravity());
+    UpdateVelocityStage(0, count, h, m_State->loopTime / settings.lengthInSec, GetGravity(), true);
     float* age = particles.agePercent.data();
     const float* inv = particles.invStartLifetime.data();
     const float step = h * 100.0f;
@@ -410,7 +422,7 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         // The new particle's share of the step: its first velocity stage, then its move.
         if (m_Modules->inheritVelocity.enabled)
             m_Modules->inheritVelocity.Start(particles, i, emitterVelocity);
-        UpdateVelocityStage(i, i + 1, tau, systemTime, gravity);
+        UpdateVelocityStage(i, i + 1, tau, systemTime, gravity, false);
         for (int c = 0; c < 3; ++c)
             particles.position[c][i] = origin[c] - speedScale * (delayFraction + share) * emitterVelocity[c] + particles.velocity[c][i] * tau;
         if (m_EmitParams != nullptr)

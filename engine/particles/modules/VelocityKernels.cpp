@@ -25,14 +25,6 @@ ParticleCurveForm SelectTripleForm(const MinMaxCurve& x, const MinMaxCurve& y, c
     return form == SelectCurveForm(y) && form == SelectCurveForm(z) ? form : kCurveFormGeneral;
 }
 
-void DrawVelocityFactors(uint32_t seed, uint32_t stream, float* factors, int count)
-{
-    RandomState state;
-    SeedParticleRandom(state, seed + stream);
-    for (int k = 0; k < count; ++k)
-        factors[k] = RandomFloat01(state);
-}
-
 namespace
 {
 // One curve prepared for its form; Value gives it for a particle at normalised age t with its
@@ -108,7 +100,7 @@ struct TripleValue
     {
         float r[3] = {0.0f, 0.0f, 0.0f};
         if constexpr (CurveValue<F>::kDraws)
-            DrawVelocityFactors(particles.randomSeed[i], stream, r, 3);
+            ParticleRandomSequence(particles.randomSeed[i], stream, r, 3);
         for (int c = 0; c < 3; ++c)
             out[c] = axes[c].Value(t, r[c]);
     }

@@ -32,10 +32,6 @@ ParticleCurveForm SelectCurveForm(const MinMaxCurve& curve);
 // forms, all are valid); otherwise the general form, which never reads a curve a mode lacks.
 ParticleCurveForm SelectTripleForm(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z);
 
-// The first count draws, as factors in [0, 1], of a particle's stream: xorshift128 seeded with
-// seed + stream, one step a draw.
-void DrawVelocityFactors(uint32_t seed, uint32_t stream, float* factors, int count);
-
 // speedModifier of each particle of the groups of four from `from` while below `to`.
 void UpdateSpeedModifier(const MinMaxCurve& curve, ParticleSystemParticles& particles, size_t from, size_t to);
 // animatedVelocity += moduleToSimulation × (x, y, z).

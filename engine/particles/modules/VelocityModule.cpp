@@ -145,7 +145,7 @@ void VelocityModule::UpdateProcedural(const ParticleSystemReadOnlyState& setting
     {
         const float t = particles.agePercent[i] * 0.01f;
         float r[3];
-        DrawVelocityFactors(particles.randomSeed[i], kVelocityLinearStream, r, 3);
+        ParticleRandomSequence(particles.randomSeed[i], kVelocityLinearStream, r, 3);
         Vector3f value, displacement;
         for (int c = 0; c < 3; ++c)
         {

@@ -213,7 +213,7 @@ TEST(VelocityKernelTest, StreamsDrawTheirOwnFactorsFromTheSeed)
     EXPECT_EQ(orbital.Next(), 0x1ECD39DDu);
     EXPECT_EQ(float(0x7FFFFFu) * 1.1920930e-7f, 1.0f) << "all ones reaches 1";
     float factors[3];
-    DrawVelocityFactors(0, kVelocityOrbitalStream, factors, 3);
+    ParticleRandomSequence(0, kVelocityOrbitalStream, factors, 3);
     EXPECT_EQ(factors[1], float(0x1ABD14E2u & 0x7FFFFFu) * 1.1920930e-7f);
 }
 
