@@ -230,6 +230,8 @@ public:
     float GetMaxSubEmitterLifetime(float lifetime) const;
     // Resolves this frame's sub-emitters (main thread, before the job reads them).
     void PrepareSubEmitters();
+    // Collects this frame's wind records of the external forces (main thread, before the job).
+    void PrepareExternalForces();
     const dynamic_array<ParticleSubEmitterRecord>& GetSubEmitterRecords() const { return m_SubEmitterRecords; }
     // Spawns the sub-emitters of a category (SubEmitterType) at particle index; birth spawns
     // count the child's emission over the particle's age span [startTime, endTime] seconds.
@@ -335,6 +337,7 @@ private:
     // The script emission being emitted (EmitWithParameters), else null.
     const ManagedEmitParams* m_EmitParams = nullptr;
     dynamic_array<ParticleSubEmitterRecord> m_SubEmitterRecords{kMemParticles};
+    dynamic_array<ExternalWindRecord> m_WindRecords{kMemParticles};
     JobFence m_JobFence;
     float m_JobDeltaTime;
 };

@@ -6,7 +6,7 @@
 #include "engine/particles/modules/ColorBySpeedModule.h"
 #include "engine/particles/ColorModule.h"
 #include "engine/particles/EmissionModule.h"
-#include "engine/particles/ExternalForcesModule.h"
+#include "engine/particles/modules/ExternalForcesModule.h"
 #include "engine/particles/ForceModule.h"
 #include "engine/particles/LightsModule.h"
 #include "engine/particles/modules/NoiseModule.h"

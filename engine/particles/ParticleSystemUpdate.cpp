@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 #include "engine/core/math/FloatMath.h"
 #include "engine/objects/GameManager.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/render/wind/WindManager.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemManager.h"
 
@@ -237,12 +241,38 @@ void ParticleSystem::PrepareParticleAttributes()
                 particles.AddCustomData(stream);
 }
 
+void ParticleSystem::PrepareExternalForces()
+{
+    m_WindRecords.resize_uninitialized(0);
+    IWind* wind = GetWindInterface();
+    if (!m_Modules->externalForces.enabled || wind == nullptr)
+        return;
+    std::vector<WindZoneSource> zones;
+    for (const WindZone* zone = wind->GetWindZones(); zone != nullptr; zone = zone->next)
+        if (zone->transform != nullptr)
+            zones.emplace_back(*zone);
+    std::vector<const IWindSource*> sources;
+    for (const WindZoneSource& zone : zones)
+        sources.push_back(&zone);
+    m_Modules->externalForces.CollectWind(sources.data(), sources.size(), float(GetTimeManager().GetTimeSinceSceneLoad()), m_WindRecords);
+}
+
 void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep)
 {
     ParticleSystemParticles& particles = *m_Particles;
     const ParticleSystemModules& modules = *m_Modules;
     // The initial module first: gravity, and the per-step values cleared for the others.
     modules.initial.Update(particles, from, to, h, systemTime, gravity, false);
+    if (modules.externalForces.enabled && !m_WindRecords.empty())
+    {
+        Matrix4x4f worldToSimulation;
+        worldToSimulation.SetIdentity();
+        if (m_ReadOnlyState->moveWithTransform != kSimulationSpaceWorld)
+            worldToSimulation = m_State->inverseMatrix;
+        Vector3f center, extent;
+        GetWorldBounds(center, extent);
+        modules.externalForces.Update(m_WindRecords, particles, from, to, h, worldToSimulation, center, extent);
+    }
     if (modules.velocity.enabled)
         modules.velocity.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
     if (modules.noise.enabled)
