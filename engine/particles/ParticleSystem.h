@@ -337,7 +337,7 @@ private:
     // The script emission being emitted (EmitWithParameters), else null.
     const ManagedEmitParams* m_EmitParams = nullptr;
     dynamic_array<ParticleSubEmitterRecord> m_SubEmitterRecords{kMemParticles};
-    dynamic_array<ExternalWindRecord> m_WindRecords{kMemParticles};
+    ExternalForceRecords m_ExternalForces{kMemParticles};
     JobFence m_JobFence;
     float m_JobDeltaTime;
 };

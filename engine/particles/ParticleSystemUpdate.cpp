@@ -243,18 +243,18 @@ void ParticleSystem::PrepareParticleAttributes()
 
 void ParticleSystem::PrepareExternalForces()
 {
-    m_WindRecords.resize_uninitialized(0);
-    IWind* wind = GetWindInterface();
-    if (!m_Modules->externalForces.enabled || wind == nullptr)
+    m_ExternalForces.Release();
+    if (!m_Modules->externalForces.enabled)
         return;
     std::vector<WindZoneSource> zones;
-    for (const WindZone* zone = wind->GetWindZones(); zone != nullptr; zone = zone->next)
-        if (zone->transform != nullptr)
-            zones.emplace_back(*zone);
+    if (IWind* wind = GetWindInterface())
+        for (const WindZone* zone = wind->GetWindZones(); zone != nullptr; zone = zone->next)
+            if (zone->transform != nullptr)
+                zones.emplace_back(*zone);
     std::vector<const IWindSource*> sources;
     for (const WindZoneSource& zone : zones)
         sources.push_back(&zone);
-    m_Modules->externalForces.CollectWind(sources.data(), sources.size(), float(GetTimeManager().GetTimeSinceSceneLoad()), m_WindRecords);
+    m_Modules->externalForces.CollectForces(sources.data(), sources.size(), float(GetTimeManager().GetTimeSinceSceneLoad()), m_ExternalForces);
 }
 
 void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep)
@@ -263,15 +263,13 @@ void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float 
     const ParticleSystemModules& modules = *m_Modules;
     // The initial module first: gravity, and the per-step values cleared for the others.
     modules.initial.Update(particles, from, to, h, systemTime, gravity, false);
-    if (modules.externalForces.enabled && !m_WindRecords.empty())
+    if (modules.externalForces.enabled && !(m_ExternalForces.winds.empty() && m_ExternalForces.fields.empty()))
     {
-        Matrix4x4f worldToSimulation;
-        worldToSimulation.SetIdentity();
-        if (m_ReadOnlyState->moveWithTransform != kSimulationSpaceWorld)
-            worldToSimulation = m_State->inverseMatrix;
+        const bool world = m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld;
         Vector3f center, extent;
         GetWorldBounds(center, extent);
-        modules.externalForces.Update(m_WindRecords, particles, from, to, h, worldToSimulation, center, extent);
+        modules.externalForces.Update(m_ExternalForces, particles, from, to, h, world ? Matrix4x4f() : m_State->emitterMatrix,
+                                      world ? Matrix4x4f() : m_State->inverseMatrix, center, extent);
     }
     if (modules.velocity.enabled)
         modules.velocity.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);

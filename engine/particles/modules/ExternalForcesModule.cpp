@@ -105,27 +105,77 @@ float ExternalForcesModule::PulsedWindStrength(const IWindSource& source, float 
     return source.GetMainStrength() * (1.0f + source.GetPulseMagnitude() * 0.333f * (std::cos(a) + std::cos(0.375f * a) + std::cos(0.05f * a)));
 }
 
-void ExternalForcesModule::CollectWind(const IWindSource* const* sources, size_t count, float windTime, dynamic_array<ExternalWindRecord>& out) const
+void ExternalForceRecords::Release()
 {
-    out.resize_uninitialized(0);
-    // Wind comes only through the layers; the list names force fields alone.
-    if (influenceFilter == kInfluenceByList || influenceMask == 0)
-        return;
-    for (size_t k = 0; k < count; ++k)
-    {
-        const IWindSource& source = *sources[k];
-        if ((source.GetLayerMask() & influenceMask) == 0 || !source.IsActive())
-            continue;
-        out.push_back(ExternalWindRecord{source.GetLocalToWorldMatrix(), source.GetMode(), PulsedWindStrength(source, windTime), source.GetRadius()});
-    }
+    for (const ExternalFieldRecord& record : fields)
+        record.parameters->Release();
+    fields.resize_uninitialized(0);
+    winds.resize_uninitialized(0);
 }
 
-void ExternalForcesModule::Update(const dynamic_array<ExternalWindRecord>& records, ParticleSystemParticles& particles, size_t from, size_t to,
-                                  float dt, const Matrix4x4f& worldToSimulation, const Vector3f& boundsCenter, const Vector3f& boundsExtent) const
+namespace
+{
+bool FieldActs(IParticleForceField& field)
+{
+    const GameObject* gameObject = field.GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActive() && field.IsEnabled();
+}
+
+bool OnLayers(IParticleForceField& field, uint32_t mask) { return (mask & (1u << (field.GetGameObjectPtr()->GetLayer() & 31u))) != 0; }
+
+void AddField(IParticleForceField& field, ExternalForceRecords& out)
+{
+    ForceFieldParameters* parameters = field.Parameters();
+    if (parameters == nullptr)
+        return;
+    parameters->Retain();
+    out.fields.push_back(ExternalFieldRecord{field.GetLocalToWorldMatrix(), parameters});
+}
+} // namespace
+
+void ExternalForcesModule::CollectForces(const IWindSource* const* sources, size_t count, float windTime, ExternalForceRecords& out) const
+{
+    out.Release();
+    const dynamic_array<IParticleForceField*>& registry = GetForceFieldRegistry();
+    // Wind comes only through the layers; the list names force fields alone.
+    if (influenceFilter != kInfluenceByList && influenceMask != 0)
+    {
+        for (size_t k = 0; k < count; ++k)
+        {
+            const IWindSource& source = *sources[k];
+            if ((source.GetLayerMask() & influenceMask) == 0 || !source.IsActive())
+                continue;
+            out.winds.push_back(ExternalWindRecord{source.GetLocalToWorldMatrix(), source.GetMode(), PulsedWindStrength(source, windTime), source.GetRadius()});
+        }
+        for (IParticleForceField* field : registry)
+            if (field->GetGameObjectPtr() != nullptr && OnLayers(*field, influenceMask) && FieldActs(*field))
+                AddField(*field, out);
+    }
+    if (influenceFilter == kInfluenceByLayers)
+        return;
+    // Listed fields in the order first listed; those the layers took already are left out.
+    dynamic_array<IParticleForceField*> chosen(kMemTempAlloc);
+    for (const ForceFieldReference& entry : influenceList)
+        for (IParticleForceField* field : registry)
+        {
+            if (field->GetInstanceID() != entry.instanceID || entry.instanceID == 0 || !FieldActs(*field))
+                continue;
+            if (influenceFilter == kInfluenceByLayersAndList && OnLayers(*field, influenceMask))
+                continue;
+            if (std::find(chosen.begin(), chosen.end(), field) == chosen.end())
+                chosen.push_back(field);
+        }
+    for (IParticleForceField* field : chosen)
+        AddField(*field, out);
+}
+
+void ExternalForcesModule::Update(const ExternalForceRecords& records, ParticleSystemParticles& particles, size_t from, size_t to, float dt,
+                                  const Matrix4x4f& simulationToWorld, const Matrix4x4f& worldToSimulation, const Vector3f& boundsCenter,
+                                  const Vector3f& boundsExtent) const
 {
     if (!(multiplier > 0.0f))
         return;
-    for (const ExternalWindRecord& record : records)
+    for (const ExternalWindRecord& record : records.winds)
     {
         const float scaledStep = dt * (record.strength * multiplier);
         const Vector3f worldPosition = record.localToWorld.GetPosition();
@@ -136,6 +186,18 @@ void ExternalForcesModule::Update(const dynamic_array<ExternalWindRecord>& recor
             ApplyDirectionalWind(particles, from, to, direction, scaledStep);
         else if (record.mode == kWindSpherical && IntersectAABBSphere(boundsCenter, boundsExtent, worldPosition, record.radius))
             ApplySphericalWind(particles, from, to, position, scaledStep, record.radius);
+    }
+    for (const ExternalFieldRecord& record : records.fields)
+    {
+        const ForceFieldParameters& field = *record.parameters;
+        const Vector3f scale = record.localToWorld.GetLossyScale();
+        const float radius = field.outerExtent * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        if (!IntersectAABBSphere(boundsCenter, boundsExtent, record.localToWorld.GetPosition(), radius))
+            continue;
+        // A transform that cannot be inverted puts every particle at the field's centre.
+        Matrix4x4f worldToField;
+        Matrix4x4f::InvertAffine(record.localToWorld, worldToField);
+        ApplyForceField(field, particles, from, to, worldToField * simulationToWorld, worldToSimulation * record.localToWorld, dt, multiplier);
     }
 }
 

@@ -1,8 +1,8 @@
 // External forces: objects outside a particle system push its particles. The module picks the
 // sources that act (by layer mask, by an explicit list of force fields, or both) and scales them
-// by one multiplier. Wind sources are collected on the main thread into flat records the update
-// job applies to the particles' velocity. Force-field components do not exist in this player yet:
-// the list is stored, and no field acts.
+// by one multiplier. Wind sources and force fields are collected on the main thread into flat
+// records the update job applies to the particles' velocity. No force-field component is
+// registered in this player yet: fields act through the registry (ForceFieldKernels.h).
 #pragma once
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
@@ -10,6 +10,7 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/PPtr.h"
 #include "engine/particles/ParticleSystemModule.h"
+#include "engine/particles/modules/ForceFieldKernels.h"
 
 class ParticleSystemParticles;
 struct WindZone;
@@ -66,6 +67,7 @@ private:
 struct ForceFieldReference
 {
     InstanceID instanceID = 0;
+    bool operator==(const ForceFieldReference&) const = default;
     static const char* GetTypeString() { return "PPtr<ParticleSystemForceField>"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -83,6 +85,28 @@ struct ExternalWindRecord
     float radius;
 };
 
+// One force field as the job applies it; the record holds a reference to the block, so edits of
+// the field while the job runs go to a copy.
+struct ExternalFieldRecord
+{
+    Matrix4x4f localToWorld;
+    ForceFieldParameters* parameters;
+};
+
+// What one update of a system applies; filled before its job, released after it.
+struct ExternalForceRecords
+{
+    explicit ExternalForceRecords(MemLabelId label) : winds(label), fields(label) {}
+    ~ExternalForceRecords() { Release(); }
+    ExternalForceRecords(const ExternalForceRecords&) = delete;
+    ExternalForceRecords& operator=(const ExternalForceRecords&) = delete;
+    // Drops the fields' references and empties both lists.
+    void Release();
+
+    dynamic_array<ExternalWindRecord> winds;
+    dynamic_array<ExternalFieldRecord> fields;
+};
+
 class ExternalForcesModule : public ParticleSystemModule
 {
 public:
@@ -95,12 +119,16 @@ public:
 
     // The pulsed strength of a source at windTime seconds since the level loaded.
     static float PulsedWindStrength(const IWindSource& source, float windTime);
-    // Main thread, before the job: the records of the sources that act on this system.
-    void CollectWind(const IWindSource* const* sources, size_t count, float windTime, dynamic_array<ExternalWindRecord>& out) const;
-    // The records on particles [from, to) for a step of dt; worldToSimulation is the identity for
-    // world-space systems. A spherical source is skipped unless it overlaps the world bounds.
-    void Update(const dynamic_array<ExternalWindRecord>& records, ParticleSystemParticles& particles, size_t from, size_t to, float dt,
-                const Matrix4x4f& worldToSimulation, const Vector3f& boundsCenter, const Vector3f& boundsExtent) const;
+    // Main thread, before the job: the records of the wind sources and the registered force
+    // fields that act on this system (the previous records are released first). A field chosen
+    // twice acts once, in the order first chosen.
+    void CollectForces(const IWindSource* const* sources, size_t count, float windTime, ExternalForceRecords& out) const;
+    // The records on particles [from, to) for a step of dt. simulationToWorld and its inverse are
+    // the identity for world-space systems. Spherical winds and fields are skipped unless they
+    // overlap the world bounds.
+    void Update(const ExternalForceRecords& records, ParticleSystemParticles& particles, size_t from, size_t to, float dt,
+                const Matrix4x4f& simulationToWorld, const Matrix4x4f& worldToSimulation, const Vector3f& boundsCenter,
+                const Vector3f& boundsExtent) const;
 
     float multiplier = 1.0f;
     int32_t influenceFilter = kInfluenceByLayers;

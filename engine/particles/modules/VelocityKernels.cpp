@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/particles/MinMaxCurve.h"
+#include "engine/particles/ParticleKernelMath.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystemParticles.h"
 
@@ -156,27 +157,6 @@ void OrbitalLeaf(const OrbitalCurves& curves, ParticleSystemParticles& particles
     }
 }
 
-// sin(2πa) on [−0.25, 0.25].
-inline float SinTurn(float a)
-{
-    const float a2 = a * a;
-    return a * (6.283185f + a2 * (-41.34166f + a2 * (81.60182f + a2 * (-76.56862f + a2 * 39.657032f))));
-}
-
-// To nearest by adding and subtracting 2^23 with the argument's sign (exact below 2^23).
-inline float RoundToNearest(float v)
-{
-    const float big = std::copysign(8388608.0f, v);
-    return (v + big) - big;
-}
-
-inline void SinCos(float theta, float& s, float& c)
-{
-    const float turns = theta * 0.15915494f;
-    c = SinTurn(0.25f - std::fabs(turns - RoundToNearest(turns)));
-    const float shifted = turns - 0.25f;
-    s = SinTurn(0.25f - std::fabs(shifted - RoundToNearest(shifted)));
-}
 } // namespace
 
 void UpdateSpeedModifier(const MinMaxCurve& curve, ParticleSystemParticles& particles, size_t from, size_t to)
@@ -235,7 +215,7 @@ void ApplyOrbitalStep(ParticleSystemParticles& particles, size_t first, size_t l
         step[k] = dt[k] * (modified && k < lanes ? particles.speedModifier[first + k] : 1.0f);
     for (int axis = 0; axis < 3; ++axis)
         for (size_t k = 0; k < 4; ++k)
-            SinCos(step[k] * orbital[axis][k], sn[axis][k], cs[axis][k]);
+            ParticleSinCos(step[k] * orbital[axis][k], sn[axis][k], cs[axis][k]);
     for (size_t k = 0; k < lanes; ++k)
     {
         const size_t i = first + k;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <utility>
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/modules/ExternalForcesModule.h"
+#include "engine/particles/tests/ParticleFrameFixture.h"
 #include "engine/particles/tests/ParticleTestSupport.h"
 
 namespace
@@ -52,11 +55,11 @@ protected:
     // One step of 0.5 s with the given sources; the system's bounds are a unit box at the origin.
     Vector3f Blow(std::initializer_list<const IWindSource*> sources)
     {
-        dynamic_array<ExternalWindRecord> records(kMemTempAlloc);
-        module.CollectWind(sources.begin(), sources.size(), 0.0f, records);
+        ExternalForceRecords records(kMemTempAlloc);
+        module.CollectForces(sources.begin(), sources.size(), 0.0f, records);
         for (int c = 0; c < 3; ++c)
             particles.velocity[c][0] = 0.0f;
-        module.Update(records, particles, 0, 1, 0.5f, identity, Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+        module.Update(records, particles, 0, 1, 0.5f, identity, identity, Vector3f(0, 0, 0), Vector3f(1, 1, 1));
         return Vector3f(particles.velocity[0][0], particles.velocity[1][0], particles.velocity[2][0]);
     }
 
@@ -157,5 +160,132 @@ TEST(ExternalForcesTransferTest, FiltersAreClampedAndOldMasksWidened)
         EXPECT_EQ(module.influenceFilter, c.expectedFilter) << c.filter;
         EXPECT_EQ(module.influenceMask, c.expectedMask) << c.mask << " version " << c.version;
     }
+}
+} // namespace
+
+namespace
+{
+// A force field of the test's own, on a GameObject, registered while it lives.
+class FixtureField final : public IParticleForceField
+{
+public:
+    FixtureField(GameObject* owner, int32_t id) : m_Owner(owner), m_ID(id), m_Parameters(ForceFieldParameters::Create(kMemTempAlloc))
+    {
+        GetForceFieldRegistry().push_back(this);
+    }
+    ~FixtureField() override
+    {
+        dynamic_array<IParticleForceField*>& registry = GetForceFieldRegistry();
+        registry.erase(std::find(registry.begin(), registry.end(), this));
+        m_Parameters->Release();
+    }
+    int32_t GetInstanceID() const override { return m_ID; }
+    GameObject* GetGameObjectPtr() const override { return m_Owner; }
+    bool IsEnabled() const override { return true; }
+    Matrix4x4f GetLocalToWorldMatrix() const override { return Matrix4x4f(); }
+    ForceFieldParameters*& Parameters() override { return m_Parameters; }
+    ForceFieldParameters& Settings() { return *m_Parameters; }
+
+private:
+    GameObject* m_Owner;
+    int32_t m_ID;
+    ForceFieldParameters* m_Parameters;
+};
+
+// One particle at position with velocity, the field applied for one step of 1 s.
+Vector3f AfterField(const ForceFieldParameters& field, const Vector3f& position, const Vector3f& velocity)
+{
+    ParticleSystemParticles particles(kMemTempAlloc);
+    particles.Resize(1);
+    for (int c = 0; c < 3; ++c)
+    {
+        particles.position[c][0] = position[c];
+        particles.velocity[c][0] = velocity[c];
+        particles.animatedVelocity[c][0] = 0.0f;
+    }
+    particles.randomSeed[0] = 3;
+    const Matrix4x4f identity;
+    ApplyForceField(field, particles, 0, 1, identity, identity, 1.0f, 1.0f);
+    return Vector3f(particles.velocity[0][0], particles.velocity[1][0], particles.velocity[2][0]);
+}
+
+TEST(ForceFieldKernelTest, ExtentsBoundTheFieldAndGravityGathersAtTheShell)
+{
+    ForceFieldParameters field(kMemTempAlloc);
+    field.outerExtent = 4.0f;
+    field.gravityStrength.Reset(kMinMaxCurveScalar, 1.0f);
+    EXPECT_FLOAT_EQ(AfterField(field, Vector3f(2, 0, 0), Vector3f(0, 0, 0)).x, -1.0f) << "pulled in beyond the shell (ratio 0)";
+    EXPECT_EQ(AfterField(field, Vector3f(5, 0, 0), Vector3f(0, 0, 0)).x, 0.0f) << "outside";
+    EXPECT_EQ(AfterField(field, Vector3f(0, 0, 0), Vector3f(0, 0, 0)).x, 0.0f) << "no direction at the centre";
+    field.gravityShellRatio = 1.0f;
+    EXPECT_FLOAT_EQ(AfterField(field, Vector3f(2, 0, 0), Vector3f(0, 0, 0)).x, 1.0f) << "pushed out inside the shell";
+    for (const auto& [inner, outer] : {std::pair{0.0f, 0.0f}, std::pair{5.0f, 4.0f}})
+    {
+        field.innerExtent = inner;
+        field.outerExtent = outer;
+        EXPECT_EQ(AfterField(field, Vector3f(2, 0, 0), Vector3f(0, 0, 0)).x, 0.0f) << inner << " " << outer;
+    }
+    field.innerExtent = field.outerExtent = 2.0f;
+    EXPECT_TRUE(std::isfinite(AfterField(field, Vector3f(2, 0, 0), Vector3f(0, 0, 0)).x)) << "equal extents read curve time 0";
+}
+
+TEST(ForceFieldKernelTest, ShapesHaveTheirOwnInsides)
+{
+    ForceFieldParameters field(kMemTempAlloc);
+    field.outerExtent = 4.0f;
+    field.directionalForceX.Reset(kMinMaxCurveScalar, 1.0f);
+    struct Case
+    {
+        ForceFieldShape shape;
+        Vector3f position;
+        bool inside;
+    };
+    const Case cases[] = {{kForceFieldHemisphere, {1, 0, 0}, true},   {kForceFieldHemisphere, {1, -0.01f, 0}, false},
+                          {kForceFieldCylinder, {1, 0.99f, 0}, true},  {kForceFieldCylinder, {1, 1.0f, 0}, false},
+                          {kForceFieldBox, {3.9f, 3.9f, 3.9f}, true}, {kForceFieldSphere, {3.9f, 3.9f, 0}, false}};
+    for (const Case& c : cases)
+    {
+        field.shape = c.shape;
+        EXPECT_EQ(AfterField(field, c.position, Vector3f(0, 0, 0)).x, c.inside ? 1.0f : 0.0f) << c.shape << " " << c.position.y;
+    }
+}
+
+TEST(ForceFieldKernelTest, DragStopsAParticleWithoutReversingIt)
+{
+    ForceFieldParameters field(kMemTempAlloc);
+    field.outerExtent = 4.0f;
+    field.dragStrength.Reset(kMinMaxCurveScalar, 10.0f);
+    const Vector3f stopped = AfterField(field, Vector3f(1, 0, 0), Vector3f(0, 3, 0));
+    EXPECT_EQ(stopped.y, 0.0f);
+    field.dragStrength.Reset(kMinMaxCurveScalar, 1.0f);
+    EXPECT_FLOAT_EQ(AfterField(field, Vector3f(1, 0, 0), Vector3f(0, 3, 0)).y, 2.0f);
+}
+
+class ForceFieldChoiceTest : public ParticleFrameTest
+{
+};
+
+TEST_F(ForceFieldChoiceTest, AFieldChosenTwiceActsOnceAndCopiesOnEdit)
+{
+    FixtureField field(gameObject, 41);
+    FixtureField homeless(nullptr, 42);
+    ExternalForcesModule module(kMemTempAlloc);
+    module.influenceFilter = kInfluenceByList;
+    for (int32_t id : {41, 42, 41})
+        module.influenceList.push_back(ForceFieldReference{id});
+    ExternalForceRecords records(kMemTempAlloc);
+    module.CollectForces(nullptr, 0, 0.0f, records);
+    ASSERT_EQ(records.fields.size(), 1u) << "listed twice, acts once; no GameObject, no effect";
+    EXPECT_EQ(field.Settings().refCount.load(), 2) << "the record holds the block";
+    // Both layers and list: the layer pass took it already.
+    module.influenceFilter = kInfluenceByLayersAndList;
+    module.CollectForces(nullptr, 0, 0.0f, records);
+    EXPECT_EQ(records.fields.size(), 1u);
+    // An edit while the job holds the block goes to a copy.
+    ForceFieldParameters* copy = field.Parameters()->MakeUnique();
+    EXPECT_NE(copy, records.fields[0].parameters);
+    field.Parameters() = copy;
+    records.Release();
+    EXPECT_EQ(copy->refCount.load(), 1);
 }
 } // namespace
