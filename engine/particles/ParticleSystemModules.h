@@ -8,7 +8,7 @@
 #include "engine/particles/EmissionModule.h"
 #include "engine/particles/modules/ExternalForcesModule.h"
 #include "engine/particles/ForceModule.h"
-#include "engine/particles/LightsModule.h"
+#include "engine/particles/modules/LightsModule.h"
 #include "engine/particles/modules/NoiseModule.h"
 #include "engine/particles/RotationBySpeedModule.h"
 #include "engine/particles/RotationModule.h"

@@ -15,6 +15,7 @@ void ParticleSystem::ResetRandomState()
     m_State->particleSeed = settings.randomSeed;
     m_State->emittedCount = 0;
     m_Modules->noise.ResetScroll();
+    m_Modules->lights.Seed(settings.randomSeed);
 }
 
 bool ParticleSystem::Prewarm(float& simulationTime, float time)

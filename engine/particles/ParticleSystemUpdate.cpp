@@ -407,6 +407,8 @@ void ParticleSystem::EmitChunk(size_t count, float loopTime, float stepLength, f
         particles.Reserve((first + count + 31) / 32 * 32);
     particles.Resize(first + count);
     StartParticles(first, count, loopTime, stepLength, delayFraction);
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.SelectParticles(particles, first, count);
     ApplyRingBuffer(first);
 }
 
