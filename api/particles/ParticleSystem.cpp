@@ -273,8 +273,8 @@ REDER_CLASS_END()
 } // namespace RederEngine
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::ParticleSystemStopBehavior, "RederEngine", "ParticleSystemStopBehavior")
-    REDER_ENUM_VALUE(StopEmittingAndClear);
-    REDER_ENUM_VALUE(StopEmitting);
+    REDER_ENUM_VALUE(kStopEmittingAndClear);
+    REDER_ENUM_VALUE(kStopEmitting);
 REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::ParticleSystem::Particle, "RederEngine", "Particle")

@@ -18,8 +18,8 @@ class Transform;
 
 enum class ParticleSystemStopBehavior : int32_t
 {
-    StopEmittingAndClear = 0,
-    StopEmitting = 1,
+    kStopEmittingAndClear = 0,
+    kStopEmitting = 1,
 };
 
 class ParticleSystem final : public Component
@@ -192,8 +192,8 @@ public:
     void Play() { Play(true); }
     void Pause(bool withChildren);
     void Stop(bool withChildren, ParticleSystemStopBehavior stopBehavior);
-    void Stop(bool withChildren) { Stop(withChildren, ParticleSystemStopBehavior::StopEmitting); }
-    void Stop() { Stop(true, ParticleSystemStopBehavior::StopEmitting); }
+    void Stop(bool withChildren) { Stop(withChildren, ParticleSystemStopBehavior::kStopEmitting); }
+    void Stop() { Stop(true, ParticleSystemStopBehavior::kStopEmitting); }
     void Clear(bool withChildren);
     void Clear() { Clear(true); }
     bool IsAlive(bool withChildren);

@@ -269,7 +269,7 @@ TEST_F(ScriptParticleSystemTest, SeedsEmissionAndStopping)
 
     m_System->Stop();
     EXPECT_EQ(m_System->get_particleCount(), 4) << "the living particles finish";
-    m_System->Stop(true, RederEngine::ParticleSystemStopBehavior::StopEmittingAndClear);
+    m_System->Stop(true, RederEngine::ParticleSystemStopBehavior::kStopEmittingAndClear);
     EXPECT_EQ(m_System->get_particleCount(), 0);
     EXPECT_FALSE(m_System->get_isPlaying());
 }
