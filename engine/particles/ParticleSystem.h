@@ -232,6 +232,8 @@ public:
     void PrepareSubEmitters();
     // Collects this frame's wind records of the external forces (main thread, before the job).
     void PrepareExternalForces();
+    // Resolves this frame's trigger colliders (main thread, before the job).
+    void PrepareTriggers();
     const dynamic_array<ParticleSubEmitterRecord>& GetSubEmitterRecords() const { return m_SubEmitterRecords; }
     // Spawns the sub-emitters of a category (SubEmitterType) at particle index; birth spawns
     // count the child's emission over the particle's age span [startTime, endTime] seconds.
@@ -307,6 +309,9 @@ private:
     // The optional particle arrays the enabled modules need.
     void PrepareParticleAttributes();
     // The modules that change velocities (and custom data) over [from, to) for a step of h.
+    // The trigger module after a step of h; its events fire the trigger sub-emitters.
+    void UpdateTriggers(float h);
+    static void RaiseTriggerEvent(void* system, size_t index);
     // regularStep: the system's own step (not a new particle's share of one).
     void UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep);
     void ApplyEmitParams(size_t i);
@@ -338,6 +343,7 @@ private:
     const ManagedEmitParams* m_EmitParams = nullptr;
     dynamic_array<ParticleSubEmitterRecord> m_SubEmitterRecords{kMemParticles};
     ExternalForceRecords m_ExternalForces{kMemParticles};
+    ParticleTriggerColliders m_TriggerColliders{kMemParticles};
     JobFence m_JobFence;
     float m_JobDeltaTime;
 };

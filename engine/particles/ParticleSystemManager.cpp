@@ -97,6 +97,7 @@ void AppendChain(ParticleSystem& parent, const ParticleSystem& root, dynamic_arr
         sub->SetScheduled(manager.frame, &root);
         sub->PrepareSubEmitters();
         sub->PrepareExternalForces();
+        sub->PrepareTriggers();
         sub->StartInParentJob(manager.times.time);
         s_JobEntries.push_back(ParticleJobEntry{sub, DeltaTimeFor(*sub, manager.times)});
         path.push_back(sub);
@@ -231,6 +232,7 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
         root->SetScheduled(manager.frame, root);
         root->PrepareSubEmitters();
         root->PrepareExternalForces();
+        root->PrepareTriggers();
         root->UpdateTransforms();
         root->RefreshRigidbodyVelocity();
         const size_t first = s_JobEntries.size();

@@ -15,7 +15,7 @@
 #include "engine/particles/ShapeModule.h"
 #include "engine/particles/SizeBySpeedModule.h"
 #include "engine/particles/TrailModule.h"
-#include "engine/particles/TriggerModule.h"
+#include "engine/particles/modules/TriggerModule.h"
 #include "engine/particles/modules/VelocityModule.h"
 #include "engine/particles/modules/CustomDataModule.h"
 #include "engine/particles/modules/InheritVelocityModule.h"

@@ -187,6 +187,8 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
             AgeParticles(h);
             if (m_Modules->sub.enabled)
                 SpawnBirthSubEmitters(0, m_Particles->GetParticleCount(), h);
+            if (m_Modules->trigger.enabled)
+                UpdateTriggers(h);
         }
 
         if (!state.stopEmitting)
@@ -255,6 +257,27 @@ void ParticleSystem::PrepareExternalForces()
     for (const WindZoneSource& zone : zones)
         sources.push_back(&zone);
     m_Modules->externalForces.CollectForces(sources.data(), sources.size(), float(GetTimeManager().GetTimeSinceSceneLoad()), m_ExternalForces);
+}
+
+void ParticleSystem::PrepareTriggers()
+{
+    if (m_Modules->trigger.enabled)
+        m_Modules->trigger.ResolveColliders(m_TriggerColliders);
+}
+
+void ParticleSystem::UpdateTriggers(float h)
+{
+    const Matrix4x4f* toWorld = m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld ? nullptr : &m_State->emitterMatrix;
+    m_Modules->trigger.Update(m_TriggerColliders, *m_Particles, 0, m_Particles->GetParticleCount(), h, toWorld, &RaiseTriggerEvent, this);
+}
+
+void ParticleSystem::RaiseTriggerEvent(void* system, size_t index)
+{
+    ParticleSystem& self = *static_cast<ParticleSystem*>(system);
+    if (!self.m_Modules->sub.enabled)
+        return;
+    const float age = Clamp01(self.m_Particles->agePercent[index] * 0.01f);
+    self.SpawnSubEmitters(kSubEmitterTrigger, index, 0.0f, 0.0f, age);
 }
 
 void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep)
