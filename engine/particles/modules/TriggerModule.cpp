@@ -6,7 +6,6 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/particles/ParticleSystemParticles.h"
-#include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/IPhysics2D.h"
 #include "engine/physics2d/ParticleCollisions2D.h"
 #include "engine/serialize/TransferImplement.h"
@@ -83,7 +82,9 @@ void TriggerModule::ResolveColliders(ParticleTriggerColliders& out) const
             if (collider2D != nullptr && candidate.IsOfType(collider2D))
             {
                 out.any = true;
-                out.colliders2D.push_back(static_cast<Collider2D*>(&candidate));
+                // The collider is this component (single inheritance: the same address); the 2D
+                // physics module is not linked into the particle system, so no checked cast.
+                out.colliders2D.push_back(reinterpret_cast<Collider2D*>(&candidate));
                 break;
             }
         }
