@@ -291,6 +291,7 @@ TEST_F(ScriptParticleSystemTest, SimulateAdvancesTimeAndTheRendererCountsMeshes)
 
 TEST(ScriptMinMaxCurveTest, EvaluatesByMode)
 {
+    StartParticleScripting(); // the missing curve's exception is a managed one
     struct Case
     {
         int32_t mode;
