@@ -775,6 +775,10 @@ TEST_F(ParticlePropertyTest, WritesFollowTheFieldRules)
         {"InitialModule.startSpeed.scalar", 2e6f, 100000.0f},
         {"simulationSpeed", 300.0f, 100.0f},
         {"InitialModule.startColor.maxColor.g", 0.25f, 0.25f},
+        {"VelocityModule.orbitalZ.scalar", 2.5f, 2.5f},
+        {"VelocityModule.enabled", 0.5f, 1.0f},
+        {"ColorBySpeedModule.range.x", -3.0f, 0.0f},
+        {"ColorBySpeedModule.gradient.maxColor.b", 0.5f, 0.5f},
     };
     for (const Case& c : cases)
     {
