@@ -65,6 +65,24 @@ void WriteParticleSeeds()
     WriteObjectFuzzSeed("modules-binary", 0, *system);
     WriteObjectFuzzSeed("modules-tree", 1, *system);
     WriteObjectFuzzSeed("modules-tree-version-1", 7, *system);
+
+    // The force modules filled: velocity with orbits, noise, external forces with a field list,
+    // lights, colour by speed.
+    modules.velocity.enabled = true;
+    modules.velocity.y.Reset(kMinMaxCurveTwoScalars, 2.0f);
+    modules.velocity.orbitalZ.Reset(kMinMaxCurveCurve, 1.0f);
+    modules.velocity.speedModifier.Reset(kMinMaxCurveTwoCurves, 1.5f);
+    modules.noise.enabled = modules.noise.separateAxes = modules.noise.remapEnabled = true;
+    modules.noise.octaves = 3;
+    modules.externalForces.enabled = true;
+    modules.externalForces.influenceFilter = kInfluenceByLayersAndList;
+    modules.externalForces.influenceList.push_back(ForceFieldReference{system->GetInstanceID()});
+    modules.lights.enabled = true;
+    modules.lights.ratio = 0.5f;
+    modules.colorBySpeed.enabled = true;
+    modules.colorBySpeed.range = Vector2f(1.0f, 3.0f);
+    WriteObjectFuzzSeed("forces-binary", 0, *system);
+    WriteObjectFuzzSeed("forces-tree", 1, *system);
     DestroyObject(system);
 }
 

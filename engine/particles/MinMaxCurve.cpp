@@ -1,5 +1,6 @@
 #include "engine/particles/MinMaxCurve.h"
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include "engine/core/math/FloatMath.h"
 #include "engine/core/memory/Memory.h"
@@ -563,6 +564,23 @@ void MinMaxCurve::EvaluateFour(const float (&t)[4], const float (&r)[4], float (
     }
     for (int k = 0; k < 4; ++k)
         out[k] = Evaluate(t[k], r[k]);
+}
+
+std::pair<float, float> MinMaxCurveValueRange(const MinMaxCurve& curve)
+{
+    const float scalar = curve.GetScalar();
+    if (curve.GetMode() == kMinMaxCurveScalar)
+        return {scalar, scalar};
+    if (curve.GetMode() == kMinMaxCurveTwoScalars)
+        return {std::min(curve.GetMinScalar(), scalar), std::max(curve.GetMinScalar(), scalar)};
+    std::pair<float, float> range(std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity());
+    for (const AnimationCurve* c : {curve.GetMaxCurve(), curve.GetMinCurve()})
+        if (c != nullptr)
+            range = CurveValueRange(*c, range);
+    if (range.first > range.second)
+        return {0.0f, 0.0f};
+    const float a = range.first * scalar, b = range.second * scalar;
+    return {std::min(a, b), std::max(a, b)};
 }
 
 MinMaxCubicPair MinMaxCurve::GetCubicPair() const

@@ -166,6 +166,10 @@ private:
     MinMaxCurveBlock* m_MaxCurve;
 };
 
+// The smallest and largest value a curve can give over its whole range (scalars applied; a curve
+// mode without keys gives 0).
+std::pair<float, float> MinMaxCurveValueRange(const MinMaxCurve& curve);
+
 // Scalar and minimum scalar clamped to [lo, hi], the optimized form rebuilt; returns its result.
 bool ClampMinMaxCurveScalars(MinMaxCurve& curve, float lo, float hi);
 inline bool ClampScalarsNonNegative(MinMaxCurve& curve) { return ClampMinMaxCurveScalars(curve, 0.0f, 3.402823466e+38f); }

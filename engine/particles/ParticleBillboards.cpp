@@ -13,12 +13,6 @@ Vector3f Scaled(const Vector3f& a, const Vector3f& b)
     return Vector3f(a.x * b.x, a.y * b.y, a.z * b.z);
 }
 
-float TurnPolynomial(float x)
-{
-    const float x2 = x * x;
-    return x * (6.283185f + x2 * (-41.34166f + x2 * (81.60182f + x2 * (-76.56862f + x2 * 39.657032f))));
-}
-
 float Rand01(uint32_t seed, uint32_t addX, uint32_t addY)
 {
     const uint32_t x1 = seed * 0x6AB51B9Du + addX;
@@ -179,14 +173,6 @@ Corners StretchedCorners(const ParticleViewBlock& view, const BillboardSettings&
     return q;
 }
 } // namespace
-
-void ParticleSinCos(float angle, float& sine, float& cosine)
-{
-    const float q = angle * 0.15915494f;
-    const float qs = q - 0.25f;
-    cosine = TurnPolynomial(0.25f - std::fabs(q - std::nearbyint(q)));
-    sine = TurnPolynomial(0.25f - std::fabs(qs - std::nearbyint(qs)));
-}
 
 void ClampBillboardHalfSizes(float sizeX, float sizeY, float minS, float maxS, float agePercent, float& hX, float& hY)
 {

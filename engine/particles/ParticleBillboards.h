@@ -2,6 +2,7 @@
 // billboards, horizontal and vertical ones, with size limits, pivots, random flips and texture
 // sheet frames. The job writes the shared quad indices (0, 1, 2) and (0, 2, 3).
 #pragma once
+#include "engine/particles/ParticleKernelMath.h"
 #include <cstdint>
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix4x4.h"
@@ -80,8 +81,6 @@ struct BillboardInput
     const ParticleSortPair* sortOrder = nullptr; // null: storage order
 };
 
-// Sine and cosine from the kernels' polynomial on the angle in turns.
-void ParticleSinCos(float angle, float& sine, float& cosine);
 // Half extents after the size limits at a depth: the larger side between minS and maxS (a negative
 // maxS means no limit), the other in proportion; dead particles (age 100 or more) get none.
 void ClampBillboardHalfSizes(float sizeX, float sizeY, float minS, float maxS, float agePercent, float& hX, float& hY);

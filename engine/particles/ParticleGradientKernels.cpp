@@ -1,5 +1,6 @@
 #include "engine/particles/ParticleGradientKernels.h"
 #include <algorithm>
+#include <cmath>
 #include "engine/core/math/FloatMath.h"
 
 namespace
@@ -52,8 +53,12 @@ void MultiplyColorsByGradient(ParticleSystemParticles& particles, size_t count, 
     MultiplyColorsByGradient(particles, particles.color.data(), count, setting, merged);
 }
 
-void MultiplyColorsByGradient(const ParticleSystemParticles& particles, ColorRGBA32* colors, size_t count, const MinMaxGradient& setting,
-                              const MinMaxMergedGradients& merged)
+namespace
+{
+// colors times the setting at laneTime(i), with each particle's random number at randomOffset.
+template<class LaneTime>
+void MultiplyColors(const ParticleSystemParticles& particles, ColorRGBA32* colors, size_t count, const MinMaxGradient& setting,
+                    const MinMaxMergedGradients& merged, LaneTime&& laneTime, uint32_t randomOffset)
 {
     count = std::min(count, particles.GetParticleCount());
     const MinMaxGradientMode mode = setting.GetMode();
@@ -63,8 +68,8 @@ void MultiplyColorsByGradient(const ParticleSystemParticles& particles, ColorRGB
         float t[4] = {}, r[4] = {};
         for (size_t k = 0; k < lanes; ++k)
         {
-            t[k] = particles.agePercent[base + k] * 0.01f;
-            r[k] = ParticleRandom01(particles.randomSeed[base + k], kColorRandomOffset);
+            t[k] = laneTime(base + k);
+            r[k] = ParticleRandom01(particles.randomSeed[base + k], randomOffset);
         }
         ColorRGBA32 factor[4];
         switch (mode)
@@ -88,4 +93,27 @@ void MultiplyColorsByGradient(const ParticleSystemParticles& particles, ColorRGB
         for (size_t k = 0; k < lanes; ++k)
             colors[base + k] = Multiply(colors[base + k], factor[k]);
     }
+}
+} // namespace
+
+void MultiplyColorsByGradient(const ParticleSystemParticles& particles, ColorRGBA32* colors, size_t count, const MinMaxGradient& setting,
+                              const MinMaxMergedGradients& merged)
+{
+    MultiplyColors(
+        particles, colors, count, setting, merged, [&](size_t i) { return particles.agePercent[i] * 0.01f; }, kColorRandomOffset);
+}
+
+void MultiplyColorsBySpeed(const ParticleSystemParticles& particles, ColorRGBA32* colors, size_t count, const MinMaxGradient& setting,
+                           const MinMaxMergedGradients& merged, ScaleOffset speedMap, uint32_t randomOffset)
+{
+    const auto laneTime = [&](size_t i) {
+        float squared = 0.0f;
+        for (int c = 0; c < 3; ++c)
+        {
+            const float v = particles.velocity[c][i] + particles.animatedVelocity[c][i];
+            squared += v * v;
+        }
+        return std::min(1.0f, std::max(0.0f, speedMap.offset + std::sqrt(squared) * speedMap.scale));
+    };
+    MultiplyColors(particles, colors, count, setting, merged, laneTime, randomOffset);
 }

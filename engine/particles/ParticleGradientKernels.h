@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/particles/MinMaxGradient.h"
+#include "engine/particles/ParticleSystemModule.h"
 #include "engine/particles/ParticleSystemParticles.h"
 
 // The per-particle random offset of the colour module.
@@ -18,3 +19,7 @@ void MultiplyColorsByGradient(ParticleSystemParticles& particles, size_t count, 
 // The same into colors (one per particle), which the renderer's colour pass fills.
 void MultiplyColorsByGradient(const ParticleSystemParticles& particles, ColorRGBA32* colors, size_t count, const MinMaxGradient& setting,
                               const MinMaxMergedGradients& merged);
+// The same at each particle's speed |velocity + animatedVelocity| mapped by speedMap onto 0..1,
+// with the random numbers at randomOffset (colour by speed).
+void MultiplyColorsBySpeed(const ParticleSystemParticles& particles, ColorRGBA32* colors, size_t count, const MinMaxGradient& setting,
+                           const MinMaxMergedGradients& merged, ScaleOffset speedMap, uint32_t randomOffset);

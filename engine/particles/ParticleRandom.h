@@ -30,6 +30,16 @@ inline float RandomFloat01(RandomState& state)
     return float(state.Next() & 0x7FFFFFu) * 1.1920930e-7f;
 }
 
+// The first count values in [0, 1] of a particle's stream for one property: a generator seeded
+// with seed + salt, one step a value (the first equals ParticleRandom01(seed, salt)).
+inline void ParticleRandomSequence(uint32_t seed, uint32_t salt, float* values, int count)
+{
+    RandomState state;
+    SeedParticleRandom(state, seed + salt);
+    for (int k = 0; k < count; ++k)
+        values[k] = RandomFloat01(state);
+}
+
 // The random seed of the index-th particle a system emits since its restart: a hash of the
 // system's seed and the index, so skipping particles costs nothing.
 inline uint32_t ParticleSeedAt(uint32_t systemSeed, uint64_t index)

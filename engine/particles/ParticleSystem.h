@@ -134,6 +134,8 @@ public:
     void SetSimulationSpeed(float speed);
     void SetRandomSeed(uint32_t seed);
     void SetCustomSimulationSpace(InstanceID transform);
+    // After a script changed a setting: the state no longer follows from time alone.
+    void MarkModifiedByScript();
     void GetTextureSheetTiles(int32_t& tilesX, int32_t& tilesY) const;
 
     // The same over the particle system of a transform's GameObject and, with withChildren, those
@@ -228,6 +230,10 @@ public:
     float GetMaxSubEmitterLifetime(float lifetime) const;
     // Resolves this frame's sub-emitters (main thread, before the job reads them).
     void PrepareSubEmitters();
+    // Collects this frame's wind records of the external forces (main thread, before the job).
+    void PrepareExternalForces();
+    // Resolves this frame's trigger colliders (main thread, before the job).
+    void PrepareTriggers();
     const dynamic_array<ParticleSubEmitterRecord>& GetSubEmitterRecords() const { return m_SubEmitterRecords; }
     // Spawns the sub-emitters of a category (SubEmitterType) at particle index; birth spawns
     // count the child's emission over the particle's age span [startTime, endTime] seconds.
@@ -303,7 +309,11 @@ private:
     // The optional particle arrays the enabled modules need.
     void PrepareParticleAttributes();
     // The modules that change velocities (and custom data) over [from, to) for a step of h.
-    void UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity);
+    // The trigger module after a step of h; its events fire the trigger sub-emitters.
+    void UpdateTriggers(float h);
+    static void RaiseTriggerEvent(void* system, size_t index);
+    // regularStep: the system's own step (not a new particle's share of one).
+    void UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep);
     void ApplyEmitParams(size_t i);
     void AddScriptArrays(const ManagedParticleRecord& record, bool rotation3D, bool size3D);
     // World gravity in the simulation space (the initial module's modifier is applied by its
@@ -332,6 +342,8 @@ private:
     // The script emission being emitted (EmitWithParameters), else null.
     const ManagedEmitParams* m_EmitParams = nullptr;
     dynamic_array<ParticleSubEmitterRecord> m_SubEmitterRecords{kMemParticles};
+    ExternalForceRecords m_ExternalForces{kMemParticles};
+    ParticleTriggerColliders m_TriggerColliders{kMemParticles};
     JobFence m_JobFence;
     float m_JobDeltaTime;
 };

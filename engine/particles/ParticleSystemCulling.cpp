@@ -28,7 +28,13 @@ void ParticleSystem::ComputeProceduralMode()
     procedural = procedural && !modules.trail.enabled;
     procedural = procedural && modules.initial.gravityModifier.IsConstantMode() && std::isfinite(modules.initial.startLifetime.GetScalar());
     if (procedural && modules.velocity.enabled)
-        procedural = Qualifies(modules.velocity.x) && Qualifies(modules.velocity.y) && Qualifies(modules.velocity.z);
+    {
+        // The closed form integrates the linear velocity alone.
+        const VelocityModule& velocity = modules.velocity;
+        procedural = Qualifies(velocity.x) && Qualifies(velocity.y) && Qualifies(velocity.z) && velocity.orbitalX.GetScalar() == 0.0f &&
+                     velocity.orbitalY.GetScalar() == 0.0f && velocity.orbitalZ.GetScalar() == 0.0f && velocity.radial.GetScalar() == 0.0f &&
+                     !velocity.NeedsSpeedModifier();
+    }
     if (procedural && modules.force.enabled)
         procedural = Qualifies(modules.force.x) && Qualifies(modules.force.y) && Qualifies(modules.force.z) && !modules.force.randomizePerFrame;
     m_State->procedural = procedural;

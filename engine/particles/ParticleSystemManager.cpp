@@ -96,6 +96,8 @@ void AppendChain(ParticleSystem& parent, const ParticleSystem& root, dynamic_arr
         sub->SyncJobs(false);
         sub->SetScheduled(manager.frame, &root);
         sub->PrepareSubEmitters();
+        sub->PrepareExternalForces();
+        sub->PrepareTriggers();
         sub->StartInParentJob(manager.times.time);
         s_JobEntries.push_back(ParticleJobEntry{sub, DeltaTimeFor(*sub, manager.times)});
         path.push_back(sub);
@@ -229,6 +231,8 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
         ParticleSystem* root = roots[i];
         root->SetScheduled(manager.frame, root);
         root->PrepareSubEmitters();
+        root->PrepareExternalForces();
+        root->PrepareTriggers();
         root->UpdateTransforms();
         root->RefreshRigidbodyVelocity();
         const size_t first = s_JobEntries.size();

@@ -14,24 +14,6 @@ namespace
 // Ring buffer mode 1: particles never die of age.
 constexpr float kRingBufferAgeCap = 99.99999f;
 
-// The smallest and largest value a curve can give over its whole range.
-std::pair<float, float> ValueRange(const MinMaxCurve& curve)
-{
-    const float scalar = curve.GetScalar();
-    if (curve.GetMode() == kMinMaxCurveScalar)
-        return {scalar, scalar};
-    if (curve.GetMode() == kMinMaxCurveTwoScalars)
-        return {std::min(curve.GetMinScalar(), scalar), std::max(curve.GetMinScalar(), scalar)};
-    std::pair<float, float> range(std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity());
-    for (const AnimationCurve* c : {curve.GetMaxCurve(), curve.GetMinCurve()})
-        if (c != nullptr)
-            range = CurveValueRange(*c, range);
-    if (range.first > range.second)
-        return {0.0f, 0.0f};
-    const float a = range.first * scalar, b = range.second * scalar;
-    return {std::min(a, b), std::max(a, b)};
-}
-
 // Grows [lo, hi] on each axis by the displacement range [dLo, dHi].
 void Extend(Vector3f& lo, Vector3f& hi, const Vector3f& dLo, const Vector3f& dHi)
 {
@@ -106,6 +88,8 @@ void ParticleSystem::ProceduralUpdate()
         }
     }
     state.pendingEmissions.clear();
+    if (m_Modules->velocity.enabled)
+        m_Modules->velocity.UpdateProcedural(*m_ReadOnlyState, state, particles, first, particles.GetParticleCount());
     for (size_t j = first; j < particles.GetParticleCount();)
     {
         if (particles.agePercent[j] > 100.0f)
@@ -122,7 +106,7 @@ void ParticleSystem::UpdateBounds()
     const ParticleSystemParticles& particles = *m_Particles;
     const size_t count = particles.GetParticleCount();
     const InitialModule& initial = m_Modules->initial;
-    float largestSize = std::max(ValueRange(initial.startSize).second, 0.0f) *
+    float largestSize = std::max(MinMaxCurveValueRange(initial.startSize).second, 0.0f) *
                         std::max({std::fabs(state.localScale.x), std::fabs(state.localScale.y), std::fabs(state.localScale.z)});
     largestSize = std::max(largestSize, state.scriptSizeBound);
     Vector3f lo, hi;
@@ -130,21 +114,21 @@ void ParticleSystem::UpdateBounds()
     {
         // Everything a particle can reach within the longest lifetime, from the settings alone.
         const float T = initial.GetLargestStartLifetime();
-        const std::pair<float, float> speed = ValueRange(initial.startSpeed);
+        const std::pair<float, float> speed = MinMaxCurveValueRange(initial.startSpeed);
         lo = Vector3f(0.0f, 0.0f, std::min(speed.first * T, 0.0f));
         hi = Vector3f(0.0f, 0.0f, std::max(speed.second * T, 0.0f));
         const Vector3f fall = GetGravity() * (initial.gravityModifier.GetScalar() * 0.5f * T * T);
         Extend(lo, hi, fall, fall);
-        const VelocityModule& velocity = m_Modules->velocity;
-        if (velocity.enabled)
+        if (m_Modules->velocity.enabled)
         {
-            const std::pair<float, float> x = ValueRange(velocity.x), y = ValueRange(velocity.y), z = ValueRange(velocity.z);
-            Extend(lo, hi, Vector3f(x.first, y.first, z.first) * T, Vector3f(x.second, y.second, z.second) * T);
+            Vector3f moveLo, moveHi;
+            m_Modules->velocity.CalculateProceduralBounds(moveLo, moveHi, state.inverseMatrix, T);
+            Extend(lo, hi, moveLo, moveHi);
         }
         const ForceModule& force = m_Modules->force;
         if (force.enabled)
         {
-            const std::pair<float, float> x = ValueRange(force.x), y = ValueRange(force.y), z = ValueRange(force.z);
+            const std::pair<float, float> x = MinMaxCurveValueRange(force.x), y = MinMaxCurveValueRange(force.y), z = MinMaxCurveValueRange(force.z);
             const float s = 0.5f * T * T;
             Extend(lo, hi, Vector3f(x.first, y.first, z.first) * s, Vector3f(x.second, y.second, z.second) * s);
         }
@@ -221,7 +205,8 @@ void ParticleSystem::EvaluateRenderColors(ColorRGBA32* colors, bool linear, floa
         color.gradient.BuildMergedGradients(merged);
         MultiplyColorsByGradient(particles, colors, count, color.gradient, merged);
     }
-    // The colour-by-speed pass joins here with that module's settings.
+    if (m_Modules->colorBySpeed.enabled)
+        m_Modules->colorBySpeed.Update(particles, colors);
     if (linear)
     {
         static const LinearTable table;

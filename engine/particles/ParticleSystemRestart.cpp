@@ -14,6 +14,8 @@ void ParticleSystem::ResetRandomState()
     // The start values' seeds follow the system's seed, so a fixed seed repeats every particle.
     m_State->particleSeed = settings.randomSeed;
     m_State->emittedCount = 0;
+    m_Modules->noise.ResetScroll();
+    m_Modules->lights.Seed(settings.randomSeed);
 }
 
 bool ParticleSystem::Prewarm(float& simulationTime, float time)

@@ -17,6 +17,12 @@ void ParticleSystem::StartAsSubEmitter()
     AddToManager();
 }
 
+void ParticleSystem::MarkModifiedByScript()
+{
+    ComputeProceduralMode();
+    m_State->nonProceduralEvent = true;
+}
+
 namespace
 {
 // The emitter matrices and scales a script emission recomputes and then gives back.

@@ -214,6 +214,8 @@ void ParticleSystem::ApplyInheritedProperties(ParticleSpawnRequest& request, int
             color = ColorRGBA32(MultiplyColorChannel(color.r, factor.r), MultiplyColorChannel(color.g, factor.g),
                                 MultiplyColorChannel(color.b, factor.b), MultiplyColorChannel(color.a, factor.a));
         }
+        if (m_Modules->colorBySpeed.enabled)
+            m_Modules->colorBySpeed.ApplyToParticle(parent, color);
         request.color = color;
     }
     if ((properties & kInheritSize) != 0)

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 #include "engine/core/math/FloatMath.h"
 #include "engine/objects/GameManager.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/TimeManager.h"
+#include "engine/render/wind/WindManager.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemManager.h"
 
@@ -183,6 +187,8 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
             AgeParticles(h);
             if (m_Modules->sub.enabled)
                 SpawnBirthSubEmitters(0, m_Particles->GetParticleCount(), h);
+            if (m_Modules->trigger.enabled)
+                UpdateTriggers(h);
         }
 
         if (!state.stopEmitting)
@@ -222,18 +228,76 @@ void ParticleSystem::PrepareParticleAttributes()
         particles.AddCurrentSize();
     if (modules.inheritVelocity.NeedsBirthVelocity() && !particles.usesInheritedVelocity)
         particles.AddInheritedVelocity();
+    if (modules.velocity.NeedsSpeedModifier() && !particles.usesSpeedModifier)
+        particles.AddSpeedModifier();
+    if (modules.noise.NeedsSizeArrays())
+    {
+        if (!particles.usesNoiseB)
+            particles.AddNoiseB();
+        if (!particles.usesCurrentSize)
+            particles.AddCurrentSize();
+    }
     if (modules.customData.enabled)
         for (int stream = 0; stream < 2; ++stream)
             if (modules.customData.mode[stream] != kCustomDataOff && !particles.usesCustomData[stream])
                 particles.AddCustomData(stream);
 }
 
-void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity)
+void ParticleSystem::PrepareExternalForces()
+{
+    m_ExternalForces.Release();
+    if (!m_Modules->externalForces.enabled)
+        return;
+    std::vector<WindZoneSource> zones;
+    if (IWind* wind = GetWindInterface())
+        for (const WindZone* zone = wind->GetWindZones(); zone != nullptr; zone = zone->next)
+            if (zone->transform != nullptr)
+                zones.emplace_back(*zone);
+    std::vector<const IWindSource*> sources;
+    for (const WindZoneSource& zone : zones)
+        sources.push_back(&zone);
+    m_Modules->externalForces.CollectForces(sources.data(), sources.size(), float(GetTimeManager().GetTimeSinceSceneLoad()), m_ExternalForces);
+}
+
+void ParticleSystem::PrepareTriggers()
+{
+    if (m_Modules->trigger.enabled)
+        m_Modules->trigger.ResolveColliders(m_TriggerColliders);
+}
+
+void ParticleSystem::UpdateTriggers(float h)
+{
+    const Matrix4x4f* toWorld = m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld ? nullptr : &m_State->emitterMatrix;
+    m_Modules->trigger.Update(m_TriggerColliders, *m_Particles, 0, m_Particles->GetParticleCount(), h, toWorld, &RaiseTriggerEvent, this);
+}
+
+void ParticleSystem::RaiseTriggerEvent(void* system, size_t index)
+{
+    ParticleSystem& self = *static_cast<ParticleSystem*>(system);
+    if (!self.m_Modules->sub.enabled)
+        return;
+    const float age = Clamp01(self.m_Particles->agePercent[index] * 0.01f);
+    self.SpawnSubEmitters(kSubEmitterTrigger, index, 0.0f, 0.0f, age);
+}
+
+void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep)
 {
     ParticleSystemParticles& particles = *m_Particles;
     const ParticleSystemModules& modules = *m_Modules;
     // The initial module first: gravity, and the per-step values cleared for the others.
     modules.initial.Update(particles, from, to, h, systemTime, gravity, false);
+    if (modules.externalForces.enabled && !(m_ExternalForces.winds.empty() && m_ExternalForces.fields.empty()))
+    {
+        const bool world = m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld;
+        Vector3f center, extent;
+        GetWorldBounds(center, extent);
+        modules.externalForces.Update(m_ExternalForces, particles, from, to, h, world ? Matrix4x4f() : m_State->emitterMatrix,
+                                      world ? Matrix4x4f() : m_State->inverseMatrix, center, extent);
+    }
+    if (modules.velocity.enabled)
+        modules.velocity.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
+    if (modules.noise.enabled)
+        m_Modules->noise.Update(*m_ReadOnlyState, particles, from, to, h, regularStep, systemTime);
     if (modules.inheritVelocity.enabled)
         modules.inheritVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to);
     if (modules.customData.enabled)
@@ -243,12 +307,15 @@ void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float 
 void ParticleSystem::UpdateSizeModules()
 {
     const SizeModule& size = m_Modules->size;
-    if (!size.enabled)
-        return;
     ParticleSystemParticles& particles = *m_Particles;
-    if (!particles.usesCurrentSize)
-        particles.AddCurrentSize();
-    size.Update(particles, 0, particles.GetParticleCount());
+    if (size.enabled)
+    {
+        if (!particles.usesCurrentSize)
+            particles.AddCurrentSize();
+        size.Update(particles, 0, particles.GetParticleCount());
+    }
+    if (m_Modules->noise.enabled)
+        m_Modules->noise.UpdateSize(particles, size.enabled, 0, particles.GetParticleCount());
 }
 
 void ParticleSystem::KillParticle(size_t index)
@@ -272,7 +339,7 @@ void ParticleSystem::AgeParticles(float h)
     const float loopEnd = settings.ringBufferLoopRange.y * 100.0f;
     const float loopBack = (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x) * 100.0f;
     const size_t count = particles.GetParticleCount();
-    UpdateVelocityStage(0, count, h, m_State->loopTime / settings.lengthInSec, GetGravity());
+    UpdateVelocityStage(0, count, h, m_State->loopTime / settings.lengthInSec, GetGravity(), true);
     float* age = particles.agePercent.data();
     const float* inv = particles.invStartLifetime.data();
     const float step = h * 100.0f;
@@ -363,6 +430,8 @@ void ParticleSystem::EmitChunk(size_t count, float loopTime, float stepLength, f
         particles.Reserve((first + count + 31) / 32 * 32);
     particles.Resize(first + count);
     StartParticles(first, count, loopTime, stepLength, delayFraction);
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.SelectParticles(particles, first, count);
     ApplyRingBuffer(first);
 }
 
@@ -406,7 +475,7 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         // The new particle's share of the step: its first velocity stage, then its move.
         if (m_Modules->inheritVelocity.enabled)
             m_Modules->inheritVelocity.Start(particles, i, emitterVelocity);
-        UpdateVelocityStage(i, i + 1, tau, systemTime, gravity);
+        UpdateVelocityStage(i, i + 1, tau, systemTime, gravity, false);
         for (int c = 0; c < 3; ++c)
             particles.position[c][i] = origin[c] - speedScale * (delayFraction + share) * emitterVelocity[c] + particles.velocity[c][i] * tau;
         if (m_EmitParams != nullptr)

@@ -2,13 +2,14 @@
 #include <algorithm>
 #include <atomic>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystemParticles.h"
+#include "engine/physics3d/IPhysics.h"
 #include "engine/serialize/TransferImplement.h"
 
 namespace
 {
-std::atomic<ParticlePhysicsGravityFunction> s_PhysicsGravity{nullptr};
 std::atomic<bool> s_GravityWarned{false};
 
 uint8_t Tint(uint8_t c, uint8_t t)
@@ -17,11 +18,6 @@ uint8_t Tint(uint8_t c, uint8_t t)
     return uint8_t((p + (p >> 8)) >> 8);
 }
 } // namespace
-
-void SetParticlePhysicsGravityFunction(ParticlePhysicsGravityFunction function)
-{
-    s_PhysicsGravity.store(function);
-}
 
 void ResetParticleGravityWarning()
 {
@@ -73,8 +69,10 @@ Vector3f InitialModule::GetGravity() const
     // Only the upper scalar tells: a two-constants modifier of (1, 0) falls with no gravity.
     if (gravityModifier.GetScalar() == 0.0f)
         return Vector3f(0.0f, 0.0f, 0.0f);
-    if (ParticlePhysicsGravityFunction physics = s_PhysicsGravity.load())
-        return physics();
+    // The 3D physics module's gravity; without it (stripped) the standard gravity, with a warning
+    // once per process.
+    if (IPhysics* physics = GetPhysicsModuleInterface())
+        return physics->GetGravity();
     if (!s_GravityWarned.exchange(true))
         WarningString("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value  of 9.81m/sec/sec "
                       "for gravity. Disable stripping in Player Settings to fix this.");

@@ -42,10 +42,6 @@ inline constexpr uint32_t kStartColorRandomOffset = 0x5AC7219Du;
 inline constexpr uint32_t kRotationDirectionRandomOffset = 0xFF2BB1A4u;
 inline constexpr uint32_t kGravityModifierRandomOffset = 0xE2B7C3C3u;
 
-// The gravity of the 3D physics module, once it reports one; null: the standard gravity is used
-// (with a warning, once per process).
-typedef Vector3f (*ParticlePhysicsGravityFunction)();
-void SetParticlePhysicsGravityFunction(ParticlePhysicsGravityFunction function);
 // Lets the next gravity without physics warn again (tests).
 void ResetParticleGravityWarning();
 
@@ -64,7 +60,8 @@ public:
 
     // The largest start lifetime the curve can give.
     float GetLargestStartLifetime() const;
-    // World-space gravity times nothing: zero while the modifier's scalar is 0.
+    // World-space gravity, before the modifier: the 3D physics module's, else the standard
+    // gravity; zero while the modifier's scalar is 0.
     Vector3f GetGravity() const;
     // The time the start curves read for an emission at time t.
     float GetCurveTime(float t) const { return overrides.curveTime != std::numeric_limits<float>::infinity() ? overrides.curveTime : t; }

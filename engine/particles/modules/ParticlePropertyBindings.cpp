@@ -129,6 +129,29 @@ const ParticlePropertyRow kSizeRows[] = {
     REDER_PARTICLE_CURVE("SizeModule.z", kParticleRuleRebuild, s.GetModules().size.z),
 };
 
+// A write rebuilds the curve's fast form.
+const ParticlePropertyRow kVelocityRows[] = {
+    REDER_PARTICLE_BOOL("VelocityModule.enabled", s.GetModules().velocity.enabled),
+    REDER_PARTICLE_CURVE("VelocityModule.x", kParticleRuleRebuild, s.GetModules().velocity.x),
+    REDER_PARTICLE_CURVE("VelocityModule.y", kParticleRuleRebuild, s.GetModules().velocity.y),
+    REDER_PARTICLE_CURVE("VelocityModule.z", kParticleRuleRebuild, s.GetModules().velocity.z),
+    REDER_PARTICLE_CURVE("VelocityModule.orbitalX", kParticleRuleRebuild, s.GetModules().velocity.orbitalX),
+    REDER_PARTICLE_CURVE("VelocityModule.orbitalY", kParticleRuleRebuild, s.GetModules().velocity.orbitalY),
+    REDER_PARTICLE_CURVE("VelocityModule.orbitalZ", kParticleRuleRebuild, s.GetModules().velocity.orbitalZ),
+    REDER_PARTICLE_CURVE("VelocityModule.orbitalOffsetX", kParticleRuleRebuild, s.GetModules().velocity.orbitalOffsetX),
+    REDER_PARTICLE_CURVE("VelocityModule.orbitalOffsetY", kParticleRuleRebuild, s.GetModules().velocity.orbitalOffsetY),
+    REDER_PARTICLE_CURVE("VelocityModule.orbitalOffsetZ", kParticleRuleRebuild, s.GetModules().velocity.orbitalOffsetZ),
+    REDER_PARTICLE_CURVE("VelocityModule.radial", kParticleRuleRebuild, s.GetModules().velocity.radial),
+    REDER_PARTICLE_CURVE("VelocityModule.speedModifier", kParticleRuleRebuild, s.GetModules().velocity.speedModifier),
+};
+
+const ParticlePropertyRow kColorBySpeedRows[] = {
+    REDER_PARTICLE_BOOL("ColorBySpeedModule.enabled", s.GetModules().colorBySpeed.enabled),
+    REDER_PARTICLE_COLORS("ColorBySpeedModule.gradient", s.GetModules().colorBySpeed.gradient),
+    REDER_PARTICLE_FLOAT("ColorBySpeedModule.range.x", kParticleRuleRaiseToZero, s.GetModules().colorBySpeed.range.x),
+    REDER_PARTICLE_FLOAT("ColorBySpeedModule.range.y", kParticleRuleRaiseToZero, s.GetModules().colorBySpeed.range.y),
+};
+
 const ParticlePropertyRow kUVRows[] = {
     REDER_PARTICLE_BOOL("UVModule.enabled", s.GetModules().uv.enabled),
     REDER_PARTICLE_CURVE("UVModule.frameOverTime", kParticleRuleRebuild, s.GetModules().uv.frameOverTime),
@@ -303,6 +326,8 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding() : m_Entries(kMemP
         {kUVRows, RowCount(kUVRows), false},
         {kCustomDataRows, RowCount(kCustomDataRows), false},
         {kEmissionRows, RowCount(kEmissionRows), false},
+        {kVelocityRows, RowCount(kVelocityRows), false},
+        {kColorBySpeedRows, RowCount(kColorBySpeedRows), false},
     };
     for (const Table& table : tables)
     {

@@ -9,6 +9,7 @@
 #include "engine/particles/modules/SizeModule.h"
 #include "engine/particles/tests/ParticleFrameFixture.h"
 #include "engine/particles/tests/ParticleTestSupport.h"
+#include "engine/physics3d/IPhysics.h"
 
 namespace
 {
@@ -225,9 +226,53 @@ TEST(ParticleSizeModuleTest, CurrentSizesFollowTheCurveAndNeverGoNegative)
     EXPECT_FLOAT_EQ(values[1], 5.0f);
 }
 
+// 3D physics reporting a gravity of its own; nothing else is asked of it.
+class GravityOnlyPhysics : public IPhysics
+{
+public:
+    void GetCollidersInChildren(GameObject&, bool, bool, std::vector<Collider*>&) override {}
+    void SetRigidbodyState(Rigidbody&, const RigidbodyState&) override {}
+    void GetRigidbodyState(Rigidbody&, RigidbodyState&) override {}
+    Vector3f GetRigidbodyVelocity(Rigidbody&) override { return Vector3f(0, 0, 0); }
+    Vector3f GetGravity() override { return Vector3f(1.0f, -2.0f, 0.0f); }
+    bool IsRigidbodyKinematic(Rigidbody&) override { return false; }
+    System::Object* CreateManagedCollision(const CollisionRecord&) override { return nullptr; }
+    void AutoSyncTransforms() override {}
+    bool GetAutoSyncTransforms() override { return false; }
+    void SetAutoSyncTransforms(bool) override {}
+    int32_t CreatePhysicsScene() override { return 0; }
+    void ReleasePhysicsScene(int32_t) override {}
+    bool IsDefaultPhysicsScene(int32_t) override { return true; }
+    int32_t GetDefaultPhysicsScene() override { return 0; }
+    int32_t GetPhysicsSceneHandle(GameObject&) override { return 0; }
+};
+
 class ParticleGravityTest : public ParticleFrameTest
 {
+protected:
+    void TearDown() override
+    {
+        SetPhysicsModuleInterface(nullptr);
+        ParticleFrameTest::TearDown();
+    }
 };
+
+TEST_F(ParticleGravityTest, SystemsFallWithThePhysicsModulesGravity)
+{
+    GravityOnlyPhysics physics;
+    SetPhysicsModuleInterface(&physics);
+    ResetParticleGravityWarning();
+    LogCapture log;
+    system->GetModules().initial.gravityModifier.Reset(kMinMaxCurveScalar, 2.0f);
+    system->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 0.0f);
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    system->Play();
+    system->EmitParticlesExternal(1);
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(system->GetParticles().velocity[0][0], 1.0f * 2.0f * 0.5f);
+    EXPECT_FLOAT_EQ(system->GetParticles().velocity[1][0], -2.0f * 2.0f * 0.5f);
+    EXPECT_TRUE(log.Messages().empty()) << "no stripped-physics warning";
+}
 
 TEST_F(ParticleGravityTest, WithoutPhysicsSystemsFallWithStandardGravityAndWarnOnce)
 {
@@ -730,6 +775,10 @@ TEST_F(ParticlePropertyTest, WritesFollowTheFieldRules)
         {"InitialModule.startSpeed.scalar", 2e6f, 100000.0f},
         {"simulationSpeed", 300.0f, 100.0f},
         {"InitialModule.startColor.maxColor.g", 0.25f, 0.25f},
+        {"VelocityModule.orbitalZ.scalar", 2.5f, 2.5f},
+        {"VelocityModule.enabled", 0.5f, 1.0f},
+        {"ColorBySpeedModule.range.x", -3.0f, 0.0f},
+        {"ColorBySpeedModule.gradient.maxColor.b", 0.5f, 0.5f},
     };
     for (const Case& c : cases)
     {

@@ -146,6 +146,8 @@
 #include "engine/ui/text/TextMesh.h"
 #include "engine/ui/bindings/TextBindings.h"
 #include "api/text/TextRenderingModule.h"
+#include "api/particles/ParticleSystemModule.h"
+#include "engine/particles/bindings/ParticleSystemBindings.h"
 #include "packages/ui-toolkit/core/UIToolkit.h"
 #endif
 
@@ -294,6 +296,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
         all.insert(all.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);
         all.insert(all.end(), kTextBindingClasses, kTextBindingClasses + kTextBindingClassCount);
         all.insert(all.end(), kSoundEngineBindingClasses, kSoundEngineBindingClasses + kSoundEngineBindingClassCount);
+        all.insert(all.end(), kParticleSystemBindingClasses, kParticleSystemBindingClasses + kParticleSystemBindingClassCount);
         all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
         return all;
     }();
@@ -316,11 +319,12 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kAnimationModuleAssembly,
     kIMGUIModuleAssembly,
     kTextRenderingModuleAssembly,
+    kParticleSystemModuleAssembly,
     kUIToolkitAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()

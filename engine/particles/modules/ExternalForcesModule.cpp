@@ -1,0 +1,208 @@
+#include "engine/particles/modules/ExternalForcesModule.h"
+
+#include <algorithm>
+#include <cmath>
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Serialize.h"
+#include "engine/objects/Transform.h"
+#include "engine/particles/ParticleSystemParticles.h"
+#include "engine/render/camera/LayerMask.h"
+#include "engine/render/wind/WindManager.h"
+#include "engine/serialize/TransferImplement.h"
+
+namespace
+{
+GameObject* ZoneGameObject(const WindZone& zone) { return zone.transform != nullptr ? zone.transform->GetGameObjectPtr() : nullptr; }
+
+void ApplyDirectionalWind(ParticleSystemParticles& particles, size_t from, size_t to, const Vector3f& direction, float scaledStep)
+{
+    for (int c = 0; c < 3; ++c)
+        for (size_t i = from; i < to; ++i)
+            particles.velocity[c][i] += direction[c] * scaledStep;
+}
+
+// Strongest towards the centre, nothing at or beyond the radius; a particle at the centre has no
+// direction to go.
+void ApplySphericalWind(ParticleSystemParticles& particles, size_t from, size_t to, const Vector3f& centre, float scaledStep, float radius)
+{
+    for (size_t i = from; i < to; ++i)
+    {
+        const Vector3f d(particles.position[0][i] - centre.x, particles.position[1][i] - centre.y, particles.position[2][i] - centre.z);
+        const float squared = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (!(squared > 1e-30f))
+            continue;
+        const float distance = std::sqrt(squared);
+        const float f = std::clamp(distance * (1.0f / radius), 0.0f, 1.0f);
+        const float s = scaledStep * (1.0f - f * f);
+        for (int c = 0; c < 3; ++c)
+            particles.velocity[c][i] += d[c] / distance * s;
+    }
+}
+} // namespace
+
+bool WindZoneSource::IsActive() const
+{
+    const GameObject* gameObject = ZoneGameObject(m_Zone);
+    return gameObject != nullptr && gameObject->IsActive();
+}
+
+uint32_t WindZoneSource::GetLayerMask() const
+{
+    const GameObject* gameObject = ZoneGameObject(m_Zone);
+    return gameObject != nullptr ? 1u << (gameObject->GetLayer() & 31u) : 0u;
+}
+
+Matrix4x4f WindZoneSource::GetLocalToWorldMatrix() const { return m_Zone.transform->GetLocalToWorldMatrix(); }
+int32_t WindZoneSource::GetMode() const { return m_Zone.mode; }
+float WindZoneSource::GetRadius() const { return m_Zone.radius; }
+float WindZoneSource::GetMainStrength() const { return m_Zone.main; }
+float WindZoneSource::GetPulseMagnitude() const { return m_Zone.pulseMagnitude; }
+float WindZoneSource::GetPulseFrequency() const { return m_Zone.pulseFrequency; }
+
+bool IntersectAABBSphere(const Vector3f& boxCenter, const Vector3f& boxExtent, const Vector3f& center, float radius)
+{
+    float outside = 0.0f;
+    for (int c = 0; c < 3; ++c)
+    {
+        const float d = std::max(std::fabs(center[c] - boxCenter[c]) - boxExtent[c], 0.0f);
+        outside += d * d;
+    }
+    return outside < radius * radius;
+}
+
+ExternalForcesModule::ExternalForcesModule(MemLabelId label) : influenceList(label)
+{
+    Reset();
+}
+
+void ExternalForcesModule::Reset()
+{
+    enabled = false;
+    multiplier = 1.0f;
+    influenceFilter = kInfluenceByLayers;
+    influenceMask = 0xFFFFFFFFu;
+    influenceList.resize_uninitialized(0);
+}
+
+template<class TransferFunction>
+void ExternalForcesModule::Transfer(TransferFunction& transfer)
+{
+    ParticleSystemModule::Transfer(transfer);
+    transfer.Transfer(multiplier, "multiplier");
+    transfer.Transfer(influenceFilter, "influenceFilter");
+    influenceFilter = std::clamp(influenceFilter, int32_t(kInfluenceByLayers), int32_t(kInfluenceByLayersAndList));
+    LayerMaskField mask{influenceMask};
+    transfer.Transfer(mask, "influenceMask");
+    influenceMask = mask.m_Bits;
+    // A stored reference is a file ID and a path ID: 12 bytes.
+    TransferArrayElementByElement(transfer, influenceList, "influenceList", 12);
+    transfer.Align();
+}
+
+float ExternalForcesModule::PulsedWindStrength(const IWindSource& source, float windTime)
+{
+    const float a = windTime * 3.1415927f * source.GetPulseFrequency();
+    return source.GetMainStrength() * (1.0f + source.GetPulseMagnitude() * 0.333f * (std::cos(a) + std::cos(0.375f * a) + std::cos(0.05f * a)));
+}
+
+void ExternalForceRecords::Release()
+{
+    for (const ExternalFieldRecord& record : fields)
+        record.parameters->Release();
+    fields.resize_uninitialized(0);
+    winds.resize_uninitialized(0);
+}
+
+namespace
+{
+bool FieldActs(IParticleForceField& field)
+{
+    const GameObject* gameObject = field.GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActive() && field.IsEnabled();
+}
+
+bool OnLayers(IParticleForceField& field, uint32_t mask) { return (mask & (1u << (field.GetGameObjectPtr()->GetLayer() & 31u))) != 0; }
+
+void AddField(IParticleForceField& field, ExternalForceRecords& out)
+{
+    ForceFieldParameters* parameters = field.Parameters();
+    if (parameters == nullptr)
+        return;
+    parameters->Retain();
+    out.fields.push_back(ExternalFieldRecord{field.GetLocalToWorldMatrix(), parameters});
+}
+} // namespace
+
+void ExternalForcesModule::CollectForces(const IWindSource* const* sources, size_t count, float windTime, ExternalForceRecords& out) const
+{
+    out.Release();
+    const dynamic_array<IParticleForceField*>& registry = GetForceFieldRegistry();
+    // Wind comes only through the layers; the list names force fields alone.
+    if (influenceFilter != kInfluenceByList && influenceMask != 0)
+    {
+        for (size_t k = 0; k < count; ++k)
+        {
+            const IWindSource& source = *sources[k];
+            if ((source.GetLayerMask() & influenceMask) == 0 || !source.IsActive())
+                continue;
+            out.winds.push_back(ExternalWindRecord{source.GetLocalToWorldMatrix(), source.GetMode(), PulsedWindStrength(source, windTime), source.GetRadius()});
+        }
+        for (IParticleForceField* field : registry)
+            if (field->GetGameObjectPtr() != nullptr && OnLayers(*field, influenceMask) && FieldActs(*field))
+                AddField(*field, out);
+    }
+    if (influenceFilter == kInfluenceByLayers)
+        return;
+    // Listed fields in the order first listed; those the layers took already are left out.
+    dynamic_array<IParticleForceField*> chosen(kMemTempAlloc);
+    for (const ForceFieldReference& entry : influenceList)
+        for (IParticleForceField* field : registry)
+        {
+            if (field->GetInstanceID() != entry.instanceID || entry.instanceID == 0 || !FieldActs(*field))
+                continue;
+            if (influenceFilter == kInfluenceByLayersAndList && OnLayers(*field, influenceMask))
+                continue;
+            if (std::find(chosen.begin(), chosen.end(), field) == chosen.end())
+                chosen.push_back(field);
+        }
+    for (IParticleForceField* field : chosen)
+        AddField(*field, out);
+}
+
+void ExternalForcesModule::Update(const ExternalForceRecords& records, ParticleSystemParticles& particles, size_t from, size_t to, float dt,
+                                  const Matrix4x4f& simulationToWorld, const Matrix4x4f& worldToSimulation, const Vector3f& boundsCenter,
+                                  const Vector3f& boundsExtent) const
+{
+    if (!(multiplier > 0.0f))
+        return;
+    for (const ExternalWindRecord& record : records.winds)
+    {
+        const float scaledStep = dt * (record.strength * multiplier);
+        const Vector3f worldPosition = record.localToWorld.GetPosition();
+        const Vector3f position = worldToSimulation.MultiplyPoint3(worldPosition);
+        const Vector3f direction = worldToSimulation.MultiplyVector3(
+            Vector3f(record.localToWorld.Get(0, 2), record.localToWorld.Get(1, 2), record.localToWorld.Get(2, 2)));
+        if (record.mode == kWindDirectional)
+            ApplyDirectionalWind(particles, from, to, direction, scaledStep);
+        else if (record.mode == kWindSpherical && IntersectAABBSphere(boundsCenter, boundsExtent, worldPosition, record.radius))
+            ApplySphericalWind(particles, from, to, position, scaledStep, record.radius);
+    }
+    for (const ExternalFieldRecord& record : records.fields)
+    {
+        const ForceFieldParameters& field = *record.parameters;
+        const Vector3f scale = record.localToWorld.GetLossyScale();
+        const float radius = field.outerExtent * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+        if (!IntersectAABBSphere(boundsCenter, boundsExtent, record.localToWorld.GetPosition(), radius))
+            continue;
+        // A transform that cannot be inverted puts every particle at the field's centre.
+        Matrix4x4f worldToField;
+        Matrix4x4f::InvertAffine(record.localToWorld, worldToField);
+        ApplyForceField(field, particles, from, to, worldToField * simulationToWorld, worldToSimulation * record.localToWorld, dt, multiplier);
+    }
+}
+
+template void ExternalForcesModule::Transfer(BinaryWriteTransfer&);
+template void ExternalForcesModule::Transfer(BinaryReadTransfer&);
+template void ExternalForcesModule::Transfer(PPtrRemapTransfer&);
+template void ExternalForcesModule::Transfer(TypeTreeBuildTransfer&);
+template void ExternalForcesModule::Transfer(TypeTreeReadTransfer&);

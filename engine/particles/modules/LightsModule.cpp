@@ -1,0 +1,76 @@
+#include "engine/particles/modules/LightsModule.h"
+
+#include <algorithm>
+#include "engine/particles/ParticleRandom.h"
+#include "engine/particles/ParticleSystemParticles.h"
+#include "engine/particles/modules/ParticleModuleTransfers.h"
+#include "engine/serialize/TransferImplement.h"
+
+LightsModule::LightsModule(MemLabelId label) : rangeCurve(label), intensityCurve(label)
+{
+    SeedParticleRandom(m_SelectionRandom, 0);
+    Reset();
+}
+
+void LightsModule::Reset()
+{
+    enabled = false;
+    ratio = 0.0f;
+    randomDistribution = useParticleColor = sizeAffectsRange = alphaAffectsIntensity = true;
+    rangeCurve.Reset(kMinMaxCurveScalar, 1.0f);
+    intensityCurve.Reset(kMinMaxCurveScalar, 1.0f);
+    maxLights = 20;
+    m_RatioAccumulator = 0.0f;
+}
+
+template<class TransferFunction>
+void LightsModule::Transfer(TransferFunction& transfer)
+{
+    ParticleSystemModule::Transfer(transfer);
+    TransferFloat01(ratio, transfer, "ratio");
+    transfer.Transfer(light, "light");
+    transfer.Transfer(randomDistribution, "randomDistribution");
+    transfer.Transfer(useParticleColor, "color");
+    transfer.Transfer(sizeAffectsRange, "range");
+    transfer.Transfer(alphaAffectsIntensity, "intensity");
+    TransferMinMaxCurveNonNegative(rangeCurve, transfer, "rangeCurve");
+    TransferMinMaxCurveNonNegative(intensityCurve, transfer, "intensityCurve");
+    transfer.Transfer(maxLights, "maxLights");
+    maxLights = std::max(maxLights, 0);
+}
+
+void LightsModule::Seed(uint32_t systemSeed)
+{
+    m_SelectionRandom.x = systemSeed;
+    m_SelectionRandom.y = 1812433253u * systemSeed + 1u;
+    m_SelectionRandom.z = 88293849u * systemSeed + 1812433254u;
+    m_SelectionRandom.w = 1812433253u * m_SelectionRandom.z + 1u;
+    m_RatioAccumulator = 0.0f;
+}
+
+void LightsModule::SelectParticles(ParticleSystemParticles& particles, size_t first, size_t count)
+{
+    if (!particles.usesLightBits)
+        particles.AddLightBits();
+    const size_t end = particles.GetParticleCount();
+    for (size_t i = first; i < end; ++i)
+    {
+        bool lit = false;
+        if (randomDistribution)
+            lit = ratio != 0.0f && RandomFloat01(m_SelectionRandom) <= ratio;
+        else if (i - first < count)
+        {
+            m_RatioAccumulator += ratio;
+            lit = m_RatioAccumulator >= 1.0f;
+            if (lit)
+                m_RatioAccumulator -= 1.0f;
+        }
+        particles.SetLightBit(i, lit);
+    }
+}
+
+template void LightsModule::Transfer(BinaryWriteTransfer&);
+template void LightsModule::Transfer(BinaryReadTransfer&);
+template void LightsModule::Transfer(PPtrRemapTransfer&);
+template void LightsModule::Transfer(TypeTreeBuildTransfer&);
+template void LightsModule::Transfer(TypeTreeReadTransfer&);

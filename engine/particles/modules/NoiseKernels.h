@@ -1,0 +1,36 @@
+// The sampling half of the noise module: gradient noise with analytic derivatives (one to three
+// dimensions, optionally summed over octaves), turned into curl noise and applied to a range of
+// particles in jobs of at most 500 particles.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+class NoiseModule;
+class ParticleSystemParticles;
+
+// The jobs a range of n particles is cut into: count jobs of step particles (a multiple of 4),
+// the last one shorter.
+struct NoiseJobSplit
+{
+    size_t count;
+    size_t step;
+};
+NoiseJobSplit SplitNoiseJobs(size_t n);
+
+// Four points (three coordinate lanes each) at frequency f: the derivatives of the noise along
+// the first and second coordinate, chain-rule factor applied. dimensions 1..3 reads that many
+// coordinates; octaves > 1 sums layers (scale × f, weight × multiplier each), divided by the
+// total weight.
+struct NoiseDerivatives
+{
+    float a[4];
+    float b[4];
+};
+NoiseDerivatives NoiseGradient(int dimensions, const float (&point)[3][4], float frequency);
+NoiseDerivatives FractalNoiseGradient(int dimensions, const float (&point)[3][4], float frequency, int32_t octaves, float octaveScale,
+                                      float octaveMultiplier);
+
+// Applies the module's noise to particles [from, to) for a step of dt: velocity, rotation and the
+// noise arrays; noiseOffset is the system's three random numbers. dimensions 1..3.
+void ApplyNoise(const NoiseModule& module, int dimensions, ParticleSystemParticles& particles, size_t from, size_t to, const float (&noiseOffset)[3],
+                float dt);

@@ -1,0 +1,57 @@
+// The per-particle work of velocity over lifetime, four particles at a time: the speed modifier,
+// the linear velocity and the orbit with offset and radial motion. Each family is specialised by
+// the evaluation forms of its curves, chosen once per range, so no loop tests a curve mode.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "engine/core/math/Matrix3x3.h"
+#include "engine/core/math/Matrix4x4.h"
+
+class MinMaxCurve;
+class ParticleSystemParticles;
+
+// How a curve (or a triple of curves) is evaluated, in the order the forms are tested.
+enum ParticleCurveForm : int32_t
+{
+    kCurveFormTwoConstants = 0,
+    kCurveFormConstant = 1,
+    kCurveFormTwoCurves = 2, // both polynomial forms valid
+    kCurveFormCurve = 3,     // the polynomial form valid
+    kCurveFormGeneral = 4,   // each curve by its own mode, keys evaluated directly
+};
+
+// The per-particle random streams of the velocity module.
+inline constexpr uint32_t kVelocityLinearStream = 0xE0FBD834u;
+inline constexpr uint32_t kVelocitySpeedModifierStream = 0xBA821F34u;
+inline constexpr uint32_t kVelocityOrbitalStream = 0xD1293BACu;
+inline constexpr uint32_t kVelocityOffsetStream = 0x348BBBC3u;
+inline constexpr uint32_t kVelocityRadialStream = 0xCAB3921Du;
+
+ParticleCurveForm SelectCurveForm(const MinMaxCurve& curve);
+// A shared form only when all three curves are in the X curve's mode (and, for the polynomial
+// forms, all are valid); otherwise the general form, which never reads a curve a mode lacks.
+ParticleCurveForm SelectTripleForm(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z);
+
+// speedModifier of each particle of the groups of four from `from` while below `to`.
+void UpdateSpeedModifier(const MinMaxCurve& curve, ParticleSystemParticles& particles, size_t from, size_t to);
+// animatedVelocity += moduleToSimulation × (x, y, z).
+void UpdateLinearVelocity(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, ParticleSystemParticles& particles, size_t from,
+                          size_t to, const Matrix3x3f& moduleToSimulation);
+
+// The seven orbit values of one call.
+struct OrbitalCurves
+{
+    const MinMaxCurve* orbital[3];
+    const MinMaxCurve* offset[3];
+    const MinMaxCurve* radial;
+};
+// The orbit is taken in the system's local space: toLocal brings positions there, back brings
+// displacements back. dt per lane; a lane of at most 1e-6 s adds nothing.
+void UpdateOrbitalVelocity(const OrbitalCurves& curves, ParticleSystemParticles& particles, size_t from, size_t to, const Matrix3x3f& back,
+                           const Matrix4x4f& toLocal, const float (&dt)[4]);
+
+// One group of up to four particles from first: each particle rotated about the orbit centre by dt'·ω, moved along the
+// centre-to-particle direction by dt'·radial, the chord added as velocity (dt' = dt × its speed
+// modifier, the velocity divided by it again).
+void ApplyOrbitalStep(ParticleSystemParticles& particles, size_t first, size_t lanes, const Matrix3x3f& back, const Matrix4x4f& toLocal,
+                      const float (&dt)[4], const float (&invDt)[4], const float (&orbital)[3][4], const float (&offset)[3][4], const float (&radial)[4]);

@@ -1,0 +1,194 @@
+#include "engine/particles/modules/VelocityModule.h"
+
+#include <algorithm>
+#include <limits>
+#include "engine/core/logging/LogAssert.h"
+#include "engine/particles/ParticleModuleSpace.h"
+#include "engine/particles/ParticleRandom.h"
+#include "engine/particles/ParticleSystemParticles.h"
+#include "engine/particles/ParticleSystemReadOnlyState.h"
+#include "engine/particles/ParticleSystemState.h"
+#include "engine/particles/modules/VelocityKernels.h"
+#include "engine/serialize/TransferImplement.h"
+
+const VelocityModule::CurveField VelocityModule::kCurveFields[11] = {
+    {&VelocityModule::x, "x"},
+    {&VelocityModule::y, "y"},
+    {&VelocityModule::z, "z"},
+    {&VelocityModule::orbitalX, "orbitalX"},
+    {&VelocityModule::orbitalY, "orbitalY"},
+    {&VelocityModule::orbitalZ, "orbitalZ"},
+    {&VelocityModule::orbitalOffsetX, "orbitalOffsetX"},
+    {&VelocityModule::orbitalOffsetY, "orbitalOffsetY"},
+    {&VelocityModule::orbitalOffsetZ, "orbitalOffsetZ"},
+    {&VelocityModule::radial, "radial"},
+    {&VelocityModule::speedModifier, "speedModifier"},
+};
+
+namespace
+{
+// The linear curves' zero test skips only the constant and curve modes: two-value modes may
+// still give something with a zero scalar.
+bool AddsNothing(const MinMaxCurve& lead, std::initializer_list<const MinMaxCurve*> curves)
+{
+    if (lead.GetMode() != kMinMaxCurveScalar && lead.GetMode() != kMinMaxCurveCurve)
+        return false;
+    for (const MinMaxCurve* curve : curves)
+        if (curve->GetScalar() != 0.0f)
+            return false;
+    return true;
+}
+
+// The smallest and largest value over normalised time 0..1; a constant c ranges over
+// [min(0, c), max(0, c)].
+std::pair<float, float> ScalarRange(const MinMaxCurve& curve)
+{
+    const std::pair<float, float> range = MinMaxCurveValueRange(curve);
+    if (curve.GetMode() == kMinMaxCurveScalar)
+        return {std::min(0.0f, range.first), std::max(0.0f, range.second)};
+    return range;
+}
+
+// The integral over normalised age 0..t of one linear curve for a particle with factor r.
+class CurveIntegral
+{
+public:
+    explicit CurveIntegral(const MinMaxCurve& curve) : m_Curve(curve)
+    {
+        if (curve.IsConstantMode())
+            return;
+        m_HasMax = curve.GetMaxCurve() != nullptr && m_Max.Build(*curve.GetMaxCurve(), curve.GetScalar());
+        m_HasMin = curve.GetMode() == kMinMaxCurveTwoCurves && curve.GetMinCurve() != nullptr && m_Min.Build(*curve.GetMinCurve(), curve.GetScalar());
+        m_Max.Integrate();
+        m_Min.Integrate();
+    }
+    float At(float t, float r) const
+    {
+        switch (m_Curve.GetMode())
+        {
+            case kMinMaxCurveScalar: return m_Curve.GetScalar() * t;
+            case kMinMaxCurveTwoScalars: return (m_Curve.GetMinScalar() + r * (m_Curve.GetScalar() - m_Curve.GetMinScalar())) * t;
+            case kMinMaxCurveCurve: return m_HasMax ? m_Max.EvaluateIntegrated(t) : 0.0f;
+            default:
+            {
+                const float hi = m_HasMax ? m_Max.EvaluateIntegrated(t) : 0.0f;
+                const float lo = m_HasMin ? m_Min.EvaluateIntegrated(t) : 0.0f;
+                return lo + r * (hi - lo);
+            }
+        }
+    }
+
+private:
+    const MinMaxCurve& m_Curve;
+    PiecewiseCubicCurve m_Max, m_Min;
+    bool m_HasMax = false, m_HasMin = false;
+};
+} // namespace
+
+VelocityModule::VelocityModule(MemLabelId label)
+    : x(label), y(label), z(label), orbitalX(label), orbitalY(label), orbitalZ(label), orbitalOffsetX(label), orbitalOffsetY(label),
+      orbitalOffsetZ(label), radial(label), speedModifier(label)
+{
+    for (const CurveField& field : kCurveFields)
+        (this->*field.member).Reset(kMinMaxCurveScalar, 1.0f);
+    Reset();
+}
+
+void VelocityModule::Reset()
+{
+    enabled = false;
+    inWorldSpace = false;
+    for (const CurveField& field : kCurveFields)
+        (this->*field.member).Reset(kMinMaxCurveScalar, field.member == &VelocityModule::speedModifier ? 1.0f : 0.0f);
+}
+
+template<class TransferFunction>
+void VelocityModule::Transfer(TransferFunction& transfer)
+{
+    ParticleSystemModule::Transfer(transfer);
+    for (const CurveField& field : kCurveFields)
+        TransferMinMaxCurve(this->*field.member, transfer, field.name);
+    transfer.Transfer(inWorldSpace, "inWorldSpace");
+    transfer.Align();
+}
+
+void VelocityModule::Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
+                            size_t from, size_t to, float dt) const
+{
+    if (y.GetMode() != x.GetMode() || z.GetMode() != x.GetMode())
+    {
+        ErrorString("Particle Velocity curves must all be in the same mode");
+        return;
+    }
+    if (particles.usesSpeedModifier)
+        UpdateSpeedModifier(speedModifier, particles, from, to);
+    const bool worldSimulation = settings.moveWithTransform == kSimulationSpaceWorld;
+    if (!AddsNothing(x, {&x, &y, &z}))
+        UpdateLinearVelocity(x, y, z, particles, from, to, ModuleSpaceRotation(state, worldSimulation, inWorldSpace));
+    if (!AddsNothing(orbitalX, {&orbitalX, &orbitalY, &orbitalZ, &radial}))
+    {
+        // The orbit is always taken in the system's local space.
+        const ModuleSpacePair4x4 spaces = ModuleSpaceTransformPair(state, worldSimulation, false);
+        const OrbitalCurves curves = {{&orbitalX, &orbitalY, &orbitalZ}, {&orbitalOffsetX, &orbitalOffsetY, &orbitalOffsetZ}, &radial};
+        const float steps[4] = {dt, dt, dt, dt};
+        UpdateOrbitalVelocity(curves, particles, from, to, Matrix3x3f(spaces.fromModule), spaces.toModule, steps);
+    }
+}
+
+void VelocityModule::UpdateProcedural(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleSystemParticles& particles,
+                                      size_t from, size_t to) const
+{
+    const Matrix3x3f transform = ModuleSpaceRotation(state, settings.moveWithTransform == kSimulationSpaceWorld, inWorldSpace);
+    const CurveIntegral integrals[3] = {CurveIntegral(x), CurveIntegral(y), CurveIntegral(z)};
+    const MinMaxCurve* curves[3] = {&x, &y, &z};
+    for (size_t i = from; i < to; ++i)
+    {
+        const float t = particles.agePercent[i] * 0.01f;
+        float r[3];
+        ParticleRandomSequence(particles.randomSeed[i], kVelocityLinearStream, r, 3);
+        Vector3f value, displacement;
+        for (int c = 0; c < 3; ++c)
+        {
+            value[c] = curves[c]->Evaluate(t, r[c]);
+            displacement[c] = integrals[c].At(t, r[c]) / particles.invStartLifetime[i];
+        }
+        const Vector3f moved = transform.MultiplyVector3(displacement);
+        const Vector3f added = transform.MultiplyVector3(value);
+        for (int c = 0; c < 3; ++c)
+        {
+            particles.position[c][i] += moved[c];
+            particles.animatedVelocity[c][i] += added[c];
+        }
+    }
+}
+
+void VelocityModule::CalculateProceduralBounds(Vector3f& lo, Vector3f& hi, const Matrix4x4f& worldToLocal, float time) const
+{
+    const std::pair<float, float> rx = ScalarRange(x), ry = ScalarRange(y), rz = ScalarRange(z);
+    lo = Vector3f(rx.first, ry.first, rz.first) * time;
+    hi = Vector3f(rx.second, ry.second, rz.second) * time;
+    if (!inWorldSpace)
+        return;
+    Matrix4x4f rotation = worldToLocal;
+    rotation.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f outLo(inf, inf, inf), outHi(-inf, -inf, -inf);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const Vector3f p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+        const Vector3f q = rotation.MultiplyPoint3(p);
+        for (int c = 0; c < 3; ++c)
+        {
+            outLo[c] = std::min(outLo[c], q[c]);
+            outHi[c] = std::max(outHi[c], q[c]);
+        }
+    }
+    lo = outLo;
+    hi = outHi;
+}
+
+template void VelocityModule::Transfer(BinaryWriteTransfer&);
+template void VelocityModule::Transfer(BinaryReadTransfer&);
+template void VelocityModule::Transfer(PPtrRemapTransfer&);
+template void VelocityModule::Transfer(TypeTreeBuildTransfer&);
+template void VelocityModule::Transfer(TypeTreeReadTransfer&);
