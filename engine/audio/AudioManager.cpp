@@ -3,6 +3,7 @@
 #include <cstring>
 #include "engine/audio/AudioEffectPlugins.h"
 #include "engine/audio/AudioSampleProviderChannel.h"
+#include "engine/audio/Director/AudioPlayableOutput.h"
 #include "engine/audio/sound/SoundManager.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/commandline/CommandLine.h"
@@ -712,6 +713,7 @@ void AudioManager::CloseFMOD()
     if (m_RecorderOutput != nullptr)
         m_FMODSystem->releaseOutputRecorder(m_RecorderOutput);
     m_RecorderOutput = nullptr;
+    m_PlayableOutputs.ForEach([](AudioPlayableOutput& output) { output.StopAll(); });
     m_Sources.ForEach([](AudioSource& source) { source.ReleaseKitResources(); });
     AudioSampleProviderChannel::ReleaseAllChannels();
     m_Listeners.ForEach([](AudioListener& listener) { listener.ReleaseFilters(); });

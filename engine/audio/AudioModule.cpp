@@ -1,6 +1,8 @@
 #include "engine/audio/AudioModule.h"
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/sound/SoundManager.h"
@@ -110,6 +112,17 @@ public:
     }
 };
 
+// The clock that DSP-clock playable graphs advance by.
+class DirectorAudioClock final : public IDirectorAudioClock
+{
+public:
+    uint64_t GetDSPClock() override { return s_Module != nullptr ? s_Module->GetDSPClock() : 0; }
+    uint32_t GetOutputSampleRate() override { return s_Module != nullptr ? uint32_t(std::max(s_Module->GetOutputSampleRate(), 0)) : 0; }
+    uint32_t GetDSPBufferSize() override { return s_Module != nullptr ? uint32_t(std::max(s_Module->GetDSPBufferLength(), 0)) : 0; }
+    static inline AudioModule* s_Module = nullptr;
+};
+DirectorAudioClock s_DirectorClock;
+
 AudioModule* s_Module = nullptr;
 
 void StepAudioFixedUpdate()
@@ -156,6 +169,8 @@ void InitializeAudioModule()
         return;
     s_Module = REDER_NEW(AudioModule, kMemAudio)();
     SetAudioModuleInterface(s_Module);
+    DirectorAudioClock::s_Module = s_Module;
+    SetDirectorAudioClock(&s_DirectorClock);
     InstallStep("FixedUpdate/AudioFixedUpdate", &StepAudioFixedUpdate);
     InstallStep("PostLateUpdate/UpdateAudio", &StepUpdateAudio);
     InstallStep("PostLateUpdate/UpdateVideoTextures", &StepUpdateVideoTextures);
@@ -168,6 +183,8 @@ void ShutdownAudioModule()
     InstallStep("FixedUpdate/AudioFixedUpdate", nullptr);
     InstallStep("PostLateUpdate/UpdateAudio", nullptr);
     InstallStep("PostLateUpdate/UpdateVideoTextures", nullptr);
+    SetDirectorAudioClock(nullptr);
+    DirectorAudioClock::s_Module = nullptr;
     REDER_DELETE(s_Module, kMemAudio);
     s_Module = nullptr;
     SetAudioModuleInterface(nullptr);

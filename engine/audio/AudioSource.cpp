@@ -397,6 +397,19 @@ void AudioSource::AttachExternalChannel(SoundChannel channel)
     m_ExternalChannels.push_back(channel);
 }
 
+void AudioSource::AddChannelForUpdate(const SoundChannel& channel)
+{
+    AudioManager* manager = Manager();
+    if (!Usable(manager) || !channel.IsValid())
+        return;
+    EnsureChannelGroups();
+    manager->AddSource(this);
+    for (const SoundChannel& queued : m_ChannelsForUpdate)
+        if (queued.operator->() == channel.operator->())
+            return;
+    m_ChannelsForUpdate.push_back(channel);
+}
+
 void AudioSource::DetachExternalChannel(const SoundChannel& channel)
 {
     SoundChannelInstance* detached = channel.operator->();
@@ -515,12 +528,16 @@ void AudioSource::UpdateChannels(float deltaTime)
     }
     m_ExternalChannels.erase(std::remove_if(m_ExternalChannels.begin(), m_ExternalChannels.end(), [](const SoundChannel& held) { return !held.IsValid(); }),
                              m_ExternalChannels.end());
-    if (!m_Channel.IsValid() && m_ExternalChannels.empty())
+    std::vector<SoundChannel> queued;
+    queued.swap(m_ChannelsForUpdate);
+    if (!m_Channel.IsValid() && m_ExternalChannels.empty() && queued.empty())
         return;
     UpdateParameterCache(deltaTime);
     ApplyChannelParameters(m_Channel);
     for (SoundChannel& external : m_ExternalChannels)
         ApplyChannelParameters(external);
+    for (SoundChannel& playable : queued)
+        ApplyChannelParameters(playable);
 }
 
 int32_t ReverbLevelOfMix(float mix)
@@ -672,6 +689,7 @@ void AudioSource::ReleaseResources()
     for (SoundChannel& external : m_ExternalChannels)
         external.setMute(true);
     m_ExternalChannels.clear();
+    m_ChannelsForUpdate.clear();
     Stop();
     m_ScheduledNode.Unlink();
     m_SourceNode.Unlink();

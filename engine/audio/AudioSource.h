@@ -99,6 +99,11 @@ public:
 
     // Channels of other producers (a sample provider's voice) routed through this source.
     void AttachExternalChannel(SoundChannel channel);
+    // A playable's channel that the source's next pass gives its 3D parameters; queued anew by
+    // every apply pass of the playable's output.
+    void AddChannelForUpdate(const SoundChannel& channel);
+    // The dry and wet groups, made when missing and routed to the output.
+    void EnsureChannelGroups();
     void DetachExternalChannel(const SoundChannel& channel);
 
     void SetClip(AudioClip* clip);
@@ -157,13 +162,14 @@ public:
     bool m_IgnoreListenerPause = false;
     bool m_PlayOnAwakePending = false;
     bool m_NeedsLegacyUpgrade = false;
+    bool m_DrivenByPlayable = false;
     uint64_t m_PausedAtDSPClock = 0;
     int32_t m_UpdatePass = 0;   // 0 undecided, 1 the fixed pass, 2 the frame pass
     SoundChannel m_Channel;   // the main channel
     std::vector<SoundChannel> m_ExternalChannels;
+    std::vector<SoundChannel> m_ChannelsForUpdate;
 
 private:
-    void EnsureChannelGroups();
     void ApplyOutputRouting();
     void ApplySettings();
     void ReleaseIfIdle();

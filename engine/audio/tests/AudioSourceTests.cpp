@@ -62,34 +62,6 @@ protected:
         s_SourcePlays = 0;
         GetAudioManagedCallbacks().sourcePlay = &CountSourcePlay;
     }
-    // A clip of a bank in memory: one second of 48 kHz stereo.
-    AudioClip& MakeClip(int32_t compressionFormat = 0, int32_t loadType = SampleClip::kDecompressOnLoad)
-    {
-        FsbBank bank;
-        FsbSubsound subsound;
-        MakeFsbSubsound(MakeTone(440.0, 0.5, 1.0, 48000, 2), 2, 48000, kFsbPcm16, subsound);
-        bank.subsounds.push_back(subsound);
-        std::vector<uint8_t> bytes = WriteFsb(bank);
-        AddFile("Data/clip.resource", bytes);
-        AudioClip& clip = *NewObject<AudioClip>();
-        clip.m_Channels = 2;
-        clip.m_Frequency = 48000;
-        clip.m_Length = 1.0f;
-        clip.m_CompressionFormat = compressionFormat;
-        clip.m_LoadType = loadType;
-        clip.m_Resource.m_Source = "Data/clip.resource";
-        clip.m_Resource.m_Size = bytes.size();
-        return clip;
-    }
-    AudioSource& MakeSource(bool playOnAwake = false)
-    {
-        GameObject* object = CreateGameObject("Speaker", {"Transform"});
-        auto* source = static_cast<AudioSource*>(AddComponentUnchecked(*object, TypeOf<AudioSource>()));
-        source->ResetToDefaults();
-        source->m_PlayOnAwake = playOnAwake;
-        source->SetEnabled(true);
-        return *source;
-    }
     FMOD::ChannelGroup* ParentOf(FMOD::ChannelGroup* group)
     {
         FMOD::ChannelGroup* parent = nullptr;
