@@ -18,6 +18,7 @@
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/scripting/ManagedMethodCall.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/lookup/ModuleLookupTables.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -234,7 +235,19 @@ void InvokeManagedManagerUpdate()
     call.Invoke(&thrown);
 }
 
-AudioManagedCallbacks s_ManagedCallbacks{&InvokeManagedConfigurationChanged, &InvokeManagedManagerUpdate};
+void InvokeManagedSourcePlay(AudioSource* source)
+{
+    LookupTableSlot* table = GetAudioModuleLookupTable();
+    ManagedMethod* method = table != nullptr ? table[kAudio_AudioSettings_InvokeOnAudioSourcePlay].method : nullptr;
+    if (method == nullptr)
+        return;
+    ManagedMethodCall call(nullptr, method);
+    call.AddObject(GetOrCreateManagedObject(source));
+    System::Object* thrown = nullptr;
+    call.Invoke(&thrown);
+}
+
+AudioManagedCallbacks s_ManagedCallbacks{&InvokeManagedConfigurationChanged, &InvokeManagedManagerUpdate, &InvokeManagedSourcePlay};
 
 int32_t ClampInt(int32_t value, int32_t low, int32_t high)
 {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioCustomFilter.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/sound/SoundManager.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
@@ -72,10 +73,14 @@ public:
         return nullptr;
     }
     bool IsAudioTypeSupported(const char* url) override { return ::IsAudioTypeSupported(url); }
-    FMOD::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
-    AudioCustomFilter* CreateCustomFilter(MonoBehaviour*) override { return nullptr; }
-    void DestroyCustomFilter(AudioCustomFilter*) override {}
-    FMOD::DSP* GetCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
+    FMOD::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* filter) override { return filter != nullptr ? filter->GetOrCreateDSP() : nullptr; }
+    AudioCustomFilter* CreateCustomFilter(MonoBehaviour* behaviour) override { return REDER_NEW(AudioCustomFilter, kMemAudio)(behaviour); }
+    void DestroyCustomFilter(AudioCustomFilter* filter) override
+    {
+        if (filter != nullptr)
+            REDER_DELETE(filter, kMemAudio);
+    }
+    FMOD::DSP* GetCustomFilterDSP(AudioCustomFilter* filter) override { return filter != nullptr ? filter->GetDSP() : nullptr; }
     FMOD_RESULT SetCustomFilterBypass(FMOD::DSP* dsp, bool bypass) override { return dsp != nullptr ? dsp->setBypass(bypass) : FMOD_ERR_INVALID_PARAM; }
     void Reserved0() override {}
     void Reserved1() override {}
@@ -171,6 +176,7 @@ void InitializeAudioModule()
     SetAudioModuleInterface(s_Module);
     DirectorAudioClock::s_Module = s_Module;
     SetDirectorAudioClock(&s_DirectorClock);
+    InstallScriptFilterHooks(true);
     InstallStep("FixedUpdate/AudioFixedUpdate", &StepAudioFixedUpdate);
     InstallStep("PostLateUpdate/UpdateAudio", &StepUpdateAudio);
     InstallStep("PostLateUpdate/UpdateVideoTextures", &StepUpdateVideoTextures);
@@ -184,6 +190,7 @@ void ShutdownAudioModule()
     InstallStep("PostLateUpdate/UpdateAudio", nullptr);
     InstallStep("PostLateUpdate/UpdateVideoTextures", nullptr);
     SetDirectorAudioClock(nullptr);
+    InstallScriptFilterHooks(false);
     DirectorAudioClock::s_Module = nullptr;
     REDER_DELETE(s_Module, kMemAudio);
     s_Module = nullptr;

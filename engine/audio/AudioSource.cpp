@@ -5,8 +5,11 @@
 #include <cstring>
 #include "engine/animation/AnimationCurveTransfer.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioCustomFilter.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
@@ -315,6 +318,7 @@ void AudioSource::ApplyOutputRouting()
     CheckFMODResult(m_wetGroup->getParentGroup(&current), kSourceFile, __LINE__, "m_wetGroup->getParentGroup(&parentGroup)");
     if (current != parent)
         CheckFMODResult(parent->addGroup(m_wetGroup), kSourceFile, __LINE__, "newParentGroup->addGroup(m_wetGroup)");
+    RebuildEffectChain();
 }
 
 void AudioSource::ApplySettings()
@@ -371,15 +375,83 @@ void AudioSource::Play(double delay)
     m_PlayOnAwakePending = false;
     if (clip != nullptr)
         m_Channel = clip->CreateChannel(true, 0);
+    else if (!PlayScriptFilter())
+        return;
     if (m_Channel.IsValid())
     {
         m_Channel.setChannelGroup(m_dryGroup);
+        RebuildEffectChain();
         ApplySettings();
         manager->AddScheduledSource(this, delay);
     }
     // "InvokeOnAudioSourcePlay", with or without a channel.
     if (AudioManagedCallbacks& callbacks = GetAudioManagedCallbacks(); callbacks.sourcePlay != nullptr)
         callbacks.sourcePlay(this);
+}
+
+template<class F>
+void AudioSource::ForEachFilterDSP(bool create, F&& function)
+{
+    GameObject* object = GetGameObjectPtr();
+    if (object == nullptr)
+        return;
+    for (int32_t i = 0; i < object->GetComponentCount(); ++i)
+    {
+        Reder::Component& component = object->GetComponentAtIndex(i);
+        if (!component.Is<MonoBehaviour>())
+            continue;
+        if (FMOD::DSP* dsp = GetScriptFilterDSP(static_cast<MonoBehaviour&>(component), create))
+            function(static_cast<MonoBehaviour&>(component), *dsp);
+    }
+}
+
+bool AudioSource::PlayScriptFilter()
+{
+    AudioCustomFilter* played = nullptr;
+    ForEachFilterDSP(true, [&](MonoBehaviour& behaviour, FMOD::DSP&) {
+        if (played == nullptr)
+            played = GetScriptFilter(behaviour, false);
+    });
+    if (played == nullptr)
+        return true;
+    FMOD::DSP* dsp = played->GetDSP();
+    m_CustomFilter = played;
+    played->m_Source = this;
+    CheckFMODResult(dsp->remove(), kSourceFile, __LINE__, "dsp->remove()");
+    FMOD::System* system = Manager()->GetFMODSystem();
+    FMOD::Channel* fmodChannel = nullptr;
+    FMOD_RESULT result = system->playDSP(FMOD_CHANNEL_FREE, dsp, true, &fmodChannel);
+    if (result == FMOD_ERR_CHANNEL_ALLOC)
+    {
+        WarningStringObject("Ran out of virtual channels. Sound will not be played.", GetInstanceID());
+        return false;
+    }
+    if (result != FMOD_OK)
+    {
+        ErrorStringObject(FormatString("Sound could not be played. FMOD Error: %s", FMOD_ErrorString(result)).c_str(), GetInstanceID());
+        return false;
+    }
+    CheckFMODResult(fmodChannel->setMode(FMOD_LOOP_NORMAL | FMOD_3D | FMOD_SOFTWARE), kSourceFile, __LINE__, "fmodChannel->setMode(mode)");
+    int samplerate = 0;
+    CheckFMODResult(system->getSoftwareFormat(&samplerate, nullptr, nullptr, nullptr, nullptr, nullptr), kSourceFile, __LINE__,
+                    "GetAudioManager().GetFMODSystem()->getSoftwareFormat(&samplerate, NULL, NULL, NULL, NULL, NULL)");
+    CheckFMODResult(fmodChannel->setFrequency(float(samplerate)), kSourceFile, __LINE__, "fmodChannel->setFrequency(samplerate)");
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    m_Channel->SetFMODChannel(fmodChannel);
+    return true;
+}
+
+void AudioSource::RebuildEffectChain()
+{
+    if (m_wetGroup == nullptr)
+        return;
+    FMOD::DSP* played = m_CustomFilter != nullptr ? m_CustomFilter->GetDSP() : nullptr;
+    ForEachFilterDSP(true, [&](MonoBehaviour&, FMOD::DSP& dsp) {
+        if (&dsp == played)
+            return;
+        CheckFMODResult(dsp.remove(), kSourceFile, __LINE__, "dsp->remove()");
+        CheckFMODResult(m_wetGroup->addDSP(&dsp, nullptr), kSourceFile, __LINE__, "m_wetGroup->addDSP(dsp, 0)");
+    });
 }
 
 void AudioSource::AttachExternalChannel(SoundChannel channel)
@@ -429,6 +501,13 @@ void AudioSource::Stop()
     if (SoundChannelInstance* channel = m_Channel.operator->())
         channel->Stop();
     m_Channel = SoundChannel();
+    if (m_CustomFilter != nullptr)
+    {
+        if (FMOD::DSP* dsp = m_CustomFilter->GetDSP())
+            CheckFMODResult(dsp->remove(), kSourceFile, __LINE__, "dsp->remove()");
+        m_CustomFilter->m_Source = nullptr;
+        m_CustomFilter = nullptr;
+    }
     ReleaseIfIdle();
 }
 
@@ -679,6 +758,8 @@ void AudioSource::ReleaseIfIdle()
 {
     if (m_Channel.IsValid() || !m_ExternalChannels.empty())
         return;
+    // An idle source's filters no longer process.
+    ForEachFilterDSP(false, [](MonoBehaviour&, FMOD::DSP& dsp) { CheckFMODResult(dsp.remove(), kSourceFile, __LINE__, "dsp->remove()"); });
     if (AudioManager* manager = Manager())
         manager->RemoveSource(this);
 }
@@ -691,6 +772,7 @@ void AudioSource::ReleaseResources()
     m_ExternalChannels.clear();
     m_ChannelsForUpdate.clear();
     Stop();
+    ForEachFilterDSP(false, [](MonoBehaviour& behaviour, FMOD::DSP&) { GetScriptFilter(behaviour, false)->Cleanup(); });
     m_ScheduledNode.Unlink();
     m_SourceNode.Unlink();
     if (m_dryGroup != nullptr)
@@ -778,9 +860,57 @@ void AudioListener::AddToManager()
 
 void AudioListener::RemoveFromManager()
 {
-    ReleaseFilters();
+    // The script filters stay where ApplyFilters put them.
     if (AudioManager* manager = Manager())
         manager->RemoveAudioListener(this);
+}
+
+template<class F>
+void AudioListener::ForEachScriptFilter(bool create, F&& function)
+{
+    GameObject* object = GetGameObjectPtr();
+    if (object == nullptr)
+        return;
+    for (int32_t i = 0; i < object->GetComponentCount(); ++i)
+    {
+        Reder::Component& component = object->GetComponentAtIndex(i);
+        if (!component.Is<MonoBehaviour>())
+            continue;
+        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(component);
+        if (create)
+            GetScriptFilterDSP(behaviour, true);
+        if (AudioCustomFilter* filter = GetScriptFilter(behaviour, false))
+            function(*filter);
+    }
+}
+
+void AudioListener::ApplyFilters()
+{
+    AudioManager* manager = Manager();
+    if (manager == nullptr || manager->GetChannelGroup_FX_IgnoreVol() == nullptr)
+        return;
+    ForEachScriptFilter(true, [&](AudioCustomFilter& filter) {
+        FMOD::DSP* dsp = filter.GetDSP();
+        if (dsp == nullptr)
+            return;
+        if (filter.m_Source != nullptr)
+        {
+            WarningStringObject("GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are instantiated "
+                                "separately, the custom script DSP filter components may only be used by either the AudioSource or AudioListener at a "
+                                "time. In this case it was attached to the AudioSource firstly, so it remains connected to that.",
+                                GetInstanceID());
+            return;
+        }
+        filter.m_Listener = this;
+        CheckFMODResult(dsp->remove(), kSourceFile, __LINE__, "dsp->remove()");
+        CheckFMODResult(manager->GetChannelGroup_FX_IgnoreVol()->addDSP(dsp, nullptr), kSourceFile, __LINE__,
+                        "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
+    });
+}
+
+void AudioListener::ReleaseFilters()
+{
+    ForEachScriptFilter(false, [](AudioCustomFilter& filter) { filter.Cleanup(); });
 }
 
 void AudioListener::Update()

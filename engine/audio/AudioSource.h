@@ -12,6 +12,7 @@
 #include "engine/objects/PPtr.h"
 
 class AudioClip;
+class AudioCustomFilter;
 
 // The 3D parameters a source computed in its last update pass and sends to its channels.
 struct AudioSourceParameterCache
@@ -104,6 +105,8 @@ public:
     void AddChannelForUpdate(const SoundChannel& channel);
     // The dry and wet groups, made when missing and routed to the output.
     void EnsureChannelGroups();
+    // The script filters of the GameObject (but the one played as the main channel) on the wet group.
+    void RebuildEffectChain();
     void DetachExternalChannel(const SoundChannel& channel);
 
     void SetClip(AudioClip* clip);
@@ -166,6 +169,7 @@ public:
     uint64_t m_PausedAtDSPClock = 0;
     int32_t m_UpdatePass = 0;   // 0 undecided, 1 the fixed pass, 2 the frame pass
     SoundChannel m_Channel;   // the main channel
+    AudioCustomFilter* m_CustomFilter = nullptr;   // played as the main channel when there is no clip
     std::vector<SoundChannel> m_ExternalChannels;
     std::vector<SoundChannel> m_ChannelsForUpdate;
 
@@ -177,6 +181,11 @@ private:
     void UpdateChannels(float deltaTime);
     bool InPass(int32_t pass);
     void ReleaseResources();
+    // The first script filter of the GameObject as the main channel; false when the kit refused it.
+    bool PlayScriptFilter();
+    // Each script filter DSP of the GameObject, made when missing (create).
+    template<class F>
+    void ForEachFilterDSP(bool create, F&& function);
     void ShiftScheduledDelays(uint64_t ticks);
     template<class TransferFunction>
     void UpgradeCurves(TransferFunction& transfer);
@@ -203,8 +212,11 @@ public:
     // Position, velocity (from the last pass's position) and orientation of the Transform.
     void Update() override;
     void FixedUpdate() override {}
-    virtual void ApplyFilters() {}
-    virtual void ReleaseFilters() {}
+    // Puts the GameObject's script filters on the manager's unattenuated effects group (a filter a
+    // source plays stays with it).
+    virtual void ApplyFilters();
+    // Lets every script filter of the GameObject release its DSP (the kit closes).
+    virtual void ReleaseFilters();
     // deltaTime: the frame's step, for the velocity the listener's motion gives.
     void UpdateAttributes(float deltaTime);
     const float* GetPosition() const { return m_LastPosition; }
@@ -214,6 +226,9 @@ public:
     float m_Matrix[16];
 
 private:
+    template<class F>
+    void ForEachScriptFilter(bool create, F&& function);
+
     float m_LastPosition[3] = {0.0f, 0.0f, 0.0f};
     float m_Velocity[3] = {0.0f, 0.0f, 0.0f};
     bool m_HasLastPosition = false;

@@ -113,12 +113,14 @@ void AudioTest::SetUp()
     AudioBehaviour::RegisterClass("Audio");
     AudioSource::RegisterClass("Audio");
     AudioListener::RegisterClass("Audio");
+    RegisterMoreClasses();
     InitializeTypeRegistry();
     ClearComponentRequirementTables();
     GetMessageHandler().Reset();
     GetMessageHandler().NumberMessages(TypeOf<Object>());
     ResolveGameManagerTypes();
     CallTypeInitializeCallbacks();
+    RegisterMoreMessageHandlers();
     GetMessageHandler().BuildSupportMatrix();
     CallTypePostInitializeCallbacks();
     s_Files.clear();

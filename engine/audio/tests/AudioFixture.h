@@ -20,6 +20,10 @@ class AudioTest : public testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Fixtures that add classes: before the type registry is built, and before the message
+    // support matrix is.
+    virtual void RegisterMoreClasses() {}
+    virtual void RegisterMoreMessageHandlers() {}
 
     // Awakes the manager, which starts the kit.
     void StartAudio();

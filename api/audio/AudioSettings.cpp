@@ -1,0 +1,25 @@
+#include "api/audio/AudioSettings.h"
+
+#include "api/audio/AudioSource.h"
+#include "engine/audio/bindings/AudioABI.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+namespace RederEngine
+{
+Ref<System::String> AudioSettings::GetSpatializerPluginName()
+{
+    return InternalCall<icall::AudioSettings_GetSpatializerPluginName>()();
+}
+Ref<System::String> AudioSettings::GetAmbisonicDecoderPluginName()
+{
+    return InternalCall<icall::AudioSettings_GetAmbisonicDecoderPluginName>()();
+}
+
+REDER_CLASS_BEGIN(AudioSettings, "RederEngine", "AudioSettings")
+    REDER_METHOD(GetSpatializerPluginName);
+    REDER_METHOD(GetAmbisonicDecoderPluginName);
+    REDER_METHOD(InvokeOnAudioConfigurationChanged);
+    REDER_METHOD(InvokeOnAudioManagerUpdate);
+    REDER_METHOD(InvokeOnAudioSourcePlay);
+REDER_CLASS_END()
+} // namespace RederEngine

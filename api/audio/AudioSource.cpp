@@ -1,0 +1,40 @@
+#include "api/audio/AudioSource.h"
+
+#include "api/audio/AudioClip.h"
+#include "engine/audio/bindings/AudioABI.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+namespace RederEngine
+{
+void AudioSource::set_volume(float value) { InternalCall<icall::AudioSource_set_volume>()(this, value); }
+Ref<AudioClip> AudioSource::get_clip() { return static_cast<AudioClip*>(InternalCall<icall::AudioSource_get_clip>()(this)); }
+void AudioSource::set_clip(Ref<AudioClip> value) { InternalCall<icall::AudioSource_set_clip>()(this, value.Get()); }
+void AudioSource::Play(uint64_t delay) { InternalCall<icall::AudioSource_Play>()(this, delay); }
+void AudioSource::Stop() { InternalCall<icall::AudioSource_Stop>()(this); }
+bool AudioSource::get_isPlaying() { return InternalCall<icall::AudioSource_get_isPlaying>()(this); }
+bool AudioSource::get_loop() { return InternalCall<icall::AudioSource_get_loop>()(this); }
+void AudioSource::set_loop(bool value) { InternalCall<icall::AudioSource_set_loop>()(this, value); }
+void AudioSource::set_spatialBlend(float value) { InternalCall<icall::AudioSource_set_spatialBlend>()(this, value); }
+bool AudioSource::get_spatializeInternal() { return InternalCall<icall::AudioSource_get_spatializeInternal>()(this); }
+
+REDER_CLASS_BEGIN(AudioBehaviour, "RederEngine", "AudioBehaviour")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(AudioSource, "RederEngine", "AudioSource")
+    REDER_METHOD(set_volume);
+    REDER_METHOD(get_clip);
+    REDER_METHOD(set_clip);
+    REDER_METHOD_SIGNATURE(Play, void(uint64_t));
+    REDER_METHOD_SIGNATURE(Play, void());
+    REDER_METHOD(Stop);
+    REDER_METHOD(get_isPlaying);
+    REDER_METHOD(get_loop);
+    REDER_METHOD(set_loop);
+    REDER_METHOD(set_spatialBlend);
+    REDER_METHOD(get_spatializeInternal);
+    REDER_METHOD(get_spatialize);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(AudioListener, "RederEngine", "AudioListener")
+REDER_CLASS_END()
+} // namespace RederEngine
