@@ -9,8 +9,12 @@
 #include "engine/audio/AudioManager.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/physics3d/IPhysics.h"
+#include "engine/physics3d/Rigidbody.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/TypeRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 
@@ -659,6 +663,18 @@ float ReadCurve(const AnimationCurveTpl<float>& curve, float distance, float max
         return curve.Evaluate(distance / maxDistance);
     return curve.GetKey(0).value;
 }
+
+// The velocity of the GameObject's own 3D rigid body, through the physics module.
+bool RigidbodyVelocity(GameObject* object, Vector3f& velocity)
+{
+    IPhysics* physics = GetPhysicsModuleInterface();
+    const TypeRecord* type = FindTypeByName("Rigidbody");
+    Reder::Component* body = physics != nullptr && type != nullptr && object != nullptr ? object->QueryComponentByType(type) : nullptr;
+    if (body == nullptr)
+        return false;
+    velocity = physics->GetRigidbodyVelocity(static_cast<Rigidbody&>(*body));
+    return true;
+}
 } // namespace
 
 void AudioSource::UpdateParameterCache(float deltaTime)
@@ -666,13 +682,19 @@ void AudioSource::UpdateParameterCache(float deltaTime)
     AudioManager* manager = Manager();
     AudioSourceParameterCache& cache = m_Cache;
     Vector3f position(cache.position[0], cache.position[1], cache.position[2]);
-    if (GameObject* object = GetGameObjectPtr(); object != nullptr && object->GetTransform() != nullptr)
+    GameObject* object = GetGameObjectPtr();
+    if (object != nullptr && object->GetTransform() != nullptr)
         position = object->GetTransform()->GetPosition();
-    float inverse = deltaTime > 0.0f && m_HasCachedPosition ? 1.0f / deltaTime : 0.0f;
-    // Rigid-body velocities come with the 3D physics glue; until then the Transform's motion.
-    cache.velocity[0] = (position.x - cache.position[0]) * inverse;
-    cache.velocity[1] = (position.y - cache.position[1]) * inverse;
-    cache.velocity[2] = (position.z - cache.position[2]) * inverse;
+    // A body's own velocity, else the Transform's motion.
+    Vector3f velocity;
+    if (!RigidbodyVelocity(object, velocity))
+    {
+        float inverse = deltaTime > 0.0f && m_HasCachedPosition ? 1.0f / deltaTime : 0.0f;
+        velocity = Vector3f((position.x - cache.position[0]) * inverse, (position.y - cache.position[1]) * inverse, (position.z - cache.position[2]) * inverse);
+    }
+    cache.velocity[0] = velocity.x;
+    cache.velocity[1] = velocity.y;
+    cache.velocity[2] = velocity.z;
     cache.position[0] = position.x;
     cache.position[1] = position.y;
     cache.position[2] = position.z;

@@ -19,9 +19,18 @@ bool IsUnitSpeed(double speed)
     return std::fabs(speed - 1.0) <= 0.000001;
 }
 
+// Times from scripts can be anything: counts saturate, and negative ones are 0.
+uint64_t SaturatedTicks(double value)
+{
+    if (!(value > 0.0))
+        return 0;
+    return value >= 18446744073709551616.0 ? UINT64_MAX : uint64_t(value);
+}
+
 uint64_t ClockAfter(uint64_t clock, uint32_t sampleRate, double seconds)
 {
-    return clock + uint64_t(std::floor(double(sampleRate) * seconds + 0.5));
+    const uint64_t ticks = SaturatedTicks(std::floor(double(sampleRate) * seconds + 0.5));
+    return ticks > UINT64_MAX - clock ? UINT64_MAX : clock + ticks;
 }
 } // namespace
 
@@ -249,10 +258,10 @@ void AudioClipPlayable::StartChannel(uint64_t dspClock, uint32_t sampleRate)
         seek += std::floor((lead - start) * frequency);
         start = lead;
     }
-    uint64_t position = seek > 0.0 ? uint64_t(seek) : 0;
+    uint64_t position = SaturatedTicks(seek);
     if (!WrapPosition(*clip, position))
         return;
-    CreateChannelAt(*clip, uint32_t(std::min<uint64_t>(position, UINT32_MAX)), m_Speed, "m_Channel.SetPositionPCM(totalSeekPCM)");
+    CreateChannelAt(*clip, uint32_t(position), m_Speed, "m_Channel.SetPositionPCM(totalSeekPCM)");
     SoundChannelInstance* channel = m_Channel.operator->();
     if (channel == nullptr)
         return;
@@ -334,11 +343,10 @@ void AudioClipPlayable::Scrub(uint64_t dspClock, uint32_t sampleRate)
         }
     }
     const double seekTime = restart ? time : time - speed * kScrubWindowSeconds;
-    const double seek = std::floor(clipFrequency * seekTime);
-    uint64_t position = seek > 0.0 ? uint64_t(seek) : 0;
+    uint64_t position = SaturatedTicks(std::floor(clipFrequency * seekTime));
     if (!WrapPosition(*clip, position))
         return;
-    CreateChannelAt(*clip, uint32_t(std::min<uint64_t>(position, UINT32_MAX)), float(speed), "m_Channel.SetPositionPCM(seekTimePCM)");
+    CreateChannelAt(*clip, uint32_t(position), float(speed), "m_Channel.SetPositionPCM(seekTimePCM)");
     SetEndDelay(newClockExpiry, "m_Channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_END, Reder_HiWord(newClockExpiry), Reder_LoWord(newClockExpiry))");
     if (SoundChannelInstance* channel = m_Channel.operator->())
     {

@@ -229,3 +229,16 @@ TEST_F(AudioPlayableTest, SeekEvaluationsScrubAtTheSpeedThatCoversTheMoveInAWind
     Evaluate(kClock + 2000 + 20000, kEvaluateManual);
     EXPECT_FALSE(playable.GetChannel().IsValid());
 }
+
+TEST_F(AudioPlayableTest, TimesFromScriptsSaturateAndNegativeOnesCountAsZero)
+{
+    AudioClipPlayable& playable = NewClipPlayable(&MakeClip());
+    output->SetSourcePlayable(&playable);
+    playable.SetTime(-5.0);
+    playable.SetStartDelay(1e300);
+    PlayGraph();
+    Evaluate(kClock);
+    ASSERT_TRUE(playable.GetChannel().IsValid());
+    EXPECT_EQ(playable.GetChannel()->m_Buffer.position_pcm, 0u);
+    EXPECT_EQ(DelayOf(playable.GetChannel(), FMOD_DELAYTYPE_DSPCLOCK_START), UINT64_MAX);
+}

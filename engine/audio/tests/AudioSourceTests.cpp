@@ -7,6 +7,9 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/tests/StoredData2D.h"
+#include "engine/physics3d/IPhysics.h"
+#include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/Rigidbody.h"
 #include "tools/audio/AudioWriters.h"
 #include "tools/audio/FsbWriter.h"
 
@@ -321,4 +324,43 @@ TEST_F(AudioSourceTest, Version1VolumesBecomeACustomRolloffCurve)
     EXPECT_FLOAT_EQ(curve.GetKey(8).time, 10.0f);
     EXPECT_FLOAT_EQ(curve.GetKey(8).value, 0.05f);
     EXPECT_TRUE(source.m_NeedsLegacyUpgrade);
+}
+
+// Sources on a 3D rigid body, with the physics module's interface in place.
+class AudioSourceOnBodyTest : public AudioSourceTest
+{
+protected:
+    void RegisterMoreClasses() override { RegisterPhysicsClasses(); }
+    void SetUp() override
+    {
+        AudioSourceTest::SetUp();
+        m_Physics = NewObject<PhysicsManager>();
+        m_Physics->ResetToDefaults();
+        SetGameManagerByIndex(kManagerPhysicsManager, m_Physics);
+        InstallPhysicsModuleInterfaces();
+    }
+    void TearDown() override
+    {
+        if (m_Speaker != nullptr)
+            DestroyObjectHighLevel(m_Speaker);
+        RemovePhysicsModuleInterfaces();
+        AudioSourceTest::TearDown();
+    }
+    PhysicsManager* m_Physics = nullptr;
+    GameObject* m_Speaker = nullptr;
+};
+
+TEST_F(AudioSourceOnBodyTest, ASourceOnABodyMovesAtTheBodysVelocity)
+{
+    StartAudio();
+    m_Speaker = CreateGameObject("Cart", {"Transform"});
+    core::string error;
+    auto& body = *static_cast<Rigidbody*>(AddComponent(*m_Speaker, TypeOf<Rigidbody>(), nullptr, error));
+    auto& source = *static_cast<AudioSource*>(AddComponent(*m_Speaker, TypeOf<AudioSource>(), nullptr, error));
+    body.SetVelocity(Vector3f(3.0f, 0.0f, -2.0f));
+    // The Transform stands still: only the body gives the velocity.
+    source.UpdateParameterCache(1.0f / 60.0f);
+    source.UpdateParameterCache(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(source.GetParameterCache().velocity[0], 3.0f);
+    EXPECT_FLOAT_EQ(source.GetParameterCache().velocity[2], -2.0f);
 }
