@@ -13,14 +13,36 @@
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/MessageHandler.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 
 REDER_IMPLEMENT_CLASS(AudioBehaviour, "AudioBehaviour", "", 180, kTypeAbstract)
-REDER_IMPLEMENT_CLASS(AudioSource, "AudioSource", "", 82, kTypeConcrete)
-REDER_IMPLEMENT_CLASS(AudioListener, "AudioListener", "", 81, kTypeConcrete)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(AudioSource, "AudioSource", "", 82, kTypeConcrete, AudioSource::InitializeClass, nullptr, nullptr)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(AudioListener, "AudioListener", "", 81, kTypeConcrete, AudioListener::InitializeClass, nullptr, nullptr)
+
+// A script filter added later to the GameObject joins the source's chain or the listener's group.
+void AudioSource::InitializeClass()
+{
+    RegisterMessageMethod<AudioSource, &AudioSource::OnDidAddComponent>(kOnDidAddComponent, TypeOf<Reder::Component>());
+}
+
+void AudioSource::OnDidAddComponent(const MessageData&)
+{
+    RebuildEffectChain();
+}
+
+void AudioListener::InitializeClass()
+{
+    RegisterMessageMethod<AudioListener, &AudioListener::OnDidAddComponent>(kOnDidAddComponent, TypeOf<Reder::Component>());
+}
+
+void AudioListener::OnDidAddComponent(const MessageData&)
+{
+    ApplyFilters();
+}
 
 namespace
 {

@@ -13,6 +13,7 @@
 
 class AudioClip;
 class AudioCustomFilter;
+struct MessageData;
 
 // The 3D parameters a source computed in its last update pass and sends to its channels.
 struct AudioSourceParameterCache
@@ -72,6 +73,8 @@ public:
 
     explicit AudioSource(MemLabelId label);
     ~AudioSource() override;
+    static void InitializeClass();
+    void OnDidAddComponent(const MessageData& data);
 
     void ResetToDefaults() override;
     void CheckConsistency() override;
@@ -206,6 +209,8 @@ class AudioListener : public AudioBehaviour
     REDER_DECLARE_TRANSFER()
 public:
     explicit AudioListener(MemLabelId label);
+    static void InitializeClass();
+    void OnDidAddComponent(const MessageData& data);
 
     void AddToManager() override;
     void RemoveFromManager() override;

@@ -162,8 +162,8 @@ protected:
 TEST_F(ScriptAudioTest, AListenerFilterProcessesTheMixAndAFailingOneSoundsBypassed)
 {
     GameObject& camera = *CreateGameObject("Camera", {"Transform"});
-    AddFilter(camera);
     AddListener(camera);
+    AddFilter(camera); // joins through "OnDidAddComponent"
     AudioSource& source = MakeSource();
     source.SetClip(&MakeClip());
     source.Play();
@@ -200,11 +200,15 @@ TEST_F(ScriptAudioTest, AFilterOnAGameObjectWithASourceAndAListenerStaysWithTheS
     ASSERT_NE(filter, nullptr);
     EXPECT_EQ(filter->m_Source, &source);
     EXPECT_TRUE(source.m_Channel.IsValid());
+    AudioListener* listener = nullptr;
+    {
+        LogCapture adding;
+        listener = &AddListener(object);
+        EXPECT_TRUE(adding.HasMessage(kBothComponentsWarning));
+    }
     LogCapture capture;
-    AudioListener& listener = AddListener(object);
-    EXPECT_EQ(CountOf(capture, kBothComponentsWarning), 1);
-    listener.ApplyFilters();
-    EXPECT_EQ(CountOf(capture, kBothComponentsWarning), 2) << "once per ApplyFilters";
+    listener->ApplyFilters();
+    EXPECT_EQ(CountOf(capture, kBothComponentsWarning), 1) << "once per ApplyFilters";
     EXPECT_EQ(filter->m_Listener, nullptr);
     // Stopping the source lets go of the filter.
     source.Stop();
