@@ -217,11 +217,16 @@ uint32_t AudioSampleProvider::SpeedRead(float* out, uint32_t samples)
         return 0;
     uint32_t frames = samples / m_ChannelCount;
     uint64_t input = uint64_t(m_ChannelCount) * uint64_t(std::floor(double(m_Speed) * double(frames)));
-    if (m_Speed <= 1.0f || input == samples)
+    if (m_Speed == 1.0f)
     {
+        ClearHistory();
         m_RandomState = 0;
         return ReadRing(out, samples);
     }
+    if (input == samples)
+        return ReadRing(out, samples);
+    if (m_Speed < 1.0f)
+        return SlowRead(out, samples, input);
     // Faster: read this output's share of input, keep a random stretch of its start and its end,
     // and crossfade where they meet.
     m_Block.resize(size_t(std::min<uint64_t>(input, m_RingBuffer.size())));
@@ -232,18 +237,90 @@ uint32_t AudioSampleProvider::SpeedRead(float* out, uint32_t samples)
     uint32_t cut = delivered == overlap ? 0 : uint32_t(m_ChannelCount) * uint32_t(random % ((delivered - overlap) / m_ChannelCount));
     memcpy(out, m_Block.data(), size_t(overlap + cut) * sizeof(float));
     const float* tail = m_Block.data() + (read - (delivered - cut));
-    uint32_t overlapFrames = overlap / m_ChannelCount;
-    for (uint32_t k = 0; k < overlapFrames; ++k)
+    Crossfade(out + cut, tail, overlap);
+    memcpy(out + cut + overlap, tail + overlap, size_t(delivered - cut - overlap) * sizeof(float));
+    return delivered;
+}
+
+void AudioSampleProvider::Crossfade(float* out, const float* in, uint32_t samples) const
+{
+    uint32_t frames = samples / m_ChannelCount;
+    for (uint32_t k = 0; k < frames; ++k)
     {
-        float c = 63.0f - 64.0f * float(k) / float(overlapFrames);
+        float c = 63.0f - 64.0f * float(k) / float(frames);
         for (uint32_t ch = 0; ch < m_ChannelCount; ++ch)
         {
             size_t i = size_t(k) * m_ChannelCount + ch;
-            out[cut + i] = out[cut + i] * Fade(c) + tail[i] * Fade(64.0f - c);
+            out[i] = out[i] * Fade(c) + in[i] * Fade(64.0f - c);
         }
     }
-    memcpy(out + cut + overlap, tail + overlap, size_t(delivered - cut - overlap) * sizeof(float));
-    return delivered;
+}
+
+void AudioSampleProvider::CopyFromHistory(float* out, uint64_t distance, uint64_t count) const
+{
+    // Distance 1 is the newest sample.
+    uint64_t skip = m_HistoryTotal - distance;
+    for (const std::vector<float>& block : m_History)
+    {
+        if (count == 0)
+            return;
+        if (skip >= block.size())
+        {
+            skip -= block.size();
+            continue;
+        }
+        uint64_t take = std::min<uint64_t>(block.size() - skip, count);
+        memcpy(out, block.data() + skip, size_t(take) * sizeof(float));
+        out += take;
+        count -= take;
+        skip = 0;
+    }
+}
+
+void AudioSampleProvider::ClearHistory()
+{
+    m_History.clear();
+    m_HistoryTotal = 0;
+    m_ReadDistance = 0;
+}
+
+uint32_t AudioSampleProvider::SlowRead(float* out, uint32_t samples, uint64_t input)
+{
+    const uint64_t channels = m_ChannelCount;
+    const uint64_t frames = samples / channels;
+    const uint64_t longestFade = channels * uint64_t(std::floor(double(m_Speed) * 128.0));
+    // The history keeps what the repeats may reach back to, and no more.
+    if (!m_History.empty() && m_HistoryTotal - m_History.front().size() > samples + 2 * input + longestFade)
+    {
+        m_HistoryTotal -= m_History.front().size();
+        m_History.pop_front();
+    }
+    std::vector<float> block(size_t(std::min<uint64_t>(input, m_RingBuffer.size())));
+    block.resize(ReadRing(block.data(), uint32_t(block.size())));
+    m_ReadDistance += block.size();
+    m_HistoryTotal += block.size();
+    m_History.push_back(std::move(block));
+
+    uint64_t q = std::min<uint64_t>(m_ReadDistance, samples);
+    CopyFromHistory(out, m_ReadDistance, q);
+    m_ReadDistance -= q;
+    while (q < samples)
+    {
+        const uint64_t jump = channels * (NextRandom() % (frames + uint64_t(std::floor(double(m_Speed) * double(frames))))) + longestFade + input;
+        const uint64_t fade = std::min({m_HistoryTotal >= channels ? m_HistoryTotal - channels : 0, q, longestFade});
+        const uint64_t back = std::min(m_HistoryTotal - fade, jump);
+        const uint64_t added = std::min(back > fade ? back - fade : 0, samples - q);
+        // A pass that adds nothing ends the delivery: the rest is silence.
+        if (added == 0)
+            return uint32_t(q);
+        m_Scratch.resize(size_t(added + fade));
+        CopyFromHistory(m_Scratch.data(), back, added + fade);
+        Crossfade(out + (q - fade), m_Scratch.data(), uint32_t(fade));
+        memcpy(out + q, m_Scratch.data() + fade, size_t(added) * sizeof(float));
+        q += added;
+        m_ReadDistance = back - (added + fade);
+    }
+    return samples;
 }
 
 uint32_t AudioSampleProvider::DropRing(uint32_t samples)

@@ -6,6 +6,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -38,8 +39,8 @@ public:
     bool IsAccepting() const { return m_Accepting; }
     void SetPlaying(bool playing) { m_Playing = playing; }
     bool IsPlaying() const { return m_Playing; }
-    // A negative speed is ignored; above 1 the reader cuts with crossfades, below 1 it plays at 1
-    // in this build.
+    // A negative speed is ignored; above 1 the reader cuts with crossfades, below 1 it repeats
+    // pieces of what it read with crossfades.
     void SetSpeed(float speed);
     float GetSpeed() const { return m_Speed; }
     void SetSilenceFill(bool fill);
@@ -58,6 +59,14 @@ private:
     uint32_t ReadRing(float* out, uint32_t samples);
     // The samples delivered into out for `samples` wanted, at the provider's speed.
     uint32_t SpeedRead(float* out, uint32_t samples);
+    // Slower: the history's recent blocks are played with repeats crossfaded in; a pass that can
+    // add nothing ends the delivery early.
+    uint32_t SlowRead(float* out, uint32_t samples, uint64_t input);
+    // out[i] fades from its own value to in[i] over the samples.
+    void Crossfade(float* out, const float* in, uint32_t samples) const;
+    // count samples from `distance` back from the newest sample of the history (1: the newest).
+    void CopyFromHistory(float* out, uint64_t distance, uint64_t count) const;
+    void ClearHistory();
     uint64_t NextRandom();
     uint32_t DropRing(uint32_t samples);
     uint64_t Buffered() const;
@@ -84,4 +93,8 @@ private:
     float m_Speed = 1.0f;
     uint32_t m_RandomState = 0;
     std::vector<float> m_Block;
+    std::deque<std::vector<float>> m_History;   // recently read blocks, oldest first
+    uint64_t m_HistoryTotal = 0;
+    uint64_t m_ReadDistance = 0;                 // the next sample, back from the history's newest
+    std::vector<float> m_Scratch;
 };
