@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 #include "engine/audio/AudioEffectPlugins.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSampleProviderChannel.h"
 #include "engine/audio/Director/AudioPlayableOutput.h"
 #include "engine/audio/sound/SoundManager.h"
@@ -13,6 +14,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/files/FileAccessor.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/player/PlayerPause.h"
@@ -727,6 +729,7 @@ void AudioManager::CloseFMOD()
         m_FMODSystem->releaseOutputRecorder(m_RecorderOutput);
     m_RecorderOutput = nullptr;
     m_PlayableOutputs.ForEach([](AudioPlayableOutput& output) { output.StopAll(); });
+    m_AudioMixers.ForEach([](AudioMixer& mixer) { mixer.ReleaseRuntime(); });
     m_Sources.ForEach([](AudioSource& source) { source.ReleaseKitResources(); });
     AudioSampleProviderChannel::ReleaseAllChannels();
     m_Listeners.ForEach([](AudioListener& listener) { listener.ReleaseFilters(); });
@@ -809,6 +812,10 @@ void AudioManager::Update()
     StartScheduledSources();
     m_Listeners.ForEach([](AudioListener& listener) { listener.Update(); });
     m_Sources.ForEach([](AudioSource& source) { source.Update(); });
+    TimeManager* time = FindTimeManager();
+    m_AudioMixers.ForEach([&](AudioMixer& mixer) {
+        mixer.Update(time == nullptr ? 0.0f : mixer.m_UpdateMode != 0 ? time->GetUnscaledDeltaTime() : time->GetDeltaTime());
+    });
     int rate = 0;
     if (m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr) == FMOD_OK)
         s_GlobalAudioState.outputSampleRate = uint32_t(rate);

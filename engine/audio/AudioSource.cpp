@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioCustomFilter.h"
 #include "engine/audio/AudioManager.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/physics3d/IPhysics.h"
@@ -327,6 +328,10 @@ void AudioSource::EnsureChannelGroups()
         CheckFMODResult(system->createChannelGroup("ASrcWetGroup", &m_wetGroup), kSourceFile, __LINE__,
                         "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)");
     ApplyOutputRouting();
+    // A suspended mixer (and every one downstream) hears the source again.
+    if (AudioMixerGroup* group = GetOutputMixerGroup())
+        if (AudioMixer* mixer = group->m_AudioMixer.Resolve())
+            mixer->WakeUp();
 }
 
 void AudioSource::ApplyOutputRouting()
@@ -334,8 +339,12 @@ void AudioSource::ApplyOutputRouting()
     if (m_dryGroup == nullptr || m_wetGroup == nullptr)
         return;
     AudioManager* manager = Manager();
-    // Mixer groups never resolve in this build: the manager's groups take the output.
-    FMOD::ChannelGroup* parent = BypassListenerEffects ? manager->GetChannelGroup_NoFX_UseVol() : manager->GetChannelGroup_FX_UseVol();
+    FMOD::ChannelGroup* parent = nullptr;
+    if (AudioMixerGroup* group = GetOutputMixerGroup())
+        if (AudioMixer* mixer = group->m_AudioMixer.Resolve())
+            parent = mixer->GetGroupChannelGroup(group->m_GroupID);
+    if (parent == nullptr)
+        parent = BypassListenerEffects ? manager->GetChannelGroup_NoFX_UseVol() : manager->GetChannelGroup_FX_UseVol();
     FMOD::ChannelGroup* current = nullptr;
     FMOD::ChannelGroup* dryTarget = BypassEffects ? parent : m_wetGroup;
     CheckFMODResult(m_dryGroup->getParentGroup(&current), kSourceFile, __LINE__, "m_dryGroup->getParentGroup(&parentGroup)");
@@ -345,6 +354,11 @@ void AudioSource::ApplyOutputRouting()
     if (current != parent)
         CheckFMODResult(parent->addGroup(m_wetGroup), kSourceFile, __LINE__, "newParentGroup->addGroup(m_wetGroup)");
     RebuildEffectChain();
+}
+
+AudioMixerGroup* AudioSource::GetOutputMixerGroup() const
+{
+    return dynamic_cast<AudioMixerGroup*>(ResolveInstanceID(OutputAudioMixerGroup.m_InstanceID));
 }
 
 void AudioSource::ApplySettings()

@@ -13,6 +13,7 @@
 
 class AudioClip;
 class AudioCustomFilter;
+class AudioMixerGroup;
 struct MessageData;
 
 // The 3D parameters a source computed in its last update pass and sends to its channels.
@@ -47,7 +48,8 @@ public:
     explicit AudioBehaviour(MemLabelId label) : Behaviour(label) {}
 };
 
-// A reference to a mixer group; the class is not registered in this build, so it never resolves.
+// A reference to a mixer group; the class is not registered in the player, so there it never
+// resolves.
 struct AudioMixerGroupReference
 {
     InstanceID m_InstanceID = 0;
@@ -110,6 +112,10 @@ public:
     void EnsureChannelGroups();
     // The script filters of the GameObject (but the one played as the main channel) on the wet group.
     void RebuildEffectChain();
+    // The groups under the output parent: the output mixer group's channel group, else the
+    // manager's "FX_UseVol" (or "NoFX_UseVol" bypassing the listener effects).
+    void ApplyOutputRouting();
+    AudioMixerGroup* GetOutputMixerGroup() const;
     void DetachExternalChannel(const SoundChannel& channel);
 
     void SetClip(AudioClip* clip);
@@ -177,7 +183,6 @@ public:
     std::vector<SoundChannel> m_ChannelsForUpdate;
 
 private:
-    void ApplyOutputRouting();
     void ApplySettings();
     void ReleaseIfIdle();
     // The update step of the pass the source belongs to.
