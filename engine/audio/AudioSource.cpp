@@ -704,8 +704,10 @@ float ReadCurve(const AnimationCurveTpl<float>& curve, float distance, float max
 bool RigidbodyVelocity(GameObject* object, Vector3f& velocity)
 {
     IPhysics* physics = GetPhysicsModuleInterface();
+    if (physics == nullptr || object == nullptr)
+        return false;
     const TypeRecord* type = FindTypeByName("Rigidbody");
-    Reder::Component* body = physics != nullptr && type != nullptr && object != nullptr ? object->QueryComponentByType(type) : nullptr;
+    Reder::Component* body = type != nullptr ? object->QueryComponentByType(type) : nullptr;
     if (body == nullptr)
         return false;
     velocity = physics->GetRigidbodyVelocity(static_cast<Rigidbody&>(*body));

@@ -158,3 +158,21 @@ TEST_F(AudioMixerTest, AnOutputGroupItsMixerDoesNotKnowRoutesToTheDeviceOutput)
     EXPECT_TRUE(capture.HasMessage("Invalid AudioMixerGroup output for mixer: Lost, routing directly to device output."));
     EXPECT_EQ(ParentOf(mixer.GetRuntime()->groups[0]), manager->GetChannelGroup_FX_UseVol());
 }
+
+TEST_F(AudioMixerTest, WakingMixersThatFeedEachOtherStopsAtTheFirstOneSeenAgain)
+{
+    const MixerDefinition firstDefinition = Groups(700, {MixerGroupDef{}});
+    const MixerDefinition secondDefinition = Groups(800, {MixerGroupDef{}});
+    AudioMixer& first = NewMixer("First", firstDefinition);
+    AudioMixer& second = NewMixer("Second", secondDefinition);
+    first.m_OutputGroup = PPtr<AudioMixerGroup>(&NewGroup(second, Guid(801)));
+    second.m_OutputGroup = PPtr<AudioMixerGroup>(&NewGroup(first, Guid(701)));
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(first.EnsureRuntime());
+        ASSERT_TRUE(second.EnsureRuntime());
+    }
+    first.WakeUp();
+    EXPECT_FALSE(IsMixerSuspended(*first.GetRuntime()));
+    EXPECT_FALSE(IsMixerSuspended(*second.GetRuntime()));
+}
