@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "api/core/MonoBehaviour.h"
+#include "api/core/PropertyName.h"
 
 namespace RederEngine
 {
@@ -30,10 +31,26 @@ class AudioSource final : public AudioBehaviour
     void set_spatialBlend(float value);
     bool get_spatializeInternal();
     bool get_spatialize() { return get_spatializeInternal(); }
+    int32_t GetNumExtensionProperties();
+    float ReadExtensionPropertyValue(int32_t index);
+    PropertyName ReadExtensionName(int32_t index);
+    PropertyName ReadExtensionPropertyName(int32_t index);
+    void ClearExtensionProperties(PropertyName extensionName);
+    static void INTERNAL_CALL_ReadExtensionName(Ref<AudioSource> self, int32_t index, PropertyName& name);
+    static void INTERNAL_CALL_ReadExtensionPropertyName(Ref<AudioSource> self, int32_t index, PropertyName& name);
+    static void INTERNAL_CALL_ClearExtensionProperties(Ref<AudioSource> self, PropertyName& name);
 };
 
 class AudioListener final : public AudioBehaviour
 {
     REDER_CLASS(AudioListener, AudioBehaviour);
+    int32_t GetNumExtensionProperties();
+    float ReadExtensionPropertyValue(int32_t index);
+    PropertyName ReadExtensionName(int32_t index);
+    PropertyName ReadExtensionPropertyName(int32_t index);
+    void ClearExtensionProperties(PropertyName extensionName);
+    static void INTERNAL_CALL_ReadExtensionName(Ref<AudioListener> self, int32_t index, PropertyName& name);
+    static void INTERNAL_CALL_ReadExtensionPropertyName(Ref<AudioListener> self, int32_t index, PropertyName& name);
+    static void INTERNAL_CALL_ClearExtensionProperties(Ref<AudioListener> self, PropertyName& name);
 };
 } // namespace RederEngine

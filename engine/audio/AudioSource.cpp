@@ -908,6 +908,12 @@ AudioListener::AudioListener(MemLabelId label) : AudioBehaviour(label)
         m_Matrix[i * 5] = 1.0f;
 }
 
+void AudioListener::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    m_ExtensionProperties.Reset();
+}
+
 void AudioListener::AddToManager()
 {
     if (AudioManager* manager = Manager())

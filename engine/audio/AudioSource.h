@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "engine/audio/AudioExtensionProperties.h"
 #include "engine/audio/sound/AudioList.h"
 #include "engine/audio/sound/SoundChannel.h"
 #include "engine/core/curves/AnimationCurve.h"
@@ -181,6 +182,7 @@ public:
     AudioCustomFilter* m_CustomFilter = nullptr;   // played as the main channel when there is no clip
     std::vector<SoundChannel> m_ExternalChannels;
     std::vector<SoundChannel> m_ChannelsForUpdate;
+    AudioExtensionProperties m_ExtensionProperties;
 
 private:
     void ApplySettings();
@@ -232,8 +234,12 @@ public:
     const float* GetPosition() const { return m_LastPosition; }
     const float* GetVelocity() const { return m_Velocity; }
 
+    // Empties the extension properties.
+    void ResetToDefaults() override;
+
     AudioListNode<AudioListener> m_ListenerNode{this};
     float m_Matrix[16];
+    AudioExtensionProperties m_ExtensionProperties;
 
 private:
     template<class F>

@@ -44,6 +44,22 @@ REDER_AUDIO_SET(AudioSource, set_loop, bool, "System.Boolean");
 REDER_AUDIO_SET(AudioSource, set_spatialBlend, float, "System.Single");
 REDER_AUDIO_GET(AudioSource, get_spatializeInternal, bool);
 
+// ---- Extension properties of RederEngine.AudioSource and RederEngine.AudioListener: names are
+// property-name identifiers; an index outside the list reads 0.
+#define REDER_AUDIO_EXTENSION_CALLS(Class)                                                                                                   \
+    REDER_AUDIO_GET(Class, GetNumExtensionProperties, int32_t);                                                                              \
+    REDER_INTERNAL_CALL_ABI(Class##_INTERNAL_CALL_ReadExtensionName, "RederEngine." #Class "::INTERNAL_CALL_ReadExtensionName",                  \
+                            "(RederEngine." #Class ",System.Int32,RederEngine.PropertyName&)", void(System::Object* self, int32_t index, int32_t* name)); \
+    REDER_INTERNAL_CALL_ABI(Class##_INTERNAL_CALL_ReadExtensionPropertyName, "RederEngine." #Class "::INTERNAL_CALL_ReadExtensionPropertyName",  \
+                            "(RederEngine." #Class ",System.Int32,RederEngine.PropertyName&)", void(System::Object* self, int32_t index, int32_t* name)); \
+    REDER_INTERNAL_CALL_ABI(Class##_ReadExtensionPropertyValue, "RederEngine." #Class "::ReadExtensionPropertyValue", "(System.Int32)",          \
+                            float(System::Object* self, int32_t index));                                                                     \
+    REDER_INTERNAL_CALL_ABI(Class##_INTERNAL_CALL_ClearExtensionProperties, "RederEngine." #Class "::INTERNAL_CALL_ClearExtensionProperties",    \
+                            "(RederEngine." #Class ",RederEngine.PropertyName&)", void(System::Object* self, const int32_t* extensionName))
+REDER_AUDIO_EXTENSION_CALLS(AudioSource);
+REDER_AUDIO_EXTENSION_CALLS(AudioListener);
+#undef REDER_AUDIO_EXTENSION_CALLS
+
 // ---- RederEngine.Audio.AudioClipPlayable
 REDER_INTERNAL_CALL_ABI(AudioClipPlayable_InternalCreateAudioClipPlayable, "RederEngine.Audio.AudioClipPlayable::InternalCreateAudioClipPlayable",
                         "(" REDER_AUDIO_GRAPH ",RederEngine.AudioClip,System.Boolean," REDER_AUDIO_HANDLE ")",

@@ -91,6 +91,22 @@ void Play(System::Object* self, uint64_t delay)
     source.Play(double(delay) * (-1.0 / 44100.0));
 }
 
+template<class T>
+AudioExtensionProperties& Extensions(System::Object* self)
+{
+    return GetNativeSelf<T>(self).m_ExtensionProperties;
+}
+template<class T>
+int32_t GetNumExtensionProperties(System::Object* self) { return Extensions<T>(self).GetCount(); }
+template<class T>
+void ReadExtensionName(System::Object* self, int32_t index, int32_t* name) { *name = Extensions<T>(self).ReadExtensionName(index); }
+template<class T>
+void ReadExtensionPropertyName(System::Object* self, int32_t index, int32_t* name) { *name = Extensions<T>(self).ReadPropertyName(index); }
+template<class T>
+float ReadExtensionPropertyValue(System::Object* self, int32_t index) { return Extensions<T>(self).ReadValue(index); }
+template<class T>
+void ClearExtensionProperties(System::Object* self, const int32_t* extensionName) { Extensions<T>(self).Clear(*extensionName); }
+
 bool CreateClipPlayable(const PlayableHandleABI* graph, System::Object* clip, bool looping, PlayableHandleABI* handle)
 {
     PlayableGraph& node = ValidGraph(graph);
@@ -168,6 +184,21 @@ void RegisterAudioSourceInternalCalls()
     RegisterInternalCall<icall::AudioSource_set_loop>(&SetLoop);
     RegisterInternalCall<icall::AudioSource_set_spatialBlend>(&SetSpatialBlend);
     RegisterInternalCall<icall::AudioSource_get_spatializeInternal>(&GetSpatialize);
+    RegisterInternalCall<icall::AudioSource_GetNumExtensionProperties>(&GetNumExtensionProperties<AudioSource>);
+    RegisterInternalCall<icall::AudioSource_INTERNAL_CALL_ReadExtensionName>(&ReadExtensionName<AudioSource>);
+    RegisterInternalCall<icall::AudioSource_INTERNAL_CALL_ReadExtensionPropertyName>(&ReadExtensionPropertyName<AudioSource>);
+    RegisterInternalCall<icall::AudioSource_ReadExtensionPropertyValue>(&ReadExtensionPropertyValue<AudioSource>);
+    RegisterInternalCall<icall::AudioSource_INTERNAL_CALL_ClearExtensionProperties>(&ClearExtensionProperties<AudioSource>);
+}
+
+void RegisterAudioListenerInternalCalls()
+{
+    using namespace audio_bindings;
+    RegisterInternalCall<icall::AudioListener_GetNumExtensionProperties>(&GetNumExtensionProperties<AudioListener>);
+    RegisterInternalCall<icall::AudioListener_INTERNAL_CALL_ReadExtensionName>(&ReadExtensionName<AudioListener>);
+    RegisterInternalCall<icall::AudioListener_INTERNAL_CALL_ReadExtensionPropertyName>(&ReadExtensionPropertyName<AudioListener>);
+    RegisterInternalCall<icall::AudioListener_ReadExtensionPropertyValue>(&ReadExtensionPropertyValue<AudioListener>);
+    RegisterInternalCall<icall::AudioListener_INTERNAL_CALL_ClearExtensionProperties>(&ClearExtensionProperties<AudioListener>);
 }
 
 void RegisterAudioClipPlayableInternalCalls()
@@ -206,6 +237,7 @@ const InternalCallClassEntry kAudioBindingClasses[] = {
     {"RederEngine.AudioSettings", &RegisterAudioSettingsInternalCalls},
     {"RederEngine.AudioClip", &RegisterAudioClipInternalCalls},
     {"RederEngine.AudioSource", &RegisterAudioSourceInternalCalls},
+    {"RederEngine.AudioListener", &RegisterAudioListenerInternalCalls},
     {"RederEngine.Audio.AudioClipPlayable", &RegisterAudioClipPlayableInternalCalls},
     {"RederEngine.Audio.AudioMixerPlayable", &RegisterAudioMixerPlayableInternalCalls},
     {"RederEngine.Audio.AudioPlayableGraphExtensions", &RegisterAudioPlayableGraphExtensionsInternalCalls},

@@ -9,6 +9,7 @@ struct InternalCallClassEntry;
 void RegisterAudioSettingsInternalCalls();
 void RegisterAudioClipInternalCalls();
 void RegisterAudioSourceInternalCalls();
+void RegisterAudioListenerInternalCalls();
 void RegisterAudioClipPlayableInternalCalls();
 void RegisterAudioMixerPlayableInternalCalls();
 void RegisterAudioPlayableGraphExtensionsInternalCalls();

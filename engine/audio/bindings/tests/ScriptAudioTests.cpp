@@ -288,3 +288,26 @@ TEST_F(ScriptAudioTest, AnAudioOutputKeepsItsTargetAndSeekSetting)
     PlayableGraph::DestroyGraph(handle);
     GetPlayableGraphManager().ProcessGraphCommands();
 }
+
+TEST_F(ScriptAudioTest, ClearingAnExtensionsPropertiesKeepsTheOthersAndReadsOutsideGiveZero)
+{
+    GameObject& camera = *CreateGameObject("Camera", {"Transform"});
+    AudioListener& listener = AddListener(camera);
+    listener.m_ExtensionProperties.Add(1, 11, 0.5f);
+    listener.m_ExtensionProperties.Add(2, 21, 0.25f);
+    listener.m_ExtensionProperties.Add(1, 12, 0.75f);
+    Ref<RederEngine::AudioListener> managed = Managed<RederEngine::AudioListener>(listener);
+    EXPECT_EQ(managed->GetNumExtensionProperties(), 3);
+    EXPECT_EQ(managed->ReadExtensionPropertyName(2).m_Id, 12);
+    managed->ClearExtensionProperties(RederEngine::PropertyName{1});
+    ASSERT_EQ(managed->GetNumExtensionProperties(), 1);
+    EXPECT_EQ(managed->ReadExtensionName(0).m_Id, 2);
+    EXPECT_EQ(managed->ReadExtensionPropertyValue(0), 0.25f);
+    EXPECT_EQ(managed->ReadExtensionPropertyValue(1), 0.0f);
+    EXPECT_EQ(managed->ReadExtensionPropertyValue(-1), 0.0f);
+    EXPECT_EQ(managed->ReadExtensionName(1).m_Id, 0);
+    // The source carries the same list.
+    AudioSource& source = MakeSource();
+    source.m_ExtensionProperties.Add(3, 31, 1.0f);
+    EXPECT_EQ(Managed<RederEngine::AudioSource>(source)->ReadExtensionPropertyValue(0), 1.0f);
+}
