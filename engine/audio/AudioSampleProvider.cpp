@@ -7,6 +7,10 @@
 #include <shared_mutex>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/scripting/ManagedMethodCall.h"
+#include "engine/scripting/lookup/ModuleLookupTables.h"
+#include "engine/scripting/runtime/ManagedHandles.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace
 {
@@ -148,6 +152,7 @@ uint32_t AudioSampleProvider::QueueSampleFrames(const float* data, uint32_t fram
     uint32_t free = GetFreeSampleFrameCount();
     uint64_t written = 0;
     const uint64_t size = m_RingBuffer.size();
+    std::optional<ManagedThreadScope> scope;
     while (written < wanted)
     {
         uint64_t writeCount = m_WriteCount.load(std::memory_order_relaxed);
@@ -173,15 +178,42 @@ uint32_t AudioSampleProvider::QueueSampleFrames(const float* data, uint32_t fram
             frames = frames > kFadeFrames ? frames - kFadeFrames : 0;
         if (m_AvailableCallback != nullptr)
             m_AvailableCallback(m_AvailableUserData, m_Id, frames);
+        if (m_EnableSampleFramesAvailableEvents)
+            InvokeManaged(scope, kAudio_AudioSampleProvider_InvokeSampleFramesAvailable, frames);
     }
     if (written < wanted)
     {
         uint32_t dropped = uint32_t((wanted - written) / m_ChannelCount);
         if (m_OverflowCallback != nullptr)
             m_OverflowCallback(m_OverflowUserData, m_Id, dropped);
+        InvokeManaged(scope, kAudio_AudioSampleProvider_InvokeSampleFramesOverflow, dropped);
         WarningString(FormatString("AudioSampleProvider buffer overflow. %u sample frames discarded.", dropped).c_str());
     }
     return writtenFrames;
+}
+
+void AudioSampleProvider::SetScriptingObject(System::Object* object)
+{
+    if (m_ScriptingObject != 0)
+        FreeHandle(m_ScriptingObject);
+    m_ScriptingObject = object != nullptr ? NewWeakHandle(object, false) : 0;
+    m_ScriptingDomain = object != nullptr ? GetManagedDomain() : nullptr;
+}
+
+void AudioSampleProvider::InvokeManaged(std::optional<ManagedThreadScope>& scope, int32_t slot, uint32_t frames)
+{
+    System::Object* object = m_ScriptingObject != 0 ? HandleTarget(m_ScriptingObject) : nullptr;
+    LookupTableSlot* table = object != nullptr ? GetAudioModuleLookupTable() : nullptr;
+    ManagedMethod* method = table != nullptr ? table[slot].method : nullptr;
+    if (method == nullptr)
+        return;
+    // The producer's thread joins the runtime for the first call of this queueing.
+    if (!scope)
+        scope.emplace(m_ScriptingDomain);
+    ManagedMethodCall call(object, method);
+    call.AddInt(int32_t(std::min<uint32_t>(frames, INT32_MAX)));
+    System::Object* exception = nullptr;
+    call.Invoke(&exception);
 }
 
 uint32_t AudioSampleProvider::ReadRing(float* out, uint32_t samples)

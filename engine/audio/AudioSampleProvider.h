@@ -8,7 +8,14 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
+#include "engine/scripting/ManagedThreadScope.h"
+
+namespace System
+{
+class Object;
+}
 
 class AudioSampleProvider
 {
@@ -16,6 +23,7 @@ public:
     typedef void (*FramesCallback)(void* userData, uint32_t providerId, uint32_t frameCount);
 
     AudioSampleProvider(uint16_t channelCount, uint32_t sampleRate, uint32_t id);
+    ~AudioSampleProvider() { SetScriptingObject(nullptr); }
     AudioSampleProvider(const AudioSampleProvider&) = delete;
     AudioSampleProvider& operator=(const AudioSampleProvider&) = delete;
 
@@ -48,6 +56,10 @@ public:
     uint16_t GetChannelCount() const { return m_ChannelCount; }
     uint32_t GetId() const { return m_Id; }
     void SetFreeSampleFrameCountLowThreshold(uint32_t frames) { m_FreeSampleFrameCountLowThreshold = frames; }
+    // The managed provider the events go to (weakly held); null detaches it.
+    void SetScriptingObject(System::Object* object);
+    // "InvokeSampleFramesAvailable" is sent only when enabled; overflows are always sent.
+    void SetEnableSampleFramesAvailableEvents(bool enable) { m_EnableSampleFramesAvailableEvents = enable; }
     void SetSampleFramesAvailableCallback(FramesCallback callback, void* userData);
     void SetSampleFramesOverflowCallback(FramesCallback callback, void* userData);
 
@@ -56,6 +68,8 @@ public:
     uint32_t ConsumeSampleFrames(float* out, uint32_t samples);
 
 private:
+    // Calls the managed provider's method of the lookup slot with the frame count.
+    void InvokeManaged(std::optional<ManagedThreadScope>& scope, int32_t slot, uint32_t frames);
     uint32_t ReadRing(float* out, uint32_t samples);
     // The samples delivered into out for `samples` wanted, at the provider's speed.
     uint32_t SpeedRead(float* out, uint32_t samples);
@@ -82,6 +96,9 @@ private:
     void* m_AvailableUserData = nullptr;
     FramesCallback m_OverflowCallback = nullptr;
     void* m_OverflowUserData = nullptr;
+    uint32_t m_ScriptingObject = 0;   // weak handle
+    ManagedDomain* m_ScriptingDomain = nullptr;
+    bool m_EnableSampleFramesAvailableEvents = false;
     std::atomic<int32_t> m_SkipFrameCount{0};
     std::atomic<uint64_t> m_ReadCount{0};
     std::atomic<uint64_t> m_WriteCount{0};

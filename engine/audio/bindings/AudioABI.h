@@ -97,6 +97,10 @@ REDER_INTERNAL_CALL_ABI(AudioPlayableOutput_InternalGetEvaluateOnSeek, "RederEng
 REDER_INTERNAL_CALL_ABI(AudioPlayableOutput_InternalSetEvaluateOnSeek, "RederEngine.Audio.AudioPlayableOutput::InternalSetEvaluateOnSeek",
                         "(" REDER_AUDIO_OUTPUT ",System.Boolean)", void(const PlayableHandleABI* output, bool evaluate));
 
+// ---- RederEngine.Experimental.Audio.AudioSampleProvider (static): an unknown identifier does nothing.
+REDER_INTERNAL_CALL_ABI(AudioSampleProvider_InternalSetScriptingPtr, "RederEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr",
+                        "(System.UInt32,RederEngine.Experimental.Audio.AudioSampleProvider)", void(uint32_t providerId, System::Object* provider));
+
 #undef REDER_AUDIO_GET
 #undef REDER_AUDIO_SET
 } // namespace icall

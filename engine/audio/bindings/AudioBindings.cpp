@@ -3,6 +3,7 @@
 #include <iterator>
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioManager.h"
+#include "engine/audio/AudioSampleProvider.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Director/AudioClipPlayable.h"
 #include "engine/audio/Director/AudioMixerPlayable.h"
@@ -153,6 +154,12 @@ System::Object* GetTarget(const PlayableHandleABI* output) { return ToManaged(Va
 void SetTarget(const PlayableHandleABI* output, System::Object* target) { ValidAudioOutput(output).SetTarget(OptionalNative<AudioSource>(target)); }
 bool GetEvaluateOnSeek(const PlayableHandleABI* output) { return ValidAudioOutput(output).GetEvaluateOnSeek(); }
 void SetEvaluateOnSeek(const PlayableHandleABI* output, bool evaluate) { ValidAudioOutput(output).SetEvaluateOnSeek(evaluate); }
+void SetProviderScriptingPtr(uint32_t providerId, System::Object* provider)
+{
+    std::shared_ptr<AudioSampleProvider> holder;
+    if (AudioSampleProvider::Acquire(providerId, holder))
+        holder->SetScriptingObject(provider);
+}
 } // namespace audio_bindings
 
 void RegisterAudioSettingsInternalCalls()
@@ -233,6 +240,11 @@ void RegisterAudioPlayableOutputInternalCalls()
     RegisterInternalCall<icall::AudioPlayableOutput_InternalSetEvaluateOnSeek>(&SetEvaluateOnSeek);
 }
 
+void RegisterAudioSampleProviderInternalCalls()
+{
+    RegisterInternalCall<icall::AudioSampleProvider_InternalSetScriptingPtr>(&audio_bindings::SetProviderScriptingPtr);
+}
+
 const InternalCallClassEntry kAudioBindingClasses[] = {
     {"RederEngine.AudioSettings", &RegisterAudioSettingsInternalCalls},
     {"RederEngine.AudioClip", &RegisterAudioClipInternalCalls},
@@ -242,5 +254,6 @@ const InternalCallClassEntry kAudioBindingClasses[] = {
     {"RederEngine.Audio.AudioMixerPlayable", &RegisterAudioMixerPlayableInternalCalls},
     {"RederEngine.Audio.AudioPlayableGraphExtensions", &RegisterAudioPlayableGraphExtensionsInternalCalls},
     {"RederEngine.Audio.AudioPlayableOutput", &RegisterAudioPlayableOutputInternalCalls},
+    {"RederEngine.Experimental.Audio.AudioSampleProvider", &RegisterAudioSampleProviderInternalCalls},
 };
 const size_t kAudioBindingClassCount = std::size(kAudioBindingClasses);

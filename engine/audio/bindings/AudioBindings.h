@@ -14,6 +14,7 @@ void RegisterAudioClipPlayableInternalCalls();
 void RegisterAudioMixerPlayableInternalCalls();
 void RegisterAudioPlayableGraphExtensionsInternalCalls();
 void RegisterAudioPlayableOutputInternalCalls();
+void RegisterAudioSampleProviderInternalCalls();
 
 // Every class above, by full managed name, in registration order.
 extern const InternalCallClassEntry kAudioBindingClasses[];

@@ -31,6 +31,9 @@
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "api/audio/AudioSampleProvider.h"
+#include "engine/audio/AudioSampleProvider.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 
@@ -310,4 +313,35 @@ TEST_F(ScriptAudioTest, ClearingAnExtensionsPropertiesKeepsTheOthersAndReadsOuts
     AudioSource& source = MakeSource();
     source.m_ExtensionProperties.Add(3, 31, 1.0f);
     EXPECT_EQ(Managed<RederEngine::AudioSource>(source)->ReadExtensionPropertyValue(0), 1.0f);
+}
+
+TEST_F(ScriptAudioTest, AProvidersEventsReachItsManagedObjectUntilItIsDisposed)
+{
+    using RederEngine::Experimental::Audio::AudioSampleProvider;
+    const uint32_t id = ::AudioSampleProvider::Create(1, 1000);
+    std::shared_ptr<::AudioSampleProvider> native;
+    ASSERT_TRUE(::AudioSampleProvider::Acquire(id, native));
+    Ref<AudioSampleProvider> managed = New<AudioSampleProvider>();
+    managed->id = id;
+    AudioSampleProvider::InternalSetScriptingPtr(id, managed);
+    static std::vector<uint32_t> overflows;
+    overflows.clear();
+    managed->add_sampleFramesOverflow(AudioSampleProvider::SampleFramesEventHandler::FromLambda(
+        [](Ref<AudioSampleProvider>, uint32_t frames) { overflows.push_back(frames); }));
+    std::vector<float> frames(1010, 0.5f);
+    {
+        LogCapture quiet; // the overflow warning
+        native->QueueSampleFrames(frames.data(), 1010);
+    }
+    EXPECT_EQ(overflows, std::vector<uint32_t>{10});
+    managed->Dispose();
+    managed->Dispose();
+    EXPECT_EQ(managed->id, 0u);
+    {
+        LogCapture quiet;
+        native->QueueSampleFrames(frames.data(), 5);
+    }
+    EXPECT_EQ(overflows.size(), 1u) << "detached: no more events";
+    native.reset();
+    ::AudioSampleProvider::Destroy(id);
 }
