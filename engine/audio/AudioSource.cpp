@@ -6,6 +6,7 @@
 #include "engine/animation/AnimationCurveTransfer.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioCustomFilter.h"
+#include "engine/audio/AudioEffectPlugins.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/logging/LogAssert.h"
@@ -327,6 +328,7 @@ void AudioSource::EnsureChannelGroups()
     if (m_wetGroup == nullptr)
         CheckFMODResult(system->createChannelGroup("ASrcWetGroup", &m_wetGroup), kSourceFile, __LINE__,
                         "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)");
+    EnsureSpatializer();
     ApplyOutputRouting();
     // A suspended mixer (and every one downstream) hears the source again.
     if (AudioMixerGroup* group = GetOutputMixerGroup())
@@ -481,6 +483,35 @@ bool AudioSource::PlayScriptFilter()
     return true;
 }
 
+void AudioSource::EnsureSpatializer()
+{
+    AudioManager* manager = Manager();
+    if (!Spatialize)
+    {
+        m_SpatializerData = nullptr;
+        if (m_SpatializerDSP != nullptr)
+            CheckFMODResult(m_SpatializerDSP->release(), kSourceFile, __LINE__, "m_SpatializerDSP->release()");
+        m_SpatializerDSP = nullptr;
+        return;
+    }
+    if (m_SpatializerDSP != nullptr || manager->m_SpatializerPlugin.empty())
+        return;
+    AudioEffectPluginRef* plugin = manager->GetSpatializerPlugin();
+    if (plugin == nullptr)
+    {
+        WarningStringObject("Audio source failed to initialize audio spatializer. An audio spatializer is specified in the audio project settings, but the "
+                            "associated plugin was not found or initialized properly. Please make sure that the selected spatializer is compatible with "
+                            "the target.",
+                            GetInstanceID());
+        return;
+    }
+    m_SpatializerDSP = plugin->CreateDSP(manager->GetFMODSystem(), nullptr, nullptr, nullptr, &m_SpatializerData);
+    if (m_SpatializerDSP == nullptr)
+        WarningStringObject("Audio source failed to initialize audio spatializer. Please check that the project audio settings and make sure that the "
+                            "selected spatializer is compatible with the target.",
+                            GetInstanceID());
+}
+
 void AudioSource::RebuildEffectChain()
 {
     if (m_wetGroup == nullptr)
@@ -492,6 +523,15 @@ void AudioSource::RebuildEffectChain()
         CheckFMODResult(dsp.remove(), kSourceFile, __LINE__, "dsp->remove()");
         CheckFMODResult(m_wetGroup->addDSP(&dsp, nullptr), kSourceFile, __LINE__, "m_wetGroup->addDSP(dsp, 0)");
     });
+    // The spatializer before the script filters, or after them.
+    if (m_SpatializerDSP != nullptr)
+    {
+        CheckFMODResult(m_SpatializerDSP->remove(), kSourceFile, __LINE__, "m_SpatializerDSP->remove()");
+        if (BypassEffects || !SpatializePostEffects)
+            CheckFMODResult(m_dryGroup->addDSP(m_SpatializerDSP, nullptr), kSourceFile, __LINE__, "m_dryGroup->addDSP(m_SpatializerDSP, NULL)");
+        else
+            CheckFMODResult(m_wetGroup->addDSP(m_SpatializerDSP, nullptr), kSourceFile, __LINE__, "m_wetGroup->addDSP(m_SpatializerDSP, NULL)");
+    }
 }
 
 void AudioSource::AttachExternalChannel(SoundChannel channel)
@@ -833,6 +873,10 @@ void AudioSource::ReleaseResources()
     m_ChannelsForUpdate.clear();
     Stop();
     ForEachFilterDSP(false, [](MonoBehaviour& behaviour, FMOD::DSP&) { GetScriptFilter(behaviour, false)->Cleanup(); });
+    m_SpatializerData = nullptr;
+    if (m_SpatializerDSP != nullptr)
+        CheckFMODResult(m_SpatializerDSP->release(), kSourceFile, __LINE__, "m_SpatializerDSP->release()");
+    m_SpatializerDSP = nullptr;
     m_ScheduledNode.Unlink();
     m_SourceNode.Unlink();
     if (m_dryGroup != nullptr)

@@ -15,6 +15,7 @@
 class AudioClip;
 class AudioCustomFilter;
 class AudioMixerGroup;
+struct SpatializerData;
 struct MessageData;
 
 // The 3D parameters a source computed in its last update pass and sends to its channels.
@@ -183,8 +184,12 @@ public:
     std::vector<SoundChannel> m_ExternalChannels;
     std::vector<SoundChannel> m_ChannelsForUpdate;
     AudioExtensionProperties m_ExtensionProperties;
+    FMOD::DSP* m_SpatializerDSP = nullptr;
+    SpatializerData* m_SpatializerData = nullptr;
 
 private:
+    // With Spatialize, the project's spatializer plug-in as an effect of the source (else none).
+    void EnsureSpatializer();
     void ApplySettings();
     void ReleaseIfIdle();
     // The update step of the pass the source belongs to.

@@ -1,6 +1,8 @@
 #include "engine/audio/tests/AudioFixture.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioEffectPlugins.h"
 #include "engine/audio/AudioSource.h"
+#include <cstring>
 #include "engine/animation/AnimationCurveTransfer.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObject.h"
@@ -324,6 +326,60 @@ TEST_F(AudioSourceTest, Version1VolumesBecomeACustomRolloffCurve)
     EXPECT_FLOAT_EQ(curve.GetKey(8).time, 10.0f);
     EXPECT_FLOAT_EQ(curve.GetKey(8).value, 0.05f);
     EXPECT_TRUE(source.m_NeedsLegacyUpgrade);
+}
+
+namespace
+{
+AudioEffectDefinition MakeSpatializerDefinition()
+{
+    AudioEffectDefinition definition{};
+    definition.structSize = sizeof(AudioEffectDefinition);
+    definition.parameterStructSize = sizeof(AudioEffectParameterDefinition);
+    definition.flags = kAudioEffectSpatializer;
+    strncpy(definition.name, "Room Spatializer", sizeof(definition.name) - 1);
+    return definition;
+}
+AudioEffectDefinition s_RoomSpatializer = MakeSpatializerDefinition();
+AudioEffectDefinition* s_SpatializerLibrary[] = {&s_RoomSpatializer};
+int32_t SpatializerLibrary(AudioEffectDefinition*** definitions)
+{
+    *definitions = s_SpatializerLibrary;
+    return 1;
+}
+} // namespace
+
+TEST_F(AudioSourceTest, ASpatializedSourceCarriesTheProjectsSpatializerBeforeItsFilters)
+{
+    StartAudio();
+    RegisterAudioPluginLibrary(&SpatializerLibrary);
+    int32_t count = 0;
+    manager->RefreshEffectPlugins(count);
+    AudioSource& source = MakeSource();
+    source.Spatialize = true;
+    source.SetClip(&MakeClip());
+    {
+        LogCapture capture;
+        manager->m_SpatializerPlugin = "Missing Spatializer";
+        source.Play();
+        EXPECT_TRUE(capture.HasMessage("Audio source failed to initialize audio spatializer. An audio spatializer is specified in the audio project "
+                                       "settings, but the associated plugin was not found or initialized properly. Please make sure that the selected "
+                                       "spatializer is compatible with the target."));
+        EXPECT_EQ(source.m_SpatializerDSP, nullptr);
+    }
+    manager->m_SpatializerPlugin = "Room Spatializer";
+    source.Play();
+    ASSERT_NE(source.m_SpatializerDSP, nullptr);
+    EXPECT_NE(source.m_SpatializerData, nullptr);
+    FMOD::DSP* dryHead = nullptr;
+    source.GetDryGroup()->getDSPHead(&dryHead);
+    FMOD::DSP* below = nullptr;
+    dryHead->getInput(0, &below, nullptr);
+    EXPECT_EQ(below, source.m_SpatializerDSP) << "in the dry group: before the script filters";
+    // Without Spatialize the effect goes.
+    source.Spatialize = false;
+    source.Play();
+    EXPECT_EQ(source.m_SpatializerDSP, nullptr);
+    UnregisterAudioPluginLibrary(&SpatializerLibrary);
 }
 
 // Sources on a 3D rigid body, with the physics module's interface in place.
