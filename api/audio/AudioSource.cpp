@@ -17,61 +17,48 @@ void AudioSource::set_loop(bool value) { InternalCall<icall::AudioSource_set_loo
 void AudioSource::set_spatialBlend(float value) { InternalCall<icall::AudioSource_set_spatialBlend>()(this, value); }
 bool AudioSource::get_spatializeInternal() { return InternalCall<icall::AudioSource_get_spatializeInternal>()(this); }
 
-int32_t AudioSource::GetNumExtensionProperties() { return InternalCall<icall::AudioSource_GetNumExtensionProperties>()(this); }
-float AudioSource::ReadExtensionPropertyValue(int32_t index) { return InternalCall<icall::AudioSource_ReadExtensionPropertyValue>()(this, index); }
-void AudioSource::INTERNAL_CALL_ReadExtensionName(Ref<AudioSource> self, int32_t index, PropertyName& name)
-{
-    InternalCall<icall::AudioSource_INTERNAL_CALL_ReadExtensionName>()(self.Get(), index, &name.m_Id);
-}
-void AudioSource::INTERNAL_CALL_ReadExtensionPropertyName(Ref<AudioSource> self, int32_t index, PropertyName& name)
-{
-    InternalCall<icall::AudioSource_INTERNAL_CALL_ReadExtensionPropertyName>()(self.Get(), index, &name.m_Id);
-}
-void AudioSource::INTERNAL_CALL_ClearExtensionProperties(Ref<AudioSource> self, PropertyName& name)
-{
-    InternalCall<icall::AudioSource_INTERNAL_CALL_ClearExtensionProperties>()(self.Get(), &name.m_Id);
-}
-PropertyName AudioSource::ReadExtensionName(int32_t index)
-{
-    PropertyName name{0};
-    INTERNAL_CALL_ReadExtensionName(this, index, name);
-    return name;
-}
-PropertyName AudioSource::ReadExtensionPropertyName(int32_t index)
-{
-    PropertyName name{0};
-    INTERNAL_CALL_ReadExtensionPropertyName(this, index, name);
-    return name;
-}
-void AudioSource::ClearExtensionProperties(PropertyName extensionName) { INTERNAL_CALL_ClearExtensionProperties(this, extensionName); }
+// The extension-property members both components carry, each over its own internal calls.
+#define REDER_AUDIO_EXTENSION_MEMBERS(C)                                                                                                  \
+    int32_t C::GetNumExtensionProperties() { return InternalCall<icall::C##_GetNumExtensionProperties>()(this); }                         \
+    float C::ReadExtensionPropertyValue(int32_t index) { return InternalCall<icall::C##_ReadExtensionPropertyValue>()(this, index); }    \
+    void C::INTERNAL_CALL_ReadExtensionName(Ref<C> self, int32_t index, PropertyName& name)                                              \
+    {                                                                                                                                    \
+        InternalCall<icall::C##_INTERNAL_CALL_ReadExtensionName>()(self.Get(), index, &name.m_Id);                                      \
+    }                                                                                                                                    \
+    void C::INTERNAL_CALL_ReadExtensionPropertyName(Ref<C> self, int32_t index, PropertyName& name)                                      \
+    {                                                                                                                                    \
+        InternalCall<icall::C##_INTERNAL_CALL_ReadExtensionPropertyName>()(self.Get(), index, &name.m_Id);                              \
+    }                                                                                                                                    \
+    void C::INTERNAL_CALL_ClearExtensionProperties(Ref<C> self, PropertyName& name)                                                      \
+    {                                                                                                                                    \
+        InternalCall<icall::C##_INTERNAL_CALL_ClearExtensionProperties>()(self.Get(), &name.m_Id);                                      \
+    }                                                                                                                                    \
+    PropertyName C::ReadExtensionName(int32_t index)                                                                                     \
+    {                                                                                                                                    \
+        PropertyName name{0};                                                                                                            \
+        INTERNAL_CALL_ReadExtensionName(this, index, name);                                                                              \
+        return name;                                                                                                                     \
+    }                                                                                                                                    \
+    PropertyName C::ReadExtensionPropertyName(int32_t index)                                                                             \
+    {                                                                                                                                    \
+        PropertyName name{0};                                                                                                            \
+        INTERNAL_CALL_ReadExtensionPropertyName(this, index, name);                                                                      \
+        return name;                                                                                                                     \
+    }                                                                                                                                    \
+    void C::ClearExtensionProperties(PropertyName extensionName) { INTERNAL_CALL_ClearExtensionProperties(this, extensionName); }
+REDER_AUDIO_EXTENSION_MEMBERS(AudioSource)
+REDER_AUDIO_EXTENSION_MEMBERS(AudioListener)
+#undef REDER_AUDIO_EXTENSION_MEMBERS
 
-int32_t AudioListener::GetNumExtensionProperties() { return InternalCall<icall::AudioListener_GetNumExtensionProperties>()(this); }
-float AudioListener::ReadExtensionPropertyValue(int32_t index) { return InternalCall<icall::AudioListener_ReadExtensionPropertyValue>()(this, index); }
-void AudioListener::INTERNAL_CALL_ReadExtensionName(Ref<AudioListener> self, int32_t index, PropertyName& name)
-{
-    InternalCall<icall::AudioListener_INTERNAL_CALL_ReadExtensionName>()(self.Get(), index, &name.m_Id);
-}
-void AudioListener::INTERNAL_CALL_ReadExtensionPropertyName(Ref<AudioListener> self, int32_t index, PropertyName& name)
-{
-    InternalCall<icall::AudioListener_INTERNAL_CALL_ReadExtensionPropertyName>()(self.Get(), index, &name.m_Id);
-}
-void AudioListener::INTERNAL_CALL_ClearExtensionProperties(Ref<AudioListener> self, PropertyName& name)
-{
-    InternalCall<icall::AudioListener_INTERNAL_CALL_ClearExtensionProperties>()(self.Get(), &name.m_Id);
-}
-PropertyName AudioListener::ReadExtensionName(int32_t index)
-{
-    PropertyName name{0};
-    INTERNAL_CALL_ReadExtensionName(this, index, name);
-    return name;
-}
-PropertyName AudioListener::ReadExtensionPropertyName(int32_t index)
-{
-    PropertyName name{0};
-    INTERNAL_CALL_ReadExtensionPropertyName(this, index, name);
-    return name;
-}
-void AudioListener::ClearExtensionProperties(PropertyName extensionName) { INTERNAL_CALL_ClearExtensionProperties(this, extensionName); }
+#define REDER_AUDIO_EXTENSION_METHODS()                   \
+    REDER_METHOD(GetNumExtensionProperties);              \
+    REDER_METHOD(ReadExtensionPropertyValue);             \
+    REDER_METHOD(ReadExtensionName);                      \
+    REDER_METHOD(ReadExtensionPropertyName);              \
+    REDER_METHOD(ClearExtensionProperties);               \
+    REDER_METHOD(INTERNAL_CALL_ReadExtensionName);        \
+    REDER_METHOD(INTERNAL_CALL_ReadExtensionPropertyName); \
+    REDER_METHOD(INTERNAL_CALL_ClearExtensionProperties)
 
 REDER_CLASS_BEGIN(AudioBehaviour, "RederEngine", "AudioBehaviour")
 REDER_CLASS_END()
@@ -89,24 +76,11 @@ REDER_CLASS_BEGIN(AudioSource, "RederEngine", "AudioSource")
     REDER_METHOD(set_spatialBlend);
     REDER_METHOD(get_spatializeInternal);
     REDER_METHOD(get_spatialize);
-    REDER_METHOD(GetNumExtensionProperties);
-    REDER_METHOD(ReadExtensionPropertyValue);
-    REDER_METHOD(ReadExtensionName);
-    REDER_METHOD(ReadExtensionPropertyName);
-    REDER_METHOD(ClearExtensionProperties);
-    REDER_METHOD(INTERNAL_CALL_ReadExtensionName);
-    REDER_METHOD(INTERNAL_CALL_ReadExtensionPropertyName);
-    REDER_METHOD(INTERNAL_CALL_ClearExtensionProperties);
+    REDER_AUDIO_EXTENSION_METHODS();
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AudioListener, "RederEngine", "AudioListener")
-    REDER_METHOD(GetNumExtensionProperties);
-    REDER_METHOD(ReadExtensionPropertyValue);
-    REDER_METHOD(ReadExtensionName);
-    REDER_METHOD(ReadExtensionPropertyName);
-    REDER_METHOD(ClearExtensionProperties);
-    REDER_METHOD(INTERNAL_CALL_ReadExtensionName);
-    REDER_METHOD(INTERNAL_CALL_ReadExtensionPropertyName);
-    REDER_METHOD(INTERNAL_CALL_ClearExtensionProperties);
+    REDER_AUDIO_EXTENSION_METHODS();
 REDER_CLASS_END()
+#undef REDER_AUDIO_EXTENSION_METHODS
 } // namespace RederEngine

@@ -159,15 +159,24 @@ void AudioCustomFilter::Cleanup()
     m_Domain = nullptr;
 }
 
-FMOD_RESULT CustomFilterRead(FMOD_DSP_STATE* state, float* inbuffer, float* outbuffer, unsigned int length, int inchannels, int outchannels)
+namespace
+{
+// The record of the DSP the kit calls back for; a kit error is handed back.
+FMOD_RESULT RecordOfState(FMOD_DSP_STATE* state, CustomFilterCallbackData*& record)
 {
     void* userData = nullptr;
     FMOD_RESULT result = state->instance->getUserData(&userData);
-    if (result != FMOD_OK)
+    record = static_cast<CustomFilterCallbackData*>(userData);
+    return result;
+}
+} // namespace
+
+FMOD_RESULT CustomFilterRead(FMOD_DSP_STATE* state, float* inbuffer, float* outbuffer, unsigned int length, int inchannels, int outchannels)
+{
+    CustomFilterCallbackData* record = nullptr;
+    if (FMOD_RESULT result = RecordOfState(state, record); result != FMOD_OK || record == nullptr)
         return result;
-    if (userData == nullptr)
-        return FMOD_OK;
-    CustomFilterCallbackData& data = *static_cast<CustomFilterCallbackData*>(userData);
+    CustomFilterCallbackData& data = *record;
     std::lock_guard<std::mutex> guard(data.mutex);
     AudioCustomFilter* filter = data.filter;
     const bool written = filter != nullptr && filter->GetBehaviour()->GetEnabled() && inchannels == outchannels &&
@@ -180,17 +189,14 @@ FMOD_RESULT CustomFilterRead(FMOD_DSP_STATE* state, float* inbuffer, float* outb
 
 FMOD_RESULT CustomFilterRelease(FMOD_DSP_STATE* state)
 {
-    void* userData = nullptr;
-    FMOD_RESULT result = state->instance->getUserData(&userData);
-    if (result != FMOD_OK)
+    CustomFilterCallbackData* record = nullptr;
+    if (FMOD_RESULT result = RecordOfState(state, record); result != FMOD_OK || record == nullptr)
         return result;
-    if (userData == nullptr)
-        return FMOD_OK;
     // Never freed on the kit's thread.
     if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
-        queue->ScheduleJob(&FreeCallbackData, userData);
+        queue->ScheduleJob(&FreeCallbackData, record);
     else
-        FreeCallbackData(userData);
+        FreeCallbackData(record);
     return FMOD_OK;
 }
 

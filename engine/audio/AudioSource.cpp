@@ -431,20 +431,30 @@ void AudioSource::Play(double delay)
         callbacks.sourcePlay(this);
 }
 
-template<class F>
-void AudioSource::ForEachFilterDSP(bool create, F&& function)
+namespace
 {
-    GameObject* object = GetGameObjectPtr();
+// The script components of the GameObject, in component order.
+template<class F>
+void ForEachScriptComponent(GameObject* object, F&& function)
+{
     if (object == nullptr)
         return;
     for (int32_t i = 0; i < object->GetComponentCount(); ++i)
     {
         Reder::Component& component = object->GetComponentAtIndex(i);
-        if (!component.Is<MonoBehaviour>())
-            continue;
-        if (FMOD::DSP* dsp = GetScriptFilterDSP(static_cast<MonoBehaviour&>(component), create))
-            function(static_cast<MonoBehaviour&>(component), *dsp);
+        if (component.Is<MonoBehaviour>())
+            function(static_cast<MonoBehaviour&>(component));
     }
+}
+} // namespace
+
+template<class F>
+void AudioSource::ForEachFilterDSP(bool create, F&& function)
+{
+    ForEachScriptComponent(GetGameObjectPtr(), [&](MonoBehaviour& behaviour) {
+        if (FMOD::DSP* dsp = GetScriptFilterDSP(behaviour, create))
+            function(behaviour, *dsp);
+    });
 }
 
 bool AudioSource::PlayScriptFilter()
@@ -978,20 +988,12 @@ void AudioListener::RemoveFromManager()
 template<class F>
 void AudioListener::ForEachScriptFilter(bool create, F&& function)
 {
-    GameObject* object = GetGameObjectPtr();
-    if (object == nullptr)
-        return;
-    for (int32_t i = 0; i < object->GetComponentCount(); ++i)
-    {
-        Reder::Component& component = object->GetComponentAtIndex(i);
-        if (!component.Is<MonoBehaviour>())
-            continue;
-        MonoBehaviour& behaviour = static_cast<MonoBehaviour&>(component);
+    ForEachScriptComponent(GetGameObjectPtr(), [&](MonoBehaviour& behaviour) {
         if (create)
             GetScriptFilterDSP(behaviour, true);
         if (AudioCustomFilter* filter = GetScriptFilter(behaviour, false))
             function(*filter);
-    }
+    });
 }
 
 void AudioListener::ApplyFilters()
