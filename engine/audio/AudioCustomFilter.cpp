@@ -180,7 +180,7 @@ FMOD_RESULT CustomFilterRead(FMOD_DSP_STATE* state, float* inbuffer, float* outb
     std::lock_guard<std::mutex> guard(data.mutex);
     AudioCustomFilter* filter = data.filter;
     const bool written = filter != nullptr && filter->GetBehaviour()->GetEnabled() && inchannels == outchannels &&
-                         RunScript(*filter, GetManagedDomain(), inbuffer, outbuffer, length, outchannels);
+                         RunScript(*filter, filter->GetDomain(), inbuffer, outbuffer, length, outchannels);
     // A filter that is gone, disabled or threw sounds as a bypassed one.
     if (!written)
         PassThrough(inbuffer, outbuffer, length, inchannels, outchannels);

@@ -25,6 +25,8 @@ public:
     // Releases the DSP; a source that plays the filter stops first.
     void Cleanup();
     MonoBehaviour* GetBehaviour() const { return m_Behaviour; }
+    // The scripting domain the mixer thread attaches to for the script.
+    ManagedDomain* GetDomain() const { return m_Domain; }
 
     bool m_SavedBypassState = false;
     AudioSource* m_Source = nullptr;

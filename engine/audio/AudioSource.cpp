@@ -609,7 +609,7 @@ void AudioSource::Pause()
 
 bool AudioSource::IsPlaying() const
 {
-    if (m_ScheduledNode.IsLinked())
+    if (m_DrivenByPlayable || m_ScheduledNode.IsLinked())
         return true;
     SoundChannelInstance* channel = m_Channel.operator->();
     if (channel == nullptr)

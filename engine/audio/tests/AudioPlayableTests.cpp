@@ -94,6 +94,7 @@ TEST_F(AudioPlayableTest, TheRootGetsItsOwnGroupUnderTheTargetOrTheUnprocessedGr
     EXPECT_EQ(ParentOf(root.m_ChannelGroup), source.GetDryGroup());
     ASSERT_TRUE(root.GetChannel().IsValid());
     EXPECT_TRUE(source.m_DrivenByPlayable);
+    EXPECT_TRUE(source.IsPlaying()) << "a source a playable drives plays";
     // Without a target the next refresh moves the group under the unprocessed, volume-carrying group.
     output->SetTarget(nullptr);
     Evaluate(kClock + 1024);
