@@ -2,6 +2,7 @@
 
 #include "api/audio/AudioClip.h"
 #include "api/audio/AudioClipPlayable.h"
+#include "api/audio/AudioExtensionManager.h"
 #include "api/audio/AudioPlayableOutput.h"
 #include "api/audio/AudioSampleProvider.h"
 #include "api/audio/AudioSettings.h"
@@ -14,6 +15,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAudioModule)
     REDER_ASSEMBLY_CLASS(RederEngine::AudioSource);
     REDER_ASSEMBLY_CLASS(RederEngine::AudioListener);
     REDER_ASSEMBLY_CLASS(RederEngine::AudioSettings);
+    REDER_ASSEMBLY_CLASS(RederEngine::SourceAudioExtension);
+    REDER_ASSEMBLY_CLASS(RederEngine::AudioExtensionManager);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Audio::AudioClipPlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Audio::AudioMixerPlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Audio::AudioPlayableOutput);

@@ -1,5 +1,7 @@
 #include "api/audio/AudioSettings.h"
 
+#include "api/audio/AudioClip.h"
+#include "api/audio/AudioExtensionManager.h"
 #include "api/audio/AudioSource.h"
 #include "engine/audio/bindings/AudioABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -13,6 +15,21 @@ Ref<System::String> AudioSettings::GetSpatializerPluginName()
 Ref<System::String> AudioSettings::GetAmbisonicDecoderPluginName()
 {
     return InternalCall<icall::AudioSettings_GetAmbisonicDecoderPluginName>()();
+}
+
+void AudioSettings::InvokeOnAudioManagerUpdate()
+{
+    AudioExtensionManager::UpdateExtensions();
+}
+
+void AudioSettings::InvokeOnAudioSourcePlay(Ref<AudioSource> source)
+{
+    if (Ref<SourceAudioExtension> extension = AudioExtensionManager::AttachSourceSpatializer(source); extension.Get() != nullptr)
+        AudioExtensionManager::StartExtension(extension);
+    Ref<AudioClip> clip = source->get_clip();
+    if (clip.Get() != nullptr && clip->get_ambisonic())
+        if (Ref<SourceAudioExtension> extension = AudioExtensionManager::AttachSourceAmbisonicDecoder(source); extension.Get() != nullptr)
+            AudioExtensionManager::StartExtension(extension);
 }
 
 REDER_CLASS_BEGIN(AudioSettings, "RederEngine", "AudioSettings")

@@ -1,6 +1,5 @@
 // RederEngine.AudioSettings: the plug-in names in use and the managed callbacks the engine calls
-// by name. No spatializer or ambisonic extension is ever registered here, so a source that starts
-// playing attaches none.
+// by name.
 #pragma once
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "engine/scripting/runtime/Ref.h"
@@ -16,7 +15,8 @@ class AudioSettings final : public System::Object
     static Ref<System::String> GetSpatializerPluginName();
     static Ref<System::String> GetAmbisonicDecoderPluginName();
     static void InvokeOnAudioConfigurationChanged(bool) {}
-    static void InvokeOnAudioManagerUpdate() {}
-    static void InvokeOnAudioSourcePlay(Ref<AudioSource>) {}
+    static void InvokeOnAudioManagerUpdate();
+    // Starts the source's spatializer extension, and its ambisonic decoder's for an ambisonic clip.
+    static void InvokeOnAudioSourcePlay(Ref<AudioSource> source);
 };
 } // namespace RederEngine

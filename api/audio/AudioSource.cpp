@@ -1,6 +1,7 @@
 #include "api/audio/AudioSource.h"
 
 #include "api/audio/AudioClip.h"
+#include "api/audio/AudioExtensionManager.h"
 #include "engine/audio/bindings/AudioABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -64,6 +65,8 @@ REDER_CLASS_BEGIN(AudioBehaviour, "RederEngine", "AudioBehaviour")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AudioSource, "RederEngine", "AudioSource")
+    REDER_FIELD(spatializerExtension);
+    REDER_FIELD(ambisonicExtension);
     REDER_METHOD(set_volume);
     REDER_METHOD(get_clip);
     REDER_METHOD(set_clip);

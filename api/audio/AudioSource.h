@@ -8,6 +8,7 @@
 namespace RederEngine
 {
 class AudioClip;
+class SourceAudioExtension;
 
 class AudioBehaviour : public Behaviour
 {
@@ -31,6 +32,9 @@ class AudioSource final : public AudioBehaviour
     void set_spatialBlend(float value);
     bool get_spatializeInternal();
     bool get_spatialize() { return get_spatializeInternal(); }
+
+    Ref<SourceAudioExtension> spatializerExtension;
+    Ref<SourceAudioExtension> ambisonicExtension;
     int32_t GetNumExtensionProperties();
     float ReadExtensionPropertyValue(int32_t index);
     PropertyName ReadExtensionName(int32_t index);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include "api/audio/AudioClip.h"
 #include "api/audio/AudioClipPlayable.h"
+#include "api/audio/AudioExtensionManager.h"
 #include "api/audio/AudioModule.h"
 #include "api/audio/AudioPlayableOutput.h"
 #include "api/audio/AudioSource.h"
@@ -62,10 +63,22 @@ REDER_CLASS_BEGIN(GainFilter, "Game", "GainFilter")
     REDER_METHOD(OnAudioFilterRead);
 REDER_CLASS_END()
 
+// Counts its stops.
+class CountingExtension final : public RederEngine::SourceAudioExtension
+{
+    REDER_CLASS(CountingExtension, RederEngine::SourceAudioExtension);
+    void OnStop() override { ++stops; }
+    static inline int stops = 0;
+};
+
+REDER_CLASS_BEGIN(CountingExtension, "Game", "CountingExtension")
+REDER_CLASS_END()
+
 namespace
 {
 REDER_ASSEMBLY_BEGIN(RegisterAudioScriptAssembly)
     REDER_ASSEMBLY_CLASS(GainFilter);
+    REDER_ASSEMBLY_CLASS(CountingExtension);
 REDER_ASSEMBLY_END()
 
 void StartAudioScripting()
@@ -344,4 +357,34 @@ TEST_F(ScriptAudioTest, AProvidersEventsReachItsManagedObjectUntilItIsDisposed)
     EXPECT_EQ(overflows.size(), 1u) << "detached: no more events";
     native.reset();
     ::AudioSampleProvider::Destroy(id);
+}
+
+TEST_F(ScriptAudioTest, AnUpdateChecksAnEighthOfTheTrackedExtensionsPlusOneForStoppedSources)
+{
+    using RederEngine::AudioExtensionManager;
+    AudioSource& source = MakeSource();
+    source.SetClip(&MakeClip());
+    source.Play();
+    Ref<RederEngine::AudioSource> playing = Managed<RederEngine::AudioSource>(source);
+    Ref<System::Array<CountingExtension>> extensions = System::Array<CountingExtension>::New(20);
+    {
+        LogCapture quiet; // extensions are made with new here, not CreateInstance
+        for (int i = 0; i < 20; ++i)
+            (*extensions.Get())[i] = New<CountingExtension>();
+    }
+    Ref<CountingExtension> first = (*extensions.Get())[0];
+    // The first one's source plays; the others have none.
+    first->audioSource = playing;
+    for (int i = 0; i < 20; ++i)
+        AudioExtensionManager::TrackExtension((*extensions.Get())[i].Get());
+    CountingExtension::stops = 0;
+    AudioExtensionManager::UpdateExtensions();
+    EXPECT_EQ(AudioExtensionManager::GetTrackedCount(), 18) << "20 / 8 + 1 = 3 checked, the playing one kept";
+    EXPECT_EQ(CountingExtension::stops, 2);
+    EXPECT_EQ(first->trackedIndex, 0);
+    while (AudioExtensionManager::GetTrackedCount() > 1)
+        AudioExtensionManager::UpdateExtensions();
+    first->OnDestroy();
+    EXPECT_EQ(AudioExtensionManager::GetTrackedCount(), 0);
+    EXPECT_EQ(first->trackedIndex, -1);
 }
