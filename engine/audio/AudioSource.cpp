@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include "engine/animation/AnimationCurveTransfer.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioCustomFilter.h"
@@ -422,6 +423,8 @@ void AudioSource::Play(double delay)
     if (m_Channel.IsValid())
     {
         m_Channel.setChannelGroup(m_dryGroup);
+        if (clip != nullptr && clip->m_Ambisonic)
+            SetupAmbisonicDecoder(m_Channel);
         RebuildEffectChain();
         ApplySettings();
         manager->AddScheduledSource(this, delay);
@@ -520,6 +523,41 @@ void AudioSource::EnsureSpatializer()
         WarningStringObject("Audio source failed to initialize audio spatializer. Please check that the project audio settings and make sure that the "
                             "selected spatializer is compatible with the target.",
                             GetInstanceID());
+}
+
+void AudioSource::SetupAmbisonicDecoder(SoundChannel& handle)
+{
+    AudioManager* manager = Manager();
+    if (m_AmbisonicData == nullptr)
+    {
+        m_AmbisonicData = std::make_unique<AmbisonicData>();
+        for (int i = 0; i < 4; ++i)
+            m_AmbisonicData->listenerMatrix[i * 5] = m_AmbisonicData->sourceMatrix[i * 5] = 1.0f;
+        m_AmbisonicData->volume = 1.0f;
+    }
+    const float notSet = std::numeric_limits<float>::infinity();
+    if (AudioEffectPluginRef* plugin = manager->GetAmbisonicDecoderPlugin(kAudioEffectAmbisonicDecoder))
+        if (plugin->plugin != nullptr && m_AmbisonicParameters.size() != plugin->plugin->definition.parameterCount)
+            m_AmbisonicParameters.assign(plugin->plugin->definition.parameterCount, notSet);
+    SoundChannelInstance* channel = handle.operator->();
+    if (channel == nullptr || channel->m_AmbisonicDSP != nullptr)
+        return;
+    FMOD::DSP* decoder = channel->AttachAmbisonicDecoder(int(kAudioEffectAmbisonicDecoder), m_AmbisonicData.get());
+    if (decoder == nullptr)
+    {
+        WarningStringObject("Audio source is playing an ambisonic audio clip, but an ambisonic decoder could not be created successfully. Make sure an "
+                            "ambisonic decoder is selected in the audio settings.",
+                            GetInstanceID());
+        return;
+    }
+    // Stored values go to the decoder; the decoder's own fill the rest.
+    for (size_t i = 0; i < m_AmbisonicParameters.size(); ++i)
+    {
+        if (m_AmbisonicParameters[i] != notSet)
+            decoder->setParameter(int(i), m_AmbisonicParameters[i]);
+        else if (float value = 0.0f; decoder->getParameter(int(i), &value, nullptr, 0) == FMOD_OK)
+            m_AmbisonicParameters[i] = value;
+    }
 }
 
 void AudioSource::RebuildEffectChain()
@@ -838,7 +876,9 @@ bool AudioSource::ApplyChannelParameters(SoundChannel& handle)
     if (channel == nullptr)
         return true;
     const AudioSourceParameterCache& cache = m_Cache;
-    channel->m_AttenuationVolume = cache.attenuation * cache.spatialBlendLevel + (1.0f - cache.spatialBlendLevel);
+    // A spatializer or an ambisonic decoder attenuates by itself.
+    const bool effectAttenuates = (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr) || (channel->m_AmbisonicDSP != nullptr && m_AmbisonicData != nullptr);
+    channel->m_AttenuationVolume = effectAttenuates ? 1.0f : cache.attenuation * cache.spatialBlendLevel + (1.0f - cache.spatialBlendLevel);
     channel->UpdateVolume();
     FMOD_VECTOR position = {cache.position[0], cache.position[1], cache.position[2]};
     FMOD_VECTOR velocity = {cache.velocity[0], cache.velocity[1], cache.velocity[2]};
@@ -887,6 +927,9 @@ void AudioSource::ReleaseResources()
     if (m_SpatializerDSP != nullptr)
         CheckFMODResult(m_SpatializerDSP->release(), kSourceFile, __LINE__, "m_SpatializerDSP->release()");
     m_SpatializerDSP = nullptr;
+    // The stopped channel took its decoder with it.
+    m_AmbisonicData.reset();
+    m_AmbisonicParameters.clear();
     m_ScheduledNode.Unlink();
     m_SourceNode.Unlink();
     if (m_dryGroup != nullptr)

@@ -4,6 +4,7 @@
 // runs their update passes.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 #include "engine/audio/AudioExtensionProperties.h"
 #include "engine/audio/sound/AudioList.h"
@@ -16,6 +17,7 @@ class AudioClip;
 class AudioCustomFilter;
 class AudioMixerGroup;
 struct SpatializerData;
+struct AmbisonicData;
 struct MessageData;
 
 // The 3D parameters a source computed in its last update pass and sends to its channels.
@@ -186,10 +188,14 @@ public:
     AudioExtensionProperties m_ExtensionProperties;
     FMOD::DSP* m_SpatializerDSP = nullptr;
     SpatializerData* m_SpatializerData = nullptr;
+    std::unique_ptr<AmbisonicData> m_AmbisonicData;   // made when an ambisonic clip first plays
+    std::vector<float> m_AmbisonicParameters;         // +inf: not set
 
 private:
     // With Spatialize, the project's spatializer plug-in as an effect of the source (else none).
     void EnsureSpatializer();
+    // The project's ambisonic decoder on the channel, with the parameters the source keeps.
+    void SetupAmbisonicDecoder(SoundChannel& channel);
     void ApplySettings();
     void ReleaseIfIdle();
     // The update step of the pass the source belongs to.

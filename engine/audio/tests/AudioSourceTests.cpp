@@ -382,6 +382,64 @@ TEST_F(AudioSourceTest, ASpatializedSourceCarriesTheProjectsSpatializerBeforeIts
     UnregisterAudioPluginLibrary(&SpatializerLibrary);
 }
 
+namespace
+{
+float s_DecoderParameter = 0.0f;
+int32_t SetDecoderParameter(AudioEffectState*, int32_t, float value)
+{
+    s_DecoderParameter = value;
+    return 0;
+}
+AudioEffectParameterDefinition s_DecoderParameters[1] = {{"Width", "", "", 0.0f, 1.0f, 0.5f, 1.0f, 1.0f}};
+AudioEffectDefinition MakeDecoderDefinition()
+{
+    AudioEffectDefinition definition = MakeSpatializerDefinition();
+    definition.flags = kAudioEffectAmbisonicDecoder;
+    strncpy(definition.name, "Sphere Decoder", sizeof(definition.name) - 1);
+    definition.parameterCount = 1;
+    definition.parameterDefinitions = s_DecoderParameters;
+    definition.setFloatParameter = &SetDecoderParameter;
+    return definition;
+}
+AudioEffectDefinition s_SphereDecoder = MakeDecoderDefinition();
+AudioEffectDefinition* s_DecoderLibrary[] = {&s_SphereDecoder};
+int32_t DecoderLibrary(AudioEffectDefinition*** definitions)
+{
+    *definitions = s_DecoderLibrary;
+    return 1;
+}
+} // namespace
+
+TEST_F(AudioSourceTest, AnAmbisonicClipPlaysThroughTheProjectsDecoderWithTheSourcesParameters)
+{
+    StartAudio();
+    RegisterAudioPluginLibrary(&DecoderLibrary);
+    int32_t count = 0;
+    manager->RefreshEffectPlugins(count);
+    AudioSource& source = MakeSource();
+    AudioClip& clip = MakeClip();
+    clip.m_Ambisonic = true;
+    source.SetClip(&clip);
+    {
+        LogCapture capture;
+        source.Play();
+        EXPECT_TRUE(capture.HasMessage("Audio source is playing an ambisonic audio clip, but an ambisonic decoder could not be created successfully. Make "
+                                       "sure an ambisonic decoder is selected in the audio settings."));
+    }
+    manager->m_AmbisonicDecoderPlugin = "Sphere Decoder";
+    source.Stop();
+    source.Play();
+    ASSERT_NE(source.m_Channel->m_AmbisonicDSP, nullptr);
+    ASSERT_EQ(source.m_AmbisonicParameters.size(), 1u);
+    EXPECT_EQ(source.m_AmbisonicParameters[0], 0.5f) << "unset: read back from the decoder";
+    // A stored value is handed to the next decoder.
+    source.m_AmbisonicParameters[0] = 0.25f;
+    source.Stop();
+    source.Play();
+    EXPECT_EQ(s_DecoderParameter, 0.25f);
+    UnregisterAudioPluginLibrary(&DecoderLibrary);
+}
+
 // Sources on a 3D rigid body, with the physics module's interface in place.
 class AudioSourceOnBodyTest : public AudioSourceTest
 {
