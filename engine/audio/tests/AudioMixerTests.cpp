@@ -176,3 +176,21 @@ TEST_F(AudioMixerTest, WakingMixersThatFeedEachOtherStopsAtTheFirstOneSeenAgain)
     EXPECT_FALSE(IsMixerSuspended(*first.GetRuntime()));
     EXPECT_FALSE(IsMixerSuspended(*second.GetRuntime()));
 }
+
+TEST_F(AudioMixerTest, ASourceInAGroupAtMinus80DecibelsAddsExactlyNothingToTheMix)
+{
+    MixerDefinition definition = Groups(900, {MixerGroupDef{}});
+    definition.snapshots[0].values[1] = -80.0f;
+    AudioMixer& mixer = NewMixer("Quiet", definition);
+    mixer.m_EnableSuspend = false;
+    AudioSource& source = MakeSource();
+    source.OutputAudioMixerGroup.m_InstanceID = NewGroup(mixer, Guid(901)).GetInstanceID();
+    source.SetClip(&MakeClip());
+    source.Play();
+    Frame();
+    Kit().capture.clear();
+    Frame();
+    ASSERT_FALSE(Kit().capture.empty());
+    for (float sample : Kit().capture)
+        ASSERT_EQ(sample, 0.0f);
+}
