@@ -21,6 +21,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAudioModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Audio::AudioMixerPlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Audio::AudioPlayableOutput);
     REDER_ASSEMBLY_CLASS(RederEngine::Audio::AudioPlayableGraphExtensions);
+    REDER_ASSEMBLY_CLASS(RederEngine::Audio::AudioOutputBinding);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Audio::AudioSampleProvider);
     REDER_ASSEMBLY_CLASS(RederEngine::Experimental::Audio::AudioSampleProvider::SampleFramesEventHandler);
 REDER_ASSEMBLY_END()

@@ -4,6 +4,7 @@
 #include "engine/audio/bindings/AudioABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace RederEngine::Audio
@@ -49,6 +50,26 @@ bool AudioPlayableGraphExtensions::InternalCreateAudioOutput(Playables::Playable
     return InternalCall<icall::AudioPlayableGraphExtensions_InternalCreateAudioOutput>()(OutputAbiOf(&graph), ManagedStringRef{name.Get()},
                                                                                           static_cast<icall::PlayableHandleABI*>(static_cast<void*>(&handle)));
 }
+
+Playables::PlayableBinding AudioOutputBinding::Create(Ref<System::String> name, Ref<RederEngine::Object> key)
+{
+    Ref<Playables::PlayableBinding::OutputFactory>& factory = StaticsOf<AudioOutputBinding>().s_CreateAudioOutput;
+    if (factory.Get() == nullptr)
+        factory = Playables::PlayableBinding::OutputFactory::Bind(&CreateAudioOutput);
+    return Playables::PlayableBinding::CreateInternal(name, key, TypeOfClass<AudioSource>(), factory);
+}
+
+Playables::PlayableOutput AudioOutputBinding::CreateAudioOutput(Playables::PlayableGraph graph, Ref<System::String> name)
+{
+    return AudioPlayableOutput::op_Implicit(AudioPlayableOutput::Create(graph, name, Ref<AudioSource>()));
+}
+
+REDER_CLASS_BEGIN(AudioOutputBinding, "RederEngine.Audio", "AudioOutputBinding")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(s_CreateAudioOutput);
+    REDER_METHOD(Create);
+    REDER_METHOD(CreateAudioOutput);
+REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AudioPlayableGraphExtensions, "RederEngine.Audio", "AudioPlayableGraphExtensions")
     REDER_METHOD(InternalCreateAudioOutput);

@@ -3,6 +3,7 @@
 // the native output.
 #pragma once
 #include "api/core/Playable.h"
+#include "api/core/PlayableBinding.h"
 
 namespace RederEngine
 {
@@ -33,6 +34,22 @@ struct AudioPlayableOutput
     void SetTarget(Ref<AudioSource> target) const;
     bool GetEvaluateOnSeek() const;
     void SetEvaluateOnSeek(bool value) const;
+};
+
+// The binding a timeline audio track offers: its output is an audio output bound to an AudioSource.
+class AudioOutputBinding final : public System::Object
+{
+    REDER_CLASS(AudioOutputBinding, System::Object);
+
+    // The factory delegate is made once and shared by every binding.
+    struct Statics
+    {
+        Ref<Playables::PlayableBinding::OutputFactory> s_CreateAudioOutput;
+        static void cctor(Statics&) {}
+    };
+
+    static Playables::PlayableBinding Create(Ref<System::String> name, Ref<RederEngine::Object> key);
+    static Playables::PlayableOutput CreateAudioOutput(Playables::PlayableGraph graph, Ref<System::String> name);
 };
 
 class AudioPlayableGraphExtensions final : public System::Object

@@ -301,6 +301,11 @@ TEST_F(ScriptAudioTest, AnAudioOutputKeepsItsTargetAndSeekSetting)
     output.SetTarget(Ref<RederEngine::AudioSource>());
     EXPECT_EQ(output.GetTarget().Get(), nullptr);
     EXPECT_EQ(ThrownText([&] { AudioPlayableOutput::op_Explicit(AudioPlayableOutput::op_Implicit(output)); }), "");
+    // A track's binding makes an audio output without a target.
+    RederEngine::Playables::PlayableBinding binding = RederEngine::Audio::AudioOutputBinding::Create(Str("Track"), Ref<RederEngine::Object>());
+    AudioPlayableOutput made = AudioPlayableOutput::op_Explicit(binding.CreateOutput(ManagedGraph(handle)));
+    EXPECT_TRUE(made.GetHandle().IsValid());
+    EXPECT_EQ(made.GetTarget().Get(), nullptr);
     PlayableGraph::DestroyGraph(handle);
     GetPlayableGraphManager().ProcessGraphCommands();
 }
