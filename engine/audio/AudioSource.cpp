@@ -397,8 +397,12 @@ void AudioSource::Play(double delay)
         WarningStringObject("Can not play a disabled audio source", GetInstanceID());
         return;
     }
-    EnsureChannelGroups();
     AudioClip* clip = GetClip();
+    if (clip != nullptr && clip->m_Ambisonic && Spatialize)
+        WarningStringObject("Playing an ambisonic audio clip on a spatialized audio source is not expected. Spatialization, distance attenuation, and "
+                            "SetSpatializerFloat script calls may not work as expected.",
+                            GetInstanceID());
+    EnsureChannelGroups();
     if (clip != nullptr && clip->GetLoadState() == SoundHandleAPI::kLoadStateNone)
         clip->RequestLoad();
     if (SoundChannelInstance* channel = m_Channel.operator->())

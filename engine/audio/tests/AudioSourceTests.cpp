@@ -437,6 +437,12 @@ TEST_F(AudioSourceTest, AnAmbisonicClipPlaysThroughTheProjectsDecoderWithTheSour
     source.Stop();
     source.Play();
     EXPECT_EQ(s_DecoderParameter, 0.25f);
+    // Spatializing an ambisonic clip is allowed, with a warning.
+    source.Spatialize = true;
+    LogCapture capture;
+    source.Play();
+    EXPECT_TRUE(capture.HasMessage("Playing an ambisonic audio clip on a spatialized audio source is not expected. Spatialization, distance "
+                                   "attenuation, and SetSpatializerFloat script calls may not work as expected."));
     UnregisterAudioPluginLibrary(&DecoderLibrary);
 }
 
