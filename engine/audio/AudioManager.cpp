@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cstring>
 #include "engine/audio/AudioEffectPlugins.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSampleProviderChannel.h"
+#include "engine/audio/Director/AudioPlayableOutput.h"
 #include "engine/audio/sound/SoundManager.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/commandline/CommandLine.h"
@@ -12,11 +14,13 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/files/FileAccessor.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/scripting/ManagedMethodCall.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/lookup/ModuleLookupTables.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -233,7 +237,19 @@ void InvokeManagedManagerUpdate()
     call.Invoke(&thrown);
 }
 
-AudioManagedCallbacks s_ManagedCallbacks{&InvokeManagedConfigurationChanged, &InvokeManagedManagerUpdate};
+void InvokeManagedSourcePlay(AudioSource* source)
+{
+    LookupTableSlot* table = GetAudioModuleLookupTable();
+    ManagedMethod* method = table != nullptr ? table[kAudio_AudioSettings_InvokeOnAudioSourcePlay].method : nullptr;
+    if (method == nullptr)
+        return;
+    ManagedMethodCall call(nullptr, method);
+    call.AddObject(GetOrCreateManagedObject(source));
+    System::Object* thrown = nullptr;
+    call.Invoke(&thrown);
+}
+
+AudioManagedCallbacks s_ManagedCallbacks{&InvokeManagedConfigurationChanged, &InvokeManagedManagerUpdate, &InvokeManagedSourcePlay};
 
 int32_t ClampInt(int32_t value, int32_t low, int32_t high)
 {
@@ -712,6 +728,8 @@ void AudioManager::CloseFMOD()
     if (m_RecorderOutput != nullptr)
         m_FMODSystem->releaseOutputRecorder(m_RecorderOutput);
     m_RecorderOutput = nullptr;
+    m_PlayableOutputs.ForEach([](AudioPlayableOutput& output) { output.StopAll(); });
+    m_AudioMixers.ForEach([](AudioMixer& mixer) { mixer.ReleaseRuntime(); });
     m_Sources.ForEach([](AudioSource& source) { source.ReleaseKitResources(); });
     AudioSampleProviderChannel::ReleaseAllChannels();
     m_Listeners.ForEach([](AudioListener& listener) { listener.ReleaseFilters(); });
@@ -794,6 +812,10 @@ void AudioManager::Update()
     StartScheduledSources();
     m_Listeners.ForEach([](AudioListener& listener) { listener.Update(); });
     m_Sources.ForEach([](AudioSource& source) { source.Update(); });
+    TimeManager* time = FindTimeManager();
+    m_AudioMixers.ForEach([&](AudioMixer& mixer) {
+        mixer.Update(time == nullptr ? 0.0f : mixer.m_UpdateMode != 0 ? time->GetUnscaledDeltaTime() : time->GetDeltaTime());
+    });
     int rate = 0;
     if (m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr) == FMOD_OK)
         s_GlobalAudioState.outputSampleRate = uint32_t(rate);

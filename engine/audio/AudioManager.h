@@ -46,6 +46,20 @@ struct SpatializerData
 };
 static_assert(sizeof(SpatializerData) == 160);
 
+// What an ambisonic decoder effect receives from the source that plays the clip.
+struct AmbisonicData
+{
+    float listenerMatrix[16];
+    float sourceMatrix[16];
+    float spatialBlend;
+    float reverbZoneMix;
+    float spread;
+    float stereoPan;
+    void* distanceAttenuationCallback;
+    int32_t outputChannels;
+    float volume;
+};
+
 // "%s(%d) : Error executing %s (%s)" for a failing kit call whose failure is only reported.
 void CheckFMODResult(FMOD_RESULT result, const char* file, int line, const char* call);
 #define FMOD_ASSERT(call) CheckFMODResult((call), "Modules/Audio/Public/AudioManager", __LINE__, #call)

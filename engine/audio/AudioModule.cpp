@@ -1,7 +1,10 @@
 #include "engine/audio/AudioModule.h"
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioCustomFilter.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/sound/SoundManager.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
@@ -70,10 +73,14 @@ public:
         return nullptr;
     }
     bool IsAudioTypeSupported(const char* url) override { return ::IsAudioTypeSupported(url); }
-    FMOD::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
-    AudioCustomFilter* CreateCustomFilter(MonoBehaviour*) override { return nullptr; }
-    void DestroyCustomFilter(AudioCustomFilter*) override {}
-    FMOD::DSP* GetCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
+    FMOD::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter* filter) override { return filter != nullptr ? filter->GetOrCreateDSP() : nullptr; }
+    AudioCustomFilter* CreateCustomFilter(MonoBehaviour* behaviour) override { return REDER_NEW(AudioCustomFilter, kMemAudio)(behaviour); }
+    void DestroyCustomFilter(AudioCustomFilter* filter) override
+    {
+        if (filter != nullptr)
+            REDER_DELETE(filter, kMemAudio);
+    }
+    FMOD::DSP* GetCustomFilterDSP(AudioCustomFilter* filter) override { return filter != nullptr ? filter->GetDSP() : nullptr; }
     FMOD_RESULT SetCustomFilterBypass(FMOD::DSP* dsp, bool bypass) override { return dsp != nullptr ? dsp->setBypass(bypass) : FMOD_ERR_INVALID_PARAM; }
     void Reserved0() override {}
     void Reserved1() override {}
@@ -109,6 +116,17 @@ public:
         return manager == nullptr || manager->IsAudioDisabled();
     }
 };
+
+// The clock that DSP-clock playable graphs advance by.
+class DirectorAudioClock final : public IDirectorAudioClock
+{
+public:
+    uint64_t GetDSPClock() override { return s_Module != nullptr ? s_Module->GetDSPClock() : 0; }
+    uint32_t GetOutputSampleRate() override { return s_Module != nullptr ? uint32_t(std::max(s_Module->GetOutputSampleRate(), 0)) : 0; }
+    uint32_t GetDSPBufferSize() override { return s_Module != nullptr ? uint32_t(std::max(s_Module->GetDSPBufferLength(), 0)) : 0; }
+    static inline AudioModule* s_Module = nullptr;
+};
+DirectorAudioClock s_DirectorClock;
 
 AudioModule* s_Module = nullptr;
 
@@ -156,6 +174,9 @@ void InitializeAudioModule()
         return;
     s_Module = REDER_NEW(AudioModule, kMemAudio)();
     SetAudioModuleInterface(s_Module);
+    DirectorAudioClock::s_Module = s_Module;
+    SetDirectorAudioClock(&s_DirectorClock);
+    InstallScriptFilterHooks(true);
     InstallStep("FixedUpdate/AudioFixedUpdate", &StepAudioFixedUpdate);
     InstallStep("PostLateUpdate/UpdateAudio", &StepUpdateAudio);
     InstallStep("PostLateUpdate/UpdateVideoTextures", &StepUpdateVideoTextures);
@@ -168,6 +189,9 @@ void ShutdownAudioModule()
     InstallStep("FixedUpdate/AudioFixedUpdate", nullptr);
     InstallStep("PostLateUpdate/UpdateAudio", nullptr);
     InstallStep("PostLateUpdate/UpdateVideoTextures", nullptr);
+    SetDirectorAudioClock(nullptr);
+    InstallScriptFilterHooks(false);
+    DirectorAudioClock::s_Module = nullptr;
     REDER_DELETE(s_Module, kMemAudio);
     s_Module = nullptr;
     SetAudioModuleInterface(nullptr);

@@ -7,6 +7,10 @@
 #include <shared_mutex>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/scripting/ManagedMethodCall.h"
+#include "engine/scripting/lookup/ModuleLookupTables.h"
+#include "engine/scripting/runtime/ManagedHandles.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace
 {
@@ -148,6 +152,7 @@ uint32_t AudioSampleProvider::QueueSampleFrames(const float* data, uint32_t fram
     uint32_t free = GetFreeSampleFrameCount();
     uint64_t written = 0;
     const uint64_t size = m_RingBuffer.size();
+    std::optional<ManagedThreadScope> scope;
     while (written < wanted)
     {
         uint64_t writeCount = m_WriteCount.load(std::memory_order_relaxed);
@@ -173,15 +178,42 @@ uint32_t AudioSampleProvider::QueueSampleFrames(const float* data, uint32_t fram
             frames = frames > kFadeFrames ? frames - kFadeFrames : 0;
         if (m_AvailableCallback != nullptr)
             m_AvailableCallback(m_AvailableUserData, m_Id, frames);
+        if (m_EnableSampleFramesAvailableEvents)
+            InvokeManaged(scope, kAudio_AudioSampleProvider_InvokeSampleFramesAvailable, frames);
     }
     if (written < wanted)
     {
         uint32_t dropped = uint32_t((wanted - written) / m_ChannelCount);
         if (m_OverflowCallback != nullptr)
             m_OverflowCallback(m_OverflowUserData, m_Id, dropped);
+        InvokeManaged(scope, kAudio_AudioSampleProvider_InvokeSampleFramesOverflow, dropped);
         WarningString(FormatString("AudioSampleProvider buffer overflow. %u sample frames discarded.", dropped).c_str());
     }
     return writtenFrames;
+}
+
+void AudioSampleProvider::SetScriptingObject(System::Object* object)
+{
+    if (m_ScriptingObject != 0)
+        FreeHandle(m_ScriptingObject);
+    m_ScriptingObject = object != nullptr ? NewWeakHandle(object, false) : 0;
+    m_ScriptingDomain = object != nullptr ? GetManagedDomain() : nullptr;
+}
+
+void AudioSampleProvider::InvokeManaged(std::optional<ManagedThreadScope>& scope, int32_t slot, uint32_t frames)
+{
+    System::Object* object = m_ScriptingObject != 0 ? HandleTarget(m_ScriptingObject) : nullptr;
+    LookupTableSlot* table = object != nullptr ? GetAudioModuleLookupTable() : nullptr;
+    ManagedMethod* method = table != nullptr ? table[slot].method : nullptr;
+    if (method == nullptr)
+        return;
+    // The producer's thread joins the runtime for the first call of this queueing.
+    if (!scope)
+        scope.emplace(m_ScriptingDomain);
+    ManagedMethodCall call(object, method);
+    call.AddInt(int32_t(std::min<uint32_t>(frames, INT32_MAX)));
+    System::Object* exception = nullptr;
+    call.Invoke(&exception);
 }
 
 uint32_t AudioSampleProvider::ReadRing(float* out, uint32_t samples)
@@ -217,11 +249,16 @@ uint32_t AudioSampleProvider::SpeedRead(float* out, uint32_t samples)
         return 0;
     uint32_t frames = samples / m_ChannelCount;
     uint64_t input = uint64_t(m_ChannelCount) * uint64_t(std::floor(double(m_Speed) * double(frames)));
-    if (m_Speed <= 1.0f || input == samples)
+    if (m_Speed == 1.0f)
     {
+        ClearHistory();
         m_RandomState = 0;
         return ReadRing(out, samples);
     }
+    if (input == samples)
+        return ReadRing(out, samples);
+    if (m_Speed < 1.0f)
+        return SlowRead(out, samples, input);
     // Faster: read this output's share of input, keep a random stretch of its start and its end,
     // and crossfade where they meet.
     m_Block.resize(size_t(std::min<uint64_t>(input, m_RingBuffer.size())));
@@ -232,18 +269,90 @@ uint32_t AudioSampleProvider::SpeedRead(float* out, uint32_t samples)
     uint32_t cut = delivered == overlap ? 0 : uint32_t(m_ChannelCount) * uint32_t(random % ((delivered - overlap) / m_ChannelCount));
     memcpy(out, m_Block.data(), size_t(overlap + cut) * sizeof(float));
     const float* tail = m_Block.data() + (read - (delivered - cut));
-    uint32_t overlapFrames = overlap / m_ChannelCount;
-    for (uint32_t k = 0; k < overlapFrames; ++k)
+    Crossfade(out + cut, tail, overlap);
+    memcpy(out + cut + overlap, tail + overlap, size_t(delivered - cut - overlap) * sizeof(float));
+    return delivered;
+}
+
+void AudioSampleProvider::Crossfade(float* out, const float* in, uint32_t samples) const
+{
+    uint32_t frames = samples / m_ChannelCount;
+    for (uint32_t k = 0; k < frames; ++k)
     {
-        float c = 63.0f - 64.0f * float(k) / float(overlapFrames);
+        float c = 63.0f - 64.0f * float(k) / float(frames);
         for (uint32_t ch = 0; ch < m_ChannelCount; ++ch)
         {
             size_t i = size_t(k) * m_ChannelCount + ch;
-            out[cut + i] = out[cut + i] * Fade(c) + tail[i] * Fade(64.0f - c);
+            out[i] = out[i] * Fade(c) + in[i] * Fade(64.0f - c);
         }
     }
-    memcpy(out + cut + overlap, tail + overlap, size_t(delivered - cut - overlap) * sizeof(float));
-    return delivered;
+}
+
+void AudioSampleProvider::CopyFromHistory(float* out, uint64_t distance, uint64_t count) const
+{
+    // Distance 1 is the newest sample.
+    uint64_t skip = m_HistoryTotal - distance;
+    for (const std::vector<float>& block : m_History)
+    {
+        if (count == 0)
+            return;
+        if (skip >= block.size())
+        {
+            skip -= block.size();
+            continue;
+        }
+        uint64_t take = std::min<uint64_t>(block.size() - skip, count);
+        memcpy(out, block.data() + skip, size_t(take) * sizeof(float));
+        out += take;
+        count -= take;
+        skip = 0;
+    }
+}
+
+void AudioSampleProvider::ClearHistory()
+{
+    m_History.clear();
+    m_HistoryTotal = 0;
+    m_ReadDistance = 0;
+}
+
+uint32_t AudioSampleProvider::SlowRead(float* out, uint32_t samples, uint64_t input)
+{
+    const uint64_t channels = m_ChannelCount;
+    const uint64_t frames = samples / channels;
+    const uint64_t longestFade = channels * uint64_t(std::floor(double(m_Speed) * 128.0));
+    // The history keeps what the repeats may reach back to, and no more.
+    if (!m_History.empty() && m_HistoryTotal - m_History.front().size() > samples + 2 * input + longestFade)
+    {
+        m_HistoryTotal -= m_History.front().size();
+        m_History.pop_front();
+    }
+    std::vector<float> block(size_t(std::min<uint64_t>(input, m_RingBuffer.size())));
+    block.resize(ReadRing(block.data(), uint32_t(block.size())));
+    m_ReadDistance += block.size();
+    m_HistoryTotal += block.size();
+    m_History.push_back(std::move(block));
+
+    uint64_t q = std::min<uint64_t>(m_ReadDistance, samples);
+    CopyFromHistory(out, m_ReadDistance, q);
+    m_ReadDistance -= q;
+    while (q < samples)
+    {
+        const uint64_t jump = channels * (NextRandom() % (frames + uint64_t(std::floor(double(m_Speed) * double(frames))))) + longestFade + input;
+        const uint64_t fade = std::min({m_HistoryTotal >= channels ? m_HistoryTotal - channels : 0, q, longestFade});
+        const uint64_t back = std::min(m_HistoryTotal - fade, jump);
+        const uint64_t added = std::min(back > fade ? back - fade : 0, samples - q);
+        // A pass that adds nothing ends the delivery: the rest is silence.
+        if (added == 0)
+            return uint32_t(q);
+        m_Scratch.resize(size_t(added + fade));
+        CopyFromHistory(m_Scratch.data(), back, added + fade);
+        Crossfade(out + (q - fade), m_Scratch.data(), uint32_t(fade));
+        memcpy(out + q, m_Scratch.data() + fade, size_t(added) * sizeof(float));
+        q += added;
+        m_ReadDistance = back - (added + fade);
+    }
+    return samples;
 }
 
 uint32_t AudioSampleProvider::DropRing(uint32_t samples)

@@ -6,8 +6,16 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
+#include "engine/scripting/ManagedThreadScope.h"
+
+namespace System
+{
+class Object;
+}
 
 class AudioSampleProvider
 {
@@ -15,6 +23,7 @@ public:
     typedef void (*FramesCallback)(void* userData, uint32_t providerId, uint32_t frameCount);
 
     AudioSampleProvider(uint16_t channelCount, uint32_t sampleRate, uint32_t id);
+    ~AudioSampleProvider() { SetScriptingObject(nullptr); }
     AudioSampleProvider(const AudioSampleProvider&) = delete;
     AudioSampleProvider& operator=(const AudioSampleProvider&) = delete;
 
@@ -38,8 +47,8 @@ public:
     bool IsAccepting() const { return m_Accepting; }
     void SetPlaying(bool playing) { m_Playing = playing; }
     bool IsPlaying() const { return m_Playing; }
-    // A negative speed is ignored; above 1 the reader cuts with crossfades, below 1 it plays at 1
-    // in this build.
+    // A negative speed is ignored; above 1 the reader cuts with crossfades, below 1 it repeats
+    // pieces of what it read with crossfades.
     void SetSpeed(float speed);
     float GetSpeed() const { return m_Speed; }
     void SetSilenceFill(bool fill);
@@ -47,6 +56,10 @@ public:
     uint16_t GetChannelCount() const { return m_ChannelCount; }
     uint32_t GetId() const { return m_Id; }
     void SetFreeSampleFrameCountLowThreshold(uint32_t frames) { m_FreeSampleFrameCountLowThreshold = frames; }
+    // The managed provider the events go to (weakly held); null detaches it.
+    void SetScriptingObject(System::Object* object);
+    // "InvokeSampleFramesAvailable" is sent only when enabled; overflows are always sent.
+    void SetEnableSampleFramesAvailableEvents(bool enable) { m_EnableSampleFramesAvailableEvents = enable; }
     void SetSampleFramesAvailableCallback(FramesCallback callback, void* userData);
     void SetSampleFramesOverflowCallback(FramesCallback callback, void* userData);
 
@@ -55,9 +68,19 @@ public:
     uint32_t ConsumeSampleFrames(float* out, uint32_t samples);
 
 private:
+    // Calls the managed provider's method of the lookup slot with the frame count.
+    void InvokeManaged(std::optional<ManagedThreadScope>& scope, int32_t slot, uint32_t frames);
     uint32_t ReadRing(float* out, uint32_t samples);
     // The samples delivered into out for `samples` wanted, at the provider's speed.
     uint32_t SpeedRead(float* out, uint32_t samples);
+    // Slower: the history's recent blocks are played with repeats crossfaded in; a pass that can
+    // add nothing ends the delivery early.
+    uint32_t SlowRead(float* out, uint32_t samples, uint64_t input);
+    // out[i] fades from its own value to in[i] over the samples.
+    void Crossfade(float* out, const float* in, uint32_t samples) const;
+    // count samples from `distance` back from the newest sample of the history (1: the newest).
+    void CopyFromHistory(float* out, uint64_t distance, uint64_t count) const;
+    void ClearHistory();
     uint64_t NextRandom();
     uint32_t DropRing(uint32_t samples);
     uint64_t Buffered() const;
@@ -73,6 +96,9 @@ private:
     void* m_AvailableUserData = nullptr;
     FramesCallback m_OverflowCallback = nullptr;
     void* m_OverflowUserData = nullptr;
+    uint32_t m_ScriptingObject = 0;   // weak handle
+    ManagedDomain* m_ScriptingDomain = nullptr;
+    bool m_EnableSampleFramesAvailableEvents = false;
     std::atomic<int32_t> m_SkipFrameCount{0};
     std::atomic<uint64_t> m_ReadCount{0};
     std::atomic<uint64_t> m_WriteCount{0};
@@ -84,4 +110,8 @@ private:
     float m_Speed = 1.0f;
     uint32_t m_RandomState = 0;
     std::vector<float> m_Block;
+    std::deque<std::vector<float>> m_History;   // recently read blocks, oldest first
+    uint64_t m_HistoryTotal = 0;
+    uint64_t m_ReadDistance = 0;                 // the next sample, back from the history's newest
+    std::vector<float> m_Scratch;
 };

@@ -3,17 +3,49 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include "engine/animation/AnimationCurveTransfer.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioCustomFilter.h"
+#include "engine/audio/AudioEffectPlugins.h"
 #include "engine/audio/AudioManager.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/physics3d/IPhysics.h"
+#include "engine/physics3d/Rigidbody.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/MessageHandler.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/objects/TypeRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 
 REDER_IMPLEMENT_CLASS(AudioBehaviour, "AudioBehaviour", "", 180, kTypeAbstract)
-REDER_IMPLEMENT_CLASS(AudioSource, "AudioSource", "", 82, kTypeConcrete)
-REDER_IMPLEMENT_CLASS(AudioListener, "AudioListener", "", 81, kTypeConcrete)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(AudioSource, "AudioSource", "", 82, kTypeConcrete, AudioSource::InitializeClass, nullptr, nullptr)
+REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(AudioListener, "AudioListener", "", 81, kTypeConcrete, AudioListener::InitializeClass, nullptr, nullptr)
+
+// A script filter added later to the GameObject joins the source's chain or the listener's group.
+void AudioSource::InitializeClass()
+{
+    RegisterMessageMethod<AudioSource, &AudioSource::OnDidAddComponent>(kOnDidAddComponent, TypeOf<Reder::Component>());
+}
+
+void AudioSource::OnDidAddComponent(const MessageData&)
+{
+    RebuildEffectChain();
+}
+
+void AudioListener::InitializeClass()
+{
+    RegisterMessageMethod<AudioListener, &AudioListener::OnDidAddComponent>(kOnDidAddComponent, TypeOf<Reder::Component>());
+}
+
+void AudioListener::OnDidAddComponent(const MessageData&)
+{
+    ApplyFilters();
+}
 
 namespace
 {
@@ -297,7 +329,12 @@ void AudioSource::EnsureChannelGroups()
     if (m_wetGroup == nullptr)
         CheckFMODResult(system->createChannelGroup("ASrcWetGroup", &m_wetGroup), kSourceFile, __LINE__,
                         "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)");
+    EnsureSpatializer();
     ApplyOutputRouting();
+    // A suspended mixer (and every one downstream) hears the source again.
+    if (AudioMixerGroup* group = GetOutputMixerGroup())
+        if (AudioMixer* mixer = group->m_AudioMixer.Resolve())
+            mixer->WakeUp();
 }
 
 void AudioSource::ApplyOutputRouting()
@@ -305,8 +342,12 @@ void AudioSource::ApplyOutputRouting()
     if (m_dryGroup == nullptr || m_wetGroup == nullptr)
         return;
     AudioManager* manager = Manager();
-    // Mixer groups never resolve in this build: the manager's groups take the output.
-    FMOD::ChannelGroup* parent = BypassListenerEffects ? manager->GetChannelGroup_NoFX_UseVol() : manager->GetChannelGroup_FX_UseVol();
+    FMOD::ChannelGroup* parent = nullptr;
+    if (AudioMixerGroup* group = GetOutputMixerGroup())
+        if (AudioMixer* mixer = group->m_AudioMixer.Resolve())
+            parent = mixer->GetGroupChannelGroup(group->m_GroupID);
+    if (parent == nullptr)
+        parent = BypassListenerEffects ? manager->GetChannelGroup_NoFX_UseVol() : manager->GetChannelGroup_FX_UseVol();
     FMOD::ChannelGroup* current = nullptr;
     FMOD::ChannelGroup* dryTarget = BypassEffects ? parent : m_wetGroup;
     CheckFMODResult(m_dryGroup->getParentGroup(&current), kSourceFile, __LINE__, "m_dryGroup->getParentGroup(&parentGroup)");
@@ -315,6 +356,12 @@ void AudioSource::ApplyOutputRouting()
     CheckFMODResult(m_wetGroup->getParentGroup(&current), kSourceFile, __LINE__, "m_wetGroup->getParentGroup(&parentGroup)");
     if (current != parent)
         CheckFMODResult(parent->addGroup(m_wetGroup), kSourceFile, __LINE__, "newParentGroup->addGroup(m_wetGroup)");
+    RebuildEffectChain();
+}
+
+AudioMixerGroup* AudioSource::GetOutputMixerGroup() const
+{
+    return dynamic_cast<AudioMixerGroup*>(ResolveInstanceID(OutputAudioMixerGroup.m_InstanceID));
 }
 
 void AudioSource::ApplySettings()
@@ -350,8 +397,12 @@ void AudioSource::Play(double delay)
         WarningStringObject("Can not play a disabled audio source", GetInstanceID());
         return;
     }
-    EnsureChannelGroups();
     AudioClip* clip = GetClip();
+    if (clip != nullptr && clip->m_Ambisonic && Spatialize)
+        WarningStringObject("Playing an ambisonic audio clip on a spatialized audio source is not expected. Spatialization, distance attenuation, and "
+                            "SetSpatializerFloat script calls may not work as expected.",
+                            GetInstanceID());
+    EnsureChannelGroups();
     if (clip != nullptr && clip->GetLoadState() == SoundHandleAPI::kLoadStateNone)
         clip->RequestLoad();
     if (SoundChannelInstance* channel = m_Channel.operator->())
@@ -371,15 +422,168 @@ void AudioSource::Play(double delay)
     m_PlayOnAwakePending = false;
     if (clip != nullptr)
         m_Channel = clip->CreateChannel(true, 0);
+    else if (!PlayScriptFilter())
+        return;
     if (m_Channel.IsValid())
     {
         m_Channel.setChannelGroup(m_dryGroup);
+        if (clip != nullptr && clip->m_Ambisonic)
+            SetupAmbisonicDecoder(m_Channel);
+        RebuildEffectChain();
         ApplySettings();
         manager->AddScheduledSource(this, delay);
     }
     // "InvokeOnAudioSourcePlay", with or without a channel.
     if (AudioManagedCallbacks& callbacks = GetAudioManagedCallbacks(); callbacks.sourcePlay != nullptr)
         callbacks.sourcePlay(this);
+}
+
+namespace
+{
+// The script components of the GameObject, in component order.
+template<class F>
+void ForEachScriptComponent(GameObject* object, F&& function)
+{
+    if (object == nullptr)
+        return;
+    for (int32_t i = 0; i < object->GetComponentCount(); ++i)
+    {
+        Reder::Component& component = object->GetComponentAtIndex(i);
+        if (component.Is<MonoBehaviour>())
+            function(static_cast<MonoBehaviour&>(component));
+    }
+}
+} // namespace
+
+template<class F>
+void AudioSource::ForEachFilterDSP(bool create, F&& function)
+{
+    ForEachScriptComponent(GetGameObjectPtr(), [&](MonoBehaviour& behaviour) {
+        if (FMOD::DSP* dsp = GetScriptFilterDSP(behaviour, create))
+            function(behaviour, *dsp);
+    });
+}
+
+bool AudioSource::PlayScriptFilter()
+{
+    AudioCustomFilter* played = nullptr;
+    ForEachFilterDSP(true, [&](MonoBehaviour& behaviour, FMOD::DSP&) {
+        if (played == nullptr)
+            played = GetScriptFilter(behaviour, false);
+    });
+    if (played == nullptr)
+        return true;
+    FMOD::DSP* dsp = played->GetDSP();
+    m_CustomFilter = played;
+    played->m_Source = this;
+    CheckFMODResult(dsp->remove(), kSourceFile, __LINE__, "dsp->remove()");
+    FMOD::System* system = Manager()->GetFMODSystem();
+    FMOD::Channel* fmodChannel = nullptr;
+    FMOD_RESULT result = system->playDSP(FMOD_CHANNEL_FREE, dsp, true, &fmodChannel);
+    if (result == FMOD_ERR_CHANNEL_ALLOC)
+    {
+        WarningStringObject("Ran out of virtual channels. Sound will not be played.", GetInstanceID());
+        return false;
+    }
+    if (result != FMOD_OK)
+    {
+        ErrorStringObject(FormatString("Sound could not be played. FMOD Error: %s", FMOD_ErrorString(result)).c_str(), GetInstanceID());
+        return false;
+    }
+    CheckFMODResult(fmodChannel->setMode(FMOD_LOOP_NORMAL | FMOD_3D | FMOD_SOFTWARE), kSourceFile, __LINE__, "fmodChannel->setMode(mode)");
+    int samplerate = 0;
+    CheckFMODResult(system->getSoftwareFormat(&samplerate, nullptr, nullptr, nullptr, nullptr, nullptr), kSourceFile, __LINE__,
+                    "GetAudioManager().GetFMODSystem()->getSoftwareFormat(&samplerate, NULL, NULL, NULL, NULL, NULL)");
+    CheckFMODResult(fmodChannel->setFrequency(float(samplerate)), kSourceFile, __LINE__, "fmodChannel->setFrequency(samplerate)");
+    m_Channel = SoundChannel::Create(SoundHandle(), true);
+    m_Channel->SetFMODChannel(fmodChannel);
+    return true;
+}
+
+void AudioSource::EnsureSpatializer()
+{
+    AudioManager* manager = Manager();
+    if (!Spatialize)
+    {
+        m_SpatializerData = nullptr;
+        if (m_SpatializerDSP != nullptr)
+            CheckFMODResult(m_SpatializerDSP->release(), kSourceFile, __LINE__, "m_SpatializerDSP->release()");
+        m_SpatializerDSP = nullptr;
+        return;
+    }
+    if (m_SpatializerDSP != nullptr || manager->m_SpatializerPlugin.empty())
+        return;
+    AudioEffectPluginRef* plugin = manager->GetSpatializerPlugin();
+    if (plugin == nullptr)
+    {
+        WarningStringObject("Audio source failed to initialize audio spatializer. An audio spatializer is specified in the audio project settings, but the "
+                            "associated plugin was not found or initialized properly. Please make sure that the selected spatializer is compatible with "
+                            "the target.",
+                            GetInstanceID());
+        return;
+    }
+    m_SpatializerDSP = plugin->CreateDSP(manager->GetFMODSystem(), nullptr, nullptr, nullptr, &m_SpatializerData);
+    if (m_SpatializerDSP == nullptr)
+        WarningStringObject("Audio source failed to initialize audio spatializer. Please check that the project audio settings and make sure that the "
+                            "selected spatializer is compatible with the target.",
+                            GetInstanceID());
+}
+
+void AudioSource::SetupAmbisonicDecoder(SoundChannel& handle)
+{
+    AudioManager* manager = Manager();
+    if (m_AmbisonicData == nullptr)
+    {
+        m_AmbisonicData = std::make_unique<AmbisonicData>();
+        for (int i = 0; i < 4; ++i)
+            m_AmbisonicData->listenerMatrix[i * 5] = m_AmbisonicData->sourceMatrix[i * 5] = 1.0f;
+        m_AmbisonicData->volume = 1.0f;
+    }
+    const float notSet = std::numeric_limits<float>::infinity();
+    if (AudioEffectPluginRef* plugin = manager->GetAmbisonicDecoderPlugin(kAudioEffectAmbisonicDecoder))
+        if (plugin->plugin != nullptr && m_AmbisonicParameters.size() != plugin->plugin->definition.parameterCount)
+            m_AmbisonicParameters.assign(plugin->plugin->definition.parameterCount, notSet);
+    SoundChannelInstance* channel = handle.operator->();
+    if (channel == nullptr || channel->m_AmbisonicDSP != nullptr)
+        return;
+    FMOD::DSP* decoder = channel->AttachAmbisonicDecoder(int(kAudioEffectAmbisonicDecoder), m_AmbisonicData.get());
+    if (decoder == nullptr)
+    {
+        WarningStringObject("Audio source is playing an ambisonic audio clip, but an ambisonic decoder could not be created successfully. Make sure an "
+                            "ambisonic decoder is selected in the audio settings.",
+                            GetInstanceID());
+        return;
+    }
+    // Stored values go to the decoder; the decoder's own fill the rest.
+    for (size_t i = 0; i < m_AmbisonicParameters.size(); ++i)
+    {
+        if (m_AmbisonicParameters[i] != notSet)
+            decoder->setParameter(int(i), m_AmbisonicParameters[i]);
+        else if (float value = 0.0f; decoder->getParameter(int(i), &value, nullptr, 0) == FMOD_OK)
+            m_AmbisonicParameters[i] = value;
+    }
+}
+
+void AudioSource::RebuildEffectChain()
+{
+    if (m_wetGroup == nullptr)
+        return;
+    FMOD::DSP* played = m_CustomFilter != nullptr ? m_CustomFilter->GetDSP() : nullptr;
+    ForEachFilterDSP(true, [&](MonoBehaviour&, FMOD::DSP& dsp) {
+        if (&dsp == played)
+            return;
+        CheckFMODResult(dsp.remove(), kSourceFile, __LINE__, "dsp->remove()");
+        CheckFMODResult(m_wetGroup->addDSP(&dsp, nullptr), kSourceFile, __LINE__, "m_wetGroup->addDSP(dsp, 0)");
+    });
+    // The spatializer before the script filters, or after them.
+    if (m_SpatializerDSP != nullptr)
+    {
+        CheckFMODResult(m_SpatializerDSP->remove(), kSourceFile, __LINE__, "m_SpatializerDSP->remove()");
+        if (BypassEffects || !SpatializePostEffects)
+            CheckFMODResult(m_dryGroup->addDSP(m_SpatializerDSP, nullptr), kSourceFile, __LINE__, "m_dryGroup->addDSP(m_SpatializerDSP, NULL)");
+        else
+            CheckFMODResult(m_wetGroup->addDSP(m_SpatializerDSP, nullptr), kSourceFile, __LINE__, "m_wetGroup->addDSP(m_SpatializerDSP, NULL)");
+    }
 }
 
 void AudioSource::AttachExternalChannel(SoundChannel channel)
@@ -395,6 +599,19 @@ void AudioSource::AttachExternalChannel(SoundChannel channel)
     ApplyChannelParameters(channel);
     manager->AddSource(this);
     m_ExternalChannels.push_back(channel);
+}
+
+void AudioSource::AddChannelForUpdate(const SoundChannel& channel)
+{
+    AudioManager* manager = Manager();
+    if (!Usable(manager) || !channel.IsValid())
+        return;
+    EnsureChannelGroups();
+    manager->AddSource(this);
+    for (const SoundChannel& queued : m_ChannelsForUpdate)
+        if (queued.operator->() == channel.operator->())
+            return;
+    m_ChannelsForUpdate.push_back(channel);
 }
 
 void AudioSource::DetachExternalChannel(const SoundChannel& channel)
@@ -416,6 +633,13 @@ void AudioSource::Stop()
     if (SoundChannelInstance* channel = m_Channel.operator->())
         channel->Stop();
     m_Channel = SoundChannel();
+    if (m_CustomFilter != nullptr)
+    {
+        if (FMOD::DSP* dsp = m_CustomFilter->GetDSP())
+            CheckFMODResult(dsp->remove(), kSourceFile, __LINE__, "dsp->remove()");
+        m_CustomFilter->m_Source = nullptr;
+        m_CustomFilter = nullptr;
+    }
     ReleaseIfIdle();
 }
 
@@ -427,7 +651,7 @@ void AudioSource::Pause()
 
 bool AudioSource::IsPlaying() const
 {
-    if (m_ScheduledNode.IsLinked())
+    if (m_DrivenByPlayable || m_ScheduledNode.IsLinked())
         return true;
     SoundChannelInstance* channel = m_Channel.operator->();
     if (channel == nullptr)
@@ -515,12 +739,16 @@ void AudioSource::UpdateChannels(float deltaTime)
     }
     m_ExternalChannels.erase(std::remove_if(m_ExternalChannels.begin(), m_ExternalChannels.end(), [](const SoundChannel& held) { return !held.IsValid(); }),
                              m_ExternalChannels.end());
-    if (!m_Channel.IsValid() && m_ExternalChannels.empty())
+    std::vector<SoundChannel> queued;
+    queued.swap(m_ChannelsForUpdate);
+    if (!m_Channel.IsValid() && m_ExternalChannels.empty() && queued.empty())
         return;
     UpdateParameterCache(deltaTime);
     ApplyChannelParameters(m_Channel);
     for (SoundChannel& external : m_ExternalChannels)
         ApplyChannelParameters(external);
+    for (SoundChannel& playable : queued)
+        ApplyChannelParameters(playable);
 }
 
 int32_t ReverbLevelOfMix(float mix)
@@ -563,6 +791,20 @@ float ReadCurve(const AnimationCurveTpl<float>& curve, float distance, float max
         return curve.Evaluate(distance / maxDistance);
     return curve.GetKey(0).value;
 }
+
+// The velocity of the GameObject's own 3D rigid body, through the physics module.
+bool RigidbodyVelocity(GameObject* object, Vector3f& velocity)
+{
+    IPhysics* physics = GetPhysicsModuleInterface();
+    if (physics == nullptr || object == nullptr)
+        return false;
+    const TypeRecord* type = FindTypeByName("Rigidbody");
+    Reder::Component* body = type != nullptr ? object->QueryComponentByType(type) : nullptr;
+    if (body == nullptr)
+        return false;
+    velocity = physics->GetRigidbodyVelocity(static_cast<Rigidbody&>(*body));
+    return true;
+}
 } // namespace
 
 void AudioSource::UpdateParameterCache(float deltaTime)
@@ -570,13 +812,19 @@ void AudioSource::UpdateParameterCache(float deltaTime)
     AudioManager* manager = Manager();
     AudioSourceParameterCache& cache = m_Cache;
     Vector3f position(cache.position[0], cache.position[1], cache.position[2]);
-    if (GameObject* object = GetGameObjectPtr(); object != nullptr && object->GetTransform() != nullptr)
+    GameObject* object = GetGameObjectPtr();
+    if (object != nullptr && object->GetTransform() != nullptr)
         position = object->GetTransform()->GetPosition();
-    float inverse = deltaTime > 0.0f && m_HasCachedPosition ? 1.0f / deltaTime : 0.0f;
-    // Rigid-body velocities come with the 3D physics glue; until then the Transform's motion.
-    cache.velocity[0] = (position.x - cache.position[0]) * inverse;
-    cache.velocity[1] = (position.y - cache.position[1]) * inverse;
-    cache.velocity[2] = (position.z - cache.position[2]) * inverse;
+    // A body's own velocity, else the Transform's motion.
+    Vector3f velocity;
+    if (!RigidbodyVelocity(object, velocity))
+    {
+        float inverse = deltaTime > 0.0f && m_HasCachedPosition ? 1.0f / deltaTime : 0.0f;
+        velocity = Vector3f((position.x - cache.position[0]) * inverse, (position.y - cache.position[1]) * inverse, (position.z - cache.position[2]) * inverse);
+    }
+    cache.velocity[0] = velocity.x;
+    cache.velocity[1] = velocity.y;
+    cache.velocity[2] = velocity.z;
     cache.position[0] = position.x;
     cache.position[1] = position.y;
     cache.position[2] = position.z;
@@ -632,7 +880,9 @@ bool AudioSource::ApplyChannelParameters(SoundChannel& handle)
     if (channel == nullptr)
         return true;
     const AudioSourceParameterCache& cache = m_Cache;
-    channel->m_AttenuationVolume = cache.attenuation * cache.spatialBlendLevel + (1.0f - cache.spatialBlendLevel);
+    // A spatializer or an ambisonic decoder attenuates by itself.
+    const bool effectAttenuates = (m_SpatializerDSP != nullptr && m_SpatializerData != nullptr) || (channel->m_AmbisonicDSP != nullptr && m_AmbisonicData != nullptr);
+    channel->m_AttenuationVolume = effectAttenuates ? 1.0f : cache.attenuation * cache.spatialBlendLevel + (1.0f - cache.spatialBlendLevel);
     channel->UpdateVolume();
     FMOD_VECTOR position = {cache.position[0], cache.position[1], cache.position[2]};
     FMOD_VECTOR velocity = {cache.velocity[0], cache.velocity[1], cache.velocity[2]};
@@ -662,6 +912,8 @@ void AudioSource::ReleaseIfIdle()
 {
     if (m_Channel.IsValid() || !m_ExternalChannels.empty())
         return;
+    // An idle source's filters no longer process.
+    ForEachFilterDSP(false, [](MonoBehaviour&, FMOD::DSP& dsp) { CheckFMODResult(dsp.remove(), kSourceFile, __LINE__, "dsp->remove()"); });
     if (AudioManager* manager = Manager())
         manager->RemoveSource(this);
 }
@@ -672,7 +924,16 @@ void AudioSource::ReleaseResources()
     for (SoundChannel& external : m_ExternalChannels)
         external.setMute(true);
     m_ExternalChannels.clear();
+    m_ChannelsForUpdate.clear();
     Stop();
+    ForEachFilterDSP(false, [](MonoBehaviour& behaviour, FMOD::DSP&) { GetScriptFilter(behaviour, false)->Cleanup(); });
+    m_SpatializerData = nullptr;
+    if (m_SpatializerDSP != nullptr)
+        CheckFMODResult(m_SpatializerDSP->release(), kSourceFile, __LINE__, "m_SpatializerDSP->release()");
+    m_SpatializerDSP = nullptr;
+    // The stopped channel took its decoder with it.
+    m_AmbisonicData.reset();
+    m_AmbisonicParameters.clear();
     m_ScheduledNode.Unlink();
     m_SourceNode.Unlink();
     if (m_dryGroup != nullptr)
@@ -748,6 +1009,12 @@ AudioListener::AudioListener(MemLabelId label) : AudioBehaviour(label)
         m_Matrix[i * 5] = 1.0f;
 }
 
+void AudioListener::ResetToDefaults()
+{
+    Super::ResetToDefaults();
+    m_ExtensionProperties.Reset();
+}
+
 void AudioListener::AddToManager()
 {
     if (AudioManager* manager = Manager())
@@ -760,9 +1027,49 @@ void AudioListener::AddToManager()
 
 void AudioListener::RemoveFromManager()
 {
-    ReleaseFilters();
+    // The script filters stay where ApplyFilters put them.
     if (AudioManager* manager = Manager())
         manager->RemoveAudioListener(this);
+}
+
+template<class F>
+void AudioListener::ForEachScriptFilter(bool create, F&& function)
+{
+    ForEachScriptComponent(GetGameObjectPtr(), [&](MonoBehaviour& behaviour) {
+        if (create)
+            GetScriptFilterDSP(behaviour, true);
+        if (AudioCustomFilter* filter = GetScriptFilter(behaviour, false))
+            function(*filter);
+    });
+}
+
+void AudioListener::ApplyFilters()
+{
+    AudioManager* manager = Manager();
+    if (manager == nullptr || manager->GetChannelGroup_FX_IgnoreVol() == nullptr)
+        return;
+    ForEachScriptFilter(true, [&](AudioCustomFilter& filter) {
+        FMOD::DSP* dsp = filter.GetDSP();
+        if (dsp == nullptr)
+            return;
+        if (filter.m_Source != nullptr)
+        {
+            WarningStringObject("GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are instantiated "
+                                "separately, the custom script DSP filter components may only be used by either the AudioSource or AudioListener at a "
+                                "time. In this case it was attached to the AudioSource firstly, so it remains connected to that.",
+                                GetInstanceID());
+            return;
+        }
+        filter.m_Listener = this;
+        CheckFMODResult(dsp->remove(), kSourceFile, __LINE__, "dsp->remove()");
+        CheckFMODResult(manager->GetChannelGroup_FX_IgnoreVol()->addDSP(dsp, nullptr), kSourceFile, __LINE__,
+                        "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
+    });
+}
+
+void AudioListener::ReleaseFilters()
+{
+    ForEachScriptFilter(false, [](AudioCustomFilter& filter) { filter.Cleanup(); });
 }
 
 void AudioListener::Update()

@@ -4,7 +4,9 @@
 // runs their update passes.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
+#include "engine/audio/AudioExtensionProperties.h"
 #include "engine/audio/sound/AudioList.h"
 #include "engine/audio/sound/SoundChannel.h"
 #include "engine/core/curves/AnimationCurve.h"
@@ -12,6 +14,11 @@
 #include "engine/objects/PPtr.h"
 
 class AudioClip;
+class AudioCustomFilter;
+class AudioMixerGroup;
+struct SpatializerData;
+struct AmbisonicData;
+struct MessageData;
 
 // The 3D parameters a source computed in its last update pass and sends to its channels.
 struct AudioSourceParameterCache
@@ -45,7 +52,8 @@ public:
     explicit AudioBehaviour(MemLabelId label) : Behaviour(label) {}
 };
 
-// A reference to a mixer group; the class is not registered in this build, so it never resolves.
+// A reference to a mixer group; the class is not registered in the player, so there it never
+// resolves.
 struct AudioMixerGroupReference
 {
     InstanceID m_InstanceID = 0;
@@ -71,6 +79,8 @@ public:
 
     explicit AudioSource(MemLabelId label);
     ~AudioSource() override;
+    static void InitializeClass();
+    void OnDidAddComponent(const MessageData& data);
 
     void ResetToDefaults() override;
     void CheckConsistency() override;
@@ -99,6 +109,17 @@ public:
 
     // Channels of other producers (a sample provider's voice) routed through this source.
     void AttachExternalChannel(SoundChannel channel);
+    // A playable's channel that the source's next pass gives its 3D parameters; queued anew by
+    // every apply pass of the playable's output.
+    void AddChannelForUpdate(const SoundChannel& channel);
+    // The dry and wet groups, made when missing and routed to the output.
+    void EnsureChannelGroups();
+    // The script filters of the GameObject (but the one played as the main channel) on the wet group.
+    void RebuildEffectChain();
+    // The groups under the output parent: the output mixer group's channel group, else the
+    // manager's "FX_UseVol" (or "NoFX_UseVol" bypassing the listener effects).
+    void ApplyOutputRouting();
+    AudioMixerGroup* GetOutputMixerGroup() const;
     void DetachExternalChannel(const SoundChannel& channel);
 
     void SetClip(AudioClip* clip);
@@ -157,20 +178,35 @@ public:
     bool m_IgnoreListenerPause = false;
     bool m_PlayOnAwakePending = false;
     bool m_NeedsLegacyUpgrade = false;
+    bool m_DrivenByPlayable = false;
     uint64_t m_PausedAtDSPClock = 0;
     int32_t m_UpdatePass = 0;   // 0 undecided, 1 the fixed pass, 2 the frame pass
     SoundChannel m_Channel;   // the main channel
+    AudioCustomFilter* m_CustomFilter = nullptr;   // played as the main channel when there is no clip
     std::vector<SoundChannel> m_ExternalChannels;
+    std::vector<SoundChannel> m_ChannelsForUpdate;
+    AudioExtensionProperties m_ExtensionProperties;
+    FMOD::DSP* m_SpatializerDSP = nullptr;
+    SpatializerData* m_SpatializerData = nullptr;
+    std::unique_ptr<AmbisonicData> m_AmbisonicData;   // made when an ambisonic clip first plays
+    std::vector<float> m_AmbisonicParameters;         // +inf: not set
 
 private:
-    void EnsureChannelGroups();
-    void ApplyOutputRouting();
+    // With Spatialize, the project's spatializer plug-in as an effect of the source (else none).
+    void EnsureSpatializer();
+    // The project's ambisonic decoder on the channel, with the parameters the source keeps.
+    void SetupAmbisonicDecoder(SoundChannel& channel);
     void ApplySettings();
     void ReleaseIfIdle();
     // The update step of the pass the source belongs to.
     void UpdateChannels(float deltaTime);
     bool InPass(int32_t pass);
     void ReleaseResources();
+    // The first script filter of the GameObject as the main channel; false when the kit refused it.
+    bool PlayScriptFilter();
+    // Each script filter DSP of the GameObject, made when missing (create).
+    template<class F>
+    void ForEachFilterDSP(bool create, F&& function);
     void ShiftScheduledDelays(uint64_t ticks);
     template<class TransferFunction>
     void UpgradeCurves(TransferFunction& transfer);
@@ -191,23 +227,35 @@ class AudioListener : public AudioBehaviour
     REDER_DECLARE_TRANSFER()
 public:
     explicit AudioListener(MemLabelId label);
+    static void InitializeClass();
+    void OnDidAddComponent(const MessageData& data);
 
     void AddToManager() override;
     void RemoveFromManager() override;
     // Position, velocity (from the last pass's position) and orientation of the Transform.
     void Update() override;
     void FixedUpdate() override {}
-    virtual void ApplyFilters() {}
-    virtual void ReleaseFilters() {}
+    // Puts the GameObject's script filters on the manager's unattenuated effects group (a filter a
+    // source plays stays with it).
+    virtual void ApplyFilters();
+    // Lets every script filter of the GameObject release its DSP (the kit closes).
+    virtual void ReleaseFilters();
     // deltaTime: the frame's step, for the velocity the listener's motion gives.
     void UpdateAttributes(float deltaTime);
     const float* GetPosition() const { return m_LastPosition; }
     const float* GetVelocity() const { return m_Velocity; }
 
+    // Empties the extension properties.
+    void ResetToDefaults() override;
+
     AudioListNode<AudioListener> m_ListenerNode{this};
     float m_Matrix[16];
+    AudioExtensionProperties m_ExtensionProperties;
 
 private:
+    template<class F>
+    void ForEachScriptFilter(bool create, F&& function);
+
     float m_LastPosition[3] = {0.0f, 0.0f, 0.0f};
     float m_Velocity[3] = {0.0f, 0.0f, 0.0f};
     bool m_HasLastPosition = false;

@@ -618,6 +618,8 @@ public:
     virtual FMOD_RESULT getNumChannels(int* numchannels) = 0;
     virtual FMOD_RESULT setUserData(void* userdata) = 0;
     virtual FMOD_RESULT getUserData(void** userdata) = 0;
+    // How much the group's voices count when the kit picks which voices stay real.
+    virtual FMOD_RESULT setAudibilityFactor(float factor) = 0;
 
 protected:
     ~ChannelGroup() = default;

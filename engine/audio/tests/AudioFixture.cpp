@@ -9,7 +9,11 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/SceneManagerInterface.h"
 #include "engine/objects/ScriptingBridgeInterface.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
+#include "tools/audio/AudioWriters.h"
+#include "tools/audio/FsbWriter.h"
 
 std::map<std::string, std::vector<uint8_t>> AudioTest::s_Files;
 int AudioTest::s_ConfigurationAnnouncements = 0;
@@ -109,12 +113,14 @@ void AudioTest::SetUp()
     AudioBehaviour::RegisterClass("Audio");
     AudioSource::RegisterClass("Audio");
     AudioListener::RegisterClass("Audio");
+    RegisterMoreClasses();
     InitializeTypeRegistry();
     ClearComponentRequirementTables();
     GetMessageHandler().Reset();
     GetMessageHandler().NumberMessages(TypeOf<Object>());
     ResolveGameManagerTypes();
     CallTypeInitializeCallbacks();
+    RegisterMoreMessageHandlers();
     GetMessageHandler().BuildSupportMatrix();
     CallTypePostInitializeCallbacks();
     s_Files.clear();
@@ -174,4 +180,33 @@ StreamedResource AudioTest::Resource(const std::string& name) const
     resource.m_Source = name.c_str();
     resource.m_Size = s_Files.count(name) != 0 ? s_Files.at(name).size() : 0;
     return resource;
+}
+
+AudioClip& AudioTest::MakeClip(int32_t compressionFormat, int32_t loadType)
+{
+    FsbBank bank;
+    FsbSubsound subsound;
+    MakeFsbSubsound(MakeTone(440.0, 0.5, 1.0, 48000, 2), 2, 48000, kFsbPcm16, subsound);
+    bank.subsounds.push_back(subsound);
+    std::vector<uint8_t> bytes = WriteFsb(bank);
+    AddFile("Data/clip.resource", bytes);
+    AudioClip& clip = *NewObject<AudioClip>();
+    clip.m_Channels = 2;
+    clip.m_Frequency = 48000;
+    clip.m_Length = 1.0f;
+    clip.m_CompressionFormat = compressionFormat;
+    clip.m_LoadType = loadType;
+    clip.m_Resource.m_Source = "Data/clip.resource";
+    clip.m_Resource.m_Size = bytes.size();
+    return clip;
+}
+
+AudioSource& AudioTest::MakeSource(bool playOnAwake)
+{
+    GameObject* object = CreateGameObject("Speaker", {"Transform"});
+    auto* source = static_cast<AudioSource*>(AddComponentUnchecked(*object, TypeOf<AudioSource>()));
+    source->ResetToDefaults();
+    source->m_PlayOnAwake = playOnAwake;
+    source->SetEnabled(true);
+    return *source;
 }

@@ -121,6 +121,51 @@ TEST(AudioSampleProvider, AtDoubleSpeedADeliveryTakesTwiceItsFramesWithOneCrossf
     AudioSampleProvider::Destroy(provider->GetId());
 }
 
+TEST(AudioSampleProvider, AtHalfSpeedADeliveryTakesHalfItsFramesAndRepeatsPiecesOfThem)
+{
+    std::shared_ptr<AudioSampleProvider> provider = MakeProvider(2, 48000);
+    std::vector<float> ramp(2 * 8192);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(i / 2) / 8192.0f;
+    provider->QueueSampleFrames(ramp.data(), 8192);
+    std::vector<float> out(2 * 1024);
+    provider->ConsumeSampleFrames(out.data(), uint32_t(out.size()));   // fades in at speed 1
+    provider->SetSpeed(0.5f);
+    for (int delivery = 0; delivery < 3; ++delivery)
+    {
+        uint32_t before = provider->GetAvailableSampleFrameCount();
+        EXPECT_EQ(provider->ConsumeSampleFrames(out.data(), uint32_t(out.size())), 1024u);
+        EXPECT_EQ(before - provider->GetAvailableSampleFrameCount(), 512u);
+        // Every sample comes from what was queued: no silence, no invented values.
+        for (float sample : out)
+        {
+            EXPECT_GT(sample, 0.0f);
+            EXPECT_LT(sample, 1.0f);
+        }
+    }
+    // Back at speed 1 the output is the ring's contents again.
+    provider->SetSpeed(1.0f);
+    uint32_t next = 8192 - provider->GetAvailableSampleFrameCount();
+    provider->ConsumeSampleFrames(out.data(), uint32_t(out.size()));
+    EXPECT_FLOAT_EQ(out[2 * 100], float(next + 100) / 8192.0f);
+    AudioSampleProvider::Destroy(provider->GetId());
+}
+
+TEST(AudioSampleProvider, ASpeedTooSlowToReadAFrameEndsTheDeliveryWithSilence)
+{
+    std::shared_ptr<AudioSampleProvider> provider = MakeProvider(1, 48000);
+    std::vector<float> ones(4096, 1.0f);
+    provider->QueueSampleFrames(ones.data(), 4096);
+    provider->SetSilenceFill(true);
+    provider->SetSpeed(0.0005f);
+    std::vector<float> out(1024, 7.0f);
+    EXPECT_EQ(provider->ConsumeSampleFrames(out.data(), 1024), 1024u);
+    for (float sample : out)
+        EXPECT_EQ(sample, 0.0f);
+    EXPECT_EQ(provider->GetAvailableSampleFrameCount(), 4096u);
+    AudioSampleProvider::Destroy(provider->GetId());
+}
+
 TEST(AudioSampleProvider, IdentifiersAreNeverZero)
 {
     AudioSampleProvider::SetNextIdentifierForTests(4294967295u);

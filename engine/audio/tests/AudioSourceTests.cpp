@@ -1,12 +1,17 @@
 #include "engine/audio/tests/AudioFixture.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioEffectPlugins.h"
 #include "engine/audio/AudioSource.h"
+#include <cstring>
 #include "engine/animation/AnimationCurveTransfer.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/tests/StoredData2D.h"
+#include "engine/physics3d/IPhysics.h"
+#include "engine/physics3d/PhysicsManager.h"
+#include "engine/physics3d/Rigidbody.h"
 #include "tools/audio/AudioWriters.h"
 #include "tools/audio/FsbWriter.h"
 
@@ -61,34 +66,6 @@ protected:
         AudioTest::SetUp();
         s_SourcePlays = 0;
         GetAudioManagedCallbacks().sourcePlay = &CountSourcePlay;
-    }
-    // A clip of a bank in memory: one second of 48 kHz stereo.
-    AudioClip& MakeClip(int32_t compressionFormat = 0, int32_t loadType = SampleClip::kDecompressOnLoad)
-    {
-        FsbBank bank;
-        FsbSubsound subsound;
-        MakeFsbSubsound(MakeTone(440.0, 0.5, 1.0, 48000, 2), 2, 48000, kFsbPcm16, subsound);
-        bank.subsounds.push_back(subsound);
-        std::vector<uint8_t> bytes = WriteFsb(bank);
-        AddFile("Data/clip.resource", bytes);
-        AudioClip& clip = *NewObject<AudioClip>();
-        clip.m_Channels = 2;
-        clip.m_Frequency = 48000;
-        clip.m_Length = 1.0f;
-        clip.m_CompressionFormat = compressionFormat;
-        clip.m_LoadType = loadType;
-        clip.m_Resource.m_Source = "Data/clip.resource";
-        clip.m_Resource.m_Size = bytes.size();
-        return clip;
-    }
-    AudioSource& MakeSource(bool playOnAwake = false)
-    {
-        GameObject* object = CreateGameObject("Speaker", {"Transform"});
-        auto* source = static_cast<AudioSource*>(AddComponentUnchecked(*object, TypeOf<AudioSource>()));
-        source->ResetToDefaults();
-        source->m_PlayOnAwake = playOnAwake;
-        source->SetEnabled(true);
-        return *source;
     }
     FMOD::ChannelGroup* ParentOf(FMOD::ChannelGroup* group)
     {
@@ -349,4 +326,161 @@ TEST_F(AudioSourceTest, Version1VolumesBecomeACustomRolloffCurve)
     EXPECT_FLOAT_EQ(curve.GetKey(8).time, 10.0f);
     EXPECT_FLOAT_EQ(curve.GetKey(8).value, 0.05f);
     EXPECT_TRUE(source.m_NeedsLegacyUpgrade);
+}
+
+namespace
+{
+AudioEffectDefinition MakeSpatializerDefinition()
+{
+    AudioEffectDefinition definition{};
+    definition.structSize = sizeof(AudioEffectDefinition);
+    definition.parameterStructSize = sizeof(AudioEffectParameterDefinition);
+    definition.flags = kAudioEffectSpatializer;
+    strncpy(definition.name, "Room Spatializer", sizeof(definition.name) - 1);
+    return definition;
+}
+AudioEffectDefinition s_RoomSpatializer = MakeSpatializerDefinition();
+AudioEffectDefinition* s_SpatializerLibrary[] = {&s_RoomSpatializer};
+int32_t SpatializerLibrary(AudioEffectDefinition*** definitions)
+{
+    *definitions = s_SpatializerLibrary;
+    return 1;
+}
+} // namespace
+
+TEST_F(AudioSourceTest, ASpatializedSourceCarriesTheProjectsSpatializerBeforeItsFilters)
+{
+    StartAudio();
+    RegisterAudioPluginLibrary(&SpatializerLibrary);
+    int32_t count = 0;
+    manager->RefreshEffectPlugins(count);
+    AudioSource& source = MakeSource();
+    source.Spatialize = true;
+    source.SetClip(&MakeClip());
+    {
+        LogCapture capture;
+        manager->m_SpatializerPlugin = "Missing Spatializer";
+        source.Play();
+        EXPECT_TRUE(capture.HasMessage("Audio source failed to initialize audio spatializer. An audio spatializer is specified in the audio project "
+                                       "settings, but the associated plugin was not found or initialized properly. Please make sure that the selected "
+                                       "spatializer is compatible with the target."));
+        EXPECT_EQ(source.m_SpatializerDSP, nullptr);
+    }
+    manager->m_SpatializerPlugin = "Room Spatializer";
+    source.Play();
+    ASSERT_NE(source.m_SpatializerDSP, nullptr);
+    EXPECT_NE(source.m_SpatializerData, nullptr);
+    FMOD::DSP* dryHead = nullptr;
+    source.GetDryGroup()->getDSPHead(&dryHead);
+    FMOD::DSP* below = nullptr;
+    dryHead->getInput(0, &below, nullptr);
+    EXPECT_EQ(below, source.m_SpatializerDSP) << "in the dry group: before the script filters";
+    // Without Spatialize the effect goes.
+    source.Spatialize = false;
+    source.Play();
+    EXPECT_EQ(source.m_SpatializerDSP, nullptr);
+    UnregisterAudioPluginLibrary(&SpatializerLibrary);
+}
+
+namespace
+{
+float s_DecoderParameter = 0.0f;
+int32_t SetDecoderParameter(AudioEffectState*, int32_t, float value)
+{
+    s_DecoderParameter = value;
+    return 0;
+}
+AudioEffectParameterDefinition s_DecoderParameters[1] = {{"Width", "", "", 0.0f, 1.0f, 0.5f, 1.0f, 1.0f}};
+AudioEffectDefinition MakeDecoderDefinition()
+{
+    AudioEffectDefinition definition = MakeSpatializerDefinition();
+    definition.flags = kAudioEffectAmbisonicDecoder;
+    strncpy(definition.name, "Sphere Decoder", sizeof(definition.name) - 1);
+    definition.parameterCount = 1;
+    definition.parameterDefinitions = s_DecoderParameters;
+    definition.setFloatParameter = &SetDecoderParameter;
+    return definition;
+}
+AudioEffectDefinition s_SphereDecoder = MakeDecoderDefinition();
+AudioEffectDefinition* s_DecoderLibrary[] = {&s_SphereDecoder};
+int32_t DecoderLibrary(AudioEffectDefinition*** definitions)
+{
+    *definitions = s_DecoderLibrary;
+    return 1;
+}
+} // namespace
+
+TEST_F(AudioSourceTest, AnAmbisonicClipPlaysThroughTheProjectsDecoderWithTheSourcesParameters)
+{
+    StartAudio();
+    RegisterAudioPluginLibrary(&DecoderLibrary);
+    int32_t count = 0;
+    manager->RefreshEffectPlugins(count);
+    AudioSource& source = MakeSource();
+    AudioClip& clip = MakeClip();
+    clip.m_Ambisonic = true;
+    source.SetClip(&clip);
+    {
+        LogCapture capture;
+        source.Play();
+        EXPECT_TRUE(capture.HasMessage("Audio source is playing an ambisonic audio clip, but an ambisonic decoder could not be created successfully. Make "
+                                       "sure an ambisonic decoder is selected in the audio settings."));
+    }
+    manager->m_AmbisonicDecoderPlugin = "Sphere Decoder";
+    source.Stop();
+    source.Play();
+    ASSERT_NE(source.m_Channel->m_AmbisonicDSP, nullptr);
+    ASSERT_EQ(source.m_AmbisonicParameters.size(), 1u);
+    EXPECT_EQ(source.m_AmbisonicParameters[0], 0.5f) << "unset: read back from the decoder";
+    // A stored value is handed to the next decoder.
+    source.m_AmbisonicParameters[0] = 0.25f;
+    source.Stop();
+    source.Play();
+    EXPECT_EQ(s_DecoderParameter, 0.25f);
+    // Spatializing an ambisonic clip is allowed, with a warning.
+    source.Spatialize = true;
+    LogCapture capture;
+    source.Play();
+    EXPECT_TRUE(capture.HasMessage("Playing an ambisonic audio clip on a spatialized audio source is not expected. Spatialization, distance "
+                                   "attenuation, and SetSpatializerFloat script calls may not work as expected."));
+    UnregisterAudioPluginLibrary(&DecoderLibrary);
+}
+
+// Sources on a 3D rigid body, with the physics module's interface in place.
+class AudioSourceOnBodyTest : public AudioSourceTest
+{
+protected:
+    void RegisterMoreClasses() override { RegisterPhysicsClasses(); }
+    void SetUp() override
+    {
+        AudioSourceTest::SetUp();
+        m_Physics = NewObject<PhysicsManager>();
+        m_Physics->ResetToDefaults();
+        SetGameManagerByIndex(kManagerPhysicsManager, m_Physics);
+        InstallPhysicsModuleInterfaces();
+    }
+    void TearDown() override
+    {
+        if (m_Speaker != nullptr)
+            DestroyObjectHighLevel(m_Speaker);
+        RemovePhysicsModuleInterfaces();
+        AudioSourceTest::TearDown();
+    }
+    PhysicsManager* m_Physics = nullptr;
+    GameObject* m_Speaker = nullptr;
+};
+
+TEST_F(AudioSourceOnBodyTest, ASourceOnABodyMovesAtTheBodysVelocity)
+{
+    StartAudio();
+    m_Speaker = CreateGameObject("Cart", {"Transform"});
+    core::string error;
+    auto& body = *static_cast<Rigidbody*>(AddComponent(*m_Speaker, TypeOf<Rigidbody>(), nullptr, error));
+    auto& source = *static_cast<AudioSource*>(AddComponent(*m_Speaker, TypeOf<AudioSource>(), nullptr, error));
+    body.SetVelocity(Vector3f(3.0f, 0.0f, -2.0f));
+    // The Transform stands still: only the body gives the velocity.
+    source.UpdateParameterCache(1.0f / 60.0f);
+    source.UpdateParameterCache(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(source.GetParameterCache().velocity[0], 3.0f);
+    EXPECT_FLOAT_EQ(source.GetParameterCache().velocity[2], -2.0f);
 }

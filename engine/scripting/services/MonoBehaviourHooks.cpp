@@ -156,16 +156,19 @@ void AddMonoBehaviourHooks(MonoBehaviour& behaviour)
     gui->RegisterBehaviour(behaviour.GetGUINode());
 }
 
+namespace
+{
+ImageFilterRegistration s_ImageFilterRegistration = nullptr;
+const AudioFilterHooks* s_AudioFilterHooks = nullptr;
+}
+
 void ReleaseMonoBehaviourHooks(MonoBehaviour& behaviour)
 {
     if (behaviour.GetGUIState() != nullptr)
         if (IIMGUI* gui = GetIMGUIInterface())
             gui->ReleaseControlIDList(behaviour.GetGUIState());
-}
-
-namespace
-{
-ImageFilterRegistration s_ImageFilterRegistration = nullptr;
+    if (s_AudioFilterHooks != nullptr && behaviour.GetAudioFilter() != nullptr)
+        s_AudioFilterHooks->destroy(behaviour);
 }
 
 void SetImageFilterRegistration(ImageFilterRegistration registration)
@@ -219,18 +222,25 @@ bool DoGUI(MonoBehaviour& behaviour, int32_t useGUILayout, int32_t skinMode, int
 
 // The audio module makes and owns the DSP; while it is absent there is none and bypass requests
 // do nothing.
-void* GetOrCreateAudioFilterDSP(MonoBehaviour&)
+void SetAudioFilterHooks(const AudioFilterHooks* hooks)
 {
-    return nullptr;
+    s_AudioFilterHooks = hooks;
 }
 
-void* GetAudioFilterDSP(MonoBehaviour&)
+void* GetOrCreateAudioFilterDSP(MonoBehaviour& behaviour)
 {
-    return nullptr;
+    return s_AudioFilterHooks != nullptr ? s_AudioFilterHooks->getOrCreateDSP(behaviour) : nullptr;
 }
 
-void SetAudioFilterBypass(MonoBehaviour&, bool)
+void* GetAudioFilterDSP(MonoBehaviour& behaviour)
 {
+    return s_AudioFilterHooks != nullptr ? s_AudioFilterHooks->getDSP(behaviour) : nullptr;
+}
+
+void SetAudioFilterBypass(MonoBehaviour& behaviour, bool bypass)
+{
+    if (s_AudioFilterHooks != nullptr)
+        s_AudioFilterHooks->setBypass(behaviour, bypass);
 }
 
 float MonoBehaviourPropertyBinding::GetFloatValue(const MonoBehaviour& behaviour) const

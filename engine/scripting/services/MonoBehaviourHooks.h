@@ -53,6 +53,16 @@ bool DoGUI(MonoBehaviour& behaviour, int32_t useGUILayout, int32_t skinMode, int
 void* GetOrCreateAudioFilterDSP(MonoBehaviour& behaviour);
 void* GetAudioFilterDSP(MonoBehaviour& behaviour);
 void SetAudioFilterBypass(MonoBehaviour& behaviour, bool bypass);
+// The audio module installs its script-filter operations while it is loaded (null: none); the
+// filter is destroyed with its behaviour.
+struct AudioFilterHooks
+{
+    void* (*getOrCreateDSP)(MonoBehaviour& behaviour);
+    void* (*getDSP)(MonoBehaviour& behaviour);
+    void (*setBypass)(MonoBehaviour& behaviour, bool bypass);
+    void (*destroy)(MonoBehaviour& behaviour);
+};
+void SetAudioFilterHooks(const AudioFilterHooks* hooks);
 
 // The animation binding of the enabled flag ("m_Enabled").
 class MonoBehaviourPropertyBinding

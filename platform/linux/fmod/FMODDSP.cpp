@@ -646,6 +646,13 @@ FMOD_RESULT GroupImpl::getUserData(void** value)
     return FMOD_OK;
 }
 
+FMOD_RESULT GroupImpl::setAudibilityFactor(float factor)
+{
+    FMOD_STANDIN_ENTER("ChannelGroup::setAudibilityFactor");
+    audibilityFactor = factor;
+    return FMOD_OK;
+}
+
 FMOD_RESULT ReverbImpl::release()
 {
     FMOD_STANDIN_ENTER("Reverb::release");

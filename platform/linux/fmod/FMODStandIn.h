@@ -173,6 +173,7 @@ public:
     FMOD_RESULT getNumChannels(int* count) override;
     FMOD_RESULT setUserData(void* value) override;
     FMOD_RESULT getUserData(void** value) override;
+    FMOD_RESULT setAudibilityFactor(float factor) override;
 
     // Volume of the group's head and every group above it, pitch and pause likewise.
     float EffectivePitch() const;
@@ -190,6 +191,7 @@ public:
     bool paused = false;
     bool mute = false;
     void* userData = nullptr;
+    float audibilityFactor = 1.0f;   // kept for the tests; voices are never virtualised by it
 };
 
 struct SyncPoint

@@ -7,6 +7,7 @@
 #include "api/physics2d/Physics2DModule.h"
 #include "engine/audio/AudioClip.h"
 #include "api/physics3d/PhysicsModule.h"
+#include "api/audio/AudioModule.h"
 #include "engine/audio/AudioManager.h"
 #include "engine/audio/banks/bindings/SoundEngineBindings.h"
 #include "engine/audio/AudioModule.h"
@@ -57,6 +58,7 @@
 #include "engine/player/scenes/RuntimeInitializeOnLoadManager.h"
 #include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/physics3d/bindings/Physics3DBindings.h"
+#include "engine/audio/bindings/AudioBindings.h"
 #include "engine/player/scenes/SceneManagerBindings.h"
 #include "engine/render/mesh/MeshBindings.h"
 #include "engine/render/renderer/RendererBindings.h"
@@ -297,6 +299,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
         all.insert(all.end(), kTextBindingClasses, kTextBindingClasses + kTextBindingClassCount);
         all.insert(all.end(), kSoundEngineBindingClasses, kSoundEngineBindingClasses + kSoundEngineBindingClassCount);
         all.insert(all.end(), kParticleSystemBindingClasses, kParticleSystemBindingClasses + kParticleSystemBindingClassCount);
+        all.insert(all.end(), kAudioBindingClasses, kAudioBindingClasses + kAudioBindingClassCount);
         all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
         return all;
     }();
@@ -321,10 +324,11 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kTextRenderingModuleAssembly,
     kParticleSystemModuleAssembly,
     kUIToolkitAssembly,
+    kAudioModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()

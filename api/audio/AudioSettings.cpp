@@ -1,0 +1,42 @@
+#include "api/audio/AudioSettings.h"
+
+#include "api/audio/AudioClip.h"
+#include "api/audio/AudioExtensionManager.h"
+#include "api/audio/AudioSource.h"
+#include "engine/audio/bindings/AudioABI.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+namespace RederEngine
+{
+Ref<System::String> AudioSettings::GetSpatializerPluginName()
+{
+    return InternalCall<icall::AudioSettings_GetSpatializerPluginName>()();
+}
+Ref<System::String> AudioSettings::GetAmbisonicDecoderPluginName()
+{
+    return InternalCall<icall::AudioSettings_GetAmbisonicDecoderPluginName>()();
+}
+
+void AudioSettings::InvokeOnAudioManagerUpdate()
+{
+    AudioExtensionManager::UpdateExtensions();
+}
+
+void AudioSettings::InvokeOnAudioSourcePlay(Ref<AudioSource> source)
+{
+    if (Ref<SourceAudioExtension> extension = AudioExtensionManager::AttachSourceSpatializer(source); extension.Get() != nullptr)
+        AudioExtensionManager::StartExtension(extension);
+    Ref<AudioClip> clip = source->get_clip();
+    if (clip.Get() != nullptr && clip->get_ambisonic())
+        if (Ref<SourceAudioExtension> extension = AudioExtensionManager::AttachSourceAmbisonicDecoder(source); extension.Get() != nullptr)
+            AudioExtensionManager::StartExtension(extension);
+}
+
+REDER_CLASS_BEGIN(AudioSettings, "RederEngine", "AudioSettings")
+    REDER_METHOD(GetSpatializerPluginName);
+    REDER_METHOD(GetAmbisonicDecoderPluginName);
+    REDER_METHOD(InvokeOnAudioConfigurationChanged);
+    REDER_METHOD(InvokeOnAudioManagerUpdate);
+    REDER_METHOD(InvokeOnAudioSourcePlay);
+REDER_CLASS_END()
+} // namespace RederEngine
