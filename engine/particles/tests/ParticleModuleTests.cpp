@@ -230,6 +230,8 @@ TEST(ParticleSizeModuleTest, CurrentSizesFollowTheCurveAndNeverGoNegative)
 class GravityOnlyPhysics : public IPhysics
 {
 public:
+    void OverlapBoxIntoCollector(int32_t, const Vector3f&, const Vector3f&, const Quaternionf&, int32_t, int32_t, IOverlapCollector&) override {}
+    bool GetColliderShapeDescription(Collider&, ColliderShapeDescription&) override { return false; }
     void GetCollidersInChildren(GameObject&, bool, bool, std::vector<Collider*>&) override {}
     void SetRigidbodyState(Rigidbody&, const RigidbodyState&) override {}
     void GetRigidbodyState(Rigidbody&, RigidbodyState&) override {}
