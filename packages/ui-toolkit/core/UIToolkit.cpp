@@ -1,8 +1,11 @@
 #include "packages/ui-toolkit/core/UIToolkit.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/CanvasGraphicsTable.h"
 #include "packages/ui-toolkit/core/ClipRegistry.h"
 #include "packages/ui-toolkit/core/FontSettings.h"
+#include "packages/ui-toolkit/core/Graphic.h"
+#include "packages/ui-toolkit/core/GraphicInterfaces.h"
 #include "packages/ui-toolkit/core/Tweens.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
@@ -23,4 +26,10 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::VertexHelper);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::PropertySetter);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FontSettings);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::UIComponent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IMeshModifier);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IRenderMaterialModifier);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IRaycastHitFilter);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Graphic);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::CanvasGraphicsTable);
 REDER_ASSEMBLY_END()

@@ -3,7 +3,10 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "packages/ui-toolkit/core/Graphic.h"
+#include "packages/ui-toolkit/core/GraphicInterfaces.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
+#include "packages/ui-toolkit/core/VertexHelper.h"
 
 namespace UIToolkitTests
 {
@@ -22,5 +25,32 @@ class PlacedElement final : public System::Object, public RederEngine::UI::IRebu
     static inline std::vector<std::string> s_Placed;
     Ref<RederEngine::Transform> transform;
     const char* name;
+};
+
+// A graphic that draws the default quad through the vertex builder and counts its populations.
+class QuadGraphic final : public RederEngine::UI::Graphic
+{
+    REDER_CLASS(QuadGraphic, RederEngine::UI::Graphic);
+    void ctor()
+    {
+        Graphic::ctor();
+        SetLegacyMeshPath(false);
+    }
+    using Graphic::OnPopulateMesh;
+    void OnPopulateMesh(Ref<RederEngine::UI::VertexHelper> vh) override
+    {
+        ++populated;
+        Graphic::OnPopulateMesh(vh);
+    }
+    int32_t populated;
+};
+
+// A mesh modifier that notes how many vertices each call found.
+class CountingModifier final : public RederEngine::MonoBehaviour, public RederEngine::UI::IMeshModifier
+{
+    REDER_CLASS(CountingModifier, RederEngine::MonoBehaviour);
+    void ModifyMesh(Ref<RederEngine::Mesh>) override { seen.push_back(-1); }
+    void ModifyMesh(Ref<RederEngine::UI::VertexHelper> verts) override { seen.push_back(verts->get_currentVertCount()); }
+    static inline std::vector<int32_t> seen;
 };
 } // namespace UIToolkitTests

@@ -12,6 +12,7 @@
 #include "engine/scripting/bindings/DebugLogHandlerBindings.h"
 #include "engine/render/mesh/MeshBindings.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/TextureABI.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/ui/bindings/UIBindings.h"
@@ -75,10 +76,21 @@ REDER_ASSEMBLY_BEGIN(RegisterUIToolkitTestAssembly)
     REDER_ASSEMBLY_CLASS(UIToolkitTests::Element);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::Clipper);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::PlacedElement);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::QuadGraphic);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::CountingModifier);
 REDER_ASSEMBLY_END()
 
 namespace UIToolkitTests
 {
+namespace
+{
+// The tests have no built-in textures: graphics draw with none.
+void RegisterWhiteTextureDouble()
+{
+    RegisterInternalCall<icall::Texture2D_get_whiteTexture>(+[]() -> System::Object* { return nullptr; });
+}
+} // namespace
+
 void StartToolkitScripting()
 {
     static std::once_flag once;
@@ -93,6 +105,7 @@ void StartToolkitScripting()
         classes.insert(classes.end(), kUIBindingClasses, kUIBindingClasses + kUIBindingClassCount);
         classes.push_back({"RederEngine.DebugLogHandler", &RegisterDebugLogHandlerInternalCalls});
         classes.push_back({"RederEngine.Mesh", &RegisterMeshInternalCalls});
+        classes.push_back({"RederEngine.Texture2D", &RegisterWhiteTextureDouble});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
     });
