@@ -476,4 +476,10 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(IRaycastHitFilter, "RederEngine.UI", "IRaycastHitFilter")
 REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(IStencilMaskable, "RederEngine.UI", "IStencilMaskable")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(IRectClippable, "RederEngine.UI", "IRectClippable")
+REDER_CLASS_END()
 } // namespace RederEngine::UI

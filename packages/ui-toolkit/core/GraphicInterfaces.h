@@ -2,8 +2,11 @@
 // hit testing: mesh modifiers, render-material modifiers and raycast hit filters.
 #pragma once
 #include "api/core/Camera.h"
+#include "api/core/GameObject.h"
 #include "api/core/Material.h"
 #include "api/core/Mesh.h"
+#include "api/core/RectTransform.h"
+#include "api/core/math/Rect.h"
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedClassDeclaration.h"
 
@@ -30,5 +33,24 @@ class IRaycastHitFilter
 {
     REDER_INTERFACE(IRaycastHitFilter);
     virtual bool AcceptsPoint(Vector2 screenPoint, Ref<Camera> eventCamera) = 0;
+};
+
+// A graphic whose stencil test follows the masks above it.
+class IStencilMaskable
+{
+    REDER_INTERFACE(IStencilMaskable);
+    // The masks above it changed: the test is chosen again at the next material update.
+    virtual void RecalculateMasking() = 0;
+};
+
+// A graphic that rectangular masks clip and cull.
+class IRectClippable
+{
+    REDER_INTERFACE(IRectClippable);
+    virtual Ref<GameObject> ClippableGameObject() = 0;
+    virtual void RecalculateClipping() = 0;
+    virtual Ref<RectTransform> ClippableRectTransform() = 0;
+    virtual void Cull(Rect clipRect, bool validRect) = 0;
+    virtual void SetClipRect(Rect clipRect, bool validRect) = 0;
 };
 } // namespace RederEngine::UI

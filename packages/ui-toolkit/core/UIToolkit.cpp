@@ -6,6 +6,11 @@
 #include "packages/ui-toolkit/core/FontSettings.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/GraphicInterfaces.h"
+#include "packages/ui-toolkit/core/Mask.h"
+#include "packages/ui-toolkit/core/MaskHierarchy.h"
+#include "packages/ui-toolkit/core/MaskedGraphic.h"
+#include "packages/ui-toolkit/core/SpriteState.h"
+#include "packages/ui-toolkit/core/StencilMaterialCache.h"
 #include "packages/ui-toolkit/core/Tweens.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
@@ -32,4 +37,13 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::IRaycastHitFilter);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Graphic);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::CanvasGraphicsTable);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IStencilMaskable);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IRectClippable);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::StencilMaterialEntry);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::StencilMaterialCache);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::SpriteState);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::MaskHierarchy);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Mask);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::CullStateChangedEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::MaskedGraphic);
 REDER_ASSEMBLY_END()

@@ -145,3 +145,54 @@ TEST_F(GraphicTest, FadesOnAnInactiveObjectEndAtOnceAndAnAlphaFadeKeepsTheColour
 }
 } // namespace
 } // namespace UIToolkitTests
+
+namespace UIToolkitTests
+{
+namespace
+{
+class TweenPlayerTest : public GraphicTest
+{
+protected:
+    FloatTween Tween(float duration)
+    {
+        FloatTween tween{};
+        tween.m_FromValue = 0;
+        tween.m_ToValue = 10;
+        tween.m_Duration = duration;
+        tween.AddListener(RE::Events::RederAction1<float>::FromLambda([this](float value) { applied.push_back(value); }));
+        return tween;
+    }
+    std::vector<float> applied;
+};
+
+TEST_F(TweenPlayerTest, WithoutAnActiveHostAPlayWarnsOrEndsAtOnce)
+{
+    Ref<TweenPlayer<FloatTween>> player = New<TweenPlayer<FloatTween>>();
+    {
+        LogCapture log;
+        player->Play(Tween(1.0f));
+        EXPECT_EQ(1u, log.Records().size());
+    }
+    EXPECT_TRUE(applied.empty());
+
+    Ref<QuadGraphic> host = AddGraphic(RE::Vector2{10, 10});
+    Element()->SetActive(false);
+    player->Bind(host);
+    player->Play(Tween(1.0f));
+    EXPECT_EQ((std::vector<float>{10}), applied);
+    EXPECT_EQ(nullptr, player->m_Running.Get());
+}
+
+TEST_F(TweenPlayerTest, AZeroDurationAppliesTheEndOnTheFirstStepAndNoTargetAppliesNothing)
+{
+    Ref<System::Collections::IEnumerator> steps = TweenPlayer<FloatTween>::Animate(Tween(0.0f));
+    EXPECT_TRUE(applied.empty());
+    EXPECT_FALSE(steps->MoveNext());
+    EXPECT_EQ((std::vector<float>{10}), applied);
+
+    FloatTween untargeted{};
+    untargeted.m_Duration = 1.0f;
+    EXPECT_FALSE(TweenPlayer<FloatTween>::Animate(untargeted)->MoveNext());
+}
+} // namespace
+} // namespace UIToolkitTests

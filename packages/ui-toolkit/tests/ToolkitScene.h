@@ -2,6 +2,7 @@
 // components of the engine's, the toolkit's and the tests' assemblies, and a recording device.
 #pragma once
 #include <gtest/gtest.h>
+#include <vector>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
@@ -80,7 +81,7 @@ protected:
             manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.UIModule.dll", "RederEngine.UI.dll", "UIToolkitTests.dll"}, {2, 2, 2, 2, 2});
             manager->AwakeAfterLoad(kAwakeAfterLoad);
         }
-        SetErrorShader(OnePassShader("Hidden/InternalErrorShader"));
+        SetErrorShader(OnePassShader("Hidden/InternalErrorShader", kStencilProperties));
     }
     void TearDown() override
     {
@@ -101,11 +102,22 @@ protected:
         SetRealGfxDevice(nullptr);
     }
 
-    // Every material the tests make (the canvas's default one included) draws with this shader.
-    static ::Shader* OnePassShader(const char* name)
+    // The float properties of the UI shaders that stencil variants set.
+    static inline const std::vector<const char*> kStencilProperties = {"_StencilRef", "_StencilOp", "_StencilComp", "_StencilReadMask",
+                                                                       "_StencilWriteMask", "_ColorMask", "_AlphaClip"};
+
+    // The error shader, which the canvas's default material falls back to, has the stencil
+    // properties.
+    static ::Shader* OnePassShader(const char* name, const std::vector<const char*>& floatProperties = {})
     {
         SerializedShader parsed;
         parsed.m_Name = name;
+        for (const char* property : floatProperties)
+        {
+            SerializedProperty& added = parsed.m_PropInfo.m_Props.emplace_back();
+            added.m_Name = property;
+            added.m_Type = 2;
+        }
         SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
         for (int stage : {1, 2})
         {

@@ -5,6 +5,7 @@
 #include <vector>
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/GraphicInterfaces.h"
+#include "packages/ui-toolkit/core/MaskedGraphic.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
 
@@ -43,6 +44,17 @@ class QuadGraphic final : public RederEngine::UI::Graphic
         Graphic::OnPopulateMesh(vh);
     }
     int32_t populated;
+};
+
+// A maskable graphic drawing the default quad.
+class MaskedQuad final : public RederEngine::UI::MaskedGraphic
+{
+    REDER_CLASS(MaskedQuad, RederEngine::UI::MaskedGraphic);
+    void ctor()
+    {
+        MaskedGraphic::ctor();
+        SetLegacyMeshPath(false);
+    }
 };
 
 // A mesh modifier that notes how many vertices each call found.

@@ -10,6 +10,7 @@
 #include "api/ui/UIModule.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/bindings/DebugLogHandlerBindings.h"
+#include "engine/materials/MaterialBindings.h"
 #include "engine/render/mesh/MeshBindings.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/TextureABI.h"
@@ -78,6 +79,7 @@ REDER_ASSEMBLY_BEGIN(RegisterUIToolkitTestAssembly)
     REDER_ASSEMBLY_CLASS(UIToolkitTests::PlacedElement);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::QuadGraphic);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::CountingModifier);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::MaskedQuad);
 REDER_ASSEMBLY_END()
 
 namespace UIToolkitTests
@@ -106,6 +108,8 @@ void StartToolkitScripting()
         classes.push_back({"RederEngine.DebugLogHandler", &RegisterDebugLogHandlerInternalCalls});
         classes.push_back({"RederEngine.Mesh", &RegisterMeshInternalCalls});
         classes.push_back({"RederEngine.Texture2D", &RegisterWhiteTextureDouble});
+        classes.push_back({"RederEngine.Material", &RegisterMaterialInternalCalls});
+        classes.push_back({"RederEngine.Shader", &RegisterShaderInternalCalls});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
     });

@@ -1,0 +1,109 @@
+#include "packages/ui-toolkit/core/MaskHierarchy.h"
+
+#include "api/core/GameObject.h"
+#include "api/ui/Canvas.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/Graphic.h"
+#include "packages/ui-toolkit/core/GraphicInterfaces.h"
+#include "packages/ui-toolkit/core/Mask.h"
+#include "packages/ui-toolkit/core/RecyclePool.h"
+
+namespace RederEngine::UI
+{
+using System::Collections::Generic::List;
+
+namespace
+{
+bool IsSet(const Ref<RederEngine::Object>& object) { return RederEngine::Object::OperatorBool(object); }
+
+template<class Visit>
+void VisitSubtreeComponents(const Ref<Component>& component, Visit&& visit)
+{
+    Ref<List<Component>> components = ListRecycler<Component>::Acquire();
+    component->get_gameObject()->GetComponentsInChildren(false, components);
+    Ref<GameObject> own = component->get_gameObject();
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+    {
+        Ref<Component> found = (*components)[i];
+        if (found.Get() != nullptr && found->get_gameObject().Get() != own.Get())
+            visit(found.Get());
+    }
+    ListRecycler<Component>::Recycle(components);
+}
+} // namespace
+
+void MaskHierarchy::NotifyStencilChanged(Ref<Component> component)
+{
+    VisitSubtreeComponents(component, [](Component* found) {
+        if (auto* maskable = dynamic_cast<IStencilMaskable*>(found))
+            maskable->RecalculateMasking();
+    });
+}
+
+void MaskHierarchy::NotifyRectMaskChanged(Ref<Component> component)
+{
+    VisitSubtreeComponents(component, [](Component* found) {
+        if (auto* clippable = dynamic_cast<IRectClippable*>(found))
+            clippable->RecalculateClipping();
+    });
+}
+
+Ref<Transform> MaskHierarchy::FindSortingRoot(Ref<Transform> start)
+{
+    Ref<List<Canvas>> canvases = ListRecycler<Canvas>::Acquire();
+    start->get_gameObject()->GetComponentsInParent(false, canvases);
+    Ref<Transform> root;
+    for (int32_t i = 0; i < canvases->get_Count(); ++i)
+    {
+        Ref<Canvas> canvas = (*canvases)[i];
+        root = canvas->get_transform();
+        if (canvas->get_overrideSorting())
+            break;
+    }
+    ListRecycler<Canvas>::Recycle(canvases);
+    return root;
+}
+
+int32_t MaskHierarchy::StencilDepthOf(Ref<Transform> transform, Ref<Transform> stopAfter)
+{
+    if (transform.Get() == stopAfter.Get())
+        return 0;
+    int32_t depth = 0;
+    Ref<List<Mask>> masks = ListRecycler<Mask>::Acquire();
+    for (Ref<Transform> t = transform->get_parent(); IsSet(t); t = t->get_parent())
+    {
+        t->GetComponents(masks);
+        for (int32_t i = 0; i < masks->get_Count(); ++i)
+        {
+            Ref<Mask> mask = (*masks)[i];
+            if (IsSet(mask) && mask->IsMaskingActive() && mask->GetGraphic()->IsActive())
+            {
+                ++depth;
+                break;
+            }
+        }
+        if (t.Get() == stopAfter.Get())
+            break;
+    }
+    ListRecycler<Mask>::Recycle(masks);
+    return depth;
+}
+
+bool MaskHierarchy::IsAncestorOrSelf(Ref<Transform> ancestor, Ref<Transform> child)
+{
+    if (!IsSet(ancestor) || !IsSet(child))
+        return false;
+    for (Ref<Transform> t = child; IsSet(t); t = t->get_parent())
+        if (t.Get() == ancestor.Get())
+            return true;
+    return false;
+}
+
+REDER_CLASS_BEGIN(MaskHierarchy, "RederEngine.UI", "MaskHierarchy")
+    REDER_METHOD(NotifyStencilChanged);
+    REDER_METHOD(NotifyRectMaskChanged);
+    REDER_METHOD(FindSortingRoot);
+    REDER_METHOD(StencilDepthOf);
+    REDER_METHOD(IsAncestorOrSelf);
+REDER_CLASS_END()
+} // namespace RederEngine::UI
