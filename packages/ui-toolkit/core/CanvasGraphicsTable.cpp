@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/CanvasGraphicsTable.h"
 
 #include "packages/ui-toolkit/core/Graphic.h"
+#include "packages/ui-toolkit/core/Liveness.h"
 
 namespace RederEngine::UI
 {
@@ -18,7 +19,7 @@ Ref<CanvasGraphicsTable> CanvasGraphicsTable::Instance()
 
 void CanvasGraphicsTable::Add(Ref<Canvas> canvas, Ref<Graphic> graphic)
 {
-    if (!RederEngine::Object::OperatorBool(canvas))
+    if (!IsAlive(canvas))
         return;
     Ref<System::Collections::Generic::Dictionary<Canvas, GraphicSet>> byCanvas = Instance()->m_ByCanvas;
     Ref<GraphicSet> graphics;
@@ -34,7 +35,7 @@ void CanvasGraphicsTable::Add(Ref<Canvas> canvas, Ref<Graphic> graphic)
 
 void CanvasGraphicsTable::Remove(Ref<Canvas> canvas, Ref<Graphic> graphic)
 {
-    if (!RederEngine::Object::OperatorBool(canvas))
+    if (!IsAlive(canvas))
         return;
     Ref<System::Collections::Generic::Dictionary<Canvas, GraphicSet>> byCanvas = Instance()->m_ByCanvas;
     Ref<GraphicSet> graphics;
@@ -48,7 +49,7 @@ void CanvasGraphicsTable::Remove(Ref<Canvas> canvas, Ref<Graphic> graphic)
 Ref<CanvasGraphicsTable::GraphicSet> CanvasGraphicsTable::GraphicsOf(Ref<Canvas> canvas)
 {
     Ref<GraphicSet> graphics;
-    if (RederEngine::Object::OperatorBool(canvas) && Instance()->m_ByCanvas->TryGetValue(canvas, graphics))
+    if (IsAlive(canvas) && Instance()->m_ByCanvas->TryGetValue(canvas, graphics))
         return graphics;
     return StaticsOf<CanvasGraphicsTable>().s_EmptyList;
 }

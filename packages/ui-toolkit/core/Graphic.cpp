@@ -4,6 +4,7 @@
 #include "api/core/SerializationAttributes.h"
 #include "api/ui/RectTransformUtility.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/Liveness.h"
 #include "packages/ui-toolkit/core/CanvasGraphicsTable.h"
 #include "packages/ui-toolkit/core/GraphicInterfaces.h"
 #include "packages/ui-toolkit/core/RecyclePool.h"
@@ -15,8 +16,6 @@ using System::Collections::Generic::List;
 
 namespace
 {
-bool IsAlive(const Ref<RederEngine::Object>& object) { return RederEngine::Object::OperatorBool(object); }
-
 Ref<System::Action> RemoveDelegate(const Ref<System::Action>& source, const Ref<System::Action>& value)
 {
     return static_cast<System::Action*>(System::Delegate::Remove(source, value).Get());

@@ -3,6 +3,7 @@
 #include "api/core/GameObject.h"
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/Liveness.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/GraphicInterfaces.h"
 #include "packages/ui-toolkit/core/Mask.h"
@@ -14,8 +15,6 @@ using System::Collections::Generic::List;
 
 namespace
 {
-bool IsSet(const Ref<RederEngine::Object>& object) { return RederEngine::Object::OperatorBool(object); }
-
 template<class Visit>
 void VisitSubtreeComponents(const Ref<Component>& component, Visit&& visit)
 {
@@ -70,13 +69,13 @@ int32_t MaskHierarchy::StencilDepthOf(Ref<Transform> transform, Ref<Transform> s
         return 0;
     int32_t depth = 0;
     Ref<List<Mask>> masks = ListRecycler<Mask>::Acquire();
-    for (Ref<Transform> t = transform->get_parent(); IsSet(t); t = t->get_parent())
+    for (Ref<Transform> t = transform->get_parent(); IsAlive(t); t = t->get_parent())
     {
         t->GetComponents(masks);
         for (int32_t i = 0; i < masks->get_Count(); ++i)
         {
             Ref<Mask> mask = (*masks)[i];
-            if (IsSet(mask) && mask->IsMaskingActive() && mask->GetGraphic()->IsActive())
+            if (IsAlive(mask) && mask->IsMaskingActive() && mask->GetGraphic()->IsActive())
             {
                 ++depth;
                 break;
@@ -91,9 +90,9 @@ int32_t MaskHierarchy::StencilDepthOf(Ref<Transform> transform, Ref<Transform> s
 
 bool MaskHierarchy::IsAncestorOrSelf(Ref<Transform> ancestor, Ref<Transform> child)
 {
-    if (!IsSet(ancestor) || !IsSet(child))
+    if (!IsAlive(ancestor) || !IsAlive(child))
         return false;
-    for (Ref<Transform> t = child; IsSet(t); t = t->get_parent())
+    for (Ref<Transform> t = child; IsAlive(t); t = t->get_parent())
         if (t.Get() == ancestor.Get())
             return true;
     return false;

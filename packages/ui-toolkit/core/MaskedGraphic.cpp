@@ -7,6 +7,7 @@
 #include "packages/ui-toolkit/core/Mask.h"
 #include "packages/ui-toolkit/core/MaskHierarchy.h"
 #include "packages/ui-toolkit/core/StencilMaterialCache.h"
+#include "packages/ui-toolkit/core/Liveness.h"
 
 namespace RederEngine::UI
 {
@@ -44,7 +45,7 @@ void MaskedGraphic::SetMaskable(bool value)
 bool MaskedGraphic::HasActiveMaskOnObject()
 {
     Ref<Mask> mask = GetComponent<Mask>();
-    return RederEngine::Object::OperatorBool(mask) && mask->IsActive();
+    return IsAlive(mask) && mask->IsActive();
 }
 
 Ref<Material> MaskedGraphic::ModifyMaterial(Ref<Material> baseMaterial)
@@ -102,7 +103,7 @@ Rect MaskedGraphic::RootCanvasRect()
 {
     GetRectTransform()->GetWorldCorners(m_Corners);
     Ref<Canvas> canvas = GetCanvas();
-    if (RederEngine::Object::OperatorBool(canvas))
+    if (IsAlive(canvas))
     {
         const Matrix4x4 toRoot = canvas->get_rootCanvas()->get_transform()->get_worldToLocalMatrix();
         for (int32_t i = 0; i < 4; ++i)
@@ -123,7 +124,7 @@ void MaskedGraphic::OnEnable()
     Graphic::OnEnable();
     m_StencilDirty = true;
     MarkMaterialDirty();
-    if (RederEngine::Object::OperatorBool(GetComponent<Mask>()))
+    if (IsAlive(GetComponent<Mask>()))
         MaskHierarchy::NotifyStencilChanged(this);
 }
 
@@ -133,7 +134,7 @@ void MaskedGraphic::OnDisable()
     m_StencilDirty = true;
     MarkMaterialDirty();
     ReleaseStencilMaterial();
-    if (RederEngine::Object::OperatorBool(GetComponent<Mask>()))
+    if (IsAlive(GetComponent<Mask>()))
         MaskHierarchy::NotifyStencilChanged(this);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/Liveness.h"
 
 namespace RederEngine::UI
 {
@@ -35,7 +36,7 @@ Ref<Material> StencilMaterialCache::Acquire(Ref<Material> baseMaterial, int32_t 
 {
     if (stencilRef <= 0 && colorMask == Stencil::kAllColors)
         return baseMaterial;
-    if (!RederEngine::Object::OperatorBool(baseMaterial))
+    if (!IsAlive(baseMaterial))
         return nullptr;
     for (const char* property : {StencilProperty::kReference, StencilProperty::kOperation, StencilProperty::kComparison, StencilProperty::kReadMask,
                                  StencilProperty::kWriteMask, StencilProperty::kColorMask})
@@ -91,7 +92,7 @@ Ref<Material> StencilMaterialCache::Acquire(Ref<Material> baseMaterial, int32_t 
 
 void StencilMaterialCache::Release(Ref<Material> material)
 {
-    if (!RederEngine::Object::OperatorBool(material))
+    if (!IsAlive(material))
         return;
     Ref<Entries> entries = StaticsOf<StencilMaterialCache>().s_Entries;
     for (int32_t i = 0; i < entries->get_Count(); ++i)

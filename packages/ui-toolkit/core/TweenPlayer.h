@@ -9,6 +9,7 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedCoroutine.h"
+#include "packages/ui-toolkit/core/Liveness.h"
 
 namespace RederEngine::UI
 {
@@ -24,7 +25,7 @@ class TweenPlayer final : public System::Object
 
     void Play(T tween)
     {
-        if (!RederEngine::Object::OperatorBool(m_Host))
+        if (!IsAlive(m_Host))
         {
             Debug::LogWarning(Str("A tween was played without a host behaviour; it is ignored."));
             return;

@@ -3,6 +3,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/CanvasGraphicsTable.h"
 #include "packages/ui-toolkit/core/ClipRegistry.h"
+#include "packages/ui-toolkit/core/FontRebuildTracker.h"
 #include "packages/ui-toolkit/core/FontSettings.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/GraphicInterfaces.h"
@@ -11,6 +12,7 @@
 #include "packages/ui-toolkit/core/MaskedGraphic.h"
 #include "packages/ui-toolkit/core/SpriteState.h"
 #include "packages/ui-toolkit/core/StencilMaterialCache.h"
+#include "packages/ui-toolkit/core/Text.h"
 #include "packages/ui-toolkit/core/Tweens.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
@@ -46,4 +48,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Mask);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::CullStateChangedEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::MaskedGraphic);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ILayoutSizeProvider);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Text);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::FontRebuildTracker);
 REDER_ASSEMBLY_END()

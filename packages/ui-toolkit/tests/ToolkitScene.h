@@ -28,11 +28,15 @@
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/ScriptingBridge.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/bindings/TextBindings.h"
+#include "engine/ui/text/Font.h"
+#include "engine/ui/text/TextRenderingModule.h"
 #include "packages/ui-toolkit/tests/ToolkitTestRuntime.h"
 
 namespace UIToolkitTests
@@ -45,6 +49,7 @@ protected:
     void SetUp() override
     {
         StartToolkitScripting();
+        ResetManagedStatics(); // registries, caches and the font event start empty
         m_Device.SetRendererCode(GfxDeviceRenderer(4));
         SetRealGfxDevice(&m_Device);
         SetGfxDevice(&m_Device);
@@ -63,6 +68,7 @@ protected:
         ::UI::Canvas::RegisterClass("UI");
         ::UI::CanvasRenderer::RegisterClass("UI");
         ::UI::CanvasGroup::RegisterClass("UI");
+        TextRendering::Font::RegisterClass("TextRendering");
         InitializeTypeRegistry();
         ClearComponentRequirementTables();
         GetMessageHandler().Reset();
@@ -75,6 +81,7 @@ protected:
         ::Behaviour::InitializeClass();
         InstallManagedObjectBinding();
         InstallScriptingBridge();
+        InstallTextRenderingModule();
         {
             LogCapture quiet;
             MonoManager* manager = NewObject<MonoManager>();
@@ -85,6 +92,8 @@ protected:
     }
     void TearDown() override
     {
+        TextRendering::CleanupTextRenderingModule();
+        TextRendering::SetFontTextureRebuiltHandler(nullptr);
         dynamic_array<::Object*> leftovers(kMemTempAlloc);
         CollectObjectsOfType(TypeOf<::Object>(), leftovers, false);
         for (::Object* object : leftovers)

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "api/text/Font.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/GraphicInterfaces.h"
 #include "packages/ui-toolkit/core/MaskedGraphic.h"
@@ -55,6 +56,23 @@ class MaskedQuad final : public RederEngine::UI::MaskedGraphic
         MaskedGraphic::ctor();
         SetLegacyMeshPath(false);
     }
+};
+
+// A graphic-queue element that raises the font's texture-rebuilt event from inside the graphic
+// pass, as a glyph texture growing during another text's population does.
+class FontRebuildRaiser final : public System::Object, public RederEngine::UI::IRebuildElement
+{
+    REDER_CLASS(FontRebuildRaiser, System::Object);
+    void Rebuild(RederEngine::UI::RebuildStage stage) override
+    {
+        if (stage == RederEngine::UI::RebuildStage::BeforeRender)
+            RederEngine::Font::InvokeTextureRebuilt_Internal(font);
+    }
+    Ref<RederEngine::Transform> ElementTransform() override { return nullptr; }
+    void OnLayoutRebuilt() override {}
+    void OnGraphicRebuilt() override {}
+    bool HasBeenDestroyed() override { return false; }
+    Ref<RederEngine::Font> font;
 };
 
 // A mesh modifier that notes how many vertices each call found.

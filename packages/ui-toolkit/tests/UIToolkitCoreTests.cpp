@@ -16,6 +16,7 @@
 #include "engine/scripting/bindings/TextureABI.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/ui/bindings/TextBindings.h"
 #include "engine/ui/bindings/UIBindings.h"
 #include "packages/ui-toolkit/core/ClipRegistry.h"
 #include "packages/ui-toolkit/core/RecyclePool.h"
@@ -80,6 +81,7 @@ REDER_ASSEMBLY_BEGIN(RegisterUIToolkitTestAssembly)
     REDER_ASSEMBLY_CLASS(UIToolkitTests::QuadGraphic);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::CountingModifier);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::MaskedQuad);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::FontRebuildRaiser);
 REDER_ASSEMBLY_END()
 
 namespace UIToolkitTests
@@ -105,6 +107,7 @@ void StartToolkitScripting()
         LoadManagedAssembly(ManagedAssemblyEntry{"UIToolkitTests.dll", &RegisterUIToolkitTestAssembly});
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kUIBindingClasses, kUIBindingClasses + kUIBindingClassCount);
+        classes.insert(classes.end(), kTextBindingClasses, kTextBindingClasses + kTextBindingClassCount);
         classes.push_back({"RederEngine.DebugLogHandler", &RegisterDebugLogHandlerInternalCalls});
         classes.push_back({"RederEngine.Mesh", &RegisterMeshInternalCalls});
         classes.push_back({"RederEngine.Texture2D", &RegisterWhiteTextureDouble});
