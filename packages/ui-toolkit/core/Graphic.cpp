@@ -7,6 +7,7 @@
 #include "packages/ui-toolkit/core/Liveness.h"
 #include "packages/ui-toolkit/core/CanvasGraphicsTable.h"
 #include "packages/ui-toolkit/core/GraphicInterfaces.h"
+#include "packages/ui-toolkit/core/LayoutRebuildRequest.h"
 #include "packages/ui-toolkit/core/RecyclePool.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
 
@@ -177,8 +178,7 @@ void Graphic::MarkMaterialDirty()
         m_OnMaterialDirtied->Invoke();
 }
 
-// The layout rebuild is not built yet: nothing around the graphic is laid out again.
-void Graphic::RequestLayoutAround() {}
+void Graphic::RequestLayoutAround() { LayoutRebuildRequest::RequestLayout(GetRectTransform()); }
 
 void Graphic::OnCullingChanged()
 {

@@ -343,7 +343,4 @@ REDER_CLASS_BEGIN(Text, "RederEngine.UI", "Text")
     REDER_METHOD(OnEnable);
     REDER_METHOD(OnDisable);
 REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(ILayoutSizeProvider, "RederEngine.UI", "ILayoutSizeProvider")
-REDER_CLASS_END()
 } // namespace RederEngine::UI

@@ -7,6 +7,11 @@
 #include "packages/ui-toolkit/core/FontSettings.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/GraphicInterfaces.h"
+#include "packages/ui-toolkit/core/LayoutElement.h"
+#include "packages/ui-toolkit/core/LayoutGroupBase.h"
+#include "packages/ui-toolkit/core/LayoutQuery.h"
+#include "packages/ui-toolkit/core/LayoutRebuildRequest.h"
+#include "packages/ui-toolkit/core/LinearLayoutGroup.h"
 #include "packages/ui-toolkit/core/Mask.h"
 #include "packages/ui-toolkit/core/MaskHierarchy.h"
 #include "packages/ui-toolkit/core/MaskedGraphic.h"
@@ -49,6 +54,17 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::CullStateChangedEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::MaskedGraphic);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ILayoutSizeProvider);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ILayoutDriver);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ILayoutContainer);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ILayoutSelfDriver);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ILayoutIgnorable);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::LayoutElement);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::LayoutQuery);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::LayoutRebuildRequest);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::LayoutGroupBase);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::LinearLayoutGroup);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::HorizontalLayoutGroup);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::VerticalLayoutGroup);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Text);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FontRebuildTracker);
 REDER_ASSEMBLY_END()
