@@ -1,7 +1,9 @@
 #include "packages/ui-toolkit/core/UIToolkit.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/AspectRatioFitter.h"
 #include "packages/ui-toolkit/core/CanvasGraphicsTable.h"
+#include "packages/ui-toolkit/core/ContentSizeFitter.h"
 #include "packages/ui-toolkit/core/ClipRegistry.h"
 #include "packages/ui-toolkit/core/FontRebuildTracker.h"
 #include "packages/ui-toolkit/core/FontSettings.h"
@@ -65,6 +67,10 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::LinearLayoutGroup);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::HorizontalLayoutGroup);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::VerticalLayoutGroup);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::FitMode);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ContentSizeFitter);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::AspectFitMode);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::AspectRatioFitter);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Text);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FontRebuildTracker);
 REDER_ASSEMBLY_END()

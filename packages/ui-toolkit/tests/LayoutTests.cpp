@@ -3,6 +3,8 @@
 #include <vector>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
+#include "packages/ui-toolkit/core/AspectRatioFitter.h"
+#include "packages/ui-toolkit/core/ContentSizeFitter.h"
 #include "packages/ui-toolkit/core/LayoutElement.h"
 #include "packages/ui-toolkit/core/LayoutQuery.h"
 #include "packages/ui-toolkit/core/LayoutRebuildRequest.h"
@@ -183,6 +185,43 @@ TEST_F(LayoutTest, AVerticalGroupStacksPreferredHeightsWithItsSpacingAndIgnoresI
     EXPECT_EQ(3, group->RectChildren()->get_Count());
     EXPECT_EQ(47.0f, group->PreferredHeight());
     EXPECT_EQ(22.0f, group->PreferredWidth());
+}
+TEST_F(LinearGroupTest, AFitterIsDrivenBeforeTheGroupOnItsTransform)
+{
+    Row(100);
+    Ref<ContentSizeFitter> fitter = static_cast<RE::GameObject*>(GetOrCreateManagedObject(m_Group))->AddComponent<ContentSizeFitter>();
+    fitter->SetHorizontalFit(FitMode::FitPreferred);
+    LayoutRebuildRequest::RebuildLayoutNow(GroupRect());
+    EXPECT_EQ(330.0f, GroupRect()->get_rect().m_Width);
+    EXPECT_EQ((std::vector<std::vector<float>>{{10, 100}, {115, 100}, {220, 100}}), Placements());
+}
+
+TEST_F(LayoutTest, AspectRatiosDeriveASideOrFitTheParent)
+{
+    Ref<RE::GameObject> parent = UIObject("Parent", nullptr, {400, 100});
+    Ref<RE::GameObject> child = UIObject("Child", parent, {300, 10});
+    Ref<AspectRatioFitter> fitter = child->AddComponent<AspectRatioFitter>();
+    fitter->SetAspectRatio(2);
+    fitter->SetAspectMode(AspectFitMode::WidthDrivesHeight);
+    EXPECT_EQ(150.0f, Rect(child)->get_rect().m_Height);
+
+    struct Case
+    {
+        AspectFitMode mode;
+        RE::Vector2 sizeDelta;
+    };
+    for (const Case& c : {Case{AspectFitMode::FitInsideParent, {-200, 0}}, Case{AspectFitMode::CoverParent, {0, 100}}})
+    {
+        fitter->SetAspectMode(c.mode);
+        const RE::Vector2 sizeDelta = Rect(child)->get_sizeDelta();
+        EXPECT_EQ((std::vector<float>{c.sizeDelta.x, c.sizeDelta.y}), (std::vector<float>{sizeDelta.x, sizeDelta.y})) << int32_t(c.mode);
+    }
+
+    fitter->SetAspectRatio(0);
+    const RE::Vector2 before = Rect(child)->get_sizeDelta();
+    fitter->SetAspectMode(AspectFitMode::WidthDrivesHeight);
+    const RE::Vector2 after = Rect(child)->get_sizeDelta();
+    EXPECT_EQ((std::vector<float>{before.x, before.y}), (std::vector<float>{after.x, after.y}));
 }
 } // namespace
 } // namespace UIToolkitTests
