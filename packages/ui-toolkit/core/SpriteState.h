@@ -1,5 +1,7 @@
 // RederEngine.UI.SpriteState: the sprites of a selectable's sprite-swap transition.
 #pragma once
+// Texture.h, through Sprite.h, names System.Exception without declaring it.
+#include "engine/scripting/runtime/ManagedException.h"
 #include "api/core/Sprite.h"
 
 namespace RederEngine::UI

@@ -3,6 +3,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/AspectRatioFitter.h"
 #include "packages/ui-toolkit/core/CanvasGraphicsTable.h"
+#include "packages/ui-toolkit/core/CanvasScaler.h"
 #include "packages/ui-toolkit/core/ContentSizeFitter.h"
 #include "packages/ui-toolkit/core/ClipRegistry.h"
 #include "packages/ui-toolkit/core/FontRebuildTracker.h"
@@ -71,6 +72,10 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ContentSizeFitter);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::AspectFitMode);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::AspectRatioFitter);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::CanvasScaleMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ScreenMatchMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::PhysicalUnit);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::CanvasScaler);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Text);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FontRebuildTracker);
 REDER_ASSEMBLY_END()

@@ -2,6 +2,7 @@
 // before the canvas batches its renderers, and an unchanged frame rebuilds and batches nothing.
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
+#include "api/ui/Canvas.h"
 #include "engine/render/mesh/SharedMeshData.h"
 #include "engine/textures/ScreenManager.h"
 #include "engine/ui/CanvasManager.h"
@@ -82,6 +83,7 @@ TEST_F(CanvasFrameTest, RebuildsRunBeforeBatchingAndAnUnchangedFrameDoesNeither)
 {
     ::GameObject* root = CreateGameObject("Canvas", {"RectTransform", "Canvas"});
     ::UI::Canvas& canvas = *root->QueryComponent< ::UI::Canvas>();
+    Managed(root)->GetComponent<RE::Canvas>()->set_renderMode(RE::RenderMode::ScreenSpaceOverlay);
     ::GameObject* maskObject = UIObject("Masked", root, RE::Vector2{300, 100});
     Managed(maskObject)->AddComponent<MaskedQuad>();
     Managed(maskObject)->AddComponent<Mask>();

@@ -12,6 +12,7 @@
 #include "engine/scripting/bindings/DebugLogHandlerBindings.h"
 #include "engine/materials/MaterialBindings.h"
 #include "engine/render/mesh/MeshBindings.h"
+#include "engine/textures/ScreenBindings.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/TextureABI.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
@@ -113,6 +114,7 @@ void StartToolkitScripting()
         classes.push_back({"RederEngine.Texture2D", &RegisterWhiteTextureDouble});
         classes.push_back({"RederEngine.Material", &RegisterMaterialInternalCalls});
         classes.push_back({"RederEngine.Shader", &RegisterShaderInternalCalls});
+        classes.push_back({"RederEngine.Screen", &RegisterScreenInternalCalls});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
     });
