@@ -10,6 +10,7 @@
 #include "packages/ui-toolkit/core/FontSettings.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/GraphicInterfaces.h"
+#include "packages/ui-toolkit/core/GridLayoutGroup.h"
 #include "packages/ui-toolkit/core/LayoutElement.h"
 #include "packages/ui-toolkit/core/LayoutGroupBase.h"
 #include "packages/ui-toolkit/core/LayoutQuery.h"
@@ -68,6 +69,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::LinearLayoutGroup);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::HorizontalLayoutGroup);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::VerticalLayoutGroup);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::GridLayoutGroup);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::FitMode);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ContentSizeFitter);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::AspectFitMode);

@@ -1,10 +1,12 @@
 // Layout over engine objects: the layout query's priorities, which root a request queues, the
 // rebuild passes, and what linear groups measure and place.
+#include <cmath>
 #include <vector>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
 #include "packages/ui-toolkit/core/AspectRatioFitter.h"
 #include "packages/ui-toolkit/core/ContentSizeFitter.h"
+#include "packages/ui-toolkit/core/GridLayoutGroup.h"
 #include "packages/ui-toolkit/core/LayoutElement.h"
 #include "packages/ui-toolkit/core/LayoutQuery.h"
 #include "packages/ui-toolkit/core/LayoutRebuildRequest.h"
@@ -222,6 +224,74 @@ TEST_F(LayoutTest, AspectRatiosDeriveASideOrFitTheParent)
     fitter->SetAspectMode(AspectFitMode::WidthDrivesHeight);
     const RE::Vector2 after = Rect(child)->get_sizeDelta();
     EXPECT_EQ((std::vector<float>{before.x, before.y}), (std::vector<float>{after.x, after.y}));
+}
+class GridTest : public LayoutTest
+{
+protected:
+    Ref<GridLayoutGroup> Grid(RE::Vector2 size, int32_t children)
+    {
+        Ref<RE::GameObject> grid = UIObject("Grid", nullptr, size);
+        m_Grid = static_cast<::GameObject*>(grid->GetNativePointer());
+        Ref<GridLayoutGroup> group = grid->AddComponent<GridLayoutGroup>();
+        group->SetCellSize(RE::Vector2{100, 50});
+        m_Cells.clear();
+        for (int32_t i = 0; i < children; ++i)
+            m_Cells.push_back(static_cast<::GameObject*>(UIObject("Cell", grid)->GetNativePointer()));
+        return group;
+    }
+    Ref<RE::RectTransform> GridRect() { return Rect(static_cast<RE::GameObject*>(GetOrCreateManagedObject(m_Grid))); }
+    // Left and top insets of a cell.
+    std::vector<float> CellAt(size_t i)
+    {
+        Ref<RE::RectTransform> rect = Rect(static_cast<RE::GameObject*>(GetOrCreateManagedObject(m_Cells[i])));
+        const RE::Vector2 position = rect->get_anchoredPosition(), size = rect->get_sizeDelta(), pivot = rect->get_pivot();
+        return {position.x - pivot.x * size.x, -position.y - (1 - pivot.y) * size.y};
+    }
+    ::GameObject* m_Grid = nullptr;
+    std::vector<::GameObject*> m_Cells;
+};
+
+TEST_F(GridTest, FixedColumnsGiveWholeRowsAndTheCountIsAtLeastOne)
+{
+    struct Case
+    {
+        int32_t children;
+        float height;
+    };
+    for (const Case& c : {Case{7, 150}, Case{6, 100}})
+    {
+        Ref<GridLayoutGroup> grid = Grid(RE::Vector2{300, 300}, c.children);
+        grid->SetCountRule(1);
+        grid->SetCountValue(3);
+        LayoutRebuildRequest::RebuildLayoutNow(GridRect());
+        EXPECT_EQ((std::vector<float>{300, 300, c.height}), (std::vector<float>{grid->MinWidth(), grid->PreferredWidth(), grid->PreferredHeight()}));
+        grid->SetCountValue(0);
+        EXPECT_EQ(1, grid->GetCountValue());
+        grid->m_CountValue = -3;
+        EXPECT_EQ(1, grid->GetCountValue());
+    }
+}
+
+TEST_F(GridTest, AFlexibleGridFitsWholeCellsAndACornerReversesTheRuns)
+{
+    Grid(RE::Vector2{250, 100}, 3);
+    LayoutRebuildRequest::RebuildLayoutNow(GridRect());
+    EXPECT_EQ((std::vector<std::vector<float>>{{0, 0}, {100, 0}, {0, 50}}), (std::vector<std::vector<float>>{CellAt(0), CellAt(1), CellAt(2)}));
+
+    Ref<GridLayoutGroup> grid = Grid(RE::Vector2{200, 100}, 3);
+    grid->SetCountRule(1);
+    grid->SetCountValue(2);
+    grid->SetFirstCorner(3);
+    LayoutRebuildRequest::RebuildLayoutNow(GridRect());
+    EXPECT_EQ((std::vector<std::vector<float>>{{100, 50}, {0, 50}, {100, 0}}), (std::vector<std::vector<float>>{CellAt(0), CellAt(1), CellAt(2)}));
+
+    // Cells of no size fit once per line instead of dividing by zero.
+    grid->SetCountRule(0);
+    grid->SetFirstCorner(0);
+    grid->SetCellSize(RE::Vector2{0, 0});
+    LayoutRebuildRequest::RebuildLayoutNow(GridRect());
+    EXPECT_EQ(0.0f, grid->PreferredHeight());
+    EXPECT_EQ((std::vector<float>{0, 0}), CellAt(2));
 }
 } // namespace
 } // namespace UIToolkitTests
