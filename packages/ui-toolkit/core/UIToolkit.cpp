@@ -19,6 +19,7 @@
 #include "packages/ui-toolkit/core/Mask.h"
 #include "packages/ui-toolkit/core/MaskHierarchy.h"
 #include "packages/ui-toolkit/core/MaskedGraphic.h"
+#include "packages/ui-toolkit/core/RawImage.h"
 #include "packages/ui-toolkit/core/SpriteState.h"
 #include "packages/ui-toolkit/core/StencilMaterialCache.h"
 #include "packages/ui-toolkit/core/Text.h"
@@ -79,5 +80,6 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::PhysicalUnit);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::CanvasScaler);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Text);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::RawImage);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FontRebuildTracker);
 REDER_ASSEMBLY_END()

@@ -6,7 +6,9 @@
 #include "api/ui/Canvas.h"
 #include "api/ui/CanvasRenderer.h"
 #include "engine/render/mesh/SharedMeshData.h"
+#include "api/core/Texture.h"
 #include "packages/ui-toolkit/core/CanvasGraphicsTable.h"
+#include "packages/ui-toolkit/core/RawImage.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
 
 REDER_CLASS_BEGIN(UIToolkitTests::QuadGraphic, "UIToolkitTests", "QuadGraphic")
@@ -193,6 +195,73 @@ TEST_F(TweenPlayerTest, AZeroDurationAppliesTheEndOnTheFirstStepAndNoTargetAppli
     FloatTween untargeted{};
     untargeted.m_Duration = 1.0f;
     EXPECT_FALSE(TweenPlayer<FloatTween>::Animate(untargeted)->MoveNext());
+}
+} // namespace
+} // namespace UIToolkitTests
+
+namespace UIToolkitTests
+{
+namespace
+{
+class RawImageTest : public GraphicTest
+{
+protected:
+    void TearDown() override
+    {
+        s_WhiteTexture = nullptr;
+        GraphicTest::TearDown();
+    }
+    Ref<RawImage> AddRawImage()
+    {
+        Element()->GetComponent<RE::RectTransform>()->set_sizeDelta(RE::Vector2{100, 40});
+        return Element()->AddComponent<RawImage>();
+    }
+    // uv0 of the four corners: (x0, y0), (x0, y1), (x1, y1), (x1, y0).
+    static std::vector<float> CornerUVs(const Ref<RawImage>& image)
+    {
+        Ref<VertexHelper> helper = New<VertexHelper>();
+        image->OnPopulateMesh(helper);
+        std::vector<float> uvs;
+        for (int32_t i = 0; i < helper->get_currentVertCount(); ++i)
+        {
+            RE::UIVertex v{};
+            helper->PopulateUIVertex(v, i);
+            uvs.insert(uvs.end(), {v.uv0.x, v.uv0.y});
+        }
+        return uvs;
+    }
+};
+
+TEST_F(RawImageTest, WithoutATextureTheWhiteOneIsTintedAndAWindowShowsPartOfTheTexture)
+{
+    Ref<RE::Texture2D> white = New<RE::Texture2D>(4, 4);
+    s_WhiteTexture = static_cast<::Object*>(white->GetNativePointer());
+    Ref<RawImage> image = AddRawImage();
+    image->SetColor(RE::Color{1, 0, 0, 1});
+    EXPECT_EQ(white.Get(), image->MainTexture().Get());
+    EXPECT_EQ((std::vector<float>{0, 0, 0, 1, 1, 1, 1, 0}), CornerUVs(image));
+    RE::UIVertex v{};
+    Ref<VertexHelper> helper = New<VertexHelper>();
+    image->OnPopulateMesh(helper);
+    helper->PopulateUIVertex(v, 0);
+    EXPECT_EQ((std::vector<int32_t>{255, 0, 0, 255}), (std::vector<int32_t>{v.color.r, v.color.g, v.color.b, v.color.a}));
+
+    image->SetTexture(New<RE::Texture2D>(100, 50));
+    image->SetUVRect(RE::Rect{0.5f, 0, 0.5f, 1});
+    EXPECT_EQ((std::vector<float>{0.5f, 0, 0.5f, 1, 1, 1, 1, 0}), CornerUVs(image));
+}
+
+TEST_F(RawImageTest, TheNativeSizeIsTheShownPartInWholePixelsHalvesToEven)
+{
+    Ref<RawImage> image = AddRawImage();
+    image->SetTexture(New<RE::Texture2D>(100, 50));
+    for (const auto& [uvWidth, width] : std::vector<std::pair<float, float>>{{0.25f, 25}, {0.125f, 12}})
+    {
+        image->SetUVRect(RE::Rect{0, 0, uvWidth, 1});
+        image->SetNativeSize();
+        const RE::Vector2 size = image->GetRectTransform()->get_sizeDelta();
+        EXPECT_EQ((std::vector<float>{width, 50}), (std::vector<float>{size.x, size.y})) << uvWidth;
+    }
 }
 } // namespace
 } // namespace UIToolkitTests

@@ -12,7 +12,9 @@
 #include "engine/scripting/bindings/DebugLogHandlerBindings.h"
 #include "engine/materials/MaterialBindings.h"
 #include "engine/render/mesh/MeshBindings.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/textures/ScreenBindings.h"
+#include "engine/textures/TextureBindings.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/TextureABI.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
@@ -89,10 +91,11 @@ namespace UIToolkitTests
 {
 namespace
 {
-// The tests have no built-in textures: graphics draw with none.
+// The tests have no built-in textures: the white texture is the one a test sets, else none.
 void RegisterWhiteTextureDouble()
 {
-    RegisterInternalCall<icall::Texture2D_get_whiteTexture>(+[]() -> System::Object* { return nullptr; });
+    RegisterInternalCall<icall::Texture2D_get_whiteTexture>(
+        +[]() -> System::Object* { return s_WhiteTexture != nullptr ? GetOrCreateManagedObject(s_WhiteTexture) : nullptr; });
 }
 } // namespace
 
@@ -111,6 +114,9 @@ void StartToolkitScripting()
         classes.insert(classes.end(), kTextBindingClasses, kTextBindingClasses + kTextBindingClassCount);
         classes.push_back({"RederEngine.DebugLogHandler", &RegisterDebugLogHandlerInternalCalls});
         classes.push_back({"RederEngine.Mesh", &RegisterMeshInternalCalls});
+        classes.push_back({"RederEngine.Texture", &RegisterTextureInternalCalls});
+        classes.push_back({"RederEngine.Experimental.Rendering.GraphicsFormatUtility", &RegisterGraphicsFormatUtilityInternalCalls});
+        classes.push_back({"RederEngine.Texture2D", &RegisterTexture2DInternalCalls});
         classes.push_back({"RederEngine.Texture2D", &RegisterWhiteTextureDouble});
         classes.push_back({"RederEngine.Material", &RegisterMaterialInternalCalls});
         classes.push_back({"RederEngine.Shader", &RegisterShaderInternalCalls});
