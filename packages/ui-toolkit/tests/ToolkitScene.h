@@ -37,11 +37,13 @@
 #include "engine/ui/bindings/TextBindings.h"
 #include "engine/ui/text/Font.h"
 #include "engine/ui/text/TextRenderingModule.h"
+#include "packages/ui-toolkit/testing/ToolkitWorld.h"
 #include "packages/ui-toolkit/tests/ToolkitTestRuntime.h"
 
 namespace UIToolkitTests
 {
 namespace RE = RederEngine;
+using ToolkitTesting::s_WhiteTexture;
 
 class ToolkitSceneTest : public testing::Test
 {
@@ -49,96 +51,16 @@ protected:
     void SetUp() override
     {
         StartToolkitScripting();
-        ResetManagedStatics(); // registries, caches and the font event start empty
-        m_Device.SetRendererCode(GfxDeviceRenderer(4));
-        SetRealGfxDevice(&m_Device);
-        SetGfxDevice(&m_Device);
-        CleanupObjectRegistry();
-        InitializeObjectRegistry();
-        RegisterCoreModuleClasses();
-        MonoManager::RegisterClass("Core");
-        RegisterScriptComponentClasses();
-        ::Shader::RegisterClass("Shaders");
-        ::ScriptMapper::RegisterClass("Shaders");
-        ::Material::RegisterClass("Shaders");
-        ::Texture::RegisterClass("Textures");
-        ::Texture2D::RegisterClass("Textures");
-        ::Mesh::RegisterClass("Core");
-        ::Camera::RegisterClass("Core");
-        ::UI::Canvas::RegisterClass("UI");
-        ::UI::CanvasRenderer::RegisterClass("UI");
-        ::UI::CanvasGroup::RegisterClass("UI");
-        TextRendering::Font::RegisterClass("TextRendering");
-        InitializeTypeRegistry();
-        ClearComponentRequirementTables();
-        GetMessageHandler().Reset();
-        GetMessageHandler().NumberMessages(TypeOf<::Object>());
-        ResolveGameManagerTypes();
-        CallTypeInitializeCallbacks();
-        RegisterMonoBehaviourMessageHandler();
-        GetMessageHandler().BuildSupportMatrix();
-        CallTypePostInitializeCallbacks();
-        ::Behaviour::InitializeClass();
-        InstallManagedObjectBinding();
-        InstallScriptingBridge();
-        InstallTextRenderingModule();
-        {
-            LogCapture quiet;
-            MonoManager* manager = NewObject<MonoManager>();
-            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.UIModule.dll", "RederEngine.UI.dll", "UIToolkitTests.dll"}, {2, 2, 2, 2, 2});
-            manager->AwakeAfterLoad(kAwakeAfterLoad);
-        }
-        SetErrorShader(OnePassShader("Hidden/InternalErrorShader", kStencilProperties));
+        m_World.Open("UIToolkitTests.dll");
     }
     void TearDown() override
     {
-        TextRendering::CleanupTextRenderingModule();
-        TextRendering::SetFontTextureRebuiltHandler(nullptr);
-        dynamic_array<::Object*> leftovers(kMemTempAlloc);
-        CollectObjectsOfType(TypeOf<::Object>(), leftovers, false);
-        for (::Object* object : leftovers)
-            DestroyObject(object);
-        for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
-            SetGameManagerByIndex(slot, nullptr);
-        UninstallScriptingBridge();
-        CallTypeCleanupCallbacks();
-        GetMessageHandler().Reset();
-        ::Behaviour::CleanupClass();
-        GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
-        UninstallManagedObjectBinding();
-        SetErrorShader(nullptr);
-        SetGfxDevice(nullptr);
-        SetRealGfxDevice(nullptr);
+        m_World.Close();
     }
 
-    // The float properties of the UI shaders that stencil variants set.
-    static inline const std::vector<const char*> kStencilProperties = {"_StencilRef", "_StencilOp", "_StencilComp", "_StencilReadMask",
-                                                                       "_StencilWriteMask", "_ColorMask", "_AlphaClip"};
-
-    // The error shader, which the canvas's default material falls back to, has the stencil
-    // properties.
     static ::Shader* OnePassShader(const char* name, const std::vector<const char*>& floatProperties = {})
     {
-        SerializedShader parsed;
-        parsed.m_Name = name;
-        for (const char* property : floatProperties)
-        {
-            SerializedProperty& added = parsed.m_PropInfo.m_Props.emplace_back();
-            added.m_Name = property;
-            added.m_Type = 2;
-        }
-        SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
-        for (int stage : {1, 2})
-        {
-            pass.m_ProgramMask |= 1u << stage;
-            pass.m_Programs[stage].m_SubPrograms.emplace_back().m_GpuProgramType = 5;
-        }
-        ::Shader* shader = NewObject< ::Shader>();
-        shader->SetName(name);
-        *shader->GetParsedForm() = parsed;
-        shader->Parse();
-        shader->SelectSubShaders();
-        return shader;
+        return ToolkitTesting::OnePassShader(name, floatProperties);
     }
 
     static Ref<RE::Transform> ManagedTransform(::GameObject& gameObject)
@@ -146,7 +68,7 @@ protected:
         return static_cast<RE::Transform*>(GetOrCreateManagedObject(gameObject.GetTransform()));
     }
 
-    RecordingGfxDevice m_Device;
+    ToolkitTesting::ToolkitWorld m_World;
 };
 
 } // namespace UIToolkitTests

@@ -10,13 +10,9 @@
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
 
-class Object;
-
 namespace UIToolkitTests
 {
 void StartToolkitScripting();
-// What the white-texture call answers; none unless a test sets one.
-inline ::Object* s_WhiteTexture = nullptr;
 
 // A rebuild element on a transform; its rebuilds are logged as name and stage.
 class PlacedElement final : public System::Object, public RederEngine::UI::IRebuildElement

@@ -26,6 +26,7 @@
 #include "packages/ui-toolkit/core/Tweens.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/UIToolkit.h"
+#include "packages/ui-toolkit/testing/ToolkitWorld.h"
 #include "packages/ui-toolkit/tests/ToolkitTestRuntime.h"
 
 namespace UIToolkitTests
@@ -89,42 +90,7 @@ REDER_ASSEMBLY_END()
 
 namespace UIToolkitTests
 {
-namespace
-{
-// The tests have no built-in textures: the white texture is the one a test sets, else none.
-void RegisterWhiteTextureDouble()
-{
-    RegisterInternalCall<icall::Texture2D_get_whiteTexture>(
-        +[]() -> System::Object* { return s_WhiteTexture != nullptr ? GetOrCreateManagedObject(s_WhiteTexture) : nullptr; });
-}
-} // namespace
-
-void StartToolkitScripting()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
-        RuntimeInitialize("Reder Root Domain");
-        LoadManagedAssembly(kUIModuleAssembly);
-        LoadManagedAssembly(kTextRenderingModuleAssembly);
-        LoadManagedAssembly(kUIToolkitAssembly);
-        LoadManagedAssembly(ManagedAssemblyEntry{"UIToolkitTests.dll", &RegisterUIToolkitTestAssembly});
-        static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
-        classes.insert(classes.end(), kUIBindingClasses, kUIBindingClasses + kUIBindingClassCount);
-        classes.insert(classes.end(), kTextBindingClasses, kTextBindingClasses + kTextBindingClassCount);
-        classes.push_back({"RederEngine.DebugLogHandler", &RegisterDebugLogHandlerInternalCalls});
-        classes.push_back({"RederEngine.Mesh", &RegisterMeshInternalCalls});
-        classes.push_back({"RederEngine.Texture", &RegisterTextureInternalCalls});
-        classes.push_back({"RederEngine.Experimental.Rendering.GraphicsFormatUtility", &RegisterGraphicsFormatUtilityInternalCalls});
-        classes.push_back({"RederEngine.Texture2D", &RegisterTexture2DInternalCalls});
-        classes.push_back({"RederEngine.Texture2D", &RegisterWhiteTextureDouble});
-        classes.push_back({"RederEngine.Material", &RegisterMaterialInternalCalls});
-        classes.push_back({"RederEngine.Shader", &RegisterShaderInternalCalls});
-        classes.push_back({"RederEngine.Screen", &RegisterScreenInternalCalls});
-        SetInternalCallClassList(classes.data(), classes.size());
-        RegisterAllInternalCalls();
-    });
-}
+void StartToolkitScripting() { ToolkitTesting::StartToolkitRuntime(ManagedAssemblyEntry{"UIToolkitTests.dll", &RegisterUIToolkitTestAssembly}); }
 
 namespace
 {
