@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/ClipRegistry.h"
 
 #include <algorithm>
+#include "packages/ui-toolkit/core/RectMask2D.h"
 
 namespace RederEngine::UI
 {
@@ -37,6 +38,20 @@ Rect ClipRectMath::IntersectRects(Rect a, Rect b)
     if (xMax >= xMin && yMax >= yMin)
         return Rect{xMin, yMin, xMax - xMin, yMax - yMin};
     return Rect{0, 0, 0, 0};
+}
+
+Rect ClipRectMath::CombinedClipRect(Ref<System::Collections::Generic::List<RectMask2D>> masks, bool& valid)
+{
+    valid = false;
+    if (masks->get_Count() == 0)
+        return Rect{0, 0, 0, 0};
+    Rect current = (*masks)[0]->CanvasRect();
+    for (int32_t i = 0; i < masks->get_Count(); ++i)
+        current = IntersectRects(current, (*masks)[i]->CanvasRect());
+    if (current.m_Width <= 0 || current.m_Height <= 0)
+        return Rect{0, 0, 0, 0};
+    valid = true;
+    return Rect{current.m_XMin, current.m_YMin, (current.m_XMin + current.m_Width) - current.m_XMin, (current.m_YMin + current.m_Height) - current.m_YMin};
 }
 
 REDER_CLASS_BEGIN(IClipSource, "RederEngine.UI", "IClipSource")

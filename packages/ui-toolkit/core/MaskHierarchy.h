@@ -4,9 +4,12 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Transform.h"
+#include "engine/scripting/runtime/ManagedList.h"
 
 namespace RederEngine::UI
 {
+class RectMask2D;
+
 class MaskHierarchy final : public System::Object
 {
     REDER_CLASS(MaskHierarchy, System::Object);
@@ -21,5 +24,10 @@ class MaskHierarchy final : public System::Object
     // The enabled masks with an active graphic among the ancestors, up to and including stopAfter.
     static int32_t StencilDepthOf(Ref<Transform> transform, Ref<Transform> stopAfter);
     static bool IsAncestorOrSelf(Ref<Transform> ancestor, Ref<Transform> child);
+    // The nearest active rect mask above the clippable's own object, unless a canvas between
+    // them overrides sorting.
+    static Ref<RectMask2D> FindRectMaskFor(Ref<Component> clippable);
+    // The active rect masks from the outermost that applies to the clipper itself.
+    static void CollectRectMasks(Ref<RectMask2D> clipper, Ref<System::Collections::Generic::List<RectMask2D>> masks);
 };
 } // namespace RederEngine::UI

@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/Mask.h"
 #include "packages/ui-toolkit/core/MaskHierarchy.h"
+#include "packages/ui-toolkit/core/RectMask2D.h"
 #include "packages/ui-toolkit/core/StencilMaterialCache.h"
 #include "packages/ui-toolkit/core/Liveness.h"
 
@@ -78,6 +79,20 @@ void MaskedGraphic::RecalculateMasking()
     MarkMaterialDirty();
 }
 
+void MaskedGraphic::UpdateClipParent()
+{
+    Ref<RectMask2D> parent = m_Maskable && IsActive() ? MaskHierarchy::FindRectMaskFor(this) : nullptr;
+    const bool parentActive = parent.Get() != nullptr && parent->IsActive();
+    if (m_ParentMask.Get() != nullptr && (m_ParentMask.Get() != parent.Get() || !parentActive))
+    {
+        m_ParentMask->RemoveClippable(this);
+        UpdateCull(false);
+    }
+    if (parentActive)
+        parent->AddClippable(this);
+    m_ParentMask = parent;
+}
+
 void MaskedGraphic::Cull(Rect clipRect, bool validRect) { UpdateCull(!validRect || !Overlaps(clipRect, RootCanvasRect())); }
 
 void MaskedGraphic::SetClipRect(Rect clipRect, bool validRect)
@@ -123,6 +138,7 @@ void MaskedGraphic::OnEnable()
 {
     Graphic::OnEnable();
     m_StencilDirty = true;
+    UpdateClipParent();
     MarkMaterialDirty();
     if (IsAlive(GetComponent<Mask>()))
         MaskHierarchy::NotifyStencilChanged(this);
@@ -133,6 +149,7 @@ void MaskedGraphic::OnDisable()
     Graphic::OnDisable();
     m_StencilDirty = true;
     MarkMaterialDirty();
+    UpdateClipParent();
     ReleaseStencilMaterial();
     if (IsAlive(GetComponent<Mask>()))
         MaskHierarchy::NotifyStencilChanged(this);
@@ -144,6 +161,7 @@ void MaskedGraphic::OnTransformParentChanged()
     if (!get_isActiveAndEnabled())
         return;
     m_StencilDirty = true;
+    UpdateClipParent();
     MarkMaterialDirty();
 }
 
@@ -153,6 +171,7 @@ void MaskedGraphic::OnCanvasHierarchyChanged()
     if (!get_isActiveAndEnabled())
         return;
     m_StencilDirty = true;
+    UpdateClipParent();
     MarkMaterialDirty();
 }
 
@@ -167,6 +186,7 @@ REDER_CLASS_BEGIN(MaskedGraphic, "RederEngine.UI", "MaskedGraphic")
     REDER_IMPLEMENTS(IStencilMaskable);
     REDER_FIELD_ACCESS(m_StencilDirty, kFieldPrivate);
     REDER_FIELD_ACCESS(m_StencilMaterial, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_ParentMask, kFieldPrivate);
     REDER_FIELD_ACCESS(m_Maskable, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_OnCullStateChanged, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_StencilValue, kFieldPrivate);

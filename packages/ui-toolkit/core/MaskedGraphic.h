@@ -13,6 +13,8 @@ class CullStateChangedEvent final : public RederEvent1<bool>
     REDER_CLASS(CullStateChangedEvent, RederEvent1<bool>);
 };
 
+class RectMask2D;
+
 class MaskedGraphic : public Graphic, public IRenderMaterialModifier, public IRectClippable, public IStencilMaskable
 {
     REDER_CLASS(MaskedGraphic, Graphic);
@@ -29,7 +31,7 @@ class MaskedGraphic : public Graphic, public IRenderMaterialModifier, public IRe
     Ref<Material> ModifyMaterial(Ref<Material> baseMaterial) override;
     void RecalculateMasking() override;
     Ref<GameObject> ClippableGameObject() override { return get_gameObject(); }
-    void RecalculateClipping() override {}
+    void RecalculateClipping() override { UpdateClipParent(); }
     Ref<RectTransform> ClippableRectTransform() override { return GetRectTransform(); }
     void Cull(Rect clipRect, bool validRect) override;
     void SetClipRect(Rect clipRect, bool validRect) override;
@@ -44,12 +46,15 @@ class MaskedGraphic : public Graphic, public IRenderMaterialModifier, public IRe
 
     bool m_StencilDirty;
     Ref<Material> m_StencilMaterial;
+    Ref<RectMask2D> m_ParentMask;
     bool m_Maskable;
     Ref<CullStateChangedEvent> m_OnCullStateChanged;
     int32_t m_StencilValue;
     Ref<System::Array<Vector3>> m_Corners;
 
 private:
+    // Joins the rect mask that clips it now, leaving (and unculled by) the previous one.
+    void UpdateClipParent();
     bool HasActiveMaskOnObject();
     void ReleaseStencilMaterial();
 };

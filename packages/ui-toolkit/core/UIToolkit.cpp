@@ -20,6 +20,7 @@
 #include "packages/ui-toolkit/core/MaskHierarchy.h"
 #include "packages/ui-toolkit/core/MaskedGraphic.h"
 #include "packages/ui-toolkit/core/RawImage.h"
+#include "packages/ui-toolkit/core/RectMask2D.h"
 #include "packages/ui-toolkit/core/SpriteState.h"
 #include "packages/ui-toolkit/core/StencilMaterialCache.h"
 #include "packages/ui-toolkit/core/Text.h"
@@ -81,5 +82,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::CanvasScaler);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Text);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::RawImage);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::CanvasRectClipper);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::RectMask2D);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FontRebuildTracker);
 REDER_ASSEMBLY_END()
