@@ -6,18 +6,10 @@
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
 #include "api/ui/Canvas.h"
-#include "engine/core/jobs/JobQueue.h"
-#include "engine/core/memory/MemoryManager.h"
-#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
 #include "engine/scripting/ManagedObjectBinding.h"
-#include "engine/serialize/StoredValueConverters.h"
-#include "engine/shaders/ShaderKeywords.h"
-#include "engine/shaders/ShaderPassContext.h"
-#include "engine/shaders/ShaderPropertyName.h"
-#include "engine/shaders/ShaderTags.h"
 #include "packages/ui-toolkit/core/LayoutElement.h"
 #include "packages/ui-toolkit/core/LayoutRebuildRequest.h"
 #include "packages/ui-toolkit/core/LinearLayoutGroup.h"
@@ -103,24 +95,11 @@ BENCHMARK(BM_HundredRequestsAFrame)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    InitializeMainThreadMemory();
-    RunRuntimeStaticInitialise();
-    RegisterStoredValueConverters();
-    CreateShaderPropertyNameTable();
-    InitializeBuiltinShaderKeywords();
-    CreateShaderTagRegistry();
-    CreateGlobalShaderState();
-    InitializeSynchronousJobQueues();
+    ToolkitTesting::StartToolkitEngine();
     ToolkitTesting::StartToolkitRuntime(ManagedAssemblyEntry{nullptr, nullptr});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    StopJobQueueWorkers();
-    ShutdownJobQueues();
-    DestroyGlobalShaderState();
-    DestroyShaderTagRegistry();
-    CleanupShaderKeywords();
-    DestroyShaderPropertyNameTable();
-    RunRuntimeStaticCleanUp();
+    ToolkitTesting::StopToolkitEngine();
     return 0;
 }

@@ -40,6 +40,15 @@ Rect ClipRectMath::IntersectRects(Rect a, Rect b)
     return Rect{0, 0, 0, 0};
 }
 
+bool ClipRectMath::Overlaps(Rect a, Rect b)
+{
+    const float aMinX = std::min(a.m_XMin, a.m_XMin + a.m_Width), aMaxX = std::max(a.m_XMin, a.m_XMin + a.m_Width);
+    const float aMinY = std::min(a.m_YMin, a.m_YMin + a.m_Height), aMaxY = std::max(a.m_YMin, a.m_YMin + a.m_Height);
+    const float bMinX = std::min(b.m_XMin, b.m_XMin + b.m_Width), bMaxX = std::max(b.m_XMin, b.m_XMin + b.m_Width);
+    const float bMinY = std::min(b.m_YMin, b.m_YMin + b.m_Height), bMaxY = std::max(b.m_YMin, b.m_YMin + b.m_Height);
+    return bMaxX > aMinX && bMinX < aMaxX && bMaxY > aMinY && bMinY < aMaxY;
+}
+
 Rect ClipRectMath::CombinedClipRect(Ref<System::Collections::Generic::List<RectMask2D>> masks, bool& valid)
 {
     valid = false;
@@ -70,5 +79,6 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ClipRectMath, "RederEngine.UI", "ClipRectMath")
     REDER_METHOD(IntersectRects);
+    REDER_METHOD(Overlaps);
 REDER_CLASS_END()
 } // namespace RederEngine::UI

@@ -41,6 +41,8 @@ class ClipRectMath final : public System::Object
 
     // The zero rect when they do not overlap; touching ones give a zero-width or -height rect.
     static Rect IntersectRects(Rect a, Rect b);
+    // Inverted rectangles overlap too; sharing an edge is no overlap.
+    static bool Overlaps(Rect a, Rect b);
     // The intersection of the masks' canvas rectangles; the zero rect and not valid for no masks
     // or no positive width and height.
     static Rect CombinedClipRect(Ref<System::Collections::Generic::List<RectMask2D>> masks, bool& valid);

@@ -4,6 +4,7 @@
 #include "api/core/SerializationAttributes.h"
 #include "api/ui/RectTransformUtility.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/ClipRegistry.h"
 #include "packages/ui-toolkit/core/Mask.h"
 #include "packages/ui-toolkit/core/MaskHierarchy.h"
 #include "packages/ui-toolkit/core/RectMask2D.h"
@@ -12,19 +13,6 @@
 
 namespace RederEngine::UI
 {
-namespace
-{
-// Inverted rectangles overlap too.
-bool Overlaps(Rect a, Rect b)
-{
-    const float aMinX = std::min(a.m_XMin, a.m_XMin + a.m_Width), aMaxX = std::max(a.m_XMin, a.m_XMin + a.m_Width);
-    const float aMinY = std::min(a.m_YMin, a.m_YMin + a.m_Height), aMaxY = std::max(a.m_YMin, a.m_YMin + a.m_Height);
-    const float bMinX = std::min(b.m_XMin, b.m_XMin + b.m_Width), bMaxX = std::max(b.m_XMin, b.m_XMin + b.m_Width);
-    const float bMinY = std::min(b.m_YMin, b.m_YMin + b.m_Height), bMaxY = std::max(b.m_YMin, b.m_YMin + b.m_Height);
-    return bMaxX > aMinX && bMinX < aMaxX && bMaxY > aMinY && bMinY < aMaxY;
-}
-} // namespace
-
 void MaskedGraphic::ctor()
 {
     m_StencilDirty = true;
@@ -93,7 +81,7 @@ void MaskedGraphic::UpdateClipParent()
     m_ParentMask = parent;
 }
 
-void MaskedGraphic::Cull(Rect clipRect, bool validRect) { UpdateCull(!validRect || !Overlaps(clipRect, RootCanvasRect())); }
+void MaskedGraphic::Cull(Rect clipRect, bool validRect) { UpdateCull(!validRect || !ClipRectMath::Overlaps(clipRect, RootCanvasRect())); }
 
 void MaskedGraphic::SetClipRect(Rect clipRect, bool validRect)
 {

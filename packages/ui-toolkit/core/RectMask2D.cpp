@@ -22,16 +22,6 @@ Rect CornerRect(const Ref<System::Array<Vector3>>& corners)
     return Rect{low.x, low.y, high.x - low.x, high.y - low.y};
 }
 
-// Inverted rectangles overlap too.
-bool Overlaps(Rect a, Rect b)
-{
-    const float aMinX = std::min(a.m_XMin, a.m_XMin + a.m_Width), aMaxX = std::max(a.m_XMin, a.m_XMin + a.m_Width);
-    const float aMinY = std::min(a.m_YMin, a.m_YMin + a.m_Height), aMaxY = std::max(a.m_YMin, a.m_YMin + a.m_Height);
-    const float bMinX = std::min(b.m_XMin, b.m_XMin + b.m_Width), bMaxX = std::max(b.m_XMin, b.m_XMin + b.m_Width);
-    const float bMinY = std::min(b.m_YMin, b.m_YMin + b.m_Height), bMaxY = std::max(b.m_YMin, b.m_YMin + b.m_Height);
-    return bMaxX > aMinX && bMinX < aMaxX && bMaxY > aMinY && bMinY < aMaxY;
-}
-
 bool SameRect(Rect a, Rect b) { return a.m_XMin == b.m_XMin && a.m_YMin == b.m_YMin && a.m_Width == b.m_Width && a.m_Height == b.m_Height; }
 } // namespace
 
@@ -135,7 +125,7 @@ void RectMask2D::PerformClipping()
     const RenderMode mode = root->get_renderMode();
     if (mode == RenderMode::ScreenSpaceOverlay || mode == RenderMode::ScreenSpaceCamera)
         if (Ref<RectTransform> rootRect = dynamic_cast<RectTransform*>(root->get_transform().Get()); IsAlive(rootRect))
-            visible = Overlaps(clipRect, rootRect->get_rect());
+            visible = ClipRectMath::Overlaps(clipRect, rootRect->get_rect());
     const bool changed = !SameRect(clipRect, m_LastClipRectCanvasSpace);
     const bool force = m_ForceClip;
     for (const Ref<System::Object>& clippable : *m_ClipTargets)

@@ -6,6 +6,14 @@
 #include "api/core/CoreModule.h"
 #include "api/text/TextRenderingModule.h"
 #include "api/ui/UIModule.h"
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/memory/MemoryManager.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/serialize/StoredValueConverters.h"
+#include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderTags.h"
 #include "engine/materials/MaterialBindings.h"
 #include "engine/render/mesh/MeshBindings.h"
 #include "engine/scripting/bindings/DebugLogHandlerBindings.h"
@@ -53,6 +61,29 @@
 
 namespace ToolkitTesting
 {
+void StartToolkitEngine()
+{
+    InitializeMainThreadMemory();
+    RunRuntimeStaticInitialise();
+    RegisterStoredValueConverters();
+    CreateShaderPropertyNameTable();
+    InitializeBuiltinShaderKeywords();
+    CreateShaderTagRegistry();
+    CreateGlobalShaderState();
+    InitializeSynchronousJobQueues();
+}
+
+void StopToolkitEngine()
+{
+    StopJobQueueWorkers();
+    ShutdownJobQueues();
+    DestroyGlobalShaderState();
+    DestroyShaderTagRegistry();
+    CleanupShaderKeywords();
+    DestroyShaderPropertyNameTable();
+    RunRuntimeStaticCleanUp();
+}
+
 namespace
 {
 // The tests have no built-in textures: the white texture is the one a test sets, else none.

@@ -11,6 +11,11 @@ class Shader;
 
 namespace ToolkitTesting
 {
+// The process-wide engine state under the world: memory, static initialisation, stored value
+// converters, the shader name tables and synchronous job queues.
+void StartToolkitEngine();
+void StopToolkitEngine();
+
 // Once per process; extra is one more assembly (none when its function is null).
 void StartToolkitRuntime(ManagedAssemblyEntry extra);
 

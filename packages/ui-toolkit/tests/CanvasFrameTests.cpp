@@ -7,7 +7,6 @@
 #include "engine/textures/ScreenManager.h"
 #include "engine/ui/CanvasManager.h"
 #include "engine/ui/bindings/UIBindings.h"
-#include "engine/ui/text/FontImpl.h"
 #include "packages/ui-toolkit/core/Mask.h"
 #include "packages/ui-toolkit/core/Text.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
@@ -50,28 +49,6 @@ protected:
         Managed(made)->GetComponent<RE::RectTransform>()->set_sizeDelta(size);
         return made;
     }
-    // Glyphs of one 5 x 10 cell for printable ASCII, the UVs of each inside the glyph texture.
-    static Ref<RE::Font> CellFont()
-    {
-        TextRendering::Font* font = NewObject<TextRendering::Font>();
-        font->ResetToDefaults();
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_FontSize = 10;
-        impl.m_Ascent = 8;
-        impl.m_Descent = -2;
-        impl.m_LineSpacing = 12;
-        for (uint32_t code = 32; code < 127; ++code)
-        {
-            TextRendering::CharacterInfo info;
-            info.index = code;
-            info.vert = Rectf(0, 8, 5, -10);
-            info.uv = Rectf(float(code) / 128.0f, 0, 1.0f / 128.0f, 1);
-            info.advance = 5;
-            impl.m_CharacterRects.push_back(info);
-        }
-        impl.RebuildCharacterLookup();
-        return static_cast<RE::Font*>(GetOrCreateManagedObject(font));
-    }
     static void RunFrame(::UI::Canvas& canvas)
     {
         ::UI::GetCanvasManager().UpdateCanvases();
@@ -89,7 +66,7 @@ TEST_F(CanvasFrameTest, RebuildsRunBeforeBatchingAndAnUnchangedFrameDoesNeither)
     Managed(maskObject)->AddComponent<Mask>();
     ::GameObject* label = UIObject("Label", maskObject, RE::Vector2{200, 50});
     Ref<Text> text = Managed(label)->AddComponent<Text>();
-    text->SetFont(CellFont());
+    text->SetFont(CellFont(10));
     text->SetText(Str("Hi"));
 
     RunFrame(canvas);

@@ -5,7 +5,6 @@
 #include "api/core/RectTransform.h"
 #include "api/ui/Canvas.h"
 #include "engine/render/mesh/SharedMeshData.h"
-#include "engine/ui/text/FontImpl.h"
 #include "packages/ui-toolkit/core/FontRebuildTracker.h"
 #include "packages/ui-toolkit/core/Text.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
@@ -30,31 +29,6 @@ protected:
         m_Canvas = CreateGameObject("Canvas", {"RectTransform", "Canvas"});
         m_Element = CreateGameObject("Label", {"RectTransform", "CanvasRenderer"});
         m_Element->GetTransform()->SetParent(m_Canvas->GetTransform(), false);
-    }
-    // Glyphs of one 5 x 10 cell with advance 5 for printable ASCII, at the given size.
-    Ref<RE::Font> CellFont(int32_t size, bool dynamic = false)
-    {
-        TextRendering::Font* font = NewObject<TextRendering::Font>();
-        font->ResetToDefaults();
-        font->SetName("Cells");
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_FontSize = size;
-        impl.m_Ascent = 8;
-        impl.m_Descent = -2;
-        impl.m_LineSpacing = 12;
-        if (dynamic)
-            impl.m_ConvertCase = TextRendering::kDynamicFont;
-        for (uint32_t code = 32; code < 127; ++code)
-        {
-            TextRendering::CharacterInfo info;
-            info.index = code;
-            info.vert = Rectf(0, 8, 5, -10);
-            info.uv = Rectf(float(code) / 128.0f, 0, 1.0f / 128.0f, 1);
-            info.advance = 5;
-            impl.m_CharacterRects.push_back(info);
-        }
-        impl.RebuildCharacterLookup();
-        return static_cast<RE::Font*>(GetOrCreateManagedObject(font));
     }
     Ref<RE::GameObject> Label() { return static_cast<RE::GameObject*>(GetOrCreateManagedObject(m_Element)); }
     Ref<RE::Canvas> ManagedCanvas() { return static_cast<RE::GameObject*>(GetOrCreateManagedObject(m_Canvas))->GetComponent<RE::Canvas>(); }

@@ -5,6 +5,7 @@
 #include <vector>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
+#include "api/text/Font.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -36,6 +37,7 @@
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/bindings/TextBindings.h"
 #include "engine/ui/text/Font.h"
+#include "engine/ui/text/FontImpl.h"
 #include "engine/ui/text/TextRenderingModule.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 #include "packages/ui-toolkit/tests/ToolkitTestRuntime.h"
@@ -58,6 +60,31 @@ protected:
         m_World.Close();
     }
 
+    // Glyphs of one 5 x 10 cell with advance 5 for printable ASCII, at the given size.
+    static Ref<RE::Font> CellFont(int32_t size, bool dynamic = false)
+    {
+        TextRendering::Font* font = NewObject<TextRendering::Font>();
+        font->ResetToDefaults();
+        font->SetName("Cells");
+        TextRendering::FontImpl& impl = font->GetImpl();
+        impl.m_FontSize = size;
+        impl.m_Ascent = 8;
+        impl.m_Descent = -2;
+        impl.m_LineSpacing = 12;
+        if (dynamic)
+            impl.m_ConvertCase = TextRendering::kDynamicFont;
+        for (uint32_t code = 32; code < 127; ++code)
+        {
+            TextRendering::CharacterInfo info;
+            info.index = code;
+            info.vert = Rectf(0, 8, 5, -10);
+            info.uv = Rectf(float(code) / 128.0f, 0, 1.0f / 128.0f, 1);
+            info.advance = 5;
+            impl.m_CharacterRects.push_back(info);
+        }
+        impl.RebuildCharacterLookup();
+        return static_cast<RE::Font*>(GetOrCreateManagedObject(font));
+    }
     static ::Shader* OnePassShader(const char* name, const std::vector<const char*>& floatProperties = {})
     {
         return ToolkitTesting::OnePassShader(name, floatProperties);
