@@ -27,6 +27,8 @@
 #include "packages/ui-toolkit/core/Tweens.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
+#include "packages/ui-toolkit/events/EventRecords.h"
+#include "packages/ui-toolkit/events/RaycasterBase.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::RebuildStage);
@@ -85,4 +87,10 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::CanvasRectClipper);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::RectMask2D);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FontRebuildTracker);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::NavDirection);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::PointerButton);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::EventRecord);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::RaycastResult);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::RaycasterBase);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::RaycasterRegistry);
 REDER_ASSEMBLY_END()

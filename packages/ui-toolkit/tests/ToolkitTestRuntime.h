@@ -9,6 +9,7 @@
 #include "packages/ui-toolkit/core/MaskedGraphic.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
+#include "packages/ui-toolkit/events/RaycasterBase.h"
 
 namespace UIToolkitTests
 {
@@ -73,6 +74,14 @@ class FontRebuildRaiser final : public System::Object, public RederEngine::UI::I
     void OnGraphicRebuilt() override {}
     bool HasBeenDestroyed() override { return false; }
     Ref<RederEngine::Font> font;
+};
+
+// A raycaster that hits nothing and has no camera.
+class SilentRaycaster final : public RederEngine::UI::RaycasterBase
+{
+    REDER_CLASS(SilentRaycaster, RederEngine::UI::RaycasterBase);
+    void Raycast(Ref<RederEngine::UI::PointerEventRecord>, Ref<System::Collections::Generic::List<RederEngine::UI::RaycastResult>>) override {}
+    Ref<RederEngine::Camera> EventCamera() override { return nullptr; }
 };
 
 // A mesh modifier that notes how many vertices each call found.

@@ -1,31 +1,15 @@
 // The toolkit's core helpers: the rebuild scheduler's stages and refusals, the clip registry and
 // rectangle helper, the lookup list, the pools and the tween records.
 #include <gtest/gtest.h>
-#include <mutex>
 #include <string>
 #include <vector>
-#include "api/core/CoreModule.h"
-#include "api/text/TextRenderingModule.h"
 #include "api/ui/Canvas.h"
-#include "api/ui/UIModule.h"
 #include "engine/core/logging/LogCapture.h"
-#include "engine/scripting/bindings/DebugLogHandlerBindings.h"
-#include "engine/materials/MaterialBindings.h"
-#include "engine/render/mesh/MeshBindings.h"
-#include "engine/scripting/ManagedObjectBinding.h"
-#include "engine/textures/ScreenBindings.h"
-#include "engine/textures/TextureBindings.h"
-#include "engine/scripting/bindings/InternalCallRegistration.h"
-#include "engine/scripting/bindings/TextureABI.h"
-#include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/ui/bindings/TextBindings.h"
-#include "engine/ui/bindings/UIBindings.h"
 #include "packages/ui-toolkit/core/ClipRegistry.h"
 #include "packages/ui-toolkit/core/RecyclePool.h"
 #include "packages/ui-toolkit/core/Tweens.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
-#include "packages/ui-toolkit/core/UIToolkit.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 #include "packages/ui-toolkit/tests/ToolkitTestRuntime.h"
 
@@ -86,6 +70,7 @@ REDER_ASSEMBLY_BEGIN(RegisterUIToolkitTestAssembly)
     REDER_ASSEMBLY_CLASS(UIToolkitTests::CountingModifier);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::MaskedQuad);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::FontRebuildRaiser);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::SilentRaycaster);
 REDER_ASSEMBLY_END()
 
 namespace UIToolkitTests
