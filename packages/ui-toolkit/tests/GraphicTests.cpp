@@ -130,6 +130,31 @@ TEST_F(GraphicTest, TheCanvasEntryLivesFromTheFirstGraphicsEnableToTheLastOnesDi
     EXPECT_EQ(nullptr, m_Renderer->GetSharedMesh());
 }
 
+TEST_F(GraphicTest, RaycastFiltersAreAskedUpTheParentsUntilASortingCanvas)
+{
+    // Canvas > Outer (group blocking nothing) > Inner (group ignoring its parents) > Element.
+    ::GameObject* outer = CreateGameObject("Outer", {"RectTransform", "CanvasGroup"});
+    ::GameObject* inner = CreateGameObject("Inner", {"RectTransform", "CanvasGroup"});
+    outer->GetTransform()->SetParent(m_Canvas->GetTransform(), false);
+    inner->GetTransform()->SetParent(outer->GetTransform(), false);
+    m_Element->GetTransform()->SetParent(inner->GetTransform(), false);
+    outer->QueryComponent< ::UI::CanvasGroup>()->SetBlocksRaycastsForData(false);
+    Ref<QuadGraphic> graphic = AddGraphic(RE::Vector2{10, 10});
+    EXPECT_FALSE(graphic->AcceptsRaycast(RE::Vector2{0, 0}, nullptr));
+
+    inner->QueryComponent< ::UI::CanvasGroup>()->SetIgnoreParentGroupsForData(true);
+    EXPECT_TRUE(graphic->AcceptsRaycast(RE::Vector2{0, 0}, nullptr));
+
+    inner->QueryComponent< ::UI::CanvasGroup>()->SetIgnoreParentGroupsForData(false);
+    ::GameObject* sorting = CreateGameObject("Sorting", {"RectTransform", "Canvas"});
+    sorting->GetTransform()->SetParent(inner->GetTransform(), false);
+    m_Element->GetTransform()->SetParent(sorting->GetTransform(), false);
+    static_cast<RE::GameObject*>(GetOrCreateManagedObject(sorting))->GetComponent<RE::Canvas>()->set_overrideSorting(true);
+    EXPECT_TRUE(graphic->AcceptsRaycast(RE::Vector2{0, 0}, nullptr));
+    graphic->set_enabled(false);
+    EXPECT_FALSE(graphic->AcceptsRaycast(RE::Vector2{0, 0}, nullptr));
+}
+
 TEST_F(GraphicTest, FadesOnAnInactiveObjectEndAtOnceAndAnAlphaFadeKeepsTheColour)
 {
     Ref<QuadGraphic> graphic = AddGraphic(RE::Vector2{10, 10});
