@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/ClipRegistry.h"
 
 #include <algorithm>
+#include "packages/ui-toolkit/core/RectMask2D.h"
 
 namespace RederEngine::UI
 {
@@ -39,6 +40,29 @@ Rect ClipRectMath::IntersectRects(Rect a, Rect b)
     return Rect{0, 0, 0, 0};
 }
 
+bool ClipRectMath::Overlaps(Rect a, Rect b)
+{
+    const float aMinX = std::min(a.m_XMin, a.m_XMin + a.m_Width), aMaxX = std::max(a.m_XMin, a.m_XMin + a.m_Width);
+    const float aMinY = std::min(a.m_YMin, a.m_YMin + a.m_Height), aMaxY = std::max(a.m_YMin, a.m_YMin + a.m_Height);
+    const float bMinX = std::min(b.m_XMin, b.m_XMin + b.m_Width), bMaxX = std::max(b.m_XMin, b.m_XMin + b.m_Width);
+    const float bMinY = std::min(b.m_YMin, b.m_YMin + b.m_Height), bMaxY = std::max(b.m_YMin, b.m_YMin + b.m_Height);
+    return bMaxX > aMinX && bMinX < aMaxX && bMaxY > aMinY && bMinY < aMaxY;
+}
+
+Rect ClipRectMath::CombinedClipRect(Ref<System::Collections::Generic::List<RectMask2D>> masks, bool& valid)
+{
+    valid = false;
+    if (masks->get_Count() == 0)
+        return Rect{0, 0, 0, 0};
+    Rect current = (*masks)[0]->CanvasRect();
+    for (int32_t i = 0; i < masks->get_Count(); ++i)
+        current = IntersectRects(current, (*masks)[i]->CanvasRect());
+    if (current.m_Width <= 0 || current.m_Height <= 0)
+        return Rect{0, 0, 0, 0};
+    valid = true;
+    return Rect{current.m_XMin, current.m_YMin, (current.m_XMin + current.m_Width) - current.m_XMin, (current.m_YMin + current.m_Height) - current.m_YMin};
+}
+
 REDER_CLASS_BEGIN(IClipSource, "RederEngine.UI", "IClipSource")
 REDER_CLASS_END()
 
@@ -55,5 +79,6 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ClipRectMath, "RederEngine.UI", "ClipRectMath")
     REDER_METHOD(IntersectRects);
+    REDER_METHOD(Overlaps);
 REDER_CLASS_END()
 } // namespace RederEngine::UI

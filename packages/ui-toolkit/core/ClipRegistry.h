@@ -2,10 +2,13 @@
 // graphic rebuilds; and RederEngine.UI.ClipRectMath, the clip-rectangle helpers.
 #pragma once
 #include "api/core/math/Rect.h"
+#include "engine/scripting/runtime/ManagedList.h"
 #include "packages/ui-toolkit/core/LookupList.h"
 
 namespace RederEngine::UI
 {
+class RectMask2D;
+
 class IClipSource
 {
     REDER_INTERFACE(IClipSource);
@@ -38,5 +41,10 @@ class ClipRectMath final : public System::Object
 
     // The zero rect when they do not overlap; touching ones give a zero-width or -height rect.
     static Rect IntersectRects(Rect a, Rect b);
+    // Inverted rectangles overlap too; sharing an edge is no overlap.
+    static bool Overlaps(Rect a, Rect b);
+    // The intersection of the masks' canvas rectangles; the zero rect and not valid for no masks
+    // or no positive width and height.
+    static Rect CombinedClipRect(Ref<System::Collections::Generic::List<RectMask2D>> masks, bool& valid);
 };
 } // namespace RederEngine::UI

@@ -10,7 +10,7 @@ namespace RederEngine::UI
 namespace
 {
 // An engine object is alive while its native object exists; anything else always is.
-bool IsAlive(const Ref<System::Object>& element)
+bool IsLiveElement(const Ref<System::Object>& element)
 {
     if (element.Get() == nullptr)
         return false;
@@ -144,7 +144,7 @@ void UIRebuildScheduler::RunStages(Queue& queue, RebuildStage first, RebuildStag
         for (int32_t j = 0; j < queue.get_Count(); ++j)
         {
             Ref<System::Object> element = queue.get_Item(j);
-            if (!IsAlive(element))
+            if (!IsLiveElement(element))
                 continue;
             try
             {

@@ -1,11 +1,34 @@
 #include "packages/ui-toolkit/core/UIToolkit.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/AspectRatioFitter.h"
+#include "packages/ui-toolkit/core/CanvasGraphicsTable.h"
+#include "packages/ui-toolkit/core/CanvasScaler.h"
+#include "packages/ui-toolkit/core/ContentSizeFitter.h"
 #include "packages/ui-toolkit/core/ClipRegistry.h"
+#include "packages/ui-toolkit/core/FontRebuildTracker.h"
 #include "packages/ui-toolkit/core/FontSettings.h"
+#include "packages/ui-toolkit/core/Graphic.h"
+#include "packages/ui-toolkit/core/GraphicInterfaces.h"
+#include "packages/ui-toolkit/core/GridLayoutGroup.h"
+#include "packages/ui-toolkit/core/LayoutElement.h"
+#include "packages/ui-toolkit/core/LayoutGroupBase.h"
+#include "packages/ui-toolkit/core/LayoutQuery.h"
+#include "packages/ui-toolkit/core/LayoutRebuildRequest.h"
+#include "packages/ui-toolkit/core/LinearLayoutGroup.h"
+#include "packages/ui-toolkit/core/Mask.h"
+#include "packages/ui-toolkit/core/MaskHierarchy.h"
+#include "packages/ui-toolkit/core/MaskedGraphic.h"
+#include "packages/ui-toolkit/core/RawImage.h"
+#include "packages/ui-toolkit/core/RectMask2D.h"
+#include "packages/ui-toolkit/core/SpriteState.h"
+#include "packages/ui-toolkit/core/StencilMaterialCache.h"
+#include "packages/ui-toolkit/core/Text.h"
 #include "packages/ui-toolkit/core/Tweens.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
+#include "packages/ui-toolkit/events/EventRecords.h"
+#include "packages/ui-toolkit/events/RaycasterBase.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::RebuildStage);
@@ -23,4 +46,51 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::VertexHelper);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::PropertySetter);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FontSettings);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::UIComponent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IMeshModifier);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IRenderMaterialModifier);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IRaycastHitFilter);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Graphic);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::CanvasGraphicsTable);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IStencilMaskable);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IRectClippable);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::StencilMaterialEntry);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::StencilMaterialCache);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::SpriteState);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::MaskHierarchy);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Mask);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::CullStateChangedEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::MaskedGraphic);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ILayoutSizeProvider);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ILayoutDriver);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ILayoutContainer);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ILayoutSelfDriver);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ILayoutIgnorable);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::LayoutElement);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::LayoutQuery);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::LayoutRebuildRequest);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::LayoutGroupBase);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::LinearLayoutGroup);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::HorizontalLayoutGroup);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::VerticalLayoutGroup);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::GridLayoutGroup);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::FitMode);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ContentSizeFitter);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::AspectFitMode);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::AspectRatioFitter);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::CanvasScaleMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ScreenMatchMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::PhysicalUnit);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::CanvasScaler);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Text);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::RawImage);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::CanvasRectClipper);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::RectMask2D);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::FontRebuildTracker);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::NavDirection);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::PointerButton);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::EventRecord);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::RaycastResult);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::RaycasterBase);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::RaycasterRegistry);
 REDER_ASSEMBLY_END()

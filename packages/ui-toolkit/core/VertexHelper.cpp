@@ -17,7 +17,28 @@ void Return(Ref<System::Collections::Generic::List<T>>& list)
     list = nullptr;
 }
 
+
+template<class T>
+void Append(const Ref<System::Collections::Generic::List<T>>& list, const Ref<System::Array<T>>& values)
+{
+    for (int32_t i = 0; i < values->get_Length(); ++i)
+        list->Add((*values)[i]);
+}
 } // namespace
+
+void VertexHelper::ctor(Ref<Mesh> mesh)
+{
+    EnsureLists();
+    Append(m_Positions, mesh->get_vertices());
+    Append(m_Colors, mesh->get_colors32());
+    Append(m_Uv0S, mesh->get_uv());
+    Append(m_Uv1S, mesh->get_uv2());
+    Append(m_Uv2S, mesh->get_uv3());
+    Append(m_Uv3S, mesh->get_uv4());
+    Append(m_Normals, mesh->get_normals());
+    Append(m_Tangents, mesh->get_tangents());
+    Append(m_Indices, mesh->GetIndices(0));
+}
 
 void VertexHelper::Statics::cctor(Statics& statics)
 {
@@ -206,6 +227,8 @@ using AddRecord = void(UIVertex);
 
 REDER_CLASS_BEGIN(VertexHelper, "RederEngine.UI", "VertexHelper")
     REDER_IMPLEMENTS(System::IDisposable);
+    REDER_CONSTRUCTOR(void());
+    REDER_CONSTRUCTOR(void(Ref<Mesh>));
     REDER_FIELD_ACCESS(m_Positions, kFieldPrivate);
     REDER_FIELD_ACCESS(m_Colors, kFieldPrivate);
     REDER_FIELD_ACCESS(m_Uv0S, kFieldPrivate);

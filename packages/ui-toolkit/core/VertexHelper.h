@@ -28,6 +28,9 @@ class VertexHelper final : public System::Object, public System::IDisposable
         static void cctor(Statics& statics);
     };
 
+    void ctor() {}
+    // The mesh's vertex channels and the indices of its first sub-mesh.
+    void ctor(Ref<Mesh> mesh);
     // Returns the lists to the recyclers; a disposed helper borrows fresh ones when used again.
     void Dispose() override;
     void Clear();

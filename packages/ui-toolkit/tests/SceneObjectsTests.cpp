@@ -1,103 +1,13 @@
 // The toolkit helpers that reach engine objects: the rebuild order of parents and children, and
 // the vertex builder filling a mesh.
-#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "api/core/GameObject.h"
 #include "api/core/Mesh.h"
-#include "engine/core/callbacks/GlobalCallbacks.h"
-#include "engine/core/logging/LogCapture.h"
-#include "engine/gfx/GfxDeviceSetup.h"
-#include "engine/gfx/testing/RecordingGfxDevice.h"
-#include "engine/objects/ComponentRequirements.h"
-#include "engine/objects/CoreModuleClasses.h"
-#include "engine/objects/GameManager.h"
-#include "engine/objects/GameObject.h"
-#include "engine/objects/GameObjectUtility.h"
-#include "engine/objects/MessageHandler.h"
-#include "engine/objects/ObjectRegistry.h"
-#include "engine/objects/Transform.h"
-#include "engine/render/mesh/Mesh.h"
-#include "engine/scripting/ManagedObjectBinding.h"
-#include "engine/scripting/MonoManager.h"
-#include "engine/scripting/ScriptingBridge.h"
-#include "engine/scripting/behaviours/MonoBehaviour.h"
-#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
-#include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "api/ui/Canvas.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
-#include "packages/ui-toolkit/tests/ToolkitTestRuntime.h"
-
-namespace UIToolkitTests
-{
-namespace
-{
-using namespace RederEngine::UI;
-namespace RE = RederEngine;
-
-class SceneObjectsTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        StartToolkitScripting();
-        m_Device.SetRendererCode(GfxDeviceRenderer(4));
-        SetRealGfxDevice(&m_Device);
-        SetGfxDevice(&m_Device);
-        CleanupObjectRegistry();
-        InitializeObjectRegistry();
-        RegisterCoreModuleClasses();
-        MonoManager::RegisterClass("Core");
-        RegisterScriptComponentClasses();
-        ::Mesh::RegisterClass("Core");
-        InitializeTypeRegistry();
-        ClearComponentRequirementTables();
-        GetMessageHandler().Reset();
-        GetMessageHandler().NumberMessages(TypeOf<::Object>());
-        ResolveGameManagerTypes();
-        CallTypeInitializeCallbacks();
-        RegisterMonoBehaviourMessageHandler();
-        GetMessageHandler().BuildSupportMatrix();
-        CallTypePostInitializeCallbacks();
-        InstallManagedObjectBinding();
-        InstallScriptingBridge();
-        {
-            LogCapture quiet;
-            MonoManager* manager = NewObject<MonoManager>();
-            manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.UIModule.dll", "RederEngine.UI.dll"}, {2, 2, 2, 2});
-            manager->AwakeAfterLoad(kAwakeAfterLoad);
-        }
-        s_Log.clear();
-    }
-    void TearDown() override
-    {
-        dynamic_array<::Object*> leftovers(kMemTempAlloc);
-        CollectObjectsOfType(TypeOf<::Object>(), leftovers, false);
-        for (::Object* object : leftovers)
-            DestroyObject(object);
-        for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
-            SetGameManagerByIndex(slot, nullptr);
-        UninstallScriptingBridge();
-        CallTypeCleanupCallbacks();
-        GetMessageHandler().Reset();
-        GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
-        UninstallManagedObjectBinding();
-        SetGfxDevice(nullptr);
-        SetRealGfxDevice(nullptr);
-    }
-
-    static Ref<RE::Transform> ManagedTransform(::GameObject& gameObject)
-    {
-        return static_cast<RE::Transform*>(GetOrCreateManagedObject(gameObject.GetTransform()));
-    }
-
-    static inline std::vector<std::string> s_Log;
-    RecordingGfxDevice m_Device;
-};
-} // namespace
-
-} // namespace UIToolkitTests
+#include "packages/ui-toolkit/tests/ToolkitScene.h"
 
 REDER_CLASS_BEGIN(UIToolkitTests::PlacedElement, "UIToolkitTests", "PlacedElement")
     REDER_IMPLEMENTS(RederEngine::UI::IRebuildElement);
@@ -108,6 +18,9 @@ namespace UIToolkitTests
 {
 namespace
 {
+using namespace RederEngine::UI;
+using SceneObjectsTest = ToolkitSceneTest;
+
 TEST_F(SceneObjectsTest, AChildQueuedWithItsParentIsRebuiltAfterItInEveryLayoutStage)
 {
     ::GameObject& parent = *CreateGameObject("Parent", {"Transform"});
@@ -138,6 +51,28 @@ TEST_F(SceneObjectsTest, FillingAMeshStopsAt65000Vertices)
     helper->AddVert(RE::Vector3{0, 0, 0}, RE::Color32{255, 255, 255, 255}, RE::Vector2{0, 0});
     EXPECT_EQ("System.ArgumentException: Mesh can not have more than 65000 vertices", ThrownText([&] { helper->FillMesh(mesh); }));
     EXPECT_EQ(0, mesh->get_vertexCount());
+}
+TEST_F(SceneObjectsTest, ABuilderMadeFromAMeshHoldsItsChannelsAndFirstSubMesh)
+{
+    Ref<VertexHelper> source = New<VertexHelper>();
+    for (int32_t i = 0; i < 4; ++i)
+        source->AddVert(RE::Vector3{float(i), 1, 0}, RE::Color32{10, 20, 30, uint8_t(i)}, RE::Vector2{0.5f, float(i)});
+    source->AddTriangle(0, 1, 2);
+    source->AddTriangle(2, 3, 0);
+    Ref<RE::Mesh> mesh = New<RE::Mesh>();
+    source->FillMesh(mesh);
+
+    Ref<VertexHelper> copy = New<VertexHelper>(mesh);
+    EXPECT_EQ(4, copy->get_currentVertCount());
+    EXPECT_EQ(6, copy->get_currentIndexCount());
+    RE::UIVertex v{};
+    copy->PopulateUIVertex(v, 3);
+    EXPECT_EQ((std::vector<float>{3, 1, 0, 0.5f, 3, -1}), (std::vector<float>{v.position.x, v.position.y, v.position.z, v.uv0.x, v.uv0.y, v.normal.z}));
+    EXPECT_EQ(3, v.color.a);
+    Ref<System::Collections::Generic::List<RE::UIVertex>> triangles = New<System::Collections::Generic::List<RE::UIVertex>>();
+    copy->GetUIVertexStream(triangles);
+    ASSERT_EQ(6, triangles->get_Count());
+    EXPECT_EQ(0.0f, (*triangles)[5].position.x);
 }
 } // namespace
 } // namespace UIToolkitTests

@@ -3,7 +3,13 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "api/text/Font.h"
+#include "packages/ui-toolkit/core/Graphic.h"
+#include "packages/ui-toolkit/core/GraphicInterfaces.h"
+#include "packages/ui-toolkit/core/MaskedGraphic.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
+#include "packages/ui-toolkit/core/VertexHelper.h"
+#include "packages/ui-toolkit/events/RaycasterBase.h"
 
 namespace UIToolkitTests
 {
@@ -22,5 +28,68 @@ class PlacedElement final : public System::Object, public RederEngine::UI::IRebu
     static inline std::vector<std::string> s_Placed;
     Ref<RederEngine::Transform> transform;
     const char* name;
+};
+
+// A graphic that draws the default quad through the vertex builder and counts its populations.
+class QuadGraphic final : public RederEngine::UI::Graphic
+{
+    REDER_CLASS(QuadGraphic, RederEngine::UI::Graphic);
+    void ctor()
+    {
+        Graphic::ctor();
+        SetLegacyMeshPath(false);
+    }
+    using Graphic::OnPopulateMesh;
+    void OnPopulateMesh(Ref<RederEngine::UI::VertexHelper> vh) override
+    {
+        ++populated;
+        Graphic::OnPopulateMesh(vh);
+    }
+    int32_t populated;
+};
+
+// A maskable graphic drawing the default quad.
+class MaskedQuad final : public RederEngine::UI::MaskedGraphic
+{
+    REDER_CLASS(MaskedQuad, RederEngine::UI::MaskedGraphic);
+    void ctor()
+    {
+        MaskedGraphic::ctor();
+        SetLegacyMeshPath(false);
+    }
+};
+
+// A graphic-queue element that raises the font's texture-rebuilt event from inside the graphic
+// pass, as a glyph texture growing during another text's population does.
+class FontRebuildRaiser final : public System::Object, public RederEngine::UI::IRebuildElement
+{
+    REDER_CLASS(FontRebuildRaiser, System::Object);
+    void Rebuild(RederEngine::UI::RebuildStage stage) override
+    {
+        if (stage == RederEngine::UI::RebuildStage::BeforeRender)
+            RederEngine::Font::InvokeTextureRebuilt_Internal(font);
+    }
+    Ref<RederEngine::Transform> ElementTransform() override { return nullptr; }
+    void OnLayoutRebuilt() override {}
+    void OnGraphicRebuilt() override {}
+    bool HasBeenDestroyed() override { return false; }
+    Ref<RederEngine::Font> font;
+};
+
+// A raycaster that hits nothing and has no camera.
+class SilentRaycaster final : public RederEngine::UI::RaycasterBase
+{
+    REDER_CLASS(SilentRaycaster, RederEngine::UI::RaycasterBase);
+    void Raycast(Ref<RederEngine::UI::PointerEventRecord>, Ref<System::Collections::Generic::List<RederEngine::UI::RaycastResult>>) override {}
+    Ref<RederEngine::Camera> EventCamera() override { return nullptr; }
+};
+
+// A mesh modifier that notes how many vertices each call found.
+class CountingModifier final : public RederEngine::MonoBehaviour, public RederEngine::UI::IMeshModifier
+{
+    REDER_CLASS(CountingModifier, RederEngine::MonoBehaviour);
+    void ModifyMesh(Ref<RederEngine::Mesh>) override { seen.push_back(-1); }
+    void ModifyMesh(Ref<RederEngine::UI::VertexHelper> verts) override { seen.push_back(verts->get_currentVertCount()); }
+    static inline std::vector<int32_t> seen;
 };
 } // namespace UIToolkitTests

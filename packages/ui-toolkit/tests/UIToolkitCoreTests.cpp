@@ -1,25 +1,16 @@
 // The toolkit's core helpers: the rebuild scheduler's stages and refusals, the clip registry and
 // rectangle helper, the lookup list, the pools and the tween records.
 #include <gtest/gtest.h>
-#include <mutex>
 #include <string>
 #include <vector>
-#include "api/core/CoreModule.h"
-#include "api/text/TextRenderingModule.h"
 #include "api/ui/Canvas.h"
-#include "api/ui/UIModule.h"
 #include "engine/core/logging/LogCapture.h"
-#include "engine/scripting/bindings/DebugLogHandlerBindings.h"
-#include "engine/render/mesh/MeshBindings.h"
-#include "engine/scripting/bindings/InternalCallRegistration.h"
-#include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/ui/bindings/UIBindings.h"
 #include "packages/ui-toolkit/core/ClipRegistry.h"
 #include "packages/ui-toolkit/core/RecyclePool.h"
 #include "packages/ui-toolkit/core/Tweens.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
-#include "packages/ui-toolkit/core/UIToolkit.h"
+#include "packages/ui-toolkit/testing/ToolkitWorld.h"
 #include "packages/ui-toolkit/tests/ToolkitTestRuntime.h"
 
 namespace UIToolkitTests
@@ -75,28 +66,16 @@ REDER_ASSEMBLY_BEGIN(RegisterUIToolkitTestAssembly)
     REDER_ASSEMBLY_CLASS(UIToolkitTests::Element);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::Clipper);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::PlacedElement);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::QuadGraphic);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::CountingModifier);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::MaskedQuad);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::FontRebuildRaiser);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::SilentRaycaster);
 REDER_ASSEMBLY_END()
 
 namespace UIToolkitTests
 {
-void StartToolkitScripting()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
-        RuntimeInitialize("Reder Root Domain");
-        LoadManagedAssembly(kUIModuleAssembly);
-        LoadManagedAssembly(kTextRenderingModuleAssembly);
-        LoadManagedAssembly(kUIToolkitAssembly);
-        LoadManagedAssembly(ManagedAssemblyEntry{"UIToolkitTests.dll", &RegisterUIToolkitTestAssembly});
-        static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
-        classes.insert(classes.end(), kUIBindingClasses, kUIBindingClasses + kUIBindingClassCount);
-        classes.push_back({"RederEngine.DebugLogHandler", &RegisterDebugLogHandlerInternalCalls});
-        classes.push_back({"RederEngine.Mesh", &RegisterMeshInternalCalls});
-        SetInternalCallClassList(classes.data(), classes.size());
-        RegisterAllInternalCalls();
-    });
-}
+void StartToolkitScripting() { ToolkitTesting::StartToolkitRuntime(ManagedAssemblyEntry{"UIToolkitTests.dll", &RegisterUIToolkitTestAssembly}); }
 
 namespace
 {

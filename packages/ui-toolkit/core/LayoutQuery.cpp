@@ -1,0 +1,94 @@
+#include "packages/ui-toolkit/core/LayoutQuery.h"
+
+#include <algorithm>
+#include <limits>
+#include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/Liveness.h"
+#include "packages/ui-toolkit/core/RecyclePool.h"
+
+namespace RederEngine::UI
+{
+namespace
+{
+float MinWidthOf(ILayoutSizeProvider& p) { return p.MinWidth(); }
+float PreferredWidthOf(ILayoutSizeProvider& p) { return p.PreferredWidth(); }
+float FlexibleWidthOf(ILayoutSizeProvider& p) { return p.FlexibleWidth(); }
+float MinHeightOf(ILayoutSizeProvider& p) { return p.MinHeight(); }
+float PreferredHeightOf(ILayoutSizeProvider& p) { return p.PreferredHeight(); }
+float FlexibleHeightOf(ILayoutSizeProvider& p) { return p.FlexibleHeight(); }
+} // namespace
+
+float LayoutQuery::GetMinWidth(Ref<RectTransform> rect) { return GetLayoutProperty(rect, &MinWidthOf, 0); }
+float LayoutQuery::GetMinHeight(Ref<RectTransform> rect) { return GetLayoutProperty(rect, &MinHeightOf, 0); }
+float LayoutQuery::GetFlexibleWidth(Ref<RectTransform> rect) { return GetLayoutProperty(rect, &FlexibleWidthOf, 0); }
+float LayoutQuery::GetFlexibleHeight(Ref<RectTransform> rect) { return GetLayoutProperty(rect, &FlexibleHeightOf, 0); }
+
+float LayoutQuery::GetPreferredWidth(Ref<RectTransform> rect)
+{
+    return std::max(GetLayoutProperty(rect, &MinWidthOf, 0), GetLayoutProperty(rect, &PreferredWidthOf, 0));
+}
+
+float LayoutQuery::GetPreferredHeight(Ref<RectTransform> rect)
+{
+    return std::max(GetLayoutProperty(rect, &MinHeightOf, 0), GetLayoutProperty(rect, &PreferredHeightOf, 0));
+}
+
+float LayoutQuery::GetLayoutProperty(Ref<RectTransform> rect, Selector selector, float defaultValue)
+{
+    Ref<Component> source;
+    return GetLayoutProperty(rect, selector, defaultValue, source);
+}
+
+float LayoutQuery::GetLayoutProperty(Ref<RectTransform> rect, Selector selector, float defaultValue, Ref<Component>& source)
+{
+    source = nullptr;
+    if (!IsAlive(rect))
+        return 0;
+    Ref<System::Collections::Generic::List<Component>> components = ListRecycler<Component>::Acquire();
+    rect->GetComponents(components);
+    int32_t bestPriority = std::numeric_limits<int32_t>::min();
+    float value = defaultValue;
+    for (int32_t i = 0; i < components->get_Count(); ++i)
+    {
+        Ref<Component> component = (*components)[i];
+        auto* provider = dynamic_cast<ILayoutSizeProvider*>(component.Get());
+        if (provider == nullptr)
+            continue;
+        if (auto* behaviour = dynamic_cast<Behaviour*>(component.Get()); behaviour != nullptr && !behaviour->get_isActiveAndEnabled())
+            continue;
+        const int32_t priority = provider->LayoutPriority();
+        if (priority < bestPriority)
+            continue;
+        const float property = selector(*provider);
+        if (property < 0)
+            continue;
+        if (priority > bestPriority)
+        {
+            bestPriority = priority;
+            value = property;
+            source = component;
+        }
+        else if (property > value)
+        {
+            value = property;
+            source = component;
+        }
+    }
+    ListRecycler<Component>::Recycle(components);
+    return value;
+}
+
+REDER_CLASS_BEGIN(LayoutQuery, "RederEngine.UI", "LayoutQuery")
+    d.Flags(kTypeAttributeAbstract | kTypeAttributeSealed);
+    REDER_METHOD(GetMinSize);
+    REDER_METHOD(GetPreferredSize);
+    REDER_METHOD(GetFlexibleSize);
+    REDER_METHOD(GetMinWidth);
+    REDER_METHOD(GetMinHeight);
+    REDER_METHOD(GetPreferredWidth);
+    REDER_METHOD(GetPreferredHeight);
+    REDER_METHOD(GetFlexibleWidth);
+    REDER_METHOD(GetFlexibleHeight);
+REDER_CLASS_END()
+} // namespace RederEngine::UI

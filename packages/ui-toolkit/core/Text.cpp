@@ -1,0 +1,346 @@
+#include "packages/ui-toolkit/core/Text.h"
+
+#include "api/core/Resources.h"
+#include "api/core/SerializationAttributes.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/core/Liveness.h"
+#include "packages/ui-toolkit/core/FontRebuildTracker.h"
+#include "packages/ui-toolkit/core/VertexHelper.h"
+
+namespace RederEngine::UI
+{
+namespace
+{
+// The engine's vector inequality: a squared length from 1e-10 on.
+bool IsNonZero(Vector2 v) { return v.x * v.x + v.y * v.y >= 9.9999994e-11f; }
+} // namespace
+
+void Text::ctor()
+{
+    m_FontData = FontSettings::get_defaultFontData();
+    m_Text = System::String::get_Empty();
+    m_QuadScratch = System::Array<UIVertex>::New(4);
+    MaskedGraphic::ctor();
+    SetLegacyMeshPath(false);
+}
+
+void Text::MarkVerticesThenLayout()
+{
+    MarkGeometryDirty();
+    MarkLayoutDirty();
+}
+
+void Text::SetFont(Ref<Font> font)
+{
+    if (RederEngine::Object::CompareEngineObjects(m_FontData->font.Get(), font.Get()))
+        return;
+    FontRebuildTracker::Untrack(this);
+    m_FontData->font = font;
+    FontRebuildTracker::Track(this);
+    MarkAllDirty();
+}
+
+void Text::SetText(Ref<System::String> value)
+{
+    if (System::String::IsNullOrEmpty(value))
+    {
+        if (System::String::IsNullOrEmpty(m_Text))
+            return;
+        m_Text = System::String::get_Empty();
+        MarkGeometryDirty();
+        return;
+    }
+    if (System::String::Equals(m_Text, value))
+        return;
+    m_Text = value;
+    MarkVerticesThenLayout();
+}
+
+void Text::SetRichText(bool value)
+{
+    if (PropertySetter::SetValue(m_FontData->richText, value))
+        MarkVerticesThenLayout();
+}
+
+void Text::SetBestFit(bool value)
+{
+    if (PropertySetter::SetValue(m_FontData->bestFit, value))
+        MarkVerticesThenLayout();
+}
+
+void Text::SetBestFitMinSize(int32_t value)
+{
+    if (PropertySetter::SetValue(m_FontData->bestFitMinSize, value))
+        MarkVerticesThenLayout();
+}
+
+void Text::SetBestFitMaxSize(int32_t value)
+{
+    if (PropertySetter::SetValue(m_FontData->bestFitMaxSize, value))
+        MarkVerticesThenLayout();
+}
+
+void Text::SetAlignment(TextAnchor value)
+{
+    if (PropertySetter::SetValue(m_FontData->alignment, int32_t(value)))
+        MarkVerticesThenLayout();
+}
+
+void Text::SetAlignByGlyphs(bool value)
+{
+    if (PropertySetter::SetValue(m_FontData->alignByGlyphs, value))
+        MarkGeometryDirty();
+}
+
+void Text::SetFontSize(int32_t value)
+{
+    if (PropertySetter::SetValue(m_FontData->fontSize, value))
+        MarkVerticesThenLayout();
+}
+
+void Text::SetHorizontalOverflow(HorizontalWrapMode value)
+{
+    if (PropertySetter::SetValue(m_FontData->horizontalOverflow, int32_t(value)))
+        MarkVerticesThenLayout();
+}
+
+void Text::SetVerticalOverflow(VerticalWrapMode value)
+{
+    if (PropertySetter::SetValue(m_FontData->verticalOverflow, int32_t(value)))
+        MarkVerticesThenLayout();
+}
+
+void Text::SetLineSpacing(float value)
+{
+    if (PropertySetter::SetValue(m_FontData->lineSpacing, value))
+        MarkVerticesThenLayout();
+}
+
+void Text::SetFontStyle(FontStyle value)
+{
+    if (PropertySetter::SetValue(m_FontData->fontStyle, int32_t(value)))
+        MarkVerticesThenLayout();
+}
+
+float Text::pixelsPerUnit()
+{
+    Ref<Canvas> canvas = GetCanvas();
+    if (!IsAlive(canvas))
+        return 1.0f;
+    Ref<Font> font = GetFont();
+    if (!IsAlive(font) || font->get_dynamic())
+        return canvas->get_scaleFactor();
+    if (m_FontData->fontSize <= 0 || font->get_fontSize() <= 0)
+        return 1.0f;
+    return float(font->get_fontSize()) / float(m_FontData->fontSize);
+}
+
+Ref<Texture> Text::MainTexture()
+{
+    Ref<Font> font = GetFont();
+    if (IsAlive(font) && IsAlive(font->get_material()))
+        if (Ref<Texture> texture = font->get_material()->GetTexture(Str("_MainTex")); IsAlive(texture))
+            return texture;
+    if (IsAlive(m_AssignedMaterial))
+        return m_AssignedMaterial->GetTexture(Str("_MainTex"));
+    return Graphic::MainTexture();
+}
+
+Ref<TextGenerator> Text::DrawGenerator()
+{
+    if (m_DrawGenerator.Get() == nullptr)
+        m_DrawGenerator = m_Text->get_Length() != 0 ? New<TextGenerator>(m_Text->get_Length()) : New<TextGenerator>();
+    return m_DrawGenerator;
+}
+
+Ref<TextGenerator> Text::LayoutGenerator()
+{
+    if (m_LayoutGenerator.Get() == nullptr)
+        m_LayoutGenerator = New<TextGenerator>();
+    return m_LayoutGenerator;
+}
+
+TextGenerationSettings Text::BuildGenerationSettings(Vector2 extents)
+{
+    Ref<Font> font = GetFont();
+    const bool dynamic = IsAlive(font) && font->get_dynamic();
+    TextGenerationSettings settings{};
+    settings.font = font;
+    settings.color = GetColor();
+    settings.fontSize = dynamic ? m_FontData->fontSize : 0;
+    settings.lineSpacing = m_FontData->lineSpacing;
+    settings.richText = m_FontData->richText;
+    settings.scaleFactor = pixelsPerUnit();
+    settings.fontStyle = FontStyle(m_FontData->fontStyle);
+    settings.anchor = TextAnchor(m_FontData->alignment);
+    settings.alignByGlyphs = m_FontData->alignByGlyphs;
+    settings.bestFit = m_FontData->bestFit;
+    settings.bestFitMinSize = dynamic ? m_FontData->bestFitMinSize : 0;
+    settings.bestFitMaxSize = dynamic ? m_FontData->bestFitMaxSize : 0;
+    settings.updateBounds = false;
+    settings.verticalOverflow = VerticalWrapMode(m_FontData->verticalOverflow);
+    settings.horizontalOverflow = HorizontalWrapMode(m_FontData->horizontalOverflow);
+    settings.extents = extents;
+    settings.pivot = GetRectTransform()->get_pivot();
+    settings.keepOutOfBounds = false;
+    return settings;
+}
+
+Vector2 Text::AnchorPivot(TextAnchor anchor)
+{
+    switch (anchor)
+    {
+    case TextAnchor::UpperLeft: return {0, 1};
+    case TextAnchor::UpperCenter: return {0.5f, 1};
+    case TextAnchor::UpperRight: return {1, 1};
+    case TextAnchor::MiddleLeft: return {0, 0.5f};
+    case TextAnchor::MiddleCenter: return {0.5f, 0.5f};
+    case TextAnchor::MiddleRight: return {1, 0.5f};
+    case TextAnchor::LowerLeft: return {0, 0};
+    case TextAnchor::LowerCenter: return {0.5f, 0};
+    case TextAnchor::LowerRight: return {1, 0};
+    }
+    return {0, 0};
+}
+
+void Text::OnFontTextureRebuilt()
+{
+    if (IsDestroyed() || m_SuppressFontRebuild)
+        return;
+    DrawGenerator()->Invalidate();
+    if (!IsActive())
+        return;
+    if (UIRebuildScheduler::InGraphicPass() || UIRebuildScheduler::InLayoutPass())
+        RebuildGeometry();
+    else
+        MarkAllDirty();
+}
+
+void Text::UseDefaultFont() { SetFont(Cast<Font>(Resources::GetBuiltinResource(TypeOfClass<Font>(), Str("Arial.ttf")))); }
+
+float Text::PreferredWidth()
+{
+    const TextGenerationSettings settings = BuildGenerationSettings(Vector2{0, 0});
+    return LayoutGenerator()->MeasureWidth(m_Text, settings) / pixelsPerUnit();
+}
+
+float Text::PreferredHeight()
+{
+    const TextGenerationSettings settings = BuildGenerationSettings(Vector2{PixelSnappedRect().m_Width, 0});
+    return LayoutGenerator()->MeasureHeight(m_Text, settings) / pixelsPerUnit();
+}
+
+void Text::OnPopulateMesh(Ref<VertexHelper> vh)
+{
+    if (!IsAlive(GetFont()))
+        return;
+    m_SuppressFontRebuild = true;
+    const Rect rect = GetRectTransform()->get_rect();
+    const TextGenerationSettings settings = BuildGenerationSettings(Vector2{rect.m_Width, rect.m_Height});
+    Ref<TextGenerator> generator = DrawGenerator();
+    generator->PopulateAndReport(GetText(), settings, get_gameObject());
+
+    Ref<System::Collections::Generic::List<UIVertex>> verts = generator->get_vertices();
+    const float unitsPerPixel = 1.0f / pixelsPerUnit();
+    const int32_t count = verts->get_Count();
+    vh->Clear();
+    if (count > 0)
+    {
+        const Vector3 first = (*verts)[0].position;
+        const Vector2 p0{first.x * unitsPerPixel, first.y * unitsPerPixel};
+        const Vector2 snapped = PixelSnapPoint(p0);
+        const Vector2 roundingOffset{snapped.x - p0.x, snapped.y - p0.y};
+        const bool offset = IsNonZero(roundingOffset);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const int32_t k = i & 3;
+            UIVertex v = (*verts)[i];
+            v.position = Vector3{v.position.x * unitsPerPixel, v.position.y * unitsPerPixel, v.position.z * unitsPerPixel};
+            if (offset)
+            {
+                v.position.x += roundingOffset.x;
+                v.position.y += roundingOffset.y;
+            }
+            (*m_QuadScratch)[k] = v;
+            if (k == 3)
+                vh->AddUIVertexQuad(m_QuadScratch);
+        }
+    }
+    m_SuppressFontRebuild = false;
+}
+
+void Text::RebuildGeometry()
+{
+    if (IsAlive(GetFont()))
+        Graphic::RebuildGeometry();
+}
+
+void Text::OnEnable()
+{
+    MaskedGraphic::OnEnable();
+    DrawGenerator()->Invalidate();
+    FontRebuildTracker::Track(this);
+}
+
+void Text::OnDisable()
+{
+    FontRebuildTracker::Untrack(this);
+    MaskedGraphic::OnDisable();
+}
+
+REDER_CLASS_BEGIN(Text, "RederEngine.UI", "Text")
+    REDER_IMPLEMENTS(ILayoutSizeProvider);
+    REDER_FIELD_ACCESS(m_FontData, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_Text, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_DrawGenerator, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_LayoutGenerator, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_SuppressFontRebuild, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_QuadScratch, kFieldPrivate);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(GetFont);
+    REDER_METHOD(SetFont);
+    REDER_METHOD(GetText);
+    REDER_METHOD(SetText);
+    REDER_METHOD(GetRichText);
+    REDER_METHOD(SetRichText);
+    REDER_METHOD(GetBestFit);
+    REDER_METHOD(SetBestFit);
+    REDER_METHOD(GetBestFitMinSize);
+    REDER_METHOD(SetBestFitMinSize);
+    REDER_METHOD(GetBestFitMaxSize);
+    REDER_METHOD(SetBestFitMaxSize);
+    REDER_METHOD(GetAlignment);
+    REDER_METHOD(SetAlignment);
+    REDER_METHOD(GetAlignByGlyphs);
+    REDER_METHOD(SetAlignByGlyphs);
+    REDER_METHOD(GetFontSize);
+    REDER_METHOD(SetFontSize);
+    REDER_METHOD(GetHorizontalOverflow);
+    REDER_METHOD(SetHorizontalOverflow);
+    REDER_METHOD(GetVerticalOverflow);
+    REDER_METHOD(SetVerticalOverflow);
+    REDER_METHOD(GetLineSpacing);
+    REDER_METHOD(SetLineSpacing);
+    REDER_METHOD(GetFontStyle);
+    REDER_METHOD(SetFontStyle);
+    REDER_METHOD(pixelsPerUnit);
+    REDER_METHOD(MainTexture);
+    REDER_METHOD(DrawGenerator);
+    REDER_METHOD(LayoutGenerator);
+    REDER_METHOD(BuildGenerationSettings);
+    REDER_METHOD(AnchorPivot);
+    REDER_METHOD(OnFontTextureRebuilt);
+    REDER_METHOD(UseDefaultFont);
+    REDER_METHOD(CalculateInputHorizontal);
+    REDER_METHOD(CalculateInputVertical);
+    REDER_METHOD(MinWidth);
+    REDER_METHOD(PreferredWidth);
+    REDER_METHOD(FlexibleWidth);
+    REDER_METHOD(MinHeight);
+    REDER_METHOD(PreferredHeight);
+    REDER_METHOD(FlexibleHeight);
+    REDER_METHOD(LayoutPriority);
+    REDER_METHOD(OnEnable);
+    REDER_METHOD(OnDisable);
+REDER_CLASS_END()
+} // namespace RederEngine::UI

@@ -1,0 +1,88 @@
+// RederEngine.UI.Text ("UI/Text"): the graphic that shows a string in a font. The engine's text
+// generator lays the glyphs out; the text scales them from the generator's pixels into canvas
+// units, snaps the whole run to a pixel on pixel-perfect canvases, answers the layout with its
+// preferred size, and lays itself out again when its dynamic font rebuilds its glyph texture.
+#pragma once
+#include "api/text/Font.h"
+#include "api/text/TextGenerator.h"
+#include "api/ui/UIVertex.h"
+#include "packages/ui-toolkit/core/FontSettings.h"
+#include "packages/ui-toolkit/core/LayoutInterfaces.h"
+#include "packages/ui-toolkit/core/MaskedGraphic.h"
+
+namespace RederEngine::UI
+{
+class Text : public MaskedGraphic, public ILayoutSizeProvider
+{
+    REDER_CLASS(Text, MaskedGraphic);
+
+    void ctor();
+
+    Ref<Font> GetFont() { return m_FontData->font; }
+    void SetFont(Ref<Font> font);
+    virtual Ref<System::String> GetText() { return m_Text; }
+    virtual void SetText(Ref<System::String> value);
+    bool GetRichText() { return m_FontData->richText; }
+    void SetRichText(bool value);
+    bool GetBestFit() { return m_FontData->bestFit; }
+    void SetBestFit(bool value);
+    int32_t GetBestFitMinSize() { return m_FontData->bestFitMinSize; }
+    void SetBestFitMinSize(int32_t value);
+    int32_t GetBestFitMaxSize() { return m_FontData->bestFitMaxSize; }
+    void SetBestFitMaxSize(int32_t value);
+    TextAnchor GetAlignment() { return TextAnchor(m_FontData->alignment); }
+    void SetAlignment(TextAnchor value);
+    bool GetAlignByGlyphs() { return m_FontData->alignByGlyphs; }
+    // Marks only the vertices dirty.
+    void SetAlignByGlyphs(bool value);
+    int32_t GetFontSize() { return m_FontData->fontSize; }
+    void SetFontSize(int32_t value);
+    HorizontalWrapMode GetHorizontalOverflow() { return HorizontalWrapMode(m_FontData->horizontalOverflow); }
+    void SetHorizontalOverflow(HorizontalWrapMode value);
+    VerticalWrapMode GetVerticalOverflow() { return VerticalWrapMode(m_FontData->verticalOverflow); }
+    void SetVerticalOverflow(VerticalWrapMode value);
+    float GetLineSpacing() { return m_FontData->lineSpacing; }
+    void SetLineSpacing(float value);
+    FontStyle GetFontStyle() { return FontStyle(m_FontData->fontStyle); }
+    void SetFontStyle(FontStyle value);
+
+    // Canvas units per generator pixel: the canvas scale for dynamic fonts, the font's own size
+    // over the shown size for bitmap fonts, 1 without a canvas.
+    float pixelsPerUnit();
+    Ref<Texture> MainTexture() override;
+    Ref<TextGenerator> DrawGenerator();
+    Ref<TextGenerator> LayoutGenerator();
+    TextGenerationSettings BuildGenerationSettings(Vector2 extents);
+    static Vector2 AnchorPivot(TextAnchor anchor);
+    // From the font rebuild tracker.
+    void OnFontTextureRebuilt();
+    void UseDefaultFont();
+
+    void CalculateInputHorizontal() override {}
+    void CalculateInputVertical() override {}
+    float MinWidth() override { return 0; }
+    float PreferredWidth() override;
+    float FlexibleWidth() override { return -1; }
+    float MinHeight() override { return 0; }
+    float PreferredHeight() override;
+    float FlexibleHeight() override { return -1; }
+    int32_t LayoutPriority() override { return 0; }
+
+    using MaskedGraphic::OnPopulateMesh;
+    void OnPopulateMesh(Ref<VertexHelper> vh) override;
+    // Nothing is rebuilt without a font: the previous mesh stays.
+    void RebuildGeometry() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    Ref<FontSettings> m_FontData;
+    Ref<System::String> m_Text;
+    Ref<TextGenerator> m_DrawGenerator;
+    Ref<TextGenerator> m_LayoutGenerator;
+    bool m_SuppressFontRebuild;
+    Ref<System::Array<UIVertex>> m_QuadScratch;
+
+private:
+    void MarkVerticesThenLayout();
+};
+} // namespace RederEngine::UI

@@ -1,0 +1,43 @@
+// The engine world that toolkit tests and benchmarks run the toolkit in: the scripting runtime
+// with the engine's, the UI and text modules' and the toolkit's assemblies and internal calls, and
+// a scene of core, canvas, text and material classes on a recording device.
+#pragma once
+#include <vector>
+#include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+class Object;
+class Shader;
+
+namespace ToolkitTesting
+{
+// The process-wide engine state under the world: memory, static initialisation, stored value
+// converters, the shader name tables and synchronous job queues.
+void StartToolkitEngine();
+void StopToolkitEngine();
+
+// Once per process; extra is one more assembly (none when its function is null).
+void StartToolkitRuntime(ManagedAssemblyEntry extra);
+
+// What the white-texture call answers; none unless a test sets one.
+inline ::Object* s_WhiteTexture = nullptr;
+
+// The float properties of the UI shaders that stencil variants set.
+const std::vector<const char*>& StencilProperties();
+// A shader of one pass with the float properties. The error shader, which the canvas's default
+// material falls back to, has the stencil properties.
+::Shader* OnePassShader(const char* name, const std::vector<const char*>& floatProperties = {});
+
+class ToolkitWorld
+{
+public:
+    // Registries, caches and the font event start empty; extraAssembly's script classes are
+    // components too.
+    void Open(const char* extraAssembly);
+    // Destroys every object and unwinds the registrations.
+    void Close();
+
+private:
+    RecordingGfxDevice m_Device;
+};
+} // namespace ToolkitTesting
