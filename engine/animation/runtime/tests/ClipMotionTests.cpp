@@ -48,7 +48,7 @@ TEST(ClipMotion, StartAndStopValuesAndTheRootAtBothEnds)
     ravidez::memory::ChainedAllocator allocator(4096, kMemAnimation);
     ClipMuscleConstant& constant = MakeConstant(allocator, 0.0f, 2.0f);
     ASSERT_EQ(constant.m_ValueArrayCount, 7u);
-    ComputeClipStartStopValues(constant);
+    ComputeClipStartStopValues(constant, false);
     EXPECT_EQ(constant.m_ValueArrayDelta[2].m_Start, 0.0f);
     EXPECT_NEAR(constant.m_ValueArrayDelta[2].m_Stop, 2.0f, 1e-5f);
     EXPECT_NEAR(constant.m_StopX.t.z, 2.0f, 1e-5f);
@@ -56,7 +56,7 @@ TEST(ClipMotion, StartAndStopValuesAndTheRootAtBothEnds)
 
     ClipMuscleConstant& empty = *CreateClipMuscleConstant(CreateEmptyClip(allocator), allocator);
     EXPECT_TRUE(empty.m_ValueArrayDelta.IsNull()) << "no curves, no storage";
-    ComputeClipStartStopValues(empty);
+    ComputeClipStartStopValues(empty, false);
     const math::xform identity = ReadValueX(empty, nullptr, 7);
     EXPECT_EQ(identity.q.w, 1.0f) << "unanimated attributes read as their defaults";
 }
