@@ -196,8 +196,7 @@ void Animation::RebuildBindings()
                 if (std::find(m_AffectedTransforms.begin(), m_AffectedTransforms.end(), target) == m_AffectedTransforms.end())
                     m_AffectedTransforms.push_back(target);
             }
-            else if (cache.Bind(identity.type, ComputeCrc32(std::string_view(identity.attribute.c_str(), identity.attribute.size())), false,
-                                identity.path.empty(), *target, curve) == kUnbound)
+            else if (cache.Bind(cache.CreateGenericBinding(identity.path, identity.type, 0, identity.attribute, false), *target, curve) == kUnbound)
             {
                 continue;
             }
