@@ -1,5 +1,7 @@
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 
+#include "engine/render/renderer/MeshRenderer.h"
+
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
@@ -40,6 +42,9 @@ void AnimationComponentsTest::RegisterMoreClasses()
     RuntimeAnimatorController::RegisterClass("Animation");
     AnimatorOverrideController::RegisterClass("Animation");
     components_fixture::FixtureController::RegisterClass("AnimationFixture");
+    // Renderers tell animated objects when they come into view.
+    Renderer::RegisterClass("Core");
+    MeshRenderer::RegisterClass("Core");
 }
 
 void AnimationComponentsTest::RegisterMessageCallbacks()

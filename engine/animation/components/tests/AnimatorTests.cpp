@@ -15,6 +15,7 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/GameObject.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/serialize/TransferImplement.h"
 
 using components_fixture::FixtureController;
@@ -168,6 +169,7 @@ protected:
         AnimationComponentsTest::RegisterMoreClasses();
         Animator::RegisterClass("Animation");
         OldAnimator::RegisterClass("AnimationFixture");
+
     }
 
     // A time manager on a manual clock, a few frames in at the time scale.
@@ -261,6 +263,31 @@ TEST_F(Animators, CullingAllSkipsBothPassesExceptOneForcedPrepare)
     }
     EXPECT_EQ(own.evaluates, 0);
     EXPECT_EQ(own.prepares, 1) << "a fresh Animator is forced once";
+}
+
+TEST_F(Animators, ComingIntoViewBringsThePoseUpToDateAtOnce)
+{
+    RunClock(1.0f);
+    Animator& animator = NewAnimator(true);
+    MeshRenderer& renderer = *Add<MeshRenderer>(animator.GetGameObject());
+    animator.SetCullingMode(kCullingAll);
+    ASSERT_FALSE(animator.IsVisible());
+    FakeControllerPlayable& own = Own();
+    const int prepares = own.prepares, evaluates = own.evaluates;
+    renderer.BecameVisible();
+    EXPECT_TRUE(animator.IsVisible());
+    EXPECT_EQ(own.prepares, prepares + 1);
+    EXPECT_EQ(own.evaluates, evaluates + 1);
+    renderer.BecameVisible();
+    EXPECT_EQ(own.evaluates, evaluates + 1) << "only the change into view updates";
+
+    renderer.BecameInvisible();
+    EXPECT_FALSE(animator.IsVisible());
+    animator.SetCullingMode(kCullingPose);
+    animator.SetForceUpdate(false);
+    renderer.BecameVisible();
+    EXPECT_EQ(own.prepares, prepares + 1) << "the state machines already ran: only the pose is written";
+    EXPECT_EQ(own.evaluates, evaluates + 2);
 }
 
 TEST_F(Animators, CullingPoseAdvancesStateMachinesAndWritesNoPose)
