@@ -1,6 +1,7 @@
 #include "engine/animation/runtime/MuscleClip.h"
 
 #include <algorithm>
+#include <iterator>
 
 ClipMuscleConstant::ClipMuscleConstant()
 {

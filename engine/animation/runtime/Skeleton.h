@@ -16,13 +16,26 @@ struct SkeletonNode
     int32_t axesIndex;   // -1 without axes
 };
 
+// The muscle frame of a bone: pre- and post-rotations into it, which angles are reversed (sign
+// bits of x, y, z), the angle limits in radians, the bone's length and the angle decomposition.
+struct BoneAxes
+{
+    math::float4 preRotation;
+    math::float4 postRotation;
+    math::float4 signs;
+    math::float4 limitMin;
+    math::float4 limitMax;
+    float length;
+    int32_t type;
+};
+
 struct Skeleton
 {
     int32_t nodeCount = 0;
     OffsetPtr<SkeletonNode> nodes;
     OffsetPtr<uint32_t> nodeIds;
     int32_t axesCount = 0;
-    OffsetPtr<uint8_t> axes; // the bone axes records, laid out by the muscle space
+    OffsetPtr<BoneAxes> axes;
 };
 
 struct SkeletonPose
