@@ -216,6 +216,8 @@ void DestroyGenericAnimationBindingCache()
 
 float GetFloatValue(const GenericBoundCurve& bound)
 {
+    if (bound.customBinding != nullptr)
+        return bound.customBinding->GetFloatValue(CustomBound(bound));
     switch (bound.bindingType)
     {
         case kBindFloat:
@@ -236,12 +238,18 @@ float GetFloatValue(const GenericBoundCurve& bound)
             return float(value);
         }
         default:
-            return bound.customBinding != nullptr ? bound.customBinding->GetFloatValue(CustomBound(bound)) : 0.0f;
+            return 0.0f;
     }
 }
 
 bool SetFloatValue(const GenericBoundCurve& bound, float value)
 {
+    // Custom bindings report no change.
+    if (bound.customBinding != nullptr)
+    {
+        bound.customBinding->SetFloatValue(CustomBound(bound), value);
+        return false;
+    }
     switch (bound.bindingType)
     {
         case kBindFloat:
@@ -263,8 +271,6 @@ bool SetFloatValue(const GenericBoundCurve& bound, float value)
             return StoreIfChanged(bound.targetPtr, &stored, 4);
         }
         default:
-            if (bound.customBinding != nullptr)
-                bound.customBinding->SetFloatValue(CustomBound(bound), value);
             return false;
     }
 }

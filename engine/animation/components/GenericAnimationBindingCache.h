@@ -27,6 +27,10 @@ struct GenericBoundCurve
     // Bound through a custom binding: the binding and its own index of the value.
     const IAnimationBinding* customBinding = nullptr;
     int32_t customIndex = 0;
+    // A material property of a renderer: which material, property and component.
+    int32_t materialIndex = 0;
+    int32_t propertyID = -1;
+    int32_t component = 0;
 };
 
 // Fields stored with this meta flag are never animated.
@@ -46,6 +50,9 @@ enum AnimationBindingType : int32_t
     kBindObjectReference = 9,
     kBindInt = 10,
     kBindEnum = 11,
+    kBindMaterialFloat = 14,
+    kBindMaterialVector = 15,
+    kBindMaterialScaleOffset = 16,
 };
 
 struct BindingTableEntry
