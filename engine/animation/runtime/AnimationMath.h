@@ -101,6 +101,12 @@ inline float4 quatRotate(const float4& q, const float4& v)
 // Dividing by a scale lane this close to 0 gives 0, not infinity.
 inline float inverseLane(float s) { return std::fabs(s) < 1e-9f ? 0.0f : 1.0f / s; }
 inline float4 inverseScale(const float4& s) { return {inverseLane(s.x), inverseLane(s.y), inverseLane(s.z), inverseLane(s.w)}; }
+// The vector part over w, with w kept at least 1e-6 away from 0 (a half turn gives large, finite values).
+inline float4 quatTangent(const float4& q)
+{
+    const float w = std::fabs(q.w) < 1e-6f ? 1e-6f : q.w;
+    return {q.x / w, q.y / w, q.z / w, 0.0f};
+}
 // The vector part scaled by w, the scalar part kept, normalised.
 inline float4 quatWeight(const float4& q, float w) { return quatNormalize({q.x * w, q.y * w, q.z * w, q.w}); }
 inline xform xformIdentity() { return {{0.0f, 0.0f, 0.0f, 0.0f}, quatIdentity(), {1.0f, 1.0f, 1.0f, 1.0f}}; }

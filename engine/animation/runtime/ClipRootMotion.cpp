@@ -45,16 +45,9 @@ xform Heading(const xform& x)
     return {x.t, HeadingRotation(x.q), x.s};
 }
 
-// The vector part over w, with w kept away from 0.
-float4 Tangent(const float4& q)
-{
-    const float w = std::fabs(q.w) < 1e-6f ? 1e-6f : q.w;
-    return {q.x / w, q.y / w, q.z / w, 0.0f};
-}
-
 float AngularSpeed(const float4& q, float deltaTime)
 {
-    const float4 tangent = Tangent(q);
+    const float4 tangent = math::quatTangent(q);
     const float4 angles{2.0f * std::atan(tangent.x), 2.0f * std::atan(tangent.y), 2.0f * std::atan(tangent.z), 0.0f};
     return math::length3(angles) / deltaTime;
 }
@@ -251,7 +244,7 @@ void ExtractRootMotion(const ClipMuscleConstant& constant, const ClipTimeState& 
     // Only the turn about the vertical survives from root curves, and what the loop bakes into
     // the pose does not move the character; the delta rotation always keeps w ≥ 0.
     const bool rootOnly = hasRoot && !hasMotion;
-    float4 tangent = Tangent(delta.q);
+    float4 tangent = math::quatTangent(delta.q);
     if (rootOnly)
     {
         if (constant.m_LoopBlendPositionY)

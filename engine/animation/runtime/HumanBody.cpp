@@ -190,7 +190,7 @@ float4 GoalHintPosition(const HumanConstant& human, const SkeletonPose& global, 
     // The knee, moved a quarter of the human scale against the foot's muscle-frame y axis.
     const Skeleton& skeleton = *human.skeleton;
     const int32_t end = BoneNode(human, limb.end);
-    const BoneAxes& axes = skeleton.axes[size_t(skeleton.nodes[size_t(end)].axesIndex)];
+    const BoneAxes& axes = NodeAxes(skeleton, end);
     const float4 r = math::quatNormalize(math::quatMul(global.x[size_t(end)].q, axes.postRotation));
     return middle - math::quatRotate(r, {0.0f, 1.0f, 0.0f, 0.0f}) * (0.25f * human.scale);
 }

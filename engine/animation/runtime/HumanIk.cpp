@@ -17,7 +17,7 @@ constexpr float4 kEyeLookAxis{-1.0f, 0.0f, 0.0f, 0.0f};
 
 float4 MuscleFrame(const Skeleton& skeleton, const SkeletonPose& global, int32_t node)
 {
-    const BoneAxes& axes = skeleton.axes[size_t(skeleton.nodes[size_t(node)].axesIndex)];
+    const BoneAxes& axes = NodeAxes(skeleton, node);
     return math::quatNormalize(math::quatMul(global.x[size_t(node)].q, axes.postRotation));
 }
 
@@ -152,7 +152,7 @@ void GoalRotations(const HumanConstant& human, const HumanPose& pose, SkeletonPo
         const float w = std::min(g.m_WeightR, 1.0f);
         const int32_t end = BoneNode(human, kLimbTable[goal].end);
         SkeletonChainLocalToGlobal(skeleton, local, global, end, BoneNode(human, kHips));
-        const float4 post = skeleton.axes[size_t(skeleton.nodes[size_t(end)].axesIndex)].postRotation;
+        const float4 post = NodeAxes(skeleton, end).postRotation;
         const float4 current = math::quatNormalize(math::quatMul(global.x[size_t(end)].q, post));
         const float4 blended = math::quatNormalize(math::lerp(current, math::alignSign(current, g.m_X.q), w));
         ApplyGoalRotation(human, math::quatNormalize(math::quatMul(blended, math::quatConjugate(post))), goal, local, global, scratch);

@@ -41,7 +41,7 @@ void HumanPoseToSkeleton(const HumanConstant& human, const HumanPose& a, const H
         {
             // Foot goals are kept at the sole: back along the foot by its length.
             const int32_t foot = BoneNode(human, goal == 0 ? kLeftFoot : kRightFoot);
-            const float length = skeleton.axes[size_t(skeleton.nodes[size_t(foot)].axesIndex)].length;
+            const float length = NodeAxes(skeleton, foot).length;
             x.t = x.t + math::quatRotate(x.q, math::mul(x.s, {-length, 0.0f, 0.0f, 0.0f}));
         }
     }
@@ -83,7 +83,7 @@ void ApplyTranslationDoF(const HumanConstant& human, const HumanPose& pose, cons
         SkeletonChainLocalToGlobal(skeleton, local, scratch, node, ancestor);
         // An offset from the reference position in the ancestor's muscle frame, in human units.
         const xform& frame = scratch.x[size_t(ancestor)];
-        const float4 post = skeleton.axes[size_t(skeleton.nodes[size_t(ancestor)].axesIndex)].postRotation;
+        const float4 post = NodeAxes(skeleton, ancestor).postRotation;
         const float4 q = math::quatNormalize(math::quatMul(frame.q, post));
         scratch.x[size_t(node)].t = scratch.x[size_t(node)].t + math::quatRotate(q, math::mul(frame.s, pose.m_TDoFArray[i] * human.scale));
         SkeletonChainGlobalToLocal(skeleton, scratch, local, node, node);

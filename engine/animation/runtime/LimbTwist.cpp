@@ -9,11 +9,6 @@ namespace
 {
 using math::float4;
 
-const BoneAxes& AxesOf(const Skeleton& skeleton, int32_t node)
-{
-    return skeleton.axes[size_t(skeleton.nodes[size_t(node)].axesIndex)];
-}
-
 // The child's orientation relative to the parent's parent, which the twist move must keep.
 struct TwistChain
 {
@@ -77,14 +72,13 @@ void DistributeLimbTwist(const HumanConstant& human, SkeletonPose& local, Skelet
 void TransferEndTwist(const HumanConstant& human, SkeletonPose& local, SkeletonPose& scratch, int32_t middleBone, int32_t endBone)
 {
     TwistChain chain(human, local, scratch, middleBone, endBone);
-    const BoneAxes& endAxes = AxesOf(chain.skeleton, chain.child);
+    const BoneAxes& endAxes = NodeAxes(chain.skeleton, chain.child);
     const float4 own = math::quatNormalize(
         math::quatMul(math::quatMul(math::quatConjugate(endAxes.preRotation), local.x[size_t(chain.child)].q), endAxes.postRotation));
-    const float w = std::fabs(own.w) < 1e-6f ? 1e-6f : own.w;
-    const float degrees = 2.0f * std::atan(own.x / w) * 57.29578f;
+    const float degrees = 2.0f * std::atan(math::quatTangent(own).x) * 57.29578f;
     if (std::fabs(degrees) < 0.05f)
         return;
-    local.x[size_t(chain.parent)].q = ReferenceRotation(AxesOf(chain.skeleton, chain.parent));
+    local.x[size_t(chain.parent)].q = ReferenceRotation(NodeAxes(chain.skeleton, chain.parent));
     local.x[size_t(chain.child)].q = ReferenceRotation(endAxes);
     SkeletonChainRotationLocalToGlobal(chain.skeleton, local, scratch, chain.child, chain.parent);
     // With the end at its reference, the middle bone alone carries the end's rotation.

@@ -26,18 +26,12 @@ float Project(float muscle, float low, float high)
 }
 
 // Into [-π, π] keeping the sign, halved, kept just inside ±π/2, and its tangent.
-float HalfAngleTangent(float angle)
+float HalfAngleTan(float angle)
 {
     const float magnitude = std::fmod(std::fabs(angle) + kPi, 2.0f * kPi) - kPi;
     const float wrapped = std::signbit(angle) ? -magnitude : magnitude;
     const float half = std::clamp(wrapped * 0.5f, -1.5707954f, 1.5707954f);
     return std::sin(half) / std::cos(half);
-}
-
-float4 Tangent(const float4& q)
-{
-    const float w = std::fabs(q.w) < 1e-6f ? 1e-6f : q.w;
-    return {q.x / w, q.y / w, q.z / w, 0.0f};
 }
 
 float4 ApplySigns(const float4& v, const float4& signs)
@@ -91,11 +85,11 @@ float4 GetBoneMuscles(const Skeleton& skeleton, const SkeletonPose& local, int32
     const float4& q = local.x[size_t(node)].q;
     const BoneAxes* axes = AxesOf(skeleton, node);
     if (axes == nullptr)
-        return Tangent(q);
+        return math::quatTangent(q);
     const float4 qa = MuscleFrameRotation(*axes, q);
     if (axes->type == 3)
         return LimitUnproject(EulerAngles(qa), axes->limitMin, axes->limitMax);
-    float4 t = Tangent(qa);
+    float4 t = math::quatTangent(qa);
     const float d = 1.0f + t.x * t.x;
     if (axes->type == 1)
         t = {t.x, (t.y - t.x * t.z) / d, (t.z + t.x * t.y) / d, 0.0f};
@@ -121,7 +115,7 @@ void SetBoneMuscles(const Skeleton& skeleton, SkeletonPose& local, const float4&
     else
     {
         const float4 angles = LimitProject(muscles, axes->limitMin, axes->limitMax);
-        float4 t = ApplySigns({HalfAngleTangent(angles.x), HalfAngleTangent(angles.y), HalfAngleTangent(angles.z), 0.0f}, axes->signs);
+        float4 t = ApplySigns({HalfAngleTan(angles.x), HalfAngleTan(angles.y), HalfAngleTan(angles.z), 0.0f}, axes->signs);
         if (axes->type == 1)
             t = {t.x, t.y + t.x * t.z, t.z - t.x * t.y, 0.0f};
         else if (axes->type == 2)

@@ -68,6 +68,12 @@ struct SkeletonMask
     OffsetPtr<SkeletonMaskElement> elements;
 };
 
+// The node's muscle frame record; the node must have axes.
+inline const BoneAxes& NodeAxes(const Skeleton& skeleton, int32_t node)
+{
+    return skeleton.axes[size_t(skeleton.nodes[size_t(node)].axesIndex)];
+}
+
 // Bytes a pose of the skeleton needs when placed at offset inside a larger block.
 size_t SkeletonPoseRequiredSize(const Skeleton* skeleton, size_t offset);
 // Every entry the identity.
