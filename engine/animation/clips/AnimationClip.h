@@ -174,6 +174,7 @@ public:
     const dynamic_array<QuaternionCurve>& GetRotationCurves() const { return m_RotationCurves; }
     const dynamic_array<FloatCurve>& GetFloatCurves() const { return m_FloatCurves; }
     const AnimationClipBindingConstant& GetBindingConstant() const { return m_ClipBindingConstant; }
+    AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
     const dynamic_array<Vector3Curve>& GetEulerCurves() const { return m_EulerCurves; }
     const dynamic_array<Vector3Curve>& GetPositionCurves() const { return m_PositionCurves; }
     const dynamic_array<Vector3Curve>& GetScaleCurves() const { return m_ScaleCurves; }

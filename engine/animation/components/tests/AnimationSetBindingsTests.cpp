@@ -1,0 +1,139 @@
+// The animation set of several clips: one slot per unique binding, per-clip curve tables,
+// transforms constant in every clip kept apart with their values, and the gravity weight slot.
+#include <gtest/gtest.h>
+#include <string_view>
+#include <vector>
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimationSetBindings.h"
+#include "engine/animation/components/tests/AnimationComponentsFixture.h"
+#include "engine/core/hash/Crc32.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/Transform.h"
+
+namespace
+{
+class AnimationSets : public AnimationComponentsTest
+{
+protected:
+    static GenericBinding TransformCurve(const char* path, uint32_t attribute, uint8_t order = 0)
+    {
+        GenericBinding binding;
+        binding.path = ComputeCrc32(std::string_view(path));
+        binding.attribute = attribute;
+        binding.typeID = TypeOf<Transform>()->persistentTypeID;
+        binding.customType = order;
+        return binding;
+    }
+    static GenericBinding FloatCurve(const char* attribute)
+    {
+        GenericBinding binding;
+        binding.attribute = ComputeCrc32(std::string_view(attribute));
+        binding.typeID = TypeOf<components_fixture::AnimatedDial>()->persistentTypeID;
+        return binding;
+    }
+    // A clip whose first animatedCurves curves are dense (animated) and the rest constant.
+    AnimationClip& ClipWith(const std::vector<GenericBinding>& bindings, uint32_t animatedCurves, const std::vector<float>& constants)
+    {
+        ravidez::memory::ChainedAllocator scratch(4096, kMemAnimation);
+        Clip* curves = CreateEmptyClip(scratch);
+        curves->m_DenseClip.m_CurveCount = animatedCurves;
+        std::vector<float> values = constants;
+        curves->m_ConstantClip.curveCount = uint32_t(values.size());
+        curves->m_ConstantClip.data = values.empty() ? nullptr : values.data();
+        ClipMuscleConstant source;
+        source.m_Clip = curves;
+        AnimationClip& clip = *NewObject<AnimationClip>(kMemAnimation);
+        clip.SetMuscleClip(source);
+        for (const GenericBinding& binding : bindings)
+            clip.GetBindingConstant().genericBindings.push_back(binding);
+        return clip;
+    }
+    AnimationSetBindings* Build(std::initializer_list<AnimationClip*> clips)
+    {
+        dynamic_array<AnimationClip*> list(kMemTempAlloc);
+        for (AnimationClip* clip : clips)
+            list.push_back(clip);
+        return BuildAnimationSetBindings(list, m_Allocator);
+    }
+    ravidez::memory::ChainedAllocator m_Allocator{4096, kMemAnimation};
+};
+
+TEST_F(AnimationSets, AQuaternionAndAnEulerRotationShareOneSlot)
+{
+    AnimationClip& quaternion = ClipWith({TransformCurve("Arm", 2)}, 4, {});
+    AnimationClip& euler = ClipWith({TransformCurve("Arm", 4, 3)}, 3, {});
+    AnimationSetBindings* bindings = Build({&quaternion, &euler, nullptr});
+    ASSERT_EQ(bindings->transformBindingCount, 1u);
+    const AnimationSet& set = *bindings->animationSet;
+    ASSERT_EQ(set.clipCount, 3u);
+    EXPECT_EQ(set.clips[0].quaternionCurves[0], 0);
+    EXPECT_EQ(set.clips[0].eulerCurves[0], -1);
+    EXPECT_EQ(set.clips[1].quaternionCurves[0], -1);
+    EXPECT_EQ(set.clips[1].eulerCurves[0], 0);
+    EXPECT_EQ(set.clips[1].eulerOrders[0], 3);
+    EXPECT_EQ(set.clips[2].clip, nullptr);
+    EXPECT_EQ(set.clips[2].floatCurves, nullptr) << "a missing clip has no tables";
+    EXPECT_EQ(set.objectReferenceStride, 4);
+    ASSERT_EQ(set.values->m_Count, 1u);
+    EXPECT_EQ(set.values->m_ValueArray[0].m_Type, uint32_t(kValueQuaternion));
+    DestroyAnimationSetBindings(bindings, m_Allocator);
+}
+
+TEST_F(AnimationSets, TransformsConstantInEveryClipComeLastWithTheirValues)
+{
+    struct Case
+    {
+        float otherX;
+        bool constant;
+    };
+    for (const Case& c : {Case{1.0f + 1e-7f, true}, Case{1.0f + 2e-6f, false}})
+    {
+        // "Leg" moves in the dense part; "Hip" is a constant position in both clips.
+        AnimationClip& a = ClipWith({TransformCurve("Leg", 1), TransformCurve("Hip", 1)}, 3, {1.0f, 2.0f, 3.0f});
+        AnimationClip& b = ClipWith({TransformCurve("Leg", 1), TransformCurve("Hip", 1)}, 3, {c.otherX, 2.0f, 3.0f});
+        AnimationSetBindings* bindings = Build({&a, &b});
+        ASSERT_EQ(bindings->transformBindingCount, 2u) << c.otherX;
+        EXPECT_EQ(bindings->animatedTransformCount, c.constant ? 1 : 2) << c.otherX;
+        EXPECT_EQ(bindings->constantValueCount, c.constant ? 3u : 0u) << c.otherX;
+        if (c.constant)
+        {
+            EXPECT_EQ(bindings->transformBindings[1].path, ComputeCrc32(std::string_view("Hip")));
+            EXPECT_EQ(bindings->constantValues[0], 1.0f);
+            EXPECT_EQ(bindings->animationSet->clips[0].evaluatedCurveCount, 3u) << "the constant tail is not evaluated";
+        }
+        DestroyAnimationSetBindings(bindings, m_Allocator);
+    }
+}
+
+TEST_F(AnimationSets, FloatsGetSlotsAndGravityWeightIsFound)
+{
+    AnimationClip& clip = ClipWith({FloatCurve("m_Speed"), FloatCurve("GravityWeight")}, 2, {});
+    AnimationSetBindings* bindings = Build({&clip});
+    ASSERT_EQ(bindings->floatBindingCount, 2u);
+    const AnimationSet& set = *bindings->animationSet;
+    const int32_t gravity = set.gravityWeightSlot;
+    ASSERT_GE(gravity, 0);
+    EXPECT_EQ(bindings->floatBindings[gravity].attribute, ComputeCrc32(std::string_view("GravityWeight")));
+    EXPECT_EQ(set.clips[0].floatCurves[gravity], 1);
+    DestroyAnimationSetBindings(bindings, m_Allocator);
+
+    AnimationSetBindings* none = Build({});
+    EXPECT_EQ(none->animationSet->clipCount, 0u);
+    EXPECT_EQ(none->animationSet->gravityWeightSlot, -1);
+    EXPECT_EQ(none->animationSet->values->m_Count, 0u);
+    DestroyAnimationSetBindings(none, m_Allocator);
+}
+TEST_F(AnimationSets, AClipWithMoreCurvesThanTheTablesIndexIsLeftOut)
+{
+    std::vector<GenericBinding> many(32768, FloatCurve("m_Speed"));
+    for (size_t i = 0; i < many.size(); ++i)
+        many[i].path = uint32_t(i);
+    AnimationClip& huge = ClipWith(many, uint32_t(many.size()), {});
+    LogCapture capture;
+    AnimationSetBindings* bindings = Build({&huge});
+    EXPECT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(bindings->floatBindingCount, 0u);
+    EXPECT_EQ(bindings->animationSet->clips[0].floatCurves, nullptr);
+    DestroyAnimationSetBindings(bindings, m_Allocator);
+}
+} // namespace
