@@ -13,10 +13,6 @@
 
 namespace
 {
-constexpr uint32_t kAttributePosition = 1;
-constexpr uint32_t kAttributeRotation = 2;
-constexpr uint32_t kAttributeScale = 3;
-constexpr uint32_t kAttributeEuler = 4;
 constexpr int32_t kNoSlotKind = 10;
 constexpr int32_t kConstancyNew = 0;
 constexpr int32_t kConstancyConstant = 2;
@@ -25,13 +21,13 @@ constexpr uint32_t kMaxClipCurves = 32767;
 
 bool IsRotation(uint32_t attribute)
 {
-    return attribute == kAttributeRotation || attribute == kAttributeEuler;
+    return attribute == kTransformRotationAttribute || attribute == kTransformEulerAttribute;
 }
 
 // Euler angles sort and match as rotations.
 uint32_t SortAttribute(uint32_t attribute)
 {
-    return attribute == kAttributeEuler ? kAttributeRotation : attribute;
+    return attribute == kTransformEulerAttribute ? kTransformRotationAttribute : attribute;
 }
 
 struct BindingHash
@@ -181,11 +177,14 @@ bool IsTransformBinding(const GenericBinding& binding)
 
 int32_t CurveCountOfAttribute(const GenericBinding& binding)
 {
-    if (!IsTransformBinding(binding))
-        return 1;
-    if (binding.attribute == kAttributeRotation)
+    return IsTransformBinding(binding) ? CurveCountOfTransformAttribute(binding.attribute) : 1;
+}
+
+int32_t CurveCountOfTransformAttribute(uint32_t attribute)
+{
+    if (attribute == kTransformRotationAttribute)
         return 4;
-    return binding.attribute == kAttributePosition || binding.attribute == kAttributeScale || binding.attribute == kAttributeEuler ? 3 : 1;
+    return attribute == kTransformPositionAttribute || attribute == kTransformScaleAttribute || attribute == kTransformEulerAttribute ? 3 : 1;
 }
 
 AnimationSetBindings* CreateAnimationSetBindings(const AnimationClipList& clips, RuntimeBaseAllocator& allocator)
@@ -247,9 +246,9 @@ AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<AnimationCli
         const GenericBinding& b = state.binding;
         if (IsTransformBinding(b))
         {
-            if (b.attribute == kAttributePosition)
+            if (b.attribute == kTransformPositionAttribute)
                 state.kind = kValuePosition, state.slot = int32_t(positions++);
-            else if (b.attribute == kAttributeScale)
+            else if (b.attribute == kTransformScaleAttribute)
                 state.kind = kValueScale, state.slot = int32_t(scales++);
             else if (IsRotation(b.attribute))
                 state.kind = kValueQuaternion, state.slot = int32_t(rotations++);
@@ -327,7 +326,7 @@ AnimationSetBindings* BuildAnimationSetBindings(const dynamic_array<AnimationCli
                     entry.positionCurves[state.slot] = curve;
                     break;
                 case kValueQuaternion:
-                    if (binding.attribute == kAttributeEuler)
+                    if (binding.attribute == kTransformEulerAttribute)
                     {
                         entry.eulerCurves[state.slot] = curve;
                         entry.eulerOrders[state.slot] = binding.customType;

@@ -12,6 +12,12 @@
 
 class AnimationClip;
 
+// What a transform binding's attribute animates.
+inline constexpr uint32_t kTransformPositionAttribute = 1;
+inline constexpr uint32_t kTransformRotationAttribute = 2;
+inline constexpr uint32_t kTransformScaleAttribute = 3;
+inline constexpr uint32_t kTransformEulerAttribute = 4;
+
 // One clip's tables; all null for a missing clip or one without a muscle clip.
 struct AnimationSetClip
 {
@@ -69,3 +75,4 @@ void DestroyAnimationSetBindings(AnimationSetBindings* bindings, RuntimeBaseAllo
 bool IsTransformBinding(const GenericBinding& binding);
 // 4 for a quaternion, 3 for position, scale and Euler angles, 1 for anything else.
 int32_t CurveCountOfAttribute(const GenericBinding& binding);
+int32_t CurveCountOfTransformAttribute(uint32_t attribute);

@@ -5,6 +5,8 @@
 #include <vector>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimationSetBindings.h"
+#include "engine/animation/components/BoundAnimationSet.h"
+#include "engine/objects/GameObject.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogCapture.h"
@@ -135,5 +137,85 @@ TEST_F(AnimationSets, AClipWithMoreCurvesThanTheTablesIndexIsLeftOut)
     EXPECT_EQ(bindings->floatBindingCount, 0u);
     EXPECT_EQ(bindings->animationSet->clips[0].floatCurves, nullptr);
     DestroyAnimationSetBindings(bindings, m_Allocator);
+}
+// The scene: a root with a dial below it at "Dial"; a clip animating the dial's speed and colour,
+// its count as a discrete value, and holding the root's position at (1, 2, 3).
+class BoundAnimationSets : public AnimationSets
+{
+protected:
+    void SetUp() override
+    {
+        AnimationSets::SetUp();
+        root = &NewGameObject("Root");
+        dial = Add<components_fixture::AnimatedDial>(NewChild(*root, "Dial"));
+        GenericBinding speed = FloatCurve("m_Speed"), red = FloatCurve("m_Color.r"), count = FloatCurve("m_Count");
+        speed.path = red.path = count.path = ComputeCrc32(std::string_view("Dial"));
+        count.isIntCurve = 1;
+        clip = &ClipWith({speed, red, count, TransformCurve("", 1)}, 3, {1.0f, 2.0f, 3.0f});
+        bindings = Build({clip});
+    }
+    void TearDown() override
+    {
+        DestroyAnimationSetBindings(bindings, m_Allocator);
+        AnimationSets::TearDown();
+    }
+    Transform& RootTransform() { return *root->QueryComponent<Transform>(); }
+
+    GameObject* root = nullptr;
+    components_fixture::AnimatedDial* dial = nullptr;
+    AnimationClip* clip = nullptr;
+    AnimationSetBindings* bindings = nullptr;
+};
+
+TEST_F(BoundAnimationSets, DefaultsComeFromTheSceneAndWritingThemBackChangesNothing)
+{
+    dial->m_Speed = 0.5f;
+    dial->m_Count = 7;
+    RootTransform().SetLocalPosition(Vector3f(4.0f, 5.0f, 6.0f));
+    BoundAnimationSet* bound = BindAnimationSet(*bindings, RootTransform(), true, m_Allocator);
+    EXPECT_FALSE(bound->constantBindingsDropped) << "the root is not where the clips hold it";
+    ASSERT_EQ(bound->transformCount, 1u);
+    EXPECT_EQ(bound->rootPositionSlot, 0);
+    const ValueArray& defaults = *bound->defaults->values;
+    EXPECT_EQ(defaults.m_FloatValues[0], 0.5f);
+    EXPECT_EQ(defaults.m_IntValues[0], 7);
+    EXPECT_EQ(defaults.m_PositionValues[0].x, 4.0f);
+
+    const int awakened = dial->awakeCount;
+    WriteFloatProperties(*bound, defaults);
+    WriteDiscreteProperties(*bound, defaults);
+    EXPECT_FALSE(WriteRootTransform(*bound, defaults, RootTransform(), false, 0));
+    EXPECT_EQ(dial->awakeCount, awakened) << "equal values mark nothing and wake nobody";
+
+    // Two changed floats on one component wake it once.
+    defaults.m_FloatValues[0] = 1.5f;
+    defaults.m_FloatValues[1] = 0.25f;
+    WriteFloatProperties(*bound, defaults);
+    EXPECT_EQ(dial->m_Speed, 1.5f);
+    EXPECT_EQ(dial->m_Color.r, 0.25f);
+    EXPECT_EQ(dial->awakeCount, awakened + 1);
+
+    defaults.m_PositionValues[0] = {1.0f, 1.0f, 1.0f, 0.0f};
+    WriteTransformBindings(*bound, defaults, &RootTransform(), 0);
+    EXPECT_EQ(RootTransform().GetLocalPosition().x, 4.0f) << "the excluded root is left to the root writer";
+    EXPECT_TRUE(WriteRootTransform(*bound, defaults, RootTransform(), false, 0));
+    EXPECT_EQ(RootTransform().GetLocalPosition().x, 1.0f);
+    DestroyBoundAnimationSet(bound, m_Allocator);
+}
+
+TEST_F(BoundAnimationSets, ConstantTransformsTheSceneAlreadyHoldsAreDropped)
+{
+    RootTransform().SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    BoundAnimationSet* trimmed = BindAnimationSet(*bindings, RootTransform(), true, m_Allocator);
+    EXPECT_TRUE(trimmed->constantBindingsDropped);
+    EXPECT_EQ(trimmed->transformCount, 0u);
+    EXPECT_EQ(trimmed->rootPositionSlot, -1);
+    EXPECT_EQ(trimmed->defaults->layout->m_Count, bindings->animationSet->values->m_Count - 1);
+    DestroyBoundAnimationSet(trimmed, m_Allocator);
+
+    BoundAnimationSet* full = BindAnimationSet(*bindings, RootTransform(), false, m_Allocator);
+    EXPECT_FALSE(full->constantBindingsDropped) << "without the optimisation everything stays";
+    EXPECT_EQ(full->transformCount, 1u);
+    DestroyBoundAnimationSet(full, m_Allocator);
 }
 } // namespace
