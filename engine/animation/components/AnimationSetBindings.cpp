@@ -107,6 +107,18 @@ ClipCurves CurvesOf(AnimationClip* clip)
                           clip->GetInstanceID());
         return curves;
     }
+    // Bindings that claim more curves than the clip has would index past its values.
+    uint64_t claimed = 0;
+    for (const GenericBinding& binding : clip->GetBindingConstant().genericBindings)
+        claimed += uint64_t(CurveCountOfAttribute(binding));
+    if (claimed > total)
+    {
+        ErrorStringObject(FormatString("The animation clip '%s' has bindings for %llu curves but only %llu curves.", clip->GetName(),
+                                       (unsigned long long)claimed, (unsigned long long)total)
+                              .c_str(),
+                          clip->GetInstanceID());
+        return curves;
+    }
     curves.muscle = muscle;
     curves.bindings = &clip->GetBindingConstant().genericBindings;
     curves.total = uint32_t(total);

@@ -137,6 +137,14 @@ TEST_F(AnimationSets, AClipWithMoreCurvesThanTheTablesIndexIsLeftOut)
     EXPECT_EQ(bindings->floatBindingCount, 0u);
     EXPECT_EQ(bindings->animationSet->clips[0].floatCurves, nullptr);
     DestroyAnimationSetBindings(bindings, m_Allocator);
+
+    // Bindings claiming more curves than the clip holds are refused the same way.
+    AnimationClip& short_ = ClipWith({TransformCurve("Arm", 2)}, 3, {});
+    capture.Clear();
+    AnimationSetBindings* refused = Build({&short_});
+    EXPECT_EQ(capture.Count(), 1u);
+    EXPECT_EQ(refused->transformBindingCount, 0u);
+    DestroyAnimationSetBindings(refused, m_Allocator);
 }
 // The scene: a root with a dial below it at "Dial"; a clip animating the dial's speed and colour,
 // its count as a discrete value, and holding the root's position at (1, 2, 3).
