@@ -183,8 +183,8 @@ void MarkConstancy(BindingState& state, const ClipCurves& curves, uint32_t first
 
 bool IsTransformBinding(const GenericBinding& binding)
 {
-    static const int32_t kTransformType = TypeOf<Transform>()->persistentTypeID;
-    return binding.typeID == kTransformType;
+    const TypeRecord* transform = TypeOf<Transform>();
+    return transform != nullptr && binding.typeID == transform->persistentTypeID;
 }
 
 int32_t CurveCountOfAttribute(const GenericBinding& binding)
