@@ -211,6 +211,40 @@ TEST_F(BoundAnimationSets, DefaultsComeFromTheSceneAndWritingThemBackChangesNoth
     DestroyBoundAnimationSet(bound, m_Allocator);
 }
 
+// A module's discrete value that reads as 2.7, as a float-backed custom property can.
+class FractionalBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return 2.7f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetObjectReferenceValue(const BoundCurve&, InstanceID) const override {}
+    InstanceID GetObjectReferenceValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string&, bool, GenericBinding&) const override { return true; }
+    const AnimationValueType* BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return &kAnimationIntValue; }
+};
+
+TEST_F(BoundAnimationSets, TheFirstOfTwinPathsIsBoundAndDiscreteDefaultsTruncate)
+{
+    components_fixture::AnimatedDial& twin = *Add<components_fixture::AnimatedDial>(NewChild(*root, "Dial"));
+    FractionalBinding fractional;
+    GetGenericAnimationBindingCache().RegisterCustomBinding(TypeOf<components_fixture::AnimatedDial>(), 25, &fractional);
+    GenericBinding level = FloatCurve("level");
+    level.path = ComputeCrc32(std::string_view("Dial"));
+    level.customType = 25;
+    level.isIntCurve = 1;
+    GenericBinding speed = FloatCurve("m_Speed");
+    speed.path = level.path;
+    AnimationClip& custom = ClipWith({level, speed}, 2, {});
+    AnimationSetBindings* set = Build({&custom});
+    BoundAnimationSet* bound = BindAnimationSet(*set, RootTransform(), false, m_Allocator);
+    ASSERT_EQ(bound->discreteCount, 1u);
+    EXPECT_EQ(bound->defaults->values->m_IntValues[0], 2) << "2.7 truncates toward zero";
+    EXPECT_EQ(bound->floats[0].targetObject, dial) << "the first transform with the path wins";
+    EXPECT_NE(bound->floats[0].targetObject, &twin);
+    DestroyBoundAnimationSet(bound, m_Allocator);
+    DestroyAnimationSetBindings(set, m_Allocator);
+}
+
 TEST_F(BoundAnimationSets, ConstantTransformsTheSceneAlreadyHoldsAreDropped)
 {
     RootTransform().SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
