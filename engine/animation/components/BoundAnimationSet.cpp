@@ -30,11 +30,11 @@ struct SlotCounter
     }
 };
 
-Transform* FindPath(const dynamic_array<HierarchyPathEntry>& walk, uint32_t path)
+const HierarchyPathEntry* FindEntry(const dynamic_array<HierarchyPathEntry>& walk, uint32_t path)
 {
     for (const HierarchyPathEntry& entry : walk)
         if (entry.pathHash == path)
-            return entry.transform;
+            return &entry;
     return nullptr;
 }
 
@@ -170,13 +170,22 @@ const math::float4* SlotValue(const ValueArray& values, uint32_t attribute, int3
 }
 } // namespace
 
-BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transform& root, bool allowConstantOptimization, RuntimeBaseAllocator& allocator)
+BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transform& root, const ravidez::AvatarConstant* avatar,
+                                    bool allowConstantOptimization, RuntimeBaseAllocator& allocator)
 {
+    const ravidez::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
     dynamic_array<HierarchyPathEntry> walk(kMemTempAlloc);
-    CollectHierarchyPaths(root, kRootPathRegister, walk, nullptr);
+    CollectHierarchyPaths(root, kRootPathRegister, walk, skeleton);
+    const bool humanoid = avatar != nullptr && !avatar->m_Human.IsNull() && !avatar->m_Human->skeleton.IsNull() && avatar->m_Human->skeleton->nodeCount > 0;
     dynamic_array<Transform*> targets(kMemTempAlloc);
     for (uint64_t i = 0; i < bindings.transformBindingCount; ++i)
-        targets.push_back(FindPath(walk, bindings.transformBindings[i].path));
+    {
+        const HierarchyPathEntry* entry = FindEntry(walk, bindings.transformBindings[i].path);
+        const bool humanBone = humanoid && entry != nullptr && entry->skeletonNode >= 0 && entry->transform != &root &&
+                               uint32_t(entry->skeletonNode) < avatar->m_HumanSkeletonReverseIndexCount &&
+                               avatar->m_HumanSkeletonReverseIndexArray[size_t(entry->skeletonNode)] != -1;
+        targets.push_back(entry != nullptr && !humanBone ? entry->transform : nullptr);
+    }
 
     const ValueArrayConstant* layout = bindings.animationSet->values;
     uint64_t kept = bindings.transformBindingCount;
@@ -225,8 +234,8 @@ BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transf
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
     const auto bindProperties = [&](const GenericBinding* source, uint64_t count, GenericBoundCurve* out) {
         for (uint64_t i = 0; i < count; ++i)
-            if (Transform* target = FindPath(walk, source[i].path))
-                cache.Bind(source[i], *target, out[i]);
+            if (const HierarchyPathEntry* entry = FindEntry(walk, source[i].path))
+                cache.Bind(source[i], *entry->transform, out[i]);
     };
     bindProperties(bindings.floatBindings, bindings.floatBindingCount, bound->floats);
     bindProperties(bindings.discreteBindings, bindings.discreteBindingCount, bound->discrete);

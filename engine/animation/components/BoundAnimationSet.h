@@ -8,6 +8,7 @@
 #include <cstdint>
 #include "engine/animation/components/AnimationSetBindings.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/runtime/AvatarConstant.h"
 #include "engine/objects/TransformHierarchy.h"
 
 class Transform;
@@ -34,7 +35,10 @@ struct BoundAnimationSet
     int32_t rootScaleSlot;
 };
 
-BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transform& root, bool allowConstantOptimization, RuntimeBaseAllocator& allocator);
+// A humanoid avatar's bones (other than the root itself) are moved by its human pose, so transform
+// curves on them stay unbound; avatar may be null.
+BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transform& root, const ravidez::AvatarConstant* avatar,
+                                    bool allowConstantOptimization, RuntimeBaseAllocator& allocator);
 void DestroyBoundAnimationSet(BoundAnimationSet* bound, RuntimeBaseAllocator& allocator);
 
 // Each target hears AwakeAfterLoad (16) once per run of its changed properties, not at all when

@@ -180,7 +180,7 @@ TEST_F(BoundAnimationSets, DefaultsComeFromTheSceneAndWritingThemBackChangesNoth
     dial->m_Speed = 0.5f;
     dial->m_Count = 7;
     RootTransform().SetLocalPosition(Vector3f(4.0f, 5.0f, 6.0f));
-    BoundAnimationSet* bound = BindAnimationSet(*bindings, RootTransform(), true, m_Allocator);
+    BoundAnimationSet* bound = BindAnimationSet(*bindings, RootTransform(), nullptr, true, m_Allocator);
     EXPECT_FALSE(bound->constantBindingsDropped) << "the root is not where the clips hold it";
     ASSERT_EQ(bound->transformCount, 1u);
     EXPECT_EQ(bound->rootPositionSlot, 0);
@@ -236,7 +236,7 @@ TEST_F(BoundAnimationSets, TheFirstOfTwinPathsIsBoundAndDiscreteDefaultsTruncate
     speed.path = level.path;
     AnimationClip& custom = ClipWith({level, speed}, 2, {});
     AnimationSetBindings* set = Build({&custom});
-    BoundAnimationSet* bound = BindAnimationSet(*set, RootTransform(), false, m_Allocator);
+    BoundAnimationSet* bound = BindAnimationSet(*set, RootTransform(), nullptr, false, m_Allocator);
     ASSERT_EQ(bound->discreteCount, 1u);
     EXPECT_EQ(bound->defaults->values->m_IntValues[0], 2) << "2.7 truncates toward zero";
     EXPECT_EQ(bound->floats[0].targetObject, dial) << "the first transform with the path wins";
@@ -245,17 +245,43 @@ TEST_F(BoundAnimationSets, TheFirstOfTwinPathsIsBoundAndDiscreteDefaultsTruncate
     DestroyAnimationSetBindings(set, m_Allocator);
 }
 
+TEST_F(BoundAnimationSets, TransformCurvesOnHumanBonesStayUnbound)
+{
+    GameObject& hips = NewChild(*root, "Hips");
+    // One skeleton serves as avatar and human: the root (path 0) and the hips.
+    ravidez::SkeletonNode nodes[2] = {{-1, -1}, {0, -1}};
+    uint32_t ids[2] = {0u, ComputeCrc32(std::string_view("Hips"))};
+    ravidez::Skeleton skeleton;
+    skeleton.nodeCount = 2;
+    skeleton.nodes = nodes;
+    skeleton.nodeIds = ids;
+    ravidez::HumanConstant human;
+    human.skeleton = &skeleton;
+    ravidez::AvatarConstant* avatar = ravidez::CreateAvatarConstant(&skeleton, nullptr, nullptr, &human, nullptr, -1, math::xformIdentity(), m_Allocator);
+    AnimationClip& bones = ClipWith({TransformCurve("Hips", 2), TransformCurve("", 1)}, 7, {});
+    AnimationSetBindings* set = Build({&bones});
+    BoundAnimationSet* bound = BindAnimationSet(*set, RootTransform(), avatar, false, m_Allocator);
+    ASSERT_EQ(bound->transformCount, 2u);
+    const bool rootFirst = bound->transforms[0].bindingType == 1;
+    EXPECT_EQ(bound->transforms[rootFirst ? 0 : 1].targetObject, &RootTransform()) << "the root itself is still bound";
+    EXPECT_EQ(bound->transforms[rootFirst ? 1 : 0].targetObject, nullptr) << "the hips follow the human pose";
+    EXPECT_NE(hips.QueryComponent<Transform>(), nullptr);
+    DestroyBoundAnimationSet(bound, m_Allocator);
+    DestroyAnimationSetBindings(set, m_Allocator);
+    ravidez::DestroyAvatarConstant(avatar, m_Allocator);
+}
+
 TEST_F(BoundAnimationSets, ConstantTransformsTheSceneAlreadyHoldsAreDropped)
 {
     RootTransform().SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
-    BoundAnimationSet* trimmed = BindAnimationSet(*bindings, RootTransform(), true, m_Allocator);
+    BoundAnimationSet* trimmed = BindAnimationSet(*bindings, RootTransform(), nullptr, true, m_Allocator);
     EXPECT_TRUE(trimmed->constantBindingsDropped);
     EXPECT_EQ(trimmed->transformCount, 0u);
     EXPECT_EQ(trimmed->rootPositionSlot, -1);
     EXPECT_EQ(trimmed->defaults->layout->m_Count, bindings->animationSet->values->m_Count - 1);
     DestroyBoundAnimationSet(trimmed, m_Allocator);
 
-    BoundAnimationSet* full = BindAnimationSet(*bindings, RootTransform(), false, m_Allocator);
+    BoundAnimationSet* full = BindAnimationSet(*bindings, RootTransform(), nullptr, false, m_Allocator);
     EXPECT_FALSE(full->constantBindingsDropped) << "without the optimisation everything stays";
     EXPECT_EQ(full->transformCount, 1u);
     DestroyBoundAnimationSet(full, m_Allocator);
