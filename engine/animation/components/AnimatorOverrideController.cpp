@@ -82,7 +82,7 @@ const void* AnimatorOverrideController::GetControllerConstant()
     return base != nullptr ? base->GetControllerConstant() : nullptr;
 }
 
-const void* AnimatorOverrideController::GetAnimationSetBindings()
+const AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings()
 {
     if (m_AnimationSet == nullptr)
         Rebuild();

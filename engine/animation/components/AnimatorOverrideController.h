@@ -23,7 +23,7 @@ public:
     void CleanupBeforeDestroy() override;
 
     const void* GetControllerConstant() override;
-    const void* GetAnimationSetBindings() override;
+    const AnimationSetBindings* GetAnimationSetBindings() override;
     const AnimationClipList& GetAnimationClips() override;
     core::string StringFromID(uint32_t id) override;
     const dynamic_array<PPtr<Object>>* GetStateMachineBehaviours() override;

@@ -33,23 +33,6 @@ protected:
         binding.typeID = TypeOf<components_fixture::AnimatedDial>()->persistentTypeID;
         return binding;
     }
-    // A clip whose first animatedCurves curves are dense (animated) and the rest constant.
-    AnimationClip& ClipWith(const std::vector<GenericBinding>& bindings, uint32_t animatedCurves, const std::vector<float>& constants)
-    {
-        ravidez::memory::ChainedAllocator scratch(4096, kMemAnimation);
-        Clip* curves = CreateEmptyClip(scratch);
-        curves->m_DenseClip.m_CurveCount = animatedCurves;
-        std::vector<float> values = constants;
-        curves->m_ConstantClip.curveCount = uint32_t(values.size());
-        curves->m_ConstantClip.data = values.empty() ? nullptr : values.data();
-        ClipMuscleConstant source;
-        source.m_Clip = curves;
-        AnimationClip& clip = *NewObject<AnimationClip>(kMemAnimation);
-        clip.SetMuscleClip(source);
-        for (const GenericBinding& binding : bindings)
-            clip.GetBindingConstant().genericBindings.push_back(binding);
-        return clip;
-    }
     AnimationSetBindings* Build(std::initializer_list<AnimationClip*> clips)
     {
         dynamic_array<AnimationClip*> list(kMemTempAlloc);
@@ -62,8 +45,8 @@ protected:
 
 TEST_F(AnimationSets, AQuaternionAndAnEulerRotationShareOneSlot)
 {
-    AnimationClip& quaternion = ClipWith({TransformCurve("Arm", 2)}, 4, {});
-    AnimationClip& euler = ClipWith({TransformCurve("Arm", 4, 3)}, 3, {});
+    AnimationClip& quaternion = MuscleClipWith({TransformCurve("Arm", 2)}, 4, {});
+    AnimationClip& euler = MuscleClipWith({TransformCurve("Arm", 4, 3)}, 3, {});
     AnimationSetBindings* bindings = Build({&quaternion, &euler, nullptr});
     ASSERT_EQ(bindings->transformBindingCount, 1u);
     const AnimationSet& set = *bindings->animationSet;
@@ -91,8 +74,8 @@ TEST_F(AnimationSets, TransformsConstantInEveryClipComeLastWithTheirValues)
     for (const Case& c : {Case{1.0f + 1e-7f, true}, Case{1.0f + 2e-6f, false}})
     {
         // "Leg" moves in the dense part; "Hip" is a constant position in both clips.
-        AnimationClip& a = ClipWith({TransformCurve("Leg", 1), TransformCurve("Hip", 1)}, 3, {1.0f, 2.0f, 3.0f});
-        AnimationClip& b = ClipWith({TransformCurve("Leg", 1), TransformCurve("Hip", 1)}, 3, {c.otherX, 2.0f, 3.0f});
+        AnimationClip& a = MuscleClipWith({TransformCurve("Leg", 1), TransformCurve("Hip", 1)}, 3, {1.0f, 2.0f, 3.0f});
+        AnimationClip& b = MuscleClipWith({TransformCurve("Leg", 1), TransformCurve("Hip", 1)}, 3, {c.otherX, 2.0f, 3.0f});
         AnimationSetBindings* bindings = Build({&a, &b});
         ASSERT_EQ(bindings->transformBindingCount, 2u) << c.otherX;
         EXPECT_EQ(bindings->animatedTransformCount, c.constant ? 1 : 2) << c.otherX;
@@ -109,7 +92,7 @@ TEST_F(AnimationSets, TransformsConstantInEveryClipComeLastWithTheirValues)
 
 TEST_F(AnimationSets, FloatsGetSlotsAndGravityWeightIsFound)
 {
-    AnimationClip& clip = ClipWith({FloatCurve("m_Speed"), FloatCurve("GravityWeight")}, 2, {});
+    AnimationClip& clip = MuscleClipWith({FloatCurve("m_Speed"), FloatCurve("GravityWeight")}, 2, {});
     AnimationSetBindings* bindings = Build({&clip});
     ASSERT_EQ(bindings->floatBindingCount, 2u);
     const AnimationSet& set = *bindings->animationSet;
@@ -130,7 +113,7 @@ TEST_F(AnimationSets, AClipWithMoreCurvesThanTheTablesIndexIsLeftOut)
     std::vector<GenericBinding> many(32768, FloatCurve("m_Speed"));
     for (size_t i = 0; i < many.size(); ++i)
         many[i].path = uint32_t(i);
-    AnimationClip& huge = ClipWith(many, uint32_t(many.size()), {});
+    AnimationClip& huge = MuscleClipWith(many, uint32_t(many.size()), {});
     LogCapture capture;
     AnimationSetBindings* bindings = Build({&huge});
     EXPECT_EQ(capture.Count(), 1u);
@@ -139,7 +122,7 @@ TEST_F(AnimationSets, AClipWithMoreCurvesThanTheTablesIndexIsLeftOut)
     DestroyAnimationSetBindings(bindings, m_Allocator);
 
     // Bindings claiming more curves than the clip holds are refused the same way.
-    AnimationClip& short_ = ClipWith({TransformCurve("Arm", 2)}, 3, {});
+    AnimationClip& short_ = MuscleClipWith({TransformCurve("Arm", 2)}, 3, {});
     capture.Clear();
     AnimationSetBindings* refused = Build({&short_});
     EXPECT_EQ(capture.Count(), 1u);
@@ -159,7 +142,7 @@ protected:
         GenericBinding speed = FloatCurve("m_Speed"), red = FloatCurve("m_Color.r"), count = FloatCurve("m_Count");
         speed.path = red.path = count.path = ComputeCrc32(std::string_view("Dial"));
         count.isIntCurve = 1;
-        clip = &ClipWith({speed, red, count, TransformCurve("", 1)}, 3, {1.0f, 2.0f, 3.0f});
+        clip = &MuscleClipWith({speed, red, count, TransformCurve("", 1)}, 3, {1.0f, 2.0f, 3.0f});
         bindings = Build({clip});
     }
     void TearDown() override
@@ -234,7 +217,7 @@ TEST_F(BoundAnimationSets, TheFirstOfTwinPathsIsBoundAndDiscreteDefaultsTruncate
     level.isIntCurve = 1;
     GenericBinding speed = FloatCurve("m_Speed");
     speed.path = level.path;
-    AnimationClip& custom = ClipWith({level, speed}, 2, {});
+    AnimationClip& custom = MuscleClipWith({level, speed}, 2, {});
     AnimationSetBindings* set = Build({&custom});
     BoundAnimationSet* bound = BindAnimationSet(*set, RootTransform(), nullptr, false, m_Allocator);
     ASSERT_EQ(bound->discreteCount, 1u);
@@ -258,7 +241,7 @@ TEST_F(BoundAnimationSets, TransformCurvesOnHumanBonesStayUnbound)
     ravidez::HumanConstant human;
     human.skeleton = &skeleton;
     ravidez::AvatarConstant* avatar = ravidez::CreateAvatarConstant(&skeleton, nullptr, nullptr, &human, nullptr, -1, math::xformIdentity(), m_Allocator);
-    AnimationClip& bones = ClipWith({TransformCurve("Hips", 2), TransformCurve("", 1)}, 7, {});
+    AnimationClip& bones = MuscleClipWith({TransformCurve("Hips", 2), TransformCurve("", 1)}, 7, {});
     AnimationSetBindings* set = Build({&bones});
     BoundAnimationSet* bound = BindAnimationSet(*set, RootTransform(), avatar, false, m_Allocator);
     ASSERT_EQ(bound->transformCount, 2u);

@@ -6,6 +6,9 @@
 #include <vector>
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/AnimationSetBindings.h"
+#include "engine/animation/components/BoundAnimationSet.h"
+#include "engine/core/hash/Crc32.h"
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/core/jobs/JobQueue.h"
@@ -288,6 +291,35 @@ TEST_F(Animators, ComingIntoViewBringsThePoseUpToDateAtOnce)
     renderer.BecameVisible();
     EXPECT_EQ(own.prepares, prepares + 1) << "the state machines already ran: only the pose is written";
     EXPECT_EQ(own.evaluates, evaluates + 2);
+}
+
+TEST_F(Animators, TheControllersAnimationSetIsBoundBelowTheAnimatorAndReleasedWithIt)
+{
+    Animator& animator = NewAnimator(false);
+    components_fixture::AnimatedDial& dial = *Add<components_fixture::AnimatedDial>(NewChild(animator.GetGameObject(), "Dial"));
+    dial.m_Speed = 0.75f;
+    GenericBinding speed;
+    speed.path = ComputeCrc32(std::string_view("Dial"));
+    speed.attribute = ComputeCrc32(std::string_view("m_Speed"));
+    speed.typeID = TypeOf<components_fixture::AnimatedDial>()->persistentTypeID;
+    AnimationClip& clip = MuscleClipWith({speed}, 1, {});
+    ravidez::memory::ChainedAllocator allocator(4096, kMemAnimation);
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    clips.push_back(&clip);
+    AnimationSetBindings* set = BuildAnimationSetBindings(clips, allocator);
+    FixtureController& controller = *NewObject<FixtureController>(kMemAnimation);
+    controller.animationSet = set;
+
+    animator.SetController(&controller);
+    const BoundAnimationSet* bound = animator.GetBoundAnimationSet();
+    ASSERT_NE(bound, nullptr);
+    ASSERT_EQ(bound->floatCount, 1u);
+    EXPECT_EQ(bound->floats[0].targetObject, &dial);
+    EXPECT_EQ(bound->defaults->values->m_FloatValues[0], 0.75f) << "the scene's value is the default";
+
+    animator.SetController(nullptr);
+    EXPECT_EQ(animator.GetBoundAnimationSet(), nullptr);
+    DestroyAnimationSetBindings(set, allocator);
 }
 
 TEST_F(Animators, CullingPoseAdvancesStateMachinesAndWritesNoPose)
