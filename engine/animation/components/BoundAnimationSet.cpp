@@ -104,6 +104,14 @@ private:
     Object* m_Last = nullptr;
 };
 
+// Toward zero, saturating; NaN is 0.
+int32_t TruncateToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int32_t(std::clamp(double(std::trunc(value)), -2147483648.0, 2147483647.0));
+}
+
 void ReadDefaults(const BoundAnimationSet& bound, ValueArray& values)
 {
     SlotCounter slots;
@@ -135,7 +143,10 @@ void ReadDefaults(const BoundAnimationSet& bound, ValueArray& values)
             values.m_FloatValues[size_t(i)] = GetFloatValue(bound.floats[i]);
     for (uint64_t i = 0; i < bound.discreteCount && i < values.m_IntCount; ++i)
         if (bound.discrete[i].bindingType != kUnbound)
-            values.m_IntValues[size_t(i)] = int32_t(std::trunc(GetFloatValue(bound.discrete[i])));
+            values.m_IntValues[size_t(i)] = TruncateToInt(GetFloatValue(bound.discrete[i]));
+    for (uint64_t i = 0; i < bound.objectReferenceCount && bound.discreteCount + i < values.m_IntCount; ++i)
+        if (bound.objectReferences[i].bindingType != kUnbound)
+            values.m_IntValues[size_t(bound.discreteCount + i)] = GetPPtrValue(bound.objectReferences[i]);
 }
 
 void WriteTransform(Transform& transform, bool wait, uint32_t attribute, const math::float4& value, uint64_t extraSystems, bool& changed)
@@ -201,7 +212,7 @@ BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transf
         }
     }
 
-    const uint64_t records = kept + bindings.floatBindingCount + bindings.discreteBindingCount;
+    const uint64_t records = kept + bindings.floatBindingCount + bindings.discreteBindingCount + bindings.objectReferenceBindingCount;
     const size_t bytes = sizeof(BoundAnimationSet) + sizeof(GenericBoundCurve) * records;
     BoundAnimationSet* bound = static_cast<BoundAnimationSet*>(allocator.Allocate(bytes, 64));
     if (bound == nullptr)
@@ -209,8 +220,11 @@ BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transf
     GenericBoundCurve* records0 = reinterpret_cast<GenericBoundCurve*>(bound + 1);
     for (uint64_t i = 0; i < records; ++i)
         new (&records0[i]) GenericBoundCurve();
-    *bound = {kept, records0, bindings.floatBindingCount, records0 + kept, bindings.discreteBindingCount, records0 + kept + bindings.floatBindingCount,
-              nullptr, dropped, -1, -1, -1};
+    GenericBoundCurve* floats = records0 + kept;
+    GenericBoundCurve* discrete = floats + bindings.floatBindingCount;
+    GenericBoundCurve* references = discrete + bindings.discreteBindingCount;
+    *bound = {kept,    records0, bindings.floatBindingCount, floats, bindings.discreteBindingCount, discrete, bindings.objectReferenceBindingCount,
+              references, nullptr, dropped, -1, -1, -1};
 
     SlotCounter slots;
     for (uint64_t i = 0; i < kept; ++i)
@@ -238,6 +252,7 @@ BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transf
                 cache.Bind(source[i], *entry->transform, out[i]);
     };
     bindProperties(bindings.floatBindings, bindings.floatBindingCount, bound->floats);
+    bindProperties(bindings.objectReferenceBindings, bindings.objectReferenceBindingCount, bound->objectReferences);
     bindProperties(bindings.discreteBindings, bindings.discreteBindingCount, bound->discrete);
 
     DefaultValueSet* defaults = static_cast<DefaultValueSet*>(allocator.Allocate(sizeof(DefaultValueSet), 8));
@@ -276,6 +291,13 @@ void WriteDiscreteProperties(const BoundAnimationSet& bound, const ValueArray& v
     for (uint64_t i = 0; i < bound.discreteCount && i < values.m_IntCount; ++i)
         if (IsLive(bound.discrete[i]) && SetFloatValue(bound.discrete[i], float(values.m_IntValues[size_t(i)])))
             notifier.Changed(bound.discrete[i].targetObject);
+}
+
+void WriteObjectReferenceProperties(const BoundAnimationSet& bound, const ValueArray& values)
+{
+    for (uint64_t i = 0; i < bound.objectReferenceCount && bound.discreteCount + i < values.m_IntCount; ++i)
+        if (IsLive(bound.objectReferences[i]))
+            SetPPtrValue(bound.objectReferences[i], values.m_IntValues[size_t(bound.discreteCount + i)]);
 }
 
 void WriteTransformBindings(const BoundAnimationSet& bound, const ValueArray& values, const Transform* excluded, uint64_t extraSystems)

@@ -28,6 +28,8 @@ struct BoundAnimationSet
     GenericBoundCurve* floats;
     uint64_t discreteCount;
     GenericBoundCurve* discrete;
+    uint64_t objectReferenceCount;
+    GenericBoundCurve* objectReferences; // their values follow the discrete ones in the int slots
     DefaultValueSet* defaults;
     bool constantBindingsDropped;
     int32_t rootPositionSlot; // -1 when no binding animates the root
@@ -45,6 +47,8 @@ void DestroyBoundAnimationSet(BoundAnimationSet* bound, RuntimeBaseAllocator& al
 // nothing changed. Destroyed targets are skipped.
 void WriteFloatProperties(const BoundAnimationSet& bound, const ValueArray& values);
 void WriteDiscreteProperties(const BoundAnimationSet& bound, const ValueArray& values);
+// Object references are written through their bindings, which report no change.
+void WriteObjectReferenceProperties(const BoundAnimationSet& bound, const ValueArray& values);
 void WriteTransformBindings(const BoundAnimationSet& bound, const ValueArray& values, const Transform* excluded, uint64_t extraSystems);
 // True when anything changed; skip leaves position and rotation to root motion.
 bool WriteRootTransform(const BoundAnimationSet& bound, const ValueArray& values, Transform& root, bool skip, uint64_t extraSystems);

@@ -275,6 +275,17 @@ bool SetFloatValue(const GenericBoundCurve& bound, float value)
     }
 }
 
+InstanceID GetPPtrValue(const GenericBoundCurve& bound)
+{
+    return bound.customBinding != nullptr ? bound.customBinding->GetObjectReferenceValue(CustomBound(bound)) : 0;
+}
+
+void SetPPtrValue(const GenericBoundCurve& bound, InstanceID value)
+{
+    if (bound.customBinding != nullptr)
+        bound.customBinding->SetObjectReferenceValue(CustomBound(bound), value);
+}
+
 void NotifyAnimatedObject(Object& object)
 {
     object.AwakeAfterLoad(AwakeMode(16));

@@ -254,6 +254,46 @@ TEST_F(BoundAnimationSets, TransformCurvesOnHumanBonesStayUnbound)
     ravidez::DestroyAvatarConstant(avatar, m_Allocator);
 }
 
+// A module's object-reference property (a sprite slot, say) holding an instance ID.
+class ReferenceBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve&) const override { return 0.0f; }
+    void SetFloatValue(const BoundCurve&, float) const override {}
+    void SetObjectReferenceValue(const BoundCurve&, InstanceID value) const override { held = value; }
+    InstanceID GetObjectReferenceValue(const BoundCurve&) const override { return held; }
+    bool GenerateBinding(const core::string&, bool, GenericBinding&) const override { return true; }
+    const AnimationValueType* BindValue(Object&, const GenericBinding&, BoundCurve&) const override { return &kAnimationIntValue; }
+    mutable InstanceID held = 42;
+};
+
+TEST_F(BoundAnimationSets, ObjectReferencesFollowTheDiscreteValuesInTheIntSlots)
+{
+    ReferenceBinding reference;
+    GetGenericAnimationBindingCache().RegisterCustomBinding(TypeOf<components_fixture::AnimatedDial>(), 26, &reference);
+    GenericBinding sprite = FloatCurve("sprite");
+    sprite.path = ComputeCrc32(std::string_view("Dial"));
+    sprite.customType = 26;
+    sprite.isPPtrCurve = 1;
+    GenericBinding count = FloatCurve("m_Count");
+    count.path = sprite.path;
+    count.isIntCurve = 1;
+    AnimationClip& clip2 = MuscleClipWith({sprite, count}, 2, {});
+    AnimationSetBindings* set = Build({&clip2});
+    dial->m_Count = 3;
+    BoundAnimationSet* bound = BindAnimationSet(*set, RootTransform(), nullptr, false, m_Allocator);
+    ASSERT_EQ(bound->objectReferenceCount, 1u);
+    ValueArray& values = *bound->defaults->values;
+    ASSERT_EQ(values.m_IntCount, 2u);
+    EXPECT_EQ(values.m_IntValues[0], 3) << "the discrete count first";
+    EXPECT_EQ(values.m_IntValues[1], 42) << "then the reference's instance ID";
+    values.m_IntValues[1] = 77;
+    WriteObjectReferenceProperties(*bound, values);
+    EXPECT_EQ(reference.held, 77);
+    DestroyBoundAnimationSet(bound, m_Allocator);
+    DestroyAnimationSetBindings(set, m_Allocator);
+}
+
 TEST_F(BoundAnimationSets, ConstantTransformsTheSceneAlreadyHoldsAreDropped)
 {
     RootTransform().SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
