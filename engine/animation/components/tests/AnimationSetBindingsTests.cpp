@@ -304,6 +304,19 @@ TEST_F(BoundAnimationSets, ConstantTransformsTheSceneAlreadyHoldsAreDropped)
     EXPECT_EQ(trimmed->defaults->layout->m_Count, bindings->animationSet->values->m_Count - 1);
     DestroyBoundAnimationSet(trimmed, m_Allocator);
 
+    // Two constant transforms, of which only the trailing one matches the scene: only it is
+    // dropped, and the layout keeps its full size.
+    Transform& dialTransform = *dial->GetGameObject().QueryComponent<Transform>();
+    dialTransform.SetLocalPosition(Vector3f(7.0f, 8.0f, 9.0f));
+    AnimationClip& two = MuscleClipWith({TransformCurve("", 1), TransformCurve("Dial", 3)}, 0, {5.0f, 5.0f, 5.0f, 1.0f, 1.0f, 1.0f});
+    AnimationSetBindings* partial = Build({&two});
+    BoundAnimationSet* some = BindAnimationSet(*partial, RootTransform(), nullptr, true, m_Allocator);
+    EXPECT_FALSE(some->constantBindingsDropped);
+    EXPECT_EQ(some->transformCount, 1u) << "the dial's unit scale already holds";
+    EXPECT_EQ(some->defaults->layout->m_Count, partial->animationSet->values->m_Count);
+    DestroyBoundAnimationSet(some, m_Allocator);
+    DestroyAnimationSetBindings(partial, m_Allocator);
+
     BoundAnimationSet* full = BindAnimationSet(*bindings, RootTransform(), nullptr, false, m_Allocator);
     EXPECT_FALSE(full->constantBindingsDropped) << "without the optimisation everything stays";
     EXPECT_EQ(full->transformCount, 1u);
