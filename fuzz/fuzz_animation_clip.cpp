@@ -1,11 +1,13 @@
 // A stored AnimationClip with a muscle clip from outside. The first byte picks the read: binary,
 // or through the running type tree with the clip and muscle clip versions set from the second
 // byte (so the old-version conversions run). The read clip is then used as playables use it:
-// range, queries, the muscle clip image, curve evaluation at a few times, and a write back.
+// range, queries, the muscle clip image, curve evaluation at a few times, an animation set of the
+// clip played twice, and a write back.
 #include <cfloat>
 #include <cstring>
 #include <limits>
 #include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimationSetBindings.h"
 #include "engine/animation/runtime/Clip.h"
 #include "engine/animation/runtime/MuscleClipImage.h"
 #include "engine/core/logging/LogCapture.h"
@@ -187,6 +189,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
     }
     UseClip(*clip);
+    {
+        ravidez::memory::ChainedAllocator allocator(4096, kMemTempAlloc);
+        dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+        clips.push_back(clip);
+        clips.push_back(clip);
+        DestroyAnimationSetBindings(BuildAnimationSetBindings(clips, allocator), allocator);
+    }
     DestroyAllObjects();
     return 0;
 }

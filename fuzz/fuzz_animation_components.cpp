@@ -2,7 +2,8 @@
 // override controller and an Animator. The first byte picks the object, the second the read (binary or through
 // the running type tree, with the stored version set from the third byte so old-version reads
 // run). The read objects are then used as the player uses them: states built, played, updated and
-// sampled over a few times; the mask's pose and skeleton masks; the override's clip lists.
+// sampled over a few times; the mask's pose and skeleton masks; the override's clip lists. The
+// stored bytes are also read as a material curve attribute, as clips name renderer properties.
 #include <cstring>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
@@ -11,6 +12,7 @@
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/components/MaterialCurveBinding.h"
 #include "engine/animation/runtime/RuntimeAllocators.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
@@ -208,5 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadThroughTypeTree(*object, bytes, data[2]);
     Use(*object);
     DestroyAllObjects();
+    MaterialCurveTarget target;
+    ParseMaterialCurveAttribute(core::string(reinterpret_cast<const char*>(data + 3), size - 3), target);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "engine/core/string/CoreString.h"
 #include "engine/objects/Object.h"
+#include "engine/objects/PPtr.h"
 
 // What the binding's value is: a float, a bool, an int or a reference to an object of a type.
 enum class AnimationValueKind : int32_t
@@ -21,11 +22,22 @@ struct AnimationValueType
     const TypeRecord* objectType = nullptr; // for object references
 };
 
+// The identity of one animated value, as clips store it and as bindings fill it in: the path and
+// attribute hashes, the component's script and type, the custom binding that serves it, and
+// whether the curve holds object references or integers (run-time only: never stored).
 struct GenericBinding
 {
+    uint32_t path = 0;
     uint32_t attribute = 0;
-    uint8_t isObjectReferenceCurve = 0;
+    PPtr<Object> script;
+    int32_t typeID = -1;
+    uint8_t customType = 0;
+    uint8_t isPPtrCurve = 0;
     uint8_t isIntCurve = 0;
+
+    static const char* GetTypeString() { return "GenericBinding"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct BoundCurve

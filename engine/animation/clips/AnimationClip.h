@@ -3,6 +3,7 @@
 // to in the clip's own chained allocator. A muscle clip read from a file is checked before it is
 // used; one that fails is dropped and the clip behaves as a clip without one.
 #pragma once
+#include "engine/animation/AnimationBinding.h"
 #include "engine/animation/CompressedAnimationCurve.h"
 #include "engine/animation/clips/AnimationEvent.h"
 #include "engine/animation/clips/Motion.h"
@@ -58,20 +59,6 @@ struct PPtrCurve
     const TypeRecord* classID = nullptr;
     PPtr<MonoScript> script;
     static const char* GetTypeString() { return "PPtrCurve"; }
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-};
-
-struct GenericBinding
-{
-    uint32_t path = 0;
-    uint32_t attribute = 0;
-    PPtr<Object> script;
-    int32_t typeID = -1;
-    uint8_t customType = 0;
-    uint8_t isPPtrCurve = 0;
-
-    static const char* GetTypeString() { return "GenericBinding"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 };
@@ -187,6 +174,7 @@ public:
     const dynamic_array<QuaternionCurve>& GetRotationCurves() const { return m_RotationCurves; }
     const dynamic_array<FloatCurve>& GetFloatCurves() const { return m_FloatCurves; }
     const AnimationClipBindingConstant& GetBindingConstant() const { return m_ClipBindingConstant; }
+    AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
     const dynamic_array<Vector3Curve>& GetEulerCurves() const { return m_EulerCurves; }
     const dynamic_array<Vector3Curve>& GetPositionCurves() const { return m_PositionCurves; }
     const dynamic_array<Vector3Curve>& GetScaleCurves() const { return m_ScaleCurves; }

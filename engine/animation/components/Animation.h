@@ -85,7 +85,7 @@ public:
     void SetCullingType(int32_t type);
     bool IsVisible() const { return m_Visible; }
     const dynamic_array<GenericBoundCurve>& GetBoundCurves() const { return m_BoundCurves; }
-    bool IsInManagerList() const { return m_ManagerNode.owner != nullptr; }
+    bool IsInManagerList() const { return m_ManagerNode.next != nullptr; }
 
     // The manager's intrusive list node.
     struct ListNode

@@ -9,6 +9,7 @@
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/components/MaterialCurveBinding.h"
 #include "engine/core/containers/HashMap.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/math/Rotation.h"
@@ -16,6 +17,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
+#include "engine/render/renderer/Renderer.h"
 
 namespace
 {
@@ -52,6 +54,16 @@ CurveIdentity MakeIdentity(const core::string& path, const TypeRecord* type, con
     uint32_t hash = XXHashText(identity.path) ^ XXHashText(identity.attribute) ^ uint32_t(TypeOf<Transform>()->persistentTypeID);
     identity.hash = hash <= 1 ? 2 : hash;
     return identity;
+}
+
+// A renderer's curves that name no field drive its materials' properties.
+bool BindRendererMaterial(const CurveIdentity& identity, Transform& target, GenericBoundCurve& curve)
+{
+    const TypeRecord* renderer = TypeOf<Renderer>();
+    if (identity.type == nullptr || renderer == nullptr || !identity.type->IsDerivedFrom(renderer))
+        return false;
+    Reder::Component* component = target.GetGameObject().QueryComponentByType(identity.type);
+    return component != nullptr && BindMaterialCurve(*static_cast<Renderer*>(component), identity.attribute, curve) != kUnbound;
 }
 
 // Visits every curve of the clip with its identity and the curve itself.
@@ -196,8 +208,8 @@ void Animation::RebuildBindings()
                 if (std::find(m_AffectedTransforms.begin(), m_AffectedTransforms.end(), target) == m_AffectedTransforms.end())
                     m_AffectedTransforms.push_back(target);
             }
-            else if (cache.Bind(identity.type, ComputeCrc32(std::string_view(identity.attribute.c_str(), identity.attribute.size())), false,
-                                identity.path.empty(), *target, curve) == kUnbound)
+            else if (cache.Bind(cache.CreateGenericBinding(identity.path, identity.type, 0, identity.attribute, false), *target, curve) == kUnbound &&
+                     !BindRendererMaterial(identity, *target, curve))
             {
                 continue;
             }
@@ -330,7 +342,7 @@ void Animation::BlendPass(AnimationState* const* states, int32_t count, bool fas
                     if (member[size_t(k)])
                         value += weights[size_t(k)] * static_cast<const AnimationCurve*>(states[k]->m_Curves[i])->Evaluate(states[k]->m_WrappedTime);
             }
-            SetFloatValue(bound, value);
+            SetMaterialCurveValue(bound, value);
             if (bound.bindingType == kBindFloat || bound.bindingType == kBindBool || bound.bindingType == kBindInt || bound.bindingType == kBindEnum)
             {
                 // Each written object hears once after its run of values.

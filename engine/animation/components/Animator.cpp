@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/BoundAnimationSet.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/core/hash/Crc32.h"
@@ -59,7 +60,10 @@ void Animator::OnMotionChanged(const MessageData&)
     ClearBindings();
 }
 
-Animator::~Animator() = default;
+Animator::~Animator()
+{
+    ReleaseGenericBindings();
+}
 
 template<class TransferFunction>
 void Animator::Transfer(TransferFunction& transfer)
@@ -226,6 +230,21 @@ void Animator::CollectControllerPlayables()
 void Animator::ReleaseGenericBindings()
 {
     m_Initialized = false;
+    DestroyBoundAnimationSet(m_BoundAnimationSet, m_BindingAllocator);
+    m_BoundAnimationSet = nullptr;
+    ravidez::DestroyAvatarConstant(m_AvatarConstant, m_BindingAllocator);
+    m_AvatarConstant = nullptr;
+}
+
+void Animator::BuildGenericBindings()
+{
+    // No avatar asset exists here: the run-time avatar is empty, so nothing is a human bone.
+    m_AvatarConstant = ravidez::CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xformIdentity(), m_BindingAllocator);
+    RuntimeAnimatorController* controller = m_Controller.Resolve();
+    const AnimationSetBindings* set = controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
+    Transform* root = GetGameObject().QueryComponent<Transform>();
+    if (set != nullptr && root != nullptr)
+        m_BoundAnimationSet = BindAnimationSet(*set, *root, m_AvatarConstant, m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
 }
 
 void Animator::Rebind()
@@ -239,6 +258,7 @@ void Animator::Rebind()
         return;
     m_ForceUpdate = true;
     CreateControllerPlayable();
+    BuildGenericBindings();
     m_BindingGeneration = std::max<uint32_t>(m_BindingGeneration + 1, 2);
     m_Initialized = true;
     m_HasStateMachineBehaviours = false;

@@ -9,11 +9,15 @@
 #pragma once
 #include <cstdint>
 #include "engine/animation/clips/AnimationEvent.h"
+#include "engine/animation/runtime/AvatarConstant.h"
+#include "engine/animation/runtime/RuntimeAllocators.h"
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/PPtr.h"
+
+struct BoundAnimationSet;
 
 class RuntimeAnimatorController;
 class Animator;
@@ -217,6 +221,10 @@ public:
     Vector3f m_DeltaPosition = Vector3f::zero;
     bool m_PoseWritten = false;
 
+    // The controller's animation set bound below this Animator, null until it is initialized with
+    // a controller that has one.
+    const BoundAnimationSet* GetBoundAnimationSet() const { return m_BoundAnimationSet; }
+
     // ---- visibility
     void SetupVisibilityCulling();
     void SetVisible(bool visible);
@@ -228,6 +236,7 @@ private:
     void CreateControllerPlayable();
     void DestroyControllerPlayable();
     void ReleaseGenericBindings();
+    void BuildGenericBindings();
     void RegisterRenderers(class Transform& transform);
     void UnregisterRenderers();
     bool AnyRendererVisible() const;
@@ -257,4 +266,8 @@ private:
     bool m_FireEvents = true;
     bool m_HasStateMachineBehaviours = false;
     int32_t m_IKPassCount = 0;
+    // Built at bind time: the avatar (empty without an avatar asset) and the bound animation set.
+    ravidez::memory::HeapAllocator m_BindingAllocator{kMemAnimation};
+    ravidez::AvatarConstant* m_AvatarConstant = nullptr;
+    BoundAnimationSet* m_BoundAnimationSet = nullptr;
 };

@@ -2,24 +2,13 @@
 
 #include <algorithm>
 #include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimationSetBindings.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(AnimatorOverrideController, "AnimatorOverrideController", "", 221, kTypeSealed,
                                      AnimatorOverrideController::InitializeClass, nullptr, nullptr)
 REDER_IMPLEMENT_TRANSFER(AnimatorOverrideController)
-
-namespace
-{
-AnimationSetBuilder s_BuildSet = nullptr;
-AnimationSetRelease s_ReleaseSet = nullptr;
-} // namespace
-
-void SetAnimationSetBuilder(AnimationSetBuilder build, AnimationSetRelease release)
-{
-    s_BuildSet = build;
-    s_ReleaseSet = release;
-}
 
 AnimatorOverrideController::AnimatorOverrideController(MemLabelId label) : RuntimeAnimatorController(label), m_Allocator(label) {}
 
@@ -93,7 +82,7 @@ const void* AnimatorOverrideController::GetControllerConstant()
     return base != nullptr ? base->GetControllerConstant() : nullptr;
 }
 
-const void* AnimatorOverrideController::GetAnimationSetBindings()
+const AnimationSetBindings* AnimatorOverrideController::GetAnimationSetBindings()
 {
     if (m_AnimationSet == nullptr)
         Rebuild();
@@ -178,15 +167,13 @@ void AnimatorOverrideController::Rebuild()
         return;
     }
     RegisterClipDependencies();
-    if (s_BuildSet != nullptr)
-        m_AnimationSet = s_BuildSet(GetAnimationClips(), m_Allocator);
+    m_AnimationSet = CreateAnimationSetBindings(GetAnimationClips(), m_Allocator);
 }
 
 void AnimatorOverrideController::ClearRuntimeData()
 {
     m_SortedBaseClips.clear();
     m_EffectiveClips.clear();
-    if (m_AnimationSet != nullptr && s_ReleaseSet != nullptr)
-        s_ReleaseSet(m_AnimationSet, m_Allocator);
+    DestroyAnimationSetBindings(m_AnimationSet, m_Allocator);
     m_AnimationSet = nullptr;
 }

@@ -5,12 +5,9 @@
 #pragma once
 #include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/animation/runtime/RuntimeAllocators.h"
+#include "engine/objects/MessageHandler.h"
 
-// Builds the run-time data of a clip list (null when it cannot); installed by the animation
-// bindings, absent until they exist.
-typedef const void* (*AnimationSetBuilder)(const AnimationClipList& clips, RuntimeBaseAllocator& allocator);
-typedef void (*AnimationSetRelease)(const void* set, RuntimeBaseAllocator& allocator);
-void SetAnimationSetBuilder(AnimationSetBuilder build, AnimationSetRelease release);
+struct AnimationSetBindings;
 
 class AnimatorOverrideController : public RuntimeAnimatorController
 {
@@ -26,7 +23,7 @@ public:
     void CleanupBeforeDestroy() override;
 
     const void* GetControllerConstant() override;
-    const void* GetAnimationSetBindings() override;
+    const AnimationSetBindings* GetAnimationSetBindings() override;
     const AnimationClipList& GetAnimationClips() override;
     core::string StringFromID(uint32_t id) override;
     const dynamic_array<PPtr<Object>>* GetStateMachineBehaviours() override;
@@ -55,6 +52,6 @@ private:
     InstanceID m_LinkedBase = 0;
     AnimationClipList m_SortedBaseClips{kMemAnimation};
     AnimationClipList m_EffectiveClips{kMemAnimation};
-    const void* m_AnimationSet = nullptr;
+    AnimationSetBindings* m_AnimationSet = nullptr;
     ravidez::memory::HeapAllocator m_Allocator;
 };

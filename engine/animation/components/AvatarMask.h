@@ -3,6 +3,7 @@
 // hear "OnDidModifyMotion" after it loads and "OnDidDeleteMotion" when it goes away.
 #pragma once
 #include <cstdint>
+#include "engine/animation/runtime/HumanPose.h"
 #include "engine/animation/runtime/Skeleton.h"
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/string/CoreString.h"
@@ -16,13 +17,6 @@ struct TransformMaskElement
     static const char* GetTypeString() { return "TransformMaskElement"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
-};
-
-// Three 32-bit words; bit n is bit n mod 32 of word n / 32.
-struct HumanPoseMask
-{
-    uint32_t words[3] = {0, 0, 0};
-    bool Test(int bit) const { return (words[bit / 32] >> (bit % 32)) & 1u; }
 };
 
 inline constexpr int kAvatarMaskBodyPartCount = 13;

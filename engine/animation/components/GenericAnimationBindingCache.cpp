@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 #include "engine/core/hash/Crc32.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
@@ -70,6 +72,14 @@ ClassBindingTable* BuildTable(Object& object)
     return table;
 }
 
+BoundCurve CustomBound(const GenericBoundCurve& bound)
+{
+    BoundCurve custom;
+    custom.boundValue = bound.customIndex;
+    custom.targetObject = bound.targetObject;
+    return custom;
+}
+
 bool StoreIfChanged(void* address, const void* value, size_t size)
 {
     if (memcmp(address, value, size) == 0)
@@ -94,6 +104,64 @@ const ClassBindingTable* GenericAnimationBindingCache::GetNativeTable(Object& co
     if (m_NativeTables[index] == nullptr)
         m_NativeTables[index] = BuildTable(component);
     return m_NativeTables[index];
+}
+
+void GenericAnimationBindingCache::RegisterCustomBinding(const TypeRecord* type, int32_t index, const IAnimationBinding* binding)
+{
+    if (type == nullptr || binding == nullptr || index < kFirstCustomBindingSlot || index >= kCustomBindingSlotCount)
+    {
+        ErrorString(FormatString("Custom animation binding %d cannot be registered", index).c_str());
+        return;
+    }
+    m_CustomRegistrations.push_back({type, index});
+    m_CustomBindings[index] = binding;
+}
+
+GenericBinding GenericAnimationBindingCache::CreateGenericBinding(const core::string& path, const TypeRecord* type, InstanceID script,
+                                                                  const core::string& attribute, bool isPPtrCurve) const
+{
+    GenericBinding binding;
+    binding.path = ComputeCrc32(std::string_view(path.c_str(), path.size()));
+    binding.attribute = ComputeCrc32(std::string_view(attribute.c_str(), attribute.size()));
+    binding.script = PPtr<Object>::FromInstanceID(script);
+    binding.typeID = type != nullptr ? type->persistentTypeID : -1;
+    binding.isPPtrCurve = isPPtrCurve ? 1 : 0;
+    if (type == nullptr)
+        return binding;
+    for (const CustomRegistration& registration : m_CustomRegistrations)
+    {
+        if (!type->IsDerivedFrom(registration.type))
+            continue;
+        GenericBinding custom = binding;
+        if (m_CustomBindings[registration.index]->GenerateBinding(attribute, isPPtrCurve, custom))
+        {
+            custom.customType = uint8_t(registration.index);
+            return custom;
+        }
+    }
+    return binding;
+}
+
+int32_t GenericAnimationBindingCache::Bind(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
+{
+    const TypeRecord* type = FindTypeByPersistentTypeID(binding.typeID);
+    if (binding.customType == 0)
+        return Bind(type, binding.attribute, binding.isPPtrCurve != 0, binding.path == 0, target, out);
+    out = GenericBoundCurve();
+    const IAnimationBinding* custom = binding.customType < kCustomBindingSlotCount ? m_CustomBindings[binding.customType] : nullptr;
+    Reder::Component* component = type != nullptr ? target.GetGameObject().QueryComponentByType(type) : nullptr;
+    if (custom == nullptr || component == nullptr)
+        return kUnbound;
+    BoundCurve bound;
+    bound.targetObject = component;
+    if (custom->BindValue(*component, binding, bound) == nullptr)
+        return kUnbound;
+    out.bindingType = binding.customType;
+    out.targetObject = component;
+    out.targetInstanceID = component->GetInstanceID();
+    out.customBinding = custom;
+    out.customIndex = bound.boundValue;
+    return out.bindingType;
 }
 
 int32_t GenericAnimationBindingCache::Bind(const TypeRecord* type, uint32_t attributeHash, bool isObjectReference, bool pathIsEmpty, Transform& target,
@@ -148,6 +216,8 @@ void DestroyGenericAnimationBindingCache()
 
 float GetFloatValue(const GenericBoundCurve& bound)
 {
+    if (bound.customBinding != nullptr)
+        return bound.customBinding->GetFloatValue(CustomBound(bound));
     switch (bound.bindingType)
     {
         case kBindFloat:
@@ -174,6 +244,12 @@ float GetFloatValue(const GenericBoundCurve& bound)
 
 bool SetFloatValue(const GenericBoundCurve& bound, float value)
 {
+    // Custom bindings report no change.
+    if (bound.customBinding != nullptr)
+    {
+        bound.customBinding->SetFloatValue(CustomBound(bound), value);
+        return false;
+    }
     switch (bound.bindingType)
     {
         case kBindFloat:
@@ -197,6 +273,17 @@ bool SetFloatValue(const GenericBoundCurve& bound, float value)
         default:
             return false;
     }
+}
+
+InstanceID GetPPtrValue(const GenericBoundCurve& bound)
+{
+    return bound.customBinding != nullptr ? bound.customBinding->GetObjectReferenceValue(CustomBound(bound)) : 0;
+}
+
+void SetPPtrValue(const GenericBoundCurve& bound, InstanceID value)
+{
+    if (bound.customBinding != nullptr)
+        bound.customBinding->SetObjectReferenceValue(CustomBound(bound), value);
 }
 
 void NotifyAnimatedObject(Object& object)

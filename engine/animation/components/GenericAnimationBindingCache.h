@@ -1,11 +1,13 @@
 // Turns "a path below the animated root, a class and an attribute name" into a concrete target:
 // the address of a float, bool or int field inside a native component, or the active flag of a
-// GameObject. For each native class it builds once a table of every animatable field with its
+// GameObject, or a custom binding another module registered for a class. For each native class it builds once a table of every animatable field with its
 // attribute hash (the CRC-32 of the dotted field path, so m_Color.r hashes like that text) and
 // byte offset, taken from the class's type tree, and it reads and writes bound values as floats.
 #pragma once
 #include <cstdint>
+#include "engine/animation/AnimationBinding.h"
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/string/CoreString.h"
 #include "engine/objects/Object.h"
 
 class GameObject;
@@ -22,6 +24,13 @@ struct GenericBoundCurve
     Object* targetObject = nullptr;
     InstanceID targetInstanceID = 0;
     uint32_t stateMask = 0; // legacy sampling: bit k when active state k drives it
+    // Bound through a custom binding: the binding and its own index of the value.
+    const IAnimationBinding* customBinding = nullptr;
+    int32_t customIndex = 0;
+    // A material property of a renderer: which material, property and component.
+    int32_t materialIndex = 0;
+    int32_t propertyID = -1;
+    int32_t component = 0;
 };
 
 // Fields stored with this meta flag are never animated.
@@ -41,6 +50,9 @@ enum AnimationBindingType : int32_t
     kBindObjectReference = 9,
     kBindInt = 10,
     kBindEnum = 11,
+    kBindMaterialFloat = 14,
+    kBindMaterialVector = 15,
+    kBindMaterialScaleOffset = 16,
 };
 
 struct BindingTableEntry
@@ -62,6 +74,11 @@ struct ClassBindingTable
 };
 static_assert(sizeof(ClassBindingTable) == 32, "the table header");
 
+// A custom binding's index is also its bound curves' binding type, so it starts past the
+// built-in types.
+inline constexpr int32_t kFirstCustomBindingSlot = 12;
+inline constexpr int32_t kCustomBindingSlotCount = 40;
+
 class GenericAnimationBindingCache
 {
 public:
@@ -70,6 +87,17 @@ public:
     GenericAnimationBindingCache(const GenericAnimationBindingCache&) = delete;
     GenericAnimationBindingCache& operator=(const GenericAnimationBindingCache&) = delete;
 
+    // Components of the class and its descendants may be animated through the binding, which is
+    // kept in slot index (12-39) and asked in registration order.
+    void RegisterCustomBinding(const TypeRecord* type, int32_t index, const IAnimationBinding* binding);
+    // The identity of a curve: hashes of path and attribute, the class, and the first custom
+    // binding registered for the class or a base of it that accepts the attribute.
+    GenericBinding CreateGenericBinding(const core::string& path, const TypeRecord* type, InstanceID script, const core::string& attribute,
+                                        bool isPPtrCurve) const;
+    // Binds a curve's identity below the target: through its custom binding when it has one,
+    // otherwise as the field binding below. Returns the binding type (the custom type for custom
+    // bindings), kUnbound with out cleared when nothing binds.
+    int32_t Bind(const GenericBinding& binding, Transform& target, GenericBoundCurve& out);
     // Binds an attribute of the class on the target's GameObject (path is the curve's path, only
     // tested for being empty). Returns the binding type, kUnbound with out cleared when nothing binds.
     int32_t Bind(const TypeRecord* type, uint32_t attributeHash, bool isObjectReference, bool pathIsEmpty, Transform& target, GenericBoundCurve& out);
@@ -77,6 +105,13 @@ public:
     const ClassBindingTable* GetNativeTable(Object& component);
 
 private:
+    struct CustomRegistration
+    {
+        const TypeRecord* type;
+        int32_t index;
+    };
+    dynamic_array<CustomRegistration> m_CustomRegistrations{kMemAnimation};
+    const IAnimationBinding* m_CustomBindings[kCustomBindingSlotCount] = {};
     dynamic_array<ClassBindingTable*> m_NativeTables{kMemAnimation};
 };
 
@@ -84,6 +119,9 @@ GenericAnimationBindingCache& GetGenericAnimationBindingCache();
 void DestroyGenericAnimationBindingCache();
 
 float GetFloatValue(const GenericBoundCurve& bound);
+// Object references go through custom bindings (0 and no change for anything else).
+InstanceID GetPPtrValue(const GenericBoundCurve& bound);
+void SetPPtrValue(const GenericBoundCurve& bound, InstanceID value);
 // True when the stored value changed.
 bool SetFloatValue(const GenericBoundCurve& bound, float value);
 // An animated object's fields were written: its awake-after-load with mode 16.

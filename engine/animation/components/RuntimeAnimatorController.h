@@ -30,6 +30,7 @@ struct AnimationClipOverride
 
 extern MessageId kDidModifyAnimatorController;
 
+struct AnimationSetBindings;
 typedef dynamic_array<PPtr<AnimationClip>> AnimationClipList;
 
 class RuntimeAnimatorController : public NamedObject
@@ -41,7 +42,7 @@ public:
     // The compiled state machines; null without them.
     virtual const void* GetControllerConstant() { return nullptr; }
     // The run-time data of the clips; null when none is built.
-    virtual const void* GetAnimationSetBindings() { return nullptr; }
+    virtual const AnimationSetBindings* GetAnimationSetBindings() { return nullptr; }
     virtual const AnimationClipList& GetAnimationClips() = 0;
     virtual core::string StringFromID(uint32_t) { return core::string(); }
     virtual const dynamic_array<PPtr<Object>>* GetStateMachineBehaviours() { return nullptr; }

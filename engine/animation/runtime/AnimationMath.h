@@ -59,6 +59,10 @@ struct xform
     float4 s;
 };
 
+inline constexpr float4 kZero4{0.0f, 0.0f, 0.0f, 0.0f};
+inline constexpr float4 kUnitScale4{1.0f, 1.0f, 1.0f, 1.0f};
+inline float4 lerp(const float4& a, const float4& b, float w) { return a + (b - a) * w; }
+
 inline float4 quatIdentity() { return {0.0f, 0.0f, 0.0f, 1.0f}; }
 inline float dot4(const float4& a, const float4& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 // Negated when the dot product with the reference is negative (a negative zero counts).
@@ -66,11 +70,12 @@ inline float4 alignSign(const float4& reference, const float4& q)
 {
     return std::signbit(dot4(reference, q)) ? q * -1.0f : q;
 }
-// A zero-length quaternion normalises to identity instead of NaN.
+// A quaternion with no length to speak of (squared length not above 1e-30) normalises to
+// identity instead of NaN.
 inline float4 quatNormalize(const float4& q)
 {
     const float lengthSquared = dot4(q, q);
-    if (!(lengthSquared > 0.0f))
+    if (!(lengthSquared > 1e-30f))
         return quatIdentity();
     return q * (1.0f / std::sqrt(lengthSquared));
 }
@@ -80,7 +85,47 @@ inline float4 quatMul(const float4& a, const float4& b)
     return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
             a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
+inline float4 mul(const float4& a, const float4& b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
+inline float4 cross3(const float4& a, const float4& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
+}
+inline float length3(const float4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+// v + 2w(q×v) + 2 q×(q×v); the fourth lane is carried along.
+inline float4 quatRotate(const float4& q, const float4& v)
+{
+    const float4 qv = cross3(q, v);
+    const float4 qqv = cross3(q, qv);
+    return {v.x + 2.0f * (q.w * qv.x + qqv.x), v.y + 2.0f * (q.w * qv.y + qqv.y), v.z + 2.0f * (q.w * qv.z + qqv.z), v.w};
+}
+// Dividing by a scale lane this close to 0 gives 0, not infinity.
+inline float inverseLane(float s) { return std::fabs(s) < 1e-9f ? 0.0f : 1.0f / s; }
+inline float4 inverseScale(const float4& s) { return {inverseLane(s.x), inverseLane(s.y), inverseLane(s.z), inverseLane(s.w)}; }
+// The vector part over w, with w kept at least 1e-6 away from 0 (a half turn gives large, finite values).
+inline float4 quatTangent(const float4& q)
+{
+    const float w = std::fabs(q.w) < 1e-6f ? 1e-6f : q.w;
+    return {q.x / w, q.y / w, q.z / w, 0.0f};
+}
 // The vector part scaled by w, the scalar part kept, normalised.
 inline float4 quatWeight(const float4& q, float w) { return quatNormalize({q.x * w, q.y * w, q.z * w, q.w}); }
 inline xform xformIdentity() { return {{0.0f, 0.0f, 0.0f, 0.0f}, quatIdentity(), {1.0f, 1.0f, 1.0f, 1.0f}}; }
+// A ∘ B: B given in the frame of A. Rotations are not normalised.
+inline xform xformCompose(const xform& a, const xform& b)
+{
+    return {a.t + quatRotate(a.q, mul(a.s, b.t)), quatMul(a.q, b.q), mul(a.s, b.s)};
+}
+// A⁻¹ ∘ B: B in the frame of A, dividing by A's scale.
+inline xform xformRelative(const xform& a, const xform& b)
+{
+    const float4 inverse = inverseScale(a.s);
+    const float4 conjugate = quatConjugate(a.q);
+    return {mul(quatRotate(conjugate, b.t - a.t), inverse), quatMul(conjugate, b.q), mul(b.s, inverse)};
+}
+// A⁻¹ ∘ B for transforms of unit scale: no division, scale 1.
+inline xform xformRelativeUnitScale(const xform& a, const xform& b)
+{
+    const float4 conjugate = quatConjugate(a.q);
+    return {quatRotate(conjugate, b.t - a.t), quatMul(conjugate, b.q), {1.0f, 1.0f, 1.0f, 1.0f}};
+}
 } // namespace math

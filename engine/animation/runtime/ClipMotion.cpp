@@ -14,11 +14,11 @@ using math::xform;
 constexpr int32_t kMotionFirst = 0;
 constexpr int32_t kRootFirst = 7;
 
-// Unit length, identity when the squared length is not above 1e-30.
-float4 UnitOrIdentity(const float4& q)
+template<class Read>
+float ReadAttribute(const ClipMuscleConstant& constant, int32_t attribute, float fallback, Read read)
 {
-    const float squared = math::dot4(q, q);
-    return squared > 1e-30f ? q * (1.0f / std::sqrt(squared)) : math::quatIdentity();
+    const int32_t index = constant.m_IndexArray[attribute];
+    return index < 0 ? fallback : read(index);
 }
 
 template<class Read>
@@ -27,31 +27,40 @@ xform ReadX(const ClipMuscleConstant& constant, int32_t first, Read read)
     const float defaults[7] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     float v[7];
     for (int32_t k = 0; k < 7; ++k)
-    {
-        const int32_t index = constant.m_IndexArray[first + k];
-        v[k] = index < 0 ? defaults[k] : read(index);
-    }
+        v[k] = ReadAttribute(constant, first + k, defaults[k], read);
     xform x = math::xformIdentity();
     x.t = {v[0], v[1], v[2], 0.0f};
     x.q = math::quatNormalize({v[3], v[4], v[5], v[6]});
     return x;
 }
 
-float4 Cross(const float4& a, const float4& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
+constexpr int32_t kFirstLeftFingerCurve = 97;
+constexpr int32_t kFirstRightFingerCurve = 117;
+constexpr int32_t kFirstTDoFCurve = 137;
 
-float4 Rotate(const float4& q, const float4& v)
+template<class Read>
+void ReadPose(const ClipMuscleConstant& constant, HumanPose& pose, Read read)
 {
-    const float4 qv = Cross(q, v);
-    const float4 qqv = Cross(q, qv);
-    return {v.x + 2.0f * (q.w * qv.x + qqv.x), v.y + 2.0f * (q.w * qv.y + qqv.y), v.z + 2.0f * (q.w * qv.z + qqv.z), 0.0f};
-}
-
-float InverseLane(float s)
-{
-    return std::fabs(s) < 1e-9f ? 0.0f : 1.0f / s;
+    pose.m_RootX = ReadX(constant, kRootFirst, read);
+    for (int32_t g = 0; g < kHumanGoalCount; ++g)
+    {
+        const xform goal = ReadX(constant, kFirstGoalCurve + 7 * g, read);
+        pose.m_GoalArray[g].m_X.t = goal.t;
+        pose.m_GoalArray[g].m_X.q = goal.q;
+    }
+    for (int32_t m = 0; m < kMuscleCount; ++m)
+        pose.m_DoFArray[m] = ReadAttribute(constant, kFirstMuscleCurve + m, 0.0f, read);
+    for (int32_t d = 0; d < HandPose::kDoFCount; ++d)
+    {
+        pose.m_LeftHandPose.m_DoFArray[d] = ReadAttribute(constant, kFirstLeftFingerCurve + d, 0.0f, read);
+        pose.m_RightHandPose.m_DoFArray[d] = ReadAttribute(constant, kFirstRightFingerCurve + d, 0.0f, read);
+    }
+    for (int32_t k = 0; k < kTDoFCount; ++k)
+    {
+        const int32_t first = kFirstTDoFCurve + 3 * k;
+        pose.m_TDoFArray[k] = {ReadAttribute(constant, first, 0.0f, read), ReadAttribute(constant, first + 1, 0.0f, read),
+                               ReadAttribute(constant, first + 2, 0.0f, read), 0.0f};
+    }
 }
 
 // Evaluates the constant's clip at times on a scratch memory and output.
@@ -98,6 +107,21 @@ xform ReadStopX(const ClipMuscleConstant& constant, int32_t first)
     return ReadX(constant, first, [&constant](int32_t index) { return constant.m_ValueArrayDelta[size_t(index)].m_Stop; });
 }
 
+void ReadHumanPose(const ClipMuscleConstant& constant, const float* values, HumanPose& pose)
+{
+    ReadPose(constant, pose, [values](int32_t index) { return values[index]; });
+}
+
+void ReadStartHumanPose(const ClipMuscleConstant& constant, HumanPose& pose)
+{
+    ReadPose(constant, pose, [&constant](int32_t index) { return constant.m_ValueArrayDelta[size_t(index)].m_Start; });
+}
+
+void ReadHumanPoseFromReferencePose(const ClipMuscleConstant& constant, HumanPose& pose)
+{
+    ReadPose(constant, pose, [&constant](int32_t index) { return constant.m_ValueArrayReferencePose[size_t(index)]; });
+}
+
 ClipMuscleConstant* CreateClipMuscleConstant(Clip* clip, RuntimeBaseAllocator& allocator)
 {
     ClipMuscleConstant* constant = new (allocator.Allocate(sizeof(ClipMuscleConstant), 16)) ClipMuscleConstant();
@@ -112,7 +136,7 @@ ClipMuscleConstant* CreateClipMuscleConstant(Clip* clip, RuntimeBaseAllocator& a
     return constant;
 }
 
-void ComputeClipStartStopValues(ClipMuscleConstant& constant)
+void ComputeClipStartStopValues(ClipMuscleConstant& constant, bool humanoid)
 {
     const Clip* clip = constant.m_Clip.Get();
     if (clip == nullptr || constant.m_ValueArrayDelta.IsNull())
@@ -126,32 +150,45 @@ void ComputeClipStartStopValues(ClipMuscleConstant& constant)
         constant.m_ValueArrayDelta[i] = ValueDelta{first[i], last[i]};
     constant.m_StartX = ReadValueX(constant, first, kRootFirst);
     constant.m_StopX = ReadValueX(constant, last, kRootFirst);
+    if (!humanoid)
+        return;
+    HumanPose startPose, stopPose;
+    ReadHumanPose(constant, first, startPose);
+    ReadHumanPose(constant, last, stopPose);
+    SubtractHumanPose(constant.m_DeltaPose, startPose, stopPose);
+    constant.m_LeftFootStartX = startPose.m_GoalArray[0].m_X;
+    constant.m_RightFootStartX = startPose.m_GoalArray[1].m_X;
 }
 
 float4 HeadingRotation(const float4& q)
 {
     const float4 up{0.0f, 1.0f, 0.0f, 0.0f};
-    const float4 u = Rotate(q, up);
-    const float length = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
-    const float4 axis = Cross(u, up);
-    const float4 r = UnitOrIdentity({axis.x, axis.y, axis.z, u.y + length});
+    const float4 u = math::quatRotate(q, up);
+    const float length = math::length3(u);
+    const float4 axis = math::cross3(u, up);
+    const float4 r = math::quatNormalize({axis.x, axis.y, axis.z, u.y + length});
     float4 h = math::quatMul(r, q);
     h.x = 0.0f;
     h.z = 0.0f;
-    return UnitOrIdentity(h);
+    return math::quatNormalize(h);
+}
+
+float4 OrientationOffsetRotation(float degrees)
+{
+    const float pi = 3.14159265f;
+    float angle = degrees * 0.017453292f;
+    angle = angle - 2.0f * pi * std::floor((angle + pi) / (2.0f * pi));
+    const float half = std::clamp(angle * 0.5f, -1.5707954f, 1.5707954f);
+    return math::quatNormalize({0.0f, std::tan(half), 0.0f, 1.0f});
 }
 
 float4 MotionRotationFromRoot(const ClipMuscleConstant& constant, const float4& rootRotation)
 {
-    const float pi = 3.14159265f;
-    float angle = constant.m_OrientationOffsetY * 0.017453292f;
-    angle = angle - 2.0f * pi * std::floor((angle + pi) / (2.0f * pi));
-    const float half = std::clamp(angle * 0.5f, -1.5707954f, 1.5707954f);
-    float4 offset = UnitOrIdentity({0.0f, std::tan(half), 0.0f, 1.0f});
+    float4 offset = OrientationOffsetRotation(constant.m_OrientationOffsetY);
     if (constant.m_KeepOriginalOrientation)
         offset = math::quatMul(offset, math::quatConjugate(constant.m_StartX.q));
     const float4 source = constant.m_LoopBlendOrientation ? constant.m_StartX.q : rootRotation;
-    return UnitOrIdentity(math::quatMul(offset, HeadingRotation(source)));
+    return math::quatNormalize(math::quatMul(offset, HeadingRotation(source)));
 }
 
 void ComputeClipAverageSpeed(ClipMuscleConstant& constant, int32_t intervals)
@@ -178,8 +215,9 @@ void ComputeClipAverageSpeed(ClipMuscleConstant& constant, int32_t intervals)
         if (i > 0 && step != 0.0f)
         {
             const float4 conjugate = math::quatConjugate(previous.q);
-            const float4 moved = Rotate(conjugate, x.t - previous.t);
-            float4 d{moved.x * InverseLane(previous.s.x), moved.y * InverseLane(previous.s.y), moved.z * InverseLane(previous.s.z), 0.0f};
+            const float4 moved = math::quatRotate(conjugate, x.t - previous.t);
+            float4 d = math::mul(moved, math::inverseScale(previous.s));
+            d.w = 0.0f;
             float4 r = math::quatMul(conjugate, x.q);
             if (constant.m_Mirror)
             {

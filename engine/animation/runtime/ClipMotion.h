@@ -11,14 +11,22 @@
 math::xform ReadValueX(const ClipMuscleConstant& constant, const float* values, int32_t first);
 math::xform ReadStartX(const ClipMuscleConstant& constant, int32_t first);
 math::xform ReadStopX(const ClipMuscleConstant& constant, int32_t first);
+// Root, goal transforms (relative to the root), muscles, fingers and translation degrees; look-at
+// data, grab transforms and goal weights are not written.
+void ReadHumanPose(const ClipMuscleConstant& constant, const float* values, HumanPose& pose);
+void ReadStartHumanPose(const ClipMuscleConstant& constant, HumanPose& pose);
+void ReadHumanPoseFromReferencePose(const ClipMuscleConstant& constant, HumanPose& pose);
 
 // Defaults, the clip, and zeroed start/stop storage for every curve (none for a clip without any).
 ClipMuscleConstant* CreateClipMuscleConstant(Clip* clip, RuntimeBaseAllocator& allocator);
-// The generic part: every curve's start and stop value and the root transform at both ends.
-void ComputeClipStartStopValues(ClipMuscleConstant& constant);
+// Every curve's start and stop value and the root transform at both ends; for humanoid clips also
+// the start pose relative to the stop pose and the feet at the start.
+void ComputeClipStartStopValues(ClipMuscleConstant& constant, bool humanoid);
 // Sampled over intervals steps; fewer than 1 interval changes nothing.
 void ComputeClipAverageSpeed(ClipMuscleConstant& constant, int32_t intervals);
 
 // The part of a rotation about the vertical axis; identity when nothing is left of it.
 math::float4 HeadingRotation(const math::float4& q);
+// The rotation about the vertical axis by the clip's orientation offset, in degrees.
+math::float4 OrientationOffsetRotation(float degrees);
 math::float4 MotionRotationFromRoot(const ClipMuscleConstant& constant, const math::float4& rootRotation);

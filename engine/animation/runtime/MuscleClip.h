@@ -7,38 +7,7 @@
 #include "engine/animation/runtime/AnimationMath.h"
 #include "engine/animation/runtime/Clip.h"
 #include "engine/animation/runtime/HumanCurveAttributes.h"
-
-struct HumanGoal
-{
-    math::xform m_X = math::xformIdentity();
-    float m_WeightT = 0.0f;
-    float m_WeightR = 0.0f;
-    math::float4 m_HintT{0.0f, 0.0f, 0.0f, 0.0f};
-    float m_HintWeightT = 0.0f;
-};
-
-struct HandPose
-{
-    static constexpr int32_t kDoFCount = 20;
-    math::xform m_GrabX = math::xformIdentity();
-    float m_DoFArray[kDoFCount] = {};
-    float m_Override = 0.0f;
-    float m_CloseOpen = 0.0f;
-    float m_InOut = 0.0f;
-    float m_Grab = 0.0f;
-};
-
-struct HumanPose
-{
-    math::xform m_RootX = math::xformIdentity();
-    math::float4 m_LookAtPosition{0.0f, 0.0f, 0.0f, 0.0f};
-    math::float4 m_LookAtWeight{0.0f, 0.0f, 0.0f, 0.0f};
-    HumanGoal m_GoalArray[4];
-    HandPose m_LeftHandPose;
-    HandPose m_RightHandPose;
-    float m_DoFArray[kMuscleCount] = {};
-    math::float4 m_TDoFArray[kTDoFCount] = {};
-};
+#include "engine/animation/runtime/HumanPose.h"
 
 struct ValueDelta
 {
@@ -90,10 +59,6 @@ struct ClipMuscleConstant
 };
 // The root record a clip reserves before reading its muscle clip.
 static_assert(sizeof(ClipMuscleConstant) == 2400, "the muscle clip's root record");
-
-// Hand pose operations of the value-array math.
-void ResetHandPose(HandPose& pose);
-void CopyHandPoseDoF(const HandPose& source, HandPose& destination);
 
 // Index-array queries and the curve count of a muscle clip.
 inline bool HasMotionCurves(const ClipMuscleConstant& clip) { return HasMotionCurves(clip.m_IndexArray); }

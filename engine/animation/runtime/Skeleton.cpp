@@ -11,29 +11,6 @@ namespace
 using math::float4;
 using math::xform;
 
-float4 Mul(const float4& a, const float4& b)
-{
-    return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w};
-}
-
-float4 Cross(const float4& a, const float4& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
-}
-
-// v + 2w(q×v) + 2 q×(q×v)
-float4 Rotate(const float4& q, const float4& v)
-{
-    const float4 qv = Cross(q, v);
-    const float4 qqv = Cross(q, qv);
-    return {v.x + 2.0f * (q.w * qv.x + qqv.x), v.y + 2.0f * (q.w * qv.y + qqv.y), v.z + 2.0f * (q.w * qv.z + qqv.z), v.w};
-}
-
-float InverseLane(float s)
-{
-    return std::fabs(s) < 1e-9f ? 0.0f : 1.0f / s;
-}
-
 float SignOf(float v)
 {
     return std::signbit(v) ? -1.0f : 1.0f;
@@ -43,27 +20,60 @@ int32_t Parent(const Skeleton& skeleton, int32_t node)
 {
     return skeleton.nodes[size_t(node)].parentIndex;
 }
+
+// A header, then one entry per node when there are any.
+template<class Pose, class Entry>
+Pose* CreatePoseOf(const Skeleton& skeleton, const Entry& initial, RuntimeBaseAllocator& allocator)
+{
+    Pose* pose = new (allocator.Allocate(sizeof(Pose), 8)) Pose();
+    pose->count = std::max(skeleton.nodeCount, 0);
+    if (pose->count > 0)
+    {
+        Entry* entries = static_cast<Entry*>(allocator.Allocate(sizeof(Entry) * size_t(pose->count), 16));
+        for (int32_t i = 0; i < pose->count; ++i)
+            entries[i] = initial;
+        pose->x = entries;
+    }
+    return pose;
+}
+
+template<class Pose>
+void DestroyPoseOf(Pose* pose, RuntimeBaseAllocator& allocator)
+{
+    if (pose == nullptr)
+        return;
+    if (!pose->x.IsNull())
+        allocator.Deallocate(pose->x.Get());
+    allocator.Deallocate(pose);
+}
+
+// parent × child for affine matrices: the child's translation column is a point.
+SkeletonMatrix AffineProduct(const SkeletonMatrix& parent, const SkeletonMatrix& child)
+{
+    SkeletonMatrix out;
+    for (int k = 0; k < 4; ++k)
+    {
+        const float4& c = child.columns[k];
+        out.columns[k] = parent.columns[0] * c.x + parent.columns[1] * c.y + parent.columns[2] * c.z;
+    }
+    out.columns[3] = out.columns[3] + parent.columns[3];
+    return out;
+}
+
+SkeletonMatrix ToMatrix(const xform& x)
+{
+    const float4& q = x.q;
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    SkeletonMatrix m;
+    m.columns[0] = float4{1.0f - 2.0f * (yy + zz), 2.0f * (xy + wz), 2.0f * (xz - wy), 0.0f} * x.s.x;
+    m.columns[1] = float4{2.0f * (xy - wz), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + wx), 0.0f} * x.s.y;
+    m.columns[2] = float4{2.0f * (xz + wy), 2.0f * (yz - wx), 1.0f - 2.0f * (xx + yy), 0.0f} * x.s.z;
+    m.columns[3] = x.t;
+    return m;
+}
 } // namespace
-
-xform ComposeXform(const xform& parent, const xform& local)
-{
-    xform out;
-    out.t = parent.t + Rotate(parent.q, Mul(parent.s, local.t));
-    out.q = math::quatMul(parent.q, local.q);
-    out.s = Mul(parent.s, local.s);
-    return out;
-}
-
-xform DecomposeXform(const xform& global, const xform& parent)
-{
-    const float4 inverseScale{InverseLane(parent.s.x), InverseLane(parent.s.y), InverseLane(parent.s.z), InverseLane(parent.s.w)};
-    const float4 conjugate = math::quatConjugate(parent.q);
-    xform out;
-    out.t = Mul(Rotate(conjugate, global.t - parent.t), inverseScale);
-    out.q = math::quatMul(conjugate, global.q);
-    out.s = Mul(global.s, inverseScale);
-    return out;
-}
 
 size_t SkeletonPoseRequiredSize(const Skeleton* skeleton, size_t offset)
 {
@@ -75,25 +85,23 @@ size_t SkeletonPoseRequiredSize(const Skeleton* skeleton, size_t offset)
 
 SkeletonPose* CreateSkeletonPose(const Skeleton& skeleton, RuntimeBaseAllocator& allocator)
 {
-    SkeletonPose* pose = new (allocator.Allocate(sizeof(SkeletonPose), 8)) SkeletonPose();
-    pose->count = std::max(skeleton.nodeCount, 0);
-    if (pose->count > 0)
-    {
-        xform* entries = static_cast<xform*>(allocator.Allocate(sizeof(xform) * size_t(pose->count), 16));
-        for (int32_t i = 0; i < pose->count; ++i)
-            entries[i] = math::xformIdentity();
-        pose->x = entries;
-    }
-    return pose;
+    return CreatePoseOf<SkeletonPose>(skeleton, math::xformIdentity(), allocator);
 }
 
 void DestroySkeletonPose(SkeletonPose* pose, RuntimeBaseAllocator& allocator)
 {
-    if (pose == nullptr)
-        return;
-    if (!pose->x.IsNull())
-        allocator.Deallocate(pose->x.Get());
-    allocator.Deallocate(pose);
+    DestroyPoseOf(pose, allocator);
+}
+
+SkeletonMatrixPose* CreateSkeletonMatrixPose(const Skeleton& skeleton, RuntimeBaseAllocator& allocator)
+{
+    const SkeletonMatrix identity{{{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}}};
+    return CreatePoseOf<SkeletonMatrixPose>(skeleton, identity, allocator);
+}
+
+void DestroySkeletonMatrixPose(SkeletonMatrixPose* pose, RuntimeBaseAllocator& allocator)
+{
+    DestroyPoseOf(pose, allocator);
 }
 
 SkeletonMask* CreateSkeletonMask(int32_t count, const SkeletonMaskElement* elements, RuntimeBaseAllocator& allocator)
@@ -132,13 +140,28 @@ void CopySkeletonPoseByIndex(const SkeletonPose& source, SkeletonPose& destinati
             destination.x[size_t(map[i])] = source.x[size_t(i)];
 }
 
+void SkeletonPoseToMatrices(const SkeletonPose& pose, SkeletonMatrixPose& matrices)
+{
+    const int32_t count = std::min(pose.count, matrices.count);
+    for (int32_t i = 0; i < count; ++i)
+        matrices.x[size_t(i)] = ToMatrix(pose.x[size_t(i)]);
+}
+
+void SkeletonMatrixPoseLocalToGlobal(const Skeleton& skeleton, const SkeletonMatrixPose& local, SkeletonMatrixPose& global)
+{
+    if (local.count > 0)
+        global.x[0] = local.x[0];
+    for (int32_t i = 1; i < local.count; ++i)
+        global.x[size_t(i)] = AffineProduct(global.x[size_t(Parent(skeleton, i))], local.x[size_t(i)]);
+}
+
 void SkeletonPoseLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global)
 {
     if (local.count <= 0 || global.count <= 0)
         return;
     global.x[0] = local.x[0];
     for (int32_t i = 1; i < std::min({skeleton.nodeCount, local.count, global.count}); ++i)
-        global.x[size_t(i)] = ComposeXform(global.x[size_t(Parent(skeleton, i))], local.x[size_t(i)]);
+        global.x[size_t(i)] = math::xformCompose(global.x[size_t(Parent(skeleton, i))], local.x[size_t(i)]);
 }
 
 void SkeletonChainLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& local, SkeletonPose& global, int32_t node, int32_t stop)
@@ -151,7 +174,7 @@ void SkeletonChainLocalToGlobal(const Skeleton& skeleton, const SkeletonPose& lo
     }
     if (node != stop)
         SkeletonChainLocalToGlobal(skeleton, local, global, parent, stop);
-    global.x[size_t(node)] = ComposeXform(global.x[size_t(parent)], local.x[size_t(node)]);
+    global.x[size_t(node)] = math::xformCompose(global.x[size_t(parent)], local.x[size_t(node)]);
 }
 
 void SkeletonChainGlobalToLocal(const Skeleton& skeleton, const SkeletonPose& global, SkeletonPose& local, int32_t node, int32_t stop)
@@ -164,7 +187,7 @@ void SkeletonChainGlobalToLocal(const Skeleton& skeleton, const SkeletonPose& gl
             local.x[size_t(node)] = global.x[size_t(node)];
             return;
         }
-        local.x[size_t(node)] = DecomposeXform(global.x[size_t(node)], global.x[size_t(parent)]);
+        local.x[size_t(node)] = math::xformRelative(global.x[size_t(parent)], global.x[size_t(node)]);
         if (node == stop)
             return;
         node = parent;

@@ -65,7 +65,7 @@ public:
     const AnimationValueType* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override
     {
         const Entry* entry = Find(binding.attribute);
-        if (entry == nullptr || binding.isObjectReferenceCurve)
+        if (entry == nullptr || binding.isPPtrCurve)
             return nullptr;
         bound.boundValue = int32_t(entry - m_Entries);
         bound.targetObject = &target;

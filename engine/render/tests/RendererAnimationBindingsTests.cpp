@@ -93,7 +93,7 @@ TEST(RendererAnimationBindingsTests, GenericPropertyBindingFindsEntriesByPathCrc
     GenericBinding shadows;
     ASSERT_TRUE(binding.GenerateBinding(core::string("m_ReceiveShadows"), false, shadows));
     EXPECT_EQ(shadows.isIntCurve, 0);
-    shadows.isObjectReferenceCurve = 1;
+    shadows.isPPtrCurve = 1;
     BoundCurve bound;
     // Refused before the target is looked at.
     alignas(Object) unsigned char storage[sizeof(Object)] = {};

@@ -3,9 +3,11 @@
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/runtime/Clip.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/Transform.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/serialize/MemoryCacheReader.h"
 #include "engine/serialize/ObjectBytes.h"
 #include "engine/serialize/TransferImplement.h"
@@ -40,6 +42,9 @@ void AnimationComponentsTest::RegisterMoreClasses()
     RuntimeAnimatorController::RegisterClass("Animation");
     AnimatorOverrideController::RegisterClass("Animation");
     components_fixture::FixtureController::RegisterClass("AnimationFixture");
+    // Renderers tell animated objects when they come into view.
+    Renderer::RegisterClass("Core");
+    MeshRenderer::RegisterClass("Core");
 }
 
 void AnimationComponentsTest::RegisterMessageCallbacks()
@@ -105,6 +110,24 @@ Animation& AnimationComponentsTest::NewAnimation(GameObject& holder, std::initia
         animation.AddClip(*clip);
     animation.EnsureStates();
     return animation;
+}
+
+AnimationClip& AnimationComponentsTest::MuscleClipWith(const std::vector<GenericBinding>& bindings, uint32_t animatedCurves,
+                                                      const std::vector<float>& constants)
+{
+    ravidez::memory::ChainedAllocator scratch(4096, kMemAnimation);
+    Clip* curves = CreateEmptyClip(scratch);
+    curves->m_DenseClip.m_CurveCount = animatedCurves;
+    std::vector<float> values = constants;
+    curves->m_ConstantClip.curveCount = uint32_t(values.size());
+    curves->m_ConstantClip.data = values.empty() ? nullptr : values.data();
+    ClipMuscleConstant source;
+    source.m_Clip = curves;
+    AnimationClip& clip = *NewObject<AnimationClip>(kMemAnimation);
+    clip.SetMuscleClip(source);
+    for (const GenericBinding& binding : bindings)
+        clip.GetBindingConstant().genericBindings.push_back(binding);
+    return clip;
 }
 
 GameObject& AnimationComponentsTest::NewChild(GameObject& parent, const char* name)

@@ -4,6 +4,7 @@
 #pragma once
 #include <initializer_list>
 #include <utility>
+#include <vector>
 #include "engine/animation/clips/tests/AnimationClipsFixture.h"
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
@@ -50,7 +51,9 @@ public:
     explicit FixtureController(MemLabelId label) : RuntimeAnimatorController(label) {}
     const void* GetControllerConstant() override { return this; }
     const AnimationClipList& GetAnimationClips() override { return clips; }
+    const AnimationSetBindings* GetAnimationSetBindings() override { return animationSet; }
     AnimationClipList clips{kMemAnimation};
+    const AnimationSetBindings* animationSet = nullptr;
 };
 } // namespace components_fixture
 
@@ -71,6 +74,9 @@ protected:
     Animation& NewAnimation(GameObject& holder, std::initializer_list<AnimationClip*> clips);
     GameObject& NewChild(GameObject& parent, const char* name);
     static Vector3f LocalPosition(GameObject& gameObject);
+    // A clip with a muscle clip of these bindings: the first animatedCurves curves dense, the rest
+    // constant with the given values.
+    AnimationClip& MuscleClipWith(const std::vector<GenericBinding>& bindings, uint32_t animatedCurves, const std::vector<float>& constants);
     // Reads target through the type tree of another object's stored form, as old data reads.
     static void ReadStoredAs(Object& target, Object& stored);
 };

@@ -9,6 +9,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/Transform.h"
+#include "engine/render/renderer/MeshRenderer.h"
 
 using components_fixture::AnimatedDial;
 
@@ -201,6 +202,35 @@ TEST_F(LegacyAnimation, CullingByRenderersWithoutAnyRendererSeesNothing)
     EXPECT_FALSE(animation.IsVisible());
     animation.SetCullingType(0);
     EXPECT_TRUE(animation.IsVisible());
+}
+
+TEST_F(LegacyAnimation, OnlyAnEnabledActiveAnimationWithStatesThatCanBeSeenIsListed)
+{
+    Animation& empty = *Add<Animation>(NewGameObject("empty"));
+    EXPECT_FALSE(empty.IsInManagerList()) << "no states";
+
+    GameObject& holder = NewGameObject("listed");
+    AnimationClip& clip = PositionClip("A", "", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    Animation& animation = NewAnimation(holder, {&clip});
+    EXPECT_TRUE(animation.IsInManagerList());
+    animation.SetEnabled(false);
+    EXPECT_FALSE(animation.IsInManagerList());
+    animation.SetEnabled(true);
+    holder.Deactivate(kDeactivateNormal);
+    EXPECT_FALSE(animation.IsInManagerList());
+    holder.Activate();
+    EXPECT_TRUE(animation.IsInManagerList());
+
+    // Culled by its renderer: it joins when the renderer comes into view and updates at once.
+    MeshRenderer& renderer = *Add<MeshRenderer>(holder);
+    animation.SetCullingType(1);
+    EXPECT_FALSE(animation.IsInManagerList());
+    Pose(*animation.GetState(core::string("A")), 0.5f, 1.0f);
+    renderer.BecameVisible();
+    EXPECT_TRUE(animation.IsInManagerList());
+    EXPECT_FLOAT_EQ(LocalPosition(holder).x, 0.5f);
+    renderer.BecameInvisible();
+    EXPECT_FALSE(animation.IsInManagerList());
 }
 
 TEST_F(LegacyAnimation, StateRecordsRoundTripAndKeepThePadding)

@@ -6,6 +6,9 @@
 #include <vector>
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/AnimationSetBindings.h"
+#include "engine/animation/components/BoundAnimationSet.h"
+#include "engine/core/hash/Crc32.h"
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/core/jobs/JobQueue.h"
@@ -15,6 +18,7 @@
 #include "engine/objects/GameManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/GameObject.h"
+#include "engine/render/renderer/MeshRenderer.h"
 #include "engine/serialize/TransferImplement.h"
 
 using components_fixture::FixtureController;
@@ -168,6 +172,7 @@ protected:
         AnimationComponentsTest::RegisterMoreClasses();
         Animator::RegisterClass("Animation");
         OldAnimator::RegisterClass("AnimationFixture");
+
     }
 
     // A time manager on a manual clock, a few frames in at the time scale.
@@ -261,6 +266,60 @@ TEST_F(Animators, CullingAllSkipsBothPassesExceptOneForcedPrepare)
     }
     EXPECT_EQ(own.evaluates, 0);
     EXPECT_EQ(own.prepares, 1) << "a fresh Animator is forced once";
+}
+
+TEST_F(Animators, ComingIntoViewBringsThePoseUpToDateAtOnce)
+{
+    RunClock(1.0f);
+    Animator& animator = NewAnimator(true);
+    MeshRenderer& renderer = *Add<MeshRenderer>(animator.GetGameObject());
+    animator.SetCullingMode(kCullingAll);
+    ASSERT_FALSE(animator.IsVisible());
+    FakeControllerPlayable& own = Own();
+    const int prepares = own.prepares, evaluates = own.evaluates;
+    renderer.BecameVisible();
+    EXPECT_TRUE(animator.IsVisible());
+    EXPECT_EQ(own.prepares, prepares + 1);
+    EXPECT_EQ(own.evaluates, evaluates + 1);
+    renderer.BecameVisible();
+    EXPECT_EQ(own.evaluates, evaluates + 1) << "only the change into view updates";
+
+    renderer.BecameInvisible();
+    EXPECT_FALSE(animator.IsVisible());
+    animator.SetCullingMode(kCullingPose);
+    animator.SetForceUpdate(false);
+    renderer.BecameVisible();
+    EXPECT_EQ(own.prepares, prepares + 1) << "the state machines already ran: only the pose is written";
+    EXPECT_EQ(own.evaluates, evaluates + 2);
+}
+
+TEST_F(Animators, TheControllersAnimationSetIsBoundBelowTheAnimatorAndReleasedWithIt)
+{
+    Animator& animator = NewAnimator(false);
+    components_fixture::AnimatedDial& dial = *Add<components_fixture::AnimatedDial>(NewChild(animator.GetGameObject(), "Dial"));
+    dial.m_Speed = 0.75f;
+    GenericBinding speed;
+    speed.path = ComputeCrc32(std::string_view("Dial"));
+    speed.attribute = ComputeCrc32(std::string_view("m_Speed"));
+    speed.typeID = TypeOf<components_fixture::AnimatedDial>()->persistentTypeID;
+    AnimationClip& clip = MuscleClipWith({speed}, 1, {});
+    ravidez::memory::ChainedAllocator allocator(4096, kMemAnimation);
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    clips.push_back(&clip);
+    AnimationSetBindings* set = BuildAnimationSetBindings(clips, allocator);
+    FixtureController& controller = *NewObject<FixtureController>(kMemAnimation);
+    controller.animationSet = set;
+
+    animator.SetController(&controller);
+    const BoundAnimationSet* bound = animator.GetBoundAnimationSet();
+    ASSERT_NE(bound, nullptr);
+    ASSERT_EQ(bound->floatCount, 1u);
+    EXPECT_EQ(bound->floats[0].targetObject, &dial);
+    EXPECT_EQ(bound->defaults->values->m_FloatValues[0], 0.75f) << "the scene's value is the default";
+
+    animator.SetController(nullptr);
+    EXPECT_EQ(animator.GetBoundAnimationSet(), nullptr);
+    DestroyAnimationSetBindings(set, allocator);
 }
 
 TEST_F(Animators, CullingPoseAdvancesStateMachinesAndWritesNoPose)

@@ -7,7 +7,9 @@
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/animation/runtime/RuntimeAllocators.h"
 #include "engine/core/hash/Crc32.h"
+#include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/Component.h"
 #include "engine/objects/Transform.h"
 
 using components_fixture::AnimatedDial;
@@ -65,6 +67,71 @@ TEST_F(BindingCache, OnlyAChildsActiveFlagBinds)
     ASSERT_EQ(cache.Bind(TypeOf<GameObject>(), Hash("m_IsActive"), false, false, *child.QueryComponent<Transform>(), bound), kBindGameObjectActive);
     SetFloatValue(bound, 0.0f);
     EXPECT_FALSE(child.IsSelfActive());
+}
+
+// A module's binding of the dial's "needle" value (kept in the dial's g colour, so the test can
+// see it), bound under its own index 7.
+class NeedleBinding final : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const BoundCurve& bound) const override { return Dial(bound).m_Color.g; }
+    void SetFloatValue(const BoundCurve& bound, float value) const override
+    {
+        EXPECT_EQ(bound.boundValue, 7);
+        Dial(bound).m_Color.g = value;
+    }
+    void SetObjectReferenceValue(const BoundCurve&, InstanceID) const override {}
+    InstanceID GetObjectReferenceValue(const BoundCurve&) const override { return 0; }
+    bool GenerateBinding(const core::string& attribute, bool isObjectReference, GenericBinding& out) const override
+    {
+        ++asked;
+        if (isObjectReference || attribute != "needle")
+            return false;
+        out.attribute = 1;
+        return true;
+    }
+    const AnimationValueType* BindValue(Object&, const GenericBinding&, BoundCurve& bound) const override
+    {
+        bound.boundValue = 7;
+        return &kAnimationFloatValue;
+    }
+    mutable int asked = 0;
+
+private:
+    static AnimatedDial& Dial(const BoundCurve& bound) { return *static_cast<AnimatedDial*>(bound.targetObject); }
+};
+
+TEST_F(BindingCache, CustomBindingsServeTheClassTheyAreRegisteredForAndItsDescendants)
+{
+    GameObject& holder = NewGameObject("root");
+    GameObject& child = NewChild(holder, "dial");
+    AnimatedDial& dial = *Add<AnimatedDial>(child);
+    GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+    NeedleBinding transforms, components;
+    cache.RegisterCustomBinding(TypeOf<Transform>(), 20, &transforms);
+    cache.RegisterCustomBinding(TypeOf<Reder::Component>(), 23, &components);
+    LogCapture capture;
+    cache.RegisterCustomBinding(TypeOf<AnimatedDial>(), kCustomBindingSlotCount, &transforms);
+    cache.RegisterCustomBinding(TypeOf<AnimatedDial>(), kBindFloat, &transforms);
+    EXPECT_TRUE(capture.HasMessage("Custom animation binding 40 cannot be registered"));
+    EXPECT_TRUE(capture.HasMessage("Custom animation binding 5 cannot be registered")) << "it would read as a float field";
+
+    const GenericBinding needle = cache.CreateGenericBinding("dial", TypeOf<AnimatedDial>(), 0, "needle", false);
+    EXPECT_EQ(needle.customType, 23);
+    EXPECT_EQ(needle.path, Hash("dial"));
+    EXPECT_EQ(transforms.asked, 0) << "a binding for another class is never asked";
+    const GenericBinding field = cache.CreateGenericBinding("dial", TypeOf<AnimatedDial>(), 0, "m_Speed", false);
+    EXPECT_EQ(field.customType, 0);
+    EXPECT_EQ(field.attribute, Hash("m_Speed"));
+
+    GenericBoundCurve bound;
+    ASSERT_EQ(cache.Bind(needle, *child.QueryComponent<Transform>(), bound), 23);
+    EXPECT_FALSE(SetFloatValue(bound, 0.75f)) << "a custom binding reports no change";
+    EXPECT_EQ(dial.m_Color.g, 0.75f);
+    EXPECT_EQ(GetFloatValue(bound), 0.75f);
+    EXPECT_EQ(cache.Bind(needle, *holder.QueryComponent<Transform>(), bound), kUnbound) << "no dial on the root";
+    ASSERT_EQ(cache.Bind(field, *child.QueryComponent<Transform>(), bound), kBindFloat);
+    EXPECT_EQ(bound.targetPtr, &dial.m_Speed);
 }
 
 class AvatarMasks : public AnimationComponentsTest

@@ -48,7 +48,7 @@ TEST(ClipMotion, StartAndStopValuesAndTheRootAtBothEnds)
     ravidez::memory::ChainedAllocator allocator(4096, kMemAnimation);
     ClipMuscleConstant& constant = MakeConstant(allocator, 0.0f, 2.0f);
     ASSERT_EQ(constant.m_ValueArrayCount, 7u);
-    ComputeClipStartStopValues(constant);
+    ComputeClipStartStopValues(constant, false);
     EXPECT_EQ(constant.m_ValueArrayDelta[2].m_Start, 0.0f);
     EXPECT_NEAR(constant.m_ValueArrayDelta[2].m_Stop, 2.0f, 1e-5f);
     EXPECT_NEAR(constant.m_StopX.t.z, 2.0f, 1e-5f);
@@ -56,9 +56,22 @@ TEST(ClipMotion, StartAndStopValuesAndTheRootAtBothEnds)
 
     ClipMuscleConstant& empty = *CreateClipMuscleConstant(CreateEmptyClip(allocator), allocator);
     EXPECT_TRUE(empty.m_ValueArrayDelta.IsNull()) << "no curves, no storage";
-    ComputeClipStartStopValues(empty);
+    ComputeClipStartStopValues(empty, false);
     const math::xform identity = ReadValueX(empty, nullptr, 7);
     EXPECT_EQ(identity.q.w, 1.0f) << "unanimated attributes read as their defaults";
+}
+
+TEST(ClipMotion, AHumanoidClipKeepsItsStartPoseRelativeToItsStopAndItsFeet)
+{
+    ravidez::memory::ChainedAllocator allocator(4096, kMemAnimation);
+    ClipMuscleConstant& constant = MakeConstant(allocator, 0.0f, 2.0f);
+    // The left foot goal's z reads the root's z curve: 0 at the start, 2 at the stop.
+    constant.m_IndexArray[kFirstGoalCurve + 2] = 2;
+    ComputeClipStartStopValues(constant, true);
+    EXPECT_NEAR(constant.m_DeltaPose.m_RootX.t.z, -2.0f, 1e-5f) << "the start relative to the stop";
+    EXPECT_NEAR(constant.m_DeltaPose.m_GoalArray[0].m_X.t.z, -2.0f, 1e-5f);
+    EXPECT_EQ(constant.m_LeftFootStartX.t.z, 0.0f);
+    EXPECT_EQ(constant.m_RightFootStartX.q, math::quatIdentity());
 }
 
 TEST(ClipMotion, AveragesFollowTheRootsTurnAndMotion)

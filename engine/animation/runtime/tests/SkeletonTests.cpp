@@ -1,5 +1,6 @@
 // Skeleton poses: creation, the local/global conversions, node lookups and maps.
 #include <gtest/gtest.h>
+#include "engine/animation/runtime/tests/RuntimeTestMath.h"
 #include <cmath>
 #include "engine/animation/runtime/Skeleton.h"
 
@@ -23,13 +24,6 @@ struct Chain
     uint32_t ids[3] = {10, 20, 30};
     Skeleton skeleton;
 };
-
-void ExpectNear(const float4& a, const float4& b, float tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 TEST(SkeletonPoses, AZeroNodeSkeletonGivesAHeaderOnlyPose)
 {
@@ -56,17 +50,54 @@ TEST(SkeletonPoses, LocalToGlobalAndBackRoundTripsAChain)
     local.x[1] = {{0.0f, 0.0f, 1.0f, 0.0f}, {half, 0.0f, 0.0f, half}, {1.0f, 0.5f, 1.0f, 1.0f}};
     local.x[2] = {{0.0f, 3.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
     SkeletonPoseLocalToGlobal(chain.skeleton, local, global);
-    ExpectNear(global.x[1].t, {3.0f, 0.0f, 0.0f, 0.0f}, 1e-5f);
+    EXPECT_TRUE(Near(global.x[1].t, {3.0f, 0.0f, 0.0f, 0.0f}, 1e-5f));
     SkeletonChainGlobalToLocal(chain.skeleton, global, back, 2, 0);
     for (int i = 0; i < 3; ++i)
     {
-        ExpectNear(back.x[i].t, local.x[i].t, 1e-5f);
-        ExpectNear(back.x[i].q, local.x[i].q, 1e-5f);
-        ExpectNear(back.x[i].s, local.x[i].s, 1e-5f);
+        EXPECT_TRUE(Near(back.x[i].t, local.x[i].t, 1e-5f));
+        EXPECT_TRUE(Near(back.x[i].q, local.x[i].q, 1e-5f));
+        EXPECT_TRUE(Near(back.x[i].s, local.x[i].s, 1e-5f));
     }
     SkeletonPose& chainGlobal = *CreateSkeletonPose(chain.skeleton, allocator);
     SkeletonChainLocalToGlobal(chain.skeleton, local, chainGlobal, 2, 0);
-    ExpectNear(chainGlobal.x[2].t, global.x[2].t, 1e-5f);
+    EXPECT_TRUE(Near(chainGlobal.x[2].t, global.x[2].t, 1e-5f));
+}
+
+TEST(SkeletonPoses, MatrixPosesAgreeWithTheTransformChain)
+{
+    ravidez::memory::ChainedAllocator allocator(8192, kMemAnimation);
+    Chain chain;
+    SkeletonMatrixPose& fresh = *CreateSkeletonMatrixPose(chain.skeleton, allocator);
+    ASSERT_EQ(fresh.count, 3);
+    EXPECT_EQ(fresh.x[2].columns[0], (float4{1.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(fresh.x[2].columns[3], (float4{0.0f, 0.0f, 0.0f, 0.0f}));
+
+    SkeletonPose& local = *CreateSkeletonPose(chain.skeleton, allocator);
+    SkeletonPose& global = *CreateSkeletonPose(chain.skeleton, allocator);
+    const float half = std::sqrt(0.5f);
+    // Non-uniform scale only on the leaf, where transforms and matrices cannot disagree by shear.
+    local.x[0] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, half, half}, {2.0f, 2.0f, 2.0f, 1.0f}};
+    local.x[1] = {{0.0f, 1.0f, 2.0f, 0.0f}, {half, 0.0f, 0.0f, half}, {3.0f, 3.0f, 3.0f, 1.0f}};
+    local.x[2] = {{0.5f, 0.0f, 0.0f, 0.0f}, {0.0f, half, 0.0f, half}, {1.0f, 2.0f, 0.5f, 1.0f}};
+
+    SkeletonMatrixPose& localMatrices = *CreateSkeletonMatrixPose(chain.skeleton, allocator);
+    SkeletonPoseToMatrices(local, localMatrices);
+    // A quarter turn about z carries x to y; column 0 holds the scaled x axis.
+    EXPECT_TRUE(Near(localMatrices.x[0].columns[0], {0.0f, 2.0f, 0.0f, 0.0f}, 1e-6f));
+    EXPECT_TRUE(Near(localMatrices.x[0].columns[1], {-2.0f, 0.0f, 0.0f, 0.0f}, 1e-6f));
+    EXPECT_EQ(localMatrices.x[1].columns[3], local.x[1].t);
+
+    SkeletonMatrixPose& globalMatrices = *CreateSkeletonMatrixPose(chain.skeleton, allocator);
+    SkeletonMatrixPoseLocalToGlobal(chain.skeleton, localMatrices, globalMatrices);
+    SkeletonPoseLocalToGlobal(chain.skeleton, local, global);
+    SkeletonMatrixPose& expected = *CreateSkeletonMatrixPose(chain.skeleton, allocator);
+    SkeletonPoseToMatrices(global, expected);
+    for (int node = 0; node < 3; ++node)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_TRUE(Near(globalMatrices.x[node].columns[column], expected.x[node].columns[column], 1e-5f));
+
+    DestroySkeletonMatrixPose(&globalMatrices, allocator);
+    DestroySkeletonMatrixPose(nullptr, allocator);
 }
 
 TEST(SkeletonPoses, AZeroParentScaleLaneGivesZeroNotInfinity)
@@ -92,7 +123,7 @@ TEST(SkeletonPoses, MirroringFollowsNegativeAncestorScales)
     local.x[1].q = {half, 0.0f, 0.0f, half};
     local.x[2].q = {0.0f, 0.0f, half, half};
     const float4 plain = math::quatMul(local.x[0].q, math::quatMul(local.x[1].q, local.x[2].q));
-    ExpectNear(SkeletonGlobalRotationMirrored(chain.skeleton, local, 2), plain, 1e-6f);
+    EXPECT_TRUE(Near(SkeletonGlobalRotationMirrored(chain.skeleton, local, 2), plain, 1e-6f));
     local.x[1].s = {-1.0f, 1.0f, 1.0f, 1.0f};
     const float4 mirrored = SkeletonGlobalRotationMirrored(chain.skeleton, local, 2);
     EXPECT_GT(std::fabs(mirrored.x - plain.x) + std::fabs(mirrored.y - plain.y) + std::fabs(mirrored.z - plain.z), 0.1f);

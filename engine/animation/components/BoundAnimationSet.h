@@ -1,0 +1,54 @@
+// An animation set bound below one Animator's root: each transform binding to the Transform at its
+// path, each float and discrete binding to a component property, the slots of the root's own
+// values, and the scene's values at bind time as the defaults evaluation starts from. With the
+// constant-sampling optimisation, trailing transform bindings whose constant the scene already
+// holds are dropped. The writers put an evaluated value array back into the scene, marking only
+// what really changed.
+#pragma once
+#include <cstdint>
+#include "engine/animation/components/AnimationSetBindings.h"
+#include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/runtime/AvatarConstant.h"
+#include "engine/objects/TransformHierarchy.h"
+
+class Transform;
+
+struct DefaultValueSet
+{
+    ValueArrayConstant* layout; // the first entries of the set's layout
+    ValueArray* values;
+    const AnimationSet* owner;
+};
+
+struct BoundAnimationSet
+{
+    uint64_t transformCount;
+    GenericBoundCurve* transforms; // binding type = the transform attribute
+    uint64_t floatCount;
+    GenericBoundCurve* floats;
+    uint64_t discreteCount;
+    GenericBoundCurve* discrete;
+    uint64_t objectReferenceCount;
+    GenericBoundCurve* objectReferences; // their values follow the discrete ones in the int slots
+    DefaultValueSet* defaults;
+    bool constantBindingsDropped;
+    int32_t rootPositionSlot; // -1 when no binding animates the root
+    int32_t rootRotationSlot;
+    int32_t rootScaleSlot;
+};
+
+// A humanoid avatar's bones (other than the root itself) are moved by its human pose, so transform
+// curves on them stay unbound; avatar may be null.
+BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transform& root, const ravidez::AvatarConstant* avatar,
+                                    bool allowConstantOptimization, RuntimeBaseAllocator& allocator);
+void DestroyBoundAnimationSet(BoundAnimationSet* bound, RuntimeBaseAllocator& allocator);
+
+// Each target hears AwakeAfterLoad (16) once per run of its changed properties, not at all when
+// nothing changed. Destroyed targets are skipped.
+void WriteFloatProperties(const BoundAnimationSet& bound, const ValueArray& values);
+void WriteDiscreteProperties(const BoundAnimationSet& bound, const ValueArray& values);
+// Object references are written through their bindings, which report no change.
+void WriteObjectReferenceProperties(const BoundAnimationSet& bound, const ValueArray& values);
+void WriteTransformBindings(const BoundAnimationSet& bound, const ValueArray& values, const Transform* excluded, uint64_t extraSystems);
+// True when anything changed; skip leaves position and rotation to root motion.
+bool WriteRootTransform(const BoundAnimationSet& bound, const ValueArray& values, Transform& root, bool skip, uint64_t extraSystems);
