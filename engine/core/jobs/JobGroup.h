@@ -19,7 +19,11 @@ struct alignas(16) JobNode
     void* userData;
     uint32_t flagsAndIndex;
     JobGroup* group;
+    // Its group's scheduled version + 2, fixed when the group is allocated: a popped job needs no
+    // read of the group's (shared, contended) version word.
+    uint64_t completionVersion;
 };
+static_assert(sizeof(JobNode) == 48, "the completion version fills the alignment padding");
 
 inline constexpr uint32_t kJobIndexMask = 0x1FFFFFFFu;
 inline constexpr uint32_t kJobCallWithIndex = 1u << 29;

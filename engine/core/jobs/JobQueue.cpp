@@ -1,4 +1,5 @@
 #include "engine/core/jobs/JobQueue.h"
+#include <chrono>
 #include <new>
 #include "engine/core/bootconfig/BootConfigOptions.h"
 #include "engine/core/format/CompositeFormat.h"
@@ -34,6 +35,28 @@ struct WakeUpHolder
     PlatformSemaphore semaphore;
 };
 ThreadLocalSlot<WakeUpHolder*> s_WakeUpHolder;
+
+// What the current thread does once the job it runs is done: a worker of `queue` looks for more
+// work, and so does a thread waiting on a fence of `queue` until `waitedGroup` completes. The
+// completing job then wakes one worker less: its own thread takes the next ready job.
+struct JobRunner
+{
+    const JobQueue* queue = nullptr;
+    const JobGroup* waitedGroup = nullptr;
+};
+thread_local JobRunner t_Runner;
+
+class WaitingRunner
+{
+public:
+    WaitingRunner(const JobQueue* queue, const JobGroup* group) : m_Saved(t_Runner) { t_Runner = JobRunner{queue, group}; }
+    ~WaitingRunner() { t_Runner = m_Saved; }
+    WaitingRunner(const WaitingRunner&) = delete;
+    WaitingRunner& operator=(const WaitingRunner&) = delete;
+
+private:
+    JobRunner m_Saved;
+};
 
 // The function of wake-up nodes; never called, only compared.
 void WakeUpMarker(void*) {}
@@ -235,6 +258,7 @@ void* JobQueue::WorkerEntry(void* queue)
 void JobQueue::WorkerLoop()
 {
     const int maxIdleRounds = kBootMaxLoopsNoJobBeforeIdle.Read();
+    t_Runner = JobRunner{this, nullptr};
     m_ActiveWorkers.fetch_add(1);
     int idleRounds = 0;
     while (m_QuitMode.load() != kStopNow)
@@ -252,6 +276,8 @@ void JobQueue::WorkerLoop()
             ++idleRounds;
             continue;
         }
+        if (SpinUntilWoken())
+            continue;
         m_ActiveWorkers.fetch_sub(1);
         m_WorkerSemaphore.WaitForSignal();
         m_ActiveWorkers.fetch_add(1);
@@ -260,12 +286,65 @@ void JobQueue::WorkerLoop()
     m_ActiveWorkers.fetch_sub(1);
 }
 
+namespace
+{
+int64_t NanosecondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Between clock reads, so that the clock costs little next to the pauses.
+constexpr int kPausesPerClockRead = 64;
+}
+
+bool JobQueue::TakeWakeToken()
+{
+    int32_t tokens = m_WakeTokens.load(std::memory_order_relaxed);
+    while (tokens > 0)
+    {
+        if (m_WakeTokens.compare_exchange_weak(tokens, tokens - 1, std::memory_order_seq_cst, std::memory_order_relaxed))
+            return true;
+    }
+    return false;
+}
+
+// Watches the wake tokens with plain loads (no line is written while nothing happens) for a short
+// while; true when it took one. A waker that counted this worker as spinning left a token instead
+// of a signal, so the final look after leaving the count decides.
+bool JobQueue::SpinUntilWoken()
+{
+    m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst);
+    const int64_t deadline = NanosecondsNow() + kJobIdleSpinNanoseconds;
+    bool woken = false;
+    for (int round = 1; !woken; ++round)
+    {
+        if (m_QuitMode.load(std::memory_order_relaxed) != kRunning)
+            break;
+        if (m_WakeTokens.load(std::memory_order_relaxed) > 0)
+            woken = TakeWakeToken();
+        else if (round % kPausesPerClockRead == 0 && NanosecondsNow() >= deadline)
+            break;
+        SpinPause();
+    }
+    m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
+    return woken || TakeWakeToken() || m_QuitMode.load() != kRunning;
+}
+
 void JobQueue::WakeWorkers(uint32_t jobCount)
 {
     const int count = GetWorkerCount();
     if (count == 0 || jobCount == 0)
         return;
-    const int woken = jobCount < uint32_t(count) ? int(jobCount) : count;
+    const int wanted = jobCount < uint32_t(count) ? int(jobCount) : count;
+    int32_t tokens = m_WakeTokens.load(std::memory_order_relaxed);
+    while (!m_WakeTokens.compare_exchange_weak(tokens, tokens + wanted < count ? tokens + wanted : count, std::memory_order_seq_cst,
+                                               std::memory_order_relaxed))
+    {
+    }
+    // Spinning workers take the tokens; only the rest needs the semaphore.
+    const int woken = wanted - m_SpinningWorkers.load(std::memory_order_seq_cst);
+    if (woken <= 0)
+        return;
     // Workers started on demand: more only when the started ones are all busy.
     const int started = m_StartedWorkers.load(std::memory_order_acquire);
     if (started < count)
@@ -312,6 +391,7 @@ JobGroup* JobQueue::AllocateGroup(uint32_t jobCount, const JobFence& dependency)
     node->SetNext(nullptr);
     group->listNode = node;
 
+    const uint64_t version = group->jobs.LoadVersion();
     JobNode* first = nullptr;
     JobNode* last = nullptr;
     for (uint32_t i = 0; i < jobCount; ++i)
@@ -320,13 +400,14 @@ JobGroup* JobQueue::AllocateGroup(uint32_t jobCount, const JobFence& dependency)
         SetJobNext(job, nullptr);
         job->group = group;
         job->flagsAndIndex = 0;
+        job->completionVersion = version + 2;
         if (last != nullptr)
             SetJobNext(last, job);
         else
             first = job;
         last = job;
     }
-    group->jobs.Store(first, group->jobs.LoadVersion());
+    group->jobs.Store(first, version);
     group->remaining.store(jobCount, std::memory_order_relaxed);
     group->lastJob = last;
     group->combineFunction = nullptr;
@@ -428,14 +509,15 @@ bool JobQueue::ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t dec
         return false;
     }
 
-    ReleaseWaiters(static_cast<JobNode*>(group->jobs.TakeAndSetVersion(completionVersion)));
+    ReleaseWaiters(static_cast<JobNode*>(group->jobs.TakeAndSetVersion(completionVersion)),
+                   t_Runner.queue == this && t_Runner.waitedGroup != group);
     if (remaining == 0)
         FreeGroup(group);
     FreeJobNode(job);
     return true;
 }
 
-void JobQueue::ReleaseWaiters(JobNode* list)
+void JobQueue::ReleaseWaiters(JobNode* list, bool runnerLooksOn)
 {
     JobNode* first = nullptr;
     JobNode* last = nullptr;
@@ -463,7 +545,7 @@ void JobQueue::ReleaseWaiters(JobNode* list)
     if (first == nullptr)
         return;
     m_ReadyJobs.PushAll(AsAtomicNode(first), AsAtomicNode(last));
-    WakeWorkers(count);
+    WakeWorkers(runnerLooksOn ? count - 1 : count);
 }
 
 // Releases a scheduled group on this thread and runs its first job here. Answers 1 when that
@@ -533,7 +615,7 @@ void JobQueue::ResolveDependency(const JobFence& dependency)
         if (AtomicNode* ready = m_ReadyJobs.Pop())
         {
             JobNode* job = AsJobNode(ready);
-            ExecuteJob(job, job->group->jobs.LoadVersion() + 1, 1);
+            ExecuteJob(job, job->completionVersion, 1);
         }
         else
         {
@@ -547,7 +629,7 @@ bool JobQueue::ExecuteOneJob()
     if (AtomicNode* ready = m_ReadyJobs.Pop())
     {
         JobNode* job = AsJobNode(ready);
-        ExecuteJob(job, job->group->jobs.LoadVersion() + 1, 1);
+        ExecuteJob(job, job->completionVersion, 1);
         return true;
     }
     if (AtomicNode* queued = m_ReleaseQueue->Dequeue())
@@ -645,12 +727,14 @@ void JobQueue::WaitForFence(const JobFence& fence)
     JobGroup* group = fence.group;
     if (group == nullptr)
         return;
+    WaitingRunner runner(this, group);
     const uint32_t wanted = uint32_t(fence.version);
     uint64_t version;
     void* jobs = group->jobs.Load(version);
     if (FenceVersion(version) == wanted - 2 && jobs != nullptr && KickAndRun(group, static_cast<JobNode*>(jobs), version, 1) == 1)
         return;
 
+    const int64_t spinDeadline = NanosecondsNow() + kJobIdleSpinNanoseconds;
     for (;;)
     {
         version = group->jobs.LoadVersion();
@@ -659,15 +743,15 @@ void JobQueue::WaitForFence(const JobFence& fence)
         if (AtomicNode* ready = m_ReadyJobs.Pop())
         {
             JobNode* job = AsJobNode(ready);
-            ExecuteJob(job, job->group->jobs.LoadVersion() + 1, 1);
+            ExecuteJob(job, job->completionVersion, 1);
             continue;
         }
-        if (!CurrentThread::IsMainThread())
+        if (!CurrentThread::IsMainThread() || NanosecondsNow() < spinDeadline)
         {
             SpinPause();
             continue;
         }
-        // The main thread sleeps until the completing job wakes it.
+        // Past a short spin the main thread sleeps until the completing job wakes it.
         WakeUpHolder* holder = s_WakeUpHolder.Get();
         if (holder == nullptr)
         {

@@ -75,10 +75,12 @@ private:
     int KickAndRun(JobGroup* group, JobNode* first, uint64_t version, uint32_t decrement);
     void ReleaseQueuedGroup(AtomicNode* node);
     void DropOwnerFlag(JobGroup* group);
-    void ReleaseWaiters(JobNode* list);
+    void ReleaseWaiters(JobNode* list, bool runnerLooksOn);
     void ResolveDependency(const JobFence& dependency);
     bool HasDependency(const JobFence& fence) const;
     void WakeWorkers(uint32_t jobCount);
+    bool SpinUntilWoken();
+    bool TakeWakeToken();
     void StartWorkers(int wanted);
     void RunWhileSynchronous();
     void WorkerLoop();
@@ -95,6 +97,10 @@ private:
     CappedSemaphore m_WorkerSemaphore;
     alignas(64) std::atomic<int32_t> m_PendingJobs;
     alignas(64) std::atomic<int32_t> m_ActiveWorkers;
+    // Idle workers still watching for work before they block, and wake-ups handed to them
+    // instead of semaphore signals (one per worker wanted, at most one per worker).
+    alignas(64) std::atomic<int32_t> m_SpinningWorkers{0};
+    alignas(64) std::atomic<int32_t> m_WakeTokens{0};
     std::atomic<int32_t> m_QuitMode;
     std::atomic<bool> m_Synchronous;
     const char* m_ThreadNamePrefix;
@@ -103,6 +109,9 @@ private:
 
 // Whether an idle worker spins once more (Thread::Sleep(0)) instead of blocking: while it has
 // spun fewer than maxIdleRounds empty rounds and at least one job per active worker is expected.
+// Past that it still watches for new work for kJobIdleSpinNanoseconds before it blocks, as does a
+// main thread waiting on a fence: work that comes within that time costs no system call.
+inline constexpr int64_t kJobIdleSpinNanoseconds = 20000;
 inline bool JobWorkerShouldSpin(int idleRounds, int maxIdleRounds, int32_t pendingJobs, int32_t activeWorkers)
 {
     return idleRounds < maxIdleRounds && pendingJobs >= activeWorkers;

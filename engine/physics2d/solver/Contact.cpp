@@ -251,21 +251,6 @@ p2Contact::p2Contact(p2ShapeAttachment* a, int32_t childA, p2ShapeAttachment* b,
 {
 }
 
-bool p2Contact::IsSensor() const
-{
-    return attachmentA->isSensor || attachmentB->isSensor;
-}
-
-p2RigidBody* p2Contact::BodyA() const
-{
-    return attachmentA->body;
-}
-
-p2RigidBody* p2Contact::BodyB() const
-{
-    return attachmentB->body;
-}
-
 p2Contact* p2Contact::Create(p2ShapeAttachment* a, int32_t childA, p2ShapeAttachment* b, int32_t childB,
                              p2SmallBlockAllocator& allocator)
 {

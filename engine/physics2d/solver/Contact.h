@@ -1,6 +1,7 @@
 // One pair of shape children whose broad-phase boxes overlap: its manifold, touching state and
 // mixed material, and its links into the world's lists.
 #pragma once
+#include "engine/physics2d/solver/RigidBody.h"
 #include "engine/physics2d/solver/SolverMath.h"
 
 struct p2Contact;
@@ -85,9 +86,10 @@ struct p2Contact
 
     bool Has(uint32_t flag) const { return (flags & flag) != 0; }
     bool IsTouching() const { return Has(Touching); }
-    bool IsSensor() const;
-    p2RigidBody* BodyA() const;
-    p2RigidBody* BodyB() const;
+    // Inline: the island search and the contact phases ask these for every contact.
+    bool IsSensor() const { return attachmentA->isSensor || attachmentB->isSensor; }
+    p2RigidBody* BodyA() const { return attachmentA->body; }
+    p2RigidBody* BodyB() const { return attachmentB->body; }
 
 private:
     // New manifold (impulses carried over from old) or sensor overlap; sets Touching.

@@ -322,7 +322,7 @@ private:
             else
             {
                 b.sleepTime += h;
-                minSleep = std::fmin(minSleep, b.sleepTime);
+                minSleep = p2MinNumber(minSleep, b.sleepTime);
             }
         }
         if (minSleep < tuning.timeToSleep || !g.positionSolved)
