@@ -174,6 +174,7 @@ void p2PhysicsWorld::CollideContacts(dynamic_array<p2Contact*>& array)
     const p2AabbTree& tree = contacts.broadPhase.tree;
     for (size_t i = 0; i < array.size();)
     {
+        p2PrefetchContacts(array.data(), array.size(), i);
         p2Contact* c = array[i];
         p2ShapeAttachment* a = c->attachmentA;
         p2ShapeAttachment* b = c->attachmentB;
