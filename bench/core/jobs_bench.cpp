@@ -135,7 +135,7 @@ void BM_ScheduleAndSyncSmallJobs(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["workers"] = workers;
 }
-BENCHMARK(BM_ScheduleAndSyncSmallJobs)->Args({1, 8})->Args({64, 8})->Args({1, 0})->Args({64, 0})->UseRealTime();
+BENCHMARK(BM_ScheduleAndSyncSmallJobs)->Args({1, 8})->Args({64, 1})->Args({64, 8})->Args({1, 0})->Args({64, 0})->UseRealTime();
 
 constexpr int64_t kTrivialItems = 10000;
 

@@ -270,17 +270,23 @@ void JobQueue::WorkerLoop()
         }
         if (m_QuitMode.load() == kStopWhenIdle)
             break;
-        if (JobWorkerShouldSpin(idleRounds, maxIdleRounds, m_PendingJobs.load(), m_ActiveWorkers.load()))
+        // A round of watching for work takes the place of Thread::Sleep(0): a zero sleep still
+        // costs a timer's slack (tens of microseconds) while released jobs wait.
+        const bool workExpected = JobWorkerShouldSpin(idleRounds, maxIdleRounds, m_PendingJobs.load(), m_ActiveWorkers.load());
+        if (SpinUntilWoken())
         {
-            Thread::Sleep(0);
+            idleRounds = 0;
+            continue;
+        }
+        if (workExpected)
+        {
             ++idleRounds;
             continue;
         }
-        if (SpinUntilWoken())
-            continue;
         m_ActiveWorkers.fetch_sub(1);
         m_WorkerSemaphore.WaitForSignal();
         m_ActiveWorkers.fetch_add(1);
+        PassOnWakes();
         idleRounds = 0;
     }
     m_ActiveWorkers.fetch_sub(1);
@@ -295,6 +301,7 @@ int64_t NanosecondsNow()
 
 // Between clock reads, so that the clock costs little next to the pauses.
 constexpr int kPausesPerClockRead = 64;
+constexpr int kMaxPausesBetweenLooks = 64;
 }
 
 bool JobQueue::TakeWakeToken()
@@ -353,7 +360,32 @@ void JobQueue::WakeWorkers(uint32_t jobCount)
         if (woken > idle)
             StartWorkers(woken - (idle > 0 ? idle : 0));
     }
-    m_WorkerSemaphore.Signal(woken);
+    // One signal here; the woken workers pass on the rest, so the scheduling thread pays for a
+    // single system call whatever the number of jobs.
+    if (woken > 1)
+    {
+        int32_t owed = m_OwedWakes.load(std::memory_order_relaxed);
+        while (!m_OwedWakes.compare_exchange_weak(owed, owed + woken - 1 < count ? owed + woken - 1 : count, std::memory_order_acq_rel,
+                                                  std::memory_order_relaxed))
+        {
+        }
+    }
+    m_WorkerSemaphore.Signal(1);
+}
+
+// Two of the wakes owed, so that they spread as a tree.
+void JobQueue::PassOnWakes()
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        int32_t owed = m_OwedWakes.load(std::memory_order_relaxed);
+        do
+        {
+            if (owed <= 0)
+                return;
+        } while (!m_OwedWakes.compare_exchange_weak(owed, owed - 1, std::memory_order_acq_rel, std::memory_order_relaxed));
+        m_WorkerSemaphore.Signal(1);
+    }
 }
 
 void JobQueue::RunWhileSynchronous()
@@ -492,10 +524,21 @@ bool JobQueue::ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t dec
     // Read before our decrement: afterwards another job may complete the group and it may be reused.
     const JobFunction combine = group->combineFunction;
     void* combineUserData = group->combineUserData;
-    if ((flags & kJobCallWithIndex) != 0)
+    if ((flags & kJobClaimsIterations) != 0)
+    {
+        const uint32_t count = group->iterationCount;
+        for (uint32_t i = group->nextIteration.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = group->nextIteration.fetch_add(1, std::memory_order_relaxed))
+            job->function.withIndex(job->userData, i);
+    }
+    else if ((flags & kJobCallWithIndex) != 0)
+    {
         job->function.withIndex(job->userData, index);
+    }
     else
+    {
         job->function.plain(job->userData);
+    }
 
     uint32_t remaining = group->remaining.fetch_sub(decrement, std::memory_order_acq_rel) - decrement;
     if (combine != nullptr && (remaining & ~kJobGroupOwnerFlag) == 1)
@@ -660,21 +703,30 @@ JobFence JobQueue::ScheduleJobForEach(JobForEachFunction function, void* userDat
         // Callers free their data in the combine step: it still runs, once, after the dependency.
         return combine != nullptr ? ScheduleJob(combine, userData, dependsOn, flags) : JobFence();
     }
-    JobGroup* group = AllocateGroup(iterations, dependsOn);
-    uint32_t index = 0;
-    for (JobNode* job = static_cast<JobNode*>(group->jobs.LoadPointer()); job != nullptr; job = job->next, ++index)
+    return Kick(AllocateForEachGroup(function, userData, iterations, combine, dependsOn), flags);
+}
+
+JobGroup* JobQueue::AllocateForEachGroup(JobForEachFunction function, void* userData, uint32_t iterations, JobFunction combine,
+                                         const JobFence& dependency)
+{
+    // More jobs than threads could only wait for a thread.
+    const uint32_t threads = uint32_t(GetWorkerCount()) + 1;
+    JobGroup* group = AllocateGroup(iterations < threads ? iterations : threads, dependency);
+    for (JobNode* job = static_cast<JobNode*>(group->jobs.LoadPointer()); job != nullptr; job = job->next)
     {
         job->function.withIndex = function;
         job->userData = userData;
-        job->flagsAndIndex = index | kJobCallWithIndex;
+        job->flagsAndIndex = kJobCallWithIndex | kJobClaimsIterations;
     }
+    group->nextIteration.store(0, std::memory_order_relaxed);
+    group->iterationCount = iterations;
     if (combine != nullptr)
     {
         group->combineFunction = combine;
         group->combineUserData = userData;
         group->remaining.fetch_add(1, std::memory_order_relaxed);
     }
-    return Kick(group, flags);
+    return group;
 }
 
 JobFence JobQueue::ScheduleMultipleJobs(const JobFunctionAndData* jobs, int count, const JobFence& dependsOn, int flags)
@@ -735,20 +787,27 @@ void JobQueue::WaitForFence(const JobFence& fence)
         return;
 
     const int64_t spinDeadline = NanosecondsNow() + kJobIdleSpinNanoseconds;
+    int pauses = 1;
     for (;;)
     {
         version = group->jobs.LoadVersion();
         if (FenceVersion(version) != wanted - 1)
             return;
+        // Every look at the ready stack or the group takes a line from the workers that run the
+        // jobs, so the pauses between looks double while nothing changes. (The pending count is
+        // no hint: a waiter that released an unkicked batch put jobs there uncounted.)
         if (AtomicNode* ready = m_ReadyJobs.Pop())
         {
             JobNode* job = AsJobNode(ready);
             ExecuteJob(job, job->completionVersion, 1);
+            pauses = 1;
             continue;
         }
         if (!CurrentThread::IsMainThread() || NanosecondsNow() < spinDeadline)
         {
-            SpinPause();
+            for (int i = 0; i < pauses; ++i)
+                SpinPause();
+            pauses = pauses < kMaxPausesBetweenLooks ? 2 * pauses : pauses;
             continue;
         }
         // Past a short spin the main thread sleeps until the completing job wakes it.
