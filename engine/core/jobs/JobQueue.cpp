@@ -38,11 +38,13 @@ ThreadLocalSlot<WakeUpHolder*> s_WakeUpHolder;
 
 // What the current thread does once the job it runs is done: a worker of `queue` looks for more
 // work, and so does a thread waiting on a fence of `queue` until `waitedGroup` completes. The
-// completing job then wakes one worker less: its own thread takes the next ready job.
+// completing job then wakes one worker less: its own thread takes the next ready job. A waiter
+// whose group completes before it took one (pickupOwed) wakes that worker as it leaves.
 struct JobRunner
 {
     const JobQueue* queue = nullptr;
     const JobGroup* waitedGroup = nullptr;
+    bool pickupOwed = false;
 };
 thread_local JobRunner t_Runner;
 
@@ -588,6 +590,8 @@ void JobQueue::ReleaseWaiters(JobNode* list, bool runnerLooksOn)
     if (first == nullptr)
         return;
     m_ReadyJobs.PushAll(AsAtomicNode(first), AsAtomicNode(last));
+    if (runnerLooksOn)
+        t_Runner.pickupOwed = true;
     WakeWorkers(runnerLooksOn ? count - 1 : count);
 }
 
@@ -781,53 +785,59 @@ void JobQueue::WaitForFence(const JobFence& fence)
         return;
     WaitingRunner runner(this, group);
     const uint32_t wanted = uint32_t(fence.version);
-    uint64_t version;
-    void* jobs = group->jobs.Load(version);
-    if (FenceVersion(version) == wanted - 2 && jobs != nullptr && KickAndRun(group, static_cast<JobNode*>(jobs), version, 1) == 1)
-        return;
-
-    const int64_t spinDeadline = NanosecondsNow() + kJobIdleSpinNanoseconds;
-    int pauses = 1;
-    for (;;)
-    {
-        version = group->jobs.LoadVersion();
-        if (FenceVersion(version) != wanted - 1)
+    auto waitUntilComplete = [&] {
+        uint64_t version;
+        void* jobs = group->jobs.Load(version);
+        if (FenceVersion(version) == wanted - 2 && jobs != nullptr && KickAndRun(group, static_cast<JobNode*>(jobs), version, 1) == 1)
             return;
-        // Every look at the ready stack or the group takes a line from the workers that run the
-        // jobs, so the pauses between looks double while nothing changes. (The pending count is
-        // no hint: a waiter that released an unkicked batch put jobs there uncounted.)
-        if (AtomicNode* ready = m_ReadyJobs.Pop())
+
+        const int64_t spinDeadline = NanosecondsNow() + kJobIdleSpinNanoseconds;
+        int pauses = 1;
+        for (;;)
         {
-            JobNode* job = AsJobNode(ready);
-            ExecuteJob(job, job->completionVersion, 1);
-            pauses = 1;
-            continue;
+            version = group->jobs.LoadVersion();
+            if (FenceVersion(version) != wanted - 1)
+                return;
+            // Every look at the ready stack or the group takes a line from the workers that run the
+            // jobs, so the pauses between looks double while nothing changes. (The pending count is
+            // no hint: a waiter that released an unkicked batch put jobs there uncounted.)
+            if (AtomicNode* ready = m_ReadyJobs.Pop())
+            {
+                t_Runner.pickupOwed = false;
+                JobNode* job = AsJobNode(ready);
+                ExecuteJob(job, job->completionVersion, 1);
+                pauses = 1;
+                continue;
+            }
+            if (!CurrentThread::IsMainThread() || NanosecondsNow() < spinDeadline)
+            {
+                for (int i = 0; i < pauses; ++i)
+                    SpinPause();
+                pauses = pauses < kMaxPausesBetweenLooks ? 2 * pauses : pauses;
+                continue;
+            }
+            // Past a short spin the main thread sleeps until the completing job wakes it.
+            WakeUpHolder* holder = s_WakeUpHolder.Get();
+            if (holder == nullptr)
+            {
+                holder = REDER_NEW(WakeUpHolder, kMemThread)();
+                holder->semaphore.Create();
+                s_WakeUpHolder.Set(holder);
+            }
+            JobNode* node = AllocateJobNode();
+            node->function.plain = WakeUpMarker;
+            node->userData = holder;
+            node->flagsAndIndex = 0;
+            node->group = group;
+            if (group->jobs.ReplacePointerIfVersion(node, reinterpret_cast<void**>(&node->next), version))
+                holder->semaphore.WaitForSignal();
+            else
+                FreeJobNode(node); // completed meanwhile
         }
-        if (!CurrentThread::IsMainThread() || NanosecondsNow() < spinDeadline)
-        {
-            for (int i = 0; i < pauses; ++i)
-                SpinPause();
-            pauses = pauses < kMaxPausesBetweenLooks ? 2 * pauses : pauses;
-            continue;
-        }
-        // Past a short spin the main thread sleeps until the completing job wakes it.
-        WakeUpHolder* holder = s_WakeUpHolder.Get();
-        if (holder == nullptr)
-        {
-            holder = REDER_NEW(WakeUpHolder, kMemThread)();
-            holder->semaphore.Create();
-            s_WakeUpHolder.Set(holder);
-        }
-        JobNode* node = AllocateJobNode();
-        node->function.plain = WakeUpMarker;
-        node->userData = holder;
-        node->flagsAndIndex = 0;
-        node->group = group;
-        if (group->jobs.ReplacePointerIfVersion(node, reinterpret_cast<void**>(&node->next), version))
-            holder->semaphore.WaitForSignal();
-        else
-            FreeJobNode(node); // completed meanwhile
-    }
+    };
+    waitUntilComplete();
+    if (t_Runner.pickupOwed)
+        WakeWorkers(1);
 }
 
 // ---------------------------------------------------------------------------------------------
