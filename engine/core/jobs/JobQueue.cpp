@@ -346,12 +346,19 @@ void JobQueue::WakeWorkers(uint32_t jobCount)
         return;
     const int wanted = jobCount < uint32_t(count) ? int(jobCount) : count;
     int32_t tokens = m_WakeTokens.load(std::memory_order_relaxed);
-    while (!m_WakeTokens.compare_exchange_weak(tokens, tokens + wanted < count ? tokens + wanted : count, std::memory_order_seq_cst,
-                                               std::memory_order_relaxed))
+    int32_t added;
+    do
+    {
+        added = tokens + wanted < count ? wanted : count - tokens;
+    } while (!m_WakeTokens.compare_exchange_weak(tokens, tokens + added, std::memory_order_seq_cst, std::memory_order_relaxed));
+    // Spinning workers take the tokens; only the rest needs the semaphore.
+    const int spinning = m_SpinningWorkers.load(std::memory_order_seq_cst);
+    const int woken = wanted - spinning;
+    // Tokens beyond the workers seen spinning are taken back, so that they do not send workers
+    // that block later on a useless round. A worker that started spinning since may have one.
+    for (int excess = added - (spinning < added ? spinning : added); excess > 0 && TakeWakeToken(); --excess)
     {
     }
-    // Spinning workers take the tokens; only the rest needs the semaphore.
-    const int woken = wanted - m_SpinningWorkers.load(std::memory_order_seq_cst);
     if (woken <= 0)
         return;
     // Workers started on demand: more only when the started ones are all busy.
