@@ -117,13 +117,13 @@ void CountNearEmptyJob(void* data, uint32_t)
     static_cast<std::atomic<int>*>(data)->fetch_add(1, std::memory_order_relaxed);
 }
 
-// The job system's own cost: 64 near-empty jobs scheduled and synced, on all workers. Argument:
-// the iterations per group.
+// The job system's own cost: near-empty jobs scheduled and synced. Arguments: the iterations per
+// group and the worker count (0 = one per processor core less one).
 void BM_ScheduleAndSyncSmallJobs(benchmark::State& state)
 {
     const int cores = int(std::thread::hardware_concurrency());
-    SetHostProcessorCountForTests(std::max(2, cores));
-    InitializeJobQueues();
+    const int workers = state.range(1) > 0 ? int(state.range(1)) : std::max(1, cores - 1);
+    InitializeJobQueuesWithWorkers(workers);
     std::atomic<int> counter{0};
     for (auto _ : state)
     {
@@ -132,8 +132,60 @@ void BM_ScheduleAndSyncSmallJobs(benchmark::State& state)
         SyncFence(fence);
     }
     ShutdownJobQueues();
-    SetHostProcessorCountForTests(-1);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["workers"] = workers;
 }
-BENCHMARK(BM_ScheduleAndSyncSmallJobs)->Arg(1)->Arg(64)->UseRealTime();
+BENCHMARK(BM_ScheduleAndSyncSmallJobs)->Args({1, 8})->Args({64, 1})->Args({64, 8})->Args({1, 0})->Args({64, 0})->UseRealTime();
+
+constexpr int64_t kTrivialItems = 10000;
+
+struct TrivialLoop
+{
+    ParallelForRange ranges[kMaxParallelForJobs];
+    uint32_t sums[kMaxParallelForJobs];
+};
+
+// A few instructions per item and no memory traffic, so only the dispatch differs.
+uint32_t TrivialKernel(int64_t first, int64_t count)
+{
+    uint32_t sum = 0;
+    for (int64_t i = first; i < first + count; ++i)
+        sum = (sum ^ uint32_t(i)) * 16777619u;
+    return sum;
+}
+
+void TrivialRangeJob(void* data, uint32_t index)
+{
+    TrivialLoop& loop = *static_cast<TrivialLoop*>(data);
+    loop.sums[index] = TrivialKernel(loop.ranges[index].first, loop.ranges[index].count);
+}
+
+// 10,000 trivial items: the plain loop (argument 0) against a parallel for on that many workers,
+// split as the engine's loops split theirs (at least 1,000 items per job).
+void BM_TrivialParallelFor(benchmark::State& state)
+{
+    const int workers = int(state.range(0));
+    if (workers > 0)
+        InitializeJobQueuesWithWorkers(workers);
+    TrivialLoop loop;
+    for (auto _ : state)
+    {
+        if (workers == 0)
+        {
+            loop.sums[0] = TrivialKernel(0, kTrivialItems);
+        }
+        else
+        {
+            const int rangeCount = SetupParallelForJobCount(loop.ranges, kTrivialItems, 1000);
+            JobFence fence;
+            ScheduleJobForEach(fence, TrivialRangeJob, &loop, uint32_t(rangeCount));
+            SyncFence(fence);
+        }
+        benchmark::DoNotOptimize(loop.sums);
+    }
+    if (workers > 0)
+        ShutdownJobQueues();
+    state.SetItemsProcessed(state.iterations() * kTrivialItems);
+}
+BENCHMARK(BM_TrivialParallelFor)->Arg(0)->Arg(1)->Arg(8)->UseRealTime();
 }

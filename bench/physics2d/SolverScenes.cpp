@@ -48,6 +48,23 @@ std::unique_ptr<p2PhysicsWorld> Pyramid()
     return world;
 }
 
+// 64 piles of 16 unit boxes (4 x 4), each on a ground of its own and far from the others:
+// 64 islands that never meet.
+std::unique_ptr<p2PhysicsWorld> Islands()
+{
+    auto world = std::make_unique<p2PhysicsWorld>(p2Vector2{0.0f, -9.81f});
+    p2PolygonShape ground = SceneBox(4.0f, 0.5f, {0.0f, -0.5f});
+    p2PolygonShape unit = SceneBox(0.5f, 0.5f);
+    for (int pile = 0; pile < 64; ++pile)
+    {
+        const p2Vector2 base{float(pile % 8) * 20.0f, float(pile / 8) * 20.0f};
+        AttachSceneShape(AddSceneBody(*world, kP2StaticBody, base), ground, 0.0f);
+        for (int i = 0; i < 16; ++i)
+            AttachSceneShape(AddSceneBody(*world, kP2DynamicBody, base + p2Vector2{-1.5f + float(i % 4), 0.5f + float(i / 4)}), unit, 1.0f);
+    }
+    return world;
+}
+
 std::unique_ptr<p2PhysicsWorld> Pile(int count)
 {
     auto world = std::make_unique<p2PhysicsWorld>(p2Vector2{0.0f, -9.81f});
@@ -111,6 +128,11 @@ bool MakeSolverScene(const char* name, SolverScene& scene)
     if (std::strcmp(name, "p20") == 0)
     {
         scene = {Pyramid(), 600};
+        return true;
+    }
+    if (std::strcmp(name, "islands64") == 0)
+    {
+        scene = {Islands(), 500};
         return true;
     }
     const struct

@@ -1,6 +1,6 @@
 // The fixed scenes the solver is timed on: "p20", a pyramid of 210 unit boxes on a static
-// ground, and "pile250", "pile1000", "pile4000", circles, boxes and polygons dropped into an
-// open container. Bodies never sleep, density 1, friction 0.6, gravity (0, -9.81).
+// ground, "islands64", 64 separate piles of 16 boxes on grounds of their own, and "pile250",
+// "pile1000", "pile4000", circles, boxes and polygons dropped into an open container. Bodies never sleep, density 1, friction 0.6, gravity (0, -9.81).
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,10 @@
 // Times one fixed scene: `solver_scenes SCENE WORKERS [--serial]` steps it with WORKERS threads
 // (the stepping thread and WORKERS - 1 job workers), multithreading and consistency sorting on,
-// or with the serial step, and prints one line: step times in milliseconds and a hash of the
-// final dynamic-body poses, which is the same for every worker count.
+// or with the serial step, and prints one line: step times in milliseconds, heap allocations per
+// step over the last 100 steps (the scene has settled by then) and a hash of the final
+// dynamic-body poses, which is the same for every worker count.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
@@ -15,12 +17,71 @@
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/physics2d/solver/SolverTuning.h"
 
+// Every heap allocation of the process passes through these (the executable's definitions come
+// before the C library's); frees need no count.
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* __libc_realloc(void* pointer, size_t size);
+extern "C" void* __libc_memalign(size_t alignment, size_t size);
+
 namespace
 {
+std::atomic<uint64_t> s_HeapAllocations{0};
+
+void CountHeapAllocation()
+{
+    s_HeapAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+}
+
+extern "C" void* malloc(size_t size) noexcept
+{
+    CountHeapAllocation();
+    return __libc_malloc(size);
+}
+
+extern "C" void* calloc(size_t count, size_t size) noexcept
+{
+    CountHeapAllocation();
+    return __libc_calloc(count, size);
+}
+
+extern "C" void* realloc(void* pointer, size_t size) noexcept
+{
+    CountHeapAllocation();
+    return __libc_realloc(pointer, size);
+}
+
+extern "C" void* memalign(size_t alignment, size_t size) noexcept
+{
+    CountHeapAllocation();
+    return __libc_memalign(alignment, size);
+}
+
+extern "C" void* aligned_alloc(size_t alignment, size_t size) noexcept
+{
+    CountHeapAllocation();
+    return __libc_memalign(alignment, size);
+}
+
+extern "C" int posix_memalign(void** out, size_t alignment, size_t size) noexcept
+{
+    CountHeapAllocation();
+    void* pointer = __libc_memalign(alignment, size);
+    if (pointer == nullptr)
+        return 12; // ENOMEM
+    *out = pointer;
+    return 0;
+}
+
+namespace
+{
+constexpr int kSettledSteps = 100;
+
 int Usage()
 {
     std::fprintf(stderr, "usage: solver_scenes SCENE WORKERS [--serial]\n"
-                         "  SCENE    p20, pile250, pile1000 or pile4000\n"
+                         "  SCENE    p20, islands64, pile250, pile1000 or pile4000\n"
                          "  WORKERS  threads that step (1 to 129): the stepping thread and WORKERS - 1 job workers\n"
                          "  --serial the serial step (WORKERS must be 1)\n");
     return 2;
@@ -50,12 +111,16 @@ int main(int argc, char** argv)
     options.useConsistencySorting = !serial;
 
     std::vector<double> stepMs(size_t(scene.steps));
+    uint64_t settledAllocations = 0;
     for (int i = 0; i < scene.steps; ++i)
     {
+        if (i == scene.steps - kSettledSteps)
+            settledAllocations = s_HeapAllocations.load();
         auto start = std::chrono::steady_clock::now();
         scene.world->Step(kSolverSceneDt, kSolverSceneVelocityIterations, kSolverScenePositionIterations);
         stepMs[size_t(i)] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
+    settledAllocations = s_HeapAllocations.load() - settledAllocations;
     const uint64_t hash = HashDynamicBodies(*scene.world);
     int dynamicBodies = 0;
     for (const p2RigidBody* b = scene.world->bodyList; b != nullptr; b = b->next)
@@ -70,8 +135,8 @@ int main(int argc, char** argv)
     std::sort(sorted.begin(), sorted.end());
     const size_t steps = sorted.size();
     std::printf("solver_scenes scene=%s bodies=%d workers=%ld steps=%zu total_ms=%.1f mean_ms=%.3f p50_ms=%.3f p95_ms=%.3f "
-                "max_ms=%.3f hash=%016" PRIx64 "\n",
+                "max_ms=%.3f allocs_per_step=%.2f hash=%016" PRIx64 "\n",
                 argv[1], dynamicBodies, workers, steps, total, total / double(steps), sorted[steps / 2], sorted[steps * 95 / 100],
-                sorted[steps - 1], hash);
+                sorted[steps - 1], double(settledAllocations) / kSettledSteps, hash);
     return 0;
 }

@@ -48,21 +48,10 @@ void JobBatchDispatcher::ScheduleJobForEachDepends(JobFence& fence, JobForEachFu
             ScheduleJobDepends(fence, combine, userData, dependsOn);
         return;
     }
-    JobGroup* group = BatchQueue().AllocateGroup(iterations, dependsOn.group != nullptr ? dependsOn : m_DefaultDependency);
-    uint32_t index = 0;
-    for (JobNode* job = static_cast<JobNode*>(group->jobs.LoadPointer()); job != nullptr; job = job->next, ++index)
-    {
-        job->function.withIndex = function;
-        job->userData = userData;
-        job->flagsAndIndex = index | kJobCallWithIndex;
-    }
-    if (combine != nullptr)
-    {
-        group->combineFunction = combine;
-        group->combineUserData = userData;
-        group->remaining.fetch_add(1, std::memory_order_relaxed);
-    }
-    Add(group, fence, iterations);
+    JobGroup* group =
+        BatchQueue().AllocateForEachGroup(function, userData, iterations, combine, dependsOn.group != nullptr ? dependsOn : m_DefaultDependency);
+    // Counted by its jobs, as the pending count of the queue is.
+    Add(group, fence, group->remaining.load(std::memory_order_relaxed) - (combine != nullptr ? 1u : 0u));
 }
 
 void JobBatchDispatcher::Add(JobGroup* group, JobFence& fence, uint32_t jobCount)

@@ -19,10 +19,18 @@ struct alignas(16) JobNode
     void* userData;
     uint32_t flagsAndIndex;
     JobGroup* group;
+    // Its group's scheduled version + 2, fixed when the group is allocated: a popped job needs no
+    // read of the group's (shared, contended) version word.
+    uint64_t completionVersion;
 };
+static_assert(sizeof(JobNode) == 48, "the completion version fills the alignment padding");
 
 inline constexpr uint32_t kJobIndexMask = 0x1FFFFFFFu;
 inline constexpr uint32_t kJobCallWithIndex = 1u << 29;
+// A for-each job that claims iterations from its group until none is left: a for-each group has
+// one such job per thread that can run it, not one per iteration, so an iteration costs one
+// atomic increment instead of a node through the shared stacks.
+inline constexpr uint32_t kJobClaimsIterations = 1u << 30;
 // The dependency to check is entry `index` of the group's dependency array.
 inline constexpr uint32_t kJobIsDependencyJob = 1u << 31;
 
@@ -43,6 +51,9 @@ struct alignas(16) JobGroup
     JobFence* dependencies; // combining groups: one fence per dependency job
     JobFence dependency;
     int32_t dependencyCount;
+    // For-each groups: the next unclaimed iteration and the iteration count.
+    std::atomic<uint32_t> nextIteration;
+    uint32_t iterationCount;
 };
 
 // A thread holding a stale head of a lock-free stack may still read the next word of a node that

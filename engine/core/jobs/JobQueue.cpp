@@ -1,4 +1,5 @@
 #include "engine/core/jobs/JobQueue.h"
+#include <chrono>
 #include <new>
 #include "engine/core/bootconfig/BootConfigOptions.h"
 #include "engine/core/format/CompositeFormat.h"
@@ -34,6 +35,30 @@ struct WakeUpHolder
     PlatformSemaphore semaphore;
 };
 ThreadLocalSlot<WakeUpHolder*> s_WakeUpHolder;
+
+// What the current thread does once the job it runs is done: a worker of `queue` looks for more
+// work, and so does a thread waiting on a fence of `queue` until `waitedGroup` completes. The
+// completing job then wakes one worker less: its own thread takes the next ready job. A waiter
+// whose group completes before it took one (pickupOwed) wakes that worker as it leaves.
+struct JobRunner
+{
+    const JobQueue* queue = nullptr;
+    const JobGroup* waitedGroup = nullptr;
+    bool pickupOwed = false;
+};
+thread_local JobRunner t_Runner;
+
+class WaitingRunner
+{
+public:
+    WaitingRunner(const JobQueue* queue, const JobGroup* group) : m_Saved(t_Runner) { t_Runner = JobRunner{queue, group}; }
+    ~WaitingRunner() { t_Runner = m_Saved; }
+    WaitingRunner(const WaitingRunner&) = delete;
+    WaitingRunner& operator=(const WaitingRunner&) = delete;
+
+private:
+    JobRunner m_Saved;
+};
 
 // The function of wake-up nodes; never called, only compared.
 void WakeUpMarker(void*) {}
@@ -235,6 +260,7 @@ void* JobQueue::WorkerEntry(void* queue)
 void JobQueue::WorkerLoop()
 {
     const int maxIdleRounds = kBootMaxLoopsNoJobBeforeIdle.Read();
+    t_Runner = JobRunner{this, nullptr};
     m_ActiveWorkers.fetch_add(1);
     int idleRounds = 0;
     while (m_QuitMode.load() != kStopNow)
@@ -246,18 +272,71 @@ void JobQueue::WorkerLoop()
         }
         if (m_QuitMode.load() == kStopWhenIdle)
             break;
-        if (JobWorkerShouldSpin(idleRounds, maxIdleRounds, m_PendingJobs.load(), m_ActiveWorkers.load()))
+        // A round of watching for work takes the place of Thread::Sleep(0): a zero sleep still
+        // costs a timer's slack (tens of microseconds) while released jobs wait.
+        const bool workExpected = JobWorkerShouldSpin(idleRounds, maxIdleRounds, m_PendingJobs.load(), m_ActiveWorkers.load());
+        if (SpinUntilWoken())
         {
-            Thread::Sleep(0);
+            idleRounds = 0;
+            continue;
+        }
+        if (workExpected)
+        {
             ++idleRounds;
             continue;
         }
         m_ActiveWorkers.fetch_sub(1);
         m_WorkerSemaphore.WaitForSignal();
         m_ActiveWorkers.fetch_add(1);
+        PassOnWakes();
         idleRounds = 0;
     }
     m_ActiveWorkers.fetch_sub(1);
+}
+
+namespace
+{
+int64_t NanosecondsNow()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Between clock reads, so that the clock costs little next to the pauses.
+constexpr int kPausesPerClockRead = 64;
+constexpr int kMaxPausesBetweenLooks = 64;
+}
+
+bool JobQueue::TakeWakeToken()
+{
+    int32_t tokens = m_WakeTokens.load(std::memory_order_relaxed);
+    while (tokens > 0)
+    {
+        if (m_WakeTokens.compare_exchange_weak(tokens, tokens - 1, std::memory_order_seq_cst, std::memory_order_relaxed))
+            return true;
+    }
+    return false;
+}
+
+// Watches the wake tokens with plain loads (no line is written while nothing happens) for a short
+// while; true when it took one. A waker that counted this worker as spinning left a token instead
+// of a signal, so the final look after leaving the count decides.
+bool JobQueue::SpinUntilWoken()
+{
+    m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst);
+    const int64_t deadline = NanosecondsNow() + kJobIdleSpinNanoseconds;
+    bool woken = false;
+    for (int round = 1; !woken; ++round)
+    {
+        if (m_QuitMode.load(std::memory_order_relaxed) != kRunning)
+            break;
+        if (m_WakeTokens.load(std::memory_order_relaxed) > 0)
+            woken = TakeWakeToken();
+        else if (round % kPausesPerClockRead == 0 && NanosecondsNow() >= deadline)
+            break;
+        SpinPause();
+    }
+    m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
+    return woken || TakeWakeToken() || m_QuitMode.load() != kRunning;
 }
 
 void JobQueue::WakeWorkers(uint32_t jobCount)
@@ -265,7 +344,23 @@ void JobQueue::WakeWorkers(uint32_t jobCount)
     const int count = GetWorkerCount();
     if (count == 0 || jobCount == 0)
         return;
-    const int woken = jobCount < uint32_t(count) ? int(jobCount) : count;
+    const int wanted = jobCount < uint32_t(count) ? int(jobCount) : count;
+    int32_t tokens = m_WakeTokens.load(std::memory_order_relaxed);
+    int32_t added;
+    do
+    {
+        added = tokens + wanted < count ? wanted : count - tokens;
+    } while (!m_WakeTokens.compare_exchange_weak(tokens, tokens + added, std::memory_order_seq_cst, std::memory_order_relaxed));
+    // Spinning workers take the tokens; only the rest needs the semaphore.
+    const int spinning = m_SpinningWorkers.load(std::memory_order_seq_cst);
+    const int woken = wanted - spinning;
+    // Tokens beyond the workers seen spinning are taken back, so that they do not send workers
+    // that block later on a useless round. A worker that started spinning since may have one.
+    for (int excess = added - (spinning < added ? spinning : added); excess > 0 && TakeWakeToken(); --excess)
+    {
+    }
+    if (woken <= 0)
+        return;
     // Workers started on demand: more only when the started ones are all busy.
     const int started = m_StartedWorkers.load(std::memory_order_acquire);
     if (started < count)
@@ -274,7 +369,32 @@ void JobQueue::WakeWorkers(uint32_t jobCount)
         if (woken > idle)
             StartWorkers(woken - (idle > 0 ? idle : 0));
     }
-    m_WorkerSemaphore.Signal(woken);
+    // One signal here; the woken workers pass on the rest, so the scheduling thread pays for a
+    // single system call whatever the number of jobs.
+    if (woken > 1)
+    {
+        int32_t owed = m_OwedWakes.load(std::memory_order_relaxed);
+        while (!m_OwedWakes.compare_exchange_weak(owed, owed + woken - 1 < count ? owed + woken - 1 : count, std::memory_order_acq_rel,
+                                                  std::memory_order_relaxed))
+        {
+        }
+    }
+    m_WorkerSemaphore.Signal(1);
+}
+
+// Two of the wakes owed, so that they spread as a tree.
+void JobQueue::PassOnWakes()
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        int32_t owed = m_OwedWakes.load(std::memory_order_relaxed);
+        do
+        {
+            if (owed <= 0)
+                return;
+        } while (!m_OwedWakes.compare_exchange_weak(owed, owed - 1, std::memory_order_acq_rel, std::memory_order_relaxed));
+        m_WorkerSemaphore.Signal(1);
+    }
 }
 
 void JobQueue::RunWhileSynchronous()
@@ -312,6 +432,7 @@ JobGroup* JobQueue::AllocateGroup(uint32_t jobCount, const JobFence& dependency)
     node->SetNext(nullptr);
     group->listNode = node;
 
+    const uint64_t version = group->jobs.LoadVersion();
     JobNode* first = nullptr;
     JobNode* last = nullptr;
     for (uint32_t i = 0; i < jobCount; ++i)
@@ -320,13 +441,14 @@ JobGroup* JobQueue::AllocateGroup(uint32_t jobCount, const JobFence& dependency)
         SetJobNext(job, nullptr);
         job->group = group;
         job->flagsAndIndex = 0;
+        job->completionVersion = version + 2;
         if (last != nullptr)
             SetJobNext(last, job);
         else
             first = job;
         last = job;
     }
-    group->jobs.Store(first, group->jobs.LoadVersion());
+    group->jobs.Store(first, version);
     group->remaining.store(jobCount, std::memory_order_relaxed);
     group->lastJob = last;
     group->combineFunction = nullptr;
@@ -411,10 +533,21 @@ bool JobQueue::ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t dec
     // Read before our decrement: afterwards another job may complete the group and it may be reused.
     const JobFunction combine = group->combineFunction;
     void* combineUserData = group->combineUserData;
-    if ((flags & kJobCallWithIndex) != 0)
+    if ((flags & kJobClaimsIterations) != 0)
+    {
+        const uint32_t count = group->iterationCount;
+        for (uint32_t i = group->nextIteration.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = group->nextIteration.fetch_add(1, std::memory_order_relaxed))
+            job->function.withIndex(job->userData, i);
+    }
+    else if ((flags & kJobCallWithIndex) != 0)
+    {
         job->function.withIndex(job->userData, index);
+    }
     else
+    {
         job->function.plain(job->userData);
+    }
 
     uint32_t remaining = group->remaining.fetch_sub(decrement, std::memory_order_acq_rel) - decrement;
     if (combine != nullptr && (remaining & ~kJobGroupOwnerFlag) == 1)
@@ -428,14 +561,15 @@ bool JobQueue::ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t dec
         return false;
     }
 
-    ReleaseWaiters(static_cast<JobNode*>(group->jobs.TakeAndSetVersion(completionVersion)));
+    ReleaseWaiters(static_cast<JobNode*>(group->jobs.TakeAndSetVersion(completionVersion)),
+                   t_Runner.queue == this && t_Runner.waitedGroup != group);
     if (remaining == 0)
         FreeGroup(group);
     FreeJobNode(job);
     return true;
 }
 
-void JobQueue::ReleaseWaiters(JobNode* list)
+void JobQueue::ReleaseWaiters(JobNode* list, bool runnerLooksOn)
 {
     JobNode* first = nullptr;
     JobNode* last = nullptr;
@@ -463,7 +597,9 @@ void JobQueue::ReleaseWaiters(JobNode* list)
     if (first == nullptr)
         return;
     m_ReadyJobs.PushAll(AsAtomicNode(first), AsAtomicNode(last));
-    WakeWorkers(count);
+    if (runnerLooksOn)
+        t_Runner.pickupOwed = true;
+    WakeWorkers(runnerLooksOn ? count - 1 : count);
 }
 
 // Releases a scheduled group on this thread and runs its first job here. Answers 1 when that
@@ -533,7 +669,7 @@ void JobQueue::ResolveDependency(const JobFence& dependency)
         if (AtomicNode* ready = m_ReadyJobs.Pop())
         {
             JobNode* job = AsJobNode(ready);
-            ExecuteJob(job, job->group->jobs.LoadVersion() + 1, 1);
+            ExecuteJob(job, job->completionVersion, 1);
         }
         else
         {
@@ -547,7 +683,7 @@ bool JobQueue::ExecuteOneJob()
     if (AtomicNode* ready = m_ReadyJobs.Pop())
     {
         JobNode* job = AsJobNode(ready);
-        ExecuteJob(job, job->group->jobs.LoadVersion() + 1, 1);
+        ExecuteJob(job, job->completionVersion, 1);
         return true;
     }
     if (AtomicNode* queued = m_ReleaseQueue->Dequeue())
@@ -578,21 +714,30 @@ JobFence JobQueue::ScheduleJobForEach(JobForEachFunction function, void* userDat
         // Callers free their data in the combine step: it still runs, once, after the dependency.
         return combine != nullptr ? ScheduleJob(combine, userData, dependsOn, flags) : JobFence();
     }
-    JobGroup* group = AllocateGroup(iterations, dependsOn);
-    uint32_t index = 0;
-    for (JobNode* job = static_cast<JobNode*>(group->jobs.LoadPointer()); job != nullptr; job = job->next, ++index)
+    return Kick(AllocateForEachGroup(function, userData, iterations, combine, dependsOn), flags);
+}
+
+JobGroup* JobQueue::AllocateForEachGroup(JobForEachFunction function, void* userData, uint32_t iterations, JobFunction combine,
+                                         const JobFence& dependency)
+{
+    // More jobs than threads could only wait for a thread.
+    const uint32_t threads = uint32_t(GetWorkerCount()) + 1;
+    JobGroup* group = AllocateGroup(iterations < threads ? iterations : threads, dependency);
+    for (JobNode* job = static_cast<JobNode*>(group->jobs.LoadPointer()); job != nullptr; job = job->next)
     {
         job->function.withIndex = function;
         job->userData = userData;
-        job->flagsAndIndex = index | kJobCallWithIndex;
+        job->flagsAndIndex = kJobCallWithIndex | kJobClaimsIterations;
     }
+    group->nextIteration.store(0, std::memory_order_relaxed);
+    group->iterationCount = iterations;
     if (combine != nullptr)
     {
         group->combineFunction = combine;
         group->combineUserData = userData;
         group->remaining.fetch_add(1, std::memory_order_relaxed);
     }
-    return Kick(group, flags);
+    return group;
 }
 
 JobFence JobQueue::ScheduleMultipleJobs(const JobFunctionAndData* jobs, int count, const JobFence& dependsOn, int flags)
@@ -645,46 +790,61 @@ void JobQueue::WaitForFence(const JobFence& fence)
     JobGroup* group = fence.group;
     if (group == nullptr)
         return;
+    WaitingRunner runner(this, group);
     const uint32_t wanted = uint32_t(fence.version);
-    uint64_t version;
-    void* jobs = group->jobs.Load(version);
-    if (FenceVersion(version) == wanted - 2 && jobs != nullptr && KickAndRun(group, static_cast<JobNode*>(jobs), version, 1) == 1)
-        return;
-
-    for (;;)
-    {
-        version = group->jobs.LoadVersion();
-        if (FenceVersion(version) != wanted - 1)
+    auto waitUntilComplete = [&] {
+        uint64_t version;
+        void* jobs = group->jobs.Load(version);
+        if (FenceVersion(version) == wanted - 2 && jobs != nullptr && KickAndRun(group, static_cast<JobNode*>(jobs), version, 1) == 1)
             return;
-        if (AtomicNode* ready = m_ReadyJobs.Pop())
+
+        const int64_t spinDeadline = NanosecondsNow() + kJobIdleSpinNanoseconds;
+        int pauses = 1;
+        for (;;)
         {
-            JobNode* job = AsJobNode(ready);
-            ExecuteJob(job, job->group->jobs.LoadVersion() + 1, 1);
-            continue;
+            version = group->jobs.LoadVersion();
+            if (FenceVersion(version) != wanted - 1)
+                return;
+            // Every look at the ready stack or the group takes a line from the workers that run the
+            // jobs, so the pauses between looks double while nothing changes. (The pending count is
+            // no hint: a waiter that released an unkicked batch put jobs there uncounted.)
+            if (AtomicNode* ready = m_ReadyJobs.Pop())
+            {
+                t_Runner.pickupOwed = false;
+                JobNode* job = AsJobNode(ready);
+                ExecuteJob(job, job->completionVersion, 1);
+                pauses = 1;
+                continue;
+            }
+            if (!CurrentThread::IsMainThread() || NanosecondsNow() < spinDeadline)
+            {
+                for (int i = 0; i < pauses; ++i)
+                    SpinPause();
+                pauses = pauses < kMaxPausesBetweenLooks ? 2 * pauses : pauses;
+                continue;
+            }
+            // Past a short spin the main thread sleeps until the completing job wakes it.
+            WakeUpHolder* holder = s_WakeUpHolder.Get();
+            if (holder == nullptr)
+            {
+                holder = REDER_NEW(WakeUpHolder, kMemThread)();
+                holder->semaphore.Create();
+                s_WakeUpHolder.Set(holder);
+            }
+            JobNode* node = AllocateJobNode();
+            node->function.plain = WakeUpMarker;
+            node->userData = holder;
+            node->flagsAndIndex = 0;
+            node->group = group;
+            if (group->jobs.ReplacePointerIfVersion(node, reinterpret_cast<void**>(&node->next), version))
+                holder->semaphore.WaitForSignal();
+            else
+                FreeJobNode(node); // completed meanwhile
         }
-        if (!CurrentThread::IsMainThread())
-        {
-            SpinPause();
-            continue;
-        }
-        // The main thread sleeps until the completing job wakes it.
-        WakeUpHolder* holder = s_WakeUpHolder.Get();
-        if (holder == nullptr)
-        {
-            holder = REDER_NEW(WakeUpHolder, kMemThread)();
-            holder->semaphore.Create();
-            s_WakeUpHolder.Set(holder);
-        }
-        JobNode* node = AllocateJobNode();
-        node->function.plain = WakeUpMarker;
-        node->userData = holder;
-        node->flagsAndIndex = 0;
-        node->group = group;
-        if (group->jobs.ReplacePointerIfVersion(node, reinterpret_cast<void**>(&node->next), version))
-            holder->semaphore.WaitForSignal();
-        else
-            FreeJobNode(node); // completed meanwhile
-    }
+    };
+    waitUntilComplete();
+    if (t_Runner.pickupOwed)
+        WakeWorkers(1);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -69,16 +69,22 @@ private:
     friend class JobBatchDispatcher;
 
     JobGroup* AllocateGroup(uint32_t jobCount, const JobFence& dependency);
+    // iterations > 0; its jobs claim the iterations (kJobClaimsIterations).
+    JobGroup* AllocateForEachGroup(JobForEachFunction function, void* userData, uint32_t iterations, JobFunction combine,
+                                   const JobFence& dependency);
     JobFence Kick(JobGroup* group, int flags);
     void ChainAfterDependency(JobFence dependency, JobNode* first, JobNode* last);
     bool ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t decrement);
     int KickAndRun(JobGroup* group, JobNode* first, uint64_t version, uint32_t decrement);
     void ReleaseQueuedGroup(AtomicNode* node);
     void DropOwnerFlag(JobGroup* group);
-    void ReleaseWaiters(JobNode* list);
+    void ReleaseWaiters(JobNode* list, bool runnerLooksOn);
     void ResolveDependency(const JobFence& dependency);
     bool HasDependency(const JobFence& fence) const;
     void WakeWorkers(uint32_t jobCount);
+    bool SpinUntilWoken();
+    bool TakeWakeToken();
+    void PassOnWakes();
     void StartWorkers(int wanted);
     void RunWhileSynchronous();
     void WorkerLoop();
@@ -95,14 +101,23 @@ private:
     CappedSemaphore m_WorkerSemaphore;
     alignas(64) std::atomic<int32_t> m_PendingJobs;
     alignas(64) std::atomic<int32_t> m_ActiveWorkers;
+    // Idle workers still watching for work before they block, and wake-ups handed to them
+    // instead of semaphore signals (one per worker wanted, at most one per worker).
+    alignas(64) std::atomic<int32_t> m_SpinningWorkers{0};
+    alignas(64) std::atomic<int32_t> m_WakeTokens{0};
+    // Semaphore signals a waker left to the workers it woke.
+    std::atomic<int32_t> m_OwedWakes{0};
     std::atomic<int32_t> m_QuitMode;
     std::atomic<bool> m_Synchronous;
     const char* m_ThreadNamePrefix;
     const char* m_ThreadName;
 };
 
-// Whether an idle worker spins once more (Thread::Sleep(0)) instead of blocking: while it has
-// spun fewer than maxIdleRounds empty rounds and at least one job per active worker is expected.
+// Whether an idle worker watches for work for another round instead of blocking: while it has
+// watched fewer than maxIdleRounds empty rounds and at least one job per active worker is
+// expected. A round lasts kJobIdleSpinNanoseconds, and one more follows before it blocks, as for
+// a main thread waiting on a fence: work that comes within that time costs no system call.
+inline constexpr int64_t kJobIdleSpinNanoseconds = 20000;
 inline bool JobWorkerShouldSpin(int idleRounds, int maxIdleRounds, int32_t pendingJobs, int32_t activeWorkers)
 {
     return idleRounds < maxIdleRounds && pendingJobs >= activeWorkers;

@@ -98,7 +98,7 @@ void p2AabbTree::RayCast(Callback&& callback, const p2RayInput& input) const
     float maxFraction = input.maxFraction;
     auto segmentBox = [&]() {
         p2Vector2 t = p1 + maxFraction * (p2 - p1);
-        return p2Bounds{{std::fmin(p1.x, t.x), std::fmin(p1.y, t.y)}, {std::fmax(p1.x, t.x), std::fmax(p1.y, t.y)}};
+        return p2Bounds{{p2MinNumber(p1.x, t.x), p2MinNumber(p1.y, t.y)}, {p2MaxNumber(p1.x, t.x), p2MaxNumber(p1.y, t.y)}};
     };
     p2Bounds box = segmentBox();
 

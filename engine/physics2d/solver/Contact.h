@@ -1,6 +1,7 @@
 // One pair of shape children whose broad-phase boxes overlap: its manifold, touching state and
 // mixed material, and its links into the world's lists.
 #pragma once
+#include "engine/physics2d/solver/RigidBody.h"
 #include "engine/physics2d/solver/SolverMath.h"
 
 struct p2Contact;
@@ -34,6 +35,8 @@ struct p2Contact
         TimeOfImpact = 0x20,
         UserDisabled = 0x40,
         Continuous = 0x80,
+        // Either attachment is a sensor; fixed at creation, as the attachments' flags are.
+        Sensor = 0x200,
     };
     // Left in the flags by a collide job for the stepping thread's replay; clear otherwise.
     enum DeferredActions : uint32_t
@@ -85,14 +88,40 @@ struct p2Contact
 
     bool Has(uint32_t flag) const { return (flags & flag) != 0; }
     bool IsTouching() const { return Has(Touching); }
-    bool IsSensor() const;
-    p2RigidBody* BodyA() const;
-    p2RigidBody* BodyB() const;
+    // Inline, and the sensor bit kept here: the island search, the sensor pass and the contact
+    // phases ask for every contact, and the attachments live elsewhere in memory.
+    bool IsSensor() const { return Has(Sensor); }
+    p2RigidBody* BodyA() const { return attachmentA->body; }
+    p2RigidBody* BodyB() const { return attachmentB->body; }
 
 private:
     // New manifold (impulses carried over from old) or sensor overlap; sets Touching.
     bool Refresh(const p2ManifoldSnapshot& old);
 };
+
+// Loops over arrays of contacts wait mostly for memory: each contact, its attachments and their
+// bodies live apart. Called at index i, this starts loading the contact 8 further on, the
+// attachments of the one 4 further on and the bodies of the one 2 further on, so that each is
+// in cache by the time the loop reaches it.
+inline void p2PrefetchContacts(p2Contact* const* array, size_t count, size_t i)
+{
+    if (i + 8 < count)
+    {
+        const char* contact = reinterpret_cast<const char*>(array[i + 8]);
+        __builtin_prefetch(contact);
+        __builtin_prefetch(contact + 64);
+    }
+    if (i + 4 < count)
+    {
+        __builtin_prefetch(array[i + 4]->attachmentA);
+        __builtin_prefetch(array[i + 4]->attachmentB);
+    }
+    if (i + 2 < count)
+    {
+        __builtin_prefetch(array[i + 2]->attachmentA->body);
+        __builtin_prefetch(array[i + 2]->attachmentB->body);
+    }
+}
 
 float p2MixFriction(float a, float b);
 float p2MixRestitution(float a, float b);

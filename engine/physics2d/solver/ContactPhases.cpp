@@ -343,7 +343,7 @@ void p2PhysicsWorld::ClearForcesParallel()
 
 void p2PhysicsWorld::UpdateTriggerContactsParallel()
 {
-    if (contacts.ordinaryContacts.empty() && contacts.continuousContacts.empty())
+    if (contacts.sensorContactCount == 0)
         return;
     p2UpdateTriggerContactsTask ordinary(this, contacts, contacts.ordinaryContacts);
     p2UpdateTriggerContactsTask continuous(this, contacts, contacts.continuousContacts);

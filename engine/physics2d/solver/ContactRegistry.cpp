@@ -53,7 +53,7 @@ bool p2ContactFilter::AllowCollision(p2ShapeAttachment* a, p2ShapeAttachment* b)
 
 p2ContactRegistry::p2ContactRegistry()
     : contactList(nullptr), filter(&DefaultFilter()), listener(&DefaultListener()), world(nullptr),
-      ordinaryContacts(kMemPhysics2D), continuousContacts(kMemPhysics2D)
+      ordinaryContacts(kMemPhysics2D), continuousContacts(kMemPhysics2D), sensorContactCount(0)
 {
     ordinaryContacts.reserve(kInitialContactCapacity);
     continuousContacts.reserve(kInitialContactCapacity);
@@ -102,6 +102,8 @@ void p2ContactRegistry::InsertContact(p2Contact* contact)
     dynamic_array<p2Contact*>& array = ArrayOf(contact);
     contact->arrayIndex = int32_t(array.size());
     array.push_back(contact);
+    if (contact->IsSensor())
+        ++sensorContactCount;
 
     contact->prev = nullptr;
     contact->next = contactList;
@@ -139,6 +141,8 @@ void p2ContactRegistry::DestroyContact(p2Contact* contact)
     if (contactList == contact)
         contactList = contact->next;
 
+    if (contact->IsSensor())
+        --sensorContactCount;
     dynamic_array<p2Contact*>& array = ArrayOf(contact);
     p2Contact* last = array.back();
     array[size_t(contact->arrayIndex)] = last;
@@ -174,6 +178,7 @@ void p2PhysicsWorld::CollideContacts(dynamic_array<p2Contact*>& array)
     const p2AabbTree& tree = contacts.broadPhase.tree;
     for (size_t i = 0; i < array.size();)
     {
+        p2PrefetchContacts(array.data(), array.size(), i);
         p2Contact* c = array[i];
         p2ShapeAttachment* a = c->attachmentA;
         p2ShapeAttachment* b = c->attachmentB;

@@ -19,6 +19,8 @@ struct p2ContactRegistry
     p2PhysicsWorld* world;
     dynamic_array<p2Contact*> ordinaryContacts;
     dynamic_array<p2Contact*> continuousContacts;
+    // Contacts with a sensor among them, so that the sensor pass costs nothing without any.
+    int32_t sensorContactCount;
 
     p2ContactRegistry();
 

@@ -174,7 +174,7 @@ SeparatingAxis EdgePolygonCollider::PolygonAxis() const
     for (int32_t i = 0; i < count; ++i)
     {
         p2Vector2 n = -normals[i];
-        float s = std::fmin(Dot(n, vertices[i] - start), Dot(n, vertices[i] - end));
+        float s = p2MinNumber(Dot(n, vertices[i] - start), Dot(n, vertices[i] - end));
         if (s > radius)
             return {SeparatingAxis::PolygonB, i, s};
 

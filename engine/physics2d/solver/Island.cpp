@@ -179,7 +179,7 @@ void p2SolverIsland::Solve(const p2StepInfo& step, p2Vector2 gravity, bool allow
         else
         {
             b->sleepTime += h;
-            minSleep = std::fmin(minSleep, b->sleepTime);
+            minSleep = p2MinNumber(minSleep, b->sleepTime);
         }
     }
     if (bodyCount > 0 && minSleep >= tuning.timeToSleep && positionSolved)

@@ -322,7 +322,7 @@ private:
             else
             {
                 b.sleepTime += h;
-                minSleep = std::fmin(minSleep, b.sleepTime);
+                minSleep = p2MinNumber(minSleep, b.sleepTime);
             }
         }
         if (minSleep < tuning.timeToSleep || !g.positionSolved)
@@ -664,6 +664,9 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
 
             for (p2ContactLink* link = b->contactList; link != nullptr; link = link->next)
             {
+                // The list runs through the contacts themselves: start on the next one now.
+                if (link->next != nullptr)
+                    __builtin_prefetch(link->next->contact);
                 p2Contact* c = link->contact;
                 if ((c->flags & (p2Contact::Island | p2Contact::Touching | p2Contact::Enabled)) != (p2Contact::Touching | p2Contact::Enabled))
                     continue;

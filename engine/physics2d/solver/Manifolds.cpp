@@ -109,8 +109,8 @@ void ClipPolygons(p2ContactManifold& manifold, const p2PolygonShape& a, const p2
     // Corner fallback: the nearest reference corner and the incident corner nearest to it.
     p2Vector2 k0 = incident[0].v;
     p2Vector2 k1 = incident[1].v;
-    float d1 = std::fmin(DistanceSquared(k0, r1), DistanceSquared(k1, r1));
-    float d2 = std::fmin(DistanceSquared(k0, r2), DistanceSquared(k1, r2));
+    float d1 = p2MinNumber(DistanceSquared(k0, r1), DistanceSquared(k1, r1));
+    float d2 = p2MinNumber(DistanceSquared(k0, r2), DistanceSquared(k1, r2));
     p2Vector2 referenceCorner, incidentCorner;
     if (d1 < d2)
     {

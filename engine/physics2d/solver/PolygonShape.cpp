@@ -226,8 +226,8 @@ void p2PolygonShape::ComputeBounds(p2Bounds& bounds, const p2Pose& pose, int32_t
     for (int32_t i = 1; i < count; ++i)
     {
         p2Vector2 v = Apply(pose, vertices[i]);
-        lower = {std::fmin(lower.x, v.x), std::fmin(lower.y, v.y)};
-        upper = {std::fmax(upper.x, v.x), std::fmax(upper.y, v.y)};
+        lower = {p2MinNumber(lower.x, v.x), p2MinNumber(lower.y, v.y)};
+        upper = {p2MaxNumber(upper.x, v.x), p2MaxNumber(upper.y, v.y)};
     }
     float r = includeRadius ? GetBoundsRadius() : 0.0f;
     bounds.lowerBound = {lower.x - r, lower.y - r};

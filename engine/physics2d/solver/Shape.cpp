@@ -14,8 +14,8 @@ p2Shape* CloneInto(const T& shape, p2SmallBlockAllocator& allocator)
 
 void SegmentBounds(p2Bounds& bounds, p2Vector2 a, p2Vector2 b, float r)
 {
-    bounds.lowerBound = {std::fmin(a.x, b.x) - r, std::fmin(a.y, b.y) - r};
-    bounds.upperBound = {std::fmax(a.x, b.x) + r, std::fmax(a.y, b.y) + r};
+    bounds.lowerBound = {p2MinNumber(a.x, b.x) - r, p2MinNumber(a.y, b.y) - r};
+    bounds.upperBound = {p2MaxNumber(a.x, b.x) + r, p2MaxNumber(a.y, b.y) + r};
 }
 
 bool SegmentContains(p2Vector2 local, p2Vector2 a, p2Vector2 b, float r)

@@ -135,6 +135,17 @@ struct p2SweptPose
     void WrapAngles();
 };
 
+// std::fmin and std::fmax, a NaN giving way to the other operand, but inline: the libm calls
+// were a measurable share of the bounds updates.
+inline float p2MinNumber(float a, float b)
+{
+    return b < a || a != a ? b : a;
+}
+inline float p2MaxNumber(float a, float b)
+{
+    return b > a || a != a ? b : a;
+}
+
 struct p2Bounds
 {
     p2Vector2 lowerBound, upperBound;
@@ -155,8 +166,8 @@ struct p2Bounds
     }
     p2Bounds Combine(const p2Bounds& b) const
     {
-        return {{std::fmin(lowerBound.x, b.lowerBound.x), std::fmin(lowerBound.y, b.lowerBound.y)},
-                {std::fmax(upperBound.x, b.upperBound.x), std::fmax(upperBound.y, b.upperBound.y)}};
+        return {{p2MinNumber(lowerBound.x, b.lowerBound.x), p2MinNumber(lowerBound.y, b.lowerBound.y)},
+                {p2MaxNumber(upperBound.x, b.upperBound.x), p2MaxNumber(upperBound.y, b.upperBound.y)}};
     }
     float GetPerimeter() const { return 2.0f * ((upperBound.x - lowerBound.x) + (upperBound.y - lowerBound.y)); }
     p2Vector2 GetCenter() const { return 0.5f * (lowerBound + upperBound); }

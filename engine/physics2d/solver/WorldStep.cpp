@@ -101,7 +101,7 @@ void p2PhysicsWorld::Step(float dt, int32_t velocityIterations, int32_t position
     {
         UpdateTriggerContactsParallel();
     }
-    else
+    else if (contacts.sensorContactCount > 0)
     {
         for (p2Contact* c = contacts.contactList; c != nullptr; c = c->next)
         {
@@ -123,8 +123,16 @@ void p2PhysicsWorld::SolveIslands(const p2StepInfo& step)
 
     for (p2RigidBody* b = bodyList; b != nullptr; b = b->next)
         b->Clear(p2RigidBody::Island | p2RigidBody::HoldAsleep);
-    for (p2Contact* c = contacts.contactList; c != nullptr; c = c->next)
-        c->flags &= ~uint32_t(p2Contact::Island);
+    // Through the arrays rather than the list: the next contacts load while this one clears.
+    for (dynamic_array<p2Contact*>* array : {&contacts.ordinaryContacts, &contacts.continuousContacts})
+    {
+        for (size_t i = 0; i < array->size(); ++i)
+        {
+            if (i + 8 < array->size())
+                __builtin_prefetch((*array)[i + 8]);
+            (*array)[i]->flags &= ~uint32_t(p2Contact::Island);
+        }
+    }
     for (p2Joint* j = jointList; j != nullptr; j = j->next)
         j->islandFlag = false;
 
@@ -151,6 +159,9 @@ void p2PhysicsWorld::SolveIslands(const p2StepInfo& step)
 
             for (p2ContactLink* link = b->contactList; link != nullptr; link = link->next)
             {
+                // The list runs through the contacts themselves: start on the next one now.
+                if (link->next != nullptr)
+                    __builtin_prefetch(link->next->contact);
                 p2Contact* c = link->contact;
                 if (c->Has(p2Contact::Island) || !c->Has(p2Contact::Touching) || !c->Has(p2Contact::Enabled) || c->IsSensor())
                     continue;

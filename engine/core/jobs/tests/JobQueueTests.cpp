@@ -544,4 +544,116 @@ TEST(JobWorker, SpinsWhileWorkIsExpectedAndUnderTheRoundLimit)
         EXPECT_EQ(JobWorkerShouldSpin(c.idleRounds, c.maxIdleRounds, c.pending, c.active), c.spins)
             << c.idleRounds << "/" << c.maxIdleRounds << " pending " << c.pending << " active " << c.active;
 }
+// The dispatch fast path: work scheduled from jobs, long chains, repeated waits, and workers that
+// must be woken from their semaphore or take work while still watching for it.
+struct NestedWork
+{
+    std::atomic<int> children{0};
+    std::atomic<int> childrenOnWaiter{0};
+    std::atomic<bool> done{false};
+    std::thread::id waiter;
+};
+
+void CountChild(void* data, uint32_t)
+{
+    NestedWork& work = *static_cast<NestedWork*>(data);
+    work.children.fetch_add(1);
+    if (std::this_thread::get_id() == work.waiter)
+        work.childrenOnWaiter.fetch_add(1);
+}
+
+// Schedules 16 jobs and waits for them from inside a job.
+void ScheduleAndWaitInside(void* data)
+{
+    NestedWork& work = *static_cast<NestedWork*>(data);
+    work.waiter = std::this_thread::get_id();
+    JobFence fence;
+    ScheduleJobForEach(fence, CountChild, &work, 16);
+    SyncFence(fence);
+    work.done = work.children.load() == 16;
+}
+
+TEST_F(JobQueueTest, JobWaitingOnJobsItScheduledRunsThemWhenNobodyElseCan)
+{
+    // One worker and a main thread that does not help: the waiting worker runs every child.
+    StartWorkers(1);
+    NestedWork work;
+    JobFence fence = ScheduleJob(ScheduleAndWaitInside, &work);
+    SpinUntil([&] { return work.done.load() || work.children.load() > 16; });
+    EXPECT_TRUE(work.done.load());
+    EXPECT_EQ(work.childrenOnWaiter.load(), 16);
+    SyncFence(fence);
+
+    // With more workers the children spread, and the outer fence still covers them.
+    ShutdownJobQueues();
+    StartWorkers(4);
+    for (int round = 0; round < 200; ++round)
+    {
+        NestedWork more;
+        JobFence outer = ScheduleJob(ScheduleAndWaitInside, &more);
+        SyncFence(outer);
+        ASSERT_TRUE(more.done.load()) << round;
+    }
+}
+
+struct ChainLink
+{
+    std::atomic<int>* next;
+    int index;
+    std::atomic<int>* outOfOrder;
+};
+
+void RunLink(void* data)
+{
+    ChainLink& link = *static_cast<ChainLink*>(data);
+    if (link.next->exchange(link.index + 1) != link.index)
+        link.outOfOrder->fetch_add(1);
+}
+
+TEST_F(JobQueueTest, ThousandJobChainRunsInOrderAndEveryFenceStaysDone)
+{
+    StartWorkers(3);
+    constexpr int kLinks = 1000;
+    std::atomic<int> next{0};
+    std::atomic<int> outOfOrder{0};
+    std::vector<ChainLink> links(kLinks);
+    std::vector<JobFence> fences(kLinks);
+    JobFence previous;
+    for (int i = 0; i < kLinks; ++i)
+    {
+        links[size_t(i)] = {&next, i, &outOfOrder};
+        JobFence fence;
+        // Alternate released and queued groups, so both kinds of release meet the chain.
+        ScheduleJobDepends(fence, RunLink, &links[size_t(i)], previous, i % 2 == 0 ? kJobFlagReleaseNow : kJobFlagNone);
+        fences[size_t(i)] = previous = fence;
+    }
+    SyncFenceNoClear(previous);
+    EXPECT_EQ(next.load(), kLinks);
+    EXPECT_EQ(outOfOrder.load(), 0);
+    // A second wait on the same fence, and waits on every earlier one, return at once.
+    SyncFenceNoClear(previous);
+    for (const JobFence& fence : fences)
+    {
+        EXPECT_TRUE(IsFenceDone(fence));
+        SyncFenceNoClear(fence);
+    }
+}
+
+TEST_F(JobQueueTest, WorkReachesBlockedAndSpinningWorkersAlike)
+{
+    StartWorkers(2);
+    std::atomic<int> counter{0};
+    for (int round = 1; round <= 200; ++round)
+    {
+        // Every other round the workers have gone to their semaphore first; else one is still
+        // watching for work after the last job.
+        if (round % 2 == 0)
+            SpinUntil([] { return GetJobQueue()->GetAwakeWorkerCount() == 0; });
+        JobFence fence = ScheduleJob(AddOne, &counter);
+        // Not SyncFence: the main thread would run the job itself.
+        SpinUntil([&] { return counter.load() == round; });
+        SyncFence(fence);
+    }
+    EXPECT_EQ(counter.load(), 200);
+}
 } // namespace

@@ -672,40 +672,93 @@ TEST_F(ParallelWorldTest, WithoutAJobQueueTheSerialFormsRun)
 
 // Determinism
 
-TEST_F(ParallelWorldTest, APileStepsBitIdenticallyWithAnyNumberOfWorkers)
+// Unit boxes standing in rows on static grounds: one pyramid of 210 on a long ground (one island
+// of tall stacks), or 64 piles of 16 far apart on grounds of their own (64 islands).
+void BuildBoxScene(p2PhysicsWorld& world, bool separatePiles)
+{
+    auto box = [](float halfWidth, float halfHeight) {
+        p2Vector2 points[4] = {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
+        p2PolygonShape shape;
+        shape.BuildFromPoints(points, 4);
+        return shape;
+    };
+    p2PolygonShape unit = box(0.5f, 0.5f);
+    auto add = [&](int32_t type, p2Vector2 position, const p2Shape& shape) {
+        p2RigidBodySpec record;
+        record.type = type;
+        record.position = position;
+        record.allowSleep = false;
+        p2ShapeAttachmentSpec attachment;
+        attachment.shape = &shape;
+        attachment.density = type == kP2DynamicBody ? 1.0f : 0.0f;
+        attachment.friction = 0.6f;
+        world.CreateBody(record)->CreateAttachment(attachment, true);
+    };
+    if (!separatePiles)
+    {
+        add(kP2StaticBody, {0.0f, -0.5f}, box(40.0f, 0.5f));
+        for (int row = 0; row < 20; ++row)
+            for (int i = 0; i < 20 - row; ++i)
+                add(kP2DynamicBody, {-float(20 - row) / 2.0f + float(i) + 0.5f, 0.5f + float(row)}, unit);
+        return;
+    }
+    p2PolygonShape ground = box(4.0f, 0.5f);
+    for (int pile = 0; pile < 64; ++pile)
+    {
+        const p2Vector2 base{float(pile % 8) * 20.0f, float(pile / 8) * 20.0f};
+        add(kP2StaticBody, base - p2Vector2{0.0f, 0.5f}, ground);
+        for (int i = 0; i < 16; ++i)
+            add(kP2DynamicBody, base + p2Vector2{-1.5f + float(i % 4), 0.5f + float(i / 4)}, unit);
+    }
+}
+
+TEST_F(ParallelWorldTest, ScenesStepBitIdenticallyWithAnyNumberOfWorkers)
 {
     Options().useConsistencySorting = true;
-    std::vector<uint32_t> firstPoses;
-    uint64_t firstCalls = 0;
-    for (int workers : {0, 1, 3, 7})
+    const struct
     {
-        UseWorkers(workers);
-        HashingListener calls;
-        p2PhysicsWorld pile({0.0f, -9.81f});
-        pile.SetContactListener(&calls);
-        BuildParallelTestPile(pile, 1000);
-        for (int i = 0; i < 100; ++i)
-            pile.Step(0.02f, 8, 3);
+        const char* name;
+        void (*build)(p2PhysicsWorld&);
+    } scenes[] = {
+        {"pile1000", [](p2PhysicsWorld& w) { BuildParallelTestPile(w, 1000); }},
+        {"pyramid", [](p2PhysicsWorld& w) { BuildBoxScene(w, false); }},
+        {"islands64", [](p2PhysicsWorld& w) { BuildBoxScene(w, true); }},
+    };
+    for (const auto& scene : scenes)
+    {
+        std::vector<uint32_t> firstPoses;
+        uint64_t firstCalls = 0;
+        // The stepping thread and 0, 1, 3 or 7 workers: 1, 2, 4 and 8 threads at work.
+        for (int workers : {0, 1, 3, 7})
+        {
+            UseWorkers(workers);
+            HashingListener calls;
+            p2PhysicsWorld world({0.0f, -9.81f});
+            world.SetContactListener(&calls);
+            scene.build(world);
+            for (int i = 0; i < 300; ++i)
+                world.Step(0.02f, 8, 3);
 
-        std::vector<uint32_t> poses;
-        for (const p2RigidBody* b = pile.bodyList; b != nullptr; b = b->next)
-        {
-            const float values[4] = {b->transform.p.x, b->transform.p.y, b->transform.q.s, b->transform.q.c};
-            for (float v : values)
+            std::vector<uint32_t> poses;
+            for (const p2RigidBody* b = world.bodyList; b != nullptr; b = b->next)
             {
-                uint32_t bits;
-                std::memcpy(&bits, &v, sizeof(bits));
-                poses.push_back(bits);
+                const float values[4] = {b->transform.p.x, b->transform.p.y, b->transform.q.s, b->transform.q.c};
+                for (float v : values)
+                {
+                    uint32_t bits;
+                    std::memcpy(&bits, &v, sizeof(bits));
+                    poses.push_back(bits);
+                }
             }
+            if (workers == 0)
+            {
+                firstPoses = poses;
+                firstCalls = calls.hash;
+                continue;
+            }
+            EXPECT_EQ(poses, firstPoses) << scene.name << ", " << workers << " workers";
+            EXPECT_EQ(calls.hash, firstCalls) << scene.name << ", " << workers << " workers";
         }
-        if (workers == 0)
-        {
-            firstPoses = poses;
-            firstCalls = calls.hash;
-            continue;
-        }
-        EXPECT_EQ(poses, firstPoses) << workers << " workers";
-        EXPECT_EQ(calls.hash, firstCalls) << workers << " workers";
     }
 }
 } // namespace
