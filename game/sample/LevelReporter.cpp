@@ -84,10 +84,9 @@ void LevelReporter::Update()
         runtime->RouteInput(jump);
 
     Ref<CharacterState> current = hero->get_Character()->get_CurrentState();
-    if (!heroSeen || !Object::OperatorEquals(current, lastHeroState))
+    if (!Object::OperatorEquals(current, lastHeroState))
     {
-        std::printf("hero state %d %s %s\n", frame, heroSeen ? StateName(lastHeroState).c_str() : "none", StateName(current).c_str());
-        heroSeen = true;
+        std::printf("hero state %d %s %s\n", frame, StateName(lastHeroState).c_str(), StateName(current).c_str());
         lastHeroState = current;
     }
     if (frame % kReportEvery != 0)
@@ -134,7 +133,6 @@ REDER_CLASS_BEGIN(LevelReporter, "", "LevelReporter")
     REDER_FIELD(creatureDamageKind);
     REDER_FIELD_ACCESS(frame, kFieldPrivate);
     REDER_FIELD_ACCESS(lastHeroState, kFieldPrivate);
-    REDER_FIELD_ACCESS(heroSeen, kFieldPrivate);
     REDER_FIELD_ACCESS(lastSteering, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);

@@ -32,6 +32,5 @@ class LevelReporter final : public RederEngine::MonoBehaviour
     int32_t creatureDamageKind;
     int32_t frame;
     Ref<CharacterState> lastHeroState;
-    bool heroSeen;
     float lastSteering;
 };
