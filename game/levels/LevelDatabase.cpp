@@ -1,5 +1,6 @@
 #include "game/levels/LevelDatabase.h"
 
+#include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
@@ -52,9 +53,18 @@ Ref<ResourceSelector> World::get_Resources()
 Ref<LevelDatabase> LevelDatabase::get_Instance()
 {
     Statics& statics = StaticsOf<LevelDatabase>();
-    if (!statics.instance)
+    if (!RederEngine::Object::OperatorBool(statics.instance))
         statics.instance = GameUtils::LoadAsset<LevelDatabase>(Str(kAssetName));
+    if (!RederEngine::Object::OperatorBool(statics.instance))
+        RederEngine::Debug::LogError(Str("LevelDatabase: the level database asset is missing"));
     return statics.instance;
+}
+
+bool LevelDatabase::TryGetWorld(int32_t index, Ref<World>& world)
+{
+    const bool inRange = index >= 0 && index < worlds->get_Count();
+    world = inRange ? (*worlds)[index] : nullptr;
+    return inRange;
 }
 
 Ref<MapEntry> LevelDatabase::GetMap(int32_t level, int32_t map)
@@ -62,24 +72,42 @@ Ref<MapEntry> LevelDatabase::GetMap(int32_t level, int32_t map)
     return (*(*get_CurrentWorld()->levels)[level]->maps)[map];
 }
 
-Ref<MapEntry> LevelDatabase::GetMapByAddress(const Ref<LevelAddress>& address)
+Ref<MapEntry> LevelDatabase::GetMapAt(const Ref<LevelAddress>& address)
 {
-    Ref<MapEntry> map = (*(*(*worlds)[address->world]->levels)[address->level]->maps)[address->map];
+    Ref<MapEntry> map = (*(*GetWorld(address->world)->levels)[address->level]->maps)[address->map];
     return address->subMap >= 0 ? (*map->subMaps)[address->subMap] : map;
 }
 
-Ref<LevelAddress> LevelDatabase::NextAddress(const Ref<LevelAddress>& address)
+namespace
 {
-    Ref<World> world = (*worlds)[address->world];
-    Ref<LevelAddress> next;
-    if (address->map + 1 < (*world->levels)[address->level]->maps->get_Count())
-        next = New<LevelAddress>(address->world, address->level, address->map + 1);
-    else if (address->level + 1 < world->levels->get_Count())
-        next = New<LevelAddress>(address->world, address->level + 1, 0);
-    else
-        return nullptr;
-    next->subMap = address->subMap;
-    return next;
+Ref<LevelAddress> Moved(const Ref<LevelAddress>& address, int32_t level, int32_t map)
+{
+    Ref<LevelAddress> moved = New<LevelAddress>(address->world, level, map);
+    moved->subMap = address->subMap;
+    return moved;
+}
+} // namespace
+
+Ref<LevelAddress> LevelDatabase::GetPreviousAddress(const Ref<LevelAddress>& address)
+{
+    Ref<World> world = GetWorld(address->world);
+    Ref<LevelEntry> level = (*world->levels)[address->level];
+    if (address->map - 1 >= 0 && address->map - 1 < level->maps->get_Count())
+        return Moved(address, address->level, address->map - 1);
+    if (address->level - 1 >= 0 && address->level - 1 < world->levels->get_Count())
+        return Moved(address, address->level - 1, (*world->levels)[address->level - 1]->maps->get_Count() - 1);
+    return nullptr;
+}
+
+Ref<LevelAddress> LevelDatabase::GetNextAddress(const Ref<LevelAddress>& address)
+{
+    Ref<World> world = GetWorld(address->world);
+    Ref<LevelEntry> level = (*world->levels)[address->level];
+    if (address->map + 1 >= 0 && address->map + 1 < level->maps->get_Count())
+        return Moved(address, address->level, address->map + 1);
+    if (address->level + 1 >= 0 && address->level + 1 < world->levels->get_Count())
+        return Moved(address, address->level + 1, 0);
+    return nullptr;
 }
 
 void LevelDatabase::OpenLevel(const Ref<World>&, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler)
@@ -128,13 +156,15 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(LevelDatabase, "", "LevelDatabase")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
-    REDER_FIELD(CurrentWorldIndex);
     REDER_FIELD(worlds);
+    REDER_FIELD(currentWorld);
     REDER_FIELD(openSucceeds);
     REDER_METHOD(get_Instance);
+    REDER_METHOD(GetWorld);
     REDER_METHOD(get_CurrentWorld);
     REDER_METHOD(GetMap);
-    REDER_METHOD(GetMapByAddress);
-    REDER_METHOD(NextAddress);
+    REDER_METHOD(GetMapAt);
+    REDER_METHOD(GetPreviousAddress);
+    REDER_METHOD(GetNextAddress);
     REDER_METHOD(OpenLevel);
 REDER_CLASS_END()
