@@ -57,6 +57,9 @@
 #include "game/gameplay/ObjectRecycler.h"
 #include "game/levels/LevelAddress.h"
 #include "game/levels/ListElement.h"
+#include "game/levels/CheckpointElement.h"
+#include "game/levels/ExitElement.h"
+#include "game/levels/HeroProxy.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -143,7 +146,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TargetedElement);
     REDER_ASSEMBLY_CLASS(RunSnapshot);
     REDER_ASSEMBLY_CLASS(LevelResult);
-    REDER_ASSEMBLY_CLASS(CheckpointMarker);
+    REDER_ASSEMBLY_CLASS(CheckpointElement);
     REDER_ASSEMBLY_CLASS(SubMapHandler);
     REDER_ASSEMBLY_CLASS(CheckpointHandler);
     REDER_ASSEMBLY_CLASS(PermissionHandler);
@@ -151,6 +154,12 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LevelEndInfo);
     REDER_ASSEMBLY_CLASS(LevelEndHandler);
     REDER_ASSEMBLY_CLASS(LevelOutcomeHandler);
+    REDER_ASSEMBLY_CLASS(SnapshotUpdater);
+    REDER_ASSEMBLY_CLASS(SnapshotUpdateHandler);
+    REDER_ASSEMBLY_CLASS(LevelExitHandler);
+    REDER_ASSEMBLY_CLASS(InputStepHandler);
+    REDER_ASSEMBLY_CLASS(ExitElement);
+    REDER_ASSEMBLY_CLASS(HeroProxy);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
     REDER_ASSEMBLY_CLASS(ModeComponent);
     REDER_ASSEMBLY_CLASS(TouchModeComponent);

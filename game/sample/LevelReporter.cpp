@@ -6,6 +6,7 @@
 #include "api/core/Camera.h"
 #include "api/core/Screen.h"
 #include "api/core/Transform.h"
+#include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/Character.h"
 #include "game/characters/CreatureBehaviour.h"
@@ -53,6 +54,9 @@ void MixCharacter(uint64_t& hash, const Ref<Character>& character)
 
 void LevelReporter::Start()
 {
+    // The project's layer settings: the hero proxy's layer meets nothing in this level.
+    for (int32_t layer = 0; layer < 32; ++layer)
+        RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, true);
     Ref<ObjectKindTable> kinds = ObjectKindTable::Create();
     const int32_t count = std::max(heroKind, creatureDamageKind) + 1;
     for (int32_t i = 0; i < count; ++i)

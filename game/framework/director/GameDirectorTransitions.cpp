@@ -136,7 +136,7 @@ void GameDirector::WireRuntime(const Ref<LevelRuntime>& runtime)
     runtime->finished = System::ActionOf<LevelResult>::FromLambda([self](Ref<LevelResult> result) { self->OnLevelFinished(result); });
     runtime->failed = System::ActionOf<int32_t>::FromLambda([self](int32_t code) { self->OnLevelFailed(code); });
     runtime->subMapRequested = SubMapHandler::FromLambda([self](int32_t index, bool keep) { return self->levelFlow->EnterSubMap(index, keep); });
-    runtime->checkpointReached = CheckpointHandler::FromLambda([self](Ref<CheckpointMarker> marker) {
+    runtime->checkpointReached = CheckpointHandler::FromLambda([self](Ref<CheckpointElement> marker) {
         if (self->levelFlow->TryCheckpoint(marker))
             UIManager::ShowCheckpointNotice();
     });
