@@ -60,6 +60,8 @@
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/ExitElement.h"
 #include "game/levels/HeroProxy.h"
+#include "game/levels/MessageDialog.h"
+#include "game/levels/WorldVideo.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -160,6 +162,10 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(InputStepHandler);
     REDER_ASSEMBLY_CLASS(ExitElement);
     REDER_ASSEMBLY_CLASS(HeroProxy);
+    REDER_ASSEMBLY_CLASS(MessageDialogRequest);
+    REDER_ASSEMBLY_CLASS(MessageDialog);
+    REDER_ASSEMBLY_CLASS(WorldVideo);
+    REDER_ASSEMBLY_CLASS(WorldVideoTask);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
     REDER_ASSEMBLY_CLASS(ModeComponent);
     REDER_ASSEMBLY_CLASS(TouchModeComponent);

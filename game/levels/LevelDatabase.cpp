@@ -7,6 +7,7 @@
 #include "game/StandInCalls.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/WorldVideo.h"
 
 Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address)
 {
@@ -14,6 +15,16 @@ Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address)
         return Str("null");
     const std::string text = std::to_string(address->world) + "." + std::to_string(address->level) + "." + std::to_string(address->map) + "." + std::to_string(address->subMap);
     return Str(text.c_str());
+}
+
+void ResourceSelector::Load(Ref<System::String> name, Ref<System::ActionOf<System::String>> loaded)
+{
+    loaded->Invoke(IsAvailable(name) ? name : nullptr);
+}
+
+void ResourceSelector::LoadSubtitles(Ref<System::String>, Ref<System::ActionOf<System::String>> loaded)
+{
+    loaded->Invoke(subtitles);
 }
 
 Ref<LevelRuntime> MapEntry::GetRuntimePrefab()
@@ -110,6 +121,13 @@ Ref<LevelAddress> LevelDatabase::GetNextAddress(const Ref<LevelAddress>& address
     return nullptr;
 }
 
+Ref<WorldVideo> LevelDatabase::PlayVideo(Ref<ResourceSelector> videoSource, Ref<System::String> videoName, Ref<System::ActionOf<bool>> onDone)
+{
+    Ref<WorldVideo> video = New<WorldVideo>();
+    video->Begin(videoSource, videoName, onDone);
+    return video;
+}
+
 void LevelDatabase::OpenLevel(const Ref<World>&, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler)
 {
     StandInCalls::Note("LevelDatabase.OpenLevel " + levelName->ToUtf8());
@@ -119,7 +137,11 @@ void LevelDatabase::OpenLevel(const Ref<World>&, const Ref<System::String>& leve
 
 REDER_CLASS_BEGIN(ResourceSelector, "", "ResourceSelector")
     REDER_FIELD(available);
+    REDER_FIELD(subtitles);
+    REDER_FIELD(soundBank);
     REDER_METHOD(IsAvailable);
+    REDER_METHOD(Load);
+    REDER_METHOD(LoadSubtitles);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MapEntry, "", "MapEntry")
@@ -166,5 +188,6 @@ REDER_CLASS_BEGIN(LevelDatabase, "", "LevelDatabase")
     REDER_METHOD(GetMapAt);
     REDER_METHOD(GetPreviousAddress);
     REDER_METHOD(GetNextAddress);
+    REDER_METHOD(PlayVideo);
     REDER_METHOD(OpenLevel);
 REDER_CLASS_END()

@@ -10,12 +10,20 @@
 
 class LevelRuntime;
 
-// Which named resources can be used now; unlisted names cannot.
+class WorldVideo;
+
+// Which named resources can be used now; unlisted names cannot. The loads stand in until the
+// resource selector arrives: they answer at once, the file with its name (null when unavailable),
+// the subtitles with `subtitles`; `soundBank` names the bank a video's subtitles ask for.
 class ResourceSelector final : public System::Object
 {
     REDER_CLASS(ResourceSelector, System::Object);
     bool IsAvailable(const Ref<System::String>& name) { return available && available->Contains(name); }
+    void Load(Ref<System::String> name, Ref<System::ActionOf<System::String>> loaded);
+    void LoadSubtitles(Ref<System::String> name, Ref<System::ActionOf<System::String>> loaded);
     Ref<System::Collections::Generic::List<System::String>> available;
+    Ref<System::String> subtitles;
+    Ref<System::String> soundBank;
 };
 
 class MapEntry : public System::Object
@@ -87,6 +95,9 @@ class LevelDatabase final : public RederEngine::ScriptableObject
     // The map before or after in the same world (the sub-map index kept); null at the world's ends.
     Ref<LevelAddress> GetPreviousAddress(const Ref<LevelAddress>& address);
     Ref<LevelAddress> GetNextAddress(const Ref<LevelAddress>& address);
+    // Plays a world's video from the selector: onDone(true) once it has ended (played out or
+    // skipped), onDone(false) when no file arrived or the unavailable dialog closed.
+    Ref<WorldVideo> PlayVideo(Ref<ResourceSelector> videoSource, Ref<System::String> videoName, Ref<System::ActionOf<bool>> onDone);
     // The stand-in answers with openSucceeds.
     void OpenLevel(const Ref<World>& world, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler);
 

@@ -4,7 +4,12 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/StandInCalls.h"
+#include "game/input/GameInput.h"
 #include "game/levels/LevelDatabase.h"
+#include "game/levels/MessageDialog.h"
+#include "game/levels/WorldVideo.h"
+#include "game/platform/SocialService.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
@@ -107,5 +112,109 @@ TEST_F(LevelDatabaseTest, AMissingAssetIsLoggedAtEveryAttempt)
     EXPECT_EQ(GameTests::TakeLogEntries().size(), 2u);
     GameTests::SetResource(LevelDatabase::kAssetName, database);
     EXPECT_EQ(LevelDatabase::get_Instance().Get(), database.Get());
+}
+
+class WorldVideoTest : public LevelDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelDatabaseTest::SetUp();
+        StaticsOf<MessageDialog>() = {};
+        StaticsOf<FullScreenVideoBinding>() = {};
+        GameInput::SetLevel(0);
+        selector = New<ResourceSelector>();
+        selector->available = New<List<System::String>>();
+        selector->available->Add(Str("intro"));
+        selector->subtitles = Str("subtitle text");
+        auto list = dones = New<List<System::String>>();
+        done = System::ActionOf<bool>::FromLambda([list](bool played) { list->Add(Str(played ? "true" : "false")); });
+        StandInCalls::Take();
+    }
+    std::string Dones()
+    {
+        std::string text;
+        for (int32_t i = 0; i < dones->get_Count(); ++i)
+            text += (*dones)[i]->ToUtf8() + " ";
+        return text;
+    }
+    Ref<ResourceSelector> selector;
+    Ref<List<System::String>> dones;
+    Ref<System::ActionOf<bool>> done;
+};
+
+TEST_F(WorldVideoTest, ASkippedVideoIsDoneOnceAndHoldsTheInputAFewFramesMore)
+{
+    Ref<WorldVideo> video = database->PlayVideo(selector, Str("intro"), done);
+    EXPECT_EQ(GameInput::GetLevel(), WorldVideo::kInputLevel) << "the game below gets no input while it plays";
+    EXPECT_EQ(StandInCalls::Take(), std::vector<std::string>{"FullScreenVideoBinding.Play intro mode 1"});
+    GameTests::Scene().unscaledTime = 3.0f;
+    GameTests::Scene().keysDown.insert(GameInput::kEscape);
+    video->Tick();
+    video->Tick();
+    GameTests::Scene().keysDown.clear();
+    StaticsOf<FullScreenVideoBinding>().lastDone->Invoke(); // the player's end after the stop
+    EXPECT_EQ(Dones(), "true ");
+    EXPECT_EQ(GameInput::GetLevel(), WorldVideo::kInputLevel);
+    GameTests::Scene().unscaledTime = 3.1f;
+    video->Tick();
+    EXPECT_EQ(GameInput::GetLevel(), WorldVideo::kInputLevel);
+    GameTests::Scene().unscaledTime = 3.16f;
+    video->Tick();
+    EXPECT_EQ(GameInput::GetLevel(), 0);
+    EXPECT_EQ(Dones(), "true ");
+}
+
+TEST_F(WorldVideoTest, TheLoadsMayArriveInEitherOrderAndAMissingFileShowsNothing)
+{
+    for (bool fileFirst : {true, false})
+    {
+        Ref<WorldVideo> video = New<WorldVideo>();
+        video->onDone = done;
+        if (fileFirst)
+            video->FileArrived(Str("intro"));
+        else
+            video->SubtitlesArrived(Str("text"));
+        EXPECT_FALSE(video->playing);
+        if (fileFirst)
+            video->SubtitlesArrived(Str("text"));
+        else
+            video->FileArrived(Str("intro"));
+        EXPECT_TRUE(video->playing) << fileFirst;
+    }
+    Ref<WorldVideo> missing = New<WorldVideo>();
+    missing->onDone = done;
+    missing->SubtitlesArrived(nullptr);
+    missing->FileArrived(nullptr);
+    EXPECT_FALSE(missing->playing);
+    EXPECT_EQ(Dones(), "false ");
+}
+
+TEST_F(WorldVideoTest, AnUnavailableVideoAnswersFalseWhenItsDialogClosesAndPathNamesAreRefused)
+{
+    database->PlayVideo(selector, Str("outro"), done);
+    ASSERT_TRUE(MessageDialog::Current());
+    EXPECT_EQ(Dones(), "");
+    MessageDialog::Press(0);
+    EXPECT_EQ(Dones(), "false ");
+    EXPECT_EQ(GameInput::GetLevel(), 0);
+
+    dones->Clear();
+    GameTests::TakeLogEntries();
+    for (const char* name : {"../intro", "a/intro", "a\\intro", "..", ".", ""})
+    {
+        selector->available->Add(Str(name));
+        database->PlayVideo(selector, Str(name), done);
+    }
+    EXPECT_EQ(Dones(), "false false false false false false ");
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 6u);
+    EXPECT_FALSE(MessageDialog::Current());
+}
+
+TEST(WorldVideoScalingTest, TheScalingModeFollowsTheWholeRatio)
+{
+    EXPECT_EQ(WorldVideo::ScalingModeFor(2436, 1125), 2);
+    EXPECT_EQ(WorldVideo::ScalingModeFor(1334, 750), 1);
+    EXPECT_EQ(WorldVideo::ScalingModeFor(2000, 1000), 2);
 }
 } // namespace
