@@ -516,7 +516,6 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD_ACCESS(frameTimers, kFieldPrivate);
     REDER_FIELD_ACCESS(proxyPending, kFieldPrivate);
     REDER_FIELD_ACCESS(heroProxy, kFieldPrivate);
-    REDER_FIELD(unloading);
     REDER_FIELD(snapshotUpdate);
     REDER_FIELD(exited);
     REDER_FIELD(inputStep);

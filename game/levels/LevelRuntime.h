@@ -254,7 +254,6 @@ class LevelRuntime final : public LevelElement
     Ref<TimerService> frameTimers;
     bool proxyPending;
     Ref<RederEngine::GameObject> heroProxy;
-    Ref<System::ActionOf<LevelRuntime>> unloading;
     Ref<SnapshotUpdateHandler> snapshotUpdate;
     Ref<LevelExitHandler> exited;
     Ref<InputStepHandler> inputStep;
