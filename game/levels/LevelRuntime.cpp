@@ -56,6 +56,10 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     entryKind = kind;
     address = levelAddress;
     startTime = RederEngine::Time::get_time();
+    if (Ref<GameDirector> director = GameDirector::get_Instance(); RederEngine::Object::OperatorBool(director))
+        statisticsStore = director->valueStore;
+    if (statsTracker && statisticsStore)
+        statsTracker->Build(statisticsStore);
     if (!runState)
         runState = New<LevelRunState>();
     JumpPhysics::StaticInit(); // the 2D settings are loaded by now
@@ -188,6 +192,9 @@ void LevelRuntime::EndLevel(int32_t type)
         hero->PlayFinishAnimation(false);
     }
     Ref<LevelEndInfo> info = New<LevelEndInfo>();
+    CollectResults();
+    if (statsTracker && statsTracker->counters && statisticsStore && address)
+        info->results = statsTracker->Commit(statisticsStore, address->ToKey());
     info->runtime = this;
     info->immediate = type == 3;
     info->endType = static_cast<uint8_t>(type);
@@ -214,6 +221,22 @@ void LevelRuntime::OnHeroHit(HeroHitReport report)
         heroHit->Invoke(report);
     if (report.fatal)
         Fail(report.kind);
+}
+
+Ref<ValueStore> LevelRuntime::CollectResults()
+{
+    if (!statsTracker || !statsTracker->counters || !runState)
+        return statisticsStore;
+    statsTracker->ResetCounters();
+    statsTracker->Add(5, statisticsStore, static_cast<float>(runState->runValue)); // attempts
+    statsTracker->Add(0, statisticsStore, 1.0f);
+    for (int32_t i = 0; i < runState->runField7; ++i) // tallyC
+        statsTracker->Add(1, statisticsStore, 1.0f);
+    statsTracker->Add(2, statisticsStore, runState->GetCollectedValue()); // the secret mask
+    for (int32_t i = FinishedWeightReports(runState->GetChildrenSum()); i > 0; --i)
+        statsTracker->Add(3, statisticsStore, 1.0f);
+    statsTracker->Add(4, statisticsStore, get_ElapsedTime());
+    return statisticsStore;
 }
 
 bool LevelRuntime::UpdateSnapshotOnFailure(Ref<RunSnapshot> snapshot)
@@ -519,6 +542,8 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(snapshotUpdate);
     REDER_FIELD(exited);
     REDER_FIELD(inputStep);
+    REDER_FIELD(statsTracker);
+    REDER_FIELD_ACCESS(statisticsStore, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Awake);
     REDER_METHOD(Update);
@@ -542,6 +567,8 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(CaptureSnapshot);
     REDER_METHOD(RestoreSnapshot);
     REDER_METHOD(UpdateSnapshotOnFailure);
+    REDER_METHOD(CollectResults);
+    REDER_METHOD(FinishedWeightReports);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SnapshotUpdater, "", "SnapshotUpdater")

@@ -10,7 +10,9 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "api/core/math/Rect.h"
 #include "game/framework/flow/LevelRunState.h"
+#include "game/framework/stores/ValueStore.h"
 #include "game/framework/timing/TimerService.h"
+#include "game/framework/values/GoalTracker.h"
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/ExitElement.h"
 #include "game/levels/LevelAddress.h"
@@ -168,6 +170,10 @@ class LevelRuntime final : public LevelElement
     Ref<RunSnapshot> CaptureSnapshot();
     // Puts the hero 0.1 above the resume point and keeps the snapshot's elapsed time.
     void RestoreSnapshot(Ref<RunSnapshot> snapshot);
+    // Reports the run into the statistics: attempts (kind 5), the finish (0), one per tallyC (1),
+    // the secret mask (2), one per started unit of the finished weight (3), the elapsed time (4).
+    Ref<ValueStore> CollectResults();
+    static int32_t FinishedWeightReports(float weight) { return weight > 0.0f ? static_cast<int32_t>(std::ceil(weight)) : 0; }
     // A failed run's snapshot counts one more attempt; false without a run state.
     bool UpdateSnapshotOnFailure(Ref<RunSnapshot> snapshot);
     // Hands a command to the hero; true when it took it.
@@ -257,6 +263,8 @@ class LevelRuntime final : public LevelElement
     Ref<SnapshotUpdateHandler> snapshotUpdate;
     Ref<LevelExitHandler> exited;
     Ref<InputStepHandler> inputStep;
+    Ref<GoalTracker> statsTracker;
+    Ref<ValueStore> statisticsStore;
 };
 
 // The director's mode component; the two control schemes add one of two classes.
