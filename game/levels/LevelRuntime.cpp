@@ -223,6 +223,25 @@ void LevelRuntime::OnHeroHit(HeroHitReport report)
         Fail(report.kind);
 }
 
+void LevelRuntime::AddCollected(int32_t amount)
+{
+    runState->ownCount += amount; // collected
+    if (collectedAdded)
+        collectedAdded->Invoke(amount);
+}
+
+void LevelRuntime::AdvanceTallyA()
+{
+    runState->runField1 += 1;
+    if (tallyAdvanced)
+        tallyAdvanced->Invoke(this);
+}
+
+void LevelRuntime::AdvanceTallyB()
+{
+    runState->runField3 += 1;
+}
+
 Ref<ValueStore> LevelRuntime::CollectResults()
 {
     if (!statsTracker || !statsTracker->counters || !runState)
@@ -542,6 +561,8 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(snapshotUpdate);
     REDER_FIELD(exited);
     REDER_FIELD(inputStep);
+    REDER_FIELD(tallyAdvanced);
+    REDER_FIELD(collectedAdded);
     REDER_FIELD(statsTracker);
     REDER_FIELD_ACCESS(statisticsStore, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
@@ -568,6 +589,10 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(RestoreSnapshot);
     REDER_METHOD(UpdateSnapshotOnFailure);
     REDER_METHOD(CollectResults);
+    REDER_METHOD(AddCollected);
+    REDER_METHOD(AddOneCollected);
+    REDER_METHOD(AdvanceTallyA);
+    REDER_METHOD(AdvanceTallyB);
     REDER_METHOD(FinishedWeightReports);
 REDER_CLASS_END()
 

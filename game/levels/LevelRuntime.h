@@ -170,6 +170,11 @@ class LevelRuntime final : public LevelElement
     Ref<RunSnapshot> CaptureSnapshot();
     // Puts the hero 0.1 above the resume point and keeps the snapshot's elapsed time.
     void RestoreSnapshot(Ref<RunSnapshot> snapshot);
+    // The counters count in every state: collected items raise collectedAdded, tallyA tallyAdvanced.
+    void AddCollected(int32_t amount);
+    void AddOneCollected() { AddCollected(1); }
+    void AdvanceTallyA();
+    void AdvanceTallyB();
     // Reports the run into the statistics: attempts (kind 5), the finish (0), one per tallyC (1),
     // the secret mask (2), one per started unit of the finished weight (3), the elapsed time (4).
     Ref<ValueStore> CollectResults();
@@ -263,6 +268,8 @@ class LevelRuntime final : public LevelElement
     Ref<SnapshotUpdateHandler> snapshotUpdate;
     Ref<LevelExitHandler> exited;
     Ref<InputStepHandler> inputStep;
+    Ref<System::ActionOf<LevelRuntime>> tallyAdvanced;
+    Ref<System::ActionOf<int32_t>> collectedAdded;
     Ref<GoalTracker> statsTracker;
     Ref<ValueStore> statisticsStore;
 };

@@ -104,4 +104,21 @@ TEST_F(LevelResultsTest, TheRunIsReportedKindByKindAndSavedUnderTheAddressKey)
     EXPECT_EQ(value, 3.0f);
     EXPECT_FALSE(tracker->HasCounter(0)) << "saved once";
 }
+
+TEST_F(LevelResultsTest, CountersCountInEveryStateAndRaiseTheirEvents)
+{
+    int32_t added = 0, advanced = 0;
+    runtime->collectedAdded = System::ActionOf<int32_t>::FromLambda([&added](int32_t amount) { added += amount; });
+    runtime->tallyAdvanced = System::ActionOf<LevelRuntime>::FromLambda([&advanced](Ref<LevelRuntime>) { ++advanced; });
+    runtime->state = LevelRuntime::kEnded;
+    runtime->AddCollected(3);
+    runtime->AddOneCollected();
+    runtime->AdvanceTallyA();
+    runtime->AdvanceTallyB();
+    EXPECT_EQ(runtime->runState->ownCount, 4);
+    EXPECT_EQ(added, 4);
+    EXPECT_EQ(runtime->runState->runField1, 1);
+    EXPECT_EQ(advanced, 1);
+    EXPECT_EQ(runtime->runState->runField3, 1) << "tallyB raises nothing";
+}
 } // namespace
