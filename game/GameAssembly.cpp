@@ -62,6 +62,7 @@
 #include "game/levels/HeroProxy.h"
 #include "game/levels/MessageDialog.h"
 #include "game/levels/WorldVideo.h"
+#include "game/levels/elements/SmoothValueElements.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -166,6 +167,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(MessageDialog);
     REDER_ASSEMBLY_CLASS(WorldVideo);
     REDER_ASSEMBLY_CLASS(WorldVideoTask);
+    REDER_ASSEMBLY_CLASS(SmoothColorElement);
+    REDER_ASSEMBLY_CLASS(SmoothFloatElement);
+    REDER_ASSEMBLY_CLASS(SmoothVector3Element);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
     REDER_ASSEMBLY_CLASS(ModeComponent);
     REDER_ASSEMBLY_CLASS(TouchModeComponent);
