@@ -25,6 +25,7 @@ void LevelRuntime::ctor()
     cameraBounds = {-10.0f, 5.0f, 20.0f, 10.0f};
     farLayerDepth = NAN;
     farLayerDrop = 200.0f;
+    heroMass = 1.0f;
 }
 
 void LevelRuntime::Awake()
@@ -71,8 +72,11 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     Ref<RederEngine::Transform> levelRoot = get_Root();
     if (RederEngine::Object::OperatorBool(hero))
     {
+        hero->airJumpEnabled = heroAirJumpEnabled;
         indicator = get_gameObject()->AddComponent<CommandIndicator>();
         indicator->hero = hero;
+        if (overrideHeroMass)
+            hero->get_BodyRigidbody()->set_mass(heroMass);
         hero->add_HitReported(HeroHitHandler::Bind(Ref<LevelRuntime>(this), &LevelRuntime::OnHeroHit));
         Ref<RederEngine::Transform> model = hero->get_Model();
         model->SetParent(levelRoot, false);
@@ -195,6 +199,7 @@ void LevelRuntime::EndLevel(int32_t type)
     CollectResults();
     if (statsTracker && statsTracker->counters && statisticsStore && address)
         info->results = statsTracker->Commit(statisticsStore, address->ToKey());
+    StopCameraFollow();
     info->runtime = this;
     info->immediate = type == 3;
     info->endType = static_cast<uint8_t>(type);
@@ -207,6 +212,7 @@ void LevelRuntime::Fail(int32_t kind)
     if (state != kRunning)
         return;
     state = kFailed;
+    StopCameraFollow();
     if (snapshotUpdate)
         snapshotUpdate->Invoke(SnapshotUpdater::Bind(Ref<LevelRuntime>(this), &LevelRuntime::UpdateSnapshotOnFailure));
     if (levelFailed)
@@ -221,6 +227,26 @@ void LevelRuntime::OnHeroHit(HeroHitReport report)
         heroHit->Invoke(report);
     if (report.fatal)
         Fail(report.kind);
+}
+
+void LevelRuntime::SetGear(int32_t slot, int32_t index)
+{
+    if (slot == 0)
+        hero->EquipThrowGear(index);
+    else if (slot == 1)
+        hero->EquipPoundGear(index);
+}
+
+bool LevelRuntime::IsHeroObject(Ref<RederEngine::Object> object)
+{
+    return RederEngine::Object::OperatorBool(hero) && RederEngine::Object::OperatorBool(object) && object.Get() == hero->get_Character().Get();
+}
+
+void LevelRuntime::StopCameraFollow()
+{
+    CameraService::get_Instance()->Follow(nullptr);
+    if (RederEngine::Object::OperatorBool(cameraFollower))
+        cameraFollower->set_enabled(false);
 }
 
 void LevelRuntime::AddCollected(int32_t amount)
@@ -563,6 +589,9 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(inputStep);
     REDER_FIELD(tallyAdvanced);
     REDER_FIELD(collectedAdded);
+    REDER_FIELD(overrideHeroMass);
+    REDER_FIELD(heroMass);
+    REDER_FIELD(heroAirJumpEnabled);
     REDER_FIELD(statsTracker);
     REDER_FIELD_ACCESS(statisticsStore, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
@@ -589,6 +618,10 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(RestoreSnapshot);
     REDER_METHOD(UpdateSnapshotOnFailure);
     REDER_METHOD(CollectResults);
+    REDER_METHOD(SetGear);
+    REDER_METHOD(IsHeroObject);
+    REDER_METHOD(StopCameraFollow);
+    REDER_METHOD(QueryDirectorFlag);
     REDER_METHOD(AddCollected);
     REDER_METHOD(AddOneCollected);
     REDER_METHOD(AdvanceTallyA);

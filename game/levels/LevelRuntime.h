@@ -170,6 +170,13 @@ class LevelRuntime final : public LevelElement
     Ref<RunSnapshot> CaptureSnapshot();
     // Puts the hero 0.1 above the resume point and keeps the snapshot's elapsed time.
     void RestoreSnapshot(Ref<RunSnapshot> snapshot);
+    // Slot 0 equips a throw gear, slot 1 a pound gear; other slots nothing.
+    void SetGear(int32_t slot, int32_t index);
+    // The hero's character (a destroyed one counts as missing).
+    bool IsHeroObject(Ref<RederEngine::Object> object);
+    // The camera keeps its place and follows nothing.
+    void StopCameraFollow();
+    bool QueryDirectorFlag() { return false; }
     // The counters count in every state: collected items raise collectedAdded, tallyA tallyAdvanced.
     void AddCollected(int32_t amount);
     void AddOneCollected() { AddCollected(1); }
@@ -270,6 +277,9 @@ class LevelRuntime final : public LevelElement
     Ref<InputStepHandler> inputStep;
     Ref<System::ActionOf<LevelRuntime>> tallyAdvanced;
     Ref<System::ActionOf<int32_t>> collectedAdded;
+    bool overrideHeroMass;
+    float heroMass;
+    bool heroAirJumpEnabled;
     Ref<GoalTracker> statsTracker;
     Ref<ValueStore> statisticsStore;
 };

@@ -260,4 +260,20 @@ TEST_F(LevelRunTest, ARestoredSnapshotPutsTheHeroJustAboveItsPlaceAndKeepsTheEla
     EXPECT_NE(runtime->runState.Get(), snapshot->runState.Get()) << "a copy of the run state";
     runtime->RestoreSnapshot(nullptr);
 }
+
+TEST_F(LevelRunTest, TheStartHandsTheHeroItsMassAndAirJumpAndTheEndStopsTheCamera)
+{
+    runtime->overrideHeroMass = true;
+    runtime->heroMass = 2.5f;
+    runtime->heroAirJumpEnabled = true;
+    Start();
+    EXPECT_FLOAT_EQ(rig.hero->get_BodyRigidbody()->get_mass(), 2.5f);
+    EXPECT_TRUE(rig.hero->airJumpEnabled);
+    EXPECT_EQ(CameraService::get_Instance()->followed.Get(), rig.hero->get_Model().Get());
+    EXPECT_TRUE(runtime->IsHeroObject(rig.hero->get_Character()));
+    EXPECT_FALSE(runtime->IsHeroObject(rig.hero));
+    EXPECT_FALSE(runtime->IsHeroObject(nullptr));
+    runtime->Finish();
+    EXPECT_EQ(CameraService::get_Instance()->followed.Get(), nullptr);
+}
 } // namespace CharacterTests
