@@ -276,4 +276,35 @@ TEST_F(LevelRunTest, TheStartHandsTheHeroItsMassAndAirJumpAndTheEndStopsTheCamer
     runtime->Finish();
     EXPECT_EQ(CameraService::get_Instance()->followed.Get(), nullptr);
 }
+
+TEST_F(LevelRunTest, ACheckpointsStartMakesItsVisualOrItsTriggerAreaUnderTheWorldAnchor)
+{
+    Ref<CheckpointElement> marked = AddCheckpoint(0, 4.0f, 2.0f);
+    marked->depth = 1.0f;
+    marked->activated = true;
+    marked->visualPrefab = New<GameObject>(Str("flag"));
+    Ref<CheckpointElement> area = AddCheckpoint(1, 9.0f, 3.0f);
+    area->depth = 5.0f;
+    area->outline = System::Array<RederEngine::Vector2>::New(CheckpointElement::kOutlineAreaPoints);
+    const int32_t count = area->outline->get_Length();
+    for (int32_t i = 0; i < count; ++i) // a convex outline, in order
+        (*area->outline)[i] = {std::cos(6.2831853f * float(i) / float(count)), std::sin(6.2831853f * float(i) / float(count))};
+    runtime->startupReceivers = System::Array<LevelElement>::New(2);
+    (*runtime->startupReceivers)[0] = marked;
+    (*runtime->startupReceivers)[1] = area;
+    Start();
+
+    Ref<RederEngine::Transform> visual = marked->visual->get_transform();
+    EXPECT_EQ(visual->get_parent().Get(), runtime->get_WorldAnchor().Get());
+    EXPECT_EQ(visual->get_localPosition().z, 1.0f);
+    EXPECT_EQ(visual->get_localPosition().x, 4.0f);
+    EXPECT_EQ(visual->get_gameObject()->get_layer(), CheckpointElement::kVisualLayer);
+    EXPECT_FALSE(marked->activated) << "cleared at every start";
+
+    Ref<RederEngine::PolygonCollider2D> trigger = As<RederEngine::PolygonCollider2D>(area->visual);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(trigger));
+    EXPECT_TRUE(trigger->get_isTrigger());
+    EXPECT_EQ(trigger->get_transform()->get_localPosition().z, 0.0f) << "the area lies in the anchor's plane";
+    EXPECT_EQ(trigger->get_transform()->get_localPosition().x, 9.0f);
+}
 } // namespace CharacterTests
