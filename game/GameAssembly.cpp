@@ -57,6 +57,12 @@
 #include "game/gameplay/ObjectRecycler.h"
 #include "game/levels/LevelAddress.h"
 #include "game/levels/ListElement.h"
+#include "game/levels/CheckpointElement.h"
+#include "game/levels/ExitElement.h"
+#include "game/levels/HeroProxy.h"
+#include "game/levels/MessageDialog.h"
+#include "game/levels/WorldVideo.h"
+#include "game/levels/elements/SmoothValueElements.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -143,7 +149,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TargetedElement);
     REDER_ASSEMBLY_CLASS(RunSnapshot);
     REDER_ASSEMBLY_CLASS(LevelResult);
-    REDER_ASSEMBLY_CLASS(CheckpointMarker);
+    REDER_ASSEMBLY_CLASS(CheckpointElement);
     REDER_ASSEMBLY_CLASS(SubMapHandler);
     REDER_ASSEMBLY_CLASS(CheckpointHandler);
     REDER_ASSEMBLY_CLASS(PermissionHandler);
@@ -151,6 +157,19 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LevelEndInfo);
     REDER_ASSEMBLY_CLASS(LevelEndHandler);
     REDER_ASSEMBLY_CLASS(LevelOutcomeHandler);
+    REDER_ASSEMBLY_CLASS(SnapshotUpdater);
+    REDER_ASSEMBLY_CLASS(SnapshotUpdateHandler);
+    REDER_ASSEMBLY_CLASS(LevelExitHandler);
+    REDER_ASSEMBLY_CLASS(InputStepHandler);
+    REDER_ASSEMBLY_CLASS(ExitElement);
+    REDER_ASSEMBLY_CLASS(HeroProxy);
+    REDER_ASSEMBLY_CLASS(MessageDialogRequest);
+    REDER_ASSEMBLY_CLASS(MessageDialog);
+    REDER_ASSEMBLY_CLASS(WorldVideo);
+    REDER_ASSEMBLY_CLASS(WorldVideoTask);
+    REDER_ASSEMBLY_CLASS(SmoothColorElement);
+    REDER_ASSEMBLY_CLASS(SmoothFloatElement);
+    REDER_ASSEMBLY_CLASS(SmoothVector3Element);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
     REDER_ASSEMBLY_CLASS(ModeComponent);
     REDER_ASSEMBLY_CLASS(TouchModeComponent);

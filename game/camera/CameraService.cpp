@@ -9,7 +9,7 @@
 Ref<CameraService> CameraService::get_Instance()
 {
     Statics& statics = StaticsOf<CameraService>();
-    if (!statics.instance)
+    if (!RederEngine::Object::OperatorBool(statics.instance))
         statics.instance = New<RederEngine::GameObject>(Str("CameraService"))->AddComponent<CameraService>();
     return statics.instance;
 }
@@ -44,6 +44,10 @@ REDER_CLASS_BEGIN(CameraService, "", "CameraService")
     REDER_METHOD(SetBackground);
     REDER_METHOD(SetBackgroundAlpha);
     REDER_FIELD(backgroundAlpha);
+    REDER_FIELD(followed);
+    REDER_FIELD(bounds);
+    REDER_METHOD(Follow);
+    REDER_METHOD(SetBounds);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(CameraAttachment, "", "CameraAttachment")

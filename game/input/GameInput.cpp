@@ -25,10 +25,19 @@ bool GameInput::JumpStep(WalkArgs& step)
     return RederEngine::Input::GetKeyDown(kSpace);
 }
 
+bool GameInput::BackPressed()
+{
+    return RederEngine::Input::GetKeyDown(kEscape);
+}
+
 REDER_CLASS_BEGIN(GameInput, "", "GameInput")
     REDER_STATICS();
     REDER_STATIC_FIELD(PauseDisabled);
     REDER_STATIC_FIELD(padModifierHeld);
+    REDER_STATIC_FIELD(inputLevel);
     REDER_METHOD(LeftTriggerHeld);
     REDER_METHOD(SteeringStep);
+    REDER_METHOD(SetLevel);
+    REDER_METHOD(GetLevel);
+    REDER_METHOD(BackPressed);
 REDER_CLASS_END()

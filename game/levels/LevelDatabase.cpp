@@ -1,11 +1,13 @@
 #include "game/levels/LevelDatabase.h"
 
+#include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/StandInCalls.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/WorldVideo.h"
 
 Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address)
 {
@@ -13,6 +15,16 @@ Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address)
         return Str("null");
     const std::string text = std::to_string(address->world) + "." + std::to_string(address->level) + "." + std::to_string(address->map) + "." + std::to_string(address->subMap);
     return Str(text.c_str());
+}
+
+void ResourceSelector::Load(Ref<System::String> name, Ref<System::ActionOf<System::String>> loaded)
+{
+    loaded->Invoke(IsAvailable(name) ? name : nullptr);
+}
+
+void ResourceSelector::LoadSubtitles(Ref<System::String>, Ref<System::ActionOf<System::String>> loaded)
+{
+    loaded->Invoke(subtitles);
 }
 
 Ref<LevelRuntime> MapEntry::GetRuntimePrefab()
@@ -52,9 +64,18 @@ Ref<ResourceSelector> World::get_Resources()
 Ref<LevelDatabase> LevelDatabase::get_Instance()
 {
     Statics& statics = StaticsOf<LevelDatabase>();
-    if (!statics.instance)
+    if (!RederEngine::Object::OperatorBool(statics.instance))
         statics.instance = GameUtils::LoadAsset<LevelDatabase>(Str(kAssetName));
+    if (!RederEngine::Object::OperatorBool(statics.instance))
+        RederEngine::Debug::LogError(Str("LevelDatabase: the level database asset is missing"));
     return statics.instance;
+}
+
+bool LevelDatabase::TryGetWorld(int32_t index, Ref<World>& world)
+{
+    const bool inRange = index >= 0 && index < worlds->get_Count();
+    world = inRange ? (*worlds)[index] : nullptr;
+    return inRange;
 }
 
 Ref<MapEntry> LevelDatabase::GetMap(int32_t level, int32_t map)
@@ -62,24 +83,49 @@ Ref<MapEntry> LevelDatabase::GetMap(int32_t level, int32_t map)
     return (*(*get_CurrentWorld()->levels)[level]->maps)[map];
 }
 
-Ref<MapEntry> LevelDatabase::GetMapByAddress(const Ref<LevelAddress>& address)
+Ref<MapEntry> LevelDatabase::GetMapAt(const Ref<LevelAddress>& address)
 {
-    Ref<MapEntry> map = (*(*(*worlds)[address->world]->levels)[address->level]->maps)[address->map];
+    Ref<MapEntry> map = (*(*GetWorld(address->world)->levels)[address->level]->maps)[address->map];
     return address->subMap >= 0 ? (*map->subMaps)[address->subMap] : map;
 }
 
-Ref<LevelAddress> LevelDatabase::NextAddress(const Ref<LevelAddress>& address)
+namespace
 {
-    Ref<World> world = (*worlds)[address->world];
-    Ref<LevelAddress> next;
-    if (address->map + 1 < (*world->levels)[address->level]->maps->get_Count())
-        next = New<LevelAddress>(address->world, address->level, address->map + 1);
-    else if (address->level + 1 < world->levels->get_Count())
-        next = New<LevelAddress>(address->world, address->level + 1, 0);
-    else
-        return nullptr;
-    next->subMap = address->subMap;
-    return next;
+Ref<LevelAddress> Moved(const Ref<LevelAddress>& address, int32_t level, int32_t map)
+{
+    Ref<LevelAddress> moved = New<LevelAddress>(address->world, level, map);
+    moved->subMap = address->subMap;
+    return moved;
+}
+} // namespace
+
+Ref<LevelAddress> LevelDatabase::GetPreviousAddress(const Ref<LevelAddress>& address)
+{
+    Ref<World> world = GetWorld(address->world);
+    Ref<LevelEntry> level = (*world->levels)[address->level];
+    if (address->map - 1 >= 0 && address->map - 1 < level->maps->get_Count())
+        return Moved(address, address->level, address->map - 1);
+    if (address->level - 1 >= 0 && address->level - 1 < world->levels->get_Count())
+        return Moved(address, address->level - 1, (*world->levels)[address->level - 1]->maps->get_Count() - 1);
+    return nullptr;
+}
+
+Ref<LevelAddress> LevelDatabase::GetNextAddress(const Ref<LevelAddress>& address)
+{
+    Ref<World> world = GetWorld(address->world);
+    Ref<LevelEntry> level = (*world->levels)[address->level];
+    if (address->map + 1 >= 0 && address->map + 1 < level->maps->get_Count())
+        return Moved(address, address->level, address->map + 1);
+    if (address->level + 1 >= 0 && address->level + 1 < world->levels->get_Count())
+        return Moved(address, address->level + 1, 0);
+    return nullptr;
+}
+
+Ref<WorldVideo> LevelDatabase::PlayVideo(Ref<ResourceSelector> videoSource, Ref<System::String> videoName, Ref<System::ActionOf<bool>> onDone)
+{
+    Ref<WorldVideo> video = New<WorldVideo>();
+    video->Begin(videoSource, videoName, onDone);
+    return video;
 }
 
 void LevelDatabase::OpenLevel(const Ref<World>&, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler)
@@ -91,7 +137,11 @@ void LevelDatabase::OpenLevel(const Ref<World>&, const Ref<System::String>& leve
 
 REDER_CLASS_BEGIN(ResourceSelector, "", "ResourceSelector")
     REDER_FIELD(available);
+    REDER_FIELD(subtitles);
+    REDER_FIELD(soundBank);
     REDER_METHOD(IsAvailable);
+    REDER_METHOD(Load);
+    REDER_METHOD(LoadSubtitles);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MapEntry, "", "MapEntry")
@@ -128,13 +178,16 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(LevelDatabase, "", "LevelDatabase")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
-    REDER_FIELD(CurrentWorldIndex);
     REDER_FIELD(worlds);
+    REDER_FIELD(currentWorld);
     REDER_FIELD(openSucceeds);
     REDER_METHOD(get_Instance);
+    REDER_METHOD(GetWorld);
     REDER_METHOD(get_CurrentWorld);
     REDER_METHOD(GetMap);
-    REDER_METHOD(GetMapByAddress);
-    REDER_METHOD(NextAddress);
+    REDER_METHOD(GetMapAt);
+    REDER_METHOD(GetPreviousAddress);
+    REDER_METHOD(GetNextAddress);
+    REDER_METHOD(PlayVideo);
     REDER_METHOD(OpenLevel);
 REDER_CLASS_END()

@@ -1,6 +1,7 @@
-// The level database of worlds, levels and maps, standing in until the level runtime arrives:
-// the lookups, address stepping and level listeners that the director and the flow use, with
-// answers tests can set. Listener calls are noted in StandInCalls.
+// The level database: the shared asset listing worlds, each with its levels, each level with its
+// maps and their sub-maps. It answers lookups by index or address, walks to the previous or next
+// map of a world and remembers the current world. World listeners and level opening still stand
+// in (calls noted in StandInCalls, answers tests can set).
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
@@ -9,12 +10,20 @@
 
 class LevelRuntime;
 
-// Which named resources can be used now; unlisted names cannot.
+class WorldVideo;
+
+// Which named resources can be used now; unlisted names cannot. The loads stand in until the
+// resource selector arrives: they answer at once, the file with its name (null when unavailable),
+// the subtitles with `subtitles`; `soundBank` names the bank a video's subtitles ask for.
 class ResourceSelector final : public System::Object
 {
     REDER_CLASS(ResourceSelector, System::Object);
     bool IsAvailable(const Ref<System::String>& name) { return available && available->Contains(name); }
+    void Load(Ref<System::String> name, Ref<System::ActionOf<System::String>> loaded);
+    void LoadSubtitles(Ref<System::String> name, Ref<System::ActionOf<System::String>> loaded);
     Ref<System::Collections::Generic::List<System::String>> available;
+    Ref<System::String> subtitles;
+    Ref<System::String> soundBank;
 };
 
 class MapEntry : public System::Object
@@ -74,16 +83,26 @@ class LevelDatabase final : public RederEngine::ScriptableObject
         Ref<LevelDatabase> instance;
     };
 
+    // Loaded by name on first use; a missing asset is logged and tried again next time.
     static Ref<LevelDatabase> get_Instance();
-    Ref<World> get_CurrentWorld() { return (*worlds)[CurrentWorldIndex]; }
+    // The direct lookups raise out-of-range for indices outside their lists.
+    Ref<World> GetWorld(int32_t index) { return (*worlds)[index]; }
+    bool TryGetWorld(int32_t index, Ref<World>& world);
+    Ref<World> get_CurrentWorld() { return GetWorld(currentWorld); }
     Ref<MapEntry> GetMap(int32_t level, int32_t map);
-    Ref<MapEntry> GetMapByAddress(const Ref<LevelAddress>& address);
-    Ref<LevelAddress> NextAddress(const Ref<LevelAddress>& address);
+    // The map, or its sub-map when the address names one.
+    Ref<MapEntry> GetMapAt(const Ref<LevelAddress>& address);
+    // The map before or after in the same world (the sub-map index kept); null at the world's ends.
+    Ref<LevelAddress> GetPreviousAddress(const Ref<LevelAddress>& address);
+    Ref<LevelAddress> GetNextAddress(const Ref<LevelAddress>& address);
+    // Plays a world's video from the selector: onDone(true) once it has ended (played out or
+    // skipped), onDone(false) when no file arrived or the unavailable dialog closed.
+    Ref<WorldVideo> PlayVideo(Ref<ResourceSelector> videoSource, Ref<System::String> videoName, Ref<System::ActionOf<bool>> onDone);
     // The stand-in answers with openSucceeds.
     void OpenLevel(const Ref<World>& world, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler);
 
-    int32_t CurrentWorldIndex;
     Ref<System::Collections::Generic::List<World>> worlds;
+    int32_t currentWorld;
     bool openSucceeds;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/scripting/runtime/ManagedList.h"
 
 class LevelElement;
+class LevelRuntime;
 
 // One wire: to the target's input, on the sender's output.
 class LevelConnection final : public System::Object
@@ -67,6 +68,8 @@ class LevelElement : public RederEngine::MonoBehaviour
     virtual Ref<LevelOutputTable> get_Outputs() { return outputs; }
     virtual Ref<LevelConnectionList> get_Connections() { return connections; }
     virtual void DrawGizmos() {}
+    // The level start of the runtime's start-up receivers (the engine's Start takes no arguments).
+    virtual void StartInLevel(Ref<LevelRuntime> runtime) { (void)runtime; }
     // Adds a wire to the flat list (for elements made in code).
     void Connect(int32_t outputId, const Ref<LevelElement>& target, int32_t inputId);
 

@@ -1,27 +1,66 @@
 #include "game/levels/LevelRuntime.h"
 
 #include "api/core/GameObject.h"
+#include "api/core/Time.h"
+#include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
 #include "game/characters/CommandIndicator.h"
+#include "game/camera/CameraService.h"
 #include "game/characters/Character.h"
 #include "game/characters/JumpPhysics.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/values/GoalTracker.h"
+#include "game/levels/CheckpointElement.h"
+#include "game/levels/ExitElement.h"
+#include "game/levels/HeroProxy.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/ui/ProgressStore.h"
 
-void CheckpointMarker::Activate(bool announce)
+void LevelRuntime::ctor()
 {
-    StandInCalls::Note(std::string("CheckpointMarker.Activate ") + (announce ? "true" : "false"));
-    activated = true;
+    alternateStartPosition = {NAN, NAN};
+    cameraBounds = {-10.0f, 5.0f, 20.0f, 10.0f};
+    farLayerDepth = NAN;
+    farLayerDrop = 200.0f;
+    heroMass = 1.0f;
 }
 
-void LevelRuntime::StartLevel(const Ref<LevelAddress>& address, int32_t kind, int32_t section)
+void LevelRuntime::Awake()
 {
-    StandInCalls::Note("LevelRuntime.StartLevel " + LevelAddressText(address)->ToUtf8() + " kind " + std::to_string(kind) + " section " + std::to_string(section));
+    fixedTimers = New<TimerService>();
+    frameTimers = New<TimerService>();
+    state = kIdle;
+    Ref<RederEngine::Transform> levelRoot = get_Root();
+    if (RederEngine::Object::OperatorBool(root))
+        root->set_localPosition({0.0f, 0.0f, 0.0f});
+    if (RederEngine::Object::OperatorBool(worldBody))
+        RederEngine::Object::Destroy(worldBody->get_gameObject());
+    Ref<RederEngine::GameObject> anchor = New<RederEngine::GameObject>(Str("WorldAnchor"));
+    anchor->get_transform()->SetParent(levelRoot, false);
+    anchor->get_transform()->set_localPosition({0.0f, 0.0f, 0.0f});
+    worldBody = anchor->AddComponent<RederEngine::Rigidbody2D>();
+    worldBody->set_bodyType(RederEngine::RigidbodyType2D::Static);
+    anchor->AddComponent<RederEngine::BoxCollider2D>()->set_offset({0.0f, -20.0f});
+}
+
+Ref<RederEngine::Transform> LevelRuntime::get_Root()
+{
+    return RederEngine::Object::OperatorBool(root) ? root : get_transform();
+}
+
+void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kind, int32_t section)
+{
+    StandInCalls::Note("LevelRuntime.StartLevel " + LevelAddressText(levelAddress)->ToUtf8() + " kind " + std::to_string(kind) + " section " + std::to_string(section));
+    entryKind = kind;
+    address = levelAddress;
+    startTime = RederEngine::Time::get_time();
+    if (Ref<GameDirector> director = GameDirector::get_Instance(); RederEngine::Object::OperatorBool(director))
+        statisticsStore = director->valueStore;
+    if (statsTracker && statisticsStore)
+        statsTracker->Build(statisticsStore);
     if (!runState)
         runState = New<LevelRunState>();
     JumpPhysics::StaticInit(); // the 2D settings are loaded by now
@@ -30,17 +69,119 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& address, int32_t kind, in
         Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(heroPrefab));
         hero = made->GetComponentInChildren<Hero>(true);
     }
+    Ref<RederEngine::Transform> levelRoot = get_Root();
     if (RederEngine::Object::OperatorBool(hero))
     {
-        hero->add_HitReported(HeroHitHandler::Bind(Ref<LevelRuntime>(this), &LevelRuntime::OnHeroHit));
-        const RederEngine::Vector3 p = RederEngine::Object::OperatorBool(startPoint) ? startPoint->get_position() : get_transform()->get_position();
-        hero->SetFrontPoint(p.x, p.y, 0.0f);
-        hero->set_ModelLocalRotation(RederEngine::Quaternion::get_identity());
-        heroBody = hero->get_BodyRigidbody();
+        hero->airJumpEnabled = heroAirJumpEnabled;
         indicator = get_gameObject()->AddComponent<CommandIndicator>();
         indicator->hero = hero;
+        if (overrideHeroMass)
+            hero->get_BodyRigidbody()->set_mass(heroMass);
+        hero->add_HitReported(HeroHitHandler::Bind(Ref<LevelRuntime>(this), &LevelRuntime::OnHeroHit));
+        Ref<RederEngine::Transform> model = hero->get_Model();
+        model->SetParent(levelRoot, false);
+        const bool alternate = kind == kAlternateStartEntry && !std::isnan(alternateStartPosition.x);
+        const RederEngine::Vector2 start = alternate ? alternateStartPosition : startPosition;
+        const RederEngine::Vector3 p = levelRoot->TransformPoint({start.x, start.y, 0.0f});
+        hero->SetFrontPoint(p.x, p.y, 0.0f);
+        hero->set_ModelLocalRotation(RederEngine::Quaternion::get_identity());
+        const RederEngine::Vector3 local = model->get_localPosition();
+        respawnPosition = {local.x, local.y};
+        heroBody = hero->get_BodyRigidbody();
+        CameraService::get_Instance()->Follow(model);
     }
+    const RederEngine::Vector3 origin = levelRoot->get_position();
+    CameraService::get_Instance()->SetBounds({cameraBounds.m_XMin + origin.x, cameraBounds.m_YMin + origin.y, cameraBounds.m_Width, cameraBounds.m_Height});
+    SetUpFarLayer();
+    for (int32_t i = 0; startupReceivers && i < startupReceivers->get_Length(); ++i)
+        (*startupReceivers)[i]->StartInLevel(this);
     state = kRunning;
+    proxyPending = RederEngine::Object::OperatorBool(hero);
+}
+
+void LevelRuntime::SetUpFarLayer()
+{
+    Ref<RederEngine::Transform> levelRoot = get_Root();
+    if (RederEngine::Object::OperatorBool(backgroundRoot))
+        RederEngine::Object::Destroy(backgroundRoot->get_gameObject());
+    backgroundRoot = nullptr;
+    farLayer = nullptr;
+    if (RederEngine::Object::OperatorBool(backgroundSource))
+    {
+        backgroundRoot = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(backgroundSource))->get_transform();
+        backgroundRoot->SetParent(levelRoot, false);
+        backgroundRoot->set_localPosition({0.0f, 0.0f, 0.0f});
+    }
+    if (!get_HasFarLayer() || !RederEngine::Object::OperatorBool(backgroundRoot))
+        return;
+    Ref<RederEngine::GameObject> layer = New<RederEngine::GameObject>(Str("FarLayer"));
+    farLayer = layer->get_transform();
+    farLayer->SetParent(levelRoot, false);
+    farLayer->set_localPosition({0.0f, -farLayerDrop, 0.0f});
+    Ref<System::Collections::Generic::List<RederEngine::Transform>> far = New<System::Collections::Generic::List<RederEngine::Transform>>();
+    for (int32_t i = 0; i < backgroundRoot->get_childCount(); ++i)
+        if (Ref<RederEngine::Transform> child = backgroundRoot->GetChild(i); child->get_localPosition().z > farLayerDepth)
+            far->Add(child);
+    for (int32_t i = 0; i < far->get_Count(); ++i)
+        (*far)[i]->SetParent(farLayer, true);
+}
+
+void LevelRuntime::set_HasFarLayer(bool on)
+{
+    if (on != get_HasFarLayer())
+        farLayerDepth = on ? kDefaultFarLayerDepth : NAN;
+}
+
+void LevelRuntime::Update()
+{
+    if (frameTimers)
+        frameTimers->Update(RederEngine::Time::get_deltaTime());
+    if (!RederEngine::Object::OperatorBool(farLayer))
+        return;
+    const float cameraX = CameraService::get_Instance()->get_transform()->get_localPosition().x;
+    const float difference = cameraX - get_Root()->get_localPosition().x;
+    farLayer->set_localRotation(RederEngine::Quaternion::Euler(0.0f, 0.0f, difference / farLayerDrop));
+}
+
+// The hero proxy is made once the start's frame has run, as the start routine does.
+void LevelRuntime::LateUpdate()
+{
+    if (!proxyPending)
+        return;
+    proxyPending = false;
+    if (!RederEngine::Object::OperatorBool(hero))
+        return;
+    Ref<RederEngine::Transform> model = hero->get_Model();
+    Ref<RederEngine::GameObject> proxy = New<RederEngine::GameObject>(Str("HeroProxy"));
+    proxy->set_layer(kHeroProxyLayer);
+    proxy->get_transform()->SetParent(get_Root(), false);
+    proxy->get_transform()->set_position(model->get_position());
+    Ref<RederEngine::Rigidbody2D> body = proxy->AddComponent<RederEngine::Rigidbody2D>();
+    body->set_bodyType(RederEngine::RigidbodyType2D::Kinematic);
+    proxy->AddComponent<RederEngine::CircleCollider2D>()->set_radius(kHeroProxyRadius);
+    proxy->AddComponent<HeroProxy>()->target = model;
+    heroProxy = proxy;
+}
+
+void LevelRuntime::FixedUpdate()
+{
+    if (fixedTimers)
+        fixedTimers->Update(RederEngine::Time::get_fixedDeltaTime());
+}
+
+Ref<TimerEntry> LevelRuntime::AddFixedTimer(Ref<System::ActionOf<float>> progress, Ref<System::Action> done, float duration)
+{
+    return fixedTimers->Add(duration, progress, done);
+}
+
+Ref<TimerEntry> LevelRuntime::AddFrameTimer(Ref<System::ActionOf<float>> progress, Ref<System::Action> done, float duration)
+{
+    return frameTimers->Add(duration, progress, done);
+}
+
+float LevelRuntime::get_ElapsedTime()
+{
+    return RederEngine::Time::get_time() - startTime;
 }
 
 void LevelRuntime::EndLevel(int32_t type)
@@ -55,6 +196,10 @@ void LevelRuntime::EndLevel(int32_t type)
         hero->PlayFinishAnimation(false);
     }
     Ref<LevelEndInfo> info = New<LevelEndInfo>();
+    CollectResults();
+    if (statsTracker && statsTracker->counters && statisticsStore && address)
+        info->results = statsTracker->Commit(statisticsStore, address->ToKey());
+    StopCameraFollow();
     info->runtime = this;
     info->immediate = type == 3;
     info->endType = static_cast<uint8_t>(type);
@@ -67,6 +212,9 @@ void LevelRuntime::Fail(int32_t kind)
     if (state != kRunning)
         return;
     state = kFailed;
+    StopCameraFollow();
+    if (snapshotUpdate)
+        snapshotUpdate->Invoke(SnapshotUpdater::Bind(Ref<LevelRuntime>(this), &LevelRuntime::UpdateSnapshotOnFailure));
     if (levelFailed)
         levelFailed->Invoke(kind);
     if (failed)
@@ -81,8 +229,142 @@ void LevelRuntime::OnHeroHit(HeroHitReport report)
         Fail(report.kind);
 }
 
+void LevelRuntime::SetGear(int32_t slot, int32_t index)
+{
+    if (slot == 0)
+        hero->EquipThrowGear(index);
+    else if (slot == 1)
+        hero->EquipPoundGear(index);
+}
+
+bool LevelRuntime::IsHeroObject(Ref<RederEngine::Object> object)
+{
+    return RederEngine::Object::OperatorBool(hero) && RederEngine::Object::OperatorBool(object) && object.Get() == hero->get_Character().Get();
+}
+
+void LevelRuntime::StopCameraFollow()
+{
+    CameraService::get_Instance()->Follow(nullptr);
+    if (RederEngine::Object::OperatorBool(cameraFollower))
+        cameraFollower->set_enabled(false);
+}
+
+void LevelRuntime::AddCollected(int32_t amount)
+{
+    runState->ownCount += amount; // collected
+    if (collectedAdded)
+        collectedAdded->Invoke(amount);
+}
+
+void LevelRuntime::AdvanceTallyA()
+{
+    runState->runField1 += 1;
+    if (tallyAdvanced)
+        tallyAdvanced->Invoke(this);
+}
+
+void LevelRuntime::AdvanceTallyB()
+{
+    runState->runField3 += 1;
+}
+
+Ref<ValueStore> LevelRuntime::CollectResults()
+{
+    if (!statsTracker || !statsTracker->counters || !runState)
+        return statisticsStore;
+    statsTracker->ResetCounters();
+    statsTracker->Add(5, statisticsStore, static_cast<float>(runState->runValue)); // attempts
+    statsTracker->Add(0, statisticsStore, 1.0f);
+    for (int32_t i = 0; i < runState->runField7; ++i) // tallyC
+        statsTracker->Add(1, statisticsStore, 1.0f);
+    statsTracker->Add(2, statisticsStore, runState->GetCollectedValue()); // the secret mask
+    for (int32_t i = FinishedWeightReports(runState->GetChildrenSum()); i > 0; --i)
+        statsTracker->Add(3, statisticsStore, 1.0f);
+    statsTracker->Add(4, statisticsStore, get_ElapsedTime());
+    return statisticsStore;
+}
+
+bool LevelRuntime::UpdateSnapshotOnFailure(Ref<RunSnapshot> snapshot)
+{
+    if (!snapshot->runState)
+        return false;
+    snapshot->runState->runValue += 1; // attempts
+    snapshot->elapsed = get_ElapsedTime();
+    return true;
+}
+
+void LevelRuntime::Exit(Ref<ExitElement> exit)
+{
+    if (state != kRunning)
+        return;
+    state = kExited;
+    respawnPosition = exit->get_SidePoint();
+    exitPoint = exit->get_ResumePoint();
+    const RederEngine::Vector3 p = exit->get_Position();
+    exitLanding = {p.x, p.y + 2.0f};
+    if (exited)
+        exited->Invoke(this, exit->number, exit->flag);
+}
+
+void LevelRuntime::ReachCheckpoint(Ref<CheckpointElement> checkpoint)
+{
+    if (state != kRunning)
+        return;
+    if (checkpoint)
+    {
+        checkpointNumber = checkpoint->order + 1;
+        respawnPosition = checkpoint->get_Point();
+    }
+    else
+    {
+        const RederEngine::Vector3 local = hero->get_Model()->get_localPosition();
+        respawnPosition = {local.x, local.y};
+    }
+    if (checkpointReached)
+        checkpointReached->Invoke(checkpoint);
+}
+
+void LevelRuntime::MoveHeroToCheckpoint(int32_t number)
+{
+    if (number <= 0)
+        return;
+    const RederEngine::Vector2 point = (*checkpoints)[number - 1]->get_Point();
+    hero->get_Model()->set_localPosition({point.x, point.y, 0.0f});
+}
+
+RederEngine::Vector2 LevelRuntime::CheckpointPosition(int32_t index)
+{
+    return (*checkpoints)[index]->get_Point();
+}
+
+Ref<RunSnapshot> LevelRuntime::CaptureSnapshot()
+{
+    Ref<RunSnapshot> snapshot = New<RunSnapshot>();
+    snapshot->startPosition = respawnPosition;
+    snapshot->returnPosition = exitPoint;
+    snapshot->thirdPosition = exitLanding;
+    snapshot->elapsed = get_ElapsedTime();
+    snapshot->runState = runState ? New<LevelRunState>(runState) : nullptr;
+    snapshot->runFlag = choiceAnswered;
+    return snapshot;
+}
+
+void LevelRuntime::RestoreSnapshot(Ref<RunSnapshot> snapshot)
+{
+    if (!snapshot)
+        return;
+    respawnPosition = snapshot->returned ? snapshot->returnPosition : snapshot->startPosition;
+    if (RederEngine::Object::OperatorBool(hero))
+        hero->get_Model()->set_localPosition({respawnPosition.x, respawnPosition.y + 0.1f, 0.0f});
+    startTime = RederEngine::Time::get_time() - snapshot->elapsed;
+    choiceAnswered = snapshot->runFlag;
+    runState = snapshot->runState ? New<LevelRunState>(snapshot->runState) : nullptr;
+}
+
 bool LevelRuntime::RouteInput(WalkArgs command)
 {
+    if (inputStep)
+        inputStep->Invoke(command);
     if (state != kRunning || !RederEngine::Object::OperatorBool(hero))
         return false;
     if (RederEngine::Object::OperatorBool(indicator) && !indicator->ShowCommand(command))
@@ -197,11 +479,6 @@ REDER_CLASS_BEGIN(LevelResult, "", "LevelResult")
     REDER_FIELD(noCamera);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(CheckpointMarker, "", "CheckpointMarker")
-    REDER_FIELD(activated);
-    REDER_METHOD(Activate);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(SubMapHandler, "", "SubMapHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
@@ -232,7 +509,6 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(heroPrefab);
-    REDER_FIELD(startPoint);
     REDER_FIELD(hero);
     REDER_FIELD(state);
     REDER_FIELD(heroHit);
@@ -255,8 +531,8 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(permissionQuery);
     REDER_FIELD(itemNotice);
     REDER_FIELD(runState);
-    REDER_FIELD(checkpoint);
-    REDER_FIELD(checkpointPositions);
+    REDER_FIELD(checkpointNumber);
+    REDER_FIELD(checkpoints);
     REDER_FIELD(defaultStart);
     REDER_FIELD(startPosition);
     REDER_FIELD(focusPoint);
@@ -274,8 +550,6 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(End);
     REDER_METHOD(ReceiveObject);
     REDER_METHOD(ReceiveRequest);
-    REDER_METHOD(CurrentCheckpoint);
-    REDER_METHOD(SetCarriedCheckpoint);
     REDER_METHOD(CheckpointCount);
     REDER_METHOD(CheckpointPosition);
     REDER_METHOD(DefaultStart);
@@ -290,6 +564,82 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(get_RunState);
     REDER_METHOD(get_CameraFollower);
     REDER_METHOD(GetHazardSource);
+    REDER_FIELD(root);
+    REDER_FIELD(startupReceivers);
+    REDER_FIELD(alternateStartPosition);
+    REDER_FIELD(cameraBounds);
+    REDER_FIELD(backgroundSource);
+    REDER_FIELD(farLayerDepth);
+    REDER_FIELD(farLayerDrop);
+    REDER_FIELD_ACCESS(backgroundRoot, kFieldPrivate);
+    REDER_FIELD_ACCESS(farLayer, kFieldPrivate);
+    REDER_FIELD_ACCESS(address, kFieldPrivate);
+    REDER_FIELD_ACCESS(entryKind, kFieldPrivate);
+    REDER_FIELD_ACCESS(startTime, kFieldPrivate);
+    REDER_FIELD_ACCESS(respawnPosition, kFieldPrivate);
+    REDER_FIELD_ACCESS(exitPoint, kFieldPrivate);
+    REDER_FIELD_ACCESS(exitLanding, kFieldPrivate);
+    REDER_FIELD_ACCESS(choiceAnswered, kFieldPrivate);
+    REDER_FIELD_ACCESS(fixedTimers, kFieldPrivate);
+    REDER_FIELD_ACCESS(frameTimers, kFieldPrivate);
+    REDER_FIELD_ACCESS(proxyPending, kFieldPrivate);
+    REDER_FIELD_ACCESS(heroProxy, kFieldPrivate);
+    REDER_FIELD(snapshotUpdate);
+    REDER_FIELD(exited);
+    REDER_FIELD(inputStep);
+    REDER_FIELD(tallyAdvanced);
+    REDER_FIELD(collectedAdded);
+    REDER_FIELD(overrideHeroMass);
+    REDER_FIELD(heroMass);
+    REDER_FIELD(heroAirJumpEnabled);
+    REDER_FIELD(statsTracker);
+    REDER_FIELD_ACCESS(statisticsStore, kFieldPrivate);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(Awake);
+    REDER_METHOD(Update);
+    REDER_METHOD(LateUpdate);
+    REDER_METHOD(FixedUpdate);
+    REDER_METHOD(get_Root);
+    REDER_METHOD(get_WorldAnchor);
+    REDER_METHOD(get_HasFarLayer);
+    REDER_METHOD(set_HasFarLayer);
+    REDER_METHOD(AddFixedTimer);
+    REDER_METHOD(AddFrameTimer);
+    REDER_METHOD(get_ElapsedTime);
+    REDER_METHOD(IsFreshEntry);
+    REDER_METHOD(FailWithCode1);
+    REDER_METHOD(FailWithCode10);
+    REDER_METHOD(Exit);
+    REDER_METHOD(ReachCheckpoint);
+    REDER_METHOD(MoveHeroToCheckpoint);
+    REDER_METHOD(get_CheckpointNumber);
+    REDER_METHOD(set_CheckpointNumber);
+    REDER_METHOD(CaptureSnapshot);
+    REDER_METHOD(RestoreSnapshot);
+    REDER_METHOD(UpdateSnapshotOnFailure);
+    REDER_METHOD(CollectResults);
+    REDER_METHOD(SetGear);
+    REDER_METHOD(IsHeroObject);
+    REDER_METHOD(StopCameraFollow);
+    REDER_METHOD(QueryDirectorFlag);
+    REDER_METHOD(AddCollected);
+    REDER_METHOD(AddOneCollected);
+    REDER_METHOD(AdvanceTallyA);
+    REDER_METHOD(AdvanceTallyB);
+    REDER_METHOD(FinishedWeightReports);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SnapshotUpdater, "", "SnapshotUpdater")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(SnapshotUpdateHandler, "", "SnapshotUpdateHandler")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(LevelExitHandler, "", "LevelExitHandler")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(InputStepHandler, "", "InputStepHandler")
+    REDER_METHOD(Invoke);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ModeComponent, "", "ModeComponent")

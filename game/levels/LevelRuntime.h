@@ -2,12 +2,19 @@
 // runtime arrives: a run's start, end and events, its checkpoints and positions, the carried
 // snapshot, and the mode components. Calls are noted in StandInCalls; answers are fields.
 #pragma once
+#include <cmath>
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "api/core/math/Rect.h"
 #include "game/framework/flow/LevelRunState.h"
+#include "game/framework/stores/ValueStore.h"
+#include "game/framework/timing/TimerService.h"
+#include "game/framework/values/GoalTracker.h"
+#include "game/levels/CheckpointElement.h"
+#include "game/levels/ExitElement.h"
 #include "game/levels/LevelAddress.h"
 #include "game/levels/LevelElement.h"
 #include "game/levels/mechanics/WalkArgs.h"
@@ -43,18 +50,11 @@ class LevelResult final : public System::Object
     bool noCamera;
 };
 
-class CheckpointMarker final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(CheckpointMarker, RederEngine::MonoBehaviour);
-    void Activate(bool announce);
-    bool activated;
-};
-
 class SubMapHandler final : public DelegateOf<SubMapHandler, bool(int32_t, bool)>
 {
     REDER_CLASS(SubMapHandler, System::MulticastDelegate);
 };
-class CheckpointHandler final : public DelegateOf<CheckpointHandler, void(Ref<CheckpointMarker>)>
+class CheckpointHandler final : public DelegateOf<CheckpointHandler, void(Ref<CheckpointElement>)>
 {
     REDER_CLASS(CheckpointHandler, System::MulticastDelegate);
 };
@@ -89,6 +89,25 @@ class LevelOutcomeHandler final : public DelegateOf<LevelOutcomeHandler, void(in
     REDER_CLASS(LevelOutcomeHandler, System::MulticastDelegate);
 };
 
+// Changes a carried snapshot; true when it changed it.
+class SnapshotUpdater final : public DelegateOf<SnapshotUpdater, bool(Ref<RunSnapshot>)>
+{
+    REDER_CLASS(SnapshotUpdater, System::MulticastDelegate);
+};
+class SnapshotUpdateHandler final : public DelegateOf<SnapshotUpdateHandler, void(Ref<SnapshotUpdater>)>
+{
+    REDER_CLASS(SnapshotUpdateHandler, System::MulticastDelegate);
+};
+// The runtime, the exit's number and its flag.
+class LevelExitHandler final : public DelegateOf<LevelExitHandler, void(Ref<LevelRuntime>, int32_t, uint8_t)>
+{
+    REDER_CLASS(LevelExitHandler, System::MulticastDelegate);
+};
+class InputStepHandler final : public DelegateOf<InputStepHandler, void(WalkArgs)>
+{
+    REDER_CLASS(InputStepHandler, System::MulticastDelegate);
+};
+
 class LevelRuntime final : public LevelElement
 {
     REDER_CLASS(LevelRuntime, LevelElement);
@@ -104,8 +123,33 @@ class LevelRuntime final : public LevelElement
     static constexpr int32_t kExitRefuse = 1;
     static constexpr int32_t kExitAccept = 2;
 
-    // Makes the run state, places the hero from its template at the start point and runs.
+    static constexpr int32_t kExited = 4;
+    static constexpr int32_t kAlternateStartEntry = 7;
+    static constexpr float kDefaultFarLayerDepth = 100.0f;
+    static constexpr int32_t kHeroProxyLayer = 20;
+    static constexpr float kHeroProxyRadius = 0.8f;
+
+    void ctor();
+    // The timers and the fixed body that joints without a connected element attach to.
+    void Awake();
+    // Makes the run state, places the hero from its template at the start point (the alternate
+    // one for entry kind 7 when set), frames the camera, sets up the far layer, starts the start-up
+    // receivers and runs; the hero proxy follows at the end of the frame.
     void StartLevel(const Ref<LevelAddress>& address, int32_t kind, int32_t section);
+    void Update();
+    void LateUpdate();
+    void FixedUpdate();
+    void SetUpFarLayer();
+    // The level's root: the authored one, else the runtime's own transform.
+    Ref<RederEngine::Transform> get_Root();
+    Ref<RederEngine::Transform> get_WorldAnchor() { return worldBody->get_transform(); }
+    bool get_HasFarLayer() { return !std::isnan(farLayerDepth); }
+    void set_HasFarLayer(bool on);
+    Ref<TimerEntry> AddFixedTimer(Ref<System::ActionOf<float>> progress, Ref<System::Action> done, float duration);
+    Ref<TimerEntry> AddFrameTimer(Ref<System::ActionOf<float>> progress, Ref<System::Action> done, float duration);
+    float get_ElapsedTime();
+    // The entry kinds that start a map afresh.
+    static bool IsFreshEntry(int32_t kind) { return kind == 0 || kind == 2 || kind == 4; }
     // Ends a running level with the type (0 finished: the hero gives way and plays its finish;
     // 3 immediate); raises ended once.
     void EndLevel(int32_t type);
@@ -113,6 +157,37 @@ class LevelRuntime final : public LevelElement
     // Fails a running level with the kind; raises failed once.
     void Fail(int32_t kind);
     void OnHeroHit(HeroHitReport report);
+    void FailWithCode1() { Fail(1); }
+    void FailWithCode10() { Fail(10); }
+    // Leaves a running level by the exit: the hero waits beside it, a resumed run starts there.
+    void Exit(Ref<ExitElement> exit);
+    // While running: the checkpoint (or, without one, the hero's place) becomes the respawn point.
+    void ReachCheckpoint(Ref<CheckpointElement> checkpoint);
+    // Number n puts the hero at checkpoint n - 1; 0 or less does nothing.
+    void MoveHeroToCheckpoint(int32_t number);
+    int32_t get_CheckpointNumber() { return checkpointNumber; }
+    void set_CheckpointNumber(int32_t value) { checkpointNumber = value; }
+    Ref<RunSnapshot> CaptureSnapshot();
+    // Puts the hero 0.1 above the resume point and keeps the snapshot's elapsed time.
+    void RestoreSnapshot(Ref<RunSnapshot> snapshot);
+    // Slot 0 equips a throw gear, slot 1 a pound gear; other slots nothing.
+    void SetGear(int32_t slot, int32_t index);
+    // The hero's character (a destroyed one counts as missing).
+    bool IsHeroObject(Ref<RederEngine::Object> object);
+    // The camera keeps its place and follows nothing.
+    void StopCameraFollow();
+    bool QueryDirectorFlag() { return false; }
+    // The counters count in every state: collected items raise collectedAdded, tallyA tallyAdvanced.
+    void AddCollected(int32_t amount);
+    void AddOneCollected() { AddCollected(1); }
+    void AdvanceTallyA();
+    void AdvanceTallyB();
+    // Reports the run into the statistics: attempts (kind 5), the finish (0), one per tallyC (1),
+    // the secret mask (2), one per started unit of the finished weight (3), the elapsed time (4).
+    Ref<ValueStore> CollectResults();
+    static int32_t FinishedWeightReports(float weight) { return weight > 0.0f ? static_cast<int32_t>(std::ceil(weight)) : 0; }
+    // A failed run's snapshot counts one more attempt; false without a run state.
+    bool UpdateSnapshotOnFailure(Ref<RunSnapshot> snapshot);
     // Hands a command to the hero; true when it took it.
     bool RouteInput(WalkArgs command);
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
@@ -123,10 +198,8 @@ class LevelRuntime final : public LevelElement
     void ReceiveObject(const Ref<System::Object>& item, const Ref<System::Object>& record);
     void ReceiveRequest(const Ref<System::Object>& item, const Ref<System::Object>& record);
 
-    int32_t CurrentCheckpoint() { return checkpoint; }
-    void SetCarriedCheckpoint(int32_t index) { checkpoint = index; }
-    int32_t CheckpointCount() { return checkpointPositions ? checkpointPositions->get_Count() : 0; }
-    RederEngine::Vector2 CheckpointPosition(int32_t index) { return (*checkpointPositions)[index]; }
+    int32_t CheckpointCount() { return checkpoints ? checkpoints->get_Length() : 0; }
+    RederEngine::Vector2 CheckpointPosition(int32_t index);
     RederEngine::Vector2 DefaultStart() { return defaultStart; }
     void SetStartPosition(float x, float y) { startPosition = {x, y}; }
     RederEngine::Vector2 FocusPoint() { return focusPoint; }
@@ -153,8 +226,8 @@ class LevelRuntime final : public LevelElement
     Ref<ItemNoticeHandler> itemNotice;
 
     Ref<LevelRunState> runState;
-    int32_t checkpoint;
-    Ref<System::Collections::Generic::List<RederEngine::Vector2>> checkpointPositions;
+    int32_t checkpointNumber;
+    Ref<System::Array<CheckpointElement>> checkpoints;
     RederEngine::Vector2 defaultStart;
     RederEngine::Vector2 startPosition;
     RederEngine::Vector2 focusPoint;
@@ -169,13 +242,46 @@ class LevelRuntime final : public LevelElement
     Ref<RunSnapshot> applied; // the last snapshot ApplyCarried received
     Ref<DamageSource> hazardSource;
     Ref<RederEngine::GameObject> heroPrefab;
-    Ref<RederEngine::Transform> startPoint;
     Ref<Hero> hero;
     int32_t state;
     Ref<HeroHitHandler> heroHit;
     Ref<LevelEndHandler> ended;
     Ref<LevelOutcomeHandler> levelFailed;
     Ref<CommandIndicator> indicator;
+
+    Ref<RederEngine::Transform> root;
+    Ref<System::Array<LevelElement>> startupReceivers;
+    RederEngine::Vector2 alternateStartPosition;
+    // Camera limits relative to the root's position.
+    RederEngine::Rect cameraBounds;
+    // The background copied under the root at start; its children beyond farLayerDepth (NaN: none)
+    // form the far layer, lowered by farLayerDrop and tilted as the camera moves.
+    Ref<RederEngine::GameObject> backgroundSource;
+    float farLayerDepth;
+    float farLayerDrop;
+    Ref<RederEngine::Transform> backgroundRoot;
+    Ref<RederEngine::Transform> farLayer;
+    Ref<LevelAddress> address;
+    int32_t entryKind;
+    float startTime;
+    RederEngine::Vector2 respawnPosition;
+    RederEngine::Vector2 exitPoint;
+    RederEngine::Vector2 exitLanding;
+    bool choiceAnswered;
+    Ref<TimerService> fixedTimers;
+    Ref<TimerService> frameTimers;
+    bool proxyPending;
+    Ref<RederEngine::GameObject> heroProxy;
+    Ref<SnapshotUpdateHandler> snapshotUpdate;
+    Ref<LevelExitHandler> exited;
+    Ref<InputStepHandler> inputStep;
+    Ref<System::ActionOf<LevelRuntime>> tallyAdvanced;
+    Ref<System::ActionOf<int32_t>> collectedAdded;
+    bool overrideHeroMass;
+    float heroMass;
+    bool heroAirJumpEnabled;
+    Ref<GoalTracker> statsTracker;
+    Ref<ValueStore> statisticsStore;
 };
 
 // The director's mode component; the two control schemes add one of two classes.

@@ -6,6 +6,7 @@
 #include "api/core/Camera.h"
 #include "api/core/Screen.h"
 #include "api/core/Transform.h"
+#include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/Character.h"
 #include "game/characters/CreatureBehaviour.h"
@@ -53,6 +54,9 @@ void MixCharacter(uint64_t& hash, const Ref<Character>& character)
 
 void LevelReporter::Start()
 {
+    // The project's layer settings: the hero proxy's layer meets nothing in this level.
+    for (int32_t layer = 0; layer < 32; ++layer)
+        RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, true);
     Ref<ObjectKindTable> kinds = ObjectKindTable::Create();
     const int32_t count = std::max(heroKind, creatureDamageKind) + 1;
     for (int32_t i = 0; i < count; ++i)
@@ -84,10 +88,9 @@ void LevelReporter::Update()
         runtime->RouteInput(jump);
 
     Ref<CharacterState> current = hero->get_Character()->get_CurrentState();
-    if (!heroSeen || !Object::OperatorEquals(current, lastHeroState))
+    if (!Object::OperatorEquals(current, lastHeroState))
     {
-        std::printf("hero state %d %s %s\n", frame, heroSeen ? StateName(lastHeroState).c_str() : "none", StateName(current).c_str());
-        heroSeen = true;
+        std::printf("hero state %d %s %s\n", frame, StateName(lastHeroState).c_str(), StateName(current).c_str());
         lastHeroState = current;
     }
     if (frame % kReportEvery != 0)
@@ -134,7 +137,6 @@ REDER_CLASS_BEGIN(LevelReporter, "", "LevelReporter")
     REDER_FIELD(creatureDamageKind);
     REDER_FIELD_ACCESS(frame, kFieldPrivate);
     REDER_FIELD_ACCESS(lastHeroState, kFieldPrivate);
-    REDER_FIELD_ACCESS(heroSeen, kFieldPrivate);
     REDER_FIELD_ACCESS(lastSteering, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);

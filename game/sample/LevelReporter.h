@@ -1,6 +1,7 @@
 // LevelReporter: plays the first level headless and says what happens. Standing in for the
 // director's start-up (whose stores and configuration the sample bundle does not carry), it
-// relates the creature's damage kind to the hero, starts the scene's level runtime, and passes
+// keeps the hero proxy's layer out of the level's collisions, relates the creature's damage kind
+// to the hero, starts the scene's level runtime, and passes
 // the keys to it as hero commands each frame. It prints each change of the hero's state, the
 // hero's hit and the level's end as they happen, and every 60 frames the hero's centre in the
 // frame's pixels and a hash of both characters' state.
@@ -32,6 +33,5 @@ class LevelReporter final : public RederEngine::MonoBehaviour
     int32_t creatureDamageKind;
     int32_t frame;
     Ref<CharacterState> lastHeroState;
-    bool heroSeen;
     float lastSteering;
 };

@@ -419,6 +419,8 @@ void InstallSceneDouble()
             return nullptr;
         });
     EnterSceneCall<icall::Screen_get_width>([] { return SceneStoreState().state.screenWidth; });
+    EnterSceneCall<icall::Screen_get_height>([] { return SceneStoreState().state.screenHeight; });
+    EnterSceneCall<icall::Time_get_unscaledTime>([] { return SceneStoreState().state.unscaledTime; });
     EnterSceneCall<icall::Time_get_deltaTime>([] { return SceneStoreState().state.deltaTime; });
     EnterSceneCall<icall::Time_get_timeScale>([] { return SceneStoreState().state.timeScale; });
     EnterSceneCall<icall::Time_set_timeScale>([](float scale) {

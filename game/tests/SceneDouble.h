@@ -19,6 +19,8 @@ struct SceneState
     float gravityX = 0.0f, gravityY = -9.81f;
     int32_t frameCount = 0;
     int32_t screenWidth = 1280;
+    int32_t screenHeight = 720;
+    float unscaledTime = 0.0f;
     std::string dataPath = "/tmp/";
     std::string streamingAssetsPath = "/tmp/streaming";
     float time = 0.0f;

@@ -12,6 +12,7 @@
 #include "engine/objects/ScriptMessageQueue.h"
 #include "engine/objects/ScriptingObjectHelpers.h"
 #include "engine/objects/Transform.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/ScriptingBridge.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoScriptCache.h"
@@ -59,6 +60,24 @@ class Pinged : public RederEngine::MonoBehaviour
     void Ping(Ref<System::String> text) { s_Log.push_back("Ping " + text->ToUtf8()); }
 };
 
+// Holds references to a script and a transform, to see where a clone's references point.
+class Linker : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(Linker, RederEngine::MonoBehaviour);
+
+public:
+    Ref<Linker> peer;
+    Ref<RederEngine::Component> part;
+    Ref<RederEngine::MonoBehaviour> any;
+    Ref<System::Array<Linker>> list;
+};
+
+REDER_CLASS_BEGIN(Linker, "Game", "Linker")
+    REDER_FIELD(peer);
+    REDER_FIELD(part);
+    REDER_FIELD(any);
+    REDER_FIELD(list);
+REDER_CLASS_END()
 REDER_CLASS_BEGIN(SelfDestroyer, "Game", "SelfDestroyer")
     REDER_METHOD(OnDestroy);
 REDER_CLASS_END()
@@ -77,6 +96,7 @@ REDER_ASSEMBLY_BEGIN(RegisterBridgeScripts)
     REDER_ASSEMBLY_CLASS(AwakeProbe);
     REDER_ASSEMBLY_CLASS(EarlyProbe);
     REDER_ASSEMBLY_CLASS(LateProbe);
+    REDER_ASSEMBLY_CLASS(Linker);
     REDER_ASSEMBLY_CLASS(Pinged);
     REDER_ASSEMBLY_CLASS(SelfDestroyer);
 REDER_ASSEMBLY_END()
@@ -215,5 +235,47 @@ TEST_F(ScriptingBridgeTest, ACloneWakesItsGameObjectsFirstThenScriptsByExecution
     EXPECT_STREQ(copy->GetName(), "Root(Clone)");
     // The two sources and both copies are awake before the first script wakes.
     EXPECT_EQ(s_Log, (std::vector<std::string>{"EarlyProbe sees 4", "LateProbe sees 4"}));
+}
+
+TEST_F(ScriptingBridgeTest, ACloneReferencesItsOwnCopiesAndKeepsOutsideReferences)
+{
+    GameObject& root = NewGameObject("Root");
+    GameObject& child = NewGameObject("Child");
+    GameObject& outside = NewGameObject("Outside");
+    child.GetTransform()->SetParent(root.GetTransform());
+    auto* rootScript = static_cast<::MonoBehaviour*>(AddComponentWithManagedType(root, BridgeScripts::Linker::ClassOf()));
+    auto* childScript = static_cast<::MonoBehaviour*>(AddComponentWithManagedType(child, BridgeScripts::Linker::ClassOf()));
+    auto* outsideScript = static_cast<::MonoBehaviour*>(AddComponentWithManagedType(outside, BridgeScripts::Linker::ClassOf()));
+    ASSERT_TRUE(rootScript != nullptr && childScript != nullptr && outsideScript != nullptr);
+    auto managed = [](Object& object) { return Ref<BridgeScripts::Linker>(static_cast<BridgeScripts::Linker*>(GetOrCreateManagedObject(&object))); };
+    Ref<BridgeScripts::Linker> rootLinker = managed(*rootScript);
+    rootLinker->peer = managed(*childScript);
+    rootLinker->part = Ref<RederEngine::Component>(static_cast<RederEngine::Component*>(GetOrCreateManagedObject(child.GetTransform())));
+    rootLinker->any = managed(*outsideScript);
+    managed(*childScript)->peer = rootLinker;
+    rootLinker->list = System::Array<BridgeScripts::Linker>::New(3);
+    (*rootLinker->list)[0] = rootLinker;
+    (*rootLinker->list)[1] = managed(*childScript);
+    (*rootLinker->list)[2] = managed(*outsideScript);
+
+    auto* copy = static_cast<GameObject*>(CloneObject(root));
+    ASSERT_NE(copy, nullptr);
+    Transform& copyChild = copy->GetTransform()->GetChild(0);
+    Object* rootCopy = copy->QueryComponentByType(TypeOf<::MonoBehaviour>());
+    Object* childCopy = copyChild.GetGameObject().QueryComponentByType(TypeOf<::MonoBehaviour>());
+    ASSERT_TRUE(rootCopy != nullptr && childCopy != nullptr);
+    Ref<BridgeScripts::Linker> rootCopyLinker = managed(*rootCopy);
+    // References inside the copied tree point at the copies, in both directions.
+    EXPECT_EQ(rootCopyLinker->peer.Get(), managed(*childCopy).Get());
+    EXPECT_EQ(managed(*childCopy)->peer.Get(), rootCopyLinker.Get());
+    EXPECT_EQ(GetCachedPtr(rootCopyLinker->part.Get()), &copyChild);
+    ASSERT_TRUE(rootCopyLinker->list.Get() != nullptr && rootCopyLinker->list->get_Length() == 3);
+    EXPECT_EQ((*rootCopyLinker->list)[0].Get(), rootCopyLinker.Get()) << "a script's reference to itself follows the copy";
+    EXPECT_EQ((*rootCopyLinker->list)[1].Get(), managed(*childCopy).Get());
+    // References out of the tree stay with their objects.
+    EXPECT_EQ(rootCopyLinker->any.Get(), managed(*outsideScript).Get());
+    EXPECT_EQ((*rootCopyLinker->list)[2].Get(), managed(*outsideScript).Get());
+    // The template is untouched.
+    EXPECT_EQ(rootLinker->peer.Get(), managed(*childScript).Get());
 }
 } // namespace

@@ -147,7 +147,7 @@ void GameDirector::OpenStores(bool persistLocally, bool syncToCloud)
 void GameDirector::CompleteAllLevels()
 {
     Ref<LevelDatabase> database = LevelDatabase::get_Instance();
-    for (Ref<LevelAddress> address = New<LevelAddress>(database->CurrentWorldIndex, 0, 0); address; address = database->NextAddress(address))
+    for (Ref<LevelAddress> address = New<LevelAddress>(database->currentWorld, 0, 0); address; address = database->GetNextAddress(address))
     {
         if (levelRecords->GetOrAddRecord(address)->completed)
             continue;
@@ -172,7 +172,7 @@ void GameDirector::PrepareProfileLevels()
         Ref<ProgressRecord> record = New<ProgressRecord>();
         record->completed = true;
         record->visited = true;
-        record->collected = database->GetMapByAddress(address)->itemCount / 2;
+        record->collected = database->GetMapAt(address)->itemCount / 2;
         levelRecords->Save(address, record);
     }
 }

@@ -83,7 +83,7 @@ void GameDirector::LoadingStep(const Ref<FrameCallback>& callback)
         isTransitioning = false;
         return;
     }
-    request->map = LevelDatabase::get_Instance()->GetMapByAddress(request->target);
+    request->map = LevelDatabase::get_Instance()->GetMapAt(request->target);
     if (!request->map->bundleName || request->map->bundleName->get_Length() == 0)
     {
         StartLoadedLevel(request->map->GetRuntimePrefab());
@@ -136,7 +136,7 @@ void GameDirector::WireRuntime(const Ref<LevelRuntime>& runtime)
     runtime->finished = System::ActionOf<LevelResult>::FromLambda([self](Ref<LevelResult> result) { self->OnLevelFinished(result); });
     runtime->failed = System::ActionOf<int32_t>::FromLambda([self](int32_t code) { self->OnLevelFailed(code); });
     runtime->subMapRequested = SubMapHandler::FromLambda([self](int32_t index, bool keep) { return self->levelFlow->EnterSubMap(index, keep); });
-    runtime->checkpointReached = CheckpointHandler::FromLambda([self](Ref<CheckpointMarker> marker) {
+    runtime->checkpointReached = CheckpointHandler::FromLambda([self](Ref<CheckpointElement> marker) {
         if (self->levelFlow->TryCheckpoint(marker))
             UIManager::ShowCheckpointNotice();
     });
@@ -334,7 +334,7 @@ bool GameDirector::IsReachable(const Ref<LevelAddress>& address, bool strict)
     Ref<World> world = database->get_CurrentWorld();
     if (!world->Accepts(address))
         return false;
-    Ref<MapEntry> map = database->GetMapByAddress(address);
+    Ref<MapEntry> map = database->GetMapAt(address);
     if (strict && map->strictResourceName && map->strictResourceName->get_Length() > 0 && !world->get_Resources()->IsAvailable(map->strictResourceName))
         return false;
     if (map->bundleName && map->bundleName->get_Length() > 0 && !ContentLoader::get_Instance()->IsBundleReady(map->bundleName))

@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/director/GameDirector.h"
+#include "game/levels/CheckpointElement.h"
 
 void LevelFlow::ctor(const Ref<System::String>& storeName, bool persistLocally, bool syncToCloud)
 {
@@ -38,7 +39,7 @@ void LevelFlow::Begin(const Ref<LevelAddress>& runAddress, const Ref<LevelRuntim
     if (runRuntime && mapStack)
     {
         runRuntime->ApplyCarried(mapStack->carried);
-        runRuntime->SetCarriedCheckpoint(mapStack->checkpointIndex);
+        runRuntime->set_CheckpointNumber(mapStack->checkpointIndex);
     }
 }
 
@@ -46,7 +47,7 @@ bool LevelFlow::EnterSubMap(int32_t index, bool keepState)
 {
     if (!address)
         return false;
-    SetCheckpoint(runtime->CurrentCheckpoint());
+    SetCheckpoint(runtime->get_CheckpointNumber());
     Ref<MapFrame> frame = New<MapFrame>();
     frame->parent = mapStack;
     if (mapStack)
@@ -156,40 +157,42 @@ void LevelFlow::SetCheckpoint(int32_t index)
     SaveStartPosition(mapStack, address);
 }
 
-bool LevelFlow::TryCheckpoint(const Ref<CheckpointMarker>& marker)
+bool LevelFlow::TryCheckpoint(const Ref<CheckpointElement>& marker)
 {
     const float now = RederEngine::Time::get_time();
-    if (now - lastMarkTime < kCheckpointSpacingSeconds && marker)
+    const bool exists = RederEngine::Object::OperatorBool(marker);
+    if (now - lastMarkTime < kCheckpointSpacingSeconds && exists)
         return false;
     lastMarkTime = now;
-    marker->Activate(true);
-    SetCheckpoint(runtime->CurrentCheckpoint());
+    if (exists)
+        marker->Activate(true);
+    SetCheckpoint(runtime->get_CheckpointNumber());
     return true;
 }
 
 void LevelFlow::Restart(int32_t kind)
 {
-    GameDirector::get_Instance()->RestartAt(runtime ? runtime->CurrentCheckpoint() : 0, kind);
+    GameDirector::get_Instance()->RestartAt(runtime ? runtime->get_CheckpointNumber() : 0, kind);
 }
 
 void LevelFlow::RestartFromCheckpoint(int32_t index, int32_t kind)
 {
     const RederEngine::Vector2 start = index == 0 ? runtime->DefaultStart() : runtime->CheckpointPosition(index - 1);
     runtime->SetStartPosition(start.x, start.y);
-    runtime->SetCarriedCheckpoint(index);
+    runtime->set_CheckpointNumber(index);
     SetCheckpoint(index);
     Restart(kind);
 }
 
 void LevelFlow::NextCheckpoint(int32_t kind)
 {
-    const int32_t index = runtime->CurrentCheckpoint();
+    const int32_t index = runtime->get_CheckpointNumber();
     RestartFromCheckpoint(index < runtime->CheckpointCount() ? index + 1 : index, kind);
 }
 
 void LevelFlow::PreviousCheckpoint(int32_t kind)
 {
-    const int32_t index = runtime->CurrentCheckpoint();
+    const int32_t index = runtime->get_CheckpointNumber();
     RestartFromCheckpoint(index > 0 ? index - 1 : index, kind);
 }
 
@@ -197,7 +200,7 @@ void LevelFlow::RestartAhead(int32_t kind)
 {
     const RederEngine::Vector2 focus = runtime->FocusPoint();
     runtime->SetStartPosition(focus.x - 8.0f, focus.y + 2.0f);
-    runtime->SetCarriedCheckpoint(runtime->CheckpointCount());
+    runtime->set_CheckpointNumber(runtime->CheckpointCount());
     SetCheckpoint(runtime->CheckpointCount());
     Restart(kind);
 }

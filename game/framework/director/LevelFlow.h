@@ -26,7 +26,7 @@ class LevelFlow final : public System::Object
     bool IsInSubMap() { return address && address->subMap >= 0; }
     bool IsLeafSubMap();
     void SetCheckpoint(int32_t index);
-    bool TryCheckpoint(const Ref<CheckpointMarker>& marker);
+    bool TryCheckpoint(const Ref<CheckpointElement>& marker);
     void Restart(int32_t kind);
     void NextCheckpoint(int32_t kind);
     void PreviousCheckpoint(int32_t kind);

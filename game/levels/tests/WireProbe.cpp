@@ -7,4 +7,5 @@ REDER_CLASS_BEGIN(GameTests::WireProbe, "GameTests", "WireProbe")
     REDER_FIELD(reply);
     REDER_FIELD(sender);
     REDER_FIELD(log);
+    REDER_FIELD(values);
 REDER_CLASS_END()

@@ -7,14 +7,17 @@
 
 namespace GameTests
 {
-// Notes what arrives in a shared log and replies its reply; input 9 fires the sender's output 2
-// (re-entry), input 8 fires its own output 8 (a cycle when wired back to itself).
+// Notes what arrives in a shared log (and the values, when given a list) and replies its reply;
+// input 9 fires the sender's output 2 (re-entry), input 8 fires its own output 8 (a cycle when
+// wired back to itself).
 class WireProbe final : public LevelElement
 {
     REDER_CLASS(WireProbe, LevelElement);
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override
     {
         log->Add(Str((label->ToUtf8() + ":" + std::to_string(inputId)).c_str()));
+        if (values)
+            values->Add(value);
         if (inputId == 9)
             sender->FireOutput(2, value);
         if (inputId == 8)
@@ -25,5 +28,6 @@ class WireProbe final : public LevelElement
     Ref<System::Object> reply;
     Ref<LevelElement> sender;
     Ref<System::Collections::Generic::List<System::String>> log;
+    Ref<System::Collections::Generic::List<System::Object>> values;
 };
 } // namespace GameTests

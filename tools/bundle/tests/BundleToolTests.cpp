@@ -383,7 +383,9 @@ TEST_F(BundleToolTest, TheFirstLevelPlaysTheSameTwiceToItsEnd)
     EXPECT_EQ(count("level ended "), 1);
     EXPECT_EQ(count("hero pixel "), 15);
     EXPECT_EQ(count("state "), 15);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "hero state 1 none HeroAirState"), lines.end());
+    // The hero made from its template falls into its first state.
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(std::regex_match(lines.front(), std::regex("hero state [0-9] none HeroAirState"))) << lines.front();
     for (const std::string& line : lines)
     {
         if (line.rfind("state ", 0) == 0)

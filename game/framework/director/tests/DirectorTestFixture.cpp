@@ -8,6 +8,7 @@
 #include "game/StandInCalls.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/assets/ContentLoader.h"
+#include "game/framework/stores/ReadinessGate.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/platform/SocialService.h"
@@ -78,6 +79,8 @@ void DirectorTest::SetUp()
 void DirectorTest::TearDown()
 {
     BackgroundWorker::WaitUntilIdle();
+    // The stores a test opened may still hold the readiness gate; the next suite starts unheld.
+    StaticsOf<ReadinessGate>() = {};
     RuntimeClearAllowedFileFolders();
     std::filesystem::remove_all(root);
 }

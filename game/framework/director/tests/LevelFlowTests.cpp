@@ -104,7 +104,7 @@ TEST_F(LevelFlowTest, OnlyKindsFiveSixEightAndNineKeepTheMapStack)
         EXPECT_EQ(flow->get_MapStack().Get() == frame.Get(), kept) << kind;
         if (kept)
         {
-            EXPECT_EQ(runtime->CurrentCheckpoint(), 2);
+            EXPECT_EQ(runtime->get_CheckpointNumber(), 2);
         }
     }
 }
@@ -124,11 +124,11 @@ TEST_F(LevelFlowTest, ASecondCheckpointWithinFiveSecondsIsRefusedWhileItsMarkerL
     Enter(At(0, 0, 0), 7);
     Ref<LevelFlow> flow = director->get_LevelFlow();
     GameTests::Scene().time = 6.0f;
-    Ref<CheckpointMarker> first = New<GameObject>(Str("cp1"))->AddComponent<CheckpointMarker>();
+    Ref<CheckpointElement> first = New<GameObject>(Str("cp1"))->AddComponent<CheckpointElement>();
     EXPECT_TRUE(flow->TryCheckpoint(first));
     EXPECT_TRUE(first->activated);
     GameTests::Scene().time = 9.0f;
-    Ref<CheckpointMarker> second = New<GameObject>(Str("cp2"))->AddComponent<CheckpointMarker>();
+    Ref<CheckpointElement> second = New<GameObject>(Str("cp2"))->AddComponent<CheckpointElement>();
     EXPECT_FALSE(flow->TryCheckpoint(second));
     EXPECT_FALSE(second->activated);
     GameTests::Scene().time = 11.0f;

@@ -751,6 +751,31 @@ TEST_F(PlayerProgramTest, AScriptFetchesFromALocalServerOverTls)
     }
     server.Stop();
 }
+
+// The first level on OpenGL ES: at frame 60 the red hero covers the pixel the run prints for it,
+// and the camera's blue clear the corner.
+TEST_F(PlayerProgramTest, TheFirstLevelsHeroIsRedAtItsPrintedPixel)
+{
+    const std::string folderOfSamples = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string();
+    const std::string bundle = MakeBundleFrom(ReadFile(folderOfSamples + "/first-level.txt"), "first-level");
+    const std::string folder = Path("level-frames");
+    ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "60", "--frames", "60", "--dump-frames", folder, "--script",
+                                 folderOfSamples + "/first-level.input", bundle});
+    if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::smatch pixel;
+    ASSERT_TRUE(std::regex_search(result.out, pixel, std::regex("hero pixel 60 ([0-9]+) ([0-9]+)\n"))) << result.out;
+    const std::string frame = folder + "/frame-000060.png";
+    const std::array<uint8_t, 4> hero = PngPixel(frame, uint32_t(std::stoul(pixel[1])), uint32_t(std::stoul(pixel[2])));
+    const std::array<uint8_t, 4> corner = PngPixel(frame, 8, 8);
+    const std::array<int, 3> red{255, 0, 0}, blue{0, 0, 255};
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(hero[size_t(c)], red[size_t(c)], 8) << "channel " << c;
+        EXPECT_NEAR(corner[size_t(c)], blue[size_t(c)], 8) << "channel " << c;
+    }
+}
 } // namespace
 
 namespace

@@ -1,0 +1,50 @@
+#include "game/levels/MessageDialog.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/StandInCalls.h"
+
+Ref<MessageDialogRequest> MessageDialog::Show(Ref<System::String> text, Ref<System::Array<System::String>> buttons, Ref<System::ActionOf<int32_t>> pressed)
+{
+    Statics& statics = StaticsOf<MessageDialog>();
+    if (!statics.queue)
+        statics.queue = New<System::Collections::Generic::List<MessageDialogRequest>>();
+    Ref<MessageDialogRequest> request = New<MessageDialogRequest>();
+    request->text = text;
+    request->buttons = buttons;
+    request->pressed = pressed;
+    statics.queue->Add(request);
+    StandInCalls::Note("MessageDialog.Show " + (text ? text->ToUtf8() : std::string("null")));
+    return request;
+}
+
+Ref<MessageDialogRequest> MessageDialog::Current()
+{
+    Statics& statics = StaticsOf<MessageDialog>();
+    return statics.queue && statics.queue->get_Count() > 0 ? (*statics.queue)[0] : nullptr;
+}
+
+void MessageDialog::Press(int32_t button)
+{
+    Ref<MessageDialogRequest> current = Current();
+    if (!current)
+        return;
+    StaticsOf<MessageDialog>().queue->RemoveAt(0);
+    if (current->pressed)
+        current->pressed->Invoke(button);
+}
+
+REDER_CLASS_BEGIN(MessageDialogRequest, "", "MessageDialogRequest")
+    REDER_FIELD(text);
+    REDER_FIELD(buttons);
+    REDER_FIELD(pressed);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(MessageDialog, "", "MessageDialog")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(queue);
+    REDER_METHOD(Show);
+    REDER_METHOD(Current);
+    REDER_METHOD(Press);
+REDER_CLASS_END()

@@ -1,0 +1,30 @@
+// MessageDialog: queued message dialogs, standing in until the level elements' dialog arrives.
+// A request shows its text and buttons (noted in StandInCalls); pressing a button closes it and
+// hands the button's index to its callback.
+#pragma once
+#include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "engine/scripting/runtime/ManagedList.h"
+#include "engine/scripting/runtime/ManagedString.h"
+
+class MessageDialogRequest final : public System::Object
+{
+    REDER_CLASS(MessageDialogRequest, System::Object);
+    Ref<System::String> text;
+    Ref<System::Array<System::String>> buttons;
+    Ref<System::ActionOf<int32_t>> pressed;
+};
+
+class MessageDialog final : public System::Object
+{
+    REDER_CLASS(MessageDialog, System::Object);
+    struct Statics
+    {
+        Ref<System::Collections::Generic::List<MessageDialogRequest>> queue;
+    };
+    static Ref<MessageDialogRequest> Show(Ref<System::String> text, Ref<System::Array<System::String>> buttons, Ref<System::ActionOf<int32_t>> pressed);
+    // The dialog showing now; null when none.
+    static Ref<MessageDialogRequest> Current();
+    // Presses a button of the showing dialog: it closes, then its callback runs.
+    static void Press(int32_t button);
+};

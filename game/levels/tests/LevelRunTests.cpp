@@ -1,0 +1,310 @@
+// The level runtime with a hero on the real 2D world: where a run starts, the camera limits, the
+// far layer, the hero proxy, the outcome events, checkpoints and snapshots.
+#include <cmath>
+#include <string>
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/camera/CameraService.h"
+#include "game/characters/tests/HeroRig.h"
+#include "game/levels/CheckpointElement.h"
+#include "game/levels/ExitElement.h"
+#include "game/levels/LevelRuntime.h"
+
+namespace CharacterTests
+{
+using RederEngine::GameObject;
+using RederEngine::Vector3;
+
+class LevelRunTest : public HeroWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        HeroWorldTest::SetUp();
+        MakeGround(0.0f, -1.0f, 400.0f, 1.0f);
+        rig = MakeHeroRig(0.0f, 0.0f);
+        Ref<GameObject> owner = New<GameObject>(Str("level"));
+        owner->SetActive(false);
+        runtime = owner->AddComponent<LevelRuntime>();
+        runtime->hero = rig.hero;
+        events = New<System::Collections::Generic::List<System::String>>();
+    }
+    // Wakes the runtime (a root under it when asked) and starts it.
+    void Start(int32_t kind = 0)
+    {
+        runtime->get_gameObject()->SetActive(true);
+        runtime->StartLevel(New<LevelAddress>(0, 0, 0), kind, 0);
+    }
+    void Note(const std::string& text) { events->Add(Str(text.c_str())); }
+    std::string Events()
+    {
+        std::string text;
+        for (int32_t i = 0; i < events->get_Count(); ++i)
+            text += (*events)[i]->ToUtf8() + " ";
+        events->Clear();
+        return text;
+    }
+    Ref<CheckpointElement> AddCheckpoint(int32_t order, float x, float y)
+    {
+        Ref<CheckpointElement> checkpoint = New<GameObject>(Str("checkpoint"))->AddComponent<CheckpointElement>();
+        checkpoint->order = order;
+        checkpoint->point = {x, y};
+        return checkpoint;
+    }
+    HeroRig rig;
+    Ref<LevelRuntime> runtime;
+    Ref<System::Collections::Generic::List<System::String>> events;
+};
+
+TEST_F(LevelRunTest, EntryKindSevenStartsAtTheAlternatePointOnlyWhenItIsSet)
+{
+    struct Case
+    {
+        int32_t kind;
+        bool alternateSet;
+        float x;
+    };
+    for (const Case c : {Case{7, true, 12.0f}, Case{7, false, 3.0f}, Case{0, true, 3.0f}, Case{5, true, 3.0f}})
+    {
+        runtime->state = LevelRuntime::kIdle;
+        runtime->startPosition = {3.0f, 1.0f};
+        runtime->alternateStartPosition = c.alternateSet ? RederEngine::Vector2{12.0f, 1.0f} : RederEngine::Vector2{NAN, NAN};
+        Start(c.kind);
+        EXPECT_NEAR(rig.hero->get_ModelPosition().x, c.x, 1e-5f) << c.kind << " " << c.alternateSet;
+        EXPECT_NEAR(runtime->respawnPosition.x, c.x, 1e-5f);
+    }
+}
+
+TEST_F(LevelRunTest, TheCameraLimitsFollowTheRootAndTheFarLayerTakesTheDeepChildren)
+{
+    runtime->get_transform()->set_position({100.0f, 0.0f, 0.0f});
+    Ref<GameObject> rootObject = New<GameObject>(Str("root"));
+    rootObject->get_transform()->SetParent(runtime->get_transform(), false);
+    rootObject->get_transform()->set_localPosition({7.0f, 7.0f, 0.0f}); // the wake puts it back at 0
+    runtime->root = rootObject->get_transform();
+    Ref<GameObject> background = New<GameObject>(Str("background"));
+    for (float z : {50.0f, 100.0f, 150.0f, 300.0f})
+    {
+        Ref<GameObject> child = New<GameObject>(Str("layer"));
+        child->get_transform()->SetParent(background->get_transform(), false);
+        child->get_transform()->set_localPosition({0.0f, 0.0f, z});
+    }
+    runtime->backgroundSource = background;
+    runtime->farLayerDepth = 100.0f;
+    runtime->farLayerDrop = 200.0f;
+    Start();
+
+    const RederEngine::Rect bounds = CameraService::get_Instance()->bounds;
+    EXPECT_FLOAT_EQ(bounds.m_XMin, 90.0f);
+    EXPECT_FLOAT_EQ(bounds.m_XMin + bounds.m_Width, 110.0f);
+    EXPECT_FLOAT_EQ(bounds.m_YMin, 5.0f);
+    EXPECT_FLOAT_EQ(bounds.m_YMin + bounds.m_Height, 15.0f);
+
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(runtime->farLayer));
+    EXPECT_EQ(runtime->farLayer->get_childCount(), 2) << "only children beyond depth 100";
+    EXPECT_EQ(runtime->backgroundRoot->get_childCount(), 2);
+    EXPECT_FLOAT_EQ(runtime->farLayer->get_localPosition().y, -200.0f);
+    EXPECT_FLOAT_EQ(runtime->farLayer->GetChild(0)->get_position().z, 150.0f) << "the world place is kept";
+
+    CameraService::get_Instance()->get_transform()->set_localPosition({50.0f, 0.0f, 0.0f});
+    runtime->Update();
+    EXPECT_NEAR(runtime->farLayer->get_localRotation().get_eulerAngles().z, 0.25f, 1e-4f);
+}
+
+TEST_F(LevelRunTest, TheFarLayerSwitchKeepsAnAuthoredDepthAndTheFreshEntries)
+{
+    runtime->farLayerDepth = 30.0f;
+    runtime->set_HasFarLayer(true);
+    EXPECT_EQ(runtime->farLayerDepth, 30.0f);
+    runtime->set_HasFarLayer(false);
+    EXPECT_TRUE(std::isnan(runtime->farLayerDepth));
+    runtime->set_HasFarLayer(true);
+    EXPECT_EQ(runtime->farLayerDepth, 100.0f);
+
+    std::string fresh;
+    for (int32_t kind = 0; kind <= 9; ++kind)
+        fresh += LevelRuntime::IsFreshEntry(kind) ? '1' : '0';
+    EXPECT_EQ(fresh, "1010100000");
+}
+
+TEST_F(LevelRunTest, TheHeroProxyAppearsAtTheEndOfTheStartFrame)
+{
+    Start();
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(runtime->heroProxy)) << "not in the start's frame";
+    runtime->LateUpdate();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(runtime->heroProxy));
+    EXPECT_EQ(runtime->heroProxy->get_layer(), LevelRuntime::kHeroProxyLayer);
+    EXPECT_EQ(runtime->heroProxy->get_transform()->get_parent().Get(), runtime->get_Root().Get());
+    EXPECT_NEAR(runtime->heroProxy->get_transform()->get_position().x, rig.hero->get_ModelPosition().x, 1e-5f);
+    Ref<RederEngine::GameObject> proxy = runtime->heroProxy;
+    runtime->LateUpdate();
+    EXPECT_EQ(runtime->heroProxy.Get(), proxy.Get()) << "made once";
+}
+
+TEST_F(LevelRunTest, AFatalHitUpdatesTheSnapshotBeforeFailingAndAfterAnExitOnlyReportsTheHit)
+{
+    auto list = events;
+    runtime->heroHit = HeroHitHandler::FromLambda([list](HeroHitReport) { list->Add(Str("hit")); });
+    runtime->snapshotUpdate = SnapshotUpdateHandler::FromLambda([list](Ref<SnapshotUpdater>) { list->Add(Str("snapshot")); });
+    runtime->levelFailed = LevelOutcomeHandler::FromLambda([list](int32_t kind) { list->Add(Str(("failed" + std::to_string(kind)).c_str())); });
+    runtime->exited = LevelExitHandler::FromLambda([list](Ref<LevelRuntime>, int32_t number, uint8_t flag) {
+        list->Add(Str(("exit" + std::to_string(number) + "/" + std::to_string(flag)).c_str()));
+    });
+    Start();
+    const HeroHitReport fatal{rig.hero, 5, nullptr, true, false, 0};
+    runtime->OnHeroHit(fatal);
+    EXPECT_EQ(Events(), "hit snapshot failed5 ");
+
+    runtime->state = LevelRuntime::kRunning;
+    Ref<ExitElement> exit = New<GameObject>(Str("exit"))->AddComponent<ExitElement>();
+    exit->get_transform()->set_position({20.0f, 3.0f, 0.0f});
+    exit->sidePoint = {19.0f, 3.0f};
+    exit->resumePoint = {21.0f, 3.0f};
+    exit->number = 2;
+    exit->flag = 1;
+    runtime->Exit(exit);
+    runtime->Exit(exit);
+    runtime->OnHeroHit(fatal);
+    EXPECT_EQ(Events(), "exit2/1 hit ");
+    EXPECT_EQ(runtime->state, LevelRuntime::kExited);
+    EXPECT_EQ(runtime->respawnPosition.x, 19.0f);
+    EXPECT_EQ(runtime->exitPoint.x, 21.0f);
+    EXPECT_EQ(runtime->exitLanding.y, 5.0f);
+}
+
+TEST_F(LevelRunTest, AFailedRunsSnapshotCountsAnAttempt)
+{
+    Start();
+    Ref<RunSnapshot> snapshot = runtime->CaptureSnapshot();
+    const int32_t attempts = snapshot->runState->runValue;
+    Tick(1.5f);
+    EXPECT_TRUE(runtime->UpdateSnapshotOnFailure(snapshot));
+    EXPECT_EQ(snapshot->runState->runValue, attempts + 1);
+    EXPECT_NEAR(snapshot->elapsed, 1.5f, 1e-3f);
+    snapshot->runState = nullptr;
+    EXPECT_FALSE(runtime->UpdateSnapshotOnFailure(snapshot));
+}
+
+TEST_F(LevelRunTest, CheckpointsReportOnAnyInputAndTheHeroMovesToThem)
+{
+    Ref<CheckpointElement> first = AddCheckpoint(0, 4.0f, 2.0f);
+    Ref<CheckpointElement> third = AddCheckpoint(2, 9.0f, 3.0f);
+    runtime->checkpoints = System::Array<CheckpointElement>::New(2);
+    (*runtime->checkpoints)[0] = first;
+    (*runtime->checkpoints)[1] = third;
+    runtime->startupReceivers = System::Array<LevelElement>::New(2);
+    (*runtime->startupReceivers)[0] = first;
+    (*runtime->startupReceivers)[1] = third;
+    auto list = events;
+    runtime->checkpointReached = CheckpointHandler::FromLambda([list](Ref<CheckpointElement> reached) {
+        list->Add(Str(reached ? ("order" + std::to_string(reached->order)).c_str() : "none"));
+    });
+    Start();
+    for (int32_t input : {0, 1, 42})
+        EXPECT_EQ(third->OnInput(input, nullptr).Get(), nullptr);
+    EXPECT_EQ(Events(), "order2 order2 order2 ");
+    EXPECT_EQ(runtime->get_CheckpointNumber(), 3);
+    EXPECT_EQ(runtime->respawnPosition.x, 9.0f);
+
+    const Vector3 before = rig.hero->get_Model()->get_localPosition();
+    runtime->MoveHeroToCheckpoint(0);
+    EXPECT_EQ(rig.hero->get_Model()->get_localPosition().x, before.x);
+    runtime->MoveHeroToCheckpoint(1);
+    EXPECT_EQ(rig.hero->get_Model()->get_localPosition().x, 4.0f);
+    EXPECT_THROW(runtime->MoveHeroToCheckpoint(3), ThrownException);
+
+    runtime->ReachCheckpoint(nullptr);
+    EXPECT_EQ(Events(), "none ");
+    EXPECT_EQ(runtime->respawnPosition.x, 4.0f) << "without a checkpoint, where the hero is";
+    runtime->Finish();
+    first->OnInput(0, nullptr);
+    EXPECT_EQ(Events(), "") << "only while running";
+}
+
+TEST_F(LevelRunTest, ACheckpointsActivationPlaysTheFirstThenTheRepeatedEffect)
+{
+    Walker visual = MakeWalker("visual", 30.0f, 0.0f);
+    Ref<CheckpointElement> checkpoint = AddCheckpoint(0, 0.0f, 0.0f);
+    checkpoint->visual = visual.player;
+    checkpoint->animator = visual.player;
+    visual.player->TakeCalls();
+    checkpoint->SetState(Box(false));
+    EXPECT_FALSE(checkpoint->activated);
+    checkpoint->SetState(Box(true));
+    EXPECT_EQ(visual.player->TakeCalls(), std::vector<std::string>{"start 2"}) << "the steady look, no effect";
+    EXPECT_TRUE(Unbox<bool>(checkpoint->GetState()));
+    checkpoint->SetState(Box(true));
+    EXPECT_TRUE(visual.player->TakeCalls().empty());
+
+    checkpoint->activated = false;
+    checkpoint->Activate(true);
+    checkpoint->Activate(true);
+    EXPECT_EQ(visual.player->TakeCalls(), (std::vector<std::string>{"variant 1", "variant 3"}));
+}
+
+TEST_F(LevelRunTest, ARestoredSnapshotPutsTheHeroJustAboveItsPlaceAndKeepsTheElapsedTime)
+{
+    Start();
+    rig.hero->get_Model()->set_localPosition({5.0f, 2.0f, 0.0f});
+    runtime->ReachCheckpoint(nullptr);
+    Tick(2.0f);
+    Ref<RunSnapshot> snapshot = runtime->CaptureSnapshot();
+    rig.hero->get_Model()->set_localPosition({-3.0f, 8.0f, 0.0f});
+    Tick(1.0f);
+    runtime->RestoreSnapshot(snapshot);
+    const Vector3 p = rig.hero->get_Model()->get_localPosition();
+    EXPECT_NEAR(p.x, 5.0f, 1e-5f);
+    EXPECT_NEAR(p.y, 2.1f, 1e-5f);
+    EXPECT_NEAR(runtime->get_ElapsedTime(), snapshot->elapsed, 1e-4f);
+    EXPECT_NE(runtime->runState.Get(), snapshot->runState.Get()) << "a copy of the run state";
+    runtime->RestoreSnapshot(nullptr);
+}
+
+TEST_F(LevelRunTest, TheStartHandsTheHeroItsMassAndAirJumpAndTheEndStopsTheCamera)
+{
+    runtime->overrideHeroMass = true;
+    runtime->heroMass = 2.5f;
+    runtime->heroAirJumpEnabled = true;
+    Start();
+    EXPECT_FLOAT_EQ(rig.hero->get_BodyRigidbody()->get_mass(), 2.5f);
+    EXPECT_TRUE(rig.hero->airJumpEnabled);
+    EXPECT_EQ(CameraService::get_Instance()->followed.Get(), rig.hero->get_Model().Get());
+    EXPECT_TRUE(runtime->IsHeroObject(rig.hero->get_Character()));
+    EXPECT_FALSE(runtime->IsHeroObject(rig.hero));
+    EXPECT_FALSE(runtime->IsHeroObject(nullptr));
+    runtime->Finish();
+    EXPECT_EQ(CameraService::get_Instance()->followed.Get(), nullptr);
+}
+
+TEST_F(LevelRunTest, ACheckpointsStartMakesItsVisualOrItsTriggerAreaUnderTheWorldAnchor)
+{
+    Ref<CheckpointElement> marked = AddCheckpoint(0, 4.0f, 2.0f);
+    marked->depth = 1.0f;
+    marked->activated = true;
+    marked->visualPrefab = New<GameObject>(Str("flag"));
+    Ref<CheckpointElement> area = AddCheckpoint(1, 9.0f, 3.0f);
+    area->depth = 5.0f;
+    area->outline = System::Array<RederEngine::Vector2>::New(CheckpointElement::kOutlineAreaPoints);
+    const int32_t count = area->outline->get_Length();
+    for (int32_t i = 0; i < count; ++i) // a convex outline, in order
+        (*area->outline)[i] = {std::cos(6.2831853f * float(i) / float(count)), std::sin(6.2831853f * float(i) / float(count))};
+    runtime->startupReceivers = System::Array<LevelElement>::New(2);
+    (*runtime->startupReceivers)[0] = marked;
+    (*runtime->startupReceivers)[1] = area;
+    Start();
+
+    Ref<RederEngine::Transform> visual = marked->visual->get_transform();
+    EXPECT_EQ(visual->get_parent().Get(), runtime->get_WorldAnchor().Get());
+    EXPECT_EQ(visual->get_localPosition().z, 1.0f);
+    EXPECT_EQ(visual->get_localPosition().x, 4.0f);
+    EXPECT_EQ(visual->get_gameObject()->get_layer(), CheckpointElement::kVisualLayer);
+    EXPECT_FALSE(marked->activated) << "cleared at every start";
+
+    Ref<RederEngine::PolygonCollider2D> trigger = As<RederEngine::PolygonCollider2D>(area->visual);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(trigger));
+    EXPECT_TRUE(trigger->get_isTrigger());
+    EXPECT_EQ(trigger->get_transform()->get_localPosition().z, 0.0f) << "the area lies in the anchor's plane";
+    EXPECT_EQ(trigger->get_transform()->get_localPosition().x, 9.0f);
+}
+} // namespace CharacterTests
