@@ -101,6 +101,8 @@ void SetupGUIClipDrawing(const GUIEventRecord& event, const GUIClipEntry& e, con
         device->SetViewport(RectInt{0, 0, int32_t(size.x), int32_t(size.y)});
         device->SetProjectionMatrix(combined);
         device->SetViewMatrix(Matrix4x4f());
+        // GUI vertices are in GUI space: whatever object drew last must not move them.
+        device->SetWorldMatrix(Matrix4x4f());
     }
     SetGUIClipRect(visibleRect);
 }

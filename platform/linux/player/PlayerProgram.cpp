@@ -120,6 +120,7 @@
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderKeywords.h"
+#include "engine/shaders/ShaderPassContext.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
 #include "engine/textures/Cubemap.h"
@@ -401,10 +402,19 @@ RuntimeInitializeAndCleanup s_WindAndTerrainCleanUp(nullptr, [](void*) {
     DestroyWindManager();
 });
 
+void CreateGlobalShaderStateStatic()
+{
+    CreateGlobalShaderState();
+}
+RuntimeInitializeAndCleanup s_GlobalShaderStateCleanUp(nullptr, [](void*) { DestroyGlobalShaderState(); });
+
 void (*const kStaticModules[])() = {
     // Before any shader or material loads: without the table every property name reads -1, so
     // no material or built-in value reaches a program.
     &CreateShaderPropertyNameTable,
+    // Shader globals (the GUI clip texture, the GUI and canvas passes' global values): without them
+    // every draw that takes its pass context from the global state is skipped.
+    &CreateGlobalShaderStateStatic,
     &InitializeBuiltinShaderKeywords,
     &RegisterModuleRequiredComponentsStatic,
     // Shaders loaded from the bundle read their pass light modes through the tag registry.

@@ -801,4 +801,40 @@ TEST_F(PlayerProgramTest, AScriptedTouchPressesALaidOutGUIButton)
     EXPECT_EQ(probeLines("press.txt"), pressed);
     EXPECT_EQ(probeLines("miss.txt"), "GuiProbe: presses=0\n");
 }
+
+// Drawn on OpenGL ES: the button's background inside its rect, the clear colour in the corner, and
+// the label's white text below the button.
+TEST_F(PlayerProgramTest, TheGUIProbesButtonAndLabelAreDrawn)
+{
+    const std::string bundle = MakeBundleFrom(ReadFile(REDER_GUI_PROBE_DESCRIPTION), "gui-probe");
+    const std::string folder = Path("gui-frames");
+    ProcessResult result = Play({"--gfx", "gles3", "--frames", "3", "--dump-frames", folder, bundle});
+    if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string frame = folder + "/frame-000003.png";
+    const std::array<uint8_t, 4> button = PngPixel(frame, 120, 180);
+    const std::array<uint8_t, 4> corner = PngPixel(frame, 8, 8);
+    const std::array<int, 3> red{200, 60, 60}, blue{0, 0, 255};
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(button[size_t(c)], red[size_t(c)], 3) << "channel " << c;
+        EXPECT_NEAR(corner[size_t(c)], blue[size_t(c)], 3) << "channel " << c;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, frame.c_str()));
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+    ASSERT_GT(image.width, 660u);
+    int white = 0;
+    for (uint32_t y = 430; y <= 540; ++y)
+        for (uint32_t x = 60; x <= 660; ++x)
+        {
+            const uint8_t* p = &rgba[(size_t(y) * image.width + x) * 4];
+            white += p[0] >= 200 && p[1] >= 200 && p[2] >= 200 ? 1 : 0;
+        }
+    EXPECT_GE(white, 20) << "the label's white text";
+}
 } // namespace
