@@ -1,5 +1,6 @@
 #include "engine/audio/banks/MusicHandler.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include "engine/audio/banks/ActionEventReaders.h"
@@ -65,7 +66,8 @@ AKRESULT ReadMusicNode(MusicNode& node, BankCursor& cursor)
         meter.beatsPerBar = beatsPerBar;
         meter.beatValue = beatValue;
         meter.beatSamples = CeilingSamples(double(kOutputSampleRate) * 240.0 / (double(beatValue) * double(tempo)));
-        meter.barSamples = meter.beatSamples * beatsPerBar;
+        // A tiny tempo makes a huge beat: the bar saturates rather than wrapping.
+        meter.barSamples = beatsPerBar != 0 && meter.beatSamples > INT64_MAX / beatsPerBar ? INT64_MAX : meter.beatSamples * beatsPerBar;
         meter.gridPeriod = CeilingSamples(double(kOutputSampleRate) * gridPeriod / 1000.0);
         meter.gridOffset = CeilingSamples(double(kOutputSampleRate) * gridOffset / 1000.0);
     }

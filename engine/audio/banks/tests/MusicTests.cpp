@@ -1,4 +1,5 @@
 // Interactive-music objects read from banks through the music handler.
+#include <climits>
 #include "engine/audio/banks/MusicHandler.h"
 #include "engine/audio/banks/tests/BankFixture.h"
 #include "tools/soundbank/MusicWriter.h"
@@ -56,6 +57,12 @@ TEST_F(MusicTest, SegmentsKeepTheirMeterInSamplesAndASecondBankOnlyReferencesThe
     EXPECT_EQ(first->markers[0].name, "cue");
     EXPECT_FALSE(Find<AK::MusicSegment>(2)->hasMeter) << "meter flag 0";
     EXPECT_FALSE(Find<AK::MusicSegment>(3)->hasMeter) << "a tempo of 0 would divide by zero";
+    MusicNodeItem slow;
+    slow.ownMeter = 1;
+    slow.tempo = 1e-30f;
+    slow.beatsPerBar = 7;
+    ASSERT_EQ(LoadCopied(CurrentBank(3000).Hierarchy({HierarchyItem(10, MusicSegmentPayload(4, slow, 10.0))}).Bytes()), AK::ResultSuccess);
+    EXPECT_EQ(Find<AK::MusicSegment>(4)->meter.barSamples, INT64_MAX) << "a huge beat saturates the bar";
 
     ASSERT_EQ(LoadCopied(CurrentBank(2000).Hierarchy({segment}).Bytes()), AK::ResultSuccess);
     EXPECT_EQ(first->ReadCount(), 1u) << "not read again";
