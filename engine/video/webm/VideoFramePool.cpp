@@ -4,6 +4,7 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/textures/Texture2D.h"
 
 void VideoFrameList::PushBack(VideoClipImage& frame)
 {
@@ -234,4 +235,15 @@ void VideoFramePool::DestroyAllFrames()
             DestroyFrameList(0, list);
     }
     m_FrameCount = 0;
+}
+
+void VideoFramePool::UploadPlanes(VideoClipImage& frame, Texture2D* y, Texture2D* u, Texture2D* v)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (y != nullptr)
+        y->UploadMatchingImage(frame.m_Image, 1);
+    if (u != nullptr && frame.m_ChromaU != nullptr)
+        u->UploadMatchingImage(*frame.m_ChromaU, 1);
+    if (v != nullptr && frame.m_ChromaV != nullptr)
+        v->UploadMatchingImage(*frame.m_ChromaV, 1);
 }

@@ -9,6 +9,8 @@
 #include "engine/core/threads/Mutex.h"
 #include "engine/image/ImageReference.h"
 
+class Texture2D;
+
 class VideoMediaOutputFrame
 {
 public:
@@ -81,6 +83,8 @@ public:
     void AddLoopTimeOffset(float seconds);
     float GetLoopTimeOffset() const { return m_LoopTimeOffset.load(); }
     void DestroyAllFrames();
+    // Writes the frame's planes into textures of their sizes; absent planes or textures are skipped.
+    void UploadPlanes(VideoClipImage& frame, Texture2D* y, Texture2D* u, Texture2D* v);
 
     uint64_t GetFrameCount() const { return m_FrameCount; }
     std::atomic<int32_t> m_JobsInFlight{0};

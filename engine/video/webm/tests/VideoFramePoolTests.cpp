@@ -3,6 +3,8 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/image/TextureFormat.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/textures/Texture2D.h"
 #include "engine/video/webm/VideoFramePool.h"
 
 namespace
@@ -157,6 +159,30 @@ TEST_F(VideoFramePoolTest, DestroyingWaitsForTheRenderThreadWhenADeviceExists)
     EXPECT_EQ(m_Pool.AcquireFreeFrame(), nullptr);
     EXPECT_EQ(device.pending.size(), 1u);
     device.RunPending();
+    SetGfxDevice(nullptr);
+}
+TEST_F(VideoFramePoolTest, UploadWritesEachPresentPlaneIntoItsTexture)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    VideoClipImage* frame = Decode(1.0);
+    std::vector<Texture2D*> textures;
+    for (auto [width, height] : {std::pair{8, 4}, std::pair{4, 2}, std::pair{4, 2}})
+    {
+        Texture2D* texture = NewObject<Texture2D>();
+        ASSERT_TRUE(texture->InitStorage(width, height, kTexFormatAlpha8, kTexCreateExternal, 1, 1));
+        textures.push_back(texture);
+    }
+    device.ClearTrace();
+    m_Pool.UploadPlanes(*frame, textures[0], textures[1], nullptr);
+    const std::vector<std::string> uploads = device.TraceOf({"UploadTexture2D"});
+    ASSERT_EQ(uploads.size(), 2u) << "no V texture given";
+    EXPECT_NE(uploads[0].find(std::to_string(textures[0]->GetTextureID())), std::string::npos) << uploads[0];
+    EXPECT_NE(uploads[1].find(std::to_string(textures[1]->GetTextureID())), std::string::npos) << uploads[1];
+    m_Pool.UploadPlanes(*frame, nullptr, nullptr, textures[2]);
+    EXPECT_EQ(device.TraceOf({"UploadTexture2D"}).size(), 3u);
+    for (Texture2D* texture : textures)
+        DestroyObject(texture);
     SetGfxDevice(nullptr);
 }
 } // namespace
