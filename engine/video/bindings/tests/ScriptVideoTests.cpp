@@ -12,6 +12,7 @@
 #include "api/video/VideoModule.h"
 #include "api/video/VideoPlayer.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/render/camera/Camera.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
