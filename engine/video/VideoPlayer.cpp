@@ -13,6 +13,8 @@
 #include "engine/render/renderer/Renderer.h"
 #include "engine/serialize/TransferImplement.h"
 #include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
+#include "engine/shaders/TextureSource.h"
 #include "engine/textures/RenderBufferManager.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/video/VideoClip.h"
@@ -271,6 +273,7 @@ void VideoPlayer::RemoveFromManager()
 void VideoPlayer::Restart(bool withStop)
 {
     SetupOutputTexture();
+    ApplyMaterialOverride(m_RenderMode);
     if (withStop)
         Stop();
     if (m_PlayOnAwake && HasValidSource() && IsActiveForVideo())
@@ -316,6 +319,36 @@ void VideoPlayer::SetRenderMode(int32_t mode)
     m_RenderMode = mode;
     SetupOutputTexture();
     UpdateCameraCallback(mode);
+    ApplyMaterialOverride(mode);
+}
+
+void VideoPlayer::ApplyMaterialOverride(int32_t mode)
+{
+    if (m_OverrideProperty != -1)
+        if (Renderer* previous = m_OverrideRenderer.Resolve())
+        {
+            ShaderPropertySheet& sheet = previous->GetOrCreatePropertyBlockSheet();
+            sheet.SetTexture(m_OverrideProperty, 0, kTexDim2D, 0);
+            sheet.ComputeHash();
+        }
+    m_OverrideRenderer = nullptr;
+    m_OverrideProperty = -1;
+    RenderTexture* texture = GetOutputTexture();
+    if (mode != kVideoRenderMaterialTexture || texture == nullptr || m_TargetMaterialProperty == -1)
+        return;
+    Renderer* renderer = m_TargetMaterialRenderer.Resolve();
+    if (renderer == nullptr && GetGameObjectPtr() != nullptr)
+        renderer = GetGameObjectPtr()->QueryComponent<Renderer>();
+    if (renderer == nullptr)
+        return;
+    const int width = texture->GetDataWidth();
+    const int height = texture->GetDataHeight();
+    ShaderPropertySheet& sheet = renderer->GetOrCreatePropertyBlockSheet();
+    sheet.SetTextureByIDWithSize({m_TargetMaterialProperty}, int32_t(texture->GetTextureID()), width, height, width > 0 ? 1.0f / float(width) : 0.0f,
+                                 height > 0 ? 1.0f / float(height) : 0.0f);
+    sheet.ComputeHash();
+    m_OverrideRenderer = renderer;
+    m_OverrideProperty = m_TargetMaterialProperty;
 }
 
 void VideoPlayer::SetTargetCamera(Camera* camera)
@@ -499,6 +532,7 @@ void VideoPlayer::Stop()
     }
     m_PendingSeek = -1.0;
     UpdateCameraCallback(kVideoRenderTextureOnly);
+    ApplyMaterialOverride(kVideoRenderTextureOnly);
     ReleaseOutputTexture();
 }
 
@@ -539,6 +573,7 @@ void VideoPlayer::ApplyPendingSeek()
 void VideoPlayer::ApplyPlaybackSettings()
 {
     UpdateCameraCallback(m_RenderMode);
+    ApplyMaterialOverride(m_RenderMode);
     if (m_Playback == nullptr)
         return;
     m_Playback->SetPlaybackSpeed(m_PlaybackSpeed);
@@ -591,7 +626,11 @@ void VideoPlayer::Update()
             int64_t frame = -1;
             if (m_Playback->AcquireFrame(GetOutputTexture(), frame))
             {
-                m_FirstFrameShown = true;
+                if (!m_FirstFrameShown)
+                {
+                    m_FirstFrameShown = true;
+                    ApplyMaterialOverride(m_RenderMode);
+                }
                 if (frame != previous && m_FrameReadyEventEnabled)
                     QueueEvent(kVideoEventFrameReady, frame);
             }

@@ -127,6 +127,7 @@ public:
     bool IsFirstFrameShown() const { return m_FirstFrameShown; }
     uint16_t GetControlledAudioTrackCount() const { return m_ControlledAudioTrackCount; }
     int32_t GetCameraCallbackStage() const { return m_CameraCallbackStage; }
+    Renderer* GetOverrideRenderer() const { return m_OverrideRenderer.Resolve(); }
 
     PPtr<VideoClip> m_VideoClip;
     float m_TargetCameraAlpha = 1.0f;
@@ -166,6 +167,9 @@ private:
     void SetupOutputTexture();
     // Moves the draw callback to the target camera and the stage the mode asks for.
     void UpdateCameraCallback(int32_t mode);
+    // Undoes the texture set on a renderer's own property sheet and, in the material mode with an
+    // output texture, sets it on the target renderer (or the first of the GameObject).
+    void ApplyMaterialOverride(int32_t mode);
     static void OnCameraRender(Camera& camera, void* user);
     void ReleaseOutputTexture();
     void ReportError(int32_t code);
@@ -193,6 +197,8 @@ private:
     bool m_Preparing = false;
     bool m_PlayRequests[3] = {true, true, false};
     PPtr<Camera> m_CameraCallbackCamera;
+    PPtr<Renderer> m_OverrideRenderer;
+    int32_t m_OverrideProperty = -1;
     int32_t m_CameraCallbackStage = 0;
     VideoTimeReference m_ExternalTimeReference;
     dynamic_array<VideoPlayerEvent> m_PendingEvents;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include "engine/render/renderer/Renderer.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/video/VideoOutputGeometry.h"
 #include "engine/video/tests/VideoPlayerTestSupport.h"
 
@@ -110,3 +112,38 @@ TEST_F(VideoPlayerTest, ACubeMapTargetGetsSixFacesFromTheFrameLayout)
     EXPECT_EQ(coordinates[4], "ImmediateTexCoordAll(0.166667, 0, 0)") << "face 1 starts at the second cell";
 }
 }
+
+namespace
+{
+// The texture the renderer's own sheet holds for the property; -1 when it has none.
+int32_t SheetTexture(Renderer& renderer, const char* property)
+{
+    const ShaderPropertySheet* sheet = renderer.GetPropertyBlockSheet();
+    const int offset = sheet != nullptr ? sheet->FindTextureOffset(GetShaderPropertyID(property)) : -1;
+    return offset < 0 ? -1 : int32_t(sheet->GetTextureEntryAtOffset(offset).textureID);
+}
+
+TEST_F(VideoPlayerTest, TheMaterialModeSetsTheOutputOnTheRenderersOwnSheetUntilStop)
+{
+    VideoPlayer& player = MakePlayer({"MeshRenderer"});
+    Renderer& renderer = *player.GetGameObjectPtr()->QueryComponent<Renderer>();
+    player.SetRenderMode(kVideoRenderMaterialTexture);
+    EXPECT_EQ(SheetTexture(renderer, "_MainTex"), -1) << "no output texture yet";
+    player.Play();
+    for (int i = 0; i < 3; ++i)
+        player.Update();
+    ASSERT_TRUE(player.IsFirstFrameShown());
+    ASSERT_NE(player.GetOutputTexture(), nullptr);
+    EXPECT_EQ(SheetTexture(renderer, "_MainTex"), int32_t(player.GetOutputTexture()->GetTextureID()));
+    EXPECT_EQ(player.GetOverrideRenderer(), &renderer) << "the GameObject's renderer without a target";
+
+    player.SetRenderMode(kVideoRenderTextureOnly);
+    EXPECT_EQ(SheetTexture(renderer, "_MainTex"), 0) << "a change of mode undoes it";
+    EXPECT_EQ(player.GetOverrideRenderer(), nullptr);
+    player.SetRenderMode(kVideoRenderMaterialTexture);
+    EXPECT_NE(SheetTexture(renderer, "_MainTex"), 0);
+    player.Stop();
+    EXPECT_EQ(SheetTexture(renderer, "_MainTex"), 0);
+    EXPECT_EQ(player.GetOverrideRenderer(), nullptr);
+}
+} // namespace

@@ -59,6 +59,11 @@
 #include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/physics3d/bindings/Physics3DBindings.h"
 #include "engine/audio/bindings/AudioBindings.h"
+#include "api/video/VideoModule.h"
+#include "engine/video/VideoClip.h"
+#include "engine/video/VideoManager.h"
+#include "engine/video/VideoPlayer.h"
+#include "engine/video/bindings/VideoBindings.h"
 #include "engine/player/scenes/SceneManagerBindings.h"
 #include "engine/render/mesh/MeshBindings.h"
 #include "engine/render/renderer/RendererBindings.h"
@@ -238,6 +243,8 @@ const NativeClassEntry kNativeClasses[] = {
     {&Animator::RegisterClass, "Animation"},
     {&TextRendering::TextMesh::RegisterClass, "TextRendering"},
     {&TextRendering::GUIText::RegisterClass, "TextRendering"},
+    {&VideoClip::RegisterClass, "Video"},
+    {&VideoPlayer::RegisterClass, "Video"},
 };
 
 const InternalCallClassEntry kInternalCallClasses[] = {
@@ -301,6 +308,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
         all.insert(all.end(), kSoundEngineBindingClasses, kSoundEngineBindingClasses + kSoundEngineBindingClassCount);
         all.insert(all.end(), kParticleSystemBindingClasses, kParticleSystemBindingClasses + kParticleSystemBindingClassCount);
         all.insert(all.end(), kAudioBindingClasses, kAudioBindingClasses + kAudioBindingClassCount);
+        all.insert(all.end(), kVideoBindingClasses, kVideoBindingClasses + kVideoBindingClassCount);
         all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
         return all;
     }();
@@ -326,10 +334,11 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kParticleSystemModuleAssembly,
     kUIToolkitAssembly,
     kAudioModuleAssembly,
+    kVideoModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
@@ -445,6 +454,7 @@ void (*const kStaticModules[])() = {
     &InstallAnalyticsScriptNotifications,
     &InstallManagedRedirectResolver,
     &RegisterIMGUIModuleStatic,
+    &InitializeVideoModule,
 };
 
 PlayerProgramLists MakeLists()
