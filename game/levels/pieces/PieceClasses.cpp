@@ -1,0 +1,19 @@
+#include "game/levels/pieces/PieceClasses.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/levels/pieces/ColorRelay.h"
+#include "game/levels/pieces/CyclingValueElement.h"
+#include "game/levels/pieces/ZoneWeightFader.h"
+
+void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
+{
+    REDER_ASSEMBLY_CLASS(CyclingValueElement);
+    REDER_ASSEMBLY_CLASS(VariantHandler);
+    REDER_ASSEMBLY_CLASS(VariantSwitch);
+    REDER_ASSEMBLY_CLASS(WeightedZone);
+    REDER_ASSEMBLY_CLASS(WeightedZoneElement);
+    REDER_ASSEMBLY_VALUE_TYPE(WeightFade);
+    REDER_ASSEMBLY_CLASS(ZoneWeightFader);
+    REDER_ASSEMBLY_CLASS(ColorRelay::ColorEvent);
+    REDER_ASSEMBLY_CLASS(ColorRelay);
+}
