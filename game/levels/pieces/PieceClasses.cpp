@@ -1,12 +1,19 @@
 #include "game/levels/pieces/PieceClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/characters/PrefabPool.h"
 #include "game/levels/pieces/ColorRelay.h"
 #include "game/levels/pieces/CyclingValueElement.h"
 #include "game/levels/pieces/ZoneWeightFader.h"
 
 void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
 {
+    REDER_ASSEMBLY_CLASS(EffectPart);
+    REDER_ASSEMBLY_CLASS(EffectReleaseHandler);
+    REDER_ASSEMBLY_CLASS(PooledEffect);
+    REDER_ASSEMBLY_CLASS(PoolEntry);
+    REDER_ASSEMBLY_CLASS(PoolEntryList);
+    REDER_ASSEMBLY_CLASS(PoolSlot);
     REDER_ASSEMBLY_CLASS(CyclingValueElement);
     REDER_ASSEMBLY_CLASS(VariantHandler);
     REDER_ASSEMBLY_CLASS(VariantSwitch);
