@@ -173,4 +173,5 @@ REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
     REDER_ASSEMBLY_CLASS(GameTests::TextStore);
     REDER_ASSEMBLY_CLASS(GameTests::BytesStore);
     REDER_ASSEMBLY_CLASS(GameTests::ScriptedPart);
+    REDER_ASSEMBLY_CLASS(GameTests::NotingPosePlayer);
 REDER_ASSEMBLY_END()

@@ -3,6 +3,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/PrefabPool.h"
 #include "game/levels/pieces/ColorRelay.h"
+#include "game/levels/pieces/CutsceneSequencer.h"
 #include "game/levels/pieces/CyclingValueElement.h"
 #include "game/levels/pieces/ZoneWeightFader.h"
 
@@ -14,6 +15,11 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PoolEntry);
     REDER_ASSEMBLY_CLASS(PoolEntryList);
     REDER_ASSEMBLY_CLASS(PoolSlot);
+    REDER_ASSEMBLY_CLASS(LegacyClipPlayer);
+    REDER_ASSEMBLY_CLASS(CutsceneStep);
+    REDER_ASSEMBLY_CLASS(CutsceneStepTable);
+    REDER_ASSEMBLY_CLASS(CutsceneActor);
+    REDER_ASSEMBLY_CLASS(CutsceneSequencer);
     REDER_ASSEMBLY_CLASS(CyclingValueElement);
     REDER_ASSEMBLY_CLASS(VariantHandler);
     REDER_ASSEMBLY_CLASS(VariantSwitch);
