@@ -173,6 +173,7 @@ REDER_CLASS_BEGIN(EffectPart, "", "EffectPart")
     REDER_METHOD(Stop);
     REDER_METHOD(Pause);
     REDER_METHOD(IsPlaying);
+    REDER_METHOD(GetColor);
     REDER_METHOD(SetColor);
 REDER_CLASS_END()
 

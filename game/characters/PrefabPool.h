@@ -22,6 +22,7 @@ class EffectPart : public RederEngine::MonoBehaviour
     virtual void Stop() {}
     virtual void Pause() {}
     virtual bool IsPlaying() { return false; }
+    virtual RederEngine::Color GetColor() { return {0.0f, 0.0f, 0.0f, 0.0f}; }
     virtual void SetColor(RederEngine::Color color) { (void)color; }
 };
 

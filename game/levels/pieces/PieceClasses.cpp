@@ -5,6 +5,7 @@
 #include "game/levels/pieces/ColorRelay.h"
 #include "game/levels/pieces/CutsceneSequencer.h"
 #include "game/levels/pieces/CyclingValueElement.h"
+#include "game/levels/pieces/FreezeZone.h"
 #include "game/levels/pieces/ZoneWeightFader.h"
 
 void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
@@ -15,6 +16,7 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PoolEntry);
     REDER_ASSEMBLY_CLASS(PoolEntryList);
     REDER_ASSEMBLY_CLASS(PoolSlot);
+    REDER_ASSEMBLY_CLASS(FreezeZone);
     REDER_ASSEMBLY_CLASS(LegacyClipPlayer);
     REDER_ASSEMBLY_CLASS(CutsceneStep);
     REDER_ASSEMBLY_CLASS(CutsceneStepTable);
