@@ -1,5 +1,6 @@
 #include "game/levels/pieces/ZoneWeightFader.h"
 
+#include <string>
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -18,6 +19,10 @@ void VariantSwitch::Switch(int32_t index, float duration)
 
 void WeightedZoneElement::Init()
 {
+    // One set of zones per transform: a second initialised element there is a level fault.
+    for (const Ref<WeightedZoneElement>& other : *get_gameObject()->GetComponents<WeightedZoneElement>())
+        if (other.Get() != this && other->active)
+            ThrowNew<System::InvalidOperationException>(Str((std::string(GetManagedClass()->name) + " is already on this transform").c_str()));
     if (zones.Get() == nullptr)
         zones = System::Array<WeightedZone>::New(0);
     active = New<System::Collections::Generic::List<int32_t>>();

@@ -153,6 +153,12 @@ TEST_F(ZoneFaderTest, ASwitchMidFadeStartsFromTheWeightsReached)
     EXPECT_EQ(Active(), (std::vector<int32_t>{2}));
 }
 
+TEST_F(ZoneFaderTest, ASecondZoneElementOnTheSameTransformIsRefused)
+{
+    Ref<ZoneWeightFader> second = owner->AddComponent<ZoneWeightFader>();
+    EXPECT_THROW(second->Init(owner), ThrownException);
+}
+
 TEST(ColorRelayTest, SetAlphaOnANewComponentSendsTheDefaultGreyOnceAndSwitchesItOff)
 {
     GameTests::ResetScene();
