@@ -6,6 +6,7 @@
 #include "game/levels/pieces/CutsceneSequencer.h"
 #include "game/levels/pieces/CyclingValueElement.h"
 #include "game/levels/pieces/FreezeZone.h"
+#include "game/levels/pieces/ParticleCloudPool.h"
 #include "game/levels/pieces/ZoneWeightFader.h"
 
 void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
@@ -17,6 +18,10 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PoolEntryList);
     REDER_ASSEMBLY_CLASS(PoolSlot);
     REDER_ASSEMBLY_CLASS(FreezeZone);
+    REDER_ASSEMBLY_CLASS(ScatterWait);
+    REDER_ASSEMBLY_CLASS(ParticleCloudPool::Entry);
+    REDER_ASSEMBLY_CLASS(ParticleCloudPool::PendingRelease);
+    REDER_ASSEMBLY_CLASS(ParticleCloudPool);
     REDER_ASSEMBLY_CLASS(LegacyClipPlayer);
     REDER_ASSEMBLY_CLASS(CutsceneStep);
     REDER_ASSEMBLY_CLASS(CutsceneStepTable);
