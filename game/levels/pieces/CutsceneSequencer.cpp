@@ -96,13 +96,6 @@ void CutsceneSequencer::End()
     FireOutputAt(0, Ref<System::Object>(this));
 }
 
-REDER_CLASS_BEGIN(LegacyClipPlayer, "", "LegacyClipPlayer")
-    REDER_FIELD(clipLength);
-    REDER_FIELD(playCount);
-    REDER_METHOD(Play);
-    REDER_METHOD(get_ClipLength);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(CutsceneStep, "", "CutsceneStep")
     REDER_FIELD(number);
     REDER_FIELD(speed);

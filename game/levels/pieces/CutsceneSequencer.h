@@ -6,18 +6,7 @@
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/framework/containers/SlotList.h"
 #include "game/levels/LevelElement.h"
-
-// Stands in for the legacy clip player until the animation components land: plays one clip of a
-// known length.
-class LegacyClipPlayer final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(LegacyClipPlayer, RederEngine::MonoBehaviour);
-    void Play() { ++playCount; }
-    float get_ClipLength() const { return clipLength; }
-
-    float clipLength;
-    int32_t playCount;
-};
+#include "game/levels/pieces/LegacyClipPlayer.h"
 
 class CutsceneActor;
 

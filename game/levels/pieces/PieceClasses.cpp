@@ -6,6 +6,7 @@
 #include "game/levels/pieces/CutsceneSequencer.h"
 #include "game/levels/pieces/CyclingValueElement.h"
 #include "game/levels/pieces/FreezeZone.h"
+#include "game/levels/pieces/LegacyClipPlayer.h"
 #include "game/levels/pieces/ParticleCloudPool.h"
 #include "game/levels/pieces/ZoneWeightFader.h"
 
@@ -23,6 +24,7 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ParticleCloudPool::PendingRelease);
     REDER_ASSEMBLY_CLASS(ParticleCloudPool);
     REDER_ASSEMBLY_CLASS(LegacyClipPlayer);
+    REDER_ASSEMBLY_CLASS(LegacyAnimationPart);
     REDER_ASSEMBLY_CLASS(CutsceneStep);
     REDER_ASSEMBLY_CLASS(CutsceneStepTable);
     REDER_ASSEMBLY_CLASS(CutsceneActor);

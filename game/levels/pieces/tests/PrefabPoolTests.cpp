@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "game/characters/PrefabPool.h"
+#include "game/levels/pieces/LegacyClipPlayer.h"
 #include "game/levels/pieces/tests/PieceDoubles.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -134,5 +135,25 @@ TEST_F(PrefabPoolTest, AOneShotEffectReturnsTheFirstFrameAfterItsPartsStopAndALo
     loop->Stop();
     loop->Update();
     EXPECT_FALSE(loop->get_gameObject()->get_activeSelf());
+}
+TEST_F(PrefabPoolTest, ALoopingClipPartKeepsItsEffectAliveWhileItPlays)
+{
+    Ref<PooledEffect> effect = pool->Spawn(0, parent, 0, 0, 0);
+    Ref<LegacyClipPlayer> clip = effect->get_gameObject()->AddComponent<LegacyClipPlayer>();
+    clip->looping = true;
+    Ref<LegacyAnimationPart> part = effect->get_gameObject()->AddComponent<LegacyAnimationPart>();
+    part->animationComponent = New<GameObject>(Str("elsewhere"))->AddComponent<LegacyClipPlayer>();
+    part->FindAnimation();
+    EXPECT_TRUE(part->animationComponent == clip) << "a player on another object is replaced";
+    effect->parts = System::Array<EffectPart>::New(1);
+    (*effect->parts)[0] = part;
+    effect->RefreshLooping();
+    effect->Play();
+    GameTests::Scene().frameCount += 3;
+    effect->Update();
+    EXPECT_TRUE(effect->get_gameObject()->get_activeSelf()) << "looping and playing, though it reports nothing";
+    effect->Stop();
+    effect->Update();
+    EXPECT_FALSE(effect->get_gameObject()->get_activeSelf());
 }
 } // namespace
