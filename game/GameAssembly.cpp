@@ -63,6 +63,7 @@
 #include "game/levels/MessageDialog.h"
 #include "game/levels/WorldVideo.h"
 #include "game/levels/elements/SmoothValueElements.h"
+#include "game/levels/pieces/PieceClasses.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -197,6 +198,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SharedProgressStore);
     RegisterCharacterClasses(assembly);
     RegisterHeroClasses(assembly);
+    RegisterPieceClasses(assembly);
     REDER_ASSEMBLY_CLASS(LevelSnapshot);
     REDER_ASSEMBLY_CLASS(ProgressRecord);
     REDER_ASSEMBLY_CLASS(ProgressStore);

@@ -1,16 +1,11 @@
 #include "game/characters/TeleportHelper.h"
 
-#include "game/characters/PrefabPool.h"
-
 void TeleportHelper::Reset(float x, float y)
 {
     resetX = x;
     resetY = y;
     ++resetCount;
 }
-
-REDER_CLASS_BEGIN(PrefabPool, "", "PrefabPool")
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(TeleportHelper, "", "TeleportHelper")
     REDER_FIELD(resetX);

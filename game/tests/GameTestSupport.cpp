@@ -1,5 +1,6 @@
 #include "game/tests/GameTestSupport.h"
 #include "game/levels/tests/WireProbe.h"
+#include "game/levels/pieces/tests/PieceDoubles.h"
 
 #include <mutex>
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
@@ -171,4 +172,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
     REDER_ASSEMBLY_CLASS(GameTests::RecordingParticipant);
     REDER_ASSEMBLY_CLASS(GameTests::TextStore);
     REDER_ASSEMBLY_CLASS(GameTests::BytesStore);
+    REDER_ASSEMBLY_CLASS(GameTests::ScriptedPart);
+    REDER_ASSEMBLY_CLASS(GameTests::NotingPosePlayer);
 REDER_ASSEMBLY_END()

@@ -30,6 +30,7 @@ struct SceneState
     std::map<std::string, int32_t> prefs;
     std::string activeScene = "level0";
     int32_t quitCount = 0;
+    bool isPlaying = true;
 };
 
 // Settings, frame rate, scene loads, input simulation and asset unloading are noted in

@@ -1,0 +1,41 @@
+#include "game/levels/pieces/PieceClasses.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/characters/PrefabPool.h"
+#include "game/levels/pieces/ColorRelay.h"
+#include "game/levels/pieces/CutsceneSequencer.h"
+#include "game/levels/pieces/CyclingValueElement.h"
+#include "game/levels/pieces/FreezeZone.h"
+#include "game/levels/pieces/LegacyClipPlayer.h"
+#include "game/levels/pieces/ParticleCloudPool.h"
+#include "game/levels/pieces/ZoneWeightFader.h"
+
+void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
+{
+    REDER_ASSEMBLY_CLASS(EffectPart);
+    REDER_ASSEMBLY_CLASS(EffectReleaseHandler);
+    REDER_ASSEMBLY_CLASS(PooledEffect);
+    REDER_ASSEMBLY_CLASS(PoolEntry);
+    REDER_ASSEMBLY_CLASS(PoolEntryList);
+    REDER_ASSEMBLY_CLASS(PoolSlot);
+    REDER_ASSEMBLY_CLASS(FreezeZone);
+    REDER_ASSEMBLY_CLASS(ScatterWait);
+    REDER_ASSEMBLY_CLASS(ParticleCloudPool::Entry);
+    REDER_ASSEMBLY_CLASS(ParticleCloudPool::PendingRelease);
+    REDER_ASSEMBLY_CLASS(ParticleCloudPool);
+    REDER_ASSEMBLY_CLASS(LegacyClipPlayer);
+    REDER_ASSEMBLY_CLASS(LegacyAnimationPart);
+    REDER_ASSEMBLY_CLASS(CutsceneStep);
+    REDER_ASSEMBLY_CLASS(CutsceneStepTable);
+    REDER_ASSEMBLY_CLASS(CutsceneActor);
+    REDER_ASSEMBLY_CLASS(CutsceneSequencer);
+    REDER_ASSEMBLY_CLASS(CyclingValueElement);
+    REDER_ASSEMBLY_CLASS(VariantHandler);
+    REDER_ASSEMBLY_CLASS(VariantSwitch);
+    REDER_ASSEMBLY_CLASS(WeightedZone);
+    REDER_ASSEMBLY_CLASS(WeightedZoneElement);
+    REDER_ASSEMBLY_VALUE_TYPE(WeightFade);
+    REDER_ASSEMBLY_CLASS(ZoneWeightFader);
+    REDER_ASSEMBLY_CLASS(ColorRelay::ColorEvent);
+    REDER_ASSEMBLY_CLASS(ColorRelay);
+}
