@@ -46,6 +46,7 @@ public:
     }
     ~ActorImpl() override
     {
+        ForgetJointActor(*this);
         for (ShapeImpl* shape : state.shapes)
             shape->actor = nullptr;
     }

@@ -193,5 +193,9 @@ private:
 // Collision tests between two shapes at world poses; false when they are farther apart than margin.
 bool CollideShapes(const ShapeImpl& a, const PxTransform& poseA, const ShapeImpl& b, const PxTransform& poseB, float margin, Manifold& out);
 ActorState* StateOf(PxRigidActor* actor);
+// Joints of the scene's actors hold their anchors together; a joint past its break force breaks.
+void SolveJoints(SceneImpl& scene, float dt, PxU32 iterations);
+// A released actor leaves every joint that named it.
+void ForgetJointActor(PxRigidActor& actor);
 } // namespace standin
 } // namespace physx

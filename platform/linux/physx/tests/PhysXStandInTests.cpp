@@ -275,6 +275,39 @@ TEST_F(PhysXStandInTest, QueuedReportsArriveAtTheNextFetchAndRemovalReportsLost)
     box->release();
 }
 
+// A body hangs from a world anchor one unit above it; it must stay there until the joint's
+// break force is below its weight, and then break once and fall.
+TEST_F(PhysXStandInTest, JointsHoldTheirAnchorsAndBreakPastTheBreakForceOnce)
+{
+    for (float breakForce : {1000.0f, 0.1f})
+    {
+        callback.lines.clear();
+        PxRigidDynamic* body = Body(PxSphereGeometry(0.25f), {0, 5, 0}, "Hanging");
+        PxRevoluteJoint* joint = PxRevoluteJointCreate(*physics, body, PxTransform(PxVec3(0, 1, 0)), nullptr, PxTransform(PxVec3(0, 6, 0)));
+        joint->setBreakForce(breakForce, breakForce);
+        joint->setConstraintFlag(PxConstraintFlag::eREPORTING, true);
+        Run(10);
+        PxVec3 linear, angular;
+        joint->getConstraint()->getForce(linear, angular);
+        Run(50);
+        const bool broken = joint->getConstraintFlags().isSet(PxConstraintFlag::eBROKEN);
+        EXPECT_EQ(broken, breakForce < 9.81f * body->getMass());
+        if (broken)
+        {
+            EXPECT_LT(body->getGlobalPose().p.y, 3.0f);
+            EXPECT_EQ(callback.lines, std::vector<std::string>{"break 1"});
+        }
+        else
+        {
+            EXPECT_NEAR(body->getGlobalPose().p.y, 5.0f, 0.05f);
+            EXPECT_NEAR(linear.magnitude(), 9.81f * body->getMass(), 0.5f);
+            EXPECT_TRUE(callback.lines.empty());
+        }
+        joint->release();
+        body->release();
+    }
+}
+
 TEST(PhysXStandInExtensions, RegionsFromWorldBoundsSplitThePlaneAcrossUp)
 {
     PxBounds3 regions[64];
