@@ -2,6 +2,12 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/physics3d/HingeJoint.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
+#include "engine/serialize/BinaryWriteTransfer.h"
+#include "engine/serialize/MemoryCacheReader.h"
+#include "engine/serialize/MemoryCacheWriter.h"
+#include "engine/serialize/TypeTree.h"
+#include "engine/serialize/TypeTreeBuildTransfer.h"
+#include "engine/serialize/TypeTreeReadTransfer.h"
 
 using namespace physx;
 
@@ -32,6 +38,50 @@ protected:
 
 namespace
 {
+// Limits as older data stored them: two bounce values and no bounciness.
+struct OlderJointLimits
+{
+    float min = -10, max = 20, minBounce = 0.3f, maxBounce = 0.7f, bounceMinVelocity = 0.5f, contactDistance = 1;
+
+    static const char* GetTypeString() { return "JointLimits"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(min, "min");
+        transfer.Transfer(max, "max");
+        transfer.Transfer(minBounce, "minBounce");
+        transfer.Transfer(maxBounce, "maxBounce");
+        transfer.Transfer(bounceMinVelocity, "bounceMinVelocity");
+        transfer.Transfer(contactDistance, "contactDistance");
+    }
+};
+
+JointLimits ReadThroughTypeTree(OlderJointLimits stored)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter sink(bytes);
+        BinaryWriteTransfer transfer(0);
+        transfer.GetWriter().Init(&sink);
+        stored.Transfer(transfer);
+        transfer.GetWriter().Finish();
+    }
+    TypeTree tree;
+    {
+        TypeTreeBuildTransfer transfer(tree, 0, &stored, sizeof(stored));
+        transfer.BeginTransfer("Base", OlderJointLimits::GetTypeString(), &stored, 0);
+        stored.Transfer(transfer);
+        transfer.EndTransfer();
+    }
+    MemoryCacheReader source(bytes);
+    TypeTreeReadTransfer transfer(0, kMemTempAlloc);
+    transfer.Setup(tree.Root(), &source, 0, bytes.size());
+    JointLimits limits;
+    transfer.Transfer(limits, "Base");
+    transfer.GetReader().End();
+    return limits;
+}
+
 std::vector<std::string>& BreakLog()
 {
     static std::vector<std::string> s_Log;
@@ -94,6 +144,22 @@ TEST_F(HingeJointTest, ConsistencySwapsReversedLimitsAndClampsTheRest)
     EXPECT_EQ(sanitized.bounciness, 0);
     EXPECT_EQ(sanitized.bounceMinVelocity, 0);
     EXPECT_EQ(sanitized.contactDistance, 3.4028233e38f);
+}
+
+TEST_F(HingeJointTest, OlderStoredLimitsTakeTheLargerBounce)
+{
+    for (const auto& [minBounce, maxBounce] : {std::pair{0.3f, 0.7f}, std::pair{0.7f, 0.3f}})
+    {
+        OlderJointLimits stored;
+        stored.minBounce = minBounce;
+        stored.maxBounce = maxBounce;
+        const JointLimits limits = ReadThroughTypeTree(stored);
+        EXPECT_EQ(limits.bounciness, 0.7f);
+        EXPECT_EQ(limits.min, -10);
+        EXPECT_EQ(limits.max, 20);
+        EXPECT_EQ(limits.bounceMinVelocity, 0.5f);
+        EXPECT_EQ(limits.contactDistance, 1);
+    }
 }
 
 TEST_F(HingeJointTest, ASpringWithoutAMotorBuildsTheSixAxisJointUntilTheNextCreate)
