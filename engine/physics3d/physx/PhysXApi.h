@@ -621,6 +621,69 @@ struct PxTolerancesScale
     PxReal speed = 10.0f;
 };
 
+// Triangle meshes: cooked into bytes by PxCooking, created from those bytes by PxPhysics.
+struct PxBoundedData
+{
+    PxU32 count = 0;
+    PxU32 stride = 0;
+    const void* data = nullptr;
+};
+
+struct PxMeshFlag
+{
+    enum Enum : PxU16 { eFLIPNORMALS = 1 << 0 };
+};
+
+struct PxTriangleMeshDesc
+{
+    PxBoundedData points;    // PxVec3 each
+    PxBoundedData triangles; // three PxU32 each
+    PxU16 flags = 0;
+};
+
+class PxTriangleMesh
+{
+public:
+    virtual ~PxTriangleMesh() = default;
+    virtual void release() = 0;
+    virtual PxU32 getNbVertices() const = 0;
+    virtual const PxVec3* getVertices() const = 0;
+    virtual PxU32 getNbTriangles() const = 0;
+    // Three PxU32 per triangle.
+    virtual const void* getTriangles() const = 0;
+    // The source triangle of each cooked one.
+    virtual const PxU32* getTrianglesRemap() const = 0;
+};
+
+struct PxMeshPreprocessingFlag
+{
+    enum Enum : PxU32 { eWELD_VERTICES = 1 << 0, eDISABLE_CLEAN_MESH = 1 << 1 };
+};
+
+struct PxMeshCookingHint
+{
+    enum Enum { eSIM_PERFORMANCE = 0, eCOOKING_PERFORMANCE = 1 };
+};
+
+struct PxCookingParams
+{
+    explicit PxCookingParams(const PxTolerancesScale& scale_) : scale(scale_) {}
+    PxTolerancesScale scale;
+    PxMeshCookingHint::Enum meshCookingHint = PxMeshCookingHint::eSIM_PERFORMANCE;
+    PxU32 meshPreprocessParams = 0;
+};
+
+class PxCooking
+{
+public:
+    virtual ~PxCooking() = default;
+    virtual void release() = 0;
+    virtual void setParams(const PxCookingParams& params) = 0;
+    virtual const PxCookingParams& getParams() const = 0;
+    // False for a descriptor without points or triangles, or with an index past the points.
+    virtual bool cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const = 0;
+};
+
 class PxPhysics
 {
 public:
@@ -634,6 +697,8 @@ public:
     virtual PxShape* createShape(const PxGeometry& geometry, PxMaterial& material, bool isExclusive = true,
                                  PxShapeFlags flags = PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE, 0)) = 0;
     virtual const PxTolerancesScale& getTolerancesScale() const = 0;
+    // Null when the bytes are not a whole cooked mesh.
+    virtual PxTriangleMesh* createTriangleMesh(PxInputStream& stream) = 0;
 };
 
 // Joints: a constraint between two actors (or an actor and the world) through a local frame on each.
@@ -771,6 +836,7 @@ PxU32 createRegionsFromWorldBounds(PxBounds3* regions, const PxBounds3& globalBo
 PxFoundation* PxCreateFoundation(PxU32 version, PxAllocatorCallback& allocator, PxErrorCallback& errorCallback);
 PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale);
 PxControllerManager* PxCreateControllerManager(PxScene& scene);
+PxCooking* PxCreateCooking(PxU32 version, PxFoundation& foundation, const PxCookingParams& params);
 PxRevoluteJoint* PxRevoluteJointCreate(PxPhysics& physics, PxRigidActor* actor0, const PxTransform& frame0, PxRigidActor* actor1, const PxTransform& frame1);
 PxD6Joint* PxD6JointCreate(PxPhysics& physics, PxRigidActor* actor0, const PxTransform& frame0, PxRigidActor* actor1, const PxTransform& frame1);
 PxFilterFlags PxDefaultSimulationFilterShader(PxFilterObjectAttributes attributes0, PxFilterData filterData0, PxFilterObjectAttributes attributes1,

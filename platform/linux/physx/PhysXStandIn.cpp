@@ -254,6 +254,7 @@ public:
         return new ShapeImpl(geometry, material, flags);
     }
     const PxTolerancesScale& getTolerancesScale() const override { return scale; }
+    PxTriangleMesh* createTriangleMesh(PxInputStream& stream) override { return ReadCookedTriangleMesh(stream); }
     PxFoundation& foundation;
     PxTolerancesScale scale;
 };

@@ -195,6 +195,8 @@ bool CollideShapes(const ShapeImpl& a, const PxTransform& poseA, const ShapeImpl
 ActorState* StateOf(PxRigidActor* actor);
 // Joints of the scene's actors hold their anchors together; a joint past its break force breaks.
 void SolveJoints(SceneImpl& scene, float dt, PxU32 iterations);
+// A cooked triangle mesh read back with every count, index and remap entry checked; null otherwise.
+PxTriangleMesh* ReadCookedTriangleMesh(PxInputStream& stream);
 // A released actor leaves every joint that named it.
 void ForgetJointActor(PxRigidActor& actor);
 } // namespace standin
