@@ -135,11 +135,16 @@ public:
     float radius = 0;
 };
 
-// Stands for every mesh shape; the stand-in pairs but never collides it.
+class PxTriangleMesh;
+
+// Stands for every mesh shape; the stand-in pairs but never collides it, and ray casts hit the
+// triangles of its mesh.
 class PxTriangleMeshGeometry : public PxGeometry
 {
 public:
     PxTriangleMeshGeometry() : PxGeometry(PxGeometryType::eTRIANGLEMESH) {}
+    explicit PxTriangleMeshGeometry(PxTriangleMesh* mesh) : PxGeometry(PxGeometryType::eTRIANGLEMESH), triangleMesh(mesh) {}
+    PxTriangleMesh* triangleMesh = nullptr;
 };
 
 struct PxFilterData
@@ -269,6 +274,7 @@ public:
     virtual void setGeometry(const PxGeometry& geometry) = 0;
     virtual bool getBoxGeometry(PxBoxGeometry& geometry) const = 0;
     virtual bool getSphereGeometry(PxSphereGeometry& geometry) const = 0;
+    virtual bool getTriangleMeshGeometry(PxTriangleMeshGeometry& geometry) const = 0;
     virtual void setLocalPose(const PxTransform& pose) = 0;
     virtual PxTransform getLocalPose() const = 0;
     virtual void setSimulationFilterData(const PxFilterData& data) = 0;

@@ -66,6 +66,7 @@ public:
     void setGeometry(const PxGeometry& geometry) override;
     bool getBoxGeometry(PxBoxGeometry& g) const override;
     bool getSphereGeometry(PxSphereGeometry& g) const override;
+    bool getTriangleMeshGeometry(PxTriangleMeshGeometry& g) const override;
     void setLocalPose(const PxTransform& pose) override { localPose = pose; }
     PxTransform getLocalPose() const override { return localPose; }
     void setSimulationFilterData(const PxFilterData& data) override;
@@ -85,6 +86,7 @@ public:
     PxGeometryType::Enum type;
     PxVec3 halfExtents;
     float radius = 0;
+    PxTriangleMesh* triangleMesh = nullptr; // the caller keeps it alive while the shape uses it
     PxTransform localPose;
     PxFilterData simulationFilter, queryFilter;
     PxShapeFlags flags;
