@@ -271,7 +271,7 @@ void Joint::FinishCreate()
     const float force = std::isinf(m_BreakForce) ? kJointLargestFloat : m_BreakForce;
     const float torque = std::isinf(m_BreakTorque) ? kJointLargestFloat : m_BreakTorque;
     m_Joint->setBreakForce(force, torque);
-    m_Joint->userData = this;
+    m_Joint->userData = static_cast<Object*>(this); // read back as an Object
     SetEnablePreprocessing(m_EnablePreprocessing);
     SetMassScale(m_MassScale);
     SetConnectedMassScale(m_ConnectedMassScale);
