@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/physics3d/HingeJoint.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
@@ -160,6 +161,37 @@ TEST_F(HingeJointTest, OlderStoredLimitsTakeTheLargerBounce)
         EXPECT_EQ(limits.bounceMinVelocity, 0.5f);
         EXPECT_EQ(limits.contactDistance, 1);
     }
+}
+
+// The stored form ends with the limits and the base joint's settings, in the order loading expects.
+TEST_F(HingeJointTest, TheStoredFormEndsWithTheLimitsAndTheJointSettings)
+{
+    GameObject& door = MakeObject("Door", Vector3f(0, 1, 0), true, true);
+    HingeJoint& hinge = AddHinge(door);
+    hinge.SetLimits({-30, 60, 0.5f, 0.25f, 2});
+    hinge.SetBreakForce(100);
+    hinge.SetBreakTorque(200);
+    hinge.SetEnableCollision(true);
+    hinge.SetMassScale(3);
+    hinge.SetConnectedMassScale(4);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter sink(bytes);
+    BinaryWriteTransfer transfer(0);
+    transfer.GetWriter().Init(&sink);
+    hinge.BinaryWrite(transfer);
+    transfer.GetWriter().Finish();
+    ASSERT_GE(bytes.size(), 40u);
+    float tail[10];
+    std::memcpy(tail, bytes.data() + bytes.size() - 40, 40);
+    const float limits[5] = {-30, 60, 0.5f, 0.25f, 2};
+    EXPECT_EQ(std::memcmp(tail, limits, 20), 0);
+    EXPECT_EQ(tail[5], 100);
+    EXPECT_EQ(tail[6], 200);
+    const uint8_t* switches = bytes.data() + bytes.size() - 12;
+    EXPECT_EQ(switches[0], 1) << "collision";
+    EXPECT_EQ(switches[1], 1) << "preprocessing";
+    EXPECT_EQ(tail[8], 3);
+    EXPECT_EQ(tail[9], 4);
 }
 
 TEST_F(HingeJointTest, ASpringWithoutAMotorBuildsTheSixAxisJointUntilTheNextCreate)
