@@ -1,5 +1,6 @@
 #include "engine/physics3d/MeshCooking.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/physics3d/MemoryStream.h"
 #include "engine/physics3d/PhysXIntegration.h"
 
@@ -18,6 +19,29 @@ std::vector<uint8_t> CookTriangleMesh(const std::vector<Vector3f>& vertices, con
     if (!cooking->cookTriangleMesh(desc, stream))
         return {};
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetWrittenSize());
+}
+
+std::vector<uint8_t> CookConvexMesh(const char* meshName, const std::vector<Vector3f>& vertices)
+{
+    PxCooking* cooking = GetPhysXObjects().cooking;
+    if (cooking == nullptr)
+        return {};
+    PxConvexMeshDesc desc;
+    desc.points = {static_cast<PxU32>(vertices.size()), sizeof(Vector3f), vertices.data()};
+    desc.flags = PxConvexFlag::eCOMPUTE_CONVEX;
+    MemoryStream stream(nullptr, 0);
+    PxConvexMeshCookingResult::Enum result = PxConvexMeshCookingResult::eFAILURE;
+    if (cooking->cookConvexMesh(desc, stream, &result))
+        return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetWrittenSize());
+    const char* reason = "Unexpected error happened.";
+    if (result == PxConvexMeshCookingResult::eZERO_AREA_TEST_FAILED)
+        reason = "Couldn't pick 4 vertices that don't form a single zero-area triangle.";
+    else if (result == PxConvexMeshCookingResult::ePOLYGONS_LIMIT_REACHED)
+        reason = "Reached the maximum polygons limit (256). Consider simplifying your mesh.";
+    else if (result == PxConvexMeshCookingResult::eFAILURE)
+        reason = "An internal unspecified error has occured that could mean the Quickhull algorithm found the input mesh topologically challenging. ";
+    ErrorString(FormatString("Failed to create Convex Mesh from source mesh \"%s\". %s", meshName, reason).c_str());
+    return {};
 }
 
 PxTriangleMesh* CreateMeshFromCookedData(bool convex, const uint8_t* bytes, uint32_t size)

@@ -9,8 +9,11 @@
 // Cooked bytes of the triangles (three indices each); empty on failure. Flipping reverses every
 // triangle's winding, for a mirroring transform.
 std::vector<uint8_t> CookTriangleMesh(const std::vector<Vector3f>& vertices, const std::vector<uint32_t>& indices, bool flipNormals);
+// Cooked bytes of the points' convex hull (at most 255 vertices and 256 polygons); empty on
+// failure, with an error that names the source mesh.
+std::vector<uint8_t> CookConvexMesh(const char* meshName, const std::vector<Vector3f>& vertices);
 // A kit mesh from cooked bytes; null (with an error) for bytes that are not a whole cooked mesh,
-// and for convex meshes, which the kit stand-in does not cook yet.
+// and for convex meshes, which the kit stand-in cooks but does not create from bytes yet.
 physx::PxTriangleMesh* CreateMeshFromCookedData(bool convex, const uint8_t* bytes, uint32_t size);
 // The source face of a hit on a cooked mesh's triangle; -1 outside the remap table.
 int32_t RemapFaceIndex(const physx::PxTriangleMesh& mesh, uint32_t triangle);

@@ -661,6 +661,24 @@ public:
     virtual const PxU32* getTrianglesRemap() const = 0;
 };
 
+struct PxConvexFlag
+{
+    enum Enum : PxU16 { eCOMPUTE_CONVEX = 1 << 1 };
+};
+
+struct PxConvexMeshDesc
+{
+    PxBoundedData points; // PxVec3 each
+    PxU16 flags = 0;
+    PxU16 vertexLimit = 255;
+    PxU16 quantizedCount = 255;
+};
+
+struct PxConvexMeshCookingResult
+{
+    enum Enum { eSUCCESS = 0, eZERO_AREA_TEST_FAILED = 1, ePOLYGONS_LIMIT_REACHED = 2, eFAILURE = 3 };
+};
+
 struct PxMeshPreprocessingFlag
 {
     enum Enum : PxU32 { eWELD_VERTICES = 1 << 0, eDISABLE_CLEAN_MESH = 1 << 1 };
@@ -688,6 +706,8 @@ public:
     virtual const PxCookingParams& getParams() const = 0;
     // False for a descriptor without points or triangles, or with an index past the points.
     virtual bool cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const = 0;
+    // The hull of the points; at most 255 vertices and 256 polygons (coplanar triangles count once).
+    virtual bool cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream, PxConvexMeshCookingResult::Enum* result = nullptr) const = 0;
 };
 
 class PxPhysics

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 #include <vector>
 #include "engine/core/logging/LogCapture.h"
@@ -104,4 +105,46 @@ TEST_F(MeshCookingTest, DamagedCookedBytesAreRefusedWithAnError)
     }
     LogCapture log;
     EXPECT_EQ(CreateMeshFromCookedData(true, good.data(), uint32_t(good.size())), nullptr);
+}
+
+TEST_F(MeshCookingTest, ConvexHullsKeepTheirCornersAndFailuresNameTheMesh)
+{
+    // A cube's corners, with its centre and face centres inside or on the hull.
+    std::vector<Vector3f> cube;
+    for (int i = 0; i < 8; ++i)
+        cube.push_back(Vector3f(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)));
+    cube.push_back(Vector3f(0.5f, 0.5f, 0.5f));
+    cube.push_back(Vector3f(0.5f, 0.5f, 0));
+    const std::vector<uint8_t> bytes = CookConvexMesh("Crate", cube);
+    ASSERT_GE(bytes.size(), 16u);
+    uint32_t header[4];
+    std::memcpy(header, bytes.data(), sizeof(header));
+    EXPECT_EQ(header[2], 8u) << "only the corners";
+    EXPECT_EQ(header[3], 12u) << "two triangles per side";
+
+    // A fine sphere has far more than 256 faces; flat and too few points span nothing.
+    std::vector<Vector3f> sphere;
+    for (int ring = 1; ring < 20; ++ring)
+        for (int step = 0; step < 20; ++step)
+        {
+            const float polar = 3.14159265f * float(ring) / 20.0f, azimuth = 6.2831853f * float(step) / 20.0f;
+            sphere.push_back(Vector3f(std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth)));
+        }
+    struct Case
+    {
+        std::vector<Vector3f> points;
+        const char* message;
+    };
+    const Case cases[] = {
+        {sphere, "Failed to create Convex Mesh from source mesh \"Ball\". Reached the maximum polygons limit (256). Consider simplifying your mesh."},
+        {{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}, {0.5f, 0, 0.5f}},
+         "Failed to create Convex Mesh from source mesh \"Ball\". Couldn't pick 4 vertices that don't form a single zero-area triangle."},
+        {{{0, 0, 0}, {1, 0, 0}}, "Failed to create Convex Mesh from source mesh \"Ball\". Couldn't pick 4 vertices that don't form a single zero-area triangle."},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        EXPECT_TRUE(CookConvexMesh("Ball", c.points).empty());
+        EXPECT_TRUE(log.HasMessage(c.message)) << c.message;
+    }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 #include "platform/linux/physx/PhysXStandIn.h"
 
@@ -12,6 +13,7 @@ namespace physx
 namespace
 {
 constexpr PxU32 kCookedMeshTag = 0x4853454D; // "MESH"
+constexpr PxU32 kCookedConvexTag = 0x4D585643; // "CVXM"
 constexpr PxU32 kCookedMeshVersion = 1;
 // Reads grow as the bytes arrive, so a count in the header never allocates on its own.
 constexpr PxU32 kReadChunk = 4096;
@@ -39,6 +41,7 @@ public:
     void setParams(const PxCookingParams& p) override { params = p; }
     const PxCookingParams& getParams() const override { return params; }
     bool cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const override;
+    bool cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream, PxConvexMeshCookingResult::Enum* result) const override;
 
     PxCookingParams params;
 };
@@ -78,6 +81,89 @@ bool CookingImpl::cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStrea
     return true;
 }
 
+struct HullFace
+{
+    PxU32 v[3];
+    PxVec3 normal;
+    float offset; // normal . x = offset on the plane
+};
+
+HullFace MakeFace(const std::vector<PxVec3>& points, PxU32 a, PxU32 b, PxU32 c)
+{
+    HullFace face{{a, b, c}, (points[b] - points[a]).cross(points[c] - points[a]).getNormalized(), 0};
+    face.offset = face.normal.dot(points[a]);
+    return face;
+}
+
+// Incremental hull: a starting tetrahedron, then each point outside replaces the faces it sees
+// with a fan from their horizon. False when no four points span a volume.
+bool BuildHull(const std::vector<PxVec3>& points, float epsilon, std::vector<HullFace>& faces)
+{
+    PxU32 i0 = 0, i1 = 0, i2 = 0, i3 = 0;
+    float best = 0;
+    for (PxU32 i = 1; i < points.size(); ++i)
+        if (float d = (points[i] - points[i0]).magnitudeSquared(); d > best)
+            best = d, i1 = i;
+    if (best <= epsilon * epsilon)
+        return false;
+    best = 0;
+    const PxVec3 line = (points[i1] - points[i0]).getNormalized();
+    for (PxU32 i = 0; i < points.size(); ++i)
+        if (float d = (points[i] - points[i0]).cross(line).magnitudeSquared(); d > best)
+            best = d, i2 = i;
+    if (best <= epsilon * epsilon)
+        return false;
+    best = 0;
+    const HullFace base = MakeFace(points, i0, i1, i2);
+    for (PxU32 i = 0; i < points.size(); ++i)
+        if (float d = std::fabs(base.normal.dot(points[i]) - base.offset); d > best)
+            best = d, i3 = i;
+    if (best <= epsilon)
+        return false;
+    if (base.normal.dot(points[i3]) - base.offset > 0)
+        std::swap(i1, i2);
+    faces = {MakeFace(points, i0, i1, i2), MakeFace(points, i0, i3, i1), MakeFace(points, i1, i3, i2), MakeFace(points, i2, i3, i0)};
+    for (PxU32 p = 0; p < points.size(); ++p)
+    {
+        std::vector<bool> visible(faces.size());
+        bool any = false;
+        for (size_t f = 0; f < faces.size(); ++f)
+            any |= visible[f] = faces[f].normal.dot(points[p]) - faces[f].offset > epsilon;
+        if (!any)
+            continue;
+        // Directed edges of the visible faces whose reverse is not also visible form the horizon.
+        std::map<std::pair<PxU32, PxU32>, int> edges;
+        for (size_t f = 0; f < faces.size(); ++f)
+            if (visible[f])
+                for (int e = 0; e < 3; ++e)
+                    ++edges[{faces[f].v[e], faces[f].v[(e + 1) % 3]}];
+        std::vector<HullFace> kept;
+        for (size_t f = 0; f < faces.size(); ++f)
+            if (!visible[f])
+                kept.push_back(faces[f]);
+        for (const auto& [edge, count] : edges)
+            if (edges.find({edge.second, edge.first}) == edges.end())
+                kept.push_back(MakeFace(points, edge.first, edge.second, p));
+        faces.swap(kept);
+    }
+    return true;
+}
+
+// Coplanar neighbours make one polygon: count the distinct planes.
+size_t CountPolygons(const std::vector<HullFace>& faces, float epsilon)
+{
+    std::vector<const HullFace*> planes;
+    for (const HullFace& face : faces)
+    {
+        bool known = false;
+        for (const HullFace* plane : planes)
+            known |= plane->normal.dot(face.normal) > 1.0f - 1e-4f && std::fabs(plane->offset - face.offset) <= epsilon;
+        if (!known)
+            planes.push_back(&face);
+    }
+    return planes.size();
+}
+
 template <class T>
 bool ReadArray(PxInputStream& stream, std::vector<T>& out, size_t count)
 {
@@ -94,6 +180,51 @@ bool ReadArray(PxInputStream& stream, std::vector<T>& out, size_t count)
     return true;
 }
 } // namespace
+
+bool CookingImpl::cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream, PxConvexMeshCookingResult::Enum* result) const
+{
+    auto answer = [&](PxConvexMeshCookingResult::Enum code) {
+        if (result != nullptr)
+            *result = code;
+        return code == PxConvexMeshCookingResult::eSUCCESS;
+    };
+    if (desc.points.data == nullptr || desc.points.count < 4)
+        return answer(PxConvexMeshCookingResult::eZERO_AREA_TEST_FAILED);
+    std::vector<PxVec3> points(desc.points.count);
+    PxVec3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
+    for (PxU32 i = 0; i < desc.points.count; ++i)
+    {
+        std::memcpy(&points[i], Element(desc.points, i, 12), 12);
+        if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y) || !std::isfinite(points[i].z))
+            return answer(PxConvexMeshCookingResult::eFAILURE);
+        for (int axis = 0; axis < 3; ++axis)
+            low[axis] = std::min(low[axis], points[i][axis]), high[axis] = std::max(high[axis], points[i][axis]);
+    }
+    const float epsilon = std::max(1e-6f, (high - low).magnitude() * 1e-5f);
+    std::vector<HullFace> faces;
+    if (!BuildHull(points, epsilon, faces))
+        return answer(PxConvexMeshCookingResult::eZERO_AREA_TEST_FAILED);
+    if (CountPolygons(faces, epsilon) > 256)
+        return answer(PxConvexMeshCookingResult::ePOLYGONS_LIMIT_REACHED);
+    // Only the hull's own vertices are kept, renumbered in first use order.
+    std::map<PxU32, PxU32> renumber;
+    std::vector<PxU32> indices;
+    for (const HullFace& face : faces)
+        for (PxU32 v : face.v)
+            indices.push_back(renumber.emplace(v, static_cast<PxU32>(renumber.size())).first->second);
+    if (renumber.size() > desc.vertexLimit)
+        return answer(PxConvexMeshCookingResult::ePOLYGONS_LIMIT_REACHED);
+    std::vector<PxVec3> hull(renumber.size());
+    for (const auto& [source, target] : renumber)
+        hull[target] = points[source];
+    WriteWord(stream, kCookedConvexTag);
+    WriteWord(stream, kCookedMeshVersion);
+    WriteWord(stream, static_cast<PxU32>(hull.size()));
+    WriteWord(stream, static_cast<PxU32>(faces.size()));
+    stream.write(hull.data(), static_cast<PxU32>(hull.size() * sizeof(PxVec3)));
+    stream.write(indices.data(), static_cast<PxU32>(indices.size() * sizeof(PxU32)));
+    return answer(PxConvexMeshCookingResult::eSUCCESS);
+}
 
 PxTriangleMesh* standin::ReadCookedTriangleMesh(PxInputStream& stream)
 {
