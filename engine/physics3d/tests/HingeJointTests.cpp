@@ -251,6 +251,18 @@ TEST_F(HingeJointTest, TheConnectedBodyIsNeverItselfAndAnInactiveOneLeavesTheWor
     EXPECT_EQ(actor0, own->GetActor());
     EXPECT_EQ(actor1, nullptr);
     EXPECT_EQ(hinge.GetConnectedBody(), other);
+
+    // A connected body destroyed under a live joint leaves it on the world.
+    frame.ActivateAwakeRecursively(kDeactivateNormal);
+    hinge.Create();
+    DestroyObjectHighLevel(&frame);
+    Step(3);
+    Actors(hinge, actor0, actor1);
+    EXPECT_EQ(actor1, nullptr);
+    EXPECT_EQ(hinge.GetConnectedBody(), nullptr);
+    hinge.SetLimits({-10, 10, 0, 0.2f, 0});
+    hinge.Create();
+    EXPECT_TRUE(hinge.IsUsable());
 }
 
 TEST_F(HingeJointTest, FramesPlaceBothAnchorsAtTheSameWorldPointAndAZeroAxisActsAsX)
