@@ -1,6 +1,6 @@
 // Stored fields of the 3D physics classes: the first byte picks PhysicsManager, Rigidbody,
-// BoxCollider or SphereCollider, the rest is read as that object's binary form; the object is then
-// repaired and awakened as loading does, and the default scene is stepped once.
+// BoxCollider, SphereCollider or HingeJoint, the rest is read as that object's binary form; the
+// object is then repaired and awakened as loading does, and the default scene is stepped once.
 #include <cstdlib>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
@@ -11,6 +11,7 @@
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics3d/Collider.h"
+#include "engine/physics3d/HingeJoint.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/serialize/BinaryReadTransfer.h"
@@ -22,7 +23,7 @@
 namespace
 {
 constexpr uint32_t kComponentReadFlags = kTransferSerializedCopy;
-constexpr uint8_t kFuzzTargetKinds3D = 4;
+constexpr uint8_t kFuzzTargetKinds3D = 5;
 PhysicsManager* s_Manager = nullptr;
 
 GameObject& MakeFuzzBody3D(float y, bool withBody)
@@ -34,6 +35,8 @@ GameObject& MakeFuzzBody3D(float y, bool withBody)
         AddComponent(gameObject, TypeOf<Rigidbody>(), nullptr, error);
     AddComponent(gameObject, TypeOf<BoxCollider>(), nullptr, error);
     AddComponent(gameObject, TypeOf<SphereCollider>(), nullptr, error);
+    if (withBody)
+        AddComponent(gameObject, TypeOf<HingeJoint>(), nullptr, error);
     return gameObject;
 }
 
@@ -44,14 +47,15 @@ Object& Target3D(uint8_t kind, GameObject& body)
     case 0: return *s_Manager;
     case 1: return *body.QueryComponent<Rigidbody>();
     case 2: return *body.QueryComponent<BoxCollider>();
-    default: return *body.QueryComponent<SphereCollider>();
+    case 3: return *body.QueryComponent<SphereCollider>();
+    default: return *body.QueryComponent<HingeJoint>();
     }
 }
 
 void WriteSeeds3D()
 {
     GameObject& body = MakeFuzzBody3D(1.0f, true);
-    const char* names[kFuzzTargetKinds3D] = {"manager", "rigidbody", "box", "sphere"};
+    const char* names[kFuzzTargetKinds3D] = {"manager", "rigidbody", "box", "sphere", "hinge"};
     for (uint8_t kind = 0; kind < kFuzzTargetKinds3D; ++kind)
     {
         dynamic_array<uint8_t> bytes(kMemTempAlloc);

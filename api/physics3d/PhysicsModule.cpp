@@ -2,6 +2,7 @@
 
 #include "api/physics3d/Collider.h"
 #include "api/physics3d/Collision.h"
+#include "api/physics3d/HingeJoint.h"
 #include "api/physics3d/Physics.h"
 #include "api/physics3d/PhysicsScene.h"
 #include "api/physics3d/Rigidbody.h"
@@ -20,4 +21,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEnginePhysicsModule)
     REDER_ASSEMBLY_CLASS(RederEngine::SphereCollider);
     REDER_ASSEMBLY_CLASS(RederEngine::Collision);
     REDER_ASSEMBLY_CLASS(RederEngine::Physics);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::JointLimits);
+    REDER_ASSEMBLY_CLASS(RederEngine::Joint);
+    REDER_ASSEMBLY_CLASS(RederEngine::HingeJoint);
 REDER_ASSEMBLY_END()

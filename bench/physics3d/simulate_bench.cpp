@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <vector>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
@@ -158,6 +159,37 @@ void BM_PhysicsRaycast(benchmark::State& state)
     manager.ReleasePhysicsScene(handle);
 }
 BENCHMARK(BM_PhysicsRaycast)->Unit(benchmark::kMillisecond);
+
+// A hanging chain: a kinematic top link and ten dynamic links, each hinged to the one above.
+void BM_HingeChainStep(benchmark::State& state)
+{
+    StartEngine();
+    PhysicsManager& manager = *GetPhysicsManagerPtr();
+    const PhysicsSceneHandle handle = manager.CreatePhysicsScene();
+    PhysicsScene& record = *PhysicsManager::GetPhysicsScene(handle);
+    PxPhysics& sdk = *GetPhysXSDK();
+    std::vector<PxRigidDynamic*> links;
+    std::vector<PxJoint*> hinges;
+    for (int i = 0; i < 11; ++i)
+    {
+        PxRigidDynamic* link = sdk.createRigidDynamic(PxTransform(PxVec3(static_cast<float>(i), 20.0f, 0)));
+        link->attachShape(*sdk.createShape(PxSphereGeometry(0.3f), *record.material));
+        PxRigidBodyExt::updateMassAndInertia(*link, 1.0f);
+        link->setSleepThreshold(0.0f);
+        if (i == 0)
+            link->setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, true);
+        record.scene->addActor(*link);
+        if (i > 0)
+            hinges.push_back(PxRevoluteJointCreate(sdk, links.back(), PxTransform(PxVec3(0.5f, 0, 0)), link, PxTransform(PxVec3(-0.5f, 0, 0))));
+        links.push_back(link);
+    }
+    for (auto _ : state)
+        manager.Simulate(handle, 1.0f / 60.0f);
+    for (PxJoint* hinge : hinges)
+        hinge->release();
+    manager.ReleasePhysicsScene(handle);
+}
+BENCHMARK(BM_HingeChainStep)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

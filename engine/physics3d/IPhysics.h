@@ -1,6 +1,6 @@
 // What other engine modules ask of 3D physics, through the module-interface slots: rigid body
 // state, settings, scenes, collision objects and collider shapes (IPhysics), and ray casts
-// (IRaycast) with the particle queries. Mesh cooking and capsules are not offered yet.
+// (IRaycast) with the particle queries. Cooking from meshes and capsules are not offered yet.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -80,6 +80,11 @@ public:
     virtual bool IsDefaultPhysicsScene(int32_t handle) = 0;
     virtual int32_t GetDefaultPhysicsScene() = 0;
     virtual int32_t GetPhysicsSceneHandle(GameObject& gameObject) = 0;
+    // A kit mesh (owned by the caller, released through ReleaseCookedMesh) from bytes cooked
+    // earlier; null with an error for bytes that are not a whole cooked mesh. Test doubles that
+    // cook nothing keep the defaults.
+    virtual void* CreateMeshFromCookedData(bool, const uint8_t*, uint32_t) { return nullptr; }
+    virtual void ReleaseCookedMesh(void*) {}
 };
 
 // A force a particle's hit puts on a rigidbody, named by instance ID (it may be gone by the time

@@ -83,6 +83,7 @@ void StartPhysXKit()
         return;
     }
     kit.defaultMaterial = kit.physics->createMaterial(0.6f, 0.6f, 0.0f);
+    kit.cooking = PxCreateCooking(0x03040200, *kit.foundation, PxCookingParams(scale));
 }
 
 void StopPhysXKit()
@@ -91,6 +92,9 @@ void StopPhysXKit()
     if (kit.defaultMaterial)
         kit.defaultMaterial->release();
     kit.defaultMaterial = nullptr;
+    if (kit.cooking)
+        kit.cooking->release();
+    kit.cooking = nullptr;
     if (kit.physics)
         kit.physics->release();
     if (kit.foundation)

@@ -43,6 +43,7 @@ struct PhysXObjects
     physx::PxFoundation* foundation = nullptr;
     physx::PxPhysics* physics = nullptr;
     physx::PxMaterial* defaultMaterial = nullptr; // the SDK's first material, every shape's
+    physx::PxCooking* cooking = nullptr;
 };
 
 PhysXObjects& GetPhysXObjects();

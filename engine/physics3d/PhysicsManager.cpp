@@ -17,6 +17,7 @@
 #include "engine/objects/TransformChangeDispatch.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
 #include "engine/physics3d/Collider.h"
+#include "engine/physics3d/HingeJoint.h"
 #include "engine/physics3d/CollisionObjects.h"
 #include "engine/physics3d/IPhysics.h"
 #include "engine/physics3d/Rigidbody.h"
@@ -211,6 +212,8 @@ void RegisterPhysicsClasses()
     Collider::RegisterClass("Physics");
     BoxCollider::RegisterClass("Physics");
     SphereCollider::RegisterClass("Physics");
+    Joint::RegisterClass("Physics");
+    HingeJoint::RegisterClass("Physics");
 }
 
 PhysicsManager::PhysicsManager(MemLabelId label)

@@ -6,6 +6,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/CollisionObjects.h"
+#include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/PhysicsQuery.h"
 #include "engine/physics3d/Rigidbody.h"
@@ -93,6 +94,15 @@ public:
     int32_t GetDefaultPhysicsScene() override { return Manager() != nullptr ? Manager()->GetDefaultPhysicsSceneHandle() : -1; }
     // Every game object is in the default scene until scenes carry physics scenes of their own.
     int32_t GetPhysicsSceneHandle(GameObject&) override { return GetDefaultPhysicsScene(); }
+    void* CreateMeshFromCookedData(bool convex, const uint8_t* bytes, uint32_t size) override
+    {
+        return ::CreateMeshFromCookedData(convex, bytes, size);
+    }
+    void ReleaseCookedMesh(void* mesh) override
+    {
+        if (mesh != nullptr)
+            static_cast<physx::PxTriangleMesh*>(mesh)->release();
+    }
 
 private:
     static PhysicsManager* Manager() { return GetPhysicsManagerPtr(); }

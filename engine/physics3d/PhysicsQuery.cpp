@@ -6,6 +6,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/physics3d/Collider.h"
+#include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
 
@@ -98,8 +99,11 @@ void FillHitRecord(const PxLocationHit& kitHit, RaycastHit& hit)
     hit.point = FromPx(kitHit.position);
     hit.normal = FromPx(kitHit.normal);
     hit.distance = kitHit.distance;
-    // Only triangle meshes name a face; the stand-in's shapes are boxes and spheres.
+    // Only triangle meshes name a face: the source face of the cooked triangle.
     hit.faceID = 0xFFFFFFFFu;
+    physx::PxTriangleMeshGeometry mesh;
+    if (kitHit.shape != nullptr && kitHit.shape->getTriangleMeshGeometry(mesh) && mesh.triangleMesh != nullptr)
+        hit.faceID = static_cast<uint32_t>(RemapFaceIndex(*mesh.triangleMesh, kitHit.faceIndex));
 }
 
 void FillHitRecordWithCoordinates(const PxRaycastHit& kitHit, RaycastHit& hit)

@@ -1,9 +1,11 @@
 #include "engine/physics3d/SimulationCallbacks.h"
 #include <algorithm>
 #include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/physics3d/Collider.h"
+#include "engine/physics3d/Joint.h"
 #include "engine/physics3d/Rigidbody.h"
 
 MessageId kOnTriggerEnter("OnTriggerEnter", kMessageSendToScripts, &Collider::s_TypeRecord);
@@ -17,6 +19,16 @@ namespace
 InstanceID IdOf(const void* userData)
 {
     return userData != nullptr ? static_cast<const Object*>(userData)->GetInstanceID() : 0;
+}
+
+Joint* FindJoint(InstanceID id)
+{
+    return dynamic_cast<Joint*>(FindRegisteredObject(id));
+}
+
+bool IsOnActiveGameObject(const Joint& joint)
+{
+    return joint.GetGameObjectPtr() != nullptr && joint.GetGameObject().IsActive();
 }
 
 Collider* FindCollider(InstanceID id)
@@ -102,9 +114,36 @@ void SimulationCallbackReceiver::TriggerTable::EraseRemoved()
     removals.clear();
 }
 
-void SimulationCallbackReceiver::onConstraintBreak(PxConstraintInfo*, PxU32)
+void SimulationCallbackReceiver::onConstraintBreak(PxConstraintInfo* constraints, PxU32 count)
 {
-    // Joints come with the hinge; there is nothing yet that could break.
+    for (PxU32 i = 0; i < count; ++i)
+    {
+        const auto* joint = static_cast<const PxJoint*>(constraints[i].externalReference);
+        const InstanceID id = joint != nullptr ? IdOf(joint->userData) : 0;
+        if (id != 0 && FindRegisteredObject(id) != nullptr)
+            m_BrokenJoints.push_back(id);
+    }
+}
+
+void SimulationCallbackReceiver::DispatchJointBreaks()
+{
+    std::vector<InstanceID> broken;
+    broken.swap(m_BrokenJoints);
+    std::vector<float> forces(broken.size(), 0.0f);
+    for (size_t i = 0; i < broken.size(); ++i)
+        if (Joint* joint = FindJoint(broken[i]); joint != nullptr && IsOnActiveGameObject(*joint))
+        {
+            Vector3f linear, angular;
+            joint->GetConstraintForce(linear, angular);
+            forces[i] = Magnitude(linear);
+        }
+    for (size_t i = 0; i < broken.size(); ++i)
+    {
+        if (Joint* joint = FindJoint(broken[i]); joint != nullptr && IsOnActiveGameObject(*joint))
+            joint->GetGameObject().SendMessage(kOnJointBreak, MessageData{&MessageParameterType::Float, &forces[i]});
+        if (Joint* joint = FindJoint(broken[i]); joint != nullptr && joint->GetGameObjectPtr() != nullptr)
+            DestroyObjectHighLevel(joint);
+    }
 }
 
 void SimulationCallbackReceiver::onContact(const PxContactPairHeader& header, const PxContactPair* pairs, PxU32 count)
@@ -188,6 +227,7 @@ void SimulationCallbackReceiver::Dispatch()
     DispatchStays();
     DispatchCollisions();
     SetExecutionRestrictions(previous);
+    DispatchJointBreaks();
     m_StayPairs.EraseRemoved();
     m_ExitOnlyPairs.EraseRemoved();
 }

@@ -85,9 +85,12 @@ private:
     void DispatchTriggerEvents();
     void DispatchStays();
     void DispatchCollisions();
+    // OnJointBreak with the joint's force, then the joint is destroyed.
+    void DispatchJointBreaks();
 
     std::vector<TriggerEvent> m_TriggerEvents;
     std::vector<CollisionRecord> m_Collisions;
+    std::vector<InstanceID> m_BrokenJoints;
     TriggerTable m_StayPairs;
     TriggerTable m_ExitOnlyPairs;
 };

@@ -52,6 +52,13 @@ struct RaycastHitABI
     int32_t collider; // InstanceID
 };
 static_assert(sizeof(RaycastHitABI) == 44 && offsetof(RaycastHitABI, faceID) == 24 && offsetof(RaycastHitABI, collider) == 40);
+// min, max, bounciness, bounceMinVelocity, contactDistance: degrees and their speeds.
+struct JointLimitsABI
+{
+    float min, max, bounciness, bounceMinVelocity, contactDistance;
+};
+static_assert(sizeof(JointLimitsABI) == 20);
+
 struct PhysicsSceneABI
 {
     int32_t handle;
@@ -146,4 +153,15 @@ REDER_INTERNAL_CALL_ABI(Physics_get_gravity_Injected, "RederEngine.Physics::get_
 // collider1, then collider2.
 REDER_INTERNAL_CALL_ABI(Physics_IgnoreCollision, "RederEngine.Physics::IgnoreCollision", "(RederEngine.Collider,RederEngine.Collider,System.Boolean)",
                         void(System::Object* collider1, System::Object* collider2, bool ignore));
+
+// ---- RederEngine.Joint and RederEngine.HingeJoint
+REDER_INTERNAL_CALL_ABI(Joint_get_connectedBody, "RederEngine.Joint::get_connectedBody", "()", System::Object*(System::Object* self));
+REDER_INTERNAL_CALL_ABI(Joint_set_connectedBody, "RederEngine.Joint::set_connectedBody", "(RederEngine.Rigidbody)",
+                        void(System::Object* self, System::Object* body));
+REDER_P3D_VALUE_SET(Joint, set_axis_Injected, Vector3ABI, "RederEngine.Vector3");
+REDER_P3D_VALUE_GET(Joint, get_connectedAnchor_Injected, Vector3ABI, "RederEngine.Vector3");
+REDER_P3D_VALUE_SET(Joint, set_connectedAnchor_Injected, Vector3ABI, "RederEngine.Vector3");
+REDER_P3D_SCALAR_SET(Joint, set_enableCollision, bool, "System.Boolean");
+REDER_P3D_VALUE_SET(HingeJoint, set_limits_Injected, JointLimitsABI, "RederEngine.JointLimits");
+REDER_P3D_SCALAR_SET(HingeJoint, set_useLimits, bool, "System.Boolean");
 } // namespace icall

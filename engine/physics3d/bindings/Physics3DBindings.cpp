@@ -6,6 +6,7 @@
 #include <vector>
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/physics3d/Collider.h"
+#include "engine/physics3d/HingeJoint.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/PhysicsQuery.h"
 #include "engine/physics3d/Rigidbody.h"
@@ -166,6 +167,24 @@ System::ArrayBase* OverlapSphere(const PhysicsSceneABI* scene, const Vector3ABI*
         ManagedArraySetElement(array, int32_t(i), GetOrCreateManagedObject(colliders[i]));
     return array;
 }
+
+Joint& JointOf(System::Object* self) { return GetNativeSelf<Joint>(self); }
+System::Object* GetConnectedBody(System::Object* self) { return ToManaged(JointOf(self).GetConnectedBody()); }
+void SetConnectedBody(System::Object* self, System::Object* body)
+{
+    Joint& joint = JointOf(self);
+    const auto* native = body != nullptr ? static_cast<const Object*>(GetCachedPtr(body)) : nullptr;
+    joint.SetConnectedBody(native != nullptr ? native->GetInstanceID() : 0);
+}
+void SetAxis(System::Object* self, const Vector3ABI* value) { JointOf(self).SetAxis(In(value)); }
+void GetConnectedAnchor(System::Object* self, Vector3ABI* result) { Out(result, JointOf(self).GetConnectedAnchor()); }
+void SetConnectedAnchor(System::Object* self, const Vector3ABI* value) { JointOf(self).SetConnectedAnchor(In(value)); }
+void SetEnableCollision(System::Object* self, bool value) { JointOf(self).SetEnableCollision(value); }
+void SetHingeLimits(System::Object* self, const JointLimitsABI* value)
+{
+    GetNativeSelf<HingeJoint>(self).SetLimits({value->min, value->max, value->bounciness, value->bounceMinVelocity, value->contactDistance});
+}
+void SetHingeUseLimits(System::Object* self, bool value) { GetNativeSelf<HingeJoint>(self).SetUseLimits(value); }
 } // namespace physics3d_bindings
 
 void RegisterRigidbodyInternalCalls()
@@ -236,6 +255,23 @@ void RegisterPhysicsClassInternalCalls()
     RegisterInternalCall<icall::Physics_OverlapSphere_Internal_Injected>(&physics3d_bindings::OverlapSphere);
 }
 
+void RegisterJointInternalCalls()
+{
+    using namespace physics3d_bindings;
+    RegisterInternalCall<icall::Joint_get_connectedBody>(&GetConnectedBody);
+    RegisterInternalCall<icall::Joint_set_connectedBody>(&SetConnectedBody);
+    RegisterInternalCall<icall::Joint_set_axis_Injected>(&SetAxis);
+    RegisterInternalCall<icall::Joint_get_connectedAnchor_Injected>(&GetConnectedAnchor);
+    RegisterInternalCall<icall::Joint_set_connectedAnchor_Injected>(&SetConnectedAnchor);
+    RegisterInternalCall<icall::Joint_set_enableCollision>(&SetEnableCollision);
+}
+
+void RegisterHingeJointInternalCalls()
+{
+    RegisterInternalCall<icall::HingeJoint_set_limits_Injected>(&physics3d_bindings::SetHingeLimits);
+    RegisterInternalCall<icall::HingeJoint_set_useLimits>(&physics3d_bindings::SetHingeUseLimits);
+}
+
 const InternalCallClassEntry kPhysics3DBindingClasses[] = {
     {"RederEngine.Rigidbody", &RegisterRigidbodyInternalCalls},
     {"RederEngine.Collider", &RegisterColliderInternalCalls},
@@ -244,5 +280,7 @@ const InternalCallClassEntry kPhysics3DBindingClasses[] = {
     {"RederEngine.ContactPoint", &RegisterContactPointInternalCalls},
     {"RederEngine.PhysicsScene", &RegisterPhysicsSceneInternalCalls},
     {"RederEngine.Physics", &RegisterPhysicsClassInternalCalls},
+    {"RederEngine.Joint", &RegisterJointInternalCalls},
+    {"RederEngine.HingeJoint", &RegisterHingeJointInternalCalls},
 };
 const size_t kPhysics3DBindingClassCount = std::size(kPhysics3DBindingClasses);

@@ -12,6 +12,8 @@ void RegisterSphereColliderInternalCalls();
 void RegisterContactPointInternalCalls();
 void RegisterPhysicsSceneInternalCalls();
 void RegisterPhysicsClassInternalCalls();
+void RegisterJointInternalCalls();
+void RegisterHingeJointInternalCalls();
 
 // Every class above, by full managed name, in registration order.
 extern const InternalCallClassEntry kPhysics3DBindingClasses[];

@@ -135,11 +135,16 @@ public:
     float radius = 0;
 };
 
-// Stands for every mesh shape; the stand-in pairs but never collides it.
+class PxTriangleMesh;
+
+// Stands for every mesh shape; the stand-in pairs but never collides it, and ray casts hit the
+// triangles of its mesh.
 class PxTriangleMeshGeometry : public PxGeometry
 {
 public:
     PxTriangleMeshGeometry() : PxGeometry(PxGeometryType::eTRIANGLEMESH) {}
+    explicit PxTriangleMeshGeometry(PxTriangleMesh* mesh) : PxGeometry(PxGeometryType::eTRIANGLEMESH), triangleMesh(mesh) {}
+    PxTriangleMesh* triangleMesh = nullptr;
 };
 
 struct PxFilterData
@@ -269,6 +274,7 @@ public:
     virtual void setGeometry(const PxGeometry& geometry) = 0;
     virtual bool getBoxGeometry(PxBoxGeometry& geometry) const = 0;
     virtual bool getSphereGeometry(PxSphereGeometry& geometry) const = 0;
+    virtual bool getTriangleMeshGeometry(PxTriangleMeshGeometry& geometry) const = 0;
     virtual void setLocalPose(const PxTransform& pose) = 0;
     virtual PxTransform getLocalPose() const = 0;
     virtual void setSimulationFilterData(const PxFilterData& data) = 0;
@@ -621,6 +627,89 @@ struct PxTolerancesScale
     PxReal speed = 10.0f;
 };
 
+// Triangle meshes: cooked into bytes by PxCooking, created from those bytes by PxPhysics.
+struct PxBoundedData
+{
+    PxU32 count = 0;
+    PxU32 stride = 0;
+    const void* data = nullptr;
+};
+
+struct PxMeshFlag
+{
+    enum Enum : PxU16 { eFLIPNORMALS = 1 << 0 };
+};
+
+struct PxTriangleMeshDesc
+{
+    PxBoundedData points;    // PxVec3 each
+    PxBoundedData triangles; // three PxU32 each
+    PxU16 flags = 0;
+};
+
+class PxTriangleMesh
+{
+public:
+    virtual ~PxTriangleMesh() = default;
+    virtual void release() = 0;
+    virtual PxU32 getNbVertices() const = 0;
+    virtual const PxVec3* getVertices() const = 0;
+    virtual PxU32 getNbTriangles() const = 0;
+    // Three PxU32 per triangle.
+    virtual const void* getTriangles() const = 0;
+    // The source triangle of each cooked one.
+    virtual const PxU32* getTrianglesRemap() const = 0;
+};
+
+struct PxConvexFlag
+{
+    enum Enum : PxU16 { eCOMPUTE_CONVEX = 1 << 1 };
+};
+
+struct PxConvexMeshDesc
+{
+    PxBoundedData points; // PxVec3 each
+    PxU16 flags = 0;
+    PxU16 vertexLimit = 255;
+    PxU16 quantizedCount = 255;
+};
+
+struct PxConvexMeshCookingResult
+{
+    enum Enum { eSUCCESS = 0, eZERO_AREA_TEST_FAILED = 1, ePOLYGONS_LIMIT_REACHED = 2, eFAILURE = 3 };
+};
+
+struct PxMeshPreprocessingFlag
+{
+    enum Enum : PxU32 { eWELD_VERTICES = 1 << 0, eDISABLE_CLEAN_MESH = 1 << 1 };
+};
+
+struct PxMeshCookingHint
+{
+    enum Enum { eSIM_PERFORMANCE = 0, eCOOKING_PERFORMANCE = 1 };
+};
+
+struct PxCookingParams
+{
+    explicit PxCookingParams(const PxTolerancesScale& scale_) : scale(scale_) {}
+    PxTolerancesScale scale;
+    PxMeshCookingHint::Enum meshCookingHint = PxMeshCookingHint::eSIM_PERFORMANCE;
+    PxU32 meshPreprocessParams = 0;
+};
+
+class PxCooking
+{
+public:
+    virtual ~PxCooking() = default;
+    virtual void release() = 0;
+    virtual void setParams(const PxCookingParams& params) = 0;
+    virtual const PxCookingParams& getParams() const = 0;
+    // False for a descriptor without points or triangles, or with an index past the points.
+    virtual bool cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const = 0;
+    // The hull of the points; at most 255 vertices and 256 polygons (coplanar triangles count once).
+    virtual bool cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream, PxConvexMeshCookingResult::Enum* result = nullptr) const = 0;
+};
+
 class PxPhysics
 {
 public:
@@ -634,6 +723,116 @@ public:
     virtual PxShape* createShape(const PxGeometry& geometry, PxMaterial& material, bool isExclusive = true,
                                  PxShapeFlags flags = PxShapeFlags(PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE, 0)) = 0;
     virtual const PxTolerancesScale& getTolerancesScale() const = 0;
+    // Null when the bytes are not a whole cooked mesh.
+    virtual PxTriangleMesh* createTriangleMesh(PxInputStream& stream) = 0;
+};
+
+// Joints: a constraint between two actors (or an actor and the world) through a local frame on each.
+struct PxConstraintFlag
+{
+    enum Enum : PxU16 { eBROKEN = 1 << 0, eCOLLISION_ENABLED = 1 << 3, eREPORTING = 1 << 4, eVISUALIZATION = 1 << 5, eDISABLE_PREPROCESSING = 1 << 8 };
+};
+using PxConstraintFlags = PxFlags<PxConstraintFlag::Enum, PxU16>;
+
+class PxConstraint
+{
+public:
+    virtual ~PxConstraint() = default;
+    virtual PxConstraintFlags getFlags() const = 0;
+    virtual void setMinResponseThreshold(PxReal threshold) = 0;
+    virtual PxReal getMinResponseThreshold() const = 0;
+    // The force and torque the constraint applied in the last step.
+    virtual void getForce(PxVec3& linear, PxVec3& angular) const = 0;
+};
+
+struct PxJointActorIndex
+{
+    enum Enum { eACTOR0 = 0, eACTOR1 = 1 };
+};
+
+struct PxJointConcreteType
+{
+    enum Enum { eREVOLUTE = 1, eD6 = 2 };
+};
+
+class PxJoint
+{
+public:
+    virtual ~PxJoint() = default;
+    virtual void release() = 0;
+    virtual PxJointConcreteType::Enum getConcreteType() const = 0;
+    virtual void setActors(PxRigidActor* actor0, PxRigidActor* actor1) = 0;
+    virtual void getActors(PxRigidActor*& actor0, PxRigidActor*& actor1) const = 0;
+    virtual void setLocalPose(PxJointActorIndex::Enum actor, const PxTransform& pose) = 0;
+    virtual PxTransform getLocalPose(PxJointActorIndex::Enum actor) const = 0;
+    virtual void setBreakForce(PxReal force, PxReal torque) = 0;
+    virtual void getBreakForce(PxReal& force, PxReal& torque) const = 0;
+    virtual void setConstraintFlag(PxConstraintFlag::Enum flag, bool value) = 0;
+    virtual PxConstraintFlags getConstraintFlags() const = 0;
+    virtual void setInvMassScale0(PxReal scale) = 0;
+    virtual void setInvInertiaScale0(PxReal scale) = 0;
+    virtual void setInvMassScale1(PxReal scale) = 0;
+    virtual void setInvInertiaScale1(PxReal scale) = 0;
+    virtual PxReal getInvMassScale0() const = 0;
+    virtual PxReal getInvMassScale1() const = 0;
+    virtual PxConstraint* getConstraint() const = 0;
+    void* userData = nullptr;
+};
+
+struct PxJointAngularLimitPair
+{
+    PxReal restitution = 0, bounceThreshold = 0, stiffness = 0, damping = 0, contactDistance = 0;
+    PxReal upper = 0, lower = 0;
+};
+
+struct PxRevoluteJointFlag
+{
+    enum Enum : PxU16 { eLIMIT_ENABLED = 1 << 0, eDRIVE_ENABLED = 1 << 1, eDRIVE_FREESPIN = 1 << 2 };
+};
+using PxRevoluteJointFlags = PxFlags<PxRevoluteJointFlag::Enum, PxU16>;
+
+class PxRevoluteJoint : public PxJoint
+{
+public:
+    virtual void setLimit(const PxJointAngularLimitPair& limit) = 0;
+    virtual PxJointAngularLimitPair getLimit() const = 0;
+    virtual void setDriveVelocity(PxReal velocity) = 0;
+    virtual PxReal getDriveVelocity() const = 0;
+    virtual void setDriveForceLimit(PxReal limit) = 0;
+    virtual PxReal getDriveForceLimit() const = 0;
+    virtual void setRevoluteJointFlag(PxRevoluteJointFlag::Enum flag, bool value) = 0;
+    virtual PxRevoluteJointFlags getRevoluteJointFlags() const = 0;
+};
+
+struct PxD6Axis
+{
+    enum Enum { eX = 0, eY = 1, eZ = 2, eTWIST = 3, eSWING1 = 4, eSWING2 = 5, eCOUNT = 6 };
+};
+struct PxD6Motion
+{
+    enum Enum { eLOCKED = 0, eLIMITED = 1, eFREE = 2 };
+};
+struct PxD6Drive
+{
+    enum Enum { eX = 0, eY = 1, eZ = 2, eSWING = 3, eTWIST = 4, eSLERP = 5, eCOUNT = 6 };
+};
+struct PxD6JointDrive
+{
+    PxReal stiffness = 0, damping = 0, forceLimit = 0;
+    PxU32 flags = 0;
+};
+
+class PxD6Joint : public PxJoint
+{
+public:
+    virtual void setMotion(PxD6Axis::Enum axis, PxD6Motion::Enum motion) = 0;
+    virtual PxD6Motion::Enum getMotion(PxD6Axis::Enum axis) const = 0;
+    virtual void setTwistLimit(const PxJointAngularLimitPair& limit) = 0;
+    virtual PxJointAngularLimitPair getTwistLimit() const = 0;
+    virtual void setDrive(PxD6Drive::Enum drive, const PxD6JointDrive& value) = 0;
+    virtual PxD6JointDrive getDrive(PxD6Drive::Enum drive) const = 0;
+    virtual void setDrivePosition(const PxTransform& pose) = 0;
+    virtual PxTransform getDrivePosition() const = 0;
 };
 
 class PxControllerManager
@@ -663,6 +862,9 @@ PxU32 createRegionsFromWorldBounds(PxBounds3* regions, const PxBounds3& globalBo
 PxFoundation* PxCreateFoundation(PxU32 version, PxAllocatorCallback& allocator, PxErrorCallback& errorCallback);
 PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale);
 PxControllerManager* PxCreateControllerManager(PxScene& scene);
+PxCooking* PxCreateCooking(PxU32 version, PxFoundation& foundation, const PxCookingParams& params);
+PxRevoluteJoint* PxRevoluteJointCreate(PxPhysics& physics, PxRigidActor* actor0, const PxTransform& frame0, PxRigidActor* actor1, const PxTransform& frame1);
+PxD6Joint* PxD6JointCreate(PxPhysics& physics, PxRigidActor* actor0, const PxTransform& frame0, PxRigidActor* actor1, const PxTransform& frame1);
 PxFilterFlags PxDefaultSimulationFilterShader(PxFilterObjectAttributes attributes0, PxFilterData filterData0, PxFilterObjectAttributes attributes1,
                                               PxFilterData filterData1, PxPairFlags& pairFlags, const void* constantBlock, PxU32 constantBlockSize);
 constexpr PxU32 PX_PHYSICS_VERSION = (4 << 24) + (1 << 16);

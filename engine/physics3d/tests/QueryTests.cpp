@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/physics3d/IPhysics.h"
+#include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/PhysicsQuery.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
 
@@ -305,4 +307,38 @@ TEST_F(PhysicsQueryTest, ParticlesCollideWithSolidShapesAndPushMovingBodies)
     collisions.clear();
     raycast->CollideParticles(Scene(), timeBlock, groups, 4, parameters, collisions, forces);
     EXPECT_TRUE(collisions.empty());
+}
+
+// A cooked floor of two triangles whose remap table swaps them, made through the module slot: rays
+// from above report the source face of the triangle they cross.
+TEST_F(PhysicsQueryTest, RaysOnACookedMeshReportTheRemappedSourceFace)
+{
+    std::vector<uint8_t> bytes = CookTriangleMesh({{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {0, 1, 2, 0, 2, 3}, false);
+    ASSERT_GE(bytes.size(), 8u);
+    const uint32_t swapped[2] = {1, 0};
+    std::memcpy(bytes.data() + bytes.size() - 8, swapped, 8);
+    IPhysics* physics = GetPhysicsModuleInterface();
+    ASSERT_NE(physics, nullptr);
+    auto* mesh = static_cast<physx::PxTriangleMesh*>(physics->CreateMeshFromCookedData(false, bytes.data(), uint32_t(bytes.size())));
+    ASSERT_NE(mesh, nullptr);
+    physx::PxRigidStatic* ground = GetPhysXSDK()->createRigidStatic(physx::PxTransform(physx::PxVec3(0, -3, 0)));
+    ground->attachShape(*GetPhysXSDK()->createShape(physx::PxTriangleMeshGeometry(mesh), *DefaultScene().material));
+    DefaultScene().scene->addActor(*ground);
+    struct Case
+    {
+        float x, z;
+        uint32_t face;
+    };
+    for (const Case& c : {Case{0.8f, 0.2f, 1}, Case{0.2f, 0.8f, 0}})
+    {
+        RaycastHit hit;
+        ASSERT_TRUE(GetRaycastInterface()->Raycast(Scene(), Vector3f(c.x, 5, c.z), Vector3f(0, -1, 0), -1, 0, hit, kInfinity));
+        EXPECT_EQ(hit.faceID, c.face);
+        EXPECT_FLOAT_EQ(hit.distance, 8.0f);
+    }
+    RaycastHit box;
+    ASSERT_TRUE(PhysicsQuery::Raycast(Scene(), Vector3f(0, 0, 0), Vector3f(1, 0, 0), box, kInfinity, -1, 0));
+    EXPECT_EQ(box.faceID, 0xFFFFFFFFu) << "a box names no face";
+    ground->release();
+    physics->ReleaseCookedMesh(mesh);
 }

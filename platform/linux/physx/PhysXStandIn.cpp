@@ -46,6 +46,7 @@ public:
     }
     ~ActorImpl() override
     {
+        ForgetJointActor(*this);
         for (ShapeImpl* shape : state.shapes)
             shape->actor = nullptr;
     }
@@ -253,6 +254,7 @@ public:
         return new ShapeImpl(geometry, material, flags);
     }
     const PxTolerancesScale& getTolerancesScale() const override { return scale; }
+    PxTriangleMesh* createTriangleMesh(PxInputStream& stream) override { return ReadCookedTriangleMesh(stream); }
     PxFoundation& foundation;
     PxTolerancesScale scale;
 };
@@ -301,6 +303,16 @@ void ShapeImpl::setGeometry(const PxGeometry& geometry)
         halfExtents = static_cast<const PxBoxGeometry&>(geometry).halfExtents;
     else if (type == PxGeometryType::eSPHERE)
         radius = static_cast<const PxSphereGeometry&>(geometry).radius;
+    else if (type == PxGeometryType::eTRIANGLEMESH)
+        triangleMesh = static_cast<const PxTriangleMeshGeometry&>(geometry).triangleMesh;
+}
+
+bool ShapeImpl::getTriangleMeshGeometry(PxTriangleMeshGeometry& g) const
+{
+    if (type != PxGeometryType::eTRIANGLEMESH)
+        return false;
+    g.triangleMesh = triangleMesh;
+    return true;
 }
 
 bool ShapeImpl::getBoxGeometry(PxBoxGeometry& g) const

@@ -66,6 +66,7 @@ public:
     void setGeometry(const PxGeometry& geometry) override;
     bool getBoxGeometry(PxBoxGeometry& g) const override;
     bool getSphereGeometry(PxSphereGeometry& g) const override;
+    bool getTriangleMeshGeometry(PxTriangleMeshGeometry& g) const override;
     void setLocalPose(const PxTransform& pose) override { localPose = pose; }
     PxTransform getLocalPose() const override { return localPose; }
     void setSimulationFilterData(const PxFilterData& data) override;
@@ -85,6 +86,7 @@ public:
     PxGeometryType::Enum type;
     PxVec3 halfExtents;
     float radius = 0;
+    PxTriangleMesh* triangleMesh = nullptr; // the caller keeps it alive while the shape uses it
     PxTransform localPose;
     PxFilterData simulationFilter, queryFilter;
     PxShapeFlags flags;
@@ -193,5 +195,11 @@ private:
 // Collision tests between two shapes at world poses; false when they are farther apart than margin.
 bool CollideShapes(const ShapeImpl& a, const PxTransform& poseA, const ShapeImpl& b, const PxTransform& poseB, float margin, Manifold& out);
 ActorState* StateOf(PxRigidActor* actor);
+// Joints of the scene's actors hold their anchors together; a joint past its break force breaks.
+void SolveJoints(SceneImpl& scene, float dt, PxU32 iterations);
+// A cooked triangle mesh read back with every count, index and remap entry checked; null otherwise.
+PxTriangleMesh* ReadCookedTriangleMesh(PxInputStream& stream);
+// A released actor leaves every joint that named it.
+void ForgetJointActor(PxRigidActor& actor);
 } // namespace standin
 } // namespace physx

@@ -216,13 +216,64 @@ bool RunQuery(const std::vector<standin::ShapeImpl*>& shapes, PxHitCallback<Hit>
 }
 } // namespace
 
+namespace
+{
+// The nearest triangle the ray crosses (either side), in the mesh's local space.
+bool RayTriangleMesh(const PxVec3& origin, const PxVec3& dir, const PxTriangleMesh& mesh, const PxTransform& pose, float maxDist, PxRaycastHit& out)
+{
+    const PxVec3 localOrigin = pose.transformInv(origin);
+    const PxVec3 localDir = pose.q.rotateInv(dir);
+    const PxVec3* points = mesh.getVertices();
+    const auto* indices = static_cast<const PxU32*>(mesh.getTriangles());
+    bool found = false;
+    for (PxU32 t = 0; t < mesh.getNbTriangles(); ++t)
+    {
+        const PxVec3& a = points[indices[t * 3]];
+        const PxVec3 ab = points[indices[t * 3 + 1]] - a, ac = points[indices[t * 3 + 2]] - a;
+        const PxVec3 p = localDir.cross(ac);
+        const float det = ab.dot(p);
+        if (std::fabs(det) < 1e-12f)
+            continue;
+        const PxVec3 s = localOrigin - a;
+        const float u = s.dot(p) / det;
+        const PxVec3 q = s.cross(ab);
+        const float v = localDir.dot(q) / det;
+        const float distance = ac.dot(q) / det;
+        if (u < 0 || v < 0 || u + v > 1 || distance < 0 || distance > maxDist || (found && distance >= out.distance))
+            continue;
+        found = true;
+        PxVec3 normal = ab.cross(ac).getNormalized();
+        if (normal.dot(localDir) > 0)
+            normal = -normal;
+        out.distance = distance;
+        out.normal = pose.q.rotate(normal);
+        out.u = u;
+        out.v = v;
+        out.faceIndex = t;
+    }
+    if (found)
+    {
+        out.position = origin + dir * out.distance;
+        out.flags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE;
+    }
+    return found;
+}
+} // namespace
+
 namespace PxGeometryQuery
 {
 PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geometry, const PxTransform& pose, PxReal maxDist, PxU16,
               PxU32 maxHits, PxRaycastHit* rayHits)
 {
+    if (maxHits == 0 || rayHits == nullptr)
+        return 0;
+    if (geometry.getType() == PxGeometryType::eTRIANGLEMESH)
+    {
+        const PxTriangleMesh* mesh = static_cast<const PxTriangleMeshGeometry&>(geometry).triangleMesh;
+        return mesh != nullptr && RayTriangleMesh(origin, unitDir, *mesh, pose, maxDist, rayHits[0]) ? 1 : 0;
+    }
     Solid solid;
-    if (maxHits == 0 || rayHits == nullptr || !SolidOf(geometry, solid))
+    if (!SolidOf(geometry, solid))
         return 0;
     float t;
     PxVec3 normal;
@@ -322,7 +373,7 @@ auto WithGeometry(const ShapeImpl& shape, Visit visit)
         return visit(PxSphereGeometry(shape.radius));
     if (shape.type == PxGeometryType::eBOX)
         return visit(PxBoxGeometry(shape.halfExtents));
-    return visit(PxTriangleMeshGeometry());
+    return visit(PxTriangleMeshGeometry(shape.triangleMesh));
 }
 } // namespace
 

@@ -306,6 +306,7 @@ void SceneImpl::Step(float dt)
     IntegrateVelocities(dt);
     FindPairs(dt);
     Solve(dt);
+    SolveJoints(*this, dt, solverIterations);
     IntegratePositions(dt);
     UpdateSleep(dt);
     CollectReports();

@@ -8,6 +8,7 @@
 #include "api/core/GameObject.h"
 #include "api/physics3d/Collider.h"
 #include "api/physics3d/Collision.h"
+#include "api/physics3d/HingeJoint.h"
 #include "api/physics3d/Physics.h"
 #include "api/physics3d/PhysicsModule.h"
 #include "api/physics3d/Rigidbody.h"
@@ -26,6 +27,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/CollisionObjects.h"
+#include "engine/physics3d/HingeJoint.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/SimulationCallbacks.h"
@@ -298,4 +300,32 @@ TEST_F(ScriptPhysics3DTest, ScriptRaysUseTheDefaultsAndAZeroDirectionAsksNothing
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, Physics::kInfinity, Physics::AllLayers));
     DestroyObjectHighLevel(&near);
     EXPECT_EQ(hit.get_collider().Get(), nullptr);
+}
+
+TEST_F(ScriptPhysics3DTest, ScriptsConnectAHingeAndSetItsLimits)
+{
+    GameObject& door = MakeObject("Door", Vector3f(0, 1, 0), Vector3f(1, 1, 1), true, false);
+    GameObject& frame = MakeObject("Frame", Vector3f(1, 1, 0), Vector3f(1, 1, 1), true, false);
+    core::string error;
+    auto& native = *static_cast<HingeJoint*>(AddComponent(door, TypeOf<HingeJoint>(), nullptr, error));
+    Ref<RederEngine::HingeJoint> hinge = static_cast<RederEngine::HingeJoint*>(GetOrCreateManagedObject(&native));
+    Ref<RederEngine::Rigidbody> body = static_cast<RederEngine::Rigidbody*>(GetOrCreateManagedObject(frame.QueryComponent<Rigidbody>()));
+    EXPECT_EQ(hinge->get_connectedBody().Get(), nullptr);
+    hinge->set_connectedBody(body.Get());
+    EXPECT_EQ(hinge->get_connectedBody().Get(), body.Get());
+    EXPECT_FLOAT_EQ(hinge->get_connectedAnchor().x, -1.0f) << "computed in the connected body's space";
+
+    RederEngine::JointLimits limits;
+    limits.set_min(60);
+    limits.set_max(-30);
+    hinge->set_limits(limits);
+    hinge->set_useLimits(true);
+    EXPECT_EQ(native.GetLimits().min, -30) << "swapped into order";
+    EXPECT_EQ(native.GetLimits().max, 60);
+    EXPECT_TRUE(native.GetUseLimits());
+    hinge->set_connectedBody(nullptr);
+    EXPECT_EQ(native.GetConnectedBody(), nullptr);
+
+    DestroyObjectHighLevel(&door);
+    EXPECT_EQ(ThrownText([&] { hinge->set_useLimits(false); }).rfind("System.NullReferenceException", 0), 0u);
 }

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <tuple>
 #include <string>
 #include <vector>
 #include "engine/physics3d/physx/PhysXApi.h"
@@ -273,6 +275,92 @@ TEST_F(PhysXStandInTest, QueuedReportsArriveAtTheNextFetchAndRemovalReportsLost)
     EXPECT_EQ(callback.lines[1], "contact lost Ground Box");
     EXPECT_EQ(callback.lines[2], "trigger found Box Box");
     box->release();
+}
+
+// A body hangs from a world anchor one unit above it; it must stay there until the joint's
+// break force is below its weight, and then break once and fall.
+TEST_F(PhysXStandInTest, JointsHoldTheirAnchorsAndBreakPastTheBreakForceOnce)
+{
+    for (float breakForce : {1000.0f, 0.1f})
+    {
+        callback.lines.clear();
+        PxRigidDynamic* body = Body(PxSphereGeometry(0.25f), {0, 5, 0}, "Hanging");
+        PxRevoluteJoint* joint = PxRevoluteJointCreate(*physics, body, PxTransform(PxVec3(0, 1, 0)), nullptr, PxTransform(PxVec3(0, 6, 0)));
+        joint->setBreakForce(breakForce, breakForce);
+        joint->setConstraintFlag(PxConstraintFlag::eREPORTING, true);
+        Run(10);
+        PxVec3 linear, angular;
+        joint->getConstraint()->getForce(linear, angular);
+        Run(50);
+        const bool broken = joint->getConstraintFlags().isSet(PxConstraintFlag::eBROKEN);
+        EXPECT_EQ(broken, breakForce < 9.81f * body->getMass());
+        if (broken)
+        {
+            EXPECT_LT(body->getGlobalPose().p.y, 3.0f);
+            EXPECT_EQ(callback.lines, std::vector<std::string>{"break 1"});
+        }
+        else
+        {
+            EXPECT_NEAR(body->getGlobalPose().p.y, 5.0f, 0.05f);
+            EXPECT_NEAR(linear.magnitude(), 9.81f * body->getMass(), 0.5f);
+            EXPECT_TRUE(callback.lines.empty());
+        }
+        joint->release();
+        body->release();
+    }
+}
+
+// A cooked floor of two triangles: rays report the cooked
+// triangle they cross, and a mesh that fails its checks is not created.
+TEST_F(PhysXStandInTest, RaysHitTheTrianglesOfACookedMesh)
+{
+    PxCooking* cooking = PxCreateCooking(PX_PHYSICS_VERSION, *foundation, PxCookingParams(PxTolerancesScale()));
+    const PxVec3 points[] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
+    const PxU32 indices[] = {0, 1, 2, 0, 2, 3};
+    PxTriangleMeshDesc desc;
+    desc.points = {4, 12, points};
+    desc.triangles = {2, 12, indices};
+    class Bytes final : public PxOutputStream, public PxInputStream
+    {
+    public:
+        PxU32 write(const void* source, PxU32 count) override
+        {
+            data.insert(data.end(), static_cast<const PxU8*>(source), static_cast<const PxU8*>(source) + count);
+            return count;
+        }
+        PxU32 read(void* destination, PxU32 count) override
+        {
+            count = std::min<PxU32>(count, static_cast<PxU32>(data.size()) - at);
+            std::copy_n(data.begin() + at, count, static_cast<PxU8*>(destination));
+            at += count;
+            return count;
+        }
+        std::vector<PxU8> data;
+        PxU32 at = 0;
+    } bytes;
+    ASSERT_TRUE(cooking->cookTriangleMesh(desc, bytes));
+    PxTriangleMesh* mesh = physics->createTriangleMesh(bytes);
+    ASSERT_NE(mesh, nullptr);
+    PxRigidStatic* floor = physics->createRigidStatic(PxTransform(PxVec3(0, 1, 0)));
+    floor->attachShape(*physics->createShape(PxTriangleMeshGeometry(mesh), *material));
+    scene->addActor(*floor);
+    for (const auto& [x, z, face] : {std::tuple{0.8f, 0.2f, 0u}, std::tuple{0.2f, 0.8f, 1u}})
+    {
+        PxHitBuffer<PxRaycastHit> hit;
+        ASSERT_TRUE(scene->raycast(PxVec3(x, 5, z), PxVec3(0, -1, 0), 10, hit, PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE, PxQueryFilterData(), nullptr));
+        EXPECT_EQ(hit.block.faceIndex, face);
+        EXPECT_NEAR(hit.block.distance, 4.0f, 1e-5f);
+        EXPECT_NEAR(hit.block.normal.y, 1.0f, 1e-5f);
+    }
+    PxHitBuffer<PxRaycastHit> miss;
+    EXPECT_FALSE(scene->raycast(PxVec3(2, 5, 2), PxVec3(0, -1, 0), 10, miss, PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE, PxQueryFilterData(), nullptr));
+
+    bytes.data.back() = 9; // a remap entry past the triangles
+    bytes.at = 0;
+    EXPECT_EQ(physics->createTriangleMesh(bytes), nullptr);
+    floor->release();
+    mesh->release();
+    cooking->release();
 }
 
 TEST(PhysXStandInExtensions, RegionsFromWorldBoundsSplitThePlaneAcrossUp)

@@ -1,0 +1,68 @@
+#include "engine/physics3d/MeshCooking.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/physics3d/MemoryStream.h"
+#include "engine/physics3d/PhysXIntegration.h"
+
+using namespace physx;
+
+std::vector<uint8_t> CookTriangleMesh(const std::vector<Vector3f>& vertices, const std::vector<uint32_t>& indices, bool flipNormals)
+{
+    PxCooking* cooking = GetPhysXObjects().cooking;
+    if (cooking == nullptr || indices.size() % 3 != 0)
+        return {};
+    PxTriangleMeshDesc desc;
+    desc.points = {static_cast<PxU32>(vertices.size()), sizeof(Vector3f), vertices.data()};
+    desc.triangles = {static_cast<PxU32>(indices.size() / 3), 3 * sizeof(uint32_t), indices.data()};
+    desc.flags = flipNormals ? PxMeshFlag::eFLIPNORMALS : 0;
+    MemoryStream stream(nullptr, 0);
+    if (!cooking->cookTriangleMesh(desc, stream))
+        return {};
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetWrittenSize());
+}
+
+std::vector<uint8_t> CookConvexMesh(const char* meshName, const std::vector<Vector3f>& vertices)
+{
+    PxCooking* cooking = GetPhysXObjects().cooking;
+    if (cooking == nullptr)
+        return {};
+    PxConvexMeshDesc desc;
+    desc.points = {static_cast<PxU32>(vertices.size()), sizeof(Vector3f), vertices.data()};
+    desc.flags = PxConvexFlag::eCOMPUTE_CONVEX;
+    MemoryStream stream(nullptr, 0);
+    PxConvexMeshCookingResult::Enum result = PxConvexMeshCookingResult::eFAILURE;
+    if (cooking->cookConvexMesh(desc, stream, &result))
+        return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetWrittenSize());
+    const char* reason = "Unexpected error happened.";
+    if (result == PxConvexMeshCookingResult::eZERO_AREA_TEST_FAILED)
+        reason = "Couldn't pick 4 vertices that don't form a single zero-area triangle.";
+    else if (result == PxConvexMeshCookingResult::ePOLYGONS_LIMIT_REACHED)
+        reason = "Reached the maximum polygons limit (256). Consider simplifying your mesh.";
+    else if (result == PxConvexMeshCookingResult::eFAILURE)
+        reason = "An internal unspecified error has occured that could mean the Quickhull algorithm found the input mesh topologically challenging. ";
+    ErrorString(FormatString("Failed to create Convex Mesh from source mesh \"%s\". %s", meshName, reason).c_str());
+    return {};
+}
+
+PxTriangleMesh* CreateMeshFromCookedData(bool convex, const uint8_t* bytes, uint32_t size)
+{
+    PxPhysics* sdk = GetPhysXSDK();
+    if (sdk == nullptr || bytes == nullptr || size == 0)
+        return nullptr;
+    if (convex)
+    {
+        ErrorString("Cooked convex meshes are not supported yet.");
+        return nullptr;
+    }
+    MemoryStream stream(bytes, size);
+    PxTriangleMesh* mesh = sdk->createTriangleMesh(stream);
+    if (mesh == nullptr)
+        ErrorString("Failed to create Triangle Mesh from cooked data: the data is truncated or corrupt.");
+    return mesh;
+}
+
+int32_t RemapFaceIndex(const PxTriangleMesh& mesh, uint32_t triangle)
+{
+    const PxU32* remap = mesh.getTrianglesRemap();
+    return remap != nullptr && triangle < mesh.getNbTriangles() ? static_cast<int32_t>(remap[triangle]) : -1;
+}
