@@ -145,8 +145,10 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LevelOutputTable);
     REDER_ASSEMBLY_CLASS(LevelElement);
     REDER_ASSEMBLY_CLASS(PointElement);
-    REDER_ASSEMBLY_CLASS(BodyElement);
+    REDER_ASSEMBLY_CLASS(ObjectOperationsElement);
     REDER_ASSEMBLY_CLASS(TargetedElement);
+    REDER_ASSEMBLY_CLASS(LevelSpace);
+    REDER_ASSEMBLY_CLASS(BodyDependent);
     REDER_ASSEMBLY_CLASS(RunSnapshot);
     REDER_ASSEMBLY_CLASS(LevelResult);
     REDER_ASSEMBLY_CLASS(CheckpointElement);
