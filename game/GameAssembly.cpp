@@ -63,6 +63,8 @@
 #include "game/levels/MessageDialog.h"
 #include "game/levels/WorldVideo.h"
 #include "game/levels/elements/SmoothValueElements.h"
+#include "game/levels/elements/PlacedPointElements.h"
+#include "game/levels/elements/JointElements.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -172,6 +174,11 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SmoothColorElement);
     REDER_ASSEMBLY_CLASS(SmoothFloatElement);
     REDER_ASSEMBLY_CLASS(SmoothVector3Element);
+    REDER_ASSEMBLY_CLASS(RotatedPointElement);
+    REDER_ASSEMBLY_CLASS(AttachedElement);
+    REDER_ASSEMBLY_CLASS(HingeElement);
+    REDER_ASSEMBLY_CLASS(SliderElement);
+    REDER_ASSEMBLY_CLASS(SpringElement);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
     REDER_ASSEMBLY_CLASS(ModeComponent);
     REDER_ASSEMBLY_CLASS(TouchModeComponent);
