@@ -65,6 +65,7 @@
 #include "game/levels/elements/SmoothValueElements.h"
 #include "game/levels/elements/PlacedPointElements.h"
 #include "game/levels/elements/JointElements.h"
+#include "game/levels/elements/PolygonElement.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -176,6 +177,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SmoothVector3Element);
     REDER_ASSEMBLY_CLASS(RotatedPointElement);
     REDER_ASSEMBLY_CLASS(AttachedElement);
+    REDER_ASSEMBLY_CLASS(ParentedElement);
+    REDER_ASSEMBLY_CLASS(PolygonElement);
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);

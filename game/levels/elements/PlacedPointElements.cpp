@@ -43,6 +43,31 @@ Ref<RederEngine::Transform> AttachedElement::ResolveTarget(Ref<LevelSpace> space
     return space->get_SpaceRoot();
 }
 
+Ref<RederEngine::Transform> ParentedElement::ResolveParent(Ref<LevelSpace> space)
+{
+    if (RederEngine::Object::OperatorBool(parent))
+        return parent;
+    return space->get_SpaceRoot();
+}
+
+void ParentedElement::SetParent(Ref<LevelSpace> space, Ref<RederEngine::Transform> value)
+{
+    if (RederEngine::Object::CompareEngineObjects(value.Get(), parent.Get()))
+        return;
+    const RederEngine::Vector3 position = GetWorldPoint(space);
+    const RederEngine::Quaternion rotation = GetWorldRotation(space);
+    parent = value;
+    SetWorldPoint(space, position);
+    SetWorldRotation(space, rotation);
+}
+
+Ref<RederEngine::Transform> ParentedElement::GetReferenceTransform(Ref<LevelSpace> space)
+{
+    if (RederEngine::Object::OperatorBool(parent))
+        return parent;
+    return TargetedElement::ResolveTransform(this, space);
+}
+
 REDER_CLASS_BEGIN(RotatedPointElement, "", "RotatedPointElement")
     REDER_FIELD(localRotation);
     REDER_CONSTRUCTOR(void());
@@ -58,4 +83,13 @@ REDER_CLASS_BEGIN(AttachedElement, "", "AttachedElement")
     REDER_METHOD(AttachToParentOf);
     REDER_METHOD(GetReferenceTransform);
     REDER_METHOD(ResolveTarget);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ParentedElement, "", "ParentedElement")
+    REDER_FIELD(parent);
+    REDER_METHOD(get_Parent);
+    REDER_METHOD(ResolveParent);
+    REDER_METHOD(SetParent);
+    REDER_METHOD(GetReferenceTransform);
+    REDER_METHOD(AssignParent);
 REDER_CLASS_END()

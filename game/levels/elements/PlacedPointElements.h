@@ -30,3 +30,20 @@ class AttachedElement : public RotatedPointElement
 
     Ref<ObjectOperationsElement> target;
 };
+
+// A point element relative to any transform the designer picks.
+class ParentedElement : public RotatedPointElement
+{
+    REDER_CLASS(ParentedElement, RotatedPointElement);
+    // As stored, destroyed or not.
+    Ref<RederEngine::Transform> get_Parent() { return parent; }
+    // The live parent, else the space's root; with neither this is a null reference.
+    Ref<RederEngine::Transform> ResolveParent(Ref<LevelSpace> space);
+    // Keeps the world pose, re-expressed against the new parent.
+    void SetParent(Ref<LevelSpace> space, Ref<RederEngine::Transform> value);
+    Ref<RederEngine::Transform> GetReferenceTransform(Ref<LevelSpace> space) override;
+    // The element moves with the new parent.
+    void AssignParent(Ref<RederEngine::Transform> value) { parent = value; }
+
+    Ref<RederEngine::Transform> parent;
+};

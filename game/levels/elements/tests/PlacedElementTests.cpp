@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/PlacedPointElements.h"
+#include "game/levels/elements/PolygonElement.h"
 #include "game/characters/tests/CharacterWorld.h"
 
 namespace CharacterTests
@@ -179,5 +180,64 @@ TEST_F(PlacedElementTest, PreparingPublishesTheTransformAndBodyAndWorksWithoutAT
     EXPECT_FALSE(first->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(second->get_gameObject()->get_activeSelf());
     EXPECT_EQ(element->DisplayName()->ToUtf8(), "body");
+}
+
+TEST_F(PlacedElementTest, ReparentingKeepsThePoseAndAssigningMovesWithTheParent)
+{
+    Ref<ParentedElement> element = New<GameObject>(Str("parented"))->AddComponent<ParentedElement>();
+    Ref<LevelRuntime> space = MakeSpace("space", {0.0f, 10.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+    Ref<GameObject> first = New<GameObject>(Str("first"));
+    first->get_transform()->set_position({2.0f, 0.0f, 0.0f});
+    Ref<GameObject> second = New<GameObject>(Str("second"));
+    second->get_transform()->set_position({-1.0f, 3.0f, 0.0f});
+    element->set_LocalPoint({1.0f, 1.0f, 0.0f});
+    element->parent = first->get_transform();
+
+    element->SetParent(space, first->get_transform());
+    EXPECT_EQ(element->pointX, 1.0f) << "the same parent changes nothing";
+    element->SetParent(space, second->get_transform());
+    ExpectNear(element->get_LocalPoint(), {4.0f, -2.0f, 0.0f});
+    ExpectNear(element->GetWorldPoint(space), {3.0f, 1.0f, 0.0f});
+
+    element->AssignParent(first->get_transform());
+    ExpectNear(element->GetWorldPoint(space), {6.0f, -2.0f, 0.0f});
+
+    RederEngine::Object::DestroyImmediate(first);
+    EXPECT_TRUE(element->get_Parent().Get() != nullptr) << "the destroyed reference is still answered";
+    EXPECT_EQ(element->ResolveParent(space).Get(), space->get_transform().Get());
+    EXPECT_EQ(element->GetReferenceTransform(nullptr).Get(), element->get_transform().Get());
+    EXPECT_THROW(element->ResolveParent(nullptr), ThrownException);
+    const float x = element->pointX;
+    element->SetParent(space, nullptr);
+    EXPECT_EQ(element->pointX, x) << "null equals the destroyed parent";
+}
+
+TEST_F(PlacedElementTest, APolygonBuildsItsColliderAtItsPointAndOutlinesOnlyFromThreeCorners)
+{
+    Ref<PolygonElement> polygon = New<GameObject>(Str("polygon"))->AddComponent<PolygonElement>();
+    polygon->set_LocalPoint({1.0f, 2.0f, 0.0f});
+    polygon->get_transform()->set_position({0.0f, 0.0f, 5.0f});
+    polygon->points = System::Array<RederEngine::Vector2>::New(2);
+    (*polygon->points)[1] = {1.0f, 0.0f};
+    EXPECT_FALSE(polygon->GetOutlineLines()) << "two corners draw nothing";
+
+    Ref<GameObject> holder = New<GameObject>(Str("holder"));
+    Ref<RederEngine::PolygonCollider2D> collider = polygon->CreatePolygonCollider(holder->get_transform(), 12, true);
+    EXPECT_EQ(collider->get_points()->get_Length(), 2);
+    EXPECT_EQ(collider->get_gameObject()->get_layer(), 12);
+    EXPECT_TRUE(collider->get_isTrigger());
+    EXPECT_EQ(collider->get_transform()->get_parent().Get(), holder->get_transform().Get());
+    ExpectNear(collider->get_transform()->get_localPosition(), {1.0f, 2.0f, 0.0f});
+
+    polygon->points = System::Array<RederEngine::Vector2>::New(3);
+    (*polygon->points)[0] = {0.0f, 0.0f};
+    (*polygon->points)[1] = {1.0f, 0.0f};
+    (*polygon->points)[2] = {0.0f, 1.0f};
+    Ref<System::Array<Vector3>> lines = polygon->GetOutlineLines();
+    ASSERT_EQ(lines->get_Length(), 6);
+    const Vector3 expected[] = {{1, 2, 0}, {1, 3, 0}, {2, 2, 0}, {1, 2, 0}, {1, 3, 0}, {2, 2, 0}};
+    for (int32_t i = 0; i < 6; ++i)
+        ExpectNear((*lines)[i], expected[i]);
+    polygon->DrawOutlineGizmo();
 }
 } // namespace CharacterTests
