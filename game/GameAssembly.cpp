@@ -66,6 +66,7 @@
 #include "game/levels/elements/PlacedPointElements.h"
 #include "game/levels/elements/JointElements.h"
 #include "game/levels/elements/PolygonElement.h"
+#include "game/levels/elements/ElementMenuAttribute.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -179,6 +180,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(AttachedElement);
     REDER_ASSEMBLY_CLASS(ParentedElement);
     REDER_ASSEMBLY_CLASS(PolygonElement);
+    REDER_ASSEMBLY_CLASS(ElementMenuAttribute);
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);

@@ -1,6 +1,7 @@
 #include "game/levels/elements/JointElements.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/levels/elements/ElementMenuAttribute.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 
 namespace
@@ -145,6 +146,7 @@ Ref<System::String> SpringElement::get_ClassText()
 }
 
 REDER_CLASS_BEGIN(HingeElement, "", "HingeElement")
+    REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(maxMotorTorque);
     REDER_FIELD(motorSpeed);
     REDER_FIELD(motorOff);
@@ -158,6 +160,7 @@ REDER_CLASS_BEGIN(HingeElement, "", "HingeElement")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SliderElement, "", "SliderElement")
+    REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(angle);
     REDER_FIELD(maxMotorForce);
     REDER_FIELD(motorSpeed);
@@ -174,6 +177,7 @@ REDER_CLASS_BEGIN(SliderElement, "", "SliderElement")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SpringElement, "", "SpringElement")
+    REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(dampingRatio);
     REDER_FIELD(frequency);
     REDER_FIELD(distance);

@@ -7,6 +7,7 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/PlacedPointElements.h"
 #include "game/levels/elements/PolygonElement.h"
+#include "game/levels/elements/ElementMenuAttribute.h"
 #include "game/characters/tests/CharacterWorld.h"
 
 namespace CharacterTests
@@ -239,5 +240,25 @@ TEST_F(PlacedElementTest, APolygonBuildsItsColliderAtItsPointAndOutlinesOnlyFrom
     for (int32_t i = 0; i < 6; ++i)
         ExpectNear((*lines)[i], expected[i]);
     polygon->DrawOutlineGizmo();
+}
+
+TEST_F(PlacedElementTest, TheCatalogueNamesPlacedClassesAndEveryConstructorSetsTheWidth)
+{
+    Ref<ElementMenuAttribute> hinge = ElementMenuAttribute::ForClass(Str("HingeElement"));
+    ASSERT_TRUE(hinge);
+    EXPECT_EQ(hinge->path->ToUtf8(), "physics/hinge");
+    EXPECT_EQ(ElementMenuAttribute::ForClass(Str("SmoothVector3Element"))->path->ToUtf8(), "logic/smooth vector3");
+    EXPECT_FALSE(ElementMenuAttribute::ForClass(Str("PointElement")));
+
+    Ref<ElementMenuAttribute> ordered = New<ElementMenuAttribute>(Str("logic/x"), true, false, true, -5);
+    Ref<ElementMenuAttribute> described = New<ElementMenuAttribute>(Str("logic/y"), false, true, false, Str("0: in"), 20, true);
+    EXPECT_EQ(ordered->order, -5);
+    EXPECT_FALSE(ordered->flagD);
+    EXPECT_FALSE(ordered->description);
+    EXPECT_EQ(described->description->ToUtf8(), "0: in");
+    EXPECT_TRUE(described->flagD);
+    for (const Ref<ElementMenuAttribute>& attribute : {hinge, ordered, described})
+        EXPECT_EQ(attribute->editorWidth, 250);
+    EXPECT_EQ(hinge->order, 0);
 }
 } // namespace CharacterTests
