@@ -67,6 +67,7 @@
 #include "game/levels/elements/JointElements.h"
 #include "game/levels/elements/PolygonElement.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
+#include "game/levels/mechanics/logic/ValueElements.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -181,6 +182,11 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ParentedElement);
     REDER_ASSEMBLY_CLASS(PolygonElement);
     REDER_ASSEMBLY_CLASS(ElementMenuAttribute);
+    REDER_ASSEMBLY_CLASS(FloatElement);
+    REDER_ASSEMBLY_CLASS(StorageElement);
+    REDER_ASSEMBLY_CLASS(WorldPointElement);
+    REDER_ASSEMBLY_CLASS(GetAndFireElement);
+    REDER_ASSEMBLY_CLASS(PlaceholderElement);
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);

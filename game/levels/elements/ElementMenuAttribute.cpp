@@ -21,6 +21,11 @@ constexpr MenuEntry kMenu[] = {
     {"SmoothColorElement", "logic/smooth color"},
     {"SmoothFloatElement", "logic/smooth float"},
     {"SmoothVector3Element", "logic/smooth vector3"},
+    {"FloatElement", "logic/float"},
+    {"StorageElement", "logic/storage single"},
+    {"WorldPointElement", "logic/point"},
+    {"GetAndFireElement", "logic/get and fire"},
+    {"PlaceholderElement", "common/modifier placeholder"},
 };
 } // namespace
 

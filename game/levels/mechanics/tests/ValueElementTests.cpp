@@ -1,0 +1,123 @@
+// The value logic elements: what each input stores, fires and replies.
+#include <gtest/gtest.h>
+#include <string>
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/levels/mechanics/logic/ValueElements.h"
+#include "game/levels/tests/WireProbe.h"
+#include "game/tests/GameTestSupport.h"
+#include "game/tests/SceneDouble.h"
+
+namespace
+{
+using GameTests::WireProbe;
+using RederEngine::GameObject;
+using RederEngine::Vector3;
+
+class ValueElementTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameTests::ResetScene();
+        log = New<System::Collections::Generic::List<System::String>>();
+    }
+    Ref<WireProbe> MakeProbe(const char* label)
+    {
+        Ref<WireProbe> probe = New<GameObject>(Str(label))->AddComponent<WireProbe>();
+        probe->label = Str(label);
+        probe->log = log;
+        probe->values = New<System::Collections::Generic::List<System::Object>>();
+        return probe;
+    }
+    // Output position i goes to the probe's input i.
+    static Ref<LevelOutputTable> TableTo(const Ref<LevelElement>& probe, int32_t count)
+    {
+        Ref<LevelOutputTable> table = New<LevelOutputTable>();
+        table->outputs = System::Array<LevelConnectionList>::New(count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            Ref<LevelConnection> wire = New<LevelConnection>();
+            wire->target = probe;
+            wire->inputId = i;
+            Ref<LevelConnectionList> list = New<LevelConnectionList>();
+            list->connections = System::Array<LevelConnection>::New(1);
+            (*list->connections)[0] = wire;
+            (*table->outputs)[i] = list;
+        }
+        return table;
+    }
+    std::string TakeLog()
+    {
+        std::string text;
+        for (int32_t i = 0; i < log->get_Count(); ++i)
+            text += (*log)[i]->ToUtf8() + " ";
+        log->Clear();
+        return text;
+    }
+    Ref<System::Collections::Generic::List<System::String>> log;
+};
+
+TEST_F(ValueElementTest, AFloatRepliesItsValueAndFiresOnlyWhereItChanged)
+{
+    Ref<FloatElement> element = New<GameObject>(Str("float"))->AddComponent<FloatElement>();
+    Ref<WireProbe> probe = MakeProbe("p");
+    element->outputs = TableTo(probe, 2);
+
+    EXPECT_EQ(Unbox<float>(element->OnInput(1, Box(2.5f))), 2.5f);
+    EXPECT_EQ(TakeLog(), "");
+    EXPECT_EQ(Unbox<float>(element->OnInput(4, nullptr)), 3.5f) << "input 4 ignores its value";
+    EXPECT_EQ(TakeLog(), "p:1 ");
+    EXPECT_EQ(Unbox<float>((*probe->values)[0]), 3.5f);
+    EXPECT_EQ(Unbox<float>(element->OnInput(0, nullptr)), 3.5f);
+    EXPECT_EQ(TakeLog(), "p:1 p:0 ");
+    EXPECT_EQ((*probe->values)[2].Get(), element.Get()) << "position 0 carries the element itself";
+    EXPECT_EQ(Unbox<float>(element->OnInput(3, Box(1.0f))), 2.5f);
+    EXPECT_EQ(Unbox<float>(element->OnInput(5, nullptr)), 2.5f);
+    EXPECT_EQ(TakeLog(), "p:1 ");
+    EXPECT_THROW(element->OnInput(2, Str("x")), ThrownException);
+    EXPECT_EQ(element->value, 2.5f) << "a bad value changes nothing";
+    EXPECT_EQ(TakeLog(), "");
+}
+
+TEST_F(ValueElementTest, StorageKeepsAnythingAndRelaysFireTheirValues)
+{
+    Ref<StorageElement> storage = New<GameObject>(Str("storage"))->AddComponent<StorageElement>();
+    Ref<WireProbe> probe = MakeProbe("p");
+    storage->Connect(0, probe, 3);
+    storage->OnInput(0, probe->get_gameObject());
+    EXPECT_EQ(storage->OnInput(2, nullptr).Get(), probe->get_gameObject().Get());
+    storage->OnInput(1, nullptr);
+    EXPECT_EQ(TakeLog(), "p:3 ");
+    storage->OnInput(0, nullptr);
+    EXPECT_FALSE(storage->OnInput(2, nullptr));
+
+    // Nothing on output 0: null goes out on output 1.
+    Ref<GetAndFireElement> relay = New<GameObject>(Str("relay"))->AddComponent<GetAndFireElement>();
+    relay->connections = New<LevelConnectionList>();
+    relay->connections->connections = System::Array<LevelConnection>::New(0);
+    relay->Connect(1, probe, 4);
+    probe->reply = Box(9.0f);
+    EXPECT_EQ(Unbox<float>(relay->OnInput(7, Box(1.0f))), 9.0f);
+    EXPECT_EQ(TakeLog(), "p:4 ");
+    EXPECT_FALSE((*probe->values)[probe->values->get_Count() - 1]);
+}
+
+TEST_F(ValueElementTest, AWorldPointWithoutALiveTargetIsItsLocalPoint)
+{
+    Ref<WorldPointElement> point = New<GameObject>(Str("point"))->AddComponent<WorldPointElement>();
+    point->get_transform()->set_position({5.0f, 5.0f, 0.0f});
+    point->set_LocalPoint({1.0f, 2.0f, 3.0f});
+    const Vector3 local = Unbox<Vector3>(point->OnInput(1, nullptr));
+    EXPECT_EQ(local.x, 1.0f);
+    EXPECT_EQ(local.z, 3.0f) << "this element keeps its z";
+
+    Ref<ObjectOperationsElement> body = New<GameObject>(Str("body"))->AddComponent<ObjectOperationsElement>();
+    body->get_transform()->set_position({10.0f, 0.0f, 0.0f});
+    body->Awake();
+    point->target = body;
+    EXPECT_EQ(Unbox<Vector3>(point->OnInput(1, nullptr)).x, 11.0f);
+    RederEngine::Object::DestroyImmediate(body->get_gameObject());
+    EXPECT_EQ(Unbox<Vector3>(point->OnInput(1, nullptr)).x, 1.0f);
+}
+} // namespace
