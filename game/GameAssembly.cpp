@@ -68,6 +68,7 @@
 #include "game/levels/elements/PolygonElement.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
 #include "game/levels/mechanics/logic/ValueElements.h"
+#include "game/levels/mechanics/logic/FloatConditionElement.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -187,6 +188,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(WorldPointElement);
     REDER_ASSEMBLY_CLASS(GetAndFireElement);
     REDER_ASSEMBLY_CLASS(PlaceholderElement);
+    REDER_ASSEMBLY_CLASS(FloatConditionElement);
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);

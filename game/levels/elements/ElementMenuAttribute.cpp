@@ -26,6 +26,7 @@ constexpr MenuEntry kMenu[] = {
     {"WorldPointElement", "logic/point"},
     {"GetAndFireElement", "logic/get and fire"},
     {"PlaceholderElement", "common/modifier placeholder"},
+    {"FloatConditionElement", "logic/float condition"},
 };
 } // namespace
 
