@@ -69,6 +69,7 @@
 #include "game/levels/elements/ElementMenuAttribute.h"
 #include "game/levels/mechanics/logic/ValueElements.h"
 #include "game/levels/mechanics/logic/FloatConditionElement.h"
+#include "game/levels/mechanics/logic/ArithmeticElements.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -189,6 +190,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(GetAndFireElement);
     REDER_ASSEMBLY_CLASS(PlaceholderElement);
     REDER_ASSEMBLY_CLASS(FloatConditionElement);
+    REDER_ASSEMBLY_CLASS(FloatOperationsElement);
+    REDER_ASSEMBLY_CLASS(ClampElement);
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);

@@ -27,6 +27,8 @@ constexpr MenuEntry kMenu[] = {
     {"GetAndFireElement", "logic/get and fire"},
     {"PlaceholderElement", "common/modifier placeholder"},
     {"FloatConditionElement", "logic/float condition"},
+    {"FloatOperationsElement", "logic/float operations"},
+    {"ClampElement", "logic/clamp"},
 };
 } // namespace
 

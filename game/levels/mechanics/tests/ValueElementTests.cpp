@@ -3,6 +3,7 @@
 #include <string>
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/levels/mechanics/logic/ArithmeticElements.h"
 #include "game/levels/mechanics/logic/ValueElements.h"
 #include "game/levels/tests/WireProbe.h"
 #include "game/tests/GameTestSupport.h"
@@ -119,5 +120,39 @@ TEST_F(ValueElementTest, AWorldPointWithoutALiveTargetIsItsLocalPoint)
     EXPECT_EQ(Unbox<Vector3>(point->OnInput(1, nullptr)).x, 11.0f);
     RederEngine::Object::DestroyImmediate(body->get_gameObject());
     EXPECT_EQ(Unbox<Vector3>(point->OnInput(1, nullptr)).x, 1.0f);
+}
+
+TEST_F(ValueElementTest, FloatOperationsUseTheOperandOnTheLeftAndClampRepliesWithoutFiring)
+{
+    Ref<FloatOperationsElement> operations = New<GameObject>(Str("operations"))->AddComponent<FloatOperationsElement>();
+    Ref<WireProbe> probe = MakeProbe("p");
+    operations->Connect(0, probe, 0);
+    operations->operation = 1;
+    operations->OnInput(1, Box(10.0f));
+    EXPECT_EQ(TakeLog(), "") << "setting the operand fires nothing";
+    struct Case
+    {
+        int32_t operation;
+        float expected;
+    };
+    for (const Case& c : {Case{0, 13.0f}, Case{1, 7.0f}, Case{2, 30.0f}, Case{3, 10.0f / 3.0f}, Case{9, 13.0f}})
+    {
+        operations->operation = c.operation;
+        operations->OnInput(0, Box(3.0f));
+        EXPECT_EQ(Unbox<float>((*probe->values)[probe->values->get_Count() - 1]), c.expected) << "operation " << c.operation;
+    }
+    TakeLog();
+    EXPECT_EQ(Unbox<float>(operations->OnInput(2, nullptr)), 10.0f);
+    EXPECT_EQ(TakeLog(), "p:0 ");
+
+    Ref<ClampElement> clamp = New<GameObject>(Str("clamp"))->AddComponent<ClampElement>();
+    clamp->Connect(0, probe, 1);
+    EXPECT_EQ(Unbox<float>(clamp->OnInput(3, Box(4.0f))), 1.0f);
+    EXPECT_EQ(TakeLog(), "");
+    clamp->OnInput(1, Box(2.0f));
+    EXPECT_EQ(Unbox<float>(clamp->OnInput(3, Box(1.5f))), 2.0f) << "min above max: below min gives min";
+    EXPECT_EQ(Unbox<float>(clamp->OnInput(3, Box(5.0f))), 1.0f) << "and every other value max";
+    clamp->OnInput(7, Box(-1.0f));
+    EXPECT_EQ(TakeLog(), "p:1 ");
 }
 } // namespace
