@@ -192,6 +192,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FloatConditionElement);
     REDER_ASSEMBLY_CLASS(FloatOperationsElement);
     REDER_ASSEMBLY_CLASS(ClampElement);
+    REDER_ASSEMBLY_CLASS(Vector3OperationsElement);
+    REDER_ASSEMBLY_CLASS(FloatRangeSelectorElement);
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);

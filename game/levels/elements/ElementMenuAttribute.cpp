@@ -29,6 +29,7 @@ constexpr MenuEntry kMenu[] = {
     {"FloatConditionElement", "logic/float condition"},
     {"FloatOperationsElement", "logic/float operations"},
     {"ClampElement", "logic/clamp"},
+    {"Vector3OperationsElement", "logic/vector3 operations"},
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 // The value logic elements: what each input stores, fires and replies.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <string>
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
@@ -153,6 +154,43 @@ TEST_F(ValueElementTest, FloatOperationsUseTheOperandOnTheLeftAndClampRepliesWit
     EXPECT_EQ(Unbox<float>(clamp->OnInput(3, Box(1.5f))), 2.0f) << "min above max: below min gives min";
     EXPECT_EQ(Unbox<float>(clamp->OnInput(3, Box(5.0f))), 1.0f) << "and every other value max";
     clamp->OnInput(7, Box(-1.0f));
+    EXPECT_EQ(TakeLog(), "p:1 ");
+}
+
+TEST_F(ValueElementTest, VectorOperationsPutTheValueFirstAndOnlyCodeTwentyMultiplies)
+{
+    Ref<Vector3OperationsElement> element = New<GameObject>(Str("vector"))->AddComponent<Vector3OperationsElement>();
+    element->Connect(0, MakeProbe("p"), 0);
+    element->OnInput(2, Box(Vector3{0.0f, 1.0f, 0.0f}));
+    element->operation = 3;
+    const Vector3 cross = Unbox<Vector3>(element->OnInput(0, Box(Vector3{1.0f, 0.0f, 0.0f})));
+    EXPECT_EQ(cross.z, 1.0f);
+    EXPECT_EQ(cross.x, 0.0f);
+    element->operation = 2;
+    EXPECT_EQ(Unbox<float>(element->OnInput(0, Box(Vector3{0.0f, 3.0f, 0.0f}))), 3.0f) << "a dot product sends a float";
+    element->operation = 0;
+    EXPECT_EQ(Unbox<Vector3>(element->OnInput(1, Box(2.0f))).y, 0.5f) << "scalar input divides";
+    element->operation = 20;
+    EXPECT_EQ(Unbox<Vector3>(element->OnInput(1, Box(2.0f))).y, 2.0f);
+    element->OnInput(6, Box(4.0f));
+    EXPECT_EQ(Unbox<Vector3>(element->OnInput(7, nullptr)).z, 4.0f);
+    EXPECT_EQ(TakeLog(), "p:0 p:0 p:0 p:0 ");
+    EXPECT_THROW(element->OnInput(0, Box(1.0f)), ThrownException);
+    EXPECT_EQ(TakeLog(), "");
+}
+
+TEST_F(ValueElementTest, TheRangeSelectorSendsOnTheBucketsOutputAndOutsideTheRangeOnItsOwn)
+{
+    Ref<FloatRangeSelectorElement> selector = New<GameObject>(Str("selector"))->AddComponent<FloatRangeSelectorElement>();
+    Ref<WireProbe> probe = MakeProbe("p");
+    for (int32_t output : {0, 1, 3, 1001, 1002})
+        selector->Connect(output, probe, output);
+    for (float v : {3.9f, 4.0f, -0.1f, NAN, 1e30f})
+        selector->OnInput(4, Box(v));
+    EXPECT_EQ(TakeLog(), "p:3 p:1002 p:1001 p:0 p:1002 ");
+    selector->onlyOnChange = true;
+    for (float v : {1.2f, 1.7f})
+        selector->OnInput(4, Box(v));
     EXPECT_EQ(TakeLog(), "p:1 ");
 }
 } // namespace
