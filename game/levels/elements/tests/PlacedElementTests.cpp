@@ -7,6 +7,7 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/PlacedPointElements.h"
 #include "game/levels/elements/PolygonElement.h"
+#include "game/levels/elements/tests/OutputTables.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
 #include "game/characters/tests/CharacterWorld.h"
 
@@ -33,24 +34,6 @@ protected:
         element->get_transform()->set_position(position);
         element->Awake();
         return element;
-    }
-
-    // Outputs 0 and 1 go to input 3 (deactivate) of one receiver each.
-    static Ref<LevelOutputTable> TableTo(const Ref<LevelElement>& first, const Ref<LevelElement>& second)
-    {
-        Ref<LevelOutputTable> table = New<LevelOutputTable>();
-        table->outputs = System::Array<LevelConnectionList>::New(2);
-        for (int32_t i = 0; i < 2; ++i)
-        {
-            Ref<LevelConnection> wire = New<LevelConnection>();
-            wire->target = i == 0 ? first : second;
-            wire->inputId = 3;
-            Ref<LevelConnectionList> list = New<LevelConnectionList>();
-            list->connections = System::Array<LevelConnection>::New(1);
-            (*list->connections)[0] = wire;
-            (*table->outputs)[i] = list;
-        }
-        return table;
     }
 };
 
@@ -176,7 +159,7 @@ TEST_F(PlacedElementTest, PreparingPublishesTheTransformAndBodyAndWorksWithoutAT
 
     Ref<ObjectOperationsElement> first = MakeBodyElement("first", {0.0f, 0.0f, 0.0f});
     Ref<ObjectOperationsElement> second = MakeBodyElement("second", {0.0f, 0.0f, 0.0f});
-    element->outputs = TableTo(first, second);
+    element->outputs = GameTests::OutputTableTo({{first, 3}, {second, 3}}); // deactivate both
     element->Prepare(level);
     EXPECT_FALSE(first->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(second->get_gameObject()->get_activeSelf());

@@ -4,6 +4,7 @@
 #include <vector>
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/levels/mechanics/logic/FloatConditionElement.h"
+#include "game/levels/elements/tests/OutputTables.h"
 #include "game/levels/tests/WireProbe.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -22,18 +23,7 @@ protected:
         probe->label = Str("out");
         probe->log = New<System::Collections::Generic::List<System::String>>();
         element = New<GameObject>(Str("condition"))->AddComponent<FloatConditionElement>();
-        element->outputs = New<LevelOutputTable>();
-        element->outputs->outputs = System::Array<LevelConnectionList>::New(2);
-        for (int32_t i = 0; i < 2; ++i)
-        {
-            Ref<LevelConnection> wire = New<LevelConnection>();
-            wire->target = probe;
-            wire->inputId = i;
-            Ref<LevelConnectionList> list = New<LevelConnectionList>();
-            list->connections = System::Array<LevelConnection>::New(1);
-            (*list->connections)[0] = wire;
-            (*element->outputs->outputs)[i] = list;
-        }
+        element->outputs = GameTests::OutputTableTo({{probe, 0}, {probe, 1}});
     }
     // Sends each (input, value) and answers the outputs reached, as "out:N".
     std::string Send(std::vector<std::pair<int32_t, float>> inputs)

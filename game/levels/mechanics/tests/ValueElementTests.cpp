@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/levels/mechanics/logic/ArithmeticElements.h"
 #include "game/levels/mechanics/logic/ValueElements.h"
+#include "game/levels/elements/tests/OutputTables.h"
 #include "game/levels/tests/WireProbe.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -32,23 +33,6 @@ protected:
         probe->values = New<System::Collections::Generic::List<System::Object>>();
         return probe;
     }
-    // Output position i goes to the probe's input i.
-    static Ref<LevelOutputTable> TableTo(const Ref<LevelElement>& probe, int32_t count)
-    {
-        Ref<LevelOutputTable> table = New<LevelOutputTable>();
-        table->outputs = System::Array<LevelConnectionList>::New(count);
-        for (int32_t i = 0; i < count; ++i)
-        {
-            Ref<LevelConnection> wire = New<LevelConnection>();
-            wire->target = probe;
-            wire->inputId = i;
-            Ref<LevelConnectionList> list = New<LevelConnectionList>();
-            list->connections = System::Array<LevelConnection>::New(1);
-            (*list->connections)[0] = wire;
-            (*table->outputs)[i] = list;
-        }
-        return table;
-    }
     std::string TakeLog()
     {
         std::string text;
@@ -64,7 +48,7 @@ TEST_F(ValueElementTest, AFloatRepliesItsValueAndFiresOnlyWhereItChanged)
 {
     Ref<FloatElement> element = New<GameObject>(Str("float"))->AddComponent<FloatElement>();
     Ref<WireProbe> probe = MakeProbe("p");
-    element->outputs = TableTo(probe, 2);
+    element->outputs = GameTests::OutputTableTo({{probe, 0}, {probe, 1}});
 
     EXPECT_EQ(Unbox<float>(element->OnInput(1, Box(2.5f))), 2.5f);
     EXPECT_EQ(TakeLog(), "");
