@@ -64,6 +64,13 @@
 #include "game/levels/WorldVideo.h"
 #include "game/levels/elements/SmoothValueElements.h"
 #include "game/levels/pieces/PieceClasses.h"
+#include "game/levels/elements/PlacedPointElements.h"
+#include "game/levels/elements/JointElements.h"
+#include "game/levels/elements/PolygonElement.h"
+#include "game/levels/elements/ElementMenuAttribute.h"
+#include "game/levels/mechanics/logic/ValueElements.h"
+#include "game/levels/mechanics/logic/FloatConditionElement.h"
+#include "game/levels/mechanics/logic/ArithmeticElements.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -146,8 +153,10 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LevelOutputTable);
     REDER_ASSEMBLY_CLASS(LevelElement);
     REDER_ASSEMBLY_CLASS(PointElement);
-    REDER_ASSEMBLY_CLASS(BodyElement);
+    REDER_ASSEMBLY_CLASS(ObjectOperationsElement);
     REDER_ASSEMBLY_CLASS(TargetedElement);
+    REDER_ASSEMBLY_CLASS(LevelSpace);
+    REDER_ASSEMBLY_CLASS(BodyDependent);
     REDER_ASSEMBLY_CLASS(RunSnapshot);
     REDER_ASSEMBLY_CLASS(LevelResult);
     REDER_ASSEMBLY_CLASS(CheckpointElement);
@@ -171,6 +180,24 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SmoothColorElement);
     REDER_ASSEMBLY_CLASS(SmoothFloatElement);
     REDER_ASSEMBLY_CLASS(SmoothVector3Element);
+    REDER_ASSEMBLY_CLASS(RotatedPointElement);
+    REDER_ASSEMBLY_CLASS(AttachedElement);
+    REDER_ASSEMBLY_CLASS(ParentedElement);
+    REDER_ASSEMBLY_CLASS(PolygonElement);
+    REDER_ASSEMBLY_CLASS(ElementMenuAttribute);
+    REDER_ASSEMBLY_CLASS(FloatElement);
+    REDER_ASSEMBLY_CLASS(StorageElement);
+    REDER_ASSEMBLY_CLASS(WorldPointElement);
+    REDER_ASSEMBLY_CLASS(GetAndFireElement);
+    REDER_ASSEMBLY_CLASS(PlaceholderElement);
+    REDER_ASSEMBLY_CLASS(FloatConditionElement);
+    REDER_ASSEMBLY_CLASS(FloatOperationsElement);
+    REDER_ASSEMBLY_CLASS(ClampElement);
+    REDER_ASSEMBLY_CLASS(Vector3OperationsElement);
+    REDER_ASSEMBLY_CLASS(FloatRangeSelectorElement);
+    REDER_ASSEMBLY_CLASS(HingeElement);
+    REDER_ASSEMBLY_CLASS(SliderElement);
+    REDER_ASSEMBLY_CLASS(SpringElement);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
     REDER_ASSEMBLY_CLASS(ModeComponent);
     REDER_ASSEMBLY_CLASS(TouchModeComponent);

@@ -14,11 +14,11 @@ void SoundEventElement::Start()
         target->AddComponent<SoundKitObject>();
 }
 
-Ref<RederEngine::Transform> SoundEventElement::GetReferenceTransform(Ref<RederEngine::Component> reference)
+Ref<RederEngine::Transform> SoundEventElement::GetReferenceTransform(Ref<LevelSpace> space)
 {
     if (target)
         return target->get_transform();
-    return TargetedElement::ResolveTransform(this, reference);
+    return TargetedElement::ResolveTransform(this, space);
 }
 
 void SoundEventElement::AssignTarget(Ref<System::Object>, Ref<RederEngine::Component> component)

@@ -25,7 +25,7 @@ class SoundEventElement final : public PointElement
 
     // Start-up: sorts the table, defaults the target to the own object, makes the kit know it.
     void Start();
-    Ref<RederEngine::Transform> GetReferenceTransform(Ref<RederEngine::Component> reference) override;
+    Ref<RederEngine::Transform> GetReferenceTransform(Ref<LevelSpace> space) override;
     void AssignTarget(Ref<System::Object> reference, Ref<RederEngine::Component> component);
     // Every input acts alike: the boxed float, rounded half to even, selects the entry.
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;

@@ -60,12 +60,12 @@ Ref<System::Object> CheckpointElement::OnInput(int32_t, Ref<System::Object>)
 
 RederEngine::Vector3 CheckpointElement::get_Position()
 {
-    return ResolveTransform(this, target)->TransformPoint({point.x, point.y, depth});
+    return ReferenceOrOwnTransform(this, target)->TransformPoint({point.x, point.y, depth});
 }
 
 void CheckpointElement::set_Position(RederEngine::Vector3 value)
 {
-    const RederEngine::Vector3 local = ResolveTransform(this, target)->InverseTransformPoint(value);
+    const RederEngine::Vector3 local = ReferenceOrOwnTransform(this, target)->InverseTransformPoint(value);
     point = {local.x, local.y};
     depth = local.z;
 }

@@ -35,7 +35,7 @@ class JointElement : public TargetedElement
         joint = made;
     }
 
-    static Vector2 ToBodySpace(const Ref<BodyElement>& element, Vector2 point)
+    static Vector2 ToBodySpace(const Ref<ObjectOperationsElement>& element, Vector2 point)
     {
         Ref<RederEngine::Rigidbody2D> body = element->get_Body();
         if (element->get_gameObject().Get() == body->get_gameObject().Get())
@@ -48,13 +48,13 @@ class JointElement : public TargetedElement
     // The anchor is kept in the target's space (the element's own without a target); z is dropped.
     void SetAnchorWorld(RederEngine::Vector3 world)
     {
-        const RederEngine::Vector3 local = ResolveTransform(this, target)->InverseTransformPoint(world);
+        const RederEngine::Vector3 local = ReferenceOrOwnTransform(this, target)->InverseTransformPoint(world);
         anchor = {local.x, local.y};
     }
 
     RederEngine::Vector3 GetAnchorWorld()
     {
-        const RederEngine::Vector3 world = ResolveTransform(this, target)->TransformPoint({anchor.x, anchor.y, 0.0f});
+        const RederEngine::Vector3 world = ReferenceOrOwnTransform(this, target)->TransformPoint({anchor.x, anchor.y, 0.0f});
         return {world.x, world.y, 0.0f};
     }
 
@@ -80,7 +80,7 @@ class JointElement : public TargetedElement
         moved->set_angularVelocity(0.0f);
     }
 
-    Ref<BodyElement> connected;
+    Ref<ObjectOperationsElement> connected;
     Vector2 anchor;
     Vector2 connectedAnchor;
     bool enableCollision;

@@ -14,6 +14,14 @@
 class LevelElement;
 class LevelRuntime;
 
+// The owner of a group of elements while it places them (the running level, a compound group):
+// elements placed "in a space" are expressed against its root.
+class LevelSpace
+{
+    REDER_INTERFACE(LevelSpace);
+    virtual Ref<RederEngine::Transform> get_SpaceRoot() = 0;
+};
+
 // One wire: to the target's input, on the sender's output.
 class LevelConnection final : public System::Object
 {
@@ -63,13 +71,25 @@ class LevelElement : public RederEngine::MonoBehaviour
     virtual RederEngine::Vector3 get_Position();
     virtual void set_Rotation(RederEngine::Quaternion value);
     virtual void set_Position(RederEngine::Vector3 value);
+    // The pose relative to a space (null: none); the base uses its own transform's world pose.
+    virtual RederEngine::Quaternion GetSpaceRotation(Ref<LevelSpace> space);
+    virtual RederEngine::Vector3 GetSpacePosition(Ref<LevelSpace> space);
+    virtual void SetSpaceRotation(Ref<LevelSpace> space, RederEngine::Quaternion value);
+    virtual void SetSpacePosition(Ref<LevelSpace> space, RederEngine::Vector3 value);
     // A value arriving on an input; the reply goes back to the sender.
     virtual Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value);
     virtual Ref<LevelOutputTable> get_Outputs() { return outputs; }
     virtual Ref<LevelConnectionList> get_Connections() { return connections; }
     virtual void DrawGizmos() {}
     // The level start of the runtime's start-up receivers (the engine's Start takes no arguments).
-    virtual void StartInLevel(Ref<LevelRuntime> runtime) { (void)runtime; }
+    // Kinds that need the runtime itself override this; the default starts in the level as a space.
+    virtual void StartInLevel(Ref<LevelRuntime> runtime);
+    // The level start within a space: the running level, or the level a compound was placed in.
+    virtual void StartInSpace(Ref<LevelSpace> space) { (void)space; }
+    // A constant text per element class; none by default.
+    virtual Ref<System::String> get_ClassText() { return nullptr; }
+    virtual void set_Outputs(Ref<LevelOutputTable> value) { outputs = value; }
+    virtual void set_Connections(Ref<LevelConnectionList> value) { connections = value; }
     // Adds a wire to the flat list (for elements made in code).
     void Connect(int32_t outputId, const Ref<LevelElement>& target, int32_t inputId);
 
@@ -78,23 +98,58 @@ class LevelElement : public RederEngine::MonoBehaviour
     Ref<LevelOutputTable> outputs;
 };
 
-// A level element with a 2D local point placed relative to a reference transform.
+// A level element whose point (x, y; z only where a kind stores one) sits in a reference
+// transform's local space.
 class PointElement : public LevelElement
 {
     REDER_CLASS(PointElement, LevelElement);
 
-    RederEngine::Vector2 get_LocalPoint() const { return localPoint; }
-    virtual Ref<RederEngine::Transform> GetReferenceTransform(Ref<RederEngine::Component> reference);
+    RederEngine::Vector3 get_LocalPoint() { return {pointX, pointY, get_Z()}; }
+    void set_LocalPoint(RederEngine::Vector3 p);
+    // The space's root with a space, else the element's own transform.
+    virtual Ref<RederEngine::Transform> GetReferenceTransform(Ref<LevelSpace> space);
+    virtual float get_Z() { return 0.0f; }
+    virtual void set_Z(float value) { (void)value; }
+    virtual RederEngine::Vector3 GetWorldPoint(Ref<LevelSpace> space);
+    virtual void SetWorldPoint(Ref<LevelSpace> space, RederEngine::Vector3 world);
+    RederEngine::Vector3 GetSpacePosition(Ref<LevelSpace> space) override { return GetWorldPoint(space); }
+    void SetSpacePosition(Ref<LevelSpace> space, RederEngine::Vector3 value) override { SetWorldPoint(space, value); }
 
-    RederEngine::Vector2 localPoint;
+    float pointX;
+    float pointY;
 };
 
-// A level element that holds a 2D body.
-class BodyElement : public LevelElement
+// The element that stands for a 2D body: attachments and joints refer to it, and at level start it
+// publishes its transform (output 0) and body (output 1) and prepares its dependents.
+class ObjectOperationsElement : public LevelElement
 {
-    REDER_CLASS(BodyElement, LevelElement);
+    REDER_CLASS(ObjectOperationsElement, LevelElement);
+
     Ref<RederEngine::Rigidbody2D> get_Body() { return body; }
+    Ref<RederEngine::Transform> get_TargetTransform() { return targetTransform; }
+    // Only a transform of the element's own object; another one is an invalid operation.
+    void set_TargetTransform(Ref<RederEngine::Transform> value);
+    bool get_HasBody();
+    void set_HasBody(bool value);
+    Ref<System::Object> GetSlotValue(int32_t slot);
+    RederEngine::Vector3 get_LocalPosition() { return targetTransform->get_localPosition(); }
+    void set_LocalPosition(RederEngine::Vector3 value) { targetTransform->set_localPosition(value); }
+    void Prepare(Ref<LevelSpace> space);
+    Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
+    Ref<System::String> DisplayName();
+    void Awake();
+
     Ref<RederEngine::Rigidbody2D> body;
+    Ref<System::Array<RederEngine::Component>> dependents;
+    Ref<RederEngine::Transform> targetTransform;
+};
+
+// A component a body element prepares at level start.
+class BodyDependent
+{
+    REDER_INTERFACE(BodyDependent);
+    virtual void PrepareDependent(Ref<LevelSpace> space, Ref<System::String> name) = 0;
+    virtual Ref<System::String> get_DependentName() = 0;
 };
 
 // A level element acting on another element's body.
@@ -102,8 +157,20 @@ class TargetedElement : public LevelElement
 {
     REDER_CLASS(TargetedElement, LevelElement);
 
-    // The reference's transform while the reference is alive, else the element's own.
-    static Ref<RederEngine::Transform> ResolveTransform(const Ref<LevelElement>& element, const Ref<RederEngine::Component>& reference);
+    // The space's root while the space is given, else the element's own transform.
+    static Ref<RederEngine::Transform> ResolveTransform(const Ref<LevelElement>& element, const Ref<LevelSpace>& space);
+    // The reference's transform while it is alive, else the element's own.
+    static Ref<RederEngine::Transform> ReferenceOrOwnTransform(const Ref<LevelElement>& element, const Ref<RederEngine::Component>& reference);
+    // The pose of a targeted element is the pose of its point.
+    RederEngine::Quaternion GetSpaceRotation(Ref<LevelSpace>) override { return RederEngine::Quaternion::get_identity(); }
+    RederEngine::Vector3 GetSpacePosition(Ref<LevelSpace>) override { return {0.0f, 0.0f, 0.0f}; }
+    void SetSpaceRotation(Ref<LevelSpace>, RederEngine::Quaternion) override {}
+    void SetSpacePosition(Ref<LevelSpace>, RederEngine::Vector3) override {}
+    RederEngine::Quaternion get_Rotation() override { return GetSpaceRotation(nullptr); }
+    RederEngine::Vector3 get_Position() override { return GetSpacePosition(nullptr); }
+    void set_Rotation(RederEngine::Quaternion value) override { SetSpaceRotation(nullptr, value); }
+    void set_Position(RederEngine::Vector3 value) override { SetSpacePosition(nullptr, value); }
+    Ref<System::String> Describe();
 
-    Ref<BodyElement> target;
+    Ref<ObjectOperationsElement> target;
 };

@@ -93,6 +93,8 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     const RederEngine::Vector3 origin = levelRoot->get_position();
     CameraService::get_Instance()->SetBounds({cameraBounds.m_XMin + origin.x, cameraBounds.m_YMin + origin.y, cameraBounds.m_Width, cameraBounds.m_Height});
     SetUpFarLayer();
+    for (int32_t i = 0; bodyElements && i < bodyElements->get_Length(); ++i)
+        (*bodyElements)[i]->Prepare(this);
     for (int32_t i = 0; startupReceivers && i < startupReceivers->get_Length(); ++i)
         (*startupReceivers)[i]->StartInLevel(this);
     state = kRunning;
@@ -508,6 +510,7 @@ REDER_CLASS_BEGIN(LevelOutcomeHandler, "", "LevelOutcomeHandler")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
+    REDER_IMPLEMENTS(LevelSpace);
     REDER_FIELD(heroPrefab);
     REDER_FIELD(hero);
     REDER_FIELD(state);
@@ -594,6 +597,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(heroAirJumpEnabled);
     REDER_FIELD(statsTracker);
     REDER_FIELD_ACCESS(statisticsStore, kFieldPrivate);
+    REDER_FIELD(bodyElements);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Awake);
     REDER_METHOD(Update);

@@ -108,7 +108,7 @@ class InputStepHandler final : public DelegateOf<InputStepHandler, void(WalkArgs
     REDER_CLASS(InputStepHandler, System::MulticastDelegate);
 };
 
-class LevelRuntime final : public LevelElement
+class LevelRuntime final : public LevelElement, public LevelSpace
 {
     REDER_CLASS(LevelRuntime, LevelElement);
 
@@ -142,6 +142,7 @@ class LevelRuntime final : public LevelElement
     void SetUpFarLayer();
     // The level's root: the authored one, else the runtime's own transform.
     Ref<RederEngine::Transform> get_Root();
+    Ref<RederEngine::Transform> get_SpaceRoot() override { return get_Root(); }
     Ref<RederEngine::Transform> get_WorldAnchor() { return worldBody->get_transform(); }
     bool get_HasFarLayer() { return !std::isnan(farLayerDepth); }
     void set_HasFarLayer(bool on);
@@ -282,6 +283,8 @@ class LevelRuntime final : public LevelElement
     bool heroAirJumpEnabled;
     Ref<GoalTracker> statsTracker;
     Ref<ValueStore> statisticsStore;
+    // Prepared in order at start, before any element starts.
+    Ref<System::Array<ObjectOperationsElement>> bodyElements;
 };
 
 // The director's mode component; the two control schemes add one of two classes.

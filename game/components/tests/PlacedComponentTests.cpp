@@ -7,6 +7,7 @@
 #include "game/audio/SoundKit.h"
 #include "game/components/SoundEventElement.h"
 #include "game/components/TrailTimeEffect.h"
+#include "game/levels/LevelRuntime.h"
 #include "game/gameplay/MotionTracker.h"
 #include "game/tests/SceneDouble.h"
 
@@ -106,8 +107,8 @@ TEST_F(PlacedComponentTest, EveryInputIdActsAlikeAndPostsLandOnTheOwnObject)
     RederEngine::Object::DestroyImmediate(gone);
     aimed->AssignTarget(nullptr, goneComponent);
     EXPECT_FALSE(aimed->target);
-    Ref<GameObject> reference = New<GameObject>(Str("reference"));
-    EXPECT_EQ(aimed->GetReferenceTransform(reference->get_transform()).Get(), reference->get_transform().Get());
+    Ref<LevelRuntime> space = New<GameObject>(Str("space"))->AddComponent<LevelRuntime>();
+    EXPECT_EQ(aimed->GetReferenceTransform(space).Get(), space->get_transform().Get());
 }
 
 TEST_F(PlacedComponentTest, TrailTimeFollowsSpeedUpToMaxTimeAndIgnoresTimelessFrames)

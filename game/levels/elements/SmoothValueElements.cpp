@@ -3,6 +3,7 @@
 #include <cmath>
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/levels/elements/ElementMenuAttribute.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 
 void SmoothColorElement::Update()
@@ -125,6 +126,7 @@ Ref<System::Object> SmoothVector3Element::OnInput(int32_t inputId, Ref<System::O
 }
 
 REDER_CLASS_BEGIN(SmoothColorElement, "", "SmoothColorElement")
+    REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(duration);
     REDER_FIELD(from);
     REDER_FIELD(to);
@@ -137,6 +139,7 @@ REDER_CLASS_BEGIN(SmoothColorElement, "", "SmoothColorElement")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SmoothFloatElement, "", "SmoothFloatElement")
+    REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(speed);
     REDER_FIELD(current);
     REDER_FIELD(target);
@@ -147,6 +150,7 @@ REDER_CLASS_BEGIN(SmoothFloatElement, "", "SmoothFloatElement")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SmoothVector3Element, "", "SmoothVector3Element")
+    REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(speed);
     REDER_FIELD(current);
     REDER_FIELD(target);

@@ -70,7 +70,7 @@ TEST_F(LevelElementTest, ValueListsBoxTheirItems)
 
 TEST_F(LevelElementTest, AJointWithoutConnectedElementJoinsTheWorldBody)
 {
-    Ref<BodyElement> target = New<GameObject>(Str("crate"))->AddComponent<BodyElement>();
+    Ref<ObjectOperationsElement> target = New<GameObject>(Str("crate"))->AddComponent<ObjectOperationsElement>();
     target->body = target->get_gameObject()->AddComponent<RederEngine::Rigidbody2D>();
     Ref<LevelRuntime> level = New<GameObject>(Str("level"))->AddComponent<LevelRuntime>();
     level->worldBody = level->get_gameObject()->AddComponent<RederEngine::Rigidbody2D>();
@@ -89,13 +89,13 @@ TEST_F(LevelElementTest, AJointWithoutConnectedElementJoinsTheWorldBody)
     EXPECT_EQ(joint->get_connectedAnchor().y, 3.0f);
     EXPECT_EQ(joint->get_anchor().x, 0.5f) << "the element sits on its body: no conversion";
 
-    Ref<BodyElement> other = New<GameObject>(Str("other"))->AddComponent<BodyElement>();
+    Ref<ObjectOperationsElement> other = New<GameObject>(Str("other"))->AddComponent<ObjectOperationsElement>();
     other->body = other->get_gameObject()->AddComponent<RederEngine::Rigidbody2D>();
     element->connected = other;
     element->CreateJoint(level);
     EXPECT_EQ(element->joint->get_connectedBody().Get(), other->body.Get());
 
-    Ref<BodyElement> bodiless = New<GameObject>(Str("bodiless"))->AddComponent<BodyElement>();
+    Ref<ObjectOperationsElement> bodiless = New<GameObject>(Str("bodiless"))->AddComponent<ObjectOperationsElement>();
     element->target = bodiless;
     EXPECT_THROW(element->CreateJoint(level), ThrownException);
 }
@@ -146,7 +146,7 @@ TEST_F(LevelElementTest, BoundedKeySetEvictsTheOldestKey)
 
 TEST_F(LevelElementTest, TheJointAnchorMovesThroughTheTargetsSpace)
 {
-    Ref<BodyElement> target = New<GameObject>(Str("crate"))->AddComponent<BodyElement>();
+    Ref<ObjectOperationsElement> target = New<GameObject>(Str("crate"))->AddComponent<ObjectOperationsElement>();
     target->get_transform()->set_position({10.0f, 5.0f, 3.0f});
     Ref<JointElement<RederEngine::HingeJoint2D>> element = New<GameObject>(Str("joint"))->AddComponent<JointElement<RederEngine::HingeJoint2D>>();
     element->get_transform()->set_position({-4.0f, 0.0f, 0.0f});
