@@ -99,7 +99,6 @@ HeroRig HeroWorldTest::MakeHeroRig(float x, float y)
     rig.stand = AddHeroState<SurfaceState>(w, 0);
     rig.animation = AddHeroState<AnimationPlayState>(w, 6);
     rig.pound = AddHeroState<GroundPoundState>(w, 4);
-    rig.pound->diveSpeed = 20.0f;
     rig.device = AddHeroState<DeviceState>(w, 3);
     rig.mount = AddHeroState<HoldState>(w, 7);
     Ref<RederEngine::GameObject> object = w.character->get_gameObject();
