@@ -149,13 +149,6 @@ void DeviceState::Release()
         character->StopState();
 }
 
-void WallState::Release(float seconds)
-{
-    clingBlockedUntil = RederEngine::Time::get_time() + seconds;
-    if (IsActive())
-        character->StopState();
-}
-
 REDER_CLASS_BEGIN(AbilityEventHandler, "", "AbilityEventHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
@@ -193,10 +186,5 @@ REDER_CLASS_BEGIN(DeviceState, "", "DeviceState")
     REDER_FIELD(allowJumpOff);
     REDER_FIELD(anchor);
     REDER_FIELD(onChanged);
-    REDER_METHOD(Release);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(WallState, "", "WallState")
-    REDER_FIELD(clingBlockedUntil);
     REDER_METHOD(Release);
 REDER_CLASS_END()

@@ -4,6 +4,7 @@
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/AbilityState.h"
+#include "game/characters/WallStates.h"
 
 class PoseMeshRenderer;
 class PrefabPool;
@@ -84,16 +85,4 @@ class DeviceState final : public AbilityState
     bool allowJumpOff;
     RederEngine::Vector2 anchor;
     Ref<AbilityFlagHandler> onChanged;
-};
-
-// Clinging to a wall.
-class WallState final : public AbilityState
-{
-    REDER_CLASS(WallState, AbilityState);
-    bool TryStart() override { return false; }
-    bool UpdateState() override { return false; }
-    // Lets go; no clinging again for the seconds.
-    void Release(float seconds);
-
-    float clingBlockedUntil;
 };

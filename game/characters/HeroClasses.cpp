@@ -59,6 +59,7 @@ REDER_ASSEMBLY_BEGIN(RegisterHeroClasses)
     REDER_ASSEMBLY_CLASS(HeroAppearance);
     REDER_ASSEMBLY_CLASS(DeviceState);
     REDER_ASSEMBLY_CLASS(WallState);
+    REDER_ASSEMBLY_CLASS(WallSlideState);
     REDER_ASSEMBLY_CLASS(HeroTuning);
     REDER_ASSEMBLY_VALUE_TYPE(DamageCause);
     REDER_ASSEMBLY_VALUE_TYPE(TakeDamageParams);

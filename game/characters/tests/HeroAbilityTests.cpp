@@ -1,8 +1,11 @@
 // The hero's own abilities on the real 2D world: the ground pound, clinging to and sliding down
 // walls, the developer controls and the marking force zone.
 #include <vector>
+#include "api/core/Time.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/characters/HeroAbilities.h"
+#include "game/characters/WalkToState.h"
+#include "game/characters/WallStates.h"
 #include "game/characters/tests/CharacterWorld.h"
 
 namespace CharacterTests
@@ -109,5 +112,170 @@ TEST_F(HeroAbilityTest, APoundUnderWayTakesTheStrongPriorityAfterASixthOfASecond
     EXPECT_EQ(pound->get_Priority(), 4) << "asked: the stored priority for the start";
     Tick(0.17f);
     EXPECT_EQ(pound->get_Priority(), 3);
+}
+
+class WallTest : public HeroAbilityTest
+{
+protected:
+    void SetUp() override
+    {
+        HeroAbilityTest::SetUp();
+        Lift();
+        walk = hero.character->get_gameObject()->AddComponent<WalkToState>();
+        wall = hero.character->get_gameObject()->AddComponent<WallState>();
+        wall->character = hero.character;
+        wall->priority = 3;
+        wall->clingAnimation = 6;
+        wall->walk = walk;
+    }
+    // A wall of its own static body, its near face 0.5 from the hero's centre on that side.
+    Ref<RederEngine::BoxCollider2D> MakeWall(bool onRight, float width = 0.18f, bool withBody = true)
+    {
+        const float x = 0.5f + width * 0.5f;
+        Ref<RederEngine::BoxCollider2D> box = MakeGround(onRight ? x : -x, 6.0f, width, 3.0f);
+        if (withBody)
+            box->get_gameObject()->AddComponent<RederEngine::Rigidbody2D>()->set_bodyType(RederEngine::RigidbodyType2D::Static);
+        Frame();
+        return box;
+    }
+    void Fall(float vx, float vy)
+    {
+        hero.rigidbody->set_velocity({vx, vy});
+    }
+    Ref<MoveTargetState> walk;
+    Ref<WallState> wall;
+};
+
+TEST_F(WallTest, AFallingHeroClingsOnlyWhenItsDriftDoesNotLeaveTheWall)
+{
+    MakeWall(true);
+    MakeWall(false);
+    Fall(-0.2f * hero.character->walkSpeed, -1.0f);
+    wall->Update();
+    ASSERT_TRUE(wall->IsActive()) << "the right wall is skipped, the left one taken";
+    EXPECT_TRUE(wall->get_WallOnLeft());
+    EXPECT_EQ(hero.player->currentIndex, 6);
+    hero.character->EndCurrentState();
+
+    wall->releaseUntil = 0.0f;
+    Fall(0.0f, 0.5f);
+    wall->Update();
+    EXPECT_FALSE(wall->IsActive()) << "rising";
+}
+
+TEST_F(WallTest, AWallWithoutABodyIsNotClungTo)
+{
+    MakeWall(true, 0.18f, false);
+    Fall(0.0f, -1.0f);
+    EXPECT_FALSE(wall->HasWall(true));
+    wall->Update();
+    EXPECT_FALSE(wall->IsActive());
+}
+
+TEST_F(WallTest, TheFallSpeedCapGrowsOverTheFirstSecond)
+{
+    MakeWall(true);
+    Fall(0.0f, -1.0f);
+    wall->Update();
+    ASSERT_TRUE(wall->IsActive());
+    const float push = hero.character->walkSpeed * 0.18f;
+    Tick(0.5f);
+    Fall(0.0f, -3.0f);
+    ASSERT_TRUE(wall->UpdateState());
+    EXPECT_NEAR(hero.rigidbody->get_velocity().x, push * 0.25f, 1e-4f);
+    EXPECT_NEAR(hero.rigidbody->get_velocity().y, -1.425f, 1e-4f);
+    Tick(1.5f);
+    Fall(0.0f, -10.0f);
+    ASSERT_TRUE(wall->UpdateState());
+    EXPECT_NEAR(hero.rigidbody->get_velocity().x, push, 1e-4f);
+    EXPECT_NEAR(hero.rigidbody->get_velocity().y, -5.7f, 1e-4f);
+}
+
+TEST_F(WallTest, GentleSteeringKeepsTheClingAndAReleaseEndsItForAMoment)
+{
+    MakeWall(true);
+    Fall(0.0f, -1.0f);
+    wall->Update();
+    ASSERT_TRUE(wall->IsActive());
+    walk->SetSteering(-0.05f);
+    EXPECT_TRUE(wall->UpdateState()) << "below 0.1 toward the open side";
+    walk->SetSteering(0.8f);
+    EXPECT_TRUE(wall->UpdateState()) << "into the wall";
+
+    wall->Release(0.3f);
+    EXPECT_FALSE(wall->UpdateState());
+    hero.character->EndCurrentState();
+    Tick(0.1f);
+    Fall(0.0f, -1.0f);
+    wall->Update();
+    EXPECT_FALSE(wall->IsActive()) << "0.1 s after the exit";
+    Tick(0.06f);
+    wall->Update();
+    EXPECT_TRUE(wall->IsActive()) << "the exit's 0.15 s replaced the release's 0.3 s";
+
+    walk->SetSteering(-0.5f);
+    EXPECT_FALSE(wall->UpdateState()) << "steering away";
+}
+
+class WallSlideTest : public WallTest
+{
+protected:
+    void SetUp() override
+    {
+        WallTest::SetUp();
+        slide = hero.character->get_gameObject()->AddComponent<WallSlideState>();
+        slide->character = hero.character;
+        slide->priority = 3;
+        slide->slideAnimState = 7;
+        slide->walk = walk;
+        hero.body->Face(true);
+    }
+    Ref<WallSlideState> slide;
+};
+
+TEST_F(WallSlideTest, AFastFallIsLiftedTowardTheSlideSpeedByAtMostMaxLiftAStep)
+{
+    MakeWall(true, 0.5f);
+    Fall(0.0f, -8.0f);
+    slide->Update();
+    ASSERT_TRUE(slide->IsActive());
+    const float mass = hero.rigidbody->get_mass();
+    const float dt = RederEngine::Time::get_deltaTime();
+    ASSERT_TRUE(slide->UpdateState());
+    EXPECT_NEAR(hero.rigidbody->get_velocity().y, -8.0f + slide->maxLift * dt / mass, 1e-4f);
+    Fall(0.0f, -4.99f);
+    ASSERT_TRUE(slide->UpdateState());
+    EXPECT_FLOAT_EQ(hero.rigidbody->get_velocity().y, -4.99f) << "slower than the slide speed: no lift";
+}
+
+TEST_F(WallSlideTest, ATriggerAtTheUpperProbeIsNoWall)
+{
+    MakeWall(true, 0.5f)->set_isTrigger(true);
+    MakeGround(0.75f, 5.0f, 0.5f, 1.0f); // solid at the lower probe only
+    Frame();
+    EXPECT_FALSE(slide->WallAhead(false));
+    slide->Update();
+    EXPECT_FALSE(slide->IsActive());
+}
+
+TEST_F(WallSlideTest, LeavingTheWallKicksTheBodyAwayAndBlocksARegrab)
+{
+    MakeWall(true, 0.5f);
+    Fall(0.0f, -2.0f);
+    slide->Update();
+    ASSERT_TRUE(slide->IsActive());
+    walk->SetSteering(-0.05f);
+    EXPECT_TRUE(slide->UpdateState()) << "a neutral steer keeps the slide";
+    walk->SetSteering(-0.5f);
+    EXPECT_FALSE(slide->UpdateState());
+    EXPECT_NEAR(hero.rigidbody->get_velocity().x, -slide->pushOffImpulse / hero.rigidbody->get_mass(), 1e-4f);
+    hero.character->EndCurrentState();
+    walk->SetSteering(0.5f);
+    Tick(0.1f);
+    slide->Update();
+    EXPECT_FALSE(slide->IsActive()) << "within 0.15 s";
+    Tick(0.06f);
+    slide->Update();
+    EXPECT_TRUE(slide->IsActive());
 }
 } // namespace CharacterTests
