@@ -4,6 +4,7 @@
 #include "api/core/Time.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/characters/HeroAbilities.h"
+#include "game/characters/MarkingForceZone.h"
 #include "game/characters/WalkToState.h"
 #include "game/characters/WallStates.h"
 #include "game/characters/tests/CharacterWorld.h"
@@ -277,5 +278,36 @@ TEST_F(WallSlideTest, LeavingTheWallKicksTheBodyAwayAndBlocksARegrab)
     Tick(0.06f);
     slide->Update();
     EXPECT_TRUE(slide->IsActive());
+}
+
+TEST_F(HeroAbilityTest, AMarkingZoneCreditsTheCharactersItCaughtForItsWindow)
+{
+    Ref<MarkingForceZone> zone = hero.character->get_gameObject()->AddComponent<MarkingForceZone>();
+    zone->strength = 2.0f;
+    EXPECT_FLOAT_EQ(zone->markWindow, 4.0f);
+    hero.rigidbody->set_velocity({0.0f, 0.0f});
+    zone->ApplyTo(hero.rigidbody, hero.character, 1.0f, 0.0f);
+    EXPECT_NEAR(hero.rigidbody->get_velocity().x, 2.0f / hero.rigidbody->get_mass(), 1e-4f) << "the zone's own push";
+    EXPECT_FALSE(RecentContactRegistry::get_Current()) << "no disposal registry: the mark is dropped";
+    EXPECT_FALSE(RecentContactRegistry::WasMarkedRecently(hero.character));
+
+    DisposalRegistry::Create(hero.character);
+    Ref<DisposalRegistry> root = DisposalRegistry::get_Instance();
+    ASSERT_TRUE(root);
+    zone->ApplyTo(hero.rigidbody, hero.character, 1.0f, 0.0f);
+    Tick(3.95f);
+    EXPECT_TRUE(RecentContactRegistry::WasMarkedRecently(hero.character));
+    zone->ApplyTo(hero.rigidbody, hero.character, 1.0f, 0.0f);
+    Tick(0.15f);
+    EXPECT_TRUE(RecentContactRegistry::WasMarkedRecently(hero.character)) << "the second mark restarted the window";
+    Tick(3.95f);
+    EXPECT_FALSE(RecentContactRegistry::WasMarkedRecently(hero.character));
+
+    zone->ApplyTo(hero.rigidbody, hero.character, 1.0f, 0.0f);
+    root->Release();
+    EXPECT_FALSE(RecentContactRegistry::get_Current());
+    EXPECT_FALSE(DisposalRegistry::get_Instance());
+    EXPECT_FALSE(RecentContactRegistry::WasMarkedRecently(hero.character)) << "released with the level";
+    root->Release(); // once only
 }
 } // namespace CharacterTests
