@@ -28,6 +28,7 @@
 #include "game/levels/mechanics/WalkArgs.h"
 #include "game/characters/KeyedAssetTable.h"
 #include "game/characters/CharacterHelpers.h"
+#include "game/characters/CheatCodeInput.h"
 #include "game/characters/DamageSourceVariants.h"
 #include "game/characters/DisposalRegistry.h"
 #include "game/characters/EdgeBrakeState.h"
@@ -161,4 +162,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(ForceZone);
     REDER_ASSEMBLY_CLASS(MarkingForceZone);
     REDER_ASSEMBLY_CLASS(RecentContactRegistry);
+    REDER_ASSEMBLY_CLASS(MenuMessage);
+    REDER_ASSEMBLY_CLASS(CheatCodeInput::Sequence);
+    REDER_ASSEMBLY_CLASS(CheatCodeInput);
 REDER_ASSEMBLY_END()

@@ -1,8 +1,10 @@
 // The hero's own abilities on the real 2D world: the ground pound, clinging to and sliding down
 // walls, the developer controls and the marking force zone.
 #include <vector>
+#include <initializer_list>
 #include "api/core/Time.h"
 #include "api/physics2d/Rigidbody2D.h"
+#include "game/characters/CheatCodeInput.h"
 #include "game/characters/HeroAbilities.h"
 #include "game/characters/MarkingForceZone.h"
 #include "game/characters/WalkToState.h"
@@ -309,5 +311,46 @@ TEST_F(HeroAbilityTest, AMarkingZoneCreditsTheCharactersItCaughtForItsWindow)
     EXPECT_FALSE(DisposalRegistry::get_Instance());
     EXPECT_FALSE(RecentContactRegistry::WasMarkedRecently(hero.character)) << "released with the level";
     root->Release(); // once only
+}
+
+TEST_F(HeroAbilityTest, CheatSequencesFollowTheirInputsAndRunOnceEachWhenCompleted)
+{
+    Ref<CheatCodeInput> input = hero.character->get_gameObject()->AddComponent<CheatCodeInput>();
+    input->message = hero.character->get_gameObject()->AddComponent<MenuMessage>();
+    input->EnsureSequences();
+    ASSERT_EQ(input->sequences->get_Count(), 3);
+    const int32_t lengths[] = {12, 11, 10};
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(input->sequences->get_Item(i)->values->get_Length(), lengths[i]);
+    Ref<CheatCodeInput::Sequence> greeting = input->sequences->get_Item(1);
+    for (int32_t round = 0; round < 2; ++round) // entered again at once after completing
+    {
+        for (int32_t value : *greeting->values)
+            input->Feed(value);
+        EXPECT_EQ(greeting->progress, 0);
+        EXPECT_EQ(input->message->get_text()->ToUtf8(), CheatCodeInput::kGreetingText);
+        input->message->set_text(nullptr);
+    }
+
+    int32_t firstRuns = 0;
+    int32_t secondRuns = 0;
+    auto make = [](int32_t& runs, std::initializer_list<int32_t> values) {
+        Ref<System::Array<int32_t>> array = System::Array<int32_t>::New(static_cast<int32_t>(values.size()));
+        int32_t i = 0;
+        for (int32_t value : values)
+            (*array)[i++] = value;
+        return New<CheatCodeInput::Sequence>(System::Action::FromLambda([&runs] { ++runs; }), array, Str("test"));
+    };
+    input->sequences->Clear();
+    Ref<CheatCodeInput::Sequence> first = make(firstRuns, {0, 1, 1});
+    input->sequences->Add(first);
+    input->sequences->Add(make(secondRuns, {1, 1}));
+    input->Feed(0);
+    input->Feed(0);
+    EXPECT_EQ(first->progress, 1) << "a repeated first value still counts as the start";
+    input->Feed(1);
+    input->Feed(1);
+    EXPECT_EQ(firstRuns, 1);
+    EXPECT_EQ(secondRuns, 1) << "both end on the same input";
 }
 } // namespace CharacterTests
