@@ -1,5 +1,5 @@
 // The hero's own abilities on the real 2D world: the ground pound, clinging to and sliding down
-// walls, the developer controls and the marking force zone.
+// walls, the cheat sequences, the marking force zone and the motion effects' host.
 #include <vector>
 #include <initializer_list>
 #include "api/core/Time.h"
@@ -7,8 +7,10 @@
 #include "game/characters/CheatCodeInput.h"
 #include "game/characters/HeroAbilities.h"
 #include "game/characters/MarkingForceZone.h"
+#include "game/characters/MotionEffect.h"
 #include "game/characters/WalkToState.h"
 #include "game/characters/WallStates.h"
+#include "game/gameplay/MotionTracker.h"
 #include "game/characters/tests/CharacterWorld.h"
 
 namespace CharacterTests
@@ -352,5 +354,23 @@ TEST_F(HeroAbilityTest, CheatSequencesFollowTheirInputsAndRunOnceEachWhenComplet
     input->Feed(1);
     EXPECT_EQ(firstRuns, 1);
     EXPECT_EQ(secondRuns, 1) << "both end on the same input";
+}
+
+TEST_F(HeroAbilityTest, MotionEffectsOnOneObjectShareAHostThatDropsDisabledOnes)
+{
+    Ref<RederEngine::GameObject> object = hero.character->get_gameObject();
+    Ref<MotionEffect> first = New<MotionEffect>(object);
+    Ref<MotionEffect> second = New<MotionEffect>(object);
+    Ref<MotionTracker> host = MotionEffect::GetOrAddHost(object);
+    EXPECT_EQ(first->tracker.Get(), host.Get());
+    EXPECT_EQ(second->tracker.Get(), host.Get());
+    second->set_Enabled(true);
+    EXPECT_EQ(host->effects->get_Count(), 2) << "enabling an enabled effect does not register it again";
+    host->Start();
+    EXPECT_EQ(first->get_Transform().Get(), object->get_transform().Get());
+    first->set_Enabled(false);
+    host->Update();
+    ASSERT_EQ(host->effects->get_Count(), 1);
+    EXPECT_EQ((*host->effects)[0].Get(), second.Get());
 }
 } // namespace CharacterTests
