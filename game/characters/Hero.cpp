@@ -105,7 +105,7 @@ void Hero::Start()
         mountState->releaseFilter = ReleaseFilter::Bind(self, &Hero::OnMountReleased);
     get_Character()->add_AlertChanged(CharacterAlertHandler::Bind(self, &Hero::OnAlertChanged));
     if (RederEngine::Object::OperatorBool(deviceState))
-        deviceState->onChanged = AbilityFlagHandler::Bind(self, &Hero::PlaySoundPairA);
+        deviceState->holdingChanged = AbilityFlagHandler::Bind(self, &Hero::PlaySoundPairA);
     if (RederEngine::Object::OperatorBool(standState))
         standState->onSurfaceChanged = SurfaceHandler::Bind(self, &Hero::PlaySoundPairB);
     hurtState->hitFilter = HurtState::HitFilter::Bind(self, &Hero::OnHurtStateHit);

@@ -8,6 +8,10 @@
 
 class PoseMeshRenderer;
 class PrefabPool;
+class AirArcState;
+class Contraption;
+class RopeHandle;
+class WeightedEntry;
 namespace RederEngine
 {
 class Rigidbody2D;
@@ -73,16 +77,47 @@ class HeroAppearance final : public System::Object
     Ref<PoseMeshRenderer> back;
 };
 
-// Holding and driving a device: the hero lets go by a command or jumps off where allowed.
-class DeviceState final : public AbilityState
+// Hanging on a rope by the rope handle: the player's commands drive the handle's motor, the body
+// swings free, and the hanging animation follows the rope's orientation and the handle's speed.
+class DeviceState final : public PrioritizedState
 {
-    REDER_CLASS(DeviceState, AbilityState);
+    REDER_CLASS(DeviceState, PrioritizedState);
+    void ctor();
     bool TryStart() override { return false; }
-    bool UpdateState() override { return true; }
+    bool UpdateState() override;
+    void Enter() override;
+    void Exit() override;
+    // Lets the handle go for releaseCooldown.
     void Release();
+    bool get_RopeIsVertical();
 
+    void SetHolding(bool on);
+    // The command keeps the hold: none, steering in the air or gently on the ground, or a body
+    // target on this rope.
+    bool KeepHolding(Ref<Contraption> rope);
+    bool EnsureActive();
+    bool UpdateSound(Ref<Contraption> rope);
+    bool Drive();
+    void FaceAlong(float direction);
+    void PlayVariant(int32_t set, int32_t variant, float speedFactor);
+    Ref<WeightedEntry> GetVariant(int32_t set, int32_t variant);
+
+    // Variants of an animation set.
+    static constexpr int32_t kMoving = 0;
+    static constexpr int32_t kNeutralMoving = 2;
+
+    Ref<AirArcState> commandSource;
+    float releaseCooldown;
+    int32_t horizontalAnimationSet;
+    int32_t verticalAnimationSet;
+    float savedAngularDrag;
     Ref<HeroAppearance> appearance;
+    Ref<RopeHandle> handle;
+    Ref<AbilityFlagHandler> holdingChanged;
+    // Whether the hero may jump off, and the anchor its jump height is measured from.
     bool allowJumpOff;
     RederEngine::Vector2 anchor;
-    Ref<AbilityFlagHandler> onChanged;
+
+private:
+    Ref<RederEngine::Rigidbody2D> Body();
 };
