@@ -2,6 +2,7 @@
 
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/characters/Character.h"
 
 void ForceZone::ApplyTo(Ref<RederEngine::Rigidbody2D> body, Ref<Character>, float dx, float dy)
 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/characters/AirArcState.h"

@@ -2,6 +2,7 @@
 
 #include "api/core/Time.h"
 #include "api/physics2d/Rigidbody2D.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/contraptions/Contraption.h"
 
 float RopeHandle::SetInput(float x, float y)

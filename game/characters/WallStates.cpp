@@ -1,6 +1,7 @@
 #include "game/characters/WallStates.h"
 
 #include <algorithm>
+#include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
