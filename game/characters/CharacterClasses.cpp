@@ -28,8 +28,12 @@
 #include "game/levels/mechanics/WalkArgs.h"
 #include "game/characters/KeyedAssetTable.h"
 #include "game/characters/CharacterHelpers.h"
+#include "game/characters/CheatCodeInput.h"
 #include "game/characters/DamageSourceVariants.h"
+#include "game/characters/DisposalRegistry.h"
 #include "game/characters/EdgeBrakeState.h"
+#include "game/characters/ForceZone.h"
+#include "game/characters/MarkingForceZone.h"
 #include "game/characters/PounceState.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
@@ -153,4 +157,12 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(RotationFollower);
     REDER_ASSEMBLY_CLASS(EnableSwitch);
     REDER_ASSEMBLY_CLASS(ReferenceSlotComponent);
+    REDER_ASSEMBLY_CLASS(DisposalService);
+    REDER_ASSEMBLY_CLASS(DisposalRegistry);
+    REDER_ASSEMBLY_CLASS(ForceZone);
+    REDER_ASSEMBLY_CLASS(MarkingForceZone);
+    REDER_ASSEMBLY_CLASS(RecentContactRegistry);
+    REDER_ASSEMBLY_CLASS(MenuMessage);
+    REDER_ASSEMBLY_CLASS(CheatCodeInput::Sequence);
+    REDER_ASSEMBLY_CLASS(CheatCodeInput);
 REDER_ASSEMBLY_END()

@@ -105,7 +105,7 @@ void Hero::Start()
         mountState->releaseFilter = ReleaseFilter::Bind(self, &Hero::OnMountReleased);
     get_Character()->add_AlertChanged(CharacterAlertHandler::Bind(self, &Hero::OnAlertChanged));
     if (RederEngine::Object::OperatorBool(deviceState))
-        deviceState->onChanged = AbilityFlagHandler::Bind(self, &Hero::PlaySoundPairA);
+        deviceState->holdingChanged = AbilityFlagHandler::Bind(self, &Hero::PlaySoundPairA);
     if (RederEngine::Object::OperatorBool(standState))
         standState->onSurfaceChanged = SurfaceHandler::Bind(self, &Hero::PlaySoundPairB);
     hurtState->hitFilter = HurtState::HitFilter::Bind(self, &Hero::OnHurtStateHit);
@@ -120,8 +120,8 @@ void Hero::Update()
 {
     if (IsGrounded() || (RederEngine::Object::OperatorBool(wallState) && wallState->IsActive()))
         airJumps = 1;
-    // The developer controls read keys only while HeroTuning::developerInput is set; they arrive
-    // with the developer tools.
+    if (HeroTuning::get_Instance()->developerInput)
+        ReadInput();
     if (RederEngine::Object::OperatorBool(dust))
     {
         const bool wanted = IsGrounded() && get_Body()->get_IsWalking();
@@ -827,6 +827,7 @@ REDER_CLASS_BEGIN(Hero, "", "Hero")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Start);
     REDER_METHOD(Update);
+    REDER_METHOD(ReadInput);
     REDER_METHOD(get_Character);
     REDER_METHOD(get_Body);
     REDER_METHOD(get_CharacterBody);

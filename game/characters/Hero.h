@@ -138,6 +138,9 @@ public:
     void ctor();
     void Start();
     void Update();
+    // The developer controls: flying on the left modifier with the arrows, god mode on both
+    // modifiers held (once a second) or G.
+    void ReadInput();
 
     // The character graph.
     Ref<Character> get_Character();

@@ -2,59 +2,317 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "api/core/GameObject.h"
 #include "api/core/Time.h"
+#include "api/physics2d/Rigidbody2D.h"
+#include "game/characters/AirArcState.h"
+#include "game/characters/AnimStatePlayer.h"
 #include "game/characters/Character.h"
 #include "game/characters/CreatureBehaviour.h"
+#include "game/characters/PrefabPool.h"
+#include "game/characters/RopeHandle.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/contraptions/Contraption.h"
 #include "game/levels/mechanics/CharacterBody.h"
+#include "game/levels/mechanics/MoveTargetState.h"
 
 using RederEngine::Object;
+using RederEngine::Time;
+
+Ref<RederEngine::Rigidbody2D> GroundPoundState::Body()
+{
+    return character->body->get_PhysicsBody()->get_Rigidbody();
+}
+
+// The hit area comes with the equipped pound gear; a gear may have none.
+void GroundPoundState::SetEffectEnabled(bool on)
+{
+    if (Object::OperatorBool(poundEffect))
+        poundEffect->set_enabled(on);
+}
+
+void GroundPoundState::Start()
+{
+    SetEffectEnabled(false);
+    velocitySet = false;
+    // The landing effect's pool keeps no container yet: spawning is left to the pool when it lands.
+}
 
 bool GroundPoundState::TryBegin()
 {
+    Ref<CharacterState> current = character->get_CurrentState();
+    if (!Object::OperatorBool(current) || current->get_Priority() < strongPriority)
+    {
+        character->SetState(this);
+        startPriority = strongPriority;
+        return true;
+    }
     if (!character->TryChangeState(this))
         return false;
-    if (Object::OperatorBool(poundEffect))
-        poundEffect->set_enabled(true);
-    character->body->get_Body()->set_velocity({0.0f, -diveSpeed});
-    if (events)
-    {
-        events->Invoke(0);
-        events->Invoke(1);
-    }
+    startPriority = priority;
     return true;
+}
+
+int32_t GroundPoundState::get_Priority()
+{
+    if (!IsActive())
+        return priority;
+    return Time::get_time() - enterTime > 0.16f ? strongPriority : startPriority;
+}
+
+void GroundPoundState::Enter()
+{
+    AbilityState::Enter();
+    Ref<RederEngine::Rigidbody2D> body = Body();
+    savedDrag = body->get_drag();
+    body->set_gravityScale(0.0f);
+    body->set_velocity({0.0f, 0.0f});
+    enterTime = Time::get_time();
+    character->get_AnimStatePlayer()->Play(poundAnimation);
+    velocitySet = false;
+    SetEffectEnabled(true);
+    RaiseEvent(0);
+    diving = false;
 }
 
 bool GroundPoundState::UpdateState()
 {
-    if (!character->body->physicsBody->get_IsGrounded())
-        return true;
-    Exit();
-    if (events)
+    if (character->body->get_PhysicsBody()->get_IsGrounded())
     {
-        events->Invoke(2);
-        events->Invoke(3);
+        SpawnLandingEffect();
+        RestoreBody();
+        StopEffect();
+        character->body->PlayState(0);
+        RaiseEvent(2);
+        return false;
     }
-    return false;
+    if (diving)
+    {
+        if (!velocitySet)
+        {
+            velocitySet = true;
+            RestoreBody();
+            Body()->set_velocity({0.0f, -kDiveSpeed});
+        }
+        return !CheckRebound();
+    }
+    if (CheckRebound())
+        return false;
+    if (Time::get_time() - enterTime > kHoverTime)
+    {
+        diving = true;
+        RaiseEvent(1);
+    }
+    return true;
+}
+
+bool GroundPoundState::CheckRebound()
+{
+    if (Body()->get_velocity().y <= 9.0f)
+        return false;
+    RestoreBody();
+    StopEffect();
+    character->body->PlayState(0);
+    return true;
+}
+
+void GroundPoundState::RestoreBody()
+{
+    Ref<RederEngine::Rigidbody2D> body = Body();
+    body->set_drag(savedDrag);
+    body->set_gravityScale(1.0f);
+}
+
+void GroundPoundState::StopEffect()
+{
+    SetEffectEnabled(false);
+    velocitySet = false;
 }
 
 void GroundPoundState::Exit()
 {
-    if (Object::OperatorBool(poundEffect))
-        poundEffect->set_enabled(false);
+    AbilityState::Exit();
+    RestoreBody();
+    StopEffect();
+}
+
+void GroundPoundState::SpawnLandingEffect()
+{
+    // The effect itself waits for the prefab pool's spawning; the report is made either way.
+    RaiseEvent(3);
+}
+
+void GroundPoundState::RaiseEvent(int32_t code)
+{
+    if (events)
+        events->Invoke(code);
+}
+
+void DeviceState::ctor()
+{
+    releaseCooldown = 0.3f;
+    verticalAnimationSet = -1;
+}
+
+Ref<RederEngine::Rigidbody2D> DeviceState::Body()
+{
+    return character->body->get_PhysicsBody()->get_Rigidbody();
+}
+
+void DeviceState::Enter()
+{
+    character->get_AnimStatePlayer()->Play(-1);
+    SetHolding(true);
+    character->body->set_AlignToGround(false);
+}
+
+void DeviceState::Exit()
+{
+    if (Object::OperatorBool(handle->rope))
+        handle->Release(releaseCooldown);
+    SetHolding(false);
+    character->body->set_AlignToGround(true);
 }
 
 void DeviceState::Release()
 {
-    if (IsActive())
-        character->StopState();
+    handle->Release(releaseCooldown);
 }
 
-void WallState::Release(float seconds)
+bool DeviceState::get_RopeIsVertical()
 {
-    clingBlockedUntil = RederEngine::Time::get_time() + seconds;
-    if (IsActive())
-        character->StopState();
+    return handle->get_IsVertical();
+}
+
+void DeviceState::SetHolding(bool on)
+{
+    if (holdingChanged)
+        holdingChanged->Invoke(on);
+    Ref<RederEngine::Rigidbody2D> body = Body();
+    const int32_t constraints = static_cast<int32_t>(body->get_constraints());
+    constexpr int32_t kFrozenRotation = static_cast<int32_t>(RederEngine::RigidbodyConstraints2D::FreezeRotation);
+    if (on)
+    {
+        savedAngularDrag = body->get_angularDrag();
+        body->set_angularDrag(std::max(20.0f, savedAngularDrag));
+        body->set_constraints(static_cast<RederEngine::RigidbodyConstraints2D>(constraints & ~kFrozenRotation));
+    }
+    else
+    {
+        body->set_constraints(static_cast<RederEngine::RigidbodyConstraints2D>(constraints | kFrozenRotation));
+        body->set_angularDrag(savedAngularDrag);
+    }
+}
+
+bool DeviceState::UpdateState()
+{
+    Ref<Contraption> rope = handle->rope;
+    if (Object::OperatorBool(rope) && UpdateSound(rope) && Drive())
+        return true;
+    Exit();
+    return false;
+}
+
+bool DeviceState::UpdateSound(Ref<Contraption> rope)
+{
+    // The rope's sound switch waits for the contraption registry.
+    return KeepHolding(rope);
+}
+
+bool DeviceState::KeepHolding(Ref<Contraption> rope)
+{
+    Ref<MoveTargetState> walk = commandSource->walk;
+    const WalkArgs command = walk->get_Target();
+    if (!walk->IsSteering() && !walk->HasTarget())
+        return EnsureActive();
+    if (walk->IsSteering())
+    {
+        if (character->body->get_PhysicsBody()->get_IsGrounded() && std::fabs(command.point.x) > 0.5f)
+            return false;
+        return EnsureActive();
+    }
+    if (command.kind == 0)
+        return Object::OperatorBool(command.body) && Object::OperatorEquals(command.body->get_gameObject(), rope->get_gameObject())
+            && EnsureActive();
+    return false;
+}
+
+bool DeviceState::EnsureActive()
+{
+    return IsActive() || character->TryChangeState(this);
+}
+
+bool DeviceState::Drive()
+{
+    Ref<MoveTargetState> walk = commandSource->walk;
+    int32_t variant = kMoving;
+    const WalkArgs command = walk->get_Target();
+    if (walk->IsSteering())
+    {
+        const float x = command.point.x;
+        if (std::fabs(x) > 0.5f && character->body->get_PhysicsBody()->get_IsGrounded())
+            return false;
+        const float s = handle->SetInput(x, command.point.y);
+        if (handle->get_IsVertical())
+        {
+            if (std::fabs(s) > 0.1f * handle->maxSpeed)
+                FaceAlong(handle->get_IsReversed() != (s > 0.0f) ? -10.0f : 10.0f);
+        }
+        else if (x < -0.1f)
+            FaceAlong(-10.0f);
+        else if (x > 0.1f)
+            FaceAlong(10.0f);
+        else
+            variant = kNeutralMoving;
+    }
+    else if (command.kind == 0 && walk->HasTarget())
+    {
+        const int32_t n = command.value;
+        float input = 0.0f;
+        if (n < handle->nodeIndex)
+            input = -1.0f;
+        else if (n > handle->nodeIndex)
+            input = 1.0f;
+        else
+            walk->ClearTarget();
+        handle->SetInput(0.0f, input);
+    }
+    const int32_t set = handle->get_IsVertical() ? verticalAnimationSet : horizontalAnimationSet;
+    const float u = handle->get_Velocity().x;
+    if (std::fabs(u) < 0.1f * handle->maxSpeed)
+    {
+        PlayVariant(set, variant + 1, 1.0f);
+        return true;
+    }
+    PlayVariant(set, variant, std::fabs(std::clamp(u, -handle->maxSpeed, handle->maxSpeed)));
+    return true;
+}
+
+void DeviceState::FaceAlong(float direction)
+{
+    Ref<RederEngine::Rigidbody2D> handleBody = handle->body;
+    const float rotation = handleBody->get_rotation();
+    if (!character->FaceDirection(direction))
+        return;
+    handleBody->set_rotation(rotation);
+    handle->Refresh();
+}
+
+void DeviceState::PlayVariant(int32_t set, int32_t variant, float speedFactor)
+{
+    Ref<WeightedEntry> entry = GetVariant(set, variant);
+    Ref<AnimStatePlayer> player = character->get_AnimStatePlayer();
+    if (player->get_CurrentAnimation() != entry->value)
+        player->PlayAnimation(entry->value);
+    player->set_Speed(entry->speed * speedFactor);
+}
+
+Ref<WeightedEntry> DeviceState::GetVariant(int32_t set, int32_t variant)
+{
+    return (*(*character->get_AnimStatePlayer()->animStates)[set]->entries)[variant];
 }
 
 REDER_CLASS_BEGIN(AbilityEventHandler, "", "AbilityEventHandler")
@@ -65,11 +323,23 @@ REDER_CLASS_BEGIN(AbilityFlagHandler, "", "AbilityFlagHandler")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(GroundPoundState, "", "GroundPoundState")
-    REDER_FIELD(poundEffect);
+    REDER_FIELD(landingEffectPool);
     REDER_FIELD(landingEffectIndex);
-    REDER_FIELD(diveSpeed);
+    REDER_FIELD(poundEffect);
+    REDER_FIELD(poundAnimation);
+    REDER_FIELD_ACCESS(enterTime, kFieldPrivate);
+    REDER_FIELD_ACCESS(savedDrag, kFieldPrivate);
+    REDER_FIELD_ACCESS(velocitySet, kFieldPrivate);
+    REDER_FIELD(strongPriority);
+    REDER_FIELD_ACCESS(startPriority, kFieldPrivate);
+    REDER_FIELD_ACCESS(diving, kFieldPrivate);
     REDER_FIELD(events);
     REDER_CONSTRUCTOR(void());
+    REDER_METHOD(SpawnLandingEffect);
+    REDER_METHOD(RestoreBody);
+    REDER_METHOD(StopEffect);
+    REDER_METHOD(CheckRebound);
+    REDER_METHOD(RaiseEvent);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(HeroAppearance, "", "HeroAppearance")
@@ -78,14 +348,25 @@ REDER_CLASS_BEGIN(HeroAppearance, "", "HeroAppearance")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(DeviceState, "", "DeviceState")
+    REDER_FIELD(commandSource);
+    REDER_FIELD(releaseCooldown);
+    REDER_FIELD(horizontalAnimationSet);
+    REDER_FIELD(verticalAnimationSet);
+    REDER_FIELD_ACCESS(savedAngularDrag, kFieldPrivate);
     REDER_FIELD(appearance);
+    REDER_FIELD(handle);
+    REDER_FIELD(holdingChanged);
     REDER_FIELD(allowJumpOff);
     REDER_FIELD(anchor);
-    REDER_FIELD(onChanged);
+    REDER_CONSTRUCTOR(void());
     REDER_METHOD(Release);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(WallState, "", "WallState")
-    REDER_FIELD(clingBlockedUntil);
-    REDER_METHOD(Release);
+    REDER_METHOD(get_RopeIsVertical);
+    REDER_METHOD(SetHolding);
+    REDER_METHOD(KeepHolding);
+    REDER_METHOD(EnsureActive);
+    REDER_METHOD(UpdateSound);
+    REDER_METHOD(Drive);
+    REDER_METHOD(FaceAlong);
+    REDER_METHOD(PlayVariant);
+    REDER_METHOD(GetVariant);
 REDER_CLASS_END()

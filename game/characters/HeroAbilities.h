@@ -4,8 +4,18 @@
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/AbilityState.h"
+#include "game/characters/WallStates.h"
 
 class PoseMeshRenderer;
+class PrefabPool;
+class AirArcState;
+class Contraption;
+class RopeHandle;
+class WeightedEntry;
+namespace RederEngine
+{
+class Rigidbody2D;
+}
 
 class AbilityEventHandler final : public DelegateOf<AbilityEventHandler, void(int32_t)>
 {
@@ -16,20 +26,47 @@ class AbilityFlagHandler final : public DelegateOf<AbilityFlagHandler, void(bool
     REDER_CLASS(AbilityFlagHandler, System::MulticastDelegate);
 };
 
-// The downward strike: it starts when it can take the character and runs until the body lands.
+// The downward strike: a short hover, then a dive at a fixed speed until the body lands, with the
+// hit area on throughout. Pushed by the hero's action command, never polled.
 class GroundPoundState final : public AbilityState
 {
     REDER_CLASS(GroundPoundState, AbilityState);
     void ctor() { landingEffectIndex = -1; }
+    void Start() override;
     bool TryStart() override { return false; }
     bool TryBegin() override;
     bool UpdateState() override;
     void Exit() override;
+    void Enter() override;
+    // The stored priority when idle; while running the start priority for 0.16 s, then the strong one.
+    int32_t get_Priority() override;
+    void set_Priority(int32_t value) override { priority = value; }
 
-    Ref<RederEngine::Behaviour> poundEffect;
+    void SpawnLandingEffect();
+    void RestoreBody();
+    void StopEffect();
+    // Something threw the hero up: the pound ends without a landing.
+    bool CheckRebound();
+    void RaiseEvent(int32_t code);
+
+    static constexpr float kHoverTime = 0.08f;
+    static constexpr float kDiveSpeed = 18.0f;
+
+    Ref<PrefabPool> landingEffectPool;
     int32_t landingEffectIndex;
-    float diveSpeed;
+    Ref<RederEngine::Behaviour> poundEffect;
+    int32_t poundAnimation;
+    float enterTime;
+    float savedDrag;
+    bool velocitySet;
+    int32_t strongPriority;
+    int32_t startPriority;
+    bool diving;
     Ref<AbilityEventHandler> events; // 0 entered, 1 dive started, 2 landed, 3 landing effect done
+
+private:
+    Ref<RederEngine::Rigidbody2D> Body();
+    void SetEffectEnabled(bool on);
 };
 
 // The two pose renderers the hero is drawn with.
@@ -40,28 +77,47 @@ class HeroAppearance final : public System::Object
     Ref<PoseMeshRenderer> back;
 };
 
-// Holding and driving a device: the hero lets go by a command or jumps off where allowed.
-class DeviceState final : public AbilityState
+// Hanging on a rope by the rope handle: the player's commands drive the handle's motor, the body
+// swings free, and the hanging animation follows the rope's orientation and the handle's speed.
+class DeviceState final : public PrioritizedState
 {
-    REDER_CLASS(DeviceState, AbilityState);
+    REDER_CLASS(DeviceState, PrioritizedState);
+    void ctor();
     bool TryStart() override { return false; }
-    bool UpdateState() override { return true; }
+    bool UpdateState() override;
+    void Enter() override;
+    void Exit() override;
+    // Lets the handle go for releaseCooldown.
     void Release();
+    bool get_RopeIsVertical();
 
+    void SetHolding(bool on);
+    // The command keeps the hold: none, steering in the air or gently on the ground, or a body
+    // target on this rope.
+    bool KeepHolding(Ref<Contraption> rope);
+    bool EnsureActive();
+    bool UpdateSound(Ref<Contraption> rope);
+    bool Drive();
+    void FaceAlong(float direction);
+    void PlayVariant(int32_t set, int32_t variant, float speedFactor);
+    Ref<WeightedEntry> GetVariant(int32_t set, int32_t variant);
+
+    // Variants of an animation set.
+    static constexpr int32_t kMoving = 0;
+    static constexpr int32_t kNeutralMoving = 2;
+
+    Ref<AirArcState> commandSource;
+    float releaseCooldown;
+    int32_t horizontalAnimationSet;
+    int32_t verticalAnimationSet;
+    float savedAngularDrag;
     Ref<HeroAppearance> appearance;
+    Ref<RopeHandle> handle;
+    Ref<AbilityFlagHandler> holdingChanged;
+    // Whether the hero may jump off, and the anchor its jump height is measured from.
     bool allowJumpOff;
     RederEngine::Vector2 anchor;
-    Ref<AbilityFlagHandler> onChanged;
-};
 
-// Clinging to a wall.
-class WallState final : public AbilityState
-{
-    REDER_CLASS(WallState, AbilityState);
-    bool TryStart() override { return false; }
-    bool UpdateState() override { return false; }
-    // Lets go; no clinging again for the seconds.
-    void Release(float seconds);
-
-    float clingBlockedUntil;
+private:
+    Ref<RederEngine::Rigidbody2D> Body();
 };

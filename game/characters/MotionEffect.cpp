@@ -2,10 +2,20 @@
 
 #include "game/gameplay/MotionTracker.h"
 
-void MotionEffect::ctor(Ref<RederEngine::GameObject> gameObject)
+Ref<MotionTracker> MotionEffect::GetOrAddHost(Ref<RederEngine::GameObject> gameObject)
 {
     Ref<MotionTracker> found = gameObject->GetComponent<MotionTracker>();
-    ctor(found ? found : gameObject->AddComponent<MotionTracker>());
+    return RederEngine::Object::OperatorBool(found) ? found : gameObject->AddComponent<MotionTracker>();
+}
+
+void MotionEffect::ctor(Ref<RederEngine::GameObject> gameObject)
+{
+    ctor(GetOrAddHost(gameObject));
+}
+
+Ref<RederEngine::Transform> MotionEffect::get_Transform()
+{
+    return tracker->cachedTransform;
 }
 
 void MotionEffect::ctor(Ref<MotionTracker> owner)
@@ -26,6 +36,8 @@ REDER_CLASS_BEGIN(MotionEffect, "", "MotionEffect")
     REDER_FIELD_ACCESS(tracker, kFieldPrivate);
     REDER_CONSTRUCTOR(void(Ref<RederEngine::GameObject>));
     REDER_CONSTRUCTOR(void(Ref<MotionTracker>));
+    REDER_METHOD(GetOrAddHost);
+    REDER_METHOD(get_Transform);
     REDER_METHOD(get_Enabled);
     REDER_METHOD(set_Enabled);
     REDER_METHOD(Step);

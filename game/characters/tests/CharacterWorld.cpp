@@ -11,6 +11,7 @@
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/time/Clock.h"
+#include "engine/input/InputManager.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/ComponentRequirements.h"
 #include "engine/objects/DelayedCallManager.h"
@@ -144,6 +145,7 @@ void CharacterWorldTest::SetUp()
     RegisterPhysics2DClasses();
     RegisterPhysicsClasses();
     MonoManager::RegisterClass("Core");
+    InputManager::RegisterClass("Core"); // the developer controls read keys
     RegisterScriptComponentClasses();
     InitializeTypeRegistry();
     ClearComponentRequirementTables();

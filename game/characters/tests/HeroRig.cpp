@@ -8,6 +8,7 @@
 #include "game/characters/HeroAbilities.h"
 #include "game/characters/HurtState.h"
 #include "game/characters/LaunchState.h"
+#include "game/characters/RopeHandle.h"
 #include "game/characters/WalkToState.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/levels/LevelRuntime.h"
@@ -99,8 +100,10 @@ HeroRig HeroWorldTest::MakeHeroRig(float x, float y)
     rig.stand = AddHeroState<SurfaceState>(w, 0);
     rig.animation = AddHeroState<AnimationPlayState>(w, 6);
     rig.pound = AddHeroState<GroundPoundState>(w, 4);
-    rig.pound->diveSpeed = 20.0f;
     rig.device = AddHeroState<DeviceState>(w, 3);
+    rig.device->commandSource = rig.air;
+    rig.device->handle = w.character->get_gameObject()->AddComponent<RopeHandle>();
+    rig.device->handle->body = w.rigidbody;
     rig.mount = AddHeroState<HoldState>(w, 7);
     Ref<RederEngine::GameObject> object = w.character->get_gameObject();
     rig.effects = object->AddComponent<TimedEffectSet>();

@@ -1,0 +1,43 @@
+// DisposalRegistry: the scene's holder of level-long services, released together when the level
+// is unloaded. Standing in until the level mechanics' pool root arrives: only the services.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ManagedList.h"
+
+// A service the registry holds until it releases everything.
+class DisposalService : public System::Object
+{
+    REDER_CLASS(DisposalService, System::Object);
+    virtual void Release() {}
+};
+
+class DisposalRegistry final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(DisposalRegistry, RederEngine::MonoBehaviour);
+    struct Statics
+    {
+        Ref<DisposalRegistry> instance;
+    };
+
+    // The live registry of the scene, or null.
+    static Ref<DisposalRegistry> get_Instance();
+    // Makes the component's object the registry when the scene has none.
+    static void Create(Ref<RederEngine::Component> component);
+    // Once only: releases every service, then stops being the scene's registry.
+    void Release();
+
+    // The held service of class T, made by the factory when missing.
+    template<class T, class Factory>
+    Ref<T> GetOrAddService(Factory make)
+    {
+        for (int32_t i = 0; i < services->get_Count(); ++i)
+            if (Ref<T> found = As<T>(services->get_Item(i)))
+                return found;
+        Ref<T> made = make();
+        services->Add(made);
+        return made;
+    }
+
+    Ref<System::Collections::Generic::List<DisposalService>> services;
+    bool released;
+};
