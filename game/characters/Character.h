@@ -61,7 +61,7 @@ class Character : public LevelElement
 
     Ref<RederEngine::Transform> get_Model();
     Ref<AnimStatePlayer> get_AnimStatePlayer();
-    RederEngine::Vector3 get_Position();
+    RederEngine::Vector3 get_Position() override;
     RederEngine::Vector3 GetMidPoint();
     void SetFrontPoint(RederEngine::Vector3 point);
     RederEngine::Vector3 GetTopPoint();
