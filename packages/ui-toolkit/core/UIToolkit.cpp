@@ -19,6 +19,7 @@
 #include "packages/ui-toolkit/core/Mask.h"
 #include "packages/ui-toolkit/core/MaskHierarchy.h"
 #include "packages/ui-toolkit/core/MaskedGraphic.h"
+#include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/RawImage.h"
 #include "packages/ui-toolkit/core/RectMask2D.h"
 #include "packages/ui-toolkit/core/SpriteState.h"
@@ -84,6 +85,9 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::CanvasScaler);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Text);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::RawImage);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ImageDrawMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ImageFillKind);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Image);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::CanvasRectClipper);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::RectMask2D);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FontRebuildTracker);
