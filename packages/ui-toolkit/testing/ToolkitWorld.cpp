@@ -19,6 +19,7 @@
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteAtlas.h"
 #include "engine/render/sprites/SpriteBindings.h"
+#include "engine/scripting/behaviours/MonoBehaviourBindings.h"
 #include "engine/scripting/bindings/DebugLogHandlerBindings.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/TextureABI.h"
@@ -120,6 +121,7 @@ void StartToolkitRuntime(ManagedAssemblyEntry extra)
         classes.push_back({"RederEngine.Material", &RegisterMaterialInternalCalls});
         classes.push_back({"RederEngine.Shader", &RegisterShaderInternalCalls});
         classes.push_back({"RederEngine.Screen", &RegisterScreenInternalCalls});
+        classes.push_back({"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInternalCalls});
         classes.push_back({"RederEngine.Sprite", &RegisterSpriteInternalCalls});
         classes.push_back({"RederEngine.U2D.SpriteAtlas", &RegisterSpriteAtlasInternalCalls});
         classes.push_back({"RederEngine.U2D.SpriteAtlasManager", &RegisterSpriteAtlasManagerInternalCalls});

@@ -6,6 +6,8 @@
 #include "api/text/Font.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/GraphicInterfaces.h"
+#include "packages/ui-toolkit/core/LayoutInterfaces.h"
+#include "packages/ui-toolkit/core/LinearLayoutGroup.h"
 #include "packages/ui-toolkit/core/MaskedGraphic.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
@@ -91,5 +93,19 @@ class CountingModifier final : public RederEngine::MonoBehaviour, public RederEn
     void ModifyMesh(Ref<RederEngine::Mesh>) override { seen.push_back(-1); }
     void ModifyMesh(Ref<RederEngine::UI::VertexHelper> verts) override { seen.push_back(verts->get_currentVertCount()); }
     static inline std::vector<int32_t> seen;
+};
+
+// A self-driver that changes another group's gap while the layout pass drives it.
+class GapChanger final : public RederEngine::MonoBehaviour, public RederEngine::UI::ILayoutSelfDriver
+{
+    REDER_CLASS(GapChanger, RederEngine::MonoBehaviour);
+    void DriveHorizontal() override
+    {
+        if (target.Get() != nullptr)
+            target->SetGap(gap);
+    }
+    void DriveVertical() override {}
+    Ref<RederEngine::UI::HorizontalLayoutGroup> target;
+    float gap;
 };
 } // namespace UIToolkitTests
