@@ -20,6 +20,8 @@
 #include "packages/ui-toolkit/core/MaskHierarchy.h"
 #include "packages/ui-toolkit/core/MaskedGraphic.h"
 #include "packages/ui-toolkit/core/Image.h"
+#include "packages/ui-toolkit/events/EventDispatch.h"
+#include "packages/ui-toolkit/events/PointerEventRecord.h"
 #include "packages/ui-toolkit/core/RawImage.h"
 #include "packages/ui-toolkit/core/RectMask2D.h"
 #include "packages/ui-toolkit/core/SpriteState.h"
@@ -97,4 +99,27 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::RaycastResult);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::RaycasterBase);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::RaycasterRegistry);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::SystemEventRecord);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::AxisEventRecord);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::PointerEventRecord);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::EventKind);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IUIEventListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IPointerEnterListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IPointerExitListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IPointerDownListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IPointerUpListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IPointerClickListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IPotentialDragListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IBeginDragListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IDragListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IEndDragListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IDropListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IScrollListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ISelectedUpdateListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ISelectListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IDeselectListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IMoveListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ISubmitListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ICancelListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::EventDispatch);
 REDER_ASSEMBLY_END()

@@ -11,6 +11,7 @@
 #include "packages/ui-toolkit/core/MaskedGraphic.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
+#include "packages/ui-toolkit/events/EventDispatch.h"
 #include "packages/ui-toolkit/events/RaycasterBase.h"
 
 namespace UIToolkitTests
@@ -107,5 +108,24 @@ class GapChanger final : public RederEngine::MonoBehaviour, public RederEngine::
     void DriveVertical() override {}
     Ref<RederEngine::UI::HorizontalLayoutGroup> target;
     float gap;
+};
+
+// Notes each click and move it gets under its object's name; can throw, or send a click upward
+// from another object while handling one.
+class EventNoter final : public RederEngine::MonoBehaviour, public RederEngine::UI::IPointerClickListener, public RederEngine::UI::IMoveListener
+{
+    REDER_CLASS(EventNoter, RederEngine::MonoBehaviour);
+    void HandlePointerClick(Ref<RederEngine::UI::PointerEventRecord> record) override
+    {
+        seen.push_back(get_gameObject()->get_name()->ToUtf8());
+        if (throws)
+            ThrowNew<System::InvalidOperationException>(Str("listener failed"));
+        if (nestedRoot.Get() != nullptr)
+            RederEngine::UI::EventDispatch::SendUpward(nestedRoot, record, RederEngine::UI::EventKind::PointerClick);
+    }
+    void HandleMove(Ref<RederEngine::UI::AxisEventRecord>) override { seen.push_back("move"); }
+    static inline std::vector<std::string> seen;
+    bool throws;
+    Ref<RederEngine::GameObject> nestedRoot;
 };
 } // namespace UIToolkitTests
