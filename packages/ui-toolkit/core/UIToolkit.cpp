@@ -21,6 +21,7 @@
 #include "packages/ui-toolkit/core/MaskedGraphic.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/events/EventDispatch.h"
+#include "packages/ui-toolkit/events/EventSystem.h"
 #include "packages/ui-toolkit/events/PointerEventRecord.h"
 #include "packages/ui-toolkit/core/RawImage.h"
 #include "packages/ui-toolkit/core/RectMask2D.h"
@@ -122,4 +123,6 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ISubmitListener);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ICancelListener);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::EventDispatch);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::InputModuleBase);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::EventSystem);
 REDER_ASSEMBLY_END()

@@ -15,6 +15,7 @@
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
 #include "engine/materials/MaterialBindings.h"
+#include "engine/render/camera/CameraBindings.h"
 #include "engine/render/mesh/MeshBindings.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteAtlas.h"
@@ -122,6 +123,7 @@ void StartToolkitRuntime(ManagedAssemblyEntry extra)
         classes.push_back({"RederEngine.Shader", &RegisterShaderInternalCalls});
         classes.push_back({"RederEngine.Screen", &RegisterScreenInternalCalls});
         classes.push_back({"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInternalCalls});
+        classes.push_back({"RederEngine.Camera", &RegisterCameraInternalCalls});
         classes.push_back({"RederEngine.Sprite", &RegisterSpriteInternalCalls});
         classes.push_back({"RederEngine.U2D.SpriteAtlas", &RegisterSpriteAtlasInternalCalls});
         classes.push_back({"RederEngine.U2D.SpriteAtlasManager", &RegisterSpriteAtlasManagerInternalCalls});

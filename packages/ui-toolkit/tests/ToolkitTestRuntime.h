@@ -12,6 +12,7 @@
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
 #include "packages/ui-toolkit/events/EventDispatch.h"
+#include "packages/ui-toolkit/events/EventSystem.h"
 #include "packages/ui-toolkit/events/RaycasterBase.h"
 
 namespace UIToolkitTests
@@ -127,5 +128,54 @@ class EventNoter final : public RederEngine::MonoBehaviour, public RederEngine::
     static inline std::vector<std::string> seen;
     bool throws;
     Ref<RederEngine::GameObject> nestedRoot;
+};
+
+// Notes selects and deselects with their record; can select another object from its select.
+class SelectNoter final : public RederEngine::MonoBehaviour, public RederEngine::UI::ISelectListener, public RederEngine::UI::IDeselectListener
+{
+    REDER_CLASS(SelectNoter, RederEngine::MonoBehaviour);
+    void HandleSelect(Ref<RederEngine::UI::SystemEventRecord> record) override
+    {
+        Note("select ", record);
+        if (selectInstead.Get() != nullptr)
+            system->SetSelected(selectInstead);
+    }
+    void HandleDeselect(Ref<RederEngine::UI::SystemEventRecord> record) override { Note("deselect ", record); }
+    void Note(const char* what, const Ref<RederEngine::UI::SystemEventRecord>& record)
+    {
+        seen.push_back(what + get_gameObject()->get_name()->ToUtf8());
+        records.push_back(record.Get());
+    }
+    static inline std::vector<std::string> seen;
+    static inline std::vector<System::Object*> records;
+    Ref<RederEngine::UI::EventSystem> system;
+    Ref<RederEngine::GameObject> selectInstead;
+};
+
+// A module that always wants activation and counts the frames it runs.
+class CountingModule final : public RederEngine::UI::InputModuleBase
+{
+    REDER_CLASS(CountingModule, RederEngine::UI::InputModuleBase);
+    void RunFrame() override { ++frames; }
+    bool WantsActivation() override { return true; }
+    int32_t frames;
+};
+
+// A raycaster that appends one prepared hit, through a given camera and with a given priority.
+class FixedRaycaster final : public RederEngine::UI::RaycasterBase
+{
+    REDER_CLASS(FixedRaycaster, RederEngine::UI::RaycasterBase);
+    void Raycast(Ref<RederEngine::UI::PointerEventRecord>, Ref<System::Collections::Generic::List<RederEngine::UI::RaycastResult>> results) override
+    {
+        RederEngine::UI::RaycastResult hit = prepared;
+        hit.raycaster = this;
+        hit.index = float(results->get_Count());
+        results->Add(hit);
+    }
+    Ref<RederEngine::Camera> EventCamera() override { return camera; }
+    int32_t get_sortOrderPriority() override { return priority; }
+    Ref<RederEngine::Camera> camera;
+    int32_t priority;
+    RederEngine::UI::RaycastResult prepared;
 };
 } // namespace UIToolkitTests

@@ -73,6 +73,9 @@ REDER_ASSEMBLY_BEGIN(RegisterUIToolkitTestAssembly)
     REDER_ASSEMBLY_CLASS(UIToolkitTests::SilentRaycaster);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::GapChanger);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::EventNoter);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::SelectNoter);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::CountingModule);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::FixedRaycaster);
 REDER_ASSEMBLY_END()
 
 namespace UIToolkitTests
