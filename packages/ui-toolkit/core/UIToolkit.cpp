@@ -22,6 +22,7 @@
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/events/EventDispatch.h"
 #include "packages/ui-toolkit/events/EventSystem.h"
+#include "packages/ui-toolkit/events/EventTrigger.h"
 #include "packages/ui-toolkit/events/PointerEventRecord.h"
 #include "packages/ui-toolkit/core/RawImage.h"
 #include "packages/ui-toolkit/core/RectMask2D.h"
@@ -125,4 +126,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::EventDispatch);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::InputModuleBase);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::EventSystem);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::EventTriggerCallback);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::EventTriggerEntry);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::EventTrigger);
 REDER_ASSEMBLY_END()

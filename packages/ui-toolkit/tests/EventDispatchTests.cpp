@@ -1,10 +1,11 @@
 // Event dispatch over engine objects: which listeners an event reaches, how far up a chain it
-// travels, what a failing listener or a wrong record costs, and the pointer record's press history.
+// travels, what a failing listener or a wrong record costs, the pointer record's press history and event triggers.
 #include <string>
 #include <vector>
 #include "api/core/GameObject.h"
 #include "engine/core/logging/LogCapture.h"
 #include "packages/ui-toolkit/events/EventDispatch.h"
+#include "packages/ui-toolkit/events/EventTrigger.h"
 #include "packages/ui-toolkit/events/PointerEventRecord.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
 
@@ -129,6 +130,38 @@ TEST_F(EventDispatchTest, ANewPointerRecordAndItsPressHistory)
     EXPECT_EQ(nullptr, m_Pointer->GetPreviousPressTarget().Get()) << "the same target keeps the history";
     m_Pointer->SetPressTarget(nullptr);
     EXPECT_EQ(a.Get(), m_Pointer->GetPreviousPressTarget().Get());
+}
+} // namespace
+} // namespace UIToolkitTests
+
+namespace UIToolkitTests
+{
+namespace
+{
+using EventTriggerTest = EventDispatchTest;
+
+TEST_F(EventTriggerTest, EntriesOfTheKindFireInListOrderAndANewEntryHandlesClicks)
+{
+    Ref<RE::GameObject> object = Object("Trigger");
+    Ref<EventTrigger> trigger = object->AddComponent<EventTrigger>();
+    EXPECT_EQ(0, trigger->get_triggers()->get_Count()) << "a missing list is made empty";
+    std::vector<std::string> fired;
+    for (const char* name : {"first", "second"})
+    {
+        Ref<EventTriggerEntry> entry = New<EventTriggerEntry>();
+        EXPECT_EQ(4, int32_t(entry->eventKind));
+        entry->callback->AddCallback(RE::Events::RederAction1<Ref<SystemEventRecord>>::FromLambda([&fired, name](Ref<SystemEventRecord>) { fired.push_back(name); }));
+        trigger->get_triggers()->Add(entry);
+    }
+    Ref<EventTriggerEntry> other = New<EventTriggerEntry>();
+    other->eventKind = EventKind::Submit;
+    other->callback = nullptr;
+    trigger->get_triggers()->Add(other);
+
+    EXPECT_TRUE(EventDispatch::Send(object, m_Pointer, EventKind::PointerClick));
+    EXPECT_EQ((std::vector<std::string>{"first", "second"}), fired);
+    EXPECT_TRUE(EventDispatch::Send(object, m_Pointer, EventKind::Submit)) << "an entry without a callback is skipped";
+    EXPECT_EQ(object.Get(), EventDispatch::FindReceiver(object, EventKind::Drop).Get()) << "it listens to every kind";
 }
 } // namespace
 } // namespace UIToolkitTests
