@@ -70,7 +70,7 @@ void EventSystem::SetSelected(Ref<RederEngine::GameObject> object, Ref<EventReco
 Ref<SystemEventRecord> EventSystem::SystemRecord()
 {
     if (cachedSystemRecord.Get() == nullptr)
-        cachedSystemRecord = New<SystemEventRecord>(Ref<UIComponent>(this));
+        cachedSystemRecord = New<SystemEventRecord>(Ref<EventSystem>(this));
     return cachedSystemRecord;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/ui-toolkit/core/Liveness.h"
+#include "packages/ui-toolkit/events/EventSystem.h"
 #include "packages/ui-toolkit/events/RaycasterBase.h"
 
 namespace RederEngine::UI
@@ -11,14 +12,18 @@ namespace
 Ref<Camera> CameraOf(const RaycastResult& hit) { return IsAlive(hit.raycaster) ? hit.raycaster->EventCamera() : nullptr; }
 } // namespace
 
-void AxisEventRecord::ctor(Ref<UIComponent> system)
+Ref<InputModuleBase> SystemEventRecord::CurrentModule() { return eventSystem->CurrentModule(); }
+Ref<RederEngine::GameObject> SystemEventRecord::SelectedObject() { return eventSystem->SelectedObject(); }
+void SystemEventRecord::SetSelectedObject(Ref<RederEngine::GameObject> object) { eventSystem->SetSelected(object, this); }
+
+void AxisEventRecord::ctor(Ref<EventSystem> system)
 {
     SystemEventRecord::ctor(system);
     moveVector = Vector2{0, 0};
     moveDirection = NavDirection::None;
 }
 
-void PointerEventRecord::ctor(Ref<UIComponent> system)
+void PointerEventRecord::ctor(Ref<EventSystem> system)
 {
     SystemEventRecord::ctor(system);
     hoveredObjects = New<System::Collections::Generic::List<RederEngine::GameObject>>();
@@ -40,14 +45,17 @@ Ref<Camera> PointerEventRecord::PressCamera() { return CameraOf(pointerPressRayc
 
 REDER_CLASS_BEGIN(SystemEventRecord, "RederEngine.UI", "SystemEventRecord")
     REDER_FIELD_ACCESS(eventSystem, kFieldPrivate);
-    REDER_CONSTRUCTOR(void(Ref<UIComponent>));
+    REDER_CONSTRUCTOR(void(Ref<EventSystem>));
     REDER_METHOD(GetEventSystem);
+    REDER_METHOD(CurrentModule);
+    REDER_METHOD(SelectedObject);
+    REDER_METHOD(SetSelectedObject);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AxisEventRecord, "RederEngine.UI", "AxisEventRecord")
     REDER_FIELD(moveVector);
     REDER_FIELD(moveDirection);
-    REDER_CONSTRUCTOR(void(Ref<UIComponent>));
+    REDER_CONSTRUCTOR(void(Ref<EventSystem>));
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PointerEventRecord, "RederEngine.UI", "PointerEventRecord")
@@ -72,7 +80,7 @@ REDER_CLASS_BEGIN(PointerEventRecord, "RederEngine.UI", "PointerEventRecord")
     REDER_FIELD(useDragThreshold);
     REDER_FIELD(dragging);
     REDER_FIELD(button);
-    REDER_CONSTRUCTOR(void(Ref<UIComponent>));
+    REDER_CONSTRUCTOR(void(Ref<EventSystem>));
     REDER_METHOD(SetPressTarget);
     REDER_METHOD(GetPreviousPressTarget);
     REDER_METHOD(IsMoving);

@@ -9,22 +9,28 @@
 
 namespace RederEngine::UI
 {
+class EventSystem;
+class InputModuleBase;
+
 class SystemEventRecord : public EventRecord
 {
     REDER_CLASS(SystemEventRecord, EventRecord);
 
-    void ctor(Ref<UIComponent> system) { eventSystem = system; }
-    Ref<UIComponent> GetEventSystem() { return eventSystem; }
+    void ctor(Ref<EventSystem> system) { eventSystem = system; }
+    Ref<EventSystem> GetEventSystem() { return eventSystem; }
+    Ref<InputModuleBase> CurrentModule();
+    Ref<RederEngine::GameObject> SelectedObject();
+    void SetSelectedObject(Ref<RederEngine::GameObject> object);
 
     // Set once by the constructor.
-    Ref<UIComponent> eventSystem;
+    Ref<EventSystem> eventSystem;
 };
 
 class AxisEventRecord : public SystemEventRecord
 {
     REDER_CLASS(AxisEventRecord, SystemEventRecord);
 
-    void ctor(Ref<UIComponent> system);
+    void ctor(Ref<EventSystem> system);
 
     Vector2 moveVector;
     NavDirection moveDirection;
@@ -34,7 +40,7 @@ class PointerEventRecord : public SystemEventRecord
 {
     REDER_CLASS(PointerEventRecord, SystemEventRecord);
 
-    void ctor(Ref<UIComponent> system);
+    void ctor(Ref<EventSystem> system);
     // Keeps the previous target unless the object is already the press target.
     void SetPressTarget(Ref<RederEngine::GameObject> target);
     Ref<RederEngine::GameObject> GetPreviousPressTarget() { return previousPressTarget; }

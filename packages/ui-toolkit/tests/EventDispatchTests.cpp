@@ -31,7 +31,7 @@ protected:
     {
         ToolkitSceneTest::SetUp();
         EventNoter::seen.clear();
-        m_Pointer = New<PointerEventRecord>(nullptr);
+        m_Pointer = New<PointerEventRecord>(Ref<EventSystem>());
     }
     Ref<RE::GameObject> Object(const char* name, const Ref<RE::GameObject>& parent = nullptr)
     {
@@ -111,7 +111,7 @@ TEST_F(EventDispatchTest, AMoveWithAPointerRecordLogsAnArgumentErrorPerListener)
         ++errors;
     EXPECT_EQ(2u, errors) << text;
 
-    EXPECT_TRUE(EventDispatch::Send(target, New<AxisEventRecord>(nullptr), EventKind::Move));
+    EXPECT_TRUE(EventDispatch::Send(target, New<AxisEventRecord>(Ref<EventSystem>()), EventKind::Move));
     EXPECT_EQ((std::vector<std::string>{"move", "move"}), EventNoter::seen);
 }
 

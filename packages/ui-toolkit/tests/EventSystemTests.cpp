@@ -67,7 +67,7 @@ protected:
     static std::vector<std::string> Ranked(const Ref<EventSystem>& system)
     {
         Ref<System::Collections::Generic::List<RaycastResult>> results = New<System::Collections::Generic::List<RaycastResult>>();
-        system->RaycastAll(New<PointerEventRecord>(Ref<UIComponent>(system)), results);
+        system->RaycastAll(New<PointerEventRecord>(system), results);
         std::vector<std::string> names;
         for (int32_t i = 0; i < results->get_Count(); ++i)
             names.push_back(results->get_Item(i).GameObject()->get_name()->ToUtf8());
@@ -108,6 +108,9 @@ TEST_F(EventSystemTest, ANewSelectionDeselectsTheOldOneFirstWithOneRecordAndNest
     EXPECT_EQ(b->get_gameObject().Get(), system->SelectedObject().Get());
     EXPECT_NE(std::string::npos, log.ConsoleText().find("Attempting to select C while already selecting an object.")) << log.ConsoleText();
     EXPECT_FALSE(system->IsSelecting());
+
+    system->SystemRecord()->SetSelectedObject(c->get_gameObject());
+    EXPECT_EQ(c->get_gameObject().Get(), system->SystemRecord()->SelectedObject().Get()) << "a record selects through its system";
 }
 
 TEST_F(EventSystemTest, ADeeperCameraOutranksPrioritiesAndEqualKeysKeepAppendOrder)
