@@ -1,6 +1,6 @@
 // RederEngine.UI.InputModuleBase: an input module on an event system's object. The event system
 // ticks every active module, activates the first that is supported and wants activation, and runs
-// the current one once a frame; pointer and standalone modules fill these operations in.
+// the current one once a frame. The pointer and standalone modules build on it.
 #pragma once
 #include "packages/ui-toolkit/core/UIComponent.h"
 
@@ -14,7 +14,8 @@ class InputModuleBase : public UIComponent
 
     virtual void RunFrame() = 0;
     virtual bool IsSupported() { return true; }
-    virtual bool WantsActivation() { return false; }
+    // Enabled, on an object active in the hierarchy.
+    virtual bool WantsActivation() { return get_isActiveAndEnabled(); }
     virtual bool IsPointerOverObject(int32_t) { return false; }
     virtual void Activate() {}
     virtual void Deactivate() {}
