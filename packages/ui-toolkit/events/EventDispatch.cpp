@@ -3,6 +3,7 @@
 #include <string>
 #include "api/core/Debug.h"
 #include "api/core/MonoBehaviour.h"
+#include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "packages/ui-toolkit/core/Liveness.h"

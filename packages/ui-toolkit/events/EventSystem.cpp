@@ -186,33 +186,6 @@ void EventSystem::Update()
         currentModule->RunFrame();
 }
 
-Ref<EventSystem> InputModuleBase::GetEventSystem() { return get_gameObject()->GetComponent<EventSystem>(); }
-
-void InputModuleBase::OnEnable()
-{
-    UIComponent::OnEnable();
-    if (Ref<EventSystem> system = GetEventSystem(); IsAlive(system))
-        system->CollectModules();
-}
-
-void InputModuleBase::OnDisable()
-{
-    UIComponent::OnDisable();
-    if (Ref<EventSystem> system = GetEventSystem(); IsAlive(system))
-        system->CollectModules();
-}
-
-REDER_CLASS_BEGIN(InputModuleBase, "RederEngine.UI", "InputModuleBase")
-    REDER_METHOD(IsSupported);
-    REDER_METHOD(WantsActivation);
-    REDER_METHOD(IsPointerOverObject);
-    REDER_METHOD(Activate);
-    REDER_METHOD(Deactivate);
-    REDER_METHOD(Tick);
-    REDER_METHOD(OnEnable);
-    REDER_METHOD(OnDisable);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(EventSystem, "RederEngine.UI", "EventSystem")
     REDER_STATICS();
     REDER_STATIC_FIELD(activeSystems);

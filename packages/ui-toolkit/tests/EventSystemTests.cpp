@@ -1,11 +1,13 @@
 // The event system over engine objects: which system is current, how the selection changes,
 // how hits of several raycasters rank, and when a module that became current first runs.
 #include <string>
+#include <tuple>
 #include <vector>
 #include "api/core/GameObject.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/render/camera/Camera.h"
 #include "packages/ui-toolkit/events/EventSystem.h"
+#include "packages/ui-toolkit/events/EventTrigger.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
 
 REDER_CLASS_BEGIN(UIToolkitTests::SelectNoter, "UIToolkitTests", "SelectNoter")
@@ -146,6 +148,60 @@ TEST_F(EventSystemTest, AModuleThatBecomesCurrentRunsFromTheNextFrame)
     other->Update();
     other->Update();
     EXPECT_EQ(0, idle->frames) << "only the current system runs";
+}
+TEST_F(EventSystemTest, MovesInsideTheDeadZoneGoNowhereAndTiesGoVertical)
+{
+    const std::vector<std::tuple<float, float, NavDirection>> cases = {
+        {0.5f, 0.5f, NavDirection::Up}, {0.4f, 0.4f, NavDirection::None}, {-0.7f, 0.2f, NavDirection::Left},
+        {0.7f, -0.2f, NavDirection::Right}, {0, -0.6f, NavDirection::Down}};
+    for (const auto& [x, y, direction] : cases)
+        EXPECT_EQ(direction, InputModuleBase::DirectionOf(x, y)) << x << ", " << y;
+
+    Ref<RE::GameObject> object = Object("Events");
+    object->AddComponent<EventSystem>();
+    Ref<CountingModule> module = object->AddComponent<CountingModule>();
+    Ref<AxisEventRecord> first = module->AxisRecord(1, 0, 0.6f);
+    first->Use();
+    Ref<AxisEventRecord> again = module->AxisRecord(0, -1, 0.6f);
+    EXPECT_EQ(first.Get(), again.Get());
+    EXPECT_FALSE(again->IsUsed());
+    EXPECT_EQ(NavDirection::Down, again->moveDirection);
+}
+
+TEST_F(EventSystemTest, MovingFromAChildToItsSiblingExitsOnlyTheChildAndEntersOnlyTheSibling)
+{
+    Ref<RE::GameObject> object = Object("Events");
+    Ref<EventSystem> system = object->AddComponent<EventSystem>();
+    Ref<CountingModule> module = object->AddComponent<CountingModule>();
+    Ref<RE::GameObject> parent = Object("Parent"), child = Object("Child"), sibling = Object("Sibling");
+    for (const Ref<RE::GameObject>& kid : {child, sibling})
+        static_cast<::GameObject*>(kid->GetNativePointer())->GetTransform()->SetParent(static_cast<::GameObject*>(parent->GetNativePointer())->GetTransform(), false);
+    std::vector<std::string> seen, notes;
+    notes.reserve(6);
+    for (const Ref<RE::GameObject>& target : {parent, child, sibling})
+    {
+        Ref<EventTrigger> trigger = target->AddComponent<EventTrigger>();
+        for (EventKind kind : {EventKind::PointerEnter, EventKind::PointerExit})
+        {
+            Ref<EventTriggerEntry> entry = New<EventTriggerEntry>();
+            entry->eventKind = kind;
+            notes.push_back(std::string(kind == EventKind::PointerEnter ? "enter " : "exit ") + target->get_name()->ToUtf8());
+            const std::string* note = &notes.back();
+            entry->callback->AddCallback(RE::Events::RederAction1<Ref<SystemEventRecord>>::FromLambda([&seen, note](Ref<SystemEventRecord>) { seen.push_back(*note); }));
+            trigger->get_triggers()->Add(entry);
+        }
+    }
+    Ref<PointerEventRecord> pointer = New<PointerEventRecord>(system);
+    module->UpdateHover(pointer, child);
+    EXPECT_EQ((std::vector<std::string>{"enter Child", "enter Parent"}), seen);
+    seen.clear();
+    module->UpdateHover(pointer, sibling);
+    EXPECT_EQ((std::vector<std::string>{"exit Child", "enter Sibling"}), seen);
+    EXPECT_EQ(2, pointer->hoveredObjects->get_Count());
+    seen.clear();
+    module->UpdateHover(pointer, nullptr);
+    EXPECT_EQ((std::vector<std::string>{"exit Parent", "exit Sibling"}), seen) << "everything hovered is left, in the order entered";
+    EXPECT_EQ(nullptr, pointer->enterTarget.Get());
 }
 } // namespace
 } // namespace UIToolkitTests
