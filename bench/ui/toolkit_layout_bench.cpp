@@ -1,4 +1,4 @@
-// A vertical layout group of 500 rows, each a text and a raw image under a layout element: the
+// A vertical layout group of 500 rows, each a text and an image under a layout element: the
 // time of one immediate layout rebuild and the managed bytes a steady rebuild allocates, and 100
 // layout requests a frame through the rebuild queue.
 #include <benchmark/benchmark.h>
@@ -13,7 +13,7 @@
 #include "packages/ui-toolkit/core/LayoutElement.h"
 #include "packages/ui-toolkit/core/LayoutRebuildRequest.h"
 #include "packages/ui-toolkit/core/LinearLayoutGroup.h"
-#include "packages/ui-toolkit/core/RawImage.h"
+#include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Text.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 
@@ -49,7 +49,7 @@ Ref<RE::GameObject> Managed(::GameObject* native) { return static_cast<RE::GameO
         element->SetPreferredWidth(380);
         Managed(row)->AddComponent<HorizontalLayoutGroup>();
         Managed(UIObject("Label", row))->AddComponent<Text>()->SetText(Str("Row"));
-        Managed(UIObject("Icon", row))->AddComponent<RawImage>();
+        Managed(UIObject("Icon", row))->AddComponent<Image>();
     }
     RE::Canvas::SendWillRenderCanvases();
     return column;

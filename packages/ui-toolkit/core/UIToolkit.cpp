@@ -19,6 +19,11 @@
 #include "packages/ui-toolkit/core/Mask.h"
 #include "packages/ui-toolkit/core/MaskHierarchy.h"
 #include "packages/ui-toolkit/core/MaskedGraphic.h"
+#include "packages/ui-toolkit/core/Image.h"
+#include "packages/ui-toolkit/events/EventDispatch.h"
+#include "packages/ui-toolkit/events/EventSystem.h"
+#include "packages/ui-toolkit/events/EventTrigger.h"
+#include "packages/ui-toolkit/events/PointerEventRecord.h"
 #include "packages/ui-toolkit/core/RawImage.h"
 #include "packages/ui-toolkit/core/RectMask2D.h"
 #include "packages/ui-toolkit/core/SpriteState.h"
@@ -84,6 +89,9 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::CanvasScaler);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Text);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::RawImage);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ImageDrawMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ImageFillKind);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Image);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::CanvasRectClipper);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::RectMask2D);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::FontRebuildTracker);
@@ -93,4 +101,32 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::RaycastResult);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::RaycasterBase);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::RaycasterRegistry);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::SystemEventRecord);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::AxisEventRecord);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::PointerEventRecord);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::EventKind);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IUIEventListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IPointerEnterListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IPointerExitListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IPointerDownListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IPointerUpListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IPointerClickListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IPotentialDragListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IBeginDragListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IDragListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IEndDragListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IDropListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IScrollListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ISelectedUpdateListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ISelectListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IDeselectListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::IMoveListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ISubmitListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ICancelListener);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::EventDispatch);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::InputModuleBase);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::EventSystem);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::EventTriggerCallback);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::EventTriggerEntry);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::EventTrigger);
 REDER_ASSEMBLY_END()

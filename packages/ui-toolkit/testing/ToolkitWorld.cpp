@@ -15,7 +15,12 @@
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
 #include "engine/materials/MaterialBindings.h"
+#include "engine/render/camera/CameraBindings.h"
 #include "engine/render/mesh/MeshBindings.h"
+#include "engine/render/sprites/Sprite.h"
+#include "engine/render/sprites/SpriteAtlas.h"
+#include "engine/render/sprites/SpriteBindings.h"
+#include "engine/scripting/behaviours/MonoBehaviourBindings.h"
 #include "engine/scripting/bindings/DebugLogHandlerBindings.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/TextureABI.h"
@@ -117,6 +122,11 @@ void StartToolkitRuntime(ManagedAssemblyEntry extra)
         classes.push_back({"RederEngine.Material", &RegisterMaterialInternalCalls});
         classes.push_back({"RederEngine.Shader", &RegisterShaderInternalCalls});
         classes.push_back({"RederEngine.Screen", &RegisterScreenInternalCalls});
+        classes.push_back({"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInternalCalls});
+        classes.push_back({"RederEngine.Camera", &RegisterCameraInternalCalls});
+        classes.push_back({"RederEngine.Sprite", &RegisterSpriteInternalCalls});
+        classes.push_back({"RederEngine.U2D.SpriteAtlas", &RegisterSpriteAtlasInternalCalls});
+        classes.push_back({"RederEngine.U2D.SpriteAtlasManager", &RegisterSpriteAtlasManagerInternalCalls});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
     });
@@ -173,6 +183,8 @@ void ToolkitWorld::Open(const char* extraAssembly)
     ::Texture::RegisterClass("Textures");
     ::Texture2D::RegisterClass("Textures");
     ::Mesh::RegisterClass("Core");
+    ::Sprite::RegisterClass("Core");
+    ::SpriteAtlas::RegisterClass("Core");
     ::Camera::RegisterClass("Core");
     ::UI::Canvas::RegisterClass("UI");
     ::UI::CanvasRenderer::RegisterClass("UI");

@@ -11,7 +11,15 @@
 #include "packages/ui-toolkit/core/LayoutQuery.h"
 #include "packages/ui-toolkit/core/LayoutRebuildRequest.h"
 #include "packages/ui-toolkit/core/LinearLayoutGroup.h"
+#include "engine/objects/DelayedCallManager.h"
+#include "engine/objects/TimeManager.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
+
+REDER_CLASS_BEGIN(UIToolkitTests::GapChanger, "UIToolkitTests", "GapChanger")
+    REDER_IMPLEMENTS(RederEngine::UI::ILayoutSelfDriver);
+    REDER_METHOD(DriveHorizontal);
+    REDER_METHOD(DriveVertical);
+REDER_CLASS_END()
 
 namespace UIToolkitTests
 {
@@ -188,6 +196,35 @@ TEST_F(LayoutTest, AVerticalGroupStacksPreferredHeightsWithItsSpacingAndIgnoresI
     EXPECT_EQ(47.0f, group->PreferredHeight());
     EXPECT_EQ(22.0f, group->PreferredWidth());
 }
+TEST_F(LinearGroupTest, AChangeMadeDuringTheLayoutPassIsAppliedOneFrameLater)
+{
+    TimeManager* time = NewObject<TimeManager>();
+    time->ResetToDefaults();
+    SetGameManagerByIndex(kManagerTimeManager, time);
+    DelayedCallManager* delayed = NewObject<DelayedCallManager>();
+    SetGameManagerByIndex(kManagerDelayedCallManager, delayed);
+    auto nextFrame = [&] {
+        time->Update();
+        delayed->RunDueCalls(kRunDynamicFrameRate);
+        RunFrame();
+    };
+
+    Ref<HorizontalLayoutGroup> row = Row(400);
+    Ref<RE::GameObject> changerObject = UIObject("Changer", nullptr, {10, 10});
+    Ref<GapChanger> changer = changerObject->AddComponent<GapChanger>();
+    nextFrame();
+    const float secondBefore = Placements()[1][0];
+    changer->target = row;
+    changer->gap = 25;
+    LayoutRebuildRequest::RequestLayout(Rect(changerObject));
+    RunFrame();
+    EXPECT_EQ(25.0f, row->GetGap());
+    EXPECT_EQ(secondBefore, Placements()[1][0]) << "not applied in the pass that asked";
+    nextFrame();
+    // Widths (400 - 20 - 50) / 3 = 110: the second child starts at 10 + 110 + 25.
+    EXPECT_FLOAT_EQ(145.0f, Placements()[1][0]) << "nor lost";
+}
+
 TEST_F(LinearGroupTest, AFitterIsDrivenBeforeTheGroupOnItsTransform)
 {
     Row(100);

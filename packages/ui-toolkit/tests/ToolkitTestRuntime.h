@@ -6,9 +6,13 @@
 #include "api/text/Font.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/GraphicInterfaces.h"
+#include "packages/ui-toolkit/core/LayoutInterfaces.h"
+#include "packages/ui-toolkit/core/LinearLayoutGroup.h"
 #include "packages/ui-toolkit/core/MaskedGraphic.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
+#include "packages/ui-toolkit/events/EventDispatch.h"
+#include "packages/ui-toolkit/events/EventSystem.h"
 #include "packages/ui-toolkit/events/RaycasterBase.h"
 
 namespace UIToolkitTests
@@ -91,5 +95,87 @@ class CountingModifier final : public RederEngine::MonoBehaviour, public RederEn
     void ModifyMesh(Ref<RederEngine::Mesh>) override { seen.push_back(-1); }
     void ModifyMesh(Ref<RederEngine::UI::VertexHelper> verts) override { seen.push_back(verts->get_currentVertCount()); }
     static inline std::vector<int32_t> seen;
+};
+
+// A self-driver that changes another group's gap while the layout pass drives it.
+class GapChanger final : public RederEngine::MonoBehaviour, public RederEngine::UI::ILayoutSelfDriver
+{
+    REDER_CLASS(GapChanger, RederEngine::MonoBehaviour);
+    void DriveHorizontal() override
+    {
+        if (target.Get() != nullptr)
+            target->SetGap(gap);
+    }
+    void DriveVertical() override {}
+    Ref<RederEngine::UI::HorizontalLayoutGroup> target;
+    float gap;
+};
+
+// Notes each click and move it gets under its object's name; can throw, or send a click upward
+// from another object while handling one.
+class EventNoter final : public RederEngine::MonoBehaviour, public RederEngine::UI::IPointerClickListener, public RederEngine::UI::IMoveListener
+{
+    REDER_CLASS(EventNoter, RederEngine::MonoBehaviour);
+    void HandlePointerClick(Ref<RederEngine::UI::PointerEventRecord> record) override
+    {
+        seen.push_back(get_gameObject()->get_name()->ToUtf8());
+        if (throws)
+            ThrowNew<System::InvalidOperationException>(Str("listener failed"));
+        if (nestedRoot.Get() != nullptr)
+            RederEngine::UI::EventDispatch::SendUpward(nestedRoot, record, RederEngine::UI::EventKind::PointerClick);
+    }
+    void HandleMove(Ref<RederEngine::UI::AxisEventRecord>) override { seen.push_back("move"); }
+    static inline std::vector<std::string> seen;
+    bool throws;
+    Ref<RederEngine::GameObject> nestedRoot;
+};
+
+// Notes selects and deselects with their record; can select another object from its select.
+class SelectNoter final : public RederEngine::MonoBehaviour, public RederEngine::UI::ISelectListener, public RederEngine::UI::IDeselectListener
+{
+    REDER_CLASS(SelectNoter, RederEngine::MonoBehaviour);
+    void HandleSelect(Ref<RederEngine::UI::SystemEventRecord> record) override
+    {
+        Note("select ", record);
+        if (selectInstead.Get() != nullptr)
+            system->SetSelected(selectInstead);
+    }
+    void HandleDeselect(Ref<RederEngine::UI::SystemEventRecord> record) override { Note("deselect ", record); }
+    void Note(const char* what, const Ref<RederEngine::UI::SystemEventRecord>& record)
+    {
+        seen.push_back(what + get_gameObject()->get_name()->ToUtf8());
+        records.push_back(record.Get());
+    }
+    static inline std::vector<std::string> seen;
+    static inline std::vector<System::Object*> records;
+    Ref<RederEngine::UI::EventSystem> system;
+    Ref<RederEngine::GameObject> selectInstead;
+};
+
+// A module that always wants activation and counts the frames it runs.
+class CountingModule final : public RederEngine::UI::InputModuleBase
+{
+    REDER_CLASS(CountingModule, RederEngine::UI::InputModuleBase);
+    void RunFrame() override { ++frames; }
+    bool WantsActivation() override { return true; }
+    int32_t frames;
+};
+
+// A raycaster that appends one prepared hit, through a given camera and with a given priority.
+class FixedRaycaster final : public RederEngine::UI::RaycasterBase
+{
+    REDER_CLASS(FixedRaycaster, RederEngine::UI::RaycasterBase);
+    void Raycast(Ref<RederEngine::UI::PointerEventRecord>, Ref<System::Collections::Generic::List<RederEngine::UI::RaycastResult>> results) override
+    {
+        RederEngine::UI::RaycastResult hit = prepared;
+        hit.raycaster = this;
+        hit.index = float(results->get_Count());
+        results->Add(hit);
+    }
+    Ref<RederEngine::Camera> EventCamera() override { return camera; }
+    int32_t get_sortOrderPriority() override { return priority; }
+    Ref<RederEngine::Camera> camera;
+    int32_t priority;
+    RederEngine::UI::RaycastResult prepared;
 };
 } // namespace UIToolkitTests

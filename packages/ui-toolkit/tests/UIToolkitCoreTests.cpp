@@ -71,6 +71,11 @@ REDER_ASSEMBLY_BEGIN(RegisterUIToolkitTestAssembly)
     REDER_ASSEMBLY_CLASS(UIToolkitTests::MaskedQuad);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::FontRebuildRaiser);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::SilentRaycaster);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::GapChanger);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::EventNoter);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::SelectNoter);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::CountingModule);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::FixedRaycaster);
 REDER_ASSEMBLY_END()
 
 namespace UIToolkitTests

@@ -1,0 +1,79 @@
+// RederEngine.UI.EventTrigger ("Event/Event Trigger"): wires any UI event of its object
+// to persistent callbacks. It listens to every event kind, so its object receives them all.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/core/RederEvent.h"
+#include "packages/ui-toolkit/events/EventDispatch.h"
+
+namespace RederEngine::UI
+{
+class EventTriggerCallback final : public Events::RederEvent1<Ref<SystemEventRecord>>
+{
+    REDER_CLASS(EventTriggerCallback, Events::RederEvent1<Ref<SystemEventRecord>>);
+};
+
+class EventTriggerEntry final : public System::Object
+{
+    REDER_CLASS(EventTriggerEntry, System::Object);
+
+    // Kinds are stored as the dispatch numbers; a new entry handles clicks.
+    void ctor()
+    {
+        eventKind = EventKind::PointerClick;
+        callback = New<EventTriggerCallback>();
+    }
+
+    EventKind eventKind;
+    Ref<EventTriggerCallback> callback;
+};
+
+class EventTrigger : public MonoBehaviour,
+                     public IPointerEnterListener,
+                     public IPointerExitListener,
+                     public IPointerDownListener,
+                     public IPointerUpListener,
+                     public IPointerClickListener,
+                     public IPotentialDragListener,
+                     public IBeginDragListener,
+                     public IDragListener,
+                     public IEndDragListener,
+                     public IDropListener,
+                     public IScrollListener,
+                     public ISelectedUpdateListener,
+                     public ISelectListener,
+                     public IDeselectListener,
+                     public IMoveListener,
+                     public ISubmitListener,
+                     public ICancelListener
+{
+    REDER_CLASS(EventTrigger, MonoBehaviour);
+
+    using EntryList = System::Collections::Generic::List<EventTriggerEntry>;
+
+    // Made on first access when the stored list is missing.
+    Ref<EntryList> get_triggers();
+    void set_triggers(Ref<EntryList> value) { m_Triggers = value; }
+    // Every entry of the kind with a callback, in list order.
+    void Fire(EventKind kind, Ref<SystemEventRecord> record);
+
+    void HandlePointerEnter(Ref<PointerEventRecord> r) override { Fire(EventKind::PointerEnter, r); }
+    void HandlePointerExit(Ref<PointerEventRecord> r) override { Fire(EventKind::PointerExit, r); }
+    void HandlePointerDown(Ref<PointerEventRecord> r) override { Fire(EventKind::PointerDown, r); }
+    void HandlePointerUp(Ref<PointerEventRecord> r) override { Fire(EventKind::PointerUp, r); }
+    void HandlePointerClick(Ref<PointerEventRecord> r) override { Fire(EventKind::PointerClick, r); }
+    void HandlePotentialDrag(Ref<PointerEventRecord> r) override { Fire(EventKind::PotentialDrag, r); }
+    void HandleBeginDrag(Ref<PointerEventRecord> r) override { Fire(EventKind::BeginDrag, r); }
+    void HandleDrag(Ref<PointerEventRecord> r) override { Fire(EventKind::Drag, r); }
+    void HandleEndDrag(Ref<PointerEventRecord> r) override { Fire(EventKind::EndDrag, r); }
+    void HandleDrop(Ref<PointerEventRecord> r) override { Fire(EventKind::Drop, r); }
+    void HandleScroll(Ref<PointerEventRecord> r) override { Fire(EventKind::Scroll, r); }
+    void HandleSelectedUpdate(Ref<SystemEventRecord> r) override { Fire(EventKind::SelectedUpdate, r); }
+    void HandleSelect(Ref<SystemEventRecord> r) override { Fire(EventKind::Select, r); }
+    void HandleDeselect(Ref<SystemEventRecord> r) override { Fire(EventKind::Deselect, r); }
+    void HandleMove(Ref<AxisEventRecord> r) override { Fire(EventKind::Move, r); }
+    void HandleSubmit(Ref<SystemEventRecord> r) override { Fire(EventKind::Submit, r); }
+    void HandleCancel(Ref<SystemEventRecord> r) override { Fire(EventKind::Cancel, r); }
+
+    Ref<EntryList> m_Triggers;
+};
+} // namespace RederEngine::UI
