@@ -293,9 +293,18 @@ void Image::SnapToNativeSize()
 
 void Image::OnPopulateMesh(Ref<VertexHelper> vh)
 {
-    if (!IsAlive(ActiveSprite()))
+    Ref<Sprite> sprite = ActiveSprite();
+    if (!IsAlive(sprite))
     {
         MaskedGraphic::OnPopulateMesh(vh);
+        return;
+    }
+    // The drawing rect and the sprite pivot divide by the sprite's size in whole pixels: a sprite
+    // smaller than half a pixel either way has nothing to draw.
+    const Vector2 size = sprite->get_rect().get_size();
+    if (std::nearbyint(size.x) == 0.0f || std::nearbyint(size.y) == 0.0f)
+    {
+        vh->Clear();
         return;
     }
     switch (m_DrawMode)

@@ -146,6 +146,20 @@ TEST_F(ImageTest, ZeroSizeTilesDrawNothing)
     EXPECT_TRUE(Positions(image).empty());
 }
 
+TEST_F(ImageTest, ASpriteSmallerThanHalfAPixelDrawsNothingInAnyMode)
+{
+    Ref<RE::Sprite> tiny = RE::Sprite::Create(New<RE::Texture2D>(4, 4), RE::Rect{0, 0, 0.3f, 4}, RE::Vector2{0.5f, 0.5f}, 100, 0, 0, {0, 0, 0, 0});
+    ASSERT_TRUE(RE::Object::OperatorBool(tiny));
+    for (ImageDrawMode mode : {ImageDrawMode::Simple, ImageDrawMode::Filled, ImageDrawMode::Sliced, ImageDrawMode::Tiled})
+    {
+        Ref<Image> image = AddImage({100, 50}, tiny, mode);
+        const std::vector<RE::Vector3> positions = Positions(image);
+        EXPECT_TRUE(positions.empty()) << int(mode);
+        for (const RE::Vector3& p : positions)
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << int(mode);
+    }
+}
+
 struct FillCase
 {
     ImageFillKind kind;
