@@ -11,6 +11,8 @@
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/PhysicsQuery2D.h"
+#include "engine/physics3d/IPhysics.h"
+#include "engine/physics3d/PhysicsQuery.h"
 #include "engine/render/camera/Camera.h"
 
 namespace
@@ -271,10 +273,16 @@ void Camera::CalculateFrustumCorners(const Rectf& viewport, float z, int, Vector
 
 Object* Camera::RaycastTry(const CameraRay& ray, float distance)
 {
-    if (distance < 0.00000011920929f || GetPhysicsModuleInterface() == nullptr || Magnitude(ray.direction) <= 0.00001f)
+    IPhysics* physics = GetPhysicsModuleInterface();
+    IRaycast* raycast = GetRaycastInterface();
+    const float length = Magnitude(ray.direction);
+    if (distance < 0.00000011920929f || physics == nullptr || raycast == nullptr || length <= 0.00001f)
         return nullptr;
-    // The 3D physics module offers no ray query to the camera yet.
-    return nullptr;
+    RaycastHit hit;
+    const int32_t scene = physics->GetPhysicsSceneHandle(GetGameObject());
+    if (!raycast->Raycast(scene, ray.origin, ray.direction / length, int32_t(GetEventRaycastMask()), kQueryTriggerIgnore, hit, distance))
+        return nullptr;
+    return raycast->GetHitGameObject(hit);
 }
 
 Object* Camera::RaycastTry2D(const CameraRay& ray, float distance)

@@ -1,4 +1,7 @@
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/ModuleInterfaces.h"
+#include "engine/physics3d/IPhysics.h"
+#include "engine/physics3d/PhysicsQuery.h"
 #include "engine/render/tests/RenderTestSupport.h"
 
 namespace
@@ -15,6 +18,59 @@ const CameraViewportCase kCameraViewportCases[] = {
     {{-0.5f, -0.5f, 1.0f, 1.0f}, {0, 0, 500, 250}, true},
     {{1.0f, 0.0f, 1.0f, 1.0f}, {1000, 0, 0, 500}, false},
     {{0.0f, 0.0f, 0.0f, 1.0f}, {0, 0, 0, 500}, false},
+};
+// A 3D physics module whose only scene is 7, and a ray query that records its arguments and hits
+// the given game object.
+class SceneSevenPhysics final : public IPhysics
+{
+public:
+    void OverlapBoxIntoCollector(int32_t, const Vector3f&, const Vector3f&, const Quaternionf&, int32_t, int32_t, IOverlapCollector&) override {}
+    bool GetColliderShapeDescription(Collider&, ColliderShapeDescription&) override { return false; }
+    void GetCollidersInChildren(GameObject&, bool, bool, std::vector<Collider*>&) override {}
+    void SetRigidbodyState(Rigidbody&, const RigidbodyState&) override {}
+    void GetRigidbodyState(Rigidbody&, RigidbodyState&) override {}
+    Vector3f GetRigidbodyVelocity(Rigidbody&) override { return Vector3f(0, 0, 0); }
+    Vector3f GetGravity() override { return Vector3f(0, -9.81f, 0); }
+    bool IsRigidbodyKinematic(Rigidbody&) override { return false; }
+    System::Object* CreateManagedCollision(const CollisionRecord&) override { return nullptr; }
+    void AutoSyncTransforms() override {}
+    bool GetAutoSyncTransforms() override { return false; }
+    void SetAutoSyncTransforms(bool) override {}
+    int32_t CreatePhysicsScene() override { return 7; }
+    void ReleasePhysicsScene(int32_t) override {}
+    bool IsDefaultPhysicsScene(int32_t handle) override { return handle == 7; }
+    int32_t GetDefaultPhysicsScene() override { return 7; }
+    int32_t GetPhysicsSceneHandle(GameObject&) override { return 7; }
+};
+
+class RecordingRaycast final : public IRaycast
+{
+public:
+    void CollideParticles(int32_t, const float*, std::vector<ParticleLaneGroup>&, int32_t, const ParticleCollisionParameters&,
+                          std::vector<ParticleCollisionRecord>&, std::vector<ParticleForceRecord>&) override {}
+    void ApplyParticleForces(const std::vector<ParticleForceRecord>&) override {}
+    void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>&, Collider* const*, size_t) override {}
+    bool Raycast(int32_t scene, const Vector3f&, const Vector3f& unitDirection, int32_t layerMask, int32_t interaction, RaycastHit&,
+                 float distance) override
+    {
+        ++casts;
+        lastScene = scene;
+        lastDirection = unitDirection;
+        lastMask = layerMask;
+        lastInteraction = interaction;
+        lastDistance = distance;
+        return target != nullptr;
+    }
+    void RaycastAll(int32_t, const Vector3f&, const Vector3f&, int32_t, int32_t, std::vector<RaycastHit>&, float) override {}
+    GameObject* GetHitGameObject(const RaycastHit&) override { return target; }
+
+    GameObject* target = nullptr;
+    int casts = 0;
+    int32_t lastScene = -1;
+    Vector3f lastDirection;
+    int32_t lastMask = 0;
+    int32_t lastInteraction = -1;
+    float lastDistance = 0;
 };
 } // namespace
 
@@ -157,6 +213,31 @@ TEST_F(CameraTest, EventRayCastsNeverHitLayerTwo)
     // Without a physics module nothing is hit.
     EXPECT_EQ(camera.RaycastTry(CameraRay{Vector3f(0, 0, 0), Vector3f(0, 0, 1)}, 100.0f), nullptr);
     EXPECT_EQ(camera.RaycastTry2D(CameraRay{Vector3f(0, 0, 0), Vector3f(0, 0, 1)}, 100.0f), nullptr);
+}
+
+TEST_F(CameraTest, TheCamerasRayCastAsksItsSceneWithTheEventMaskAndIgnoresTriggers)
+{
+    Camera& camera = MakeCamera();
+    camera.SetCullingMask(0xFF);
+    camera.SetEventMask(0x0F);
+    SceneSevenPhysics physics;
+    RecordingRaycast raycast;
+    raycast.target = &camera.GetGameObject();
+    SetPhysicsModuleInterface(&physics);
+    SetRaycastInterface(&raycast);
+    EXPECT_EQ(camera.RaycastTry(CameraRay{Vector3f(0, 0, 0), Vector3f(0, 0, 4)}, 100.0f), &camera.GetGameObject());
+    EXPECT_EQ(raycast.lastScene, 7);
+    EXPECT_TRUE(raycast.lastDirection == Vector3f(0, 0, 1)) << "the direction is normalised";
+    EXPECT_EQ(raycast.lastMask, 0x0B);
+    EXPECT_EQ(raycast.lastInteraction, int32_t(kQueryTriggerIgnore));
+    EXPECT_FLOAT_EQ(raycast.lastDistance, 100.0f);
+    EXPECT_EQ(camera.RaycastTry(CameraRay{Vector3f(0, 0, 0), Vector3f(0, 0, 1)}, 0.0f), nullptr) << "distance 0 casts nothing";
+    EXPECT_EQ(camera.RaycastTry(CameraRay{Vector3f(0, 0, 0), Vector3f(0, 0, 0)}, 100.0f), nullptr) << "no direction casts nothing";
+    EXPECT_EQ(raycast.casts, 1);
+    raycast.target = nullptr;
+    EXPECT_EQ(camera.RaycastTry(CameraRay{Vector3f(0, 0, 0), Vector3f(0, 0, 1)}, 100.0f), nullptr);
+    SetRaycastInterface(nullptr);
+    SetPhysicsModuleInterface(nullptr);
 }
 
 TEST_F(CameraTest, FrustumCornersOfTheWholeViewport)
