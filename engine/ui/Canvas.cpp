@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/materials/Material.h"
@@ -82,6 +83,12 @@ Material* MakeDefaultMaterial(InstanceID& slot, const char* shaderName, const ch
     Shader* shader = GetScriptMapper() != nullptr ? GetScriptMapper()->FindShader(shaderName) : nullptr;
     if (shader == nullptr)
         shader = GetErrorShader();
+    if (shader == nullptr)
+    {
+        ErrorString((std::string("No shader for the ") + materialName + ": neither \"" + shaderName + "\" nor the error shader is loaded.").c_str());
+        slot = 0;
+        return nullptr;
+    }
     Material* material = Material::CreateMaterial(shader, 61);
     if (material != nullptr)
         material->SetName(materialName);

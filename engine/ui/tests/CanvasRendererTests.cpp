@@ -145,3 +145,19 @@ TEST_F(CanvasRendererTest, SetAlphaClampsTheValueButComparesTheArgument)
     group.SetAlpha(0.0f);
     EXPECT_EQ(0, renderer.GetDirtyFlags());
 }
+
+TEST_F(CanvasRendererTest, TheDefaultMaterialFallsBackToTheErrorShaderAndWithoutOneIsRefused)
+{
+    Material* fallback = UI::GetDefaultUIMaterial();
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->GetName(), std::string("Default UI Material"));
+    EXPECT_EQ(UI::GetDefaultUIMaterial(), fallback) << "made once";
+
+    UI::ReleaseDefaultUIMaterials();
+    Shader* errorShader = GetErrorShader();
+    SetErrorShader(nullptr);
+    LogCapture capture;
+    EXPECT_EQ(UI::GetETC1SupportedUIMaterial(), nullptr);
+    EXPECT_EQ(1u, CountOf(capture, "No shader for the ETC1 Supported UI Material: neither \"UI/DefaultETC1\" nor the error shader is loaded."));
+    SetErrorShader(errorShader);
+}
