@@ -14,13 +14,6 @@
 
 namespace
 {
-// An optional engine-object argument: null when absent or destroyed.
-template<class T>
-T* OptionalNative(System::Object* managed)
-{
-    return managed != nullptr ? static_cast<T*>(GetCachedPtr(managed)) : nullptr;
-}
-
 void* CreatePropertyBlock()
 {
     return MaterialPropertyBlockScripting::Create();

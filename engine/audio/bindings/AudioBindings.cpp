@@ -24,13 +24,6 @@ using icall::PlayableHandleABI;
 AudioSource& Source(System::Object* self) { return GetNativeSelf<AudioSource>(self); }
 AudioClip& Clip(System::Object* self) { return GetNativeSelf<AudioClip>(self); }
 
-// The native object of an optional argument: null for null or destroyed.
-template<class T>
-T* OptionalNative(System::Object* managed)
-{
-    return managed != nullptr ? dynamic_cast<T*>(static_cast<Object*>(GetCachedPtr(managed))) : nullptr;
-}
-
 PlayableGraph& ValidGraph(const PlayableHandleABI* graph)
 {
     RaiseExceptionSlot(MakePlayableGraphException(*graph));

@@ -23,13 +23,6 @@ namespace
 static_assert(sizeof(icall::AABBABI) == sizeof(AABB));
 static_assert(sizeof(icall::ColorABI) == sizeof(ColorRGBAf));
 
-// The native object of an optional engine-object argument: null for null, destroyed or another class.
-template<class T>
-T* OptionalNative(System::Object* managed)
-{
-    return ObjectCast<T>(static_cast<Object*>(GetCachedPtr(managed)));
-}
-
 // A new managed array of the core module's class, one element per referenced object (null for
 // missing ones).
 template<class Reference, class Resolve>

@@ -25,6 +25,11 @@ Object& GetNativeSelfObject(System::Object* managed)
     return *native;
 }
 
+Object* GetOptionalNativeObject(System::Object* managed)
+{
+    return static_cast<Object*>(GetCachedPtr(managed));
+}
+
 void* GetWrapperSelfAddress(System::Object* managed)
 {
     void* address = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/curves/AnimationCurve.h"
 #include "engine/core/string/CoreString.h"
+#include "engine/objects/Object.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 class Object;
@@ -44,6 +45,15 @@ template<class T>
 T& GetWrapperSelf(System::Object* managed)
 {
     return *static_cast<T*>(GetWrapperSelfAddress(managed));
+}
+
+// An optional object argument: its native object as T, or null when the reference is null, its
+// native object is gone or it is of another class.
+Object* GetOptionalNativeObject(System::Object* managed);
+template<class T>
+T* OptionalNative(System::Object* managed)
+{
+    return ObjectCast<T>(GetOptionalNativeObject(managed));
 }
 
 // A required object argument: System.ArgumentNullException naming the parameter when it is null

@@ -17,13 +17,6 @@ namespace video_bindings
 {
 VideoPlayer& Player(System::Object* self) { return GetNativeSelf<VideoPlayer>(self); }
 
-// The native object of an optional argument: null for null or destroyed.
-template<class T>
-T* OptionalNative(System::Object* managed)
-{
-    return managed != nullptr ? dynamic_cast<T*>(static_cast<Object*>(GetCachedPtr(managed))) : nullptr;
-}
-
 void SetSource(System::Object* self, int32_t source) { Player(self).SetSource(source); }
 void SetUrl(System::Object* self, ManagedStringRef url)
 {
