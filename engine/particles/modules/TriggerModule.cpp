@@ -1,6 +1,7 @@
 #include "engine/particles/modules/TriggerModule.h"
 
 #include <algorithm>
+#include <vector>
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -8,6 +9,7 @@
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/physics2d/IPhysics2D.h"
 #include "engine/physics2d/ParticleCollisions2D.h"
+#include "engine/physics3d/IPhysics.h"
 #include "engine/serialize/TransferImplement.h"
 
 namespace
@@ -60,6 +62,7 @@ void TriggerModule::Transfer(TransferFunction& transfer)
 void TriggerModule::ResolveColliders(ParticleTriggerColliders& out) const
 {
     out.colliders2D.resize_uninitialized(0);
+    out.colliders3D.resize_uninitialized(0);
     out.any = false;
     const TypeRecord* collider3D = FindTypeByName("Collider");
     const TypeRecord* collider2D = FindTypeByName("Collider2D");
@@ -74,16 +77,17 @@ void TriggerModule::ResolveColliders(ParticleTriggerColliders& out) const
         for (int32_t c = 0; c < gameObject->GetComponentCount(); ++c)
         {
             Reder::Component& candidate = gameObject->GetComponentAtIndex(c);
+            // The collider is this component (single inheritance: the same address); neither
+            // physics module is linked into the particle system, so no checked cast.
             if (collider3D != nullptr && candidate.IsOfType(collider3D))
             {
                 out.any = true;
+                out.colliders3D.push_back(reinterpret_cast<Collider*>(&candidate));
                 break;
             }
             if (collider2D != nullptr && candidate.IsOfType(collider2D))
             {
                 out.any = true;
-                // The collider is this component (single inheritance: the same address); the 2D
-                // physics module is not linked into the particle system, so no checked cast.
                 out.colliders2D.push_back(reinterpret_cast<Collider2D*>(&candidate));
                 break;
             }
@@ -91,46 +95,90 @@ void TriggerModule::ResolveColliders(ParticleTriggerColliders& out) const
     }
 }
 
-void TriggerModule::TestOverlaps(const ParticleTriggerColliders& colliders, const ParticleSystemParticles& particles, size_t from, size_t to,
-                                 float dt, const Matrix4x4f* simulationToWorld, dynamic_array<uint8_t>& insideFlags) const
+namespace
+{
+// Where particle i was a step ago and is now, in world space, and its trigger radius.
+struct ParticleSweep
+{
+    Vector3f before, now;
+    float radius;
+};
+void TestOverlaps2D(IPhysics2D& physics, const ParticleTriggerColliders& colliders, const ParticleSweep* sweeps, size_t from, size_t to,
+                    dynamic_array<uint8_t>& insideFlags)
 {
     const size_t n = to - from;
-    insideFlags.resize_initialized(n, 0);
-    IPhysics2D* physics = GetPhysicsManager2D();
-    if (colliders.colliders2D.empty() || physics == nullptr)
-        return;
     dynamic_array<ParticleTriggerPacket2D> packets(kMemTempAlloc);
     packets.resize_initialized((n + 3) / 4, ParticleTriggerPacket2D{});
     for (size_t k = 0; k < n; ++k)
     {
         // Lanes past the range copy the packet's first lane.
-        const size_t i = from + k;
-        Vector3f now = Position(particles, i);
-        Vector3f before = now;
-        for (int c = 0; c < 3; ++c)
-            before[c] -= (particles.velocity[c][i] + particles.animatedVelocity[c][i]) * dt;
-        if (simulationToWorld != nullptr)
-        {
-            now = simulationToWorld->MultiplyPoint3(now);
-            before = simulationToWorld->MultiplyPoint3(before);
-        }
+        const ParticleSweep& sweep = sweeps[k];
         ParticlePacket2D& packet = packets[k / 4].particles;
         const size_t lane = k % 4;
-        const float radius = radiusScale * 0.5f * RadiusSize(particles, i);
         for (size_t l = lane; l < (lane == 0 ? 4 : lane + 1); ++l)
         {
-            packet.index[l] = int32_t(lane == 0 && l > 0 ? to : i);
-            packet.startX[l] = before.x;
-            packet.startY[l] = before.y;
-            packet.z[l] = now.z;
-            packet.endX[l] = now.x;
-            packet.endY[l] = now.y;
-            packet.radius[l] = radius;
+            packet.index[l] = int32_t(lane == 0 && l > 0 ? to : from + k);
+            packet.startX[l] = sweep.before.x;
+            packet.startY[l] = sweep.before.y;
+            packet.z[l] = sweep.now.z;
+            packet.endX[l] = sweep.now.x;
+            packet.endY[l] = sweep.now.y;
+            packet.radius[l] = sweep.radius;
         }
     }
-    physics->TestParticleTriggers(packets.data(), int32_t(packets.size()), colliders.colliders2D.data(), int32_t(colliders.colliders2D.size()));
+    physics.TestParticleTriggers(packets.data(), int32_t(packets.size()), colliders.colliders2D.data(), int32_t(colliders.colliders2D.size()));
     for (size_t k = 0; k < n; ++k)
-        insideFlags[k] = packets[k / 4].inside[k % 4] != 0 ? 1 : 0;
+        insideFlags[k] |= packets[k / 4].inside[k % 4] != 0 ? 1 : 0;
+}
+
+void TestOverlaps3D(IRaycast& physics, const ParticleTriggerColliders& colliders, const ParticleSweep* sweeps, size_t n, dynamic_array<uint8_t>& insideFlags)
+{
+    // Lanes past the range repeat the last particle; their results are not read.
+    std::vector<ParticleLaneGroup> groups((n + 3) / 4);
+    for (size_t k = 0; k < groups.size() * 4; ++k)
+    {
+        const ParticleSweep& sweep = sweeps[std::min(k, n - 1)];
+        ParticleLaneGroup& group = groups[k / 4];
+        group.start[k % 4] = sweep.before;
+        group.end[k % 4] = sweep.now;
+        group.radius[k % 4] = sweep.radius;
+    }
+    physics.TestParticlesAgainstColliders(groups, colliders.colliders3D.data(), colliders.colliders3D.size());
+    for (size_t k = 0; k < n; ++k)
+        insideFlags[k] |= groups[k / 4].results[k % 4] != 0 ? 1 : 0;
+}
+} // namespace
+
+void TriggerModule::TestOverlaps(const ParticleTriggerColliders& colliders, const ParticleSystemParticles& particles, size_t from, size_t to,
+                                 float dt, const Matrix4x4f* simulationToWorld, dynamic_array<uint8_t>& insideFlags) const
+{
+    const size_t n = to - from;
+    insideFlags.resize_initialized(n, 0);
+    IPhysics2D* physics2D = colliders.colliders2D.empty() ? nullptr : GetPhysicsManager2D();
+    IRaycast* physics3D = colliders.colliders3D.empty() ? nullptr : GetRaycastInterface();
+    if (physics2D == nullptr && physics3D == nullptr)
+        return;
+    dynamic_array<ParticleSweep> sweeps(kMemTempAlloc);
+    sweeps.resize_uninitialized(n);
+    for (size_t k = 0; k < n; ++k)
+    {
+        const size_t i = from + k;
+        ParticleSweep& sweep = sweeps[k];
+        sweep.now = Position(particles, i);
+        sweep.before = sweep.now;
+        for (int c = 0; c < 3; ++c)
+            sweep.before[c] -= (particles.velocity[c][i] + particles.animatedVelocity[c][i]) * dt;
+        if (simulationToWorld != nullptr)
+        {
+            sweep.now = simulationToWorld->MultiplyPoint3(sweep.now);
+            sweep.before = simulationToWorld->MultiplyPoint3(sweep.before);
+        }
+        sweep.radius = radiusScale * 0.5f * RadiusSize(particles, i);
+    }
+    if (physics2D != nullptr)
+        TestOverlaps2D(*physics2D, colliders, sweeps.data(), from, to, insideFlags);
+    if (physics3D != nullptr)
+        TestOverlaps3D(*physics3D, colliders, sweeps.data(), n, insideFlags);
 }
 
 void TriggerModule::Update(const ParticleTriggerColliders& colliders, ParticleSystemParticles& particles, size_t from, size_t to, float dt,

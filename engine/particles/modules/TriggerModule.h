@@ -1,8 +1,8 @@
 // Trigger volumes: each step the particles are tested against up to six colliders and, for the
 // particles inside, outside, entering and leaving, the chosen action is taken: nothing, kill, or
 // record the index for the scripts' "OnParticleTrigger". Kills and records also fire the trigger
-// sub-emitters. 2D colliders are tested through the 2D physics module; a 3D collider takes its
-// reference's place but finds no overlap until 3D physics answers particle queries.
+// sub-emitters. 2D colliders are tested through the 2D physics module, 3D ones through the 3D
+// physics module's particle queries.
 #pragma once
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Matrix4x4.h"
@@ -10,6 +10,7 @@
 #include "engine/objects/PPtr.h"
 #include "engine/particles/ParticleSystemModule.h"
 
+class Collider;
 class Collider2D;
 class ParticleSystemParticles;
 
@@ -23,8 +24,9 @@ enum TriggerAction : int32_t
 // The colliders of one step, resolved on the main thread before the job.
 struct ParticleTriggerColliders
 {
-    explicit ParticleTriggerColliders(MemLabelId label) : colliders2D(label) {}
+    explicit ParticleTriggerColliders(MemLabelId label) : colliders2D(label), colliders3D(label) {}
     dynamic_array<Collider2D*> colliders2D;
+    dynamic_array<Collider*> colliders3D;
     // Some reference named a collider (a 3D one included): without any, every particle is outside.
     bool any = false;
 };

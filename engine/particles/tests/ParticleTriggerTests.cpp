@@ -7,6 +7,7 @@
 #include "engine/particles/tests/ParticleTestSupport.h"
 #include "engine/physics2d/IPhysics2D.h"
 #include "engine/physics2d/ParticleCollisions2D.h"
+#include "engine/physics3d/IPhysics.h"
 
 namespace
 {
@@ -45,6 +46,29 @@ public:
     }
     void ApplyParticleForces(const dynamic_array<ParticleForce2D>&) override {}
     std::vector<ParticlePacket2D> seen;
+};
+
+// 3D physics whose one trigger volume is the half space x > 5; it counts the lanes it saw.
+class FarSidePhysics : public IRaycast
+{
+public:
+    void CollideParticles(int32_t, const float*, std::vector<ParticleLaneGroup>&, int32_t, const ParticleCollisionParameters&,
+                          std::vector<ParticleCollisionRecord>&, std::vector<ParticleForceRecord>&) override
+    {
+    }
+    void ApplyParticleForces(const std::vector<ParticleForceRecord>&) override {}
+    void TestParticlesAgainstColliders(std::vector<ParticleLaneGroup>& groups, Collider* const*, size_t count) override
+    {
+        colliders = count;
+        for (ParticleLaneGroup& group : groups)
+            for (int lane = 0; lane < 4; ++lane)
+                group.results[lane] = group.end[lane].x > 5.0f ? 1 : 0;
+        lanes += groups.size() * 4;
+    }
+    bool Raycast(int32_t, const Vector3f&, const Vector3f&, int32_t, int32_t, RaycastHit&, float) override { return false; }
+    void RaycastAll(int32_t, const Vector3f&, const Vector3f&, int32_t, int32_t, std::vector<RaycastHit>&, float) override {}
+    GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
+    size_t colliders = 0, lanes = 0;
 };
 
 class ParticleTriggerTest : public testing::Test
@@ -162,5 +186,25 @@ TEST(TriggerModuleTransferTest, ActionsAndRadiusAreClamped)
     EXPECT_EQ(module.inside, kTriggerCallback);
     EXPECT_EQ(module.outside, kTriggerIgnore);
     EXPECT_EQ(module.radiusScale, 0.0001f);
+}
+
+TEST_F(ParticleTriggerTest, ThreeDimensionalCollidersAreAskedBesideTwoDimensionalOnes)
+{
+    FarSidePhysics physics3D;
+    SetRaycastInterface(&physics3D);
+    colliders.colliders3D.push_back(reinterpret_cast<Collider*>(&physics3D)); // never read by the fake
+    particles.position[0][1] = 6.0f; // particle 0 in the 2D volume, particle 1 in the 3D one
+    module.inside = kTriggerCallback;
+    Step();
+    EXPECT_EQ(List(kTriggerInside), (std::vector<uint32_t>{0, 1}));
+    EXPECT_EQ(physics3D.colliders, 1u);
+    EXPECT_EQ(physics3D.lanes, 4u) << "two particles fill one padded group";
+
+    colliders.colliders2D.clear();
+    Step();
+    EXPECT_EQ(List(kTriggerInside), std::vector<uint32_t>{1}) << "3D colliders alone";
+    SetRaycastInterface(nullptr);
+    Step();
+    EXPECT_TRUE(List(kTriggerInside).empty()) << "without 3D physics nothing is inside";
 }
 } // namespace
