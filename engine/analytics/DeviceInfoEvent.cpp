@@ -97,6 +97,16 @@ uint32_t RenderTargetFormatBits(FormatSupportTest supported, bool furtherRenderT
            Bit(furtherRenderTargetFlag, 8);
 }
 
+uint32_t GraphicsFlagBits(const GraphicsFlagFacts& f)
+{
+    return Bit(f.nativeShadowMap, 0) | Bit(f.nativeDepthTexture, 1) | Bit(f.renderToCubemap, 2) | Bit(f.textures3D, 3) |
+           Bit(f.nativeCubeShadowMap, 4) | Bit(f.renderTo3D, 5) | Bit(f.multiSample, 6) | Bit(f.sRGBReadWrite, 7) |
+           Bit(f.multipleRenderTargets, 8) | Bit(f.indices32Bit, 9) | Bit(f.gpuFences, 10) | Bit(true, 11) | Bit(f.forwardRenderLoop, 12) |
+           Bit(f.renderSettingsFog, 13) | Bit(true, 14) | Bit(f.renderingPath == 2, 15) | Bit(f.textureStreaming, 16) |
+           Bit(f.multiSampleTextureArrays, 17) | Bit(f.nativeQuads, 18) | Bit(f.renderPass, 19) | Bit(f.timerQuery, 20) |
+           Bit(f.dynamicResolution, 21) | Bit(f.mipMapsOnRenderTextures, 22);
+}
+
 void SetDeviceFactsSource(DeviceFactsSource source)
 {
     g_DeviceFactsSource = source;

@@ -69,6 +69,34 @@ typedef bool (*FormatSupportTest)(int32_t format, int32_t usage);
 uint32_t TextureFormatBits(FormatSupportTest supported);
 uint32_t RenderTargetFormatBits(FormatSupportTest supported, bool furtherRenderTargetFlag);
 
+// The sources of "gfx_flags", one bit each at the position noted; bit 11 is always set and bits
+// 14 and 15 carry the rendering path (3 for path 2, else 1).
+struct GraphicsFlagFacts
+{
+    bool nativeShadowMap = false;          // 0
+    bool nativeDepthTexture = false;       // 1
+    bool renderToCubemap = false;          // 2
+    bool textures3D = false;               // 3
+    bool nativeCubeShadowMap = false;      // 4
+    bool renderTo3D = false;               // 5
+    bool multiSample = false;              // 6
+    bool sRGBReadWrite = false;            // 7
+    bool multipleRenderTargets = false;    // 8
+    bool indices32Bit = false;             // 9
+    bool gpuFences = false;                // 10
+    bool forwardRenderLoop = false;        // 12: the active path renders with the forward loop
+    bool renderSettingsFog = false;        // 13: the scene's render settings have fog on
+    int32_t renderingPath = 0;             // 14, 15
+    bool textureStreaming = false;         // 16
+    bool multiSampleTextureArrays = false; // 17
+    bool nativeQuads = false;              // 18
+    bool renderPass = false;               // 19
+    bool timerQuery = false;               // 20
+    bool dynamicResolution = false;        // 21
+    bool mipMapsOnRenderTextures = false;  // 22
+};
+uint32_t GraphicsFlagBits(const GraphicsFlagFacts& facts);
+
 // The facts of this device, build and host (the host's device profile answers the device ones).
 typedef void (*DeviceFactsSource)(DeviceFacts& facts);
 void SetDeviceFactsSource(DeviceFactsSource source);

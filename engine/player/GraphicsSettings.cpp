@@ -86,6 +86,11 @@ void GraphicsSettings::ResetToDefaults()
     m_LogWhenShaderIsCompiled = false;
 }
 
+const TierGraphicsSettings& GraphicsSettings::GetTierSettings(int tier) const
+{
+    return tier <= 0 ? m_TierSettings_Tier1 : tier == 1 ? m_TierSettings_Tier2 : m_TierSettings_Tier3;
+}
+
 BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSettings(int kind)
 {
     switch (kind)

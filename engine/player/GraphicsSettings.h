@@ -115,6 +115,8 @@ public:
 
     // Kinds outside 1-7 answer the deferred-shading settings.
     BuiltinShaderSettings& GetBuiltinShaderSettings(int kind);
+    // Tier 0, 1 or 2; a later tier reads as the last.
+    const TierGraphicsSettings& GetTierSettings(int tier) const;
     InstanceID GetCustomRenderPipeline() const { return m_CustomRenderPipeline.m_InstanceID; }
     InstanceID GetSpritesDefaultMaterial() const { return m_SpritesDefaultMaterial.m_InstanceID; }
     void SetCustomRenderPipeline(InstanceID id) { m_CustomRenderPipeline.m_InstanceID = id; }

@@ -164,6 +164,11 @@ TEST(AnalyticsDeviceInfo, FactsAndTheChangeTest)
     EXPECT_EQ(TextureFormatBits([](int32_t format, int32_t usage) { return usage == 0 && (format == 113 || format == 49); }), 5u | (1u << 4) | (1u << 9));
     EXPECT_EQ(RenderTargetFormatBits([](int32_t format, int32_t usage) { return usage == 3 && (format == 144 || format == 145 || format == 46); }, true),
               7u | (1u << 7) | (1u << 8));
+    GraphicsFlagFacts graphics;
+    EXPECT_EQ(GraphicsFlagBits(graphics), (1u << 11) | (1u << 14)) << "bits 11 and 14 are always set";
+    graphics.renderingPath = 2;
+    graphics.nativeShadowMap = graphics.forwardRenderLoop = graphics.mipMapsOnRenderTextures = true;
+    EXPECT_EQ(GraphicsFlagBits(graphics), 1u | (1u << 11) | (1u << 12) | (3u << 14) | (1u << 22));
 
     DeviceFacts facts;
     facts.os_ver = "Linux 6";

@@ -74,6 +74,7 @@ public:
     // Everything into the global shader state; nothing unless this is the slot-21 instance.
     void Apply();
     void SetUseFog(bool fog);
+    bool GetUseFog() const { return m_Fog; }
     void ApplyFog();
     void SetupAmbientConstants();
     void SetupAmbientConstants(BuiltinShaderParamValues& builtins) const;

@@ -16,6 +16,8 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/player/GraphicsSettings.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/textures/ScreenManager.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/input/InputManager.h"
@@ -318,6 +320,36 @@ bool GraphicsFormatSupported(int32_t format, int32_t usage)
     return GetGraphicsCaps().IsFormatSupported(format, usage, 0);
 }
 
+RederEngine::Analytics::GraphicsFlagFacts GraphicsFlagFactsOf(const GraphicsCaps& caps)
+{
+    RederEngine::Analytics::GraphicsFlagFacts f;
+    f.nativeShadowMap = caps.hasNativeShadowMap;
+    f.nativeDepthTexture = caps.hasNativeDepthTexture;
+    f.renderToCubemap = caps.hasRenderToCubemap;
+    f.textures3D = caps.has3DTexture;
+    f.nativeCubeShadowMap = caps.hasNativeCubeShadowMap;
+    f.renderTo3D = caps.hasRenderTo3D;
+    f.multiSample = caps.hasMultiSample;
+    f.sRGBReadWrite = caps.hasSRGBReadWrite;
+    f.multipleRenderTargets = caps.maxMRTs > 1;
+    f.indices32Bit = caps.has32BitIndexBuffer;
+    f.gpuFences = caps.hasGPUFences;
+    if (const GraphicsSettings* settings = FindGraphicsSettings())
+        f.renderingPath = settings->GetTierSettings(caps.activeTier).renderingPath;
+    // Deferred paths (2 legacy, 3 shading) the device cannot run fall back to the forward loop.
+    f.forwardRenderLoop = f.renderingPath == 1 || (f.renderingPath == 2 && !caps.hasDeferredLighting) || (f.renderingPath == 3 && !caps.hasDeferredShading);
+    if (const RenderSettings* render = FindRenderSettings())
+        f.renderSettingsFog = render->GetUseFog();
+    f.textureStreaming = caps.hasTextureStreaming;
+    f.multiSampleTextureArrays = caps.hasMultiSampleTexture2DArray;
+    f.nativeQuads = caps.hasNativeQuads;
+    f.renderPass = caps.hasRenderPass;
+    f.timerQuery = caps.hasTimerQuery;
+    f.dynamicResolution = caps.hasDynamicResolution;
+    f.mipMapsOnRenderTextures = caps.hasMipMapsOnRenderTextures;
+    return f;
+}
+
 // The host's install mode and the graphics device's facts.
 void FillPlayerDeviceFacts(RederEngine::Analytics::DeviceFacts& facts)
 {
@@ -337,6 +369,7 @@ void FillPlayerDeviceFacts(RederEngine::Analytics::DeviceFacts& facts)
     facts.copy_texture_support = uint32_t(caps.copyTextureSupport);
     facts.gfx_tex = RederEngine::Analytics::TextureFormatBits(&GraphicsFormatSupported);
     facts.gfx_rt = RederEngine::Analytics::RenderTargetFormatBits(&GraphicsFormatSupported, caps.hasMemorylessRenderTargets);
+    facts.gfx_flags = RederEngine::Analytics::GraphicsFlagBits(GraphicsFlagFactsOf(caps));
     if (GfxDevice* device = GetGfxDevice())
         facts.gfx_api = uint32_t(device->GetRenderer());
     if (const ScreenManager* screen = GetScreenManagerPtr())
