@@ -14,4 +14,5 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnalyticsModule)
     REDER_ASSEMBLY_CLASS(RederEngine::RemoteSettings);
     REDER_ASSEMBLY_CLASS(RederEngine::RemoteSettings::SettingsUpdatedHandler);
     REDER_ASSEMBLY_CLASS(RederEngine::RemoteSettings::UpdateCompletedHandler);
+    REDER_ASSEMBLY_CLASS(RederEngine::RemoteConfigSettings);
 REDER_ASSEMBLY_END()

@@ -43,6 +43,30 @@ void RemoteSettings::RemoteSettingsUpdateCompleted(bool wasLastUpdatedFromServer
         handler->Invoke(wasLastUpdatedFromServer, settingsChanged, serverResponse);
 }
 
+void RemoteConfigSettings::Dispose()
+{
+    if (m_Ptr == nullptr)
+        return;
+    InternalCall<icall::RemoteConfigSettings_Internal_Destroy>()(m_Ptr);
+    m_Ptr = nullptr;
+}
+
+void RemoteConfigSettings::Finalize()
+{
+    Dispose();
+}
+
+void RemoteConfigSettings::add_ConfigUpdated(Ref<System::ActionOf<bool>> handler) { ExchangeDelegateField(ConfigUpdated, handler, true); }
+void RemoteConfigSettings::remove_ConfigUpdated(Ref<System::ActionOf<bool>> handler) { ExchangeDelegateField(ConfigUpdated, handler, false); }
+
+void RemoteConfigSettings::RemoteConfigSettingsUpdated(Ref<RemoteConfigSettings> settings, bool wasLastUpdatedFromServer)
+{
+    if (settings.Get() == nullptr)
+        ThrowNew<System::NullReferenceException>();
+    if (Ref<System::ActionOf<bool>> handler = settings->ConfigUpdated; handler.Get())
+        handler->Invoke(wasLastUpdatedFromServer);
+}
+
 REDER_CLASS_BEGIN(RemoteSettings::SettingsUpdatedHandler, "RederEngine", "SettingsUpdatedHandler")
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(RemoteSettings::UpdateCompletedHandler, "RederEngine", "UpdateCompletedHandler")
@@ -66,5 +90,14 @@ REDER_CLASS_BEGIN(RemoteSettings, "RederEngine", "RemoteSettings")
     REDER_METHOD(RemoteSettingsBeforeFetchFromServer);
     REDER_METHOD(RemoteSettingsUpdateCompleted);
     REDER_INTERNAL_CALL_SITE(icall::RemoteSettings_GetInt);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(RemoteConfigSettings, "RederEngine", "RemoteConfigSettings")
+    REDER_FIELD_ACCESS(m_Ptr, kFieldAssembly);
+    REDER_FIELD(ConfigUpdated);
+    REDER_METHOD(Dispose);
+    REDER_METHOD(add_ConfigUpdated);
+    REDER_METHOD(remove_ConfigUpdated);
+    REDER_METHOD(RemoteConfigSettingsUpdated);
+    REDER_INTERNAL_CALL_SITE(icall::RemoteConfigSettings_Internal_Destroy);
 REDER_CLASS_END()
 } // namespace RederEngine

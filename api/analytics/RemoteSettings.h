@@ -2,6 +2,7 @@
 // events the engine raises when the settings are about to be fetched, were fetched, and arrived.
 #pragma once
 #include "engine/scripting/runtime/ManagedDelegate.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 
 namespace RederEngine
 {
@@ -40,5 +41,25 @@ class RemoteSettings : public System::Object
     static void RemoteSettingsUpdated(bool wasLastUpdatedFromServer);
     static void RemoteSettingsBeforeFetchFromServer();
     static void RemoteSettingsUpdateCompleted(bool wasLastUpdatedFromServer, bool settingsChanged, int32_t serverResponse);
+};
+
+// RederEngine.RemoteConfigSettings: the handle of a native remote-config object, with the event
+// raised when its section arrives. Scripts cannot create one here; the engine can.
+class RemoteConfigSettings : public System::Object
+{
+    REDER_CLASS(RemoteConfigSettings, System::Object);
+
+    // Destroys the native object once, however often it is called.
+    void Dispose();
+    void Finalize() override;
+
+    void add_ConfigUpdated(Ref<System::ActionOf<bool>> handler);
+    void remove_ConfigUpdated(Ref<System::ActionOf<bool>> handler);
+
+    // Called by the engine; NullReferenceException for a null settings object.
+    static void RemoteConfigSettingsUpdated(Ref<RemoteConfigSettings> settings, bool wasLastUpdatedFromServer);
+
+    void* m_Ptr;
+    Ref<System::ActionOf<bool>> ConfigUpdated;
 };
 } // namespace RederEngine

@@ -1,4 +1,5 @@
-// Internal calls of the analytics module (RederEngine.Analytics and RederEngine.RemoteSettings).
+// Internal calls of the analytics module (RederEngine.Analytics, RederEngine.RemoteSettings and
+// RederEngine.RemoteConfigSettings).
 // A CustomEventData's first field holds its native event; an Add call on a null object or a null
 // address raises System.ArgumentNullException("_reder_self").
 #pragma once
@@ -36,4 +37,6 @@ REDER_ANALYTICS_CALL(CustomEventData, AddDouble, "(System.String,System.Double)"
 
 REDER_INTERNAL_CALL_ABI(RemoteSettings_GetInt, "RederEngine.RemoteSettings::GetInt", "(System.String,System.Int32)",
                         int32_t(ManagedStringRef key, int32_t defaultValue));
+REDER_INTERNAL_CALL_ABI(RemoteConfigSettings_Internal_Destroy, "RederEngine.RemoteConfigSettings::Internal_Destroy", "(System.IntPtr)",
+                        void(void* native));
 } // namespace icall

@@ -105,6 +105,12 @@ int32_t GetInt(ManagedStringRef key, int32_t defaultValue)
     return analytics != nullptr ? analytics->GetRemoteSettings().GetInt(ToUtf8(key), defaultValue) : defaultValue;
 }
 
+// A remote-config object is a watcher of its own section: destroying it leaves the store.
+void DestroyRemoteConfig(void* native)
+{
+    delete static_cast<RemoteSettings*>(native);
+}
+
 // ---- notifications by name
 // An exception of a handler is logged by the call.
 void InvokeLogged(ManagedMethodCall& call)
@@ -193,6 +199,7 @@ void RegisterCustomEventDataInternalCalls()
 void RegisterRemoteSettingsInternalCalls()
 {
     RegisterInternalCall<icall::RemoteSettings_GetInt>(&GetInt);
+    RegisterInternalCall<icall::RemoteConfigSettings_Internal_Destroy>(&DestroyRemoteConfig);
 }
 
 void InstallAnalyticsScriptNotifications()

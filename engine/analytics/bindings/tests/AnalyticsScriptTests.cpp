@@ -13,6 +13,7 @@
 #include "engine/analytics/AnalyticsSessionService.h"
 #include "engine/analytics/RederAnalytics.h"
 #include "engine/analytics/RederConnectSettings.h"
+#include "engine/analytics/RemoteSettings.h"
 #include "engine/analytics/bindings/AnalyticsBindings.h"
 #include "engine/analytics/tests/MemoryUserDefaults.h"
 #include "engine/core/jobs/BackgroundJobQueue.h"
@@ -159,6 +160,28 @@ TEST_F(AnalyticsScript, TheServiceAnswersAndRemoteSettingsReadPrefs)
     GetBackgroundJobQueue()->ExecuteMainThreadJobs();
     EXPECT_EQ(RederEngine::RemoteSettings::GetInt(Str("n"), 0), 7);
     EXPECT_EQ(heard, (std::vector<std::string>{"updated", "completed 11 200"}));
+}
+
+TEST_F(AnalyticsScript, RemoteConfigSettingsRaiseTheirEventAndLeaveTheStoreOnce)
+{
+    StartService();
+    Ref<RederEngine::RemoteConfigSettings> settings = New<RederEngine::RemoteConfigSettings>();
+    auto* native = new RemoteSettings("section", nullptr, false);
+    native->Connect(&GetRederAnalytics()->GetConfigStore());
+    settings->m_Ptr = native;
+    static std::vector<bool> heard;
+    heard.clear();
+    settings->add_ConfigUpdated(System::ActionOf<bool>::FromLambda([](bool fromServer) { heard.push_back(fromServer); }));
+    RederEngine::RemoteConfigSettings::RemoteConfigSettingsUpdated(settings, true);
+    EXPECT_EQ(heard, std::vector<bool>{true});
+    EXPECT_EQ(ThrownClass([] { RederEngine::RemoteConfigSettings::RemoteConfigSettingsUpdated(Ref<RederEngine::RemoteConfigSettings>(), false); }),
+              "System.NullReferenceException");
+    settings->Dispose();
+    settings->Dispose();
+    EXPECT_EQ(settings->m_Ptr, nullptr);
+    // The store no longer calls the destroyed watcher.
+    GetRederAnalytics()->GetConfigStore().Update(R"({"section":{"n":1}})", true, true, 200);
+    GetBackgroundJobQueue()->ExecuteMainThreadJobs();
 }
 
 TEST_F(AnalyticsScript, SessionChangesReachTheManagedEvent)
