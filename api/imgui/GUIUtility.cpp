@@ -148,10 +148,40 @@ REDER_CLASS_BEGIN(GUITargetAttribute, "RederEngine", "GUITargetAttribute")
     REDER_METHOD(GetGUITargetAttrValue);
 REDER_CLASS_END()
 
+bool GUIUtility::EndContainerGUIFromException(Ref<System::Exception> exception)
+{
+    Ref<System::FuncOf<System::Exception, bool>> hook = StaticsOf<GUIUtility>().containerExceptionHook;
+    return hook.Get() != nullptr && hook->Invoke(exception);
+}
+
+bool GUIUtility::ProcessEvent(int32_t instanceID, void* nativeEvent)
+{
+    Ref<System::FuncOf2<int32_t, void*, bool>> hook = StaticsOf<GUIUtility>().processEventHook;
+    return hook.Get() != nullptr && hook->Invoke(instanceID, nativeEvent);
+}
+
+namespace
+{
+void RunHook(const Ref<System::Action>& hook)
+{
+    if (hook.Get() != nullptr)
+        hook->Invoke();
+}
+} // namespace
+
+void GUIUtility::MarkGUIChanged() { RunHook(StaticsOf<GUIUtility>().changedHook); }
+void GUIUtility::TakeCapture() { RunHook(StaticsOf<GUIUtility>().takeCaptureHook); }
+void GUIUtility::RemoveCapture() { RunHook(StaticsOf<GUIUtility>().releaseCaptureHook); }
+
 REDER_CLASS_BEGIN(GUIUtility, "RederEngine", "GUIUtility")
     REDER_STATICS();
     REDER_STATIC_FIELD(skinMode);
     REDER_STATIC_FIELD(ownerId);
+    REDER_STATIC_FIELD(takeCaptureHook);
+    REDER_STATIC_FIELD(releaseCaptureHook);
+    REDER_STATIC_FIELD(processEventHook);
+    REDER_STATIC_FIELD(containerExceptionHook);
+    REDER_STATIC_FIELD(changedHook);
     REDER_STATIC_METHOD_SIGNATURE(GetControlID, int32_t(FocusType));
     REDER_STATIC_METHOD_SIGNATURE(GetControlID, int32_t(int32_t, FocusType));
     REDER_STATIC_METHOD_SIGNATURE(GetControlID, int32_t(int32_t, FocusType, Rect));

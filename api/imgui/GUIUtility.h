@@ -8,6 +8,7 @@
 #include "api/imgui/Event.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedObject.h"
 #include "engine/scripting/runtime/ManagedType.h"
 
@@ -50,6 +51,12 @@ class GUIUtility final : public System::Object
     {
         int32_t skinMode;
         int32_t ownerId;
+        // Optional, null unless a tool sets them: the notifications below run them.
+        Ref<System::Action> takeCaptureHook;
+        Ref<System::Action> releaseCaptureHook;
+        Ref<System::FuncOf2<int32_t, void*, bool>> processEventHook;
+        Ref<System::FuncOf<System::Exception, bool>> containerExceptionHook;
+        Ref<System::Action> changedHook;
         static void cctor(Statics&) {}
     };
 
@@ -84,10 +91,11 @@ class GUIUtility final : public System::Object
     static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout);
     static void EndGUI(int32_t layoutType);
     static bool EndGUIFromException(Ref<System::Exception> exception);
-    static bool EndContainerGUIFromException(Ref<System::Exception>) { return false; }
-    static bool ProcessEvent(int32_t, void*) { return false; }
-    static void MarkGUIChanged() {}
-    static void TakeCapture() {}
-    static void RemoveCapture() {}
+    // Each runs its hook when one is set; without it the answer is false or nothing happens.
+    static bool EndContainerGUIFromException(Ref<System::Exception> exception);
+    static bool ProcessEvent(int32_t instanceID, void* nativeEvent);
+    static void MarkGUIChanged();
+    static void TakeCapture();
+    static void RemoveCapture();
 };
 } // namespace RederEngine

@@ -2,6 +2,8 @@
 // equality and use; styles and their states through the internal calls with their argument
 // checks; skins and their look-ups; the utility's exit signal and control state cache; the
 // controls at fixed rects.
+#include <string>
+#include <vector>
 #include "engine/ui/imgui/bindings/tests/IMGUIScriptFixture.h"
 
 namespace
@@ -187,6 +189,32 @@ TEST_F(IMGUIScriptTest, WrappedExitExceptionsAreTheExitSignal)
     EXPECT_FALSE(RE::GUIUtility::IsExitSignal(New<System::ArgumentException>()));
     EXPECT_FALSE(RE::GUIUtility::IsExitSignal(Ref<System::Exception>()));
     EXPECT_TRUE(RE::GUIUtility::EndGUIFromException(New<RE::GUIExitException>()));
+}
+
+TEST_F(IMGUIScriptTest, TheOptionalHooksAnswerOnlyWhenSet)
+{
+    RE::GUIUtility::Statics& statics = StaticsOf<RE::GUIUtility>();
+    EXPECT_FALSE(RE::GUIUtility::ProcessEvent(3, nullptr));
+    EXPECT_FALSE(RE::GUIUtility::EndContainerGUIFromException(New<System::ArgumentException>()));
+    RE::GUIUtility::MarkGUIChanged();
+
+    static std::vector<std::string> heard;
+    heard.clear();
+    statics.processEventHook = System::FuncOf2<int32_t, void*, bool>::FromLambda([](int32_t id, void*) { return id == 3; });
+    statics.containerExceptionHook = System::FuncOf<System::Exception, bool>::FromLambda([](Ref<System::Exception> e) { return e.Get() != nullptr; });
+    statics.changedHook = System::Action::FromLambda([] { heard.push_back("changed"); });
+    statics.takeCaptureHook = System::Action::FromLambda([] { heard.push_back("take"); });
+    statics.releaseCaptureHook = System::Action::FromLambda([] { heard.push_back("release"); });
+    EXPECT_TRUE(RE::GUIUtility::ProcessEvent(3, nullptr));
+    EXPECT_FALSE(RE::GUIUtility::ProcessEvent(4, nullptr));
+    EXPECT_TRUE(RE::GUIUtility::EndContainerGUIFromException(New<System::ArgumentException>()));
+    RE::GUIUtility::MarkGUIChanged();
+    RE::GUIUtility::TakeCapture();
+    RE::GUIUtility::RemoveCapture();
+    EXPECT_EQ(heard, (std::vector<std::string>{"changed", "take", "release"}));
+    statics.processEventHook = {};
+    statics.containerExceptionHook = {};
+    statics.changedHook = statics.takeCaptureHook = statics.releaseCaptureHook = {};
 }
 
 TEST_F(IMGUIScriptTest, StateObjectsAreKeptPerControlUntilAnotherTypeAsks)
