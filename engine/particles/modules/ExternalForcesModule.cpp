@@ -125,9 +125,15 @@ bool OnLayers(IParticleForceField& field, uint32_t mask) { return (mask & (1u <<
 
 void AddField(IParticleForceField& field, ExternalForceRecords& out)
 {
-    ForceFieldParameters* parameters = field.Parameters();
+    ForceFieldParameters*& parameters = field.Parameters();
     if (parameters == nullptr)
         return;
+    if (parameters->flowFieldCachedTexture != parameters->flowFieldTexture)
+    {
+        // Running jobs may still read the old block: the new voxels go into a block of its own.
+        parameters = parameters->MakeUnique();
+        parameters->RefreshFlowField();
+    }
     parameters->Retain();
     out.fields.push_back(ExternalFieldRecord{field.GetLocalToWorldMatrix(), parameters});
 }

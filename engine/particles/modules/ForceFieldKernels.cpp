@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/core/memory/Memory.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/particles/ParticleKernelMath.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystemParticles.h"
+#include "engine/textures/Texture3D.h"
 
 namespace
 {
@@ -188,9 +190,35 @@ ForceFieldParameters::ForceFieldParameters(const ForceFieldParameters& other)
       directionalForceX(other.directionalForceX), directionalForceY(other.directionalForceY), directionalForceZ(other.directionalForceZ),
       gravityStrength(other.gravityStrength), swirlSpeed(other.swirlSpeed), swirlAttraction(other.swirlAttraction), dragStrength(other.dragStrength),
       dragScalesWithSize(other.dragScalesWithSize), dragScalesWithSpeed(other.dragScalesWithSpeed), flowFieldSpeed(other.flowFieldSpeed),
-      flowFieldAttraction(other.flowFieldAttraction), flowFieldVoxels(other.flowFieldVoxels), flowFieldWidth(other.flowFieldWidth),
+      flowFieldAttraction(other.flowFieldAttraction), flowFieldTexture(other.flowFieldTexture), flowFieldCachedTexture(other.flowFieldCachedTexture),
+      flowFieldVoxels(other.flowFieldVoxels), flowFieldWidth(other.flowFieldWidth),
       flowFieldHeight(other.flowFieldHeight), flowFieldDepth(other.flowFieldDepth)
 {
+}
+
+void ForceFieldParameters::RefreshFlowField()
+{
+    // A grid larger than this would not fit the memory a particle step may take.
+    constexpr uint64_t kMaxVoxels = uint64_t(1) << 24;
+    flowFieldCachedTexture = flowFieldTexture;
+    flowFieldVoxels.resize_uninitialized(0);
+    flowFieldWidth = flowFieldHeight = flowFieldDepth = 0;
+    const Texture3D* texture = ObjectCast<Texture3D>(ResolveInstanceID(flowFieldTexture));
+    if (texture == nullptr)
+        return;
+    const int32_t width = texture->GetDataWidth(), height = texture->GetDataHeight(), depth = texture->GetDepth();
+    const uint64_t count = uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0)) * uint64_t(std::max(depth, 0));
+    if (count == 0 || count > kMaxVoxels)
+        return;
+    flowFieldVoxels.resize_uninitialized(size_t(count));
+    if (!texture->GetPixels(flowFieldVoxels.data(), 0))
+    {
+        flowFieldVoxels.resize_uninitialized(0);
+        return;
+    }
+    flowFieldWidth = width;
+    flowFieldHeight = height;
+    flowFieldDepth = depth;
 }
 
 ForceFieldParameters* ForceFieldParameters::Create(MemLabelId label) { return REDER_NEW(ForceFieldParameters, label)(label); }

@@ -8,6 +8,7 @@
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector2.h"
+#include "engine/objects/Object.h"
 #include "engine/particles/MinMaxCurve.h"
 
 class GameObject;
@@ -50,9 +51,16 @@ struct ForceFieldParameters
     bool dragScalesWithSize = false;
     bool dragScalesWithSpeed = false;
     MinMaxCurve flowFieldSpeed, flowFieldAttraction;
+    // The 3D texture of flow vectors, and the one whose mip 0 the voxels below hold.
+    InstanceID flowFieldTexture = 0;
+    InstanceID flowFieldCachedTexture = 0;
     // Flow vectors, x fastest, then y, then z; counts 0 without a grid.
     dynamic_array<ColorRGBAf> flowFieldVoxels;
     int32_t flowFieldWidth = 0, flowFieldHeight = 0, flowFieldDepth = 0;
+
+    // Reads flowFieldTexture's texels into the voxels. A missing texture, one too large or one
+    // whose pixels cannot be read leaves an empty grid.
+    void RefreshFlowField();
 };
 
 // What the external forces read of a force-field component.

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include "engine/image/TextureFormat.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/modules/ExternalForcesModule.h"
 #include "engine/particles/tests/ParticleFrameFixture.h"
 #include "engine/particles/tests/ParticleTestSupport.h"
+#include "engine/textures/Texture3D.h"
 
 namespace
 {
@@ -287,5 +290,39 @@ TEST_F(ForceFieldChoiceTest, AFieldChosenTwiceActsOnceAndCopiesOnEdit)
     field.Parameters() = copy;
     records.Release();
     EXPECT_EQ(copy->refCount.load(), 1);
+}
+
+TEST_F(ForceFieldChoiceTest, AFlowFieldTextureIsReadIntoAFreshBlockOnce)
+{
+    FixtureField field(gameObject, 41);
+    Texture3D* texture = NewObject<Texture3D>();
+    texture->ResetToDefaults();
+    ASSERT_TRUE(texture->Create(2, 4, 2, kTexFormatRGBA32, false));
+    texture->GetImageData()[0] = 255; // voxel 0 points along x
+    ExternalForcesModule module(kMemTempAlloc);
+    module.influenceFilter = kInfluenceByList;
+    module.influenceList.push_back(ForceFieldReference{41});
+    ForceFieldParameters* running = field.Parameters();
+    running->Retain(); // a job still reads the block
+    field.Settings().flowFieldTexture = texture->GetInstanceID();
+    ExternalForceRecords records(kMemTempAlloc);
+    module.CollectForces(nullptr, 0, 0.0f, records);
+    ASSERT_NE(field.Parameters(), running) << "the voxels go into a copy";
+    EXPECT_TRUE(running->flowFieldVoxels.empty());
+    running->Release();
+    const ForceFieldParameters& fresh = field.Settings();
+    EXPECT_EQ(fresh.flowFieldWidth * fresh.flowFieldHeight * fresh.flowFieldDepth, 16);
+    ASSERT_EQ(fresh.flowFieldVoxels.size(), 16u);
+    EXPECT_EQ(fresh.flowFieldVoxels[0].r, 1.0f);
+    const ColorRGBAf* voxels = fresh.flowFieldVoxels.data();
+    module.CollectForces(nullptr, 0, 0.0f, records);
+    EXPECT_EQ(field.Settings().flowFieldVoxels.data(), voxels) << "read once per texture";
+
+    DestroyObject(texture);
+    field.Settings().flowFieldTexture = 12345; // no such texture
+    module.CollectForces(nullptr, 0, 0.0f, records);
+    EXPECT_TRUE(field.Settings().flowFieldVoxels.empty());
+    EXPECT_EQ(field.Settings().flowFieldWidth, 0);
+    records.Release();
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/particles/ParticleSystemManager.h"
 #include "engine/particles/tests/ParticleTestSupport.h"
+#include "engine/textures/Texture3D.h"
 
 inline int s_StoppedMessages = 0;
 // OnParticleCollision and OnParticleTrigger as received: (receiver's GameObject, argument).
@@ -37,6 +38,10 @@ protected:
         InitializeObjectRegistry();
         RegisterCoreModuleClasses();
         ParticleSystem::RegisterClass("ParticleSystem");
+        // Force fields read their flow from volume textures.
+        Texture::RegisterClass("Core");
+        LayeredTexture::RegisterClass("Core");
+        Texture3D::RegisterClass("Core");
         InitializeTypeRegistry();
         GetMessageHandler().Reset();
         GetMessageHandler().NumberMessages(TypeOf<Object>());
