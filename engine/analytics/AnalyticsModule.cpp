@@ -1,8 +1,10 @@
 #include "engine/analytics/AnalyticsModule.h"
 #include <string_view>
 #include "engine/analytics/AnalyticsSessionService.h"
+#include "engine/analytics/ConnectSettingsManager.h"
 #include "engine/analytics/RederAnalytics.h"
 #include "engine/analytics/RederConnectSettings.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/modules/ModuleRegistration.h"
 #include "engine/core/system/HostUserDefaults.h"
@@ -20,6 +22,17 @@ void InstallAnalyticsUpdateStep(PlayerLoopStepTable::NativeStepFunction function
     for (int step = 0; step < kPlayerLoopStepCount; ++step)
         if (std::string_view(GetPlayerLoopStepName(step)) == "EarlyUpdate/AnalyticsCoreStatsUpdate")
             GetPlayerLoopStepTable().nativeSteps[step] = function;
+}
+
+// The module starts before the global managers load: once they are in, the project facts and the
+// stored connect settings are read again, before the first scene starts a session.
+void ReadSettingsAfterManagersLoad()
+{
+    SetAnalyticsProjectFacts(ReadAnalyticsProjectFacts());
+    ApplyConnectSettingsManager();
+    ConfigureCrashReportingFromConnectSettings(GetCrashReportingService());
+    if (RederAnalytics* analytics = GetAnalytics())
+        analytics->UpdateEnabledServices();
 }
 } // namespace
 
@@ -42,6 +55,7 @@ void InitializeAnalyticsModule()
     CreateAnalytics();
     ConfigureCrashReportingFromConnectSettings(GetCrashReportingService());
     InstallAnalyticsUpdateStep(&AnalyticsCoreStats::FrameHook);
+    GetGlobalCallbacks().engineStartedGraphics.RegisterCallback(&ReadSettingsAfterManagersLoad);
 }
 
 void CleanupAnalyticsModule()
@@ -50,6 +64,7 @@ void CleanupAnalyticsModule()
         return;
     g_ModuleInitialized = false;
     InstallAnalyticsUpdateStep(nullptr);
+    GetGlobalCallbacks().engineStartedGraphics.UnregisterCallback(&ReadSettingsAfterManagersLoad);
     if (RederAnalytics* analytics = GetAnalytics())
         analytics->Shutdown();
     DestroyAnalytics();

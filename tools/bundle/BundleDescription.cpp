@@ -894,6 +894,20 @@ private:
                 m_Description.leftOutManagers.push_back(words[1]);
             return true;
         }
+        if (keyword == "manager")
+        {
+            if (words.size() < 3)
+                return error = "manager expects 'CLASS FIELD=VALUE ...'", false;
+            std::vector<FieldAssignment>& fields = m_Description.managerFields[words[1]];
+            for (size_t i = 2; i < words.size(); ++i)
+            {
+                FieldAssignment field;
+                if (!ParseAssignment(words[i], field, error))
+                    return false;
+                fields.push_back(std::move(field));
+            }
+            return true;
+        }
         if (keyword == "build-version")
         {
             if (words.size() != 2)

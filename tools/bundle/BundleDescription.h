@@ -9,6 +9,8 @@
 //   pack archive|loose            the serialized files go into "data.reder3d" (default) or lie loose
 //   leave-out CLASS               leaves that global manager out of "globalgamemanagers"
 //   leave-out globalgamemanagers  writes no "globalgamemanagers" at all
+//   manager CLASS FIELD=VALUE ... sets fields of that global manager (RederConnectSettings's
+//                                 m_Enabled, m_ConfigUrl, ..., say)
 //   build-version VERSION         the build settings' layout version (default: the engine's)
 //   default-resources FILE        Data/"reder default resources" holds the shaders of this
 //                                 reder-shader-pack description, each also registered by name in
@@ -223,6 +225,7 @@ struct BundleDescription
     bool packArchive = true;
     bool writeGlobalGameManagers = true;
     std::vector<std::string> leftOutManagers; // class names
+    std::map<std::string, std::vector<FieldAssignment>> managerFields; // by class name
     std::string buildVersion = "2018.4.36f1";
     std::string defaultResources;   // shader pack description of "reder default resources"
     std::vector<BundleScene> scenes;

@@ -382,6 +382,17 @@ bool MakeGlobalManagers(const BundleDescription& description, SharedContent& con
         managers.push_back(StoredObject{manager, slot + 1});
         if (!ConfigureManager(*manager, description, content, resources, error))
             return false;
+        auto fields = description.managerFields.find(type->className);
+        if (fields != description.managerFields.end() && !AssignObjectFields(*manager, fields->second, content.context, error))
+            return false;
+    }
+    // A manager line for a class that is not written would be lost silently.
+    for (const auto& [className, fields] : description.managerFields)
+    {
+        const bool written = std::any_of(managers.begin(), managers.end(),
+                                         [&](const StoredObject& stored) { return className == stored.object->GetType()->className; });
+        if (!written)
+            return error = fields.front().where.Where() + ": manager: no global manager " + className + " is written", false;
     }
     return true;
 }

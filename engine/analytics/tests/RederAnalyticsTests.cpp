@@ -7,9 +7,11 @@
 #include "engine/analytics/AnalyticsTime.h"
 #include "engine/analytics/ConfigDocument.h"
 #include "engine/analytics/ConfigStore.h"
+#include "engine/analytics/ConnectSettingsManager.h"
 #include "engine/analytics/RederAnalytics.h"
 #include "engine/analytics/RederConnectSettings.h"
 #include "engine/analytics/tests/MemoryUserDefaults.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/jobs/BackgroundJobQueue.h"
 #include "engine/core/system/TimeTicks.h"
 #include "engine/core/time/Clock.h"
@@ -358,6 +360,30 @@ TEST(AnalyticsRemoteSettings, NumbersAndNotifications)
     store->Release();
     SetRemoteSettingsNotifications(RemoteSettingsNotifications());
     g_RemoteNotices = nullptr;
+}
+
+TEST(AnalyticsModuleStartUp, TheStoredConnectSettingsApplyOnceTheManagersHaveLoaded)
+{
+    SetRederConnectSettings(nullptr);
+    InitializeAnalyticsModule();
+    ConnectSettingsManager manager(kMemTempAlloc);
+    manager.ResetToDefaults();
+    manager.enabled = true;
+    manager.configUrl = "http://127.0.0.1:1/config";
+    manager.analyticsEnabled = true;
+    manager.crashReportingLogBufferSize = 99;
+    SetGameManagerByIndex(kManagerRederConnectSettings, &manager);
+    EXPECT_FALSE(HasRederConnectSettings()) << "nothing before the managers are in";
+    GetGlobalCallbacks().engineStartedGraphics.InvokeCallbacks();
+    ASSERT_TRUE(HasRederConnectSettings());
+    EXPECT_TRUE(GetRederConnectSettings()->enabled);
+    EXPECT_TRUE(GetRederConnectSettings()->analytics.enabled);
+    EXPECT_EQ(GetRederConnectSettings()->configUrl, "http://127.0.0.1:1/config");
+    EXPECT_EQ(GetRederConnectSettings()->crashReporting.logBufferSize, LogMessageBuffer::kMaxSize);
+    SetGameManagerByIndex(kManagerRederConnectSettings, nullptr);
+    CleanupAnalyticsModule();
+    SetRederConnectSettings(nullptr);
+    GetBackgroundJobQueue()->ExecuteMainThreadJobs();
 }
 
 TEST(AnalyticsModuleStartUp, CreatesTheServicesOnceAndCleansUpOnce)

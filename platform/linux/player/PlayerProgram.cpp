@@ -88,6 +88,7 @@
 #include "engine/ui/bindings/UIBindings.h"
 #include "engine/web/bindings/WebRequestBindings.h"
 #include "engine/analytics/AnalyticsModule.h"
+#include "engine/analytics/ConnectSettingsManager.h"
 #include "engine/analytics/bindings/AnalyticsBindings.h"
 #include "api/analytics/AnalyticsScriptModule.h"
 #include "engine/core/startup/RuntimeInitialize.h"
@@ -178,6 +179,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&ShaderVariantCollection::RegisterClass, "Core"},
     {&AssetBundle::RegisterClass, "AssetBundle"},
     {&AssetBundleManifest::RegisterClass, "AssetBundle"},
+    {&ConnectSettingsManager::RegisterClass, "RederConnect"},
     {&AudioManager::RegisterClass, "Audio"},
     {&SampleClip::RegisterClass, "Audio"},
     {&AudioClip::RegisterClass, "Audio"},

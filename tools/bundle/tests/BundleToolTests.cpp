@@ -85,6 +85,8 @@ TEST_F(BundleToolTest, ErrorsNameTheFileAndLineAndLeaveNoBundle)
         {head + "texture T from broken.txt format 10\n", "broken.txt:4: texture format 10 cannot be written from pixels (a compressed or unknown format)"},
         {head + "texture T from broken.txt\n", "broken.txt:4: '" + Path("broken.txt") + "' is not a PNG or JPEG image"},
         {head + "texture T from bad.png\n", "broken.txt:4: cannot decode '" + Path("bad.png") + "'"},
+        {head + "manager RederConnectSettings m_Enabld=true\n", "broken.txt:4: RederConnectSettings: no field 'm_Enabld'"},
+        {head + "manager NoSuchManager m_X=1\n", "broken.txt:4: manager: no global manager NoSuchManager is written"},
     };
     std::ofstream(Path("bad.png")) << "\x89PNG\r\n\x1a\n but nothing after the signature";
     for (const auto& [text, message] : cases)
@@ -194,6 +196,20 @@ TEST_F(BundleToolTest, ListClassesPrintsEachWritableClassWithItsFields)
     const ToolRun unknown = Run({REDER_MAKE_BUNDLE, "--list-classes", "CircleColider2D"});
     EXPECT_EQ(unknown.exitCode, 1);
     EXPECT_EQ(unknown.err.rfind("reder-make-bundle: unknown class CircleColider2D; nearest: CircleCollider2D, ", 0), 0u) << unknown.err;
+}
+
+TEST_F(BundleToolTest, AManagerLineSetsTheStoredConnectSettings)
+{
+    const ToolRun made = Make("connect", "pack loose\n"
+                                         "manager RederConnectSettings m_Enabled=true m_ConfigUrl=\"http://127.0.0.1:1/connect-config\"\n"
+                                         "scene Assets/Connect.reder\n"
+                                         "object Camera\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string managers = ReadBytes(Path("connect") + "/Data/globalgamemanagers");
+    EXPECT_NE(managers.find("http://127.0.0.1:1/connect-config"), std::string::npos);
+    const ToolRun played = Play(Path("connect"), 2);
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(played.err.find("rror"), std::string::npos) << played.err;
 }
 
 TEST_F(BundleToolTest, NestedFieldsAndObjectReferencesReachThePlayer)
