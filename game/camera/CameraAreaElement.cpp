@@ -55,6 +55,7 @@ Ref<CameraAreaSettings> CameraAreaSettings::Clone()
 void CameraAreaElement::ctor()
 {
     RotatedPointElement::ctor();
+    zone = New<CameraZone>();
     bottomMargin = NAN;
     topMargin = NAN;
     windowExtents = NAN;

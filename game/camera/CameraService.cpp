@@ -92,7 +92,7 @@ void CameraService::ConfigureCamera(Ref<RederEngine::Camera> view, bool squeeze)
 void CameraService::SetTarget(Ref<RederEngine::Transform> value)
 {
     if (Object::OperatorBool(target) && !Object::OperatorBool(value))
-        storedPosition = get_LocalPosition();
+        storedPosition = RestingPosition();
     target = value;
 }
 
@@ -100,7 +100,14 @@ void CameraService::ClearTarget()
 {
     SetTarget(nullptr);
     modifier = nullptr;
-    storedPosition = get_LocalPosition();
+    storedPosition = RestingPosition();
+}
+
+Vector3 CameraService::RestingPosition()
+{
+    // The stored depth is corrected for narrow screens once more on its way out.
+    const Vector3 p = get_LocalPosition();
+    return {p.x, p.y, UncorrectDepth(p.z)};
 }
 
 void CameraService::SetFixedPosition(Vector3 position, Vector3 smoothingValues)

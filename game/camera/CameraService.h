@@ -42,6 +42,8 @@ class CameraService final : public RederEngine::MonoBehaviour
 
     // A target lost rests the camera where it is.
     void SetTarget(Ref<RederEngine::Transform> value);
+    // The camera's local position as a stored position that keeps it there.
+    RederEngine::Vector3 RestingPosition();
     Ref<RederEngine::Transform> get_Target() { return target; }
     void ClearTarget();
     void SetFixedPosition(RederEngine::Vector3 position, RederEngine::Vector3 smoothingValues);

@@ -154,3 +154,18 @@ TEST_F(CameraServiceTest, TheUpdateDampsTowardTheTargetAndRunsTheModifierBeforeT
     EXPECT_NEAR(100.0f - m_Service->GetHalfExtents().y, m_Service->get_LocalPosition().y, 1e-3f);
 }
 } // namespace CameraTests
+
+namespace CameraTests
+{
+TEST_F(CameraServiceTest, ALostTargetRestsTheCameraWhereItIsOnNarrowScreensToo)
+{
+    m_Camera->SetAspect(0.75f);
+    m_Service->SetTarget(MakeTarget(2.0f, 3.0f));
+    m_Service->SnapToTarget();
+    const RederEngine::Vector3 resting = m_Service->get_LocalPosition();
+    EXPECT_NEAR(-20.0f, resting.z, 1e-4f); // -10 x 1.5 / 0.75
+    m_Service->SetTarget(nullptr);
+    Frame(1.0f / 60.0f, 60);
+    ExpectNear(resting, m_Service->get_LocalPosition(), 1e-3f);
+}
+} // namespace CameraTests
