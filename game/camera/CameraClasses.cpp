@@ -2,6 +2,7 @@
 
 #include "game/camera/CameraAreaElement.h"
 #include "game/camera/CameraDirector.h"
+#include "game/camera/CameraFraming.h"
 #include "game/camera/CameraService.h"
 #include "game/camera/CameraTravelArea.h"
 #include "game/camera/ControllerRumble.h"
@@ -44,5 +45,8 @@ void RegisterCameraClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ViewportAnchorRoot);
     REDER_ASSEMBLY_CLASS(ViewportAnchor);
     REDER_ASSEMBLY_CLASS(WrapScroller);
+    REDER_ASSEMBLY_CLASS(FramingChangedHandler);
+    REDER_ASSEMBLY_CLASS(CameraFraming);
+    REDER_ASSEMBLY_CLASS(ScrollingFraming);
     REDER_ASSEMBLY_CLASS(TriggerPairRelay);
 }
