@@ -1,6 +1,7 @@
 #include "game/camera/CameraAttachment.h"
 
 #include <cmath>
+#include "api/core/Input.h"
 #include "api/core/Screen.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
@@ -67,6 +68,19 @@ void CameraExtentKeeper::Capture()
     horizontalFov = std::atan(std::tan(camera->get_fieldOfView() * kHalfTurn / 360.0f) * aspect) * 360.0f / kHalfTurn;
 }
 
+void ScreenPointer::Update()
+{
+    const Vector3 mouse = RederEngine::Input::get_mousePosition();
+    const float scale = static_cast<float>(RederEngine::Screen::get_width()) / designWidth;
+    point = {mouse.x / scale, mouse.y / scale};
+}
+
+void ParentOriginSnap::Start()
+{
+    get_transform()->set_localPosition({0.0f, 0.0f, 0.0f});
+    Object::Destroy(this);
+}
+
 REDER_CLASS_BEGIN(CameraAttachment, "", "CameraAttachment")
     REDER_FIELD(distance);
     REDER_FIELD(fittedSize);
@@ -89,4 +103,15 @@ REDER_CLASS_BEGIN(CameraExtentKeeper, "", "CameraExtentKeeper")
     REDER_METHOD(Capture);
     REDER_METHOD(RefreshAspect);
     REDER_METHOD(get_Aspect);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ScreenPointer, "", "ScreenPointer")
+    REDER_FIELD(point);
+    REDER_FIELD(designWidth);
+    REDER_METHOD(Update);
+    REDER_METHOD(get_Point);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ParentOriginSnap, "", "ParentOriginSnap")
+    REDER_METHOD(Start);
 REDER_CLASS_END()

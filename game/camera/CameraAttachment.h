@@ -1,6 +1,7 @@
 // CameraAttachment hangs its object in front of the main camera at a distance, at the view's
 // lower-left corner, and reports the view's size there. CameraExtentKeeper keeps a camera's
-// horizontal extent across screen aspects.
+// horizontal extent across screen aspects. ScreenPointer tracks the mouse in design units;
+// ParentOriginSnap puts its object on its parent's origin once.
 #pragma once
 #include "api/core/Camera.h"
 #include "api/core/MonoBehaviour.h"
@@ -39,4 +40,21 @@ class CameraExtentKeeper final : public RederEngine::MonoBehaviour
     float horizontalFov; // degrees
     Ref<RederEngine::Camera> camera;
     float aspect;
+};
+
+class ScreenPointer final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(ScreenPointer, RederEngine::MonoBehaviour);
+    void Update();
+    RederEngine::Vector2 get_Point() { return point; }
+
+    RederEngine::Vector2 point;
+    float designWidth;
+};
+
+class ParentOriginSnap final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(ParentOriginSnap, RederEngine::MonoBehaviour);
+    // Snaps, then removes itself.
+    void Start();
 };

@@ -28,6 +28,8 @@ void RegisterCameraClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(CameraService);
     REDER_ASSEMBLY_CLASS(CameraAttachment);
     REDER_ASSEMBLY_CLASS(CameraExtentKeeper);
+    REDER_ASSEMBLY_CLASS(ScreenPointer);
+    REDER_ASSEMBLY_CLASS(ParentOriginSnap);
     REDER_ASSEMBLY_CLASS(CameraZone);
     REDER_ASSEMBLY_CLASS(ShakeEnvelope);
     REDER_ASSEMBLY_CLASS(CameraEffect);
