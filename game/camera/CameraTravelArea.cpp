@@ -1,6 +1,7 @@
 #include "game/camera/CameraTravelArea.h"
 
 #include <cmath>
+#include "api/core/GameObject.h"
 #include "api/core/Time.h"
 
 using RederEngine::Object;
