@@ -102,6 +102,8 @@ void CameraDirector::OnDestroy()
 
 void CameraDirector::RequestZone(Ref<CameraZone> zone)
 {
+    if (!zone)
+        return;
     if (zone.Get() != currentZone.Get())
     {
         if (currentZone && currentZone->priority >= zone->priority)

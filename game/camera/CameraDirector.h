@@ -66,6 +66,7 @@ class CameraDirector final : public RederEngine::MonoBehaviour
     void Update();
     // Rumbles still running stop with the director.
     void OnDestroy();
+    // Asking for no zone changes nothing.
     void RequestZone(Ref<CameraZone> zone);
     Ref<CameraZone> get_CurrentZone() { return currentZone; }
     Ref<CameraZone> get_Zone() { return currentZone; }

@@ -42,6 +42,8 @@ TEST_F(CameraDirectorTest, TheFirstOfTwoEqualZonesStaysInForce)
         director->Tick();
     }
     EXPECT_EQ(first.Get(), director->get_CurrentZone().Get());
+    director->RequestZone(nullptr);
+    EXPECT_EQ(first.Get(), director->get_CurrentZone().Get());
     director->RequestZone(Zone(3));
     EXPECT_NE(first.Get(), director->get_CurrentZone().Get());
 }
