@@ -213,7 +213,7 @@ bool ScrollingFraming::TouchBegan(RederEngine::Ray ray)
 
 void ScrollingFraming::TouchEnded(RederEngine::Ray ray)
 {
-    CameraFraming::TouchEnded(ray);
+    touchState = kTouchReleased;
     Drag(ray);
 }
 
@@ -329,7 +329,6 @@ REDER_CLASS_BEGIN(CameraFraming, "", "CameraFraming")
     REDER_FIELD(viewCamera);
     REDER_FIELD(viewCameraTransform);
     REDER_FIELD(size);
-    REDER_FIELD(lastLocal);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Start);
     REDER_METHOD(OnDestroy);
@@ -353,9 +352,6 @@ REDER_CLASS_BEGIN(CameraFraming, "", "CameraFraming")
     REDER_METHOD(GetPlacement);
     REDER_METHOD(SetPlacement);
     REDER_METHOD(RayPoint);
-    REDER_METHOD(TouchBegan);
-    REDER_METHOD(TouchMoved);
-    REDER_METHOD(TouchEnded);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ScrollingFraming, "", "ScrollingFraming")

@@ -58,10 +58,6 @@ class CameraFraming : public RederEngine::MonoBehaviour, public IViewPlacementTa
     void SetPlacement(ViewPlacement placement) override;
     static RederEngine::Vector3 RayPoint(RederEngine::Ray ray, float depth);
 
-    // Touch notifications; the touch dispatcher calls them once the touch targets arrive.
-    virtual bool TouchBegan(RederEngine::Ray ray) { return HitTest(ray, lastLocal); }
-    virtual void TouchMoved(RederEngine::Ray) {}
-    virtual void TouchEnded(RederEngine::Ray) { touchState = kTouchReleased; }
 
     // The touch target's part: its collider and touch state.
     Ref<RederEngine::Collider> collider;
@@ -75,7 +71,6 @@ class CameraFraming : public RederEngine::MonoBehaviour, public IViewPlacementTa
     Ref<RederEngine::Camera> viewCamera;
     Ref<RederEngine::Transform> viewCameraTransform;
     RederEngine::Vector2 size; // the footprint on the plane
-    RederEngine::Vector2 lastLocal;
 };
 
 class ScrollingFraming final : public CameraFraming
@@ -96,9 +91,11 @@ class ScrollingFraming final : public CameraFraming
     float GetContentLength(int32_t axis);
     void SetContentLength(int32_t axis, float value);
     RederEngine::Vector2 get_ScrollOffset() { return scrollOffset; }
-    bool TouchBegan(RederEngine::Ray ray) override;
-    void TouchMoved(RederEngine::Ray ray) override { Drag(ray); }
-    void TouchEnded(RederEngine::Ray ray) override;
+    // Touch notifications; the touch dispatcher calls them once the touch targets arrive.
+    // A touch is taken inside the window.
+    bool TouchBegan(RederEngine::Ray ray);
+    void TouchMoved(RederEngine::Ray ray) { Drag(ray); }
+    void TouchEnded(RederEngine::Ray ray);
 
     // Past an end: true with the distance d back to it.
     static bool Overscroll(float view, float content, float offset, float& d);
