@@ -81,8 +81,8 @@ void CameraAreaElement::StartInLevel(Ref<LevelRuntime> runtime)
     triggerArea = CreatePolygonCollider(frame, kTriggerLayer, true);
     Ref<TriggerPairRelay> relay = triggerArea->get_gameObject()->AddComponent<TriggerPairRelay>();
     Ref<CameraAreaElement> self = this;
-    relay->entered = System::ActionOf<RederEngine::Collider2D>::Bind(self, &CameraAreaElement::OnAreaEnter);
-    relay->exited = System::ActionOf<RederEngine::Collider2D>::Bind(self, &CameraAreaElement::OnAreaExit);
+    relay->onEnter = System::ActionOf<RederEngine::Collider2D>::Bind(self, &CameraAreaElement::OnAreaEnter);
+    relay->onExit = System::ActionOf<RederEngine::Collider2D>::Bind(self, &CameraAreaElement::OnAreaExit);
 }
 
 void CameraAreaElement::WriteAnchor()

@@ -2,19 +2,19 @@
 
 void TriggerPairRelay::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
 {
-    if (entered.Get() != nullptr)
-        entered->Invoke(collider);
+    if (onEnter.Get() != nullptr)
+        onEnter->Invoke(collider);
 }
 
 void TriggerPairRelay::OnTriggerExit2D(Ref<RederEngine::Collider2D> collider)
 {
-    if (exited.Get() != nullptr)
-        exited->Invoke(collider);
+    if (onExit.Get() != nullptr)
+        onExit->Invoke(collider);
 }
 
 REDER_CLASS_BEGIN(TriggerPairRelay, "", "TriggerPairRelay")
-    REDER_FIELD(entered);
-    REDER_FIELD(exited);
+    REDER_FIELD(onEnter);
+    REDER_FIELD(onExit);
     REDER_METHOD(OnTriggerEnter2D);
     REDER_METHOD(OnTriggerExit2D);
 REDER_CLASS_END()
