@@ -4,6 +4,7 @@
 #include "game/assets/AssetRegistry.h"
 #include "game/assets/ContentLoader.h"
 #include "game/audio/SoundRegionElement.h"
+#include "game/camera/CameraClasses.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/CharacterClasses.h"
 #include "game/characters/HeroClasses.h"
@@ -232,8 +233,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SocialService);
     REDER_ASSEMBLY_CLASS(VideoPlayOptions);
     REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
-    REDER_ASSEMBLY_CLASS(CameraService);
-    REDER_ASSEMBLY_CLASS(CameraAttachment);
+    RegisterCameraClasses(assembly);
     REDER_ASSEMBLY_CLASS(IntroSettings);
     REDER_ASSEMBLY_CLASS(UIManager);
     REDER_ASSEMBLY_CLASS(FrameCallback);

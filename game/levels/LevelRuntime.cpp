@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
 #include "game/characters/CommandIndicator.h"
+#include "game/camera/CameraDirector.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/Character.h"
 #include "game/characters/JumpPhysics.h"
@@ -23,6 +24,7 @@ void LevelRuntime::ctor()
 {
     alternateStartPosition = {NAN, NAN};
     cameraBounds = {-10.0f, 5.0f, 20.0f, 10.0f};
+    cameraDistance = 10.0f;
     farLayerDepth = NAN;
     farLayerDrop = 200.0f;
     heroMass = 1.0f;
@@ -88,10 +90,12 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
         const RederEngine::Vector3 local = model->get_localPosition();
         respawnPosition = {local.x, local.y};
         heroBody = hero->get_BodyRigidbody();
-        CameraService::get_Instance()->Follow(model);
+        CameraService::get_Instance()->SetTarget(model);
     }
     const RederEngine::Vector3 origin = levelRoot->get_position();
     CameraService::get_Instance()->SetBounds({cameraBounds.m_XMin + origin.x, cameraBounds.m_YMin + origin.y, cameraBounds.m_Width, cameraBounds.m_Height});
+    if (!RederEngine::Object::OperatorBool(cameraFollower))
+        cameraFollower = CameraDirector::Create(levelRoot, cameraDistance);
     SetUpFarLayer();
     for (int32_t i = 0; bodyElements && i < bodyElements->get_Length(); ++i)
         (*bodyElements)[i]->Prepare(this);
@@ -246,7 +250,7 @@ bool LevelRuntime::IsHeroObject(Ref<RederEngine::Object> object)
 
 void LevelRuntime::StopCameraFollow()
 {
-    CameraService::get_Instance()->Follow(nullptr);
+    CameraService::get_Instance()->SetTarget(nullptr);
     if (RederEngine::Object::OperatorBool(cameraFollower))
         cameraFollower->set_enabled(false);
 }
@@ -571,6 +575,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(startupReceivers);
     REDER_FIELD(alternateStartPosition);
     REDER_FIELD(cameraBounds);
+    REDER_FIELD(cameraDistance);
     REDER_FIELD(backgroundSource);
     REDER_FIELD(farLayerDepth);
     REDER_FIELD(farLayerDrop);

@@ -8,6 +8,8 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/camera/CameraDirector.h"
+#include "game/camera/CameraService.h"
 #include "game/characters/Character.h"
 #include "game/characters/CreatureBehaviour.h"
 #include "game/framework/kinds/ObjectKindTable.h"
@@ -54,9 +56,9 @@ void MixCharacter(uint64_t& hash, const Ref<Character>& character)
 
 void LevelReporter::Start()
 {
-    // The project's layer settings: the hero proxy's layer meets nothing in this level.
+    // The project's layer settings: the hero proxy's layer meets only itself (the camera areas).
     for (int32_t layer = 0; layer < 32; ++layer)
-        RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, true);
+        RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, layer != LevelRuntime::kHeroProxyLayer);
     Ref<ObjectKindTable> kinds = ObjectKindTable::Create();
     const int32_t count = std::max(heroKind, creatureDamageKind) + 1;
     for (int32_t i = 0; i < count; ++i)
@@ -87,6 +89,7 @@ void LevelReporter::Update()
     if (GameInput::JumpStep(jump))
         runtime->RouteInput(jump);
 
+    ReportCamera();
     Ref<CharacterState> current = hero->get_Character()->get_CurrentState();
     if (!Object::OperatorEquals(current, lastHeroState))
     {
@@ -103,6 +106,21 @@ void LevelReporter::Update()
                     static_cast<int>(std::floor(static_cast<float>(camera->get_pixelHeight()) - screen.y)));
     }
     std::printf("state %d %016llx\n", frame, static_cast<unsigned long long>(StateHash()));
+}
+
+void LevelReporter::ReportCamera()
+{
+    if (Ref<CameraDirector> director = As<CameraDirector>(runtime->get_CameraFollower()); Object::OperatorBool(director))
+        if (const bool zoned = static_cast<bool>(director->get_CurrentZone()); zoned != cameraZoned)
+        {
+            std::printf("camera zone %d %s\n", frame, zoned ? "on" : "off");
+            cameraZoned = zoned;
+        }
+    if (frame % kCameraReportEvery != 0)
+        return;
+    Ref<CameraService> camera = CameraService::get_Instance();
+    const RederEngine::Vector3 p = camera->get_LocalPosition();
+    std::printf("camera %d %.3f %.3f %.3f %.3f\n", frame, p.x, p.y, p.z, camera->GetHalfExtents().y);
 }
 
 uint64_t LevelReporter::StateHash()
@@ -138,9 +156,11 @@ REDER_CLASS_BEGIN(LevelReporter, "", "LevelReporter")
     REDER_FIELD_ACCESS(frame, kFieldPrivate);
     REDER_FIELD_ACCESS(lastHeroState, kFieldPrivate);
     REDER_FIELD_ACCESS(lastSteering, kFieldPrivate);
+    REDER_FIELD_ACCESS(cameraZoned, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
     REDER_METHOD(OnHeroHit);
     REDER_METHOD(OnEnded);
     REDER_METHOD(OnFailed);
+    REDER_METHOD(ReportCamera);
 REDER_CLASS_END()

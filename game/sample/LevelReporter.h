@@ -1,10 +1,11 @@
 // LevelReporter: plays the first level headless and says what happens. Standing in for the
 // director's start-up (whose stores and configuration the sample bundle does not carry), it
-// keeps the hero proxy's layer out of the level's collisions, relates the creature's damage kind
+// keeps the hero proxy's layer out of the level's collisions but the camera areas', relates the creature's damage kind
 // to the hero, starts the scene's level runtime, and passes
 // the keys to it as hero commands each frame. It prints each change of the hero's state, the
 // hero's hit and the level's end as they happen, and every 60 frames the hero's centre in the
-// frame's pixels and a hash of both characters' state.
+// frame's pixels and a hash of both characters' state. Every 10 frames it prints the camera's
+// local position and half view height at plane 0, and each change of the camera director's zone.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "game/characters/Hero.h"
@@ -18,6 +19,7 @@ class LevelReporter final : public RederEngine::MonoBehaviour
     REDER_CLASS(LevelReporter, RederEngine::MonoBehaviour);
 
     static constexpr int32_t kReportEvery = 60;
+    static constexpr int32_t kCameraReportEvery = 10;
 
     void Start();
     void Update();
@@ -26,6 +28,7 @@ class LevelReporter final : public RederEngine::MonoBehaviour
     void OnFailed(int32_t kind);
     // 16 hex digits over positions and velocities (to 1e-4), states, health and the run state.
     uint64_t StateHash();
+    void ReportCamera();
 
     Ref<LevelRuntime> runtime;
     Ref<Character> creature;
@@ -34,4 +37,5 @@ class LevelReporter final : public RederEngine::MonoBehaviour
     int32_t frame;
     Ref<CharacterState> lastHeroState;
     float lastSteering;
+    bool cameraZoned;
 };

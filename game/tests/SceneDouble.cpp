@@ -428,6 +428,8 @@ void InstallSceneDouble()
         StandInCalls::Note("Time.timeScale " + std::to_string(scale).substr(0, 4));
     });
     EnterSceneCall<icall::Time_get_frameCount>([] { return SceneStoreState().state.frameCount; });
+    // The scene has no cameras: the camera service and attachments live without one.
+    EnterInternalCall<System::Object*()>("RederEngine.Camera::get_main", []() -> System::Object* { return nullptr; });
     EnterSceneCall<icall::Time_get_renderedFrameCount>([] { return SceneStoreState().state.frameCount; });
     EnterSceneCall<icall::Application_get_isPlaying>([] { return SceneStoreState().state.isPlaying; });
     EnterSceneCall<icall::Application_get_dataPath>([] { return Str(SceneStoreState().state.dataPath.c_str()).Get(); });

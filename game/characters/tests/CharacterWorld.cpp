@@ -33,6 +33,7 @@
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/ScriptingBridge.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/bindings/CameraABI.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -124,6 +125,8 @@ void StartCharacterScripting()
         classes.insert(classes.end(), kPhysics3DBindingClasses, kPhysics3DBindingClasses + kPhysics3DBindingClassCount);
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
+        // The world has no cameras: the camera service lives without one.
+        EnterInternalCall<icall::Camera_get_main::Function>(icall::Camera_get_main::kName, []() -> System::Object* { return nullptr; });
     });
 }
 

@@ -95,7 +95,7 @@ TEST_F(LevelRunTest, TheCameraLimitsFollowTheRootAndTheFarLayerTakesTheDeepChild
     runtime->farLayerDrop = 200.0f;
     Start();
 
-    const RederEngine::Rect bounds = CameraService::get_Instance()->bounds;
+    const RederEngine::Rect bounds = CameraService::get_Instance()->get_Bounds();
     EXPECT_FLOAT_EQ(bounds.m_XMin, 90.0f);
     EXPECT_FLOAT_EQ(bounds.m_XMin + bounds.m_Width, 110.0f);
     EXPECT_FLOAT_EQ(bounds.m_YMin, 5.0f);
@@ -269,12 +269,12 @@ TEST_F(LevelRunTest, TheStartHandsTheHeroItsMassAndAirJumpAndTheEndStopsTheCamer
     Start();
     EXPECT_FLOAT_EQ(rig.hero->get_BodyRigidbody()->get_mass(), 2.5f);
     EXPECT_TRUE(rig.hero->airJumpEnabled);
-    EXPECT_EQ(CameraService::get_Instance()->followed.Get(), rig.hero->get_Model().Get());
+    EXPECT_EQ(CameraService::get_Instance()->get_Target().Get(), rig.hero->get_Model().Get());
     EXPECT_TRUE(runtime->IsHeroObject(rig.hero->get_Character()));
     EXPECT_FALSE(runtime->IsHeroObject(rig.hero));
     EXPECT_FALSE(runtime->IsHeroObject(nullptr));
     runtime->Finish();
-    EXPECT_EQ(CameraService::get_Instance()->followed.Get(), nullptr);
+    EXPECT_EQ(CameraService::get_Instance()->get_Target().Get(), nullptr);
 }
 
 TEST_F(LevelRunTest, ACheckpointsStartMakesItsVisualOrItsTriggerAreaUnderTheWorldAnchor)

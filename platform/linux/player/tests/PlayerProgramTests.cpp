@@ -776,6 +776,58 @@ TEST_F(PlayerProgramTest, TheFirstLevelsHeroIsRedAtItsPrintedPixel)
         EXPECT_NEAR(corner[size_t(c)], blue[size_t(c)], 8) << "channel " << c;
     }
 }
+
+// The first level's camera: it follows the hero right, and while the hero is in the camera area
+// the view's lower edge stays a unit above the ground line; two runs print the same lines.
+TEST_F(PlayerProgramTest, TheFirstLevelsCameraFollowsTheHeroAndRisesInItsArea)
+{
+    const std::string folderOfSamples = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string();
+    const std::string bundle = MakeBundleFrom(ReadFile(folderOfSamples + "/first-level.txt"), "first-level-camera");
+    const std::vector<std::string> arguments{"--fixed-step", "60", "--frames", "900", "--script", folderOfSamples + "/first-level.input", bundle};
+    const std::regex cameraLine("camera [^\n]*\n");
+    const auto cameraLines = [&] {
+        ProcessResult result = Play(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::string lines;
+        for (std::sregex_iterator it(result.out.begin(), result.out.end(), cameraLine), end; it != end; ++it)
+            lines += it->str();
+        return lines;
+    };
+    const std::string lines = cameraLines();
+    EXPECT_EQ(lines, cameraLines());
+    std::istringstream in(lines);
+    std::string line;
+    bool zoned = false, zonedBefore = false;
+    int zoneFrame = -1;
+    float firstX = NAN, lastXBefore = NAN, lastYBefore = NAN;
+    while (std::getline(in, line))
+    {
+        int frame = 0;
+        char state[4] = {};
+        float x = 0, y = 0, z = 0, halfHeight = 0;
+        if (std::sscanf(line.c_str(), "camera zone %d %3s", &frame, state) == 2)
+        {
+            zoned = std::string(state) == "on";
+            zonedBefore = zonedBefore || zoned;
+            zoneFrame = frame;
+            continue;
+        }
+        ASSERT_EQ(5, std::sscanf(line.c_str(), "camera %d %f %f %f %f", &frame, &x, &y, &z, &halfHeight)) << line;
+        if (!zonedBefore)
+        {
+            firstX = std::isnan(firstX) ? x : firstX;
+            lastXBefore = x;
+            lastYBefore = y;
+        }
+        else if (zoned && frame > zoneFrame)
+        {
+            EXPECT_GE(y, 1.0f + halfHeight - 0.01f) << line;
+            EXPECT_GE(y, lastYBefore + 2.0f) << line;
+        }
+    }
+    EXPECT_TRUE(zonedBefore) << lines;
+    EXPECT_GT(lastXBefore - firstX, 3.0f) << lines;
+}
 } // namespace
 
 namespace
