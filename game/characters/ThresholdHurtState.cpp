@@ -134,9 +134,10 @@ void ThresholdHurtState::OnHealthChanged(Ref<HealthMeter> health, float previous
 void ThresholdHurtState::Stagger()
 {
     damageSinceStagger = 0.0f;
-    character->SetState(this);
+    // Read before the state change, which ends the walk.
     Ref<CreatureBehaviour> body = character->body;
     resumeVelocity = body->get_IsWalking() ? body->get_Velocity() : std::numeric_limits<float>::quiet_NaN();
+    character->SetState(this);
     Ref<AnimStatePlayer> player = character->get_AnimStatePlayer();
     player->Play(hurtAnimState);
     remaining = player->get_StateLength();
