@@ -84,7 +84,8 @@ void DirectedMoveState::Drive()
 {
     Ref<CreatureBehaviour> body = character->body;
     const Vector2 normal = body->get_PhysicsBody()->groundNormal;
-    CharacterMotion::Drive(body->get_Body(), nullptr, character->walkSpeed, {0.0f, 0.0f}, body->walkAcceleration, moveAmount, normal);
+    // The drive stops pushing above its top speed, so the direction's length scales that speed.
+    CharacterMotion::Drive(body->get_Body(), nullptr, character->walkSpeed * moveAmount, {0.0f, 0.0f}, body->walkAcceleration, 1.0f, normal);
     character->FaceDirection(normal.y * character->walkSpeed);
 }
 
