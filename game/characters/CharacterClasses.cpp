@@ -197,6 +197,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(HealthFeedbackHurtState);
     REDER_ASSEMBLY_CLASS(IRideActionReceiver);
     REDER_ASSEMBLY_CLASS(RideState);
+    REDER_ASSEMBLY_CLASS(CurvedRideState);
     REDER_ASSEMBLY_CLASS(DirectedMoveState);
     REDER_ASSEMBLY_CLASS(SwoopChaseState);
     REDER_ASSEMBLY_CLASS(GroundContactSwitchState);

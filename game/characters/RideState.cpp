@@ -1,5 +1,6 @@
 #include "game/characters/RideState.h"
 
+#include <algorithm>
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
@@ -177,6 +178,35 @@ void RideState::RelayDamage(Ref<DamageSource> source)
     Relay(source->get_Damage());
 }
 
+void CurvedRideState::EnsureCurves()
+{
+    if (curves && curves->get_Length() == 2)
+        return;
+    Ref<System::Array<RederEngine::AnimationCurve>> sized = System::Array<RederEngine::AnimationCurve>::New(2);
+    const int32_t kept = curves ? std::min(curves->get_Length(), 2) : 0;
+    for (int32_t i = 0; i < 2; ++i)
+        (*sized)[i] = i < kept ? (*curves)[i] : CreateDefaultCurve();
+    curves = sized;
+}
+
+Ref<RederEngine::AnimationCurve> CurvedRideState::CreateDefaultCurve()
+{
+    Ref<System::Array<RederEngine::Keyframe>> keys = System::Array<RederEngine::Keyframe>::New(2);
+    (*keys)[0] = RederEngine::Keyframe(-1.0f, -1.0f, 1.0f, 1.0f);
+    (*keys)[1] = RederEngine::Keyframe(1.0f, 1.0f, 1.0f, 1.0f);
+    return New<RederEngine::AnimationCurve>(keys);
+}
+
+Ref<System::Object> CurvedRideState::HandleInput(int32_t inputId, Ref<System::Object> value)
+{
+    const float v = (*curves)[inputId]->Evaluate(Unbox<float>(value));
+    if (inputId == 1 && HasFlag(kInputSteersY))
+        steerY = v;
+    else if (inputId == 0 && HasFlag(kInputSteersX))
+        steerX = v;
+    return nullptr;
+}
+
 REDER_CLASS_BEGIN(IRideActionReceiver, "", "IRideActionReceiver")
     REDER_METHOD(PerformAction);
 REDER_CLASS_END()
@@ -219,4 +249,12 @@ REDER_CLASS_BEGIN(RideState, "", "RideState")
     REDER_METHOD(get_DismountOffset);
     REDER_METHOD(set_DismountOffset);
     REDER_METHOD(Update);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(CurvedRideState, "", "CurvedRideState")
+    REDER_FIELD(curves);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(EnsureCurves);
+    REDER_METHOD(CreateDefaultCurve);
+    REDER_METHOD(HandleInput);
 REDER_CLASS_END()

@@ -3,6 +3,7 @@
 // input, forwards action buttons to the mount's receivers and relays damage to it. While riding
 // the component is enabled and its update steers.
 #pragma once
+#include "api/core/AnimationCurve.h"
 #include "api/core/math/Vector3.h"
 #include "api/physics2d/Collision2D.h"
 #include "engine/scripting/runtime/ManagedArray.h"
@@ -76,4 +77,19 @@ class RideState : public CharacterState
 protected:
     Ref<RederEngine::GameObject> get_LayerTarget();
     void Relay(float amount);
+};
+
+// A ride whose two steering inputs pass through response curves (entry 0 for x, 1 for y) first.
+class CurvedRideState final : public RideState
+{
+    REDER_CLASS(CurvedRideState, RideState);
+
+    void ctor() { RideState::ctor(); }
+    // Exactly two curves: missing ones become the straight line through (-1, -1) and (1, 1).
+    void EnsureCurves();
+    static Ref<RederEngine::AnimationCurve> CreateDefaultCurve();
+    // Ids other than 0 and 1 have no curve: an index error.
+    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value) override;
+
+    Ref<System::Array<RederEngine::AnimationCurve>> curves;
 };

@@ -6,6 +6,7 @@
 #include "game/characters/DirectedMoveStates.h"
 #include "game/characters/RideState.h"
 #include "game/characters/tests/CreatureAttackWorld.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "game/levels/mechanics/HealthMeter.h"
 
 namespace CharacterTests
@@ -159,5 +160,27 @@ TEST_F(RideAndMoveTest, ASwoopClimbsBelowItsTargetAndFliesAtItFromAbove)
     EXPECT_LT(v.y, -0.5f);
     rider.character->ClearTarget();
     EXPECT_FALSE(swoop->UpdateState()) << "no target: ends";
+}
+
+TEST_F(RideAndMoveTest, CurvedRidesShapeTheirInputsWithTwoCurves)
+{
+    Ref<CurvedRideState> curved = Add<CurvedRideState>(rider);
+    curved->EnsureCurves();
+    ASSERT_EQ(curved->curves->get_Length(), 2);
+    EXPECT_NE((*curved->curves)[0].Get(), (*curved->curves)[1].Get()) << "two distinct defaults";
+    curved->SetFlag(RideState::kInputSteersX | RideState::kInputSteersY, true);
+    curved->HandleInput(0, Box(0.25f));
+    EXPECT_NEAR(curved->steerX, 0.25f, 1e-5f) << "the default passes values through";
+
+    Ref<System::Array<RederEngine::AnimationCurve>> three = System::Array<RederEngine::AnimationCurve>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*three)[i] = RederEngine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 2.0f * static_cast<float>(i + 1));
+    curved->curves = three;
+    curved->EnsureCurves();
+    ASSERT_EQ(curved->curves->get_Length(), 2);
+    EXPECT_EQ((*curved->curves)[1].Get(), (*three)[1].Get()) << "the first two kept";
+    curved->HandleInput(1, Box(0.5f));
+    EXPECT_NEAR(curved->steerY, 2.0f, 1e-4f);
+    EXPECT_THROW(curved->HandleInput(2, Box(0.5f)), ThrownException) << "no third curve";
 }
 } // namespace CharacterTests
