@@ -45,6 +45,7 @@
 #include "game/characters/RideState.h"
 #include "game/characters/DirectedMoveStates.h"
 #include "game/characters/CreatureReactionStates.h"
+#include "game/characters/PoundTrailEmitter.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(HealthChangedHandler);
@@ -209,4 +210,5 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(ApproachState);
     REDER_ASSEMBLY_CLASS(TimedPoseState);
     REDER_ASSEMBLY_CLASS(HitboxEventAttackState);
+    REDER_ASSEMBLY_CLASS(PoundTrailEmitter);
 REDER_ASSEMBLY_END()
