@@ -46,6 +46,8 @@
 #include "game/characters/DirectedMoveStates.h"
 #include "game/characters/CreatureReactionStates.h"
 #include "game/characters/PoundTrailEmitter.h"
+#include "game/characters/SoundTable.h"
+#include "game/characters/pose/RangeSoundPlayer.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(HealthChangedHandler);
@@ -211,4 +213,8 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(TimedPoseState);
     REDER_ASSEMBLY_CLASS(HitboxEventAttackState);
     REDER_ASSEMBLY_CLASS(PoundTrailEmitter);
+    REDER_ASSEMBLY_CLASS(SoundTableEntry);
+    REDER_ASSEMBLY_CLASS(SoundTable);
+    REDER_ASSEMBLY_CLASS(RangeSoundPlayer);
+    REDER_ASSEMBLY_CLASS(RangeSoundTrack);
 REDER_ASSEMBLY_END()
