@@ -10,6 +10,7 @@
 #include "game/characters/tests/CreatureAttackWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/levels/MushroomPiece.h"
 #include "game/levels/mechanics/HealthMeter.h"
 
 namespace CharacterTests
@@ -325,5 +326,59 @@ TEST_F(CreatureStateTest, AnApproachHandsOverAtItsDistanceWithTheNextPriority)
         prey.character->get_gameObject()->SetActive(false);
         Object::Destroy(prey.character->get_gameObject());
     }
+}
+
+TEST_F(CreatureStateTest, StandingOnALauncherWhileIdleSwitchesToTheNextState)
+{
+    Walker w = MakeWalker("creature", 0.0f, 0.5f);
+    Ref<GroundContactSwitchState> contact = Add<GroundContactSwitchState>(w);
+    Ref<ScriptedState> next = AddState(w, "next", 1);
+    contact->nextState = next;
+    StartScripts();
+    Ref<RederEngine::BoxCollider2D> pad = MakeGround(10.0f, 0.0f, 1.0f, 1.0f, MushroomPiece::kLauncherLayer);
+    pad->get_gameObject()->AddComponent<RederEngine::Rigidbody2D>()->set_bodyType(RederEngine::RigidbodyType2D::Kinematic);
+    pad->get_gameObject()->AddComponent<MushroomPiece>();
+    Ref<RederEngine::BoxCollider2D> plain = MakeGround(20.0f, 0.0f, 1.0f, 1.0f);
+
+    ASSERT_TRUE(w.ground->groundFilter);
+    EXPECT_TRUE(w.ground->groundFilter->Invoke(plain)) << "every ground is accepted";
+    EXPECT_FALSE(Object::OperatorBool(w.character->get_CurrentState()));
+    EXPECT_TRUE(w.ground->groundFilter->Invoke(pad));
+    EXPECT_TRUE(Object::OperatorEquals(w.character->get_CurrentState(), next)) << "a launcher while idle";
+    TakeLog();
+    EXPECT_TRUE(contact->OnGroundContact(pad));
+    EXPECT_TRUE(TakeLog().empty()) << "busy: no switch";
+    EXPECT_FALSE(contact->UpdateState());
+}
+
+TEST_F(CreatureStateTest, AHopRisesAgainstGravityAndReportsTheLandingAfterItsDelay)
+{
+    Walker w = MakeWalker("hopper", 0.0f, 0.5f);
+    Ref<HopState> hop = Add<HopState>(w);
+    hop->priority = 2;
+    hop->duration = 3.0f;
+    hop->landEventDelay = 0.25f;
+    StartScripts();
+    std::vector<bool> reports;
+    hop->onAirborne->AddCallback(RederEngine::Events::RederAction1<bool>::FromLambda([&reports](bool airborne) { reports.push_back(airborne); }));
+    ASSERT_TRUE(hop->TryActivate());
+    EXPECT_EQ(reports, std::vector<bool>{true});
+    w.ground->LeaveGround(0.2f);
+    Jump(0.1f);
+    ASSERT_TRUE(hop->UpdateState());
+    const float elapsed = Now() - w.character->get_StateStartTime();
+    EXPECT_NEAR(w.rigidbody->get_velocity().y, 10.0f - 9.81f * elapsed, 1e-3f);
+    int32_t frames = 0;
+    do
+    {
+        Frame();
+        w.ground->UpdateGround(true);
+        ASSERT_LT(++frames, 200);
+    } while (hop->UpdateState());
+    EXPECT_TRUE(w.ground->get_IsGrounded()) << "ended by the landing, before its 3 s";
+    EXPECT_LT(Now() - w.character->get_StateStartTime(), 2.5f);
+    EXPECT_EQ(reports.size(), 1u) << "the landing report waits";
+    RunActions(0.3f);
+    EXPECT_EQ(reports, (std::vector<bool>{true, false}));
 }
 } // namespace CharacterTests
