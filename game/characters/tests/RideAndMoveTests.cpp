@@ -79,11 +79,23 @@ TEST_F(RideAndMoveTest, DamageReachesTheMountThroughTheSharedHealthAndTheRelays)
     ride->Update();
     EXPECT_FLOAT_EQ(taken, 10001.0f) << "a dead rider: 10000 on the next update";
 
+    Ref<RederEngine::BoxCollider2D> spikes = MakeGround(30.0f, 0.0f, 1.0f, 1.0f);
+    Ref<RederEngine::Collision2D> collision = New<RederEngine::Collision2D>();
+    collision->m_Collider = spikes->GetInstanceID();
+    spikes->set_isTrigger(true);
+    ride->RelayKillByCollision(collision, true);
+    EXPECT_FLOAT_EQ(taken, 10001.0f) << "a trigger relays no kill";
+    spikes->set_isTrigger(false);
+    ride->RelayKillByCollision(collision, false);
+    EXPECT_FLOAT_EQ(taken, 10001.0f) << "nor does a clear flag";
+    ride->RelayKillByCollision(collision, true);
+    EXPECT_FLOAT_EQ(taken, 110001.0f);
+
     ride->Dismount();
     rider.character->health->set_value(2.0f);
     EXPECT_FLOAT_EQ(mount.character->health->get_value(), 0.0f) << "no longer shared";
     ride->RelayKill();
-    EXPECT_FLOAT_EQ(taken, 10001.0f) << "no callback after the dismount";
+    EXPECT_FLOAT_EQ(taken, 110001.0f) << "no callback after the dismount";
 }
 
 TEST_F(RideAndMoveTest, SteeringInputsNeedTheirFlags)
