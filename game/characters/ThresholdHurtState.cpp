@@ -205,6 +205,11 @@ bool ThresholdHurtState::UpdateState()
     return true;
 }
 
+int32_t ThresholdHurtState::GetCharacterKind()
+{
+    return character->kind;
+}
+
 void ThresholdHurtState::ResetBody()
 {
     OnFeedback();

@@ -42,7 +42,7 @@ class ThresholdHurtState : public CharacterState
     // The kill statistics wait for the stat counters; nothing is counted yet.
     void ReportKill(Ref<DamageSource> source);
     void OnHealthChanged(Ref<HealthMeter> health, float previous);
-    int32_t GetCharacterKind() { return character->kind; }
+    int32_t GetCharacterKind();
     bool IsRunning() const { return remaining > 0.0f; }
     void RefreshFeedback() { OnFeedback(); }
     void ResetBody();
