@@ -381,4 +381,38 @@ TEST_F(CreatureStateTest, AHopRisesAgainstGravityAndReportsTheLandingAfterItsDel
     RunActions(0.3f);
     EXPECT_EQ(reports, (std::vector<bool>{true, false}));
 }
+
+TEST_F(CreatureStateTest, ATimedPoseHoldsForItsDurationAndPlacesByItsFoot)
+{
+    Walker w = MakeWalker("poser", 0.0f, 0.5f);
+    Ref<TimedPoseState> pose = Add<TimedPoseState>(w);
+    pose->priority = 2;
+    pose->duration = 0.5f;
+    pose->poseAnimState = 4;
+    pose->footOffset = 0.5f;
+    StartScripts();
+    ASSERT_TRUE(pose->TryActivate());
+    EXPECT_EQ(w.player->TakeCalls().back(), "start 4");
+    Jump(0.3f);
+    EXPECT_TRUE(pose->UpdateState());
+    Jump(0.3f);
+    EXPECT_FALSE(pose->UpdateState());
+    EXPECT_NEAR(pose->GetFootPoint().y, w.character->GetMidPoint().y - 0.5f, 1e-5f);
+    pose->SetFootPoint({1.0f, 2.0f, 0.0f});
+    EXPECT_NEAR(w.character->GetMidPoint().y, 2.5f, 1e-4f);
+}
+
+TEST_F(CreatureStateTest, AnEventHitboxAttackRaisesItsEventWhenTheHitboxGoesOn)
+{
+    Walker w = MakeWalker("striker", 0.0f, 0.5f);
+    Ref<HitboxEventAttackState> attack = Add<HitboxEventAttackState>(w);
+    Ref<RederEngine::BoxCollider2D> hitbox = AddHitbox(w);
+    hitbox->set_enabled(false);
+    attack->hitbox = hitbox;
+    int32_t raised = 0;
+    attack->onHitboxOn->AddCallback(RederEngine::Events::RederAction::FromLambda([&raised] { ++raised; }));
+    attack->HitboxOn();
+    EXPECT_TRUE(hitbox->get_enabled());
+    EXPECT_EQ(raised, 1);
+}
 } // namespace CharacterTests

@@ -153,4 +153,28 @@ TEST_F(MeleeAttackTest, ALeapsWindupWaitsWhileTheTargetIsGone)
     }
     EXPECT_FLOAT_EQ(leap->phase, phase) << "frozen";
 }
+
+TEST_F(MeleeAttackTest, ARangedChargeStartsItselfWithinRangeButNotRightAfterAHitStop)
+{
+    Walker charger = MakeWalker("charger", 0.0f, 0.5f);
+    Walker prey = MakeWalker("prey", 3.0f, 0.5f);
+    Ref<RangedChargeAttackState> charge = Add<RangedChargeAttackState>(charger);
+    charge->hitbox = AddHitbox(charger);
+    charge->range = 2.0f;
+    StartScripts();
+    Frame(6); // the pause counts from time 0 at first
+    EXPECT_FALSE(charge->TryStart()) << "no target";
+    charger.character->SetTarget(prey.character);
+    EXPECT_FALSE(charge->TryStart()) << "3 away, range 2";
+    charger.character->get_transform()->set_localScale({2.0f, 1.0f, 1.0f});
+    EXPECT_TRUE(charge->TryStart()) << "a creature scaled up reacts from farther away";
+    EXPECT_TRUE(charge->charging);
+
+    charge->OnHitStop();
+    EXPECT_FALSE(charge->hitbox->get_enabled());
+    Frame(2);
+    EXPECT_FALSE(charge->TryStart()) << "within five frames of the stop";
+    Frame(4);
+    EXPECT_TRUE(charge->TryStart());
+}
 } // namespace CharacterTests
