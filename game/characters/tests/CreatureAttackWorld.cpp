@@ -17,6 +17,8 @@ void RecordingProjectile::SetVelocity(float x, float y)
 {
     ProjectileBase::SetVelocity(x, y);
     launches.push_back({x, y});
+    if (Ref<System::Collections::Generic::List<ProjectileBase>> launched = StaticsOf<RecordingProjectile>().launched)
+        launched->Add(this);
 }
 
 void AimRecordingAttack::Fire(float x, float y)
@@ -75,6 +77,8 @@ Ref<RecordingProjectile> CreatureAttackTest::MakeProjectilePrefab(float gravityS
 } // namespace CharacterTests
 
 REDER_CLASS_BEGIN(CharacterTests::RecordingProjectile, "CharacterTests", "RecordingProjectile")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(launched);
     REDER_METHOD(SetVelocity);
 REDER_CLASS_END()
 

@@ -9,10 +9,14 @@
 
 namespace CharacterTests
 {
-// Notes every launch velocity in `launches`.
+// Notes every launch velocity in `launches`, and itself in `launched` when that list is set.
 class RecordingProjectile final : public ProjectileBase
 {
     REDER_CLASS(RecordingProjectile, ProjectileBase);
+    struct Statics
+    {
+        Ref<System::Collections::Generic::List<ProjectileBase>> launched;
+    };
     void SetVelocity(float x, float y) override;
 };
 
