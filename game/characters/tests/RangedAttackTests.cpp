@@ -219,4 +219,32 @@ TEST_F(RangedAttackTest, FansAreLaidOutAroundPlusXAtFixedAngles)
     const float a = -35.0f * RederEngine::Quaternion::kDegreesToRadians;
     ExpectLaunch(0, {10.0f * std::cos(a), 10.0f * std::sin(a)}, "one shot at the start angle");
 }
+
+TEST_F(RangedAttackTest, AThrowAtTheTargetLeavesOnceAtItsFireMoment)
+{
+    Walker thrower = MakeWalker("thrower", 0.0f, 0.5f);
+    Walker prey = MakeWalker("prey", 6.0f, 0.5f);
+    Ref<ProjectileThrowState> throwState = Add<ProjectileThrowState>(thrower);
+    throwState->projectilePrefab = MakeProjectilePrefab(1.0f);
+    throwState->throwAnimState = 3;
+    throwState->fireTime = 0.2f;
+    throwState->launchSpeed = 30.0f;
+    throwState->priority = 5;
+    StartScripts();
+    thrower.character->SetTarget(prey.character);
+    EXPECT_FALSE(throwState->TryStart()) << "pushed only";
+    ASSERT_TRUE(throwState->TryActivate());
+    EXPECT_TRUE(throwState->HasFlag(ProjectileThrowState::kAtTarget));
+    EXPECT_NEAR(throwState->endTime, 0.5f - 0.025f, 1e-6f);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        Jump(0.1f);
+        ASSERT_TRUE(throwState->UpdateState());
+    }
+    ASSERT_EQ(launches.size(), 1u) << "once, as the fire moment passes";
+    EXPECT_GT(launches[0].x, 0.0f) << "toward the target";
+    EXPECT_GT(launches[0].y, 0.0f) << "on an arc";
+    Jump(0.2f);
+    EXPECT_FALSE(throwState->UpdateState()) << "past the animation";
+}
 } // namespace CharacterTests

@@ -108,6 +108,9 @@ TEST_F(RideAndMoveTest, SteeringInputsNeedTheirFlags)
     ride->HandleInput(1, Box(-0.4f));
     EXPECT_FLOAT_EQ(ride->steerX, 0.7f);
     EXPECT_FLOAT_EQ(ride->steerY, -0.4f);
+    ride->Update();
+    EXPECT_TRUE(rider.body->get_IsWalking()) << "steering through the walk";
+    EXPECT_GT(rider.body->get_WalkDirection(), 0.0f);
     ride->SetMountAnimState(2.5f);
     EXPECT_EQ(ride->mountAnimState, 2) << "halves to even";
     EXPECT_FALSE(ride->PressAction(0)) << "no receivers";
