@@ -136,6 +136,11 @@ void HopState::Exit()
     wait->add_Completed(ActionEventHandler::FromLambda([event](Ref<System::Object>, Ref<ActionEventArgs>) { event->Invoke(false); }));
 }
 
+void KeepDistanceState::ctor()
+{
+    activeChanged = New<ActiveChangedEvent>();
+}
+
 void KeepDistanceState::Start()
 {
     if (!Object::OperatorEquals(character->get_CurrentState(), this) && activeChanged)
@@ -213,7 +218,7 @@ bool ApproachState::UpdateState()
         const bool targetAirborne = Object::OperatorBool(targetBody) && !targetBody->get_IsGrounded();
         if (!(handOverWhenAirborne && targetAirborne))
         {
-            character->body->WalkWith(-1, character->walkSpeed, d.x > 0.0f ? 1.0f : (d.x < 0.0f ? -1.0f : 0.0f));
+            character->body->WalkWith(-1, character->walkSpeed, d.x >= 0.0f ? 1.0f : -1.0f);
             return true;
         }
     }
@@ -321,6 +326,7 @@ REDER_CLASS_BEGIN(KeepDistanceState, "", "KeepDistanceState")
     REDER_FIELD(minHeight);
     REDER_FIELD(range);
     REDER_FIELD(activeChanged);
+    REDER_CONSTRUCTOR(void());
     REDER_METHOD(TryStart);
     REDER_METHOD(UpdateState);
     REDER_METHOD(GetTargetOffset).Out(0);

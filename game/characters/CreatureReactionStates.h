@@ -72,6 +72,7 @@ class KeepDistanceState final : public CharacterState
         REDER_CLASS(ActiveChangedEvent, RederEngine::Events::RederEvent1<bool>);
     };
 
+    void ctor();
     void Start() override;
     bool TryStart() override { return IsInRange(); }
     bool UpdateState() override;
