@@ -53,7 +53,9 @@ void PoundTrailEmitter::Release()
     own->set_localPosition({point.x, point.y, 0.0f});
     projectile->timer = projectilePrefab->timer;
     projectile->SetVelocity(0.0f, 0.0f);
-    projectile->onFinished = ProjectileFinishedHandler::Bind(Ref<PoundTrailEmitter>(this), &PoundTrailEmitter::OnProjectileReleased);
+    if (!releaseHandler)
+        releaseHandler = ProjectileFinishedHandler::Bind(Ref<PoundTrailEmitter>(this), &PoundTrailEmitter::OnProjectileReleased);
+    projectile->onFinished = releaseHandler;
 }
 
 void PoundTrailEmitter::OnProjectileReleased(Ref<ProjectileBase> projectile)
@@ -67,6 +69,7 @@ REDER_CLASS_BEGIN(PoundTrailEmitter, "", "PoundTrailEmitter")
     REDER_FIELD(projectilePrefab);
     REDER_FIELD(offset);
     REDER_FIELD(lastReleaseTime);
+    REDER_FIELD_ACCESS(releaseHandler, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Trigger);
     REDER_METHOD(Awake);

@@ -8,6 +8,7 @@
 class GroundPoundState;
 class Hero;
 class ProjectileBase;
+class ProjectileFinishedHandler;
 
 class PoundTrailEmitter final : public RederEngine::MonoBehaviour
 {
@@ -25,6 +26,7 @@ class PoundTrailEmitter final : public RederEngine::MonoBehaviour
     Ref<ProjectileBase> projectilePrefab;
     RederEngine::Vector3 offset;
     float lastReleaseTime;
+    Ref<ProjectileFinishedHandler> releaseHandler;
 
 private:
     void Release();

@@ -4,6 +4,7 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/PrefabPool.h"
+#include "game/framework/context/GameContext.h"
 
 using RederEngine::Object;
 
@@ -60,6 +61,18 @@ void ProjectileBase::PrepareEffects()
         impactPool->Prepare();
 }
 
+Ref<ProjectileFinishedHandler> ProjectileBase::get_ReturnToPools()
+{
+    if (!returnToPools)
+        returnToPools = ProjectileFinishedHandler::Bind(Ref<ProjectileBase>(this), &ProjectileBase::ReturnToPools);
+    return returnToPools;
+}
+
+void ProjectileBase::ReturnToPools(Ref<ProjectileBase> copy)
+{
+    GameContext::get_Instance()->Recycle(this, copy, GameContext::kHelperPoolSize);
+}
+
 REDER_CLASS_BEGIN(ProjectileFinishedHandler, "", "ProjectileFinishedHandler")
 REDER_CLASS_END()
 
@@ -71,6 +84,7 @@ REDER_CLASS_BEGIN(ProjectileBase, "", "ProjectileBase")
     REDER_FIELD(impactPool);
     REDER_FIELD(cachedTransform);
     REDER_FIELD(hitLayers);
+    REDER_FIELD_ACCESS(returnToPools, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_CachedTransform);
     REDER_METHOD(get_Body);
@@ -80,4 +94,6 @@ REDER_CLASS_BEGIN(ProjectileBase, "", "ProjectileBase")
     REDER_METHOD(Orient);
     REDER_METHOD(Finish);
     REDER_METHOD(PrepareEffects);
+    REDER_METHOD(get_ReturnToPools);
+    REDER_METHOD(ReturnToPools);
 REDER_CLASS_END()

@@ -32,6 +32,10 @@ class ProjectileBase : public DamageSource
     void Finish();
     // Makes sure the impact effect's pool has its container.
     void PrepareEffects();
+    // On a prefab: the finish callback that hands a copy back to the prefab's pools, made once so
+    // that firing allocates nothing for it.
+    Ref<ProjectileFinishedHandler> get_ReturnToPools();
+    void ReturnToPools(Ref<ProjectileBase> copy);
 
     Ref<RederEngine::Rigidbody2D> body;
     float timer;
@@ -40,4 +44,5 @@ class ProjectileBase : public DamageSource
     Ref<PoolSlot> impactPool;
     Ref<RederEngine::Transform> cachedTransform;
     int32_t hitLayers;
+    Ref<ProjectileFinishedHandler> returnToPools;
 };

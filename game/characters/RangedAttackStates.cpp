@@ -35,9 +35,7 @@ Ref<ProjectileBase> SpawnPooledProjectile(Ref<ProjectileBase> prefab, Ref<RederE
     own->SetParent(parent, false);
     own->set_position(position);
     projectile->timer = prefab->timer;
-    projectile->onFinished = ProjectileFinishedHandler::FromLambda([prefab](Ref<ProjectileBase> done) {
-        GameContext::get_Instance()->Recycle(prefab, done, GameContext::kHelperPoolSize);
-    });
+    projectile->onFinished = prefab->get_ReturnToPools();
     return projectile;
 }
 
