@@ -173,6 +173,17 @@ TEST_F(RideAndMoveTest, ASwoopClimbsBelowItsTargetAndFliesAtItFromAbove)
     v = rider.rigidbody->get_velocity();
     EXPECT_GT(v.x, 0.5f) << "above: toward the target";
     EXPECT_LT(v.y, -0.5f);
+    Ref<ScriptedState> reach = AddState(rider, "reach", 1);
+    Ref<ScriptedState> companion = AddState(rider, "companion", 1);
+    companion->wantsStart = true;
+    swoop->reachState = reach;
+    swoop->companionState = companion;
+    swoop->reachDistance = 1.0f;
+    rider.rigidbody->set_position({3.0f, 7.2f}); // mid point 0.2 above the target's top
+    Frame();
+    TakeLog();
+    ASSERT_TRUE(swoop->UpdateState());
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"reach enter", "companion polled in"})) << "within reach: enters the reach state";
     rider.character->ClearTarget();
     EXPECT_FALSE(swoop->UpdateState()) << "no target: ends";
 }
