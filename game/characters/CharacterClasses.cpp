@@ -35,6 +35,19 @@
 #include "game/characters/ForceZone.h"
 #include "game/characters/MarkingForceZone.h"
 #include "game/characters/PounceState.h"
+#include "game/characters/GameMath.h"
+#include "game/characters/ProjectileBase.h"
+#include "game/characters/MeleeAttackStates.h"
+#include "game/characters/RangedAttackStates.h"
+#include "game/characters/ShotAttackStates.h"
+#include "game/characters/SequenceState.h"
+#include "game/characters/ThresholdHurtState.h"
+#include "game/characters/RideState.h"
+#include "game/characters/DirectedMoveStates.h"
+#include "game/characters/CreatureReactionStates.h"
+#include "game/characters/PoundTrailEmitter.h"
+#include "game/characters/SoundTable.h"
+#include "game/characters/pose/RangeSoundPlayer.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(HealthChangedHandler);
@@ -165,4 +178,43 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(MenuMessage);
     REDER_ASSEMBLY_CLASS(CheatCodeInput::Sequence);
     REDER_ASSEMBLY_CLASS(CheatCodeInput);
+    REDER_ASSEMBLY_CLASS(GameMath);
+    REDER_ASSEMBLY_CLASS(ProjectileFinishedHandler);
+    REDER_ASSEMBLY_CLASS(ProjectileBase);
+    REDER_ASSEMBLY_CLASS(ChargeHitRelay);
+    REDER_ASSEMBLY_CLASS(ChargeAttackState);
+    REDER_ASSEMBLY_CLASS(RangedChargeAttackState);
+    REDER_ASSEMBLY_CLASS(SwingAttackState);
+    REDER_ASSEMBLY_CLASS(LeapAttackState);
+    REDER_ASSEMBLY_CLASS(RangedAttackState);
+    REDER_ASSEMBLY_CLASS(ProjectileThrowState);
+    REDER_ASSEMBLY_CLASS(TrackedProjectileThrowState);
+    REDER_ASSEMBLY_CLASS(SingleShotAttackState);
+    REDER_ASSEMBLY_CLASS(BurstShotAttackState);
+    REDER_ASSEMBLY_CLASS(FanShotAttackState);
+    REDER_ASSEMBLY_CLASS(SequenceStep);
+    REDER_ASSEMBLY_CLASS(SequenceState);
+    REDER_ASSEMBLY_CLASS(SpawnOnDeath);
+    REDER_ASSEMBLY_CLASS(ContactHitHandler);
+    REDER_ASSEMBLY_CLASS(ThresholdHurtState);
+    REDER_ASSEMBLY_CLASS(HealthFeedbackHurtState);
+    REDER_ASSEMBLY_CLASS(IRideActionReceiver);
+    REDER_ASSEMBLY_CLASS(RideState);
+    REDER_ASSEMBLY_CLASS(CurvedRideState);
+    REDER_ASSEMBLY_CLASS(DirectedMoveState);
+    REDER_ASSEMBLY_CLASS(SwoopChaseState);
+    REDER_ASSEMBLY_CLASS(GroundContactSwitchState);
+    REDER_ASSEMBLY_CLASS(ContactDamageReactionState);
+    REDER_ASSEMBLY_CLASS(HopState::AirborneEvent);
+    REDER_ASSEMBLY_CLASS(HopState);
+    REDER_ASSEMBLY_CLASS(KeepDistanceState::ActiveChangedEvent);
+    REDER_ASSEMBLY_CLASS(KeepDistanceState);
+    REDER_ASSEMBLY_CLASS(ApproachState);
+    REDER_ASSEMBLY_CLASS(TimedPoseState);
+    REDER_ASSEMBLY_CLASS(HitboxEventAttackState);
+    REDER_ASSEMBLY_CLASS(PoundTrailEmitter);
+    REDER_ASSEMBLY_CLASS(SoundTableEntry);
+    REDER_ASSEMBLY_CLASS(SoundTable);
+    REDER_ASSEMBLY_CLASS(RangeSoundPlayer);
+    REDER_ASSEMBLY_CLASS(RangeSoundTrack);
 REDER_ASSEMBLY_END()

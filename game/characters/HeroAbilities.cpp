@@ -38,7 +38,8 @@ void GroundPoundState::Start()
 {
     SetEffectEnabled(false);
     velocitySet = false;
-    // The landing effect's pool keeps no container yet: spawning is left to the pool when it lands.
+    if (landingEffectIndex >= 0 && Object::OperatorBool(landingEffectPool))
+        landingEffectPool->EnsureContainer();
 }
 
 bool GroundPoundState::TryBegin()
@@ -141,7 +142,12 @@ void GroundPoundState::Exit()
 
 void GroundPoundState::SpawnLandingEffect()
 {
-    // The effect itself waits for the prefab pool's spawning; the report is made either way.
+    if (landingEffectIndex >= 0 && Object::OperatorBool(landingEffectPool))
+    {
+        Ref<RederEngine::Transform> model = character->get_Model();
+        const RederEngine::Vector3 at = model->get_localPosition();
+        landingEffectPool->Spawn(landingEffectIndex, model->get_parent(), at.x, at.y, at.z);
+    }
     RaiseEvent(3);
 }
 

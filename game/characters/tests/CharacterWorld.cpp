@@ -1,5 +1,6 @@
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/characters/tests/HeroRig.h"
+#include "game/characters/tests/CreatureAttackWorld.h"
 
 #include <mutex>
 #include <vector>
@@ -363,4 +364,6 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::GripProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::RecordingPlayer);
     REDER_ASSEMBLY_CLASS(CharacterTests::ScriptedState);
+    REDER_ASSEMBLY_CLASS(CharacterTests::RecordingProjectile);
+    REDER_ASSEMBLY_CLASS(CharacterTests::AimRecordingAttack);
 REDER_ASSEMBLY_END()

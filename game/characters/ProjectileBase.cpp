@@ -1,0 +1,99 @@
+#include "game/characters/ProjectileBase.h"
+
+#include <cmath>
+#include "api/core/Transform.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/characters/PrefabPool.h"
+#include "game/framework/context/GameContext.h"
+
+using RederEngine::Object;
+
+Ref<RederEngine::Transform> ProjectileBase::get_CachedTransform()
+{
+    if (!Object::OperatorBool(cachedTransform))
+        cachedTransform = get_transform();
+    return cachedTransform;
+}
+
+void ProjectileBase::SetVelocity(float x, float y)
+{
+    if (Object::OperatorBool(body))
+        body->set_velocity({x, y});
+    Orient();
+}
+
+RederEngine::Vector2 ProjectileBase::get_Velocity()
+{
+    return Object::OperatorBool(body) ? body->get_velocity() : RederEngine::Vector2{0.0f, 0.0f};
+}
+
+void ProjectileBase::Orient()
+{
+    const RederEngine::Vector2 v = get_Velocity();
+    if (orientation == kRotateAlongVelocity)
+    {
+        if (Object::OperatorBool(body))
+            body->set_rotation(std::atan2(v.y, v.x) * 57.29578f);
+        return;
+    }
+    Ref<RederEngine::Transform> own = get_CachedTransform();
+    RederEngine::Vector3 scale = own->get_localScale();
+    if (v.x * scale.x < 0.0f)
+    {
+        scale.x = -scale.x;
+        own->set_localScale(scale);
+    }
+}
+
+void ProjectileBase::Finish()
+{
+    if (!onFinished)
+        return;
+    Ref<ProjectileFinishedHandler> callback = onFinished;
+    timer = -1.0f;
+    onFinished = nullptr;
+    callback->Invoke(this);
+}
+
+void ProjectileBase::PrepareEffects()
+{
+    if (impactPool)
+        impactPool->Prepare();
+}
+
+Ref<ProjectileFinishedHandler> ProjectileBase::get_ReturnToPools()
+{
+    if (!returnToPools)
+        returnToPools = ProjectileFinishedHandler::Bind(Ref<ProjectileBase>(this), &ProjectileBase::ReturnToPools);
+    return returnToPools;
+}
+
+void ProjectileBase::ReturnToPools(Ref<ProjectileBase> copy)
+{
+    GameContext::get_Instance()->Recycle(this, copy, GameContext::kHelperPoolSize);
+}
+
+REDER_CLASS_BEGIN(ProjectileFinishedHandler, "", "ProjectileFinishedHandler")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ProjectileBase, "", "ProjectileBase")
+    REDER_FIELD(body);
+    REDER_FIELD(timer);
+    REDER_FIELD(onFinished);
+    REDER_FIELD(orientation);
+    REDER_FIELD(impactPool);
+    REDER_FIELD(cachedTransform);
+    REDER_FIELD(hitLayers);
+    REDER_FIELD_ACCESS(returnToPools, kFieldPrivate);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(get_CachedTransform);
+    REDER_METHOD(get_Body);
+    REDER_METHOD(get_GravityScale);
+    REDER_METHOD(SetVelocity);
+    REDER_METHOD(get_Velocity);
+    REDER_METHOD(Orient);
+    REDER_METHOD(Finish);
+    REDER_METHOD(PrepareEffects);
+    REDER_METHOD(get_ReturnToPools);
+    REDER_METHOD(ReturnToPools);
+REDER_CLASS_END()
