@@ -56,7 +56,7 @@
 #include "game/framework/utils/PersistentSpawner.h"
 #include "game/gameplay/ObjectRecycler.h"
 #include "game/levels/LevelAddress.h"
-#include "game/levels/ListElement.h"
+#include "game/levels/mechanics/logic/ListElement.h"
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/ExitElement.h"
 #include "game/levels/HeroProxy.h"
@@ -71,6 +71,9 @@
 #include "game/levels/mechanics/logic/ValueElements.h"
 #include "game/levels/mechanics/logic/FloatConditionElement.h"
 #include "game/levels/mechanics/logic/ArithmeticElements.h"
+#include "game/levels/IPersistentState.h"
+#include "game/levels/mechanics/logic/DelayElements.h"
+#include "game/levels/mechanics/logic/RandomGeneratorElement.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -195,6 +198,15 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ClampElement);
     REDER_ASSEMBLY_CLASS(Vector3OperationsElement);
     REDER_ASSEMBLY_CLASS(FloatRangeSelectorElement);
+    REDER_ASSEMBLY_CLASS(IPersistentState);
+    REDER_ASSEMBLY_CLASS(PersistentFloatElement);
+    REDER_ASSEMBLY_CLASS(EditorLogSlot);
+    REDER_ASSEMBLY_CLASS(EditorLogElement);
+    REDER_ASSEMBLY_CLASS(UpdateRelay);
+    REDER_ASSEMBLY_CLASS(DelayElement);
+    REDER_ASSEMBLY_CLASS(MultiDelayEntry);
+    REDER_ASSEMBLY_CLASS(MultiDelayElement);
+    REDER_ASSEMBLY_CLASS(RandomGeneratorElement);
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);
