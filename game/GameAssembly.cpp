@@ -74,6 +74,8 @@
 #include "game/levels/IPersistentState.h"
 #include "game/levels/mechanics/logic/DelayElements.h"
 #include "game/levels/mechanics/logic/RandomGeneratorElement.h"
+#include "game/levels/mechanics/logic/LevelObjectElements.h"
+#include "game/levels/mechanics/logic/CompoundInstanceElement.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -207,6 +209,16 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(MultiDelayEntry);
     REDER_ASSEMBLY_CLASS(MultiDelayElement);
     REDER_ASSEMBLY_CLASS(RandomGeneratorElement);
+    REDER_ASSEMBLY_CLASS(CameraShaker);
+    REDER_ASSEMBLY_CLASS(ShakeCameraElement);
+    REDER_ASSEMBLY_CLASS(ColliderBranchElement);
+    REDER_ASSEMBLY_CLASS(ControllableConnectionElement);
+    REDER_ASSEMBLY_CLASS(ForwardElement);
+    REDER_ASSEMBLY_CLASS(StandInAnimator);
+    REDER_ASSEMBLY_CLASS(AnimatorTriggerElement);
+    REDER_ASSEMBLY_CLASS(CompoundGroup);
+    REDER_ASSEMBLY_CLASS(LevelStateRegistry);
+    REDER_ASSEMBLY_CLASS(CompoundInstanceElement);
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);
