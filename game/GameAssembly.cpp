@@ -76,6 +76,8 @@
 #include "game/levels/mechanics/logic/RandomGeneratorElement.h"
 #include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
+#include "game/levels/mechanics/CountMeter.h"
+#include "game/levels/mechanics/AttachmentRegistry.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -219,6 +221,10 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(CompoundGroup);
     REDER_ASSEMBLY_CLASS(LevelStateRegistry);
     REDER_ASSEMBLY_CLASS(CompoundInstanceElement);
+    REDER_ASSEMBLY_CLASS(CountMeter);
+    REDER_ASSEMBLY_CLASS(AttachmentFactory);
+    REDER_ASSEMBLY_CLASS(Attachment);
+    REDER_ASSEMBLY_CLASS(AttachmentRegistry);
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);
