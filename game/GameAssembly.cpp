@@ -78,6 +78,7 @@
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
 #include "game/levels/mechanics/CountMeter.h"
 #include "game/levels/mechanics/AttachmentRegistry.h"
+#include "game/levels/mechanics/RelayComponents.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -225,6 +226,12 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(AttachmentFactory);
     REDER_ASSEMBLY_CLASS(Attachment);
     REDER_ASSEMBLY_CLASS(AttachmentRegistry);
+    REDER_ASSEMBLY_CLASS(BoolStateEvent);
+    REDER_ASSEMBLY_CLASS(TriggerMethodRelay);
+    REDER_ASSEMBLY_CLASS(IConditionSource);
+    REDER_ASSEMBLY_CLASS(ConditionRelay);
+    REDER_ASSEMBLY_CLASS(BoolEventComponent);
+    REDER_ASSEMBLY_CLASS(ColorEventComponent);
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);
