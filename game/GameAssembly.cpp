@@ -79,6 +79,7 @@
 #include "game/levels/mechanics/CountMeter.h"
 #include "game/levels/mechanics/AttachmentRegistry.h"
 #include "game/levels/mechanics/RelayComponents.h"
+#include "game/levels/mechanics/logic/CameraFollowerElement.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -232,6 +233,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ConditionRelay);
     REDER_ASSEMBLY_CLASS(BoolEventComponent);
     REDER_ASSEMBLY_CLASS(ColorEventComponent);
+    REDER_ASSEMBLY_CLASS(CameraFollowerElement);
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);

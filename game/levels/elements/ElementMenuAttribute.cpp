@@ -41,6 +41,7 @@ constexpr MenuEntry kMenu[] = {
     {"RandomGeneratorElement", "logic/random generator"},
     {"ShakeCameraElement", "effect/shake camera"},
     {"ControllableConnectionElement", "logic/controllable connection"},
+    {"CameraFollowerElement", "spawner/follow camera object"},
 };
 } // namespace
 

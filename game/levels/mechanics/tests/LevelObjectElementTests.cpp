@@ -10,6 +10,7 @@
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/tests/OutputTables.h"
+#include "game/levels/mechanics/logic/CameraFollowerElement.h"
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
 #include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/mechanics/logic/ValueElements.h"
@@ -163,5 +164,27 @@ TEST_F(LevelObjectElementTest, ACompoundMadeAtStartKeepsTheStateOfItsPersistentE
     compound->SetState(state);
     EXPECT_EQ(clone->value, 6.0f);
     EXPECT_EQ(compound->BitCount(), 0);
+}
+TEST_F(LevelObjectElementTest, ACameraFollowerStartsOffWhenAskedAndThenMovesItsCopyToTheCamera)
+{
+    Ref<FloatElement> prefab = MakeCounter("follower");
+    Ref<LevelRuntime> level = New<GameObject>(Str("level"))->AddComponent<LevelRuntime>();
+    Ref<CameraFollowerElement> element = New<GameObject>(Str("follow"))->AddComponent<CameraFollowerElement>();
+    element->follower = prefab;
+    element->activeAtStart = false;
+    element->StartInLevel(level);
+    ASSERT_NE(element->follower.Get(), prefab.Get()) << "a copy follows";
+    EXPECT_FALSE(element->get_enabled());
+    EXPECT_FALSE(element->follower->get_enabled());
+    EXPECT_EQ(element->followerTransform->get_parent().Get(), level->get_transform().Get());
+
+    element->OnInput(0, nullptr);
+    EXPECT_TRUE(element->follower->get_enabled());
+    CameraService::get_Instance()->get_transform()->set_position({3.0f, 4.0f, -10.0f});
+    element->Update();
+    const Vector3 at = element->followerTransform->get_position();
+    EXPECT_EQ(at.x, 3.0f);
+    EXPECT_EQ(at.y, 4.0f);
+    EXPECT_EQ(at.z, 0.0f);
 }
 } // namespace CharacterTests
