@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 
 class CountMeter final : public System::Object
 {
