@@ -92,6 +92,29 @@ TEST_F(LevelObjectElementTest, SwitchedAndBranchingConnectionsChooseTheirOutput)
     EXPECT_EQ(branch->collider.Get(), box.Get()) << "a value of another class keeps the collider";
 }
 
+TEST_F(LevelObjectElementTest, AForwarderPassesInputIOnPositionIAndAnAnimatorTriggerSetsTriggerI)
+{
+    Ref<FloatElement> counter = MakeCounter("counter");
+    Ref<ForwardElement> forward = New<GameObject>(Str("forward"))->AddComponent<ForwardElement>();
+    forward->outputs = GameTests::OutputTableTo({{counter, 1}, {counter, 2}});
+    EXPECT_EQ(Unbox<float>(forward->OnInput(0, Box(4.0f))), 4.0f) << "the firing's reply";
+    forward->OnInput(1, Box(1.5f));
+    EXPECT_FALSE(forward->OnInput(2, Box(1.0f))) << "past the last position";
+    EXPECT_EQ(counter->value, 5.5f);
+
+    Ref<AnimatorTriggerElement> trigger = New<GameObject>(Str("trigger"))->AddComponent<AnimatorTriggerElement>();
+    Ref<StandInAnimator> animator = trigger->get_gameObject()->AddComponent<StandInAnimator>();
+    trigger->triggers = System::Array<System::String>::New(2);
+    (*trigger->triggers)[0] = Str("open");
+    (*trigger->triggers)[1] = Str("close");
+    trigger->DrawGizmos();
+    EXPECT_EQ(trigger->animator.Get(), animator.Get()) << "the gizmo pass finds its own animator";
+    trigger->OnInput(1, nullptr);
+    EXPECT_THROW(trigger->OnInput(2, nullptr), ThrownException);
+    ASSERT_EQ(animator->triggers->get_Count(), 1);
+    EXPECT_EQ((*animator->triggers)[0]->ToUtf8(), "close");
+}
+
 TEST_F(LevelObjectElementTest, ACompoundBuffersItsInputsUntilItIsCreatedAndPlacesItsElementsInTheLevel)
 {
     // The prefab: a group whose output positions 0 and 1 add to and set a nested float, which sits

@@ -3,6 +3,7 @@
 // listener choice.
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/tests/CharacterWorld.h"
@@ -12,6 +13,21 @@
 namespace CharacterTests
 {
 using RederEngine::GameObject;
+
+namespace
+{
+std::string s_Events;
+
+void HearBool(bool value)
+{
+    s_Events += value ? "T" : "F";
+}
+
+void HearColor(RederEngine::Color value)
+{
+    s_Events += std::to_string(int(value.r * 10.0f));
+}
+} // namespace
 
 class RelayComponentTest : public CharacterWorldTest
 {
@@ -138,5 +154,27 @@ TEST_F(RelayComponentTest, AConditionRelayTellsItsChosenListenersOnceTheConditio
     source->Turn(true, Now());
     run(0.7f);
     EXPECT_EQ(heard(), "000") << "and false while it holds";
+}
+TEST_F(RelayComponentTest, BoolAndColourEventsRaiseWhatTheyAreGiven)
+{
+    s_Events.clear();
+    Ref<GameObject> object = New<GameObject>(Str("events"));
+    object->SetActive(false);
+    Ref<BoolEventComponent> flag = object->AddComponent<BoolEventComponent>();
+    flag->boolEvent->AddCallback(RederEngine::Events::RederAction1<bool>::Bind(&HearBool));
+    object->SetActive(true);
+    flag->set_enabled(false);
+    EXPECT_EQ(s_Events, "TF") << "true on enable, false on disable";
+
+    s_Events.clear();
+    Ref<ColorEventComponent> colours = object->AddComponent<ColorEventComponent>();
+    colours->colors = System::Array<RederEngine::Color>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*colours->colors)[i] = {0.1f * float(i) + 0.01f, 0.0f, 0.0f, 1.0f};
+    colours->colorEvent->AddCallback(RederEngine::Events::RederAction1<RederEngine::Color>::Bind(&HearColor));
+    colours->OnValue(0, Box(2.5f));
+    colours->OnValue(0, Box(0.6f));
+    EXPECT_EQ(s_Events, "21") << "2.5 rounds to 2";
+    EXPECT_THROW(colours->OnValue(0, Box(3.0f)), ThrownException);
 }
 } // namespace CharacterTests
