@@ -213,7 +213,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(MultiDelayEntry);
     REDER_ASSEMBLY_CLASS(MultiDelayElement);
     REDER_ASSEMBLY_CLASS(RandomGeneratorElement);
-    REDER_ASSEMBLY_CLASS(CameraShaker);
+    REDER_ASSEMBLY_CLASS(CameraShakeStandIn);
     REDER_ASSEMBLY_CLASS(ShakeCameraElement);
     REDER_ASSEMBLY_CLASS(ColliderBranchElement);
     REDER_ASSEMBLY_CLASS(ControllableConnectionElement);

@@ -12,18 +12,18 @@ namespace
 constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
 } // namespace
 
-Ref<CameraShaker> CameraShaker::OfLevel(const Ref<LevelRuntime>& runtime)
+Ref<CameraShakeStandIn> CameraShakeStandIn::OfLevel(const Ref<LevelRuntime>& runtime)
 {
-    return RederEngine::Object::OperatorBool(runtime) ? runtime->GetComponent<CameraShaker>() : nullptr;
+    return RederEngine::Object::OperatorBool(runtime) ? runtime->GetComponent<CameraShakeStandIn>() : nullptr;
 }
 
-void CameraShaker::ShakePosition(float, float, RederEngine::Vector3 amplitude)
+void CameraShakeStandIn::ShakePosition(float, float, RederEngine::Vector3 amplitude)
 {
     ++positionShakes;
     lastAmplitude = amplitude;
 }
 
-void CameraShaker::ShakeRotation(float, float, float angle)
+void CameraShakeStandIn::ShakeRotation(float, float, float angle)
 {
     ++rotationShakes;
     lastAngle = angle;
@@ -54,7 +54,7 @@ Ref<System::Object> ShakeCameraElement::OnInput(int32_t, Ref<System::Object>)
     const float falloff = Falloff();
     if (falloff < 0.0f)
         return nullptr;
-    Ref<CameraShaker> shaker = CameraShaker::OfLevel(runtime);
+    Ref<CameraShakeStandIn> shaker = CameraShakeStandIn::OfLevel(runtime);
     const RederEngine::Vector3 amplitude{shakeAmplitude.x, shakeAmplitude.y, shakeDepth};
     if (amplitude.x != 0.0f || amplitude.y != 0.0f || amplitude.z != 0.0f)
         shaker->ShakePosition(duration, shakeRate, {amplitude.x * falloff, amplitude.y * falloff, amplitude.z * falloff});
@@ -111,7 +111,7 @@ void AnimatorTriggerElement::DrawGizmos()
         animator = GetComponent<StandInAnimator>();
 }
 
-REDER_CLASS_BEGIN(CameraShaker, "", "CameraShaker")
+REDER_CLASS_BEGIN(CameraShakeStandIn, "", "CameraShakeStandIn")
     REDER_FIELD(positionShakes);
     REDER_FIELD(lastAmplitude);
     REDER_FIELD(rotationShakes);

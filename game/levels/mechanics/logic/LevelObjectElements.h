@@ -6,13 +6,13 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/levels/elements/PlacedPointElements.h"
 
-// Stands in for the level camera rig's shaker until the camera rig lands: notes the shakes it is
+// Stands in for the camera director's shakes until the camera director lands: notes the shakes it is
 // asked for. The level runtime's object carries it.
-class CameraShaker final : public RederEngine::MonoBehaviour
+class CameraShakeStandIn final : public RederEngine::MonoBehaviour
 {
-    REDER_CLASS(CameraShaker, RederEngine::MonoBehaviour);
+    REDER_CLASS(CameraShakeStandIn, RederEngine::MonoBehaviour);
     // The shaker of the level, or null when the level has none.
-    static Ref<CameraShaker> OfLevel(const Ref<LevelRuntime>& runtime);
+    static Ref<CameraShakeStandIn> OfLevel(const Ref<LevelRuntime>& runtime);
     void ShakePosition(float duration, float rate, RederEngine::Vector3 amplitude);
     // The angle in radians.
     void ShakeRotation(float duration, float rate, float angle);

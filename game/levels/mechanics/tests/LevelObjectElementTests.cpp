@@ -35,7 +35,7 @@ protected:
 TEST_F(LevelObjectElementTest, AShakeFadesWithTheCamerasSquaredDistanceAndStopsBeyondItsRadius)
 {
     Ref<LevelRuntime> level = New<GameObject>(Str("level"))->AddComponent<LevelRuntime>();
-    Ref<CameraShaker> shaker = level->get_gameObject()->AddComponent<CameraShaker>();
+    Ref<CameraShakeStandIn> shaker = level->get_gameObject()->AddComponent<CameraShakeStandIn>();
     Ref<ShakeCameraElement> shake = New<GameObject>(Str("shake"))->AddComponent<ShakeCameraElement>();
     shake->StartInLevel(level);
     shake->radius = 10.0f;
