@@ -1,5 +1,5 @@
 // Level object elements on the engine's objects: camera shakes and their falloff, switchable and
-// branching connections, and compound groups cloned into a level.
+// branching connections, compound groups cloned into a level, and delays on the engine's clock.
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "api/physics2d/Collider2D.h"
@@ -12,6 +12,8 @@
 #include "game/levels/elements/tests/OutputTables.h"
 #include "game/levels/mechanics/logic/CameraFollowerElement.h"
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
+#include "game/levels/mechanics/logic/DelayElements.h"
+#include "api/core/Time.h"
 #include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/mechanics/logic/ValueElements.h"
 
@@ -209,5 +211,34 @@ TEST_F(LevelObjectElementTest, ACameraFollowerStartsOffWhenAskedAndThenMovesItsC
     EXPECT_EQ(at.x, 3.0f);
     EXPECT_EQ(at.y, 4.0f);
     EXPECT_EQ(at.z, 0.0f);
+}
+TEST_F(LevelObjectElementTest, DelaysOnTheUnscaledClockCountWhileGameTimeStands)
+{
+    Ref<FloatElement> counter = MakeCounter("counter");
+    Ref<DelayElement> delay = New<GameObject>(Str("delay"))->AddComponent<DelayElement>();
+    delay->updateMode = DelayUpdateMode::kUnscaledUpdate;
+    delay->Connect(0, counter, 4);
+    delay->Start();
+    EXPECT_EQ(delay->updater.Get(), delay.Get()) << "the unscaled bit alone lets a delay update itself";
+    Ref<MultiDelayElement> multi = New<GameObject>(Str("multi"))->AddComponent<MultiDelayElement>();
+    multi->updateMode = DelayUpdateMode::kUnscaledUpdate;
+    multi->Connect(0, counter, 4);
+    multi->Start();
+    Ref<UpdateRelay> relay = Cast<UpdateRelay>(multi->updater);
+    ASSERT_TRUE(relay) << "but not a multiple delay";
+
+    RederEngine::Time::set_timeScale(0.0f);
+    delay->OnInput(0, nullptr);
+    multi->OnInput(0, nullptr);
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        Tick(0.1f);
+        if (delay->get_enabled())
+            delay->Update();
+        if (relay->get_enabled())
+            relay->Update();
+    }
+    RederEngine::Time::set_timeScale(1.0f);
+    EXPECT_EQ(counter->value, 2.0f) << "both sent after 0.5 s of unscaled time";
 }
 } // namespace CharacterTests
