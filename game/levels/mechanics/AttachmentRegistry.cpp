@@ -25,7 +25,7 @@ Ref<AttachmentRegistry> AttachmentRegistry::get_Instance()
     return instance;
 }
 
-void AttachmentRegistry::Awake()
+void AttachmentRegistry::Start()
 {
     if (RederEngine::Application::get_isPlaying())
         Object::Destroy(get_gameObject(), 0.0f);
@@ -163,7 +163,7 @@ REDER_CLASS_BEGIN(AttachmentRegistry, "", "AttachmentRegistry")
     REDER_FIELD(attachments);
     REDER_FIELD(owners);
     REDER_METHOD(get_Instance);
-    REDER_METHOD(Awake);
+    REDER_METHOD(Start);
     REDER_METHOD(Update);
     REDER_METHOD(ClearChildren);
     REDER_METHOD(Refresh);

@@ -38,7 +38,7 @@ class AttachmentRegistry final : public RederEngine::MonoBehaviour
     // The scene's registry, found once and kept while it lives; null in a scene without one.
     static Ref<AttachmentRegistry> get_Instance();
     // Outside play mode it starts its tables; in play mode it removes itself and what it holds.
-    void Awake();
+    void Start();
     void Update() { Refresh(); }
     void ClearChildren();
     // Runs the live entries' callbacks, then drops entries whose owner or object has gone.

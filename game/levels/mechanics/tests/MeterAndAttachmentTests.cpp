@@ -90,10 +90,10 @@ TEST_F(MeterAndAttachmentTest, AnOwnerKeepsOneAttachedObjectWhichGoesWithTheOwne
     // In play mode the registry removes itself with what it holds.
     Ref<AttachmentRegistry> played = New<GameObject>(Str("played"))->AddComponent<AttachmentRegistry>();
     ASSERT_TRUE(RederEngine::Application::get_isPlaying());
-    Frame();
+    Frame(2);
     EXPECT_FALSE(RederEngine::Object::OperatorBool(played));
 
-    // An edited scene's registry: on an inactive object, so that it does not wake as in play.
+    // An edited scene's registry: on an inactive object, so that it does not start as in play.
     Ref<GameObject> editing = New<GameObject>(Str("registry"));
     editing->SetActive(false);
     Ref<AttachmentRegistry> registry = editing->AddComponent<AttachmentRegistry>();
