@@ -57,7 +57,7 @@
 #include "game/framework/utils/PersistentSpawner.h"
 #include "game/gameplay/ObjectRecycler.h"
 #include "game/levels/LevelAddress.h"
-#include "game/levels/ListElement.h"
+#include "game/levels/mechanics/logic/ListElement.h"
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/ExitElement.h"
 #include "game/levels/HeroProxy.h"
@@ -72,6 +72,15 @@
 #include "game/levels/mechanics/logic/ValueElements.h"
 #include "game/levels/mechanics/logic/FloatConditionElement.h"
 #include "game/levels/mechanics/logic/ArithmeticElements.h"
+#include "game/levels/IPersistentState.h"
+#include "game/levels/mechanics/logic/DelayElements.h"
+#include "game/levels/mechanics/logic/RandomGeneratorElement.h"
+#include "game/levels/mechanics/logic/LevelObjectElements.h"
+#include "game/levels/mechanics/logic/CompoundInstanceElement.h"
+#include "game/levels/mechanics/CountMeter.h"
+#include "game/levels/mechanics/AttachmentRegistry.h"
+#include "game/levels/mechanics/RelayComponents.h"
+#include "game/levels/mechanics/logic/CameraFollowerElement.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 
@@ -196,6 +205,36 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ClampElement);
     REDER_ASSEMBLY_CLASS(Vector3OperationsElement);
     REDER_ASSEMBLY_CLASS(FloatRangeSelectorElement);
+    REDER_ASSEMBLY_CLASS(IPersistentState);
+    REDER_ASSEMBLY_CLASS(PersistentFloatElement);
+    REDER_ASSEMBLY_CLASS(EditorLogSlot);
+    REDER_ASSEMBLY_CLASS(EditorLogElement);
+    REDER_ASSEMBLY_CLASS(UpdateRelay);
+    REDER_ASSEMBLY_CLASS(DelayElement);
+    REDER_ASSEMBLY_CLASS(MultiDelayEntry);
+    REDER_ASSEMBLY_CLASS(MultiDelayElement);
+    REDER_ASSEMBLY_CLASS(RandomGeneratorElement);
+    REDER_ASSEMBLY_CLASS(CameraShakeStandIn);
+    REDER_ASSEMBLY_CLASS(ShakeCameraElement);
+    REDER_ASSEMBLY_CLASS(ColliderBranchElement);
+    REDER_ASSEMBLY_CLASS(ControllableConnectionElement);
+    REDER_ASSEMBLY_CLASS(ForwardElement);
+    REDER_ASSEMBLY_CLASS(StandInAnimator);
+    REDER_ASSEMBLY_CLASS(AnimatorTriggerElement);
+    REDER_ASSEMBLY_CLASS(CompoundGroup);
+    REDER_ASSEMBLY_CLASS(LevelStateRegistry);
+    REDER_ASSEMBLY_CLASS(CompoundInstanceElement);
+    REDER_ASSEMBLY_CLASS(CountMeter);
+    REDER_ASSEMBLY_CLASS(AttachmentFactory);
+    REDER_ASSEMBLY_CLASS(Attachment);
+    REDER_ASSEMBLY_CLASS(AttachmentRegistry);
+    REDER_ASSEMBLY_CLASS(BoolStateEvent);
+    REDER_ASSEMBLY_CLASS(TriggerMethodRelay);
+    REDER_ASSEMBLY_CLASS(IConditionSource);
+    REDER_ASSEMBLY_CLASS(ConditionRelay);
+    REDER_ASSEMBLY_CLASS(BoolEventComponent);
+    REDER_ASSEMBLY_CLASS(ColorEventComponent);
+    REDER_ASSEMBLY_CLASS(CameraFollowerElement);
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);

@@ -44,6 +44,7 @@
 #include "game/characters/HurtState.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/levels/mechanics/HealthMeter.h"
+#include "game/levels/mechanics/tests/RelayProbes.h"
 
 namespace CharacterTests
 {
@@ -358,6 +359,8 @@ REDER_CLASS_BEGIN(CharacterTests::DamageProbe, "CharacterTests", "DamageProbe")
 REDER_CLASS_END()
 
 REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
+    REDER_ASSEMBLY_CLASS(CharacterTests::TouchProbe);
+    REDER_ASSEMBLY_CLASS(CharacterTests::ConditionProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::HeroEventLog);
     REDER_ASSEMBLY_CLASS(CharacterTests::FakePoseTarget);
     REDER_ASSEMBLY_CLASS(CharacterTests::DamageProbe);

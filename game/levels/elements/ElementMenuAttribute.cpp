@@ -30,6 +30,18 @@ constexpr MenuEntry kMenu[] = {
     {"FloatOperationsElement", "logic/float operations"},
     {"ClampElement", "logic/clamp"},
     {"Vector3OperationsElement", "logic/vector3 operations"},
+    {"ColorListElement", "logic/list/color"},
+    {"FloatListElement", "logic/list/float"},
+    {"Vector3ListElement", "logic/list/Vector3"},
+    {"StringListElement", "logic/list/string"},
+    {"PersistentFloatElement", "logic/float persistent"},
+    {"EditorLogElement", "logic/editor log"},
+    {"DelayElement", "logic/delay"},
+    {"MultiDelayElement", "logic/delay multiple"},
+    {"RandomGeneratorElement", "logic/random generator"},
+    {"ShakeCameraElement", "effect/shake camera"},
+    {"ControllableConnectionElement", "logic/controllable connection"},
+    {"CameraFollowerElement", "spawner/follow camera object"},
 };
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedText.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 
@@ -125,7 +126,23 @@ Ref<System::Object> SmoothVector3Element::OnInput(int32_t inputId, Ref<System::O
     return nullptr;
 }
 
+Ref<System::String> SmoothColorElement::get_ClassText()
+{
+    return Str("smooth color");
+}
+
+Ref<System::String> SmoothFloatElement::get_ClassText()
+{
+    return Str("smooth float");
+}
+
+Ref<System::String> SmoothVector3Element::get_ClassText()
+{
+    return Str("smooth vector3");
+}
+
 REDER_CLASS_BEGIN(SmoothColorElement, "", "SmoothColorElement")
+    REDER_METHOD(get_ClassText);
     REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(duration);
     REDER_FIELD(from);
@@ -139,6 +156,7 @@ REDER_CLASS_BEGIN(SmoothColorElement, "", "SmoothColorElement")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SmoothFloatElement, "", "SmoothFloatElement")
+    REDER_METHOD(get_ClassText);
     REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(speed);
     REDER_FIELD(current);
@@ -150,6 +168,7 @@ REDER_CLASS_BEGIN(SmoothFloatElement, "", "SmoothFloatElement")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SmoothVector3Element, "", "SmoothVector3Element")
+    REDER_METHOD(get_ClassText);
     REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(speed);
     REDER_FIELD(current);

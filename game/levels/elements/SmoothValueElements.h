@@ -11,6 +11,7 @@
 class SmoothColorElement final : public LevelElement
 {
     REDER_CLASS(SmoothColorElement, LevelElement);
+    Ref<System::String> get_ClassText() override;
     void ctor() { duration = 0.3f; }
     void Awake() { set_enabled(false); }
     void Update();
@@ -26,6 +27,7 @@ class SmoothColorElement final : public LevelElement
 class SmoothFloatElement final : public LevelElement
 {
     REDER_CLASS(SmoothFloatElement, LevelElement);
+    Ref<System::String> get_ClassText() override;
     void ctor() { speed = 10.0f; }
     void Awake() { set_enabled(false); }
     void Update();
@@ -39,6 +41,7 @@ class SmoothFloatElement final : public LevelElement
 class SmoothVector3Element final : public LevelElement
 {
     REDER_CLASS(SmoothVector3Element, LevelElement);
+    Ref<System::String> get_ClassText() override;
     void ctor() { speed = 10.0f; }
     void Awake() { set_enabled(false); }
     void Update();

@@ -9,7 +9,7 @@
 #include "game/framework/containers/ReverseComparer.h"
 #include "game/framework/containers/SiblingOrderComparer.h"
 #include "game/levels/JointElement.h"
-#include "game/levels/ListElement.h"
+#include "game/levels/mechanics/logic/ListElement.h"
 #include "game/levels/PieceBuilder.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"

@@ -1,6 +1,8 @@
-// Logic elements that hold or pass along one value: a float, a stored object, a world point, a
-// get-then-fire relay and a placeholder that only marks a place.
+// Logic elements that hold or pass along one value: a float (also one a level snapshot keeps), a
+// stored object, a world point, a get-then-fire relay, a logging pass-through and a placeholder
+// that only marks a place.
 #pragma once
+#include "game/levels/IPersistentState.h"
 #include "game/levels/elements/PlacedPointElements.h"
 
 // Inputs: 1 set, 2 add, 3 subtract, 4 add one, 5 get, others fire; every input replies the value.
@@ -11,6 +13,23 @@ class FloatElement : public PointElement
     Ref<System::String> get_ClassText() override;
 
     float value;
+};
+
+// A float that a level snapshot keeps; its position 1 fires on the third frame after start and
+// after each restore, so listeners placed in the same level hear the value once they are ready.
+class PersistentFloatElement final : public FloatElement, public IPersistentState
+{
+    REDER_CLASS(PersistentFloatElement, FloatElement);
+    static constexpr int32_t kFramesBeforeFiring = 3;
+    void Start();
+    void Update();
+    Ref<System::Object> GetState() override { return Box(value); }
+    void SetState(Ref<System::Object> state) override;
+    int32_t BitCount() override { return 0; }
+    void WriteBits(Ref<System::Array<bool>>, int32_t&) override {}
+    void ReadBits(Ref<System::Array<bool>>, int32_t&) override {}
+
+    int32_t framesSinceStart;
 };
 
 // Input 0 stores anything, 2 replies it, the others fire it on output 0.
@@ -45,4 +64,26 @@ class GetAndFireElement final : public PointElement
 class PlaceholderElement final : public PointElement
 {
     REDER_CLASS(PlaceholderElement, PointElement);
+};
+
+// One labelled place an editor log writes through.
+class EditorLogSlot final : public System::Object
+{
+    REDER_CLASS(EditorLogSlot, System::Object);
+    void ctor();
+
+    Ref<System::String> name;
+    // Stops the chain with an exception once the entry is written, to halt at a suspect wire.
+    bool stopAfterLog;
+};
+
+// Passes input i on to output i; with logging on it writes what went through slot i.
+class EditorLogElement final : public PointElement
+{
+    REDER_CLASS(EditorLogElement, PointElement);
+    void ctor();
+    Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
+
+    bool logEnabled;
+    Ref<System::Array<EditorLogSlot>> slots;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <string>
+#include <vector>
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/levels/mechanics/logic/ArithmeticElements.h"
@@ -64,6 +65,62 @@ TEST_F(ValueElementTest, AFloatRepliesItsValueAndFiresOnlyWhereItChanged)
     EXPECT_THROW(element->OnInput(2, Str("x")), ThrownException);
     EXPECT_EQ(element->value, 2.5f) << "a bad value changes nothing";
     EXPECT_EQ(TakeLog(), "");
+}
+
+TEST_F(ValueElementTest, APersistentFloatFiresOnTheThirdFrameAfterStartAndAfterARestore)
+{
+    Ref<PersistentFloatElement> element = New<GameObject>(Str("persistent"))->AddComponent<PersistentFloatElement>();
+    Ref<WireProbe> probe = MakeProbe("p");
+    element->outputs = GameTests::OutputTableTo({{probe, 0}, {probe, 1}});
+    element->value = 2.0f;
+    const auto frames = [&](int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+            if (element->get_enabled())
+                element->Update();
+    };
+    element->Start();
+    frames(2);
+    EXPECT_EQ(TakeLog(), "");
+    frames(5);
+    EXPECT_EQ(TakeLog(), "p:1 ") << "once, on the third frame";
+    EXPECT_EQ(Unbox<float>(element->GetState()), 2.0f);
+
+    Ref<IPersistentState> state = element;
+    state->SetState(Box(7.0f));
+    frames(2);
+    EXPECT_EQ(TakeLog(), "");
+    frames(1);
+    EXPECT_EQ(TakeLog(), "p:1 ");
+    EXPECT_EQ(Unbox<float>((*probe->values)[1]), 7.0f);
+    EXPECT_EQ(state->BitCount(), 0);
+    EXPECT_THROW(state->SetState(Str("7")), ThrownException);
+}
+
+TEST_F(ValueElementTest, AnEditorLogPassesInputsThroughAndLogsOnlyThroughItsSlots)
+{
+    Ref<EditorLogElement> element = New<GameObject>(Str("log"))->AddComponent<EditorLogElement>();
+    Ref<WireProbe> probe = MakeProbe("p");
+    element->Connect(7, probe, 7);
+    element->Connect(1, probe, 1);
+    ASSERT_EQ(element->slots->get_Length(), 2);
+    probe->reply = Box(4.0f);
+    EXPECT_EQ(Unbox<float>(element->OnInput(7, Box(1.0f))), 4.0f);
+    EXPECT_EQ(TakeLog(), "p:7 ");
+    GameTests::TakeLogEntries();
+
+    element->logEnabled = true;
+    EXPECT_THROW(element->OnInput(7, Box(1.0f)), ThrownException);
+    EXPECT_EQ(TakeLog(), "") << "a missing slot fires nothing";
+    element->OnInput(1, Str("hello"));
+    EXPECT_EQ(TakeLog(), "p:1 ");
+    const std::vector<std::string> entries = GameTests::TakeLogEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(entries[0].find("2: log | hello | 4"), std::string::npos) << entries[0];
+
+    (*element->slots)[1]->stopAfterLog = true;
+    EXPECT_THROW(element->OnInput(1, nullptr), ThrownException);
+    EXPECT_EQ(TakeLog(), "p:1 ") << "the output fired before the stop";
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u);
 }
 
 TEST_F(ValueElementTest, StorageKeepsAnythingAndRelaysFireTheirValues)

@@ -7,9 +7,13 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "game/levels/LevelElement.h"
 
+// Any list element whatever its item type.
 class ListElementBase : public PointElement
 {
     REDER_CLASS(ListElementBase, PointElement);
+    virtual Ref<System::Type> GetItemType() = 0;
+    // The code of the item's kind of value: 3 float, 5 string, 6 Vector3, 8 Color.
+    virtual int32_t GetValueKind() = 0;
 };
 
 template<class T>
@@ -37,6 +41,7 @@ class ListElement : public ListElementBase
     }
 
     static Ref<System::Type> get_ItemType() { return static_cast<System::Type*>(ManagedClassTypeObject(ManagedClassOf<T>())); }
+    Ref<System::Type> GetItemType() override { return get_ItemType(); }
     Ref<System::Object> get_Tag() { return tag; }
     void set_Tag(const Ref<System::Object>& value) { tag = value; }
 
@@ -55,6 +60,7 @@ void ListElement<T>::DescribeManagedClass(ManagedClassDescriber<ListElement<T>>&
     REDER_METHOD(OnInput);
     REDER_METHOD(FireItem);
     REDER_METHOD(get_ItemType);
+    REDER_METHOD(GetItemType);
     REDER_METHOD(get_Tag);
     REDER_METHOD(set_Tag);
 }
@@ -63,23 +69,23 @@ void ListElement<T>::DescribeManagedClass(ManagedClassDescriber<ListElement<T>>&
 class StringListElement final : public ListElement<System::String>
 {
     REDER_CLASS(StringListElement, ListElement<System::String>);
-    static constexpr const char* kCatalogueEntry = "logic/list/string";
+    int32_t GetValueKind() override { return 5; }
 };
 
 class FloatListElement final : public ListElement<float>
 {
     REDER_CLASS(FloatListElement, ListElement<float>);
-    static constexpr const char* kCatalogueEntry = "logic/list/float";
+    int32_t GetValueKind() override { return 3; }
 };
 
 class ColorListElement final : public ListElement<RederEngine::Color>
 {
     REDER_CLASS(ColorListElement, ListElement<RederEngine::Color>);
-    static constexpr const char* kCatalogueEntry = "logic/list/color";
+    int32_t GetValueKind() override { return 8; }
 };
 
 class Vector3ListElement final : public ListElement<RederEngine::Vector3>
 {
     REDER_CLASS(Vector3ListElement, ListElement<RederEngine::Vector3>);
-    static constexpr const char* kCatalogueEntry = "logic/list/Vector3";
+    int32_t GetValueKind() override { return 6; }
 };
