@@ -158,7 +158,7 @@ void Animator::SetController(RuntimeAnimatorController* controller)
 void Animator::CreateControllerPlayable()
 {
     RuntimeAnimatorController* controller = GetController();
-    if (controller == nullptr || m_ControllerPlayable != nullptr || s_ControllerPlayableFactory == nullptr)
+    if (controller == nullptr || controller->GetControllerConstant() == nullptr || m_ControllerPlayable != nullptr || s_ControllerPlayableFactory == nullptr)
         return;
     m_ControllerPlayable = s_ControllerPlayableFactory(*this, *controller);
     if (m_ControllerPlayable == nullptr)

@@ -17,6 +17,7 @@
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorController.h"
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
@@ -240,6 +241,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&AvatarMask::RegisterClass, "Animation"},
     {&RuntimeAnimatorController::RegisterClass, "Animation"},
     {&AnimatorOverrideController::RegisterClass, "Animation"},
+    {&AnimatorController::RegisterClass, "Animation"},
     {&Animator::RegisterClass, "Animation"},
     {&TextRendering::TextMesh::RegisterClass, "TextRendering"},
     {&TextRendering::GUIText::RegisterClass, "TextRendering"},
