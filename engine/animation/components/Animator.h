@@ -203,6 +203,9 @@ public:
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool on) { m_ApplyRootMotion = on; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    // The avatar asset, when one is set and loaded, and the avatar constant bound last.
+    Object* GetAvatarObject() const { return m_Avatar.Resolve(); }
+    const ravidez::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
     bool GetKeepAnimatorControllerStateOnDisable() const { return m_KeepAnimatorControllerStateOnDisable; }

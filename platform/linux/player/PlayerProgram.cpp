@@ -77,6 +77,7 @@
 #include "engine/textures/ScreenBindings.h"
 #include "platform/ios/display/DisplayBindings.h"
 #include "engine/render/gi/EnlightenRuntimeManager.h"
+#include "engine/render/skinning/RendererAnimationBindings.h"
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/layers/GUIElement.h"
 #include "engine/render/layers/GUILayer.h"
@@ -450,6 +451,8 @@ void (*const kStaticModules[])() = {
     &InitializeDirectorModule,
     &InitializeConstraintModule,
     &InitializeAnimationModule,
+    // Renderer bindings go to the animation module once it is published.
+    &RegisterRendererAnimationBindings,
     &RegisterNetworkTransportModule,
     &RegisterWebRequestModuleStatic,
     &RegisterAnalyticsModuleStatic,
