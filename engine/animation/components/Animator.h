@@ -18,6 +18,7 @@
 #include "engine/objects/PPtr.h"
 
 struct BoundAnimationSet;
+struct SkeletonBinding;
 
 class RuntimeAnimatorController;
 class Animator;
@@ -272,5 +273,6 @@ private:
     // Built at bind time: the avatar (empty without an avatar asset) and the bound animation set.
     ravidez::memory::HeapAllocator m_BindingAllocator{kMemAnimation};
     ravidez::AvatarConstant* m_AvatarConstant = nullptr;
+    SkeletonBinding* m_ExposedSkeletonBinding = nullptr; // with a reduced hierarchy only
     BoundAnimationSet* m_BoundAnimationSet = nullptr;
 };
