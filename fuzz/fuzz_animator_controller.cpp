@@ -7,6 +7,7 @@
 #include <cstring>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimatorController.h"
+#include "engine/animation/runtime/BlendTree.h"
 #include "engine/animation/runtime/ControllerConstant.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ObjectRegistry.h"
@@ -162,8 +163,20 @@ void ReadThroughTypeTree(Object& object, const dynamic_array<uint8_t>& bytes, ui
     transfer.GetReader().End();
 }
 
+// Evaluates the tree with the constant's default parameters.
+float EvaluateTree(const ControllerConstant& constant, const BlendTreeConstant& tree, uint32_t clipCount)
+{
+    ravidez::memory::ChainedAllocator scratch(4096, kMemTempAlloc);
+    BlendTreeOutput* output = CreateBlendTreeOutput(CountBlendTreeLeaves(tree), scratch);
+    BlendTreeWorkspace* workspace = CreateBlendTreeWorkspace(tree.m_NodeCount, scratch);
+    dynamic_array<float> lengths(clipCount, 1.0f, kMemTempAlloc);
+    const BlendTreeInput input{constant.m_Values.Get(), constant.m_DefaultValues.Get()};
+    EvaluateBlendTree(tree, input, *output, *workspace, lengths.data(), clipCount);
+    return output->duration;
+}
+
 // Follows every index the evaluation follows; a constant past the checks must stay inside.
-uint64_t WalkConstant(const ControllerConstant& constant)
+uint64_t WalkConstant(const ControllerConstant& constant, uint32_t clipCount)
 {
     uint64_t sum = 0;
     for (uint32_t l = 0; l < constant.m_LayerCount; ++l)
@@ -179,6 +192,7 @@ uint64_t WalkConstant(const ControllerConstant& constant)
             if (treeIndex >= 0)
             {
                 const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[treeIndex];
+                sum += uint64_t(EvaluateTree(constant, tree, clipCount) != 0.0f);
                 for (uint32_t n = 0; n < tree.m_NodeCount; ++n)
                     for (uint32_t c = 0; c < tree.m_NodeArray[n]->m_ChildCount; ++c)
                         sum += tree.m_NodeArray[tree.m_NodeArray[n]->m_ChildIndices[c]]->m_ClipID;
@@ -204,7 +218,7 @@ void Use(AnimatorController& controller)
     for (const auto& [id, text] : controller.GetStringTable())
         controller.StringFromID(id);
     if (const ControllerConstant* constant = controller.GetControllerConstant())
-        WalkConstant(*constant);
+        WalkConstant(*constant, uint32_t(controller.GetAnimationClips().size()));
     dynamic_array<uint8_t> written(kMemTempAlloc);
     WriteObjectToBytes(controller, written, kReadFlags);
     controller.ClearData();

@@ -614,9 +614,11 @@ bool IsBlend2dDataValid(const Blend2dDataConstant* data, uint32_t children)
     if (data->m_ChildCount != children || !sized(data->m_ChildMagnitudeCount, children) || !sized(data->m_ChildPairVectorCount, pairs) ||
         !sized(data->m_ChildPairAvgMagInvCount, pairs) || !sized(data->m_ChildNeighborListCount, children))
         return false;
+    // A neighbour is weighed through the pair arrays, which must then be there.
+    const bool pairsPresent = data->m_ChildPairVectorCount == pairs && data->m_ChildPairAvgMagInvCount == pairs;
     for (uint32_t i = 0; i < data->m_ChildNeighborListCount; ++i)
         for (uint32_t k = 0; k < data->m_ChildNeighborListArray[i].m_Count; ++k)
-            if (data->m_ChildNeighborListArray[i].m_NeighborArray[k] >= children)
+            if (data->m_ChildNeighborListArray[i].m_NeighborArray[k] >= children || !pairsPresent)
                 return false;
     return true;
 }
