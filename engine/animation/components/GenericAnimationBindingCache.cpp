@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include "engine/animation/runtime/HumanCurveAttributes.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
@@ -24,6 +25,7 @@ namespace
 GenericAnimationBindingCache* s_Cache = nullptr;
 
 constexpr uint32_t kMetaBoolByte = 0x100;
+constexpr uint8_t kAnimatorChannelBinding = 8;
 
 int32_t BindingTypeOfNode(const TypeTreeIterator& node)
 {
@@ -262,6 +264,18 @@ GenericBinding GenericAnimationBindingCache::CreateGenericBinding(const core::st
     binding.isPPtrCurve = isPPtrCurve ? 1 : 0;
     if (type == nullptr)
         return binding;
+    // Animator curves name their channel.
+    static const TypeRecord* const animator = FindTypeByName("Animator");
+    if (type == animator && animator != nullptr && !isPPtrCurve)
+    {
+        const int32_t channel = FindHumanCurveIndex(binding.attribute);
+        if (channel >= 0)
+        {
+            binding.attribute = uint32_t(channel);
+            binding.customType = kAnimatorChannelBinding;
+            return binding;
+        }
+    }
     // An enum field of a script is never blended.
     if (!isPPtrCurve && type->IsDerivedFrom(TypeOf<MonoBehaviour>()))
         if (ManagedClass* klass = ScriptClassOf(binding.script))
