@@ -139,17 +139,6 @@ void File(CurvePart part, MuscleClipBuilder& builder, List BuilderPart::*list, c
     builder.parts[part].bindings.push_back(binding);
 }
 
-void AddFloatCurve(MuscleClipBuilder& builder, const AnimationCurve& curve, const GenericBinding& binding, bool highQuality)
-{
-    const CurvePart part = ClassifyFloatCurve(curve, highQuality, builder.sampleRate);
-    if (FindTypeByPersistentTypeID(binding.typeID) == TypeOf<Transform>())
-    {
-        WarningString("Cannot bind generic curve on Transform component, only position, rotation and scale curve are supported.");
-        return;
-    }
-    File(part, builder, &BuilderPart::floats, &curve, binding);
-}
-
 bool Prepare(MuscleClipBuilder& builder)
 {
     uint32_t sum = 0;
@@ -315,27 +304,12 @@ CurvePart ClassifyFloatCurve(const AnimationCurve& curve, bool highQuality, floa
     return Classify(curve, highQuality, sampleRate, 28, 4);
 }
 
-void BuildMuscleClipFromCurves(AnimationClip& clip)
+namespace
 {
-    MuscleClipBuilder builder;
-    for (int32_t& index : builder.indexArray)
-        index = -1;
-    const std::pair<float, float> range = clip.GetRange();
-    builder.startTime = range.first;
-    builder.stopTime = range.second;
-    builder.hasEvents = !clip.GetEvents().empty();
-    builder.sampleRate = clip.GetSampleRate();
-    const bool highQuality = clip.GetUseHighQualityCurve();
-
-    bool motionFloatCurves = false;
-    const TypeRecord* animator = FindTypeByName("Animator");
-    for (const FloatCurve& curve : clip.GetFloatCurves())
-        if (!motionFloatCurves && animator != nullptr && curve.classID == animator)
-        {
-            const int32_t index = FindHumanCurveIndex(ComputeCrc32(std::string_view(curve.attribute.c_str(), curve.attribute.size())));
-            motionFloatCurves = index >= 0 && index < 7;
-        }
-    bool genericRoot = false;
+// Files every curve of the clip into the builder's parts; reports refused curves when asked.
+void FileCurves(AnimationClip& clip, MuscleClipBuilder& builder, bool highQuality, bool report, bool& genericRoot)
+{
+    genericRoot = false;
     for (const Vector3Curve& curve : clip.GetPositionCurves())
     {
         genericRoot |= curve.path.empty();
@@ -364,23 +338,31 @@ void BuildMuscleClipFromCurves(AnimationClip& clip)
     {
         if (curve.classID == nullptr)
         {
-            ErrorStringObject(CurveTypeError("Can't use curve '%s'%s in clip '%s', because curve type is invalid.", curve.attribute, curve.path, " (",
-                                             clip.GetName())
-                                  .c_str(),
-                              clip.GetInstanceID());
+            if (report)
+                ErrorStringObject(CurveTypeError("Can't use curve '%s'%s in clip '%s', because curve type is invalid.", curve.attribute, curve.path,
+                                                 " (", clip.GetName())
+                                      .c_str(),
+                                  clip.GetInstanceID());
             continue;
         }
-        AddFloatCurve(builder, curve.curve, cache.CreateGenericBinding(curve.path, curve.classID, curve.script.GetInstanceID(), curve.attribute, false),
-                      highQuality);
+        const GenericBinding binding = cache.CreateGenericBinding(curve.path, curve.classID, curve.script.GetInstanceID(), curve.attribute, false);
+        if (FindTypeByPersistentTypeID(binding.typeID) == TypeOf<Transform>())
+        {
+            if (report)
+                WarningString("Cannot bind generic curve on Transform component, only position, rotation and scale curve are supported.");
+            continue;
+        }
+        File(ClassifyFloatCurve(curve.curve, highQuality, builder.sampleRate), builder, &BuilderPart::floats, &curve.curve, binding);
     }
     for (const PPtrCurve& curve : clip.GetPPtrCurves())
     {
         if (curve.classID == nullptr)
         {
-            ErrorStringObject(CurveTypeError("Can't use curve '%s' %s in clip '%s', because curve type is invalid.", curve.attribute, curve.path, "(",
-                                             clip.GetName())
-                                  .c_str(),
-                              clip.GetInstanceID());
+            if (report)
+                ErrorStringObject(CurveTypeError("Can't use curve '%s' %s in clip '%s', because curve type is invalid.", curve.attribute, curve.path,
+                                                 "(", clip.GetName())
+                                      .c_str(),
+                                  clip.GetInstanceID());
             continue;
         }
         if (curve.curve.empty() || curve.classID == TypeOf<Transform>())
@@ -388,10 +370,53 @@ void BuildMuscleClipFromCurves(AnimationClip& clip)
         File(kCurvePartStreamed, builder, &BuilderPart::references, &curve,
              cache.CreateGenericBinding(curve.path, curve.classID, curve.script.GetInstanceID(), curve.attribute, true));
     }
+}
 
+// The dense table spans the whole clip; a few dense curves in a long clip would make it far
+// larger than their keys, so the clip is then streamed instead.
+bool IsDenseTableJustified(const MuscleClipBuilder& builder)
+{
+    const BuilderPart& dense = builder.parts[kCurvePartDense];
+    if (dense.curveCount == 0)
+        return true;
+    const double frames = std::ceil(double(builder.stopTime - builder.startTime) * double(builder.sampleRate)) + 1.0;
+    return frames <= 16.0 * double(dense.keyCount) + 2.0;
+}
+} // namespace
+
+void BuildMuscleClipFromCurves(AnimationClip& clip)
+{
+    MuscleClipBuilder builder;
+    for (int32_t& index : builder.indexArray)
+        index = -1;
+    const std::pair<float, float> range = clip.GetRange();
+    builder.startTime = range.first;
+    builder.stopTime = range.second;
+    builder.hasEvents = !clip.GetEvents().empty();
+    builder.sampleRate = clip.GetSampleRate();
+
+    bool motionFloatCurves = false;
+    const TypeRecord* animator = FindTypeByName("Animator");
+    for (const FloatCurve& curve : clip.GetFloatCurves())
+        if (!motionFloatCurves && animator != nullptr && curve.classID == animator)
+        {
+            const int32_t index = FindHumanCurveIndex(ComputeCrc32(std::string_view(curve.attribute.c_str(), curve.attribute.size())));
+            motionFloatCurves = index >= 0 && index < 7;
+        }
+    bool genericRoot = false;
+    FileCurves(clip, builder, clip.GetUseHighQualityCurve(), true, genericRoot);
     clip.SetGeneratedCurveFlags(genericRoot, motionFloatCurves);
     if (!Prepare(builder))
         return;
+    if (!IsDenseTableJustified(builder))
+    {
+        for (BuilderPart& part : builder.parts)
+            part = BuilderPart();
+        for (int32_t& index : builder.indexArray)
+            index = -1;
+        FileCurves(clip, builder, true, false, genericRoot);
+        Prepare(builder);
+    }
     // Built in scratch memory, then installed as one copy in the clip's own allocator.
     ravidez::memory::ChainedAllocator scratch(4096, kMemTempAlloc);
     AnimationClipBindingConstant constant;

@@ -94,6 +94,25 @@ TEST_F(MuscleClipBuilding, ABuiltClipKeepsCurveOrderInItsBindingsAndAnimatorTabl
     EXPECT_EQ(curves.m_ConstantClip.data[2], 7.0f) << "the first key's value";
 }
 
+TEST_F(MuscleClipBuilding, AFewDenseCurvesInALongClipAreStreamedInstead)
+{
+    AnimationClip& clip = NewClip();
+    clip.SetUseHighQualityCurve(false);
+    clip.AddFloatCurve(TenKeysOverOneSecond(), "", TypeOf<components_fixture::AnimatedDial>(), "m_Speed");
+    clip.GenerateMuscleClip();
+    ASSERT_NE(clip.GetMuscleClip(), nullptr);
+    EXPECT_EQ(clip.GetMuscleClip()->m_Clip->m_DenseClip.m_CurveCount, 1u) << "on its own the curve is dense";
+
+    AnimationCurve late;
+    late.AddKey(Keyframe(0.0f, 0.0f));
+    late.AddKey(Keyframe(10000.0f, 1.0f));
+    clip.AddFloatCurve(late, "", TypeOf<components_fixture::AnimatedDial>(), "m_Count");
+    clip.GenerateMuscleClip();
+    const Clip& curves = *clip.GetMuscleClip()->m_Clip;
+    EXPECT_EQ(curves.m_DenseClip.m_FrameCount, 0) << "no table of 600001 frames for ten keys";
+    EXPECT_EQ(curves.m_StreamedClip.curveCount, 2u);
+}
+
 TEST_F(MuscleClipBuilding, ObjectReferenceKeysEachGetAMappingEntry)
 {
     AnimationClip& clip = NewClip();
