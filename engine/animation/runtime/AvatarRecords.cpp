@@ -204,6 +204,17 @@ void CopyNodeResult(const AnimationNodeResult& source, AnimationNodeResult& dest
         CopyNodeHumanPoses(source, destination, mask);
 }
 
+void AdvanceAvatarRoot(const AvatarConstant& avatar, const math::xform& delta, AvatarMemory& memory)
+{
+    math::float4 t = delta.t;
+    if (HasHumanNodes(avatar))
+        t = t * avatar.m_Human->scale;
+    math::xform& x = memory.m_AvatarX;
+    x.t = x.t + math::quatRotate(x.q, math::mul(t, x.s));
+    x.q = math::quatMul(x.q, delta.q);
+    x.s = math::mul(x.s, delta.s);
+}
+
 void UpdateAvatarFirstFrameFlag(AvatarMemory& memory, float deltaTime)
 {
     memory.m_FirstEval = (memory.m_FirstEval != 0 && deltaTime == 0.0f) ? 1 : 0;

@@ -98,6 +98,9 @@ void CopyNodeMotion(const AnimationNodeResult& source, AnimationNodeResult& dest
 void CopyNodeHumanPoses(const AnimationNodeResult& source, AnimationNodeResult& destination, const HumanPoseMask& mask);
 void CopyNodeResult(const AnimationNodeResult& source, AnimationNodeResult& destination, bool withHuman, const HumanPoseMask& mask);
 
+// Moves the avatar's root by one evaluation's delta, in the root's own frame and scale; a
+// humanoid's delta translation is in units of the human scale.
+void AdvanceAvatarRoot(const AvatarConstant& avatar, const math::xform& delta, AvatarMemory& memory);
 // The first-frame flag stays set until an update with a non-zero time step.
 void UpdateAvatarFirstFrameFlag(AvatarMemory& memory, float deltaTime);
 // count zeroed ints behind the holder's pointer (alignment 4).

@@ -1,6 +1,7 @@
 // The run-time avatar records and node results: which poses each holds with and without a human,
 // their creation values, and that every destroy gives back all it took.
 #include <gtest/gtest.h>
+#include <cmath>
 #include "engine/animation/runtime/AvatarRecords.h"
 #include "engine/animation/runtime/tests/HumanFixture.h"
 
@@ -98,6 +99,29 @@ TEST_F(AvatarRecords, TheEmptyAvatarBuildsRecordsWithoutPoses)
     DestroyAvatarConstant(avatar, allocator);
     DestroyAvatarOutput(nullptr, allocator);
     DestroyAvatarWorkspace(nullptr, allocator);
+}
+
+TEST_F(AvatarRecords, TheRootAdvancesInItsOwnFrameAndAHumanoidsInHumanScale)
+{
+    AvatarConstant* generic = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xformIdentity(), allocator);
+    AvatarMemory* memory = CreateAvatarMemory(*generic, allocator);
+    const float half = std::sqrt(0.5f);
+    memory->m_AvatarX.q = {0.0f, half, 0.0f, half}; // 90 degrees about y
+    math::xform delta = math::xformIdentity();
+    delta.t = {1.0f, 0.0f, 0.0f, 0.0f};
+    AdvanceAvatarRoot(*generic, delta, *memory);
+    EXPECT_NEAR(memory->m_AvatarX.t.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(memory->m_AvatarX.t.z, -1.0f, 1e-6f);
+
+    test.human.scale = 2.0f;
+    AvatarConstant* humanoid = CreateAvatarConstant(&test.skeleton, nullptr, nullptr, &test.human, nullptr, -1, math::xformIdentity(), allocator);
+    AvatarMemory* human = CreateAvatarMemory(*humanoid, allocator);
+    AdvanceAvatarRoot(*humanoid, delta, *human);
+    EXPECT_EQ(human->m_AvatarX.t.x, 2.0f);
+    DestroyAvatarMemory(human, allocator);
+    DestroyAvatarConstant(humanoid, allocator);
+    DestroyAvatarMemory(memory, allocator);
+    DestroyAvatarConstant(generic, allocator);
 }
 
 TEST_F(AvatarRecords, NodeResultsHoldOneOrTwoHumanPosesAndCopyTheirContent)
