@@ -4,6 +4,18 @@
 
 AnimationPlayable::AnimationPlayable() : Playable(kPlayableKindAnimation) {}
 
+namespace
+{
+// Calls visit(input, index) for each animation input in index order, skipping the missing ones.
+template<class Visit>
+void ForEachAnimationInput(Playable& playable, Visit visit)
+{
+    for (int32_t i = 0; i < playable.GetInputCount(); ++i)
+        if (AnimationPlayable* source = FindAnimationInput(&playable, i))
+            visit(*source, i);
+}
+} // namespace
+
 AnimationPlayable* FindAnimationInput(Playable* playable, int32_t index)
 {
     while (playable != nullptr)
@@ -62,59 +74,43 @@ void RebindAnimationPlayables(AnimationPlayable& root, const AnimationBindingCon
         root.AllocateMemory(context);
     }
     root.ClearSubtreeNeedsRebind();
-    for (int32_t i = 0; i < root.GetInputCount(); ++i)
-        if (AnimationPlayable* input = FindAnimationInput(&root, i))
-            RebindAnimationPlayables(*input, context, full);
+    ForEachAnimationInput(root, [&](AnimationPlayable& input, int32_t) { RebindAnimationPlayables(input, context, full); });
 }
 
 void AnimationPlayable::ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
 {
-    for (int32_t i = 0; i < GetInputCount(); ++i)
-        if (AnimationPlayable* source = FindAnimationInput(this, i))
-            source->ProcessRootMotion(context, input, out);
+    ForEachAnimationInput(*this, [&](AnimationPlayable& source, int32_t) { source.ProcessRootMotion(context, input, out); });
 }
 
 void AnimationPlayable::ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
 {
-    for (int32_t i = 0; i < GetInputCount(); ++i)
-        if (AnimationPlayable* source = FindAnimationInput(this, i))
-            source->ProcessAnimation(context, input, out);
+    ForEachAnimationInput(*this, [&](AnimationPlayable& source, int32_t) { source.ProcessAnimation(context, input, out); });
 }
 
 void AnimationPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)
 {
-    for (int32_t i = 0; i < GetInputCount(); ++i)
-        if (AnimationPlayable* source = FindAnimationInput(this, i))
-            source->CollectClips(clips);
+    ForEachAnimationInput(*this, [&](AnimationPlayable& source, int32_t) { source.CollectClips(clips); });
 }
 
 void AnimationPlayable::AfterEvaluation(const AnimationBindingContext& context, const ravidez::AnimationNodeResult* result)
 {
     m_TopologyChanged = false;
-    for (int32_t i = 0; i < GetInputCount(); ++i)
-        if (AnimationPlayable* source = FindAnimationInput(this, i))
-            source->AfterEvaluation(context, result);
+    ForEachAnimationInput(*this, [&](AnimationPlayable& source, int32_t) { source.AfterEvaluation(context, result); });
 }
 
 void AnimationPlayable::CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight)
 {
-    for (int32_t i = 0; i < GetInputCount(); ++i)
-        if (AnimationPlayable* source = FindAnimationInput(this, i))
-            source->CollectEventClips(list, weight * GetInputWeight(i));
+    ForEachAnimationInput(*this, [&](AnimationPlayable& source, int32_t index) { source.CollectEventClips(list, weight * GetInputWeight(index)); });
 }
 
 void AnimationPlayable::CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list)
 {
-    for (int32_t i = 0; i < GetInputCount(); ++i)
-        if (AnimationPlayable* source = FindAnimationInput(this, i))
-            source->CollectControllerPlayables(list);
+    ForEachAnimationInput(*this, [&](AnimationPlayable& source, int32_t) { source.CollectControllerPlayables(list); });
 }
 
 void AnimationPlayable::CollectClipPlayables(dynamic_array<AnimationPlayable*>& list)
 {
-    for (int32_t i = 0; i < GetInputCount(); ++i)
-        if (AnimationPlayable* source = FindAnimationInput(this, i))
-            source->CollectClipPlayables(list);
+    ForEachAnimationInput(*this, [&](AnimationPlayable& source, int32_t) { source.CollectClipPlayables(list); });
 }
 
 void AnimationPlayable::AllocateMemory(const AnimationBindingContext&)
@@ -127,9 +123,7 @@ bool AnimationPlayable::HasTopologyChanged()
 {
     // Every input is asked, so each can answer for its own subtree.
     bool changed = m_TopologyChanged;
-    for (int32_t i = 0; i < GetInputCount(); ++i)
-        if (AnimationPlayable* source = FindAnimationInput(this, i))
-            changed = source->HasTopologyChanged() || changed;
+    ForEachAnimationInput(*this, [&](AnimationPlayable& source, int32_t) { changed = source.HasTopologyChanged() || changed; });
     return changed;
 }
 
