@@ -2,12 +2,15 @@
 // or through the running type tree with the clip and muscle clip versions set from the second
 // byte (so the old-version conversions run). The read clip is then used as playables use it:
 // range, queries, the muscle clip image, curve evaluation at a few times, an animation set of the
-// clip played twice, and a write back.
+// clip played twice, and a write back; then its stored curves rebuilt into a muscle clip as a clip
+// made at run time is, and that evaluated too.
 #include <cfloat>
 #include <cstring>
 #include <limits>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimationSetBindings.h"
+#include "engine/animation/components/MuscleClipBuilder.h"
+#include "engine/animation/runtime/HumanCurveAttributes.h"
 #include "engine/animation/runtime/Clip.h"
 #include "engine/animation/runtime/MuscleClipImage.h"
 #include "engine/core/logging/LogCapture.h"
@@ -124,6 +127,23 @@ void ReadThroughTypeTree(AnimationClip& clip, const dynamic_array<uint8_t>& byte
     transfer.GetReader().End();
 }
 
+void EvaluateMuscleClip(ClipMuscleConstant& muscle)
+{
+    ComputeMuscleClipSize(muscle);
+    if (const Clip* parts = muscle.m_Clip.Get())
+    {
+        ravidez::memory::ChainedAllocator scratch(4096, kMemTempAlloc);
+        ClipMemory* memory = CreateClipMemory(*parts, scratch);
+        ClipOutput* output = CreateClipOutput(*parts, scratch);
+        if (memory != nullptr && output != nullptr)
+        {
+            const float times[] = {0.0f, 0.5f, 2.0f, 0.25f, -1.0f, std::numeric_limits<float>::infinity()};
+            for (float time : times)
+                EvaluateClip(*parts, time, *memory, *output);
+        }
+    }
+}
+
 void UseClip(AnimationClip& clip)
 {
     clip.AwakeAfterLoad(kAwakeAfterLoad);
@@ -135,23 +155,14 @@ void UseClip(AnimationClip& clip)
     clip.IsHumanMotion();
     clip.GetApparentSpeed();
     if (ClipMuscleConstant* muscle = clip.GetMuscleClip())
-    {
-        ComputeMuscleClipSize(*muscle);
-        if (const Clip* parts = muscle->m_Clip.Get())
-        {
-            ravidez::memory::ChainedAllocator scratch(4096, kMemTempAlloc);
-            ClipMemory* memory = CreateClipMemory(*parts, scratch);
-            ClipOutput* output = CreateClipOutput(*parts, scratch);
-            if (memory != nullptr && output != nullptr)
-            {
-                const float times[] = {0.0f, 0.5f, 2.0f, 0.25f, -1.0f, std::numeric_limits<float>::infinity()};
-                for (float time : times)
-                    EvaluateClip(*parts, time, *memory, *output);
-            }
-        }
-    }
+        EvaluateMuscleClip(*muscle);
     dynamic_array<uint8_t> written(kMemTempAlloc);
     WriteObjectToBytes(clip, written, 0);
+    // The stored curves rebuilt as a clip made at run time would be.
+    clip.SetLegacy(false);
+    clip.GenerateMuscleClip();
+    if (ClipMuscleConstant* built = clip.GetMuscleClip())
+        EvaluateMuscleClip(*built);
 }
 } // namespace
 
@@ -159,6 +170,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzProcess();
     StartFuzzObjectModel(&RegisterClipFuzzClasses);
+    InstallMuscleClipBuilder();
+    InitializeHumanCurveAttributes();
     if (FuzzSeedFolder() != nullptr)
     {
         WriteClipSeeds();

@@ -9,6 +9,7 @@
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
+#include "engine/animation/runtime/ControllerConstant.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
@@ -22,11 +23,12 @@ class BenchController final : public RuntimeAnimatorController
     REDER_DECLARE_CLASS(BenchController, RuntimeAnimatorController)
 public:
     explicit BenchController(MemLabelId label) : RuntimeAnimatorController(label) {}
-    const void* GetControllerConstant() override { return this; }
+    const ControllerConstant* GetControllerConstant() override { return &m_Constant; }
     const AnimationClipList& GetAnimationClips() override { return m_Clips; }
 
 private:
     AnimationClipList m_Clips{kMemAnimation};
+    ControllerConstant m_Constant;
 };
 
 class BenchPlayable final : public IAnimatorControllerPlayable, public IAnimatorSourcePlayable

@@ -159,11 +159,17 @@ void AnimationClip::RegisterRenames()
 namespace
 {
 ClipNotificationHook s_ClipNotificationHook = nullptr;
+MuscleClipBuilderFunction s_MuscleClipBuilder = nullptr;
 } // namespace
 
 void SetClipNotificationHook(ClipNotificationHook hook)
 {
     s_ClipNotificationHook = hook;
+}
+
+void SetMuscleClipBuilder(MuscleClipBuilderFunction builder)
+{
+    s_MuscleClipBuilder = builder;
 }
 
 void AnimationClip::NotifyClipUsers(bool destroyed)
@@ -246,6 +252,26 @@ void AnimationClip::GenerateMuscleClip()
 {
     ClearRuntimeData();
     InvalidateRange();
+    if (m_Legacy)
+        return;
+    m_HasGenericRootTransform = false;
+    m_HasMotionFloatCurves = false;
+    if (s_MuscleClipBuilder != nullptr)
+        s_MuscleClipBuilder(*this);
+    if (m_MuscleClip == nullptr)
+        SetEmptyMuscleClip();
+}
+
+void AnimationClip::SetGeneratedCurveFlags(bool genericRootTransform, bool motionFloatCurves)
+{
+    m_HasGenericRootTransform = genericRootTransform;
+    m_HasMotionFloatCurves = motionFloatCurves;
+}
+
+void AnimationClip::SetEmptyMuscleClip()
+{
+    m_MuscleClip = CreateDefaultMuscleClip(m_RuntimeAllocator);
+    m_MuscleClipSize = 0;
 }
 
 void AnimationClip::ClearRuntimeData()

@@ -102,6 +102,11 @@ typedef dynamic_array<void*> ClipUserList;
 typedef void (*ClipNotificationHook)(AnimationClip* clip, ClipUserList& users);
 void SetClipNotificationHook(ClipNotificationHook hook);
 
+// Builds a clip's muscle clip from its curves; the animation module installs it. Without one,
+// clips made at run time have no run-time form.
+typedef void (*MuscleClipBuilderFunction)(AnimationClip& clip);
+void SetMuscleClipBuilder(MuscleClipBuilderFunction builder);
+
 class AnimationClip : public Motion
 {
     REDER_DECLARE_CLASS(AnimationClip, Motion)
@@ -132,8 +137,12 @@ public:
     // The muscle clip pointer whatever its size (the queries that do not check the size use it).
     ClipMuscleConstant* GetMuscleClipPointer() const { return m_MuscleClip; }
     void EnsureMuscleClip();
-    // Drops the run-time data; building a muscle clip from the curves lands with the clip builder.
+    // Rebuilds the run-time data from the curves (legacy clips have none).
     void GenerateMuscleClip();
+    // What the builder found: a root transform curve, and animator motion curves.
+    void SetGeneratedCurveFlags(bool genericRootTransform, bool motionFloatCurves);
+    // Nothing to build: an empty muscle clip of size 0, so GetMuscleClip answers null.
+    void SetEmptyMuscleClip();
     void ClearRuntimeData();
     // Installs a muscle clip built elsewhere: a copy into the clip's allocator, with its image size.
     void SetMuscleClip(const ClipMuscleConstant& source);
@@ -173,6 +182,9 @@ public:
     AnimationClipSettings& GetSettings() { return m_Settings; }
     const dynamic_array<QuaternionCurve>& GetRotationCurves() const { return m_RotationCurves; }
     const dynamic_array<FloatCurve>& GetFloatCurves() const { return m_FloatCurves; }
+    const dynamic_array<PPtrCurve>& GetPPtrCurves() const { return m_PPtrCurves; }
+    bool GetUseHighQualityCurve() const { return m_UseHighQualityCurve; }
+    void SetUseHighQualityCurve(bool on) { m_UseHighQualityCurve = on; }
     const AnimationClipBindingConstant& GetBindingConstant() const { return m_ClipBindingConstant; }
     AnimationClipBindingConstant& GetBindingConstant() { return m_ClipBindingConstant; }
     const dynamic_array<Vector3Curve>& GetEulerCurves() const { return m_EulerCurves; }

@@ -5,6 +5,8 @@
 #include <limits>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimationStateNetworkProvider.h"
+#include "engine/animation/components/MuscleClipBuilder.h"
+#include "engine/animation/runtime/HumanCurveAttributes.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
@@ -129,6 +131,8 @@ void InitializeLegacyAnimationModule()
     if (s_Manager != nullptr)
         return;
     SetClipNotificationHook(&NotifyAnimationStatesOfClip);
+    InstallMuscleClipBuilder();
+    InitializeHumanCurveAttributes();
     s_Manager = new LegacyAnimationManager();
     for (const char* name : kLoopSteps)
     {
@@ -150,6 +154,8 @@ void CleanupLegacyAnimationModule()
             GetPlayerLoopStepTable().nativeSteps[step] = nullptr;
     }
     SetClipNotificationHook(nullptr);
+    SetMuscleClipBuilder(nullptr);
+    ReleaseHumanCurveAttributes();
     DestroyAnimationStateNetworkProvider();
     delete s_Manager;
     s_Manager = nullptr;

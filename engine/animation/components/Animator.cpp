@@ -158,7 +158,7 @@ void Animator::SetController(RuntimeAnimatorController* controller)
 void Animator::CreateControllerPlayable()
 {
     RuntimeAnimatorController* controller = GetController();
-    if (controller == nullptr || m_ControllerPlayable != nullptr || s_ControllerPlayableFactory == nullptr)
+    if (controller == nullptr || controller->GetControllerConstant() == nullptr || m_ControllerPlayable != nullptr || s_ControllerPlayableFactory == nullptr)
         return;
     m_ControllerPlayable = s_ControllerPlayableFactory(*this, *controller);
     if (m_ControllerPlayable == nullptr)
@@ -232,6 +232,8 @@ void Animator::ReleaseGenericBindings()
     m_Initialized = false;
     DestroyBoundAnimationSet(m_BoundAnimationSet, m_BindingAllocator);
     m_BoundAnimationSet = nullptr;
+    DestroySkeletonBinding(m_ExposedSkeletonBinding, m_BindingAllocator);
+    m_ExposedSkeletonBinding = nullptr;
     ravidez::DestroyAvatarConstant(m_AvatarConstant, m_BindingAllocator);
     m_AvatarConstant = nullptr;
 }
@@ -243,8 +245,17 @@ void Animator::BuildGenericBindings()
     RuntimeAnimatorController* controller = m_Controller.Resolve();
     const AnimationSetBindings* set = controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
     Transform* root = GetGameObject().QueryComponent<Transform>();
-    if (set != nullptr && root != nullptr)
+    if (set == nullptr || root == nullptr)
+        return;
+    if (m_HasTransformHierarchy)
+    {
         m_BoundAnimationSet = BindAnimationSet(*set, *root, m_AvatarConstant, m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
+        return;
+    }
+    // A reduced hierarchy: only the root's exposed children are left to bind.
+    m_ExposedSkeletonBinding = CreateExposedSkeletonBinding(*root, *m_AvatarConstant, m_BindingAllocator);
+    m_BoundAnimationSet = BindAnimationSetExposed(*set, *root, m_AvatarConstant, *m_ExposedSkeletonBinding, m_AllowConstantClipSamplingOptimization,
+                                                  m_BindingAllocator);
 }
 
 void Animator::Rebind()

@@ -18,6 +18,7 @@
 #include "engine/objects/PPtr.h"
 
 struct BoundAnimationSet;
+struct SkeletonBinding;
 
 class RuntimeAnimatorController;
 class Animator;
@@ -203,6 +204,9 @@ public:
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool on) { m_ApplyRootMotion = on; }
     bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    // The avatar asset, when one is set and loaded, and the avatar constant bound last.
+    Object* GetAvatarObject() const { return m_Avatar.Resolve(); }
+    const ravidez::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
     bool GetKeepAnimatorControllerStateOnDisable() const { return m_KeepAnimatorControllerStateOnDisable; }
@@ -269,5 +273,6 @@ private:
     // Built at bind time: the avatar (empty without an avatar asset) and the bound animation set.
     ravidez::memory::HeapAllocator m_BindingAllocator{kMemAnimation};
     ravidez::AvatarConstant* m_AvatarConstant = nullptr;
+    SkeletonBinding* m_ExposedSkeletonBinding = nullptr; // with a reduced hierarchy only
     BoundAnimationSet* m_BoundAnimationSet = nullptr;
 };

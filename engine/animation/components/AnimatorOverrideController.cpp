@@ -76,7 +76,7 @@ void AnimatorOverrideController::OnBaseOrClipChanged()
     NotifyUsers();
 }
 
-const void* AnimatorOverrideController::GetControllerConstant()
+const ControllerConstant* AnimatorOverrideController::GetControllerConstant()
 {
     RuntimeAnimatorController* base = GetBase();
     return base != nullptr ? base->GetControllerConstant() : nullptr;
@@ -101,7 +101,7 @@ const dynamic_array<PPtr<Object>>* AnimatorOverrideController::GetStateMachineBe
     return base != nullptr ? base->GetStateMachineBehaviours() : nullptr;
 }
 
-const void* AnimatorOverrideController::GetStateMachineBehaviourVectorDescription()
+const StateMachineBehaviourVectorDescription* AnimatorOverrideController::GetStateMachineBehaviourVectorDescription()
 {
     RuntimeAnimatorController* base = GetBase();
     return base != nullptr ? base->GetStateMachineBehaviourVectorDescription() : nullptr;

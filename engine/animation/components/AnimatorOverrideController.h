@@ -22,12 +22,12 @@ public:
     void AwakeAfterLoad(AwakeMode mode) override;
     void CleanupBeforeDestroy() override;
 
-    const void* GetControllerConstant() override;
+    const ControllerConstant* GetControllerConstant() override;
     const AnimationSetBindings* GetAnimationSetBindings() override;
     const AnimationClipList& GetAnimationClips() override;
     core::string StringFromID(uint32_t id) override;
     const dynamic_array<PPtr<Object>>* GetStateMachineBehaviours() override;
-    const void* GetStateMachineBehaviourVectorDescription() override;
+    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() override;
     bool GetMultiThreadedStateMachine() override;
     const dynamic_array<AnimationClipOverride>* GetOverrideClips() override { return &m_Clips; }
     AnimationClipList GetAnimationClipsCopy() override;

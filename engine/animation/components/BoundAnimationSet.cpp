@@ -62,8 +62,10 @@ void CurrentValue(Transform& transform, uint32_t attribute, float* out)
     out[0] = euler.x * 57.295776f, out[1] = euler.y * 57.295776f, out[2] = euler.z * 57.295776f;
 }
 
-// Bindings from the result on already hold their constant value in the scene.
-uint64_t CountKeptTransformBindings(const AnimationSetBindings& bindings, Transform* const* targets)
+// Bindings from the result on already hold their constant value; current(i, attribute, out) gives
+// binding i's value, false when it has none (it still consumes its constants).
+template<class Current>
+uint64_t CountKeptTransformBindings(const AnimationSetBindings& bindings, Current current)
 {
     uint64_t kept = uint64_t(bindings.animatedTransformCount);
     const float* constant = bindings.constantValues;
@@ -71,17 +73,27 @@ uint64_t CountKeptTransformBindings(const AnimationSetBindings& bindings, Transf
     {
         const uint32_t attribute = bindings.transformBindings[i].attribute;
         const int32_t count = CurveCountOfTransformAttribute(attribute);
-        if (targets[i] != nullptr)
-        {
-            float current[4];
-            CurrentValue(*targets[i], attribute, current);
+        float value[4];
+        if (current(i, attribute, value))
             for (int32_t k = 0; k < count; ++k)
-                if (!(std::fabs(current[k] - constant[k]) <= 1e-5f))
+                if (!(std::fabs(value[k] - constant[k]) <= 1e-5f))
                     kept = i + 1;
-        }
         constant += count;
     }
     return kept;
+}
+
+// A skeleton pose node's value of a transform binding; Euler angles in radians.
+void PoseValue(const math::xform& x, uint32_t attribute, float* out)
+{
+    const math::float4& v = attribute == kTransformPositionAttribute ? x.t : attribute == kTransformScaleAttribute ? x.s : x.q;
+    if (attribute == kTransformEulerAttribute)
+    {
+        const Vector3f euler = QuaternionToEuler(Quaternionf(v.x, v.y, v.z, v.w), RotationOrder(0));
+        out[0] = euler.x, out[1] = euler.y, out[2] = euler.z;
+        return;
+    }
+    out[0] = v.x, out[1] = v.y, out[2] = v.z, out[3] = v.w;
 }
 
 // Calls AwakeAfterLoad (16) on each target once per run of its changed properties.
@@ -112,6 +124,8 @@ int32_t TruncateToInt(float value)
     return int32_t(std::clamp(double(std::trunc(value)), -2147483648.0, 2147483647.0));
 }
 
+void ReadPropertyDefaults(const BoundAnimationSet& bound, ValueArray& values);
+
 void ReadDefaults(const BoundAnimationSet& bound, ValueArray& values)
 {
     SlotCounter slots;
@@ -138,6 +152,11 @@ void ReadDefaults(const BoundAnimationSet& bound, ValueArray& values)
             values.m_QuaternionValues[size_t(slot)] = {q.x, q.y, q.z, q.w};
         }
     }
+    ReadPropertyDefaults(bound, values);
+}
+
+void ReadPropertyDefaults(const BoundAnimationSet& bound, ValueArray& values)
+{
     for (uint64_t i = 0; i < bound.floatCount && i < values.m_FloatCount; ++i)
         if (bound.floats[i].bindingType != kUnbound)
             values.m_FloatValues[size_t(i)] = GetFloatValue(bound.floats[i]);
@@ -167,6 +186,15 @@ void WriteTransform(Transform& transform, bool wait, uint32_t attribute, const m
         GetTransformChangeDispatch().OfferHierarchy(hierarchy);
         changed = true;
     }
+}
+
+DefaultValueSet* CreateDefaultValueSet(const AnimationSetBindings& bindings, uint32_t valueCount, RuntimeBaseAllocator& allocator)
+{
+    DefaultValueSet* defaults = static_cast<DefaultValueSet*>(allocator.Allocate(sizeof(DefaultValueSet), 8));
+    defaults->layout = CopyValueArrayConstant(*bindings.animationSet->values, valueCount, allocator);
+    defaults->values = CreateValueArray(*defaults->layout, allocator);
+    defaults->owner = bindings.animationSet;
+    return defaults;
 }
 
 const math::float4* SlotValue(const ValueArray& values, uint32_t attribute, int32_t slot)
@@ -204,7 +232,12 @@ BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transf
     bool dropped = false;
     if (allowConstantOptimization)
     {
-        kept = CountKeptTransformBindings(bindings, targets.data());
+        kept = CountKeptTransformBindings(bindings, [&](uint64_t i, uint32_t attribute, float* out) {
+            if (targets[i] == nullptr)
+                return false;
+            CurrentValue(*targets[i], attribute, out);
+            return true;
+        });
         if (kept == uint64_t(bindings.animatedTransformCount))
         {
             valueCount = uint32_t(layout->m_Count - (bindings.transformBindingCount - kept));
@@ -223,8 +256,8 @@ BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transf
     GenericBoundCurve* floats = records0 + kept;
     GenericBoundCurve* discrete = floats + bindings.floatBindingCount;
     GenericBoundCurve* references = discrete + bindings.discreteBindingCount;
-    *bound = {kept,    records0, bindings.floatBindingCount, floats, bindings.discreteBindingCount, discrete, bindings.objectReferenceBindingCount,
-              references, nullptr, dropped, -1, -1, -1};
+    *bound = {kept,       records0, bindings.floatBindingCount, floats, bindings.discreteBindingCount, discrete, bindings.objectReferenceBindingCount,
+              references, nullptr,  nullptr,                    dropped, -1,       -1,                            -1};
 
     SlotCounter slots;
     for (uint64_t i = 0; i < kept; ++i)
@@ -255,12 +288,138 @@ BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transf
     bindProperties(bindings.objectReferenceBindings, bindings.objectReferenceBindingCount, bound->objectReferences);
     bindProperties(bindings.discreteBindings, bindings.discreteBindingCount, bound->discrete);
 
-    DefaultValueSet* defaults = static_cast<DefaultValueSet*>(allocator.Allocate(sizeof(DefaultValueSet), 8));
-    defaults->layout = CopyValueArrayConstant(*layout, valueCount, allocator);
-    defaults->values = CreateValueArray(*defaults->layout, allocator);
-    defaults->owner = bindings.animationSet;
-    bound->defaults = defaults;
-    ReadDefaults(*bound, *defaults->values);
+    bound->defaults = CreateDefaultValueSet(bindings, valueCount, allocator);
+    ReadDefaults(*bound, *bound->defaults->values);
+    return bound;
+}
+
+BoundAnimationSet* BindAnimationSetExposed(const AnimationSetBindings& bindings, Transform& root, const ravidez::AvatarConstant* avatar,
+                                           const SkeletonBinding& exposed, bool allowConstantOptimization, RuntimeBaseAllocator& allocator)
+{
+    dynamic_array<HierarchyPathEntry> walk(kMemTempAlloc);
+    CollectHierarchyPathsByName(root, walk, avatar);
+    const ravidez::Skeleton* skeleton = avatar != nullptr ? avatar->m_AvatarSkeleton.Get() : nullptr;
+    const ravidez::SkeletonPose* pose = avatar != nullptr ? avatar->m_AvatarSkeletonPose.Get() : nullptr;
+    const auto nodeOf = [skeleton](uint32_t path) { return skeleton != nullptr ? ravidez::FindSkeletonNodeById(*skeleton, path) : -1; };
+
+    const ValueArrayConstant* layout = bindings.animationSet->values;
+    uint64_t kept = bindings.transformBindingCount;
+    if (allowConstantOptimization)
+        kept = CountKeptTransformBindings(bindings, [&](uint64_t i, uint32_t attribute, float* out) {
+            const int32_t node = nodeOf(bindings.transformBindings[i].path);
+            if (node < 0 || pose == nullptr || node >= pose->count)
+                return false;
+            PoseValue(pose->x[node], attribute, out);
+            return true;
+        });
+    const bool dropped = allowConstantOptimization && kept == uint64_t(bindings.animatedTransformCount);
+    const uint32_t valueCount = dropped ? uint32_t(layout->m_Count - (bindings.transformBindingCount - kept)) : layout->m_Count;
+
+    const size_t flagBytes = (size_t(exposed.exposedCount) + 7) & ~size_t(7);
+    const uint64_t records = bindings.floatBindingCount + bindings.discreteBindingCount + bindings.objectReferenceBindingCount;
+    BoundAnimationSet* bound =
+        static_cast<BoundAnimationSet*>(allocator.Allocate(sizeof(BoundAnimationSet) + flagBytes + sizeof(GenericBoundCurve) * records, 64));
+    if (bound == nullptr)
+        FatalErrorString("Out of memory binding an animation set");
+    uint8_t* flags = reinterpret_cast<uint8_t*>(bound + 1);
+    memset(flags, 0, flagBytes);
+    GenericBoundCurve* floats = reinterpret_cast<GenericBoundCurve*>(flags + flagBytes);
+    for (uint64_t i = 0; i < records; ++i)
+        new (&floats[i]) GenericBoundCurve();
+    GenericBoundCurve* references = floats + bindings.floatBindingCount;
+    GenericBoundCurve* discrete = references + bindings.objectReferenceBindingCount;
+    *bound = {0,          nullptr,    bindings.floatBindingCount, floats, bindings.discreteBindingCount, discrete, bindings.objectReferenceBindingCount,
+              references, flags,      nullptr,                    dropped, -1,      -1,                            -1};
+
+    // A scaled node passes the flag to its children, except to human bones.
+    const int32_t nodeCount = skeleton != nullptr ? skeleton->nodeCount : 0;
+    dynamic_array<uint8_t> scaled(size_t(nodeCount), uint8_t(0), kMemTempAlloc);
+    for (uint64_t i = 0; i < bindings.transformBindingCount; ++i)
+        if (bindings.transformBindings[i].attribute == kTransformScaleAttribute)
+            if (const int32_t node = nodeOf(bindings.transformBindings[i].path); node >= 0)
+                scaled[size_t(node)] = 1;
+    const bool humanoid = avatar != nullptr && !avatar->m_Human.IsNull() && !avatar->m_Human->skeleton.IsNull() && avatar->m_Human->skeleton->nodeCount > 0;
+    for (int32_t node = 1; node < nodeCount; ++node)
+    {
+        const bool humanBone = humanoid && uint32_t(node) < avatar->m_HumanSkeletonReverseIndexCount && avatar->m_HumanSkeletonReverseIndexArray[size_t(node)] != -1;
+        const int32_t parent = skeleton->nodes[size_t(node)].parentIndex;
+        if (humanBone)
+            scaled[size_t(node)] = 0;
+        else if (parent >= 0 && scaled[size_t(parent)] != 0)
+            scaled[size_t(node)] = 1;
+    }
+    for (uint64_t i = 0; i < exposed.exposedCount; ++i)
+    {
+        const int32_t node = exposed.exposed[i].node;
+        flags[i] = node >= 0 && node < nodeCount ? scaled[size_t(node)] : 0;
+    }
+
+    GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+    const auto bindProperties = [&](const GenericBinding* source, uint64_t count, GenericBoundCurve* out) {
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            const HierarchyPathEntry* entry = nullptr;
+            if (const int32_t node = nodeOf(source[i].path); node >= 0)
+            {
+                for (const HierarchyPathEntry& candidate : walk)
+                    if (candidate.skeletonNode == node)
+                    {
+                        entry = &candidate;
+                        break;
+                    }
+            }
+            else
+                entry = FindEntry(walk, source[i].path);
+            if (entry != nullptr)
+                cache.Bind(source[i], *entry->transform, out[i]);
+        }
+    };
+    bindProperties(bindings.floatBindings, bindings.floatBindingCount, bound->floats);
+    bindProperties(bindings.objectReferenceBindings, bindings.objectReferenceBindingCount, bound->objectReferences);
+    bindProperties(bindings.discreteBindings, bindings.discreteBindingCount, bound->discrete);
+
+    // Root slots, and the slots of each skeleton node for the pose defaults.
+    struct NodeSlots
+    {
+        int32_t position = -1, rotation = -1, scale = -1;
+    };
+    dynamic_array<NodeSlots> nodeSlots(size_t(nodeCount), NodeSlots(), kMemTempAlloc);
+    SlotCounter slots;
+    for (uint64_t i = 0; i < (dropped ? kept : bindings.transformBindingCount); ++i)
+    {
+        const uint32_t attribute = bindings.transformBindings[i].attribute;
+        const int32_t slot = slots.Next(attribute);
+        const HierarchyPathEntry* entry = FindEntry(walk, bindings.transformBindings[i].path);
+        const int32_t node = i < kept ? nodeOf(bindings.transformBindings[i].path) : -1;
+        int32_t* rootSlot = attribute == kTransformPositionAttribute ? &bound->rootPositionSlot
+                            : attribute == kTransformScaleAttribute  ? &bound->rootScaleSlot
+                            : slot >= 0                              ? &bound->rootRotationSlot
+                                                                     : nullptr;
+        int32_t* nodeSlot = node < 0                                    ? nullptr
+                            : attribute == kTransformPositionAttribute ? &nodeSlots[size_t(node)].position
+                            : attribute == kTransformScaleAttribute    ? &nodeSlots[size_t(node)].scale
+                            : slot >= 0                                ? &nodeSlots[size_t(node)].rotation
+                                                                       : nullptr;
+        if (rootSlot != nullptr && entry != nullptr && entry->transform == &root)
+            *rootSlot = slot;
+        if (nodeSlot != nullptr)
+            *nodeSlot = slot;
+    }
+
+    bound->defaults = CreateDefaultValueSet(bindings, valueCount, allocator);
+    ValueArray& values = *bound->defaults->values;
+    for (int32_t node = 0; pose != nullptr && node < nodeCount && node < pose->count; ++node)
+    {
+        const NodeSlots& at = nodeSlots[size_t(node)];
+        const math::xform& x = pose->x[size_t(node)];
+        if (at.position >= 0 && uint32_t(at.position) < values.m_PositionCount)
+            values.m_PositionValues[size_t(at.position)] = x.t;
+        if (at.rotation >= 0 && uint32_t(at.rotation) < values.m_QuaternionCount)
+            values.m_QuaternionValues[size_t(at.rotation)] = x.q;
+        if (at.scale >= 0 && uint32_t(at.scale) < values.m_ScaleCount)
+            values.m_ScaleValues[size_t(at.scale)] = x.s;
+    }
+    ReadPropertyDefaults(*bound, values);
     return bound;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include "engine/animation/components/AnimationSetBindings.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/components/SkeletonBinding.h"
 #include "engine/animation/runtime/AvatarConstant.h"
 #include "engine/objects/TransformHierarchy.h"
 
@@ -30,6 +31,7 @@ struct BoundAnimationSet
     GenericBoundCurve* discrete;
     uint64_t objectReferenceCount;
     GenericBoundCurve* objectReferences; // their values follow the discrete ones in the int slots
+    uint8_t* exposedScaleFlags;          // per exposed transform: its scale is animated (exposed variant)
     DefaultValueSet* defaults;
     bool constantBindingsDropped;
     int32_t rootPositionSlot; // -1 when no binding animates the root
@@ -41,6 +43,11 @@ struct BoundAnimationSet
 // curves on them stay unbound; avatar may be null.
 BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transform& root, const ravidez::AvatarConstant* avatar,
                                     bool allowConstantOptimization, RuntimeBaseAllocator& allocator);
+// For an Animator whose hierarchy was reduced: no transform bindings; properties bind below the
+// exposed transforms (found through the avatar's skeleton first), and the defaults of the
+// transform slots come from the avatar's skeleton pose.
+BoundAnimationSet* BindAnimationSetExposed(const AnimationSetBindings& bindings, Transform& root, const ravidez::AvatarConstant* avatar,
+                                           const SkeletonBinding& exposed, bool allowConstantOptimization, RuntimeBaseAllocator& allocator);
 void DestroyBoundAnimationSet(BoundAnimationSet* bound, RuntimeBaseAllocator& allocator);
 
 // Each target hears AwakeAfterLoad (16) once per run of its changed properties, not at all when

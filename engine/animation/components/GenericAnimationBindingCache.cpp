@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include "engine/animation/runtime/HumanCurveAttributes.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
@@ -11,6 +12,11 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TypeRegistry.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScript.h"
+#include "engine/scripting/runtime/ManagedMetadata.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/serialize/TypeTree.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
 
@@ -19,6 +25,7 @@ namespace
 GenericAnimationBindingCache* s_Cache = nullptr;
 
 constexpr uint32_t kMetaBoolByte = 0x100;
+constexpr uint8_t kAnimatorChannelBinding = 8;
 
 int32_t BindingTypeOfNode(const TypeTreeIterator& node)
 {
@@ -53,23 +60,131 @@ void CollectEntries(const TypeTreeIterator& parent, uint32_t parentState, bool h
     }
 }
 
+constexpr uint32_t kManagedOffsetBit = 0x80000000u;
+
+// The managed field at a dotted path of the class (nested value types from the outermost, each
+// name searched in the class and its bases), or null.
+ManagedField* FindManagedField(ManagedClass* klass, std::string_view path)
+{
+    std::vector<ManagedField*> fields;
+    while (klass != nullptr)
+    {
+        const size_t dot = path.find('.');
+        const std::string_view name = path.substr(0, dot);
+        ManagedField* found = nullptr;
+        for (ManagedClass* owner = klass; owner != nullptr && found == nullptr; owner = ManagedClassParent(owner))
+        {
+            fields.clear();
+            ManagedClassFields(owner, fields);
+            for (ManagedField* field : fields)
+                if (field->name == name)
+                {
+                    found = field;
+                    break;
+                }
+        }
+        if (found == nullptr || dot == std::string_view::npos)
+            return found;
+        klass = found->type.klass;
+        path = path.substr(dot + 1);
+    }
+    return nullptr;
+}
+
+bool IsEnumField(ManagedClass* klass, std::string_view path)
+{
+    const ManagedField* field = FindManagedField(klass, path);
+    return field != nullptr && field->type.klass != nullptr && ManagedClassIsEnum(field->type.klass);
+}
+
+// Every field of the managed part with a fixed offset and an animatable type, by dotted path. An
+// int is an enum when its managed field is one; a field the class does not have is skipped.
+void CollectScriptEntries(const TypeTreeIterator& parent, const std::string& parentPath, ManagedClass* klass, dynamic_array<BindingTableEntry>& entries)
+{
+    for (TypeTreeIterator child = parent.FirstChild(); !child.IsEnd(); child = child.NextSibling())
+    {
+        const std::string path = parentPath.empty() ? std::string(child.Name()) : parentPath + "." + child.Name();
+        const uint32_t offset = uint32_t(child.ByteOffset());
+        int32_t type = BindingTypeOfNode(child);
+        if (child.ByteOffset() != -1 && (offset & kManagedOffsetBit) != 0 && type != kUnbound)
+        {
+            if (FindManagedField(klass, path) == nullptr)
+                type = kUnbound;
+            else if (type == kBindInt && IsEnumField(klass, path))
+                type = kBindEnum;
+            if (type != kUnbound)
+                entries.push_back({ComputeCrc32(std::string_view(path)), offset & ~kManagedOffsetBit, type, nullptr});
+        }
+        CollectScriptEntries(child, path, klass, entries);
+    }
+}
+
+ClassBindingTable* NewTable(dynamic_array<BindingTableEntry>& entries, const TypeRecord* type, ManagedClass* scriptClass)
+{
+    std::sort(entries.begin(), entries.end(), [](const BindingTableEntry& a, const BindingTableEntry& b) { return a.attributeHash < b.attributeHash; });
+    const size_t bytes = sizeof(ClassBindingTable) + sizeof(BindingTableEntry) * entries.size();
+    void* block = MallocWithLabel(bytes, 16, kMemAnimation, kAllocateOptionNone, __FILE__, __LINE__);
+    ClassBindingTable* table = static_cast<ClassBindingTable*>(block);
+    table->scriptClass = scriptClass;
+    table->type = type;
+    table->count = uint32_t(entries.size());
+    table->entries = reinterpret_cast<BindingTableEntry*>(table + 1);
+    if (!entries.empty())
+        memcpy(table->entries, entries.data(), sizeof(BindingTableEntry) * entries.size());
+    return table;
+}
+
 ClassBindingTable* BuildTable(Object& object)
 {
     TypeTree tree;
     BuildRunningTypeTree(object, tree, 0);
     dynamic_array<BindingTableEntry> entries(kMemTempAlloc);
     CollectEntries(tree.Root(), 0xFFFFFFFFu, false, entries);
-    std::sort(entries.begin(), entries.end(), [](const BindingTableEntry& a, const BindingTableEntry& b) { return a.attributeHash < b.attributeHash; });
-    const size_t bytes = sizeof(ClassBindingTable) + sizeof(BindingTableEntry) * entries.size();
-    void* block = MallocWithLabel(bytes, 16, kMemAnimation, kAllocateOptionNone, __FILE__, __LINE__);
-    ClassBindingTable* table = static_cast<ClassBindingTable*>(block);
-    table->scriptClass = nullptr;
-    table->type = object.GetType();
-    table->count = uint32_t(entries.size());
-    table->entries = reinterpret_cast<BindingTableEntry*>(table + 1);
-    if (!entries.empty())
-        memcpy(table->entries, entries.data(), sizeof(BindingTableEntry) * entries.size());
-    return table;
+    return NewTable(entries, object.GetType(), nullptr);
+}
+
+ClassBindingTable* BuildScriptTable(MonoBehaviour& behaviour, ManagedClass* klass, System::Object* instance)
+{
+    TypeTree tree;
+    TypeTreeBuildTransfer transfer(tree, 0, &behaviour, size_t(behaviour.GetType()->size), instance, size_t(ManagedClassInstanceSize(klass)));
+    behaviour.BuildTypeTree(transfer);
+    dynamic_array<BindingTableEntry> entries(kMemTempAlloc);
+    CollectScriptEntries(tree.Root(), std::string(), klass, entries);
+    return NewTable(entries, behaviour.GetType(), klass);
+}
+
+const BindingTableEntry* FindTableEntry(const ClassBindingTable& table, uint32_t attributeHash)
+{
+    const BindingTableEntry* begin = table.entries;
+    const BindingTableEntry* end = begin + table.count;
+    const BindingTableEntry* entry =
+        std::lower_bound(begin, end, attributeHash, [](const BindingTableEntry& e, uint32_t hash) { return e.attributeHash < hash; });
+    return entry != end && entry->attributeHash == attributeHash ? entry : nullptr;
+}
+
+void ClearCacheScriptTables()
+{
+    if (s_Cache != nullptr)
+        s_Cache->ClearScriptTables();
+}
+
+// The first script component on the GameObject whose class is the script's or derives from it.
+MonoBehaviour* FindScriptComponent(GameObject& gameObject, ManagedClass* klass)
+{
+    for (int32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(&gameObject.GetComponentAtIndex(i));
+        ManagedClass* own = behaviour != nullptr ? behaviour->GetClass() : nullptr;
+        if (own != nullptr && (own == klass || ManagedClassIsSubclassOf(own, klass)))
+            return behaviour;
+    }
+    return nullptr;
+}
+
+ManagedClass* ScriptClassOf(const PPtr<Object>& script)
+{
+    const MonoScript* resolved = dynamic_cast<const MonoScript*>(script.Resolve());
+    return resolved != nullptr ? resolved->GetClass() : nullptr;
 }
 
 BoundCurve CustomBound(const GenericBoundCurve& bound)
@@ -94,6 +209,27 @@ GenericAnimationBindingCache::~GenericAnimationBindingCache()
     for (ClassBindingTable* table : m_NativeTables)
         if (table != nullptr)
             FreeWithLabel(table, kMemAnimation);
+    ClearScriptTables();
+}
+
+const ClassBindingTable* GenericAnimationBindingCache::GetScriptTable(MonoBehaviour& behaviour)
+{
+    ManagedClass* klass = behaviour.GetClass();
+    System::Object* instance = behaviour.GetInstance();
+    if (klass == nullptr || instance == nullptr)
+        return nullptr;
+    for (const ClassBindingTable* table : m_ScriptTables)
+        if (table->scriptClass == klass)
+            return table;
+    m_ScriptTables.push_back(BuildScriptTable(behaviour, klass, instance));
+    return m_ScriptTables.back();
+}
+
+void GenericAnimationBindingCache::ClearScriptTables()
+{
+    for (ClassBindingTable* table : m_ScriptTables)
+        FreeWithLabel(table, kMemAnimation);
+    m_ScriptTables.clear();
 }
 
 const ClassBindingTable* GenericAnimationBindingCache::GetNativeTable(Object& component)
@@ -128,6 +264,22 @@ GenericBinding GenericAnimationBindingCache::CreateGenericBinding(const core::st
     binding.isPPtrCurve = isPPtrCurve ? 1 : 0;
     if (type == nullptr)
         return binding;
+    // Animator curves name their channel.
+    static const TypeRecord* const animator = FindTypeByName("Animator");
+    if (type == animator && animator != nullptr && !isPPtrCurve)
+    {
+        const int32_t channel = FindHumanCurveIndex(binding.attribute);
+        if (channel >= 0)
+        {
+            binding.attribute = uint32_t(channel);
+            binding.customType = kAnimatorChannelBinding;
+            return binding;
+        }
+    }
+    // An enum field of a script is never blended.
+    if (!isPPtrCurve && type->IsDerivedFrom(TypeOf<MonoBehaviour>()))
+        if (ManagedClass* klass = ScriptClassOf(binding.script))
+            binding.isIntCurve = IsEnumField(klass, std::string_view(attribute.c_str(), attribute.size())) ? 1 : 0;
     for (const CustomRegistration& registration : m_CustomRegistrations)
     {
         if (!type->IsDerivedFrom(registration.type))
@@ -145,6 +297,8 @@ GenericBinding GenericAnimationBindingCache::CreateGenericBinding(const core::st
 int32_t GenericAnimationBindingCache::Bind(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
 {
     const TypeRecord* type = FindTypeByPersistentTypeID(binding.typeID);
+    if (binding.customType == 0 && type != nullptr && type->IsDerivedFrom(TypeOf<MonoBehaviour>()))
+        return BindScriptField(binding, target, out);
     if (binding.customType == 0)
         return Bind(type, binding.attribute, binding.isPPtrCurve != 0, binding.path == 0, target, out);
     out = GenericBoundCurve();
@@ -162,6 +316,23 @@ int32_t GenericAnimationBindingCache::Bind(const GenericBinding& binding, Transf
     out.customBinding = custom;
     out.customIndex = bound.boundValue;
     return out.bindingType;
+}
+
+int32_t GenericAnimationBindingCache::BindScriptField(const GenericBinding& binding, Transform& target, GenericBoundCurve& out)
+{
+    out = GenericBoundCurve();
+    ManagedClass* klass = ScriptClassOf(binding.script);
+    MonoBehaviour* behaviour = klass != nullptr ? FindScriptComponent(target.GetGameObject(), klass) : nullptr;
+    const ClassBindingTable* table = behaviour != nullptr ? GetScriptTable(*behaviour) : nullptr;
+    const BindingTableEntry* entry = table != nullptr ? FindTableEntry(*table, binding.attribute) : nullptr;
+    // Script fields bind values only; their references are managed objects.
+    if (entry == nullptr || binding.isPPtrCurve != 0)
+        return kUnbound;
+    out.targetPtr = reinterpret_cast<uint8_t*>(behaviour->GetInstance()) + entry->offset;
+    out.bindingType = entry->bindingType;
+    out.targetObject = behaviour;
+    out.targetInstanceID = behaviour->GetInstanceID();
+    return entry->bindingType;
 }
 
 int32_t GenericAnimationBindingCache::Bind(const TypeRecord* type, uint32_t attributeHash, bool isObjectReference, bool pathIsEmpty, Transform& target,
@@ -186,10 +357,8 @@ int32_t GenericAnimationBindingCache::Bind(const TypeRecord* type, uint32_t attr
     if (component == nullptr)
         return kUnbound;
     const ClassBindingTable* table = GetNativeTable(*component);
-    BindingTableEntry* end = table->entries + table->count;
-    const BindingTableEntry* entry =
-        std::lower_bound(table->entries, end, attributeHash, [](const BindingTableEntry& e, uint32_t hash) { return e.attributeHash < hash; });
-    if (entry == end || entry->attributeHash != attributeHash)
+    const BindingTableEntry* entry = FindTableEntry(*table, attributeHash);
+    if (entry == nullptr)
         return kUnbound;
     // Native fields are values; an object-reference curve binds only to a reference field.
     if (isObjectReference != (entry->bindingType == kBindObjectReference))
@@ -204,12 +373,17 @@ int32_t GenericAnimationBindingCache::Bind(const TypeRecord* type, uint32_t attr
 GenericAnimationBindingCache& GetGenericAnimationBindingCache()
 {
     if (s_Cache == nullptr)
+    {
         s_Cache = new GenericAnimationBindingCache();
+        GetGlobalCallbacks().beforeScriptingDomainUnload.RegisterCallback(&ClearCacheScriptTables);
+    }
     return *s_Cache;
 }
 
 void DestroyGenericAnimationBindingCache()
 {
+    if (s_Cache != nullptr)
+        GetGlobalCallbacks().beforeScriptingDomainUnload.UnregisterCallback(&ClearCacheScriptTables);
     delete s_Cache;
     s_Cache = nullptr;
 }

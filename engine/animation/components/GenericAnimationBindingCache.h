@@ -79,6 +79,8 @@ static_assert(sizeof(ClassBindingTable) == 32, "the table header");
 inline constexpr int32_t kFirstCustomBindingSlot = 12;
 inline constexpr int32_t kCustomBindingSlotCount = 40;
 
+class MonoBehaviour;
+
 class GenericAnimationBindingCache
 {
 public:
@@ -103,8 +105,16 @@ public:
     int32_t Bind(const TypeRecord* type, uint32_t attributeHash, bool isObjectReference, bool pathIsEmpty, Transform& target, GenericBoundCurve& out);
     // The table of a native class, built from the component's type tree on first use.
     const ClassBindingTable* GetNativeTable(Object& component);
+    // The table of a script component's class (its managed fields), built from its live managed
+    // object's type tree on first use and shared by every component of the class; null without
+    // a managed object.
+    const ClassBindingTable* GetScriptTable(MonoBehaviour& behaviour);
+    // Script classes go with the scripting domain: their tables are rebuilt on demand.
+    void ClearScriptTables();
 
 private:
+    int32_t BindScriptField(const GenericBinding& binding, Transform& target, GenericBoundCurve& out);
+
     struct CustomRegistration
     {
         const TypeRecord* type;
@@ -113,6 +123,7 @@ private:
     dynamic_array<CustomRegistration> m_CustomRegistrations{kMemAnimation};
     const IAnimationBinding* m_CustomBindings[kCustomBindingSlotCount] = {};
     dynamic_array<ClassBindingTable*> m_NativeTables{kMemAnimation};
+    dynamic_array<ClassBindingTable*> m_ScriptTables{kMemAnimation};
 };
 
 GenericAnimationBindingCache& GetGenericAnimationBindingCache();

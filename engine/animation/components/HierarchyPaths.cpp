@@ -19,3 +19,15 @@ void CollectHierarchyPaths(Transform& root, uint32_t pathRegister, dynamic_array
         CollectHierarchyPaths(child, childRegister, out, skeleton);
     }
 }
+
+void CollectHierarchyPathsByName(Transform& root, dynamic_array<HierarchyPathEntry>& out, const ravidez::AvatarConstant* avatar)
+{
+    const size_t first = out.size();
+    CollectHierarchyPaths(root, kRootPathRegister, out, nullptr);
+    const uint32_t count = avatar != nullptr ? avatar->m_SkeletonNameIDCount : 0;
+    const uint32_t* ids = avatar != nullptr ? avatar->m_SkeletonNameIDArray.Get() : nullptr;
+    for (size_t e = first; e < out.size(); ++e)
+        for (uint32_t i = 0; i < count && out[e].skeletonNode < 0; ++i)
+            if (ids[i] == out[e].pathHash)
+                out[e].skeletonNode = int32_t(i);
+}

@@ -3,6 +3,7 @@
 // depth-first pre-order, and the skeleton node whose ID is that hash.
 #pragma once
 #include <cstdint>
+#include "engine/animation/runtime/AvatarConstant.h"
 #include "engine/animation/runtime/Skeleton.h"
 #include "engine/core/containers/DynamicArray.h"
 
@@ -21,3 +22,6 @@ inline constexpr uint32_t kRootPathRegister = 0xFFFFFFFFu;
 // Appends the root and everything below it; parents come before their children, children in
 // their order. The register of each path is carried, so a path is hashed once.
 void CollectHierarchyPaths(Transform& root, uint32_t pathRegister, dynamic_array<HierarchyPathEntry>& out, const ravidez::Skeleton* skeleton);
+// The same walk, each entry's node found in the avatar's skeleton name IDs instead of its skeleton
+// (-1 without avatar; the run-time avatar has no names).
+void CollectHierarchyPathsByName(Transform& root, dynamic_array<HierarchyPathEntry>& out, const ravidez::AvatarConstant* avatar);

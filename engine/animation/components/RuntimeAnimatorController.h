@@ -31,6 +31,8 @@ struct AnimationClipOverride
 extern MessageId kDidModifyAnimatorController;
 
 struct AnimationSetBindings;
+struct ControllerConstant;
+struct StateMachineBehaviourVectorDescription;
 typedef dynamic_array<PPtr<AnimationClip>> AnimationClipList;
 
 class RuntimeAnimatorController : public NamedObject
@@ -40,13 +42,13 @@ public:
     explicit RuntimeAnimatorController(MemLabelId label) : NamedObject(label) {}
 
     // The compiled state machines; null without them.
-    virtual const void* GetControllerConstant() { return nullptr; }
+    virtual const ControllerConstant* GetControllerConstant() { return nullptr; }
     // The run-time data of the clips; null when none is built.
     virtual const AnimationSetBindings* GetAnimationSetBindings() { return nullptr; }
     virtual const AnimationClipList& GetAnimationClips() = 0;
     virtual core::string StringFromID(uint32_t) { return core::string(); }
     virtual const dynamic_array<PPtr<Object>>* GetStateMachineBehaviours() { return nullptr; }
-    virtual const void* GetStateMachineBehaviourVectorDescription() { return nullptr; }
+    virtual const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() { return nullptr; }
     virtual bool GetMultiThreadedStateMachine() { return false; }
     virtual const dynamic_array<AnimationClipOverride>* GetOverrideClips() { return nullptr; }
     // Unlinks every clip, then links to each clip of GetAnimationClipsCopy that resolves.

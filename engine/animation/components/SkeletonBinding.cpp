@@ -21,6 +21,9 @@ void OnTransformEvent(void* userData, Object* object, int32_t eventKind)
     for (uint64_t i = 0; i < binding.nodeCount; ++i)
         if (binding.nodeTransforms[i] == object)
             binding.nodeTransforms[i] = nullptr;
+    for (uint64_t i = 0; i < binding.exposedCount; ++i)
+        if (binding.exposed[i].transform == object)
+            binding.exposed[i].transform = nullptr;
 }
 
 void MarkWantedNodes(const ravidez::AvatarConstant& avatar, const ravidez::Skeleton& skeleton, Transform** slots)
@@ -45,7 +48,7 @@ SkeletonBinding* CreateSkeletonBinding(Transform& root, const ravidez::AvatarCon
     SkeletonBinding* binding = static_cast<SkeletonBinding*>(allocator.Allocate(sizeof(SkeletonBinding), 8));
     const uint64_t count = skeleton != nullptr && skeleton->nodeCount > 0 ? uint64_t(skeleton->nodeCount) : 0;
     GameObject* owner = root.GetGameObjectPtr();
-    *binding = {count, nullptr, owner != nullptr ? owner->GetInstanceID() : 0, nullptr};
+    *binding = {count, nullptr, owner != nullptr ? owner->GetInstanceID() : 0, 0, nullptr, nullptr};
     if (count == 0)
         return binding;
     binding->nodeTransforms = static_cast<Transform**>(allocator.Allocate(sizeof(Transform*) * count, 8));
@@ -73,6 +76,28 @@ SkeletonBinding* CreateSkeletonBinding(Transform& root, const ravidez::AvatarCon
     return binding;
 }
 
+SkeletonBinding* CreateExposedSkeletonBinding(Transform& root, const ravidez::AvatarConstant& avatar, RuntimeBaseAllocator& allocator)
+{
+    dynamic_array<HierarchyPathEntry> walk(kMemTempAlloc);
+    CollectHierarchyPathsByName(root, walk, &avatar);
+    dynamic_array<ExposedTransform> kept(kMemTempAlloc);
+    for (const HierarchyPathEntry& entry : walk)
+        if (entry.transform->GetParent() == &root && entry.skeletonNode >= 0)
+            kept.push_back({entry.transform, entry.skeletonNode, entry.skeletonNode});
+
+    SkeletonBinding* binding = static_cast<SkeletonBinding*>(allocator.Allocate(sizeof(SkeletonBinding), 8));
+    GameObject* owner = root.GetGameObjectPtr();
+    *binding = {0, nullptr, owner != nullptr ? owner->GetInstanceID() : 0, kept.size(), nullptr, nullptr};
+    if (kept.empty())
+        return binding;
+    binding->exposed = static_cast<ExposedTransform*>(allocator.Allocate(sizeof(ExposedTransform) * kept.size(), 8));
+    memcpy(binding->exposed, kept.data(), sizeof(ExposedTransform) * kept.size());
+    for (const ExposedTransform& exposed : kept)
+        if (!HasObjectEvent(exposed.transform, &OnTransformEvent, binding))
+            AddObjectEvent(exposed.transform, &OnTransformEvent, binding);
+    return binding;
+}
+
 void DestroySkeletonBinding(SkeletonBinding* binding, RuntimeBaseAllocator& allocator)
 {
     if (binding == nullptr)
@@ -80,8 +105,13 @@ void DestroySkeletonBinding(SkeletonBinding* binding, RuntimeBaseAllocator& allo
     for (uint64_t i = 0; i < binding->nodeCount; ++i)
         if (binding->nodeTransforms[i] != nullptr)
             RemoveObjectEvent(binding->nodeTransforms[i], &OnTransformEvent, binding);
+    for (uint64_t i = 0; i < binding->exposedCount; ++i)
+        if (binding->exposed[i].transform != nullptr)
+            RemoveObjectEvent(binding->exposed[i].transform, &OnTransformEvent, binding);
     if (binding->nodeTransforms != nullptr)
         allocator.Deallocate(binding->nodeTransforms);
+    if (binding->exposed != nullptr)
+        allocator.Deallocate(binding->exposed);
     ravidez::DestroySkeletonPose(binding->capturedPose, allocator);
     allocator.Deallocate(binding);
 }

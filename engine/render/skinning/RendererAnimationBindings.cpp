@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "engine/animation/AnimationModuleInterface.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/renderer/TrailRenderer.h"
@@ -209,4 +210,21 @@ void RegisterTrailWidthProperty(TrailWidthBinding& binding)
     binding.Register(
         "m_Parameters.widthMultiplier", [](Object& target) { return static_cast<TrailRenderer&>(target).GetWidthMultiplier(); },
         [](Object& target, float value) { static_cast<TrailRenderer&>(target).SetWidthMultiplier(value); }, kAnimationFloatValue, false);
+}
+
+void RegisterRendererAnimationBindings()
+{
+    IAnimation* animation = GetAnimationModuleInterface();
+    if (animation == nullptr)
+        return;
+    static const BlendshapePropertyBinding blendShapes;
+    static const SpriteRendererAnimationBinding sprites;
+    static const TrailWidthBinding trailWidth = [] {
+        TrailWidthBinding binding;
+        RegisterTrailWidthProperty(binding);
+        return binding;
+    }();
+    animation->RegisterBinding(TypeOf<SkinnedMeshRenderer>(), kBlendShapeBindingCode, &blendShapes);
+    animation->RegisterBinding(TypeOf<SpriteRenderer>(), kSpriteRendererBindingCode, &sprites);
+    animation->RegisterBinding(TypeOf<TrailRenderer>(), kTrailWidthBindingCode, &trailWidth);
 }

@@ -132,3 +132,7 @@ inline constexpr int32_t kTrailWidthBindingCode = 30;
 typedef GenericPropertyBindingT<16> TrailWidthBinding;
 // Fills a binding with the trail's width property.
 void RegisterTrailWidthProperty(TrailWidthBinding& binding);
+
+// Hands the blend-shape, sprite and trail-width bindings to the animation module, when it is
+// loaded; they live until the process ends.
+void RegisterRendererAnimationBindings();

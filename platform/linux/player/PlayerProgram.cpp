@@ -17,6 +17,7 @@
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorController.h"
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
@@ -76,6 +77,7 @@
 #include "engine/textures/ScreenBindings.h"
 #include "platform/ios/display/DisplayBindings.h"
 #include "engine/render/gi/EnlightenRuntimeManager.h"
+#include "engine/render/skinning/RendererAnimationBindings.h"
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/layers/GUIElement.h"
 #include "engine/render/layers/GUILayer.h"
@@ -242,6 +244,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&AvatarMask::RegisterClass, "Animation"},
     {&RuntimeAnimatorController::RegisterClass, "Animation"},
     {&AnimatorOverrideController::RegisterClass, "Animation"},
+    {&AnimatorController::RegisterClass, "Animation"},
     {&Animator::RegisterClass, "Animation"},
     {&TextRendering::TextMesh::RegisterClass, "TextRendering"},
     {&TextRendering::GUIText::RegisterClass, "TextRendering"},
@@ -450,6 +453,8 @@ void (*const kStaticModules[])() = {
     &InitializeDirectorModule,
     &InitializeConstraintModule,
     &InitializeAnimationModule,
+    // Renderer bindings go to the animation module once it is published.
+    &RegisterRendererAnimationBindings,
     &RegisterNetworkTransportModule,
     &RegisterWebRequestModuleStatic,
     &RegisterAnalyticsModuleStatic,

@@ -136,7 +136,7 @@ TEST_F(AnimationClipAsset, UsersHearChangesAndDeletionSubscribersHearClearsAndDe
     subscription.Subscribe(clip.GetSubscribers(), &codes, [](void* data, int32_t code) { static_cast<std::vector<int32_t>*>(data)->push_back(code); });
     clip.GenerateMuscleClip();
     EXPECT_EQ(codes, std::vector<int32_t>{0});
-    EXPECT_EQ(clip.GetMuscleClipPointer(), nullptr);
+    EXPECT_EQ(clip.GetMuscleClip(), nullptr) << "nothing to build: an empty muscle clip of size 0";
 
     DestroyObject(&clip);
     EXPECT_EQ(DeleteCount(), 1);

@@ -19,6 +19,12 @@ namespace clips_fixture
 {
 REDER_CLASS_BEGIN(AnimationEvent, "RederEngine", "AnimationEvent")
 REDER_CLASS_END()
+REDER_CLASS_BEGIN(AnimatedScript, "Game", "AnimatedScript")
+    REDER_FIELD(speed);
+    REDER_FIELD(count);
+    REDER_FIELD(on);
+    REDER_FIELD(day);
+REDER_CLASS_END()
 REDER_CLASS_BEGIN(EventReceiver, "Game", "EventReceiver")
     REDER_METHOD(Step);
     REDER_METHOD(OnAnimatorMove);
@@ -83,6 +89,7 @@ REDER_ASSEMBLY_BEGIN(RegisterAnimationModuleAssembly)
 REDER_ASSEMBLY_END()
 REDER_ASSEMBLY_BEGIN(RegisterAnimationGameAssembly)
     REDER_ASSEMBLY_CLASS(EventReceiver);
+    REDER_ASSEMBLY_CLASS(AnimatedScript);
 REDER_ASSEMBLY_END()
 
 constexpr const char* kAnimationModuleAssembly = "RederEngine.AnimationModule.dll";

@@ -60,6 +60,17 @@ class EventReceiver : public RederEngine::MonoBehaviour
     static inline System::Object* s_LastObject = nullptr;
     static inline std::vector<uint8_t> s_LastEventBlock;
 };
+// A script with animatable fields.
+class AnimatedScript : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(AnimatedScript, RederEngine::MonoBehaviour);
+
+public:
+    float speed = 0.0f;
+    int32_t count = 0;
+    bool on = false;
+    System::DayOfWeek day = System::DayOfWeek(0);
+};
 } // namespace clips_fixture
 
 class AnimationClipsTest : public ServicesObjectTest

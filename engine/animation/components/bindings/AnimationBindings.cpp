@@ -4,6 +4,7 @@
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/RavidezAnimation.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/components/bindings/AnimationABI.h"
@@ -267,6 +268,7 @@ const size_t kAnimationBindingClassCount = std::size(kAnimationBindingClasses);
 void InitializeAnimationModule()
 {
     InitializeLegacyAnimationModule();
+    InitializeRavidezAnimation();
     RegisterStateMachineBehaviourMessages();
     SetAnimationStateWrapperRelease(&animation_bindings::ReleaseWrapper);
 }

@@ -1,5 +1,6 @@
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 
+#include "engine/animation/components/AnimatorController.h"
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
@@ -41,6 +42,7 @@ void AnimationComponentsTest::RegisterMoreClasses()
     components_fixture::AnimatedDial::RegisterClass("AnimationFixture");
     RuntimeAnimatorController::RegisterClass("Animation");
     AnimatorOverrideController::RegisterClass("Animation");
+    AnimatorController::RegisterClass("Animation");
     components_fixture::FixtureController::RegisterClass("AnimationFixture");
     // Renderers tell animated objects when they come into view.
     Renderer::RegisterClass("Core");

@@ -8,6 +8,7 @@
 #include "engine/animation/clips/tests/AnimationClipsFixture.h"
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
+#include "engine/animation/runtime/ControllerConstant.h"
 #include "engine/objects/Component.h"
 
 namespace components_fixture
@@ -49,10 +50,11 @@ class FixtureController : public RuntimeAnimatorController
     REDER_DECLARE_CLASS(FixtureController, RuntimeAnimatorController)
 public:
     explicit FixtureController(MemLabelId label) : RuntimeAnimatorController(label) {}
-    const void* GetControllerConstant() override { return this; }
+    const ControllerConstant* GetControllerConstant() override { return &constant; }
     const AnimationClipList& GetAnimationClips() override { return clips; }
     const AnimationSetBindings* GetAnimationSetBindings() override { return animationSet; }
     AnimationClipList clips{kMemAnimation};
+    ControllerConstant constant;
     const AnimationSetBindings* animationSet = nullptr;
 };
 } // namespace components_fixture

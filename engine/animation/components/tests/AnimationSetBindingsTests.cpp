@@ -323,3 +323,53 @@ TEST_F(BoundAnimationSets, ConstantTransformsTheSceneAlreadyHoldsAreDropped)
     DestroyBoundAnimationSet(full, m_Allocator);
 }
 } // namespace
+
+namespace
+{
+// A hierarchy reduced to the root, its exposed child "Arm" (with "Arm/Hand" below) and a "Leg"
+// the avatar does not name; the avatar's skeleton and names are root, Arm, Arm/Hand.
+TEST_F(AnimationSets, AReducedHierarchyBindsItsExposedChildrenAndTakesDefaultsFromTheAvatarPose)
+{
+    GameObject& root = NewGameObject("Root");
+    GameObject& arm = NewChild(root, "Arm");
+    components_fixture::AnimatedDial& dial = *Add<components_fixture::AnimatedDial>(NewChild(arm, "Hand"));
+    NewChild(root, "Leg");
+    dial.m_Speed = 0.75f;
+    ravidez::SkeletonNode nodes[3] = {{-1, -1}, {0, -1}, {1, -1}};
+    uint32_t ids[3] = {0u, ComputeCrc32(std::string_view("Arm")), ComputeCrc32(std::string_view("Arm/Hand"))};
+    ravidez::Skeleton skeleton;
+    skeleton.nodeCount = 3;
+    skeleton.nodes = nodes;
+    skeleton.nodeIds = ids;
+    ravidez::SkeletonPose& pose = *ravidez::CreateSkeletonPose(skeleton, m_Allocator);
+    pose.x[2].t = {7.0f, 8.0f, 9.0f, 0.0f};
+    ravidez::AvatarConstant& avatar =
+        *ravidez::CreateAvatarConstant(&skeleton, &pose, nullptr, nullptr, nullptr, -1, math::xformIdentity(), m_Allocator);
+    avatar.m_SkeletonNameIDCount = 3;
+    avatar.m_SkeletonNameIDArray = ids;
+
+    SkeletonBinding* exposed = CreateExposedSkeletonBinding(*root.QueryComponent<Transform>(), avatar, m_Allocator);
+    EXPECT_EQ(exposed->nodeCount, 0u);
+    ASSERT_EQ(exposed->exposedCount, 1u) << "Leg has no node; Hand is not a child of the root";
+    EXPECT_EQ(exposed->exposed[0].transform, arm.QueryComponent<Transform>());
+    EXPECT_EQ(exposed->exposed[0].node, 1);
+
+    GenericBinding speed = FloatCurve("m_Speed");
+    speed.path = ids[2];
+    AnimationClip& clip = MuscleClipWith({speed, TransformCurve("Arm", 3), TransformCurve("Arm/Hand", 1), TransformCurve("", 1)}, 10, {});
+    AnimationSetBindings* bindings = Build({&clip});
+    BoundAnimationSet* bound = BindAnimationSetExposed(*bindings, *root.QueryComponent<Transform>(), &avatar, *exposed, false, m_Allocator);
+    EXPECT_EQ(bound->transformCount, 0u);
+    EXPECT_EQ(bound->exposedScaleFlags[0], 1) << "Arm's scale is animated";
+    ASSERT_EQ(bound->floatCount, 1u);
+    EXPECT_EQ(bound->floats[0].targetObject, &dial) << "found through the skeleton node of its path";
+    ASSERT_GE(bound->rootPositionSlot, 0);
+    const ValueArray& defaults = *bound->defaults->values;
+    EXPECT_EQ(defaults.m_FloatValues[0], 0.75f);
+    EXPECT_EQ(defaults.m_PositionValues[1 - bound->rootPositionSlot].y, 8.0f) << "Hand's default is the avatar pose's";
+
+    DestroyBoundAnimationSet(bound, m_Allocator);
+    DestroyAnimationSetBindings(bindings, m_Allocator);
+    DestroySkeletonBinding(exposed, m_Allocator);
+}
+} // namespace

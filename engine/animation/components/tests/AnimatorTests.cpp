@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorController.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/AnimationSetBindings.h"
 #include "engine/animation/components/BoundAnimationSet.h"
@@ -221,6 +222,17 @@ TEST_F(Animators, ANewAnimatorHasItsDefaults)
     EXPECT_TRUE(animator.GetFireEvents());
     EXPECT_FALSE(animator.HasBoundPlayables()) << "no controller, no output";
     EXPECT_EQ(g_Made, 0);
+}
+
+TEST_F(Animators, AControllerWithoutAConstantMakesNoGraph)
+{
+    // What a controller whose stored constant was refused is left with.
+    AnimatorController& refused = *NewObject<AnimatorController>(kMemAnimation);
+    Animator& animator = NewAnimator(false);
+    animator.SetController(&refused);
+    EXPECT_EQ(g_Made, 0);
+    animator.SetController(NewObject<FixtureController>(kMemAnimation));
+    EXPECT_EQ(g_Made, 1);
 }
 
 TEST_F(Animators, DataOfVersionTwoThatAnimatedPhysicsUpdatesWithPhysics)

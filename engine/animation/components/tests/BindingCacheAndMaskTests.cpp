@@ -11,6 +11,8 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Transform.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScript.h"
 
 using components_fixture::AnimatedDial;
 
@@ -55,6 +57,51 @@ TEST_F(BindingCache, FieldsBindByTheCrcOfTheirDottedPath)
         EXPECT_EQ(GetFloatValue(c.bound), c.stored) << c.value;
     }
     EXPECT_FALSE(SetFloatValue(speed, 1.25f)) << "an unchanged value reports no change";
+}
+
+TEST_F(BindingCache, ScriptFieldsBindInTheManagedObjectAndEnumsAreDiscrete)
+{
+    using clips_fixture::AnimatedScript;
+    GameObject& holder = NewGameObject("scripted");
+    MonoBehaviour& first = AddScript(holder, AnimatedScript::ClassOf());
+    MonoBehaviour& second = AddScript(NewGameObject("other"), AnimatedScript::ClassOf());
+    MonoScript* asset = FindMonoScriptByClass(AnimatedScript::ClassOf());
+    const InstanceID script = (asset != nullptr ? asset : CreateMonoScriptForClass(AnimatedScript::ClassOf()))->GetInstanceID();
+    GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+    Transform& transform = *holder.QueryComponent<Transform>();
+    AnimatedScript& managed = *static_cast<AnimatedScript*>(first.GetInstance());
+
+    struct Case
+    {
+        const char* attribute;
+        int32_t type;
+        bool discrete;
+    };
+    for (const Case& row : {Case{"speed", kBindFloat, false}, Case{"count", kBindInt, false}, Case{"on", kBindBool, false},
+                            Case{"day", kBindEnum, true}, Case{"m_Enabled", kUnbound, false}, Case{"missing", kUnbound, false}})
+    {
+        const GenericBinding binding = cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, row.attribute, false);
+        EXPECT_EQ(binding.isIntCurve != 0, row.discrete) << row.attribute;
+        GenericBoundCurve bound;
+        EXPECT_EQ(cache.Bind(binding, transform, bound), row.type) << row.attribute << ": native fields are not the script's";
+    }
+    GenericBoundCurve speed;
+    ASSERT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "speed", false), transform, speed), kBindFloat);
+    EXPECT_TRUE(SetFloatValue(speed, 2.5f));
+    EXPECT_EQ(managed.speed, 2.5f);
+    EXPECT_EQ(speed.targetObject, &first);
+    GenericBoundCurve day;
+    cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "day", false), transform, day);
+    SetFloatValue(day, 3.0f);
+    EXPECT_EQ(managed.day, System::DayOfWeek(3));
+
+    const ClassBindingTable* table = cache.GetScriptTable(first);
+    EXPECT_EQ(cache.GetScriptTable(second), table) << "one table per class";
+    GenericBoundCurve reference;
+    EXPECT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "speed", true), transform, reference), kUnbound);
+    cache.ClearScriptTables();
+    EXPECT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "count", false), transform, speed), kBindInt)
+        << "rebuilt on demand";
 }
 
 TEST_F(BindingCache, OnlyAChildsActiveFlagBinds)

@@ -1,0 +1,164 @@
+// The run-time avatar records and node results: which poses each holds with and without a human,
+// their creation values, and that every destroy gives back all it took.
+#include <gtest/gtest.h>
+#include <cmath>
+#include "engine/animation/runtime/AvatarRecords.h"
+#include "engine/animation/runtime/tests/HumanFixture.h"
+
+namespace
+{
+using namespace ravidez;
+
+// Counts the pieces handed out and not yet given back.
+class CountingAllocator final : public RuntimeBaseAllocator
+{
+public:
+    void* Allocate(uint64_t size, uint64_t alignment) override
+    {
+        ++live;
+        return heap.Allocate(size, alignment);
+    }
+    void Deallocate(void* pointer) override
+    {
+        --live;
+        heap.Deallocate(pointer);
+    }
+    int live = 0;
+
+private:
+    memory::HeapAllocator heap{kMemAnimation};
+};
+
+class AvatarRecords : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        test.Build();
+        values = CreateValueArrayConstant(kValuePosition, 2, allocator);
+    }
+    void TearDown() override
+    {
+        DestroyValueArrayConstant(values, allocator);
+        EXPECT_EQ(allocator.live, 0) << "every piece given back";
+    }
+
+    human_fixture::TestHuman test;
+    CountingAllocator allocator;
+    ValueArrayConstant* values = nullptr;
+};
+
+TEST_F(AvatarRecords, AHumanAvatarGetsWorkspacePosesAndHumanOutputs)
+{
+    AvatarConstant* avatar = CreateAvatarConstant(&test.skeleton, nullptr, nullptr, &test.human, nullptr, -1, math::xformIdentity(), allocator);
+    ASSERT_TRUE(HasHumanNodes(*avatar));
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(*avatar, allocator);
+    EXPECT_NE(workspace->m_BodySkeletonPoseWsB, nullptr);
+    EXPECT_EQ(workspace->m_BodySkeletonPoseWs->count, human_fixture::kNodeCount);
+    AvatarOutput* full = CreateAvatarOutput(*avatar, false, allocator);
+    EXPECT_NE(full->m_SkeletonMatrixOutput, nullptr);
+    EXPECT_NE(full->m_HumanPoseAdditiveOutput, nullptr);
+    AvatarOutput* lean = CreateAvatarOutput(*avatar, true, allocator);
+    EXPECT_NE(lean->m_SkeletonPoseOutput, nullptr);
+    EXPECT_EQ(lean->m_SkeletonMatrixOutput, nullptr) << "without human poses only the transform-form pose";
+    EXPECT_EQ(full->m_DynamicValues, nullptr) << "values wait for the fill";
+    FillAvatarOutputValues(*full, *values, allocator);
+    EXPECT_EQ(full->m_DynamicValues->m_PositionCount, 2u);
+    EXPECT_EQ(full->m_MotionOutput->deltaRotation, math::quatIdentity());
+    DestroyAvatarOutput(full, allocator);
+    DestroyAvatarOutput(lean, allocator);
+    DestroyAvatarWorkspace(workspace, allocator);
+    DestroyAvatarConstant(avatar, allocator);
+}
+
+TEST_F(AvatarRecords, TheEmptyAvatarBuildsRecordsWithoutPoses)
+{
+    AvatarConstant* avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xformIdentity(), allocator);
+    AvatarInput* input = CreateAvatarInput(*avatar, allocator);
+    EXPECT_EQ(input->m_TargetIndex, -1);
+    EXPECT_EQ(input->m_TargetTime, 1.0f);
+    AvatarMemory* memory = CreateAvatarMemory(*avatar, allocator);
+    EXPECT_EQ(memory->m_PivotWeight, 0.5f);
+    UpdateAvatarFirstFrameFlag(*memory, 0.0f);
+    EXPECT_EQ(memory->m_FirstEval, 1) << "a zero step keeps the first frame";
+    UpdateAvatarFirstFrameFlag(*memory, 0.02f);
+    UpdateAvatarFirstFrameFlag(*memory, 0.0f);
+    EXPECT_EQ(memory->m_FirstEval, 0);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(*avatar, allocator);
+    EXPECT_EQ(workspace->m_BodySkeletonPoseWs, nullptr);
+    AvatarOutput* output = CreateAvatarOutput(*avatar, false, allocator);
+    EXPECT_EQ(output->m_SkeletonPoseOutput, nullptr);
+    EXPECT_EQ(output->m_HumanPoseOutput, nullptr);
+    FillAvatarOutputValues(*output, *values, allocator);
+    ReleaseAvatarOutputValues(*output, allocator);
+    EXPECT_EQ(output->m_DynamicValues, nullptr);
+    DestroyAvatarOutput(output, allocator);
+    DestroyAvatarWorkspace(workspace, allocator);
+    DestroyAvatarMemory(memory, allocator);
+    DestroyAvatarInput(input, allocator);
+    DestroyAvatarConstant(avatar, allocator);
+    DestroyAvatarOutput(nullptr, allocator);
+    DestroyAvatarWorkspace(nullptr, allocator);
+}
+
+TEST_F(AvatarRecords, TheRootAdvancesInItsOwnFrameAndAHumanoidsInHumanScale)
+{
+    AvatarConstant* generic = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, math::xformIdentity(), allocator);
+    AvatarMemory* memory = CreateAvatarMemory(*generic, allocator);
+    const float half = std::sqrt(0.5f);
+    memory->m_AvatarX.q = {0.0f, half, 0.0f, half}; // 90 degrees about y
+    math::xform delta = math::xformIdentity();
+    delta.t = {1.0f, 0.0f, 0.0f, 0.0f};
+    AdvanceAvatarRoot(*generic, delta, *memory);
+    EXPECT_NEAR(memory->m_AvatarX.t.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(memory->m_AvatarX.t.z, -1.0f, 1e-6f);
+
+    test.human.scale = 2.0f;
+    AvatarConstant* humanoid = CreateAvatarConstant(&test.skeleton, nullptr, nullptr, &test.human, nullptr, -1, math::xformIdentity(), allocator);
+    AvatarMemory* human = CreateAvatarMemory(*humanoid, allocator);
+    AdvanceAvatarRoot(*humanoid, delta, *human);
+    EXPECT_EQ(human->m_AvatarX.t.x, 2.0f);
+    DestroyAvatarMemory(human, allocator);
+    DestroyAvatarConstant(humanoid, allocator);
+    DestroyAvatarMemory(memory, allocator);
+    DestroyAvatarConstant(generic, allocator);
+}
+
+TEST_F(AvatarRecords, NodeResultsHoldOneOrTwoHumanPosesAndCopyTheirContent)
+{
+    struct Case
+    {
+        bool withHuman;
+        uint32_t flags;
+        bool first;
+        bool second;
+    };
+    for (const Case& row : {Case{false, 0, false, false}, Case{true, 0, true, true}, Case{true, kNodeResultSingleHumanPose, true, false}})
+    {
+        AnimationNodeResult* result = CreateAnimationNodeResult(*values, row.withHuman, row.flags, allocator);
+        EXPECT_EQ(result->m_HumanPose != nullptr, row.first);
+        EXPECT_EQ(result->m_HumanPoseB != nullptr, row.second);
+        EXPECT_EQ(result->m_Values->m_PositionCount, 2u);
+        DestroyAnimationNodeResult(result, allocator);
+    }
+    AnimationNodeResult* source = CreateAnimationNodeResult(*values, true, 0, allocator);
+    AnimationNodeResult* destination = CreateAnimationNodeResult(*values, true, kNodeResultSingleHumanPose, allocator);
+    source->m_Values->m_PositionValues[1] = math::float4{1.0f, 2.0f, 3.0f, 0.0f};
+    source->m_Motion->deltaPosition = math::float4{0.5f, 0.0f, 0.0f, 0.0f};
+    source->m_HumanPose->m_DoFArray[3] = 0.25f;
+    HumanPoseMask all;
+    for (int bit = 0; bit < 83; ++bit)
+        all.Set(bit);
+    CopyNodeResult(*source, *destination, true, all);
+    EXPECT_EQ(destination->m_Values->m_PositionValues[1].y, 2.0f);
+    EXPECT_EQ(destination->m_Motion->deltaPosition.x, 0.5f);
+    EXPECT_EQ(destination->m_HumanPose->m_DoFArray[3], 0.25f);
+    ResetNodeMotion(*destination);
+    ResetNodeHumanPoses(*destination);
+    EXPECT_EQ(destination->m_Motion->deltaPosition.x, 0.0f);
+    EXPECT_EQ(destination->m_HumanPose->m_DoFArray[3], 0.0f);
+    DestroyAnimationNodeResult(source, allocator);
+    DestroyAnimationNodeResult(destination, allocator);
+    DestroyAnimationNodeResult(nullptr, allocator);
+}
+} // namespace
