@@ -48,6 +48,19 @@ bool ReadVorbisIdentification(const XiphLacedPacket& packet, uint16_t& channels,
     return channels != 0 && rate != 0;
 }
 
+// A keyframe names its picture size in its header (frame tag, start code, 14-bit width and
+// height); one of another size is refused before the decoder allocates for it.
+bool KeyframeSizeMatches(const std::vector<uint8_t>& frame, uint64_t width, uint64_t height)
+{
+    if (frame.size() < 10 || (frame[0] & 1) != 0)
+        return true;
+    if (frame[3] != 0x9D || frame[4] != 0x01 || frame[5] != 0x2A)
+        return false;
+    const uint32_t frameWidth = (uint32_t(frame[6]) | uint32_t(frame[7]) << 8) & 0x3FFF;
+    const uint32_t frameHeight = (uint32_t(frame[8]) | uint32_t(frame[9]) << 8) & 0x3FFF;
+    return frameWidth == width && frameHeight == height;
+}
+
 bool PlaneFits(const ImageReference& image, int32_t width, int32_t height, int32_t bytesPerPixel)
 {
     return image.GetImageData() != nullptr && image.GetWidth() >= width && image.GetHeight() >= height &&
@@ -311,7 +324,7 @@ bool VP8VideoMedia::DecodeBlockData(vpx_codec_ctx* decoder, uint64_t offset, uin
     if (size == 0 || size > m_Provider->GetSize())
         return false;
     buffer.resize(size_t(size));
-    if (m_Provider->ReadAt(offset, size, buffer.data()) != size)
+    if (m_Provider->ReadAt(offset, size, buffer.data()) != size || !KeyframeSizeMatches(buffer, m_VideoTrack->width, m_VideoTrack->height))
         return false;
     if (vpx_codec_decode(decoder, buffer.data(), unsigned(size), nullptr, 0) != VPX_CODEC_OK)
         return false;
