@@ -458,17 +458,6 @@ std::vector<uint8_t> WriteVideoTestClip(const VideoTestClipOptions& options)
     return Mux(options, clip);
 }
 
-std::vector<std::vector<uint8_t>> EncodeVideoTestPackets(const VideoTestClipOptions& options)
-{
-    EncodedClip clip;
-    std::vector<std::vector<uint8_t>> packets;
-    if (!EncodeClip(options, clip))
-        return packets;
-    for (EncodedFrame& frame : clip.colour)
-        packets.push_back(std::move(frame.data));
-    return packets;
-}
-
 bool WriteVideoTestClipFile(const std::string& path, const VideoTestClipOptions& options)
 {
     const std::vector<uint8_t> bytes = WriteVideoTestClip(options);

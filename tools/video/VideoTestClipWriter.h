@@ -83,6 +83,4 @@ struct VideoTestClipOptions
 
 // Empty when libvpx fails.
 std::vector<uint8_t> WriteVideoTestClip(const VideoTestClipOptions& options);
-// The VP8 packets of the colour stream alone, in order, for decode loops without a container.
-std::vector<std::vector<uint8_t>> EncodeVideoTestPackets(const VideoTestClipOptions& options);
 bool WriteVideoTestClipFile(const std::string& path, const VideoTestClipOptions& options);
