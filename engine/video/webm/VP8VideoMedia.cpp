@@ -420,9 +420,13 @@ bool VP8VideoMedia::DecodeFramePlanes(ImageReference& image, ImageReference& u, 
     if (image.GetImageData() == nullptr || u.GetImageData() == nullptr || v.GetImageData() == nullptr)
         return true;
     const int32_t width = int32_t(m_Picture->d_w), height = int32_t(m_Picture->d_h);
-    const int32_t chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
+    // Chroma planes of odd-sized pictures are half the size rounded down: the last row or
+    // column of samples is left out rather than written past them.
+    const int32_t chromaWidth = std::min((width + 1) / 2, std::min(u.GetWidth(), v.GetWidth()));
+    const int32_t chromaHeight = std::min((height + 1) / 2, std::min(u.GetHeight(), v.GetHeight()));
     const int32_t yWidth = m_AlphaPicture != nullptr ? width * 2 : width;
-    if (!PlaneFits(image, yWidth, height, 1) || !PlaneFits(u, chromaWidth, chromaHeight, 1) || !PlaneFits(v, chromaWidth, chromaHeight, 1))
+    if (!PlaneFits(image, yWidth, height, 1) || !PlaneFits(u, chromaWidth, chromaHeight, 1) || !PlaneFits(v, chromaWidth, chromaHeight, 1) ||
+        chromaWidth < width / 2 || chromaHeight < height / 2)
         return false;
     CopyPlane(m_Picture->planes[VPX_PLANE_Y], m_Picture->stride[VPX_PLANE_Y], width, height, image, 0);
     CopyPlane(m_Picture->planes[VPX_PLANE_U], m_Picture->stride[VPX_PLANE_U], chromaWidth, chromaHeight, u, 0);
