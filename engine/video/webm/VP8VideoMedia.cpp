@@ -355,6 +355,14 @@ bool VP8VideoMedia::DecodeNextBlock(bool& end)
     return true;
 }
 
+void VP8VideoMedia::FrameTimeOfLastBlock(int64_t& frameIndex, double& time)
+{
+    // Block times are rounded to the container's time unit (a millisecond): frames carry the
+    // exact time of their index, so a clock set to a frame's time finds that frame.
+    frameIndex = TimeToFrame(double(m_LastBlockTimeNs) / 1e9);
+    time = FrameToTime(frameIndex);
+}
+
 bool VP8VideoMedia::DecodeFrame(ImageReference& image, int64_t& frameIndex, double& time)
 {
     if (!m_Opened || image.GetImageData() == nullptr)
@@ -395,8 +403,7 @@ bool VP8VideoMedia::DecodeFrame(ImageReference& image, int64_t& frameIndex, doub
     destination.rowStride = image.GetRowBytes();
     destination.pixels = image.GetImageData();
     ConvertYUVToRGBA(planes, destination);
-    time = double(m_LastBlockTimeNs) / 1e9;
-    frameIndex = TimeToFrame(time);
+    FrameTimeOfLastBlock(frameIndex, time);
     return true;
 }
 
@@ -415,8 +422,7 @@ bool VP8VideoMedia::DecodeFramePlanes(ImageReference& image, ImageReference& u, 
         }
         return false;
     }
-    time = double(m_LastBlockTimeNs) / 1e9;
-    frameIndex = TimeToFrame(time);
+    FrameTimeOfLastBlock(frameIndex, time);
     if (image.GetImageData() == nullptr || u.GetImageData() == nullptr || v.GetImageData() == nullptr)
         return true;
     const int32_t width = int32_t(m_Picture->d_w), height = int32_t(m_Picture->d_h);

@@ -75,6 +75,7 @@ private:
     bool DecodeBlockData(vpx_codec_ctx* decoder, uint64_t offset, uint64_t size, std::vector<uint8_t>& buffer, vpx_image*& image);
     // The decoded picture must be the size the pool's images were made for.
     bool FrameFits(const vpx_image& image) const;
+    void FrameTimeOfLastBlock(int64_t& frameIndex, double& time);
     size_t CueBlockFor(int64_t timeNs) const;
 
     VP8MediaAttributes m_Attributes;
