@@ -421,3 +421,13 @@ bool VideoClipPlayback::AcquireFrame(RenderTexture* texture, int64_t& frameIndex
     m_FirstFramePending = false;
     return true;
 }
+
+bool VideoClipPlaybackFactory::CanCreate(int32_t containerKind, bool) const
+{
+    return containerKind == kVideoContainerWebM;
+}
+
+VideoPlayback* VideoClipPlaybackFactory::Create(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks)
+{
+    return new VideoClipPlayback(request, callbacks);
+}

@@ -106,3 +106,11 @@ private:
     bool m_SkipOnDrop = true;
     bool m_FirstFramePending = true;
 };
+
+// The engine's own back end for WebM (container kind 4).
+class VideoClipPlaybackFactory final : public VideoPlaybackFactory
+{
+public:
+    bool CanCreate(int32_t containerKind, bool allowGpuConversion) const override;
+    VideoPlayback* Create(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks) override;
+};
