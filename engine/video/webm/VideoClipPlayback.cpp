@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include "engine/core/jobs/BackgroundJobQueue.h"
 #include "engine/core/jobs/JobBatchDispatcher.h"
 #include "engine/core/jobs/JobQueue.h"
@@ -14,6 +15,12 @@ namespace
 {
 constexpr double kLastTimeBeforeEnd = 2.220446049250313e-16;
 constexpr int32_t kErrorOpenFailed = 2;
+std::atomic<bool> s_WaitForDueFrames{false};
+}
+
+void VideoClipPlayback::SetWaitForDueFrames(bool wait)
+{
+    s_WaitForDueFrames = wait;
 }
 
 // What the load job opens; shared with the job, so a playback destroyed while its load runs
@@ -395,8 +402,31 @@ bool VideoClipPlayback::PresentFrameAt(RenderTexture* texture, int64_t& frameInd
     return true;
 }
 
+void VideoClipPlayback::WaitForDueFrame(double time)
+{
+    if (!m_Prepared || !IsPlaying() || IsSeekPendingOrQueued() || GetFrameCount() == 0)
+        return;
+    const double rate = GetFrameRate();
+    const int64_t lastFrame = int64_t(GetFrameCount()) - 1;
+    const double due = (m_Loop ? std::floor(time * rate) : std::min(std::floor(time * rate), double(lastFrame))) / rate;
+    auto decoded = [this, due] {
+        double first = -1.0, last = -1.0;
+        m_Output->GetPool().FindFrameForTime(std::numeric_limits<double>::infinity(), first, last);
+        return last >= due - 1e-9;
+    };
+    // A full pool ahead of the due frame is decoded far enough: the passes are bounded by it.
+    for (uint64_t pass = 0; pass <= m_Output->GetPool().GetFrameCount() && !decoded(); ++pass)
+    {
+        SyncFence(m_DecodeFence);
+        if (!decoded())
+            DispatchJobs();
+    }
+}
+
 bool VideoClipPlayback::AcquireFrame(RenderTexture* texture, int64_t& frameIndex)
 {
+    if (s_WaitForDueFrames)
+        WaitForDueFrame(m_Clock.GetTime());
     if (m_SkipOnDrop)
         return PresentFrameAt(texture, frameIndex, m_Clock.GetTime());
     if (!m_Prepared || IsSeekPendingOrQueued())

@@ -55,6 +55,10 @@ public:
     bool AcquireFrame(RenderTexture* texture, int64_t& frameIndex) override;
     void StartCatchUpSeek(double target) override;
 
+    // With a fixed-step host clock the player waits for the decode of the frame due before it
+    // presents, so runs repeat exactly; a real-time clock skips instead.
+    static void SetWaitForDueFrames(bool wait);
+
     double GetDuration() const;
     bool IsSeekPendingOrQueued() const { return m_PendingSeekTime >= 0.0 || !m_SeekRequests.empty(); }
     VideoClipPresentationClock& GetPresentationClock() { return m_Clock; }
@@ -80,6 +84,7 @@ private:
     void CheckEndAndLoop();
     void StepForward();
     bool PresentFrameAt(RenderTexture* texture, int64_t& frameIndex, double time);
+    void WaitForDueFrame(double time);
 
     std::shared_ptr<LoadState> m_Load;
     VP8VideoMedia* m_Media = nullptr;

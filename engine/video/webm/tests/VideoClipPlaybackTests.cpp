@@ -168,3 +168,32 @@ TEST_F(VideoClipPlaybackTest, DestroyingDuringTheLoadLeavesTheMediaToTheLoadJob)
     InitializeSynchronousJobQueues();
 }
 }
+
+namespace
+{
+TEST_F(VideoClipPlaybackTest, WaitingForDueFramesShowsEveryFrameWithWorkerThreads)
+{
+    ShutdownJobQueues();
+    InitializeJobQueuesWithWorkers(2);
+    VideoClipPlayback::SetWaitForDueFrames(true);
+    VideoTestClipOptions options;
+    const std::string path = testing::TempDir() + "playback.webm";
+    ASSERT_TRUE(WriteVideoTestClipFile(path, options));
+    VideoPlaybackRequest request;
+    request.path = request.alternativePath = path.c_str();
+    request.containerKind = kVideoContainerWebM;
+    request.allowGpuConversion = false;
+    m_Playback = std::make_unique<VideoClipPlayback>(request, VideoPlaybackCallbacks());
+    m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
+    while (!m_Playback->IsPrepareDone())
+        m_Playback->Update();
+    ASSERT_TRUE(m_Playback->IsPrepared());
+    m_Playback->Play();
+    for (int64_t frame = 0; frame < 29; ++frame)
+        EXPECT_EQ(Frame(frame == 0 ? 0.5 / 30.0 : 1.0 / 30.0), frame);
+    VideoClipPlayback::SetWaitForDueFrames(false);
+    m_Playback.reset();
+    ShutdownJobQueues();
+    InitializeSynchronousJobQueues();
+}
+}
