@@ -36,10 +36,10 @@ const std::vector<uint8_t>& Clip()
     return clip;
 }
 
-void BM_WebmDecodeToRgba(benchmark::State& state)
+// Each iteration opens the clip and decodes it to its end with decodeOne.
+template<class DecodeOne>
+void DecodeWholeClip(benchmark::State& state, DecodeOne decodeOne)
 {
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
-    ImageReference image(kWidth, kHeight, kWidth * 4, 4, pixels.data());
     const std::vector<uint8_t>& clip = Clip();
     int64_t frames = 0;
     for (auto _ : state)
@@ -50,11 +50,17 @@ void BM_WebmDecodeToRgba(benchmark::State& state)
             state.SkipWithError("open failed");
             return;
         }
-        while (media.DecodeNextFrame(image))
+        while (decodeOne(media))
             ++frames;
-        benchmark::DoNotOptimize(pixels.data());
     }
     state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+}
+
+void BM_WebmDecodeToRgba(benchmark::State& state)
+{
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    ImageReference image(kWidth, kHeight, kWidth * 4, 4, pixels.data());
+    DecodeWholeClip(state, [&](VP8VideoMedia& media) { return media.DecodeNextFrame(image); });
 }
 BENCHMARK(BM_WebmDecodeToRgba)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -64,22 +70,9 @@ void BM_WebmDecodePlanes(benchmark::State& state)
     std::vector<uint8_t> y(size_t(kWidth) * kHeight), u(y.size() / 4), v(y.size() / 4);
     ImageReference yImage(kWidth, kHeight, kWidth, 1, y.data());
     ImageReference uImage(kWidth / 2, kHeight / 2, kWidth / 2, 1, u.data()), vImage(kWidth / 2, kHeight / 2, kWidth / 2, 1, v.data());
-    const std::vector<uint8_t>& clip = Clip();
-    int64_t frames = 0, index = 0;
+    int64_t index = 0;
     double time = 0.0;
-    for (auto _ : state)
-    {
-        VP8VideoMedia media;
-        if (!media.OpenProvider(std::make_unique<BytesProvider>(clip), "bench.webm", nullptr))
-        {
-            state.SkipWithError("open failed");
-            return;
-        }
-        while (media.DecodeFramePlanes(yImage, uImage, vImage, index, time))
-            ++frames;
-        benchmark::DoNotOptimize(y.data());
-    }
-    state.counters["frames/s"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    DecodeWholeClip(state, [&](VP8VideoMedia& media) { return media.DecodeFramePlanes(yImage, uImage, vImage, index, time); });
 }
 BENCHMARK(BM_WebmDecodePlanes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
