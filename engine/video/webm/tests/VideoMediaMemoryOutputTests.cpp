@@ -114,17 +114,21 @@ TEST_F(VideoMediaMemoryOutputTest, DecodeJobsFillThePoolInOrderUntilFull)
         expected.push_back(i);
     EXPECT_EQ(ReadyIndices(), expected);
 
-    // Showing frame 9 frees 0-9, which the next pass fills with 16-25.
+    // Showing frame 7 frees 0-7: half the pool is still ready, which counts as full. The next
+    // pass refills the pool with 16-23.
     VideoMediaOutputFrame* frame = nullptr;
-    ASSERT_TRUE(m_Output->FindFrame(m_Playback, 9.5 / 30.0, frame));
+    ASSERT_TRUE(m_Output->FindFrame(m_Playback, 7.5 / 30.0, frame));
     int64_t index = -1;
     double time = 0.0;
     ASSERT_TRUE(m_Output->UploadFrame(nullptr, frame, m_Playback, false, index, time));
-    EXPECT_EQ(index, 9);
-    EXPECT_EQ(m_Output->GetBufferedFrameCount(), 6u);
+    EXPECT_EQ(index, 7);
+    EXPECT_EQ(m_Output->GetBufferedFrameCount(), 8u);
+    EXPECT_TRUE(m_Output->IsBufferFull());
+    ASSERT_TRUE(m_Output->FindFrame(m_Playback, 8.5 / 30.0, frame));
+    ASSERT_TRUE(m_Output->UploadFrame(nullptr, frame, m_Playback, false, index, time));
     EXPECT_FALSE(m_Output->IsBufferFull());
     Decode(false);
-    EXPECT_EQ(ReadyIndices().back(), 25);
+    EXPECT_EQ(ReadyIndices().back(), 24);
 
     // A changed generation makes queued work inert.
     m_Output->GetPool().ResetFlags();
