@@ -8,13 +8,16 @@
 #include "engine/objects/TimeManager.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/video/VideoDecodeShader.h"
+#include "engine/video/VideoPlaybackMgr.h"
 #include "engine/video/VideoPlayer.h"
+#include "engine/video/webm/VideoClipPlayback.h"
 
 REDER_IMPLEMENT_MODULE_INTERFACE(IVideo, GetVideoModuleInterface, SetVideoModuleInterface)
 
 namespace
 {
 VideoManager* s_Manager = nullptr;
+VideoClipPlaybackFactory s_ClipPlaybackFactory;
 
 void StepUpdateVideo()
 {
@@ -51,6 +54,7 @@ void InstallStep(const char* name, PlayerLoopStepTable::NativeStepFunction funct
 void InitializeVideoModule()
 {
     CreateVideoManager();
+    SetVideoClipPlaybackFactory(&s_ClipPlaybackFactory);
     InstallStep("PreUpdate/UpdateVideo", &StepUpdateVideo);
     InstallStep("PostLateUpdate/UpdateVideo", &StepRenderVideoTextures);
     GetGlobalCallbacks().playerPauseChanged.RegisterCallback(&OnPlayerPauseChanged);
@@ -59,6 +63,7 @@ void InitializeVideoModule()
 
 void ShutdownVideoModule()
 {
+    SetVideoClipPlaybackFactory(nullptr);
     InstallStep("PreUpdate/UpdateVideo", nullptr);
     InstallStep("PostLateUpdate/UpdateVideo", nullptr);
     GetGlobalCallbacks().playerPauseChanged.UnregisterCallback(&OnPlayerPauseChanged);

@@ -7,6 +7,7 @@
 #include "engine/objects/TypeRegistry.h"
 #include "tools/bundle/AudioClipBuilder.h"
 #include "tools/bundle/PoseAssetBuilder.h"
+#include "tools/bundle/VideoClipBuilder.h"
 #include "tools/bundle/ScriptableAssetBuilder.h"
 #include "tools/bundle/ClassResolver.h"
 #include "engine/render/mesh/Mesh.h"
@@ -207,10 +208,11 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
             return MakeFont(asset, error);
         case BundleAsset::kAudioTone:
             return MakeToneAudioClip(asset, context.audioResource, error);
-        case BundleAsset::kAudio:
         case BundleAsset::kVideo:
+            return MakeVideoClip(asset, context.audioResource, error);
+        case BundleAsset::kAudio:
         {
-            const char* className = asset.kind == BundleAsset::kAudio ? "AudioClip" : "VideoClip";
+            const char* className = "AudioClip";
             if (FindTypeByName(className) == nullptr)
                 return error = std::string("class ") + className + " is not registered in this build", nullptr;
             return error = std::string("class ") + className + " has no importer in this tool yet", nullptr;

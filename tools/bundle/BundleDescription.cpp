@@ -435,6 +435,47 @@ private:
                             error);
     }
 
+    // "video NAME generate W H FPS COLOUR:FRAMES ..."
+    bool ParseGeneratedVideo(const std::vector<std::string>& words, std::string& error)
+    {
+        const char* usage = "video expects 'NAME generate WIDTH HEIGHT FPS COLOUR:FRAMES ...'";
+        if (words.size() < 7)
+            return error = usage, false;
+        BundleAsset asset;
+        asset.where = m_Where;
+        asset.kind = BundleAsset::kVideo;
+        asset.name = Unquote(words[1]);
+        if (!ParseInt(words[3], asset.videoSize[0]) || !ParseInt(words[4], asset.videoSize[1]) || !ParseInt(words[5], asset.videoFps))
+            return error = usage, false;
+        // Even sizes: the chroma planes are half the picture.
+        if (asset.videoSize[0] < 2 || asset.videoSize[0] > 4096 || asset.videoSize[1] < 2 || asset.videoSize[1] > 4096 || asset.videoSize[0] % 2 != 0 ||
+            asset.videoSize[1] % 2 != 0 || asset.videoFps < 1 || asset.videoFps > 120)
+            return error = "video: the size must be even, 2 to 4096, and FPS 1 to 120", false;
+        const std::pair<const char*, uint32_t> named[] = {{"red", 0xFF0000}, {"green", 0x00FF00}, {"blue", 0x0000FF},
+                                                          {"white", 0xFFFFFF}, {"black", 0x000000}, {"yellow", 0xFFFF00}};
+        int total = 0;
+        for (size_t i = 6; i < words.size(); ++i)
+        {
+            const size_t colon = words[i].find(':');
+            int frames = 0;
+            if (colon == std::string::npos || !ParseInt(words[i].substr(colon + 1), frames) || frames < 1 || frames > 100000 - total)
+                return error = Quoted(words[i]) + " is not COLOUR:FRAMES with 1 to 100000 frames in all", false;
+            const std::string name = words[i].substr(0, colon);
+            bool found = false;
+            uint32_t colour = 0;
+            for (const auto& [known, value] : named)
+                if (name == known)
+                    colour = value, found = true;
+            if (!found && name.size() == 6 && name.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
+                colour = uint32_t(std::stoul(name, nullptr, 16)), found = true;
+            if (!found)
+                return error = Quoted(name) + " is not a colour name or RRGGBB", false;
+            asset.videoRuns.emplace_back(colour, frames);
+            total += frames;
+        }
+        return AddAsset(std::move(asset), error);
+    }
+
     // "audio-clip NAME tone HZ AMPLITUDE SECONDS RATE CHANNELS pcm16|adpcm|vorbis"
     bool ParseAudioClip(const std::vector<std::string>& words, std::string& error)
     {
@@ -973,6 +1014,8 @@ private:
             return ParseAudioClip(words, error);
         if (keyword == "audio-source" || keyword == "audio-listener")
             return ParseAudioShortForm(words, error);
+        if (keyword == "video" && words.size() > 2 && words[2] == "generate")
+            return ParseGeneratedVideo(words, error);
         if (keyword == "texture" || keyword == "sprite" || keyword == "material" || keyword == "text" || keyword == "mesh" ||
             keyword == "font" || keyword == "audio" || keyword == "video")
             return ParseAsset(words, folder, error);

@@ -42,7 +42,8 @@
 //   material NAME shader SHADER [_Prop=VALUE ...]
 //   text NAME from FILE
 //   mesh NAME quad WIDTH HEIGHT
-//   font NAME from FILE.ttf, audio NAME from FILE.wav|.ogg, video NAME from FILE.webm
+//   font NAME from FILE.ttf, audio NAME from FILE.wav|.ogg, video NAME from FILE.webm,
+//   video NAME generate W H FPS COLOUR:FRAMES ... (COLOUR: red, green, blue, white, black, yellow or RRGGBB)
 //   audio-clip NAME tone HZ AMPLITUDE SECONDS RATE CHANNELS pcm16|adpcm|vorbis
 //   asset CLASS NAME [FIELD=VALUE ...]
 //                                 any other native asset class (PhysicsMaterial2D, ...), its
@@ -194,6 +195,10 @@ struct BundleAsset
     int toneRate = 0;
     int toneChannels = 0;
     std::string toneCodec;
+    // Generated video: the frame size and rate, then runs of flat colours (0xRRGGBB, frame count).
+    int videoSize[2] = {0, 0};
+    int videoFps = 0;
+    std::vector<std::pair<uint32_t, int>> videoRuns;
     // Scriptable: the class's assembly, when given. Pose: the ranges, in order.
     std::string assembly;
     std::vector<PoseRange> poseRanges;

@@ -82,6 +82,21 @@ VideoClipImage* VideoFramePool::AcquireFreeFrame()
     return nullptr;
 }
 
+void VideoFramePool::MarkFrameReady(VideoClipImage& frame, int64_t index, double time)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    frame.m_FrameIndex = index;
+    frame.m_Time = time;
+    frame.m_TimeOffset = m_LoopTimeOffset.load();
+    frame.m_Ready = true;
+}
+
+void VideoFramePool::ReturnFrame(VideoClipImage& frame)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    ClearFrameFlags(frame);
+}
+
 uint64_t VideoFramePool::CountReadyFrames()
 {
     Mutex::AutoLock lock(m_Mutex);

@@ -68,6 +68,10 @@ public:
     void Allocate(uint64_t count, const VideoFrameParameters& parameters);
     // The first frame not in use, claimed and not ready; null when all are in use.
     VideoClipImage* AcquireFreeFrame();
+    // A claimed frame becomes ready with its index, time and the current loop offset, or free
+    // again after a failed decode.
+    void MarkFrameReady(VideoClipImage& frame, int64_t index, double time);
+    void ReturnFrame(VideoClipImage& frame);
     uint64_t CountReadyFrames();
     VideoClipImage* FirstReadyFrame();
     // The latest ready frame strictly before t (only the ready run at the head counts), with the

@@ -57,6 +57,7 @@
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/host/HostClock.h"
 #include "platform/linux/host/NotificationCenter.h"
+#include "engine/video/webm/VideoClipPlayback.h"
 #include "platform/linux/host/RunLoop.h"
 #include "platform/linux/paths/HostPaths.h"
 #include "platform/linux/player/HostDisplays.h"
@@ -403,6 +404,8 @@ bool PlayerHost::Start()
 {
     // Every engine and managed clock reads the host's clock, so a fixed-step run is deterministic.
     SetClock(m_Clock.get());
+    // Clip playbacks then wait for the decode of each due frame instead of skipping.
+    VideoClipPlayback::SetWaitForDueFrames(m_Options.fixedStepFPS != 0);
     PlayerInitStartupTime();
     if (m_Options.platformLog)
         InstallPlatformLogHandlerUnlessDebugged();

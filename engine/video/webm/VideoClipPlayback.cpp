@@ -1,0 +1,463 @@
+#include "engine/video/webm/VideoClipPlayback.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include "engine/core/jobs/BackgroundJobQueue.h"
+#include "engine/core/jobs/JobBatchDispatcher.h"
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/time/Clock.h"
+#include "engine/video/VideoMediaAttributes.h"
+#include "engine/video/webm/VP8VideoMedia.h"
+#include "engine/video/webm/VideoMediaMemoryOutput.h"
+
+namespace
+{
+constexpr double kLastTimeBeforeEnd = 2.220446049250313e-16;
+constexpr int32_t kErrorOpenFailed = 2;
+std::atomic<bool> s_WaitForDueFrames{false};
+}
+
+void VideoClipPlayback::SetWaitForDueFrames(bool wait)
+{
+    s_WaitForDueFrames = wait;
+}
+
+// What the load job opens; shared with the job, so a playback destroyed while its load runs
+// leaves the media and output to the job, which frees them when it ends.
+struct VideoClipPlayback::LoadState
+{
+    VideoPlaybackRequest request;
+    uint32_t frameQueueSize = 16;
+    std::unique_ptr<VP8VideoMedia> media;
+    std::unique_ptr<VideoMediaMemoryOutput> output;
+    std::atomic<bool> abandoned{false};
+    std::atomic<bool> done{false};
+    bool opened = false;
+};
+
+struct VideoClipPlayback::SeekJob
+{
+    VP8VideoMedia* media;
+    double target;
+    float speed;
+    int32_t generation;
+    std::atomic<int32_t>* generationPointer;
+};
+
+VideoClipPlayback::VideoClipPlayback(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks, uint32_t frameQueueSize)
+    : m_Callbacks(callbacks)
+{
+    int32_t kind = request.containerKind;
+    if (kind == kVideoContainerUndecided)
+        kind = GetContainerKind(request.path.c_str());
+    BackgroundJobQueue* queue = GetBackgroundJobQueue();
+    if (kind != kVideoContainerWebM || queue == nullptr)
+    {
+        m_Error = kErrorOpenFailed;
+        return;
+    }
+    m_Load = std::make_shared<LoadState>();
+    m_Load->request = request;
+    m_Load->frameQueueSize = frameQueueSize;
+    m_Load->media = std::make_unique<VP8VideoMedia>();
+    m_LoadFence = queue->ScheduleJob(&LoadJob, new std::shared_ptr<LoadState>(m_Load));
+}
+
+VideoClipPlayback::~VideoClipPlayback()
+{
+    ++m_Generation;
+    if (m_Load != nullptr)
+    {
+        m_Load->abandoned = true;
+        m_Load->media->Cancel();
+    }
+    // Queued decode and seek jobs see the new generation and end at once.
+    SyncFence(m_DecodeFence);
+}
+
+void VideoClipPlayback::LoadJob(void* data)
+{
+    std::unique_ptr<std::shared_ptr<LoadState>> holder(static_cast<std::shared_ptr<LoadState>*>(data));
+    LoadState& state = **holder;
+    if (!state.abandoned)
+    {
+        SimpleMediaAttributes attributes;
+        attributes.SetAlphaLayout(state.request.splitAlpha ? kVideoAlphaSplit : state.request.allowGpuConversion ? kVideoAlphaConvertOnGpu : kVideoAlphaNone);
+        attributes.SetSplitAlpha(state.request.splitAlpha ? 1 : 0);
+        const VideoPlaybackRequest& r = state.request;
+        state.opened = state.media->OpenWithAlternativePath(r.path.c_str(), r.alternativePath.c_str(), r.offset, r.size, 'r', &attributes);
+        if (state.opened)
+            state.output = std::make_unique<VideoMediaMemoryOutput>(*state.media, r.allowGpuConversion, state.frameQueueSize);
+        else
+            state.media->Cancel();
+    }
+    state.done.store(true, std::memory_order_release);
+}
+
+void VideoClipPlayback::CompleteLoad()
+{
+    if (m_Load == nullptr || !m_Load->done.load(std::memory_order_acquire))
+        return;
+    if (!m_Load->opened || !m_Load->media->FinishOpen(nullptr, m_Load->request.offset, m_Load->request.size, m_Load->media->GetAttributes()))
+    {
+        m_Error = kErrorOpenFailed;
+        return;
+    }
+    m_Media = m_Load->media.get();
+    m_Output = m_Load->output.get();
+    m_Media->GetAttributes()->GetDimensions(m_Width, m_Height);
+    if (m_Output->GetError() == 0)
+        m_Output->CreateResources();
+    if (m_Output->GetError() != 0)
+    {
+        m_Error = kErrorOpenFailed;
+        return;
+    }
+    const uint16_t tracks = m_Media->GetAttributes()->GetAudioTrackCount();
+    m_DirectVolumes.assign(tracks, 1.0f);
+    m_DirectMutes.assign(tracks, false);
+    m_Prepared = true;
+}
+
+double VideoClipPlayback::GetDuration() const
+{
+    return m_Media != nullptr ? m_Media->GetDuration() : 0.0;
+}
+
+double VideoClipPlayback::GetTime() const
+{
+    const double duration = GetDuration();
+    if (duration <= 0.0)
+        return 0.0;
+    const double time = m_Clock.GetTime();
+    return m_Loop ? std::fmod(time, duration) : std::min(time, duration - kLastTimeBeforeEnd);
+}
+
+void VideoClipPlayback::SetLoop(bool loop)
+{
+    const double time = GetTime();
+    const bool was = m_Loop;
+    m_Loop = loop;
+    if (!was || loop || m_Output == nullptr)
+        return;
+    m_Output->OnLoopDisabled();
+    const double duration = GetDuration();
+    if (duration > 0.0)
+        m_Clock.SetClockTime(std::fmod(time, duration));
+}
+
+float VideoClipPlayback::GetFrameRate() const
+{
+    return m_Media != nullptr ? m_Media->GetAttributes()->GetFrameRate() : 30.0f;
+}
+
+uint64_t VideoClipPlayback::GetFrameCount() const
+{
+    return m_Media != nullptr ? m_Media->GetFrameCount() : 0;
+}
+
+int32_t VideoClipPlayback::GetAlphaLayout() const
+{
+    return m_Output != nullptr ? m_Output->GetAlphaLayout() : 0;
+}
+
+bool VideoClipPlayback::IsBufferReady() const
+{
+    return m_Prepared && !IsSeekPendingOrQueued() && m_Output->IsBufferFull();
+}
+
+uint32_t VideoClipPlayback::GetPixelAspectRatioNumerator() const
+{
+    uint32_t numerator = 1, denominator = 1;
+    if (m_Media != nullptr)
+        m_Media->GetAttributes()->GetPixelAspectRatio(numerator, denominator);
+    return numerator;
+}
+
+uint32_t VideoClipPlayback::GetPixelAspectRatioDenominator() const
+{
+    uint32_t numerator = 1, denominator = 1;
+    if (m_Media != nullptr)
+        m_Media->GetAttributes()->GetPixelAspectRatio(numerator, denominator);
+    return denominator;
+}
+
+void VideoClipPlayback::SetPlaybackSpeed(float speed)
+{
+    if (double(speed) == m_Clock.GetSpeed())
+        return;
+    m_Clock.SetClockTime(m_Loop ? m_Clock.GetTime() : GetTime());
+    m_Clock.SetSpeed(speed);
+}
+
+void VideoClipPlayback::SetDirectAudioVolume(uint16_t track, float volume)
+{
+    if (track < m_DirectVolumes.size())
+        m_DirectVolumes[track] = volume;
+}
+
+void VideoClipPlayback::SetDirectAudioMute(uint16_t track, bool mute)
+{
+    if (track < m_DirectMutes.size())
+        m_DirectMutes[track] = mute;
+}
+
+void VideoClipPlayback::SetAudioTrack(uint16_t track, bool enabled, bool)
+{
+    if (m_Media != nullptr)
+        m_Media->SetAudioTrackEnabled(track, enabled);
+}
+
+void VideoClipPlayback::Play()
+{
+    m_Clock.StartClock();
+}
+
+void VideoClipPlayback::Pause()
+{
+    m_Clock.PauseClock();
+}
+
+void VideoClipPlayback::Stop()
+{
+    m_Clock.StopClock();
+    if (!m_Prepared)
+        return;
+    // The next start shows the first frame again: the pool is emptied and decoding restarts at 0.
+    ++m_Generation;
+    m_SeekCallback = nullptr;
+    m_PendingSeekTime = 0.0;
+    m_LastCheckedTime = -1.0;
+}
+
+void VideoClipPlayback::Seek(double seconds, SeekCompletedCallback callback, void* user)
+{
+    if (m_Media == nullptr)
+        return;
+    const int64_t current = m_Media->TimeToFrame(GetTime());
+    const int64_t target = m_Media->TimeToFrame(seconds);
+    m_CatchUp = false;
+    const double duration = GetDuration();
+    const double loops = duration > 0.0 ? std::trunc(m_Clock.GetTime() / duration) : 0.0;
+    if (target == current || target == current + 1)
+    {
+        if (target == current + 1)
+            StepForward();
+        m_Clock.SetClockTime(duration * loops + seconds);
+        if (callback != nullptr)
+            callback(user);
+        return;
+    }
+    ++m_Generation;
+    m_SeekCallback = callback;
+    m_SeekUser = user;
+    const uint64_t frames = m_Media->GetFrameCount();
+    const double last = frames > 0 ? m_Media->FrameToTime(int64_t(frames) - 1) : 0.0;
+    m_PendingSeekTime = std::clamp(seconds, 0.0, last);
+}
+
+void VideoClipPlayback::SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user)
+{
+    if (m_Media != nullptr)
+        Seek(m_Media->FrameToTime(frame), callback, user);
+}
+
+void VideoClipPlayback::StartCatchUpSeek(double target)
+{
+    if (IsSeekPendingOrQueued())
+        return;
+    m_Clock.SetSeekPending(true);
+    m_PendingSeekTime = target;
+    m_SeekCallback = nullptr;
+    m_CatchUp = true;
+}
+
+void VideoClipPlayback::StepForward()
+{
+    if (!m_Prepared)
+        return;
+    const double rate = GetFrameRate();
+    const double next = std::trunc(rate * GetTime() + 0.5) + 1.0;
+    if (next >= double(GetFrameCount()))
+        return;
+    const double time = m_Clock.GetTime() + (rate > 0.0 ? 1.0 / rate : 0.0);
+    m_Output->ShowFrameAt(*this, m_Clock.GetTime(), time);
+    m_Clock.SetClockTime(time);
+}
+
+void VideoClipPlayback::SeekJobRun(void* data)
+{
+    std::unique_ptr<SeekJob> job(static_cast<SeekJob*>(data));
+    if (job->generationPointer->load() != job->generation)
+        return;
+    const uint64_t start = GetClock().GetNanoseconds();
+    job->media->Seek(job->target, job->speed);
+    job->media->m_AverageSeekTime.AddSample(float(double(GetClock().GetNanoseconds() - start) * 1e-9));
+}
+
+void VideoClipPlayback::DispatchJobs()
+{
+    if (!m_Prepared)
+        return;
+    JobBatchDispatcher batch;
+    bool seekDispatched = false;
+    if (m_PendingSeekTime >= 0.0)
+    {
+        JobFence flushed, sought;
+        m_Output->ScheduleFlush(flushed, batch, m_DecodeFence);
+        m_FlushFence = flushed;
+        ++m_Generation;
+        SeekJob* job = new SeekJob{m_Media, m_PendingSeekTime, m_CatchUp ? GetEffectivePlaybackSpeed() : 0.0f, m_Generation.load(), &m_Generation};
+        batch.ScheduleJobDepends(sought, &SeekJobRun, job, flushed);
+        m_SeekRequests.push_back({sought, m_SeekCallback, m_SeekUser, m_CatchUp ? -1.0 : m_PendingSeekTime});
+        m_DecodeFence = sought;
+        m_CatchUp = false;
+        m_PendingSeekTime = -1.0;
+        m_SeekCallback = nullptr;
+        seekDispatched = true;
+    }
+    if (seekDispatched || m_Output->GetDecodableFrameCount() > 0)
+    {
+        JobFence decoded;
+        m_Output->ScheduleDecode(decoded, *m_Media, m_Loop, &m_Generation, batch, m_DecodeFence, GetEffectivePlaybackSpeed());
+        m_DecodeFence = decoded;
+    }
+    batch.KickJobs();
+}
+
+void VideoClipPlayback::CompleteSeeks()
+{
+    size_t done = 0;
+    while (done < m_SeekRequests.size() && IsFenceDone(m_SeekRequests[done].fence))
+        ++done;
+    if (done == 0)
+        return;
+    if (m_SeekRequests[done - 1].target != -1.0)
+    {
+        m_LastCheckedTime = -1.0;
+        m_FirstFramePending = true;
+        m_Clock.SetClockTime(m_SeekRequests[done - 1].target);
+    }
+    else
+        m_Clock.SetClockTime(m_Clock.GetTime());
+    std::vector<SeekRequest> completed(m_SeekRequests.begin(), m_SeekRequests.begin() + int64_t(done));
+    m_SeekRequests.erase(m_SeekRequests.begin(), m_SeekRequests.begin() + int64_t(done));
+    for (const SeekRequest& request : completed)
+        if (request.callback != nullptr)
+            request.callback(request.user);
+}
+
+void VideoClipPlayback::CheckEndAndLoop()
+{
+    const double rate = GetFrameRate();
+    const double current = m_SkipOnDrop ? GetTime() : std::max(double(m_LastFrameIndex) / rate, 0.0);
+    double end = GetDuration() - kLastTimeBeforeEnd;
+    if (!m_SkipOnDrop)
+        end = (std::trunc(end * rate + 0.5) - 1.0) / rate;
+    const bool endReached = current >= end && current != m_LastCheckedTime;
+    if (m_Loop)
+    {
+        // The memory output wraps by itself: its frames already carry the loop offset.
+        const bool wrapped = current < m_LastCheckedTime;
+        if ((wrapped || (!m_SkipOnDrop && endReached)) && m_Callbacks.end != nullptr)
+            m_Callbacks.end(m_Callbacks.user);
+    }
+    else if (endReached)
+    {
+        Pause();
+        if (m_Callbacks.end != nullptr)
+            m_Callbacks.end(m_Callbacks.user);
+    }
+    m_LastCheckedTime = current;
+}
+
+void VideoClipPlayback::Update()
+{
+    if (!m_Prepared && m_Error == 0)
+        CompleteLoad();
+    if (!m_Prepared)
+        return;
+    CompleteSeeks();
+    CheckEndAndLoop();
+    DispatchJobs();
+}
+
+bool VideoClipPlayback::PresentFrameAt(RenderTexture* texture, int64_t& frameIndex, double time)
+{
+    if (!m_Prepared)
+        return false;
+    const bool realSeekWaiting = (m_PendingSeekTime >= 0.0 && !m_CatchUp) ||
+                                 std::any_of(m_SeekRequests.begin(), m_SeekRequests.end(), [](const SeekRequest& r) { return r.target != -1.0; });
+    if (realSeekWaiting)
+        return false;
+    VideoMediaOutputFrame* frame = nullptr;
+    if (!m_Output->FindFrame(*this, time, frame))
+        return false;
+    const bool stale = !IsFenceDone(m_FlushFence);
+    double shownTime = 0.0;
+    if (!m_Output->UploadFrame(texture, frame, *this, stale, frameIndex, shownTime))
+        return false;
+    m_LastFrameIndex = frameIndex;
+    return true;
+}
+
+void VideoClipPlayback::WaitForDueFrame(double time)
+{
+    if (!m_Prepared || !IsPlaying() || IsSeekPendingOrQueued() || GetFrameCount() == 0)
+        return;
+    const double rate = GetFrameRate();
+    const int64_t lastFrame = int64_t(GetFrameCount()) - 1;
+    const double due = (m_Loop ? std::floor(time * rate) : std::min(std::floor(time * rate), double(lastFrame))) / rate;
+    auto decoded = [this, due] {
+        double first = -1.0, last = -1.0;
+        m_Output->GetPool().FindFrameForTime(std::numeric_limits<double>::infinity(), first, last);
+        return last >= due - 1e-9;
+    };
+    // A full pool ahead of the due frame is decoded far enough: the passes are bounded by it.
+    for (uint64_t pass = 0; pass <= m_Output->GetPool().GetFrameCount() && !decoded(); ++pass)
+    {
+        SyncFence(m_DecodeFence);
+        if (!decoded())
+            DispatchJobs();
+    }
+}
+
+bool VideoClipPlayback::AcquireFrame(RenderTexture* texture, int64_t& frameIndex)
+{
+    if (s_WaitForDueFrames)
+        WaitForDueFrame(m_Clock.GetTime());
+    if (m_SkipOnDrop)
+        return PresentFrameAt(texture, frameIndex, m_Clock.GetTime());
+    if (!m_Prepared || IsSeekPendingOrQueued())
+        return false;
+    double next = 0.0;
+    double time = 0.0;
+    if (!IsPlaying())
+    {
+        const bool hasNext = m_Output->GetNextFrameTime(next);
+        if (!hasNext && !m_Output->HasFrames())
+            return false;
+        time = m_FirstFramePending ? next : double(m_LastFrameIndex) / GetFrameRate();
+    }
+    else
+    {
+        if (!m_Output->GetNextFrameTime(next))
+            return false;
+        time = std::min(m_Clock.GetTime(), next);
+    }
+    if (!PresentFrameAt(texture, frameIndex, time))
+        return false;
+    m_FirstFramePending = false;
+    return true;
+}
+
+bool VideoClipPlaybackFactory::CanCreate(int32_t containerKind, bool) const
+{
+    return containerKind == kVideoContainerWebM;
+}
+
+VideoPlayback* VideoClipPlaybackFactory::Create(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks)
+{
+    return new VideoClipPlayback(request, callbacks);
+}

@@ -1,0 +1,121 @@
+// The playback over the engine's own WebM media: the media opens on a background job, a memory
+// output decodes into its pool on job workers, seeks run as jobs, the end pauses (or the loop
+// wraps) and frames are presented at the clip clock's time.
+#pragma once
+#include <atomic>
+#include <memory>
+#include <vector>
+#include "engine/core/jobs/JobTypes.h"
+#include "engine/video/VideoPlayback.h"
+#include "engine/video/VideoPresentationClock.h"
+#include "engine/video/webm/VideoMediaOutput.h"
+
+class VP8VideoMedia;
+class VideoMediaMemoryOutput;
+
+class VideoClipPlayback final : public VideoPlayback, public VideoOutputPlayback
+{
+public:
+    VideoClipPlayback(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks, uint32_t frameQueueSize = 16);
+    // Does not wait for a load still running: the load job owns what it opens until it ends.
+    ~VideoClipPlayback() override;
+
+    bool IsPlaying() const override { return m_Clock.IsClockPlaying(); }
+    bool IsStarted() const override { return m_Clock.GetClockState() != kVideoClockStopped; }
+    double GetTime() const override;
+    bool GetLoop() const override { return m_Loop; }
+    void SetLoop(bool loop) override;
+    int32_t GetWidth() const override { return m_Width; }
+    int32_t GetHeight() const override { return m_Height; }
+    float GetFrameRate() const override;
+    uint64_t GetFrameCount() const override;
+    int32_t GetAlphaLayout() const override;
+    int32_t GetError() const override { return m_Error; }
+    bool IsBufferReady() const override;
+    bool IsPrepared() const override { return m_Prepared; }
+    bool IsPrepareDone() const { return m_Prepared || m_Error != 0; }
+    bool CanSetSkipOnDrop() const override { return true; }
+    void SetSkipOnDrop(bool skip) override { m_SkipOnDrop = skip; }
+    bool GetSkipOnDrop() const override { return m_SkipOnDrop; }
+    void SetPlaybackSpeed(float speed) override;
+    float GetEffectivePlaybackSpeed() const override { return float(m_Clock.GetSpeed()); }
+    bool CanSetDirectAudioVolume() const override { return true; }
+    void SetDirectAudioVolume(uint16_t track, float volume) override;
+    void SetDirectAudioMute(uint16_t track, bool mute) override;
+    void SetAudioTrack(uint16_t track, bool enabled, bool sampleAccessOnly) override;
+    uint32_t GetPixelAspectRatioNumerator() const override;
+    uint32_t GetPixelAspectRatioDenominator() const override;
+    void Update() override;
+
+    void Play() override;
+    void Pause() override;
+    void Stop() override;
+    void Seek(double seconds, SeekCompletedCallback callback, void* user) override;
+    void SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user) override;
+    bool AcquireFrame(RenderTexture* texture, int64_t& frameIndex) override;
+    void StartCatchUpSeek(double target) override;
+
+    // With a fixed-step host clock the player waits for the decode of the frame due before it
+    // presents, so runs repeat exactly; a real-time clock skips instead.
+    static void SetWaitForDueFrames(bool wait);
+
+    double GetDuration() const;
+    bool IsSeekPendingOrQueued() const { return m_PendingSeekTime >= 0.0 || !m_SeekRequests.empty(); }
+    VideoClipPresentationClock& GetPresentationClock() { return m_Clock; }
+    // Loads, seeks and decodes run on the job queues; this schedules them (the manager's pass).
+    void DispatchJobs();
+
+private:
+    struct LoadState;
+    struct SeekRequest
+    {
+        JobFence fence;
+        SeekCompletedCallback callback;
+        void* user;
+        double target;
+    };
+    struct SeekJob;
+
+    static void LoadJob(void* data);
+    static void SeekJobRun(void* data);
+    static void RewindJob(void* data);
+    void CompleteLoad();
+    void CompleteSeeks();
+    void CheckEndAndLoop();
+    void StepForward();
+    bool PresentFrameAt(RenderTexture* texture, int64_t& frameIndex, double time);
+    void WaitForDueFrame(double time);
+
+    std::shared_ptr<LoadState> m_Load;
+    VP8VideoMedia* m_Media = nullptr;
+    VideoMediaMemoryOutput* m_Output = nullptr;
+    VideoPlaybackCallbacks m_Callbacks;
+    VideoClipPresentationClock m_Clock;
+    std::vector<SeekRequest> m_SeekRequests;
+    std::vector<float> m_DirectVolumes;
+    std::vector<bool> m_DirectMutes;
+    JobFence m_DecodeFence;
+    JobFence m_FlushFence;
+    JobFence m_LoadFence;
+    std::atomic<int32_t> m_Generation{0};
+    double m_PendingSeekTime = -1.0;
+    SeekCompletedCallback m_SeekCallback = nullptr;
+    void* m_SeekUser = nullptr;
+    double m_LastCheckedTime = -1.0;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_Error = 0;
+    bool m_Prepared = false;
+    bool m_CatchUp = false;
+    bool m_Loop = false;
+    bool m_SkipOnDrop = true;
+    bool m_FirstFramePending = true;
+};
+
+// The engine's own back end for WebM (container kind 4).
+class VideoClipPlaybackFactory final : public VideoPlaybackFactory
+{
+public:
+    bool CanCreate(int32_t containerKind, bool allowGpuConversion) const override;
+    VideoPlayback* Create(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks) override;
+};

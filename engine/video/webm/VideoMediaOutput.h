@@ -1,0 +1,65 @@
+// Between a clip playback's media and the texture the player shows: schedules decode jobs,
+// buffers decoded frames, finds the frame for a presentation time and uploads it.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include "engine/core/jobs/JobTypes.h"
+
+class JobBatchDispatcher;
+class RenderTexture;
+class VideoClipMedia;
+class VideoMediaOutputFrame;
+
+// What an output asks of the playback it serves.
+class VideoOutputPlayback
+{
+public:
+    virtual ~VideoOutputPlayback() = default;
+    virtual bool GetSkipOnDrop() const = 0;
+    virtual float GetFrameRate() const = 0;
+    virtual float GetEffectivePlaybackSpeed() const = 0;
+    virtual bool IsPlaying() const = 0;
+    virtual bool GetLoop() const = 0;
+    // A seek ahead that the output asks for when decoding lags the clock; ignored while a seek
+    // is pending or queued.
+    virtual void StartCatchUpSeek(double target) = 0;
+};
+
+class VideoMediaOutput
+{
+public:
+    enum : int32_t
+    {
+        kErrorNone = 0,
+        kErrorNoConversion = 8
+    };
+
+    virtual ~VideoMediaOutput() = default;
+
+    virtual void ScheduleFlush(JobFence& fence, JobBatchDispatcher& batch, const JobFence& after) = 0;
+    virtual bool IsBufferFull() = 0;
+    virtual bool HasFrames() { return IsBufferFull(); }
+    virtual uint32_t GetBufferedFrameCount() = 0;
+    virtual bool FindFrame(VideoOutputPlayback& playback, double time, VideoMediaOutputFrame*& frame) = 0;
+    virtual bool UploadFrame(RenderTexture* texture, VideoMediaOutputFrame* frame, VideoOutputPlayback& playback, bool stale, int64_t& frameIndex,
+                             double& time) = 0;
+    virtual int32_t GetAlphaLayout() = 0;
+    virtual bool WrapsByItself() = 0;
+    virtual bool GetNextFrameTime(double& time) = 0;
+    virtual void AddTimeOffset(float seconds) = 0;
+    virtual void ShowFrameAt(VideoOutputPlayback& playback, double from, double to) = 0;
+    // Chained jobs, the first after `after`; fence gets the last. A job whose generation differs
+    // from *generation when it runs does nothing.
+    virtual void ScheduleDecode(JobFence& fence, VideoClipMedia& media, bool loop, std::atomic<int32_t>* generation, JobBatchDispatcher& batch,
+                                const JobFence& after, float speed) = 0;
+    virtual int32_t GetDecodableFrameCount() = 0;
+    virtual int32_t GetError() { return m_Error; }
+    virtual void CreateResources() {}
+    virtual void OnDestroy() {}
+    virtual void OnLoopDisabled() {}
+    virtual VideoClipMedia* GetMedia() = 0;
+    virtual double GetCatchUpFrameCount() { return 20.0; }
+
+protected:
+    int32_t m_Error = kErrorNone;
+};

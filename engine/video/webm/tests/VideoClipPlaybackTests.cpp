@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <string>
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/video/VideoMediaAttributes.h"
+#include "engine/video/webm/VP8VideoMedia.h"
+#include "engine/video/webm/VideoClipPlayback.h"
+#include "tools/video/VideoTestClipWriter.h"
+
+namespace
+{
+class SteppedSource final : public VideoSourceClock
+{
+public:
+    double GetTime() const override { return time; }
+    double time = 0.0;
+};
+
+class VideoClipPlaybackTest : public testing::Test
+{
+protected:
+    void SetUp() override { InitializeSynchronousJobQueues(); }
+    void TearDown() override
+    {
+        m_Playback.reset();
+        ShutdownJobQueues();
+    }
+
+    void Create(int32_t frames = 30)
+    {
+        VideoTestClipOptions options;
+        options.frameCount = frames;
+        const std::string path = testing::TempDir() + "playback.webm";
+        ASSERT_TRUE(WriteVideoTestClipFile(path, options));
+        VideoPlaybackRequest request;
+        request.path = request.alternativePath = path.c_str();
+        request.containerKind = kVideoContainerWebM;
+        request.allowGpuConversion = false;
+        VideoPlaybackCallbacks callbacks;
+        callbacks.end = [](void* user) { ++static_cast<VideoClipPlaybackTest*>(user)->m_LoopPoints; };
+        callbacks.user = this;
+        m_Playback = std::make_unique<VideoClipPlayback>(request, callbacks);
+        m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
+        m_Playback->Update();
+        ASSERT_TRUE(m_Playback->IsPrepared());
+    }
+
+    // One player frame: the clock advances, the playback updates and presents.
+    int64_t Frame(double seconds = 1.0 / 30.0)
+    {
+        m_Source.time += seconds;
+        m_Playback->Update();
+        int64_t index = -1;
+        return m_Playback->AcquireFrame(nullptr, index) ? index : -1;
+    }
+
+    static void Count(void* user) { ++*static_cast<int*>(user); }
+
+    SteppedSource m_Source;
+    std::unique_ptr<VideoClipPlayback> m_Playback;
+    int m_LoopPoints = 0;
+};
+
+TEST_F(VideoClipPlaybackTest, WithoutMediaTheRateIsThirtyAndTheErrorTwo)
+{
+    VideoPlaybackRequest request;
+    request.path = "clip.mp4";
+    request.containerKind = kVideoContainerPlatform;
+    VideoClipPlayback playback(request, VideoPlaybackCallbacks());
+    EXPECT_EQ(playback.GetFrameRate(), 30.0f);
+    EXPECT_EQ(playback.GetError(), 2);
+    EXPECT_TRUE(playback.IsPrepareDone());
+
+    request.path = testing::TempDir() + "missing.webm";
+    request.containerKind = kVideoContainerWebM;
+    VideoClipPlayback missing(request, VideoPlaybackCallbacks());
+    missing.Update();
+    EXPECT_EQ(missing.GetError(), 2);
+    EXPECT_FALSE(missing.IsPrepared());
+}
+
+TEST_F(VideoClipPlaybackTest, PlayingPresentsTheFrameOfTheClockTime)
+{
+    Create();
+    EXPECT_EQ(m_Playback->GetWidth(), 64);
+    EXPECT_EQ(m_Playback->GetFrameCount(), 30u);
+    EXPECT_TRUE(m_Playback->IsBufferReady());
+    m_Playback->Play();
+    EXPECT_EQ(Frame(0.5 / 30.0), 0);
+    EXPECT_EQ(Frame(), 1);
+    EXPECT_EQ(Frame(3.0 / 30.0), 4);
+}
+
+TEST_F(VideoClipPlaybackTest, NearSeeksCompleteAtOnceOthersAfterAnUpdate)
+{
+    Create();
+    m_Playback->Play();
+    Frame(0.5 / 30.0);
+    int completed = 0;
+    m_Playback->Seek(0.6 / 30.0, &Count, &completed);   // inside the current frame
+    EXPECT_EQ(completed, 1);
+    m_Playback->Seek(1.0 / 30.0, &Count, &completed);   // the next frame
+    EXPECT_EQ(completed, 2);
+    EXPECT_FALSE(m_Playback->IsSeekPendingOrQueued());
+
+    m_Playback->Seek(20.0 / 30.0, &Count, &completed);
+    EXPECT_EQ(completed, 2);
+    EXPECT_TRUE(m_Playback->IsSeekPendingOrQueued());
+    EXPECT_EQ(Frame(0.0), -1);   // the seek is scheduled now, completed by the next update
+    EXPECT_EQ(Frame(0.0), 20);
+    EXPECT_EQ(completed, 3);
+}
+
+TEST_F(VideoClipPlaybackTest, SeeksOutsideTheClipClampToItsFrames)
+{
+    Create();
+    m_Playback->Pause();
+    const struct
+    {
+        double seconds;
+        int64_t frame;
+    } cases[] = {{5.0, 29}, {-3.0, 0}};
+    for (const auto& c : cases)
+    {
+        m_Playback->Seek(c.seconds, nullptr, nullptr);
+        Frame(0.0);
+        EXPECT_EQ(Frame(0.0), c.frame) << c.seconds;
+    }
+}
+
+TEST_F(VideoClipPlaybackTest, TheEndPausesOnceAndLoopsCallAtEachWrap)
+{
+    Create();
+    m_Playback->Play();
+    for (int i = 0; i < 40; ++i)
+    {
+        Frame();
+        EXPECT_LE(m_Playback->GetTime(), 1.0 - 2.220446049250313e-16);
+    }
+    EXPECT_EQ(m_LoopPoints, 1);
+    EXPECT_FALSE(m_Playback->IsPlaying());
+
+    Create();
+    m_Playback->SetLoop(true);
+    m_Playback->Play();
+    int64_t last = -1;
+    for (int i = 0; i < 75; ++i)
+        last = Frame() >= 0 ? m_Playback->GetLastFrameIndex() : last;
+    EXPECT_EQ(m_LoopPoints, 1 + 2);
+    EXPECT_TRUE(m_Playback->IsPlaying());
+    EXPECT_EQ(last, 15);
+}
+
+TEST_F(VideoClipPlaybackTest, DestroyingDuringTheLoadLeavesTheMediaToTheLoadJob)
+{
+    Create();
+    const std::string path = testing::TempDir() + "playback.webm";
+    m_Playback.reset();
+    ShutdownJobQueues();
+    InitializeJobQueuesWithWorkers(2);
+    VideoPlaybackRequest request;
+    request.path = request.alternativePath = path.c_str();
+    request.containerKind = kVideoContainerWebM;
+    for (int i = 0; i < 8; ++i)
+        VideoClipPlayback(request, VideoPlaybackCallbacks());
+    // The queues end after their jobs: every media opened by an abandoned load is gone then.
+    ShutdownJobQueues();
+    EXPECT_EQ(VP8VideoMedia::GetLiveCount(), 0);
+    InitializeSynchronousJobQueues();
+}
+}
+
+namespace
+{
+TEST_F(VideoClipPlaybackTest, WaitingForDueFramesShowsEveryFrameWithWorkerThreads)
+{
+    ShutdownJobQueues();
+    InitializeJobQueuesWithWorkers(2);
+    VideoClipPlayback::SetWaitForDueFrames(true);
+    VideoTestClipOptions options;
+    const std::string path = testing::TempDir() + "playback.webm";
+    ASSERT_TRUE(WriteVideoTestClipFile(path, options));
+    VideoPlaybackRequest request;
+    request.path = request.alternativePath = path.c_str();
+    request.containerKind = kVideoContainerWebM;
+    request.allowGpuConversion = false;
+    m_Playback = std::make_unique<VideoClipPlayback>(request, VideoPlaybackCallbacks());
+    m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
+    while (!m_Playback->IsPrepareDone())
+        m_Playback->Update();
+    ASSERT_TRUE(m_Playback->IsPrepared());
+    m_Playback->Play();
+    for (int64_t frame = 0; frame < 29; ++frame)
+        EXPECT_EQ(Frame(frame == 0 ? 0.5 / 30.0 : 1.0 / 30.0), frame);
+    VideoClipPlayback::SetWaitForDueFrames(false);
+    m_Playback.reset();
+    ShutdownJobQueues();
+    InitializeSynchronousJobQueues();
+}
+}

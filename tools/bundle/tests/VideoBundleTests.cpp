@@ -1,0 +1,41 @@
+// Video clips written by reder-make-bundle: generated ones and WebM files, stored in the
+// bundle's resource file and played by the player.
+#include "tools/bundle/tests/BundleToolFixture.h"
+#include "tools/video/VideoTestClipWriter.h"
+
+TEST_F(BundleToolTest, AGeneratedClipPlaysHeadlessToItsEnd)
+{
+    const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("video.txt"), Path("video")});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    // Two seconds of clip in the resource file.
+    EXPECT_GT(std::filesystem::file_size(Path("video/Data/resources.resource")), 1000u);
+    const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "30", "--frames", "70", Path("video")});
+    EXPECT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_EQ(played.out.find("Error"), std::string::npos) << played.out;
+}
+
+TEST_F(BundleToolTest, VideoLinesNameAPlayableClip)
+{
+    ASSERT_TRUE(WriteVideoTestClipFile(Path("clip.webm"), VideoTestClipOptions()));
+    VideoTestClipOptions vp9;
+    vp9.videoCodecId = "V_VP9";
+    ASSERT_TRUE(WriteVideoTestClipFile(Path("vp9.webm"), vp9));
+    EXPECT_EQ(Make("good", "video Clip from clip.webm\n").exitCode, 0);
+    const struct
+    {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"video Clip from vp9.webm", "not a WebM clip with a VP8 video track"},
+        {"video Clip generate 63 64 30 red:30", "the size must be even"},
+        {"video Clip generate 64 64 30 red", "is not COLOUR:FRAMES"},
+        {"video Clip generate 64 64 30 purple:3", "is not a colour name or RRGGBB"},
+        {"video Clip generate 64 64", "video expects"},
+    };
+    for (const auto& c : cases)
+    {
+        const ToolRun made = Make("bad", std::string(c.line) + "\n");
+        EXPECT_NE(made.exitCode, 0) << c.line;
+        EXPECT_NE(made.err.find(c.message), std::string::npos) << made.err;
+    }
+}
