@@ -114,4 +114,19 @@ void WritePng(const std::string& path, int width, int height, const std::vector<
     std::fclose(file);
 }
 
+// The RGB of one pixel of an 8-bit RGBA PNG (top row first); all -1 when it cannot be read.
+std::vector<int> PngPixel(const std::string& path, int x, int y)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {-1, -1, -1};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) || x >= int(image.width) || y >= int(image.height))
+        return {-1, -1, -1};
+    const uint8_t* p = pixels.data() + (size_t(y) * image.width + size_t(x)) * 4;
+    return {p[0], p[1], p[2]};
+}
+
 } // namespace

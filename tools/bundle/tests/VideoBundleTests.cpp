@@ -14,6 +14,23 @@ TEST_F(BundleToolTest, AGeneratedClipPlaysHeadlessToItsEnd)
     EXPECT_EQ(played.out.find("Error"), std::string::npos) << played.out;
 }
 
+TEST_F(BundleToolTest, AGeneratedClipDrawsItsColoursOnGles)
+{
+    ASSERT_EQ(Run({REDER_MAKE_BUNDLE, Description("video.txt"), Path("video")}).exitCode, 0);
+    const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "30",
+                               "--frames", "40", "--dump-frames", Path("frames"), Path("video")});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    // The planes decode back to the clip's red, then to its blue once the first 30 frames have passed.
+    const std::vector<int> red = PngPixel(Path("frames/frame-000005.png"), 375, 667);
+    const std::vector<int> blue = PngPixel(Path("frames/frame-000040.png"), 375, 667);
+    ASSERT_EQ(red.size(), 3u);
+    ASSERT_EQ(blue.size(), 3u);
+    EXPECT_GT(red[0], 200);
+    EXPECT_LT(red[1] + red[2], 40);
+    EXPECT_GT(blue[2], 200);
+    EXPECT_LT(blue[0] + blue[1], 40);
+}
+
 TEST_F(BundleToolTest, VideoLinesNameAPlayableClip)
 {
     ASSERT_TRUE(WriteVideoTestClipFile(Path("clip.webm"), VideoTestClipOptions()));
