@@ -15,6 +15,9 @@
 #include "game/framework/services/MessageRelay.h"
 #include "game/framework/services/SmallServices.h"
 #include "game/input/GameInput.h"
+#include "game/input/TouchInputManager.h"
+#include "game/input/TouchTarget.h"
+#include "platform/linux/incontrol/InControl.h"
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
 #include "game/ui/UIManager.h"
@@ -241,6 +244,15 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SoundRegionElement);
     REDER_ASSEMBLY_CLASS(RandomSoundPlayer);
     REDER_ASSEMBLY_CLASS(GameInput);
+    REDER_ASSEMBLY_CLASS(GameInputUpdater);
+    REDER_ASSEMBLY_CLASS(TouchEventArgs);
+    REDER_ASSEMBLY_CLASS(TouchEventHandler);
+    REDER_ASSEMBLY_CLASS(TouchRecord);
+    REDER_ASSEMBLY_VALUE_TYPE(InjectedTouch);
+    REDER_ASSEMBLY_VALUE_TYPE(TouchPlacement);
+    REDER_ASSEMBLY_CLASS(TouchTarget);
+    REDER_ASSEMBLY_CLASS(TouchInputManager);
+    RegisterInControlClasses(assembly);
     REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);
     REDER_ASSEMBLY_CLASS(PlayTelemetryRecorder);
