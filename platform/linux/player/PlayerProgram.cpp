@@ -141,6 +141,8 @@
 #include "engine/web/RederWebRequest.h"
 #include "engine/web/TransportStartup.h"
 #include "game/sample/GameAssembly.h"
+#include "game/input/TouchInputManager.h"
+#include "packages/ui-toolkit/events/EventSystem.h"
 #include "engine/textures/TextureBindings.h"
 #include "engine/materials/MaterialBindings.h"
 #include "engine/render/camera/ScriptableRenderContextBindings.h"
@@ -417,6 +419,15 @@ void CreateGlobalShaderStateStatic()
 }
 RuntimeInitializeAndCleanup s_GlobalShaderStateCleanUp(nullptr, [](void*) { DestroyGlobalShaderState(); });
 
+// The game's touch dispatcher leaves touches that begin over a UI element to the UI toolkit.
+void InstallGameTouchUiTest()
+{
+    TouchInputManager::SetPointerOverUiTest([](int32_t pointerId) {
+        Ref<RederEngine::UI::EventSystem> events = RederEngine::UI::EventSystem::get_current();
+        return RederEngine::Object::OperatorBool(events) && events->IsPointerOverObject(pointerId);
+    });
+}
+
 void (*const kStaticModules[])() = {
     // Before any shader or material loads: without the table every property name reads -1, so
     // no material or built-in value reaches a program.
@@ -455,6 +466,7 @@ void (*const kStaticModules[])() = {
     &InstallManagedRedirectResolver,
     &RegisterIMGUIModuleStatic,
     &InitializeVideoModule,
+    &InstallGameTouchUiTest,
 };
 
 PlayerProgramLists MakeLists()
