@@ -15,7 +15,12 @@
 #include "game/framework/services/MessageRelay.h"
 #include "game/framework/services/SmallServices.h"
 #include "game/input/GameInput.h"
+#include "game/input/ColliderClick.h"
+#include "game/input/PressScaleButton.h"
+#include "game/input/StickTracker.h"
+#include "game/input/TouchGesture.h"
 #include "game/input/TouchInputManager.h"
+#include "game/input/UIJoystick.h"
 #include "game/input/TouchTarget.h"
 #include "platform/linux/incontrol/InControl.h"
 #include "game/levels/AuxiliaryAccessor.h"
@@ -252,6 +257,15 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(TouchPlacement);
     REDER_ASSEMBLY_CLASS(TouchTarget);
     REDER_ASSEMBLY_CLASS(TouchInputManager);
+    REDER_ASSEMBLY_CLASS(StickTracker);
+    REDER_ASSEMBLY_CLASS(SwipeHandler);
+    REDER_ASSEMBLY_CLASS(TouchGesture);
+    REDER_ASSEMBLY_CLASS(ScaleFactor);
+    REDER_ASSEMBLY_CLASS(PressScaleButton);
+    REDER_ASSEMBLY_CLASS(UIJoystick::StickEvent);
+    REDER_ASSEMBLY_CLASS(UIJoystick);
+    REDER_ASSEMBLY_CLASS(ClickHandler);
+    REDER_ASSEMBLY_CLASS(ColliderClick);
     RegisterInControlClasses(assembly);
     REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);

@@ -46,7 +46,7 @@ class TouchTarget : public TouchTargetBase
 
     bool HitTest(RederEngine::Ray ray);
     // A tap without a touch: menus press the focused target from a controller.
-    void PerformTap();
+    virtual void PerformTap();
     void Focus();
     bool IsFocused();
     bool get_IsPressed() { return state == kPressed; }

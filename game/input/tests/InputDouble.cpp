@@ -1,10 +1,13 @@
 #include "game/input/tests/InputDouble.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
+#include "engine/physics3d/bindings/Physics3DABI.h"
 #include "engine/scripting/bindings/CameraABI.h"
+#include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/bindings/GameObjectABI.h"
 #include "engine/scripting/bindings/InputABI.h"
 #include "engine/scripting/bindings/ScreenABI.h"
@@ -40,7 +43,32 @@ struct InputStore
     Rooted<RederEngine::Camera> camera;
     bool orthographic = true;
     std::map<const System::Object*, Rect> colliders;
+    std::map<const System::Object*, std::pair<icall::Vector3ABI, icall::Vector3ABI>> boxes;
 };
+
+// The distance along the ray to the box (slab test), or -1 when it misses.
+float RayToBox(const icall::RayABI& ray, const icall::Vector3ABI& min, const icall::Vector3ABI& max)
+{
+    const float origin[] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const float direction[] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    const float lo[] = {min.x, min.y, min.z}, hi[] = {max.x, max.y, max.z};
+    float near = 0.0f, far = 1e30f;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        if (direction[axis] == 0.0f)
+        {
+            if (origin[axis] < lo[axis] || origin[axis] > hi[axis])
+                return -1.0f;
+            continue;
+        }
+        float t0 = (lo[axis] - origin[axis]) / direction[axis], t1 = (hi[axis] - origin[axis]) / direction[axis];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        near = std::max(near, t0);
+        far = std::min(far, t1);
+    }
+    return near <= far ? near : -1.0f;
+}
 
 InputStore& Store()
 {
@@ -73,6 +101,14 @@ icall::Vector3ABI CameraPosition(System::Object* camera)
 
 void InstallInputDouble()
 {
+    EnterInputCall<icall::Time_get_unscaledDeltaTime>([] { return Store().frame.unscaledDeltaTime; });
+    EnterInputCall<icall::Collider_Raycast_Injected>([](System::Object* self, const icall::RayABI* ray, float distance, bool* hasHit, icall::RaycastHitABI* hit) {
+        *hit = icall::RaycastHitABI{};
+        auto found = Store().boxes.find(self);
+        const float at = found == Store().boxes.end() ? -1.0f : RayToBox(*ray, found->second.first, found->second.second);
+        *hasHit = at >= 0.0f && at <= distance;
+        hit->distance = *hasHit ? at : 0.0f;
+    });
     EnterInputCall<icall::Input_get_touchCount>([] { return int32_t(Store().frame.touches.size()); });
     EnterInputCall<icall::Input_GetTouch_Injected>([](int32_t index, icall::TouchABI* result) {
         const InputFrame::TouchPoint& touch = TouchAt(index);
@@ -138,6 +174,7 @@ void ResetInput()
     Store().frame = InputFrame{};
     Store().camera = Rooted<RederEngine::Camera>();
     Store().colliders.clear();
+    Store().boxes.clear();
 }
 
 InputFrame& Input()
@@ -191,3 +228,11 @@ std::vector<std::string> ProbeTarget::TakeLog()
 
 REDER_CLASS_BEGIN(GameTests::ProbeTarget, "GameTests", "ProbeTarget")
 REDER_CLASS_END()
+
+namespace GameTests
+{
+void SetColliderBox(const Ref<RederEngine::Collider>& collider, RederEngine::Vector3 min, RederEngine::Vector3 max)
+{
+    Store().boxes[collider.Get()] = {{min.x, min.y, min.z}, {max.x, max.y, max.z}};
+}
+} // namespace GameTests

@@ -8,6 +8,7 @@
 #include <vector>
 #include "api/core/Camera.h"
 #include "api/physics2d/Collider2D.h"
+#include "api/physics3d/Collider.h"
 #include "game/input/TouchTarget.h"
 
 namespace GameTests
@@ -33,6 +34,7 @@ struct InputFrame
     std::string typed;
     bool anyKeyDown = false;
     std::vector<std::string> joystickNames;
+    float unscaledDeltaTime = 1.0f / 60.0f;
 };
 
 // Enters the calls; once, before the runtime starts.
@@ -45,6 +47,8 @@ InputFrame& Input();
 Ref<RederEngine::Camera> MakeMainCamera(bool orthographic);
 // The collider's point test answers true inside this world rectangle.
 void SetColliderRect(const Ref<RederEngine::Collider2D>& collider, float minX, float minY, float maxX, float maxY);
+// The 3D collider's ray cast hits this world box.
+void SetColliderBox(const Ref<RederEngine::Collider>& collider, RederEngine::Vector3 min, RederEngine::Vector3 max);
 
 // A touch target that notes what it hears ("name pressed", "name ended handed-over", ...) in
 // one log shared by all probes.
