@@ -19,6 +19,7 @@
 #include "game/input/PressScaleButton.h"
 #include "game/input/StickTracker.h"
 #include "game/input/TouchGesture.h"
+#include "game/input/TouchButton.h"
 #include "game/input/TouchInputManager.h"
 #include "game/input/UIJoystick.h"
 #include "game/input/TouchTarget.h"
@@ -266,6 +267,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(UIJoystick);
     REDER_ASSEMBLY_CLASS(ClickHandler);
     REDER_ASSEMBLY_CLASS(ColliderClick);
+    REDER_ASSEMBLY_CLASS(TouchButton);
     RegisterInControlClasses(assembly);
     REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);

@@ -6,7 +6,10 @@
 #include "game/input/ColliderClick.h"
 #include "game/input/PressScaleButton.h"
 #include "game/input/StickTracker.h"
+#include "game/input/TouchButton.h"
 #include "game/input/TouchGesture.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/levels/LevelRuntime.h"
 #include "game/input/TouchInputManager.h"
 #include "game/input/UIJoystick.h"
 #include "game/input/tests/InputDouble.h"
@@ -236,5 +239,52 @@ TEST_F(InputHelperTest, AColliderClickNeedsAPressOnTheColliderButNotAReleaseOver
     Input().touches = {{5, 3, 300, 0, 0}};
     click->Update();
     EXPECT_EQ(clicks, 2);
+}
+TEST_F(InputHelperTest, TheTouchSurfaceTakesOnlyIndirectTouchesAndAHeldGameplayTouchTapsOnce)
+{
+    static int taps;
+    taps = 0;
+    Ref<TouchButton> surface = New<RederEngine::GameObject>(Str("Surface"))->AddComponent<TouchButton>();
+    Ref<TouchGesture> gesture = New<TouchGesture>(20.0f);
+    gesture->tapped = System::Action::FromLambda([] { ++taps; });
+    StaticsOf<TouchButton>().schemeGesture = gesture;
+    StaticsOf<TouchButton>().schemeAxisMask = 3;
+    auto frame = [&](std::vector<GameTests::InputFrame::TouchPoint> touches) {
+        Input().touches = std::move(touches);
+        TouchInputManager::get_Instance()->Update();
+        surface->Update();
+    };
+
+    frame({{1, 0, 100, 100, 0}});
+    EXPECT_EQ(TouchInputManager::get_Instance()->activeTouches->get_Item(1)->Targets->get_Count(), 0) << "a finger on the screen";
+
+    // Outside play the touch drives the stick.
+    frame({{2, 0, 100, 100, 1}});
+    frame({{2, 1, 100 + 0.2f * 720, 100, 1}});
+    frame({{2, 1, 100 + 0.2f * 720, 100, 1}});
+    EXPECT_GT(surface->get_Stick().x, 0.0f);
+    frame({{2, 3, 100, 100, 1}});
+
+    Ref<GameDirector> director = New<GameDirector>();
+    GameTests::BindToScene(director);
+    director->levelFlow = New<LevelFlow>(Str("flow"), false, false);
+    Ref<LevelRuntime> level = New<LevelRuntime>();
+    GameTests::BindToScene(level);
+    director->set_CurrentLevel(level);
+    StaticsOf<GameDirector>().Instance = director;
+    surface->DisableTouchGameplay = false;
+
+    GameTests::Scene().time = 1.0f;
+    frame({{3, 0, 100, 100, 1}});
+    GameTests::Scene().time = 1.12f;
+    frame({{3, 2, 100, 100, 1}});
+    EXPECT_EQ(taps, 0);
+    GameTests::Scene().time = 1.1201f;
+    frame({{3, 2, 100, 100, 1}});
+    EXPECT_EQ(taps, 1) << "held for the window";
+    frame({{3, 3, 100, 100, 1}});
+    EXPECT_EQ(taps, 1) << "its release calls nothing";
+    StaticsOf<GameDirector>().Instance = nullptr;
+    StaticsOf<TouchButton>() = {};
 }
 } // namespace
