@@ -16,6 +16,7 @@
 #include "game/framework/services/SmallServices.h"
 #include "game/input/GameInput.h"
 #include "game/input/ColliderClick.h"
+#include "game/input/LayerTriggerFilter.h"
 #include "game/input/PressScaleButton.h"
 #include "game/input/StickTracker.h"
 #include "game/input/TouchGesture.h"
@@ -268,6 +269,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ClickHandler);
     REDER_ASSEMBLY_CLASS(ColliderClick);
     REDER_ASSEMBLY_CLASS(TouchButton);
+    REDER_ASSEMBLY_CLASS(LayerTriggerHandler);
+    REDER_ASSEMBLY_CLASS(LayerTriggerFilter);
     RegisterInControlClasses(assembly);
     REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);

@@ -43,6 +43,7 @@ struct InputStore
     Rooted<RederEngine::Camera> camera;
     bool orthographic = true;
     std::map<const System::Object*, Rect> colliders;
+    std::set<const System::Object*> triggers;
     std::map<const System::Object*, std::pair<icall::Vector3ABI, icall::Vector3ABI>> boxes;
 };
 
@@ -109,6 +110,7 @@ void InstallInputDouble()
         *hasHit = at >= 0.0f && at <= distance;
         hit->distance = *hasHit ? at : 0.0f;
     });
+    EnterInternalCall<bool(System::Object*)>("RederEngine.Collider2D::get_isTrigger", [](System::Object* self) { return Store().triggers.count(self) != 0; });
     EnterInputCall<icall::Input_get_touchCount>([] { return int32_t(Store().frame.touches.size()); });
     EnterInputCall<icall::Input_GetTouch_Injected>([](int32_t index, icall::TouchABI* result) {
         const InputFrame::TouchPoint& touch = TouchAt(index);
@@ -175,6 +177,7 @@ void ResetInput()
     Store().camera = Rooted<RederEngine::Camera>();
     Store().colliders.clear();
     Store().boxes.clear();
+    Store().triggers.clear();
 }
 
 InputFrame& Input()
@@ -231,6 +234,14 @@ REDER_CLASS_END()
 
 namespace GameTests
 {
+void SetColliderTrigger(const Ref<RederEngine::Collider2D>& collider, bool trigger)
+{
+    if (trigger)
+        Store().triggers.insert(collider.Get());
+    else
+        Store().triggers.erase(collider.Get());
+}
+
 void SetColliderBox(const Ref<RederEngine::Collider>& collider, RederEngine::Vector3 min, RederEngine::Vector3 max)
 {
     Store().boxes[collider.Get()] = {{min.x, min.y, min.z}, {max.x, max.y, max.z}};

@@ -47,6 +47,8 @@ InputFrame& Input();
 Ref<RederEngine::Camera> MakeMainCamera(bool orthographic);
 // The collider's point test answers true inside this world rectangle.
 void SetColliderRect(const Ref<RederEngine::Collider2D>& collider, float minX, float minY, float maxX, float maxY);
+// The collider answers its trigger flag from here (false when never set).
+void SetColliderTrigger(const Ref<RederEngine::Collider2D>& collider, bool trigger);
 // The 3D collider's ray cast hits this world box.
 void SetColliderBox(const Ref<RederEngine::Collider>& collider, RederEngine::Vector3 min, RederEngine::Vector3 max);
 

@@ -4,6 +4,7 @@
 #include "api/physics3d/Collider.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/input/ColliderClick.h"
+#include "game/input/LayerTriggerFilter.h"
 #include "game/input/PressScaleButton.h"
 #include "game/input/StickTracker.h"
 #include "game/input/TouchButton.h"
@@ -286,5 +287,29 @@ TEST_F(InputHelperTest, TheTouchSurfaceTakesOnlyIndirectTouchesAndAHeldGameplayT
     EXPECT_EQ(taps, 1) << "its release calls nothing";
     StaticsOf<GameDirector>().Instance = nullptr;
     StaticsOf<TouchButton>() = {};
+}
+TEST_F(InputHelperTest, TheLayerFilterPassesSolidCollidersOfLayersZeroAndSevenOnly)
+{
+    static int passed;
+    passed = 0;
+    Ref<LayerTriggerFilter> filter = New<RederEngine::GameObject>(Str("Filter"))->AddComponent<LayerTriggerFilter>();
+    filter->add_Triggered(LayerTriggerHandler::FromLambda([](Ref<LayerTriggerFilter>) { ++passed; }));
+    struct Case
+    {
+        int32_t layer;
+        bool trigger;
+        int expected;
+    };
+    const Case cases[] = {{0, false, 1}, {7, false, 1}, {7, true, 0}, {8, false, 0}, {31, false, 0}};
+    for (const Case& c : cases)
+    {
+        passed = 0;
+        Ref<RederEngine::GameObject> other = New<RederEngine::GameObject>(Str("Other"));
+        other->set_layer(c.layer);
+        Ref<RederEngine::BoxCollider2D> collider = other->AddComponent<RederEngine::BoxCollider2D>();
+        GameTests::SetColliderTrigger(collider, c.trigger);
+        filter->OnTriggerEnter2D(collider);
+        EXPECT_EQ(passed, c.expected) << "layer " << c.layer << (c.trigger ? " trigger" : "");
+    }
 }
 } // namespace

@@ -838,7 +838,7 @@ TEST_F(PlayerProgramTest, TheGUIProbesButtonAndLabelAreDrawn)
     EXPECT_GE(white, 20) << "the label's white text";
 }
 // The touch-targets sample: a tap over two overlapping targets reaches only "A" (Order 1, it
-// swallows the touch), and a game pad plugged in afterwards turns the input mode to the
+// swallows the touch), the same tap from a remote's touch surface reaches neither, and a game pad plugged in afterwards turns the input mode to the
 // controller; two runs say the same.
 TEST_F(PlayerProgramTest, ATapReachesTheFirstSwallowingTargetAndAPadSwitchesTheInputMode)
 {
@@ -863,5 +863,6 @@ TEST_F(PlayerProgramTest, ATapReachesTheFirstSwallowingTargetAndAPadSwitchesTheI
     EXPECT_LT(first.position(0), tap.position(0)) << text;
     EXPECT_LT(tap.position(0), mode.position(0)) << text;
     EXPECT_EQ(text.find("touch B"), std::string::npos) << text;
+    EXPECT_EQ(CountOf(text, "touch A began"), 1u) << "the indirect touch is refused: " << text;
 }
 } // namespace
