@@ -16,6 +16,7 @@
 #include "game/framework/services/SmallServices.h"
 #include "game/input/GameInput.h"
 #include "game/input/ColliderClick.h"
+#include "game/input/FolderCopy.h"
 #include "game/input/LayerTriggerFilter.h"
 #include "game/input/PressScaleButton.h"
 #include "game/input/StickTracker.h"
@@ -271,6 +272,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TouchButton);
     REDER_ASSEMBLY_CLASS(LayerTriggerHandler);
     REDER_ASSEMBLY_CLASS(LayerTriggerFilter);
+    REDER_ASSEMBLY_CLASS(FolderCopy);
     RegisterInControlClasses(assembly);
     REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);
