@@ -1,6 +1,7 @@
 #include "game/input/TouchInputManager.h"
 
 #include <string>
+#include <utility>
 #include "api/core/Camera.h"
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
@@ -42,6 +43,8 @@ Ref<TouchInputManager> TouchInputManager::get_Instance()
     Object::DontDestroyOnLoad(owner);
     instance->CreateCollections();
     instance->RefreshCamera();
+    if (std::exchange(StaticsOf<TouchInputManager>().followsSceneLoads, true))
+        return instance;
     SceneManager::add_sceneLoaded(SceneManager::SceneLoadedHandler::FromLambda([](Scene, LoadSceneMode) {
         if (Ref<TouchInputManager> live = StaticsOf<TouchInputManager>().instance; IsLive(live.Get()))
             live->RefreshCamera();
@@ -268,6 +271,7 @@ void TouchInputManager::LogTargetOrder()
 REDER_CLASS_BEGIN(TouchInputManager, "", "TouchInputManager")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
+    REDER_STATIC_FIELD(followsSceneLoads);
     REDER_FIELD_ACCESS(scratch, kFieldPrivate);
     REDER_FIELD_ACCESS(targets, kFieldPrivate);
     REDER_FIELD_ACCESS(activeTouches, kFieldPrivate);

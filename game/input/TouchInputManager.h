@@ -17,6 +17,7 @@ class TouchInputManager final : public RederEngine::MonoBehaviour
     struct Statics
     {
         Ref<TouchInputManager> instance;
+        bool followsSceneLoads;
     };
 
     // Made on first use, on its own object that survives scene loads; a destroyed one is replaced.
@@ -33,7 +34,6 @@ class TouchInputManager final : public RederEngine::MonoBehaviour
     void EndAllTouches(bool hasFocus);
     void OnApplicationFocus(bool hasFocus) { EndAllTouches(hasFocus); }
     void RefreshCamera();
-    void OnLevelWasLoaded(int32_t) { RefreshCamera(); }
     RederEngine::Ray ScreenToRay(RederEngine::Vector3 point);
     int32_t get_TargetCount();
     static int32_t ActiveTouchCount();
