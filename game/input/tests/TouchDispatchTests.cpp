@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
+#include "api/physics3d/Collider.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/input/TouchInputManager.h"
 #include "game/input/tests/InputDouble.h"
@@ -117,6 +118,22 @@ TEST_F(TouchDispatchTest, A2DTargetIsHitWhereThePerspectiveRayCrossesItsOwnPlane
     ASSERT_TRUE(TouchInputManager::get_Instance()->TryGetTouchRay(1, ray));
     EXPECT_FLOAT_EQ(ray.m_Origin.z, -10.0f) << "perspective rays start at the camera";
     EXPECT_FALSE(TouchInputManager::get_Instance()->TryGetTouchRay(7, ray));
+}
+
+TEST_F(TouchDispatchTest, AThreeDColliderIsAskedBeforeATwoDOne)
+{
+    // The 2D collider would be hit; the 3D one, which the target prefers, is not until moved.
+    Ref<RederEngine::GameObject> owner = New<RederEngine::GameObject>(Str("Solid"));
+    Ref<RederEngine::BoxCollider2D> flat = owner->AddComponent<RederEngine::BoxCollider2D>();
+    GameTests::SetColliderRect(flat, -50, -50, 50, 50);
+    Ref<RederEngine::BoxCollider> box = owner->AddComponent<RederEngine::BoxCollider>();
+    GameTests::SetColliderBox(box, {400, 400, -1}, {500, 500, 1});
+    Ref<ProbeTarget> target = owner->AddComponent<ProbeTarget>();
+    target->Start();
+    Frame({{1, 0, 0, 0, 0}});
+    EXPECT_EQ(ProbeTarget::TakeLog(), Log{});
+    Frame({{2, 0, 450, 450, 0}});
+    EXPECT_EQ(ProbeTarget::TakeLog(), (Log{"Solid pressed"}));
 }
 
 TEST_F(TouchDispatchTest, TapsNeedTheReleaseOverTheTargetHoweverFarTheTouchWandered)
