@@ -17,6 +17,7 @@
 #include "game/input/GameInput.h"
 #include "game/input/ColliderClick.h"
 #include "game/input/FolderCopy.h"
+#include "game/input/InputBlockingPanel.h"
 #include "game/input/LayerTriggerFilter.h"
 #include "game/input/PressScaleButton.h"
 #include "game/input/StickTracker.h"
@@ -273,6 +274,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LayerTriggerHandler);
     REDER_ASSEMBLY_CLASS(LayerTriggerFilter);
     REDER_ASSEMBLY_CLASS(FolderCopy);
+    REDER_ASSEMBLY_CLASS(InputBlockingPanel);
     RegisterInControlClasses(assembly);
     REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);

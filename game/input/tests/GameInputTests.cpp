@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/input/GameInput.h"
+#include "game/input/InputBlockingPanel.h"
+#include "engine/scripting/runtime/ManagedText.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/tests/SceneDouble.h"
 #include "platform/linux/incontrol/InControl.h"
@@ -166,5 +168,18 @@ TEST_F(GameInputTest, TheUpdaterSurvivesAndIsMadeAgainWhenDestroyed)
     RederEngine::Object::DestroyImmediate(first);
     Step();
     EXPECT_TRUE(RederEngine::Object::OperatorBool(StaticsOf<GameInput>().updaterObject));
+}
+TEST_F(GameInputTest, ABlockingPanelTakesTheInputWhileShown)
+{
+    Ref<GameInput> menu = New<GameInput>();
+    menu->set_Level(3);
+    Ref<InputBlockingPanel> panel = New<RederEngine::GameObject>(Str("Panel"))->AddComponent<InputBlockingPanel>();
+    EXPECT_FALSE(panel->IsShown());
+    panel->Show(true);
+    EXPECT_TRUE(panel->IsShown());
+    EXPECT_TRUE(menu->IsBlocked());
+    EXPECT_FALSE(panel->get_Layer()->IsBlocked());
+    panel->Show(false);
+    EXPECT_FALSE(menu->IsBlocked());
 }
 } // namespace
