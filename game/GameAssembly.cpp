@@ -16,6 +16,7 @@
 #include "game/framework/services/SmallServices.h"
 #include "game/input/GameInput.h"
 #include "game/input/ColliderClick.h"
+#include "game/input/ConfigPaths.h"
 #include "game/input/FolderCopy.h"
 #include "game/input/InputBlockingPanel.h"
 #include "game/input/LayerTriggerFilter.h"
@@ -274,6 +275,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LayerTriggerHandler);
     REDER_ASSEMBLY_CLASS(LayerTriggerFilter);
     REDER_ASSEMBLY_CLASS(FolderCopy);
+    REDER_ASSEMBLY_CLASS(ConfigPaths);
     REDER_ASSEMBLY_CLASS(InputBlockingPanel);
     RegisterInControlClasses(assembly);
     REDER_ASSEMBLY_CLASS(IContentHandler);

@@ -7,6 +7,7 @@
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedStreams.h"
 #include "engine/scripting/runtime/ManagedText.h"
 
@@ -87,6 +88,15 @@ void FolderCopy::Run()
     // Deleting a target that holds the source, or is held by it, would lose the source.
     if (source == target || IsStrictlyInside(source, target) || IsStrictlyInside(target, source))
         return LogRefusal("the source and the target overlap", targetPath);
+    try
+    {
+        ResolveManagedFilePath(sourcePath);
+        ResolveManagedFilePath(targetPath);
+    }
+    catch (const ThrownException&)
+    {
+        return LogRefusal("the host does not allow these folders", targetPath);
+    }
     std::error_code error;
     // remove_all deletes links themselves, never what they point at.
     fs::remove_all(target, error);

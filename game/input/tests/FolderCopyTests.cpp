@@ -3,7 +3,9 @@
 #include <fstream>
 #include <unistd.h>
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/input/ConfigPaths.h"
 #include "game/input/FolderCopy.h"
 #include "game/tests/GameTestSupport.h"
 
@@ -25,6 +27,7 @@ protected:
         Write(root / "data" / "target" / "old.txt", "old");
         Write(outside / "keep.txt", "keep");
         GameTests::SetPersistentDataPath((root / "data").string());
+        RuntimeAllowFileFolder((root / "data").string());
         GameTests::TakeLogEntries();
     }
     void TearDown() override
@@ -102,5 +105,28 @@ TEST_F(FolderCopyTest, CopyTreeRaisesForAMissingSourceAndAnExistingFile)
     Write(root / "data" / "target" / "a.txt", "there");
     EXPECT_THROW(FolderCopy::CopyTree(Str((root / "data" / "source").string().c_str()), Str((root / "data" / "target").string().c_str()), false),
                  ThrownException);
+}
+TEST_F(FolderCopyTest, ThePathSettingIsTheFirstPathLineJoinedWithTheBase)
+{
+    struct Case
+    {
+        const char* text;
+        const char* expected; // null: none
+    };
+    const Case cases[] = {
+        {"# paths\npath\nother = x\n  path =  shared/data \r\npath = second\n", "shared/data/sub"},
+        {"paths = x\nPath = y\n", nullptr},
+        {"", nullptr},
+    };
+    const fs::path file = root / "data" / "paths.txt";
+    for (const Case& c : cases)
+    {
+        Write(file, c.text);
+        Ref<System::String> found = ConfigPaths::FindPathSetting(Str(file.string().c_str()), Str("sub"));
+        if (c.expected == nullptr)
+            EXPECT_FALSE(found) << c.text;
+        else
+            EXPECT_EQ(found ? found->ToUtf8() : std::string("(none)"), c.expected) << c.text;
+    }
 }
 } // namespace
