@@ -182,4 +182,16 @@ TEST_F(GameInputTest, ABlockingPanelTakesTheInputWhileShown)
     panel->Show(false);
     EXPECT_FALSE(menu->IsBlocked());
 }
+TEST_F(GameInputTest, APadsButtonsAreTheEngineJoystickKeysAndADisabledPadAnswersNothing)
+{
+    Input().joystickNames = {"Pad"};
+    GameTests::Scene().keysHeld = {PadKey(10), PadKey(5)}; // left trigger, d-pad right
+    Step();
+    EXPECT_TRUE(GameInput::LeftTriggerHeld());
+    EXPECT_EQ(GameInput::Direction(), GameInput::kRight);
+    EXPECT_TRUE(GameInput::LeftTriggerPressed());
+    GameInput::get_ActiveDevice()->set_Enabled(false);
+    EXPECT_FALSE(GameInput::LeftTriggerHeld());
+    EXPECT_EQ(GameInput::Direction(), GameInput::kNoDirection);
+}
 } // namespace

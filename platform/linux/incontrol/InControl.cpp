@@ -97,8 +97,6 @@ void InputDevice::Update(int32_t tick)
     }
     const float x = float(IsPressed(this, InputControlType::DPadRight)) - float(IsPressed(this, InputControlType::DPadLeft));
     const float y = float(IsPressed(this, InputControlType::DPadUp)) - float(IsPressed(this, InputControlType::DPadDown));
-    if (x != direction->x || y != direction->y)
-        direction->updateTick = tick;
     direction->x = x;
     direction->y = y;
 }
@@ -122,6 +120,7 @@ Ref<InputControl> InputDevice::get_AnyButton()
 void InputDevice::set_Enabled(bool value)
 {
     enabled = value;
+    direction->enabled = value;
     for (int32_t i = 0; i < controls->get_Count(); ++i)
         controls->get_Item(i)->enabled = value;
 }
@@ -245,7 +244,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(TwoAxisInputControl, "InControl", "TwoAxisInputControl")
     REDER_FIELD(x);
     REDER_FIELD(y);
-    REDER_FIELD(updateTick);
+    REDER_FIELD(enabled);
     REDER_METHOD(get_X);
     REDER_METHOD(get_Y);
 REDER_CLASS_END()
@@ -264,6 +263,8 @@ REDER_CLASS_BEGIN(InputDevice, "InControl", "InputDevice")
     REDER_METHOD(get_Direction);
     REDER_METHOD(get_AnyButton);
     REDER_METHOD(get_IsActive);
+    REDER_METHOD(get_Enabled);
+    REDER_METHOD(set_Enabled);
     REDER_METHOD(get_LastChangeTick);
     REDER_METHOD(get_Name);
 REDER_CLASS_END()

@@ -59,15 +59,16 @@ class InputControl final : public System::Object
     bool enabled;
 };
 
-// The stick or pad direction as one two-axis control.
+// The direction of the pad as one two-axis control.
 class TwoAxisInputControl final : public System::Object
 {
     REDER_CLASS(TwoAxisInputControl, System::Object);
-    float get_X() { return x; }
-    float get_Y() { return y; }
+    void ctor() { enabled = true; }
+    float get_X() { return enabled ? x : 0.0f; }
+    float get_Y() { return enabled ? y : 0.0f; }
     float x;
     float y;
-    int32_t updateTick;
+    bool enabled;
 };
 
 class InputDevice final : public System::Object
