@@ -14,6 +14,7 @@ void WriteSeeds()
 {
     const char* const seeds[][2] = {
         {"touches", "@0 touch 1 began 100 200\n@1 touch 1 moved 110 200\n@2 touch 1 ended 110 200\n@3 key 275 down\n"},
+        {"touch-types", "@0 touch 2 began 10 20 indirect\n@1 touch 2 moved 30 20 indirect\n@2 touch 3 began 5 5 stylus\n@2 touch 2 ended 30 20 direct\n"},
         {"devices", "@1 press Q shift\n@1 press 5 numpad\n@2 pad 1 connect extended Maker Pad\n@3 pad 1 button a down 0.5\n"
                     "@3 pad 1 stick left 0.2 -1\n@4 pad 1 pause\n@5 pad 1 disconnect\n@6 accel 0.1 0.2 -0.9\n"},
         {"keyboard", "@1 keyboard text hello w\xc3\xb6rld \xf0\x9f\x98\x80\n@2 keyboard done\n@3 keyboard cancel\n"},
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             switch (event.kind)
             {
-            case ScriptedEventKind::Touch: driver.Touch(event.touchId, int32_t(event.phase), event.x, event.y); break;
+            case ScriptedEventKind::Touch: driver.Touch(event.touchId, int32_t(event.phase), event.x, event.y, event.touchType); break;
             case ScriptedEventKind::Press: driver.Press(event.text, event.source); break;
             case ScriptedEventKind::Pad:
                 if (event.action == "connect")

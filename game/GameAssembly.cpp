@@ -16,6 +16,19 @@
 #include "game/framework/services/MessageRelay.h"
 #include "game/framework/services/SmallServices.h"
 #include "game/input/GameInput.h"
+#include "game/input/ColliderClick.h"
+#include "game/input/ConfigPaths.h"
+#include "game/input/FolderCopy.h"
+#include "game/input/InputBlockingPanel.h"
+#include "game/input/LayerTriggerFilter.h"
+#include "game/input/PressScaleButton.h"
+#include "game/input/StickTracker.h"
+#include "game/input/TouchGesture.h"
+#include "game/input/TouchButton.h"
+#include "game/input/TouchInputManager.h"
+#include "game/input/UIJoystick.h"
+#include "game/input/TouchTarget.h"
+#include "platform/linux/incontrol/InControl.h"
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
 #include "game/ui/UIManager.h"
@@ -280,6 +293,30 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SoundRegionElement);
     REDER_ASSEMBLY_CLASS(RandomSoundPlayer);
     REDER_ASSEMBLY_CLASS(GameInput);
+    REDER_ASSEMBLY_CLASS(GameInputUpdater);
+    REDER_ASSEMBLY_CLASS(TouchEventArgs);
+    REDER_ASSEMBLY_CLASS(TouchEventHandler);
+    REDER_ASSEMBLY_CLASS(TouchRecord);
+    REDER_ASSEMBLY_VALUE_TYPE(InjectedTouch);
+    REDER_ASSEMBLY_VALUE_TYPE(TouchPlacement);
+    REDER_ASSEMBLY_CLASS(TouchTarget);
+    REDER_ASSEMBLY_CLASS(TouchInputManager);
+    REDER_ASSEMBLY_CLASS(StickTracker);
+    REDER_ASSEMBLY_CLASS(SwipeHandler);
+    REDER_ASSEMBLY_CLASS(TouchGesture);
+    REDER_ASSEMBLY_CLASS(ScaleFactor);
+    REDER_ASSEMBLY_CLASS(PressScaleButton);
+    REDER_ASSEMBLY_CLASS(UIJoystick::StickEvent);
+    REDER_ASSEMBLY_CLASS(UIJoystick);
+    REDER_ASSEMBLY_CLASS(ClickHandler);
+    REDER_ASSEMBLY_CLASS(ColliderClick);
+    REDER_ASSEMBLY_CLASS(TouchButton);
+    REDER_ASSEMBLY_CLASS(LayerTriggerHandler);
+    REDER_ASSEMBLY_CLASS(LayerTriggerFilter);
+    REDER_ASSEMBLY_CLASS(FolderCopy);
+    REDER_ASSEMBLY_CLASS(ConfigPaths);
+    REDER_ASSEMBLY_CLASS(InputBlockingPanel);
+    RegisterInControlClasses(assembly);
     REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);
     REDER_ASSEMBLY_CLASS(PlayTelemetryRecorder);

@@ -1,4 +1,5 @@
 #include "game/tests/GameTestSupport.h"
+#include "game/input/tests/InputDouble.h"
 #include "game/levels/tests/WireProbe.h"
 #include "game/levels/pieces/tests/PieceDoubles.h"
 
@@ -51,6 +52,7 @@ void InstallGameTestEngine()
     EnterGameTestCall<icall::Random_Range>([](float, float) { return s_RandomAnswer; });
     EnterGameTestCall<icall::Random_RandomRangeInt>([](int32_t, int32_t) { return static_cast<int32_t>(s_RandomAnswer); });
     InstallSceneDouble();
+    InstallInputDouble();
 }
 
 std::vector<std::string> TakeLogEntries()
@@ -166,6 +168,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
     REDER_ASSEMBLY_CLASS(GameTests::ContentHandlerProbe);
     REDER_ASSEMBLY_CLASS(GameTests::TestLink);
     REDER_ASSEMBLY_CLASS(GameTests::InputProbe);
+    REDER_ASSEMBLY_CLASS(GameTests::ProbeTarget);
     REDER_ASSEMBLY_CLASS(GameTests::WireProbe);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingSink);
     REDER_ASSEMBLY_CLASS(GameTests::SteppedOperation);

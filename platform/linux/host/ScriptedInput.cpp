@@ -98,7 +98,7 @@ std::string ParseEventLine(const std::vector<std::string>& words, ScriptedEvent&
     if (name == "touch")
     {
         uint64_t id = 0;
-        if (words.size() != 6)
+        if (words.size() != 6 && words.size() != 7)
             return "'touch' expects ID PHASE X Y";
         if (!ParseUnsigned(words[2], INT32_MAX, id))
             return "bad touch ID '" + words[2] + "'";
@@ -106,6 +106,14 @@ std::string ParseEventLine(const std::vector<std::string>& words, ScriptedEvent&
             return "bad touch phase '" + words[3] + "' (began, moved, stationary, ended or canceled)";
         if (!ParseCoordinate(words[4], event.x) || !ParseCoordinate(words[5], event.y))
             return "bad touch position '" + words[4] + " " + words[5] + "'";
+        if (words.size() == 7)
+        {
+            static const char* const kTypes[] = {"direct", "indirect", "stylus"};
+            const auto type = std::find(std::begin(kTypes), std::end(kTypes), words[6]);
+            if (type == std::end(kTypes))
+                return "bad touch type '" + words[6] + "' (direct, indirect or stylus)";
+            event.touchType = int32_t(type - std::begin(kTypes));
+        }
         event.kind = ScriptedEventKind::Touch;
         event.touchId = int32_t(id);
         return std::string();

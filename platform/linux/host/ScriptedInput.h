@@ -4,6 +4,7 @@
 //
 // The text has one event per line; blank lines and lines starting with '#' are skipped:
 //   @3 touch 1 began 100 200      touch ID, phase (began, moved, stationary, ended, canceled), x, y
+//   @3 touch 2 began 10 20 indirect  the same with a touch type: direct (default), indirect, stylus
 //   @4 key 32 down                key code, down or up
 //   @20 resign                    application events: resign, activate, background, foreground,
 //                                 low-memory, quit
@@ -64,6 +65,7 @@ struct ScriptedEvent
     ScriptedEventKind kind = ScriptedEventKind::Touch;
     int32_t touchId = 0;
     ScriptedTouchPhase phase = ScriptedTouchPhase::Began;
+    int32_t touchType = 0; // 0 direct, 1 indirect (a remote's touch surface), 2 stylus
     float x = 0.0f;
     float y = 0.0f;
     int32_t keyCode = 0;

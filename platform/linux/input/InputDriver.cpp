@@ -53,7 +53,7 @@ InputDriver::~InputDriver()
         DisconnectPad(pad);
 }
 
-void InputDriver::Touch(int32_t id, int32_t phase, float x, float y)
+void InputDriver::Touch(int32_t id, int32_t phase, float x, float y, int32_t type)
 {
     UITouchRef& touch = m_Touches[id];
     const double now = m_Targets.now ? m_Targets.now() : 0.0;
@@ -67,6 +67,7 @@ void InputDriver::Touch(int32_t id, int32_t phase, float x, float y)
         touch->previousLocation = touch->location;
     touch->location = CGPoint{x, y};
     touch->phase = phase;
+    touch->type = type;
     touch->timestamp = now;
     const UITouchRef changed = touch;
     if (phase == UITouchPhaseEnded || phase == UITouchPhaseCancelled)

@@ -32,7 +32,8 @@ public:
     ~InputDriver();
 
     // phase: UIKit's numbering.
-    void Touch(int32_t id, int32_t phase, float x, float y);
+    // type: UIKit's touch type (0 direct, 1 indirect, 2 stylus).
+    void Touch(int32_t id, int32_t phase, float x, float y, int32_t type = 0);
     // text: one character or a key word (space, tab, return, backspace, up, down, left, right,
     // escape, none); modifier: "", shift, ctrl, alt, cmd, caps, numpad. False for an unknown word.
     bool Press(const std::string& text, const std::string& modifier);

@@ -644,7 +644,7 @@ void PlayerHost::DeliverInput(const ScriptedEvent& event)
     switch (event.kind)
     {
     case ScriptedEventKind::Touch:
-        driver.Touch(event.touchId, int32_t(event.phase), event.x, event.y);
+        driver.Touch(event.touchId, int32_t(event.phase), event.x, event.y, event.touchType);
         break;
     case ScriptedEventKind::Key:
         PlayerSetKeyState(event.keyCode, event.keyDown);

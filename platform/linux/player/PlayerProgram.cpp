@@ -144,6 +144,8 @@
 #include "engine/web/RederWebRequest.h"
 #include "engine/web/TransportStartup.h"
 #include "game/sample/GameAssembly.h"
+#include "game/input/TouchInputManager.h"
+#include "packages/ui-toolkit/events/EventSystem.h"
 #include "engine/textures/TextureBindings.h"
 #include "engine/materials/MaterialBindings.h"
 #include "engine/render/camera/ScriptableRenderContextBindings.h"
@@ -422,6 +424,15 @@ void CreateGlobalShaderStateStatic()
 }
 RuntimeInitializeAndCleanup s_GlobalShaderStateCleanUp(nullptr, [](void*) { DestroyGlobalShaderState(); });
 
+// The game's touch dispatcher leaves touches that begin over a UI element to the UI toolkit.
+void InstallGameTouchUiTest()
+{
+    TouchInputManager::SetPointerOverUiTest([](int32_t pointerId) {
+        Ref<RederEngine::UI::EventSystem> events = RederEngine::UI::EventSystem::get_current();
+        return RederEngine::Object::OperatorBool(events) && events->IsPointerOverObject(pointerId);
+    });
+}
+
 void (*const kStaticModules[])() = {
     // Before any shader or material loads: without the table every property name reads -1, so
     // no material or built-in value reaches a program.
@@ -462,6 +473,7 @@ void (*const kStaticModules[])() = {
     &InstallManagedRedirectResolver,
     &RegisterIMGUIModuleStatic,
     &InitializeVideoModule,
+    &InstallGameTouchUiTest,
 };
 
 PlayerProgramLists MakeLists()

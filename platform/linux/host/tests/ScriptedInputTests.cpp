@@ -204,3 +204,21 @@ TEST(ScriptedInput, FilesAreReadWhole)
     EXPECT_EQ(errors[0], "cannot read the input script '" + path + "'");
 }
 } // namespace
+
+TEST(ScriptedInput, ATouchLineMayNameItsTouchType)
+{
+    const char* text = "@1 touch 4 began 10 20 indirect\n"
+                       "@1 touch 5 began 10 20 stylus\n"
+                       "@1 touch 6 began 10 20\n"
+                       "@1 touch 7 began 10 20 pen\n";
+    ScriptedInput input;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ParseScriptedInput(text, input, errors));
+    EXPECT_EQ(errors, std::vector<std::string>{"line 4: bad touch type 'pen' (direct, indirect or stylus)"});
+    RecordingSink sink;
+    input.DeliverFrame(1, sink);
+    ASSERT_EQ(sink.events.size(), 3u);
+    EXPECT_EQ(sink.events[0].touchType, 1);
+    EXPECT_EQ(sink.events[1].touchType, 2);
+    EXPECT_EQ(sink.events[2].touchType, 0);
+}

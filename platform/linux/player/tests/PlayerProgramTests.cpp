@@ -889,4 +889,32 @@ TEST_F(PlayerProgramTest, TheGUIProbesButtonAndLabelAreDrawn)
         }
     EXPECT_GE(white, 20) << "the label's white text";
 }
+// The touch-targets sample: a tap over two overlapping targets reaches only "A" (Order 1, it
+// swallows the touch), the same tap from a remote's touch surface reaches neither, and a game pad plugged in afterwards turns the input mode to the
+// controller; two runs say the same.
+TEST_F(PlayerProgramTest, ATapReachesTheFirstSwallowingTargetAndAPadSwitchesTheInputMode)
+{
+    const std::string bundle = MakeBundleFrom(ReadFile(REDER_TOUCH_TARGETS_DESCRIPTION), "touch");
+    std::string lines[2];
+    for (std::string& text : lines)
+    {
+        ProcessResult result = Play({"--fixed-step", "60", "--frames", "40", "--script", REDER_TOUCH_TARGETS_INPUT, bundle});
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        std::istringstream out(result.out);
+        for (std::string line; std::getline(out, line);)
+            if (line.rfind("input ", 0) == 0)
+                text += line + "\n";
+    }
+    const std::string& text = lines[0];
+    EXPECT_EQ(lines[0], lines[1]);
+    const std::regex began("input [0-9]+ touch A began\n"), tapped("input [0-9]+ touch A tapped\n"), controller("input [0-9]+ mode 4\n");
+    std::smatch first, tap, mode;
+    ASSERT_TRUE(std::regex_search(text, first, began)) << text;
+    ASSERT_TRUE(std::regex_search(text, tap, tapped)) << text;
+    ASSERT_TRUE(std::regex_search(text, mode, controller)) << text;
+    EXPECT_LT(first.position(0), tap.position(0)) << text;
+    EXPECT_LT(tap.position(0), mode.position(0)) << text;
+    EXPECT_EQ(text.find("touch B"), std::string::npos) << text;
+    EXPECT_EQ(CountOf(text, "touch A began"), 1u) << "the indirect touch is refused: " << text;
+}
 } // namespace

@@ -1,0 +1,29 @@
+#include "game/input/InputBlockingPanel.h"
+
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+void InputBlockingPanel::Awake()
+{
+    get_gameObject()->SetActive(false);
+    layer = New<GameInput>();
+}
+
+bool InputBlockingPanel::IsShown()
+{
+    return get_gameObject()->get_activeSelf();
+}
+
+void InputBlockingPanel::Show(bool shown)
+{
+    get_gameObject()->SetActive(shown);
+    layer->set_Level(shown ? kShownLevel : 0);
+}
+
+REDER_CLASS_BEGIN(InputBlockingPanel, "", "InputBlockingPanel")
+    REDER_FIELD_ACCESS(layer, kFieldPrivate);
+    REDER_METHOD(Awake);
+    REDER_METHOD(IsShown);
+    REDER_METHOD(Show);
+    REDER_METHOD(get_Layer);
+REDER_CLASS_END()

@@ -1,0 +1,41 @@
+// An on-screen stick: a pointer held on the control's rectangle becomes a 2D value, the offset
+// from the centre over half the rectangle's size, at most 1 long, optionally on one axis, shaped
+// by a response curve, and reported through valueChanged.
+#pragma once
+#include "api/core/AnimationCurve.h"
+#include "api/core/MonoBehaviour.h"
+#include "api/core/RederEvent.h"
+#include "api/core/math/Vector2.h"
+
+class UIJoystick final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(UIJoystick, RederEngine::MonoBehaviour);
+    static constexpr int32_t kHorizontal = 1;
+    static constexpr int32_t kVertical = 2;
+    static constexpr float kDeadZone = 0.05f;
+
+    class StickEvent final : public RederEngine::Events::RederEvent1<RederEngine::Vector2>
+    {
+        REDER_CLASS(StickEvent, RederEngine::Events::RederEvent1<RederEngine::Vector2>);
+    };
+
+    void ctor();
+    void OnPointerDown(RederEngine::Vector2 local, RederEngine::Vector2 size);
+    // local: the pointer in the rectangle's space; size: the rectangle's size.
+    void Drag(RederEngine::Vector2 local, RederEngine::Vector2 size);
+    void OnPointerUp();
+    void ResetDrag() { dragging = false; }
+    void OnDisable() { dragging = false; }
+    bool get_IsDragging() { return dragging; }
+    bool HasAxis(int32_t mask) { return (axes & mask) != 0; }
+    void SetInput(float x, float y);
+    RederEngine::Vector2 GetOutput();
+
+    int32_t axes;
+    bool dominantOnly;
+    RederEngine::Vector2 raw;
+    // None: the output's length is the input's.
+    Ref<RederEngine::AnimationCurve> response;
+    Ref<StickEvent> valueChanged;
+    bool dragging;
+};

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+#include "engine/scripting/runtime/ManagedException.h"
+#include "game/input/GameInput.h"
+#include "game/input/InputBlockingPanel.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/input/tests/InputDouble.h"
+#include "game/tests/SceneDouble.h"
+#include "platform/linux/incontrol/InControl.h"
+
+using GameTests::Input;
+
+namespace
+{
+// The engine key of "joystick 1 button B".
+int32_t PadKey(int32_t button)
+{
+    return 350 + button;
+}
+
+class GameInputTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameTests::ResetScene();
+        GameTests::ResetInput();
+        StaticsOf<GameInput>() = {};
+        StaticsOf<InControl::InputManager>() = {};
+        StaticsOf<InControl::InputManager>().lastFrame = -1;
+    }
+    // One frame: the class-wide step, then the queries the test makes; per-frame edges are cleared.
+    void Step()
+    {
+        ++GameTests::Scene().frameCount;
+        GameInput::Update();
+    }
+    void EndFrame()
+    {
+        Input().buttonsDown.clear();
+        Input().buttonsUp.clear();
+        Input().anyKeyDown = false;
+        GameTests::Scene().keysDown.clear();
+    }
+};
+
+TEST_F(GameInputTest, TheHighestListedLayerBlocksTheOnesBelow)
+{
+    Ref<GameInput> ui = New<GameInput>();
+    Ref<GameInput> panel = New<GameInput>();
+    Ref<GameInput> unlisted = New<GameInput>();
+    ui->set_Level(3);
+    panel->set_Level(5);
+    EXPECT_TRUE(ui->IsBlocked());
+    EXPECT_TRUE(panel->IsActive());
+    EXPECT_TRUE(unlisted->IsBlocked()) << "a layer never raised is below every listed one";
+    panel->set_Level(0);
+    EXPECT_EQ(StaticsOf<GameInput>().ActiveLevel, 3);
+    EXPECT_FALSE(ui->IsBlocked());
+
+    ui->set_Level(2);
+    ui->set_Level(4);
+    ui->set_Level(1);
+    EXPECT_EQ(StaticsOf<GameInput>().layers->get_Count(), 1);
+    EXPECT_EQ(StaticsOf<GameInput>().ActiveLevel, 1);
+    ui->set_Level(0);
+    EXPECT_EQ(StaticsOf<GameInput>().layers->get_Count(), 0);
+    ui->set_Level(0);
+    EXPECT_EQ(StaticsOf<GameInput>().layers->get_Count(), 0);
+
+    ui->set_Level(2);
+    EXPECT_THROW(ui->set_Level(-1), ThrownException);
+    EXPECT_EQ(ui->get_Level(), 2);
+}
+
+TEST_F(GameInputTest, DirectionsFollowTheAxesWithADeadZoneAndTheVerticalOnTies)
+{
+    struct Case
+    {
+        float x, y;
+        int32_t direction;
+    };
+    const Case cases[] = {{0.3f, 0.2f, GameInput::kNoDirection}, {0.3f, 0.3f, GameInput::kUp},  {-0.3f, -0.3f, GameInput::kDown},
+                          {0.5f, 0.1f, GameInput::kRight},        {-0.5f, 0.4f, GameInput::kLeft}, {0.0f, -1.0f, GameInput::kDown}};
+    for (const Case& c : cases)
+    {
+        Input().axes = {{"Horizontal", c.x}, {"Vertical", c.y}};
+        EXPECT_EQ(GameInput::Direction(), c.direction) << c.x << ", " << c.y;
+    }
+
+    Input().axes = {{"Horizontal", 1.0f}};
+    EXPECT_EQ(GameInput::DirectionChanged(), GameInput::kRight);
+    EXPECT_EQ(GameInput::DirectionChanged(), GameInput::kNoDirection);
+    Ref<GameInput> blocked = New<GameInput>();
+    New<GameInput>()->set_Level(1);
+    Input().axes = {{"Horizontal", -1.0f}};
+    EXPECT_EQ(blocked->LayerDirectionChanged(), GameInput::kNoDirection);
+    EXPECT_EQ(GameInput::DirectionChanged(), GameInput::kLeft) << "a blocked layer does not move the last direction";
+}
+
+TEST_F(GameInputTest, TheModeFollowsTheDeviceUsedLastAndAPadComesAndGoes)
+{
+    Input().anyKeyDown = true;
+    Step();
+    EndFrame();
+    EXPECT_EQ(GameInput::get_Mode(), GameInput::kModeKeyboard);
+
+    Input().joystickNames = {"Pad"};
+    Step();
+    EXPECT_EQ(GameInput::get_Mode(), GameInput::kModeController);
+    Step();
+    Step();
+    EXPECT_EQ(GameInput::get_Mode(), GameInput::kModeController);
+
+    // Mouse first, then a finger.
+    Input().mouseHeld[0] = true;
+    GameTests::Scene().keysHeld = {PadKey(4)};
+    Step();
+    EXPECT_EQ(GameInput::get_Mode(), GameInput::kModeMouse);
+    Input().mouseHeld[0] = false;
+    GameTests::Scene().keysHeld.clear();
+    Input().touches = {{1, 0, 10, 10, 0}};
+    Step();
+    EXPECT_EQ(GameInput::get_Mode(), GameInput::kModeTouch);
+    Input().touches.clear();
+
+    // The pad's d-pad makes it recent again; unplugging it goes back to the mode before.
+    GameTests::Scene().keysHeld = {PadKey(5)};
+    Step();
+    EXPECT_EQ(GameInput::get_Mode(), GameInput::kModeController);
+    EXPECT_EQ(GameInput::Direction(), GameInput::kRight);
+    GameTests::Scene().keysHeld.clear();
+    Step();
+    Step();
+    Input().joystickNames = {""};
+    Step();
+    EXPECT_EQ(GameInput::get_Mode(), GameInput::kModeTouch);
+    EXPECT_EQ(GameInput::get_ActiveDevice()->get_Name()->ToUtf8(), "None");
+}
+
+TEST_F(GameInputTest, ABlockedLayerReportsTheReleaseOfAPressItSawOnce)
+{
+    Ref<GameInput> menu = New<GameInput>();
+    menu->set_Level(1);
+    Input().buttonsDown = {"LeftTrigger"};
+    EXPECT_TRUE(menu->LayerLeftTriggerPressed());
+    EndFrame();
+    New<GameInput>()->set_Level(2);
+    EXPECT_FALSE(menu->LayerLeftTriggerPressed());
+    EXPECT_TRUE(menu->LayerLeftTriggerReleased());
+    EXPECT_FALSE(menu->LayerLeftTriggerReleased());
+}
+
+TEST_F(GameInputTest, PauseCanBeSwitchedOffButBackCannot)
+{
+    Input().buttonsDown = {"Pause"};
+    EXPECT_TRUE(GameInput::PausePressed());
+    StaticsOf<GameInput>().PauseDisabled = true;
+    EXPECT_FALSE(GameInput::PausePressed());
+    EXPECT_TRUE(GameInput::BackPressed());
+    EXPECT_TRUE(GameInput::PauseButtonDown());
+}
+
+TEST_F(GameInputTest, TheUpdaterSurvivesAndIsMadeAgainWhenDestroyed)
+{
+    Step();
+    Ref<RederEngine::GameObject> first = StaticsOf<GameInput>().updaterObject;
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(first));
+    RederEngine::Object::DestroyImmediate(first);
+    Step();
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(StaticsOf<GameInput>().updaterObject));
+}
+TEST_F(GameInputTest, ABlockingPanelTakesTheInputWhileShown)
+{
+    Ref<GameInput> menu = New<GameInput>();
+    menu->set_Level(3);
+    Ref<InputBlockingPanel> panel = New<RederEngine::GameObject>(Str("Panel"))->AddComponent<InputBlockingPanel>();
+    EXPECT_FALSE(panel->IsShown());
+    panel->Show(true);
+    EXPECT_TRUE(panel->IsShown());
+    EXPECT_TRUE(menu->IsBlocked());
+    EXPECT_FALSE(panel->get_Layer()->IsBlocked());
+    panel->Show(false);
+    EXPECT_FALSE(menu->IsBlocked());
+}
+TEST_F(GameInputTest, APadsButtonsAreTheEngineJoystickKeysAndADisabledPadAnswersNothing)
+{
+    Input().joystickNames = {"Pad"};
+    GameTests::Scene().keysHeld = {PadKey(10), PadKey(5)}; // left trigger, d-pad right
+    Step();
+    EXPECT_TRUE(GameInput::LeftTriggerHeld());
+    EXPECT_EQ(GameInput::Direction(), GameInput::kRight);
+    EXPECT_TRUE(GameInput::LeftTriggerPressed());
+    GameInput::get_ActiveDevice()->set_Enabled(false);
+    EXPECT_FALSE(GameInput::LeftTriggerHeld());
+    EXPECT_EQ(GameInput::Direction(), GameInput::kNoDirection);
+}
+} // namespace
