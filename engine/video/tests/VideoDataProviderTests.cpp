@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/video/tests/TestClipPath.h"
 #include "engine/video/VideoDataProvider.h"
 
 namespace
@@ -14,7 +15,7 @@ protected:
     // A 1000-byte file whose byte i is i mod 251.
     void SetUp() override
     {
-        m_Path = testing::TempDir() + "video_provider_1000.bin";
+        m_Path = TestClipPath("video_provider_1000.bin");
         std::ofstream out(m_Path, std::ios::binary);
         for (int i = 0; i < 1000; ++i)
             out.put(char(i % 251));

@@ -31,6 +31,8 @@ protected:
         GameTests::ResetInput();
         StaticsOf<TouchInputManager>() = {};
         GameTests::MakeMainCamera(true);
+        // The doubles start on a phone; these tests start on the desktop unless they say so.
+        GameTests::SetPlatform(0);
     }
     void TearDown() override { GameTests::SetPlatform(0); }
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <vector>
+#include "engine/video/tests/TestClipPath.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/image/ImageReference.h"
 #include "engine/video/webm/VP8VideoMedia.h"
@@ -39,7 +40,7 @@ class VP8VideoMediaTest : public testing::Test
 protected:
     std::string WriteClip(const VideoTestClipOptions& options, const char* name = "clip.webm")
     {
-        const std::string path = testing::TempDir() + name;
+        const std::string path = TestClipPath(name);
         EXPECT_TRUE(WriteVideoTestClipFile(path, options));
         return path;
     }
@@ -112,7 +113,7 @@ TEST_F(VP8VideoMediaTest, DamagedContainersFailWithTheHeaderMessage)
     };
     for (const Case& c : cases)
     {
-        m_Path = testing::TempDir() + "damaged.webm";
+        m_Path = TestClipPath("damaged.webm");
         std::ofstream(m_Path, std::ios::binary).write(reinterpret_cast<const char*>(clip.data()), std::streamsize(c.keep));
         LogCapture log;
         EXPECT_FALSE(m_Media.OpenAt(m_Path.c_str(), 0, 0, 'r', nullptr));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <string>
+#include "engine/video/tests/TestClipPath.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/video/VideoMediaAttributes.h"
 #include "engine/video/webm/VP8VideoMedia.h"
@@ -29,7 +30,7 @@ protected:
     {
         VideoTestClipOptions options;
         options.frameCount = frames;
-        const std::string path = testing::TempDir() + "playback.webm";
+        const std::string path = TestClipPath("playback.webm");
         ASSERT_TRUE(WriteVideoTestClipFile(path, options));
         VideoPlaybackRequest request;
         request.path = request.alternativePath = path.c_str();
@@ -70,7 +71,7 @@ TEST_F(VideoClipPlaybackTest, WithoutMediaTheRateIsThirtyAndTheErrorTwo)
     EXPECT_EQ(playback.GetError(), 2);
     EXPECT_TRUE(playback.IsPrepareDone());
 
-    request.path = testing::TempDir() + "missing.webm";
+    request.path = TestClipPath("missing.webm");
     request.containerKind = kVideoContainerWebM;
     VideoClipPlayback missing(request, VideoPlaybackCallbacks());
     missing.Update();
@@ -153,7 +154,7 @@ TEST_F(VideoClipPlaybackTest, TheEndPausesOnceAndLoopsCallAtEachWrap)
 TEST_F(VideoClipPlaybackTest, DestroyingDuringTheLoadLeavesTheMediaToTheLoadJob)
 {
     Create();
-    const std::string path = testing::TempDir() + "playback.webm";
+    const std::string path = TestClipPath("playback.webm");
     m_Playback.reset();
     ShutdownJobQueues();
     InitializeJobQueuesWithWorkers(2);
@@ -177,7 +178,7 @@ TEST_F(VideoClipPlaybackTest, WaitingForDueFramesShowsEveryFrameWithWorkerThread
     InitializeJobQueuesWithWorkers(2);
     VideoClipPlayback::SetWaitForDueFrames(true);
     VideoTestClipOptions options;
-    const std::string path = testing::TempDir() + "playback.webm";
+    const std::string path = TestClipPath("playback.webm");
     ASSERT_TRUE(WriteVideoTestClipFile(path, options));
     VideoPlaybackRequest request;
     request.path = request.alternativePath = path.c_str();

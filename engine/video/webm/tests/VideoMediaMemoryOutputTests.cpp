@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "engine/video/tests/TestClipPath.h"
 #include "engine/core/jobs/JobBatchDispatcher.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
@@ -43,7 +44,7 @@ protected:
         VideoTestClipOptions options;
         options.frameCount = frames;
         options.alphaStream = alpha;
-        const std::string path = testing::TempDir() + "output.webm";
+        const std::string path = TestClipPath("output.webm");
         ASSERT_TRUE(WriteVideoTestClipFile(path, options));
         ASSERT_TRUE(m_Media.OpenAt(path.c_str(), 0, 0, 'r', nullptr));
         m_Output = std::make_unique<VideoMediaMemoryOutput>(m_Media, true, 16);
