@@ -16,7 +16,13 @@
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/ExitElement.h"
 #include "game/levels/HeroProxy.h"
+#include "game/levels/HeroBrake.h"
 #include "game/levels/LevelDatabase.h"
+#include "game/levels/LevelStateRegistry.h"
+#include "game/levels/pieces/PooledPiece.h"
+#include "game/levels/MessageDialog.h"
+#include "game/levels/PlatformSettingsRecord.h"
+#include "game/characters/SharedProgressStore.h"
 #include "game/ui/ProgressStore.h"
 
 void LevelRuntime::ctor()
@@ -26,13 +32,18 @@ void LevelRuntime::ctor()
     farLayerDepth = NAN;
     farLayerDrop = 200.0f;
     heroMass = 1.0f;
+    heroColor = {0.5f, 0.5f, 0.5f, 0.5f};
+    modeLimit = INT32_MAX;
 }
 
 void LevelRuntime::Awake()
 {
     fixedTimers = New<TimerService>();
     frameTimers = New<TimerService>();
+    if (prepareObjectsOnce)
+        preparedObjects = New<System::Collections::Generic::HashSet<System::Object>>();
     state = kIdle;
+    stateRegistry = New<LevelStateRegistry>(levelObjects);
     Ref<RederEngine::Transform> levelRoot = get_Root();
     if (RederEngine::Object::OperatorBool(root))
         root->set_localPosition({0.0f, 0.0f, 0.0f});
@@ -51,9 +62,15 @@ Ref<RederEngine::Transform> LevelRuntime::get_Root()
     return RederEngine::Object::OperatorBool(root) ? root : get_transform();
 }
 
-void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kind, int32_t section)
+void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kind, int32_t rewards)
 {
-    StandInCalls::Note("LevelRuntime.StartLevel " + LevelAddressText(levelAddress)->ToUtf8() + " kind " + std::to_string(kind) + " section " + std::to_string(section));
+    StandInCalls::Note("LevelRuntime.StartLevel " + LevelAddressText(levelAddress)->ToUtf8() + " kind " + std::to_string(kind) + " section " + std::to_string(rewards));
+    rewardsEnabled = rewards != 0;
+    if (RederEngine::Object::OperatorBool(piecePrefab))
+        PieceSupply::SetPrefab(piecePrefab);
+    Ref<ModeComponent> mode = DirectorMode();
+    if (RederEngine::Object::OperatorBool(mode))
+        mode->heroColor = heroColor;
     entryKind = kind;
     address = levelAddress;
     startTime = RederEngine::Time::get_time();
@@ -63,6 +80,10 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
         statsTracker->Build(statisticsStore);
     if (!runState)
         runState = New<LevelRunState>();
+    float storedSecrets = NAN;
+    if (address && statsTracker && statisticsStore && statsTracker->HasCounter(2) &&
+        ValueStore::TryGetStored(statisticsStore, address->ToKey(), statsTracker->FirstGoalIndex(2), storedSecrets) && !std::isnan(storedSecrets))
+        runState->SetCollectedValue(storedSecrets);
     JumpPhysics::StaticInit(); // the 2D settings are loaded by now
     if (!RederEngine::Object::OperatorBool(hero) && RederEngine::Object::OperatorBool(heroPrefab))
     {
@@ -71,25 +92,7 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     }
     Ref<RederEngine::Transform> levelRoot = get_Root();
     if (RederEngine::Object::OperatorBool(hero))
-    {
-        hero->airJumpEnabled = heroAirJumpEnabled;
-        indicator = get_gameObject()->AddComponent<CommandIndicator>();
-        indicator->hero = hero;
-        if (overrideHeroMass)
-            hero->get_BodyRigidbody()->set_mass(heroMass);
-        hero->add_HitReported(HeroHitHandler::Bind(Ref<LevelRuntime>(this), &LevelRuntime::OnHeroHit));
-        Ref<RederEngine::Transform> model = hero->get_Model();
-        model->SetParent(levelRoot, false);
-        const bool alternate = kind == kAlternateStartEntry && !std::isnan(alternateStartPosition.x);
-        const RederEngine::Vector2 start = alternate ? alternateStartPosition : startPosition;
-        const RederEngine::Vector3 p = levelRoot->TransformPoint({start.x, start.y, 0.0f});
-        hero->SetFrontPoint(p.x, p.y, 0.0f);
-        hero->set_ModelLocalRotation(RederEngine::Quaternion::get_identity());
-        const RederEngine::Vector3 local = model->get_localPosition();
-        respawnPosition = {local.x, local.y};
-        heroBody = hero->get_BodyRigidbody();
-        CameraService::get_Instance()->Follow(model);
-    }
+        PlaceHero(levelRoot, kind);
     const RederEngine::Vector3 origin = levelRoot->get_position();
     CameraService::get_Instance()->SetBounds({cameraBounds.m_XMin + origin.x, cameraBounds.m_YMin + origin.y, cameraBounds.m_Width, cameraBounds.m_Height});
     SetUpFarLayer();
@@ -97,8 +100,66 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
         (*bodyElements)[i]->Prepare(this);
     for (int32_t i = 0; startupReceivers && i < startupReceivers->get_Length(); ++i)
         (*startupReceivers)[i]->StartInLevel(this);
+    SelectLevelInterface();
     state = kRunning;
-    proxyPending = RederEngine::Object::OperatorBool(hero);
+    if (RederEngine::Object::OperatorBool(mode))
+        mode->set_LevelValue(modeLimit);
+    proxyPending = true;
+}
+
+void LevelRuntime::PlaceHero(Ref<RederEngine::Transform> levelRoot, int32_t kind)
+{
+    hero->SetTint(heroColor);
+    if (Ref<GameDirector> director = GameDirector::get_Instance(); RederEngine::Object::OperatorBool(director) && director->heroSettings)
+        if (Ref<SharedProgressRecord> shared = director->GetSharedRecord())
+        {
+            hero->EquipThrowGear(shared->throwGearSelected);
+            hero->EquipPoundGear(shared->poundGearSelected);
+        }
+    hero->airJumpEnabled = heroAirJumpEnabled;
+    indicator = get_gameObject()->AddComponent<CommandIndicator>();
+    indicator->hero = hero;
+    if (overrideHeroMass)
+        hero->get_BodyRigidbody()->set_mass(heroMass);
+    hero->add_HitReported(HeroHitHandler::Bind(Ref<LevelRuntime>(this), &LevelRuntime::OnHeroHit));
+    Ref<RederEngine::Transform> model = hero->get_Model();
+    model->SetParent(levelRoot, false);
+    const bool alternate = kind == kAlternateStartEntry && !std::isnan(alternateStartPosition.x);
+    const RederEngine::Vector2 start = alternate ? alternateStartPosition : startPosition;
+    const RederEngine::Vector3 p = levelRoot->TransformPoint({start.x, start.y, 0.0f});
+    hero->SetFrontPoint(p.x, p.y, 0.0f);
+    hero->set_ModelLocalRotation(RederEngine::Quaternion::get_identity());
+    const RederEngine::Vector3 local = model->get_localPosition();
+    respawnPosition = {local.x, local.y};
+    heroBody = hero->get_BodyRigidbody();
+    CameraService::get_Instance()->Follow(model);
+}
+
+// The main map's interface, or a sub-map's, handed the runtime; its extra object goes.
+void LevelRuntime::SelectLevelInterface()
+{
+    const bool subMap = address && address->subMap >= 0;
+    Ref<RederEngine::GameObject> prefab = subMap ? subMapInterfacePrefab : mainInterfacePrefab;
+    if (!RederEngine::Object::OperatorBool(prefab))
+        return;
+    Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
+    levelInterface = made->GetComponentInChildren<LevelInterface>(true);
+    if (!RederEngine::Object::OperatorBool(levelInterface))
+        return;
+    levelInterface->callback = System::ActionOf<System::Object>::FromLambda([self = Ref<LevelRuntime>(this)](Ref<System::Object> request) { self->ReceiveRequest(request, nullptr); });
+    levelInterface->StartInLevel(this);
+    if (RederEngine::Object::OperatorBool(levelInterface->extraObject))
+    {
+        Ref<RederEngine::GameObject> extra = levelInterface->extraObject;
+        levelInterface->extraObject = nullptr;
+        RederEngine::Object::Destroy(extra);
+    }
+}
+
+Ref<ModeComponent> LevelRuntime::DirectorMode()
+{
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    return RederEngine::Object::OperatorBool(director) ? director->get_ModeComponent() : nullptr;
 }
 
 void LevelRuntime::SetUpFarLayer()
@@ -151,6 +212,8 @@ void LevelRuntime::LateUpdate()
     if (!proxyPending)
         return;
     proxyPending = false;
+    if (RederEngine::Object::OperatorBool(piecePrefab))
+        PieceSupply::Prewarm(kPrewarmedPieces, get_Root());
     if (!RederEngine::Object::OperatorBool(hero))
         return;
     Ref<RederEngine::Transform> model = hero->get_Model();
@@ -191,12 +254,17 @@ void LevelRuntime::EndLevel(int32_t type)
     if (state != kRunning)
         return;
     state = kEnded;
+    Ref<ModeComponent> mode = DirectorMode();
+    if (RederEngine::Object::OperatorBool(mode))
+        mode->SetLevelActive(false);
     if (type == 0 && RederEngine::Object::OperatorBool(hero))
     {
-        // The hero's brake over 0.7 s arrives with the level elements.
         hero->get_Character()->Interrupt(hero->animationPriority);
+        HeroBrake::Apply(hero, kBrakeSeconds);
         hero->PlayFinishAnimation(false);
     }
+    else if (type == 1 && RederEngine::Object::OperatorBool(hero))
+        HeroBrake::Apply(hero, kBrakeSeconds);
     Ref<LevelEndInfo> info = New<LevelEndInfo>();
     CollectResults();
     if (statsTracker && statsTracker->counters && statisticsStore && address)
@@ -348,6 +416,9 @@ Ref<RunSnapshot> LevelRuntime::CaptureSnapshot()
     snapshot->elapsed = get_ElapsedTime();
     snapshot->runState = runState ? New<LevelRunState>(runState) : nullptr;
     snapshot->runFlag = choiceAnswered;
+    snapshot->objectStates = stateRegistry ? stateRegistry->GetStates() : nullptr;
+    Ref<ModeComponent> mode = DirectorMode();
+    snapshot->modeValue = RederEngine::Object::OperatorBool(mode) ? mode->get_LevelValue() : INT32_MAX;
     return snapshot;
 }
 
@@ -355,6 +426,10 @@ void LevelRuntime::RestoreSnapshot(Ref<RunSnapshot> snapshot)
 {
     if (!snapshot)
         return;
+    if (stateRegistry)
+        stateRegistry->SetStates(snapshot->objectStates);
+    if (Ref<ModeComponent> mode = DirectorMode(); RederEngine::Object::OperatorBool(mode))
+        mode->set_LevelValue(snapshot->modeValue);
     respawnPosition = snapshot->returned ? snapshot->returnPosition : snapshot->startPosition;
     if (RederEngine::Object::OperatorBool(hero))
         hero->get_Model()->set_localPosition({respawnPosition.x, respawnPosition.y + 0.1f, 0.0f});
@@ -372,6 +447,107 @@ bool LevelRuntime::RouteInput(WalkArgs command)
     if (RederEngine::Object::OperatorBool(indicator) && !indicator->ShowCommand(command))
         return false; // held back until the indicator has woken
     return hero->HandleCommand(command) != Hero::kCommandNotTaken;
+}
+
+bool LevelRuntime::RecordSecret(Ref<SecretItem> item)
+{
+    if (state != kRunning)
+        return false;
+    const int32_t id = item->get_SecretId();
+    StandInCalls::Note("HudOverlay.ShowCollected " + std::to_string(id));
+    runState->collectedSlots->Add(id); // the found secrets
+    if (snapshotUpdate)
+        snapshotUpdate->Invoke(SnapshotUpdater::FromLambda([id](Ref<RunSnapshot> snapshot) {
+            if (!snapshot->runState)
+                return false;
+            snapshot->runState->collectedSlots->Add(id);
+            return true;
+        }));
+    return true;
+}
+
+void LevelRuntime::ShowMarker(float x, float y, float z)
+{
+    if (state == kRunning)
+        StandInCalls::Note("HudOverlay.Collect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+}
+
+bool LevelRuntime::OfferGear(Ref<Hero> offeredTo, int32_t slot, int32_t index, Ref<System::Object> offer)
+{
+    if (offeredTo.Get() != hero.Get() || !hero->IsIdleOrWalking() || !gearValidator || !gearValidator->Invoke(slot, index, offer))
+        return false;
+    const float duration = gearEquipDuration + kGearEquipExtra;
+    if (slot == 0)
+        hero->EquipThrowGearAnimated(index, duration);
+    else if (slot == 1)
+        hero->EquipPoundGearAnimated(index, duration);
+    return true;
+}
+
+bool LevelRuntime::PrepareOnce(Ref<System::Object> object)
+{
+    if (!preparedObjects || !preparedObjects->Add(object))
+        return false;
+    StandInCalls::Note("EffectContainer.PrepareAll");
+    return true;
+}
+
+void LevelRuntime::ResetModeValue()
+{
+    if (Ref<ModeComponent> mode = DirectorMode(); RederEngine::Object::OperatorBool(mode))
+        mode->set_LevelValue(INT32_MAX);
+}
+
+void LevelRuntime::AnswerChoice(const Ref<System::ActionOf<bool>>& answer, bool value)
+{
+    if (!value)
+        ResetModeValue();
+    answer->Invoke(value);
+}
+
+void LevelRuntime::AskPlayerChoice(Ref<System::ActionOf<bool>> answer)
+{
+    Ref<PlatformSettingsRecord> settings = PlatformSettingsRecord::GetOrAdd();
+    if (settings->mode == kChoiceSettingsMode)
+    {
+        AnswerChoice(answer, false);
+        return;
+    }
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    Ref<LevelAddress> current = RederEngine::Object::OperatorBool(director) && director->get_LevelFlow() ? director->get_CurrentAddress() : nullptr;
+    if (!current || (current->subMap < 0 && !director->levelRecords->IsCompleted(current)))
+    {
+        answer->Invoke(true);
+        return;
+    }
+    if (choicePending)
+    {
+        choiceWaiters->Add(answer);
+        return;
+    }
+    if (!askChoice || choiceAnswered)
+    {
+        choiceAnswered = true;
+        AnswerChoice(answer, !settings->rememberedChoice);
+        return;
+    }
+    choicePending = true;
+    choiceAnswered = true;
+    choiceWaiters = New<System::Collections::Generic::List<System::ActionOf<bool>>>();
+    Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(2);
+    (*buttons)[0] = Str("choice.go_on");
+    (*buttons)[1] = Str("choice.hold_back");
+    Ref<LevelRuntime> self = this;
+    MessageDialog::Show(Str("choice.question"), buttons, System::ActionOf<int32_t>::FromLambda([self, settings, answer](int32_t button) {
+                            settings->rememberedChoice = button == 1;
+                            PlatformSettingsRecord::Save(settings);
+                            const bool value = !settings->rememberedChoice;
+                            self->AnswerChoice(answer, value);
+                            for (int32_t i = 0; i < self->choiceWaiters->get_Count(); ++i)
+                                (*self->choiceWaiters)[i]->Invoke(value);
+                            self->choiceWaiters->Clear();
+                            self->choicePending = false;
+                        }));
 }
 
 Ref<System::Object> LevelRuntime::OnInput(int32_t inputId, Ref<System::Object>)
@@ -456,6 +632,11 @@ void ModeComponent::SetSection(int32_t index, Ref<System::Object>)
     StandInCalls::Note("ModeComponent.SetSection " + std::to_string(index));
 }
 
+void ModeComponent::SetLevelActive(bool active)
+{
+    StandInCalls::Note(std::string("ModeComponent.SetLevelActive ") + (active ? "true" : "false"));
+}
+
 void ModeComponent::ReplayGesture(Ref<System::Object>, int32_t id, RederEngine::Vector2 start, RederEngine::Vector2 offset)
 {
     StandInCalls::Note("ModeComponent.ReplayGesture " + std::to_string(id) + " " + std::to_string(int(start.x)) + "," + std::to_string(int(start.y)) + " by " +
@@ -464,6 +645,8 @@ void ModeComponent::ReplayGesture(Ref<System::Object>, int32_t id, RederEngine::
 
 REDER_CLASS_BEGIN(RunSnapshot, "", "RunSnapshot")
     REDER_FIELD(carriedValue);
+    REDER_FIELD(objectStates);
+    REDER_FIELD(modeValue);
     REDER_FIELD(startPosition);
     REDER_FIELD(returnPosition);
     REDER_FIELD(thirdPosition);
@@ -598,6 +781,31 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(statsTracker);
     REDER_FIELD_ACCESS(statisticsStore, kFieldPrivate);
     REDER_FIELD(bodyElements);
+    REDER_FIELD(heroColor);
+    REDER_FIELD(modeLimit);
+    REDER_FIELD_ACCESS(rewardsEnabled, kFieldPrivate);
+    REDER_FIELD(rewardsSuppressed);
+    REDER_FIELD(levelObjects);
+    REDER_FIELD_ACCESS(stateRegistry, kFieldPrivate);
+    REDER_FIELD(prepareObjectsOnce);
+    REDER_FIELD_ACCESS(preparedObjects, kFieldPrivate);
+    REDER_FIELD(gearValidator);
+    REDER_FIELD(gearEquipDuration);
+    REDER_FIELD(askChoice);
+    REDER_FIELD_ACCESS(choicePending, kFieldPrivate);
+    REDER_FIELD_ACCESS(choiceWaiters, kFieldPrivate);
+    REDER_FIELD(mainInterfacePrefab);
+    REDER_FIELD(subMapInterfacePrefab);
+    REDER_FIELD_ACCESS(levelInterface, kFieldPrivate);
+    REDER_FIELD(piecePrefab);
+    REDER_METHOD(RecordSecret);
+    REDER_METHOD(ShowMarker);
+    REDER_METHOD(OfferGear);
+    REDER_METHOD(PrepareOnce);
+    REDER_METHOD(AskPlayerChoice);
+    REDER_METHOD(ResetModeValue);
+    REDER_METHOD(get_RewardsActive);
+    REDER_METHOD(get_LevelObjects);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Awake);
     REDER_METHOD(Update);
@@ -633,6 +841,13 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(FinishedWeightReports);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(SecretItem, "", "SecretItem")
+    REDER_METHOD(get_SecretId);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(GearOfferValidator, "", "GearOfferValidator")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(SnapshotUpdater, "", "SnapshotUpdater")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
@@ -656,6 +871,11 @@ REDER_CLASS_BEGIN(ModeComponent, "", "ModeComponent")
     REDER_METHOD(GetCarriedValue);
     REDER_METHOD(TakeCarriedValue);
     REDER_METHOD(ReplayGesture);
+    REDER_FIELD(heroColor);
+    REDER_FIELD(levelValue);
+    REDER_METHOD(SetLevelActive);
+    REDER_METHOD(get_LevelValue);
+    REDER_METHOD(set_LevelValue);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(TouchModeComponent, "", "TouchModeComponent")

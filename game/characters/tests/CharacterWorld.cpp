@@ -42,6 +42,7 @@
 #include "game/characters/HurtState.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/levels/mechanics/HealthMeter.h"
+#include "game/levels/tests/LevelDoubles.h"
 
 namespace CharacterTests
 {
@@ -360,4 +361,5 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::GripProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::RecordingPlayer);
     REDER_ASSEMBLY_CLASS(CharacterTests::ScriptedState);
+    REDER_ASSEMBLY_CLASS(CharacterTests::StoredSwitch);
 REDER_ASSEMBLY_END()

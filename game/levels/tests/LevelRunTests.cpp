@@ -1,5 +1,5 @@
 // The level runtime with a hero on the real 2D world: where a run starts, the camera limits, the
-// far layer, the hero proxy, the outcome events, checkpoints and snapshots.
+// far layer, the hero proxy, the outcome events, checkpoints, snapshots, secrets and gear offers.
 #include <cmath>
 #include <string>
 #include "api/core/GameObject.h"
@@ -9,7 +9,12 @@
 #include "game/characters/tests/HeroRig.h"
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/ExitElement.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/framework/timing/ActionManager.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/LevelStateRegistry.h"
+#include "game/levels/tests/LevelDoubles.h"
+#include "game/StandInCalls.h"
 
 namespace CharacterTests
 {
@@ -306,5 +311,112 @@ TEST_F(LevelRunTest, ACheckpointsStartMakesItsVisualOrItsTriggerAreaUnderTheWorl
     EXPECT_TRUE(trigger->get_isTrigger());
     EXPECT_EQ(trigger->get_transform()->get_localPosition().z, 0.0f) << "the area lies in the anchor's plane";
     EXPECT_EQ(trigger->get_transform()->get_localPosition().x, 9.0f);
+}
+} // namespace CharacterTests
+
+REDER_CLASS_BEGIN(CharacterTests::StoredSwitch, "CharacterTests", "StoredSwitch")
+    REDER_IMPLEMENTS(IStatefulObject);
+    REDER_IMPLEMENTS(SecretItem);
+REDER_CLASS_END()
+
+namespace CharacterTests
+{
+TEST_F(LevelRunTest, ASnapshotCarriesTheStatefulObjectsAndTheModeValueAndSecretsReachIt)
+{
+    Ref<GameObject> directorObject = New<GameObject>(Str("director"));
+    directorObject->SetActive(false);
+    Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
+    director->modeComponent = directorObject->AddComponent<ModeComponent>();
+    StaticsOf<GameDirector>().Instance = director;
+    Ref<StoredSwitch> first = New<StoredSwitch>();
+    Ref<StoredSwitch> second = New<StoredSwitch>();
+    second->id = 3;
+    runtime->levelObjects = System::Array<System::Object>::New(3);
+    (*runtime->levelObjects)[0] = first;
+    (*runtime->levelObjects)[1] = New<System::Object>(); // neither stateful nor a set
+    (*runtime->levelObjects)[2] = second;
+    runtime->modeLimit = 4;
+    runtime->heroColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    Ref<RunSnapshot> carried = New<RunSnapshot>();
+    carried->runState = New<LevelRunState>();
+    runtime->snapshotUpdate = SnapshotUpdateHandler::FromLambda([carried](Ref<SnapshotUpdater> update) { update->Invoke(carried); });
+    Start();
+    EXPECT_EQ(director->modeComponent->get_LevelValue(), 4);
+    EXPECT_EQ(director->modeComponent->heroColor.r, 1.0f);
+
+    first->value = Str("open");
+    EXPECT_TRUE(runtime->RecordSecret(second));
+    EXPECT_EQ(runtime->runState->GetCollectedValue(), 8.0f);
+    EXPECT_EQ(carried->runState->GetCollectedValue(), 8.0f) << "the carried snapshot learns the secret too";
+    Ref<RunSnapshot> snapshot = runtime->CaptureSnapshot();
+    ASSERT_EQ(snapshot->objectStates->get_Length(), 2);
+    EXPECT_EQ(snapshot->modeValue, 4);
+
+    first->value = Str("closed");
+    second->value = Str("moved");
+    director->modeComponent->set_LevelValue(9);
+    runtime->RestoreSnapshot(snapshot);
+    EXPECT_EQ(Cast<System::String>(first->value)->ToUtf8(), "open");
+    EXPECT_FALSE(second->value);
+    EXPECT_EQ(director->modeComponent->get_LevelValue(), 4);
+
+    runtime->Finish();
+    EXPECT_FALSE(runtime->RecordSecret(second)) << "secrets only while running";
+    StaticsOf<GameDirector>().Instance = nullptr;
+}
+
+TEST_F(LevelRunTest, TheRunsHeroTakesAnOfferedGearOnlyWhenTheValidatorAllowsIt)
+{
+    Start();
+    for (int32_t i = 0; i < 3; ++i) // the probe reports the ground
+    {
+        Frame();
+        rig.walker.ground->UpdateGround(true);
+    }
+    ASSERT_TRUE(rig.hero->IsIdleOrWalking());
+    std::vector<std::string> asked;
+    runtime->gearEquipDuration = 0.3f;
+    EXPECT_FALSE(runtime->OfferGear(rig.hero, 0, 2, nullptr)) << "no validator";
+    runtime->gearValidator = GearOfferValidator::FromLambda([&asked](int32_t slot, int32_t index, Ref<System::Object>) {
+        asked.push_back(std::to_string(slot) + ":" + std::to_string(index));
+        return index != 5;
+    });
+    EXPECT_FALSE(runtime->OfferGear(nullptr, 0, 2, nullptr)) << "not this run's hero";
+    EXPECT_FALSE(runtime->OfferGear(rig.hero, 1, 5, nullptr));
+    EXPECT_TRUE(runtime->OfferGear(rig.hero, 4, 2, nullptr)) << "another slot equips nothing but is taken";
+    EXPECT_EQ(asked, (std::vector<std::string>{"1:5", "4:2"}));
+}
+
+TEST_F(LevelRunTest, AnObjectIsPreparedOnceAndNotAtAllWithoutThePreparedSet)
+{
+    Ref<System::Object> effects = New<System::Object>();
+    runtime->prepareObjectsOnce = true;
+    Start();
+    StandInCalls::Take();
+    EXPECT_TRUE(runtime->PrepareOnce(effects));
+    EXPECT_FALSE(runtime->PrepareOnce(effects));
+    EXPECT_EQ(StandInCalls::Take(), (std::vector<std::string>{"EffectContainer.PrepareAll"}));
+    runtime->preparedObjects = nullptr;
+    EXPECT_FALSE(runtime->PrepareOnce(New<System::Object>()));
+}
+
+TEST_F(LevelRunTest, AFinishedLevelBrakesTheHeroToRestOverSevenTenthsOfASecond)
+{
+    StaticsOf<ActionManager>().instance = nullptr;
+    Start();
+    rig.hero->get_BodyRigidbody()->set_velocity({4.0f, 0.0f});
+    runtime->Finish();
+    Ref<ActionManager> actions = ActionManager::get_Instance();
+    ASSERT_EQ(actions->get_Count(), 1);
+    for (int32_t step = 1; step <= 8; ++step)
+    {
+        Tick(0.1f);
+        actions->Update();
+        if (step == 4)
+        {
+            EXPECT_NEAR(rig.hero->get_BodyRigidbody()->get_velocity().x, 4.0f * (1.0f - 0.4f / 0.7f), 1e-3f);
+        }
+    }
+    EXPECT_NEAR(rig.hero->get_BodyRigidbody()->get_velocity().x, 0.0f, 1e-5f);
 }
 } // namespace CharacterTests
