@@ -1,12 +1,14 @@
 #include "game/levels/HeroBrake.h"
 
 #include "api/physics2d/Rigidbody2D.h"
+#include "game/characters/HeroAbilities.h"
 #include "game/characters/Hero.h"
 #include "game/framework/timing/ActionManager.h"
 
 Ref<CallbackAction> HeroBrake::Apply(const Ref<Hero>& hero, float seconds)
 {
-    hero->ReleaseDevice();
+    if (RederEngine::Object::OperatorBool(hero->deviceState)) // a hero made without devices holds none
+        hero->ReleaseDevice();
     Ref<RederEngine::Rigidbody2D> body = hero->get_BodyRigidbody();
     const RederEngine::Vector2 start = body->get_velocity();
     return ActionManager::CreateTimedAction(ProgressCallback::FromLambda([body, start](float progress) {

@@ -7,7 +7,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/AnimStatePlayer.h"
 #include "game/characters/Hero.h"
-#include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 
 Ref<RederEngine::Rigidbody2D> PieceFollower::get_Body()
 {
@@ -99,7 +99,7 @@ void PooledPiece::Attach(Ref<RederEngine::Transform> parent, Ref<RederEngine::Tr
 
 Ref<PoseMeshRenderer> PooledPiece::PoseTarget()
 {
-    return Cast<PoseMeshRenderer>(animPlayer->get_Target());
+    return Cast<PoseMeshRenderer>(Cast<PoseAnimStatePlayer>(animPlayer)->poseTarget);
 }
 
 Ref<RederEngine::Transform> PooledPiece::get_RendererTransform()
@@ -124,6 +124,8 @@ void PooledPiece::Reset()
     get_Body()->set_interpolation(RederEngine::RigidbodyInterpolation2D::None);
     follower->set_enabled(false);
     Ref<RederEngine::MeshRenderer> renderer = PoseTarget()->GetComponent<RederEngine::MeshRenderer>();
+    if (!RederEngine::Object::OperatorBool(renderer))
+        return; // nothing drawn yet, nothing to hide
     renderer->set_enabled(false);
     StartCoroutine(CreateRevealRoutine(renderer));
 }
@@ -157,6 +159,7 @@ static Ref<ObjectRecycler> PiecePool()
 Ref<PooledPiece> PieceSupply::Take()
 {
     Ref<PooledPiece> piece = PiecePool()->Take<PooledPiece>(StaticsOf<PieceSupply>().prefab);
+    piece->get_gameObject()->SetActive(true); // a new copy of the inactive template
     piece->animPlayer->SetColor(PooledPiece::kLookGrey, PooledPiece::kLookGrey, PooledPiece::kLookGrey, PooledPiece::kLookAlpha);
     return piece;
 }
