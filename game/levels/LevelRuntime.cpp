@@ -20,6 +20,7 @@
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/LevelStateRegistry.h"
 #include "game/levels/pieces/PooledPiece.h"
+#include "game/levels/pieces/RewardBurst.h"
 #include "game/levels/MessageDialog.h"
 #include "game/levels/PlatformSettingsRecord.h"
 #include "game/characters/SharedProgressStore.h"
@@ -38,6 +39,9 @@ void LevelRuntime::ctor()
 
 void LevelRuntime::Awake()
 {
+    rewardBursts = New<RewardBurstPool>(kRewardBurstRecords);
+    if (!rewardSettings)
+        rewardSettings = New<RewardBurstSettings>();
     fixedTimers = New<TimerService>();
     frameTimers = New<TimerService>();
     if (prepareObjectsOnce)
@@ -449,6 +453,14 @@ bool LevelRuntime::RouteInput(WalkArgs command)
     return hero->HandleCommand(command) != Hero::kCommandNotTaken;
 }
 
+void LevelRuntime::SpawnRewardBurst(Ref<System::Object>, int32_t amount, float x, float y, float z)
+{
+    if (!rewardsEnabled)
+        return;
+    RewardBurst::Begin(rewardBursts, amount, this, x, y, z);
+    AddCollected(amount);
+}
+
 bool LevelRuntime::RecordSecret(Ref<SecretItem> item)
 {
     if (state != kRunning)
@@ -798,6 +810,9 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(subMapInterfacePrefab);
     REDER_FIELD_ACCESS(levelInterface, kFieldPrivate);
     REDER_FIELD(piecePrefab);
+    REDER_FIELD_ACCESS(rewardBursts, kFieldPrivate);
+    REDER_FIELD(rewardSettings);
+    REDER_METHOD(SpawnRewardBurst);
     REDER_METHOD(RecordSecret);
     REDER_METHOD(ShowMarker);
     REDER_METHOD(OfferGear);

@@ -30,6 +30,8 @@ class LevelRuntime;
 class LevelSnapshot;
 class LevelStateRegistry;
 class PooledPiece;
+class RewardBurstPool;
+class RewardBurstSettings;
 class ModeComponent;
 
 // A level object that counts as one of the level's secrets.
@@ -151,6 +153,7 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     static constexpr int32_t kHeroProxyLayer = 20;
     static constexpr float kHeroProxyRadius = 0.8f;
     static constexpr int32_t kPrewarmedPieces = 20;
+    static constexpr int32_t kRewardBurstRecords = 4;
     static constexpr float kBrakeSeconds = 0.7f;
     static constexpr float kGearEquipExtra = 0.2f;
     static constexpr int32_t kChoiceSettingsMode = 1;
@@ -230,6 +233,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     void AskPlayerChoice(Ref<System::ActionOf<bool>> answer);
     void ResetModeValue();
     bool get_RewardsActive() { return rewardsEnabled && !rewardsSuppressed; }
+    // While rewards are on: a burst of pieces at the point, and the amount counted at once.
+    void SpawnRewardBurst(Ref<System::Object> sender, int32_t amount, float x, float y, float z);
     Ref<System::Array<System::Object>> get_LevelObjects() { return levelObjects; }
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     bool get_IsRunning() { return state == kRunning; }
@@ -345,6 +350,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<RederEngine::GameObject> subMapInterfacePrefab;
     Ref<LevelInterface> levelInterface;
     Ref<PooledPiece> piecePrefab;
+    Ref<RewardBurstPool> rewardBursts;
+    Ref<RewardBurstSettings> rewardSettings;
 
 private:
     Ref<ModeComponent> DirectorMode();

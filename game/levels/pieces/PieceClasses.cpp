@@ -14,6 +14,7 @@
 #include "game/levels/pieces/LegacyClipPlayer.h"
 #include "game/levels/pieces/ParticleCloudPool.h"
 #include "game/levels/pieces/PooledPiece.h"
+#include "game/levels/pieces/RewardBurst.h"
 #include "game/levels/pieces/ZoneWeightFader.h"
 
 void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
@@ -56,4 +57,8 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PieceTouch);
     REDER_ASSEMBLY_CLASS(PooledPiece);
     REDER_ASSEMBLY_CLASS(PieceSupply);
+    REDER_ASSEMBLY_CLASS(RewardBurstRecord);
+    REDER_ASSEMBLY_CLASS(RewardBurstPool);
+    REDER_ASSEMBLY_CLASS(RewardBurstSettings);
+    REDER_ASSEMBLY_CLASS(RewardBurst);
 }
