@@ -40,8 +40,8 @@ void LevelRuntime::ctor()
 void LevelRuntime::Awake()
 {
     rewardBursts = New<RewardBurstPool>(kRewardBurstRecords);
-    if (!rewardSettings)
-        rewardSettings = New<RewardBurstSettings>();
+    if (!pieceEffects)
+        pieceEffects = New<PieceEffectSettings>();
     fixedTimers = New<TimerService>();
     frameTimers = New<TimerService>();
     if (prepareObjectsOnce)
@@ -811,7 +811,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD_ACCESS(levelInterface, kFieldPrivate);
     REDER_FIELD(piecePrefab);
     REDER_FIELD_ACCESS(rewardBursts, kFieldPrivate);
-    REDER_FIELD(rewardSettings);
+    REDER_FIELD(pieceEffects);
     REDER_METHOD(SpawnRewardBurst);
     REDER_METHOD(RecordSecret);
     REDER_METHOD(ShowMarker);

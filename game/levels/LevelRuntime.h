@@ -31,7 +31,7 @@ class LevelSnapshot;
 class LevelStateRegistry;
 class PooledPiece;
 class RewardBurstPool;
-class RewardBurstSettings;
+class PieceEffectSettings;
 class ModeComponent;
 
 // A level object that counts as one of the level's secrets.
@@ -351,7 +351,7 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<LevelInterface> levelInterface;
     Ref<PooledPiece> piecePrefab;
     Ref<RewardBurstPool> rewardBursts;
-    Ref<RewardBurstSettings> rewardSettings;
+    Ref<PieceEffectSettings> pieceEffects;
 
 private:
     Ref<ModeComponent> DirectorMode();

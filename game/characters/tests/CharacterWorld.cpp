@@ -43,6 +43,7 @@
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/levels/tests/LevelDoubles.h"
+#include "game/levels/tests/WireProbe.h"
 
 namespace CharacterTests
 {
@@ -362,4 +363,5 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::RecordingPlayer);
     REDER_ASSEMBLY_CLASS(CharacterTests::ScriptedState);
     REDER_ASSEMBLY_CLASS(CharacterTests::StoredSwitch);
+    REDER_ASSEMBLY_CLASS(GameTests::WireProbe);
 REDER_ASSEMBLY_END()

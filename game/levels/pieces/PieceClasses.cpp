@@ -7,6 +7,7 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/LevelStateRegistry.h"
 #include "game/levels/PlatformSettingsRecord.h"
+#include "game/levels/pieces/CollectibleLineElement.h"
 #include "game/levels/pieces/ColorRelay.h"
 #include "game/levels/pieces/CutsceneSequencer.h"
 #include "game/levels/pieces/CyclingValueElement.h"
@@ -59,6 +60,8 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PieceSupply);
     REDER_ASSEMBLY_CLASS(RewardBurstRecord);
     REDER_ASSEMBLY_CLASS(RewardBurstPool);
-    REDER_ASSEMBLY_CLASS(RewardBurstSettings);
+    REDER_ASSEMBLY_CLASS(PieceEffectSettings);
     REDER_ASSEMBLY_CLASS(RewardBurst);
+    REDER_ASSEMBLY_CLASS(LineAnimation);
+    REDER_ASSEMBLY_CLASS(CollectibleLineElement);
 }

@@ -38,7 +38,7 @@ Ref<RewardBurst> RewardBurst::Begin(Ref<RewardBurstPool> pool, int32_t amount, R
     // More than a record holds would leave the pool mid-launch; the reward itself counts in full.
     burst->count = std::clamp(amount, 0, RewardBurstRecord::kMaxPieces);
     burst->runtime = runtime;
-    burst->settings = runtime->rewardSettings;
+    burst->settings = runtime->pieceEffects;
     burst->SpawnEffect(burst->settings->spawnEffect, burst->start);
     runtime->AddFixedTimer(nullptr, System::Action::FromLambda([burst] { burst->Launch(); }), kLaunchDelay);
     return burst;
@@ -128,13 +128,16 @@ REDER_CLASS_BEGIN(RewardBurstPool, "", "RewardBurstPool")
     REDER_METHOD(Return);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(RewardBurstSettings, "", "RewardBurstSettings")
+REDER_CLASS_BEGIN(PieceEffectSettings, "", "PieceEffectSettings")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(effects);
     REDER_FIELD(spawnEffect);
     REDER_FIELD(collectEffect);
     REDER_FIELD(fanAngle);
     REDER_FIELD(jitterAngle);
+    REDER_FIELD(firstCollectEffect);
+    REDER_FIELD(repeatCollectEffect);
+    REDER_FIELD(appearEffect);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RewardBurst, "", "RewardBurst")

@@ -34,10 +34,11 @@ class RewardBurstPool final : public System::Object
     Ref<System::Collections::Generic::Stack<RewardBurstRecord>> records;
 };
 
-// The effects and the fan of the bursts, standing in for the game configuration's values.
-class RewardBurstSettings final : public System::Object
+// The effects of bursts and collectible lines and the fan of the bursts, standing in for the game
+// configuration's values.
+class PieceEffectSettings final : public System::Object
 {
-    REDER_CLASS(RewardBurstSettings, System::Object);
+    REDER_CLASS(PieceEffectSettings, System::Object);
     void ctor() { fanAngle = 90.0f; }
 
     Ref<PrefabPool> effects;
@@ -45,6 +46,9 @@ class RewardBurstSettings final : public System::Object
     int32_t collectEffect;
     float fanAngle;    // degrees
     float jitterAngle; // degrees, the whole range
+    int32_t firstCollectEffect;
+    int32_t repeatCollectEffect;
+    int32_t appearEffect;
 };
 
 class RewardBurst final : public System::Object
@@ -68,7 +72,7 @@ class RewardBurst final : public System::Object
     RederEngine::Vector3 start;
     int32_t count;
     Ref<LevelRuntime> runtime;
-    Ref<RewardBurstSettings> settings;
+    Ref<PieceEffectSettings> settings;
     Ref<RewardBurstRecord> record;
     float duration;
 
