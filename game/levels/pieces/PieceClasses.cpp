@@ -10,6 +10,7 @@
 #include "game/levels/pieces/CollectibleLineElement.h"
 #include "game/levels/pieces/ColorRelay.h"
 #include "game/levels/pieces/CutsceneSequencer.h"
+#include "game/levels/pieces/EffectAnimationParts.h"
 #include "game/levels/pieces/CyclingValueElement.h"
 #include "game/levels/pieces/FreezeZone.h"
 #include "game/levels/pieces/LegacyClipPlayer.h"
@@ -64,4 +65,6 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(RewardBurst);
     REDER_ASSEMBLY_CLASS(LineAnimation);
     REDER_ASSEMBLY_CLASS(CollectibleLineElement);
+    REDER_ASSEMBLY_CLASS(ParticleEffectPart);
+    REDER_ASSEMBLY_CLASS(AnimatorPart);
 }
