@@ -13,6 +13,7 @@
 #include "game/framework/timing/ActionManager.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/LevelStateRegistry.h"
+#include "game/levels/pieces/tests/PieceRig.h"
 #include "game/levels/tests/LevelDoubles.h"
 #include "game/StandInCalls.h"
 
@@ -133,11 +134,16 @@ TEST_F(LevelRunTest, TheFarLayerSwitchKeepsAnAuthoredDepthAndTheFreshEntries)
     EXPECT_EQ(fresh, "1010100000");
 }
 
-TEST_F(LevelRunTest, TheHeroProxyAppearsAtTheEndOfTheStartFrame)
+TEST_F(LevelRunTest, TheHeroProxyAndTwentyPrewarmedPiecesAppearAtTheEndOfTheStartFrame)
 {
+    StaticsOf<PieceSupply>() = {};
+    runtime->piecePrefab = MakePiecePrefab(0.0f);
     Start();
     EXPECT_FALSE(RederEngine::Object::OperatorBool(runtime->heroProxy)) << "not in the start's frame";
+    const int32_t children = runtime->get_Root()->get_childCount();
     runtime->LateUpdate();
+    EXPECT_EQ(runtime->get_Root()->get_childCount(), children + 1 + LevelRuntime::kPrewarmedPieces);
+    EXPECT_FALSE(runtime->get_Root()->GetChild(children)->get_gameObject()->get_activeSelf()) << "pieces wait inactive";
     ASSERT_TRUE(RederEngine::Object::OperatorBool(runtime->heroProxy));
     EXPECT_EQ(runtime->heroProxy->get_layer(), LevelRuntime::kHeroProxyLayer);
     EXPECT_EQ(runtime->heroProxy->get_transform()->get_parent().Get(), runtime->get_Root().Get());
@@ -385,6 +391,32 @@ TEST_F(LevelRunTest, TheRunsHeroTakesAnOfferedGearOnlyWhenTheValidatorAllowsIt)
     EXPECT_FALSE(runtime->OfferGear(rig.hero, 1, 5, nullptr));
     EXPECT_TRUE(runtime->OfferGear(rig.hero, 4, 2, nullptr)) << "another slot equips nothing but is taken";
     EXPECT_EQ(asked, (std::vector<std::string>{"1:5", "4:2"}));
+}
+
+TEST_F(LevelRunTest, AMainMapAndASubMapGetTheirOwnInterfaceWithoutItsExtraObject)
+{
+    auto makeInterface = [](const char* name) {
+        Ref<GameObject> prefab = New<GameObject>(Str(name));
+        prefab->SetActive(false);
+        Ref<LevelInterface> made = prefab->AddComponent<LevelInterface>();
+        made->extraObject = New<GameObject>(Str("extra"));
+        made->extraObject->get_transform()->SetParent(prefab->get_transform(), false);
+        return prefab;
+    };
+    runtime->mainInterfacePrefab = makeInterface("main");
+    runtime->subMapInterfacePrefab = makeInterface("sub");
+    Ref<LevelAddress> subMap = New<LevelAddress>(0, 0, 0);
+    subMap->subMap = 1;
+    runtime->get_gameObject()->SetActive(true);
+    runtime->StartLevel(subMap, 0, 0);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(runtime->levelInterface));
+    EXPECT_EQ(runtime->levelInterface->get_transform()->get_name()->ToUtf8(), "sub(Clone)");
+    EXPECT_EQ(runtime->levelInterface->runtime.Get(), runtime.Get());
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(runtime->levelInterface->extraObject));
+    EXPECT_TRUE(runtime->levelInterface->callback);
+    runtime->state = LevelRuntime::kIdle;
+    runtime->StartLevel(nullptr, 0, 0);
+    EXPECT_EQ(runtime->levelInterface->get_transform()->get_name()->ToUtf8(), "main(Clone)");
 }
 
 TEST_F(LevelRunTest, AnObjectIsPreparedOnceAndNotAtAllWithoutThePreparedSet)
