@@ -105,6 +105,8 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     for (int32_t i = 0; startupReceivers && i < startupReceivers->get_Length(); ++i)
         (*startupReceivers)[i]->StartInLevel(this);
     SelectLevelInterface();
+    if (address)
+        ApplyEarlierMarks();
     state = kRunning;
     if (RederEngine::Object::OperatorBool(mode))
         mode->set_LevelValue(modeLimit);
@@ -158,6 +160,44 @@ void LevelRuntime::SelectLevelInterface()
         levelInterface->extraObject = nullptr;
         RederEngine::Object::Destroy(extra);
     }
+}
+
+// The level's record keeps the marks of the map (entry 0) and of each sub-map (entry n + 1); taken
+// over, they give the run's collected count, and a main map's sub-maps their child runs.
+void LevelRuntime::ApplyEarlierMarks()
+{
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (!RederEngine::Object::OperatorBool(director) || !director->levelRecords)
+        return;
+    Ref<LevelAddress> levelKey = New<LevelAddress>(address->world, address->level, address->map);
+    Ref<ProgressRecord> record = director->levelRecords->GetOrAddRecord(levelKey);
+    const int32_t entry = address->subMap + 1;
+    if (!record->snapshots || entry >= record->snapshots->get_Length())
+        return;
+    Ref<LevelSnapshot> marks = (*record->snapshots)[entry];
+    if (!marks || marks->IsEmpty() || !stateRegistry->ApplyMarks(marks))
+        return;
+    runState->ownCount = marks->CountCleared(); // collected
+    if (address->subMap >= 0)
+        return;
+    for (int32_t i = 0; i + 1 < record->snapshots->get_Length(); ++i)
+    {
+        Ref<LevelRunState> child = New<LevelRunState>();
+        if (Ref<LevelSnapshot> childMarks = (*record->snapshots)[i + 1])
+            child->ownCount = childMarks->CountCleared();
+        child->parent = runState;
+        runState->GetChildren()->set_Item(i, child);
+    }
+}
+
+Ref<LevelSnapshot> LevelRuntime::CollectedMarks()
+{
+    return stateRegistry->MakeMarks();
+}
+
+int32_t LevelRuntime::CountCollectibles()
+{
+    return stateRegistry->CountItems();
 }
 
 Ref<ModeComponent> LevelRuntime::DirectorMode()
@@ -421,6 +461,7 @@ Ref<RunSnapshot> LevelRuntime::CaptureSnapshot()
     snapshot->runState = runState ? New<LevelRunState>(runState) : nullptr;
     snapshot->runFlag = choiceAnswered;
     snapshot->objectStates = stateRegistry ? stateRegistry->GetStates() : nullptr;
+    snapshot->collectedMarks = stateRegistry ? stateRegistry->MakeMarks() : nullptr;
     Ref<ModeComponent> mode = DirectorMode();
     snapshot->modeValue = RederEngine::Object::OperatorBool(mode) ? mode->get_LevelValue() : INT32_MAX;
     return snapshot;
@@ -659,6 +700,7 @@ REDER_CLASS_BEGIN(RunSnapshot, "", "RunSnapshot")
     REDER_FIELD(carriedValue);
     REDER_FIELD(objectStates);
     REDER_FIELD(modeValue);
+    REDER_FIELD(collectedMarks);
     REDER_FIELD(startPosition);
     REDER_FIELD(returnPosition);
     REDER_FIELD(thirdPosition);
@@ -821,6 +863,8 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(ResetModeValue);
     REDER_METHOD(get_RewardsActive);
     REDER_METHOD(get_LevelObjects);
+    REDER_METHOD(CollectedMarks);
+    REDER_METHOD(CountCollectibles);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Awake);
     REDER_METHOD(Update);

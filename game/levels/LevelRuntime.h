@@ -55,6 +55,7 @@ class RunSnapshot final : public System::Object
     // The states of the level's stateful objects, in registry order.
     Ref<System::Array<System::Object>> objectStates;
     int32_t modeValue;
+    Ref<LevelSnapshot> collectedMarks;
     RederEngine::Vector2 startPosition;
     RederEngine::Vector2 returnPosition;
     RederEngine::Vector2 thirdPosition;
@@ -236,6 +237,9 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     // While rewards are on: a burst of pieces at the point, and the amount counted at once.
     void SpawnRewardBurst(Ref<System::Object> sender, int32_t amount, float x, float y, float z);
     Ref<System::Array<System::Object>> get_LevelObjects() { return levelObjects; }
+    // The collected marks of all the level's collectible sets.
+    Ref<LevelSnapshot> CollectedMarks();
+    int32_t CountCollectibles();
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     bool get_IsRunning() { return state == kRunning; }
     Ref<Hero> get_Hero() { return hero; }
@@ -358,6 +362,7 @@ private:
     void AnswerChoice(const Ref<System::ActionOf<bool>>& answer, bool value);
     void PlaceHero(Ref<RederEngine::Transform> levelRoot, int32_t kind);
     void SelectLevelInterface();
+    void ApplyEarlierMarks();
 };
 
 // The director's mode component; the two control schemes add one of two classes.

@@ -1,6 +1,7 @@
 #include "game/levels/LevelStateRegistry.h"
 
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "game/ui/ProgressStore.h"
 
 void LevelStateRegistry::ctor(const Ref<System::Array<System::Object>>& objects)
 {
@@ -38,20 +39,43 @@ int32_t LevelStateRegistry::CountItems()
     return total;
 }
 
-Ref<System::Array<bool>> LevelStateRegistry::WriteMarks()
+int32_t LevelStateRegistry::LayoutCode(int32_t& total)
 {
-    Ref<System::Array<bool>> bits = System::Array<bool>::New(CountItems());
-    int32_t index = 0;
+    int32_t a = 0;
+    int32_t b = 0;
+    total = 0;
     for (int32_t i = 0; i < collectibles->get_Count(); ++i)
-        Cast<ICollectibleSet>((*collectibles)[i])->WriteMarks(bits, index);
-    return bits;
+    {
+        const int32_t count = Cast<ICollectibleSet>((*collectibles)[i])->get_ItemCount();
+        total += count;
+        b = (b + count) % kLayoutModulus;
+        a = (a + b) % kLayoutModulus;
+    }
+    return b | (a << 16);
 }
 
-void LevelStateRegistry::ReadMarks(const Ref<System::Array<bool>>& bits)
+Ref<LevelSnapshot> LevelStateRegistry::MakeMarks()
 {
+    Ref<LevelSnapshot> marks = New<LevelSnapshot>();
+    int32_t total = 0;
+    marks->checksum = LayoutCode(total);
+    marks->bits = System::Array<bool>::New(total);
     int32_t index = 0;
     for (int32_t i = 0; i < collectibles->get_Count(); ++i)
-        Cast<ICollectibleSet>((*collectibles)[i])->ReadMarks(bits, index);
+        Cast<ICollectibleSet>((*collectibles)[i])->WriteMarks(marks->bits, index);
+    return marks;
+}
+
+bool LevelStateRegistry::ApplyMarks(const Ref<LevelSnapshot>& marks)
+{
+    int32_t total = 0;
+    // Marks of another layout would land on the wrong items, or past the last one.
+    if (marks->checksum != LayoutCode(total) || marks->bits->get_Length() != total)
+        return false;
+    int32_t index = 0;
+    for (int32_t i = 0; i < collectibles->get_Count(); ++i)
+        Cast<ICollectibleSet>((*collectibles)[i])->ReadMarks(marks->bits, index);
+    return true;
 }
 
 REDER_CLASS_BEGIN(IStatefulObject, "", "IStatefulObject")
@@ -69,4 +93,6 @@ REDER_CLASS_BEGIN(LevelStateRegistry, "", "LevelStateRegistry")
     REDER_METHOD(GetStates);
     REDER_METHOD(SetStates);
     REDER_METHOD(CountItems);
+    REDER_METHOD(MakeMarks);
+    REDER_METHOD(ApplyMarks);
 REDER_CLASS_END()

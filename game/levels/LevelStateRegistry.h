@@ -5,6 +5,8 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
+class LevelSnapshot;
+
 // A level object that hands its state to a snapshot and takes it back.
 class IStatefulObject
 {
@@ -30,9 +32,13 @@ class LevelStateRegistry final : public System::Object
     // State i goes to stateful object i; missing states leave their objects as they are.
     void SetStates(const Ref<System::Array<System::Object>>& states);
     int32_t CountItems();
-    // One bit per item of every set, in registry order.
-    Ref<System::Array<bool>> WriteMarks();
-    void ReadMarks(const Ref<System::Array<bool>>& bits);
+    static constexpr int32_t kLayoutModulus = 65521;
+    // A checksum of the sets' item counts in order; total is their sum.
+    int32_t LayoutCode(int32_t& total);
+    // The collected marks of every set under the layout code (a set bit: never collected).
+    Ref<LevelSnapshot> MakeMarks();
+    // The sets take the marks over only when both the layout code and the item count match.
+    bool ApplyMarks(const Ref<LevelSnapshot>& marks);
 
     Ref<System::Collections::Generic::List<System::Object>> stateful;
     Ref<System::Collections::Generic::List<System::Object>> collectibles;

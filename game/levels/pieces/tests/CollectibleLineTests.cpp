@@ -12,6 +12,7 @@
 #include "game/levels/pieces/CollectibleLineElement.h"
 #include "game/levels/pieces/tests/PieceRig.h"
 #include "game/levels/tests/WireProbe.h"
+#include "game/ui/ProgressStore.h"
 
 namespace CharacterTests
 {
@@ -194,5 +195,36 @@ TEST_F(CollectibleLineTest, ABurstSendsEachPieceFromThePointToItsSlotInAQuarterS
     EXPECT_NEAR((*line->pieces)[4]->get_Position().y, 2.0f, 1e-4f);
     EXPECT_TRUE((*line->pieces)[4]->get_TouchEnabled());
     EXPECT_THROW(line->OnInput(7, Str("no transform")), ThrownException);
+}
+} // namespace CharacterTests
+
+namespace CharacterTests
+{
+TEST_F(CollectibleLineTest, TheRegistrysMarksCoverEveryLineUnderALayoutCodeAndRefuseAnotherLayout)
+{
+    Ref<CollectibleLineElement> first = MakeLine(3);
+    Ref<CollectibleLineElement> second = MakeLine(2);
+    Ref<System::Array<System::Object>> objects = System::Array<System::Object>::New(2);
+    (*objects)[0] = first;
+    (*objects)[1] = second;
+    Ref<LevelStateRegistry> registry = New<LevelStateRegistry>(objects);
+    first->Start();
+    (*first->pieces)[1]->touch->Touch();
+    EXPECT_EQ(registry->CountItems(), 5);
+
+    Ref<LevelSnapshot> marks = registry->MakeMarks();
+    EXPECT_EQ(marks->checksum, 5 | (8 << 16));
+    std::string bits;
+    for (bool bit : *marks->bits)
+        bits += bit ? '1' : '0';
+    EXPECT_EQ(bits, "10111");
+
+    Ref<LevelSnapshot> moved = LevelSnapshot::FromBits(marks->checksum + 1, {true, true, true, true, false});
+    EXPECT_FALSE(registry->ApplyMarks(moved)) << "another layout";
+    EXPECT_FALSE(registry->ApplyMarks(LevelSnapshot::FromBits(marks->checksum, {false, false}))) << "another item count";
+    EXPECT_FALSE((*second->collectedBefore)[1]);
+    EXPECT_TRUE(registry->ApplyMarks(LevelSnapshot::FromBits(marks->checksum, {true, true, true, true, false})));
+    EXPECT_TRUE((*second->collectedBefore)[1]);
+    EXPECT_EQ(Cast<System::Array<uint8_t>>((*registry->GetStates())[0])->get_Length(), 3) << "the lines are stateful too";
 }
 } // namespace CharacterTests
