@@ -9,6 +9,7 @@
 #include "game/characters/CommandIndicator.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/Character.h"
+#include "game/characters/ClingHoldStates.h"
 #include "game/characters/JumpPhysics.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/director/GameDirector.h"
@@ -353,7 +354,22 @@ void LevelRuntime::SetGear(int32_t slot, int32_t index)
 
 bool LevelRuntime::IsHeroObject(Ref<RederEngine::Object> object)
 {
-    return RederEngine::Object::OperatorBool(hero) && RederEngine::Object::OperatorBool(object) && object.Get() == hero->get_Character().Get();
+    if (!RederEngine::Object::OperatorBool(hero) || !RederEngine::Object::OperatorBool(object))
+        return false;
+    Ref<Character> character = hero->get_Character();
+    if (object.Get() == character.Get())
+        return true;
+    // Riding: the vehicle's object counts as the hero's.
+    Ref<HoldState> mount = hero->mountState;
+    if (!RederEngine::Object::OperatorBool(mount) || !RederEngine::Object::OperatorEquals(character->get_CurrentState(), mount))
+        return false;
+    Ref<RederEngine::Component> vehicle = As<RederEngine::Component>(mount->held);
+    if (!RederEngine::Object::OperatorBool(vehicle))
+        return false;
+    Ref<RederEngine::GameObject> own = As<RederEngine::GameObject>(object);
+    if (Ref<RederEngine::Component> component = As<RederEngine::Component>(object))
+        own = component->get_gameObject();
+    return own.Get() == vehicle->get_gameObject().Get();
 }
 
 void LevelRuntime::StopCameraFollow()

@@ -364,4 +364,5 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::ScriptedState);
     REDER_ASSEMBLY_CLASS(CharacterTests::StoredSwitch);
     REDER_ASSEMBLY_CLASS(GameTests::WireProbe);
+    REDER_ASSEMBLY_CLASS(CharacterTests::RideProbe);
 REDER_ASSEMBLY_END()

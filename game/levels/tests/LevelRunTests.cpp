@@ -325,6 +325,10 @@ REDER_CLASS_BEGIN(CharacterTests::StoredSwitch, "CharacterTests", "StoredSwitch"
     REDER_IMPLEMENTS(SecretItem);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(CharacterTests::RideProbe, "CharacterTests", "RideProbe")
+    REDER_IMPLEMENTS(Holdable);
+REDER_CLASS_END()
+
 namespace CharacterTests
 {
 TEST_F(LevelRunTest, ASnapshotCarriesTheStatefulObjectsAndTheModeValueAndSecretsReachIt)
@@ -450,5 +454,25 @@ TEST_F(LevelRunTest, AFinishedLevelBrakesTheHeroToRestOverSevenTenthsOfASecond)
         }
     }
     EXPECT_NEAR(rig.hero->get_BodyRigidbody()->get_velocity().x, 0.0f, 1e-5f);
+}
+} // namespace CharacterTests
+
+namespace CharacterTests
+{
+TEST_F(LevelRunTest, WhileTheHeroRidesTheVehiclesObjectCountsAsTheHeros)
+{
+    Start();
+    Ref<GameObject> vehicle = New<GameObject>(Str("vehicle"));
+    Ref<RideProbe> ride = vehicle->AddComponent<RideProbe>();
+    Ref<RederEngine::Rigidbody2D> vehicleBody = vehicle->AddComponent<RederEngine::Rigidbody2D>();
+    rig.mount->held = ride;
+    EXPECT_FALSE(runtime->IsHeroObject(vehicleBody)) << "not riding";
+    rig.hero->get_Character()->currentState = rig.mount;
+    EXPECT_TRUE(runtime->IsHeroObject(vehicleBody));
+    EXPECT_TRUE(runtime->IsHeroObject(vehicle));
+    EXPECT_FALSE(runtime->IsHeroObject(New<GameObject>(Str("other"))->get_transform()));
+    rig.mount->held = nullptr;
+    EXPECT_FALSE(runtime->IsHeroObject(vehicleBody));
+    EXPECT_TRUE(runtime->IsHeroObject(rig.hero->get_Character()));
 }
 } // namespace CharacterTests
