@@ -7,6 +7,7 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/LevelStateRegistry.h"
 #include "game/levels/PlatformSettingsRecord.h"
+#include "game/levels/TouchRelay.h"
 #include "game/levels/pieces/CollectibleLineElement.h"
 #include "game/levels/pieces/ColorRelay.h"
 #include "game/levels/pieces/CutsceneSequencer.h"
@@ -56,7 +57,7 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(SecretItem);
     REDER_ASSEMBLY_CLASS(GearOfferValidator);
     REDER_ASSEMBLY_CLASS(PieceFollower);
-    REDER_ASSEMBLY_CLASS(PieceTouch);
+    REDER_ASSEMBLY_CLASS(TouchRelay);
     REDER_ASSEMBLY_CLASS(PooledPiece);
     REDER_ASSEMBLY_CLASS(PieceSupply);
     REDER_ASSEMBLY_CLASS(RewardBurstRecord);

@@ -1,12 +1,10 @@
 #include "game/levels/pieces/PooledPiece.h"
 
 #include "api/core/GameObject.h"
-#include "api/physics2d/Collider2D.h"
 #include "api/core/Renderer.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/AnimStatePlayer.h"
-#include "game/characters/Hero.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 
 Ref<RederEngine::Rigidbody2D> PieceFollower::get_Body()
@@ -36,18 +34,6 @@ void PieceFollower::FixedUpdate()
 {
     if (RederEngine::Object::OperatorBool(carrier))
         get_Body()->set_position(carrier->get_position() + offset);
-}
-
-void PieceTouch::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
-{
-    if (Hero::FromCollider(collider))
-        Touch();
-}
-
-void PieceTouch::Touch()
-{
-    if (get_enabled() && touched)
-        touched->Invoke();
 }
 
 RederEngine::Vector3 PooledPiece::get_Position()
@@ -181,12 +167,6 @@ REDER_CLASS_BEGIN(PieceFollower, "", "PieceFollower")
     REDER_METHOD(get_Body);
     REDER_METHOD(SetCarrier);
     REDER_METHOD(FixedUpdate);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(PieceTouch, "", "PieceTouch")
-    REDER_FIELD(touched);
-    REDER_METHOD(OnTriggerEnter2D);
-    REDER_METHOD(Touch);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PooledPiece, "", "PooledPiece")

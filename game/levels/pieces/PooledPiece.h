@@ -7,12 +7,12 @@
 #include "engine/scripting/runtime/ManagedCoroutine.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/gameplay/ObjectRecycler.h"
+#include "game/levels/TouchRelay.h"
 
 class AnimStatePlayer;
 class PoseMeshRenderer;
 namespace RederEngine
 {
-class Collider2D;
 class MeshRenderer;
 } // namespace RederEngine
 
@@ -28,16 +28,6 @@ class PieceFollower final : public RederEngine::MonoBehaviour
     Ref<RederEngine::Rigidbody2D> body;
     Ref<RederEngine::Rigidbody2D> carrier;
     RederEngine::Vector2 offset;
-};
-
-// The piece's touch: while enabled, the hero entering it calls the callback.
-class PieceTouch final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(PieceTouch, RederEngine::MonoBehaviour);
-    void OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider);
-    void Touch();
-
-    Ref<System::Action> touched;
 };
 
 class PooledPiece final : public RederEngine::MonoBehaviour
@@ -79,7 +69,7 @@ class PooledPiece final : public RederEngine::MonoBehaviour
     Ref<AnimStatePlayer> animPlayer;
     Ref<PieceFollower> follower;
     RederEngine::Vector2 storedPosition;
-    Ref<PieceTouch> touch;
+    Ref<TouchRelay> touch;
     float depthOffset;
 
 private:

@@ -13,6 +13,7 @@
 #include "game/framework/timing/ActionManager.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/LevelStateRegistry.h"
+#include "game/levels/TouchRelay.h"
 #include "game/levels/pieces/tests/PieceRig.h"
 #include "game/levels/tests/LevelDoubles.h"
 #include "game/StandInCalls.h"
@@ -317,6 +318,11 @@ TEST_F(LevelRunTest, ACheckpointsStartMakesItsVisualOrItsTriggerAreaUnderTheWorl
     EXPECT_TRUE(trigger->get_isTrigger());
     EXPECT_EQ(trigger->get_transform()->get_localPosition().z, 0.0f) << "the area lies in the anchor's plane";
     EXPECT_EQ(trigger->get_transform()->get_localPosition().x, 9.0f);
+
+    trigger->GetComponent<TouchRelay>()->Touch();
+    EXPECT_EQ(runtime->get_CheckpointNumber(), 2) << "the area's touch reports it";
+    visual->GetComponent<TouchRelay>()->Touch();
+    EXPECT_EQ(runtime->get_CheckpointNumber(), 1) << "so does the visual's";
 }
 } // namespace CharacterTests
 

@@ -24,7 +24,7 @@ Ref<PooledPiece> MakePiecePrefab(float depth)
     piece->animPlayer = player;
     piece->follower = root->AddComponent<PieceFollower>();
     piece->follower->body = body;
-    piece->touch = root->AddComponent<PieceTouch>();
+    piece->touch = root->AddComponent<TouchRelay>();
     return piece;
 }
 } // namespace CharacterTests
