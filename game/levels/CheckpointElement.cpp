@@ -7,10 +7,12 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/AnimStatePlayer.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/TouchRelay.h"
 
 void CheckpointElement::StartInLevel(Ref<LevelRuntime> levelRuntime)
 {
     runtime = levelRuntime;
+    Ref<TouchRelay> relay;
     Ref<RederEngine::Transform> anchor = runtime->get_WorldAnchor();
     const int32_t outlinePoints = outline ? outline->get_Length() : 0;
     if (outlinePoints < kOutlineAreaPoints)
@@ -23,6 +25,9 @@ void CheckpointElement::StartInLevel(Ref<LevelRuntime> levelRuntime)
             made->set_layer(kVisualLayer);
             visual = made->get_transform();
             animator = made->GetComponentInChildren<AnimStatePlayer>(true);
+            relay = made->GetComponentInChildren<TouchRelay>(true);
+            if (!RederEngine::Object::OperatorBool(relay))
+                relay = made->AddComponent<TouchRelay>();
             if (activated)
                 Activate(false);
         }
@@ -37,8 +42,19 @@ void CheckpointElement::StartInLevel(Ref<LevelRuntime> levelRuntime)
         collider->set_points(outline);
         collider->set_isTrigger(true);
         visual = collider;
+        relay = area->AddComponent<TouchRelay>();
+    }
+    if (RederEngine::Object::OperatorBool(relay))
+    {
+        Ref<CheckpointElement> self = this;
+        relay->touched = System::Action::FromLambda([self] { self->OnTouched(); });
     }
     activated = false;
+}
+
+void CheckpointElement::OnTouched()
+{
+    runtime->ReachCheckpoint(this);
 }
 
 void CheckpointElement::Activate(bool withEffect)
@@ -94,6 +110,7 @@ REDER_CLASS_BEGIN(CheckpointElement, "", "CheckpointElement")
     REDER_FIELD(visualPrefab);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(StartInLevel);
+    REDER_METHOD(OnTouched);
     REDER_METHOD(Activate);
     REDER_METHOD(OnInput);
     REDER_METHOD(get_Point);

@@ -1,5 +1,5 @@
-// CheckpointElement: a place where the hero reappears after a failure. Any input reports it to
-// the level runtime, which makes it the respawn point; the director then activates it, and its
+// CheckpointElement: a place where the hero reappears after a failure. A touch of its visual or
+// area, or any input, reports it to the level runtime, which makes it the respawn point; the director then activates it, and its
 // visual plays the activation. Its activated flag is part of the run's snapshot.
 #pragma once
 #include "game/levels/LevelElement.h"
@@ -21,6 +21,8 @@ class CheckpointElement final : public TargetedElement
     void ctor() { order = 10000; }
     // The level start: remembers the runtime, makes the visual under its world anchor, clears activated.
     void StartInLevel(Ref<LevelRuntime> levelRuntime) override;
+    // The hero touched the visual or the area: the runtime makes this the respawn point.
+    void OnTouched();
     // Shows the activated look; with the effect, the first or the repeated activation.
     void Activate(bool withEffect);
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;

@@ -10,6 +10,7 @@
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/Character.h"
+#include "game/characters/ClingHoldStates.h"
 #include "game/characters/JumpPhysics.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/director/GameDirector.h"
@@ -17,7 +18,14 @@
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/ExitElement.h"
 #include "game/levels/HeroProxy.h"
+#include "game/levels/HeroBrake.h"
 #include "game/levels/LevelDatabase.h"
+#include "game/levels/LevelStateRegistry.h"
+#include "game/levels/pieces/PooledPiece.h"
+#include "game/levels/pieces/RewardBurst.h"
+#include "game/levels/MessageDialog.h"
+#include "game/levels/PlatformSettingsRecord.h"
+#include "game/characters/SharedProgressStore.h"
 #include "game/ui/ProgressStore.h"
 
 void LevelRuntime::ctor()
@@ -28,13 +36,21 @@ void LevelRuntime::ctor()
     farLayerDepth = NAN;
     farLayerDrop = 200.0f;
     heroMass = 1.0f;
+    heroColor = {0.5f, 0.5f, 0.5f, 0.5f};
+    modeLimit = INT32_MAX;
 }
 
 void LevelRuntime::Awake()
 {
+    rewardBursts = New<RewardBurstPool>(kRewardBurstRecords);
+    if (!pieceEffects)
+        pieceEffects = New<PieceEffectSettings>();
     fixedTimers = New<TimerService>();
     frameTimers = New<TimerService>();
+    if (prepareObjectsOnce)
+        preparedObjects = New<System::Collections::Generic::HashSet<System::Object>>();
     state = kIdle;
+    stateRegistry = New<LevelStateRegistry>(levelObjects);
     Ref<RederEngine::Transform> levelRoot = get_Root();
     if (RederEngine::Object::OperatorBool(root))
         root->set_localPosition({0.0f, 0.0f, 0.0f});
@@ -53,9 +69,15 @@ Ref<RederEngine::Transform> LevelRuntime::get_Root()
     return RederEngine::Object::OperatorBool(root) ? root : get_transform();
 }
 
-void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kind, int32_t section)
+void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kind, int32_t rewards)
 {
-    StandInCalls::Note("LevelRuntime.StartLevel " + LevelAddressText(levelAddress)->ToUtf8() + " kind " + std::to_string(kind) + " section " + std::to_string(section));
+    StandInCalls::Note("LevelRuntime.StartLevel " + LevelAddressText(levelAddress)->ToUtf8() + " kind " + std::to_string(kind) + " section " + std::to_string(rewards));
+    rewardsEnabled = rewards != 0;
+    if (RederEngine::Object::OperatorBool(piecePrefab))
+        PieceSupply::SetPrefab(piecePrefab);
+    Ref<ModeComponent> mode = DirectorMode();
+    if (RederEngine::Object::OperatorBool(mode))
+        mode->heroColor = heroColor;
     entryKind = kind;
     address = levelAddress;
     startTime = RederEngine::Time::get_time();
@@ -65,6 +87,10 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
         statsTracker->Build(statisticsStore);
     if (!runState)
         runState = New<LevelRunState>();
+    float storedSecrets = NAN;
+    if (address && statsTracker && statisticsStore && statsTracker->HasCounter(2) &&
+        ValueStore::TryGetStored(statisticsStore, address->ToKey(), statsTracker->FirstGoalIndex(2), storedSecrets) && !std::isnan(storedSecrets))
+        runState->SetCollectedValue(storedSecrets);
     JumpPhysics::StaticInit(); // the 2D settings are loaded by now
     if (!RederEngine::Object::OperatorBool(hero) && RederEngine::Object::OperatorBool(heroPrefab))
     {
@@ -73,25 +99,7 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     }
     Ref<RederEngine::Transform> levelRoot = get_Root();
     if (RederEngine::Object::OperatorBool(hero))
-    {
-        hero->airJumpEnabled = heroAirJumpEnabled;
-        indicator = get_gameObject()->AddComponent<CommandIndicator>();
-        indicator->hero = hero;
-        if (overrideHeroMass)
-            hero->get_BodyRigidbody()->set_mass(heroMass);
-        hero->add_HitReported(HeroHitHandler::Bind(Ref<LevelRuntime>(this), &LevelRuntime::OnHeroHit));
-        Ref<RederEngine::Transform> model = hero->get_Model();
-        model->SetParent(levelRoot, false);
-        const bool alternate = kind == kAlternateStartEntry && !std::isnan(alternateStartPosition.x);
-        const RederEngine::Vector2 start = alternate ? alternateStartPosition : startPosition;
-        const RederEngine::Vector3 p = levelRoot->TransformPoint({start.x, start.y, 0.0f});
-        hero->SetFrontPoint(p.x, p.y, 0.0f);
-        hero->set_ModelLocalRotation(RederEngine::Quaternion::get_identity());
-        const RederEngine::Vector3 local = model->get_localPosition();
-        respawnPosition = {local.x, local.y};
-        heroBody = hero->get_BodyRigidbody();
-        CameraService::get_Instance()->SetTarget(model);
-    }
+        PlaceHero(levelRoot, kind);
     const RederEngine::Vector3 origin = levelRoot->get_position();
     CameraService::get_Instance()->SetBounds({cameraBounds.m_XMin + origin.x, cameraBounds.m_YMin + origin.y, cameraBounds.m_Width, cameraBounds.m_Height});
     if (!RederEngine::Object::OperatorBool(cameraFollower))
@@ -101,8 +109,106 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
         (*bodyElements)[i]->Prepare(this);
     for (int32_t i = 0; startupReceivers && i < startupReceivers->get_Length(); ++i)
         (*startupReceivers)[i]->StartInLevel(this);
+    SelectLevelInterface();
+    if (address)
+        ApplyEarlierMarks();
     state = kRunning;
-    proxyPending = RederEngine::Object::OperatorBool(hero);
+    if (RederEngine::Object::OperatorBool(mode))
+        mode->set_LevelValue(modeLimit);
+    proxyPending = true;
+}
+
+void LevelRuntime::PlaceHero(Ref<RederEngine::Transform> levelRoot, int32_t kind)
+{
+    hero->SetTint(heroColor);
+    if (Ref<GameDirector> director = GameDirector::get_Instance(); RederEngine::Object::OperatorBool(director) && director->heroSettings)
+        if (Ref<SharedProgressRecord> shared = director->GetSharedRecord())
+        {
+            hero->EquipThrowGear(shared->throwGearSelected);
+            hero->EquipPoundGear(shared->poundGearSelected);
+        }
+    hero->airJumpEnabled = heroAirJumpEnabled;
+    indicator = get_gameObject()->AddComponent<CommandIndicator>();
+    indicator->hero = hero;
+    if (overrideHeroMass)
+        hero->get_BodyRigidbody()->set_mass(heroMass);
+    hero->add_HitReported(HeroHitHandler::Bind(Ref<LevelRuntime>(this), &LevelRuntime::OnHeroHit));
+    Ref<RederEngine::Transform> model = hero->get_Model();
+    model->SetParent(levelRoot, false);
+    const bool alternate = kind == kAlternateStartEntry && !std::isnan(alternateStartPosition.x);
+    const RederEngine::Vector2 start = alternate ? alternateStartPosition : startPosition;
+    const RederEngine::Vector3 p = levelRoot->TransformPoint({start.x, start.y, 0.0f});
+    hero->SetFrontPoint(p.x, p.y, 0.0f);
+    hero->set_ModelLocalRotation(RederEngine::Quaternion::get_identity());
+    const RederEngine::Vector3 local = model->get_localPosition();
+    respawnPosition = {local.x, local.y};
+    heroBody = hero->get_BodyRigidbody();
+    CameraService::get_Instance()->SetTarget(model);
+}
+
+// The main map's interface, or a sub-map's, handed the runtime; its extra object goes.
+void LevelRuntime::SelectLevelInterface()
+{
+    const bool subMap = address && address->subMap >= 0;
+    Ref<RederEngine::GameObject> prefab = subMap ? subMapInterfacePrefab : mainInterfacePrefab;
+    if (!RederEngine::Object::OperatorBool(prefab))
+        return;
+    Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
+    levelInterface = made->GetComponentInChildren<LevelInterface>(true);
+    if (!RederEngine::Object::OperatorBool(levelInterface))
+        return;
+    levelInterface->callback = System::ActionOf<System::Object>::FromLambda([self = Ref<LevelRuntime>(this)](Ref<System::Object> request) { self->ReceiveRequest(request, nullptr); });
+    levelInterface->StartInLevel(this);
+    if (RederEngine::Object::OperatorBool(levelInterface->extraObject))
+    {
+        Ref<RederEngine::GameObject> extra = levelInterface->extraObject;
+        levelInterface->extraObject = nullptr;
+        RederEngine::Object::Destroy(extra);
+    }
+}
+
+// The level's record keeps the marks of the map (entry 0) and of each sub-map (entry n + 1); taken
+// over, they give the run's collected count, and a main map's sub-maps their child runs.
+void LevelRuntime::ApplyEarlierMarks()
+{
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (!RederEngine::Object::OperatorBool(director) || !director->levelRecords)
+        return;
+    Ref<LevelAddress> levelKey = New<LevelAddress>(address->world, address->level, address->map);
+    Ref<ProgressRecord> record = director->levelRecords->GetOrAddRecord(levelKey);
+    const int32_t entry = address->subMap + 1;
+    if (!record->snapshots || entry >= record->snapshots->get_Length())
+        return;
+    Ref<LevelSnapshot> marks = (*record->snapshots)[entry];
+    if (!marks || marks->IsEmpty() || !stateRegistry->ApplyMarks(marks))
+        return;
+    runState->ownCount = marks->CountCleared(); // collected
+    if (address->subMap >= 0)
+        return;
+    for (int32_t i = 0; i + 1 < record->snapshots->get_Length(); ++i)
+    {
+        Ref<LevelRunState> child = New<LevelRunState>();
+        if (Ref<LevelSnapshot> childMarks = (*record->snapshots)[i + 1])
+            child->ownCount = childMarks->CountCleared();
+        child->parent = runState;
+        runState->GetChildren()->set_Item(i, child);
+    }
+}
+
+Ref<LevelSnapshot> LevelRuntime::CollectedMarks()
+{
+    return stateRegistry->MakeMarks();
+}
+
+int32_t LevelRuntime::CountCollectibles()
+{
+    return stateRegistry->CountItems();
+}
+
+Ref<ModeComponent> LevelRuntime::DirectorMode()
+{
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    return RederEngine::Object::OperatorBool(director) ? director->get_ModeComponent() : nullptr;
 }
 
 void LevelRuntime::SetUpFarLayer()
@@ -155,6 +261,8 @@ void LevelRuntime::LateUpdate()
     if (!proxyPending)
         return;
     proxyPending = false;
+    if (RederEngine::Object::OperatorBool(piecePrefab))
+        PieceSupply::Prewarm(kPrewarmedPieces, get_Root());
     if (!RederEngine::Object::OperatorBool(hero))
         return;
     Ref<RederEngine::Transform> model = hero->get_Model();
@@ -195,12 +303,17 @@ void LevelRuntime::EndLevel(int32_t type)
     if (state != kRunning)
         return;
     state = kEnded;
+    Ref<ModeComponent> mode = DirectorMode();
+    if (RederEngine::Object::OperatorBool(mode))
+        mode->SetLevelActive(false);
     if (type == 0 && RederEngine::Object::OperatorBool(hero))
     {
-        // The hero's brake over 0.7 s arrives with the level elements.
         hero->get_Character()->Interrupt(hero->animationPriority);
+        HeroBrake::Apply(hero, kBrakeSeconds);
         hero->PlayFinishAnimation(false);
     }
+    else if (type == 1 && RederEngine::Object::OperatorBool(hero))
+        HeroBrake::Apply(hero, kBrakeSeconds);
     Ref<LevelEndInfo> info = New<LevelEndInfo>();
     CollectResults();
     if (statsTracker && statsTracker->counters && statisticsStore && address)
@@ -245,7 +358,22 @@ void LevelRuntime::SetGear(int32_t slot, int32_t index)
 
 bool LevelRuntime::IsHeroObject(Ref<RederEngine::Object> object)
 {
-    return RederEngine::Object::OperatorBool(hero) && RederEngine::Object::OperatorBool(object) && object.Get() == hero->get_Character().Get();
+    if (!RederEngine::Object::OperatorBool(hero) || !RederEngine::Object::OperatorBool(object))
+        return false;
+    Ref<Character> character = hero->get_Character();
+    if (object.Get() == character.Get())
+        return true;
+    // Riding: the vehicle's object counts as the hero's.
+    Ref<HoldState> mount = hero->mountState;
+    if (!RederEngine::Object::OperatorBool(mount) || !RederEngine::Object::OperatorEquals(character->get_CurrentState(), mount))
+        return false;
+    Ref<RederEngine::Component> vehicle = As<RederEngine::Component>(mount->held);
+    if (!RederEngine::Object::OperatorBool(vehicle))
+        return false;
+    Ref<RederEngine::GameObject> own = As<RederEngine::GameObject>(object);
+    if (Ref<RederEngine::Component> component = As<RederEngine::Component>(object))
+        own = component->get_gameObject();
+    return own.Get() == vehicle->get_gameObject().Get();
 }
 
 void LevelRuntime::StopCameraFollow()
@@ -352,6 +480,10 @@ Ref<RunSnapshot> LevelRuntime::CaptureSnapshot()
     snapshot->elapsed = get_ElapsedTime();
     snapshot->runState = runState ? New<LevelRunState>(runState) : nullptr;
     snapshot->runFlag = choiceAnswered;
+    snapshot->objectStates = stateRegistry ? stateRegistry->GetStates() : nullptr;
+    snapshot->collectedMarks = stateRegistry ? stateRegistry->MakeMarks() : nullptr;
+    Ref<ModeComponent> mode = DirectorMode();
+    snapshot->modeValue = RederEngine::Object::OperatorBool(mode) ? mode->get_LevelValue() : INT32_MAX;
     return snapshot;
 }
 
@@ -359,6 +491,10 @@ void LevelRuntime::RestoreSnapshot(Ref<RunSnapshot> snapshot)
 {
     if (!snapshot)
         return;
+    if (stateRegistry)
+        stateRegistry->SetStates(snapshot->objectStates);
+    if (Ref<ModeComponent> mode = DirectorMode(); RederEngine::Object::OperatorBool(mode))
+        mode->set_LevelValue(snapshot->modeValue);
     respawnPosition = snapshot->returned ? snapshot->returnPosition : snapshot->startPosition;
     if (RederEngine::Object::OperatorBool(hero))
         hero->get_Model()->set_localPosition({respawnPosition.x, respawnPosition.y + 0.1f, 0.0f});
@@ -376,6 +512,115 @@ bool LevelRuntime::RouteInput(WalkArgs command)
     if (RederEngine::Object::OperatorBool(indicator) && !indicator->ShowCommand(command))
         return false; // held back until the indicator has woken
     return hero->HandleCommand(command) != Hero::kCommandNotTaken;
+}
+
+void LevelRuntime::SpawnRewardBurst(Ref<System::Object>, int32_t amount, float x, float y, float z)
+{
+    if (!rewardsEnabled)
+        return;
+    RewardBurst::Begin(rewardBursts, amount, this, x, y, z);
+    AddCollected(amount);
+}
+
+bool LevelRuntime::RecordSecret(Ref<SecretItem> item)
+{
+    if (state != kRunning)
+        return false;
+    const int32_t id = item->get_SecretId();
+    StandInCalls::Note("HudOverlay.ShowCollected " + std::to_string(id));
+    runState->collectedSlots->Add(id); // the found secrets
+    if (snapshotUpdate)
+        snapshotUpdate->Invoke(SnapshotUpdater::FromLambda([id](Ref<RunSnapshot> snapshot) {
+            if (!snapshot->runState)
+                return false;
+            snapshot->runState->collectedSlots->Add(id);
+            return true;
+        }));
+    return true;
+}
+
+void LevelRuntime::ShowMarker(float x, float y, float z)
+{
+    if (state == kRunning)
+        StandInCalls::Note("HudOverlay.Collect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+}
+
+bool LevelRuntime::OfferGear(Ref<Hero> offeredTo, int32_t slot, int32_t index, Ref<System::Object> offer)
+{
+    if (offeredTo.Get() != hero.Get() || !hero->IsIdleOrWalking() || !gearValidator || !gearValidator->Invoke(slot, index, offer))
+        return false;
+    const float duration = gearEquipDuration + kGearEquipExtra;
+    if (slot == 0)
+        hero->EquipThrowGearAnimated(index, duration);
+    else if (slot == 1)
+        hero->EquipPoundGearAnimated(index, duration);
+    return true;
+}
+
+bool LevelRuntime::PrepareOnce(Ref<System::Object> object)
+{
+    if (!preparedObjects || !preparedObjects->Add(object))
+        return false;
+    StandInCalls::Note("EffectContainer.PrepareAll");
+    return true;
+}
+
+void LevelRuntime::ResetModeValue()
+{
+    if (Ref<ModeComponent> mode = DirectorMode(); RederEngine::Object::OperatorBool(mode))
+        mode->set_LevelValue(INT32_MAX);
+}
+
+void LevelRuntime::AnswerChoice(const Ref<System::ActionOf<bool>>& answer, bool value)
+{
+    if (!value)
+        ResetModeValue();
+    answer->Invoke(value);
+}
+
+void LevelRuntime::AskPlayerChoice(Ref<System::ActionOf<bool>> answer)
+{
+    Ref<PlatformSettingsRecord> settings = PlatformSettingsRecord::GetOrAdd();
+    if (settings->mode == kChoiceSettingsMode)
+    {
+        AnswerChoice(answer, false);
+        return;
+    }
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    Ref<LevelAddress> current = RederEngine::Object::OperatorBool(director) && director->get_LevelFlow() ? director->get_CurrentAddress() : nullptr;
+    if (!current || (current->subMap < 0 && !director->levelRecords->IsCompleted(current)))
+    {
+        answer->Invoke(true);
+        return;
+    }
+    if (choicePending)
+    {
+        choiceWaiters->Add(answer);
+        return;
+    }
+    if (!askChoice || choiceAnswered)
+    {
+        choiceAnswered = true;
+        AnswerChoice(answer, !settings->rememberedChoice);
+        return;
+    }
+    choicePending = true;
+    choiceAnswered = true;
+    choiceWaiters = New<System::Collections::Generic::List<System::ActionOf<bool>>>();
+    Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(2);
+    (*buttons)[0] = Str("choice.go_on");
+    (*buttons)[1] = Str("choice.hold_back");
+    Ref<LevelRuntime> self = this;
+    MessageDialog::Show(Str("choice.question"), buttons, System::ActionOf<int32_t>::FromLambda([self, settings, answer](int32_t button) {
+                            settings->rememberedChoice = button == 1;
+                            PlatformSettingsRecord::Save(settings);
+                            const bool value = !settings->rememberedChoice;
+                            self->AnswerChoice(answer, value);
+                            for (int32_t i = 0; i < self->choiceWaiters->get_Count(); ++i)
+                                (*self->choiceWaiters)[i]->Invoke(value);
+                            self->choiceWaiters->Clear();
+                            self->choicePending = false;
+                        }));
 }
 
 Ref<System::Object> LevelRuntime::OnInput(int32_t inputId, Ref<System::Object>)
@@ -460,6 +705,11 @@ void ModeComponent::SetSection(int32_t index, Ref<System::Object>)
     StandInCalls::Note("ModeComponent.SetSection " + std::to_string(index));
 }
 
+void ModeComponent::SetLevelActive(bool active)
+{
+    StandInCalls::Note(std::string("ModeComponent.SetLevelActive ") + (active ? "true" : "false"));
+}
+
 void ModeComponent::ReplayGesture(Ref<System::Object>, int32_t id, RederEngine::Vector2 start, RederEngine::Vector2 offset)
 {
     StandInCalls::Note("ModeComponent.ReplayGesture " + std::to_string(id) + " " + std::to_string(int(start.x)) + "," + std::to_string(int(start.y)) + " by " +
@@ -468,6 +718,9 @@ void ModeComponent::ReplayGesture(Ref<System::Object>, int32_t id, RederEngine::
 
 REDER_CLASS_BEGIN(RunSnapshot, "", "RunSnapshot")
     REDER_FIELD(carriedValue);
+    REDER_FIELD(objectStates);
+    REDER_FIELD(modeValue);
+    REDER_FIELD(collectedMarks);
     REDER_FIELD(startPosition);
     REDER_FIELD(returnPosition);
     REDER_FIELD(thirdPosition);
@@ -603,6 +856,36 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(statsTracker);
     REDER_FIELD_ACCESS(statisticsStore, kFieldPrivate);
     REDER_FIELD(bodyElements);
+    REDER_FIELD(heroColor);
+    REDER_FIELD(modeLimit);
+    REDER_FIELD_ACCESS(rewardsEnabled, kFieldPrivate);
+    REDER_FIELD(rewardsSuppressed);
+    REDER_FIELD(levelObjects);
+    REDER_FIELD_ACCESS(stateRegistry, kFieldPrivate);
+    REDER_FIELD(prepareObjectsOnce);
+    REDER_FIELD_ACCESS(preparedObjects, kFieldPrivate);
+    REDER_FIELD(gearValidator);
+    REDER_FIELD(gearEquipDuration);
+    REDER_FIELD(askChoice);
+    REDER_FIELD_ACCESS(choicePending, kFieldPrivate);
+    REDER_FIELD_ACCESS(choiceWaiters, kFieldPrivate);
+    REDER_FIELD(mainInterfacePrefab);
+    REDER_FIELD(subMapInterfacePrefab);
+    REDER_FIELD_ACCESS(levelInterface, kFieldPrivate);
+    REDER_FIELD(piecePrefab);
+    REDER_FIELD_ACCESS(rewardBursts, kFieldPrivate);
+    REDER_FIELD(pieceEffects);
+    REDER_METHOD(SpawnRewardBurst);
+    REDER_METHOD(RecordSecret);
+    REDER_METHOD(ShowMarker);
+    REDER_METHOD(OfferGear);
+    REDER_METHOD(PrepareOnce);
+    REDER_METHOD(AskPlayerChoice);
+    REDER_METHOD(ResetModeValue);
+    REDER_METHOD(get_RewardsActive);
+    REDER_METHOD(get_LevelObjects);
+    REDER_METHOD(CollectedMarks);
+    REDER_METHOD(CountCollectibles);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Awake);
     REDER_METHOD(Update);
@@ -638,6 +921,13 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(FinishedWeightReports);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(SecretItem, "", "SecretItem")
+    REDER_METHOD(get_SecretId);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(GearOfferValidator, "", "GearOfferValidator")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(SnapshotUpdater, "", "SnapshotUpdater")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
@@ -661,6 +951,11 @@ REDER_CLASS_BEGIN(ModeComponent, "", "ModeComponent")
     REDER_METHOD(GetCarriedValue);
     REDER_METHOD(TakeCarriedValue);
     REDER_METHOD(ReplayGesture);
+    REDER_FIELD(heroColor);
+    REDER_FIELD(levelValue);
+    REDER_METHOD(SetLevelActive);
+    REDER_METHOD(get_LevelValue);
+    REDER_METHOD(set_LevelValue);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(TouchModeComponent, "", "TouchModeComponent")

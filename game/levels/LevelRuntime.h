@@ -7,7 +7,9 @@
 #include "api/core/math/Vector2.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "engine/scripting/runtime/ManagedHashSet.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "api/core/math/Color.h"
 #include "api/core/math/Rect.h"
 #include "game/framework/flow/LevelRunState.h"
 #include "game/framework/stores/ValueStore.h"
@@ -17,6 +19,7 @@
 #include "game/levels/ExitElement.h"
 #include "game/levels/LevelAddress.h"
 #include "game/levels/LevelElement.h"
+#include "game/levels/LevelInterface.h"
 #include "game/levels/mechanics/WalkArgs.h"
 #include "game/characters/Hero.h"
 
@@ -25,12 +28,34 @@ class DamageSource;
 class GoalResult;
 class LevelRuntime;
 class LevelSnapshot;
+class LevelStateRegistry;
+class PooledPiece;
+class RewardBurstPool;
+class PieceEffectSettings;
+class ModeComponent;
+
+// A level object that counts as one of the level's secrets.
+class SecretItem
+{
+    REDER_INTERFACE(SecretItem);
+    virtual int32_t get_SecretId() = 0;
+};
+
+// Whether the director lets the hero take an offered gear: slot, item index, the offer.
+class GearOfferValidator final : public DelegateOf<GearOfferValidator, bool(int32_t, int32_t, Ref<System::Object>)>
+{
+    REDER_CLASS(GearOfferValidator, System::MulticastDelegate);
+};
 
 // What a run carries into the next run of its map (the resume record of a run).
 class RunSnapshot final : public System::Object
 {
     REDER_CLASS(RunSnapshot, System::Object);
     Ref<System::Object> carriedValue;
+    // The states of the level's stateful objects, in registry order.
+    Ref<System::Array<System::Object>> objectStates;
+    int32_t modeValue;
+    Ref<LevelSnapshot> collectedMarks;
     RederEngine::Vector2 startPosition;
     RederEngine::Vector2 returnPosition;
     RederEngine::Vector2 thirdPosition;
@@ -128,6 +153,11 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     static constexpr float kDefaultFarLayerDepth = 100.0f;
     static constexpr int32_t kHeroProxyLayer = 20;
     static constexpr float kHeroProxyRadius = 0.8f;
+    static constexpr int32_t kPrewarmedPieces = 20;
+    static constexpr int32_t kRewardBurstRecords = 4;
+    static constexpr float kBrakeSeconds = 0.7f;
+    static constexpr float kGearEquipExtra = 0.2f;
+    static constexpr int32_t kChoiceSettingsMode = 1;
 
     void ctor();
     // The timers and the fixed body that joints without a connected element attach to.
@@ -135,7 +165,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     // Makes the run state, places the hero from its template at the start point (the alternate
     // one for entry kind 7 when set), frames the camera, sets up the far layer, starts the start-up
     // receivers and runs; the hero proxy follows at the end of the frame.
-    void StartLevel(const Ref<LevelAddress>& address, int32_t kind, int32_t section);
+    // A non-zero third argument pays the run's rewards.
+    void StartLevel(const Ref<LevelAddress>& address, int32_t kind, int32_t rewards);
     void Update();
     void LateUpdate();
     void FixedUpdate();
@@ -191,6 +222,24 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     bool UpdateSnapshotOnFailure(Ref<RunSnapshot> snapshot);
     // Hands a command to the hero; true when it took it.
     bool RouteInput(WalkArgs command);
+    // While running: the secret joins the run state's found secrets and the carried snapshot's.
+    bool RecordSecret(Ref<SecretItem> item);
+    void ShowMarker(float x, float y, float z);
+    // The run's hero takes a gear the director's validator allows, while idle or walking.
+    bool OfferGear(Ref<Hero> offeredTo, int32_t slot, int32_t index, Ref<System::Object> offer);
+    // True the first time an object is seen, when the runtime keeps the prepared objects.
+    bool PrepareOnce(Ref<System::Object> object);
+    // Asks the player once whether to go on (true) or hold back (false); callers arriving while
+    // the question shows get the same answer.
+    void AskPlayerChoice(Ref<System::ActionOf<bool>> answer);
+    void ResetModeValue();
+    bool get_RewardsActive() { return rewardsEnabled && !rewardsSuppressed; }
+    // While rewards are on: a burst of pieces at the point, and the amount counted at once.
+    void SpawnRewardBurst(Ref<System::Object> sender, int32_t amount, float x, float y, float z);
+    Ref<System::Array<System::Object>> get_LevelObjects() { return levelObjects; }
+    // The collected marks of all the level's collectible sets.
+    Ref<LevelSnapshot> CollectedMarks();
+    int32_t CountCollectibles();
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     bool get_IsRunning() { return state == kRunning; }
     Ref<Hero> get_Hero() { return hero; }
@@ -287,6 +336,35 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<ValueStore> statisticsStore;
     // Prepared in order at start, before any element starts.
     Ref<System::Array<ObjectOperationsElement>> bodyElements;
+    RederEngine::Color heroColor;
+    int32_t modeLimit;
+    bool rewardsEnabled;
+    bool rewardsSuppressed;
+    Ref<System::Array<System::Object>> levelObjects;
+    Ref<LevelStateRegistry> stateRegistry;
+    bool prepareObjectsOnce;
+    Ref<System::Collections::Generic::HashSet<System::Object>> preparedObjects;
+    Ref<GearOfferValidator> gearValidator;
+    bool askChoice;
+    bool choicePending;
+    Ref<System::Collections::Generic::List<System::ActionOf<bool>>> choiceWaiters;
+    // The gear settings' equip time, standing in for the content loader's settings.
+    float gearEquipDuration;
+    // The level interfaces of main maps and of sub-maps, and the shared piece, standing in for
+    // the content loader's templates.
+    Ref<RederEngine::GameObject> mainInterfacePrefab;
+    Ref<RederEngine::GameObject> subMapInterfacePrefab;
+    Ref<LevelInterface> levelInterface;
+    Ref<PooledPiece> piecePrefab;
+    Ref<RewardBurstPool> rewardBursts;
+    Ref<PieceEffectSettings> pieceEffects;
+
+private:
+    Ref<ModeComponent> DirectorMode();
+    void AnswerChoice(const Ref<System::ActionOf<bool>>& answer, bool value);
+    void PlaceHero(Ref<RederEngine::Transform> levelRoot, int32_t kind);
+    void SelectLevelInterface();
+    void ApplyEarlierMarks();
 };
 
 // The director's mode component; the two control schemes add one of two classes.
@@ -300,6 +378,12 @@ class ModeComponent : public RederEngine::MonoBehaviour
     virtual void TakeCarriedValue(Ref<System::Object> value) { carried = value; }
     // Re-issues a recorded gesture from the start point by the offset.
     virtual void ReplayGesture(Ref<System::Object> target, int32_t id, RederEngine::Vector2 start, RederEngine::Vector2 offset);
+    virtual void SetLevelActive(bool active);
+    virtual int32_t get_LevelValue() { return levelValue; }
+    virtual void set_LevelValue(int32_t value) { levelValue = value; }
+
+    RederEngine::Color heroColor;
+    int32_t levelValue;
 
     Ref<System::ActionOf<LevelAddress>> levelChanged;
     Ref<System::Object> secondHandler;

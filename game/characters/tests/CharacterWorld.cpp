@@ -45,6 +45,8 @@
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/levels/mechanics/tests/RelayProbes.h"
+#include "game/levels/tests/LevelDoubles.h"
+#include "game/levels/tests/WireProbe.h"
 
 namespace CharacterTests
 {
@@ -369,4 +371,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::ScriptedState);
     REDER_ASSEMBLY_CLASS(CharacterTests::RecordingProjectile);
     REDER_ASSEMBLY_CLASS(CharacterTests::AimRecordingAttack);
+    REDER_ASSEMBLY_CLASS(CharacterTests::StoredSwitch);
+    REDER_ASSEMBLY_CLASS(GameTests::WireProbe);
+    REDER_ASSEMBLY_CLASS(CharacterTests::RideProbe);
 REDER_ASSEMBLY_END()

@@ -2,12 +2,22 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/PrefabPool.h"
+#include "game/levels/HeroBrake.h"
+#include "game/levels/LevelInterface.h"
+#include "game/levels/LevelRuntime.h"
+#include "game/levels/LevelStateRegistry.h"
+#include "game/levels/PlatformSettingsRecord.h"
+#include "game/levels/TouchRelay.h"
+#include "game/levels/pieces/CollectibleLineElement.h"
 #include "game/levels/pieces/ColorRelay.h"
 #include "game/levels/pieces/CutsceneSequencer.h"
+#include "game/levels/pieces/EffectAnimationParts.h"
 #include "game/levels/pieces/CyclingValueElement.h"
 #include "game/levels/pieces/FreezeZone.h"
 #include "game/levels/pieces/LegacyClipPlayer.h"
 #include "game/levels/pieces/ParticleCloudPool.h"
+#include "game/levels/pieces/PooledPiece.h"
+#include "game/levels/pieces/RewardBurst.h"
 #include "game/levels/pieces/ZoneWeightFader.h"
 
 void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
@@ -38,4 +48,24 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ZoneWeightFader);
     REDER_ASSEMBLY_CLASS(ColorRelay::ColorEvent);
     REDER_ASSEMBLY_CLASS(ColorRelay);
+    REDER_ASSEMBLY_CLASS(IStatefulObject);
+    REDER_ASSEMBLY_CLASS(ICollectibleSet);
+    REDER_ASSEMBLY_CLASS(LevelStateRegistry);
+    REDER_ASSEMBLY_CLASS(HeroBrake);
+    REDER_ASSEMBLY_CLASS(PlatformSettingsRecord);
+    REDER_ASSEMBLY_CLASS(LevelInterface);
+    REDER_ASSEMBLY_CLASS(SecretItem);
+    REDER_ASSEMBLY_CLASS(GearOfferValidator);
+    REDER_ASSEMBLY_CLASS(PieceFollower);
+    REDER_ASSEMBLY_CLASS(TouchRelay);
+    REDER_ASSEMBLY_CLASS(PooledPiece);
+    REDER_ASSEMBLY_CLASS(PieceSupply);
+    REDER_ASSEMBLY_CLASS(RewardBurstRecord);
+    REDER_ASSEMBLY_CLASS(RewardBurstPool);
+    REDER_ASSEMBLY_CLASS(PieceEffectSettings);
+    REDER_ASSEMBLY_CLASS(RewardBurst);
+    REDER_ASSEMBLY_CLASS(LineAnimation);
+    REDER_ASSEMBLY_CLASS(CollectibleLineElement);
+    REDER_ASSEMBLY_CLASS(ParticleEffectPart);
+    REDER_ASSEMBLY_CLASS(AnimatorPart);
 }

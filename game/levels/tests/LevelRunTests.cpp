@@ -1,5 +1,5 @@
 // The level runtime with a hero on the real 2D world: where a run starts, the camera limits, the
-// far layer, the hero proxy, the outcome events, checkpoints and snapshots.
+// far layer, the hero proxy, the outcome events, checkpoints, snapshots, secrets and gear offers.
 #include <cmath>
 #include <string>
 #include "api/core/GameObject.h"
@@ -9,7 +9,14 @@
 #include "game/characters/tests/HeroRig.h"
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/ExitElement.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/framework/timing/ActionManager.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/LevelStateRegistry.h"
+#include "game/levels/TouchRelay.h"
+#include "game/levels/pieces/tests/PieceRig.h"
+#include "game/levels/tests/LevelDoubles.h"
+#include "game/StandInCalls.h"
 
 namespace CharacterTests
 {
@@ -128,11 +135,16 @@ TEST_F(LevelRunTest, TheFarLayerSwitchKeepsAnAuthoredDepthAndTheFreshEntries)
     EXPECT_EQ(fresh, "1010100000");
 }
 
-TEST_F(LevelRunTest, TheHeroProxyAppearsAtTheEndOfTheStartFrame)
+TEST_F(LevelRunTest, TheHeroProxyAndTwentyPrewarmedPiecesAppearAtTheEndOfTheStartFrame)
 {
+    StaticsOf<PieceSupply>() = {};
+    runtime->piecePrefab = MakePiecePrefab(0.0f);
     Start();
     EXPECT_FALSE(RederEngine::Object::OperatorBool(runtime->heroProxy)) << "not in the start's frame";
+    const int32_t children = runtime->get_Root()->get_childCount();
     runtime->LateUpdate();
+    EXPECT_EQ(runtime->get_Root()->get_childCount(), children + 1 + LevelRuntime::kPrewarmedPieces);
+    EXPECT_FALSE(runtime->get_Root()->GetChild(children)->get_gameObject()->get_activeSelf()) << "pieces wait inactive";
     ASSERT_TRUE(RederEngine::Object::OperatorBool(runtime->heroProxy));
     EXPECT_EQ(runtime->heroProxy->get_layer(), LevelRuntime::kHeroProxyLayer);
     EXPECT_EQ(runtime->heroProxy->get_transform()->get_parent().Get(), runtime->get_Root().Get());
@@ -306,5 +318,167 @@ TEST_F(LevelRunTest, ACheckpointsStartMakesItsVisualOrItsTriggerAreaUnderTheWorl
     EXPECT_TRUE(trigger->get_isTrigger());
     EXPECT_EQ(trigger->get_transform()->get_localPosition().z, 0.0f) << "the area lies in the anchor's plane";
     EXPECT_EQ(trigger->get_transform()->get_localPosition().x, 9.0f);
+
+    trigger->GetComponent<TouchRelay>()->Touch();
+    EXPECT_EQ(runtime->get_CheckpointNumber(), 2) << "the area's touch reports it";
+    visual->GetComponent<TouchRelay>()->Touch();
+    EXPECT_EQ(runtime->get_CheckpointNumber(), 1) << "so does the visual's";
+}
+} // namespace CharacterTests
+
+REDER_CLASS_BEGIN(CharacterTests::StoredSwitch, "CharacterTests", "StoredSwitch")
+    REDER_IMPLEMENTS(IStatefulObject);
+    REDER_IMPLEMENTS(SecretItem);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(CharacterTests::RideProbe, "CharacterTests", "RideProbe")
+    REDER_IMPLEMENTS(Holdable);
+REDER_CLASS_END()
+
+namespace CharacterTests
+{
+TEST_F(LevelRunTest, ASnapshotCarriesTheStatefulObjectsAndTheModeValueAndSecretsReachIt)
+{
+    Ref<GameObject> directorObject = New<GameObject>(Str("director"));
+    directorObject->SetActive(false);
+    Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
+    director->modeComponent = directorObject->AddComponent<ModeComponent>();
+    StaticsOf<GameDirector>().Instance = director;
+    Ref<StoredSwitch> first = New<StoredSwitch>();
+    Ref<StoredSwitch> second = New<StoredSwitch>();
+    second->id = 3;
+    runtime->levelObjects = System::Array<System::Object>::New(3);
+    (*runtime->levelObjects)[0] = first;
+    (*runtime->levelObjects)[1] = New<System::Object>(); // neither stateful nor a set
+    (*runtime->levelObjects)[2] = second;
+    runtime->modeLimit = 4;
+    runtime->heroColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    Ref<RunSnapshot> carried = New<RunSnapshot>();
+    carried->runState = New<LevelRunState>();
+    runtime->snapshotUpdate = SnapshotUpdateHandler::FromLambda([carried](Ref<SnapshotUpdater> update) { update->Invoke(carried); });
+    Start();
+    EXPECT_EQ(director->modeComponent->get_LevelValue(), 4);
+    EXPECT_EQ(director->modeComponent->heroColor.r, 1.0f);
+
+    first->value = Str("open");
+    EXPECT_TRUE(runtime->RecordSecret(second));
+    EXPECT_EQ(runtime->runState->GetCollectedValue(), 8.0f);
+    EXPECT_EQ(carried->runState->GetCollectedValue(), 8.0f) << "the carried snapshot learns the secret too";
+    Ref<RunSnapshot> snapshot = runtime->CaptureSnapshot();
+    ASSERT_EQ(snapshot->objectStates->get_Length(), 2);
+    EXPECT_EQ(snapshot->modeValue, 4);
+
+    first->value = Str("closed");
+    second->value = Str("moved");
+    director->modeComponent->set_LevelValue(9);
+    runtime->RestoreSnapshot(snapshot);
+    EXPECT_EQ(Cast<System::String>(first->value)->ToUtf8(), "open");
+    EXPECT_FALSE(second->value);
+    EXPECT_EQ(director->modeComponent->get_LevelValue(), 4);
+
+    runtime->Finish();
+    EXPECT_FALSE(runtime->RecordSecret(second)) << "secrets only while running";
+    StaticsOf<GameDirector>().Instance = nullptr;
+}
+
+TEST_F(LevelRunTest, TheRunsHeroTakesAnOfferedGearOnlyWhenTheValidatorAllowsIt)
+{
+    Start();
+    for (int32_t i = 0; i < 3; ++i) // the probe reports the ground
+    {
+        Frame();
+        rig.walker.ground->UpdateGround(true);
+    }
+    ASSERT_TRUE(rig.hero->IsIdleOrWalking());
+    std::vector<std::string> asked;
+    runtime->gearEquipDuration = 0.3f;
+    EXPECT_FALSE(runtime->OfferGear(rig.hero, 0, 2, nullptr)) << "no validator";
+    runtime->gearValidator = GearOfferValidator::FromLambda([&asked](int32_t slot, int32_t index, Ref<System::Object>) {
+        asked.push_back(std::to_string(slot) + ":" + std::to_string(index));
+        return index != 5;
+    });
+    EXPECT_FALSE(runtime->OfferGear(nullptr, 0, 2, nullptr)) << "not this run's hero";
+    EXPECT_FALSE(runtime->OfferGear(rig.hero, 1, 5, nullptr));
+    EXPECT_TRUE(runtime->OfferGear(rig.hero, 4, 2, nullptr)) << "another slot equips nothing but is taken";
+    EXPECT_EQ(asked, (std::vector<std::string>{"1:5", "4:2"}));
+}
+
+TEST_F(LevelRunTest, AMainMapAndASubMapGetTheirOwnInterfaceWithoutItsExtraObject)
+{
+    auto makeInterface = [](const char* name) {
+        Ref<GameObject> prefab = New<GameObject>(Str(name));
+        prefab->SetActive(false);
+        Ref<LevelInterface> made = prefab->AddComponent<LevelInterface>();
+        made->extraObject = New<GameObject>(Str("extra"));
+        made->extraObject->get_transform()->SetParent(prefab->get_transform(), false);
+        return prefab;
+    };
+    runtime->mainInterfacePrefab = makeInterface("main");
+    runtime->subMapInterfacePrefab = makeInterface("sub");
+    Ref<LevelAddress> subMap = New<LevelAddress>(0, 0, 0);
+    subMap->subMap = 1;
+    runtime->get_gameObject()->SetActive(true);
+    runtime->StartLevel(subMap, 0, 0);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(runtime->levelInterface));
+    EXPECT_EQ(runtime->levelInterface->get_transform()->get_name()->ToUtf8(), "sub(Clone)");
+    EXPECT_EQ(runtime->levelInterface->runtime.Get(), runtime.Get());
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(runtime->levelInterface->extraObject));
+    EXPECT_TRUE(runtime->levelInterface->callback);
+    runtime->state = LevelRuntime::kIdle;
+    runtime->StartLevel(nullptr, 0, 0);
+    EXPECT_EQ(runtime->levelInterface->get_transform()->get_name()->ToUtf8(), "main(Clone)");
+}
+
+TEST_F(LevelRunTest, AnObjectIsPreparedOnceAndNotAtAllWithoutThePreparedSet)
+{
+    Ref<System::Object> effects = New<System::Object>();
+    runtime->prepareObjectsOnce = true;
+    Start();
+    StandInCalls::Take();
+    EXPECT_TRUE(runtime->PrepareOnce(effects));
+    EXPECT_FALSE(runtime->PrepareOnce(effects));
+    EXPECT_EQ(StandInCalls::Take(), (std::vector<std::string>{"EffectContainer.PrepareAll"}));
+    runtime->preparedObjects = nullptr;
+    EXPECT_FALSE(runtime->PrepareOnce(New<System::Object>()));
+}
+
+TEST_F(LevelRunTest, AFinishedLevelBrakesTheHeroToRestOverSevenTenthsOfASecond)
+{
+    StaticsOf<ActionManager>().instance = nullptr;
+    Start();
+    rig.hero->get_BodyRigidbody()->set_velocity({4.0f, 0.0f});
+    runtime->Finish();
+    Ref<ActionManager> actions = ActionManager::get_Instance();
+    ASSERT_EQ(actions->get_Count(), 1);
+    for (int32_t step = 1; step <= 8; ++step)
+    {
+        Tick(0.1f);
+        actions->Update();
+        if (step == 4)
+        {
+            EXPECT_NEAR(rig.hero->get_BodyRigidbody()->get_velocity().x, 4.0f * (1.0f - 0.4f / 0.7f), 1e-3f);
+        }
+    }
+    EXPECT_NEAR(rig.hero->get_BodyRigidbody()->get_velocity().x, 0.0f, 1e-5f);
+}
+} // namespace CharacterTests
+
+namespace CharacterTests
+{
+TEST_F(LevelRunTest, WhileTheHeroRidesTheVehiclesObjectCountsAsTheHeros)
+{
+    Start();
+    Ref<GameObject> vehicle = New<GameObject>(Str("vehicle"));
+    Ref<RideProbe> ride = vehicle->AddComponent<RideProbe>();
+    Ref<RederEngine::Rigidbody2D> vehicleBody = vehicle->AddComponent<RederEngine::Rigidbody2D>();
+    rig.mount->held = ride;
+    EXPECT_FALSE(runtime->IsHeroObject(vehicleBody)) << "not riding";
+    rig.hero->get_Character()->currentState = rig.mount;
+    EXPECT_TRUE(runtime->IsHeroObject(vehicleBody));
+    EXPECT_TRUE(runtime->IsHeroObject(vehicle));
+    EXPECT_FALSE(runtime->IsHeroObject(New<GameObject>(Str("other"))->get_transform()));
+    rig.mount->held = nullptr;
+    EXPECT_FALSE(runtime->IsHeroObject(vehicleBody));
+    EXPECT_TRUE(runtime->IsHeroObject(rig.hero->get_Character()));
 }
 } // namespace CharacterTests

@@ -1,0 +1,16 @@
+#include "game/levels/LevelInterface.h"
+
+#include "game/StandInCalls.h"
+
+void LevelInterface::StartInLevel(Ref<RederEngine::MonoBehaviour> level)
+{
+    runtime = level;
+    StandInCalls::Note("LevelInterface.StartInLevel");
+}
+
+REDER_CLASS_BEGIN(LevelInterface, "", "LevelInterface")
+    REDER_FIELD(callback);
+    REDER_FIELD(extraObject);
+    REDER_FIELD(runtime);
+    REDER_METHOD(StartInLevel);
+REDER_CLASS_END()

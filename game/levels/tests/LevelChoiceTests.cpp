@@ -1,0 +1,92 @@
+// The level runtime's choice question, with the director's mode
+// component and the player's settings record as the runtime sees them.
+#include <climits>
+#include <gtest/gtest.h>
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/StandInCalls.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/framework/director/LevelFlow.h"
+#include "game/levels/LevelRuntime.h"
+#include "game/levels/MessageDialog.h"
+#include "game/levels/PlatformSettingsRecord.h"
+#include "game/tests/SceneDouble.h"
+
+namespace
+{
+using RederEngine::GameObject;
+
+class LevelChoiceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameTests::ResetScene();
+        StaticsOf<GameDirector>() = {};
+        StaticsOf<PlatformSettingsRecord>() = {};
+        StaticsOf<MessageDialog>() = {};
+        Ref<GameObject> owner = New<GameObject>(Str("director"));
+        owner->SetActive(false);
+        director = owner->AddComponent<GameDirector>();
+        director->levelFlow = New<LevelFlow>(Str("choice-resume"), false, false);
+        director->levelFlow->address = New<LevelAddress>(0, 1, 0);
+        director->levelFlow->address->subMap = 2; // a sub-map asks whether its level was completed or not
+        director->modeComponent = owner->AddComponent<ModeComponent>();
+        director->modeComponent->levelValue = 7;
+        StaticsOf<GameDirector>().Instance = director;
+        Ref<GameObject> level = New<GameObject>(Str("level"));
+        level->SetActive(false);
+        runtime = level->AddComponent<LevelRuntime>();
+        runtime->askChoice = true;
+        answers.clear();
+        StandInCalls::Take();
+    }
+    Ref<System::ActionOf<bool>> Answer(const char* who)
+    {
+        return System::ActionOf<bool>::FromLambda([this, who](bool value) { answers.push_back(std::string(who) + (value ? " yes" : " no")); });
+    }
+    Ref<GameDirector> director;
+    Ref<LevelRuntime> runtime;
+    std::vector<std::string> answers;
+};
+
+TEST_F(LevelChoiceTest, TwoAsksWhileTheQuestionShowsMakeOneDialogAndBothGetItsAnswer)
+{
+    runtime->AskPlayerChoice(Answer("first"));
+    runtime->AskPlayerChoice(Answer("second"));
+    ASSERT_TRUE(MessageDialog::Current());
+    EXPECT_EQ(StaticsOf<MessageDialog>().queue->get_Count(), 1);
+    EXPECT_TRUE(answers.empty());
+    MessageDialog::Press(1); // hold back
+    EXPECT_EQ(answers, (std::vector<std::string>{"first no", "second no"}));
+    EXPECT_TRUE(PlatformSettingsRecord::GetOrAdd()->rememberedChoice);
+    EXPECT_EQ(StandInCalls::Take(), (std::vector<std::string>{"MessageDialog.Show choice.question", "PlatformSettingsRecord.Save mode 0 choice true"}));
+    EXPECT_EQ(director->modeComponent->get_LevelValue(), INT_MAX) << "holding back resets the mode value";
+
+    runtime->AskPlayerChoice(Answer("later")); // answered once: the remembered choice, no dialog
+    EXPECT_EQ(answers.back(), "later no");
+    EXPECT_FALSE(MessageDialog::Current());
+}
+
+TEST_F(LevelChoiceTest, TheQuestionIsSkippedBySettingsModeByAMainMapNotCompletedAndByALevelThatDoesNotAsk)
+{
+    PlatformSettingsRecord::GetOrAdd()->mode = 1;
+    runtime->AskPlayerChoice(Answer("mode"));
+    EXPECT_EQ(director->modeComponent->get_LevelValue(), INT_MAX);
+    PlatformSettingsRecord::GetOrAdd()->mode = 0;
+
+    director->levelFlow->address = nullptr;
+    runtime->AskPlayerChoice(Answer("no address"));
+    director->levelFlow->address = New<LevelAddress>(0, 1, 0);
+    director->levelFlow->address->subMap = 0;
+
+    runtime->askChoice = false;
+    director->modeComponent->levelValue = 7;
+    runtime->AskPlayerChoice(Answer("not asked"));
+    EXPECT_EQ(director->modeComponent->get_LevelValue(), 7);
+    EXPECT_EQ(answers, (std::vector<std::string>{"mode no", "no address yes", "not asked yes"}));
+    EXPECT_FALSE(MessageDialog::Current());
+}
+
+} // namespace
