@@ -235,7 +235,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(StandInAnimator);
     REDER_ASSEMBLY_CLASS(AnimatorTriggerElement);
     REDER_ASSEMBLY_CLASS(CompoundGroup);
-    REDER_ASSEMBLY_CLASS(LevelStateRegistry);
     REDER_ASSEMBLY_CLASS(CompoundInstanceElement);
     REDER_ASSEMBLY_CLASS(CountMeter);
     REDER_ASSEMBLY_CLASS(AttachmentFactory);

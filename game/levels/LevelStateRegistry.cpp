@@ -1,12 +1,14 @@
 #include "game/levels/LevelStateRegistry.h"
 
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "game/levels/mechanics/logic/CompoundInstanceElement.h"
 #include "game/ui/ProgressStore.h"
 
 void LevelStateRegistry::ctor(const Ref<System::Array<System::Object>>& objects)
 {
     stateful = New<System::Collections::Generic::List<System::Object>>();
     collectibles = New<System::Collections::Generic::List<System::Object>>();
+    participants = New<System::Collections::Generic::List<System::Object>>();
     for (int32_t i = 0; objects && i < objects->get_Length(); ++i)
     {
         Ref<System::Object> item = (*objects)[i];
@@ -78,6 +80,49 @@ bool LevelStateRegistry::ApplyMarks(const Ref<LevelSnapshot>& marks)
     return true;
 }
 
+Ref<LevelStateRegistry> LevelStateRegistry::Over(const Ref<CompoundGroup>& group)
+{
+    Ref<LevelStateRegistry> registry = New<LevelStateRegistry>(Ref<System::Array<System::Object>>());
+    for (int32_t i = 0; group->elements && i < group->elements->get_Length(); ++i)
+        if (Is<IPersistentState>((*group->elements)[i]))
+            registry->participants->Add((*group->elements)[i]);
+    return registry;
+}
+
+Ref<System::Array<System::Object>> LevelStateRegistry::Collect()
+{
+    Ref<System::Array<System::Object>> states = System::Array<System::Object>::New(participants->get_Count());
+    for (int32_t i = 0; i < participants->get_Count(); ++i)
+        (*states)[i] = Cast<IPersistentState>((*participants)[i])->GetState();
+    return states;
+}
+
+void LevelStateRegistry::Restore(Ref<System::Array<System::Object>> states)
+{
+    for (int32_t i = 0; i < participants->get_Count() && i < states->get_Length(); ++i)
+        Cast<IPersistentState>((*participants)[i])->SetState((*states)[i]);
+}
+
+int32_t LevelStateRegistry::BitCount()
+{
+    int32_t count = 0;
+    for (int32_t i = 0; i < participants->get_Count(); ++i)
+        count += Cast<IPersistentState>((*participants)[i])->BitCount();
+    return count;
+}
+
+void LevelStateRegistry::WriteBits(Ref<System::Array<bool>> bits, int32_t& offset)
+{
+    for (int32_t i = 0; i < participants->get_Count(); ++i)
+        Cast<IPersistentState>((*participants)[i])->WriteBits(bits, offset);
+}
+
+void LevelStateRegistry::ReadBits(Ref<System::Array<bool>> bits, int32_t& offset)
+{
+    for (int32_t i = 0; i < participants->get_Count(); ++i)
+        Cast<IPersistentState>((*participants)[i])->ReadBits(bits, offset);
+}
+
 REDER_CLASS_BEGIN(IStatefulObject, "", "IStatefulObject")
     REDER_METHOD(GetState);
     REDER_METHOD(SetState);
@@ -95,4 +140,9 @@ REDER_CLASS_BEGIN(LevelStateRegistry, "", "LevelStateRegistry")
     REDER_METHOD(CountItems);
     REDER_METHOD(MakeMarks);
     REDER_METHOD(ApplyMarks);
+    REDER_FIELD(participants);
+    REDER_METHOD(Over);
+    REDER_METHOD(Collect);
+    REDER_METHOD(Restore);
+    REDER_METHOD(BitCount);
 REDER_CLASS_END()

@@ -1,10 +1,13 @@
-// The level objects whose state a snapshot keeps, and the collectible sets whose marks the level's
-// record keeps, both taken in array order from the level's object list.
+// The objects whose state a snapshot keeps, and the items whose marks the level's record keeps.
+// Over a level it takes them in array order from the level's object list; over a compound
+// instance, from the instance's elements.
 #pragma once
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/levels/IPersistentState.h"
 
+class CompoundGroup;
 class LevelSnapshot;
 
 // A level object that hands its state to a snapshot and takes it back.
@@ -40,6 +43,16 @@ class LevelStateRegistry final : public System::Object
     // The sets take the marks over only when both the layout code and the item count match.
     bool ApplyMarks(const Ref<LevelSnapshot>& marks);
 
+    // The compound form: the group's elements that keep their state, in the group's order.
+    static Ref<LevelStateRegistry> Over(const Ref<CompoundGroup>& group);
+    Ref<System::Array<System::Object>> Collect();
+    // Element i goes to the i-th participant; a shorter array leaves the rest as they are.
+    void Restore(Ref<System::Array<System::Object>> states);
+    int32_t BitCount();
+    void WriteBits(Ref<System::Array<bool>> bits, int32_t& offset);
+    void ReadBits(Ref<System::Array<bool>> bits, int32_t& offset);
+
     Ref<System::Collections::Generic::List<System::Object>> stateful;
     Ref<System::Collections::Generic::List<System::Object>> collectibles;
+    Ref<System::Collections::Generic::List<System::Object>> participants;
 };

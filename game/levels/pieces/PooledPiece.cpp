@@ -2,6 +2,7 @@
 
 #include "api/core/GameObject.h"
 #include "api/core/Renderer.h"
+#include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/AnimStatePlayer.h"

@@ -324,19 +324,7 @@ TEST_F(LevelRunTest, ACheckpointsStartMakesItsVisualOrItsTriggerAreaUnderTheWorl
     visual->GetComponent<TouchRelay>()->Touch();
     EXPECT_EQ(runtime->get_CheckpointNumber(), 1) << "so does the visual's";
 }
-} // namespace CharacterTests
 
-REDER_CLASS_BEGIN(CharacterTests::StoredSwitch, "CharacterTests", "StoredSwitch")
-    REDER_IMPLEMENTS(IStatefulObject);
-    REDER_IMPLEMENTS(SecretItem);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(CharacterTests::RideProbe, "CharacterTests", "RideProbe")
-    REDER_IMPLEMENTS(Holdable);
-REDER_CLASS_END()
-
-namespace CharacterTests
-{
 TEST_F(LevelRunTest, ASnapshotCarriesTheStatefulObjectsAndTheModeValueAndSecretsReachIt)
 {
     Ref<GameObject> directorObject = New<GameObject>(Str("director"));
@@ -461,10 +449,7 @@ TEST_F(LevelRunTest, AFinishedLevelBrakesTheHeroToRestOverSevenTenthsOfASecond)
     }
     EXPECT_NEAR(rig.hero->get_BodyRigidbody()->get_velocity().x, 0.0f, 1e-5f);
 }
-} // namespace CharacterTests
 
-namespace CharacterTests
-{
 TEST_F(LevelRunTest, WhileTheHeroRidesTheVehiclesObjectCountsAsTheHeros)
 {
     Start();

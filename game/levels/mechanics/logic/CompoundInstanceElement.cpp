@@ -7,50 +7,6 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
 
-Ref<LevelStateRegistry> LevelStateRegistry::Over(const Ref<CompoundGroup>& group)
-{
-    Ref<LevelStateRegistry> registry = New<LevelStateRegistry>();
-    registry->participants = New<System::Collections::Generic::List<LevelElement>>();
-    for (int32_t i = 0; group->elements && i < group->elements->get_Length(); ++i)
-        if (Is<IPersistentState>((*group->elements)[i]))
-            registry->participants->Add((*group->elements)[i]);
-    return registry;
-}
-
-Ref<System::Array<System::Object>> LevelStateRegistry::Collect()
-{
-    Ref<System::Array<System::Object>> states = System::Array<System::Object>::New(participants->get_Count());
-    for (int32_t i = 0; i < participants->get_Count(); ++i)
-        (*states)[i] = Cast<IPersistentState>((*participants)[i])->GetState();
-    return states;
-}
-
-void LevelStateRegistry::Restore(Ref<System::Array<System::Object>> states)
-{
-    for (int32_t i = 0; i < participants->get_Count() && i < states->get_Length(); ++i)
-        Cast<IPersistentState>((*participants)[i])->SetState((*states)[i]);
-}
-
-int32_t LevelStateRegistry::BitCount()
-{
-    int32_t count = 0;
-    for (int32_t i = 0; i < participants->get_Count(); ++i)
-        count += Cast<IPersistentState>((*participants)[i])->BitCount();
-    return count;
-}
-
-void LevelStateRegistry::WriteBits(Ref<System::Array<bool>> bits, int32_t& offset)
-{
-    for (int32_t i = 0; i < participants->get_Count(); ++i)
-        Cast<IPersistentState>((*participants)[i])->WriteBits(bits, offset);
-}
-
-void LevelStateRegistry::ReadBits(Ref<System::Array<bool>> bits, int32_t& offset)
-{
-    for (int32_t i = 0; i < participants->get_Count(); ++i)
-        Cast<IPersistentState>((*participants)[i])->ReadBits(bits, offset);
-}
-
 void CompoundInstanceElement::ctor()
 {
     RotatedPointElement::ctor();
@@ -200,14 +156,6 @@ REDER_CLASS_BEGIN(CompoundGroup, "", "CompoundGroup")
     REDER_FIELD_ACCESS(completed, kFieldPrivate);
     REDER_METHOD(CacheTransform);
     REDER_METHOD(get_SpaceRoot);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelStateRegistry, "", "LevelStateRegistry")
-    REDER_FIELD(participants);
-    REDER_METHOD(Over);
-    REDER_METHOD(Collect);
-    REDER_METHOD(Restore);
-    REDER_METHOD(BitCount);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(CompoundInstanceElement, "", "CompoundInstanceElement")

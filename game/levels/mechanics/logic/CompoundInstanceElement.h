@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/levels/IPersistentState.h"
+#include "game/levels/LevelStateRegistry.h"
 #include "game/levels/elements/PlacedPointElements.h"
 
 // The root of a compound prefab: its own space, whose root is its cached transform. Its outputs
@@ -18,21 +19,6 @@ class CompoundGroup final : public LevelElement, public LevelSpace
     Ref<System::Array<ObjectOperationsElement>> bodyElements;
     // Run by the group when it has played out.
     Ref<System::Action> completed;
-};
-
-// The kept state of a group's elements that keep any, in the group's order.
-class LevelStateRegistry final : public System::Object
-{
-    REDER_CLASS(LevelStateRegistry, System::Object);
-    static Ref<LevelStateRegistry> Over(const Ref<CompoundGroup>& group);
-    Ref<System::Array<System::Object>> Collect();
-    // Element i goes to the i-th participant; a shorter array leaves the rest as they are.
-    void Restore(Ref<System::Array<System::Object>> states);
-    int32_t BitCount();
-    void WriteBits(Ref<System::Array<bool>> bits, int32_t& offset);
-    void ReadBits(Ref<System::Array<bool>> bits, int32_t& offset);
-
-    Ref<System::Collections::Generic::List<LevelElement>> participants;
 };
 
 // Clones its prefab into the level at level start (or on input 10000), placed at its own point and
