@@ -34,6 +34,12 @@
 #include "packages/ui-toolkit/core/VertexHelper.h"
 #include "packages/ui-toolkit/events/EventRecords.h"
 #include "packages/ui-toolkit/events/RaycasterBase.h"
+#include "packages/ui-toolkit/core/DisplayPointerUtil.h"
+#include "packages/ui-toolkit/events/InputSource.h"
+#include "packages/ui-toolkit/core/PhysicsRaycastBridge.h"
+#include "packages/ui-toolkit/events/GraphicRaycaster.h"
+#include "packages/ui-toolkit/events/StandaloneInputModule.h"
+#include "packages/ui-toolkit/events/TouchInputModule.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::RebuildStage);
@@ -129,4 +135,16 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::EventTriggerCallback);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::EventTriggerEntry);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::EventTrigger);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::DisplayPointerUtil);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::InputSource);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ButtonFrameChange);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::MouseButtonFrame);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::TrackedMouseButton);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::MouseFrameState);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::PointerModuleBase);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::StandaloneInputModule);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::TouchInputModule);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::PhysicsRaycastBridge);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::BlockerKinds);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::GraphicRaycaster);
 REDER_ASSEMBLY_END()
