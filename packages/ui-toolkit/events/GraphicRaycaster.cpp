@@ -148,7 +148,9 @@ void GraphicRaycaster::Raycast(Ref<PointerEventRecord> record, Ref<System::Colle
         Ref<Graphic> graphic = m_Hits->get_Item(i);
         Ref<RederEngine::GameObject> object = graphic->get_gameObject();
         Ref<Transform> transform = object->get_transform();
-        if (m_SkipBackFacing && Vector3::Dot(cameraForward, transform->get_rotation() * kForward) <= 0)
+        // Edge-on counts as facing away, within float rounding of the rotation.
+        const float facing = Vector3::Dot(cameraForward, transform->get_rotation() * kForward);
+        if (m_SkipBackFacing && (facing <= 0 || Mathf::NearlyEqual(facing, 0.0f)))
             continue;
         float distance = 0;
         if (hasCamera && !IsOverlay(canvas))

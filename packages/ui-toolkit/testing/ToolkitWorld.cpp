@@ -23,6 +23,7 @@
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
 #include "engine/scripting/bindings/DebugLogHandlerBindings.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/DisplayABI.h"
 #include "engine/scripting/bindings/TextureABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
@@ -105,6 +106,17 @@ void RegisterUnscaledClockDouble()
     RegisterInternalCall<icall::Time_get_unscaledTime>(+[]() { return s_UnscaledTime; });
     RegisterInternalCall<icall::Time_get_unscaledDeltaTime>(+[]() { return s_UnscaledDeltaTime; });
 }
+
+// One display without multi-display support: pointers are never made display-relative.
+void RegisterSingleDisplayDouble()
+{
+    RegisterInternalCall<icall::Display_RelativeMouseAtImpl>(+[](int32_t, int32_t, int32_t* rx, int32_t* ry) {
+        *rx = *ry = 0;
+        return 0;
+    });
+    RegisterInternalCall<icall::Display_GetSystemExtImpl>(+[](void*, int32_t* w, int32_t* h) { *w = *h = 0; });
+    RegisterInternalCall<icall::Display_GetRenderingExtImpl>(+[](void*, int32_t* w, int32_t* h) { *w = *h = 0; });
+}
 } // namespace
 
 void StartToolkitRuntime(ManagedAssemblyEntry extra)
@@ -128,6 +140,7 @@ void StartToolkitRuntime(ManagedAssemblyEntry extra)
         classes.push_back({"RederEngine.Texture2D", &RegisterTexture2DInternalCalls});
         classes.push_back({"RederEngine.Texture2D", &RegisterWhiteTextureDouble});
         classes.push_back({"RederEngine.Time", &RegisterUnscaledClockDouble});
+        classes.push_back({"RederEngine.Display", &RegisterSingleDisplayDouble});
         classes.push_back({"RederEngine.Material", &RegisterMaterialInternalCalls});
         classes.push_back({"RederEngine.Shader", &RegisterShaderInternalCalls});
         classes.push_back({"RederEngine.Screen", &RegisterScreenInternalCalls});
