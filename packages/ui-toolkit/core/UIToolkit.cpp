@@ -38,6 +38,7 @@
 #include "packages/ui-toolkit/events/InputSource.h"
 #include "packages/ui-toolkit/core/PhysicsRaycastBridge.h"
 #include "packages/ui-toolkit/events/GraphicRaycaster.h"
+#include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/events/StandaloneInputModule.h"
 #include "packages/ui-toolkit/events/TouchInputModule.h"
 
@@ -147,4 +148,13 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::PhysicsRaycastBridge);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::BlockerKinds);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::GraphicRaycaster);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::NavigationMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::Navigation);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::TransitionColors);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::TransitionTriggers);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::SelectionState);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::Transition);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Selectable);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ButtonClickEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Button);
 REDER_ASSEMBLY_END()

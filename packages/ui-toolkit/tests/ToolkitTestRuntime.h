@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "api/text/Font.h"
+#include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/GraphicInterfaces.h"
 #include "packages/ui-toolkit/core/LayoutInterfaces.h"
@@ -269,5 +270,17 @@ class MoveLogger final : public RederEngine::MonoBehaviour, public RederEngine::
     REDER_CLASS(MoveLogger, RederEngine::MonoBehaviour);
     void HandleMove(Ref<RederEngine::UI::AxisEventRecord>) override { times.push_back(ToolkitTesting::s_UnscaledTime); }
     static inline std::vector<float> times;
+};
+// A button that notes every state it shows.
+class NotedButton final : public RederEngine::UI::Button
+{
+    REDER_CLASS(NotedButton, RederEngine::UI::Button);
+    void ShowState(RederEngine::UI::SelectionState state, bool instant) override
+    {
+        shown.push_back(state);
+        Button::ShowState(state, instant);
+    }
+    static RederEngine::UI::SelectionState LastShown() { return shown.empty() ? RederEngine::UI::SelectionState(-1) : shown.back(); }
+    static inline std::vector<RederEngine::UI::SelectionState> shown;
 };
 } // namespace UIToolkitTests

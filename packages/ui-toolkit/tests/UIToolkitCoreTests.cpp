@@ -81,6 +81,7 @@ REDER_ASSEMBLY_BEGIN(RegisterUIToolkitTestAssembly)
     REDER_ASSEMBLY_CLASS(UIToolkitTests::ClickLogger);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::DragLogger);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::MoveLogger);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::NotedButton);
 REDER_ASSEMBLY_END()
 
 namespace UIToolkitTests
