@@ -16,6 +16,7 @@
 #include "game/sample/GuiProbe.h"
 #include "game/sample/PoseReporter.h"
 #include "game/sample/BankProbe.h"
+#include "game/sample/ClickReporter.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     RegisterGameAssembly(assembly); // one assembly: the game's classes, then the sample's scripts
@@ -33,4 +34,5 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(GuiProbe);
     REDER_ASSEMBLY_CLASS(PoseReporter);
     REDER_ASSEMBLY_CLASS(BankProbe);
+    REDER_ASSEMBLY_CLASS(ClickReporter);
 REDER_ASSEMBLY_END()
