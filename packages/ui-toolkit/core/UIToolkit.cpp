@@ -38,6 +38,7 @@
 #include "packages/ui-toolkit/events/InputSource.h"
 #include "packages/ui-toolkit/core/PhysicsRaycastBridge.h"
 #include "packages/ui-toolkit/events/GraphicRaycaster.h"
+#include "packages/ui-toolkit/events/PhysicsRaycaster.h"
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/events/StandaloneInputModule.h"
 #include "packages/ui-toolkit/events/TouchInputModule.h"
@@ -148,6 +149,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::PhysicsRaycastBridge);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::BlockerKinds);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::GraphicRaycaster);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::PhysicsRaycaster);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Physics2DRaycaster);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::NavigationMode);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::Navigation);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::TransitionColors);

@@ -13,6 +13,7 @@
 #include "engine/ui/bindings/UIBindings.h"
 #include "packages/ui-toolkit/core/PhysicsRaycastBridge.h"
 #include "packages/ui-toolkit/events/GraphicRaycaster.h"
+#include "packages/ui-toolkit/events/PhysicsRaycaster.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
 
 namespace UIToolkitTests
@@ -137,6 +138,43 @@ TEST_F(GraphicRaycasterTest, WithoutPhysicsModulesTheBridgeFindsNoQueryAndNothin
     Quad("Quad", RE::Vector2{2000, 2000});
     Draw();
     EXPECT_EQ(1u, Hits({400, 300}).size());
+}
+
+TEST_F(GraphicRaycasterTest, APhysicsRaycasterNeedsACameraAndThePointerInsideItsPixelRect)
+{
+    Ref<PhysicsRaycaster> lone = Managed(CreateGameObject("Lone", {"Transform"}))->AddComponent<Physics2DRaycaster>();
+    EXPECT_EQ(16777215, lone->CameraDepth());
+    EXPECT_EQ(-1, lone->EffectiveMask());
+    Ref<PointerEventRecord> pointer = New<PointerEventRecord>(m_System);
+    RE::Ray ray{};
+    int32_t display = 0;
+    float distance = 0;
+    EXPECT_FALSE(lone->ComputeRay(pointer, ray, display, distance));
+
+    // The camera sees the whole 800 x 600 screen.
+    const auto screenSize = ::GetCameraDisplayHooks().screenSize;
+    ::GetCameraDisplayHooks().screenSize = [](int32_t& width, int32_t& height) {
+        width = 800;
+        height = 600;
+    };
+    Ref<PhysicsRaycaster> viewed = Managed(CreateGameObject("Viewer", {"Transform", "Camera"}))->AddComponent<PhysicsRaycaster>();
+    viewed->set_eventMask(0x0F);
+    EXPECT_EQ(viewed->EventCamera()->get_cullingMask() & 0x0F, viewed->EffectiveMask());
+    const std::vector<std::tuple<RE::Vector2, bool>> pointers = {{{0, 0}, true}, {{799.5f, 599.5f}, true}, {{800, 300}, false}, {{400, 600}, false}};
+    for (const auto& [position, inside] : pointers)
+    {
+        pointer->position = position;
+        EXPECT_EQ(inside, viewed->ComputeRay(pointer, ray, display, distance)) << position.x << ", " << position.y;
+    }
+    pointer->position = {400, 300};
+    Ref<System::Collections::Generic::List<RaycastResult>> results = New<System::Collections::Generic::List<RaycastResult>>();
+    for (int32_t maxHits : {0, 4})
+    {
+        viewed->set_maxRayIntersections(maxHits);
+        viewed->Raycast(pointer, results);
+    }
+    EXPECT_EQ(0, results->get_Count()) << "without the physics queries nothing is hit";
+    ::GetCameraDisplayHooks().screenSize = screenSize;
 }
 } // namespace
 } // namespace UIToolkitTests
