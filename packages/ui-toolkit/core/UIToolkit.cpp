@@ -40,6 +40,7 @@
 #include "packages/ui-toolkit/events/GraphicRaycaster.h"
 #include "packages/ui-toolkit/events/PhysicsRaycaster.h"
 #include "packages/ui-toolkit/core/Button.h"
+#include "packages/ui-toolkit/core/MeshEffect.h"
 #include "packages/ui-toolkit/events/StandaloneInputModule.h"
 #include "packages/ui-toolkit/events/TouchInputModule.h"
 
@@ -160,4 +161,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Selectable);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ButtonClickEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Button);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::BaseMeshEffect);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Shadow);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Outline);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::PositionAsUV1);
 REDER_ASSEMBLY_END()
