@@ -41,6 +41,7 @@
 #include "packages/ui-toolkit/events/PhysicsRaycaster.h"
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/MeshEffect.h"
+#include "packages/ui-toolkit/core/Toggle.h"
 #include "packages/ui-toolkit/events/StandaloneInputModule.h"
 #include "packages/ui-toolkit/events/TouchInputModule.h"
 
@@ -165,4 +166,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Shadow);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Outline);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::PositionAsUV1);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ToggleTransition);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ToggleValueEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Toggle);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ToggleGroup);
 REDER_ASSEMBLY_END()
