@@ -42,6 +42,7 @@
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/MeshEffect.h"
 #include "packages/ui-toolkit/core/Toggle.h"
+#include "packages/ui-toolkit/core/Slider.h"
 #include "packages/ui-toolkit/events/StandaloneInputModule.h"
 #include "packages/ui-toolkit/events/TouchInputModule.h"
 
@@ -170,4 +171,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ToggleValueEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Toggle);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ToggleGroup);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::SliderDirection);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::SliderAxis);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::SliderValueEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Slider);
 REDER_ASSEMBLY_END()
