@@ -12,7 +12,7 @@ namespace RederEngine::UI
 {
 namespace
 {
-float& On(Vector2& v, SliderAxis axis) { return axis == SliderAxis::Horizontal ? v.x : v.y; }
+float& AlongSlider(Vector2& v, SliderAxis axis) { return axis == SliderAxis::Horizontal ? v.x : v.y; }
 float RoundHalfEven(float value) { return std::nearbyint(value); }
 } // namespace
 
@@ -165,16 +165,16 @@ void Slider::ApplyVisuals()
         if (IsAlive(fillImage) && fillImage->GetDrawMode() == ImageDrawMode::Filled)
             fillImage->SetFillFraction(n);
         else if (IsReversed())
-            On(anchorMin, axis) = 1 - n;
+            AlongSlider(anchorMin, axis) = 1 - n;
         else
-            On(anchorMax, axis) = n;
+            AlongSlider(anchorMax, axis) = n;
         m_FillRect->set_anchorMin(anchorMin);
         m_FillRect->set_anchorMax(anchorMax);
     }
     if (IsAlive(handleContainer))
     {
         Vector2 anchorMin{0, 0}, anchorMax{1, 1};
-        On(anchorMin, axis) = On(anchorMax, axis) = IsReversed() ? 1 - n : n;
+        AlongSlider(anchorMin, axis) = AlongSlider(anchorMax, axis) = IsReversed() ? 1 - n : n;
         m_HandleRect->set_anchorMin(anchorMin);
         m_HandleRect->set_anchorMax(anchorMax);
     }
@@ -188,7 +188,7 @@ void Slider::DragTo(Ref<PointerEventRecord> record, Ref<Camera> camera)
     const Rect rect = area->get_rect();
     Vector2 size = rect.get_size();
     const SliderAxis axis = Axis();
-    if (On(size, axis) <= 0)
+    if (AlongSlider(size, axis) <= 0)
         return;
     Vector2 position;
     if (!DisplayPointerUtil::DragPositionOnPressDisplay(record, position))
@@ -197,7 +197,7 @@ void Slider::DragTo(Ref<PointerEventRecord> record, Ref<Camera> camera)
     if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(area, position, camera, local))
         return;
     Vector2 p{local.x - rect.m_XMin - dragOffset.x, local.y - rect.m_YMin - dragOffset.y};
-    const float t = std::clamp(On(p, axis) / On(size, axis), 0.0f, 1.0f);
+    const float t = std::clamp(AlongSlider(p, axis) / AlongSlider(size, axis), 0.0f, 1.0f);
     set_normalizedValue(IsReversed() ? 1 - t : t);
 }
 
@@ -310,12 +310,12 @@ void Slider::OnDidApplyAnimationProperties()
         if (IsAlive(fillImage) && fillImage->GetDrawMode() == ImageDrawMode::Filled)
             old = fillImage->GetFillFraction();
         else
-            old = IsReversed() ? 1 - On(anchorMin, axis) : On(anchorMax, axis);
+            old = IsReversed() ? 1 - AlongSlider(anchorMin, axis) : AlongSlider(anchorMax, axis);
     }
     else if (IsAlive(handleContainer))
     {
         Vector2 anchorMin = m_HandleRect->get_anchorMin();
-        old = IsReversed() ? 1 - On(anchorMin, axis) : On(anchorMin, axis);
+        old = IsReversed() ? 1 - AlongSlider(anchorMin, axis) : AlongSlider(anchorMin, axis);
     }
     ApplyVisuals();
     if (old != get_normalizedValue())

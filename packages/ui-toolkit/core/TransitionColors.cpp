@@ -2,6 +2,7 @@
 
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace RederEngine::UI
 {

@@ -43,6 +43,7 @@
 #include "packages/ui-toolkit/core/MeshEffect.h"
 #include "packages/ui-toolkit/core/Toggle.h"
 #include "packages/ui-toolkit/core/Slider.h"
+#include "packages/ui-toolkit/core/Scrollbar.h"
 #include "packages/ui-toolkit/events/StandaloneInputModule.h"
 #include "packages/ui-toolkit/events/TouchInputModule.h"
 
@@ -175,4 +176,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::SliderAxis);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::SliderValueEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Slider);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::BarDirection);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::BarAxis);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ScrollbarValueEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Scrollbar);
 REDER_ASSEMBLY_END()
