@@ -4,6 +4,8 @@
 #include <vector>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
+#include "engine/objects/DelayedCallManager.h"
+#include "engine/objects/TimeManager.h"
 #include "packages/ui-toolkit/core/Scrollbar.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
 
@@ -87,6 +89,41 @@ TEST_F(ScrollbarTest, TheHandleCoversItsShareAtTheValueAndAReversedBarMovesTheOt
     EXPECT_FLOAT_EQ(0.35f, bar->get_value());
     Move(bar, NavDirection::Up);
     EXPECT_FLOAT_EQ(0.35f, bar->get_value()) << "a move across the bar navigates";
+}
+
+TEST_F(ScrollbarTest, AHeldTrackPressPagesAtOnceThenOnceAFrameUntilTheHandleCoversIt)
+{
+    TimeManager* time = NewObject<TimeManager>();
+    time->ResetToDefaults();
+    SetGameManagerByIndex(kManagerTimeManager, time);
+    DelayedCallManager* delayed = NewObject<DelayedCallManager>();
+    SetGameManagerByIndex(kManagerDelayedCallManager, delayed);
+    // A 200 x 20 track about the origin, seen without a camera; the handle is a fifth of it.
+    Ref<Scrollbar> bar = MakeBar();
+    bar->get_gameObject()->GetComponent<RE::RectTransform>()->set_sizeDelta(RE::Vector2{200, 20});
+    Ref<RE::RectTransform> area = bar->get_handleRect()->get_parent()->get_gameObject()->GetComponent<RE::RectTransform>();
+    area->set_anchorMin(RE::Vector2{0, 0});
+    area->set_anchorMax(RE::Vector2{1, 1});
+    area->set_sizeDelta(RE::Vector2{0, 0});
+    bar->get_handleRect()->set_sizeDelta(RE::Vector2{0, 0});
+    Ref<PointerEventRecord> pointer = New<PointerEventRecord>(m_System);
+    pointer->position = pointer->pointerPressRaycast.screenPosition = RE::Vector2{60, 0};
+    EventDispatch::Send(bar->get_gameObject(), pointer, EventKind::PointerDown);
+    EXPECT_FLOAT_EQ(0.2f, bar->get_value()) << "one page at once";
+    std::vector<float> values;
+    for (int32_t frame = 0; frame < 6; ++frame)
+    {
+        time->Update();
+        delayed->RunDueCalls(kEndOfFrame);
+        values.push_back(bar->get_value());
+    }
+    // The handle spans 160 x value - 100 to that + 40: at 0.8 (28 to 68) it covers the press at 60.
+    EXPECT_NEAR(0.8f, values.back(), 1e-5f);
+    EXPECT_NEAR(0.4f, values[0], 1e-5f);
+    EventDispatch::Send(bar->get_gameObject(), pointer, EventKind::PointerUp);
+    time->Update();
+    delayed->RunDueCalls(kEndOfFrame);
+    EXPECT_NEAR(0.8f, bar->get_value(), 1e-5f);
 }
 } // namespace
 } // namespace UIToolkitTests

@@ -108,5 +108,27 @@ TEST_F(SliderTest, AReversedVerticalSliderPutsTheHandleFromTheTop)
     EXPECT_EQ(0.0f, anchorMin.x);
     EXPECT_EQ(1.0f, anchorMax.x);
 }
+
+TEST_F(SliderTest, APressBesideTheHandleTakesTheValueUnderItAndAPressOnTheHandleKeepsIt)
+{
+    // A 200 x 20 track about the origin, seen without a camera: screen points are its local points.
+    Ref<Slider> slider = MakeSlider(0, 1);
+    slider->get_gameObject()->GetComponent<RE::RectTransform>()->set_sizeDelta(RE::Vector2{200, 20});
+    Ref<RE::RectTransform> area = slider->get_handleRect()->get_parent()->get_gameObject()->GetComponent<RE::RectTransform>();
+    area->set_anchorMin(RE::Vector2{0, 0});
+    area->set_anchorMax(RE::Vector2{1, 1});
+    area->set_sizeDelta(RE::Vector2{0, 0});
+    slider->get_handleRect()->set_sizeDelta(RE::Vector2{20, 0});
+    auto press = [&](RE::Vector2 at) {
+        Ref<PointerEventRecord> pointer = New<PointerEventRecord>(m_System);
+        pointer->position = at;
+        pointer->pointerPressRaycast.screenPosition = at;
+        EventDispatch::Send(slider->get_gameObject(), pointer, EventKind::PointerDown);
+    };
+    press({50, 0});
+    EXPECT_FLOAT_EQ(0.75f, slider->get_value()) << "150 of the track's 200";
+    press({55, 0});
+    EXPECT_FLOAT_EQ(0.75f, slider->get_value()) << "the handle now spans 40 to 60";
+}
 } // namespace
 } // namespace UIToolkitTests
