@@ -44,6 +44,7 @@
 #include "packages/ui-toolkit/core/Toggle.h"
 #include "packages/ui-toolkit/core/Slider.h"
 #include "packages/ui-toolkit/core/Scrollbar.h"
+#include "packages/ui-toolkit/core/ScrollRect.h"
 #include "packages/ui-toolkit/events/StandaloneInputModule.h"
 #include "packages/ui-toolkit/events/TouchInputModule.h"
 
@@ -180,4 +181,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::BarAxis);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ScrollbarValueEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Scrollbar);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ScrollMovement);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::BarVisibility);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ScrollValueEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ScrollRect);
 REDER_ASSEMBLY_END()
