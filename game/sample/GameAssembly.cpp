@@ -17,6 +17,7 @@
 #include "game/sample/PoseReporter.h"
 #include "game/sample/BankProbe.h"
 #include "game/sample/TouchProbe.h"
+#include "game/sample/ClickReporter.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     RegisterGameAssembly(assembly); // one assembly: the game's classes, then the sample's scripts
@@ -36,4 +37,5 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(BankProbe);
     REDER_ASSEMBLY_CLASS(TouchProbe);
     REDER_ASSEMBLY_CLASS(InputModeProbe);
+    REDER_ASSEMBLY_CLASS(ClickReporter);
 REDER_ASSEMBLY_END()

@@ -581,6 +581,9 @@ std::string BootConfigText(const BundleDescription& description)
 bool MakeSharedContent(const BundleDescription& description, const DefaultResources& resources, SharedContent& content, std::string& error)
 {
     content.context.tags = description.tags;
+    for (const auto& [object, localID] : resources.builtinFont)
+        if (dynamic_cast<TextRendering::Font*>(object) != nullptr)
+            content.context.builtins["Arial.ttf"] = object;
     for (const BundleTemplate& tree : description.templates)
         if (!PrepareScripts(tree.tree, content.context, error))
             return false;

@@ -198,7 +198,8 @@ bool ParseFieldValue(std::string_view text, FieldValue& value, std::string& erro
         std::string_view name = text.substr(1);
         value.kind = FieldValue::kReference;
         for (auto [prefix, kind] : {std::pair{std::string_view("asset:"), FieldValue::kAssetReference},
-                                    std::pair{std::string_view("template:"), FieldValue::kTemplateReference}})
+                                    std::pair{std::string_view("template:"), FieldValue::kTemplateReference},
+                                    std::pair{std::string_view("builtin:"), FieldValue::kBuiltinReference}})
         {
             if (name.substr(0, prefix.size()) == prefix)
             {

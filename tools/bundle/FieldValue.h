@@ -23,6 +23,7 @@ struct FieldValue
         kObjectReference,   // an object of the same scene or template, or a component on it
         kAssetReference,    // a named asset of the bundle
         kTemplateReference, // a template's prefab
+        kBuiltinReference,  // a default resource by the name the engine looks it up by
     };
 
     Kind kind = kNull;

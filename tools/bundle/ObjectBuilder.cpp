@@ -62,6 +62,13 @@ public:
                 return error = "refers to no asset '" + value.text + "'", false;
             target = found->second;
         }
+        else if (value.reference == FieldValue::kBuiltinReference)
+        {
+            auto found = m_Context.builtins.find(value.text);
+            if (found == m_Context.builtins.end())
+                return error = "refers to no built-in resource '" + value.text + "'", false;
+            target = found->second;
+        }
         else
         {
             GameObject* gameObject = nullptr;

@@ -16,6 +16,7 @@ struct BuildContext
 {
     std::map<std::string, Object*> assets;        // by name
     std::map<std::string, GameObject*> templates; // prefab roots by template name
+    std::map<std::string, Object*> builtins;      // default resources by their built-in name ("Arial.ttf")
     std::map<std::string, MonoScript*> scripts;   // by assembly and class; made on first use
     std::vector<MonoScript*> scriptOrder;         // in order of first use
     std::vector<std::string> tags;                // the description's own tags, numbered from 20000

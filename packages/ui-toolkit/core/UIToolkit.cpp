@@ -34,6 +34,19 @@
 #include "packages/ui-toolkit/core/VertexHelper.h"
 #include "packages/ui-toolkit/events/EventRecords.h"
 #include "packages/ui-toolkit/events/RaycasterBase.h"
+#include "packages/ui-toolkit/core/DisplayPointerUtil.h"
+#include "packages/ui-toolkit/events/InputSource.h"
+#include "packages/ui-toolkit/core/PhysicsRaycastBridge.h"
+#include "packages/ui-toolkit/events/GraphicRaycaster.h"
+#include "packages/ui-toolkit/events/PhysicsRaycaster.h"
+#include "packages/ui-toolkit/core/Button.h"
+#include "packages/ui-toolkit/core/MeshEffect.h"
+#include "packages/ui-toolkit/core/Toggle.h"
+#include "packages/ui-toolkit/core/Slider.h"
+#include "packages/ui-toolkit/core/Scrollbar.h"
+#include "packages/ui-toolkit/core/ScrollRect.h"
+#include "packages/ui-toolkit/events/StandaloneInputModule.h"
+#include "packages/ui-toolkit/events/TouchInputModule.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::RebuildStage);
@@ -129,4 +142,47 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::EventTriggerCallback);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::EventTriggerEntry);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::EventTrigger);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::DisplayPointerUtil);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::InputSource);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ButtonFrameChange);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::MouseButtonFrame);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::TrackedMouseButton);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::MouseFrameState);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::PointerModuleBase);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::StandaloneInputModule);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::TouchInputModule);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::PhysicsRaycastBridge);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::BlockerKinds);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::GraphicRaycaster);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::PhysicsRaycaster);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Physics2DRaycaster);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::NavigationMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::Navigation);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::TransitionColors);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::TransitionTriggers);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::SelectionState);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::Transition);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Selectable);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ButtonClickEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Button);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::BaseMeshEffect);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Shadow);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Outline);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::PositionAsUV1);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ToggleTransition);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ToggleValueEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Toggle);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ToggleGroup);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::SliderDirection);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::SliderAxis);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::SliderValueEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Slider);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::BarDirection);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::BarAxis);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ScrollbarValueEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Scrollbar);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::ScrollMovement);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::BarVisibility);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ScrollValueEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::ScrollRect);
 REDER_ASSEMBLY_END()

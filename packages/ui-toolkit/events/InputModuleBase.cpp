@@ -33,6 +33,23 @@ Ref<SystemEventRecord> InputModuleBase::SystemRecord()
     return systemRecord;
 }
 
+Ref<InputSource> InputModuleBase::Input()
+{
+    if (IsAlive(inputOverride))
+        return inputOverride;
+    if (IsAlive(defaultInput))
+        return defaultInput;
+    Ref<System::Collections::Generic::List<InputSource>> sources = New<System::Collections::Generic::List<InputSource>>();
+    get_gameObject()->GetComponents(sources);
+    defaultInput = nullptr;
+    for (int32_t i = 0; i < sources->get_Count() && defaultInput.Get() == nullptr; ++i)
+        if (sources->get_Item(i)->GetManagedClass() == InputSource::ClassOf())
+            defaultInput = sources->get_Item(i);
+    if (defaultInput.Get() == nullptr)
+        defaultInput = get_gameObject()->AddComponent<InputSource>();
+    return defaultInput;
+}
+
 RaycastResult InputModuleBase::FirstValidResult(Ref<System::Collections::Generic::List<RaycastResult>> results)
 {
     for (int32_t i = 0; i < results->get_Count(); ++i)
@@ -113,6 +130,8 @@ REDER_CLASS_BEGIN(InputModuleBase, "RederEngine.UI", "InputModuleBase")
     REDER_FIELD_ACCESS(axisRecord, kFieldPrivate);
     REDER_FIELD_ACCESS(eventSystem, kFieldPrivate);
     REDER_FIELD_ACCESS(systemRecord, kFieldPrivate);
+    REDER_FIELD_ACCESS(inputOverride, kFieldPrivate);
+    REDER_FIELD_ACCESS(defaultInput, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(AxisRecord);
     REDER_METHOD(SystemRecord);
@@ -122,6 +141,9 @@ REDER_CLASS_BEGIN(InputModuleBase, "RederEngine.UI", "InputModuleBase")
     REDER_METHOD(Activate);
     REDER_METHOD(Tick);
     REDER_METHOD(IsSupported);
+    REDER_METHOD(Input);
+    REDER_METHOD(get_inputOverride);
+    REDER_METHOD(set_inputOverride);
     REDER_METHOD(EventSystemOf);
     REDER_METHOD(FirstValidResult);
     REDER_STATIC_METHOD_SIGNATURE(DirectionOf, NavDirection(float, float, float));

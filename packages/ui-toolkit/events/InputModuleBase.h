@@ -6,6 +6,7 @@
 #pragma once
 #include "engine/scripting/runtime/ManagedList.h"
 #include "packages/ui-toolkit/core/UIComponent.h"
+#include "packages/ui-toolkit/events/InputSource.h"
 #include "packages/ui-toolkit/events/PointerEventRecord.h"
 
 namespace RederEngine::UI
@@ -28,6 +29,11 @@ class InputModuleBase : public UIComponent
     virtual void Tick() {}
     virtual bool IsSupported() { return true; }
 
+    // The override while it lives; else the first plain InputSource on the object, added when
+    // there is none (a subclass is never taken as the default).
+    Ref<InputSource> Input();
+    Ref<InputSource> get_inputOverride() { return inputOverride; }
+    void set_inputOverride(Ref<InputSource> value) { inputOverride = value; }
     Ref<EventSystem> EventSystemOf() { return eventSystem; }
     static RaycastResult FirstValidResult(Ref<System::Collections::Generic::List<RaycastResult>> results);
     // Inside the dead zone none; else the larger component's side, ties vertical.
@@ -46,5 +52,7 @@ class InputModuleBase : public UIComponent
     Ref<AxisEventRecord> axisRecord;
     Ref<EventSystem> eventSystem;
     Ref<SystemEventRecord> systemRecord;
+    Ref<InputSource> inputOverride;
+    Ref<InputSource> defaultInput;
 };
 } // namespace RederEngine::UI

@@ -23,7 +23,9 @@
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
 #include "engine/scripting/bindings/DebugLogHandlerBindings.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/DisplayABI.h"
 #include "engine/scripting/bindings/TextureABI.h"
+#include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/textures/ScreenBindings.h"
 #include "engine/textures/TextureBindings.h"
@@ -97,6 +99,24 @@ void RegisterWhiteTextureDouble()
     RegisterInternalCall<icall::Texture2D_get_whiteTexture>(
         +[]() -> System::Object* { return s_WhiteTexture != nullptr ? GetOrCreateManagedObject(s_WhiteTexture) : nullptr; });
 }
+
+// The unscaled clock is the test's, so that timed UI behaviour runs without waiting.
+void RegisterUnscaledClockDouble()
+{
+    RegisterInternalCall<icall::Time_get_unscaledTime>(+[]() { return s_UnscaledTime; });
+    RegisterInternalCall<icall::Time_get_unscaledDeltaTime>(+[]() { return s_UnscaledDeltaTime; });
+}
+
+// One display without multi-display support: pointers are never made display-relative.
+void RegisterSingleDisplayDouble()
+{
+    RegisterInternalCall<icall::Display_RelativeMouseAtImpl>(+[](int32_t, int32_t, int32_t* rx, int32_t* ry) {
+        *rx = *ry = 0;
+        return 0;
+    });
+    RegisterInternalCall<icall::Display_GetSystemExtImpl>(+[](void*, int32_t* w, int32_t* h) { *w = *h = 0; });
+    RegisterInternalCall<icall::Display_GetRenderingExtImpl>(+[](void*, int32_t* w, int32_t* h) { *w = *h = 0; });
+}
 } // namespace
 
 void StartToolkitRuntime(ManagedAssemblyEntry extra)
@@ -119,9 +139,12 @@ void StartToolkitRuntime(ManagedAssemblyEntry extra)
         classes.push_back({"RederEngine.Experimental.Rendering.GraphicsFormatUtility", &RegisterGraphicsFormatUtilityInternalCalls});
         classes.push_back({"RederEngine.Texture2D", &RegisterTexture2DInternalCalls});
         classes.push_back({"RederEngine.Texture2D", &RegisterWhiteTextureDouble});
+        classes.push_back({"RederEngine.Time", &RegisterUnscaledClockDouble});
+        classes.push_back({"RederEngine.Display", &RegisterSingleDisplayDouble});
         classes.push_back({"RederEngine.Material", &RegisterMaterialInternalCalls});
         classes.push_back({"RederEngine.Shader", &RegisterShaderInternalCalls});
         classes.push_back({"RederEngine.Screen", &RegisterScreenInternalCalls});
+        classes.push_back({"RederEngine.Cursor", &RegisterCursorInternalCalls});
         classes.push_back({"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInternalCalls});
         classes.push_back({"RederEngine.Camera", &RegisterCameraInternalCalls});
         classes.push_back({"RederEngine.Sprite", &RegisterSpriteInternalCalls});
@@ -169,6 +192,7 @@ const std::vector<const char*>& StencilProperties()
 void ToolkitWorld::Open(const char* extraAssembly)
 {
     ResetManagedStatics(); // registries, caches and the font event start empty
+    s_UnscaledTime = s_UnscaledDeltaTime = 0.0f;
     m_Device.SetRendererCode(GfxDeviceRenderer(4));
     SetRealGfxDevice(&m_Device);
     SetGfxDevice(&m_Device);

@@ -21,6 +21,9 @@ void StartToolkitRuntime(ManagedAssemblyEntry extra);
 
 // What the white-texture call answers; none unless a test sets one.
 inline ::Object* s_WhiteTexture = nullptr;
+// What the unscaled clock answers (seconds and the last step); a test moves it by hand.
+inline float s_UnscaledTime = 0.0f;
+inline float s_UnscaledDeltaTime = 0.0f;
 
 // The float properties of the UI shaders that stencil variants set.
 const std::vector<const char*>& StencilProperties();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "api/text/Font.h"
+#include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/GraphicInterfaces.h"
 #include "packages/ui-toolkit/core/LayoutInterfaces.h"
@@ -13,6 +14,8 @@
 #include "packages/ui-toolkit/core/VertexHelper.h"
 #include "packages/ui-toolkit/events/EventDispatch.h"
 #include "packages/ui-toolkit/events/EventSystem.h"
+#include "packages/ui-toolkit/events/InputSource.h"
+#include "packages/ui-toolkit/testing/ToolkitWorld.h"
 #include "packages/ui-toolkit/events/RaycasterBase.h"
 
 namespace UIToolkitTests
@@ -177,5 +180,107 @@ class FixedRaycaster final : public RederEngine::UI::RaycasterBase
     Ref<RederEngine::Camera> camera;
     int32_t priority;
     RederEngine::UI::RaycastResult prepared;
+};
+// Input played by the test: touches, a mouse, axes and buttons; buttons and the mouse buttons
+// are down or up for the frames the test says.
+class ScriptedInput final : public RederEngine::UI::InputSource
+{
+    REDER_CLASS(ScriptedInput, RederEngine::UI::InputSource);
+    bool MousePresent() override { return mousePresent; }
+    bool MouseButtonDown(int32_t button) override { return mouseDown[button]; }
+    bool MouseButtonUp(int32_t button) override { return mouseUp[button]; }
+    bool MouseButtonHeld(int32_t button) override { return mouseHeld[button]; }
+    RederEngine::Vector2 MousePosition() override { return mouse; }
+    RederEngine::Vector2 MouseScrollDelta() override { return scroll; }
+    bool TouchSupported() override { return true; }
+    int32_t TouchCount() override { return int32_t(touches.size()); }
+    RederEngine::Touch GetTouch(int32_t index) override { return touches[size_t(index)]; }
+    float AxisRaw(Ref<System::String> name) override { return name->ToUtf8() == "Horizontal" ? axis.x : axis.y; }
+    bool ButtonDown(Ref<System::String> name) override
+    {
+        for (const std::string& down : buttonsDown)
+            if (down == name->ToUtf8())
+                return true;
+        return false;
+    }
+    static RederEngine::Touch MakeTouch(int32_t finger, RederEngine::Vector2 position, int32_t phase)
+    {
+        RederEngine::Touch touch{};
+        touch.m_FingerId = finger;
+        touch.m_Position = position;
+        touch.m_Phase = phase;
+        return touch;
+    }
+    static inline std::vector<RederEngine::Touch> touches;
+    static inline std::vector<std::string> buttonsDown;
+    static inline bool mousePresent;
+    static inline bool mouseDown[3], mouseUp[3], mouseHeld[3];
+    static inline RederEngine::Vector2 mouse, scroll, axis;
+    static void Clear()
+    {
+        touches.clear();
+        buttonsDown.clear();
+        mousePresent = false;
+        for (int32_t i = 0; i < 3; ++i)
+            mouseDown[i] = mouseUp[i] = mouseHeld[i] = false;
+        mouse = scroll = axis = RederEngine::Vector2{0, 0};
+    }
+};
+
+// Notes "Name Kind" for the pointer events the test asks it to take: enter and exit, up and
+// click, the drag kinds; the click count of each click.
+inline std::vector<std::string> s_PointerLog;
+inline void NotePointer(RederEngine::MonoBehaviour* self, const char* kind) { s_PointerLog.push_back(self->get_gameObject()->get_name()->ToUtf8() + " " + kind); }
+
+class HoverLogger final : public RederEngine::MonoBehaviour, public RederEngine::UI::IPointerEnterListener, public RederEngine::UI::IPointerExitListener
+{
+    REDER_CLASS(HoverLogger, RederEngine::MonoBehaviour);
+    void HandlePointerEnter(Ref<RederEngine::UI::PointerEventRecord>) override { NotePointer(this, "Enter"); }
+    void HandlePointerExit(Ref<RederEngine::UI::PointerEventRecord>) override { NotePointer(this, "Exit"); }
+};
+
+class ClickLogger final : public RederEngine::MonoBehaviour, public RederEngine::UI::IPointerUpListener, public RederEngine::UI::IPointerClickListener
+{
+    REDER_CLASS(ClickLogger, RederEngine::MonoBehaviour);
+    void HandlePointerUp(Ref<RederEngine::UI::PointerEventRecord>) override { NotePointer(this, "Up"); }
+    void HandlePointerClick(Ref<RederEngine::UI::PointerEventRecord> record) override
+    {
+        NotePointer(this, "Click");
+        clickCounts.push_back(record->clickCount);
+    }
+    static inline std::vector<int32_t> clickCounts;
+};
+
+class DragLogger final : public RederEngine::MonoBehaviour,
+                         public RederEngine::UI::IPotentialDragListener,
+                         public RederEngine::UI::IBeginDragListener,
+                         public RederEngine::UI::IDragListener,
+                         public RederEngine::UI::IEndDragListener
+{
+    REDER_CLASS(DragLogger, RederEngine::MonoBehaviour);
+    void HandlePotentialDrag(Ref<RederEngine::UI::PointerEventRecord>) override { NotePointer(this, "PotentialDrag"); }
+    void HandleBeginDrag(Ref<RederEngine::UI::PointerEventRecord>) override { NotePointer(this, "BeginDrag"); }
+    void HandleDrag(Ref<RederEngine::UI::PointerEventRecord>) override { NotePointer(this, "Drag"); }
+    void HandleEndDrag(Ref<RederEngine::UI::PointerEventRecord>) override { NotePointer(this, "EndDrag"); }
+};
+
+// Notes the unscaled time of every move it gets.
+class MoveLogger final : public RederEngine::MonoBehaviour, public RederEngine::UI::IMoveListener
+{
+    REDER_CLASS(MoveLogger, RederEngine::MonoBehaviour);
+    void HandleMove(Ref<RederEngine::UI::AxisEventRecord>) override { times.push_back(ToolkitTesting::s_UnscaledTime); }
+    static inline std::vector<float> times;
+};
+// A button that notes every state it shows.
+class NotedButton final : public RederEngine::UI::Button
+{
+    REDER_CLASS(NotedButton, RederEngine::UI::Button);
+    void ShowState(RederEngine::UI::SelectionState state, bool instant) override
+    {
+        shown.push_back(state);
+        Button::ShowState(state, instant);
+    }
+    static RederEngine::UI::SelectionState LastShown() { return shown.empty() ? RederEngine::UI::SelectionState(-1) : shown.back(); }
+    static inline std::vector<RederEngine::UI::SelectionState> shown;
 };
 } // namespace UIToolkitTests

@@ -76,6 +76,12 @@ REDER_ASSEMBLY_BEGIN(RegisterUIToolkitTestAssembly)
     REDER_ASSEMBLY_CLASS(UIToolkitTests::SelectNoter);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::CountingModule);
     REDER_ASSEMBLY_CLASS(UIToolkitTests::FixedRaycaster);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::ScriptedInput);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::HoverLogger);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::ClickLogger);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::DragLogger);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::MoveLogger);
+    REDER_ASSEMBLY_CLASS(UIToolkitTests::NotedButton);
 REDER_ASSEMBLY_END()
 
 namespace UIToolkitTests

@@ -74,6 +74,7 @@ TEST_F(BundleToolTest, ErrorsNameTheFileAndLineAndLeaveNoBundle)
         {head + "component BoxCollider2D on Box m_Size=(1, 2, 3)\n", "broken.txt:4: BoxCollider2D: 'm_Size' expects Vector2f as a tuple of 2 numbers (x, y), got a tuple of 3"},
         {head + "component MeshFilter on Box m_Mesh=@Nothing\n", "broken.txt:4: MeshFilter: 'm_Mesh' refers to no object 'Nothing'"},
         {head + "component MeshFilter on Box m_Mesh=@Box2\n", "broken.txt:4: MeshFilter: 'm_Mesh' refers to 'Box2', which has no Mesh"},
+        {head + "component MeshFilter on Box m_Mesh=@builtin:Cube.fbx\n", "broken.txt:4: MeshFilter: 'm_Mesh' refers to no built-in resource 'Cube.fbx'"},
         {head + "script NoSuchScript on Box\n", "broken.txt:4: unknown script class NoSuchScript; nearest:"},
         {head + "object Box\n", "broken.txt:4: duplicate object path 'Box' (first at"},
         {head + "include broken.txt\n", "broken.txt:4: include cycle: 'broken.txt' is already being read"},

@@ -917,4 +917,70 @@ TEST_F(PlayerProgramTest, ATapReachesTheFirstSwallowingTargetAndAPadSwitchesTheI
     EXPECT_EQ(text.find("touch B"), std::string::npos) << text;
     EXPECT_EQ(CountOf(text, "touch A began"), 1u) << "the indirect touch is refused: " << text;
 }
+
+// The UI button sample: a scripted touch on the button clicks it once and selects it, a touch
+// beside it does nothing, and two runs print the same lines; drawn, the green button fills the
+// centre over the blue clear and the white "Hi" sits inside its rect, none of it above.
+TEST_F(PlayerProgramTest, ATouchOnTheUIButtonClicksItOnceAndTheSceneDrawsButtonAndText)
+{
+    const std::string description = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string() + "/ui-button.txt";
+    const std::string bundle = MakeBundleFrom(ReadFile(description), "ui-button");
+    auto reporterLines = [](const std::string& out) {
+        std::string lines;
+        for (size_t at = out.find("ClickReporter: "); at != std::string::npos; at = out.find("ClickReporter: ", at + 1))
+            lines += out.substr(at, out.find('\n', at) - at + 1);
+        return lines;
+    };
+    std::ofstream(Path("click.txt")) << "@5 touch 1 began 187 406\n@6 touch 1 ended 187 406\n";
+    std::ofstream(Path("beside.txt")) << "@5 touch 1 began 20 20\n@6 touch 1 ended 20 20\n";
+    std::string runs[2];
+    for (std::string& lines : runs)
+    {
+        ProcessResult result = Play({"--fixed-step", "60", "--frames", "20", "--script", Path("click.txt"), bundle});
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        lines = reporterLines(result.out);
+    }
+    EXPECT_TRUE(std::regex_match(runs[0], std::regex("ClickReporter: click 1 at frame [0-9]+\nClickReporter: clicks=1 selected=Button\n"))) << runs[0];
+    EXPECT_EQ(runs[0], runs[1]);
+    ProcessResult beside = Play({"--fixed-step", "60", "--frames", "20", "--script", Path("beside.txt"), bundle});
+    EXPECT_EQ(reporterLines(beside.out), "ClickReporter: clicks=0 selected=none\n") << beside.out;
+
+    const std::string folder = Path("ui-frames");
+    ProcessResult drawn = Play({"--gfx", "gles3", "--frames", "3", "--dump-frames", folder, bundle});
+    if (drawn.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.out << drawn.err;
+    const std::string frame = folder + "/frame-000003.png";
+    const std::pair<uint32_t, uint32_t> size = PngSize(ReadFile(frame));
+    const std::array<uint8_t, 4> centre = PngPixel(frame, size.first / 2, size.second / 2);
+    const std::array<uint8_t, 4> corner = PngPixel(frame, 8, 8);
+    const std::array<int, 3> green{0, 204, 51}, blue{0, 0, 255};
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(centre[size_t(c)], green[size_t(c)], 3) << "channel " << c;
+        EXPECT_NEAR(corner[size_t(c)], blue[size_t(c)], 3) << "channel " << c;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, frame.c_str()));
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+    // The text's rect, 600 x 200 about (0.5, 0.75) of the screen, in rows from the top.
+    const uint32_t left = image.width / 2 - 300, top = image.height / 4 - 100;
+    auto whiteIn = [&](uint32_t firstRow, uint32_t rows) {
+        int white = 0;
+        for (uint32_t y = firstRow; y < firstRow + rows; ++y)
+            for (uint32_t x = left; x < left + 600; ++x)
+            {
+                const uint8_t* p = &rgba[(size_t(y) * image.width + x) * 4];
+                white += p[0] >= 200 && p[1] >= 200 && p[2] >= 200 ? 1 : 0;
+            }
+        return white;
+    };
+    const int inside = whiteIn(top, 200);
+    EXPECT_GE(inside, 500);
+    EXPECT_LT(inside, 600 * 200 * 6 / 10) << "glyphs, not a filled rect";
+    EXPECT_EQ(whiteIn(top - 80, 80), 0);
+}
 } // namespace
