@@ -38,6 +38,7 @@
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
+#include "engine/scripting/testing/ScriptClassStartup.h"
 #include "game/GameAssembly.h"
 
 namespace CameraTests
@@ -93,18 +94,7 @@ void CameraWorldTest::SetUp()
     ::Camera::RegisterClass("Core");
     MonoManager::RegisterClass("Core");
     RegisterScriptComponentClasses();
-    InitializeTypeRegistry();
-    ClearComponentRequirementTables();
-    GetMessageHandler().Reset();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    CallTypeInitializeCallbacks();
-    RegisterMonoBehaviourMessageHandler();
-    GetMessageHandler().BuildSupportMatrix();
-    CallTypePostInitializeCallbacks();
-    Behaviour::InitializeClass();
-    InstallManagedObjectBinding();
-    InstallScriptingBridge();
+    StartRegisteredScriptClasses();
     CreateRenderManager();
 
     m_Time = NewObject<TimeManager>();

@@ -31,6 +31,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
+#include "engine/scripting/testing/ScriptClassStartup.h"
 
 REDER_CLASS_BEGIN(ContactWatcher, "Game", "ContactWatcher")
     REDER_METHOD(OnTriggerEnter2D);
@@ -82,18 +83,7 @@ void ScriptPhysics2DTest::SetUp()
     RegisterPhysics2DClasses();
     MonoManager::RegisterClass("Core");
     RegisterScriptComponentClasses();
-    InitializeTypeRegistry();
-    ClearComponentRequirementTables();
-    GetMessageHandler().Reset();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    CallTypeInitializeCallbacks();
-    RegisterMonoBehaviourMessageHandler();
-    GetMessageHandler().BuildSupportMatrix();
-    CallTypePostInitializeCallbacks();
-    Behaviour::InitializeClass();
-    InstallManagedObjectBinding();
-    InstallScriptingBridge();
+    StartRegisteredScriptClasses();
 
     m_Time = NewObject<TimeManager>();
     m_Time->ResetToDefaults();

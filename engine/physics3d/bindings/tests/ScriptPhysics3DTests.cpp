@@ -42,6 +42,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
+#include "engine/scripting/testing/ScriptClassStartup.h"
 
 // A script that keeps what each OnCollisionEnter said when it arrived.
 class CollisionWatcher3D : public RederEngine::MonoBehaviour
@@ -102,18 +103,7 @@ protected:
         RegisterPhysicsClasses();
         MonoManager::RegisterClass("Core");
         RegisterScriptComponentClasses();
-        InitializeTypeRegistry();
-        ClearComponentRequirementTables();
-        GetMessageHandler().Reset();
-        GetMessageHandler().NumberMessages(TypeOf<Object>());
-        ResolveGameManagerTypes();
-        CallTypeInitializeCallbacks();
-        RegisterMonoBehaviourMessageHandler();
-        GetMessageHandler().BuildSupportMatrix();
-        CallTypePostInitializeCallbacks();
-        Behaviour::InitializeClass();
-        InstallManagedObjectBinding();
-        InstallScriptingBridge();
+        StartRegisteredScriptClasses();
         m_Time = NewObject<TimeManager>();
         m_Time->ResetToDefaults();
         SetGameManagerByIndex(kManagerTimeManager, m_Time);

@@ -32,6 +32,7 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
+#include "engine/scripting/testing/ScriptClassStartup.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasManager.h"
@@ -79,18 +80,7 @@ protected:
         UI::Canvas::RegisterClass("UI");
         UI::CanvasRenderer::RegisterClass("UI");
         UI::CanvasGroup::RegisterClass("UI");
-        InitializeTypeRegistry();
-        ClearComponentRequirementTables();
-        GetMessageHandler().Reset();
-        GetMessageHandler().NumberMessages(TypeOf<Object>());
-        ResolveGameManagerTypes();
-        CallTypeInitializeCallbacks();
-        RegisterMonoBehaviourMessageHandler();
-        GetMessageHandler().BuildSupportMatrix();
-        CallTypePostInitializeCallbacks();
-        Behaviour::InitializeClass();
-        InstallManagedObjectBinding();
-        InstallScriptingBridge();
+        StartRegisteredScriptClasses();
         InstallCanvasWillRenderEvent();
         {
             LogCapture quiet; // the API has few of the classes the lookup tables name

@@ -39,6 +39,7 @@
 #include "engine/objects/GUIEventManager.h"
 #include "engine/player/PlayerLoop.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/testing/ScriptClassStartup.h"
 #include "engine/ui/imgui/GUIDrawing.h"
 #include "engine/ui/imgui/GUIManager.h"
 #include "engine/ui/imgui/GUIState.h"
@@ -88,18 +89,7 @@ protected:
         MonoManager::RegisterClass("Core");
         InputManager::RegisterClass("Core");
         RegisterScriptComponentClasses();
-        InitializeTypeRegistry();
-        ClearComponentRequirementTables();
-        GetMessageHandler().Reset();
-        GetMessageHandler().NumberMessages(TypeOf<Object>());
-        ResolveGameManagerTypes();
-        CallTypeInitializeCallbacks();
-        RegisterMonoBehaviourMessageHandler();
-        GetMessageHandler().BuildSupportMatrix();
-        CallTypePostInitializeCallbacks();
-        Behaviour::InitializeClass();
-        InstallManagedObjectBinding();
-        InstallScriptingBridge();
+        StartRegisteredScriptClasses();
         {
             LogCapture quiet; // the API has few of the classes the lookup tables name
             MonoManager* manager = NewObject<MonoManager>();
