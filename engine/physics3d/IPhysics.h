@@ -1,14 +1,16 @@
 // What other engine modules ask of 3D physics, through the module-interface slots: rigid body
 // state, settings, scenes, collision objects and collider shapes (IPhysics), and ray casts
-// (IRaycast) with the particle queries. Cooking from meshes and capsules are not offered yet.
+// (IRaycast) with the particle queries. Capsules are not offered yet.
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
 
 class Collider;
 class GameObject;
+class Mesh;
 class Rigidbody;
 struct CollisionRecord;
 struct RaycastHit;
@@ -84,6 +86,10 @@ public:
     // earlier; null with an error for bytes that are not a whole cooked mesh. Test doubles that
     // cook nothing keep the defaults.
     virtual void* CreateMeshFromCookedData(bool, const uint8_t*, uint32_t) { return nullptr; }
+    // A kit mesh cooked straight from a mesh's geometry (MeshCookingOptions, transform options),
+    // and a mesh's geometry cooked into bytes; null and empty on failure.
+    virtual void* CreateMeshFromMesh(const Mesh&, bool, int, const Matrix4x4f&, int) { return nullptr; }
+    virtual std::vector<uint8_t> CookMeshToStream(const Mesh&, bool) { return {}; }
     virtual void ReleaseCookedMesh(void*) {}
 };
 

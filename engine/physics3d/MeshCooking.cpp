@@ -1,8 +1,10 @@
 #include "engine/physics3d/MeshCooking.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/physics3d/CollisionMeshData.h"
 #include "engine/physics3d/MemoryStream.h"
 #include "engine/physics3d/PhysXIntegration.h"
+#include "engine/render/mesh/Mesh.h"
 
 using namespace physx;
 
@@ -65,4 +67,62 @@ int32_t RemapFaceIndex(const PxTriangleMesh& mesh, uint32_t triangle)
 {
     const PxU32* remap = mesh.getTrianglesRemap();
     return remap != nullptr && triangle < mesh.getNbTriangles() ? static_cast<int32_t>(remap[triangle]) : -1;
+}
+
+namespace
+{
+struct ExtractedMesh
+{
+    std::vector<Vector3f> vertices;
+    std::vector<uint32_t> indices;
+};
+
+bool Extract(const Mesh& mesh, const Matrix4x4f& matrix, int transformOptions, bool skipWeld, ExtractedMesh& out)
+{
+    dynamic_array<Vector3f> vertices(kMemTempAlloc);
+    dynamic_array<uint32_t> indices(kMemTempAlloc);
+    dynamic_array<int32_t> remap(kMemTempAlloc);
+    if (!ExtractCollisionMeshData(mesh, vertices, indices, remap, skipWeld))
+        return false;
+    out.vertices.assign(vertices.begin(), vertices.end());
+    out.indices.assign(indices.begin(), indices.end());
+    if (transformOptions != 0)
+        for (Vector3f& v : out.vertices)
+            v = matrix.MultiplyPoint3(v);
+    return true;
+}
+
+std::vector<uint8_t> Cook(const Mesh& mesh, bool convex, const ExtractedMesh& geometry, int transformOptions)
+{
+    return convex ? CookConvexMesh(mesh.GetName(), geometry.vertices)
+                  : CookTriangleMesh(geometry.vertices, geometry.indices, (transformOptions & kTransformMirrors) != 0);
+}
+} // namespace
+
+std::vector<uint8_t> CookMeshToStream(const Mesh& mesh, bool convex)
+{
+    ExtractedMesh geometry;
+    if (!Extract(mesh, Matrix4x4f::identity, 0, false, geometry))
+        return {};
+    return Cook(mesh, convex, geometry, 0);
+}
+
+PxTriangleMesh* CreateMeshFromMesh(const Mesh& mesh, bool convex, int cookingOptions, const Matrix4x4f& matrix, int transformOptions)
+{
+    PxCooking* cooking = GetPhysXObjects().cooking;
+    ExtractedMesh geometry;
+    if (cooking == nullptr || convex || !Extract(mesh, matrix, transformOptions, (cookingOptions & kCookSkipWeld) != 0, geometry))
+        return nullptr;
+    const PxCookingParams saved = cooking->getParams();
+    PxCookingParams params = saved;
+    params.meshCookingHint = (cookingOptions & kCookForSimulationSpeed) != 0 ? PxMeshCookingHint::eSIM_PERFORMANCE : PxMeshCookingHint::eCOOKING_PERFORMANCE;
+    if ((cookingOptions & kCookKeepMeshCleaning) == 0)
+        params.meshPreprocessParams |= PxMeshPreprocessingFlag::eDISABLE_CLEAN_MESH;
+    cooking->setParams(params);
+    const std::vector<uint8_t> bytes = Cook(mesh, false, geometry, transformOptions);
+    cooking->setParams(saved);
+    if (bytes.empty())
+        return nullptr;
+    MemoryStream stream(bytes.data(), uint32_t(bytes.size()));
+    return GetPhysXSDK()->createTriangleMesh(stream);
 }

@@ -3,8 +3,11 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "engine/core/math/Matrix4x4.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/physics3d/physx/PhysXApi.h"
+
+class Mesh;
 
 // Cooked bytes of the triangles (three indices each); empty on failure. Flipping reverses every
 // triangle's winding, for a mirroring transform.
@@ -17,3 +20,22 @@ std::vector<uint8_t> CookConvexMesh(const char* meshName, const std::vector<Vect
 physx::PxTriangleMesh* CreateMeshFromCookedData(bool convex, const uint8_t* bytes, uint32_t size);
 // The source face of a hit on a cooked mesh's triangle; -1 outside the remap table.
 int32_t RemapFaceIndex(const physx::PxTriangleMesh& mesh, uint32_t triangle);
+
+// Cooking options of CreateMeshFromMesh (a mesh's own collision data passes all three).
+enum MeshCookingOptions
+{
+    kCookForSimulationSpeed = 2, // else for cooking speed
+    kCookKeepMeshCleaning = 4,   // else the kit's mesh cleaning is turned off
+    kCookSkipWeld = 8,           // the extraction keeps vertices at one position apart
+};
+// Transform options: any bit moves the vertices by the caller's matrix before cooking; this one
+// says the matrix mirrors, so every triangle turns round.
+constexpr int kTransformMirrors = 4;
+
+// The mesh's collision geometry cooked into bytes (welded, untransformed); empty on failure, which
+// the extraction or the cooking has logged.
+std::vector<uint8_t> CookMeshToStream(const Mesh& mesh, bool convex);
+// A kit triangle mesh (the caller releases it) straight from the mesh's geometry, with the cooking
+// parameters the options ask for and restored afterwards; null on failure. Convex kit meshes are
+// not created by the kit stand-in yet: null.
+physx::PxTriangleMesh* CreateMeshFromMesh(const Mesh& mesh, bool convex, int cookingOptions, const Matrix4x4f& matrix, int transformOptions);

@@ -98,6 +98,11 @@ public:
     {
         return ::CreateMeshFromCookedData(convex, bytes, size);
     }
+    void* CreateMeshFromMesh(const Mesh& mesh, bool convex, int cookingOptions, const Matrix4x4f& matrix, int transformOptions) override
+    {
+        return ::CreateMeshFromMesh(mesh, convex, cookingOptions, matrix, transformOptions);
+    }
+    std::vector<uint8_t> CookMeshToStream(const Mesh& mesh, bool convex) override { return ::CookMeshToStream(mesh, convex); }
     void ReleaseCookedMesh(void* mesh) override
     {
         if (mesh != nullptr)

@@ -1,16 +1,11 @@
 #include <algorithm>
 #include <cstring>
-#include <limits>
+#include "engine/core/math/FloatMath.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/physics3d/IPhysics.h"
 #include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/PhysicsQuery.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
-
-namespace
-{
-constexpr float kInfinity = std::numeric_limits<float>::infinity();
-} // namespace
 
 // Five unit boxes on the x axis at 2, 4, 6, 8 and 10, the one at 4 a trigger on layer 3.
 class PhysicsQueryTest : public PhysicsManagerTest
