@@ -7,6 +7,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/physics3d/CollisionMeshData.h"
+#include "engine/physics3d/IPhysics.h"
 #include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/PhysXIntegration.h"
 #include "engine/render/mesh/Mesh.h"
@@ -111,5 +112,38 @@ TEST_F(CollisionMeshTest, AMeshCooksIntoBytesAndStraightIntoAKitMeshWithTheParam
     EXPECT_TRUE(CookMeshToStream(*m_Mesh, true).empty()) << "a flat square has no hull";
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Messages()[0].rfind("Failed to create Convex Mesh from source mesh \"Ramp\". ", 0), 0u) << log.Messages()[0];
+}
+
+TEST_F(CollisionMeshTest, AMeshCooksTheKindsItsFlagsAskForOnceAndAnewAfterAChange)
+{
+    MakeSplitSquare();
+    CollisionMeshData& own = m_Mesh->m_CollisionMeshes;
+    own.EnsureMeshes(*m_Mesh, CollisionMeshData::kWantsTriangles);
+    EXPECT_EQ(own.m_TrianglePhysicsMesh, nullptr) << "no physics module, no meshes";
+
+    InstallPhysicsModuleInterfaces();
+    own.EnsureMeshes(*m_Mesh, CollisionMeshData::kWantsTriangles | CollisionMeshData::kWantsConvex);
+    void* first = own.m_TrianglePhysicsMesh;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(own.m_ConvexPhysicsMesh, nullptr) << "the kit stand-in makes no convex meshes";
+    own.EnsureMeshes(*m_Mesh, CollisionMeshData::kWantsTriangles);
+    EXPECT_EQ(own.m_TrianglePhysicsMesh, first) << "cooked once";
+
+    const Vector3f lifted[] = {{0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 0}, {1, 1, 1}, {0, 1, 1}};
+    m_Mesh->SetPositions(lifted, 6);
+    EXPECT_TRUE(own.m_Dirty);
+    own.EnsureMeshes(*m_Mesh, CollisionMeshData::kWantsTriangles);
+    ASSERT_NE(own.m_TrianglePhysicsMesh, nullptr);
+    EXPECT_FLOAT_EQ(static_cast<physx::PxTriangleMesh*>(own.m_TrianglePhysicsMesh)->getVertices()[0].y, 1.0f) << "cooked anew";
+
+    const std::vector<uint8_t> baked = CookTriangleMesh({{0, 2, 0}, {1, 2, 0}, {1, 2, 1}}, {0, 1, 2}, false);
+    dynamic_array<uint8_t> stored(kMemTempAlloc);
+    stored.assign(baked.data(), baked.data() + baked.size());
+    own.LoadBaked(false, stored);
+    ASSERT_NE(own.m_TrianglePhysicsMesh, nullptr);
+    EXPECT_EQ(static_cast<physx::PxTriangleMesh*>(own.m_TrianglePhysicsMesh)->getNbTriangles(), 1u) << "the baked bytes replace it";
+    own.Cleanup();
+    EXPECT_EQ(own.m_TrianglePhysicsMesh, nullptr);
+    RemovePhysicsModuleInterfaces();
 }
 } // namespace

@@ -59,20 +59,31 @@ struct MeshStreamingInfo
     }
 };
 
-// Physics meshes made from the stored baked collision bytes; opaque handles of the 3D physics
-// module, null without one.
-struct BakedCollisionMeshes
+class Mesh;
+
+// The 3D physics module's collision meshes of one mesh: opaque kit handles, made on demand from the
+// mesh's geometry or at load from its baked bytes, and null without a physics module.
+struct CollisionMeshData
 {
+    // Mesh usage flags asking for each kind.
+    static constexpr int32_t kWantsConvex = 0x08;
+    static constexpr int32_t kWantsTriangles = 0x10;
+
     void* m_ConvexPhysicsMesh = nullptr;
     void* m_TrianglePhysicsMesh = nullptr;
     bool m_Dirty = false;
 
-    void Cleanup() { m_ConvexPhysicsMesh = m_TrianglePhysicsMesh = nullptr; }
+    // Releases both through the physics module.
+    void Cleanup();
     void MarkDirty()
     {
         if (m_ConvexPhysicsMesh != nullptr || m_TrianglePhysicsMesh != nullptr)
             m_Dirty = true;
     }
+    // Cooks the kinds the mesh's flags ask for and lacks (a changed mesh cooks anew).
+    void EnsureMeshes(const Mesh& mesh, int32_t usageFlags);
+    // A kind made from bytes cooked earlier; nothing for empty bytes.
+    void LoadBaked(bool convex, const dynamic_array<uint8_t>& bytes);
 };
 
 // A strided view over one vertex channel; empty (null, stride 0) when the channel does not match.
@@ -306,7 +317,7 @@ public:
     uint32_t m_RootBoneNameHash = 0;
     float m_MeshMetrics[2] = {1.0f, 1.0f};
     MeshStreamingInfo m_StreamData;
-    BakedCollisionMeshes m_CollisionMeshes;
+    CollisionMeshData m_CollisionMeshes;
 
 private:
     void NotifyObjectUsers(const MessageId& message);

@@ -275,12 +275,16 @@ void Mesh::Transfer(TransferFunction& transfer)
 
         transfer.Transfer(m_LocalAABB, "m_LocalAABB", kMeshFieldMetaFlags);
         transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", kMeshFieldMetaFlags);
-        // Baked collision bytes are handed to the 3D physics module, which this build lacks; they are
-        // always written empty.
+        // Baked collision bytes go to the 3D physics module as they load; the kit keeps no bytes to
+        // write back, so they are written empty.
         dynamic_array<uint8_t> baked(kMemTempAlloc);
         TransferArray(transfer, baked, "m_BakedConvexCollisionMesh", 1, kMeshFieldMetaFlags);
+        if constexpr (TransferFunction::kIsReading)
+            m_CollisionMeshes.LoadBaked(true, baked);
         baked.clear();
         TransferArray(transfer, baked, "m_BakedTriangleCollisionMesh", 1, kMeshFieldMetaFlags);
+        if constexpr (TransferFunction::kIsReading)
+            m_CollisionMeshes.LoadBaked(false, baked);
         transfer.Transfer(m_MeshMetrics[0], "m_MeshMetrics[0]");
         transfer.Transfer(m_MeshMetrics[1], "m_MeshMetrics[1]", kMetaAlign);
         transfer.Transfer(m_StreamData, "m_StreamData");

@@ -2,6 +2,7 @@
 // RenderShadowMap, which draws every split's casters through the draw batcher.
 #pragma once
 #include <optional>
+#include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/render/loops/BillboardParams.h"
 #include "engine/render/shadows/ShadowCasterDrawing.h"
 #include "engine/render/shadows/ShadowMapRendering.h"
