@@ -185,6 +185,9 @@ struct DefaultResources
     std::vector<std::pair<Object*, int64_t>> meshes;
     // The built-in "Arial.ttf" font, its material and glyph texture, with their local IDs.
     std::vector<std::pair<Object*, int64_t>> builtinFont;
+    // "Default-Particle": "Reder/Particle" over the shader's white default texture; null without
+    // that shader in the pack.
+    Material* defaultParticle = nullptr;
 };
 
 // Local ID of "Soft.psd" in the player's built-in resource table.
@@ -240,6 +243,21 @@ const int64_t kFontShaderLocalID = 10101, kFontMaterialLocalID = 10100, kFontLoc
 // The built-in font is DejaVu Sans under the name the engine looks up.
 const char kBuiltinFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// Local ID of the particles' default material; the player's resource table has no entry of its
+// own for it, so it takes one beside the built-in meshes.
+const int64_t kDefaultParticleLocalID = 10300;
+
+Material* MakeDefaultParticleMaterial(const std::vector<PackedShader>& shaders)
+{
+    auto shader = std::find_if(shaders.begin(), shaders.end(), [](const PackedShader& packed) { return std::string(packed.shader->GetName()) == "Reder/Particle"; });
+    if (shader == shaders.end())
+        return nullptr;
+    Material* material = Material::CreateMaterial(shader->shader, 0);
+    material->SetName("Default-Particle");
+    material->AddMissingSavedProperties();
+    return material;
+}
+
 // Empty without the font shader in the pack.
 bool MakeBuiltinFont(const std::vector<PackedShader>& shaders, std::vector<std::pair<Object*, int64_t>>& objects, std::string& error)
 {
@@ -269,6 +287,9 @@ bool MakeBuiltinFont(const std::vector<PackedShader>& shaders, std::vector<std::
 
 void DestroyDefaultResources(DefaultResources& resources)
 {
+    if (resources.defaultParticle != nullptr)
+        DestroyObject(resources.defaultParticle);
+    resources.defaultParticle = nullptr;
     for (const auto& [object, localID] : resources.builtinFont)
         DestroyObject(object);
     resources.builtinFont.clear();
@@ -565,6 +586,9 @@ bool MakeDefaultResources(const BundleDescription& description, DefaultResources
         return false;
     for (const auto& [object, localID] : resources.builtinFont)
         resources.shared[object->GetInstanceID()] = SharedObject{kDefaultResourcesPath, localID};
+    resources.defaultParticle = MakeDefaultParticleMaterial(resources.shaders);
+    if (resources.defaultParticle != nullptr)
+        resources.shared[resources.defaultParticle->GetInstanceID()] = SharedObject{kDefaultResourcesPath, kDefaultParticleLocalID};
     return true;
 }
 
@@ -584,6 +608,8 @@ bool MakeSharedContent(const BundleDescription& description, const DefaultResour
     for (const auto& [object, localID] : resources.builtinFont)
         if (dynamic_cast<TextRendering::Font*>(object) != nullptr)
             content.context.builtins["Arial.ttf"] = object;
+    if (resources.defaultParticle != nullptr)
+        content.context.builtins["Default-Particle.mat"] = resources.defaultParticle;
     for (const BundleTemplate& tree : description.templates)
         if (!PrepareScripts(tree.tree, content.context, error))
             return false;
@@ -766,6 +792,8 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
             others.emplace_back(resources.softCookie, kSoftCookieLocalID);
         others.insert(others.end(), resources.meshes.begin(), resources.meshes.end());
         others.insert(others.end(), resources.builtinFont.begin(), resources.builtinFont.end());
+        if (resources.defaultParticle != nullptr)
+            others.emplace_back(resources.defaultParticle, kDefaultParticleLocalID);
         // References between the file's objects (the font's material, shader and texture).
         std::map<InstanceID, int64_t> localIDs;
         for (const PackedShader& packed : resources.shaders)
