@@ -168,6 +168,16 @@ void Shader::EnsureBuilt()
         AwakeAfterLoad(kAwakeAfterLoad);
 }
 
+void Shader::MarkForReparse()
+{
+    if (m_RuntimeShader != s_DefaultRuntimeShader)
+        return;
+    m_RuntimeShader = nullptr;
+    m_ShadowCasterPass = nullptr;
+    m_ShadowCasterPassIndex = 0;
+    m_NeedsParsing = true;
+}
+
 bool Shader::HasOwnRuntimeShader() const
 {
     return m_OwnsRuntimeShader && m_RuntimeShader != s_DefaultRuntimeShader;

@@ -58,6 +58,9 @@ public:
     void SelectSubShaders();
     // Parses now when the shader still needs it (a shader named during another's build).
     void EnsureBuilt();
+    // A shader standing on the default runtime shader lets go of it and builds again on its next
+    // awake; one with its own runtime shader keeps it.
+    void MarkForReparse();
     // Marks which subshaders may share per-material and per-draw constant buffers.
     bool AnalyzeConstantBuffers();
     // The runtime shader; the error shader's while this one has none of its own. May be null.

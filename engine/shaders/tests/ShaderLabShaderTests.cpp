@@ -187,6 +187,25 @@ TEST_F(ShaderLabShaderTest, AShaderWithNothingUsableSaysSoAndDrawsWithTheErrorSh
     DestroyObject(shader);
 }
 
+TEST_F(ShaderLabShaderTest, AReparseLetsGoOfTheErrorShadersRuntimeShaderOnly)
+{
+    InstallErrorShader();
+    SerializedShader unusable = Parsed("Test/Unusable");
+    AddPass(unusable.m_SubShaders.emplace_back()).m_State.rtBlend[0].blendOp.val = 5;
+    SerializedShader usable = Parsed("Test/Usable");
+    AddPass(usable.m_SubShaders.emplace_back());
+    LogCapture log;
+    Shader* standing = Build(unusable);
+    Shader* own = Build(usable);
+    ShaderLabShader* built = own->GetShaderLabShader();
+    standing->MarkForReparse();
+    own->MarkForReparse();
+    EXPECT_EQ(standing->GetShaderLabShader(), nullptr) << "builds again on its next awake";
+    EXPECT_EQ(own->GetShaderLabShader(), built);
+    DestroyObject(standing);
+    DestroyObject(own);
+}
+
 TEST_F(ShaderLabShaderTest, UnsupportedPassesTakeTheirWholeKindWithThem)
 {
     SerializedShader parsed = Parsed("Test/Removal");
