@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraService.h"
+#include "game/characters/SharedProgressStore.h"
 #include "game/characters/tests/HeroRig.h"
 #include "game/levels/BackgroundSource.h"
 #include "game/levels/CheckpointElement.h"
@@ -146,6 +147,26 @@ TEST_F(LevelRunTest, ASourceWithoutABackgroundMakesNoBackgroundAndARestartReplac
     Frame();
     EXPECT_FALSE(RederEngine::Object::OperatorBool(first)) << "the earlier start's background goes";
     EXPECT_TRUE(RederEngine::Object::OperatorBool(runtime->backgroundRoot));
+}
+
+TEST_F(LevelRunTest, TheStartEquipsTheGearSelectedInTheSharedRecord)
+{
+    Ref<GameObject> directorObject = New<GameObject>(Str("director"));
+    directorObject->SetActive(false);
+    Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
+    director->heroSettings = Cast<SharedProgressStore>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SharedProgressStore>()));
+    director->heroSettings->Open(Str("shared-gear"), false, false, 0, false);
+    Ref<SharedProgressRecord> shared = director->GetSharedRecord();
+    shared->SetSelected(0, 0);
+    shared->SetSelected(1, 0);
+    director->SetSharedRecord(shared);
+    StaticsOf<GameDirector>().Instance = director;
+    ASSERT_EQ(rig.hero->get_ThrowGearIndex(), 1);
+    ASSERT_EQ(rig.hero->get_PoundGearIndex(), 1);
+    Start();
+    EXPECT_EQ(rig.hero->get_ThrowGearIndex(), 0);
+    EXPECT_EQ(rig.hero->get_PoundGearIndex(), 0);
+    StaticsOf<GameDirector>().Instance = nullptr;
 }
 
 TEST_F(LevelRunTest, ALandedPoundShakesTheCameraFollowerVerticallyWhileThePoundShakeIsOn)
