@@ -1,5 +1,6 @@
 // The level runtime with a hero on the real 2D world: where a run starts, the camera limits, the
 // far layer, the hero proxy, the outcome events, checkpoints, snapshots, secrets and gear offers.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include "api/core/GameObject.h"
@@ -451,7 +452,10 @@ TEST_F(LevelRunTest, ASnapshotCarriesTheStatefulObjectsAndTheModeValueAndSecrets
     EXPECT_FALSE(second->value);
     EXPECT_EQ(director->modeComponent->get_LevelValue(), 4);
 
+    StandInCalls::Take();
     runtime->Finish();
+    const std::vector<std::string> calls = StandInCalls::Take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "ModeComponent.SetLevelActive false"), calls.end()) << "the end turns the mode component's level off";
     EXPECT_FALSE(runtime->RecordSecret(second)) << "secrets only while running";
     StaticsOf<GameDirector>().Instance = nullptr;
 }
