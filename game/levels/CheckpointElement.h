@@ -35,6 +35,8 @@ class CheckpointElement final : public TargetedElement
     static int32_t CompareOrder(Ref<CheckpointElement> a, Ref<CheckpointElement> b) { return a->order - b->order; }
 
     RederEngine::Vector2 point;
+    // The body element whose space the point is in (the element's own space without one).
+    Ref<ObjectOperationsElement> target;
     float depth;
     int32_t order;
     Ref<System::Array<RederEngine::Vector2>> outline;

@@ -1,4 +1,4 @@
-// JointElement`1: a level element that makes a 2D joint of type T on its target's body at level
+// JointElement`1: a level element that makes a 2D joint of type T on its body element's body at level
 // start, connected to another element's body or to the level's world body.
 #pragma once
 #include <cmath>
@@ -17,9 +17,9 @@ class JointElement : public TargetedElement
 
     void CreateJoint(const Ref<LevelRuntime>& level)
     {
-        Ref<T> made = target->get_Body()->get_gameObject()->template AddComponent<T>();
+        Ref<T> made = body->get_Body()->get_gameObject()->template AddComponent<T>();
         made->set_enableCollision(enableCollision);
-        made->set_anchor(ToBodySpace(target, anchor));
+        made->set_anchor(ToBodySpace(body, anchor));
         made->set_autoConfigureConnectedAnchor(false);
         if (connected)
         {
@@ -45,28 +45,28 @@ class JointElement : public TargetedElement
         return {local.x, local.y};
     }
 
-    // The anchor is kept in the target's space (the element's own without a target); z is dropped.
+    // The anchor is kept in the body element's space (the element's own without one); z is dropped.
     void SetAnchorWorld(RederEngine::Vector3 world)
     {
-        const RederEngine::Vector3 local = ReferenceOrOwnTransform(this, target)->InverseTransformPoint(world);
+        const RederEngine::Vector3 local = ReferenceOrOwnTransform(this, body)->InverseTransformPoint(world);
         anchor = {local.x, local.y};
     }
 
     RederEngine::Vector3 GetAnchorWorld()
     {
-        const RederEngine::Vector3 world = ReferenceOrOwnTransform(this, target)->TransformPoint({anchor.x, anchor.y, 0.0f});
+        const RederEngine::Vector3 world = ReferenceOrOwnTransform(this, body)->TransformPoint({anchor.x, anchor.y, 0.0f});
         return {world.x, world.y, 0.0f};
     }
 
-    // Input 0: below 0.5 the target's body snaps onto the connected body, else the other way.
+    // Input 0: below 0.5 the body snaps onto the connected body, else the other way.
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override
     {
         if (inputId != 0)
             return nullptr;
         if (Unbox<float>(value) < 0.5f)
-            SnapBodies(target->get_Body(), connected->get_Body(), anchor, connectedAnchor);
+            SnapBodies(body->get_Body(), connected->get_Body(), anchor, connectedAnchor);
         else
-            SnapBodies(connected->get_Body(), target->get_Body(), connectedAnchor, anchor);
+            SnapBodies(connected->get_Body(), body->get_Body(), connectedAnchor, anchor);
         return nullptr;
     }
 
@@ -80,6 +80,7 @@ class JointElement : public TargetedElement
         moved->set_angularVelocity(0.0f);
     }
 
+    Ref<ObjectOperationsElement> body;
     Ref<ObjectOperationsElement> connected;
     Vector2 anchor;
     Vector2 connectedAnchor;
@@ -91,6 +92,7 @@ template<class T>
 void JointElement<T>::DescribeManagedClass(ManagedClassDescriber<JointElement<T>>& d)
 {
     d.template GenericArguments<T>().Name("", "JointElement`1");
+    REDER_FIELD(body);
     REDER_FIELD(connected);
     REDER_FIELD(anchor);
     REDER_FIELD(connectedAnchor);

@@ -402,7 +402,6 @@ REDER_CLASS_BEGIN(ObjectOperationsElement, "", "ObjectOperationsElement")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(TargetedElement, "", "TargetedElement")
-    REDER_FIELD(target);
     REDER_METHOD(ResolveTransform);
     REDER_METHOD(ReferenceOrOwnTransform);
     REDER_METHOD(Describe);

@@ -171,6 +171,4 @@ class TargetedElement : public LevelElement
     void set_Rotation(RederEngine::Quaternion value) override { SetSpaceRotation(nullptr, value); }
     void set_Position(RederEngine::Vector3 value) override { SetSpacePosition(nullptr, value); }
     Ref<System::String> Describe();
-
-    Ref<ObjectOperationsElement> target;
 };

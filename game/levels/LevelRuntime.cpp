@@ -11,10 +11,13 @@
 #include "game/camera/CameraService.h"
 #include "game/characters/Character.h"
 #include "game/characters/ClingHoldStates.h"
+#include "game/characters/HeroAbilities.h"
 #include "game/characters/JumpPhysics.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/values/GoalTracker.h"
+#include "game/input/GameInput.h"
+#include "game/levels/BackgroundSource.h"
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/ExitElement.h"
 #include "game/levels/HeroProxy.h"
@@ -69,6 +72,11 @@ Ref<RederEngine::Transform> LevelRuntime::get_Root()
     return RederEngine::Object::OperatorBool(root) ? root : get_transform();
 }
 
+Ref<RederEngine::Transform> LevelRuntime::get_ActiveRoot()
+{
+    return RederEngine::Object::OperatorBool(bodyElement) ? bodyElement->targetTransform : get_Root();
+}
+
 void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kind, int32_t rewards)
 {
     StandInCalls::Note("LevelRuntime.StartLevel " + LevelAddressText(levelAddress)->ToUtf8() + " kind " + std::to_string(kind) + " section " + std::to_string(rewards));
@@ -100,15 +108,18 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     Ref<RederEngine::Transform> levelRoot = get_Root();
     if (RederEngine::Object::OperatorBool(hero))
         PlaceHero(levelRoot, kind);
+    Ref<CameraService> camera = CameraService::get_Instance();
+    if (RederEngine::Object::OperatorBool(hero))
+        camera->SetTarget(hero->get_Model());
     const RederEngine::Vector3 origin = levelRoot->get_position();
-    CameraService::get_Instance()->SetBounds({cameraBounds.m_XMin + origin.x, cameraBounds.m_YMin + origin.y, cameraBounds.m_Width, cameraBounds.m_Height});
-    if (!RederEngine::Object::OperatorBool(cameraFollower))
-        cameraFollower = CameraDirector::Create(levelRoot, cameraDistance);
+    camera->SetBounds({cameraBounds.m_XMin + origin.x, cameraBounds.m_YMin + origin.y, cameraBounds.m_Width, cameraBounds.m_Height});
     SetUpFarLayer();
     for (int32_t i = 0; bodyElements && i < bodyElements->get_Length(); ++i)
         (*bodyElements)[i]->Prepare(this);
     for (int32_t i = 0; startupReceivers && i < startupReceivers->get_Length(); ++i)
         (*startupReceivers)[i]->StartInLevel(this);
+    if (!RederEngine::Object::OperatorBool(cameraFollower))
+        cameraFollower = CameraDirector::Create(levelRoot, cameraDistance);
     SelectLevelInterface();
     if (address)
         ApplyEarlierMarks();
@@ -121,6 +132,8 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
 void LevelRuntime::PlaceHero(Ref<RederEngine::Transform> levelRoot, int32_t kind)
 {
     hero->SetTint(heroColor);
+    if (poundShake)
+        hero->poundLanded = PoundLandedHandler::Bind(Ref<LevelRuntime>(this), &LevelRuntime::ShakeOnPound);
     if (Ref<GameDirector> director = GameDirector::get_Instance(); RederEngine::Object::OperatorBool(director) && director->heroSettings)
         if (Ref<SharedProgressRecord> shared = director->GetSharedRecord())
         {
@@ -143,7 +156,12 @@ void LevelRuntime::PlaceHero(Ref<RederEngine::Transform> levelRoot, int32_t kind
     const RederEngine::Vector3 local = model->get_localPosition();
     respawnPosition = {local.x, local.y};
     heroBody = hero->get_BodyRigidbody();
-    CameraService::get_Instance()->SetTarget(model);
+}
+
+void LevelRuntime::ShakeOnPound(Ref<GroundPoundState>)
+{
+    if (Ref<CameraDirector> director = As<CameraDirector>(cameraFollower); RederEngine::Object::OperatorBool(director))
+        director->ShakeLevel(poundShakeDuration, poundShakeStrength, {0.0f, poundShakeOffset, 0.0f});
 }
 
 // The main map's interface, or a sub-map's, handed the runtime; its extra object goes.
@@ -159,7 +177,9 @@ void LevelRuntime::SelectLevelInterface()
         return;
     levelInterface->callback = System::ActionOf<System::Object>::FromLambda([self = Ref<LevelRuntime>(this)](Ref<System::Object> request) { self->ReceiveRequest(request, nullptr); });
     levelInterface->StartInLevel(this);
-    if (RederEngine::Object::OperatorBool(levelInterface->extraObject))
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    const bool keepExtra = RederEngine::Object::OperatorBool(director) && director->keepLevelIntroControls;
+    if (!keepExtra && RederEngine::Object::OperatorBool(levelInterface->extraObject))
     {
         Ref<RederEngine::GameObject> extra = levelInterface->extraObject;
         levelInterface->extraObject = nullptr;
@@ -216,11 +236,10 @@ void LevelRuntime::SetUpFarLayer()
     Ref<RederEngine::Transform> levelRoot = get_Root();
     if (RederEngine::Object::OperatorBool(backgroundRoot))
         RederEngine::Object::Destroy(backgroundRoot->get_gameObject());
-    backgroundRoot = nullptr;
     farLayer = nullptr;
-    if (RederEngine::Object::OperatorBool(backgroundSource))
+    backgroundRoot = BackgroundSource::Create(backgroundSource, backgroundHandle, cameraBounds);
+    if (RederEngine::Object::OperatorBool(backgroundRoot))
     {
-        backgroundRoot = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(backgroundSource))->get_transform();
         backgroundRoot->SetParent(levelRoot, false);
         backgroundRoot->set_localPosition({0.0f, 0.0f, 0.0f});
     }
@@ -598,10 +617,12 @@ void LevelRuntime::AskPlayerChoice(Ref<System::ActionOf<bool>> answer)
         choiceWaiters->Add(answer);
         return;
     }
-    if (!askChoice || choiceAnswered)
+    // On a controller the question is never asked and the answer is to go on.
+    const bool controller = GameInput::get_Mode() == GameInput::kModeController;
+    if (!askChoice || controller || choiceAnswered)
     {
         choiceAnswered = true;
-        AnswerChoice(answer, !settings->rememberedChoice);
+        AnswerChoice(answer, controller || !settings->rememberedChoice);
         return;
     }
     choicePending = true;
@@ -830,6 +851,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(cameraBounds);
     REDER_FIELD(cameraDistance);
     REDER_FIELD(backgroundSource);
+    REDER_FIELD_ACCESS(backgroundHandle, kFieldPrivate);
     REDER_FIELD(farLayerDepth);
     REDER_FIELD(farLayerDrop);
     REDER_FIELD_ACCESS(backgroundRoot, kFieldPrivate);
@@ -856,6 +878,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(statsTracker);
     REDER_FIELD_ACCESS(statisticsStore, kFieldPrivate);
     REDER_FIELD(bodyElements);
+    REDER_FIELD(bodyElement);
     REDER_FIELD(heroColor);
     REDER_FIELD(modeLimit);
     REDER_FIELD_ACCESS(rewardsEnabled, kFieldPrivate);
@@ -866,6 +889,10 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD_ACCESS(preparedObjects, kFieldPrivate);
     REDER_FIELD(gearValidator);
     REDER_FIELD(gearEquipDuration);
+    REDER_FIELD(poundShake);
+    REDER_FIELD(poundShakeDuration);
+    REDER_FIELD(poundShakeStrength);
+    REDER_FIELD(poundShakeOffset);
     REDER_FIELD(askChoice);
     REDER_FIELD_ACCESS(choicePending, kFieldPrivate);
     REDER_FIELD_ACCESS(choiceWaiters, kFieldPrivate);
@@ -892,6 +919,8 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(LateUpdate);
     REDER_METHOD(FixedUpdate);
     REDER_METHOD(get_Root);
+    REDER_METHOD(get_ActiveRoot);
+    REDER_METHOD(ShakeOnPound);
     REDER_METHOD(get_WorldAnchor);
     REDER_METHOD(get_HasFarLayer);
     REDER_METHOD(set_HasFarLayer);

@@ -23,6 +23,7 @@
 #include "game/levels/mechanics/WalkArgs.h"
 #include "game/characters/Hero.h"
 
+class BackgroundSource;
 class CommandIndicator;
 class DamageSource;
 class GoalResult;
@@ -174,6 +175,9 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     // The level's root: the authored one, else the runtime's own transform.
     Ref<RederEngine::Transform> get_Root();
     Ref<RederEngine::Transform> get_SpaceRoot() override { return get_Root(); }
+    // What the level's pieces ride on: the level's own body element's target while it is alive,
+    // else the root.
+    Ref<RederEngine::Transform> get_ActiveRoot();
     Ref<RederEngine::Transform> get_WorldAnchor() { return worldBody->get_transform(); }
     bool get_HasFarLayer() { return !std::isnan(farLayerDepth); }
     void set_HasFarLayer(bool on);
@@ -206,6 +210,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     void SetGear(int32_t slot, int32_t index);
     // The hero's character (a destroyed one counts as missing).
     bool IsHeroObject(Ref<RederEngine::Object> object);
+    // A landed ground pound shakes the camera follower.
+    void ShakeOnPound(Ref<GroundPoundState> pound);
     // The camera keeps its place and follows nothing.
     void StopCameraFollow();
     bool QueryDirectorFlag() { return false; }
@@ -308,7 +314,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     float cameraDistance;
     // The background copied under the root at start; its children beyond farLayerDepth (NaN: none)
     // form the far layer, lowered by farLayerDrop and tilted as the camera moves.
-    Ref<RederEngine::GameObject> backgroundSource;
+    Ref<BackgroundSource> backgroundSource;
+    Ref<RederEngine::GameObject> backgroundHandle;
     float farLayerDepth;
     float farLayerDrop;
     Ref<RederEngine::Transform> backgroundRoot;
@@ -336,6 +343,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<ValueStore> statisticsStore;
     // Prepared in order at start, before any element starts.
     Ref<System::Array<ObjectOperationsElement>> bodyElements;
+    // The level's own body element, when the whole level moves as one body.
+    Ref<ObjectOperationsElement> bodyElement;
     RederEngine::Color heroColor;
     int32_t modeLimit;
     bool rewardsEnabled;
@@ -350,6 +359,12 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<System::Collections::Generic::List<System::ActionOf<bool>>> choiceWaiters;
     // The gear settings' equip time, standing in for the content loader's settings.
     float gearEquipDuration;
+    // The configuration's pound shake: while on, each landed ground pound shakes the camera
+    // vertically for the duration at the strength.
+    bool poundShake;
+    float poundShakeDuration;
+    float poundShakeStrength;
+    float poundShakeOffset;
     // The level interfaces of main maps and of sub-maps, and the shared piece, standing in for
     // the content loader's templates.
     Ref<RederEngine::GameObject> mainInterfacePrefab;

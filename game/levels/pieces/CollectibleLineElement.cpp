@@ -327,6 +327,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(CollectibleLineElement, "", "CollectibleLineElement")
     REDER_IMPLEMENTS(IStatefulObject);
     REDER_IMPLEMENTS(ICollectibleSet);
+    REDER_FIELD(target);
     REDER_FIELD(points);
     REDER_FIELD(offset);
     REDER_FIELD_ACCESS(reference, kFieldPrivate);

@@ -52,6 +52,8 @@ class CollectibleLineElement final : public TargetedElement, public IStatefulObj
     Ref<System::Object> GetState() override;
     void SetState(Ref<System::Object> state) override;
 
+    // The body element the line rides on, when any.
+    Ref<ObjectOperationsElement> target;
     Ref<System::Array<RederEngine::Vector2>> points;
     RederEngine::Vector2 offset;
     Ref<RederEngine::Transform> reference;

@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/PrefabPool.h"
+#include "game/levels/BackgroundSource.h"
 #include "game/levels/HeroBrake.h"
 #include "game/levels/LevelInterface.h"
 #include "game/levels/LevelRuntime.h"
@@ -68,4 +69,6 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(CollectibleLineElement);
     REDER_ASSEMBLY_CLASS(ParticleEffectPart);
     REDER_ASSEMBLY_CLASS(AnimatorPart);
+    REDER_ASSEMBLY_CLASS(BackgroundLimits);
+    REDER_ASSEMBLY_CLASS(BackgroundSource);
 }

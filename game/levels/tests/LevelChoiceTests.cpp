@@ -8,6 +8,7 @@
 #include "game/StandInCalls.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/director/LevelFlow.h"
+#include "game/input/GameInput.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/MessageDialog.h"
 #include "game/levels/PlatformSettingsRecord.h"
@@ -26,6 +27,7 @@ protected:
         StaticsOf<GameDirector>() = {};
         StaticsOf<PlatformSettingsRecord>() = {};
         StaticsOf<MessageDialog>() = {};
+        StaticsOf<GameInput>() = {};
         Ref<GameObject> owner = New<GameObject>(Str("director"));
         owner->SetActive(false);
         director = owner->AddComponent<GameDirector>();
@@ -87,6 +89,21 @@ TEST_F(LevelChoiceTest, TheQuestionIsSkippedBySettingsModeByAMainMapNotCompleted
     EXPECT_EQ(director->modeComponent->get_LevelValue(), 7);
     EXPECT_EQ(answers, (std::vector<std::string>{"mode no", "no address yes", "not asked yes"}));
     EXPECT_FALSE(MessageDialog::Current());
+}
+
+TEST_F(LevelChoiceTest, OnAControllerTheQuestionIsNotAskedAndTheAnswerIsToGoOn)
+{
+    GameInput::get_Mode();
+    StaticsOf<GameInput>().Mode = GameInput::kModeController;
+    PlatformSettingsRecord::GetOrAdd()->rememberedChoice = true; // held back last time
+    runtime->AskPlayerChoice(Answer("pad"));
+    EXPECT_FALSE(MessageDialog::Current());
+    EXPECT_EQ(director->modeComponent->get_LevelValue(), 7) << "going on keeps the mode value";
+
+    StaticsOf<GameInput>().Mode = GameInput::kModeKeyboard;
+    runtime->AskPlayerChoice(Answer("keys"));
+    EXPECT_FALSE(MessageDialog::Current()) << "answered once already";
+    EXPECT_EQ(answers, (std::vector<std::string>{"pad yes", "keys no"}));
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST_F(LevelElementTest, AJointWithoutConnectedElementJoinsTheWorldBody)
     level->worldBody = level->get_gameObject()->AddComponent<RederEngine::Rigidbody2D>();
 
     Ref<JointElement<RederEngine::HingeJoint2D>> element = target->get_gameObject()->AddComponent<JointElement<RederEngine::HingeJoint2D>>();
-    element->target = target;
+    element->body = target;
     element->anchor = {0.5f, -1.0f};
     element->connectedAnchor = {12.0f, 3.0f};
     element->CreateJoint(level);
@@ -96,7 +96,7 @@ TEST_F(LevelElementTest, AJointWithoutConnectedElementJoinsTheWorldBody)
     EXPECT_EQ(element->joint->get_connectedBody().Get(), other->body.Get());
 
     Ref<ObjectOperationsElement> bodiless = New<GameObject>(Str("bodiless"))->AddComponent<ObjectOperationsElement>();
-    element->target = bodiless;
+    element->body = bodiless;
     EXPECT_THROW(element->CreateJoint(level), ThrownException);
 }
 
@@ -151,7 +151,7 @@ TEST_F(LevelElementTest, TheJointAnchorMovesThroughTheTargetsSpace)
     Ref<JointElement<RederEngine::HingeJoint2D>> element = New<GameObject>(Str("joint"))->AddComponent<JointElement<RederEngine::HingeJoint2D>>();
     element->get_transform()->set_position({-4.0f, 0.0f, 0.0f});
 
-    element->target = target;
+    element->body = target;
     element->SetAnchorWorld({11.0f, 7.0f, 9.0f});
     EXPECT_EQ(element->anchor.x, 1.0f);
     EXPECT_EQ(element->anchor.y, 2.0f);
@@ -160,8 +160,8 @@ TEST_F(LevelElementTest, TheJointAnchorMovesThroughTheTargetsSpace)
     EXPECT_EQ(world.y, 7.0f);
     EXPECT_EQ(world.z, 0.0f);
 
-    element->target = nullptr;
-    EXPECT_EQ(element->GetAnchorWorld().x, -3.0f) << "without a target the element's own space";
+    element->body = nullptr;
+    EXPECT_EQ(element->GetAnchorWorld().x, -3.0f) << "without a body element the element's own space";
 }
 
 TEST_F(LevelElementTest, PieceBuildersHandOverTheirListAndWalkItTyped)

@@ -1,12 +1,16 @@
 // The level runtime with a hero on the real 2D world: where a run starts, the camera limits, the
 // far layer, the hero proxy, the outcome events, checkpoints, snapshots, secrets and gear offers.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/camera/CameraDirector.h"
 #include "game/camera/CameraService.h"
+#include "game/characters/SharedProgressStore.h"
 #include "game/characters/tests/HeroRig.h"
+#include "game/levels/BackgroundSource.h"
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/ExitElement.h"
 #include "game/framework/director/GameDirector.h"
@@ -97,7 +101,8 @@ TEST_F(LevelRunTest, TheCameraLimitsFollowTheRootAndTheFarLayerTakesTheDeepChild
         child->get_transform()->SetParent(background->get_transform(), false);
         child->get_transform()->set_localPosition({0.0f, 0.0f, z});
     }
-    runtime->backgroundSource = background;
+    runtime->backgroundSource = New<GameObject>(Str("source"))->AddComponent<BackgroundSource>();
+    runtime->backgroundSource->background = background;
     runtime->farLayerDepth = 100.0f;
     runtime->farLayerDrop = 200.0f;
     Start();
@@ -113,10 +118,93 @@ TEST_F(LevelRunTest, TheCameraLimitsFollowTheRootAndTheFarLayerTakesTheDeepChild
     EXPECT_EQ(runtime->backgroundRoot->get_childCount(), 2);
     EXPECT_FLOAT_EQ(runtime->farLayer->get_localPosition().y, -200.0f);
     EXPECT_FLOAT_EQ(runtime->farLayer->GetChild(0)->get_position().z, 150.0f) << "the world place is kept";
+    EXPECT_EQ(runtime->backgroundHandle->get_transform().Get(), runtime->backgroundRoot.Get());
+    EXPECT_EQ(runtime->backgroundRoot->get_parent().Get(), rootObject->get_transform().Get());
+    EXPECT_EQ(runtime->backgroundHandle->GetComponent<RederEngine::Rigidbody2D>()->get_bodyType(), RederEngine::RigidbodyType2D::Static);
+    Ref<BackgroundLimits> limits = runtime->backgroundHandle->GetComponent<BackgroundLimits>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(limits));
+    EXPECT_EQ(limits->x, -10.0f) << "the authored limits, not moved by the root";
+    EXPECT_EQ(limits->height, 10.0f);
 
     CameraService::get_Instance()->get_transform()->set_localPosition({50.0f, 0.0f, 0.0f});
     runtime->Update();
     EXPECT_NEAR(runtime->farLayer->get_localRotation().get_eulerAngles().z, 0.25f, 1e-4f);
+}
+
+TEST_F(LevelRunTest, ASourceWithoutABackgroundMakesNoBackgroundAndARestartReplacesTheOldOne)
+{
+    runtime->backgroundSource = New<GameObject>(Str("source"))->AddComponent<BackgroundSource>();
+    Start();
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(runtime->backgroundRoot));
+    EXPECT_FALSE(runtime->backgroundHandle);
+
+    runtime->backgroundSource->background = New<GameObject>(Str("background"));
+    runtime->state = LevelRuntime::kIdle;
+    runtime->StartLevel(nullptr, 0, 0);
+    Ref<RederEngine::Transform> first = runtime->backgroundRoot;
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(first));
+    runtime->state = LevelRuntime::kIdle;
+    runtime->StartLevel(nullptr, 0, 0);
+    Frame();
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(first)) << "the earlier start's background goes";
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(runtime->backgroundRoot));
+}
+
+TEST_F(LevelRunTest, TheStartEquipsTheGearSelectedInTheSharedRecord)
+{
+    Ref<GameObject> directorObject = New<GameObject>(Str("director"));
+    directorObject->SetActive(false);
+    Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
+    director->heroSettings = Cast<SharedProgressStore>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SharedProgressStore>()));
+    director->heroSettings->Open(Str("shared-gear"), false, false, 0, false);
+    Ref<SharedProgressRecord> shared = director->GetSharedRecord();
+    shared->SetSelected(0, 0);
+    shared->SetSelected(1, 0);
+    director->SetSharedRecord(shared);
+    StaticsOf<GameDirector>().Instance = director;
+    ASSERT_EQ(rig.hero->get_ThrowGearIndex(), 1);
+    ASSERT_EQ(rig.hero->get_PoundGearIndex(), 1);
+    Start();
+    EXPECT_EQ(rig.hero->get_ThrowGearIndex(), 0);
+    EXPECT_EQ(rig.hero->get_PoundGearIndex(), 0);
+    StaticsOf<GameDirector>().Instance = nullptr;
+}
+
+TEST_F(LevelRunTest, ALandedPoundShakesTheCameraFollowerVerticallyWhileThePoundShakeIsOn)
+{
+    Start();
+    EXPECT_FALSE(rig.hero->poundLanded) << "the pound shake is off";
+
+    runtime->poundShake = true;
+    runtime->poundShakeDuration = 0.4f;
+    runtime->poundShakeStrength = 12.0f;
+    runtime->poundShakeOffset = 0.3f;
+    runtime->state = LevelRuntime::kIdle;
+    Start();
+    ASSERT_TRUE(rig.hero->poundLanded);
+    rig.hero->poundLanded->Invoke(nullptr);
+    Ref<CameraDirector> follower = As<CameraDirector>(runtime->get_CameraFollower());
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(follower));
+    ASSERT_EQ(follower->effects->get_Count(), 1);
+    EXPECT_EQ(follower->levelShake->duration, 0.4f);
+    EXPECT_EQ(follower->levelShake->frequency, 12.0f);
+    EXPECT_EQ(follower->levelShake->amplitude.x, 0.0f) << "a purely vertical shake";
+    EXPECT_EQ(follower->levelShake->amplitude.y, 0.3f);
+    EXPECT_EQ(follower->levelShake->amplitude.z, 0.0f);
+}
+
+TEST_F(LevelRunTest, TheActiveRootIsTheLevelsBodyElementsTargetWhileThatElementLives)
+{
+    Ref<GameObject> rootObject = New<GameObject>(Str("root"));
+    runtime->root = rootObject->get_transform();
+    EXPECT_EQ(runtime->get_ActiveRoot().Get(), rootObject->get_transform().Get()) << "no body element";
+    Ref<ObjectOperationsElement> body = New<GameObject>(Str("platform"))->AddComponent<ObjectOperationsElement>();
+    Ref<GameObject> carried = New<GameObject>(Str("carried"));
+    body->targetTransform = carried->get_transform();
+    runtime->bodyElement = body;
+    EXPECT_EQ(runtime->get_ActiveRoot().Get(), carried->get_transform().Get());
+    RederEngine::Object::DestroyImmediate(body);
+    EXPECT_EQ(runtime->get_ActiveRoot().Get(), rootObject->get_transform().Get()) << "a destroyed element counts as missing";
 }
 
 TEST_F(LevelRunTest, TheFarLayerSwitchKeepsAnAuthoredDepthAndTheFreshEntries)
@@ -364,7 +452,10 @@ TEST_F(LevelRunTest, ASnapshotCarriesTheStatefulObjectsAndTheModeValueAndSecrets
     EXPECT_FALSE(second->value);
     EXPECT_EQ(director->modeComponent->get_LevelValue(), 4);
 
+    StandInCalls::Take();
     runtime->Finish();
+    const std::vector<std::string> calls = StandInCalls::Take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "ModeComponent.SetLevelActive false"), calls.end()) << "the end turns the mode component's level off";
     EXPECT_FALSE(runtime->RecordSecret(second)) << "secrets only while running";
     StaticsOf<GameDirector>().Instance = nullptr;
 }
@@ -415,6 +506,16 @@ TEST_F(LevelRunTest, AMainMapAndASubMapGetTheirOwnInterfaceWithoutItsExtraObject
     runtime->state = LevelRuntime::kIdle;
     runtime->StartLevel(nullptr, 0, 0);
     EXPECT_EQ(runtime->levelInterface->get_transform()->get_name()->ToUtf8(), "main(Clone)");
+
+    Ref<GameObject> directorObject = New<GameObject>(Str("director"));
+    directorObject->SetActive(false);
+    Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
+    director->keepLevelIntroControls = true;
+    StaticsOf<GameDirector>().Instance = director;
+    runtime->state = LevelRuntime::kIdle;
+    runtime->StartLevel(nullptr, 0, 0);
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(runtime->levelInterface->extraObject)) << "the director keeps it";
+    StaticsOf<GameDirector>().Instance = nullptr;
 }
 
 TEST_F(LevelRunTest, AnObjectIsPreparedOnceAndNotAtAllWithoutThePreparedSet)

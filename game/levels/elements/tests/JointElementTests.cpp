@@ -44,7 +44,7 @@ protected:
     Ref<T> MakeJoint(const Ref<ObjectOperationsElement>& crate)
     {
         Ref<T> element = crate->get_gameObject()->template AddComponent<T>();
-        element->target = crate;
+        element->body = crate;
         const RederEngine::Vector3 at = crate->get_transform()->get_position();
         element->connectedAnchor = {at.x, at.y};
         return element;
@@ -66,7 +66,7 @@ TEST_F(JointElementTest, AHingeAtTheMotorThresholdNeverDrives)
     Frame(30);
     EXPECT_EQ(hinge->maxMotorTorque, 0.01f);
     EXPECT_EQ(hinge->get_Joint()->get_motor().get_motorSpeed(), 0.01f);
-    EXPECT_NEAR(hinge->target->body->get_angularVelocity(), 0.0f, 1e-4f) << "useMotor stayed off";
+    EXPECT_NEAR(hinge->body->body->get_angularVelocity(), 0.0f, 1e-4f) << "useMotor stayed off";
 }
 
 TEST_F(JointElementTest, AStoppedHingeTakesANewSpeedWithoutStarting)
@@ -114,8 +114,8 @@ TEST_F(JointElementTest, ASliderRunsAtAGivenSpeedAndTravelsToItsUpperLimit)
     // The translation is the level's anchor seen from the crate, so a forward motor moves the
     // crate against the slide direction, as far as the upper limit allows.
     EXPECT_NEAR(slider->get_Joint()->get_jointTranslation(), 3.0f, 0.02f);
-    EXPECT_NEAR(slider->target->body->get_position().y, -2.0f, 0.02f);
-    EXPECT_NEAR(slider->target->body->get_position().x, 2.0f, 0.02f);
+    EXPECT_NEAR(slider->body->body->get_position().y, -2.0f, 0.02f);
+    EXPECT_NEAR(slider->body->body->get_position().x, 2.0f, 0.02f);
 }
 
 TEST_F(JointElementTest, ASpringWithoutAConnectedElementHoldsToTheLevel)
