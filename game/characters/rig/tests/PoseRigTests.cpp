@@ -1,7 +1,10 @@
 // The batched pose rig on real engine objects: sheet sprites' quads, nodes and group nodes, parts
 // driven by elements, the rig's playback, cross-fades, building and its batched mesh buffers.
 #include <cmath>
+#include "api/core/Camera.h"
+#include "api/core/math/Plane.h"
 #include "api/core/GameObject.h"
+#include "engine/scripting/bindings/CameraABI.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/KeyedAssetTable.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
@@ -252,6 +255,93 @@ TEST_F(PoseRigTest, TheSpriteTimelineShowsTheLastChangeAtOrBeforeTheFrame)
         part->EvaluateUnshifted(At(static_cast<float>(frame)), Matrix4x4::get_identity(), {0.0f, 0.0f}, 1.1f, 0.0f);
         EXPECT_EQ(part->frame.Get(), (*frames)[frame < 10 ? 1 : 2].Get()) << "frame " << frame;
     }
+}
+
+// The main camera as the rig's view test sees it: an orthographic view of x and y in [-5, 5].
+// This world has no render module, so the frustum calls are small doubles of the engine's.
+class PoseRigViewTest : public PoseRigTest
+{
+protected:
+    void SetUp() override
+    {
+        PoseRigTest::SetUp();
+        EnterInternalCall<icall::GeometryUtility_Internal_ExtractPlanes_Injected::Function>(
+            icall::GeometryUtility_Internal_ExtractPlanes_Injected::kName, &ExtractPlanes);
+        EnterInternalCall<icall::GeometryUtility_TestPlanesAABB_Injected::Function>(icall::GeometryUtility_TestPlanesAABB_Injected::kName,
+                                                                                   &TestPlanesAABB);
+        camera = New<RederEngine::Camera>();
+        Camera() = camera.Get();
+        EnterInternalCall<icall::Camera_get_main::Function>(icall::Camera_get_main::kName, []() -> System::Object* { return Camera(); });
+        EnterInternalCall<icall::Camera_get_worldToCameraMatrix_Injected::Function>(
+            icall::Camera_get_worldToCameraMatrix_Injected::kName, [](System::Object*, icall::Matrix4x4ABI* result) { *result = Diagonal(1.0f, 1.0f, 1.0f); });
+        EnterInternalCall<icall::Camera_get_projectionMatrix_Injected::Function>(
+            icall::Camera_get_projectionMatrix_Injected::kName, [](System::Object*, icall::Matrix4x4ABI* result) { *result = Diagonal(0.2f, 0.2f, 0.01f); });
+    }
+    void TearDown() override
+    {
+        EnterInternalCall<icall::Camera_get_main::Function>(icall::Camera_get_main::kName, []() -> System::Object* { return nullptr; });
+        Camera() = nullptr;
+        PoseRigTest::TearDown();
+    }
+    static System::Object*& Camera()
+    {
+        static System::Object* main = nullptr;
+        return main;
+    }
+    // Row 3 plus and minus rows 0 to 2, normalised: inside where n . p + d >= 0.
+    static void ExtractPlanes(System::ArrayBase* planes, const icall::Matrix4x4ABI* matrix)
+    {
+        RederEngine::Plane* out = static_cast<System::Array<RederEngine::Plane>*>(planes)->begin();
+        const float* m = matrix->m;
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            const int32_t row = i / 2;
+            const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+            const float a = m[3] + sign * m[row], b = m[7] + sign * m[4 + row], c = m[11] + sign * m[8 + row], d = m[15] + sign * m[12 + row];
+            const float length = std::sqrt(a * a + b * b + c * c);
+            out[i].m_Normal = {a / length, b / length, c / length};
+            out[i].m_Distance = d / length;
+        }
+    }
+    static bool TestPlanesAABB(System::ArrayBase* planes, const icall::BoundsABI* box)
+    {
+        const RederEngine::Plane* in = static_cast<System::Array<RederEngine::Plane>*>(planes)->begin();
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            const Vector3 n = in[i].m_Normal;
+            const float reach = std::fabs(n.x) * box->extents.x + std::fabs(n.y) * box->extents.y + std::fabs(n.z) * box->extents.z;
+            if (n.x * box->center.x + n.y * box->center.y + n.z * box->center.z + in[i].m_Distance + reach < 0.0f)
+                return false;
+        }
+        return true;
+    }
+    static icall::Matrix4x4ABI Diagonal(float x, float y, float z)
+    {
+        icall::Matrix4x4ABI m{};
+        m.m[0] = x;
+        m.m[5] = y;
+        m.m[10] = z;
+        m.m[15] = 1.0f;
+        return m;
+    }
+    Ref<RederEngine::Camera> camera;
+};
+
+TEST_F(PoseRigViewTest, ARigOffTheViewDrawsNothingAndKeepsItsTime)
+{
+    MakeRig({{"body", -1, std::vector<float>(20, 0.0f), 0.0f, 0.0f}}, {{0, 19}});
+    rig->Play(0, 1);
+    rig->get_transform()->set_position({20.0f, 0.0f, 0.0f});
+    rig->UpdateRig(0.1f);
+    EXPECT_FALSE(rig->get_Visible());
+    EXPECT_FLOAT_EQ(rig->get_Time(), 0.0f) << "an unseen rig does not play";
+    EXPECT_EQ(rig->quads->get_Count(), 0);
+
+    rig->get_transform()->set_position({8.0f, 0.0f, 0.0f}); // its 10-unit box reaches into the view
+    rig->UpdateRig(0.1f);
+    EXPECT_TRUE(rig->get_Visible());
+    EXPECT_GT(rig->get_Time(), 0.0f);
+    EXPECT_EQ(rig->quads->get_Count(), 1);
 }
 
 TEST_F(PoseRigTest, PlayingReplacesTheQueueAndEntriesHandOverWhenTheyFinish)
