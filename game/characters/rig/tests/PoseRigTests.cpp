@@ -270,8 +270,7 @@ protected:
         EnterInternalCall<icall::GeometryUtility_TestPlanesAABB_Injected::Function>(icall::GeometryUtility_TestPlanesAABB_Injected::kName,
                                                                                    &TestPlanesAABB);
         camera = New<RederEngine::Camera>();
-        Camera() = camera.Get();
-        EnterInternalCall<icall::Camera_get_main::Function>(icall::Camera_get_main::kName, []() -> System::Object* { return Camera(); });
+        MainCamera() = camera.Get();
         EnterInternalCall<icall::Camera_get_worldToCameraMatrix_Injected::Function>(
             icall::Camera_get_worldToCameraMatrix_Injected::kName, [](System::Object*, icall::Matrix4x4ABI* result) { *result = Diagonal(1.0f, 1.0f, 1.0f); });
         EnterInternalCall<icall::Camera_get_projectionMatrix_Injected::Function>(
@@ -279,14 +278,8 @@ protected:
     }
     void TearDown() override
     {
-        EnterInternalCall<icall::Camera_get_main::Function>(icall::Camera_get_main::kName, []() -> System::Object* { return nullptr; });
-        Camera() = nullptr;
+        MainCamera() = nullptr;
         PoseRigTest::TearDown();
-    }
-    static System::Object*& Camera()
-    {
-        static System::Object* main = nullptr;
-        return main;
     }
     // Row 3 plus and minus rows 0 to 2, normalised: inside where n . p + d >= 0.
     static void ExtractPlanes(System::ArrayBase* planes, const icall::Matrix4x4ABI* matrix)
