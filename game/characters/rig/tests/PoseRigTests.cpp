@@ -235,6 +235,11 @@ TEST_F(PoseRigTest, PartsInterpolateByBendAndCrossFadeFromTheirCapturedPose)
     limb->EvaluateUnshifted(At(2.0f), Matrix4x4::get_identity(), {0.0f, 0.0f}, 0.25f, 0.0f);
     // Keys sit at x = frame; the image's offset adds nothing here.
     EXPECT_NEAR(limb->get_Matrix().e03, 0.5f, 1e-5f) << "a quarter of the way from 0 to 2";
+
+    limb->ClearBlend();
+    const int32_t lastKey = (*asset->data->elements)[0]->keys->get_Length() - 1;
+    limb->CaptureBlend(At(static_cast<float>(lastKey)), 1.0f);
+    EXPECT_FALSE(limb->hasBlendSource) << "no key follows: the capture is skipped, not a failure";
 }
 
 TEST_F(PoseRigTest, TheSpriteTimelineShowsTheLastChangeAtOrBeforeTheFrame)
