@@ -4,7 +4,12 @@
 #include "api/core/Camera.h"
 #include "api/core/math/Plane.h"
 #include "api/core/GameObject.h"
+#include "api/core/Material.h"
+#include "api/core/Texture.h"
 #include "engine/scripting/bindings/CameraABI.h"
+#include "engine/scripting/bindings/MaterialABI.h"
+#include "engine/scripting/bindings/ShaderABI.h"
+#include "engine/scripting/bindings/TextureABI.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/KeyedAssetTable.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
@@ -585,6 +590,56 @@ TEST_F(SheetSpriteTest, CollidersAndHitTestsUseTheFramesRectangle)
     EXPECT_FALSE(sprite->HitTest(ray).hit) << "a sheet without a texture has nothing to hit";
     sprite->frame = nullptr;
     EXPECT_FALSE(sprite->HitTest(ray).hit);
+}
+
+namespace
+{
+// A readable sheet texture without a renderer: opaque right of u 0.2, clear left of it.
+unsigned char g_NativeStandIn[256];
+System::Object* g_SheetTexture = nullptr;
+
+void EnterTextureDoubles()
+{
+    EnterInternalCall<icall::Shader_PropertyToID::Function>(icall::Shader_PropertyToID::kName, [](ManagedStringRef) { return 1; });
+    EnterInternalCall<icall::Material_CreateWithShader::Function>(icall::Material_CreateWithShader::kName, [](System::Object* self, System::Object*) {
+        static_cast<RederEngine::Object*>(self)->m_CachedPtr = g_NativeStandIn;
+    });
+    EnterInternalCall<icall::Material_GetTextureImpl::Function>(icall::Material_GetTextureImpl::kName, [](System::Object*, int32_t) { return g_SheetTexture; });
+    EnterInternalCall<icall::Texture2D_get_isReadable::Function>(icall::Texture2D_get_isReadable::kName, [](System::Object*) { return true; });
+    EnterInternalCall<icall::Texture2D_GetPixelBilinearImpl_Injected::Function>(
+        icall::Texture2D_GetPixelBilinearImpl_Injected::kName,
+        [](System::Object*, int32_t, float u, float, icall::ColorABI* result) { *result = {1.0f, 1.0f, 1.0f, u > 0.2f ? 1.0f : 0.0f}; });
+}
+} // namespace
+
+TEST_F(SheetSpriteTest, AHitSamplesTheSheetAtItsOwnSize)
+{
+    EnterTextureDoubles();
+    Ref<RederEngine::Texture2D> texture = NewUninitialized<RederEngine::Texture2D>();
+    texture->m_CachedPtr = g_NativeStandIn;
+    g_SheetTexture = texture.Get();
+    // A live sheet asset, as loaded ones are: 100 x 50 pixels of a 256-pixel sheet.
+    Ref<FrameAtlas> live = RederEngine::ScriptableObject::CreateInstanceGeneric<FrameAtlas>();
+    live->inverseSize = sheet->inverseSize;
+    live->AddFrame(Str("box"), sheet->GetFrame(Str("box")));
+    live->material = New<RederEngine::Material>(Ref<RederEngine::Shader>());
+    sheet = live;
+    Ref<SheetSprite> sprite = MakeSprite("crate");
+    const RederEngine::Rect rect = sprite->get_Rect();
+    auto rayAt = [&](float fraction) {
+        RederEngine::Ray ray;
+        ray.ctor({rect.m_XMin + rect.m_Width * fraction, rect.m_YMin + rect.m_Height * 0.5f, -10.0f}, {0.0f, 0.0f, 1.0f});
+        return ray;
+    };
+    const SheetHit hit = sprite->HitTest(rayAt(0.75f));
+    EXPECT_TRUE(hit.hit) << "pixel 75 is u 0.29 on this sheet (0.018 on a 4096-pixel one)";
+    EXPECT_GT(hit.distance, 9.9f);
+    EXPECT_FALSE(sprite->HitTest(rayAt(0.25f)).hit) << "pixel 25 is clear";
+    EXPECT_FALSE(sprite->HitTest(rayAt(1.5f)).hit) << "outside the rectangle";
+    // Back to null before the world is torn down: the stand-in memory is no engine object.
+    sheet->material->m_CachedPtr = nullptr;
+    texture->m_CachedPtr = nullptr;
+    g_SheetTexture = nullptr;
 }
 
 TEST_F(SheetSpriteTest, TheKept3DBoxRefitsAndGoesWhileSpheresStandApart)
