@@ -138,9 +138,19 @@ public:
     void ctor();
     void Start();
     void Update();
-    // The developer controls: flying on the left modifier with the arrows, god mode on both
-    // modifiers held (once a second) or G.
+    // The developer controls: flying on the left modifier with the arrows and the pad's stick,
+    // level navigation on P/N and the bumpers, god mode on both modifiers held (once a second) or G.
     void ReadInput();
+    // Which restart the navigation keys ask for this frame (the first match only).
+    enum class LevelJump
+    {
+        None,
+        LevelStart,
+        LevelEnd,
+        PreviousCheckpoint,
+        NextCheckpoint,
+    };
+    static LevelJump ReadLevelJump(bool leftModifier, bool rightModifier);
 
     // The character graph.
     Ref<Character> get_Character();

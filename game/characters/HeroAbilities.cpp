@@ -14,6 +14,7 @@
 #include "game/characters/CreatureBehaviour.h"
 #include "game/characters/PrefabPool.h"
 #include "game/characters/RopeHandle.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/contraptions/Contraption.h"
 #include "game/levels/mechanics/CharacterBody.h"
@@ -293,8 +294,43 @@ bool DeviceState::Drive()
         PlayVariant(set, variant + 1, 1.0f);
         return true;
     }
-    PlayVariant(set, variant, std::fabs(std::clamp(u, -handle->maxSpeed, handle->maxSpeed)));
+    const float clamped = std::clamp(u, -handle->maxSpeed, handle->maxSpeed);
+    const bool backwards = !handle->get_IsVertical() && (clamped < 0.0f) != handle->get_IsReversed();
+    PlayMoving(GetVariant(set, variant), std::fabs(clamped), backwards);
     return true;
+}
+
+namespace
+{
+// The play modes a reversed rope range swaps.
+constexpr int32_t kForwardLoop = 1;
+constexpr int32_t kReversedLoop = 7;
+} // namespace
+
+void DeviceState::PlayMoving(Ref<WeightedEntry> entry, float speedFactor, bool backwards)
+{
+    Ref<IPoseAnimator> target = get_PoseTarget();
+    Ref<FrameRange> range = New<FrameRange>(target->GetRange(entry->value));
+    if (backwards && range->mode == kForwardLoop)
+    {
+        // Moving the other way plays the forward loop backwards, one frame in.
+        range->mode = kReversedLoop;
+        ++range->first;
+    }
+    Ref<PosePlayEntry> current = target->get_CurrentEntry();
+    if (!current || !range->Equals(current->range.Get()))
+    {
+        current = target->Play(entry->value);
+        current->range->mode = range->mode;
+        current->range->first = range->first;
+        current->range->last = range->last;
+    }
+    current->range->speed = entry->speed * speedFactor;
+}
+
+Ref<IPoseAnimator> DeviceState::get_PoseTarget()
+{
+    return Cast<PoseAnimStatePlayer>(character->get_AnimStatePlayer())->get_PoseTarget();
 }
 
 void DeviceState::FaceAlong(float direction)

@@ -7,6 +7,7 @@
 #include "game/characters/WallStates.h"
 
 class PoseMeshRenderer;
+class IPoseAnimator;
 class PrefabPool;
 class AirArcState;
 class Contraption;
@@ -100,6 +101,10 @@ class DeviceState final : public PrioritizedState
     bool Drive();
     void FaceAlong(float direction);
     void PlayVariant(int32_t set, int32_t variant, float speedFactor);
+    // Plays the entry's range on the pose target, a forward loop backwards when asked (moving
+    // against a horizontal rope); a range already showing only takes the new speed.
+    void PlayMoving(Ref<WeightedEntry> entry, float speedFactor, bool backwards);
+    Ref<IPoseAnimator> get_PoseTarget();
     Ref<WeightedEntry> GetVariant(int32_t set, int32_t variant);
 
     // Variants of an animation set.

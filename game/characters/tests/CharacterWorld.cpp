@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 #include "api/assetbundle/AssetBundle.h"
+#include "api/audio/AudioModule.h"
 #include "api/core/CoreModule.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2DModule.h"
@@ -120,8 +121,8 @@ void StartCharacterScripting()
     static std::once_flag once;
     std::call_once(once, [] {
         static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0],   kRederEngineAssemblies[1], kAssetBundleModuleAssembly,
-                                                           kPhysics2DModuleAssembly,    kPhysicsModuleAssembly,    kGameAssembly,
-                                                           {"GameCharacterTests.dll", RegisterCharacterTestsAssembly}};
+                                                           kPhysics2DModuleAssembly,    kPhysicsModuleAssembly,    kAudioModuleAssembly,
+                                                           kGameAssembly,               {"GameCharacterTests.dll", RegisterCharacterTestsAssembly}};
         RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
         RuntimeInitialize("Reder Root Domain");
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
@@ -129,8 +130,9 @@ void StartCharacterScripting()
         classes.insert(classes.end(), kPhysics3DBindingClasses, kPhysics3DBindingClasses + kPhysics3DBindingClassCount);
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
-        // The world has no cameras: the camera service lives without one.
-        EnterInternalCall<icall::Camera_get_main::Function>(icall::Camera_get_main::kName, []() -> System::Object* { return nullptr; });
+        // The world has no cameras: the camera service lives without one unless a test sets one.
+        EnterInternalCall<icall::Camera_get_main::Function>(icall::Camera_get_main::kName,
+                                                            []() -> System::Object* { return MainCamera(); });
     });
 }
 
@@ -139,6 +141,12 @@ Ref<RederEngine::Transform> TransformOf(const Ref<RederEngine::Component>& compo
     return component->get_transform();
 }
 } // namespace
+
+System::Object*& MainCamera()
+{
+    static System::Object* camera = nullptr;
+    return camera;
+}
 
 void CharacterWorldTest::SetUp()
 {

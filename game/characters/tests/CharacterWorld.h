@@ -99,6 +99,9 @@ struct Walker
     Ref<GripProbe> grip;
 };
 
+// What Camera.main answers in this world: none unless a test sets one (and clears it again).
+System::Object*& MainCamera();
+
 class CharacterWorldTest : public testing::Test
 {
 protected:

@@ -6,7 +6,9 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "game/characters/Hero.h"
 #include "game/characters/tests/HeroRig.h"
+#include "game/levels/ScreenTransition.h"
 #include "game/levels/mechanics/HealthMeter.h"
+#include "engine/scripting/runtime/ManagedText.h"
 
 namespace CharacterTests
 {
@@ -65,5 +67,52 @@ TEST_F(DeveloperControlsTest, BothModifiersHeldToggleGodModeOncePerSecond)
     health->set_value(1.0f);
     rig.hero->ReadInput();
     EXPECT_FLOAT_EQ(health->get_value(), health->get_max()) << "god mode refills the health";
+
+    Ref<Notice> notice = New<RederEngine::GameObject>(Str("notice"))->AddComponent<Notice>();
+    StaticsOf<Notice>().instance = notice;
+    m_Input->InputEndFrame();
+    m_Input->SetKeyState(303, false);
+    m_Input->SetKeyState(103, true);
+    rig.hero->ReadInput();
+    EXPECT_FALSE(rig.hero->godMode) << "G toggles at once";
+    EXPECT_EQ(notice->shownCount, 1) << "the toggle shows its notice";
+    StaticsOf<Notice>().instance = nullptr;
+}
+} // namespace CharacterTests
+
+namespace CharacterTests
+{
+// The navigation keys, first match only: P and N pressed this frame, the modifiers held.
+TEST_F(DeveloperControlsTest, NavigationKeysPickOneRestartByTheModifiers)
+{
+    using Jump = Hero::LevelJump;
+    struct Case
+    {
+        int32_t key;
+        bool left, right;
+        Jump expected;
+    };
+    const Case cases[] = {
+        {0, true, true, Jump::None},
+        {112, true, false, Jump::LevelStart},
+        {110, true, false, Jump::LevelEnd},
+        {112, false, false, Jump::PreviousCheckpoint},
+        {110, false, true, Jump::NextCheckpoint}, // the right modifier alone needs the bumper
+        {112, true, true, Jump::LevelStart},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.key != 0)
+            m_Input->SetKeyState(c.key, true);
+        EXPECT_EQ(Hero::ReadLevelJump(c.left, c.right), c.expected) << c.key << " " << c.left << c.right;
+        m_Input->InputEndFrame();
+        if (c.key != 0)
+            m_Input->SetKeyState(c.key, false);
+        m_Input->InputEndFrame();
+    }
+    m_Input->SetKeyState(112, true);
+    m_Input->InputEndFrame();
+    EXPECT_EQ(Hero::ReadLevelJump(false, false), Jump::None) << "a key held from an earlier frame jumps no more";
+    rig.hero->ReadInput(); // no director: nothing to restart, nothing fails
 }
 } // namespace CharacterTests

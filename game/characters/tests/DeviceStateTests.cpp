@@ -4,6 +4,7 @@
 #include "game/characters/HeroAbilities.h"
 #include "game/characters/RopeHandle.h"
 #include "game/characters/WalkToState.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/tests/HeroRig.h"
 #include "game/contraptions/Contraption.h"
 
@@ -32,6 +33,15 @@ protected:
             (*set->entries)[i] = New<WeightedEntry>();
             (*set->entries)[i]->value = 40 + i;
         }
+        // The hanging animation plays on a pose target whose ranges are forward loops of 0-29.
+        Ref<RederEngine::GameObject> object = rig.walker.character->get_gameObject();
+        Ref<PoseAnimStatePlayer> player = object->AddComponent<PoseAnimStatePlayer>();
+        player->animStates = rig.walker.player->animStates;
+        player->set_Target(rig.walker.player->get_Target());
+        target = object->AddComponent<FakePoseTarget>();
+        target->rangeMode = 1;
+        player->set_PoseTarget(target);
+        rig.walker.body->statePlayer = player;
         for (int32_t i = 0; i < 3; ++i)
         {
             Frame();
@@ -42,6 +52,7 @@ protected:
     HeroRig rig;
     Ref<DeviceState> device;
     Ref<RopeHandle> handle;
+    Ref<FakePoseTarget> target;
 };
 
 TEST_F(DeviceStateTest, AFirmSteerEndsTheHoldOnTheGroundAndDrivesTheHandleInTheAir)
@@ -67,10 +78,37 @@ TEST_F(DeviceStateTest, ANeutralSteerOnAHorizontalRopePicksTheNeutralVariants)
     rig.walk->SetSteering(0.05f);
     rig.walker.rigidbody->set_velocity({3.0f, 0.0f});
     ASSERT_TRUE(device->UpdateState());
-    EXPECT_EQ(rig.walker.player->animation, 42) << "moving";
+    EXPECT_EQ(target->get_CurrentRangeIndex(), 42) << "moving";
     rig.walker.rigidbody->set_velocity({0.0f, 0.0f});
     ASSERT_TRUE(device->UpdateState());
-    EXPECT_EQ(rig.walker.player->animation, 43) << "still";
+    EXPECT_EQ(target->get_CurrentRangeIndex(), 43) << "still";
+}
+
+TEST_F(DeviceStateTest, MovingLeftOnAHorizontalRopePlaysTheLoopBackwardsOneFrameIn)
+{
+    (*(*rig.walker.player->animStates)[kRopeSet]->entries)[0]->speed = 0.5f;
+    rig.walk->SetSteering(-0.3f);
+    rig.walker.rigidbody->set_velocity({-3.0f, 0.0f});
+    ASSERT_TRUE(device->UpdateState());
+    Ref<FrameRange> range = target->current->range;
+    EXPECT_EQ(target->get_CurrentRangeIndex(), 40);
+    EXPECT_EQ(range->mode, 7);
+    EXPECT_EQ(range->first, 1);
+    EXPECT_EQ(range->last, 29);
+    EXPECT_FLOAT_EQ(range->speed, 1.5f) << "|u| x the variant's speed";
+    rig.walker.rigidbody->set_velocity({-3.0f, 0.0f});
+    ASSERT_TRUE(device->UpdateState());
+    EXPECT_EQ(target->played->get_Count(), 1) << "the reversed range already shows";
+
+    rig.walk->SetSteering(0.3f);
+    rig.walker.rigidbody->set_velocity({2.0f, 0.0f});
+    ASSERT_TRUE(device->UpdateState());
+    EXPECT_EQ(target->played->get_Count(), 2) << "turning round plays the range forwards again";
+    EXPECT_EQ(target->current->range->first, 0);
+    handle->reversed = true;
+    rig.walker.rigidbody->set_velocity({2.0f, 0.0f});
+    ASSERT_TRUE(device->UpdateState());
+    EXPECT_EQ(target->current->range->first, 1) << "a reversed rope swaps the directions";
 }
 
 TEST_F(DeviceStateTest, HoldingFreesTheRotationAndEndingItRestoresTheAngularDrag)

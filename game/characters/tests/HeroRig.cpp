@@ -53,6 +53,7 @@ Ref<FrameRange> FakePoseTarget::GetRange(int32_t)
     range->first = 0;
     range->last = 29;
     range->speed = 1.0f;
+    range->mode = rangeMode;
     return range;
 }
 
@@ -162,5 +163,6 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(CharacterTests::FakePoseTarget, "CharacterTests", "FakePoseTarget")
     REDER_FIELD(current);
     REDER_FIELD(played);
+    REDER_FIELD(rangeMode);
     REDER_IMPLEMENTS(IPoseAnimator);
 REDER_CLASS_END()

@@ -57,6 +57,7 @@ class FakePoseTarget final : public RederEngine::MonoBehaviour, public IPoseAnim
 
     Ref<PosePlayEntry> current;
     Ref<System::Collections::Generic::List<int32_t>> played;
+    int32_t rangeMode; // the play mode every range answers
 };
 
 struct HeroRig

@@ -1,5 +1,10 @@
-// The sound table's guards; playing needs the audio engine, which this world does not run.
+// The sound table's guards, and a range sound player on a source whose audio calls are doubles:
+// the character world runs no audio engine.
+#include "api/audio/AudioClip.h"
+#include "api/audio/AudioSource.h"
+#include "engine/audio/bindings/AudioABI.h"
 #include "game/characters/SoundTable.h"
+#include "game/characters/pose/RangeSoundPlayer.h"
 #include "game/characters/tests/CharacterWorld.h"
 
 namespace CharacterTests
@@ -14,5 +19,67 @@ TEST_F(CharacterWorldTest, ASoundTableRefusesAMissingTableOrEntryBeforeTouchingT
     EXPECT_FLOAT_EQ((*table->entries)[0]->volume, 1.0f);
     for (const int32_t index : {-1, 1})
         EXPECT_FALSE(SoundTable::AssignClip(table, nullptr, index)) << index;
+}
+
+namespace
+{
+struct SourceDouble
+{
+    System::Object* clip = nullptr;
+    bool playing = false;
+    float volume = 0.0f;
+    bool loop = false;
+    int32_t plays = 0;
+};
+
+SourceDouble& Source()
+{
+    static SourceDouble source;
+    return source;
+}
+
+void EnterSourceDouble()
+{
+    Source() = SourceDouble{};
+    EnterInternalCall<icall::AudioSource_get_isPlaying::Function>(icall::AudioSource_get_isPlaying::kName, [](System::Object*) { return Source().playing; });
+    EnterInternalCall<icall::AudioSource_get_clip::Function>(icall::AudioSource_get_clip::kName, [](System::Object*) { return Source().clip; });
+    EnterInternalCall<icall::AudioSource_set_clip::Function>(icall::AudioSource_set_clip::kName, [](System::Object*, System::Object* clip) { Source().clip = clip; });
+    EnterInternalCall<icall::AudioSource_set_volume::Function>(icall::AudioSource_set_volume::kName, [](System::Object*, float value) { Source().volume = value; });
+    EnterInternalCall<icall::AudioSource_set_loop::Function>(icall::AudioSource_set_loop::kName, [](System::Object*, bool value) { Source().loop = value; });
+    EnterInternalCall<icall::AudioSource_Play::Function>(icall::AudioSource_Play::kName, [](System::Object*, uint64_t) { ++Source().plays; });
+}
+} // namespace
+
+TEST_F(CharacterWorldTest, ARangeSoundPlaysItsCueUnlessADifferentClipStillPlays)
+{
+    EnterSourceDouble();
+    Ref<RederEngine::AudioClip> step = New<RederEngine::AudioClip>(), roar = New<RederEngine::AudioClip>();
+    Ref<SoundTable> table = Cast<SoundTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SoundTable>()));
+    table->entries = System::Array<SoundTableEntry>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+        (*table->entries)[i] = New<SoundTableEntry>();
+    (*table->entries)[0]->clip = step;
+    (*table->entries)[0]->volume = 0.5f;
+    (*table->entries)[0]->loop = true;
+    (*table->entries)[1]->clip = roar;
+    Ref<RangeSoundPlayer> player = New<RangeSoundPlayer>();
+    player->audioSource = New<RederEngine::AudioSource>();
+    player->soundTable = table;
+
+    player->Play(PoseCue{0, 0.0f}, 0.0f);
+    EXPECT_EQ(Source().plays, 1);
+    EXPECT_EQ(Source().clip, step.Get());
+    EXPECT_FLOAT_EQ(Source().volume, 0.5f);
+    EXPECT_TRUE(Source().loop);
+    Source().playing = true;
+    player->Play(PoseCue{1, 0.0f}, 0.0f);
+    EXPECT_EQ(Source().plays, 1) << "another clip waits for the playing one";
+    EXPECT_EQ(Source().clip, step.Get());
+    player->Play(PoseCue{0, 0.0f}, 0.0f);
+    EXPECT_EQ(Source().plays, 2) << "the playing clip itself starts again";
+    Source().playing = false;
+    player->Play(PoseCue{1, 0.0f}, 0.0f);
+    EXPECT_EQ(Source().clip, roar.Get());
+    EXPECT_FLOAT_EQ(Source().volume, 1.0f);
 }
 } // namespace CharacterTests

@@ -1,7 +1,15 @@
 // The batched pose rig on real engine objects: sheet sprites' quads, nodes and group nodes, parts
 // driven by elements, the rig's playback, cross-fades, building and its batched mesh buffers.
 #include <cmath>
+#include "api/core/Camera.h"
+#include "api/core/math/Plane.h"
 #include "api/core/GameObject.h"
+#include "api/core/Material.h"
+#include "api/core/Texture.h"
+#include "engine/scripting/bindings/CameraABI.h"
+#include "engine/scripting/bindings/MaterialABI.h"
+#include "engine/scripting/bindings/ShaderABI.h"
+#include "engine/scripting/bindings/TextureABI.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/KeyedAssetTable.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
@@ -232,6 +240,11 @@ TEST_F(PoseRigTest, PartsInterpolateByBendAndCrossFadeFromTheirCapturedPose)
     limb->EvaluateUnshifted(At(2.0f), Matrix4x4::get_identity(), {0.0f, 0.0f}, 0.25f, 0.0f);
     // Keys sit at x = frame; the image's offset adds nothing here.
     EXPECT_NEAR(limb->get_Matrix().e03, 0.5f, 1e-5f) << "a quarter of the way from 0 to 2";
+
+    limb->ClearBlend();
+    const int32_t lastKey = (*asset->data->elements)[0]->keys->get_Length() - 1;
+    limb->CaptureBlend(At(static_cast<float>(lastKey)), 1.0f);
+    EXPECT_FALSE(limb->hasBlendSource) << "no key follows: the capture is skipped, not a failure";
 }
 
 TEST_F(PoseRigTest, TheSpriteTimelineShowsTheLastChangeAtOrBeforeTheFrame)
@@ -252,6 +265,86 @@ TEST_F(PoseRigTest, TheSpriteTimelineShowsTheLastChangeAtOrBeforeTheFrame)
         part->EvaluateUnshifted(At(static_cast<float>(frame)), Matrix4x4::get_identity(), {0.0f, 0.0f}, 1.1f, 0.0f);
         EXPECT_EQ(part->frame.Get(), (*frames)[frame < 10 ? 1 : 2].Get()) << "frame " << frame;
     }
+}
+
+// The main camera as the rig's view test sees it: an orthographic view of x and y in [-5, 5].
+// This world has no render module, so the frustum calls are small doubles of the engine's.
+class PoseRigViewTest : public PoseRigTest
+{
+protected:
+    void SetUp() override
+    {
+        PoseRigTest::SetUp();
+        EnterInternalCall<icall::GeometryUtility_Internal_ExtractPlanes_Injected::Function>(
+            icall::GeometryUtility_Internal_ExtractPlanes_Injected::kName, &ExtractPlanes);
+        EnterInternalCall<icall::GeometryUtility_TestPlanesAABB_Injected::Function>(icall::GeometryUtility_TestPlanesAABB_Injected::kName,
+                                                                                   &TestPlanesAABB);
+        camera = New<RederEngine::Camera>();
+        MainCamera() = camera.Get();
+        EnterInternalCall<icall::Camera_get_worldToCameraMatrix_Injected::Function>(
+            icall::Camera_get_worldToCameraMatrix_Injected::kName, [](System::Object*, icall::Matrix4x4ABI* result) { *result = Diagonal(1.0f, 1.0f, 1.0f); });
+        EnterInternalCall<icall::Camera_get_projectionMatrix_Injected::Function>(
+            icall::Camera_get_projectionMatrix_Injected::kName, [](System::Object*, icall::Matrix4x4ABI* result) { *result = Diagonal(0.2f, 0.2f, 0.01f); });
+    }
+    void TearDown() override
+    {
+        MainCamera() = nullptr;
+        PoseRigTest::TearDown();
+    }
+    // Row 3 plus and minus rows 0 to 2, normalised: inside where n . p + d >= 0.
+    static void ExtractPlanes(System::ArrayBase* planes, const icall::Matrix4x4ABI* matrix)
+    {
+        RederEngine::Plane* out = static_cast<System::Array<RederEngine::Plane>*>(planes)->begin();
+        const float* m = matrix->m;
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            const int32_t row = i / 2;
+            const float sign = i % 2 == 0 ? 1.0f : -1.0f;
+            const float a = m[3] + sign * m[row], b = m[7] + sign * m[4 + row], c = m[11] + sign * m[8 + row], d = m[15] + sign * m[12 + row];
+            const float length = std::sqrt(a * a + b * b + c * c);
+            out[i].m_Normal = {a / length, b / length, c / length};
+            out[i].m_Distance = d / length;
+        }
+    }
+    static bool TestPlanesAABB(System::ArrayBase* planes, const icall::BoundsABI* box)
+    {
+        const RederEngine::Plane* in = static_cast<System::Array<RederEngine::Plane>*>(planes)->begin();
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            const Vector3 n = in[i].m_Normal;
+            const float reach = std::fabs(n.x) * box->extents.x + std::fabs(n.y) * box->extents.y + std::fabs(n.z) * box->extents.z;
+            if (n.x * box->center.x + n.y * box->center.y + n.z * box->center.z + in[i].m_Distance + reach < 0.0f)
+                return false;
+        }
+        return true;
+    }
+    static icall::Matrix4x4ABI Diagonal(float x, float y, float z)
+    {
+        icall::Matrix4x4ABI m{};
+        m.m[0] = x;
+        m.m[5] = y;
+        m.m[10] = z;
+        m.m[15] = 1.0f;
+        return m;
+    }
+    Ref<RederEngine::Camera> camera;
+};
+
+TEST_F(PoseRigViewTest, ARigOffTheViewDrawsNothingAndKeepsItsTime)
+{
+    MakeRig({{"body", -1, std::vector<float>(20, 0.0f), 0.0f, 0.0f}}, {{0, 19}});
+    rig->Play(0, 1);
+    rig->get_transform()->set_position({20.0f, 0.0f, 0.0f});
+    rig->UpdateRig(0.1f);
+    EXPECT_FALSE(rig->get_Visible());
+    EXPECT_FLOAT_EQ(rig->get_Time(), 0.0f) << "an unseen rig does not play";
+    EXPECT_EQ(rig->quads->get_Count(), 0);
+
+    rig->get_transform()->set_position({8.0f, 0.0f, 0.0f}); // its 10-unit box reaches into the view
+    rig->UpdateRig(0.1f);
+    EXPECT_TRUE(rig->get_Visible());
+    EXPECT_GT(rig->get_Time(), 0.0f);
+    EXPECT_EQ(rig->quads->get_Count(), 1);
 }
 
 TEST_F(PoseRigTest, PlayingReplacesTheQueueAndEntriesHandOverWhenTheyFinish)
@@ -497,6 +590,56 @@ TEST_F(SheetSpriteTest, CollidersAndHitTestsUseTheFramesRectangle)
     EXPECT_FALSE(sprite->HitTest(ray).hit) << "a sheet without a texture has nothing to hit";
     sprite->frame = nullptr;
     EXPECT_FALSE(sprite->HitTest(ray).hit);
+}
+
+namespace
+{
+// A readable sheet texture without a renderer: opaque right of u 0.2, clear left of it.
+unsigned char g_NativeStandIn[256];
+System::Object* g_SheetTexture = nullptr;
+
+void EnterTextureDoubles()
+{
+    EnterInternalCall<icall::Shader_PropertyToID::Function>(icall::Shader_PropertyToID::kName, [](ManagedStringRef) { return 1; });
+    EnterInternalCall<icall::Material_CreateWithShader::Function>(icall::Material_CreateWithShader::kName, [](System::Object* self, System::Object*) {
+        static_cast<RederEngine::Object*>(self)->m_CachedPtr = g_NativeStandIn;
+    });
+    EnterInternalCall<icall::Material_GetTextureImpl::Function>(icall::Material_GetTextureImpl::kName, [](System::Object*, int32_t) { return g_SheetTexture; });
+    EnterInternalCall<icall::Texture2D_get_isReadable::Function>(icall::Texture2D_get_isReadable::kName, [](System::Object*) { return true; });
+    EnterInternalCall<icall::Texture2D_GetPixelBilinearImpl_Injected::Function>(
+        icall::Texture2D_GetPixelBilinearImpl_Injected::kName,
+        [](System::Object*, int32_t, float u, float, icall::ColorABI* result) { *result = {1.0f, 1.0f, 1.0f, u > 0.2f ? 1.0f : 0.0f}; });
+}
+} // namespace
+
+TEST_F(SheetSpriteTest, AHitSamplesTheSheetAtItsOwnSize)
+{
+    EnterTextureDoubles();
+    Ref<RederEngine::Texture2D> texture = NewUninitialized<RederEngine::Texture2D>();
+    texture->m_CachedPtr = g_NativeStandIn;
+    g_SheetTexture = texture.Get();
+    // A live sheet asset, as loaded ones are: 100 x 50 pixels of a 256-pixel sheet.
+    Ref<FrameAtlas> live = RederEngine::ScriptableObject::CreateInstanceGeneric<FrameAtlas>();
+    live->inverseSize = sheet->inverseSize;
+    live->AddFrame(Str("box"), sheet->GetFrame(Str("box")));
+    live->material = New<RederEngine::Material>(Ref<RederEngine::Shader>());
+    sheet = live;
+    Ref<SheetSprite> sprite = MakeSprite("crate");
+    const RederEngine::Rect rect = sprite->get_Rect();
+    auto rayAt = [&](float fraction) {
+        RederEngine::Ray ray;
+        ray.ctor({rect.m_XMin + rect.m_Width * fraction, rect.m_YMin + rect.m_Height * 0.5f, -10.0f}, {0.0f, 0.0f, 1.0f});
+        return ray;
+    };
+    const SheetHit hit = sprite->HitTest(rayAt(0.75f));
+    EXPECT_TRUE(hit.hit) << "pixel 75 is u 0.29 on this sheet (0.018 on a 4096-pixel one)";
+    EXPECT_GT(hit.distance, 9.9f);
+    EXPECT_FALSE(sprite->HitTest(rayAt(0.25f)).hit) << "pixel 25 is clear";
+    EXPECT_FALSE(sprite->HitTest(rayAt(1.5f)).hit) << "outside the rectangle";
+    // Back to null before the world is torn down: the stand-in memory is no engine object.
+    sheet->material->m_CachedPtr = nullptr;
+    texture->m_CachedPtr = nullptr;
+    g_SheetTexture = nullptr;
 }
 
 TEST_F(SheetSpriteTest, TheKept3DBoxRefitsAndGoesWhileSpheresStandApart)
