@@ -392,11 +392,13 @@ int32_t RederAppController::PreferredScreenEdgesDeferringSystemGestures() const
 // Nothing draws the indicator or the edges on this host: each controller made so far re-reads them.
 int32_t RederAppController::NotifyHideHomeButtonChange()
 {
+    m_HomeIndicatorHiddenShown = PrefersHomeIndicatorAutoHidden();
     return CreatedControllerCount();
 }
 
 int32_t RederAppController::NotifyDeferSystemGesturesChange()
 {
+    m_DeferredEdgesShown = PreferredScreenEdgesDeferringSystemGestures();
     return CreatedControllerCount();
 }
 
@@ -460,6 +462,8 @@ int32_t RederAppController::CreateRootViewController()
 void RederAppController::CreateUI()
 {
     m_RootSlot = CreateRootViewController();
+    m_HomeIndicatorHiddenShown = PrefersHomeIndicatorAutoHidden();
+    m_DeferredEdgesShown = PreferredScreenEdgesDeferringSystemGestures();
     m_View.SetInterfaceOrientation(ControllerOrientation(m_RootSlot));
     UpdateAppOrientation(ControllerOrientation(m_RootSlot));
     // The window shown lays the view out before the run loop gets to the scheduled start.

@@ -135,6 +135,9 @@ public:
     // far updates. Each answers how many controllers did.
     int32_t NotifyHideHomeButtonChange();
     int32_t NotifyDeferSystemGesturesChange();
+    // What the platform took from the controllers when they were made or last updated.
+    bool IsHomeIndicatorHiddenShown() const { return m_HomeIndicatorHiddenShown; }
+    int32_t GetDeferredEdgesShown() const { return m_DeferredEdgesShown; }
 
     // The status bar turns to an orientation code (application:willChangeStatusBarOrientation:).
     void WillChangeStatusBarOrientation(int32_t code);
@@ -225,6 +228,8 @@ private:
 
     uint64_t m_EngineFrames = 0;
     uint64_t m_StatusBarOrientationMask = 0;
+    bool m_HomeIndicatorHiddenShown = false;
+    int32_t m_DeferredEdgesShown = 0;
     bool m_RenderingApiSelected = false;
     std::function<void()> m_ShouldAttachRenderDelegate;
 };

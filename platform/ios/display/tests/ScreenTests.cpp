@@ -186,7 +186,18 @@ TEST_F(ScreenTest, RunTimeHomeIndicatorAndGestureEdgesComeFirstAndEveryControlle
     PlayerSetHideHomeIndicator(true);
     EXPECT_TRUE(m_Controller->PrefersHomeIndicatorAutoHidden());
 
-    // Every controller made so far updates; a request goes to the host once.
+    // The controllers show the new values once the frame's requests reach the host.
+    EXPECT_FALSE(m_Controller->IsHomeIndicatorHiddenShown());
+    EXPECT_EQ(m_Controller->GetDeferredEdgesShown(), 0);
+    PlayerAfterFrame();
+    EXPECT_TRUE(m_Controller->IsHomeIndicatorHiddenShown());
+    EXPECT_EQ(m_Controller->GetDeferredEdgesShown(), 1);
+    PlayerSetHideHomeIndicator(false);
+    EXPECT_TRUE(m_Controller->IsHomeIndicatorHiddenShown());
+    PlayerAfterFrame();
+    EXPECT_FALSE(m_Controller->IsHomeIndicatorHiddenShown());
+
+    // Every controller made so far updates.
     EXPECT_EQ(m_Controller->NotifyHideHomeButtonChange(), 1);
     m_Controller->OrientInterface(3);
     EXPECT_EQ(m_Controller->NotifyDeferSystemGesturesChange(), 2);
