@@ -405,16 +405,6 @@ void SetUpCrashCapture()
     GetCrashReportingService().SetDeviceSource(&FillPlayerCrashReportDeviceFields);
     GetCrashReportingService().RegisterEngineCallbacks();
 }
-
-// The input script's motion line: gravity, user acceleration, attitude.
-CMDeviceMotion MotionOfScript(const float (&values)[10])
-{
-    CMDeviceMotion motion;
-    motion.gravity = CMAcceleration{values[0], values[1], values[2]};
-    motion.userAcceleration = CMAcceleration{values[3], values[4], values[5]};
-    motion.attitude.quaternion = CMQuaternion{values[6], values[7], values[8], values[9]};
-    return motion;
-}
 } // namespace
 
 bool PlayerHost::Start()
@@ -691,7 +681,7 @@ void PlayerHost::DeliverInput(const ScriptedEvent& event)
         driver.RotateGyro(event.x, event.y, event.z);
         break;
     case ScriptedEventKind::Motion:
-        driver.MoveDevice(MotionOfScript(event.motion));
+        driver.MoveDevice(event.motion, event.motion + 3, event.motion + 6);
         break;
     case ScriptedEventKind::Keyboard:
         if (event.action == "text")
