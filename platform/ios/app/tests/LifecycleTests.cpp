@@ -216,7 +216,7 @@ struct ListenerLog
 TEST_F(LifecycleTest, ListenersHearOnlyTheEventsTheyAnswerUntilRemoved)
 {
     ListenerLog log;
-    AppDelegateListener listener{};
+    LifeCycleListener listener{};
     listener.user = &log;
     listener.didBecomeActive = [](void* user, const Notification& notification) { static_cast<ListenerLog*>(user)->calls.push_back(notification.name); };
     listener.willTerminate = listener.didBecomeActive;
