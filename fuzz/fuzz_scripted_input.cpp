@@ -1,5 +1,5 @@
-// The scripted input text with the input events it names: touches, key commands, pads and
-// on-screen keyboard typing go through the input stand-ins into the keyboard's edit filter.
+// The scripted input text with the input events it names: touches, key commands, pads, sensor
+// samples and on-screen keyboard typing go through the input stand-ins into the keyboard's edit filter.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@ void WriteSeeds()
         {"devices", "@1 press Q shift\n@1 press 5 numpad\n@2 pad 1 connect extended Maker Pad\n@3 pad 1 button a down 0.5\n"
                     "@3 pad 1 stick left 0.2 -1\n@4 pad 1 pause\n@5 pad 1 disconnect\n@6 accel 0.1 0.2 -0.9\n"},
         {"keyboard", "@1 keyboard text hello w\xc3\xb6rld \xf0\x9f\x98\x80\n@2 keyboard done\n@3 keyboard cancel\n"},
+        {"sensors", "@1 gyro 0.5 -1 2\n@2 motion 0 -1 0 0.1 0.2 0.3\n@3 motion 0 0 -1 0 0 0 0 0 0.7071 0.7071\n"},
     };
     for (const auto& seed : seeds)
         WriteFuzzSeed(seed[0], seed[1], std::strlen(seed[1]));
@@ -77,6 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 else
                     driver.FinishKeyboard(event.action == "done");
                 break;
+            case ScriptedEventKind::Accel: driver.Accelerate(event.x, event.y, event.z); break;
+            case ScriptedEventKind::Gyro: driver.RotateGyro(event.x, event.y, event.z); break;
+            case ScriptedEventKind::Motion: driver.MoveDevice(event.motion, event.motion + 3, event.motion + 6); break;
             default: break;
             }
         }

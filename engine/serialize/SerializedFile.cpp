@@ -693,6 +693,21 @@ void SerializedFile::LoadResourceImages(const char* path)
     }
 }
 
+void SerializedFile::CollectObjectIDs(dynamic_array<int64_t>& ids) const
+{
+    for (const ObjectEntry& entry : m_Objects)
+    {
+        const TypeRecord* type = m_Types[size_t(entry.typeIndex)].type;
+        if (type != nullptr && type->factory != nullptr)
+            ids.push_back(entry.pathID);
+    }
+}
+
+bool HasScriptHostAttribute(const Object& object)
+{
+    return HasTypeAttribute(GetManagedObjectHostAttributeSet(), object.GetType());
+}
+
 void SerializedFile::ApplyClassRemaps()
 {
     for (ObjectEntry& entry : m_Objects)

@@ -60,6 +60,8 @@ public:
     const dynamic_array<ObjectEntry>& GetObjects() const { return m_Objects; }
     // Binary search on the path ID; null when absent.
     const ObjectEntry* FindObject(int64_t pathID) const;
+    // Appends, in table order, the path IDs of the objects whose class can be made (has a factory).
+    void CollectObjectIDs(dynamic_array<int64_t>& ids) const;
     const dynamic_array<ScriptTypeReference>& GetScriptTypes() const { return m_ScriptTypes; }
     const dynamic_array<ExternalReference>& GetExternalReferences() const { return m_ExternalReferences; }
     CacheReaderBase* GetBlockSource() const { return m_Source; }
@@ -125,6 +127,8 @@ constexpr uint64_t kMaxSerializedFileSize = 0xFFFFFFFEull;
 // Logs the failure of opening the file at path (length bytes long): "Unknown error ..." for -1,
 // the newer-version message for 1, the size message for 2, nothing otherwise.
 void ReportSerializedFileLoadError(const char* path, uint64_t length, int32_t code);
+// Whether the object's class hosts a managed script object.
+bool HasScriptHostAttribute(const Object& object);
 
 // Logs that an object consumed another number of bytes than were stored for it. For an object
 // that hosts a script the message names the script when the scripting bridge knows it.

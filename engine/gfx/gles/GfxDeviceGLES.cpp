@@ -240,7 +240,7 @@ void GfxDeviceGLES::SubmitAndWait()
 
 void GfxDeviceGLES::AcquireThreadOwnership()
 {
-    HostGLContext context = HostRenderingEAGLContext();
+    HostGLContext context = HostMainDisplayEAGLContext();
     if (context == nullptr)
         context = HostRenderingEAGLContext();
     HostSetCurrentEAGLContext(context);

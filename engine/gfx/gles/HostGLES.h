@@ -17,7 +17,8 @@ void HostDestroyEAGLContext(HostGLContext context);
 // Makes a context (or none, for null) current on the calling thread.
 bool HostSetCurrentEAGLContext(HostGLContext context);
 HostGLContext HostCurrentEAGLContext();
-// The context of the main display's GL surface; null before the host made one.
+// The context of the main display's GL surface; null before the host made one. Both answer it.
+HostGLContext HostMainDisplayEAGLContext();
 HostGLContext HostRenderingEAGLContext();
 // The context the host made at launch for EAGL API 2 or 3 (ES 2.0 or 3.0), made on first ask;
 // null when it cannot be made.

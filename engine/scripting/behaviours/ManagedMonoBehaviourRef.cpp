@@ -94,7 +94,7 @@ core::string ManagedMonoBehaviourRef::GetClassFailureMessage() const
     return FormatString(format, name.empty() ? "Unknown" : name.c_str());
 }
 
-bool ManagedMonoBehaviourRef::MayChangeScript(Object& host, InstanceID newScript) const
+bool ManagedMonoBehaviourRef::CanAssignScript(Object& host, InstanceID newScript) const
 {
     // Never loads: the caller has the script in memory, and loading hands over a queued one.
     Object* script = FindObjectThreadSafe(newScript, true);

@@ -49,7 +49,7 @@ public:
     void OnScriptUnchangedOrMissing(Object& host) override;
     core::string GetClassFailureMessage() const override;
     // A component host refuses ScriptableObject scripts.
-    bool MayChangeScript(Object& host, InstanceID newScript) const override;
+    bool CanAssignScript(Object& host, InstanceID newScript) const override;
     bool CheckClass(MonoScript* script, ManagedClass* klass) const override;
     bool IsStatusAcceptable(int32_t status) const override { return status >= 0 && status <= 2; }
     void SetCache(MonoScriptCache* cache) override;

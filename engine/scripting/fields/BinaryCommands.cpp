@@ -440,7 +440,7 @@ System::Object* ReadReferenceObject(BinaryReadTransfer& transfer)
 {
     InstanceID id = 0;
     TransferInstanceID(transfer, id, kReferenceMetaFlags);
-    return ManagedObjectFromInstanceID(id, transfer.GetFlags());
+    return GetManagedObjectForFieldReference(id, transfer.GetFlags());
 }
 
 void ReadReference(const SerializationCommand& command, CommandRunState& state)

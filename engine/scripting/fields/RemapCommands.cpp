@@ -43,7 +43,7 @@ System::Object* Remap(PPtrRemapTransfer& transfer, System::Object* object)
 {
     InstanceID id = InstanceIDOfManagedObject(object);
     transfer.RemapInstanceID(id);
-    return ManagedObjectFromInstanceID(id, transfer.GetFlags());
+    return GetManagedObjectForFieldReference(id, transfer.GetFlags());
 }
 
 void RemapReference(const SerializationCommand& command, CommandRunState& state)

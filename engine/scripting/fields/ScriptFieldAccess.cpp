@@ -193,7 +193,7 @@ void InvokeSerializationCallback(const SerializationCommand& command, const Comm
     call.Invoke(&exception);
 }
 
-System::Object* ManagedObjectFromInstanceID(int32_t instanceID, uint32_t transferFlags)
+System::Object* GetManagedObjectForFieldReference(int32_t instanceID, uint32_t transferFlags)
 {
     if (instanceID == 0)
         return nullptr;

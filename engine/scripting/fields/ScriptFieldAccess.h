@@ -69,5 +69,5 @@ void InvokeSerializationCallback(const SerializationCommand& command, const Comm
 
 // The managed object of an instance ID for a field; null for 0, and with flag 0x800000 null
 // unless the object is in memory (nothing loads).
-System::Object* ManagedObjectFromInstanceID(int32_t instanceID, uint32_t transferFlags);
+System::Object* GetManagedObjectForFieldReference(int32_t instanceID, uint32_t transferFlags);
 core::string ManagedStringFieldToUtf8(const uint8_t* address);

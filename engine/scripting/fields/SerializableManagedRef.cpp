@@ -127,7 +127,7 @@ void SerializableManagedRef::SetLoadedScript(Object& host, InstanceID script, Mo
         OnScriptUnchangedOrMissing(host);
         return;
     }
-    m_Script = MayChangeScript(host, script) ? script : 0;
+    m_Script = CanAssignScript(host, script) ? script : 0;
     MonoScript* resolved = m_Script != 0 ? loaded : nullptr;
     RebuildInstance(host, resolved ? resolved->GetClass() : nullptr, instance);
 }

@@ -45,7 +45,7 @@ public:
     virtual void OnScriptUnchangedOrMissing(Object& host) { (void)host; }
     // The warning text for a refused script type status.
     virtual core::string GetClassFailureMessage() const = 0;
-    virtual bool MayChangeScript(Object& host, InstanceID newScript) const
+    virtual bool CanAssignScript(Object& host, InstanceID newScript) const
     {
         (void)host;
         (void)newScript;

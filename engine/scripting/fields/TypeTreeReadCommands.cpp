@@ -184,7 +184,7 @@ System::Object* ReadReferenceObject(TypeTreeReadTransfer& transfer, const char* 
     InstanceID id = 0;
     TransferInstanceID(transfer, id, kReferenceMetaFlags);
     transfer.EndTransfer();
-    return ManagedObjectFromInstanceID(id, transfer.GetFlags());
+    return GetManagedObjectForFieldReference(id, transfer.GetFlags());
 }
 
 void ReadReference(const SerializationCommand& command, CommandRunState& state)

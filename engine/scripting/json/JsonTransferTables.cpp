@@ -211,7 +211,7 @@ void JsonReadStringArray(const SerializationCommand& command, CommandRunState& s
 // The referenced object, kept only when it is of the field's (or element's) class.
 System::Object* JsonReferencedObject(const JsonObjectReference& reference, ManagedClass* klass, uint32_t flags)
 {
-    System::Object* object = ManagedObjectFromInstanceID(reference.instanceID, flags);
+    System::Object* object = GetManagedObjectForFieldReference(reference.instanceID, flags);
     return object != nullptr && klass != nullptr && !ManagedObjectIsInstanceOf(object, klass) ? nullptr : object;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
+#include <vector>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
@@ -155,6 +156,26 @@ TEST_F(SerializedFileReadTest, ObjectLookupsFindStoredPathIDsOnly)
     }
     for (int64_t missing : {INT64_MIN, int64_t(-4), int64_t(0), int64_t(3), int64_t(5), int64_t(8), int64_t(99), int64_t(101), INT64_MAX})
         EXPECT_EQ(m_File.FindObject(missing), nullptr) << missing;
+}
+
+TEST_F(SerializedFileReadTest, CollectedObjectIDsAreThoseWhoseClassCanBeMadeInTableOrder)
+{
+    SerializedFileBuilder builder;
+    builder.AddObject(*m_Stored, 9);
+    const int32_t unknown = builder.AddType(987654, RunningTree()); // no class of this ID is registered
+    const uint8_t bytes[4] = {};
+    builder.AddRawObject(unknown, 4, bytes, sizeof(bytes));
+    builder.AddObject(*m_Stored, -3);
+    ASSERT_EQ(Open(builder), kSerializedFileOK);
+    dynamic_array<int64_t> ids(kMemTempAlloc);
+    ids.push_back(42);
+    m_File.CollectObjectIDs(ids);
+    EXPECT_EQ(std::vector<int64_t>(ids.begin(), ids.end()), (std::vector<int64_t>{42, -3, 9})) << "appended, ascending path IDs";
+
+    TestScriptHost* host = NewObject<TestScriptHost>();
+    EXPECT_TRUE(HasScriptHostAttribute(*host));
+    EXPECT_FALSE(HasScriptHostAttribute(*m_Stored));
+    DestroyObject(host);
 }
 
 // A class without fields of its own (the delayed-call manager) is stored as its named root

@@ -11,6 +11,7 @@
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/bindings/BindingFrame.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/lookup/ModuleLookupTables.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/ui/bindings/ManagedListFields.h"
 #include "engine/ui/bindings/TextABI.h"
@@ -172,11 +173,12 @@ void RaiseTextureRebuilt(Font& font)
     System::Object* managed = GetManagedObjectOfHandle(font.GetManagedObjectHandle());
     if (managed == nullptr)
         return;
-    static ManagedMethod* s_Method = FindManagedMethodOrLogError("RederEngine.TextRenderingModule.dll", "RederEngine", "Font", "InvokeTextureRebuilt_Internal");
-    if (s_Method == nullptr)
+    // The module's table is looked up again whenever the runtime reloads its assemblies.
+    ManagedMethod* method = GetTextRenderingModuleLookupTable()[kTextRendering_Font_InvokeTextureRebuilt_Internal].method;
+    if (method == nullptr)
         return;
     // An exception is logged by the call.
-    ManagedMethodCall call(s_Method);
+    ManagedMethodCall call(method);
     call.AddObject(managed);
     call.SetLogInstanceID(font.GetInstanceID());
     System::Object* exception = nullptr;

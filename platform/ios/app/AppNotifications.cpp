@@ -7,44 +7,44 @@ using ListenerMethod = void (*)(void* user, const Notification& notification);
 struct ListenerSelector
 {
     const char* name;
-    ListenerMethod AppDelegateListener::*method;
+    ListenerMethod LifeCycleListener::*method;
     NotificationObserver forward;
 };
 
-template <ListenerMethod AppDelegateListener::*Method>
+template <ListenerMethod LifeCycleListener::*Method>
 void ForwardToListener(void* listener, const Notification& notification)
 {
-    const AppDelegateListener& target = *static_cast<const AppDelegateListener*>(listener);
+    const LifeCycleListener& target = *static_cast<const LifeCycleListener*>(listener);
     (target.*Method)(target.user, notification);
 }
 
 const ListenerSelector kListenerSelectors[] = {
-    {kApplicationDidFinishLaunchingNotification, &AppDelegateListener::didFinishLaunching,
-     &ForwardToListener<&AppDelegateListener::didFinishLaunching>},
-    {kApplicationDidBecomeActiveNotification, &AppDelegateListener::didBecomeActive, &ForwardToListener<&AppDelegateListener::didBecomeActive>},
-    {kApplicationWillResignActiveNotification, &AppDelegateListener::willResignActive,
-     &ForwardToListener<&AppDelegateListener::willResignActive>},
-    {kApplicationDidEnterBackgroundNotification, &AppDelegateListener::didEnterBackground,
-     &ForwardToListener<&AppDelegateListener::didEnterBackground>},
-    {kApplicationWillEnterForegroundNotification, &AppDelegateListener::willEnterForeground,
-     &ForwardToListener<&AppDelegateListener::willEnterForeground>},
-    {kApplicationWillTerminateNotification, &AppDelegateListener::willTerminate, &ForwardToListener<&AppDelegateListener::willTerminate>},
+    {kApplicationDidFinishLaunchingNotification, &LifeCycleListener::didFinishLaunching,
+     &ForwardToListener<&LifeCycleListener::didFinishLaunching>},
+    {kApplicationDidBecomeActiveNotification, &LifeCycleListener::didBecomeActive, &ForwardToListener<&LifeCycleListener::didBecomeActive>},
+    {kApplicationWillResignActiveNotification, &LifeCycleListener::willResignActive,
+     &ForwardToListener<&LifeCycleListener::willResignActive>},
+    {kApplicationDidEnterBackgroundNotification, &LifeCycleListener::didEnterBackground,
+     &ForwardToListener<&LifeCycleListener::didEnterBackground>},
+    {kApplicationWillEnterForegroundNotification, &LifeCycleListener::willEnterForeground,
+     &ForwardToListener<&LifeCycleListener::willEnterForeground>},
+    {kApplicationWillTerminateNotification, &LifeCycleListener::willTerminate, &ForwardToListener<&LifeCycleListener::willTerminate>},
 };
 } // namespace
 
-void HostAddAppDelegateListener(const AppDelegateListener* listener)
+void HostAddAppDelegateListener(const LifeCycleListener* listener)
 {
     if (listener == nullptr)
         return;
-    void* user = const_cast<AppDelegateListener*>(listener);
+    void* user = const_cast<LifeCycleListener*>(listener);
     for (const ListenerSelector& selector : kListenerSelectors)
         if (listener->*selector.method != nullptr)
             GetDefaultNotificationCenter().AddObserver(selector.name, selector.forward, user);
 }
 
-void HostRemoveAppDelegateListener(const AppDelegateListener* listener)
+void HostRemoveAppDelegateListener(const LifeCycleListener* listener)
 {
-    void* user = const_cast<AppDelegateListener*>(listener);
+    void* user = const_cast<LifeCycleListener*>(listener);
     for (const ListenerSelector& selector : kListenerSelectors)
         GetDefaultNotificationCenter().RemoveObserver(selector.forward, user);
 }

@@ -16,7 +16,7 @@ inline constexpr const char kApplicationWillTerminateNotification[] = "UIApplica
 
 // A life-cycle listener: each method it has (not null) is registered for its notification. The
 // listener must stay alive until it is removed.
-struct AppDelegateListener
+struct LifeCycleListener
 {
     void* user;
     void (*didFinishLaunching)(void* user, const Notification& notification);
@@ -26,8 +26,8 @@ struct AppDelegateListener
     void (*willEnterForeground)(void* user, const Notification& notification);
     void (*willTerminate)(void* user, const Notification& notification);
 };
-void HostAddAppDelegateListener(const AppDelegateListener* listener);
-void HostRemoveAppDelegateListener(const AppDelegateListener* listener);
+void HostAddAppDelegateListener(const LifeCycleListener* listener);
+void HostRemoveAppDelegateListener(const LifeCycleListener* listener);
 
 // A local notification as the host receives it.
 struct LocalNotification

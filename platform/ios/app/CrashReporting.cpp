@@ -273,4 +273,5 @@ void FillCrashReportDeviceFields(CrashReportDeviceFields& fields)
     fields.version = GetApplicationVersion();
     fields.os = systeminfo::GetOperatingSystem();
     fields.deviceVram = GetGraphicsMemoryMB();
+    fields.isArApp = IsARKitLoaded() != 0;
 }

@@ -6,12 +6,13 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/system/HostFacts.h"
 #include "engine/gfx/HostPresent.h"
-#include "engine/player/PlayerSettings.h"
 #include "platform/ios/app/AppNotifications.h"
 #include "platform/ios/app/OrientationSupport.h"
 #include "platform/ios/app/PlayerLifecycle.h"
+#include "platform/ios/app/PlayerViewSettings.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/device/ApplicationInfo.h"
+#include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/host/NotificationCenter.h"
 #include "platform/linux/host/RunLoop.h"
@@ -74,6 +75,11 @@ bool RederAppController::DidFinishLaunching(const LaunchOptions& options)
 {
     PostNotification("kRederWillFinishLaunchingWithOptions", this, &options);
     TraceLifecycle("-> applicationDidFinishLaunching()\n");
+    if (m_RenderingApiSelected)
+    {
+        AssertString("[RederAppController selectRenderingApi] called twice");
+        return false;
+    }
     if (options.localNotification != nullptr)
         PlayerKeepLaunchPayload(*options.localNotification);
     if (!m_Engine.StartNoGraphics(m_BundlePath))
@@ -82,6 +88,7 @@ bool RederAppController::DidFinishLaunching(const LaunchOptions& options)
     // The player's API list against what this host can create. Headless on the null device there
     // is nothing to choose: no API is selected.
     SetSelectedRenderingApi(apiNone);
+    m_RenderingApiSelected = true;
     if (m_RequestedApi != apiNone)
     {
         int32_t preference[3];
@@ -222,6 +229,11 @@ bool RederAppController::RunScheduled()
 
 bool RederAppController::StartReder()
 {
+    if (m_EngineReady)
+    {
+        AssertString("[RederAppController startReder:] called after Reder has been initialized");
+        return false;
+    }
     if (!m_Engine.StartGraphics(RederSelectedRenderingAPI()))
         return false;
     if (!m_GraphicsReady)
@@ -368,14 +380,53 @@ int32_t RederAppController::PreferredStatusBarStyle() const
 
 bool RederAppController::PrefersHomeIndicatorAutoHidden() const
 {
-    const PlayerSettings* settings = FindPlayerSettings();
-    return settings != nullptr && settings->hideHomeButton;
+    return PlayerHideHomeIndicator() != 0;
 }
 
 int32_t RederAppController::PreferredScreenEdgesDeferringSystemGestures() const
 {
-    const PlayerSettings* settings = FindPlayerSettings();
-    return settings != nullptr ? settings->deferSystemGesturesMode & 15 : 0;
+    return PlayerDeferSystemGesturesTop() * 1 | PlayerDeferSystemGesturesLeft() * 2 | PlayerDeferSystemGesturesBottom() * 4 |
+           PlayerDeferSystemGesturesRight() * 8;
+}
+
+// Nothing draws the indicator or the edges on this host: each controller made so far re-reads them.
+int32_t RederAppController::NotifyHideHomeButtonChange()
+{
+    m_HomeIndicatorHiddenShown = PrefersHomeIndicatorAutoHidden();
+    return CreatedControllerCount();
+}
+
+int32_t RederAppController::NotifyDeferSystemGesturesChange()
+{
+    m_DeferredEdgesShown = PreferredScreenEdgesDeferringSystemGestures();
+    return CreatedControllerCount();
+}
+
+int32_t RederAppController::CreatedControllerCount() const
+{
+    return int32_t(std::count(std::begin(m_SlotCreated), std::end(m_SlotCreated), true));
+}
+
+void RederAppController::WillChangeStatusBarOrientation(int32_t code)
+{
+    if (code >= 0 && code < 64)
+        m_StatusBarOrientationMask = uint64_t(1) << code;
+}
+
+uint64_t RederAppController::SupportedInterfaceOrientationsForWindow() const
+{
+    if (m_RootSlot < 0)
+        return 30;
+    const uint64_t mask = uint64_t(ControllerMask(m_RootSlot));
+    return m_EngineReady ? mask | m_StatusBarOrientationMask : mask;
+}
+
+void RederAppController::AttachRenderDelegate(RederDisplaySurfaceBase* mainSurface)
+{
+    if (m_ShouldAttachRenderDelegate)
+        m_ShouldAttachRenderDelegate();
+    if (RenderPluginDelegate* delegate = GetRenderDelegate())
+        delegate->MainDisplayInited(mainSurface);
 }
 
 int32_t RederAppController::ControllerMask(int32_t slot) const
@@ -411,6 +462,8 @@ int32_t RederAppController::CreateRootViewController()
 void RederAppController::CreateUI()
 {
     m_RootSlot = CreateRootViewController();
+    m_HomeIndicatorHiddenShown = PrefersHomeIndicatorAutoHidden();
+    m_DeferredEdgesShown = PreferredScreenEdgesDeferringSystemGestures();
     m_View.SetInterfaceOrientation(ControllerOrientation(m_RootSlot));
     UpdateAppOrientation(ControllerOrientation(m_RootSlot));
     // The window shown lays the view out before the run loop gets to the scheduled start.
@@ -644,6 +697,18 @@ void HostDestroyDisplayLink()
 {
     if (s_AppController != nullptr)
         s_AppController->DestroyDisplayLink();
+}
+
+void HostNotifyHideHomeButtonChange()
+{
+    if (RederAppController* controller = GetAppController())
+        controller->NotifyHideHomeButtonChange();
+}
+
+void HostNotifyDeferSystemGesturesChange()
+{
+    if (RederAppController* controller = GetAppController())
+        controller->NotifyDeferSystemGesturesChange();
 }
 
 int HostContentOrientation()

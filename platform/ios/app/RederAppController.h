@@ -11,6 +11,7 @@
 #include "platform/ios/app/GLESContext.h"
 
 class HostView;
+struct RederDisplaySurfaceBase;
 struct LaunchOptions;
 struct LocalNotification;
 struct RederFrameStats;
@@ -130,6 +131,25 @@ public:
     int32_t PreferredStatusBarStyle() const;
     bool PrefersHomeIndicatorAutoHidden() const;
     int32_t PreferredScreenEdgesDeferringSystemGestures() const;
+    // The engine changed the home indicator or the deferred edges: every view controller made so
+    // far updates. Each answers how many controllers did.
+    int32_t NotifyHideHomeButtonChange();
+    int32_t NotifyDeferSystemGesturesChange();
+    // What the platform took from the controllers when they were made or last updated.
+    bool IsHomeIndicatorHiddenShown() const { return m_HomeIndicatorHiddenShown; }
+    int32_t GetDeferredEdgesShown() const { return m_DeferredEdgesShown; }
+
+    // The status bar turns to an orientation code (application:willChangeStatusBarOrientation:).
+    void WillChangeStatusBarOrientation(int32_t code);
+    uint64_t GetStatusBarOrientationMask() const { return m_StatusBarOrientationMask; }
+    // The orientations the application window allows: all four (30) before it has a root
+    // controller; the root controller's mask, with the status bar's once the engine is ready.
+    uint64_t SupportedInterfaceOrientationsForWindow() const;
+
+    // The render delegate: the hook runs right before the slot is first used (empty unless the
+    // host fills the slot in it), then the delegate, if any, learns of the main display surface.
+    void SetShouldAttachRenderDelegate(std::function<void()> hook) { m_ShouldAttachRenderDelegate = std::move(hook); }
+    void AttachRenderDelegate(RederDisplaySurfaceBase* mainSurface);
 
     // Orientation handling.
     void CheckOrientationRequest();
@@ -147,6 +167,7 @@ private:
     // The interface mask of the controller in a slot.
     int32_t ControllerMask(int32_t slot) const;
     int32_t ControllerOrientation(int32_t slot) const;
+    int32_t CreatedControllerCount() const;
     void TransitionToViewController(int32_t slot);
     void UpdateAppOrientation(int32_t code);
     void InterfaceWillChangeOrientationTo(int32_t code);
@@ -206,6 +227,11 @@ private:
     double m_ContentScale = 1.0;
 
     uint64_t m_EngineFrames = 0;
+    uint64_t m_StatusBarOrientationMask = 0;
+    bool m_HomeIndicatorHiddenShown = false;
+    int32_t m_DeferredEdgesShown = 0;
+    bool m_RenderingApiSelected = false;
+    std::function<void()> m_ShouldAttachRenderDelegate;
 };
 
 // The single controller, while one exists.

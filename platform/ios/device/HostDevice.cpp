@@ -82,3 +82,13 @@ const char* HostDeviceIdentifier()
     std::call_once(s_Once, [] { s_Identifier = DeviceIdentifierOf(ReadMachineId(), GetApplicationIdentifier()); });
     return s_Identifier.c_str();
 }
+
+const char* HostIdentifierStub()
+{
+    return nullptr;
+}
+
+int HostIdentifierFlagStub()
+{
+    return 0;
+}

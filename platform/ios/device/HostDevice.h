@@ -6,3 +6,8 @@
 #include "engine/core/system/HostFacts.h"
 
 std::string DeviceIdentifierOf(const std::string& machineId, const std::string& applicationIdentifier);
+
+// The platform identifier the engine's identifier record asks for is not available in this build:
+// null, and 0 for the flag that goes with it.
+const char* HostIdentifierStub();
+int HostIdentifierFlagStub();

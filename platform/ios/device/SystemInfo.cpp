@@ -1,4 +1,6 @@
 #include "platform/ios/device/SystemInfo.h"
+#include <link.h>
+#include <sys/utsname.h>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -65,6 +67,47 @@ int32_t GraphicsMemoryMBOfPhysical(int64_t physicalMB)
     while (power < physicalMB)
         power <<= 1;
     return int32_t(power / 4);
+}
+
+std::string ProcessorTypeNameOf(const char* architecture)
+{
+    return architecture != nullptr && architecture[0] != '\0' ? architecture : "UNKNOWN";
+}
+
+bool HasARKitImage(const std::vector<std::string>& imagePaths)
+{
+    for (size_t i = 1; i < imagePaths.size(); ++i)
+        if (imagePaths[i].find("ARKit") != std::string::npos)
+            return true;
+    return false;
+}
+
+std::string GetProcessorTypeName()
+{
+    struct utsname system;
+    return ProcessorTypeNameOf(uname(&system) == 0 ? system.machine : nullptr);
+}
+
+int32_t GetProcessorFrequency()
+{
+    return 0;
+}
+
+int HasCapabilityTrue()
+{
+    return 1;
+}
+
+int IsARKitLoaded()
+{
+    std::vector<std::string> paths;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* user) {
+            static_cast<std::vector<std::string>*>(user)->emplace_back(info->dlpi_name != nullptr ? info->dlpi_name : "");
+            return 0;
+        },
+        &paths);
+    return HasARKitImage(paths) ? 1 : 0;
 }
 
 namespace systeminfo

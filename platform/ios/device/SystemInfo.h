@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace systeminfo
 {
@@ -18,11 +19,22 @@ int32_t GetOSVersionNumber();
 // The next power of two not below the physical memory, divided by 4.
 int32_t GetGraphicsMemoryMB();
 bool IsIPhoneModel();
+// The local architecture's name ("x86_64"), "UNKNOWN" when the system gives none.
+std::string GetProcessorTypeName();
+// 0: this platform reports no processor frequency.
+int32_t GetProcessorFrequency();
+// 1: a capability every device of this platform has (the analytics' sensor bit 7).
+int HasCapabilityTrue();
+// 1 when an image loaded into the process, other than the program itself, has "ARKit" in its path.
+int IsARKitLoaded();
 
 // The rules behind the answers, for any input.
 int32_t SystemLanguageOfTag(const char* tag);
 int32_t OSVersionNumberOfText(const char* version);
 int32_t GraphicsMemoryMBOfPhysical(int64_t physicalMB);
+std::string ProcessorTypeNameOf(const char* architecture);
+// The program's own image comes first and is not looked at.
+bool HasARKitImage(const std::vector<std::string>& imagePaths);
 
 // The reachability value of the platform's flags for the address 0.0.0.0 (answered by
 // GetInternetReachability, HostServices.h): 0 when they could not be read, the address is not

@@ -304,6 +304,11 @@ void HostReleaseDisplays()
         s_DisplayManager->ReleaseDisplays();
 }
 
+int HostNoExternalDisplayOverride()
+{
+    return 0;
+}
+
 RenderSurfaceBase* HostMainDisplayColorSurface()
 {
     RederDisplaySurfaceBase* surface = s_DisplayManager != nullptr ? s_DisplayManager->MainDisplay().GetSurface() : nullptr;

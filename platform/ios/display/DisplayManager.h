@@ -84,6 +84,8 @@ private:
 
 // Engine to host.
 int HostDisplayCount();
+// No display stands in for the main one: 0, the main display's index.
+int HostNoExternalDisplayOverride();
 void RederDisplayManager_DisplaySystemResolution(void* screen, int* width, int* height);
 void RederDisplayManager_DisplayRenderingResolution(void* screen, int* width, int* height);
 void HostStartFrameRendering();

@@ -33,7 +33,7 @@ public:
 
 private:
     RederDisplaySurfaceBase* m_MainDisplaySurface = nullptr;
-    AppDelegateListener m_Listener{};
+    LifeCycleListener m_Listener{};
     bool m_Listening = false;
 };
 

@@ -35,31 +35,75 @@ struct NewInputPad
     bool seen = false;
 };
 
-enum class NewInputSensorKind
+namespace iphone::NewInput
 {
-    Accelerometer,
-    Gyroscope,
-    Motion,
-};
-
-// One sensor of the motion manager. Device motion registers three devices (gravity, attitude,
-// linear acceleration) that share its updates.
-class NewInputSensor final : public InputDeviceCallbacks
+// One sensor of the context's motion manager, registered as its device(s) with itself as
+// callbacks; it queues nothing until its devices are enabled.
+class SensorDevice : public InputDeviceCallbacks
 {
 public:
-    explicit NewInputSensor(NewInputSensorKind kind);
-    ~NewInputSensor() override;
     int64_t HandleCommand(uint32_t command, void* buffer, int32_t size) override;
 
-    NewInputSensorKind kind;
     int deviceCount = 0;
     uint16_t deviceIds[3] = {};
     InputEventBytes states[3];
 
-private:
-    void StartUpdates(CMMotionManager& manager);
-    void StopUpdates(CMMotionManager& manager);
+protected:
+    struct Device
+    {
+        const char* type;
+        uint32_t format;
+        size_t stateSize;
+    };
+    void RegisterDevices(const Device* devices, int count);
+    // Removes the devices and stops the updates; each sensor's destructor calls it.
+    void Release();
+    virtual void StartUpdates(CMMotionManager& manager) = 0;
+    virtual void StopUpdates(CMMotionManager& manager) = 0;
+    virtual bool IsActive(const CMMotionManager& manager) const = 0;
+    virtual double& UpdateInterval(CMMotionManager& manager) const = 0;
 };
+
+class AccelerometerDevice final : public SensorDevice
+{
+public:
+    AccelerometerDevice();
+    ~AccelerometerDevice() override { Release(); }
+
+private:
+    void StartUpdates(CMMotionManager& manager) override;
+    void StopUpdates(CMMotionManager& manager) override { manager.stopAccelerometerUpdates(); }
+    bool IsActive(const CMMotionManager& manager) const override { return manager.accelerometerActive; }
+    double& UpdateInterval(CMMotionManager& manager) const override { return manager.accelerometerUpdateInterval; }
+};
+
+class GyroscopeDevice final : public SensorDevice
+{
+public:
+    GyroscopeDevice();
+    ~GyroscopeDevice() override { Release(); }
+
+private:
+    void StartUpdates(CMMotionManager& manager) override;
+    void StopUpdates(CMMotionManager& manager) override { manager.stopGyroUpdates(); }
+    bool IsActive(const CMMotionManager& manager) const override { return manager.gyroActive; }
+    double& UpdateInterval(CMMotionManager& manager) const override { return manager.gyroUpdateInterval; }
+};
+
+// Device motion: three devices (gravity, attitude, linear acceleration) that share its updates.
+class MotionDevice final : public SensorDevice
+{
+public:
+    MotionDevice();
+    ~MotionDevice() override { Release(); }
+
+private:
+    void StartUpdates(CMMotionManager& manager) override;
+    void StopUpdates(CMMotionManager& manager) override { manager.stopDeviceMotionUpdates(); }
+    bool IsActive(const CMMotionManager& manager) const override { return manager.deviceMotionActive; }
+    double& UpdateInterval(CMMotionManager& manager) const override { return manager.deviceMotionUpdateInterval; }
+};
+} // namespace iphone::NewInput
 
 namespace
 {
@@ -105,9 +149,9 @@ struct NewInputContext
     InputEventBytes keysState;
     std::map<uint16_t, NewInputPad> pads;
     CMMotionManager motionManager;
-    std::unique_ptr<NewInputSensor> accelerometer;
-    std::unique_ptr<NewInputSensor> gyroscope;
-    std::unique_ptr<NewInputSensor> motion;
+    std::unique_ptr<iphone::NewInput::AccelerometerDevice> accelerometer;
+    std::unique_ptr<iphone::NewInput::GyroscopeDevice> gyroscope;
+    std::unique_ptr<iphone::NewInput::MotionDevice> motion;
 };
 
 namespace
@@ -230,19 +274,11 @@ void PutNewInputVector(InputEventBytes& state, double time, double x, double y, 
 }
 }
 
-NewInputSensor::NewInputSensor(NewInputSensorKind sensorKind) : kind(sensorKind)
+namespace iphone::NewInput
 {
-    struct Device
-    {
-        const char* type;
-        uint32_t format;
-        size_t stateSize;
-    };
-    static const Device kAccelerometer[] = {{"Accelerometer", InputFourCC("ACCL"), 12}};
-    static const Device kGyroscope[] = {{"Gyroscope", InputFourCC("GYRO"), 12}};
-    static const Device kMotion[] = {{"Gravity", InputFourCC("GRV "), 12}, {"Attitude", InputFourCC("ATTD"), 16}, {"LinearAcceleration", InputFourCC("LACC"), 12}};
-    const Device* devices = kind == NewInputSensorKind::Accelerometer ? kAccelerometer : kind == NewInputSensorKind::Gyroscope ? kGyroscope : kMotion;
-    deviceCount = kind == NewInputSensorKind::Motion ? 3 : 1;
+void SensorDevice::RegisterDevices(const Device* devices, int count)
+{
+    deviceCount = count;
     for (int i = 0; i < deviceCount; ++i)
     {
         deviceIds[i] = RegisterInputDevice(NewInputDeviceDescription(devices[i].type), this);
@@ -250,7 +286,7 @@ NewInputSensor::NewInputSensor(NewInputSensorKind sensorKind) : kind(sensorKind)
     }
 }
 
-NewInputSensor::~NewInputSensor()
+void SensorDevice::Release()
 {
     for (int i = 0; i < deviceCount; ++i)
         RemoveInputDevice(deviceIds[i], -1);
@@ -258,43 +294,7 @@ NewInputSensor::~NewInputSensor()
         StopUpdates(s_NewInputContext->motionManager);
 }
 
-void NewInputSensor::StartUpdates(CMMotionManager& manager)
-{
-    if (kind == NewInputSensorKind::Accelerometer)
-        manager.startAccelerometerUpdatesToQueue([this](const CMAccelerometerData& data) {
-            PutNewInputVector(states[0], ConvertEventTime(data.timestamp), data.acceleration.x, data.acceleration.y, data.acceleration.z);
-            QueueInputEvent(states[0]);
-        });
-    else if (kind == NewInputSensorKind::Gyroscope)
-        manager.startGyroUpdatesToQueue([this](const CMGyroData& data) {
-            PutNewInputVector(states[0], ConvertEventTime(data.timestamp), data.rotationRate.x, data.rotationRate.y, data.rotationRate.z);
-            QueueInputEvent(states[0]);
-        });
-    else
-        manager.startDeviceMotionUpdatesToQueue([this](const CMDeviceMotion& motion) {
-            const double time = ConvertEventTime(motion.timestamp);
-            PutNewInputVector(states[2], time, motion.userAcceleration.x, motion.userAcceleration.y, motion.userAcceleration.z);
-            const CMQuaternion& q = motion.attitude.quaternion;
-            PutNewInputVector(states[1], time, q.x, q.y, q.z);
-            states[1].Put(36, float(q.w));
-            PutNewInputVector(states[0], time, motion.gravity.x, motion.gravity.y, motion.gravity.z);
-            QueueInputEvent(states[2]);
-            QueueInputEvent(states[1]);
-            QueueInputEvent(states[0]);
-        });
-}
-
-void NewInputSensor::StopUpdates(CMMotionManager& manager)
-{
-    if (kind == NewInputSensorKind::Accelerometer)
-        manager.stopAccelerometerUpdates();
-    else if (kind == NewInputSensorKind::Gyroscope)
-        manager.stopGyroUpdates();
-    else
-        manager.stopDeviceMotionUpdates();
-}
-
-int64_t NewInputSensor::HandleCommand(uint32_t command, void* buffer, int32_t size)
+int64_t SensorDevice::HandleCommand(uint32_t command, void* buffer, int32_t size)
 {
     CMMotionManager& manager = s_NewInputContext->motionManager;
     if (command == InputFourCC("ENBL"))
@@ -309,24 +309,68 @@ int64_t NewInputSensor::HandleCommand(uint32_t command, void* buffer, int32_t si
     }
     if (command == InputFourCC("QENB") && size == 1 && buffer != nullptr)
     {
-        const bool active = kind == NewInputSensorKind::Accelerometer ? manager.accelerometerActive
-                            : kind == NewInputSensorKind::Gyroscope   ? manager.gyroActive
-                                                                      : manager.deviceMotionActive;
-        *static_cast<uint8_t*>(buffer) = active ? 1 : 0;
+        *static_cast<uint8_t*>(buffer) = IsActive(manager) ? 1 : 0;
         return 1;
     }
     if (command == InputFourCC("SMPL") && size == 4 && buffer != nullptr)
     {
         float frequency = 0;
         std::memcpy(&frequency, buffer, sizeof(frequency));
-        const double interval = 1.0 / double(frequency);
-        (kind == NewInputSensorKind::Accelerometer ? manager.accelerometerUpdateInterval
-         : kind == NewInputSensorKind::Gyroscope   ? manager.gyroUpdateInterval
-                                                   : manager.deviceMotionUpdateInterval) = interval;
+        UpdateInterval(manager) = 1.0 / double(frequency);
         return 1;
     }
     return -1;
 }
+
+AccelerometerDevice::AccelerometerDevice()
+{
+    static const Device kDevices[] = {{"Accelerometer", InputFourCC("ACCL"), 12}};
+    RegisterDevices(kDevices, 1);
+}
+
+void AccelerometerDevice::StartUpdates(CMMotionManager& manager)
+{
+    manager.startAccelerometerUpdatesToQueue([this](const CMAccelerometerData& data) {
+        PutNewInputVector(states[0], ConvertEventTime(data.timestamp), data.acceleration.x, data.acceleration.y, data.acceleration.z);
+        QueueInputEvent(states[0]);
+    });
+}
+
+GyroscopeDevice::GyroscopeDevice()
+{
+    static const Device kDevices[] = {{"Gyroscope", InputFourCC("GYRO"), 12}};
+    RegisterDevices(kDevices, 1);
+}
+
+void GyroscopeDevice::StartUpdates(CMMotionManager& manager)
+{
+    manager.startGyroUpdatesToQueue([this](const CMGyroData& data) {
+        PutNewInputVector(states[0], ConvertEventTime(data.timestamp), data.rotationRate.x, data.rotationRate.y, data.rotationRate.z);
+        QueueInputEvent(states[0]);
+    });
+}
+
+MotionDevice::MotionDevice()
+{
+    static const Device kDevices[] = {{"Gravity", InputFourCC("GRV "), 12}, {"Attitude", InputFourCC("ATTD"), 16}, {"LinearAcceleration", InputFourCC("LACC"), 12}};
+    RegisterDevices(kDevices, 3);
+}
+
+void MotionDevice::StartUpdates(CMMotionManager& manager)
+{
+    manager.startDeviceMotionUpdatesToQueue([this](const CMDeviceMotion& motion) {
+        const double time = ConvertEventTime(motion.timestamp);
+        PutNewInputVector(states[2], time, motion.userAcceleration.x, motion.userAcceleration.y, motion.userAcceleration.z);
+        const CMQuaternion& q = motion.attitude.quaternion;
+        PutNewInputVector(states[1], time, q.x, q.y, q.z);
+        states[1].Put(36, float(q.w));
+        PutNewInputVector(states[0], time, motion.gravity.x, motion.gravity.y, motion.gravity.z);
+        QueueInputEvent(states[2]);
+        QueueInputEvent(states[1]);
+        QueueInputEvent(states[0]);
+    });
+}
+} // namespace iphone::NewInput
 
 NewInputContext* GetNewInputContext()
 {
@@ -341,11 +385,11 @@ bool InitializeNewInputIOS()
     InitializeNativeInput();
     NewInputSyncGameControllers();
     if (context.motionManager.isAccelerometerAvailable)
-        context.accelerometer.reset(new NewInputSensor(NewInputSensorKind::Accelerometer));
+        context.accelerometer.reset(new iphone::NewInput::AccelerometerDevice());
     if (context.motionManager.isGyroAvailable)
-        context.gyroscope.reset(new NewInputSensor(NewInputSensorKind::Gyroscope));
+        context.gyroscope.reset(new iphone::NewInput::GyroscopeDevice());
     if (context.motionManager.isDeviceMotionAvailable)
-        context.motion.reset(new NewInputSensor(NewInputSensorKind::Motion));
+        context.motion.reset(new iphone::NewInput::MotionDevice());
     FillNewInputKeyMap(context.keyMap);
     context.keyboardId = RegisterInputDevice(NewInputDeviceDescription("Keyboard"), nullptr);
     context.keysState = InputEventBytes::State(InputFourCC("KEYS"), context.keyboardId, 0, kKeysStateSize);
@@ -537,7 +581,9 @@ uint16_t NewInputSensorId(uint32_t format)
 {
     if (s_NewInputContext == nullptr)
         return 0;
-    for (const NewInputSensor* sensor : {s_NewInputContext->accelerometer.get(), s_NewInputContext->gyroscope.get(), s_NewInputContext->motion.get()})
+    const iphone::NewInput::SensorDevice* sensors[] = {s_NewInputContext->accelerometer.get(), s_NewInputContext->gyroscope.get(),
+                                                       s_NewInputContext->motion.get()};
+    for (const iphone::NewInput::SensorDevice* sensor : sensors)
         for (int i = 0; sensor != nullptr && i < sensor->deviceCount; ++i)
             if (sensor->states[i].Get<uint32_t>(kInputEventFormatOffset) == format)
                 return sensor->deviceIds[i];

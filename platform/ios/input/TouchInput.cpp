@@ -10,6 +10,7 @@
 #include "engine/objects/GUIEventManager.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/textures/ScreenManager.h"
+#include "platform/ios/app/SystemVersionFlags.h"
 #include "platform/ios/input/GameControllers.h"
 #include "platform/ios/input/NewInputIOS.h"
 
@@ -56,7 +57,7 @@ void TouchScreenSize(float& width, float& height)
 
 bool IsTouchStylusSupported()
 {
-    static const bool supported = HostSupportsStylus() != 0;
+    static const bool supported = HostIsIOS91OrLater() != 0 && HostSupportsStylus() != 0;
     return supported;
 }
 

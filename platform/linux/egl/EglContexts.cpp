@@ -158,6 +158,11 @@ HostGLContext HostRenderingEAGLContext()
     return s_RenderingEglContext;
 }
 
+HostGLContext HostMainDisplayEAGLContext()
+{
+    return HostRenderingEAGLContext();
+}
+
 HostGLContext HostLaunchEAGLContext(int eaglApi)
 {
     std::lock_guard<std::mutex> lock(s_LaunchEglMutex);

@@ -214,11 +214,22 @@ std::string ParseEventLine(const std::vector<std::string>& words, ScriptedEvent&
         }
         return "unknown pad action '" + event.action + "' (connect, button, stick, pause or disconnect)";
     }
-    if (name == "accel")
+    if (name == "accel" || name == "gyro")
     {
         if (words.size() != 5 || !ParseCoordinate(words[2], event.x) || !ParseCoordinate(words[3], event.y) || !ParseCoordinate(words[4], event.z))
-            return "'accel' expects X Y Z";
-        event.kind = ScriptedEventKind::Accel;
+            return "'" + name + "' expects X Y Z";
+        event.kind = name == "accel" ? ScriptedEventKind::Accel : ScriptedEventKind::Gyro;
+        return std::string();
+    }
+    if (name == "motion")
+    {
+        const size_t count = words.size() - 2;
+        if (count != 6 && count != 10)
+            return "'motion' expects GX GY GZ UX UY UZ [QX QY QZ QW]";
+        for (size_t i = 0; i < count; ++i)
+            if (!ParseCoordinate(words[i + 2], event.motion[i]))
+                return "bad motion value '" + words[i + 2] + "'";
+        event.kind = ScriptedEventKind::Motion;
         return std::string();
     }
     if (name == "keyboard")

@@ -22,6 +22,9 @@
 //   @8 pad J stick left|right X Y           thumbstick position, -1..1, y up
 //   @9 pad J pause | pad J disconnect
 //   @10 accel X Y Z               the accelerometer's next sample, in g
+//   @10 gyro X Y Z                the gyroscope's next rotation rate, in radians per second
+//   @10 motion GX GY GZ UX UY UZ [QX QY QZ QW]   the fused device motion's next sample: gravity and
+//                                 user acceleration in g, and the attitude (identity when left out)
 //   @11 keyboard text TEXT        types TEXT (the rest of the line) into the on-screen keyboard
 //   @12 keyboard done|cancel      the on-screen keyboard's Done or Cancel button
 // Frames count from 0 and may not go back.
@@ -48,6 +51,8 @@ enum class ScriptedEventKind
     Pad,
     Accel,
     Keyboard,
+    Gyro,
+    Motion,
 };
 
 enum class ScriptedTouchPhase
@@ -78,6 +83,8 @@ struct ScriptedEvent
     std::string action;      // Pad: connect, button, stick, pause, disconnect; Keyboard: text, done, cancel
     std::string name;        // Pad: extended|basic, the button, or left|right
     float value = 1.0f;      // Pad button: its analogue value
+    // Motion: gravity x, y, z, user acceleration x, y, z, attitude x, y, z, w.
+    float motion[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 };
 
 class ScriptedInputSink

@@ -210,6 +210,15 @@ void InputDriver::MoveDevice(CMDeviceMotion motion)
     CMMotionManager::DeliverDeviceMotion(motion);
 }
 
+void InputDriver::MoveDevice(const float* gravity, const float* userAcceleration, const float* attitude)
+{
+    CMDeviceMotion motion;
+    motion.gravity = CMAcceleration{gravity[0], gravity[1], gravity[2]};
+    motion.userAcceleration = CMAcceleration{userAcceleration[0], userAcceleration[1], userAcceleration[2]};
+    motion.attitude.quaternion = CMQuaternion{attitude[0], attitude[1], attitude[2], attitude[3]};
+    MoveDevice(motion);
+}
+
 void InputDriver::TypeKeyboardText(const std::string& utf8)
 {
     if (m_Targets.typeText)

@@ -47,6 +47,8 @@ public:
     void Accelerate(float x, float y, float z);
     void RotateGyro(float x, float y, float z);
     void MoveDevice(CMDeviceMotion motion);
+    // Gravity and user acceleration x, y, z, and the attitude quaternion x, y, z, w.
+    void MoveDevice(const float* gravity, const float* userAcceleration, const float* attitude);
     void TypeKeyboardText(const std::string& utf8);
     void FinishKeyboard(bool done);
 

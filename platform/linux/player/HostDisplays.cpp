@@ -8,7 +8,6 @@
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/DisplayManager.h"
 #include "platform/ios/display/DisplaySurfaceMetal.h"
-#include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/linux/player/FrameDump.h"
 #include "platform/linux/view/HostView.h"
 #if REDER_HAS_GLES
@@ -65,8 +64,7 @@ void HostDisplays::StartGraphics(int32_t api)
     manager.UpdateDisplayListCacheInReder();
     manager.MainDisplay().PrepareForEngine();
     PlayerSurfaceRecreated(HostMainDisplayColorSurface(), HostMainDisplayDepthSurface());
-    if (RenderPluginDelegate* delegate = GetRenderDelegate())
-        delegate->MainDisplayInited(manager.MainDisplay().GetSurface());
+    m_Controller.AttachRenderDelegate(manager.MainDisplay().GetSurface());
     m_Controller.SetMainDisplayPresenter([this] { Present(); });
     m_Controller.SetMainDisplayFollower([this] { FollowScreenSize(); });
 }

@@ -33,15 +33,18 @@
 #include "engine/web/crash/CrashReportingService.h"
 #include "engine/analytics/DeviceInfoEvent.h"
 #include "engine/analytics/RederConnectSettings.h"
+#include "engine/core/system/HostFacts.h"
 #include "platform/ios/app/AppNotifications.h"
 #include "platform/ios/app/CrashReporting.h"
 #include "platform/linux/fmod/FMODStandIn.h"
 #include "platform/linux/player/PlayerFonts.h"
 #include "platform/ios/app/HostLog.h"
 #include "platform/ios/app/PlayerLifecycle.h"
+#include "platform/ios/app/PlayerViewSettings.h"
 #include "platform/ios/app/RealtimeClock.h"
 #include "platform/ios/app/RederAppController.h"
 #include "platform/ios/app/RenderingApi.h"
+#include "platform/ios/app/SystemVersionFlags.h"
 #include "platform/ios/device/ApplicationInfo.h"
 #include "platform/ios/display/DebugAlert.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
@@ -216,7 +219,11 @@ public:
     }
     // Every refresh, paused or not: hardware keys whose presses stopped are released. The engine
     // queues no host requests yet (home indicator, deferred gestures).
-    void AfterFrame() override { RederViewProcessKeyboard(); }
+    void AfterFrame() override
+    {
+        RederViewProcessKeyboard();
+        PlayerAfterFrame();
+    }
     void Pause(int pause) override { RederPause(pause); }
     int IsPaused() override { return RederIsPaused(); }
     void WillPause() override { PlayerWillPause(); }
@@ -413,6 +420,7 @@ bool PlayerHost::Start()
     paths.bundlePath = m_BundlePath;
     ApplyHostPathOptions(paths);
     SetUpCrashCapture();
+    InitSystemVersionFlags(HostSystemVersion());
     RederEngine::Analytics::SetDeviceFactsSource(&FillPlayerDeviceFacts);
     ApplyHostNetworkOptions(m_Options);
     // A stepped run waits for its requests each frame, so it prints the same lines every time.
@@ -631,6 +639,8 @@ void PlayerHost::Deliver(const ScriptedEvent& event)
     case ScriptedEventKind::Pad:
     case ScriptedEventKind::Accel:
     case ScriptedEventKind::Keyboard:
+    case ScriptedEventKind::Gyro:
+    case ScriptedEventKind::Motion:
         // Input waits in the run loop until the host accepts it.
         GetMainRunLoop().PostInput([this, event] { DeliverInput(event); });
         break;
@@ -666,6 +676,12 @@ void PlayerHost::DeliverInput(const ScriptedEvent& event)
         break;
     case ScriptedEventKind::Accel:
         driver.Accelerate(event.x, event.y, event.z);
+        break;
+    case ScriptedEventKind::Gyro:
+        driver.RotateGyro(event.x, event.y, event.z);
+        break;
+    case ScriptedEventKind::Motion:
+        driver.MoveDevice(event.motion, event.motion + 3, event.motion + 6);
         break;
     case ScriptedEventKind::Keyboard:
         if (event.action == "text")

@@ -6,6 +6,7 @@
 #include "engine/player/PlayerStartup.h"
 #include "engine/textures/ScreenManager.h"
 #include "platform/ios/app/PlayerLifecycle.h"
+#include "platform/ios/app/PlayerViewSettings.h"
 #include "platform/ios/app/RenderingApi.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/device/DeviceProfile.h"
@@ -64,6 +65,7 @@ void HostControllerTest::SetUp()
     s_Engine = &m_Engine;
     s_Notices.clear();
     ResetPendingHostEvents();
+    ResetPlayerViewSettings();
     ResetScreenRecord();
     SetApplicationPauseSender([](bool paused) { s_Notices.emplace_back(s_Engine->frames, paused); });
     SetGameManagerByIndex(kManagerPlayerSettings, NewObject<PlayerSettings>());

@@ -2,11 +2,13 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include "engine/core/logging/LogCapture.h"
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
 #include "platform/ios/app/AppNotifications.h"
 #include "platform/ios/app/PlayerLifecycle.h"
+#include "platform/ios/app/SystemVersionFlags.h"
 #include "platform/ios/app/tests/HostTestSupport.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/host/RunLoop.h"
@@ -87,6 +89,39 @@ TEST_F(LifecycleTest, ASecondActivationBeforeTheEngineIsReadySchedulesNothing)
     const uint64_t frames = m_Engine.frames;
     EXPECT_TRUE(m_Controller->RunScheduled());
     EXPECT_EQ(m_Engine.frames, frames);
+}
+
+TEST(SystemVersionFlagsTest, EachFlagIsANumericComparisonWithItsVersion)
+{
+    EXPECT_LT(CompareSystemVersions("9.1", "10.0"), 0) << "numbers, not characters";
+    EXPECT_EQ(CompareSystemVersions("13", "13.0"), 0);
+    EXPECT_GT(CompareSystemVersions("11.0.1", "11.0"), 0);
+    EXPECT_LT(CompareSystemVersions(nullptr, "8.1"), 0);
+
+    struct Case
+    {
+        const char* system;
+        int setCount; // the flags are in rising order: the first setCount are on
+    };
+    const Case cases[] = {{"8.0", 0}, {"8.1", 1}, {"9.1", 5}, {"9.3.5", 5}, {"10.3", 9}, {"12.4", 12}, {"13.0", 13}, {"17.2", 13}, {"", 0}};
+    for (const Case& c : cases)
+    {
+        InitSystemVersionFlags(c.system);
+        for (int flag = 0; flag < kSystemVersionFlagCount; ++flag)
+            EXPECT_EQ(IsSystemVersionFlagSet(SystemVersionFlag(flag)), flag < c.setCount) << c.system << " against " << SystemVersionOfFlag(SystemVersionFlag(flag));
+        EXPECT_EQ(HostIsIOS91OrLater(), c.setCount >= 5 ? 1 : 0) << c.system;
+    }
+    InitSystemVersionFlags("14.4");
+}
+
+TEST_F(LifecycleTest, ASecondLaunchIsAProgrammingError)
+{
+    ASSERT_TRUE(Launch());
+    LogCapture capture;
+    EXPECT_FALSE(m_Controller->DidFinishLaunching());
+    EXPECT_TRUE(capture.HasMessage("[RederAppController selectRenderingApi] called twice"));
+    EXPECT_EQ(capture.Records().back().type, LogType::Assert);
+    EXPECT_TRUE(m_Controller->IsEngineReady()) << "the running engine is left as it was";
 }
 
 TEST_F(LifecycleTest, DefaultOrientationSettingsRequestTheirCodes)
@@ -181,7 +216,7 @@ struct ListenerLog
 TEST_F(LifecycleTest, ListenersHearOnlyTheEventsTheyAnswerUntilRemoved)
 {
     ListenerLog log;
-    AppDelegateListener listener{};
+    LifeCycleListener listener{};
     listener.user = &log;
     listener.didBecomeActive = [](void* user, const Notification& notification) { static_cast<ListenerLog*>(user)->calls.push_back(notification.name); };
     listener.willTerminate = listener.didBecomeActive;

@@ -65,6 +65,24 @@ TEST(DeviceFactsTest, LanguageTagsVersionsAndMemory)
     EXPECT_EQ(LanguageTagOfLocale(nullptr, buffer), "");
 }
 
+TEST(DeviceFactsTest, ProcessorARKitAndTheAnswersThisPlatformFixes)
+{
+    EXPECT_EQ(ProcessorTypeNameOf("arm64"), "arm64");
+    EXPECT_EQ(ProcessorTypeNameOf(""), "UNKNOWN");
+    EXPECT_EQ(ProcessorTypeNameOf(nullptr), "UNKNOWN");
+    EXPECT_NE(GetProcessorTypeName(), "UNKNOWN") << "the machine names its architecture";
+    EXPECT_EQ(GetProcessorFrequency(), 0);
+    EXPECT_EQ(HasCapabilityTrue(), 1);
+
+    EXPECT_TRUE(HasARKitImage({"/app/Game", "/usr/lib/libc.so.6", "/System/Library/Frameworks/ARKit.framework/ARKit"}));
+    EXPECT_FALSE(HasARKitImage({"/apps/ARKitDemo/Game", "/usr/lib/libc.so.6"})) << "the program itself does not count";
+    EXPECT_FALSE(HasARKitImage({}));
+    EXPECT_EQ(IsARKitLoaded(), 0);
+
+    EXPECT_EQ(HostIdentifierStub(), nullptr);
+    EXPECT_EQ(HostIdentifierFlagStub(), 0);
+}
+
 TEST(DeviceFactsTest, FontFallbacksFollowTheLanguage)
 {
     const char* list[19];

@@ -9,8 +9,11 @@
 #include "engine/player/PlayerSettings.h"
 #include "engine/textures/ScreenManager.h"
 #include "platform/ios/app/OrientationSupport.h"
+#include "platform/ios/app/PlayerViewSettings.h"
 #include "platform/ios/app/tests/HostTestSupport.h"
 #include "platform/ios/display/DebugAlert.h"
+#include "platform/ios/display/DisplaySurface.h"
+#include "platform/ios/display/RenderPluginDelegate.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/view/HostView.h"
@@ -165,6 +168,77 @@ TEST_F(ScreenTest, StatusBarAndHomeIndicatorAreRecordedFromTheSettings)
     Settings().deferSystemGesturesMode = 1 | 8;
     EXPECT_TRUE(m_Controller->PrefersHomeIndicatorAutoHidden());
     EXPECT_EQ(m_Controller->PreferredScreenEdgesDeferringSystemGestures(), 9);
+}
+
+TEST_F(ScreenTest, RunTimeHomeIndicatorAndGestureEdgesComeFirstAndEveryControllerUpdates)
+{
+    ASSERT_TRUE(Launch());
+    Settings().hideHomeButton = true;
+    Settings().deferSystemGesturesMode = 2 | 4;
+    EXPECT_EQ(PlayerDeferSystemGesturesLeft() + PlayerDeferSystemGesturesBottom(), 2);
+    EXPECT_EQ(PlayerDeferSystemGesturesTop() + PlayerDeferSystemGesturesRight(), 0);
+
+    PlayerSetHideHomeIndicator(false);
+    PlayerSetDeferSystemGesturesMode(1 | 16);
+    EXPECT_FALSE(m_Controller->PrefersHomeIndicatorAutoHidden()) << "the run-time value comes before the setting";
+    EXPECT_EQ(m_Controller->PreferredScreenEdgesDeferringSystemGestures(), 1) << "only the four edge bits count";
+    Settings().hideHomeButton = false;
+    PlayerSetHideHomeIndicator(true);
+    EXPECT_TRUE(m_Controller->PrefersHomeIndicatorAutoHidden());
+
+    // The controllers show the new values once the frame's requests reach the host.
+    EXPECT_FALSE(m_Controller->IsHomeIndicatorHiddenShown());
+    EXPECT_EQ(m_Controller->GetDeferredEdgesShown(), 0);
+    PlayerAfterFrame();
+    EXPECT_TRUE(m_Controller->IsHomeIndicatorHiddenShown());
+    EXPECT_EQ(m_Controller->GetDeferredEdgesShown(), 1);
+    PlayerSetHideHomeIndicator(false);
+    EXPECT_TRUE(m_Controller->IsHomeIndicatorHiddenShown());
+    PlayerAfterFrame();
+    EXPECT_FALSE(m_Controller->IsHomeIndicatorHiddenShown());
+
+    // Every controller made so far updates.
+    EXPECT_EQ(m_Controller->NotifyHideHomeButtonChange(), 1);
+    m_Controller->OrientInterface(3);
+    EXPECT_EQ(m_Controller->NotifyDeferSystemGesturesChange(), 2);
+
+    Settings().useOSAutorotation = false;
+    EXPECT_EQ(PlayerUseAnimatedAutorotation(), 0);
+    Settings().useOSAutorotation = true;
+    EXPECT_EQ(PlayerUseAnimatedAutorotation(), 1);
+}
+
+TEST_F(ScreenTest, TheWindowAllowsTheRootControllersOrientationsAndTheStatusBarsOnceReady)
+{
+    Settings().defaultScreenOrientation = 0; // portrait, locked
+    m_Controller.reset(new RederAppController(m_Engine, *m_View, "/bundle", 0));
+    EXPECT_EQ(m_Controller->SupportedInterfaceOrientationsForWindow(), 30u) << "no root controller yet";
+    m_Controller->WillChangeStatusBarOrientation(3);
+    EXPECT_EQ(m_Controller->GetStatusBarOrientationMask(), 8u);
+    ASSERT_TRUE(m_Controller->DidFinishLaunching());
+    EXPECT_EQ(m_Controller->SupportedInterfaceOrientationsForWindow(), 2u) << "the status bar counts only once the engine is ready";
+    m_Controller->DidBecomeActive();
+    ASSERT_TRUE(m_Controller->RunScheduled());
+    EXPECT_EQ(m_Controller->SupportedInterfaceOrientationsForWindow(), 2u | 8u);
+    m_Controller->WillChangeStatusBarOrientation(1);
+    EXPECT_EQ(m_Controller->SupportedInterfaceOrientationsForWindow(), 2u) << "the mask keeps the latest orientation only";
+}
+
+TEST_F(ScreenTest, TheRenderDelegateHookFillsTheSlotBeforeTheMainDisplayIsAnnounced)
+{
+    struct Plugin : RenderPluginDelegate
+    {
+        RederDisplaySurfaceBase* seen = nullptr;
+        void MainDisplayInited(RederDisplaySurfaceBase* surface) override { seen = surface; }
+    };
+    ASSERT_TRUE(Launch());
+    RederDisplaySurfaceBase surface;
+    m_Controller->AttachRenderDelegate(&surface); // an empty slot: nothing happens
+    Plugin plugin;
+    m_Controller->SetShouldAttachRenderDelegate([&plugin] { SetRenderDelegate(&plugin); });
+    m_Controller->AttachRenderDelegate(&surface);
+    EXPECT_EQ(plugin.seen, &surface);
+    SetRenderDelegate(nullptr);
 }
 
 TEST_F(ScreenTest, OrientationRequestsAndTransforms)

@@ -200,11 +200,9 @@ TEST_F(NewInputTest, GyroscopeAndDeviceMotionSendTheirOwnDevices)
     EXPECT_EQ(active, 1);
     Events();
     Driver().RotateGyro(1, 2, 3);
-    CMDeviceMotion motion;
-    motion.gravity = CMAcceleration{0, 0, -1};
-    motion.userAcceleration = CMAcceleration{0.5, 0, 0};
-    motion.attitude.quaternion = CMQuaternion{0, 0, 0.6, 0.8};
-    Driver().MoveDevice(motion);
+    // As the input script's motion line gives it: gravity, user acceleration, attitude.
+    const float gravity[] = {0, 0, -1}, user[] = {0.5f, 0, 0}, attitude[] = {0, 0, 0.6f, 0.8f};
+    Driver().MoveDevice(gravity, user, attitude);
     const auto events = Events();
     ASSERT_EQ(events.size(), 4u);
     const uint32_t order[] = {InputFourCC("GYRO"), InputFourCC("LACC"), InputFourCC("ATTD"), InputFourCC("GRV ")};
@@ -223,7 +221,7 @@ TEST_F(NewInputTest, GyroscopeAndDeviceMotionSendTheirOwnDevices)
     EXPECT_EQ(NewInputField<double>(events[1], 12), NewInputField<double>(events[3], 12)) << "one sample, one time";
 
     EXPECT_EQ(SendInputDeviceCommand(ids[InputFourCC("LACC")], InputFourCC("DSBL"), nullptr, 0), 1);
-    Driver().MoveDevice(motion);
+    Driver().MoveDevice(CMDeviceMotion());
     EXPECT_TRUE(Events().empty());
 
     // Shutting down removes every sensor device.

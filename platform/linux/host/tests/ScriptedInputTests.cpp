@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -162,6 +163,36 @@ TEST(ScriptedInput, DeviceLinesNameKeysPadsSensorsAndTheKeyboard)
     EXPECT_EQ(sink.events[6].z, -0.9f);
     EXPECT_EQ(sink.events[7].text, "hi there");
     EXPECT_EQ(sink.events[8].action, "cancel");
+}
+
+TEST(ScriptedInput, SensorLinesDriveTheGyroscopeAndTheDeviceMotion)
+{
+    const char* text = "@1 gyro 0.5 -1 2\n"
+                       "@1 motion 0 -1 0 0.1 0.2 0.3\n"
+                       "@2 motion 0 0 -1 0 0 0 0 0 0.7071 0.7071\n"
+                       "@3 gyro 1 2\n"
+                       "@3 motion 0 -1 0 0 0 0 1\n"
+                       "@3 motion 0 -1 0 0 0 up\n";
+    ScriptedInput input;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ParseScriptedInput(text, input, errors));
+    const std::vector<std::string> expected = {
+        "line 4: 'gyro' expects X Y Z",
+        "line 5: 'motion' expects GX GY GZ UX UY UZ [QX QY QZ QW]",
+        "line 6: bad motion value 'up'",
+    };
+    EXPECT_EQ(errors, expected);
+    RecordingSink sink;
+    input.DeliverFrame(3, sink);
+    ASSERT_EQ(sink.events.size(), 3u);
+    EXPECT_EQ(sink.events[0].kind, ScriptedEventKind::Gyro);
+    EXPECT_EQ(sink.events[0].x, 0.5f);
+    EXPECT_EQ(sink.events[0].z, 2.0f);
+    EXPECT_EQ(sink.events[1].kind, ScriptedEventKind::Motion);
+    const float sixValues[10] = {0, -1, 0, 0.1f, 0.2f, 0.3f, 0, 0, 0, 1};
+    EXPECT_TRUE(std::equal(sixValues, sixValues + 10, sink.events[1].motion)) << "the attitude defaults to identity";
+    EXPECT_EQ(sink.events[2].motion[8], 0.7071f);
+    EXPECT_EQ(sink.events[2].motion[9], 0.7071f);
 }
 
 TEST(ScriptedInput, TheDriverQueuesEventsByFrame)
