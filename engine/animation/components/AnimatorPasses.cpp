@@ -66,8 +66,10 @@ void PrepareEntry(AnimatorEntry& entry)
 
 void EvaluateEntry(AnimatorEntry& entry)
 {
+    entry.animator->BeginEvaluatedFrame();
     for (const WeightedSource& weighted : entry.playables)
         weighted.source->Evaluate(*entry.animator, weighted.weight);
+    entry.animator->WriteEvaluatedFrame();
 }
 
 float PassDeltaTime(const Animator& animator)

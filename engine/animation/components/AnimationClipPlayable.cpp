@@ -1,0 +1,156 @@
+#include "engine/animation/components/AnimationClipPlayable.h"
+
+#include <cmath>
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/ClipValueSampling.h"
+#include "engine/animation/playables/PlayableGraph.h"
+#include "engine/core/logging/LogAssert.h"
+
+namespace
+{
+const ValueArray& ContextDefaults(const AnimationBindingContext& context, const AnimationPassInput& input)
+{
+    return input.defaultValues != nullptr ? *input.defaultValues : *context.defaultValues;
+}
+
+// What unanimated slots take: the defaults, or, for a state that does not write defaults, what
+// the lower layers produced.
+const ValueArray& SourceOfUnanimated(const AnimationBindingContext& context, const AnimationPassInput& input, bool writeDefaults)
+{
+    if (writeDefaults || input.additive || input.valuesBelow == nullptr)
+        return ContextDefaults(context, input);
+    return *input.valuesBelow;
+}
+
+// Without a clip: nothing written when defaults are, else the lower layers' values pass through.
+void PassValuesBelow(const AnimationPassInput& input, bool writeDefaults, ravidez::AnimationNodeResult& result)
+{
+    SetValueArrayMask(*result.m_ValuesMask, 0);
+    if (writeDefaults || input.valuesBelow == nullptr)
+        return;
+    if (input.requiredValues != nullptr)
+        CopyValueArrayMask(*input.requiredValues, *result.m_ValuesMask);
+    else
+        SetValueArrayMask(*result.m_ValuesMask, 1);
+    ValueArrayMaskedCopy(*input.valuesBelow, *result.m_Values, *result.m_ValuesMask);
+}
+} // namespace
+
+AnimationClipPlayable* AnimationClipPlayable::Create(PlayableGraph& graph, AnimationClip* clip)
+{
+    if (clip != nullptr && clip->IsLegacy())
+        ErrorString("Legacy clips cannot be used in Playables.");
+    AnimationClipPlayable* playable = graph.CreatePlayableOfType<AnimationClipPlayable>();
+    playable->SetClip(clip);
+    return playable;
+}
+
+AnimationClip* AnimationClipPlayable::GetClip() const
+{
+    return m_Clip.Resolve();
+}
+
+void AnimationClipPlayable::SetClip(AnimationClip* clip)
+{
+    if (clip == GetClip())
+        return;
+    m_Clip = PPtr<AnimationClip>(clip);
+    MarkNeedsRebind(*this);
+}
+
+ClipTimeResult AnimationClipPlayable::MapTime(double localTime) const
+{
+    if (m_Constant == nullptr)
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    const float length = m_Constant->m_StopTime - m_Constant->m_StartTime;
+    const float normalized = length != 0.0f ? float(localTime / double(length)) : 0.0f;
+    return ComputeClipTime(m_Constant->m_LoopTime, normalized < 0.0f, normalized, m_Constant->m_StartTime, m_Constant->m_StopTime,
+                           m_Constant->m_CycleOffset + m_CycleOffset, float(GetSpeed()));
+}
+
+const float* AnimationClipPlayable::Sample(double localTime)
+{
+    EvaluateClip(*m_Constant->m_Clip, MapTime(localTime).time, *m_Memory, *m_Output);
+    return m_Output->m_Values;
+}
+
+void AnimationClipPlayable::AllocateMemory(const AnimationBindingContext& context)
+{
+    AnimationPlayable::AllocateMemory(context);
+    AnimationClip* clip = GetClip();
+    m_PreviousWeight = 0.0f;
+    m_RootPassDone = false;
+    if (clip == nullptr || clip->GetMuscleClip() == nullptr || clip->GetMuscleClip()->m_Clip.IsNull())
+        return;
+    for (uint32_t i = 0; i < context.clipCount; ++i)
+        if (context.clips[i].clip == clip)
+            m_Tables = &context.clips[i];
+    if (m_Tables == nullptr)
+        return;
+    m_Constant = clip->GetMuscleClip();
+    ravidez::memory::BlockAllocator& allocator = GetBindingAllocator();
+    m_Memory = CreateClipMemory(*m_Constant->m_Clip, allocator);
+    m_Output = CreateClipOutput(*m_Constant->m_Clip, allocator);
+    if (m_Memory == nullptr || m_Output == nullptr)
+        FatalErrorString("Out of memory for an animation clip's samples");
+}
+
+void AnimationClipPlayable::FreeMemory()
+{
+    if (IsMemoryAllocated())
+        GetBindingAllocator().Reset();
+    m_Constant = nullptr;
+    m_Tables = nullptr;
+    m_Memory = nullptr;
+    m_Output = nullptr;
+    AnimationPlayable::FreeMemory();
+}
+
+void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
+{
+    ravidez::AnimationNodeResult& result = *out.result;
+    m_RootPassDone = true;
+    ResetNodeMotion(result);
+    if (!context.hasRootTransformValues)
+        return;
+    if (m_Constant == nullptr)
+    {
+        PassValuesBelow(input, m_WriteDefaults, result);
+        return;
+    }
+    const float* sample = Sample(GetTime());
+    SetValueArrayMask(*result.m_ValuesMask, 0);
+    RootValuesFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, SourceOfUnanimated(context, input, m_WriteDefaults),
+                       sample, *m_Tables, *result.m_Values, *result.m_ValuesMask, m_WriteDefaults ? 0 : 1);
+}
+
+void AnimationClipPlayable::ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
+{
+    if (!m_RootPassDone)
+        ProcessRootMotion(context, input, out);
+    m_RootPassDone = false;
+    ravidez::AnimationNodeResult& result = *out.result;
+    if (m_Constant == nullptr)
+    {
+        PassValuesBelow(input, m_WriteDefaults, result);
+        return;
+    }
+    const float* sample = Sample(GetTime());
+    SetValueArrayMask(*result.m_ValuesMask, 0);
+    ValuesFromClip(SourceOfUnanimated(context, input, m_WriteDefaults), sample, *m_Tables, *result.m_Values, *result.m_ValuesMask,
+                   m_WriteDefaults ? 0 : 1, input.requiredValues);
+    out.footIKRequested |= m_ApplyFootIK ? 1 : 0;
+}
+
+void AnimationClipPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)
+{
+    if (AnimationClip* clip = GetClip())
+        clips.push_back(clip);
+    AnimationPlayable::CollectClips(clips);
+}
+
+void AnimationClipPlayable::CollectClipPlayables(dynamic_array<AnimationPlayable*>& list)
+{
+    list.push_back(this);
+    AnimationPlayable::CollectClipPlayables(list);
+}

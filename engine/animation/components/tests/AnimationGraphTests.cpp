@@ -1,0 +1,173 @@
+// Animation graphs evaluated into an Animator: clip playables sampling through the Animator's
+// bindings, mixers blending by weight, and outputs laid over each other.
+#include <gtest/gtest.h>
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimationClipPlayable.h"
+#include "engine/animation/components/AnimationMixerPlayable.h"
+#include "engine/animation/components/AnimationPlayableOutput.h"
+#include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/tests/AnimationComponentsFixture.h"
+#include "engine/animation/playables/PlayableGraph.h"
+#include "engine/animation/playables/PlayableGraphManager.h"
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/Transform.h"
+
+namespace
+{
+class AnimationGraphs : public AnimationComponentsTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationComponentsTest::SetUp();
+        InitializeSynchronousJobQueues();
+        handle = PlayableGraph::CreateGraph("animation");
+        graph = PlayableGraph::FromHandle(handle);
+        holder = &NewGameObject("animated");
+        childA = &NewChild(*holder, "A");
+        childB = &NewChild(*holder, "B");
+        animator = Add<Animator>(*holder);
+        animator->SetupVisibilityCulling();
+    }
+    void TearDown() override
+    {
+        PlayableGraph::DestroyGraph(handle);
+        GetPlayableGraphManager().ProcessGraphCommands();
+        AnimationComponentsTest::TearDown();
+        ShutdownJobQueues();
+    }
+    void RegisterMoreClasses() override
+    {
+        AnimationComponentsTest::RegisterMoreClasses();
+        Animator::RegisterClass("Animation");
+    }
+
+    // A playable clip moving the path's local x through the keys.
+    AnimationClip& Clip(const char* path, std::initializer_list<std::pair<float, float>> keys, bool loop = false)
+    {
+        AnimationClip& clip = PositionClip("moving", path, keys);
+        clip.SetLegacy(false);
+        clip.GetSettings().loopTime = loop;
+        clip.GetSettings().stopTime = (keys.end() - 1)->first;
+        clip.GenerateMuscleClip();
+        return clip;
+    }
+    AnimationClipPlayable& PlayableOf(AnimationClip& clip, double time)
+    {
+        AnimationClipPlayable& playable = *AnimationClipPlayable::Create(*graph, &clip);
+        playable.SetTime(time);
+        return playable;
+    }
+    AnimationPlayableOutput& Output(Playable& source, float weight = 1.0f)
+    {
+        AnimationPlayableOutput& output = *AnimationPlayableOutput::Create(graph, "out", animator);
+        output.SetSourcePlayable(&source);
+        output.SetWeight(weight);
+        return output;
+    }
+    void Evaluate() { AnimatorPasses::UpdateAnimator(*animator, false, true); }
+
+    HPlayableGraph handle;
+    PlayableGraph* graph = nullptr;
+    GameObject* holder = nullptr;
+    GameObject* childA = nullptr;
+    GameObject* childB = nullptr;
+    Animator* animator = nullptr;
+};
+
+TEST_F(AnimationGraphs, AClipThroughAMixerMovesTheChildAlongItsCurve)
+{
+    AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 1);
+    PlayableGraph::Connect(&clip, &mixer, 0, 0);
+    mixer.SetInputWeight(0, 1.0f);
+    Output(mixer);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f);
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+
+    clip.SetTime(0.5);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "the next frame samples the new time";
+}
+
+TEST_F(AnimationGraphs, MixersBlendByWeightAndCompleteWithTheDefaults)
+{
+    AnimationClip& toFour = Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}});
+    AnimationClip& toTwo = Clip("A", {{0.0f, 2.0f}, {1.0f, 2.0f}});
+    childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    struct Case
+    {
+        float first, second, expected;
+    } cases[] = {
+        {1.0f, 0.0f, 4.0f},                          // a lone full-weight input passes through
+        {0.5f, 0.5f, 3.0f},                          // the weighted sum
+        {0.999f, 0.0f, 0.999f * 4.0f + 0.001f * 10.0f}, // completed with the scene's value
+    };
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(toFour, 0.0), &mixer, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(toTwo, 0.0), &mixer, 0, 1);
+    Output(mixer);
+    Evaluate(); // binds with the scene's value of 10 as the default
+    for (const Case& c : cases)
+    {
+        mixer.SetInputWeight(0, c.first);
+        mixer.SetInputWeight(1, c.second);
+        Evaluate();
+        EXPECT_NEAR(LocalPosition(*childA).x, c.expected, 1e-4f) << c.first << " / " << c.second;
+    }
+}
+
+TEST_F(AnimationGraphs, ALaterOutputStartsFromTheEarlierOnesValues)
+{
+    Output(PlayableOf(Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0));
+    Output(PlayableOf(Clip("B", {{0.0f, 2.0f}, {1.0f, 2.0f}}), 0.0), 0.5f);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 4.0f, 1e-4f) << "the second output leaves A as the first made it";
+    EXPECT_NEAR(LocalPosition(*childB).x, 1.0f, 1e-4f) << "half of B over its scene value 0";
+}
+
+TEST_F(AnimationGraphs, ClipTimeFollowsLoopingCycleOffsetAndDirection)
+{
+    AnimationClip& looping = Clip("A", {{0.0f, 0.0f}, {2.0f, 4.0f}}, true);
+    AnimationClip& once = Clip("B", {{0.0f, 0.0f}, {2.0f, 4.0f}});
+    AnimationClipPlayable& loopPlayable = PlayableOf(looping, 0.0);
+    AnimationClipPlayable& oncePlayable = PlayableOf(once, 0.0);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&loopPlayable, &mixer, 0, 0);
+    PlayableGraph::Connect(&oncePlayable, &mixer, 0, 1);
+    Output(mixer);
+    Evaluate();
+
+    loopPlayable.SetCycleOffset(0.25f);
+    ClipTimeResult wrapped = loopPlayable.MapTime(5.0);
+    EXPECT_FLOAT_EQ(wrapped.normalizedTime, 0.75f);
+    EXPECT_FLOAT_EQ(wrapped.cycle, 2.0f);
+    EXPECT_FLOAT_EQ(oncePlayable.MapTime(3.0).normalizedTime, 1.0f) << "held at the end";
+    EXPECT_FLOAT_EQ(oncePlayable.MapTime(-1.0).normalizedTime, 0.0f) << "held at the start";
+    oncePlayable.SetSpeed(-1.0);
+    EXPECT_FLOAT_EQ(oncePlayable.MapTime(0.5).normalizedTime, 0.75f) << "backwards: 1 - u";
+}
+
+TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
+{
+    LogCapture log;
+    AnimationClip& legacy = PositionClip("old", "A", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClipPlayable* playable = AnimationClipPlayable::Create(*graph, &legacy);
+    ASSERT_NE(playable, nullptr);
+    EXPECT_EQ(playable->GetClip(), &legacy);
+    EXPECT_TRUE(log.HasMessage("Legacy clips cannot be used in Playables."));
+}
+
+TEST_F(AnimationGraphs, AnOutputWithoutClipsWritesNothing)
+{
+    childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    Output(*AnimationMixerPlayable::Create(*graph, 0));
+    Evaluate();
+    EXPECT_EQ(animator->GetEvaluation(), nullptr);
+    EXPECT_EQ(LocalPosition(*childA).x, 3.0f);
+}
+} // namespace
