@@ -91,8 +91,30 @@ void AnimationClipPlayable::AllocateMemory(const AnimationBindingContext& contex
     ravidez::memory::BlockAllocator& allocator = GetBindingAllocator();
     m_Memory = CreateClipMemory(*m_Constant->m_Clip, allocator);
     m_Output = CreateClipOutput(*m_Constant->m_Clip, allocator);
-    if (m_Memory == nullptr || m_Output == nullptr)
+    m_Animated = CreateValueArrayMask(*context.valueConstant, allocator);
+    m_StartValues = CreateValueArray(*context.valueConstant, allocator);
+    m_StopValues = CreateValueArray(*context.valueConstant, allocator);
+    m_ReferenceValues = CreateValueArray(*context.valueConstant, allocator);
+    if (m_Memory == nullptr || m_Output == nullptr || m_Animated == nullptr || m_StartValues == nullptr || m_StopValues == nullptr ||
+        m_ReferenceValues == nullptr)
         FatalErrorString("Out of memory for an animation clip's samples");
+    MarkAnimatedSlots();
+    ValueDeltasFromClip(*m_Constant, *m_Tables, *m_Animated, *m_StartValues, *m_StopValues, *m_ReferenceValues);
+}
+
+void AnimationClipPlayable::MarkAnimatedSlots()
+{
+    ValueArrayMask& mask = *m_Animated;
+    for (uint32_t i = 0; i < mask.m_PositionCount; ++i)
+        mask.m_PositionValues[i] = m_Tables->positionCurves[i] != -1;
+    for (uint32_t i = 0; i < mask.m_QuaternionCount; ++i)
+        mask.m_QuaternionValues[i] = m_Tables->quaternionCurves[i] != -1 || m_Tables->eulerCurves[i] != -1;
+    for (uint32_t i = 0; i < mask.m_ScaleCount; ++i)
+        mask.m_ScaleValues[i] = m_Tables->scaleCurves[i] != -1;
+    for (uint32_t i = 0; i < mask.m_FloatCount; ++i)
+        mask.m_FloatValues[i] = m_Tables->floatCurves[i] != -1;
+    for (uint32_t i = 0; i < mask.m_IntCount; ++i)
+        mask.m_IntValues[i] = m_Tables->intCurves[i] != -1;
 }
 
 void AnimationClipPlayable::FreeMemory()
@@ -103,6 +125,8 @@ void AnimationClipPlayable::FreeMemory()
     m_Tables = nullptr;
     m_Memory = nullptr;
     m_Output = nullptr;
+    m_Animated = nullptr;
+    m_StartValues = m_StopValues = m_ReferenceValues = nullptr;
     AnimationPlayable::FreeMemory();
 }
 
@@ -139,6 +163,12 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationBindingContext& cont
     SetValueArrayMask(*result.m_ValuesMask, 0);
     ValuesFromClip(SourceOfUnanimated(context, input, m_WriteDefaults), sample, *m_Tables, *result.m_Values, *result.m_ValuesMask,
                    m_WriteDefaults ? 0 : 1, input.requiredValues);
+    // Additive clips play their difference from the reference pose; loop blending spreads the
+    // gap between the stop and the start over the cycle.
+    if (input.additive)
+        ValueArraySubtractReference(*m_ReferenceValues, *m_Animated, *result.m_Values);
+    if (m_Constant->m_LoopBlend)
+        ValueArrayAddDifference(*m_StartValues, *m_StopValues, *m_Animated, *result.m_Values, MapTime(GetTime()).normalizedTime);
     out.footIKRequested |= m_ApplyFootIK ? 1 : 0;
 }
 

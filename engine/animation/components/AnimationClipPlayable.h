@@ -38,12 +38,19 @@ public:
 
 private:
     const float* Sample(double localTime);
+    void MarkAnimatedSlots();
 
     PPtr<AnimationClip> m_Clip;
     const ClipMuscleConstant* m_Constant = nullptr;
     const AnimationSetClip* m_Tables = nullptr;
     ClipMemory* m_Memory = nullptr;
     ClipOutput* m_Output = nullptr;
+    // The slots the clip has curves for, and its start, stop and reference values there, for
+    // additive playing and loop blending.
+    ValueArrayMask* m_Animated = nullptr;
+    ValueArray* m_StartValues = nullptr;
+    ValueArray* m_StopValues = nullptr;
+    ValueArray* m_ReferenceValues = nullptr;
     float m_CycleOffset = 0.0f;
     float m_PreviousWeight = 0.0f;
     bool m_WriteDefaults = true;

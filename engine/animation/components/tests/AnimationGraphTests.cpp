@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimationClipPlayable.h"
+#include "engine/animation/components/AnimationLayerMixerPlayable.h"
 #include "engine/animation/components/AnimationMixerPlayable.h"
 #include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/Animator.h"
@@ -54,6 +55,13 @@ protected:
         clip.GetSettings().stopTime = (keys.end() - 1)->first;
         clip.GenerateMuscleClip();
         return clip;
+    }
+    static AnimationCurve Constant(float value)
+    {
+        AnimationCurve curve;
+        curve.AddKey(Keyframe(0.0f, value));
+        curve.AddKey(Keyframe(1.0f, value));
+        return curve;
     }
     AnimationClipPlayable& PlayableOf(AnimationClip& clip, double time)
     {
@@ -119,6 +127,88 @@ TEST_F(AnimationGraphs, MixersBlendByWeightAndCompleteWithTheDefaults)
         Evaluate();
         EXPECT_NEAR(LocalPosition(*childA).x, c.expected, 1e-4f) << c.first << " / " << c.second;
     }
+}
+
+TEST_F(AnimationGraphs, LayersOverrideOrAddOntoTheLayersBelow)
+{
+    AnimationClip& base = Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}});
+    AnimationClip& over = Clip("A", {{0.0f, 2.0f}, {1.0f, 2.0f}});
+    AnimationClip& rising = Clip("A", {{0.0f, 0.0f}, {1.0f, 2.0f}}); // played at 0.5: 1 above its start
+    struct Case
+    {
+        bool additive;
+        float weight;
+        float expected;
+    } cases[] = {
+        {false, 0.5f, 3.0f}, // halfway from the base to the override
+        {false, 1.0f, 2.0f},
+        {true, 1.0f, 5.0f},  // the difference from the clip's start on top
+        {true, 0.5f, 4.5f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+        PlayableGraph::Connect(&PlayableOf(base, 0.0), &layers, 0, 0);
+        PlayableGraph::Connect(&PlayableOf(c.additive ? rising : over, 0.5), &layers, 0, 1);
+        layers.SetInputWeight(0, 1.0f);
+        layers.SetInputWeight(1, c.weight);
+        layers.SetLayerAdditive(1, c.additive);
+        AnimationPlayableOutput& output = Output(layers);
+        Evaluate();
+        EXPECT_NEAR(LocalPosition(*childA).x, c.expected, 1e-4f) << (c.additive ? "additive " : "override ") << c.weight;
+        graph->DestroyOutput(&output);
+    }
+}
+
+TEST_F(AnimationGraphs, ALoneLayerPassesThroughUnlessItIsAdditive)
+{
+    childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    AnimationClip& rising = Clip("A", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 1);
+    PlayableGraph::Connect(&PlayableOf(rising, 0.5), &layers, 0, 0);
+    layers.SetInputWeight(0, 0.0f);
+    Output(layers);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f) << "the full result at weight 0";
+
+    layers.SetLayerAdditive(0, true);
+    layers.SetInputWeight(0, 1.0f);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 11.0f, 1e-4f) << "blended additively over the scene's value";
+}
+
+TEST_F(AnimationGraphs, AStateThatWritesNoDefaultsPassesTheLowerValuesThrough)
+{
+    components_fixture::AnimatedDial& dial = *Add<components_fixture::AnimatedDial>(NewChild(*holder, "Dial"));
+    dial.m_Speed = 7.0f;
+    const TypeRecord* dialType = TypeOf<components_fixture::AnimatedDial>();
+    AnimationClip& below = Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}});
+    below.AddFloatCurve(Constant(1.0f), "Dial", dialType, "m_Speed");
+    below.GenerateMuscleClip();
+    AnimationClip& fast = Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}});
+    fast.AddFloatCurve(Constant(3.0f), "Dial", dialType, "m_Speed");
+    fast.GenerateMuscleClip();
+    AnimationClip& still = Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}});
+
+    // The top layer mixes a clip with a speed curve and one without.
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    AnimationClipPlayable& withoutSpeed = PlayableOf(still, 0.0);
+    PlayableGraph::Connect(&PlayableOf(fast, 0.0), &mixer, 0, 0);
+    PlayableGraph::Connect(&withoutSpeed, &mixer, 0, 1);
+    mixer.SetInputWeight(0, 0.5f);
+    mixer.SetInputWeight(1, 0.5f);
+    PlayableGraph::Connect(&PlayableOf(below, 0.0), &layers, 0, 0);
+    PlayableGraph::Connect(&mixer, &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    Output(layers);
+    Evaluate();
+    EXPECT_NEAR(dial.m_Speed, 5.0f, 1e-4f) << "writing defaults: the mixer fills the missing half with the scene's 7";
+
+    withoutSpeed.SetWriteDefaults(false);
+    Evaluate();
+    EXPECT_NEAR(dial.m_Speed, 2.0f, 1e-4f) << "the lower layer's 1 passes through as animated";
 }
 
 TEST_F(AnimationGraphs, ALaterOutputStartsFromTheEarlierOnesValues)
