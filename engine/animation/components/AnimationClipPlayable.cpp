@@ -172,6 +172,40 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationBindingContext& cont
     out.footIKRequested |= m_ApplyFootIK ? 1 : 0;
 }
 
+void AnimationClipPlayable::CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight)
+{
+    AnimationClip* clip = GetClip();
+    if (clip == nullptr || m_Constant == nullptr || clip->GetEvents().empty())
+        return;
+    const bool becameActive = weight > 0.0f && m_PreviousWeight == 0.0f;
+    const bool becameInactive = weight == 0.0f && m_PreviousWeight > 0.0f;
+    m_PreviousWeight = weight;
+    if (weight <= 0.0f && !becameInactive)
+        return;
+    const float length = m_Constant->m_StopTime - m_Constant->m_StartTime;
+    const double span = length != 0.0f ? double(length) : 1.0;
+    const float speed = float(GetSpeed());
+    const auto map = [&](double localTime) {
+        return ComputeClipTime(m_Constant->m_LoopTime, localTime < 0.0, float(localTime / span), m_Constant->m_StartTime, m_Constant->m_StopTime,
+                               m_Constant->m_CycleOffset + m_CycleOffset, speed);
+    };
+    const ClipTimeResult from = map(GetPreviousTime());
+    const ClipTimeResult to = map(GetTime());
+    AnimationEventClip record{clip, weight};
+    record.speed = speed;
+    record.startTime = from.time;
+    record.endTime = to.time;
+    // Across a loop the window runs on past the stop instead of wrapping.
+    if (to.cycle > from.cycle && speed > 0.0f)
+        record.endTime += length * (to.cycle - from.cycle);
+    else if (to.cycle < from.cycle && speed < 0.0f)
+        record.endTime -= length * (from.cycle - to.cycle);
+    if (becameActive)
+        record.startTime -= std::copysign(1e-6f, speed);
+    list.push_back(record);
+    AnimationPlayable::CollectEventClips(list, weight);
+}
+
 void AnimationClipPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)
 {
     if (AnimationClip* clip = GetClip())

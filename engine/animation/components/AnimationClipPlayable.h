@@ -32,6 +32,10 @@ public:
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
     void CollectClipPlayables(dynamic_array<AnimationPlayable*>& list) override;
     void SetPreviousWeight(float weight) override { m_PreviousWeight = weight; }
+    // Reports the clip, when it has events, while it has weight and on the frames its weight
+    // rises from or falls to 0; a rise moves the start just before the first instant so that an
+    // event there fires.
+    void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override;
 
     // Where the local time falls in the clip: the mapping every sampling uses.
     ClipTimeResult MapTime(double localTime) const;

@@ -242,6 +242,44 @@ TEST_F(AnimationGraphs, ClipTimeFollowsLoopingCycleOffsetAndDirection)
     EXPECT_FLOAT_EQ(oncePlayable.MapTime(0.5).normalizedTime, 0.75f) << "backwards: 1 - u";
 }
 
+TEST_F(AnimationGraphs, EventWindowsOpenJustBeforeTheStartWhenTheWeightRises)
+{
+    AnimationClip& withEvents = Clip("A", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    dynamic_array<AnimationEvent> events(kMemTempAlloc);
+    events.emplace_back();
+    events.back().functionName = "Step";
+    withEvents.SetEvents(events);
+    AnimationClip& silent = Clip("B", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClipPlayable& forward = PlayableOf(withEvents, 0.0);
+    AnimationClipPlayable& backward = PlayableOf(withEvents, 0.0);
+    backward.SetSpeed(-1.0);
+    AnimationClipPlayable& quiet = PlayableOf(silent, 0.0);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 3);
+    PlayableGraph::Connect(&forward, &mixer, 0, 0);
+    PlayableGraph::Connect(&backward, &mixer, 0, 1);
+    PlayableGraph::Connect(&quiet, &mixer, 0, 2);
+    Output(mixer);
+    Evaluate();
+
+    for (AnimationClipPlayable* playable : {&forward, &backward, &quiet})
+        playable->SetTime(0.25);
+    dynamic_array<AnimationEventClip> list(kMemTempAlloc);
+    mixer.SetInputWeight(0, 0.3f);
+    mixer.SetInputWeight(1, 0.3f);
+    mixer.SetInputWeight(2, 0.3f);
+    mixer.CollectEventClips(list, 1.0f);
+    ASSERT_EQ(list.size(), 2u) << "the clip without events is never reported";
+    EXPECT_NEAR(list[0].startTime, -1e-6f, 1e-9f);
+    EXPECT_NEAR(list[0].endTime, 0.25f, 1e-6f);
+    EXPECT_NEAR(list[0].weight, 0.3f, 1e-6f);
+    EXPECT_NEAR(list[1].startTime, 1.0f + 1e-6f, 1e-7f) << "backwards: from the end, moved later";
+
+    list.clear();
+    mixer.CollectEventClips(list, 1.0f);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].startTime, 0.0f) << "only the frame the weight rose is moved";
+}
+
 TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
 {
     LogCapture log;
