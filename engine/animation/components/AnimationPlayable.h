@@ -63,18 +63,6 @@ struct AnimationResultHolder
     uint8_t secondRequest = 0;
 };
 
-// A clip met by the event walk, with the product of the weights on its path and, from clip
-// playables, the window of clip-local seconds played this frame.
-struct AnimationEventClip
-{
-    AnimationClip* clip;
-    float weight;
-    float startTime = 0.0f;
-    float endTime = 0.0f;
-    float speed = 1.0f;
-    bool fireEvents = true;
-};
-
 class AnimationPlayable : public Playable
 {
 public:

@@ -115,6 +115,12 @@ void AnimationPlayableOutput::Link::CollectClips(dynamic_array<AnimationClip*>& 
         m_Owner.m_Resolved->CollectClips(clips);
 }
 
+void AnimationPlayableOutput::Link::CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight)
+{
+    if (!m_Culled && m_Owner.m_Resolved != nullptr)
+        m_Owner.m_Resolved->CollectEventClips(list, weight);
+}
+
 void AnimationPlayableOutput::Link::Evaluate(Animator& animator, float weight)
 {
     AnimatorEvaluation* evaluation = animator.GetEvaluation();

@@ -44,6 +44,7 @@ private:
         void TargetDestroyed(Animator&) override { m_Owner.m_Target = nullptr; }
         void AppendControllerPlayables(dynamic_array<IAnimatorControllerPlayable*>&) override {}
         void CollectClips(dynamic_array<AnimationClip*>& clips) override;
+        void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override;
         void Evaluate(Animator& animator, float weight) override;
         void SetCulled(bool culled) override { m_Culled = culled; }
 

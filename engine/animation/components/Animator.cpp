@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimatorEvaluation.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/BoundAnimationSet.h"
@@ -265,6 +266,28 @@ void Animator::BuildGenericBindings()
     }
     if (m_BoundAnimationSet != nullptr && m_BoundAnimationSet->defaults != nullptr)
         m_Evaluation = CreateAnimatorEvaluation(*this, *set, *m_BoundAnimationSet, m_BindingGeneration, m_BindingAllocator);
+}
+
+void Animator::FirePlayableEvents()
+{
+    if (!m_FireEvents || !m_Initialized)
+        return;
+    dynamic_array<AnimationEventClip> played(kMemTempAlloc);
+    for (const AnimatorBoundOutput& bound : m_BoundOutputs)
+        if (bound.source != nullptr)
+            bound.source->CollectEventClips(played, bound.output->GetWeight());
+    for (const AnimationEventClip& record : played)
+    {
+        AnimationEventWindow window;
+        window.clip = record.clip;
+        window.startTime = record.startTime;
+        window.endTime = record.endTime;
+        window.speed = record.speed;
+        window.fireEvents = record.fireEvents ? 1 : 0;
+        window.clipInfo.m_ClipInstanceID = record.clip->GetInstanceID();
+        window.clipInfo.m_Weight = record.weight;
+        record.clip->FireAnimationEvents(window, *this);
+    }
 }
 
 AnimationSetBindings* Animator::BuildOutputsAnimationSet()

@@ -91,6 +91,8 @@ public:
     virtual void AppendControllerPlayables(dynamic_array<IAnimatorControllerPlayable*>& list) = 0;
     // The clips the source plays, bound when the Animator's controller brings no animation set.
     virtual void CollectClips(dynamic_array<AnimationClip*>&) {}
+    // The clips whose events the frame played, with their windows and weights.
+    virtual void CollectEventClips(dynamic_array<AnimationEventClip>&, float) {}
     // The pose of the frame, written into the animated values of the Animator.
     virtual void Evaluate(Animator& animator, float weight) = 0;
     virtual void SetCulled(bool culled) = 0;
@@ -241,6 +243,8 @@ public:
     // The frame of evaluated values: started from the defaults, written back at its end.
     void BeginEvaluatedFrame();
     void WriteEvaluatedFrame();
+    // The animation events the outputs' clips played this frame, when events are fired.
+    void FirePlayableEvents();
 
     // ---- visibility
     void SetupVisibilityCulling();

@@ -163,6 +163,10 @@ void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
         return;
     }
     ParallelPass(entries, &EvaluateEntry);
+    const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
+    for (AnimatorEntry& entry : entries)
+        entry.animator->FirePlayableEvents();
+    SetExecutionRestrictions(restrictions);
     for (AnimatorEntry& entry : entries)
     {
         entry.animator->m_PoseWritten = true;

@@ -280,6 +280,26 @@ TEST_F(AnimationGraphs, EventWindowsOpenJustBeforeTheStartWhenTheWeightRises)
     EXPECT_EQ(list[0].startTime, 0.0f) << "only the frame the weight rose is moved";
 }
 
+TEST_F(AnimationGraphs, TheAnimatorFiresTheEventsItsClipsPlayed)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    dynamic_array<AnimationEvent> events(kMemTempAlloc);
+    events.emplace_back();
+    events.back().time = 0.25f;
+    events.back().functionName = "Step";
+    clip.SetEvents(events);
+    Output(PlayableOf(clip, 0.5));
+    clips_fixture::EventReceiver::s_Calls.clear();
+    animator->SetFireEvents(false);
+    Evaluate();
+    EXPECT_TRUE(clips_fixture::EventReceiver::s_Calls.empty());
+    animator->SetFireEvents(true);
+    Evaluate();
+    ASSERT_EQ(clips_fixture::EventReceiver::s_Calls.size(), 1u);
+    EXPECT_EQ(clips_fixture::EventReceiver::s_Calls[0].method, "Step");
+}
+
 TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
 {
     LogCapture log;
