@@ -1,10 +1,12 @@
 // Animation graphs evaluated into an Animator: clip playables sampling through the Animator's
 // bindings, mixers blending by weight, and outputs laid over each other.
 #include <gtest/gtest.h>
+#include <cmath>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimationClipPlayable.h"
 #include "engine/animation/components/AnimationLayerMixerPlayable.h"
 #include "engine/animation/components/AnimationMixerPlayable.h"
+#include "engine/animation/components/AnimationOffsetPlayable.h"
 #include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorPasses.h"
@@ -298,6 +300,34 @@ TEST_F(AnimationGraphs, TheAnimatorFiresTheEventsItsClipsPlayed)
     Evaluate();
     ASSERT_EQ(clips_fixture::EventReceiver::s_Calls.size(), 1u);
     EXPECT_EQ(clips_fixture::EventReceiver::s_Calls[0].method, "Step");
+}
+
+TEST_F(AnimationGraphs, AnOffsetMovesAndTurnsTheRoot)
+{
+    const float half = std::sqrt(0.5f);
+    AnimationOffsetPlayable& offset = *AnimationOffsetPlayable::Create(*graph, {1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, half, 0.0f, half});
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0), &offset, 0, 0);
+    // Clips on the root at weight 0 make the root's values bound.
+    AnimationClip& turning = RotationClip("turning", Quaternionf(0.0f, 1.0f, 0.0f, 0.0f));
+    turning.SetLegacy(false);
+    turning.GenerateMuscleClip();
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 3);
+    PlayableGraph::Connect(&offset, &mixer, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 9.0f}, {1.0f, 9.0f}}), 0.0), &mixer, 0, 1);
+    PlayableGraph::Connect(&PlayableOf(turning, 0.0), &mixer, 0, 2);
+    mixer.SetInputWeight(0, 1.0f);
+    mixer.SetInputWeight(1, 0.0f);
+    mixer.SetInputWeight(2, 0.0f);
+    Output(mixer);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*holder).x, 1.0f, 1e-5f) << "the unanimated root is the origin";
+    const Quaternionf turned = holder->QueryComponent<Transform>()->GetLocalRotation();
+    EXPECT_NEAR(turned.y, half, 1e-5f);
+    EXPECT_NEAR(turned.w, half, 1e-5f);
+    EXPECT_NEAR(LocalPosition(*childA).x, 4.0f, 1e-5f) << "other values pass";
+
+    offset.SetRotation({0.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(offset.GetRotation().w, 1.0f) << "a rotation without length is identity";
 }
 
 TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
