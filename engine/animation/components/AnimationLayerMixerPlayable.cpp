@@ -118,6 +118,7 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
         layerInput.additive = m_Layers[i].additive;
         layerInput.valuesBelow = m_ValuesBelow;
         AnimationResultHolder holder{m_Results[i], 0, 0};
+        SetValueArrayMask(*holder.result->m_ValuesMask, 0);
         (source->*pass)(context, layerInput, holder);
         ValueArrayLayerBlend(defaults, *holder.result->m_Values, *holder.result->m_ValuesMask, m_Layers[i].additive, *result.m_Values,
                              *result.m_ValuesMask, weight);

@@ -72,6 +72,7 @@ void AnimationMixerPlayable::Blend(const AnimationBindingContext& context, const
         if (weight <= 0.0f || source == nullptr)
             continue;
         AnimationResultHolder holder{m_Results[size_t(i)], 0, 0};
+        SetValueArrayMask(*holder.result->m_ValuesMask, 0);
         (source->*pass)(context, input, holder);
         ValueArrayAccumulate(*holder.result->m_Values, *holder.result->m_ValuesMask, *result.m_Values, *result.m_ValuesMask, *m_Weights, weight);
         out.footIKRequested |= holder.footIKRequested;

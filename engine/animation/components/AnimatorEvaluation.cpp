@@ -99,10 +99,12 @@ void EvaluateAnimationTree(AnimatorEvaluation& evaluation, AnimationPlayable& ro
     ravidez::AnimationNodeResult& result = *evaluation.result;
 
     input.requiredValues = evaluation.rootValues;
+    SetValueArrayMask(*result.m_ValuesMask, 0);
     root.ProcessRootMotion(context, input, holder);
     ValueArrayLayerBlend(*context.defaultValues, *result.m_Values, *result.m_ValuesMask, false, *evaluation.values, *evaluation.written, weight);
 
     input.requiredValues = evaluation.otherValues;
+    SetValueArrayMask(*result.m_ValuesMask, 0);
     root.ProcessAnimation(context, input, holder);
     ValueArrayMaskAnd(*evaluation.otherValues, *result.m_ValuesMask);
     ValueArrayLayerBlend(*context.defaultValues, *result.m_Values, *result.m_ValuesMask, false, *evaluation.values, *evaluation.written, weight);

@@ -7,6 +7,7 @@
 #include "engine/animation/components/AnimationLayerMixerPlayable.h"
 #include "engine/animation/components/AnimationMixerPlayable.h"
 #include "engine/animation/components/AnimationOffsetPlayable.h"
+#include "engine/animation/components/AnimationPosePlayable.h"
 #include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorPasses.h"
@@ -328,6 +329,31 @@ TEST_F(AnimationGraphs, AnOffsetMovesAndTurnsTheRoot)
 
     offset.SetRotation({0.0f, 0.0f, 0.0f, 0.0f});
     EXPECT_EQ(offset.GetRotation().w, 1.0f) << "a rotation without length is identity";
+}
+
+TEST_F(AnimationGraphs, APoseHoldsTheResultItCaptured)
+{
+    childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25);
+    AnimationPosePlayable& pose = *AnimationPosePlayable::Create(*graph);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&clip, &mixer, 0, 0);
+    PlayableGraph::Connect(&pose, &mixer, 0, 1);
+    mixer.SetInputWeight(0, 1.0f);
+    mixer.SetInputWeight(1, 0.0f);
+    Output(mixer);
+    pose.RequestCapture();
+    Evaluate();
+    EXPECT_FALSE(pose.IsCaptureRequested());
+
+    clip.SetTime(0.75);
+    mixer.SetInputWeight(0, 0.0f);
+    mixer.SetInputWeight(1, 1.0f);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f) << "the captured frame, not the clip's new time";
+    pose.SetTakeValuesFromDefaults(true);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 10.0f, 1e-4f) << "the scene's value in place of the stored one";
 }
 
 TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
