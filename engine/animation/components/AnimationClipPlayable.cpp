@@ -119,8 +119,7 @@ void AnimationClipPlayable::MarkAnimatedSlots()
 
 void AnimationClipPlayable::FreeMemory()
 {
-    if (IsMemoryAllocated())
-        GetBindingAllocator().Reset();
+    ReleaseBindingBlock();
     m_Constant = nullptr;
     m_Tables = nullptr;
     m_Memory = nullptr;

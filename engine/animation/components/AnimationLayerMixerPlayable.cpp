@@ -60,18 +60,14 @@ void AnimationLayerMixerPlayable::AllocateMemory(const AnimationBindingContext& 
         return;
     ravidez::memory::BlockAllocator& allocator = GetBindingAllocator();
     m_ValuesBelow = CreateValueArray(*context.valueConstant, allocator);
-    m_Results.resize_initialized(m_Layers.size(), nullptr);
-    for (ravidez::AnimationNodeResult*& result : m_Results)
-        if ((result = ravidez::CreateAnimationNodeResult(*context.valueConstant, false, 0, allocator)) == nullptr)
-            FatalErrorString("Out of memory for an animation layer mixer's results");
+    CreateInputResults(m_Results, m_Layers.size(), *context.valueConstant);
     if (m_ValuesBelow == nullptr)
         FatalErrorString("Out of memory for an animation layer mixer's results");
 }
 
 void AnimationLayerMixerPlayable::FreeMemory()
 {
-    if (IsMemoryAllocated())
-        GetBindingAllocator().Reset();
+    ReleaseBindingBlock();
     m_Results.clear();
     m_ValuesBelow = nullptr;
     AnimationPlayable::FreeMemory();

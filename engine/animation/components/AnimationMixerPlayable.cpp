@@ -17,21 +17,14 @@ void AnimationMixerPlayable::AllocateMemory(const AnimationBindingContext& conte
         return;
     ravidez::memory::BlockAllocator& allocator = GetBindingAllocator();
     m_Weights = CreateValueArrayWeight(*context.valueConstant, allocator);
-    m_Results.resize_initialized(size_t(GetInputCount()), nullptr);
-    for (ravidez::AnimationNodeResult*& result : m_Results)
-    {
-        result = ravidez::CreateAnimationNodeResult(*context.valueConstant, false, 0, allocator);
-        if (result == nullptr)
-            FatalErrorString("Out of memory for an animation mixer's results");
-    }
+    CreateInputResults(m_Results, size_t(GetInputCount()), *context.valueConstant);
     if (m_Weights == nullptr)
         FatalErrorString("Out of memory for an animation mixer's results");
 }
 
 void AnimationMixerPlayable::FreeMemory()
 {
-    if (IsMemoryAllocated())
-        GetBindingAllocator().Reset();
+    ReleaseBindingBlock();
     m_Results.clear();
     m_Weights = nullptr;
     AnimationPlayable::FreeMemory();

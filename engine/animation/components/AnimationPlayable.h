@@ -98,6 +98,12 @@ public:
     void SetSubtreeNeedsRebind() { m_SubtreeNeedsRebind = true; }
     ravidez::memory::BlockAllocator& GetBindingAllocator() { return m_BindingAllocator; }
 
+protected:
+    // count node results from the binding block, for inputs to evaluate into.
+    void CreateInputResults(dynamic_array<ravidez::AnimationNodeResult*>& results, size_t count, const ValueArrayConstant& constant);
+    // Everything built from the binding block goes at once.
+    void ReleaseBindingBlock();
+
 private:
     ravidez::memory::BlockAllocator m_BindingAllocator{4096, kMemAnimation};
     bool m_TopologyChanged = false;

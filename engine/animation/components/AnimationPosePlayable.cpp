@@ -34,8 +34,7 @@ void AnimationPosePlayable::AllocateMemory(const AnimationBindingContext& contex
 
 void AnimationPosePlayable::FreeMemory()
 {
-    if (IsMemoryAllocated())
-        GetBindingAllocator().Reset();
+    ReleaseBindingBlock();
     m_Stored = nullptr;
     AnimationPlayable::FreeMemory();
 }
