@@ -91,11 +91,13 @@ void AnimationClipPlayable::AllocateMemory(const AnimationBindingContext& contex
     ravidez::memory::BlockAllocator& allocator = GetBindingAllocator();
     m_Memory = CreateClipMemory(*m_Constant->m_Clip, allocator);
     m_Output = CreateClipOutput(*m_Constant->m_Clip, allocator);
+    m_PreviousMemory = CreateClipMemory(*m_Constant->m_Clip, allocator);
+    m_PreviousOutput = CreateClipOutput(*m_Constant->m_Clip, allocator);
     m_Animated = CreateValueArrayMask(*context.valueConstant, allocator);
     m_StartValues = CreateValueArray(*context.valueConstant, allocator);
     m_StopValues = CreateValueArray(*context.valueConstant, allocator);
     m_ReferenceValues = CreateValueArray(*context.valueConstant, allocator);
-    if (m_Memory == nullptr || m_Output == nullptr || m_Animated == nullptr || m_StartValues == nullptr || m_StopValues == nullptr ||
+    if (m_Memory == nullptr || m_Output == nullptr || m_PreviousMemory == nullptr || m_PreviousOutput == nullptr || m_Animated == nullptr || m_StartValues == nullptr || m_StopValues == nullptr ||
         m_ReferenceValues == nullptr)
         FatalErrorString("Out of memory for an animation clip's samples");
     MarkAnimatedSlots();
@@ -122,8 +124,8 @@ void AnimationClipPlayable::FreeMemory()
     ReleaseBindingBlock();
     m_Constant = nullptr;
     m_Tables = nullptr;
-    m_Memory = nullptr;
-    m_Output = nullptr;
+    m_Memory = m_PreviousMemory = nullptr;
+    m_Output = m_PreviousOutput = nullptr;
     m_Animated = nullptr;
     m_StartValues = m_StopValues = m_ReferenceValues = nullptr;
     AnimationPlayable::FreeMemory();
@@ -145,6 +147,36 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& con
     SetValueArrayMask(*result.m_ValuesMask, 0);
     RootValuesFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, SourceOfUnanimated(context, input, m_WriteDefaults),
                        sample, *m_Tables, *result.m_Values, *result.m_ValuesMask, m_WriteDefaults ? 0 : 1);
+    if (input.rootMotionRequested && result.m_Motion != nullptr && !input.additive)
+        ExtractMotion(context, sample, *result.m_Motion);
+    const bool rootAnimated = (context.rootPositionSlot != -1 && m_Tables->positionCurves[context.rootPositionSlot] != -1) ||
+                              (context.rootRotationSlot != -1 && m_Animated->m_QuaternionValues[context.rootRotationSlot] != 0);
+    if (HasMotionCurves(*m_Constant) || HasRootCurves(*m_Constant) || (input.rootMotionRequested && rootAnimated))
+        result.m_MotionValid = 1;
+}
+
+// The generic root's move from the previous to the current time, whole loops included.
+void AnimationClipPlayable::ExtractMotion(const AnimationBindingContext& context, const float* current, RootMotionResult& motion)
+{
+    EvaluateClip(*m_Constant->m_Clip, MapTime(GetPreviousTime()).time, *m_PreviousMemory, *m_PreviousOutput);
+    const float* previous = m_PreviousOutput->m_Values;
+    RootTransforms roots;
+    RootTransformsFromClip(context.rootPositionSlot, context.rootRotationSlot, *m_Constant, previous, current, *m_Tables, roots);
+    GenericRootMotionInput generic;
+    generic.previousX = roots.a;
+    generic.currentX = roots.b;
+    generic.stopX = roots.stop;
+    generic.startX = roots.start;
+    generic.writePosition = roots.hasPosition != 0;
+    generic.writeRotation = roots.hasRotation != 0;
+    const float length = m_Constant->m_StopTime - m_Constant->m_StartTime;
+    ClipTimeState time;
+    time.normalizedTime = length != 0.0f ? float(GetTime() / double(length)) : 0.0f;
+    time.previousNormalizedTime = length != 0.0f ? float(GetPreviousTime() / double(length)) : 0.0f;
+    time.speed = float(GetSpeed());
+    time.cycleOffset = m_CycleOffset;
+    time.removeStartOffset = m_RemoveStartOffset;
+    ExtractRootMotion(*m_Constant, time, previous, current, generic, motion, m_Motion, false, false);
 }
 
 void AnimationClipPlayable::ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)

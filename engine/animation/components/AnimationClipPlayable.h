@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "engine/animation/components/AnimationPlayable.h"
 #include "engine/animation/runtime/Clip.h"
+#include "engine/animation/runtime/ClipRootMotion.h"
 #include "engine/animation/runtime/ClipTime.h"
 #include "engine/objects/PPtr.h"
 
@@ -42,6 +43,7 @@ public:
 
 private:
     const float* Sample(double localTime);
+    void ExtractMotion(const AnimationBindingContext& context, const float* current, RootMotionResult& motion);
     void MarkAnimatedSlots();
 
     PPtr<AnimationClip> m_Clip;
@@ -49,6 +51,10 @@ private:
     const AnimationSetClip* m_Tables = nullptr;
     ClipMemory* m_Memory = nullptr;
     ClipOutput* m_Output = nullptr;
+    // The sample at the previous time, for root motion.
+    ClipMemory* m_PreviousMemory = nullptr;
+    ClipOutput* m_PreviousOutput = nullptr;
+    ClipMotionState m_Motion;
     // The slots the clip has curves for, and its start, stop and reference values there, for
     // additive playing and loop blending.
     ValueArrayMask* m_Animated = nullptr;

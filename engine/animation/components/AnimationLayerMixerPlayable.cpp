@@ -102,6 +102,10 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
         return;
     const ValueArray& defaults = input.defaultValues != nullptr ? *input.defaultValues : *context.defaultValues;
     ValueArrayCopy(defaults, *m_ValuesBelow);
+    const bool blendMotion = pass == &AnimationPlayable::ProcessRootMotion && input.rootMotionRequested && result.m_Motion != nullptr;
+    const HumanPoseMask mask = input.bodyMask != nullptr ? *input.bodyMask : FullHumanPoseMask();
+    if (blendMotion)
+        ResetNodeMotion(result);
     for (size_t i = 0; i < m_Layers.size(); ++i)
     {
         const float weight = GetInputWeight(int32_t(i));
@@ -118,6 +122,12 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
         (source->*pass)(context, layerInput, holder);
         ValueArrayLayerBlend(defaults, *holder.result->m_Values, *holder.result->m_ValuesMask, m_Layers[i].additive, *result.m_Values,
                              *result.m_ValuesMask, weight);
+        // Additive layers move no root.
+        if (blendMotion && holder.result->m_MotionValid != 0 && !m_Layers[i].additive)
+        {
+            BlendRootMotionResult(*result.m_Motion, *holder.result->m_Motion, context.isHumanoid, mask, weight);
+            result.m_MotionValid = 1;
+        }
         out.footIKRequested |= holder.footIKRequested;
         out.secondRequest |= holder.secondRequest;
     }

@@ -58,6 +58,11 @@ void AnimationMixerPlayable::Blend(const AnimationBindingContext& context, const
         return;
     }
     SetValueArrayWeight(*m_Weights, 0.0f);
+    const bool blendMotion = pass == &AnimationPlayable::ProcessRootMotion && input.rootMotionRequested && result.m_Motion != nullptr;
+    const HumanPoseMask mask = input.bodyMask != nullptr ? *input.bodyMask : FullHumanPoseMask();
+    if (blendMotion)
+        ClearRootMotionResultForAccumulation(*result.m_Motion, context.isHumanoid);
+    float total = 0.0f;
     for (int32_t i = 0; i < GetInputCount(); ++i)
     {
         const float weight = GetInputWeight(i);
@@ -68,8 +73,17 @@ void AnimationMixerPlayable::Blend(const AnimationBindingContext& context, const
         SetValueArrayMask(*holder.result->m_ValuesMask, 0);
         (source->*pass)(context, input, holder);
         ValueArrayAccumulate(*holder.result->m_Values, *holder.result->m_ValuesMask, *result.m_Values, *result.m_ValuesMask, *m_Weights, weight);
+        // An input that does not move counts as standing still.
+        if (blendMotion)
+        {
+            AccumulateRootMotionResult(*result.m_Motion, *holder.result->m_Motion, context.isHumanoid, mask, weight);
+            result.m_MotionValid |= holder.result->m_MotionValid;
+        }
+        total += weight;
         out.footIKRequested |= holder.footIKRequested;
         out.secondRequest |= holder.secondRequest;
     }
+    if (blendMotion)
+        NormalizeRootMotionResult(*result.m_Motion, context.isHumanoid, mask, total);
     ValueArrayAddDefaults(input.defaultValues != nullptr ? input.defaultValues : context.defaultValues, *result.m_ValuesMask, *m_Weights, *result.m_Values);
 }

@@ -121,10 +121,18 @@ void AnimationPlayableOutput::Link::CollectEventClips(dynamic_array<AnimationEve
         m_Owner.m_Resolved->CollectEventClips(list, weight);
 }
 
+void AnimationPlayableOutput::Link::EvaluateRootMotion(Animator& animator, float weight)
+{
+    AnimatorEvaluation* evaluation = animator.GetEvaluation();
+    if (m_Culled || evaluation == nullptr || m_Owner.m_Resolved == nullptr)
+        return;
+    EvaluateAnimationRootPass(*evaluation, *m_Owner.m_Resolved, weight, animator.GetApplyRootMotion(), m_BoundGeneration);
+}
+
 void AnimationPlayableOutput::Link::Evaluate(Animator& animator, float weight)
 {
     AnimatorEvaluation* evaluation = animator.GetEvaluation();
     if (m_Culled || evaluation == nullptr || m_Owner.m_Resolved == nullptr)
         return;
-    EvaluateAnimationTree(*evaluation, *m_Owner.m_Resolved, weight, m_BoundGeneration);
+    EvaluateAnimationValuePass(*evaluation, *m_Owner.m_Resolved, weight);
 }

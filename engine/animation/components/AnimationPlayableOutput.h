@@ -45,6 +45,7 @@ private:
         void AppendControllerPlayables(dynamic_array<IAnimatorControllerPlayable*>&) override {}
         void CollectClips(dynamic_array<AnimationClip*>& clips) override;
         void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override;
+        void EvaluateRootMotion(Animator& animator, float weight) override;
         void Evaluate(Animator& animator, float weight) override;
         void SetCulled(bool culled) override { m_Culled = culled; }
 

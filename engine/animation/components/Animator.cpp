@@ -307,12 +307,31 @@ void Animator::BeginEvaluatedFrame()
         BeginAnimatorFrame(*m_Evaluation);
 }
 
+void Animator::FinishRootMotionPass()
+{
+    Transform* root = GetGameObject().QueryComponent<Transform>();
+    if (m_Evaluation == nullptr || root == nullptr)
+        return;
+    m_Evaluation->rootPassDone = true;
+    // The motion is in the root's own frame and scale.
+    const math::float4 delta = m_Evaluation->motion.deltaPosition;
+    const Vector3f scale = root->GetLocalScale();
+    m_DeltaPosition = RotateVectorByQuat(root->GetLocalRotation(), Vector3f(delta.x * scale.x, delta.y * scale.y, delta.z * scale.z));
+}
+
+bool Animator::IsRootPassDone() const
+{
+    return m_Evaluation != nullptr && m_Evaluation->rootPassDone;
+}
+
 void Animator::WriteEvaluatedFrame()
 {
     Transform* root = GetGameObject().QueryComponent<Transform>();
-    if (m_Evaluation == nullptr || m_Evaluation->outputsThisFrame == 0 || root == nullptr)
+    if (m_Evaluation == nullptr || root == nullptr)
         return;
-    WriteAnimatorFrame(*m_Evaluation, *m_BoundAnimationSet, *root, m_ApplyRootMotion);
+    m_Evaluation->rootPassDone = false;
+    if (m_Evaluation->outputsThisFrame != 0)
+        WriteAnimatorFrame(*m_Evaluation, *m_BoundAnimationSet, *root, m_ApplyRootMotion);
 }
 
 void Animator::Rebind()

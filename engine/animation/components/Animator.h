@@ -93,6 +93,8 @@ public:
     virtual void CollectClips(dynamic_array<AnimationClip*>&) {}
     // The clips whose events the frame played, with their windows and weights.
     virtual void CollectEventClips(dynamic_array<AnimationEventClip>&, float) {}
+    // The root motion and root values of the frame (before the Animator applies root motion).
+    virtual void EvaluateRootMotion(Animator&, float) {}
     // The pose of the frame, written into the animated values of the Animator.
     virtual void Evaluate(Animator& animator, float weight) = 0;
     virtual void SetCulled(bool culled) = 0;
@@ -242,6 +244,9 @@ public:
     AnimatorEvaluation* GetEvaluation() const { return m_Evaluation; }
     // The frame of evaluated values: started from the defaults, written back at its end.
     void BeginEvaluatedFrame();
+    // The frame's root motion becomes the delta the Animator applies.
+    void FinishRootMotionPass();
+    bool IsRootPassDone() const;
     void WriteEvaluatedFrame();
     // The animation events the outputs' clips played this frame, when events are fired.
     void FirePlayableEvents();

@@ -80,10 +80,25 @@ void BeginAnimatorFrame(AnimatorEvaluation& evaluation)
 {
     ValueArrayCopy(*evaluation.context.defaultValues, *evaluation.values);
     SetValueArrayMask(*evaluation.written, 0);
+    ResetRootMotionResult(evaluation.motion);
     evaluation.outputsThisFrame = 0;
+    evaluation.rootPassDone = false;
 }
 
-void EvaluateAnimationTree(AnimatorEvaluation& evaluation, AnimationPlayable& root, float weight, uint32_t& boundGeneration)
+namespace
+{
+// Later outputs start from what the earlier ones made.
+AnimationPassInput FramePassInput(const AnimatorEvaluation& evaluation, const ValueArrayMask* required)
+{
+    AnimationPassInput input;
+    input.defaultValues = evaluation.outputsThisFrame == 0 ? nullptr : evaluation.values;
+    input.needsGenericValues = true;
+    input.requiredValues = required;
+    return input;
+}
+} // namespace
+
+void EvaluateAnimationRootPass(AnimatorEvaluation& evaluation, AnimationPlayable& root, float weight, bool rootMotionRequested, uint32_t& boundGeneration)
 {
     const AnimationBindingContext& context = evaluation.context;
     const bool full = boundGeneration != context.bindingGeneration;
@@ -91,25 +106,32 @@ void EvaluateAnimationTree(AnimatorEvaluation& evaluation, AnimationPlayable& ro
         RebindAnimationPlayables(root, context, full);
     boundGeneration = context.bindingGeneration;
 
-    // Later outputs start from what the earlier ones made.
-    AnimationPassInput input;
-    input.defaultValues = evaluation.outputsThisFrame == 0 ? nullptr : evaluation.values;
-    input.needsGenericValues = true;
+    AnimationPassInput input = FramePassInput(evaluation, evaluation.rootValues);
+    input.rootMotionRequested = rootMotionRequested;
     AnimationResultHolder holder{evaluation.result, 0, 0};
     ravidez::AnimationNodeResult& result = *evaluation.result;
-
-    input.requiredValues = evaluation.rootValues;
     SetValueArrayMask(*result.m_ValuesMask, 0);
+    ResetNodeMotion(result);
     root.ProcessRootMotion(context, input, holder);
     ValueArrayLayerBlend(*context.defaultValues, *result.m_Values, *result.m_ValuesMask, false, *evaluation.values, *evaluation.written, weight);
+    if (rootMotionRequested && result.m_MotionValid != 0)
+        BlendRootMotionResult(evaluation.motion, *result.m_Motion, context.isHumanoid, FullHumanPoseMask(), weight);
+    ++evaluation.outputsThisFrame;
+}
 
-    input.requiredValues = evaluation.otherValues;
+void EvaluateAnimationValuePass(AnimatorEvaluation& evaluation, AnimationPlayable& root, float weight)
+{
+    const AnimationBindingContext& context = evaluation.context;
+    if (!root.IsMemoryAllocated())
+        return;
+    AnimationPassInput input = FramePassInput(evaluation, evaluation.otherValues);
+    AnimationResultHolder holder{evaluation.result, 0, 0};
+    ravidez::AnimationNodeResult& result = *evaluation.result;
     SetValueArrayMask(*result.m_ValuesMask, 0);
     root.ProcessAnimation(context, input, holder);
     ValueArrayMaskAnd(*evaluation.otherValues, *result.m_ValuesMask);
     ValueArrayLayerBlend(*context.defaultValues, *result.m_Values, *result.m_ValuesMask, false, *evaluation.values, *evaluation.written, weight);
     root.AfterEvaluation(context, &result);
-    ++evaluation.outputsThisFrame;
 }
 
 void WriteAnimatorFrame(const AnimatorEvaluation& evaluation, const BoundAnimationSet& bound, Transform& root, bool skipRoot)

@@ -16,7 +16,9 @@ struct AnimatorEvaluation
     ValueArrayMask* written = nullptr;
     ValueArrayMask* rootValues = nullptr; // what the root-motion pass must write
     ValueArrayMask* otherValues = nullptr;
+    RootMotionResult motion; // of the frame's outputs, each over the ones before by its weight
     uint32_t outputsThisFrame = 0;
+    bool rootPassDone = false;
 };
 
 AnimatorEvaluation* CreateAnimatorEvaluation(Animator& animator, const AnimationSetBindings& set, const BoundAnimationSet& bound, uint32_t generation,
@@ -25,9 +27,11 @@ void DestroyAnimatorEvaluation(AnimatorEvaluation* evaluation, RuntimeBaseAlloca
 
 // The frame starts from the defaults.
 void BeginAnimatorFrame(AnimatorEvaluation& evaluation);
-// Rebinds the tree's memory when the bindings changed since boundGeneration (updated), runs
-// both passes and lays the result over the frame's values by weight.
-void EvaluateAnimationTree(AnimatorEvaluation& evaluation, AnimationPlayable& root, float weight, uint32_t& boundGeneration);
+// Rebinds the tree's memory when the bindings changed since boundGeneration (updated), runs the
+// root-motion pass and lays its root values and motion over the frame's by weight.
+void EvaluateAnimationRootPass(AnimatorEvaluation& evaluation, AnimationPlayable& root, float weight, bool rootMotionRequested, uint32_t& boundGeneration);
+// The value pass of a tree whose root pass ran this frame, laid over the frame's values by weight.
+void EvaluateAnimationValuePass(AnimatorEvaluation& evaluation, AnimationPlayable& root, float weight);
 // The frame's values into the bound properties and Transforms; the root's position and rotation
 // are left to root motion when skipRoot is set.
 void WriteAnimatorFrame(const AnimatorEvaluation& evaluation, const BoundAnimationSet& bound, Transform& root, bool skipRoot);

@@ -57,16 +57,27 @@ void ParallelPass(dynamic_array<AnimatorEntry>& entries, void (*work)(AnimatorEn
     SyncFence(fence);
 }
 
+void RootMotionPass(AnimatorEntry& entry)
+{
+    entry.animator->BeginEvaluatedFrame();
+    for (const WeightedSource& weighted : entry.playables)
+        weighted.source->EvaluateRootMotion(*entry.animator, weighted.weight);
+    entry.animator->FinishRootMotionPass();
+}
+
 void PrepareEntry(AnimatorEntry& entry)
 {
     for (IAnimatorControllerPlayable* playable : entry.animator->GetControllerPlayables())
         if (playable->IsValid())
             playable->Prepare(entry.deltaTime);
+    RootMotionPass(entry);
 }
 
+// An evaluation without a prepare step first runs the root pass itself.
 void EvaluateEntry(AnimatorEntry& entry)
 {
-    entry.animator->BeginEvaluatedFrame();
+    if (!entry.animator->IsRootPassDone())
+        RootMotionPass(entry);
     for (const WeightedSource& weighted : entry.playables)
         weighted.source->Evaluate(*entry.animator, weighted.weight);
     entry.animator->WriteEvaluatedFrame();

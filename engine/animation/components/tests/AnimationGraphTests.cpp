@@ -356,6 +356,29 @@ TEST_F(AnimationGraphs, APoseHoldsTheResultItCaptured)
     EXPECT_NEAR(LocalPosition(*childA).x, 10.0f, 1e-4f) << "the scene's value in place of the stored one";
 }
 
+TEST_F(AnimationGraphs, RootMotionMovesTheAnimatorByTheClipsRootDelta)
+{
+    holder->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    animator->SetApplyRootMotion(true);
+    AnimationClipPlayable& walk = PlayableOf(Clip("", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.0);
+    walk.SetTime(0.5); // played from 0 to 0.5 this frame
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&walk, &mixer, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 0.0f}}), 0.0), &mixer, 0, 1);
+    mixer.SetInputWeight(0, 0.5f);
+    mixer.SetInputWeight(1, 0.5f);
+    Output(mixer);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(animator->m_DeltaPosition.x, 1.0f, 1e-4f) << "half the walk's 2: the other clip stands still";
+    EXPECT_NEAR(LocalPosition(*holder).x, 11.0f, 1e-4f) << "moved by the motion, not set to the curve";
+
+    mixer.SetInputWeight(0, 1.0f);
+    mixer.SetInputWeight(1, 0.0f);
+    walk.SetTime(0.75);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(LocalPosition(*holder).x, 14.0f, 1e-4f) << "the walk alone, 0 to 0.75 (no frame cleared the time set)";
+}
+
 TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
 {
     LogCapture log;
