@@ -49,6 +49,7 @@ void AnimationPlayableOutput::SetTarget(Animator* target)
     if (m_Target != nullptr)
         m_Target->RemoveBoundOutput(m_Link);
     m_Target = target;
+    m_Link.ForgetBindings();
     if (m_Target != nullptr)
         m_Target->AddBoundOutput(m_Link);
 }

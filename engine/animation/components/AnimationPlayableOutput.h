@@ -41,7 +41,13 @@ private:
         IAnimatorSourcePlayable* GetSourcePlayable() const override { return const_cast<Link*>(this); }
         float GetWeight() const override { return m_Owner.GetWeight(); }
         Animator* GetTarget() const override { return m_Owner.m_Target; }
-        void TargetDestroyed(Animator&) override { m_Owner.m_Target = nullptr; }
+        void TargetDestroyed(Animator&) override
+        {
+            m_Owner.m_Target = nullptr;
+            ForgetBindings();
+        }
+        // The tree's memory points into the target's bindings: another target binds anew.
+        void ForgetBindings() { m_BoundGeneration = 0; }
         void AppendControllerPlayables(dynamic_array<IAnimatorControllerPlayable*>&) override {}
         void CollectClips(dynamic_array<AnimationClip*>& clips) override;
         void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override;

@@ -17,6 +17,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
 
 namespace
@@ -377,6 +378,24 @@ TEST_F(AnimationGraphs, RootMotionMovesTheAnimatorByTheClipsRootDelta)
     walk.SetTime(0.75);
     AnimatorPasses::UpdateAnimator(*animator, true, true);
     EXPECT_NEAR(LocalPosition(*holder).x, 14.0f, 1e-4f) << "the walk alone, 0 to 0.75 (no frame cleared the time set)";
+}
+
+TEST_F(AnimationGraphs, AnOutputOutlivesItsAnimatorAndBindsAnewForTheNext)
+{
+    AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25);
+    AnimationPlayableOutput& output = Output(clip);
+    Evaluate();
+    DestroyObjectHighLevel(holder);
+    EXPECT_EQ(output.GetTarget(), nullptr);
+
+    GameObject& next = NewGameObject("next");
+    GameObject& nextChild = NewChild(next, "A");
+    animator = Add<Animator>(next);
+    animator->SetupVisibilityCulling();
+    output.SetTarget(animator);
+    clip.SetTime(0.5);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(nextChild).x, 2.0f, 1e-4f);
 }
 
 TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
