@@ -8,11 +8,13 @@
 #include "engine/animation/components/AnimationMixerPlayable.h"
 #include "engine/animation/components/AnimationOffsetPlayable.h"
 #include "engine/animation/components/AnimationPosePlayable.h"
+#include "engine/animation/components/AnimationRemoveScalePlayable.h"
 #include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/animation/playables/PlayableGraph.h"
+#include "engine/animation/runtime/HumanConstant.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
@@ -22,6 +24,17 @@
 
 namespace
 {
+// Moves the root by a fixed delta.
+class StridePlayable final : public AnimationPlayable
+{
+public:
+    void ProcessRootMotion(const AnimationBindingContext&, const AnimationPassInput&, AnimationResultHolder& out) override
+    {
+        out.result->m_Motion->deltaPosition = {2.0f, 0.0f, 4.0f, 0.0f};
+        out.result->m_MotionValid = 1;
+    }
+};
+
 class AnimationGraphs : public AnimationComponentsTest
 {
 protected:
@@ -396,6 +409,39 @@ TEST_F(AnimationGraphs, AnOutputOutlivesItsAnimatorAndBindsAnewForTheNext)
     clip.SetTime(0.5);
     Evaluate();
     EXPECT_NEAR(LocalPosition(nextChild).x, 2.0f, 1e-4f);
+}
+
+TEST_F(AnimationGraphs, RemovingTheScaleDividesAHumanoidsMotionByItsHumanScale)
+{
+    ravidez::memory::ChainedAllocator allocator(4096, kMemAnimation);
+    ravidez::SkeletonNode nodes[1] = {{-1, -1}};
+    uint32_t ids[1] = {0u};
+    ravidez::Skeleton skeleton;
+    skeleton.nodeCount = 1;
+    skeleton.nodes = nodes;
+    skeleton.nodeIds = ids;
+    ravidez::HumanConstant human;
+    human.skeleton = &skeleton;
+    human.scale = 2.0f;
+    const ravidez::AvatarConstant* avatar = ravidez::CreateAvatarConstant(&skeleton, nullptr, nullptr, &human, nullptr, -1, math::xformIdentity(), allocator);
+    AnimationRemoveScalePlayable& removeScale = *AnimationRemoveScalePlayable::Create(*graph);
+    PlayableGraph::Connect(graph->CreatePlayableOfType<StridePlayable>(), &removeScale, 0, 0);
+    AnimationBindingContext context;
+    context.avatar = avatar;
+    context.isHumanoid = true;
+    AnimationPassInput input;
+    input.rootMotionRequested = true;
+    RootMotionResult motion;
+    ravidez::AnimationNodeResult result;
+    result.m_Motion = &motion;
+    AnimationResultHolder holder{&result, 0, 0};
+    removeScale.ProcessRootMotion(context, input, holder);
+    EXPECT_FLOAT_EQ(motion.deltaPosition.x, 1.0f);
+    EXPECT_FLOAT_EQ(motion.deltaPosition.z, 2.0f);
+
+    context.isHumanoid = false;
+    removeScale.ProcessRootMotion(context, input, holder);
+    EXPECT_FLOAT_EQ(motion.deltaPosition.x, 2.0f) << "a generic avatar's motion is left alone";
 }
 
 TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
