@@ -119,6 +119,20 @@ TEST_F(AnimationGraphs, AClipThroughAMixerMovesTheChildAlongItsCurve)
     EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "the next frame samples the new time";
 }
 
+TEST_F(AnimationGraphs, EvaluatingTheGraphAdvancesItsClipsAndRunsTheAnimatorPasses)
+{
+    AnimationClipPlayable& clip = *AnimationClipPlayable::Create(*graph, &Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 1);
+    PlayableGraph::Connect(&clip, &mixer, 0, 0);
+    mixer.SetInputWeight(0, 1.0f);
+    Output(mixer);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.25);
+    EXPECT_NEAR(clip.GetTime(), 0.25, 1e-9);
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.25);
+    EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f);
+}
+
 TEST_F(AnimationGraphs, MixersBlendByWeightAndCompleteWithTheDefaults)
 {
     AnimationClip& toFour = Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}});
