@@ -6,6 +6,7 @@
 #include "engine/animation/components/AnimationClipPlayable.h"
 #include "engine/animation/components/AnimationLayerMixerPlayable.h"
 #include "engine/animation/components/AnimationMixerPlayable.h"
+#include "engine/animation/components/AnimationMotionXToDeltaPlayable.h"
 #include "engine/animation/components/AnimationOffsetPlayable.h"
 #include "engine/animation/components/AnimationPosePlayable.h"
 #include "engine/animation/components/AnimationRemoveScalePlayable.h"
@@ -456,6 +457,21 @@ TEST_F(AnimationGraphs, RemovingTheScaleDividesAHumanoidsMotionByItsHumanScale)
     context.isHumanoid = false;
     removeScale.ProcessRootMotion(context, input, holder);
     EXPECT_FLOAT_EQ(motion.deltaPosition.x, 2.0f) << "a generic avatar's motion is left alone";
+}
+
+TEST_F(AnimationGraphs, AbsoluteMotionMovesTheAnimatorOntoTheAnimatedRoot)
+{
+    animator->SetApplyRootMotion(true);
+    holder->QueryComponent<Transform>()->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
+    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 3.0f}, {1.0f, 3.0f}}), 0.0), &toDelta, 0, 0);
+    Output(toDelta);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(animator->m_DeltaPosition.x, 3.0f, 1e-5f) << "from the object to the animated root";
+    EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-5f);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(animator->m_DeltaPosition.x, 0.0f, 1e-5f) << "already there";
+    EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-5f);
 }
 
 TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
