@@ -61,7 +61,7 @@ void AnimationMotionXToDeltaPlayable::ProcessRootMotion(const AnimationBindingCo
     if (animated && ready)
     {
         const math::xform delta = math::xformRelative(m_Reference, current);
-        const float humanScale = context.isHumanoid && context.avatar != nullptr && !context.avatar->m_Human.IsNull() ? context.avatar->m_Human->scale : 1.0f;
+        const float humanScale = HumanScaleOf(context);
         result.m_Motion->deltaPosition = {delta.t.x / humanScale, delta.t.y / humanScale, delta.t.z / humanScale, 0.0f};
         result.m_Motion->deltaRotation = delta.q;
         result.m_Motion->deltaTime = input.poseSettings != nullptr ? input.poseSettings->m_DeltaTime : 0.0f;

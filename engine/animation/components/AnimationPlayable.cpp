@@ -25,6 +25,11 @@ void AnimationPlayable::CreateInputResults(dynamic_array<ravidez::AnimationNodeR
             FatalErrorString("Out of memory for an animation playable's input results");
 }
 
+float HumanScaleOf(const AnimationBindingContext& context)
+{
+    return context.isHumanoid && context.avatar != nullptr && !context.avatar->m_Human.IsNull() ? context.avatar->m_Human->scale : 1.0f;
+}
+
 void AnimationPlayable::ReleaseBindingBlock()
 {
     if (m_MemoryAllocated)

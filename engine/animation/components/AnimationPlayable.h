@@ -113,6 +113,9 @@ private:
     bool m_MemoryAllocated = false;
 };
 
+// The unit of a humanoid's root motion; 1 for other avatars.
+float HumanScaleOf(const AnimationBindingContext& context);
+
 // The animation playable feeding input index: through playables of other kinds by the source
 // port each connection records; null past the inputs or where a link is missing.
 AnimationPlayable* FindAnimationInput(Playable* playable, int32_t index);

@@ -24,7 +24,7 @@ void AnimationRemoveScalePlayable::ProcessRootMotion(const AnimationBindingConte
     AnimationPlayable::ProcessRootMotion(context, input, out);
     if (!input.rootMotionRequested)
         return;
-    const float scale = context.isHumanoid && context.avatar != nullptr && !context.avatar->m_Human.IsNull() ? context.avatar->m_Human->scale : 1.0f;
+    const float scale = HumanScaleOf(context);
     ravidez::AnimationNodeResult& result = *out.result;
     if (input.absoluteRootPass)
     {
