@@ -1,6 +1,8 @@
 #include "engine/animation/components/AnimationLayerMixerPlayable.h"
 
+#include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/playables/PlayableGraph.h"
+#include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
 
 AnimationLayerMixerPlayable* AnimationLayerMixerPlayable::Create(PlayableGraph& graph, int32_t inputCount)
@@ -47,6 +49,59 @@ void AnimationLayerMixerPlayable::SetLayerAdditive(int32_t index, bool additive)
         m_Layers[size_t(index)].additive = additive;
 }
 
+void AnimationLayerMixerPlayable::SetLayerSkeletonMask(int32_t index, const dynamic_array<LayerMaskEntry>& mask)
+{
+    SyncLayers();
+    if (index < 0 || size_t(index) >= m_Layers.size())
+        return;
+    m_Layers[size_t(index)].skeletonMask = mask;
+    MarkNeedsRebind(*this);
+}
+
+void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int32_t index, const AvatarMask& mask)
+{
+    dynamic_array<LayerMaskEntry> entries(kMemTempAlloc);
+    for (const TransformMaskElement& element : mask.GetElements())
+        entries.push_back({ComputeCrc32(std::string_view(element.m_Path.c_str(), element.m_Path.size())), element.m_Weight});
+    SetLayerSkeletonMask(index, entries);
+}
+
+namespace
+{
+// The root (path 0) is in the mask when any path is.
+bool PathAllowed(const dynamic_array<LayerMaskEntry>& mask, uint32_t path)
+{
+    for (const LayerMaskEntry& entry : mask)
+        if (entry.weight > 0.0f && (entry.pathHash == path || path == 0))
+            return true;
+    return false;
+}
+} // namespace
+
+void AnimationLayerMixerPlayable::BuildLayerMask(const AnimationBindingContext& context, const AnimationLayer& layer, ValueArrayMask& mask) const
+{
+    SetValueArrayMask(mask, 1);
+    if (layer.skeletonMask.empty())
+        return;
+    const ValueArrayConstant& constant = *context.valueConstant;
+    for (uint32_t i = 0; i < constant.m_Count; ++i)
+    {
+        const ValueConstant& value = constant.m_ValueArray[i];
+        const uint8_t allowed = PathAllowed(layer.skeletonMask, value.m_ID) ? 1 : 0;
+        if (value.m_Type == kValuePosition && value.m_Index < mask.m_PositionCount)
+            mask.m_PositionValues[value.m_Index] = allowed;
+        else if (value.m_Type == kValueQuaternion && value.m_Index < mask.m_QuaternionCount)
+            mask.m_QuaternionValues[value.m_Index] = allowed;
+        else if (value.m_Type == kValueScale && value.m_Index < mask.m_ScaleCount)
+            mask.m_ScaleValues[value.m_Index] = allowed;
+    }
+    // Integers by the paths of their bindings: the discrete ones, then the object references.
+    for (uint64_t k = 0; k < context.discreteBindingCount && k < mask.m_IntCount; ++k)
+        mask.m_IntValues[k] = PathAllowed(layer.skeletonMask, context.discreteBindings[k].path) ? 1 : 0;
+    for (uint64_t k = 0; k < context.objectReferenceBindingCount && context.discreteBindingCount + k < mask.m_IntCount; ++k)
+        mask.m_IntValues[context.discreteBindingCount + k] = PathAllowed(layer.skeletonMask, context.objectReferenceBindings[k].path) ? 1 : 0;
+}
+
 const AnimationLayer* AnimationLayerMixerPlayable::GetLayer(int32_t index) const
 {
     return index >= 0 && size_t(index) < m_Layers.size() ? &m_Layers[size_t(index)] : nullptr;
@@ -61,6 +116,13 @@ void AnimationLayerMixerPlayable::AllocateMemory(const AnimationBindingContext& 
     ravidez::memory::BlockAllocator& allocator = GetBindingAllocator();
     m_ValuesBelow = CreateValueArray(*context.valueConstant, allocator);
     CreateInputResults(m_Results, m_Layers.size(), *context.valueConstant);
+    m_LayerMasks.resize_initialized(m_Layers.size(), nullptr);
+    for (size_t i = 0; i < m_Layers.size(); ++i)
+    {
+        if ((m_LayerMasks[i] = CreateValueArrayMask(*context.valueConstant, allocator)) == nullptr)
+            FatalErrorString("Out of memory for an animation layer mixer's masks");
+        BuildLayerMask(context, m_Layers[i], *m_LayerMasks[i]);
+    }
     if (m_ValuesBelow == nullptr)
         FatalErrorString("Out of memory for an animation layer mixer's results");
 }
@@ -69,6 +131,7 @@ void AnimationLayerMixerPlayable::FreeMemory()
 {
     ReleaseBindingBlock();
     m_Results.clear();
+    m_LayerMasks.clear();
     m_ValuesBelow = nullptr;
     AnimationPlayable::FreeMemory();
 }
@@ -94,11 +157,13 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
             AnimationPassInput single = input;
             single.additive = false;
             (source->*pass)(context, single, out);
+            if (!m_LayerMasks.empty())
+                ValueArrayMaskAnd(*m_LayerMasks[0], *result.m_ValuesMask);
         }
         return;
     }
     SetValueArrayMask(*result.m_ValuesMask, 0);
-    if (m_Layers.empty() || m_ValuesBelow == nullptr || m_Results.size() < m_Layers.size())
+    if (m_Layers.empty() || m_ValuesBelow == nullptr || m_Results.size() < m_Layers.size() || m_LayerMasks.size() < m_Layers.size())
         return;
     const ValueArray& defaults = input.defaultValues != nullptr ? *input.defaultValues : *context.defaultValues;
     ValueArrayCopy(defaults, *m_ValuesBelow);
@@ -120,10 +185,12 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
         AnimationResultHolder holder{m_Results[i], 0, 0};
         SetValueArrayMask(*holder.result->m_ValuesMask, 0);
         (source->*pass)(context, layerInput, holder);
+        ValueArrayMaskAnd(*m_LayerMasks[i], *holder.result->m_ValuesMask);
         ValueArrayLayerBlend(defaults, *holder.result->m_Values, *holder.result->m_ValuesMask, m_Layers[i].additive, *result.m_Values,
                              *result.m_ValuesMask, weight);
-        // Additive layers move no root.
-        if (blendMotion && holder.result->m_MotionValid != 0 && !m_Layers[i].additive)
+        // Additive layers, and masked ones above the first (no avatar root bone here), move no root.
+        const bool affectsRoot = i == 0 || m_Layers[i].skeletonMask.empty();
+        if (blendMotion && holder.result->m_MotionValid != 0 && !m_Layers[i].additive && affectsRoot)
         {
             BlendRootMotionResult(*result.m_Motion, *holder.result->m_Motion, context.isHumanoid, mask, weight);
             result.m_MotionValid = 1;

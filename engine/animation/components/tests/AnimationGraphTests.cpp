@@ -13,6 +13,7 @@
 #include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/animation/runtime/HumanConstant.h"
@@ -71,6 +72,17 @@ protected:
         clip.SetLegacy(false);
         clip.GetSettings().loopTime = loop;
         clip.GetSettings().stopTime = (keys.end() - 1)->first;
+        clip.GenerateMuscleClip();
+        return clip;
+    }
+    // A clip holding both children at x.
+    AnimationClip& OnBothChildren(float x)
+    {
+        AnimationClip& clip = Clip("A", {{0.0f, x}, {1.0f, x}});
+        AnimationCurveVec3 still;
+        still.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(x, 0.0f, 0.0f)));
+        still.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(x, 0.0f, 0.0f)));
+        clip.AddPositionCurve(still, "B");
         clip.GenerateMuscleClip();
         return clip;
     }
@@ -190,6 +202,27 @@ TEST_F(AnimationGraphs, LayersOverrideOrAddOntoTheLayersBelow)
         EXPECT_NEAR(LocalPosition(*childA).x, c.expected, 1e-4f) << (c.additive ? "additive " : "override ") << c.weight;
         graph->DestroyOutput(&output);
     }
+}
+
+TEST_F(AnimationGraphs, AMaskedLayerOnlyTakesItsPaths)
+{
+    AnimationClip& base = OnBothChildren(4.0f);
+    AnimationClip& over = OnBothChildren(2.0f);
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(base, 0.0), &layers, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(over, 0.0), &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    AvatarMask& mask = *NewObject<AvatarMask>(kMemAnimation);
+    dynamic_array<TransformMaskElement> elements(kMemTempAlloc);
+    elements.push_back({core::string("A"), 1.0f});
+    elements.push_back({core::string("B"), 0.0f});
+    mask.SetElements(elements);
+    layers.SetLayerMaskFromAvatarMask(1, mask);
+    Output(layers);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "in the mask";
+    EXPECT_NEAR(LocalPosition(*childB).x, 4.0f, 1e-4f) << "weight 0: the layer below stays";
 }
 
 TEST_F(AnimationGraphs, ALoneLayerPassesThroughUnlessItIsAdditive)
