@@ -147,6 +147,21 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& con
     SetValueArrayMask(*result.m_ValuesMask, 0);
     RootValuesFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, SourceOfUnanimated(context, input, m_WriteDefaults),
                        sample, *m_Tables, *result.m_Values, *result.m_ValuesMask, m_WriteDefaults ? 0 : 1);
+    if (input.additive || m_Constant->m_LoopBlend)
+    {
+        math::xform start, stop, reference;
+        RootValueDeltasFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, *m_Constant, *m_Animated, *m_Tables, start, stop,
+                                reference);
+        // Only the root values the clip animates.
+        const auto animated = [](int32_t slot, const uint8_t* flags) { return slot != -1 && flags[slot] != 0 ? slot : -1; };
+        const TransformSlots slots{animated(context.rootPositionSlot, m_Animated->m_PositionValues),
+                                   animated(context.rootRotationSlot, m_Animated->m_QuaternionValues),
+                                   animated(context.rootScaleSlot, m_Animated->m_ScaleValues)};
+        if (input.additive)
+            XformSubtractReference(slots, reference, *result.m_Values);
+        if (m_Constant->m_LoopBlend)
+            XformAddDifference(slots, start, stop, *result.m_Values, MapTime(GetTime()).normalizedTime);
+    }
     if (input.rootMotionRequested && result.m_Motion != nullptr && !input.additive)
         ExtractMotion(context, sample, *result.m_Motion);
     const bool rootAnimated = (context.rootPositionSlot != -1 && m_Tables->positionCurves[context.rootPositionSlot] != -1) ||

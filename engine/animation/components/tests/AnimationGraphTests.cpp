@@ -225,6 +225,20 @@ TEST_F(AnimationGraphs, AMaskedLayerOnlyTakesItsPaths)
     EXPECT_NEAR(LocalPosition(*childB).x, 4.0f, 1e-4f) << "weight 0: the layer below stays";
 }
 
+TEST_F(AnimationGraphs, AnAdditiveLayerMovesTheRootByItsDifferenceFromTheStart)
+{
+    holder->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0), &layers, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 1.0f}, {1.0f, 3.0f}}), 0.5), &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    layers.SetLayerAdditive(1, true);
+    Output(layers);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*holder).x, 5.0f, 1e-4f) << "4 below, plus 2 - 1 at the half";
+}
+
 TEST_F(AnimationGraphs, ALoneLayerPassesThroughUnlessItIsAdditive)
 {
     childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
