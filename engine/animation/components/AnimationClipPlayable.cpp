@@ -80,7 +80,7 @@ void AnimationClipPlayable::AllocateMemory(const AnimationBindingContext& contex
     AnimationClip* clip = GetClip();
     m_PreviousWeight = 0.0f;
     m_RootPassDone = false;
-    if (clip == nullptr || clip->GetMuscleClip() == nullptr || clip->GetMuscleClip()->m_Clip.IsNull())
+    if (clip == nullptr || clip->GetMuscleClip() == nullptr || clip->GetMuscleClip()->m_Clip.IsNull() || context.valueConstant == nullptr)
         return;
     for (uint32_t i = 0; i < context.clipCount; ++i)
         if (context.clips[i].clip == clip)

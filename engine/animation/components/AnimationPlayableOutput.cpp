@@ -1,6 +1,7 @@
 #include "engine/animation/components/AnimationPlayableOutput.h"
 
 #include "engine/animation/components/AnimatorPasses.h"
+#include <algorithm>
 #include "engine/animation/components/AnimatorEvaluation.h"
 #include "engine/core/memory/Memory.h"
 
@@ -114,6 +115,21 @@ void AnimationPlayableOutput::Link::CollectClips(dynamic_array<AnimationClip*>& 
     m_Owner.ResolveSourcePlayable();
     if (m_Owner.m_Resolved != nullptr)
         m_Owner.m_Resolved->CollectClips(clips);
+}
+
+bool AnimationPlayableOutput::Link::NeedsNewBindings(const Animator& animator) const
+{
+    AnimationPlayable* root = m_Owner.m_Resolved;
+    const AnimatorEvaluation* evaluation = animator.GetEvaluation();
+    if (root == nullptr || evaluation == nullptr || !(root->SubtreeNeedsRebind() || root->NeedsReallocation()))
+        return false;
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    root->CollectClips(clips);
+    const AnimationBindingContext& context = evaluation->context;
+    for (AnimationClip* clip : clips)
+        if (std::none_of(context.clips, context.clips + context.clipCount, [clip](const AnimationSetClip& entry) { return entry.clip == clip; }))
+            return true;
+    return false;
 }
 
 void AnimationPlayableOutput::Link::CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight)

@@ -50,6 +50,7 @@ private:
         void ForgetBindings() { m_BoundGeneration = 0; }
         void AppendControllerPlayables(dynamic_array<IAnimatorControllerPlayable*>&) override {}
         void CollectClips(dynamic_array<AnimationClip*>& clips) override;
+        bool NeedsNewBindings(const Animator& animator) const override;
         void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override;
         void EvaluateRootMotion(Animator& animator, float weight) override;
         void Evaluate(Animator& animator, float weight) override;

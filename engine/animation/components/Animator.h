@@ -91,6 +91,8 @@ public:
     virtual void AppendControllerPlayables(dynamic_array<IAnimatorControllerPlayable*>& list) = 0;
     // The clips the source plays, bound when the Animator's controller brings no animation set.
     virtual void CollectClips(dynamic_array<AnimationClip*>&) {}
+    // The source plays a clip the Animator's bindings do not hold: they are rebuilt.
+    virtual bool NeedsNewBindings(const Animator&) const { return false; }
     // The clips whose events the frame played, with their windows and weights.
     virtual void CollectEventClips(dynamic_array<AnimationEventClip>&, float) {}
     // The root motion and root values of the frame (before the Animator applies root motion).

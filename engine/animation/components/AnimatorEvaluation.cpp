@@ -102,7 +102,7 @@ void EvaluateAnimationRootPass(AnimatorEvaluation& evaluation, AnimationPlayable
 {
     const AnimationBindingContext& context = evaluation.context;
     const bool full = boundGeneration != context.bindingGeneration;
-    if (full || root.SubtreeNeedsRebind() || !root.IsMemoryAllocated())
+    if (full || root.SubtreeNeedsRebind() || root.NeedsReallocation() || !root.IsMemoryAllocated())
         RebindAnimationPlayables(root, context, full);
     boundGeneration = context.bindingGeneration;
 

@@ -105,6 +105,8 @@ void CollectAnimatorJobs(const dynamic_array<IAnimatorOutput*>& outputs, bool pr
             continue;
         if (!force && !animator->IsAddedToManager())
             continue;
+        if (source->NeedsNewBindings(*animator))
+            animator->ReleaseBindings();
         if (!animator->EnsureInitialized())
             continue;
         if (prepare ? !(animator->GetForceUpdate() || animator->IsVisible() || animator->GetCullingMode() != kCullingAll) : !animator->IsVisible())

@@ -146,6 +146,17 @@ TEST_F(AnimationGraphs, EvaluatingTheGraphAdvancesItsClipsAndRunsTheAnimatorPass
     EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f);
 }
 
+TEST_F(AnimationGraphs, AClipSwappedInPlaysOnTheNextFrame)
+{
+    AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0);
+    Output(clip);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 4.0f, 1e-4f);
+    clip.SetClip(&Clip("B", {{0.0f, 2.0f}, {1.0f, 2.0f}}));
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childB).x, 2.0f, 1e-4f) << "the Animator binds the new clip's paths";
+}
+
 TEST_F(AnimationGraphs, MixersBlendByWeightAndCompleteWithTheDefaults)
 {
     AnimationClip& toFour = Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}});
