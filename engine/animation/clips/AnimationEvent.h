@@ -71,6 +71,18 @@ struct AnimationEventWindow
     uint8_t fireEvents = 1;
 };
 
+// A clip met by the event walk, with the product of the weights on its path and, from clip
+// playables, the window of clip-local seconds played this frame.
+struct AnimationEventClip
+{
+    AnimationClip* clip;
+    float weight;
+    float startTime = 0.0f;
+    float endTime = 0.0f;
+    float speed = 1.0f;
+    bool fireEvents = true;
+};
+
 // Calls the event's method on the scripts of the component's GameObject. False when the
 // GameObject is not active in the hierarchy.
 bool FireAnimationEvent(AnimationEvent& event, Reder::Component& component, Object* stateSender, const AnimatorStateInfo* stateInfo,

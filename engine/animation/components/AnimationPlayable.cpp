@@ -1,6 +1,7 @@
 #include "engine/animation/components/AnimationPlayable.h"
 
 #include "engine/animation/playables/PlayableGraph.h"
+#include "engine/core/logging/LogAssert.h"
 
 AnimationPlayable::AnimationPlayable() : Playable(kPlayableKindAnimation) {}
 
@@ -15,6 +16,25 @@ void ForEachAnimationInput(Playable& playable, Visit visit)
             visit(*source, i);
 }
 } // namespace
+
+void AnimationPlayable::CreateInputResults(dynamic_array<ravidez::AnimationNodeResult*>& results, size_t count, const ValueArrayConstant& constant)
+{
+    results.resize_initialized(count, nullptr);
+    for (ravidez::AnimationNodeResult*& result : results)
+        if ((result = ravidez::CreateAnimationNodeResult(constant, false, 0, m_BindingAllocator)) == nullptr)
+            FatalErrorString("Out of memory for an animation playable's input results");
+}
+
+float HumanScaleOf(const AnimationBindingContext& context)
+{
+    return context.isHumanoid && context.avatar != nullptr && !context.avatar->m_Human.IsNull() ? context.avatar->m_Human->scale : 1.0f;
+}
+
+void AnimationPlayable::ReleaseBindingBlock()
+{
+    if (m_MemoryAllocated)
+        m_BindingAllocator.Reset();
+}
 
 AnimationPlayable* FindAnimationInput(Playable* playable, int32_t index)
 {

@@ -63,13 +63,6 @@ struct AnimationResultHolder
     uint8_t secondRequest = 0;
 };
 
-// A clip met by the event walk, with the product of the weights on its path.
-struct AnimationEventClip
-{
-    AnimationClip* clip;
-    float weight;
-};
-
 class AnimationPlayable : public Playable
 {
 public:
@@ -105,6 +98,12 @@ public:
     void SetSubtreeNeedsRebind() { m_SubtreeNeedsRebind = true; }
     ravidez::memory::BlockAllocator& GetBindingAllocator() { return m_BindingAllocator; }
 
+protected:
+    // count node results from the binding block, for inputs to evaluate into.
+    void CreateInputResults(dynamic_array<ravidez::AnimationNodeResult*>& results, size_t count, const ValueArrayConstant& constant);
+    // Everything built from the binding block goes at once.
+    void ReleaseBindingBlock();
+
 private:
     ravidez::memory::BlockAllocator m_BindingAllocator{4096, kMemAnimation};
     bool m_TopologyChanged = false;
@@ -113,6 +112,9 @@ private:
     bool m_SubtreeNeedsRebind = false;
     bool m_MemoryAllocated = false;
 };
+
+// The unit of a humanoid's root motion; 1 for other avatars.
+float HumanScaleOf(const AnimationBindingContext& context);
 
 // The animation playable feeding input index: through playables of other kinds by the source
 // port each connection records; null past the inputs or where a link is missing.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimatorEvaluation.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/BoundAnimationSet.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
@@ -230,6 +232,10 @@ void Animator::CollectControllerPlayables()
 void Animator::ReleaseGenericBindings()
 {
     m_Initialized = false;
+    DestroyAnimatorEvaluation(m_Evaluation, m_BindingAllocator);
+    m_Evaluation = nullptr;
+    DestroyAnimationSetBindings(m_OutputsAnimationSet, m_BindingAllocator);
+    m_OutputsAnimationSet = nullptr;
     DestroyBoundAnimationSet(m_BoundAnimationSet, m_BindingAllocator);
     m_BoundAnimationSet = nullptr;
     DestroySkeletonBinding(m_ExposedSkeletonBinding, m_BindingAllocator);
@@ -245,17 +251,87 @@ void Animator::BuildGenericBindings()
     RuntimeAnimatorController* controller = m_Controller.Resolve();
     const AnimationSetBindings* set = controller != nullptr ? controller->GetAnimationSetBindings() : nullptr;
     Transform* root = GetGameObject().QueryComponent<Transform>();
+    if (set == nullptr)
+        set = m_OutputsAnimationSet = BuildOutputsAnimationSet();
     if (set == nullptr || root == nullptr)
         return;
     if (m_HasTransformHierarchy)
-    {
         m_BoundAnimationSet = BindAnimationSet(*set, *root, m_AvatarConstant, m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
-        return;
+    else
+    {
+        // A reduced hierarchy: only the root's exposed children are left to bind.
+        m_ExposedSkeletonBinding = CreateExposedSkeletonBinding(*root, *m_AvatarConstant, m_BindingAllocator);
+        m_BoundAnimationSet = BindAnimationSetExposed(*set, *root, m_AvatarConstant, *m_ExposedSkeletonBinding,
+                                                      m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
     }
-    // A reduced hierarchy: only the root's exposed children are left to bind.
-    m_ExposedSkeletonBinding = CreateExposedSkeletonBinding(*root, *m_AvatarConstant, m_BindingAllocator);
-    m_BoundAnimationSet = BindAnimationSetExposed(*set, *root, m_AvatarConstant, *m_ExposedSkeletonBinding, m_AllowConstantClipSamplingOptimization,
-                                                  m_BindingAllocator);
+    if (m_BoundAnimationSet != nullptr && m_BoundAnimationSet->defaults != nullptr)
+        m_Evaluation = CreateAnimatorEvaluation(*this, *set, *m_BoundAnimationSet, m_BindingGeneration, m_BindingAllocator);
+}
+
+void Animator::FirePlayableEvents()
+{
+    if (!m_FireEvents || !m_Initialized)
+        return;
+    dynamic_array<AnimationEventClip> played(kMemTempAlloc);
+    for (const AnimatorBoundOutput& bound : m_BoundOutputs)
+        if (bound.source != nullptr)
+            bound.source->CollectEventClips(played, bound.output->GetWeight());
+    for (const AnimationEventClip& record : played)
+    {
+        AnimationEventWindow window;
+        window.clip = record.clip;
+        window.startTime = record.startTime;
+        window.endTime = record.endTime;
+        window.speed = record.speed;
+        window.fireEvents = record.fireEvents ? 1 : 0;
+        window.clipInfo.m_ClipInstanceID = record.clip->GetInstanceID();
+        window.clipInfo.m_Weight = record.weight;
+        record.clip->FireAnimationEvents(window, *this);
+    }
+}
+
+AnimationSetBindings* Animator::BuildOutputsAnimationSet()
+{
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    for (const AnimatorBoundOutput& bound : m_BoundOutputs)
+        if (bound.source != nullptr)
+            bound.source->CollectClips(clips);
+    if (clips.empty())
+        return nullptr;
+    return BuildAnimationSetBindings(clips, m_BindingAllocator);
+}
+
+void Animator::BeginEvaluatedFrame()
+{
+    if (m_Evaluation != nullptr)
+        BeginAnimatorFrame(*m_Evaluation);
+}
+
+void Animator::FinishRootMotionPass()
+{
+    Transform* root = GetGameObject().QueryComponent<Transform>();
+    if (m_Evaluation == nullptr || root == nullptr)
+        return;
+    m_Evaluation->rootPassDone = true;
+    // The motion is in the root's own frame and scale.
+    const math::float4 delta = m_Evaluation->motion.deltaPosition;
+    const Vector3f scale = root->GetLocalScale();
+    m_DeltaPosition = RotateVectorByQuat(root->GetLocalRotation(), Vector3f(delta.x * scale.x, delta.y * scale.y, delta.z * scale.z));
+}
+
+bool Animator::IsRootPassDone() const
+{
+    return m_Evaluation != nullptr && m_Evaluation->rootPassDone;
+}
+
+void Animator::WriteEvaluatedFrame()
+{
+    Transform* root = GetGameObject().QueryComponent<Transform>();
+    if (m_Evaluation == nullptr || root == nullptr)
+        return;
+    m_Evaluation->rootPassDone = false;
+    if (m_Evaluation->outputsThisFrame != 0)
+        WriteAnimatorFrame(*m_Evaluation, *m_BoundAnimationSet, *root, m_ApplyRootMotion);
 }
 
 void Animator::Rebind()
@@ -269,8 +345,8 @@ void Animator::Rebind()
         return;
     m_ForceUpdate = true;
     CreateControllerPlayable();
-    BuildGenericBindings();
     m_BindingGeneration = std::max<uint32_t>(m_BindingGeneration + 1, 2);
+    BuildGenericBindings();
     m_Initialized = true;
     m_HasStateMachineBehaviours = false;
     for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)

@@ -4,8 +4,9 @@
 // through its controller playables, and is advanced and evaluated in two batched passes per
 // director stage (AnimatorPasses), culled by the visibility of the renderers below it.
 //
-// The controller playable and the animation output are the playables' side; until they exist the
-// Animator reaches them through the small interfaces below, which tests implement as doubles.
+// The Animator reaches the playables that target it through the small interfaces below: the
+// animation output implements the output and source sides, the controller playable (not built
+// yet) the controller side; tests implement them as doubles.
 #pragma once
 #include <cstdint>
 #include "engine/animation/clips/AnimationEvent.h"
@@ -17,9 +18,12 @@
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/PPtr.h"
 
+struct AnimationSetBindings;
+struct AnimatorEvaluation;
 struct BoundAnimationSet;
 struct SkeletonBinding;
 
+class AnimationClip;
 class RuntimeAnimatorController;
 class Animator;
 class Renderer;
@@ -85,6 +89,14 @@ class IAnimatorSourcePlayable
 {
 public:
     virtual void AppendControllerPlayables(dynamic_array<IAnimatorControllerPlayable*>& list) = 0;
+    // The clips the source plays, bound when the Animator's controller brings no animation set.
+    virtual void CollectClips(dynamic_array<AnimationClip*>&) {}
+    // The source plays a clip the Animator's bindings do not hold: they are rebuilt.
+    virtual bool NeedsNewBindings(const Animator&) const { return false; }
+    // The clips whose events the frame played, with their windows and weights.
+    virtual void CollectEventClips(dynamic_array<AnimationEventClip>&, float) {}
+    // The root motion and root values of the frame (before the Animator applies root motion).
+    virtual void EvaluateRootMotion(Animator&, float) {}
     // The pose of the frame, written into the animated values of the Animator.
     virtual void Evaluate(Animator& animator, float weight) = 0;
     virtual void SetCulled(bool culled) = 0;
@@ -173,6 +185,8 @@ public:
     // ---- lifecycle
     void Rebind();
     void ClearBindings();
+    // The bindings are rebuilt at the next update.
+    void ReleaseBindings() { ReleaseGenericBindings(); }
     bool EnsureInitialized();
     bool IsInitialized() const { return m_Initialized; }
     uint32_t GetBindingGeneration() const { return m_BindingGeneration; }
@@ -228,6 +242,16 @@ public:
     // The controller's animation set bound below this Animator, null until it is initialized with
     // a controller that has one.
     const BoundAnimationSet* GetBoundAnimationSet() const { return m_BoundAnimationSet; }
+    // What the animation playables evaluate into; null while nothing is bound.
+    AnimatorEvaluation* GetEvaluation() const { return m_Evaluation; }
+    // The frame of evaluated values: started from the defaults, written back at its end.
+    void BeginEvaluatedFrame();
+    // The frame's root motion becomes the delta the Animator applies.
+    void FinishRootMotionPass();
+    bool IsRootPassDone() const;
+    void WriteEvaluatedFrame();
+    // The animation events the outputs' clips played this frame, when events are fired.
+    void FirePlayableEvents();
 
     // ---- visibility
     void SetupVisibilityCulling();
@@ -241,6 +265,7 @@ private:
     void DestroyControllerPlayable();
     void ReleaseGenericBindings();
     void BuildGenericBindings();
+    AnimationSetBindings* BuildOutputsAnimationSet();
     void RegisterRenderers(class Transform& transform);
     void UnregisterRenderers();
     bool AnyRendererVisible() const;
@@ -275,4 +300,6 @@ private:
     ravidez::AvatarConstant* m_AvatarConstant = nullptr;
     SkeletonBinding* m_ExposedSkeletonBinding = nullptr; // with a reduced hierarchy only
     BoundAnimationSet* m_BoundAnimationSet = nullptr;
+    AnimationSetBindings* m_OutputsAnimationSet = nullptr; // of the outputs' clips, without a controller set
+    AnimatorEvaluation* m_Evaluation = nullptr;
 };

@@ -57,17 +57,30 @@ void ParallelPass(dynamic_array<AnimatorEntry>& entries, void (*work)(AnimatorEn
     SyncFence(fence);
 }
 
+void RootMotionPass(AnimatorEntry& entry)
+{
+    entry.animator->BeginEvaluatedFrame();
+    for (const WeightedSource& weighted : entry.playables)
+        weighted.source->EvaluateRootMotion(*entry.animator, weighted.weight);
+    entry.animator->FinishRootMotionPass();
+}
+
 void PrepareEntry(AnimatorEntry& entry)
 {
     for (IAnimatorControllerPlayable* playable : entry.animator->GetControllerPlayables())
         if (playable->IsValid())
             playable->Prepare(entry.deltaTime);
+    RootMotionPass(entry);
 }
 
+// An evaluation without a prepare step first runs the root pass itself.
 void EvaluateEntry(AnimatorEntry& entry)
 {
+    if (!entry.animator->IsRootPassDone())
+        RootMotionPass(entry);
     for (const WeightedSource& weighted : entry.playables)
         weighted.source->Evaluate(*entry.animator, weighted.weight);
+    entry.animator->WriteEvaluatedFrame();
 }
 
 float PassDeltaTime(const Animator& animator)
@@ -92,6 +105,8 @@ void CollectAnimatorJobs(const dynamic_array<IAnimatorOutput*>& outputs, bool pr
             continue;
         if (!force && !animator->IsAddedToManager())
             continue;
+        if (source->NeedsNewBindings(*animator))
+            animator->ReleaseBindings();
         if (!animator->EnsureInitialized())
             continue;
         if (prepare ? !(animator->GetForceUpdate() || animator->IsVisible() || animator->GetCullingMode() != kCullingAll) : !animator->IsVisible())
@@ -161,6 +176,10 @@ void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
         return;
     }
     ParallelPass(entries, &EvaluateEntry);
+    const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
+    for (AnimatorEntry& entry : entries)
+        entry.animator->FirePlayableEvents();
+    SetExecutionRestrictions(restrictions);
     for (AnimatorEntry& entry : entries)
     {
         entry.animator->m_PoseWritten = true;

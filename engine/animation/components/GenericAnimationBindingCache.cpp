@@ -27,10 +27,22 @@ GenericAnimationBindingCache* s_Cache = nullptr;
 constexpr uint32_t kMetaBoolByte = 0x100;
 constexpr uint8_t kAnimatorChannelBinding = 8;
 
+// The classes a native reference field can be animated to.
+const TypeRecord* ReferencedClassOfNode(std::string_view type)
+{
+    if (type == "PPtr<Material>")
+        return FindTypeByName("Material");
+    if (type == "PPtr<Sprite>")
+        return FindTypeByName("Sprite");
+    return nullptr;
+}
+
 int32_t BindingTypeOfNode(const TypeTreeIterator& node)
 {
     if ((node.GetNode().metaFlags & kMetaNotAnimatable) != 0)
         return kUnbound;
+    if (ReferencedClassOfNode(node.TypeName()) != nullptr)
+        return kBindObjectReference;
     const std::string_view type(node.TypeName());
     if (type == "float")
         return kBindFloat;
@@ -55,7 +67,7 @@ void CollectEntries(const TypeTreeIterator& parent, uint32_t parentState, bool h
         const int32_t offset = child.ByteOffset();
         const int32_t type = BindingTypeOfNode(child);
         if (offset >= 0 && type != kUnbound)
-            entries.push_back({Crc32Finish(state), uint32_t(offset), type, nullptr});
+            entries.push_back({Crc32Finish(state), uint32_t(offset), type, ReferencedClassOfNode(child.TypeName())});
         CollectEntries(child, state, true, entries);
     }
 }
@@ -365,6 +377,7 @@ int32_t GenericAnimationBindingCache::Bind(const TypeRecord* type, uint32_t attr
         return kUnbound;
     out.targetPtr = reinterpret_cast<uint8_t*>(component) + entry->offset;
     out.bindingType = entry->bindingType;
+    out.referencedClass = entry->referencedClass;
     out.targetObject = component;
     out.targetInstanceID = component->GetInstanceID();
     return entry->bindingType;
@@ -451,13 +464,27 @@ bool SetFloatValue(const GenericBoundCurve& bound, float value)
 
 InstanceID GetPPtrValue(const GenericBoundCurve& bound)
 {
-    return bound.customBinding != nullptr ? bound.customBinding->GetObjectReferenceValue(CustomBound(bound)) : 0;
+    if (bound.customBinding != nullptr)
+        return bound.customBinding->GetObjectReferenceValue(CustomBound(bound));
+    if (bound.bindingType == kBindObjectReference && bound.targetPtr != nullptr)
+        return static_cast<const PPtr<Object>*>(bound.targetPtr)->GetInstanceID();
+    return 0;
 }
 
 void SetPPtrValue(const GenericBoundCurve& bound, InstanceID value)
 {
     if (bound.customBinding != nullptr)
+    {
         bound.customBinding->SetObjectReferenceValue(CustomBound(bound), value);
+        return;
+    }
+    if (bound.bindingType != kBindObjectReference || bound.targetPtr == nullptr)
+        return;
+    // A field takes only objects of its class (or none).
+    Object* object = value != 0 ? PPtr<Object>::FromInstanceID(value).Resolve() : nullptr;
+    if (value != 0 && (object == nullptr || bound.referencedClass == nullptr || !object->GetType()->IsDerivedFrom(bound.referencedClass)))
+        return;
+    *static_cast<PPtr<Object>*>(bound.targetPtr) = PPtr<Object>::FromInstanceID(value);
 }
 
 void NotifyAnimatedObject(Object& object)

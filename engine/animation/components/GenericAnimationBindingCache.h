@@ -31,6 +31,8 @@ struct GenericBoundCurve
     int32_t materialIndex = 0;
     int32_t propertyID = -1;
     int32_t component = 0;
+    // A native reference field: the class its objects must have.
+    const TypeRecord* referencedClass = nullptr;
 };
 
 // Fields stored with this meta flag are never animated.

@@ -8,6 +8,8 @@
 #include "engine/animation/runtime/RuntimeAllocators.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/materials/Material.h"
+#include "engine/serialize/TransferImplement.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Component.h"
 #include "engine/objects/Transform.h"
@@ -23,9 +25,53 @@ uint32_t Hash(std::string_view text)
     return ComputeCrc32(text);
 }
 
+// A component with a material reference field.
+class MaterialHolder : public Reder::Component
+{
+    REDER_DECLARE_CLASS(MaterialHolder, Reder::Component)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit MaterialHolder(MemLabelId label) : Reder::Component(label) {}
+    PPtr<Material> m_Material;
+};
+
+template<class TransferFunction>
+void MaterialHolder::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Material, "m_Material");
+}
+
 class BindingCache : public AnimationComponentsTest
 {
+protected:
+    void RegisterMoreClasses() override
+    {
+        AnimationComponentsTest::RegisterMoreClasses();
+        Material::RegisterClass("Core");
+        MaterialHolder::RegisterClass("AnimationFixture");
+    }
 };
+
+TEST_F(BindingCache, MaterialReferenceFieldsTakeOnlyMaterials)
+{
+    GameObject& holder = NewGameObject("holder");
+    MaterialHolder& component = *Add<MaterialHolder>(holder);
+    GenericBoundCurve bound;
+    ASSERT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), true, false, *holder.QueryComponent<Transform>(), bound),
+              kBindObjectReference);
+    Material& material = *NewObject<Material>(kMemAnimation);
+    SetPPtrValue(bound, material.GetInstanceID());
+    EXPECT_EQ(component.m_Material.GetInstanceID(), material.GetInstanceID());
+    EXPECT_EQ(GetPPtrValue(bound), material.GetInstanceID());
+    SetPPtrValue(bound, holder.GetInstanceID());
+    EXPECT_EQ(component.m_Material.GetInstanceID(), material.GetInstanceID()) << "a GameObject is no material";
+    SetPPtrValue(bound, 0);
+    EXPECT_EQ(component.m_Material.GetInstanceID(), 0);
+    GenericBoundCurve asValue;
+    EXPECT_EQ(GetGenericAnimationBindingCache().Bind(TypeOf<MaterialHolder>(), Hash("m_Material"), false, false, *holder.QueryComponent<Transform>(), asValue),
+              kUnbound) << "a value curve on a reference";
+}
 
 TEST_F(BindingCache, FieldsBindByTheCrcOfTheirDottedPath)
 {
@@ -219,3 +265,6 @@ TEST_F(AvatarMasks, SkeletonMasksHashTheirPaths)
     EXPECT_EQ(skeleton->elements[0].m_Weight, 1.0f);
 }
 } // namespace
+
+REDER_IMPLEMENT_CLASS(MaterialHolder, "MaterialHolder", "", 900955, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(MaterialHolder)

@@ -1,0 +1,266 @@
+#include "engine/animation/components/AnimationClipPlayable.h"
+
+#include <cmath>
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/ClipValueSampling.h"
+#include "engine/animation/playables/PlayableGraph.h"
+#include "engine/core/logging/LogAssert.h"
+
+namespace
+{
+const ValueArray& ContextDefaults(const AnimationBindingContext& context, const AnimationPassInput& input)
+{
+    return input.defaultValues != nullptr ? *input.defaultValues : *context.defaultValues;
+}
+
+// What unanimated slots take: the defaults, or, for a state that does not write defaults, what
+// the lower layers produced.
+const ValueArray& SourceOfUnanimated(const AnimationBindingContext& context, const AnimationPassInput& input, bool writeDefaults)
+{
+    if (writeDefaults || input.additive || input.valuesBelow == nullptr)
+        return ContextDefaults(context, input);
+    return *input.valuesBelow;
+}
+
+// Without a clip: nothing written when defaults are, else the lower layers' values pass through.
+void PassValuesBelow(const AnimationPassInput& input, bool writeDefaults, ravidez::AnimationNodeResult& result)
+{
+    SetValueArrayMask(*result.m_ValuesMask, 0);
+    if (writeDefaults || input.valuesBelow == nullptr)
+        return;
+    if (input.requiredValues != nullptr)
+        CopyValueArrayMask(*input.requiredValues, *result.m_ValuesMask);
+    else
+        SetValueArrayMask(*result.m_ValuesMask, 1);
+    ValueArrayMaskedCopy(*input.valuesBelow, *result.m_Values, *result.m_ValuesMask);
+}
+} // namespace
+
+AnimationClipPlayable* AnimationClipPlayable::Create(PlayableGraph& graph, AnimationClip* clip)
+{
+    if (clip != nullptr && clip->IsLegacy())
+        ErrorString("Legacy clips cannot be used in Playables.");
+    AnimationClipPlayable* playable = graph.CreatePlayableOfType<AnimationClipPlayable>();
+    playable->SetClip(clip);
+    return playable;
+}
+
+AnimationClip* AnimationClipPlayable::GetClip() const
+{
+    return m_Clip.Resolve();
+}
+
+void AnimationClipPlayable::SetClip(AnimationClip* clip)
+{
+    if (clip == GetClip())
+        return;
+    m_Clip = PPtr<AnimationClip>(clip);
+    MarkNeedsRebind(*this);
+}
+
+ClipTimeResult AnimationClipPlayable::MapTime(double localTime) const
+{
+    if (m_Constant == nullptr)
+        return {0.0f, 0.0f, 0.0f, 0.0f};
+    const float length = m_Constant->m_StopTime - m_Constant->m_StartTime;
+    const float normalized = length != 0.0f ? float(localTime / double(length)) : 0.0f;
+    return ComputeClipTime(m_Constant->m_LoopTime, normalized < 0.0f, normalized, m_Constant->m_StartTime, m_Constant->m_StopTime,
+                           m_Constant->m_CycleOffset + m_CycleOffset, float(GetSpeed()));
+}
+
+const float* AnimationClipPlayable::Sample(double localTime)
+{
+    EvaluateClip(*m_Constant->m_Clip, MapTime(localTime).time, *m_Memory, *m_Output);
+    return m_Output->m_Values;
+}
+
+void AnimationClipPlayable::AllocateMemory(const AnimationBindingContext& context)
+{
+    AnimationPlayable::AllocateMemory(context);
+    AnimationClip* clip = GetClip();
+    m_PreviousWeight = 0.0f;
+    m_RootPassDone = false;
+    if (clip == nullptr || clip->GetMuscleClip() == nullptr || clip->GetMuscleClip()->m_Clip.IsNull() || context.valueConstant == nullptr)
+        return;
+    for (uint32_t i = 0; i < context.clipCount; ++i)
+        if (context.clips[i].clip == clip)
+            m_Tables = &context.clips[i];
+    if (m_Tables == nullptr)
+        return;
+    m_Constant = clip->GetMuscleClip();
+    ravidez::memory::BlockAllocator& allocator = GetBindingAllocator();
+    m_Memory = CreateClipMemory(*m_Constant->m_Clip, allocator);
+    m_Output = CreateClipOutput(*m_Constant->m_Clip, allocator);
+    m_PreviousMemory = CreateClipMemory(*m_Constant->m_Clip, allocator);
+    m_PreviousOutput = CreateClipOutput(*m_Constant->m_Clip, allocator);
+    m_Animated = CreateValueArrayMask(*context.valueConstant, allocator);
+    m_StartValues = CreateValueArray(*context.valueConstant, allocator);
+    m_StopValues = CreateValueArray(*context.valueConstant, allocator);
+    m_ReferenceValues = CreateValueArray(*context.valueConstant, allocator);
+    if (m_Memory == nullptr || m_Output == nullptr || m_PreviousMemory == nullptr || m_PreviousOutput == nullptr || m_Animated == nullptr || m_StartValues == nullptr || m_StopValues == nullptr ||
+        m_ReferenceValues == nullptr)
+        FatalErrorString("Out of memory for an animation clip's samples");
+    MarkAnimatedSlots();
+    ValueDeltasFromClip(*m_Constant, *m_Tables, *m_Animated, *m_StartValues, *m_StopValues, *m_ReferenceValues);
+}
+
+void AnimationClipPlayable::MarkAnimatedSlots()
+{
+    ValueArrayMask& mask = *m_Animated;
+    for (uint32_t i = 0; i < mask.m_PositionCount; ++i)
+        mask.m_PositionValues[i] = m_Tables->positionCurves[i] != -1;
+    for (uint32_t i = 0; i < mask.m_QuaternionCount; ++i)
+        mask.m_QuaternionValues[i] = m_Tables->quaternionCurves[i] != -1 || m_Tables->eulerCurves[i] != -1;
+    for (uint32_t i = 0; i < mask.m_ScaleCount; ++i)
+        mask.m_ScaleValues[i] = m_Tables->scaleCurves[i] != -1;
+    for (uint32_t i = 0; i < mask.m_FloatCount; ++i)
+        mask.m_FloatValues[i] = m_Tables->floatCurves[i] != -1;
+    for (uint32_t i = 0; i < mask.m_IntCount; ++i)
+        mask.m_IntValues[i] = m_Tables->intCurves[i] != -1;
+}
+
+void AnimationClipPlayable::FreeMemory()
+{
+    ReleaseBindingBlock();
+    m_Constant = nullptr;
+    m_Tables = nullptr;
+    m_Memory = m_PreviousMemory = nullptr;
+    m_Output = m_PreviousOutput = nullptr;
+    m_Animated = nullptr;
+    m_StartValues = m_StopValues = m_ReferenceValues = nullptr;
+    AnimationPlayable::FreeMemory();
+}
+
+void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
+{
+    ravidez::AnimationNodeResult& result = *out.result;
+    m_RootPassDone = true;
+    ResetNodeMotion(result);
+    if (!context.hasRootTransformValues)
+        return;
+    if (m_Constant == nullptr)
+    {
+        PassValuesBelow(input, m_WriteDefaults, result);
+        return;
+    }
+    const float* sample = Sample(GetTime());
+    SetValueArrayMask(*result.m_ValuesMask, 0);
+    RootValuesFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, SourceOfUnanimated(context, input, m_WriteDefaults),
+                       sample, *m_Tables, *result.m_Values, *result.m_ValuesMask, m_WriteDefaults ? 0 : 1);
+    if (input.additive || m_Constant->m_LoopBlend)
+    {
+        math::xform start, stop, reference;
+        RootValueDeltasFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, *m_Constant, *m_Animated, *m_Tables, start, stop,
+                                reference);
+        // Only the root values the clip animates.
+        const auto animated = [](int32_t slot, const uint8_t* flags) { return slot != -1 && flags[slot] != 0 ? slot : -1; };
+        const TransformSlots slots{animated(context.rootPositionSlot, m_Animated->m_PositionValues),
+                                   animated(context.rootRotationSlot, m_Animated->m_QuaternionValues),
+                                   animated(context.rootScaleSlot, m_Animated->m_ScaleValues)};
+        if (input.additive)
+            XformSubtractReference(slots, reference, *result.m_Values);
+        if (m_Constant->m_LoopBlend)
+            XformAddDifference(slots, start, stop, *result.m_Values, MapTime(GetTime()).normalizedTime);
+    }
+    if (input.rootMotionRequested && result.m_Motion != nullptr && !input.additive)
+        ExtractMotion(context, sample, *result.m_Motion);
+    const bool rootAnimated = (context.rootPositionSlot != -1 && m_Tables->positionCurves[context.rootPositionSlot] != -1) ||
+                              (context.rootRotationSlot != -1 && m_Animated->m_QuaternionValues[context.rootRotationSlot] != 0);
+    if (HasMotionCurves(*m_Constant) || HasRootCurves(*m_Constant) || (input.rootMotionRequested && rootAnimated))
+        result.m_MotionValid = 1;
+}
+
+// The generic root's move from the previous to the current time, whole loops included.
+void AnimationClipPlayable::ExtractMotion(const AnimationBindingContext& context, const float* current, RootMotionResult& motion)
+{
+    EvaluateClip(*m_Constant->m_Clip, MapTime(GetPreviousTime()).time, *m_PreviousMemory, *m_PreviousOutput);
+    const float* previous = m_PreviousOutput->m_Values;
+    RootTransforms roots;
+    RootTransformsFromClip(context.rootPositionSlot, context.rootRotationSlot, *m_Constant, previous, current, *m_Tables, roots);
+    GenericRootMotionInput generic;
+    generic.previousX = roots.a;
+    generic.currentX = roots.b;
+    generic.stopX = roots.stop;
+    generic.startX = roots.start;
+    generic.writePosition = roots.hasPosition != 0;
+    generic.writeRotation = roots.hasRotation != 0;
+    const float length = m_Constant->m_StopTime - m_Constant->m_StartTime;
+    ClipTimeState time;
+    time.normalizedTime = length != 0.0f ? float(GetTime() / double(length)) : 0.0f;
+    time.previousNormalizedTime = length != 0.0f ? float(GetPreviousTime() / double(length)) : 0.0f;
+    time.speed = float(GetSpeed());
+    time.cycleOffset = m_CycleOffset;
+    time.removeStartOffset = m_RemoveStartOffset;
+    ExtractRootMotion(*m_Constant, time, previous, current, generic, motion, m_Motion, false, false);
+}
+
+void AnimationClipPlayable::ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
+{
+    if (!m_RootPassDone)
+        ProcessRootMotion(context, input, out);
+    m_RootPassDone = false;
+    ravidez::AnimationNodeResult& result = *out.result;
+    if (m_Constant == nullptr)
+    {
+        PassValuesBelow(input, m_WriteDefaults, result);
+        return;
+    }
+    const float* sample = Sample(GetTime());
+    SetValueArrayMask(*result.m_ValuesMask, 0);
+    ValuesFromClip(SourceOfUnanimated(context, input, m_WriteDefaults), sample, *m_Tables, *result.m_Values, *result.m_ValuesMask,
+                   m_WriteDefaults ? 0 : 1, input.requiredValues);
+    // Additive clips play their difference from the reference pose; loop blending spreads the
+    // gap between the stop and the start over the cycle.
+    if (input.additive)
+        ValueArraySubtractReference(*m_ReferenceValues, *m_Animated, *result.m_Values);
+    if (m_Constant->m_LoopBlend)
+        ValueArrayAddDifference(*m_StartValues, *m_StopValues, *m_Animated, *result.m_Values, MapTime(GetTime()).normalizedTime);
+    out.footIKRequested |= m_ApplyFootIK ? 1 : 0;
+}
+
+void AnimationClipPlayable::CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight)
+{
+    AnimationClip* clip = GetClip();
+    if (clip == nullptr || m_Constant == nullptr || clip->GetEvents().empty())
+        return;
+    const bool becameActive = weight > 0.0f && m_PreviousWeight == 0.0f;
+    const bool becameInactive = weight == 0.0f && m_PreviousWeight > 0.0f;
+    m_PreviousWeight = weight;
+    if (weight <= 0.0f && !becameInactive)
+        return;
+    const float length = m_Constant->m_StopTime - m_Constant->m_StartTime;
+    const double span = length != 0.0f ? double(length) : 1.0;
+    const float speed = float(GetSpeed());
+    const auto map = [&](double localTime) {
+        return ComputeClipTime(m_Constant->m_LoopTime, localTime < 0.0, float(localTime / span), m_Constant->m_StartTime, m_Constant->m_StopTime,
+                               m_Constant->m_CycleOffset + m_CycleOffset, speed);
+    };
+    const ClipTimeResult from = map(GetPreviousTime());
+    const ClipTimeResult to = map(GetTime());
+    AnimationEventClip record{clip, weight};
+    record.speed = speed;
+    record.startTime = from.time;
+    record.endTime = to.time;
+    // Across a loop the window runs on past the stop instead of wrapping.
+    if (to.cycle > from.cycle && speed > 0.0f)
+        record.endTime += length * (to.cycle - from.cycle);
+    else if (to.cycle < from.cycle && speed < 0.0f)
+        record.endTime -= length * (from.cycle - to.cycle);
+    if (becameActive)
+        record.startTime -= std::copysign(1e-6f, speed);
+    list.push_back(record);
+    AnimationPlayable::CollectEventClips(list, weight);
+}
+
+void AnimationClipPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)
+{
+    if (AnimationClip* clip = GetClip())
+        clips.push_back(clip);
+    AnimationPlayable::CollectClips(clips);
+}
+
+void AnimationClipPlayable::CollectClipPlayables(dynamic_array<AnimationPlayable*>& list)
+{
+    list.push_back(this);
+    AnimationPlayable::CollectClipPlayables(list);
+}

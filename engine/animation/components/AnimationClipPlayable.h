@@ -1,0 +1,70 @@
+// The leaf of an animation graph: samples one clip at the playable's local time (looping, cycle
+// offset and playing backwards through the clip's settings) into the values its parent asks for.
+// The sample buffers live in the playable's block allocator and are rebuilt on every rebind.
+#pragma once
+#include <cstdint>
+#include "engine/animation/components/AnimationPlayable.h"
+#include "engine/animation/runtime/Clip.h"
+#include "engine/animation/runtime/ClipRootMotion.h"
+#include "engine/animation/runtime/ClipTime.h"
+#include "engine/objects/PPtr.h"
+
+class AnimationClip;
+
+class AnimationClipPlayable final : public AnimationPlayable
+{
+public:
+    // A legacy clip is reported and still played.
+    static AnimationClipPlayable* Create(PlayableGraph& graph, AnimationClip* clip);
+
+    void SetClip(AnimationClip* clip);
+    AnimationClip* GetClip() const;
+    void SetCycleOffset(float offset) { m_CycleOffset = offset; }
+    void SetWriteDefaults(bool on) { m_WriteDefaults = on; }
+    void SetApplyFootIK(bool on) { m_ApplyFootIK = on; }
+    void SetRemoveStartOffset(bool on) { m_RemoveStartOffset = on; }
+
+    void* GetPlayedAsset() const override { return GetClip(); }
+
+    void AllocateMemory(const AnimationBindingContext& context) override;
+    void FreeMemory() override;
+    void ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
+    void ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
+    void CollectClips(dynamic_array<AnimationClip*>& clips) override;
+    void CollectClipPlayables(dynamic_array<AnimationPlayable*>& list) override;
+    void SetPreviousWeight(float weight) override { m_PreviousWeight = weight; }
+    // Reports the clip, when it has events, while it has weight and on the frames its weight
+    // rises from or falls to 0; a rise moves the start just before the first instant so that an
+    // event there fires.
+    void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override;
+
+    // Where the local time falls in the clip: the mapping every sampling uses.
+    ClipTimeResult MapTime(double localTime) const;
+
+private:
+    const float* Sample(double localTime);
+    void ExtractMotion(const AnimationBindingContext& context, const float* current, RootMotionResult& motion);
+    void MarkAnimatedSlots();
+
+    PPtr<AnimationClip> m_Clip;
+    const ClipMuscleConstant* m_Constant = nullptr;
+    const AnimationSetClip* m_Tables = nullptr;
+    ClipMemory* m_Memory = nullptr;
+    ClipOutput* m_Output = nullptr;
+    // The sample at the previous time, for root motion.
+    ClipMemory* m_PreviousMemory = nullptr;
+    ClipOutput* m_PreviousOutput = nullptr;
+    ClipMotionState m_Motion;
+    // The slots the clip has curves for, and its start, stop and reference values there, for
+    // additive playing and loop blending.
+    ValueArrayMask* m_Animated = nullptr;
+    ValueArray* m_StartValues = nullptr;
+    ValueArray* m_StopValues = nullptr;
+    ValueArray* m_ReferenceValues = nullptr;
+    float m_CycleOffset = 0.0f;
+    float m_PreviousWeight = 0.0f;
+    bool m_WriteDefaults = true;
+    bool m_ApplyFootIK = false;
+    bool m_RemoveStartOffset = true;
+    bool m_RootPassDone = false;
+};

@@ -1,0 +1,58 @@
+// Stacks its inputs as layers: each layer with weight above 0 evaluates over the values of the
+// layers below it and then overrides them, or adds onto them when additive, by its weight. A
+// lone non-additive layer passes its full result through whatever its weight.
+#pragma once
+#include <cstdint>
+#include "engine/animation/components/AnimationPlayable.h"
+
+class AvatarMask;
+
+// A path the layer may animate (weight above 0) or not.
+struct LayerMaskEntry
+{
+    uint32_t pathHash;
+    float weight;
+};
+
+struct AnimationLayer
+{
+    float weight = 0.0f;
+    bool additive = false;
+    dynamic_array<LayerMaskEntry> skeletonMask{kMemAnimation}; // empty: every path
+};
+
+class AnimationLayerMixerPlayable final : public AnimationPlayable
+{
+public:
+    static AnimationLayerMixerPlayable* Create(PlayableGraph& graph, int32_t inputCount);
+
+    void SetInputCount(int32_t count, System::Exception** exception = nullptr) override;
+    void SetInputWeight(int32_t index, float weight) override;
+    bool ConnectInput(Playable* source, int32_t inputPort, int32_t sourcePort) override;
+    // Out-of-range layers are ignored.
+    void SetLayerAdditive(int32_t index, bool additive);
+    // Only the paths of the mask with weight above 0 (floats always) take the layer; the
+    // playables rebind.
+    void SetLayerSkeletonMask(int32_t index, const dynamic_array<LayerMaskEntry>& mask);
+    // The transform paths of the mask, hashed.
+    void SetLayerMaskFromAvatarMask(int32_t index, const AvatarMask& mask);
+    const AnimationLayer* GetLayer(int32_t index) const;
+
+    void AllocateMemory(const AnimationBindingContext& context) override;
+    void FreeMemory() override;
+    void ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
+    void ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
+    void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override;
+
+private:
+    typedef void (AnimationPlayable::*Pass)(const AnimationBindingContext&, const AnimationPassInput&, AnimationResultHolder&);
+    void SyncLayers();
+    void Blend(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out, Pass pass);
+
+    dynamic_array<AnimationLayer> m_Layers{kMemAnimation};
+    void BuildLayerMask(const AnimationBindingContext& context, const AnimationLayer& layer, ValueArrayMask& mask) const;
+
+    dynamic_array<ravidez::AnimationNodeResult*> m_Results{kMemAnimation};
+    dynamic_array<ValueArrayMask*> m_LayerMasks{kMemAnimation};
+    ValueArray* m_ValuesBelow = nullptr;
+};

@@ -1,0 +1,155 @@
+#include "engine/animation/components/AnimationPlayableOutput.h"
+
+#include "engine/animation/components/AnimatorPasses.h"
+#include <algorithm>
+#include "engine/animation/components/AnimatorEvaluation.h"
+#include "engine/core/memory/Memory.h"
+
+namespace
+{
+void GatherTargets(PlayableOutput* const* outputs, uint32_t count, dynamic_array<IAnimatorOutput*>& targets)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        targets.push_back(&static_cast<AnimationPlayableOutput*>(outputs[i])->GetAnimatorOutput());
+}
+} // namespace
+
+AnimationPlayableOutput* AnimationPlayableOutput::Create(PlayableGraph* graph, const char* name, Animator* target)
+{
+    AnimationPlayableOutput* output = REDER_NEW(AnimationPlayableOutput, kMemDirector)(graph, name);
+    graph->AddOutput(output);
+    output->SetTarget(target);
+    return output;
+}
+
+void AnimationPlayableOutput::CollectUpdateCallbacks(dynamic_array<OutputUpdateCallbackEntry>& list)
+{
+    const bool physics = m_Target != nullptr && m_Target->GetUpdateMode() == kUpdateWithPhysics;
+    list.push_back({&AnimationPlayableOutput::PreparePass, physics ? 0u : 3u});
+    list.push_back({&AnimationPlayableOutput::ProcessPass, physics ? 1u : 4u});
+}
+
+void AnimationPlayableOutput::PreparePass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
+{
+    dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
+    GatherTargets(outputs, count, targets);
+    AnimatorPasses::PreparePass(targets);
+}
+
+void AnimationPlayableOutput::ProcessPass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
+{
+    dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
+    GatherTargets(outputs, count, targets);
+    AnimatorPasses::EvaluatePass(targets);
+}
+
+void AnimationPlayableOutput::SetTarget(Animator* target)
+{
+    if (target == m_Target)
+        return;
+    if (m_Target != nullptr)
+        m_Target->RemoveBoundOutput(m_Link);
+    m_Target = target;
+    m_Link.ForgetBindings();
+    if (m_Target != nullptr)
+        m_Target->AddBoundOutput(m_Link);
+}
+
+bool AnimationPlayableOutput::SetSourcePlayable(Playable* playable)
+{
+    if (m_Target != nullptr)
+        m_Target->RemoveBoundOutput(m_Link);
+    const bool accepted = PlayableOutput::SetSourcePlayable(playable);
+    Reattach();
+    return accepted;
+}
+
+void AnimationPlayableOutput::SetSourceOutputPort(int32_t port)
+{
+    if (m_Target != nullptr)
+        m_Target->RemoveBoundOutput(m_Link);
+    PlayableOutput::SetSourceOutputPort(port);
+    Reattach();
+}
+
+void AnimationPlayableOutput::OnOutputDestroy()
+{
+    SetTarget(nullptr);
+}
+
+// Back into the target's outputs, which makes it rebind for the new tree.
+void AnimationPlayableOutput::Reattach()
+{
+    ResolveSourcePlayable();
+    if (m_Target != nullptr)
+        m_Target->AddBoundOutput(m_Link);
+}
+
+void AnimationPlayableOutput::RefreshAfterChange()
+{
+    ResolveSourcePlayable();
+    if (m_Target == nullptr || m_Resolved == nullptr || !m_Target->GetGameObject().IsActive())
+        return;
+    if (m_Target->IsInitialized() && m_Resolved->HasTopologyChanged())
+        m_Target->ReleaseBindings();
+    m_Target->CollectControllerPlayables();
+}
+
+void AnimationPlayableOutput::ResolveSourcePlayable()
+{
+    m_Resolved = nullptr;
+    Playable* source = GetSourcePlayable();
+    if (source == nullptr)
+        return;
+    if (source->GetKind() == kPlayableKindAnimation)
+    {
+        m_Resolved = static_cast<AnimationPlayable*>(source);
+        return;
+    }
+    const int32_t port = GetSourceOutputPort() > 0 ? GetSourceOutputPort() : 0;
+    m_Resolved = FindAnimationInput(source, port);
+}
+
+void AnimationPlayableOutput::Link::CollectClips(dynamic_array<AnimationClip*>& clips)
+{
+    m_Owner.ResolveSourcePlayable();
+    if (m_Owner.m_Resolved != nullptr)
+        m_Owner.m_Resolved->CollectClips(clips);
+}
+
+bool AnimationPlayableOutput::Link::NeedsNewBindings(const Animator& animator) const
+{
+    AnimationPlayable* root = m_Owner.m_Resolved;
+    const AnimatorEvaluation* evaluation = animator.GetEvaluation();
+    if (root == nullptr || evaluation == nullptr || !(root->SubtreeNeedsRebind() || root->NeedsReallocation()))
+        return false;
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    root->CollectClips(clips);
+    const AnimationBindingContext& context = evaluation->context;
+    for (AnimationClip* clip : clips)
+        if (std::none_of(context.clips, context.clips + context.clipCount, [clip](const AnimationSetClip& entry) { return entry.clip == clip; }))
+            return true;
+    return false;
+}
+
+void AnimationPlayableOutput::Link::CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight)
+{
+    if (!m_Culled && m_Owner.m_Resolved != nullptr)
+        m_Owner.m_Resolved->CollectEventClips(list, weight);
+}
+
+void AnimationPlayableOutput::Link::EvaluateRootMotion(Animator& animator, float weight)
+{
+    AnimatorEvaluation* evaluation = animator.GetEvaluation();
+    if (m_Culled || evaluation == nullptr || m_Owner.m_Resolved == nullptr)
+        return;
+    EvaluateAnimationRootPass(*evaluation, *m_Owner.m_Resolved, weight, animator.GetApplyRootMotion(), m_BoundGeneration);
+}
+
+void AnimationPlayableOutput::Link::Evaluate(Animator& animator, float weight)
+{
+    AnimatorEvaluation* evaluation = animator.GetEvaluation();
+    if (m_Culled || evaluation == nullptr || m_Owner.m_Resolved == nullptr)
+        return;
+    EvaluateAnimationValuePass(*evaluation, *m_Owner.m_Resolved, weight);
+}

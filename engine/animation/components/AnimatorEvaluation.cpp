@@ -1,0 +1,145 @@
+#include "engine/animation/components/AnimatorEvaluation.h"
+
+#include "engine/core/logging/LogAssert.h"
+#include "engine/objects/Transform.h"
+
+namespace
+{
+void MarkRootSlots(const AnimationBindingContext& context, ValueArrayMask& mask, uint8_t value)
+{
+    if (context.rootPositionSlot != -1)
+        mask.m_PositionValues[context.rootPositionSlot] = value;
+    if (context.rootRotationSlot != -1)
+        mask.m_QuaternionValues[context.rootRotationSlot] = value;
+    if (context.rootScaleSlot != -1)
+        mask.m_ScaleValues[context.rootScaleSlot] = value;
+    if (context.gravityWeightSlot != -1)
+        mask.m_FloatValues[context.gravityWeightSlot] = value;
+}
+} // namespace
+
+AnimatorEvaluation* CreateAnimatorEvaluation(Animator& animator, const AnimationSetBindings& set, const BoundAnimationSet& bound, uint32_t generation,
+                                             RuntimeBaseAllocator& allocator)
+{
+    const ValueArrayConstant& constant = *bound.defaults->layout;
+    AnimatorEvaluation* evaluation = allocator.ConstructArray<AnimatorEvaluation>(1);
+    if (evaluation == nullptr)
+        FatalErrorString("Out of memory for an Animator's evaluation");
+    AnimationBindingContext& context = evaluation->context;
+    context.bindingGeneration = generation;
+    context.valueConstant = &constant;
+    context.defaultValues = bound.defaults->values;
+    context.defaultValueSet = bound.defaults;
+    context.avatar = animator.GetAvatarConstant();
+    context.floatBindingCount = set.floatBindingCount;
+    context.floatBindings = set.floatBindings;
+    context.discreteBindingCount = set.discreteBindingCount;
+    context.discreteBindings = set.discreteBindings;
+    context.objectReferenceBindingCount = set.objectReferenceBindingCount;
+    context.objectReferenceBindings = set.objectReferenceBindings;
+    context.clips = set.animationSet->clips;
+    context.clipCount = set.animationSet->clipCount;
+    context.gravityWeightSlot = set.animationSet->gravityWeightSlot;
+    context.objectReferenceStride = set.animationSet->objectReferenceStride;
+    context.rootPositionSlot = bound.rootPositionSlot;
+    context.rootRotationSlot = bound.rootRotationSlot;
+    context.rootScaleSlot = bound.rootScaleSlot;
+    context.hasRootTransformValues = bound.rootPositionSlot != -1 || bound.rootRotationSlot != -1 || bound.rootScaleSlot != -1;
+    context.constantBindingsDropped = bound.constantBindingsDropped;
+    context.isHumanoid = context.avatar != nullptr && ravidez::HasHumanNodes(*context.avatar);
+    context.animator = &animator;
+
+    evaluation->result = ravidez::CreateAnimationNodeResult(constant, false, 0, allocator);
+    evaluation->values = CreateValueArray(constant, allocator);
+    evaluation->written = CreateValueArrayMask(constant, allocator);
+    evaluation->rootValues = CreateValueArrayMask(constant, allocator);
+    evaluation->otherValues = CreateValueArrayMask(constant, allocator);
+    if (evaluation->result == nullptr || evaluation->values == nullptr || evaluation->written == nullptr || evaluation->rootValues == nullptr ||
+        evaluation->otherValues == nullptr)
+        FatalErrorString("Out of memory for an Animator's evaluation");
+    SetValueArrayMask(*evaluation->rootValues, 0);
+    MarkRootSlots(context, *evaluation->rootValues, 1);
+    SetValueArrayMask(*evaluation->otherValues, 1);
+    MarkRootSlots(context, *evaluation->otherValues, 0);
+    return evaluation;
+}
+
+void DestroyAnimatorEvaluation(AnimatorEvaluation* evaluation, RuntimeBaseAllocator& allocator)
+{
+    if (evaluation == nullptr)
+        return;
+    DestroyValueArrayMask(evaluation->otherValues, allocator);
+    DestroyValueArrayMask(evaluation->rootValues, allocator);
+    DestroyValueArrayMask(evaluation->written, allocator);
+    DestroyValueArray(evaluation->values, allocator);
+    ravidez::DestroyAnimationNodeResult(evaluation->result, allocator);
+    allocator.Deallocate(evaluation);
+}
+
+void BeginAnimatorFrame(AnimatorEvaluation& evaluation)
+{
+    ValueArrayCopy(*evaluation.context.defaultValues, *evaluation.values);
+    SetValueArrayMask(*evaluation.written, 0);
+    ResetRootMotionResult(evaluation.motion);
+    evaluation.outputsThisFrame = 0;
+    evaluation.rootPassDone = false;
+}
+
+namespace
+{
+// Later outputs start from what the earlier ones made.
+AnimationPassInput FramePassInput(const AnimatorEvaluation& evaluation, const ValueArrayMask* required)
+{
+    AnimationPassInput input;
+    input.defaultValues = evaluation.outputsThisFrame == 0 ? nullptr : evaluation.values;
+    input.needsGenericValues = true;
+    input.requiredValues = required;
+    return input;
+}
+} // namespace
+
+void EvaluateAnimationRootPass(AnimatorEvaluation& evaluation, AnimationPlayable& root, float weight, bool rootMotionRequested, uint32_t& boundGeneration)
+{
+    const AnimationBindingContext& context = evaluation.context;
+    const bool full = boundGeneration != context.bindingGeneration;
+    if (full || root.SubtreeNeedsRebind() || root.NeedsReallocation() || !root.IsMemoryAllocated())
+        RebindAnimationPlayables(root, context, full);
+    boundGeneration = context.bindingGeneration;
+
+    AnimationPassInput input = FramePassInput(evaluation, evaluation.rootValues);
+    input.rootMotionRequested = rootMotionRequested;
+    AnimationResultHolder holder{evaluation.result, 0, 0};
+    ravidez::AnimationNodeResult& result = *evaluation.result;
+    SetValueArrayMask(*result.m_ValuesMask, 0);
+    ResetNodeMotion(result);
+    root.ProcessRootMotion(context, input, holder);
+    ValueArrayLayerBlend(*context.defaultValues, *result.m_Values, *result.m_ValuesMask, false, *evaluation.values, *evaluation.written, weight);
+    if (rootMotionRequested && result.m_MotionValid != 0)
+        BlendRootMotionResult(evaluation.motion, *result.m_Motion, context.isHumanoid, FullHumanPoseMask(), weight);
+    ++evaluation.outputsThisFrame;
+}
+
+void EvaluateAnimationValuePass(AnimatorEvaluation& evaluation, AnimationPlayable& root, float weight)
+{
+    const AnimationBindingContext& context = evaluation.context;
+    if (!root.IsMemoryAllocated())
+        return;
+    AnimationPassInput input = FramePassInput(evaluation, evaluation.otherValues);
+    AnimationResultHolder holder{evaluation.result, 0, 0};
+    ravidez::AnimationNodeResult& result = *evaluation.result;
+    SetValueArrayMask(*result.m_ValuesMask, 0);
+    root.ProcessAnimation(context, input, holder);
+    ValueArrayMaskAnd(*evaluation.otherValues, *result.m_ValuesMask);
+    ValueArrayLayerBlend(*context.defaultValues, *result.m_Values, *result.m_ValuesMask, false, *evaluation.values, *evaluation.written, weight);
+    root.AfterEvaluation(context, &result);
+}
+
+void WriteAnimatorFrame(const AnimatorEvaluation& evaluation, const BoundAnimationSet& bound, Transform& root, bool skipRoot)
+{
+    const ValueArray& values = *evaluation.values;
+    WriteTransformBindings(bound, values, &root, 0);
+    WriteRootTransform(bound, values, root, skipRoot, 0);
+    WriteFloatProperties(bound, values);
+    WriteDiscreteProperties(bound, values);
+    WriteObjectReferenceProperties(bound, values);
+}

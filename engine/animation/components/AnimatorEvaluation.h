@@ -1,0 +1,37 @@
+// What one Animator needs to evaluate the animation playables that target it: the binding context
+// its playables read, the result each output's tree fills, and the values of the frame, which
+// start at the bound defaults, take each output over the ones before by its weight and are
+// written back into the scene at the end.
+#pragma once
+#include <cstdint>
+#include "engine/animation/components/AnimationPlayable.h"
+
+class Transform;
+
+struct AnimatorEvaluation
+{
+    AnimationBindingContext context;
+    ravidez::AnimationNodeResult* result = nullptr;
+    ValueArray* values = nullptr;
+    ValueArrayMask* written = nullptr;
+    ValueArrayMask* rootValues = nullptr; // what the root-motion pass must write
+    ValueArrayMask* otherValues = nullptr;
+    RootMotionResult motion; // of the frame's outputs, each over the ones before by its weight
+    uint32_t outputsThisFrame = 0;
+    bool rootPassDone = false;
+};
+
+AnimatorEvaluation* CreateAnimatorEvaluation(Animator& animator, const AnimationSetBindings& set, const BoundAnimationSet& bound, uint32_t generation,
+                                             RuntimeBaseAllocator& allocator);
+void DestroyAnimatorEvaluation(AnimatorEvaluation* evaluation, RuntimeBaseAllocator& allocator);
+
+// The frame starts from the defaults.
+void BeginAnimatorFrame(AnimatorEvaluation& evaluation);
+// Rebinds the tree's memory when the bindings changed since boundGeneration (updated), runs the
+// root-motion pass and lays its root values and motion over the frame's by weight.
+void EvaluateAnimationRootPass(AnimatorEvaluation& evaluation, AnimationPlayable& root, float weight, bool rootMotionRequested, uint32_t& boundGeneration);
+// The value pass of a tree whose root pass ran this frame, laid over the frame's values by weight.
+void EvaluateAnimationValuePass(AnimatorEvaluation& evaluation, AnimationPlayable& root, float weight);
+// The frame's values into the bound properties and Transforms; the root's position and rotation
+// are left to root motion when skipRoot is set.
+void WriteAnimatorFrame(const AnimatorEvaluation& evaluation, const BoundAnimationSet& bound, Transform& root, bool skipRoot);

@@ -1,0 +1,553 @@
+// Animation graphs evaluated into an Animator: clip playables sampling through the Animator's
+// bindings, mixers blending by weight, and outputs laid over each other.
+#include <gtest/gtest.h>
+#include <cmath>
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimationClipPlayable.h"
+#include "engine/animation/components/AnimationLayerMixerPlayable.h"
+#include "engine/animation/components/AnimationMixerPlayable.h"
+#include "engine/animation/components/AnimationMotionXToDeltaPlayable.h"
+#include "engine/animation/components/AnimationOffsetPlayable.h"
+#include "engine/animation/components/AnimationPosePlayable.h"
+#include "engine/animation/components/AnimationRemoveScalePlayable.h"
+#include "engine/animation/components/AnimationPlayableOutput.h"
+#include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/AvatarMask.h"
+#include "engine/animation/components/tests/AnimationComponentsFixture.h"
+#include "engine/animation/playables/PlayableGraph.h"
+#include "engine/animation/runtime/HumanConstant.h"
+#include "engine/animation/playables/PlayableGraphManager.h"
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/Transform.h"
+
+namespace
+{
+// Moves the root by a fixed delta.
+class StridePlayable final : public AnimationPlayable
+{
+public:
+    void ProcessRootMotion(const AnimationBindingContext&, const AnimationPassInput&, AnimationResultHolder& out) override
+    {
+        out.result->m_Motion->deltaPosition = {2.0f, 0.0f, 4.0f, 0.0f};
+        out.result->m_MotionValid = 1;
+    }
+};
+
+class AnimationGraphs : public AnimationComponentsTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationComponentsTest::SetUp();
+        InitializeSynchronousJobQueues();
+        handle = PlayableGraph::CreateGraph("animation");
+        graph = PlayableGraph::FromHandle(handle);
+        holder = &NewGameObject("animated");
+        childA = &NewChild(*holder, "A");
+        childB = &NewChild(*holder, "B");
+        animator = Add<Animator>(*holder);
+        animator->SetupVisibilityCulling();
+    }
+    void TearDown() override
+    {
+        PlayableGraph::DestroyGraph(handle);
+        GetPlayableGraphManager().ProcessGraphCommands();
+        AnimationComponentsTest::TearDown();
+        ShutdownJobQueues();
+    }
+    void RegisterMoreClasses() override
+    {
+        AnimationComponentsTest::RegisterMoreClasses();
+        Animator::RegisterClass("Animation");
+    }
+
+    // A playable clip moving the path's local x through the keys.
+    AnimationClip& Clip(const char* path, std::initializer_list<std::pair<float, float>> keys, bool loop = false)
+    {
+        AnimationClip& clip = PositionClip("moving", path, keys);
+        clip.SetLegacy(false);
+        clip.GetSettings().loopTime = loop;
+        clip.GetSettings().stopTime = (keys.end() - 1)->first;
+        clip.GenerateMuscleClip();
+        return clip;
+    }
+    // A clip holding both children at x.
+    AnimationClip& OnBothChildren(float x)
+    {
+        AnimationClip& clip = Clip("A", {{0.0f, x}, {1.0f, x}});
+        AnimationCurveVec3 still;
+        still.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(x, 0.0f, 0.0f)));
+        still.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(x, 0.0f, 0.0f)));
+        clip.AddPositionCurve(still, "B");
+        clip.GenerateMuscleClip();
+        return clip;
+    }
+    static AnimationCurve Constant(float value)
+    {
+        AnimationCurve curve;
+        curve.AddKey(Keyframe(0.0f, value));
+        curve.AddKey(Keyframe(1.0f, value));
+        return curve;
+    }
+    AnimationClipPlayable& PlayableOf(AnimationClip& clip, double time)
+    {
+        AnimationClipPlayable& playable = *AnimationClipPlayable::Create(*graph, &clip);
+        playable.SetTime(time);
+        return playable;
+    }
+    AnimationPlayableOutput& Output(Playable& source, float weight = 1.0f)
+    {
+        AnimationPlayableOutput& output = *AnimationPlayableOutput::Create(graph, "out", animator);
+        output.SetSourcePlayable(&source);
+        output.SetWeight(weight);
+        return output;
+    }
+    void Evaluate() { AnimatorPasses::UpdateAnimator(*animator, false, true); }
+
+    HPlayableGraph handle;
+    PlayableGraph* graph = nullptr;
+    GameObject* holder = nullptr;
+    GameObject* childA = nullptr;
+    GameObject* childB = nullptr;
+    Animator* animator = nullptr;
+};
+
+TEST_F(AnimationGraphs, AClipThroughAMixerMovesTheChildAlongItsCurve)
+{
+    AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 1);
+    PlayableGraph::Connect(&clip, &mixer, 0, 0);
+    mixer.SetInputWeight(0, 1.0f);
+    Output(mixer);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f);
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+
+    clip.SetTime(0.5);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "the next frame samples the new time";
+}
+
+TEST_F(AnimationGraphs, EvaluatingTheGraphAdvancesItsClipsAndRunsTheAnimatorPasses)
+{
+    AnimationClipPlayable& clip = *AnimationClipPlayable::Create(*graph, &Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}));
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 1);
+    PlayableGraph::Connect(&clip, &mixer, 0, 0);
+    mixer.SetInputWeight(0, 1.0f);
+    Output(mixer);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.25);
+    EXPECT_NEAR(clip.GetTime(), 0.25, 1e-9);
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.25);
+    EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f);
+}
+
+TEST_F(AnimationGraphs, AClipSwappedInPlaysOnTheNextFrame)
+{
+    AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0);
+    Output(clip);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 4.0f, 1e-4f);
+    clip.SetClip(&Clip("B", {{0.0f, 2.0f}, {1.0f, 2.0f}}));
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childB).x, 2.0f, 1e-4f) << "the Animator binds the new clip's paths";
+}
+
+TEST_F(AnimationGraphs, MixersBlendByWeightAndCompleteWithTheDefaults)
+{
+    AnimationClip& toFour = Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}});
+    AnimationClip& toTwo = Clip("A", {{0.0f, 2.0f}, {1.0f, 2.0f}});
+    childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    struct Case
+    {
+        float first, second, expected;
+    } cases[] = {
+        {1.0f, 0.0f, 4.0f},                          // a lone full-weight input passes through
+        {0.5f, 0.5f, 3.0f},                          // the weighted sum
+        {0.999f, 0.0f, 0.999f * 4.0f + 0.001f * 10.0f}, // completed with the scene's value
+    };
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(toFour, 0.0), &mixer, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(toTwo, 0.0), &mixer, 0, 1);
+    Output(mixer);
+    Evaluate(); // binds with the scene's value of 10 as the default
+    for (const Case& c : cases)
+    {
+        mixer.SetInputWeight(0, c.first);
+        mixer.SetInputWeight(1, c.second);
+        Evaluate();
+        EXPECT_NEAR(LocalPosition(*childA).x, c.expected, 1e-4f) << c.first << " / " << c.second;
+    }
+}
+
+TEST_F(AnimationGraphs, LayersOverrideOrAddOntoTheLayersBelow)
+{
+    AnimationClip& base = Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}});
+    AnimationClip& over = Clip("A", {{0.0f, 2.0f}, {1.0f, 2.0f}});
+    AnimationClip& rising = Clip("A", {{0.0f, 0.0f}, {1.0f, 2.0f}}); // played at 0.5: 1 above its start
+    struct Case
+    {
+        bool additive;
+        float weight;
+        float expected;
+    } cases[] = {
+        {false, 0.5f, 3.0f}, // halfway from the base to the override
+        {false, 1.0f, 2.0f},
+        {true, 1.0f, 5.0f},  // the difference from the clip's start on top
+        {true, 0.5f, 4.5f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+        PlayableGraph::Connect(&PlayableOf(base, 0.0), &layers, 0, 0);
+        PlayableGraph::Connect(&PlayableOf(c.additive ? rising : over, 0.5), &layers, 0, 1);
+        layers.SetInputWeight(0, 1.0f);
+        layers.SetInputWeight(1, c.weight);
+        layers.SetLayerAdditive(1, c.additive);
+        AnimationPlayableOutput& output = Output(layers);
+        Evaluate();
+        EXPECT_NEAR(LocalPosition(*childA).x, c.expected, 1e-4f) << (c.additive ? "additive " : "override ") << c.weight;
+        graph->DestroyOutput(&output);
+    }
+}
+
+TEST_F(AnimationGraphs, AMaskedLayerOnlyTakesItsPaths)
+{
+    AnimationClip& base = OnBothChildren(4.0f);
+    AnimationClip& over = OnBothChildren(2.0f);
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(base, 0.0), &layers, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(over, 0.0), &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    AvatarMask& mask = *NewObject<AvatarMask>(kMemAnimation);
+    dynamic_array<TransformMaskElement> elements(kMemTempAlloc);
+    elements.push_back({core::string("A"), 1.0f});
+    elements.push_back({core::string("B"), 0.0f});
+    mask.SetElements(elements);
+    layers.SetLayerMaskFromAvatarMask(1, mask);
+    Output(layers);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "in the mask";
+    EXPECT_NEAR(LocalPosition(*childB).x, 4.0f, 1e-4f) << "weight 0: the layer below stays";
+}
+
+TEST_F(AnimationGraphs, AnAdditiveLayerMovesTheRootByItsDifferenceFromTheStart)
+{
+    holder->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0), &layers, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 1.0f}, {1.0f, 3.0f}}), 0.5), &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    layers.SetLayerAdditive(1, true);
+    Output(layers);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*holder).x, 5.0f, 1e-4f) << "4 below, plus 2 - 1 at the half";
+}
+
+TEST_F(AnimationGraphs, ALoneLayerPassesThroughUnlessItIsAdditive)
+{
+    childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    AnimationClip& rising = Clip("A", {{0.0f, 0.0f}, {1.0f, 2.0f}});
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 1);
+    PlayableGraph::Connect(&PlayableOf(rising, 0.5), &layers, 0, 0);
+    layers.SetInputWeight(0, 0.0f);
+    Output(layers);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f) << "the full result at weight 0";
+
+    layers.SetLayerAdditive(0, true);
+    layers.SetInputWeight(0, 1.0f);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 11.0f, 1e-4f) << "blended additively over the scene's value";
+}
+
+TEST_F(AnimationGraphs, AStateThatWritesNoDefaultsPassesTheLowerValuesThrough)
+{
+    components_fixture::AnimatedDial& dial = *Add<components_fixture::AnimatedDial>(NewChild(*holder, "Dial"));
+    dial.m_Speed = 7.0f;
+    const TypeRecord* dialType = TypeOf<components_fixture::AnimatedDial>();
+    AnimationClip& below = Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}});
+    below.AddFloatCurve(Constant(1.0f), "Dial", dialType, "m_Speed");
+    below.GenerateMuscleClip();
+    AnimationClip& fast = Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}});
+    fast.AddFloatCurve(Constant(3.0f), "Dial", dialType, "m_Speed");
+    fast.GenerateMuscleClip();
+    AnimationClip& still = Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}});
+
+    // The top layer mixes a clip with a speed curve and one without.
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    AnimationClipPlayable& withoutSpeed = PlayableOf(still, 0.0);
+    PlayableGraph::Connect(&PlayableOf(fast, 0.0), &mixer, 0, 0);
+    PlayableGraph::Connect(&withoutSpeed, &mixer, 0, 1);
+    mixer.SetInputWeight(0, 0.5f);
+    mixer.SetInputWeight(1, 0.5f);
+    PlayableGraph::Connect(&PlayableOf(below, 0.0), &layers, 0, 0);
+    PlayableGraph::Connect(&mixer, &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    Output(layers);
+    Evaluate();
+    EXPECT_NEAR(dial.m_Speed, 5.0f, 1e-4f) << "writing defaults: the mixer fills the missing half with the scene's 7";
+
+    withoutSpeed.SetWriteDefaults(false);
+    Evaluate();
+    EXPECT_NEAR(dial.m_Speed, 2.0f, 1e-4f) << "the lower layer's 1 passes through as animated";
+}
+
+TEST_F(AnimationGraphs, ALaterOutputStartsFromTheEarlierOnesValues)
+{
+    Output(PlayableOf(Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0));
+    Output(PlayableOf(Clip("B", {{0.0f, 2.0f}, {1.0f, 2.0f}}), 0.0), 0.5f);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 4.0f, 1e-4f) << "the second output leaves A as the first made it";
+    EXPECT_NEAR(LocalPosition(*childB).x, 1.0f, 1e-4f) << "half of B over its scene value 0";
+}
+
+TEST_F(AnimationGraphs, ClipTimeFollowsLoopingCycleOffsetAndDirection)
+{
+    AnimationClip& looping = Clip("A", {{0.0f, 0.0f}, {2.0f, 4.0f}}, true);
+    AnimationClip& once = Clip("B", {{0.0f, 0.0f}, {2.0f, 4.0f}});
+    AnimationClipPlayable& loopPlayable = PlayableOf(looping, 0.0);
+    AnimationClipPlayable& oncePlayable = PlayableOf(once, 0.0);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&loopPlayable, &mixer, 0, 0);
+    PlayableGraph::Connect(&oncePlayable, &mixer, 0, 1);
+    Output(mixer);
+    Evaluate();
+
+    loopPlayable.SetCycleOffset(0.25f);
+    ClipTimeResult wrapped = loopPlayable.MapTime(5.0);
+    EXPECT_FLOAT_EQ(wrapped.normalizedTime, 0.75f);
+    EXPECT_FLOAT_EQ(wrapped.cycle, 2.0f);
+    EXPECT_FLOAT_EQ(oncePlayable.MapTime(3.0).normalizedTime, 1.0f) << "held at the end";
+    EXPECT_FLOAT_EQ(oncePlayable.MapTime(-1.0).normalizedTime, 0.0f) << "held at the start";
+    oncePlayable.SetSpeed(-1.0);
+    EXPECT_FLOAT_EQ(oncePlayable.MapTime(0.5).normalizedTime, 0.75f) << "backwards: 1 - u";
+}
+
+TEST_F(AnimationGraphs, EventWindowsOpenJustBeforeTheStartWhenTheWeightRises)
+{
+    AnimationClip& withEvents = Clip("A", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    dynamic_array<AnimationEvent> events(kMemTempAlloc);
+    events.emplace_back();
+    events.back().functionName = "Step";
+    withEvents.SetEvents(events);
+    AnimationClip& silent = Clip("B", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClipPlayable& forward = PlayableOf(withEvents, 0.0);
+    AnimationClipPlayable& backward = PlayableOf(withEvents, 0.0);
+    backward.SetSpeed(-1.0);
+    AnimationClipPlayable& quiet = PlayableOf(silent, 0.0);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 3);
+    PlayableGraph::Connect(&forward, &mixer, 0, 0);
+    PlayableGraph::Connect(&backward, &mixer, 0, 1);
+    PlayableGraph::Connect(&quiet, &mixer, 0, 2);
+    Output(mixer);
+    Evaluate();
+
+    for (AnimationClipPlayable* playable : {&forward, &backward, &quiet})
+        playable->SetTime(0.25);
+    dynamic_array<AnimationEventClip> list(kMemTempAlloc);
+    mixer.SetInputWeight(0, 0.3f);
+    mixer.SetInputWeight(1, 0.3f);
+    mixer.SetInputWeight(2, 0.3f);
+    mixer.CollectEventClips(list, 1.0f);
+    ASSERT_EQ(list.size(), 2u) << "the clip without events is never reported";
+    EXPECT_NEAR(list[0].startTime, -1e-6f, 1e-9f);
+    EXPECT_NEAR(list[0].endTime, 0.25f, 1e-6f);
+    EXPECT_NEAR(list[0].weight, 0.3f, 1e-6f);
+    EXPECT_NEAR(list[1].startTime, 1.0f + 1e-6f, 1e-7f) << "backwards: from the end, moved later";
+
+    list.clear();
+    mixer.CollectEventClips(list, 1.0f);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].startTime, 0.0f) << "only the frame the weight rose is moved";
+}
+
+TEST_F(AnimationGraphs, TheAnimatorFiresTheEventsItsClipsPlayed)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    dynamic_array<AnimationEvent> events(kMemTempAlloc);
+    events.emplace_back();
+    events.back().time = 0.25f;
+    events.back().functionName = "Step";
+    clip.SetEvents(events);
+    Output(PlayableOf(clip, 0.5));
+    clips_fixture::EventReceiver::s_Calls.clear();
+    animator->SetFireEvents(false);
+    Evaluate();
+    EXPECT_TRUE(clips_fixture::EventReceiver::s_Calls.empty());
+    animator->SetFireEvents(true);
+    Evaluate();
+    ASSERT_EQ(clips_fixture::EventReceiver::s_Calls.size(), 1u);
+    EXPECT_EQ(clips_fixture::EventReceiver::s_Calls[0].method, "Step");
+}
+
+TEST_F(AnimationGraphs, AnOffsetMovesAndTurnsTheRoot)
+{
+    const float half = std::sqrt(0.5f);
+    AnimationOffsetPlayable& offset = *AnimationOffsetPlayable::Create(*graph, {1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, half, 0.0f, half});
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0), &offset, 0, 0);
+    // Clips on the root at weight 0 make the root's values bound.
+    AnimationClip& turning = RotationClip("turning", Quaternionf(0.0f, 1.0f, 0.0f, 0.0f));
+    turning.SetLegacy(false);
+    turning.GenerateMuscleClip();
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 3);
+    PlayableGraph::Connect(&offset, &mixer, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 9.0f}, {1.0f, 9.0f}}), 0.0), &mixer, 0, 1);
+    PlayableGraph::Connect(&PlayableOf(turning, 0.0), &mixer, 0, 2);
+    mixer.SetInputWeight(0, 1.0f);
+    mixer.SetInputWeight(1, 0.0f);
+    mixer.SetInputWeight(2, 0.0f);
+    Output(mixer);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*holder).x, 1.0f, 1e-5f) << "the unanimated root is the origin";
+    const Quaternionf turned = holder->QueryComponent<Transform>()->GetLocalRotation();
+    EXPECT_NEAR(turned.y, half, 1e-5f);
+    EXPECT_NEAR(turned.w, half, 1e-5f);
+    EXPECT_NEAR(LocalPosition(*childA).x, 4.0f, 1e-5f) << "other values pass";
+
+    offset.SetRotation({0.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(offset.GetRotation().w, 1.0f) << "a rotation without length is identity";
+}
+
+TEST_F(AnimationGraphs, APoseHoldsTheResultItCaptured)
+{
+    childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25);
+    AnimationPosePlayable& pose = *AnimationPosePlayable::Create(*graph);
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&clip, &mixer, 0, 0);
+    PlayableGraph::Connect(&pose, &mixer, 0, 1);
+    mixer.SetInputWeight(0, 1.0f);
+    mixer.SetInputWeight(1, 0.0f);
+    Output(mixer);
+    pose.RequestCapture();
+    Evaluate();
+    EXPECT_FALSE(pose.IsCaptureRequested());
+
+    clip.SetTime(0.75);
+    mixer.SetInputWeight(0, 0.0f);
+    mixer.SetInputWeight(1, 1.0f);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f) << "the captured frame, not the clip's new time";
+    pose.SetTakeValuesFromDefaults(true);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, 10.0f, 1e-4f) << "the scene's value in place of the stored one";
+}
+
+TEST_F(AnimationGraphs, RootMotionMovesTheAnimatorByTheClipsRootDelta)
+{
+    holder->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    animator->SetApplyRootMotion(true);
+    AnimationClipPlayable& walk = PlayableOf(Clip("", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.0);
+    walk.SetTime(0.5); // played from 0 to 0.5 this frame
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&walk, &mixer, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 0.0f}}), 0.0), &mixer, 0, 1);
+    mixer.SetInputWeight(0, 0.5f);
+    mixer.SetInputWeight(1, 0.5f);
+    Output(mixer);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(animator->m_DeltaPosition.x, 1.0f, 1e-4f) << "half the walk's 2: the other clip stands still";
+    EXPECT_NEAR(LocalPosition(*holder).x, 11.0f, 1e-4f) << "moved by the motion, not set to the curve";
+
+    mixer.SetInputWeight(0, 1.0f);
+    mixer.SetInputWeight(1, 0.0f);
+    walk.SetTime(0.75);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(LocalPosition(*holder).x, 14.0f, 1e-4f) << "the walk alone, 0 to 0.75 (no frame cleared the time set)";
+}
+
+TEST_F(AnimationGraphs, AnOutputOutlivesItsAnimatorAndBindsAnewForTheNext)
+{
+    AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25);
+    AnimationPlayableOutput& output = Output(clip);
+    Evaluate();
+    DestroyObjectHighLevel(holder);
+    EXPECT_EQ(output.GetTarget(), nullptr);
+
+    GameObject& next = NewGameObject("next");
+    GameObject& nextChild = NewChild(next, "A");
+    animator = Add<Animator>(next);
+    animator->SetupVisibilityCulling();
+    output.SetTarget(animator);
+    clip.SetTime(0.5);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(nextChild).x, 2.0f, 1e-4f);
+}
+
+TEST_F(AnimationGraphs, RemovingTheScaleDividesAHumanoidsMotionByItsHumanScale)
+{
+    ravidez::memory::ChainedAllocator allocator(4096, kMemAnimation);
+    ravidez::SkeletonNode nodes[1] = {{-1, -1}};
+    uint32_t ids[1] = {0u};
+    ravidez::Skeleton skeleton;
+    skeleton.nodeCount = 1;
+    skeleton.nodes = nodes;
+    skeleton.nodeIds = ids;
+    ravidez::HumanConstant human;
+    human.skeleton = &skeleton;
+    human.scale = 2.0f;
+    const ravidez::AvatarConstant* avatar = ravidez::CreateAvatarConstant(&skeleton, nullptr, nullptr, &human, nullptr, -1, math::xformIdentity(), allocator);
+    AnimationRemoveScalePlayable& removeScale = *AnimationRemoveScalePlayable::Create(*graph);
+    PlayableGraph::Connect(graph->CreatePlayableOfType<StridePlayable>(), &removeScale, 0, 0);
+    AnimationBindingContext context;
+    context.avatar = avatar;
+    context.isHumanoid = true;
+    AnimationPassInput input;
+    input.rootMotionRequested = true;
+    RootMotionResult motion;
+    ravidez::AnimationNodeResult result;
+    result.m_Motion = &motion;
+    AnimationResultHolder holder{&result, 0, 0};
+    removeScale.ProcessRootMotion(context, input, holder);
+    EXPECT_FLOAT_EQ(motion.deltaPosition.x, 1.0f);
+    EXPECT_FLOAT_EQ(motion.deltaPosition.z, 2.0f);
+
+    context.isHumanoid = false;
+    removeScale.ProcessRootMotion(context, input, holder);
+    EXPECT_FLOAT_EQ(motion.deltaPosition.x, 2.0f) << "a generic avatar's motion is left alone";
+}
+
+TEST_F(AnimationGraphs, AbsoluteMotionMovesTheAnimatorOntoTheAnimatedRoot)
+{
+    animator->SetApplyRootMotion(true);
+    holder->QueryComponent<Transform>()->SetLocalPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
+    PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 3.0f}, {1.0f, 3.0f}}), 0.0), &toDelta, 0, 0);
+    Output(toDelta);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(animator->m_DeltaPosition.x, 3.0f, 1e-5f) << "from the object to the animated root";
+    EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-5f);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    EXPECT_NEAR(animator->m_DeltaPosition.x, 0.0f, 1e-5f) << "already there";
+    EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-5f);
+}
+
+TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
+{
+    LogCapture log;
+    AnimationClip& legacy = PositionClip("old", "A", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClipPlayable* playable = AnimationClipPlayable::Create(*graph, &legacy);
+    ASSERT_NE(playable, nullptr);
+    EXPECT_EQ(playable->GetClip(), &legacy);
+    EXPECT_TRUE(log.HasMessage("Legacy clips cannot be used in Playables."));
+}
+
+TEST_F(AnimationGraphs, AnOutputWithoutClipsWritesNothing)
+{
+    childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    Output(*AnimationMixerPlayable::Create(*graph, 0));
+    Evaluate();
+    EXPECT_EQ(animator->GetEvaluation(), nullptr);
+    EXPECT_EQ(LocalPosition(*childA).x, 3.0f);
+}
+} // namespace
