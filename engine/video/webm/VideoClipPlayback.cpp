@@ -62,10 +62,12 @@ VideoClipPlayback::VideoClipPlayback(const VideoPlaybackRequest& request, const 
     m_Load->frameQueueSize = frameQueueSize;
     m_Load->media = std::make_unique<VP8VideoMedia>();
     m_LoadFence = queue->ScheduleJob(&LoadJob, new std::shared_ptr<LoadState>(m_Load));
+    GetVideoDecodeScheduler().Add(*this);
 }
 
 VideoClipPlayback::~VideoClipPlayback()
 {
+    GetVideoDecodeScheduler().Remove(*this);
     ++m_Generation;
     if (m_Load != nullptr)
     {
@@ -296,11 +298,30 @@ void VideoClipPlayback::SeekJobRun(void* data)
     job->media->m_AverageSeekTime.AddSample(float(double(GetClock().GetNanoseconds() - start) * 1e-9));
 }
 
-void VideoClipPlayback::DispatchJobs()
+bool VideoClipPlayback::NeedsDecodeWork()
+{
+    return m_Prepared && (m_PendingSeekTime >= 0.0 || m_Output->GetDecodableFrameCount() >= 1);
+}
+
+double VideoClipPlayback::GetBufferedSeconds()
+{
+    const double rate = GetFrameRate();
+    if (!m_Prepared || IsSeekPendingOrQueued() || rate <= 0.0)
+        return 0.0;
+    return double(m_Output->GetBufferedFrameCount()) / rate;
+}
+
+void VideoClipPlayback::DispatchJobsNow()
+{
+    JobBatchDispatcher batch;
+    DispatchJobs(batch);
+    batch.KickJobs();
+}
+
+void VideoClipPlayback::DispatchJobs(JobBatchDispatcher& batch)
 {
     if (!m_Prepared)
         return;
-    JobBatchDispatcher batch;
     bool seekDispatched = false;
     if (m_PendingSeekTime >= 0.0)
     {
@@ -323,7 +344,6 @@ void VideoClipPlayback::DispatchJobs()
         m_Output->ScheduleDecode(decoded, *m_Media, m_Loop, &m_Generation, batch, m_DecodeFence, GetEffectivePlaybackSpeed());
         m_DecodeFence = decoded;
     }
-    batch.KickJobs();
 }
 
 void VideoClipPlayback::CompleteSeeks()
@@ -380,7 +400,6 @@ void VideoClipPlayback::Update()
         return;
     CompleteSeeks();
     CheckEndAndLoop();
-    DispatchJobs();
 }
 
 bool VideoClipPlayback::PresentFrameAt(RenderTexture* texture, int64_t& frameIndex, double time)
@@ -419,7 +438,7 @@ void VideoClipPlayback::WaitForDueFrame(double time)
     {
         SyncFence(m_DecodeFence);
         if (!decoded())
-            DispatchJobs();
+            DispatchJobsNow();
     }
 }
 

@@ -8,12 +8,13 @@
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/video/VideoPlayback.h"
 #include "engine/video/VideoPresentationClock.h"
+#include "engine/video/webm/VideoDecodeScheduler.h"
 #include "engine/video/webm/VideoMediaOutput.h"
 
 class VP8VideoMedia;
 class VideoMediaMemoryOutput;
 
-class VideoClipPlayback final : public VideoPlayback, public VideoOutputPlayback
+class VideoClipPlayback final : public VideoPlayback, public VideoOutputPlayback, public VideoScheduledDecoder
 {
 public:
     VideoClipPlayback(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks, uint32_t frameQueueSize = 16);
@@ -62,8 +63,13 @@ public:
     double GetDuration() const;
     bool IsSeekPendingOrQueued() const { return m_PendingSeekTime >= 0.0 || !m_SeekRequests.empty(); }
     VideoClipPresentationClock& GetPresentationClock() { return m_Clock; }
-    // Loads, seeks and decodes run on the job queues; this schedules them (the manager's pass).
-    void DispatchJobs();
+    // Loads, seeks and decodes run on the job queues; the decode scheduler's pass dispatches
+    // them into its batch.
+    void DispatchJobs(JobBatchDispatcher& batch) override;
+    bool NeedsDecodeWork() override;
+    float GetSchedulingWeight() const override { return m_SchedulingWeight; }
+    void SetSchedulingWeight(float weight) { m_SchedulingWeight = weight; }
+    double GetBufferedSeconds() override;
 
 private:
     struct LoadState;
@@ -85,6 +91,7 @@ private:
     void StepForward();
     bool PresentFrameAt(RenderTexture* texture, int64_t& frameIndex, double time);
     void WaitForDueFrame(double time);
+    void DispatchJobsNow();
 
     std::shared_ptr<LoadState> m_Load;
     VP8VideoMedia* m_Media = nullptr;
@@ -105,6 +112,7 @@ private:
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     int32_t m_Error = 0;
+    float m_SchedulingWeight = 1.0f;
     bool m_Prepared = false;
     bool m_CatchUp = false;
     bool m_Loop = false;

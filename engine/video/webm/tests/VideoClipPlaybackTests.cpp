@@ -41,15 +41,22 @@ protected:
         callbacks.user = this;
         m_Playback = std::make_unique<VideoClipPlayback>(request, callbacks);
         m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
-        m_Playback->Update();
+        Update();
         ASSERT_TRUE(m_Playback->IsPrepared());
+    }
+
+    // The manager's order: the playback updates, then the scheduler dispatches its jobs.
+    void Update()
+    {
+        m_Playback->Update();
+        GetVideoDecodeScheduler().ScheduleDecodes();
     }
 
     // One player frame: the clock advances, the playback updates and presents.
     int64_t Frame(double seconds = 1.0 / 30.0)
     {
         m_Source.time += seconds;
-        m_Playback->Update();
+        Update();
         int64_t index = -1;
         return m_Playback->AcquireFrame(nullptr, index) ? index : -1;
     }
@@ -187,7 +194,7 @@ TEST_F(VideoClipPlaybackTest, WaitingForDueFramesShowsEveryFrameWithWorkerThread
     m_Playback = std::make_unique<VideoClipPlayback>(request, VideoPlaybackCallbacks());
     m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
     while (!m_Playback->IsPrepareDone())
-        m_Playback->Update();
+        Update();
     ASSERT_TRUE(m_Playback->IsPrepared());
     m_Playback->Play();
     for (int64_t frame = 0; frame < 29; ++frame)
