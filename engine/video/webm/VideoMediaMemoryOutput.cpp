@@ -78,7 +78,11 @@ Texture2D* VideoMediaMemoryOutput::CreatePlaneTexture(const char* name, int widt
 void VideoMediaMemoryOutput::CreateResources()
 {
     if (!m_Planar)
+    {
+        // A render texture takes no pixels from memory: the frame goes through an image texture.
+        m_Planes[0] = CreatePlaneTexture("VideoMediaMemoryOutput_RGBATex", m_Width, m_Height, kTexFormatRGBA32);
         return;
+    }
     const int lumaWidth = m_Alpha ? m_Width * 2 : m_Width;
     const int chromaWidth = lumaWidth / 2, chromaHeight = m_Height / 2;
     m_Planes[0] = CreatePlaneTexture("VideoMediaMemoryOutput_YTex", lumaWidth, m_Height, kTexFormatAlpha8);
@@ -196,7 +200,12 @@ bool VideoMediaMemoryOutput::UploadFrame(RenderTexture* texture, VideoMediaOutpu
             ConvertVideoTwoPlanes(slot, y, u, texture);
         uploaded = true;
     }
-    // The RGBA path has no conversion pass into the target yet: its frames are only counted.
+    else if (!m_Planar && !stale && frame->m_Image.GetImageData() != nullptr && y != nullptr && texture != nullptr)
+    {
+        m_Pool.UploadPlanes(*frame, y, nullptr, nullptr);
+        CopyVideoTexture(y, texture);
+        uploaded = true;
+    }
     frameIndex = frame->m_FrameIndex;
     time = frame->PresentationTime();
     if (playback.IsPlaying())

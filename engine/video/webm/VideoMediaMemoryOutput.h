@@ -36,6 +36,7 @@ public:
 
     bool IsPlanar() const { return m_Planar; }
     bool HasAlpha() const { return m_Alpha; }
+    // Y, U, V; the RGBA path keeps its image texture at 0.
     Texture2D* GetPlaneTexture(int plane) const;
     VideoFramePool& GetPool() { return m_Pool; }
 
