@@ -10,10 +10,10 @@
 #include "engine/video/VideoMediaAttributes.h"
 #include "engine/video/webm/VP8VideoMedia.h"
 #include "engine/video/webm/VideoMediaMemoryOutput.h"
+#include "engine/video/webm/VideoMediaTextureOutput.h"
 
 namespace
 {
-constexpr double kLastTimeBeforeEnd = 2.220446049250313e-16;
 constexpr int32_t kErrorOpenFailed = 2;
 std::atomic<bool> s_WaitForDueFrames{false};
 }
@@ -30,7 +30,8 @@ struct VideoClipPlayback::LoadState
     VideoPlaybackRequest request;
     uint32_t frameQueueSize = 16;
     std::unique_ptr<VP8VideoMedia> media;
-    std::unique_ptr<VideoMediaMemoryOutput> output;
+    std::unique_ptr<VideoMediaOutput> output;
+    VideoMediaMemoryOutput* memoryOutput = nullptr;
     std::atomic<bool> abandoned{false};
     std::atomic<bool> done{false};
     bool opened = false;
@@ -89,8 +90,15 @@ void VideoClipPlayback::LoadJob(void* data)
         attributes.SetSplitAlpha(state.request.splitAlpha ? 1 : 0);
         const VideoPlaybackRequest& r = state.request;
         state.opened = state.media->OpenWithAlternativePath(r.path.c_str(), r.alternativePath.c_str(), r.offset, r.size, 'r', &attributes);
-        if (state.opened)
-            state.output = std::make_unique<VideoMediaMemoryOutput>(*state.media, r.allowGpuConversion, state.frameQueueSize);
+        VideoTextureMedia* textures = state.opened ? state.media->GetTextureMedia() : nullptr;
+        if (state.opened && r.allowGpuConversion && state.media->SupportsTextureOutput() && textures != nullptr)
+            state.output = std::make_unique<VideoMediaTextureOutput>(*state.media, *textures);
+        else if (state.opened)
+        {
+            auto memory = std::make_unique<VideoMediaMemoryOutput>(*state.media, r.allowGpuConversion, state.frameQueueSize);
+            state.memoryOutput = memory.get();
+            state.output = std::move(memory);
+        }
         else
             state.media->Cancel();
     }
@@ -108,6 +116,7 @@ void VideoClipPlayback::CompleteLoad()
     }
     m_Media = m_Load->media.get();
     m_Output = m_Load->output.get();
+    m_MemoryOutput = m_Load->memoryOutput;
     m_Media->GetAttributes()->GetDimensions(m_Width, m_Height);
     if (m_Output->GetError() == 0)
         m_Output->CreateResources();
@@ -133,7 +142,7 @@ double VideoClipPlayback::GetTime() const
     if (duration <= 0.0)
         return 0.0;
     const double time = m_Clock.GetTime();
-    return m_Loop ? std::fmod(time, duration) : std::min(time, duration - kLastTimeBeforeEnd);
+    return m_Loop ? std::fmod(time, duration) : std::min(time, duration - kVideoLastTimeBeforeEnd);
 }
 
 void VideoClipPlayback::SetLoop(bool loop)
@@ -300,7 +309,7 @@ void VideoClipPlayback::SeekJobRun(void* data)
 
 bool VideoClipPlayback::NeedsDecodeWork()
 {
-    return m_Prepared && (m_PendingSeekTime >= 0.0 || m_Output->GetDecodableFrameCount() >= 1);
+    return m_Prepared && (m_PendingSeekTime >= 0.0 || m_FlushRequested || m_Output->GetDecodableFrameCount() >= 1);
 }
 
 double VideoClipPlayback::GetBufferedSeconds()
@@ -309,6 +318,13 @@ double VideoClipPlayback::GetBufferedSeconds()
     if (!m_Prepared || IsSeekPendingOrQueued() || rate <= 0.0)
         return 0.0;
     return double(m_Output->GetBufferedFrameCount()) / rate;
+}
+
+void VideoClipPlayback::RewindJob(void* data)
+{
+    std::unique_ptr<SeekJob> job(static_cast<SeekJob*>(data));
+    if (job->generationPointer->load() == job->generation)
+        job->media->Rewind();
 }
 
 void VideoClipPlayback::DispatchJobsNow()
@@ -337,6 +353,13 @@ void VideoClipPlayback::DispatchJobs(JobBatchDispatcher& batch)
         m_PendingSeekTime = -1.0;
         m_SeekCallback = nullptr;
         seekDispatched = true;
+    }
+    if (m_FlushRequested)
+    {
+        JobFence rewound;
+        batch.ScheduleJobDepends(rewound, &RewindJob, new SeekJob{m_Media, 0.0, 0.0f, m_Generation.load(), &m_Generation}, m_DecodeFence);
+        m_DecodeFence = m_FlushFence = rewound;
+        m_FlushRequested = false;
     }
     if (seekDispatched || m_Output->GetDecodableFrameCount() > 0)
     {
@@ -372,16 +395,26 @@ void VideoClipPlayback::CheckEndAndLoop()
 {
     const double rate = GetFrameRate();
     const double current = m_SkipOnDrop ? GetTime() : std::max(double(m_LastFrameIndex) / rate, 0.0);
-    double end = GetDuration() - kLastTimeBeforeEnd;
+    double end = GetDuration() - kVideoLastTimeBeforeEnd;
     if (!m_SkipOnDrop)
         end = (std::trunc(end * rate + 0.5) - 1.0) / rate;
     const bool endReached = current >= end && current != m_LastCheckedTime;
     if (m_Loop)
     {
-        // The memory output wraps by itself: its frames already carry the loop offset.
-        const bool wrapped = current < m_LastCheckedTime;
-        if ((wrapped || (!m_SkipOnDrop && endReached)) && m_Callbacks.end != nullptr)
-            m_Callbacks.end(m_Callbacks.user);
+        // The memory output wraps by itself: its frames already carry the loop offset. Other
+        // outputs are told the new offset and the media rewinds.
+        const bool wrapsByItself = m_Output->WrapsByItself();
+        const bool wrapped = (m_SkipOnDrop || wrapsByItself) && current < m_LastCheckedTime;
+        if (wrapped || (!m_SkipOnDrop && endReached))
+        {
+            if (!wrapsByItself)
+            {
+                m_Output->AddTimeOffset(float(GetDuration()));
+                m_FlushRequested = true;
+            }
+            if (m_Callbacks.end != nullptr)
+                m_Callbacks.end(m_Callbacks.user);
+        }
     }
     else if (endReached)
     {
@@ -413,7 +446,7 @@ bool VideoClipPlayback::PresentFrameAt(RenderTexture* texture, int64_t& frameInd
     VideoMediaOutputFrame* frame = nullptr;
     if (!m_Output->FindFrame(*this, time, frame))
         return false;
-    const bool stale = !IsFenceDone(m_FlushFence);
+    const bool stale = m_FlushRequested || !IsFenceDone(m_FlushFence);
     double shownTime = 0.0;
     if (!m_Output->UploadFrame(texture, frame, *this, stale, frameIndex, shownTime))
         return false;
@@ -423,18 +456,18 @@ bool VideoClipPlayback::PresentFrameAt(RenderTexture* texture, int64_t& frameInd
 
 void VideoClipPlayback::WaitForDueFrame(double time)
 {
-    if (!m_Prepared || !IsPlaying() || IsSeekPendingOrQueued() || GetFrameCount() == 0)
+    if (!m_Prepared || m_MemoryOutput == nullptr || !IsPlaying() || IsSeekPendingOrQueued() || GetFrameCount() == 0)
         return;
     const double rate = GetFrameRate();
     const int64_t lastFrame = int64_t(GetFrameCount()) - 1;
     const double due = (m_Loop ? std::floor(time * rate) : std::min(std::floor(time * rate), double(lastFrame))) / rate;
     auto decoded = [this, due] {
         double first = -1.0, last = -1.0;
-        m_Output->GetPool().FindFrameForTime(std::numeric_limits<double>::infinity(), first, last);
+        m_MemoryOutput->GetPool().FindFrameForTime(std::numeric_limits<double>::infinity(), first, last);
         return last >= due - 1e-9;
     };
     // A full pool ahead of the due frame is decoded far enough: the passes are bounded by it.
-    for (uint64_t pass = 0; pass <= m_Output->GetPool().GetFrameCount() && !decoded(); ++pass)
+    for (uint64_t pass = 0; pass <= m_MemoryOutput->GetPool().GetFrameCount() && !decoded(); ++pass)
     {
         SyncFence(m_DecodeFence);
         if (!decoded())

@@ -13,6 +13,7 @@
 
 class VP8VideoMedia;
 class VideoMediaMemoryOutput;
+class VideoClipMedia;
 
 class VideoClipPlayback final : public VideoPlayback, public VideoOutputPlayback, public VideoScheduledDecoder
 {
@@ -95,7 +96,9 @@ private:
 
     std::shared_ptr<LoadState> m_Load;
     VP8VideoMedia* m_Media = nullptr;
-    VideoMediaMemoryOutput* m_Output = nullptr;
+    VideoMediaOutput* m_Output = nullptr;
+    // The same output when it buffers in memory: waiting for due frames looks into its pool.
+    VideoMediaMemoryOutput* m_MemoryOutput = nullptr;
     VideoPlaybackCallbacks m_Callbacks;
     VideoClipPresentationClock m_Clock;
     std::vector<SeekRequest> m_SeekRequests;
@@ -115,6 +118,7 @@ private:
     float m_SchedulingWeight = 1.0f;
     bool m_Prepared = false;
     bool m_CatchUp = false;
+    bool m_FlushRequested = false;
     bool m_Loop = false;
     bool m_SkipOnDrop = true;
     bool m_FirstFramePending = true;

@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr double kLastTimeBeforeEnd = 2.220446049250313e-16;
 constexpr uint32_t kHiddenNotSaved = 61;
 constexpr uint32_t kPlaneCreationOption = kTexCreateExternal;
 
@@ -123,33 +122,10 @@ bool VideoMediaMemoryOutput::GetNextFrameTime(double& time)
     return true;
 }
 
-double VideoMediaMemoryOutput::FrameDuration()
-{
-    const double rate = m_Media.GetAttributes()->GetFrameRate();
-    return rate > 0.0 ? 1.0 / rate : 0.0;
-}
-
 double VideoMediaMemoryOutput::GetCatchUpFrameCount()
 {
     const double frames = double(m_Pool.GetFrameCount()) * m_Media.m_AverageDecodeTime.Get() * m_Media.GetAttributes()->GetFrameRate() * m_CatchUpMultiplier;
     return frames < 5.0 ? 5.0 : std::min(frames, 50.0);
-}
-
-double VideoMediaMemoryOutput::CatchUpSpan(VideoOutputPlayback& playback, double frames)
-{
-    const float speed = playback.GetEffectivePlaybackSpeed();
-    return std::copysign(std::max(std::fabs(double(speed)), 1.0), double(speed)) * frames * FrameDuration() * playback.GetFrameRate() / 30.0;
-}
-
-void VideoMediaMemoryOutput::StartCatchUpSeek(VideoOutputPlayback& playback, double target)
-{
-    const double duration = m_Media.GetDuration();
-    target += CatchUpSpan(playback, GetCatchUpFrameCount()) + m_Media.m_AverageSeekTime.Get();
-    if (playback.GetLoop() && duration > 0.0)
-        target = std::fmod(target, duration);
-    else
-        target = std::min(duration, target);
-    playback.StartCatchUpSeek(target);
 }
 
 bool VideoMediaMemoryOutput::FindFrame(VideoOutputPlayback& playback, double time, VideoMediaOutputFrame*& found)
@@ -165,9 +141,7 @@ bool VideoMediaMemoryOutput::FindFrame(VideoOutputPlayback& playback, double tim
         const bool onTime = frame != nullptr ? time - frame->PresentationTime() <= window : time - last <= window && first - time <= ahead;
         if (!onTime)
         {
-            const double duration = m_Media.GetDuration();
-            const double target = playback.GetLoop() && duration > 0.0 ? std::fmod(time, duration) : std::min(duration - kLastTimeBeforeEnd, time);
-            StartCatchUpSeek(playback, target);
+            StartCatchUpSeek(playback, ClipTime(playback, time));
             m_CatchUpMultiplier *= 1.25;
         }
     }

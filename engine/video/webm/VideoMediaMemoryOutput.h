@@ -45,10 +45,6 @@ private:
     static void DecodeJob(void* data);
     static void FlushJob(void* data);
     bool DecodeOne(DecodeRecord& record);
-    double FrameDuration();
-    // The speed-scaled time span of n frames at the playback's rate.
-    double CatchUpSpan(VideoOutputPlayback& playback, double frames);
-    void StartCatchUpSeek(VideoOutputPlayback& playback, double target);
     Texture2D* CreatePlaneTexture(const char* name, int width, int height, int32_t format);
 
     VideoClipMedia& m_Media;

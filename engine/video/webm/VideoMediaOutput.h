@@ -5,6 +5,9 @@
 #include <cstdint>
 #include "engine/core/jobs/JobTypes.h"
 
+// How far below its duration the time of a clip that does not loop stays.
+constexpr double kVideoLastTimeBeforeEnd = 2.220446049250313e-16;
+
 class JobBatchDispatcher;
 class RenderTexture;
 class VideoClipMedia;
@@ -61,5 +64,14 @@ public:
     virtual double GetCatchUpFrameCount() { return 20.0; }
 
 protected:
+    // 1 / the media's frame rate; 0 without a rate.
+    double FrameDuration();
+    // The speed-scaled time span of n frames at the playback's rate.
+    double CatchUpSpan(VideoOutputPlayback& playback, double frames);
+    // A clock time as a time of the clip: wrapped when looping, else clamped before its end.
+    double ClipTime(VideoOutputPlayback& playback, double time);
+    // Asks the playback to seek ahead of target by the catch-up span and the average seek time.
+    void StartCatchUpSeek(VideoOutputPlayback& playback, double target);
+
     int32_t m_Error = kErrorNone;
 };
