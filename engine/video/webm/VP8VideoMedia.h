@@ -6,6 +6,7 @@
 #include <vector>
 #include "engine/video/VideoMedia.h"
 #include "engine/video/VideoMediaAttributes.h"
+#include "engine/video/webm/VorbisTrackDecoder.h"
 #include "engine/video/webm/WebmIndex.h"
 
 class VideoDataProvider;
@@ -63,6 +64,9 @@ private:
         uint16_t channelCount = 0;
         uint32_t sampleRate = 0;
         bool enabled = true;
+        std::unique_ptr<VorbisTrackDecoder> decoder;
+        // Decoded and not yet read, interleaved.
+        std::vector<float> samples;
     };
 
     bool FindVideoTrack();
@@ -76,6 +80,14 @@ private:
     // The decoded picture must be the size the pool's images were made for.
     bool FrameFits(const vpx_image& image) const;
     void FrameTimeOfLastBlock(int64_t& frameIndex, double& time);
+    // Decodes the enabled tracks' blocks that lie before the given block of the index.
+    void DecodeAudioBefore(size_t blockIndex);
+    // After a jump: audio continues from the next video block; decoders restart and drop what
+    // they held.
+    void RestartAudio();
+    // Seeks and skips decode video only; the tracks' flags come back afterwards.
+    std::vector<bool> DisableAudio();
+    void RestoreAudio(const std::vector<bool>& enabled);
     size_t CueBlockFor(int64_t timeNs) const;
 
     VP8MediaAttributes m_Attributes;
@@ -85,11 +97,14 @@ private:
     const WebmTrack* m_VideoTrack = nullptr;
     std::vector<size_t> m_VideoBlocks;
     size_t m_NextBlock = 0;
+    // The first block of the index whose audio is not decoded yet.
+    size_t m_NextAudioBlock = 0;
     std::vector<AudioTrack> m_AudioTracks;
     std::unique_ptr<vpx_codec_ctx> m_Decoder;
     std::unique_ptr<vpx_codec_ctx> m_AlphaDecoder;
     std::vector<uint8_t> m_FrameBuffer;
     std::vector<uint8_t> m_AlphaBuffer;
+    std::vector<uint8_t> m_AudioBuffer;
     vpx_image* m_Picture = nullptr;
     vpx_image* m_AlphaPicture = nullptr;
     double m_CurrentTime = -1.0;

@@ -128,6 +128,9 @@ void VideoClipPlayback::CompleteLoad()
     const uint16_t tracks = m_Media->GetAttributes()->GetAudioTrackCount();
     m_DirectVolumes.assign(tracks, 1.0f);
     m_DirectMutes.assign(tracks, false);
+    // No track has an audio output to play into yet: none decodes.
+    for (uint16_t track = 0; track < tracks; ++track)
+        m_Media->SetAudioTrackEnabled(track, false);
     m_Prepared = true;
 }
 
