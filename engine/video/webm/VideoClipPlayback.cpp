@@ -128,7 +128,8 @@ void VideoClipPlayback::CompleteLoad()
     const uint16_t tracks = m_Media->GetAttributes()->GetAudioTrackCount();
     m_DirectVolumes.assign(tracks, 1.0f);
     m_DirectMutes.assign(tracks, false);
-    // No track has an audio output to play into yet: none decodes.
+    m_AudioSinks.assign(tracks, nullptr);
+    // A track decodes once it has a sink to play into.
     for (uint16_t track = 0; track < tracks; ++track)
         m_Media->SetAudioTrackEnabled(track, false);
     m_Prepared = true;
@@ -221,6 +222,15 @@ void VideoClipPlayback::SetAudioTrack(uint16_t track, bool enabled, bool)
 {
     if (m_Media != nullptr)
         m_Media->SetAudioTrackEnabled(track, enabled);
+}
+
+void VideoClipPlayback::SetAudioSink(uint16_t track, std::shared_ptr<VideoAudioSink> sink)
+{
+    if (!m_Prepared || track >= m_AudioSinks.size())
+        return;
+    m_Media->SetAudioTrackEnabled(track, sink != nullptr);
+    m_AudioSinks[track] = std::move(sink);
+    m_Output->SetAudioSinks(m_AudioSinks);
 }
 
 void VideoClipPlayback::Play()

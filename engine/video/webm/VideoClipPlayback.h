@@ -57,6 +57,10 @@ public:
     bool AcquireFrame(RenderTexture* texture, int64_t& frameIndex) override;
     void StartCatchUpSeek(double target) override;
 
+    // Where a track's decoded samples go (null: nowhere, and the track stops decoding); for the
+    // audio outputs of the player. Ignored before the load completed or out of range.
+    void SetAudioSink(uint16_t track, std::shared_ptr<VideoAudioSink> sink);
+
     // With a fixed-step host clock the player waits for the decode of the frame due before it
     // presents, so runs repeat exactly; a real-time clock skips instead.
     static void SetWaitForDueFrames(bool wait);
@@ -104,6 +108,7 @@ private:
     std::vector<SeekRequest> m_SeekRequests;
     std::vector<float> m_DirectVolumes;
     std::vector<bool> m_DirectMutes;
+    VideoAudioSinks m_AudioSinks;
     JobFence m_DecodeFence;
     JobFence m_FlushFence;
     JobFence m_LoadFence;

@@ -31,6 +31,8 @@ struct VideoMediaMemoryOutput::DecodeRecord
     int32_t generation;
     std::atomic<int32_t>* generationPointer;
     std::atomic<int32_t> references;
+    VideoAudioSinks sinks;
+    dynamic_array<float> scratch;
 };
 
 VideoMediaMemoryOutput::VideoMediaMemoryOutput(VideoClipMedia& media, bool allowGpuConversion, uint32_t poolSize) : m_Media(media)
@@ -209,7 +211,7 @@ void VideoMediaMemoryOutput::ScheduleDecode(JobFence& fence, VideoClipMedia& med
                                             JobBatchDispatcher& batch, const JobFence& after, float speed)
 {
     const int32_t count = std::max(GetDecodableFrameCount(), 1);
-    DecodeRecord* record = new DecodeRecord{this, &media, speed != 0.0f && loop && WrapsByItself(), generation->load(), generation, {count}};
+    DecodeRecord* record = new DecodeRecord{this, &media, speed != 0.0f && loop && WrapsByItself(), generation->load(), generation, {count}, m_AudioSinks, {}};
     m_Pool.m_JobsInFlight += count;
     JobFence previous = after;
     for (int32_t i = 0; i < count; ++i)
@@ -259,6 +261,8 @@ bool VideoMediaMemoryOutput::DecodeOne(DecodeRecord& record)
         pool.ReturnFrame(*frame);
         return false;
     }
+    if (record.generationPointer->load() == record.generation)
+        QueueAudio(media, record.sinks, record.scratch);
     pool.MarkFrameReady(*frame, index, time);
     media.m_AverageDecodeTime.AddSample(float(double(GetClock().GetNanoseconds() - start) * 1e-9));
     if (record.loop && index >= int64_t(media.GetFrameCount()) - 1)

@@ -34,3 +34,17 @@ void VideoMediaOutput::StartCatchUpSeek(VideoOutputPlayback& playback, double ta
         target = std::min(duration, target);
     playback.StartCatchUpSeek(target);
 }
+
+void VideoMediaOutput::QueueAudio(VideoClipMedia& media, const VideoAudioSinks& sinks, dynamic_array<float>& scratch)
+{
+    for (size_t track = 0; track < sinks.size(); ++track)
+    {
+        VideoAudioSink* sink = sinks[track].get();
+        if (sink == nullptr || sink->GetChannelCount() == 0)
+            continue;
+        const uint16_t channels = sink->GetChannelCount();
+        scratch.resize_uninitialized(size_t(sink->GetFreeFrameCount()) * channels);
+        if (media.ReadAudio(uint16_t(track), scratch) && !scratch.empty())
+            sink->QueueSampleFrames(scratch.data(), uint32_t(scratch.size() / channels));
+    }
+}

@@ -16,6 +16,8 @@ struct VideoMediaTextureOutput::DecodeRecord
     int32_t generation;
     std::atomic<int32_t>* generationPointer;
     std::atomic<int32_t> references;
+    VideoAudioSinks sinks;
+    dynamic_array<float> scratch;
 };
 
 void VideoMediaTextureOutput::ScheduleFlush(JobFence& fence, JobBatchDispatcher&, const JobFence& after)
@@ -64,7 +66,7 @@ void VideoMediaTextureOutput::ScheduleDecode(JobFence& fence, VideoClipMedia&, b
                                              const JobFence& after, float)
 {
     const int32_t count = std::max(GetDecodableFrameCount(), 1);
-    DecodeRecord* record = new DecodeRecord{this, generation->load(), generation, {count}};
+    DecodeRecord* record = new DecodeRecord{this, generation->load(), generation, {count}, m_AudioSinks, {}};
     m_JobsInFlight += count;
     JobFence previous = after;
     for (int32_t i = 0; i < count; ++i)
@@ -86,7 +88,10 @@ void VideoMediaTextureOutput::DecodeJob(void* data)
         int64_t index = 0;
         double time = 0.0;
         if (output.m_Textures.DecodeTextureFrame(index, time))
+        {
+            QueueAudio(output.m_Media, record.sinks, record.scratch);
             output.m_Media.m_AverageDecodeTime.AddSample(float(double(GetClock().GetNanoseconds() - start) * 1e-9));
+        }
     }
     output.m_JobsInFlight -= 1;
     if (--record.references == 0)

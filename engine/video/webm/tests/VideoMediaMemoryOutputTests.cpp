@@ -282,3 +282,48 @@ TEST_F(VideoMediaRgbaOutputTest, FramesDecodedToRgbaAreUploadedAndCopiedIntoTheT
     }
 }
 }
+
+namespace
+{
+class RecordingSink final : public VideoAudioSink
+{
+public:
+    uint16_t GetChannelCount() const override { return 2; }
+    uint32_t GetFreeFrameCount() const override { return free; }
+    void QueueSampleFrames(const float*, uint32_t frames) override { queued += frames; }
+
+    uint32_t free = 1u << 20;
+    uint32_t queued = 0;
+};
+
+TEST_F(VideoMediaMemoryOutputTest, DecodedFramesQueueTheirTracksSamplesIntoTheSinks)
+{
+    VideoTestClipOptions options;
+    options.frameCount = 16;
+    options.audioTracks.resize(2);
+    for (VideoTestAudioTrack& track : options.audioTracks)
+        track.codecId = "A_VORBIS", track.toneHz = 441.0, track.sampleRate = 44100.0;
+    const std::string path = TestClipPath("audio.webm");
+    ASSERT_TRUE(WriteVideoTestClipFile(path, options));
+    ASSERT_TRUE(m_Media.OpenAt(path.c_str(), 0, 0, 'r', nullptr));
+    m_Output = std::make_unique<VideoMediaMemoryOutput>(m_Media, true, 16);
+    // The first track plays into a sink that takes a little at a time; the second plays nowhere.
+    auto sink = std::make_shared<RecordingSink>();
+    sink->free = 100;
+    m_Output->SetAudioSinks({sink, nullptr});
+    Decode(false);
+    EXPECT_EQ(ReadyIndices().size(), 16u);
+    EXPECT_GT(sink->queued, 0u);
+    EXPECT_LE(sink->queued, 16u * 100u);
+
+    sink->free = 1u << 20;
+    m_Media.Rewind();
+    m_Output->GetPool().ResetFlags();
+    sink->queued = 0;
+    Decode(false);
+    // About 16 frames' worth of the tone at 44100 Hz: the packets muxed after the last frame
+    // come with the next read, and the first block's half is lost to the overlap.
+    EXPECT_GT(sink->queued, 15u * 1470u - 4096u);
+    EXPECT_LE(sink->queued, 16u * 1470u);
+}
+}
