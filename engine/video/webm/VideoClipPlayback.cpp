@@ -9,6 +9,7 @@
 #include "engine/core/time/Clock.h"
 #include "engine/video/VideoMediaAttributes.h"
 #include "engine/video/webm/VP8VideoMedia.h"
+#include "engine/video/webm/VideoAudioTrackOutput.h"
 #include "engine/video/webm/VideoMediaMemoryOutput.h"
 #include "engine/video/webm/VideoMediaTextureOutput.h"
 
@@ -128,10 +129,9 @@ void VideoClipPlayback::CompleteLoad()
     const uint16_t tracks = m_Media->GetAttributes()->GetAudioTrackCount();
     m_DirectVolumes.assign(tracks, 1.0f);
     m_DirectMutes.assign(tracks, false);
-    m_AudioSinks.assign(tracks, nullptr);
-    // A track decodes once it has a sink to play into.
+    m_AudioOutputs.assign(tracks, nullptr);
     for (uint16_t track = 0; track < tracks; ++track)
-        m_Media->SetAudioTrackEnabled(track, false);
+        ConfigureAudioTrack(track);
     m_Prepared = true;
 }
 
@@ -208,44 +208,79 @@ void VideoClipPlayback::SetPlaybackSpeed(float speed)
 
 void VideoClipPlayback::SetDirectAudioVolume(uint16_t track, float volume)
 {
-    if (track < m_DirectVolumes.size())
-        m_DirectVolumes[track] = volume;
+    if (track >= m_DirectVolumes.size())
+        return;
+    m_DirectVolumes[track] = volume;
+    if (track < m_AudioOutputs.size() && m_AudioOutputs[track] != nullptr)
+        m_AudioOutputs[track]->SetVolume(volume, m_DirectMutes[track]);
 }
 
 void VideoClipPlayback::SetDirectAudioMute(uint16_t track, bool mute)
 {
-    if (track < m_DirectMutes.size())
-        m_DirectMutes[track] = mute;
-}
-
-void VideoClipPlayback::SetAudioTrack(uint16_t track, bool enabled, bool)
-{
-    if (m_Media != nullptr)
-        m_Media->SetAudioTrackEnabled(track, enabled);
-}
-
-void VideoClipPlayback::SetAudioSink(uint16_t track, std::shared_ptr<VideoAudioSink> sink)
-{
-    if (!m_Prepared || track >= m_AudioSinks.size())
+    if (track >= m_DirectMutes.size())
         return;
-    m_Media->SetAudioTrackEnabled(track, sink != nullptr);
-    m_AudioSinks[track] = std::move(sink);
-    m_Output->SetAudioSinks(m_AudioSinks);
+    m_DirectMutes[track] = mute;
+    if (track < m_AudioOutputs.size() && m_AudioOutputs[track] != nullptr)
+        m_AudioOutputs[track]->SetVolume(m_DirectVolumes[track], mute);
+}
+
+void VideoClipPlayback::SetAudioTrack(uint16_t track, bool enabled, bool sampleAccessOnly)
+{
+    if (track >= m_AudioRequests.size())
+        m_AudioRequests.resize(size_t(track) + 1);
+    m_AudioRequests[track] = {enabled, sampleAccessOnly};
+    if (m_Prepared)
+        ConfigureAudioTrack(track);
+}
+
+void VideoClipPlayback::ConfigureAudioTrack(uint16_t track)
+{
+    if (track >= m_AudioOutputs.size())
+        return;
+    MediaAttributes* attributes = m_Media->GetAttributes();
+    const uint16_t channels = attributes->GetChannelCount(track);
+    const uint32_t rate = attributes->GetSampleRate(track);
+    const AudioTrackRequest request = track < m_AudioRequests.size() ? m_AudioRequests[track] : AudioTrackRequest();
+    const bool enabled = channels != 0 && rate != 0 && request.enabled;
+    m_Media->SetAudioTrackEnabled(track, enabled);
+    m_AudioOutputs[track] = enabled ? VideoAudioTrackOutput::Create(channels, rate, request.sampleAccessOnly) : nullptr;
+    if (m_AudioOutputs[track] != nullptr)
+    {
+        m_AudioOutputs[track]->SetPlaying(IsPlaying());
+        m_AudioOutputs[track]->SetVolume(m_DirectVolumes[track], m_DirectMutes[track]);
+    }
+    // Jobs already scheduled keep the outputs they were given alive until they end.
+    m_Output->SetAudioSinks(VideoAudioSinks(m_AudioOutputs.begin(), m_AudioOutputs.end()));
+}
+
+uint32_t VideoClipPlayback::GetAudioSampleProviderId(uint16_t track) const
+{
+    return track < m_AudioOutputs.size() && m_AudioOutputs[track] != nullptr ? m_AudioOutputs[track]->GetProviderId() : 0;
+}
+
+void VideoClipPlayback::SetAudioPlaying(bool playing)
+{
+    for (const std::shared_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+        if (output != nullptr)
+            output->SetPlaying(playing);
 }
 
 void VideoClipPlayback::Play()
 {
     m_Clock.StartClock();
+    SetAudioPlaying(true);
 }
 
 void VideoClipPlayback::Pause()
 {
     m_Clock.PauseClock();
+    SetAudioPlaying(false);
 }
 
 void VideoClipPlayback::Stop()
 {
     m_Clock.StopClock();
+    SetAudioPlaying(false);
     if (!m_Prepared)
         return;
     // The next start shows the first frame again: the pool is emptied and decoding restarts at 0.
@@ -273,6 +308,9 @@ void VideoClipPlayback::Seek(double seconds, SeekCompletedCallback callback, voi
             callback(user);
         return;
     }
+    for (const std::shared_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+        if (output != nullptr)
+            output->DiscardQueuedFrames();
     ++m_Generation;
     m_SeekCallback = callback;
     m_SeekUser = user;

@@ -14,6 +14,7 @@
 class VP8VideoMedia;
 class VideoMediaMemoryOutput;
 class VideoClipMedia;
+class VideoAudioTrackOutput;
 
 class VideoClipPlayback final : public VideoPlayback, public VideoOutputPlayback, public VideoScheduledDecoder
 {
@@ -57,9 +58,8 @@ public:
     bool AcquireFrame(RenderTexture* texture, int64_t& frameIndex) override;
     void StartCatchUpSeek(double target) override;
 
-    // Where a track's decoded samples go (null: nowhere, and the track stops decoding); for the
-    // audio outputs of the player. Ignored before the load completed or out of range.
-    void SetAudioSink(uint16_t track, std::shared_ptr<VideoAudioSink> sink);
+    // The sample provider an enabled track plays through once the load completed; 0 for none.
+    uint32_t GetAudioSampleProviderId(uint16_t track) const;
 
     // With a fixed-step host clock the player waits for the decode of the frame due before it
     // presents, so runs repeat exactly; a real-time clock skips instead.
@@ -97,6 +97,9 @@ private:
     bool PresentFrameAt(RenderTexture* texture, int64_t& frameIndex, double time);
     void WaitForDueFrame(double time);
     void DispatchJobsNow();
+    // Decodes an enabled track with channels and a rate into a new output; others decode nothing.
+    void ConfigureAudioTrack(uint16_t track);
+    void SetAudioPlaying(bool playing);
 
     std::shared_ptr<LoadState> m_Load;
     VP8VideoMedia* m_Media = nullptr;
@@ -108,7 +111,13 @@ private:
     std::vector<SeekRequest> m_SeekRequests;
     std::vector<float> m_DirectVolumes;
     std::vector<bool> m_DirectMutes;
-    VideoAudioSinks m_AudioSinks;
+    struct AudioTrackRequest
+    {
+        bool enabled = false;
+        bool sampleAccessOnly = false;
+    };
+    std::vector<AudioTrackRequest> m_AudioRequests;
+    std::vector<std::shared_ptr<VideoAudioTrackOutput>> m_AudioOutputs;
     JobFence m_DecodeFence;
     JobFence m_FlushFence;
     JobFence m_LoadFence;

@@ -205,3 +205,46 @@ TEST_F(VideoClipPlaybackTest, WaitingForDueFramesShowsEveryFrameWithWorkerThread
     InitializeSynchronousJobQueues();
 }
 }
+
+#include "engine/audio/AudioSampleProvider.h"
+
+namespace
+{
+TEST_F(VideoClipPlaybackTest, EnabledVorbisTracksPlayThroughTheirSampleProviders)
+{
+    VideoTestClipOptions options;
+    options.audioTracks.resize(2);
+    for (VideoTestAudioTrack& track : options.audioTracks)
+        track.codecId = "A_VORBIS", track.toneHz = 441.0, track.sampleRate = 22050.0, track.channels = 1;
+    const std::string path = TestClipPath("audio-playback.webm");
+    ASSERT_TRUE(WriteVideoTestClipFile(path, options));
+    VideoPlaybackRequest request;
+    request.path = request.alternativePath = path.c_str();
+    request.containerKind = kVideoContainerWebM;
+    request.allowGpuConversion = false;
+    m_Playback = std::make_unique<VideoClipPlayback>(request, VideoPlaybackCallbacks());
+    m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
+    // Scripts read the first track (no voice needed); the second stays off.
+    m_Playback->SetAudioTrack(0, true, true);
+    Update();
+    ASSERT_TRUE(m_Playback->IsPrepared());
+    const uint32_t id = m_Playback->GetAudioSampleProviderId(0);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(m_Playback->GetAudioSampleProviderId(1), 0u);
+    std::shared_ptr<AudioSampleProvider> provider;
+    ASSERT_TRUE(AudioSampleProvider::Acquire(id, provider));
+    EXPECT_EQ(provider->GetChannelCount(), 1);
+    EXPECT_EQ(provider->GetSampleRate(), 22050u);
+    m_Playback->Play();
+    EXPECT_TRUE(provider->IsPlaying());
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_GT(provider->GetAvailableSampleFrameCount(), 0u);
+
+    // Switching the track off drops its provider.
+    m_Playback->SetAudioTrack(0, false, true);
+    EXPECT_EQ(m_Playback->GetAudioSampleProviderId(0), 0u);
+    provider.reset();
+    EXPECT_FALSE(AudioSampleProvider::Acquire(id, provider));
+}
+}

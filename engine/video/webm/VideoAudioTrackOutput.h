@@ -1,0 +1,36 @@
+// Where one audio track of a clip playback plays: an audio sample provider that the decode jobs
+// fill, and unless only scripts read it, a direct voice of the audio kit that plays it.
+#pragma once
+#include <memory>
+#include "engine/video/webm/VideoMediaOutput.h"
+
+class AudioSampleProvider;
+class AudioSampleProviderChannel;
+
+class VideoAudioTrackOutput final : public VideoAudioSink
+{
+public:
+    // Null when the provider cannot be made; a voice that cannot be made leaves valid false.
+    static std::shared_ptr<VideoAudioTrackOutput> Create(uint16_t channels, uint32_t sampleRate, bool sampleAccessOnly);
+    ~VideoAudioTrackOutput() override;
+
+    uint16_t GetChannelCount() const override;
+    uint32_t GetFreeFrameCount() const override;
+    void QueueSampleFrames(const float* samples, uint32_t frames) override;
+
+    // The voice's volume: 0 while muted.
+    void SetVolume(float volume, bool mute);
+    void SetPlaying(bool playing);
+    void DiscardQueuedFrames();
+    // A voice plays the track, or scripts alone read it.
+    bool IsValid() const { return m_Valid; }
+    uint32_t GetProviderId() const { return m_ProviderId; }
+
+private:
+    VideoAudioTrackOutput() = default;
+
+    uint32_t m_ProviderId = 0;
+    std::shared_ptr<AudioSampleProvider> m_Provider;
+    AudioSampleProviderChannel* m_Channel = nullptr;
+    bool m_Valid = false;
+};
