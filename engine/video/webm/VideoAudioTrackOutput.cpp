@@ -1,5 +1,7 @@
 #include "engine/video/webm/VideoAudioTrackOutput.h"
 
+#include <algorithm>
+#include <cstdint>
 #include "engine/audio/AudioSampleProvider.h"
 #include "engine/audio/AudioSampleProviderChannel.h"
 
@@ -56,4 +58,11 @@ void VideoAudioTrackOutput::SetPlaying(bool playing)
 void VideoAudioTrackOutput::DiscardQueuedFrames()
 {
     m_Provider->SkipAvailableSampleFrames();
+}
+
+void VideoAudioTrackOutput::SkipSeconds(double seconds)
+{
+    const double frames = seconds * double(m_Provider->GetSampleRate());
+    if (frames > 0.0)
+        m_Provider->SkipSampleFrames(int32_t(std::min(frames, double(INT32_MAX))));
 }

@@ -22,6 +22,8 @@ public:
     void SetVolume(float volume, bool mute);
     void SetPlaying(bool playing);
     void DiscardQueuedFrames();
+    // Stepping moves the picture on without playing: the sound skips the same span.
+    void SkipSeconds(double seconds);
     // A voice plays the track, or scripts alone read it.
     bool IsValid() const { return m_Valid; }
     uint32_t GetProviderId() const { return m_ProviderId; }

@@ -345,6 +345,9 @@ void VideoClipPlayback::StepForward()
         return;
     const double time = m_Clock.GetTime() + (rate > 0.0 ? 1.0 / rate : 0.0);
     m_Output->ShowFrameAt(*this, m_Clock.GetTime(), time);
+    for (const std::shared_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+        if (output != nullptr)
+            output->SkipSeconds(time - m_Clock.GetTime());
     m_Clock.SetClockTime(time);
 }
 
