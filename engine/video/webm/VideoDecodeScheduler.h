@@ -2,6 +2,7 @@
 // the playback with the best score from its weight, how full its buffer is and how often it was
 // picked lately, until none needs work.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
