@@ -7,6 +7,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/video/VideoDecodeShader.h"
 #include "engine/video/webm/VP8VideoMedia.h"
 #include "engine/video/webm/VideoMediaMemoryOutput.h"
 #include "tools/video/VideoTestClipWriter.h"
@@ -37,6 +38,8 @@ protected:
         m_Output.reset();
         m_Media.Close();
         ShutdownJobQueues();
+        // Creating plane textures looked for the decode shader: the next test looks again.
+        ReleaseVideoDecodeMaterials();
     }
 
     void Open(int32_t frames, bool alpha = false)
@@ -202,6 +205,7 @@ TEST_F(VideoMediaMemoryOutputTest, CatchUpCountStaysBetweenFiveAndFifty)
 }
 
 #include "engine/objects/GameManager.h"
+#include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/shaders/ScriptMapper.h"
 #include "engine/textures/RenderTexture.h"
@@ -224,6 +228,7 @@ protected:
         m_Media.Close();
         ShutdownJobQueues();
         RenderTexture::SetActive(nullptr);
+        CleanupBlitMaterials();
         SetGameManagerByIndex(kManagerScriptMapper, nullptr);
         RenderShaderTest::TearDown();
     }
