@@ -4,15 +4,41 @@
 #include <cstdint>
 #include "engine/audio/AudioSampleProvider.h"
 #include "engine/audio/AudioSampleProviderChannel.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/PPtr.h"
 
-std::shared_ptr<VideoAudioTrackOutput> VideoAudioTrackOutput::Create(uint16_t channels, uint32_t sampleRate, bool sampleAccessOnly)
+namespace
+{
+AudioSource* ResolveSource(int32_t instanceID)
+{
+    return instanceID != 0 ? PPtr<AudioSource>::FromInstanceID(instanceID).Resolve() : nullptr;
+}
+}
+
+std::shared_ptr<VideoAudioTrackOutput> VideoAudioTrackOutput::Create(uint16_t channels, uint32_t sampleRate, bool sampleAccessOnly, int32_t targetInstanceID)
 {
     std::shared_ptr<VideoAudioTrackOutput> output(new VideoAudioTrackOutput());
     output->m_ProviderId = AudioSampleProvider::Create(channels, sampleRate);
     if (output->m_ProviderId == 0 || !AudioSampleProvider::Acquire(output->m_ProviderId, output->m_Provider) || output->m_Provider == nullptr)
         return nullptr;
+    AudioSource* source = sampleAccessOnly ? nullptr : ResolveSource(targetInstanceID);
     if (sampleAccessOnly)
         output->m_Valid = true;
+    else if (targetInstanceID != 0)
+    {
+        if (source != nullptr && source->IsPersistent())
+            ErrorString("Invalid AudioSource for VideoPlayback. Use an instance of an AudioSource in the scene.");
+        else if (source != nullptr)
+        {
+            output->m_Channel = AudioSampleProviderChannel::Create(output->m_ProviderId, 1);
+            if (output->m_Channel != nullptr)
+                source->AttachExternalChannel(output->m_Channel->GetChannel());
+        }
+        output->m_Target = targetInstanceID;
+        output->m_Valid = output->m_Channel != nullptr;
+    }
     else
     {
         output->m_Channel = AudioSampleProviderChannel::Create(output->m_ProviderId, 0);
@@ -23,6 +49,8 @@ std::shared_ptr<VideoAudioTrackOutput> VideoAudioTrackOutput::Create(uint16_t ch
 
 VideoAudioTrackOutput::~VideoAudioTrackOutput()
 {
+    if (AudioSource* source = ResolveSource(m_Target); source != nullptr && m_Channel != nullptr)
+        source->DetachExternalChannel(m_Channel->GetChannel());
     delete m_Channel;
     m_Provider.reset();
     if (m_ProviderId != 0)
@@ -65,4 +93,23 @@ void VideoAudioTrackOutput::SkipSeconds(double seconds)
     const double frames = seconds * double(m_Provider->GetSampleRate());
     if (frames > 0.0)
         m_Provider->SkipSampleFrames(int32_t(std::min(frames, double(INT32_MAX))));
+}
+
+void VideoAudioTrackOutput::Upkeep(bool videoPlaying)
+{
+    if (m_Target == 0 || !m_Valid)
+        return;
+    AudioSource* source = ResolveSource(m_Target);
+    if (source == nullptr)
+    {
+        m_Valid = false;
+        delete m_Channel;
+        m_Channel = nullptr;
+        return;
+    }
+    GameObject* owner = source->GetGameObjectPtr();
+    const bool active = source->GetEnabled() && owner != nullptr && owner->IsActive();
+    m_Provider->SetPlaying(active && videoPlaying);
+    if (videoPlaying && !active)
+        DiscardQueuedFrames();
 }

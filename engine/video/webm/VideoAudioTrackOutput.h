@@ -1,5 +1,6 @@
 // Where one audio track of a clip playback plays: an audio sample provider that the decode jobs
-// fill, and unless only scripts read it, a direct voice of the audio kit that plays it.
+// fill and, unless only scripts read it, a voice of the audio kit that plays it: through the
+// target AudioSource (3D mode) or direct.
 #pragma once
 #include <memory>
 #include "engine/video/webm/VideoMediaOutput.h"
@@ -10,8 +11,9 @@ class AudioSampleProviderChannel;
 class VideoAudioTrackOutput final : public VideoAudioSink
 {
 public:
-    // Null when the provider cannot be made; a voice that cannot be made leaves valid false.
-    static std::shared_ptr<VideoAudioTrackOutput> Create(uint16_t channels, uint32_t sampleRate, bool sampleAccessOnly);
+    // Null when the provider cannot be made; a voice that cannot be made leaves valid false. A
+    // target that is an asset rather than a scene instance is refused with an error.
+    static std::shared_ptr<VideoAudioTrackOutput> Create(uint16_t channels, uint32_t sampleRate, bool sampleAccessOnly, int32_t targetInstanceID);
     ~VideoAudioTrackOutput() override;
 
     uint16_t GetChannelCount() const override;
@@ -22,6 +24,9 @@ public:
     void SetVolume(float volume, bool mute);
     void SetPlaying(bool playing);
     void DiscardQueuedFrames();
+    // Each frame: a track whose AudioSource is gone becomes invalid; one whose source is disabled
+    // or inactive drops its queue while the video plays, so decoding never stalls on it.
+    void Upkeep(bool videoPlaying);
     // Stepping moves the picture on without playing: the sound skips the same span.
     void SkipSeconds(double seconds);
     // A voice plays the track, or scripts alone read it.
@@ -34,5 +39,6 @@ private:
     uint32_t m_ProviderId = 0;
     std::shared_ptr<AudioSampleProvider> m_Provider;
     AudioSampleProviderChannel* m_Channel = nullptr;
+    int32_t m_Target = 0;
     bool m_Valid = false;
 };

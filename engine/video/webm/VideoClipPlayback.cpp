@@ -224,11 +224,19 @@ void VideoClipPlayback::SetDirectAudioMute(uint16_t track, bool mute)
         m_AudioOutputs[track]->SetVolume(m_DirectVolumes[track], mute);
 }
 
+void VideoClipPlayback::SetAudioTrackTarget(uint16_t track, int32_t audioSourceInstanceID)
+{
+    if (track >= m_AudioRequests.size())
+        m_AudioRequests.resize(size_t(track) + 1);
+    m_AudioRequests[track].target = audioSourceInstanceID;
+}
+
 void VideoClipPlayback::SetAudioTrack(uint16_t track, bool enabled, bool sampleAccessOnly)
 {
     if (track >= m_AudioRequests.size())
         m_AudioRequests.resize(size_t(track) + 1);
-    m_AudioRequests[track] = {enabled, sampleAccessOnly};
+    m_AudioRequests[track].enabled = enabled;
+    m_AudioRequests[track].sampleAccessOnly = sampleAccessOnly;
     if (m_Prepared)
         ConfigureAudioTrack(track);
 }
@@ -243,7 +251,7 @@ void VideoClipPlayback::ConfigureAudioTrack(uint16_t track)
     const AudioTrackRequest request = track < m_AudioRequests.size() ? m_AudioRequests[track] : AudioTrackRequest();
     const bool enabled = channels != 0 && rate != 0 && request.enabled;
     m_Media->SetAudioTrackEnabled(track, enabled);
-    m_AudioOutputs[track] = enabled ? VideoAudioTrackOutput::Create(channels, rate, request.sampleAccessOnly) : nullptr;
+    m_AudioOutputs[track] = enabled ? VideoAudioTrackOutput::Create(channels, rate, request.sampleAccessOnly, request.target) : nullptr;
     if (m_AudioOutputs[track] != nullptr)
     {
         m_AudioOutputs[track]->SetPlaying(IsPlaying());
@@ -485,6 +493,9 @@ void VideoClipPlayback::Update()
         CompleteLoad();
     if (!m_Prepared)
         return;
+    for (const std::shared_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+        if (output != nullptr)
+            output->Upkeep(IsPlaying());
     CompleteSeeks();
     CheckEndAndLoop();
 }

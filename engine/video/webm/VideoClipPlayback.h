@@ -46,6 +46,7 @@ public:
     void SetDirectAudioVolume(uint16_t track, float volume) override;
     void SetDirectAudioMute(uint16_t track, bool mute) override;
     void SetAudioTrack(uint16_t track, bool enabled, bool sampleAccessOnly) override;
+    void SetAudioTrackTarget(uint16_t track, int32_t audioSourceInstanceID) override;
     uint32_t GetPixelAspectRatioNumerator() const override;
     uint32_t GetPixelAspectRatioDenominator() const override;
     void Update() override;
@@ -115,6 +116,7 @@ private:
     {
         bool enabled = false;
         bool sampleAccessOnly = false;
+        int32_t target = 0;
     };
     std::vector<AudioTrackRequest> m_AudioRequests;
     std::vector<std::shared_ptr<VideoAudioTrackOutput>> m_AudioOutputs;

@@ -207,6 +207,9 @@ TEST_F(VideoClipPlaybackTest, WaitingForDueFramesShowsEveryFrameWithWorkerThread
 }
 
 #include "engine/audio/AudioSampleProvider.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/ObjectRegistry.h"
 
 namespace
 {
@@ -240,6 +243,19 @@ TEST_F(VideoClipPlaybackTest, EnabledVorbisTracksPlayThroughTheirSampleProviders
     for (int i = 0; i < 10; ++i)
         Frame();
     EXPECT_GT(provider->GetAvailableSampleFrameCount(), 0u);
+
+    // An AudioSource asset is no place to play: the track is refused a voice, with an error.
+    AudioSource* asset = NewObject<AudioSource>();
+    asset->SetIsPersistentInternal(true);
+    {
+        LogCapture log;
+        m_Playback->SetAudioTrackTarget(1, asset->GetInstanceID());
+        m_Playback->SetAudioTrack(1, true, false);
+        EXPECT_TRUE(log.HasMessage("Invalid AudioSource for VideoPlayback. Use an instance of an AudioSource in the scene."));
+    }
+    EXPECT_NE(m_Playback->GetAudioSampleProviderId(1), 0u);
+    DestroyObject(asset);
+    Frame();   // a target that is gone leaves the track without a voice, nothing more
 
     // Switching the track off drops its provider.
     m_Playback->SetAudioTrack(0, false, true);
