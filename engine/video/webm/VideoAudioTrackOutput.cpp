@@ -15,14 +15,27 @@ AudioSource* ResolveSource(int32_t instanceID)
 {
     return instanceID != 0 ? PPtr<AudioSource>::FromInstanceID(instanceID).Resolve() : nullptr;
 }
+
+class ProviderSink final : public VideoAudioSink
+{
+public:
+    explicit ProviderSink(std::shared_ptr<AudioSampleProvider> provider) : m_Provider(std::move(provider)) {}
+    uint16_t GetChannelCount() const override { return m_Provider->GetChannelCount(); }
+    uint32_t GetFreeFrameCount() const override { return m_Provider->GetFreeSampleFrameCount(); }
+    void QueueSampleFrames(const float* samples, uint32_t frames) override { m_Provider->QueueSampleFrames(samples, frames); }
+
+private:
+    std::shared_ptr<AudioSampleProvider> m_Provider;
+};
 }
 
-std::shared_ptr<VideoAudioTrackOutput> VideoAudioTrackOutput::Create(uint16_t channels, uint32_t sampleRate, bool sampleAccessOnly, int32_t targetInstanceID)
+std::unique_ptr<VideoAudioTrackOutput> VideoAudioTrackOutput::Create(uint16_t channels, uint32_t sampleRate, bool sampleAccessOnly, int32_t targetInstanceID)
 {
-    std::shared_ptr<VideoAudioTrackOutput> output(new VideoAudioTrackOutput());
+    std::unique_ptr<VideoAudioTrackOutput> output(new VideoAudioTrackOutput());
     output->m_ProviderId = AudioSampleProvider::Create(channels, sampleRate);
     if (output->m_ProviderId == 0 || !AudioSampleProvider::Acquire(output->m_ProviderId, output->m_Provider) || output->m_Provider == nullptr)
         return nullptr;
+    output->m_Sink = std::make_shared<ProviderSink>(output->m_Provider);
     AudioSource* source = sampleAccessOnly ? nullptr : ResolveSource(targetInstanceID);
     if (sampleAccessOnly)
         output->m_Valid = true;
@@ -55,21 +68,6 @@ VideoAudioTrackOutput::~VideoAudioTrackOutput()
     m_Provider.reset();
     if (m_ProviderId != 0)
         AudioSampleProvider::Destroy(m_ProviderId);
-}
-
-uint16_t VideoAudioTrackOutput::GetChannelCount() const
-{
-    return m_Provider->GetChannelCount();
-}
-
-uint32_t VideoAudioTrackOutput::GetFreeFrameCount() const
-{
-    return m_Provider->GetFreeSampleFrameCount();
-}
-
-void VideoAudioTrackOutput::QueueSampleFrames(const float* samples, uint32_t frames)
-{
-    m_Provider->QueueSampleFrames(samples, frames);
 }
 
 void VideoAudioTrackOutput::SetVolume(float volume, bool mute)

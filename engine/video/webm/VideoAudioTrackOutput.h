@@ -8,17 +8,19 @@
 class AudioSampleProvider;
 class AudioSampleProviderChannel;
 
-class VideoAudioTrackOutput final : public VideoAudioSink
+// Lives on the main thread; decode jobs only hold its sink, which keeps the provider alone.
+class VideoAudioTrackOutput
 {
 public:
     // Null when the provider cannot be made; a voice that cannot be made leaves valid false. A
     // target that is an asset rather than a scene instance is refused with an error.
-    static std::shared_ptr<VideoAudioTrackOutput> Create(uint16_t channels, uint32_t sampleRate, bool sampleAccessOnly, int32_t targetInstanceID);
-    ~VideoAudioTrackOutput() override;
+    static std::unique_ptr<VideoAudioTrackOutput> Create(uint16_t channels, uint32_t sampleRate, bool sampleAccessOnly, int32_t targetInstanceID);
+    ~VideoAudioTrackOutput();
+    VideoAudioTrackOutput(const VideoAudioTrackOutput&) = delete;
+    VideoAudioTrackOutput& operator=(const VideoAudioTrackOutput&) = delete;
 
-    uint16_t GetChannelCount() const override;
-    uint32_t GetFreeFrameCount() const override;
-    void QueueSampleFrames(const float* samples, uint32_t frames) override;
+    // What the decode jobs queue the track's samples into.
+    std::shared_ptr<VideoAudioSink> GetSink() const { return m_Sink; }
 
     // The voice's volume: 0 while muted.
     void SetVolume(float volume, bool mute);
@@ -38,6 +40,7 @@ private:
 
     uint32_t m_ProviderId = 0;
     std::shared_ptr<AudioSampleProvider> m_Provider;
+    std::shared_ptr<VideoAudioSink> m_Sink;
     AudioSampleProviderChannel* m_Channel = nullptr;
     int32_t m_Target = 0;
     bool m_Valid = false;

@@ -129,7 +129,8 @@ void VideoClipPlayback::CompleteLoad()
     const uint16_t tracks = m_Media->GetAttributes()->GetAudioTrackCount();
     m_DirectVolumes.assign(tracks, 1.0f);
     m_DirectMutes.assign(tracks, false);
-    m_AudioOutputs.assign(tracks, nullptr);
+    m_AudioOutputs.clear();
+    m_AudioOutputs.resize(tracks);
     for (uint16_t track = 0; track < tracks; ++track)
         ConfigureAudioTrack(track);
     m_Prepared = true;
@@ -257,8 +258,11 @@ void VideoClipPlayback::ConfigureAudioTrack(uint16_t track)
         m_AudioOutputs[track]->SetPlaying(IsPlaying());
         m_AudioOutputs[track]->SetVolume(m_DirectVolumes[track], m_DirectMutes[track]);
     }
-    // Jobs already scheduled keep the outputs they were given alive until they end.
-    m_Output->SetAudioSinks(VideoAudioSinks(m_AudioOutputs.begin(), m_AudioOutputs.end()));
+    // Jobs already scheduled keep the sinks they were given until they end.
+    VideoAudioSinks sinks;
+    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+        sinks.push_back(output != nullptr ? output->GetSink() : nullptr);
+    m_Output->SetAudioSinks(sinks);
 }
 
 uint32_t VideoClipPlayback::GetAudioSampleProviderId(uint16_t track) const
@@ -268,7 +272,7 @@ uint32_t VideoClipPlayback::GetAudioSampleProviderId(uint16_t track) const
 
 void VideoClipPlayback::SetAudioPlaying(bool playing)
 {
-    for (const std::shared_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
         if (output != nullptr)
             output->SetPlaying(playing);
 }
@@ -316,7 +320,7 @@ void VideoClipPlayback::Seek(double seconds, SeekCompletedCallback callback, voi
             callback(user);
         return;
     }
-    for (const std::shared_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
         if (output != nullptr)
             output->DiscardQueuedFrames();
     ++m_Generation;
@@ -353,7 +357,7 @@ void VideoClipPlayback::StepForward()
         return;
     const double time = m_Clock.GetTime() + (rate > 0.0 ? 1.0 / rate : 0.0);
     m_Output->ShowFrameAt(*this, m_Clock.GetTime(), time);
-    for (const std::shared_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
         if (output != nullptr)
             output->SkipSeconds(time - m_Clock.GetTime());
     m_Clock.SetClockTime(time);
@@ -493,7 +497,7 @@ void VideoClipPlayback::Update()
         CompleteLoad();
     if (!m_Prepared)
         return;
-    for (const std::shared_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
         if (output != nullptr)
             output->Upkeep(IsPlaying());
     CompleteSeeks();

@@ -119,7 +119,7 @@ private:
         int32_t target = 0;
     };
     std::vector<AudioTrackRequest> m_AudioRequests;
-    std::vector<std::shared_ptr<VideoAudioTrackOutput>> m_AudioOutputs;
+    std::vector<std::unique_ptr<VideoAudioTrackOutput>> m_AudioOutputs;
     JobFence m_DecodeFence;
     JobFence m_FlushFence;
     JobFence m_LoadFence;
