@@ -483,7 +483,8 @@ void VP8VideoMedia::DecodeAudioBefore(size_t blockIndex)
         const WebmBlock& block = m_Index.blocks[m_NextAudioBlock];
         for (AudioTrack& track : m_AudioTracks)
         {
-            if (track.number != block.track || !track.enabled || block.frameSize == 0 || block.frameSize > m_Provider->GetSize())
+            if (m_VideoOnly || track.number != block.track || !track.enabled.load(std::memory_order_relaxed) || block.frameSize == 0 ||
+                block.frameSize > m_Provider->GetSize())
                 continue;
             m_AudioBuffer.resize(size_t(block.frameSize));
             if (m_Provider->ReadAt(block.frameOffset, block.frameSize, m_AudioBuffer.data()) == block.frameSize)
@@ -557,12 +558,13 @@ bool VP8VideoMedia::Seek(double time, float lead)
         m_CurrentTime = keyTime;
     }
     // Decoded up to the frame before the target, so the next decode gives the target.
-    const std::vector<bool> enabled = DisableAudio();
+    m_VideoOnly = true;
     bool end = false;
     while (!leadReaches && TimeToFrame(m_CurrentTime + lead) < target && DecodeNextBlock(end))
     {
     }
-    RestoreAudio(enabled);
+    m_VideoOnly = false;
+    RestartAudio();
     return true;
 }
 
@@ -585,7 +587,7 @@ bool VP8VideoMedia::SkipFrames(uint64_t count)
 {
     if (!m_Opened)
         return false;
-    const std::vector<bool> enabled = DisableAudio();
+    m_VideoOnly = true;
     bool decoded = true;
     for (uint64_t i = 0; i < count && decoded; ++i)
     {
@@ -594,26 +596,9 @@ bool VP8VideoMedia::SkipFrames(uint64_t count)
         if (end)
             break;
     }
-    RestoreAudio(enabled);
-    return decoded;
-}
-
-std::vector<bool> VP8VideoMedia::DisableAudio()
-{
-    std::vector<bool> enabled;
-    for (AudioTrack& track : m_AudioTracks)
-    {
-        enabled.push_back(track.enabled);
-        track.enabled = false;
-    }
-    return enabled;
-}
-
-void VP8VideoMedia::RestoreAudio(const std::vector<bool>& enabled)
-{
-    for (size_t i = 0; i < m_AudioTracks.size() && i < enabled.size(); ++i)
-        m_AudioTracks[i].enabled = enabled[i];
+    m_VideoOnly = false;
     RestartAudio();
+    return decoded;
 }
 
 bool VP8VideoMedia::Rewind()

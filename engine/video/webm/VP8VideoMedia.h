@@ -1,6 +1,7 @@
 // The WebM media: the container is indexed once at open (WebmIndex), VP8 frames are decoded with
 // libvpx on one thread, with a second decoder for an alpha stream carried in block additions.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,7 +64,16 @@ private:
         std::string language;
         uint16_t channelCount = 0;
         uint32_t sampleRate = 0;
-        bool enabled = true;
+        // Set on the main thread, read by the decode jobs.
+        struct Flag
+        {
+            std::atomic<bool> value{true};
+            Flag() = default;
+            Flag(const Flag& other) : value(other.value.load()) {}
+            Flag& operator=(const Flag& other) { return value = other.value.load(), *this; }
+            bool load(std::memory_order order) const { return value.load(order); }
+            Flag& operator=(bool on) { return value = on, *this; }
+        } enabled;
         std::unique_ptr<VorbisTrackDecoder> decoder;
         // Decoded and not yet read, interleaved.
         std::vector<float> samples;
@@ -85,9 +95,7 @@ private:
     // After a jump: audio continues from the next video block; decoders restart and drop what
     // they held.
     void RestartAudio();
-    // Seeks and skips decode video only; the tracks' flags come back afterwards.
-    std::vector<bool> DisableAudio();
-    void RestoreAudio(const std::vector<bool>& enabled);
+
     size_t CueBlockFor(int64_t timeNs) const;
 
     VP8MediaAttributes m_Attributes;
@@ -99,6 +107,8 @@ private:
     size_t m_NextBlock = 0;
     // The first block of the index whose audio is not decoded yet.
     size_t m_NextAudioBlock = 0;
+    // Seeks and skips decode video only.
+    bool m_VideoOnly = false;
     std::vector<AudioTrack> m_AudioTracks;
     std::unique_ptr<vpx_codec_ctx> m_Decoder;
     std::unique_ptr<vpx_codec_ctx> m_AlphaDecoder;
