@@ -1,5 +1,6 @@
 // Arbitrary bytes opened as a WebM clip from memory, then up to 10 frames decoded both ways:
-// a failed open or decode is fine, reading outside the bytes or the pictures is not.
+// a failed open or decode is fine, reading outside the bytes or the pictures is not. Vorbis
+// tracks decode along the frames and are read back.
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -39,6 +40,13 @@ void WriteSeeds()
     split.cues = false;
     split.defaultDuration = false;
     WriteSeed("split-no-cues", split);
+    VideoTestClipOptions vorbis = small;
+    vorbis.audioTracks.resize(1);
+    vorbis.audioTracks[0].codecId = "A_VORBIS";
+    vorbis.audioTracks[0].toneHz = 440.0;
+    vorbis.audioTracks[0].sampleRate = 8000.0;
+    vorbis.audioTracks[0].channels = 1;
+    WriteSeed("vorbis", vorbis);
 }
 } // namespace
 
@@ -71,8 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ImageReference uPlane(width, height, width, 1, u.data()), vPlane(width, height, width, 1, v.data());
     int64_t frame = 0;
     double time = 0.0;
+    dynamic_array<float> samples;
     for (int i = 0; i < 5; ++i)
+    {
         media.DecodeFrame(image, frame, time);
+        samples.resize_uninitialized(4096);
+        media.ReadAudio(0, samples);
+    }
     media.Seek(0.0, 0.0f);
     for (int i = 0; i < 5; ++i)
         media.DecodeFramePlanes(yPlane, uPlane, vPlane, frame, time);

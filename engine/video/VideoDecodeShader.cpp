@@ -183,6 +183,15 @@ bool BlitVideoDecodePass(int slot, Texture* source, RenderTexture* target, const
     return true;
 }
 
+void CopyVideoTexture(Texture* source, RenderTexture* target)
+{
+    if (target != nullptr && target->IsCreated())
+        target->DiscardContents(true, true);
+    RenderTexture* previous = RenderTexture::GetActive();
+    BlitTexture(VideoPassContext(), source, target, 0, Vector2f(1, 1), Vector2f(0, 0), kBlitSetRenderTarget | kBlitSetMainTexture);
+    RenderTexture::SetActive(previous, 0, -1, 0);
+}
+
 bool ConvertVideoTwoPlanes(int slot, Texture* source, Texture* second, RenderTexture* target)
 {
     VideoDecodePass* pass = GetVideoDecodePass(slot);

@@ -49,6 +49,8 @@ bool IsVideoDecodeShaderReady();
 void PrepareVideoDecodePasses();
 
 bool BlitVideoDecodePass(int slot, Texture* source, RenderTexture* target, const Vector2f& scale, const Vector2f& offset);
+// A plain copy through the built-in blit, for frames already in RGBA.
+void CopyVideoTexture(Texture* source, RenderTexture* target);
 bool ConvertVideoTwoPlanes(int slot, Texture* source, Texture* second, RenderTexture* target);
 bool ConvertVideoPlanes(int slot, Texture* source, Texture* second, Texture* third, RenderTexture* target);
 bool DrawVideoCompositeQuad(Texture* texture, int layout, float x0, float y0, float x1, float y1, float z, float s0, float t0, float s1, float t1,

@@ -11,6 +11,7 @@
 #include "engine/video/VideoPlaybackMgr.h"
 #include "engine/video/VideoPlayer.h"
 #include "engine/video/webm/VideoClipPlayback.h"
+#include "engine/video/webm/VideoDecodeScheduler.h"
 
 REDER_IMPLEMENT_MODULE_INTERFACE(IVideo, GetVideoModuleInterface, SetVideoModuleInterface)
 
@@ -124,6 +125,8 @@ void VideoManager::Update(double realtime)
     for (VideoPlayer* player : players)
         if (HasPlayer(*player))
             player->Update();
+    // After the updates, so loads completed and seeks asked for this frame start decoding now.
+    GetVideoDecodeScheduler().ScheduleDecodes();
 }
 
 void VideoManager::RenderVideoTextures()

@@ -9,6 +9,7 @@
 
 class ImageReference;
 class MediaAttributes;
+class VideoTextureMedia;
 
 class VideoMedia
 {
@@ -69,6 +70,8 @@ public:
     virtual bool IsCancelled() const { return m_Cancelled; }
     virtual bool HasSeparateChromaPlanes() const { return true; }
     virtual bool SupportsTextureOutput() const { return false; }
+    // The texture side of a media that decodes into textures; null for the others.
+    virtual VideoTextureMedia* GetTextureMedia() { return nullptr; }
     virtual void Shutdown() = 0;
 
     VideoTimeAverage m_AverageDecodeTime;

@@ -39,6 +39,9 @@ public:
     virtual void SetDirectAudioVolume(uint16_t track, float volume) = 0;
     virtual void SetDirectAudioMute(uint16_t track, bool mute) = 0;
     virtual void SetAudioTrack(uint16_t track, bool enabled, bool sampleAccessOnly) = 0;
+    // The AudioSource (by instance ID, 0 = none: direct output) that a track plays through;
+    // takes effect with the next SetAudioTrack of the track.
+    virtual void SetAudioTrackTarget(uint16_t, int32_t) {}
     virtual uint32_t GetPixelAspectRatioNumerator() const { return 1; }
     virtual uint32_t GetPixelAspectRatioDenominator() const { return 1; }
     virtual void Update() {}

@@ -451,8 +451,6 @@ void VideoPlayer::ConfigureAudioOutputs()
 {
     if (m_AudioOutputMode == kVideoAudioNoAudio || m_Playback == nullptr)
         return;
-    // The audio-source output attaches with the audio-source component; until then only the
-    // direct and sample-access outputs can be served.
     const bool directPossible = m_Playback->CanSetDirectAudioVolume();
     int enabledCount = 0;
     for (uint16_t track = 0; track < m_ControlledAudioTrackCount; ++track)
@@ -461,8 +459,10 @@ void VideoPlayer::ConfigureAudioOutputs()
         if (m_EnabledAudioTracks[track])
         {
             ++enabledCount;
-            on = m_AudioOutputMode != kVideoAudioSourceOutput && (m_AudioOutputMode == kVideoAudioSampleAccess || directPossible);
+            on = m_AudioOutputMode == kVideoAudioSourceOutput || m_AudioOutputMode == kVideoAudioSampleAccess || directPossible;
         }
+        const bool toSource = m_AudioOutputMode == kVideoAudioSourceOutput && track < m_TargetAudioSources.size();
+        m_Playback->SetAudioTrackTarget(track, toSource ? m_TargetAudioSources[track].GetInstanceID() : 0);
         m_Playback->SetAudioTrack(track, on, m_AudioOutputMode == kVideoAudioSampleAccess);
     }
     if (m_AudioOutputMode == kVideoAudioDirectOutput && enabledCount > 0 && !directPossible)

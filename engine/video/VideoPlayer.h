@@ -9,11 +9,11 @@
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/PPtr.h"
 #include "engine/objects/Serialize.h"
+#include "engine/render/renderer/Renderer.h"
 #include "engine/video/VideoPresentationClock.h"
 
 class Camera;
 class RenderTexture;
-class Renderer;
 class VideoClip;
 class VideoPlayback;
 

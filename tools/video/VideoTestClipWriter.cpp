@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <vorbis/vorbisenc.h>
 #include <vpx/vp8cx.h>
 #include <vpx/vpx_encoder.h>
 
@@ -212,7 +213,69 @@ struct EncodedClip
 {
     std::vector<EncodedFrame> colour;
     std::vector<EncodedFrame> alpha;
+    // Per audio track: the Vorbis packets of a tone track, empty for the others.
+    std::vector<std::vector<Bytes>> audio;
 };
+
+void AppendLaceSize(Bytes& out, size_t size)
+{
+    for (; size >= 255; size -= 255)
+        out.push_back(255);
+    out.push_back(uint8_t(size));
+}
+
+// The tone as Vorbis: the three headers Xiph-laced into private, the audio packets in order.
+bool EncodeVorbisTone(const VideoTestAudioTrack& track, double seconds, Bytes& laced, std::vector<Bytes>& packets)
+{
+    const int channels = int(track.channels), rate = int(track.sampleRate);
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0)
+    {
+        vorbis_info_clear(&info);
+        return false;
+    }
+    vorbis_comment comment;
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_comment_init(&comment);
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_packet headers[3];
+    vorbis_analysis_headerout(&dsp, &comment, &headers[0], &headers[1], &headers[2]);
+    laced = {2};
+    AppendLaceSize(laced, size_t(headers[0].bytes));
+    AppendLaceSize(laced, size_t(headers[1].bytes));
+    for (const ogg_packet& header : headers)
+        laced.insert(laced.end(), header.packet, header.packet + header.bytes);
+    const int64_t frames = int64_t(seconds * double(rate));
+    constexpr int64_t kChunk = 1024;
+    for (int64_t start = 0; start <= frames; start += kChunk)
+    {
+        const int64_t count = std::min(kChunk, frames - start);
+        if (count > 0)
+        {
+            float** buffer = vorbis_analysis_buffer(&dsp, int(count));
+            for (int64_t i = 0; i < count; ++i)
+                for (int c = 0; c < channels; ++c)
+                    buffer[c][i] = float(0.5 * std::sin(2.0 * M_PI * track.toneHz * double(start + i) / double(rate)));
+        }
+        vorbis_analysis_wrote(&dsp, int(std::max<int64_t>(count, 0)));
+        while (vorbis_analysis_blockout(&dsp, &block) == 1)
+        {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1)
+                packets.emplace_back(packet.packet, packet.packet + packet.bytes);
+        }
+    }
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return true;
+}
 
 bool EncodeClip(const VideoTestClipOptions& options, EncodedClip& clip)
 {
@@ -378,7 +441,20 @@ Bytes Mux(const VideoTestClipOptions& options, const EncodedClip& clip)
             if (options.videoTrack)
                 Append(cluster, VideoBlock(options, clip, i, time, std::max(i - 1, 0)));
             for (size_t track = 0; track < options.audioTracks.size(); ++track)
-                Append(cluster, AudioBlock(options.videoTrack ? track + 2 : track + 1, time));
+            {
+                const uint64_t number = options.videoTrack ? track + 2 : track + 1;
+                const std::vector<Bytes>& packets = clip.audio[track];
+                if (packets.empty())
+                {
+                    Append(cluster, AudioBlock(number, time));
+                    continue;
+                }
+                // The packets of frame i's share of the stream; the last frame takes the rest.
+                const size_t first = packets.size() * size_t(i) / size_t(options.frameCount);
+                const size_t end = i + 1 == options.frameCount ? packets.size() : packets.size() * size_t(i + 1) / size_t(options.frameCount);
+                for (size_t p = first; p < end; ++p)
+                    Append(cluster, Element(kSimpleBlock, BlockPayload(number, time, 0x80, packets[p])));
+            }
         }
         Append(segment, Element(kCluster, cluster));
     }
@@ -455,7 +531,16 @@ std::vector<uint8_t> WriteVideoTestClip(const VideoTestClipOptions& options)
     EncodedClip clip;
     if (options.videoTrack && !EncodeClip(options, clip))
         return {};
-    return Mux(options, clip);
+    VideoTestClipOptions muxed = options;
+    clip.audio.resize(options.audioTracks.size());
+    for (size_t track = 0; track < options.audioTracks.size(); ++track)
+    {
+        VideoTestAudioTrack& audio = muxed.audioTracks[track];
+        if (audio.toneHz > 0.0 &&
+            !EncodeVorbisTone(audio, double(options.frameCount) / double(options.framesPerSecond), audio.codecPrivate, clip.audio[track]))
+            return {};
+    }
+    return Mux(muxed, clip);
 }
 
 bool WriteVideoTestClipFile(const std::string& path, const VideoTestClipOptions& options)

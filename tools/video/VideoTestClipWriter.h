@@ -43,6 +43,10 @@ struct VideoTestAudioTrack
     double sampleRate = 48000.0;
     uint64_t channels = 2;
     std::string language = "eng";
+    // Above 0 (with "A_VORBIS"): a sine tone of this frequency over the clip's length, encoded
+    // by libvorbisenc, its headers as the codec private data and its packets spread over the
+    // video frames' times. Otherwise each frame gets a few bytes that are no audio.
+    double toneHz = 0.0;
 };
 
 struct VideoTestClipOptions

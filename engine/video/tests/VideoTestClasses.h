@@ -1,5 +1,6 @@
 // The classes the video tests create, for the test programs' type registry.
 #pragma once
+#include "engine/audio/AudioSource.h"
 #include "engine/materials/Material.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/renderer/MeshRenderer.h"
@@ -24,4 +25,6 @@ inline void RegisterVideoTestClasses()
     Camera::RegisterClass("Core");
     Renderer::RegisterClass("Core");
     MeshRenderer::RegisterClass("Core");
+    AudioBehaviour::RegisterClass("Audio");
+    AudioSource::RegisterClass("Audio");
 }

@@ -17,6 +17,7 @@
 namespace
 {
 std::atomic<int32_t> s_LiveCount{0};
+constexpr uint32_t kMaxUnreadAudioSeconds = 4;
 
 // "V_VP9" is reported as "VP9"; a bare prefix stays as it is.
 std::string WithoutPrefix(const std::string& codec, const char* prefix)
@@ -236,8 +237,9 @@ void VP8VideoMedia::CollectAudioTracks(const char* path)
         }
         XiphLacedPacket headers[3];
         AudioTrack audio;
+        audio.decoder = std::make_unique<VorbisTrackDecoder>();
         if (!SplitXiphLacedHeaders(track.codecPrivate.data(), track.codecPrivate.size(), headers) ||
-            !ReadVorbisIdentification(headers[0], audio.channelCount, audio.sampleRate))
+            !ReadVorbisIdentification(headers[0], audio.channelCount, audio.sampleRate) || !audio.decoder->Initialize(headers))
             continue;
         audio.number = track.number;
         audio.language = track.language;
@@ -311,6 +313,7 @@ void VP8VideoMedia::Close()
     m_VideoBlocks.clear();
     m_AudioTracks.clear();
     m_NextBlock = 0;
+    m_NextAudioBlock = 0;
     m_Attributes.CopyFrom(VP8MediaAttributes());
     m_CurrentTime = 0.0;
     m_FrameCount = uint64_t(-1);
@@ -342,7 +345,12 @@ bool VP8VideoMedia::DecodeNextBlock(bool& end)
 {
     end = m_NextBlock >= m_VideoBlocks.size();
     if (end)
+    {
+        // The audio after the last frame belongs to the clip too.
+        DecodeAudioBefore(m_Index.blocks.size());
         return false;
+    }
+    DecodeAudioBefore(m_VideoBlocks[m_NextBlock]);
     const WebmBlock& block = m_Index.blocks[m_VideoBlocks[m_NextBlock++]];
     m_LastBlockTimeNs = block.timeNs;
     if (!DecodeBlockData(m_Decoder.get(), block.frameOffset, block.frameSize, m_FrameBuffer, m_Picture) || !FrameFits(*m_Picture))
@@ -459,9 +467,45 @@ bool VP8VideoMedia::ReadAudio(uint16_t track, dynamic_array<float>& samples)
 {
     if (!m_Opened || track >= m_AudioTracks.size())
         return false;
-    // Vorbis packets are not decoded yet: the tracks report their format and stay silent.
-    samples.clear();
+    std::vector<float>& decoded = m_AudioTracks[track].samples;
+    const size_t wanted = samples.size();
+    const size_t taken = std::min(wanted, decoded.size());
+    samples.resize_uninitialized(taken);
+    std::copy(decoded.begin(), decoded.begin() + int64_t(taken), samples.begin());
+    decoded.erase(decoded.begin(), decoded.begin() + int64_t(taken));
     return true;
+}
+
+void VP8VideoMedia::DecodeAudioBefore(size_t blockIndex)
+{
+    for (; m_NextAudioBlock < blockIndex; ++m_NextAudioBlock)
+    {
+        const WebmBlock& block = m_Index.blocks[m_NextAudioBlock];
+        for (AudioTrack& track : m_AudioTracks)
+        {
+            if (m_VideoOnly || track.number != block.track || !track.enabled.load(std::memory_order_relaxed) || block.frameSize == 0 ||
+                block.frameSize > m_Provider->GetSize())
+                continue;
+            m_AudioBuffer.resize(size_t(block.frameSize));
+            if (m_Provider->ReadAt(block.frameOffset, block.frameSize, m_AudioBuffer.data()) == block.frameSize)
+                track.decoder->Decode(m_AudioBuffer.data(), m_AudioBuffer.size(), track.samples);
+            // Samples nobody reads would grow without end: only the latest seconds are kept.
+            const size_t limit = size_t(kMaxUnreadAudioSeconds) * track.sampleRate * track.channelCount;
+            if (track.samples.size() > limit)
+                track.samples.erase(track.samples.begin(), track.samples.end() - int64_t(limit));
+        }
+    }
+    m_NextAudioBlock = std::max(m_NextAudioBlock, blockIndex + 1);
+}
+
+void VP8VideoMedia::RestartAudio()
+{
+    m_NextAudioBlock = m_NextBlock > 0 && m_NextBlock <= m_VideoBlocks.size() ? m_VideoBlocks[m_NextBlock - 1] + 1 : 0;
+    for (AudioTrack& track : m_AudioTracks)
+    {
+        track.decoder->Restart();
+        track.samples.clear();
+    }
 }
 
 size_t VP8VideoMedia::CueBlockFor(int64_t timeNs) const
@@ -514,10 +558,13 @@ bool VP8VideoMedia::Seek(double time, float lead)
         m_CurrentTime = keyTime;
     }
     // Decoded up to the frame before the target, so the next decode gives the target.
+    m_VideoOnly = true;
     bool end = false;
     while (!leadReaches && TimeToFrame(m_CurrentTime + lead) < target && DecodeNextBlock(end))
     {
     }
+    m_VideoOnly = false;
+    RestartAudio();
     return true;
 }
 
@@ -540,17 +587,18 @@ bool VP8VideoMedia::SkipFrames(uint64_t count)
 {
     if (!m_Opened)
         return false;
-    for (uint64_t i = 0; i < count; ++i)
+    m_VideoOnly = true;
+    bool decoded = true;
+    for (uint64_t i = 0; i < count && decoded; ++i)
     {
         bool end = false;
-        if (!DecodeNextBlock(end))
-        {
-            if (end)
-                break;
-            return false;
-        }
+        decoded = DecodeNextBlock(end) || end;
+        if (end)
+            break;
     }
-    return true;
+    m_VideoOnly = false;
+    RestartAudio();
+    return decoded;
 }
 
 bool VP8VideoMedia::Rewind()
@@ -559,6 +607,7 @@ bool VP8VideoMedia::Rewind()
         return false;
     m_NextBlock = 0;
     m_CurrentTime = 0.0;
+    RestartAudio();
     return true;
 }
 

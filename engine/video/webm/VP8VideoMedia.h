@@ -1,11 +1,13 @@
 // The WebM media: the container is indexed once at open (WebmIndex), VP8 frames are decoded with
 // libvpx on one thread, with a second decoder for an alpha stream carried in block additions.
 #pragma once
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 #include "engine/video/VideoMedia.h"
 #include "engine/video/VideoMediaAttributes.h"
+#include "engine/video/webm/VorbisTrackDecoder.h"
 #include "engine/video/webm/WebmIndex.h"
 
 class VideoDataProvider;
@@ -62,7 +64,19 @@ private:
         std::string language;
         uint16_t channelCount = 0;
         uint32_t sampleRate = 0;
-        bool enabled = true;
+        // Set on the main thread, read by the decode jobs.
+        struct Flag
+        {
+            std::atomic<bool> value{true};
+            Flag() = default;
+            Flag(const Flag& other) : value(other.value.load()) {}
+            Flag& operator=(const Flag& other) { return value = other.value.load(), *this; }
+            bool load(std::memory_order order) const { return value.load(order); }
+            Flag& operator=(bool on) { return value = on, *this; }
+        } enabled;
+        std::unique_ptr<VorbisTrackDecoder> decoder;
+        // Decoded and not yet read, interleaved.
+        std::vector<float> samples;
     };
 
     bool FindVideoTrack();
@@ -76,6 +90,12 @@ private:
     // The decoded picture must be the size the pool's images were made for.
     bool FrameFits(const vpx_image& image) const;
     void FrameTimeOfLastBlock(int64_t& frameIndex, double& time);
+    // Decodes the enabled tracks' blocks that lie before the given block of the index.
+    void DecodeAudioBefore(size_t blockIndex);
+    // After a jump: audio continues from the next video block; decoders restart and drop what
+    // they held.
+    void RestartAudio();
+
     size_t CueBlockFor(int64_t timeNs) const;
 
     VP8MediaAttributes m_Attributes;
@@ -85,11 +105,16 @@ private:
     const WebmTrack* m_VideoTrack = nullptr;
     std::vector<size_t> m_VideoBlocks;
     size_t m_NextBlock = 0;
+    // The first block of the index whose audio is not decoded yet.
+    size_t m_NextAudioBlock = 0;
+    // Seeks and skips decode video only.
+    bool m_VideoOnly = false;
     std::vector<AudioTrack> m_AudioTracks;
     std::unique_ptr<vpx_codec_ctx> m_Decoder;
     std::unique_ptr<vpx_codec_ctx> m_AlphaDecoder;
     std::vector<uint8_t> m_FrameBuffer;
     std::vector<uint8_t> m_AlphaBuffer;
+    std::vector<uint8_t> m_AudioBuffer;
     vpx_image* m_Picture = nullptr;
     vpx_image* m_AlphaPicture = nullptr;
     double m_CurrentTime = -1.0;

@@ -9,11 +9,12 @@
 #include "engine/core/time/Clock.h"
 #include "engine/video/VideoMediaAttributes.h"
 #include "engine/video/webm/VP8VideoMedia.h"
+#include "engine/video/webm/VideoAudioTrackOutput.h"
 #include "engine/video/webm/VideoMediaMemoryOutput.h"
+#include "engine/video/webm/VideoMediaTextureOutput.h"
 
 namespace
 {
-constexpr double kLastTimeBeforeEnd = 2.220446049250313e-16;
 constexpr int32_t kErrorOpenFailed = 2;
 std::atomic<bool> s_WaitForDueFrames{false};
 }
@@ -30,7 +31,8 @@ struct VideoClipPlayback::LoadState
     VideoPlaybackRequest request;
     uint32_t frameQueueSize = 16;
     std::unique_ptr<VP8VideoMedia> media;
-    std::unique_ptr<VideoMediaMemoryOutput> output;
+    std::unique_ptr<VideoMediaOutput> output;
+    VideoMediaMemoryOutput* memoryOutput = nullptr;
     std::atomic<bool> abandoned{false};
     std::atomic<bool> done{false};
     bool opened = false;
@@ -62,10 +64,12 @@ VideoClipPlayback::VideoClipPlayback(const VideoPlaybackRequest& request, const 
     m_Load->frameQueueSize = frameQueueSize;
     m_Load->media = std::make_unique<VP8VideoMedia>();
     m_LoadFence = queue->ScheduleJob(&LoadJob, new std::shared_ptr<LoadState>(m_Load));
+    GetVideoDecodeScheduler().Add(*this);
 }
 
 VideoClipPlayback::~VideoClipPlayback()
 {
+    GetVideoDecodeScheduler().Remove(*this);
     ++m_Generation;
     if (m_Load != nullptr)
     {
@@ -87,8 +91,15 @@ void VideoClipPlayback::LoadJob(void* data)
         attributes.SetSplitAlpha(state.request.splitAlpha ? 1 : 0);
         const VideoPlaybackRequest& r = state.request;
         state.opened = state.media->OpenWithAlternativePath(r.path.c_str(), r.alternativePath.c_str(), r.offset, r.size, 'r', &attributes);
-        if (state.opened)
-            state.output = std::make_unique<VideoMediaMemoryOutput>(*state.media, r.allowGpuConversion, state.frameQueueSize);
+        VideoTextureMedia* textures = state.opened ? state.media->GetTextureMedia() : nullptr;
+        if (state.opened && r.allowGpuConversion && state.media->SupportsTextureOutput() && textures != nullptr)
+            state.output = std::make_unique<VideoMediaTextureOutput>(*state.media, *textures);
+        else if (state.opened)
+        {
+            auto memory = std::make_unique<VideoMediaMemoryOutput>(*state.media, r.allowGpuConversion, state.frameQueueSize);
+            state.memoryOutput = memory.get();
+            state.output = std::move(memory);
+        }
         else
             state.media->Cancel();
     }
@@ -106,6 +117,7 @@ void VideoClipPlayback::CompleteLoad()
     }
     m_Media = m_Load->media.get();
     m_Output = m_Load->output.get();
+    m_MemoryOutput = m_Load->memoryOutput;
     m_Media->GetAttributes()->GetDimensions(m_Width, m_Height);
     if (m_Output->GetError() == 0)
         m_Output->CreateResources();
@@ -117,6 +129,10 @@ void VideoClipPlayback::CompleteLoad()
     const uint16_t tracks = m_Media->GetAttributes()->GetAudioTrackCount();
     m_DirectVolumes.assign(tracks, 1.0f);
     m_DirectMutes.assign(tracks, false);
+    m_AudioOutputs.clear();
+    m_AudioOutputs.resize(tracks);
+    for (uint16_t track = 0; track < tracks; ++track)
+        ConfigureAudioTrack(track);
     m_Prepared = true;
 }
 
@@ -131,7 +147,7 @@ double VideoClipPlayback::GetTime() const
     if (duration <= 0.0)
         return 0.0;
     const double time = m_Clock.GetTime();
-    return m_Loop ? std::fmod(time, duration) : std::min(time, duration - kLastTimeBeforeEnd);
+    return m_Loop ? std::fmod(time, duration) : std::min(time, duration - kVideoLastTimeBeforeEnd);
 }
 
 void VideoClipPlayback::SetLoop(bool loop)
@@ -193,35 +209,90 @@ void VideoClipPlayback::SetPlaybackSpeed(float speed)
 
 void VideoClipPlayback::SetDirectAudioVolume(uint16_t track, float volume)
 {
-    if (track < m_DirectVolumes.size())
-        m_DirectVolumes[track] = volume;
+    if (track >= m_DirectVolumes.size())
+        return;
+    m_DirectVolumes[track] = volume;
+    if (track < m_AudioOutputs.size() && m_AudioOutputs[track] != nullptr)
+        m_AudioOutputs[track]->SetVolume(volume, m_DirectMutes[track]);
 }
 
 void VideoClipPlayback::SetDirectAudioMute(uint16_t track, bool mute)
 {
-    if (track < m_DirectMutes.size())
-        m_DirectMutes[track] = mute;
+    if (track >= m_DirectMutes.size())
+        return;
+    m_DirectMutes[track] = mute;
+    if (track < m_AudioOutputs.size() && m_AudioOutputs[track] != nullptr)
+        m_AudioOutputs[track]->SetVolume(m_DirectVolumes[track], mute);
 }
 
-void VideoClipPlayback::SetAudioTrack(uint16_t track, bool enabled, bool)
+void VideoClipPlayback::SetAudioTrackTarget(uint16_t track, int32_t audioSourceInstanceID)
 {
-    if (m_Media != nullptr)
-        m_Media->SetAudioTrackEnabled(track, enabled);
+    if (track >= m_AudioRequests.size())
+        m_AudioRequests.resize(size_t(track) + 1);
+    m_AudioRequests[track].target = audioSourceInstanceID;
+}
+
+void VideoClipPlayback::SetAudioTrack(uint16_t track, bool enabled, bool sampleAccessOnly)
+{
+    if (track >= m_AudioRequests.size())
+        m_AudioRequests.resize(size_t(track) + 1);
+    m_AudioRequests[track].enabled = enabled;
+    m_AudioRequests[track].sampleAccessOnly = sampleAccessOnly;
+    if (m_Prepared)
+        ConfigureAudioTrack(track);
+}
+
+void VideoClipPlayback::ConfigureAudioTrack(uint16_t track)
+{
+    if (track >= m_AudioOutputs.size())
+        return;
+    MediaAttributes* attributes = m_Media->GetAttributes();
+    const uint16_t channels = attributes->GetChannelCount(track);
+    const uint32_t rate = attributes->GetSampleRate(track);
+    const AudioTrackRequest request = track < m_AudioRequests.size() ? m_AudioRequests[track] : AudioTrackRequest();
+    const bool enabled = channels != 0 && rate != 0 && request.enabled;
+    m_Media->SetAudioTrackEnabled(track, enabled);
+    m_AudioOutputs[track] = enabled ? VideoAudioTrackOutput::Create(channels, rate, request.sampleAccessOnly, request.target) : nullptr;
+    if (m_AudioOutputs[track] != nullptr)
+    {
+        m_AudioOutputs[track]->SetPlaying(IsPlaying());
+        m_AudioOutputs[track]->SetVolume(m_DirectVolumes[track], m_DirectMutes[track]);
+    }
+    // Jobs already scheduled keep the sinks they were given until they end.
+    VideoAudioSinks sinks;
+    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+        sinks.push_back(output != nullptr ? output->GetSink() : nullptr);
+    m_Output->SetAudioSinks(sinks);
+}
+
+uint32_t VideoClipPlayback::GetAudioSampleProviderId(uint16_t track) const
+{
+    return track < m_AudioOutputs.size() && m_AudioOutputs[track] != nullptr ? m_AudioOutputs[track]->GetProviderId() : 0;
+}
+
+void VideoClipPlayback::SetAudioPlaying(bool playing)
+{
+    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+        if (output != nullptr)
+            output->SetPlaying(playing);
 }
 
 void VideoClipPlayback::Play()
 {
     m_Clock.StartClock();
+    SetAudioPlaying(true);
 }
 
 void VideoClipPlayback::Pause()
 {
     m_Clock.PauseClock();
+    SetAudioPlaying(false);
 }
 
 void VideoClipPlayback::Stop()
 {
     m_Clock.StopClock();
+    SetAudioPlaying(false);
     if (!m_Prepared)
         return;
     // The next start shows the first frame again: the pool is emptied and decoding restarts at 0.
@@ -249,6 +320,9 @@ void VideoClipPlayback::Seek(double seconds, SeekCompletedCallback callback, voi
             callback(user);
         return;
     }
+    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+        if (output != nullptr)
+            output->DiscardQueuedFrames();
     ++m_Generation;
     m_SeekCallback = callback;
     m_SeekUser = user;
@@ -283,6 +357,9 @@ void VideoClipPlayback::StepForward()
         return;
     const double time = m_Clock.GetTime() + (rate > 0.0 ? 1.0 / rate : 0.0);
     m_Output->ShowFrameAt(*this, m_Clock.GetTime(), time);
+    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+        if (output != nullptr)
+            output->SkipSeconds(time - m_Clock.GetTime());
     m_Clock.SetClockTime(time);
 }
 
@@ -296,11 +373,37 @@ void VideoClipPlayback::SeekJobRun(void* data)
     job->media->m_AverageSeekTime.AddSample(float(double(GetClock().GetNanoseconds() - start) * 1e-9));
 }
 
-void VideoClipPlayback::DispatchJobs()
+bool VideoClipPlayback::NeedsDecodeWork()
+{
+    return m_Prepared && (m_PendingSeekTime >= 0.0 || m_FlushRequested || m_Output->GetDecodableFrameCount() >= 1);
+}
+
+double VideoClipPlayback::GetBufferedSeconds()
+{
+    const double rate = GetFrameRate();
+    if (!m_Prepared || IsSeekPendingOrQueued() || rate <= 0.0)
+        return 0.0;
+    return double(m_Output->GetBufferedFrameCount()) / rate;
+}
+
+void VideoClipPlayback::RewindJob(void* data)
+{
+    std::unique_ptr<SeekJob> job(static_cast<SeekJob*>(data));
+    if (job->generationPointer->load() == job->generation)
+        job->media->Rewind();
+}
+
+void VideoClipPlayback::DispatchJobsNow()
+{
+    JobBatchDispatcher batch;
+    DispatchJobs(batch);
+    batch.KickJobs();
+}
+
+void VideoClipPlayback::DispatchJobs(JobBatchDispatcher& batch)
 {
     if (!m_Prepared)
         return;
-    JobBatchDispatcher batch;
     bool seekDispatched = false;
     if (m_PendingSeekTime >= 0.0)
     {
@@ -317,13 +420,19 @@ void VideoClipPlayback::DispatchJobs()
         m_SeekCallback = nullptr;
         seekDispatched = true;
     }
+    if (m_FlushRequested)
+    {
+        JobFence rewound;
+        batch.ScheduleJobDepends(rewound, &RewindJob, new SeekJob{m_Media, 0.0, 0.0f, m_Generation.load(), &m_Generation}, m_DecodeFence);
+        m_DecodeFence = m_FlushFence = rewound;
+        m_FlushRequested = false;
+    }
     if (seekDispatched || m_Output->GetDecodableFrameCount() > 0)
     {
         JobFence decoded;
         m_Output->ScheduleDecode(decoded, *m_Media, m_Loop, &m_Generation, batch, m_DecodeFence, GetEffectivePlaybackSpeed());
         m_DecodeFence = decoded;
     }
-    batch.KickJobs();
 }
 
 void VideoClipPlayback::CompleteSeeks()
@@ -352,16 +461,26 @@ void VideoClipPlayback::CheckEndAndLoop()
 {
     const double rate = GetFrameRate();
     const double current = m_SkipOnDrop ? GetTime() : std::max(double(m_LastFrameIndex) / rate, 0.0);
-    double end = GetDuration() - kLastTimeBeforeEnd;
+    double end = GetDuration() - kVideoLastTimeBeforeEnd;
     if (!m_SkipOnDrop)
         end = (std::trunc(end * rate + 0.5) - 1.0) / rate;
     const bool endReached = current >= end && current != m_LastCheckedTime;
     if (m_Loop)
     {
-        // The memory output wraps by itself: its frames already carry the loop offset.
-        const bool wrapped = current < m_LastCheckedTime;
-        if ((wrapped || (!m_SkipOnDrop && endReached)) && m_Callbacks.end != nullptr)
-            m_Callbacks.end(m_Callbacks.user);
+        // The memory output wraps by itself: its frames already carry the loop offset. Other
+        // outputs are told the new offset and the media rewinds.
+        const bool wrapsByItself = m_Output->WrapsByItself();
+        const bool wrapped = (m_SkipOnDrop || wrapsByItself) && current < m_LastCheckedTime;
+        if (wrapped || (!m_SkipOnDrop && endReached))
+        {
+            if (!wrapsByItself)
+            {
+                m_Output->AddTimeOffset(float(GetDuration()));
+                m_FlushRequested = true;
+            }
+            if (m_Callbacks.end != nullptr)
+                m_Callbacks.end(m_Callbacks.user);
+        }
     }
     else if (endReached)
     {
@@ -378,9 +497,11 @@ void VideoClipPlayback::Update()
         CompleteLoad();
     if (!m_Prepared)
         return;
+    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+        if (output != nullptr)
+            output->Upkeep(IsPlaying());
     CompleteSeeks();
     CheckEndAndLoop();
-    DispatchJobs();
 }
 
 bool VideoClipPlayback::PresentFrameAt(RenderTexture* texture, int64_t& frameIndex, double time)
@@ -394,7 +515,7 @@ bool VideoClipPlayback::PresentFrameAt(RenderTexture* texture, int64_t& frameInd
     VideoMediaOutputFrame* frame = nullptr;
     if (!m_Output->FindFrame(*this, time, frame))
         return false;
-    const bool stale = !IsFenceDone(m_FlushFence);
+    const bool stale = m_FlushRequested || !IsFenceDone(m_FlushFence);
     double shownTime = 0.0;
     if (!m_Output->UploadFrame(texture, frame, *this, stale, frameIndex, shownTime))
         return false;
@@ -404,22 +525,22 @@ bool VideoClipPlayback::PresentFrameAt(RenderTexture* texture, int64_t& frameInd
 
 void VideoClipPlayback::WaitForDueFrame(double time)
 {
-    if (!m_Prepared || !IsPlaying() || IsSeekPendingOrQueued() || GetFrameCount() == 0)
+    if (!m_Prepared || m_MemoryOutput == nullptr || !IsPlaying() || IsSeekPendingOrQueued() || GetFrameCount() == 0)
         return;
     const double rate = GetFrameRate();
     const int64_t lastFrame = int64_t(GetFrameCount()) - 1;
     const double due = (m_Loop ? std::floor(time * rate) : std::min(std::floor(time * rate), double(lastFrame))) / rate;
     auto decoded = [this, due] {
         double first = -1.0, last = -1.0;
-        m_Output->GetPool().FindFrameForTime(std::numeric_limits<double>::infinity(), first, last);
+        m_MemoryOutput->GetPool().FindFrameForTime(std::numeric_limits<double>::infinity(), first, last);
         return last >= due - 1e-9;
     };
     // A full pool ahead of the due frame is decoded far enough: the passes are bounded by it.
-    for (uint64_t pass = 0; pass <= m_Output->GetPool().GetFrameCount() && !decoded(); ++pass)
+    for (uint64_t pass = 0; pass <= m_MemoryOutput->GetPool().GetFrameCount() && !decoded(); ++pass)
     {
         SyncFence(m_DecodeFence);
         if (!decoded())
-            DispatchJobs();
+            DispatchJobsNow();
     }
 }
 

@@ -8,12 +8,15 @@
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/video/VideoPlayback.h"
 #include "engine/video/VideoPresentationClock.h"
+#include "engine/video/webm/VideoDecodeScheduler.h"
 #include "engine/video/webm/VideoMediaOutput.h"
 
 class VP8VideoMedia;
 class VideoMediaMemoryOutput;
+class VideoClipMedia;
+class VideoAudioTrackOutput;
 
-class VideoClipPlayback final : public VideoPlayback, public VideoOutputPlayback
+class VideoClipPlayback final : public VideoPlayback, public VideoOutputPlayback, public VideoScheduledDecoder
 {
 public:
     VideoClipPlayback(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks, uint32_t frameQueueSize = 16);
@@ -43,6 +46,7 @@ public:
     void SetDirectAudioVolume(uint16_t track, float volume) override;
     void SetDirectAudioMute(uint16_t track, bool mute) override;
     void SetAudioTrack(uint16_t track, bool enabled, bool sampleAccessOnly) override;
+    void SetAudioTrackTarget(uint16_t track, int32_t audioSourceInstanceID) override;
     uint32_t GetPixelAspectRatioNumerator() const override;
     uint32_t GetPixelAspectRatioDenominator() const override;
     void Update() override;
@@ -55,6 +59,9 @@ public:
     bool AcquireFrame(RenderTexture* texture, int64_t& frameIndex) override;
     void StartCatchUpSeek(double target) override;
 
+    // The sample provider an enabled track plays through once the load completed; 0 for none.
+    uint32_t GetAudioSampleProviderId(uint16_t track) const;
+
     // With a fixed-step host clock the player waits for the decode of the frame due before it
     // presents, so runs repeat exactly; a real-time clock skips instead.
     static void SetWaitForDueFrames(bool wait);
@@ -62,8 +69,13 @@ public:
     double GetDuration() const;
     bool IsSeekPendingOrQueued() const { return m_PendingSeekTime >= 0.0 || !m_SeekRequests.empty(); }
     VideoClipPresentationClock& GetPresentationClock() { return m_Clock; }
-    // Loads, seeks and decodes run on the job queues; this schedules them (the manager's pass).
-    void DispatchJobs();
+    // Loads, seeks and decodes run on the job queues; the decode scheduler's pass dispatches
+    // them into its batch.
+    void DispatchJobs(JobBatchDispatcher& batch) override;
+    bool NeedsDecodeWork() override;
+    float GetSchedulingWeight() const override { return m_SchedulingWeight; }
+    void SetSchedulingWeight(float weight) { m_SchedulingWeight = weight; }
+    double GetBufferedSeconds() override;
 
 private:
     struct LoadState;
@@ -85,15 +97,29 @@ private:
     void StepForward();
     bool PresentFrameAt(RenderTexture* texture, int64_t& frameIndex, double time);
     void WaitForDueFrame(double time);
+    void DispatchJobsNow();
+    // Decodes an enabled track with channels and a rate into a new output; others decode nothing.
+    void ConfigureAudioTrack(uint16_t track);
+    void SetAudioPlaying(bool playing);
 
     std::shared_ptr<LoadState> m_Load;
     VP8VideoMedia* m_Media = nullptr;
-    VideoMediaMemoryOutput* m_Output = nullptr;
+    VideoMediaOutput* m_Output = nullptr;
+    // The same output when it buffers in memory: waiting for due frames looks into its pool.
+    VideoMediaMemoryOutput* m_MemoryOutput = nullptr;
     VideoPlaybackCallbacks m_Callbacks;
     VideoClipPresentationClock m_Clock;
     std::vector<SeekRequest> m_SeekRequests;
     std::vector<float> m_DirectVolumes;
     std::vector<bool> m_DirectMutes;
+    struct AudioTrackRequest
+    {
+        bool enabled = false;
+        bool sampleAccessOnly = false;
+        int32_t target = 0;
+    };
+    std::vector<AudioTrackRequest> m_AudioRequests;
+    std::vector<std::unique_ptr<VideoAudioTrackOutput>> m_AudioOutputs;
     JobFence m_DecodeFence;
     JobFence m_FlushFence;
     JobFence m_LoadFence;
@@ -105,8 +131,10 @@ private:
     int32_t m_Width = 0;
     int32_t m_Height = 0;
     int32_t m_Error = 0;
+    float m_SchedulingWeight = 1.0f;
     bool m_Prepared = false;
     bool m_CatchUp = false;
+    bool m_FlushRequested = false;
     bool m_Loop = false;
     bool m_SkipOnDrop = true;
     bool m_FirstFramePending = true;

@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr double kLastTimeBeforeEnd = 2.220446049250313e-16;
 constexpr uint32_t kHiddenNotSaved = 61;
 constexpr uint32_t kPlaneCreationOption = kTexCreateExternal;
 
@@ -32,6 +31,8 @@ struct VideoMediaMemoryOutput::DecodeRecord
     int32_t generation;
     std::atomic<int32_t>* generationPointer;
     std::atomic<int32_t> references;
+    VideoAudioSinks sinks;
+    dynamic_array<float> scratch;
 };
 
 VideoMediaMemoryOutput::VideoMediaMemoryOutput(VideoClipMedia& media, bool allowGpuConversion, uint32_t poolSize) : m_Media(media)
@@ -78,7 +79,11 @@ Texture2D* VideoMediaMemoryOutput::CreatePlaneTexture(const char* name, int widt
 void VideoMediaMemoryOutput::CreateResources()
 {
     if (!m_Planar)
+    {
+        // A render texture takes no pixels from memory: the frame goes through an image texture.
+        m_Planes[0] = CreatePlaneTexture("VideoMediaMemoryOutput_RGBATex", m_Width, m_Height, kTexFormatRGBA32);
         return;
+    }
     const int lumaWidth = m_Alpha ? m_Width * 2 : m_Width;
     const int chromaWidth = lumaWidth / 2, chromaHeight = m_Height / 2;
     m_Planes[0] = CreatePlaneTexture("VideoMediaMemoryOutput_YTex", lumaWidth, m_Height, kTexFormatAlpha8);
@@ -119,33 +124,10 @@ bool VideoMediaMemoryOutput::GetNextFrameTime(double& time)
     return true;
 }
 
-double VideoMediaMemoryOutput::FrameDuration()
-{
-    const double rate = m_Media.GetAttributes()->GetFrameRate();
-    return rate > 0.0 ? 1.0 / rate : 0.0;
-}
-
 double VideoMediaMemoryOutput::GetCatchUpFrameCount()
 {
     const double frames = double(m_Pool.GetFrameCount()) * m_Media.m_AverageDecodeTime.Get() * m_Media.GetAttributes()->GetFrameRate() * m_CatchUpMultiplier;
     return frames < 5.0 ? 5.0 : std::min(frames, 50.0);
-}
-
-double VideoMediaMemoryOutput::CatchUpSpan(VideoOutputPlayback& playback, double frames)
-{
-    const float speed = playback.GetEffectivePlaybackSpeed();
-    return std::copysign(std::max(std::fabs(double(speed)), 1.0), double(speed)) * frames * FrameDuration() * playback.GetFrameRate() / 30.0;
-}
-
-void VideoMediaMemoryOutput::StartCatchUpSeek(VideoOutputPlayback& playback, double target)
-{
-    const double duration = m_Media.GetDuration();
-    target += CatchUpSpan(playback, GetCatchUpFrameCount()) + m_Media.m_AverageSeekTime.Get();
-    if (playback.GetLoop() && duration > 0.0)
-        target = std::fmod(target, duration);
-    else
-        target = std::min(duration, target);
-    playback.StartCatchUpSeek(target);
 }
 
 bool VideoMediaMemoryOutput::FindFrame(VideoOutputPlayback& playback, double time, VideoMediaOutputFrame*& found)
@@ -161,9 +143,7 @@ bool VideoMediaMemoryOutput::FindFrame(VideoOutputPlayback& playback, double tim
         const bool onTime = frame != nullptr ? time - frame->PresentationTime() <= window : time - last <= window && first - time <= ahead;
         if (!onTime)
         {
-            const double duration = m_Media.GetDuration();
-            const double target = playback.GetLoop() && duration > 0.0 ? std::fmod(time, duration) : std::min(duration - kLastTimeBeforeEnd, time);
-            StartCatchUpSeek(playback, target);
+            StartCatchUpSeek(playback, ClipTime(playback, time));
             m_CatchUpMultiplier *= 1.25;
         }
     }
@@ -196,7 +176,12 @@ bool VideoMediaMemoryOutput::UploadFrame(RenderTexture* texture, VideoMediaOutpu
             ConvertVideoTwoPlanes(slot, y, u, texture);
         uploaded = true;
     }
-    // The RGBA path has no conversion pass into the target yet: its frames are only counted.
+    else if (!m_Planar && !stale && frame->m_Image.GetImageData() != nullptr && y != nullptr && texture != nullptr)
+    {
+        m_Pool.UploadPlanes(*frame, y, nullptr, nullptr);
+        CopyVideoTexture(y, texture);
+        uploaded = true;
+    }
     frameIndex = frame->m_FrameIndex;
     time = frame->PresentationTime();
     if (playback.IsPlaying())
@@ -226,7 +211,7 @@ void VideoMediaMemoryOutput::ScheduleDecode(JobFence& fence, VideoClipMedia& med
                                             JobBatchDispatcher& batch, const JobFence& after, float speed)
 {
     const int32_t count = std::max(GetDecodableFrameCount(), 1);
-    DecodeRecord* record = new DecodeRecord{this, &media, speed != 0.0f && loop && WrapsByItself(), generation->load(), generation, {count}};
+    DecodeRecord* record = new DecodeRecord{this, &media, speed != 0.0f && loop && WrapsByItself(), generation->load(), generation, {count}, m_AudioSinks, {}};
     m_Pool.m_JobsInFlight += count;
     JobFence previous = after;
     for (int32_t i = 0; i < count; ++i)
@@ -276,6 +261,8 @@ bool VideoMediaMemoryOutput::DecodeOne(DecodeRecord& record)
         pool.ReturnFrame(*frame);
         return false;
     }
+    if (record.generationPointer->load() == record.generation)
+        QueueAudio(media, record.sinks, record.scratch);
     pool.MarkFrameReady(*frame, index, time);
     media.m_AverageDecodeTime.AddSample(float(double(GetClock().GetNanoseconds() - start) * 1e-9));
     if (record.loop && index >= int64_t(media.GetFrameCount()) - 1)

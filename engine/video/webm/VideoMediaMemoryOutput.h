@@ -36,6 +36,7 @@ public:
 
     bool IsPlanar() const { return m_Planar; }
     bool HasAlpha() const { return m_Alpha; }
+    // Y, U, V; the RGBA path keeps its image texture at 0.
     Texture2D* GetPlaneTexture(int plane) const;
     VideoFramePool& GetPool() { return m_Pool; }
 
@@ -44,10 +45,6 @@ private:
     static void DecodeJob(void* data);
     static void FlushJob(void* data);
     bool DecodeOne(DecodeRecord& record);
-    double FrameDuration();
-    // The speed-scaled time span of n frames at the playback's rate.
-    double CatchUpSpan(VideoOutputPlayback& playback, double frames);
-    void StartCatchUpSeek(VideoOutputPlayback& playback, double target);
     Texture2D* CreatePlaneTexture(const char* name, int width, int height, int32_t format);
 
     VideoClipMedia& m_Media;

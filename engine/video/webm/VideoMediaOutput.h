@@ -3,7 +3,13 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
+#include "engine/core/containers/DynamicArray.h"
 #include "engine/core/jobs/JobTypes.h"
+
+// How far below its duration the time of a clip that does not loop stays.
+constexpr double kVideoLastTimeBeforeEnd = 2.220446049250313e-16;
 
 class JobBatchDispatcher;
 class RenderTexture;
@@ -24,6 +30,19 @@ public:
     // is pending or queued.
     virtual void StartCatchUpSeek(double target) = 0;
 };
+
+// The queue of one audio track on its way to the mixer (an audio sample provider).
+class VideoAudioSink
+{
+public:
+    virtual ~VideoAudioSink() = default;
+    virtual uint16_t GetChannelCount() const = 0;
+    virtual uint32_t GetFreeFrameCount() const = 0;
+    virtual void QueueSampleFrames(const float* samples, uint32_t frames) = 0;
+};
+
+// One entry per audio track of the media; null for a track that plays nowhere.
+using VideoAudioSinks = std::vector<std::shared_ptr<VideoAudioSink>>;
 
 class VideoMediaOutput
 {
@@ -60,6 +79,21 @@ public:
     virtual VideoClipMedia* GetMedia() = 0;
     virtual double GetCatchUpFrameCount() { return 20.0; }
 
+    // Decode passes scheduled from now on queue each track's samples into its sink.
+    void SetAudioSinks(const VideoAudioSinks& sinks) { m_AudioSinks = sinks; }
+
 protected:
+    // 1 / the media's frame rate; 0 without a rate.
+    double FrameDuration();
+    // The speed-scaled time span of n frames at the playback's rate.
+    double CatchUpSpan(VideoOutputPlayback& playback, double frames);
+    // A clock time as a time of the clip: wrapped when looping, else clamped before its end.
+    double ClipTime(VideoOutputPlayback& playback, double time);
+    // Asks the playback to seek ahead of target by the catch-up span and the average seek time.
+    void StartCatchUpSeek(VideoOutputPlayback& playback, double target);
+    // After a decoded frame: moves each track's decoded samples into its sink, as many as fit.
+    static void QueueAudio(VideoClipMedia& media, const VideoAudioSinks& sinks, dynamic_array<float>& scratch);
+
     int32_t m_Error = kErrorNone;
+    VideoAudioSinks m_AudioSinks;
 };

@@ -294,3 +294,77 @@ TEST_F(VP8VideoMediaTest, PicturesOfAnotherSizeFailTheDecode)
     EXPECT_FALSE(m_Media.DecodeFramePlanes(y.image, u.image, v.image, frame, time));
 }
 }
+
+namespace
+{
+// All samples a track has decoded so far.
+size_t TakeAudio(VP8VideoMedia& media, std::vector<float>& into)
+{
+    dynamic_array<float> buffer;
+    buffer.resize_uninitialized(1u << 20);
+    EXPECT_TRUE(media.ReadAudio(0, buffer));
+    into.insert(into.end(), buffer.begin(), buffer.end());
+    return buffer.size();
+}
+
+TEST_F(VP8VideoMediaTest, VorbisTracksDecodeAlongTheFramesAndRestartAfterJumps)
+{
+    VideoTestClipOptions options;
+    options.audioTracks.resize(1);
+    options.audioTracks[0].codecId = "A_VORBIS";
+    options.audioTracks[0].toneHz = 441.0;
+    options.audioTracks[0].sampleRate = 44100.0;
+    options.audioTracks[0].channels = 2;
+    ASSERT_TRUE(Open(options));
+    ASSERT_EQ(m_Media.GetAttributes()->GetAudioTrackCount(), 1);
+    EXPECT_EQ(m_Media.GetAttributes()->GetChannelCount(0), 2);
+    EXPECT_EQ(m_Media.GetAttributes()->GetSampleRate(0), 44100u);
+
+    Picture picture(64, 64, kRGBA32, 4);
+    std::vector<float> samples;
+    EXPECT_EQ(DecodeIndex(picture), 0);
+    TakeAudio(m_Media, samples);
+    // A smaller buffer takes only what it asks for; the rest waits for the next read.
+    dynamic_array<float> few;
+    few.resize_uninitialized(4);
+    for (int i = 1; i < 30; ++i)
+        EXPECT_EQ(DecodeIndex(picture), i);
+    DecodeIndex(picture);   // the end also decodes the audio after the last frame
+    ASSERT_TRUE(m_Media.ReadAudio(0, few));
+    EXPECT_EQ(few.size(), 4u);
+    samples.insert(samples.end(), few.begin(), few.end());
+    TakeAudio(m_Media, samples);
+    // One second of stereo tone, short of the halves of the first and last long blocks at most
+    // (no granule positions trim them here).
+    EXPECT_GT(samples.size(), size_t(2 * 44100 - 2 * 4096));
+    EXPECT_LE(samples.size(), size_t(2 * 44100));
+    float peak = 0.0f;
+    for (size_t i = 4096; i < samples.size(); i += 2)
+    {
+        peak = std::max(peak, std::fabs(samples[i]));
+        EXPECT_NEAR(samples[i], samples[i + 1], 1e-3f);   // both channels carry the tone
+    }
+    EXPECT_NEAR(peak, 0.5f, 0.05f);
+
+    // Rewinding restarts the decoder: the same amount comes again, nothing of before stays.
+    ASSERT_TRUE(m_Media.Rewind());
+    for (int i = 0; i <= 30; ++i)
+        DecodeIndex(picture);
+    std::vector<float> again;
+    TakeAudio(m_Media, again);
+    EXPECT_EQ(again.size(), samples.size());
+
+    // A disabled track decodes nothing; seeks decode video only.
+    ASSERT_TRUE(m_Media.Rewind());
+    m_Media.SetAudioTrackEnabled(0, false);
+    DecodeIndex(picture);
+    EXPECT_EQ(TakeAudio(m_Media, again), 0u);
+    m_Media.SetAudioTrackEnabled(0, true);
+    ASSERT_TRUE(m_Media.Seek(20.0 / 30.0, 0.0f));
+    EXPECT_EQ(TakeAudio(m_Media, again), 0u);
+    EXPECT_EQ(DecodeIndex(picture), 20);
+    for (int i = 21; i < 30; ++i)
+        DecodeIndex(picture);
+    EXPECT_GT(TakeAudio(m_Media, again), 0u);
+}
+}

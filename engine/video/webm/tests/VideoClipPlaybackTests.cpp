@@ -41,15 +41,22 @@ protected:
         callbacks.user = this;
         m_Playback = std::make_unique<VideoClipPlayback>(request, callbacks);
         m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
-        m_Playback->Update();
+        Update();
         ASSERT_TRUE(m_Playback->IsPrepared());
+    }
+
+    // The manager's order: the playback updates, then the scheduler dispatches its jobs.
+    void Update()
+    {
+        m_Playback->Update();
+        GetVideoDecodeScheduler().ScheduleDecodes();
     }
 
     // One player frame: the clock advances, the playback updates and presents.
     int64_t Frame(double seconds = 1.0 / 30.0)
     {
         m_Source.time += seconds;
-        m_Playback->Update();
+        Update();
         int64_t index = -1;
         return m_Playback->AcquireFrame(nullptr, index) ? index : -1;
     }
@@ -187,7 +194,7 @@ TEST_F(VideoClipPlaybackTest, WaitingForDueFramesShowsEveryFrameWithWorkerThread
     m_Playback = std::make_unique<VideoClipPlayback>(request, VideoPlaybackCallbacks());
     m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
     while (!m_Playback->IsPrepareDone())
-        m_Playback->Update();
+        Update();
     ASSERT_TRUE(m_Playback->IsPrepared());
     m_Playback->Play();
     for (int64_t frame = 0; frame < 29; ++frame)
@@ -196,5 +203,64 @@ TEST_F(VideoClipPlaybackTest, WaitingForDueFramesShowsEveryFrameWithWorkerThread
     m_Playback.reset();
     ShutdownJobQueues();
     InitializeSynchronousJobQueues();
+}
+}
+
+#include "engine/audio/AudioSampleProvider.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/ObjectRegistry.h"
+
+namespace
+{
+TEST_F(VideoClipPlaybackTest, EnabledVorbisTracksPlayThroughTheirSampleProviders)
+{
+    VideoTestClipOptions options;
+    options.audioTracks.resize(2);
+    for (VideoTestAudioTrack& track : options.audioTracks)
+        track.codecId = "A_VORBIS", track.toneHz = 441.0, track.sampleRate = 22050.0, track.channels = 1;
+    const std::string path = TestClipPath("audio-playback.webm");
+    ASSERT_TRUE(WriteVideoTestClipFile(path, options));
+    VideoPlaybackRequest request;
+    request.path = request.alternativePath = path.c_str();
+    request.containerKind = kVideoContainerWebM;
+    request.allowGpuConversion = false;
+    m_Playback = std::make_unique<VideoClipPlayback>(request, VideoPlaybackCallbacks());
+    m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
+    // Scripts read the first track (no voice needed); the second stays off.
+    m_Playback->SetAudioTrack(0, true, true);
+    Update();
+    ASSERT_TRUE(m_Playback->IsPrepared());
+    const uint32_t id = m_Playback->GetAudioSampleProviderId(0);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(m_Playback->GetAudioSampleProviderId(1), 0u);
+    std::shared_ptr<AudioSampleProvider> provider;
+    ASSERT_TRUE(AudioSampleProvider::Acquire(id, provider));
+    EXPECT_EQ(provider->GetChannelCount(), 1);
+    EXPECT_EQ(provider->GetSampleRate(), 22050u);
+    m_Playback->Play();
+    EXPECT_TRUE(provider->IsPlaying());
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_GT(provider->GetAvailableSampleFrameCount(), 0u);
+
+    // An AudioSource asset is no place to play: the track is refused a voice, with an error.
+    AudioSource* asset = NewObject<AudioSource>();
+    asset->SetIsPersistentInternal(true);
+    {
+        LogCapture log;
+        m_Playback->SetAudioTrackTarget(1, asset->GetInstanceID());
+        m_Playback->SetAudioTrack(1, true, false);
+        EXPECT_TRUE(log.HasMessage("Invalid AudioSource for VideoPlayback. Use an instance of an AudioSource in the scene."));
+    }
+    EXPECT_NE(m_Playback->GetAudioSampleProviderId(1), 0u);
+    DestroyObject(asset);
+    Frame();   // a target that is gone leaves the track without a voice, nothing more
+
+    // Switching the track off drops its provider.
+    m_Playback->SetAudioTrack(0, false, true);
+    EXPECT_EQ(m_Playback->GetAudioSampleProviderId(0), 0u);
+    provider.reset();
+    EXPECT_FALSE(AudioSampleProvider::Acquire(id, provider));
 }
 }

@@ -7,6 +7,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/video/VideoDecodeShader.h"
 #include "engine/video/webm/VP8VideoMedia.h"
 #include "engine/video/webm/VideoMediaMemoryOutput.h"
 #include "tools/video/VideoTestClipWriter.h"
@@ -37,6 +38,8 @@ protected:
         m_Output.reset();
         m_Media.Close();
         ShutdownJobQueues();
+        // Creating plane textures looked for the decode shader: the next test looks again.
+        ReleaseVideoDecodeMaterials();
     }
 
     void Open(int32_t frames, bool alpha = false)
@@ -198,5 +201,134 @@ TEST_F(VideoMediaMemoryOutputTest, CatchUpCountStaysBetweenFiveAndFifty)
     EXPECT_DOUBLE_EQ(m_Output->GetCatchUpFrameCount(), 5.0);
     m_Media.m_AverageDecodeTime.AddSample(1.0f);
     EXPECT_DOUBLE_EQ(m_Output->GetCatchUpFrameCount(), 50.0);
+}
+}
+
+#include "engine/objects/GameManager.h"
+#include "engine/render/loops/GraphicsBlit.h"
+#include "engine/render/tests/RenderShaderSupport.h"
+#include "engine/shaders/ScriptMapper.h"
+#include "engine/textures/RenderTexture.h"
+
+namespace
+{
+class VideoMediaRgbaOutputTest : public RenderShaderTest
+{
+protected:
+    void SetUp() override
+    {
+        RenderShaderTest::SetUp();
+        InitializeSynchronousJobQueues();
+        m_Mapper = Track(NewObject<ScriptMapper>());
+        SetGameManagerByIndex(kManagerScriptMapper, m_Mapper);
+    }
+    void TearDown() override
+    {
+        m_Output.reset();
+        m_Media.Close();
+        ShutdownJobQueues();
+        RenderTexture::SetActive(nullptr);
+        CleanupBlitMaterials();
+        SetGameManagerByIndex(kManagerScriptMapper, nullptr);
+        RenderShaderTest::TearDown();
+    }
+
+    ScriptMapper* m_Mapper = nullptr;
+    VP8VideoMedia m_Media;
+    std::unique_ptr<VideoMediaMemoryOutput> m_Output;
+    std::atomic<int32_t> m_Generation{0};
+    RecordingPlayback m_Playback;
+};
+
+TEST_F(VideoMediaRgbaOutputTest, FramesDecodedToRgbaAreUploadedAndCopiedIntoTheTarget)
+{
+    m_Mapper->AddShader(*ShaderWithPasses("Hidden/BlitCopy", 1), "Hidden/BlitCopy");
+    VideoTestClipOptions options;
+    options.frameCount = 4;
+    const std::string path = TestClipPath("rgba.webm");
+    ASSERT_TRUE(WriteVideoTestClipFile(path, options));
+    ASSERT_TRUE(m_Media.OpenAt(path.c_str(), 0, 0, 'r', nullptr));
+    m_Output = std::make_unique<VideoMediaMemoryOutput>(m_Media, false, 16);
+    ASSERT_FALSE(m_Output->IsPlanar());
+    m_Output->CreateResources();
+    EXPECT_EQ(m_Output->GetError(), 0);
+    Texture2D* image = m_Output->GetPlaneTexture(0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetName(), std::string("VideoMediaMemoryOutput_RGBATex"));
+    EXPECT_EQ(image->GetDataWidth(), 64);
+
+    JobBatchDispatcher batch;
+    JobFence fence;
+    m_Output->ScheduleDecode(fence, m_Media, false, &m_Generation, batch, JobFence(), 1.0f);
+    batch.KickJobs();
+    SyncFence(fence);
+    RenderTexture* target = Track(NewObject<RenderTexture>());
+    target->SetWidth(64);
+    target->SetHeight(64);
+    target->Create();
+    m_Playback.playing = false;   // keeps the frame for the second case
+
+    const struct
+    {
+        bool stale;
+        size_t uploads;
+    } cases[] = {{true, 0}, {false, 1}};
+    for (const auto& c : cases)
+    {
+        m_Device.ClearTrace();
+        VideoMediaOutputFrame* frame = nullptr;
+        ASSERT_TRUE(m_Output->FindFrame(m_Playback, 1.0 / 30.0, frame));
+        int64_t index = -1;
+        double time = 0.0;
+        EXPECT_TRUE(m_Output->UploadFrame(target, frame, m_Playback, c.stale, index, time));
+        EXPECT_EQ(index, 1);
+        EXPECT_EQ(m_Device.TraceOf({"UploadTexture2D", "UploadTexture2DSubData"}).size(), c.uploads) << c.stale;
+        EXPECT_EQ(m_Device.TraceOf({"DrawBuffers"}).size(), c.uploads) << c.stale;
+    }
+}
+}
+
+namespace
+{
+class RecordingSink final : public VideoAudioSink
+{
+public:
+    uint16_t GetChannelCount() const override { return 2; }
+    uint32_t GetFreeFrameCount() const override { return free; }
+    void QueueSampleFrames(const float*, uint32_t frames) override { queued += frames; }
+
+    uint32_t free = 1u << 20;
+    uint32_t queued = 0;
+};
+
+TEST_F(VideoMediaMemoryOutputTest, DecodedFramesQueueTheirTracksSamplesIntoTheSinks)
+{
+    VideoTestClipOptions options;
+    options.frameCount = 16;
+    options.audioTracks.resize(2);
+    for (VideoTestAudioTrack& track : options.audioTracks)
+        track.codecId = "A_VORBIS", track.toneHz = 441.0, track.sampleRate = 44100.0;
+    const std::string path = TestClipPath("audio.webm");
+    ASSERT_TRUE(WriteVideoTestClipFile(path, options));
+    ASSERT_TRUE(m_Media.OpenAt(path.c_str(), 0, 0, 'r', nullptr));
+    m_Output = std::make_unique<VideoMediaMemoryOutput>(m_Media, true, 16);
+    // The first track plays into a sink that takes a little at a time; the second plays nowhere.
+    auto sink = std::make_shared<RecordingSink>();
+    sink->free = 100;
+    m_Output->SetAudioSinks({sink, nullptr});
+    Decode(false);
+    EXPECT_EQ(ReadyIndices().size(), 16u);
+    EXPECT_GT(sink->queued, 0u);
+    EXPECT_LE(sink->queued, 16u * 100u);
+
+    sink->free = 1u << 20;
+    m_Media.Rewind();
+    m_Output->GetPool().ResetFlags();
+    sink->queued = 0;
+    Decode(false);
+    // About 16 frames' worth of the tone at 44100 Hz: the packets muxed after the last frame
+    // come with the next read, and the first block's half is lost to the overlap.
+    EXPECT_GT(sink->queued, 15u * 1470u - 4096u);
+    EXPECT_LE(sink->queued, 16u * 1470u);
 }
 }
