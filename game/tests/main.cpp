@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include "api/animation/AnimationModule.h"
 #include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
+#include "api/particles/ParticleSystemModule.h"
 #include "api/physics2d/Physics2DModule.h"
 #include "api/physics3d/PhysicsModule.h"
 #include "api/web/WebRequestModule.h"
@@ -18,6 +20,7 @@ int main(int argc, char** argv)
     GameTests::InstallGameTestEngine();
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kPhysics2DModuleAssembly,
                                                        kPhysicsModuleAssembly, kWebRequestModuleAssembly, kWebRequestWWWModuleAssembly,
+                                                       kParticleSystemModuleAssembly, kAnimationModuleAssembly,
                                                        kGameAssembly,
                                                        {"GameTests.dll", RegisterGameTestsAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
