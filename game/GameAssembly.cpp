@@ -87,6 +87,10 @@
 #include "game/levels/mechanics/logic/ArithmeticElements.h"
 #include "game/levels/IPersistentState.h"
 #include "game/levels/mechanics/logic/DelayElements.h"
+#include "game/levels/mechanics/actions/ArcLaunchElement.h"
+#include "game/levels/mechanics/actions/ArcMoveAction.h"
+#include "game/levels/mechanics/actions/CharacterWatchElement.h"
+#include "game/levels/mechanics/actions/PresentationElements.h"
 #include "game/levels/mechanics/logic/RandomGeneratorElement.h"
 #include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
@@ -227,6 +231,15 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(MultiDelayEntry);
     REDER_ASSEMBLY_CLASS(MultiDelayElement);
     REDER_ASSEMBLY_CLASS(RandomGeneratorElement);
+    REDER_ASSEMBLY_CLASS(ArcMoveAction);
+    REDER_ASSEMBLY_CLASS(ArcLaunch);
+    REDER_ASSEMBLY_CLASS(ArcLaunchElement);
+    REDER_ASSEMBLY_CLASS(TextDisplayElement);
+    REDER_ASSEMBLY_CLASS(AudioClipEntryStandIn);
+    REDER_ASSEMBLY_CLASS(AudioClipTableStandIn);
+    REDER_ASSEMBLY_CLASS(AudioSourceElement);
+    REDER_ASSEMBLY_CLASS(FullScreenVideoElement);
+    REDER_ASSEMBLY_CLASS(CharacterWatchElement);
     REDER_ASSEMBLY_CLASS(CameraShakeStandIn);
     REDER_ASSEMBLY_CLASS(ShakeCameraElement);
     REDER_ASSEMBLY_CLASS(ColliderBranchElement);
