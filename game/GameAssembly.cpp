@@ -91,6 +91,7 @@
 #include "game/levels/mechanics/actions/ArcMoveAction.h"
 #include "game/levels/mechanics/actions/CharacterWatchElement.h"
 #include "game/levels/mechanics/actions/PresentationElements.h"
+#include "game/levels/mechanics/OffscreenTracker.h"
 #include "game/levels/mechanics/logic/RandomGeneratorElement.h"
 #include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
@@ -240,6 +241,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(AudioSourceElement);
     REDER_ASSEMBLY_CLASS(FullScreenVideoElement);
     REDER_ASSEMBLY_CLASS(CharacterWatchElement);
+    REDER_ASSEMBLY_VALUE_TYPE(OffscreenEntry);
+    REDER_ASSEMBLY_CLASS(OffscreenCallback);
+    REDER_ASSEMBLY_CLASS(OffscreenTracker);
     REDER_ASSEMBLY_CLASS(CameraShakeStandIn);
     REDER_ASSEMBLY_CLASS(ShakeCameraElement);
     REDER_ASSEMBLY_CLASS(ColliderBranchElement);
