@@ -92,6 +92,8 @@
 #include "game/levels/mechanics/actions/CharacterWatchElement.h"
 #include "game/levels/mechanics/actions/PresentationElements.h"
 #include "game/levels/mechanics/OffscreenTracker.h"
+#include "game/levels/mechanics/AlphaFader.h"
+#include "game/levels/mechanics/SensingState.h"
 #include "game/levels/mechanics/logic/RandomGeneratorElement.h"
 #include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
@@ -244,6 +246,10 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(OffscreenEntry);
     REDER_ASSEMBLY_CLASS(OffscreenCallback);
     REDER_ASSEMBLY_CLASS(OffscreenTracker);
+    REDER_ASSEMBLY_CLASS(ColourEvent);
+    REDER_ASSEMBLY_CLASS(ColourSourceStandIn);
+    REDER_ASSEMBLY_CLASS(AlphaFader);
+    REDER_ASSEMBLY_CLASS(SensingState);
     REDER_ASSEMBLY_CLASS(CameraShakeStandIn);
     REDER_ASSEMBLY_CLASS(ShakeCameraElement);
     REDER_ASSEMBLY_CLASS(ColliderBranchElement);
