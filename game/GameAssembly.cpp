@@ -94,6 +94,7 @@
 #include "game/levels/mechanics/OffscreenTracker.h"
 #include "game/levels/mechanics/AlphaFader.h"
 #include "game/levels/mechanics/SensingState.h"
+#include "game/levels/mechanics/ContactAccumulator.h"
 #include "game/levels/mechanics/logic/RandomGeneratorElement.h"
 #include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
@@ -250,6 +251,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ColourSourceStandIn);
     REDER_ASSEMBLY_CLASS(AlphaFader);
     REDER_ASSEMBLY_CLASS(SensingState);
+    REDER_ASSEMBLY_VALUE_TYPE(ColliderRef);
+    REDER_ASSEMBLY_VALUE_TYPE(RecordedContact);
+    REDER_ASSEMBLY_CLASS(ContactAccumulator);
     REDER_ASSEMBLY_CLASS(CameraShakeStandIn);
     REDER_ASSEMBLY_CLASS(ShakeCameraElement);
     REDER_ASSEMBLY_CLASS(ColliderBranchElement);
