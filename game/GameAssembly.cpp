@@ -95,6 +95,7 @@
 #include "game/levels/mechanics/AlphaFader.h"
 #include "game/levels/mechanics/SensingState.h"
 #include "game/levels/mechanics/ContactAccumulator.h"
+#include "game/levels/mechanics/PhysicsHelpers.h"
 #include "game/levels/mechanics/logic/RandomGeneratorElement.h"
 #include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
@@ -254,6 +255,11 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(ColliderRef);
     REDER_ASSEMBLY_VALUE_TYPE(RecordedContact);
     REDER_ASSEMBLY_CLASS(ContactAccumulator);
+    REDER_ASSEMBLY_CLASS(CollisionMatrixSnapshot);
+    REDER_ASSEMBLY_CLASS(ReferencePair);
+    REDER_ASSEMBLY_CLASS(OffsetItem);
+    REDER_ASSEMBLY_CLASS(OffsetStack);
+    REDER_ASSEMBLY_CLASS(GroundRayProbe);
     REDER_ASSEMBLY_CLASS(CameraShakeStandIn);
     REDER_ASSEMBLY_CLASS(ShakeCameraElement);
     REDER_ASSEMBLY_CLASS(ColliderBranchElement);
