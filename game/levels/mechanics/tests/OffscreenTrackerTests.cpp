@@ -111,27 +111,35 @@ TEST_F(OffscreenTrackerTest, CallbacksThatAddOrRemoveEntriesNeitherSkipNorRemove
     Ref<OffscreenTracker> self = tracker;
     Ref<Names> names = left;
     Ref<Transform> added = Place("added", 40.0f, 0.0f);
-    Ref<OffscreenCallback> adder = OffscreenCallback::FromLambda([self, names, added](OffscreenEntry entry) {
+    Ref<OffscreenCallback> note = Note();
+    Ref<OffscreenCallback> adder = OffscreenCallback::FromLambda([self, names, added, note](OffscreenEntry entry) {
         names->Add(entry.target->get_gameObject()->get_name());
-        self->Add(added, self->entries->get_Count() > 0 ? (*self->entries)[0].onOffscreen : nullptr, 1.0f, 1.0f);
+        self->Add(added, note, 1.0f, 1.0f);
     });
     Ref<Transform> remover = Place("remover", 40.0f, 0.0f);
     Ref<Transform> victim = Place("victim", 40.0f, 0.0f);
     Ref<Transform> stays = Place("stays", 0.0f, 0.0f);
     Ref<Transform> last = Place("last", 40.0f, 0.0f);
-    tracker->Add(Place("first", 40.0f, 0.0f), Note(), 1.0f, 1.0f);
+    // The remover goes first so that its callback runs before the victim is examined; the selfish
+    // entry removes itself from its own callback.
     tracker->Add(remover, OffscreenCallback::FromLambda([self, names, victim](OffscreenEntry entry) {
                      names->Add(entry.target->get_gameObject()->get_name());
                      self->Remove(victim);
                  }),
                  1.0f, 1.0f);
+    tracker->Add(Place("selfish", 40.0f, 0.0f), OffscreenCallback::FromLambda([self, names](OffscreenEntry entry) {
+                     names->Add(entry.target->get_gameObject()->get_name());
+                     self->Remove(entry.target);
+                 }),
+                 1.0f, 1.0f);
     tracker->Add(stays, Note(), 1.0f, 1.0f);
     tracker->Add(victim, Note(), 1.0f, 1.0f);
     tracker->Add(last, Note(), 1.0f, 1.0f);
+    tracker->Add(Place("first", 40.0f, 0.0f), Note(), 1.0f, 1.0f);
     tracker->Add(Place("adder", 40.0f, 0.0f), adder, 1.0f, 1.0f);
     Check();
     const std::string order = TakeLeft();
-    for (const char* name : {"first", "remover", "last", "adder", "added"})
+    for (const char* name : {"first", "remover", "selfish", "last", "adder", "added"})
         EXPECT_NE(order.find(name), std::string::npos) << name << " in " << order;
     EXPECT_EQ(order.find("victim"), std::string::npos) << order;
     ASSERT_EQ(tracker->entries->get_Count(), 1);
