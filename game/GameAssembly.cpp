@@ -96,6 +96,7 @@
 #include "game/levels/mechanics/SensingState.h"
 #include "game/levels/mechanics/ContactAccumulator.h"
 #include "game/levels/mechanics/PhysicsHelpers.h"
+#include "game/levels/mechanics/KindRelays.h"
 #include "game/levels/mechanics/logic/RandomGeneratorElement.h"
 #include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
@@ -260,6 +261,13 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(OffsetItem);
     REDER_ASSEMBLY_CLASS(OffsetStack);
     REDER_ASSEMBLY_CLASS(GroundRayProbe);
+    REDER_ASSEMBLY_CLASS(KindMessage);
+    REDER_ASSEMBLY_CLASS(KindTag);
+    REDER_ASSEMBLY_CLASS(KindMessageHandler);
+    REDER_ASSEMBLY_CLASS(KindReceiver);
+    REDER_ASSEMBLY_CLASS(KindListReceiver);
+    REDER_ASSEMBLY_CLASS(KindContactEvent);
+    REDER_ASSEMBLY_CLASS(KindContactRelay);
     REDER_ASSEMBLY_CLASS(CameraShakeStandIn);
     REDER_ASSEMBLY_CLASS(ShakeCameraElement);
     REDER_ASSEMBLY_CLASS(ColliderBranchElement);

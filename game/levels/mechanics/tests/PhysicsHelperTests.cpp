@@ -1,9 +1,12 @@
-// The collision matrix snapshot on the real 2D settings, the offset stack and the ground probe.
+// The collision matrix snapshot on the real 2D settings, the offset stack, the ground probe and the
+// kind relays.
 #include "api/core/GameObject.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/tests/CharacterWorld.h"
+#include "game/framework/kinds/ObjectKindTable.h"
+#include "game/levels/mechanics/KindRelays.h"
 #include "game/levels/mechanics/PhysicsHelpers.h"
 
 namespace CharacterTests
@@ -70,5 +73,51 @@ TEST_F(PhysicsHelperTest, OffsetsStackDownByTheirFactorAndProbesKeepToTheirOwnOb
     probe->lengthFactor = 0.2f;
     probe->Probe();
     EXPECT_FALSE(probe->grounded);
+}
+} // namespace CharacterTests
+
+namespace CharacterTests
+{
+TEST_F(PhysicsHelperTest, KindContactsReachOnlyRelatedTaggedObjectsAndListedKindsAreIgnored)
+{
+    Ref<ObjectKindTable> table = ObjectKindTable::Create();
+    table->layer = 9;
+    const int32_t hero = table->AddKind();
+    const int32_t spike = table->AddKind();
+    table->kinds->get_Item(spike)->relatedKinds = System::Array<int32_t>::New(1);
+    (*table->kinds->get_Item(spike)->relatedKinds)[0] = hero;
+    ObjectKindTable::set_Instance(table);
+
+    Ref<System::Collections::Generic::List<int32_t>> heard = New<System::Collections::Generic::List<int32_t>>();
+    Ref<RederEngine::GameObject> object = New<GameObject>(Str("tagged"));
+    object->set_layer(9);
+    Ref<RederEngine::BoxCollider2D> collider = object->AddComponent<RederEngine::BoxCollider2D>();
+    Ref<KindListReceiver> receiver = object->AddComponent<KindListReceiver>();
+    receiver->kind = hero;
+    receiver->received = KindMessageHandler::FromLambda([heard](Ref<KindMessage>, int32_t kind) { heard->Add(kind); });
+
+    Ref<KindContactRelay> relay = New<GameObject>(Str("relay"))->AddComponent<KindContactRelay>();
+    relay->kind = spike;
+    Ref<System::Collections::Generic::List<int32_t>> contacts = New<System::Collections::Generic::List<int32_t>>();
+    relay->onContact = KindContactEvent::FromLambda([contacts](Ref<RederEngine::Collider2D>, Ref<KindTag> tag) { contacts->Add(tag->get_Kind()); });
+    relay->Contact(collider);
+    EXPECT_EQ(contacts->get_Count(), 1);
+    ASSERT_EQ(heard->get_Count(), 1);
+    EXPECT_EQ((*heard)[0], spike) << "the message carries the relay's kind";
+
+    relay->kind = hero;
+    relay->Contact(collider);
+    EXPECT_EQ(contacts->get_Count(), 1) << "a hero does not act on a hero";
+    object->set_layer(0);
+    relay->kind = spike;
+    relay->Contact(collider);
+    EXPECT_EQ(contacts->get_Count(), 1) << "off the kind layer";
+
+    receiver->ignoredKinds = New<System::Collections::Generic::List<int32_t>>();
+    receiver->ignoredKinds->Add(spike);
+    receiver->Receive(New<KindMessage>(nullptr, spike));
+    receiver->Receive(New<KindMessage>(nullptr, hero));
+    EXPECT_EQ(heard->get_Count(), 2) << "only the unlisted kind is heard";
+    ObjectKindTable::set_Instance(nullptr);
 }
 } // namespace CharacterTests
