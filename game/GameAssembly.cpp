@@ -87,6 +87,16 @@
 #include "game/levels/mechanics/logic/ArithmeticElements.h"
 #include "game/levels/IPersistentState.h"
 #include "game/levels/mechanics/logic/DelayElements.h"
+#include "game/levels/mechanics/actions/ArcLaunchElement.h"
+#include "game/levels/mechanics/actions/ArcMoveAction.h"
+#include "game/levels/mechanics/actions/CharacterWatchElement.h"
+#include "game/levels/mechanics/actions/PresentationElements.h"
+#include "game/levels/mechanics/OffscreenTracker.h"
+#include "game/levels/mechanics/AlphaFader.h"
+#include "game/levels/mechanics/SensingState.h"
+#include "game/levels/mechanics/ContactAccumulator.h"
+#include "game/levels/mechanics/PhysicsHelpers.h"
+#include "game/levels/mechanics/KindRelays.h"
 #include "game/levels/mechanics/logic/RandomGeneratorElement.h"
 #include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
@@ -227,6 +237,37 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(MultiDelayEntry);
     REDER_ASSEMBLY_CLASS(MultiDelayElement);
     REDER_ASSEMBLY_CLASS(RandomGeneratorElement);
+    REDER_ASSEMBLY_CLASS(ArcMoveAction);
+    REDER_ASSEMBLY_CLASS(ArcLaunch);
+    REDER_ASSEMBLY_CLASS(ArcLaunchElement);
+    REDER_ASSEMBLY_CLASS(TextDisplayElement);
+    REDER_ASSEMBLY_CLASS(AudioClipEntryStandIn);
+    REDER_ASSEMBLY_CLASS(AudioClipTableStandIn);
+    REDER_ASSEMBLY_CLASS(AudioSourceElement);
+    REDER_ASSEMBLY_CLASS(FullScreenVideoElement);
+    REDER_ASSEMBLY_CLASS(CharacterWatchElement);
+    REDER_ASSEMBLY_VALUE_TYPE(OffscreenEntry);
+    REDER_ASSEMBLY_CLASS(OffscreenCallback);
+    REDER_ASSEMBLY_CLASS(OffscreenTracker);
+    REDER_ASSEMBLY_CLASS(ColourEvent);
+    REDER_ASSEMBLY_CLASS(ColourSourceStandIn);
+    REDER_ASSEMBLY_CLASS(AlphaFader);
+    REDER_ASSEMBLY_CLASS(SensingState);
+    REDER_ASSEMBLY_VALUE_TYPE(ColliderRef);
+    REDER_ASSEMBLY_VALUE_TYPE(RecordedContact);
+    REDER_ASSEMBLY_CLASS(ContactAccumulator);
+    REDER_ASSEMBLY_CLASS(CollisionMatrixSnapshot);
+    REDER_ASSEMBLY_CLASS(ReferencePair);
+    REDER_ASSEMBLY_CLASS(OffsetItem);
+    REDER_ASSEMBLY_CLASS(OffsetStack);
+    REDER_ASSEMBLY_CLASS(GroundRayProbe);
+    REDER_ASSEMBLY_CLASS(KindMessage);
+    REDER_ASSEMBLY_CLASS(KindTag);
+    REDER_ASSEMBLY_CLASS(KindMessageHandler);
+    REDER_ASSEMBLY_CLASS(KindReceiver);
+    REDER_ASSEMBLY_CLASS(KindListReceiver);
+    REDER_ASSEMBLY_CLASS(KindContactEvent);
+    REDER_ASSEMBLY_CLASS(KindContactRelay);
     REDER_ASSEMBLY_CLASS(CameraShakeStandIn);
     REDER_ASSEMBLY_CLASS(ShakeCameraElement);
     REDER_ASSEMBLY_CLASS(ColliderBranchElement);

@@ -1,7 +1,8 @@
 // Wired logic per hop: a chain of 1,000 float elements (each adds the value it gets and passes the
 // sum on to the next), one output fanned out over 1,000 wires, and a plain chain of virtual calls
 // for scale. Firings nest at most 64 deep, so the chain runs as 20 nested runs of 50 hops. The
-// managed objects allocated per firing are counted by wrapping the runtime's allocators.
+// managed objects allocated per firing are counted by wrapping the runtime's allocators. Also the
+// off-screen tracker's checking frame.
 #include <benchmark/benchmark.h>
 #include <atomic>
 #include "api/assetbundle/AssetBundle.h"
@@ -13,6 +14,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/GameAssembly.h"
+#include "game/levels/mechanics/OffscreenTracker.h"
 #include "game/levels/mechanics/logic/ValueElements.h"
 #include "game/tests/SceneDouble.h"
 
@@ -126,6 +128,34 @@ void BM_PlainVirtualChain(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kElements);
 }
 BENCHMARK(BM_PlainVirtualChain)->Unit(benchmark::kMicrosecond);
+
+// One checking frame of an off-screen tracker over 10,000 entries inside bounds of 20 x 10; with
+// `range(0)` of them outside, which leave and are registered again within the timed loop.
+void BM_OffscreenTrackerCheck(benchmark::State& state)
+{
+    constexpr int32_t kEntries = 10000;
+    const int32_t leaving = int32_t(state.range(0));
+    Ref<OffscreenTracker> tracker = New<RederEngine::GameObject>(Str("tracker"))->AddComponent<OffscreenTracker>();
+    tracker->entries = New<System::Collections::Generic::List<OffscreenEntry>>();
+    Ref<System::Collections::Generic::List<RederEngine::Transform>> outside = New<System::Collections::Generic::List<RederEngine::Transform>>();
+    for (int32_t i = 0; i < kEntries; ++i)
+    {
+        Ref<RederEngine::Transform> target = New<RederEngine::GameObject>(Str("watched"))->get_transform();
+        const bool leaves = i < leaving;
+        target->set_position({leaves ? 50.0f : float(i % 19) - 9.0f, float(i % 9) - 4.0f, 0.0f});
+        if (leaves)
+            outside->Add(target);
+        tracker->Add(target, nullptr, 1.0f, 1.0f);
+    }
+    for (auto _ : state)
+    {
+        tracker->Check(-10.0f, -5.0f, 10.0f, 5.0f);
+        for (int32_t i = 0; i < outside->get_Count(); ++i)
+            tracker->Add((*outside)[i], nullptr, 1.0f, 1.0f);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kEntries);
+}
+BENCHMARK(BM_OffscreenTrackerCheck)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

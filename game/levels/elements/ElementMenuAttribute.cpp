@@ -42,6 +42,7 @@ constexpr MenuEntry kMenu[] = {
     {"ShakeCameraElement", "effect/shake camera"},
     {"ControllableConnectionElement", "logic/controllable connection"},
     {"CameraFollowerElement", "spawner/follow camera object"},
+    {"FullScreenVideoElement", "map/full screen video"},
 };
 } // namespace
 

@@ -44,6 +44,13 @@ void DelayElement::ctor()
 
 void DelayElement::Start()
 {
+    Prepare();
+}
+
+void DelayElement::Prepare()
+{
+    if (updater)
+        return;
     updater = MakeUpdater(this, DelayUpdateMode::kUnscaledUpdate | DelayUpdateMode::kNormalUpdate);
     set_enabled(false);
 }
@@ -64,6 +71,8 @@ void DelayElement::Send()
 
 Ref<System::Object> DelayElement::OnInput(int32_t inputId, Ref<System::Object> value)
 {
+    // Wiring can reach an element before its Start: a countdown begun then carries on from there.
+    Prepare();
     switch (inputId)
     {
     case 0:
@@ -101,6 +110,13 @@ void MultiDelayElement::ctor()
 
 void MultiDelayElement::Start()
 {
+    Prepare();
+}
+
+void MultiDelayElement::Prepare()
+{
+    if (updater)
+        return;
     updater = MakeUpdater(this, DelayUpdateMode::kNormalUpdate);
     set_enabled(false);
     for (int32_t i = 0; i < entries->get_Length(); ++i)
@@ -136,6 +152,7 @@ void MultiDelayElement::Step()
 
 Ref<System::Object> MultiDelayElement::OnInput(int32_t inputId, Ref<System::Object> value)
 {
+    Prepare();
     if (inputId == 0)
     {
         pending = value;

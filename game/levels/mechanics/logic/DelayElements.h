@@ -42,6 +42,8 @@ class DelayElement final : public PointElement
     Ref<RederEngine::Behaviour> updater;
 
 private:
+    // Makes the updater and rests, once: at Start or at an input that comes before it.
+    void Prepare();
     void Send();
 };
 
@@ -73,4 +75,9 @@ class MultiDelayElement final : public PointElement
     bool singleOutput;
     Ref<System::Object> pending;
     Ref<RederEngine::Behaviour> updater;
+
+private:
+    // Makes the updater, numbers and sorts the entries and rests, once: at Start or at an input
+    // that comes before it.
+    void Prepare();
 };

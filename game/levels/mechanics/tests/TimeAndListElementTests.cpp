@@ -143,6 +143,40 @@ TEST_F(TimeAndListElementTest, AMultipleDelaySendsOneDueEntryPerFrameAndKeepsThe
     EXPECT_EQ(probe->TakeInputs(), Inputs{});
 }
 
+TEST_F(TimeAndListElementTest, ADelayStartedByWiringBeforeItsStartCountsOnAcrossIt)
+{
+    for (int32_t mode : {0, DelayUpdateMode::kNormalUpdate})
+    {
+        Ref<DelayElement> delay = Make<DelayElement>({0});
+        delay->updateMode = mode;
+        delay->OnInput(0, Str("early"));
+        Frame(delay, 0.3f);
+        delay->Start();
+        EXPECT_TRUE(delay->updater->get_enabled()) << "mode " << mode << ": Start keeps the countdown";
+        Frame(delay, 0.3f);
+        EXPECT_EQ(probe->TakeInputs(), (Inputs{"0:early"})) << "mode " << mode;
+        delay->OnInput(2, nullptr);
+        EXPECT_EQ(probe->TakeInputs(), Inputs{});
+    }
+    Ref<DelayElement> idle = Make<DelayElement>({0});
+    idle->OnInput(2, nullptr);
+    idle->OnInput(1, nullptr);
+    EXPECT_FALSE(idle->updater->get_enabled());
+
+    Ref<MultiDelayElement> multi = Make<MultiDelayElement>({0, 1});
+    multi->entries = System::Array<MultiDelayEntry>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*multi->entries)[i] = New<MultiDelayEntry>();
+        (*multi->entries)[i]->time = 1.0f - static_cast<float>(i);
+    }
+    multi->OnInput(0, Box(4.0f));
+    multi->Start();
+    Frame(multi, 0.5f);
+    Frame(multi, 0.5f);
+    EXPECT_EQ(probe->TakeInputs(), (Inputs{"1:4", "0:4"})) << "entries are numbered and sorted before the first step";
+}
+
 TEST_F(TimeAndListElementTest, AMultipleDelayWithoutEntriesEndsAtOnce)
 {
     Ref<MultiDelayElement> delay = Make<MultiDelayElement>({0});

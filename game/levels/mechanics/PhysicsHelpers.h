@@ -1,0 +1,69 @@
+// Small physics components of a level: a snapshot of the 2D layer collision matrix, a stack of
+// transforms spread vertically by one value, and a ground probe by ray.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/physics2d/Rigidbody2D.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+
+// Saves the 2D layer collision matrix and puts it back, so a level leaves it as it found it.
+class CollisionMatrixSnapshot final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(CollisionMatrixSnapshot, RederEngine::MonoBehaviour);
+    // One entry per unordered layer pair: 32 x 33 / 2.
+    static constexpr int32_t kPairs = 528;
+    void Awake() { ignored = System::Array<bool>::New(kPairs); }
+    void Save();
+    void Restore();
+
+    Ref<System::Array<bool>> ignored;
+};
+
+class ReferencePair final : public System::Object
+{
+    REDER_CLASS(ReferencePair, System::Object);
+    void ctor(Ref<System::Object> a, Ref<System::Object> b)
+    {
+        first = a;
+        second = b;
+    }
+    Ref<System::Object> first;
+    Ref<System::Object> second;
+};
+
+class OffsetItem final : public System::Object
+{
+    REDER_CLASS(OffsetItem, System::Object);
+    float z;
+    Ref<RederEngine::Transform> transform;
+    float factor;
+};
+
+class OffsetStack final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(OffsetStack, RederEngine::MonoBehaviour);
+    // Each item goes to (0, -factor x value, z) under its parent.
+    void Apply(float x);
+
+    Ref<System::Array<OffsetItem>> items;
+};
+
+// Casts a ray below its transform and keeps whether it hit.
+class GroundRayProbe final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(GroundRayProbe, RederEngine::MonoBehaviour);
+    void Awake();
+    // Only a live transform or body of the probe's own object; anything else is an invalid
+    // operation and changes nothing.
+    void SetProbeTransform(Ref<RederEngine::Transform> value);
+    void SetBody(Ref<RederEngine::Rigidbody2D> value);
+    float RayLength();
+    void Probe();
+
+    Ref<RederEngine::Transform> probeTransform;
+    bool flag;
+    Ref<RederEngine::Rigidbody2D> body;
+    bool grounded;
+    RederEngine::Vector2 offset;
+    float lengthFactor;
+    int32_t layerMask;
+};
