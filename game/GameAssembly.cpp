@@ -28,6 +28,8 @@
 #include "game/input/TouchInputManager.h"
 #include "game/input/UIJoystick.h"
 #include "game/input/TouchTarget.h"
+#include "game/input/PadRumble.h"
+#include "game/input/TintedTextButton.h"
 #include "platform/linux/incontrol/InControl.h"
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
@@ -315,6 +317,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FolderCopy);
     REDER_ASSEMBLY_CLASS(ConfigPaths);
     REDER_ASSEMBLY_CLASS(InputBlockingPanel);
+    REDER_ASSEMBLY_CLASS(PadRumble);
+    REDER_ASSEMBLY_CLASS(TintedTextButton);
     RegisterInControlClasses(assembly);
     REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);

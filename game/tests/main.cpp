@@ -3,6 +3,8 @@
 #include "api/core/CoreModule.h"
 #include "api/physics2d/Physics2DModule.h"
 #include "api/physics3d/PhysicsModule.h"
+#include "api/text/TextRenderingModule.h"
+#include "api/ui/UIModule.h"
 #include "api/web/WebRequestModule.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
@@ -18,7 +20,7 @@ int main(int argc, char** argv)
     GameTests::InstallGameTestEngine();
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kPhysics2DModuleAssembly,
                                                        kPhysicsModuleAssembly, kWebRequestModuleAssembly, kWebRequestWWWModuleAssembly,
-                                                       kGameAssembly,
+                                                       kUIModuleAssembly, kTextRenderingModuleAssembly, kGameAssembly,
                                                        {"GameTests.dll", RegisterGameTestsAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");

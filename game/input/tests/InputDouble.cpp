@@ -12,6 +12,7 @@
 #include "engine/scripting/bindings/InputABI.h"
 #include "engine/scripting/bindings/ScreenABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/ui/bindings/TextABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -45,6 +46,7 @@ struct InputStore
     std::map<const System::Object*, Rect> colliders;
     std::set<const System::Object*> triggers;
     std::map<const System::Object*, std::pair<icall::Vector3ABI, icall::Vector3ABI>> boxes;
+    std::map<const System::Object*, icall::ColorABI> textColours;
 };
 
 // The distance along the ray to the box (slab test), or -1 when it misses.
@@ -102,6 +104,11 @@ icall::Vector3ABI CameraPosition(System::Object* camera)
 
 void InstallInputDouble()
 {
+    EnterInputCall<icall::TextMesh_get_color_Injected>([](System::Object* self, icall::ColorABI* result) {
+        auto found = Store().textColours.find(self);
+        *result = found == Store().textColours.end() ? icall::ColorABI{1.0f, 1.0f, 1.0f, 1.0f} : found->second;
+    });
+    EnterInputCall<icall::TextMesh_set_color_Injected>([](System::Object* self, const icall::ColorABI* value) { Store().textColours[self] = *value; });
     EnterInputCall<icall::Time_get_unscaledDeltaTime>([] { return Store().frame.unscaledDeltaTime; });
     EnterInputCall<icall::Collider_Raycast_Injected>([](System::Object* self, const icall::RayABI* ray, float distance, bool* hasHit, icall::RaycastHitABI* hit) {
         *hit = icall::RaycastHitABI{};
@@ -178,6 +185,7 @@ void ResetInput()
     Store().colliders.clear();
     Store().boxes.clear();
     Store().triggers.clear();
+    Store().textColours.clear();
 }
 
 InputFrame& Input()
