@@ -47,6 +47,7 @@ struct InputStore
     std::set<const System::Object*> triggers;
     std::map<const System::Object*, std::pair<icall::Vector3ABI, icall::Vector3ABI>> boxes;
     std::map<const System::Object*, icall::ColorABI> textColours;
+    std::vector<RecordedForce> forces;
 };
 
 // The distance along the ray to the box (slab test), or -1 when it misses.
@@ -108,6 +109,12 @@ void InstallInputDouble()
         auto found = Store().textColours.find(self);
         *result = found == Store().textColours.end() ? icall::ColorABI{1.0f, 1.0f, 1.0f, 1.0f} : found->second;
     });
+    EnterInputCall<icall::Rigidbody_AddForce_Injected>([](System::Object*, const icall::Vector3ABI* force, int32_t mode) {
+        Store().forces.push_back({{force->x, force->y, force->z}, mode});
+    });
+    // Screen points map one to one onto the planes in front of the camera at z = -10.
+    EnterInputCall<icall::Camera_ScreenToWorldPoint_Injected>(
+        [](System::Object*, const icall::Vector3ABI* at, int32_t, icall::Vector3ABI* result) { *result = {at->x, at->y, at->z - 10.0f}; });
     EnterInputCall<icall::TextMesh_set_color_Injected>([](System::Object* self, const icall::ColorABI* value) { Store().textColours[self] = *value; });
     EnterInputCall<icall::Time_get_unscaledDeltaTime>([] { return Store().frame.unscaledDeltaTime; });
     EnterInputCall<icall::Collider_Raycast_Injected>([](System::Object* self, const icall::RayABI* ray, float distance, bool* hasHit, icall::RaycastHitABI* hit) {
@@ -186,6 +193,11 @@ void ResetInput()
     Store().boxes.clear();
     Store().triggers.clear();
     Store().textColours.clear();
+}
+
+std::vector<RecordedForce> TakeRecordedForces()
+{
+    return std::exchange(Store().forces, {});
 }
 
 InputFrame& Input()

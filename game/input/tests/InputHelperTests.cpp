@@ -2,6 +2,8 @@
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "api/physics3d/Collider.h"
+#include "api/physics3d/Rigidbody.h"
+#include "game/camera/DragProbe.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/input/ColliderClick.h"
 #include "game/input/LayerTriggerFilter.h"
@@ -205,6 +207,43 @@ TEST_F(InputHelperTest, ATintedButtonsLabelShowsPressedThenFocusedAndLosesTheFoc
 
     New<RederEngine::GameObject>(Str("Other"))->AddComponent<TouchTarget>()->Focus();
     ExpectColour(label->get_color(), normal, "the focus moved away");
+}
+
+TEST_F(InputHelperTest, ADragProbeFollowsTheMouseWhileItsHandleIsHeldAndIsFlickedOnceOnRelease)
+{
+    GameTests::TakeRecordedForces();
+    Ref<RederEngine::GameObject> body = New<RederEngine::GameObject>(Str("Body"));
+    body->AddComponent<RederEngine::Rigidbody>();
+    Ref<DragProbe> probe = body->AddComponent<DragProbe>();
+    probe->Start();
+    Ref<RederEngine::GameObject> grip = New<RederEngine::GameObject>(Str("Grip"));
+    GameTests::SetColliderRect(grip->AddComponent<RederEngine::BoxCollider2D>(), -50, -50, 50, 50);
+    probe->handle = grip->AddComponent<TouchTarget>();
+    probe->handle->Start();
+
+    auto frame = [&](bool down, bool held, bool up, float x) {
+        Input().mouseDown[0] = down;
+        Input().mouseHeld[0] = held;
+        Input().mouseUp[0] = up;
+        Input().mouseX = x;
+        Input().mouseY = 2.0f;
+        TouchInputManager::get_Instance()->Update();
+        probe->Update();
+    };
+    frame(true, true, false, 1.0f);
+    EXPECT_EQ(body->get_transform()->get_localPosition().x, 1.0f);
+    EXPECT_EQ(body->get_transform()->get_localPosition().z, 0.0f);
+    frame(false, true, false, 4.0f);
+    EXPECT_EQ(body->get_transform()->get_localPosition().x, 4.0f);
+    EXPECT_TRUE(GameTests::TakeRecordedForces().empty()) << "no flick while held";
+    frame(false, false, true, 6.0f);
+    frame(false, false, false, 6.0f);
+    const std::vector<GameTests::RecordedForce> forces = GameTests::TakeRecordedForces();
+    ASSERT_EQ(forces.size(), 1u) << "one flick, on release";
+    EXPECT_EQ(forces[0].force.x, 9.0f);
+    EXPECT_EQ(forces[0].force.y, 0.0f);
+    EXPECT_EQ(forces[0].mode, int32_t(RederEngine::ForceMode::Impulse));
+    EXPECT_EQ(body->get_transform()->get_localPosition().x, 4.0f) << "the released body stays where it was let go";
 }
 
 TEST_F(InputHelperTest, AGestureTapsWithinItsWindowSwipesPastItsThresholdAndTapsWhenHeld)
