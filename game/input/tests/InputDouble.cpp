@@ -5,6 +5,7 @@
 #include <utility>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
+#include "engine/physics2d/bindings/Physics2DABI.h"
 #include "engine/physics3d/bindings/Physics3DABI.h"
 #include "engine/scripting/bindings/CameraABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
@@ -174,9 +175,7 @@ void InstallInputDouble()
         // The engine's perspective ray starts on the near plane, not at the camera.
         *ray = {{at.x + dx * 0.3f, at.y + dy * 0.3f, at.z + 0.3f}, {dx / length, dy / length, 1.0f / length}};
     });
-    // The 2D bindings' header clashes with the camera's in one unity batch; the signature is theirs.
-    using OverlapPoint = bool(System::Object*, const icall::Vector2ABI*);
-    EnterInternalCall<OverlapPoint>("RederEngine.Collider2D::OverlapPoint_Injected", [](System::Object* self, const icall::Vector2ABI* point) {
+    EnterInputCall<icall::Collider2D_OverlapPoint_Injected>([](System::Object* self, const icall::Vector2ABI* point) {
         auto found = Store().colliders.find(self);
         if (found == Store().colliders.end())
             return false;
