@@ -30,6 +30,8 @@
 #include "game/input/TouchTarget.h"
 #include "game/input/PadRumble.h"
 #include "game/input/TintedTextButton.h"
+#include "game/input/PopupMarkers.h"
+#include "game/input/UiMarkerPool.h"
 #include "platform/linux/incontrol/InControl.h"
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
@@ -319,6 +321,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(InputBlockingPanel);
     REDER_ASSEMBLY_CLASS(PadRumble);
     REDER_ASSEMBLY_CLASS(TintedTextButton);
+    REDER_ASSEMBLY_CLASS(PopupMarker);
+    REDER_ASSEMBLY_CLASS(PopupMarkers);
+    REDER_ASSEMBLY_CLASS(UiMarkerPool);
     RegisterInControlClasses(assembly);
     REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);
