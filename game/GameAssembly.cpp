@@ -32,6 +32,7 @@
 #include "game/input/TintedTextButton.h"
 #include "game/input/PopupMarkers.h"
 #include "game/input/UiMarkerPool.h"
+#include "game/input/PointerFollower.h"
 #include "platform/linux/incontrol/InControl.h"
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
@@ -324,6 +325,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(PopupMarker);
     REDER_ASSEMBLY_CLASS(PopupMarkers);
     REDER_ASSEMBLY_CLASS(UiMarkerPool);
+    REDER_ASSEMBLY_CLASS(PointerFollower);
     RegisterInControlClasses(assembly);
     REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);

@@ -5,9 +5,11 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/GameAssembly.h"
+#include "game/input/PointerFollower.h"
 #include "game/input/PopupMarkers.h"
 #include "game/input/UiMarkerPool.h"
 #include "packages/ui-toolkit/core/Image.h"
+#include "packages/ui-toolkit/events/PointerEventRecord.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 
 namespace
@@ -102,6 +104,26 @@ TEST_F(MarkerTest, APopupMarkerPeaksAtTwoTenthsOfASecondAndIsGoneAtFourTenths)
     popups->Update();
     EXPECT_FALSE(popups->get_enabled()) << "nothing left to play";
     EXPECT_THROW(popups->Show(PopupMarkers::kKindCount, 0, 0, 1, 0), ThrownException);
+}
+TEST_F(MarkerTest, APressMovesTheFollowerToThePointInTheRectangle)
+{
+    Ref<RE::GameObject> owner = New<RE::GameObject>(Str("Area"));
+    owner->SetActive(false);
+    Ref<RE::RectTransform> area = owner->AddComponent<RE::RectTransform>();
+    area->set_position({100.0f, 50.0f, 0.0f});
+    Ref<PointerFollower> pointer = owner->AddComponent<PointerFollower>();
+    Ref<RE::GameObject> dot = New<RE::GameObject>(Str("Dot"));
+    dot->get_transform()->SetParent(area, false);
+    pointer->follower = dot->get_transform();
+    owner->SetActive(true);
+    ASSERT_EQ(pointer->rectTransform.Get(), area.Get());
+
+    Ref<RE::UI::PointerEventRecord> press = New<RE::UI::PointerEventRecord>(nullptr);
+    press->position = {130.0f, 70.0f};
+    pointer->HandlePointerDown(press);
+    EXPECT_NEAR(dot->get_transform()->get_localPosition().x, 30.0f, 1e-4f);
+    EXPECT_NEAR(dot->get_transform()->get_localPosition().y, 20.0f, 1e-4f);
+    EXPECT_EQ(dot->get_transform()->get_localPosition().z, 0.0f);
 }
 } // namespace
 
