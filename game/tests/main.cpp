@@ -5,6 +5,7 @@
 #include "api/physics3d/PhysicsModule.h"
 #include "api/text/TextRenderingModule.h"
 #include "api/ui/UIModule.h"
+#include "packages/ui-toolkit/core/UIToolkit.h"
 #include "api/web/WebRequestModule.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
     GameTests::InstallGameTestEngine();
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kPhysics2DModuleAssembly,
                                                        kPhysicsModuleAssembly, kWebRequestModuleAssembly, kWebRequestWWWModuleAssembly,
-                                                       kUIModuleAssembly, kTextRenderingModuleAssembly, kGameAssembly,
+                                                       kUIModuleAssembly, kTextRenderingModuleAssembly, kUIToolkitAssembly, kGameAssembly,
                                                        {"GameTests.dll", RegisterGameTestsAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");

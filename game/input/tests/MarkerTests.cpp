@@ -7,6 +7,7 @@
 #include "game/GameAssembly.h"
 #include "game/input/PointerFollower.h"
 #include "game/input/PopupMarkers.h"
+#include "game/input/UIJoystick.h"
 #include "game/input/UiMarkerPool.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/events/PointerEventRecord.h"
@@ -124,6 +125,28 @@ TEST_F(MarkerTest, APressMovesTheFollowerToThePointInTheRectangle)
     EXPECT_NEAR(dot->get_transform()->get_localPosition().x, 30.0f, 1e-4f);
     EXPECT_NEAR(dot->get_transform()->get_localPosition().y, 20.0f, 1e-4f);
     EXPECT_EQ(dot->get_transform()->get_localPosition().z, 0.0f);
+}
+TEST_F(MarkerTest, TheJoystickReadsThePressAndDragsOfTheEventSystemInItsRectangle)
+{
+    Ref<RE::GameObject> owner = New<RE::GameObject>(Str("Stick"));
+    Ref<RE::RectTransform> area = owner->AddComponent<RE::RectTransform>();
+    area->set_position({100.0f, 50.0f, 0.0f});
+    area->set_sizeDelta({200.0f, 100.0f});
+    Ref<UIJoystick> stick = owner->AddComponent<UIJoystick>();
+    Ref<RE::UI::PointerEventRecord> pointer = New<RE::UI::PointerEventRecord>(nullptr);
+    pointer->position = {150.0f, 50.0f}; // half way to the right edge
+    stick->HandleDrag(pointer);
+    EXPECT_FALSE(stick->get_IsDragging()) << "a drag without a press does nothing";
+    stick->HandlePointerDown(pointer);
+    EXPECT_TRUE(stick->get_IsDragging());
+    EXPECT_NEAR(stick->GetOutput().x, 0.5f, 1e-5f);
+    pointer->position = {100.0f, 100.0f}; // the top edge
+    stick->HandleDrag(pointer);
+    EXPECT_NEAR(stick->GetOutput().y, 1.0f, 1e-5f);
+    EXPECT_NEAR(stick->GetOutput().x, 0.0f, 1e-5f);
+    stick->HandlePointerUp(pointer);
+    EXPECT_EQ(stick->GetOutput().y, 0.0f);
+    EXPECT_FALSE(stick->get_IsDragging());
 }
 } // namespace
 
