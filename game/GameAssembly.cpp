@@ -28,6 +28,11 @@
 #include "game/input/TouchInputManager.h"
 #include "game/input/UIJoystick.h"
 #include "game/input/TouchTarget.h"
+#include "game/input/PadRumble.h"
+#include "game/input/TintedTextButton.h"
+#include "game/input/PopupMarkers.h"
+#include "game/input/UiMarkerPool.h"
+#include "game/input/PointerFollower.h"
 #include "platform/linux/incontrol/InControl.h"
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
@@ -356,6 +361,12 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FolderCopy);
     REDER_ASSEMBLY_CLASS(ConfigPaths);
     REDER_ASSEMBLY_CLASS(InputBlockingPanel);
+    REDER_ASSEMBLY_CLASS(PadRumble);
+    REDER_ASSEMBLY_CLASS(TintedTextButton);
+    REDER_ASSEMBLY_CLASS(PopupMarker);
+    REDER_ASSEMBLY_CLASS(PopupMarkers);
+    REDER_ASSEMBLY_CLASS(UiMarkerPool);
+    REDER_ASSEMBLY_CLASS(PointerFollower);
     RegisterInControlClasses(assembly);
     REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);

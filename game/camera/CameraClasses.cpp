@@ -6,6 +6,7 @@
 #include "game/camera/CameraService.h"
 #include "game/camera/CameraTravelArea.h"
 #include "game/camera/ControllerRumble.h"
+#include "game/camera/DragProbe.h"
 #include "game/gameplay/TriggerPairRelay.h"
 
 REDER_CLASS_BEGIN(ControllerRumble, "", "ControllerRumble")
@@ -30,6 +31,7 @@ void RegisterCameraClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(CameraExtentKeeper);
     REDER_ASSEMBLY_CLASS(ScreenPointer);
     REDER_ASSEMBLY_CLASS(ParentOriginSnap);
+    REDER_ASSEMBLY_CLASS(DragProbe);
     REDER_ASSEMBLY_CLASS(CameraZone);
     REDER_ASSEMBLY_CLASS(ShakeEnvelope);
     REDER_ASSEMBLY_CLASS(CameraEffect);

@@ -15,6 +15,7 @@ using RederEngine::Vector3;
 
 void CameraFraming::Start()
 {
+    Register();
     CacheMainCamera();
     Statics& statics = StaticsOf<CameraFraming>();
     cachedTransform = get_transform();
@@ -32,6 +33,7 @@ void CameraFraming::Start()
 
 void CameraFraming::OnDestroy()
 {
+    Unregister();
     if (Ref<System::Collections::Generic::List<CameraFraming>> views = StaticsOf<CameraFraming>().views)
         views->Remove(this);
     if (Object::OperatorBool(viewCamera))
@@ -92,14 +94,14 @@ void CameraFraming::SetColliderEnabled(bool on)
 {
     if (!on)
     {
-        if (Object::OperatorBool(collider))
-            Object::Destroy(collider);
-        collider = nullptr;
+        if (Object::OperatorBool(collider3D))
+            Object::Destroy(collider3D);
+        collider3D = nullptr;
         return;
     }
-    Ref<RederEngine::BoxCollider> box = Object::OperatorBool(collider) ? Cast<RederEngine::BoxCollider>(collider) : get_gameObject()->AddComponent<RederEngine::BoxCollider>();
+    Ref<RederEngine::BoxCollider> box = Object::OperatorBool(collider3D) ? Cast<RederEngine::BoxCollider>(collider3D) : get_gameObject()->AddComponent<RederEngine::BoxCollider>();
     box->set_size({size.x, size.y, 1.0f});
-    collider = box;
+    collider3D = box;
 }
 
 Vector3 CameraFraming::RayPoint(RederEngine::Ray ray, float depth)
@@ -207,13 +209,19 @@ bool ScrollingFraming::TouchBegan(RederEngine::Ray ray)
     if (!HitTest(ray, local))
         return false;
     lastTouch = local;
-    touchState = kTouchHeld;
+    state = kTouchHeld;
+    return true;
+}
+
+bool ScrollingFraming::ContinuesTouch(Ref<TouchEventArgs> args)
+{
+    TouchMoved(args->Ray);
     return true;
 }
 
 void ScrollingFraming::TouchEnded(RederEngine::Ray ray)
 {
-    touchState = kTouchReleased;
+    state = kTouchReleased;
     Drag(ray);
 }
 
@@ -241,7 +249,7 @@ float ScrollingFraming::SpringForce(float view, float contentSize, float offset)
 void ScrollingFraming::SetScroll(float x, float y)
 {
     const float dt = RederEngine::Time::get_deltaTime();
-    const bool held = touchState == kTouchHeld;
+    const bool held = state == kTouchHeld;
     if (axes & kHorizontal)
     {
         scrollOffset.x = x;
@@ -278,7 +286,7 @@ void ScrollingFraming::Drag(RederEngine::Ray ray)
 
 void ScrollingFraming::Coast()
 {
-    if (touchState == kTouchHeld)
+    if (state == kTouchHeld)
         return;
     const float dt = RederEngine::Time::get_deltaTime();
     float d;
@@ -318,9 +326,6 @@ REDER_CLASS_BEGIN(CameraFraming, "", "CameraFraming")
     REDER_STATIC_FIELD(views);
     REDER_STATIC_FIELD(mainCamera);
     REDER_STATIC_FIELD(mainCameraTransform);
-    REDER_FIELD(collider);
-    REDER_FIELD(touchState);
-    REDER_FIELD(cachedTransform);
     REDER_FIELD(projectionChanged);
     REDER_FIELD(viewportRect);
     REDER_FIELD(planeDistance);
@@ -330,6 +335,7 @@ REDER_CLASS_BEGIN(CameraFraming, "", "CameraFraming")
     REDER_FIELD(viewCameraTransform);
     REDER_FIELD(size);
     REDER_CONSTRUCTOR(void());
+    REDER_METHOD(Awake);
     REDER_METHOD(Start);
     REDER_METHOD(OnDestroy);
     REDER_METHOD(CacheMainCamera);
@@ -372,6 +378,9 @@ REDER_CLASS_BEGIN(ScrollingFraming, "", "ScrollingFraming")
     REDER_METHOD(TouchBegan);
     REDER_METHOD(TouchMoved);
     REDER_METHOD(TouchEnded);
+    REDER_METHOD(OnTouchBegan);
+    REDER_METHOD(ContinuesTouch);
+    REDER_METHOD(OnTouchEnded);
     REDER_STATIC_METHOD_SIGNATURE(Overscroll, bool(float, float, float, float&)).Out(3);
     REDER_METHOD(SpringForce);
     REDER_METHOD(SetScroll);

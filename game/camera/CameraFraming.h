@@ -1,7 +1,7 @@
 // CameraFraming: a screen window that shows part of the scene through a camera of its own whose
 // off-centre projection is the main camera's frustum cut down to the window, so the window's
 // picture lines up with the main one. It hangs in front of the main camera at a plane distance,
-// sized to its footprint there, takes touches through a box collider and may own a render layer
+// sized to its footprint there, is a touch target through a box collider and may own a render layer
 // the main camera stops drawing. ScrollingFraming drags its content with inertia and springs.
 #pragma once
 #include "api/core/Camera.h"
@@ -11,6 +11,7 @@
 #include "api/physics3d/Collider.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/camera/ViewPlacement.h"
+#include "game/input/TouchTarget.h"
 
 class CameraFraming;
 
@@ -19,11 +20,11 @@ class FramingChangedHandler final : public DelegateOf<FramingChangedHandler, voi
     REDER_CLASS(FramingChangedHandler, System::MulticastDelegate);
 };
 
-class CameraFraming : public RederEngine::MonoBehaviour, public IViewPlacementTarget
+class CameraFraming : public TouchTarget, public IViewPlacementTarget
 {
-    REDER_CLASS(CameraFraming, RederEngine::MonoBehaviour);
-    static constexpr int32_t kTouchHeld = 2;
-    static constexpr int32_t kTouchReleased = 1;
+    REDER_CLASS(CameraFraming, TouchTarget);
+    static constexpr int32_t kTouchHeld = kPressed;
+    static constexpr int32_t kTouchReleased = kIdle;
     struct Statics
     {
         Ref<System::Collections::Generic::List<CameraFraming>> views; // started, not yet destroyed
@@ -31,14 +32,20 @@ class CameraFraming : public RederEngine::MonoBehaviour, public IViewPlacementTa
         Ref<RederEngine::Transform> mainCameraTransform;
     };
 
-    void ctor() { showCamera = true; }
+    void ctor()
+    {
+        TouchTarget::ctor();
+        showCamera = true;
+    }
+    // A window registers once it has started, not when it awakes.
+    void Awake() {}
     void Start();
     void OnDestroy();
     static void CacheMainCamera();
     void EnsureViewCamera();
     virtual void SetViewportProjection(float x, float y, float width, float height);
     void SetColliderEnabled(bool on);
-    bool HasCollider() { return RederEngine::Object::OperatorBool(collider); }
+    bool HasCollider() { return RederEngine::Object::OperatorBool(collider3D); }
     // The ray's point on the window's plane, relative to the window; false outside it or for a
     // ray that runs along the plane.
     bool HitTest(RederEngine::Ray ray, RederEngine::Vector2& local);
@@ -58,11 +65,8 @@ class CameraFraming : public RederEngine::MonoBehaviour, public IViewPlacementTa
     void SetPlacement(ViewPlacement placement) override;
     static RederEngine::Vector3 RayPoint(RederEngine::Ray ray, float depth);
 
-
-    // The touch target's part: its collider and touch state.
-    Ref<RederEngine::Collider> collider;
-    int32_t touchState;
-    Ref<RederEngine::Transform> cachedTransform;
+    // The touch target's collider3D is the window's box collider; its state is kTouchHeld while a
+    // touch is held.
     Ref<FramingChangedHandler> projectionChanged;
     RederEngine::Rect viewportRect; // viewport fractions
     float planeDistance;
@@ -91,11 +95,14 @@ class ScrollingFraming final : public CameraFraming
     float GetContentLength(int32_t axis);
     void SetContentLength(int32_t axis, float value);
     RederEngine::Vector2 get_ScrollOffset() { return scrollOffset; }
-    // Touch notifications; the touch dispatcher calls them once the touch targets arrive.
     // A touch is taken inside the window.
     bool TouchBegan(RederEngine::Ray ray);
     void TouchMoved(RederEngine::Ray ray) { Drag(ray); }
     void TouchEnded(RederEngine::Ray ray);
+    // The touch dispatcher's phases: a drag never hands its touch over.
+    bool OnTouchBegan(Ref<TouchEventArgs> args) override { return TouchBegan(args->Ray); }
+    bool ContinuesTouch(Ref<TouchEventArgs> args) override;
+    void OnTouchEnded(Ref<TouchEventArgs> args) override { TouchEnded(args->Ray); }
 
     // Past an end: true with the distance d back to it.
     static bool Overscroll(float view, float content, float offset, float& d);

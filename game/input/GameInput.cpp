@@ -1,4 +1,5 @@
 #include "game/input/GameInput.h"
+#include "game/input/PadRumble.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,7 @@ void GameInput::EnsureUpdater(Statics& statics)
     statics.updaterObject->AddComponent<InControl::InControlManager>();
     statics.updaterObject->AddComponent<GameInputUpdater>();
     RederEngine::Object::DontDestroyOnLoad(statics.updaterObject);
+    PadRumble::Install();
 }
 
 void GameInput::OnDeviceAttached(Ref<InControl::InputDevice> device)

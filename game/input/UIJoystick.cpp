@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include "api/core/GameObject.h"
+#include "api/ui/RectTransformUtility.h"
+#include "packages/ui-toolkit/events/EventSystem.h"
+#include "packages/ui-toolkit/events/PointerEventRecord.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 using RederEngine::Vector2;
@@ -33,6 +36,33 @@ void UIJoystick::OnPointerUp()
 {
     dragging = false;
     SetInput(0.0f, 0.0f);
+}
+
+void UIJoystick::HandlePointerDown(Ref<RederEngine::UI::PointerEventRecord> record)
+{
+    if (!get_enabled() || !get_gameObject()->get_activeInHierarchy())
+        return;
+    if (RederEngine::Object::OperatorBool(record->GetEventSystem()))
+        record->SetSelectedObject(get_gameObject());
+    const Vector2 local = LocalPoint(record);
+    OnPointerDown(local, rect->get_sizeDelta());
+}
+
+void UIJoystick::HandleDrag(Ref<RederEngine::UI::PointerEventRecord> record)
+{
+    if (!dragging)
+        return;
+    const Vector2 local = LocalPoint(record);
+    Drag(local, rect->get_sizeDelta());
+}
+
+Vector2 UIJoystick::LocalPoint(const Ref<RederEngine::UI::PointerEventRecord>& record)
+{
+    if (!RederEngine::Object::OperatorBool(rect))
+        rect = Cast<RederEngine::RectTransform>(get_transform());
+    Vector2 local{};
+    RederEngine::RectTransformUtility::ScreenPointToLocalPointInRectangle(rect, record->position, record->PressCamera(), local);
+    return local;
 }
 
 void UIJoystick::SetInput(float x, float y)
@@ -68,6 +98,9 @@ REDER_CLASS_BEGIN(UIJoystick::StickEvent, "", "StickEvent")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(UIJoystick, "", "UIJoystick")
+    REDER_IMPLEMENTS(RederEngine::UI::IPointerDownListener);
+    REDER_IMPLEMENTS(RederEngine::UI::IDragListener);
+    REDER_IMPLEMENTS(RederEngine::UI::IPointerUpListener);
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(axes);
     REDER_FIELD(dominantOnly);
@@ -75,7 +108,11 @@ REDER_CLASS_BEGIN(UIJoystick, "", "UIJoystick")
     REDER_FIELD(response);
     REDER_FIELD(valueChanged);
     REDER_FIELD_ACCESS(dragging, kFieldPrivate);
+    REDER_FIELD_ACCESS(rect, kFieldPrivate);
     REDER_METHOD(OnPointerUp);
+    REDER_METHOD(HandlePointerDown);
+    REDER_METHOD(HandleDrag);
+    REDER_METHOD(HandlePointerUp);
     REDER_METHOD(ResetDrag);
     REDER_METHOD(OnDisable);
     REDER_METHOD(get_IsDragging);

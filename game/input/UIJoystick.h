@@ -5,9 +5,14 @@
 #include "api/core/AnimationCurve.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/RederEvent.h"
+#include "api/core/RectTransform.h"
 #include "api/core/math/Vector2.h"
+#include "packages/ui-toolkit/events/EventDispatch.h"
 
-class UIJoystick final : public RederEngine::MonoBehaviour
+class UIJoystick final : public RederEngine::MonoBehaviour,
+                         public RederEngine::UI::IPointerDownListener,
+                         public RederEngine::UI::IDragListener,
+                         public RederEngine::UI::IPointerUpListener
 {
     REDER_CLASS(UIJoystick, RederEngine::MonoBehaviour);
     static constexpr int32_t kHorizontal = 1;
@@ -24,6 +29,11 @@ class UIJoystick final : public RederEngine::MonoBehaviour
     // local: the pointer in the rectangle's space; size: the rectangle's size.
     void Drag(RederEngine::Vector2 local, RederEngine::Vector2 size);
     void OnPointerUp();
+    // The UI event system's pointer events: the pointer in the rectangle's space, through the
+    // press camera; a press also selects the stick's object.
+    void HandlePointerDown(Ref<RederEngine::UI::PointerEventRecord> record) override;
+    void HandleDrag(Ref<RederEngine::UI::PointerEventRecord> record) override;
+    void HandlePointerUp(Ref<RederEngine::UI::PointerEventRecord>) override { OnPointerUp(); }
     void ResetDrag() { dragging = false; }
     void OnDisable() { dragging = false; }
     bool get_IsDragging() { return dragging; }
@@ -38,4 +48,8 @@ class UIJoystick final : public RederEngine::MonoBehaviour
     Ref<RederEngine::AnimationCurve> response;
     Ref<StickEvent> valueChanged;
     bool dragging;
+    Ref<RederEngine::RectTransform> rect; // cached on first use
+
+private:
+    RederEngine::Vector2 LocalPoint(const Ref<RederEngine::UI::PointerEventRecord>& record);
 };

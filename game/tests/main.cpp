@@ -5,6 +5,9 @@
 #include "api/particles/ParticleSystemModule.h"
 #include "api/physics2d/Physics2DModule.h"
 #include "api/physics3d/PhysicsModule.h"
+#include "api/text/TextRenderingModule.h"
+#include "api/ui/UIModule.h"
+#include "packages/ui-toolkit/core/UIToolkit.h"
 #include "api/web/WebRequestModule.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
@@ -21,7 +24,7 @@ int main(int argc, char** argv)
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kPhysics2DModuleAssembly,
                                                        kPhysicsModuleAssembly, kWebRequestModuleAssembly, kWebRequestWWWModuleAssembly,
                                                        kParticleSystemModuleAssembly, kAnimationModuleAssembly,
-                                                       kGameAssembly,
+                                                       kUIModuleAssembly, kTextRenderingModuleAssembly, kUIToolkitAssembly, kGameAssembly,
                                                        {"GameTests.dll", RegisterGameTestsAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");

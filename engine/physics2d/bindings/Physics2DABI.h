@@ -17,11 +17,6 @@ class ArrayBase;
 
 namespace icall
 {
-struct BoundsABI
-{
-    Vector3ABI center;
-    Vector3ABI extents;
-};
 struct PhysicsScene2DABI
 {
     int32_t handle;

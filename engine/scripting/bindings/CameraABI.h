@@ -20,11 +20,6 @@ struct PlaneABI
     Vector3ABI normal;
     float distance;
 };
-struct BoundsABI
-{
-    Vector3ABI center;
-    Vector3ABI extents;
-};
 
 #define REDER_CAMERA_CALL(Method, Parameters, ...) \
     REDER_INTERNAL_CALL_ABI(Camera_##Method, "RederEngine.Camera::" #Method, Parameters, __VA_ARGS__)

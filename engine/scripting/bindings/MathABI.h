@@ -10,6 +10,12 @@ struct Vector3ABI
 {
     float x, y, z;
 };
+// The layout of RederEngine.Bounds, shared by the camera and both physics modules.
+struct BoundsABI
+{
+    Vector3ABI center;
+    Vector3ABI extents;
+};
 struct QuaternionABI
 {
     float x, y, z, w;

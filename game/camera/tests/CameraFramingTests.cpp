@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/camera/CameraFraming.h"
 #include "game/camera/tests/CameraWorld.h"
+#include "game/input/TouchInputManager.h"
 
 namespace CameraTests
 {
@@ -117,6 +118,25 @@ TEST_F(CameraFramingTest, DraggingPastAnEndMovesFortyPercentAndTheSpringStopsAtT
     EXPECT_EQ(0.0f, view->get_ScrollOffset().x);
     EXPECT_EQ(0.0f, view->velocity.x);
     EXPECT_EQ(0.0f, view->get_ScrollOffset().y); // horizontal only
+}
+
+TEST_F(CameraFramingTest, AStartedWindowTakesItsDragsFromTheTouchDispatcherUntilDestroyed)
+{
+    Ref<ScrollingFraming> view = MakeView<ScrollingFraming>({0.0f, 0.0f, 1.0f, 1.0f});
+    view->SetContentLength(1, 5.0f);
+    Ref<TouchInputManager> touches = TouchInputManager::get_Instance();
+    touches->TouchBegan(0, RayTo(view, {20.0f, 0.0f}), TouchEventArgs::kDirect, nullptr, 0.0f, 0.0f);
+    EXPECT_FALSE(view->get_IsPressed()) << "a touch outside the window is refused";
+    touches->TouchBegan(1, RayTo(view, {0.0f, 0.0f}), TouchEventArgs::kDirect, nullptr, 0.0f, 0.0f);
+    EXPECT_TRUE(view->get_IsPressed());
+    Tick();
+    touches->TouchMoved(1, RayTo(view, {2.0f, 0.0f}), TouchEventArgs::kDirect, 0.0f, 0.0f);
+    EXPECT_NEAR(2.0f, view->get_ScrollOffset().x, 1e-3f);
+    touches->TouchEnded(1, RayTo(view, {2.0f, 0.0f}), 0.0f, 0.0f);
+    EXPECT_FALSE(view->get_IsPressed());
+
+    RederEngine::Object::DestroyImmediate(view->get_gameObject());
+    EXPECT_EQ(0, touches->targets->get_Count());
 }
 
 TEST_F(CameraFramingTest, OnlyTheVerticalAxisScrollsWhenItAloneIsSet)

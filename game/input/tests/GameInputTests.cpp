@@ -2,6 +2,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "game/input/GameInput.h"
 #include "game/input/InputBlockingPanel.h"
+#include "game/input/PadRumble.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/tests/SceneDouble.h"
@@ -27,6 +28,7 @@ protected:
         StaticsOf<GameInput>() = {};
         StaticsOf<InControl::InputManager>() = {};
         StaticsOf<InControl::InputManager>().lastFrame = -1;
+        StaticsOf<RumbleControllers>() = {};
     }
     // One frame: the class-wide step, then the queries the test makes; per-frame edges are cleared.
     void Step()
@@ -193,5 +195,35 @@ TEST_F(GameInputTest, APadsButtonsAreTheEngineJoystickKeysAndADisabledPadAnswers
     GameInput::get_ActiveDevice()->set_Enabled(false);
     EXPECT_FALSE(GameInput::LeftTriggerHeld());
     EXPECT_EQ(GameInput::Direction(), GameInput::kNoDirection);
+}
+
+TEST_F(GameInputTest, ShakesRumbleThePadInUseAndStopThePadTheyStarted)
+{
+    Input().joystickNames = {"Pad", "Pad"};
+    GameTests::Scene().keysHeld = {PadKey(0)};
+    Step();
+    Ref<InControl::InputDevice> first = GameInput::get_ActiveDevice();
+    Ref<ControllerRumble> rumble = RumbleControllers::get_Active();
+    ASSERT_TRUE(rumble);
+    rumble->Rumble(0.5f, 1.5f);
+    EXPECT_FLOAT_EQ(first->get_LeftMotor(), 0.5f);
+    EXPECT_FLOAT_EQ(first->get_RightMotor(), 1.0f);
+
+    GameTests::Scene().keysHeld = {PadKey(0), PadKey(20)}; // the second pad's first button
+    Step();
+    Ref<InControl::InputDevice> second = GameInput::get_ActiveDevice();
+    ASSERT_NE(second.Get(), first.Get());
+    rumble->Rumble(0.25f, 0.25f);
+    EXPECT_FLOAT_EQ(first->get_LeftMotor(), 0.0f);
+    EXPECT_FLOAT_EQ(second->get_RightMotor(), 0.25f);
+    GameTests::Scene().keysHeld = {PadKey(1), PadKey(20)}; // the first pad becomes the active one again
+    Step();
+    ASSERT_EQ(GameInput::get_ActiveDevice().Get(), first.Get());
+    rumble->StopRumble();
+    EXPECT_FLOAT_EQ(second->get_LeftMotor(), 0.0f);
+    EXPECT_FLOAT_EQ(second->get_RightMotor(), 0.0f);
+
+    InControl::InputDevice::get_Null()->Vibrate(1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(InControl::InputDevice::get_Null()->get_LeftMotor(), 0.0f);
 }
 } // namespace

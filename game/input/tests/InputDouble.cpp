@@ -5,6 +5,7 @@
 #include <utility>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
+#include "engine/physics2d/bindings/Physics2DABI.h"
 #include "engine/physics3d/bindings/Physics3DABI.h"
 #include "engine/scripting/bindings/CameraABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
@@ -12,6 +13,7 @@
 #include "engine/scripting/bindings/InputABI.h"
 #include "engine/scripting/bindings/ScreenABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/ui/bindings/TextABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -45,6 +47,8 @@ struct InputStore
     std::map<const System::Object*, Rect> colliders;
     std::set<const System::Object*> triggers;
     std::map<const System::Object*, std::pair<icall::Vector3ABI, icall::Vector3ABI>> boxes;
+    std::map<const System::Object*, icall::ColorABI> textColours;
+    std::vector<RecordedForce> forces;
 };
 
 // The distance along the ray to the box (slab test), or -1 when it misses.
@@ -102,6 +106,17 @@ icall::Vector3ABI CameraPosition(System::Object* camera)
 
 void InstallInputDouble()
 {
+    EnterInputCall<icall::TextMesh_get_color_Injected>([](System::Object* self, icall::ColorABI* result) {
+        auto found = Store().textColours.find(self);
+        *result = found == Store().textColours.end() ? icall::ColorABI{1.0f, 1.0f, 1.0f, 1.0f} : found->second;
+    });
+    EnterInputCall<icall::Rigidbody_AddForce_Injected>([](System::Object*, const icall::Vector3ABI* force, int32_t mode) {
+        Store().forces.push_back({{force->x, force->y, force->z}, mode});
+    });
+    // Screen points map one to one onto the planes in front of the camera at z = -10.
+    EnterInputCall<icall::Camera_ScreenToWorldPoint_Injected>(
+        [](System::Object*, const icall::Vector3ABI* at, int32_t, icall::Vector3ABI* result) { *result = {at->x, at->y, at->z - 10.0f}; });
+    EnterInputCall<icall::TextMesh_set_color_Injected>([](System::Object* self, const icall::ColorABI* value) { Store().textColours[self] = *value; });
     EnterInputCall<icall::Time_get_unscaledDeltaTime>([] { return Store().frame.unscaledDeltaTime; });
     EnterInputCall<icall::Collider_Raycast_Injected>([](System::Object* self, const icall::RayABI* ray, float distance, bool* hasHit, icall::RaycastHitABI* hit) {
         *hit = icall::RaycastHitABI{};
@@ -160,9 +175,7 @@ void InstallInputDouble()
         // The engine's perspective ray starts on the near plane, not at the camera.
         *ray = {{at.x + dx * 0.3f, at.y + dy * 0.3f, at.z + 0.3f}, {dx / length, dy / length, 1.0f / length}};
     });
-    // The 2D bindings' header clashes with the camera's in one unity batch; the signature is theirs.
-    using OverlapPoint = bool(System::Object*, const icall::Vector2ABI*);
-    EnterInternalCall<OverlapPoint>("RederEngine.Collider2D::OverlapPoint_Injected", [](System::Object* self, const icall::Vector2ABI* point) {
+    EnterInputCall<icall::Collider2D_OverlapPoint_Injected>([](System::Object* self, const icall::Vector2ABI* point) {
         auto found = Store().colliders.find(self);
         if (found == Store().colliders.end())
             return false;
@@ -178,6 +191,12 @@ void ResetInput()
     Store().colliders.clear();
     Store().boxes.clear();
     Store().triggers.clear();
+    Store().textColours.clear();
+}
+
+std::vector<RecordedForce> TakeRecordedForces()
+{
+    return std::exchange(Store().forces, {});
 }
 
 InputFrame& Input()

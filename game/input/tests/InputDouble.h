@@ -45,6 +45,14 @@ InputFrame& Input();
 // A main camera at z = -10 looking along +z: orthographic rays keep the screen point (one unit a
 // pixel); perspective rays fan out from the camera with a focal length of half the screen height.
 Ref<RederEngine::Camera> MakeMainCamera(bool orthographic);
+// The forces asked of 3D bodies since the last call (the body's engine side only records them;
+// the internal call is resolved once for the whole program, so every test reads it here).
+struct RecordedForce
+{
+    RederEngine::Vector3 force;
+    int32_t mode;
+};
+std::vector<RecordedForce> TakeRecordedForces();
 // The collider's point test answers true inside this world rectangle.
 void SetColliderRect(const Ref<RederEngine::Collider2D>& collider, float minX, float minY, float maxX, float maxY);
 // The collider answers its trigger flag from here (false when never set).

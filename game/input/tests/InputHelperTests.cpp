@@ -2,11 +2,14 @@
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "api/physics3d/Collider.h"
+#include "api/physics3d/Rigidbody.h"
+#include "game/camera/DragProbe.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/input/ColliderClick.h"
 #include "game/input/LayerTriggerFilter.h"
 #include "game/input/PressScaleButton.h"
 #include "game/input/StickTracker.h"
+#include "game/input/TintedTextButton.h"
 #include "game/input/TouchButton.h"
 #include "game/input/TouchGesture.h"
 #include "game/framework/director/GameDirector.h"
@@ -165,6 +168,82 @@ TEST_F(InputHelperTest, APressScaleButtonTweensOnUnscaledTimeAndCutsTweensShort)
     TouchInputManager::get_Instance()->Update();
     button->Update();
     EXPECT_NEAR(owner->get_transform()->get_localScale().x, 1.85f, 1e-5f);
+}
+
+void ExpectColour(RederEngine::Color actual, RederEngine::Color expected, const char* what)
+{
+    EXPECT_TRUE(actual.r == expected.r && actual.g == expected.g && actual.b == expected.b && actual.a == expected.a) << what;
+}
+
+TEST_F(InputHelperTest, ATintedButtonsLabelShowsPressedThenFocusedAndLosesTheFocusColourAtOnce)
+{
+    const RederEngine::Color authored{0.5f, 0.5f, 0.5f, 1}, normal{1, 1, 1, 1}, pressed{1, 0, 0, 1}, focused{0, 1, 0, 1};
+    Ref<RederEngine::GameObject> owner = New<RederEngine::GameObject>(Str("Button"));
+    Ref<RederEngine::BoxCollider2D> collider = owner->AddComponent<RederEngine::BoxCollider2D>();
+    GameTests::SetColliderRect(collider, -50, -50, 50, 50);
+    Ref<TintedTextButton> button = owner->AddComponent<TintedTextButton>();
+    Ref<RederEngine::TextMesh> label = New<RederEngine::GameObject>(Str("Label"))->AddComponent<RederEngine::TextMesh>();
+    label->set_color(authored);
+    button->label = label;
+    button->normalColour = normal;
+    button->pressedColour = pressed;
+    button->focusedColour = focused;
+    button->Unregister();
+    button->state = TouchTarget::kUnregistered; // as before it first awoke
+    button->Refresh();
+    ExpectColour(label->get_color(), authored, "an unregistered button keeps the authored colour");
+
+    button->Register();
+    button->Start();
+    ExpectColour(label->get_color(), normal, "registered");
+    button->Focus();
+    ExpectColour(label->get_color(), focused, "focused");
+    Input().touches = {{1, 0, 0, 0, 0}};
+    TouchInputManager::get_Instance()->Update();
+    ExpectColour(label->get_color(), pressed, "pressed");
+    Input().touches = {{1, 3, 0, 0, 0}};
+    TouchInputManager::get_Instance()->Update();
+    ExpectColour(label->get_color(), focused, "released while focused");
+
+    New<RederEngine::GameObject>(Str("Other"))->AddComponent<TouchTarget>()->Focus();
+    ExpectColour(label->get_color(), normal, "the focus moved away");
+}
+
+TEST_F(InputHelperTest, ADragProbeFollowsTheMouseWhileItsHandleIsHeldAndIsFlickedOnceOnRelease)
+{
+    GameTests::TakeRecordedForces();
+    Ref<RederEngine::GameObject> body = New<RederEngine::GameObject>(Str("Body"));
+    body->AddComponent<RederEngine::Rigidbody>();
+    Ref<DragProbe> probe = body->AddComponent<DragProbe>();
+    probe->Start();
+    Ref<RederEngine::GameObject> grip = New<RederEngine::GameObject>(Str("Grip"));
+    GameTests::SetColliderRect(grip->AddComponent<RederEngine::BoxCollider2D>(), -50, -50, 50, 50);
+    probe->handle = grip->AddComponent<TouchTarget>();
+    probe->handle->Start();
+
+    auto frame = [&](bool down, bool held, bool up, float x) {
+        Input().mouseDown[0] = down;
+        Input().mouseHeld[0] = held;
+        Input().mouseUp[0] = up;
+        Input().mouseX = x;
+        Input().mouseY = 2.0f;
+        TouchInputManager::get_Instance()->Update();
+        probe->Update();
+    };
+    frame(true, true, false, 1.0f);
+    EXPECT_EQ(body->get_transform()->get_localPosition().x, 1.0f);
+    EXPECT_EQ(body->get_transform()->get_localPosition().z, 0.0f);
+    frame(false, true, false, 4.0f);
+    EXPECT_EQ(body->get_transform()->get_localPosition().x, 4.0f);
+    EXPECT_TRUE(GameTests::TakeRecordedForces().empty()) << "no flick while held";
+    frame(false, false, true, 6.0f);
+    frame(false, false, false, 6.0f);
+    const std::vector<GameTests::RecordedForce> forces = GameTests::TakeRecordedForces();
+    ASSERT_EQ(forces.size(), 1u) << "one flick, on release";
+    EXPECT_EQ(forces[0].force.x, 9.0f);
+    EXPECT_EQ(forces[0].force.y, 0.0f);
+    EXPECT_EQ(forces[0].mode, int32_t(RederEngine::ForceMode::Impulse));
+    EXPECT_EQ(body->get_transform()->get_localPosition().x, 4.0f) << "the released body stays where it was let go";
 }
 
 TEST_F(InputHelperTest, AGestureTapsWithinItsWindowSwipesPastItsThresholdAndTapsWhenHeld)

@@ -17,6 +17,7 @@
 #include "game/plugins/NativeFileHelper.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/input/tests/InputDouble.h"
 
 namespace
 {
@@ -80,23 +81,17 @@ TEST_F(ScriptHelperTest, HitAreaEdgesAndScreenScale)
 
 TEST_F(ScriptHelperTest, PushScalesByFrameTimeAndAThousand)
 {
-    // The body's engine side only records what it is asked.
-    static icall::Vector3ABI s_Force;
-    static int32_t s_Mode;
-    EnterInternalCall<icall::Rigidbody_AddForce_Injected::Function>(icall::Rigidbody_AddForce_Injected::kName,
-                                                                    [](System::Object*, const icall::Vector3ABI* force, int32_t mode) {
-                                                                        s_Force = *force;
-                                                                        s_Mode = mode;
-                                                                    });
+    GameTests::TakeRecordedForces();
     Ref<GameObject> crate = New<GameObject>(Str("crate"));
     Ref<RederEngine::Rigidbody> body = crate->AddComponent<RederEngine::Rigidbody>();
     GameTests::Scene().deltaTime = 0.02f;
-    s_Mode = -1;
     RigidbodyPusher::Push(body, 1.0f, 0.0f);
-    EXPECT_FLOAT_EQ(s_Force.x, 20.0f);
-    EXPECT_EQ(s_Force.y, 0.0f);
-    EXPECT_EQ(s_Force.z, 0.0f);
-    EXPECT_EQ(s_Mode, 0) << "a force";
+    const std::vector<GameTests::RecordedForce> forces = GameTests::TakeRecordedForces();
+    ASSERT_EQ(forces.size(), 1u);
+    EXPECT_FLOAT_EQ(forces[0].force.x, 20.0f);
+    EXPECT_EQ(forces[0].force.y, 0.0f);
+    EXPECT_EQ(forces[0].force.z, 0.0f);
+    EXPECT_EQ(forces[0].mode, 0) << "a force";
 }
 
 TEST_F(ScriptHelperTest, ClearDirectoryDeletesFilesInsideTheDataFolderOnly)

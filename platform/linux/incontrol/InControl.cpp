@@ -1,5 +1,6 @@
 #include "platform/linux/incontrol/InControl.h"
 
+#include <algorithm>
 #include "api/core/Input.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -115,6 +116,14 @@ Ref<InputControl> InputDevice::get_AnyButton()
         if (Ref<InputControl> control = controls->get_Item(i); control->get_IsButton() && control->get_IsPressed())
             return control;
     return InputControl::get_Null();
+}
+
+void InputDevice::Vibrate(float leftMotor, float rightMotor)
+{
+    if (joystick == 0)
+        return;
+    leftMotorSpeed = std::clamp(leftMotor, 0.0f, 1.0f);
+    rightMotorSpeed = std::clamp(rightMotor, 0.0f, 1.0f);
 }
 
 void InputDevice::set_Enabled(bool value)
@@ -259,6 +268,8 @@ REDER_CLASS_BEGIN(InputDevice, "InControl", "InputDevice")
     REDER_FIELD(lastChangeTick);
     REDER_FIELD(updateTick);
     REDER_FIELD(enabled);
+    REDER_FIELD(leftMotorSpeed);
+    REDER_FIELD(rightMotorSpeed);
     REDER_METHOD(GetControl);
     REDER_METHOD(get_Direction);
     REDER_METHOD(get_AnyButton);
@@ -267,6 +278,10 @@ REDER_CLASS_BEGIN(InputDevice, "InControl", "InputDevice")
     REDER_METHOD(set_Enabled);
     REDER_METHOD(get_LastChangeTick);
     REDER_METHOD(get_Name);
+    REDER_METHOD(Vibrate);
+    REDER_METHOD(StopVibration);
+    REDER_METHOD(get_LeftMotor);
+    REDER_METHOD(get_RightMotor);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(DeviceEventHandler, "InControl", "DeviceEventHandler")

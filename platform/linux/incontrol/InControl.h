@@ -95,6 +95,12 @@ class InputDevice final : public System::Object
     void set_Enabled(bool value);
     int32_t get_LastChangeTick() { return lastChangeTick; }
     Ref<System::String> get_Name() { return name; }
+    // The motors' intensities, 0 to 1 (clamped). The host has no motors to drive, so the device
+    // only keeps them; the null device keeps nothing.
+    void Vibrate(float leftMotor, float rightMotor);
+    void StopVibration() { Vibrate(0.0f, 0.0f); }
+    float get_LeftMotor() { return leftMotorSpeed; }
+    float get_RightMotor() { return rightMotorSpeed; }
 
     Ref<System::String> name;
     int32_t joystick;
@@ -103,6 +109,8 @@ class InputDevice final : public System::Object
     int32_t lastChangeTick;
     int32_t updateTick;
     bool enabled;
+    float leftMotorSpeed;
+    float rightMotorSpeed;
 };
 
 class DeviceEventHandler final : public DelegateOf<DeviceEventHandler, void(Ref<InputDevice>)>
