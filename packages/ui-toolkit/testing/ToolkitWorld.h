@@ -24,6 +24,8 @@ inline ::Object* s_WhiteTexture = nullptr;
 // What the unscaled clock answers (seconds and the last step); a test moves it by hand.
 inline float s_UnscaledTime = 0.0f;
 inline float s_UnscaledDeltaTime = 0.0f;
+// Whether the application plays; tests run in play mode unless they say otherwise.
+inline bool s_IsPlaying = true;
 
 // The float properties of the UI shaders that stencil variants set.
 const std::vector<const char*>& StencilProperties();
