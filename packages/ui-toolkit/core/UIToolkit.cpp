@@ -42,6 +42,7 @@
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/MeshEffect.h"
 #include "packages/ui-toolkit/core/Toggle.h"
+#include "packages/ui-toolkit/core/Dropdown.h"
 #include "packages/ui-toolkit/core/Slider.h"
 #include "packages/ui-toolkit/core/Scrollbar.h"
 #include "packages/ui-toolkit/core/ScrollRect.h"
@@ -185,4 +186,9 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::BarVisibility);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ScrollValueEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ScrollRect);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::DropdownOption);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::DropdownOptionList);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::DropdownValueEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::DropdownRow);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Dropdown);
 REDER_ASSEMBLY_END()
