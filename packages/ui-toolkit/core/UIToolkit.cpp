@@ -43,6 +43,7 @@
 #include "packages/ui-toolkit/core/MeshEffect.h"
 #include "packages/ui-toolkit/core/Toggle.h"
 #include "packages/ui-toolkit/core/Dropdown.h"
+#include "packages/ui-toolkit/core/InputField.h"
 #include "packages/ui-toolkit/core/Slider.h"
 #include "packages/ui-toolkit/core/Scrollbar.h"
 #include "packages/ui-toolkit/core/ScrollRect.h"
@@ -191,4 +192,12 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::DropdownValueEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::DropdownRow);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::Dropdown);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::InputContentKind);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::InputLineMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::InputEntryKind);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::CharValidationKind);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::CharValidator);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::InputEndEditEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::InputTextChangedEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::InputField);
 REDER_ASSEMBLY_END()

@@ -106,6 +106,7 @@ void RegisterUnscaledClockDouble()
     RegisterInternalCall<icall::Time_get_unscaledTime>(+[]() { return s_UnscaledTime; });
     RegisterInternalCall<icall::Time_get_unscaledDeltaTime>(+[]() { return s_UnscaledDeltaTime; });
     RegisterInternalCall<icall::Application_get_isPlaying>(+[]() { return s_IsPlaying; });
+    RegisterInternalCall<icall::Application_get_platform>(+[]() { return s_Platform; });
 }
 
 // One display without multi-display support: pointers are never made display-relative.
@@ -195,6 +196,7 @@ void ToolkitWorld::Open(const char* extraAssembly)
     ResetManagedStatics(); // registries, caches and the font event start empty
     s_UnscaledTime = s_UnscaledDeltaTime = 0.0f;
     s_IsPlaying = true;
+    s_Platform = kDesktopPlatform;
     m_Device.SetRendererCode(GfxDeviceRenderer(4));
     SetRealGfxDevice(&m_Device);
     SetGfxDevice(&m_Device);

@@ -1,0 +1,811 @@
+#include "packages/ui-toolkit/core/InputField.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <string>
+#include "api/core/Application.h"
+#include "api/core/Input.h"
+#include "api/core/SerializationAttributes.h"
+#include "api/core/Time.h"
+#include "api/imgui/GUIUtility.h"
+#include "api/ui/RectTransformUtility.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/ui-toolkit/events/EventSystem.h"
+#include "packages/ui-toolkit/events/InputModuleBase.h"
+#include "packages/ui-toolkit/events/InputSource.h"
+
+namespace RederEngine::UI
+{
+namespace
+{
+using System::String;
+
+// The field's own strings: what values lose, what validation looks for, the profiler markers.
+namespace Literals
+{
+constexpr char16_t kRemovedEverywhere = u'\0';
+constexpr char16_t kRemovedSingleLine[] = {u'\n', u'\r'};
+constexpr char16_t kDecimalPoint = u'.';
+constexpr char16_t kApostrophe = u'\'';
+constexpr std::u16string_view kEmailSpecials = u"!#$%&'*+-/=?^_`{|}~";
+constexpr const char* kTextChangedMarker = "InputField.onValueChanged";
+constexpr const char* kEditEndMarker = "InputField.onEndEdit";
+} // namespace Literals
+
+constexpr int32_t kPlatformIPhone = 8;
+constexpr int32_t kPlatformAndroid = 11;
+constexpr int32_t kPlatformTvOS = 31;
+
+std::u16string Units(const Ref<String>& text)
+{
+    if (text.Get() == nullptr)
+        return {};
+    return std::u16string(text->Chars(), size_t(text->get_Length()));
+}
+
+Ref<String> FromUnits(const std::u16string& units) { return String::FromUtf16(units.data(), int32_t(units.size())); }
+
+bool Contains(const Ref<String>& text, char16_t c) { return text.Get() != nullptr && text->IndexOf(c) >= 0; }
+
+bool IsAsciiLetterOrDigit(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
+
+// A space or an apostrophe may follow neither and may not stand before either.
+char16_t ValidateNameSeparator(const std::u16string& text, int32_t index, char16_t c)
+{
+    if (index > 0 && (text[size_t(index - 1)] == u' ' || text[size_t(index - 1)] == Literals::kApostrophe))
+        return 0;
+    if (size_t(index) >= text.size() || (text[size_t(index)] != u' ' && text[size_t(index)] != Literals::kApostrophe))
+        return c;
+    return 0;
+}
+} // namespace
+
+void InputField::ctor()
+{
+    m_MaskChar = u'*';
+    m_CursorColor = Color{50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1};
+    m_HighlightColor = Color{168 / 255.0f, 206 / 255.0f, 1, 192 / 255.0f};
+    m_Value = String::get_Empty();
+    m_TextBeforeEdit = String::get_Empty();
+    m_CursorBlinkRate = 0.85f;
+    m_CursorWidth = 1;
+    m_OnEditEnd = New<InputEndEditEvent>();
+    m_OnTextChanged = New<InputTextChangedEvent>();
+    m_DisplayListener = System::Action::FromLambda([self = Ref<InputField>(this)] { self->RefreshDisplay(); });
+    Selectable::ctor();
+    ApplyHorizontalOverflow();
+}
+
+void InputField::SetValue(Ref<String> value)
+{
+    if (String::Equals(m_Value, value))
+        return;
+    std::u16string cleaned;
+    for (char16_t c : Units(value))
+    {
+        const bool singleLineOnly = c == Literals::kRemovedSingleLine[0] || c == Literals::kRemovedSingleLine[1];
+        if (c != Literals::kRemovedEverywhere && !(m_LineMode == InputLineMode::Single && singleLineOnly))
+            cleaned.push_back(c);
+    }
+    const int32_t limit = m_MaxLength > 0 ? std::min(m_MaxLength, int32_t(cleaned.size())) : int32_t(cleaned.size());
+    if (m_OnCharValidate.Get() != nullptr || m_CharValidation != CharValidationKind::None)
+    {
+        m_Value = String::get_Empty();
+        m_AnchorIndex = m_FocusIndex = int32_t(cleaned.size());
+        m_Value = ValidatedCopy(FromUnits(cleaned), limit);
+    }
+    else
+        m_Value = FromUnits(cleaned.substr(0, size_t(limit)));
+    if (m_TouchKeyboard.Get() != nullptr)
+        m_TouchKeyboard->set_text(m_Value);
+    const int32_t length = m_Value->get_Length();
+    if (m_AnchorIndex > length)
+        m_AnchorIndex = m_FocusIndex = length;
+    else if (m_FocusIndex > length)
+        m_FocusIndex = length;
+    RaiseTextChangedAndRefresh();
+}
+
+// Each character asked in turn against the text built so far; refused ones are left out.
+Ref<String> InputField::ValidatedCopy(const Ref<String>& text, int32_t limit)
+{
+    for (int32_t i = 0; i < limit; ++i)
+    {
+        const char16_t answer = AskValidator(m_Value, text->get_Chars(i));
+        if (answer != 0)
+            m_Value = String::Concat(m_Value, FromUnits(std::u16string(1, answer)));
+    }
+    return m_Value;
+}
+
+char16_t InputField::AskValidator(const Ref<String>& text, char16_t c)
+{
+    if (m_OnCharValidate.Get() != nullptr)
+        return m_OnCharValidate->Invoke(text, text->get_Length(), c);
+    if (m_CharValidation != CharValidationKind::None)
+        return ValidateChar(text, text->get_Length(), c);
+    return c;
+}
+
+void InputField::SetCursorBlinkRate(float value)
+{
+    if (m_CursorBlinkRate == value)
+        return;
+    m_CursorBlinkRate = value;
+    if (m_IsEditing)
+        StartBlinking();
+}
+
+void InputField::ListenToTextView(bool listen)
+{
+    if (!IsAlive(m_TextView))
+        return;
+    if (listen)
+        m_TextView->AddGeometryDirtiedListener(m_DisplayListener);
+    else
+        m_TextView->RemoveGeometryDirtiedListener(m_DisplayListener);
+}
+
+void InputField::SetTextView(Ref<Text> value)
+{
+    ListenToTextView(false);
+    if (m_TextView == value)
+        return;
+    m_TextView = value;
+    ApplyHorizontalOverflow();
+    ListenToTextView(true);
+}
+
+void InputField::SetMaxLength(int32_t value)
+{
+    value = std::max(value, 0);
+    if (m_MaxLength == value)
+        return;
+    m_MaxLength = value;
+    RefreshDisplay();
+    if (m_TouchKeyboard.Get() != nullptr)
+        m_TouchKeyboard->set_characterLimit(value);
+}
+
+void InputField::SetContentKind(InputContentKind value)
+{
+    if (m_ContentKind == value)
+        return;
+    m_ContentKind = value;
+    ApplyContentKind();
+}
+
+void InputField::SetLineMode(InputLineMode value)
+{
+    if (m_LineMode == value)
+        return;
+    m_LineMode = value;
+    if (m_ContentKind != InputContentKind::Standard && m_ContentKind != InputContentKind::AutoCorrected)
+        m_ContentKind = InputContentKind::Custom;
+    ApplyHorizontalOverflow();
+}
+
+void InputField::TurnCustom()
+{
+    if (m_ContentKind != InputContentKind::Custom)
+        SetContentKind(InputContentKind::Custom);
+}
+
+void InputField::SetInputKind(InputEntryKind value)
+{
+    if (m_InputKind == value)
+        return;
+    m_InputKind = value;
+    TurnCustom();
+}
+
+void InputField::SetKeyboardKind(TouchScreenKeyboardType value)
+{
+    if (m_KeyboardKind == value)
+        return;
+    m_KeyboardKind = value;
+    TurnCustom();
+}
+
+void InputField::SetCharValidation(CharValidationKind value)
+{
+    if (m_CharValidation == value)
+        return;
+    m_CharValidation = value;
+    TurnCustom();
+}
+
+void InputField::SetMaskChar(char16_t value)
+{
+    if (m_MaskChar == value)
+        return;
+    m_MaskChar = value;
+    RefreshDisplay();
+}
+
+bool InputField::HidesKeyboardInput()
+{
+    const int32_t platform = Application::get_platform();
+    if (platform == kPlatformIPhone || platform == kPlatformAndroid || platform == kPlatformTvOS)
+        return m_HideKeyboardInput;
+    return true;
+}
+
+bool InputField::ActivatesOnSelect() { return Application::get_platform() != kPlatformTvOS; }
+
+void InputField::SetCursorIndex(int32_t value)
+{
+    SetSelectionAnchor(value);
+    SetSelectionFocus(value);
+}
+
+void InputField::SetSelectionAnchor(int32_t value)
+{
+    if (ImeComposition()->get_Length() > 0)
+        return;
+    m_AnchorIndex = std::clamp(value, 0, m_Value->get_Length());
+}
+
+void InputField::SetSelectionFocus(int32_t value)
+{
+    if (ImeComposition()->get_Length() > 0)
+        return;
+    m_FocusIndex = std::clamp(value, 0, m_Value->get_Length());
+}
+
+Ref<String> InputField::Clipboard() { return GUIUtility::get_systemCopyBuffer(); }
+void InputField::SetClipboard(Ref<String> value) { GUIUtility::set_systemCopyBuffer(value); }
+
+Ref<InputSource> InputField::Source()
+{
+    Ref<EventSystem> system = EventSystem::get_current();
+    if (!IsAlive(system) || !IsAlive(system->CurrentModule()))
+        return nullptr;
+    return system->CurrentModule()->Input();
+}
+
+Ref<String> InputField::ImeComposition()
+{
+    Ref<InputSource> source = Source();
+    Ref<String> composition = IsAlive(source) ? source->CompositionString() : Input::get_compositionString();
+    return composition.Get() != nullptr ? composition : String::get_Empty();
+}
+
+void InputField::ApplyContentKind()
+{
+    struct Forced
+    {
+        bool setsLineMode;
+        InputEntryKind input;
+        TouchScreenKeyboardType keyboard;
+        CharValidationKind validation;
+    };
+    using K = TouchScreenKeyboardType;
+    static constexpr Forced kForced[] = {
+        {false, InputEntryKind::Plain, K::Default, CharValidationKind::None},
+        {false, InputEntryKind::AutoCorrect, K::Default, CharValidationKind::None},
+        {true, InputEntryKind::Plain, K::NumberPad, CharValidationKind::Integer},
+        {true, InputEntryKind::Plain, K::NumbersAndPunctuation, CharValidationKind::Decimal},
+        {true, InputEntryKind::Plain, K::ASCIICapable, CharValidationKind::Alphanumeric},
+        {true, InputEntryKind::Plain, K::NamePhonePad, CharValidationKind::PersonName},
+        {true, InputEntryKind::Plain, K::EmailAddress, CharValidationKind::Email},
+        {true, InputEntryKind::Password, K::Default, CharValidationKind::None},
+        {true, InputEntryKind::Password, K::NumberPad, CharValidationKind::Integer},
+    };
+    if (m_ContentKind != InputContentKind::Custom)
+    {
+        const Forced& forced = kForced[int32_t(m_ContentKind)];
+        if (forced.setsLineMode)
+            m_LineMode = InputLineMode::Single;
+        m_InputKind = forced.input;
+        m_KeyboardKind = forced.keyboard;
+        m_CharValidation = forced.validation;
+    }
+    ApplyHorizontalOverflow();
+}
+
+void InputField::ApplyHorizontalOverflow()
+{
+    if (IsAlive(m_TextView))
+        m_TextView->SetHorizontalOverflow(IsMultiLine() ? HorizontalWrapMode::Wrap : HorizontalWrapMode::Overflow);
+}
+
+void InputField::RefreshDisplay()
+{
+    if (!IsAlive(m_TextView) || !IsAlive(m_TextView->GetFont()) || m_InRefresh)
+        return;
+    m_InRefresh = true;
+    const Ref<String> composition = ImeComposition();
+    std::u16string full = Units(m_Value);
+    if (composition->get_Length() > 0)
+        full.insert(size_t(std::clamp(m_AnchorIndex, 0, int32_t(full.size()))), Units(composition));
+    const std::u16string shown = m_InputKind == InputEntryKind::Password ? std::u16string(full.size(), m_MaskChar) : full;
+    if (IsAlive(m_PlaceholderGraphic))
+        m_PlaceholderGraphic->set_enabled(full.empty());
+    if (!m_IsEditing)
+    {
+        m_VisibleStart = 0;
+        m_VisibleEnd = m_Value->get_Length();
+    }
+    if (!full.empty())
+        ShowCursorNow();
+    m_TextView->SetText(FromUnits(shown));
+    m_InRefresh = false;
+}
+
+void InputField::ShowCursorNow()
+{
+    if (!m_IsEditing)
+        return;
+    m_CursorShown = true;
+    m_BlinkStart = Time::get_unscaledTime();
+    StartBlinking();
+}
+
+void InputField::StartBlinking()
+{
+    if (!m_IsEditing)
+        return;
+    if (m_CursorBlinkRate <= 0)
+    {
+        m_CursorShown = true;
+        return;
+    }
+    if (m_BlinkRoutine.Get() != nullptr)
+        return;
+    m_BlinkRoutine = Blink();
+    StartCoroutine(m_BlinkRoutine);
+}
+
+Ref<System::Collections::IEnumerator> InputField::Blink()
+{
+    m_CursorShown = true;
+    co_yield nullptr;
+    while (m_IsEditing && m_CursorBlinkRate > 0)
+    {
+        const float period = 1 / m_CursorBlinkRate;
+        m_CursorShown = std::fmod(Time::get_unscaledTime() - m_BlinkStart, period) < period * 0.5f;
+        co_yield nullptr;
+    }
+    m_BlinkRoutine = nullptr;
+}
+
+void InputField::RaiseTextChanged()
+{
+    UISystemProfilerApi::AddMarker(Str(Literals::kTextChangedMarker), this);
+    if (m_OnTextChanged.Get() != nullptr)
+        m_OnTextChanged->Invoke(m_Value);
+}
+
+void InputField::RaiseEditEnd()
+{
+    UISystemProfilerApi::AddMarker(Str(Literals::kEditEndMarker), this);
+    if (m_OnEditEnd.Get() != nullptr)
+        m_OnEditEnd->Invoke(m_Value);
+}
+
+void InputField::RaiseTextChangedAndRefresh()
+{
+    RaiseTextChanged();
+    RefreshDisplay();
+}
+
+void InputField::MoveToEnd(bool extend)
+{
+    m_FocusIndex = m_Value->get_Length();
+    if (!extend)
+        m_AnchorIndex = m_FocusIndex;
+    RefreshDisplay();
+}
+
+void InputField::SelectEverything()
+{
+    m_FocusIndex = m_Value->get_Length();
+    m_AnchorIndex = 0;
+    RefreshDisplay();
+}
+
+void InputField::BeginEditing()
+{
+    if (!IsAlive(m_TextView) || !IsAlive(m_TextView->GetFont()) || !IsActive() || !get_interactable())
+        return;
+    if (m_IsEditing && m_TouchKeyboard.Get() != nullptr && !m_TouchKeyboard->get_active())
+    {
+        m_TouchKeyboard->set_active(true);
+        m_TouchKeyboard->set_text(m_Value);
+    }
+    m_ActivatePending = true;
+}
+
+void InputField::StartEditingNow()
+{
+    Ref<EventSystem> system = EventSystem::get_current();
+    if (!IsAlive(system))
+        return;
+    if (system->SelectedObject() != get_gameObject())
+        system->SetSelected(get_gameObject());
+    Ref<InputSource> source = Source();
+    if (TouchScreenKeyboard::get_supported())
+    {
+        if (IsAlive(source) && source->TouchSupported())
+            TouchScreenKeyboard::set_hideInput(HidesKeyboardInput());
+        m_TouchKeyboard = TouchScreenKeyboard::Show(m_Value, m_KeyboardKind, m_InputKind == InputEntryKind::AutoCorrect, IsMultiLine(),
+                                                    m_InputKind == InputEntryKind::Password, false, String::get_Empty(), m_MaxLength);
+        MoveToEnd(false);
+    }
+    else
+    {
+        if (IsAlive(source))
+            source->SetImeCompositionMode(1);
+        SelectEverything();
+    }
+    m_IsEditing = true;
+    m_TextBeforeEdit = m_Value;
+    m_Cancelled = false;
+    ShowCursorNow();
+    RefreshDisplay();
+}
+
+void InputField::EndEditing()
+{
+    if (!m_IsEditing)
+        return;
+    m_FocusTransitionDone = m_IsEditing = false;
+    if (IsAlive(m_PlaceholderGraphic))
+        m_PlaceholderGraphic->set_enabled(String::IsNullOrEmpty(m_Value));
+    const bool interactable = IsAlive(m_TextView) && CanInteract();
+    if (interactable)
+    {
+        if (m_Cancelled)
+            SetValue(m_TextBeforeEdit);
+        RaiseEditEnd();
+    }
+    // A field that can no longer be used closes its keyboard too, so that none stays open
+    // without an owner.
+    if (m_TouchKeyboard.Get() != nullptr)
+    {
+        m_TouchKeyboard->set_active(false);
+        m_TouchKeyboard = nullptr;
+    }
+    if (interactable)
+    {
+        m_AnchorIndex = m_FocusIndex = 0;
+        Ref<InputSource> source = Source();
+        if (IsAlive(source))
+            source->SetImeCompositionMode(0);
+    }
+}
+
+void InputField::HandlePointerClick(Ref<PointerEventRecord> record)
+{
+    if (record->button == PointerButton::Left)
+        BeginEditing();
+}
+
+void InputField::HandleSubmit(Ref<SystemEventRecord>)
+{
+    if (IsActive() && CanInteract() && !m_IsEditing)
+        m_ActivatePending = true;
+}
+
+void InputField::HandleSelect(Ref<SystemEventRecord> record)
+{
+    Selectable::HandleSelect(record);
+    if (ActivatesOnSelect())
+        BeginEditing();
+}
+
+void InputField::HandleDeselect(Ref<SystemEventRecord> record)
+{
+    EndEditing();
+    Selectable::HandleDeselect(record);
+}
+
+void InputField::ShowState(SelectionState state, bool instant)
+{
+    if (m_IsEditing && m_FocusTransitionDone)
+        state = SelectionState::Highlighted;
+    else if (m_IsEditing && state == SelectionState::Pressed)
+        m_FocusTransitionDone = true;
+    Selectable::ShowState(state, instant);
+}
+
+void InputField::OnEnable()
+{
+    Selectable::OnEnable();
+    if (m_Value.Get() == nullptr)
+        m_Value = String::get_Empty();
+    m_VisibleStart = 0;
+    m_VisibleEnd = m_Value->get_Length();
+    if (IsAlive(m_TextView))
+    {
+        ListenToTextView(true);
+        RefreshDisplay();
+    }
+}
+
+void InputField::OnDisable()
+{
+    m_BlinkRoutine = nullptr;
+    EndEditing();
+    ListenToTextView(false);
+    Selectable::OnDisable();
+}
+
+void InputField::LateUpdate()
+{
+    if (m_ActivatePending)
+    {
+        m_ActivatePending = false;
+        if (!m_IsEditing)
+        {
+            StartEditingNow();
+            return;
+        }
+    }
+    if (EditsInPlace() || !m_IsEditing)
+        return;
+    if (m_TouchKeyboard.Get() == nullptr)
+    {
+        HandleDeselect(nullptr);
+        return;
+    }
+    if (m_TouchKeyboard->get_status() != 0)
+    {
+        if (!m_IsReadOnly)
+            SetValue(m_TouchKeyboard->get_text());
+        m_Cancelled = m_Cancelled || m_TouchKeyboard->get_status() == 2;
+        HandleDeselect(nullptr);
+        return;
+    }
+    const Ref<String> typed = m_TouchKeyboard->get_text();
+    if (!String::Equals(typed, m_Value))
+    {
+        if (m_IsReadOnly)
+            m_TouchKeyboard->set_text(m_Value);
+        else
+        {
+            m_Value = String::get_Empty();
+            for (char16_t c : Units(typed))
+            {
+                if (c == u'\r' || c == u'\x03')
+                    c = u'\n';
+                const char16_t answer = AskValidator(m_Value, c);
+                if (answer == u'\n' && m_LineMode == InputLineMode::MultiSubmit)
+                {
+                    m_TouchKeyboard->set_text(m_Value);
+                    HandleDeselect(nullptr);
+                    return;
+                }
+                if (answer != 0)
+                    m_Value = String::Concat(m_Value, FromUnits(std::u16string(1, answer)));
+            }
+            if (m_MaxLength > 0 && m_Value->get_Length() > m_MaxLength)
+                m_Value = m_Value->Substring(0, m_MaxLength);
+            if (m_TouchKeyboard->get_selectionReadable())
+                SyncSelectionFromKeyboard();
+            else
+                m_AnchorIndex = m_FocusIndex = m_Value->get_Length();
+            if (!String::Equals(m_Value, typed))
+                m_TouchKeyboard->set_text(m_Value);
+            RaiseTextChangedAndRefresh();
+        }
+    }
+    else if (m_HideKeyboardInput)
+    {
+        if (m_TouchKeyboard->get_selectionWritable())
+            m_TouchKeyboard->set_selectionRange(IntegerRange{AnchorWithIme(), FocusWithIme() - AnchorWithIme()});
+    }
+    else if (m_TouchKeyboard->get_selectionReadable())
+        SyncSelectionFromKeyboard();
+    if (m_TouchKeyboard.Get() != nullptr && m_TouchKeyboard->get_status() != 0)
+    {
+        m_Cancelled = m_Cancelled || m_TouchKeyboard->get_status() == 2;
+        HandleDeselect(nullptr);
+    }
+}
+
+void InputField::SyncSelectionFromKeyboard()
+{
+    const IntegerRange range = m_TouchKeyboard->get_selectionRange();
+    const int32_t start = range.start, end = range.start + range.length;
+    if (start != AnchorWithIme())
+    {
+        m_AnchorIndex = start;
+        if (end != FocusWithIme())
+            m_FocusIndex = end;
+    }
+    else if (end != FocusWithIme())
+        m_FocusIndex = end;
+    else
+        return;
+    m_BlinkStart = Time::get_unscaledTime();
+    RefreshDisplay();
+}
+
+char16_t InputField::ValidateChar(Ref<String> text, int32_t index, char16_t c)
+{
+    if (m_CharValidation == CharValidationKind::None || !get_enabled())
+        return c;
+    const std::u16string units = Units(text);
+    switch (m_CharValidation)
+    {
+        case CharValidationKind::Integer:
+        case CharValidationKind::Decimal:
+        {
+            const int32_t anchor = AnchorWithIme(), focus = FocusWithIme();
+            const bool leadingMinus = !units.empty() && units[0] == u'-';
+            const bool selectionCoversStart = (anchor == 0 && focus > 0) || (focus == 0 && anchor > 0);
+            if (index == 0 && leadingMinus && !selectionCoversStart)
+                return 0;
+            if (c >= u'0' && c <= u'9')
+                return c;
+            if (c == u'-' && (index == 0 || anchor == 0 || focus == 0))
+                return c;
+            if (c == Literals::kDecimalPoint && m_CharValidation == CharValidationKind::Decimal && !Contains(text, Literals::kDecimalPoint))
+                return c;
+            return 0;
+        }
+        case CharValidationKind::Alphanumeric: return IsAsciiLetterOrDigit(c) ? c : 0;
+        case CharValidationKind::PersonName:
+        {
+            if (std::iswalpha(wint_t(c)))
+            {
+                const bool afterSpace = index > 0 && units[size_t(index - 1)] == u' ';
+                const bool afterSeparator = index > 0 && (afterSpace || units[size_t(index - 1)] == Literals::kApostrophe);
+                if (std::iswlower(wint_t(c)) && (index == 0 || afterSpace))
+                    return char16_t(std::towupper(wint_t(c)));
+                if (std::iswupper(wint_t(c)) && index > 0 && !afterSeparator)
+                    return char16_t(std::towlower(wint_t(c)));
+                return c;
+            }
+            if (c == u' ')
+                return ValidateNameSeparator(units, index, c);
+            if (c == Literals::kApostrophe)
+                return Contains(text, Literals::kApostrophe) ? 0 : ValidateNameSeparator(units, index, c);
+            return 0;
+        }
+        case CharValidationKind::Email:
+        {
+            if (IsAsciiLetterOrDigit(c))
+                return c;
+            if (c == u'@' && !Contains(text, u'@'))
+                return c;
+            if (Literals::kEmailSpecials.find(c) != std::u16string_view::npos)
+                return c;
+            if (c == u'.')
+            {
+                if (units.empty())
+                    return c;
+                const int32_t last = int32_t(units.size()) - 1;
+                const char16_t at = units[size_t(std::clamp(index, 0, last))], next = units[size_t(std::clamp(index + 1, 0, last))];
+                return at == u'.' || next == u'.' ? 0 : c;
+            }
+            return 0;
+        }
+        default: return c;
+    }
+}
+
+REDER_CLASS_BEGIN(CharValidator, "RederEngine.UI", "CharValidator")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(InputEndEditEvent, "RederEngine.UI", "InputEndEditEvent")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(InputTextChangedEvent, "RederEngine.UI", "InputTextChangedEvent")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
+    REDER_IMPLEMENTS(IPointerClickListener);
+    REDER_IMPLEMENTS(ISubmitListener);
+    REDER_FIELD_ACCESS(m_TextView, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"text">>();
+    REDER_FIELD_ACCESS(m_PlaceholderGraphic, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_ContentKind, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_InputKind, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"inputType">>();
+    REDER_FIELD_ACCESS(m_MaskChar, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"asteriskChar">>();
+    REDER_FIELD_ACCESS(m_KeyboardKind, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"keyboardType">>();
+    REDER_FIELD_ACCESS(m_LineMode, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_HideKeyboardInput, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"hideMobileInput">>();
+    REDER_FIELD_ACCESS(m_CharValidation, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"validation">>();
+    REDER_FIELD_ACCESS(m_MaxLength, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"characterLimit">>();
+    REDER_FIELD_ACCESS(m_OnEditEnd, kFieldPrivate)
+        .Attribute<SerializeField>()
+        .Attribute<Serialization::FormerlySerializedAs<"onSubmit">>()
+        .Attribute<Serialization::FormerlySerializedAs<"m_OnSubmit">>()
+        .Attribute<Serialization::FormerlySerializedAs<"m_EndEdit">>();
+    REDER_FIELD_ACCESS(m_OnTextChanged, kFieldPrivate)
+        .Attribute<SerializeField>()
+        .Attribute<Serialization::FormerlySerializedAs<"onValueChange">>()
+        .Attribute<Serialization::FormerlySerializedAs<"m_OnValueChange">>();
+    REDER_FIELD_ACCESS(m_OnCharValidate, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"onValidateInput">>();
+    REDER_FIELD_ACCESS(m_CursorColor, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"selectionColor">>();
+    REDER_FIELD_ACCESS(m_UseCursorColor, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_HighlightColor, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_Value, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"mValue">>();
+    REDER_FIELD_ACCESS(m_CursorBlinkRate, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_CursorWidth, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_IsReadOnly, kFieldPrivate).Attribute<SerializeField>();
+    REDER_FIELD_ACCESS(m_TouchKeyboard, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_AnchorIndex, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_FocusIndex, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_InRefresh, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_IsEditing, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_ActivatePending, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_CursorShown, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_BlinkRoutine, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_BlinkStart, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_VisibleStart, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_VisibleEnd, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_TextBeforeEdit, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_Cancelled, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_FocusTransitionDone, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_DisplayListener, kFieldPrivate);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(GetValue);
+    REDER_METHOD(SetValue);
+    REDER_METHOD(IsEditing);
+    REDER_METHOD(GetTextView);
+    REDER_METHOD(SetTextView);
+    REDER_METHOD(get_onEditEnd);
+    REDER_METHOD(get_onValueChanged);
+    REDER_METHOD(get_onValidateInput);
+    REDER_METHOD(set_onValidateInput);
+    REDER_METHOD(GetMaxLength);
+    REDER_METHOD(SetMaxLength);
+    REDER_METHOD(GetContentKind);
+    REDER_METHOD(SetContentKind);
+    REDER_METHOD(GetLineMode);
+    REDER_METHOD(SetLineMode);
+    REDER_METHOD(BeginEditing);
+    REDER_METHOD(EndEditing);
+    REDER_METHOD(ForceRefreshDisplay);
+    REDER_METHOD(Blink);
+    REDER_METHOD(HandlePointerClick);
+    REDER_METHOD(HandleSubmit);
+    REDER_METHOD(HandleSelect);
+    REDER_METHOD(HandleDeselect);
+    REDER_METHOD(OnEnable);
+    REDER_METHOD(OnDisable);
+    REDER_METHOD(LateUpdate);
+REDER_CLASS_END()
+} // namespace RederEngine::UI
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::UI::InputContentKind, "RederEngine.UI", "InputContentKind")
+    REDER_ENUM_VALUE(Standard);
+    REDER_ENUM_VALUE(AutoCorrected);
+    REDER_ENUM_VALUE(Integer);
+    REDER_ENUM_VALUE(Decimal);
+    REDER_ENUM_VALUE(Alphanumeric);
+    REDER_ENUM_VALUE(PersonName);
+    REDER_ENUM_VALUE(Email);
+    REDER_ENUM_VALUE(Password);
+    REDER_ENUM_VALUE(Pin);
+    REDER_ENUM_VALUE(Custom);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::UI::InputLineMode, "RederEngine.UI", "InputLineMode")
+    REDER_ENUM_VALUE(Single);
+    REDER_ENUM_VALUE(MultiSubmit);
+    REDER_ENUM_VALUE(MultiNewline);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::UI::InputEntryKind, "RederEngine.UI", "InputEntryKind")
+    REDER_ENUM_VALUE(Plain);
+    REDER_ENUM_VALUE(AutoCorrect);
+    REDER_ENUM_VALUE(Password);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::UI::CharValidationKind, "RederEngine.UI", "CharValidationKind")
+    REDER_ENUM_VALUE(None);
+    REDER_ENUM_VALUE(Integer);
+    REDER_ENUM_VALUE(Decimal);
+    REDER_ENUM_VALUE(Alphanumeric);
+    REDER_ENUM_VALUE(PersonName);
+    REDER_ENUM_VALUE(Email);
+REDER_VALUE_TYPE_END()

@@ -1,0 +1,203 @@
+// RederEngine.UI.InputField ("UI/Input Field"): an editable single- or multi-line text control.
+// It shows its value (masked for passwords) through a text component, validates every character
+// it takes, and edits either in place or through the platform's on-screen keyboard, whose text it
+// mirrors each frame.
+#pragma once
+#include "api/core/RederEvent.h"
+#include "api/core/TouchScreenKeyboard.h"
+#include "packages/ui-toolkit/core/Selectable.h"
+#include "packages/ui-toolkit/core/Text.h"
+
+namespace RederEngine::UI
+{
+enum class InputContentKind : int32_t
+{
+    Standard = 0,
+    AutoCorrected = 1,
+    Integer = 2,
+    Decimal = 3,
+    Alphanumeric = 4,
+    PersonName = 5,
+    Email = 6,
+    Password = 7,
+    Pin = 8,
+    Custom = 9,
+};
+
+enum class InputLineMode : int32_t
+{
+    Single = 0,
+    MultiSubmit = 1,
+    MultiNewline = 2,
+};
+
+enum class InputEntryKind : int32_t
+{
+    Plain = 0,
+    AutoCorrect = 1,
+    Password = 2,
+};
+
+enum class CharValidationKind : int32_t
+{
+    None = 0,
+    Integer = 1,
+    Decimal = 2,
+    Alphanumeric = 3,
+    PersonName = 4,
+    Email = 5,
+};
+
+// Answers the character to insert at the index of the text, or 0 to refuse it.
+class CharValidator final : public DelegateOf<CharValidator, char16_t(Ref<System::String>, int32_t, char16_t)>
+{
+    REDER_CLASS(CharValidator, System::MulticastDelegate);
+};
+
+class InputEndEditEvent final : public Events::RederEvent1<System::String>
+{
+    REDER_CLASS(InputEndEditEvent, Events::RederEvent1<System::String>);
+};
+
+class InputTextChangedEvent final : public Events::RederEvent1<System::String>
+{
+    REDER_CLASS(InputTextChangedEvent, Events::RederEvent1<System::String>);
+};
+
+class InputField : public Selectable, public IPointerClickListener, public ISubmitListener
+{
+    REDER_CLASS(InputField, Selectable);
+
+    void ctor();
+
+    Ref<System::String> GetValue() { return m_Value; }
+    // Cleaned, validated and cut to the length limit; text changed is raised when it differs.
+    void SetValue(Ref<System::String> value);
+    bool IsEditing() { return m_IsEditing; }
+    float GetCursorBlinkRate() { return m_CursorBlinkRate; }
+    void SetCursorBlinkRate(float value);
+    Ref<Text> GetTextView() { return m_TextView; }
+    void SetTextView(Ref<Text> value);
+    Ref<Graphic> GetPlaceholderGraphic() { return m_PlaceholderGraphic; }
+    void SetPlaceholderGraphic(Ref<Graphic> value) { m_PlaceholderGraphic = value; }
+    Ref<InputEndEditEvent> get_onEditEnd() { return m_OnEditEnd; }
+    Ref<InputTextChangedEvent> get_onValueChanged() { return m_OnTextChanged; }
+    Ref<CharValidator> get_onValidateInput() { return m_OnCharValidate; }
+    void set_onValidateInput(Ref<CharValidator> value) { m_OnCharValidate = value; }
+    int32_t GetMaxLength() { return m_MaxLength; }
+    void SetMaxLength(int32_t value);
+    InputContentKind GetContentKind() { return m_ContentKind; }
+    void SetContentKind(InputContentKind value);
+    InputLineMode GetLineMode() { return m_LineMode; }
+    void SetLineMode(InputLineMode value);
+    InputEntryKind GetInputKind() { return m_InputKind; }
+    void SetInputKind(InputEntryKind value);
+    TouchScreenKeyboardType GetKeyboardKind() { return m_KeyboardKind; }
+    void SetKeyboardKind(TouchScreenKeyboardType value);
+    CharValidationKind GetCharValidation() { return m_CharValidation; }
+    void SetCharValidation(CharValidationKind value);
+    bool GetIsReadOnly() { return m_IsReadOnly; }
+    void SetIsReadOnly(bool value) { m_IsReadOnly = value; }
+    char16_t GetMaskChar() { return m_MaskChar; }
+    void SetMaskChar(char16_t value);
+    bool HidesKeyboardInput();
+    void SetHideKeyboardInput(bool value) { m_HideKeyboardInput = value; }
+    Ref<TouchScreenKeyboard> TouchKeyboard() { return m_TouchKeyboard; }
+    bool WasCancelled() { return m_Cancelled; }
+    int32_t CursorIndex() { return FocusWithIme(); }
+    void SetCursorIndex(int32_t value);
+    int32_t SelectionAnchor() { return AnchorWithIme(); }
+    void SetSelectionAnchor(int32_t value);
+    int32_t SelectionFocus() { return FocusWithIme(); }
+    void SetSelectionFocus(int32_t value);
+    static Ref<System::String> Clipboard();
+    static void SetClipboard(Ref<System::String> value);
+
+    Ref<System::String> ImeComposition();
+    int32_t AnchorWithIme() { return m_AnchorIndex + ImeComposition()->get_Length(); }
+    int32_t FocusWithIme() { return m_FocusIndex + ImeComposition()->get_Length(); }
+    bool HasSelection() { return AnchorWithIme() != FocusWithIme(); }
+    bool IsMultiLine() { return m_LineMode != InputLineMode::Single; }
+    bool EditsInPlace() { return !TouchScreenKeyboard::get_supported(); }
+    bool ActivatesOnSelect();
+
+    void BeginEditing();
+    void EndEditing();
+    void StartEditingNow();
+    void MoveToEnd(bool extend);
+    void SelectEverything();
+    void ApplyContentKind();
+    void ApplyHorizontalOverflow();
+    // The value's visible text, masked for passwords, on the text component.
+    void RefreshDisplay();
+    void ForceRefreshDisplay() { RefreshDisplay(); }
+    void ShowCursorNow();
+    void StartBlinking();
+    Ref<System::Collections::IEnumerator> Blink();
+    void RaiseTextChanged();
+    void RaiseEditEnd();
+    void RaiseTextChangedAndRefresh();
+    void SyncSelectionFromKeyboard();
+    char16_t ValidateChar(Ref<System::String> text, int32_t index, char16_t c);
+
+    void HandlePointerClick(Ref<PointerEventRecord> record) override;
+    void HandleSubmit(Ref<SystemEventRecord> record) override;
+    void HandleSelect(Ref<SystemEventRecord> record) override;
+    void HandleDeselect(Ref<SystemEventRecord> record) override;
+    // Once the pressed look was shown in an edit, every state shows as highlighted.
+    void ShowState(SelectionState state, bool instant) override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate();
+
+    Ref<Text> m_TextView;
+    Ref<Graphic> m_PlaceholderGraphic;
+    InputContentKind m_ContentKind;
+    InputEntryKind m_InputKind;
+    char16_t m_MaskChar;
+    TouchScreenKeyboardType m_KeyboardKind;
+    InputLineMode m_LineMode;
+    bool m_HideKeyboardInput;
+    CharValidationKind m_CharValidation;
+    int32_t m_MaxLength;
+    Ref<InputEndEditEvent> m_OnEditEnd;
+    Ref<InputTextChangedEvent> m_OnTextChanged;
+    Ref<CharValidator> m_OnCharValidate;
+    Color m_CursorColor;
+    bool m_UseCursorColor;
+    Color m_HighlightColor;
+    Ref<System::String> m_Value;
+    float m_CursorBlinkRate;
+    int32_t m_CursorWidth;
+    bool m_IsReadOnly;
+
+    Ref<TouchScreenKeyboard> m_TouchKeyboard;
+    int32_t m_AnchorIndex;
+    int32_t m_FocusIndex;
+    bool m_InRefresh;
+    bool m_IsEditing;
+    bool m_ActivatePending;
+    bool m_CursorShown;
+    Ref<System::Collections::IEnumerator> m_BlinkRoutine;
+    float m_BlinkStart;
+    int32_t m_VisibleStart;
+    int32_t m_VisibleEnd;
+    Ref<System::String> m_TextBeforeEdit;
+    bool m_Cancelled;
+    bool m_FocusTransitionDone;
+    Ref<System::Action> m_DisplayListener;
+
+private:
+    Ref<InputSource> Source();
+    // Marks the content kind Custom unless it already is.
+    void TurnCustom();
+    Ref<System::String> ValidatedCopy(const Ref<System::String>& text, int32_t limit);
+    char16_t AskValidator(const Ref<System::String>& text, char16_t c);
+    void ListenToTextView(bool listen);
+};
+} // namespace RederEngine::UI
+
+REDER_ENUM(RederEngine::UI::InputContentKind);
+REDER_ENUM(RederEngine::UI::InputLineMode);
+REDER_ENUM(RederEngine::UI::InputEntryKind);
+REDER_ENUM(RederEngine::UI::CharValidationKind);

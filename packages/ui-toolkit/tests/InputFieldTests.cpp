@@ -1,0 +1,213 @@
+// Input fields: values cut to the length limit, the character validations, what content kinds and
+// line modes force, and edits through a scripted on-screen keyboard on the phone: cancel, done,
+// a line feed in a submitting multi-line field and a read-only field.
+#include <string>
+#include <vector>
+#include "api/core/GameObject.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/TouchScreenKeyboardABI.h"
+#include "packages/ui-toolkit/core/InputField.h"
+#include "packages/ui-toolkit/tests/ToolkitScene.h"
+
+namespace UIToolkitTests
+{
+namespace
+{
+using namespace RederEngine::UI;
+using Heard = std::vector<std::string>;
+
+// The host's on-screen keyboard as the tests script it.
+struct ScriptedKeyboard
+{
+    std::u16string text;
+    int32_t status = 0;
+    bool active = false;
+};
+ScriptedKeyboard s_Keyboard;
+
+void RegisterScriptedKeyboard()
+{
+    RegisterInternalCall<icall::TouchScreenKeyboard_InternalConstructorHelper>(
+        +[](icall::TouchScreenKeyboardArgumentsABI*, ManagedStringRef text, ManagedStringRef) -> void* {
+            s_Keyboard = ScriptedKeyboard{std::u16string(text.Chars(), size_t(text.Length())), 0, true};
+            return &s_Keyboard;
+        });
+    RegisterInternalCall<icall::TouchScreenKeyboard_Internal_Destroy>(+[](void*) {});
+    RegisterInternalCall<icall::TouchScreenKeyboard_get_text>(
+        +[](System::Object*) { return System::String::FromUtf16(s_Keyboard.text.data(), int32_t(s_Keyboard.text.size())).Get(); });
+    RegisterInternalCall<icall::TouchScreenKeyboard_set_text>(
+        +[](System::Object*, ManagedStringRef value) { s_Keyboard.text.assign(value.Chars(), size_t(value.Length())); });
+    RegisterInternalCall<icall::TouchScreenKeyboard_set_hideInput>(+[](bool) {});
+    RegisterInternalCall<icall::TouchScreenKeyboard_get_active>(+[](System::Object*) { return s_Keyboard.active; });
+    RegisterInternalCall<icall::TouchScreenKeyboard_set_active>(+[](System::Object*, bool value) { s_Keyboard.active = value; });
+    RegisterInternalCall<icall::TouchScreenKeyboard_get_status>(+[](System::Object*) { return s_Keyboard.status; });
+    RegisterInternalCall<icall::TouchScreenKeyboard_set_characterLimit>(+[](System::Object*, int32_t) {});
+}
+
+std::string Utf8(const Ref<System::String>& text) { return text.Get() != nullptr ? text->ToUtf8() : std::string("(null)"); }
+
+class InputFieldTest : public ToolkitSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolkitSceneTest::SetUp();
+        RegisterScriptedKeyboard();
+        m_System = Object("Events")->AddComponent<EventSystem>();
+        Ref<RE::GameObject> label = Object("Label");
+        m_Text = label->AddComponent<Text>();
+        m_Text->SetFont(CellFont(10));
+        m_Field = Object("Field")->AddComponent<InputField>();
+        label->get_transform()->SetParent(m_Field->get_transform(), false);
+        m_Field->SetTextView(m_Text);
+        m_Field->get_onValueChanged()->AddCallback(
+            RE::Events::RederAction1<System::String>::FromLambda([this](Ref<System::String> value) { m_Heard.push_back("changed " + Utf8(value)); }));
+        m_Field->get_onEditEnd()->AddCallback(
+            RE::Events::RederAction1<System::String>::FromLambda([this](Ref<System::String> value) { m_Heard.push_back("ended " + Utf8(value)); }));
+    }
+    Ref<RE::GameObject> Object(const char* name)
+    {
+        return static_cast<RE::GameObject*>(GetOrCreateManagedObject(CreateGameObject(name, {"RectTransform", "CanvasRenderer"})));
+    }
+    std::string Value() { return Utf8(m_Field->GetValue()); }
+    // Starts an edit on the phone with the value and the keyboard showing it.
+    void EditOnPhone(const char* start)
+    {
+        ToolkitTesting::s_Platform = ToolkitTesting::kPhonePlatform;
+        m_Field->SetValue(Str(start));
+        m_Heard.clear();
+        m_Field->BeginEditing();
+        m_Field->LateUpdate();
+        ASSERT_TRUE(m_Field->IsEditing());
+        ASSERT_TRUE(s_Keyboard.active);
+    }
+    void KeyboardShows(const char16_t* text, int32_t status = 0)
+    {
+        s_Keyboard.text = text;
+        s_Keyboard.status = status;
+        m_Field->LateUpdate();
+    }
+
+    Ref<EventSystem> m_System;
+    Ref<Text> m_Text;
+    Ref<InputField> m_Field;
+    Heard m_Heard;
+};
+
+TEST_F(InputFieldTest, AValueIsCutToTheLimitAndRaisesTextChangedOnceAndTheSameValueNothing)
+{
+    m_Field->SetMaxLength(3);
+    m_Field->SetValue(Str("abcdef"));
+    EXPECT_EQ("abc", Value());
+    EXPECT_EQ((Heard{"changed abc"}), m_Heard);
+    EXPECT_EQ("abc", Utf8(m_Text->GetText()));
+    m_Field->SetValue(Str("abc"));
+    EXPECT_EQ(1u, m_Heard.size());
+
+    m_Field->SetMaxLength(0);
+    m_Field->SetValue(Str("a\nb"));
+    EXPECT_EQ("ab", Value()) << "a single-line value loses its line feeds";
+    m_Field->SetContentKind(InputContentKind::Password);
+    m_Field->ForceRefreshDisplay();
+    EXPECT_EQ("**", Utf8(m_Text->GetText()));
+}
+
+TEST_F(InputFieldTest, EachValidationKeepsOnlyTheCharactersItAccepts)
+{
+    struct Case
+    {
+        CharValidationKind kind;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {CharValidationKind::Integer, "-5-", "-5"},
+        {CharValidationKind::Integer, "1.5", "15"},
+        {CharValidationKind::Decimal, "1.2.3", "1.23"},
+        {CharValidationKind::Alphanumeric, "a-b_1", "ab1"},
+        {CharValidationKind::PersonName, "john smith", "John Smith"},
+        {CharValidationKind::PersonName, "JOHN", "John"},
+        {CharValidationKind::PersonName, "a  b", "A B"},
+        {CharValidationKind::PersonName, "o' b''c", "O'bc"},
+        {CharValidationKind::Email, "a@b@c", "a@bc"},
+        {CharValidationKind::Email, "a..b", "a.b"},
+        {CharValidationKind::Email, "x+y@z.io", "x+y@z.io"},
+    };
+    for (const Case& c : cases)
+    {
+        m_Field->SetValue(Str(""));
+        m_Field->SetCharValidation(c.kind);
+        m_Field->SetValue(Str(c.typed));
+        EXPECT_EQ(c.kept, Value()) << int32_t(c.kind) << " typed " << c.typed;
+    }
+
+    m_Field->SetCharValidation(CharValidationKind::Integer);
+    m_Field->SetValue(Str("-5"));
+    m_Field->SetCursorIndex(0);
+    EXPECT_EQ(0, m_Field->ValidateChar(Str("-5"), 0, u'3')) << "no digit before the leading minus";
+    m_Field->SetSelectionFocus(2);
+    EXPECT_EQ(u'3', m_Field->ValidateChar(Str("-5"), 0, u'3')) << "unless the selection covers it";
+}
+
+TEST_F(InputFieldTest, ContentKindsForceTheirSettingsAndALaterChangeMakesThemCustom)
+{
+    m_Field->SetContentKind(InputContentKind::Pin);
+    EXPECT_EQ(InputEntryKind::Password, m_Field->GetInputKind());
+    EXPECT_EQ(RE::TouchScreenKeyboardType::NumberPad, m_Field->GetKeyboardKind());
+    EXPECT_EQ(CharValidationKind::Integer, m_Field->GetCharValidation());
+    EXPECT_EQ(InputLineMode::Single, m_Field->GetLineMode());
+    m_Field->SetKeyboardKind(RE::TouchScreenKeyboardType::Default);
+    EXPECT_EQ(InputContentKind::Custom, m_Field->GetContentKind());
+
+    m_Field->SetContentKind(InputContentKind::Standard);
+    m_Field->SetLineMode(InputLineMode::MultiNewline);
+    EXPECT_EQ(InputContentKind::Standard, m_Field->GetContentKind());
+    EXPECT_EQ(RE::HorizontalWrapMode::Wrap, m_Text->GetHorizontalOverflow());
+    m_Field->SetContentKind(InputContentKind::Integer);
+    EXPECT_EQ(RE::HorizontalWrapMode::Overflow, m_Text->GetHorizontalOverflow()) << "Integer is single line";
+    m_Field->SetLineMode(InputLineMode::MultiSubmit);
+    EXPECT_EQ(InputContentKind::Custom, m_Field->GetContentKind());
+}
+
+TEST_F(InputFieldTest, AKeyboardCancelRestoresTheStartValueThenEndsAndDoneKeepsTheKeyboardsText)
+{
+    EditOnPhone("start");
+    KeyboardShows(u"hello");
+    EXPECT_EQ("hello", Value());
+    KeyboardShows(u"hello", 2);
+    EXPECT_EQ((Heard{"changed hello", "changed start", "ended start"}), m_Heard);
+    EXPECT_FALSE(m_Field->IsEditing());
+    EXPECT_FALSE(s_Keyboard.active) << "the keyboard is closed";
+
+    EditOnPhone("start");
+    KeyboardShows(u"done text", 1);
+    EXPECT_EQ("done text", Value());
+    EXPECT_EQ((Heard{"changed done text", "ended done text"}), m_Heard);
+}
+
+TEST_F(InputFieldTest, ALineFeedEndsASubmittingEditAndAReadOnlyFieldWritesItsValueBack)
+{
+    m_Field->SetLineMode(InputLineMode::MultiSubmit);
+    EditOnPhone("");
+    KeyboardShows(u"ab\ncd");
+    EXPECT_EQ("ab", Value()) << "the rest after the line feed is dropped";
+    EXPECT_FALSE(m_Field->IsEditing());
+    EXPECT_EQ((Heard{"ended ab"}), m_Heard);
+
+    m_Field->SetIsReadOnly(true);
+    EditOnPhone("fixed");
+    KeyboardShows(u"fixedX");
+    EXPECT_EQ(u"fixed", s_Keyboard.text);
+    EXPECT_EQ("fixed", Value());
+    EXPECT_TRUE(m_Heard.empty());
+
+    m_Field->SetIsReadOnly(false);
+    m_Field->LateUpdate();
+    m_Field->set_interactable(false);
+    m_Field->EndEditing();
+    EXPECT_FALSE(m_Field->IsEditing());
+    EXPECT_TRUE(m_Heard.empty()) << "a field that cannot be used raises nothing";
+    EXPECT_FALSE(s_Keyboard.active) << "yet its keyboard does not stay open without an owner";
+}
+} // namespace
+} // namespace UIToolkitTests
