@@ -327,10 +327,139 @@ void InputField::RefreshDisplay()
         m_VisibleStart = 0;
         m_VisibleEnd = m_Value->get_Length();
     }
+    std::u16string slice = shown;
     if (!full.empty())
+    {
+        const Vector2 size = m_TextView->GetRectTransform()->get_rect().get_size();
+        TextGenerationSettings settings = m_TextView->BuildGenerationSettings(size);
+        settings.keepOutOfBounds = true;
+        if (m_InputGenerator.Get() == nullptr)
+            m_InputGenerator = New<TextGenerator>();
+        m_InputGenerator->PopulateAndReport(FromUnits(shown), settings, get_gameObject());
+        ScrollVisibleRangeTo(FocusWithIme());
+        const int32_t end = std::min(m_VisibleEnd, int32_t(shown.size()));
+        slice = shown.substr(size_t(std::clamp(m_VisibleStart, 0, end)), size_t(std::max(end - m_VisibleStart, 0)));
         ShowCursorNow();
-    m_TextView->SetText(FromUnits(shown));
+    }
+    m_TextView->SetText(FromUnits(slice));
     m_InRefresh = false;
+}
+
+void InputField::ScrollVisibleRangeTo(int32_t caret)
+{
+    Ref<TextGenerator> gen = m_InputGenerator;
+    if (gen.Get() == nullptr || gen->get_lineCount() == 0)
+        return;
+    const Vector2 extents = gen->get_rectExtents().get_size();
+    Ref<System::Collections::Generic::List<UILineInfo>> lines = gen->get_lines();
+    const int32_t lineCount = lines->get_Count();
+    if (IsMultiLine())
+    {
+        auto top = [&](int32_t line) { return (*lines)[line].topY; };
+        auto bottom = [&](int32_t line) {
+            const UILineInfo info = (*lines)[line];
+            return info.topY - float(info.height) + (line == lineCount - 1 ? info.leading : 0.0f);
+        };
+        const int32_t caretLine = LineOfChar(caret, gen);
+        float b = 0;
+        int32_t startLine = 0;
+        if (caret > m_VisibleEnd)
+        {
+            m_VisibleEnd = LineEndIndex(gen, caretLine);
+            b = bottom(caretLine);
+            startLine = caretLine;
+        }
+        else
+        {
+            if (caret < m_VisibleStart)
+                m_VisibleStart = LineStartIndex(gen, caretLine);
+            startLine = LineOfChar(m_VisibleStart, gen);
+            const float t = top(startLine);
+            int32_t endLine = startLine;
+            b = bottom(startLine);
+            while (endLine < lineCount - 1)
+            {
+                b = bottom(endLine + 1);
+                if (t - b > extents.y)
+                    break;
+                ++endLine;
+            }
+            m_VisibleEnd = LineEndIndex(gen, endLine);
+        }
+        while (startLine > 0 && top(startLine - 1) - b <= extents.y)
+            --startLine;
+        m_VisibleStart = LineStartIndex(gen, startLine);
+        return;
+    }
+    Ref<System::Collections::Generic::List<UICharInfo>> chars = gen->get_characters();
+    const int32_t visible = gen->get_visibleCharacterCount();
+    auto advance = [&](int32_t i) { return (*chars)[i].charWidth; };
+    m_VisibleEnd = std::min(m_VisibleEnd, visible);
+    float width = 0;
+    if (caret > m_VisibleEnd || (caret == m_VisibleEnd && m_VisibleStart > 0))
+    {
+        m_VisibleEnd = caret;
+        m_VisibleStart = caret;
+        for (int32_t i = caret - 1; i >= 0 && width + advance(i) <= extents.x; --i)
+        {
+            width += advance(i);
+            m_VisibleStart = i;
+        }
+    }
+    else
+    {
+        if (caret < m_VisibleStart)
+            m_VisibleStart = caret;
+        m_VisibleEnd = m_VisibleStart;
+    }
+    while (m_VisibleEnd < visible)
+    {
+        width += advance(m_VisibleEnd);
+        if (width > extents.x)
+            break;
+        ++m_VisibleEnd;
+    }
+}
+
+int32_t InputField::LineOfChar(int32_t index, Ref<TextGenerator> generator)
+{
+    Ref<System::Collections::Generic::List<UILineInfo>> lines = generator->get_lines();
+    const int32_t count = lines->get_Count();
+    for (int32_t i = 0; i < count - 1; ++i)
+        if ((*lines)[i + 1].startCharIdx > index)
+            return i;
+    return std::max(count - 1, 0);
+}
+
+int32_t InputField::LineStartIndex(Ref<TextGenerator> generator, int32_t line)
+{
+    Ref<System::Collections::Generic::List<UILineInfo>> lines = generator->get_lines();
+    return (*lines)[std::clamp(line, 0, lines->get_Count() - 1)].startCharIdx;
+}
+
+int32_t InputField::LineEndIndex(Ref<TextGenerator> generator, int32_t line)
+{
+    Ref<System::Collections::Generic::List<UILineInfo>> lines = generator->get_lines();
+    line = std::max(line, 0);
+    if (line + 1 < lines->get_Count())
+        return (*lines)[line + 1].startCharIdx - 1;
+    return generator->get_visibleCharacterCount();
+}
+
+float InputField::PreferredWidth()
+{
+    if (!IsAlive(m_TextView))
+        return 0;
+    const TextGenerationSettings settings = m_TextView->BuildGenerationSettings(Vector2{0, 0});
+    return m_TextView->LayoutGenerator()->MeasureWidth(m_Value, settings) / m_TextView->pixelsPerUnit();
+}
+
+float InputField::PreferredHeight()
+{
+    if (!IsAlive(m_TextView))
+        return 0;
+    const TextGenerationSettings settings = m_TextView->BuildGenerationSettings(Vector2{m_TextView->GetRectTransform()->get_rect().m_Width, 0});
+    return m_TextView->LayoutGenerator()->MeasureHeight(m_Value, settings) / m_TextView->pixelsPerUnit();
 }
 
 void InputField::ShowCursorNow()
@@ -704,6 +833,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_IMPLEMENTS(IPointerClickListener);
     REDER_IMPLEMENTS(ISubmitListener);
+    REDER_IMPLEMENTS(ILayoutSizeProvider);
     REDER_FIELD_ACCESS(m_TextView, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"text">>();
     REDER_FIELD_ACCESS(m_PlaceholderGraphic, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_ContentKind, kFieldPrivate).Attribute<SerializeField>();
@@ -746,6 +876,7 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_FIELD_ACCESS(m_Cancelled, kFieldPrivate);
     REDER_FIELD_ACCESS(m_FocusTransitionDone, kFieldPrivate);
     REDER_FIELD_ACCESS(m_DisplayListener, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_InputGenerator, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(GetValue);
     REDER_METHOD(SetValue);
@@ -766,6 +897,16 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_METHOD(EndEditing);
     REDER_METHOD(ForceRefreshDisplay);
     REDER_METHOD(Blink);
+    REDER_METHOD(ScrollVisibleRangeTo);
+    REDER_METHOD(CalculateInputHorizontal);
+    REDER_METHOD(CalculateInputVertical);
+    REDER_METHOD(MinWidth);
+    REDER_METHOD(PreferredWidth);
+    REDER_METHOD(FlexibleWidth);
+    REDER_METHOD(MinHeight);
+    REDER_METHOD(PreferredHeight);
+    REDER_METHOD(FlexibleHeight);
+    REDER_METHOD(LayoutPriority);
     REDER_METHOD(HandlePointerClick);
     REDER_METHOD(HandleSubmit);
     REDER_METHOD(HandleSelect);

@@ -5,6 +5,7 @@
 #pragma once
 #include "api/core/RederEvent.h"
 #include "api/core/TouchScreenKeyboard.h"
+#include "packages/ui-toolkit/core/LayoutInterfaces.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 #include "packages/ui-toolkit/core/Text.h"
 
@@ -64,7 +65,7 @@ class InputTextChangedEvent final : public Events::RederEvent1<System::String>
     REDER_CLASS(InputTextChangedEvent, Events::RederEvent1<System::String>);
 };
 
-class InputField : public Selectable, public IPointerClickListener, public ISubmitListener
+class InputField : public Selectable, public IPointerClickListener, public ISubmitListener, public ILayoutSizeProvider
 {
     REDER_CLASS(InputField, Selectable);
 
@@ -131,6 +132,25 @@ class InputField : public Selectable, public IPointerClickListener, public ISubm
     // The value's visible text, masked for passwords, on the text component.
     void RefreshDisplay();
     void ForceRefreshDisplay() { RefreshDisplay(); }
+    // Moves the shown window of characters so that it holds the caret index.
+    void ScrollVisibleRangeTo(int32_t caret);
+    static int32_t LineOfChar(int32_t index, Ref<TextGenerator> generator);
+    static int32_t LineStartIndex(Ref<TextGenerator> generator, int32_t line);
+    static int32_t LineEndIndex(Ref<TextGenerator> generator, int32_t line);
+    int32_t VisibleStart() { return m_VisibleStart; }
+    int32_t VisibleEnd() { return m_VisibleEnd; }
+    bool CursorShown() { return m_CursorShown; }
+
+    // Sized by the whole value; the answers outrank an image's on the same object.
+    void CalculateInputHorizontal() override {}
+    void CalculateInputVertical() override {}
+    float MinWidth() override { return 0; }
+    float PreferredWidth() override;
+    float FlexibleWidth() override { return -1; }
+    float MinHeight() override { return 0; }
+    float PreferredHeight() override;
+    float FlexibleHeight() override { return -1; }
+    int32_t LayoutPriority() override { return 1; }
     void ShowCursorNow();
     void StartBlinking();
     Ref<System::Collections::IEnumerator> Blink();
@@ -186,6 +206,7 @@ class InputField : public Selectable, public IPointerClickListener, public ISubm
     bool m_Cancelled;
     bool m_FocusTransitionDone;
     Ref<System::Action> m_DisplayListener;
+    Ref<TextGenerator> m_InputGenerator;
 
 private:
     Ref<InputSource> Source();

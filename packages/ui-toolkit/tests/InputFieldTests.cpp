@@ -1,12 +1,18 @@
 // Input fields: values cut to the length limit, the character validations, what content kinds and
 // line modes force, and edits through a scripted on-screen keyboard on the phone: cancel, done,
-// a line feed in a submitting multi-line field and a read-only field.
+// a line feed in a submitting multi-line field and a read-only field; the shown window of a long
+// value, the caret's blink phases and the field's layout answers.
+#include <cmath>
 #include <string>
 #include <vector>
 #include "api/core/GameObject.h"
+#include "engine/objects/DelayedCallManager.h"
+#include "engine/objects/TimeManager.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/TouchScreenKeyboardABI.h"
+#include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/InputField.h"
+#include "packages/ui-toolkit/core/LayoutQuery.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
 
 namespace UIToolkitTests
@@ -53,10 +59,16 @@ protected:
     {
         ToolkitSceneTest::SetUp();
         RegisterScriptedKeyboard();
+        m_Time = NewObject<TimeManager>();
+        m_Time->ResetToDefaults();
+        SetGameManagerByIndex(kManagerTimeManager, m_Time);
+        m_Delayed = NewObject<DelayedCallManager>();
+        SetGameManagerByIndex(kManagerDelayedCallManager, m_Delayed);
         m_System = Object("Events")->AddComponent<EventSystem>();
         Ref<RE::GameObject> label = Object("Label");
         m_Text = label->AddComponent<Text>();
         m_Text->SetFont(CellFont(10));
+        m_Text->GetRectTransform()->set_sizeDelta(RE::Vector2{50, 20});
         m_Field = Object("Field")->AddComponent<InputField>();
         label->get_transform()->SetParent(m_Field->get_transform(), false);
         m_Field->SetTextView(m_Text);
@@ -88,6 +100,18 @@ protected:
         m_Field->LateUpdate();
     }
 
+    // Advances the unscaled clock and runs the due coroutine steps.
+    void Frame(float dt)
+    {
+        ToolkitTesting::s_UnscaledDeltaTime = dt;
+        ToolkitTesting::s_UnscaledTime += dt;
+        m_Time->Update();
+        m_Delayed->RunDueCalls(kRunDynamicFrameRate);
+    }
+    std::string Shown() { return Utf8(m_Text->GetText()); }
+
+    TimeManager* m_Time = nullptr;
+    DelayedCallManager* m_Delayed = nullptr;
     Ref<EventSystem> m_System;
     Ref<Text> m_Text;
     Ref<InputField> m_Field;
@@ -208,6 +232,54 @@ TEST_F(InputFieldTest, ALineFeedEndsASubmittingEditAndAReadOnlyFieldWritesItsVal
     EXPECT_FALSE(m_Field->IsEditing());
     EXPECT_TRUE(m_Heard.empty()) << "a field that cannot be used raises nothing";
     EXPECT_FALSE(s_Keyboard.active) << "yet its keyboard does not stay open without an owner";
+}
+TEST_F(InputFieldTest, ALongSingleLineValueScrollsToKeepTheCaretShownAndBack)
+{
+    m_Field->SetValue(Str("abcdefghijklmnopqrst"));
+    EXPECT_EQ("abcdefghij", Shown()) << "ten 5 unit cells fill the 50 unit field";
+    m_Field->BeginEditing();
+    m_Field->LateUpdate();
+    ASSERT_TRUE(m_Field->IsEditing());
+    EXPECT_EQ("klmnopqrst", Shown()) << "the whole value is selected, the caret at its end";
+    EXPECT_EQ(10, m_Field->VisibleStart());
+    m_Field->SetCursorIndex(0);
+    m_Field->ForceRefreshDisplay();
+    EXPECT_EQ("abcdefghij", Shown());
+    EXPECT_EQ(0, m_Field->VisibleStart());
+}
+
+TEST_F(InputFieldTest, TheCaretIsSteadyWithoutABlinkRateAndOnForTheFirstHalfOfEachPeriod)
+{
+    m_Field->SetValue(Str("abc"));
+    m_Field->SetCursorBlinkRate(0);
+    m_Field->BeginEditing();
+    m_Field->LateUpdate();
+    for (int32_t frame = 0; frame < 20; ++frame)
+    {
+        Frame(0.05f);
+        ASSERT_TRUE(m_Field->CursorShown()) << "steady at frame " << frame;
+    }
+
+    m_Field->SetCursorBlinkRate(2);
+    m_Field->ShowCursorNow();
+    const float start = ToolkitTesting::s_UnscaledTime;
+    for (int32_t frame = 0; frame < 20; ++frame)
+    {
+        Frame(0.05f);
+        const float phase = std::fmod(ToolkitTesting::s_UnscaledTime - start, 0.5f);
+        if (phase > 0.01f && std::abs(phase - 0.25f) > 0.01f)
+        {
+            EXPECT_EQ(phase < 0.25f, m_Field->CursorShown()) << "at " << ToolkitTesting::s_UnscaledTime - start << " s";
+        }
+    }
+}
+
+TEST_F(InputFieldTest, TheFieldsPreferredWidthOutranksAnImageOnTheSameObject)
+{
+    m_Field->get_gameObject()->AddComponent<Image>();
+    m_Field->SetValue(Str("abcd"));
+    EXPECT_EQ(20.0f, LayoutQuery::GetPreferredWidth(m_Field->get_gameObject()->GetComponent<RE::RectTransform>())) << "four 5 unit cells";
+    EXPECT_EQ(0.0f, LayoutQuery::GetMinWidth(m_Field->get_gameObject()->GetComponent<RE::RectTransform>()));
 }
 } // namespace
 } // namespace UIToolkitTests
