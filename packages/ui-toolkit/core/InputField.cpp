@@ -6,6 +6,7 @@
 #include "api/core/Application.h"
 #include "api/core/Input.h"
 #include "api/core/SerializationAttributes.h"
+#include "api/core/SystemInfo.h"
 #include "api/core/Time.h"
 #include "api/imgui/GUIUtility.h"
 #include "api/ui/RectTransformUtility.h"
@@ -30,7 +31,22 @@ constexpr char16_t kApostrophe = u'\'';
 constexpr std::u16string_view kEmailSpecials = u"!#$%&'*+-/=?^_`{|}~";
 constexpr const char* kTextChangedMarker = "InputField.onValueChanged";
 constexpr const char* kEditEndMarker = "InputField.onEndEdit";
+constexpr const char* kSelectAllCommand = "SelectAll";
+constexpr std::u16string_view kWordSeparators = u" .,;:\t";
 } // namespace Literals
+
+// Typed input stops here even without a length limit.
+constexpr int32_t kLongestTypedValue = 16382;
+constexpr int32_t kMacOSFamily = 1;
+
+namespace Keys
+{
+constexpr int32_t kBackspace = 8, kTab = 9, kReturn = 13, kEscape = 27, kA = 97, kC = 99, kV = 118, kX = 120, kDelete = 127;
+constexpr int32_t kUp = 273, kDown = 274, kRight = 275, kLeft = 276, kEnter = 271, kHome = 278, kEnd = 279;
+constexpr int32_t kShift = 1, kControl = 2, kAlt = 4, kCommand = 8;
+} // namespace Keys
+
+bool IsSurrogateHalf(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 constexpr int32_t kPlatformIPhone = 8;
 constexpr int32_t kPlatformAndroid = 11;
@@ -519,19 +535,366 @@ void InputField::RaiseTextChangedAndRefresh()
     RefreshDisplay();
 }
 
+void InputField::MoveToStart(bool extend)
+{
+    if (extend)
+        SetFocus(0);
+    else
+    {
+        SetAnchor(0);
+        SetFocus(AnchorWithIme());
+    }
+    RefreshDisplay();
+}
+
 void InputField::MoveToEnd(bool extend)
 {
-    m_FocusIndex = m_Value->get_Length();
-    if (!extend)
-        m_AnchorIndex = m_FocusIndex;
+    const int32_t length = m_Value->get_Length();
+    if (extend)
+        SetFocus(length);
+    else
+    {
+        SetAnchor(length);
+        SetFocus(AnchorWithIme());
+    }
     RefreshDisplay();
 }
 
 void InputField::SelectEverything()
 {
-    m_FocusIndex = m_Value->get_Length();
-    m_AnchorIndex = 0;
+    SetAnchor(m_Value->get_Length());
+    SetFocus(0);
+}
+
+void InputField::HandleSelectedUpdate(Ref<SystemEventRecord> record)
+{
+    if (!m_IsEditing)
+        return;
+    // Made on first use, so that a field without key editing needs no immediate-mode module.
+    if (m_EventScratch.Get() == nullptr)
+        m_EventScratch = New<Event>();
+    bool consumed = false;
+    while (Event::PopEvent(m_EventScratch))
+    {
+        const EventType type = m_EventScratch->get_rawType();
+        if (type == EventType::KeyDown)
+        {
+            consumed = true;
+            if (HandleKey(m_EventScratch) == EditResult::Finish)
+            {
+                EndEditing();
+                break;
+            }
+        }
+        else if ((type == EventType::ValidateCommand || type == EventType::ExecuteCommand) &&
+                 String::Equals(m_EventScratch->get_commandName(), Str(Literals::kSelectAllCommand)))
+        {
+            SelectEverything();
+            consumed = true;
+        }
+    }
+    if (consumed)
+        RefreshDisplay();
+    record->Use();
+}
+
+EditResult InputField::HandleKey(Ref<Event> event)
+{
+    return KeyPress(event->get_keyCode(), int32_t(event->get_modifiers()), event->get_character());
+}
+
+EditResult InputField::KeyPress(int32_t keyCode, int32_t modifiers, char16_t c)
+{
+    const bool shift = (modifiers & Keys::kShift) != 0, alt = (modifiers & Keys::kAlt) != 0;
+    const int32_t shortcutBit = SystemInfo::get_operatingSystemFamily() == kMacOSFamily ? Keys::kCommand : Keys::kControl;
+    const bool shortcut = (modifiers & shortcutBit) != 0;
+    const bool shortcutOnly = shortcut && !shift && !alt;
+    switch (keyCode)
+    {
+        case Keys::kBackspace: DeleteBackward(); return EditResult::Continue;
+        case Keys::kDelete: DeleteForward(); return EditResult::Continue;
+        case Keys::kHome: MoveToStart(shift); return EditResult::Continue;
+        case Keys::kEnd: MoveToEnd(shift); return EditResult::Continue;
+        case Keys::kLeft: MoveCursorLeft(shift, shortcut); return EditResult::Continue;
+        case Keys::kRight: MoveCursorRight(shift, shortcut); return EditResult::Continue;
+        case Keys::kUp: MoveCursorUp(shift, true); return EditResult::Continue;
+        case Keys::kDown: MoveCursorDown(shift, true); return EditResult::Continue;
+        case Keys::kEscape: m_Cancelled = true; return EditResult::Finish;
+        case Keys::kA:
+            if (!shortcutOnly)
+                break;
+            SelectEverything();
+            return EditResult::Continue;
+        case Keys::kC:
+        case Keys::kX:
+            if (!shortcutOnly)
+                break;
+            SetClipboard(m_InputKind == InputEntryKind::Password ? String::get_Empty() : SelectedText());
+            if (keyCode == Keys::kX)
+            {
+                DeleteSelection();
+                RaiseTextChangedAndRefresh();
+            }
+            return EditResult::Continue;
+        case Keys::kV:
+            if (!shortcutOnly)
+                break;
+            TypeText(Clipboard());
+            return EditResult::Continue;
+        case Keys::kReturn:
+        case Keys::kEnter:
+            if (m_LineMode != InputLineMode::MultiNewline)
+                return EditResult::Finish;
+            break;
+        default: break;
+    }
+    if (!IsMultiLine() && (c == u'\t' || c == u'\n' || c == u'\r'))
+        return EditResult::Continue;
+    if (c == u'\r' || c == u'\x03')
+        c = u'\n';
+    if (IsTypeableChar(c))
+        TypeChar(c);
+    if (c == 0 && ImeComposition()->get_Length() > 0)
+        RefreshDisplay();
+    return EditResult::Continue;
+}
+
+bool InputField::IsTypeableChar(char16_t c)
+{
+    if (c == Keys::kDelete)
+        return false;
+    if (c == u'\t' || c == u'\n')
+        return true;
+    return IsAlive(m_TextView) && IsAlive(m_TextView->GetFont()) && m_TextView->GetFont()->HasCharacter(c);
+}
+
+void InputField::TypeText(Ref<String> text)
+{
+    if (m_IsReadOnly || TouchScreenKeyboard::get_supported())
+        return;
+    for (char16_t c : Units(text))
+        if (c >= 32 || c == u'\t' || c == u'\n' || c == u'\r')
+            TypeChar(c);
+}
+
+void InputField::TypeChar(char16_t c)
+{
+    if (IsSurrogateHalf(c) || m_IsReadOnly || m_Value->get_Length() >= kLongestTypedValue || TouchScreenKeyboard::get_supported())
+        return;
+    const int32_t index = std::min(SelectionFocus(), SelectionAnchor());
+    if (m_OnCharValidate.Get() != nullptr)
+        c = m_OnCharValidate->Invoke(m_Value, index, c);
+    else if (m_CharValidation != CharValidationKind::None)
+        c = ValidateChar(m_Value, index, c);
+    if (c != 0)
+        InsertChar(c);
+}
+
+void InputField::InsertChar(char16_t c)
+{
+    if (m_IsReadOnly)
+        return;
+    const bool hadSelection = HasSelection();
+    DeleteSelection();
+    if (m_MaxLength > 0 && m_Value->get_Length() >= m_MaxLength)
+    {
+        // The selection is gone all the same: say so.
+        if (hadSelection)
+            RaiseTextChanged();
+        return;
+    }
+    std::u16string units = Units(m_Value);
+    units.insert(size_t(std::clamp(m_AnchorIndex, 0, int32_t(units.size()))), 1, c);
+    m_Value = FromUnits(units);
+    const int32_t next = AnchorWithIme() + 1;
+    SetAnchor(next);
+    SetFocus(next);
+    RaiseTextChanged();
+}
+
+void InputField::RemoveRange(int32_t start, int32_t count)
+{
+    std::u16string units = Units(m_Value);
+    start = std::clamp(start, 0, int32_t(units.size()));
+    units.erase(size_t(start), size_t(std::clamp(count, 0, int32_t(units.size()) - start)));
+    m_Value = FromUnits(units);
+}
+
+void InputField::DeleteSelection()
+{
+    if (m_IsReadOnly || !HasSelection())
+        return;
+    // A composition can shift both ends past the value: keep them inside it.
+    const int32_t length = m_Value->get_Length();
+    const int32_t a = std::clamp(AnchorWithIme(), 0, length), f = std::clamp(FocusWithIme(), 0, length);
+    if (a < f)
+    {
+        RemoveRange(a, f - a);
+        SetFocus(a);
+    }
+    else
+    {
+        RemoveRange(f, a - f);
+        SetAnchor(f);
+    }
+}
+
+void InputField::DeleteBackward()
+{
+    if (m_IsReadOnly)
+        return;
+    if (HasSelection())
+        DeleteSelection();
+    else
+    {
+        const int32_t a = AnchorWithIme();
+        if (a <= 0)
+            return;
+        RemoveRange(a - 1, 1);
+        SetAnchor(a - 1);
+        SetFocus(a - 1);
+    }
+    RaiseTextChanged();
     RefreshDisplay();
+}
+
+void InputField::DeleteForward()
+{
+    if (m_IsReadOnly)
+        return;
+    if (HasSelection())
+        DeleteSelection();
+    else
+    {
+        const int32_t a = AnchorWithIme();
+        if (a >= m_Value->get_Length())
+            return;
+        RemoveRange(a, 1);
+    }
+    RaiseTextChanged();
+    RefreshDisplay();
+}
+
+Ref<String> InputField::SelectedText()
+{
+    if (!HasSelection())
+        return String::get_Empty();
+    const int32_t length = m_Value->get_Length();
+    const int32_t start = std::clamp(std::min(AnchorWithIme(), FocusWithIme()), 0, length);
+    const int32_t end = std::clamp(std::max(AnchorWithIme(), FocusWithIme()), 0, length);
+    return m_Value->Substring(start, end - start);
+}
+
+void InputField::MoveCursorLeft(bool extend, bool byWord)
+{
+    const int32_t a = AnchorWithIme(), f = FocusWithIme();
+    if (HasSelection() && !extend)
+    {
+        SetAnchor(std::min(a, f));
+        SetFocus(std::min(a, f));
+        return;
+    }
+    const int32_t p = byWord ? PreviousWordStart() : f - 1;
+    SetFocus(p);
+    if (!extend)
+        SetAnchor(p);
+}
+
+void InputField::MoveCursorRight(bool extend, bool byWord)
+{
+    const int32_t a = AnchorWithIme(), f = FocusWithIme();
+    if (HasSelection() && !extend)
+    {
+        SetAnchor(std::max(a, f));
+        SetFocus(std::max(a, f));
+        return;
+    }
+    const int32_t p = byWord ? NextWordStart() : f + 1;
+    SetFocus(p);
+    if (!extend)
+        SetAnchor(p);
+}
+
+void InputField::MoveCursorUp(bool extend, bool toStart)
+{
+    if (HasSelection() && !extend)
+    {
+        const int32_t low = std::min(AnchorWithIme(), FocusWithIme());
+        SetAnchor(low);
+        SetFocus(low);
+    }
+    const int32_t p = IsMultiLine() ? CharIndexOneLineUp(FocusWithIme(), toStart) : 0;
+    SetFocus(p);
+    if (!extend)
+        SetAnchor(p);
+}
+
+void InputField::MoveCursorDown(bool extend, bool toEnd)
+{
+    if (HasSelection() && !extend)
+    {
+        const int32_t high = std::max(AnchorWithIme(), FocusWithIme());
+        SetAnchor(high);
+        SetFocus(high);
+    }
+    const int32_t p = IsMultiLine() ? CharIndexOneLineDown(FocusWithIme(), toEnd) : m_Value->get_Length();
+    SetFocus(p);
+    if (!extend)
+        SetAnchor(p);
+}
+
+int32_t InputField::NextWordStart()
+{
+    const std::u16string units = Units(m_Value);
+    const int32_t f = FocusWithIme();
+    if (f + 1 >= int32_t(units.size()))
+        return int32_t(units.size());
+    const size_t at = units.find_first_of(Literals::kWordSeparators, size_t(f + 1));
+    return at == std::u16string::npos ? int32_t(units.size()) : int32_t(at) + 1;
+}
+
+int32_t InputField::PreviousWordStart()
+{
+    const std::u16string units = Units(m_Value);
+    const int32_t f = FocusWithIme();
+    if (f - 2 < 0)
+        return 0;
+    const size_t at = units.find_last_of(Literals::kWordSeparators, size_t(std::min(f - 2, int32_t(units.size()) - 1)));
+    return at == std::u16string::npos ? 0 : int32_t(at) + 1;
+}
+
+int32_t InputField::CharIndexOneLineUp(int32_t index, bool toStart)
+{
+    Ref<TextGenerator> gen = m_InputGenerator;
+    if (gen.Get() == nullptr || index >= gen->get_characterCount())
+        return 0;
+    Ref<System::Collections::Generic::List<UICharInfo>> chars = gen->get_characters();
+    const float x = (*chars)[index].cursorPos.x;
+    const int32_t line = LineOfChar(index, gen);
+    if (line == 0)
+        return toStart ? 0 : index;
+    const int32_t end = LineStartIndex(gen, line) - 1;
+    for (int32_t i = LineStartIndex(gen, line - 1); i < end; ++i)
+        if ((*chars)[i].cursorPos.x >= x)
+            return i;
+    return end;
+}
+
+int32_t InputField::CharIndexOneLineDown(int32_t index, bool toEnd)
+{
+    Ref<TextGenerator> gen = m_InputGenerator;
+    if (gen.Get() == nullptr || index >= gen->get_visibleCharacterCount())
+        return m_Value->get_Length();
+    Ref<System::Collections::Generic::List<UICharInfo>> chars = gen->get_characters();
+    const float x = (*chars)[index].cursorPos.x;
+    const int32_t line = LineOfChar(index, gen);
+    if (line + 1 >= gen->get_lineCount())
+        return toEnd ? m_Value->get_Length() : index;
+    const int32_t end = LineEndIndex(gen, line + 1);
+    for (int32_t i = LineStartIndex(gen, line + 1); i < end; ++i)
+        if ((*chars)[i].cursorPos.x >= x)
+            return i;
+    return end;
 }
 
 void InputField::BeginEditing()
@@ -833,6 +1196,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_IMPLEMENTS(IPointerClickListener);
     REDER_IMPLEMENTS(ISubmitListener);
+    REDER_IMPLEMENTS(ISelectedUpdateListener);
     REDER_IMPLEMENTS(ILayoutSizeProvider);
     REDER_FIELD_ACCESS(m_TextView, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"text">>();
     REDER_FIELD_ACCESS(m_PlaceholderGraphic, kFieldPrivate).Attribute<SerializeField>();
@@ -877,6 +1241,7 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_FIELD_ACCESS(m_FocusTransitionDone, kFieldPrivate);
     REDER_FIELD_ACCESS(m_DisplayListener, kFieldPrivate);
     REDER_FIELD_ACCESS(m_InputGenerator, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_EventScratch, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(GetValue);
     REDER_METHOD(SetValue);
@@ -898,6 +1263,14 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_METHOD(ForceRefreshDisplay);
     REDER_METHOD(Blink);
     REDER_METHOD(ScrollVisibleRangeTo);
+    REDER_METHOD(HandleSelectedUpdate);
+    REDER_METHOD(HandleKey);
+    REDER_METHOD(ProcessKeyEvent);
+    REDER_METHOD(TypeText);
+    REDER_METHOD(TypeChar);
+    REDER_METHOD(MoveToStart);
+    REDER_METHOD(MoveToEnd);
+    REDER_METHOD(SelectEverything);
     REDER_METHOD(CalculateInputHorizontal);
     REDER_METHOD(CalculateInputVertical);
     REDER_METHOD(MinWidth);
@@ -940,6 +1313,11 @@ REDER_VALUE_TYPE_BEGIN(RederEngine::UI::InputEntryKind, "RederEngine.UI", "Input
     REDER_ENUM_VALUE(Plain);
     REDER_ENUM_VALUE(AutoCorrect);
     REDER_ENUM_VALUE(Password);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::UI::EditResult, "RederEngine.UI", "EditResult")
+    REDER_ENUM_VALUE(Continue);
+    REDER_ENUM_VALUE(Finish);
 REDER_VALUE_TYPE_END()
 
 REDER_VALUE_TYPE_BEGIN(RederEngine::UI::CharValidationKind, "RederEngine.UI", "CharValidationKind")

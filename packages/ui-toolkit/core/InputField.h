@@ -3,8 +3,10 @@
 // it takes, and edits either in place or through the platform's on-screen keyboard, whose text it
 // mirrors each frame.
 #pragma once
+#include <algorithm>
 #include "api/core/RederEvent.h"
 #include "api/core/TouchScreenKeyboard.h"
+#include "api/imgui/Event.h"
 #include "packages/ui-toolkit/core/LayoutInterfaces.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 #include "packages/ui-toolkit/core/Text.h"
@@ -39,6 +41,12 @@ enum class InputEntryKind : int32_t
     Password = 2,
 };
 
+enum class EditResult : int32_t
+{
+    Continue = 0,
+    Finish = 1,
+};
+
 enum class CharValidationKind : int32_t
 {
     None = 0,
@@ -65,7 +73,11 @@ class InputTextChangedEvent final : public Events::RederEvent1<System::String>
     REDER_CLASS(InputTextChangedEvent, Events::RederEvent1<System::String>);
 };
 
-class InputField : public Selectable, public IPointerClickListener, public ISubmitListener, public ILayoutSizeProvider
+class InputField : public Selectable,
+                   public IPointerClickListener,
+                   public ISubmitListener,
+                   public ISelectedUpdateListener,
+                   public ILayoutSizeProvider
 {
     REDER_CLASS(InputField, Selectable);
 
@@ -160,6 +172,30 @@ class InputField : public Selectable, public IPointerClickListener, public ISubm
     void SyncSelectionFromKeyboard();
     char16_t ValidateChar(Ref<System::String> text, int32_t index, char16_t c);
 
+    // In-place editing: the key events queued this frame, then one refresh.
+    void HandleSelectedUpdate(Ref<SystemEventRecord> record) override;
+    virtual EditResult HandleKey(Ref<Event> event);
+    EditResult ProcessKeyEvent(Ref<Event> event) { return HandleKey(event); }
+    // One key press: the engine key code, the modifier bits and the typed character.
+    EditResult KeyPress(int32_t keyCode, int32_t modifiers, char16_t c);
+    virtual void TypeText(Ref<System::String> text);
+    virtual void TypeChar(char16_t c);
+    void InsertChar(char16_t c);
+    void DeleteSelection();
+    void DeleteBackward();
+    void DeleteForward();
+    Ref<System::String> SelectedText();
+    bool IsTypeableChar(char16_t c);
+    void MoveCursorLeft(bool extend, bool byWord);
+    void MoveCursorRight(bool extend, bool byWord);
+    void MoveCursorUp(bool extend, bool toStart);
+    void MoveCursorDown(bool extend, bool toEnd);
+    void MoveToStart(bool extend);
+    int32_t NextWordStart();
+    int32_t PreviousWordStart();
+    int32_t CharIndexOneLineUp(int32_t index, bool toStart);
+    int32_t CharIndexOneLineDown(int32_t index, bool toEnd);
+
     void HandlePointerClick(Ref<PointerEventRecord> record) override;
     void HandleSubmit(Ref<SystemEventRecord> record) override;
     void HandleSelect(Ref<SystemEventRecord> record) override;
@@ -207,6 +243,7 @@ class InputField : public Selectable, public IPointerClickListener, public ISubm
     bool m_FocusTransitionDone;
     Ref<System::Action> m_DisplayListener;
     Ref<TextGenerator> m_InputGenerator;
+    Ref<Event> m_EventScratch;
 
 private:
     Ref<InputSource> Source();
@@ -215,6 +252,9 @@ private:
     Ref<System::String> ValidatedCopy(const Ref<System::String>& text, int32_t limit);
     char16_t AskValidator(const Ref<System::String>& text, char16_t c);
     void ListenToTextView(bool listen);
+    void SetAnchor(int32_t value) { m_AnchorIndex = std::clamp(value, 0, m_Value->get_Length()); }
+    void SetFocus(int32_t value) { m_FocusIndex = std::clamp(value, 0, m_Value->get_Length()); }
+    void RemoveRange(int32_t start, int32_t count);
 };
 } // namespace RederEngine::UI
 
@@ -222,3 +262,4 @@ REDER_ENUM(RederEngine::UI::InputContentKind);
 REDER_ENUM(RederEngine::UI::InputLineMode);
 REDER_ENUM(RederEngine::UI::InputEntryKind);
 REDER_ENUM(RederEngine::UI::CharValidationKind);
+REDER_ENUM(RederEngine::UI::EditResult);

@@ -196,6 +196,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::InputLineMode);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::InputEntryKind);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::CharValidationKind);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::EditResult);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::CharValidator);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::InputEndEditEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::InputTextChangedEvent);

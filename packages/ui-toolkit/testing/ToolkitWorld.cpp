@@ -25,6 +25,7 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/DisplayABI.h"
 #include "engine/scripting/bindings/TextureABI.h"
+#include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/textures/ScreenBindings.h"
@@ -107,6 +108,7 @@ void RegisterUnscaledClockDouble()
     RegisterInternalCall<icall::Time_get_unscaledDeltaTime>(+[]() { return s_UnscaledDeltaTime; });
     RegisterInternalCall<icall::Application_get_isPlaying>(+[]() { return s_IsPlaying; });
     RegisterInternalCall<icall::Application_get_platform>(+[]() { return s_Platform; });
+    RegisterInternalCall<icall::SystemInfo_GetOperatingSystemFamily>(+[]() { return 0; });
 }
 
 // One display without multi-display support: pointers are never made display-relative.

@@ -1,7 +1,7 @@
 // Input fields: values cut to the length limit, the character validations, what content kinds and
 // line modes force, and edits through a scripted on-screen keyboard on the phone: cancel, done,
-// a line feed in a submitting multi-line field and a read-only field; the shown window of a long
-// value, the caret's blink phases and the field's layout answers.
+// a line feed in a submitting multi-line field and a read-only field; keys edited in place on the
+// desktop; the shown window of a long value, the caret's blink phases and the field's layout answers.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "engine/objects/TimeManager.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/TouchScreenKeyboardABI.h"
+#include "engine/ui/imgui/bindings/IMGUIABI.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/InputField.h"
 #include "packages/ui-toolkit/core/LayoutQuery.h"
@@ -30,6 +31,7 @@ struct ScriptedKeyboard
     bool active = false;
 };
 ScriptedKeyboard s_Keyboard;
+std::u16string s_Clipboard;
 
 void RegisterScriptedKeyboard()
 {
@@ -48,7 +50,12 @@ void RegisterScriptedKeyboard()
     RegisterInternalCall<icall::TouchScreenKeyboard_set_active>(+[](System::Object*, bool value) { s_Keyboard.active = value; });
     RegisterInternalCall<icall::TouchScreenKeyboard_get_status>(+[](System::Object*) { return s_Keyboard.status; });
     RegisterInternalCall<icall::TouchScreenKeyboard_set_characterLimit>(+[](System::Object*, int32_t) {});
+    RegisterInternalCall<icall::GUIUtility_get_systemCopyBuffer>(
+        +[]() -> System::Object* { return System::String::FromUtf16(s_Clipboard.data(), int32_t(s_Clipboard.size())).Get(); });
+    RegisterInternalCall<icall::GUIUtility_set_systemCopyBuffer>(+[](ManagedStringRef value) { s_Clipboard.assign(value.Chars(), size_t(value.Length())); });
 }
+
+constexpr int32_t kShift = 1, kControl = 2;
 
 std::string Utf8(const Ref<System::String>& text) { return text.Get() != nullptr ? text->ToUtf8() : std::string("(null)"); }
 
@@ -109,6 +116,17 @@ protected:
         m_Delayed->RunDueCalls(kRunDynamicFrameRate);
     }
     std::string Shown() { return Utf8(m_Text->GetText()); }
+    // Starts an edit in place with the value, all of it selected.
+    void EditInPlace(const char* start)
+    {
+        m_Field->SetValue(Str(start));
+        m_Heard.clear();
+        m_Field->BeginEditing();
+        m_Field->LateUpdate();
+        ASSERT_TRUE(m_Field->IsEditing());
+    }
+    EditResult Key(int32_t keyCode, int32_t modifiers = 0, char16_t c = 0) { return m_Field->KeyPress(keyCode, modifiers, c); }
+    EditResult Type(char16_t c) { return m_Field->KeyPress(c, 0, c); }
 
     TimeManager* m_Time = nullptr;
     DelayedCallManager* m_Delayed = nullptr;
@@ -233,6 +251,91 @@ TEST_F(InputFieldTest, ALineFeedEndsASubmittingEditAndAReadOnlyFieldWritesItsVal
     EXPECT_TRUE(m_Heard.empty()) << "a field that cannot be used raises nothing";
     EXPECT_FALSE(s_Keyboard.active) << "yet its keyboard does not stay open without an owner";
 }
+TEST_F(InputFieldTest, ReturnEndsOrInsertsByLineModeAndEscapeRestoresTheStartValue)
+{
+    EditInPlace("start");
+    EXPECT_EQ(EditResult::Finish, Key(13, 0, u'\r'));
+    m_Field->SetLineMode(InputLineMode::MultiNewline);
+    m_Field->SetCursorIndex(5);
+    EXPECT_EQ(EditResult::Continue, Key(13, 0, u'\r'));
+    EXPECT_EQ("start\n", Value());
+
+    m_Field->SetLineMode(InputLineMode::Single);
+    m_Field->SetCursorIndex(0);
+    Type(u'x');
+    EXPECT_EQ(EditResult::Finish, Key(27));
+    m_Field->EndEditing();
+    EXPECT_EQ("start", Value()) << "Escape restores the value the edit began with";
+    EXPECT_EQ("ended start", m_Heard.back());
+}
+
+TEST_F(InputFieldTest, ShortcutsCopyPasteAndSelectUnderTheFieldsRules)
+{
+    EditInPlace("secret");
+    m_Field->SetInputKind(InputEntryKind::Password);
+    Key('c', kControl, u'c');
+    EXPECT_EQ(u"", s_Clipboard) << "a password is never copied";
+    m_Field->SetCursorIndex(6);
+    Key('c', kControl | kShift, u'C');
+    EXPECT_EQ("secretC", Value()) << "with shift the key types";
+
+    m_Field->SetInputKind(InputEntryKind::Plain);
+    m_Field->SetCharValidation(CharValidationKind::Integer);
+    m_Field->SetValue(Str(""));
+    s_Clipboard = u"1\x01" u"2a3";
+    Key('v', kControl, u'v');
+    EXPECT_EQ("123", Value()) << "pasted through validation, control characters skipped";
+
+    m_Field->SetCharValidation(CharValidationKind::None);
+    m_Field->SetValue(Str("one two"));
+    m_Field->SetSelectionAnchor(2);
+    m_Field->SetSelectionFocus(5);
+    Key(276);
+    EXPECT_EQ(2, m_Field->SelectionAnchor()) << "Left collapses a selection to its start";
+    EXPECT_EQ(2, m_Field->SelectionFocus());
+    Key(278, kShift);
+    EXPECT_EQ(2, m_Field->SelectionAnchor()) << "Shift+Home selects to the start";
+    EXPECT_EQ(0, m_Field->SelectionFocus());
+    m_Field->SetCursorIndex(7);
+    Key(276, kControl);
+    EXPECT_EQ(4, m_Field->CursorIndex()) << "to the start of the word";
+    Key(273);
+    EXPECT_EQ(0, m_Field->CursorIndex()) << "Up on a single line goes to the start";
+}
+
+TEST_F(InputFieldTest, DeletingAndTypingAtTheEdgesOfTheValueAndTheLimits)
+{
+    EditInPlace("abc");
+    m_Field->SetCursorIndex(0);
+    m_Heard.clear();
+    Key(8);
+    m_Field->SetCursorIndex(3);
+    Key(127);
+    EXPECT_TRUE(m_Heard.empty()) << "Backspace at the start and Delete at the end raise nothing";
+    EXPECT_EQ(EditResult::Continue, Type(u'\t'));
+    EXPECT_EQ("abc", Value()) << "a tab is ignored on a single line";
+
+    m_Field->SetMaxLength(3);
+    m_Field->SetSelectionAnchor(1);
+    m_Field->SetSelectionFocus(2);
+    Type(u'X');
+    EXPECT_EQ("aXc", Value()) << "a full field takes a character over its selection";
+    m_Heard.clear();
+    m_Field->SetSelectionAnchor(0);
+    m_Field->SetSelectionFocus(0);
+    Type(u'Y');
+    EXPECT_TRUE(m_Heard.empty()) << "full without a selection";
+
+    m_Field->SetMaxLength(0);
+    m_Field->SetCursorIndex(3);
+    m_Field->TypeChar(u'\xD83D');
+    EXPECT_EQ("aXc", Value()) << "a surrogate half typed alone is dropped";
+    m_Field->SetValue(System::String::FromUtf16(std::u16string(16382, u'a').data(), 16382));
+    m_Field->SetCursorIndex(16382);
+    m_Field->TypeChar(u'b');
+    EXPECT_EQ(16382, m_Field->GetValue()->get_Length()) << "typing stops at 16,382 characters";
+}
+
 TEST_F(InputFieldTest, ALongSingleLineValueScrollsToKeepTheCaretShownAndBack)
 {
     m_Field->SetValue(Str("abcdefghijklmnopqrst"));
@@ -240,7 +343,10 @@ TEST_F(InputFieldTest, ALongSingleLineValueScrollsToKeepTheCaretShownAndBack)
     m_Field->BeginEditing();
     m_Field->LateUpdate();
     ASSERT_TRUE(m_Field->IsEditing());
-    EXPECT_EQ("klmnopqrst", Shown()) << "the whole value is selected, the caret at its end";
+    EXPECT_EQ("abcdefghij", Shown()) << "the whole value is selected, the caret at its start";
+    m_Field->SetCursorIndex(20);
+    m_Field->ForceRefreshDisplay();
+    EXPECT_EQ("klmnopqrst", Shown());
     EXPECT_EQ(10, m_Field->VisibleStart());
     m_Field->SetCursorIndex(0);
     m_Field->ForceRefreshDisplay();
