@@ -111,9 +111,10 @@ void Graphic::SetMaterial(Ref<Material> material)
     MarkMaterialDirty();
 }
 
-Ref<Material> Graphic::RenderMaterial()
+Ref<Material> Graphic::RenderMaterial() { return ModifiedMaterial(GetMaterial()); }
+
+Ref<Material> Graphic::ModifiedMaterial(Ref<Material> material)
 {
-    Ref<Material> material = GetMaterial();
     Ref<List<Component>> components = ListRecycler<Component>::Acquire();
     GetComponents(components);
     for (int32_t i = 0; i < components->get_Count(); ++i)

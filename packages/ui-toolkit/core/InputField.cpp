@@ -7,7 +7,10 @@
 #include "api/core/Input.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/SystemInfo.h"
+#include "api/core/Texture.h"
 #include "api/core/Time.h"
+#include "api/ui/CanvasRenderer.h"
+#include "packages/ui-toolkit/core/LayoutElement.h"
 #include "api/imgui/GUIUtility.h"
 #include "api/ui/RectTransformUtility.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -32,6 +35,7 @@ constexpr std::u16string_view kEmailSpecials = u"!#$%&'*+-/=?^_`{|}~";
 constexpr const char* kTextChangedMarker = "InputField.onValueChanged";
 constexpr const char* kEditEndMarker = "InputField.onEndEdit";
 constexpr const char* kSelectAllCommand = "SelectAll";
+constexpr const char* kCaretSuffix = " Input Caret";
 constexpr std::u16string_view kWordSeparators = u" .,;:\t";
 } // namespace Literals
 
@@ -87,7 +91,11 @@ void InputField::ctor()
     m_CursorWidth = 1;
     m_OnEditEnd = New<InputEndEditEvent>();
     m_OnTextChanged = New<InputTextChangedEvent>();
-    m_DisplayListener = System::Action::FromLambda([self = Ref<InputField>(this)] { self->RefreshDisplay(); });
+    m_DisplayListener = System::Action::FromLambda([self = Ref<InputField>(this)] {
+        self->RequestCursorRebuild();
+        self->RefreshDisplay();
+    });
+    m_MaterialListener = System::Action::FromLambda([self = Ref<InputField>(this)] { self->RefreshCursorMaterial(); });
     Selectable::ctor();
     ApplyHorizontalOverflow();
 }
@@ -157,9 +165,15 @@ void InputField::ListenToTextView(bool listen)
     if (!IsAlive(m_TextView))
         return;
     if (listen)
+    {
         m_TextView->AddGeometryDirtiedListener(m_DisplayListener);
+        m_TextView->AddMaterialDirtiedListener(m_MaterialListener);
+    }
     else
+    {
         m_TextView->RemoveGeometryDirtiedListener(m_DisplayListener);
+        m_TextView->RemoveMaterialDirtiedListener(m_MaterialListener);
+    }
 }
 
 void InputField::SetTextView(Ref<Text> value)
@@ -358,6 +372,7 @@ void InputField::RefreshDisplay()
         ShowCursorNow();
     }
     m_TextView->SetText(FromUnits(slice));
+    RequestCursorRebuild();
     m_InRefresh = false;
 }
 
@@ -478,6 +493,156 @@ float InputField::PreferredHeight()
     return m_TextView->LayoutGenerator()->MeasureHeight(m_Value, settings) / m_TextView->pixelsPerUnit();
 }
 
+Color InputField::CursorColor() { return m_UseCursorColor || !IsAlive(m_TextView) ? m_CursorColor : m_TextView->GetColor(); }
+
+void InputField::Rebuild(RebuildStage stage)
+{
+    if (stage == RebuildStage::LateBeforeRender)
+        RebuildCursorMesh();
+}
+
+void InputField::RebuildCursorMesh()
+{
+    if (!HidesKeyboardInput())
+        return;
+    if (!IsAlive(m_CursorRenderer) && IsAlive(m_TextView))
+    {
+        Ref<GameObject> caret = New<GameObject>(String::Concat(get_gameObject()->get_name(), Str(Literals::kCaretSuffix)));
+        caret->set_hideFlags(HideFlags(52));
+        m_CursorRect = caret->AddComponent<RectTransform>();
+        m_CursorRenderer = caret->AddComponent<CanvasRenderer>();
+        m_CursorRect->SetParent(m_TextView->get_transform()->get_parent(), true);
+        m_CursorRect->SetAsFirstSibling();
+        caret->set_layer(get_gameObject()->get_layer());
+        RefreshCursorMaterial();
+        caret->AddComponent<LayoutElement>()->SetIgnoreLayout(true);
+        SyncCursorTransform();
+    }
+    if (!IsAlive(m_CursorRenderer))
+        return;
+    if (!IsAlive(m_CursorMesh))
+        m_CursorMesh = New<Mesh>();
+    FillCursorMesh(m_CursorMesh);
+    m_CursorRenderer->SetMesh(m_CursorMesh);
+}
+
+void InputField::RefreshCursorMaterial()
+{
+    if (IsAlive(m_TextView) && IsAlive(m_CursorRenderer))
+        m_CursorRenderer->SetMaterial(m_TextView->ModifiedMaterial(Graphic::SharedDefaultMaterial()), Texture2D::get_whiteTexture());
+}
+
+void InputField::SyncCursorTransform()
+{
+    if (!IsAlive(m_TextView) || !IsAlive(m_CursorRect))
+        return;
+    Ref<RectTransform> text = m_TextView->GetRectTransform();
+    const bool same = Vector3::OperatorEquals(m_CursorRect->get_localPosition(), text->get_localPosition()) &&
+                      Quaternion::OperatorEquals(m_CursorRect->get_localRotation(), text->get_localRotation()) &&
+                      Vector3::OperatorEquals(m_CursorRect->get_localScale(), text->get_localScale()) &&
+                      Vector2::OperatorEquals(m_CursorRect->get_anchorMin(), text->get_anchorMin()) &&
+                      Vector2::OperatorEquals(m_CursorRect->get_anchorMax(), text->get_anchorMax()) &&
+                      Vector2::OperatorEquals(m_CursorRect->get_anchoredPosition(), text->get_anchoredPosition()) &&
+                      Vector2::OperatorEquals(m_CursorRect->get_sizeDelta(), text->get_sizeDelta()) &&
+                      Vector2::OperatorEquals(m_CursorRect->get_pivot(), text->get_pivot());
+    if (same)
+        return;
+    m_CursorRect->set_localPosition(text->get_localPosition());
+    m_CursorRect->set_localRotation(text->get_localRotation());
+    m_CursorRect->set_localScale(text->get_localScale());
+    m_CursorRect->set_anchorMin(text->get_anchorMin());
+    m_CursorRect->set_anchorMax(text->get_anchorMax());
+    m_CursorRect->set_anchoredPosition(text->get_anchoredPosition());
+    m_CursorRect->set_sizeDelta(text->get_sizeDelta());
+    m_CursorRect->set_pivot(text->get_pivot());
+}
+
+void InputField::FillCursorMesh(Ref<Mesh> mesh)
+{
+    Ref<VertexHelper> builder = New<VertexHelper>();
+    if (m_IsEditing)
+    {
+        const Vector2 offset = m_TextView->PixelSnapPoint(Vector2{0, 0});
+        if (HasSelection())
+            BuildSelectionQuads(builder, offset);
+        else
+            BuildCaretQuad(builder, offset);
+    }
+    builder->FillMesh(mesh);
+    builder->Dispose();
+}
+
+void InputField::BuildCaretQuad(Ref<VertexHelper> builder, Vector2 offset)
+{
+    if (!m_CursorShown)
+        return;
+    if (m_CaretVerts.Get() == nullptr)
+    {
+        m_CaretVerts = System::Array<UIVertex>::New(4);
+        for (int32_t i = 0; i < 4; ++i)
+            (*m_CaretVerts)[i] = UIVertex::Default();
+    }
+    const float width = float(m_CursorWidth);
+    const int32_t index = std::max(0, AnchorWithIme() - m_VisibleStart);
+    Ref<TextGenerator> gen = m_TextView->DrawGenerator();
+    if (gen.Get() == nullptr || gen->get_lineCount() == 0)
+        return;
+    const float ppu = m_TextView->pixelsPerUnit();
+    float x = index < gen->get_characterCount() ? (*gen->get_characters())[index].cursorPos.x / ppu : 0.0f;
+    x = std::min(x, m_TextView->GetRectTransform()->get_rect().get_max().x);
+    const UILineInfo line = (*gen->get_lines())[LineOfChar(index, gen)];
+    const float top = line.topY / ppu, height = float(line.height) / ppu;
+    const Vector2 corners[4] = {{x, top - height}, {x + width, top - height}, {x + width, top}, {x, top}};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        UIVertex& vertex = (*m_CaretVerts)[i];
+        vertex.color = Color32::FromColor(CursorColor());
+        vertex.position = Vector3{corners[i].x + offset.x, corners[i].y + offset.y, 0};
+    }
+    builder->AddUIVertexQuad(m_CaretVerts);
+}
+
+void InputField::BuildSelectionQuads(Ref<VertexHelper> builder, Vector2 offset)
+{
+    int32_t s = std::max(0, AnchorWithIme() - m_VisibleStart), e = std::max(0, FocusWithIme() - m_VisibleStart);
+    if (s > e)
+        std::swap(s, e);
+    const int32_t last = e - 1;
+    Ref<TextGenerator> gen = m_TextView->DrawGenerator();
+    if (last < s || gen.Get() == nullptr || gen->get_lineCount() == 0)
+        return;
+    const float ppu = m_TextView->pixelsPerUnit();
+    const Rect rect = m_TextView->GetRectTransform()->get_rect();
+    Ref<System::Collections::Generic::List<UICharInfo>> chars = gen->get_characters();
+    Ref<System::Collections::Generic::List<UILineInfo>> lines = gen->get_lines();
+    int32_t line = LineOfChar(s, gen);
+    int32_t lineEnd = LineEndIndex(gen, line);
+    UIVertex vertex = UIVertex::Default();
+    vertex.color = Color32::FromColor(m_HighlightColor);
+    for (int32_t c = s; c <= last && c < gen->get_characterCount(); ++c)
+    {
+        if (c != last && c != lineEnd)
+            continue;
+        const UILineInfo info = (*lines)[std::min(line, lines->get_Count() - 1)];
+        const float left = (*chars)[s].cursorPos.x / ppu, top = info.topY / ppu;
+        float right = ((*chars)[c].cursorPos.x + (*chars)[c].charWidth) / ppu;
+        const float bottom = top - float(info.height) / ppu;
+        if (right > rect.get_max().x || right < rect.get_min().x)
+            right = rect.get_max().x;
+        const int32_t base = builder->get_currentVertCount();
+        for (const Vector2 corner : {Vector2{left, bottom}, Vector2{right, bottom}, Vector2{right, top}, Vector2{left, top}})
+        {
+            vertex.position = Vector3{corner.x + offset.x, corner.y + offset.y, 0};
+            builder->AddVert(vertex);
+        }
+        builder->AddTriangle(base, base + 1, base + 2);
+        builder->AddTriangle(base + 2, base + 3, base);
+        s = c + 1;
+        ++line;
+        lineEnd = LineEndIndex(gen, line);
+    }
+}
+
 void InputField::ShowCursorNow()
 {
     if (!m_IsEditing)
@@ -509,7 +674,13 @@ Ref<System::Collections::IEnumerator> InputField::Blink()
     while (m_IsEditing && m_CursorBlinkRate > 0)
     {
         const float period = 1 / m_CursorBlinkRate;
-        m_CursorShown = std::fmod(Time::get_unscaledTime() - m_BlinkStart, period) < period * 0.5f;
+        const bool on = std::fmod(Time::get_unscaledTime() - m_BlinkStart, period) < period * 0.5f;
+        if (on != m_CursorShown)
+        {
+            m_CursorShown = on;
+            if (!HasSelection())
+                RequestCursorRebuild();
+        }
         co_yield nullptr;
     }
     m_BlinkRoutine = nullptr;
@@ -966,6 +1137,7 @@ void InputField::EndEditing()
         if (IsAlive(source))
             source->SetImeCompositionMode(0);
     }
+    RequestCursorRebuild();
 }
 
 void InputField::HandlePointerClick(Ref<PointerEventRecord> record)
@@ -1009,6 +1181,8 @@ void InputField::OnEnable()
         m_Value = String::get_Empty();
     m_VisibleStart = 0;
     m_VisibleEnd = m_Value->get_Length();
+    if (IsAlive(m_CursorRenderer))
+        RefreshCursorMaterial();
     if (IsAlive(m_TextView))
     {
         ListenToTextView(true);
@@ -1021,6 +1195,12 @@ void InputField::OnDisable()
     m_BlinkRoutine = nullptr;
     EndEditing();
     ListenToTextView(false);
+    UIRebuildScheduler::DequeueElement(this);
+    if (IsAlive(m_CursorRenderer))
+        m_CursorRenderer->Clear();
+    if (IsAlive(m_CursorMesh))
+        Object::DestroyImmediate(m_CursorMesh);
+    m_CursorMesh = nullptr;
     Selectable::OnDisable();
 }
 
@@ -1037,6 +1217,7 @@ void InputField::LateUpdate()
     }
     if (EditsInPlace() || !m_IsEditing)
         return;
+    SyncCursorTransform();
     if (m_TouchKeyboard.Get() == nullptr)
     {
         HandleDeselect(nullptr);
@@ -1198,6 +1379,7 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_IMPLEMENTS(ISubmitListener);
     REDER_IMPLEMENTS(ISelectedUpdateListener);
     REDER_IMPLEMENTS(ILayoutSizeProvider);
+    REDER_IMPLEMENTS(IRebuildElement);
     REDER_FIELD_ACCESS(m_TextView, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"text">>();
     REDER_FIELD_ACCESS(m_PlaceholderGraphic, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_ContentKind, kFieldPrivate).Attribute<SerializeField>();
@@ -1242,6 +1424,11 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_FIELD_ACCESS(m_DisplayListener, kFieldPrivate);
     REDER_FIELD_ACCESS(m_InputGenerator, kFieldPrivate);
     REDER_FIELD_ACCESS(m_EventScratch, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_CursorRect, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_CursorRenderer, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_CursorMesh, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_CaretVerts, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_MaterialListener, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(GetValue);
     REDER_METHOD(SetValue);
@@ -1264,6 +1451,11 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_METHOD(Blink);
     REDER_METHOD(ScrollVisibleRangeTo);
     REDER_METHOD(HandleSelectedUpdate);
+    REDER_METHOD(Rebuild);
+    REDER_METHOD(ElementTransform);
+    REDER_METHOD(OnLayoutRebuilt);
+    REDER_METHOD(OnGraphicRebuilt);
+    REDER_METHOD(HasBeenDestroyed);
     REDER_METHOD(HandleKey);
     REDER_METHOD(ProcessKeyEvent);
     REDER_METHOD(TypeText);

@@ -10,6 +10,8 @@
 #include "packages/ui-toolkit/core/LayoutInterfaces.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 #include "packages/ui-toolkit/core/Text.h"
+#include "packages/ui-toolkit/core/UIRebuildScheduler.h"
+#include "packages/ui-toolkit/core/VertexHelper.h"
 
 namespace RederEngine::UI
 {
@@ -77,7 +79,8 @@ class InputField : public Selectable,
                    public IPointerClickListener,
                    public ISubmitListener,
                    public ISelectedUpdateListener,
-                   public ILayoutSizeProvider
+                   public ILayoutSizeProvider,
+                   public IRebuildElement
 {
     REDER_CLASS(InputField, Selectable);
 
@@ -163,6 +166,23 @@ class InputField : public Selectable,
     float PreferredHeight() override;
     float FlexibleHeight() override { return -1; }
     int32_t LayoutPriority() override { return 1; }
+    Color CursorColor();
+    void RequestCursorRebuild() { UIRebuildScheduler::QueueGraphicRebuild(this); }
+    // The caret object beside the text is made on the first rebuild that draws here.
+    void RebuildCursorMesh();
+    void RefreshCursorMaterial();
+    void SyncCursorTransform();
+    void FillCursorMesh(Ref<Mesh> mesh);
+    void BuildCaretQuad(Ref<VertexHelper> builder, Vector2 offset);
+    // One quad per line of the selection, from its first selected character to its last.
+    void BuildSelectionQuads(Ref<VertexHelper> builder, Vector2 offset);
+    Ref<RectTransform> CursorRect() { return m_CursorRect; }
+    Ref<Mesh> CursorMesh() { return m_CursorMesh; }
+    void Rebuild(RebuildStage stage) override;
+    Ref<Transform> ElementTransform() override { return get_transform(); }
+    void OnLayoutRebuilt() override {}
+    void OnGraphicRebuilt() override {}
+    bool HasBeenDestroyed() override { return IsDestroyed(); }
     void ShowCursorNow();
     void StartBlinking();
     Ref<System::Collections::IEnumerator> Blink();
@@ -244,6 +264,11 @@ class InputField : public Selectable,
     Ref<System::Action> m_DisplayListener;
     Ref<TextGenerator> m_InputGenerator;
     Ref<Event> m_EventScratch;
+    Ref<RectTransform> m_CursorRect;
+    Ref<CanvasRenderer> m_CursorRenderer;
+    Ref<Mesh> m_CursorMesh;
+    Ref<System::Array<UIVertex>> m_CaretVerts;
+    Ref<System::Action> m_MaterialListener;
 
 private:
     Ref<InputSource> Source();

@@ -125,6 +125,12 @@ protected:
         m_Field->LateUpdate();
         ASSERT_TRUE(m_Field->IsEditing());
     }
+    // The text lays out its slice first, then the field draws over that layout.
+    void RebuildGraphics()
+    {
+        m_Text->Rebuild(RebuildStage::BeforeRender);
+        m_Field->Rebuild(RebuildStage::LateBeforeRender);
+    }
     EditResult Key(int32_t keyCode, int32_t modifiers = 0, char16_t c = 0) { return m_Field->KeyPress(keyCode, modifiers, c); }
     EditResult Type(char16_t c) { return m_Field->KeyPress(c, 0, c); }
 
@@ -378,6 +384,33 @@ TEST_F(InputFieldTest, TheCaretIsSteadyWithoutABlinkRateAndOnForTheFirstHalfOfEa
             EXPECT_EQ(phase < 0.25f, m_Field->CursorShown()) << "at " << ToolkitTesting::s_UnscaledTime - start << " s";
         }
     }
+}
+
+TEST_F(InputFieldTest, ASelectionOverThreeLinesDrawsThreeQuadsAndACaretOneQuadBesideTheText)
+{
+    m_Text->GetRectTransform()->set_sizeDelta(RE::Vector2{50, 60});
+    m_Field->SetLineMode(InputLineMode::MultiNewline);
+    EditInPlace("aaaa\nbbbb\ncccc");
+    RebuildGraphics();
+    ASSERT_TRUE(IsAlive(m_Field->CursorRect()));
+    EXPECT_EQ(m_Text->get_transform()->get_parent(), m_Field->CursorRect()->get_parent()) << "beside the text";
+    EXPECT_EQ(0, m_Field->CursorRect()->GetSiblingIndex());
+    EXPECT_EQ(12, m_Field->CursorMesh()->get_vertexCount()) << "the whole value selected: one quad a line";
+
+    m_Field->SetCursorIndex(2);
+    m_Field->ForceRefreshDisplay();
+    RebuildGraphics();
+    EXPECT_EQ(4, m_Field->CursorMesh()->get_vertexCount()) << "the caret";
+    m_Field->EndEditing();
+    RebuildGraphics();
+    EXPECT_EQ(0, m_Field->CursorMesh()->get_vertexCount()) << "nothing drawn outside an edit";
+}
+
+TEST_F(InputFieldTest, OnThePhoneTheKeyboardsOwnLineShowsTheCaretSoTheFieldMakesNone)
+{
+    EditOnPhone("abc");
+    m_Field->Rebuild(RebuildStage::LateBeforeRender);
+    EXPECT_FALSE(IsAlive(m_Field->CursorRect()));
 }
 
 TEST_F(InputFieldTest, TheFieldsPreferredWidthOutranksAnImageOnTheSameObject)
