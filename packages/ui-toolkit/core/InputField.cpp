@@ -10,6 +10,7 @@
 #include "api/core/Texture.h"
 #include "api/core/Time.h"
 #include "api/ui/CanvasRenderer.h"
+#include "packages/ui-toolkit/core/DisplayPointerUtil.h"
 #include "packages/ui-toolkit/core/LayoutElement.h"
 #include "api/imgui/GUIUtility.h"
 #include "api/ui/RectTransformUtility.h"
@@ -1140,6 +1141,143 @@ void InputField::EndEditing()
     RequestCursorRebuild();
 }
 
+bool InputField::CanDrag(Ref<PointerEventRecord> record)
+{
+    return IsActive() && CanInteract() && record->button == PointerButton::Left && IsAlive(m_TextView) &&
+           (m_TouchKeyboard.Get() == nullptr || m_HideKeyboardInput);
+}
+
+void InputField::HandleBeginDrag(Ref<PointerEventRecord> record)
+{
+    if (CanDrag(record))
+        m_Dragging = true;
+}
+
+void InputField::HandleEndDrag(Ref<PointerEventRecord> record)
+{
+    if (CanDrag(record))
+        m_Dragging = false;
+}
+
+void InputField::HandleDrag(Ref<PointerEventRecord> record)
+{
+    if (!CanDrag(record))
+        return;
+    Vector2 position;
+    if (!DisplayPointerUtil::DragPositionOnPressDisplay(record, position))
+        return;
+    Vector2 local{0, 0};
+    RectTransformUtility::ScreenPointToLocalPointInRectangle(m_TextView->GetRectTransform(), position, record->PressCamera(), local);
+    SetFocus(CharIndexAtPoint(local) + m_VisibleStart);
+    RequestCursorRebuild();
+    m_DragOutside = !RectTransformUtility::ContainsScreenPoint(m_TextView->GetRectTransform(), record->position, record->PressCamera());
+    if (m_DragOutside && m_DragRoutine.Get() == nullptr)
+    {
+        m_DragRoutine = ScrollWhileDragging(record);
+        StartCoroutine(m_DragRoutine);
+    }
+    record->Use();
+}
+
+Ref<System::Collections::IEnumerator> InputField::ScrollWhileDragging(Ref<PointerEventRecord> record)
+{
+    while (m_Dragging && m_DragOutside)
+    {
+        Vector2 position;
+        if (!DisplayPointerUtil::DragPositionOnPressDisplay(record, position))
+            break;
+        Vector2 local{0, 0};
+        Ref<RectTransform> textRect = m_TextView->GetRectTransform();
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(textRect, position, record->PressCamera(), local);
+        const Rect rect = textRect->get_rect();
+        if (IsMultiLine())
+        {
+            if (local.y > rect.get_max().y)
+                MoveCursorUp(true, true);
+            else if (local.y < rect.get_min().y)
+                MoveCursorDown(true, true);
+        }
+        else if (local.x < rect.get_min().x)
+            MoveCursorLeft(true, false);
+        else if (local.x > rect.get_max().x)
+            MoveCursorRight(true, false);
+        RefreshDisplay();
+        const float wait = IsMultiLine() ? 0.1f : 0.05f;
+        for (float elapsed = 0; elapsed < wait; elapsed += Time::get_unscaledDeltaTime())
+            co_yield nullptr;
+    }
+    m_DragRoutine = nullptr;
+}
+
+void InputField::HandlePointerDown(Ref<PointerEventRecord> record)
+{
+    if (!CanDrag(record))
+        return;
+    Ref<EventSystem> system = EventSystem::get_current();
+    if (IsAlive(system))
+        system->SetSelected(get_gameObject(), record);
+    const bool wasEditing = m_IsEditing;
+    Selectable::HandlePointerDown(record);
+    if (TouchScreenKeyboard::get_supported() && (m_TouchKeyboard.Get() == nullptr || !m_TouchKeyboard->get_active()))
+    {
+        HandleSelect(record);
+        return;
+    }
+    if (wasEditing)
+    {
+        Vector2 local{0, 0};
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(m_TextView->GetRectTransform(), record->pointerPressRaycast.screenPosition,
+                                                                 record->PressCamera(), local);
+        const int32_t p = CharIndexAtPoint(local) + m_VisibleStart;
+        SetAnchor(p);
+        SetFocus(p);
+    }
+    RefreshDisplay();
+    record->Use();
+}
+
+int32_t InputField::CharIndexAtPoint(Vector2 local)
+{
+    Ref<TextGenerator> gen = m_TextView->DrawGenerator();
+    if (gen.Get() == nullptr || gen->get_lineCount() == 0)
+        return 0;
+    const int32_t line = LineAtPoint(local, gen);
+    if (line < 0)
+        return 0;
+    if (line >= gen->get_lineCount())
+        return gen->get_visibleCharacterCount();
+    const float ppu = m_TextView->pixelsPerUnit();
+    Ref<System::Collections::Generic::List<UICharInfo>> chars = gen->get_characters();
+    const int32_t end = LineEndIndex(gen, line);
+    for (int32_t i = LineStartIndex(gen, line); i < end && i < gen->get_visibleCharacterCount(); ++i)
+    {
+        const float cx = (*chars)[i].cursorPos.x / ppu, w = (*chars)[i].charWidth / ppu;
+        if (local.x - cx < cx + w - local.x)
+            return i;
+    }
+    return end;
+}
+
+int32_t InputField::LineAtPoint(Vector2 local, Ref<TextGenerator> generator)
+{
+    if (!IsMultiLine())
+        return 0;
+    const float y = local.y * m_TextView->pixelsPerUnit();
+    Ref<System::Collections::Generic::List<UILineInfo>> lines = generator->get_lines();
+    float lastBottom = 0;
+    for (int32_t line = 0; line < lines->get_Count(); ++line)
+    {
+        const UILineInfo info = (*lines)[line];
+        if (y > info.topY)
+            return y > info.topY - 0.5f * (info.topY - lastBottom) ? line - 1 : line;
+        const float bottom = info.topY - float(info.height);
+        if (y > bottom)
+            return line;
+        lastBottom = bottom;
+    }
+    return lines->get_Count();
+}
+
 void InputField::HandlePointerClick(Ref<PointerEventRecord> record)
 {
     if (record->button == PointerButton::Left)
@@ -1378,6 +1516,9 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_IMPLEMENTS(IPointerClickListener);
     REDER_IMPLEMENTS(ISubmitListener);
     REDER_IMPLEMENTS(ISelectedUpdateListener);
+    REDER_IMPLEMENTS(IBeginDragListener);
+    REDER_IMPLEMENTS(IDragListener);
+    REDER_IMPLEMENTS(IEndDragListener);
     REDER_IMPLEMENTS(ILayoutSizeProvider);
     REDER_IMPLEMENTS(IRebuildElement);
     REDER_FIELD_ACCESS(m_TextView, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"text">>();
@@ -1429,6 +1570,9 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_FIELD_ACCESS(m_CursorMesh, kFieldPrivate);
     REDER_FIELD_ACCESS(m_CaretVerts, kFieldPrivate);
     REDER_FIELD_ACCESS(m_MaterialListener, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_Dragging, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_DragOutside, kFieldPrivate);
+    REDER_FIELD_ACCESS(m_DragRoutine, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(GetValue);
     REDER_METHOD(SetValue);
@@ -1472,6 +1616,11 @@ REDER_CLASS_BEGIN(InputField, "RederEngine.UI", "InputField")
     REDER_METHOD(PreferredHeight);
     REDER_METHOD(FlexibleHeight);
     REDER_METHOD(LayoutPriority);
+    REDER_METHOD(HandleBeginDrag);
+    REDER_METHOD(HandleDrag);
+    REDER_METHOD(HandleEndDrag);
+    REDER_METHOD(HandlePointerDown);
+    REDER_METHOD(ScrollWhileDragging);
     REDER_METHOD(HandlePointerClick);
     REDER_METHOD(HandleSubmit);
     REDER_METHOD(HandleSelect);

@@ -79,6 +79,9 @@ class InputField : public Selectable,
                    public IPointerClickListener,
                    public ISubmitListener,
                    public ISelectedUpdateListener,
+                   public IBeginDragListener,
+                   public IDragListener,
+                   public IEndDragListener,
                    public ILayoutSizeProvider,
                    public IRebuildElement
 {
@@ -216,6 +219,19 @@ class InputField : public Selectable,
     int32_t CharIndexOneLineUp(int32_t index, bool toStart);
     int32_t CharIndexOneLineDown(int32_t index, bool toEnd);
 
+    // A left-button drag on a field with a text view, unless a keyboard shows its own line.
+    bool CanDrag(Ref<PointerEventRecord> record);
+    void HandleBeginDrag(Ref<PointerEventRecord> record) override;
+    void HandleDrag(Ref<PointerEventRecord> record) override;
+    void HandleEndDrag(Ref<PointerEventRecord> record) override;
+    void HandlePointerDown(Ref<PointerEventRecord> record) override;
+    // While a drag stays outside the text, moves the caret a step every 0.05 s (0.1 s on several
+    // lines) of real time.
+    Ref<System::Collections::IEnumerator> ScrollWhileDragging(Ref<PointerEventRecord> record);
+    int32_t CharIndexAtPoint(Vector2 local);
+    int32_t LineAtPoint(Vector2 local, Ref<TextGenerator> generator);
+    bool IsDragging() { return m_Dragging; }
+
     void HandlePointerClick(Ref<PointerEventRecord> record) override;
     void HandleSubmit(Ref<SystemEventRecord> record) override;
     void HandleSelect(Ref<SystemEventRecord> record) override;
@@ -269,6 +285,9 @@ class InputField : public Selectable,
     Ref<Mesh> m_CursorMesh;
     Ref<System::Array<UIVertex>> m_CaretVerts;
     Ref<System::Action> m_MaterialListener;
+    bool m_Dragging;
+    bool m_DragOutside;
+    Ref<System::Collections::IEnumerator> m_DragRoutine;
 
 private:
     Ref<InputSource> Source();

@@ -411,6 +411,34 @@ TEST_F(InputFieldTest, OnThePhoneTheKeyboardsOwnLineShowsTheCaretSoTheFieldMakes
     EditOnPhone("abc");
     m_Field->Rebuild(RebuildStage::LateBeforeRender);
     EXPECT_FALSE(IsAlive(m_Field->CursorRect()));
+    Ref<PointerEventRecord> pointer = New<PointerEventRecord>(m_System);
+    pointer->button = PointerButton::Left;
+    EXPECT_FALSE(m_Field->CanDrag(pointer)) << "no drag selection while the keyboard is open";
+    m_Field->SetHideKeyboardInput(true);
+    EXPECT_TRUE(m_Field->CanDrag(pointer));
+}
+
+TEST_F(InputFieldTest, ADragLeftOfTheFieldMovesTheCaretAStepEveryFiftiethOfASecondOfRealTime)
+{
+    EditInPlace("abcdefghijklmnopqrst");
+    m_Field->SetCursorIndex(20);
+    m_Field->ForceRefreshDisplay();
+    RebuildGraphics();
+    Ref<PointerEventRecord> pointer = New<PointerEventRecord>(m_System);
+    pointer->button = PointerButton::Left;
+    pointer->position = RE::Vector2{-100, 0};
+    m_Field->HandleBeginDrag(pointer);
+    m_Field->HandleDrag(pointer);
+    const int32_t first = m_Field->CursorIndex();
+    EXPECT_LT(first, 20) << "the caret follows the pointer to the window's start";
+    for (int32_t frame = 0; frame < 4; ++frame)
+        Frame(0.025f);
+    EXPECT_EQ(first - 2, m_Field->CursorIndex()) << "one step each 0.05 s";
+    EXPECT_EQ(20, m_Field->SelectionAnchor()) << "the drag extends the selection";
+    m_Field->HandleEndDrag(pointer);
+    Frame(0.05f);
+    Frame(0.05f);
+    EXPECT_EQ(first - 2, m_Field->CursorIndex()) << "released";
 }
 
 TEST_F(InputFieldTest, TheFieldsPreferredWidthOutranksAnImageOnTheSameObject)
