@@ -12,6 +12,7 @@
 #include "packages/ui-toolkit/core/Text.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 #include "packages/ui-toolkit/core/VertexHelper.h"
+#include "packages/ui-toolkit/events/InputSource.h"
 
 namespace RederEngine::UI
 {

@@ -44,6 +44,7 @@
 #include "packages/ui-toolkit/core/Toggle.h"
 #include "packages/ui-toolkit/core/Dropdown.h"
 #include "packages/ui-toolkit/core/InputField.h"
+#include "packages/ui-toolkit/core/UIControlFactory.h"
 #include "packages/ui-toolkit/core/Slider.h"
 #include "packages/ui-toolkit/core/Scrollbar.h"
 #include "packages/ui-toolkit/core/ScrollRect.h"
@@ -201,4 +202,6 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_CLASS(RederEngine::UI::InputEndEditEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::InputTextChangedEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::InputField);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::UIControlSprites);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::UIControlFactory);
 REDER_ASSEMBLY_END()
