@@ -4,11 +4,14 @@
 #include <cwctype>
 #include <string>
 #include "api/core/Application.h"
+#include "api/core/Display.h"
+#include "api/core/Screen.h"
 #include "api/core/Input.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/SystemInfo.h"
 #include "api/core/Texture.h"
 #include "api/core/Time.h"
+#include "api/ui/Canvas.h"
 #include "api/ui/CanvasRenderer.h"
 #include "packages/ui-toolkit/core/DisplayPointerUtil.h"
 #include "packages/ui-toolkit/core/LayoutElement.h"
@@ -601,6 +604,29 @@ void InputField::BuildCaretQuad(Ref<VertexHelper> builder, Vector2 offset)
         vertex.position = Vector3{corners[i].x + offset.x, corners[i].y + offset.y, 0};
     }
     builder->AddUIVertexQuad(m_CaretVerts);
+    SendImeCursor((*m_CaretVerts)[0].position);
+}
+
+// The IME draws its candidates at the caret: its position in screen pixels, counted from the top.
+void InputField::SendImeCursor(Vector3 caretCorner)
+{
+    Ref<InputSource> source = Source();
+    Ref<Canvas> canvas = m_TextView->GetCanvas();
+    if (!IsAlive(source) || !IsAlive(m_CursorRect))
+        return;
+    float screenHeight = float(Screen::get_height());
+    Ref<Camera> camera;
+    if (IsAlive(canvas))
+    {
+        Ref<System::Array<Display>> displays = StaticsOf<Display>().displays;
+        const int32_t display = canvas->get_targetDisplay();
+        if (display > 0 && displays.Get() != nullptr && display < displays->get_Length())
+            screenHeight = float((*displays)[display]->get_renderingHeight());
+        if (canvas->get_renderMode() != RenderMode::ScreenSpaceOverlay)
+            camera = canvas->get_worldCamera();
+    }
+    const Vector2 screen = RectTransformUtility::WorldToScreen(camera, m_CursorRect->get_transform()->TransformPoint(caretCorner));
+    source->SetCompositionCursorPos(Vector2{screen.x, screenHeight - screen.y});
 }
 
 void InputField::BuildSelectionQuads(Ref<VertexHelper> builder, Vector2 offset)

@@ -300,6 +300,7 @@ private:
     void SetAnchor(int32_t value) { m_AnchorIndex = std::clamp(value, 0, m_Value->get_Length()); }
     void SetFocus(int32_t value) { m_FocusIndex = std::clamp(value, 0, m_Value->get_Length()); }
     void RemoveRange(int32_t start, int32_t count);
+    void SendImeCursor(Vector3 caretCorner);
 };
 } // namespace RederEngine::UI
 

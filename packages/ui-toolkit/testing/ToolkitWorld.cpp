@@ -25,6 +25,7 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/DisplayABI.h"
 #include "engine/scripting/bindings/TextureABI.h"
+#include "engine/scripting/bindings/ScreenABI.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
@@ -109,6 +110,7 @@ void RegisterUnscaledClockDouble()
     RegisterInternalCall<icall::Application_get_isPlaying>(+[]() { return s_IsPlaying; });
     RegisterInternalCall<icall::Application_get_platform>(+[]() { return s_Platform; });
     RegisterInternalCall<icall::SystemInfo_GetOperatingSystemFamily>(+[]() { return 0; });
+    RegisterInternalCall<icall::Screen_get_height>(+[]() { return s_ScreenHeight; });
 }
 
 // One display without multi-display support: pointers are never made display-relative.

@@ -31,6 +31,8 @@ inline bool s_IsPlaying = true;
 constexpr int32_t kDesktopPlatform = 13;
 constexpr int32_t kPhonePlatform = 8;
 inline int32_t s_Platform = kDesktopPlatform;
+// The screen's height in pixels.
+inline int32_t s_ScreenHeight = 600;
 
 // The float properties of the UI shaders that stencil variants set.
 const std::vector<const char*>& StencilProperties();
