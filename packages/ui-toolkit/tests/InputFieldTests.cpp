@@ -14,6 +14,7 @@
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/InputField.h"
 #include "packages/ui-toolkit/core/LayoutQuery.h"
+#include "packages/ui-toolkit/events/StandaloneInputModule.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
 
 namespace UIToolkitTests
@@ -439,6 +440,24 @@ TEST_F(InputFieldTest, ADragLeftOfTheFieldMovesTheCaretAStepEveryFiftiethOfASeco
     Frame(0.05f);
     Frame(0.05f);
     EXPECT_EQ(first - 2, m_Field->CursorIndex()) << "released";
+}
+
+TEST_F(InputFieldTest, APasswordShowsAMaskForEachCharacterAndEachComposedOneAndTheImeHearsTheCaret)
+{
+    ScriptedInput::Clear();
+    Ref<RE::GameObject> events = m_System->get_gameObject();
+    Ref<StandaloneInputModule> module = events->AddComponent<StandaloneInputModule>();
+    module->set_forceModuleActive(true);
+    module->set_inputOverride(events->AddComponent<ScriptedInput>());
+    m_System->Update(); // the module becomes current
+    m_Field->SetContentKind(InputContentKind::Password);
+    EditInPlace("abc");
+    m_Field->SetCursorIndex(3);
+    ScriptedInput::composition = "xy";
+    m_Field->ForceRefreshDisplay();
+    EXPECT_EQ("*****", Shown()) << "three characters and two composed";
+    RebuildGraphics();
+    EXPECT_NE(-1.0f, ScriptedInput::compositionCursor.x) << "the caret's place went to the IME";
 }
 
 TEST_F(InputFieldTest, TheFieldsPreferredWidthOutranksAnImageOnTheSameObject)
