@@ -219,35 +219,19 @@ void InputField::SetLineMode(InputLineMode value)
     ApplyHorizontalOverflow();
 }
 
-void InputField::TurnCustom()
+template<class T>
+void InputField::StoreAndTurnCustom(T& field, T value)
 {
+    if (field == value)
+        return;
+    field = value;
     if (m_ContentKind != InputContentKind::Custom)
         SetContentKind(InputContentKind::Custom);
 }
 
-void InputField::SetInputKind(InputEntryKind value)
-{
-    if (m_InputKind == value)
-        return;
-    m_InputKind = value;
-    TurnCustom();
-}
-
-void InputField::SetKeyboardKind(TouchScreenKeyboardType value)
-{
-    if (m_KeyboardKind == value)
-        return;
-    m_KeyboardKind = value;
-    TurnCustom();
-}
-
-void InputField::SetCharValidation(CharValidationKind value)
-{
-    if (m_CharValidation == value)
-        return;
-    m_CharValidation = value;
-    TurnCustom();
-}
+void InputField::SetInputKind(InputEntryKind value) { StoreAndTurnCustom(m_InputKind, value); }
+void InputField::SetKeyboardKind(TouchScreenKeyboardType value) { StoreAndTurnCustom(m_KeyboardKind, value); }
+void InputField::SetCharValidation(CharValidationKind value) { StoreAndTurnCustom(m_CharValidation, value); }
 
 void InputField::SetMaskChar(char16_t value)
 {

@@ -292,8 +292,9 @@ class InputField : public Selectable,
 
 private:
     Ref<InputSource> Source();
-    // Marks the content kind Custom unless it already is.
-    void TurnCustom();
+    // A changed setting that a content kind forces makes the kind Custom.
+    template<class T>
+    void StoreAndTurnCustom(T& field, T value);
     Ref<System::String> ValidatedCopy(const Ref<System::String>& text, int32_t limit);
     char16_t AskValidator(const Ref<System::String>& text, char16_t c);
     void ListenToTextView(bool listen);
