@@ -1,6 +1,7 @@
 #include "packages/ui-toolkit/core/Graphic.h"
 
 #include "api/core/GameObject.h"
+#include "api/core/ScriptAttributes.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/ui/RectTransformUtility.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -111,9 +112,10 @@ void Graphic::SetMaterial(Ref<Material> material)
     MarkMaterialDirty();
 }
 
-Ref<Material> Graphic::RenderMaterial()
+Ref<Material> Graphic::RenderMaterial() { return ModifiedMaterial(GetMaterial()); }
+
+Ref<Material> Graphic::ModifiedMaterial(Ref<Material> material)
 {
-    Ref<Material> material = GetMaterial();
     Ref<List<Component>> components = ListRecycler<Component>::Acquire();
     GetComponents(components);
     for (int32_t i = 0; i < components->get_Count(); ++i)
@@ -416,6 +418,7 @@ void Graphic::OnCanvasHierarchyChanged()
 
 REDER_CLASS_BEGIN(Graphic, "RederEngine.UI", "Graphic")
     d.Flags(kTypeAttributeAbstract);
+    d.Attribute<RequireComponent<CanvasRenderer>>();
     REDER_IMPLEMENTS(IRebuildElement);
     REDER_FIELD_ACCESS(m_AssignedMaterial, kFieldPrivate).Attribute<SerializeField>().Attribute<Serialization::FormerlySerializedAs<"m_Mat">>();
     REDER_FIELD_ACCESS(m_Tint, kFieldPrivate).Attribute<SerializeField>();

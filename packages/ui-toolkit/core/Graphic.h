@@ -53,6 +53,8 @@ class Graphic : public UIComponent, public IRebuildElement
     virtual void SetMaterial(Ref<Material> material);
     // The material passed through every render-material modifier on the object, in order.
     virtual Ref<Material> RenderMaterial();
+    // The material after the material modifiers on the graphic's object.
+    Ref<Material> ModifiedMaterial(Ref<Material> material);
     virtual Ref<Texture> MainTexture() { return StaticsOf<Graphic>().s_WhiteTexture; }
     static Ref<Mesh> SharedMesh();
 

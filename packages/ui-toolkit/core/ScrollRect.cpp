@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include "api/core/Application.h"
+#include "api/core/GameObject.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
@@ -129,9 +131,7 @@ void ScrollRect::FitContentToView(Vector3& size, Vector3& centre, Vector2 pivot)
 
 void ScrollRect::ComputeBounds()
 {
-    const Rect view = ViewRect()->get_rect();
-    viewBounds = Bounds{Vector3{view.get_center().x, view.get_center().y, 0}, Vector3{view.m_Width * 0.5f, view.m_Height * 0.5f, 0}};
-    contentBounds = ContentBoundsInView();
+    ViewBoxes();
     if (!IsAlive(m_Content))
         return;
     Vector3 size = contentBounds.get_size(), centre = contentBounds.get_center();
@@ -320,6 +320,8 @@ void ScrollRect::HandleScroll(Ref<PointerEventRecord> record)
 
 void ScrollRect::Rebuild(RebuildStage stage)
 {
+    if (stage == RebuildStage::BeforeLayout)
+        CacheScrollbarLayout();
     if (stage != RebuildStage::AfterLayout)
         return;
     ComputeBounds();
@@ -384,6 +386,110 @@ void ScrollRect::LateUpdate()
         RememberFrame();
     }
     scrolling = false;
+    ApplyScrollbarVisibility();
+}
+
+void ScrollRect::CacheScrollbarLayout()
+{
+    horizontalBarRect = IsAlive(m_HorizontalScrollbar) ? Cast<RectTransform>(m_HorizontalScrollbar->get_transform()) : nullptr;
+    verticalBarRect = IsAlive(m_VerticalScrollbar) ? Cast<RectTransform>(m_VerticalScrollbar->get_transform()) : nullptr;
+    const Ref<Transform> own = get_transform();
+    const bool allChildren = ViewRect()->get_parent() == own && (!IsAlive(horizontalBarRect) || horizontalBarRect->get_parent() == own) &&
+                             (!IsAlive(verticalBarRect) || verticalBarRect->get_parent() == own);
+    expandViewForHorizontalBar = allChildren && IsAlive(horizontalBarRect) && m_HorizontalScrollbarVisibility == BarVisibility::AutoHideAndExpandViewport;
+    expandViewForVerticalBar = allChildren && IsAlive(verticalBarRect) && m_VerticalScrollbarVisibility == BarVisibility::AutoHideAndExpandViewport;
+    horizontalBarHeight = IsAlive(horizontalBarRect) ? horizontalBarRect->get_rect().m_Height : 0;
+    verticalBarWidth = IsAlive(verticalBarRect) ? verticalBarRect->get_rect().m_Width : 0;
+}
+
+bool ScrollRect::HorizontalScrollNeeded()
+{
+    return !Application::get_isPlaying() || contentBounds.get_size().x > viewBounds.get_size().x + 0.01f;
+}
+
+bool ScrollRect::VerticalScrollNeeded()
+{
+    return !Application::get_isPlaying() || contentBounds.get_size().y > viewBounds.get_size().y + 0.01f;
+}
+
+void ScrollRect::ApplyScrollbarVisibility()
+{
+    ShowBarIfNeeded(VerticalScrollNeeded(), m_Vertical, m_VerticalScrollbarVisibility, m_VerticalScrollbar);
+    ShowBarIfNeeded(HorizontalScrollNeeded(), m_Horizontal, m_HorizontalScrollbarVisibility, m_HorizontalScrollbar);
+}
+
+void ScrollRect::ShowBarIfNeeded(bool needed, bool axisEnabled, BarVisibility visibility, Ref<Scrollbar> bar)
+{
+    if (!IsAlive(bar))
+        return;
+    const bool wanted = visibility == BarVisibility::Permanent ? axisEnabled : needed;
+    Ref<GameObject> object = bar->get_gameObject();
+    if (object->get_activeSelf() != wanted)
+        object->SetActive(wanted);
+}
+
+// The view box without the content's fit to the view, as the layout sees it.
+void ScrollRect::ViewBoxes()
+{
+    const Rect view = ViewRect()->get_rect();
+    viewBounds = Bounds{Vector3{view.get_center().x, view.get_center().y, 0}, Vector3{view.m_Width * 0.5f, view.m_Height * 0.5f, 0}};
+    contentBounds = ContentBoundsInView();
+}
+
+void ScrollRect::DriveHorizontal()
+{
+    if (!expandViewForHorizontalBar && !expandViewForVerticalBar)
+        return;
+    Ref<RectTransform> view = ViewRect();
+    view->set_anchorMin(Vector2{0, 0});
+    view->set_anchorMax(Vector2{1, 1});
+    view->set_sizeDelta(Vector2{0, 0});
+    view->set_anchoredPosition(Vector2{0, 0});
+    LayoutRebuildRequest::RebuildLayoutNow(m_Content);
+    ViewBoxes();
+    if (expandViewForVerticalBar && VerticalScrollNeeded())
+    {
+        view->set_sizeDelta(Vector2{-(verticalBarWidth + m_VerticalScrollbarSpacing), view->get_sizeDelta().y});
+        LayoutRebuildRequest::RebuildLayoutNow(m_Content);
+        ViewBoxes();
+    }
+    if (expandViewForHorizontalBar && HorizontalScrollNeeded())
+    {
+        view->set_sizeDelta(Vector2{view->get_sizeDelta().x, -(horizontalBarHeight + m_HorizontalScrollbarSpacing)});
+        ViewBoxes();
+    }
+    // The horizontal bar's room can make vertical scrolling necessary after all.
+    const Vector2 delta = view->get_sizeDelta();
+    if (expandViewForVerticalBar && VerticalScrollNeeded() && delta.x == 0 && delta.y < 0)
+        view->set_sizeDelta(Vector2{-(verticalBarWidth + m_VerticalScrollbarSpacing), delta.y});
+}
+
+void ScrollRect::DriveVertical()
+{
+    LayScrollbars();
+    ViewBoxes();
+}
+
+void ScrollRect::LayScrollbars()
+{
+    if (expandViewForVerticalBar && IsAlive(m_HorizontalScrollbar) && IsAlive(horizontalBarRect))
+    {
+        const Vector2 anchorMin = horizontalBarRect->get_anchorMin(), anchorMax = horizontalBarRect->get_anchorMax();
+        horizontalBarRect->set_anchorMin(Vector2{0, anchorMin.y});
+        horizontalBarRect->set_anchorMax(Vector2{1, anchorMax.y});
+        horizontalBarRect->set_anchoredPosition(Vector2{0, horizontalBarRect->get_anchoredPosition().y});
+        const float width = VerticalScrollNeeded() ? -(verticalBarWidth + m_VerticalScrollbarSpacing) : 0;
+        horizontalBarRect->set_sizeDelta(Vector2{width, horizontalBarRect->get_sizeDelta().y});
+    }
+    if (expandViewForHorizontalBar && IsAlive(m_VerticalScrollbar) && IsAlive(verticalBarRect))
+    {
+        const Vector2 anchorMin = verticalBarRect->get_anchorMin(), anchorMax = verticalBarRect->get_anchorMax();
+        verticalBarRect->set_anchorMin(Vector2{anchorMin.x, 0});
+        verticalBarRect->set_anchorMax(Vector2{anchorMax.x, 1});
+        verticalBarRect->set_anchoredPosition(Vector2{verticalBarRect->get_anchoredPosition().x, 0});
+        const float height = HorizontalScrollNeeded() ? -(horizontalBarHeight + m_HorizontalScrollbarSpacing) : 0;
+        verticalBarRect->set_sizeDelta(Vector2{verticalBarRect->get_sizeDelta().x, height});
+    }
 }
 
 void ScrollRect::OnEnable()
@@ -422,6 +528,9 @@ REDER_CLASS_BEGIN(ScrollRect, "RederEngine.UI", "ScrollRect")
     REDER_IMPLEMENTS(IEndDragListener);
     REDER_IMPLEMENTS(IScrollListener);
     REDER_IMPLEMENTS(IRebuildElement);
+    REDER_IMPLEMENTS(ILayoutSizeProvider);
+    REDER_IMPLEMENTS(ILayoutContainer);
+    REDER_IMPLEMENTS(ILayoutDriver);
     REDER_FIELD_ACCESS(m_Content, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_Horizontal, kFieldPrivate).Attribute<SerializeField>();
     REDER_FIELD_ACCESS(m_Vertical, kFieldPrivate).Attribute<SerializeField>();
@@ -454,6 +563,12 @@ REDER_CLASS_BEGIN(ScrollRect, "RederEngine.UI", "ScrollRect")
     REDER_FIELD_ACCESS(cornerScratch, kFieldPrivate);
     REDER_FIELD_ACCESS(horizontalListener, kFieldPrivate);
     REDER_FIELD_ACCESS(verticalListener, kFieldPrivate);
+    REDER_FIELD_ACCESS(horizontalBarRect, kFieldPrivate);
+    REDER_FIELD_ACCESS(verticalBarRect, kFieldPrivate);
+    REDER_FIELD_ACCESS(expandViewForHorizontalBar, kFieldPrivate);
+    REDER_FIELD_ACCESS(expandViewForVerticalBar, kFieldPrivate);
+    REDER_FIELD_ACCESS(horizontalBarHeight, kFieldPrivate);
+    REDER_FIELD_ACCESS(verticalBarWidth, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_content);
     REDER_METHOD(set_content);
@@ -490,6 +605,22 @@ REDER_CLASS_BEGIN(ScrollRect, "RederEngine.UI", "ScrollRect")
     REDER_METHOD(OnDisable);
     REDER_METHOD(OnRectTransformDimensionsChange);
     REDER_METHOD(LateUpdate);
+    REDER_METHOD(CalculateInputHorizontal);
+    REDER_METHOD(CalculateInputVertical);
+    REDER_METHOD(MinWidth);
+    REDER_METHOD(PreferredWidth);
+    REDER_METHOD(FlexibleWidth);
+    REDER_METHOD(MinHeight);
+    REDER_METHOD(PreferredHeight);
+    REDER_METHOD(FlexibleHeight);
+    REDER_METHOD(LayoutPriority);
+    REDER_METHOD(DriveHorizontal);
+    REDER_METHOD(DriveVertical);
+    REDER_METHOD(CacheScrollbarLayout);
+    REDER_METHOD(HorizontalScrollNeeded);
+    REDER_METHOD(VerticalScrollNeeded);
+    REDER_METHOD(ApplyScrollbarVisibility);
+    REDER_METHOD(LayScrollbars);
 REDER_CLASS_END()
 } // namespace RederEngine::UI
 

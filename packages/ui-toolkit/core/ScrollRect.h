@@ -4,6 +4,7 @@
 #pragma once
 #include "api/core/RederEvent.h"
 #include "api/core/math/Bounds.h"
+#include "packages/ui-toolkit/core/LayoutInterfaces.h"
 #include "packages/ui-toolkit/core/Scrollbar.h"
 #include "packages/ui-toolkit/core/UIRebuildScheduler.h"
 
@@ -34,7 +35,9 @@ class ScrollRect : public UIComponent,
                    public IDragListener,
                    public IEndDragListener,
                    public IScrollListener,
-                   public IRebuildElement
+                   public IRebuildElement,
+                   public ILayoutSizeProvider,
+                   public ILayoutContainer
 {
     REDER_CLASS(ScrollRect, UIComponent);
 
@@ -89,6 +92,29 @@ class ScrollRect : public UIComponent,
     void OnGraphicRebuilt() override {}
     bool HasBeenDestroyed() override { return IsDestroyed(); }
 
+    // The scroll view has no layout size of its own; it drives the viewport and the bars.
+    void CalculateInputHorizontal() override {}
+    void CalculateInputVertical() override {}
+    float MinWidth() override { return -1; }
+    float PreferredWidth() override { return -1; }
+    float FlexibleWidth() override { return -1; }
+    float MinHeight() override { return -1; }
+    float PreferredHeight() override { return -1; }
+    float FlexibleHeight() override { return -1; }
+    int32_t LayoutPriority() override { return -1; }
+    // Widens the viewport into the room of bars in the expanding mode that are not needed.
+    void DriveHorizontal() override;
+    void DriveVertical() override;
+
+    void CacheScrollbarLayout();
+    // Outside play mode both are true, so bars are laid out as if needed.
+    bool HorizontalScrollNeeded();
+    bool VerticalScrollNeeded();
+    void ApplyScrollbarVisibility();
+    static void ShowBarIfNeeded(bool needed, bool axisEnabled, BarVisibility visibility, Ref<Scrollbar> bar);
+    // Stretches each bar along the viewport, leaving room for the other bar when it is needed.
+    void LayScrollbars();
+
     void OnEnable() override;
     void OnDisable() override;
     void OnRectTransformDimensionsChange() override { MarkDirty(); }
@@ -126,9 +152,16 @@ class ScrollRect : public UIComponent,
     Ref<System::Array<Vector3>> cornerScratch;
     Ref<Events::RederAction1<float>> horizontalListener;
     Ref<Events::RederAction1<float>> verticalListener;
+    Ref<RectTransform> horizontalBarRect;
+    Ref<RectTransform> verticalBarRect;
+    bool expandViewForHorizontalBar;
+    bool expandViewForVerticalBar;
+    float horizontalBarHeight;
+    float verticalBarWidth;
 
 private:
     float NormalizedOnAxis(int32_t axis);
+    void ViewBoxes();
     void SetBar(Ref<Scrollbar>& stored, Ref<Scrollbar> value, const Ref<Events::RederAction1<float>>& listener);
 };
 } // namespace RederEngine::UI

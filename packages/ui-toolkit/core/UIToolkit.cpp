@@ -42,6 +42,9 @@
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/MeshEffect.h"
 #include "packages/ui-toolkit/core/Toggle.h"
+#include "packages/ui-toolkit/core/Dropdown.h"
+#include "packages/ui-toolkit/core/InputField.h"
+#include "packages/ui-toolkit/core/UIControlFactory.h"
 #include "packages/ui-toolkit/core/Slider.h"
 #include "packages/ui-toolkit/core/Scrollbar.h"
 #include "packages/ui-toolkit/core/ScrollRect.h"
@@ -185,4 +188,20 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineUI)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::BarVisibility);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ScrollValueEvent);
     REDER_ASSEMBLY_CLASS(RederEngine::UI::ScrollRect);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::DropdownOption);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::DropdownOptionList);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::DropdownValueEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::DropdownRow);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::Dropdown);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::InputContentKind);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::InputLineMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::InputEntryKind);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::CharValidationKind);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::EditResult);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::CharValidator);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::InputEndEditEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::InputTextChangedEvent);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::InputField);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::UI::UIControlSprites);
+    REDER_ASSEMBLY_CLASS(RederEngine::UI::UIControlFactory);
 REDER_ASSEMBLY_END()

@@ -25,6 +25,8 @@
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/DisplayABI.h"
 #include "engine/scripting/bindings/TextureABI.h"
+#include "engine/scripting/bindings/ScreenABI.h"
+#include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/textures/ScreenBindings.h"
@@ -105,6 +107,10 @@ void RegisterUnscaledClockDouble()
 {
     RegisterInternalCall<icall::Time_get_unscaledTime>(+[]() { return s_UnscaledTime; });
     RegisterInternalCall<icall::Time_get_unscaledDeltaTime>(+[]() { return s_UnscaledDeltaTime; });
+    RegisterInternalCall<icall::Application_get_isPlaying>(+[]() { return s_IsPlaying; });
+    RegisterInternalCall<icall::Application_get_platform>(+[]() { return s_Platform; });
+    RegisterInternalCall<icall::SystemInfo_GetOperatingSystemFamily>(+[]() { return 0; });
+    RegisterInternalCall<icall::Screen_get_height>(+[]() { return s_ScreenHeight; });
 }
 
 // One display without multi-display support: pointers are never made display-relative.
@@ -193,6 +199,8 @@ void ToolkitWorld::Open(const char* extraAssembly)
 {
     ResetManagedStatics(); // registries, caches and the font event start empty
     s_UnscaledTime = s_UnscaledDeltaTime = 0.0f;
+    s_IsPlaying = true;
+    s_Platform = kDesktopPlatform;
     m_Device.SetRendererCode(GfxDeviceRenderer(4));
     SetRealGfxDevice(&m_Device);
     SetGfxDevice(&m_Device);

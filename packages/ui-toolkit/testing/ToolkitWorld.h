@@ -24,6 +24,15 @@ inline ::Object* s_WhiteTexture = nullptr;
 // What the unscaled clock answers (seconds and the last step); a test moves it by hand.
 inline float s_UnscaledTime = 0.0f;
 inline float s_UnscaledDeltaTime = 0.0f;
+// Whether the application plays; tests run in play mode unless they say otherwise.
+inline bool s_IsPlaying = true;
+// The platform code the application reports: a desktop player (no on-screen keyboard) unless a
+// test picks the phone (8).
+constexpr int32_t kDesktopPlatform = 13;
+constexpr int32_t kPhonePlatform = 8;
+inline int32_t s_Platform = kDesktopPlatform;
+// The screen's height in pixels.
+inline int32_t s_ScreenHeight = 600;
 
 // The float properties of the UI shaders that stencil variants set.
 const std::vector<const char*>& StencilProperties();

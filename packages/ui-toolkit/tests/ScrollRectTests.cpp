@@ -1,11 +1,13 @@
 // Scroll views over a 600 x 600 view and a 600 x 1800 content hanging from its top, seen
 // without a camera: rubber-band drags and the spring back, inertia at two frame rates, clamped
-// bounds, wheel axes, small normalized changes and a frame of no time.
+// bounds, wheel axes, small normalized changes and a frame of no time; the bar layout over a scroll
+// view with its viewport and bars as children.
 #include <cmath>
 #include <vector>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
 #include "packages/ui-toolkit/core/ScrollRect.h"
+#include "packages/ui-toolkit/testing/ToolkitWorld.h"
 #include "packages/ui-toolkit/tests/ToolkitScene.h"
 
 namespace UIToolkitTests
@@ -53,6 +55,13 @@ protected:
         m_Scroll->HandleDrag(m_Pointer);
     }
     float Y() { return m_Content->get_anchoredPosition().y; }
+    Ref<Scrollbar> Bar(const char* name, Ref<RE::GameObject> parent, RE::Vector2 size)
+    {
+        Ref<RE::GameObject> object = Object(name);
+        object->get_transform()->SetParent(parent->get_transform(), false);
+        object->GetComponent<RE::RectTransform>()->set_sizeDelta(size);
+        return object->AddComponent<Scrollbar>();
+    }
 
     Ref<EventSystem> m_System;
     Ref<RE::RectTransform> m_Content;
@@ -112,6 +121,110 @@ TEST_F(ScrollRectTest, AVerticalViewTakesTheLargerHorizontalWheelAndIgnoresTinyN
     EXPECT_EQ(600.0f, Y()) << "0.005 units is too small a change";
     m_Scroll->SetNormalizedAxis(0.25f, 1);
     EXPECT_NEAR(900.0f, Y(), 1e-3f);
+}
+TEST_F(ScrollRectTest, AStepBarMovesTheContentToItsNearestStepAndBarsShowByTheirVisibility)
+{
+    Ref<RE::GameObject> view = m_Scroll->get_gameObject();
+    Ref<Scrollbar> vertical = Bar("Vertical", view, RE::Vector2{20, 600});
+    Ref<Scrollbar> horizontal = Bar("Horizontal", view, RE::Vector2{600, 20});
+    vertical->set_direction(BarDirection::BottomToTop);
+    vertical->set_numberOfSteps(3);
+    m_Scroll->set_verticalScrollbar(vertical);
+    m_Scroll->set_horizontalScrollbar(horizontal);
+    vertical->set_value(0.3f);
+    EXPECT_NEAR(600.0f, Y(), 1e-3f) << "0.3 is stepped to 0.5, half of the 1200 hidden units";
+
+    m_Scroll->m_VerticalScrollbarVisibility = BarVisibility::AutoHide;
+    Frame(1.0f / 60);
+    EXPECT_TRUE(vertical->get_gameObject()->get_activeSelf()) << "1800 overflows 600";
+    EXPECT_FALSE(horizontal->get_gameObject()->get_activeSelf()) << "a permanent bar of a disabled axis hides";
+    m_Scroll->m_Horizontal = true;
+    m_Content->set_sizeDelta(RE::Vector2{600, 600.005f});
+    m_Content->set_anchoredPosition(RE::Vector2{0, 0});
+    Frame(1.0f / 60);
+    EXPECT_FALSE(vertical->get_gameObject()->get_activeSelf()) << "fits within 0.01";
+    EXPECT_TRUE(horizontal->get_gameObject()->get_activeSelf()) << "permanent with its axis enabled, though nothing overflows";
+    ToolkitTesting::s_IsPlaying = false;
+    Frame(1.0f / 60);
+    EXPECT_TRUE(vertical->get_gameObject()->get_activeSelf()) << "outside play mode scrolling counts as needed";
+}
+
+// A 600 x 600 scroll view, its viewport and bars in the expanding mode as its children: a vertical
+// bar 20 wide, a horizontal one 30 high.
+class ScrollBarLayoutTest : public ScrollRectTest
+{
+protected:
+    void SetUp() override
+    {
+        ScrollRectTest::SetUp();
+        Ref<RE::GameObject> view = m_Scroll->get_gameObject();
+        Ref<RE::GameObject> port = Object("Viewport");
+        port->get_transform()->SetParent(view->get_transform(), false);
+        m_Port = port->GetComponent<RE::RectTransform>();
+        m_Port->set_sizeDelta(RE::Vector2{100, 100});
+        m_Content->get_transform()->SetParent(port->get_transform(), false);
+        m_Scroll->m_Horizontal = true;
+        m_Scroll->set_viewport(m_Port);
+        m_Vertical = Bar("Vertical", view, RE::Vector2{20, 600});
+        m_Horizontal = Bar("Horizontal", view, RE::Vector2{600, 30});
+        m_Scroll->set_verticalScrollbar(m_Vertical);
+        m_Scroll->set_horizontalScrollbar(m_Horizontal);
+        m_Scroll->m_VerticalScrollbarVisibility = BarVisibility::AutoHideAndExpandViewport;
+        m_Scroll->m_HorizontalScrollbarVisibility = BarVisibility::AutoHideAndExpandViewport;
+    }
+    void Layout(RE::Vector2 contentSize)
+    {
+        m_Content->set_sizeDelta(contentSize);
+        m_Scroll->Rebuild(RebuildStage::BeforeLayout);
+        m_Scroll->DriveHorizontal();
+        m_Scroll->DriveVertical();
+    }
+    static std::vector<float> Delta(const Ref<RE::RectTransform>& rect) { return Pair(rect->get_sizeDelta()); }
+    static std::vector<float> Pair(RE::Vector2 v) { return {v.x, v.y}; }
+    static Ref<RE::RectTransform> RectOf(const Ref<Scrollbar>& bar) { return bar->GetComponent<RE::RectTransform>(); }
+
+    Ref<RE::RectTransform> m_Port;
+    Ref<Scrollbar> m_Vertical;
+    Ref<Scrollbar> m_Horizontal;
+};
+
+TEST_F(ScrollBarLayoutTest, TheViewportFillsTheViewAndGivesRoomOnlyToTheBarsThatAreNeeded)
+{
+    struct Case
+    {
+        RE::Vector2 content;
+        std::vector<float> viewportDelta, horizontalBarDelta, verticalBarDelta;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{500, 1800}, {-20, 0}, {-20, 30}, {20, 0}, "a vertical overflow narrows the view and the horizontal bar"},
+        {{500, 500}, {0, 0}, {0, 30}, {20, 0}, "nothing overflows: the viewport fills the view"},
+        {{700, 590}, {-20, -30}, {-20, 30}, {20, -30}, "the horizontal bar's room makes the 590 high content overflow"},
+    };
+    for (const Case& c : cases)
+    {
+        Layout(c.content);
+        EXPECT_EQ(c.viewportDelta, Delta(m_Port)) << c.why;
+        EXPECT_EQ(Pair({0, 0}), Pair(m_Port->get_anchorMin())) << c.why;
+        EXPECT_EQ(Pair({1, 1}), Pair(m_Port->get_anchorMax())) << c.why;
+        EXPECT_EQ(c.horizontalBarDelta, Delta(RectOf(m_Horizontal))) << c.why;
+        EXPECT_EQ(c.verticalBarDelta, Delta(RectOf(m_Vertical))) << c.why;
+    }
+    EXPECT_EQ(Pair({0, 0.5f}), Pair(RectOf(m_Horizontal)->get_anchorMin())) << "stretched along x, y kept";
+    EXPECT_EQ(Pair({0.5f, 1}), Pair(RectOf(m_Vertical)->get_anchorMax()));
+}
+
+TEST_F(ScrollBarLayoutTest, ABarThatIsNotADirectChildTurnsTheExpandingModeIntoAutoHide)
+{
+    Ref<RE::GameObject> holder = Object("Holder");
+    holder->get_transform()->SetParent(m_Scroll->get_transform(), false);
+    m_Horizontal->get_transform()->SetParent(holder->get_transform(), false);
+    Layout(RE::Vector2{50, 1800});
+    EXPECT_EQ(Pair({100, 100}), Delta(m_Port)) << "the viewport is left alone";
+    EXPECT_EQ(Pair({20, 600}), Delta(RectOf(m_Vertical)));
+    Frame(1.0f / 60);
+    EXPECT_FALSE(m_Horizontal->get_gameObject()->get_activeSelf()) << "50 fits the 100 wide view";
+    EXPECT_TRUE(m_Vertical->get_gameObject()->get_activeSelf());
 }
 } // namespace
 } // namespace UIToolkitTests

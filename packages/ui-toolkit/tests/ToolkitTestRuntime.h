@@ -193,6 +193,8 @@ class ScriptedInput final : public RederEngine::UI::InputSource
     RederEngine::Vector2 MousePosition() override { return mouse; }
     RederEngine::Vector2 MouseScrollDelta() override { return scroll; }
     bool TouchSupported() override { return true; }
+    Ref<System::String> CompositionString() override { return Str(composition.c_str()); }
+    void SetCompositionCursorPos(RederEngine::Vector2 position) override { compositionCursor = position; }
     int32_t TouchCount() override { return int32_t(touches.size()); }
     RederEngine::Touch GetTouch(int32_t index) override { return touches[size_t(index)]; }
     float AxisRaw(Ref<System::String> name) override { return name->ToUtf8() == "Horizontal" ? axis.x : axis.y; }
@@ -216,8 +218,12 @@ class ScriptedInput final : public RederEngine::UI::InputSource
     static inline bool mousePresent;
     static inline bool mouseDown[3], mouseUp[3], mouseHeld[3];
     static inline RederEngine::Vector2 mouse, scroll, axis;
+    static inline std::string composition;
+    static inline RederEngine::Vector2 compositionCursor{-1, -1};
     static void Clear()
     {
+        composition.clear();
+        compositionCursor = RederEngine::Vector2{-1, -1};
         touches.clear();
         buttonsDown.clear();
         mousePresent = false;
