@@ -24,6 +24,7 @@
 #include "game/levels/HeroBrake.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/LevelStateRegistry.h"
+#include "game/levels/mechanics/OffscreenTracker.h"
 #include "game/levels/pieces/PooledPiece.h"
 #include "game/levels/pieces/RewardBurst.h"
 #include "game/levels/MessageDialog.h"
@@ -108,6 +109,8 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     Ref<RederEngine::Transform> levelRoot = get_Root();
     if (RederEngine::Object::OperatorBool(hero))
         PlaceHero(levelRoot, kind);
+    if (!RederEngine::Object::OperatorBool(boundsWatcher))
+        boundsWatcher = OffscreenTracker::Create(this, kBoundsWatcherMargin);
     Ref<CameraService> camera = CameraService::get_Instance();
     if (RederEngine::Object::OperatorBool(hero))
         camera->SetTarget(hero->get_Model());
@@ -124,6 +127,12 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     if (address)
         ApplyEarlierMarks();
     state = kRunning;
+    // A hero who leaves the camera limits has fallen out of the level.
+    if (RederEngine::Object::OperatorBool(hero))
+    {
+        boundsWatcher->Remove(hero->get_Model());
+        boundsWatcher->Add(hero->get_Model(), OffscreenCallback::Bind(Ref<LevelRuntime>(this), &LevelRuntime::OnHeroOutOfView), 2.0f, 2.0f);
+    }
     if (RederEngine::Object::OperatorBool(mode))
         mode->set_LevelValue(modeLimit);
     proxyPending = true;
@@ -823,6 +832,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(checkpointSnapshots);
     REDER_FIELD(ObjectList);
     REDER_FIELD(cameraFollower);
+    REDER_FIELD(boundsWatcher);
     REDER_FIELD(heroBody);
     REDER_FIELD(gestureTargets);
     REDER_FIELD_ACCESS(applied, kFieldPrivate);
@@ -929,6 +939,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(get_ElapsedTime);
     REDER_METHOD(IsFreshEntry);
     REDER_METHOD(FailWithCode1);
+    REDER_METHOD(OnHeroOutOfView);
     REDER_METHOD(FailWithCode10);
     REDER_METHOD(Exit);
     REDER_METHOD(ReachCheckpoint);

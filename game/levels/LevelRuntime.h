@@ -2,6 +2,7 @@
 // runtime arrives: a run's start, end and events, its checkpoints and positions, the carried
 // snapshot, and the mode components. Calls are noted in StandInCalls; answers are fields.
 #pragma once
+#include "game/levels/mechanics/OffscreenTracker.h"
 #include <cmath>
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
@@ -194,6 +195,7 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     void Fail(int32_t kind);
     void OnHeroHit(HeroHitReport report);
     void FailWithCode1() { Fail(1); }
+    void OnHeroOutOfView(OffscreenEntry) { FailWithCode1(); }
     void FailWithCode10() { Fail(10); }
     // Leaves a running level by the exit: the hero waits beside it, a resumed run starts there.
     void Exit(Ref<ExitElement> exit);
@@ -293,6 +295,9 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<System::Collections::Generic::List<LevelSnapshot>> checkpointSnapshots;
     Ref<System::Collections::Generic::List<RederEngine::Rigidbody2D>> ObjectList;
     Ref<RederEngine::Behaviour> cameraFollower;
+    // Objects leaving the camera limits, the hero among them (10 units of room above the top).
+    static constexpr float kBoundsWatcherMargin = 10.0f;
+    Ref<OffscreenTracker> boundsWatcher;
     Ref<RederEngine::Rigidbody2D> heroBody; // the hero's body
     Ref<System::Object> gestureTargets;
     Ref<RunSnapshot> applied; // the last snapshot ApplyCarried received

@@ -273,6 +273,28 @@ TEST_F(LevelRunTest, AFatalHitUpdatesTheSnapshotBeforeFailingAndAfterAnExitOnlyR
     EXPECT_EQ(runtime->exitLanding.y, 5.0f);
 }
 
+TEST_F(LevelRunTest, AHeroWhoLeavesTheCameraLimitsFailsTheRunWithKindOne)
+{
+    auto list = events;
+    runtime->levelFailed = LevelOutcomeHandler::FromLambda([list](int32_t kind) { list->Add(Str(("failed" + std::to_string(kind)).c_str())); });
+    runtime->cameraBounds = RederEngine::Rect(-50.0f, -20.0f, 400.0f, 60.0f);
+    Start();
+    // The watcher looks one frame in seven.
+    auto watch = [this] {
+        for (int32_t i = 0; i < 8; ++i)
+            runtime->boundsWatcher->Update();
+    };
+    watch();
+    EXPECT_EQ(Events(), "") << "inside the limits";
+    rig.hero->get_Model()->set_position({0.0f, 45.0f, 0.0f});
+    watch();
+    EXPECT_EQ(Events(), "") << "within the room above the top";
+    rig.hero->get_Model()->set_position({0.0f, -40.0f, 0.0f});
+    watch();
+    EXPECT_EQ(Events(), "failed1 ");
+    EXPECT_EQ(runtime->boundsWatcher->entries->get_Count(), 0);
+}
+
 TEST_F(LevelRunTest, AFailedRunsSnapshotCountsAnAttempt)
 {
     Start();
