@@ -277,7 +277,7 @@ TEST_F(LevelRunTest, AHeroWhoLeavesTheCameraLimitsFailsTheRunWithKindOne)
 {
     auto list = events;
     runtime->levelFailed = LevelOutcomeHandler::FromLambda([list](int32_t kind) { list->Add(Str(("failed" + std::to_string(kind)).c_str())); });
-    runtime->cameraBounds = RederEngine::Rect(-50.0f, -20.0f, 400.0f, 60.0f);
+    runtime->cameraBounds = RederEngine::Rect{-50.0f, -20.0f, 400.0f, 60.0f};
     Start();
     // The watcher looks one frame in seven.
     auto watch = [this] {
