@@ -13,7 +13,6 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/physics3d/IPhysics.h"
-#include "engine/physics3d/Rigidbody.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
@@ -796,14 +795,7 @@ float ReadCurve(const AnimationCurveTpl<float>& curve, float distance, float max
 bool RigidbodyVelocity(GameObject* object, Vector3f& velocity)
 {
     IPhysics* physics = GetPhysicsModuleInterface();
-    if (physics == nullptr || object == nullptr)
-        return false;
-    const TypeRecord* type = FindTypeByName("Rigidbody");
-    Reder::Component* body = type != nullptr ? object->QueryComponentByType(type) : nullptr;
-    if (body == nullptr)
-        return false;
-    velocity = physics->GetRigidbodyVelocity(static_cast<Rigidbody&>(*body));
-    return true;
+    return physics != nullptr && object != nullptr && physics->GetOwnRigidbodyVelocity(*object, velocity);
 }
 } // namespace
 

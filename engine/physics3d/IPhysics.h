@@ -71,6 +71,9 @@ public:
     virtual void SetRigidbodyState(Rigidbody& body, const RigidbodyState& state) = 0;
     virtual void GetRigidbodyState(Rigidbody& body, RigidbodyState& state) = 0;
     virtual Vector3f GetRigidbodyVelocity(Rigidbody& body) = 0;
+    // The velocity of the object's own rigid body; false without one. Callers outside 3D physics
+    // ask this way, so that they never name the body's class.
+    virtual bool GetOwnRigidbodyVelocity(GameObject&, Vector3f&) { return false; }
     virtual Vector3f GetGravity() = 0;
     virtual bool IsRigidbodyKinematic(Rigidbody& body) = 0;
     virtual System::Object* CreateManagedCollision(const CollisionRecord& record) = 0;

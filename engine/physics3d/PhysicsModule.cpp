@@ -70,6 +70,14 @@ public:
         state.angularVelocity = body.GetAngularVelocity();
     }
     Vector3f GetRigidbodyVelocity(Rigidbody& body) override { return body.GetVelocity(); }
+    bool GetOwnRigidbodyVelocity(GameObject& object, Vector3f& velocity) override
+    {
+        Rigidbody* body = object.QueryComponent<Rigidbody>();
+        if (body == nullptr)
+            return false;
+        velocity = body->GetVelocity();
+        return true;
+    }
     Vector3f GetGravity() override { return Manager() != nullptr ? Manager()->GetGravity() : Vector3f(0, 0, 0); }
     bool IsRigidbodyKinematic(Rigidbody& body) override { return body.GetIsKinematic(); }
     System::Object* CreateManagedCollision(const CollisionRecord& record) override { return MakeCollisionObject(record); }
