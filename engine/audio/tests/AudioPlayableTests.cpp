@@ -105,7 +105,8 @@ TEST_F(AudioPlayableTest, TheRootGetsItsOwnGroupUnderTheTargetOrTheUnprocessedGr
     graph->DestroyPlayable(root.GetHandle());
     GetPlayableGraphManager().ProcessGraphCommands();
     EXPECT_EQ(Kit().groups.size(), groups - 1);
-    EXPECT_EQ(std::count(Kit().groups.begin(), Kit().groups.end(), &fmodstandin::AsImpl(owned)), 0);
+    // Compared as kit handles: the released group is gone, so it cannot be looked at as one.
+    EXPECT_EQ(std::count_if(Kit().groups.begin(), Kit().groups.end(), [owned](fmodstandin::GroupImpl* group) { return static_cast<FMOD::ChannelGroup*>(group) == owned; }), 0);
 }
 
 TEST_F(AudioPlayableTest, SeveralInputsGetGroupsAndWeightsMultiplyThroughOtherPlayables)
