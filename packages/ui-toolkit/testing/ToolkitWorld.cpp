@@ -251,6 +251,16 @@ void ToolkitWorld::Close()
 {
     TextRendering::CleanupTextRenderingModule();
     TextRendering::SetFontTextureRebuiltHandler(nullptr);
+    // Whole object trees first: a component freed on its own would stay in its object's list
+    // while the object's transform sends its last messages.
+    dynamic_array<InstanceID> gameObjectIDs(kMemTempAlloc);
+    CollectInstanceIDsOfType(TypeOf<::GameObject>(), gameObjectIDs, false);
+    for (InstanceID id : gameObjectIDs)
+    {
+        auto* gameObject = static_cast<::GameObject*>(FindRegisteredObject(id));
+        if (gameObject != nullptr && gameObject->GetTransform() != nullptr && gameObject->GetTransform()->GetParent() == nullptr)
+            DestroyObjectHighLevel(gameObject);
+    }
     dynamic_array<::Object*> leftovers(kMemTempAlloc);
     CollectObjectsOfType(TypeOf<::Object>(), leftovers, false);
     for (::Object* object : leftovers)
