@@ -211,7 +211,12 @@ void FillManagedComponentList(System::Object* list, ManagedClass* elementClass, 
         return; // not a List`1: nothing to fill
     System::ArrayBase*& items = FieldAt<System::ArrayBase*>(list, itemsField);
     if (items == nullptr || ManagedArrayLength(items) < found.size())
-        items = NewManagedArray(elementClass, uint32_t(found.size()));
+    {
+        // A grown store keeps the list's own element class, so that a List<T> never holds a
+        // store of another element type.
+        ManagedClass* listElement = items != nullptr ? ManagedClassElementType(ManagedObjectClass(items)) : nullptr;
+        items = NewManagedArray(listElement != nullptr ? listElement : elementClass, uint32_t(found.size()));
+    }
     for (size_t i = 0; i < found.size(); ++i)
         ManagedArraySetElement(items, int32_t(i), ManagedObjectOf(found[i]));
     FieldAt<int32_t>(list, sizeField) = int32_t(found.size());

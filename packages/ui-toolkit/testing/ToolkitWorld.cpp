@@ -209,11 +209,13 @@ void ToolkitWorld::Open(const char* extraAssembly)
     RegisterCoreModuleClasses();
     MonoManager::RegisterClass("Core");
     RegisterScriptComponentClasses();
-    ::Shader::RegisterClass("Shaders");
-    ::ScriptMapper::RegisterClass("Shaders");
-    ::Material::RegisterClass("Shaders");
-    ::Texture::RegisterClass("Textures");
-    ::Texture2D::RegisterClass("Textures");
+    // In the core module, as the player has them, so that their managed objects are of their own
+    // classes.
+    ::Shader::RegisterClass("Core");
+    ::ScriptMapper::RegisterClass("Core");
+    ::Material::RegisterClass("Core");
+    ::Texture::RegisterClass("Core");
+    ::Texture2D::RegisterClass("Core");
     ::Mesh::RegisterClass("Core");
     ::Sprite::RegisterClass("Core");
     ::SpriteAtlas::RegisterClass("Core");
@@ -238,7 +240,8 @@ void ToolkitWorld::Open(const char* extraAssembly)
     {
         LogCapture quiet;
         MonoManager* manager = NewObject<MonoManager>();
-        std::vector<std::string> names = {"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.UIModule.dll", "RederEngine.UI.dll"};
+        std::vector<std::string> names = {"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.UIModule.dll", "RederEngine.UI.dll",
+                                          "RederEngine.TextRenderingModule.dll"};
         if (extraAssembly != nullptr)
             names.push_back(extraAssembly);
         manager->SetAssemblyList(names, std::vector<int32_t>(names.size(), 2));
