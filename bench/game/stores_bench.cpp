@@ -47,11 +47,6 @@ void BM_StoreSetsUntilWritten(benchmark::State& state)
 }
 BENCHMARK(BM_StoreSetsUntilWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-template<class Call>
-void EnterStoreBenchCall(typename Call::Function* function)
-{
-    EnterInternalCall<typename Call::Function>(Call::kName, function);
-}
 } // namespace
 
 REDER_CLASS_BEGIN(BenchTextStore, "StoreBench", "BenchTextStore")
@@ -70,12 +65,12 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder);
     s_StoreBenchFolder = folder.string();
     RuntimeAllowFileFolder(s_StoreBenchFolder);
-    EnterStoreBenchCall<icall::DebugLogHandler_Internal_Log>([](int32_t, ManagedStringRef, System::Object*) {});
-    EnterStoreBenchCall<icall::DebugLogHandler_Internal_LogException>([](System::Object*, System::Object*) {});
+    EnterInternalCallOf<icall::DebugLogHandler_Internal_Log>([](int32_t, ManagedStringRef, System::Object*) {});
+    EnterInternalCallOf<icall::DebugLogHandler_Internal_LogException>([](System::Object*, System::Object*) {});
     // The worker is a component: its game object lives in the small scene of the game tests.
     GameTests::InstallSceneDouble();
-    EnterStoreBenchCall<icall::Application_get_persistentDataPath>([] { return Str(s_StoreBenchFolder.c_str()).Get(); });
-    EnterStoreBenchCall<icall::Application_get_platform>([] { return int32_t{8}; });
+    EnterInternalCallOf<icall::Application_get_persistentDataPath>([] { return Str(s_StoreBenchFolder.c_str()).Get(); });
+    EnterInternalCallOf<icall::Application_get_platform>([] { return int32_t{8}; });
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kPhysics2DModuleAssembly, kGameAssembly,
                                                        {"StoreBench.dll", RegisterStoreBenchAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));

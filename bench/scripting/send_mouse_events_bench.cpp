@@ -22,43 +22,37 @@ constexpr int32_t kCameras = 4;
 int g_Native = 0;
 Rooted<System::Array<Camera>> g_Cameras;
 
-template<class Call>
-void Enter(typename Call::Function* function)
-{
-    EnterInternalCall<typename Call::Function>(Call::kName, function);
-}
-
 void EnterEngineSide()
 {
-    Enter<icall::Camera_GetAllCamerasCount>([] { return kCameras; });
-    Enter<icall::Camera_GetAllCamerasImpl>([](System::ArrayBase* cam) {
+    EnterInternalCallOf<icall::Camera_GetAllCamerasCount>([] { return kCameras; });
+    EnterInternalCallOf<icall::Camera_GetAllCamerasImpl>([](System::ArrayBase* cam) {
         auto& array = *static_cast<System::Array<Camera>*>(cam);
         for (int32_t i = 0; i < kCameras; ++i)
             array[i] = (*g_Cameras.Get())[i];
         return kCameras;
     });
-    Enter<icall::Camera_get_targetTexture>([](System::Object*) -> System::Object* { return nullptr; });
-    Enter<icall::Camera_get_targetDisplay>([](System::Object*) { return 0; });
-    Enter<icall::Camera_get_pixelRect_Injected>([](System::Object*, icall::RectABI* rect) { *rect = {0, 0, 1125, 2436}; });
-    Enter<icall::Camera_get_eventMask>([](System::Object*) { return -1; });
-    Enter<icall::Camera_get_cullingMask>([](System::Object*) { return -1; });
-    Enter<icall::Camera_get_clearFlags>([](System::Object*) { return 3; });
-    Enter<icall::Camera_get_nearClipPlane>([](System::Object*) { return 0.3f; });
-    Enter<icall::Camera_get_farClipPlane>([](System::Object*) { return 1000.0f; });
-    Enter<icall::Camera_ScreenPointToRay_Injected>([](System::Object*, const icall::Vector2ABI* point, int32_t, icall::RayABI* ray) {
+    EnterInternalCallOf<icall::Camera_get_targetTexture>([](System::Object*) -> System::Object* { return nullptr; });
+    EnterInternalCallOf<icall::Camera_get_targetDisplay>([](System::Object*) { return 0; });
+    EnterInternalCallOf<icall::Camera_get_pixelRect_Injected>([](System::Object*, icall::RectABI* rect) { *rect = {0, 0, 1125, 2436}; });
+    EnterInternalCallOf<icall::Camera_get_eventMask>([](System::Object*) { return -1; });
+    EnterInternalCallOf<icall::Camera_get_cullingMask>([](System::Object*) { return -1; });
+    EnterInternalCallOf<icall::Camera_get_clearFlags>([](System::Object*) { return 3; });
+    EnterInternalCallOf<icall::Camera_get_nearClipPlane>([](System::Object*) { return 0.3f; });
+    EnterInternalCallOf<icall::Camera_get_farClipPlane>([](System::Object*) { return 1000.0f; });
+    EnterInternalCallOf<icall::Camera_ScreenPointToRay_Injected>([](System::Object*, const icall::Vector2ABI* point, int32_t, icall::RayABI* ray) {
         *ray = icall::RayABI{{point->x, point->y, 0}, {0, 0, 1}};
     });
-    Enter<icall::Camera_RaycastTry_Injected>([](System::Object*, const icall::RayABI*, float, int32_t) -> System::Object* { return nullptr; });
-    Enter<icall::Camera_RaycastTry2D_Injected>([](System::Object*, const icall::RayABI*, float, int32_t) -> System::Object* { return nullptr; });
-    Enter<icall::Component_GetComponentFastPath>([](System::Object*, System::Object*, void*) {});
-    Enter<icall::Display_RelativeMouseAtImpl>([](int32_t, int32_t, int32_t* x, int32_t* y) {
+    EnterInternalCallOf<icall::Camera_RaycastTry_Injected>([](System::Object*, const icall::RayABI*, float, int32_t) -> System::Object* { return nullptr; });
+    EnterInternalCallOf<icall::Camera_RaycastTry2D_Injected>([](System::Object*, const icall::RayABI*, float, int32_t) -> System::Object* { return nullptr; });
+    EnterInternalCallOf<icall::Component_GetComponentFastPath>([](System::Object*, System::Object*, void*) {});
+    EnterInternalCallOf<icall::Display_RelativeMouseAtImpl>([](int32_t, int32_t, int32_t* x, int32_t* y) {
         *x = 0;
         *y = 0;
         return 0;
     });
-    Enter<icall::Input_get_mousePosition_Injected>([](icall::Vector3ABI* position) { *position = {500, 1000, 0}; });
-    Enter<icall::Input_GetMouseButtonDown>([](int32_t) { return false; });
-    Enter<icall::Input_GetMouseButton>([](int32_t) { return false; });
+    EnterInternalCallOf<icall::Input_get_mousePosition_Injected>([](icall::Vector3ABI* position) { *position = {500, 1000, 0}; });
+    EnterInternalCallOf<icall::Input_GetMouseButtonDown>([](int32_t) { return false; });
+    EnterInternalCallOf<icall::Input_GetMouseButton>([](int32_t) { return false; });
 }
 
 void BM_DoSendMouseEventsFourCamerasNoHit(benchmark::State& state)

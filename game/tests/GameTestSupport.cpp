@@ -29,28 +29,23 @@ void RecordGameTestLog(const std::string& entry)
     s_GameTestLog.push_back(entry);
 }
 
-template<class Call>
-void EnterGameTestCall(typename Call::Function* function)
-{
-    EnterInternalCall<typename Call::Function>(Call::kName, function);
-}
 } // namespace
 
 void InstallGameTestEngine()
 {
-    EnterGameTestCall<icall::DebugLogHandler_Internal_Log>([](int32_t level, ManagedStringRef message, System::Object*) {
+    EnterInternalCallOf<icall::DebugLogHandler_Internal_Log>([](int32_t level, ManagedStringRef message, System::Object*) {
         RecordGameTestLog(std::to_string(level) + "|" + (message.Get() ? message.ToCoreString().c_str() : "null"));
     });
-    EnterGameTestCall<icall::DebugLogHandler_Internal_LogException>([](System::Object* exception, System::Object*) {
+    EnterInternalCallOf<icall::DebugLogHandler_Internal_LogException>([](System::Object* exception, System::Object*) {
         RecordGameTestLog("exception|" + static_cast<System::Exception*>(exception)->get_Message()->ToUtf8());
     });
-    EnterGameTestCall<icall::Application_get_persistentDataPath>([] { return Str(s_PersistentDataPath.c_str()).Get(); });
-    EnterGameTestCall<icall::Application_get_platform>([] { return s_Platform; });
-    EnterGameTestCall<icall::JsonUtility_ToJsonInternal>([](System::Object* value, bool) {
+    EnterInternalCallOf<icall::Application_get_persistentDataPath>([] { return Str(s_PersistentDataPath.c_str()).Get(); });
+    EnterInternalCallOf<icall::Application_get_platform>([] { return s_Platform; });
+    EnterInternalCallOf<icall::JsonUtility_ToJsonInternal>([](System::Object* value, bool) {
         return Str(("json:" + static_cast<System::String*>(value)->ToUtf8()).c_str()).Get();
     });
-    EnterGameTestCall<icall::Random_Range>([](float, float) { return s_RandomAnswer; });
-    EnterGameTestCall<icall::Random_RandomRangeInt>([](int32_t, int32_t) { return static_cast<int32_t>(s_RandomAnswer); });
+    EnterInternalCallOf<icall::Random_Range>([](float, float) { return s_RandomAnswer; });
+    EnterInternalCallOf<icall::Random_RandomRangeInt>([](int32_t, int32_t) { return static_cast<int32_t>(s_RandomAnswer); });
     InstallSceneDouble();
     InstallInputDouble();
 }

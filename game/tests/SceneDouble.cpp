@@ -207,12 +207,6 @@ System::Object* ManagedOfSceneNode(SceneNode* node)
     return node ? node->managed.Get().Get() : nullptr;
 }
 
-template<class Call>
-void EnterSceneCall(typename Call::Function* function)
-{
-    EnterInternalCall<typename Call::Function>(Call::kName, function);
-}
-
 bool IsSceneKind(SceneNode* node, System::Object* type)
 {
     return ManagedClassIsSubclassOf(node->managed.Get()->GetManagedClass(), ManagedClassFromTypeObject(type));
@@ -226,16 +220,16 @@ SceneState& Scene()
 
 void InstallSceneDouble()
 {
-    EnterSceneCall<icall::Object_GetOffsetOfInstanceIDInCPlusPlusObject>([] { return 8; });
-    EnterSceneCall<icall::Object_Destroy>([](System::Object* object, float) { DestroySceneNode(SceneNodeOf(object)); });
-    EnterSceneCall<icall::Object_DestroyImmediate>([](System::Object* object, bool) { DestroySceneNode(SceneNodeOf(object)); });
-    EnterSceneCall<icall::Object_DontDestroyOnLoad>([](System::Object*) {});
-    EnterSceneCall<icall::Object_GetName>([](System::Object* object) {
+    EnterInternalCallOf<icall::Object_GetOffsetOfInstanceIDInCPlusPlusObject>([] { return 8; });
+    EnterInternalCallOf<icall::Object_Destroy>([](System::Object* object, float) { DestroySceneNode(SceneNodeOf(object)); });
+    EnterInternalCallOf<icall::Object_DestroyImmediate>([](System::Object* object, bool) { DestroySceneNode(SceneNodeOf(object)); });
+    EnterInternalCallOf<icall::Object_DontDestroyOnLoad>([](System::Object*) {});
+    EnterInternalCallOf<icall::Object_GetName>([](System::Object* object) {
         SceneNode* node = LiveSceneNode(object);
         return Str((node->gameObject ? node->gameObject->name : node->name).c_str()).Get();
     });
-    EnterSceneCall<icall::Object_SetName>([](System::Object* object, ManagedStringRef name) { LiveSceneNode(object)->name = name.ToCoreString().c_str(); });
-    EnterSceneCall<icall::Object_Internal_CloneSingle>([](System::Object* source) -> System::Object* {
+    EnterInternalCallOf<icall::Object_SetName>([](System::Object* object, ManagedStringRef name) { LiveSceneNode(object)->name = name.ToCoreString().c_str(); });
+    EnterInternalCallOf<icall::Object_Internal_CloneSingle>([](System::Object* source) -> System::Object* {
         SceneNode* node = LiveSceneNode(source);
         if (node->gameObject == nullptr)
         {
@@ -251,7 +245,7 @@ void InstallSceneDouble()
         return ManagedOfSceneNode(copy->components[at]);
     });
     // Scene objects only; local placement is kept whatever the world-space flag says.
-    EnterSceneCall<icall::Object_Internal_CloneSingleWithParent>([](System::Object* source, System::Object* parent, bool) -> System::Object* {
+    EnterInternalCallOf<icall::Object_Internal_CloneSingleWithParent>([](System::Object* source, System::Object* parent, bool) -> System::Object* {
         SceneNode* node = LiveSceneNode(source);
         SceneNode* copy = CloneSceneGameObject(node->gameObject, LiveSceneNode(parent));
         if (node == node->gameObject)
@@ -259,20 +253,20 @@ void InstallSceneDouble()
         const auto at = std::find(node->gameObject->components.begin(), node->gameObject->components.end(), node) - node->gameObject->components.begin();
         return ManagedOfSceneNode(copy->components[at]);
     });
-    EnterSceneCall<icall::ScriptableObject_CreateScriptableObject>([](System::Object* self) {
+    EnterInternalCallOf<icall::ScriptableObject_CreateScriptableObject>([](System::Object* self) {
         if (SceneNodeOf(self) == nullptr)
             BindSceneNode(self);
     });
-    EnterSceneCall<icall::ScriptableObject_CreateScriptableObjectInstanceFromType>([](System::Object* type) {
+    EnterInternalCallOf<icall::ScriptableObject_CreateScriptableObjectInstanceFromType>([](System::Object* type) {
         System::Object* asset = AllocateManagedObject(ManagedClassFromTypeObject(type));
         BindSceneNode(asset);
         SendSceneMessage(asset, ".ctor");
         return asset;
     });
 
-    EnterSceneCall<icall::GameObject_Internal_CreateGameObject>(
+    EnterInternalCallOf<icall::GameObject_Internal_CreateGameObject>(
         [](System::Object* self, ManagedStringRef name) { MakeSceneGameObject(self, name.Get() ? name.ToCoreString().c_str() : "New Game Object"); });
-    EnterSceneCall<icall::GameObject_Internal_AddComponentWithType>([](System::Object* self, System::Object* type) {
+    EnterInternalCallOf<icall::GameObject_Internal_AddComponentWithType>([](System::Object* self, System::Object* type) {
         ManagedClass* klass = ManagedClassFromTypeObject(type);
         SceneNode* component = AttachSceneComponent(LiveSceneNode(self), klass);
         // The engine runs a new script component's constructor before Awake.
@@ -284,7 +278,7 @@ void InstallSceneDouble()
         SendSceneMessage(ManagedOfSceneNode(component), "Awake");
         return ManagedOfSceneNode(component);
     });
-    EnterSceneCall<icall::GameObject_GetComponentFastPath>([](System::Object* self, System::Object* type, void* slotEnd) {
+    EnterInternalCallOf<icall::GameObject_GetComponentFastPath>([](System::Object* self, System::Object* type, void* slotEnd) {
         System::Object* found = nullptr;
         for (SceneNode* component : LiveSceneNode(self)->components)
             if (IsSceneKind(component, type))
@@ -295,7 +289,7 @@ void InstallSceneDouble()
         static_cast<System::Object**>(slotEnd)[-1] = found;
     });
     // The object's own components as a typed array; children and result lists are not needed yet.
-    EnterSceneCall<icall::GameObject_GetComponentsInternal>([](System::Object* self, System::Object* type, bool, bool, bool, bool, System::Object*) -> System::Object* {
+    EnterInternalCallOf<icall::GameObject_GetComponentsInternal>([](System::Object* self, System::Object* type, bool, bool, bool, bool, System::Object*) -> System::Object* {
         std::vector<System::Object*> found;
         for (SceneNode* component : LiveSceneNode(self)->components)
             if (IsSceneKind(component, type))
@@ -304,13 +298,13 @@ void InstallSceneDouble()
         std::copy(found.begin(), found.end(), static_cast<System::Object**>(array->Data()));
         return array;
     });
-    EnterSceneCall<icall::GameObject_GetComponent>([](System::Object* self, System::Object* type) -> System::Object* {
+    EnterInternalCallOf<icall::GameObject_GetComponent>([](System::Object* self, System::Object* type) -> System::Object* {
         for (SceneNode* component : LiveSceneNode(self)->components)
             if (IsSceneKind(component, type))
                 return ManagedOfSceneNode(component);
         return nullptr;
     });
-    EnterSceneCall<icall::Component_GetComponentFastPath>([](System::Object* self, System::Object* type, void* slotEnd) {
+    EnterInternalCallOf<icall::Component_GetComponentFastPath>([](System::Object* self, System::Object* type, void* slotEnd) {
         System::Object* found = nullptr;
         for (SceneNode* component : LiveSceneNode(self)->gameObject->components)
             if (IsSceneKind(component, type))
@@ -320,23 +314,23 @@ void InstallSceneDouble()
             }
         static_cast<System::Object**>(slotEnd)[-1] = found;
     });
-    EnterSceneCall<icall::GameObject_get_transform>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->transform); });
-    EnterSceneCall<icall::Component_get_transform>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->gameObject->transform); });
-    EnterSceneCall<icall::Component_get_gameObject>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->gameObject); });
-    EnterSceneCall<icall::GameObject_SetActive>([](System::Object* self, bool active) { LiveSceneNode(self)->active = active; });
-    EnterSceneCall<icall::GameObject_get_activeSelf>([](System::Object* self) { return LiveSceneNode(self)->active; });
-    EnterSceneCall<icall::GameObject_get_layer>([](System::Object* self) { return LiveSceneNode(self)->layer; });
-    EnterSceneCall<icall::GameObject_set_layer>([](System::Object* self, int32_t layer) { LiveSceneNode(self)->layer = layer; });
+    EnterInternalCallOf<icall::GameObject_get_transform>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->transform); });
+    EnterInternalCallOf<icall::Component_get_transform>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->gameObject->transform); });
+    EnterInternalCallOf<icall::Component_get_gameObject>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->gameObject); });
+    EnterInternalCallOf<icall::GameObject_SetActive>([](System::Object* self, bool active) { LiveSceneNode(self)->active = active; });
+    EnterInternalCallOf<icall::GameObject_get_activeSelf>([](System::Object* self) { return LiveSceneNode(self)->active; });
+    EnterInternalCallOf<icall::GameObject_get_layer>([](System::Object* self) { return LiveSceneNode(self)->layer; });
+    EnterInternalCallOf<icall::GameObject_set_layer>([](System::Object* self, int32_t layer) { LiveSceneNode(self)->layer = layer; });
 
-    EnterSceneCall<icall::Transform_get_localPosition_Injected>([](System::Object* self, icall::Vector3ABI* v) { *v = LiveSceneNode(self)->localPosition; });
-    EnterSceneCall<icall::Transform_set_localPosition_Injected>([](System::Object* self, const icall::Vector3ABI* v) { LiveSceneNode(self)->localPosition = *v; });
-    EnterSceneCall<icall::Transform_get_localRotation_Injected>([](System::Object* self, icall::QuaternionABI* q) { *q = LiveSceneNode(self)->localRotation; });
-    EnterSceneCall<icall::Transform_set_localRotation_Injected>(
+    EnterInternalCallOf<icall::Transform_get_localPosition_Injected>([](System::Object* self, icall::Vector3ABI* v) { *v = LiveSceneNode(self)->localPosition; });
+    EnterInternalCallOf<icall::Transform_set_localPosition_Injected>([](System::Object* self, const icall::Vector3ABI* v) { LiveSceneNode(self)->localPosition = *v; });
+    EnterInternalCallOf<icall::Transform_get_localRotation_Injected>([](System::Object* self, icall::QuaternionABI* q) { *q = LiveSceneNode(self)->localRotation; });
+    EnterInternalCallOf<icall::Transform_set_localRotation_Injected>(
         [](System::Object* self, const icall::QuaternionABI* q) { LiveSceneNode(self)->localRotation = *q; });
-    EnterSceneCall<icall::Transform_get_localScale_Injected>([](System::Object* self, icall::Vector3ABI* v) { *v = LiveSceneNode(self)->localScale; });
-    EnterSceneCall<icall::Transform_set_localScale_Injected>([](System::Object* self, const icall::Vector3ABI* v) { LiveSceneNode(self)->localScale = *v; });
-    EnterSceneCall<icall::Transform_GetParent>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->parent); });
-    EnterSceneCall<icall::Transform_SetParent>([](System::Object* self, System::Object* parent, bool) {
+    EnterInternalCallOf<icall::Transform_get_localScale_Injected>([](System::Object* self, icall::Vector3ABI* v) { *v = LiveSceneNode(self)->localScale; });
+    EnterInternalCallOf<icall::Transform_set_localScale_Injected>([](System::Object* self, const icall::Vector3ABI* v) { LiveSceneNode(self)->localScale = *v; });
+    EnterInternalCallOf<icall::Transform_GetParent>([](System::Object* self) { return ManagedOfSceneNode(LiveSceneNode(self)->parent); });
+    EnterInternalCallOf<icall::Transform_SetParent>([](System::Object* self, System::Object* parent, bool) {
         SceneNode* node = LiveSceneNode(self);
         if (node->parent)
             std::erase(node->parent->children, node);
@@ -345,30 +339,30 @@ void InstallSceneDouble()
             node->parent->children.push_back(node);
         return true;
     });
-    EnterSceneCall<icall::Transform_TransformPoint_Injected>(
+    EnterInternalCallOf<icall::Transform_TransformPoint_Injected>(
         [](System::Object* self, const icall::Vector3ABI* point, icall::Vector3ABI* result) { *result = SceneNodeToWorld(LiveSceneNode(self), *point); });
-    EnterSceneCall<icall::Transform_InverseTransformPoint_Injected>(
+    EnterInternalCallOf<icall::Transform_InverseTransformPoint_Injected>(
         [](System::Object* self, const icall::Vector3ABI* point, icall::Vector3ABI* result) { *result = SceneNodeToLocal(LiveSceneNode(self), *point); });
-    EnterSceneCall<icall::Transform_get_position_Injected>([](System::Object* self, icall::Vector3ABI* result) {
+    EnterInternalCallOf<icall::Transform_get_position_Injected>([](System::Object* self, icall::Vector3ABI* result) {
         SceneNode* node = LiveSceneNode(self);
         *result = node->parent ? SceneNodeToWorld(node->parent, node->localPosition) : node->localPosition;
     });
-    EnterSceneCall<icall::Transform_set_position_Injected>([](System::Object* self, const icall::Vector3ABI* value) {
+    EnterInternalCallOf<icall::Transform_set_position_Injected>([](System::Object* self, const icall::Vector3ABI* value) {
         SceneNode* node = LiveSceneNode(self);
         node->localPosition = node->parent ? SceneNodeToLocal(node->parent, *value) : *value;
     });
-    EnterSceneCall<icall::Transform_GetSiblingIndex>([](System::Object* self) {
+    EnterInternalCallOf<icall::Transform_GetSiblingIndex>([](System::Object* self) {
         SceneNode* node = LiveSceneNode(self);
         if (!node->parent)
             return int32_t(0);
         return int32_t(std::find(node->parent->children.begin(), node->parent->children.end(), node) - node->parent->children.begin());
     });
-    EnterSceneCall<icall::Transform_get_childCount>([](System::Object* self) { return int32_t(LiveSceneNode(self)->children.size()); });
-    EnterSceneCall<icall::Transform_GetChild>([](System::Object* self, int32_t index) { return ManagedOfSceneNode(LiveSceneNode(self)->children.at(size_t(index))); });
+    EnterInternalCallOf<icall::Transform_get_childCount>([](System::Object* self) { return int32_t(LiveSceneNode(self)->children.size()); });
+    EnterInternalCallOf<icall::Transform_GetChild>([](System::Object* self, int32_t index) { return ManagedOfSceneNode(LiveSceneNode(self)->children.at(size_t(index))); });
 
-    EnterSceneCall<icall::Behaviour_get_enabled>([](System::Object* self) { return LiveSceneNode(self)->enabled; });
-    EnterSceneCall<icall::Behaviour_set_enabled>([](System::Object* self, bool enabled) { LiveSceneNode(self)->enabled = enabled; });
-    EnterSceneCall<icall::Object_FindObjectsOfType>([](System::Object* type) -> System::Object* {
+    EnterInternalCallOf<icall::Behaviour_get_enabled>([](System::Object* self) { return LiveSceneNode(self)->enabled; });
+    EnterInternalCallOf<icall::Behaviour_set_enabled>([](System::Object* self, bool enabled) { LiveSceneNode(self)->enabled = enabled; });
+    EnterInternalCallOf<icall::Object_FindObjectsOfType>([](System::Object* type) -> System::Object* {
         std::vector<System::Object*> found;
         for (auto& node : SceneStoreState().nodes)
             // Like the engine, objects that are switched off are not found.
@@ -378,81 +372,81 @@ void InstallSceneDouble()
         std::copy(found.begin(), found.end(), static_cast<System::Object**>(array->Data()));
         return array;
     });
-    EnterSceneCall<icall::GameObject_Find>([](ManagedStringRef name) -> System::Object* {
+    EnterInternalCallOf<icall::GameObject_Find>([](ManagedStringRef name) -> System::Object* {
         const std::string wanted = name.ToCoreString().c_str();
         for (auto& node : SceneStoreState().nodes)
             if (!node->destroyed && node->gameObject == node.get() && node->active && node->name == wanted)
                 return ManagedOfSceneNode(node.get());
         return nullptr;
     });
-    EnterSceneCall<icall::GameObject_BroadcastMessage>([](System::Object* self, ManagedStringRef method, System::Object*, int32_t) {
+    EnterInternalCallOf<icall::GameObject_BroadcastMessage>([](System::Object* self, ManagedStringRef method, System::Object*, int32_t) {
         StandInCalls::Note("GameObject.BroadcastMessage " + LiveSceneNode(self)->name + " " + std::string(method.ToCoreString().c_str()));
     });
-    EnterSceneCall<icall::Input_set_simulateMouseWithTouches>([](bool value) { StandInCalls::Note(std::string("Input.simulateMouseWithTouches ") + (value ? "true" : "false")); });
-    EnterSceneCall<icall::Input_GetKeyInt>([](int32_t key) { return SceneStoreState().state.keysHeld.count(key) != 0; });
-    EnterSceneCall<icall::Input_GetKeyDownInt>([](int32_t key) { return SceneStoreState().state.keysDown.count(key) != 0; });
-    EnterSceneCall<icall::Application_set_targetFrameRate>([](int32_t rate) { StandInCalls::Note("Application.targetFrameRate " + std::to_string(rate)); });
-    EnterSceneCall<icall::Application_Quit>([](int32_t) { ++SceneStoreState().state.quitCount; });
-    EnterSceneCall<icall::Application_get_internetReachability>([] { return SceneStoreState().state.internetReachability; });
-    EnterSceneCall<icall::Application_get_productName>([] { return Str("Game").Get(); });
-    EnterSceneCall<icall::SystemInfo_GetDeviceUniqueIdentifier>([] { return Str("device-1").Get(); });
-    EnterSceneCall<icall::Time_get_time>([] { return SceneStoreState().state.time; });
-    EnterSceneCall<icall::PlayerPrefs_GetInt>([](ManagedStringRef key, int32_t fallback) {
+    EnterInternalCallOf<icall::Input_set_simulateMouseWithTouches>([](bool value) { StandInCalls::Note(std::string("Input.simulateMouseWithTouches ") + (value ? "true" : "false")); });
+    EnterInternalCallOf<icall::Input_GetKeyInt>([](int32_t key) { return SceneStoreState().state.keysHeld.count(key) != 0; });
+    EnterInternalCallOf<icall::Input_GetKeyDownInt>([](int32_t key) { return SceneStoreState().state.keysDown.count(key) != 0; });
+    EnterInternalCallOf<icall::Application_set_targetFrameRate>([](int32_t rate) { StandInCalls::Note("Application.targetFrameRate " + std::to_string(rate)); });
+    EnterInternalCallOf<icall::Application_Quit>([](int32_t) { ++SceneStoreState().state.quitCount; });
+    EnterInternalCallOf<icall::Application_get_internetReachability>([] { return SceneStoreState().state.internetReachability; });
+    EnterInternalCallOf<icall::Application_get_productName>([] { return Str("Game").Get(); });
+    EnterInternalCallOf<icall::SystemInfo_GetDeviceUniqueIdentifier>([] { return Str("device-1").Get(); });
+    EnterInternalCallOf<icall::Time_get_time>([] { return SceneStoreState().state.time; });
+    EnterInternalCallOf<icall::PlayerPrefs_GetInt>([](ManagedStringRef key, int32_t fallback) {
         auto found = SceneStoreState().state.prefs.find(key.ToCoreString().c_str());
         return found == SceneStoreState().state.prefs.end() ? fallback : found->second;
     });
-    EnterSceneCall<icall::PlayerPrefs_TrySetInt>([](ManagedStringRef key, int32_t value) {
+    EnterInternalCallOf<icall::PlayerPrefs_TrySetInt>([](ManagedStringRef key, int32_t value) {
         SceneStoreState().state.prefs[key.ToCoreString().c_str()] = value;
         return true;
     });
-    EnterSceneCall<icall::Resources_UnloadUnusedAssets>([]() -> System::Object* {
+    EnterInternalCallOf<icall::Resources_UnloadUnusedAssets>([]() -> System::Object* {
         StandInCalls::Note("Resources.UnloadUnusedAssets");
         return nullptr;
     });
-    EnterSceneCall<icall::SceneManager_get_sceneCount>([] { return int32_t(1); });
-    EnterSceneCall<icall::SceneManager_GetActiveScene_Injected>([](int32_t* scene) { *scene = 1; });
-    EnterSceneCall<icall::SceneManager_GetSceneAt_Injected>([](int32_t, int32_t* scene) { *scene = 1; });
-    EnterSceneCall<icall::Scene_GetNameInternal>([](int32_t) { return Str(SceneStoreState().state.activeScene.c_str()).Get(); });
-    EnterSceneCall<icall::SceneManagerAPIInternal_LoadSceneAsyncNameIndexInternal_Injected>(
+    EnterInternalCallOf<icall::SceneManager_get_sceneCount>([] { return int32_t(1); });
+    EnterInternalCallOf<icall::SceneManager_GetActiveScene_Injected>([](int32_t* scene) { *scene = 1; });
+    EnterInternalCallOf<icall::SceneManager_GetSceneAt_Injected>([](int32_t, int32_t* scene) { *scene = 1; });
+    EnterInternalCallOf<icall::Scene_GetNameInternal>([](int32_t) { return Str(SceneStoreState().state.activeScene.c_str()).Get(); });
+    EnterInternalCallOf<icall::SceneManagerAPIInternal_LoadSceneAsyncNameIndexInternal_Injected>(
         [](ManagedStringRef name, int32_t, icall::LoadSceneParametersABI*, bool) -> System::Object* {
             StandInCalls::Note("SceneManager.LoadScene " + std::string(name.ToCoreString().c_str()));
             return nullptr;
         });
-    EnterSceneCall<icall::Screen_get_width>([] { return SceneStoreState().state.screenWidth; });
-    EnterSceneCall<icall::Screen_get_height>([] { return SceneStoreState().state.screenHeight; });
-    EnterSceneCall<icall::Time_get_unscaledTime>([] { return SceneStoreState().state.unscaledTime; });
-    EnterSceneCall<icall::Time_get_deltaTime>([] { return SceneStoreState().state.deltaTime; });
-    EnterSceneCall<icall::Time_get_timeScale>([] { return SceneStoreState().state.timeScale; });
-    EnterSceneCall<icall::Time_set_timeScale>([](float scale) {
+    EnterInternalCallOf<icall::Screen_get_width>([] { return SceneStoreState().state.screenWidth; });
+    EnterInternalCallOf<icall::Screen_get_height>([] { return SceneStoreState().state.screenHeight; });
+    EnterInternalCallOf<icall::Time_get_unscaledTime>([] { return SceneStoreState().state.unscaledTime; });
+    EnterInternalCallOf<icall::Time_get_deltaTime>([] { return SceneStoreState().state.deltaTime; });
+    EnterInternalCallOf<icall::Time_get_timeScale>([] { return SceneStoreState().state.timeScale; });
+    EnterInternalCallOf<icall::Time_set_timeScale>([](float scale) {
         SceneStoreState().state.timeScale = scale;
         StandInCalls::Note("Time.timeScale " + std::to_string(scale).substr(0, 4));
     });
-    EnterSceneCall<icall::Time_get_frameCount>([] { return SceneStoreState().state.frameCount; });
+    EnterInternalCallOf<icall::Time_get_frameCount>([] { return SceneStoreState().state.frameCount; });
     // The scene has no cameras: the camera service and attachments live without one.
     EnterInternalCall<System::Object*()>("RederEngine.Camera::get_main", []() -> System::Object* { return nullptr; });
-    EnterSceneCall<icall::Time_get_renderedFrameCount>([] { return SceneStoreState().state.frameCount; });
-    EnterSceneCall<icall::Application_get_isPlaying>([] { return SceneStoreState().state.isPlaying; });
-    EnterSceneCall<icall::Application_get_dataPath>([] { return Str(SceneStoreState().state.dataPath.c_str()).Get(); });
-    EnterSceneCall<icall::Application_get_streamingAssetsPath>([] { return Str(SceneStoreState().state.streamingAssetsPath.c_str()).Get(); });
-    EnterSceneCall<icall::Application_get_systemLanguage>([] { return SceneStoreState().state.systemLanguage; });
-    EnterSceneCall<icall::Joint2D_get_connectedBody>([](System::Object* self) -> System::Object* {
+    EnterInternalCallOf<icall::Time_get_renderedFrameCount>([] { return SceneStoreState().state.frameCount; });
+    EnterInternalCallOf<icall::Application_get_isPlaying>([] { return SceneStoreState().state.isPlaying; });
+    EnterInternalCallOf<icall::Application_get_dataPath>([] { return Str(SceneStoreState().state.dataPath.c_str()).Get(); });
+    EnterInternalCallOf<icall::Application_get_streamingAssetsPath>([] { return Str(SceneStoreState().state.streamingAssetsPath.c_str()).Get(); });
+    EnterInternalCallOf<icall::Application_get_systemLanguage>([] { return SceneStoreState().state.systemLanguage; });
+    EnterInternalCallOf<icall::Joint2D_get_connectedBody>([](System::Object* self) -> System::Object* {
         SceneNode* body = LiveSceneNode(self)->connectedBody;
         return body && !body->destroyed ? ManagedOfSceneNode(body) : nullptr;
     });
-    EnterSceneCall<icall::Joint2D_set_connectedBody>([](System::Object* self, System::Object* body) { LiveSceneNode(self)->connectedBody = SceneNodeOf(body); });
-    EnterSceneCall<icall::Joint2D_set_enableCollision>([](System::Object* self, bool value) { LiveSceneNode(self)->enableCollision = value; });
-    EnterSceneCall<icall::AnchoredJoint2D_get_anchor_Injected>([](System::Object* self, icall::Vector2ABI* result) { *result = LiveSceneNode(self)->anchor; });
-    EnterSceneCall<icall::AnchoredJoint2D_set_anchor_Injected>([](System::Object* self, const icall::Vector2ABI* value) { LiveSceneNode(self)->anchor = *value; });
-    EnterSceneCall<icall::AnchoredJoint2D_get_connectedAnchor_Injected>(
+    EnterInternalCallOf<icall::Joint2D_set_connectedBody>([](System::Object* self, System::Object* body) { LiveSceneNode(self)->connectedBody = SceneNodeOf(body); });
+    EnterInternalCallOf<icall::Joint2D_set_enableCollision>([](System::Object* self, bool value) { LiveSceneNode(self)->enableCollision = value; });
+    EnterInternalCallOf<icall::AnchoredJoint2D_get_anchor_Injected>([](System::Object* self, icall::Vector2ABI* result) { *result = LiveSceneNode(self)->anchor; });
+    EnterInternalCallOf<icall::AnchoredJoint2D_set_anchor_Injected>([](System::Object* self, const icall::Vector2ABI* value) { LiveSceneNode(self)->anchor = *value; });
+    EnterInternalCallOf<icall::AnchoredJoint2D_get_connectedAnchor_Injected>(
         [](System::Object* self, icall::Vector2ABI* result) { *result = LiveSceneNode(self)->connectedAnchor; });
-    EnterSceneCall<icall::AnchoredJoint2D_set_connectedAnchor_Injected>(
+    EnterInternalCallOf<icall::AnchoredJoint2D_set_connectedAnchor_Injected>(
         [](System::Object* self, const icall::Vector2ABI* value) { LiveSceneNode(self)->connectedAnchor = *value; });
-    EnterSceneCall<icall::AnchoredJoint2D_set_autoConfigureConnectedAnchor>(
+    EnterInternalCallOf<icall::AnchoredJoint2D_set_autoConfigureConnectedAnchor>(
         [](System::Object* self, bool value) { LiveSceneNode(self)->autoConfigureConnectedAnchor = value; });
-    EnterSceneCall<icall::TrailRenderer_get_time>([](System::Object* self) { return LiveSceneNode(self)->trailTime; });
-    EnterSceneCall<icall::TrailRenderer_set_time>([](System::Object* self, float time) { LiveSceneNode(self)->trailTime = time; });
-    EnterSceneCall<icall::Physics2D_get_gravity_Injected>([](icall::Vector2ABI* gravity) { *gravity = {SceneStoreState().state.gravityX, SceneStoreState().state.gravityY}; });
-    EnterSceneCall<icall::Resources_Load>([](ManagedStringRef path, System::Object* type) -> System::Object* {
+    EnterInternalCallOf<icall::TrailRenderer_get_time>([](System::Object* self) { return LiveSceneNode(self)->trailTime; });
+    EnterInternalCallOf<icall::TrailRenderer_set_time>([](System::Object* self, float time) { LiveSceneNode(self)->trailTime = time; });
+    EnterInternalCallOf<icall::Physics2D_get_gravity_Injected>([](icall::Vector2ABI* gravity) { *gravity = {SceneStoreState().state.gravityX, SceneStoreState().state.gravityY}; });
+    EnterInternalCallOf<icall::Resources_Load>([](ManagedStringRef path, System::Object* type) -> System::Object* {
         StandInCalls::Note("Resources.Load " + std::string(path.ToCoreString().c_str()));
         auto found = SceneStoreState().resources.find(path.ToCoreString().c_str());
         if (found == SceneStoreState().resources.end() || !found->second.Get())

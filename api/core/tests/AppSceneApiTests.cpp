@@ -25,12 +25,6 @@ namespace
 std::vector<std::string> s_AppEngine;
 int32_t s_SceneCount = 0;
 
-template<class Call>
-void EnterAppDouble(typename Call::Function* function)
-{
-    EnterInternalCall<typename Call::Function>(Call::kName, function);
-}
-
 class AppSceneApi : public testing::Test
 {
 protected:
@@ -39,8 +33,8 @@ protected:
         ResetManagedStatics();
         s_AppEngine.clear();
         s_SceneCount = 2;
-        EnterAppDouble<icall::Application_Quit>([](int32_t code) { s_AppEngine.push_back("quit " + std::to_string(code)); });
-        EnterAppDouble<icall::SceneManagerAPIInternal_LoadSceneAsyncNameIndexInternal_Injected>(
+        EnterInternalCallOf<icall::Application_Quit>([](int32_t code) { s_AppEngine.push_back("quit " + std::to_string(code)); });
+        EnterInternalCallOf<icall::SceneManagerAPIInternal_LoadSceneAsyncNameIndexInternal_Injected>(
             [](ManagedStringRef name, int32_t index, icall::LoadSceneParametersABI* parameters, bool nextFrame) -> System::Object* {
                 s_AppEngine.push_back("load " + std::string(name.ToCoreString().c_str()) + " " + std::to_string(index) + " " +
                                       std::to_string(parameters->loadSceneMode) + " " + std::to_string(parameters->localPhysicsMode) + " " +
@@ -48,10 +42,10 @@ protected:
                 ++s_SceneCount;
                 return nullptr;
             });
-        EnterAppDouble<icall::SceneManager_get_sceneCount>([] { return s_SceneCount; });
-        EnterAppDouble<icall::SceneManager_GetSceneAt_Injected>([](int32_t index, int32_t* handle) { *handle = 100 + index; });
-        EnterAppDouble<icall::Scene_GetNameInternal>([](int32_t handle) { return handle == 0 ? nullptr : NewManagedString("level0"); });
-        EnterAppDouble<icall::Resources_Load>([](ManagedStringRef path, System::Object* type) {
+        EnterInternalCallOf<icall::SceneManager_get_sceneCount>([] { return s_SceneCount; });
+        EnterInternalCallOf<icall::SceneManager_GetSceneAt_Injected>([](int32_t index, int32_t* handle) { *handle = 100 + index; });
+        EnterInternalCallOf<icall::Scene_GetNameInternal>([](int32_t handle) { return handle == 0 ? nullptr : NewManagedString("level0"); });
+        EnterInternalCallOf<icall::Resources_Load>([](ManagedStringRef path, System::Object* type) {
             s_AppEngine.push_back("load " + std::string(path.ToCoreString().c_str()) + " as " +
                                   static_cast<System::Type*>(type)->get_FullName()->ToUtf8());
             return static_cast<System::Object*>(nullptr);

@@ -18,12 +18,6 @@ struct Devices
     static inline std::vector<int32_t> touchesAsked;
 };
 
-template<class Call>
-void EnterDeviceDouble(typename Call::Function* function)
-{
-    EnterInternalCall<typename Call::Function>(Call::kName, function);
-}
-
 // Writes x and y only: the managed side starts from a zeroed local. A wrapper keeps the first
 // function it resolves and other fixtures enter their own mouse position, so whichever double was
 // entered last answers.
@@ -42,15 +36,15 @@ class EngineStateApi : public testing::Test
 protected:
     void SetUp() override
     {
-        EnterDeviceDouble<icall::Screen_SetResolution>(
+        EnterInternalCallOf<icall::Screen_SetResolution>(
             [](int32_t w, int32_t h, int32_t mode, int32_t rate) { Devices::resolutionArguments = {w, h, mode, rate}; });
-        EnterDeviceDouble<icall::Input_get_touchCount>([] { return Devices::touchCount; });
-        EnterDeviceDouble<icall::Input_GetTouch_Injected>([](int32_t index, icall::TouchABI* touch) {
+        EnterInternalCallOf<icall::Input_get_touchCount>([] { return Devices::touchCount; });
+        EnterInternalCallOf<icall::Input_GetTouch_Injected>([](int32_t index, icall::TouchABI* touch) {
             Devices::touchesAsked.push_back(index);
             touch->fingerId = 10 + index;
             touch->phase = 1;
         });
-        EnterDeviceDouble<icall::Input_get_mousePosition_Injected>(&MousePosition);
+        EnterInternalCallOf<icall::Input_get_mousePosition_Injected>(&MousePosition);
         Devices::touchesAsked.clear();
     }
 };

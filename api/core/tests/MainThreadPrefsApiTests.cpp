@@ -27,12 +27,6 @@ int32_t s_Platform = 8;
 const char* s_KeyboardText = "";
 int s_KeyboardNative = 0;
 
-template<class Call>
-void EnterHostDouble(typename Call::Function* function)
-{
-    EnterInternalCall<typename Call::Function>(Call::kName, function);
-}
-
 std::string HostDoubleText(ManagedStringRef text)
 {
     return text.Get() ? text.ToCoreString().c_str() : "null";
@@ -50,17 +44,17 @@ protected:
         s_StoreRefuses = false;
         s_Platform = 8;
         s_KeyboardText = "";
-        EnterHostDouble<icall::PlayerPrefs_TrySetInt>([](ManagedStringRef key, int32_t value) {
+        EnterInternalCallOf<icall::PlayerPrefs_TrySetInt>([](ManagedStringRef key, int32_t value) {
             s_Host.push_back("set " + HostDoubleText(key) + " " + std::to_string(value));
             return !s_StoreRefuses;
         });
-        EnterHostDouble<icall::PlayerPrefs_TrySetSetString>([](ManagedStringRef key, ManagedStringRef value) {
+        EnterInternalCallOf<icall::PlayerPrefs_TrySetSetString>([](ManagedStringRef key, ManagedStringRef value) {
             s_Host.push_back("set " + HostDoubleText(key) + " " + HostDoubleText(value));
             return !s_StoreRefuses;
         });
-        EnterHostDouble<icall::PlayerPrefs_GetString>([](ManagedStringRef, ManagedStringRef fallback) { return fallback.Get(); });
-        EnterHostDouble<icall::Application_get_platform>([] { return s_Platform; });
-        EnterHostDouble<icall::TouchScreenKeyboard_InternalConstructorHelper>(
+        EnterInternalCallOf<icall::PlayerPrefs_GetString>([](ManagedStringRef, ManagedStringRef fallback) { return fallback.Get(); });
+        EnterInternalCallOf<icall::Application_get_platform>([] { return s_Platform; });
+        EnterInternalCallOf<icall::TouchScreenKeyboard_InternalConstructorHelper>(
             [](icall::TouchScreenKeyboardArgumentsABI* arguments, ManagedStringRef text, ManagedStringRef placeholder) -> void* {
                 s_Host.push_back("show " + HostDoubleText(text) + " type " + std::to_string(arguments->keyboardType) + " flags " +
                                  std::to_string(arguments->autocorrection) + std::to_string(arguments->multiline) + std::to_string(arguments->secure) +
@@ -68,9 +62,9 @@ protected:
                                  HostDoubleText(placeholder) + "'");
                 return &s_KeyboardNative;
             });
-        EnterHostDouble<icall::TouchScreenKeyboard_Internal_Destroy>([](void*) { s_Host.push_back("destroy"); });
-        EnterHostDouble<icall::TouchScreenKeyboard_get_text>([](System::Object*) { return NewManagedString(s_KeyboardText); });
-        EnterHostDouble<icall::TouchScreenKeyboard_SetSelection>([](int32_t start, int32_t length) {
+        EnterInternalCallOf<icall::TouchScreenKeyboard_Internal_Destroy>([](void*) { s_Host.push_back("destroy"); });
+        EnterInternalCallOf<icall::TouchScreenKeyboard_get_text>([](System::Object*) { return NewManagedString(s_KeyboardText); });
+        EnterInternalCallOf<icall::TouchScreenKeyboard_SetSelection>([](int32_t start, int32_t length) {
             s_Host.push_back("select " + std::to_string(start) + " " + std::to_string(length));
         });
     }

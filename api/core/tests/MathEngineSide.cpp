@@ -68,22 +68,17 @@ void TRS(const icall::Vector3ABI* translation, const icall::QuaternionABI* rotat
     *result = std::bit_cast<icall::Matrix4x4ABI>(MathEngineSide::matrixAnswer);
 }
 
-template<class Call>
-void Enter(typename Call::Function* function)
-{
-    EnterInternalCall<typename Call::Function>(Call::kName, function);
-}
 } // namespace
 
 void MathEngineSide::Install()
 {
     calls = 0;
-    Enter<icall::Quaternion_FromToRotation_Injected>(&FromToRotation);
-    Enter<icall::Quaternion_Inverse_Injected>(&Inverse);
-    Enter<icall::Quaternion_Lerp_Injected>(&Lerp);
-    Enter<icall::Quaternion_Internal_FromEulerRad_Injected>(&FromEulerRad);
-    Enter<icall::Quaternion_Internal_ToEulerRad_Injected>(&ToEulerRad);
-    Enter<icall::Quaternion_LookRotation_Injected>(&LookRotation);
-    Enter<icall::Matrix4x4_TRS_Injected>(&TRS);
+    EnterInternalCallOf<icall::Quaternion_FromToRotation_Injected>(&FromToRotation);
+    EnterInternalCallOf<icall::Quaternion_Inverse_Injected>(&Inverse);
+    EnterInternalCallOf<icall::Quaternion_Lerp_Injected>(&Lerp);
+    EnterInternalCallOf<icall::Quaternion_Internal_FromEulerRad_Injected>(&FromEulerRad);
+    EnterInternalCallOf<icall::Quaternion_Internal_ToEulerRad_Injected>(&ToEulerRad);
+    EnterInternalCallOf<icall::Quaternion_LookRotation_Injected>(&LookRotation);
+    EnterInternalCallOf<icall::Matrix4x4_TRS_Injected>(&TRS);
 }
 } // namespace MathTests

@@ -29,6 +29,13 @@ void EnterInternalCall(const char* name, F* function)
     EnterInternalCall(name, reinterpret_cast<void*>(function), InternalCallTypeOf<F*>());
 }
 
+// The same for a call described by its ABI record (its kName and Function).
+template<class Call>
+void EnterInternalCallOf(typename Call::Function* function)
+{
+    EnterInternalCall<typename Call::Function>(Call::kName, function);
+}
+
 // The slot of one managed wrapper: resolved on first use from its full signature;
 // System.MissingMethodException (naming the signature) while absent, retried on the next call.
 // Once resolved, a call costs one atomic load and one indirect call.

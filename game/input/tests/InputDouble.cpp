@@ -81,12 +81,6 @@ InputStore& Store()
     return store;
 }
 
-template<class Call>
-void EnterInputCall(typename Call::Function* function)
-{
-    EnterInternalCall<typename Call::Function>(Call::kName, function);
-}
-
 const InputFrame::TouchPoint& TouchAt(int32_t index)
 {
     return Store().frame.touches.at(size_t(index));
@@ -106,19 +100,19 @@ icall::Vector3ABI CameraPosition(System::Object* camera)
 
 void InstallInputDouble()
 {
-    EnterInputCall<icall::TextMesh_get_color_Injected>([](System::Object* self, icall::ColorABI* result) {
+    EnterInternalCallOf<icall::TextMesh_get_color_Injected>([](System::Object* self, icall::ColorABI* result) {
         auto found = Store().textColours.find(self);
         *result = found == Store().textColours.end() ? icall::ColorABI{1.0f, 1.0f, 1.0f, 1.0f} : found->second;
     });
-    EnterInputCall<icall::Rigidbody_AddForce_Injected>([](System::Object*, const icall::Vector3ABI* force, int32_t mode) {
+    EnterInternalCallOf<icall::Rigidbody_AddForce_Injected>([](System::Object*, const icall::Vector3ABI* force, int32_t mode) {
         Store().forces.push_back({{force->x, force->y, force->z}, mode});
     });
     // Screen points map one to one onto the planes in front of the camera at z = -10.
-    EnterInputCall<icall::Camera_ScreenToWorldPoint_Injected>(
+    EnterInternalCallOf<icall::Camera_ScreenToWorldPoint_Injected>(
         [](System::Object*, const icall::Vector3ABI* at, int32_t, icall::Vector3ABI* result) { *result = {at->x, at->y, at->z - 10.0f}; });
-    EnterInputCall<icall::TextMesh_set_color_Injected>([](System::Object* self, const icall::ColorABI* value) { Store().textColours[self] = *value; });
-    EnterInputCall<icall::Time_get_unscaledDeltaTime>([] { return Store().frame.unscaledDeltaTime; });
-    EnterInputCall<icall::Collider_Raycast_Injected>([](System::Object* self, const icall::RayABI* ray, float distance, bool* hasHit, icall::RaycastHitABI* hit) {
+    EnterInternalCallOf<icall::TextMesh_set_color_Injected>([](System::Object* self, const icall::ColorABI* value) { Store().textColours[self] = *value; });
+    EnterInternalCallOf<icall::Time_get_unscaledDeltaTime>([] { return Store().frame.unscaledDeltaTime; });
+    EnterInternalCallOf<icall::Collider_Raycast_Injected>([](System::Object* self, const icall::RayABI* ray, float distance, bool* hasHit, icall::RaycastHitABI* hit) {
         *hit = icall::RaycastHitABI{};
         auto found = Store().boxes.find(self);
         const float at = found == Store().boxes.end() ? -1.0f : RayToBox(*ray, found->second.first, found->second.second);
@@ -126,8 +120,8 @@ void InstallInputDouble()
         hit->distance = *hasHit ? at : 0.0f;
     });
     EnterInternalCall<bool(System::Object*)>("RederEngine.Collider2D::get_isTrigger", [](System::Object* self) { return Store().triggers.count(self) != 0; });
-    EnterInputCall<icall::Input_get_touchCount>([] { return int32_t(Store().frame.touches.size()); });
-    EnterInputCall<icall::Input_GetTouch_Injected>([](int32_t index, icall::TouchABI* result) {
+    EnterInternalCallOf<icall::Input_get_touchCount>([] { return int32_t(Store().frame.touches.size()); });
+    EnterInternalCallOf<icall::Input_GetTouch_Injected>([](int32_t index, icall::TouchABI* result) {
         const InputFrame::TouchPoint& touch = TouchAt(index);
         *result = icall::TouchABI{};
         result->fingerId = touch.id;
@@ -135,34 +129,34 @@ void InstallInputDouble()
         result->phase = touch.phase;
         result->type = touch.type;
     });
-    EnterInputCall<icall::Input_GetMouseButton>([](int32_t button) { return button < 3 && Store().frame.mouseHeld[button]; });
-    EnterInputCall<icall::Input_GetMouseButtonDown>([](int32_t button) { return button < 3 && Store().frame.mouseDown[button]; });
-    EnterInputCall<icall::Input_GetMouseButtonUp>([](int32_t button) { return button < 3 && Store().frame.mouseUp[button]; });
-    EnterInputCall<icall::Input_get_mousePosition_Injected>([](icall::Vector3ABI* result) { *result = {Store().frame.mouseX, Store().frame.mouseY, 0.0f}; });
-    EnterInputCall<icall::Input_GetAxisRaw>([](ManagedStringRef name) {
+    EnterInternalCallOf<icall::Input_GetMouseButton>([](int32_t button) { return button < 3 && Store().frame.mouseHeld[button]; });
+    EnterInternalCallOf<icall::Input_GetMouseButtonDown>([](int32_t button) { return button < 3 && Store().frame.mouseDown[button]; });
+    EnterInternalCallOf<icall::Input_GetMouseButtonUp>([](int32_t button) { return button < 3 && Store().frame.mouseUp[button]; });
+    EnterInternalCallOf<icall::Input_get_mousePosition_Injected>([](icall::Vector3ABI* result) { *result = {Store().frame.mouseX, Store().frame.mouseY, 0.0f}; });
+    EnterInternalCallOf<icall::Input_GetAxisRaw>([](ManagedStringRef name) {
         auto found = Store().frame.axes.find(name.ToCoreString().c_str());
         return found == Store().frame.axes.end() ? 0.0f : found->second;
     });
-    EnterInputCall<icall::Input_GetButton>([](ManagedStringRef name) { return Has(Store().frame.buttonsHeld, name); });
-    EnterInputCall<icall::Input_GetButtonDown>([](ManagedStringRef name) { return Has(Store().frame.buttonsDown, name); });
-    EnterInputCall<icall::Input_GetButtonUp>([](ManagedStringRef name) { return Has(Store().frame.buttonsUp, name); });
-    EnterInputCall<icall::Input_get_inputString>([] { return Str(Store().frame.typed.c_str()).Get(); });
-    EnterInputCall<icall::Input_get_anyKeyDown>([] { return Store().frame.anyKeyDown; });
-    EnterInputCall<icall::Input_GetJoystickNames>([]() -> System::Object* {
+    EnterInternalCallOf<icall::Input_GetButton>([](ManagedStringRef name) { return Has(Store().frame.buttonsHeld, name); });
+    EnterInternalCallOf<icall::Input_GetButtonDown>([](ManagedStringRef name) { return Has(Store().frame.buttonsDown, name); });
+    EnterInternalCallOf<icall::Input_GetButtonUp>([](ManagedStringRef name) { return Has(Store().frame.buttonsUp, name); });
+    EnterInternalCallOf<icall::Input_get_inputString>([] { return Str(Store().frame.typed.c_str()).Get(); });
+    EnterInternalCallOf<icall::Input_get_anyKeyDown>([] { return Store().frame.anyKeyDown; });
+    EnterInternalCallOf<icall::Input_GetJoystickNames>([]() -> System::Object* {
         const std::vector<std::string>& names = Store().frame.joystickNames;
         Ref<System::Array<System::String>> array = System::Array<System::String>::New(int32_t(names.size()));
         for (size_t i = 0; i < names.size(); ++i)
             array->begin()[i] = Str(names[i].c_str());
         return array.Get();
     });
-    EnterInputCall<icall::GameObject_get_activeInHierarchy>(
+    EnterInternalCallOf<icall::GameObject_get_activeInHierarchy>(
         [](System::Object* self) { return Ref<RederEngine::GameObject>(static_cast<RederEngine::GameObject*>(self))->get_activeSelf(); });
-    EnterInputCall<icall::Camera_get_main>([]() -> System::Object* {
+    EnterInternalCallOf<icall::Camera_get_main>([]() -> System::Object* {
         Ref<RederEngine::Camera> camera = Store().camera.Get();
         return RederEngine::Object::OperatorBool(camera) ? camera.Get() : nullptr;
     });
-    EnterInputCall<icall::Camera_get_orthographic>([](System::Object*) { return Store().orthographic; });
-    EnterInputCall<icall::Camera_ScreenPointToRay_Injected>([](System::Object* self, const icall::Vector2ABI* point, int32_t, icall::RayABI* ray) {
+    EnterInternalCallOf<icall::Camera_get_orthographic>([](System::Object*) { return Store().orthographic; });
+    EnterInternalCallOf<icall::Camera_ScreenPointToRay_Injected>([](System::Object* self, const icall::Vector2ABI* point, int32_t, icall::RayABI* ray) {
         const icall::Vector3ABI at = CameraPosition(self);
         if (Store().orthographic)
         {
@@ -175,7 +169,7 @@ void InstallInputDouble()
         // The engine's perspective ray starts on the near plane, not at the camera.
         *ray = {{at.x + dx * 0.3f, at.y + dy * 0.3f, at.z + 0.3f}, {dx / length, dy / length, 1.0f / length}};
     });
-    EnterInputCall<icall::Collider2D_OverlapPoint_Injected>([](System::Object* self, const icall::Vector2ABI* point) {
+    EnterInternalCallOf<icall::Collider2D_OverlapPoint_Injected>([](System::Object* self, const icall::Vector2ABI* point) {
         auto found = Store().colliders.find(self);
         if (found == Store().colliders.end())
             return false;

@@ -35,32 +35,26 @@ std::string NameOf(System::Object* component)
     return Ref<RederEngine::Component>(static_cast<RederEngine::Component*>(component))->get_gameObject()->get_name()->ToUtf8();
 }
 
-template<class Call>
-void Enter(typename Call::Function* function)
-{
-    EnterInternalCall<typename Call::Function>(Call::kName, function);
-}
-
 void InstallPlayerDoubles()
 {
-    Enter<icall::ParticleSystem_Play>([](System::Object* self, bool) { Calls().heard.push_back("play " + NameOf(self)); });
-    Enter<icall::ParticleSystem_Pause>([](System::Object* self, bool) { Calls().heard.push_back("pause " + NameOf(self)); });
-    Enter<icall::ParticleSystem_Stop>([](System::Object* self, bool, int32_t) { Calls().heard.push_back("stop " + NameOf(self)); });
-    Enter<icall::ParticleSystem_IsAlive>([](System::Object*, bool) { return Calls().alive; });
-    Enter<icall::MainModule_GetLoop>([](System::Object*) { return Calls().loop; });
-    Enter<icall::MainModule_GetStartColor>([](System::Object*, icall::MinMaxGradientABI* gradient) {
+    EnterInternalCallOf<icall::ParticleSystem_Play>([](System::Object* self, bool) { Calls().heard.push_back("play " + NameOf(self)); });
+    EnterInternalCallOf<icall::ParticleSystem_Pause>([](System::Object* self, bool) { Calls().heard.push_back("pause " + NameOf(self)); });
+    EnterInternalCallOf<icall::ParticleSystem_Stop>([](System::Object* self, bool, int32_t) { Calls().heard.push_back("stop " + NameOf(self)); });
+    EnterInternalCallOf<icall::ParticleSystem_IsAlive>([](System::Object*, bool) { return Calls().alive; });
+    EnterInternalCallOf<icall::MainModule_GetLoop>([](System::Object*) { return Calls().loop; });
+    EnterInternalCallOf<icall::MainModule_GetStartColor>([](System::Object*, icall::MinMaxGradientABI* gradient) {
         *gradient = icall::MinMaxGradientABI{};
         gradient->maxColor = Calls().startColor;
     });
-    Enter<icall::MainModule_SetStartColor>([](System::Object* self, const icall::MinMaxGradientABI* gradient) {
+    EnterInternalCallOf<icall::MainModule_SetStartColor>([](System::Object* self, const icall::MinMaxGradientABI* gradient) {
         Calls().heard.push_back("colour " + NameOf(self) + " " + std::to_string(gradient->mode) + " " + std::to_string(gradient->maxColor.g));
     });
-    Enter<icall::Animator_StringToHash>([](ManagedStringRef name) { return int32_t(name.ToCoreString().size()); });
-    Enter<icall::Animator_SetTriggerString>([](System::Object*, ManagedStringRef name) { Calls().heard.push_back("trigger " + std::string(name.ToCoreString().c_str())); });
-    Enter<icall::Animator_Play>([](System::Object*, int32_t hash, int32_t layer, float time) {
+    EnterInternalCallOf<icall::Animator_StringToHash>([](ManagedStringRef name) { return int32_t(name.ToCoreString().size()); });
+    EnterInternalCallOf<icall::Animator_SetTriggerString>([](System::Object*, ManagedStringRef name) { Calls().heard.push_back("trigger " + std::string(name.ToCoreString().c_str())); });
+    EnterInternalCallOf<icall::Animator_Play>([](System::Object*, int32_t hash, int32_t layer, float time) {
         Calls().heard.push_back("state " + std::to_string(hash) + " layer " + std::to_string(layer) + " at " + std::to_string(time));
     });
-    Enter<icall::Animator_get_hasBoundPlayables>([](System::Object*) { return Calls().boundPlayables; });
+    EnterInternalCallOf<icall::Animator_get_hasBoundPlayables>([](System::Object*) { return Calls().boundPlayables; });
 }
 
 class EffectAnimationPartTest : public testing::Test
