@@ -31,10 +31,14 @@
 #include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/bindings/Physics3DBindings.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/renderer/Renderer.h"
+#include "engine/render/renderer/RendererBindings.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/ScriptingBridge.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoBehaviourBindings.h"
 #include "engine/scripting/bindings/CameraABI.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
@@ -128,6 +132,8 @@ void StartCharacterScripting()
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kPhysics2DBindingClasses, kPhysics2DBindingClasses + kPhysics2DBindingClassCount);
         classes.insert(classes.end(), kPhysics3DBindingClasses, kPhysics3DBindingClasses + kPhysics3DBindingClassCount);
+        classes.push_back({"RederEngine.Renderer", &RegisterRendererInternalCalls});
+        classes.push_back({"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInternalCalls}); // coroutines
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
         // The world has no cameras: the camera service lives without one unless a test sets one.
@@ -161,6 +167,7 @@ void CharacterWorldTest::SetUp()
     RegisterPhysicsClasses();
     MonoManager::RegisterClass("Core");
     InputManager::RegisterClass("Core"); // the developer controls read keys
+    Renderer::RegisterClass("Core"), MeshRenderer::RegisterClass("Core"); // pieces hide and show their renderers
     RegisterScriptComponentClasses();
     InitializeTypeRegistry();
     ClearComponentRequirementTables();
