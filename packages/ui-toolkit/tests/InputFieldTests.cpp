@@ -7,6 +7,7 @@
 #include <vector>
 #include "api/core/GameObject.h"
 #include "engine/objects/DelayedCallManager.h"
+#include "engine/objects/GUIEventManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/TouchScreenKeyboardABI.h"
@@ -274,6 +275,39 @@ TEST_F(InputFieldTest, ReturnEndsOrInsertsByLineModeAndEscapeRestoresTheStartVal
     m_Field->EndEditing();
     EXPECT_EQ("start", Value()) << "Escape restores the value the edit began with";
     EXPECT_EQ("ended start", m_Heard.back());
+}
+
+TEST_F(InputFieldTest, QueuedKeyEventsEditTheSelectedFieldUntilOneEndsTheEdit)
+{
+    auto queueKey = [](int32_t keyCode, char16_t character) {
+        GUIEventRecord key;
+        key.type = kGUIEventKeyDown;
+        key.keycode = uint16_t(keyCode);
+        key.character = character;
+        GetGUIEventManager().QueueEvent(key);
+    };
+    GetGUIEventManager().Clear();
+    EditInPlace("ab");
+    m_Field->SetCursorIndex(2);
+    queueKey(u'c', u'c');
+    GUIEventRecord keyUp;
+    keyUp.type = kGUIEventKeyUp;
+    GetGUIEventManager().QueueEvent(keyUp);
+    queueKey(u'd', u'd');
+    Ref<SystemEventRecord> record = New<SystemEventRecord>(m_System);
+    m_Field->HandleSelectedUpdate(record);
+    EXPECT_EQ("abcd", Value()) << "every key down of the frame, other events skipped";
+    EXPECT_EQ("abcd", Shown());
+    EXPECT_TRUE(record->IsUsed());
+    EXPECT_EQ(0u, GetGUIEventManager().GetEventCount());
+
+    queueKey(13, u'\r'); // Return ends a single-line edit; the keys after it wait
+    queueKey(u'e', u'e');
+    m_Field->HandleSelectedUpdate(New<SystemEventRecord>(m_System));
+    EXPECT_FALSE(m_Field->IsEditing());
+    EXPECT_EQ("abcd", Value());
+    EXPECT_EQ(1u, GetGUIEventManager().GetEventCount());
+    GetGUIEventManager().Clear();
 }
 
 TEST_F(InputFieldTest, ShortcutsCopyPasteAndSelectUnderTheFieldsRules)
