@@ -1,6 +1,9 @@
 #include "game/levels/map/MapClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/levels/map/AnimatedItemRow.h"
+#include "game/levels/map/CameraMenuScreen.h"
+#include "game/levels/map/DeferredCallScreen.h"
 #include "game/levels/map/MapLevelMarker.h"
 #include "game/levels/map/MapPager.h"
 #include "game/levels/map/MapPages.h"
@@ -9,6 +12,8 @@
 #include "game/levels/map/MapSession.h"
 #include "game/levels/map/MapStandIns.h"
 #include "game/levels/map/MapTouchSurface.h"
+#include "game/levels/map/RecordBrowserWindow.h"
+#include "game/levels/map/TitleScreen.h"
 
 void RegisterMapClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -40,4 +45,23 @@ void RegisterMapClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ScreenBehaviour);
     REDER_ASSEMBLY_CLASS(LevelChosenHandler);
     REDER_ASSEMBLY_CLASS(MapScreenHost);
+    REDER_ASSEMBLY_CLASS(AnimatedItemRow::Item);
+    REDER_ASSEMBLY_CLASS(AnimatedItemRow);
+    REDER_ASSEMBLY_CLASS(TitleLogo);
+    REDER_ASSEMBLY_CLASS(OutroFunction);
+    REDER_ASSEMBLY_CLASS(TitleContinueHandler);
+    REDER_ASSEMBLY_CLASS(TitleScreen);
+    REDER_ASSEMBLY_CLASS(CameraMenuScreen);
+    REDER_ASSEMBLY_CLASS(DeferredCallData);
+    REDER_ASSEMBLY_CLASS(ScreenCompanion);
+    REDER_ASSEMBLY_CLASS(DelayCoroutine);
+    REDER_ASSEMBLY_CLASS(DeferredCallScreen);
+    REDER_ASSEMBLY_CLASS(RecordSummary);
+    REDER_ASSEMBLY_CLASS(RecordEntry);
+    REDER_ASSEMBLY_CLASS(RecordDetailItem);
+    REDER_ASSEMBLY_CLASS(RecordDetails);
+    REDER_ASSEMBLY_CLASS(RecordEntryData);
+    REDER_ASSEMBLY_CLASS(EntryPlayer);
+    REDER_ASSEMBLY_CLASS(RecordService);
+    REDER_ASSEMBLY_CLASS(RecordBrowserWindow);
 }

@@ -1,5 +1,7 @@
 #include "game/levels/map/tests/MapTestWorld.h"
 
+#include "game/levels/map/tests/MapDoubles.h"
+
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/assets/AssetRegistry.h"
@@ -165,3 +167,6 @@ float MapTestWorld::CameraMaxY()
     return CameraService::get_Instance()->get_Bounds().get_maxY();
 }
 } // namespace MapTests
+
+REDER_CLASS_BEGIN(MapTests::FixedRecords, "", "FixedRecords")
+REDER_CLASS_END()
