@@ -1,11 +1,18 @@
 // The map session over a small world: which slots are open, the camera's upper bound, what a
 // refresh marks as new, and paging with the stick.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/StandInCalls.h"
 #include "game/camera/CameraService.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/input/GameInput.h"
+#include "game/input/TouchEventArgs.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/levels/map/MapPager.h"
 #include "game/levels/map/tests/MapTestWorld.h"
+#include "game/tests/SceneDouble.h"
 
 namespace
 {
@@ -106,5 +113,58 @@ TEST(MapSession, HoldingTheStickStepsOnePageAndStepsAgainOnlyAfterItReturned)
     axes["Horizontal"] = -1.0f;
     world.Frame();
     EXPECT_EQ(world.map->get_ShownPage(), 2) << "within 0.15 s of the last step";
+}
+} // namespace
+
+namespace
+{
+using MapTests::MapTestWorld;
+
+TEST(MapSession, AMarkerTouchedDuringTheRevealIsSelectedWhenItEnds)
+{
+    MapTestWorld world({3});
+    world.Complete(0, 0);
+    world.Complete(0, 1);
+    world.Begin(0, 1, true);
+    Ref<TouchEventArgs> touch = New<TouchEventArgs>(RederEngine::Ray{}, 1, TouchEventArgs::kDirect, 0.0f, 0.0f);
+    touch->Data = world.Slot(0, 0);
+    world.map->OnMarkerTouched(nullptr, touch);
+    EXPECT_EQ(world.map->pendingSlot.Get(), world.Slot(0, 0).Get()) << "not ready during the reveal";
+    StandInCalls::Take();
+    world.Run(1.0f);
+    EXPECT_EQ(world.done, 1);
+    EXPECT_EQ(world.map->pendingSlot.Get(), nullptr);
+    const std::vector<std::string> calls = StandInCalls::Take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "MapWalker.GoTowards 0"), 1) << "the remembered slot, after the walk to the news";
+}
+
+TEST(MapSession, TheDeveloperKeysFinishTheNextLevelAndLockEverything)
+{
+    MapTestWorld world({2, 1});
+    world.Begin(0, 0, true);
+    Ref<GameConfig> config = GameConfig::Create();
+    config->developerMode = true;
+    StaticsOf<GameConfig>().instance = config;
+    StandInCalls::Take();
+
+    GameTests::Scene().keysDown = {110};
+    world.Frame();
+    GameTests::Scene().keysDown.clear();
+    Ref<ProgressRecord> first = world.progress->GetOrAddRecord(world.At(0, 0));
+    EXPECT_TRUE(first->completed);
+    EXPECT_EQ(first->collected, 10) << "the map's total";
+    EXPECT_FALSE(world.progress->GetOrAddRecord(world.At(0, 1))->completed);
+    const std::vector<std::string> calls = StandInCalls::Take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Notice.Show finished 1-1"), calls.end());
+
+    GameTests::Scene().keysHeld = {GameInput::kLeftShift};
+    GameTests::Scene().keysDown = {112};
+    world.Frame();
+    GameTests::Scene().keysDown.clear();
+    GameTests::Scene().keysHeld.clear();
+    EXPECT_FALSE(world.progress->GetOrAddRecord(world.At(0, 0))->completed);
+    EXPECT_TRUE(world.Slot(0, 0)->marker->open) << "the map was opened again";
+    EXPECT_FALSE(world.Slot(0, 1)->marker->open);
 }
 } // namespace
