@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/camera/CameraService.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/context/GameContext.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/framework/timing/ActionManager.h"
@@ -13,6 +14,7 @@
 #include "game/input/TouchInputManager.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/tests/SceneDouble.h"
+#include "platform/linux/incontrol/InControl.h"
 
 namespace MapTests
 {
