@@ -159,6 +159,34 @@ TEST_F(MenuScreenTest, TheTitleIgnoresButtonsDuringTheIntroAndDismissesAtTheProm
     EXPECT_FALSE((*title->extras)[1]->get_activeSelf());
 }
 
+TEST_F(MenuScreenTest, ThePromptFollowsTheInputModeAndTheDeveloperBackSkipsTheOutro)
+{
+    Ref<TitleScreen> title = New<RederEngine::GameObject>(Str("Title"))->AddComponent<TitleScreen>();
+    title->logos = New<List<TitleLogo>>();
+    title->extras = System::Array<RederEngine::GameObject>::New(2);
+    (*title->extras)[1] = New<RederEngine::GameObject>(Str("Prompt"));
+    std::vector<bool> withOutro;
+    title->set_OnContinue(TitleContinueHandler::FromLambda([&](Ref<OutroFunction> play) { withOutro.push_back(static_cast<bool>(play)); }));
+    title->Start();
+    StaticsOf<GameInput>().Mode = GameInput::kModeTouch;
+    Frame();
+    title->Update();
+    EXPECT_EQ(title->promptText->ToUtf8(), "title_prompt_touch") << "no localisation: the key itself";
+    StaticsOf<GameInput>().Mode = GameInput::kModeController;
+    title->Update();
+    EXPECT_EQ(title->promptText->ToUtf8(), "title_prompt_pad") << "in the same frame";
+
+    GameTests::Input().buttonsDown.insert("Pause");
+    Frame();
+    title->Update();
+    EXPECT_TRUE(withOutro.empty()) << "back continues only for developers";
+    Ref<GameConfig> config = GameConfig::Create();
+    config->developerMode = true;
+    StaticsOf<GameConfig>().instance = config;
+    title->Update();
+    EXPECT_EQ(withOutro, (std::vector<bool>{false}));
+}
+
 TEST_F(MenuScreenTest, ALanguageWithoutALogoShowsTheFirst)
 {
     Ref<Localisation> localisation = Cast<Localisation>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<Localisation>()));
