@@ -1,6 +1,7 @@
 // The pager of the map's canvas: its value is the shown page as a fraction of the page count;
 // any change of the value steps one page, at most once every 0.15 s; a press opens the overview.
 #pragma once
+#include "engine/scripting/runtime/ManagedException.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 
 class MapSession;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include "api/core/GameObject.h"
+#include "api/core/Input.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"

@@ -5,6 +5,7 @@
 #include "game/StandInCalls.h"
 #include "game/input/GameInput.h"
 #include "game/levels/map/MapLevelMarker.h"
+#include "game/levels/map/MapPager.h"
 #include "game/levels/map/MapPages.h"
 #include "game/levels/map/MapSession.h"
 

@@ -2,10 +2,11 @@
 // language, waits in the prompt state for any button or touch with a prompt that matches the
 // input mode, then hands the game flow a function that plays the outro and reports its length.
 #pragma once
+#include "api/animation/Animation.h"
+#include "api/core/Camera.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Renderer.h"
 #include "api/core/Sprite.h"
-#include "api/animation/Animation.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
