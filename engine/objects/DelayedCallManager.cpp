@@ -31,6 +31,12 @@ DelayedCallManager& GetDelayedCallManagerInstance()
 
 void DestroyObjectAfterDelay(Object& object, float delay)
 {
+    // A program without the player loop (the bundle tool) has no call manager to wait on.
+    if (GetGameManagerByIndex(kManagerDelayedCallManager) == nullptr)
+    {
+        DestroyObjectIfAllowed(&object);
+        return;
+    }
     GetDelayedCallManagerInstance().ScheduleCall(DestroyDelayed, &object, nullptr, nullptr, kDestroyMode, delay, 0.0f);
 }
 

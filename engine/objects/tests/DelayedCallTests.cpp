@@ -248,6 +248,16 @@ TEST_F(DelayedCallTest, DelayedDestructionHappensWhenDue)
     EXPECT_FALSE(IsRegisteredInstanceID(doomedID));
 }
 
+TEST_F(DelayedCallTest, WithoutACallManagerADelayedDestructionHappensAtOnce)
+{
+    GameObject& doomed = NewTestGameObject("doomed");
+    InstanceID doomedID = doomed.GetInstanceID();
+    SetGameManagerByIndex(kManagerDelayedCallManager, nullptr);
+    DestroyObjectAfterDelay(doomed, 0.5f);
+    SetGameManagerByIndex(kManagerDelayedCallManager, calls);
+    EXPECT_FALSE(IsRegisteredInstanceID(doomedID));
+}
+
 TEST_F(DelayedCallTest, NonFiniteTimesAndNegativeRepeatRatesAreRefused)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
