@@ -5,7 +5,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "game/framework/timing/TimerService.h"
-#include "game/levels/map/ScreenBehaviour.h"
+#include "api/core/MonoBehaviour.h"
 
 class DeferredCallScreen;
 
@@ -44,14 +44,15 @@ class DelayCoroutine final : public System::Object, public System::Collections::
     Ref<System::Action> callback;
 };
 
-class DeferredCallScreen final : public ScreenBehaviour
+class DeferredCallScreen final : public RederEngine::MonoBehaviour
 {
-    REDER_CLASS(DeferredCallScreen, ScreenBehaviour);
+    REDER_CLASS(DeferredCallScreen, RederEngine::MonoBehaviour);
     static constexpr const char* kObjectName = "DeferredCallScreen";
 
     void ctor();
     static Ref<DeferredCallScreen> Create();
-    bool get_KeepsScene() override { return true; }
+    // The screen flags the screen manager reads.
+    bool get_KeepsScene() { return true; }
     bool get_Modal() { return false; }
     void Play(Ref<System::Object> data);
     void SetCompanionActive(bool on);

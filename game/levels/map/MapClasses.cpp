@@ -26,7 +26,7 @@ void RegisterMapClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(MapWalker);
     REDER_ASSEMBLY_CLASS(WorldMapCanvas);
     REDER_ASSEMBLY_CLASS(MapLevelPanel);
-    REDER_ASSEMBLY_CLASS(MenuNavigator);
+    REDER_ASSEMBLY_CLASS(MapNavigator);
     REDER_ASSEMBLY_CLASS(MapDialog);
     REDER_ASSEMBLY_CLASS(MapPopup);
     REDER_ASSEMBLY_CLASS(MarkerStatistic);
@@ -42,7 +42,6 @@ void RegisterMapClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(MapPageChangeStep);
     REDER_ASSEMBLY_CLASS(MapTouchSurface);
     REDER_ASSEMBLY_CLASS(MapPager);
-    REDER_ASSEMBLY_CLASS(ScreenBehaviour);
     REDER_ASSEMBLY_CLASS(LevelChosenHandler);
     REDER_ASSEMBLY_CLASS(MapScreenHost);
     REDER_ASSEMBLY_CLASS(AnimatedItemRow::Item);

@@ -85,11 +85,6 @@ void MapScreenHost::RaiseLevelChosen(const Ref<System::Object>& level)
         levelChosen->Invoke(level, this);
 }
 
-REDER_CLASS_BEGIN(ScreenBehaviour, "", "ScreenBehaviour")
-    REDER_METHOD(Hide);
-    REDER_METHOD(get_KeepsScene);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(LevelChosenHandler, "", "LevelChosenHandler")
 REDER_CLASS_END()
 
@@ -108,6 +103,7 @@ REDER_CLASS_BEGIN(MapScreenHost, "", "MapScreenHost")
     REDER_METHOD(get_IsPopupOpen);
     REDER_METHOD(SetPopupVisible);
     REDER_METHOD(get_Self);
+    REDER_METHOD(get_KeepsScene);
     REDER_METHOD(OnOpened);
     REDER_METHOD(TryRequestReview);
     REDER_METHOD(RaiseLevelChosen);

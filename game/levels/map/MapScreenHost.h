@@ -5,7 +5,7 @@
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/levels/LevelAddress.h"
-#include "game/levels/map/ScreenBehaviour.h"
+#include "api/core/MonoBehaviour.h"
 
 class MapScreenHost;
 class MapSession;
@@ -15,9 +15,9 @@ class LevelChosenHandler final : public DelegateOf<LevelChosenHandler, void(Ref<
     REDER_CLASS(LevelChosenHandler, System::MulticastDelegate);
 };
 
-class MapScreenHost final : public ScreenBehaviour
+class MapScreenHost final : public RederEngine::MonoBehaviour
 {
-    REDER_CLASS(MapScreenHost, ScreenBehaviour);
+    REDER_CLASS(MapScreenHost, RederEngine::MonoBehaviour);
     static constexpr const char* kObjectName = "MapScreenHost";
     static constexpr int32_t kPopupInputLevel = 5;
 
@@ -28,6 +28,8 @@ class MapScreenHost final : public ScreenBehaviour
     bool get_IsPopupOpen();
     void SetPopupVisible(bool visible);
     Ref<MapScreenHost> get_Self() { return this; }
+    // The screen flag the screen manager reads.
+    bool get_KeepsScene() { return false; }
     void OnOpened();
     bool TryRequestReview();
     void RaiseLevelChosen(const Ref<System::Object>& level);

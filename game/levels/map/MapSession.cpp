@@ -68,7 +68,7 @@ void MapSession::Awake()
     highlighter = New<MapPageHighlighter>(self);
     ShowPage(0);
 
-    navigator = New<MenuNavigator>();
+    navigator = New<MapNavigator>();
     navigator->Init(panel, input, -1);
 }
 

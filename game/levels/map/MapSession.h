@@ -59,7 +59,7 @@ class MapSession final : public RederEngine::MonoBehaviour
     int32_t get_ViewMode() { return viewMode; }
     int32_t get_ShownPage() { return overlay->shownPage; }
     int32_t get_PageCount();
-    Ref<MenuNavigator> get_Navigator() { return navigator; }
+    Ref<MapNavigator> get_Navigator() { return navigator; }
     bool get_IsReady();
     void PlaySound(int32_t id);
     void PlaySoundNamed(const Ref<System::String>& name);
@@ -150,7 +150,7 @@ class MapSession final : public RederEngine::MonoBehaviour
     Ref<System::Array<int32_t>> pageSounds;
     bool pageSoundsEnabled;
     Ref<GameInput> input;
-    Ref<MenuNavigator> navigator;
+    Ref<MapNavigator> navigator;
     Ref<MapPageHighlighter> highlighter;
     int32_t levelStartSound;
     int32_t playRequestSound;

@@ -81,14 +81,14 @@ void MapLevelPanel::RequestPlay(const Ref<System::Object>& level)
         onPlay->Invoke(level);
 }
 
-void MenuNavigator::Init(const Ref<RederEngine::Component>& uiRoot, const Ref<GameInput>& layer, int32_t level)
+void MapNavigator::Init(const Ref<RederEngine::Component>& uiRoot, const Ref<GameInput>& layer, int32_t level)
 {
     root = uiRoot;
     input = layer;
     focusLevel = level;
 }
 
-bool MenuNavigator::TrySelect(const Ref<System::Object>& item)
+bool MapNavigator::TrySelect(const Ref<System::Object>& item)
 {
     if (!item || (input && input->IsBlocked()))
         return false;
@@ -96,7 +96,7 @@ bool MenuNavigator::TrySelect(const Ref<System::Object>& item)
     return true;
 }
 
-void MenuNavigator::ReportState(int32_t state)
+void MapNavigator::ReportState(int32_t state)
 {
     if (stateChanged)
         stateChanged->Invoke(state);
@@ -158,7 +158,7 @@ REDER_CLASS_BEGIN(MapLevelPanel, "", "MapLevelPanel")
     REDER_METHOD(RequestPlay);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(MenuNavigator, "", "MenuNavigator")
+REDER_CLASS_BEGIN(MapNavigator, "", "MapNavigator")
     REDER_FIELD(root);
     REDER_FIELD(input);
     REDER_FIELD(focusLevel);

@@ -68,9 +68,9 @@ class MapLevelPanel final : public RederEngine::MonoBehaviour
 };
 
 // Pad focus over a UI root: the selection, the adjusting mode and one state listener.
-class MenuNavigator final : public System::Object
+class MapNavigator final : public System::Object
 {
-    REDER_CLASS(MenuNavigator, System::Object);
+    REDER_CLASS(MapNavigator, System::Object);
     void Init(const Ref<RederEngine::Component>& uiRoot, const Ref<GameInput>& layer, int32_t level);
     void Update() {}
     void CancelAdjust() { adjusting = false; }

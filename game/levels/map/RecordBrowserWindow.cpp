@@ -110,7 +110,7 @@ void RecordBrowserWindow::DrawList(float width)
     recordScroll = GUILayoutControls::BeginScroll(recordScroll, Width(0.3f * width));
     if (records)
     {
-        Ref<RederEngine::GUIStyle> button = RederEngine::GUI::get_skin()->LookupStyle(Str("button"));
+        Ref<RederEngine::GUIStyle> button = RederEngine::GUI::get_skin()->buttonStyle;
         const int32_t alignment = button->get_alignment();
         button->set_alignment(kMiddleLeft);
         for (int32_t i = 0; i < records->get_Count(); ++i)

@@ -7,7 +7,7 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/levels/map/ScreenBehaviour.h"
+#include "api/core/MonoBehaviour.h"
 
 class RecordSummary final : public System::Object
 {
@@ -76,9 +76,9 @@ struct ScaledGui
     static void End();
 };
 
-class RecordBrowserWindow final : public ScreenBehaviour
+class RecordBrowserWindow final : public RederEngine::MonoBehaviour
 {
-    REDER_CLASS(RecordBrowserWindow, ScreenBehaviour);
+    REDER_CLASS(RecordBrowserWindow, RederEngine::MonoBehaviour);
     static constexpr float kReferenceWidth = 1000.0f;
     static constexpr int32_t kMiddleLeft = 3;
     // Bounds on what the service hands in.

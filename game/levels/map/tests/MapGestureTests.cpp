@@ -5,6 +5,8 @@
 #include "api/core/GameObject.h"
 #include "game/camera/CameraService.h"
 #include "game/input/TouchEventArgs.h"
+#include "game/input/TouchInputManager.h"
+#include "game/input/tests/InputDouble.h"
 #include "game/levels/map/MapPager.h"
 #include "game/levels/map/MapTouchSurface.h"
 #include "game/levels/map/tests/MapTestWorld.h"
@@ -143,5 +145,39 @@ TEST(MapGestures, TwoPagerStepsWithinAFractionOfASecondMakeOne)
     EXPECT_FLOAT_EQ(pager->get_Value(), 1.0f) << "the last page";
     pager->set_Value(2.0f);
     EXPECT_EQ(world.map->get_ShownPage(), 2) << "no page beyond the last";
+}
+} // namespace
+
+namespace
+{
+using MapTests::MapTestWorld;
+
+TEST(MapGestures, ScriptedTouchesPinchTheMapThroughTheDispatcher)
+{
+    MapTestWorld world({1, 1, 1});
+    world.Complete(0, 0);
+    world.Complete(1, 0);
+    world.Begin(0, 0, true);
+    world.Run(1.0f);
+    ASSERT_EQ(world.map->interactive, 1);
+    GameTests::MakeMainCamera(true);
+    Ref<RederEngine::BoxCollider2D> screen = world.map->get_gameObject()->AddComponent<RederEngine::BoxCollider2D>();
+    GameTests::SetColliderRect(screen, -10000.0f, -10000.0f, 10000.0f, 10000.0f);
+    world.map->gestures->Start();
+    auto frame = [&](std::vector<GameTests::InputFrame::TouchPoint> touches) {
+        GameTests::Input().touches = std::move(touches);
+        TouchInputManager::get_Instance()->Update();
+        world.map->gestures->Update();
+        GameTests::Input().touches.clear();
+    };
+    frame({{1, 0, 600, 300, 0}, {2, 0, 700, 300, 0}});
+    frame({{1, 1, 600, 300, 0}, {2, 1, 800, 300, 0}});
+    EXPECT_EQ(world.map->get_ViewMode(), MapSession::kZooming);
+    EXPECT_FLOAT_EQ(world.map->CameraTarget().z, -10.0f) << "spread apart: no nearer than the page";
+    frame({{1, 2, 600, 300, 0}, {2, 3, 800, 300, 0}});
+    EXPECT_EQ(world.map->get_ViewMode(), MapSession::kPageView) << "the pinch ended apart: back on the nearest page";
+    frame({{1, 1, 600, 500, 0}});
+    frame({{1, 3, 600, 500, 0}});
+    EXPECT_EQ(world.map->get_ShownPage(), 0) << "the finger left from the pinch drags nothing";
 }
 } // namespace

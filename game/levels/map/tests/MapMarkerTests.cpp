@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/StandInCalls.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/levels/map/MapScreenHost.h"
 #include "game/levels/map/tests/MapTestWorld.h"
@@ -66,6 +67,43 @@ TEST(MapLevelMarker, ABitmaskStatisticActivatesTheSubObjectsOfItsSetBits)
         EXPECT_EQ(marker->IsSubObjectActive(i), i == 0 || i == 2) << i;
     EXPECT_FALSE(marker->firstIconLit);
     EXPECT_EQ((*marker->icons)[0]->shownVariant, 2) << "icon 0 still shows its variant";
+}
+
+// A marker whose pose has an open range of 10 frames (0) and a full one of 20 (1), with its loop (2).
+Ref<PoseMeshRenderer> PoseOf(const Ref<MapLevelMarker>& marker)
+{
+    Ref<PoseMeshRenderer> renderer = New<RederEngine::GameObject>(Str("Pose"))->AddComponent<PoseMeshRenderer>();
+    renderer->forceVisible = true;
+    renderer->SetAsset(PoseTestAssets::MakeAsset({{"body", -1, std::vector<float>(40, 0.0f), 0.0f, 0.0f}}, {{0, 9}, {10, 29}, {30, 39}}));
+    renderer->OnEnable();
+    (*marker->icons)[0]->group = New<PoseElementGroup>();
+    (*marker->icons)[0]->group->renderer = renderer;
+    marker->openRange = 0;
+    marker->fullRange = 1;
+    marker->fullLoopRange = 2;
+    return renderer;
+}
+
+TEST(MapLevelMarker, AFinishedLevelRestsOnItsLastPoseAndAJustFinishedOneAnimatesFromItsFirst)
+{
+    MapTestWorld world({1});
+    world.Begin(0, 0, false);
+    Ref<MapLevelMarker> marker = world.Slot(0, 0)->marker;
+    Ref<PoseMeshRenderer> renderer = PoseOf(marker);
+    marker->SetState(true, 4, true, false, false);
+    EXPECT_FLOAT_EQ(renderer->currentFrame, 10.0f) << "the end of the open range";
+    EXPECT_FALSE(marker->fullShown);
+
+    marker->SetState(true, 10, true, false, true);
+    EXPECT_TRUE(marker->fullShown);
+    EXPECT_FLOAT_EQ(renderer->currentFrame, 10.0f) << "the first pose of the full range";
+    int32_t revealed = 0;
+    marker->PlayReveal(System::Action::FromLambda([&] { ++revealed; }), world.map);
+    EXPECT_EQ(renderer->get_CurrentRangeIndex(), 1);
+    marker->timers->Update(0.6f);
+    EXPECT_EQ(revealed, 0) << "20 frames at half speed last 2/3 s";
+    marker->timers->Update(0.1f);
+    EXPECT_EQ(revealed, 1);
 }
 
 class MapHostTest : public testing::Test
