@@ -102,6 +102,9 @@
 #include "game/levels/mechanics/ContactAccumulator.h"
 #include "game/levels/mechanics/PhysicsHelpers.h"
 #include "game/levels/mechanics/KindRelays.h"
+#include "game/characters/Character.h"
+#include "game/levels/mechanics/CharacterSpawnElement.h"
+#include "game/levels/mechanics/PickupSpawnerStandIn.h"
 #include "game/levels/mechanics/logic/RandomGeneratorElement.h"
 #include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
@@ -273,6 +276,15 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(KindListReceiver);
     REDER_ASSEMBLY_CLASS(KindContactEvent);
     REDER_ASSEMBLY_CLASS(KindContactRelay);
+    REDER_ASSEMBLY_CLASS(CharacterEventHandler);
+    REDER_ASSEMBLY_CLASS(PickupReward);
+    REDER_ASSEMBLY_CLASS(PickupRewardRemover);
+    REDER_ASSEMBLY_CLASS(PickupSpawnerStandIn);
+    REDER_ASSEMBLY_CLASS(StateParameter);
+    REDER_ASSEMBLY_CLASS(IParameterisedState);
+    REDER_ASSEMBLY_CLASS(CharacterSpawnListener);
+    REDER_ASSEMBLY_CLASS(RewardCollector);
+    REDER_ASSEMBLY_CLASS(CharacterSpawnElement);
     REDER_ASSEMBLY_CLASS(CameraShakeStandIn);
     REDER_ASSEMBLY_CLASS(ShakeCameraElement);
     REDER_ASSEMBLY_CLASS(ColliderBranchElement);

@@ -160,4 +160,8 @@ class GameConfig final : public RederEngine::ScriptableObject
     Ref<System::Object> prefetcher;
     Ref<System::Collections::Generic::List<PlatformProfile>> profiles;
     Ref<PlatformProfile> activeProfile;
+    // What one creature's first death adds to the run's tally, and the bits a spawn keeps of it.
+    int32_t tallyValue;
+    // The chance in [0, 1] that a creature's death throws a bonus reward.
+    float rewardChance;
 };

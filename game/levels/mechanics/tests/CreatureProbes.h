@@ -1,0 +1,31 @@
+// Doubles for the creature and spawn tests: an animation player that keeps only its state index.
+#pragma once
+#include "game/characters/AnimStatePlayer.h"
+
+namespace CharacterTests
+{
+// Keeps only the current state index; it makes its own states on Awake, so copies of it play too.
+class IndexOnlyPlayer final : public AnimStatePlayer
+{
+    REDER_CLASS(IndexOnlyPlayer, AnimStatePlayer);
+    static constexpr int32_t kStates = 3;
+    void Awake();
+    int32_t StartState(int32_t index, bool) override { return index; }
+    void StopState() override {}
+    float get_StateLength() override { return 0.5f; }
+    Ref<WeightedEntry> PlayStateVariant(int32_t) override { return nullptr; }
+    Ref<WeightedEntry> PlayStateVariant(int32_t, bool) override { return nullptr; }
+    void PlayAnimation(int32_t, bool, float) override {}
+    float get_Speed() override { return 1.0f; }
+    void set_Speed(float) override {}
+    Ref<System::Object> get_CurrentAnimationName() override { return nullptr; }
+    int32_t get_CurrentAnimation() override { return 0; }
+    void PlayAnimation(int32_t) override {}
+    float GetStateLength(int32_t) override { return 0.5f; }
+    RederEngine::Color get_Color() override { return {}; }
+    void SetColor(float, float, float, float) override {}
+    float get_NormalizedTime() override { return 0.0f; }
+    void set_NormalizedTime(float) override {}
+};
+
+} // namespace CharacterTests
