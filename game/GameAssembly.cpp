@@ -105,6 +105,8 @@
 #include "game/characters/Character.h"
 #include "game/levels/mechanics/CharacterSpawnElement.h"
 #include "game/levels/mechanics/PickupSpawnerStandIn.h"
+#include "game/levels/mechanics/CreatureStates.h"
+#include "game/levels/mechanics/BodyContactSensor.h"
 #include "game/levels/mechanics/logic/RandomGeneratorElement.h"
 #include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
@@ -157,7 +159,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ActionEventHandler);
     REDER_ASSEMBLY_CLASS(GameAction);
     REDER_ASSEMBLY_CLASS(TimedAction);
-    REDER_ASSEMBLY_CLASS(IActionTarget);
+    REDER_ASSEMBLY_CLASS(IWanderActionTarget);
     REDER_ASSEMBLY_CLASS(ActionStepHandler);
     REDER_ASSEMBLY_CLASS(ProgressCallback);
     REDER_ASSEMBLY_CLASS(TargetAction);
@@ -285,6 +287,14 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(CharacterSpawnListener);
     REDER_ASSEMBLY_CLASS(RewardCollector);
     REDER_ASSEMBLY_CLASS(CharacterSpawnElement);
+    REDER_ASSEMBLY_CLASS(ActionRecord);
+    REDER_ASSEMBLY_CLASS(IWanderActionTarget);
+    REDER_ASSEMBLY_CLASS(WanderZone);
+    REDER_ASSEMBLY_CLASS(ZoneWanderState);
+    REDER_ASSEMBLY_CLASS(IRefreshable);
+    REDER_ASSEMBLY_CLASS(ContactAttackState);
+    REDER_ASSEMBLY_CLASS(MotionStateBase);
+    REDER_ASSEMBLY_CLASS(BodyContactSensor);
     REDER_ASSEMBLY_CLASS(CameraShakeStandIn);
     REDER_ASSEMBLY_CLASS(ShakeCameraElement);
     REDER_ASSEMBLY_CLASS(ColliderBranchElement);

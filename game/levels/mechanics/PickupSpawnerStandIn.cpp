@@ -111,7 +111,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(PickupSpawnerStandIn, "", "PickupSpawnerStandIn")
     REDER_STATICS();
     REDER_METHOD(SetPrefab);
-    REDER_METHOD(SpawnLimited);
+    REDER_METHOD(SpawnLimited).Out(3);
     REDER_METHOD(Break);
     REDER_METHOD(Reset);
 REDER_CLASS_END()

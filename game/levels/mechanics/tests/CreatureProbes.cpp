@@ -17,3 +17,7 @@ void CharacterTests::IndexOnlyPlayer::Awake()
 REDER_CLASS_BEGIN(CharacterTests::IndexOnlyPlayer, "CharacterTests", "IndexOnlyPlayer")
     REDER_METHOD(Awake);
 REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(CharacterTests::PlainMotionState, "CharacterTests", "PlainMotionState")
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()

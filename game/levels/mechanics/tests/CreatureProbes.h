@@ -1,6 +1,8 @@
-// Doubles for the creature and spawn tests: an animation player that keeps only its state index.
+// Doubles for the creature and spawn tests: an animation player that keeps only its state index,
+// and the least motion state.
 #pragma once
 #include "game/characters/AnimStatePlayer.h"
+#include "game/levels/mechanics/CreatureStates.h"
 
 namespace CharacterTests
 {
@@ -28,4 +30,11 @@ class IndexOnlyPlayer final : public AnimStatePlayer
     void set_NormalizedTime(float) override {}
 };
 
+class PlainMotionState final : public MotionStateBase
+{
+    REDER_CLASS(PlainMotionState, MotionStateBase);
+    void ctor() { MotionStateBase::ctor(); }
+    bool TryStart() override { return false; }
+    bool UpdateState() override { return true; }
+};
 } // namespace CharacterTests
