@@ -270,6 +270,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ReferencePair);
     REDER_ASSEMBLY_CLASS(OffsetItem);
     REDER_ASSEMBLY_CLASS(OffsetStack);
+    REDER_ASSEMBLY_CLASS(IGroundProbeListener);
     REDER_ASSEMBLY_CLASS(GroundRayProbe);
     REDER_ASSEMBLY_CLASS(KindMessage);
     REDER_ASSEMBLY_CLASS(KindTag);

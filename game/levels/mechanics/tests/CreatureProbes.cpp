@@ -21,3 +21,10 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(CharacterTests::PlainMotionState, "CharacterTests", "PlainMotionState")
     REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(CharacterTests::ProbeListener, "CharacterTests", "ProbeListener")
+    REDER_IMPLEMENTS(IGroundProbeListener);
+    REDER_FIELD(told);
+    REDER_FIELD(lastGrounded);
+    REDER_METHOD(OnGroundProbed);
+REDER_CLASS_END()

@@ -1,8 +1,9 @@
-// Doubles for the creature and spawn tests: an animation player that keeps only its state index,
-// and the least motion state.
+// Doubles for the creature, spawn and probe tests: an animation player that keeps only its state
+// index, the least motion state, and a ground probe listener that counts what it is told.
 #pragma once
 #include "game/characters/AnimStatePlayer.h"
 #include "game/levels/mechanics/CreatureStates.h"
+#include "game/levels/mechanics/PhysicsHelpers.h"
 
 namespace CharacterTests
 {
@@ -36,5 +37,16 @@ class PlainMotionState final : public MotionStateBase
     void ctor() { MotionStateBase::ctor(); }
     bool TryStart() override { return false; }
     bool UpdateState() override { return true; }
+};
+class ProbeListener final : public RederEngine::MonoBehaviour, public IGroundProbeListener
+{
+    REDER_CLASS(ProbeListener, RederEngine::MonoBehaviour);
+    void OnGroundProbed(Ref<GroundRayProbe> probe) override
+    {
+        ++told;
+        lastGrounded = probe->grounded;
+    }
+    int32_t told;
+    bool lastGrounded;
 };
 } // namespace CharacterTests

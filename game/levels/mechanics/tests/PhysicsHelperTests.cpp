@@ -8,6 +8,7 @@
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/levels/mechanics/KindRelays.h"
 #include "game/levels/mechanics/PhysicsHelpers.h"
+#include "game/levels/mechanics/tests/CreatureProbes.h"
 
 namespace CharacterTests
 {
@@ -73,6 +74,16 @@ TEST_F(PhysicsHelperTest, OffsetsStackDownByTheirFactorAndProbesKeepToTheirOwnOb
     probe->lengthFactor = 0.2f;
     probe->Probe();
     EXPECT_FALSE(probe->grounded);
+
+    probe->set_Listener(child->get_transform());
+    EXPECT_EQ(probe->get_Listener().Get(), nullptr) << "not a probe listener";
+    probe->Probe();
+    Ref<ProbeListener> listener = child->AddComponent<ProbeListener>();
+    probe->set_Listener(listener);
+    probe->lengthFactor = 0.3f;
+    probe->Probe();
+    EXPECT_EQ(listener->told, 1);
+    EXPECT_TRUE(listener->lastGrounded) << "told after the probe";
 }
 } // namespace CharacterTests
 
