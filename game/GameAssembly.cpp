@@ -107,6 +107,7 @@
 #include "game/levels/mechanics/PickupSpawnerStandIn.h"
 #include "game/levels/mechanics/CreatureStates.h"
 #include "game/levels/mechanics/BodyContactSensor.h"
+#include "game/levels/mechanics/InspectorAttributes.h"
 #include "game/levels/mechanics/logic/RandomGeneratorElement.h"
 #include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
@@ -296,6 +297,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ContactAttackState);
     REDER_ASSEMBLY_CLASS(MotionStateBase);
     REDER_ASSEMBLY_CLASS(BodyContactSensor);
+    REDER_ASSEMBLY_CLASS(LevelFieldAttribute);
+    REDER_ASSEMBLY_CLASS(LevelFieldTextAttribute);
     REDER_ASSEMBLY_CLASS(CameraShakeStandIn);
     REDER_ASSEMBLY_CLASS(ShakeCameraElement);
     REDER_ASSEMBLY_CLASS(ColliderBranchElement);
