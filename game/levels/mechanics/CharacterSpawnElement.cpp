@@ -84,8 +84,10 @@ Ref<System::Object> CharacterSpawnElement::GetOutputObject(int32_t position)
 {
     if (position != 2)
         return nullptr;
-    Ref<Transform> attached = AttachmentRegistry::get_Instance()->Get(this);
-    return attached->GetComponent<RederEngine::Rigidbody2D>();
+    // A played level has no registry, and an element may have nothing attached.
+    Ref<AttachmentRegistry> registry = AttachmentRegistry::get_Instance();
+    Ref<Transform> attached = Object::OperatorBool(registry) ? registry->Get(this) : nullptr;
+    return Object::OperatorBool(attached) ? attached->GetComponent<RederEngine::Rigidbody2D>() : nullptr;
 }
 
 void CharacterSpawnElement::Create(Ref<LevelRuntime> runtime)

@@ -65,7 +65,8 @@ class CharacterSpawnElement final : public ParentedElement, public IPersistentSt
     // 0 creates, 1 releases the created state, 2 destroys the character, 3 creates and places the
     // character's centre at the Vector3; always null.
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
-    // Position 2: the body of the object the attachment registry holds for this element.
+    // Position 2: the body of the object the attachment registry holds for this element; null
+    // without a registry or an attached object.
     Ref<System::Object> GetOutputObject(int32_t position);
     void Create(Ref<LevelRuntime> runtime);
     // The character's model under the parent, or null without a prefab.

@@ -288,5 +288,7 @@ TEST_F(CharacterSpawnTest, InputsReleasePlaceAndDestroyTheCharacter)
     EXPECT_TRUE(Object::OperatorBool(character)) << "only the last one is kept";
     element->OnInput(2, nullptr);
     EXPECT_EQ(element->OnInput(9, nullptr).Get(), nullptr);
+    EXPECT_EQ(element->GetOutputObject(2).Get(), nullptr) << "a played level has no attachment registry";
+    EXPECT_EQ(element->GetOutputObject(0).Get(), nullptr);
 }
 } // namespace CharacterTests
