@@ -291,4 +291,22 @@ TEST_F(CharacterSpawnTest, InputsReleasePlaceAndDestroyTheCharacter)
     EXPECT_EQ(element->GetOutputObject(2).Get(), nullptr) << "a played level has no attachment registry";
     EXPECT_EQ(element->GetOutputObject(0).Get(), nullptr);
 }
+TEST_F(CharacterSpawnTest, StateParametersPutTheCharacterIntoItsStateAndAPreviewIsPlacedLikeACharacter)
+{
+    Ref<Character> plain = Create();
+    EXPECT_FALSE(Object::OperatorBool(plain->get_CurrentState())) << "no parameters: the character stays idle";
+    element->stateParameters = System::Array<StateParameter>::New(1);
+    (*element->stateParameters)[0] = New<StateParameter>();
+    element->OnInput(0, nullptr);
+    EXPECT_EQ(Spawned()->get_CurrentState().Get(), element->get_State().Get());
+
+    element->get_transform()->set_position({6.0f, 2.0f, 0.0f});
+    element->scale = 3.0f;
+    element->faceLeft = true;
+    Ref<RederEngine::Transform> preview = New<GameObject>(Str("preview"))->get_transform();
+    element->PlacePreview(preview);
+    EXPECT_EQ(preview->get_position().x, 6.0f);
+    EXPECT_EQ(preview->get_localScale().x, -3.0f) << "the prefab's scale times 3, facing left";
+    EXPECT_EQ(preview->get_localScale().y, 3.0f);
+}
 } // namespace CharacterTests
