@@ -102,6 +102,12 @@
 #include "game/levels/mechanics/ContactAccumulator.h"
 #include "game/levels/mechanics/PhysicsHelpers.h"
 #include "game/levels/mechanics/KindRelays.h"
+#include "game/characters/Character.h"
+#include "game/levels/mechanics/CharacterSpawnElement.h"
+#include "game/levels/mechanics/PickupSpawnerStandIn.h"
+#include "game/levels/mechanics/CreatureStates.h"
+#include "game/levels/mechanics/BodyContactSensor.h"
+#include "game/levels/mechanics/InspectorAttributes.h"
 #include "game/levels/mechanics/logic/RandomGeneratorElement.h"
 #include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/mechanics/logic/CompoundInstanceElement.h"
@@ -155,7 +161,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ActionEventHandler);
     REDER_ASSEMBLY_CLASS(GameAction);
     REDER_ASSEMBLY_CLASS(TimedAction);
-    REDER_ASSEMBLY_CLASS(IActionTarget);
+    REDER_ASSEMBLY_CLASS(IWanderActionTarget);
     REDER_ASSEMBLY_CLASS(ActionStepHandler);
     REDER_ASSEMBLY_CLASS(ProgressCallback);
     REDER_ASSEMBLY_CLASS(TargetAction);
@@ -266,6 +272,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ReferencePair);
     REDER_ASSEMBLY_CLASS(OffsetItem);
     REDER_ASSEMBLY_CLASS(OffsetStack);
+    REDER_ASSEMBLY_CLASS(IGroundProbeListener);
     REDER_ASSEMBLY_CLASS(GroundRayProbe);
     REDER_ASSEMBLY_CLASS(KindMessage);
     REDER_ASSEMBLY_CLASS(KindTag);
@@ -274,6 +281,25 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(KindListReceiver);
     REDER_ASSEMBLY_CLASS(KindContactEvent);
     REDER_ASSEMBLY_CLASS(KindContactRelay);
+    REDER_ASSEMBLY_CLASS(CharacterEventHandler);
+    REDER_ASSEMBLY_CLASS(PickupReward);
+    REDER_ASSEMBLY_CLASS(PickupRewardRemover);
+    REDER_ASSEMBLY_CLASS(PickupSpawnerStandIn);
+    REDER_ASSEMBLY_CLASS(StateParameter);
+    REDER_ASSEMBLY_CLASS(IParameterisedState);
+    REDER_ASSEMBLY_CLASS(CharacterSpawnListener);
+    REDER_ASSEMBLY_CLASS(RewardCollector);
+    REDER_ASSEMBLY_CLASS(CharacterSpawnElement);
+    REDER_ASSEMBLY_CLASS(ActionRecord);
+    REDER_ASSEMBLY_CLASS(IWanderActionTarget);
+    REDER_ASSEMBLY_CLASS(WanderZone);
+    REDER_ASSEMBLY_CLASS(ZoneWanderState);
+    REDER_ASSEMBLY_CLASS(IRefreshable);
+    REDER_ASSEMBLY_CLASS(ContactAttackState);
+    REDER_ASSEMBLY_CLASS(MotionStateBase);
+    REDER_ASSEMBLY_CLASS(BodyContactSensor);
+    REDER_ASSEMBLY_CLASS(LevelFieldAttribute);
+    REDER_ASSEMBLY_CLASS(LevelFieldTextAttribute);
     REDER_ASSEMBLY_CLASS(CameraShakeStandIn);
     REDER_ASSEMBLY_CLASS(ShakeCameraElement);
     REDER_ASSEMBLY_CLASS(ColliderBranchElement);

@@ -167,7 +167,40 @@ bool Character::IsDead()
 void Character::OnHealthChanged(Ref<HealthMeter>, float previous)
 {
     if (previous > 0.0f && IsDead())
+    {
         RaiseAlert(false);
+        RaiseEvent(kEventDied);
+    }
+}
+
+void Character::add_EventRaised(Ref<CharacterEventHandler> handler)
+{
+    ExchangeDelegateField(EventRaised, handler, true);
+}
+
+void Character::remove_EventRaised(Ref<CharacterEventHandler> handler)
+{
+    ExchangeDelegateField(EventRaised, handler, false);
+}
+
+void Character::RaiseEvent(int32_t eventId)
+{
+    Ref<CharacterEventHandler> handlers = EventRaised;
+    if (handlers)
+        handlers->Invoke(this, eventId);
+}
+
+Vector3 Character::GetFrontPoint()
+{
+    Ref<RederEngine::Transform> model = get_Model();
+    const float halfWidth = GetExtents().x;
+    return model->get_position() + model->get_rotation() * Vector3{halfWidth, 0.0f, 0.0f};
+}
+
+void Character::ResetState()
+{
+    body->PlayState(0);
+    EndCurrentState();
 }
 
 bool Character::FaceDirection(float x)
@@ -341,6 +374,10 @@ REDER_CLASS_BEGIN(CharacterAlertHandler, "", "CharacterAlertHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(CharacterEventHandler, "", "CharacterEventHandler")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(Character, "", "Character")
     REDER_FIELD(body);
     REDER_FIELD(target);
@@ -356,6 +393,7 @@ REDER_CLASS_BEGIN(Character, "", "Character")
     REDER_FIELD(hold);
     REDER_FIELD(currentState);
     REDER_FIELD(states);
+    REDER_FIELD_ACCESS(EventRaised, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Start);
     REDER_METHOD(Update);
@@ -397,4 +435,9 @@ REDER_CLASS_BEGIN(Character, "", "Character")
     REDER_METHOD(DestroySelf);
     REDER_METHOD(FromCollider);
     REDER_METHOD(OnHealthChanged);
+    REDER_METHOD(add_EventRaised);
+    REDER_METHOD(remove_EventRaised);
+    REDER_METHOD(RaiseEvent);
+    REDER_METHOD(GetFrontPoint);
+    REDER_METHOD(ResetState);
 REDER_CLASS_END()

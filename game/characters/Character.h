@@ -20,6 +20,13 @@ class CharacterAlertHandler final : public DelegateOf<CharacterAlertHandler, voi
     REDER_CLASS(CharacterAlertHandler, System::MulticastDelegate);
 };
 
+// (character, event id): 0 when its health falls from above 0 to 0, 1 when one of its states takes
+// it over.
+class CharacterEventHandler final : public DelegateOf<CharacterEventHandler, void(Ref<Character>, int32_t)>
+{
+    REDER_CLASS(CharacterEventHandler, System::MulticastDelegate);
+};
+
 class Character : public LevelElement
 {
     REDER_CLASS(Character, LevelElement);
@@ -77,6 +84,17 @@ class Character : public LevelElement
     static Ref<Character> FromCollider(Ref<RederEngine::Collider2D> collider);
     void OnHealthChanged(Ref<HealthMeter> meter, float previous);
 
+    static constexpr int32_t kEventDied = 0;
+    static constexpr int32_t kEventTakenOver = 1;
+    void add_EventRaised(Ref<CharacterEventHandler> handler);
+    void remove_EventRaised(Ref<CharacterEventHandler> handler);
+    // States raise kEventTakenOver through this when they take the character over.
+    void RaiseEvent(int32_t eventId);
+    // The front edge: half the width ahead of the position along the model's facing.
+    RederEngine::Vector3 GetFrontPoint();
+    // The default animation state, then the current state (if any) exits and is cleared.
+    void ResetState();
+
     Ref<CreatureBehaviour> body;
     Ref<Character> target;
     Ref<HealthMeter> health;
@@ -91,6 +109,7 @@ class Character : public LevelElement
     bool hold;
     Ref<CharacterState> currentState;
     Ref<System::Array<CharacterState>> states;
+    Ref<CharacterEventHandler> EventRaised;
 
 private:
     void SetCurrent(Ref<CharacterState> state);

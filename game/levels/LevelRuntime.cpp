@@ -425,6 +425,16 @@ void LevelRuntime::AdvanceTallyA()
         tallyAdvanced->Invoke(this);
 }
 
+void LevelRuntime::AddToTally(Ref<System::Object>, int32_t value, RederEngine::Vector3 position)
+{
+    if (state != kRunning)
+        return;
+    StandInCalls::Note("HudOverlay.ShowTally " + std::to_string(position.x) + " " + std::to_string(position.y) + " " + std::to_string(position.z));
+    runState->runField1 += value;
+    if (tallyAdvanced)
+        tallyAdvanced->Invoke(this);
+}
+
 void LevelRuntime::AdvanceTallyB()
 {
     runState->runField3 += 1;
@@ -958,6 +968,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(AddOneCollected);
     REDER_METHOD(AdvanceTallyA);
     REDER_METHOD(AdvanceTallyB);
+    REDER_METHOD(AddToTally);
     REDER_METHOD(FinishedWeightReports);
 REDER_CLASS_END()
 

@@ -222,6 +222,9 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     void AddOneCollected() { AddCollected(1); }
     void AdvanceTallyA();
     void AdvanceTallyB();
+    // While running: the tally effect at the position, and the value added to the tally (raising
+    // tallyAdvanced); otherwise nothing.
+    void AddToTally(Ref<System::Object> sender, int32_t value, RederEngine::Vector3 position);
     // Reports the run into the statistics: attempts (kind 5), the finish (0), one per tallyC (1),
     // the secret mask (2), one per started unit of the finished weight (3), the elapsed time (4).
     Ref<ValueStore> CollectResults();

@@ -54,6 +54,7 @@
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/levels/mechanics/tests/RelayProbes.h"
+#include "game/levels/mechanics/tests/CreatureProbes.h"
 #include "game/levels/tests/LevelDoubles.h"
 #include "game/levels/tests/WireProbe.h"
 
@@ -396,6 +397,9 @@ REDER_CLASS_END()
 REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::TouchProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::ConditionProbe);
+    REDER_ASSEMBLY_CLASS(CharacterTests::IndexOnlyPlayer);
+    REDER_ASSEMBLY_CLASS(CharacterTests::PlainMotionState);
+    REDER_ASSEMBLY_CLASS(CharacterTests::ProbeListener);
     REDER_ASSEMBLY_CLASS(CharacterTests::HeroEventLog);
     REDER_ASSEMBLY_CLASS(CharacterTests::FakePoseTarget);
     REDER_ASSEMBLY_CLASS(CharacterTests::DamageProbe);

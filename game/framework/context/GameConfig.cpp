@@ -150,6 +150,7 @@ void GameConfig::ctor()
     showPadHints = true;
     developerMode = true;
     platformPaths = New<PlatformPaths>();
+    tallyValue = 1;
 }
 
 Ref<GameConfig> GameConfig::get_Instance()
@@ -320,6 +321,8 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(profiles);
     REDER_FIELD_ACCESS(activeProfile, kFieldPrivate);
     REDER_FIELD(developerCamera);
+    REDER_FIELD(tallyValue);
+    REDER_FIELD(rewardChance);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
     REDER_METHOD(Create);

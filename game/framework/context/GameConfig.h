@@ -164,4 +164,8 @@ class GameConfig final : public RederEngine::ScriptableObject
     Ref<PlatformProfile> activeProfile;
     // The camera service hands the camera to the arrow keys and the pad while it is on.
     bool developerCamera;
+    // What one creature's first death adds to the run's tally, and the bits a spawn keeps of it.
+    int32_t tallyValue;
+    // The chance in [0, 1] that a creature's death throws a bonus reward.
+    float rewardChance;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "api/core/Object.h"
 #include "api/core/Time.h"
+#include "api/physics3d/Rigidbody.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 using RederEngine::Vector2;
@@ -13,8 +14,17 @@ namespace
 constexpr int32_t kScratchContacts = 16;
 } // namespace
 
+Ref<RederEngine::Component> ColliderRef::get_Collider()
+{
+    if (RederEngine::Object::OperatorBool(collider3D))
+        return collider3D;
+    return collider2D;
+}
+
 bool ColliderRef::HasBody()
 {
+    if (RederEngine::Object::OperatorBool(collider3D))
+        return RederEngine::Object::OperatorBool(collider3D->get_attachedRigidbody());
     return RederEngine::Object::OperatorBool(collider2D) && RederEngine::Object::OperatorBool(collider2D->get_attachedRigidbody());
 }
 
@@ -22,6 +32,8 @@ bool ColliderRef::IsKinematic()
 {
     if (!HasBody())
         return true;
+    if (RederEngine::Object::OperatorBool(collider3D))
+        return collider3D->get_attachedRigidbody()->get_isKinematic();
     return collider2D->get_attachedRigidbody()->get_bodyType() == RederEngine::RigidbodyType2D::Kinematic;
 }
 
@@ -95,6 +107,19 @@ void ContactAccumulator::AddContacts(Ref<RederEngine::Rigidbody2D> body, Vector2
     }
 }
 
+void ContactAccumulator::AddCollisionContacts(Ref<RederEngine::Collision> collision, Vector2 up)
+{
+    Ref<System::Array<RederEngine::ContactPoint>> points = collision->get_contacts();
+    for (int32_t i = 0; i < points->get_Length(); ++i)
+    {
+        const RederEngine::ContactPoint& contact = (*points)[i];
+        ColliderRef collider{};
+        if (get_IsRecording())
+            collider.collider3D = contact.get_otherCollider();
+        AddContact(collider, {contact.m_Point.x, contact.m_Point.y}, {contact.m_Normal.x, contact.m_Normal.y}, up);
+    }
+}
+
 void ContactAccumulator::AddContact(ColliderRef collider, Vector2 point, Vector2 normal, Vector2 up)
 {
     if (normal.y < minGroundNormal || normal.x * up.x + normal.y * up.y < minGroundNormal)
@@ -112,6 +137,8 @@ void ContactAccumulator::AddContact(ColliderRef collider, Vector2 point, Vector2
 
 REDER_VALUE_TYPE_BEGIN(ColliderRef, "", "ColliderRef")
     REDER_FIELD(collider2D);
+    REDER_FIELD(collider3D);
+    REDER_METHOD(get_Collider);
     REDER_METHOD(HasBody);
     REDER_METHOD(IsKinematic);
 REDER_VALUE_TYPE_END()
@@ -145,5 +172,6 @@ REDER_CLASS_BEGIN(ContactAccumulator, "", "ContactAccumulator")
     REDER_METHOD(SetRecording);
     REDER_METHOD(BeginStep);
     REDER_METHOD(AddContacts);
+    REDER_METHOD(AddCollisionContacts);
     REDER_METHOD(AddContact);
 REDER_CLASS_END()

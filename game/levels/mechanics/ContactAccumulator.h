@@ -4,12 +4,16 @@
 #include "api/core/math/Vector2.h"
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Rigidbody2D.h"
+#include "api/physics3d/Collider.h"
+#include "api/physics3d/Collision.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
-// The collider of a recorded contact (the 2D one; 3D contacts are not gathered yet).
+// The collider of a recorded contact, 2D or 3D; the 3D one counts while it is alive.
 struct ColliderRef
 {
     Ref<RederEngine::Collider2D> collider2D;
+    Ref<RederEngine::Collider> collider3D;
+    Ref<RederEngine::Component> get_Collider();
     bool HasBody();
     // True without a body.
     bool IsKinematic();
@@ -42,6 +46,8 @@ class ContactAccumulator final : public System::Object
     void SetRecording(bool on);
     void BeginStep();
     void AddContacts(Ref<RederEngine::Rigidbody2D> body, RederEngine::Vector2 up);
+    // A 3D collision's contacts, their points and normals reduced to x and y.
+    void AddCollisionContacts(Ref<RederEngine::Collision> collision, RederEngine::Vector2 up);
     void AddContact(ColliderRef collider, RederEngine::Vector2 point, RederEngine::Vector2 normal, RederEngine::Vector2 up);
 
     float minGroundNormal;

@@ -81,6 +81,8 @@ void GroundRayProbe::Probe()
     const RederEngine::Vector3 up = probeTransform->get_upDirection();
     const RederEngine::RaycastHit2D hit = RederEngine::Physics2D::Raycast({origin.x, origin.y}, {-up.x, -up.y}, RayLength(), layerMask);
     grounded = RederEngine::Object::OperatorBool(hit.get_collider());
+    if (Ref<IGroundProbeListener> told = get_Listener())
+        told->OnGroundProbed(this);
 }
 
 REDER_CLASS_BEGIN(CollisionMatrixSnapshot, "", "CollisionMatrixSnapshot")
@@ -108,8 +110,13 @@ REDER_CLASS_BEGIN(OffsetStack, "", "OffsetStack")
     REDER_METHOD(Apply);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(IGroundProbeListener, "", "IGroundProbeListener")
+    REDER_METHOD(OnGroundProbed);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(GroundRayProbe, "", "GroundRayProbe")
     REDER_FIELD(probeTransform);
+    REDER_FIELD(listener);
     REDER_FIELD(flag);
     REDER_FIELD(body);
     REDER_FIELD(grounded);
@@ -121,4 +128,6 @@ REDER_CLASS_BEGIN(GroundRayProbe, "", "GroundRayProbe")
     REDER_METHOD(SetBody);
     REDER_METHOD(RayLength);
     REDER_METHOD(Probe);
+    REDER_METHOD(get_Listener);
+    REDER_METHOD(set_Listener);
 REDER_CLASS_END()

@@ -47,6 +47,15 @@ class OffsetStack final : public RederEngine::MonoBehaviour
     Ref<System::Array<OffsetItem>> items;
 };
 
+class GroundRayProbe;
+
+// Told after each probe of the probe it listens to.
+class IGroundProbeListener
+{
+    REDER_INTERFACE(IGroundProbeListener);
+    virtual void OnGroundProbed(Ref<GroundRayProbe> probe) = 0;
+};
+
 // Casts a ray below its transform and keeps whether it hit.
 class GroundRayProbe final : public RederEngine::MonoBehaviour
 {
@@ -57,9 +66,14 @@ class GroundRayProbe final : public RederEngine::MonoBehaviour
     void SetProbeTransform(Ref<RederEngine::Transform> value);
     void SetBody(Ref<RederEngine::Rigidbody2D> value);
     float RayLength();
+    // Then tells the listener, when there is one.
     void Probe();
+    // The listener object when it is a probe listener; null for any other object.
+    Ref<IGroundProbeListener> get_Listener() { return As<IGroundProbeListener>(listener); }
+    void set_Listener(Ref<RederEngine::Object> value) { listener = value; }
 
     Ref<RederEngine::Transform> probeTransform;
+    Ref<RederEngine::Object> listener;
     bool flag;
     Ref<RederEngine::Rigidbody2D> body;
     bool grounded;

@@ -68,6 +68,7 @@
 #include "engine/ui/CanvasRenderer.h"
 #include "engine/ui/bindings/TextBindings.h"
 #include "engine/ui/text/Font.h"
+#include "engine/ui/text/TextMesh.h"
 #include "engine/ui/text/TextRenderingModule.h"
 
 namespace ToolkitTesting
@@ -228,6 +229,7 @@ void ToolkitWorld::Open(const char* extraAssembly)
     ::UI::CanvasRenderer::RegisterClass("UI");
     ::UI::CanvasGroup::RegisterClass("UI");
     TextRendering::Font::RegisterClass("TextRendering");
+    TextRendering::TextMesh::RegisterClass("TextRendering");
     InitializeTypeRegistry();
     ClearComponentRequirementTables();
     GetMessageHandler().Reset();

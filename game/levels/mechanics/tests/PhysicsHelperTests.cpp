@@ -6,8 +6,13 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
+#include "api/physics3d/Collider.h"
+#include "api/physics3d/Collision.h"
+#include "api/physics3d/Rigidbody.h"
+#include "game/levels/mechanics/ContactAccumulator.h"
 #include "game/levels/mechanics/KindRelays.h"
 #include "game/levels/mechanics/PhysicsHelpers.h"
+#include "game/levels/mechanics/tests/CreatureProbes.h"
 
 namespace CharacterTests
 {
@@ -73,11 +78,51 @@ TEST_F(PhysicsHelperTest, OffsetsStackDownByTheirFactorAndProbesKeepToTheirOwnOb
     probe->lengthFactor = 0.2f;
     probe->Probe();
     EXPECT_FALSE(probe->grounded);
+
+    probe->set_Listener(child->get_transform());
+    EXPECT_EQ(probe->get_Listener().Get(), nullptr) << "not a probe listener";
+    probe->Probe();
+    Ref<ProbeListener> listener = child->AddComponent<ProbeListener>();
+    probe->set_Listener(listener);
+    probe->lengthFactor = 0.3f;
+    probe->Probe();
+    EXPECT_EQ(listener->told, 1);
+    EXPECT_TRUE(listener->lastGrounded) << "told after the probe";
 }
 } // namespace CharacterTests
 
 namespace CharacterTests
 {
+TEST_F(PhysicsHelperTest, ThreeDimensionalCollisionsCountOnTheirXAndYAndRecordTheOtherCollider)
+{
+    Ref<GameObject> owner = New<GameObject>(Str("crate"));
+    Ref<RederEngine::BoxCollider> crate = owner->AddComponent<RederEngine::BoxCollider>();
+    Ref<RederEngine::Collision> collision = New<RederEngine::Collision>();
+    collision->m_LegacyContacts = System::Array<RederEngine::ContactPoint>::New(2);
+    (*collision->m_LegacyContacts)[0].m_Point = {1.0f, 2.0f, 5.0f};
+    (*collision->m_LegacyContacts)[0].m_Normal = {0.6f, 0.8f, 0.3f};
+    (*collision->m_LegacyContacts)[0].m_OtherColliderInstanceID = crate->GetInstanceID();
+    (*collision->m_LegacyContacts)[1].m_Normal = {1.0f, 0.0f, 0.0f};
+    collision->m_ContactCount = 2;
+
+    Ref<ContactAccumulator> contacts = New<ContactAccumulator>();
+    contacts->SetRecording(true);
+    contacts->BeginStep();
+    contacts->AddCollisionContacts(collision, {0.0f, 1.0f});
+    EXPECT_EQ(contacts->get_State(), ContactAccumulator::kGround);
+    ASSERT_EQ(contacts->get_CurrentContacts()->get_Count(), 1) << "only the ground contact";
+    RecordedContact recorded = (*contacts->get_CurrentContacts())[0];
+    EXPECT_EQ(recorded.normal.y, 0.8f);
+    EXPECT_EQ(recorded.point.x, 1.0f);
+    EXPECT_EQ(recorded.collider.get_Collider().Get(), crate.Get());
+    EXPECT_TRUE(recorded.collider.IsKinematic()) << "no body";
+    Ref<RederEngine::Rigidbody> body = owner->AddComponent<RederEngine::Rigidbody>();
+    EXPECT_TRUE(recorded.collider.HasBody());
+    EXPECT_FALSE(recorded.collider.IsKinematic());
+    body->set_isKinematic(true);
+    EXPECT_TRUE(recorded.collider.IsKinematic());
+}
+
 TEST_F(PhysicsHelperTest, KindContactsReachOnlyRelatedTaggedObjectsAndListedKindsAreIgnored)
 {
     Ref<ObjectKindTable> table = ObjectKindTable::Create();
