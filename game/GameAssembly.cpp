@@ -87,6 +87,10 @@
 #include "game/levels/elements/JointElements.h"
 #include "game/levels/elements/PolygonElement.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
+#include "game/levels/elements/PickupSpotElement.h"
+#include "game/levels/elements/PickupStandIns.h"
+#include "game/levels/elements/PlateStyleStandIn.h"
+#include "game/levels/elements/PressurePlateElement.h"
 #include "game/levels/mechanics/logic/ValueElements.h"
 #include "game/levels/mechanics/logic/FloatConditionElement.h"
 #include "game/levels/mechanics/logic/ArithmeticElements.h"
@@ -296,6 +300,14 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);
+    REDER_ASSEMBLY_CLASS(PlateStyleStandIn);
+    REDER_ASSEMBLY_CLASS(StyleSettingsStandIn);
+    REDER_ASSEMBLY_CLASS(PlateSensor);
+    REDER_ASSEMBLY_CLASS(PressurePlateElement);
+    REDER_ASSEMBLY_CLASS(HomingPickup);
+    REDER_ASSEMBLY_CLASS(PickupSpotElement);
+    REDER_ASSEMBLY_CLASS(PickupAssetsStandIn);
+    REDER_ASSEMBLY_CLASS(HudPickupHandOver);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
     REDER_ASSEMBLY_CLASS(ModeComponent);
     REDER_ASSEMBLY_CLASS(TouchModeComponent);

@@ -43,6 +43,7 @@ constexpr MenuEntry kMenu[] = {
     {"ControllableConnectionElement", "logic/controllable connection"},
     {"CameraFollowerElement", "spawner/follow camera object"},
     {"FullScreenVideoElement", "map/full screen video"},
+    {"PressurePlateElement", "map/pressure plate"},
 };
 } // namespace
 
