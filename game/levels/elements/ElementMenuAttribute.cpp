@@ -44,6 +44,9 @@ constexpr MenuEntry kMenu[] = {
     {"CameraFollowerElement", "spawner/follow camera object"},
     {"FullScreenVideoElement", "map/full screen video"},
     {"PressurePlateElement", "map/pressure plate"},
+    {"IgnoreCollisionElement", "physics/ignore collision"},
+    {"WaitDelayElement", "delay"},
+    {"FollowingLimitElement", "map/following limit"},
 };
 } // namespace
 

@@ -68,12 +68,7 @@ Ref<RederEngine::SpriteRenderer> PressurePlateElement::CreateVisual(Ref<RederEng
     spriteRenderer->set_sprite((*style->sprites)[0]);
     spriteRenderer->set_material(style->material);
     spriteRenderer->set_color({0.5f, 0.5f, 0.5f, 0.5f});
-    sensor = visual->AddComponent<PlateSensor>();
-    sensor->style = style;
-    triggerBox = visual->AddComponent<RederEngine::BoxCollider2D>();
-    triggerBox->set_isTrigger(true);
-    sensor->ignoredLayers = kIgnoredLayers;
-    sensor->changed = System::ActionOf<PlateSensor>::Bind(Ref<PressurePlateElement>(this), &PressurePlateElement::OnSensorChanged);
+    AddSensor(visual, style);
     // Scaled before parenting while the world transform is kept: the world scale stays the
     // plate's whatever the parent's scale.
     Ref<RederEngine::Transform> t = visual->get_transform();
@@ -82,6 +77,16 @@ Ref<RederEngine::SpriteRenderer> PressurePlateElement::CreateVisual(Ref<RederEng
     t->set_localPosition({pointX, pointY, z});
     t->set_localRotation(localRotation);
     return spriteRenderer;
+}
+
+void PressurePlateElement::AddSensor(Ref<RederEngine::GameObject> visual, Ref<PlateStyleStandIn> style)
+{
+    sensor = visual->AddComponent<PlateSensor>();
+    sensor->style = style;
+    triggerBox = visual->AddComponent<RederEngine::BoxCollider2D>();
+    triggerBox->set_isTrigger(true);
+    sensor->ignoredLayers = kIgnoredLayers;
+    sensor->changed = System::ActionOf<PlateSensor>::Bind(Ref<PressurePlateElement>(this), &PressurePlateElement::OnSensorChanged);
 }
 
 Ref<RederEngine::Transform> PressurePlateElement::CreateVisualTransform(Ref<RederEngine::Transform> parent)
@@ -93,16 +98,17 @@ void PressurePlateElement::Update()
 {
     if (!Object::OperatorBool(spriteRenderer) || !spriteRenderer->get_isVisible())
         return;
-    Ref<PlateStyleStandIn> style = GetStyle();
-    if (Object::OperatorBool(sensor) && sensor->get_IsPressed())
-    {
-        spriteRenderer->set_color((style->colorA + style->colorB) * 0.5f);
-        return;
-    }
-    const float cycles = RederEngine::Time::get_time() / style->pulsePeriod;
+    spriteRenderer->set_color(PulseColor(GetStyle(), RederEngine::Time::get_time(), Object::OperatorBool(sensor) && sensor->get_IsPressed()));
+}
+
+RederEngine::Color PressurePlateElement::PulseColor(Ref<PlateStyleStandIn> style, float time, bool pressed)
+{
+    if (pressed)
+        return (style->colorA + style->colorB) * 0.5f;
+    const float cycles = time / style->pulsePeriod;
     const float t = cycles - std::floor(cycles);
     const float s = (std::sin(2.0f * 3.14159265f * t) + 1.0f) * 0.5f;
-    spriteRenderer->set_color(style->colorA + (style->colorB - style->colorA) * s);
+    return style->colorA + (style->colorB - style->colorA) * s;
 }
 
 void PressurePlateElement::OnSensorChanged(Ref<PlateSensor> changed)
@@ -111,7 +117,7 @@ void PressurePlateElement::OnSensorChanged(Ref<PlateSensor> changed)
     if (changed->get_IsPressed())
     {
         FireOutputAt(0, this);
-        spriteRenderer->set_sprite((*style->sprites)[1]);
+        SetSprite((*style->sprites)[1]);
         if (oneShot)
         {
             changed->set_enabled(false);
@@ -120,7 +126,14 @@ void PressurePlateElement::OnSensorChanged(Ref<PlateSensor> changed)
         return;
     }
     FireOutputAt(1, this);
-    spriteRenderer->set_sprite((*style->sprites)[0]);
+    SetSprite((*style->sprites)[0]);
+}
+
+void PressurePlateElement::SetSprite(Ref<RederEngine::Sprite> sprite)
+{
+    // The sprite list is read (and checked) even once the visual is gone.
+    if (Object::OperatorBool(spriteRenderer))
+        spriteRenderer->set_sprite(sprite);
 }
 
 void PressurePlateElement::AlignTransform(Ref<RederEngine::Transform> t)
@@ -165,6 +178,9 @@ REDER_CLASS_BEGIN(PressurePlateElement, "", "PressurePlateElement")
     REDER_METHOD(GetStyle);
     REDER_METHOD(CreateVisual);
     REDER_METHOD(CreateVisualTransform);
+    REDER_METHOD(AddSensor);
+    REDER_METHOD(PulseColor);
+    REDER_METHOD(SetSprite);
     REDER_METHOD(Update);
     REDER_METHOD(OnSensorChanged);
     REDER_METHOD(AlignTransform);

@@ -52,8 +52,13 @@ class PressurePlateElement final : public AttachedElement
     Ref<PlateStyleStandIn> GetStyle();
     Ref<RederEngine::SpriteRenderer> CreateVisual(Ref<RederEngine::Transform> parent);
     Ref<RederEngine::Transform> CreateVisualTransform(Ref<RederEngine::Transform> parent);
+    // The visual's sensor and trigger box, reporting to this element.
+    void AddSensor(Ref<RederEngine::GameObject> visual, Ref<PlateStyleStandIn> style);
+    // Up: colorA to colorB and back once per pulsePeriod; down: their midpoint.
+    static RederEngine::Color PulseColor(Ref<PlateStyleStandIn> style, float time, bool pressed);
     void Update();
     void OnSensorChanged(Ref<PlateSensor> changed);
+    void SetSprite(Ref<RederEngine::Sprite> sprite);
     void AlignTransform(Ref<RederEngine::Transform> t);
     Ref<System::String> get_ClassText() override;
 
