@@ -324,6 +324,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(PoolSpawnElement);
     REDER_ASSEMBLY_CLASS(RandomSpawnElement);
     REDER_ASSEMBLY_CLASS(PrefabInstanceElement);
+    REDER_ASSEMBLY_CLASS(ComponentListElement);
     REDER_ASSEMBLY_CLASS(OnceTriggerElement);
     REDER_ASSEMBLY_CLASS(WaitDelayElement);
     REDER_ASSEMBLY_CLASS(StretchElement);

@@ -175,6 +175,30 @@ Ref<System::String> PrefabInstanceElement::get_ClassText()
     return Str("prefab instance");
 }
 
+Ref<System::Collections::Generic::List<RederEngine::Component>> ComponentListElement::ComponentsOfType(Ref<System::Type> type)
+{
+    Ref<System::Collections::Generic::List<RederEngine::Component>> found = New<System::Collections::Generic::List<RederEngine::Component>>();
+    Ref<System::Array<RederEngine::Component>> listed = GetComponents();
+    if (!listed)
+        return found;
+    for (int32_t i = 0; i < listed->get_Length(); ++i)
+        if (Ref<RederEngine::Component> component = (*listed)[i]; Object::OperatorBool(component) && type->IsAssignableFrom(component->GetType()))
+            found->Add(component);
+    return found;
+}
+
+Ref<RederEngine::Transform> ComponentListElement::EnsureContainer(Ref<System::Type> wanted)
+{
+    if (Object::OperatorBool(container))
+        return container;
+    if (Ref<RederEngine::Component> own = get_gameObject()->GetComponent(wanted); Object::OperatorBool(own))
+        return container = own->get_transform();
+    container = New<RederEngine::GameObject>(Str(kContainerName))->get_transform();
+    container->SetParent(owner, false);
+    container->set_localPosition({0.0f, 0.0f, 0.0f});
+    return container;
+}
+
 void OnceTriggerElement::StartInSpace(Ref<LevelSpace> space)
 {
     Ref<LevelRuntime> level = Cast<LevelRuntime>(space);
@@ -253,6 +277,14 @@ REDER_CLASS_BEGIN(PrefabInstanceElement, "", "PrefabInstanceElement")
     REDER_METHOD(StartInSpace);
     REDER_METHOD(InstantiateUnder);
     REDER_METHOD(get_ClassText);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ComponentListElement, "", "ComponentListElement")
+    REDER_FIELD(owner);
+    REDER_FIELD(container);
+    REDER_METHOD(GetComponents);
+    REDER_METHOD(ComponentsOfType);
+    REDER_METHOD(EnsureContainer);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(OnceTriggerElement, "", "OnceTriggerElement")

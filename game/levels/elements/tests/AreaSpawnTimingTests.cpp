@@ -248,6 +248,21 @@ TEST_F(PoolSpawnTest, ARandomSpawnWithoutRangeSpawnsAtItsPoint)
     EXPECT_EQ(at.z, 0.5f);
 }
 
+TEST_F(AreaSpawnTimingTest, AComponentListKeepsOneContainerFoundOnItsObjectOrMadeUnderItsOwner)
+{
+    Ref<ComponentListElement> list = New<GameObject>(Str("list"))->AddComponent<ComponentListElement>();
+    list->owner = New<GameObject>(Str("owner"))->get_transform();
+    Ref<System::Type> collider = RederEngine::TypeOfClass<RederEngine::BoxCollider2D>();
+    Ref<RederEngine::Transform> made = list->EnsureContainer(collider);
+    EXPECT_EQ(made->get_parent().Get(), list->owner.Get());
+    EXPECT_EQ(list->EnsureContainer(collider).Get(), made.Get());
+    EXPECT_EQ(list->ComponentsOfType(collider)->get_Count(), 0);
+
+    Ref<ComponentListElement> own = New<GameObject>(Str("own"))->AddComponent<ComponentListElement>();
+    own->get_gameObject()->AddComponent<RederEngine::BoxCollider2D>();
+    EXPECT_EQ(own->EnsureContainer(collider).Get(), own->get_transform().Get());
+}
+
 TEST_F(AreaSpawnTimingTest, AOnceTriggerTakesOnlyABodyOnTheHerosLayerOnce)
 {
     Ref<OnceTriggerElement> once = New<GameObject>(Str("once"))->AddComponent<OnceTriggerElement>();
