@@ -318,6 +318,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(HudPickupHandOver);
     REDER_ASSEMBLY_CLASS(ColliderGroup);
     REDER_ASSEMBLY_CLASS(IgnoreCollisionElement);
+    REDER_ASSEMBLY_CLASS(SurfaceStandIn);
+    REDER_ASSEMBLY_CLASS(PolygonSurfaceElement);
     REDER_ASSEMBLY_CLASS(TriggerAreaElement);
     REDER_ASSEMBLY_CLASS(KindAreaElement);
     REDER_ASSEMBLY_CLASS(AreaTriggerRelay);

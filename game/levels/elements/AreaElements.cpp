@@ -55,6 +55,27 @@ Ref<System::String> IgnoreCollisionElement::get_ClassText()
     return Str("ignore collision");
 }
 
+Ref<System::Object> PolygonSurfaceElement::OnInput(int32_t inputId, Ref<System::Object>)
+{
+    collider->set_enabled(inputId == 0);
+    return nullptr;
+}
+
+void PolygonSurfaceElement::StartInSpace(Ref<LevelSpace> space)
+{
+    PolygonElement::StartInSpace(space);
+    // The level has one root: flag bit 0 (the root rather than the content) changes nothing here.
+    Ref<ObjectOperationsElement> attached = get_Target();
+    Ref<RederEngine::Transform> parent = Object::OperatorBool(attached) ? attached->get_TargetTransform() : space->get_SpaceRoot();
+    collider = CreatePolygonCollider(parent, layer, false);
+    collider->get_gameObject()->AddComponent<SurfaceStandIn>()->surface = surface;
+}
+
+Ref<System::String> PolygonSurfaceElement::get_ClassText()
+{
+    return Str("polygon surface");
+}
+
 Ref<System::Object> TriggerAreaElement::OnInput(int32_t inputId, Ref<System::Object> value)
 {
     switch (inputId)
@@ -201,6 +222,21 @@ REDER_CLASS_BEGIN(IgnoreCollisionElement, "", "IgnoreCollisionElement")
     REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(groups);
     REDER_METHOD(Start);
+    REDER_METHOD(get_ClassText);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SurfaceStandIn, "", "SurfaceStandIn")
+    REDER_FIELD(surface);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PolygonSurfaceElement, "", "PolygonSurfaceElement")
+    REDER_FIELD(layer);
+    REDER_FIELD(flags);
+    REDER_FIELD(surface);
+    REDER_FIELD_ACCESS(collider, kFieldPrivate);
+    REDER_METHOD(HasFlag);
+    REDER_METHOD(OnInput);
+    REDER_METHOD(StartInSpace);
     REDER_METHOD(get_ClassText);
 REDER_CLASS_END()
 

@@ -23,6 +23,32 @@ class IgnoreCollisionElement final : public PointElement
     Ref<System::Array<ColliderGroup>> groups;
 };
 
+// What a surface collider carries for the game's surface queries, standing in until the game's
+// surface component arrives: the designer's surface reference.
+class SurfaceStandIn final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(SurfaceStandIn, RederEngine::MonoBehaviour);
+    Ref<System::Object> surface;
+};
+
+// A solid polygon collider made at level start under its target, or the level; input 0 enables
+// it, any other input disables it.
+class PolygonSurfaceElement final : public PolygonElement
+{
+    REDER_CLASS(PolygonSurfaceElement, PolygonElement);
+    static constexpr int32_t kUnderRoot = 1;
+
+    bool HasFlag(int32_t mask) { return (flags & mask) != 0; }
+    Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
+    void StartInSpace(Ref<LevelSpace> space) override;
+    Ref<System::String> get_ClassText() override;
+
+    int32_t layer;
+    int32_t flags;
+    Ref<System::Object> surface;
+    Ref<RederEngine::PolygonCollider2D> collider;
+};
+
 // Outputs: 0 the entering collider's body, 1 on exit the leaving collider's body, 2 the entering
 // collider. Mode 0 repeats while enabled, 1 fires once and disables itself, 2 fires always.
 class TriggerAreaElement : public PolygonElement

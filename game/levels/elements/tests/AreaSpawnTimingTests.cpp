@@ -172,6 +172,31 @@ TEST_F(AreaSpawnTimingTest, AnUnconditionalAreaFiresNullForALeaverThatIsGone)
     EXPECT_EQ((*values)[2].Get(), nullptr);
 }
 
+TEST_F(AreaSpawnTimingTest, ASurfaceColliderSitsUnderItsBodyAndInputsSwitchIt)
+{
+    Ref<GameObject> crate = New<GameObject>(Str("crate"));
+    Ref<ObjectOperationsElement> body = crate->AddComponent<ObjectOperationsElement>();
+    body->body = crate->AddComponent<RederEngine::Rigidbody2D>();
+    body->Awake();
+    Ref<PolygonSurfaceElement> surface = New<GameObject>(Str("surface"))->AddComponent<PolygonSurfaceElement>();
+    surface->target = body;
+    surface->layer = 7;
+    surface->surface = Str("ice");
+    surface->points = System::Array<RederEngine::Vector2>::New(3);
+    (*surface->points)[1] = {1.0f, 0.0f};
+    (*surface->points)[2] = {0.0f, 1.0f};
+    surface->StartInSpace(level);
+    Ref<RederEngine::PolygonCollider2D> collider = surface->collider;
+    EXPECT_EQ(collider->get_transform()->get_parent().Get(), crate->get_transform().Get());
+    EXPECT_EQ(collider->get_gameObject()->get_layer(), 7);
+    EXPECT_FALSE(collider->get_isTrigger());
+    EXPECT_EQ(collider->GetComponent<SurfaceStandIn>()->surface.Get(), surface->surface.Get());
+    surface->OnInput(3, nullptr);
+    EXPECT_FALSE(collider->get_enabled());
+    surface->OnInput(0, nullptr);
+    EXPECT_TRUE(collider->get_enabled());
+}
+
 TEST_F(AreaSpawnTimingTest, AKindAreaFiresTheObjectOfEachKindMessageItsReceiverGets)
 {
     Ref<KindAreaElement> area = New<GameObject>(Str("kind area"))->AddComponent<KindAreaElement>();
