@@ -31,6 +31,7 @@ protected:
         owner->SetActive(false);
         runtime = owner->AddComponent<LevelRuntime>();
         log = New<System::Collections::Generic::List<System::String>>();
+        values = New<System::Collections::Generic::List<System::Object>>();
         style = New<PlateStyleStandIn>();
         style->colorA = {1.0f, 0.0f, 0.0f, 1.0f};
         style->colorB = {0.0f, 0.0f, 1.0f, 1.0f};
@@ -55,6 +56,7 @@ protected:
         Ref<GameTests::WireProbe> probe = New<GameObject>(Str(label))->AddComponent<GameTests::WireProbe>();
         probe->label = Str(label);
         probe->log = log;
+        probe->values = values;
         return probe;
     }
     std::string TakeWires()
@@ -97,6 +99,7 @@ protected:
     Ref<LevelRuntime> runtime;
     Ref<PlateStyleStandIn> style;
     Ref<System::Collections::Generic::List<System::String>> log;
+    Ref<System::Collections::Generic::List<System::Object>> values;
 };
 
 TEST_F(PlateAndPickupTest, ARestingBodyPressesOnceAndThePlateRisesInTheThirdUpdateAfterItsLastContact)
@@ -114,6 +117,9 @@ TEST_F(PlateAndPickupTest, ARestingBodyPressesOnceAndThePlateRisesInTheThirdUpda
     EXPECT_EQ(TakeWires(), "");
     Step(plate);
     EXPECT_EQ(TakeWires(), "up:0 ");
+    ASSERT_EQ(values->get_Count(), 2);
+    EXPECT_EQ((*values)[0].Get(), plate.Get());
+    EXPECT_EQ((*values)[1].Get(), plate.Get());
 }
 
 TEST_F(PlateAndPickupTest, KinematicBodiesIgnoredLayersTriggersAndBodylessContactsNeverPress)
