@@ -19,6 +19,8 @@ void WriteSeeds()
                       "object World\ninstance Crate as C1 at 1 2 3 parent World Crate/Rigidbody2D.m_Mass=4 C1/Rigidbody2D.x=@asset:T\n"},
         {"assets", "mesh Q quad 1 1\nmaterial M shader S _Color=(1, 0, 0, 1) _Tex=@asset:Q\nsprite S from T rect 0 0 4 4 pivot 0.5 0.5 ppu 100\n"
                    "include fuzz.txt\n"},
+        {"wires", "scene S\nobject A\nobject B\nscript P on A\nscript Q on B connections.connections=[[@A/P, 1, 0]]\n"
+                  "wire A/P 2 -> @B/Q 4\nwire B/Q 0 -> A/P 1\n"},
     };
     for (const auto& seed : seeds)
         WriteFuzzSeed(seed[0], seed[1], std::strlen(seed[1]));

@@ -87,6 +87,18 @@
 #include "game/levels/elements/JointElements.h"
 #include "game/levels/elements/PolygonElement.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
+#include "game/levels/elements/PickupSpotElement.h"
+#include "game/levels/elements/PickupStandIns.h"
+#include "game/levels/elements/PlateStyleStandIn.h"
+#include "game/levels/elements/PressurePlateElement.h"
+#include "game/levels/elements/AreaElements.h"
+#include "game/levels/elements/FollowingLimitElement.h"
+#include "game/levels/elements/Launchers.h"
+#include "game/levels/elements/LiftState.h"
+#include "game/levels/elements/PooledSpawnerElement.h"
+#include "game/levels/elements/SmallComponents.h"
+#include "game/levels/elements/SpawnElements.h"
+#include "game/levels/elements/TimingElements.h"
 #include "game/levels/mechanics/logic/ValueElements.h"
 #include "game/levels/mechanics/logic/FloatConditionElement.h"
 #include "game/levels/mechanics/logic/ArithmeticElements.h"
@@ -323,6 +335,42 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);
+    REDER_ASSEMBLY_CLASS(PlateStyleStandIn);
+    REDER_ASSEMBLY_CLASS(StyleSettingsStandIn);
+    REDER_ASSEMBLY_CLASS(PlateSensor);
+    REDER_ASSEMBLY_CLASS(PressurePlateElement);
+    REDER_ASSEMBLY_CLASS(HomingPickup);
+    REDER_ASSEMBLY_CLASS(PickupSpotElement);
+    REDER_ASSEMBLY_CLASS(PickupAssetsStandIn);
+    REDER_ASSEMBLY_CLASS(HudPickupHandOver);
+    REDER_ASSEMBLY_CLASS(ColliderGroup);
+    REDER_ASSEMBLY_CLASS(IgnoreCollisionElement);
+    REDER_ASSEMBLY_CLASS(SurfaceStandIn);
+    REDER_ASSEMBLY_CLASS(PolygonSurfaceElement);
+    REDER_ASSEMBLY_CLASS(TriggerAreaElement);
+    REDER_ASSEMBLY_CLASS(KindAreaElement);
+    REDER_ASSEMBLY_CLASS(AreaTriggerRelay);
+    REDER_ASSEMBLY_CLASS(PoolSpawnElement);
+    REDER_ASSEMBLY_CLASS(RandomSpawnElement);
+    REDER_ASSEMBLY_CLASS(PrefabInstanceElement);
+    REDER_ASSEMBLY_CLASS(ComponentListElement);
+    REDER_ASSEMBLY_CLASS(OnceTriggerElement);
+    REDER_ASSEMBLY_CLASS(WaitDelayElement);
+    REDER_ASSEMBLY_CLASS(StretchElement);
+    REDER_ASSEMBLY_CLASS(FollowingLimitElement);
+    REDER_ASSEMBLY_CLASS(PooledSpawnerElement);
+    REDER_ASSEMBLY_CLASS(LiftZone);
+    REDER_ASSEMBLY_CLASS(LiftState);
+    REDER_ASSEMBLY_CLASS(LaunchRecycler);
+    REDER_ASSEMBLY_CLASS(ProjectileLauncher);
+    REDER_ASSEMBLY_CLASS(DelayedPoolSpawner);
+    REDER_ASSEMBLY_CLASS(VelocityFollower);
+    REDER_ASSEMBLY_CLASS(SelfDeactivator);
+    REDER_ASSEMBLY_CLASS(RandomClipPlayer);
+    REDER_ASSEMBLY_CLASS(CountedValue);
+    REDER_ASSEMBLY_CLASS(CountedValueStack);
+    REDER_ASSEMBLY_VALUE_TYPE(ProjectileLaunchEntry);
+    REDER_ASSEMBLY_VALUE_TYPE(PoolSpawnEntry);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
     REDER_ASSEMBLY_CLASS(ModeComponent);
     REDER_ASSEMBLY_CLASS(TouchModeComponent);

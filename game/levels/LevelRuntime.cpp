@@ -31,6 +31,8 @@
 #include "game/levels/PlatformSettingsRecord.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/ui/ProgressStore.h"
+#include "game/levels/elements/PickupSpotElement.h"
+#include "game/levels/elements/PickupStandIns.h"
 
 void LevelRuntime::ctor()
 {
@@ -382,6 +384,17 @@ void LevelRuntime::SetGear(int32_t slot, int32_t index)
         hero->EquipThrowGear(index);
     else if (slot == 1)
         hero->EquipPoundGear(index);
+}
+
+bool LevelRuntime::CollectPickup(Ref<PickupSpotElement> spot)
+{
+    if (state != kRunning)
+        return false;
+    HudPickupHandOver::TakeOver(spot->get_Pickup());
+    runState->collectedSlots->Add(spot->pickupNumber);
+    if (pickupCollected)
+        pickupCollected->Invoke(spot->pickupNumber);
+    return true;
 }
 
 bool LevelRuntime::IsHeroObject(Ref<RederEngine::Object> object)
@@ -892,6 +905,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(inputStep);
     REDER_FIELD(tallyAdvanced);
     REDER_FIELD(collectedAdded);
+    REDER_FIELD(pickupCollected);
     REDER_FIELD(overrideHeroMass);
     REDER_FIELD(heroMass);
     REDER_FIELD(heroAirJumpEnabled);
@@ -962,6 +976,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(CollectResults);
     REDER_METHOD(SetGear);
     REDER_METHOD(IsHeroObject);
+    REDER_METHOD(CollectPickup);
     REDER_METHOD(StopCameraFollow);
     REDER_METHOD(QueryDirectorFlag);
     REDER_METHOD(AddCollected);

@@ -35,6 +35,7 @@ class PooledPiece;
 class RewardBurstPool;
 class PieceEffectSettings;
 class ModeComponent;
+class PickupSpotElement;
 
 // A level object that counts as one of the level's secrets.
 class SecretItem
@@ -212,6 +213,9 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     void SetGear(int32_t slot, int32_t index);
     // The hero's character (a destroyed one counts as missing).
     bool IsHeroObject(Ref<RederEngine::Object> object);
+    // While running: the display takes the spot's pickup over, its number joins the run state's
+    // collected pickups and pickupCollected is raised; false in any other state.
+    bool CollectPickup(Ref<PickupSpotElement> spot);
     // A landed ground pound shakes the camera follower.
     void ShakeOnPound(Ref<GroundPoundState> pound);
     // The camera keeps its place and follows nothing.
@@ -344,6 +348,7 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<InputStepHandler> inputStep;
     Ref<System::ActionOf<LevelRuntime>> tallyAdvanced;
     Ref<System::ActionOf<int32_t>> collectedAdded;
+    Ref<System::ActionOf<int32_t>> pickupCollected;
     bool overrideHeroMass;
     float heroMass;
     bool heroAirJumpEnabled;

@@ -18,6 +18,7 @@
 #include "game/sample/BankProbe.h"
 #include "game/sample/TouchProbe.h"
 #include "game/sample/ClickReporter.h"
+#include "game/sample/LevelTrace.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     RegisterGameAssembly(assembly); // one assembly: the game's classes, then the sample's scripts
@@ -38,4 +39,5 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(TouchProbe);
     REDER_ASSEMBLY_CLASS(InputModeProbe);
     REDER_ASSEMBLY_CLASS(ClickReporter);
+    REDER_ASSEMBLY_CLASS(LevelTrace);
 REDER_ASSEMBLY_END()

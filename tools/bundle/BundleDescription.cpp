@@ -250,6 +250,87 @@ private:
         return true;
     }
 
+    // "wire FROM POSITION -> TO INPUT": FROM and TO are OBJECT/CLASS, with or without '@'. The
+    // wire joins the sender's connection list when the sender already has one (a
+    // "connections..." field), else its output table at POSITION.
+    bool ParseWire(const std::vector<std::string>& words, std::string& error)
+    {
+        BundleObjectTree* tree = Tree();
+        if (tree == nullptr)
+            return error = "wire before the first scene or template", false;
+        int position = 0;
+        int input = 0;
+        if (words.size() != 6 || words[3] != "->")
+            return error = "wire expects 'FROM POSITION -> TO INPUT'", false;
+        if (!ParseInt(words[2], position) || position < 0 || !ParseInt(words[5], input) || input < 0)
+            return error = "wire needs a position and an input of 0 or more, got " + Quoted(words[2]) + " and " + Quoted(words[5]), false;
+        std::string senderObject, senderClass, targetObject, targetClass;
+        if (!SplitWireEnd(words[1], senderObject, senderClass, error) || !SplitWireEnd(words[4], targetObject, targetClass, error))
+            return false;
+        BundleComponent* sender = FindComponent(*tree, senderObject, senderClass);
+        if (sender == nullptr)
+            return error = "wire: no earlier " + senderClass + " on " + Quoted(senderObject), false;
+        FieldValue wire = FieldValue::Array({FieldValue::Reference(FieldValue::kObjectReference, targetObject, targetClass), FieldValue::Number(input),
+                                             FieldValue::Number(position)});
+        bool flat = false;
+        for (const FieldAssignment& field : sender->fields)
+            flat = flat || field.path.rfind("connections", 0) == 0;
+        if (flat)
+        {
+            FieldAssignment& list = SenderField(*sender, "connections.connections");
+            if (list.value.kind != FieldValue::kArray)
+                return error = "wire: the sender's connections.connections is not an array", false;
+            list.value.items.push_back(std::move(wire));
+            return true;
+        }
+        FieldAssignment& table = SenderField(*sender, "outputs.outputs");
+        if (table.value.kind != FieldValue::kArray)
+            return error = "wire: the sender's outputs.outputs is not an array", false;
+        // An output is a connection list: its one field, the connections.
+        while (table.value.items.size() <= size_t(position))
+            table.value.items.push_back(FieldValue::Array({FieldValue::Array({})}));
+        FieldValue& output = table.value.items[size_t(position)];
+        if (output.kind != FieldValue::kArray || output.items.size() != 1 || output.items[0].kind != FieldValue::kArray)
+            return error = "wire: output " + std::to_string(position) + " of the sender is not a connection list", false;
+        output.items[0].items.push_back(std::move(wire));
+        return true;
+    }
+
+    static bool SplitWireEnd(const std::string& word, std::string& object, std::string& className, std::string& error)
+    {
+        const std::string text = word.rfind('@', 0) == 0 ? word.substr(1) : word;
+        const size_t slash = text.rfind('/');
+        if (slash == std::string::npos || slash == 0 || slash + 1 == text.size())
+            return error = "a wire end is OBJECT/CLASS, got " + Quoted(word), false;
+        object = Unquote(text.substr(0, slash));
+        className = text.substr(slash + 1);
+        return true;
+    }
+
+    static BundleComponent* FindComponent(BundleObjectTree& tree, const std::string& objectName, const std::string& className)
+    {
+        const int object = tree.Find(objectName);
+        for (BundleComponent& component : tree.components)
+            if (component.object == object && component.className == className && object != -1)
+                return &component;
+        return nullptr;
+    }
+
+    // The sender's field of that path, made an empty array when the sender has none; it says
+    // the wire line where it was made.
+    FieldAssignment& SenderField(BundleComponent& sender, const std::string& path)
+    {
+        for (FieldAssignment& field : sender.fields)
+            if (field.path == path)
+                return field;
+        FieldAssignment field;
+        field.path = path;
+        field.value = FieldValue::Array({});
+        field.where = m_Where;
+        sender.fields.push_back(std::move(field));
+        return sender.fields.back();
+    }
+
     // Short forms: the component line they stand for.
     bool AddShortForm(const std::string& className, const std::string& objectName, std::vector<FieldAssignment> fields, std::string& error)
     {
@@ -988,6 +1069,8 @@ private:
             return ParseInclude(words, folder, error);
         if (keyword == "object")
             return ParseObject(words, error);
+        if (keyword == "wire")
+            return ParseWire(words, error);
         if (keyword == "component" || keyword == "script")
             return ParseComponent(words, error);
         if (keyword == "template" || keyword == "end")

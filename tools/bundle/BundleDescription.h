@@ -32,6 +32,11 @@
 //   template NAME ... end         an object tree written once as a prefab asset
 //   instance NAME as OBJECT at X Y Z [parent P] [PATH/CLASS.FIELD=VALUE ...]
 //                                 a copy of the template's tree, its root named OBJECT
+//   wire FROM POSITION -> TO INPUT
+//                                 a level element's wire: FROM and TO are OBJECT/CLASS (an earlier
+//                                 component, and any component); it joins the sender's connection
+//                                 list (output id POSITION) when the sender sets "connections...",
+//                                 else its output table at POSITION
 // Fields are named as the class transfers them ("m_Size", "m_Offset.x", "m_Materials.0", a
 // script field's name); values are described in FieldValue.h. Fields left out keep the values
 // of a freshly made object.

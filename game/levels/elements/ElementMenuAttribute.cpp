@@ -43,6 +43,10 @@ constexpr MenuEntry kMenu[] = {
     {"ControllableConnectionElement", "logic/controllable connection"},
     {"CameraFollowerElement", "spawner/follow camera object"},
     {"FullScreenVideoElement", "map/full screen video"},
+    {"PressurePlateElement", "map/pressure plate"},
+    {"IgnoreCollisionElement", "physics/ignore collision"},
+    {"WaitDelayElement", "delay"},
+    {"FollowingLimitElement", "map/following limit"},
 };
 } // namespace
 

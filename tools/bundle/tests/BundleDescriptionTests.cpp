@@ -252,6 +252,59 @@ TEST_F(BundleDescriptionParse, BadStatementsStopWithTheirFileAndLine)
     }
 }
 
+// The wire as the writer reads it: [target, input, output].
+std::string WireText(const FieldValue& wire)
+{
+    if (wire.kind != FieldValue::kArray || wire.items.size() != 3)
+        return "not a wire";
+    return wire.items[0].text + "/" + wire.items[0].referenceClass + " " + wire.items[1].text + " " + wire.items[2].text;
+}
+
+TEST_F(BundleDescriptionParse, WiresJoinTheSendersOutputTableOrItsConnectionList)
+{
+    ASSERT_TRUE(Parse("scene S\nobject A\nobject B\nscript Plate on A\nscript Relay on B connections.connections=[[@A/Plate, 5, 7]]\n"
+                      "wire A/Plate 1 -> B/Relay 4\nwire @A/Plate 1 -> @B/Relay 2\nwire B/Relay 3 -> A/Plate 0\n"))
+        << error;
+    const std::vector<BundleComponent>& components = description.scenes[0].tree.components;
+    ASSERT_EQ(components[0].fields.size(), 1u);
+    const FieldAssignment& table = components[0].fields[0];
+    EXPECT_EQ(table.path, "outputs.outputs");
+    EXPECT_EQ(table.where.Where(), "level.txt:6");
+    // Position 1 made position 0 an empty output before it; wires keep their order.
+    ASSERT_EQ(table.value.items.size(), 2u);
+    EXPECT_TRUE(table.value.items[0].items[0].items.empty());
+    const std::vector<FieldValue>& second = table.value.items[1].items[0].items;
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(WireText(second[0]), "B/Relay 4 1");
+    EXPECT_EQ(WireText(second[1]), "B/Relay 2 1");
+    // A sender with a connection list gets its wire appended there, the output id its position.
+    const FieldAssignment& list = components[1].fields[0];
+    EXPECT_EQ(list.path, "connections.connections");
+    ASSERT_EQ(list.value.items.size(), 2u);
+    EXPECT_EQ(WireText(list.value.items[1]), "A/Plate 0 3");
+}
+
+TEST_F(BundleDescriptionParse, BadWiresStopWithTheirLine)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"wire A/P 0 -> B/Q 0\n", "wire before the first scene or template"},
+        {"scene S\nwire A/P 0 B/Q 0\n", "wire expects 'FROM POSITION -> TO INPUT'"},
+        {"scene S\nwire A/P -1 -> B/Q 0\n", "wire needs a position and an input of 0 or more, got '-1' and '0'"},
+        {"scene S\nwire A/P 0 -> B/Q x\n", "wire needs a position and an input of 0 or more, got '0' and 'x'"},
+        {"scene S\nwire A 0 -> B/Q 0\n", "a wire end is OBJECT/CLASS, got 'A'"},
+        {"scene S\nwire A/P 0 -> B/ 0\n", "a wire end is OBJECT/CLASS, got 'B/'"},
+        {"scene S\nobject A\nwire A/P 0 -> A/P 0\n", "wire: no earlier P on 'A'"},
+        {"scene S\nobject A\nscript P on A outputs.outputs=3\nwire A/P 0 -> A/P 0\n", "wire: the sender's outputs.outputs is not an array"},
+        {"scene S\nobject A\nscript P on A outputs.outputs=[1]\nwire A/P 0 -> A/P 0\n", "wire: output 0 of the sender is not a connection list"},
+    };
+    for (const auto& [text, message] : cases)
+    {
+        EXPECT_FALSE(Parse(text)) << text;
+        const size_t lines = std::count(text, text + std::strlen(text), '\n');
+        EXPECT_EQ(error, "level.txt:" + std::to_string(lines) + ": " + message) << text;
+    }
+}
+
 TEST(FieldValueText, ValuesParseToTheirKinds)
 {
     struct Case

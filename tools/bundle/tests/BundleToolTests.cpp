@@ -381,6 +381,48 @@ std::vector<std::string> LevelLines(const std::string& out)
 }
 } // namespace
 
+namespace
+{
+std::vector<std::string> TraceLines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("level-trace ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+} // namespace
+
+TEST_F(BundleToolTest, TheSwitchDoorLevelOpensItsDoorAndCollectsItsPickupOnce)
+{
+    const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("level-switch-door.txt"), Path("door")});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::vector<std::string> arguments = {REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "60", "--frames", "900",
+                                                "--script", Description("level-switch-door.script"), Path("door")};
+    const ToolRun first = Run(arguments);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::vector<std::string> lines = TraceLines(first.out);
+    EXPECT_EQ(lines, TraceLines(Run(arguments).out));
+    ASSERT_GE(lines.size(), 4u) << first.out;
+
+    // The plate goes down and the door's condition is met in the same frame, in that order.
+    std::smatch down, met;
+    ASSERT_TRUE(std::regex_match(lines[0], down, std::regex("level-trace F([0-9]+) input 1"))) << lines[0];
+    ASSERT_TRUE(std::regex_match(lines[1], met, std::regex("level-trace F([0-9]+) input 3"))) << lines[1];
+    EXPECT_EQ(down[1], met[1]);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.find(" pickup ") != std::string::npos; }), 1);
+    EXPECT_TRUE(std::regex_match(lines[lines.size() - 2], std::regex("level-trace F[0-9]+ pickup 0"))) << lines[lines.size() - 2];
+
+    std::smatch final;
+    const std::regex finalLine("level-trace F900 final door-y=(-?[0-9.]+) platform-max-x=([0-9.]+) hero-x=(-?[0-9.]+) collected=\\[0\\] hash=[0-9a-f]{8}");
+    ASSERT_TRUE(std::regex_match(lines.back(), final, finalLine)) << lines.back();
+    EXPECT_GE(std::stod(final[1]), 2.9);
+    EXPECT_GE(std::stod(final[2]), 1.9);
+    // Through the door, past the pickup.
+    EXPECT_GT(std::stod(final[3]), 9.0);
+}
+
 TEST_F(BundleToolTest, TheFirstLevelPlaysTheSameTwiceToItsEnd)
 {
     const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("first-level.txt"), Path("level")});

@@ -1,0 +1,89 @@
+#include "game/sample/LevelTrace.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
+#include "game/characters/Character.h"
+#include "game/levels/LevelRuntime.h"
+
+using RederEngine::Object;
+
+namespace
+{
+uint32_t Fnv1a(const std::string& text)
+{
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : text)
+    {
+        hash ^= c;
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+std::string Decimals(float value)
+{
+    char text[32];
+    // No "-0.000": a value that rounds to zero prints as zero.
+    std::snprintf(text, sizeof text, "%.3f", std::fabs(value) < 0.0005f ? 0.0f : value);
+    return text;
+}
+} // namespace
+
+void LevelTrace::Start()
+{
+    doorStartY = door->get_position().y;
+    platformStartX = platform->get_position().x;
+    runtime->pickupCollected = System::CombineDelegates(runtime->pickupCollected, System::ActionOf<int32_t>::Bind(Ref<LevelTrace>(this), &LevelTrace::OnPickup));
+}
+
+void LevelTrace::Update()
+{
+    ++updates;
+    platformMaxX = std::max(platformMaxX, std::fabs(platform->get_position().x - platformStartX));
+    if (updates == frames)
+        PrintFinal();
+}
+
+Ref<System::Object> LevelTrace::OnInput(int32_t inputId, Ref<System::Object>)
+{
+    std::printf("level-trace F%d input %d\n", Frame(), inputId);
+    return nullptr;
+}
+
+void LevelTrace::OnPickup(int32_t number)
+{
+    std::printf("level-trace F%d pickup %d\n", Frame(), number);
+}
+
+void LevelTrace::PrintFinal()
+{
+    Ref<Hero> hero = runtime->get_Hero();
+    const float heroX = Object::OperatorBool(hero) ? hero->get_Character()->get_Position().x : NAN;
+    std::string collected = "[";
+    Ref<System::Collections::Generic::List<int32_t>> numbers = runtime->get_RunState()->collectedSlots;
+    for (int32_t i = 0; i < numbers->get_Count(); ++i)
+        collected += (i == 0 ? "" : ",") + std::to_string((*numbers)[i]);
+    collected += "]";
+    const std::string values = "door-y=" + Decimals(door->get_position().y - doorStartY) + " platform-max-x=" + Decimals(platformMaxX) +
+                               " hero-x=" + Decimals(heroX) + " collected=" + collected;
+    std::printf("level-trace F%d final %s hash=%08x\n", updates, values.c_str(), Fnv1a(values));
+}
+
+REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
+    REDER_FIELD(runtime);
+    REDER_FIELD(door);
+    REDER_FIELD(platform);
+    REDER_FIELD(frames);
+    REDER_FIELD_ACCESS(updates, kFieldPrivate);
+    REDER_FIELD_ACCESS(doorStartY, kFieldPrivate);
+    REDER_FIELD_ACCESS(platformStartX, kFieldPrivate);
+    REDER_FIELD_ACCESS(platformMaxX, kFieldPrivate);
+    REDER_METHOD(Start);
+    REDER_METHOD(Update);
+    REDER_METHOD(OnInput);
+    REDER_METHOD(OnPickup);
+    REDER_METHOD(PrintFinal);
+REDER_CLASS_END()

@@ -1,0 +1,34 @@
+// LevelTrace: a sample element that says what a wired level does. Wired to its inputs, it prints
+// "level-trace F<frame> input <id>" for each value that arrives; subscribed to the level's pickup
+// event, "level-trace F<frame> pickup <n>"; and at frame `frames` the final line with the door's
+// rise, the platform's greatest horizontal displacement, the hero's x, the collected pickups and a
+// 32-bit FNV-1a hash of those values as printed (three decimals). Frames count from 1, the first
+// frame the player plays.
+#pragma once
+#include "api/physics2d/Rigidbody2D.h"
+#include "game/levels/LevelElement.h"
+
+class LevelTrace final : public LevelElement
+{
+    REDER_CLASS(LevelTrace, LevelElement);
+
+    void Start();
+    void Update();
+    Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
+    void OnPickup(int32_t number);
+    void PrintFinal();
+
+    Ref<LevelRuntime> runtime;
+    Ref<RederEngine::Rigidbody2D> door;
+    Ref<RederEngine::Rigidbody2D> platform;
+    int32_t frames;
+
+private:
+    // The frame now being played.
+    int32_t Frame() { return updates + 1; }
+
+    int32_t updates;
+    float doorStartY;
+    float platformStartX;
+    float platformMaxX;
+};
