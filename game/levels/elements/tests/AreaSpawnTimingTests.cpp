@@ -14,6 +14,7 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/AreaElements.h"
 #include "game/levels/mechanics/KindRelays.h"
+#include "game/levels/mechanics/RelayComponents.h"
 #include "game/levels/elements/SpawnElements.h"
 #include "game/levels/elements/TimingElements.h"
 #include "game/levels/elements/tests/OutputTables.h"

@@ -236,7 +236,10 @@ TEST_F(SpawnerAndComponentTest, AVelocityFollowerReachesItsTargetInOneStep)
     EXPECT_NEAR(body->get_velocity().x, 50.0f, 1e-3f);
 }
 
-TEST(SmallComponents, RandomClipPicksAlternateAndNeverLeaveTheList)
+// On the character world, which starts the runtime these need.
+using SmallComponents = CharacterWorldTest;
+
+TEST_F(SmallComponents, RandomClipPicksAlternateAndNeverLeaveTheList)
 {
     Ref<RandomClipPlayer> two = New<RandomClipPlayer>();
     const int32_t expected[] = {0, 1, 0, 1};
@@ -249,7 +252,7 @@ TEST(SmallComponents, RandomClipPicksAlternateAndNeverLeaveTheList)
     EXPECT_EQ(one->PickIndex(0), -1);
 }
 
-TEST(SmallComponents, ACountedStackUsesItsLimitedTopThenTheUnlimitedOneForever)
+TEST_F(SmallComponents, ACountedStackUsesItsLimitedTopThenTheUnlimitedOneForever)
 {
     Ref<CountedValueStack> stack = New<CountedValueStack>();
     const auto push = [&stack](int32_t value, int32_t count) {
@@ -272,7 +275,7 @@ TEST(SmallComponents, ACountedStackUsesItsLimitedTopThenTheUnlimitedOneForever)
     EXPECT_EQ(New<CountedValueStack>()->Pop(), -1);
 }
 
-TEST(SmallComponents, ACountedValueIsUsedDownToZeroUnlessUnlimited)
+TEST_F(SmallComponents, ACountedValueIsUsedDownToZeroUnlessUnlimited)
 {
     Ref<CountedValue> value = New<CountedValue>();
     EXPECT_EQ(value->count, 1);
