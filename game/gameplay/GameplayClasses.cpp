@@ -7,7 +7,7 @@
 #include "game/gameplay/DirectionalTriggerRelay.h"
 #include "game/gameplay/EffectToggle.h"
 #include "game/gameplay/ExplosionForce.h"
-#include "game/gameplay/FrameCallback.h"
+#include "game/gameplay/FrameQuad.h"
 #include "game/gameplay/FrameRateLabel.h"
 #include "game/gameplay/HitAreaElement.h"
 #include "game/gameplay/KillListElement.h"
@@ -41,6 +41,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameplayClasses)
     REDER_ASSEMBLY_CLASS(SweepGuard);
     REDER_ASSEMBLY_CLASS(ExplosionForce);
     REDER_ASSEMBLY_CLASS(FrameRateLabel);
+    REDER_ASSEMBLY_CLASS(FrameQuad);
     REDER_ASSEMBLY_CLASS(EffectToggle);
     REDER_ASSEMBLY_CLASS(SidewaysOscillator);
     REDER_ASSEMBLY_CLASS(AxisRotationAction);

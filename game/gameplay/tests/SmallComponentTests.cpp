@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/gameplay/ExplosionForce.h"
+#include "game/gameplay/FrameQuad.h"
 #include "game/gameplay/FrameRateLabel.h"
 #include "game/gameplay/MotionTracker.h"
 #include "game/gameplay/SweepGuard.h"
@@ -73,6 +74,32 @@ TEST_F(SmallComponentTest, FrameRateLabelCountsTheLastHalfSecond)
     EXPECT_EQ(label->framesPerSecond, 60);
     EXPECT_EQ(label->worstPerSecond, 21);
     EXPECT_EQ(label->frames, 0);
+}
+
+TEST_F(SmallComponentTest, FrameQuadPicksItsMaterialByTheNudgedFrameAndSizesByTheTexture)
+{
+    EXPECT_EQ(FrameQuad::FrameIndex(2.9995f), 3);
+    EXPECT_EQ(FrameQuad::FrameIndex(2.998f), 2);
+    Ref<FrameQuad> quad = New<GameObject>(Str("quad"))->AddComponent<FrameQuad>();
+    quad->materials = System::Array<RederEngine::Material>::New(3);
+    quad->frame = 2.9995f;
+    EXPECT_FALSE(quad->get_FrameValid()) << "three materials: frame 3 is out of range";
+    EXPECT_EQ(quad->BuildQuad().Get(), nullptr);
+    quad->frame = 2.0f;
+    quad->set_Frame(2.5f);
+    EXPECT_EQ(quad->frame, 2.0f) << "the same frame is not written";
+    quad->set_Frame(-2.0f);
+    EXPECT_FALSE(quad->get_FrameValid());
+
+    Ref<System::Array<RederEngine::Vector3>> corners = FrameQuad::QuadVertices(256, 128, {0.5f, 0.0f});
+    EXPECT_FLOAT_EQ((*corners)[2].x - (*corners)[0].x, 2.56f);
+    EXPECT_FLOAT_EQ((*corners)[2].y - (*corners)[0].y, 1.28f);
+    EXPECT_FLOAT_EQ((*corners)[0].x, 0.0f) << "moved right by half its width";
+    EXPECT_FLOAT_EQ((*corners)[0].y, -0.64f);
+    const RederEngine::Color32 c = FrameQuad::ToColor32({1.2f, 0.5f, -1.0f, 1.0f});
+    EXPECT_EQ(int(c.r), 255);
+    EXPECT_EQ(int(c.g), 127);
+    EXPECT_EQ(int(c.b), 0);
 }
 
 TEST_F(SmallComponentTest, ExplosionListsABodyOncePerCollider)
