@@ -4,6 +4,7 @@
 #include "game/gameplay/AnimatedHitArea.h"
 #include "game/gameplay/BodyControl.h"
 #include "game/gameplay/BodyReshow.h"
+#include "game/gameplay/BodyVelocityLog.h"
 #include "game/gameplay/DirectionalTriggerRelay.h"
 #include "game/gameplay/EffectToggle.h"
 #include "game/gameplay/ExplosionForce.h"
@@ -15,7 +16,9 @@
 #include "game/gameplay/MethodInvokers.h"
 #include "game/gameplay/NamedMethod.h"
 #include "game/gameplay/ObjectRecycler.h"
+#include "game/gameplay/PlainCharacter.h"
 #include "game/gameplay/ProfileMismatchEvent.h"
+#include "game/gameplay/RigidbodyHandle.h"
 #include "game/gameplay/SweepGuard.h"
 #include "game/gameplay/TimedEnabler.h"
 #include "game/gameplay/Trampoline.h"
@@ -48,11 +51,14 @@ REDER_ASSEMBLY_BEGIN(RegisterGameplayClasses)
     REDER_ASSEMBLY_CLASS(RotationLerpAction);
     REDER_ASSEMBLY_CLASS(TransformPlacement);
     REDER_ASSEMBLY_CLASS(BodyControl);
+    REDER_ASSEMBLY_CLASS(RigidbodyHandle);
+    REDER_ASSEMBLY_CLASS(BodyVelocityLog);
     REDER_ASSEMBLY_CLASS(VelocityDamper);
     REDER_ASSEMBLY_CLASS(BounceVelocitySetter);
     REDER_ASSEMBLY_CLASS(ProfileMismatchEvent);
     REDER_ASSEMBLY_CLASS(RecyclerCreate);
     REDER_ASSEMBLY_CLASS(KillListElement);
+    REDER_ASSEMBLY_CLASS(PlainCharacter);
     REDER_ASSEMBLY_CLASS(BodyReshow);
     REDER_ASSEMBLY_CLASS(TrampolineElement);
     REDER_ASSEMBLY_CLASS(TrampolineTrigger);

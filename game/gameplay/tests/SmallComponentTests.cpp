@@ -7,7 +7,10 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/gameplay/ExplosionForce.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/gameplay/FrameQuad.h"
+#include "game/gameplay/ProfileMismatchEvent.h"
 #include "game/gameplay/FrameRateLabel.h"
 #include "game/gameplay/MotionTracker.h"
 #include "game/gameplay/SweepGuard.h"
@@ -100,6 +103,23 @@ TEST_F(SmallComponentTest, FrameQuadPicksItsMaterialByTheNudgedFrameAndSizesByTh
     EXPECT_EQ(int(c.r), 255);
     EXPECT_EQ(int(c.g), 127);
     EXPECT_EQ(int(c.b), 0);
+}
+
+TEST_F(SmallComponentTest, ProfileEventFiresOnlyForAnotherControlScheme)
+{
+    Ref<GameConfig> config = GameConfig::Create();
+    config->controlScheme = 2;
+    StaticsOf<GameConfig>().instance = config;
+    int32_t* fired = new int32_t(0);
+    for (int32_t profile : {2, 1})
+    {
+        Ref<ProfileMismatchEvent> event = New<GameObject>(Str("event"))->AddComponent<ProfileMismatchEvent>();
+        event->profile = profile;
+        event->onMismatch->AddCallback(RederEngine::Events::RederAction::FromLambda([fired]() { ++*fired; }));
+        event->Start();
+    }
+    EXPECT_EQ(*fired, 1);
+    delete fired;
 }
 
 TEST_F(SmallComponentTest, ExplosionListsABodyOncePerCollider)
