@@ -8,6 +8,7 @@
 #include "game/gameplay/DirectionalTriggerRelay.h"
 #include "game/gameplay/EffectToggle.h"
 #include "game/gameplay/ExplosionForce.h"
+#include "game/gameplay/FacingContactAnimator.h"
 #include "game/gameplay/FrameQuad.h"
 #include "game/gameplay/FrameRateLabel.h"
 #include "game/gameplay/HitAreaElement.h"
@@ -53,6 +54,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameplayClasses)
     REDER_ASSEMBLY_CLASS(BodyControl);
     REDER_ASSEMBLY_CLASS(RigidbodyHandle);
     REDER_ASSEMBLY_CLASS(BodyVelocityLog);
+    REDER_ASSEMBLY_CLASS(FacingContactAnimator);
     REDER_ASSEMBLY_CLASS(VelocityDamper);
     REDER_ASSEMBLY_CLASS(BounceVelocitySetter);
     REDER_ASSEMBLY_CLASS(ProfileMismatchEvent);

@@ -12,6 +12,8 @@
 #include "game/assets/AssetRegistry.h"
 #include "game/framework/context/GameContext.h"
 #include "game/gameplay/BodyControl.h"
+#include "game/gameplay/FacingContactAnimator.h"
+#include "game/gameplay/tests/GameplayDoubles.h"
 #include "game/gameplay/Trampoline.h"
 #include "game/gameplay/VelocityDamper.h"
 #include "game/levels/tests/WireProbe.h"
@@ -115,6 +117,32 @@ TEST_F(BodyHelperTest, LiftCancelsGravityAndStopsForAFasterBody)
     EXPECT_FLOAT_EQ(impulse.y, dt * body->get_mass() * 9.81f) << "at the target speed gravity is still cancelled";
     impulse = BodyControl::LiftToVerticalSpeed(body, 50.0f, 1.0f);
     EXPECT_FLOAT_EQ(impulse.y, dt * 1.0f) << "capped by the acceleration";
+}
+
+TEST_F(BodyHelperTest, FacingAnimatorReactsToMovingBodiesByTheirDirection)
+{
+    Ref<GameObject> sign = New<GameObject>(Str("sign"));
+    Ref<GameplayTests::PoseProbe> pose = sign->AddComponent<GameplayTests::PoseProbe>();
+    Ref<FacingContactAnimator> animator = sign->AddComponent<FacingContactAnimator>();
+    animator->idleAnimation = 1;
+    animator->withFacingAnimation = 2;
+    animator->againstFacingAnimation = 3;
+    animator->set_Target(pose);
+    animator->Awake();
+    EXPECT_EQ(pose->TakeCalls(), "queue 1");
+
+    Ref<RederEngine::BoxCollider2D> wall = MakeGround(5.0f, 0.0f, 1.0f, 1.0f);
+    animator->OnTriggerEnter2D(wall);
+    Ref<Rigidbody2D> body = MakeBody("walker", 0.0f, 0.0f);
+    Ref<RederEngine::BoxCollider2D> collider = body->GetComponent<RederEngine::BoxCollider2D>();
+    animator->OnTriggerEnter2D(collider);
+    EXPECT_EQ(pose->TakeCalls(), "") << "no body, or a body at rest";
+
+    body->set_velocity({1.0f, 0.0f});
+    animator->OnTriggerEnter2D(collider);
+    sign->get_transform()->set_localScale({-1.0f, 1.0f, 1.0f});
+    animator->OnTriggerEnter2D(collider);
+    EXPECT_EQ(pose->TakeCalls(), "blend 2 0.5, queue 1, blend 3 0.5, queue 1") << "facing left swaps the reactions";
 }
 
 class TrampolineTest : public BodyHelperTest

@@ -6,6 +6,22 @@ namespace GameplayTests
 {
 namespace
 {
+void NoteCall(Ref<System::Collections::Generic::List<System::String>>& calls, const std::string& text)
+{
+    if (calls.Get() == nullptr)
+        calls = New<System::Collections::Generic::List<System::String>>();
+    calls->Add(Str(text.c_str()));
+}
+
+std::string TakeNotedCalls(Ref<System::Collections::Generic::List<System::String>>& calls)
+{
+    std::string text;
+    for (int32_t i = 0; calls.Get() != nullptr && i < calls->get_Count(); ++i)
+        text += (i ? ", " : "") + (*calls)[i]->ToUtf8();
+    calls = nullptr;
+    return text;
+}
+
 std::string NameOf(const Ref<RederEngine::Object>& object)
 {
     return RederEngine::Object::OperatorBool(object) ? object->get_name()->ToUtf8() : std::string("null");
@@ -39,24 +55,35 @@ void MethodProbe::Typed(Ref<RederEngine::Collider2D>, int32_t)
 
 void MethodProbe::Note(const std::string& text)
 {
-    if (calls.Get() == nullptr)
-        calls = New<System::Collections::Generic::List<System::String>>();
-    calls->Add(Str(text.c_str()));
+    NoteCall(calls, text);
 }
 
 std::string MethodProbe::TakeCalls()
 {
-    std::string text;
-    for (int32_t i = 0; calls.Get() != nullptr && i < calls->get_Count(); ++i)
-        text += (i ? ", " : "") + (*calls)[i]->ToUtf8();
-    calls = nullptr;
-    return text;
+    return TakeNotedCalls(calls);
 }
 
 Ref<PosePlayEntry> PoseProbe::Play(int32_t range)
 {
     played = range;
     return New<PosePlayEntry>();
+}
+
+void PoseProbe::PlayBlended(int32_t range, float seconds)
+{
+    NoteCall(calls, "blend " + std::to_string(range) + " " + std::to_string(seconds).substr(0, 3));
+    Play(range);
+}
+
+Ref<PosePlayEntry> PoseProbe::Enqueue(int32_t range)
+{
+    NoteCall(calls, "queue " + std::to_string(range));
+    return New<PosePlayEntry>();
+}
+
+std::string PoseProbe::TakeCalls()
+{
+    return TakeNotedCalls(calls);
 }
 } // namespace GameplayTests
 
@@ -73,6 +100,7 @@ REDER_CLASS_BEGIN(GameplayTests::PoseProbe, "GameplayTests", "PoseProbe")
     REDER_IMPLEMENTS(IPoseAnimator);
     REDER_FIELD(played);
     REDER_FIELD(colour);
+    REDER_FIELD(calls);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(GameplayTests::SlotsProbe, "GameplayTests", "SlotsProbe")

@@ -31,12 +31,12 @@ class MethodProbe final : public RederEngine::MonoBehaviour
 class PoseProbe final : public RederEngine::MonoBehaviour, public IPoseAnimator
 {
     REDER_CLASS(PoseProbe, RederEngine::MonoBehaviour);
-    void PlayBlended(int32_t range, float) override { Play(range); }
-    void PlayBlended(int32_t range, int32_t, float) override { Play(range); }
+    void PlayBlended(int32_t range, float seconds) override;
+    void PlayBlended(int32_t range, int32_t, float seconds) override { PlayBlended(range, seconds); }
     Ref<PosePlayEntry> Play(int32_t range) override;
     Ref<PosePlayEntry> Play(int32_t range, int32_t) override { return Play(range); }
     void Stop() override {}
-    Ref<PosePlayEntry> Enqueue(int32_t range) override { return Play(range); }
+    Ref<PosePlayEntry> Enqueue(int32_t range) override;
     Ref<PosePlayEntry> Enqueue(int32_t range, int32_t) override { return Play(range); }
     int32_t get_RangeCount() override { return 16; }
     Ref<FrameRange> GetRange(int32_t) override { return nullptr; }
@@ -48,8 +48,12 @@ class PoseProbe final : public RederEngine::MonoBehaviour, public IPoseAnimator
     bool get_IsVisible() override { return true; }
     PoseFrame Tick(int32_t&, float) override { return {}; }
 
+    // "blend R S" and "queue R", in order.
+    std::string TakeCalls();
+
     int32_t played;
     RederEngine::Color colour;
+    Ref<System::Collections::Generic::List<System::String>> calls;
 };
 
 class SlotsProbe final : public RederEngine::MonoBehaviour, public ISkeletonSlots
