@@ -1,5 +1,7 @@
 #include "game/gameplay/BodyReshow.h"
 
+#include "engine/scripting/runtime/ClassRegistration.h"
+
 #include "api/core/YieldInstructions.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"

@@ -1,5 +1,7 @@
 #include "game/gameplay/BodyVelocityLog.h"
 
+#include "engine/scripting/runtime/ClassRegistration.h"
+
 #include <string>
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedText.h"

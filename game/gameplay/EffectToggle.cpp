@@ -1,5 +1,7 @@
 #include "game/gameplay/EffectToggle.h"
 
+#include "engine/scripting/runtime/ClassRegistration.h"
+
 void EffectToggle::OnEnable()
 {
     if (RederEngine::Object::OperatorBool(particles))

@@ -1,5 +1,6 @@
 #include "game/gameplay/FacingContactAnimator.h"
 
+#include "api/core/Transform.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 

@@ -1,5 +1,7 @@
 #include "game/gameplay/RigidbodyHandle.h"
 
+#include "engine/scripting/runtime/ClassRegistration.h"
+
 #include "engine/scripting/runtime/ManagedNew.h"
 
 Ref<RigidbodyHandle> RigidbodyHandle::Create(Ref<RederEngine::Rigidbody> wrapped)

@@ -1,5 +1,7 @@
 #include "game/gameplay/SweepGuard.h"
 
+#include "engine/scripting/runtime/ClassRegistration.h"
+
 #include <algorithm>
 #include "api/physics3d/Collider.h"
 #include "api/physics3d/Physics.h"

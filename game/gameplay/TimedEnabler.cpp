@@ -1,5 +1,7 @@
 #include "game/gameplay/TimedEnabler.h"
 
+#include "engine/scripting/runtime/ClassRegistration.h"
+
 #include "api/core/Time.h"
 
 void TimedEnabler::Begin()
