@@ -7,11 +7,15 @@
 #include "api/core/DelegateField.h"
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
+#include "api/core/Input.h"
 #include "api/core/Time.h"
 #include "api/core/math/Matrix4x4.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/input/GameInput.h"
+#include "platform/linux/incontrol/InControl.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;
@@ -273,6 +277,36 @@ void CameraService::UpdateCamera()
     TrackTargetVelocity();
     if (afterUpdate.Get() != nullptr)
         afterUpdate->Invoke(this);
+    if (GameConfig::DeveloperCameraOn())
+        UpdateManualControl();
+}
+
+void CameraService::UpdateManualControl()
+{
+    constexpr int32_t kUpArrow = 273, kDownArrow = 274, kKeyI = 105, kKeyO = 111, kKeyR = 114;
+    constexpr int32_t kResetControl = 10, kStickX = 303, kStickY = 304;
+    Ref<RederEngine::Transform> own = get_CachedTransform();
+    Vector3 p = own->get_localPosition();
+    const float step = 6.0f * RederEngine::Time::get_deltaTime();
+    Ref<InControl::InputDevice> pad = GameInput::get_ActiveDevice();
+    auto held = [](int32_t key) { return RederEngine::Input::GetKey(key); };
+    if (GameInput::RightTriggerHeld())
+    {
+        p.x += step * (float(held(GameInput::kRightArrow)) - float(held(GameInput::kLeftArrow)));
+        p.y += step * (float(held(kUpArrow)) - float(held(kDownArrow)));
+        p.z += step * (float(held(kKeyI)) - float(held(kKeyO)));
+        if (RederEngine::Input::GetKeyDown(kKeyR))
+            p = {0.0f, 0.0f, 0.0f};
+        p.z += step * pad->GetControl(kStickY)->get_Value();
+    }
+    else
+    {
+        p.x += step * pad->GetControl(kStickX)->get_Value();
+        p.y += step * pad->GetControl(kStickY)->get_Value();
+    }
+    if (pad->GetControl(kResetControl)->get_IsPressed())
+        p = {0.0f, 0.0f, 0.0f};
+    own->set_localPosition(p);
 }
 
 void CameraService::ApplyPosition(bool snapped, Vector3 position, Vector3 rawTarget)

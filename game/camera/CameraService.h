@@ -95,6 +95,9 @@ class CameraService final : public RederEngine::MonoBehaviour
     void UpdateCamera();
     void ApplyPosition(bool snapped, RederEngine::Vector3 position, RederEngine::Vector3 rawTarget);
     void TrackTargetVelocity();
+    // Developer mode: the arrow keys, I and O move the camera (with the right modifier held), the
+    // pad's right stick pans it, R or the pad's control 10 puts it back at the origin.
+    void UpdateManualControl();
 
     // Calls from the framework that no camera rule covers: noted for the callers' tests.
     void SetPosition(RederEngine::Vector3 position, RederEngine::Vector3 velocity);

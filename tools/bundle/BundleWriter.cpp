@@ -408,12 +408,13 @@ bool MakeGlobalManagers(const BundleDescription& description, SharedContent& con
             return false;
     }
     // A manager line for a class that is not written would be lost silently.
-    for (const auto& [className, fields] : description.managerFields)
+    for (const auto& entry : description.managerFields)
     {
+        const std::string& className = entry.first;
         const bool written = std::any_of(managers.begin(), managers.end(),
                                          [&](const StoredObject& stored) { return className == stored.object->GetType()->className; });
         if (!written)
-            return error = fields.front().where.Where() + ": manager: no global manager " + className + " is written", false;
+            return error = entry.second.front().where.Where() + ": manager: no global manager " + className + " is written", false;
     }
     return true;
 }

@@ -9,7 +9,14 @@
 
 namespace ravidez
 {
-struct HandConstant;
+// Which skeleton node each finger's three phalanges are (proximal, intermediate, distal), finger f's
+// phalange p at 3 f + p; -1 where the avatar has no such bone.
+struct HandConstant
+{
+    static constexpr int32_t kFingerCount = 5;
+    static constexpr int32_t kPhalangeCount = 3;
+    int32_t fingerBoneIndex[kFingerCount * kPhalangeCount];
+};
 
 struct HumanConstant
 {

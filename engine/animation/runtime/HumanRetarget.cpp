@@ -1,6 +1,7 @@
 #include "engine/animation/runtime/HumanRetarget.h"
 
 #include "engine/animation/runtime/HumanBody.h"
+#include "engine/animation/runtime/MuscleSpace.h"
 
 namespace ravidez
 {
@@ -21,6 +22,10 @@ void TurnBodyBones(const HumanConstant& human, HumanPose& work, SkeletonPose& lo
 {
     FoldMissingBoneMuscles(human, work);
     SetHumanBodyMuscles(human, work, local);
+    if (human.hasLeftHand && !human.leftHand.IsNull())
+        HandPoseToSkeleton(*human.leftHand, *human.skeleton, work.m_LeftHandPose, local);
+    if (human.hasRightHand && !human.rightHand.IsNull())
+        HandPoseToSkeleton(*human.rightHand, *human.skeleton, work.m_RightHandPose, local);
     if (human.hasTranslationDoF)
         ApplyTranslationDoF(human, work, *human.skeletonPose, local, global);
 }
@@ -61,6 +66,24 @@ void HumanPoseToSkeleton(const HumanConstant& human, const HumanPose& a, const H
         TurnBodyBones(human, work, local, global);
     }
     local.x[0] = work.m_RootX;
+}
+
+void HandPoseToSkeleton(const HandConstant& hand, const Skeleton& skeleton, const HandPose& pose, SkeletonPose& local)
+{
+    // A finger's values: 1 Stretched, Spread, 2 Stretched, 3 Stretched.
+    constexpr int32_t kStretchOfPhalange[HandConstant::kPhalangeCount] = {0, 2, 3};
+    for (int32_t finger = 0; finger < HandConstant::kFingerCount; ++finger)
+    {
+        const float* values = &pose.m_DoFArray[4 * finger];
+        for (int32_t phalange = 0; phalange < HandConstant::kPhalangeCount; ++phalange)
+        {
+            const int32_t node = hand.fingerBoneIndex[HandConstant::kPhalangeCount * finger + phalange];
+            if (node < 0 || node >= skeleton.nodeCount)
+                continue;
+            const float spread = phalange == 0 ? values[1] : 0.0f;
+            SetBoneMuscles(skeleton, local, {0.0f, spread, values[kStretchOfPhalange[phalange]], 0.0f}, node);
+        }
+    }
 }
 
 void ApplyTranslationDoF(const HumanConstant& human, const HumanPose& pose, const SkeletonPose& reference, SkeletonPose& local, SkeletonPose& scratch)

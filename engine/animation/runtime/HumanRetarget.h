@@ -13,6 +13,9 @@ void HumanPoseToSkeleton(const HumanConstant& human, const HumanPose& a, const H
                          SkeletonPose& local, SkeletonPose& global);
 void ApplyTranslationDoF(const HumanConstant& human, const HumanPose& pose, const SkeletonPose& reference, SkeletonPose& local,
                          SkeletonPose& scratch);
+// Each present finger bone turned by the hand pose's finger values: the spread swings the proximal
+// phalange, each phalange's own stretch bends it.
+void HandPoseToSkeleton(const HandConstant& hand, const Skeleton& skeleton, const HandPose& pose, SkeletonPose& local);
 // table[bone] = the bone's default mass plus everything below it (table of at least 25 entries).
 void AccumulateSubtreeMass(int32_t bone, float* table);
 } // namespace ravidez

@@ -4,6 +4,10 @@
 #include "api/core/Time.h"
 #include "engine/render/camera/Camera.h"
 #include "game/camera/tests/CameraWorld.h"
+#include "engine/input/InputManager.h"
+#include "engine/objects/GameManager.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/framework/context/GameConfig.h"
 
 namespace CameraTests
 {
@@ -168,4 +172,54 @@ TEST_F(CameraServiceTest, ALostTargetRestsTheCameraWhereItIsOnNarrowScreensToo)
     Frame(1.0f / 60.0f, 60);
     ExpectNear(resting, m_Service->get_LocalPosition(), 1e-3f);
 }
+class DeveloperCameraTest : public CameraWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraWorldTest::SetUp();
+        m_Input = NewObject<InputManager>();
+        SetGameManagerByIndex(kManagerInputManager, m_Input);
+        Ref<GameConfig> config = RederEngine::ScriptableObject::CreateInstanceGeneric<GameConfig>();
+        StaticsOf<GameConfig>().instance = config;
+        Frame(1.0f / 60.0f, 900); // settled where it rests
+    }
+    void TearDown() override
+    {
+        StaticsOf<GameConfig>().instance = nullptr;
+        SetGameManagerByIndex(kManagerInputManager, nullptr);
+        CameraWorldTest::TearDown();
+    }
+    Vector3 Position() { return m_Service->get_LocalPosition(); }
+    InputManager* m_Input = nullptr;
+};
+
+TEST_F(DeveloperCameraTest, WithTheSwitchOnTheModifiedArrowsAndIAndOMoveTheCameraSixUnitsASecond)
+{
+    const Vector3 rest = Position();
+    m_Input->SetKeyState(275, true); // right arrow
+    Frame();
+    EXPECT_FLOAT_EQ(Position().x, rest.x) << "the switch is off";
+
+    StaticsOf<GameConfig>().instance->developerCamera = true;
+    Frame();
+    EXPECT_FLOAT_EQ(Position().x, rest.x) << "the arrows need the right modifier";
+    m_Input->SetKeyState(303, true); // right shift
+    m_Input->SetKeyState(105, true); // I
+    Frame();
+    EXPECT_NEAR(Position().x, rest.x + 0.1f, 1e-4f);
+    EXPECT_NEAR(Position().z, rest.z + 0.1f, 1e-4f);
+    m_Input->SetKeyState(105, false);
+    m_Input->SetKeyState(275, false);
+    m_Input->SetKeyState(274, true); // down arrow
+    const Vector3 before = Position();
+    Frame();
+    EXPECT_LT(Position().y, before.y);
+    m_Input->SetKeyState(114, true); // R, down this frame
+    Frame();
+    EXPECT_EQ(Position().x, 0.0f);
+    EXPECT_EQ(Position().y, 0.0f);
+    EXPECT_EQ(Position().z, 0.0f) << "back at the origin; later frames damp back from there";
+}
+
 } // namespace CameraTests

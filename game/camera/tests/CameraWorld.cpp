@@ -11,6 +11,7 @@
 #include "engine/core/time/Clock.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/input/InputManager.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/ComponentRequirements.h"
 #include "engine/objects/CoreModuleClasses.h"
@@ -93,6 +94,7 @@ void CameraWorldTest::SetUp()
     RegisterPhysicsClasses();
     ::Camera::RegisterClass("Core");
     MonoManager::RegisterClass("Core");
+    InputManager::RegisterClass("Core"); // the developer camera reads keys
     RegisterScriptComponentClasses();
     StartRegisteredScriptClasses();
     CreateRenderManager();

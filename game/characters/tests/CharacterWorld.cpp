@@ -31,10 +31,18 @@
 #include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/bindings/Physics3DBindings.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/mesh/MeshBindings.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/scripting/bindings/GraphicsABI.h"
+#include "engine/render/renderer/Renderer.h"
+#include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/renderer/RendererBindings.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/ScriptingBridge.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoBehaviourBindings.h"
 #include "engine/scripting/bindings/CameraABI.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
@@ -129,11 +137,19 @@ void StartCharacterScripting()
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kPhysics2DBindingClasses, kPhysics2DBindingClasses + kPhysics2DBindingClassCount);
         classes.insert(classes.end(), kPhysics3DBindingClasses, kPhysics3DBindingClasses + kPhysics3DBindingClassCount);
+        classes.push_back({"RederEngine.Renderer", &RegisterRendererInternalCalls});
+        classes.push_back({"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInternalCalls}); // coroutines
+        classes.push_back({"RederEngine.Mesh", &RegisterMeshInternalCalls});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
         // The world has no cameras: the camera service lives without one unless a test sets one.
         EnterInternalCall<icall::Camera_get_main::Function>(icall::Camera_get_main::kName,
                                                             []() -> System::Object* { return MainCamera(); });
+        EnterInternalCallOf<icall::Graphics_Internal_DrawMesh_Injected>([](System::Object* mesh, int32_t, const icall::Matrix4x4ABI* matrix,
+                                                                           System::Object* material, int32_t layer, System::Object*, System::Object*,
+                                                                           int32_t, bool, System::Object*, int32_t, System::Object*) {
+            DrawnMeshes().push_back({mesh, material, matrix->m[12], matrix->m[13], layer});
+        });
     });
 }
 
@@ -142,6 +158,12 @@ Ref<RederEngine::Transform> TransformOf(const Ref<RederEngine::Component>& compo
     return component->get_transform();
 }
 } // namespace
+
+std::vector<DrawnMesh>& DrawnMeshes()
+{
+    static std::vector<DrawnMesh> drawn;
+    return drawn;
+}
 
 System::Object*& MainCamera()
 {
@@ -162,6 +184,8 @@ void CharacterWorldTest::SetUp()
     RegisterPhysicsClasses();
     MonoManager::RegisterClass("Core");
     InputManager::RegisterClass("Core"); // the developer controls read keys
+    Renderer::RegisterClass("Core"), MeshRenderer::RegisterClass("Core"), Mesh::RegisterClass("Core");
+    SpriteRenderer::RegisterClass("Core"); // pieces hide and show their renderers
     RegisterScriptComponentClasses();
     InitializeTypeRegistry();
     ClearComponentRequirementTables();
@@ -199,6 +223,7 @@ void CharacterWorldTest::SetUp()
         manager->AwakeAfterLoad(kAwakeAfterLoad);
     }
     ResetManagedStatics();
+    DrawnMeshes().clear();
     m_Log = New<System::Collections::Generic::List<System::String>>();
     // Kind 0 is the characters, which kind 1 (spikes) acts on; kind 2 acts on nobody.
     Ref<ObjectKindTable> kinds = ObjectKindTable::Create();

@@ -101,6 +101,15 @@ struct Walker
 
 // What Camera.main answers in this world: none unless a test sets one (and clears it again).
 System::Object*& MainCamera();
+// The meshes Graphics.DrawMesh was given in this world, with their matrices and layers, in order.
+struct DrawnMesh
+{
+    System::Object* mesh;
+    System::Object* material;
+    float x, y;
+    int32_t layer;
+};
+std::vector<DrawnMesh>& DrawnMeshes();
 
 class CharacterWorldTest : public testing::Test
 {

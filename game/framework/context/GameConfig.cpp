@@ -166,6 +166,12 @@ Ref<GameConfig> GameConfig::get_Instance()
     return statics.instance;
 }
 
+bool GameConfig::DeveloperCameraOn()
+{
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    return config.Get() != nullptr && config->developerCamera;
+}
+
 Ref<GameConfig> GameConfig::Create()
 {
     return Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
@@ -313,10 +319,12 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(prefetcher);
     REDER_FIELD(profiles);
     REDER_FIELD_ACCESS(activeProfile, kFieldPrivate);
+    REDER_FIELD(developerCamera);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
     REDER_METHOD(Create);
     REDER_METHOD(Initialise);
+    REDER_METHOD(DeveloperCameraOn);
     REDER_METHOD(get_NetworkEnabled);
     REDER_METHOD(set_NetworkEnabled);
     REDER_METHOD(get_AnalyticsEnabled);

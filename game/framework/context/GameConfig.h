@@ -95,6 +95,8 @@ class GameConfig final : public RederEngine::ScriptableObject
     static Ref<GameConfig> get_Instance();
     static Ref<GameConfig> Create();
     void Initialise();
+    // The loaded configuration's developer camera switch; off until a configuration has loaded.
+    static bool DeveloperCameraOn();
 
     bool get_NetworkEnabled() { return networkEnabled; }
     void set_NetworkEnabled(bool value) { networkEnabled = value; }
@@ -160,4 +162,6 @@ class GameConfig final : public RederEngine::ScriptableObject
     Ref<System::Object> prefetcher;
     Ref<System::Collections::Generic::List<PlatformProfile>> profiles;
     Ref<PlatformProfile> activeProfile;
+    // The camera service hands the camera to the arrow keys and the pad while it is on.
+    bool developerCamera;
 };

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 #include "api/core/CoreModule.h"
+#include "api/imgui/IMGUIModule.h"
 #include "api/text/TextRenderingModule.h"
 #include "api/ui/UIModule.h"
+#include "engine/ui/imgui/bindings/IMGUIBindings.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
@@ -134,10 +136,12 @@ void StartToolkitRuntime(ManagedAssemblyEntry extra)
         LoadManagedAssembly(kUIModuleAssembly);
         LoadManagedAssembly(kTextRenderingModuleAssembly);
         LoadManagedAssembly(kUIToolkitAssembly);
+        LoadManagedAssembly(kIMGUIModuleAssembly); // input fields read key events from the GUI's queue
         if (extra.registration != nullptr)
             LoadManagedAssembly(extra);
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kUIBindingClasses, kUIBindingClasses + kUIBindingClassCount);
+        classes.insert(classes.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);
         classes.insert(classes.end(), kTextBindingClasses, kTextBindingClasses + kTextBindingClassCount);
         classes.push_back({"RederEngine.DebugLogHandler", &RegisterDebugLogHandlerInternalCalls});
         classes.push_back({"RederEngine.Mesh", &RegisterMeshInternalCalls});
@@ -241,7 +245,7 @@ void ToolkitWorld::Open(const char* extraAssembly)
         LogCapture quiet;
         MonoManager* manager = NewObject<MonoManager>();
         std::vector<std::string> names = {"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.UIModule.dll", "RederEngine.UI.dll",
-                                          "RederEngine.TextRenderingModule.dll"};
+                                          "RederEngine.TextRenderingModule.dll", "RederEngine.IMGUIModule.dll"};
         if (extraAssembly != nullptr)
             names.push_back(extraAssembly);
         manager->SetAssemblyList(names, std::vector<int32_t>(names.size(), 2));

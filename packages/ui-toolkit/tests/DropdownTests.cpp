@@ -166,6 +166,28 @@ TEST_F(DropdownTest, AClickedRowSetsItsValueOnceAndClosesTheListAndTheCurrentRow
     EXPECT_TRUE((*dropdown->Rows())[1]->get_toggle()->get_isOn());
 }
 
+TEST_F(DropdownTest, OpenRowsLinkUpAndDownToTheirNeighboursOnlyAndTheCurrentRowIsSelected)
+{
+    Ref<Dropdown> dropdown = Make(m_Canvas, 100);
+    AddOptions(dropdown, {"A", "B", "C"});
+    dropdown->SetValue(2);
+    Click(dropdown->get_gameObject());
+    ASSERT_EQ(3, dropdown->Rows()->get_Count());
+    auto toggle = [&](int32_t i) { return (*dropdown->Rows())[i]->get_toggle(); };
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const Navigation links = toggle(i)->get_navigation();
+        EXPECT_EQ(NavigationMode::Explicit, links.m_Mode) << i;
+        Selectable* up = links.m_SelectOnUp.Get();
+        Selectable* down = links.m_SelectOnDown.Get();
+        EXPECT_EQ(i > 0 ? static_cast<Selectable*>(toggle(i - 1).Get()) : nullptr, up) << "row " << i << " up";
+        EXPECT_EQ(i < 2 ? static_cast<Selectable*>(toggle(i + 1).Get()) : nullptr, down) << "row " << i << " down";
+        EXPECT_EQ(up, links.m_SelectOnLeft.Get()) << "left goes up";
+        EXPECT_EQ(down, links.m_SelectOnRight.Get()) << "right goes down";
+    }
+    EXPECT_EQ(toggle(2)->get_gameObject().Get(), m_System->SelectedObject().Get()) << "the current option's row";
+}
+
 TEST_F(DropdownTest, AListThatWouldLeaveTheCanvasBottomOpensAboveAndNoOptionsGiveAnEmptyList)
 {
     Ref<Dropdown> low = Make(m_Canvas, -150);

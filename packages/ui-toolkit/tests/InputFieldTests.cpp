@@ -7,6 +7,7 @@
 #include <vector>
 #include "api/core/GameObject.h"
 #include "engine/objects/DelayedCallManager.h"
+#include "engine/objects/GUIEventManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/TouchScreenKeyboardABI.h"
@@ -276,6 +277,39 @@ TEST_F(InputFieldTest, ReturnEndsOrInsertsByLineModeAndEscapeRestoresTheStartVal
     EXPECT_EQ("ended start", m_Heard.back());
 }
 
+TEST_F(InputFieldTest, QueuedKeyEventsEditTheSelectedFieldUntilOneEndsTheEdit)
+{
+    auto queueKey = [](int32_t keyCode, char16_t character) {
+        GUIEventRecord key;
+        key.type = kGUIEventKeyDown;
+        key.keycode = uint16_t(keyCode);
+        key.character = character;
+        GetGUIEventManager().QueueEvent(key);
+    };
+    GetGUIEventManager().Clear();
+    EditInPlace("ab");
+    m_Field->SetCursorIndex(2);
+    queueKey(u'c', u'c');
+    GUIEventRecord keyUp;
+    keyUp.type = kGUIEventKeyUp;
+    GetGUIEventManager().QueueEvent(keyUp);
+    queueKey(u'd', u'd');
+    Ref<SystemEventRecord> record = New<SystemEventRecord>(m_System);
+    m_Field->HandleSelectedUpdate(record);
+    EXPECT_EQ("abcd", Value()) << "every key down of the frame, other events skipped";
+    EXPECT_EQ("abcd", Shown());
+    EXPECT_TRUE(record->IsUsed());
+    EXPECT_EQ(0u, GetGUIEventManager().GetEventCount());
+
+    queueKey(13, u'\r'); // Return ends a single-line edit; the keys after it wait
+    queueKey(u'e', u'e');
+    m_Field->HandleSelectedUpdate(New<SystemEventRecord>(m_System));
+    EXPECT_FALSE(m_Field->IsEditing());
+    EXPECT_EQ("abcd", Value());
+    EXPECT_EQ(1u, GetGUIEventManager().GetEventCount());
+    GetGUIEventManager().Clear();
+}
+
 TEST_F(InputFieldTest, ShortcutsCopyPasteAndSelectUnderTheFieldsRules)
 {
     EditInPlace("secret");
@@ -361,6 +395,41 @@ TEST_F(InputFieldTest, ALongSingleLineValueScrollsToKeepTheCaretShownAndBack)
     EXPECT_EQ(0, m_Field->VisibleStart());
 }
 
+TEST_F(InputFieldTest, UpAndDownKeepTheColumnAcrossLinesAndATallValueScrollsByWholeLines)
+{
+    constexpr int32_t kUp = 273, kDown = 274;
+    m_Field->SetLineMode(InputLineMode::MultiNewline);
+    m_Text->GetRectTransform()->set_sizeDelta(RE::Vector2{50, 60});
+    EditInPlace("aaaa\nbbbb\ncccc");
+    m_Field->SetCursorIndex(6); // line 1, after one character
+    m_Field->ForceRefreshDisplay();
+    Key(kUp);
+    EXPECT_EQ(1, m_Field->CursorIndex()) << "the same column a line up";
+    Key(kDown);
+    Key(kDown);
+    EXPECT_EQ(11, m_Field->CursorIndex()) << "and two lines down";
+    Key(kDown);
+    EXPECT_EQ(14, m_Field->CursorIndex()) << "down on the last line goes to the end";
+    m_Field->SetCursorIndex(2);
+    m_Field->ForceRefreshDisplay();
+    Key(kUp);
+    EXPECT_EQ(0, m_Field->CursorIndex()) << "up on the first line goes to the start";
+    Key(kDown, kShift);
+    EXPECT_EQ(5, m_Field->CursorIndex());
+    EXPECT_EQ(5, int32_t(m_Field->SelectedText()->get_Length())) << "Shift extends the selection over the line break";
+
+    // Two 12-unit lines fit in 30 units: the caret on the last line shows the last two.
+    m_Text->GetRectTransform()->set_sizeDelta(RE::Vector2{50, 30});
+    m_Field->SetCursorIndex(14);
+    m_Field->ForceRefreshDisplay();
+    EXPECT_EQ("bbbb\ncccc", Shown());
+    EXPECT_EQ(5, m_Field->VisibleStart());
+    m_Field->SetCursorIndex(0);
+    m_Field->ForceRefreshDisplay();
+    EXPECT_EQ(0, m_Field->VisibleStart());
+    EXPECT_EQ("aaaa\nbbbb", Shown().substr(0, 9));
+}
+
 TEST_F(InputFieldTest, TheCaretIsSteadyWithoutABlinkRateAndOnForTheFirstHalfOfEachPeriod)
 {
     m_Field->SetValue(Str("abc"));
@@ -405,6 +474,26 @@ TEST_F(InputFieldTest, ASelectionOverThreeLinesDrawsThreeQuadsAndACaretOneQuadBe
     m_Field->EndEditing();
     RebuildGraphics();
     EXPECT_EQ(0, m_Field->CursorMesh()->get_vertexCount()) << "nothing drawn outside an edit";
+}
+
+TEST_F(InputFieldTest, ACaretPastTheRightEdgeIsDrawnAtTheEdge)
+{
+    // Spaces at the end of a wrapped line run past the 48-unit field: after three of them the
+    // caret would sit at 55 units, 7 past the edge.
+    m_Text->GetRectTransform()->set_sizeDelta(RE::Vector2{48, 30});
+    m_Field->SetLineMode(InputLineMode::MultiNewline);
+    EditInPlace("abcdefgh    z");
+    const float left = m_Text->GetRectTransform()->get_rect().m_XMin;
+    const float right = m_Text->GetRectTransform()->get_rect().get_max().x;
+    auto caretX = [&](int32_t index) {
+        m_Field->SetCursorIndex(index);
+        m_Field->ForceRefreshDisplay();
+        RebuildGraphics();
+        EXPECT_EQ(4, m_Field->CursorMesh()->get_vertexCount());
+        return (*m_Field->CursorMesh()->get_vertices())[0].x;
+    };
+    EXPECT_FLOAT_EQ(left + 40.0f, caretX(8)) << "inside, where the character is";
+    EXPECT_FLOAT_EQ(right, caretX(11)) << "past the edge: at the edge";
 }
 
 TEST_F(InputFieldTest, OnThePhoneTheKeyboardsOwnLineShowsTheCaretSoTheFieldMakesNone)

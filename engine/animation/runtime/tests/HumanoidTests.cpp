@@ -2,7 +2,9 @@
 // retargeting a pose onto the skeleton and the look-at pass.
 #include <gtest/gtest.h>
 #include "engine/animation/runtime/tests/RuntimeTestMath.h"
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include "engine/animation/runtime/HumanBody.h"
 #include "engine/animation/runtime/HumanIk.h"
 #include "engine/animation/runtime/HumanRetarget.h"
@@ -249,6 +251,39 @@ TEST(HumanRetargeting, TheZeroPoseOnItsCentreOfMassIsTheReferencePose)
     HumanPoseToSkeleton(test.human, pose, nullptr, math::xformIdentity(), work, test.local, test.global);
     EXPECT_NEAR(AngleBetween(test.local.x[size_t(test.Node(kLeftLowerArm))].q, math::quatIdentity()), 0.5f, 1e-4f);
     EXPECT_TRUE(Near(work.m_GoalArray[0].m_X.t, {-0.1f, 0.0f, 0.0f, 0.0f}));
+}
+
+TEST(HumanRetargeting, FingerValuesTurnOnlyTheFingerBonesThatExist)
+{
+    TestHuman test;
+    test.Build();
+    // Stand-in finger bones: the thumb's proximal phalange is the jaw node, the index finger's
+    // distal one the left eye's; every other phalange is absent.
+    HandConstant hand;
+    std::fill(std::begin(hand.fingerBoneIndex), std::end(hand.fingerBoneIndex), -1);
+    const int32_t thumb = test.Node(kJaw), indexTip = test.Node(kLeftEye);
+    hand.fingerBoneIndex[0] = thumb;
+    hand.fingerBoneIndex[3 + 2] = indexTip;
+    hand.fingerBoneIndex[14] = 999; // out of the skeleton: skipped
+    HandPose fingers;
+    fingers.m_DoFArray[0] = 0.5f;   // thumb 1 stretched
+    fingers.m_DoFArray[1] = 0.25f;  // thumb spread
+    fingers.m_DoFArray[5] = 0.75f;  // index spread: the distal phalange does not spread
+    fingers.m_DoFArray[7] = -0.5f;  // index 3 stretched
+    HandPoseToSkeleton(hand, test.skeleton, fingers, test.local);
+    EXPECT_TRUE(Near(GetBoneMuscles(test.skeleton, test.local, thumb), {0.0f, 0.25f, 0.5f, 0.0f}, 1e-4f));
+    EXPECT_TRUE(Near(GetBoneMuscles(test.skeleton, test.local, indexTip), {0.0f, 0.0f, -0.5f, 0.0f}, 1e-4f));
+
+    // The pose code turns the fingers of the hands the avatar has.
+    HumanPose pose, work;
+    pose.m_RootX = HumanCentreOfMass(test.human, test.global);
+    pose.m_LeftHandPose = fingers;
+    test.human.leftHand = &hand;
+    HumanPoseToSkeleton(test.human, pose, nullptr, math::xformIdentity(), work, test.local, test.global);
+    EXPECT_EQ(test.local.x[size_t(thumb)].q, test.referencePose.x[size_t(thumb)].q) << "no left hand: the fingers stay";
+    test.human.hasLeftHand = true;
+    HumanPoseToSkeleton(test.human, pose, nullptr, math::xformIdentity(), work, test.local, test.global);
+    EXPECT_NEAR(GetBoneMuscles(test.skeleton, test.local, thumb).z, 0.5f, 1e-4f);
 }
 
 TEST(HumanRetargeting, MissingSpineBonesFoldTheirMusclesOntoThoseThatExist)

@@ -1,5 +1,6 @@
 // The batched pose rig on real engine objects: sheet sprites' quads, nodes and group nodes, parts
 // driven by elements, the rig's playback, cross-fades, building and its batched mesh buffers.
+#include <bit>
 #include <cmath>
 #include "api/core/Camera.h"
 #include "api/core/math/Plane.h"
@@ -9,6 +10,8 @@
 #include "engine/scripting/bindings/CameraABI.h"
 #include "engine/scripting/bindings/MaterialABI.h"
 #include "engine/scripting/bindings/ShaderABI.h"
+#include "engine/scripting/bindings/SpriteABI.h"
+#include "engine/scripting/bindings/RendererABI.h"
 #include "engine/scripting/bindings/TextureABI.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/KeyedAssetTable.h"
@@ -188,7 +191,7 @@ protected:
         for (const PoseTestAssets::ElementShape& shape : shapes)
             if (shape.parent >= 0)
                 ++(*asset->data->elements)[shape.parent]->childCount;
-        // Its wake makes the buffers; this world has no meshes, so the buffers are what tests read.
+        // Its wake makes the buffers and the mesh the buffers fill.
         rig = New<RederEngine::GameObject>(Str("rig"))->AddComponent<PoseRig>();
         rig->sheet = sheet;
         rig->SetAsset(asset);
@@ -544,6 +547,43 @@ TEST_F(SpritePosePlayerTest, ANodeShowsItsRotationWithoutSkewAndStepsItsDepth)
 
 namespace CharacterTests
 {
+TEST_F(PoseRigTest, TheBuiltMeshIsDrawnOnceAFrameWithTheRigsPlaceMaterialAndLayer)
+{
+    MakeRig({{"back", -1, {0.0f, 0.0f}, 0.0f, 0.0f}, {"front", -1, {0.0f, 0.0f}, 0.0f, 0.0f}}, {{0, 1}});
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(rig->mesh));
+    rig->get_transform()->set_position({2.0f, -1.0f, 0.0f});
+    rig->get_gameObject()->set_layer(5);
+    rig->quads->Clear();
+    Part(0)->depth = 0.1f;
+    Part(1)->depth = 0.4f;
+    rig->quads->Add(Part(0));
+    rig->quads->Add(Part(1));
+    rig->BuildMesh(2);
+    ASSERT_EQ(DrawnMeshes().size(), 1u);
+    const DrawnMesh drawn = DrawnMeshes()[0];
+    EXPECT_EQ(drawn.mesh, rig->mesh.Get());
+    EXPECT_EQ(drawn.material, rig->material.Get());
+    EXPECT_FLOAT_EQ(drawn.x, 2.0f);
+    EXPECT_FLOAT_EQ(drawn.y, -1.0f);
+    EXPECT_EQ(drawn.layer, 5);
+
+    EXPECT_EQ(rig->mesh->get_vertexCount(), rig->vertexBuffer->items->get_Length());
+    Ref<System::Array<int32_t>> triangles = rig->mesh->get_triangles();
+    ASSERT_GE(triangles->get_Length(), 12);
+    const int32_t firstQuad[] = {0, 1, 2, 0, 2, 3};
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ((*triangles)[i], firstQuad[i]);
+    EXPECT_EQ((*triangles)[11], 7);
+    Ref<System::Array<Vector3>> vertices = rig->mesh->get_vertices();
+    ASSERT_EQ(vertices->get_Length(), rig->vertexBuffer->items->get_Length());
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ((*vertices)[i].x, (*rig->vertexBuffer->items)[i].x) << "the mesh holds the buffer's quads, vertex " << i;
+    EXPECT_GT(rig->mesh->get_bounds().get_extents().x, 1000.0f) << "the engine never culls the rig";
+
+    rig->BuildMesh(0);
+    EXPECT_EQ(DrawnMeshes().size(), 1u) << "nothing to draw, no draw";
+}
+
 TEST_F(PoseRigTest, PlayAndMoveWaitsTheDelayFramesThenSlidesOverTheMoveFrames)
 {
     MakeRig({{"body", -1, std::vector<float>(20, 0.0f), 0.0f, 0.0f}}, {{0, 19}});
@@ -639,6 +679,53 @@ TEST_F(SheetSpriteTest, AHitSamplesTheSheetAtItsOwnSize)
     // Back to null before the world is torn down: the stand-in memory is no engine object.
     sheet->material->m_CachedPtr = nullptr;
     texture->m_CachedPtr = nullptr;
+    g_SheetTexture = nullptr;
+}
+
+TEST_F(SheetSpriteTest, ASpriteRendererShowsTheFrameWhereTheSheetSpriteStands)
+{
+    EnterTextureDoubles();
+    static RederEngine::Rect made;
+    static RederEngine::Vector2 madePivot;
+    static System::Object* shown = nullptr;
+    static Ref<RederEngine::Sprite> sprite;
+    sprite = NewUninitialized<RederEngine::Sprite>();
+    sprite->m_CachedPtr = g_NativeStandIn;
+    EnterInternalCallOf<icall::Texture_GetDataWidth>([](System::Object*) { return 256; });
+    EnterInternalCallOf<icall::Texture_GetDataHeight>([](System::Object*) { return 256; });
+    EnterInternalCallOf<icall::Sprite_CreateSprite_Injected>(
+        [](System::Object*, const icall::RectABI* rect, const icall::Vector2ABI* pivot, float, uint32_t, int32_t, const icall::SpriteVector4ABI*, bool) -> System::Object* {
+            made = std::bit_cast<RederEngine::Rect>(*rect);
+            madePivot = std::bit_cast<RederEngine::Vector2>(*pivot);
+            return sprite.Get();
+        });
+    EnterInternalCallOf<icall::SpriteRenderer_set_sprite>([](System::Object*, System::Object* value) { shown = value; });
+    Ref<RederEngine::Texture2D> texture = NewUninitialized<RederEngine::Texture2D>();
+    texture->m_CachedPtr = g_NativeStandIn;
+    g_SheetTexture = texture.Get();
+    Ref<FrameAtlas> live = RederEngine::ScriptableObject::CreateInstanceGeneric<FrameAtlas>();
+    live->AddFrame(Str("box"), sheet->GetFrame(Str("box")));
+    live->material = New<RederEngine::Material>(Ref<RederEngine::Shader>());
+    sheet = live;
+    Ref<SheetSprite> crate = MakeSprite("crate");
+    crate->get_transform()->set_position({3.0f, 2.0f, 1.0f});
+
+    Ref<RederEngine::SpriteRenderer> renderer = crate->CreateSpriteRenderer();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(renderer));
+    EXPECT_EQ(shown, sprite.Get());
+    EXPECT_EQ(renderer->get_gameObject()->get_name()->ToUtf8(), "SheetSpriteRenderer");
+    EXPECT_FLOAT_EQ(renderer->get_transform()->get_position().x, 3.0f);
+    EXPECT_FLOAT_EQ(renderer->get_transform()->get_position().z, 1.0f);
+    // The 100 x 50 frame at the sheet's top left is the bottom-up rectangle (0, 206).
+    EXPECT_FLOAT_EQ(made.m_YMin, 206.0f);
+    EXPECT_FLOAT_EQ(made.m_Width, 100.0f);
+    EXPECT_FLOAT_EQ(made.m_Height, 50.0f);
+    EXPECT_FLOAT_EQ(madePivot.x, 0.5f);
+
+    sheet->material->m_CachedPtr = nullptr;
+    texture->m_CachedPtr = nullptr;
+    sprite->m_CachedPtr = nullptr;
+    sprite = nullptr;
     g_SheetTexture = nullptr;
 }
 

@@ -1,6 +1,7 @@
 // Pooled pieces on the real 2D world: placement through the body, the faded look, re-parenting,
 // riding on a carrier, a reused piece's reset, and the shared piece pool.
 #include "api/core/GameObject.h"
+#include "api/core/Renderer.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -110,6 +111,25 @@ TEST_F(PooledPieceTest, AReusedPieceComesBackTouchableAndFreeOfItsCarrier)
     EXPECT_TRUE(piece->get_TouchEnabled());
     EXPECT_EQ(piece->get_Interpolation(), RederEngine::RigidbodyInterpolation2D::None);
     EXPECT_FALSE(piece->follower->get_enabled());
+}
+
+TEST_F(PooledPieceTest, AReusedPieceShowsItsRendererOnlyAtTheRevealRoutinesThirdStep)
+{
+    Ref<PooledPiece> piece = PieceSupply::Take();
+    Ref<RederEngine::MeshRenderer> renderer = piece->animPlayer->get_gameObject()->AddComponent<RederEngine::MeshRenderer>();
+    PieceSupply::Recycle(piece);
+    ASSERT_EQ(PieceSupply::Take().Get(), piece.Get());
+    EXPECT_FALSE(renderer->get_enabled()) << "hidden by the reset, the routine's first step";
+    Frame();
+    EXPECT_FALSE(renderer->get_enabled()) << "the second step still waits";
+    Frame();
+    EXPECT_TRUE(renderer->get_enabled()) << "shown at the third step";
+
+    PieceSupply::Recycle(piece);
+    PieceSupply::Take();
+    RederEngine::Object::DestroyImmediate(renderer);
+    Frame(3);
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(renderer)) << "a renderer destroyed meanwhile is left alone";
 }
 
 TEST_F(PooledPieceTest, PrewarmedPiecesWaitInactiveUnderTheirParentAndAreHandedOutFirst)
