@@ -18,7 +18,8 @@ bool BodyReshow::MoveNext()
             state = step + 1;
             return true;
         case 2:
-            renderer->set_enabled(true);
+            if (RederEngine::Object::OperatorBool(renderer)) // destroyed meanwhile: left alone
+                renderer->set_enabled(true);
             return false;
         default: return false;
     }

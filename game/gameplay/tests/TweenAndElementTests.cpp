@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "api/core/YieldInstructions.h"
-#include "engine/scripting/bindings/RendererABI.h"
-#include "engine/scripting/runtime/InternalCall.h"
+#include "api/core/Renderer.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/tests/CharacterWorld.h"
@@ -227,29 +226,25 @@ TEST_F(TweenAndElementTest, KillListKillsEachListedLivingCharacterOnce)
     delete changes;
 }
 
-namespace
-{
-int32_t s_RendererSwitches = 0;
-void RecordRendererSwitch(System::Object*, bool enabled)
-{
-    s_RendererSwitches += enabled ? 1 : 100;
-}
-} // namespace
-
 TEST_F(TweenAndElementTest, ReshowSwitchesTheRendererOnAtTheSecondFixedStep)
 {
-    EnterInternalCallOf<icall::Renderer_set_enabled>(&RecordRendererSwitch);
-    s_RendererSwitches = 0;
-    Ref<BodyReshow> reshow = New<BodyReshow>(New<RederEngine::Renderer>());
+    Ref<RederEngine::MeshRenderer> renderer = New<GameObject>(Str("model"))->AddComponent<RederEngine::MeshRenderer>();
+    renderer->set_enabled(false);
+    Ref<BodyReshow> reshow = New<BodyReshow>(renderer);
     EXPECT_TRUE(reshow->MoveNext());
     EXPECT_NE(As<RederEngine::WaitForFixedUpdate>(reshow->get_Current()).Get(), nullptr);
     EXPECT_TRUE(reshow->MoveNext());
-    EXPECT_EQ(s_RendererSwitches, 0) << "not before the second step";
+    EXPECT_FALSE(renderer->get_enabled()) << "not before the second step";
     EXPECT_FALSE(reshow->MoveNext());
-    EXPECT_EQ(s_RendererSwitches, 1);
-    EXPECT_FALSE(reshow->MoveNext());
-    EXPECT_EQ(s_RendererSwitches, 1) << "finished";
+    EXPECT_TRUE(renderer->get_enabled());
+    EXPECT_FALSE(reshow->MoveNext()) << "finished";
     EXPECT_THROW(reshow->Reset(), ThrownException);
+
+    Ref<BodyReshow> orphan = New<BodyReshow>(renderer);
+    RederEngine::Object::DestroyImmediate(renderer);
+    for (int32_t step = 0; step < 3; ++step)
+        orphan->MoveNext();
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(renderer)) << "a renderer destroyed meanwhile is left alone";
 }
 
 TEST_F(TweenAndElementTest, SlotCheckReportsAtStartThenOnlyChanges)
