@@ -67,6 +67,17 @@ TEST_F(BodyHelperTest, VelocityDamperKeepsTheHorizontalSpeed)
     damper->FixedUpdate();
     EXPECT_FLOAT_EQ(body->get_velocity().x, 3.0f);
     EXPECT_FLOAT_EQ(body->get_velocity().y, 2.0f);
+
+    Ref<BounceVelocitySetter> bouncer = body->get_gameObject()->AddComponent<BounceVelocitySetter>();
+    bouncer->body = body;
+    int32_t* bounces = new int32_t(0);
+    bouncer->onBounce->AddCallback(RederEngine::Events::RederAction::FromLambda([bounces]() { ++*bounces; }));
+    body->set_velocity({0.5f, -4.0f});
+    bouncer->FixedUpdate();
+    EXPECT_FLOAT_EQ(body->get_velocity().x, 0.5f) << "the bouncer keeps x";
+    EXPECT_FLOAT_EQ(body->get_velocity().y, 10.0f);
+    EXPECT_EQ(*bounces, 1);
+    delete bounces;
 }
 
 TEST_F(BodyHelperTest, TorqueIsProportionalWithinAQuarterTurnAndFullBeyond)
@@ -181,6 +192,32 @@ protected:
     }
     Ref<GameTests::WireProbe> probe;
 };
+
+TEST_F(TrampolineTest, PlacesItsCopyUnderTheOverrideOrTheGivenParent)
+{
+    Ref<TrampolineTrigger> pad = MakeTrampoline();
+    Ref<TrampolineElement> element = pad->element;
+    element->prefab = pad;
+    element->localPosition = {1.0f, 2.0f, 0.0f};
+    element->get_transform()->set_position({10.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(element->get_Position().x, 11.0f) << "the element's own transform without an override";
+    element->set_Position({20.0f, 5.0f, 0.0f});
+    EXPECT_FLOAT_EQ(element->localPosition.x, 10.0f);
+
+    Ref<RederEngine::Transform> level = New<GameObject>(Str("level"))->get_transform();
+    element->localPosition = {1.0f, 2.0f, 0.0f};
+    element->Build(level->get_gameObject());
+    ASSERT_NE(element->instance.Get(), nullptr);
+    EXPECT_EQ(element->instance->get_transform()->get_parent().Get(), level.Get());
+    EXPECT_FLOAT_EQ(element->instance->get_transform()->get_localPosition().y, 2.0f);
+    EXPECT_EQ(element->instance->element.Get(), element.Get());
+
+    Ref<GameObject> holder = New<GameObject>(Str("override"));
+    element->parentOverride = holder->get_transform();
+    Ref<RederEngine::Transform> disabled = element->SpawnDisabled(level);
+    EXPECT_EQ(disabled->get_parent().Get(), holder->get_transform().Get());
+    EXPECT_FALSE(disabled->GetComponent<TrampolineTrigger>()->get_enabled());
+}
 
 TEST_F(TrampolineTest, LaunchesAlongItsUpAxisAtAGravityCorrectedSpeed)
 {
