@@ -19,16 +19,23 @@ void DirectionalTriggerRelay::Start()
     method = FindNamedMethod(receiver, methodName, types, 1);
 }
 
-void DirectionalTriggerRelay::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
+int32_t ContactFacing(const Ref<RederEngine::Collider2D>& collider, const Ref<RederEngine::Transform>& facing)
 {
     Ref<RederEngine::Rigidbody2D> body = collider->get_attachedRigidbody();
     if (!RederEngine::Object::OperatorBool(body))
-        return;
+        return 0;
     const float vx = body->get_velocity().x;
     if (vx == 0.0f)
+        return 0;
+    return (vx > 0.0f) == (facing->get_localScale().x > 0.0f) ? 1 : -1;
+}
+
+void DirectionalTriggerRelay::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
+{
+    const int32_t facing = ContactFacing(collider, cachedTransform);
+    if (facing == 0)
         return;
-    const bool facingRight = cachedTransform->get_localScale().x > 0.0f;
-    Ref<System::Object> argument = (vx > 0.0f) != facingRight ? againstFacingArgument : withFacingArgument;
+    Ref<System::Object> argument = facing < 0 ? againstFacingArgument : withFacingArgument;
     const float now = RederEngine::Time::get_time();
     if (method == nullptr || !RederEngine::Object::OperatorBool(receiver) || now - lastCall <= kMinInterval)
         return;

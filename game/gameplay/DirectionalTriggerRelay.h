@@ -8,6 +8,10 @@
 
 struct ManagedMethod;
 
+// How a collider's body moves against a transform's facing (its x scale's sign): 1 the same way,
+// -1 the other way, 0 for a collider without a body or a body without horizontal speed.
+int32_t ContactFacing(const Ref<RederEngine::Collider2D>& collider, const Ref<RederEngine::Transform>& facing);
+
 class DirectionalTriggerRelay final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(DirectionalTriggerRelay, RederEngine::MonoBehaviour);

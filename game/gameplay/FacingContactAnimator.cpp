@@ -1,7 +1,6 @@
 #include "game/gameplay/FacingContactAnimator.h"
 
-#include "api/core/Transform.h"
-#include "api/physics2d/Rigidbody2D.h"
+#include "game/gameplay/DirectionalTriggerRelay.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 
 void FacingContactAnimator::Awake()
@@ -12,14 +11,8 @@ void FacingContactAnimator::Awake()
 
 void FacingContactAnimator::OnTriggerEnter2D(Ref<RederEngine::Collider2D> other)
 {
-    Ref<RederEngine::Rigidbody2D> body = other->get_attachedRigidbody();
-    if (!RederEngine::Object::OperatorBool(body))
-        return;
-    const float vx = body->get_velocity().x;
-    if (vx == 0.0f)
-        return;
-    const bool facingRight = cachedTransform->get_localScale().x > 0.0f;
-    PlayReaction((vx > 0.0f) != facingRight ? againstFacingAnimation : withFacingAnimation);
+    if (const int32_t facing = ContactFacing(other, cachedTransform); facing != 0)
+        PlayReaction(facing < 0 ? againstFacingAnimation : withFacingAnimation);
 }
 
 void FacingContactAnimator::PlayIdle()
