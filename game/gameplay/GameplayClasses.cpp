@@ -20,6 +20,8 @@
 #include "game/gameplay/PlainCharacter.h"
 #include "game/gameplay/ProfileMismatchEvent.h"
 #include "game/gameplay/RigidbodyHandle.h"
+#include "game/gameplay/SceneAssets.h"
+#include "game/gameplay/SceneHelpers.h"
 #include "game/gameplay/SweepGuard.h"
 #include "game/gameplay/TimedEnabler.h"
 #include "game/gameplay/Trampoline.h"
@@ -47,6 +49,14 @@ REDER_ASSEMBLY_BEGIN(RegisterGameplayClasses)
     REDER_ASSEMBLY_CLASS(FrameRateLabel);
     REDER_ASSEMBLY_CLASS(FrameQuad);
     REDER_ASSEMBLY_CLASS(EffectToggle);
+    REDER_ASSEMBLY_CLASS(SelfDestroyer);
+    REDER_ASSEMBLY_CLASS(TransformKeeper);
+    REDER_ASSEMBLY_CLASS(EnableOnFirstInput);
+    REDER_ASSEMBLY_CLASS(GroundedRendererToggle);
+    REDER_ASSEMBLY_CLASS(GuiBlocker);
+    REDER_ASSEMBLY_CLASS(PlatformFilter);
+    REDER_ASSEMBLY_CLASS(MeshCacheEntry);
+    REDER_ASSEMBLY_CLASS(MeshCacheAsset);
     REDER_ASSEMBLY_CLASS(SidewaysOscillator);
     REDER_ASSEMBLY_CLASS(AxisRotationAction);
     REDER_ASSEMBLY_CLASS(RotationLerpAction);

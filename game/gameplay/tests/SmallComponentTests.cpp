@@ -11,6 +11,9 @@
 #include "game/framework/context/GameConfig.h"
 #include "game/gameplay/FrameQuad.h"
 #include "game/gameplay/ProfileMismatchEvent.h"
+#include "game/gameplay/SceneAssets.h"
+#include "game/gameplay/SceneHelpers.h"
+#include "api/core/Renderer.h"
 #include "game/gameplay/FrameRateLabel.h"
 #include "game/gameplay/MotionTracker.h"
 #include "game/gameplay/SweepGuard.h"
@@ -120,6 +123,56 @@ TEST_F(SmallComponentTest, ProfileEventFiresOnlyForAnotherControlScheme)
     }
     EXPECT_EQ(*fired, 1);
     delete fired;
+}
+
+TEST_F(SmallComponentTest, SceneHelpersDestroyKeepAndShowAsTold)
+{
+    Ref<GameObject> owner = New<GameObject>(Str("owner"));
+    Ref<GameObject> doomed = New<GameObject>(Str("doomed"));
+    Ref<SelfDestroyer> destroyer = owner->AddComponent<SelfDestroyer>();
+    destroyer->target = doomed;
+    destroyer->Start();
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(doomed));
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(destroyer));
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(owner));
+
+    Ref<TransformKeeper> keeper = owner->AddComponent<TransformKeeper>();
+    owner->get_transform()->set_localPosition({1.0f, 2.0f, 3.0f});
+    keeper->keepPosition = true;
+    keeper->Start();
+    owner->get_transform()->set_localPosition({5.0f, 5.0f, 5.0f});
+    owner->get_transform()->set_localEulerDegrees({0.0f, 0.0f, 40.0f});
+    keeper->Update();
+    EXPECT_EQ(owner->get_transform()->get_localPosition().x, 1.0f);
+    EXPECT_NEAR(owner->get_transform()->get_localEulerDegrees().z, 40.0f, 1e-3f) << "the rotation is not kept";
+
+    Walker walker = MakeWalker("walker", 0.0f, 5.0f);
+    Ref<GroundedRendererToggle> toggle = walker.character->get_gameObject()->AddComponent<GroundedRendererToggle>();
+    toggle->sensor = walker.ground;
+    toggle->renderer = walker.character->get_gameObject()->AddComponent<RederEngine::MeshRenderer>();
+    toggle->Update();
+    EXPECT_EQ(toggle->renderer->get_enabled(), walker.ground->get_IsGrounded());
+
+    const RederEngine::Rect area = GuiBlocker::ScreenArea({0.25f, 0.5f, 0.5f, 0.25f}, 400.0f, 800.0f);
+    EXPECT_EQ(area.m_XMin, 100.0f);
+    EXPECT_EQ(area.m_YMin, 200.0f) << "the fractions' origin is the bottom";
+    EXPECT_EQ(area.m_Width, 200.0f);
+    EXPECT_EQ(area.m_Height, 200.0f);
+}
+
+TEST_F(SmallComponentTest, AssetsListPlatformsAndMakeTheirSlotLists)
+{
+    Ref<PlatformFilter> filter = Cast<PlatformFilter>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<PlatformFilter>()));
+    EXPECT_FALSE(filter->Contains(8)) << "no list";
+    filter->platforms = System::Array<int32_t>::New(2);
+    (*filter->platforms)[0] = 8;
+    (*filter->platforms)[1] = 31;
+    EXPECT_TRUE(filter->Contains(31));
+    EXPECT_FALSE(filter->Contains(11));
+    Ref<MeshCacheAsset> cache = MeshCacheAsset::Create();
+    ASSERT_NE(cache->get_Meshes().Get(), nullptr);
+    ASSERT_NE(cache->get_Sets().Get(), nullptr);
+    EXPECT_EQ(cache->get_Meshes()->Add(New<MeshCacheEntry>(nullptr, cache)), 0);
 }
 
 TEST_F(SmallComponentTest, ExplosionListsABodyOncePerCollider)
