@@ -11,6 +11,7 @@
 #include "game/gameplay/FacingContactAnimator.h"
 #include "game/gameplay/FrameQuad.h"
 #include "game/gameplay/FrameRateLabel.h"
+#include "game/gameplay/FrameRateText.h"
 #include "game/gameplay/HitAreaElement.h"
 #include "game/gameplay/KillListElement.h"
 #include "game/gameplay/LevelParts.h"
@@ -47,6 +48,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameplayClasses)
     REDER_ASSEMBLY_CLASS(SweepGuard);
     REDER_ASSEMBLY_CLASS(ExplosionForce);
     REDER_ASSEMBLY_CLASS(FrameRateLabel);
+    REDER_ASSEMBLY_CLASS(FrameRateText);
     REDER_ASSEMBLY_CLASS(FrameQuad);
     REDER_ASSEMBLY_CLASS(EffectToggle);
     REDER_ASSEMBLY_CLASS(SelfDestroyer);
