@@ -112,6 +112,7 @@
 #include "game/levels/mechanics/logic/CameraFollowerElement.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
+#include "game/levels/map/MapClasses.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -325,6 +326,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterCharacterClasses(assembly);
     RegisterHeroClasses(assembly);
     RegisterPieceClasses(assembly);
+    RegisterMapClasses(assembly);
     REDER_ASSEMBLY_CLASS(LevelSnapshot);
     REDER_ASSEMBLY_CLASS(ProgressRecord);
     REDER_ASSEMBLY_CLASS(ProgressStore);

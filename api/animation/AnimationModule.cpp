@@ -1,6 +1,7 @@
 #include "api/animation/AnimationModule.h"
 
 #include "api/animation/Animation.h"
+#include "api/animation/AnimationPlayables.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
@@ -17,4 +18,12 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
     REDER_ASSEMBLY_CLASS(RederEngine::AnimatorOverrideController);
     REDER_ASSEMBLY_CLASS(RederEngine::AvatarMask);
     REDER_ASSEMBLY_CLASS(RederEngine::Animator);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationClipPlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationMixerPlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationLayerMixerPlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationMotionXToDeltaPlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationOffsetPlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationRemoveScalePlayable);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationPlayableOutput);
+    REDER_ASSEMBLY_CLASS(RederEngine::Animations::AnimationPlayableGraphExtensions);
 REDER_ASSEMBLY_END()

@@ -2,6 +2,7 @@
 #include "game/input/tests/InputDouble.h"
 #include "game/levels/tests/WireProbe.h"
 #include "game/levels/pieces/tests/PieceDoubles.h"
+#include "game/levels/map/tests/MapDoubles.h"
 
 #include <mutex>
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
@@ -172,4 +173,5 @@ REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
     REDER_ASSEMBLY_CLASS(GameTests::BytesStore);
     REDER_ASSEMBLY_CLASS(GameTests::ScriptedPart);
     REDER_ASSEMBLY_CLASS(GameTests::NotingPosePlayer);
+    REDER_ASSEMBLY_CLASS(MapTests::FixedRecords);
 REDER_ASSEMBLY_END()

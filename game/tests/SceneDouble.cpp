@@ -1,9 +1,11 @@
 #include "game/tests/SceneDouble.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
+#include "api/core/MonoBehaviour.h"
 #include "engine/physics2d/bindings/Physics2DABI.h"
 #include "engine/scripting/bindings/GameObjectABI.h"
 #include "engine/scripting/bindings/InputABI.h"
@@ -159,6 +161,8 @@ void DestroySceneNode(SceneNode* node)
     static_cast<RederEngine::Object*>(node->managed.Get().Get())->m_CachedPtr = nullptr;
 }
 
+System::Object* ManagedOfSceneNode(SceneNode* node);
+
 SceneNode* CloneSceneGameObject(SceneNode* source, SceneNode* parent)
 {
     auto* copy = static_cast<RederEngine::GameObject*>(AllocateManagedObject(RederEngine::GameObject::ClassOf()));
@@ -170,7 +174,20 @@ SceneNode* CloneSceneGameObject(SceneNode* source, SceneNode* parent)
     node->transform->localScale = source->transform->localScale;
     for (SceneNode* component : source->components)
         if (component != source->transform)
-            AttachSceneComponent(node, component->managed.Get()->GetManagedClass());
+        {
+            System::Object* original = component->managed.Get().Get();
+            SceneNode* made = AttachSceneComponent(node, original->GetManagedClass());
+            // A script's fields are copied as they stand (references stay shared), then it wakes,
+            // as a prefab instance does.
+            if (ManagedClassIsSubclassOf(original->GetManagedClass(), RederEngine::MonoBehaviour::ClassOf()))
+            {
+                constexpr size_t kScriptFields = sizeof(RederEngine::MonoBehaviour);
+                const size_t size = static_cast<size_t>(ManagedClassInstanceSize(original->GetManagedClass()));
+                if (size > kScriptFields)
+                    std::memcpy(reinterpret_cast<char*>(ManagedOfSceneNode(made)) + kScriptFields, reinterpret_cast<char*>(original) + kScriptFields, size - kScriptFields);
+                SendSceneMessage(ManagedOfSceneNode(made), "Awake");
+            }
+        }
     if (parent)
     {
         node->transform->parent = parent;

@@ -16,6 +16,7 @@ class AnimationClipPlayable final : public AnimationPlayable
 public:
     // A legacy clip is reported and still played.
     static AnimationClipPlayable* Create(PlayableGraph& graph, AnimationClip* clip);
+    ManagedClass* GetScriptType() const override { return AnimationScriptClass("AnimationClipPlayable"); }
 
     void SetClip(AnimationClip* clip);
     AnimationClip* GetClip() const;

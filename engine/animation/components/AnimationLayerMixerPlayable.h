@@ -25,6 +25,7 @@ class AnimationLayerMixerPlayable final : public AnimationPlayable
 {
 public:
     static AnimationLayerMixerPlayable* Create(PlayableGraph& graph, int32_t inputCount);
+    ManagedClass* GetScriptType() const override { return AnimationScriptClass("AnimationLayerMixerPlayable"); }
 
     void SetInputCount(int32_t count, System::Exception** exception = nullptr) override;
     void SetInputWeight(int32_t index, float weight) override;

@@ -10,6 +10,7 @@ class AnimationMixerPlayable final : public AnimationPlayable
 {
 public:
     static AnimationMixerPlayable* Create(PlayableGraph& graph, int32_t inputCount);
+    ManagedClass* GetScriptType() const override { return AnimationScriptClass("AnimationMixerPlayable"); }
 
     void AllocateMemory(const AnimationBindingContext& context) override;
     void FreeMemory() override;

@@ -8,6 +8,7 @@ class AnimationMotionXToDeltaPlayable final : public AnimationPlayable
 {
 public:
     static AnimationMotionXToDeltaPlayable* Create(PlayableGraph& graph);
+    ManagedClass* GetScriptType() const override { return AnimationScriptClass("AnimationMotionXToDeltaPlayable"); }
 
     bool IsAbsoluteMotion() const { return m_AbsoluteMotion; }
     void SetAbsoluteMotion(bool on) { m_AbsoluteMotion = on; }

@@ -8,6 +8,7 @@ class AnimationOffsetPlayable final : public AnimationPlayable
 {
 public:
     static AnimationOffsetPlayable* Create(PlayableGraph& graph, const math::float4& position, const math::float4& rotation);
+    ManagedClass* GetScriptType() const override { return AnimationScriptClass("AnimationOffsetPlayable"); }
 
     math::float4 GetPosition() const { return m_Position; }
     // Normalised; identity when it has no length.

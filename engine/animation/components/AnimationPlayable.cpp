@@ -2,6 +2,7 @@
 
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
 
 AnimationPlayable::AnimationPlayable() : Playable(kPlayableKindAnimation) {}
 
@@ -164,4 +165,9 @@ void AnimationPlayable::Cleanup()
 {
     FreeMemory();
     Playable::Cleanup();
+}
+
+ManagedClass* AnimationScriptClass(const char* name)
+{
+    return FindManagedClass("RederEngine.AnimationModule.dll", "RederEngine.Animations", name);
 }

@@ -63,6 +63,10 @@ struct AnimationResultHolder
     uint8_t secondRequest = 0;
 };
 
+// The scripting class of an animation playable or output, by its name in RederEngine.Animations of
+// the animation module (null while the module is not loaded).
+ManagedClass* AnimationScriptClass(const char* name);
+
 class AnimationPlayable : public Playable
 {
 public:

@@ -14,6 +14,7 @@ public:
     AnimationPlayableOutput(PlayableGraph* graph, const char* name) : PlayableOutput(graph, name), m_Link(*this) {}
     // Allocated with the director label and linked at the end of the graph's outputs.
     static AnimationPlayableOutput* Create(PlayableGraph* graph, const char* name, Animator* target);
+    ManagedClass* GetOutputScriptType() const override { return AnimationScriptClass("AnimationPlayableOutput"); }
 
     PlayableOutputKind GetOutputKind() const override { return kOutputKindAnimation; }
     void CollectUpdateCallbacks(dynamic_array<OutputUpdateCallbackEntry>& list) override;

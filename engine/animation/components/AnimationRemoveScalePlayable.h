@@ -8,6 +8,7 @@ class AnimationRemoveScalePlayable final : public AnimationPlayable
 {
 public:
     static AnimationRemoveScalePlayable* Create(PlayableGraph& graph);
+    ManagedClass* GetScriptType() const override { return AnimationScriptClass("AnimationRemoveScalePlayable"); }
 
     void ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
 };

@@ -138,6 +138,16 @@ void AudioTest::TearDown()
     fmodstandin::ClearInjectedResults();
     SetAudioRealClock(nullptr);
     SetAudioRealSleep(nullptr);
+    // Whole objects first, so that no component outlives its siblings (a source walks its
+    // object's script filters as it stops).
+    dynamic_array<InstanceID> gameObjectIDs(kMemTempAlloc);
+    CollectInstanceIDsOfType(TypeOf<GameObject>(), gameObjectIDs, false);
+    for (InstanceID id : gameObjectIDs)
+    {
+        GameObject* gameObject = static_cast<GameObject*>(FindRegisteredObject(id));
+        if (gameObject != nullptr && gameObject->GetTransform() != nullptr && gameObject->GetTransform()->GetParent() == nullptr)
+            DestroyObjectHighLevel(gameObject);
+    }
     dynamic_array<Object*> transforms(kMemTempAlloc);
     CollectObjectsOfType(TypeOf<Transform>(), transforms, false);
     for (Object* transform : transforms)

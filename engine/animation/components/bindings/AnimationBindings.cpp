@@ -8,6 +8,7 @@
 #include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/components/bindings/AnimationABI.h"
+#include "engine/animation/components/bindings/AnimationPlayableBindings.h"
 #include "engine/scripting/ScriptingExceptions.h"
 #include "engine/scripting/bindings/BindingFrame.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
@@ -262,6 +263,10 @@ const InternalCallClassEntry kAnimationBindingClasses[] = {
     {"RederEngine.Animation", &RegisterAnimationInternalCalls},
     {"RederEngine.AnimationState", &RegisterAnimationStateInternalCalls},
     {"RederEngine.Animator", &RegisterAnimatorInternalCalls},
+    {"RederEngine.Animations.AnimationClipPlayable", &RegisterAnimationClipPlayableInternalCalls},
+    {"RederEngine.Animations.AnimationMixerPlayable", &RegisterAnimationMixerPlayableInternalCalls},
+    {"RederEngine.Animations.AnimationMotionXToDeltaPlayable", &RegisterAnimationMotionPlayableInternalCalls},
+    {"RederEngine.Animations.AnimationPlayableOutput", &RegisterAnimationPlayableOutputInternalCalls},
 };
 const size_t kAnimationBindingClassCount = std::size(kAnimationBindingClasses);
 

@@ -148,8 +148,8 @@ protected:
     }
     void TearDown() override
     {
+        AudioTest::TearDown(); // the behaviours' filters go with them while the hooks are in
         InstallScriptFilterHooks(false);
-        AudioTest::TearDown();
         UninstallScriptingBridge();
         Behaviour::CleanupClass();
         GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();

@@ -1,10 +1,13 @@
 // The animation module as scripts reach it: legacy states through their wrappers (which go null
-// with their state), the out-of-bounds index, and the Animator's parameters by name.
+// with their state), the out-of-bounds index, the Animator's parameters by name, and the
+// animation playables and output that scripts make in a graph.
 #include <gtest/gtest.h>
+#include <bit>
 #include <mutex>
 #include <vector>
 #include "api/animation/Animation.h"
 #include "api/animation/AnimationModule.h"
+#include "api/animation/AnimationPlayables.h"
 #include "api/core/CoreModule.h"
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
@@ -12,6 +15,8 @@
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
+#include "engine/animation/playables/PlayableGraph.h"
+#include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/Behaviour.h"
@@ -228,5 +233,86 @@ TEST_F(AnimationScriptTest, BehaviourMethodsAreFoundByNameAndCheckedByForm)
     EXPECT_NE(FindStateMachineBehaviourMethod(WrongBehaviour::ClassOf(), "OnStateMachineEnter", true), nullptr);
     EXPECT_NE(FindStateMachineBehaviourMethod(DerivedBehaviour::ClassOf(), "OnStateUpdate", false), nullptr) << "inherited from a base";
     EXPECT_EQ(FindStateMachineBehaviourMethod(DerivedBehaviour::ClassOf(), "OnStateExit", false), nullptr) << "the empty base method";
+}
+
+class AnimationPlayableScriptTest : public AnimationScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationScriptTest::SetUp();
+        native = PlayableGraph::CreateGraph("script");
+        graph = std::bit_cast<RE::Playables::PlayableGraph>(native);
+    }
+    void TearDown() override
+    {
+        PlayableGraph::DestroyGraph(native);
+        GetPlayableGraphManager().ProcessGraphCommands();
+        AnimationScriptTest::TearDown();
+    }
+    uint32_t PlayableCount() { return PlayableGraph::FromHandle(native)->GetPlayableCount(); }
+
+    HPlayableGraph native;
+    RE::Playables::PlayableGraph graph;
+};
+
+TEST_F(AnimationPlayableScriptTest, EachPlayableIsMadeOfItsOwnTypeAndAHandleOfAnotherTypeIsRefused)
+{
+    using namespace RE::Animations;
+    AnimationClipPlayable clip = AnimationClipPlayable::Create(graph, nullptr);
+    ASSERT_TRUE(clip.GetHandle().IsValid());
+    EXPECT_EQ(clip.GetHandle().GetPlayableType().Get(), ManagedClassTypeObject(AnimationClipPlayable::ClassOf()));
+    AnimationMixerPlayable mixer = AnimationMixerPlayable::Create(graph, 3, true);
+    EXPECT_EQ(mixer.GetHandle().GetInputCount(), 3);
+    EXPECT_EQ(AnimationLayerMixerPlayable::Create(graph, 2).GetHandle().GetInputCount(), 2);
+    EXPECT_EQ(AnimationRemoveScalePlayable::Create(graph, 1).GetHandle().GetInputCount(), 1);
+    EXPECT_EQ(AnimationMotionXToDeltaPlayable::Create(graph).GetHandle().GetInputCount(), 1);
+    EXPECT_EQ(PlayableCount(), 5u);
+
+    const RE::Playables::Playable plain = AnimationMixerPlayable::op_Implicit(mixer);
+    EXPECT_TRUE(AnimationMixerPlayable::op_Explicit(plain).Equals(mixer));
+    EXPECT_EQ("System.InvalidCastException: Can't set handle: the playable is not an AnimationClipPlayable.",
+              ThrownText([&] { AnimationClipPlayable::op_Explicit(plain); }));
+    EXPECT_NE("", ThrownText([] { AnimationClipPlayable().SetApplyFootIK(true); })) << "a null handle is refused";
+}
+
+TEST_F(AnimationPlayableScriptTest, OffsetsKeepTheirPlaceAndANormalisedTurnAndMotionTakesItsFlag)
+{
+    using namespace RE::Animations;
+    AnimationOffsetPlayable offset = AnimationOffsetPlayable::Create(graph, {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f, 2.0f}, 1);
+    const RE::Vector3 position = offset.GetPosition();
+    EXPECT_EQ(position.x, 1.0f);
+    EXPECT_EQ(position.z, 3.0f);
+    EXPECT_FLOAT_EQ(offset.GetRotation().w, 1.0f) << "normalised";
+    AnimationOffsetPlayable still = AnimationOffsetPlayable::Create(graph, {}, {0.0f, 0.0f, 0.0f, 0.0f}, 0);
+    EXPECT_FLOAT_EQ(still.GetRotation().w, 1.0f) << "no length: the identity";
+
+    AnimationMotionXToDeltaPlayable motion = AnimationMotionXToDeltaPlayable::Create(graph);
+    EXPECT_TRUE(motion.IsAbsoluteMotion());
+    motion.SetAbsoluteMotion(false);
+    EXPECT_FALSE(motion.IsAbsoluteMotion());
+
+    AnimationLayerMixerPlayable layers = AnimationLayerMixerPlayable::Create(graph, 2);
+    EXPECT_NE(std::string::npos, ThrownText([&] { layers.SetLayerMaskFromAvatarMask(2, nullptr); }).find("ArgumentOutOfRangeException"));
+    EXPECT_NE(std::string::npos, ThrownText([&] { layers.SetLayerMaskFromAvatarMask(1, nullptr); }).find("ArgumentNullException"));
+}
+
+TEST_F(AnimationPlayableScriptTest, ALegacyClipIsRefusedAfterItsPlayableIsMadeAndOutputsTakeTheirAnimator)
+{
+    using namespace RE::Animations;
+    AnimationClip* legacy = NewObject<AnimationClip>(kMemAnimation);
+    legacy->SetLegacy(true);
+    EXPECT_EQ("System.ArgumentException: Legacy clips cannot be used in Playables.",
+              ThrownText([&] { AnimationClipPlayable::Create(graph, ManagedOf<RE::AnimationClip>(legacy)); }));
+    EXPECT_EQ(PlayableCount(), 1u) << "made all the same";
+
+    GameObject& holder = *CreateGameObject("Animated", {"Transform", "Animator"});
+    Ref<RE::Animator> animator = ManagedOf<RE::Animator>(holder.QueryComponent<Animator>());
+    AnimationPlayableOutput output = AnimationPlayableOutput::Create(graph, Text("out"), animator);
+    ASSERT_TRUE(output.GetHandle().IsValid());
+    EXPECT_EQ(output.GetTarget().Get(), animator.Get());
+    output.SetTarget(nullptr);
+    EXPECT_EQ(output.GetTarget().Get(), nullptr);
+    EXPECT_EQ(PlayableGraph::FromHandle(native)->GetOutputs().size(), 1u);
 }
 } // namespace

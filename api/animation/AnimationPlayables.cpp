@@ -1,0 +1,230 @@
+#include "api/animation/AnimationPlayables.h"
+
+#include <bit>
+#include "api/animation/Animation.h"
+#include "engine/animation/components/bindings/AnimationPlayableABI.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+namespace RederEngine::Animations
+{
+namespace
+{
+const icall::PlayableHandleABI* AbiOf(const void* value)
+{
+    return static_cast<const icall::PlayableHandleABI*>(value);
+}
+icall::PlayableHandleABI* ResultOf(void* value)
+{
+    return static_cast<icall::PlayableHandleABI*>(value);
+}
+// A valid handle must hold a playable of the value type's own class.
+void CheckPlayableType(Playables::PlayableHandle handle, ManagedClass* klass, const char* message)
+{
+    if (handle.IsValid() && handle.GetPlayableType().Get() != ManagedClassTypeObject(klass))
+        ThrowNew<System::InvalidCastException>(Str(message));
+}
+// The answer of a create call: the handle it made, else the null handle.
+Playables::PlayableHandle Made(bool made, Playables::PlayableHandle handle)
+{
+    return made ? handle : Playables::PlayableHandle::get_Null();
+}
+} // namespace
+
+#define REDER_ANIMATION_PLAYABLE_CTOR(Type)                                                          \
+    void Type::ctor(Playables::PlayableHandle handle)                                                \
+    {                                                                                                \
+        CheckPlayableType(handle, ClassOf(), "Can't set handle: the playable is not an " #Type "."); \
+        m_Handle = handle;                                                                           \
+    }
+REDER_ANIMATION_PLAYABLE_CTOR(AnimationClipPlayable)
+REDER_ANIMATION_PLAYABLE_CTOR(AnimationMixerPlayable)
+REDER_ANIMATION_PLAYABLE_CTOR(AnimationLayerMixerPlayable)
+REDER_ANIMATION_PLAYABLE_CTOR(AnimationMotionXToDeltaPlayable)
+REDER_ANIMATION_PLAYABLE_CTOR(AnimationOffsetPlayable)
+REDER_ANIMATION_PLAYABLE_CTOR(AnimationRemoveScalePlayable)
+#undef REDER_ANIMATION_PLAYABLE_CTOR
+
+AnimationClipPlayable AnimationClipPlayable::Create(Playables::PlayableGraph graph, Ref<AnimationClip> clip)
+{
+    Playables::PlayableHandle handle{};
+    const bool made = InternalCall<icall::AnimationClipPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), clip.Get(), ResultOf(&handle));
+    return AnimationClipPlayable(Made(made, handle));
+}
+void AnimationClipPlayable::SetApplyFootIK(bool value) const
+{
+    InternalCall<icall::AnimationClipPlayable_SetApplyFootIKInternal>()(AbiOf(&m_Handle), value);
+}
+void AnimationClipPlayable::SetRemoveStartOffset(bool value) const
+{
+    InternalCall<icall::AnimationClipPlayable_SetRemoveStartOffsetInternal>()(AbiOf(&m_Handle), value);
+}
+
+AnimationMixerPlayable AnimationMixerPlayable::Create(Playables::PlayableGraph graph, int32_t inputCount, bool normalizeWeights)
+{
+    Playables::PlayableHandle handle{};
+    const bool made =
+        InternalCall<icall::AnimationMixerPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), inputCount, normalizeWeights, ResultOf(&handle));
+    return AnimationMixerPlayable(Made(made, handle));
+}
+
+AnimationLayerMixerPlayable AnimationLayerMixerPlayable::Create(Playables::PlayableGraph graph, int32_t inputCount)
+{
+    Playables::PlayableHandle handle{};
+    const bool made = InternalCall<icall::AnimationLayerMixerPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), ResultOf(&handle));
+    AnimationLayerMixerPlayable playable(Made(made, handle));
+    if (made)
+        handle.SetInputCount(inputCount);
+    return playable;
+}
+void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(uint32_t layerIndex, Ref<AvatarMask> mask) const
+{
+    if (layerIndex >= uint32_t(m_Handle.GetInputCount()))
+        ThrowNew<System::ArgumentOutOfRangeException>(Str("layerIndex"), Str("layerIndex must be between 0 and the layer count."));
+    if (mask.Get() == nullptr)
+        ThrowNew<System::ArgumentNullException>(Str("mask"));
+    InternalCall<icall::AnimationLayerMixerPlayable_SetLayerMaskFromAvatarMaskInternal>()(AbiOf(&m_Handle), layerIndex, mask.Get());
+}
+
+AnimationMotionXToDeltaPlayable AnimationMotionXToDeltaPlayable::Create(Playables::PlayableGraph graph)
+{
+    Playables::PlayableHandle handle{};
+    const bool made = InternalCall<icall::AnimationMotionXToDeltaPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), ResultOf(&handle));
+    AnimationMotionXToDeltaPlayable playable(Made(made, handle));
+    if (made)
+        handle.SetInputCount(1);
+    return playable;
+}
+bool AnimationMotionXToDeltaPlayable::IsAbsoluteMotion() const
+{
+    return InternalCall<icall::AnimationMotionXToDeltaPlayable_IsAbsoluteMotionInternal>()(AbiOf(&m_Handle));
+}
+void AnimationMotionXToDeltaPlayable::SetAbsoluteMotion(bool value) const
+{
+    InternalCall<icall::AnimationMotionXToDeltaPlayable_SetAbsoluteMotionInternal>()(AbiOf(&m_Handle), value);
+}
+
+AnimationOffsetPlayable AnimationOffsetPlayable::Create(Playables::PlayableGraph graph, Vector3 position, Quaternion rotation, int32_t inputCount)
+{
+    Playables::PlayableHandle handle{};
+    const icall::Vector3ABI p = std::bit_cast<icall::Vector3ABI>(position);
+    const icall::QuaternionABI q = std::bit_cast<icall::QuaternionABI>(rotation);
+    const bool made = InternalCall<icall::AnimationOffsetPlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), &p, &q, ResultOf(&handle));
+    AnimationOffsetPlayable playable(Made(made, handle));
+    if (made)
+        handle.SetInputCount(inputCount);
+    return playable;
+}
+Vector3 AnimationOffsetPlayable::GetPosition() const
+{
+    icall::Vector3ABI position{};
+    InternalCall<icall::AnimationOffsetPlayable_GetPositionInternal_Injected>()(AbiOf(&m_Handle), &position);
+    return std::bit_cast<Vector3>(position);
+}
+Quaternion AnimationOffsetPlayable::GetRotation() const
+{
+    icall::QuaternionABI rotation{};
+    InternalCall<icall::AnimationOffsetPlayable_GetRotationInternal_Injected>()(AbiOf(&m_Handle), &rotation);
+    return std::bit_cast<Quaternion>(rotation);
+}
+
+AnimationRemoveScalePlayable AnimationRemoveScalePlayable::Create(Playables::PlayableGraph graph, int32_t inputCount)
+{
+    Playables::PlayableHandle handle{};
+    const bool made = InternalCall<icall::AnimationRemoveScalePlayable_CreateHandleInternal_Injected>()(AbiOf(&graph), ResultOf(&handle));
+    AnimationRemoveScalePlayable playable(Made(made, handle));
+    if (made)
+        handle.SetInputCount(inputCount);
+    return playable;
+}
+
+void AnimationPlayableOutput::ctor(Playables::PlayableOutputHandle handle)
+{
+    if (handle.IsValid() && handle.GetPlayableOutputType().Get() != ManagedClassTypeObject(ClassOf()))
+        ThrowNew<System::InvalidCastException>(Str("Can't set handle: the output is not an AnimationPlayableOutput."));
+    m_Handle = handle;
+}
+
+AnimationPlayableOutput AnimationPlayableOutput::Create(Playables::PlayableGraph graph, Ref<System::String> name, Ref<Animator> target)
+{
+    Playables::PlayableOutputHandle handle{};
+    if (!AnimationPlayableGraphExtensions::InternalCreateAnimationOutput(graph, name, handle))
+        return get_Null();
+    AnimationPlayableOutput output(handle);
+    output.SetTarget(target);
+    return output;
+}
+Ref<Animator> AnimationPlayableOutput::GetTarget() const
+{
+    return static_cast<Animator*>(InternalCall<icall::AnimationPlayableOutput_InternalGetTarget>()(AbiOf(&m_Handle)));
+}
+void AnimationPlayableOutput::SetTarget(Ref<Animator> target) const
+{
+    InternalCall<icall::AnimationPlayableOutput_InternalSetTarget>()(AbiOf(&m_Handle), target.Get());
+}
+
+bool AnimationPlayableGraphExtensions::InternalCreateAnimationOutput(Playables::PlayableGraph& graph, Ref<System::String> name,
+                                                                     Playables::PlayableOutputHandle& handle)
+{
+    return InternalCall<icall::AnimationPlayableGraphExtensions_InternalCreateAnimationOutput>()(AbiOf(&graph), ManagedStringRef{name.Get()},
+                                                                                                  ResultOf(&handle));
+}
+
+REDER_CLASS_BEGIN(AnimationPlayableGraphExtensions, "RederEngine.Animations", "AnimationPlayableGraphExtensions")
+    REDER_METHOD(InternalCreateAnimationOutput);
+REDER_CLASS_END()
+} // namespace RederEngine::Animations
+
+#define REDER_ANIMATION_PLAYABLE_FACE_METHODS \
+    REDER_FIELD_ACCESS(m_Handle, kFieldPrivate);  \
+    REDER_CONSTRUCTOR(void(RederEngine::Playables::PlayableHandle)); \
+    REDER_METHOD(Create);                     \
+    REDER_METHOD(GetHandle);                  \
+    REDER_METHOD(op_Implicit);                \
+    REDER_METHOD(op_Explicit);                \
+    REDER_METHOD(Equals)
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimationClipPlayable, "RederEngine.Animations", "AnimationClipPlayable")
+    REDER_ANIMATION_PLAYABLE_FACE_METHODS;
+    REDER_METHOD(SetApplyFootIK);
+    REDER_METHOD(SetRemoveStartOffset);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimationMixerPlayable, "RederEngine.Animations", "AnimationMixerPlayable")
+    REDER_ANIMATION_PLAYABLE_FACE_METHODS;
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimationLayerMixerPlayable, "RederEngine.Animations", "AnimationLayerMixerPlayable")
+    REDER_ANIMATION_PLAYABLE_FACE_METHODS;
+    REDER_METHOD(SetLayerMaskFromAvatarMask);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimationMotionXToDeltaPlayable, "RederEngine.Animations", "AnimationMotionXToDeltaPlayable")
+    REDER_ANIMATION_PLAYABLE_FACE_METHODS;
+    REDER_METHOD(IsAbsoluteMotion);
+    REDER_METHOD(SetAbsoluteMotion);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimationOffsetPlayable, "RederEngine.Animations", "AnimationOffsetPlayable")
+    REDER_ANIMATION_PLAYABLE_FACE_METHODS;
+    REDER_METHOD(GetPosition);
+    REDER_METHOD(GetRotation);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimationRemoveScalePlayable, "RederEngine.Animations", "AnimationRemoveScalePlayable")
+    REDER_ANIMATION_PLAYABLE_FACE_METHODS;
+REDER_VALUE_TYPE_END()
+#undef REDER_ANIMATION_PLAYABLE_FACE_METHODS
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::Animations::AnimationPlayableOutput, "RederEngine.Animations", "AnimationPlayableOutput")
+    REDER_FIELD_ACCESS(m_Handle, kFieldPrivate);
+    REDER_CONSTRUCTOR(void(RederEngine::Playables::PlayableOutputHandle));
+    REDER_METHOD(Create);
+    REDER_METHOD(get_Null);
+    REDER_METHOD(GetHandle);
+    REDER_METHOD(op_Implicit);
+    REDER_METHOD(op_Explicit);
+    REDER_METHOD(GetTarget);
+    REDER_METHOD(SetTarget);
+REDER_VALUE_TYPE_END()

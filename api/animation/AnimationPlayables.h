@@ -1,0 +1,113 @@
+// The animation playables and the animation output as scripts make them: value types over one
+// handle each. The checking constructors refuse a valid handle of another playable (or output)
+// type with System.InvalidCastException; a graph that makes nothing gives the null handle.
+#pragma once
+#include "api/core/Playable.h"
+#include "api/core/math/Quaternion.h"
+#include "api/core/math/Vector3.h"
+
+namespace RederEngine
+{
+class AnimationClip;
+class Animator;
+class AvatarMask;
+} // namespace RederEngine
+
+namespace RederEngine::Animations
+{
+#define REDER_ANIMATION_PLAYABLE_FACE(Type)                                                                               \
+    Playables::PlayableHandle m_Handle;                                                                                   \
+    static ManagedClass* ClassOf() { return Boxed<Type>::ClassOf(); }                                                    \
+    Type() = default;                                                                                                     \
+    explicit Type(Playables::PlayableHandle handle) { ctor(handle); }                                                     \
+    void ctor(Playables::PlayableHandle handle);                                                                          \
+    Playables::PlayableHandle GetHandle() const { return m_Handle; }                                                      \
+    static Playables::Playable op_Implicit(Type playable) { return Playables::Playable(playable.m_Handle); }              \
+    static Type op_Explicit(Playables::Playable playable) { return Type(playable.GetHandle()); }                          \
+    bool Equals(Type other) const { return Playables::PlayableHandle::CompareVersion(m_Handle, other.m_Handle); }
+
+struct AnimationClipPlayable
+{
+    REDER_ANIMATION_PLAYABLE_FACE(AnimationClipPlayable)
+    // A legacy clip raises ArgumentException (the playable is made all the same).
+    static AnimationClipPlayable Create(Playables::PlayableGraph graph, Ref<AnimationClip> clip);
+    void SetApplyFootIK(bool value) const;
+    void SetRemoveStartOffset(bool value) const;
+};
+
+struct AnimationMixerPlayable
+{
+    REDER_ANIMATION_PLAYABLE_FACE(AnimationMixerPlayable)
+    static AnimationMixerPlayable Create(Playables::PlayableGraph graph, int32_t inputCount, bool normalizeWeights);
+};
+
+struct AnimationLayerMixerPlayable
+{
+    REDER_ANIMATION_PLAYABLE_FACE(AnimationLayerMixerPlayable)
+    static AnimationLayerMixerPlayable Create(Playables::PlayableGraph graph, int32_t inputCount);
+    // ArgumentOutOfRangeException for a layer at or past the input count, ArgumentNullException
+    // for no mask.
+    void SetLayerMaskFromAvatarMask(uint32_t layerIndex, Ref<AvatarMask> mask) const;
+};
+
+struct AnimationMotionXToDeltaPlayable
+{
+    REDER_ANIMATION_PLAYABLE_FACE(AnimationMotionXToDeltaPlayable)
+    // One input.
+    static AnimationMotionXToDeltaPlayable Create(Playables::PlayableGraph graph);
+    bool IsAbsoluteMotion() const;
+    void SetAbsoluteMotion(bool value) const;
+};
+
+struct AnimationOffsetPlayable
+{
+    REDER_ANIMATION_PLAYABLE_FACE(AnimationOffsetPlayable)
+    static AnimationOffsetPlayable Create(Playables::PlayableGraph graph, Vector3 position, Quaternion rotation, int32_t inputCount);
+    Vector3 GetPosition() const;
+    // Normalised; the identity for a rotation of no length.
+    Quaternion GetRotation() const;
+};
+
+struct AnimationRemoveScalePlayable
+{
+    REDER_ANIMATION_PLAYABLE_FACE(AnimationRemoveScalePlayable)
+    static AnimationRemoveScalePlayable Create(Playables::PlayableGraph graph, int32_t inputCount);
+};
+#undef REDER_ANIMATION_PLAYABLE_FACE
+
+struct AnimationPlayableOutput
+{
+    Playables::PlayableOutputHandle m_Handle;
+
+    static ManagedClass* ClassOf() { return Boxed<AnimationPlayableOutput>::ClassOf(); }
+
+    AnimationPlayableOutput() = default;
+    explicit AnimationPlayableOutput(Playables::PlayableOutputHandle handle) { ctor(handle); }
+    void ctor(Playables::PlayableOutputHandle handle);
+
+    // The null output when the graph makes none.
+    static AnimationPlayableOutput Create(Playables::PlayableGraph graph, Ref<System::String> name, Ref<Animator> target);
+    static AnimationPlayableOutput get_Null() { return AnimationPlayableOutput(Playables::PlayableOutputHandle::get_Null()); }
+    Playables::PlayableOutputHandle GetHandle() const { return m_Handle; }
+    static Playables::PlayableOutput op_Implicit(AnimationPlayableOutput output) { return Playables::PlayableOutput(output.m_Handle); }
+    static AnimationPlayableOutput op_Explicit(Playables::PlayableOutput output) { return AnimationPlayableOutput(output.GetHandle()); }
+
+    Ref<Animator> GetTarget() const;
+    void SetTarget(Ref<Animator> target) const;
+};
+
+class AnimationPlayableGraphExtensions final : public System::Object
+{
+    REDER_CLASS(AnimationPlayableGraphExtensions, System::Object);
+
+    static bool InternalCreateAnimationOutput(Playables::PlayableGraph& graph, Ref<System::String> name, Playables::PlayableOutputHandle& handle);
+};
+} // namespace RederEngine::Animations
+
+REDER_VALUE_TYPE(RederEngine::Animations::AnimationClipPlayable);
+REDER_VALUE_TYPE(RederEngine::Animations::AnimationMixerPlayable);
+REDER_VALUE_TYPE(RederEngine::Animations::AnimationLayerMixerPlayable);
+REDER_VALUE_TYPE(RederEngine::Animations::AnimationMotionXToDeltaPlayable);
+REDER_VALUE_TYPE(RederEngine::Animations::AnimationOffsetPlayable);
+REDER_VALUE_TYPE(RederEngine::Animations::AnimationRemoveScalePlayable);
+REDER_VALUE_TYPE(RederEngine::Animations::AnimationPlayableOutput);

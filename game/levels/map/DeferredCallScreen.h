@@ -1,0 +1,71 @@
+// A screen that runs a call one dispatcher tick later behind the busy indicator, waits the delay
+// its data gives, then reports completion to the screen manager. It can own a companion object
+// whose reports run the same call, and offers a coroutine that calls back after some seconds.
+#pragma once
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "engine/scripting/runtime/ManagedInterfaces.h"
+#include "game/framework/timing/TimerService.h"
+#include "game/levels/map/ScreenBehaviour.h"
+
+class DeferredCallScreen;
+
+// What Play reads its delay from.
+class DeferredCallData : public System::Object
+{
+    REDER_CLASS(DeferredCallData, System::Object);
+    virtual float get_Value() { return delay; }
+    float delay;
+};
+
+// The companion prefab's three operations; its reports carry Play's data.
+class ScreenCompanion : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(ScreenCompanion, RederEngine::MonoBehaviour);
+    virtual void Begin() { running = true; }
+    virtual void Subscribe(Ref<System::ActionOf<System::Object>> listener) { reported = listener; }
+    virtual void Stop(bool) { running = false; }
+    void Report(const Ref<System::Object>& data);
+
+    Ref<System::ActionOf<System::Object>> reported;
+    bool running;
+};
+
+class DelayCoroutine final : public System::Object, public System::Collections::IEnumerator
+{
+    REDER_CLASS(DelayCoroutine, System::Object);
+    bool MoveNext() override;
+    Ref<System::Object> get_Current() override { return current; }
+    // NotSupportedException: a delay runs once.
+    void Reset() override;
+
+    int32_t state;
+    Ref<System::Object> current;
+    float delay;
+    Ref<System::Action> callback;
+};
+
+class DeferredCallScreen final : public ScreenBehaviour
+{
+    REDER_CLASS(DeferredCallScreen, ScreenBehaviour);
+    static constexpr const char* kObjectName = "DeferredCallScreen";
+
+    void ctor();
+    static Ref<DeferredCallScreen> Create();
+    bool get_KeepsScene() override { return true; }
+    bool get_Modal() { return false; }
+    void Play(Ref<System::Object> data);
+    void SetCompanionActive(bool on);
+    Ref<DelayCoroutine> DelayRoutine(const Ref<System::Action>& done, float seconds);
+    // The main-thread dispatcher's tick: the posted calls of the last frame, then the timers.
+    void Update();
+
+    Ref<ScreenCompanion> companion;
+    Ref<System::ActionOf<DeferredCallScreen>> onDone;
+    bool busy;
+    // Stand-ins until the dispatcher, the timed waits, the busy indicator and the content loader
+    // arrive: the posted calls, the waits, the indicator's state and the companion prefab.
+    Ref<System::Collections::Generic::List<System::Action>> posted;
+    Ref<TimerService> waits;
+    bool busyShown;
+    Ref<ScreenCompanion> companionPrefab;
+};

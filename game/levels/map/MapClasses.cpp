@@ -1,0 +1,67 @@
+#include "game/levels/map/MapClasses.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/levels/map/AnimatedItemRow.h"
+#include "game/levels/map/CameraMenuScreen.h"
+#include "game/levels/map/DeferredCallScreen.h"
+#include "game/levels/map/MapLevelMarker.h"
+#include "game/levels/map/MapPager.h"
+#include "game/levels/map/MapPages.h"
+#include "game/levels/map/MapRevealSequence.h"
+#include "game/levels/map/MapScreenHost.h"
+#include "game/levels/map/MapSession.h"
+#include "game/levels/map/MapStandIns.h"
+#include "game/levels/map/MapTouchSurface.h"
+#include "game/levels/map/RecordBrowserWindow.h"
+#include "game/levels/map/TitleScreen.h"
+
+void RegisterMapClasses(ManagedAssemblyBuilder& assembly)
+{
+    REDER_ASSEMBLY_CLASS(MapSlotHandler);
+    REDER_ASSEMBLY_CLASS(MapSlotLink);
+    REDER_ASSEMBLY_CLASS(MapMarkerSlot);
+    REDER_ASSEMBLY_CLASS(MapPage);
+    REDER_ASSEMBLY_CLASS(MapPageList);
+    REDER_ASSEMBLY_CLASS(MapPageHighlighter);
+    REDER_ASSEMBLY_CLASS(MapWalker);
+    REDER_ASSEMBLY_CLASS(WorldMapCanvas);
+    REDER_ASSEMBLY_CLASS(MapLevelPanel);
+    REDER_ASSEMBLY_CLASS(MenuNavigator);
+    REDER_ASSEMBLY_CLASS(MapDialog);
+    REDER_ASSEMBLY_CLASS(MapPopup);
+    REDER_ASSEMBLY_CLASS(MarkerStatistic);
+    REDER_ASSEMBLY_CLASS(MarkerStatistics);
+    REDER_ASSEMBLY_CLASS(MarkerIcon);
+    REDER_ASSEMBLY_CLASS(MarkerBase);
+    REDER_ASSEMBLY_CLASS(MapLevelMarker);
+    REDER_ASSEMBLY_CLASS(MapHandle);
+    REDER_ASSEMBLY_CLASS(MapSession);
+    REDER_ASSEMBLY_CLASS(MapRevealSequence);
+    REDER_ASSEMBLY_CLASS(MapRevealStep);
+    REDER_ASSEMBLY_CLASS(MapCameraFlight);
+    REDER_ASSEMBLY_CLASS(MapPageChangeStep);
+    REDER_ASSEMBLY_CLASS(MapTouchSurface);
+    REDER_ASSEMBLY_CLASS(MapPager);
+    REDER_ASSEMBLY_CLASS(ScreenBehaviour);
+    REDER_ASSEMBLY_CLASS(LevelChosenHandler);
+    REDER_ASSEMBLY_CLASS(MapScreenHost);
+    REDER_ASSEMBLY_CLASS(AnimatedItemRow::Item);
+    REDER_ASSEMBLY_CLASS(AnimatedItemRow);
+    REDER_ASSEMBLY_CLASS(TitleLogo);
+    REDER_ASSEMBLY_CLASS(OutroFunction);
+    REDER_ASSEMBLY_CLASS(TitleContinueHandler);
+    REDER_ASSEMBLY_CLASS(TitleScreen);
+    REDER_ASSEMBLY_CLASS(CameraMenuScreen);
+    REDER_ASSEMBLY_CLASS(DeferredCallData);
+    REDER_ASSEMBLY_CLASS(ScreenCompanion);
+    REDER_ASSEMBLY_CLASS(DelayCoroutine);
+    REDER_ASSEMBLY_CLASS(DeferredCallScreen);
+    REDER_ASSEMBLY_CLASS(RecordSummary);
+    REDER_ASSEMBLY_CLASS(RecordEntry);
+    REDER_ASSEMBLY_CLASS(RecordDetailItem);
+    REDER_ASSEMBLY_CLASS(RecordDetails);
+    REDER_ASSEMBLY_CLASS(RecordEntryData);
+    REDER_ASSEMBLY_CLASS(EntryPlayer);
+    REDER_ASSEMBLY_CLASS(RecordService);
+    REDER_ASSEMBLY_CLASS(RecordBrowserWindow);
+}

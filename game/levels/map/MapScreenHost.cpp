@@ -1,0 +1,114 @@
+#include "game/levels/map/MapScreenHost.h"
+
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/framework/utils/GameUtils.h"
+#include "game/input/GameInput.h"
+#include "game/levels/map/MapSession.h"
+#include "game/platform/SocialService.h"
+
+Ref<MapScreenHost> MapScreenHost::Create()
+{
+    return New<RederEngine::GameObject>(Str(kObjectName))->AddComponent<MapScreenHost>();
+}
+
+Ref<MapScreenHost> MapScreenHost::Configure(const Ref<LevelAddress>& at, bool allowReview)
+{
+    address = at;
+    reviewAllowed = allowReview;
+    return this;
+}
+
+void MapScreenHost::SetMapOpen(bool open)
+{
+    if (open == static_cast<bool>(map))
+    {
+        // Closing a map destroyed elsewhere only forgets it.
+        if (!open)
+            map = nullptr;
+        return;
+    }
+    if (!open)
+    {
+        map->DestroyMap();
+        map = nullptr;
+        return;
+    }
+    map = GameUtils::InstantiateTyped<MapSession>(mapPrefab);
+    map->destroyOnClose = false;
+    map->Open(LevelDatabase::get_Instance(), address);
+    // Run now: the screen transitions do not queue work yet.
+    OnOpened();
+    Ref<MapScreenHost> self = this;
+    map->onLevelStart = System::ActionOf<System::Object>::FromLambda([self](Ref<System::Object> level) { self->RaiseLevelChosen(level); });
+}
+
+void MapScreenHost::ShowDialog(const Ref<System::ActionOf<int32_t>>& callback, const Ref<System::String>& value)
+{
+    map->get_Dialog()->Show(callback, value);
+}
+
+bool MapScreenHost::get_IsPopupOpen()
+{
+    Ref<MapPopup> popup = map->get_Popup();
+    return popup && popup->get_gameObject()->get_activeSelf();
+}
+
+void MapScreenHost::SetPopupVisible(bool visible)
+{
+    Ref<MapPopup> popup = map->get_Popup();
+    popup->get_gameObject()->SetActive(visible);
+    popup->input->set_Level(visible ? kPopupInputLevel : 0);
+}
+
+void MapScreenHost::OnOpened()
+{
+    if (raiseOpened && opened)
+        opened->Invoke();
+}
+
+bool MapScreenHost::TryRequestReview()
+{
+    if (!address || !reviewAllowed)
+        return false;
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    if (!config || !config->reviewLevels || !config->reviewLevels->Contains(address))
+        return false;
+    FullScreenVideoBinding::RequestAppStoreReview();
+    return true;
+}
+
+void MapScreenHost::RaiseLevelChosen(const Ref<System::Object>& level)
+{
+    if (levelChosen)
+        levelChosen->Invoke(level, this);
+}
+
+REDER_CLASS_BEGIN(ScreenBehaviour, "", "ScreenBehaviour")
+    REDER_METHOD(Hide);
+    REDER_METHOD(get_KeepsScene);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LevelChosenHandler, "", "LevelChosenHandler")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(MapScreenHost, "", "MapScreenHost")
+    REDER_FIELD(levelChosen);
+    REDER_FIELD(opened);
+    REDER_FIELD(map);
+    REDER_FIELD(address);
+    REDER_FIELD(reviewAllowed);
+    REDER_FIELD(mapPrefab);
+    REDER_FIELD(raiseOpened);
+    REDER_METHOD(Create);
+    REDER_METHOD(Configure);
+    REDER_METHOD(SetMapOpen);
+    REDER_METHOD(ShowDialog);
+    REDER_METHOD(get_IsPopupOpen);
+    REDER_METHOD(SetPopupVisible);
+    REDER_METHOD(get_Self);
+    REDER_METHOD(OnOpened);
+    REDER_METHOD(TryRequestReview);
+    REDER_METHOD(RaiseLevelChosen);
+REDER_CLASS_END()

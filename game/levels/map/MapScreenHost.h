@@ -1,0 +1,45 @@
+// The map screen: opens the world map over the current scene at an address, closes it, relays
+// the level the player starts to the screen manager, shows the map's dialog and popup, and may
+// ask for a store rating when the map opens at certain levels.
+#pragma once
+#include "engine/scripting/runtime/ManagedDelegate.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "game/levels/LevelAddress.h"
+#include "game/levels/map/ScreenBehaviour.h"
+
+class MapScreenHost;
+class MapSession;
+
+class LevelChosenHandler final : public DelegateOf<LevelChosenHandler, void(Ref<System::Object>, Ref<MapScreenHost>)>
+{
+    REDER_CLASS(LevelChosenHandler, System::MulticastDelegate);
+};
+
+class MapScreenHost final : public ScreenBehaviour
+{
+    REDER_CLASS(MapScreenHost, ScreenBehaviour);
+    static constexpr const char* kObjectName = "MapScreenHost";
+    static constexpr int32_t kPopupInputLevel = 5;
+
+    static Ref<MapScreenHost> Create();
+    Ref<MapScreenHost> Configure(const Ref<LevelAddress>& at, bool allowReview);
+    void SetMapOpen(bool open);
+    void ShowDialog(const Ref<System::ActionOf<int32_t>>& callback, const Ref<System::String>& value);
+    bool get_IsPopupOpen();
+    void SetPopupVisible(bool visible);
+    Ref<MapScreenHost> get_Self() { return this; }
+    void OnOpened();
+    bool TryRequestReview();
+    void RaiseLevelChosen(const Ref<System::Object>& level);
+    void add_LevelChosen(Ref<LevelChosenHandler> handler) { levelChosen = System::CombineDelegates(levelChosen, handler); }
+
+    Ref<LevelChosenHandler> levelChosen;
+    Ref<System::Action> opened;
+    Ref<MapSession> map;
+    Ref<LevelAddress> address;
+    bool reviewAllowed;
+    // Stand-ins until the content loader and the configuration carry them: the map prefab and
+    // the flag that makes the host raise its opened event.
+    Ref<MapSession> mapPrefab;
+    bool raiseOpened;
+};

@@ -1,0 +1,106 @@
+// What the world map uses of the game's UI before that UI arrives: the hero token, the screen
+// canvas with the page title and pager, the level panel and pad navigation. Each keeps the state
+// the map relies on and notes its calls in StandInCalls; a token's walk ends when its owner (or a
+// test) calls Arrive.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "game/levels/LevelAddress.h"
+
+class GameInput;
+class MapLevelMarker;
+class MapMarkerSlot;
+class MapPage;
+class MapPager;
+class MapSession;
+
+class MapWalker final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(MapWalker, RederEngine::MonoBehaviour);
+
+    // Stands on the slot, idle: at the slot position plus its offset, in its page's anchor space
+    // when the anchor lives, else in the map's.
+    void Init(const Ref<MapSession>& owner, const Ref<MapMarkerSlot>& onSlot);
+    // The path to a closed slot is empty: it starts a walk only with force. The slot it stands on
+    // starts none.
+    bool GoTowards(const Ref<MapMarkerSlot>& target, bool force, const Ref<System::Action>& arrived);
+    // Walks to the page's entry slot (the last slot of an earlier page, the first of a later one).
+    bool GoToLevelEntry(const Ref<MapPage>& page, const Ref<System::Action>& arrived);
+    // Ends the walk on its target and runs the arrival.
+    void Arrive();
+    bool get_IsWalking() { return walking; }
+    Ref<MapMarkerSlot> get_Slot() { return slot; }
+
+    Ref<MapSession> map;
+    Ref<MapMarkerSlot> slot;
+    Ref<MapMarkerSlot> target;
+    Ref<System::Action> arrival;
+    bool walking;
+};
+
+// The map's screen canvas: the shown page and its title, the pager, and whether it takes input.
+class WorldMapCanvas final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(WorldMapCanvas, RederEngine::MonoBehaviour);
+    void ctor() { shownPage = -1; }
+    void SetLevel(int32_t index);
+    void SetInteractable(bool value) { interactable = value; }
+
+    int32_t shownPage;
+    bool interactable;
+    Ref<MapPager> pager;
+};
+
+// The level information panel: shows a level's marker and starts it through its play callback.
+class MapLevelPanel final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(MapLevelPanel, RederEngine::MonoBehaviour);
+    void Show(const Ref<LevelAddress>& address, const Ref<MapLevelMarker>& marker, bool animate);
+    void Hide();
+    // What the panel's play control does.
+    void RequestPlay(const Ref<System::Object>& level);
+
+    Ref<MapSession> map;
+    Ref<System::ActionOf<System::Object>> onPlay;
+    bool shown;
+    Ref<LevelAddress> shownAddress;
+    bool animated;
+};
+
+// Pad focus over a UI root: the selection, the adjusting mode and one state listener.
+class MenuNavigator final : public System::Object
+{
+    REDER_CLASS(MenuNavigator, System::Object);
+    void Init(const Ref<RederEngine::Component>& uiRoot, const Ref<GameInput>& layer, int32_t level);
+    void Update() {}
+    void CancelAdjust() { adjusting = false; }
+    bool TrySelect(const Ref<System::Object>& item);
+    void Release() { selected = nullptr; }
+    void ReportState(int32_t state);
+
+    Ref<RederEngine::Component> root;
+    Ref<GameInput> input;
+    int32_t focusLevel;
+    Ref<System::Object> selected;
+    bool adjusting;
+    Ref<System::ActionOf<int32_t>> stateChanged;
+};
+
+// The map's confirmation dialog: keeps the request it was shown with.
+class MapDialog final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(MapDialog, RederEngine::MonoBehaviour);
+    void Show(const Ref<System::ActionOf<int32_t>>& onAnswer, const Ref<System::String>& text);
+
+    Ref<System::ActionOf<int32_t>> callback;
+    Ref<System::String> value;
+};
+
+// The map's popup menu with an input layer of its own.
+class MapPopup final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(MapPopup, RederEngine::MonoBehaviour);
+    void Awake();
+
+    Ref<GameInput> input;
+};

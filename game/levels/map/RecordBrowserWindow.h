@@ -1,0 +1,122 @@
+// A developer window, drawn with the immediate-mode GUI, that browses the records of the game's
+// network record service: the list of records, the chosen record's entries and details, and a
+// playback view of one entry. It shows only when the configuration's developer flag is set, and
+// every answer of the service is bounded before it is kept.
+#pragma once
+#include "api/core/math/Vector2.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "engine/scripting/runtime/ManagedList.h"
+#include "game/levels/map/ScreenBehaviour.h"
+
+class RecordSummary final : public System::Object
+{
+    REDER_CLASS(RecordSummary, System::Object);
+    Ref<System::String> name;
+    Ref<System::String> detail;
+    int32_t tag;
+};
+
+class RecordEntry final : public System::Object
+{
+    REDER_CLASS(RecordEntry, System::Object);
+    Ref<System::String> id;
+    Ref<System::String> stamp;
+    int32_t number;
+};
+
+class RecordDetailItem final : public System::Object
+{
+    REDER_CLASS(RecordDetailItem, System::Object);
+    Ref<System::String> text;
+    RederEngine::Vector2 value;
+};
+
+class RecordDetails final : public System::Object
+{
+    REDER_CLASS(RecordDetails, System::Object);
+    int32_t number;
+    Ref<System::Collections::Generic::List<RecordDetailItem>> items;
+};
+
+class RecordEntryData final : public System::Object
+{
+    REDER_CLASS(RecordEntryData, System::Object);
+    Ref<System::String> id;
+    Ref<System::Array<uint8_t>> payload;
+};
+
+// The record service's entry player: a loaded entry's length and position, and a counter.
+class EntryPlayer : public System::Object
+{
+    REDER_CLASS(EntryPlayer, System::Object);
+    virtual void Seek(float seconds) { position = seconds; }
+    float length;
+    float position;
+    int32_t counter;
+};
+
+// The network record service's requests; every answer arrives through its callback. Stands in
+// until the director's network client offers the service.
+class RecordService : public System::Object
+{
+    REDER_CLASS(RecordService, System::Object);
+    using Summaries = System::Collections::Generic::List<RecordSummary>;
+    using Entries = System::Collections::Generic::List<RecordEntry>;
+    virtual void RequestList(Ref<System::ActionOf<Summaries>> answer) = 0;
+    virtual void RequestEntries(Ref<RecordSummary> record, Ref<System::ActionOf<Entries>> answer) = 0;
+    virtual void RequestDetails(Ref<RecordSummary> record, Ref<System::ActionOf<RecordDetails>> answer) = 0;
+    virtual void RequestEntryData(Ref<System::String> id, Ref<System::ActionOf<RecordEntryData>> answer) = 0;
+};
+
+struct ScaledGui
+{
+    // Scales a layout area of the reference width to the screen width; its size.
+    static RederEngine::Vector2 Begin(float referenceWidth);
+    static void End();
+};
+
+class RecordBrowserWindow final : public ScreenBehaviour
+{
+    REDER_CLASS(RecordBrowserWindow, ScreenBehaviour);
+    static constexpr float kReferenceWidth = 1000.0f;
+    static constexpr int32_t kMiddleLeft = 3;
+    // Bounds on what the service hands in.
+    static constexpr int32_t kMaxItems = 1000;
+    static constexpr int32_t kMaxText = 200;
+    static constexpr int32_t kMaxPayload = 1 << 20;
+
+    void ctor();
+    void OnGUI();
+    void Draw(float width);
+    void SetVisible(bool show);
+    void RefreshList();
+    void SelectRecord(const Ref<RecordSummary>& record);
+    void SelectEntry(int32_t index);
+    void SetEntries(const Ref<RecordService::Entries>& list);
+    void SetRecords(const Ref<RecordService::Summaries>& list);
+    void SetDetails(const Ref<RecordDetails>& answer);
+    void OnEntryData(const Ref<RecordEntryData>& data);
+    static Ref<System::String> RecordLabel(const Ref<RecordSummary>& record);
+    static Ref<System::String> EntryLabel(const Ref<RecordEntry>& entry);
+
+    int32_t visible;
+    int32_t mode;
+    RederEngine::Vector2 recordScroll;
+    RederEngine::Vector2 entryScroll;
+    RederEngine::Vector2 detailScroll;
+    Ref<RecordService::Summaries> records;
+    Ref<RecordService::Entries> entries;
+    Ref<EntryPlayer> player;
+    Ref<System::Action> onClose;
+    int32_t selectedEntry;
+    int32_t selectedRecord;
+    Ref<RecordDetails> details;
+    Ref<System::FuncOf<RecordEntryData, EntryPlayer>> entryPlayerFactory;
+    // The director's record service when it has one.
+    Ref<RecordService> service;
+
+private:
+    void DrawList(float width);
+    void DrawPlayback();
+};

@@ -1,0 +1,87 @@
+// The title scene's component: starts the music, plays the intro, shows the logo of the player's
+// language, waits in the prompt state for any button or touch with a prompt that matches the
+// input mode, then hands the game flow a function that plays the outro and reports its length.
+#pragma once
+#include "api/animation/Animation.h"
+#include "api/core/Camera.h"
+#include "api/core/MonoBehaviour.h"
+#include "api/core/Renderer.h"
+#include "api/core/Sprite.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
+#include "engine/scripting/runtime/ManagedList.h"
+
+class GameInput;
+
+class TitleLogo final : public System::Object
+{
+    REDER_CLASS(TitleLogo, System::Object);
+    int32_t language;
+    Ref<RederEngine::Sprite> sprite;
+};
+
+// Plays the outro; answers its length in seconds.
+class OutroFunction final : public DelegateOf<OutroFunction, float()>
+{
+    REDER_CLASS(OutroFunction, System::MulticastDelegate);
+};
+
+class TitleContinueHandler final : public DelegateOf<TitleContinueHandler, void(Ref<OutroFunction>)>
+{
+    REDER_CLASS(TitleContinueHandler, System::MulticastDelegate);
+};
+
+class TitleScreen final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(TitleScreen, RederEngine::MonoBehaviour);
+    static constexpr int32_t kClearDepthOnly = 3;
+    static constexpr int32_t kSortOrthographic = 2;
+    static constexpr int32_t kEscape = 27;
+
+    void ctor();
+    void Start();
+    void Update();
+    void OpenIntro();
+    void PickLogo();
+    void DismissIfNotStarted();
+    void ContinueIfPlayed();
+    void Continue();
+    bool IsInState();
+    bool AnyInput();
+    void Dismiss();
+    void UpdatePromptText();
+    float PlayOutro();
+    static void DestroyObject(const Ref<RederEngine::Component>& component);
+    // The animator's state events name the state entered: the animator answers no state query
+    // yet, so the title keeps the last one.
+    void OnAnimatorState(Ref<System::String> state) { animatorState = state; }
+    Ref<TitleContinueHandler> get_OnContinue() { return onContinue; }
+    void set_OnContinue(Ref<TitleContinueHandler> value) { onContinue = value; }
+
+    bool notStarted;
+    Ref<RederEngine::Camera> camera;
+    Ref<System::String> introFlag;
+    Ref<System::String> outroFlag;
+    Ref<System::String> promptState;
+    Ref<System::String> secondState;
+    float outroDuration;
+    Ref<RederEngine::Animator> animator;
+    Ref<System::Array<RederEngine::GameObject>> extras;
+    Ref<System::String> promptKeyTouch;
+    Ref<System::String> promptKeyPad;
+    int32_t musicSound;
+    int32_t introSound;
+    int32_t outroSound;
+    Ref<GameInput> input;
+    Ref<System::Collections::Generic::List<TitleLogo>> logos;
+    Ref<RederEngine::SpriteRenderer> logoRenderer;
+    Ref<System::Collections::Generic::List<RederEngine::SpriteRenderer>> sprites;
+    Ref<TitleContinueHandler> onContinue;
+    Ref<System::String> animatorState;
+    int32_t shownLogo;
+    Ref<System::String> promptText;
+    // Stands in for the director's fast-title setting until the director carries it.
+    bool fastTitle;
+
+private:
+    bool PromptActive();
+};

@@ -1,0 +1,16 @@
+// A record service for the record browser's tests: it answers at once from a fixed list.
+#pragma once
+#include "game/levels/map/RecordBrowserWindow.h"
+
+namespace MapTests
+{
+class FixedRecords final : public RecordService
+{
+    REDER_CLASS(FixedRecords, RecordService);
+    void RequestList(Ref<System::ActionOf<Summaries>> answer) override { answer->Invoke(list); }
+    void RequestEntries(Ref<RecordSummary>, Ref<System::ActionOf<Entries>> answer) override { answer->Invoke(nullptr); }
+    void RequestDetails(Ref<RecordSummary>, Ref<System::ActionOf<RecordDetails>> answer) override { answer->Invoke(nullptr); }
+    void RequestEntryData(Ref<System::String>, Ref<System::ActionOf<RecordEntryData>> answer) override { answer->Invoke(nullptr); }
+    Ref<Summaries> list;
+};
+} // namespace MapTests

@@ -1,0 +1,150 @@
+// The level marker's counts and statistics, and the map screen host's open, close, level and
+// review paths.
+#include <gtest/gtest.h>
+#include <cmath>
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/StandInCalls.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/levels/map/MapScreenHost.h"
+#include "game/levels/map/tests/MapTestWorld.h"
+#include "game/tests/SceneDouble.h"
+
+namespace
+{
+using MapTests::MapTestWorld;
+
+TEST(MapLevelMarker, CountsAndFractionsFollowTheRequiredShare)
+{
+    struct Case
+    {
+        int32_t total, count, required;
+        bool full;
+        float fraction;
+    };
+    for (const Case& c : {Case{0, 0, 1, false, 0.0f}, Case{10, 10, 10, true, 1.0f}, Case{10, 9, 10, false, 0.9f}, Case{20, 19, 19, true, 1.0f},
+                          Case{10, 5, 10, false, 0.5f}, Case{3, 2, 3, false, 0.7f}, Case{10, 0, 10, false, 0.0f}})
+    {
+        MapTestWorld world({1});
+        world.Begin(0, 0, false);
+        Ref<MapLevelMarker> marker = world.Slot(0, 0)->marker;
+        marker->total = c.total;
+        marker->count = c.count;
+        EXPECT_EQ(marker->get_RequiredCount(), c.required) << c.total << "/" << c.count;
+        EXPECT_EQ(marker->get_IsFull(), c.full) << c.total << "/" << c.count;
+        EXPECT_NEAR(marker->get_Fraction(), c.fraction, 1e-6f) << c.total << "/" << c.count;
+    }
+}
+
+TEST(MapLevelMarker, AMissingStatisticShowsNoIconAndAnswersNaN)
+{
+    MapTestWorld world({1});
+    world.Begin(0, 0, false);
+    Ref<MapLevelMarker> marker = world.Slot(0, 0)->marker;
+    EXPECT_TRUE(std::isnan(marker->LoadStatistics(world.values, world.At(0, 0))));
+    EXPECT_EQ((*marker->icons)[0]->shownVariant, -1);
+    EXPECT_FALSE((*marker->icons)[0]->get_Present());
+
+    world.SetStatistic(0, 0, 2, 7.0f);
+    EXPECT_EQ(marker->LoadStatistics(world.values, world.At(0, 0)), 7.0f);
+    EXPECT_EQ((*marker->icons)[1]->shownVariant, 2) << "the entry's kind picks the variant";
+    EXPECT_TRUE(marker->firstIconLit);
+}
+
+TEST(MapLevelMarker, ABitmaskStatisticActivatesTheSubObjectsOfItsSetBits)
+{
+    MapTestWorld world({1});
+    (*world.map->markerStatistics->entries)[1]->kind = MapLevelMarker::kBitmaskKind;
+    world.Begin(0, 0, false);
+    Ref<MapLevelMarker> marker = world.Slot(0, 0)->marker;
+    for (int32_t i = 0; i < 5; ++i)
+        marker->subRenderers->Add(New<RederEngine::GameObject>(Str("Sub"))->AddComponent<PoseMeshRenderer>());
+    world.SetStatistic(0, 0, 1, 5.0f);
+    marker->LoadStatistics(world.values, world.At(0, 0));
+    for (int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(marker->IsSubObjectActive(i), i == 0 || i == 2) << i;
+    EXPECT_FALSE(marker->firstIconLit);
+    EXPECT_EQ((*marker->icons)[0]->shownVariant, 2) << "icon 0 still shows its variant";
+}
+
+class MapHostTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameTests::SetResource("LevelDatabase", world.database);
+        StaticsOf<LevelDatabase>().instance = nullptr;
+        prefab = world.map;
+        host = MapScreenHost::Create()->Configure(world.At(0, 0), true);
+        host->mapPrefab = prefab;
+        StandInCalls::Take();
+    }
+    void TearDown() override { GameTests::SetResource("LevelDatabase", nullptr); }
+
+    MapTestWorld world{{2}};
+    Ref<MapSession> prefab;
+    Ref<MapScreenHost> host;
+};
+
+TEST_F(MapHostTest, OpeningTwiceKeepsTheFirstMapAndBeginsItOnce)
+{
+    host->SetMapOpen(true);
+    Ref<MapSession> first = host->map;
+    ASSERT_TRUE(first);
+    EXPECT_NE(first.Get(), prefab.Get());
+    EXPECT_FALSE(first->destroyOnClose);
+    world.map = first;
+    world.Run(1.0f);
+    EXPECT_EQ(first->interactive, 1) << "the select-mode reveal ended";
+    host->SetMapOpen(true);
+    EXPECT_EQ(host->map.Get(), first.Get());
+    EXPECT_EQ(first->interactive, 1) << "not begun again";
+}
+
+TEST_F(MapHostTest, ClosingAMapDestroyedElsewhereOnlyForgetsIt)
+{
+    host->SetMapOpen(true);
+    RederEngine::Object::Destroy(host->map->get_gameObject());
+    host->SetMapOpen(false);
+    EXPECT_EQ(host->map.Get(), nullptr);
+    host->SetMapOpen(false);
+}
+
+TEST_F(MapHostTest, AChosenLevelReachesTheScreenManagerWithTheHost)
+{
+    host->SetMapOpen(true);
+    world.map = host->map;
+    world.Run(1.0f);
+    Ref<System::Object> chosen;
+    Ref<MapScreenHost> from;
+    host->add_LevelChosen(LevelChosenHandler::FromLambda([&](Ref<System::Object> level, Ref<MapScreenHost> sender) {
+        chosen = level;
+        from = sender;
+    }));
+    Ref<System::Object> level = world.At(0, 1);
+    host->map->panel->RequestPlay(level);
+    EXPECT_EQ(chosen.Get(), level.Get());
+    EXPECT_EQ(from.Get(), host.Get());
+}
+
+TEST_F(MapHostTest, TheRatingPromptIsAskedOnlyWhenAllowedAtAListedLevel)
+{
+    Ref<GameConfig> config = GameConfig::Create();
+    config->reviewLevels = New<AddressSet>();
+    config->reviewLevels->addresses = New<System::Collections::Generic::List<LevelAddress>>();
+    config->reviewLevels->addresses->Add(world.At(0, 0));
+    config->reviewLevels->Build();
+    StaticsOf<GameConfig>().instance = config;
+
+    host->reviewAllowed = false;
+    EXPECT_FALSE(host->TryRequestReview());
+    host->address = world.At(0, 1);
+    host->reviewAllowed = true;
+    EXPECT_FALSE(host->TryRequestReview()) << "not a listed level";
+    EXPECT_TRUE(StandInCalls::Take().empty());
+    host->address = world.At(0, 0);
+    EXPECT_TRUE(host->TryRequestReview());
+    EXPECT_EQ(StandInCalls::Take(), (std::vector<std::string>{"FullScreenVideoBinding.RequestAppStoreReview"}));
+}
+} // namespace

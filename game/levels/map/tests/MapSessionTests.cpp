@@ -1,0 +1,170 @@
+// The map session over a small world: which slots are open, the camera's upper bound, what a
+// refresh marks as new, and paging with the stick.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/StandInCalls.h"
+#include "game/camera/CameraService.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/input/GameInput.h"
+#include "game/input/TouchEventArgs.h"
+#include "game/input/tests/InputDouble.h"
+#include "game/levels/map/MapPager.h"
+#include "game/levels/map/tests/MapTestWorld.h"
+#include "game/tests/SceneDouble.h"
+
+namespace
+{
+using MapTests::MapTestWorld;
+
+TEST(MapSession, OnlyTheFirstSlotOpenBoundsTheCameraAtThePageAboveUntilEveryPageIsOpen)
+{
+    MapTestWorld world({2, 2, 2});
+    world.Begin(0, 0, false);
+    EXPECT_EQ(world.map->get_LastOpenPage(), 0);
+    EXPECT_FLOAT_EQ(world.CameraMaxY(), 10.0f) << "the y of page 1";
+    EXPECT_TRUE(world.Slot(0, 0)->marker->open);
+    EXPECT_FALSE(world.Slot(0, 1)->marker->open);
+
+    for (int32_t level = 0; level < 3; ++level)
+        for (int32_t map = 0; map < 2; ++map)
+            world.Complete(level, map);
+    world.Begin(0, 0, false);
+    EXPECT_EQ(world.map->get_LastOpenPage(), 2);
+    EXPECT_FLOAT_EQ(world.CameraMaxY(), 300.0f) << "the bound found at the first build";
+}
+
+TEST(MapSession, ASlotOpensOnlyAfterItsPredecessorInAddressOrderAcrossLevels)
+{
+    MapTestWorld world({2, 2, 1});
+    world.Complete(0, 0);
+    world.Complete(0, 1);
+    world.Complete(1, 1); // out of order: its predecessor is not finished
+    world.Begin(0, 0, false);
+    struct Case
+    {
+        int32_t level, map;
+        bool open;
+    };
+    for (const Case& c : {Case{0, 0, true}, Case{0, 1, true}, Case{1, 0, true}, Case{1, 1, false}, Case{2, 0, true}})
+        EXPECT_EQ(world.Slot(c.level, c.map)->marker->open, c.open) << c.level << "." << c.map;
+    EXPECT_EQ(world.map->get_LastOpenPage(), 2);
+}
+
+TEST(MapSession, TheSlotAfterAJustCompletedOneIsNewlyOpenedAcrossAPage)
+{
+    MapTestWorld world({2, 2});
+    world.Complete(0, 0);
+    world.Complete(0, 1);
+    world.Begin(0, 1, true);
+    EXPECT_TRUE(world.Slot(0, 1)->marker->justCompleted);
+    EXPECT_TRUE(world.Slot(1, 0)->marker->newlyOpened);
+    EXPECT_FALSE(world.Slot(0, 0)->marker->justCompleted) << "only the address the map opened at";
+    EXPECT_FALSE(world.Slot(1, 1)->marker->open);
+}
+
+TEST(MapSession, ARefreshRevealsAFinishedLevelOnlyWhenItsShownCountChanged)
+{
+    MapTestWorld world({3});
+    world.Complete(0, 0, 4);
+    world.Begin(0, 0, false);
+    EXPECT_TRUE(world.Slot(0, 0)->marker->justCompleted) << "the marker showed 0 of the 4";
+    EXPECT_TRUE(world.Slot(0, 1)->marker->newlyOpened);
+
+    world.Begin(0, 0, false);
+    EXPECT_FALSE(world.Slot(0, 0)->marker->justCompleted);
+    EXPECT_FALSE(world.Slot(0, 1)->marker->newlyOpened);
+
+    world.SetStatistic(0, 0, 1, 3.0f);
+    world.Begin(0, 0, false);
+    EXPECT_TRUE(world.Slot(0, 0)->marker->justCompleted) << "a changed statistic is news too";
+}
+
+TEST(MapSession, AWorldLargerThanThePrefabShowsOnlyItsPagesAndSlots)
+{
+    MapTestWorld world({3, 2, 2}, 2, 2);
+    world.Begin(0, 0, false);
+    EXPECT_EQ(world.map->get_PageCount(), 2);
+    EXPECT_EQ(world.map->allSlots->get_Count(), 4);
+}
+
+TEST(MapSession, HoldingTheStickStepsOnePageAndStepsAgainOnlyAfterItReturned)
+{
+    MapTestWorld world({1, 1, 1});
+    world.Complete(0, 0);
+    world.Complete(1, 0);
+    world.Begin(0, 0, false);
+    Ref<MapPager> pager = New<RederEngine::GameObject>(Str("Pager"))->AddComponent<MapPager>();
+    pager->map = world.map;
+    world.map->overlay->pager = pager;
+
+    auto& axes = GameTests::Input().axes;
+    axes["Horizontal"] = 1.0f;
+    world.Frame();
+    EXPECT_EQ(world.map->get_ShownPage(), 1);
+    world.Run(0.5f);
+    EXPECT_EQ(world.map->get_ShownPage(), 1) << "held: no second step";
+    axes["Horizontal"] = 0.79f;
+    world.Frame();
+    axes["Horizontal"] = 1.0f;
+    world.Frame();
+    EXPECT_EQ(world.map->get_ShownPage(), 2);
+    axes["Horizontal"] = -1.0f;
+    world.Frame();
+    EXPECT_EQ(world.map->get_ShownPage(), 2) << "within 0.15 s of the last step";
+}
+} // namespace
+
+namespace
+{
+using MapTests::MapTestWorld;
+
+TEST(MapSession, AMarkerTouchedDuringTheRevealIsSelectedWhenItEnds)
+{
+    MapTestWorld world({3});
+    world.Complete(0, 0);
+    world.Complete(0, 1);
+    world.Begin(0, 1, true);
+    Ref<TouchEventArgs> touch = New<TouchEventArgs>(RederEngine::Ray{}, 1, TouchEventArgs::kDirect, 0.0f, 0.0f);
+    touch->Data = world.Slot(0, 0);
+    world.map->OnMarkerTouched(nullptr, touch);
+    EXPECT_EQ(world.map->pendingSlot.Get(), world.Slot(0, 0).Get()) << "not ready during the reveal";
+    StandInCalls::Take();
+    world.Run(1.0f);
+    EXPECT_EQ(world.done, 1);
+    EXPECT_EQ(world.map->pendingSlot.Get(), nullptr);
+    const std::vector<std::string> calls = StandInCalls::Take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "MapWalker.GoTowards 0"), 1) << "the remembered slot, after the walk to the news";
+}
+
+TEST(MapSession, TheDeveloperKeysFinishTheNextLevelAndLockEverything)
+{
+    MapTestWorld world({2, 1});
+    world.Begin(0, 0, true);
+    Ref<GameConfig> config = GameConfig::Create();
+    config->developerMode = true;
+    StaticsOf<GameConfig>().instance = config;
+    StandInCalls::Take();
+
+    GameTests::Scene().keysDown = {110};
+    world.Frame();
+    GameTests::Scene().keysDown.clear();
+    Ref<ProgressRecord> first = world.progress->GetOrAddRecord(world.At(0, 0));
+    EXPECT_TRUE(first->completed);
+    EXPECT_EQ(first->collected, 10) << "the map's total";
+    EXPECT_FALSE(world.progress->GetOrAddRecord(world.At(0, 1))->completed);
+    const std::vector<std::string> calls = StandInCalls::Take();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "Notice.Show finished 1-1"), calls.end());
+
+    GameTests::Scene().keysHeld = {GameInput::kLeftShift};
+    GameTests::Scene().keysDown = {112};
+    world.Frame();
+    GameTests::Scene().keysDown.clear();
+    GameTests::Scene().keysHeld.clear();
+    EXPECT_FALSE(world.progress->GetOrAddRecord(world.At(0, 0))->completed);
+    EXPECT_TRUE(world.Slot(0, 0)->marker->open) << "the map was opened again";
+    EXPECT_FALSE(world.Slot(0, 1)->marker->open);
+}
+} // namespace

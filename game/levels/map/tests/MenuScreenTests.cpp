@@ -1,0 +1,314 @@
+// The item row, the title, the camera menu, the deferred call screen and the record browser,
+// over doubles of the legacy animation calls and the scripted input.
+#include <gtest/gtest.h>
+#include <map>
+#include "api/core/GameObject.h"
+#include "engine/animation/components/bindings/AnimationABI.h"
+#include "engine/scripting/runtime/InternalCall.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/framework/localisation/Localisation.h"
+#include "game/input/GameInput.h"
+#include "game/input/tests/InputDouble.h"
+#include "game/levels/map/AnimatedItemRow.h"
+#include "game/levels/map/CameraMenuScreen.h"
+#include "game/levels/map/DeferredCallScreen.h"
+#include "game/levels/map/RecordBrowserWindow.h"
+#include "game/levels/map/TitleScreen.h"
+#include "game/levels/map/tests/MapDoubles.h"
+#include "game/tests/SceneDouble.h"
+#include "platform/linux/incontrol/InControl.h"
+
+namespace
+{
+using System::Collections::Generic::List;
+
+// Every legacy animation plays any clip; its one state is a clip of 1 s whose time is kept here.
+std::map<void*, float>& StateTimes()
+{
+    static std::map<void*, float> times;
+    return times;
+}
+
+void InstallAnimationDoubles()
+{
+    EnterInternalCallOf<icall::Animation_Play>([](System::Object*, ManagedStringRef, int32_t) { return true; });
+    EnterInternalCallOf<icall::Animation_GetState>([](System::Object* self, ManagedStringRef) -> System::Object* {
+        Ref<RederEngine::AnimationState> state = New<RederEngine::AnimationState>();
+        state->nativeReference = self;
+        StateTimes().emplace(self, 0.0f);
+        return state.Get();
+    });
+    EnterInternalCallOf<icall::AnimationState_set_time>([](System::Object* self, float t) {
+        StateTimes()[static_cast<RederEngine::AnimationState*>(self)->nativeReference] = t;
+    });
+    EnterInternalCallOf<icall::AnimationState_set_speed>([](System::Object*, float) {});
+    EnterInternalCallOf<icall::AnimationState_get_length>([](System::Object*) { return 1.0f; });
+}
+
+class MenuScreenTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameTests::ResetScene();
+        GameTests::ResetInput();
+        StaticsOf<GameInput>() = {};
+        StaticsOf<InControl::InputManager>() = {};
+        StaticsOf<InControl::InputManager>().lastFrame = -1;
+        StaticsOf<GameConfig>() = {};
+        StaticsOf<Localisation>() = {};
+        StaticsOf<CameraMenuScreen>() = {};
+        InstallAnimationDoubles();
+        StateTimes().clear();
+    }
+    void Frame()
+    {
+        ++GameTests::Scene().frameCount;
+        GameTests::Scene().unscaledTime += GameTests::Input().unscaledDeltaTime;
+        GameInput::Update();
+    }
+    void EndFrame()
+    {
+        GameTests::Input().typed.clear();
+        GameTests::Input().mouseDown[0] = false;
+    }
+    Ref<AnimatedItemRow> MakeRow()
+    {
+        Ref<RederEngine::GameObject> prefab = New<RederEngine::GameObject>(Str("Mark"));
+        Ref<AnimatedItemRow> row = New<RederEngine::GameObject>(Str("Row"))->AddComponent<AnimatedItemRow>();
+        row->prefab = prefab->AddComponent<RederEngine::Animation>();
+        row->parent = row->get_transform();
+        row->showClip = Str("show");
+        row->hideClip = Str("hide");
+        row->valueClip = Str("value");
+        return row;
+    }
+    static std::vector<float> Times(const Ref<AnimatedItemRow>& row)
+    {
+        std::vector<float> times;
+        for (int32_t i = 0; i < row->items->get_Length(); ++i)
+            times.push_back(StateTimes()[(*row->items)[i]->instance.Get()]);
+        return times;
+    }
+};
+
+TEST_F(MenuScreenTest, AnItemRowFillsWholeItemsThenPartOfTheNext)
+{
+    Ref<AnimatedItemRow> row = MakeRow();
+    row->Show(true, false);
+    row->set_Value(0.35f);
+    EXPECT_EQ(Times(row), (std::vector<float>{1, 1, 1, 0.5f, 0, 0, 0, 0, 0, 0}));
+    row->set_Value(1.0f);
+    EXPECT_EQ(Times(row), std::vector<float>(10, 1.0f)) << "the last item fills too";
+    EXPECT_FLOAT_EQ((*row->items)[0]->instance->get_transform()->get_localPosition().x, -4.5f);
+}
+
+TEST_F(MenuScreenTest, AValueSetWhileHiddenShowsWhenTheShowAnimationEnds)
+{
+    Ref<AnimatedItemRow> row = MakeRow();
+    row->count = 4;
+    row->set_Value(0.5f);
+    row->Show(true, true);
+    EXPECT_EQ(row->get_State(), AnimatedItemRow::kShowing);
+    row->timers->Update(0.5f);
+    EXPECT_EQ(Times(row), std::vector<float>(4, 0.5f)) << "every item scrubs the show clip";
+    row->set_Value(0.75f);
+    EXPECT_EQ(Times(row), std::vector<float>(4, 0.5f)) << "stored only while showing";
+    row->timers->Update(0.6f);
+    EXPECT_EQ(row->get_State(), AnimatedItemRow::kShown);
+    EXPECT_EQ(Times(row), (std::vector<float>{1, 1, 1, 0}));
+
+    row->Show(true, true);
+    row->Show(false, true);
+    EXPECT_EQ(row->get_State(), AnimatedItemRow::kHidden) << "a hide during the show jumps to hidden";
+    EXPECT_FALSE(row->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(MenuScreenTest, TheTitleIgnoresButtonsDuringTheIntroAndDismissesAtThePrompt)
+{
+    Ref<TitleScreen> title = New<RederEngine::GameObject>(Str("Title"))->AddComponent<TitleScreen>();
+    title->logos = New<List<TitleLogo>>();
+    title->extras = System::Array<RederEngine::GameObject>::New(2);
+    (*title->extras)[0] = New<RederEngine::GameObject>(Str("Hidden by the intro"));
+    (*title->extras)[1] = New<RederEngine::GameObject>(Str("Prompt"));
+    float outro = 0.0f;
+    int32_t continued = 0;
+    title->set_OnContinue(TitleContinueHandler::FromLambda([&](Ref<OutroFunction> play) {
+        ++continued;
+        if (play)
+            outro = play->Invoke();
+    }));
+    title->Start();
+    EXPECT_FALSE((*title->extras)[0]->get_activeSelf());
+
+    GameTests::Input().mouseDown[0] = true;
+    Frame();
+    title->Update();
+    EndFrame();
+    EXPECT_EQ(continued, 0) << "still in the intro";
+
+    title->OnAnimatorState(Str("Prompt"));
+    GameTests::Input().mouseDown[0] = true;
+    Frame();
+    title->Update();
+    EndFrame();
+    EXPECT_EQ(continued, 1);
+    EXPECT_FLOAT_EQ(outro, 1.0f);
+    EXPECT_FALSE((*title->extras)[1]->get_activeSelf());
+}
+
+TEST_F(MenuScreenTest, ThePromptFollowsTheInputModeAndTheDeveloperBackSkipsTheOutro)
+{
+    Ref<TitleScreen> title = New<RederEngine::GameObject>(Str("Title"))->AddComponent<TitleScreen>();
+    title->logos = New<List<TitleLogo>>();
+    title->extras = System::Array<RederEngine::GameObject>::New(2);
+    (*title->extras)[1] = New<RederEngine::GameObject>(Str("Prompt"));
+    std::vector<bool> withOutro;
+    title->set_OnContinue(TitleContinueHandler::FromLambda([&](Ref<OutroFunction> play) { withOutro.push_back(static_cast<bool>(play)); }));
+    title->Start();
+    StaticsOf<GameInput>().Mode = GameInput::kModeTouch;
+    Frame();
+    title->Update();
+    EXPECT_EQ(title->promptText->ToUtf8(), "title_prompt_touch") << "no localisation: the key itself";
+    StaticsOf<GameInput>().Mode = GameInput::kModeController;
+    title->Update();
+    EXPECT_EQ(title->promptText->ToUtf8(), "title_prompt_pad") << "in the same frame";
+
+    GameTests::Input().buttonsDown.insert("Pause");
+    Frame();
+    title->Update();
+    EXPECT_TRUE(withOutro.empty()) << "back continues only for developers";
+    Ref<GameConfig> config = GameConfig::Create();
+    config->developerMode = true;
+    StaticsOf<GameConfig>().instance = config;
+    title->Update();
+    EXPECT_EQ(withOutro, (std::vector<bool>{false}));
+}
+
+TEST_F(MenuScreenTest, ALanguageWithoutALogoShowsTheFirst)
+{
+    Ref<Localisation> localisation = Cast<Localisation>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<Localisation>()));
+    localisation->languages = New<List<LocalisationLanguage>>();
+    Ref<LocalisationLanguage> english = New<LocalisationLanguage>();
+    english->language = Localisation::kEnglish;
+    localisation->languages->Add(english);
+    StaticsOf<Localisation>().instance = localisation;
+    Ref<TitleScreen> title = New<RederEngine::GameObject>(Str("Title"))->AddComponent<TitleScreen>();
+    title->logos = New<List<TitleLogo>>();
+    for (int32_t language : {3, 4, Localisation::kEnglish})
+    {
+        Ref<TitleLogo> logo = New<TitleLogo>();
+        logo->language = language;
+        title->logos->Add(logo);
+    }
+    title->PickLogo();
+    EXPECT_EQ(title->shownLogo, 2);
+    title->logos->RemoveAt(2);
+    title->PickLogo();
+    EXPECT_EQ(title->shownLogo, 0);
+}
+
+TEST_F(MenuScreenTest, TheCameraMenuWrapsItsButtonsAndAPressDuringTheFlyInCallsBack)
+{
+    Ref<CameraMenuScreen> menu = New<RederEngine::GameObject>(Str("Menu"))->AddComponent<CameraMenuScreen>();
+    for (int32_t i = 0; i < 3; ++i)
+        menu->buttons->Add(New<RederEngine::GameObject>(Str("Button"))->AddComponent<TouchTarget>());
+    menu->showDelay = -1.0f;
+    menu->flyDuration = 1.0f;
+    menu->startPosition = {0.0f, 10.0f, -10.0f};
+    int32_t calls = 0;
+    menu->set_Callback(System::ActionOf<System::Object>::FromLambda([&](Ref<System::Object> value) {
+        EXPECT_EQ(value.Get(), nullptr);
+        ++calls;
+    }));
+    menu->Start();
+    auto press = [&](const char* typed, float vertical) {
+        GameTests::Input().typed = typed;
+        GameTests::Input().axes["Vertical"] = vertical;
+        Frame();
+        menu->Update();
+        EndFrame();
+    };
+    press("", 0.0f);
+    EXPECT_FALSE(menu->shown) << "a negative delay waits for a button";
+    press("a", 0.0f);
+    EXPECT_TRUE(menu->shown);
+    EXPECT_EQ(calls, 0);
+    press("a", 0.0f);
+    EXPECT_EQ(calls, 1) << "a press during the fly-in";
+    for (int32_t i = 0; i < 70; ++i)
+        press("", 0.0f);
+    EXPECT_EQ(menu->selected, CameraMenuScreen::kNothingSelected);
+    press("", 1.0f);
+    EXPECT_EQ(menu->selected, 0) << "the first up selects button 0";
+    menu->Select(2);
+    press("", 0.0f);
+    press("", 1.0f);
+    EXPECT_EQ(menu->selected, 0) << "up on the last wraps to the first";
+    press("", 0.0f);
+    press("", -1.0f);
+    EXPECT_EQ(menu->selected, 2) << "down on the first wraps to the last";
+}
+
+TEST_F(MenuScreenTest, ADeferredCallWithoutDataCallsBackOneTickLaterAndOnlyOnce)
+{
+    Ref<DeferredCallScreen> screen = DeferredCallScreen::Create();
+    int32_t done = 0;
+    screen->onDone = System::ActionOf<DeferredCallScreen>::FromLambda([&](Ref<DeferredCallScreen>) { ++done; });
+    screen->Play(nullptr);
+    EXPECT_TRUE(screen->busyShown);
+    EXPECT_EQ(done, 0);
+    screen->Update();
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(screen->busyShown);
+    screen->Play(New<DeferredCallData>());
+    screen->Update();
+    screen->Update();
+    EXPECT_EQ(done, 1) << "busy until the companion is switched off";
+
+    Ref<DelayCoroutine> routine = screen->DelayRoutine(System::Action::FromLambda([&] { ++done; }), 2.0f);
+    EXPECT_TRUE(routine->MoveNext());
+    EXPECT_FLOAT_EQ(Cast<RederEngine::WaitForSeconds>(routine->get_Current())->m_Seconds, 2.0f);
+    EXPECT_FALSE(routine->MoveNext());
+    EXPECT_EQ(done, 2);
+    EXPECT_THROW(routine->Reset(), ThrownException);
+}
+
+TEST_F(MenuScreenTest, TheRecordBrowserShowsOnlyForDevelopersAndListsNothingWithoutAService)
+{
+    Ref<RecordBrowserWindow> window = New<RederEngine::GameObject>(Str("Records"))->AddComponent<RecordBrowserWindow>();
+    window->SetVisible(true);
+    EXPECT_EQ(window->visible, 0) << "no developer flag";
+
+    Ref<GameConfig> config = GameConfig::Create();
+    config->developerMode = true;
+    StaticsOf<GameConfig>().instance = config;
+    window->SetVisible(true);
+    EXPECT_EQ(window->visible, 1);
+    EXPECT_EQ(window->records.Get(), nullptr);
+    EXPECT_EQ(window->entries.Get(), nullptr);
+}
+
+TEST_F(MenuScreenTest, RecordLabelsDropANegativeTagAndBoundOutsideText)
+{
+    Ref<RecordSummary> record = New<RecordSummary>();
+    record->name = Str("run");
+    record->detail = Str("%s%n");
+    record->tag = -1;
+    EXPECT_EQ(RecordBrowserWindow::RecordLabel(record)->ToUtf8(), "run | %s%n");
+    record->tag = 7;
+    record->name = Str(std::string(5000, 'x').c_str());
+    EXPECT_EQ(RecordBrowserWindow::RecordLabel(record)->ToUtf8(), "7 | " + std::string(RecordBrowserWindow::kMaxText, 'x') + " | %s%n");
+
+    Ref<RecordBrowserWindow> window = New<RederEngine::GameObject>(Str("Records"))->AddComponent<RecordBrowserWindow>();
+    Ref<MapTests::FixedRecords> service = New<MapTests::FixedRecords>();
+    service->list = New<RecordService::Summaries>();
+    for (int32_t i = 0; i < RecordBrowserWindow::kMaxItems + 5; ++i)
+        service->list->Add(record);
+    window->service = service;
+    window->RefreshList();
+    EXPECT_EQ(window->records->get_Count(), RecordBrowserWindow::kMaxItems);
+}
+} // namespace
