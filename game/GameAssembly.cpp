@@ -74,6 +74,7 @@
 #include "game/framework/utils/GenericHelpers.h"
 #include "game/framework/utils/PersistentSpawner.h"
 #include "game/gameplay/ObjectRecycler.h"
+#include "game/gameplay/GameplayClasses.h"
 #include "game/levels/LevelAddress.h"
 #include "game/levels/mechanics/logic/ListElement.h"
 #include "game/levels/CheckpointElement.h"
@@ -498,6 +499,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(RecyclerFactory);
     REDER_ASSEMBLY_CLASS(KeyedRecycler::Pool);
     REDER_ASSEMBLY_CLASS(KeyedRecycler);
+    RegisterGameplayClasses(assembly);
     REDER_ASSEMBLY_CLASS(GameContext);
     REDER_ASSEMBLY_CLASS(DirectionSet);
     REDER_ASSEMBLY_CLASS(PlatformPathEntry);

@@ -16,7 +16,9 @@ void MotionTracker::Update()
     const RederEngine::Vector3 position = cachedTransform->get_position();
     const RederEngine::Vector3 moved{position.x - previousPosition.x, position.y - previousPosition.y, position.z - previousPosition.z};
     distanceThisFrame = std::sqrt(moved.x * moved.x + moved.y * moved.y + moved.z * moved.z);
-    direction = {moved.x / distanceThisFrame, moved.y / distanceThisFrame, moved.z / distanceThisFrame};
+    // Standing still keeps the last direction (zero at first), so the effects stay finite.
+    if (distanceThisFrame > 0.0f)
+        direction = {moved.x / distanceThisFrame, moved.y / distanceThisFrame, moved.z / distanceThisFrame};
     for (int32_t i = 0; i < effects->get_Count(); ++i)
     {
         Ref<MotionEffect> effect = (*effects)[i];
@@ -50,4 +52,5 @@ REDER_CLASS_BEGIN(MotionTracker, "", "MotionTracker")
     REDER_METHOD(Start);
     REDER_METHOD(Update);
     REDER_METHOD(AddEffect);
+    REDER_METHOD(get_Direction);
 REDER_CLASS_END()

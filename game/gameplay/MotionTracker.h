@@ -1,5 +1,5 @@
 // MotionTracker: measures how far its GameObject moved each frame and steps the motion effects
-// bound to it. Standing in until the gameplay components arrive.
+// bound to it.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Transform.h"
@@ -13,6 +13,8 @@ class MotionTracker final : public RederEngine::MonoBehaviour
     void Start();
     void Update();
     void AddEffect(const Ref<MotionEffect>& effect);
+    // The last frame's movement as a unit vector; the previous one while standing still.
+    RederEngine::Vector3 get_Direction() const { return direction; }
 
     Ref<RederEngine::Transform> cachedTransform;
     RederEngine::Vector3 previousPosition;

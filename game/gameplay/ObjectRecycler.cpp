@@ -25,6 +25,9 @@ Ref<RederEngine::Object> TakeLiveRecycled(RecycledStack& pool)
 
 void ReturnRecycled(RecycledStack& pool, const Ref<RederEngine::Object>& instance, int32_t max)
 {
+    // A second return of a pooled instance would hand it out twice.
+    if (pool.Contains(instance))
+        return;
     RecycledGameObject(instance)->SetActive(false);
     if (pool.get_Count() < max)
         pool.Push(instance);
@@ -75,15 +78,27 @@ void KeyedRecycler::ctor(Ref<RecyclerFactory> maker)
 
 Ref<RederEngine::Object> KeyedRecycler::Take(int32_t key)
 {
-    Ref<Pool> pool;
-    if (pools->TryGetValue(key, pool))
-        if (Ref<RederEngine::Object> found = TakeLiveRecycled(*pool->items); found.Get() != nullptr)
-        {
-            if (pool->items->get_Count() == 0)
-                pools->Remove(key);
-            return found;
-        }
+    if (Ref<RederEngine::Object> found = TakePooled(key); found.Get() != nullptr)
+        return found;
     return factory.Get() ? factory->Invoke(key) : nullptr;
+}
+
+Ref<RederEngine::Object> KeyedRecycler::TakeOr(int32_t key, Ref<RecyclerCreate> create)
+{
+    if (Ref<RederEngine::Object> found = TakePooled(key); found.Get() != nullptr)
+        return found;
+    return create->Invoke();
+}
+
+Ref<RederEngine::Object> KeyedRecycler::TakePooled(int32_t key)
+{
+    Ref<Pool> pool;
+    if (!pools->TryGetValue(key, pool))
+        return nullptr;
+    Ref<RederEngine::Object> found = TakeLiveRecycled(*pool->items);
+    if (pool->items->get_Count() == 0)
+        pools->Remove(key);
+    return found;
 }
 
 void KeyedRecycler::Return(int32_t key, int32_t max, Ref<RederEngine::Object> instance)
@@ -111,6 +126,10 @@ REDER_CLASS_BEGIN(RecyclerFactory, "", "RecyclerFactory")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(RecyclerCreate, "", "RecyclerCreate")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(KeyedRecycler::Pool, "", "Pool")
     REDER_FIELD(items);
     REDER_FIELD(max);
@@ -121,6 +140,7 @@ REDER_CLASS_BEGIN(KeyedRecycler, "", "KeyedRecycler")
     REDER_FIELD_ACCESS(factory, kFieldPrivate);
     REDER_CONSTRUCTOR(void(Ref<RecyclerFactory>));
     REDER_METHOD(Take);
+    REDER_METHOD(TakeOr);
     REDER_METHOD(Return);
     REDER_METHOD(Clear);
     REDER_NESTED(Pool);

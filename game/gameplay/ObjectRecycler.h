@@ -14,7 +14,8 @@ using RecycledStack = System::Collections::Generic::Stack<RederEngine::Object>;
 Ref<RederEngine::GameObject> RecycledGameObject(const Ref<RederEngine::Object>& instance);
 // Pops the newest live instance and switches it on; null when none is left.
 Ref<RederEngine::Object> TakeLiveRecycled(RecycledStack& pool);
-// Switches the instance off and pushes it while the pool holds fewer than max, else destroys it.
+// Switches the instance off and pushes it while the pool holds fewer than max, else destroys it;
+// an instance already in the pool stays there once.
 void ReturnRecycled(RecycledStack& pool, const Ref<RederEngine::Object>& instance, int32_t max);
 
 class ObjectRecycler final : public System::Object
@@ -57,6 +58,12 @@ class RecyclerFactory final : public DelegateOf<RecyclerFactory, Ref<RederEngine
     REDER_CLASS(RecyclerFactory, System::MulticastDelegate);
 };
 
+// Makes an instance on demand for one take.
+class RecyclerCreate final : public DelegateOf<RecyclerCreate, Ref<RederEngine::Object>()>
+{
+    REDER_CLASS(RecyclerCreate, System::MulticastDelegate);
+};
+
 class KeyedRecycler final : public System::Object
 {
     REDER_CLASS(KeyedRecycler, System::Object);
@@ -71,9 +78,15 @@ class KeyedRecycler final : public System::Object
     void ctor(Ref<RecyclerFactory> maker);
     // The newest live instance of the key, else the factory's (null without one).
     Ref<RederEngine::Object> Take(int32_t key);
+    // The newest live instance of the key, else create's; a key left without live instances loses
+    // its pool.
+    Ref<RederEngine::Object> TakeOr(int32_t key, Ref<RecyclerCreate> create);
     void Return(int32_t key, int32_t max, Ref<RederEngine::Object> instance);
     void Clear() { pools->Clear(); }
 
     Ref<System::Collections::Generic::Dictionary<int32_t, Pool>> pools;
     Ref<RecyclerFactory> factory;
+
+private:
+    Ref<RederEngine::Object> TakePooled(int32_t key);
 };

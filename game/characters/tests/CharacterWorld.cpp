@@ -52,6 +52,7 @@
 #include "game/GameAssembly.h"
 #include "game/characters/HurtState.h"
 #include "game/framework/kinds/ObjectKindTable.h"
+#include "game/gameplay/tests/GameplayDoubles.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/levels/mechanics/tests/RelayProbes.h"
 #include "game/levels/mechanics/tests/CreatureProbes.h"
@@ -411,4 +412,5 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::StoredSwitch);
     REDER_ASSEMBLY_CLASS(GameTests::WireProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::RideProbe);
+    RegisterGameplayTestClasses(assembly);
 REDER_ASSEMBLY_END()
