@@ -1,0 +1,92 @@
+#include "game/ui/ScreenStandIns.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/StandInCalls.h"
+#include "game/input/GameInput.h"
+#include "game/ui/UIManager.h"
+#include "packages/ui-toolkit/core/Selectable.h"
+
+void MenuNavigator::Activate(Ref<RederEngine::UI::Selectable> selection, Ref<GameInput> layer, int32_t)
+{
+    input = layer;
+    selected = selection;
+    StandInCalls::Note("MenuNavigator.Activate");
+}
+
+void MenuNavigator::Deactivate()
+{
+    input = nullptr;
+    selected = nullptr;
+    StandInCalls::Note("MenuNavigator.Deactivate");
+}
+
+void MenuNavigator::Select(Ref<RederEngine::UI::Selectable> selectable)
+{
+    selected = selectable;
+    if (selectionChanged && selectable)
+        selectionChanged->Invoke(selectable->get_gameObject());
+}
+
+void MenuNavigator::HideHighlight()
+{
+    StandInCalls::Note("MenuNavigator.HideHighlight");
+}
+
+void UnlockPanel::Attach(Ref<UIManager> owner)
+{
+    manager = owner;
+    open = false;
+    get_gameObject()->SetActive(false);
+}
+
+void UnlockPanel::Fill(Ref<System::Object>, float x, float y, float z)
+{
+    StandInCalls::Note("UnlockPanel.Fill " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+}
+
+void UnlockPanel::Open()
+{
+    open = true;
+    get_gameObject()->SetActive(true);
+}
+
+void UnlockPanel::Close()
+{
+    StandInCalls::Note("UnlockPanel.Close");
+}
+
+void UnlockPanel::OnClosed()
+{
+    open = false;
+    get_gameObject()->SetActive(false);
+    if (closed)
+        closed->Invoke();
+}
+
+REDER_CLASS_BEGIN(ScreenBehaviour, "", "ScreenBehaviour")
+    REDER_METHOD(SetShown);
+    REDER_METHOD(get_ModeFlag);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(MenuNavigator, "", "MenuNavigator")
+    REDER_FIELD(selectionChanged);
+    REDER_FIELD(selected);
+    REDER_FIELD(input);
+    REDER_FIELD(handlesInput);
+    REDER_METHOD(Activate);
+    REDER_METHOD(Deactivate);
+    REDER_METHOD(Update);
+    REDER_METHOD(Select);
+    REDER_METHOD(HideHighlight);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(UnlockPanel, "", "UnlockPanel")
+    REDER_FIELD(manager);
+    REDER_FIELD(closed);
+    REDER_FIELD(open);
+    REDER_METHOD(Attach);
+    REDER_METHOD(Fill);
+    REDER_METHOD(Open);
+    REDER_METHOD(Close);
+    REDER_METHOD(OnClosed);
+REDER_CLASS_END()
