@@ -90,3 +90,29 @@ REDER_CLASS_BEGIN(UnlockPanel, "", "UnlockPanel")
     REDER_METHOD(Close);
     REDER_METHOD(OnClosed);
 REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SpecialPickup, "", "SpecialPickup")
+    REDER_FIELD(slot);
+    REDER_FIELD(collectible);
+REDER_CLASS_END()
+
+int32_t ItemCatalogue::GetCount(int32_t category)
+{
+    Ref<System::Array<RederEngine::Sprite>> items = GetItems(category);
+    return items ? items->get_Length() : 0;
+}
+
+Ref<System::String> ItemCatalogue::TextKey(int32_t category, int32_t index, const char* suffix)
+{
+    const std::string key = std::string(kKeyPrefix) + (category == 0 ? "throw" : "pound") + kKeySeparator + std::to_string(index + 1) + suffix;
+    return Str(key.c_str());
+}
+
+REDER_CLASS_BEGIN(ItemCatalogue, "", "ItemCatalogue")
+    REDER_FIELD(icons0);
+    REDER_FIELD(icons1);
+    REDER_METHOD(GetCount);
+    REDER_METHOD(GetItems);
+    REDER_METHOD(GetTextKey1);
+    REDER_METHOD(GetTextKey2);
+REDER_CLASS_END()

@@ -1,0 +1,13 @@
+// The engine's side of the canvas group, canvas and screen density for the UI tests on the scene
+// double: alphas and scale factors are kept per object.
+#pragma once
+#include "api/core/Object.h"
+
+namespace GameTests
+{
+// Enters the calls; once, before any of them is first used.
+void InstallUiDouble();
+void ResetUiDouble();
+void SetScreenDpi(float dpi);
+void SetCanvasScaleFactor(const Ref<RederEngine::Object>& canvas, float factor);
+} // namespace GameTests
