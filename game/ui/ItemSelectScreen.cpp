@@ -192,8 +192,9 @@ void ItemSelectScreen::ShowDetails(int32_t category, int32_t index)
         detailsGroup->get_gameObject()->SetActive(true);
         fadeState = kFadeStart;
     }
+    // Without text components there is nothing to look up the texts for.
     Ref<ItemCatalogue> catalogue = get_Catalogue();
-    if (!catalogue)
+    if (!catalogue || (!primaryTexts && !secondaryTexts))
         return;
     Ref<Localisation> texts = Localisation::get_Instance();
     if (!texts)

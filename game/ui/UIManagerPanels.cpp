@@ -12,9 +12,10 @@ namespace
 constexpr float kToastFadeSeconds = 0.3f;
 constexpr float kToastHoldSeconds = 3.0f;
 
+// An animator without its controller yet cannot play a state; the panel keeps its own state.
 void PlayPanelState(const Ref<RederEngine::Animator>& animator, const Ref<System::String>& stateName)
 {
-    if (animator && stateName)
+    if (animator && stateName && animator->get_isInitialized())
         animator->Play(RederEngine::Animator::StringToHash(stateName), -1, 0.0f);
 }
 

@@ -2,6 +2,7 @@
 // the recording sound kit.
 #include <gtest/gtest.h>
 #include "api/animation/Animation.h"
+#include "game/ui/AnimatedToggleButton.h"
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -308,6 +309,30 @@ TEST_F(UIManagerTest, AZeroDensityUsesTheFallbackOverTheCanvasScale)
     EXPECT_EQ(first->get_localScale().y, 151.0f);
 }
 
+TEST_F(UIManagerTest, APanelShownAgainWhileHidingStaysShown)
+{
+    manager->sidePanel = New<UIManager::AnimatedPanel>();
+    manager->sidePanel->animator = New<RE::GameObject>(Str("Side"))->AddComponent<RE::Animator>();
+    manager->sidePanel->showState = Str("In");
+    manager->sidePanel->hideState = Str("Out");
+    manager->SetSidePanel(true);
+    manager->SetSidePanel(true);
+    manager->SetSidePanel(false);
+    EXPECT_EQ(manager->sidePanel->state, UIManager::AnimatedPanel::kHiding);
+    manager->RequestPauseMenu();
+    ExpectScreens(UIManager::kClosed, UIManager::kClosed); // no pause menu while the side panel shows or hides
+    Frame(0.5f);
+    manager->SetSidePanel(true);
+    Frame(0.6f);
+    EXPECT_EQ(manager->sidePanel->state, UIManager::AnimatedPanel::kShown);
+    EXPECT_TRUE(manager->sidePanel->get_IsActive());
+
+    manager->SetSidePanel(false);
+    Frame(1.0f);
+    EXPECT_EQ(manager->sidePanel->state, UIManager::AnimatedPanel::kHidden);
+    EXPECT_FALSE(manager->sidePanel->get_IsActive());
+}
+
 TEST_F(UIManagerTest, AToastInItsHoldStaysAtFullAlphaWhenTheManagerHides)
 {
     manager->toast = New<UIManager::Toast>();
@@ -341,6 +366,14 @@ TEST_F(UIManagerTest, APlatformEventFiresOnlyOnItsPlatforms)
     manager->EndExtraPanel();
     EXPECT_EQ(raised, (std::vector<bool>{true, false}));
     GameTests::SetPlatform(0);
+}
+
+TEST_F(UIManagerTest, AToggleSetBeforeItsAnimatorIsReadyKeepsItsStoredValue)
+{
+    Ref<AnimatedToggleButton> toggle = New<RE::GameObject>(Str("Toggle"))->AddComponent<AnimatedToggleButton>();
+    toggle->animator = toggle->get_gameObject()->AddComponent<RE::Animator>();
+    toggle->set_On(true);
+    EXPECT_FALSE(toggle->get_On());
 }
 
 TEST_F(UIManagerTest, EchoNativeGivesBackTheTextWithItsPercentSigns)

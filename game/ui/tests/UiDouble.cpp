@@ -1,6 +1,7 @@
 #include "game/ui/tests/UiDouble.h"
 
 #include <map>
+#include "engine/animation/components/bindings/AnimationABI.h"
 #include "engine/scripting/bindings/ScreenABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/ui/bindings/UIABI.h"
@@ -40,6 +41,8 @@ void InstallUiDouble()
     });
     EnterInternalCallOf<icall::Canvas_set_worldCamera>([](System::Object*, System::Object*) {});
     EnterInternalCallOf<icall::Screen_get_dpi>([] { return UiState().dpi; });
+    // No controller runs here, so no animator is ever ready to play.
+    EnterInternalCallOf<icall::Animator_get_isInitialized>([](System::Object*) { return false; });
 }
 
 void ResetUiDouble()

@@ -1,5 +1,6 @@
-// The engine's side of the canvas group, canvas and screen density for the UI tests on the scene
-// double: alphas and scale factors are kept per object.
+// The engine's side of the canvas group, canvas, screen density and animator readiness for the UI
+// tests on the scene double: alphas and scale factors are kept per object, and no animator is ever
+// initialised.
 #pragma once
 #include "api/core/Object.h"
 
