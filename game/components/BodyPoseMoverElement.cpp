@@ -39,7 +39,9 @@ void BodyPoseMoverElement::Update()
         return;
     }
     timers->Update(Time::get_deltaTime());
-    FireOutput(0, nullptr);
+    // An element without wires has nobody to tell.
+    if (get_Connections())
+        FireOutput(0, nullptr);
 }
 
 Ref<System::Object> BodyPoseMoverElement::OnInput(int32_t inputId, Ref<System::Object> value)

@@ -2,11 +2,13 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/components/BodyPoseMoverElement.h"
+#include "game/components/KinematicMoverElement.h"
 #include "game/components/PoseAnimators.h"
 #include "game/components/SlotRow.h"
 #include "game/ui/AnimatedToggleButton.h"
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
+#include "game/ui/MeterElement.h"
 #include "game/ui/ScreenStandIns.h"
 #include "game/ui/SegmentMeter.h"
 #include "game/ui/UIManagerPanels.h"
@@ -56,4 +58,6 @@ void RegisterUIClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PoseAnimatorGroup);
     REDER_ASSEMBLY_CLASS(PoseMoveRecord);
     REDER_ASSEMBLY_CLASS(BodyPoseMoverElement);
+    REDER_ASSEMBLY_CLASS(KinematicMoverElement);
+    REDER_ASSEMBLY_CLASS(MeterElement);
 }

@@ -100,7 +100,9 @@ void UIManager::ctor()
 
 Ref<UIManager> UIManager::Create()
 {
-    Ref<UIManager> manager = SpawnOrMake(StaticsOf<UIManager>().prefab, "UIManager");
+    Statics& statics = StaticsOf<UIManager>();
+    Ref<UIManager> manager = SpawnOrMake(statics.prefab, "UIManager");
+    statics.instance = manager;
     manager->SetShown(false);
     return manager;
 }
@@ -699,6 +701,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_STATIC_FIELD(prefab);
     REDER_STATIC_FIELD(itemSelectPrefab);
     REDER_STATIC_FIELD(unlockPanelPrefab);
+    REDER_STATIC_FIELD(instance);
     REDER_NESTED(AnimatedPanel);
     REDER_NESTED(Toast);
     REDER_NESTED(PauseMenuLayout);

@@ -95,6 +95,8 @@ class UIManager final : public ScreenBehaviour
         Ref<UIManager> prefab;
         Ref<ItemSelectScreen> itemSelectPrefab;
         Ref<UnlockPanel> unlockPanelPrefab;
+        // The manager that Create made last (the screen root makes one).
+        Ref<UIManager> instance;
     };
 
     // The level's notices, which other callers use while their own display is not here.

@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/components/BodyPoseMoverElement.h"
+#include "game/components/KinematicMoverElement.h"
 #include "game/components/PoseAnimators.h"
 #include "game/levels/tests/WireProbe.h"
 
@@ -114,6 +115,13 @@ TEST_F(PoseMoverTest, TheQueryAnswersThePosePlusTheLocalPoint)
     EXPECT_EQ(answer.y, 6.0f);
     EXPECT_EQ(answer.z, 0.0f);
     EXPECT_EQ(mover->OnInput(600, nullptr).Get(), nullptr);
+
+    Ref<BodyPoseMoverElement> unwired = New<RE::GameObject>(Str("unwired"))->AddComponent<BodyPoseMoverElement>();
+    unwired->poses = mover->poses;
+    unwired->body = body;
+    unwired->OnInput(0, nullptr);
+    unwired->Update();
+    EXPECT_GT(body->get_velocity().x, 0.0f) << "an element without wires moves all the same";
 }
 
 TEST_F(PoseMoverTest, AStoppedGameClockWritesNoVelocityWhileTheTimersRunOn)
@@ -161,5 +169,34 @@ TEST_F(PoseMoverTest, AKinematicAnimatorStopsTheSpinOnArrivalEvenWithoutRotation
     EXPECT_EQ(body->get_angularVelocity(), 0.0f);
     EXPECT_EQ(body->get_velocity().x, 0.0f);
     EXPECT_FALSE(animator->get_enabled());
+}
+} // namespace CharacterTests
+
+namespace CharacterTests
+{
+TEST_F(PoseMoverTest, AKinematicMoverElementPlacesAtItsFirstStateAndMovesOnItsPoseInputs)
+{
+    Ref<KinematicMoverElement> element = New<RE::GameObject>(Str("kinematic"))->AddComponent<KinematicMoverElement>();
+    element->pointX = 10.0f;
+    element->initialState = 0;
+    element->poses = System::Array<MoverPose>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*element->poses)[i] = New<MoverPose>();
+        (*element->poses)[i]->x = static_cast<float>(i);
+    }
+    element->OnInput(KinematicMoverElement::kSetBody, body);
+    EXPECT_EQ(body->get_transform()->get_position().x, 10.0f) << "the poses are moved to the element's point";
+    element->OnInput(KinematicMoverElement::kSetBody, body);
+    EXPECT_EQ((*element->poses)[1]->x, 11.0f) << "only once";
+    element->OnInput(KinematicMoverElement::kSetDuration, Box<float>(2.0f));
+    EXPECT_FLOAT_EQ(element->mover->speed, 0.5f);
+    element->OnInput(KinematicMoverElement::kFirstPoseInput + 1, nullptr);
+    EXPECT_EQ(element->mover->state, 1);
+    EXPECT_TRUE(element->mover->get_enabled());
+    EXPECT_FALSE(element->get_Outputs()) << "no outputs unless they fire on arrival";
+    element->OnInput(KinematicMoverElement::kFirePose, Box<float>(1.0f));
+    element->OnInput(KinematicMoverElement::kStop, nullptr);
+    EXPECT_FALSE(element->mover->get_enabled());
 }
 } // namespace CharacterTests

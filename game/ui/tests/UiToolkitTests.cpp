@@ -12,6 +12,7 @@
 #include "game/ui/AnimatedToggleButton.h"
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
+#include "game/ui/MeterElement.h"
 #include "game/ui/SegmentMeter.h"
 #include "game/ui/UIManager.h"
 #include "packages/ui-toolkit/core/Button.h"
@@ -221,6 +222,24 @@ TEST_F(SegmentMeterTest, ACountPastTheSegmentsIsClampedAndNothingIsRemovedPastZe
     EXPECT_EQ(meter->get_Current(), 0);
     meter->Setup(false, 0, 0);
     EXPECT_FALSE(meter->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(SegmentMeterTest, TheMeterElementShowsTheRunningManagersMeterAndCountsItDown)
+{
+    Ref<MeterElement> element = New<RE::GameObject>(Str("Element"))->AddComponent<MeterElement>();
+    element->OnInput(0, nullptr);
+    EXPECT_FALSE(meter->segments) << "no manager runs: nothing to show";
+    Ref<RE::GameObject> managerObject = New<RE::GameObject>(Str("UIManager"));
+    managerObject->SetActive(false); // the manager's own wake is not part of this
+    Ref<UIManager> manager = managerObject->AddComponent<UIManager>();
+    manager->meter = meter;
+    StaticsOf<UIManager>().instance = manager;
+    element->halves = true;
+    element->OnInput(0, nullptr);
+    EXPECT_EQ(meter->get_Current(), 8);
+    element->OnInput(MeterElement::kRemoveOne, nullptr);
+    EXPECT_EQ(meter->get_Current(), 7);
+    StaticsOf<UIManager>().instance = nullptr;
 }
 
 // ---- The HUD overlay
