@@ -61,7 +61,11 @@ protected:
         TakePosts();
         StandInCalls::Take();
     }
-    void TearDown() override { GameTests::ResetScene(); }
+    void TearDown() override
+    {
+        GameTests::ResetUiDouble();
+        GameTests::ResetScene();
+    }
 
     static std::vector<uint32_t> TakePosts()
     {
@@ -374,6 +378,26 @@ TEST_F(UIManagerTest, AToggleSetBeforeItsAnimatorIsReadyKeepsItsStoredValue)
     toggle->animator = toggle->get_gameObject()->AddComponent<RE::Animator>();
     toggle->set_On(true);
     EXPECT_FALSE(toggle->get_On());
+}
+
+TEST_F(UIManagerTest, AClipPlaysThroughItsTimeOnTheUnscaledTimersAndStopsAtItsEnd)
+{
+    GameTests::Clip().length = 2.0f;
+    GameTests::Scene().timeScale = 0.0f;
+    Ref<RE::Animation> animation = host->AddComponent<RE::Animation>();
+    std::vector<float> steps;
+    bool done = false;
+    manager->PlayAnimation(animation, Str("Unlock"), System::ActionOf<float>::FromLambda([&](float f) { steps.push_back(f); }),
+                           System::Action::FromLambda([&] { done = true; }));
+    EXPECT_EQ(GameTests::Clip().played, "Unlock");
+    EXPECT_EQ(GameTests::Clip().playMode, 0) << "stop-same-layer";
+    EXPECT_EQ(GameTests::Clip().speed, 0.0f) << "sampled, not played";
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(GameTests::Clip().time, 0.5f);
+    Frame(1.5f);
+    EXPECT_FLOAT_EQ(GameTests::Clip().time, 2.0f);
+    EXPECT_EQ(steps, (std::vector<float>{0.25f, 1.0f}));
+    EXPECT_TRUE(done);
 }
 
 TEST_F(UIManagerTest, EchoNativeGivesBackTheTextWithItsPercentSigns)

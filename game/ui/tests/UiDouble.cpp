@@ -5,6 +5,8 @@
 #include "engine/scripting/bindings/ScreenABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/ui/bindings/UIABI.h"
+#include "api/animation/Animation.h"
+#include "engine/scripting/runtime/ManagedNew.h"
 
 namespace GameTests
 {
@@ -15,6 +17,8 @@ struct UiDoubleState
     std::map<const System::Object*, float> alphas;
     std::map<const System::Object*, float> scaleFactors;
     float dpi = 0.0f;
+    ClipState clip;
+    Rooted<System::Object> clipState;
 };
 
 UiDoubleState& UiState()
@@ -43,11 +47,29 @@ void InstallUiDouble()
     EnterInternalCallOf<icall::Screen_get_dpi>([] { return UiState().dpi; });
     // No controller runs here, so no animator is ever ready to play.
     EnterInternalCallOf<icall::Animator_get_isInitialized>([](System::Object*) { return false; });
+    EnterInternalCallOf<icall::Animation_Play>([](System::Object*, ManagedStringRef name, int32_t mode) {
+        UiState().clip.played = name.ToCoreString().c_str();
+        UiState().clip.playMode = mode;
+        return true;
+    });
+    EnterInternalCallOf<icall::Animation_GetState>([](System::Object*, ManagedStringRef) -> System::Object* {
+        if (!UiState().clipState.Get())
+            UiState().clipState = Rooted<System::Object>(Ref<System::Object>(New<RederEngine::AnimationState>().Get()));
+        return UiState().clipState.Get().Get();
+    });
+    EnterInternalCallOf<icall::AnimationState_get_length>([](System::Object*) { return UiState().clip.length; });
+    EnterInternalCallOf<icall::AnimationState_set_speed>([](System::Object*, float value) { UiState().clip.speed = value; });
+    EnterInternalCallOf<icall::AnimationState_set_time>([](System::Object*, float value) { UiState().clip.time = value; });
 }
 
 void ResetUiDouble()
 {
     UiState() = {};
+}
+
+ClipState& Clip()
+{
+    return UiState().clip;
 }
 
 void SetScreenDpi(float dpi)

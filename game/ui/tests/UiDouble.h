@@ -1,7 +1,8 @@
-// The engine's side of the canvas group, canvas, screen density and animator readiness for the UI
-// tests on the scene double: alphas and scale factors are kept per object, and no animator is ever
-// initialised.
+// The engine's side of the canvas group, canvas, screen density, animator readiness and legacy
+// clips for the UI tests on the scene double: alphas and scale factors are kept per object, no
+// animator is ever initialised, and every clip is one state of a set length.
 #pragma once
+#include <string>
 #include "api/core/Object.h"
 
 namespace GameTests
@@ -11,4 +12,14 @@ void InstallUiDouble();
 void ResetUiDouble();
 void SetScreenDpi(float dpi);
 void SetCanvasScaleFactor(const Ref<RederEngine::Object>& canvas, float factor);
+// The clip that played last, and its state's length, speed and time.
+struct ClipState
+{
+    std::string played;
+    int32_t playMode = -1;
+    float length = 0.0f;
+    float speed = 1.0f;
+    float time = 0.0f;
+};
+ClipState& Clip();
 } // namespace GameTests
