@@ -98,7 +98,7 @@ void BodyPoseMoverElement::StartMove(int32_t index, Ref<Rigidbody2D> mover)
     move->pose = pose;
     move->start = reference ? reference->GetPoint(mover->get_position()) : mover->get_position();
     const Vector3 point = get_LocalPoint();
-    move->delta = {pose->x + point.x - move->start.x, pose->y + point.y - move->start.y};
+    move->delta = Vector2{pose->x + point.x, pose->y + point.y} - move->start;
     if (rotate)
     {
         move->startAngle = mover->get_rotation() - (reference ? reference->get_rotation() : 0.0f);
@@ -136,9 +136,8 @@ void BodyPoseMoverElement::Progress(const Ref<PoseMoveRecord>& move, float t)
     if (dt <= 0.0f)
         return;
     const float e = TimedAction::Ease(ease, t);
-    const Vector2 target = ToWorld({move->start.x + move->delta.x * e, move->start.y + move->delta.y * e});
-    const Vector2 position = mover->get_position();
-    mover->set_velocity({(target.x - position.x) / dt, (target.y - position.y) / dt});
+    const Vector2 target = ToWorld(move->start + move->delta * e);
+    mover->set_velocity((target - mover->get_position()) / dt);
     if (rotate)
     {
         const float angle = move->startAngle + e * move->angleDelta + (reference ? reference->get_rotation() : 0.0f);

@@ -17,10 +17,6 @@ namespace
 {
 constexpr float kPoseDefaultSpeed = 5.0f;
 constexpr float kPoseDegreesToRadians = 0.017453292f;
-
-Vector3 PoseAdd(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vector3 PoseScaled(Vector3 a, float f) { return {a.x * f, a.y * f, a.z * f}; }
-Vector3 PoseSub(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 } // namespace
 
 Ref<MoverPose> MoverPose::Clone()
@@ -101,7 +97,7 @@ void PoseAnimatorBase::Advance(float deltaTime)
 
 void LocalPositionPoseAnimator::Begin()
 {
-    offset = PoseSub(target->get_localPosition(), (*positions)[state]);
+    offset = target->get_localPosition() - (*positions)[state];
 }
 
 void LocalPositionPoseAnimator::JumpTo(int32_t index)
@@ -112,7 +108,7 @@ void LocalPositionPoseAnimator::JumpTo(int32_t index)
 
 void LocalPositionPoseAnimator::Apply(float fraction)
 {
-    target->set_localPosition(PoseAdd((*positions)[state], PoseScaled(offset, fraction)));
+    target->set_localPosition((*positions)[state] + offset * fraction);
 }
 
 namespace
@@ -134,7 +130,7 @@ void SetAnchoredWithZ(const Ref<RederEngine::RectTransform>& rect, Vector3 value
 
 void AnchoredPositionPoseAnimator::Begin()
 {
-    offset = PoseSub(AnchoredWithZ(target), (*positions)[state]);
+    offset = AnchoredWithZ(target) - (*positions)[state];
 }
 
 void AnchoredPositionPoseAnimator::JumpTo(int32_t index)
@@ -146,7 +142,7 @@ void AnchoredPositionPoseAnimator::JumpTo(int32_t index)
 
 void AnchoredPositionPoseAnimator::Apply(float fraction)
 {
-    SetAnchoredWithZ(target, PoseAdd((*positions)[state], PoseScaled(offset, fraction)));
+    SetAnchoredWithZ(target, (*positions)[state] + offset * fraction);
 }
 
 void RotationPoseAnimator::Begin()
@@ -174,8 +170,7 @@ void KinematicBodyPoseAnimator::FixedUpdate()
 void KinematicBodyPoseAnimator::Begin()
 {
     Ref<MoverPose> pose = (*poses)[state];
-    const Vector2 position = body->get_position();
-    pointOffset = {position.x - pose->x, position.y - pose->y};
+    pointOffset = body->get_position() - Vector2{pose->x, pose->y};
     angleOffset = body->get_rotation() - pose->angle;
 }
 
@@ -195,9 +190,8 @@ void KinematicBodyPoseAnimator::Apply(float fraction)
     if (dt <= 0.0f)
         return;
     Ref<MoverPose> pose = (*poses)[state];
-    const Vector2 position = body->get_position();
-    const Vector2 target{pose->x + pointOffset.x * fraction, pose->y + pointOffset.y * fraction};
-    body->set_velocity({(target.x - position.x) / dt, (target.y - position.y) / dt});
+    const Vector2 target = Vector2{pose->x, pose->y} + pointOffset * fraction;
+    body->set_velocity((target - body->get_position()) / dt);
     if (rotate)
         body->set_angularVelocity((pose->angle + angleOffset * fraction - body->get_rotation()) / dt);
 }

@@ -32,19 +32,19 @@ void SpreadPoints(List& points, float length, float angle)
     const float a = angle * kSpreadDegreesToRadians;
     const float stepLength = length / static_cast<float>(count - 1);
     const Vector2 step{std::cos(a) * stepLength, std::sin(a) * stepLength};
-    MapEachPoint(points, [step](int32_t i, Vector2 p) { return Vector2{p.x + step.x * static_cast<float>(i), p.y + step.y * static_cast<float>(i)}; });
+    MapEachPoint(points, [step](int32_t i, Vector2 p) { return p + step * static_cast<float>(i); });
 }
 
 template<class List>
 void ScalePoints(List& points, float sx, float sy, Vector2 pivot)
 {
-    MapEachPoint(points, [=](int32_t, Vector2 p) { return Vector2{pivot.x + (p.x - pivot.x) * sx, pivot.y + (p.y - pivot.y) * sy}; });
+    MapEachPoint(points, [=](int32_t, Vector2 p) { return pivot + (p - pivot) * Vector2{sx, sy}; });
 }
 
 template<class List>
 void TranslatePoints(List& points, Vector2 offset)
 {
-    MapEachPoint(points, [offset](int32_t, Vector2 p) { return Vector2{p.x + offset.x, p.y + offset.y}; });
+    MapEachPoint(points, [offset](int32_t, Vector2 p) { return p + offset; });
 }
 
 template<class F>
@@ -71,24 +71,16 @@ Vector2 VectorListUtils::Centroid(Ref<Points> points)
 {
     Vector2 sum{0.0f, 0.0f};
     for (int32_t i = 0; i < points->get_Count(); ++i)
-    {
-        const Vector2 p = (*points)[i];
-        sum = {sum.x + p.x, sum.y + p.y};
-    }
-    const float count = static_cast<float>(points->get_Count());
-    return {sum.x / count, sum.y / count};
+        sum = sum + (*points)[i];
+    return sum / static_cast<float>(points->get_Count());
 }
 
 Vector3 VectorListUtils::Centroid(Ref<System::Collections::Generic::List<Vector3>> points)
 {
     Vector3 sum{0.0f, 0.0f, 0.0f};
     for (int32_t i = 0; i < points->get_Count(); ++i)
-    {
-        const Vector3 p = (*points)[i];
-        sum = {sum.x + p.x, sum.y + p.y, sum.z + p.z};
-    }
-    const float count = static_cast<float>(points->get_Count());
-    return {sum.x / count, sum.y / count, sum.z / count};
+        sum = sum + (*points)[i];
+    return sum / static_cast<float>(points->get_Count());
 }
 
 Vector2 VectorListUtils::Min(Ref<Points> points)
