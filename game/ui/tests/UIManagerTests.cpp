@@ -400,6 +400,40 @@ TEST_F(UIManagerTest, AClipPlaysThroughItsTimeOnTheUnscaledTimersAndStopsAtItsEn
     EXPECT_TRUE(done);
 }
 
+TEST_F(UIManagerTest, TheLeaveButtonAsksTheOwnerByCheckpointAndSoundsEitherWay)
+{
+    manager->soundLeave = 41;
+    manager->soundLeaveAtCheckpoint = 42;
+    std::vector<std::string> asked;
+    manager->leaveAtCheckpointRequested = UIManagerHandler::FromLambda([&](Ref<UIManager>) { asked.push_back("checkpoint"); });
+    manager->OnLeavePressed();
+    StaticsOf<LevelMenuFacts>().atCheckpoint = true;
+    manager->OnLeavePressed();
+    EXPECT_EQ(asked, std::vector<std::string>{"checkpoint"}) << "no plain handler: skipped";
+    EXPECT_EQ(TakePosts(), (Posts{41, 42}));
+
+    manager->soundSelect = 51;
+    manager->soundSelectMarked = 52;
+    manager->OnSelectionChanged(New<RE::GameObject>(Str("MarkedLeave")));
+    manager->OnSelectionChanged(New<RE::GameObject>(Str("Resume")));
+    EXPECT_EQ(TakePosts(), (Posts{52, 51}));
+}
+
+TEST_F(UIManagerTest, TheCounterShowsItsBaseAsTextAndPulsesAboveZero)
+{
+    std::vector<std::string> texts;
+    manager->counterText = System::ActionOf<System::String>::FromLambda([&](Ref<System::String> text) { texts.push_back(text->ToUtf8()); });
+    manager->counterPulse = New<RE::GameObject>(Str("Pulse"))->AddComponent<UnlockPanel>();
+    manager->counterPulse->set_enabled(false);
+    manager->UpdateCounter();
+    EXPECT_FALSE(manager->counterPulse->get_enabled());
+    manager->counterBase = 12;
+    manager->OnCollected(1);
+    EXPECT_TRUE(manager->counterPulse->get_enabled());
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "12"}));
+    EXPECT_EQ(manager->shownCount, 12);
+}
+
 TEST_F(UIManagerTest, EchoNativeGivesBackTheTextWithItsPercentSigns)
 {
     EXPECT_EQ(UIManager::EchoNative(Str("100% %s %n"))->ToUtf8(), "100% %s %n");
