@@ -1,5 +1,6 @@
 #include "game/components/KinematicMoverElement.h"
 
+#include "api/core/GameObject.h"
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedTypes.h"

@@ -12,6 +12,7 @@
 #include "game/framework/timing/TimerService.h"
 #include "game/input/GameInput.h"
 #include "game/input/tests/InputDouble.h"
+#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
@@ -361,15 +362,15 @@ TEST_F(UIManagerTest, APlatformEventFiresOnlyOnItsPlatforms)
     event->onRaise = New<PlatformBoolEvent>();
     std::vector<bool> raised;
     event->onRaise->AddCallback(RE::Events::RederAction1<bool>::FromLambda([&](bool value) { raised.push_back(value); }));
-    GameTests::SetPlatform(8);
+    GameTests::SetPlatform(11);
     event->Raise(true);
-    event->SetEnabledFor(8 + 64, true); // bit 8, the platform value mod 64
-    EXPECT_TRUE(event->IsEnabledFor(8));
+    event->SetEnabledFor(11 + 64, true); // bit 11, the platform value mod 64
+    EXPECT_TRUE(event->IsEnabledFor(11));
     manager->platformEvent = event;
     manager->OpenExtraPanel();
     manager->EndExtraPanel();
     EXPECT_EQ(raised, (std::vector<bool>{true, false}));
-    GameTests::SetPlatform(0);
+    GameTests::SetPlatform(8);
 }
 
 TEST_F(UIManagerTest, AToggleSetBeforeItsAnimatorIsReadyKeepsItsStoredValue)
