@@ -1,6 +1,7 @@
 #include "game/components/BodyPoseMoverElement.h"
 
 #include <cmath>
+#include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -85,6 +86,21 @@ Ref<RederEngine::Transform> BodyPoseMoverElement::GetReferenceTransform(Ref<Leve
 Vector2 BodyPoseMoverElement::ToWorld(Vector2 point)
 {
     return reference ? reference->GetRelativePoint(point) : point;
+}
+
+void BodyPoseMoverElement::SetReference(Ref<RederEngine::GameObject> target)
+{
+    Ref<Rigidbody2D> next = target ? target->GetComponent<Rigidbody2D>() : nullptr;
+    if (next.Get() == reference.Get())
+        return;
+    const Vector3 world = GetWorldPoint(nullptr);
+    reference = next;
+    SetWorldPoint(nullptr, world);
+}
+
+void BodyPoseMoverElement::SetReferenceDirect(Ref<RederEngine::GameObject> target)
+{
+    reference = target ? target->GetComponent<Rigidbody2D>() : nullptr;
 }
 
 void BodyPoseMoverElement::StartMove(int32_t index, Ref<Rigidbody2D> mover)
@@ -229,4 +245,6 @@ REDER_CLASS_BEGIN(BodyPoseMoverElement, "", "BodyPoseMoverElement")
     REDER_METHOD(StopBody);
     REDER_METHOD(JumpTo);
     REDER_METHOD(ToWorld);
+    REDER_METHOD(SetReference);
+    REDER_METHOD(SetReferenceDirect);
 REDER_CLASS_END()

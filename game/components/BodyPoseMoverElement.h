@@ -43,6 +43,10 @@ class BodyPoseMoverElement final : public PointElement
     bool StopBody(Ref<RederEngine::Rigidbody2D> mover);
     void JumpTo(int32_t index);
     RederEngine::Vector2 ToWorld(RederEngine::Vector2 point);
+    // The object's body becomes the reference (none without one); the element keeps its world point.
+    void SetReference(Ref<RederEngine::GameObject> target);
+    // The same without keeping the world point.
+    void SetReferenceDirect(Ref<RederEngine::GameObject> target);
 
     Ref<System::Array<MoverPose>> poses;
     bool rotate;

@@ -124,6 +124,26 @@ TEST_F(PoseMoverTest, TheQueryAnswersThePosePlusTheLocalPoint)
     EXPECT_GT(body->get_velocity().x, 0.0f) << "an element without wires moves all the same";
 }
 
+TEST_F(PoseMoverTest, AReferenceBodyCarriesThePosesAndANewReferenceKeepsTheWorldPoint)
+{
+    Ref<RE::GameObject> platform = New<RE::GameObject>(Str("platform"));
+    Ref<RE::Rigidbody2D> carrier = platform->AddComponent<RE::Rigidbody2D>();
+    carrier->set_gravityScale(0.0f);
+    platform->get_transform()->set_position({5.0f, 1.0f, 0.0f});
+    Frame();
+    mover->pointX = 7.0f;
+    mover->pointY = 1.0f;
+    mover->SetReference(platform);
+    EXPECT_FLOAT_EQ(mover->GetWorldPoint(nullptr).x, 7.0f) << "the world point stays";
+    EXPECT_FLOAT_EQ(mover->pointX, 2.0f);
+    EXPECT_FLOAT_EQ(mover->pointY, 0.0f);
+    mover->SetReference(platform);
+    EXPECT_FLOAT_EQ(mover->pointX, 2.0f) << "the same reference changes nothing";
+    EXPECT_FLOAT_EQ(mover->ToWorld({1.0f, 0.0f}).x, 6.0f);
+    mover->SetReferenceDirect(nullptr);
+    EXPECT_FLOAT_EQ(mover->ToWorld({1.0f, 0.0f}).x, 1.0f);
+}
+
 TEST_F(PoseMoverTest, AStoppedGameClockWritesNoVelocityWhileTheTimersRunOn)
 {
     SetPoses({3.0f}, 0.0f);
