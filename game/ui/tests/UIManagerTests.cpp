@@ -2,6 +2,8 @@
 // the recording sound kit.
 #include <gtest/gtest.h>
 #include "api/animation/Animation.h"
+#include "game/components/SlotRow.h"
+#include "game/levels/mechanics/HealthMeter.h"
 #include "game/ui/AnimatedToggleButton.h"
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -433,6 +435,36 @@ TEST_F(UIManagerTest, TheCounterShowsItsBaseAsTextAndPulsesAboveZero)
     EXPECT_TRUE(manager->counterPulse->get_enabled());
     EXPECT_EQ(texts, (std::vector<std::string>{"0", "12"}));
     EXPECT_EQ(manager->shownCount, 12);
+}
+
+// The scene double's clones carry no fields, so the slots get their states here.
+TEST_F(UIManagerTest, HealthChangesFillTheSlotsRoundedHalfToEvenUnlessTheLevelHasNoMenu)
+{
+    Ref<SlotRow> row = New<RE::GameObject>(Str("Health"))->AddComponent<SlotRow>();
+    row->container = row->get_transform();
+    row->templates = System::Array<SpriteStateSwitcher>::New(1);
+    (*row->templates)[0] = New<RE::GameObject>(Str("Slot"))->AddComponent<SpriteStateSwitcher>();
+    row->Awake();
+    row->SetSlotCount(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        row->GetSlot(i)->states = System::Array<SpriteState>::New(2);
+        (*row->GetSlot(i)->states)[0] = New<SpriteState>();
+        (*row->GetSlot(i)->states)[1] = New<SpriteState>();
+    }
+    manager->healthDisplay = row;
+    Ref<HealthMeter> health = New<HealthMeter>();
+    health->set_max(3.0f);
+    health->set_value(2.5f);
+    manager->OnHealthChanged(health, 3.0f);
+    EXPECT_EQ(row->get_Count(), 2) << "2.5 rounds to 2";
+    health->set_value(1.5f);
+    manager->OnHealthChanged(health, 2.5f);
+    EXPECT_EQ(row->get_Count(), 2) << "1.5 rounds to 2";
+    StaticsOf<LevelMenuFacts>().noMenu = true;
+    health->set_value(0.0f);
+    manager->OnHealthChanged(health, 1.5f);
+    EXPECT_EQ(row->get_Count(), 2);
 }
 
 TEST_F(UIManagerTest, EchoNativeGivesBackTheTextWithItsPercentSigns)
