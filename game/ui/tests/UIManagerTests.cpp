@@ -2,7 +2,9 @@
 // the recording sound kit.
 #include <gtest/gtest.h>
 #include "api/animation/Animation.h"
+#include "game/characters/SharedProgressStore.h"
 #include "game/components/SlotRow.h"
+#include "packages/ui-toolkit/core/Button.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/ui/AnimatedToggleButton.h"
 #include "api/ui/Canvas.h"
@@ -465,6 +467,32 @@ TEST_F(UIManagerTest, HealthChangesFillTheSlotsRoundedHalfToEvenUnlessTheLevelHa
     health->set_value(0.0f);
     manager->OnHealthChanged(health, 1.5f);
     EXPECT_EQ(row->get_Count(), 2);
+}
+
+TEST_F(UIManagerTest, TheItemButtonIsRevealedOnceThereIsAChoiceAndSlidesTheRowAside)
+{
+    Ref<SharedProgressRecord> record = New<SharedProgressRecord>();
+    StaticsOf<ItemSelectScreen>().record = record;
+    Ref<RE::GameObject> buttonObject = New<RE::GameObject>(Str("ItemButton"));
+    manager->itemSelectButton = buttonObject->AddComponent<RE::UI::Button>();
+    buttonObject->SetActive(false);
+    manager->shiftedRect = New<RE::GameObject>(Str("Row"))->AddComponent<RE::RectTransform>();
+    manager->shiftOffset = {-80.0f, 0.0f};
+
+    manager->RevealItemSelectButton();
+    EXPECT_FALSE(buttonObject->get_activeSelf()) << "one item in each category: no choice";
+    record->AddOwned(1, 3);
+    manager->RevealItemSelectButton();
+    EXPECT_TRUE(buttonObject->get_activeSelf());
+    Frame(0.125f);
+    EXPECT_FLOAT_EQ(manager->shiftedRect->get_anchoredPosition().x, -40.0f) << "smooth step at half time";
+    Frame(0.125f);
+    EXPECT_FLOAT_EQ(manager->shiftedRect->get_anchoredPosition().x, -80.0f);
+
+    record->GetOwned(1)->Clear();
+    manager->UpdateButtons();
+    EXPECT_FALSE(buttonObject->get_activeSelf());
+    EXPECT_EQ(manager->shiftedRect->get_anchoredPosition().x, 0.0f);
 }
 
 TEST_F(UIManagerTest, EchoNativeGivesBackTheTextWithItsPercentSigns)

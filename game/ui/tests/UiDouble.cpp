@@ -3,6 +3,7 @@
 #include <map>
 #include "engine/animation/components/bindings/AnimationABI.h"
 #include "engine/scripting/bindings/ScreenABI.h"
+#include "engine/scripting/bindings/TransformABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/ui/bindings/UIABI.h"
 #include "api/animation/Animation.h"
@@ -16,6 +17,7 @@ struct UiDoubleState
 {
     std::map<const System::Object*, float> alphas;
     std::map<const System::Object*, float> scaleFactors;
+    std::map<const System::Object*, icall::Vector2ABI> anchored;
     float dpi = 0.0f;
     ClipState clip;
     Rooted<System::Object> clipState;
@@ -45,6 +47,8 @@ void InstallUiDouble()
     });
     EnterInternalCallOf<icall::Canvas_set_worldCamera>([](System::Object*, System::Object*) {});
     EnterInternalCallOf<icall::Screen_get_dpi>([] { return UiState().dpi; });
+    EnterInternalCallOf<icall::RectTransform_get_anchoredPosition_Injected>([](System::Object* self, icall::Vector2ABI* result) { *result = UiState().anchored[self]; });
+    EnterInternalCallOf<icall::RectTransform_set_anchoredPosition_Injected>([](System::Object* self, const icall::Vector2ABI* value) { UiState().anchored[self] = *value; });
     // No controller runs here, so no animator is ever ready to play.
     EnterInternalCallOf<icall::Animator_get_isInitialized>([](System::Object*) { return false; });
     EnterInternalCallOf<icall::Animation_Play>([](System::Object*, ManagedStringRef name, int32_t mode) {

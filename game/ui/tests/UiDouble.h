@@ -1,6 +1,7 @@
-// The engine's side of the canvas group, canvas, screen density, animator readiness and legacy
-// clips for the UI tests on the scene double: alphas and scale factors are kept per object, no
-// animator is ever initialised, and every clip is one state of a set length.
+// The engine's side of the canvas group, canvas, screen density, anchored positions, animator
+// readiness and legacy clips for the UI tests on the scene double: alphas, scale factors and
+// anchored positions are kept per object, no animator is ever initialised, and every clip is one
+// state of a set length.
 #pragma once
 #include <string>
 #include "api/core/Object.h"
