@@ -36,6 +36,7 @@
 #include "platform/linux/incontrol/InControl.h"
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
+#include "game/ui/UIClasses.h"
 #include "game/ui/UIManager.h"
 #include "game/audio/SoundKit.h"
 #include "game/camera/CameraPlane.h"
@@ -401,6 +402,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterHeroClasses(assembly);
     RegisterPieceClasses(assembly);
     RegisterMapClasses(assembly);
+    RegisterUIClasses(assembly);
     REDER_ASSEMBLY_CLASS(LevelSnapshot);
     REDER_ASSEMBLY_CLASS(ProgressRecord);
     REDER_ASSEMBLY_CLASS(ProgressStore);

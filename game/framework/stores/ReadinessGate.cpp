@@ -4,7 +4,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/framework/timing/ActionManager.h"
+#include "game/ui/WaitAction.h"
 
 using ActionList = System::Collections::Generic::List<System::Action>;
 
@@ -82,9 +82,8 @@ void ReadinessGate::Request(int32_t value, const Ref<System::Action>& callback)
             gate->requestHandler->Invoke(value, System::Action::FromLambda([value] { CompleteRequest(value); }));
         else
         {
-            // Without a handler the request is answered once a timed action has run its course.
-            Ref<CallbackAction> wait = ActionManager::CreateTimedAction(ProgressCallback::FromLambda([](float) {}), kUnhandledRequestDelay);
-            wait->add_Completed(ActionEventHandler::FromLambda([value](Ref<System::Object>, Ref<ActionEventArgs>) { CompleteRequest(value); }));
+            // Without a handler the request is answered after a wait on the game clock.
+            WaitAction::CallAfter(System::Action::FromLambda([value] { CompleteRequest(value); }), kUnhandledRequestDelay);
         }
     }
     waiting->Add(callback);

@@ -1,0 +1,118 @@
+#include "game/ui/ScreenStandIns.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/StandInCalls.h"
+#include "game/input/GameInput.h"
+#include "game/ui/UIManager.h"
+#include "packages/ui-toolkit/core/Selectable.h"
+
+void MenuNavigator::Activate(Ref<RederEngine::UI::Selectable> selection, Ref<GameInput> layer, int32_t)
+{
+    input = layer;
+    selected = selection;
+    StandInCalls::Note("MenuNavigator.Activate");
+}
+
+void MenuNavigator::Deactivate()
+{
+    input = nullptr;
+    selected = nullptr;
+    StandInCalls::Note("MenuNavigator.Deactivate");
+}
+
+void MenuNavigator::Select(Ref<RederEngine::UI::Selectable> selectable)
+{
+    selected = selectable;
+    if (selectionChanged && selectable)
+        selectionChanged->Invoke(selectable->get_gameObject());
+}
+
+void MenuNavigator::HideHighlight()
+{
+    StandInCalls::Note("MenuNavigator.HideHighlight");
+}
+
+void UnlockPanel::Attach(Ref<UIManager> owner)
+{
+    manager = owner;
+    open = false;
+    get_gameObject()->SetActive(false);
+}
+
+void UnlockPanel::Fill(Ref<System::Object>, float x, float y, float z)
+{
+    StandInCalls::Note("UnlockPanel.Fill " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+}
+
+void UnlockPanel::Open()
+{
+    open = true;
+    get_gameObject()->SetActive(true);
+}
+
+void UnlockPanel::Close()
+{
+    StandInCalls::Note("UnlockPanel.Close");
+}
+
+void UnlockPanel::OnClosed()
+{
+    open = false;
+    get_gameObject()->SetActive(false);
+    if (closed)
+        closed->Invoke();
+}
+
+REDER_CLASS_BEGIN(ScreenBehaviour, "", "ScreenBehaviour")
+    REDER_METHOD(SetShown);
+    REDER_METHOD(get_ModeFlag);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(MenuNavigator, "", "MenuNavigator")
+    REDER_FIELD(selectionChanged);
+    REDER_FIELD(selected);
+    REDER_FIELD(input);
+    REDER_FIELD(handlesInput);
+    REDER_METHOD(Activate);
+    REDER_METHOD(Deactivate);
+    REDER_METHOD(Update);
+    REDER_METHOD(Select);
+    REDER_METHOD(HideHighlight);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(UnlockPanel, "", "UnlockPanel")
+    REDER_FIELD(manager);
+    REDER_FIELD(closed);
+    REDER_FIELD(open);
+    REDER_METHOD(Attach);
+    REDER_METHOD(Fill);
+    REDER_METHOD(Open);
+    REDER_METHOD(Close);
+    REDER_METHOD(OnClosed);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SpecialPickup, "", "SpecialPickup")
+    REDER_FIELD(slot);
+    REDER_FIELD(collectible);
+REDER_CLASS_END()
+
+int32_t ItemCatalogue::GetCount(int32_t category)
+{
+    Ref<System::Array<RederEngine::Sprite>> items = GetItems(category);
+    return items ? items->get_Length() : 0;
+}
+
+Ref<System::String> ItemCatalogue::TextKey(int32_t category, int32_t index, const char* suffix)
+{
+    const std::string key = std::string(kKeyPrefix) + (category == 0 ? "throw" : "pound") + kKeySeparator + std::to_string(index + 1) + suffix;
+    return Str(key.c_str());
+}
+
+REDER_CLASS_BEGIN(ItemCatalogue, "", "ItemCatalogue")
+    REDER_FIELD(icons0);
+    REDER_FIELD(icons1);
+    REDER_METHOD(GetCount);
+    REDER_METHOD(GetItems);
+    REDER_METHOD(GetTextKey1);
+    REDER_METHOD(GetTextKey2);
+REDER_CLASS_END()

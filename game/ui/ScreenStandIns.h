@@ -1,0 +1,89 @@
+// The level elements' window base, menu navigator and unlock panel, standing in until those
+// arrive: they keep what the UI manager hands them, and their calls are noted in StandInCalls.
+#pragma once
+#include "api/core/GameObject.h"
+#include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+
+namespace RederEngine
+{
+class Sprite;
+namespace UI
+{
+class Selectable;
+}
+} // namespace RederEngine
+class GameInput;
+class UIManager;
+
+// The window base of the screen root's windows.
+class ScreenBehaviour : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(ScreenBehaviour, RederEngine::MonoBehaviour);
+    virtual void SetShown(bool shown) { get_gameObject()->SetActive(shown); }
+    virtual bool get_ModeFlag() { return false; }
+};
+
+// Controller and keyboard navigation over a menu's selectables.
+class MenuNavigator final : public System::Object
+{
+    REDER_CLASS(MenuNavigator, System::Object);
+    void Activate(Ref<RederEngine::UI::Selectable> selection, Ref<GameInput> layer, int32_t order);
+    void Deactivate();
+    // True when it handled this frame's input; a test sets the answer.
+    bool Update() { return handlesInput; }
+    void Select(Ref<RederEngine::UI::Selectable> selectable);
+    static void HideHighlight();
+
+    Ref<System::ActionOf<RederEngine::GameObject>> selectionChanged;
+    Ref<RederEngine::UI::Selectable> selected;
+    Ref<GameInput> input;
+    bool handlesInput;
+};
+
+// The unlock panel opened at a map position; its closing animation reports through closed.
+class UnlockPanel final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(UnlockPanel, RederEngine::MonoBehaviour);
+    void Attach(Ref<UIManager> owner);
+    void Fill(Ref<System::Object> data, float x, float y, float z);
+    void Open();
+    void Close();
+    // The end of the closing animation.
+    void OnClosed();
+
+    Ref<UIManager> manager;
+    Ref<System::Action> closed;
+    bool open;
+};
+
+// A special collectible of a map: its slot and its body.
+class SpecialPickup final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(SpecialPickup, RederEngine::MonoBehaviour);
+    int32_t slot;
+    Ref<RederEngine::Component> collectible;
+};
+
+// The item catalogue of the physical contraptions: per category the items' icons, and the keys of
+// their two texts.
+class ItemCatalogue final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(ItemCatalogue, RederEngine::ScriptableObject);
+    static constexpr const char* kKeyPrefix = "item_";
+    static constexpr const char* kKeySeparator = "_";
+    static constexpr const char* kKey1Suffix = "_name";
+    static constexpr const char* kKey2Suffix = "_info";
+
+    int32_t GetCount(int32_t category);
+    Ref<System::Array<RederEngine::Sprite>> GetItems(int32_t category) { return category == 0 ? icons0 : icons1; }
+    Ref<System::String> GetTextKey1(int32_t category, int32_t index) { return TextKey(category, index, kKey1Suffix); }
+    Ref<System::String> GetTextKey2(int32_t category, int32_t index) { return TextKey(category, index, kKey2Suffix); }
+
+    Ref<System::Array<RederEngine::Sprite>> icons0;
+    Ref<System::Array<RederEngine::Sprite>> icons1;
+
+private:
+    static Ref<System::String> TextKey(int32_t category, int32_t index, const char* suffix);
+};

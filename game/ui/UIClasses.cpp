@@ -1,0 +1,63 @@
+#include "game/ui/UIClasses.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/components/BodyPoseMoverElement.h"
+#include "game/components/KinematicMoverElement.h"
+#include "game/components/PoseAnimators.h"
+#include "game/components/SlotRow.h"
+#include "game/ui/AnimatedToggleButton.h"
+#include "game/ui/HudOverlay.h"
+#include "game/ui/ItemSelectScreen.h"
+#include "game/ui/MeterElement.h"
+#include "game/ui/ScreenStandIns.h"
+#include "game/ui/SegmentMeter.h"
+#include "game/ui/UIManagerPanels.h"
+#include "game/ui/VectorListUtils.h"
+#include "game/ui/WaitAction.h"
+
+void RegisterUIClasses(ManagedAssemblyBuilder& assembly)
+{
+    REDER_ASSEMBLY_CLASS(WaitAction);
+    REDER_ASSEMBLY_CLASS(VectorListUtils);
+    REDER_ASSEMBLY_CLASS(ScreenBehaviour);
+    REDER_ASSEMBLY_CLASS(MenuNavigator);
+    REDER_ASSEMBLY_CLASS(UnlockPanel);
+    REDER_ASSEMBLY_CLASS(SpecialPickup);
+    REDER_ASSEMBLY_CLASS(ItemCatalogue);
+    REDER_ASSEMBLY_CLASS(UIManagerHandler);
+    REDER_ASSEMBLY_CLASS(PauseAgainHandler);
+    REDER_ASSEMBLY_CLASS(LevelMenuFacts);
+    REDER_ASSEMBLY_CLASS(UIManager::AnimatedPanel);
+    REDER_ASSEMBLY_CLASS(UIManager::Toast);
+    REDER_ASSEMBLY_CLASS(UIManager::PauseMenuLayout);
+    REDER_ASSEMBLY_CLASS(PlatformBoolEvent);
+    REDER_ASSEMBLY_CLASS(UIManager::PlatformEvent);
+    REDER_ASSEMBLY_CLASS(UIManager::ScaledItem);
+    REDER_ASSEMBLY_CLASS(UIManager::ScaledItems);
+    REDER_ASSEMBLY_CLASS(MeterSegment);
+    REDER_ASSEMBLY_CLASS(SegmentMeter);
+    REDER_ASSEMBLY_CLASS(HudOverlay);
+    REDER_ASSEMBLY_CLASS(HintPointerView);
+    REDER_ASSEMBLY_CLASS(HintPointer);
+    REDER_ASSEMBLY_CLASS(AnimatedToggleButton);
+    REDER_ASSEMBLY_CLASS(ItemChoiceEvent);
+    REDER_ASSEMBLY_CLASS(ItemUnlockedTest);
+    REDER_ASSEMBLY_CLASS(ItemListView);
+    REDER_ASSEMBLY_CLASS(ItemSelectScreen);
+    REDER_ASSEMBLY_CLASS(SpriteState);
+    REDER_ASSEMBLY_CLASS(SpriteStateSwitcher);
+    REDER_ASSEMBLY_CLASS(SlotCountEvent);
+    REDER_ASSEMBLY_CLASS(SlotRow);
+    REDER_ASSEMBLY_CLASS(MoverPose);
+    REDER_ASSEMBLY_CLASS(PoseAnimatorBase);
+    REDER_ASSEMBLY_CLASS(PoseAnimator);
+    REDER_ASSEMBLY_CLASS(LocalPositionPoseAnimator);
+    REDER_ASSEMBLY_CLASS(AnchoredPositionPoseAnimator);
+    REDER_ASSEMBLY_CLASS(RotationPoseAnimator);
+    REDER_ASSEMBLY_CLASS(KinematicBodyPoseAnimator);
+    REDER_ASSEMBLY_CLASS(PoseAnimatorGroup);
+    REDER_ASSEMBLY_CLASS(PoseMoveRecord);
+    REDER_ASSEMBLY_CLASS(BodyPoseMoverElement);
+    REDER_ASSEMBLY_CLASS(KinematicMoverElement);
+    REDER_ASSEMBLY_CLASS(MeterElement);
+}

@@ -1,0 +1,502 @@
+// The UI manager's screens, pause counting, panels and unscaled timers, on the scene double with
+// the recording sound kit.
+#include <gtest/gtest.h>
+#include "api/animation/Animation.h"
+#include "game/characters/SharedProgressStore.h"
+#include "game/components/SlotRow.h"
+#include "packages/ui-toolkit/core/Button.h"
+#include "game/levels/mechanics/HealthMeter.h"
+#include "game/ui/AnimatedToggleButton.h"
+#include "api/ui/Canvas.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/StandInCalls.h"
+#include "game/audio/SoundKit.h"
+#include "game/framework/timing/ActionManager.h"
+#include "game/framework/timing/TimerService.h"
+#include "game/input/GameInput.h"
+#include "game/input/tests/InputDouble.h"
+#include "game/tests/GameTestSupport.h"
+#include "game/tests/SceneDouble.h"
+#include "game/ui/HudOverlay.h"
+#include "game/ui/ItemSelectScreen.h"
+#include "game/ui/UIManagerPanels.h"
+#include "game/ui/tests/UiDouble.h"
+#include "platform/linux/incontrol/InControl.h"
+
+namespace
+{
+namespace RE = RederEngine;
+using GameTests::Input;
+
+constexpr uint32_t kPauseBegin = 11;
+constexpr uint32_t kPauseEnd = 12;
+constexpr uint32_t kPauseOpen = 21;
+constexpr uint32_t kPauseClose = 22;
+constexpr uint32_t kItemOpen = 31;
+constexpr uint32_t kItemClose = 32;
+
+class UIManagerTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite() { GameTests::InstallUiDouble(); }
+    void SetUp() override
+    {
+        GameTests::ResetScene();
+        GameTests::ResetInput();
+        GameTests::ResetUiDouble();
+        StaticsOf<GameInput>() = {};
+        StaticsOf<InControl::InputManager>() = {};
+        StaticsOf<InControl::InputManager>().lastFrame = -1;
+        StaticsOf<AkSoundEngine>() = {};
+        StaticsOf<LevelMenuFacts>() = {};
+        StaticsOf<UIManager>() = {};
+        StaticsOf<ItemSelectScreen>() = {};
+        StaticsOf<ActionManager>().instance = nullptr;
+        host = New<RE::GameObject>(Str("UI"));
+        manager = host->AddComponent<UIManager>();
+        manager->soundPauseBegin = kPauseBegin;
+        manager->soundPauseEnd = kPauseEnd;
+        manager->soundPauseOpen = kPauseOpen;
+        manager->soundPauseClose = kPauseClose;
+        manager->visibilityChanged = System::ActionOf<bool>::FromLambda([this](bool visible) { visibility.push_back(visible); });
+        manager->SetShown(true);
+        ItemSelect()->soundOpen = kItemOpen;
+        ItemSelect()->soundClose = kItemClose;
+        TakePosts();
+        StandInCalls::Take();
+    }
+    void TearDown() override
+    {
+        GameTests::ResetUiDouble();
+        GameTests::ResetScene();
+    }
+
+    static std::vector<uint32_t> TakePosts()
+    {
+        std::vector<uint32_t> posts;
+        Ref<System::Collections::Generic::List<uint32_t>> list = StaticsOf<AkSoundEngine>().postedEvents;
+        for (int32_t i = 0; list && i < list->get_Count(); ++i)
+            posts.push_back((*list)[i]);
+        if (list)
+            list->Clear();
+        return posts;
+    }
+    // One frame of the manager: the unscaled step, then the per-frame input edges end.
+    void Frame(float unscaled)
+    {
+        ++GameTests::Scene().frameCount;
+        Input().unscaledDeltaTime = unscaled;
+        manager->Update();
+        Input().buttonsDown.clear();
+    }
+    void ExpectScreens(int32_t state, int32_t next)
+    {
+        EXPECT_EQ(manager->get_State(), state);
+        EXPECT_EQ(manager->get_NextState(), next);
+    }
+    Ref<ItemSelectScreen> ItemSelect() { return manager->itemSelect; }
+
+    Ref<RE::GameObject> host;
+    Ref<UIManager> manager;
+    std::vector<bool> visibility;
+};
+
+using Posts = std::vector<uint32_t>;
+
+TEST_F(UIManagerTest, AskingForTheShowingScreenClosesItAndTheCloseReportsBack)
+{
+    manager->OpenItemSelect();
+    ExpectScreens(UIManager::kItemSelect, UIManager::kClosed);
+    EXPECT_TRUE(ItemSelect()->get_IsActive());
+    EXPECT_EQ(TakePosts(), (Posts{kPauseBegin, kItemOpen}));
+
+    manager->OpenItemSelect();
+    ExpectScreens(UIManager::kItemSelect, UIManager::kClosed);
+    EXPECT_TRUE(ItemSelect()->get_IsActive()) << "the screen closes with its animation";
+    ItemSelect()->OnCloseAnimationEnd();
+    ExpectScreens(UIManager::kClosed, UIManager::kClosed);
+    EXPECT_FALSE(ItemSelect()->get_IsActive());
+    EXPECT_EQ(TakePosts(), (Posts{kItemClose, kPauseEnd}));
+    ItemSelect()->OnCloseAnimationEnd();
+    EXPECT_EQ(visibility.size(), 2u) << "an animation end without a close asked for reports nothing";
+    EXPECT_EQ(visibility, (std::vector<bool>{true, false}));
+}
+
+TEST_F(UIManagerTest, AScreenAskedForFromThePauseMenuOpensAfterTheMenuClosedAndClosesToNoScreen)
+{
+    manager->RequestPauseMenu();
+    ExpectScreens(UIManager::kPauseMenu, UIManager::kClosed);
+    EXPECT_EQ(TakePosts(), (Posts{kPauseBegin, kPauseOpen}));
+
+    manager->OpenItemSelect();
+    ExpectScreens(UIManager::kPauseMenu, UIManager::kItemSelect);
+    EXPECT_FALSE(ItemSelect()->get_IsActive()) << "not before the menu has closed";
+    EXPECT_EQ(TakePosts(), Posts{kPauseClose});
+
+    manager->OnScreenClosed(); // the end of the menu's closing animation
+    ExpectScreens(UIManager::kItemSelect, UIManager::kClosed);
+    EXPECT_TRUE(ItemSelect()->get_IsActive());
+    EXPECT_EQ(TakePosts(), Posts{kItemOpen}) << "the game stays paused through the change";
+
+    manager->Back();
+    ItemSelect()->OnCloseAnimationEnd();
+    ExpectScreens(UIManager::kClosed, UIManager::kClosed);
+    EXPECT_EQ(TakePosts(), (Posts{kItemClose, kPauseEnd}));
+}
+
+TEST_F(UIManagerTest, AllowedScreensRefuseOtherRequestsUntilOneSucceedsWhichLiftsTheMaskAndHidesTheHint)
+{
+    Ref<RE::GameObject> hintObject = New<RE::GameObject>(Str("Hint"));
+    Ref<HintPointer> hint = hintObject->AddComponent<HintPointer>();
+    hint->view = New<HintPointerView>();
+    hint->view->canvasGroup = New<RE::GameObject>(Str("HintView"))->AddComponent<RE::CanvasGroup>();
+    manager->hintPointer = hint;
+    hint->Attach(manager);
+    hint->ShowFor(UIManager::kItemSelect);
+    EXPECT_TRUE(hint->view->get_IsActive());
+
+    manager->set_AllowedScreens(UIManager::kItemSelect);
+    manager->RequestPauseMenu();
+    ExpectScreens(UIManager::kClosed, UIManager::kClosed);
+    EXPECT_EQ(manager->get_AllowedScreens(), UIManager::kItemSelect);
+    EXPECT_TRUE(hint->shown);
+
+    manager->OpenItemSelect();
+    ExpectScreens(UIManager::kItemSelect, UIManager::kClosed);
+    EXPECT_EQ(manager->get_AllowedScreens(), UIManager::kAllScreens);
+    EXPECT_FALSE(hint->shown);
+    Frame(0.016f);
+    EXPECT_FALSE(hint->view->get_IsActive()) << "the view hides at the end of its hide animation";
+}
+
+TEST_F(UIManagerTest, TheExtraPanelIgnoresBackAndPauseUntilItEnds)
+{
+    manager->OpenExtraPanel();
+    ExpectScreens(UIManager::kExtraPanel, UIManager::kClosed);
+    Input().buttonsDown = {"Pause"};
+    Frame(0.016f);
+    GameTests::Scene().keysDown = {GameInput::kEscape};
+    Frame(0.016f);
+    manager->RequestPauseMenu();
+    ExpectScreens(UIManager::kExtraPanel, UIManager::kClosed);
+    manager->EndExtraPanel();
+    ExpectScreens(UIManager::kClosed, UIManager::kClosed);
+    EXPECT_EQ(TakePosts(), (Posts{kPauseBegin, kPauseEnd}));
+}
+
+TEST_F(UIManagerTest, AScreenQueuedBehindTheExtraPanelOpensWhenThePanelEnds)
+{
+    manager->OpenExtraPanel();
+    manager->OpenItemSelect();
+    ExpectScreens(UIManager::kExtraPanel, UIManager::kItemSelect);
+    manager->EndExtraPanel();
+    ExpectScreens(UIManager::kItemSelect, UIManager::kClosed);
+    EXPECT_TRUE(ItemSelect()->get_IsActive());
+}
+
+TEST_F(UIManagerTest, TheUnlockPanelShowsWithoutPausing)
+{
+    manager->ShowUnlockPanel(nullptr, 1.0f, 2.0f, 3.0f);
+    ExpectScreens(UIManager::kUnlockPanel, UIManager::kClosed);
+    EXPECT_TRUE(manager->get_IsVisible());
+    EXPECT_FALSE(manager->get_IsPaused());
+    EXPECT_EQ(visibility, std::vector<bool>{true});
+    EXPECT_EQ(TakePosts(), Posts{});
+    manager->Back();
+    manager->unlockPanel->OnClosed();
+    ExpectScreens(UIManager::kClosed, UIManager::kClosed);
+    EXPECT_EQ(visibility, (std::vector<bool>{true, false}));
+}
+
+TEST_F(UIManagerTest, ThePauseButtonOpensTheMenuFromNoScreenUnlessTheLevelHasNoMenu)
+{
+    StaticsOf<LevelMenuFacts>().noMenu = true;
+    Input().buttonsDown = {"Pause"};
+    Frame(0.016f);
+    ExpectScreens(UIManager::kClosed, UIManager::kClosed);
+
+    StaticsOf<LevelMenuFacts>().noMenu = false;
+    Input().buttonsDown = {"Pause"};
+    Frame(0.016f);
+    ExpectScreens(UIManager::kPauseMenu, UIManager::kClosed);
+
+    // Pause again in the menu goes to the owner's handler with a reply.
+    bool asked = false;
+    manager->soundConfirm = 99;
+    manager->pauseAgainHandler = PauseAgainHandler::FromLambda([&](Ref<UIManager> m, Ref<System::ActionOf<bool>> reply) {
+        asked = m.Get() == manager.Get();
+        reply->Invoke(true);
+    });
+    TakePosts();
+    Input().buttonsDown = {"Pause"};
+    Frame(0.016f);
+    EXPECT_TRUE(asked);
+    ExpectScreens(UIManager::kPauseMenu, UIManager::kClosed);
+    EXPECT_EQ(TakePosts(), Posts{99});
+}
+
+TEST_F(UIManagerTest, LosingFocusOpensTheMenuOnlyFromNoScreen)
+{
+    manager->OpenExtraPanel();
+    manager->OnApplicationFocus(false);
+    ExpectScreens(UIManager::kExtraPanel, UIManager::kClosed);
+    manager->EndExtraPanel();
+    manager->OnApplicationFocus(true);
+    ExpectScreens(UIManager::kClosed, UIManager::kClosed);
+    manager->OnApplicationFocus(false);
+    ExpectScreens(UIManager::kPauseMenu, UIManager::kClosed);
+}
+
+TEST_F(UIManagerTest, AnotherPauseRequestKeepsTheGamePausedPastTheMenu)
+{
+    manager->RequestPauseMenu();
+    manager->PushPause(); // a dialog shows over the menu
+    EXPECT_EQ(TakePosts(), (Posts{kPauseBegin, kPauseOpen}));
+    manager->RequestPauseMenu();
+    manager->OnScreenClosed();
+    ExpectScreens(UIManager::kClosed, UIManager::kClosed);
+    EXPECT_EQ(TakePosts(), Posts{kPauseClose}) << "no end while the dialog holds the pause";
+    manager->PopPause();
+    EXPECT_EQ(TakePosts(), Posts{kPauseEnd});
+}
+
+TEST_F(UIManagerTest, ShowingTwiceDoesNothingAndAShowOrHideDropsRunningTimersSilently)
+{
+    int calls = 0;
+    Ref<TimerEntry> entry = manager->get_Timers()->Add(0.5f, System::ActionOf<float>::FromLambda([&](float) { ++calls; }),
+                                                       System::Action::FromLambda([&] { ++calls; }));
+    manager->OpenExtraPanel();
+    manager->SetShown(true);
+    EXPECT_FALSE(entry->get_IsDone());
+    ExpectScreens(UIManager::kExtraPanel, UIManager::kClosed);
+
+    manager->SetShown(false);
+    EXPECT_TRUE(entry->get_IsDone());
+    manager->get_Timers()->Update(1.0f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(host->get_activeSelf());
+}
+
+TEST_F(UIManagerTest, TheTimersRunOnRealTimeWhileTheGameClockIsStopped)
+{
+    GameTests::Scene().timeScale = 0.0f;
+    GameTests::Scene().deltaTime = 0.0f;
+    bool done = false;
+    manager->get_Timers()->Add(1.0f, nullptr, System::Action::FromLambda([&] { done = true; }));
+    for (int i = 0; i < 3; ++i)
+        Frame(0.25f);
+    EXPECT_FALSE(done);
+    Frame(0.25f);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(UIManagerTest, AZeroDensityUsesTheFallbackOverTheCanvasScale)
+{
+    manager->canvas = host->AddComponent<RE::Canvas>();
+    GameTests::SetCanvasScaleFactor(manager->canvas, 2.0f);
+    GameTests::SetScreenDpi(0.0f);
+    manager->scaledItems = New<UIManager::ScaledItems>();
+    manager->scaledItems->items = System::Array<UIManager::ScaledItem>::New(3);
+    Ref<RE::Transform> first = New<RE::GameObject>(Str("A"))->get_transform();
+    Ref<RE::GameObject> gone = New<RE::GameObject>(Str("B"));
+    Ref<RE::Transform> second = New<RE::GameObject>(Str("C"))->get_transform();
+    Ref<RE::Transform> items[] = {first, gone->get_transform(), second};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        (*manager->scaledItems->items)[i] = New<UIManager::ScaledItem>();
+        (*manager->scaledItems->items)[i]->transform = items[i];
+    }
+    RE::Object::DestroyImmediate(gone);
+    manager->ApplyDpiScale();
+    EXPECT_EQ(first->get_localScale().x, 48.0f);
+    EXPECT_EQ(second->get_localScale().z, 48.0f);
+
+    GameTests::SetScreenDpi(300.0f);
+    manager->scaleOffset = 1.0f;
+    manager->ApplyDpiScale();
+    EXPECT_EQ(first->get_localScale().y, 151.0f);
+}
+
+TEST_F(UIManagerTest, APanelShownAgainWhileHidingStaysShown)
+{
+    manager->sidePanel = New<UIManager::AnimatedPanel>();
+    manager->sidePanel->animator = New<RE::GameObject>(Str("Side"))->AddComponent<RE::Animator>();
+    manager->sidePanel->showState = Str("In");
+    manager->sidePanel->hideState = Str("Out");
+    manager->SetSidePanel(true);
+    manager->SetSidePanel(true);
+    manager->SetSidePanel(false);
+    EXPECT_EQ(manager->sidePanel->state, UIManager::AnimatedPanel::kHiding);
+    manager->RequestPauseMenu();
+    ExpectScreens(UIManager::kClosed, UIManager::kClosed); // no pause menu while the side panel shows or hides
+    Frame(0.5f);
+    manager->SetSidePanel(true);
+    Frame(0.6f);
+    EXPECT_EQ(manager->sidePanel->state, UIManager::AnimatedPanel::kShown);
+    EXPECT_TRUE(manager->sidePanel->get_IsActive());
+
+    manager->SetSidePanel(false);
+    Frame(1.0f);
+    EXPECT_EQ(manager->sidePanel->state, UIManager::AnimatedPanel::kHidden);
+    EXPECT_FALSE(manager->sidePanel->get_IsActive());
+}
+
+TEST_F(UIManagerTest, AToastInItsHoldStaysAtFullAlphaWhenTheManagerHides)
+{
+    manager->toast = New<UIManager::Toast>();
+    manager->toast->group = New<RE::GameObject>(Str("Toast"))->AddComponent<RE::CanvasGroup>();
+    manager->toast->group->get_gameObject()->SetActive(false);
+    manager->toast->Show(manager);
+    EXPECT_EQ(manager->toast->group->get_alpha(), 0.0f);
+    Frame(0.15f);
+    EXPECT_FLOAT_EQ(manager->toast->group->get_alpha(), 0.5f);
+    Frame(0.15f);
+    Frame(1.0f);
+    EXPECT_EQ(manager->toast->group->get_alpha(), 1.0f);
+    manager->SetShown(false);
+    EXPECT_FALSE(manager->toast->group->get_gameObject()->get_activeSelf());
+    manager->get_Timers()->Update(10.0f);
+    EXPECT_EQ(manager->toast->group->get_alpha(), 1.0f);
+}
+
+TEST_F(UIManagerTest, APlatformEventFiresOnlyOnItsPlatforms)
+{
+    Ref<UIManager::PlatformEvent> event = New<UIManager::PlatformEvent>();
+    event->onRaise = New<PlatformBoolEvent>();
+    std::vector<bool> raised;
+    event->onRaise->AddCallback(RE::Events::RederAction1<bool>::FromLambda([&](bool value) { raised.push_back(value); }));
+    GameTests::SetPlatform(11);
+    event->Raise(true);
+    event->SetEnabledFor(11 + 64, true); // bit 11, the platform value mod 64
+    EXPECT_TRUE(event->IsEnabledFor(11));
+    manager->platformEvent = event;
+    manager->OpenExtraPanel();
+    manager->EndExtraPanel();
+    EXPECT_EQ(raised, (std::vector<bool>{true, false}));
+    GameTests::SetPlatform(8);
+}
+
+TEST_F(UIManagerTest, AToggleSetBeforeItsAnimatorIsReadyKeepsItsStoredValue)
+{
+    Ref<AnimatedToggleButton> toggle = New<RE::GameObject>(Str("Toggle"))->AddComponent<AnimatedToggleButton>();
+    toggle->animator = toggle->get_gameObject()->AddComponent<RE::Animator>();
+    toggle->set_On(true);
+    EXPECT_FALSE(toggle->get_On());
+}
+
+TEST_F(UIManagerTest, AClipPlaysThroughItsTimeOnTheUnscaledTimersAndStopsAtItsEnd)
+{
+    GameTests::Clip().length = 2.0f;
+    GameTests::Scene().timeScale = 0.0f;
+    Ref<RE::Animation> animation = host->AddComponent<RE::Animation>();
+    std::vector<float> steps;
+    bool done = false;
+    manager->PlayAnimation(animation, Str("Unlock"), System::ActionOf<float>::FromLambda([&](float f) { steps.push_back(f); }),
+                           System::Action::FromLambda([&] { done = true; }));
+    EXPECT_EQ(GameTests::Clip().played, "Unlock");
+    EXPECT_EQ(GameTests::Clip().playMode, 0) << "stop-same-layer";
+    EXPECT_EQ(GameTests::Clip().speed, 0.0f) << "sampled, not played";
+    Frame(0.5f);
+    EXPECT_FLOAT_EQ(GameTests::Clip().time, 0.5f);
+    Frame(1.5f);
+    EXPECT_FLOAT_EQ(GameTests::Clip().time, 2.0f);
+    EXPECT_EQ(steps, (std::vector<float>{0.25f, 1.0f}));
+    EXPECT_TRUE(done);
+}
+
+TEST_F(UIManagerTest, TheLeaveButtonAsksTheOwnerByCheckpointAndSoundsEitherWay)
+{
+    manager->soundLeave = 41;
+    manager->soundLeaveAtCheckpoint = 42;
+    std::vector<std::string> asked;
+    manager->leaveAtCheckpointRequested = UIManagerHandler::FromLambda([&](Ref<UIManager>) { asked.push_back("checkpoint"); });
+    manager->OnLeavePressed();
+    StaticsOf<LevelMenuFacts>().atCheckpoint = true;
+    manager->OnLeavePressed();
+    EXPECT_EQ(asked, std::vector<std::string>{"checkpoint"}) << "no plain handler: skipped";
+    EXPECT_EQ(TakePosts(), (Posts{41, 42}));
+
+    manager->soundSelect = 51;
+    manager->soundSelectMarked = 52;
+    manager->OnSelectionChanged(New<RE::GameObject>(Str("MarkedLeave")));
+    manager->OnSelectionChanged(New<RE::GameObject>(Str("Resume")));
+    EXPECT_EQ(TakePosts(), (Posts{52, 51}));
+}
+
+TEST_F(UIManagerTest, TheCounterShowsItsBaseAsTextAndPulsesAboveZero)
+{
+    std::vector<std::string> texts;
+    manager->counterText = System::ActionOf<System::String>::FromLambda([&](Ref<System::String> text) { texts.push_back(text->ToUtf8()); });
+    manager->counterPulse = New<RE::GameObject>(Str("Pulse"))->AddComponent<UnlockPanel>();
+    manager->counterPulse->set_enabled(false);
+    manager->UpdateCounter();
+    EXPECT_FALSE(manager->counterPulse->get_enabled());
+    manager->counterBase = 12;
+    manager->OnCollected(1);
+    EXPECT_TRUE(manager->counterPulse->get_enabled());
+    EXPECT_EQ(texts, (std::vector<std::string>{"0", "12"}));
+    EXPECT_EQ(manager->shownCount, 12);
+}
+
+// The scene double's clones carry no fields, so the slots get their states here.
+TEST_F(UIManagerTest, HealthChangesFillTheSlotsRoundedHalfToEvenUnlessTheLevelHasNoMenu)
+{
+    Ref<SlotRow> row = New<RE::GameObject>(Str("Health"))->AddComponent<SlotRow>();
+    row->container = row->get_transform();
+    row->templates = System::Array<SpriteStateSwitcher>::New(1);
+    (*row->templates)[0] = New<RE::GameObject>(Str("Slot"))->AddComponent<SpriteStateSwitcher>();
+    row->Awake();
+    row->SetSlotCount(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        row->GetSlot(i)->states = System::Array<SpriteState>::New(2);
+        (*row->GetSlot(i)->states)[0] = New<SpriteState>();
+        (*row->GetSlot(i)->states)[1] = New<SpriteState>();
+    }
+    manager->healthDisplay = row;
+    Ref<HealthMeter> health = New<HealthMeter>();
+    health->set_max(3.0f);
+    health->set_value(2.5f);
+    manager->OnHealthChanged(health, 3.0f);
+    EXPECT_EQ(row->get_Count(), 2) << "2.5 rounds to 2";
+    health->set_value(1.5f);
+    manager->OnHealthChanged(health, 2.5f);
+    EXPECT_EQ(row->get_Count(), 2) << "1.5 rounds to 2";
+    StaticsOf<LevelMenuFacts>().noMenu = true;
+    health->set_value(0.0f);
+    manager->OnHealthChanged(health, 1.5f);
+    EXPECT_EQ(row->get_Count(), 2);
+}
+
+TEST_F(UIManagerTest, TheItemButtonIsRevealedOnceThereIsAChoiceAndSlidesTheRowAside)
+{
+    Ref<SharedProgressRecord> record = New<SharedProgressRecord>();
+    StaticsOf<ItemSelectScreen>().record = record;
+    Ref<RE::GameObject> buttonObject = New<RE::GameObject>(Str("ItemButton"));
+    manager->itemSelectButton = buttonObject->AddComponent<RE::UI::Button>();
+    buttonObject->SetActive(false);
+    manager->shiftedRect = New<RE::GameObject>(Str("Row"))->AddComponent<RE::RectTransform>();
+    manager->shiftOffset = {-80.0f, 0.0f};
+
+    manager->RevealItemSelectButton();
+    EXPECT_FALSE(buttonObject->get_activeSelf()) << "one item in each category: no choice";
+    record->AddOwned(1, 3);
+    manager->RevealItemSelectButton();
+    EXPECT_TRUE(buttonObject->get_activeSelf());
+    Frame(0.125f);
+    EXPECT_FLOAT_EQ(manager->shiftedRect->get_anchoredPosition().x, -40.0f) << "smooth step at half time";
+    Frame(0.125f);
+    EXPECT_FLOAT_EQ(manager->shiftedRect->get_anchoredPosition().x, -80.0f);
+
+    record->GetOwned(1)->Clear();
+    manager->UpdateButtons();
+    EXPECT_FALSE(buttonObject->get_activeSelf());
+    EXPECT_EQ(manager->shiftedRect->get_anchoredPosition().x, 0.0f);
+}
+
+TEST_F(UIManagerTest, EchoNativeGivesBackTheTextWithItsPercentSigns)
+{
+    EXPECT_EQ(UIManager::EchoNative(Str("100% %s %n"))->ToUtf8(), "100% %s %n");
+}
+} // namespace

@@ -1,0 +1,88 @@
+#include "game/ui/tests/UiDouble.h"
+
+#include <map>
+#include "engine/animation/components/bindings/AnimationABI.h"
+#include "engine/scripting/bindings/ScreenABI.h"
+#include "engine/scripting/bindings/TransformABI.h"
+#include "engine/scripting/runtime/InternalCall.h"
+#include "engine/ui/bindings/UIABI.h"
+#include "api/animation/Animation.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+
+namespace GameTests
+{
+namespace
+{
+struct UiDoubleState
+{
+    std::map<const System::Object*, float> alphas;
+    std::map<const System::Object*, float> scaleFactors;
+    std::map<const System::Object*, icall::Vector2ABI> anchored;
+    float dpi = 0.0f;
+    ClipState clip;
+    Rooted<System::Object> clipState;
+};
+
+UiDoubleState& UiState()
+{
+    static UiDoubleState state;
+    return state;
+}
+} // namespace
+
+void InstallUiDouble()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    EnterInternalCallOf<icall::CanvasGroup_get_alpha>([](System::Object* self) {
+        auto found = UiState().alphas.find(self);
+        return found == UiState().alphas.end() ? 1.0f : found->second;
+    });
+    EnterInternalCallOf<icall::CanvasGroup_set_alpha>([](System::Object* self, float value) { UiState().alphas[self] = value; });
+    EnterInternalCallOf<icall::Canvas_get_scaleFactor>([](System::Object* self) {
+        auto found = UiState().scaleFactors.find(self);
+        return found == UiState().scaleFactors.end() ? 1.0f : found->second;
+    });
+    EnterInternalCallOf<icall::Canvas_set_worldCamera>([](System::Object*, System::Object*) {});
+    EnterInternalCallOf<icall::Screen_get_dpi>([] { return UiState().dpi; });
+    EnterInternalCallOf<icall::RectTransform_get_anchoredPosition_Injected>([](System::Object* self, icall::Vector2ABI* result) { *result = UiState().anchored[self]; });
+    EnterInternalCallOf<icall::RectTransform_set_anchoredPosition_Injected>([](System::Object* self, const icall::Vector2ABI* value) { UiState().anchored[self] = *value; });
+    // No controller runs here, so no animator is ever ready to play.
+    EnterInternalCallOf<icall::Animator_get_isInitialized>([](System::Object*) { return false; });
+    EnterInternalCallOf<icall::Animation_Play>([](System::Object*, ManagedStringRef name, int32_t mode) {
+        UiState().clip.played = name.ToCoreString().c_str();
+        UiState().clip.playMode = mode;
+        return true;
+    });
+    EnterInternalCallOf<icall::Animation_GetState>([](System::Object*, ManagedStringRef) -> System::Object* {
+        if (!UiState().clipState.Get())
+            UiState().clipState = Rooted<System::Object>(Ref<System::Object>(New<RederEngine::AnimationState>().Get()));
+        return UiState().clipState.Get().Get();
+    });
+    EnterInternalCallOf<icall::AnimationState_get_length>([](System::Object*) { return UiState().clip.length; });
+    EnterInternalCallOf<icall::AnimationState_set_speed>([](System::Object*, float value) { UiState().clip.speed = value; });
+    EnterInternalCallOf<icall::AnimationState_set_time>([](System::Object*, float value) { UiState().clip.time = value; });
+}
+
+void ResetUiDouble()
+{
+    UiState() = {};
+}
+
+ClipState& Clip()
+{
+    return UiState().clip;
+}
+
+void SetScreenDpi(float dpi)
+{
+    UiState().dpi = dpi;
+}
+
+void SetCanvasScaleFactor(const Ref<RederEngine::Object>& canvas, float factor)
+{
+    UiState().scaleFactors[canvas.Get()] = factor;
+}
+} // namespace GameTests

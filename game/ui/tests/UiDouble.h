@@ -1,0 +1,26 @@
+// The engine's side of the canvas group, canvas, screen density, anchored positions, animator
+// readiness and legacy clips for the UI tests on the scene double: alphas, scale factors and
+// anchored positions are kept per object, no animator is ever initialised, and every clip is one
+// state of a set length.
+#pragma once
+#include <string>
+#include "api/core/Object.h"
+
+namespace GameTests
+{
+// Enters the calls; once, before any of them is first used.
+void InstallUiDouble();
+void ResetUiDouble();
+void SetScreenDpi(float dpi);
+void SetCanvasScaleFactor(const Ref<RederEngine::Object>& canvas, float factor);
+// The clip that played last, and its state's length, speed and time.
+struct ClipState
+{
+    std::string played;
+    int32_t playMode = -1;
+    float length = 0.0f;
+    float speed = 1.0f;
+    float time = 0.0f;
+};
+ClipState& Clip();
+} // namespace GameTests
