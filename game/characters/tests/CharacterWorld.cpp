@@ -1,4 +1,5 @@
 #include "game/characters/tests/CharacterWorld.h"
+#include "game/assets/tests/RegionLog.h"
 #include "game/characters/tests/HeroRig.h"
 #include "game/characters/tests/CreatureAttackWorld.h"
 
@@ -382,4 +383,5 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::StoredSwitch);
     REDER_ASSEMBLY_CLASS(GameTests::WireProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::RideProbe);
+    REDER_ASSEMBLY_CLASS(CharacterTests::RegionLog);
 REDER_ASSEMBLY_END()
