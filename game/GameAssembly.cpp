@@ -9,6 +9,8 @@
 #include "game/audio/SoundBankManager.h"
 #include "game/audio/SoundBankSet.h"
 #include "game/audio/SoundEventComponents.h"
+#include "game/audio/GroundSound.h"
+#include "game/audio/SoundObjectTracker.h"
 #include "game/audio/SoundParameterElement.h"
 #include "game/audio/VisibilitySound.h"
 #include "game/camera/CameraClasses.h"
@@ -433,6 +435,12 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SoundBankName);
     REDER_ASSEMBLY_CLASS(SoundBankManager);
     REDER_ASSEMBLY_CLASS(SoundRegionEntry);
+    REDER_ASSEMBLY_CLASS(IGroundSensor);
+    REDER_ASSEMBLY_CLASS(ISurfaceSource);
+    REDER_ASSEMBLY_CLASS(GroundSound);
+    REDER_ASSEMBLY_CLASS(SoundPose);
+    REDER_ASSEMBLY_CLASS(SoundObjectTracker);
+    REDER_ASSEMBLY_CLASS(RandomSoundEntry);
     REDER_ASSEMBLY_VALUE_TYPE(SoundEventEntry);
     REDER_ASSEMBLY_CLASS(SoundEventElement);
     REDER_ASSEMBLY_CLASS(MotionEffect);

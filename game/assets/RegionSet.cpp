@@ -34,6 +34,7 @@ Ref<RegionItem> RegionSet::AddProbe(Ref<RegionIndex> index, Ref<System::Object> 
 }
 
 REDER_CLASS_BEGIN(Region, "", "Region")
+    d.Flags(kTypeAttributeSerializable);
     REDER_IMPLEMENTS(IRegionListener);
     REDER_FIELD(cornerA);
     REDER_FIELD(cornerB);

@@ -93,6 +93,7 @@ void SoundBankManager::RemoveReloadListener(Ref<System::Action> handler)
 }
 
 REDER_CLASS_BEGIN(SoundBankName, "", "SoundBankName")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(name);
 REDER_CLASS_END()
 

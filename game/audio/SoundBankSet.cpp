@@ -177,6 +177,7 @@ void SoundBankSet::LinkPackageFolder(Ref<System::String> folder, Ref<System::Str
 }
 
 REDER_CLASS_BEGIN(SoundBankEntry, "", "SoundBankEntry")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(name);
     REDER_FIELD(resourceName);
     REDER_METHOD(HasResource);
@@ -185,6 +186,7 @@ REDER_CLASS_BEGIN(SoundBankEntry, "", "SoundBankEntry")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SoundBankBucket, "", "SoundBankBucket")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(positions);
 REDER_CLASS_END()
 

@@ -7,9 +7,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/RegionSet.h"
 #include "game/audio/SoundBankManager.h"
-#include "game/audio/RandomSoundPlayer.h"
 #include "game/audio/SoundKit.h"
-#include "game/StandInCalls.h"
 #include "game/camera/CameraService.h"
 #include "game/levels/LevelRuntime.h"
 
@@ -202,16 +200,8 @@ void SoundRegionElement::ResetAmbience()
     StaticsOf<SoundRegionElement>().lastAmbience = Str(kNoAmbience);
 }
 
-void RandomSoundPlayer::ClearShared()
-{
-    StandInCalls::Note("RandomSoundPlayer.ClearShared");
-}
-
-REDER_CLASS_BEGIN(RandomSoundPlayer, "", "RandomSoundPlayer")
-    REDER_METHOD(ClearShared);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(SoundRegionEntry, "", "SoundRegionEntry")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(name);
 REDER_CLASS_END()
 

@@ -11,7 +11,11 @@
 #include "game/audio/SoundEventComponents.h"
 #include "game/audio/SoundKit.h"
 #include "game/audio/SoundParameterElement.h"
+#include "game/audio/GroundSound.h"
+#include "game/audio/RandomSoundPlayer.h"
+#include "game/audio/SoundObjectTracker.h"
 #include "game/audio/SoundRegionElement.h"
+#include "game/audio/tests/SoundProbes.h"
 #include "game/audio/tests/SoundLog.h"
 #include "game/audio/VisibilitySound.h"
 #include "game/camera/CameraService.h"
@@ -22,6 +26,7 @@
 
 namespace CharacterTests
 {
+using RederEngine::BoxCollider2D;
 using RederEngine::GameObject;
 using Strings = std::vector<std::string>;
 
@@ -192,6 +197,115 @@ TEST_F(SoundTest, TheReloadKeyReloadsOnceOnTheFourthFrameAndTellsTheListeners)
     Calls();
     manager->Update();
     EXPECT_EQ(manager->reloadCountdown, 0) << "outside development builds the key is not read";
+}
+
+TEST_F(SoundTest, LandingPostsOnceAfterTheSurfaceSwitchAndAStartOnTheGroundPostsNothing)
+{
+    Walker walker = MakeWalker("walker", 0.0f, 0.5f);
+    Ref<BoxCollider2D> plain = MakeGround(0.0f, -1.0f, 10.0f, 1.0f);
+    Ref<BoxCollider2D> grass = MakeGround(20.0f, -1.0f, 10.0f, 1.0f);
+    grass->get_gameObject()->AddComponent<SurfaceProbe>()->descriptor = New<GameObject>(Str("Grass"));
+    Ref<GroundSensorProbe> sensor = walker.character->get_gameObject()->AddComponent<GroundSensorProbe>();
+    sensor->body = walker.rigidbody;
+    sensor->grounded = true;
+    sensor->ground = plain;
+    Ref<GroundSound> sound = Add<GroundSound>("feet");
+    sound->sensor = sensor;
+    sound->switchGroup = Str("Surface");
+    sound->postOnLanding = true;
+    sound->landingEventId = 9;
+    sound->Check();
+    EXPECT_EQ(Calls(), (Strings{"SetSwitch Surface Default feet"})) << "no surface: the default; on the ground from the start: no landing";
+    sensor->grounded = false;
+    sound->Check();
+    sensor->grounded = true;
+    sound->Check();
+    sound->Check();
+    EXPECT_EQ(Calls(), (Strings{"PostEvent 9 feet 1"})) << "the same ground sets no switch again";
+    sensor->grounded = false;
+    sound->Check();
+    sensor->grounded = true;
+    sensor->ground = grass;
+    walker.rigidbody->set_bodyType(RederEngine::RigidbodyType2D::Kinematic);
+    sound->Check();
+    EXPECT_EQ(Calls(), Strings{}) << "a kinematic body is never grounded";
+    walker.rigidbody->set_bodyType(RederEngine::RigidbodyType2D::Dynamic);
+    sound->Check();
+    EXPECT_EQ(Calls(), (Strings{"SetSwitch Surface Grass feet", "PostEvent 9 feet 2"}));
+}
+
+TEST_F(SoundTest, AStateSoundTakesOverItsSourcesListener)
+{
+    Ref<StateNotifier> source = Add<StateNotifier>("door");
+    int32_t earlier = 0;
+    source->stateChanged = System::ActionOf<bool>::FromLambda([&earlier](bool) { ++earlier; });
+    Ref<StateSound> sound = Add<StateSound>("relay");
+    sound->source = source;
+    sound->trueEventId = 1;
+    sound->falseEventId = 2;
+    sound->Start();
+    source->Notify(true);
+    source->Notify(false);
+    EXPECT_EQ(earlier, 0);
+    EXPECT_EQ(Calls(), (Strings{"PostEvent 2 relay 1"})) << "true posts only with postOnTrue";
+    sound->postOnTrue = true;
+    source->Notify(true);
+    EXPECT_EQ(Calls(), (Strings{"PostEvent 1 relay 2"}));
+}
+
+TEST_F(SoundTest, TheTrackerSendsOnlyChangedPosesAndUnregistersUnlessKept)
+{
+    Ref<SoundObjectTracker> tracker = Add<SoundObjectTracker>("bird");
+    tracker->get_transform()->set_position({1.0f, 2.0f, 3.0f});
+    tracker->Start();
+    tracker->Update();
+    EXPECT_EQ(Calls(), (Strings{"RegisterGameObj bird bird", "SetObjectPosition bird 1,2,3 0,0,1 0,1,0"}));
+    tracker->get_transform()->set_position({1.0f, 2.0f, 3.000001f});
+    tracker->Update();
+    EXPECT_EQ(Calls(), Strings{}) << "within the engine's tolerance";
+    tracker->get_transform()->set_rotation(RederEngine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+    tracker->Update();
+    const Strings turned = Calls();
+    ASSERT_EQ(turned.size(), 1u);
+    EXPECT_EQ(turned[0].rfind("SetObjectPosition bird 1,2,3 1,", 0), 0u) << turned[0];
+    tracker->OnDestroy();
+    EXPECT_EQ(Calls(), (Strings{"UnregisterGameObj bird"}));
+
+    AkSoundEngine::SetResult(Str("RegisterGameObj"), 2);
+    Ref<SoundObjectTracker> refused = Add<SoundObjectTracker>("fish");
+    refused->keepRegistered = true;
+    refused->Start();
+    refused->OnDestroy();
+    EXPECT_EQ(Calls(), (Strings{"RegisterGameObj fish fish"})) << "no first send, and kept registered";
+}
+
+TEST_F(SoundTest, RandomSoundsKeepTheirIntervalAndSharedPlayersAreMadeOnce)
+{
+    Ref<RandomSoundEntry> entry = New<RandomSoundEntry>();
+    entry->minInterval = 0.5f;
+    Tick(1.0f);
+    EXPECT_TRUE(entry->TryBegin());
+    Tick(0.25f);
+    EXPECT_FALSE(entry->TryBegin()) << "within the interval";
+    Tick(0.5f);
+    EXPECT_TRUE(entry->TryBegin());
+
+    // Entries that have just played stay silent, so the shared instances can be counted alone.
+    Ref<RandomSoundPlayer> prefab = Add<RandomSoundPlayer>("chimes");
+    prefab->entries = System::Array<RandomSoundEntry>::New(1);
+    (*prefab->entries)[0] = New<RandomSoundEntry>();
+    (*prefab->entries)[0]->minInterval = 1000.0f;
+    (*prefab->entries)[0]->lastPlay = Now();
+    RandomSoundPlayer::PlayShared(prefab, 0);
+    RandomSoundPlayer::PlayShared(prefab, 0);
+    ASSERT_EQ(StaticsOf<RandomSoundPlayer>().shared->get_Count(), 1);
+    Ref<RandomSoundPlayer> instance = StaticsOf<RandomSoundPlayer>().shared->get_Item(prefab);
+    EXPECT_NE(instance.Get(), prefab.Get());
+    RandomSoundPlayer::ClearShared();
+    Frame();
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(instance));
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(prefab));
+    EXPECT_EQ(StaticsOf<RandomSoundPlayer>().shared->get_Count(), 0);
 }
 
 class AmbienceTest : public SoundTest
