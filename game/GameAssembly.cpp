@@ -10,6 +10,10 @@
 #include "game/audio/SoundBankSet.h"
 #include "game/audio/SoundEventComponents.h"
 #include "game/audio/GroundSound.h"
+#include "game/components/DecimalField.h"
+#include "game/components/LabelAttribute.h"
+#include "game/components/RenderQueueOffsets.h"
+#include "game/components/SceneLoader.h"
 #include "game/audio/SoundObjectTracker.h"
 #include "game/audio/SoundParameterElement.h"
 #include "game/audio/VisibilitySound.h"
@@ -441,6 +445,13 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SoundPose);
     REDER_ASSEMBLY_CLASS(SoundObjectTracker);
     REDER_ASSEMBLY_CLASS(RandomSoundEntry);
+    REDER_ASSEMBLY_CLASS(DecimalField);
+    REDER_ASSEMBLY_CLASS(SceneLoader);
+    REDER_ASSEMBLY_CLASS(FrameRateSetter);
+    REDER_ASSEMBLY_CLASS(RenderQueueOffset);
+    REDER_ASSEMBLY_CLASS(RenderQueueOffsets);
+    REDER_ASSEMBLY_CLASS(LabelAttribute);
+    REDER_ASSEMBLY_CLASS(ListAsset);
     REDER_ASSEMBLY_VALUE_TYPE(SoundEventEntry);
     REDER_ASSEMBLY_CLASS(SoundEventElement);
     REDER_ASSEMBLY_CLASS(MotionEffect);
