@@ -9,6 +9,7 @@
 #include "game/audio/SoundBankManager.h"
 #include "game/audio/SoundBankSet.h"
 #include "game/audio/SoundEventComponents.h"
+#include "game/audio/CueSoundPlayer.h"
 #include "game/audio/GroundSound.h"
 #include "game/components/DecimalField.h"
 #include "game/components/LabelAttribute.h"
@@ -452,6 +453,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(RenderQueueOffsets);
     REDER_ASSEMBLY_CLASS(LabelAttribute);
     REDER_ASSEMBLY_CLASS(ListAsset);
+    REDER_ASSEMBLY_CLASS(SoundCueBase);
+    REDER_ASSEMBLY_CLASS(CueSoundPlayer);
     REDER_ASSEMBLY_VALUE_TYPE(SoundEventEntry);
     REDER_ASSEMBLY_CLASS(SoundEventElement);
     REDER_ASSEMBLY_CLASS(MotionEffect);

@@ -16,6 +16,19 @@ Ref<System::String> Region::ToString()
     return System::String::Format(Str("Region {0} at ({1}, {2}) size ({3}, {4})"), args);
 }
 
+void Region::RemoveLastNumber(Ref<System::Collections::Generic::List<int32_t>> numbers, int32_t number)
+{
+    const int32_t last = numbers->get_Count() - 1;
+    for (int32_t i = last; i >= 0; --i)
+    {
+        if ((*numbers)[i] != number)
+            continue;
+        (*numbers)[i] = (*numbers)[last];
+        numbers->RemoveAt(last);
+        return;
+    }
+}
+
 Ref<RegionIndex> RegionSet::BuildIndex()
 {
     Ref<RegionIndex> index = New<RegionIndex>(0.1f);
@@ -43,6 +56,7 @@ REDER_CLASS_BEGIN(Region, "", "Region")
     REDER_METHOD(get_Centre);
     REDER_METHOD(get_Size);
     REDER_METHOD(ToString);
+    REDER_METHOD(RemoveLastNumber);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RegionSet, "", "RegionSet")

@@ -3,6 +3,7 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
+#include "engine/scripting/runtime/ManagedList.h"
 #include "game/assets/RegionIndex.h"
 
 // One rectangle; cornerA is its upper-right corner. Its own overlap reports are not used.
@@ -13,6 +14,9 @@ class Region final : public System::Object, public IRegionListener
     RederEngine::Vector2 get_Centre() { return {(cornerA.x + cornerB.x) * 0.5f, (cornerA.y + cornerB.y) * 0.5f}; }
     RederEngine::Vector2 get_Size() { return {cornerA.x - cornerB.x, cornerA.y - cornerB.y}; }
     Ref<System::String> ToString() override;
+    // Removes the last occurrence of the number in constant time: the list's last number takes
+    // its place.
+    static void RemoveLastNumber(Ref<System::Collections::Generic::List<int32_t>> numbers, int32_t number);
 
     RederEngine::Vector2 cornerA;
     RederEngine::Vector2 cornerB;

@@ -78,15 +78,7 @@ void RegionTint::OnRegionOverlap(RegionPair pair)
             dirty = true;
         return;
     }
-    const int32_t last = activeRegions->get_Count() - 1;
-    for (int32_t i = last; i >= 0; --i)
-    {
-        if ((*activeRegions)[i] != number)
-            continue;
-        (*activeRegions)[i] = (*activeRegions)[last];
-        activeRegions->RemoveAt(last);
-        break;
-    }
+    Region::RemoveLastNumber(activeRegions, number);
     dirty = true;
 }
 

@@ -139,15 +139,7 @@ void SoundRegionElement::OnRegionOverlap(RegionPair pair)
             Refresh();
         return;
     }
-    const int32_t last = activeRegions->get_Count() - 1;
-    for (int32_t i = last; i >= 0; --i)
-    {
-        if ((*activeRegions)[i] != number)
-            continue;
-        (*activeRegions)[i] = (*activeRegions)[last];
-        activeRegions->RemoveAt(last);
-        break;
-    }
+    Region::RemoveLastNumber(activeRegions, number);
     Refresh();
 }
 

@@ -11,6 +11,7 @@
 #include "game/audio/SoundEventComponents.h"
 #include "game/audio/SoundKit.h"
 #include "game/audio/SoundParameterElement.h"
+#include "game/audio/CueSoundPlayer.h"
 #include "game/audio/GroundSound.h"
 #include "game/audio/RandomSoundPlayer.h"
 #include "game/audio/SoundObjectTracker.h"
@@ -306,6 +307,18 @@ TEST_F(SoundTest, RandomSoundsKeepTheirIntervalAndSharedPlayersAreMadeOnce)
     EXPECT_FALSE(RederEngine::Object::OperatorBool(instance));
     EXPECT_TRUE(RederEngine::Object::OperatorBool(prefab));
     EXPECT_EQ(StaticsOf<RandomSoundPlayer>().shared->get_Count(), 0);
+}
+
+TEST_F(SoundTest, CuesStopTheirInstanceOrEverySoundAndTeardownUnregisters)
+{
+    Ref<CueSoundPlayer> cues = Add<CueSoundPlayer>("cues");
+    EXPECT_EQ(cues->pendingCue, SoundCueBase::kNoCue);
+    cues->StopCue();
+    cues->PlayCue(12);
+    cues->StopCue();
+    cues->StopCue();
+    cues->OnDestroy();
+    EXPECT_EQ(Calls(), (Strings{"StopAll cues", "PostEvent 12 cues 1", "StopPlayingID 1", "StopAll cues", "UnregisterGameObj cues"}));
 }
 
 class AmbienceTest : public SoundTest
