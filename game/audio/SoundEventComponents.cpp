@@ -7,6 +7,7 @@
 
 void SoundEventPlayer::Start()
 {
+    started = true;
     const uint32_t playingId = Post();
     if (!postStopEvent)
         stopEventId = playingId;
@@ -14,6 +15,8 @@ void SoundEventPlayer::Start()
 
 void SoundEventPlayer::OnDisable()
 {
+    if (!started)
+        return;
     if (postStopEvent)
         AkSoundEngine::PostEvent(stopEventId, get_gameObject());
     else
@@ -73,6 +76,7 @@ REDER_CLASS_BEGIN(SoundEventPlayer, "", "SoundEventPlayer")
     REDER_FIELD(eventId);
     REDER_FIELD(stopEventId);
     REDER_FIELD(postStopEvent);
+    REDER_FIELD_ACCESS(started, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(OnDisable);
     REDER_METHOD(Post);

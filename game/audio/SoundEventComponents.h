@@ -18,6 +18,8 @@ class SoundEventPlayer final : public RederEngine::MonoBehaviour
     // With postStopEvent the event posted at disable; without, the playing ID of the last post.
     uint32_t stopEventId;
     bool postStopEvent;
+    // A player that never started has nothing to stop (tools disable objects they never ran).
+    bool started;
 };
 
 class IndexedSoundEvent final : public RederEngine::MonoBehaviour

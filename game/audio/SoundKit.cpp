@@ -1,6 +1,7 @@
 #include "game/audio/SoundKit.h"
 
 #include <cstdio>
+#include <string>
 #include "api/core/Time.h"
 #include "engine/audio/banks/bindings/SoundEngineABI.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -46,9 +47,8 @@ uint32_t NextPlayingId()
 {
     return ++SoundKitStatics().lastPlayingId;
 }
-} // namespace
 
-std::string AkSoundEngine::NameOf(const Ref<RederEngine::GameObject>& gameObject)
+std::string NameOf(const Ref<RederEngine::GameObject>& gameObject)
 {
     if (gameObject.Get() == nullptr)
         return "global";
@@ -57,22 +57,24 @@ std::string AkSoundEngine::NameOf(const Ref<RederEngine::GameObject>& gameObject
     return Text(gameObject->get_name());
 }
 
-int32_t AkSoundEngine::Record(const std::string& call, const std::string& arguments)
+// Keeps "FRAME CALL ARGS"; the call's result code.
+int32_t Record(const std::string& call, const std::string& arguments)
 {
-    Statics& statics = SoundKitStatics();
-    if (statics.log->get_Count() >= kLogLimit)
+    AkSoundEngine::Statics& statics = SoundKitStatics();
+    if (statics.log->get_Count() >= AkSoundEngine::kLogLimit)
     {
         Ref<List<System::String>> kept = New<List<System::String>>();
-        for (int32_t i = kLogLimit / 2; i < statics.log->get_Count(); ++i)
+        for (int32_t i = AkSoundEngine::kLogLimit / 2; i < statics.log->get_Count(); ++i)
             kept->Add((*statics.log)[i]);
         statics.log = kept;
     }
     const std::string line = std::to_string(RederEngine::Time::get_renderedFrameCount()) + " " + call + (arguments.empty() ? "" : " ") + arguments;
     statics.log->Add(Str(line.c_str()));
-    int32_t code = kSuccess;
+    int32_t code = AkSoundEngine::kSuccess;
     statics.results->TryGetValue(Str(call.c_str()), code);
     return code;
 }
+} // namespace
 
 uint32_t AkSoundEngine::PostEvent(uint32_t eventId, Ref<RederEngine::GameObject> gameObject)
 {
@@ -215,7 +217,7 @@ void AkBankManager::LoadBank(Ref<System::String> name)
     const int32_t count = AkSoundEngine::BankReferences(name);
     SoundKitStatics().bankCounts->set_Item(name, count + 1);
     if (count == 0)
-        AkSoundEngine::Record("LoadBank", Text(name));
+        Record("LoadBank", Text(name));
 }
 
 void AkBankManager::UnloadBank(Ref<System::String> name)
@@ -225,7 +227,7 @@ void AkBankManager::UnloadBank(Ref<System::String> name)
         return;
     SoundKitStatics().bankCounts->set_Item(name, count - 1);
     if (count == 1)
-        AkSoundEngine::Record("UnloadBank", Text(name));
+        Record("UnloadBank", Text(name));
 }
 
 void SoundKitObject::Awake()

@@ -3,7 +3,6 @@
 // The kit plays nothing. Playing IDs count up from 1; every call answers result code 1 unless a
 // test has set another for it. Banks by name go through the reference-counted bank manager.
 #pragma once
-#include <string>
 #include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector3.h"
@@ -62,9 +61,6 @@ class AkSoundEngine final : public System::Object
     static Ref<System::Collections::Generic::List<System::String>> TakeLog();
     static void SetResult(Ref<System::String> call, int32_t code);
     static int32_t BankReferences(Ref<System::String> name);
-    // Keeps "FRAME CALL ARGS"; the call's result code.
-    static int32_t Record(const std::string& call, const std::string& arguments);
-    static std::string NameOf(const Ref<RederEngine::GameObject>& gameObject);
 };
 
 // The integration's bank manager: a bank loaded twice must be unloaded twice; the kit sees the

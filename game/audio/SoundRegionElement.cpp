@@ -65,6 +65,7 @@ Ref<System::String> SoundRegionElement::MakeStem(Ref<System::String> name)
 
 void SoundRegionElement::StartInLevel(Ref<LevelRuntime> runtime)
 {
+    PointElement::StartInLevel(runtime);
     level = runtime;
     stem = MakeStem(runtime->get_gameObject()->get_name());
 }

@@ -39,6 +39,7 @@ void SoundEventElement::AssignTarget(Ref<System::Object>, Ref<RederEngine::Compo
 
 void SoundEventElement::StartInLevel(Ref<LevelRuntime> runtime)
 {
+    PointElement::StartInLevel(runtime);
     if (table)
         return;
     Ref<RederEngine::GameObject> object = New<RederEngine::GameObject>(Str("sound emitter"));
