@@ -16,17 +16,26 @@ Ref<System::String> Region::ToString()
     return System::String::Format(Str("Region {0} at ({1}, {2}) size ({3}, {4})"), args);
 }
 
-void Region::RemoveLastNumber(Ref<System::Collections::Generic::List<int32_t>> numbers, int32_t number)
+bool Region::ApplyOverlap(Ref<System::Collections::Generic::List<int32_t>> numbers, RegionPair pair)
 {
+    Ref<Region> region = As<Region>(pair.item->owner);
+    if (!region)
+        return false;
+    if (pair.entered)
+    {
+        numbers->Add(region->number);
+        return numbers->get_Count() == 1;
+    }
     const int32_t last = numbers->get_Count() - 1;
     for (int32_t i = last; i >= 0; --i)
     {
-        if ((*numbers)[i] != number)
+        if ((*numbers)[i] != region->number)
             continue;
         (*numbers)[i] = (*numbers)[last];
         numbers->RemoveAt(last);
-        return;
+        break;
     }
+    return true;
 }
 
 Ref<RegionIndex> RegionSet::BuildIndex()
@@ -56,7 +65,7 @@ REDER_CLASS_BEGIN(Region, "", "Region")
     REDER_METHOD(get_Centre);
     REDER_METHOD(get_Size);
     REDER_METHOD(ToString);
-    REDER_METHOD(RemoveLastNumber);
+    REDER_METHOD(ApplyOverlap);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RegionSet, "", "RegionSet")

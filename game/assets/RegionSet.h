@@ -14,9 +14,11 @@ class Region final : public System::Object, public IRegionListener
     RederEngine::Vector2 get_Centre() { return {(cornerA.x + cornerB.x) * 0.5f, (cornerA.y + cornerB.y) * 0.5f}; }
     RederEngine::Vector2 get_Size() { return {cornerA.x - cornerB.x, cornerA.y - cornerB.y}; }
     Ref<System::String> ToString() override;
-    // Removes the last occurrence of the number in constant time: the list's last number takes
-    // its place.
-    static void RemoveLastNumber(Ref<System::Collections::Generic::List<int32_t>> numbers, int32_t number);
+    // Keeps a listener's numbers of the regions it overlaps: an entered region's number is
+    // appended; a left one's last occurrence is removed in constant time (the last number takes
+    // its place). True when the listener should look again: the first number entered, or any left.
+    // Reports about items that are not regions change nothing.
+    static bool ApplyOverlap(Ref<System::Collections::Generic::List<int32_t>> numbers, RegionPair pair);
 
     RederEngine::Vector2 cornerA;
     RederEngine::Vector2 cornerB;

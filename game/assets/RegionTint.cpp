@@ -67,19 +67,8 @@ void RegionTint::Update()
 
 void RegionTint::OnRegionOverlap(RegionPair pair)
 {
-    Ref<Region> region = As<Region>(pair.item->owner);
-    if (!region)
-        return;
-    const int32_t number = region->number;
-    if (pair.entered)
-    {
-        activeRegions->Add(number);
-        if (activeRegions->get_Count() == 1)
-            dirty = true;
-        return;
-    }
-    Region::RemoveLastNumber(activeRegions, number);
-    dirty = true;
+    if (Region::ApplyOverlap(activeRegions, pair))
+        dirty = true;
 }
 
 void RegionTint::set_BaseColour(Color colour)

@@ -129,19 +129,8 @@ void SoundRegionElement::PostAmbience()
 
 void SoundRegionElement::OnRegionOverlap(RegionPair pair)
 {
-    Ref<Region> region = As<Region>(pair.item->owner);
-    if (!region)
-        return;
-    const int32_t number = region->number;
-    if (pair.entered)
-    {
-        activeRegions->Add(number);
-        if (activeRegions->get_Count() == 1)
-            Refresh();
-        return;
-    }
-    Region::RemoveLastNumber(activeRegions, number);
-    Refresh();
+    if (Region::ApplyOverlap(activeRegions, pair))
+        Refresh();
 }
 
 void SoundRegionElement::Refresh()
