@@ -3,7 +3,21 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/assets/ContentLoader.h"
+#include "game/audio/RandomSoundPlayer.h"
 #include "game/audio/SoundRegionElement.h"
+#include "game/assets/RegionSpace.h"
+#include "game/audio/SoundBankManager.h"
+#include "game/audio/SoundBankSet.h"
+#include "game/audio/SoundEventComponents.h"
+#include "game/audio/CueSoundPlayer.h"
+#include "game/audio/GroundSound.h"
+#include "game/components/DecimalField.h"
+#include "game/components/LabelAttribute.h"
+#include "game/components/RenderQueueOffsets.h"
+#include "game/components/SceneLoader.h"
+#include "game/audio/SoundObjectTracker.h"
+#include "game/audio/SoundParameterElement.h"
+#include "game/audio/VisibilitySound.h"
 #include "game/camera/CameraClasses.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/CharacterClasses.h"
@@ -480,6 +494,46 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SiblingOrderComparer);
     REDER_ASSEMBLY_CLASS(AkSoundEngine);
     REDER_ASSEMBLY_CLASS(SoundKitObject);
+    REDER_ASSEMBLY_CLASS(AkBankManager);
+    REDER_ASSEMBLY_VALUE_TYPE(RegionPair);
+    REDER_ASSEMBLY_CLASS(IRegionListener);
+    REDER_ASSEMBLY_CLASS(RegionEndpoint);
+    REDER_ASSEMBLY_CLASS(RegionItem);
+    REDER_ASSEMBLY_CLASS(RegionAxis);
+    REDER_ASSEMBLY_CLASS(RegionIndex);
+    REDER_ASSEMBLY_CLASS(Region);
+    REDER_ASSEMBLY_CLASS(RegionSet);
+    REDER_ASSEMBLY_VALUE_TYPE(RegionColour);
+    REDER_ASSEMBLY_VALUE_TYPE(RegionWeight);
+    REDER_ASSEMBLY_CLASS(RegionSpace);
+    REDER_ASSEMBLY_CLASS(SoundEventPlayer);
+    REDER_ASSEMBLY_CLASS(IndexedSoundEvent);
+    REDER_ASSEMBLY_CLASS(ImpactSound);
+    REDER_ASSEMBLY_CLASS(StateNotifier);
+    REDER_ASSEMBLY_CLASS(StateSound);
+    REDER_ASSEMBLY_CLASS(VisibilitySound);
+    REDER_ASSEMBLY_CLASS(SoundParameterElement);
+    REDER_ASSEMBLY_CLASS(SoundBankEntry);
+    REDER_ASSEMBLY_CLASS(SoundBankBucket);
+    REDER_ASSEMBLY_CLASS(SoundBankSet);
+    REDER_ASSEMBLY_CLASS(SoundBankName);
+    REDER_ASSEMBLY_CLASS(SoundBankManager);
+    REDER_ASSEMBLY_CLASS(SoundRegionEntry);
+    REDER_ASSEMBLY_CLASS(IGroundSensor);
+    REDER_ASSEMBLY_CLASS(ISurfaceSource);
+    REDER_ASSEMBLY_CLASS(GroundSound);
+    REDER_ASSEMBLY_CLASS(SoundPose);
+    REDER_ASSEMBLY_CLASS(SoundObjectTracker);
+    REDER_ASSEMBLY_CLASS(RandomSoundEntry);
+    REDER_ASSEMBLY_CLASS(DecimalField);
+    REDER_ASSEMBLY_CLASS(SceneLoader);
+    REDER_ASSEMBLY_CLASS(FrameRateSetter);
+    REDER_ASSEMBLY_CLASS(RenderQueueOffset);
+    REDER_ASSEMBLY_CLASS(RenderQueueOffsets);
+    REDER_ASSEMBLY_CLASS(LabelAttribute);
+    REDER_ASSEMBLY_CLASS(ListAsset);
+    REDER_ASSEMBLY_CLASS(SoundCueBase);
+    REDER_ASSEMBLY_CLASS(CueSoundPlayer);
     REDER_ASSEMBLY_VALUE_TYPE(SoundEventEntry);
     REDER_ASSEMBLY_CLASS(SoundEventElement);
     REDER_ASSEMBLY_CLASS(MotionEffect);

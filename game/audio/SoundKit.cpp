@@ -1,9 +1,15 @@
 #include "game/audio/SoundKit.h"
 
+#include <cstdio>
+#include <string>
+#include "api/core/Time.h"
 #include "engine/audio/banks/bindings/SoundEngineABI.h"
-#include "game/StandInCalls.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/StandInCalls.h"
+
+using System::Collections::Generic::Dictionary;
+using System::Collections::Generic::List;
 
 namespace
 {
@@ -11,12 +17,62 @@ AkSoundEngine::Statics& SoundKitStatics()
 {
     AkSoundEngine::Statics& statics = StaticsOf<AkSoundEngine>();
     if (statics.known.Get() == nullptr)
-    {
-        statics.known = New<System::Collections::Generic::List<RederEngine::GameObject>>();
-        statics.postedEvents = New<System::Collections::Generic::List<uint32_t>>();
-        statics.postedOn = New<System::Collections::Generic::List<RederEngine::GameObject>>();
-    }
+        statics.known = New<List<RederEngine::GameObject>>();
+    if (statics.postedEvents.Get() == nullptr)
+        statics.postedEvents = New<List<uint32_t>>();
+    if (statics.postedOn.Get() == nullptr)
+        statics.postedOn = New<List<RederEngine::GameObject>>();
+    if (statics.log.Get() == nullptr)
+        statics.log = New<List<System::String>>();
+    if (statics.results.Get() == nullptr)
+        statics.results = New<Dictionary<System::String, int32_t>>();
+    if (statics.bankCounts.Get() == nullptr)
+        statics.bankCounts = New<Dictionary<System::String, int32_t>>();
     return statics;
+}
+
+std::string Text(const Ref<System::String>& text)
+{
+    return text ? text->ToUtf8() : "null";
+}
+
+std::string Vector(RederEngine::Vector3 v)
+{
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%g,%g,%g", double(v.x), double(v.y), double(v.z));
+    return buffer;
+}
+
+uint32_t NextPlayingId()
+{
+    return ++SoundKitStatics().lastPlayingId;
+}
+
+std::string NameOf(const Ref<RederEngine::GameObject>& gameObject)
+{
+    if (gameObject.Get() == nullptr)
+        return "global";
+    if (!RederEngine::Object::OperatorBool(gameObject))
+        return "destroyed";
+    return Text(gameObject->get_name());
+}
+
+// Keeps "FRAME CALL ARGS"; the call's result code.
+int32_t Record(const std::string& call, const std::string& arguments)
+{
+    AkSoundEngine::Statics& statics = SoundKitStatics();
+    if (statics.log->get_Count() >= AkSoundEngine::kLogLimit)
+    {
+        Ref<List<System::String>> kept = New<List<System::String>>();
+        for (int32_t i = AkSoundEngine::kLogLimit / 2; i < statics.log->get_Count(); ++i)
+            kept->Add((*statics.log)[i]);
+        statics.log = kept;
+    }
+    const std::string line = std::to_string(RederEngine::Time::get_renderedFrameCount()) + " " + call + (arguments.empty() ? "" : " ") + arguments;
+    statics.log->Add(Str(line.c_str()));
+    int32_t code = AkSoundEngine::kSuccess;
+    statics.results->TryGetValue(Str(call.c_str()), code);
+    return code;
 }
 } // namespace
 
@@ -27,7 +83,28 @@ uint32_t AkSoundEngine::PostEvent(uint32_t eventId, Ref<RederEngine::GameObject>
     Statics& statics = SoundKitStatics();
     statics.postedEvents->Add(eventId);
     statics.postedOn->Add(gameObject);
-    return static_cast<uint32_t>(statics.postedEvents->get_Count());
+    const uint32_t playingId = NextPlayingId();
+    Record("PostEvent", std::to_string(eventId) + " " + NameOf(gameObject) + " " + std::to_string(playingId));
+    return playingId;
+}
+
+uint32_t AkSoundEngine::PostEvent(Ref<System::String> eventName, Ref<RederEngine::GameObject> gameObject)
+{
+    if (gameObject)
+        RegisterObject(gameObject);
+    const uint32_t playingId = NextPlayingId();
+    Record("PostEvent", Text(eventName) + " " + NameOf(gameObject) + " " + std::to_string(playingId));
+    return playingId;
+}
+
+int32_t AkSoundEngine::StopPlayingID(uint32_t playingId)
+{
+    return Record("StopPlayingID", std::to_string(playingId));
+}
+
+int32_t AkSoundEngine::StopAll(Ref<RederEngine::GameObject> gameObject)
+{
+    return Record("StopAll", NameOf(gameObject));
 }
 
 bool AkSoundEngine::IsKnownObject(Ref<RederEngine::GameObject> gameObject)
@@ -45,14 +122,59 @@ void AkSoundEngine::RegisterObject(Ref<RederEngine::GameObject> gameObject)
         SoundKitStatics().known->Add(gameObject);
 }
 
-void SoundKitObject::Awake()
+int32_t AkSoundEngine::RegisterGameObj(Ref<RederEngine::GameObject> gameObject, Ref<System::String> name)
 {
-    AkSoundEngine::RegisterObject(get_gameObject());
+    const int32_t code = Record("RegisterGameObj", NameOf(gameObject) + " " + Text(name));
+    if (code == kSuccess)
+        RegisterObject(gameObject);
+    return code;
+}
+
+int32_t AkSoundEngine::UnregisterGameObj(Ref<RederEngine::GameObject> gameObject)
+{
+    SoundKitStatics().known->Remove(gameObject);
+    return Record("UnregisterGameObj", NameOf(gameObject));
+}
+
+int32_t AkSoundEngine::SetObjectPosition(Ref<RederEngine::GameObject> gameObject, RederEngine::Vector3 position, RederEngine::Vector3 front,
+                                         RederEngine::Vector3 top)
+{
+    return Record("SetObjectPosition", NameOf(gameObject) + " " + Vector(position) + " " + Vector(front) + " " + Vector(top));
+}
+
+int32_t AkSoundEngine::SetSwitch(Ref<System::String> group, Ref<System::String> state, Ref<RederEngine::GameObject> gameObject)
+{
+    return Record("SetSwitch", Text(group) + " " + Text(state) + " " + NameOf(gameObject));
+}
+
+int32_t AkSoundEngine::SetSwitch(uint32_t group, uint32_t state, Ref<RederEngine::GameObject> gameObject)
+{
+    return Record("SetSwitch", std::to_string(group) + " " + std::to_string(state) + " " + NameOf(gameObject));
 }
 
 void AkSoundEngine::SetGameParameter(Ref<System::String> name, float value)
 {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", double(value));
+    Record("SetRTPCValue", Text(name) + " " + buffer);
     StandInCalls::Note("AkSoundEngine.SetGameParameter " + name->ToUtf8() + " " + std::to_string(int(value)));
+}
+
+int32_t AkSoundEngine::LoadFilePackage(Ref<System::String> name, uint32_t& packageId)
+{
+    const int32_t code = Record("LoadFilePackage", Text(name));
+    packageId = code == kSuccess ? ++SoundKitStatics().lastPackageId : 0;
+    return code;
+}
+
+int32_t AkSoundEngine::UnloadAllFilePackages()
+{
+    return Record("UnloadAllFilePackages", "");
+}
+
+int32_t AkSoundEngine::AddBasePath(Ref<System::String> folder)
+{
+    return Record("AddBasePath", Text(folder));
 }
 
 int32_t AkSoundEngine::LoadBank(Ref<System::String> name, uint32_t& bankID)
@@ -70,6 +192,49 @@ bool AkSoundEngine::GetBankContents(uint32_t bankID, int32_t& objects, int32_t& 
     return InternalCall<icall::AkSoundEngine_GetBankContents>()(bankID, &objects, &media);
 }
 
+Ref<List<System::String>> AkSoundEngine::TakeLog()
+{
+    Statics& statics = SoundKitStatics();
+    Ref<List<System::String>> lines = statics.log;
+    statics.log = New<List<System::String>>();
+    return lines;
+}
+
+void AkSoundEngine::SetResult(Ref<System::String> call, int32_t code)
+{
+    SoundKitStatics().results->set_Item(call, code);
+}
+
+int32_t AkSoundEngine::BankReferences(Ref<System::String> name)
+{
+    int32_t count = 0;
+    SoundKitStatics().bankCounts->TryGetValue(name, count);
+    return count;
+}
+
+void AkBankManager::LoadBank(Ref<System::String> name)
+{
+    const int32_t count = AkSoundEngine::BankReferences(name);
+    SoundKitStatics().bankCounts->set_Item(name, count + 1);
+    if (count == 0)
+        Record("LoadBank", Text(name));
+}
+
+void AkBankManager::UnloadBank(Ref<System::String> name)
+{
+    const int32_t count = AkSoundEngine::BankReferences(name);
+    if (count == 0)
+        return;
+    SoundKitStatics().bankCounts->set_Item(name, count - 1);
+    if (count == 1)
+        Record("UnloadBank", Text(name));
+}
+
+void SoundKitObject::Awake()
+{
+    AkSoundEngine::RegisterObject(get_gameObject());
+}
+
 REDER_CLASS_BEGIN(AkSoundEngine, "", "AkSoundEngine")
     REDER_METHOD(SetGameParameter);
     REDER_METHOD(LoadBank);
@@ -82,9 +247,33 @@ REDER_CLASS_BEGIN(AkSoundEngine, "", "AkSoundEngine")
     REDER_STATIC_FIELD(known);
     REDER_STATIC_FIELD(postedEvents);
     REDER_STATIC_FIELD(postedOn);
-    REDER_METHOD(PostEvent);
+    REDER_STATIC_FIELD(log);
+    REDER_STATIC_FIELD(results);
+    REDER_STATIC_FIELD(bankCounts);
+    REDER_STATIC_FIELD(lastPlayingId);
+    REDER_STATIC_FIELD(lastPackageId);
+    REDER_STATIC_METHOD_SIGNATURE(PostEvent, uint32_t(uint32_t, Ref<RederEngine::GameObject>));
+    REDER_STATIC_METHOD_SIGNATURE(PostEvent, uint32_t(Ref<System::String>, Ref<RederEngine::GameObject>));
+    REDER_METHOD(StopPlayingID);
+    REDER_METHOD(StopAll);
     REDER_METHOD(IsKnownObject);
     REDER_METHOD(RegisterObject);
+    REDER_METHOD(RegisterGameObj);
+    REDER_METHOD(UnregisterGameObj);
+    REDER_METHOD(SetObjectPosition);
+    REDER_STATIC_METHOD_SIGNATURE(SetSwitch, int32_t(Ref<System::String>, Ref<System::String>, Ref<RederEngine::GameObject>));
+    REDER_STATIC_METHOD_SIGNATURE(SetSwitch, int32_t(uint32_t, uint32_t, Ref<RederEngine::GameObject>));
+    REDER_METHOD(LoadFilePackage);
+    REDER_METHOD(UnloadAllFilePackages);
+    REDER_METHOD(AddBasePath);
+    REDER_METHOD(TakeLog);
+    REDER_METHOD(SetResult);
+    REDER_METHOD(BankReferences);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(AkBankManager, "", "AkBankManager")
+    REDER_METHOD(LoadBank);
+    REDER_METHOD(UnloadBank);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SoundKitObject, "", "SoundKitObject")

@@ -1,33 +1,75 @@
-// The sound kit's managed side, standing in until the game's audio arrives: events posted on
-// objects and the set of objects the kit knows. Posts are kept so that callers can be checked.
+// The sound kit's managed face, recording: every call is kept as a line "FRAME CALL ARGS" (the
+// rendered frame, the call's name, its arguments, objects by name) that tests and the player read.
+// The kit plays nothing. Playing IDs count up from 1; every call answers result code 1 unless a
+// test has set another for it. Banks by name go through the reference-counted bank manager.
 #pragma once
 #include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
+#include "api/core/math/Vector3.h"
+#include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
 class AkSoundEngine final : public System::Object
 {
     REDER_CLASS(AkSoundEngine, System::Object);
 
+    static constexpr int32_t kSuccess = 1;
+    static constexpr int32_t kFail = 2;
+    // Without a reader the log keeps at most this many lines, dropping the older half.
+    static constexpr int32_t kLogLimit = 10000;
+
     struct Statics
     {
         Ref<System::Collections::Generic::List<RederEngine::GameObject>> known;
         Ref<System::Collections::Generic::List<uint32_t>> postedEvents;
         Ref<System::Collections::Generic::List<RederEngine::GameObject>> postedOn;
+        Ref<System::Collections::Generic::List<System::String>> log;
+        // Result codes that tests set, by call name.
+        Ref<System::Collections::Generic::Dictionary<System::String, int32_t>> results;
+        Ref<System::Collections::Generic::Dictionary<System::String, int32_t>> bankCounts;
+        uint32_t lastPlayingId;
+        uint32_t lastPackageId;
     };
 
     // Registers the object when needed; the playing ID.
     static uint32_t PostEvent(uint32_t eventId, Ref<RederEngine::GameObject> gameObject);
+    static uint32_t PostEvent(Ref<System::String> eventName, Ref<RederEngine::GameObject> gameObject);
+    // Stops one playing instance, without a fade.
+    static int32_t StopPlayingID(uint32_t playingId);
+    static int32_t StopAll(Ref<RederEngine::GameObject> gameObject);
     static bool IsKnownObject(Ref<RederEngine::GameObject> gameObject);
     static void RegisterObject(Ref<RederEngine::GameObject> gameObject);
-    // A global game parameter; noted in StandInCalls.
+    static int32_t RegisterGameObj(Ref<RederEngine::GameObject> gameObject, Ref<System::String> name);
+    static int32_t UnregisterGameObj(Ref<RederEngine::GameObject> gameObject);
+    static int32_t SetObjectPosition(Ref<RederEngine::GameObject> gameObject, RederEngine::Vector3 position, RederEngine::Vector3 front,
+                                     RederEngine::Vector3 top);
+    static int32_t SetSwitch(Ref<System::String> group, Ref<System::String> state, Ref<RederEngine::GameObject> gameObject);
+    static int32_t SetSwitch(uint32_t group, uint32_t state, Ref<RederEngine::GameObject> gameObject);
+    // A global game parameter (also noted in StandInCalls, where the director's checks read it).
     static void SetGameParameter(Ref<System::String> name, float value);
-    // Banks by file name, through the kit's bank manager: the kit's result code (1, or 69 for a
+    static int32_t LoadFilePackage(Ref<System::String> name, uint32_t& packageId);
+    static int32_t UnloadAllFilePackages();
+    static int32_t AddBasePath(Ref<System::String> folder);
+    // Banks by file name, through the engine's bank reader: the kit's result code (1, or 69 for a
     // bank loaded already, ...); the bank's ID is written in every case.
     static int32_t LoadBank(Ref<System::String> name, uint32_t& bankID);
     static int32_t UnloadBank(Ref<System::String> name);
     // How many objects and media a loaded bank holds; false when it is not loaded.
     static bool GetBankContents(uint32_t bankID, int32_t& objects, int32_t& media);
+
+    // The recording: lines so far (the log starts over), a call's result code, bank references.
+    static Ref<System::Collections::Generic::List<System::String>> TakeLog();
+    static void SetResult(Ref<System::String> call, int32_t code);
+    static int32_t BankReferences(Ref<System::String> name);
+};
+
+// The integration's bank manager: a bank loaded twice must be unloaded twice; the kit sees the
+// first load and the last unload.
+class AkBankManager final : public System::Object
+{
+    REDER_CLASS(AkBankManager, System::Object);
+    static void LoadBank(Ref<System::String> name);
+    static void UnloadBank(Ref<System::String> name);
 };
 
 // Adding it to a GameObject registers that object with the kit.

@@ -23,7 +23,7 @@
 #include "game/camera/FrameAtlas.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/gameplay/RegionTint.h"
+#include "game/assets/RegionTint.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/levels/mechanics/WalkArgs.h"
 #include "game/characters/KeyedAssetTable.h"

@@ -8,6 +8,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "api/physics2d/Rigidbody2D.h"
+#include "game/audio/SoundKit.h"
 #include "game/characters/AirArcState.h"
 #include "game/characters/AnimStatePlayer.h"
 #include "game/characters/Character.h"
@@ -225,8 +226,13 @@ bool DeviceState::UpdateState()
 
 bool DeviceState::UpdateSound(Ref<Contraption> rope)
 {
-    // The rope's sound switch waits for the contraption registry.
-    return KeepHolding(rope);
+    if (!KeepHolding(rope))
+        return false;
+    // ropeSwitchState stands for the rope's own switch state in the contraptions' rope registry.
+    Ref<PoseMeshRenderer> target = As<PoseMeshRenderer>(get_PoseTarget());
+    Ref<RederEngine::GameObject> soundObject = Object::OperatorBool(target) ? target->get_gameObject() : character->get_gameObject();
+    AkSoundEngine::SetSwitch(ropeSwitchGroup, ropeSwitchState, soundObject);
+    return true;
 }
 
 bool DeviceState::KeepHolding(Ref<Contraption> rope)
@@ -400,6 +406,8 @@ REDER_CLASS_BEGIN(DeviceState, "", "DeviceState")
     REDER_FIELD(holdingChanged);
     REDER_FIELD(allowJumpOff);
     REDER_FIELD(anchor);
+    REDER_FIELD(ropeSwitchGroup);
+    REDER_FIELD(ropeSwitchState);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Release);
     REDER_METHOD(get_RopeIsVertical);

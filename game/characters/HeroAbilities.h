@@ -122,6 +122,10 @@ class DeviceState final : public PrioritizedState
     // Whether the hero may jump off, and the anchor its jump height is measured from.
     bool allowJumpOff;
     RederEngine::Vector2 anchor;
+    // Set every frame of the hold to the rope's switch state (a fixed state until the rope
+    // registry keeps one per rope).
+    uint32_t ropeSwitchGroup;
+    uint32_t ropeSwitchState;
 
 private:
     Ref<RederEngine::Rigidbody2D> Body();

@@ -14,7 +14,7 @@
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/utils/GameUtils.h"
-#include "game/gameplay/RegionTint.h"
+#include "game/assets/RegionTint.h"
 #include "game/levels/mechanics/HealthMeter.h"
 
 using RederEngine::Object;

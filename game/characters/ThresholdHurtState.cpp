@@ -9,6 +9,7 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/audio/SoundKit.h"
 #include "game/characters/AnimStatePlayer.h"
 #include "game/characters/Character.h"
 #include "game/characters/CreatureBehaviour.h"
@@ -16,7 +17,6 @@
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/kinds/ObjectKindTable.h"
-#include "game/StandInCalls.h"
 #include "game/levels/mechanics/HealthMeter.h"
 
 using RederEngine::Object;
@@ -251,7 +251,9 @@ int32_t HealthFeedbackHurtState::GetSwitchIndex()
 void HealthFeedbackHurtState::OnFeedback()
 {
     const int32_t state = (*soundSwitchStates)[GetSwitchIndex()];
-    StandInCalls::Note("SoundKit.SetSwitch " + std::to_string(soundSwitchGroup) + " " + std::to_string(state));
+    Ref<PoseMeshRenderer> renderer = get_PoseRenderer();
+    Ref<RederEngine::GameObject> soundObject = Object::OperatorBool(renderer) ? renderer->get_gameObject() : character->get_gameObject();
+    AkSoundEngine::SetSwitch(static_cast<uint32_t>(soundSwitchGroup), static_cast<uint32_t>(state), soundObject);
     UpdateElementVisibility();
 }
 

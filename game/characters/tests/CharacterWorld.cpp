@@ -1,4 +1,6 @@
 #include "game/characters/tests/CharacterWorld.h"
+#include "game/assets/tests/RegionLog.h"
+#include "game/audio/tests/SoundProbes.h"
 #include "game/characters/tests/HeroRig.h"
 #include "game/characters/tests/CreatureAttackWorld.h"
 
@@ -413,4 +415,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(GameTests::WireProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::RideProbe);
     RegisterGameplayTestClasses(assembly);
+    REDER_ASSEMBLY_CLASS(CharacterTests::RegionLog);
+    REDER_ASSEMBLY_CLASS(CharacterTests::GroundSensorProbe);
+    REDER_ASSEMBLY_CLASS(CharacterTests::SurfaceProbe);
 REDER_ASSEMBLY_END()

@@ -2,6 +2,7 @@
 // threshold hurt state, and the small reaction states.
 #include <cmath>
 #include "api/core/GameObject.h"
+#include "game/audio/tests/SoundLog.h"
 #include "api/core/Transform.h"
 #include "game/characters/CreatureReactionStates.h"
 #include "game/characters/HurtState.h"
@@ -233,6 +234,12 @@ TEST_F(CreatureStateTest, HealthFeedbackPicksTheSwitchOfTheRoundedHealth)
         w.character->health->value = health;
         EXPECT_EQ(hurt->GetSwitchIndex(), index) << health;
     }
+    (*hurt->soundSwitchStates)[2] = 33;
+    hurt->soundSwitchGroup = 8;
+    w.character->health->value = 3.0f;
+    SoundTests::TakeCalls();
+    hurt->OnFeedback();
+    EXPECT_EQ(SoundTests::TakeCalls(), (std::vector<std::string>{"SetSwitch 8 33 creature"})) << "no pose renderer: the character's object";
 }
 
 TEST_F(CreatureStateTest, AContactReactionLandsItsDamageWhenItsAnimationEnds)

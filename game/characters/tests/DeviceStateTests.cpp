@@ -1,6 +1,7 @@
 // The hero hanging on a rope by its handle, on the real 2D world.
 #include <algorithm>
 #include "api/physics2d/Rigidbody2D.h"
+#include "game/audio/tests/SoundLog.h"
 #include "game/characters/HeroAbilities.h"
 #include "game/characters/RopeHandle.h"
 #include "game/characters/WalkToState.h"
@@ -69,8 +70,14 @@ TEST_F(DeviceStateTest, AFirmSteerEndsTheHoldOnTheGroundAndDrivesTheHandleInTheA
     rig.walker.ground->UpdateGround(false);
     ASSERT_FALSE(rig.walker.ground->get_IsGrounded());
     rig.walker.character->SetState(device);
+    device->ropeSwitchGroup = 5;
+    device->ropeSwitchState = 6;
+    SoundTests::TakeCalls();
     EXPECT_TRUE(device->UpdateState());
     EXPECT_FLOAT_EQ(handle->input.x, 0.6f);
+    const std::vector<std::string> sounds = SoundTests::TakeCalls();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0], "SetSwitch 5 6 " + rig.walker.character->get_gameObject()->get_name()->ToUtf8()) << "the rope's switch, each frame";
 }
 
 TEST_F(DeviceStateTest, ANeutralSteerOnAHorizontalRopePicksTheNeutralVariants)

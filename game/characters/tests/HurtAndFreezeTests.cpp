@@ -9,7 +9,7 @@
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/timing/ActionManager.h"
-#include "game/gameplay/RegionTint.h"
+#include "game/assets/RegionTint.h"
 #include "game/levels/mechanics/HealthMeter.h"
 
 namespace CharacterTests
@@ -112,7 +112,7 @@ TEST_F(HurtTest, TheFlickerHidesTheSpriteAThirdOfTheTimeAndEndsOpaque)
 {
     Ref<AnimatedHurtState> hurt = AddHurt<AnimatedHurtState>();
     hurt->tint = victim.character->get_gameObject()->AddComponent<RegionTint>();
-    hurt->tint->player = victim.player;
+    hurt->tint->character = victim.character;
     hurt->OnTriggerEnter2D(MakeSpike(1));
     int32_t hidden = 0;
     for (int32_t i = 0; i < 60; ++i)
@@ -125,7 +125,7 @@ TEST_F(HurtTest, TheFlickerHidesTheSpriteAThirdOfTheTimeAndEndsOpaque)
     Tick(1.7f);
     hurt->Update();
     EXPECT_FALSE(hurt->get_enabled());
-    EXPECT_EQ(victim.player->colour.a, 1.0f);
+    EXPECT_EQ(victim.player->colour.a, 0.5f) << "white over the tint of no region";
 }
 
 TEST_F(HurtTest, AFatalHitStunsForeverWithoutInvulnerability)

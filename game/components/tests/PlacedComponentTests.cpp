@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         GameTests::ResetScene();
-        StaticsOf<AkSoundEngine>().known = nullptr;
+        StaticsOf<AkSoundEngine>() = AkSoundEngine::Statics{};
     }
 
     // Numbers 5, 1, 3 post events 50, 10 and 30.

@@ -9,6 +9,7 @@
 #include "game/assets/AssetRegistry.h"
 #include "game/assets/ContentLoader.h"
 #include "game/audio/SoundKit.h"
+#include "game/audio/RandomSoundPlayer.h"
 #include "game/audio/SoundRegionElement.h"
 #include "game/framework/context/GameContext.h"
 #include "game/framework/director/GameDirector.h"

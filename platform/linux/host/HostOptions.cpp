@@ -23,6 +23,7 @@ const char kUsage[] =
     "  --gfx null|gles3|gles2|metal graphics back end (default: null)\n"
     "  --script FILE                feed the frame-keyed input events of FILE\n"
     "  --trace-axis NAME            print \"axis NAME FRAME VALUE\" after every frame (repeatable)\n"
+    "  --trace-sound                print \"sound FRAME CALL ARGS\" for every sound-kit call\n"
     "  --device MODEL               the device to be: screen, safe area, system, frame rate\n"
     "                               (default: iPhone10,3; also iPhone10,6, iPhone8,1,\n"
     "                               iPhone7,1, iPad8,12)\n"
@@ -136,6 +137,13 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
             if (!noValue())
                 return HostOptionsResult::Error;
             (name == "--window" ? options.window : name == "--platform-log" ? options.platformLog : options.abortOnScriptException) = true;
+            continue;
+        }
+        if (name == "--trace-sound")
+        {
+            if (!noValue())
+                return HostOptionsResult::Error;
+            options.traceSound = true;
             continue;
         }
         if (!takeValue())

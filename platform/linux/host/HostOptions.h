@@ -29,6 +29,7 @@ struct HostOptions
     std::string dumpFramesPath;             // empty: frames are not written
     std::string audioOutPath;               // the mix as a WAV file; empty: not written
     std::vector<std::string> traceAxes;     // input axes printed after every frame
+    bool traceSound = false;                // the sound kit's calls printed after every frame
     bool abortOnScriptException = false;
     bool platformLog = false;               // engine log lines through the platform log
     // Empty: the XDG defaults.

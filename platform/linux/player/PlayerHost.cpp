@@ -27,6 +27,8 @@
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerStartup.h"
 #include "engine/scripting/ManagedMethodCall.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "game/audio/SoundKit.h"
 #include "engine/serialize/AwakeOrderQueues.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/web/RederWebRequest.h"
@@ -554,6 +556,7 @@ void PlayerHost::RunFrame()
     m_Clock->Tick();
     m_Controller->RepaintDisplayLink();
     PrintTracedAxes(m_Summary.frames);
+    PrintTracedSound();
     const uint64_t end = WallNanoseconds();
 #if REDER_HAS_WINDOW
     // Waiting for the next frame's time is not the frame's own time.
@@ -705,6 +708,15 @@ void PlayerHost::PrintTracedAxes(uint64_t frame) const
         const float value = input != nullptr ? input->GetAxis(core::string(name.c_str())) : 0.0f;
         std::printf("axis %s %llu %g\n", name.c_str(), static_cast<unsigned long long>(frame), double(value));
     }
+}
+
+void PlayerHost::PrintTracedSound() const
+{
+    if (!m_Options.traceSound || !IsRuntimeInitialized())
+        return;
+    Ref<System::Collections::Generic::List<System::String>> lines = AkSoundEngine::TakeLog();
+    for (int32_t i = 0; i < lines->get_Count(); ++i)
+        std::printf("sound %s\n", (*lines)[i]->ToUtf8().c_str());
 }
 
 std::string PlayerHost::FormatSummary() const

@@ -80,6 +80,8 @@ private:
     void Deliver(const ScriptedEvent& event) override;
     void DeliverInput(const ScriptedEvent& event);
     void PrintTracedAxes(uint64_t frame) const;
+    // The sound kit's calls since the last frame, as "sound FRAME CALL ARGS" lines.
+    void PrintTracedSound() const;
 
     std::string m_ProgramName;
     const HostOptions& m_Options;

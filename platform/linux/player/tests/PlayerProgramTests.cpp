@@ -918,6 +918,27 @@ TEST_F(PlayerProgramTest, ATapReachesTheFirstSwallowingTargetAndAPadSwitchesTheI
     EXPECT_EQ(CountOf(text, "touch A began"), 1u) << "the indirect touch is refused: " << text;
 }
 
+// The recording sound kit's trace: each call once, with its frame, the same in two runs, and
+// nothing without the option.
+TEST_F(PlayerProgramTest, TraceSoundPrintsEveryKitCallWithItsFrame)
+{
+    const std::string bundle = MakeBundleFrom(ReadFile(REDER_SOUND_TRACE_DESCRIPTION), "sound-trace");
+    std::string lines[2];
+    for (std::string& text : lines)
+    {
+        ProcessResult result = Play({"--fixed-step", "30", "--frames", "3", "--trace-sound", bundle});
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        std::istringstream out(result.out);
+        for (std::string line; std::getline(out, line);)
+            if (line.rfind("sound ", 0) == 0)
+                text += line + "\n";
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_EQ(lines[0], "sound 1 PostEvent 5 Emitter 1\nsound 1 SetRTPCValue Wind 0\n");
+    ProcessResult quiet = Play({"--fixed-step", "30", "--frames", "3", bundle});
+    EXPECT_EQ(quiet.out.find("sound "), std::string::npos) << quiet.out;
+}
+
 // The UI button sample: a scripted touch on the button clicks it once and selects it, a touch
 // beside it does nothing, and two runs print the same lines; drawn, the green button fills the
 // centre over the blue clear and the white "Hi" sits inside its rect, none of it above.

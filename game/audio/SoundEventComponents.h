@@ -1,0 +1,64 @@
+// The small components that post one sound-kit event by ID on their own object when something
+// happens: at start (SoundEventPlayer), on a value input (IndexedSoundEvent), on a hard enough 2D
+// collision (ImpactSound), on a watched component's yes/no notification (StateSound).
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/physics2d/Collision2D.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+
+class SoundEventPlayer final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(SoundEventPlayer, RederEngine::MonoBehaviour);
+    void Start();
+    void OnDisable();
+    uint32_t Post();
+    void PostIf(bool post);
+
+    uint32_t eventId;
+    // With postStopEvent the event posted at disable; without, the playing ID of the last post.
+    uint32_t stopEventId;
+    bool postStopEvent;
+    // A player that never started has nothing to stop (tools disable objects they never ran).
+    bool started;
+};
+
+class IndexedSoundEvent final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(IndexedSoundEvent, RederEngine::MonoBehaviour);
+    // The boxed float, rounded half to even, picks the event; the input number is not used.
+    Ref<System::Object> OnValue(int32_t inputId, Ref<System::Object> value);
+    uint32_t Post(int32_t index);
+
+    Ref<System::Array<uint32_t>> eventIds;
+};
+
+class ImpactSound final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(ImpactSound, RederEngine::MonoBehaviour);
+    void OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision);
+
+    uint32_t eventId;
+    float speedThreshold;
+};
+
+// What a StateSound watches: a component whose single listener hears its yes/no changes.
+class StateNotifier final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(StateNotifier, RederEngine::MonoBehaviour);
+    void Notify(bool value);
+    Ref<System::ActionOf<bool>> stateChanged;
+};
+
+class StateSound final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(StateSound, RederEngine::MonoBehaviour);
+    // Takes over the source's listener (any handler set before is replaced).
+    void Start();
+    void OnState(bool value);
+
+    Ref<StateNotifier> source;
+    Ref<RederEngine::GameObject> target; // none: the own object
+    uint32_t falseEventId;
+    uint32_t trueEventId;
+    bool postOnTrue;
+};
