@@ -89,7 +89,7 @@ TEST_F(PoseAnimatorTest, AGroupJumpsEveryAnimatorToTheFirstState)
     EXPECT_EQ(animator->state, 1);
 }
 
-// The scene double's clones carry no fields, so each slot gets its states here.
+// The slots are clones of the template, which carry its two states.
 TEST(SlotRowShrinkTest, ShrinkingKeepsTheFirstSlotsAndDestroysTheRestSilently)
 {
     GameTests::ResetScene();
@@ -97,20 +97,16 @@ TEST(SlotRowShrinkTest, ShrinkingKeepsTheFirstSlotsAndDestroysTheRestSilently)
     Ref<SlotRow> row = rowObject->AddComponent<SlotRow>();
     row->container = rowObject->get_transform();
     row->templates = System::Array<SpriteStateSwitcher>::New(1);
-    (*row->templates)[0] = New<RE::GameObject>(Str("Slot"))->AddComponent<SpriteStateSwitcher>();
+    Ref<SpriteStateSwitcher> slotTemplate = New<RE::GameObject>(Str("Slot"))->AddComponent<SpriteStateSwitcher>();
+    slotTemplate->states = System::Array<SpriteState>::New(2);
+    (*slotTemplate->states)[0] = New<SpriteState>();
+    (*slotTemplate->states)[1] = New<SpriteState>();
+    (*row->templates)[0] = slotTemplate;
     int fired = 0;
     row->onCountChanged = New<SlotCountEvent>();
     row->onCountChanged->AddCallback(RE::Events::RederAction1<int32_t>::FromLambda([&](int32_t) { ++fired; }));
     row->Awake();
     row->SetSlotCount(5);
-    for (int32_t i = 0; i < 5; ++i)
-    {
-        Ref<SpriteStateSwitcher> slot = row->GetSlot(i);
-        slot->states = System::Array<SpriteState>::New(2);
-        (*slot->states)[0] = New<SpriteState>();
-        (*slot->states)[1] = New<SpriteState>();
-        slot->current = 0;
-    }
     row->SetCount(5);
     fired = 0;
     Ref<SpriteStateSwitcher> kept = row->GetSlot(1);

@@ -439,21 +439,19 @@ TEST_F(UIManagerTest, TheCounterShowsItsBaseAsTextAndPulsesAboveZero)
     EXPECT_EQ(manager->shownCount, 12);
 }
 
-// The scene double's clones carry no fields, so the slots get their states here.
+// The slots are clones of the template, which carry its two states.
 TEST_F(UIManagerTest, HealthChangesFillTheSlotsRoundedHalfToEvenUnlessTheLevelHasNoMenu)
 {
     Ref<SlotRow> row = New<RE::GameObject>(Str("Health"))->AddComponent<SlotRow>();
     row->container = row->get_transform();
     row->templates = System::Array<SpriteStateSwitcher>::New(1);
-    (*row->templates)[0] = New<RE::GameObject>(Str("Slot"))->AddComponent<SpriteStateSwitcher>();
+    Ref<SpriteStateSwitcher> slotTemplate = New<RE::GameObject>(Str("Slot"))->AddComponent<SpriteStateSwitcher>();
+    slotTemplate->states = System::Array<SpriteState>::New(2);
+    (*slotTemplate->states)[0] = New<SpriteState>();
+    (*slotTemplate->states)[1] = New<SpriteState>();
+    (*row->templates)[0] = slotTemplate;
     row->Awake();
     row->SetSlotCount(3);
-    for (int32_t i = 0; i < 3; ++i)
-    {
-        row->GetSlot(i)->states = System::Array<SpriteState>::New(2);
-        (*row->GetSlot(i)->states)[0] = New<SpriteState>();
-        (*row->GetSlot(i)->states)[1] = New<SpriteState>();
-    }
     manager->healthDisplay = row;
     Ref<HealthMeter> health = New<HealthMeter>();
     health->set_max(3.0f);

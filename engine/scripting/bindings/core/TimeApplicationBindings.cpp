@@ -28,20 +28,33 @@ System::String* CoreStringToManaged(const core::string& text)
     return NewManagedStringWithLength(text.c_str(), int32_t(text.size()));
 }
 
-float GetTime() { return float(GetTimeManager().GetCurTime()); }
-float GetTimeSinceLevelLoad() { return float(GetTimeManager().GetTimeSinceSceneLoad()); }
-float GetDeltaTime() { return GetTimeManager().GetDeltaTime(); }
-float GetFixedTime() { return float(GetTimeManager().GetFixedTime()); }
-float GetUnscaledTime() { return float(GetTimeManager().GetUnscaledTime()); }
-float GetUnscaledDeltaTime() { return GetTimeManager().GetUnscaledDeltaTime(); }
-float GetFixedUnscaledDeltaTime() { return GetTimeManager().GetFixedUnscaledDeltaTime(); }
-float GetFixedDeltaTime() { return GetTimeManager().GetFixedDeltaTime(); }
-float GetMaximumParticleDeltaTime() { return GetTimeManager().GetMaximumParticleDeltaTime(); }
-float GetTimeScale() { return GetTimeManager().GetTimeScale(); }
-int32_t GetFrameCount() { return int32_t(GetTimeManager().GetFrameCount()); }
-int32_t GetRenderedFrameCount() { return GetTimeManager().GetRenderedFrameCount(); }
-float GetRealtimeSinceStartup() { return float(GetTimeManager().GetRealtimeSinceStartup()); }
-void SetTimeScale(float value) { GetTimeManager().SetTimeScale(value); }
+// Programs without the player loop (the bundle tool) have no time manager: scripts there read
+// zeros and a time scale of 1, and setting the scale does nothing.
+template<class T>
+T FromTime(T (*read)(const TimeManager&), T none)
+{
+    const TimeManager* time = static_cast<const TimeManager*>(GetGameManagerByIndex(kManagerTimeManager));
+    return time != nullptr ? read(*time) : none;
+}
+
+float GetTime() { return FromTime<float>([](const TimeManager& t) { return float(t.GetCurTime()); }, 0.0f); }
+float GetTimeSinceLevelLoad() { return FromTime<float>([](const TimeManager& t) { return float(t.GetTimeSinceSceneLoad()); }, 0.0f); }
+float GetDeltaTime() { return FromTime<float>([](const TimeManager& t) { return t.GetDeltaTime(); }, 0.0f); }
+float GetFixedTime() { return FromTime<float>([](const TimeManager& t) { return float(t.GetFixedTime()); }, 0.0f); }
+float GetUnscaledTime() { return FromTime<float>([](const TimeManager& t) { return float(t.GetUnscaledTime()); }, 0.0f); }
+float GetUnscaledDeltaTime() { return FromTime<float>([](const TimeManager& t) { return t.GetUnscaledDeltaTime(); }, 0.0f); }
+float GetFixedUnscaledDeltaTime() { return FromTime<float>([](const TimeManager& t) { return t.GetFixedUnscaledDeltaTime(); }, 0.0f); }
+float GetFixedDeltaTime() { return FromTime<float>([](const TimeManager& t) { return t.GetFixedDeltaTime(); }, 0.0f); }
+float GetMaximumParticleDeltaTime() { return FromTime<float>([](const TimeManager& t) { return t.GetMaximumParticleDeltaTime(); }, 0.0f); }
+float GetTimeScale() { return FromTime<float>([](const TimeManager& t) { return t.GetTimeScale(); }, 1.0f); }
+int32_t GetFrameCount() { return FromTime<int32_t>([](const TimeManager& t) { return int32_t(t.GetFrameCount()); }, 0); }
+int32_t GetRenderedFrameCount() { return FromTime<int32_t>([](const TimeManager& t) { return int32_t(t.GetRenderedFrameCount()); }, 0); }
+float GetRealtimeSinceStartup() { return FromTime<float>([](const TimeManager& t) { return float(t.GetRealtimeSinceStartup()); }, 0.0f); }
+void SetTimeScale(float value)
+{
+    if (GetGameManagerByIndex(kManagerTimeManager) != nullptr)
+        GetTimeManager().SetTimeScale(value);
+}
 
 void Quit(int32_t exitCode)
 {
