@@ -327,6 +327,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LevelSnapshot);
     REDER_ASSEMBLY_CLASS(ProgressRecord);
     REDER_ASSEMBLY_CLASS(ProgressStore);
+    REDER_ASSEMBLY_CLASS(FurthestLevelTracker);
     REDER_ASSEMBLY_CLASS(SocialService);
     REDER_ASSEMBLY_CLASS(VideoPlayOptions);
     REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
