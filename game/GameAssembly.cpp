@@ -50,11 +50,14 @@
 #include "game/gameplay/MotionTracker.h"
 #include "game/characters/TeleportHelper.h"
 #include "game/components/EntryDocument.h"
+#include "game/components/NamedStopwatch.h"
+#include "game/components/PrefsStore.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/context/GameContext.h"
 #include "game/framework/context/ServiceRegistry.h"
 #include "game/framework/content/ContentOperation.h"
 #include "game/framework/data/BsonCodec.h"
+#include "game/framework/data/Json.h"
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
@@ -131,6 +134,12 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ZipArchiveSet);
     REDER_ASSEMBLY_CLASS(EntryDocumentItem);
     REDER_ASSEMBLY_CLASS(EntryDocumentHeader);
+    REDER_ASSEMBLY_CLASS(EntryDocument);
+    REDER_ASSEMBLY_CLASS(EntryDocumentCodec);
+    REDER_ASSEMBLY_CLASS(Json);
+    REDER_ASSEMBLY_CLASS(PrefsStore);
+    REDER_ASSEMBLY_CLASS(StopwatchRecord);
+    REDER_ASSEMBLY_CLASS(NamedStopwatch);
     REDER_ASSEMBLY_CLASS(XmlRecordReader);
     REDER_ASSEMBLY_CLASS(NetClient);
     REDER_ASSEMBLY_CLASS(RecordedEvent);
