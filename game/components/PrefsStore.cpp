@@ -39,17 +39,10 @@ Ref<RederEngine::Object> PrefsStore::GetObject(const Ref<System::String>& key, c
 {
     if (!RederEngine::PlayerPrefs::HasKey(key))
         return CopyOf(defaultValue);
-    Ref<System::String> text = RederEngine::PlayerPrefs::GetString(key);
-    if (text->get_Length() > kMaxObjectText)
-    {
-        LogPrefsError(key, "is too long");
-        return CopyOf(defaultValue);
-    }
     Ref<System::Object> stored;
     try
     {
-        Ref<System::IO::MemoryStream> stream = New<System::IO::MemoryStream>(System::Convert::FromBase64String(text));
-        stored = New<BinaryFormatter>()->Deserialize(stream);
+        stored = DecodeObject(RederEngine::PlayerPrefs::GetString(key));
     }
     catch (const ThrownException& thrown)
     {
@@ -78,9 +71,18 @@ void PrefsStore::SetObject(const Ref<System::String>& key, const Ref<System::Obj
     RederEngine::PlayerPrefs::SetString(key, System::Convert::ToBase64String(stream->ToArray()));
 }
 
+Ref<System::Object> PrefsStore::DecodeObject(const Ref<System::String>& text)
+{
+    if (text->get_Length() > kMaxObjectText)
+        ThrowNew<System::FormatException>(Str("The stored object text is too long."));
+    Ref<System::IO::MemoryStream> stream = New<System::IO::MemoryStream>(System::Convert::FromBase64String(text));
+    return New<BinaryFormatter>()->Deserialize(stream);
+}
+
 REDER_CLASS_BEGIN(PrefsStore, "", "PrefsStore")
     REDER_METHOD(GetBool);
     REDER_METHOD(SetBool);
     REDER_METHOD(GetObject);
     REDER_METHOD(SetObject);
+    REDER_METHOD(DecodeObject);
 REDER_CLASS_END()

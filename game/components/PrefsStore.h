@@ -17,4 +17,7 @@ class PrefsStore final : public System::Object
     // well formed is logged and answers a copy of the default.
     static Ref<RederEngine::Object> GetObject(const Ref<System::String>& key, const Ref<RederEngine::Object>& defaultValue);
     static void SetObject(const Ref<System::String>& key, const Ref<System::Object>& value);
+    // The object that stored text stands for; the runtime's errors for text that is too long, not
+    // Base64 or not a well-formed graph of allowed classes.
+    static Ref<System::Object> DecodeObject(const Ref<System::String>& text);
 };
