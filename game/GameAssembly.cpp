@@ -310,6 +310,12 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TouchModeComponent);
     REDER_ASSEMBLY_CLASS(PadModeComponent);
     REDER_ASSEMBLY_CLASS(ResourceSelector);
+    REDER_ASSEMBLY_CLASS(KindOverride);
+    REDER_ASSEMBLY_CLASS(KindOverrideList);
+    REDER_ASSEMBLY_CLASS(ResourceEntry);
+    REDER_ASSEMBLY_CLASS(ResourceEntryList);
+    REDER_ASSEMBLY_CLASS(PlatformChoice);
+    REDER_ASSEMBLY_CLASS(ResourceSelectorPlatform);
     REDER_ASSEMBLY_CLASS(MapEntry);
     REDER_ASSEMBLY_CLASS(LevelEntry);
     REDER_ASSEMBLY_CLASS(World);
