@@ -3,6 +3,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/assets/ContentLoader.h"
+#include "game/assets/LoadPlan.h"
 #include "game/audio/SoundRegionElement.h"
 #include "game/camera/CameraClasses.h"
 #include "game/camera/CameraService.h"
@@ -316,6 +317,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ResourceEntryList);
     REDER_ASSEMBLY_CLASS(PlatformChoice);
     REDER_ASSEMBLY_CLASS(ResourceSelectorPlatform);
+    REDER_ASSEMBLY_CLASS(LoadItem);
+    REDER_ASSEMBLY_CLASS(BundleRequirement);
     REDER_ASSEMBLY_CLASS(MapEntry);
     REDER_ASSEMBLY_CLASS(LevelEntry);
     REDER_ASSEMBLY_CLASS(World);

@@ -238,6 +238,7 @@ Ref<BundleRequest> ContentLoader::StartBundle(const Ref<String>& name, const Ref
         (*tags)[0] = VersionedName(name);
         Ref<OdrOperation> odr = New<OdrOperation>(tags, noticeHandler, priority);
         request->inner = odr;
+        request->odrRequest = odr->request;
         Ref<BundleFileOperation> file = New<BundleFileOperation>();
         file->name = name;
         odr->Completed = System::Action::FromLambda([file, name] { file->StartFromFile(System::String::Concat(Str(kOdrPrefix), VersionedName(name))); });
@@ -303,6 +304,8 @@ Ref<FileRequest> ContentLoader::FetchFile(const Ref<String>& name, const Ref<Pat
         (*tags)[0] = VersionedName(name);
         Ref<OdrOperation> odr = New<OdrOperation>(tags, noticeHandler, priority);
         request->inner = odr;
+        // The request's error reads the on-demand request's while it fails.
+        request->odrRequest = odr->request;
         odr->Completed = System::Action::FromLambda([odr, request, name] {
             request->odrRequest = odr->request;
             request->Complete(odr->request->GetPath(VersionedName(name)));

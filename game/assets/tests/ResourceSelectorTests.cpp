@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/ContentLoader.h"
+#include "game/assets/LoadPlan.h"
 #include "game/assets/ResourceSelector.h"
 #include "game/assets/tests/ContentDoubles.h"
 #include "game/tests/GameTestSupport.h"
@@ -150,5 +151,29 @@ TEST_F(ResourceSelectorTest, TheChooserTakesTheFirstChoiceOfThePlatform)
     (*chooser->choices)[0]->platform = 5;
     (*chooser->choices)[1]->platform = 5;
     EXPECT_EQ(chooser->Select()->get_Selected().Get(), nullptr);
+}
+TEST_F(ResourceSelectorTest, LoadItemsReportTheErrorOfTheirSource)
+{
+    Add("video", "", 3);
+    selector->OnEnable();
+    selector->Load(Str("video"), ResourceSelector::PathCallback::FromLambda([](Ref<System::String>) {}));
+    loader->Update();
+    Ref<LoadItem> item = New<LoadItem>();
+    item->name = Str("video");
+    item->source = LoadItem::kSelectorFile;
+    item->selector = selector;
+    ASSERT_TRUE(item->GetError());
+    EXPECT_NE(item->GetError()->ToUtf8().find("not available"), std::string::npos) << "the on-demand request's own error";
+    EXPECT_EQ(item->weight, 1.0f);
+    EXPECT_EQ(item->cachedWeight, -1.0f);
+
+    item->source = LoadItem::kPlatformFile;
+    item->chooser = Cast<ResourceSelectorPlatform>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<ResourceSelectorPlatform>()));
+    EXPECT_EQ(item->GetError().Get(), nullptr) << "no configuration selected";
+    item->source = LoadItem::kLoaderBundle;
+    EXPECT_EQ(item->GetError().Get(), nullptr) << "no such bundle request";
+    Ref<BundleRequirement> requirement = New<BundleRequirement>();
+    requirement->name = Str("video");
+    EXPECT_FALSE(requirement->IsReady());
 }
 } // namespace

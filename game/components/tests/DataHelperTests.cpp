@@ -1,7 +1,13 @@
 // The entry document codec's form detection and JSON round trip, the JSON entry and its
 // placeholder comparison, yes/no preferences and the named stopwatch.
 #include <gtest/gtest.h>
+#include <map>
 #include "api/core/PlayerPrefs.h"
+#include "engine/scripting/bindings/PlayerPrefsABI.h"
+#include "engine/scripting/runtime/InternalCall.h"
+#include "engine/scripting/runtime/ManagedBinaryFormatter.h"
+#include "engine/scripting/runtime/ManagedConvert.h"
+#include "game/assets/AssetRegistry.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -92,6 +98,47 @@ TEST(PrefsStoreTest, OnlyAStoredOneReadsAsYes)
     EXPECT_TRUE(PrefsStore::GetBool(Str("prefs-yes"), false));
     RederEngine::PlayerPrefs::SetInt(Str("prefs-two"), 2);
     EXPECT_FALSE(PrefsStore::GetBool(Str("prefs-two"), true));
+}
+
+// Stored texts for the preferences' object form (the scene double keeps only integers).
+std::map<std::string, std::string>& StoredTexts()
+{
+    static std::map<std::string, std::string> texts;
+    static bool entered = [] {
+        EnterInternalCallOf<icall::PlayerPrefs_HasKey>([](ManagedStringRef key) { return StoredTexts().count(key.ToCoreString().c_str()) != 0; });
+        EnterInternalCallOf<icall::PlayerPrefs_GetString>([](ManagedStringRef key, ManagedStringRef fallback) {
+            auto found = StoredTexts().find(key.ToCoreString().c_str());
+            return Str(found != StoredTexts().end() ? found->second.c_str() : fallback.ToCoreString().c_str()).Get();
+        });
+        return true;
+    }();
+    (void)entered;
+    return texts;
+}
+
+TEST(PrefsStoreTest, ObjectsReadBackOnlyAsTheExpectedClass)
+{
+    std::map<std::string, std::string>& texts = StoredTexts();
+    Ref<EntryTable> fallback = Cast<EntryTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<EntryTable>()));
+    GameTests::TakeLogEntries();
+    Ref<RederEngine::Object> absent = PrefsStore::GetObject(Str("prefs-object-absent"), fallback);
+    ASSERT_TRUE(Is<EntryTable>(absent));
+    EXPECT_NE(absent.Get(), fallback.Get()) << "a copy of the default";
+
+    Ref<System::IO::MemoryStream> stream = New<System::IO::MemoryStream>();
+    New<System::Runtime::Serialization::Formatters::Binary::BinaryFormatter>()->Serialize(stream, Str("a text, not a table"));
+    texts["prefs-object-other"] = System::Convert::ToBase64String(stream->ToArray())->ToUtf8();
+    texts["prefs-object-garbage"] = "not base64 at all!";
+    texts["prefs-object-long"] = std::string(PrefsStore::kMaxObjectText + 4, 'A');
+    for (const char* key : {"prefs-object-other", "prefs-object-garbage", "prefs-object-long"})
+    {
+        Ref<RederEngine::Object> read = PrefsStore::GetObject(Str(key), fallback);
+        EXPECT_TRUE(Is<EntryTable>(read)) << key;
+        const std::vector<std::string> log = GameTests::TakeLogEntries();
+        ASSERT_EQ(log.size(), 1u) << key;
+        EXPECT_NE(log[0].find(key), std::string::npos);
+    }
+    EXPECT_THROW(PrefsStore::DecodeObject(Str("AAAA")), ThrownException);
 }
 
 class NamedStopwatchTest : public testing::Test
