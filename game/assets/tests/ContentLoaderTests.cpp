@@ -287,6 +287,23 @@ TEST_F(ContentLoaderTest, OnDemandFailuresPostTheirMappedKind)
     EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u);
 }
 
+TEST_F(ContentLoaderTest, ASecondLoaderStaysInertAndHandlersCanBeReplaced)
+{
+    EXPECT_EQ(ContentLoader::get_Instance().Get(), loader.Get());
+    Ref<ContentLoader> second = New<RederEngine::GameObject>(Str("second"))->AddComponent<ContentLoader>();
+    EXPECT_NE(second.Get(), loader.Get());
+    EXPECT_EQ(ContentLoader::get_Instance().Get(), loader.Get());
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u);
+
+    Ref<RetryNoticeHandler> mine = New<RetryNoticeHandler>(1.0f);
+    loader->SetNoticeHandler(mine);
+    loader->FetchFile(Str("../up"), ContentLoader::PathCallback::FromLambda([](Ref<System::String>) {}), false, nullptr, 1.0f);
+    EXPECT_EQ(mine->get_Pending()->get_Count(), 1) << "notices go to the installed handler";
+    EXPECT_EQ(loader->GetPendingNotices().Get(), mine->get_Pending().Get());
+    loader->SetNoticeHandler(New<System::Object>());
+    EXPECT_EQ(loader->get_NoticeHandler().Get(), static_cast<INoticeHandler*>(loader->get_DefaultNoticeHandler().Get())) << "anything else restores the default";
+}
+
 TEST(ContentLoaderTablesTest, PlatformFoldersAndOnDemandKinds)
 {
     EXPECT_EQ(ContentLoader::PlatformFolder(31)->ToUtf8(), ContentLoader::PlatformFolder(8)->ToUtf8());
