@@ -17,10 +17,13 @@
 #include "game/GameAssembly.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/framework/context/GameConfig.h"
+#include "game/components/EntryDocument.h"
+#include "game/components/PrefsStore.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
+#include "game/ui/ProgressStore.h"
 #include "game/levels/ScreenTransition.h"
 
 namespace
@@ -60,6 +63,14 @@ void WriteGameFormatSeeds()
     Ref<System::Array<uint8_t>> bson = BsonCodec::Dump(record);
     WriteGameFormatSeed("bson", 4, std::string(bson->begin(), bson->end()));
     WriteGameFormatSeed("platform", 5, "other = x\n dataFolder =  /saves/here \r\n");
+    Ref<ProgressRecord> progress = New<ProgressRecord>();
+    progress->completed = true;
+    progress->snapshots = System::Array<LevelSnapshot>::New(1);
+    (*progress->snapshots)[0] = LevelSnapshot::FromBits(9, {true, false, true, true, false, false, true, false, true});
+    Ref<System::Array<uint8_t>> progressBytes = BsonCodec::Dump(progress->ToBson());
+    WriteGameFormatSeed("progress", 4, std::string(progressBytes->begin(), progressBytes->end()));
+    WriteGameFormatSeed("entries", 6, R"({"L":[{"N":"a","E":1.5,"C":2}],"M":{"A":1,"D":3}})");
+    WriteGameFormatSeed("prefs", 7, "UkJGMQ==");
 }
 
 void ReadZipMembers(const Ref<ZipArchive>& archive)
@@ -111,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const uint8_t kind = data[0] % 6;
+    const uint8_t kind = data[0] % 8;
     ++data;
     --size;
     try
@@ -151,11 +162,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 BsonCodec::Load(BsonCodec::Dump(document));
                 // The stored records read from any well-formed document.
                 New<SharedProgressRecord>()->FromBson(document);
+                ProgressRecord::FromBson(document)->ToBson();
                 New<ResumeStore>()->ReadValue(New<System::IO::MemoryStream>(bytes));
                 break;
             }
             case 5:
                 PlatformPaths::FolderOf(System::String::FromUtf8(reinterpret_cast<const char*>(data), static_cast<int32_t>(size)));
+                break;
+            case 6:
+            {
+                Ref<System::String> text = System::String::FromUtf8(reinterpret_cast<const char*>(data), static_cast<int32_t>(size));
+                EntryDocumentCodec::DetectFormat(text);
+                EntryDocumentCodec::ToJson(EntryDocumentCodec::Parse(text));
+                break;
+            }
+            case 7:
+                PrefsStore::DecodeObject(System::String::FromUtf8(reinterpret_cast<const char*>(data), static_cast<int32_t>(size)));
                 break;
             default:
                 XmlRecordReader::Read(System::String::FromUtf8(reinterpret_cast<const char*>(data), static_cast<int32_t>(size)));

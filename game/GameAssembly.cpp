@@ -4,6 +4,7 @@
 #include "game/assets/AssetRegistry.h"
 #include "game/assets/ContentLoader.h"
 #include "game/audio/RandomSoundPlayer.h"
+#include "game/assets/LoadPlan.h"
 #include "game/audio/SoundRegionElement.h"
 #include "game/assets/RegionSpace.h"
 #include "game/audio/SoundBankManager.h"
@@ -65,11 +66,14 @@
 #include "game/gameplay/MotionTracker.h"
 #include "game/characters/TeleportHelper.h"
 #include "game/components/EntryDocument.h"
+#include "game/components/NamedStopwatch.h"
+#include "game/components/PrefsStore.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/context/GameContext.h"
 #include "game/framework/context/ServiceRegistry.h"
 #include "game/framework/content/ContentOperation.h"
 #include "game/framework/data/BsonCodec.h"
+#include "game/framework/data/Json.h"
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
@@ -166,6 +170,12 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ZipArchiveSet);
     REDER_ASSEMBLY_CLASS(EntryDocumentItem);
     REDER_ASSEMBLY_CLASS(EntryDocumentHeader);
+    REDER_ASSEMBLY_CLASS(EntryDocument);
+    REDER_ASSEMBLY_CLASS(EntryDocumentCodec);
+    REDER_ASSEMBLY_CLASS(Json);
+    REDER_ASSEMBLY_CLASS(PrefsStore);
+    REDER_ASSEMBLY_CLASS(StopwatchRecord);
+    REDER_ASSEMBLY_CLASS(NamedStopwatch);
     REDER_ASSEMBLY_CLASS(XmlRecordReader);
     REDER_ASSEMBLY_CLASS(NetClient);
     REDER_ASSEMBLY_CLASS(RecordedEvent);
@@ -392,6 +402,14 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TouchModeComponent);
     REDER_ASSEMBLY_CLASS(PadModeComponent);
     REDER_ASSEMBLY_CLASS(ResourceSelector);
+    REDER_ASSEMBLY_CLASS(KindOverride);
+    REDER_ASSEMBLY_CLASS(KindOverrideList);
+    REDER_ASSEMBLY_CLASS(ResourceEntry);
+    REDER_ASSEMBLY_CLASS(ResourceEntryList);
+    REDER_ASSEMBLY_CLASS(PlatformChoice);
+    REDER_ASSEMBLY_CLASS(ResourceSelectorPlatform);
+    REDER_ASSEMBLY_CLASS(LoadItem);
+    REDER_ASSEMBLY_CLASS(BundleRequirement);
     REDER_ASSEMBLY_CLASS(MapEntry);
     REDER_ASSEMBLY_CLASS(LevelEntry);
     REDER_ASSEMBLY_CLASS(World);
@@ -420,6 +438,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LevelSnapshot);
     REDER_ASSEMBLY_CLASS(ProgressRecord);
     REDER_ASSEMBLY_CLASS(ProgressStore);
+    REDER_ASSEMBLY_CLASS(FurthestLevelTracker);
     REDER_ASSEMBLY_CLASS(SocialService);
     REDER_ASSEMBLY_CLASS(VideoPlayOptions);
     REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
@@ -463,6 +482,23 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterInControlClasses(assembly);
     REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);
+    REDER_ASSEMBLY_CLASS(PlatformBaseUrl);
+    REDER_ASSEMBLY_CLASS(AssetLocationTable);
+    REDER_ASSEMBLY_CLASS(BundleManifest);
+    REDER_ASSEMBLY_CLASS(OnDemandResourceRequest);
+    REDER_ASSEMBLY_CLASS(IContentDownload);
+    REDER_ASSEMBLY_CLASS(ContentDownloadMaker);
+    REDER_ASSEMBLY_CLASS(WwwContentDownload);
+    REDER_ASSEMBLY_CLASS(ContentNotice);
+    REDER_ASSEMBLY_CLASS(INoticeHandler);
+    REDER_ASSEMBLY_CLASS(RetryNoticeHandler);
+    REDER_ASSEMBLY_CLASS(ProgressReporter);
+    REDER_ASSEMBLY_CLASS(BundleRequest);
+    REDER_ASSEMBLY_CLASS(FileRequest);
+    REDER_ASSEMBLY_CLASS(BundleFileOperation);
+    REDER_ASSEMBLY_CLASS(DownloadOperation);
+    REDER_ASSEMBLY_CLASS(OdrOperation);
+    REDER_ASSEMBLY_CLASS(FrameDelayOperation);
     REDER_ASSEMBLY_CLASS(PlayTelemetryRecorder);
     REDER_ASSEMBLY_CLASS(AuxiliaryComponent);
     REDER_ASSEMBLY_CLASS(MechanicsHost);

@@ -1,10 +1,60 @@
 #include "game/assets/AssetRegistry.h"
 
+#include "api/core/GameObject.h"
+#include "api/core/Material.h"
+#include "api/core/Resources.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/TeleportHelper.h"
 #include "game/framework/utils/GameUtils.h"
+
+namespace
+{
+enum class SlotKind
+{
+    Prefab,
+    Material,
+    Data,
+    EntryTable,
+    Helper,
+};
+
+struct SlotInfo
+{
+    const char* name;
+    SlotKind kind;
+};
+
+// Slots 9-11, 29/44 and 42/43 share their types; 2, 5, 14 and 15 are materials.
+constexpr SlotInfo kSlots[AssetRegistry::kSlotCount] = {
+    {"ParticleCloud", SlotKind::Prefab},     {"PickupGlow", SlotKind::Prefab},        {"PickupMaterial", SlotKind::Material},
+    {"CarriedMark", SlotKind::Prefab},       {"ProgressSlots", SlotKind::Prefab},     {"SpareMaterial", SlotKind::Material},
+    {"ReplayTouchMarker", SlotKind::Prefab}, {"SparePrefab", SlotKind::Prefab},       {"RopeSegment", SlotKind::Prefab},
+    {"CreatureEffectA", SlotKind::Prefab},   {"CreatureEffectB", SlotKind::Prefab},   {"CreatureEffectC", SlotKind::Prefab},
+    {"TriggerEffect", SlotKind::Prefab},     {"EnabledEffect", SlotKind::Prefab},     {"RopeMaterial", SlotKind::Material},
+    {"SpareMaterialB", SlotKind::Material},  {"RopeEnd", SlotKind::Prefab},           {"RopeAttachment", SlotKind::Prefab},
+    {"Hero", SlotKind::Prefab},              {"PanelPartA", SlotKind::Prefab},        {"PanelFrame", SlotKind::Prefab},
+    {"MapSessionA", SlotKind::Prefab},       {"UiManagerPartA", SlotKind::Prefab},    {"ItemCatalogue", SlotKind::Data},
+    {AssetRegistry::kHelperPrefabName, SlotKind::Helper},                             {"PickupDoorA", SlotKind::Prefab},
+    {"MapSessionB", SlotKind::Prefab},       {"TriggerArea", SlotKind::Prefab},       {"DirectorPart", SlotKind::Prefab},
+    {"LevelPartA", SlotKind::Prefab},        {"MapSessionC", SlotKind::Prefab},       {"SpriteSheet", SlotKind::Data},
+    {"PooledEffect", SlotKind::Prefab},      {"SmallEffectA", SlotKind::Prefab},      {"PickupDoorB", SlotKind::Prefab},
+    {"ChoiceBubble", SlotKind::Prefab},      {"LevelAttachment", SlotKind::Prefab},   {"PanelLink", SlotKind::Prefab},
+    {"SmallEffectB", SlotKind::Prefab},      {"UiManagerPartB", SlotKind::Prefab},    {"UiManager", SlotKind::Prefab},
+    {"PanelPartB", SlotKind::Prefab},        {"OverlayA", SlotKind::Prefab},          {"OverlayB", SlotKind::Prefab},
+    {"LevelPartB", SlotKind::Prefab},        {"JointCursor", SlotKind::Prefab},       {"ModalOverlay", SlotKind::Prefab},
+    {AssetRegistry::kEntryTableName, SlotKind::EntryTable},                           {"VideoPresentation", SlotKind::Prefab},
+};
+
+const SlotInfo& Slot(int32_t slot)
+{
+    if (slot < 0 || slot >= AssetRegistry::kSlotCount)
+        ThrowNew<System::ArgumentOutOfRangeException>(Str("slot"));
+    return kSlots[slot];
+}
+} // namespace
 
 Ref<System::Object> EntryTable::FindEntry(Ref<System::String> name)
 {
@@ -21,27 +71,69 @@ void EntryTable::SetEntry(Ref<System::String> name, Ref<System::Object> entry)
     entries->set_Item(name, entry);
 }
 
+void AssetRegistry::Statics::cctor(Statics& statics)
+{
+    statics.slots = System::Array<RederEngine::Object>::New(kSlotCount);
+}
+
+const char* AssetRegistry::SlotName(int32_t slot)
+{
+    return Slot(slot).name;
+}
+
+const char* AssetRegistry::SlotGroup(int32_t slot)
+{
+    switch (Slot(slot).kind)
+    {
+        case SlotKind::Material: return kMaterialGroup;
+        case SlotKind::Data:
+        case SlotKind::EntryTable: return kDataGroup;
+        default: return kPrefabGroup;
+    }
+}
+
+Ref<System::Type> AssetRegistry::SlotType(int32_t slot)
+{
+    switch (Slot(slot).kind)
+    {
+        case SlotKind::Material: return RederEngine::TypeOfClass<RederEngine::Material>();
+        case SlotKind::Data: return RederEngine::TypeOfClass<RederEngine::ScriptableObject>();
+        case SlotKind::EntryTable: return RederEngine::TypeOfClass<EntryTable>();
+        case SlotKind::Helper: return RederEngine::TypeOfClass<TeleportHelper>();
+        default: return RederEngine::TypeOfClass<RederEngine::GameObject>();
+    }
+}
+
+Ref<RederEngine::Object> AssetRegistry::Get(int32_t slot)
+{
+    const SlotInfo& info = Slot(slot);
+    Ref<System::Array<RederEngine::Object>> slots = StaticsOf<AssetRegistry>().slots;
+    if (RederEngine::Object::OperatorBool((*slots)[slot]))
+        return (*slots)[slot];
+    (*slots)[slot] = RederEngine::Resources::Load(Str(info.name), SlotType(slot));
+    return (*slots)[slot];
+}
+
+Ref<RederEngine::Object> AssetRegistry::Spawn(int32_t slot)
+{
+    return RederEngine::Object::Instantiate(Get(slot));
+}
+
 Ref<EntryTable> AssetRegistry::get_EntryTable()
 {
-    Statics& statics = StaticsOf<AssetRegistry>();
-    if (!statics.entryTable)
-        statics.entryTable = GameUtils::LoadRegistryAsset<EntryTable>(Str(kEntryTableName));
-    return statics.entryTable;
+    return GetAs<EntryTable>(kEntryTableSlot);
 }
 
 Ref<TeleportHelper> AssetRegistry::get_HelperPrefab()
 {
-    Statics& statics = StaticsOf<AssetRegistry>();
-    if (!statics.helperPrefab)
-        statics.helperPrefab = GameUtils::LoadRegistryAsset<TeleportHelper>(Str(kHelperPrefabName));
-    return statics.helperPrefab;
+    return GetAs<TeleportHelper>(kHelperSlot);
 }
 
 void AssetRegistry::ClearCache()
 {
-    Statics& statics = StaticsOf<AssetRegistry>();
-    statics.entryTable = nullptr;
-    statics.helperPrefab = nullptr;
+    Ref<System::Array<RederEngine::Object>> slots = StaticsOf<AssetRegistry>().slots;
+    for (int32_t i = 0; i < kSlotCount; ++i)
+        (*slots)[i] = nullptr;
 }
 
 REDER_CLASS_BEGIN(EntryTable, "", "EntryTable")
@@ -52,8 +144,10 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AssetRegistry, "", "AssetRegistry")
     REDER_STATICS();
-    REDER_STATIC_FIELD(entryTable);
-    REDER_STATIC_FIELD(helperPrefab);
+    REDER_STATIC_FIELD(slots);
+    REDER_METHOD(SlotType);
+    REDER_METHOD(Get);
+    REDER_METHOD(Spawn);
     REDER_METHOD(get_EntryTable);
     REDER_METHOD(get_HelperPrefab);
     REDER_METHOD(ClearCache);

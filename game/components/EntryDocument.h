@@ -1,8 +1,9 @@
-// The records of an entry document (named entries of numbers and a header) and the texts its XML
-// and JSON forms share: one key text per field, the two section keys, and the XML form's element
-// names. The codec that reads and writes the JSON form grows here later.
+// The records of an entry document (named entries of numbers and a header), the texts its XML
+// and JSON forms share (one key text per field, the two section keys, the XML form's element
+// names), and the codec that tells the forms apart, reads either and writes the JSON form.
 #pragma once
-#include "engine/scripting/runtime/ManagedObject.h"
+#include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ManagedList.h"
 
 namespace EntryDocumentKeys
 {
@@ -59,4 +60,29 @@ class EntryDocumentHeader final : public System::Object
     float valueB;
     float valueC;
     int32_t countD;
+};
+
+class EntryDocument final : public System::Object
+{
+    REDER_CLASS(EntryDocument, System::Object);
+    using ItemList = System::Collections::Generic::List<EntryDocumentItem>;
+    Ref<ItemList> items;
+    Ref<EntryDocumentHeader> header;
+};
+
+// Static operations only; no part of the game calls them while it runs.
+class EntryDocumentCodec final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(EntryDocumentCodec, RederEngine::MonoBehaviour);
+    static constexpr int32_t kXmlForm = 0;
+    static constexpr int32_t kJsonForm = 1;
+    static constexpr int32_t kNoForm = 2;
+
+    // The first '<' gives the XML form, the first '[' or '{' the JSON form; anything else is
+    // skipped.
+    static int32_t DetectFormat(const Ref<System::String>& text);
+    // The XML form first; text that is not XML is read as the JSON form. Errors of the JSON form
+    // are the runtime's (a document without its sections is a null-reference error).
+    static Ref<EntryDocument> Parse(const Ref<System::String>& text);
+    static Ref<System::String> ToJson(const Ref<EntryDocument>& document);
 };

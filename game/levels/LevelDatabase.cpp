@@ -17,16 +17,6 @@ Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address)
     return Str(text.c_str());
 }
 
-void ResourceSelector::Load(Ref<System::String> name, Ref<System::ActionOf<System::String>> loaded)
-{
-    loaded->Invoke(IsAvailable(name) ? name : nullptr);
-}
-
-void ResourceSelector::LoadSubtitles(Ref<System::String>, Ref<System::ActionOf<System::String>> loaded)
-{
-    loaded->Invoke(subtitles);
-}
-
 Ref<LevelRuntime> MapEntry::GetRuntimePrefab()
 {
     return GameUtils::LoadAsset<LevelRuntime>(prefabName);
@@ -134,15 +124,6 @@ void LevelDatabase::OpenLevel(const Ref<World>&, const Ref<System::String>& leve
     if (handler.Get() != nullptr)
         handler->Invoke(openSucceeds);
 }
-
-REDER_CLASS_BEGIN(ResourceSelector, "", "ResourceSelector")
-    REDER_FIELD(available);
-    REDER_FIELD(subtitles);
-    REDER_FIELD(soundBank);
-    REDER_METHOD(IsAvailable);
-    REDER_METHOD(Load);
-    REDER_METHOD(LoadSubtitles);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MapEntry, "", "MapEntry")
     REDER_FIELD(bundleAssetName);

@@ -6,25 +6,12 @@
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/assets/ResourceSelector.h"
 #include "game/levels/LevelAddress.h"
 
 class LevelRuntime;
 
 class WorldVideo;
-
-// Which named resources can be used now; unlisted names cannot. The loads stand in until the
-// resource selector arrives: they answer at once, the file with its name (null when unavailable),
-// the subtitles with `subtitles`; `soundBank` names the bank a video's subtitles ask for.
-class ResourceSelector final : public System::Object
-{
-    REDER_CLASS(ResourceSelector, System::Object);
-    bool IsAvailable(const Ref<System::String>& name) { return available && available->Contains(name); }
-    void Load(Ref<System::String> name, Ref<System::ActionOf<System::String>> loaded);
-    void LoadSubtitles(Ref<System::String> name, Ref<System::ActionOf<System::String>> loaded);
-    Ref<System::Collections::Generic::List<System::String>> available;
-    Ref<System::String> subtitles;
-    Ref<System::String> soundBank;
-};
 
 class MapEntry : public System::Object
 {

@@ -3,6 +3,8 @@
 #include "game/levels/tests/WireProbe.h"
 #include "game/levels/pieces/tests/PieceDoubles.h"
 #include "game/levels/map/tests/MapDoubles.h"
+#include "game/ui/tests/ProgressDoubles.h"
+#include "game/assets/tests/ContentDoubles.h"
 
 #include <mutex>
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
@@ -166,6 +168,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
     REDER_ASSEMBLY_CLASS(GameTests::InputProbe);
     REDER_ASSEMBLY_CLASS(GameTests::ProbeTarget);
     REDER_ASSEMBLY_CLASS(GameTests::WireProbe);
+    REDER_ASSEMBLY_CLASS(GameTests::BitsParticipant);
+    REDER_ASSEMBLY_CLASS(GameTests::ScriptedDownload);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingSink);
     REDER_ASSEMBLY_CLASS(GameTests::SteppedOperation);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingParticipant);

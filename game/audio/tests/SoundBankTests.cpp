@@ -31,8 +31,7 @@ protected:
         fs::create_directories(root / "packs");
         GameTests::SetPersistentDataPath((root / "data").string());
         RuntimeAllowFileFolder((root / "data").string());
-        selector = New<ResourceSelector>();
-        selector->available = New<System::Collections::Generic::List<System::String>>();
+        selector = ResourceSelector::Create();
         set = New<SoundBankSet>();
         set->selector = selector;
         const char* banks[][2] = {{"World1", "pack1"}, {"World1b", "pack1"}, {"World2", ""}};
@@ -91,7 +90,8 @@ TEST_F(BankTest, EntriesSharingAResourceRequestItOnceAndPackagesLinkUnderOneBase
     set->LoadFor(New<LevelAddress>(1, 0, 0), New<LevelAddress>(2, 0, 0));
     EXPECT_EQ(set->requestedResources->get_Count(), 1);
     EXPECT_EQ(Calls(), (Strings{"LoadBank World1", "LoadBank World1b"}));
-    selector->available->Add(Str("pack1"));
+    selector->entries->items->Add(ResourceEntry::Make("pack1", "", 1));
+    selector->OnEnable();
     EXPECT_TRUE(set->IsAvailableFor(New<LevelAddress>(1, 0, 0)));
 
     // The first package of the run clears the link folder; later ones add links beside it.

@@ -32,7 +32,7 @@ void CreatureAttackTest::SetUp()
     launches.clear();
     aims.clear();
     // The pools need the registry's entry table.
-    StaticsOf<AssetRegistry>().entryTable = Cast<EntryTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<EntryTable>()));
+    (*StaticsOf<AssetRegistry>().slots)[AssetRegistry::kEntryTableSlot] = Cast<EntryTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<EntryTable>()));
     MakeGround(0.0f, -0.5f, 60.0f, 1.0f); // top at y 0
 }
 

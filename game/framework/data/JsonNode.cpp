@@ -645,6 +645,15 @@ REDER_VALUE_TYPE_BEGIN(JsonTag, "", "JsonTag")
     REDER_ENUM_VALUE(FloatValue);
 REDER_VALUE_TYPE_END()
 
+bool JsonNode::SameAs(const Ref<JsonNode>& node, const Ref<System::Object>& other)
+{
+    JsonNode* self = node.Get();
+    System::Object* that = other.Get();
+    if (that != nullptr || self == nullptr)
+        return static_cast<System::Object*>(self) == that;
+    return self->IsPlaceholder();
+}
+
 REDER_CLASS_BEGIN(JsonNode, "", "JsonNode")
     REDER_FIELD_ACCESS(tag, kFieldPrivate);
     REDER_METHOD_SIGNATURE(Add, void(const Ref<String>&, const Ref<JsonNode>&));
@@ -678,6 +687,7 @@ REDER_CLASS_BEGIN(JsonNode, "", "JsonNode")
     REDER_METHOD_SIGNATURE(ToString, Ref<String>(const Ref<String>&));
     REDER_METHOD(Escape);
     REDER_METHOD(Parse);
+    REDER_METHOD(SameAs);
     REDER_METHOD(Serialize);
     REDER_METHOD(Deserialize);
     REDER_METHOD(SaveToStream);

@@ -85,6 +85,8 @@ class JsonNode : public System::Object
 
     // Parses the game's tolerant JSON text; null when the text opens no container.
     static Ref<JsonNode> Parse(const Ref<System::String>& text);
+    // Identity, except that a placeholder (a read that found nothing) is the same as null.
+    static bool SameAs(const Ref<JsonNode>& node, const Ref<System::Object>& other);
 
     // The binary node stream (one tag byte, then the payload, little-endian).
     virtual void Serialize(const Ref<System::IO::BinaryWriter>& /*writer*/) {}

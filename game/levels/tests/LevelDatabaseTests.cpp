@@ -123,9 +123,9 @@ protected:
         StaticsOf<MessageDialog>() = {};
         StaticsOf<FullScreenVideoBinding>() = {};
         GameInput::SetLevel(0);
-        selector = New<ResourceSelector>();
-        selector->available = New<List<System::String>>();
-        selector->available->Add(Str("intro"));
+        selector = ResourceSelector::Create();
+        selector->entries->items->Add(ResourceEntry::Make("intro", "", 1));
+        selector->OnEnable();
         selector->subtitles = Str("subtitle text");
         auto list = dones = New<List<System::String>>();
         done = System::ActionOf<bool>::FromLambda([list](bool played) { list->Add(Str(played ? "true" : "false")); });
@@ -147,7 +147,7 @@ TEST_F(WorldVideoTest, ASkippedVideoIsDoneOnceAndHoldsTheInputAFewFramesMore)
 {
     Ref<WorldVideo> video = database->PlayVideo(selector, Str("intro"), done);
     EXPECT_EQ(GameInput::GetLevel(), WorldVideo::kInputLevel) << "the game below gets no input while it plays";
-    EXPECT_EQ(StandInCalls::Take(), std::vector<std::string>{"FullScreenVideoBinding.Play intro mode 1"});
+    EXPECT_EQ(StandInCalls::Take(), std::vector<std::string>{"FullScreenVideoBinding.Play " + GameTests::Scene().streamingAssetsPath + "/Resources/intro mode 1"});
     GameTests::Scene().unscaledTime = 3.0f;
     GameTests::Scene().keysDown.insert(GameInput::kEscape);
     video->Tick();
@@ -203,7 +203,8 @@ TEST_F(WorldVideoTest, AnUnavailableVideoAnswersFalseWhenItsDialogClosesAndPathN
     GameTests::TakeLogEntries();
     for (const char* name : {"../intro", "a/intro", "a\\intro", "..", ".", ""})
     {
-        selector->available->Add(Str(name));
+        selector->entries->items->Add(ResourceEntry::Make(name, "", 1));
+        selector->OnEnable();
         database->PlayVideo(selector, Str(name), done);
     }
     EXPECT_EQ(Dones(), "false false false false false false ");

@@ -4,34 +4,23 @@
 #include "game/framework/content/ContentResult.h"
 #include "engine/scripting/bindings/AssetBundleABI.h"
 #include "engine/scripting/bindings/AsyncOperationABI.h"
+#include "game/assets/tests/ContentDoubles.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
 {
-// The engine's side of one asynchronous asset load.
+// The engine's side of one asynchronous asset load: the shared content doubles' loose loads
+// (internal calls resolve once per process).
 struct AsyncLoadDouble
 {
-    static inline bool isDone = false;
-    static inline float progress = 0.0f;
-    static inline int32_t priority = -1;
-    static inline std::string requestedName;
-    static inline Rooted<RederEngine::Object> asset;
+    static inline bool& isDone = GameTests::ContentDouble::Loose().isDone;
+    static inline float& progress = GameTests::ContentDouble::Loose().progress;
+    static inline int32_t& priority = GameTests::ContentDouble::Loose().priority;
+    static inline std::string& requestedName = GameTests::ContentDouble::Loose().requestedName;
+    static inline Rooted<RederEngine::Object>& asset = GameTests::ContentDouble::Loose().asset;
 
-    static void Install()
-    {
-        EnterInternalCall<icall::AssetBundle_LoadAssetAsync_Internal::Function>(
-            icall::AssetBundle_LoadAssetAsync_Internal::kName, [](System::Object*, ManagedStringRef name, System::Object*) {
-                requestedName = name.ToCoreString().c_str();
-                return AllocateManagedObject(RederEngine::AssetBundleRequest::ClassOf());
-            });
-        EnterInternalCall<icall::AsyncOperation_get_isDone::Function>(icall::AsyncOperation_get_isDone::kName, [](System::Object*) { return isDone; });
-        EnterInternalCall<icall::AsyncOperation_get_progress::Function>(icall::AsyncOperation_get_progress::kName, [](System::Object*) { return progress; });
-        EnterInternalCall<icall::AsyncOperation_set_priority::Function>(icall::AsyncOperation_set_priority::kName,
-                                                                          [](System::Object*, int32_t value) { priority = value; });
-        EnterInternalCall<icall::AssetBundleRequest_get_asset::Function>(icall::AssetBundleRequest_get_asset::kName,
-                                                                           [](System::Object*) { return static_cast<System::Object*>(asset.Get().Get()); });
-    }
+    static void Install() { GameTests::ContentDouble::Install(); }
 };
 
 using TextResult = ContentResult<System::String>;

@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/ContentLoader.h"
+#include "game/assets/tests/ContentDoubles.h"
 #include "game/framework/director/tests/DirectorTestFixture.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/tests/GameTestSupport.h"
@@ -78,14 +79,24 @@ TEST_F(LevelFlowTest, AMapInABundleLoadsThroughTheContentLoader)
     Ref<MapEntry> map = database->GetMap(1, 0);
     map->bundleName = Str("forest");
     map->bundleAssetName = Str("forest-map0");
+    GameTests::ContentDouble::Install();
+    Ref<GameObject> loaded = New<GameObject>(Str("forest-map0"));
+    loaded->AddComponent<LevelRuntime>();
+    Ref<ContentLoader> loader = ContentLoader::get_Instance();
+    loader->catalogue = Cast<AssetLocationTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<AssetLocationTable>()));
+    loader->catalogue->Add(Str("forest"), 1);
+    GameTests::ContentDouble::ServeFile(GameTests::Scene().streamingAssetsPath + "/Bundles/forest", GameTests::ContentDouble::MakeBundle("forest-map0", loaded));
     director->GoTo(At(0, 1, 0), 7, false, nullptr, nullptr);
     RunFrames(4);
     EXPECT_EQ(Calls({"ContentLoader.LoadAsset", "LevelRuntime.StartLevel"}), (Strings{"ContentLoader.LoadAsset forest forest-map0"}));
     EXPECT_TRUE(director->get_IsTransitioning()) << "the transition waits for the bundle";
 
-    Ref<GameObject> loaded = New<GameObject>(Str("forest-map0"));
-    loaded->AddComponent<LevelRuntime>();
-    ContentLoader::get_Instance()->pendingLoaded->Invoke(loaded);
+    // The platform has no manifest bundle, so the map's bundle loads without dependencies.
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        GameTests::ContentDouble::FinishFileLoads();
+        loader->Update();
+    }
     EXPECT_EQ(Calls({"LevelRuntime.StartLevel"}), (Strings{"LevelRuntime.StartLevel 0.1.0.-1 kind 7 section 1"}));
     EXPECT_FALSE(director->get_IsTransitioning());
 }

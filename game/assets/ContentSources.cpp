@@ -1,0 +1,142 @@
+#include "game/assets/ContentSources.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedText.h"
+
+void AssetLocationTable::Add(const Ref<System::String>& name, int32_t kind)
+{
+    if (names.Get() == nullptr)
+    {
+        names = New<System::Collections::Generic::List<System::String>>();
+        kinds = New<System::Collections::Generic::List<int32_t>>();
+    }
+    names->Add(name);
+    kinds->Add(kind);
+}
+
+int32_t AssetLocationTable::GetKind(const Ref<System::String>& name)
+{
+    for (int32_t i = 0; i < get_Count(); ++i)
+        if (System::String::Equals((*names)[i], name))
+            return (*kinds)[i];
+    return kUnavailable;
+}
+
+void BundleManifest::Add(const Ref<System::String>& name, const Ref<System::Array<System::String>>& list, RederEngine::Hash128 hash)
+{
+    if (names.Get() == nullptr)
+    {
+        names = New<System::Collections::Generic::List<System::String>>();
+        dependencies = New<System::Collections::Generic::List<System::Array<System::String>>>();
+        hashes = New<System::Collections::Generic::List<RederEngine::Hash128>>();
+    }
+    names->Add(name);
+    dependencies->Add(list);
+    hashes->Add(hash);
+}
+
+Ref<System::Array<System::String>> BundleManifest::GetDirectDependencies(const Ref<System::String>& name)
+{
+    for (int32_t i = 0; names && i < names->get_Count(); ++i)
+        if (System::String::Equals((*names)[i], name))
+            return (*dependencies)[i];
+    return System::Array<System::String>::New(0);
+}
+
+RederEngine::Hash128 BundleManifest::GetAssetBundleHash(const Ref<System::String>& name)
+{
+    for (int32_t i = 0; names && i < names->get_Count(); ++i)
+        if (System::String::Equals((*names)[i], name))
+            return hashes->get_Item(i);
+    return RederEngine::Hash128{};
+}
+
+void OnDemandResourceRequest::Statics::cctor(Statics& statics)
+{
+    statics.made = New<System::Collections::Generic::List<OnDemandResourceRequest>>();
+    statics.root = Str("odr");
+}
+
+Ref<OnDemandResourceRequest> OnDemandResourceRequest::Create(const Ref<System::Array<System::String>>& tags, float priority)
+{
+    Statics& statics = StaticsOf<OnDemandResourceRequest>();
+    Ref<OnDemandResourceRequest> request = New<OnDemandResourceRequest>();
+    request->tags = tags;
+    request->priority = priority;
+    if (!statics.available)
+    {
+        request->isDone = true;
+        request->errorCode = 2;
+        request->error = Str("On-demand resources are not available on this platform.");
+    }
+    statics.made->Add(request);
+    return request;
+}
+
+Ref<System::String> OnDemandResourceRequest::GetPath(const Ref<System::String>& resource)
+{
+    return System::String::Concat(StaticsOf<OnDemandResourceRequest>().root, Str("/"), resource);
+}
+
+Ref<IContentDownload> WwwContentDownload::Make(Ref<System::String> url, bool cached, RederEngine::Hash128 hash)
+{
+    Ref<WwwContentDownload> download = New<WwwContentDownload>();
+    download->request = cached ? RederEngine::WWW::LoadCached(url, hash) : New<RederEngine::WWW>(url);
+    return download;
+}
+
+REDER_CLASS_BEGIN(AssetLocationTable, "", "AssetLocationTable")
+    REDER_FIELD(names);
+    REDER_FIELD(kinds);
+    REDER_METHOD(Add);
+    REDER_METHOD(GetKind);
+    REDER_METHOD(get_Count);
+    REDER_METHOD(KindAt);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(BundleManifest, "", "BundleManifest")
+    REDER_FIELD(names);
+    REDER_FIELD(dependencies);
+    REDER_FIELD(hashes);
+    REDER_METHOD(Add);
+    REDER_METHOD(GetDirectDependencies);
+    REDER_METHOD(GetAssetBundleHash);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(OnDemandResourceRequest, "", "OnDemandResourceRequest")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(available);
+    REDER_STATIC_FIELD(made);
+    REDER_STATIC_FIELD(root);
+    REDER_FIELD(tags);
+    REDER_FIELD(priority);
+    REDER_FIELD(isDone);
+    REDER_FIELD(error);
+    REDER_FIELD(errorCode);
+    REDER_FIELD(systemErrorCode);
+    REDER_FIELD(progress);
+    REDER_FIELD(released);
+    REDER_METHOD(Create);
+    REDER_METHOD(GetPath);
+    REDER_METHOD(Release);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(IContentDownload, "", "IContentDownload")
+    REDER_METHOD(get_isDone);
+    REDER_METHOD(get_error);
+    REDER_METHOD(get_progress);
+    REDER_METHOD(get_bytes);
+    REDER_METHOD(get_assetBundle);
+    REDER_METHOD(Dispose);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ContentDownloadMaker, "", "ContentDownloadMaker")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(WwwContentDownload, "", "WwwContentDownload")
+    REDER_IMPLEMENTS(IContentDownload);
+    REDER_FIELD(request);
+    REDER_METHOD(Make);
+REDER_CLASS_END()

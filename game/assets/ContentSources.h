@@ -1,0 +1,100 @@
+// What the content loader reads bundles and files from, in their least forms until the platform
+// services and the contraptions land: the table of bundle source kinds (AssetLocationTable), the
+// bundle dependency manifest (BundleManifest), the on-demand resource request of the platform
+// (OnDemandResourceRequest; Linux has none, so a request fails at once unless a test drives it),
+// and downloads (IContentDownload, over the engine's legacy web request by default).
+#pragma once
+#include "api/assetbundle/AssetBundle.h"
+#include "api/core/Hash128.h"
+#include "api/core/MonoBehaviour.h"
+#include "api/web/WWW.h"
+#include "engine/scripting/runtime/ManagedList.h"
+
+// Bundle names and their source kinds: 1 streaming folder, 2 and 5 download, 3 on-demand, 4 none.
+class AssetLocationTable final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(AssetLocationTable, RederEngine::ScriptableObject);
+    static constexpr int32_t kUnavailable = 4;
+    void Add(const Ref<System::String>& name, int32_t kind);
+    // 4 for a name the table does not list.
+    int32_t GetKind(const Ref<System::String>& name);
+    int32_t get_Count() { return names ? names->get_Count() : 0; }
+    int32_t KindAt(int32_t index) { return (*kinds)[index]; }
+
+    Ref<System::Collections::Generic::List<System::String>> names;
+    Ref<System::Collections::Generic::List<int32_t>> kinds;
+};
+
+// Each bundle's direct dependencies and version hash, loaded from the platform's manifest bundle.
+class BundleManifest final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(BundleManifest, RederEngine::ScriptableObject);
+    void Add(const Ref<System::String>& name, const Ref<System::Array<System::String>>& dependencies, RederEngine::Hash128 hash);
+    // Empty for a bundle the manifest does not list.
+    Ref<System::Array<System::String>> GetDirectDependencies(const Ref<System::String>& name);
+    RederEngine::Hash128 GetAssetBundleHash(const Ref<System::String>& name);
+
+    Ref<System::Collections::Generic::List<System::String>> names;
+    Ref<System::Collections::Generic::List<System::Array<System::String>>> dependencies;
+    Ref<System::Collections::Generic::List<RederEngine::Hash128>> hashes;
+};
+
+// One request for on-demand resources by tag. Plug-in error codes: 1 storage full, 2 other.
+class OnDemandResourceRequest final : public System::Object
+{
+    REDER_CLASS(OnDemandResourceRequest, System::Object);
+    struct Statics
+    {
+        // False on platforms without on-demand resources: requests fail at once with code 2.
+        bool available;
+        // Every request made, for whoever serves them (tests).
+        Ref<System::Collections::Generic::List<OnDemandResourceRequest>> made;
+        Ref<System::String> root;
+        static void cctor(Statics& statics);
+    };
+    static Ref<OnDemandResourceRequest> Create(const Ref<System::Array<System::String>>& tags, float priority);
+    // The local path of a resource inside the fetched tags.
+    Ref<System::String> GetPath(const Ref<System::String>& resource);
+    void set_priority(float value) { priority = value; }
+    void Release() { released = true; }
+
+    Ref<System::Array<System::String>> tags;
+    float priority;
+    bool isDone;
+    Ref<System::String> error;
+    int32_t errorCode;
+    int32_t systemErrorCode;
+    float progress;
+    bool released;
+};
+
+// One download: done flag, error text (null below status 400), progress, the bytes and the bundle.
+class IContentDownload
+{
+    REDER_INTERFACE(IContentDownload);
+    virtual bool get_isDone() = 0;
+    virtual Ref<System::String> get_error() = 0;
+    virtual float get_progress() = 0;
+    virtual Ref<System::Array<uint8_t>> get_bytes() = 0;
+    virtual Ref<RederEngine::AssetBundle> get_assetBundle() = 0;
+    virtual void Dispose() = 0;
+};
+
+// Makes a download for a URL, plain or (with a hash) through the engine's bundle cache.
+class ContentDownloadMaker final : public DelegateOf<ContentDownloadMaker, Ref<IContentDownload>(Ref<System::String>, bool, RederEngine::Hash128)>
+{
+    REDER_CLASS(ContentDownloadMaker, System::MulticastDelegate);
+};
+
+class WwwContentDownload final : public System::Object, public IContentDownload
+{
+    REDER_CLASS(WwwContentDownload, System::Object);
+    static Ref<IContentDownload> Make(Ref<System::String> url, bool cached, RederEngine::Hash128 hash);
+    bool get_isDone() override { return request->get_isDone(); }
+    Ref<System::String> get_error() override { return request->get_error(); }
+    float get_progress() override { return request->get_progress(); }
+    Ref<System::Array<uint8_t>> get_bytes() override { return request->get_bytes(); }
+    Ref<RederEngine::AssetBundle> get_assetBundle() override { return request->get_assetBundle(); }
+    void Dispose() override { request->Dispose(); }
+    Ref<RederEngine::WWW> request;
+};

@@ -1,0 +1,196 @@
+#include "game/assets/tests/ContentDoubles.h"
+
+#include "engine/scripting/bindings/AssetBundleABI.h"
+#include "engine/scripting/bindings/AsyncOperationABI.h"
+#include "engine/scripting/bindings/TimeApplicationABI.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/InternalCall.h"
+#include "engine/scripting/runtime/ManagedHandles.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/tests/SceneDouble.h"
+
+namespace GameTests
+{
+namespace
+{
+struct LoadState
+{
+    std::string path;
+    bool done = false;
+    bool loose = false;
+    Rooted<RederEngine::Object> result;
+};
+
+struct ContentDoubleState
+{
+    std::map<System::Object*, LoadState> loads;
+    std::vector<System::Object*> fileLoads;
+    std::map<std::string, Rooted<RederEngine::AssetBundle>> files;
+    std::map<System::Object*, std::map<std::string, Rooted<RederEngine::Object>>> bundleAssets;
+    std::vector<Rooted<System::Object>> kept;
+    std::vector<Rooted<ScriptedDownload>> downloads;
+    float fileProgress = 0.0f;
+    float realtime = 0.0f;
+    ContentDouble::LooseLoads loose;
+};
+
+ContentDoubleState& State()
+{
+    static ContentDoubleState* state = new ContentDoubleState();
+    return *state;
+}
+} // namespace
+
+void ScriptedDownload::Succeed(const std::string& body)
+{
+    bytes = System::Array<uint8_t>::New(int32_t(body.size()));
+    std::copy(body.begin(), body.end(), bytes->begin());
+    progress = 1.0f;
+    done = true;
+}
+
+void ScriptedDownload::Fail(const char* text)
+{
+    error = Str(text);
+    done = true;
+}
+
+ContentDouble::LooseLoads& ContentDouble::Loose()
+{
+    return State().loose;
+}
+
+void ContentDouble::Install()
+{
+    State() = ContentDoubleState();
+    EnterInternalCallOf<icall::AssetBundle_LoadFromFileAsync_Internal>([](ManagedStringRef path, uint32_t, uint64_t) -> System::Object* {
+        System::Object* request = AllocateManagedObject(RederEngine::AssetBundleCreateRequest::ClassOf());
+        State().kept.emplace_back(Ref<System::Object>(request));
+        State().loads[request].path = path.ToCoreString().c_str();
+        State().fileLoads.push_back(request);
+        return request;
+    });
+    EnterInternalCallOf<icall::AssetBundleCreateRequest_get_assetBundle>([](System::Object* self) -> System::Object* {
+        LoadState& load = State().loads[self];
+        auto found = State().files.find(load.path);
+        return load.done && found != State().files.end() ? found->second.Get().Get() : nullptr;
+    });
+    EnterInternalCallOf<icall::AssetBundle_LoadAssetAsync_Internal>([](System::Object* self, ManagedStringRef name, System::Object*) -> System::Object* {
+        System::Object* request = AllocateManagedObject(RederEngine::AssetBundleRequest::ClassOf());
+        State().kept.emplace_back(Ref<System::Object>(request));
+        LoadState& load = State().loads[request];
+        const std::string asset = name.ToCoreString().c_str();
+        auto table = State().bundleAssets.find(self);
+        if (table == State().bundleAssets.end())
+        {
+            load.loose = true;
+            State().loose.requestedName = asset;
+            return request;
+        }
+        load.done = true;
+        auto found = table->second.find(asset);
+        if (found != table->second.end())
+            load.result = found->second;
+        return request;
+    });
+    EnterInternalCallOf<icall::AssetBundleRequest_get_asset>([](System::Object* self) -> System::Object* {
+        const LoadState& load = State().loads[self];
+        return (load.loose ? State().loose.asset : load.result).Get().Get();
+    });
+    EnterInternalCallOf<icall::AsyncOperation_get_isDone>([](System::Object* self) {
+        const LoadState& load = State().loads[self];
+        return load.loose ? State().loose.isDone : load.done;
+    });
+    EnterInternalCallOf<icall::AsyncOperation_get_progress>([](System::Object* self) {
+        const LoadState& load = State().loads[self];
+        if (load.loose)
+            return State().loose.progress;
+        return load.done ? 1.0f : State().fileProgress;
+    });
+    EnterInternalCallOf<icall::AsyncOperation_set_priority>([](System::Object* self, int32_t value) {
+        if (State().loads[self].loose)
+            State().loose.priority = value;
+    });
+    EnterInternalCallOf<icall::Time_get_realtimeSinceStartup>([] { return State().realtime; });
+    EnterInternalCallOf<icall::Application_get_version>([] { return Str("1.2").Get(); });
+}
+
+Ref<RederEngine::AssetBundle> ContentDouble::MakeBundle(const char* name, const Ref<RederEngine::Object>& asset)
+{
+    Ref<RederEngine::AssetBundle> bundle = New<RederEngine::AssetBundle>();
+    BindToScene(bundle);
+    if (*name != 0)
+        State().bundleAssets[bundle.Get()][name] = Rooted<RederEngine::Object>(asset);
+    State().kept.emplace_back(Ref<System::Object>(bundle));
+    return bundle;
+}
+
+void ContentDouble::ServeFile(const std::string& path, const Ref<RederEngine::AssetBundle>& bundle)
+{
+    State().files[path] = Rooted<RederEngine::AssetBundle>(bundle);
+}
+
+std::vector<std::string> ContentDouble::OpenedPaths()
+{
+    std::vector<std::string> paths;
+    for (System::Object* load : State().fileLoads)
+        paths.push_back(State().loads[load].path);
+    return paths;
+}
+
+void ContentDouble::FinishFileLoads()
+{
+    for (System::Object* load : State().fileLoads)
+        State().loads[load].done = true;
+}
+
+void ContentDouble::FinishFileLoad(const std::string& path)
+{
+    for (System::Object* load : State().fileLoads)
+        if (State().loads[load].path == path)
+            State().loads[load].done = true;
+}
+
+void ContentDouble::SetFileProgress(float progress)
+{
+    State().fileProgress = progress;
+}
+
+Ref<ContentDownloadMaker> ContentDouble::DownloadMaker()
+{
+    return ContentDownloadMaker::FromLambda([](Ref<System::String> url, bool cached, RederEngine::Hash128) -> Ref<IContentDownload> {
+        Ref<ScriptedDownload> download = New<ScriptedDownload>();
+        download->url = url;
+        download->cached = cached;
+        State().downloads.emplace_back(download);
+        return download;
+    });
+}
+
+void ContentDouble::SetRealtime(float seconds)
+{
+    State().realtime = seconds;
+}
+
+int32_t ContentDouble::DownloadCount()
+{
+    return int32_t(State().downloads.size());
+}
+
+Ref<ScriptedDownload> ContentDouble::Download(int32_t index)
+{
+    return State().downloads.at(size_t(index)).Get();
+}
+} // namespace GameTests
+
+REDER_CLASS_BEGIN(GameTests::ScriptedDownload, "GameTests", "ScriptedDownload")
+    REDER_IMPLEMENTS(IContentDownload);
+    REDER_FIELD(url);
+    REDER_FIELD(cached);
+    REDER_FIELD(done);
+    REDER_FIELD(error);
+    REDER_FIELD(progress);
+    REDER_FIELD(bytes);
+    REDER_FIELD(bundle);
+    REDER_FIELD(disposed);
+REDER_CLASS_END()
