@@ -163,7 +163,7 @@ protected:
     {
         BodyHelperTest::SetUp();
         // The game context reads the registry's entry table when made.
-        StaticsOf<AssetRegistry>().entryTable =
+        (*StaticsOf<AssetRegistry>().slots)[AssetRegistry::kEntryTableSlot] =
             Cast<EntryTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<EntryTable>()));
     }
     Ref<TrampolineTrigger> MakeTrampoline()
