@@ -37,11 +37,6 @@ Vector2 Perpendicular(Vector2 v)
 {
     return {-v.y, v.x};
 }
-
-Vector2 Flat(Vector3 v)
-{
-    return {v.x, v.y};
-}
 } // namespace
 
 Ref<RopeLink> RopeLink::Create(Ref<Rope> rope, Vector2 a, Vector2 b, int32_t index)
@@ -208,18 +203,18 @@ void Rope::ApplyPolygonColliders()
     if (count == 0)
         return;
     const Vector3 up{0.0f, 1.0f, 0.0f};
-    Vector2 a = Flat((*links)[0]->transform->get_localRotation() * up);
+    Vector2 a = FlatVector((*links)[0]->transform->get_localRotation() * up);
     Vector2 o0 = a * (colliderWidth * 0.5f);
     for (int32_t k = 0; k < count; ++k)
     {
         Ref<RopeLink> link = (*links)[k];
-        const Vector2 p0 = Flat(link->transform->get_localPosition());
+        const Vector2 p0 = FlatVector(link->transform->get_localPosition());
         if (k + 1 < count)
         {
             Ref<RopeLink> next = (*links)[k + 1];
-            const Vector2 a1 = Flat(next->transform->get_localRotation() * up);
+            const Vector2 a1 = FlatVector(next->transform->get_localRotation() * up);
             const Vector2 o1 = (a + a1) * (colliderWidth * 0.25f);
-            SetLinkQuadCollider(link, p0, o0, Flat(next->transform->get_localPosition()), o1);
+            SetLinkQuadCollider(link, p0, o0, FlatVector(next->transform->get_localPosition()), o1);
             a = a1;
             o0 = o1;
         }
@@ -242,7 +237,7 @@ void Rope::SetLinkQuadCollider(Ref<RopeLink> link, Vector2 p0, Vector2 o0, Vecto
     for (int32_t i = 0; i < 4; ++i)
     {
         const Vector3 world = rootTransform->TransformPoint({corners[i].x, corners[i].y, 0.0f});
-        (*points)[i] = Flat(link->transform->InverseTransformPoint(world));
+        (*points)[i] = FlatVector(link->transform->InverseTransformPoint(world));
     }
     polygon->SetPath(0, points);
 }

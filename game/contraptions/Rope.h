@@ -19,6 +19,12 @@
 class Rope;
 class RopeKind;
 
+// The x and y of a 3D vector.
+inline RederEngine::Vector2 FlatVector(RederEngine::Vector3 v)
+{
+    return {v.x, v.y};
+}
+
 // The mode values of Rope::mode.
 struct RopeMode
 {

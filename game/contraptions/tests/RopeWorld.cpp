@@ -48,6 +48,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "game/GameAssembly.h"
+#include "game/levels/tests/WireProbe.h"
 
 namespace RopeTests
 {
@@ -62,7 +63,7 @@ void StartRopeScripting()
     std::call_once(once, [] {
         static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly,
                                                            kPhysics2DModuleAssembly,  kPhysicsModuleAssembly,    kAudioModuleAssembly,
-                                                           kGameAssembly};
+                                                           kGameAssembly,             {"GameRopeTests.dll", RegisterRopeTestsAssembly}};
         RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
         RuntimeInitialize("Reder Root Domain");
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
@@ -125,8 +126,8 @@ void RopeWorldTest::SetUp()
         LogCapture quiet; // the API has few of the classes the lookup tables name
         MonoManager* manager = NewObject<MonoManager>();
         manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.AssetBundleModule.dll", "RederEngine.Physics2DModule.dll",
-                                  "RederEngine.PhysicsModule.dll", "Assembly-CSharp.dll"},
-                                 {2, 2, 2, 2, 2, 1});
+                                  "RederEngine.PhysicsModule.dll", "Assembly-CSharp.dll", "GameRopeTests.dll"},
+                                 {2, 2, 2, 2, 2, 1, 1});
         manager->AwakeAfterLoad(kAwakeAfterLoad);
     }
     ResetManagedStatics();
@@ -222,3 +223,7 @@ Ref<RederEngine::Rigidbody2D> RopeWorldTest::MakeBox(float x, float y, float mas
     return body;
 }
 } // namespace RopeTests
+
+REDER_ASSEMBLY_BEGIN(RegisterRopeTestsAssembly)
+    REDER_ASSEMBLY_CLASS(GameTests::WireProbe);
+REDER_ASSEMBLY_END()

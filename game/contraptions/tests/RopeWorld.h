@@ -9,6 +9,7 @@
 #include "game/contraptions/RopeKind.h"
 
 class DelayedCallManager;
+class ManagedAssemblyBuilder;
 class ManualClock;
 class TimeManager;
 
@@ -36,3 +37,5 @@ protected:
     DelayedCallManager* m_Calls = nullptr;
 };
 } // namespace RopeTests
+
+void RegisterRopeTestsAssembly(ManagedAssemblyBuilder& assembly);
