@@ -52,7 +52,7 @@ void ConveyorRope::Start()
     {
         contacts = New<ContactList>();
         for (int32_t i = 0; i < effectSlots->get_Length(); ++i)
-            (*effectSlots)[i]->pool->EnsureContainer();
+            (*effectSlots)[i]->Prepare();
     }
     Ref<ConveyorRope> self = this;
     for (int32_t i = 0; i < get_LinkCount(); ++i)

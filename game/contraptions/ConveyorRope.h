@@ -52,6 +52,9 @@ class ConveyorRope final : public Rope
     // The strip's texture U at a time: the offset's own U, or the middle of the current frame.
     float TextureU(float offsetU, float time);
     void SetCollidersEnabled(bool on);
+    // Drops the contacts whose body is gone or that were not refreshed for a quarter second, and
+    // moves the follow effects of the others along.
+    void ExpireContacts(float now);
 
     float beltSpeed;
     float pushGain;
@@ -62,7 +65,6 @@ class ConveyorRope final : public Rope
     Ref<System::Collections::Generic::List<ConveyorContact>> contacts;
 
 private:
-    void ExpireContacts(float now);
     // Exactly one relay of the kind on the object, and none of the other kind.
     template<class Relay, class Other>
     Ref<Relay> KeepOneRelay(Ref<RederEngine::GameObject> object);

@@ -50,8 +50,6 @@ Ref<RopeKindDatabase> RopeKindDatabase::get_Instance()
 void RopeKindDatabase::set_Instance(Ref<RopeKindDatabase> database)
 {
     StaticsOf<RopeKindDatabase>().instance = database;
-    if (database.Get() != nullptr)
-        database->ApplyMaterialScales();
 }
 
 Ref<RopeKindDatabase> RopeKindDatabase::Create()

@@ -162,7 +162,7 @@ protected:
         RopeElementTest::SetUp();
         rope = MakeRope(RopeMode::Dynamic, {{0, 0}, {0, -2.6f}}); // six links of 0.5
         winch = RopeWinch::Create(rope->get_transform(), rope, nullptr, 3, nullptr, 2.5f, 0.0f);
-        winch->Start();
+        Frame(); // the engine starts the script
     }
     Ref<Rope> rope;
     Ref<RopeWinch> winch;

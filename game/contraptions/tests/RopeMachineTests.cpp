@@ -1,6 +1,8 @@
 // Climbing, the conveyor rope and the curve shaper on the real 2D world.
 #include <cmath>
+#include "api/core/Time.h"
 #include "api/core/Transform.h"
+#include "game/characters/PrefabPool.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/contraptions/ConveyorRope.h"
 #include "game/contraptions/RopeAttachment.h"
@@ -175,6 +177,39 @@ TEST_F(ConveyorRopeTest, PushesTowardTheBeltSpeedAsIfNoBodyWereHeavierThanOne)
     Frame();
     EXPECT_FALSE(std::isnan(riding->get_velocity().x)) << "a stopped belt pushes nothing";
     EXPECT_NEAR(riding->get_velocity().x, 2.0f, 1e-3f);
+}
+
+TEST_F(ConveyorRopeTest, AContactNotRefreshedForAQuarterSecondIsDropped)
+{
+    StaticsOf<PrefabPool>().containerParent = New<GameObject>(Str("pools"))->get_transform();
+    Ref<PrefabPool> pool = New<GameObject>(Str("effects"))->AddComponent<PrefabPool>();
+    pool->entries = New<PoolEntryList>();
+    Ref<PoolEntry> entry = New<PoolEntry>();
+    entry->prefab = New<GameObject>(Str("dust"))->AddComponent<PooledEffect>();
+    pool->entries->Add(entry);
+    Ref<System::Array<PoolSlot>> slots = System::Array<PoolSlot>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        (*slots)[i] = New<PoolSlot>();
+        (*slots)[i]->pool = pool;
+    }
+    m_Kinds->Find(0)->effectSlots = slots;
+    Ref<ConveyorRope> belt = MakeConveyor();
+    Frame(); // the engine starts the script
+    Ref<RederEngine::Rigidbody2D> box = MakeBox(-1.0f, 5.0f);
+    box->set_gravityScale(0.0f);
+    Ref<RederEngine::BoxCollider2D> collider = box->get_gameObject()->GetComponent<RederEngine::BoxCollider2D>();
+    belt->Push(collider, belt->GetLink(1), {0.0f, -0.5f});
+    belt->Push(collider, belt->GetLink(2), {0.0f, -0.5f});
+    ASSERT_EQ(belt->contacts->get_Count(), 1) << "one contact per body";
+    EXPECT_TRUE(Object::OperatorBool(belt->contacts->get_Item(0)->followEffect));
+    Frame(12);
+    belt->ExpireContacts(RederEngine::Time::get_time());
+    EXPECT_EQ(belt->contacts->get_Count(), 1) << "0.2 s is not yet stale";
+    Frame(4);
+    belt->ExpireContacts(RederEngine::Time::get_time());
+    EXPECT_EQ(belt->contacts->get_Count(), 0);
+    StaticsOf<PrefabPool>().containerParent = nullptr;
 }
 
 TEST_F(ConveyorRopeTest, AnimatedFramesStepWithTime)
