@@ -185,12 +185,9 @@ float RopeClimber::Climb(float x, float y)
 bool RopeClimber::GetClimbLimits(float& nearMargin, float& farMargin)
 {
     const Vector3 margins = rope->get_ClimbMargins();
-    if (orientation == kDownward)
-        nearMargin = margins.x, farMargin = margins.z;
-    else if (orientation == kUpward)
-        nearMargin = margins.z, farMargin = margins.x;
-    else
-        nearMargin = farMargin = margins.y;
+    // (top, side, bottom): the top margin is near the start of a downward rope.
+    nearMargin = orientation == kDownward ? margins.x : (orientation == kUpward ? margins.z : margins.y);
+    farMargin = orientation == kDownward ? margins.z : (orientation == kUpward ? margins.x : margins.y);
     const float length = rope->linkLength * static_cast<float>(rope->get_LinkCount());
     const bool isShort = nearMargin + farMargin > length;
     if (isShort)

@@ -137,7 +137,7 @@ void RopeShaperRegistry::SetShapersEnabled(bool on)
         return;
     for (int32_t i = 0; i < shapers->get_Count(); ++i)
         if (Object::OperatorBool(shapers->get_Item(i)))
-            on ? shapers->get_Item(i)->Enable() : shapers->get_Item(i)->Disable();
+            shapers->get_Item(i)->set_enabled(on);
 }
 
 REDER_VALUE_TYPE_BEGIN(CurveEnd, "", "CurveEnd")
