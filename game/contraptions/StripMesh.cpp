@@ -1,5 +1,6 @@
 #include "game/contraptions/StripMesh.h"
 
+#include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 

@@ -93,6 +93,15 @@ TEST_F(RopeBuilderTest, SettersRebuildOnlyWhatTheChangeReaches)
     rope->set_ColliderWidth(0.3f);
     EXPECT_FLOAT_EQ(Cast<RederEngine::BoxCollider2D>(rope->GetLink(1)->collider)->get_size().x, 0.3f);
 
+    Ref<Rope> coloured = MakeRope(RopeMode::Decoration, {{0, 0}, {0, -2}}, 2);
+    coloured->set_Color({0.0f, 1.0f, 0.0f, 1.0f});
+    auto colours = coloured->renderer->get_sharedMesh()->get_colors();
+    ASSERT_EQ(colours->get_Length(), 4);
+    EXPECT_EQ((*colours)[3].g, 1.0f) << "the kind writes vertex colours";
+    EXPECT_EQ((*colours)[3].r, 0.0f);
+    coloured->set_MeshWidth(2.0f);
+    EXPECT_FLOAT_EQ((*coloured->renderer->get_sharedMesh()->get_vertices())[1].x, 1.0f);
+
     Ref<Rope> unbuilt = New<RederEngine::GameObject>(Str("unbuilt"))->AddComponent<Rope>();
     unbuilt->set_Mass(3.0f);
     unbuilt->set_Drag(3.0f);
