@@ -1,6 +1,6 @@
-// The object kind table, standing in until the contraptions arrive: which kinds of objects act on
-// which (a directed relation through per-kind lists and aliases), the layer that damage sources
-// live on, and the record a hit object is handed.
+// The object kind table: which kinds of objects act on which (a directed relation through per-kind
+// lists and aliases), the layer on which objects take part in kind tests, and the record a hit
+// object is handed. A kind is its slot index: removing one leaves its slot free (null).
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedArray.h"
@@ -10,12 +10,17 @@ class KindEntry final : public System::Object
 {
     REDER_CLASS(KindEntry, System::Object);
     void ctor() { alias = -1; }
+    // Whether the related kinds hold the kind (KindSet::Contains); a null set is an argument error.
     bool ActsOn(int32_t kind) const;
+    Ref<System::String> get_Name() { return name; }
+    bool HasName() const;
 
     Ref<System::String> name;
     Ref<System::Array<int32_t>> relatedKinds; // the kinds this kind acts on
     int32_t alias;                            // another kind whose identity and set this one uses; -1 none
 };
+
+class KindTag;
 
 class ObjectKindTable final : public RederEngine::ScriptableObject
 {
@@ -32,9 +37,22 @@ class ObjectKindTable final : public RederEngine::ScriptableObject
     static void set_Instance(Ref<ObjectKindTable> table);
     // A new, empty table in memory.
     static Ref<ObjectKindTable> Create();
+    // Fills the lowest free slot, else appends.
     int32_t AddKind();
+    void RemoveKind(int32_t index);
+    // The entry of a slot; an index past the slots is the list's error, a free slot null.
+    Ref<KindEntry> GetKind(int32_t index) { return kinds->get_Item(index); }
+    // Null for an index that names no slot.
+    Ref<KindEntry> TryGetKind(int32_t index);
+    int32_t get_KindCount() { return kinds->get_Count(); }
+    Ref<System::Collections::Generic::List<KindEntry>> get_Kinds() { return kinds; }
     // Whether kind b acts on kind a.
     bool Relates(int32_t a, int32_t b);
+    // Whether kind b acts on c's object: it must lie on the table's layer and carry a live kind tag
+    // (handed out in `tag`, null otherwise).
+    bool RelatesObject(Ref<RederEngine::Component> c, int32_t b, Ref<KindTag>& tag);
+    // The slot indexes of the kinds without an alias, in slot order.
+    Ref<System::Collections::Generic::List<int32_t>> RootKinds();
     int32_t get_Layer() const { return layer; }
 
     Ref<System::Collections::Generic::List<KindEntry>> kinds;

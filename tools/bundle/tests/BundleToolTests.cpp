@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <cstdio>
 #include <regex>
 #include "tools/bundle/tests/BundleToolFixture.h"
 
@@ -454,4 +455,33 @@ TEST_F(BundleToolTest, TheFirstLevelPlaysTheSameTwiceToItsEnd)
     }
     EXPECT_TRUE(std::regex_search(first.out, std::regex("hero hit [0-9]+ kind 4 health 2\n")));
     EXPECT_TRUE(std::regex_search(first.out, std::regex("level ended [0-9]+ type 0\n")));
+}
+
+// The first level's rope hangs from its anchor at (-6, 5): two runs print the same rope lines,
+// and by frame 120 the last link hangs more than 3 units below the anchor.
+TEST_F(BundleToolTest, TheFirstLevelsRopeHangsTheSameTwice)
+{
+    const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("first-level.txt"), Path("rope-level")});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::vector<std::string> arguments = {REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "60", "--frames", "240",
+                                                "--script", Description("first-level.input"), Path("rope-level")};
+    const auto ropeLines = [this, &arguments] {
+        const ToolRun run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> lines;
+        std::istringstream in(run.out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("rope ", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    };
+    const std::vector<std::string> lines = ropeLines();
+    EXPECT_EQ(lines, ropeLines());
+    ASSERT_EQ(lines.size(), 8u) << "a position and a pixel every 60 frames";
+    int frame = 0;
+    float x = 0.0f, y = 0.0f;
+    ASSERT_EQ(std::sscanf(lines[2].c_str(), "rope %d %f %f", &frame, &x, &y), 3) << lines[2];
+    EXPECT_EQ(frame, 120);
+    EXPECT_LT(y, 5.0f - 3.0f) << lines[2];
+    EXPECT_TRUE(std::regex_match(lines[3], std::regex("rope pixel 120 [0-9]+ [0-9]+"))) << lines[3];
 }

@@ -777,6 +777,26 @@ TEST_F(PlayerProgramTest, TheFirstLevelsHeroIsRedAtItsPrintedPixel)
     }
 }
 
+// The first level's rope on OpenGL ES: at frame 60 the yellow strip covers the pixel the run
+// prints for its last link.
+TEST_F(PlayerProgramTest, TheFirstLevelsRopeIsYellowAtItsPrintedPixel)
+{
+    const std::string folderOfSamples = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string();
+    const std::string bundle = MakeBundleFrom(ReadFile(folderOfSamples + "/first-level.txt"), "first-level-rope");
+    const std::string folder = Path("rope-frames");
+    ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "60", "--frames", "120", "--dump-frames", folder, "--script",
+                                 folderOfSamples + "/first-level.input", bundle});
+    if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::smatch pixel;
+    ASSERT_TRUE(std::regex_search(result.out, pixel, std::regex("rope pixel 60 ([0-9]+) ([0-9]+)\n"))) << result.out;
+    const std::array<uint8_t, 4> rope = PngPixel(folder + "/frame-000060.png", uint32_t(std::stoul(pixel[1])), uint32_t(std::stoul(pixel[2])));
+    const std::array<int, 3> yellow{255, 255, 0};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(rope[size_t(c)], yellow[size_t(c)], 8) << "channel " << c;
+}
+
 // The first level's camera: it follows the hero right, and while the hero is in the camera area
 // the view's lower edge stays a unit above the ground line; two runs print the same lines.
 TEST_F(PlayerProgramTest, TheFirstLevelsCameraFollowsTheHeroAndRisesInItsArea)
