@@ -618,7 +618,7 @@ void Hero::PostSound(uint32_t id)
 
 void Hero::SetSoundSwitch(uint32_t group, uint32_t state)
 {
-    StandInCalls::Note("SoundKit.SetSwitch " + std::to_string(group) + " " + std::to_string(state));
+    AkSoundEngine::SetSwitch(group, state, SoundObject());
 }
 
 void Hero::PostSoundGlobal(uint32_t id)

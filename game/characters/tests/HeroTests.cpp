@@ -14,6 +14,7 @@
 #include "game/characters/JumpPhysics.h"
 #include "game/characters/LaunchState.h"
 #include "game/characters/WalkToState.h"
+#include "game/audio/SoundKit.h"
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/characters/tests/HeroRig.h"
 #include "game/levels/MushroomPiece.h"
@@ -224,6 +225,19 @@ TEST_F(HeroHealthTest, AnEquipIndexOutsideTheGearListsKeepsTheEquippedGear)
     hero->EquipPoundGear(-1);
     EXPECT_EQ(hero->get_ThrowGearIndex(), 1);
     EXPECT_EQ(hero->get_PoundGearIndex(), 1);
+}
+
+TEST_F(HeroHealthTest, EquippingAThrowGearSetsItsSoundSwitchOnTheHero)
+{
+    hero->throwGearSwitchGroup = 41;
+    hero->throwGears->get_Item(0)->switchState = 7;
+    AkSoundEngine::TakeLog();
+    hero->EquipThrowGear(0);
+    bool heard = false;
+    Ref<System::Collections::Generic::List<System::String>> log = AkSoundEngine::TakeLog();
+    for (int32_t i = 0; i < log->get_Count(); ++i)
+        heard = heard || log->get_Item(i)->ToUtf8().find("SetSwitch 41 7") != std::string::npos;
+    EXPECT_TRUE(heard);
 }
 
 class LaunchTest : public HeroTest
