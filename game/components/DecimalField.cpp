@@ -14,7 +14,7 @@ void DecimalField::ctor()
 void DecimalField::ctor(double initial)
 {
     value = initial;
-    text = System::Double(initial).ToString();
+    text = System::Double{initial}.ToString();
 }
 
 double DecimalField::Draw(RederEngine::GUISizeOptions options)
