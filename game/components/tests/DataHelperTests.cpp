@@ -158,12 +158,17 @@ TEST_F(NamedStopwatchTest, EndWithoutBeginLogsAndChangesNothing)
     NamedStopwatch::Begin(Str("load"));
     Step(2);
     NamedStopwatch::End(Str("load"));
-    const std::string before = NamedStopwatch::Summary()->ToUtf8();
+    // The records' lines; the last line reads the clock, which keeps running.
+    auto records = [] {
+        const std::string summary = NamedStopwatch::Summary()->ToUtf8();
+        return summary.substr(0, summary.find("since reset"));
+    };
+    const std::string before = records();
     NamedStopwatch::End(Str("never"));
     const std::vector<std::string> log = GameTests::TakeLogEntries();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(log[0].find("never"), std::string::npos);
-    EXPECT_EQ(NamedStopwatch::Summary()->ToUtf8(), before);
+    EXPECT_EQ(records(), before);
 }
 
 TEST_F(NamedStopwatchTest, TheSummaryCountsFromTheLastBeginAndSkipsOpenNames)

@@ -20,7 +20,9 @@ struct UiDoubleState
     std::map<const System::Object*, icall::Vector2ABI> anchored;
     float dpi = 0.0f;
     ClipState clip;
-    Rooted<System::Object> clipState;
+    // One state per legacy animation, and each state's time.
+    std::map<const System::Object*, Rooted<System::Object>> clipStates;
+    std::map<const System::Object*, float> stateTimes;
 };
 
 UiDoubleState& UiState()
@@ -56,14 +58,23 @@ void InstallUiDouble()
         UiState().clip.playMode = mode;
         return true;
     });
-    EnterInternalCallOf<icall::Animation_GetState>([](System::Object*, ManagedStringRef) -> System::Object* {
-        if (!UiState().clipState.Get())
-            UiState().clipState = Rooted<System::Object>(Ref<System::Object>(New<RederEngine::AnimationState>().Get()));
-        return UiState().clipState.Get().Get();
+    EnterInternalCallOf<icall::Animation_GetState>([](System::Object* self, ManagedStringRef) -> System::Object* {
+        Rooted<System::Object>& state = UiState().clipStates[self];
+        if (!state.Get())
+        {
+            Ref<RederEngine::AnimationState> made = New<RederEngine::AnimationState>();
+            made->nativeReference = self;
+            state = Rooted<System::Object>(Ref<System::Object>(made.Get()));
+            UiState().stateTimes.emplace(self, 0.0f);
+        }
+        return state.Get().Get();
     });
     EnterInternalCallOf<icall::AnimationState_get_length>([](System::Object*) { return UiState().clip.length; });
     EnterInternalCallOf<icall::AnimationState_set_speed>([](System::Object*, float value) { UiState().clip.speed = value; });
-    EnterInternalCallOf<icall::AnimationState_set_time>([](System::Object*, float value) { UiState().clip.time = value; });
+    EnterInternalCallOf<icall::AnimationState_set_time>([](System::Object* self, float value) {
+        UiState().clip.time = value;
+        UiState().stateTimes[static_cast<const System::Object*>(static_cast<RederEngine::AnimationState*>(self)->nativeReference)] = value;
+    });
 }
 
 void ResetUiDouble()
@@ -74,6 +85,12 @@ void ResetUiDouble()
 ClipState& Clip()
 {
     return UiState().clip;
+}
+
+float ClipTimeOf(const Ref<RederEngine::Object>& animation)
+{
+    auto found = UiState().stateTimes.find(animation.Get());
+    return found == UiState().stateTimes.end() ? 0.0f : found->second;
 }
 
 void SetScreenDpi(float dpi)

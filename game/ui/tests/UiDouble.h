@@ -1,7 +1,7 @@
 // The engine's side of the canvas group, canvas, screen density, anchored positions, animator
 // readiness and legacy clips for the UI tests on the scene double: alphas, scale factors and
-// anchored positions are kept per object, no animator is ever initialised, and every clip is one
-// state of a set length.
+// anchored positions are kept per object, no animator is ever initialised, and every legacy
+// animation has one state, of a set length, whose time is kept.
 #pragma once
 #include <string>
 #include "api/core/Object.h"
@@ -23,4 +23,6 @@ struct ClipState
     float time = 0.0f;
 };
 ClipState& Clip();
+// The time last set on the animation's state (every legacy animation has one state).
+float ClipTimeOf(const Ref<RederEngine::Object>& animation);
 } // namespace GameTests

@@ -18,38 +18,17 @@
 #include "game/levels/map/TitleScreen.h"
 #include "game/levels/map/tests/MapDoubles.h"
 #include "game/tests/SceneDouble.h"
+#include "game/ui/tests/UiDouble.h"
 #include "platform/linux/incontrol/InControl.h"
 
 namespace
 {
 using System::Collections::Generic::List;
 
-// Every legacy animation plays any clip; its one state is a clip of 1 s whose time is kept here.
-std::map<void*, float>& StateTimes()
-{
-    static std::map<void*, float> times;
-    return times;
-}
-
-void InstallAnimationDoubles()
-{
-    EnterInternalCallOf<icall::Animation_Play>([](System::Object*, ManagedStringRef, int32_t) { return true; });
-    EnterInternalCallOf<icall::Animation_GetState>([](System::Object* self, ManagedStringRef) -> System::Object* {
-        Ref<RederEngine::AnimationState> state = New<RederEngine::AnimationState>();
-        state->nativeReference = self;
-        StateTimes().emplace(self, 0.0f);
-        return state.Get();
-    });
-    EnterInternalCallOf<icall::AnimationState_set_time>([](System::Object* self, float t) {
-        StateTimes()[static_cast<RederEngine::AnimationState*>(self)->nativeReference] = t;
-    });
-    EnterInternalCallOf<icall::AnimationState_set_speed>([](System::Object*, float) {});
-    EnterInternalCallOf<icall::AnimationState_get_length>([](System::Object*) { return 1.0f; });
-}
-
 class MenuScreenTest : public testing::Test
 {
 protected:
+    static void SetUpTestSuite() { GameTests::InstallUiDouble(); }
     void SetUp() override
     {
         GameTests::ResetScene();
@@ -60,8 +39,8 @@ protected:
         StaticsOf<GameConfig>() = {};
         StaticsOf<Localisation>() = {};
         StaticsOf<CameraMenuScreen>() = {};
-        InstallAnimationDoubles();
-        StateTimes().clear();
+        GameTests::ResetUiDouble();
+        GameTests::Clip().length = 1.0f; // every legacy clip lasts 1 s
     }
     void Frame()
     {
@@ -89,7 +68,7 @@ protected:
     {
         std::vector<float> times;
         for (int32_t i = 0; i < row->items->get_Length(); ++i)
-            times.push_back(StateTimes()[(*row->items)[i]->instance.Get()]);
+            times.push_back(GameTests::ClipTimeOf((*row->items)[i]->instance));
         return times;
     }
 };
