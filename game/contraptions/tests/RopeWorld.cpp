@@ -22,6 +22,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TagManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics2d/Physics2DModule.h"
@@ -122,6 +123,9 @@ void RopeWorldTest::SetUp()
     PhysicsManager* physics = NewObject<PhysicsManager>();
     physics->ResetToDefaults();
     SetGameManagerByIndex(kManagerPhysicsManager, physics);
+    TagManager* tags = NewObject<TagManager>(); // the strips' renderers take sorting layers
+    tags->ResetToDefaults();
+    SetGameManagerByIndex(kManagerTagManager, tags);
     {
         LogCapture quiet; // the API has few of the classes the lookup tables name
         MonoManager* manager = NewObject<MonoManager>();
