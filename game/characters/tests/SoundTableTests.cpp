@@ -6,6 +6,7 @@
 #include "game/characters/SoundTable.h"
 #include "game/characters/pose/RangeSoundPlayer.h"
 #include "game/characters/tests/CharacterWorld.h"
+#include "game/levels/mechanics/actions/PresentationElements.h"
 
 namespace CharacterTests
 {
@@ -46,6 +47,7 @@ void EnterSourceDouble()
     EnterInternalCall<icall::AudioSource_set_clip::Function>(icall::AudioSource_set_clip::kName, [](System::Object*, System::Object* clip) { Source().clip = clip; });
     EnterInternalCall<icall::AudioSource_set_volume::Function>(icall::AudioSource_set_volume::kName, [](System::Object*, float value) { Source().volume = value; });
     EnterInternalCall<icall::AudioSource_set_loop::Function>(icall::AudioSource_set_loop::kName, [](System::Object*, bool value) { Source().loop = value; });
+    EnterInternalCall<icall::AudioSource_get_loop::Function>(icall::AudioSource_get_loop::kName, [](System::Object*) { return Source().loop; });
     EnterInternalCall<icall::AudioSource_Play::Function>(icall::AudioSource_Play::kName, [](System::Object*, uint64_t) { ++Source().plays; });
 }
 } // namespace
@@ -81,5 +83,35 @@ TEST_F(CharacterWorldTest, ARangeSoundPlaysItsCueUnlessADifferentClipStillPlays)
     player->Play(PoseCue{1, 0.0f}, 0.0f);
     EXPECT_EQ(Source().clip, roar.Get());
     EXPECT_FLOAT_EQ(Source().volume, 1.0f);
+}
+
+// The level's sound element: a loop starts silent and is faded in by its updates, a one-shot plays
+// at its volume; a loop already playing keeps its volume.
+TEST_F(CharacterWorldTest, AnAudioSourceElementStartsALoopSilentAndAOneShotAtItsVolume)
+{
+    EnterSourceDouble();
+    Ref<AudioSourceElement> element = New<RederEngine::GameObject>(Str("sound"))->AddComponent<AudioSourceElement>();
+    element->source = New<RederEngine::AudioSource>();
+    element->volume = 0.7f;
+    element->set_enabled(false);
+
+    Source().loop = true;
+    Source().volume = 0.4f;
+    element->Play();
+    EXPECT_EQ(Source().plays, 1);
+    EXPECT_EQ(Source().volume, 0.0f) << "a loop starts silent";
+    EXPECT_TRUE(element->get_enabled()) << "and is faded in by its updates";
+
+    Source().playing = true;
+    Source().volume = 0.4f;
+    element->Play();
+    EXPECT_EQ(Source().volume, 0.4f) << "a loop already playing keeps its volume";
+
+    element->set_enabled(false);
+    Source() = {};
+    element->Play();
+    EXPECT_FLOAT_EQ(Source().volume, 0.7f) << "a one-shot plays at its volume";
+    EXPECT_FALSE(element->get_enabled());
+    EXPECT_EQ(Source().plays, 1);
 }
 } // namespace CharacterTests
