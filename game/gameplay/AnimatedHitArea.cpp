@@ -7,16 +7,7 @@
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/utils/GameUtils.h"
-
-namespace
-{
-// Runs `then` after `seconds` of game time (the wait action's call-after, on the action manager).
-void CallAfter(float seconds, Ref<ActionEventHandler> then)
-{
-    Ref<CallbackAction> wait = ActionManager::CreateTimedAction(ProgressCallback::FromLambda([](float) {}), seconds);
-    wait->add_Completed(then);
-}
-} // namespace
+#include "game/ui/WaitAction.h"
 
 Ref<RederEngine::Transform> AnimatedHitArea::get_Target()
 {
@@ -62,10 +53,11 @@ void AnimatedHitArea::Trigger()
     if (triggered.Get() != nullptr)
         triggered->Invoke();
     Ref<AnimatedHitArea> self = this;
-    CallAfter(kFadeDelay * length, ActionEventHandler::FromLambda([self, length](Ref<System::Object>, Ref<ActionEventArgs>) {
-                  if (RederEngine::Object::OperatorBool(self)) // destroyed meanwhile: left alone
-                      self->StartFade(length);
-              }));
+    WaitAction::CallAfter(System::Action::FromLambda([self, length] {
+                              if (RederEngine::Object::OperatorBool(self)) // destroyed meanwhile: left alone
+                                  self->StartFade(length);
+                          }),
+                          kFadeDelay * length);
 }
 
 void AnimatedHitArea::StartFade(float length)
