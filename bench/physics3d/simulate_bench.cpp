@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <vector>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/MemoryManager.h"
@@ -8,6 +9,7 @@
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
+#include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/PhysicsQuery.h"
 #include "engine/serialize/StoredValueConverters.h"
@@ -190,6 +192,40 @@ void BM_HingeChainStep(benchmark::State& state)
     manager.ReleasePhysicsScene(handle);
 }
 BENCHMARK(BM_HingeChainStep)->Unit(benchmark::kMicrosecond);
+
+// Rays straight down onto a bumpy terrain of N x N cells (2N² triangles) cooked into one static
+// mesh: the cost of a mesh ray should grow with the tree's depth, not the triangle count.
+void BM_KitRaycastTerrain(benchmark::State& state)
+{
+    StartEngine();
+    const int cells = static_cast<int>(state.range(0));
+    std::vector<Vector3f> points;
+    std::vector<uint32_t> indices;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x)
+            points.emplace_back(float(x), std::sin(float(x) * 0.7f) * std::cos(float(z) * 0.4f), float(z));
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x)
+        {
+            const uint32_t a = uint32_t(z * (cells + 1) + x), b = a + 1, c = a + uint32_t(cells) + 1, d = c + 1;
+            indices.insert(indices.end(), {a, b, d, a, d, c});
+        }
+    const std::vector<uint8_t> bytes = CookTriangleMesh(points, indices, false);
+    PxTriangleMesh* mesh = CreateMeshFromCookedData(false, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    const PxTriangleMeshGeometry geometry(mesh);
+    const PxTransform pose(PxVec3(0, 0, 0));
+    constexpr int kRays = 10000;
+    for (auto _ : state)
+        for (int i = 0; i < kRays; ++i)
+        {
+            PxRaycastHit hit;
+            const PxVec3 origin(float(i % 97) * float(cells) / 97.0f + 0.3f, 10, float(i % 89) * float(cells) / 89.0f + 0.3f);
+            benchmark::DoNotOptimize(PxGeometryQuery::raycast(origin, PxVec3(0, -1, 0), geometry, pose, 100, 0, 1, &hit));
+        }
+    state.counters["rays/s"] = benchmark::Counter(double(state.iterations()) * kRays, benchmark::Counter::kIsRate);
+    mesh->release();
+}
+BENCHMARK(BM_KitRaycastTerrain)->Arg(10)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

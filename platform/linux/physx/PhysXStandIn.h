@@ -197,8 +197,44 @@ bool CollideShapes(const ShapeImpl& a, const PxTransform& poseA, const ShapeImpl
 ActorState* StateOf(PxRigidActor* actor);
 // Joints of the scene's actors hold their anchors together; a joint past its break force breaks.
 void SolveJoints(SceneImpl& scene, float dt, PxU32 iterations);
+// A bounding-volume tree over a mesh's triangles: leaves hold runs of `order`, inner nodes have
+// their two children at `left` and `left + 1`.
+struct TriangleTree
+{
+    struct Node
+    {
+        PxVec3 low, high;
+        PxU32 left = 0;  // first child, or first entry of `order` for a leaf
+        PxU32 count = 0; // triangles of a leaf; 0 for an inner node
+    };
+    std::vector<Node> nodes;
+    std::vector<PxU32> order;
+};
+
+// Every triangle mesh of the stand-in: read from cooked bytes, with its tree built as it is read.
+class CookedTriangleMesh final : public PxTriangleMesh
+{
+public:
+    void release() override { delete this; }
+    PxU32 getNbVertices() const override { return static_cast<PxU32>(vertices.size()); }
+    const PxVec3* getVertices() const override { return vertices.data(); }
+    PxU32 getNbTriangles() const override { return static_cast<PxU32>(indices.size() / 3); }
+    const void* getTriangles() const override { return indices.data(); }
+    const PxU32* getTrianglesRemap() const override { return remap.data(); }
+
+    std::vector<PxVec3> vertices;
+    std::vector<PxU32> indices;
+    std::vector<PxU32> remap;
+    TriangleTree tree;
+};
+
 // A cooked triangle mesh read back with every count, index and remap entry checked; null otherwise.
 PxTriangleMesh* ReadCookedTriangleMesh(PxInputStream& stream);
+void BuildTriangleTree(CookedTriangleMesh& mesh);
+// The nearest triangle the ray (in the mesh's local space) crosses from either side within
+// maxDist; of triangles at one distance the lowest index, as a plain walk over all would find.
+bool RaycastTriangleMesh(const CookedTriangleMesh& mesh, const PxVec3& origin, const PxVec3& dir, float maxDist, PxU32& triangle, float& distance,
+                         float& u, float& v);
 // A released actor leaves every joint that named it.
 void ForgetJointActor(PxRigidActor& actor);
 } // namespace standin

@@ -18,21 +18,6 @@ constexpr PxU32 kCookedMeshVersion = 1;
 // Reads grow as the bytes arrive, so a count in the header never allocates on its own.
 constexpr PxU32 kReadChunk = 4096;
 
-class TriangleMeshImpl final : public PxTriangleMesh
-{
-public:
-    void release() override { delete this; }
-    PxU32 getNbVertices() const override { return static_cast<PxU32>(vertices.size()); }
-    const PxVec3* getVertices() const override { return vertices.data(); }
-    PxU32 getNbTriangles() const override { return static_cast<PxU32>(indices.size() / 3); }
-    const void* getTriangles() const override { return indices.data(); }
-    const PxU32* getTrianglesRemap() const override { return remap.data(); }
-
-    std::vector<PxVec3> vertices;
-    std::vector<PxU32> indices;
-    std::vector<PxU32> remap;
-};
-
 class CookingImpl final : public PxCooking
 {
 public:
@@ -234,7 +219,7 @@ PxTriangleMesh* standin::ReadCookedTriangleMesh(PxInputStream& stream)
     const PxU32 vertexCount = header[2], triangleCount = header[3];
     if (vertexCount == 0 || triangleCount == 0 || triangleCount > 0xFFFFFFFFu / 3)
         return nullptr;
-    auto* mesh = new TriangleMeshImpl();
+    auto* mesh = new CookedTriangleMesh();
     bool valid = ReadArray(stream, mesh->vertices, vertexCount) && ReadArray(stream, mesh->indices, static_cast<size_t>(triangleCount) * 3) &&
                  ReadArray(stream, mesh->remap, triangleCount);
     for (size_t i = 0; valid && i < mesh->vertices.size(); ++i)
@@ -244,7 +229,10 @@ PxTriangleMesh* standin::ReadCookedTriangleMesh(PxInputStream& stream)
     for (size_t i = 0; valid && i < mesh->remap.size(); ++i)
         valid = mesh->remap[i] < triangleCount;
     if (valid)
+    {
+        BuildTriangleTree(*mesh);
         return mesh;
+    }
     delete mesh;
     return nullptr;
 }

@@ -221,38 +221,20 @@ namespace
 // The nearest triangle the ray crosses (either side), in the mesh's local space.
 bool RayTriangleMesh(const PxVec3& origin, const PxVec3& dir, const PxTriangleMesh& mesh, const PxTransform& pose, float maxDist, PxRaycastHit& out)
 {
-    const PxVec3 localOrigin = pose.transformInv(origin);
     const PxVec3 localDir = pose.q.rotateInv(dir);
-    const PxVec3* points = mesh.getVertices();
-    const auto* indices = static_cast<const PxU32*>(mesh.getTriangles());
-    bool found = false;
-    for (PxU32 t = 0; t < mesh.getNbTriangles(); ++t)
-    {
-        const PxVec3& a = points[indices[t * 3]];
-        const PxVec3 ab = points[indices[t * 3 + 1]] - a, ac = points[indices[t * 3 + 2]] - a;
-        const PxVec3 p = localDir.cross(ac);
-        const float det = ab.dot(p);
-        if (std::fabs(det) < 1e-12f)
-            continue;
-        const PxVec3 s = localOrigin - a;
-        const float u = s.dot(p) / det;
-        const PxVec3 q = s.cross(ab);
-        const float v = localDir.dot(q) / det;
-        const float distance = ac.dot(q) / det;
-        if (u < 0 || v < 0 || u + v > 1 || distance < 0 || distance > maxDist || (found && distance >= out.distance))
-            continue;
-        found = true;
-        PxVec3 normal = ab.cross(ac).getNormalized();
-        if (normal.dot(localDir) > 0)
-            normal = -normal;
-        out.distance = distance;
-        out.normal = pose.q.rotate(normal);
-        out.u = u;
-        out.v = v;
-        out.faceIndex = t;
-    }
+    const auto& cooked = static_cast<const standin::CookedTriangleMesh&>(mesh);
+    PxU32 t = 0;
+    const bool found = standin::RaycastTriangleMesh(cooked, pose.transformInv(origin), localDir, maxDist, t, out.distance, out.u, out.v);
     if (found)
     {
+        const PxVec3* points = cooked.vertices.data();
+        const PxU32* indices = cooked.indices.data();
+        const PxVec3& a = points[indices[t * 3]];
+        PxVec3 normal = (points[indices[t * 3 + 1]] - a).cross(points[indices[t * 3 + 2]] - a).getNormalized();
+        if (normal.dot(localDir) > 0)
+            normal = -normal;
+        out.normal = pose.q.rotate(normal);
+        out.faceIndex = t;
         out.position = origin + dir * out.distance;
         out.flags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE;
     }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <string>
 #include <vector>
 #include "engine/physics3d/physx/PhysXApi.h"
+#include "platform/linux/physx/PhysXStandIn.h"
 
 using namespace physx;
 
@@ -310,6 +312,26 @@ TEST_F(PhysXStandInTest, JointsHoldTheirAnchorsAndBreakPastTheBreakForceOnce)
     }
 }
 
+// Cooked bytes written and read back in memory.
+class CookedBytes final : public PxOutputStream, public PxInputStream
+{
+public:
+    PxU32 write(const void* source, PxU32 count) override
+    {
+        data.insert(data.end(), static_cast<const PxU8*>(source), static_cast<const PxU8*>(source) + count);
+        return count;
+    }
+    PxU32 read(void* destination, PxU32 count) override
+    {
+        count = std::min<PxU32>(count, static_cast<PxU32>(data.size()) - at);
+        std::copy_n(data.begin() + at, count, static_cast<PxU8*>(destination));
+        at += count;
+        return count;
+    }
+    std::vector<PxU8> data;
+    PxU32 at = 0;
+};
+
 // A cooked floor of two triangles: rays report the cooked
 // triangle they cross, and a mesh that fails its checks is not created.
 TEST_F(PhysXStandInTest, RaysHitTheTrianglesOfACookedMesh)
@@ -320,24 +342,7 @@ TEST_F(PhysXStandInTest, RaysHitTheTrianglesOfACookedMesh)
     PxTriangleMeshDesc desc;
     desc.points = {4, 12, points};
     desc.triangles = {2, 12, indices};
-    class Bytes final : public PxOutputStream, public PxInputStream
-    {
-    public:
-        PxU32 write(const void* source, PxU32 count) override
-        {
-            data.insert(data.end(), static_cast<const PxU8*>(source), static_cast<const PxU8*>(source) + count);
-            return count;
-        }
-        PxU32 read(void* destination, PxU32 count) override
-        {
-            count = std::min<PxU32>(count, static_cast<PxU32>(data.size()) - at);
-            std::copy_n(data.begin() + at, count, static_cast<PxU8*>(destination));
-            at += count;
-            return count;
-        }
-        std::vector<PxU8> data;
-        PxU32 at = 0;
-    } bytes;
+    CookedBytes bytes;
     ASSERT_TRUE(cooking->cookTriangleMesh(desc, bytes));
     PxTriangleMesh* mesh = physics->createTriangleMesh(bytes);
     ASSERT_NE(mesh, nullptr);
@@ -359,6 +364,82 @@ TEST_F(PhysXStandInTest, RaysHitTheTrianglesOfACookedMesh)
     bytes.at = 0;
     EXPECT_EQ(physics->createTriangleMesh(bytes), nullptr);
     floor->release();
+    mesh->release();
+    cooking->release();
+}
+
+// The tree walk answers what a walk over every triangle answers: a bumpy 30 x 30 terrain with a
+// copy of some of its triangles (ties at one distance take the lower index), rays from everywhere,
+// rays along the grid lines that graze the boxes' faces, and rays that end short of the surface.
+TEST_F(PhysXStandInTest, RaysThroughTheMeshTreeFindWhatEveryTriangleWouldFind)
+{
+    std::vector<PxVec3> points;
+    std::vector<PxU32> indices;
+    constexpr int kCells = 30;
+    for (int z = 0; z <= kCells; ++z)
+        for (int x = 0; x <= kCells; ++x)
+            points.emplace_back(static_cast<float>(x), std::sin(static_cast<float>(x) * 0.7f) * std::cos(static_cast<float>(z) * 0.4f), static_cast<float>(z));
+    for (PxU32 z = 0; z < kCells; ++z)
+        for (PxU32 x = 0; x < kCells; ++x)
+        {
+            const PxU32 a = z * (kCells + 1) + x, b = a + 1, c = a + kCells + 1, d = c + 1;
+            indices.insert(indices.end(), {a, b, d, a, d, c});
+        }
+    for (PxU32 t = 0; t < 300; t += 7)
+        indices.insert(indices.end(), {indices[t * 3 + 2], indices[t * 3 + 1], indices[t * 3]});
+    PxCooking* cooking = PxCreateCooking(PX_PHYSICS_VERSION, *foundation, PxCookingParams(PxTolerancesScale()));
+    PxTriangleMeshDesc desc;
+    desc.points = {static_cast<PxU32>(points.size()), 12, points.data()};
+    desc.triangles = {static_cast<PxU32>(indices.size() / 3), 12, indices.data()};
+    CookedBytes bytes;
+    ASSERT_TRUE(cooking->cookTriangleMesh(desc, bytes));
+    auto* mesh = static_cast<standin::CookedTriangleMesh*>(physics->createTriangleMesh(bytes));
+    ASSERT_NE(mesh, nullptr);
+
+    auto everyTriangle = [&](const PxVec3& origin, const PxVec3& dir, float maxDist, PxU32& best, float& bestDistance) {
+        bool found = false;
+        for (PxU32 t = 0; t < mesh->getNbTriangles(); ++t)
+        {
+            const PxVec3& a = points[indices[t * 3]];
+            const PxVec3 ab = points[indices[t * 3 + 1]] - a, ac = points[indices[t * 3 + 2]] - a;
+            const PxVec3 p = dir.cross(ac);
+            const float det = ab.dot(p);
+            if (std::fabs(det) < 1e-12f)
+                continue;
+            const PxVec3 s = origin - a, q = s.cross(ab);
+            const float u = s.dot(p) / det, v = dir.dot(q) / det, distance = ac.dot(q) / det;
+            if (u < 0 || v < 0 || u + v > 1 || distance < 0 || distance > maxDist || (found && distance >= bestDistance))
+                continue;
+            found = true;
+            best = t;
+            bestDistance = distance;
+        }
+        return found;
+    };
+    unsigned seed = 12345;
+    auto random = [&](float low, float high) {
+        seed = seed * 1103515245u + 12345u;
+        return low + (high - low) * static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+    };
+    int hits = 0;
+    for (int ray = 0; ray < 2000; ++ray)
+    {
+        PxVec3 origin(random(-5, 35), random(-3, 6), random(-5, 35));
+        PxVec3 dir = PxVec3(random(-1, 1), random(-1, 1), random(-1, 1)).getNormalized();
+        if (ray % 10 == 0) // straight down a grid line, on the boxes' faces
+            origin = PxVec3(static_cast<float>(ray % kCells), 5, random(0, kCells)), dir = PxVec3(0, -1, 0);
+        const float maxDist = ray % 3 == 0 ? random(0.5f, 5) : 100;
+        PxU32 expected = 0, actual = 0;
+        float expectedDistance = 0, actualDistance = 0, u = 0, v = 0;
+        const bool wanted = everyTriangle(origin, dir, maxDist, expected, expectedDistance);
+        ASSERT_EQ(standin::RaycastTriangleMesh(*mesh, origin, dir, maxDist, actual, actualDistance, u, v), wanted) << "ray " << ray;
+        if (!wanted)
+            continue;
+        ++hits;
+        EXPECT_EQ(actual, expected) << "ray " << ray;
+        EXPECT_EQ(actualDistance, expectedDistance) << "ray " << ray;
+    }
+    EXPECT_GT(hits, 300);
     mesh->release();
     cooking->release();
 }
