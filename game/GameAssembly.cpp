@@ -465,6 +465,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TouchGesture);
     REDER_ASSEMBLY_CLASS(ScaleFactor);
     REDER_ASSEMBLY_CLASS(PressScaleButton);
+    REDER_ASSEMBLY_VALUE_TYPE(JoystickPointer);
     REDER_ASSEMBLY_CLASS(UIJoystick::StickEvent);
     REDER_ASSEMBLY_CLASS(UIJoystick);
     REDER_ASSEMBLY_CLASS(ClickHandler);

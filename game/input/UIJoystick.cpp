@@ -9,6 +9,11 @@
 
 using RederEngine::Vector2;
 
+JoystickPointer JoystickPointer::FromEvent(Ref<RederEngine::UI::PointerEventRecord> record)
+{
+    return {record->PressCamera(), record->position.x, record->position.y, 0.0f};
+}
+
 void UIJoystick::ctor()
 {
     axes = kHorizontal | kVertical;
@@ -44,6 +49,7 @@ void UIJoystick::HandlePointerDown(Ref<RederEngine::UI::PointerEventRecord> reco
         return;
     if (RederEngine::Object::OperatorBool(record->GetEventSystem()))
         record->SetSelectedObject(get_gameObject());
+    lastPointer = JoystickPointer::FromEvent(record);
     const Vector2 local = LocalPoint(record);
     OnPointerDown(local, rect->get_sizeDelta());
 }
@@ -52,6 +58,7 @@ void UIJoystick::HandleDrag(Ref<RederEngine::UI::PointerEventRecord> record)
 {
     if (!dragging)
         return;
+    lastPointer = JoystickPointer::FromEvent(record);
     const Vector2 local = LocalPoint(record);
     Drag(local, rect->get_sizeDelta());
 }
@@ -94,6 +101,14 @@ Vector2 UIJoystick::GetOutput()
     return {raw.x / length * shaped, raw.y / length * shaped};
 }
 
+REDER_VALUE_TYPE_BEGIN(JoystickPointer, "", "JoystickPointer")
+    REDER_FIELD(camera);
+    REDER_FIELD(x);
+    REDER_FIELD(y);
+    REDER_FIELD(z);
+    REDER_METHOD(FromEvent);
+REDER_VALUE_TYPE_END()
+
 REDER_CLASS_BEGIN(UIJoystick::StickEvent, "", "StickEvent")
 REDER_CLASS_END()
 
@@ -109,6 +124,7 @@ REDER_CLASS_BEGIN(UIJoystick, "", "UIJoystick")
     REDER_FIELD(valueChanged);
     REDER_FIELD_ACCESS(dragging, kFieldPrivate);
     REDER_FIELD_ACCESS(rect, kFieldPrivate);
+    REDER_FIELD_ACCESS(lastPointer, kFieldPrivate);
     REDER_METHOD(OnPointerUp);
     REDER_METHOD(HandlePointerDown);
     REDER_METHOD(HandleDrag);
@@ -116,6 +132,7 @@ REDER_CLASS_BEGIN(UIJoystick, "", "UIJoystick")
     REDER_METHOD(ResetDrag);
     REDER_METHOD(OnDisable);
     REDER_METHOD(get_IsDragging);
+    REDER_METHOD(get_LastPointer);
     REDER_METHOD(HasAxis);
     REDER_METHOD(SetInput);
     REDER_METHOD(GetOutput);

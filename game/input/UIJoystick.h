@@ -3,11 +3,23 @@
 // by a response curve, and reported through valueChanged.
 #pragma once
 #include "api/core/AnimationCurve.h"
+#include "api/core/Camera.h"
 #include "api/core/MonoBehaviour.h"
 #include "api/core/RederEvent.h"
 #include "api/core/RectTransform.h"
 #include "api/core/math/Vector2.h"
 #include "packages/ui-toolkit/events/EventDispatch.h"
+
+// Where a pointer was when the stick last used it: the press camera and the screen position.
+struct JoystickPointer
+{
+    Ref<RederEngine::Camera> camera;
+    float x;
+    float y;
+    float z; // always 0
+    static JoystickPointer FromEvent(Ref<RederEngine::UI::PointerEventRecord> record);
+};
+REDER_VALUE_TYPE(JoystickPointer);
 
 class UIJoystick final : public RederEngine::MonoBehaviour,
                          public RederEngine::UI::IPointerDownListener,
@@ -37,6 +49,7 @@ class UIJoystick final : public RederEngine::MonoBehaviour,
     void ResetDrag() { dragging = false; }
     void OnDisable() { dragging = false; }
     bool get_IsDragging() { return dragging; }
+    JoystickPointer get_LastPointer() { return lastPointer; }
     bool HasAxis(int32_t mask) { return (axes & mask) != 0; }
     void SetInput(float x, float y);
     RederEngine::Vector2 GetOutput();
@@ -49,6 +62,7 @@ class UIJoystick final : public RederEngine::MonoBehaviour,
     Ref<StickEvent> valueChanged;
     bool dragging;
     Ref<RederEngine::RectTransform> rect; // cached on first use
+    JoystickPointer lastPointer;
 
 private:
     RederEngine::Vector2 LocalPoint(const Ref<RederEngine::UI::PointerEventRecord>& record);

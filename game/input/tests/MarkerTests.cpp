@@ -142,11 +142,17 @@ TEST_F(MarkerTest, TheJoystickReadsThePressAndDragsOfTheEventSystemInItsRectangl
     EXPECT_NEAR(stick->GetOutput().x, 0.5f, 1e-5f);
     pointer->position = {100.0f, 100.0f}; // the top edge
     stick->HandleDrag(pointer);
+    EXPECT_EQ(stick->get_LastPointer().x, 100.0f);
+    EXPECT_EQ(stick->get_LastPointer().y, 100.0f);
+    EXPECT_EQ(stick->get_LastPointer().camera.Get(), nullptr) << "a press without a camera";
     EXPECT_NEAR(stick->GetOutput().y, 1.0f, 1e-5f);
     EXPECT_NEAR(stick->GetOutput().x, 0.0f, 1e-5f);
     stick->HandlePointerUp(pointer);
     EXPECT_EQ(stick->GetOutput().y, 0.0f);
     EXPECT_FALSE(stick->get_IsDragging());
+    pointer->position = {0.0f, 0.0f};
+    stick->HandleDrag(pointer);
+    EXPECT_EQ(stick->get_LastPointer().x, 100.0f) << "a drag after the release is not used";
 }
 } // namespace
 
