@@ -1,0 +1,61 @@
+#include "game/ui/controls/ControlsClasses.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/components/MoveActions.h"
+#include "game/components/OffscreenIndicator.h"
+#include "game/components/SmallSceneComponents.h"
+#include "game/components/SmoothFollower.h"
+#include "game/components/TrailKeeper.h"
+#include "game/ui/controls/ControlSchemeBase.h"
+#include "game/ui/controls/HeroControls.h"
+#include "game/ui/controls/MenuHelpers.h"
+#include "game/ui/controls/ScreenSingleton.h"
+#include "game/ui/controls/TimeScaleWatcher.h"
+#include "game/ui/controls/TouchControlArea.h"
+
+void RegisterControlsClasses(ManagedAssemblyBuilder& assembly)
+{
+    REDER_ASSEMBLY_CLASS(SmoothFollower);
+    REDER_ASSEMBLY_CLASS(OffscreenIndicator);
+    REDER_ASSEMBLY_CLASS(LocalMoveAction);
+    REDER_ASSEMBLY_CLASS(FollowMoveAction);
+    REDER_ASSEMBLY_CLASS(VelocityMoveAction);
+    REDER_ASSEMBLY_CLASS(WaitOnlyAction);
+    REDER_ASSEMBLY_CLASS(ActionListRunner);
+    REDER_ASSEMBLY_CLASS(PoseClipStarter);
+    REDER_ASSEMBLY_CLASS(LocalScaleProbe);
+    REDER_ASSEMBLY_CLASS(HoldButtonHandler);
+    REDER_ASSEMBLY_CLASS(HoldButton);
+    REDER_ASSEMBLY_CLASS(OffscreenIndicatorTest);
+    REDER_ASSEMBLY_CLASS(RandomIntervalSpawner);
+    REDER_ASSEMBLY_CLASS(LevelCallbackRelay);
+    REDER_ASSEMBLY_CLASS(LevelCallbackRelay2);
+    REDER_ASSEMBLY_CLASS(IdleSceneMarker);
+    REDER_ASSEMBLY_CLASS(PlainSceneMarker);
+    REDER_ASSEMBLY_CLASS(SceneClassTag);
+    REDER_ASSEMBLY_CLASS(SceneClassNumber);
+    REDER_ASSEMBLY_CLASS(TrailKeeper);
+    REDER_ASSEMBLY_CLASS(MeshSlotAsset);
+    REDER_ASSEMBLY_CLASS(ScreenSingleton);
+    REDER_ASSEMBLY_CLASS(TimeScaleListener);
+    REDER_ASSEMBLY_CLASS(TimeScaleWatcher);
+    REDER_ASSEMBLY_CLASS(IColorTarget);
+    REDER_ASSEMBLY_CLASS(HighlightSource);
+    REDER_ASSEMBLY_CLASS(PulsingHighlight);
+    REDER_ASSEMBLY_CLASS(SpriteNameList);
+    REDER_ASSEMBLY_CLASS(ResolvedEntry);
+    REDER_ASSEMBLY_CLASS(ResolvedAssetSet);
+    REDER_ASSEMBLY_CLASS(DormantElement);
+    REDER_ASSEMBLY_CLASS(OffsetHolder);
+    REDER_ASSEMBLY_CLASS(TranslationHelper);
+    REDER_ASSEMBLY_CLASS(ChoiceItem);
+    REDER_ASSEMBLY_CLASS(CommandCallback);
+    REDER_ASSEMBLY_CLASS(AimCallback);
+    REDER_ASSEMBLY_CLASS(ControlSchemeBase);
+    REDER_ASSEMBLY_VALUE_TYPE(ProbeHit);
+    REDER_ASSEMBLY_CLASS(ControlCommandHandler);
+    REDER_ASSEMBLY_CLASS(ProbeHandler);
+    REDER_ASSEMBLY_CLASS(TouchControlArea);
+    REDER_ASSEMBLY_VALUE_TYPE(GroundMemory);
+    REDER_ASSEMBLY_CLASS(HeroControls);
+}
