@@ -53,6 +53,7 @@
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
 #include "game/ui/UIClasses.h"
+#include "game/components/VisualClasses.h"
 #include "game/ui/controls/ControlsClasses.h"
 #include "game/ui/UIManager.h"
 #include "game/audio/SoundKit.h"
@@ -437,6 +438,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterPieceClasses(assembly);
     RegisterMapClasses(assembly);
     RegisterUIClasses(assembly);
+    RegisterVisualClasses(assembly);
     RegisterControlsClasses(assembly);
     REDER_ASSEMBLY_CLASS(LevelSnapshot);
     REDER_ASSEMBLY_CLASS(ProgressRecord);
