@@ -55,7 +55,10 @@ void OffscreenIndicator::Update()
     {
         fadeTimer = 0.0f;
         if (destroyPending)
+        {
             GameUtils::Destroy(plane->get_gameObject());
+            return;
+        }
     }
     const float k = (hidden ? fadeTimer : kFadeSeconds - fadeTimer) / kFadeSeconds;
     cachedTransform->set_localScale({k, k, k});

@@ -1,17 +1,22 @@
 #include "game/ui/controls/ControlsClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/components/ChoiceBubbles.h"
+#include "game/components/ControlSchemeBridge.h"
+#include "game/components/DirectionIndicators.h"
 #include "game/components/MoveActions.h"
 #include "game/components/OffscreenIndicator.h"
 #include "game/components/SmallSceneComponents.h"
 #include "game/components/SmoothFollower.h"
 #include "game/components/TrailKeeper.h"
+#include "game/ui/controls/ChoiceOverlay.h"
 #include "game/ui/controls/ControlSchemeBase.h"
 #include "game/ui/controls/HeroControls.h"
 #include "game/ui/controls/MenuHelpers.h"
 #include "game/ui/controls/ScreenSingleton.h"
 #include "game/ui/controls/TimeScaleWatcher.h"
 #include "game/ui/controls/TouchControlArea.h"
+#include "game/ui/controls/TutorialPanel.h"
 
 void RegisterControlsClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -58,4 +63,21 @@ void RegisterControlsClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(TouchControlArea);
     REDER_ASSEMBLY_VALUE_TYPE(GroundMemory);
     REDER_ASSEMBLY_CLASS(HeroControls);
+    REDER_ASSEMBLY_CLASS(ChoicePrompt);
+    REDER_ASSEMBLY_CLASS(ChoiceOverlay);
+    REDER_ASSEMBLY_CLASS(ChoiceBubbles);
+    REDER_ASSEMBLY_CLASS(ArrowEntry);
+    REDER_ASSEMBLY_CLASS(DirectionArrows);
+    REDER_ASSEMBLY_CLASS(DirectionPointer);
+    REDER_ASSEMBLY_CLASS(ControlLayout);
+    REDER_ASSEMBLY_CLASS(PanelQuery);
+    REDER_ASSEMBLY_CLASS(PanelDirectionHandler);
+    REDER_ASSEMBLY_CLASS(ControlTouchPanel);
+    REDER_ASSEMBLY_CLASS(ControlSchemeBridge);
+    REDER_ASSEMBLY_CLASS(TutorialStep);
+    REDER_ASSEMBLY_CLASS(FloatEvent);
+    REDER_ASSEMBLY_CLASS(HighlightItem);
+    REDER_ASSEMBLY_VALUE_TYPE(HighlightState);
+    REDER_ASSEMBLY_CLASS(TutorialPanel);
+    REDER_ASSEMBLY_CLASS(TutorialTrigger);
 }

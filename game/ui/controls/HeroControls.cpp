@@ -30,7 +30,7 @@ constexpr int32_t kAction3AllowedBit = 2;
 constexpr int32_t kAction2AllowedBit = 4;
 constexpr float kWalkableNormalY = 0.67544246f;
 
-bool Alive(const Ref<RederEngine::Object>& object)
+bool ControlsAlive(const Ref<RederEngine::Object>& object)
 {
     return RederEngine::Object::OperatorBool(object);
 }
@@ -38,13 +38,13 @@ bool Alive(const Ref<RederEngine::Object>& object)
 Ref<Hero> CurrentHero()
 {
     Ref<GameDirector> director = GameDirector::get_Instance();
-    if (!Alive(director) || director->get_LevelFlow().Get() == nullptr)
+    if (!ControlsAlive(director) || director->get_LevelFlow().Get() == nullptr)
         return nullptr;
     Ref<LevelRuntime> level = director->get_CurrentLevel();
-    if (!Alive(level))
+    if (!ControlsAlive(level))
         return nullptr;
     Ref<Hero> hero = level->get_Hero();
-    return Alive(hero) ? hero : nullptr;
+    return ControlsAlive(hero) ? hero : nullptr;
 }
 
 Ref<ControlSchemeBase> CloneLayout(int32_t slot)
@@ -54,7 +54,7 @@ Ref<ControlSchemeBase> CloneLayout(int32_t slot)
     return made ? made->GetComponent<ControlSchemeBase>() : Cast<ControlSchemeBase>(clone);
 }
 
-bool Attachable(const ProbeHit& hit)
+bool IsAttachable(const ProbeHit& hit)
 {
     return hit.status == ProbeHit::kAttachable;
 }
@@ -70,7 +70,7 @@ void GroundMemory::SetCharacter(Ref<Character> c)
 
 void GroundMemory::Update()
 {
-    if (!Alive(character) || !character->body->get_PhysicsBody()->get_IsGrounded())
+    if (!ControlsAlive(character) || !character->body->get_PhysicsBody()->get_IsGrounded())
         return;
     const Vector2 velocity = character->body->get_Body()->get_velocity();
     const float lead = 2.5f * RederEngine::Time::get_fixedDeltaTime();
@@ -133,14 +133,14 @@ void HeroControls::set_ControlsOpaque(bool value)
 void HeroControls::set_AllowedActions(int32_t mask)
 {
     allowedActions = mask;
-    if (Alive(current))
+    if (ControlsAlive(current))
         current->SetAllowedActions(mask);
 }
 
 void HeroControls::OnControlsStateChanged()
 {
     TouchControlArea::OnControlsStateChanged();
-    if (!Alive(current))
+    if (!ControlsAlive(current))
         return;
     current->SetAllowedActions(get_ControlsVisible() ? allowedActions : 0);
     ApplyLayoutModes();
@@ -149,7 +149,7 @@ void HeroControls::OnControlsStateChanged()
 void HeroControls::OnActionsChanged()
 {
     TouchControlArea::OnActionsChanged();
-    if (!Alive(current))
+    if (!ControlsAlive(current))
         return;
     current->SetAllowedActions(get_ControlsVisible() ? allowedActions : 0);
     ApplyLayoutModes();
@@ -176,7 +176,7 @@ void HeroControls::BuildLayouts()
     Ref<ControlSchemeBase> wanted = (*layouts)[index];
     if (wanted.Get() != current.Get())
     {
-        if (Alive(current))
+        if (ControlsAlive(current))
             current->get_gameObject()->SetActive(false);
         current = wanted;
         RederEngine::Debug::Log(System::String::Format(Str("Hero controls: layout {0}"), Box(index)));
@@ -187,7 +187,7 @@ void HeroControls::BuildLayouts()
 
 void HeroControls::ShowLayout()
 {
-    if (!Alive(current))
+    if (!ControlsAlive(current))
         return;
     current->get_gameObject()->SetActive(get_ControlsVisible());
     if (!get_ControlsVisible())
@@ -196,7 +196,7 @@ void HeroControls::ShowLayout()
 
 void HeroControls::Refresh()
 {
-    if (!Alive(current))
+    if (!ControlsAlive(current))
         return;
     current->SetInputEnabled(get_Enabled() && touchMode);
     current->SetAlpha(get_ControlsOpaque() ? 1.0f : 0.0f);
@@ -205,7 +205,7 @@ void HeroControls::Refresh()
 
 void HeroControls::ApplyLayoutModes()
 {
-    if (!Alive(current))
+    if (!ControlsAlive(current))
         return;
     int32_t axes = 1;
     Ref<Hero> hero = CurrentHero();
@@ -300,14 +300,14 @@ void HeroControls::Step(const FrameInput& frame)
         if (length > 1.0f)
             v = {v.x / length, v.y / length};
         stickArmed = false;
-        if (Alive(current))
+        if (ControlsAlive(current))
             current->Steer(1, fromController, v);
     }
     if (frame.action3)
         commandEvent.kind = kAction3;
     if (frame.action2)
         commandEvent.kind = kAction2;
-    if (Alive(current))
+    if (ControlsAlive(current))
     {
         if (std::abs(commandEvent.point.x) < 0.1f)
             commandEvent.point.x = current->lastDirection.x;
@@ -327,7 +327,7 @@ void HeroControls::FixedUpdate()
     ground.Update();
     TryAim();
     ApplyLayoutModes();
-    if (hero && Alive(current))
+    if (hero && ControlsAlive(current))
         current->facingRight = hero->get_ModelLocalScale().x > 0.0f;
 }
 
@@ -401,7 +401,7 @@ bool HeroControls::Resolve(Ref<Hero> hero)
         const Vector2 velocity = hero->get_Velocity();
         hit = ProbeAir(hero, {position.x + velocity.x * 0.03f, position.y + velocity.y * 0.03f, position.z});
     }
-    if (Attachable(hit))
+    if (IsAttachable(hit))
     {
         AttachRope(hit);
         aimRequestedAt = kNoRequest;
@@ -420,19 +420,19 @@ ProbeHit HeroControls::ProbeAir(Ref<Hero> hero, Vector3 air)
     const float g = config->padCos, h = config->padSin;
     Vector3 start = air;
     const float sinceGround = RederEngine::Time::get_time() - ground.time;
-    if (sinceGround < 0.2f && Alive(ground.character) && Vector3::DistanceBetween(ground.point, ground.FrontPoint()) < 2.0f)
+    if (sinceGround < 0.2f && ControlsAlive(ground.character) && Vector3::DistanceBetween(ground.point, ground.FrontPoint()) < 2.0f)
         start = ground.point;
     ProbeHit hit = Probe(start, aim);
-    if (!config->IsSingleDirection() || Attachable(hit))
+    if (!config->IsSingleDirection() || IsAttachable(hit))
         return hit;
     const ProbeHit below = Probe(air - Vector3{0.0f, 2.0f, 0.0f}, {0.0f, 1.0f});
-    if (Attachable(below) && below.normal.y >= kWalkableNormalY)
+    if (IsAttachable(below) && below.normal.y >= kWalkableNormalY)
         return hit;
     const bool facingRight = hero->get_ModelLocalScale().x > 0.0f;
     const float firstX = facingRight ? air.x - 0.55f : air.x + 0.55f;
     const Vector2 firstAim{facingRight ? g : -g, h};
     hit = Probe({firstX, air.y, air.z}, firstAim);
-    if (Attachable(hit) && hit.normal.y < 0.8f)
+    if (IsAttachable(hit) && hit.normal.y < 0.8f)
         return hit;
     const float secondX = facingRight ? air.x + 0.55f : air.x - 0.55f;
     hit = Probe({secondX, air.y, air.z}, {-firstAim.x, h});
@@ -444,7 +444,7 @@ ProbeHit HeroControls::ProbeAir(Ref<Hero> hero, Vector3 air)
 int32_t HeroControls::Dispatch(bool fromController)
 {
     Ref<UIManager> ui = StaticsOf<UIManager>().instance;
-    if (Alive(ui) && ui->get_IsOpen())
+    if (ControlsAlive(ui) && ui->get_IsOpen())
         return kTaken;
     if (!fromController)
     {

@@ -7,7 +7,7 @@
 
 namespace
 {
-Ref<System::Collections::Generic::List<ScreenSingleton>> Registered()
+Ref<System::Collections::Generic::List<ScreenSingleton>> RegisteredScreens()
 {
     Ref<System::Collections::Generic::List<ScreenSingleton>>& instances = StaticsOf<ScreenSingleton>().instances;
     if (instances.Get() == nullptr)
@@ -15,9 +15,9 @@ Ref<System::Collections::Generic::List<ScreenSingleton>> Registered()
     return instances;
 }
 
-int32_t IndexOfClass(ManagedClass* type)
+int32_t IndexOfScreenClass(ManagedClass* type)
 {
-    Ref<System::Collections::Generic::List<ScreenSingleton>> instances = Registered();
+    Ref<System::Collections::Generic::List<ScreenSingleton>> instances = RegisteredScreens();
     for (int32_t i = 0; i < instances->get_Count(); ++i)
         if ((*instances)[i]->GetManagedClass() == type)
             return i;
@@ -27,14 +27,14 @@ int32_t IndexOfClass(ManagedClass* type)
 
 Ref<ScreenSingleton> ScreenSingleton::get_Instance(ManagedClass* type)
 {
-    const int32_t index = IndexOfClass(type);
-    return index < 0 ? nullptr : (*Registered())[index];
+    const int32_t index = IndexOfScreenClass(type);
+    return index < 0 ? nullptr : (*RegisteredScreens())[index];
 }
 
 void ScreenSingleton::Awake()
 {
-    const int32_t index = IndexOfClass(GetManagedClass());
-    Ref<System::Collections::Generic::List<ScreenSingleton>> instances = Registered();
+    const int32_t index = IndexOfScreenClass(GetManagedClass());
+    Ref<System::Collections::Generic::List<ScreenSingleton>> instances = RegisteredScreens();
     if (index >= 0)
     {
         Ref<ScreenSingleton> registered = (*instances)[index];
