@@ -171,6 +171,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
     REDER_ASSEMBLY_CLASS(GameTests::WireProbe);
     REDER_ASSEMBLY_CLASS(GameTests::ScaleListenerProbe);
     REDER_ASSEMBLY_CLASS(GameTests::OtherScreen);
+    REDER_ASSEMBLY_CLASS(GameTests::ColourProbe);
     REDER_ASSEMBLY_CLASS(GameTests::BitsParticipant);
     REDER_ASSEMBLY_CLASS(GameTests::ScriptedDownload);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingSink);

@@ -9,3 +9,10 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(GameTests::OtherScreen, "GameTests", "OtherScreen")
 REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(GameTests::ColourProbe, "GameTests", "ColourProbe")
+    REDER_IMPLEMENTS(IColorTarget);
+    REDER_FIELD(colour);
+    REDER_METHOD(get_Color);
+    REDER_METHOD(set_Color);
+REDER_CLASS_END()

@@ -1,7 +1,8 @@
 // Small classes the controls tests attach: a listener that notes the time-scale changes it hears
-// and a second window class beside ScreenSingleton itself.
+// a second window class beside ScreenSingleton itself, and a colour target.
 #pragma once
 #include <vector>
+#include "game/ui/controls/MenuHelpers.h"
 #include "game/ui/controls/ScreenSingleton.h"
 #include "game/ui/controls/TimeScaleWatcher.h"
 
@@ -17,5 +18,13 @@ class ScaleListenerProbe final : public TimeScaleListener
 class OtherScreen final : public ScreenSingleton
 {
     REDER_CLASS(OtherScreen, ScreenSingleton);
+};
+
+class ColourProbe final : public RederEngine::MonoBehaviour, public IColorTarget
+{
+    REDER_CLASS(ColourProbe, RederEngine::MonoBehaviour);
+    RederEngine::Color get_Color() override { return colour; }
+    void set_Color(RederEngine::Color value) override { colour = value; }
+    RederEngine::Color colour;
 };
 } // namespace GameTests
