@@ -10,6 +10,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/camera/CameraAttachment.h"
 #include "game/components/OffscreenIndicator.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/levels/LevelRuntime.h"

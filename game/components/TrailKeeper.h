@@ -4,7 +4,7 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Renderer.h"
-#include "engine/scripting/runtime/ManagedDelegate.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/framework/containers/SlotList.h"
 
 class MotionTracker;

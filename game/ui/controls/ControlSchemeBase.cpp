@@ -1,6 +1,7 @@
 #include "game/ui/controls/ControlSchemeBase.h"
 
 #include <cmath>
+#include "api/core/Sprite.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/input/TouchGesture.h"
 
