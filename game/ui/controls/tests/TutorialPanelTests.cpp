@@ -5,6 +5,7 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/audio/SoundKit.h"
+#include "game/components/SmallSceneComponents.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/timing/ActionManager.h"
@@ -173,6 +174,40 @@ TEST_F(TutorialPanelTest, DismissingAPanelThatHoldsTheGameClockLetsTheClockRunAg
     EXPECT_FALSE(RE::Object::OperatorBool(panel));
     EXPECT_EQ(GameTests::Scene().timeScale, 1.0f);
     EXPECT_EQ(StaticsOf<TutorialPanel>().instance.Get(), nullptr);
+}
+
+TEST_F(TutorialPanelTest, TheHoldStepEndsOnceBothButtonsWereHeldHalfASecondAndThenLetGo)
+{
+    const int32_t hold = static_cast<int32_t>(TutorialStepId::HoldBoth);
+    panel->holdButtons = System::Array<HoldButton>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+        (*panel->holdButtons)[i] = New<RE::GameObject>(Str("hold"))->AddComponent<HoldButton>();
+    panel->Show(nullptr, hold, Note("done"), nullptr);
+    for (int32_t i = 0; i < 5; ++i)
+        Run(0.1f);
+    ASSERT_EQ(panel->state, TutorialPanel::kShown);
+    (*panel->holdButtons)[0]->state = HoldButton::kPressed;
+    for (float time : {0.2f, 0.4f, 0.6f, 0.8f})
+    {
+        GameTests::Scene().time = time;
+        Run(0.1f);
+    }
+    EXPECT_EQ(panel->phase, 0) << "one button alone keeps restarting the half second";
+    (*panel->holdButtons)[1]->state = HoldButton::kPressed;
+    for (float time : {1.0f, 1.2f, 1.4f, 1.6f})
+    {
+        GameTests::Scene().time = time;
+        Run(0.1f);
+    }
+    EXPECT_EQ(panel->phase, 2) << "held together past half a second: the panel items fade out";
+    for (int32_t i = 0; i < 5; ++i)
+        Run(0.1f);
+    EXPECT_TRUE(notes.empty()) << "it waits for the buttons to be let go";
+    (*panel->holdButtons)[0]->Release();
+    (*panel->holdButtons)[1]->Release();
+    Run(0.1f);
+    EXPECT_EQ(notes, (std::vector<std::string>{"done"}));
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
 }
 
 class TutorialTriggerTest : public TutorialPanelTest
