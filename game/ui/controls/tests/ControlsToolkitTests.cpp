@@ -10,7 +10,9 @@
 #include "game/components/DirectionIndicators.h"
 #include "game/components/SlotRow.h"
 #include "game/components/SmallSceneComponents.h"
+#include "game/framework/director/GameDirector.h"
 #include "game/ui/controls/ChoiceOverlay.h"
+#include "game/ui/controls/HeroControls.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 
@@ -105,6 +107,27 @@ TEST_F(ChoiceOverlayTest, HidingFadesOutReleasesHeldSlotsAndDisablesTheImages)
     overlay->timers->Update(0.3f);
     EXPECT_EQ(Image(0)->GetColor().a, 0.0f);
     EXPECT_FALSE(Image(0)->get_enabled());
+}
+
+TEST_F(ChoiceOverlayTest, APromptReachesTheOverlayThroughTheHerosCurrentLayout)
+{
+    Ref<RE::GameObject> holder = New<RE::GameObject>(Str("Director"));
+    holder->SetActive(false);
+    Ref<GameDirector> director = holder->AddComponent<GameDirector>();
+    Ref<HeroControls> controls = holder->AddComponent<HeroControls>();
+    director->modeComponent = controls;
+    Ref<ControlSchemeBridge> layout = holder->AddComponent<ControlSchemeBridge>();
+    layout->overlay = overlay;
+    controls->current = layout;
+    StaticsOf<GameDirector>().Instance = director;
+    Ref<ChoicePrompt> prompt = ChoicePrompt::Attach(New<RE::GameObject>(Str("Element"))->get_transform(), nullptr, nullptr, Items(2));
+    prompt->Show();
+    EXPECT_EQ(overlay->slots->get_SlotCount(), 2);
+    overlay->timers->Update(0.3f);
+    prompt->Hide();
+    overlay->timers->Update(0.3f);
+    EXPECT_FALSE(Image(1)->get_enabled());
+    StaticsOf<GameDirector>() = {};
 }
 
 class DirectionArrowsTest : public ControlsToolkitTest
