@@ -53,6 +53,8 @@
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
 #include "game/ui/UIClasses.h"
+#include "game/components/VisualClasses.h"
+#include "game/ui/controls/ControlsClasses.h"
 #include "game/ui/UIManager.h"
 #include "game/audio/SoundKit.h"
 #include "game/camera/CameraPlane.h"
@@ -436,6 +438,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterPieceClasses(assembly);
     RegisterMapClasses(assembly);
     RegisterUIClasses(assembly);
+    RegisterVisualClasses(assembly);
+    RegisterControlsClasses(assembly);
     REDER_ASSEMBLY_CLASS(LevelSnapshot);
     REDER_ASSEMBLY_CLASS(ProgressRecord);
     REDER_ASSEMBLY_CLASS(ProgressStore);

@@ -1,6 +1,7 @@
 #include "game/tests/GameTestSupport.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/levels/tests/WireProbe.h"
+#include "game/ui/controls/tests/ControlsProbes.h"
 #include "game/levels/pieces/tests/PieceDoubles.h"
 #include "game/levels/map/tests/MapDoubles.h"
 #include "game/ui/tests/ProgressDoubles.h"
@@ -168,6 +169,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
     REDER_ASSEMBLY_CLASS(GameTests::InputProbe);
     REDER_ASSEMBLY_CLASS(GameTests::ProbeTarget);
     REDER_ASSEMBLY_CLASS(GameTests::WireProbe);
+    REDER_ASSEMBLY_CLASS(GameTests::ScaleListenerProbe);
+    REDER_ASSEMBLY_CLASS(GameTests::OtherScreen);
+    REDER_ASSEMBLY_CLASS(GameTests::ColourProbe);
     REDER_ASSEMBLY_CLASS(GameTests::BitsParticipant);
     REDER_ASSEMBLY_CLASS(GameTests::ScriptedDownload);
     REDER_ASSEMBLY_CLASS(GameTests::RecordingSink);
