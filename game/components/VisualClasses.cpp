@@ -5,6 +5,7 @@
 #include "game/components/PolygonTriangulator.h"
 #include "game/components/SubtitleDisplay.h"
 #include "game/components/TextMeshLayout.h"
+#include "game/ui/SectionStreamer.h"
 
 void RegisterVisualClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -17,4 +18,12 @@ void RegisterVisualClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(SubtitleTrack);
     REDER_ASSEMBLY_CLASS(SubtitlePlayer);
     REDER_ASSEMBLY_CLASS(SubtitleDisplay);
+    REDER_ASSEMBLY_CLASS(ColorTarget);
+    REDER_ASSEMBLY_CLASS(SpriteColorTarget);
+    REDER_ASSEMBLY_CLASS(TextColorTarget);
+    REDER_ASSEMBLY_CLASS(ColorFadeGroup);
+    REDER_ASSEMBLY_CLASS(SectionSet);
+    REDER_ASSEMBLY_CLASS(SectionSize);
+    REDER_ASSEMBLY_CLASS(SectionTracker);
+    REDER_ASSEMBLY_CLASS(SectionStreamer);
 }

@@ -10,6 +10,7 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "game/GameAssembly.h"
+#include "game/components/tests/ColourDouble.h"
 #include "game/components/tests/ParticleDouble.h"
 #include "game/tests/SceneDouble.h"
 #include "packages/ui-toolkit/core/UIToolkit.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     GameTests::InstallSceneDouble();
     GameTests::InstallParticleDouble();
+    GameTests::InstallColourDouble();
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kPhysics2DModuleAssembly, kParticleSystemModuleAssembly,
                                                        kAnimationModuleAssembly, kUIModuleAssembly, kTextRenderingModuleAssembly, kUIToolkitAssembly, kGameAssembly};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
