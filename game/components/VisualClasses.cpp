@@ -5,6 +5,7 @@
 #include "game/components/PolygonTriangulator.h"
 #include "game/components/SubtitleDisplay.h"
 #include "game/components/TextMeshLayout.h"
+#include "game/ui/AutoRunElement.h"
 #include "game/ui/SectionStreamer.h"
 
 void RegisterVisualClasses(ManagedAssemblyBuilder& assembly)
@@ -26,4 +27,5 @@ void RegisterVisualClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(SectionSize);
     REDER_ASSEMBLY_CLASS(SectionTracker);
     REDER_ASSEMBLY_CLASS(SectionStreamer);
+    REDER_ASSEMBLY_CLASS(AutoRunElement);
 }
