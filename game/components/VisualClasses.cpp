@@ -7,6 +7,7 @@
 #include "game/components/TextMeshLayout.h"
 #include "game/ui/AutoRunElement.h"
 #include "game/ui/SectionStreamer.h"
+#include "game/ui/StripSpritePieces.h"
 
 void RegisterVisualClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -28,4 +29,7 @@ void RegisterVisualClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(SectionTracker);
     REDER_ASSEMBLY_CLASS(SectionStreamer);
     REDER_ASSEMBLY_CLASS(AutoRunElement);
+    REDER_ASSEMBLY_CLASS(WaveSettings);
+    REDER_ASSEMBLY_CLASS(WavingStrip);
+    REDER_ASSEMBLY_CLASS(CurtainStrip);
 }
