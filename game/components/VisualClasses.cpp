@@ -6,6 +6,7 @@
 #include "game/components/SubtitleDisplay.h"
 #include "game/components/TextMeshLayout.h"
 #include "game/ui/AutoRunElement.h"
+#include "game/ui/PickupSpawner.h"
 #include "game/ui/SectionStreamer.h"
 #include "game/ui/StripSpritePieces.h"
 
@@ -32,4 +33,8 @@ void RegisterVisualClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(WaveSettings);
     REDER_ASSEMBLY_CLASS(WavingStrip);
     REDER_ASSEMBLY_CLASS(CurtainStrip);
+    REDER_ASSEMBLY_CLASS(PickupSpawnEntry);
+    REDER_ASSEMBLY_CLASS(PickupSpawnCache);
+    REDER_ASSEMBLY_CLASS(HeartTouch);
+    REDER_ASSEMBLY_CLASS(PickupSpawner);
 }
