@@ -3,6 +3,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/components/LocalizedText.h"
 #include "game/components/PolygonTriangulator.h"
+#include "game/components/SpriteStripBuilder.h"
 #include "game/components/SubtitleDisplay.h"
 #include "game/components/TextMeshLayout.h"
 #include "game/ui/AutoRunElement.h"
@@ -37,4 +38,6 @@ void RegisterVisualClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PickupSpawnCache);
     REDER_ASSEMBLY_CLASS(HeartTouch);
     REDER_ASSEMBLY_CLASS(PickupSpawner);
+    REDER_ASSEMBLY_CLASS(StripLayout);
+    REDER_ASSEMBLY_CLASS(SpriteStripBuilder);
 }

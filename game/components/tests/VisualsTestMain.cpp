@@ -12,6 +12,7 @@
 #include "game/GameAssembly.h"
 #include "game/components/tests/ColourDouble.h"
 #include "game/components/tests/ParticleDouble.h"
+#include "game/components/tests/RendererDouble.h"
 #include "game/components/tests/TransformMatrixDouble.h"
 #include "game/tests/SceneDouble.h"
 #include "packages/ui-toolkit/core/UIToolkit.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     GameTests::InstallParticleDouble();
     GameTests::InstallColourDouble();
     GameTests::InstallTransformMatrixDouble();
+    GameTests::InstallRendererDouble();
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kPhysics2DModuleAssembly, kParticleSystemModuleAssembly,
                                                        kAnimationModuleAssembly, kUIModuleAssembly, kTextRenderingModuleAssembly, kUIToolkitAssembly, kGameAssembly};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
