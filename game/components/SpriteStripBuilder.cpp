@@ -4,6 +4,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Mesh.h"
 #include "api/core/Texture.h"
+#include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/contraptions/StripMesh.h"
@@ -75,6 +76,8 @@ void SpriteStripBuilder::OnBecameVisible()
     coloursPending = false;
     ApplyColours();
 }
+
+Ref<System::String> SpriteStripBuilder::get_Name() { return get_gameObject()->get_name(); }
 
 float SpriteStripBuilder::GetScale()
 {

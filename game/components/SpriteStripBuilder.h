@@ -39,7 +39,7 @@ class SpriteStripBuilder final : public RederEngine::MonoBehaviour
     RederEngine::Color get_Color() { return color; }
     void SetColor(float r, float g, float b, float a);
     void OnBecameVisible();
-    Ref<System::String> get_Name() { return get_gameObject()->get_name(); }
+    Ref<System::String> get_Name();
     void ClearMaterial() { renderer->set_material(nullptr); }
     // length over the frame's world height; 1 without the frame.
     float GetScale();
