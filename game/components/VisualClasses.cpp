@@ -3,8 +3,13 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/components/LocalizedText.h"
 #include "game/components/PolygonTriangulator.h"
+#include "game/components/SpriteStripBuilder.h"
 #include "game/components/SubtitleDisplay.h"
 #include "game/components/TextMeshLayout.h"
+#include "game/ui/AutoRunElement.h"
+#include "game/ui/PickupSpawner.h"
+#include "game/ui/SectionStreamer.h"
+#include "game/ui/StripSpritePieces.h"
 
 void RegisterVisualClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -17,4 +22,22 @@ void RegisterVisualClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(SubtitleTrack);
     REDER_ASSEMBLY_CLASS(SubtitlePlayer);
     REDER_ASSEMBLY_CLASS(SubtitleDisplay);
+    REDER_ASSEMBLY_CLASS(ColorTarget);
+    REDER_ASSEMBLY_CLASS(SpriteColorTarget);
+    REDER_ASSEMBLY_CLASS(TextColorTarget);
+    REDER_ASSEMBLY_CLASS(ColorFadeGroup);
+    REDER_ASSEMBLY_CLASS(SectionSet);
+    REDER_ASSEMBLY_CLASS(SectionSize);
+    REDER_ASSEMBLY_CLASS(SectionTracker);
+    REDER_ASSEMBLY_CLASS(SectionStreamer);
+    REDER_ASSEMBLY_CLASS(AutoRunElement);
+    REDER_ASSEMBLY_CLASS(WaveSettings);
+    REDER_ASSEMBLY_CLASS(WavingStrip);
+    REDER_ASSEMBLY_CLASS(CurtainStrip);
+    REDER_ASSEMBLY_CLASS(PickupSpawnEntry);
+    REDER_ASSEMBLY_CLASS(PickupSpawnCache);
+    REDER_ASSEMBLY_CLASS(HeartTouch);
+    REDER_ASSEMBLY_CLASS(PickupSpawner);
+    REDER_ASSEMBLY_CLASS(StripLayout);
+    REDER_ASSEMBLY_CLASS(SpriteStripBuilder);
 }

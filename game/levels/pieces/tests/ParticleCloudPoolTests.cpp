@@ -2,6 +2,7 @@
 // never twice on the free stack, and nothing done once the pool is gone.
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/levels/pieces/ParticleCloudPool.h"
 #include "game/tests/GameTestSupport.h"
@@ -18,8 +19,10 @@ protected:
     {
         GameTests::ResetScene();
         StaticsOf<ActionManager>().instance = nullptr;
+        // The pool makes its two copies on waking, from the registry's effect.
+        AssetRegistry::ClearCache();
+        GameTests::SetResource(AssetRegistry::SlotName(ParticleCloudPool::kEffectSlot), New<RederEngine::GameObject>(Str("cloud")));
         pool = New<RederEngine::GameObject>(Str("clouds"))->AddComponent<ParticleCloudPool>();
-        pool->Initialise();
     }
     void TearDown() override { GameTests::ResetScene(); }
     void Frames(float seconds)

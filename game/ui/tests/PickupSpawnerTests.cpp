@@ -1,0 +1,131 @@
+// The pickup spawner's hearts on the real 2D world: one rate-limited heart per six seconds, each
+// replacing the last, and a touching character healed, or left as it is at full health.
+#include "api/core/GameObject.h"
+#include "api/core/Transform.h"
+#include "api/physics2d/Collider2D.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/characters/Character.h"
+#include "game/characters/tests/CharacterWorld.h"
+#include "game/gameplay/TriggerRelay.h"
+#include "game/levels/LevelRuntime.h"
+#include "game/levels/mechanics/HealthMeter.h"
+#include "game/levels/tests/WireProbe.h"
+#include "game/ui/PickupSpawner.h"
+
+namespace CharacterTests
+{
+class PickupSpawnerTest : public CharacterWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterWorldTest::SetUp();
+        StaticsOf<PickupSpawnCache>() = {};
+        runtime = New<RederEngine::GameObject>(Str("level"))->AddComponent<LevelRuntime>();
+        Ref<RederEngine::GameObject> heart = New<RederEngine::GameObject>(Str("heart"));
+        heart->AddComponent<RederEngine::BoxCollider2D>();
+        heart->AddComponent<RederEngine::Rigidbody2D>();
+        heart->AddComponent<RecordingPlayer>();
+        PickupSpawner::SetPrefab(PickupSpawner::kHeart, heart);
+        walker = MakeWalker("walker", 0.0f, 0.0f);
+        walker.character->get_gameObject()->set_layer(PickupSpawner::kCharacterLayer);
+        Tick(1.0f);
+    }
+    void TearDown() override
+    {
+        StaticsOf<PickupSpawnCache>() = {};
+        StaticsOf<PickupSpawner>() = {};
+        CharacterWorldTest::TearDown();
+    }
+    Ref<RederEngine::Transform> LimitedHeart()
+    {
+        Ref<RederEngine::Rigidbody2D> body;
+        return PickupSpawner::SpawnLimited(PickupSpawner::kHeart, runtime->get_Root(), true, nullptr, body, 1.0f, 2.0f, 0.0f);
+    }
+    void Touch(const Ref<RederEngine::Transform>& heart)
+    {
+        heart->GetComponent<TriggerRelay>()->onTrigger->Invoke(walker.character->GetComponent<RederEngine::Collider2D>());
+    }
+    // The heart's break and refuse states, on the spawned copy.
+    static Ref<RecordingPlayer> PlayerOf(const Ref<RederEngine::Transform>& heart)
+    {
+        Ref<RecordingPlayer> player = heart->GetComponent<RecordingPlayer>();
+        player->animStates = System::Array<WeightedPicker>::New(4);
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            Ref<WeightedPicker> state = New<WeightedPicker>();
+            state->entries = System::Array<WeightedEntry>::New(1);
+            (*state->entries)[0] = New<WeightedEntry>();
+            (*state->entries)[0]->value = 100 + i;
+            (*player->animStates)[i] = state;
+        }
+        return player;
+    }
+    static bool Alive(const Ref<RederEngine::Transform>& heart) { return RederEngine::Object::OperatorBool(heart); }
+
+    Ref<LevelRuntime> runtime;
+    Walker walker;
+};
+
+TEST_F(PickupSpawnerTest, ASecondHeartWithinSixSecondsIsRefusedAndALaterOneReplacesTheFirst)
+{
+    Ref<RederEngine::Transform> first = LimitedHeart();
+    ASSERT_TRUE(Alive(first));
+    EXPECT_EQ(first->get_localPosition().y, 2.0f);
+    EXPECT_EQ(first->get_gameObject()->get_layer(), PickupSpawner::kPickupLayer);
+    EXPECT_TRUE(first->GetComponent<RederEngine::Collider2D>()->get_isTrigger());
+    Tick(5.9f);
+    EXPECT_FALSE(Alive(LimitedHeart()));
+    Tick(0.2f);
+    Ref<RederEngine::Transform> second = LimitedHeart();
+    EXPECT_TRUE(Alive(second));
+    Frame();
+    EXPECT_FALSE(Alive(first)) << "the new heart replaces the old";
+}
+
+TEST_F(PickupSpawnerTest, AHurtCharacterIsHealedAndTheHeartBreaksWhileFullHealthLeavesItInPlace)
+{
+    Ref<PickupSpawner> spawner = New<RederEngine::GameObject>(Str("spawner"))->AddComponent<PickupSpawner>();
+    spawner->kind = PickupSpawner::kHeart;
+    spawner->pointX = 3.0f;
+    Ref<GameTests::WireProbe> probe = New<RederEngine::GameObject>(Str("probe"))->AddComponent<GameTests::WireProbe>();
+    probe->label = Str("taken");
+    probe->log = New<System::Collections::Generic::List<System::String>>();
+    Ref<LevelConnection> wire = New<LevelConnection>();
+    wire->target = probe;
+    spawner->outputs = New<LevelOutputTable>();
+    spawner->outputs->outputs = System::Array<LevelConnectionList>::New(1);
+    (*spawner->outputs->outputs)[0] = New<LevelConnectionList>();
+    (*spawner->outputs->outputs)[0]->connections = System::Array<LevelConnection>::New(1);
+    (*(*spawner->outputs->outputs)[0]->connections)[0] = wire;
+    spawner->Attach(runtime);
+    Ref<RederEngine::Transform> heart = spawner->spawned;
+    ASSERT_TRUE(Alive(heart)) << "spawned on attach";
+    EXPECT_EQ(heart->get_localPosition().x, 3.0f);
+
+    Ref<RecordingPlayer> player = PlayerOf(heart);
+    Touch(heart);
+    EXPECT_EQ(walker.character->health->get_value(), 3.0f);
+    EXPECT_TRUE(heart->GetComponent<RederEngine::Rigidbody2D>()->get_simulated()) << "a full-health character leaves the heart";
+    EXPECT_TRUE(player->TakeCalls().empty());
+    EXPECT_EQ(probe->log->get_Count(), 0);
+
+    walker.character->health->set_value(2.0f);
+    Touch(heart);
+    EXPECT_EQ(walker.character->health->get_value(), 3.0f);
+    EXPECT_FALSE(heart->GetComponent<RederEngine::Rigidbody2D>()->get_simulated()) << "the heart breaks";
+    const std::vector<std::string> calls = player->TakeCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), "start 2");
+    EXPECT_EQ(probe->log->get_Count(), 1) << "output 0 fired";
+}
+
+TEST_F(PickupSpawnerTest, HealRaisesHealthBelowTheMaximumByOne)
+{
+    walker.character->health->set_value(1.5f);
+    EXPECT_TRUE(PickupSpawner::Heal(walker.character));
+    EXPECT_EQ(walker.character->health->get_value(), 2.5f);
+    walker.character->health->set_value(3.0f);
+    EXPECT_FALSE(PickupSpawner::Heal(walker.character));
+}
+} // namespace CharacterTests
