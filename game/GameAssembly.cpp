@@ -118,6 +118,9 @@
 #include "game/levels/elements/LiftState.h"
 #include "game/levels/elements/AutoRunnerElement.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
+#include "game/levels/mechanics/touch/ImageEffect.h"
+#include "game/levels/mechanics/touch/StepSequencer.h"
+#include "game/levels/mechanics/touch/TimedEnableGroups.h"
 #include "game/levels/elements/PooledSpawnerElement.h"
 #include "game/levels/elements/SmallComponents.h"
 #include "game/levels/elements/SpawnElements.h"
@@ -633,6 +636,11 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FingerState);
     REDER_ASSEMBLY_CLASS(HeroTouchControl);
     REDER_ASSEMBLY_CLASS(AutoRunnerElement);
+    REDER_ASSEMBLY_CLASS(TimedGroup);
+    REDER_ASSEMBLY_CLASS(TimedEnableGroups);
+    REDER_ASSEMBLY_CLASS(StepSequencer);
+    REDER_ASSEMBLY_CLASS(ImageEffect);
+    REDER_ASSEMBLY_CLASS(UnscaledParticleStepper);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
