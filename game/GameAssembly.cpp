@@ -117,6 +117,7 @@
 #include "game/levels/elements/Launchers.h"
 #include "game/levels/elements/LiftState.h"
 #include "game/levels/elements/AutoRunnerElement.h"
+#include "game/levels/elements/GestureTutorial.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
 #include "game/levels/mechanics/touch/ImageEffect.h"
 #include "game/levels/mechanics/touch/StepSequencer.h"
@@ -641,6 +642,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(StepSequencer);
     REDER_ASSEMBLY_CLASS(ImageEffect);
     REDER_ASSEMBLY_CLASS(UnscaledParticleStepper);
+    REDER_ASSEMBLY_VALUE_TYPE(HandLeg);
+    REDER_ASSEMBLY_CLASS(GestureTutorial);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

@@ -354,7 +354,7 @@ Ref<ScriptedState> CharacterWorldTest::AddState(Walker& walker, const char* labe
     state->label = Str(label);
     state->priority = priority;
     state->keepRunning = true;
-    state->log = m_Log;
+    state->log = m_Log.Get();
     return state;
 }
 

@@ -48,6 +48,7 @@ constexpr MenuEntry kMenu[] = {
     {"WaitDelayElement", "delay"},
     {"FollowingLimitElement", "map/following limit"},
     {"AutoRunnerElement", "map/auto runner"},
+    {"GestureTutorial", "map/tutorial"},
 };
 } // namespace
 
