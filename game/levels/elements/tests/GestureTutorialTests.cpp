@@ -1,5 +1,6 @@
 // The gesture tutorial as the touch control's listener: waits, matches and outputs.
 #include <gtest/gtest.h>
+#include <cmath>
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "game/levels/LevelRuntime.h"
@@ -158,5 +159,19 @@ TEST_F(GestureTutorialTest, TheHandDemonstratesWhileTheGameIsPaused)
         tutorial->Update();
     }
     EXPECT_NEAR(tutorial->hand->get_transform()->get_position().x, 3.5f, 1e-3f) << "half of the 0.5 s move to the offset";
+}
+TEST_F(GestureTutorialTest, HoldingTheHeroStopsItsSidewaysMotionAndItsWalk)
+{
+    MakeGround(0.0f, -1.0f, 40.0f, 1.0f);
+    HeroRig rig = MakeHeroRig(0.0f, 0.0f);
+    WalkArgs walk{};
+    walk.kind = 1;
+    walk.point = {5.0f, 0.0f};
+    rig.hero->HandleCommand(walk);
+    rig.walker.rigidbody->set_velocity({3.0f, 2.0f});
+    GestureTutorial::HoldHero(rig.hero, 0.7f);
+    EXPECT_EQ(rig.walker.rigidbody->get_velocity().x, 0.0f);
+    EXPECT_EQ(rig.walker.rigidbody->get_velocity().y, 2.0f);
+    EXPECT_TRUE(std::isnan(rig.hero->get_LastMoveCommand().point.x)) << "the walk is cancelled";
 }
 } // namespace CharacterTests

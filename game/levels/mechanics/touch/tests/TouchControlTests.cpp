@@ -50,6 +50,7 @@ protected:
 
 TEST_F(TouchControlTest, ALineLeavingTheGroundGrowsOnItsTopAndAShortLineFindsNothing)
 {
+    EXPECT_FALSE(RederEngine::Physics2D::get_queriesHitTriggers()) << "set when the control wakes, not by the first swipe";
     Ref<RederEngine::BoxCollider2D> ground = Ground(0.0f, -1.0f, 6.0f, 2.0f);
     Frame();
     const growMushrommParams found = control->FindGrowSpot(MushroomGrowTarget::kGrowthMask, {}, {0.0f, -1.0f}, {0.0f, -1.0f}, {0.0f, 2.0f});
