@@ -26,14 +26,20 @@ void GestureTutorial::StartInLevel(Ref<LevelRuntime> runtime)
     state = kIdle;
     legs = New<System::Collections::Generic::List<HandLeg>>();
     Ref<RederEngine::GameObject> prefab = StaticsOf<GestureTutorial>().handPrefab;
-    if (!Object::OperatorBool(prefab))
-        return;
-    hand = Cast<RederEngine::GameObject>(Object::Instantiate(prefab));
-    hand->get_transform()->SetParent(runtime->get_Root(), true);
-    handPlayer = hand->GetComponent<AnimStatePlayer>();
-    if (Object::OperatorBool(handPlayer))
-        handPlayer->SetColor(0.5f, 0.5f, 0.5f, 0.5f);
-    ShowHand(false);
+    if (Object::OperatorBool(prefab))
+    {
+        hand = Cast<RederEngine::GameObject>(Object::Instantiate(prefab));
+        hand->get_transform()->SetParent(runtime->get_Root(), true);
+        handPlayer = hand->GetComponent<AnimStatePlayer>();
+        if (Object::OperatorBool(handPlayer))
+            handPlayer->SetColor(0.5f, 0.5f, 0.5f, 0.5f);
+        ShowHand(false);
+    }
+    if (startPending)
+    {
+        startPending = false;
+        Start();
+    }
 }
 
 Vector3 GestureTutorial::WorldPoint()
@@ -55,6 +61,11 @@ void GestureTutorial::PlayHand(int32_t animation, float speed)
 
 void GestureTutorial::Start()
 {
+    if (!Object::OperatorBool(level))
+    {
+        startPending = true;
+        return;
+    }
     if (StaticsOf<GestureTutorial>().skipTutorials)
     {
         FireOutputAt(1, Ref<System::Object>(this));
@@ -351,6 +362,7 @@ REDER_CLASS_BEGIN(GestureTutorial, "", "GestureTutorial")
     REDER_FIELD_ACCESS(legs, kFieldPrivate);
     REDER_FIELD_ACCESS(legFrom, kFieldPrivate);
     REDER_FIELD_ACCESS(legElapsed, kFieldPrivate);
+    REDER_FIELD_ACCESS(startPending, kFieldPrivate);
     REDER_METHOD(StartInLevel);
     REDER_METHOD(Start);
     REDER_METHOD(Update);

@@ -87,6 +87,8 @@ class GestureTutorial final : public PointElement, public GestureListener
     Ref<System::Collections::Generic::List<HandLeg>> legs;
     RederEngine::Vector3 legFrom;
     float legElapsed;
+    // The engine started the element before its level did: it starts with the level.
+    bool startPending;
 
 private:
     RederEngine::Vector3 WorldPoint();

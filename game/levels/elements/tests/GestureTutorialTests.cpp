@@ -146,6 +146,14 @@ TEST_F(GestureTutorialTest, SkippedTutorialsFireSuccessThenDoneAndShowNothing)
     EXPECT_EQ(TakeWires(), "success:0 done:0 ");
     EXPECT_FALSE(tutorial->hand->get_activeSelf());
     EXPECT_EQ(control->gestureListener.Get(), static_cast<System::Object*>(listener.Get())) << "it never listens";
+
+    // Started by the engine before its level: it starts with the level.
+    Ref<GestureTutorial> early = New<GameObject>(Str("early"))->AddComponent<GestureTutorial>();
+    early->set_Outputs(GameTests::OutputTableTo({{Probe("done"), 0}, {Probe("success"), 0}}));
+    early->Start();
+    EXPECT_EQ(TakeWires(), "");
+    early->StartInLevel(runtime);
+    EXPECT_EQ(TakeWires(), "success:0 done:0 ");
 }
 
 TEST_F(GestureTutorialTest, TheHandDemonstratesWhileTheGameIsPaused)

@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
+#include "engine/scripting/runtime/ManagedText.h"
 #include "game/levels/mechanics/touch/GestureListener.h"
 
 using RederEngine::Object;
@@ -158,7 +160,13 @@ Ref<MushroomPiece> MushroomGrowTarget::Spawn(Ref<RederEngine::Rigidbody2D> body,
 {
     if (!Object::OperatorBool(body))
         return nullptr;
-    Ref<MushroomPiece> piece = Get(get_PiecePrefab());
+    Ref<MushroomPiece> prefab = get_PiecePrefab();
+    if (!Object::OperatorBool(prefab))
+    {
+        RederEngine::Debug::LogError(Str("MushroomGrowTarget: no mushroom piece prefab is set; nothing grows"));
+        return nullptr;
+    }
+    Ref<MushroomPiece> piece = Get(prefab);
     piece->get_Visual()->SetParent(cachedTransform, true);
     piece->Attach(body, {point.x, point.y, 0.0f}, {aim.x, aim.y, 0.0f}, normal);
     if (pieceSpawned)
