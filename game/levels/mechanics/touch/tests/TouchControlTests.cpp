@@ -132,6 +132,10 @@ TEST_F(TouchControlTest, PrewarmReplacesADeadPieceAndFillsTheStack)
     Ref<MushroomPiece> again = control->Get(prefab);
     EXPECT_TRUE(again->get_gameObject()->get_activeSelf());
     EXPECT_EQ(stack->get_Count(), 2);
+
+    StaticsOf<MushroomGrowTarget>().piecePrefab = nullptr;
+    EXPECT_FALSE(control->Spawn(Crate(0.0f, 0.0f), {0.0f, 0.5f}, {0.0f, 1.5f}, {0.0f, 1.0f})) << "no prefab: logged, nothing grows";
+    EXPECT_FALSE(control->Spawn(nullptr, {0.0f, 0.5f}, {0.0f, 1.5f}, {0.0f, 1.0f})) << "no body";
 }
 
 TEST_F(TouchControlTest, ASwipeLocksItsStartOnTheSurfaceOnceAndGrowsWhenReleased)
