@@ -118,6 +118,12 @@
 #include "game/levels/elements/FollowingLimitElement.h"
 #include "game/levels/elements/Launchers.h"
 #include "game/levels/elements/LiftState.h"
+#include "game/levels/elements/AutoRunnerElement.h"
+#include "game/levels/elements/GestureTutorial.h"
+#include "game/levels/mechanics/touch/HeroTouchControl.h"
+#include "game/levels/mechanics/touch/ImageEffect.h"
+#include "game/levels/mechanics/touch/StepSequencer.h"
+#include "game/levels/mechanics/touch/TimedEnableGroups.h"
 #include "game/levels/elements/PooledSpawnerElement.h"
 #include "game/levels/elements/SmallComponents.h"
 #include "game/levels/elements/SpawnElements.h"
@@ -625,6 +631,24 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(DefaultEntry);
     REDER_ASSEMBLY_CLASS(ObjectIntPair);
     REDER_ASSEMBLY_CLASS(ObjectSlot);
+    REDER_ASSEMBLY_CLASS(IPieceOwner);
+    REDER_ASSEMBLY_CLASS(PieceHandle);
+    REDER_ASSEMBLY_CLASS(MushroomLaunchTarget);
+    REDER_ASSEMBLY_CLASS(GestureListener);
+    REDER_ASSEMBLY_CLASS(WalkRequestHandler);
+    REDER_ASSEMBLY_VALUE_TYPE(hitInfo);
+    REDER_ASSEMBLY_VALUE_TYPE(growMushrommParams);
+    REDER_ASSEMBLY_CLASS(MushroomGrowTarget);
+    REDER_ASSEMBLY_CLASS(FingerState);
+    REDER_ASSEMBLY_CLASS(HeroTouchControl);
+    REDER_ASSEMBLY_CLASS(AutoRunnerElement);
+    REDER_ASSEMBLY_CLASS(TimedGroup);
+    REDER_ASSEMBLY_CLASS(TimedEnableGroups);
+    REDER_ASSEMBLY_CLASS(StepSequencer);
+    REDER_ASSEMBLY_CLASS(ImageEffect);
+    REDER_ASSEMBLY_CLASS(UnscaledParticleStepper);
+    REDER_ASSEMBLY_VALUE_TYPE(HandLeg);
+    REDER_ASSEMBLY_CLASS(GestureTutorial);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

@@ -47,6 +47,7 @@
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
 #include "engine/scripting/bindings/CameraABI.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/ScreenABI.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -58,6 +59,7 @@
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/levels/mechanics/tests/RelayProbes.h"
 #include "game/levels/mechanics/tests/CreatureProbes.h"
+#include "game/levels/mechanics/touch/tests/TouchProbes.h"
 #include "game/levels/tests/LevelDoubles.h"
 #include "game/levels/tests/WireProbe.h"
 
@@ -153,6 +155,8 @@ void StartCharacterScripting()
                                                                            int32_t, bool, System::Object*, int32_t, System::Object*) {
             DrawnMeshes().push_back({mesh, material, matrix->m[12], matrix->m[13], layer});
         });
+        // A 720-pixel-high screen, for touch thresholds.
+        EnterInternalCallOf<icall::Screen_get_height>([]() -> int32_t { return 720; });
     });
 }
 
@@ -350,7 +354,7 @@ Ref<ScriptedState> CharacterWorldTest::AddState(Walker& walker, const char* labe
     state->label = Str(label);
     state->priority = priority;
     state->keepRunning = true;
-    state->log = m_Log;
+    state->log = m_Log.Get();
     return state;
 }
 
@@ -418,4 +422,5 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::RegionLog);
     REDER_ASSEMBLY_CLASS(CharacterTests::GroundSensorProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::SurfaceProbe);
+    REDER_ASSEMBLY_CLASS(CharacterTests::ListenerProbe);
 REDER_ASSEMBLY_END()

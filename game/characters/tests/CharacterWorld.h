@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 #include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedHandles.h"
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/characters/AnimStatePlayer.h"
@@ -136,7 +137,8 @@ protected:
     ManualClock* m_Clock = nullptr;
     TimeManager* m_Time = nullptr;
     DelayedCallManager* m_Calls = nullptr;
-    Ref<System::Collections::Generic::List<System::String>> m_Log;
+    // Rooted: the fixture lives in native memory, which the collector does not scan.
+    Rooted<System::Collections::Generic::List<System::String>> m_Log;
 };
 } // namespace CharacterTests
 

@@ -173,7 +173,7 @@ protected:
         // Output position 1 wired to a probe's input 5.
         probe = owner->AddComponent<GameTests::WireProbe>();
         probe->label = Str("probe");
-        probe->log = m_Log;
+        probe->log = m_Log.Get();
         Ref<LevelConnection> wire = New<LevelConnection>();
         wire->target = probe;
         wire->inputId = 5;

@@ -47,6 +47,8 @@ constexpr MenuEntry kMenu[] = {
     {"IgnoreCollisionElement", "physics/ignore collision"},
     {"WaitDelayElement", "delay"},
     {"FollowingLimitElement", "map/following limit"},
+    {"AutoRunnerElement", "map/auto runner"},
+    {"GestureTutorial", "map/tutorial"},
 };
 } // namespace
 

@@ -15,6 +15,13 @@ struct WalkArgs
     Ref<System::Object> data;
     int32_t value;
     float time;
+    // Set by the creator: true for a tap on a chain link and for synthetic runs.
+    bool flag;
+
+    // A request made now; kind 3 stores the point in the target's own space.
+    static WalkArgs Create(bool flag, int32_t kind, Ref<RederEngine::Rigidbody2D> target, Ref<System::Object> owner, float x, float y);
+    // Keeps the target and, when it is alive, its transform.
+    void SetTarget(Ref<RederEngine::Rigidbody2D> target);
 
     RederEngine::Vector2 get_Point() const { return point; }
     void set_Point(RederEngine::Vector2 p) { point = p; }

@@ -1,0 +1,83 @@
+#include "game/levels/mechanics/touch/TimedEnableGroups.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+#include <algorithm>
+#include "api/core/Time.h"
+
+void TimedGroup::SetEnabled(bool on)
+{
+    if (behaviours.Get() == nullptr)
+        return;
+    for (int32_t i = 0; i < behaviours->get_Length(); ++i)
+        if (RederEngine::Object::OperatorBool((*behaviours)[i]))
+            (*behaviours)[i]->set_enabled(on);
+}
+
+void TimedEnableGroups::Awake()
+{
+    for (int32_t i = 0; groups.Get() != nullptr && i < groups->get_Length(); ++i)
+        (*groups)[i]->SetEnabled(false);
+    active = New<System::Collections::Generic::List<TimedGroup>>();
+}
+
+void TimedEnableGroups::Activate(int32_t index, float seconds)
+{
+    Ref<TimedGroup> group = (*groups)[index];
+    const float now = RederEngine::Time::get_time();
+    if (now < group->endTime)
+    {
+        group->endTime = std::max(group->endTime, now + seconds);
+        return;
+    }
+    group->listIndex = active->get_Count();
+    active->Add(group);
+    group->endTime = now + seconds;
+    group->SetEnabled(true);
+    set_enabled(true);
+}
+
+bool TimedEnableGroups::IsActive(int32_t index)
+{
+    return RederEngine::Time::get_time() < (*groups)[index]->endTime;
+}
+
+void TimedEnableGroups::Update()
+{
+    const float now = RederEngine::Time::get_time();
+    for (int32_t i = 0; i < active->get_Count();)
+    {
+        Ref<TimedGroup> group = (*active)[i];
+        if (now < group->endTime)
+        {
+            ++i;
+            continue;
+        }
+        // The last group takes the ended one's place and is looked at next.
+        const int32_t last = active->get_Count() - 1;
+        Ref<TimedGroup> moved = (*active)[last];
+        active->set_Item(i, moved);
+        moved->listIndex = i;
+        active->RemoveAt(last);
+        group->SetEnabled(false);
+    }
+    if (active->get_Count() == 0)
+        set_enabled(false);
+}
+
+REDER_CLASS_BEGIN(TimedGroup, "", "TimedGroup")
+    REDER_FIELD(behaviours);
+    REDER_FIELD_ACCESS(listIndex, kFieldPrivate);
+    REDER_FIELD_ACCESS(endTime, kFieldPrivate);
+    REDER_METHOD(SetEnabled);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(TimedEnableGroups, "", "TimedEnableGroups")
+    REDER_FIELD(groups);
+    REDER_FIELD_ACCESS(active, kFieldPrivate);
+    REDER_METHOD(Awake);
+    REDER_METHOD(Activate);
+    REDER_METHOD(Expire);
+    REDER_METHOD(IsActive);
+    REDER_METHOD(Update);
+REDER_CLASS_END()
