@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
+#include "engine/core/color/ColorUtility.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/particles/ParticleBillboards.h"
+#include "engine/particles/ParticleDeviceGeometryPool.h"
+#include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
 
 namespace
@@ -35,9 +38,23 @@ public:
         RecordingGfxDevice::ScheduleGeometryJobs(fence, jobFunction, combineFunction, setupFunction, descs, count, &mappedVertices, &mappedIndices);
     }
 
+    void DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexStride, const ScratchChunk* indices, int indexStride, int geometryFence,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override
+    {
+        draws.emplace_back(ranges, ranges + rangeCount);
+        RecordingGfxDevice::DrawBuffersWithOffsets(vertices, vertexStride, indices, indexStride, geometryFence, ranges, rangeCount, declaration);
+    }
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override
+    {
+        stencils.push_back(state != nullptr ? state->sourceState.front[0] : 0);
+        RecordingGfxDevice::SetStencilState(state, stencilRef);
+    }
+
     std::vector<uint8_t> vertexMemory, indexMemory;
     int schedules = 0;
     int jobCount = 0;
+    std::vector<std::vector<DrawBuffersRange>> draws;
+    std::vector<int> stencils; // front comparison of each stencil state set
 };
 
 class ParticlePrepareTest : public ParticleRendererTest
@@ -51,6 +68,8 @@ protected:
     }
     void TearDown() override
     {
+        SetActiveColorSpaceQuery(nullptr);
+        ReleaseParticleGeometryPool();
         RecycleTransientGeometryBuffers(m_Device);
         SetGfxDevice(m_Previous);
         for (GameObject* gameObject : m_GameObjects)
@@ -64,6 +83,29 @@ protected:
         ParticleSystem& system = *gameObject->QueryComponent<ParticleSystem>();
         system.EmitParticlesExternal(particles);
         return *gameObject->QueryComponent<ParticleSystemRenderer>();
+    }
+    // One particle of the given place, size and colour, halfway through its life.
+    ParticleSystemRenderer& MakeParticle(const Vector3f& position, float size, ColorRGBA32 color)
+    {
+        ParticleSystemRenderer& renderer = MakeSystem(0);
+        ManagedParticleRecord record{};
+        record.position = position;
+        record.size = Vector3f(size, size, size);
+        record.color = color;
+        record.remainingLifetime = 1.0f;
+        record.startLifetime = 2.0f;
+        renderer.GetGameObject().QueryComponent<ParticleSystem>()->SetParticles(&record, 1, 0);
+        return renderer;
+    }
+    void Prepare(ParticleSystemRenderer& renderer, const RendererUpdateCameraData& camera = RendererUpdateCameraData())
+    {
+        BaseRenderer* list[] = {&renderer};
+        renderer.QueueUpdate();
+        ParticleSystemRenderer::PrepareGeometry(list, 1, camera);
+    }
+    const float* Vertex(size_t index, uint32_t stride) const
+    {
+        return reinterpret_cast<const float*>(m_Device.vertexMemory.data() + index * stride);
     }
 
     GeometryCapturingDevice m_Device;
@@ -104,5 +146,125 @@ TEST_F(ParticlePrepareTest, RenderersWithoutParticlesOrInModeNoneAddNoJob)
     ParticleSystemRenderer::PrepareGeometry(list, 2, RendererUpdateCameraData());
     EXPECT_EQ(m_Device.schedules, 0);
     EXPECT_EQ(none.GetRenderData().particleCount, 0u);
+}
+TEST_F(ParticlePrepareTest, AViewTakesPooledBuffersAndASecondViewInTheFrameTheDynamicOnes)
+{
+    ParticleSystemRenderer& renderer = MakeSystem(4);
+    Prepare(renderer);
+    EXPECT_NE(renderer.GetRenderData().vertexChunk.mapped, nullptr);
+    EXPECT_NE(renderer.GetRenderData().indexChunk.mapped, nullptr);
+    Prepare(renderer);
+    EXPECT_EQ(renderer.GetRenderData().vertexChunk.mapped, nullptr);
+    EXPECT_NE(renderer.GetRenderData().vertexChunk.buffer, nullptr);
+    EXPECT_EQ(m_Device.schedules, 2);
+    EXPECT_EQ(GetParticleGeometryPool(m_Device)->GetWantedCount(kParticleVertexBuffer), 2u);
+    // Devices that stage their writes never keep buffers mapped.
+    m_Device.SetRendererCode(kGfxRendererOpenGLES3x);
+    EXPECT_EQ(GetParticleGeometryPool(m_Device), nullptr);
+    Prepare(renderer);
+    EXPECT_EQ(renderer.GetRenderData().vertexChunk.mapped, nullptr);
+}
+
+TEST_F(ParticlePrepareTest, OnScreenSizeLimitsBoundTheQuadWidth)
+{
+    struct Case
+    {
+        float minimum, maximum, width;
+    };
+    // An orthographic view ten units wide: a limit of 0.05 is half a unit.
+    for (const Case& c : {Case{0.0f, 0.05f, 0.5f}, Case{0.3f, 0.5f, 3.0f}, Case{0.0f, 0.5f, 1.0f}})
+    {
+        SCOPED_TRACE(c.width);
+        ParticleSystemRenderer& renderer = MakeParticle(Vector3f(0, 0, 5), 1.0f, ColorRGBA32{255, 255, 255, 255});
+        renderer.m_MinParticleSize = c.minimum;
+        renderer.m_MaxParticleSize = c.maximum;
+        RendererUpdateCameraData camera;
+        camera.orthographic = 1;
+        camera.frustumWidthAtFar = 10.0f;
+        camera.farClip = 100.0f;
+        Prepare(renderer, camera);
+        const BillboardVertex* v = reinterpret_cast<const BillboardVertex*>(m_Device.vertexMemory.data());
+        EXPECT_NEAR(Magnitude(v[1].position - v[0].position), c.width, 1e-4f);
+    }
+}
+
+TEST_F(ParticlePrepareTest, ColoursTurnLinearOnlyInALinearProjectThatAsksForIt)
+{
+    ParticleSystemRenderer& renderer = MakeParticle(Vector3f(0, 0, 0), 1.0f, ColorRGBA32{128, 0, 255, 200});
+    Prepare(renderer);
+    EXPECT_EQ(reinterpret_cast<const BillboardVertex*>(m_Device.vertexMemory.data())->color.r, 128);
+    SetActiveColorSpaceQuery([] { return int32_t(1); });
+    Prepare(renderer);
+    const ColorRGBA32 linear = reinterpret_cast<const BillboardVertex*>(m_Device.vertexMemory.data())->color;
+    EXPECT_NEAR(linear.r, 55, 1);
+    EXPECT_EQ(linear.b, 255);
+    EXPECT_EQ(linear.a, 200);
+    renderer.m_ApplyActiveColorSpace = false;
+    Prepare(renderer);
+    EXPECT_EQ(reinterpret_cast<const BillboardVertex*>(m_Device.vertexMemory.data())->color.r, 128);
+}
+
+TEST_F(ParticlePrepareTest, CustomStreamsFollowTheFrontChannelsWithTheParticlesRecord)
+{
+    ParticleSystemRenderer& renderer = MakeParticle(Vector3f(1, 2, 3), 2.0f, ColorRGBA32{10, 20, 30, 40});
+    renderer.m_UseCustomVertexStreams = true;
+    const uint8_t list[] = {kVertexStreamPosition, kVertexStreamColor,  kVertexStreamUV,         kVertexStreamCenter,
+                            kVertexStreamSizeX,    kVertexStreamAgeFraction, kVertexStreamVertexIndex, kVertexStreamEnd};
+    std::memcpy(renderer.m_VertexStreams, list, sizeof(list));
+    renderer.InvalidateVertexStreamLayout();
+    Prepare(renderer);
+    const uint32_t stride = 12 + 4 + 8 + 12 + 4 + 4 + 4;
+    ASSERT_EQ(renderer.GetRenderData().vertexStride, stride);
+    ASSERT_EQ(m_Device.vertexMemory.size(), 16u * stride);
+    Vector3f corners(0, 0, 0);
+    for (int j = 0; j < 4; ++j)
+    {
+        const float* v = Vertex(size_t(j), stride);
+        corners = corners + Vector3f(v[0], v[1], v[2]);
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(v)[12], 10); // colour after the position
+        EXPECT_EQ(v[6], 1.0f);                                   // centre x
+        EXPECT_EQ(v[8], 3.0f);                                   // centre z
+        EXPECT_EQ(v[9], 2.0f);                                   // size
+        EXPECT_FLOAT_EQ(v[10], 0.5f);                            // age fraction
+        EXPECT_EQ(v[11], float(j));                              // vertex index
+    }
+    EXPECT_NEAR(corners.y * 0.25f, 2.0f, 1e-5f);
+    EXPECT_EQ(Vertex(0, stride)[4], 0.0f); // corner 0 shows the texture's top left
+    EXPECT_EQ(Vertex(0, stride)[5], 1.0f);
+}
+
+TEST_F(ParticlePrepareTest, ABatchDrawsAllItsRenderersInOneCallWithTheFirstMask)
+{
+    ParticleRenderData large, small;
+    large.particleCount = 40000;
+    large.sharedQuads = kMaxSharedQuads;
+    large.vertexStride = 36;
+    large.indexByteOffset = 96;
+    large.vertexFormat = GetParticleVertexFormat(BuildParticleVertexStreamLayout(ParticleLayoutSettings()));
+    large.maskInteraction = 2;
+    small = large;
+    small.particleCount = 3;
+    small.vertexByteOffset = 36 * 4 * 40000;
+    ParticleRenderData none = small;
+    none.renderMode = kParticleRenderNone;
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(3);
+    queue.nodes[0].drawData = &large;
+    queue.nodes[1].drawData = &small;
+    queue.nodes[2].drawData = &none;
+    const RenderNodeBatchEntry items[] = {{0, 0}, {1, 0}, {1, 1}, {2, 0}};
+    ParticleSystemRenderer::DrawBillboardParticles(queue, items, 4, 0x19);
+    ASSERT_EQ(m_Device.draws.size(), 1u);
+    const std::vector<DrawBuffersRange>& ranges = m_Device.draws[0];
+    ASSERT_EQ(ranges.size(), 4u); // the trail-material item and mode none draw nothing
+    const uint32_t quads[4] = {16384, 16384, 7232, 3};
+    const int32_t bases[4] = {0, 65536, 131072, 160000};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(ranges[i].indexCount, 6 * quads[i]);
+        EXPECT_EQ(ranges[i].baseVertex, bases[i]);
+        EXPECT_EQ(ranges[i].firstIndexByte, 96u);
+    }
+    EXPECT_EQ(m_Device.stencils, std::vector<int>{5}); // visible outside the mask: greater
 }
 } // namespace
