@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <limits>
 #include <vector>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/image/TextureFormat.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/particles/ParticleDeviceGeometryPool.h"
+#include "engine/particles/modules/UVModule.h"
 #include "engine/render/loops/RenderNodeDraw.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
 
 namespace
@@ -56,6 +60,15 @@ public:
     std::vector<std::vector<DrawBuffersRange>> draws;
     std::vector<int> stencils; // front comparison of each stencil state set
 };
+
+void ExpectBox(const AABB& box, const Vector3f& centre, const Vector3f& extent)
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_NEAR(box.GetCenter()[axis], centre[axis], 1e-5f) << "centre " << axis;
+        EXPECT_NEAR(box.GetExtent()[axis], extent[axis], 1e-5f) << "extent " << axis;
+    }
+}
 
 class ParticlePrepareTest : public ParticleRendererTest
 {
@@ -231,6 +244,66 @@ TEST_F(ParticlePrepareTest, CustomStreamsFollowTheFrontChannelsWithTheParticlesR
     EXPECT_NEAR(corners.y * 0.25f, 2.0f, 1e-5f);
     EXPECT_EQ(Vertex(0, stride)[4], 0.0f); // corner 0 shows the texture's top left
     EXPECT_EQ(Vertex(0, stride)[5], 1.0f);
+}
+
+TEST_F(ParticlePrepareTest, SpriteSheetsReadTheirSpritesRectanglesOnTheTexture)
+{
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitStorage(64, 32, kTexFormatRGBA32, 0, 1, 1));
+    Sprite* wide = Sprite::CreateSprite(&texture, Rectf(0, 0, 32, 16), Vector2f(0.5f, 0.5f), 100.0f, 0, 0, Vector4f(0, 0, 0, 0), false);
+    Sprite* tall = Sprite::CreateSprite(&texture, Rectf(32, 16, 16, 16), Vector2f(0.0f, 0.5f), 100.0f, 0, 0, Vector4f(0, 0, 0, 0), false);
+    ASSERT_TRUE(wide != nullptr && tall != nullptr);
+    m_Objects.push_back(wide);
+    m_Objects.push_back(tall);
+    ParticleSystemRenderer& renderer = MakeSystem(1);
+    UVModule& uv = renderer.GetGameObject().QueryComponent<ParticleSystem>()->GetModules().uv;
+    uv.enabled = true;
+    uv.mode = kUVModeSprites;
+    uv.sprites.resize_initialized(2);
+    uv.sprites[0].instanceID = wide->GetInstanceID();
+    uv.sprites[1].instanceID = tall->GetInstanceID();
+    EXPECT_EQ(uv.BuildSpriteUVTable(), texture.GetTextureID());
+    ASSERT_EQ(uv.spriteUVTable.size(), 2u);
+    const SpriteUVEntry& second = uv.spriteUVTable[1];
+    EXPECT_FLOAT_EQ(second.uMin, 0.5f);
+    EXPECT_FLOAT_EQ(second.vMin, 0.5f);
+    EXPECT_FLOAT_EQ(second.uMax, 0.75f);
+    EXPECT_FLOAT_EQ(second.pivotOffsetX, 0.5f);
+    EXPECT_FLOAT_EQ(second.widthScale, 0.5f);
+    // The renderer draws with the sheet's texture.
+    Prepare(renderer);
+    EXPECT_EQ(renderer.GetRenderData().spriteTexture, texture.GetTextureID());
+}
+
+TEST_F(ParticlePrepareTest, RenderersTakeTheirBoundsFromTheSystemsBox)
+{
+    ASSERT_TRUE(GetRendererUpdateManager().IsKindRegistered(kRendererParticleSystem));
+    ParticleSystemRenderer& renderer = MakeSystem(0);
+    ParticleSystem& system = *renderer.GetGameObject().QueryComponent<ParticleSystem>();
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    matrix.Get(1, 1) = 2.0f;
+    matrix.Get(0, 3) = 5.0f;
+    RendererUpdateContext context;
+    const float inf = std::numeric_limits<float>::infinity();
+    system.GetState().boundsMin = Vector3f(inf, inf, inf);
+    system.GetState().boundsMax = -system.GetState().boundsMin;
+    renderer.UpdateBounds(context, matrix, 0);
+    ExpectBox(renderer.GetRendererData().worldBounds, Vector3f(5, 0, 0), Vector3f(0, 0, 0)); // nothing measured yet
+
+    system.GetState().boundsMin = Vector3f(-1, -1, -1);
+    system.GetState().boundsMax = Vector3f(1, 3, 1);
+    system.GetState().localScale = Vector3f(1, 2, 1);
+    // View-aligned quads may face any way: every axis widens to the largest scale.
+    system.GetReadOnlyState().moveWithTransform = kSimulationSpaceLocal;
+    renderer.UpdateBounds(context, matrix, 0);
+    ExpectBox(renderer.GetRendererData().localBounds, Vector3f(0, 1, 0), Vector3f(1, 2, 1));
+    ExpectBox(renderer.GetRendererData().worldBounds, Vector3f(5, 2, 0), Vector3f(2, 4, 2));
+    // World simulation: the box is already in the world.
+    system.GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    renderer.UpdateBounds(context, matrix, 0);
+    ExpectBox(renderer.GetRendererData().worldBounds, Vector3f(0, 1, 0), Vector3f(1, 2, 1));
+    ExpectBox(renderer.GetRendererData().localBounds, Vector3f(-5, 0.5f, 0), Vector3f(1, 1, 1));
 }
 
 TEST_F(ParticlePrepareTest, ABatchDrawsAllItsRenderersInOneCallWithTheFirstMask)
