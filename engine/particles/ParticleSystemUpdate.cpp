@@ -296,6 +296,8 @@ void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float 
     }
     if (modules.velocity.enabled)
         modules.velocity.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
+    if (modules.force.enabled)
+        m_Modules->force.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
     if (modules.noise.enabled)
         m_Modules->noise.Update(*m_ReadOnlyState, particles, from, to, h, regularStep, systemTime);
     if (modules.inheritVelocity.enabled)

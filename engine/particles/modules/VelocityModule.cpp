@@ -1,7 +1,6 @@
 #include "engine/particles/modules/VelocityModule.h"
 
 #include <algorithm>
-#include <limits>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/particles/ParticleModuleSpace.h"
 #include "engine/particles/ParticleRandom.h"
@@ -167,24 +166,8 @@ void VelocityModule::CalculateProceduralBounds(Vector3f& lo, Vector3f& hi, const
     const std::pair<float, float> rx = ScalarRange(x), ry = ScalarRange(y), rz = ScalarRange(z);
     lo = Vector3f(rx.first, ry.first, rz.first) * time;
     hi = Vector3f(rx.second, ry.second, rz.second) * time;
-    if (!inWorldSpace)
-        return;
-    Matrix4x4f rotation = worldToLocal;
-    rotation.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
-    const float inf = std::numeric_limits<float>::infinity();
-    Vector3f outLo(inf, inf, inf), outHi(-inf, -inf, -inf);
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const Vector3f p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
-        const Vector3f q = rotation.MultiplyPoint3(p);
-        for (int c = 0; c < 3; ++c)
-        {
-            outLo[c] = std::min(outLo[c], q[c]);
-            outHi[c] = std::max(outHi[c], q[c]);
-        }
-    }
-    lo = outLo;
-    hi = outHi;
+    if (inWorldSpace)
+        RotateBoxCorners(lo, hi, worldToLocal);
 }
 
 template void VelocityModule::Transfer(BinaryWriteTransfer&);

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+#include <vector>
+#include "engine/particles/ColorModule.h"
+#include "engine/particles/ForceModule.h"
+#include "engine/particles/ParticleGradientKernels.h"
+#include "engine/particles/ParticleSystemParticles.h"
+#include "engine/particles/ParticleSystemReadOnlyState.h"
+#include "engine/particles/ParticleSystemState.h"
+#include "engine/serialize/testing/BinaryBytes.h"
+
+namespace
+{
+// A local-space system of four particles at rest at the origin, a quarter through a 4 s life.
+class ParticleForceTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settings.moveWithTransform = kSimulationSpaceLocal;
+        particles.Resize(4);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            for (int c = 0; c < 3; ++c)
+                particles.position[c][i] = particles.velocity[c][i] = 0.0f;
+            particles.agePercent[i] = 25.0f;
+            particles.invStartLifetime[i] = 0.25f;
+            particles.randomSeed[i] = uint32_t(7 * i);
+        }
+        force.enabled = true;
+    }
+    void Step(float dt) { force.Update(settings, state, particles, 0, 4, dt); }
+    float VelocityY(size_t i) const { return particles.velocity[1][i]; }
+
+    ForceModule force{kMemTempAlloc};
+    ParticleSystemParticles particles{kMemTempAlloc};
+    ParticleSystemReadOnlyState settings{kMemTempAlloc};
+    ParticleSystemState state;
+};
+
+TEST_F(ParticleForceTest, AConstantForceAddsItsStepEachStep)
+{
+    force.y.Reset(kMinMaxCurveScalar, -10.0f);
+    Step(0.1f);
+    EXPECT_NEAR(VelocityY(3), -1.0f, 1e-6f);
+    Step(0.1f);
+    EXPECT_NEAR(VelocityY(0), -2.0f, 1e-6f);
+    EXPECT_EQ(particles.velocity[0][0], 0.0f);
+    // In a world-simulating system a world force follows the system's scale.
+    settings.moveWithTransform = kSimulationSpaceWorld;
+    force.inWorldSpace = true;
+    state.localScale = Vector3f(2, 2, 2);
+    Step(0.1f);
+    EXPECT_NEAR(VelocityY(0), -4.0f, 1e-5f);
+}
+
+TEST_F(ParticleForceTest, TwoValuesStayPerParticleUnlessDrawnEveryFrame)
+{
+    force.x.Reset(kMinMaxCurveTwoScalars, 1.0f);
+    force.x.SetMinScalar(0.0f);
+    Step(1.0f);
+    const std::vector<float> first(particles.velocity[0].begin(), particles.velocity[0].begin() + 4);
+    Step(1.0f);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(particles.velocity[0][i], 2.0f * first[i]) << i;
+    EXPECT_NE(first[0], first[1]);
+
+    force.randomizePerFrame = true;
+    force.SeedRandom(3);
+    for (size_t i = 0; i < 4; ++i)
+        particles.velocity[0][i] = 0.0f;
+    Step(1.0f);
+    const std::vector<float> drawn(particles.velocity[0].begin(), particles.velocity[0].begin() + 4);
+    Step(1.0f);
+    EXPECT_NE(particles.velocity[0][0], 2.0f * drawn[0]);
+    // The same seed draws the same frames again.
+    force.SeedRandom(3);
+    for (size_t i = 0; i < 4; ++i)
+        particles.velocity[0][i] = 0.0f;
+    Step(1.0f);
+    EXPECT_EQ(particles.velocity[0][2], drawn[2]);
+}
+
+TEST_F(ParticleForceTest, TheClosedFormMovesByHalfTheForceTimesTheAgeSquared)
+{
+    force.y.Reset(kMinMaxCurveScalar, -10.0f);
+    force.IntegrateProcedural(settings, state, particles, 0, 4);
+    // A quarter of 4 s: one second old.
+    EXPECT_NEAR(particles.position[1][0], -5.0f, 1e-5f);
+    EXPECT_NEAR(VelocityY(0), -10.0f, 1e-5f);
+}
+
+TEST_F(ParticleForceTest, TheDisplacementBoxSpansTheDoubleIntegral)
+{
+    force.y.Reset(kMinMaxCurveScalar, -10.0f);
+    Vector3f lo, hi;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    force.GetDisplacementBounds(lo, hi, identity, 2.0f);
+    EXPECT_FLOAT_EQ(lo.y, -20.0f);
+    EXPECT_EQ(hi.y, 0.0f);
+    EXPECT_EQ(lo.x, 0.0f);
+    EXPECT_EQ(hi.z, 0.0f);
+    // A world force turned a quarter about z lands on the local x axis.
+    force.inWorldSpace = true;
+    Matrix4x4f turn;
+    turn.SetIdentity();
+    turn.Get(0, 0) = 0.0f, turn.Get(0, 1) = 1.0f, turn.Get(1, 0) = -1.0f, turn.Get(1, 1) = 0.0f;
+    turn.Get(0, 3) = 100.0f; // translation plays no part
+    force.GetDisplacementBounds(lo, hi, turn, 2.0f);
+    EXPECT_FLOAT_EQ(lo.x, -20.0f);
+    EXPECT_NEAR(lo.y, 0.0f, 1e-6f);
+}
+
+TEST(ParticleForceModuleTest, StoredSettingsRoundTrip)
+{
+    ForceModule stored(kMemTempAlloc);
+    stored.enabled = true;
+    stored.z.Reset(kMinMaxCurveScalar, 4.0f);
+    stored.inWorldSpace = true;
+    stored.randomizePerFrame = true;
+    ForceModule read(kMemTempAlloc);
+    ReadBinaryBytes(read, WriteBinaryBytes(stored));
+    EXPECT_TRUE(read.enabled);
+    EXPECT_EQ(read.z.GetScalar(), 4.0f);
+    EXPECT_TRUE(read.inWorldSpace);
+    EXPECT_TRUE(read.randomizePerFrame);
+    read.Reset();
+    EXPECT_FALSE(read.inWorldSpace);
+    EXPECT_EQ(read.z.GetScalar(), 0.0f);
+}
+
+TEST(ParticleColorModuleTest, OneParticlesColourRoundsDownWhereTheRenderColoursRound)
+{
+    ColorModule module(kMemTempAlloc);
+    module.gradient.Reset(kMinMaxGradientColor);
+    struct Case
+    {
+        uint8_t c, g, single, bulk;
+    };
+    for (const Case& k : {Case{50, 50, 9, 10}, Case{1, 128, 0, 1}, Case{128, 128, 64, 64}, Case{255, 255, 255, 255}, Case{255, 128, 128, 128}})
+    {
+        module.gradient.SetMaxColor(ColorRGBAf(k.g / 255.0f, k.g / 255.0f, k.g / 255.0f, 1.0f));
+        ManagedParticleRecord particle{};
+        particle.startLifetime = 0.0f; // age 0
+        ColorRGBA32 single{k.c, k.c, k.c, 255};
+        module.EvaluateParticleColor(particle, single);
+        EXPECT_EQ(single.r, k.single) << int(k.c) << " x " << int(k.g);
+        EXPECT_EQ(MultiplyColorChannel(k.c, k.g), k.bulk);
+    }
+}
+
+TEST(ParticleColorModuleTest, RedColourModeClearsGreenAndBlueOfTheRenderColoursOnly)
+{
+    ColorModule module(kMemTempAlloc);
+    EXPECT_EQ(module.gradient.GetMode(), kMinMaxGradientGradient);
+    module.gradient.Reset(kMinMaxGradientColor);
+    module.gradient.SetMaxColor(ColorRGBAf(1, 0, 0, 1));
+    ParticleSystemParticles particles(kMemTempAlloc);
+    particles.Resize(2);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        particles.color[i] = ColorRGBA32{200, 100, 50, 255};
+        particles.agePercent[i] = 30.0f;
+        particles.randomSeed[i] = uint32_t(i);
+    }
+    ColorRGBA32 colors[4];
+    std::copy(particles.color.begin(), particles.color.begin() + 2, colors);
+    MinMaxMergedGradients merged;
+    module.gradient.BuildMergedGradients(merged);
+    MultiplyColorsByGradient(particles, colors, 2, module.gradient, merged);
+    EXPECT_EQ(colors[1].r, 200);
+    EXPECT_EQ(colors[1].g, 0);
+    EXPECT_EQ(colors[0].b, 0);
+    EXPECT_EQ(particles.color[1].g, 100);
+}
+} // namespace
