@@ -92,6 +92,8 @@ void ParticleSystem::ProceduralUpdate()
         m_Modules->velocity.UpdateProcedural(*m_ReadOnlyState, state, particles, first, particles.GetParticleCount());
     if (m_Modules->force.enabled)
         m_Modules->force.IntegrateProcedural(*m_ReadOnlyState, state, particles, first, particles.GetParticleCount());
+    if (m_Modules->rotation.enabled)
+        m_Modules->rotation.ApplyProcedural(particles, first, particles.GetParticleCount(), m_Modules->initial.randomizeRotationDirection);
     for (size_t j = first; j < particles.GetParticleCount();)
     {
         if (particles.agePercent[j] > 100.0f)

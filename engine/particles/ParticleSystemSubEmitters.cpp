@@ -225,6 +225,12 @@ void ParticleSystem::ApplyInheritedProperties(ParticleSpawnRequest& request, int
             if ((parent.flags & ManagedParticleRecord::kSize3D) == 0)
                 size.y = size.z = size.x;
         }
+        if (m_Modules->sizeBySpeed.enabled)
+        {
+            float values[3] = {size.x, size.y, size.z};
+            m_Modules->sizeBySpeed.ApplyToRecord(parent, 3, values);
+            size = Vector3f(values[0], values[1], values[2]);
+        }
         request.size = size;
     }
     if ((properties & kInheritRotation) != 0)

@@ -6,6 +6,9 @@
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ParticleSystemReadOnlyState.h"
 #include "engine/particles/ParticleSystemState.h"
+#include "engine/particles/RotationBySpeedModule.h"
+#include "engine/particles/RotationModule.h"
+#include "engine/particles/SizeBySpeedModule.h"
 #include "engine/serialize/testing/BinaryBytes.h"
 
 namespace
@@ -172,5 +175,106 @@ TEST(ParticleColorModuleTest, RedColourModeClearsGreenAndBlueOfTheRenderColoursO
     EXPECT_EQ(colors[1].g, 0);
     EXPECT_EQ(colors[0].b, 0);
     EXPECT_EQ(particles.color[1].g, 100);
+}
+} // namespace
+
+namespace
+{
+// Particles at rest halfway through a 4 s life, with angular velocity arrays.
+struct TurningParticles
+{
+    explicit TurningParticles(size_t count)
+    {
+        particles.Resize(count);
+        particles.AddAngularVelocity();
+        for (size_t i = 0; i < count; ++i)
+        {
+            for (int c = 0; c < 3; ++c)
+                particles.velocity[c][i] = particles.animatedVelocity[c][i] = 0.0f;
+            particles.rotation[2][i] = particles.angularVelocity[2][i] = 0.0f;
+            particles.agePercent[i] = 50.0f;
+            particles.invStartLifetime[i] = 0.25f;
+            particles.randomSeed[i] = uint32_t(11 * i + 1);
+            particles.size[0][i] = 2.0f;
+        }
+    }
+    ParticleSystemParticles particles{kMemTempAlloc};
+};
+
+TEST(ParticleRotationTest, AQuarterTurnASecondByDefaultFlippedByTheDirectionSetting)
+{
+    TurningParticles p(4);
+    RotationModule module(kMemTempAlloc);
+    module.x.Reset(kMinMaxCurveScalar, 5.0f); // ignored without separate axes
+    module.Update(p.particles, 0, 4, 0.0f);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(p.particles.angularVelocity[2][i], 0.7853982f) << i;
+    module.Update(p.particles, 0, 4, 1.0f);
+    EXPECT_FLOAT_EQ(p.particles.angularVelocity[2][1], 0.0f);
+    // Storage without angular velocity is left alone.
+    ParticleSystemParticles plain(kMemTempAlloc);
+    plain.Resize(1);
+    module.Update(plain, 0, 1, 0.0f);
+}
+
+TEST(ParticleRotationTest, TheClosedFormTurnsByTheSpeedTimesTheAge)
+{
+    TurningParticles p(1);
+    RotationModule module(kMemTempAlloc);
+    module.curve.Reset(kMinMaxCurveScalar, 1.0f);
+    module.ApplyProcedural(p.particles, 0, 1, 0.0f);
+    EXPECT_FLOAT_EQ(p.particles.rotation[2][0], 2.0f); // 50 % of 4 s
+    module.curve.Reset(kMinMaxCurveCurve, 1.0f);        // the ramp t: its integral t^2 / 2
+    p.particles.rotation[2][0] = 0.0f;
+    module.ApplyProcedural(p.particles, 0, 1, 0.0f);
+    EXPECT_NEAR(p.particles.rotation[2][0], 4.0f * 0.125f, 1e-4f);
+}
+
+TEST(ParticleRotationTest, RotationBySpeedReadsItsCurveAcrossTheRange)
+{
+    TurningParticles p(3);
+    const float speeds[3] = {1.0f, 3.0f, 10.0f};
+    for (size_t i = 0; i < 3; ++i)
+        p.particles.velocity[0][i] = speeds[i];
+    RotationBySpeedModule module(kMemTempAlloc);
+    module.curve.Reset(kMinMaxCurveCurve, 1.0f);
+    module.range = Vector2f(2.0f, 4.0f);
+    module.Update(p.particles, 0, 3, 0.0f);
+    EXPECT_NEAR(p.particles.angularVelocity[2][0], 0.0f, 1e-5f);
+    EXPECT_NEAR(p.particles.angularVelocity[2][1], 0.5f, 1e-5f);
+    EXPECT_NEAR(p.particles.angularVelocity[2][2], 1.0f, 1e-5f);
+
+    RotationBySpeedModule stored(kMemTempAlloc);
+    stored.range = Vector2f(-1.0f, 5.0f);
+    RotationBySpeedModule read(kMemTempAlloc);
+    ReadBinaryBytes(read, WriteBinaryBytes(stored));
+    EXPECT_EQ(read.range.x, 0.0f);
+    EXPECT_EQ(read.range.y, 5.0f);
+}
+
+TEST(ParticleSizeBySpeedTest, TheDefaultRampScalesBySpeedAndNeverBelowZero)
+{
+    TurningParticles p(3);
+    p.particles.AddCurrentSize();
+    p.particles.velocity[1][1] = 0.5f;
+    p.particles.velocity[1][2] = 7.0f;
+    SizeBySpeedModule module(kMemTempAlloc);
+    module.UpdateSizes(p.particles, 0, 3, false);
+    EXPECT_EQ(p.particles.currentSize[0][0], 0.0f); // at rest
+    EXPECT_NEAR(p.particles.currentSize[0][1], 1.0f, 1e-5f);
+    EXPECT_NEAR(p.particles.currentSize[0][2], 2.0f, 1e-5f);
+    // Running again from the birth size does not compound; a negative factor gives no size.
+    module.UpdateSizes(p.particles, 0, 3, false);
+    EXPECT_NEAR(p.particles.currentSize[0][1], 1.0f, 1e-5f);
+    module.curve.Reset(kMinMaxCurveScalar, -3.0f);
+    module.UpdateSizes(p.particles, 0, 3, true);
+    EXPECT_EQ(p.particles.currentSize[0][2], 0.0f);
+
+    SizeBySpeedModule stored(kMemTempAlloc);
+    stored.range = Vector2f(-1.0f, 3.0f);
+    SizeBySpeedModule read(kMemTempAlloc);
+    ReadBinaryBytes(read, WriteBinaryBytes(stored));
+    EXPECT_EQ(read.range.x, 0.0f);
+    EXPECT_EQ(read.range.y, 3.0f);
 }
 } // namespace
