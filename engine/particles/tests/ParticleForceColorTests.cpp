@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <vector>
+#include "engine/particles/ClampVelocityModule.h"
 #include "engine/particles/ColorModule.h"
 #include "engine/particles/ForceModule.h"
 #include "engine/particles/ParticleGradientKernels.h"
@@ -276,5 +278,85 @@ TEST(ParticleSizeBySpeedTest, TheDefaultRampScalesBySpeedAndNeverBelowZero)
     ReadBinaryBytes(read, WriteBinaryBytes(stored));
     EXPECT_EQ(read.range.x, 0.0f);
     EXPECT_EQ(read.range.y, 3.0f);
+}
+} // namespace
+
+namespace
+{
+// One local-space particle moving at velocity with animated velocity on top.
+class ParticleClampTest : public testing::Test
+{
+protected:
+    void SetUp() override { settings.moveWithTransform = kSimulationSpaceLocal; }
+    Vector3f Run(const Vector3f& velocity, float dt, const Vector3f& animated = Vector3f(0, 0, 0))
+    {
+        p.particles.Resize(1);
+        for (int c = 0; c < 3; ++c)
+        {
+            p.particles.velocity[c][0] = velocity[c];
+            p.particles.animatedVelocity[c][0] = animated[c];
+        }
+        module.enabled = true;
+        module.Update(settings, state, p.particles, 0, 1, dt);
+        return Vector3f(p.particles.velocity[0][0], p.particles.velocity[1][0], p.particles.velocity[2][0]);
+    }
+
+    TurningParticles p{1};
+    ClampVelocityModule module{kMemTempAlloc};
+    ParticleSystemReadOnlyState settings{kMemTempAlloc};
+    ParticleSystemState state;
+};
+
+TEST_F(ParticleClampTest, DampenRemovesAFrameRateIndependentShareOfTheExcess)
+{
+    module.magnitude.Reset(kMinMaxCurveScalar, 2.0f);
+    EXPECT_EQ(Run(Vector3f(6, 0, 0), 1.0f / 30.0f).x, 6.0f); // dampen 0: no limit
+    module.dampen = 0.5f;
+    EXPECT_NEAR(Run(Vector3f(6, 0, 0), 1.0f / 30.0f).x, 4.0f, 1e-5f);
+    EXPECT_NEAR(Run(Vector3f(6, 0, 0), 1.0f / 60.0f).x, 6.0f - 4.0f * (1.0f - std::sqrt(0.5f)), 1e-5f);
+    EXPECT_EQ(Run(Vector3f(1, 0, 0), 1.0f / 30.0f).x, 1.0f); // under the limit
+    module.dampen = 1.0f;
+    // The animated velocity stays: the stored velocity takes the whole change.
+    EXPECT_NEAR(Run(Vector3f(4, 0, 0), 0.02f, Vector3f(1, 0, 0)).x, 1.0f, 1e-5f);
+}
+
+TEST_F(ParticleClampTest, PerAxisLimitsKeepTheSign)
+{
+    module.separateAxis = true;
+    module.dampen = 1.0f;
+    module.x.Reset(kMinMaxCurveScalar, 2.0f);
+    module.y.Reset(kMinMaxCurveScalar, 100.0f);
+    module.z.Reset(kMinMaxCurveScalar, 100.0f);
+    const Vector3f v = Run(Vector3f(-5, 0, 0), 0.02f);
+    EXPECT_NEAR(v.x, -2.0f, 1e-5f);
+    EXPECT_EQ(v.y, 0.0f);
+    EXPECT_NEAR(Run(Vector3f(5, 50, 0), 0.02f).x, 2.0f, 1e-5f);
+}
+
+TEST_F(ParticleClampTest, DragSlowsWithoutReversing)
+{
+    module.drag.Reset(kMinMaxCurveScalar, 1.0f);
+    module.multiplyDragByParticleSize = false;
+    module.multiplyDragByParticleVelocity = false;
+    EXPECT_NEAR(Run(Vector3f(0, 3, 0), 0.5f).y, 2.5f, 1e-5f);
+    EXPECT_EQ(Run(Vector3f(0, 0.1f, 0), 0.5f).y, 0.0f);
+    EXPECT_EQ(Run(Vector3f(0, 0, 0), 0.5f).y, 0.0f);
+    // By a cross-section of size 2: pi x D x h.
+    module.multiplyDragByParticleSize = true;
+    EXPECT_NEAR(Run(Vector3f(0, 10, 0), 0.1f).y, 10.0f - 3.1415927f * 0.1f, 1e-4f);
+}
+
+TEST(ParticleClampModuleTest, StoredValuesAreKeptInRange)
+{
+    ClampVelocityModule stored(kMemTempAlloc);
+    stored.dampen = 3.0f;
+    stored.drag.Reset(kMinMaxCurveScalar, 200000.0f);
+    stored.x.Reset(kMinMaxCurveScalar, -4.0f);
+    ClampVelocityModule read(kMemTempAlloc);
+    ReadBinaryBytes(read, WriteBinaryBytes(stored));
+    EXPECT_EQ(read.dampen, 1.0f);
+    EXPECT_EQ(read.drag.GetScalar(), 100000.0f);
+    EXPECT_EQ(read.x.GetScalar(), 0.0f);
+    EXPECT_TRUE(read.multiplyDragByParticleSize);
 }
 } // namespace
