@@ -169,7 +169,7 @@ void ParticleSystemFlushColliderContacts()
         if (forces.empty())
             continue;
         // 3D forces go to the 3D physics module once it exists.
-        if (system->GetModules().collision.mode == 1)
+        if (system->GetModules().collision.collisionMode == 1)
         {
             if (IPhysics2D* physics = GetPhysicsManager2D())
             {

@@ -17,6 +17,7 @@ void ParticleSystem::ResetRandomState()
     m_Modules->noise.ResetScroll();
     m_Modules->lights.Seed(settings.randomSeed);
     m_Modules->force.SeedRandom(settings.randomSeed);
+    m_Modules->collision.ResetRandomState(settings);
 }
 
 bool ParticleSystem::Prewarm(float& simulationTime, float time)
