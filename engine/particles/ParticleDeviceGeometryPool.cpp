@@ -61,10 +61,11 @@ void OnDeviceFrame(GfxDevice* device, int phase)
         s_Pool->pool.OnDeviceFrame(phase == 1);
 }
 
+// Only the null device is known to write straight into a buffer's memory; the others close a
+// write with work of their own (uploads, blits), which a buffer kept mapped would skip.
 bool KeepsBuffersMapped(const GfxDevice& device)
 {
-    const GfxDeviceRenderer renderer = device.GetRenderer();
-    return renderer == kGfxRendererNull || renderer == kGfxRendererMetal;
+    return device.GetRenderer() == kGfxRendererNull;
 }
 } // namespace
 
