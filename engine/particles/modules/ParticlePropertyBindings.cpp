@@ -167,8 +167,43 @@ const ParticlePropertyRow kCustomDataRows[] = {
 
 const ParticlePropertyRow kEmissionRows[] = {
     REDER_PARTICLE_BOOL("EmissionModule.enabled", s.GetModules().emission.enabled),
-    REDER_PARTICLE_CURVE("EmissionModule.rateOverTime", kParticleRuleAtLeastZero, s.GetModules().emission.GetData().rateOverTime),
-    REDER_PARTICLE_CURVE("EmissionModule.rateOverDistance", kParticleRuleAtLeastZero, s.GetModules().emission.GetData().rateOverDistance),
+    REDER_PARTICLE_CURVE("EmissionModule.rateOverTime", kParticleRuleRate, s.GetModules().emission.GetData().rateOverTime),
+    REDER_PARTICLE_CURVE("EmissionModule.rateOverDistance", kParticleRuleRate, s.GetModules().emission.GetData().rateOverDistance),
+};
+
+const ParticlePropertyRow kColorRows[] = {
+    REDER_PARTICLE_BOOL("ColorModule.enabled", s.GetModules().color.enabled),
+    REDER_PARTICLE_COLORS("ColorModule.gradient", s.GetModules().color.gradient),
+};
+
+const ParticlePropertyRow kCollisionRows[] = {
+    REDER_PARTICLE_BOOL("CollisionModule.enabled", s.GetModules().collision.enabled),
+    REDER_PARTICLE_CURVE("CollisionModule.m_Dampen", kParticleRule01, s.GetModules().collision.dampen),
+    REDER_PARTICLE_CURVE("CollisionModule.m_Bounce", kParticleRuleBounce, s.GetModules().collision.bounce),
+    REDER_PARTICLE_CURVE("CollisionModule.m_EnergyLossOnCollision", kParticleRule01, s.GetModules().collision.lifetimeLoss),
+    REDER_PARTICLE_FLOAT("CollisionModule.minKillSpeed", kParticleRuleRaiseToZero, s.GetModules().collision.minKillSpeed),
+    REDER_PARTICLE_FLOAT("CollisionModule.maxKillSpeed", kParticleRuleRaiseToZero, s.GetModules().collision.maxKillSpeed),
+    REDER_PARTICLE_BOOL("CollisionModule.collidesWithDynamic", s.GetModules().collision.collidesWithDynamic),
+    REDER_PARTICLE_FLOAT("CollisionModule.radiusScale", kParticleRuleRaiseToTenth, s.GetModules().collision.radiusScale),
+    REDER_PARTICLE_FLOAT("CollisionModule.colliderForce", kParticleRuleRaiseToZero, s.GetModules().collision.colliderForce),
+};
+
+const ParticlePropertyRow kRotationBySpeedRows[] = {
+    REDER_PARTICLE_BOOL("RotationBySpeedModule.enabled", s.GetModules().rotationBySpeed.enabled),
+    REDER_PARTICLE_CURVE("RotationBySpeedModule.x", kParticleRuleRebuild, s.GetModules().rotationBySpeed.x),
+    REDER_PARTICLE_CURVE("RotationBySpeedModule.y", kParticleRuleRebuild, s.GetModules().rotationBySpeed.y),
+    REDER_PARTICLE_CURVE("RotationBySpeedModule.curve", kParticleRuleRebuild, s.GetModules().rotationBySpeed.curve),
+    REDER_PARTICLE_FLOAT("RotationBySpeedModule.range.x", kParticleRuleRaiseToZero, s.GetModules().rotationBySpeed.range.x),
+    REDER_PARTICLE_FLOAT("RotationBySpeedModule.range.y", kParticleRuleRaiseToZero, s.GetModules().rotationBySpeed.range.y),
+};
+
+const ParticlePropertyRow kSizeBySpeedRows[] = {
+    REDER_PARTICLE_BOOL("SizeBySpeedModule.enabled", s.GetModules().sizeBySpeed.enabled),
+    REDER_PARTICLE_CURVE("SizeBySpeedModule.curve", kParticleRuleRebuild, s.GetModules().sizeBySpeed.curve),
+    REDER_PARTICLE_CURVE("SizeBySpeedModule.y", kParticleRuleRebuild, s.GetModules().sizeBySpeed.y),
+    REDER_PARTICLE_CURVE("SizeBySpeedModule.z", kParticleRuleRebuild, s.GetModules().sizeBySpeed.z),
+    REDER_PARTICLE_FLOAT("SizeBySpeedModule.range.x", kParticleRuleRaiseToZero, s.GetModules().sizeBySpeed.range.x),
+    REDER_PARTICLE_FLOAT("SizeBySpeedModule.range.y", kParticleRuleRaiseToZero, s.GetModules().sizeBySpeed.range.y),
 };
 
 template<size_t N>
@@ -187,6 +222,8 @@ void ApplyCurveRule(MinMaxCurve& curve, ParticlePropertyRule rule)
         case kParticleRule01: ClampMinMaxCurveScalars(curve, 0.0f, 1.0f); break;
         case kParticleRuleAtLeastZero: ClampMinMaxCurveScalars(curve, 0.0f, 3.402823466e+38f); break;
         case kParticleRuleAtLeastTenth: ClampMinMaxCurveScalars(curve, 0.0001f, 3.402823466e+38f); break;
+        case kParticleRuleRate: ClampMinMaxCurveScalars(curve, 0.0f, 10000000.0f); break;
+        case kParticleRuleBounce: ClampMinMaxCurveScalars(curve, 0.0f, 2.0f); break;
         default: curve.UpdateOptimizedCurves(); break;
     }
 }
@@ -323,11 +360,16 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding() : m_Entries(kMemP
         {kClampVelocityRows, RowCount(kClampVelocityRows), false},
         {kTriggerRows, RowCount(kTriggerRows), false},
         {kSizeRows, RowCount(kSizeRows), false},
-        {kUVRows, RowCount(kUVRows), false},
+        // The renderer's geometry jobs read the colours and sheet frames: they are waited for too.
+        {kUVRows, RowCount(kUVRows), true},
         {kCustomDataRows, RowCount(kCustomDataRows), false},
         {kEmissionRows, RowCount(kEmissionRows), false},
         {kVelocityRows, RowCount(kVelocityRows), false},
-        {kColorBySpeedRows, RowCount(kColorBySpeedRows), false},
+        {kColorBySpeedRows, RowCount(kColorBySpeedRows), true},
+        {kColorRows, RowCount(kColorRows), true},
+        {kCollisionRows, RowCount(kCollisionRows), false},
+        {kRotationBySpeedRows, RowCount(kRotationBySpeedRows), false},
+        {kSizeBySpeedRows, RowCount(kSizeBySpeedRows), false},
     };
     for (const Table& table : tables)
     {

@@ -28,6 +28,8 @@ enum ParticlePropertyRule : int32_t
     kParticleRule01,             // [0, 1]
     kParticleRuleAtLeastZero,    // >= 0
     kParticleRuleAtLeastTenth,   // >= 0.0001
+    kParticleRuleRate,           // [0, 10000000]
+    kParticleRuleBounce,         // [0, 2]
     kParticleRuleRebuild,        // only the fast form rebuilt
     // Floats.
     kParticleRuleClamp01,

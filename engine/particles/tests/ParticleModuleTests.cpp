@@ -781,6 +781,15 @@ TEST_F(ParticlePropertyTest, WritesFollowTheFieldRules)
         {"VelocityModule.enabled", 0.5f, 1.0f},
         {"ColorBySpeedModule.range.x", -3.0f, 0.0f},
         {"ColorBySpeedModule.gradient.maxColor.b", 0.5f, 0.5f},
+        {"EmissionModule.rateOverTime.scalar", 2e7f, 10000000.0f},
+        {"EmissionModule.rateOverTime.scalar", -5.0f, 0.0f},
+        {"ColorModule.gradient.maxColor.g", 0.5f, 0.5f},
+        {"CollisionModule.m_Bounce.scalar", 5.0f, 2.0f},
+        {"CollisionModule.m_Dampen.minScalar", 3.0f, 1.0f},
+        {"CollisionModule.radiusScale", 0.0f, 0.0001f},
+        {"CollisionModule.collidesWithDynamic", 0.0005f, 0.0f},
+        {"RotationBySpeedModule.range.x", -1.0f, 0.0f},
+        {"SizeBySpeedModule.curve.scalar", 3.0f, 3.0f},
     };
     for (const Case& c : cases)
     {
