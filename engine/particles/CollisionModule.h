@@ -12,6 +12,7 @@
 #include "engine/particles/MinMaxCurve.h"
 #include "engine/particles/ParticleSystemModule.h"
 
+class ParticleSystemParticles;
 class ParticleSystemReadOnlyState;
 struct ParticleSystemState;
 
@@ -25,6 +26,20 @@ struct ParticleCollisionPlane
     InstanceID transform;
 };
 static_assert(sizeof(ParticleCollisionPlane) == 20);
+
+// What a particle met: its index, the normal and the contact point in simulation space, the
+// collider (the plane's Transform) and its body.
+struct ParticleCollisionHit
+{
+    uint32_t particle;
+    Vector3f normal;
+    Vector3f point;
+    InstanceID collider;
+    InstanceID body;
+};
+
+// Spawns the collision sub-emitters of particle index at normalised age u.
+typedef void (*ParticleCollisionSpawn)(void* context, size_t index, float u);
 
 // Components at most 1e-5 count as 0; a zero normal becomes (0, 1, 0) with d 0; else the normal
 // is made unit length and d divided by its former length.
@@ -64,6 +79,18 @@ public:
     // The planes taken into a local simulation space (world-simulating systems keep them).
     void TransformPlanesToSimulationSpace(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
                                           dynamic_array<ParticleCollisionPlane>& planes) const;
+    // One step of particles [from, to) against the planes: the hits, then the response.
+    void Update(const dynamic_array<ParticleCollisionPlane>& planes, const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t from, size_t to, ParticleCollisionSpawn spawn, void* context);
+    // Planes are one-sided: a particle less than its radius in front of one, or behind it, hits
+    // it (the first such plane), unless it moves along it.
+    void FindPlaneCollisions(const dynamic_array<ParticleCollisionPlane>& planes, const ParticleSystemParticles& particles, size_t from, size_t to,
+                             dynamic_array<ParticleCollisionHit>& hits) const;
+    // Reflects each hit particle about the surface (bounce keeps that share of the normal
+    // velocity, dampen takes its share of the whole), takes the lifetime loss, kills by age and
+    // by the kill speeds, spawns collision sub-emitters and records collision events.
+    void ApplyCollisions(const dynamic_array<ParticleCollisionHit>& hits, const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
+                         ParticleSystemParticles& particles, ParticleCollisionSpawn spawn, void* context);
 
     // 0 planes, 1 world; for world collisions 0 high quality (a ray per particle each frame),
     // 1 medium and 2 low (rays from the frame's shared budget, low refreshing every fifth frame).

@@ -189,6 +189,8 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
                 SpawnBirthSubEmitters(0, m_Particles->GetParticleCount(), h);
             if (m_Modules->trigger.enabled)
                 UpdateTriggers(h);
+            if (m_Modules->collision.enabled)
+                UpdateCollisions();
         }
 
         if (!state.stopEmitting)
@@ -265,6 +267,30 @@ void ParticleSystem::PrepareTriggers()
 {
     if (m_Modules->trigger.enabled)
         m_Modules->trigger.ResolveColliders(m_TriggerColliders);
+}
+
+void ParticleSystem::PrepareCollisions()
+{
+    CollisionModule& collision = m_Modules->collision;
+    m_Particles->SetCollisionEventsEnabled(collision.enabled && collision.collisionMessages);
+    m_CollisionPlanes.clear();
+    if (!collision.enabled)
+        return;
+    collision.PreparePlanes(m_CollisionPlanes);
+    collision.TransformPlanesToSimulationSpace(*m_ReadOnlyState, *m_State, m_CollisionPlanes);
+}
+
+void ParticleSystem::UpdateCollisions()
+{
+    m_Modules->collision.Update(m_CollisionPlanes, *m_ReadOnlyState, *m_State, *m_Particles, 0, m_Particles->GetParticleCount(), &RaiseCollisionEvent,
+                                this);
+}
+
+void ParticleSystem::RaiseCollisionEvent(void* system, size_t index, float u)
+{
+    ParticleSystem& self = *static_cast<ParticleSystem*>(system);
+    if (self.m_Modules->sub.enabled)
+        self.SpawnSubEmitters(kSubEmitterCollision, index, 0.0f, u / self.m_Particles->invStartLifetime[index], u);
 }
 
 void ParticleSystem::UpdateTriggers(float h)

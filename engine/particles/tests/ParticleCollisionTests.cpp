@@ -66,6 +66,30 @@ TEST_F(ParticleCollisionPlaneTest, ALocalSystemSeesWorldPlanesInItsOwnSpace)
     ExpectPlane(planes[0], Vector3f(0, 1, 0), 5.0f);
 }
 
+TEST_F(ParticleCollisionPlaneTest, APlayingSystemBouncesOffItsPlaneInTheFrame)
+{
+    CollisionModule& collision = system->GetModules().collision;
+    collision.enabled = true;
+    collision.collisionMessages = true;
+    Transform& ground = MakePlane(Vector3f(0, 0, 0), Quaternionf::identity());
+    collision.planes[0] = PPtr<Transform>(&ground);
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    system->GetModules().initial.gravityModifier.Reset(kMinMaxCurveScalar, 0.0f);
+    system->Play();
+    ManagedParticleRecord falling{};
+    falling.position = Vector3f(0, 0.55f, 0);
+    falling.velocity = Vector3f(0, -3, 0);
+    falling.size = Vector3f(1, 1, 1);
+    falling.remainingLifetime = falling.startLifetime = 5.0f;
+    falling.color = ColorRGBA32{255, 255, 255, 255};
+    system->SetParticles(&falling, 1, 0);
+    Frame(1.0f / 30.0f);
+    ManagedParticleRecord after{};
+    ASSERT_EQ(system->GetParticles(&after, 1, 0), 1u);
+    EXPECT_GT(after.velocity.y, 0.0f);
+    EXPECT_GE(after.position.y, 0.5f - 1e-4f);
+}
+
 TEST(ParticleCollisionPlaneMathTest, TinyComponentsAndZeroNormalsAreMadeSound)
 {
     ExpectPlane(NormalizeCollisionPlane(Vector3f(0, 2, 1e-6f), 4.0f, 0), Vector3f(0, 1, 0), 2.0f);
@@ -144,5 +168,118 @@ TEST(ParticleCollisionSettingsTest, StoredValuesComeBackInsideTheirRanges)
     EXPECT_EQ(read.collidesWith.m_Bits, 0x5u);
     EXPECT_EQ(read.maxKillSpeed, 10000.0f);
     EXPECT_EQ(read.maxCollisionShapes, 256);
+}
+} // namespace
+
+namespace
+{
+// Particles of size 1 over a floor through the origin, in a world-simulating system.
+class ParticleCollisionStepTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settings.moveWithTransform = kSimulationSpaceWorld;
+        floor.push_back(ParticleCollisionPlane{Vector3f(0, 1, 0), 0.0f, 42});
+        collision.enabled = true;
+    }
+    void Place(std::initializer_list<std::pair<Vector3f, Vector3f>> placed)
+    {
+        particles.Resize(placed.size());
+        size_t i = 0;
+        for (const auto& [position, velocity] : placed)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                particles.position[c][i] = position[c];
+                particles.velocity[c][i] = velocity[c];
+                particles.animatedVelocity[c][i] = 0.0f;
+            }
+            particles.size[0][i] = 1.0f;
+            particles.agePercent[i] = 20.0f;
+            particles.invStartLifetime[i] = 1.0f;
+            particles.randomSeed[i] = uint32_t(i);
+            ++i;
+        }
+    }
+    static void CountSpawn(void* context, size_t, float) { ++*static_cast<int*>(context); }
+    void Step() { collision.Update(floor, settings, state, particles, 0, particles.GetParticleCount(), &CountSpawn, &spawns); }
+    Vector3f Velocity(size_t i) const { return Vector3f(particles.velocity[0][i], particles.velocity[1][i], particles.velocity[2][i]); }
+
+    CollisionModule collision{kMemTempAlloc};
+    dynamic_array<ParticleCollisionPlane> floor{kMemTempAlloc};
+    ParticleSystemParticles particles{kMemTempAlloc};
+    ParticleSystemReadOnlyState settings{kMemTempAlloc};
+    ParticleSystemState state;
+    int spawns = 0;
+};
+
+TEST_F(ParticleCollisionStepTest, ParticlesWithinTheirRadiusHitUnlessTheyMoveAlongThePlane)
+{
+    // Radius 0.5: at 0.5 it touches, at 0.6 it is clear, and sliding along never hits.
+    Place({{Vector3f(0, 0.5f, 0), Vector3f(0, -1, 0)}, {Vector3f(0, 0.6f, 0), Vector3f(0, -1, 0)}, {Vector3f(0, 0.2f, 0), Vector3f(1, 0, 0)},
+           {Vector3f(0, -3.0f, 0), Vector3f(0, -1, 0)}});
+    dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
+    collision.FindPlaneCollisions(floor, particles, 0, 4, hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].particle, 0u);
+    EXPECT_EQ(hits[1].particle, 3u); // behind the plane counts too
+    EXPECT_EQ(hits[0].collider, 42);
+}
+
+TEST_F(ParticleCollisionStepTest, BounceAndDampenShapeTheReflectedVelocity)
+{
+    struct Case
+    {
+        float bounce, dampen;
+        Vector3f velocity;
+    };
+    for (const Case& c : {Case{1.0f, 0.0f, Vector3f(2, 3, 0)}, Case{0.0f, 0.0f, Vector3f(2, 0, 0)}, Case{1.0f, 0.5f, Vector3f(1, 1.5f, 0)}})
+    {
+        collision.bounce.Reset(kMinMaxCurveScalar, c.bounce);
+        collision.dampen.Reset(kMinMaxCurveScalar, c.dampen);
+        Place({{Vector3f(0, 0.1f, 0), Vector3f(2, -3, 0)}});
+        Step();
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(Velocity(0)[axis], c.velocity[axis], 1e-5f) << c.bounce << " " << c.dampen << " axis " << axis;
+    }
+}
+
+TEST_F(ParticleCollisionStepTest, LifetimeLossAndKillSpeedsMarkParticlesDead)
+{
+    collision.lifetimeLoss.Reset(kMinMaxCurveScalar, 0.5f);
+    Place({{Vector3f(0, 0.1f, 0), Vector3f(0, -2, 0)}});
+    Step();
+    EXPECT_FLOAT_EQ(particles.agePercent[0], 70.0f);
+    EXPECT_NEAR(particles.position[1][0], 0.9f, 1e-5f); // moved out by the reflected depth
+    particles.position[1][0] = 0.1f;
+    particles.velocity[1][0] = -2.0f;
+    Step();
+    EXPECT_FLOAT_EQ(particles.agePercent[0], 100.00001f);
+
+    collision.lifetimeLoss.Reset(kMinMaxCurveScalar, 0.0f);
+    collision.minKillSpeed = 1.0f;
+    spawns = 0;
+    Place({{Vector3f(0, 0.1f, 0), Vector3f(0, -0.5f, 0)}});
+    Step();
+    EXPECT_FLOAT_EQ(particles.agePercent[0], 100.00001f);
+    EXPECT_NEAR(Velocity(0).y, 0.5f, 1e-6f); // still reflected
+    EXPECT_EQ(spawns, 1);                    // and its sub-emitters still spawn
+    particles.position[1][0] = 0.1f;
+    particles.velocity[1][0] = -2.0f;
+    Step();
+    EXPECT_EQ(spawns, 1); // already dead: moved, but nothing raised
+}
+
+TEST_F(ParticleCollisionStepTest, HitsRecordTheirEventsWhenAsked)
+{
+    Place({{Vector3f(0, 0.1f, 0), Vector3f(0, -2, 0)}});
+    particles.SetCollisionEventsEnabled(true);
+    Step();
+    ASSERT_EQ(particles.collisionEvents.size(), 1u);
+    const ParticleCollisionEvent& event = particles.collisionEvents[0];
+    EXPECT_EQ(event.instanceID, 42);
+    EXPECT_NEAR(event.intersection.y, 0.5f, 1e-5f); // the centre where its radius touches the floor
+    EXPECT_EQ(event.velocity.y, -2.0f);
 }
 } // namespace
