@@ -790,6 +790,13 @@ TEST_F(ParticlePropertyTest, WritesFollowTheFieldRules)
         {"CollisionModule.collidesWithDynamic", 0.0005f, 0.0f},
         {"RotationBySpeedModule.range.x", -1.0f, 0.0f},
         {"SizeBySpeedModule.curve.scalar", 3.0f, 3.0f},
+        {"EmissionModule.m_BurstCount", 3.9f, 3.0f},
+        {"EmissionModule.m_BurstCount", 20.0f, 8.0f},
+        {"EmissionModule.m_BurstCount", -1.0f, 0.0f},
+        {"EmissionModule.m_Bursts.Array.data[7].cycleCount", -2.5f, 0.0f},
+        {"EmissionModule.m_Bursts.Array.data[5].probability", 4.0f, 1.0f},
+        {"EmissionModule.m_Bursts.Array.data[3].repeatInterval", 0.0f, 0.0001f},
+        {"EmissionModule.m_Bursts.Array.data[0].countCurve.minScalar", -3.0f, 0.0f},
     };
     for (const Case& c : cases)
     {
