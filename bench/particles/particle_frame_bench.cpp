@@ -1,6 +1,7 @@
 // One frame of 200 particle systems of 500 live particles each: BeginUpdateAll and EndUpdateAll,
 // with the synchronous executor (argument 0) and with 1, 2 and all job workers; the same frame
-// with the colour, force, rotation, rotation-by-speed, size-by-speed and speed-limit modules on;
+// with the colour, force, rotation, rotation-by-speed, size-by-speed and speed-limit modules on
+// and ten of the systems colliding with a plane;
 // and 16 systems of 10,000 particles with start values, a size curve and a 4 × 4 texture sheet.
 #include <benchmark/benchmark.h>
 #include <thread>
@@ -59,6 +60,9 @@ void EnableCoreModules(ParticleSystemModules& m)
 std::vector<GameObject*> MakeSystems(int count, int particles, FrameModules modules)
 {
     std::vector<GameObject*> owners;
+    GameObject* ground = CreateGameObject("Ground", {"Transform"});
+    ground->QueryComponent<Transform>()->SetPosition(Vector3f(0.0f, -1.0f, 0.0f));
+    owners.push_back(ground);
     for (int i = 0; i < count; ++i)
     {
         GameObject* owner = CreateGameObject("Emitter", {"Transform"});
@@ -71,6 +75,11 @@ std::vector<GameObject*> MakeSystems(int count, int particles, FrameModules modu
         m.initial.maxNumParticles = particles;
         if (modules == kCoreModules)
             EnableCoreModules(m);
+        if (modules == kCoreModules && i < 10)
+        {
+            m.collision.enabled = true;
+            m.collision.planes[0] = PPtr<Transform>(ground->QueryComponent<Transform>());
+        }
         if (modules == kSheetModules)
         {
             m.initial.startSpeed.Reset(kMinMaxCurveTwoScalars, 4.0f);
