@@ -1,6 +1,7 @@
 // Angular velocity over lifetime and by speed.
 #include <algorithm>
 #include <cmath>
+#include "engine/particles/CurveIntegral.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/RotationBySpeedModule.h"
@@ -15,36 +16,6 @@ float DirectionSign(uint32_t seed, float flip)
 {
     return ParticleRandom01(seed, kRotationDirectionRandomOffset) > flip ? 1.0f : -1.0f;
 }
-
-// The integral over normalised age 0..t of one curve for a particle with factor r.
-class AgeIntegral
-{
-public:
-    explicit AgeIntegral(const MinMaxCurve& curve) : m_Curve(curve)
-    {
-        if (curve.IsConstantMode())
-            return;
-        m_HasMax = curve.GetMaxCurve() != nullptr && m_Max.Build(*curve.GetMaxCurve(), curve.GetScalar());
-        m_HasMin = curve.GetMode() == kMinMaxCurveTwoCurves && curve.GetMinCurve() != nullptr && m_Min.Build(*curve.GetMinCurve(), curve.GetScalar());
-        m_Max.Integrate();
-        m_Min.Integrate();
-    }
-    float At(float t, float r) const
-    {
-        if (m_Curve.IsConstantMode())
-            return m_Curve.Evaluate(0.0f, r) * t;
-        const float hi = m_HasMax ? m_Max.EvaluateIntegrated(t) : 0.0f;
-        if (m_Curve.GetMode() == kMinMaxCurveCurve)
-            return hi;
-        const float lo = m_HasMin ? m_Min.EvaluateIntegrated(t) : 0.0f;
-        return lo + r * (hi - lo);
-    }
-
-private:
-    const MinMaxCurve& m_Curve;
-    PiecewiseCubicCurve m_Max, m_Min;
-    bool m_HasMax = false, m_HasMin = false;
-};
 } // namespace
 
 RotationModule::RotationModule(MemLabelId label) : x(label), y(label), curve(label)
@@ -83,7 +54,7 @@ void RotationModule::ApplyProcedural(ParticleSystemParticles& particles, size_t 
     // Without 3D rotation the particles keep only the z angle.
     for (int a = separateAxes && particles.uses3DRotation ? 0 : 2; a < 3; ++a)
     {
-        const AgeIntegral integral(*axes[a]);
+        const CurveIntegral integral(*axes[a]);
         for (size_t i = from; i < to; ++i)
         {
             const uint32_t seed = particles.randomSeed[i];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/particles/ParticleModuleSpace.h"
+#include "engine/particles/CurveIntegral.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ParticleSystemReadOnlyState.h"
@@ -47,41 +48,6 @@ std::pair<float, float> ScalarRange(const MinMaxCurve& curve)
         return {std::min(0.0f, range.first), std::max(0.0f, range.second)};
     return range;
 }
-
-// The integral over normalised age 0..t of one linear curve for a particle with factor r.
-class CurveIntegral
-{
-public:
-    explicit CurveIntegral(const MinMaxCurve& curve) : m_Curve(curve)
-    {
-        if (curve.IsConstantMode())
-            return;
-        m_HasMax = curve.GetMaxCurve() != nullptr && m_Max.Build(*curve.GetMaxCurve(), curve.GetScalar());
-        m_HasMin = curve.GetMode() == kMinMaxCurveTwoCurves && curve.GetMinCurve() != nullptr && m_Min.Build(*curve.GetMinCurve(), curve.GetScalar());
-        m_Max.Integrate();
-        m_Min.Integrate();
-    }
-    float At(float t, float r) const
-    {
-        switch (m_Curve.GetMode())
-        {
-            case kMinMaxCurveScalar: return m_Curve.GetScalar() * t;
-            case kMinMaxCurveTwoScalars: return (m_Curve.GetMinScalar() + r * (m_Curve.GetScalar() - m_Curve.GetMinScalar())) * t;
-            case kMinMaxCurveCurve: return m_HasMax ? m_Max.EvaluateIntegrated(t) : 0.0f;
-            default:
-            {
-                const float hi = m_HasMax ? m_Max.EvaluateIntegrated(t) : 0.0f;
-                const float lo = m_HasMin ? m_Min.EvaluateIntegrated(t) : 0.0f;
-                return lo + r * (hi - lo);
-            }
-        }
-    }
-
-private:
-    const MinMaxCurve& m_Curve;
-    PiecewiseCubicCurve m_Max, m_Min;
-    bool m_HasMax = false, m_HasMin = false;
-};
 } // namespace
 
 VelocityModule::VelocityModule(MemLabelId label)
