@@ -1,6 +1,8 @@
 // One frame of 200 particle systems of 500 live particles each: BeginUpdateAll and EndUpdateAll,
-// with the synchronous executor (argument 0) and with 1, 2 and all job workers; and 16 systems of
-// 10,000 particles with start values, a size curve and a 4 × 4 texture sheet.
+// with the synchronous executor (argument 0) and with 1, 2 and all job workers; the same frame
+// with the colour, force, rotation, rotation-by-speed, size-by-speed and speed-limit modules on
+// and ten of the systems colliding with a plane;
+// and 16 systems of 10,000 particles with start values, a size curve and a 4 × 4 texture sheet.
 #include <benchmark/benchmark.h>
 #include <thread>
 #include <vector>
@@ -34,9 +36,33 @@ void StartObjectModel()
 }
 
 // count systems of particles live particles each once warm: particles / 5 a second, 5 s each.
-std::vector<GameObject*> MakeSystems(int count, int particles, bool modules)
+enum FrameModules
+{
+    kNoModules,
+    kSheetModules,
+    kCoreModules,
+};
+
+// The modules the core owns, each with a setting that makes it work every step.
+void EnableCoreModules(ParticleSystemModules& m)
+{
+    m.color.enabled = true;
+    m.force.enabled = true;
+    m.force.y.Reset(kMinMaxCurveTwoScalars, -2.0f);
+    m.rotation.enabled = true;
+    m.rotationBySpeed.enabled = true;
+    m.sizeBySpeed.enabled = true;
+    m.clampVelocity.enabled = true;
+    m.clampVelocity.dampen = 0.5f;
+    m.clampVelocity.drag.Reset(kMinMaxCurveScalar, 0.1f);
+}
+
+std::vector<GameObject*> MakeSystems(int count, int particles, FrameModules modules)
 {
     std::vector<GameObject*> owners;
+    GameObject* ground = CreateGameObject("Ground", {"Transform"});
+    ground->QueryComponent<Transform>()->SetPosition(Vector3f(0.0f, -1.0f, 0.0f));
+    owners.push_back(ground);
     for (int i = 0; i < count; ++i)
     {
         GameObject* owner = CreateGameObject("Emitter", {"Transform"});
@@ -47,7 +73,14 @@ std::vector<GameObject*> MakeSystems(int count, int particles, bool modules)
         m.emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, float(particles) / 5.0f);
         m.initial.startLifetime.Reset(kMinMaxCurveScalar, 5.0f);
         m.initial.maxNumParticles = particles;
-        if (modules)
+        if (modules == kCoreModules)
+            EnableCoreModules(m);
+        if (modules == kCoreModules && i < 10)
+        {
+            m.collision.enabled = true;
+            m.collision.planes[0] = PPtr<Transform>(ground->QueryComponent<Transform>());
+        }
+        if (modules == kSheetModules)
         {
             m.initial.startSpeed.Reset(kMinMaxCurveTwoScalars, 4.0f);
             m.initial.startSize.Reset(kMinMaxCurveTwoScalars, 2.0f);
@@ -65,7 +98,7 @@ std::vector<GameObject*> MakeSystems(int count, int particles, bool modules)
 
 // Frames of count systems until each holds particles, then the timed frames; with modules the
 // texture-sheet frames of every system are computed after each frame, as drawing would.
-void RunFrames(benchmark::State& state, int count, int particles, bool modules)
+void RunFrames(benchmark::State& state, int count, int particles, FrameModules modules)
 {
     const int workers = int(state.range(0));
     if (workers == 0)
@@ -91,7 +124,7 @@ void RunFrames(benchmark::State& state, int count, int particles, bool modules)
         times.time += times.deltaTime;
         ParticleSystemBeginUpdateAll(times);
         ParticleSystemEndUpdateAll();
-        if (modules)
+        if (modules == kSheetModules)
             for (ParticleSystem* system : GetParticleSystemManager().systems)
                 system->GetModules().uv.Update(system->GetParticles(), sheetFrames.data());
     }
@@ -111,14 +144,20 @@ void RunFrames(benchmark::State& state, int count, int particles, bool modules)
 
 void BM_ParticleFrame(benchmark::State& state)
 {
-    RunFrames(state, kSystems, kParticles, false);
+    RunFrames(state, kSystems, kParticles, kNoModules);
+}
+
+void BM_ParticleCoreModulesFrame(benchmark::State& state)
+{
+    RunFrames(state, kSystems, kParticles, kCoreModules);
 }
 
 void BM_ParticleModulesFrame(benchmark::State& state)
 {
-    RunFrames(state, 16, 10000, true);
+    RunFrames(state, 16, 10000, kSheetModules);
 }
 } // namespace
 
 BENCHMARK(BM_ParticleModulesFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(int(std::thread::hardware_concurrency()))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParticleCoreModulesFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(int(std::thread::hardware_concurrency()))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ParticleFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(int(std::thread::hardware_concurrency()))->Unit(benchmark::kMillisecond)->UseRealTime();

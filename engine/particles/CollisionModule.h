@@ -1,42 +1,173 @@
-// The particle module for collisions with planes and the world. Only its place in the module set, its constructed
-// members and its stored enabled flag exist so far; its settings and kernels are added here later.
+// Collisions of particles with up to six planes given by transforms, or with the colliders of the
+// 3D or 2D physics world: the settings with their limits and stored form (older forms converted),
+// the per-hit random generator and the planes the update job collides with, taken into the
+// system's simulation space on the main thread.
 #pragma once
-#include "engine/particles/ParticleSystemModule.h"
+#include <cstdint>
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/math/Vector3.h"
+#include "engine/core/random/RandomState.h"
+#include "engine/objects/PPtr.h"
+#include "engine/objects/Transform.h"
 #include "engine/particles/MinMaxCurve.h"
+#include "engine/particles/ParticleSystemModule.h"
+
+class ParticleSystemParticles;
+class ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+
+inline constexpr int kMaxCollisionPlanes = 6;
+
+// The plane n . p + d = 0, and the Transform it comes from.
+struct ParticleCollisionPlane
+{
+    Vector3f normal;
+    float distance;
+    InstanceID transform;
+};
+static_assert(sizeof(ParticleCollisionPlane) == 20);
+
+// What a particle met: its index, the normal and the contact point in simulation space, the
+// collider (the plane's Transform) and its body.
+struct ParticleCollisionHit
+{
+    uint32_t particle;
+    Vector3f normal;
+    Vector3f point;
+    InstanceID collider;
+    InstanceID body;
+};
+
+// Spawns the collision sub-emitters of particle index at normalised age u.
+typedef void (*ParticleCollisionSpawn)(void* context, size_t index, float u);
+
+// Components at most 1e-5 count as 0; a zero normal becomes (0, 1, 0) with d 0; else the normal
+// is made unit length and d divided by its former length.
+ParticleCollisionPlane NormalizeCollisionPlane(const Vector3f& normal, float distance, InstanceID transform);
+
+// The stored layer mask of the world query.
+struct CollisionLayerMask
+{
+    uint32_t m_Bits = 0xFFFFFFFFu;
+    static const char* GetTypeString() { return "BitField"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Bits, "m_Bits", 0x400001);
+    }
+};
 
 class CollisionModule : public ParticleSystemModule
 {
 public:
-    explicit CollisionModule(MemLabelId label) : dampen(label), bounce(label), energyLossOnCollision(label)
-    {
-        Reset();
-    }
+    static constexpr int32_t kVersion = 3;
 
-    void Reset() override
-    {
-        enabled = false;
-        type = 0;
-        mode = 0;
-        quality = 0;
-        sendCollisionMessages = false;
-    }
+    explicit CollisionModule(MemLabelId label);
+    // The settings to their defaults; the planes and the generator stay.
+    void Reset() override;
 
     static const char* GetTypeString() { return "CollisionModule"; }
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        ParticleSystemModule::Transfer(transfer);
-    }
+    void Transfer(TransferFunction& transfer);
 
-    MinMaxCurve dampen;
-    MinMaxCurve bounce;
-    MinMaxCurve energyLossOnCollision;
+    // Lane k of the per-hit generator starts from the system's seed + 367 k.
+    void ResetRandomState(const ParticleSystemReadOnlyState& settings);
+    // Main thread, before the job: the live plane transforms, in slot order, as planes in world
+    // space; none for world collisions.
+    void PreparePlanes(dynamic_array<ParticleCollisionPlane>& planes) const;
+    // The planes taken into a local simulation space (world-simulating systems keep them).
+    void TransformPlanesToSimulationSpace(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
+                                          dynamic_array<ParticleCollisionPlane>& planes) const;
+    // One step of particles [from, to) against the planes: the hits, then the response.
+    void Update(const dynamic_array<ParticleCollisionPlane>& planes, const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
+                ParticleSystemParticles& particles, size_t from, size_t to, ParticleCollisionSpawn spawn, void* context);
+    // Planes are one-sided: a particle less than its radius in front of one, or behind it, hits
+    // it (the first such plane), unless it moves along it.
+    void FindPlaneCollisions(const dynamic_array<ParticleCollisionPlane>& planes, const ParticleSystemParticles& particles, size_t from, size_t to,
+                             dynamic_array<ParticleCollisionHit>& hits) const;
+    // Reflects each hit particle about the surface (bounce keeps that share of the normal
+    // velocity, dampen takes its share of the whole), takes the lifetime loss, kills by age and
+    // by the kill speeds, spawns collision sub-emitters and records collision events.
+    void ApplyCollisions(const dynamic_array<ParticleCollisionHit>& hits, const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
+                         ParticleSystemParticles& particles, ParticleCollisionSpawn spawn, void* context);
+
     // 0 planes, 1 world; for world collisions 0 high quality (a ray per particle each frame),
     // 1 medium and 2 low (rays from the frame's shared budget, low refreshing every fifth frame).
     int32_t type = 0;
     // World collisions: 0 with 3D colliders, 1 with 2D ones.
-    int32_t mode = 0;
+    int32_t collisionMode = 0;
+    float colliderForce = 0.0f;
+    bool multiplyColliderForceByCollisionAngle = true;
+    bool multiplyColliderForceByParticleSpeed = false;
+    bool multiplyColliderForceByParticleSize = false;
+    MinMaxCurve dampen;
+    MinMaxCurve bounce;
+    MinMaxCurve lifetimeLoss;
+    float minKillSpeed = 0.0f;
+    float maxKillSpeed = 10000.0f;
+    float radiusScale = 1.0f;
+    bool collidesWithDynamic = true;
+    int32_t maxCollisionShapes = 256;
+    bool interiorCollisions = false;
+    CollisionLayerMask collidesWith;
     int32_t quality = 0;
+    float voxelSize = 0.5f;
     // OnParticleCollision to the system and to every collider hit.
-    bool sendCollisionMessages = false;
+    bool collisionMessages = false;
+    PPtr<Transform> planes[kMaxCollisionPlanes];
+
+private:
+    void ApplyLimits();
+    RandomState m_Random[4];
 };
+
+template<class TransferFunction>
+void CollisionModule::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(kVersion);
+    ParticleSystemModule::Transfer(transfer);
+    transfer.Transfer(type, "type");
+    transfer.Transfer(collisionMode, "collisionMode");
+    transfer.Transfer(colliderForce, "colliderForce");
+    transfer.Transfer(multiplyColliderForceByParticleSize, "multiplyColliderForceByParticleSize");
+    transfer.Transfer(multiplyColliderForceByParticleSpeed, "multiplyColliderForceByParticleSpeed");
+    transfer.Transfer(multiplyColliderForceByCollisionAngle, "multiplyColliderForceByCollisionAngle");
+    transfer.Align();
+    static const char* const kPlaneNames[kMaxCollisionPlanes] = {"plane0", "plane1", "plane2", "plane3", "plane4", "plane5"};
+    for (int i = 0; i < kMaxCollisionPlanes; ++i)
+        transfer.Transfer(planes[i], kPlaneNames[i]);
+    transfer.Transfer(dampen, "m_Dampen");
+    transfer.Transfer(bounce, "m_Bounce");
+    transfer.Transfer(lifetimeLoss, "m_EnergyLossOnCollision");
+    transfer.Transfer(minKillSpeed, "minKillSpeed");
+    transfer.Transfer(maxKillSpeed, "maxKillSpeed");
+    transfer.Transfer(radiusScale, "radiusScale");
+    transfer.Transfer(collidesWith, "collidesWith");
+    transfer.Transfer(maxCollisionShapes, "maxCollisionShapes");
+    transfer.Transfer(quality, "quality");
+    transfer.Transfer(voxelSize, "voxelSize");
+    transfer.Transfer(collisionMessages, "collisionMessages");
+    transfer.Transfer(collidesWithDynamic, "collidesWithDynamic");
+    transfer.Transfer(interiorCollisions, "interiorCollisions");
+    transfer.Align();
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // Version 1 kept the three factors as plain numbers.
+        if (transfer.IsVersionSmallerOrEqual(1))
+        {
+            MinMaxCurve* curves[3] = {&dampen, &bounce, &lifetimeLoss};
+            const char* const names[3] = {"dampen", "bounce", "energyLossOnCollision"};
+            for (int i = 0; i < 3; ++i)
+            {
+                float value = curves[i]->GetScalar();
+                transfer.Transfer(value, names[i]);
+                curves[i]->SetScalar(value);
+            }
+        }
+        // World collisions against 3D colliders measured radii a hundred times smaller.
+        if (transfer.IsVersionSmallerOrEqual(2) && type == 1 && collisionMode == 0)
+            radiusScale = 0.01f;
+    }
+    ApplyLimits();
+}

@@ -1,25 +1,39 @@
-// The particle module for colour over lifetime. Only its place in the module set, its constructed
-// members and its stored enabled flag exist so far; its settings and kernels are added here later.
+// Colour over lifetime: tints every particle by a gradient over its normalised age. The stored
+// colours never change; the tint is applied when colours are made for drawing (the gradient
+// kernels) and, for one particle, when another part needs its current colour.
 #pragma once
-#include "engine/particles/ParticleSystemModule.h"
 #include "engine/particles/MinMaxGradient.h"
+#include "engine/particles/ParticleSystemModule.h"
+
+struct ManagedParticleRecord;
 
 class ColorModule : public ParticleSystemModule
 {
 public:
     explicit ColorModule(MemLabelId label) : gradient(label)
     {
+        gradient.Reset(kMinMaxGradientColor);
         Reset();
     }
 
-    void Reset() override { enabled = false; }
+    // Off, a white gradient.
+    void Reset() override
+    {
+        enabled = false;
+        gradient.Reset(kMinMaxGradientGradient);
+    }
 
     static const char* GetTypeString() { return "ColorModule"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
+        transfer.Transfer(gradient, "gradient");
     }
+
+    // color times the module's colour for one particle, each channel (c x (g + 1)) >> 8; the age
+    // is 0 for a particle without a start lifetime.
+    void EvaluateParticleColor(const ManagedParticleRecord& particle, ColorRGBA32& color) const;
 
     MinMaxGradient gradient;
 };

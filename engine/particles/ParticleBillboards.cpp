@@ -3,6 +3,7 @@
 #include <cmath>
 #include "engine/particles/ParticleKernelMath.h"
 #include "engine/particles/ParticleSystemParticles.h"
+#include "engine/particles/modules/UVModule.h"
 
 namespace
 {
@@ -200,7 +201,28 @@ void BillboardFlipTable(uint32_t seed, float flipX, float flipY, int (&table)[4]
 
 void GridSheetUVs(float frame, float frameCount, int tilesX, int tilesY, float (&uv)[4][2])
 {
-    const float phi = std::isnan(frame) ? 0.0f : frameCount * frame;
+    GridSheetUVsAt(std::isnan(frame) ? 0.0f : frameCount * frame, tilesX, tilesY, uv);
+}
+
+uint32_t SpriteFrameIndex(float frame, float frameCount, uint32_t spriteCount)
+{
+    const float n = std::floor(frame * frameCount);
+    if (spriteCount == 0 || !(n > 0.0f))
+        return 0;
+    return n >= float(spriteCount - 1) ? spriteCount - 1 : uint32_t(n);
+}
+
+namespace
+{
+void SpriteSheetUVs(const SpriteUVEntry& sprite, float (&uv)[4][2])
+{
+    const float corners[4][2] = {{sprite.uMin, sprite.vMax}, {sprite.uMax, sprite.vMax}, {sprite.uMax, sprite.vMin}, {sprite.uMin, sprite.vMin}};
+    std::copy(&corners[0][0], &corners[0][0] + 8, &uv[0][0]);
+}
+} // namespace
+
+void GridSheetUVsAt(float phi, int tilesX, int tilesY, float (&uv)[4][2])
+{
     const float n = std::floor(phi);
     const float tX = float(std::max(tilesX, 1)), tY = float(std::max(tilesY, 1));
     const float row = std::floor(phi / tX);
@@ -210,6 +232,31 @@ void GridSheetUVs(float frame, float frameCount, int tilesX, int tilesY, float (
     const float corners[4][2] = {{ul, vt}, {ur, vt}, {ur, vb}, {ul, vb}};
     for (int j = 0; j < 4; ++j)
         uv[j][0] = corners[j][0], uv[j][1] = corners[j][1];
+}
+
+namespace
+{
+float AtanKernel(float t)
+{
+    const float s = t * t;
+    return t * (0.99999946f + s * (-0.33131146f + s * (0.19881524f + s * (-0.13487266f + s * (0.083871357f + s * (-0.037013143f + s * 0.0078625083f))))));
+}
+} // namespace
+
+float CalcCameraRollAngle(const Quaternionf& q, const Vector3f& d)
+{
+    const Vector3f up(-d.x * d.y, d.x * d.x + d.z * d.z, -d.y * d.z);
+    const float lengthSquared = SqrMagnitude(up);
+    if (lengthSquared <= kEpsilonSquared)
+        return 0.0f;
+    const Vector3f n = up / std::sqrt(lengthSquared);
+    const Vector3f u(2 * (q.x * q.y - q.w * q.z), 1 - 2 * (q.x * q.x + q.z * q.z), 2 * (q.y * q.z + q.w * q.x));
+    const Vector3f f(2 * (q.x * q.z + q.w * q.y), 2 * (q.y * q.z - q.w * q.x), 1 - 2 * (q.x * q.x + q.y * q.y));
+    const float c = std::clamp(Dot(n, u), -1.0f, 1.0f);
+    const float a = c == 0.0f ? 1.5707964f : std::sqrt(1.0f - c * c) / std::fabs(c);
+    const float atanA = c == 0.0f ? a : (a > 1.0f ? 1.5707964f - AtanKernel(1.0f / a) : AtanKernel(a));
+    const float theta = c < 0.0f ? 3.1415927f - atanA : atanA;
+    return Dot(f, Cross(n, u)) < 0.0f ? -theta : theta;
 }
 
 bool UsesPivotedBillboards(const Vector3f& pivot, bool uses3DSize, bool spriteSheet)
@@ -223,7 +270,9 @@ uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock
     if (n == 0 || input.particles == nullptr)
         return 0;
     const ParticleSystemParticles& ps = *input.particles;
-    const bool pivoted = UsesPivotedBillboards(settings.pivot, ps.uses3DSize, false);
+    const bool sheetOn = (view.flags & kParticleViewSheetActive) != 0;
+    const bool spriteSheet = sheetOn && input.spriteMode && input.sprites != nullptr && input.spriteCount != 0;
+    const bool pivoted = UsesPivotedBillboards(settings.pivot, ps.uses3DSize, spriteSheet);
     const bool billboard = settings.renderMode == 0;
     const bool shadow = (view.flags & kParticleViewShadowCaster) != 0;
     const int32_t alignment = settings.renderAlignment == 3 && shadow ? 0 : settings.renderAlignment;
@@ -233,7 +282,8 @@ uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock
     const Vector3f cameraPosition = view.cameraToWorld.GetPosition();
     const Vector3f cameraUp = view.cameraToWorld.GetAxisY();
     const Vector3f cameraForward = view.cameraToWorld.GetAxisZ();
-    const bool sheet = (view.flags & kParticleViewSheetActive) != 0 && ((view.flags >> kParticleViewUVChannelShift) & 1u) != 0;
+    const bool sheet = sheetOn && ((view.flags >> kParticleViewUVChannelShift) & 1u) != 0;
+    const bool nextSheet = sheetOn && ((view.flags >> kParticleViewUVChannelShift) & 2u) != 0;
     const int tilesX = int(view.flags & kParticleViewTilesXMask);
     const int tilesY = int((view.flags >> kParticleViewTilesYShift) & kParticleViewTilesYMask);
     const bool flip = (view.flags & kParticleViewFlipActive) != 0;
@@ -246,14 +296,26 @@ uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock
         // Spare slots repeat the last particle (or the draw order's last pair).
         const uint32_t slot = std::min(i, n - 1);
         const uint32_t index = input.sortOrder != nullptr ? input.sortOrder[slot].index : slot;
-        const LoadedParticle l = LoadParticle(input, index, roll);
+        LoadedParticle l = LoadParticle(input, index, roll);
+        const uint32_t spriteIndex = spriteSheet ? SpriteFrameIndex(l.frame, view.sheetFrameCount, input.spriteCount) : 0;
+        const SpriteUVEntry* sprite = spriteSheet ? &input.sprites[spriteIndex] : nullptr;
+        if (sprite != nullptr)
+        {
+            l.sizeX *= sprite->widthScale;
+            l.sizeY *= sprite->heightScale;
+        }
         Vector3f p = view.simulationToWorld.MultiplyPoint3(l.position);
         if (shadow)
             p = p + cameraForward * (settings.shadowBias * l.sizeX);
         const float z = view.depthPlane[0] * l.position.x + view.depthPlane[1] * l.position.y + view.depthPlane[2] * l.position.z + view.depthPlane[3];
         float hX, hY;
         ClampBillboardHalfSizes(l.sizeX, l.sizeY, z * view.minSlope + view.minOffset, z * view.maxSlope + view.maxOffset, l.age, hX, hY);
-        const Vector3f pivot = pivoted ? Vector3f(settings.pivot.x * l.sizeX, settings.pivot.y * l.sizeY, settings.pivot.z * l.sizeX) : Vector3f(0, 0, 0);
+        Vector3f pivot = pivoted ? Vector3f(settings.pivot.x * l.sizeX, settings.pivot.y * l.sizeY, settings.pivot.z * l.sizeX) : Vector3f(0, 0, 0);
+        if (sprite != nullptr && settings.renderMode != 1)
+        {
+            pivot.x += l.sizeX * sprite->pivotOffsetX;
+            pivot.y += l.sizeY * sprite->pivotOffsetY;
+        }
 
         Corners q;
         if (settings.renderMode == 1)
@@ -294,10 +356,32 @@ uint32_t GenerateBillboardGeometry(BillboardVertex* out, const ParticleViewBlock
         if (flip)
             BillboardFlipTable(l.seed, settings.flip.x, settings.flip.y, table, tangentSign);
         float uv[4][2];
-        if (sheet)
+        if (sheet && sprite != nullptr)
+            SpriteSheetUVs(*sprite, uv);
+        else if (sheet && !input.spriteMode)
             GridSheetUVs(l.frame, view.sheetFrameCount, tilesX, tilesY, uv);
         else
             std::copy(&kDefaultUVs[0][0], &kDefaultUVs[0][0] + 8, &uv[0][0]);
+        if (input.extras != nullptr)
+        {
+            BillboardExtras& extra = input.extras[i];
+            extra.particle = index;
+            extra.centre = p;
+            extra.velocity = view.simulationToWorld.MultiplyVector3(l.velocity);
+            // Mirrored across x, the two top corners swap places for the tangent.
+            const bool mirroredX = table[0] == 1 || table[0] == 2;
+            const Vector3f tangent = NormalisedOr(mirroredX ? q.c[0] - q.c[1] : q.c[1] - q.c[0], Vector3f(0, 0, 0));
+            extra.tangent[0] = tangent.x, extra.tangent[1] = tangent.y, extra.tangent[2] = tangent.z, extra.tangent[3] = tangentSign;
+            std::fill(&extra.uv2[0][0], &extra.uv2[0][0] + 8, 0.0f);
+            if (nextSheet && sprite != nullptr)
+                SpriteSheetUVs(input.sprites[spriteIndex + 1 < input.spriteCount ? spriteIndex + 1 : 0], extra.uv2);
+            else if (nextSheet && !input.spriteMode)
+                GridSheetUVsAt((std::isnan(l.frame) ? 0.0f : view.sheetFrameCount * l.frame) + 1.0f, tilesX, tilesY, extra.uv2);
+            float mapped[4][2];
+            for (int j = 0; j < 4; ++j)
+                mapped[j][0] = extra.uv2[table[j]][0], mapped[j][1] = extra.uv2[table[j]][1];
+            std::copy(&mapped[0][0], &mapped[0][0] + 8, &extra.uv2[0][0]);
+        }
 
         const Vector3f ah = NormalisedOr(q.a, Vector3f(1, 0, 0));
         const Vector3f bh = NormalisedOr(q.b, Vector3f(0, 1, 0));

@@ -11,6 +11,7 @@
 #include "engine/particles/ParticleSorting.h"
 
 class ParticleSystemParticles;
+struct SpriteUVEntry;
 
 // ParticleViewBlock flag bits.
 enum ParticleViewFlags : uint32_t
@@ -72,6 +73,17 @@ struct BillboardVertex
 };
 static_assert(sizeof(BillboardVertex) == 36);
 
+// What custom vertex streams need of each drawn slot beyond the fixed vertex: the centre and the
+// world velocity, the tangent with its sign, and the next sheet frame's corners.
+struct BillboardExtras
+{
+    uint32_t particle;
+    Vector3f centre;
+    Vector3f velocity;
+    float tangent[4];
+    float uv2[4][2];
+};
+
 struct BillboardInput
 {
     const ParticleSystemParticles* particles = nullptr;
@@ -79,6 +91,12 @@ struct BillboardInput
     const ColorRGBA32* colors = nullptr;
     const float* sheetFrames = nullptr;
     const ParticleSortPair* sortOrder = nullptr; // null: storage order
+    // Sprite mode of the texture sheet and its frames (none: default corners, size factor 1).
+    bool spriteMode = false;
+    const SpriteUVEntry* sprites = nullptr;
+    uint32_t spriteCount = 0;
+    // One entry per drawn slot when custom streams are written; null otherwise.
+    BillboardExtras* extras = nullptr;
 };
 
 // Half extents after the size limits at a depth: the larger side between minS and maxS (a negative
@@ -88,6 +106,13 @@ void ClampBillboardHalfSizes(float sizeX, float sizeY, float minS, float maxS, f
 void BillboardFlipTable(uint32_t seed, float flipX, float flipY, int (&table)[4], float& tangentSign);
 // Corner (u, v) of grid frame value frame (0..1) on a tilesX x tilesY sheet, corners c0 to c3.
 void GridSheetUVs(float frame, float frameCount, int tilesX, int tilesY, float (&uv)[4][2]);
+// The same at a position phi in frames (frame x frame count).
+void GridSheetUVsAt(float phi, int tilesX, int tilesY, float (&uv)[4][2]);
+// The sprite a frame value shows: floor(frame x count), within the table; NaN shows the first.
+uint32_t SpriteFrameIndex(float frame, float frameCount, uint32_t spriteCount);
+// The camera's roll about its forward axis d against the world up axis, in radians; 0 when d runs
+// along that axis (no roll is defined there).
+float CalcCameraRollAngle(const Quaternionf& rotation, const Vector3f& d);
 // Pivots, 3D sizes and sprite sheets need the pivoted generators.
 bool UsesPivotedBillboards(const Vector3f& pivot, bool uses3DSize, bool spriteSheet);
 

@@ -155,3 +155,11 @@ void ParticleGeometryBufferPool::Release()
         pool.entries.clear();
     }
 }
+
+void ParticleGeometryBufferPool::Abandon()
+{
+    ReadWriteLock::AutoWriteLock lock(m_Lock);
+    m_DeletionQueue.clear();
+    for (Pool& pool : m_Pools)
+        pool.entries.clear();
+}

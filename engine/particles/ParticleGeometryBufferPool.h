@@ -50,6 +50,9 @@ public:
     void OnDeviceFrame(bool begin);
     // Ends every mapping and returns all buffers.
     void Release();
+    // The device that made the buffers is gone and took them along: forget them unreleased.
+    void Abandon();
+    bool IsEmpty() const { return m_Pools[0].entries.empty(); }
 
     uint32_t GetWantedSize(ParticleBufferKind kind) const { return m_Pools[Slot(kind)].wantedSize; }
     uint32_t GetWantedCount(ParticleBufferKind kind) const { return m_Pools[Slot(kind)].wantedCount; }

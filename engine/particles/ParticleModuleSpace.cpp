@@ -1,5 +1,7 @@
 #include "engine/particles/ParticleModuleSpace.h"
 #include "engine/particles/ParticleSystemState.h"
+#include <algorithm>
+#include <limits>
 
 Matrix3x3f ModuleSpaceRotation(const ParticleSystemState& state, bool systemInWorldSpace, bool moduleInWorldSpace)
 {
@@ -41,4 +43,22 @@ ModuleSpacePair4x4 ModuleSpaceTransformPair(const ParticleSystemState& state, bo
     pair.fromModule = systemInWorldSpace ? state.emitterMatrix : state.inverseMatrix;
     pair.needed = true;
     return pair;
+}
+
+void RotateBoxCorners(Vector3f& lo, Vector3f& hi, const Matrix4x4f& matrix)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f outLo(inf, inf, inf), outHi(-inf, -inf, -inf);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const Vector3f p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+        const Vector3f q = matrix.MultiplyVector3(p);
+        for (int c = 0; c < 3; ++c)
+        {
+            outLo[c] = std::min(outLo[c], q[c]);
+            outHi[c] = std::max(outHi[c], q[c]);
+        }
+    }
+    lo = outLo;
+    hi = outHi;
 }

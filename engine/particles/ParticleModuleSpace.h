@@ -25,3 +25,7 @@ struct ModuleSpacePair4x4
 ModuleSpacePair3x3 ModuleSpaceRotationPair(const ParticleSystemState& state, bool systemInWorldSpace, bool moduleInWorldSpace);
 // As the rotation pair, with the translations.
 ModuleSpacePair4x4 ModuleSpaceTransformPair(const ParticleSystemState& state, bool systemInWorldSpace, bool moduleInWorldSpace);
+
+// The box (lo, hi) replaced by the box around its eight corners turned by matrix's 3x3 part (a
+// world-space displacement box taken into the system's space).
+void RotateBoxCorners(Vector3f& lo, Vector3f& hi, const Matrix4x4f& matrix);

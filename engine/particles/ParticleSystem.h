@@ -234,6 +234,9 @@ public:
     void PrepareExternalForces();
     // Resolves this frame's trigger colliders (main thread, before the job).
     void PrepareTriggers();
+    // This frame's collision planes in the simulation space, and whether the particles record
+    // collision events (main thread, before the job, after the transforms).
+    void PrepareCollisions();
     const dynamic_array<ParticleSubEmitterRecord>& GetSubEmitterRecords() const { return m_SubEmitterRecords; }
     // Spawns the sub-emitters of a category (SubEmitterType) at particle index; birth spawns
     // count the child's emission over the particle's age span [startTime, endTime] seconds.
@@ -312,6 +315,9 @@ private:
     // The trigger module after a step of h; its events fire the trigger sub-emitters.
     void UpdateTriggers(float h);
     static void RaiseTriggerEvent(void* system, size_t index);
+    // The collision module after a step; its hits fire the collision sub-emitters.
+    void UpdateCollisions();
+    static void RaiseCollisionEvent(void* system, size_t index, float u);
     // regularStep: the system's own step (not a new particle's share of one).
     void UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep);
     void ApplyEmitParams(size_t i);
@@ -344,6 +350,7 @@ private:
     dynamic_array<ParticleSubEmitterRecord> m_SubEmitterRecords{kMemParticles};
     ExternalForceRecords m_ExternalForces{kMemParticles};
     ParticleTriggerColliders m_TriggerColliders{kMemParticles};
+    dynamic_array<ParticleCollisionPlane> m_CollisionPlanes{kMemParticles};
     JobFence m_JobFence;
     float m_JobDeltaTime;
 };

@@ -98,6 +98,7 @@ void AppendChain(ParticleSystem& parent, const ParticleSystem& root, dynamic_arr
         sub->PrepareSubEmitters();
         sub->PrepareExternalForces();
         sub->PrepareTriggers();
+        sub->PrepareCollisions();
         sub->StartInParentJob(manager.times.time);
         s_JobEntries.push_back(ParticleJobEntry{sub, DeltaTimeFor(*sub, manager.times)});
         path.push_back(sub);
@@ -169,7 +170,7 @@ void ParticleSystemFlushColliderContacts()
         if (forces.empty())
             continue;
         // 3D forces go to the 3D physics module once it exists.
-        if (system->GetModules().collision.mode == 1)
+        if (system->GetModules().collision.collisionMode == 1)
         {
             if (IPhysics2D* physics = GetPhysicsManager2D())
             {
@@ -235,6 +236,7 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
         root->PrepareTriggers();
         root->UpdateTransforms();
         root->RefreshRigidbodyVelocity();
+        root->PrepareCollisions();
         const size_t first = s_JobEntries.size();
         s_JobEntries.push_back(ParticleJobEntry{root, DeltaTimeFor(*root, times)});
         path.clear();

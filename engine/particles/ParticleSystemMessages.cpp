@@ -47,7 +47,7 @@ void ParticleSystem::FinishFrame()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject != nullptr)
     {
-        if (m_Modules->collision.enabled && m_Modules->collision.sendCollisionMessages)
+        if (m_Modules->collision.enabled && m_Modules->collision.collisionMessages)
             SendCollisionMessages(*m_Particles, *gameObject);
         if (m_Modules->trigger.enabled)
             SendTriggerMessage();

@@ -106,6 +106,11 @@ public:
     void ExportParticles(ManagedParticleRecord* records, size_t count, size_t first) const;
     void ImportParticles(const ManagedParticleRecord* records, size_t count, size_t first);
 
+    // What particle i moves by: its velocity plus the animated velocity (without speed modifier).
+    Vector3f GetTotalVelocity(size_t i) const
+    {
+        return Vector3f(velocity[0][i] + animatedVelocity[0][i], velocity[1][i] + animatedVelocity[1][i], velocity[2][i] + animatedVelocity[2][i]);
+    }
     // Remaining lifetime of particle i, seconds.
     float GetRemainingLifetime(size_t i) const { return (1.0f / invStartLifetime[i]) * (1.0f - agePercent[i] * 0.01f); }
     bool GetLightBit(size_t i) const;

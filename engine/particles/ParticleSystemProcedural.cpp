@@ -90,6 +90,10 @@ void ParticleSystem::ProceduralUpdate()
     state.pendingEmissions.clear();
     if (m_Modules->velocity.enabled)
         m_Modules->velocity.UpdateProcedural(*m_ReadOnlyState, state, particles, first, particles.GetParticleCount());
+    if (m_Modules->force.enabled)
+        m_Modules->force.IntegrateProcedural(*m_ReadOnlyState, state, particles, first, particles.GetParticleCount());
+    if (m_Modules->rotation.enabled)
+        m_Modules->rotation.ApplyProcedural(particles, first, particles.GetParticleCount(), m_Modules->initial.randomizeRotationDirection);
     for (size_t j = first; j < particles.GetParticleCount();)
     {
         if (particles.agePercent[j] > 100.0f)
@@ -128,9 +132,9 @@ void ParticleSystem::UpdateBounds()
         const ForceModule& force = m_Modules->force;
         if (force.enabled)
         {
-            const std::pair<float, float> x = MinMaxCurveValueRange(force.x), y = MinMaxCurveValueRange(force.y), z = MinMaxCurveValueRange(force.z);
-            const float s = 0.5f * T * T;
-            Extend(lo, hi, Vector3f(x.first, y.first, z.first) * s, Vector3f(x.second, y.second, z.second) * s);
+            Vector3f pushLo, pushHi;
+            force.GetDisplacementBounds(pushLo, pushHi, state.inverseMatrix, T);
+            Extend(lo, hi, pushLo, pushHi);
         }
     }
     else if (count > 0)

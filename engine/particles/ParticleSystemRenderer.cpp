@@ -4,12 +4,22 @@
 #include <limits>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/TransformValues.h"
+#include "engine/particles/ParticleDeviceGeometryPool.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/modules/UVModule.h"
+#include "engine/render/mesh/MeshVertexFormat.h"
 #include "engine/render/nodes/BaseRenderer.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
+#include "engine/render/sprites/Sprite.h"
+#include "engine/textures/Texture2D.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(ParticleSystemRenderer, "ParticleSystemRenderer", "", 199, kTypeConcrete,
-                                     ParticleSystemRenderer::InitializeClass, nullptr, nullptr)
+                                     ParticleSystemRenderer::InitializeClass, nullptr, ParticleSystemRenderer::CleanupClass)
 REDER_IMPLEMENT_TRANSFER(ParticleSystemRenderer)
 
 namespace
@@ -22,6 +32,45 @@ constexpr uint32_t kParticleClearedRendererFlags =
 constexpr uint32_t kMeshSeedSalt = 1135456673u;
 constexpr int kTopologyStrip = 1;
 constexpr int kTexCoordChannel0 = 4;
+
+void UpdateParticleRendererTransforms(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const TransformAccess& access = accesses[i];
+        Transform* transform = access.hierarchy->m_Transforms[access.index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        ParticleSystemRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
+        if (renderer == nullptr)
+            continue;
+        const Matrix4x4f matrix = CalculateLocalToWorldMatrix(*access.hierarchy, access.index);
+        const uint32_t type = access.hierarchy->GetWorldTransformType(access.index) & ~uint32_t(kTransformTypeOddNegativeScale);
+        renderer->UpdateBounds(context, matrix, type);
+    }
+}
+
+// What the texture sheet's sprite list needs of a sprite: its texture and its rectangle on it.
+bool ResolveParticleSprite(int32_t instanceID, ParticleSpriteFrame& frame)
+{
+    Sprite* sprite = ObjectCast<Sprite>(ResolveInstanceID(instanceID));
+    if (sprite == nullptr)
+        return false;
+    const SpriteRenderData& data = sprite->GetSpriteRenderData();
+    if (Texture2D* texture = ObjectCast<Texture2D>(ResolveInstanceID(data.texture)))
+    {
+        frame.texture = texture;
+        frame.textureID = texture->GetTextureID();
+        frame.textureWidth = float(texture->GetDataWidth());
+        frame.textureHeight = float(texture->GetDataHeight());
+    }
+    const float scale = data.downscaleMultiplier;
+    frame.x = data.textureRect.x * scale;
+    frame.y = data.textureRect.y * scale;
+    frame.width = data.textureRect.width * scale;
+    frame.height = data.textureRect.height * scale;
+    frame.pivot = sprite->GetPivot();
+    return true;
+}
 } // namespace
 
 ParticleRandomState ParticleRandomState::FromSeed(uint32_t seed)
@@ -257,6 +306,46 @@ void ParticleSystemRenderer::InitializeClass()
 {
     RegisterMessageMethod<ParticleSystemRenderer, &ParticleSystemRenderer::OnMeshDeleted>(kOnDidModifyMeshDelete);
     GetRendererUpdateCallbacks(kRendererParticleSystem).RegisterCallback(PrepareGeometry);
+    RendererUpdateCallbacksOfKind callbacks;
+    callbacks.makeAll = MakeDefaultRendererUpdateContext;
+    callbacks.makeOne = MakeDefaultRendererUpdateContextForOne;
+    callbacks.finish = FinishDefaultRendererUpdateContext;
+    callbacks.update = UpdateParticleRendererTransforms;
+    GetRendererUpdateManager().RegisterKind(kRendererParticleSystem, callbacks);
+    SetParticleSpriteResolver(ResolveParticleSprite);
+}
+
+void ParticleSystemRenderer::CleanupClass()
+{
+    GetRendererUpdateManager().UnregisterKind(kRendererParticleSystem);
+    SetParticleSpriteResolver(nullptr);
+    ReleaseParticleGeometryPool();
+}
+
+void ParticleSystemRenderer::UpdateBounds(RendererUpdateContext& context, const Matrix4x4f& matrix, uint32_t transformType)
+{
+    const GameObject* owner = GetGameObjectPtr();
+    const ParticleSystem* system = owner != nullptr ? owner->QueryComponent<ParticleSystem>() : nullptr;
+    const ParticleSystemState* state = system != nullptr ? &system->GetState() : nullptr;
+    // No system, or no particles measured yet: a point at the transform.
+    if (state == nullptr || !(state->boundsMin.x <= state->boundsMax.x))
+    {
+        SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+        ApplyRendererTransform(context, *this, matrix, transformType);
+        return;
+    }
+    const Vector3f centre = (state->boundsMin + state->boundsMax) * 0.5f;
+    const Vector3f extent = (state->boundsMax - state->boundsMin) * 0.5f;
+    Matrix4x4f worldToLocal;
+    Matrix4x4f::InvertAffine(matrix, worldToLocal);
+    const bool world = system->GetReadOnlyState().moveWithTransform == kSimulationSpaceWorld;
+    const ParticleRendererBounds bounds =
+        ComputeParticleRendererBounds(matrix, worldToLocal, centre, extent, world, m_RenderAlignment == kParticleAlignView, state->localScale);
+    SetLocalAABB(bounds.local);
+    ApplyRendererTransform(context, *this, matrix, transformType);
+    GetRenderDataInternal().worldBounds = bounds.world;
+    if (GetSceneSlot() != -1 && context.sceneBounds != nullptr)
+        context.sceneBounds[GetSceneSlot()] = bounds.world;
 }
 
 int ParticleSystemRenderer::GetMeshCount() const
@@ -307,4 +396,24 @@ void ParticleSystemRenderer::UpdateVertexStreamLayout(bool force)
     }
     m_Layout = BuildParticleVertexStreamLayout(settings);
     m_RenderData.vertexStride = m_Layout.vertexStride;
+    m_VertexFormat = GetParticleVertexFormat(m_Layout);
+}
+
+MeshVertexFormat* GetParticleVertexFormat(const ParticleVertexStreamLayout& layout)
+{
+    ChannelInfoArray channels{};
+    uint32_t offset = 0;
+    for (int c = 0; c < kParticleVertexChannelCount; ++c)
+    {
+        const uint16_t descriptor = layout.channels[c];
+        const uint8_t format = uint8_t(descriptor & 0xFF), dimension = uint8_t(descriptor >> 8);
+        if (dimension == 0)
+            continue;
+        // Channel offsets are bytes: a longer vertex cannot be declared and is not drawn.
+        if (offset > 255)
+            return nullptr;
+        channels[size_t(c)] = ChannelInfo{0, uint8_t(offset), format, dimension};
+        offset += GetVertexFormatSize(format) * dimension;
+    }
+    return offset != 0 ? GetMeshVertexFormatManager().GetVertexFormat(channels) : nullptr;
 }

@@ -13,6 +13,10 @@
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/Renderer.h"
 
+class MeshVertexFormat;
+struct RendererUpdateContext;
+struct RenderNodeBatchEntry;
+
 enum ParticleRenderMode : uint16_t
 {
     kParticleRenderBillboard = 0,
@@ -90,6 +94,10 @@ struct ParticleRenderData
     ScratchChunk indexChunk;
     // Quads of the shared index list the draws slice the particles into.
     uint32_t sharedQuads = 0;
+    // The layout the vertices were written in; the node copy adds the mode and the mask.
+    MeshVertexFormat* vertexFormat = nullptr;
+    uint16_t renderMode = 0;
+    int32_t maskInteraction = 0;
 };
 
 // A particle system's box (centre, extent in simulation space) as the renderer's world and local
@@ -104,6 +112,8 @@ struct ParticleRendererBounds
 ParticleRendererBounds ComputeParticleRendererBounds(const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal, const Vector3f& centre,
                                                      const Vector3f& extent, bool worldSimulation, bool viewAligned, const Vector3f& systemScale);
 
+// The shared vertex format of a stream layout (null when it declares no channel).
+MeshVertexFormat* GetParticleVertexFormat(const ParticleVertexStreamLayout& layout);
 // The stored form's old stream mask, bit by bit, as stream lists.
 void ConvertVertexStreamMask(uint32_t mask, uint8_t (&streams)[kVertexStreamListBytes]);
 // Triangle lists from a strip, degenerate triangles dropped, odd ones turned back.
@@ -126,6 +136,13 @@ public:
     // One view's particle geometry: every renderer's ranges in one vertex and one index chunk, one
     // geometry job each and one for the shared quad list.
     static void PrepareGeometry(BaseRenderer* const* renderers, int count, const RendererUpdateCameraData& camera);
+    // Every listed node's particle ranges in one device call (trail-material items draw none),
+    // with the first node's mask stencil state; the single-node form lists one.
+    static void DrawBillboardParticles(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels);
+    static void DrawParticleRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int subMeshIndex);
+
+    // The renderer-update callback: the system's particle box as the local and world bounds.
+    void UpdateBounds(RendererUpdateContext& context, const Matrix4x4f& matrix, uint32_t transformType);
 
     void ResetSettings();
     void UpdateCachedMeshes();
@@ -143,10 +160,13 @@ public:
     // The layout the jobs use; rebuilt when the key was cleared or when forced.
     void UpdateVertexStreamLayout(bool force);
     const ParticleVertexStreamLayout& GetVertexStreamLayout() const { return m_Layout; }
+    // The shared vertex format of the current layout.
+    MeshVertexFormat* GetVertexFormat() const { return m_VertexFormat; }
     void InvalidateVertexStreamLayout() { m_Layout.key = 0; }
     bool CanUseProceduralInstancing() const;
 
     static void InitializeClass();
+    static void CleanupClass();
 
     ParticleRenderData& GetRenderData() { return m_RenderData; }
     const ParticleRenderData& GetRenderData() const { return m_RenderData; }
@@ -180,6 +200,7 @@ private:
     void ConvertOldVersions(TransferFunction& transfer, uint16_t renderModeBefore, bool instancingBefore);
 
     ParticleVertexStreamLayout m_Layout;
+    MeshVertexFormat* m_VertexFormat = nullptr;
     Vector3f m_MeshBoundsMin;
     Vector3f m_MeshBoundsMax;
     Mesh* m_CachedMeshes[kMaxParticleMeshes] = {};

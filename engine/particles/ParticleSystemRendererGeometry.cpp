@@ -1,7 +1,9 @@
 // One view's particle geometry: preparation on the main thread, one geometry job per renderer and
-// one for the shared quad list, and the render node that draws a renderer's range.
+// one for the shared quad list, and the render nodes that draw the renderers' ranges.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include "engine/core/color/ColorUtility.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GeometryJobs.h"
@@ -9,30 +11,44 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/GameObject.h"
 #include "engine/particles/ParticleBillboards.h"
+#include "engine/particles/ParticleDeviceGeometryPool.h"
 #include "engine/particles/ParticleGeometryPlan.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemModules.h"
 #include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/particles/modules/UVModule.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
+#include "engine/render/sprites/SpriteRenderNodes.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 
 namespace
 {
-// Position, normal, colour, uv0: the 36-byte billboard vertex.
-constexpr uint32_t kBillboardVertexChannels = 27;
-StaticVertexFormat s_BillboardVertexFormat(kBillboardVertexChannels);
+constexpr int32_t kLinearColorSpace = 1;
+constexpr uint32_t kTrailMaterialIndex = 1;
 
 // What one billboard job reads; it holds the system's storage until it ends.
 struct ParticleJobData
 {
     ParticleSystemParticles* particles = nullptr;
     ParticleSystemModules* modules = nullptr;
+    // One block: colours, then sheet frames and the sprite table when present.
     ColorRGBA32* colors = nullptr;
+    float* sheetFrames = nullptr;
+    SpriteUVEntry* sprites = nullptr;
+    uint32_t spriteCount = 0;
+    bool spriteMode = false;
     ParticleViewBlock view;
     BillboardSettings settings;
     uint32_t count = 0;
     uint16_t sortMode = 0;
+    // Custom streams: the effective list, the record size and the vertex stride.
+    bool customStreams = false;
+    uint8_t streams[kVertexStreamListBytes] = {};
+    uint16_t recordSize = 0;
+    uint16_t vertexStride = 0;
 };
-
 
 void WriteQuadIndices(uint16_t* out, uint32_t quads)
 {
@@ -42,6 +58,105 @@ void WriteQuadIndices(uint16_t* out, uint32_t quads)
         const uint16_t pattern[6] = {base, uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3)};
         std::memcpy(out + 6 * q, pattern, sizeof(pattern));
     }
+}
+
+ParticleStreamSource StreamSource(const ParticleSystemParticles& ps, uint32_t count, const float* sheetFrames, float sheetFrameCount)
+{
+    ParticleStreamSource source;
+    source.count = count;
+    const ParticleFloatArray* sizes = ps.usesCurrentSize ? ps.currentSize : ps.size;
+    source.sizeX = sizes[0].data();
+    source.sizeY = ps.uses3DSize ? sizes[1].data() : nullptr;
+    source.sizeZ = ps.uses3DSize ? sizes[2].data() : nullptr;
+    source.rotationZ = ps.rotation[2].data();
+    source.rotationX = ps.uses3DRotation ? ps.rotation[0].data() : nullptr;
+    source.rotationY = ps.uses3DRotation ? ps.rotation[1].data() : nullptr;
+    if (ps.usesAngularVelocity)
+    {
+        source.angularVelocityZ = ps.angularVelocity[2].data();
+        source.angularVelocityX = ps.uses3DRotation ? ps.angularVelocity[0].data() : nullptr;
+        source.angularVelocityY = ps.uses3DRotation ? ps.angularVelocity[1].data() : nullptr;
+    }
+    source.agePercent = ps.agePercent.data();
+    source.inverseStartLifetime = ps.invStartLifetime.data();
+    source.randomSeed = ps.randomSeed.data();
+    source.sheetFrames = sheetFrames;
+    source.sheetFrameCount = sheetFrameCount;
+    for (int set = 0; set < 2; ++set)
+        if (ps.usesCustomData[set])
+            for (int c = 0; c < 4; ++c)
+                source.custom[set][c] = ps.customData[set][c].data();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        source.noiseAccum[axis] = ps.usesNoiseA ? ps.noiseA[axis].data() : nullptr;
+        source.noiseFrame[axis] = ps.usesNoiseB ? ps.noiseB[axis].data() : nullptr;
+    }
+    return source;
+}
+
+// A value the generator writes into a listed stream's slot of the vertex's record copy.
+void WriteSlot(uint8_t* record, const uint8_t* base, const uint8_t* slot, const void* value, size_t bytes)
+{
+    if (slot != nullptr)
+        std::memcpy(record + (slot - base), value, bytes);
+}
+
+// The custom layout: the front channels the list names, then the particle's record with the
+// per-vertex and per-particle slots filled in.
+void WriteCustomVertices(uint8_t* out, const ParticleJobData& job, const BillboardVertex* vertices, const BillboardExtras* extras, uint32_t slots,
+                         const uint8_t* records, const StreamSlotTable& table)
+{
+    const bool normal = table.slots[kVertexStreamNormal] != nullptr;
+    const bool tangent = table.slots[kVertexStreamTangent] != nullptr;
+    const bool color = table.slots[kVertexStreamColor] != nullptr;
+    const uint32_t recordSize = job.recordSize;
+    for (uint32_t i = 0; i < slots; ++i)
+    {
+        const BillboardExtras& extra = extras[i];
+        const float speed = Magnitude(extra.velocity);
+        for (int j = 0; j < 4; ++j)
+        {
+            const BillboardVertex& v = vertices[4 * i + j];
+            uint8_t* w = out;
+            std::memcpy(w, &v.position, 12), w += 12;
+            if (normal)
+                std::memcpy(w, &v.normal, 12), w += 12;
+            if (tangent)
+                std::memcpy(w, extra.tangent, 16), w += 16;
+            if (color)
+                std::memcpy(w, &v.color, 4), w += 4;
+            if (recordSize != 0)
+            {
+                std::memcpy(w, records + size_t(extra.particle) * recordSize, recordSize);
+                const float uv[2] = {v.u, v.v};
+                const float vertexIndex = float(j);
+                WriteSlot(w, records, table.slots[kVertexStreamUV], uv, 8);
+                WriteSlot(w, records, table.slots[kVertexStreamUV2], extra.uv2[j], 8);
+                WriteSlot(w, records, table.slots[kVertexStreamCenter], &extra.centre, 12);
+                WriteSlot(w, records, table.slots[kVertexStreamVertexIndex], &vertexIndex, 4);
+                WriteSlot(w, records, table.slots[kVertexStreamVelocity], &extra.velocity, 12);
+                WriteSlot(w, records, table.slots[kVertexStreamSpeed], &speed, 4);
+            }
+            out += job.vertexStride;
+        }
+    }
+}
+
+void GenerateCustomBillboards(uint8_t* out, const ParticleJobData& job, BillboardInput input)
+{
+    const uint32_t slots = (job.count + 3) & ~3u;
+    uint8_t* block = static_cast<uint8_t*>(
+        REDER_MALLOC(kMemTempJobAlloc, size_t(slots) * (4 * sizeof(BillboardVertex) + sizeof(BillboardExtras) + job.recordSize)));
+    BillboardVertex* vertices = reinterpret_cast<BillboardVertex*>(block);
+    BillboardExtras* extras = reinterpret_cast<BillboardExtras*>(vertices + 4 * size_t(slots));
+    uint8_t* records = reinterpret_cast<uint8_t*>(extras + slots);
+    StreamSlotTable table;
+    const ParticleStreamSource source = StreamSource(*job.particles, job.count, job.sheetFrames, job.view.sheetFrameCount);
+    FillCustomStreamRecords(job.streams, records, job.recordSize, source, table, false);
+    input.extras = extras;
+    GenerateBillboardGeometry(vertices, job.view, job.settings, input);
+    WriteCustomVertices(out, job, vertices, extras, slots, records, table);
+    REDER_FREE(kMemTempJobAlloc, block);
 }
 
 void ParticleGeometryJob(GeometryJobDesc* desc)
@@ -76,8 +191,15 @@ void ParticleGeometryJob(GeometryJobDesc* desc)
         input.particles = &particles;
         input.count = job->count;
         input.colors = job->colors;
+        input.sheetFrames = job->sheetFrames;
         input.sortOrder = order;
-        GenerateBillboardGeometry(static_cast<BillboardVertex*>(desc->vertexOut), job->view, job->settings, input);
+        input.spriteMode = job->spriteMode;
+        input.sprites = job->sprites;
+        input.spriteCount = job->spriteCount;
+        if (job->customStreams)
+            GenerateCustomBillboards(static_cast<uint8_t*>(desc->vertexOut), *job, input);
+        else
+            GenerateBillboardGeometry(static_cast<BillboardVertex*>(desc->vertexOut), job->view, job->settings, input);
     }
     if (order != nullptr)
         REDER_FREE(kMemTempJobAlloc, order);
@@ -90,51 +212,178 @@ void ReleaseParticleJobBlock(GeometryJobDesc* descs, int)
     REDER_FREE(kMemTempJobAlloc, descs);
 }
 
-ParticleViewBlock BuildViewBlock(const ParticleSystem& system, const RendererUpdateCameraData& camera, bool shadowView)
+// Clamp coefficients: at camera depth z the smallest world size is z x slope + offset.
+void SetSizeLimits(ParticleViewBlock& view, const ParticleSystemRenderer& renderer, const RendererUpdateCameraData& camera)
 {
+    const float scale = std::max(view.systemScale.x, 1e-5f);
+    const float tMin = renderer.m_MinParticleSize / scale, tMax = renderer.m_MaxParticleSize / scale;
+    const float width = camera.frustumWidthAtFar;
+    view.minSlope = view.maxSlope = view.minOffset = view.maxOffset = 0.0f;
+    float& minimum = camera.orthographic ? view.minOffset : view.minSlope;
+    float& maximum = camera.orthographic ? view.maxOffset : view.maxSlope;
+    const float factor = camera.orthographic ? width : -width / camera.farClip;
+    minimum = tMin * factor;
+    maximum = tMax * factor;
+    if (!std::isfinite(minimum))
+        minimum = 0.0f;
+    if (!std::isfinite(maximum))
+    {
+        view.maxSlope = 0.0f;
+        view.maxOffset = -1.0f;
+    }
+}
+
+// Texture-sheet bits, the frame count and the fixed axes of horizontal and vertical quads.
+void SetSheetAndAxes(ParticleViewBlock& view, const UVModule& uv, const ParticleSystemRenderer& renderer)
+{
+    const int tilesX = uv.enabled ? std::clamp(uv.tilesX, 1, 1023) : 1;
+    const int tilesY = uv.enabled ? std::clamp(uv.tilesY, 1, 511) : 1;
+    const bool spriteMode = uv.enabled && uv.mode == kUVModeSprites;
+    const uint32_t mask = uint32_t(uv.uvChannelMask) & 0x3Fu;
+    view.flags = (view.flags & ~0x3FFFFFFu) | uint32_t(tilesX) | (uint32_t(tilesY) << kParticleViewTilesYShift) | (mask << kParticleViewUVChannelShift);
+    view.sheetFrameCount = spriteMode ? float(uv.spriteUVTable.size()) : float(tilesX * tilesY);
+    if (mask != 0 && uv.enabled && (tilesX > 1 || tilesY > 1 || spriteMode))
+        view.flags |= kParticleViewSheetActive;
+    Vector3f axis1(-1.0f, 0.0f, 0.0f), axis2(0.0f, 0.0f, 1.0f);
+    if (renderer.m_RenderMode == kParticleRenderVerticalBillboard)
+    {
+        axis2 = Vector3f(0.0f, 1.0f, 0.0f);
+        const Vector3f side = Cross(axis2, view.worldToCamera.GetAxisZ());
+        const float lengthSquared = SqrMagnitude(side);
+        axis1 = lengthSquared <= 1e-30f ? Vector3f(0.0f, 0.0f, 0.0f) : side / std::sqrt(lengthSquared);
+    }
+    view.axis1 = view.worldToCamera.MultiplyVector3(axis1);
+    view.axis2 = view.worldToCamera.MultiplyVector3(axis2);
+    const float bend = std::cos(renderer.m_NormalDirection * 90.0f * 0.017453292f);
+    view.normalBend = bend * (renderer.m_RenderMode == kParticleRenderBillboard ? 0.70710677f : 1.0f);
+}
+
+ParticleViewBlock BuildViewBlock(const ParticleSystem& system, const ParticleSystemRenderer& renderer, const RendererUpdateCameraData& camera)
+{
+    const ParticleSystemState& state = system.GetState();
+    const ParticleSystemReadOnlyState& settings = system.GetReadOnlyState();
+    const ParticleSystemModules& modules = system.GetModules();
     ParticleViewBlock view;
     view.worldToCamera = camera.worldToView;
     Matrix4x4f::InvertAffine(camera.worldToView, view.cameraToWorld);
-    view.simulationToWorld = system.GetState().simulationMatrix;
+    view.simulationToWorld = state.simulationMatrix;
+    view.systemRotation = state.emitterRotation;
     const Matrix4x4f depth = camera.worldToView * view.simulationToWorld;
     for (int column = 0; column < 4; ++column)
         view.depthPlane[column] = depth.Get(2, column);
+    view.cameraVelocity = camera.worldToView.MultiplyVector3(camera.velocity);
+    view.systemScale = state.localScale;
     view.nearDistance = camera.nearClip;
+    SetSizeLimits(view, renderer, camera);
+    SetSheetAndAxes(view, modules.uv, renderer);
+    if (renderer.m_ApplyActiveColorSpace && GetActiveColorSpace() == kLinearColorSpace)
+        view.flags |= kParticleViewLinearColors;
     if (camera.orthographic)
         view.flags |= kParticleViewOrthographic;
-    if (shadowView)
+    if (camera.isShadowView != 0)
         view.flags |= kParticleViewShadowCaster;
+    if (SqrMagnitude(renderer.m_Flip) > 0.0f)
+        view.flags |= kParticleViewFlipActive;
+    if (settings.moveWithTransform == kSimulationSpaceLocal && settings.scalingMode == 0)
+        view.flags |= kParticleViewScaledSimulation;
     return view;
 }
 
-void DrawParticleRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int subMeshIndex)
+BillboardSettings CopySettings(const ParticleSystemRenderer& renderer)
 {
-    const RenderNode& node = queue.nodes[nodeIndex];
-    const ParticleRenderData* data = static_cast<const ParticleRenderData*>(node.drawData);
-    GfxDevice* device = GetGfxDevice();
-    MeshVertexFormat* format = s_BillboardVertexFormat.GetVertexFormat();
-    if (data == nullptr || device == nullptr || format == nullptr || data->sharedQuads == 0)
+    BillboardSettings settings;
+    settings.renderMode = renderer.m_RenderMode;
+    settings.renderAlignment = renderer.m_RenderAlignment;
+    settings.pivot = renderer.m_Pivot;
+    settings.flip = renderer.m_Flip;
+    settings.shadowBias = renderer.m_ShadowBias;
+    settings.cameraVelocityScale = renderer.m_CameraVelocityScale;
+    settings.velocityScale = renderer.m_VelocityScale;
+    settings.lengthScale = renderer.m_LengthScale;
+    settings.allowRoll = renderer.m_AllowRoll;
+    return settings;
+}
+
+// The texture sheet's flip pair moves to the renderer (once the system's jobs are done with it).
+void TakeSheetFlips(ParticleSystem& system, ParticleSystemRenderer& renderer)
+{
+    UVModule& uv = system.GetModules().uv;
+    if (uv.flipU == 0.0f && uv.flipV == 0.0f)
         return;
-    device->SetWorldMatrixAndType(Matrix4x4f().SetIdentity(), 0);
-    ApplyRenderNodeProperties(*device, node, subMeshIndex);
-    const uint64_t quads = (uint64_t(data->particleCount) + 3) & ~uint64_t(3);
-    dynamic_array<ParticleQuadDraw> draws(kMemTempAlloc);
-    draws.resize_uninitialized(size_t(quads / data->sharedQuads + 1));
-    const size_t drawCount = SplitParticleQuadDraws(quads, data->sharedQuads, draws.data());
-    dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
-    const uint32_t firstVertex = data->vertexByteOffset / std::max(data->vertexStride, 1u);
-    for (size_t i = 0; i < drawCount; ++i)
+    renderer.m_Flip.x = uv.flipU;
+    renderer.m_Flip.y = uv.flipV;
+    system.SyncJobs(true);
+    uv.flipU = uv.flipV = 0.0f;
+}
+
+// The job's colours, sheet frames and sprite table, in one block the job frees.
+void FillJobArrays(ParticleJobData& job, ParticleSystem& system)
+{
+    const UVModule& uv = system.GetModules().uv;
+    const size_t n = (size_t(job.count) + 3) & ~size_t(3);
+    const bool frames = uv.enabled && (uv.tilesX > 1 || uv.tilesY > 1 || uv.mode == kUVModeSprites);
+    job.spriteMode = uv.enabled && uv.mode == kUVModeSprites;
+    job.spriteCount = job.spriteMode ? uint32_t(uv.spriteUVTable.size()) : 0;
+    const size_t bytes = n * sizeof(ColorRGBA32) + (frames ? n * sizeof(float) : 0) + job.spriteCount * sizeof(SpriteUVEntry);
+    uint8_t* block = static_cast<uint8_t*>(REDER_MALLOC(kMemTempJobAlloc, bytes));
+    job.colors = reinterpret_cast<ColorRGBA32*>(block);
+    job.sheetFrames = frames ? reinterpret_cast<float*>(block + n * sizeof(ColorRGBA32)) : nullptr;
+    job.sprites = job.spriteCount != 0 ? reinterpret_cast<SpriteUVEntry*>(block + n * sizeof(ColorRGBA32) + (frames ? n * sizeof(float) : 0)) : nullptr;
+    if (job.sprites != nullptr)
+        std::memcpy(job.sprites, uv.spriteUVTable.data(), job.spriteCount * sizeof(SpriteUVEntry));
+    system.EvaluateRenderColors(job.colors, (job.view.flags & kParticleViewLinearColors) != 0, job.sheetFrames);
+    if (job.sheetFrames != nullptr && job.count != 0)
+        for (size_t i = job.count; i < n; ++i)
+            job.sheetFrames[i] = job.sheetFrames[job.count - 1];
+}
+
+struct GeometryChunks
+{
+    ScratchChunk vertices, indices;
+    bool pooled = false;
+};
+
+ScratchChunk DynamicChunk(GfxDevice& device, uint32_t kind, uint64_t bytes)
+{
+    ScratchChunk chunk;
+    if (bytes > UINT32_MAX)
+        return chunk;
+    ScratchBufferHandle handle = AllocateTransientGeometryBuffer(device, kind, uint32_t(bytes));
+    EndTransientGeometryWrite(device, handle, 0);
+    chunk.buffer = handle.buffer;
+    return chunk;
+}
+
+// Pooled buffers when the pool has them, else the device's dynamic buffers.
+GeometryChunks AcquireChunks(GfxDevice& device, uint64_t vertexBytes, uint64_t indexBytes)
+{
+    GeometryChunks chunks;
+    ParticleGeometryBufferPool* pool = GetParticleGeometryPool(device);
+    ParticleGeometryChunk vertices, indices;
+    if (pool != nullptr)
     {
-        DrawBuffersRange range;
-        range.topology = kPrimitiveTriangles;
-        range.firstIndexByte = data->indexByteOffset;
-        range.indexCount = 6 * draws[i].quadCount;
-        range.baseVertex = int32_t(firstVertex + draws[i].baseVertex);
-        range.vertexCount = 4 * draws[i].quadCount;
-        ranges.push_back(range);
+        vertices = pool->Acquire(kParticleVertexBuffer, vertexBytes);
+        indices = pool->Acquire(kParticleIndexBuffer, indexBytes);
     }
-    device->DrawBuffersWithOffsets(&data->vertexChunk, int(data->vertexStride), &data->indexChunk, 2, data->geometryFence, ranges.data(),
-                                   int(ranges.size()), format->GetVertexDeclaration(*device, channels, nullptr));
+    chunks.pooled = vertices.valid && indices.valid;
+    if (vertices.valid)
+        chunks.vertices.buffer = static_cast<GfxBuffer*>(vertices.buffer), chunks.vertices.mapped = vertices.writePointer;
+    else
+        chunks.vertices = DynamicChunk(device, kScratchVertex, vertexBytes);
+    if (indices.valid)
+        chunks.indices.buffer = static_cast<GfxBuffer*>(indices.buffer), chunks.indices.mapped = indices.writePointer;
+    else
+        chunks.indices = DynamicChunk(device, kScratchIndex, indexBytes);
+    return chunks;
+}
+
+const ShaderPropertySheet& SpriteTextureSheet(uint32_t texture)
+{
+    static ShaderPropertySheet sheet(kMemRenderer);
+    static const int32_t mainTex = GetShaderPropertyID("_MainTex");
+    sheet.Clear(true);
+    sheet.SetTexture(mainTex, int32_t(texture), 2, 0);
+    return sheet;
 }
 } // namespace
 
@@ -158,9 +407,10 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
             continue;
         system->SyncJobs(false);
         const uint32_t n = uint32_t(std::min<size_t>(system->GetParticleCount(), UINT32_MAX));
-        renderer->UpdateVertexStreamLayout(false);
-        // Mesh particles, trails and custom streams are drawn by later work; billboards here.
-        if (n == 0 || renderer->m_RenderMode >= kParticleRenderMesh || renderer->m_Layout.vertexStride != sizeof(BillboardVertex))
+        if (n != 0 || renderer->m_Layout.key == 0)
+            renderer->UpdateVertexStreamLayout(false);
+        // Mesh particles and trails are drawn by later work; billboards here.
+        if (n == 0 || renderer->m_RenderMode >= kParticleRenderMesh || renderer->m_Layout.vertexStride == 0)
             continue;
         renderer->m_RenderData.particleCount = n;
         ParticleGeometryRequest request;
@@ -177,53 +427,41 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
     dynamic_array<ParticleGeometryRange> ranges(kMemTempAlloc);
     ranges.resize_uninitialized(requests.size());
     const ParticleGeometryPlan plan = PlanParticleGeometry(requests.data(), requests.size(), ranges.data());
-    ScratchBufferHandle vertices, indices;
-    if (plan.vertexBytes <= UINT32_MAX && plan.indexBytes <= UINT32_MAX)
-    {
-        vertices = AllocateTransientGeometryBuffer(*device, kScratchVertex, uint32_t(plan.vertexBytes));
-        indices = AllocateTransientGeometryBuffer(*device, kScratchIndex, uint32_t(plan.indexBytes));
-    }
-    if (vertices.buffer == nullptr || indices.buffer == nullptr)
+    const GeometryChunks chunks = AcquireChunks(*device, plan.vertexBytes, plan.indexBytes);
+    if (chunks.vertices.buffer == nullptr || chunks.indices.buffer == nullptr)
     {
         for (ParticleSystemRenderer* renderer : prepared)
             renderer->m_RenderData.particleCount = 0;
         return;
     }
-    EndTransientGeometryWrite(*device, vertices, 0);
-    EndTransientGeometryWrite(*device, indices, 0);
-    ScratchChunk vertexChunk, indexChunk;
-    vertexChunk.buffer = vertices.buffer;
-    indexChunk.buffer = indices.buffer;
 
     const size_t jobCount = prepared.size() + 1;
     void* block = REDER_MALLOC(kMemTempJobAlloc, (sizeof(GeometryJobDesc) + sizeof(ParticleJobData)) * jobCount);
     GeometryJobDesc* descs = static_cast<GeometryJobDesc*>(block);
     ParticleJobData* jobs = reinterpret_cast<ParticleJobData*>(descs + jobCount);
-    const int32_t fence = AllocGeometryJobFence(true);
+    // Dynamic buffers are handed back at the frame's end: their jobs must finish in it.
+    const int32_t fence = AllocGeometryJobFence(chunks.pooled);
     for (size_t i = 0; i < prepared.size(); ++i)
     {
         ParticleSystemRenderer& renderer = *prepared[i];
         ParticleSystem& system = *systems[i];
-        const uint32_t n = requests[i].particleCount;
+        TakeSheetFlips(system, renderer);
         ParticleJobData& job = *new (&jobs[i]) ParticleJobData();
+        job.count = requests[i].particleCount;
+        job.sortMode = renderer.m_SortMode;
+        job.view = BuildViewBlock(system, renderer, camera);
+        job.settings = CopySettings(renderer);
+        if (!renderer.m_AllowRoll)
+            job.settings.rollAngle = CalcCameraRollAngle(camera.rotation, job.view.cameraToWorld.GetAxisZ());
+        renderer.m_RenderData.spriteTexture = uint32_t(system.GetModules().uv.BuildSpriteUVTable());
+        FillJobArrays(job, system);
+        const ParticleVertexStreamLayout& layout = renderer.m_Layout;
+        job.customStreams = renderer.m_UseCustomVertexStreams;
+        std::memcpy(job.streams, layout.streams, sizeof(job.streams));
+        job.recordSize = layout.recordSize;
+        job.vertexStride = layout.vertexStride;
         job.particles = system.AcquireParticles();
         job.modules = &system.GetModules();
-        job.count = n;
-        job.sortMode = renderer.m_SortMode;
-        job.colors = static_cast<ColorRGBA32*>(REDER_MALLOC(kMemTempJobAlloc, sizeof(ColorRGBA32) * ((n + 3) & ~3u)));
-        system.EvaluateRenderColors(job.colors, false, nullptr);
-        job.view = BuildViewBlock(system, camera, camera.isShadowView != 0);
-        job.settings.renderMode = renderer.m_RenderMode;
-        job.settings.renderAlignment = renderer.m_RenderAlignment;
-        job.settings.pivot = renderer.m_Pivot;
-        job.settings.flip = renderer.m_Flip;
-        job.settings.shadowBias = renderer.m_ShadowBias;
-        job.settings.cameraVelocityScale = renderer.m_CameraVelocityScale;
-        job.settings.velocityScale = renderer.m_VelocityScale;
-        job.settings.lengthScale = renderer.m_LengthScale;
-        job.settings.allowRoll = renderer.m_AllowRoll;
-        if (SqrMagnitude(renderer.m_Flip) > 0.0f)
-            job.view.flags |= kParticleViewFlipActive;
 
         GeometryJobDesc& desc = descs[i];
         desc = GeometryJobDesc();
@@ -238,15 +476,16 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         data.vertexStride = ranges[i].vertexStride;
         data.sharedQuads = plan.sharedQuads;
         data.geometryFence = fence;
-        data.vertexChunk = vertexChunk;
-        data.indexChunk = indexChunk;
+        data.vertexChunk = chunks.vertices;
+        data.indexChunk = chunks.indices;
+        data.vertexFormat = renderer.GetVertexFormat();
     }
     GeometryJobDesc& quadList = descs[prepared.size()];
     quadList = GeometryJobDesc();
     quadList.indexCount = 6 * plan.sharedQuads;
     quadList.vertexStride = 1;
     quadList.indexStride = 2;
-    device->ScheduleGeometryJobs(fence, ParticleGeometryJob, ReleaseParticleJobBlock, nullptr, descs, int(jobCount), &vertexChunk, &indexChunk);
+    device->ScheduleGeometryJobs(fence, ParticleGeometryJob, ReleaseParticleJobBlock, nullptr, descs, int(jobCount), &chunks.vertices, &chunks.indices);
 }
 
 uint32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context)
@@ -257,8 +496,63 @@ uint32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue, const Re
     RenderNode& node = queue.nodes[index];
     auto* data = static_cast<ParticleRenderData*>(context.allocator->Reserve(int32_t(sizeof(ParticleRenderData))));
     *data = m_RenderData;
+    data->renderMode = m_RenderMode;
+    data->maskInteraction = m_MaskInteraction;
     node.drawData = data;
     node.drawCallback = DrawParticleRenderNode;
     node.callbackKind[0] = 1;
     return index;
+}
+
+void ParticleSystemRenderer::DrawParticleRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int subMeshIndex)
+{
+    const RenderNodeBatchEntry entry{nodeIndex, subMeshIndex};
+    DrawBillboardParticles(queue, &entry, 1, channels);
+}
+
+void ParticleSystemRenderer::DrawBillboardParticles(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || count <= 0)
+        return;
+    const RenderNode& first = queue.nodes[items[0].nodeIndex];
+    const ParticleRenderData* reference = nullptr;
+    device->SetWorldMatrixAndType(Matrix4x4f().SetIdentity(), 0);
+    if (const auto* firstData = static_cast<const ParticleRenderData*>(first.drawData))
+        SetSpriteMaskStencilState(*device, firstData->maskInteraction);
+    ApplyRenderNodeProperties(*device, first, items[0].subMeshIndex);
+    dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
+    ranges.reserve(size_t(2 * count));
+    dynamic_array<ParticleQuadDraw> draws(kMemTempAlloc);
+    for (int item = 0; item < count; ++item)
+    {
+        const RenderNode& node = queue.nodes[items[item].nodeIndex];
+        const ParticleRenderData* data = static_cast<const ParticleRenderData*>(node.drawData);
+        if (data == nullptr || uint32_t(items[item].subMeshIndex) == kTrailMaterialIndex || data->renderMode == kParticleRenderNone ||
+            data->particleCount == 0 || data->sharedQuads == 0 || data->vertexStride == 0)
+            continue;
+        if (data->spriteTexture != 0)
+            device->SetShaderPropertiesCopied(SpriteTextureSheet(data->spriteTexture));
+        if (reference == nullptr)
+            reference = data;
+        // Slices of at most the shared list's quads, each starting at the list.
+        const uint32_t firstVertex = uint32_t((uint64_t(data->vertexByteOffset) + data->vertexStride - 1) / data->vertexStride);
+        draws.resize_uninitialized(size_t(data->particleCount / data->sharedQuads + 1));
+        const size_t drawCount = SplitParticleQuadDraws(data->particleCount, data->sharedQuads, draws.data());
+        for (size_t i = 0; i < drawCount; ++i)
+        {
+            DrawBuffersRange range;
+            range.topology = kPrimitiveTriangles;
+            range.firstIndexByte = data->indexByteOffset;
+            range.indexCount = 6 * draws[i].quadCount;
+            range.baseVertex = int32_t(firstVertex + draws[i].baseVertex);
+            range.vertexCount = 4 * draws[i].quadCount;
+            ranges.push_back(range);
+        }
+    }
+    MeshVertexFormat* format = reference != nullptr ? reference->vertexFormat : nullptr;
+    if (ranges.empty() || format == nullptr)
+        return;
+    device->DrawBuffersWithOffsets(&reference->vertexChunk, int(reference->vertexStride), &reference->indexChunk, 2, reference->geometryFence,
+                                   ranges.data(), int(ranges.size()), format->GetVertexDeclaration(*device, channels, nullptr));
 }

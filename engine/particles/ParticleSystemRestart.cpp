@@ -16,6 +16,8 @@ void ParticleSystem::ResetRandomState()
     m_State->emittedCount = 0;
     m_Modules->noise.ResetScroll();
     m_Modules->lights.Seed(settings.randomSeed);
+    m_Modules->force.SeedRandom(settings.randomSeed);
+    m_Modules->collision.ResetRandomState(settings);
 }
 
 bool ParticleSystem::Prewarm(float& simulationTime, float time)

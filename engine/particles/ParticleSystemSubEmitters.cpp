@@ -203,17 +203,11 @@ void ParticleSystem::SpawnSubEmitterParticles(RandomState& random, const Particl
 void ParticleSystem::ApplyInheritedProperties(ParticleSpawnRequest& request, int32_t properties, const ManagedParticleRecord& parent,
                                               float extra) const
 {
-    const float agePercent = parent.startLifetime > 0.0f ? (1.0f - parent.remainingLifetime / parent.startLifetime) * 100.0f : 100.0f;
-    const float t = Clamp01(agePercent * 0.01f);
     if ((properties & kInheritColor) != 0)
     {
         ColorRGBA32 color = parent.color;
         if (m_Modules->color.enabled)
-        {
-            const ColorRGBA32 factor = m_Modules->color.gradient.Evaluate(t, ParticleRandom01(parent.randomSeed, kColorRandomOffset));
-            color = ColorRGBA32(MultiplyColorChannel(color.r, factor.r), MultiplyColorChannel(color.g, factor.g),
-                                MultiplyColorChannel(color.b, factor.b), MultiplyColorChannel(color.a, factor.a));
-        }
+            m_Modules->color.EvaluateParticleColor(parent, color);
         if (m_Modules->colorBySpeed.enabled)
             m_Modules->colorBySpeed.ApplyToParticle(parent, color);
         request.color = color;
@@ -230,6 +224,12 @@ void ParticleSystem::ApplyInheritedProperties(ParticleSpawnRequest& request, int
             size = Vector3f(values[0], values[1], values[2]);
             if ((parent.flags & ManagedParticleRecord::kSize3D) == 0)
                 size.y = size.z = size.x;
+        }
+        if (m_Modules->sizeBySpeed.enabled)
+        {
+            float values[3] = {size.x, size.y, size.z};
+            m_Modules->sizeBySpeed.ApplyToRecord(parent, 3, values);
+            size = Vector3f(values[0], values[1], values[2]);
         }
         request.size = size;
     }

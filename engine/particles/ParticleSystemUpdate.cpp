@@ -189,6 +189,8 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
                 SpawnBirthSubEmitters(0, m_Particles->GetParticleCount(), h);
             if (m_Modules->trigger.enabled)
                 UpdateTriggers(h);
+            if (m_Modules->collision.enabled)
+                UpdateCollisions();
         }
 
         if (!state.stopEmitting)
@@ -224,8 +226,10 @@ void ParticleSystem::PrepareParticleAttributes()
 {
     ParticleSystemParticles& particles = *m_Particles;
     const ParticleSystemModules& modules = *m_Modules;
-    if (modules.size.enabled && !particles.usesCurrentSize)
+    if ((modules.size.enabled || modules.sizeBySpeed.enabled) && !particles.usesCurrentSize)
         particles.AddCurrentSize();
+    if ((modules.rotation.enabled || modules.rotationBySpeed.enabled) && !particles.usesAngularVelocity)
+        particles.AddAngularVelocity();
     if (modules.inheritVelocity.NeedsBirthVelocity() && !particles.usesInheritedVelocity)
         particles.AddInheritedVelocity();
     if (modules.velocity.NeedsSpeedModifier() && !particles.usesSpeedModifier)
@@ -265,6 +269,30 @@ void ParticleSystem::PrepareTriggers()
         m_Modules->trigger.ResolveColliders(m_TriggerColliders);
 }
 
+void ParticleSystem::PrepareCollisions()
+{
+    CollisionModule& collision = m_Modules->collision;
+    m_Particles->SetCollisionEventsEnabled(collision.enabled && collision.collisionMessages);
+    m_CollisionPlanes.clear();
+    if (!collision.enabled)
+        return;
+    collision.PreparePlanes(m_CollisionPlanes);
+    collision.TransformPlanesToSimulationSpace(*m_ReadOnlyState, *m_State, m_CollisionPlanes);
+}
+
+void ParticleSystem::UpdateCollisions()
+{
+    m_Modules->collision.Update(m_CollisionPlanes, *m_ReadOnlyState, *m_State, *m_Particles, 0, m_Particles->GetParticleCount(), &RaiseCollisionEvent,
+                                this);
+}
+
+void ParticleSystem::RaiseCollisionEvent(void* system, size_t index, float u)
+{
+    ParticleSystem& self = *static_cast<ParticleSystem*>(system);
+    if (self.m_Modules->sub.enabled)
+        self.SpawnSubEmitters(kSubEmitterCollision, index, 0.0f, u / self.m_Particles->invStartLifetime[index], u);
+}
+
 void ParticleSystem::UpdateTriggers(float h)
 {
     const Matrix4x4f* toWorld = m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld ? nullptr : &m_State->emitterMatrix;
@@ -285,7 +313,9 @@ void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float 
     ParticleSystemParticles& particles = *m_Particles;
     const ParticleSystemModules& modules = *m_Modules;
     // The initial module first: gravity, and the per-step values cleared for the others.
-    modules.initial.Update(particles, from, to, h, systemTime, gravity, false);
+    const bool rotationSpeeds = modules.rotation.enabled || modules.rotationBySpeed.enabled;
+    modules.initial.Update(particles, from, to, h, systemTime, gravity, rotationSpeeds);
+    const float flip = modules.initial.randomizeRotationDirection;
     if (modules.externalForces.enabled && !(m_ExternalForces.winds.empty() && m_ExternalForces.fields.empty()))
     {
         const bool world = m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld;
@@ -294,8 +324,16 @@ void ParticleSystem::UpdateVelocityStage(size_t from, size_t to, float h, float 
         modules.externalForces.Update(m_ExternalForces, particles, from, to, h, world ? Matrix4x4f() : m_State->emitterMatrix,
                                       world ? Matrix4x4f() : m_State->inverseMatrix, center, extent);
     }
+    if (modules.rotation.enabled)
+        modules.rotation.Update(particles, from, to, flip);
     if (modules.velocity.enabled)
         modules.velocity.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
+    if (modules.force.enabled)
+        m_Modules->force.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
+    if (modules.clampVelocity.enabled)
+        modules.clampVelocity.Update(*m_ReadOnlyState, *m_State, particles, from, to, h);
+    if (modules.rotationBySpeed.enabled)
+        modules.rotationBySpeed.Update(particles, from, to, flip);
     if (modules.noise.enabled)
         m_Modules->noise.Update(*m_ReadOnlyState, particles, from, to, h, regularStep, systemTime);
     if (modules.inheritVelocity.enabled)
@@ -314,8 +352,14 @@ void ParticleSystem::UpdateSizeModules()
             particles.AddCurrentSize();
         size.Update(particles, 0, particles.GetParticleCount());
     }
+    if (m_Modules->sizeBySpeed.enabled)
+    {
+        if (!particles.usesCurrentSize)
+            particles.AddCurrentSize();
+        m_Modules->sizeBySpeed.UpdateSizes(particles, 0, particles.GetParticleCount(), size.enabled);
+    }
     if (m_Modules->noise.enabled)
-        m_Modules->noise.UpdateSize(particles, size.enabled, 0, particles.GetParticleCount());
+        m_Modules->noise.UpdateSize(particles, size.enabled || m_Modules->sizeBySpeed.enabled, 0, particles.GetParticleCount());
 }
 
 void ParticleSystem::KillParticle(size_t index)

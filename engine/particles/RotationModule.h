@@ -1,25 +1,44 @@
-// The particle module for angular velocity over lifetime. Only its place in the module set, its constructed
-// members and its stored enabled flag exist so far; its settings and kernels are added here later.
+// Angular velocity over lifetime: about z, or about all three axes, following curves over the
+// particle's normalised age, in a per-particle random direction. Each step adds it to the
+// angular velocity the initial module cleared; procedural systems get the rotation since birth
+// at once.
 #pragma once
 #include "engine/particles/MinMaxCurve.h"
 #include "engine/particles/ParticleSystemModule.h"
+#include "engine/particles/modules/ParticleModuleTransfers.h"
+
+class ParticleSystemParticles;
+
+inline constexpr uint32_t kRotationValueRandomOffset = 0x6AED452Eu;
 
 class RotationModule : public ParticleSystemModule
 {
 public:
-    explicit RotationModule(MemLabelId label) : x(label), y(label), curve(label) { Reset(); }
-
-    void Reset() override { enabled = false; }
+    explicit RotationModule(MemLabelId label);
+    // Off, z only at pi/4 radians a second.
+    void Reset() override;
 
     static const char* GetTypeString() { return "RotationModule"; }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
         ParticleSystemModule::Transfer(transfer);
+        TransferMinMaxCurve(x, transfer, "x");
+        TransferMinMaxCurve(y, transfer, "y");
+        TransferMinMaxCurve(curve, transfer, "curve");
+        transfer.Transfer(separateAxes, "separateAxes");
+        transfer.Align();
     }
 
-    // Angular velocity about x, y and z; in memory only until the module's settings are stored.
+    // Particles [from, to): angular velocity += sign x value; flip is the initial module's
+    // randomizeRotationDirection. Nothing without angular velocity arrays.
+    void Update(ParticleSystemParticles& particles, size_t from, size_t to, float flip) const;
+    // Particles [from, to) made at their age: rotation += lifetime x sign x the value's integral.
+    void ApplyProcedural(ParticleSystemParticles& particles, size_t from, size_t to, float flip) const;
+
+    // Angular velocity about x, y (separate axes only) and z, radians a second.
     MinMaxCurve x;
     MinMaxCurve y;
     MinMaxCurve curve;
+    bool separateAxes = false;
 };

@@ -1,5 +1,6 @@
 #include "engine/particles/modules/ParticlePropertyBindings.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/memory/Memory.h"
@@ -165,10 +166,88 @@ const ParticlePropertyRow kCustomDataRows[] = {
     REDER_PARTICLE_BOOL("CustomDataModule.enabled", s.GetModules().customData.enabled),
 };
 
+#define REDER_BURST(i, field) s.GetModules().emission.GetData().bursts[i].field
 const ParticlePropertyRow kEmissionRows[] = {
     REDER_PARTICLE_BOOL("EmissionModule.enabled", s.GetModules().emission.enabled),
-    REDER_PARTICLE_CURVE("EmissionModule.rateOverTime", kParticleRuleAtLeastZero, s.GetModules().emission.GetData().rateOverTime),
-    REDER_PARTICLE_CURVE("EmissionModule.rateOverDistance", kParticleRuleAtLeastZero, s.GetModules().emission.GetData().rateOverDistance),
+    REDER_PARTICLE_CURVE("EmissionModule.rateOverTime", kParticleRuleRate, s.GetModules().emission.GetData().rateOverTime),
+    REDER_PARTICLE_CURVE("EmissionModule.rateOverDistance", kParticleRuleRate, s.GetModules().emission.GetData().rateOverDistance),
+    REDER_PARTICLE_CURVE("EmissionModule.m_Bursts.Array.data[0].countCurve", kParticleRuleAtLeastZero, REDER_BURST(0, countCurve)),
+    REDER_PARTICLE_CURVE("EmissionModule.m_Bursts.Array.data[1].countCurve", kParticleRuleAtLeastZero, REDER_BURST(1, countCurve)),
+    REDER_PARTICLE_CURVE("EmissionModule.m_Bursts.Array.data[2].countCurve", kParticleRuleAtLeastZero, REDER_BURST(2, countCurve)),
+    REDER_PARTICLE_CURVE("EmissionModule.m_Bursts.Array.data[3].countCurve", kParticleRuleAtLeastZero, REDER_BURST(3, countCurve)),
+    REDER_PARTICLE_CURVE("EmissionModule.m_Bursts.Array.data[4].countCurve", kParticleRuleAtLeastZero, REDER_BURST(4, countCurve)),
+    REDER_PARTICLE_CURVE("EmissionModule.m_Bursts.Array.data[5].countCurve", kParticleRuleAtLeastZero, REDER_BURST(5, countCurve)),
+    REDER_PARTICLE_CURVE("EmissionModule.m_Bursts.Array.data[6].countCurve", kParticleRuleAtLeastZero, REDER_BURST(6, countCurve)),
+    REDER_PARTICLE_CURVE("EmissionModule.m_Bursts.Array.data[7].countCurve", kParticleRuleAtLeastZero, REDER_BURST(7, countCurve)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[0].time", kParticleRuleRaiseToZero, REDER_BURST(0, time)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[1].time", kParticleRuleRaiseToZero, REDER_BURST(1, time)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[2].time", kParticleRuleRaiseToZero, REDER_BURST(2, time)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[3].time", kParticleRuleRaiseToZero, REDER_BURST(3, time)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[4].time", kParticleRuleRaiseToZero, REDER_BURST(4, time)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[5].time", kParticleRuleRaiseToZero, REDER_BURST(5, time)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[6].time", kParticleRuleRaiseToZero, REDER_BURST(6, time)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[7].time", kParticleRuleRaiseToZero, REDER_BURST(7, time)),
+    REDER_PARTICLE_ROW("EmissionModule.m_Bursts.Array.data[0].cycleCount", kParticlePropertyInt, kParticleRuleRaiseToZero, REDER_BURST(0, cycleCount)),
+    REDER_PARTICLE_ROW("EmissionModule.m_Bursts.Array.data[1].cycleCount", kParticlePropertyInt, kParticleRuleRaiseToZero, REDER_BURST(1, cycleCount)),
+    REDER_PARTICLE_ROW("EmissionModule.m_Bursts.Array.data[2].cycleCount", kParticlePropertyInt, kParticleRuleRaiseToZero, REDER_BURST(2, cycleCount)),
+    REDER_PARTICLE_ROW("EmissionModule.m_Bursts.Array.data[3].cycleCount", kParticlePropertyInt, kParticleRuleRaiseToZero, REDER_BURST(3, cycleCount)),
+    REDER_PARTICLE_ROW("EmissionModule.m_Bursts.Array.data[4].cycleCount", kParticlePropertyInt, kParticleRuleRaiseToZero, REDER_BURST(4, cycleCount)),
+    REDER_PARTICLE_ROW("EmissionModule.m_Bursts.Array.data[5].cycleCount", kParticlePropertyInt, kParticleRuleRaiseToZero, REDER_BURST(5, cycleCount)),
+    REDER_PARTICLE_ROW("EmissionModule.m_Bursts.Array.data[6].cycleCount", kParticlePropertyInt, kParticleRuleRaiseToZero, REDER_BURST(6, cycleCount)),
+    REDER_PARTICLE_ROW("EmissionModule.m_Bursts.Array.data[7].cycleCount", kParticlePropertyInt, kParticleRuleRaiseToZero, REDER_BURST(7, cycleCount)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[0].repeatInterval", kParticleRuleRaiseToTenth, REDER_BURST(0, repeatInterval)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[1].repeatInterval", kParticleRuleRaiseToTenth, REDER_BURST(1, repeatInterval)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[2].repeatInterval", kParticleRuleRaiseToTenth, REDER_BURST(2, repeatInterval)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[3].repeatInterval", kParticleRuleRaiseToTenth, REDER_BURST(3, repeatInterval)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[4].repeatInterval", kParticleRuleRaiseToTenth, REDER_BURST(4, repeatInterval)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[5].repeatInterval", kParticleRuleRaiseToTenth, REDER_BURST(5, repeatInterval)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[6].repeatInterval", kParticleRuleRaiseToTenth, REDER_BURST(6, repeatInterval)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[7].repeatInterval", kParticleRuleRaiseToTenth, REDER_BURST(7, repeatInterval)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[0].probability", kParticleRuleClamp01, REDER_BURST(0, probability)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[1].probability", kParticleRuleClamp01, REDER_BURST(1, probability)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[2].probability", kParticleRuleClamp01, REDER_BURST(2, probability)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[3].probability", kParticleRuleClamp01, REDER_BURST(3, probability)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[4].probability", kParticleRuleClamp01, REDER_BURST(4, probability)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[5].probability", kParticleRuleClamp01, REDER_BURST(5, probability)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[6].probability", kParticleRuleClamp01, REDER_BURST(6, probability)),
+    REDER_PARTICLE_FLOAT("EmissionModule.m_Bursts.Array.data[7].probability", kParticleRuleClamp01, REDER_BURST(7, probability)),
+    REDER_PARTICLE_ROW("EmissionModule.m_BurstCount", kParticlePropertyInt, kParticleRuleBurstCount, s.GetModules().emission.GetData().m_BurstCount),
+};
+#undef REDER_BURST
+
+const ParticlePropertyRow kColorRows[] = {
+    REDER_PARTICLE_BOOL("ColorModule.enabled", s.GetModules().color.enabled),
+    REDER_PARTICLE_COLORS("ColorModule.gradient", s.GetModules().color.gradient),
+};
+
+const ParticlePropertyRow kCollisionRows[] = {
+    REDER_PARTICLE_BOOL("CollisionModule.enabled", s.GetModules().collision.enabled),
+    REDER_PARTICLE_CURVE("CollisionModule.m_Dampen", kParticleRule01, s.GetModules().collision.dampen),
+    REDER_PARTICLE_CURVE("CollisionModule.m_Bounce", kParticleRuleBounce, s.GetModules().collision.bounce),
+    REDER_PARTICLE_CURVE("CollisionModule.m_EnergyLossOnCollision", kParticleRule01, s.GetModules().collision.lifetimeLoss),
+    REDER_PARTICLE_FLOAT("CollisionModule.minKillSpeed", kParticleRuleRaiseToZero, s.GetModules().collision.minKillSpeed),
+    REDER_PARTICLE_FLOAT("CollisionModule.maxKillSpeed", kParticleRuleRaiseToZero, s.GetModules().collision.maxKillSpeed),
+    REDER_PARTICLE_BOOL("CollisionModule.collidesWithDynamic", s.GetModules().collision.collidesWithDynamic),
+    REDER_PARTICLE_FLOAT("CollisionModule.radiusScale", kParticleRuleRaiseToTenth, s.GetModules().collision.radiusScale),
+    REDER_PARTICLE_FLOAT("CollisionModule.colliderForce", kParticleRuleRaiseToZero, s.GetModules().collision.colliderForce),
+};
+
+const ParticlePropertyRow kRotationBySpeedRows[] = {
+    REDER_PARTICLE_BOOL("RotationBySpeedModule.enabled", s.GetModules().rotationBySpeed.enabled),
+    REDER_PARTICLE_CURVE("RotationBySpeedModule.x", kParticleRuleRebuild, s.GetModules().rotationBySpeed.x),
+    REDER_PARTICLE_CURVE("RotationBySpeedModule.y", kParticleRuleRebuild, s.GetModules().rotationBySpeed.y),
+    REDER_PARTICLE_CURVE("RotationBySpeedModule.curve", kParticleRuleRebuild, s.GetModules().rotationBySpeed.curve),
+    REDER_PARTICLE_FLOAT("RotationBySpeedModule.range.x", kParticleRuleRaiseToZero, s.GetModules().rotationBySpeed.range.x),
+    REDER_PARTICLE_FLOAT("RotationBySpeedModule.range.y", kParticleRuleRaiseToZero, s.GetModules().rotationBySpeed.range.y),
+};
+
+const ParticlePropertyRow kSizeBySpeedRows[] = {
+    REDER_PARTICLE_BOOL("SizeBySpeedModule.enabled", s.GetModules().sizeBySpeed.enabled),
+    REDER_PARTICLE_CURVE("SizeBySpeedModule.curve", kParticleRuleRebuild, s.GetModules().sizeBySpeed.curve),
+    REDER_PARTICLE_CURVE("SizeBySpeedModule.y", kParticleRuleRebuild, s.GetModules().sizeBySpeed.y),
+    REDER_PARTICLE_CURVE("SizeBySpeedModule.z", kParticleRuleRebuild, s.GetModules().sizeBySpeed.z),
+    REDER_PARTICLE_FLOAT("SizeBySpeedModule.range.x", kParticleRuleRaiseToZero, s.GetModules().sizeBySpeed.range.x),
+    REDER_PARTICLE_FLOAT("SizeBySpeedModule.range.y", kParticleRuleRaiseToZero, s.GetModules().sizeBySpeed.range.y),
 };
 
 template<size_t N>
@@ -187,6 +266,8 @@ void ApplyCurveRule(MinMaxCurve& curve, ParticlePropertyRule rule)
         case kParticleRule01: ClampMinMaxCurveScalars(curve, 0.0f, 1.0f); break;
         case kParticleRuleAtLeastZero: ClampMinMaxCurveScalars(curve, 0.0f, 3.402823466e+38f); break;
         case kParticleRuleAtLeastTenth: ClampMinMaxCurveScalars(curve, 0.0001f, 3.402823466e+38f); break;
+        case kParticleRuleRate: ClampMinMaxCurveScalars(curve, 0.0f, 10000000.0f); break;
+        case kParticleRuleBounce: ClampMinMaxCurveScalars(curve, 0.0f, 2.0f); break;
         default: curve.UpdateOptimizedCurves(); break;
     }
 }
@@ -203,6 +284,7 @@ float ApplyFloatRule(float v, ParticlePropertyRule rule)
         case kParticleRuleSpeed: return clamp(0.0f, 100.0f);
         case kParticleRuleFrequency: return clamp(0.0001f, 100000.0f);
         case kParticleRuleOctaveScale: return clamp(1.0f, 4.0f);
+        case kParticleRuleBurstCount: return clamp(0.0f, 8.0f);
         default: return v;
     }
 }
@@ -240,6 +322,7 @@ float ParticleModulePropertyBindings::GetFloatValue(ParticleSystem& system, int3
     {
         case kParticlePropertyBool: return *static_cast<bool*>(field) ? 1.0f : 0.0f;
         case kParticlePropertyFloat: return *static_cast<float*>(field);
+        case kParticlePropertyInt: return float(*static_cast<int32_t*>(field));
         case kParticlePropertyCurveScalar: return static_cast<MinMaxCurve*>(field)->GetScalar();
         case kParticlePropertyCurveMinScalar: return static_cast<MinMaxCurve*>(field)->GetMinScalar();
         case kParticlePropertyColor:
@@ -273,6 +356,10 @@ void ParticleModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32
             *static_cast<bool*>(field) = row.rule == kParticleRuleNonZero ? value != 0.0f : (value < -0.001f || value > 0.001f);
             break;
         case kParticlePropertyFloat: *static_cast<float*>(field) = ApplyFloatRule(value, row.rule); break;
+        case kParticlePropertyInt:
+            // NaN and values beyond the int range truncate to the rule's ends.
+            *static_cast<int32_t*>(field) = int32_t(ApplyFloatRule(std::isnan(value) ? 0.0f : std::clamp(std::trunc(value), -2147483520.0f, 2147483520.0f), row.rule));
+            break;
         case kParticlePropertyCurveScalar:
         case kParticlePropertyCurveMinScalar:
         {
@@ -323,11 +410,16 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding() : m_Entries(kMemP
         {kClampVelocityRows, RowCount(kClampVelocityRows), false},
         {kTriggerRows, RowCount(kTriggerRows), false},
         {kSizeRows, RowCount(kSizeRows), false},
-        {kUVRows, RowCount(kUVRows), false},
+        // The renderer's geometry jobs read the colours and sheet frames: they are waited for too.
+        {kUVRows, RowCount(kUVRows), true},
         {kCustomDataRows, RowCount(kCustomDataRows), false},
         {kEmissionRows, RowCount(kEmissionRows), false},
         {kVelocityRows, RowCount(kVelocityRows), false},
-        {kColorBySpeedRows, RowCount(kColorBySpeedRows), false},
+        {kColorBySpeedRows, RowCount(kColorBySpeedRows), true},
+        {kColorRows, RowCount(kColorRows), true},
+        {kCollisionRows, RowCount(kCollisionRows), false},
+        {kRotationBySpeedRows, RowCount(kRotationBySpeedRows), false},
+        {kSizeBySpeedRows, RowCount(kSizeBySpeedRows), false},
     };
     for (const Table& table : tables)
     {

@@ -15,6 +15,8 @@ enum ParticlePropertyKind : int32_t
     kParticlePropertyCurveScalar,
     kParticlePropertyCurveMinScalar,
     kParticlePropertyColor,
+    // A whole number: the value truncated toward zero, then the row's rule.
+    kParticlePropertyInt,
 };
 
 // What a write does after storing the value.
@@ -28,6 +30,8 @@ enum ParticlePropertyRule : int32_t
     kParticleRule01,             // [0, 1]
     kParticleRuleAtLeastZero,    // >= 0
     kParticleRuleAtLeastTenth,   // >= 0.0001
+    kParticleRuleRate,           // [0, 10000000]
+    kParticleRuleBounce,         // [0, 2]
     kParticleRuleRebuild,        // only the fast form rebuilt
     // Floats.
     kParticleRuleClamp01,
@@ -36,6 +40,7 @@ enum ParticlePropertyRule : int32_t
     kParticleRuleSpeed,          // [0, 100]
     kParticleRuleFrequency,      // [0.0001, 100000]
     kParticleRuleOctaveScale,    // [1, 4]
+    kParticleRuleBurstCount,     // integers: [0, 8]
     // Bools true for any non-zero value (damping), not only beyond ±0.001.
     kParticleRuleNonZero,
     // The three system rows: the component's main settings.

@@ -1,9 +1,9 @@
 #include "engine/particles/modules/VelocityModule.h"
 
 #include <algorithm>
-#include <limits>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/particles/ParticleModuleSpace.h"
+#include "engine/particles/CurveIntegral.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ParticleSystemReadOnlyState.h"
@@ -48,41 +48,6 @@ std::pair<float, float> ScalarRange(const MinMaxCurve& curve)
         return {std::min(0.0f, range.first), std::max(0.0f, range.second)};
     return range;
 }
-
-// The integral over normalised age 0..t of one linear curve for a particle with factor r.
-class CurveIntegral
-{
-public:
-    explicit CurveIntegral(const MinMaxCurve& curve) : m_Curve(curve)
-    {
-        if (curve.IsConstantMode())
-            return;
-        m_HasMax = curve.GetMaxCurve() != nullptr && m_Max.Build(*curve.GetMaxCurve(), curve.GetScalar());
-        m_HasMin = curve.GetMode() == kMinMaxCurveTwoCurves && curve.GetMinCurve() != nullptr && m_Min.Build(*curve.GetMinCurve(), curve.GetScalar());
-        m_Max.Integrate();
-        m_Min.Integrate();
-    }
-    float At(float t, float r) const
-    {
-        switch (m_Curve.GetMode())
-        {
-            case kMinMaxCurveScalar: return m_Curve.GetScalar() * t;
-            case kMinMaxCurveTwoScalars: return (m_Curve.GetMinScalar() + r * (m_Curve.GetScalar() - m_Curve.GetMinScalar())) * t;
-            case kMinMaxCurveCurve: return m_HasMax ? m_Max.EvaluateIntegrated(t) : 0.0f;
-            default:
-            {
-                const float hi = m_HasMax ? m_Max.EvaluateIntegrated(t) : 0.0f;
-                const float lo = m_HasMin ? m_Min.EvaluateIntegrated(t) : 0.0f;
-                return lo + r * (hi - lo);
-            }
-        }
-    }
-
-private:
-    const MinMaxCurve& m_Curve;
-    PiecewiseCubicCurve m_Max, m_Min;
-    bool m_HasMax = false, m_HasMin = false;
-};
 } // namespace
 
 VelocityModule::VelocityModule(MemLabelId label)
@@ -167,24 +132,8 @@ void VelocityModule::CalculateProceduralBounds(Vector3f& lo, Vector3f& hi, const
     const std::pair<float, float> rx = ScalarRange(x), ry = ScalarRange(y), rz = ScalarRange(z);
     lo = Vector3f(rx.first, ry.first, rz.first) * time;
     hi = Vector3f(rx.second, ry.second, rz.second) * time;
-    if (!inWorldSpace)
-        return;
-    Matrix4x4f rotation = worldToLocal;
-    rotation.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
-    const float inf = std::numeric_limits<float>::infinity();
-    Vector3f outLo(inf, inf, inf), outHi(-inf, -inf, -inf);
-    for (int corner = 0; corner < 8; ++corner)
-    {
-        const Vector3f p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
-        const Vector3f q = rotation.MultiplyPoint3(p);
-        for (int c = 0; c < 3; ++c)
-        {
-            outLo[c] = std::min(outLo[c], q[c]);
-            outHi[c] = std::max(outHi[c], q[c]);
-        }
-    }
-    lo = outLo;
-    hi = outHi;
+    if (inWorldSpace)
+        RotateBoxCorners(lo, hi, worldToLocal);
 }
 
 template void VelocityModule::Transfer(BinaryWriteTransfer&);

@@ -8,6 +8,7 @@
 #include "engine/particles/ParticleGeometryPlan.h"
 #include "engine/particles/ParticleSorting.h"
 #include "engine/particles/ParticleSystemParticles.h"
+#include "engine/particles/modules/UVModule.h"
 
 namespace
 {
@@ -180,6 +181,57 @@ TEST(ParticleBillboardTest, GridSheetFramesCountRowsFromTheTop)
     EXPECT_FLOAT_EQ(uv[2][1], 0.25f);
     GridSheetUVs(std::nanf(""), 16.0f, 4, 4, uv);
     EXPECT_FLOAT_EQ(uv[0][1], 1.0f); // frame 0
+}
+
+TEST(ParticleBillboardTest, SpriteFramesPickTheirRecordSizeAndPivot)
+{
+    const SpriteUVEntry sprites[2] = {{0.0f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, 1.0f, 1.0f}, {0.5f, 0.25f, 1.0f, 0.75f, 0.5f, 0.0f, 2.0f, 1.0f}};
+    struct Case
+    {
+        float frame;
+        uint32_t index;
+    };
+    // Past the end and NaN stay within the table.
+    for (const Case& c : {Case{0.75f, 1}, Case{0.2f, 0}, Case{5.0f, 1}, Case{std::nanf(""), 0}, Case{-1.0f, 0}})
+        EXPECT_EQ(SpriteFrameIndex(c.frame, 2.0f, 2), c.index) << c.frame;
+    EXPECT_EQ(SpriteFrameIndex(0.5f, 2.0f, 0), 0u);
+
+    Particles particles({Vector3f(0, 0, 0)});
+    const float frames[4] = {0.75f, 0.75f, 0.75f, 0.75f};
+    BillboardInput input = particles.Input();
+    input.sheetFrames = frames;
+    input.spriteMode = true;
+    input.sprites = sprites;
+    input.spriteCount = 2;
+    ParticleViewBlock view;
+    view.flags |= kParticleViewSheetActive | (1u << kParticleViewUVChannelShift);
+    view.sheetFrameCount = 2.0f;
+    std::vector<BillboardVertex> vertices(16);
+    GenerateBillboardGeometry(vertices.data(), view, BillboardSettings(), input);
+    EXPECT_EQ(vertices[0].u, 0.5f); // c0: (uMin, vMax)
+    EXPECT_EQ(vertices[0].v, 0.75f);
+    EXPECT_EQ(vertices[2].u, 1.0f); // c2: (uMax, vMin)
+    EXPECT_EQ(vertices[2].v, 0.25f);
+    EXPECT_NEAR(Magnitude(vertices[1].position - vertices[0].position), 2.0f, 1e-5f); // width factor 2
+    // The pivot offset moves the quad by half its new width.
+    ExpectNear((vertices[0].position + vertices[2].position) * 0.5f, Vector3f(1.0f, 0.0f, 0.0f));
+    // Without records: the default corners and size.
+    input.spriteCount = 0;
+    GenerateBillboardGeometry(vertices.data(), view, BillboardSettings(), input);
+    EXPECT_EQ(vertices[0].u, 0.0f);
+    EXPECT_EQ(vertices[0].v, 1.0f);
+    EXPECT_NEAR(Magnitude(vertices[1].position - vertices[0].position), 1.0f, 1e-5f);
+}
+
+TEST(ParticleBillboardTest, CameraRollIsTheTurnAboutTheForwardAxis)
+{
+    EXPECT_NEAR(CalcCameraRollAngle(Quaternionf::identity(), Vector3f(0, 0, 1)), 0.0f, 1e-5f);
+    const float half = 0.2617994f; // a roll of 30 degrees about z
+    const Quaternionf rolled(0.0f, 0.0f, std::sin(half), std::cos(half));
+    EXPECT_NEAR(std::fabs(CalcCameraRollAngle(rolled, Vector3f(0, 0, 1))), 0.5235988f, 1e-3f); // the atan kernel's accuracy
+    EXPECT_NEAR(CalcCameraRollAngle(rolled, Vector3f(0, 0, 1)), -CalcCameraRollAngle(Quaternionf(0.0f, 0.0f, -std::sin(half), std::cos(half)), Vector3f(0, 0, 1)), 1e-5f);
+    // Looking straight up there is no roll to measure.
+    EXPECT_EQ(CalcCameraRollAngle(Quaternionf(-0.7071068f, 0.0f, 0.0f, 0.7071068f), Vector3f(0, 1, 0)), 0.0f);
 }
 
 TEST(ParticleBillboardTest, HorizontalQuadsAreTurnedAQuarter)

@@ -781,6 +781,22 @@ TEST_F(ParticlePropertyTest, WritesFollowTheFieldRules)
         {"VelocityModule.enabled", 0.5f, 1.0f},
         {"ColorBySpeedModule.range.x", -3.0f, 0.0f},
         {"ColorBySpeedModule.gradient.maxColor.b", 0.5f, 0.5f},
+        {"EmissionModule.rateOverTime.scalar", 2e7f, 10000000.0f},
+        {"EmissionModule.rateOverTime.scalar", -5.0f, 0.0f},
+        {"ColorModule.gradient.maxColor.g", 0.5f, 0.5f},
+        {"CollisionModule.m_Bounce.scalar", 5.0f, 2.0f},
+        {"CollisionModule.m_Dampen.minScalar", 3.0f, 1.0f},
+        {"CollisionModule.radiusScale", 0.0f, 0.0001f},
+        {"CollisionModule.collidesWithDynamic", 0.0005f, 0.0f},
+        {"RotationBySpeedModule.range.x", -1.0f, 0.0f},
+        {"SizeBySpeedModule.curve.scalar", 3.0f, 3.0f},
+        {"EmissionModule.m_BurstCount", 3.9f, 3.0f},
+        {"EmissionModule.m_BurstCount", 20.0f, 8.0f},
+        {"EmissionModule.m_BurstCount", -1.0f, 0.0f},
+        {"EmissionModule.m_Bursts.Array.data[7].cycleCount", -2.5f, 0.0f},
+        {"EmissionModule.m_Bursts.Array.data[5].probability", 4.0f, 1.0f},
+        {"EmissionModule.m_Bursts.Array.data[3].repeatInterval", 0.0f, 0.0001f},
+        {"EmissionModule.m_Bursts.Array.data[0].countCurve.minScalar", -3.0f, 0.0f},
     };
     for (const Case& c : cases)
     {

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 #include <cstring>
+#include <limits>
 #include <vector>
+#include "engine/core/color/ColorUtility.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
+#include "engine/image/TextureFormat.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/particles/ParticleBillboards.h"
+#include "engine/particles/ParticleDeviceGeometryPool.h"
+#include "engine/particles/modules/UVModule.h"
+#include "engine/render/loops/RenderNodeDraw.h"
+#include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
 
 namespace
@@ -35,10 +42,33 @@ public:
         RecordingGfxDevice::ScheduleGeometryJobs(fence, jobFunction, combineFunction, setupFunction, descs, count, &mappedVertices, &mappedIndices);
     }
 
+    void DrawBuffersWithOffsets(const ScratchChunk* vertices, int vertexStride, const ScratchChunk* indices, int indexStride, int geometryFence,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override
+    {
+        draws.emplace_back(ranges, ranges + rangeCount);
+        RecordingGfxDevice::DrawBuffersWithOffsets(vertices, vertexStride, indices, indexStride, geometryFence, ranges, rangeCount, declaration);
+    }
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override
+    {
+        stencils.push_back(state != nullptr ? state->sourceState.front[0] : 0);
+        RecordingGfxDevice::SetStencilState(state, stencilRef);
+    }
+
     std::vector<uint8_t> vertexMemory, indexMemory;
     int schedules = 0;
     int jobCount = 0;
+    std::vector<std::vector<DrawBuffersRange>> draws;
+    std::vector<int> stencils; // front comparison of each stencil state set
 };
+
+void ExpectBox(const AABB& box, const Vector3f& centre, const Vector3f& extent)
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_NEAR(box.GetCenter()[axis], centre[axis], 1e-5f) << "centre " << axis;
+        EXPECT_NEAR(box.GetExtent()[axis], extent[axis], 1e-5f) << "extent " << axis;
+    }
+}
 
 class ParticlePrepareTest : public ParticleRendererTest
 {
@@ -51,6 +81,8 @@ protected:
     }
     void TearDown() override
     {
+        SetActiveColorSpaceQuery(nullptr);
+        ReleaseParticleGeometryPool();
         RecycleTransientGeometryBuffers(m_Device);
         SetGfxDevice(m_Previous);
         for (GameObject* gameObject : m_GameObjects)
@@ -64,6 +96,29 @@ protected:
         ParticleSystem& system = *gameObject->QueryComponent<ParticleSystem>();
         system.EmitParticlesExternal(particles);
         return *gameObject->QueryComponent<ParticleSystemRenderer>();
+    }
+    // One particle of the given place, size and colour, halfway through its life.
+    ParticleSystemRenderer& MakeParticle(const Vector3f& position, float size, ColorRGBA32 color)
+    {
+        ParticleSystemRenderer& renderer = MakeSystem(0);
+        ManagedParticleRecord record{};
+        record.position = position;
+        record.size = Vector3f(size, size, size);
+        record.color = color;
+        record.remainingLifetime = 1.0f;
+        record.startLifetime = 2.0f;
+        renderer.GetGameObject().QueryComponent<ParticleSystem>()->SetParticles(&record, 1, 0);
+        return renderer;
+    }
+    void Prepare(ParticleSystemRenderer& renderer, const RendererUpdateCameraData& camera = RendererUpdateCameraData())
+    {
+        BaseRenderer* list[] = {&renderer};
+        renderer.QueueUpdate();
+        ParticleSystemRenderer::PrepareGeometry(list, 1, camera);
+    }
+    const float* Vertex(size_t index, uint32_t stride) const
+    {
+        return reinterpret_cast<const float*>(m_Device.vertexMemory.data() + index * stride);
     }
 
     GeometryCapturingDevice m_Device;
@@ -104,5 +159,185 @@ TEST_F(ParticlePrepareTest, RenderersWithoutParticlesOrInModeNoneAddNoJob)
     ParticleSystemRenderer::PrepareGeometry(list, 2, RendererUpdateCameraData());
     EXPECT_EQ(m_Device.schedules, 0);
     EXPECT_EQ(none.GetRenderData().particleCount, 0u);
+}
+TEST_F(ParticlePrepareTest, AViewTakesPooledBuffersAndASecondViewInTheFrameTheDynamicOnes)
+{
+    ParticleSystemRenderer& renderer = MakeSystem(4);
+    Prepare(renderer);
+    EXPECT_NE(renderer.GetRenderData().vertexChunk.mapped, nullptr);
+    EXPECT_NE(renderer.GetRenderData().indexChunk.mapped, nullptr);
+    Prepare(renderer);
+    EXPECT_EQ(renderer.GetRenderData().vertexChunk.mapped, nullptr);
+    EXPECT_NE(renderer.GetRenderData().vertexChunk.buffer, nullptr);
+    EXPECT_EQ(m_Device.schedules, 2);
+    EXPECT_EQ(GetParticleGeometryPool(m_Device)->GetWantedCount(kParticleVertexBuffer), 2u);
+    // Devices that stage their writes never keep buffers mapped.
+    m_Device.SetRendererCode(kGfxRendererOpenGLES3x);
+    EXPECT_EQ(GetParticleGeometryPool(m_Device), nullptr);
+    Prepare(renderer);
+    EXPECT_EQ(renderer.GetRenderData().vertexChunk.mapped, nullptr);
+}
+
+TEST_F(ParticlePrepareTest, OnScreenSizeLimitsBoundTheQuadWidth)
+{
+    struct Case
+    {
+        float minimum, maximum, width;
+    };
+    // An orthographic view ten units wide: a limit of 0.05 is half a unit.
+    for (const Case& c : {Case{0.0f, 0.05f, 0.5f}, Case{0.3f, 0.5f, 3.0f}, Case{0.0f, 0.5f, 1.0f}})
+    {
+        SCOPED_TRACE(c.width);
+        ParticleSystemRenderer& renderer = MakeParticle(Vector3f(0, 0, 5), 1.0f, ColorRGBA32{255, 255, 255, 255});
+        renderer.m_MinParticleSize = c.minimum;
+        renderer.m_MaxParticleSize = c.maximum;
+        RendererUpdateCameraData camera;
+        camera.orthographic = 1;
+        camera.frustumWidthAtFar = 10.0f;
+        camera.farClip = 100.0f;
+        Prepare(renderer, camera);
+        const BillboardVertex* v = reinterpret_cast<const BillboardVertex*>(m_Device.vertexMemory.data());
+        EXPECT_NEAR(Magnitude(v[1].position - v[0].position), c.width, 1e-4f);
+    }
+}
+
+TEST_F(ParticlePrepareTest, ColoursTurnLinearOnlyInALinearProjectThatAsksForIt)
+{
+    ParticleSystemRenderer& renderer = MakeParticle(Vector3f(0, 0, 0), 1.0f, ColorRGBA32{128, 0, 255, 200});
+    Prepare(renderer);
+    EXPECT_EQ(reinterpret_cast<const BillboardVertex*>(m_Device.vertexMemory.data())->color.r, 128);
+    SetActiveColorSpaceQuery([] { return int32_t(1); });
+    Prepare(renderer);
+    const ColorRGBA32 linear = reinterpret_cast<const BillboardVertex*>(m_Device.vertexMemory.data())->color;
+    EXPECT_NEAR(linear.r, 55, 1);
+    EXPECT_EQ(linear.b, 255);
+    EXPECT_EQ(linear.a, 200);
+    renderer.m_ApplyActiveColorSpace = false;
+    Prepare(renderer);
+    EXPECT_EQ(reinterpret_cast<const BillboardVertex*>(m_Device.vertexMemory.data())->color.r, 128);
+}
+
+TEST_F(ParticlePrepareTest, CustomStreamsFollowTheFrontChannelsWithTheParticlesRecord)
+{
+    ParticleSystemRenderer& renderer = MakeParticle(Vector3f(1, 2, 3), 2.0f, ColorRGBA32{10, 20, 30, 40});
+    renderer.m_UseCustomVertexStreams = true;
+    const uint8_t list[] = {kVertexStreamPosition, kVertexStreamColor,  kVertexStreamUV,         kVertexStreamCenter,
+                            kVertexStreamSizeX,    kVertexStreamAgeFraction, kVertexStreamVertexIndex, kVertexStreamEnd};
+    std::memcpy(renderer.m_VertexStreams, list, sizeof(list));
+    renderer.InvalidateVertexStreamLayout();
+    Prepare(renderer);
+    const uint32_t stride = 12 + 4 + 8 + 12 + 4 + 4 + 4;
+    ASSERT_EQ(renderer.GetRenderData().vertexStride, stride);
+    ASSERT_EQ(m_Device.vertexMemory.size(), 16u * stride);
+    Vector3f corners(0, 0, 0);
+    for (int j = 0; j < 4; ++j)
+    {
+        const float* v = Vertex(size_t(j), stride);
+        corners = corners + Vector3f(v[0], v[1], v[2]);
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(v)[12], 10); // colour after the position
+        EXPECT_EQ(v[6], 1.0f);                                   // centre x
+        EXPECT_EQ(v[8], 3.0f);                                   // centre z
+        EXPECT_EQ(v[9], 2.0f);                                   // size
+        EXPECT_FLOAT_EQ(v[10], 0.5f);                            // age fraction
+        EXPECT_EQ(v[11], float(j));                              // vertex index
+    }
+    EXPECT_NEAR(corners.y * 0.25f, 2.0f, 1e-5f);
+    EXPECT_EQ(Vertex(0, stride)[4], 0.0f); // corner 0 shows the texture's top left
+    EXPECT_EQ(Vertex(0, stride)[5], 1.0f);
+}
+
+TEST_F(ParticlePrepareTest, SpriteSheetsReadTheirSpritesRectanglesOnTheTexture)
+{
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitStorage(64, 32, kTexFormatRGBA32, 0, 1, 1));
+    Sprite* wide = Sprite::CreateSprite(&texture, Rectf(0, 0, 32, 16), Vector2f(0.5f, 0.5f), 100.0f, 0, 0, Vector4f(0, 0, 0, 0), false);
+    Sprite* tall = Sprite::CreateSprite(&texture, Rectf(32, 16, 16, 16), Vector2f(0.0f, 0.5f), 100.0f, 0, 0, Vector4f(0, 0, 0, 0), false);
+    ASSERT_TRUE(wide != nullptr && tall != nullptr);
+    m_Objects.push_back(wide);
+    m_Objects.push_back(tall);
+    ParticleSystemRenderer& renderer = MakeSystem(1);
+    UVModule& uv = renderer.GetGameObject().QueryComponent<ParticleSystem>()->GetModules().uv;
+    uv.enabled = true;
+    uv.mode = kUVModeSprites;
+    uv.sprites.resize_initialized(2);
+    uv.sprites[0].instanceID = wide->GetInstanceID();
+    uv.sprites[1].instanceID = tall->GetInstanceID();
+    EXPECT_EQ(uv.BuildSpriteUVTable(), texture.GetTextureID());
+    ASSERT_EQ(uv.spriteUVTable.size(), 2u);
+    const SpriteUVEntry& second = uv.spriteUVTable[1];
+    EXPECT_FLOAT_EQ(second.uMin, 0.5f);
+    EXPECT_FLOAT_EQ(second.vMin, 0.5f);
+    EXPECT_FLOAT_EQ(second.uMax, 0.75f);
+    EXPECT_FLOAT_EQ(second.pivotOffsetX, 0.5f);
+    EXPECT_FLOAT_EQ(second.widthScale, 0.5f);
+    // The renderer draws with the sheet's texture.
+    Prepare(renderer);
+    EXPECT_EQ(renderer.GetRenderData().spriteTexture, texture.GetTextureID());
+}
+
+TEST_F(ParticlePrepareTest, RenderersTakeTheirBoundsFromTheSystemsBox)
+{
+    ASSERT_TRUE(GetRendererUpdateManager().IsKindRegistered(kRendererParticleSystem));
+    ParticleSystemRenderer& renderer = MakeSystem(0);
+    ParticleSystem& system = *renderer.GetGameObject().QueryComponent<ParticleSystem>();
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    matrix.Get(1, 1) = 2.0f;
+    matrix.Get(0, 3) = 5.0f;
+    RendererUpdateContext context;
+    const float inf = std::numeric_limits<float>::infinity();
+    system.GetState().boundsMin = Vector3f(inf, inf, inf);
+    system.GetState().boundsMax = -system.GetState().boundsMin;
+    renderer.UpdateBounds(context, matrix, 0);
+    ExpectBox(renderer.GetRendererData().worldBounds, Vector3f(5, 0, 0), Vector3f(0, 0, 0)); // nothing measured yet
+
+    system.GetState().boundsMin = Vector3f(-1, -1, -1);
+    system.GetState().boundsMax = Vector3f(1, 3, 1);
+    system.GetState().localScale = Vector3f(1, 2, 1);
+    // View-aligned quads may face any way: every axis widens to the largest scale.
+    system.GetReadOnlyState().moveWithTransform = kSimulationSpaceLocal;
+    renderer.UpdateBounds(context, matrix, 0);
+    ExpectBox(renderer.GetRendererData().localBounds, Vector3f(0, 1, 0), Vector3f(1, 2, 1));
+    ExpectBox(renderer.GetRendererData().worldBounds, Vector3f(5, 2, 0), Vector3f(2, 4, 2));
+    // World simulation: the box is already in the world.
+    system.GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    renderer.UpdateBounds(context, matrix, 0);
+    ExpectBox(renderer.GetRendererData().worldBounds, Vector3f(0, 1, 0), Vector3f(1, 2, 1));
+    ExpectBox(renderer.GetRendererData().localBounds, Vector3f(-5, 0.5f, 0), Vector3f(1, 1, 1));
+}
+
+TEST_F(ParticlePrepareTest, ABatchDrawsAllItsRenderersInOneCallWithTheFirstMask)
+{
+    ParticleRenderData large, small;
+    large.particleCount = 40000;
+    large.sharedQuads = kMaxSharedQuads;
+    large.vertexStride = 36;
+    large.indexByteOffset = 96;
+    large.vertexFormat = GetParticleVertexFormat(BuildParticleVertexStreamLayout(ParticleLayoutSettings()));
+    large.maskInteraction = 2;
+    small = large;
+    small.particleCount = 3;
+    small.vertexByteOffset = 36 * 4 * 40000;
+    ParticleRenderData none = small;
+    none.renderMode = kParticleRenderNone;
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(3);
+    queue.nodes[0].drawData = &large;
+    queue.nodes[1].drawData = &small;
+    queue.nodes[2].drawData = &none;
+    const RenderNodeBatchEntry items[] = {{0, 0}, {1, 0}, {1, 1}, {2, 0}};
+    ParticleSystemRenderer::DrawBillboardParticles(queue, items, 4, 0x19);
+    ASSERT_EQ(m_Device.draws.size(), 1u);
+    const std::vector<DrawBuffersRange>& ranges = m_Device.draws[0];
+    ASSERT_EQ(ranges.size(), 4u); // the trail-material item and mode none draw nothing
+    const uint32_t quads[4] = {16384, 16384, 7232, 3};
+    const int32_t bases[4] = {0, 65536, 131072, 160000};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(ranges[i].indexCount, 6 * quads[i]);
+        EXPECT_EQ(ranges[i].baseVertex, bases[i]);
+        EXPECT_EQ(ranges[i].firstIndexByte, 96u);
+    }
+    EXPECT_EQ(m_Device.stencils, std::vector<int>{5}); // visible outside the mask: greater
 }
 } // namespace

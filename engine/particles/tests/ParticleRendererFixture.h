@@ -9,6 +9,8 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/sprites/Sprite.h"
+#include "engine/textures/Texture2D.h"
 #include "engine/serialize/MemoryCacheReader.h"
 #include "engine/serialize/TypeTree.h"
 #include "engine/serialize/TypeTreeBuildTransfer.h"
@@ -25,6 +27,9 @@ protected:
         RegisterCoreModuleClasses();
         Renderer::RegisterClass("Core");
         Mesh::RegisterClass("Core");
+        Texture::RegisterClass("Core");
+        Texture2D::RegisterClass("Core");
+        Sprite::RegisterClass("Core");
         ParticleSystem::RegisterClass("ParticleSystem");
         ParticleSystemRenderer::RegisterClass("ParticleSystem");
         InitializeTypeRegistry();

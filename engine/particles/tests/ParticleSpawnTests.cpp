@@ -226,7 +226,7 @@ TEST_F(ParticleSpawnTest, CollisionMessagesGoOncePerColliderAndOnlyToLiveOnes)
     system->GetModules().collision.enabled = true;
     system->FinishFrame();
     EXPECT_TRUE(s_CollisionMessages.empty());
-    system->GetModules().collision.sendCollisionMessages = true;
+    system->GetModules().collision.collisionMessages = true;
     system->FinishFrame();
     EXPECT_EQ(s_CollisionMessages.size(), 2u);
 }

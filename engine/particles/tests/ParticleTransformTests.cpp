@@ -274,7 +274,7 @@ TEST_F(ParticleTransformTest, EmittersOnARigidbodyTakeItsVelocityAndHandItForces
     EXPECT_EQ(system->GetState().emitterVelocity.x, 0.0f);
 
     // 2D collisions hand their forces to the 2D physics module.
-    system->GetModules().collision.mode = 1;
+    system->GetModules().collision.collisionMode = 1;
     system->GetState().colliderForces.push_back(ParticleColliderForce{Vector3f(1, 0, 0), Vector3f(0, 0, 0), 5});
     ParticleSystemFlushColliderContacts();
     EXPECT_EQ(physics.applied, 1u);

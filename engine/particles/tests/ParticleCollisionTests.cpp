@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/particles/CollisionModule.h"
+#include "engine/particles/tests/ParticleFrameFixture.h"
+#include "engine/particles/tests/ParticleTestSupport.h"
+
+namespace
+{
+class ParticleCollisionPlaneTest : public ParticleFrameTest
+{
+protected:
+    Transform& MakePlane(const Vector3f& position, const Quaternionf& rotation)
+    {
+        GameObject* plane = CreateGameObject("Plane", {"Transform"});
+        created.push_back(plane->GetInstanceID());
+        Transform& transform = *plane->QueryComponent<Transform>();
+        transform.SetPositionAndRotation(position, rotation);
+        return transform;
+    }
+};
+
+void ExpectPlane(const ParticleCollisionPlane& plane, const Vector3f& normal, float distance)
+{
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(plane.normal[c], normal[c], 1e-5f) << "axis " << c;
+    EXPECT_NEAR(plane.distance, distance, 1e-5f);
+}
+
+TEST_F(ParticleCollisionPlaneTest, PlanesComeFromTheLiveTransformsInSlotOrder)
+{
+    CollisionModule& collision = system->GetModules().collision;
+    const float half = 0.7853982f; // 90 degrees about z
+    Transform& turned = MakePlane(Vector3f(0, 0, 0), Quaternionf(0, 0, std::sin(half), std::cos(half)));
+    Transform& raised = MakePlane(Vector3f(0, 2, 0), Quaternionf::identity());
+    collision.planes[0] = PPtr<Transform>(&turned);
+    collision.planes[2] = PPtr<Transform>(&raised);
+    collision.planes[3] = PPtr<Transform>(&raised);
+    collision.planes[5] = PPtr<Transform>(&turned);
+    dynamic_array<ParticleCollisionPlane> planes(kMemTempAlloc);
+    collision.PreparePlanes(planes);
+    ASSERT_EQ(planes.size(), 4u);
+    ExpectPlane(planes[0], Vector3f(-1, 0, 0), 0.0f);
+    ExpectPlane(planes[1], Vector3f(0, 1, 0), -2.0f);
+    EXPECT_EQ(planes[3].transform, turned.GetInstanceID());
+    collision.Reset();
+    EXPECT_EQ(collision.planes[2].GetInstanceID(), raised.GetInstanceID()); // the reset keeps them
+    // World collisions take no planes.
+    collision.type = 1;
+    collision.PreparePlanes(planes);
+    EXPECT_TRUE(planes.empty());
+}
+
+TEST_F(ParticleCollisionPlaneTest, ALocalSystemSeesWorldPlanesInItsOwnSpace)
+{
+    CollisionModule& collision = system->GetModules().collision;
+    Transform& ground = MakePlane(Vector3f(0, 0, 0), Quaternionf::identity());
+    collision.planes[1] = PPtr<Transform>(&ground);
+    system->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(0, 5, 0));
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceLocal;
+    system->UpdateTransforms();
+    dynamic_array<ParticleCollisionPlane> planes(kMemTempAlloc);
+    collision.PreparePlanes(planes);
+    collision.TransformPlanesToSimulationSpace(system->GetReadOnlyState(), system->GetState(), planes);
+    ASSERT_EQ(planes.size(), 1u);
+    ExpectPlane(planes[0], Vector3f(0, 1, 0), 5.0f);
+}
+
+TEST_F(ParticleCollisionPlaneTest, APlayingSystemBouncesOffItsPlaneInTheFrame)
+{
+    CollisionModule& collision = system->GetModules().collision;
+    collision.enabled = true;
+    collision.collisionMessages = true;
+    Transform& ground = MakePlane(Vector3f(0, 0, 0), Quaternionf::identity());
+    collision.planes[0] = PPtr<Transform>(&ground);
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    system->GetModules().initial.gravityModifier.Reset(kMinMaxCurveScalar, 0.0f);
+    system->Play();
+    ManagedParticleRecord falling{};
+    falling.position = Vector3f(0, 0.55f, 0);
+    falling.velocity = Vector3f(0, -3, 0);
+    falling.size = Vector3f(1, 1, 1);
+    falling.remainingLifetime = falling.startLifetime = 5.0f;
+    falling.color = ColorRGBA32{255, 255, 255, 255};
+    system->SetParticles(&falling, 1, 0);
+    Frame(1.0f / 30.0f);
+    ManagedParticleRecord after{};
+    ASSERT_EQ(system->GetParticles(&after, 1, 0), 1u);
+    EXPECT_GT(after.velocity.y, 0.0f);
+    EXPECT_GE(after.position.y, 0.5f - 1e-4f);
+}
+
+TEST(ParticleCollisionPlaneMathTest, TinyComponentsAndZeroNormalsAreMadeSound)
+{
+    ExpectPlane(NormalizeCollisionPlane(Vector3f(0, 2, 1e-6f), 4.0f, 0), Vector3f(0, 1, 0), 2.0f);
+    ExpectPlane(NormalizeCollisionPlane(Vector3f(1e-6f, 0, 0), 3.0f, 0), Vector3f(0, 1, 0), 0.0f);
+}
+
+// The version-1 form: the three factors as numbers.
+struct StoredCollisionV1
+{
+    int32_t type = 0;
+    float bounce = 0.3f;
+    float dampen = 0.25f;
+    float energyLossOnCollision = 0.5f;
+    static const char* GetTypeString() { return "CollisionModule"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(type, "type");
+        transfer.Transfer(dampen, "dampen");
+        transfer.Transfer(bounce, "bounce");
+        transfer.Transfer(energyLossOnCollision, "energyLossOnCollision");
+    }
+};
+
+struct StoredCollisionV2
+{
+    int32_t type = 1;
+    int32_t collisionMode = 0;
+    float radiusScale = 0.5f;
+    int32_t version = 2;
+    static const char* GetTypeString() { return "CollisionModule"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(type, "type");
+        transfer.Transfer(collisionMode, "collisionMode");
+        transfer.Transfer(radiusScale, "radiusScale");
+    }
+};
+
+TEST(ParticleCollisionSettingsTest, OlderFormsAreConverted)
+{
+    StoredCollisionV1 v1;
+    CollisionModule read(kMemTempAlloc);
+    ReadThroughStoredTree(v1, read);
+    EXPECT_FLOAT_EQ(read.bounce.GetScalar(), 0.3f);
+    EXPECT_FLOAT_EQ(read.dampen.GetScalar(), 0.25f);
+    EXPECT_FLOAT_EQ(read.lifetimeLoss.GetScalar(), 0.5f);
+
+    StoredCollisionV2 v2;
+    ReadThroughStoredTree(v2, read);
+    EXPECT_FLOAT_EQ(read.radiusScale, 0.01f); // world collisions against 3D colliders
+    v2.version = 3;
+    ReadThroughStoredTree(v2, read);
+    EXPECT_FLOAT_EQ(read.radiusScale, 0.5f);
+}
+
+TEST(ParticleCollisionSettingsTest, StoredValuesComeBackInsideTheirRanges)
+{
+    CollisionModule written(kMemTempAlloc);
+    written.quality = 7;
+    written.voxelSize = 0.0f;
+    written.bounce.Reset(kMinMaxCurveScalar, 5.0f);
+    written.type = 4;
+    written.minKillSpeed = -1.0f;
+    written.collidesWith.m_Bits = 0x5u;
+    CollisionModule read(kMemTempAlloc);
+    ASSERT_TRUE(ReadBinaryBytes(read, WriteBinaryBytes(written)));
+    EXPECT_EQ(read.quality, 2);
+    EXPECT_FLOAT_EQ(read.voxelSize, 0.0001f);
+    EXPECT_EQ(read.bounce.GetScalar(), 2.0f);
+    EXPECT_EQ(read.type, 1);
+    EXPECT_EQ(read.minKillSpeed, 0.0f);
+    EXPECT_EQ(read.collidesWith.m_Bits, 0x5u);
+    EXPECT_EQ(read.maxKillSpeed, 10000.0f);
+    EXPECT_EQ(read.maxCollisionShapes, 256);
+}
+} // namespace
+
+namespace
+{
+// Particles of size 1 over a floor through the origin, in a world-simulating system.
+class ParticleCollisionStepTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settings.moveWithTransform = kSimulationSpaceWorld;
+        floor.push_back(ParticleCollisionPlane{Vector3f(0, 1, 0), 0.0f, 42});
+        collision.enabled = true;
+    }
+    void Place(std::initializer_list<std::pair<Vector3f, Vector3f>> placed)
+    {
+        particles.Resize(placed.size());
+        size_t i = 0;
+        for (const auto& [position, velocity] : placed)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                particles.position[c][i] = position[c];
+                particles.velocity[c][i] = velocity[c];
+                particles.animatedVelocity[c][i] = 0.0f;
+            }
+            particles.size[0][i] = 1.0f;
+            particles.agePercent[i] = 20.0f;
+            particles.invStartLifetime[i] = 1.0f;
+            particles.randomSeed[i] = uint32_t(i);
+            ++i;
+        }
+    }
+    static void CountSpawn(void* context, size_t, float) { ++*static_cast<int*>(context); }
+    void Step() { collision.Update(floor, settings, state, particles, 0, particles.GetParticleCount(), &CountSpawn, &spawns); }
+    Vector3f Velocity(size_t i) const { return Vector3f(particles.velocity[0][i], particles.velocity[1][i], particles.velocity[2][i]); }
+
+    CollisionModule collision{kMemTempAlloc};
+    dynamic_array<ParticleCollisionPlane> floor{kMemTempAlloc};
+    ParticleSystemParticles particles{kMemTempAlloc};
+    ParticleSystemReadOnlyState settings{kMemTempAlloc};
+    ParticleSystemState state;
+    int spawns = 0;
+};
+
+TEST_F(ParticleCollisionStepTest, ParticlesWithinTheirRadiusHitUnlessTheyMoveAlongThePlane)
+{
+    // Radius 0.5: at 0.5 it touches, at 0.6 it is clear, and sliding along never hits.
+    Place({{Vector3f(0, 0.5f, 0), Vector3f(0, -1, 0)}, {Vector3f(0, 0.6f, 0), Vector3f(0, -1, 0)}, {Vector3f(0, 0.2f, 0), Vector3f(1, 0, 0)},
+           {Vector3f(0, -3.0f, 0), Vector3f(0, -1, 0)}});
+    dynamic_array<ParticleCollisionHit> hits(kMemTempAlloc);
+    collision.FindPlaneCollisions(floor, particles, 0, 4, hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].particle, 0u);
+    EXPECT_EQ(hits[1].particle, 3u); // behind the plane counts too
+    EXPECT_EQ(hits[0].collider, 42);
+}
+
+TEST_F(ParticleCollisionStepTest, BounceAndDampenShapeTheReflectedVelocity)
+{
+    struct Case
+    {
+        float bounce, dampen;
+        Vector3f velocity;
+    };
+    for (const Case& c : {Case{1.0f, 0.0f, Vector3f(2, 3, 0)}, Case{0.0f, 0.0f, Vector3f(2, 0, 0)}, Case{1.0f, 0.5f, Vector3f(1, 1.5f, 0)}})
+    {
+        collision.bounce.Reset(kMinMaxCurveScalar, c.bounce);
+        collision.dampen.Reset(kMinMaxCurveScalar, c.dampen);
+        Place({{Vector3f(0, 0.1f, 0), Vector3f(2, -3, 0)}});
+        Step();
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(Velocity(0)[axis], c.velocity[axis], 1e-5f) << c.bounce << " " << c.dampen << " axis " << axis;
+    }
+}
+
+TEST_F(ParticleCollisionStepTest, LifetimeLossAndKillSpeedsMarkParticlesDead)
+{
+    collision.lifetimeLoss.Reset(kMinMaxCurveScalar, 0.5f);
+    Place({{Vector3f(0, 0.1f, 0), Vector3f(0, -2, 0)}});
+    Step();
+    EXPECT_FLOAT_EQ(particles.agePercent[0], 70.0f);
+    EXPECT_NEAR(particles.position[1][0], 0.9f, 1e-5f); // moved out by the reflected depth
+    particles.position[1][0] = 0.1f;
+    particles.velocity[1][0] = -2.0f;
+    Step();
+    EXPECT_FLOAT_EQ(particles.agePercent[0], 100.00001f);
+
+    collision.lifetimeLoss.Reset(kMinMaxCurveScalar, 0.0f);
+    collision.minKillSpeed = 1.0f;
+    spawns = 0;
+    Place({{Vector3f(0, 0.1f, 0), Vector3f(0, -0.5f, 0)}});
+    Step();
+    EXPECT_FLOAT_EQ(particles.agePercent[0], 100.00001f);
+    EXPECT_NEAR(Velocity(0).y, 0.5f, 1e-6f); // still reflected
+    EXPECT_EQ(spawns, 1);                    // and its sub-emitters still spawn
+    particles.position[1][0] = 0.1f;
+    particles.velocity[1][0] = -2.0f;
+    Step();
+    EXPECT_EQ(spawns, 1); // already dead: moved, but nothing raised
+}
+
+TEST_F(ParticleCollisionStepTest, HitsRecordTheirEventsWhenAsked)
+{
+    Place({{Vector3f(0, 0.1f, 0), Vector3f(0, -2, 0)}});
+    particles.SetCollisionEventsEnabled(true);
+    Step();
+    ASSERT_EQ(particles.collisionEvents.size(), 1u);
+    const ParticleCollisionEvent& event = particles.collisionEvents[0];
+    EXPECT_EQ(event.instanceID, 42);
+    EXPECT_NEAR(event.intersection.y, 0.5f, 1e-5f); // the centre where its radius touches the floor
+    EXPECT_EQ(event.velocity.y, -2.0f);
+}
+} // namespace
