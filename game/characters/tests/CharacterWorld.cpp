@@ -60,6 +60,7 @@
 #include "game/levels/mechanics/tests/CreatureProbes.h"
 #include "game/levels/tests/LevelDoubles.h"
 #include "game/levels/tests/WireProbe.h"
+#include "game/levels/objects/tests/ObjectProbes.h"
 
 namespace CharacterTests
 {
@@ -418,4 +419,5 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::RegionLog);
     REDER_ASSEMBLY_CLASS(CharacterTests::GroundSensorProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::SurfaceProbe);
+    RegisterObjectTestClasses(assembly);
 REDER_ASSEMBLY_END()
