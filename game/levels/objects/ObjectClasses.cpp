@@ -8,6 +8,11 @@
 #include "game/levels/objects/InputWires.h"
 #include "game/levels/objects/LaunchPad.h"
 #include "game/levels/objects/WiringElements.h"
+#include "game/levels/objects/TimedSequenceElement.h"
+#include "game/levels/objects/WalkingCreatureSpawner.h"
+#include "game/levels/objects/RuntimeSetElements.h"
+#include "game/levels/objects/WalkingCreature.h"
+#include "game/levels/objects/CurvePathElement.h"
 
 void RegisterObjectClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -31,4 +36,28 @@ void RegisterObjectClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(LeapProfile);
     REDER_ASSEMBLY_CLASS(PointLeapState);
     REDER_ASSEMBLY_CLASS(PositionWalkState);
+    REDER_ASSEMBLY_VALUE_TYPE(TimedOutputStep);
+    REDER_ASSEMBLY_CLASS(TimedSequenceElement);
+    REDER_ASSEMBLY_CLASS(TimestampRecord);
+    REDER_ASSEMBLY_CLASS(TimestampLogElement);
+    REDER_ASSEMBLY_CLASS(StartPointRecorder);
+    REDER_ASSEMBLY_CLASS(DataRecord);
+    REDER_ASSEMBLY_CLASS(DataRecordList);
+    REDER_ASSEMBLY_CLASS(RecordBufferPreparer);
+    REDER_ASSEMBLY_CLASS(WalkingCreatureSpawner);
+    REDER_ASSEMBLY_CLASS(AnimatorAttachment);
+    REDER_ASSEMBLY_VALUE_TYPE(ImpactThreshold);
+    REDER_ASSEMBLY_CLASS(ImpactRelay);
+    REDER_ASSEMBLY_CLASS(ImpactSensor);
+    REDER_ASSEMBLY_CLASS(SimpleElementBase);
+    REDER_ASSEMBLY_CLASS(IPlaceable);
+    REDER_ASSEMBLY_CLASS(PrefabSpawner);
+    REDER_ASSEMBLY_CLASS(DamageSensor);
+    REDER_ASSEMBLY_CLASS(IGroundCheck);
+    REDER_ASSEMBLY_CLASS(WalkEntry);
+    REDER_ASSEMBLY_CLASS(WalkingCreature);
+    REDER_ASSEMBLY_CLASS(DrivenPhysicsWalker);
+    REDER_ASSEMBLY_CLASS(CurveHolder);
+    REDER_ASSEMBLY_VALUE_TYPE(CurveKeyPresets);
+    REDER_ASSEMBLY_CLASS(CurvePathElement);
 }
