@@ -13,6 +13,7 @@
 #include "game/levels/objects/RuntimeSetElements.h"
 #include "game/levels/objects/WalkingCreature.h"
 #include "game/levels/objects/CurvePathElement.h"
+#include "game/levels/objects/GearStationElement.h"
 
 void RegisterObjectClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -60,4 +61,8 @@ void RegisterObjectClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(CurveHolder);
     REDER_ASSEMBLY_VALUE_TYPE(CurveKeyPresets);
     REDER_ASSEMBLY_CLASS(CurvePathElement);
+    REDER_ASSEMBLY_CLASS(GearTouchHandler);
+    REDER_ASSEMBLY_CLASS(GearStationVisual);
+    REDER_ASSEMBLY_CLASS(GearCatalogue);
+    REDER_ASSEMBLY_CLASS(GearStationElement);
 }
