@@ -52,7 +52,7 @@ void RegisterObjectClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ImpactSensor);
     REDER_ASSEMBLY_CLASS(SimpleElementBase);
     REDER_ASSEMBLY_CLASS(IPlaceable);
-    REDER_ASSEMBLY_CLASS(PrefabSpawner);
+    REDER_ASSEMBLY_CLASS(PrefabSpawnerElement);
     REDER_ASSEMBLY_CLASS(DamageSensor);
     REDER_ASSEMBLY_CLASS(IGroundCheck);
     REDER_ASSEMBLY_CLASS(WalkEntry);

@@ -21,7 +21,7 @@ using RederEngine::Vector3;
 
 namespace
 {
-constexpr const char* kNoPrefabText = "PrefabSpawner: no prefab to spawn";
+constexpr const char* kNoPrefabText = "PrefabSpawnerElement: no prefab to spawn";
 }
 
 Ref<StandInAnimator> AnimatorAttachment::AttachAtStart(Ref<LevelSpace> space)
@@ -131,7 +131,7 @@ void ImpactSensor::OnCollision(Ref<RederEngine::Collision2D> collision, bool ent
         ObjectWiring::Fire(this, output, collision);
 }
 
-Ref<System::Object> PrefabSpawner::Spawn(int32_t, Ref<System::Object>)
+Ref<System::Object> PrefabSpawnerElement::Spawn(int32_t, Ref<System::Object>)
 {
     if (!Object::OperatorBool(prefab))
     {
@@ -141,7 +141,7 @@ Ref<System::Object> PrefabSpawner::Spawn(int32_t, Ref<System::Object>)
     return Instantiate();
 }
 
-Ref<Object> PrefabSpawner::Instantiate()
+Ref<Object> PrefabSpawnerElement::Instantiate()
 {
     Cast<IPlaceable>(prefab)->Prepare();
     Ref<Object> made = Object::Instantiate(prefab);
@@ -234,7 +234,7 @@ REDER_CLASS_BEGIN(IPlaceable, "", "IPlaceable")
     REDER_METHOD(SetColor);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(PrefabSpawner, "", "PrefabSpawner")
+REDER_CLASS_BEGIN(PrefabSpawnerElement, "", "PrefabSpawnerElement")
     REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(prefab);
     REDER_FIELD(tint);

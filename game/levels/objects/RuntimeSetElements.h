@@ -90,9 +90,9 @@ class IPlaceable
 };
 
 // Any input instantiates the prefab under the spawner (scale kept, at its origin) and answers it.
-class PrefabSpawner final : public LevelElement
+class PrefabSpawnerElement final : public LevelElement
 {
-    REDER_CLASS(PrefabSpawner, LevelElement);
+    REDER_CLASS(PrefabSpawnerElement, LevelElement);
     void ctor() { tint = {0.5f, 0.5f, 0.5f, 0.5f}; }
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override { return Spawn(inputId, value); }
     // Without a prefab: logged with the element and an invalid operation.

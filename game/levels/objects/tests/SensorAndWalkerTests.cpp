@@ -101,7 +101,7 @@ TEST_F(SensorTest, TheSpawnerKeepsThePrefabScaleUnderItself)
     Ref<PlaceableProbe> prefab = New<GameObject>(Str("visual"))->AddComponent<PlaceableProbe>();
     prefab->get_transform()->set_localScale({2.0f, 2.0f, 2.0f});
     prefab->get_transform()->set_position({5.0f, 5.0f, 0.0f});
-    Ref<PrefabSpawner> spawner = MakeElement<PrefabSpawner>("spawner");
+    Ref<PrefabSpawnerElement> spawner = MakeElement<PrefabSpawnerElement>("spawner");
     spawner->get_transform()->set_position({1.0f, 0.0f, 0.0f});
     spawner->get_gameObject()->set_layer(9);
     spawner->copyLayer = true;
