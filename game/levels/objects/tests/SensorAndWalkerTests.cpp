@@ -246,6 +246,38 @@ TEST_F(WalkerStepTest, AFreshWalkerIsAirborneUnchangedAndModesPickTheUpdate)
     EXPECT_EQ(walker->groundTimer, timer);
 }
 
+TEST_F(WalkerStepTest, FloorContactsReArmAndTheDirectionTurnsTheArt)
+{
+    walker->minGroundNormal = 0.5f;
+    auto contact = [](std::vector<Vector2> normals) {
+        Ref<RederEngine::Collision2D> collision = New<RederEngine::Collision2D>();
+        collision->m_ContactCount = static_cast<int32_t>(normals.size());
+        collision->m_ReusedContacts = System::Array<RederEngine::ContactPoint2D>::New(collision->m_ContactCount);
+        for (int32_t i = 0; i < collision->m_ContactCount; ++i)
+            (*collision->m_ReusedContacts)[i].normal = normals[i];
+        return collision;
+    };
+    walker->groundTimer = -0.2f;
+    walker->OnContacts(contact({{1.0f, 0.0f}}));
+    EXPECT_EQ(walker->groundTimer, -0.2f) << "a wall contact is skipped";
+    walker->OnContacts(contact({{1.0f, 0.0f}, {0.0f, 1.0f}}));
+    EXPECT_EQ(walker->groundTimer, 0.15f) << "an upright walker on a floor";
+    walker->get_transform()->set_localEulerDegrees({0.0f, 0.0f, 180.0f});
+    walker->groundTimer = -0.2f;
+    Tick(0.02f);
+    walker->OnContacts(contact({{0.0f, 1.0f}}));
+    EXPECT_NEAR(walker->groundTimer, -0.19f, 1e-5f) << "upside down: half the tick is added";
+
+    walker->SetDirection(-2.0f);
+    EXPECT_LT(walker->get_transform()->get_localScale().x, 0.0f);
+    EXPECT_EQ(walker->mode, WalkingCreature::kWalking);
+    EXPECT_FALSE(walker->get_MovesRight());
+    walker->artFacesLeft = true;
+    walker->SetDirection(3.0f);
+    EXPECT_LT(walker->get_transform()->get_localScale().x, 0.0f) << "left-facing art at negative scale faces right";
+    EXPECT_EQ(walker->GetSpeed(), 3.0f);
+}
+
 TEST_F(SensorTest, TheCurvePathPlacesATransformFromItsPoint)
 {
     Ref<CurvePathElement> path = MakeElement<CurvePathElement>("path");
