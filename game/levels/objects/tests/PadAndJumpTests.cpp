@@ -181,6 +181,13 @@ TEST_F(LaunchPadTest, TheSpawnElementPlacesAPadWiresItsLaunchesAndSwitchesIt)
     spawned->OnTriggerEnter2D(MakeBody(1.0f, false, false));
     EXPECT_EQ(Log(), "p:1");
 
+    Ref<GameObject> loose = New<GameObject>(Str("loose"));
+    EXPECT_FALSE(LaunchPadSpawnElement::GetOrAddKinematicBody(loose, 1)) << "mode 2 only";
+    Ref<Rigidbody2D> added = LaunchPadSpawnElement::GetOrAddKinematicBody(loose->get_transform(), 2);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(added));
+    EXPECT_TRUE(added->IsKinematic());
+    EXPECT_EQ(LaunchPadSpawnElement::GetOrAddKinematicBody(loose, 2).Get(), added.Get()) << "an existing body is kept";
+
     element->OnInput(1, nullptr);
     EXPECT_FALSE(spawned->GetComponent<BoxCollider2D>()->get_enabled());
     EXPECT_EQ(spawned->lastLaunch, Now());
