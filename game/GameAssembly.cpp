@@ -106,6 +106,7 @@
 #include "game/levels/WorldVideo.h"
 #include "game/levels/elements/SmoothValueElements.h"
 #include "game/levels/pieces/PieceClasses.h"
+#include "game/levels/objects/ObjectClasses.h"
 #include "game/levels/elements/PlacedPointElements.h"
 #include "game/levels/elements/JointElements.h"
 #include "game/levels/elements/PolygonElement.h"
@@ -442,6 +443,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterCharacterClasses(assembly);
     RegisterHeroClasses(assembly);
     RegisterPieceClasses(assembly);
+    RegisterObjectClasses(assembly);
     RegisterMapClasses(assembly);
     RegisterUIClasses(assembly);
     RegisterVisualClasses(assembly);

@@ -379,6 +379,7 @@ REDER_CLASS_BEGIN(CharacterEventHandler, "", "CharacterEventHandler")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Character, "", "Character")
+    REDER_IMPLEMENTS(IInputReceiver);
     REDER_FIELD(body);
     REDER_FIELD(target);
     REDER_FIELD(health);

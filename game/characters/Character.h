@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/levels/LevelElement.h"
+#include "game/levels/objects/IInputReceiver.h"
 
 class AnimStatePlayer;
 class Character;
@@ -27,7 +28,7 @@ class CharacterEventHandler final : public DelegateOf<CharacterEventHandler, voi
     REDER_CLASS(CharacterEventHandler, System::MulticastDelegate);
 };
 
-class Character : public LevelElement
+class Character : public LevelElement, public IInputReceiver
 {
     REDER_CLASS(Character, LevelElement);
 
@@ -78,7 +79,7 @@ class Character : public LevelElement
 
     // The numbered input: 1 sets the walk speed, 2 interrupts at the rounded priority, any other
     // id turns (value nearly 0) or faces the value's direction.
-    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value);
+    Ref<System::Object> HandleInput(int32_t inputId, Ref<System::Object> value) override;
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override { return HandleInput(inputId, value); }
     void DestroySelf();
     static Ref<Character> FromCollider(Ref<RederEngine::Collider2D> collider);

@@ -62,6 +62,7 @@
 #include "game/levels/mechanics/touch/tests/TouchProbes.h"
 #include "game/levels/tests/LevelDoubles.h"
 #include "game/levels/tests/WireProbe.h"
+#include "game/levels/objects/tests/ObjectProbes.h"
 
 namespace CharacterTests
 {
@@ -423,4 +424,5 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::GroundSensorProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::SurfaceProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::ListenerProbe);
+    RegisterObjectTestClasses(assembly);
 REDER_ASSEMBLY_END()
