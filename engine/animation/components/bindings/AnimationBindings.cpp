@@ -4,6 +4,7 @@
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorControllerGraph.h"
 #include "engine/animation/components/RavidezAnimation.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
@@ -275,5 +276,6 @@ void InitializeAnimationModule()
     InitializeLegacyAnimationModule();
     InitializeRavidezAnimation();
     RegisterStateMachineBehaviourMessages();
+    InstallAnimatorControllerGraphs();
     SetAnimationStateWrapperRelease(&animation_bindings::ReleaseWrapper);
 }

@@ -1,0 +1,217 @@
+// An Animator playing its controller through the controller playable: states move a child along
+// their clips, transitions follow the parameters, Play and GotoState requests, trigger
+// consumption, layer queries and the messages of refused requests.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorControllerGraph.h"
+#include "engine/animation/components/AnimatorControllerPlayable.h"
+#include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/tests/AnimationComponentsFixture.h"
+#include "engine/animation/playables/PlayableGraph.h"
+#include "engine/animation/playables/PlayableGraphManager.h"
+#include "engine/animation/runtime/ControllerBuilder.h"
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+
+using components_fixture::FixtureController;
+
+namespace
+{
+constexpr float kNoTime = -std::numeric_limits<float>::infinity();
+
+class AnimatorControllerPlayables : public AnimationComponentsTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationComponentsTest::SetUp();
+        InitializeSynchronousJobQueues();
+        InstallAnimatorControllerGraphs();
+        holder = &NewGameObject("Mover");
+        child = &NewChild(*holder, "A");
+        animator = Add<Animator>(*holder);
+        animator->SetupVisibilityCulling();
+    }
+    void TearDown() override
+    {
+        DestroyObjectHighLevel(holder);
+        GetPlayableGraphManager().ProcessGraphCommands();
+        Animator::SetControllerPlayableFactory(nullptr);
+        Animator::SetControllerPlayableRelease(nullptr);
+        AnimationComponentsTest::TearDown();
+        ShutdownJobQueues();
+    }
+    void RegisterMoreClasses() override
+    {
+        AnimationComponentsTest::RegisterMoreClasses();
+        Animator::RegisterClass("Animation");
+    }
+
+    AnimationClip& Clip(std::initializer_list<std::pair<float, float>> keys, bool loop)
+    {
+        AnimationClip& clip = PositionClip("moving", "A", keys);
+        clip.SetLegacy(false);
+        clip.GetSettings().loopTime = loop;
+        clip.GetSettings().stopTime = (keys.end() - 1)->first;
+        clip.GenerateMuscleClip();
+        return clip;
+    }
+
+    // Idle holds x at 0, Slide runs x 0 → 4 over a second; "go" switches between them at once,
+    // "jump" (a trigger) goes from Idle to Slide too.
+    static ControllerDescription SlideDescription()
+    {
+        ControllerDescription description;
+        description.parameters = {{"go", kValueBool, 0.0f}, {"jump", kValueTrigger, 0.0f}, {"unused", kValueTrigger, 0.0f}, {"speed", kValueFloat, 1.0f}};
+        ControllerLayerDescription layer;
+        layer.states = {{"Idle", 0, 1.0f, true, true}, {"Slide", 1, 1.0f, true, true}};
+        ControllerTransitionDescription on;
+        on.from = 0, on.to = 1, on.conditions = {{1, "go", 0.0f}};
+        ControllerTransitionDescription off;
+        off.from = 1, off.to = 0, off.conditions = {{2, "go", 0.0f}};
+        ControllerTransitionDescription jump;
+        jump.from = 0, jump.to = 1, jump.conditions = {{1, "jump", 0.0f}};
+        layer.transitions = {on, off, jump};
+        description.layers = {layer};
+        return description;
+    }
+
+    AnimatorControllerPlayable& Play(const ControllerDescription& description)
+    {
+        FixtureController& controller = *NewObject<FixtureController>(kMemAnimation);
+        controller.clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 0.0f}}, true)));
+        controller.clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 4.0f}}, true)));
+        controller.constant = *BuildControllerConstant(description, constantAllocator);
+        animator->SetController(&controller);
+        AnimatorControllerPlayable* playable = FindAnimatorControllerPlayable(*animator);
+        EXPECT_NE(playable, nullptr);
+        return *playable;
+    }
+
+    // One frame: the state machines, then the values.
+    void Frame(AnimatorControllerPlayable& playable, float dt)
+    {
+        playable.Prepare(dt);
+        AnimatorPasses::UpdateAnimator(*animator, false, true);
+    }
+
+    static uint32_t CurrentState(AnimatorControllerPlayable& playable)
+    {
+        AnimatorStateInfo info;
+        EXPECT_TRUE(playable.GetAnimatorStateInfo(0, 0, info));
+        return uint32_t(info.m_NameID);
+    }
+
+    ravidez::memory::ChainedAllocator constantAllocator{1 << 14, kMemAnimation};
+    GameObject* holder = nullptr;
+    GameObject* child = nullptr;
+    Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorControllerPlayables, AStatePlaysItsClipAndABoolSwitchesStates)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    Frame(playable, 0.25f);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Idle"));
+    EXPECT_NEAR(LocalPosition(*child).x, 0.0f, 1e-4f);
+    EXPECT_EQ(playable.SetBool(int32_t(ControllerNameHash("go")), true), kParameterDone);
+    Frame(playable, 0.25f);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+    Frame(playable, 0.25f);
+    Frame(playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*child).x, 2.0f, 1e-3f);
+    Frame(playable, 0.5f);
+    Frame(playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*child).x, 1.0f, 1e-3f) << "the loop starts over";
+    playable.SetBool(int32_t(ControllerNameHash("go")), false);
+    Frame(playable, 0.25f);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Idle"));
+    EXPECT_NEAR(LocalPosition(*child).x, 0.0f, 1e-4f);
+}
+
+TEST_F(AnimatorControllerPlayables, AConsumedTriggerIsFalseAfterTheFrameAndAnUnconsumedOneStays)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    playable.SetTrigger(int32_t(ControllerNameHash("jump")));
+    playable.SetTrigger(int32_t(ControllerNameHash("unused")));
+    Frame(playable, 0.1f);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+    bool jump = true, unused = false;
+    playable.GetBool(int32_t(ControllerNameHash("jump")), jump);
+    playable.GetBool(int32_t(ControllerNameHash("unused")), unused);
+    EXPECT_FALSE(jump);
+    EXPECT_TRUE(unused);
+}
+
+TEST_F(AnimatorControllerPlayables, PlayingTheCurrentStateWithoutATimeDoesNothingAndWithZeroRestartsIt)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(playable, 0.1f);
+    Frame(playable, 0.3f);
+    const int32_t slide = int32_t(ControllerNameHash("Slide"));
+    ASSERT_TRUE(playable.GotoState(0, slide, false, kNoTime, 0.0f, 0.0f));
+    Frame(playable, 0.1f);
+    AnimatorStateInfo info;
+    playable.GetAnimatorStateInfo(0, 0, info);
+    EXPECT_NEAR(info.m_NormalizedTime, 0.4f, 1e-5f);
+    ASSERT_TRUE(playable.GotoState(0, slide, false, 0.0f, 0.0f, 0.0f));
+    Frame(playable, 0.1f);
+    playable.GetAnimatorStateInfo(0, 0, info);
+    EXPECT_NEAR(info.m_NormalizedTime, 0.0f, 1e-5f);
+    EXPECT_NEAR(LocalPosition(*child).x, 0.0f, 1e-3f);
+}
+
+TEST_F(AnimatorControllerPlayables, ACrossFadeBlendsTheTwoStatesOverItsDuration)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    Frame(playable, 0.1f);
+    // Slide from its middle (x 2) over 0.5 of Idle's length.
+    playable.CrossFade(0, int32_t(ControllerNameHash("Slide")), 0.5f, 0.5f, 0.0f);
+    Frame(playable, 0.25f);
+    EXPECT_TRUE(playable.IsInTransition(0));
+    EXPECT_NEAR(LocalPosition(*child).x, 2.0f * 0.5f, 1e-3f);
+    Frame(playable, 0.25f);
+    EXPECT_FALSE(playable.IsInTransition(0));
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+}
+
+TEST_F(AnimatorControllerPlayables, AnUnknownStateOnAnyLayerIsReportedTwiceAndChangesNothing)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    LogCapture capture;
+    EXPECT_FALSE(playable.GotoState(-1, 12345, false, 0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(capture.HasMessage("Animator.GotoState: State could not be found"));
+    EXPECT_TRUE(capture.HasMessage("Invalid Layer Index '-1'"));
+    Frame(playable, 0.1f);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Idle"));
+    EXPECT_TRUE(playable.GotoState(-1, 0, false, 0.0f, 0.0f, 0.0f)) << "hash 0 addresses layer 0";
+}
+
+TEST_F(AnimatorControllerPlayables, ParametersAnswerTheirStatuses)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    float value = -1.0f;
+    EXPECT_EQ(playable.GetFloat(int32_t(ControllerNameHash("speed")), value), kParameterDone);
+    EXPECT_EQ(value, 1.0f);
+    EXPECT_EQ(playable.SetFloat(int32_t(ControllerNameHash("go")), 1.0f), kParameterTypeMismatch);
+    EXPECT_EQ(playable.SetInteger(int32_t(ControllerNameHash("nothing")), 1), kParameterNotFound);
+    EXPECT_EQ(playable.SetBool(int32_t(ControllerNameHash("jump")), true), kParameterDone) << "a trigger takes bools";
+}
+
+TEST_F(AnimatorControllerPlayables, AnInvalidPlayableAnswersLayerZeroAtFullWeight)
+{
+    HPlayableGraph handle = PlayableGraph::CreateGraph("bare");
+    AnimatorControllerPlayable& playable = *AnimatorControllerPlayable::Create(*PlayableGraph::FromHandle(handle), nullptr);
+    EXPECT_FALSE(playable.IsValid());
+    EXPECT_EQ(playable.GetLayerWeight(0), 1.0f);
+    EXPECT_EQ(playable.GetLayerWeight(1), 0.0f);
+    EXPECT_EQ(playable.SetBool(1, true), kParameterInvalidPlayable);
+    PlayableGraph::DestroyGraph(handle);
+}
+} // namespace
