@@ -33,8 +33,28 @@ struct AnimatorStateInfo
     float m_SpeedMultiplier;
     int32_t m_Tag;
     int32_t m_Loop;
+
+    // The state's short name or its full path ("Layer.State").
+    bool IsName(Ref<System::String> name) const;
+    bool IsTag(Ref<System::String> tag) const;
+    int32_t get_fullPathHash() const { return m_FullPath; }
+    int32_t get_shortNameHash() const { return m_Name; }
+    float get_normalizedTime() const { return m_NormalizedTime; }
+    float get_length() const { return m_Length; }
+    float get_speed() const { return m_Speed; }
+    float get_speedMultiplier() const { return m_SpeedMultiplier; }
+    int32_t get_tagHash() const { return m_Tag; }
+    bool get_loop() const { return m_Loop != 0; }
 };
 static_assert(sizeof(AnimatorStateInfo) == 36, "the native state block");
+
+enum class StateInfoIndex : int32_t
+{
+    CurrentState = 0,
+    NextState = 1,
+    ExitState = 2,
+    InterruptedState = 3,
+};
 } // namespace RederEngine
 REDER_VALUE_TYPE(RederEngine::AnimatorStateInfo);
 
@@ -109,6 +129,17 @@ class Animator final : public Behaviour
     bool get_isInitialized();
     bool get_hasBoundPlayables();
     Ref<RuntimeAnimatorController> get_runtimeAnimatorController();
+    bool get_hasRootMotion();
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
+    AnimatorStateInfo GetNextAnimatorStateInfo(int32_t layerIndex);
+    // CrossFade(name, 0.3, 0) and the other short forms fill in the defaults.
+    void Play(Ref<System::String> stateName);
+    void Play(Ref<System::String> stateName, int32_t layer, float normalizedTime);
+    void CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration);
+    void CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration, int32_t layer);
+
+private:
+    AnimatorStateInfo StateInfo(int32_t layerIndex, StateInfoIndex which);
 };
 
 class AnimationState final : public TrackedReference
@@ -146,3 +177,4 @@ class Animation final : public Behaviour
 
 REDER_ENUM(RederEngine::PlayMode);
 REDER_ENUM(RederEngine::QueueMode);
+REDER_ENUM(RederEngine::StateInfoIndex);

@@ -28,6 +28,7 @@ private:
     static void Gather(PlayableOutput* const* outputs, uint32_t count, dynamic_array<IAnimatorOutput*>& targets);
     static void PreparePass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
     {
+
         dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
         Gather(outputs, count, targets);
         AnimatorPasses::PreparePass(targets);
@@ -50,12 +51,14 @@ public:
     {
         m_Graph = PlayableGraph::CreateGraph("AnimatorControllerGraph");
         PlayableGraph* graph = PlayableGraph::FromHandle(m_Graph);
-        graph->SetTimeUpdateMode(kTimeUpdateManual);
+        // The state machines set the clips' times; the graph plays so its output's passes run.
+        graph->SetTimeUpdateMode(kTimeUpdateGameTime);
         m_Playable = AnimatorControllerPlayable::Create(*graph, &controller);
         m_Output = REDER_NEW(ControllerPassOutput, kMemDirector)(graph, *this);
         graph->AddOutput(m_Output);
         m_Output->SetSourcePlayable(m_Playable);
         graph->Play();
+
     }
     ~ControllerSource()
     {

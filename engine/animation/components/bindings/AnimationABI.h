@@ -52,4 +52,9 @@ REDER_ANIMATION_CALL(Animator, CrossFade, "(System.Int32,System.Single,System.In
 REDER_ANIMATION_CALL(Animator, get_isInitialized, "()", bool(System::Object* self));
 REDER_ANIMATION_CALL(Animator, get_hasBoundPlayables, "()", bool(System::Object* self));
 REDER_ANIMATION_CALL(Animator, get_runtimeAnimatorController, "()", System::Object*(System::Object* self));
+// info: the 36-byte state block (name, path, full path, normalized time, length, speed, speed
+// multiplier, tag, loop); which: 0 current, 1 next.
+REDER_ANIMATION_CALL(Animator, GetAnimatorStateInfo, "(System.Int32,RederEngine.StateInfoIndex,RederEngine.AnimatorStateInfo&)",
+                     bool(System::Object* self, int32_t layer, int32_t which, void* info));
+REDER_ANIMATION_CALL(Animator, get_hasRootMotion, "()", bool(System::Object* self));
 } // namespace icall

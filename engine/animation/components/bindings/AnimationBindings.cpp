@@ -5,6 +5,7 @@
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorControllerGraph.h"
+#include "engine/animation/runtime/AvatarConstant.h"
 #include "engine/animation/components/RavidezAnimation.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
@@ -215,6 +216,19 @@ System::Object* GetRuntimeAnimatorController(System::Object* self)
 {
     return ToManaged(SelfAnimator(self).GetController());
 }
+bool GetAnimatorStateInfo(System::Object* self, int32_t layer, int32_t which, void* info)
+{
+    AnimatorStateInfo state;
+    const bool found = SelfAnimator(self).GetAnimatorStateInfo(layer, which, state);
+    std::memcpy(info, &state, sizeof state);
+    return found;
+}
+// Root motion comes from a human avatar's body; the generic Animators here have none.
+bool GetHasRootMotion(System::Object* self)
+{
+    const ravidez::AvatarConstant* avatar = SelfAnimator(self).GetAvatarConstant();
+    return avatar != nullptr && !avatar->m_Human.IsNull();
+}
 } // namespace animation_bindings
 
 void RegisterAnimationInternalCalls()
@@ -258,6 +272,8 @@ void RegisterAnimatorInternalCalls()
     RegisterInternalCall<icall::Animator_get_isInitialized>(&GetIsInitialized);
     RegisterInternalCall<icall::Animator_get_hasBoundPlayables>(&GetHasBoundPlayables);
     RegisterInternalCall<icall::Animator_get_runtimeAnimatorController>(&GetRuntimeAnimatorController);
+    RegisterInternalCall<icall::Animator_GetAnimatorStateInfo>(&GetAnimatorStateInfo);
+    RegisterInternalCall<icall::Animator_get_hasRootMotion>(&GetHasRootMotion);
 }
 
 const InternalCallClassEntry kAnimationBindingClasses[] = {

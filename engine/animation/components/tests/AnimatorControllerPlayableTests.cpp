@@ -7,6 +7,7 @@
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorControllerGraph.h"
+#include "engine/animation/components/AnimatorController.h"
 #include "engine/animation/components/AnimatorControllerPlayable.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
@@ -52,9 +53,9 @@ protected:
         Animator::RegisterClass("Animation");
     }
 
-    AnimationClip& Clip(std::initializer_list<std::pair<float, float>> keys, bool loop)
+    AnimationClip& Clip(std::initializer_list<std::pair<float, float>> keys, bool loop, const char* path = "A")
     {
-        AnimationClip& clip = PositionClip("moving", "A", keys);
+        AnimationClip& clip = PositionClip("moving", path, keys);
         clip.SetLegacy(false);
         clip.GetSettings().loopTime = loop;
         clip.GetSettings().stopTime = (keys.end() - 1)->first;
@@ -81,11 +82,11 @@ protected:
         return description;
     }
 
-    AnimatorControllerPlayable& Play(const ControllerDescription& description)
+    AnimatorControllerPlayable& Play(const ControllerDescription& description, const char* path = "A")
     {
         FixtureController& controller = *NewObject<FixtureController>(kMemAnimation);
-        controller.clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 0.0f}}, true)));
-        controller.clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 4.0f}}, true)));
+        controller.clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 0.0f}}, true, path)));
+        controller.clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 4.0f}}, true, path)));
         controller.constant = *BuildControllerConstant(description, constantAllocator);
         animator->SetController(&controller);
         AnimatorControllerPlayable* playable = FindAnimatorControllerPlayable(*animator);
@@ -132,6 +133,31 @@ TEST_F(AnimatorControllerPlayables, AStatePlaysItsClipAndABoolSwitchesStates)
     Frame(playable, 0.25f);
     EXPECT_EQ(CurrentState(playable), ControllerNameHash("Idle"));
     EXPECT_NEAR(LocalPosition(*child).x, 0.0f, 1e-4f);
+}
+
+TEST_F(AnimatorControllerPlayables, AClipOnTheEmptyPathMovesTheAnimatorsOwnTransform)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription(), "");
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(playable, 0.25f);
+    Frame(playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*holder).x, 1.0f, 1e-3f);
+}
+
+TEST_F(AnimatorControllerPlayables, AnAnimatorControllerAssetPlaysThroughItsOwnAnimationSet)
+{
+    AnimatorController& controller = *NewObject<AnimatorController>(kMemAnimation);
+    AnimationClipList clips(kMemAnimation);
+    clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 0.0f}}, true, "")));
+    clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 4.0f}}, true, "")));
+    controller.SetFromDescription(SlideDescription(), clips);
+    controller.AwakeAfterLoad(AwakeMode(0));
+    animator->SetController(&controller);
+    AnimatorControllerPlayable& playable = *FindAnimatorControllerPlayable(*animator);
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(playable, 0.25f);
+    Frame(playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*holder).x, 1.0f, 1e-3f);
 }
 
 TEST_F(AnimatorControllerPlayables, AConsumedTriggerIsFalseAfterTheFrameAndAnUnconsumedOneStays)
