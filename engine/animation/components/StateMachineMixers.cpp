@@ -102,7 +102,8 @@ void StateMachineMixers::ApplyLeaves(uint32_t layerIndex, StateRole role, const 
         motion.mixer->SetInputWeight(leaf.leafOrdinal, leaf.weight);
         AnimationClipPlayable& clip = *motion.clips[size_t(leaf.leafOrdinal)];
         clip.SetSpeed(double(state.m_Speed) * leaf.reciprocalDuration);
-        clip.SetCycleOffset(leaf.cycleOffset + cycleOffset + ((leaf.mirror != 0) != mirror ? 0.5f : 0.0f));
+        // A mirrored state plays its cycle half a loop on.
+        clip.SetCycleOffset(leaf.cycleOffset + cycleOffset + (mirror ? 0.5f : 0.0f));
     }
 }
 

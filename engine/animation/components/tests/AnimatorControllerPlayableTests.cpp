@@ -241,3 +241,72 @@ TEST_F(AnimatorControllerPlayables, AnInvalidPlayableAnswersLayerZeroAtFullWeigh
     PlayableGraph::DestroyGraph(handle);
 }
 } // namespace
+
+namespace
+{
+class StateMachineMixerLayouts : public AnimationComponentsTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationComponentsTest::SetUp();
+        handle = PlayableGraph::CreateGraph("mixers");
+        mixers.Build(*PlayableGraph::FromHandle(handle), 1, 2);
+    }
+    void TearDown() override
+    {
+        PlayableGraph::DestroyGraph(handle);
+        GetPlayableGraphManager().ProcessGraphCommands();
+        AnimationComponentsTest::TearDown();
+    }
+    Playable* Input(int32_t index) const { return mixers.GetMixer(0)->GetInputEntry(index).source; }
+
+    dynamic_array<AnimationClip*> clips{kMemAnimation};
+    StateMachineMixers mixers{clips};
+    HPlayableGraph handle;
+};
+
+TEST_F(StateMachineMixerLayouts, AnInterruptionMovesThePoseToInputZeroAndTheNextCompletionMovesItBack)
+{
+    const StateMachineLayerMixer& layer = mixers.GetLayer(0);
+    Playable* current = layer.motions[kRoleCurrent].mixer;
+    Playable* next = layer.motions[kRoleNext].mixer;
+    Playable* pose = layer.interruptionPose;
+    EXPECT_EQ(Input(0), current);
+    EXPECT_EQ(Input(2), pose);
+    mixers.CaptureInterruptionPose(0, false, false);
+    EXPECT_EQ(Input(0), pose);
+    EXPECT_EQ(Input(1), next);
+    EXPECT_EQ(Input(2), current);
+    mixers.ReleaseInterruptionPose(0);
+    EXPECT_EQ(Input(0), next) << "the state that completed is the current one";
+    EXPECT_EQ(Input(1), current);
+    EXPECT_EQ(Input(2), pose);
+    EXPECT_EQ(mixers.GetLayer(0).interruptionPoseInput, 2);
+}
+
+TEST_F(StateMachineMixerLayouts, AMirroredStateShiftsEveryLeafsCycleOffsetByHalf)
+{
+    StateConstant state;
+    BlendTreeLeaf leaves[2] = {{0.5f, 0, 1.0f, 0, 0.1f, 0}, {0.5f, 0, 1.0f, 1, 0.2f, 1}};
+    BlendTreeOutput output{leaves, 2, 1.0f};
+    // Two leaves to bind, so two clip inputs are active.
+    BlendTreeNodeConstant nodes[2];
+    nodes[0].m_ClipID = 0;
+    nodes[1].m_ClipID = 1;
+    OffsetPtr<BlendTreeNodeConstant> nodeSlots[2];
+    nodeSlots[0] = &nodes[0];
+    nodeSlots[1] = &nodes[1];
+    BlendTreeConstant tree;
+    tree.m_NodeCount = 2;
+    tree.m_NodeArray = nodeSlots;
+    mixers.BindState(0, kRoleCurrent, state, &tree);
+    const StateMachineLayerMixer& layer = mixers.GetLayer(0);
+    for (bool mirror : {false, true})
+    {
+        mixers.ApplyLeaves(0, kRoleCurrent, state, output, mirror, 0.25f);
+        EXPECT_NEAR(layer.motions[kRoleCurrent].clips[0]->GetCycleOffset(), 0.35f + (mirror ? 0.5f : 0.0f), 1e-6f);
+        EXPECT_NEAR(layer.motions[kRoleCurrent].clips[1]->GetCycleOffset(), 0.45f + (mirror ? 0.5f : 0.0f), 1e-6f);
+    }
+}
+} // namespace
