@@ -68,6 +68,16 @@ Ref<RuntimeAnimatorController> Animator::get_runtimeAnimatorController()
     return Ref<RuntimeAnimatorController>(static_cast<RuntimeAnimatorController*>(InternalCall<icall::Animator_get_runtimeAnimatorController>()(this)));
 }
 
+bool Motion::get_isLooping() { return InternalCall<icall::Motion_get_isLooping>()(this); }
+float AnimationClip::get_length() { return InternalCall<icall::AnimationClip_get_length>()(this); }
+float AnimationClip::get_frameRate() { return InternalCall<icall::AnimationClip_get_frameRate>()(this); }
+bool AnimationClip::get_legacy() { return InternalCall<icall::AnimationClip_get_legacy>()(this); }
+bool AnimationClip::get_empty() { return InternalCall<icall::AnimationClip_get_empty>()(this); }
+bool AnimationClip::get_hasGenericRootTransform() { return InternalCall<icall::AnimationClip_get_hasGenericRootTransform>()(this); }
+bool AnimationClip::get_hasMotionCurves() { return InternalCall<icall::AnimationClip_get_hasMotionCurves>()(this); }
+bool AnimationClip::get_hasRootCurves() { return InternalCall<icall::AnimationClip_get_hasRootCurves>()(this); }
+bool AnimationClip::get_hasRootMotion() { return InternalCall<icall::AnimationClip_get_hasRootMotion>()(this); }
+
 bool AnimatorStateInfo::IsName(Ref<System::String> name) const
 {
     const int32_t hash = Animator::StringToHash(name);
@@ -150,9 +160,27 @@ REDER_CLASS_BEGIN(StateMachineBehaviour, "RederEngine", "StateMachineBehaviour")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Motion, "RederEngine", "Motion")
+    REDER_METHOD(get_isLooping);
+    REDER_INTERNAL_CALL_SITE(icall::Motion_get_isLooping);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimationClip, "RederEngine", "AnimationClip")
+    REDER_METHOD(get_length);
+    REDER_METHOD(get_frameRate);
+    REDER_METHOD(get_legacy);
+    REDER_METHOD(get_empty);
+    REDER_METHOD(get_hasGenericRootTransform);
+    REDER_METHOD(get_hasMotionCurves);
+    REDER_METHOD(get_hasRootCurves);
+    REDER_METHOD(get_hasRootMotion);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_length);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_frameRate);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_legacy);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_empty);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_hasGenericRootTransform);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_hasMotionCurves);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_hasRootCurves);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_hasRootMotion);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimationState, "RederEngine", "AnimationState")

@@ -89,11 +89,22 @@ class StateMachineBehaviour : public ScriptableObject
 class Motion : public Object
 {
     REDER_CLASS(Motion, Object);
+
+    bool get_isLooping();
 };
 
 class AnimationClip final : public Motion
 {
     REDER_CLASS(AnimationClip, Motion);
+
+    float get_length();
+    float get_frameRate();
+    bool get_legacy();
+    bool get_empty();
+    bool get_hasGenericRootTransform();
+    bool get_hasMotionCurves();
+    bool get_hasRootCurves();
+    bool get_hasRootMotion();
 };
 
 class RuntimeAnimatorController : public Object

@@ -57,4 +57,16 @@ REDER_ANIMATION_CALL(Animator, get_runtimeAnimatorController, "()", System::Obje
 REDER_ANIMATION_CALL(Animator, GetAnimatorStateInfo, "(System.Int32,RederEngine.StateInfoIndex,RederEngine.AnimatorStateInfo&)",
                      bool(System::Object* self, int32_t layer, int32_t which, void* info));
 REDER_ANIMATION_CALL(Animator, get_hasRootMotion, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(AnimatorClipInfo, InstanceIDToAnimationClipPPtr, "(System.Int32)", System::Object*(int32_t instanceID));
+
+// ---- RederEngine.AnimationClip and RederEngine.Motion
+REDER_ANIMATION_CALL(AnimationClip, get_length, "()", float(System::Object* self));
+REDER_ANIMATION_CALL(AnimationClip, get_frameRate, "()", float(System::Object* self));
+REDER_ANIMATION_CALL(AnimationClip, get_legacy, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(AnimationClip, get_empty, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(AnimationClip, get_hasGenericRootTransform, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(AnimationClip, get_hasMotionCurves, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(AnimationClip, get_hasRootCurves, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(AnimationClip, get_hasRootMotion, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(Motion, get_isLooping, "()", bool(System::Object* self));
 } // namespace icall

@@ -229,6 +229,54 @@ bool GetHasRootMotion(System::Object* self)
     const ravidez::AvatarConstant* avatar = SelfAnimator(self).GetAvatarConstant();
     return avatar != nullptr && !avatar->m_Human.IsNull();
 }
+System::Object* InstanceIDToAnimationClipPPtr(int32_t instanceID)
+{
+    return ToManaged(dynamic_cast<AnimationClip*>(PPtr<Object>::FromInstanceID(instanceID).Resolve()));
+}
+
+// ---- AnimationClip and Motion
+AnimationClip& SelfClip(System::Object* self)
+{
+    return GetNativeSelf<AnimationClip>(self);
+}
+float GetClipLength(System::Object* self)
+{
+    return SelfClip(self).GetLength();
+}
+float GetClipFrameRate(System::Object* self)
+{
+    return SelfClip(self).GetSampleRate();
+}
+bool GetClipLegacy(System::Object* self)
+{
+    return SelfClip(self).IsLegacy();
+}
+bool GetClipEmpty(System::Object* self)
+{
+    return SelfClip(self).IsEmpty();
+}
+bool GetClipHasGenericRootTransform(System::Object* self)
+{
+    return SelfClip(self).HasGenericRootTransform();
+}
+bool GetClipHasMotionCurves(System::Object* self)
+{
+    return SelfClip(self).HasMotionCurves();
+}
+bool GetClipHasRootCurves(System::Object* self)
+{
+    return SelfClip(self).HasRootCurves();
+}
+// Motion the root takes: motion curves, or a generic root transform.
+bool GetClipHasRootMotion(System::Object* self)
+{
+    AnimationClip& clip = SelfClip(self);
+    return clip.HasMotionCurves() || clip.HasGenericRootTransform();
+}
+bool GetMotionIsLooping(System::Object* self)
+{
+    return GetNativeSelf<Motion>(self).IsLooping();
+}
 } // namespace animation_bindings
 
 void RegisterAnimationInternalCalls()
@@ -276,10 +324,36 @@ void RegisterAnimatorInternalCalls()
     RegisterInternalCall<icall::Animator_get_hasRootMotion>(&GetHasRootMotion);
 }
 
+void RegisterAnimatorClipInfoInternalCalls()
+{
+    RegisterInternalCall<icall::AnimatorClipInfo_InstanceIDToAnimationClipPPtr>(&animation_bindings::InstanceIDToAnimationClipPPtr);
+}
+
+void RegisterAnimationClipInternalCalls()
+{
+    using namespace animation_bindings;
+    RegisterInternalCall<icall::AnimationClip_get_length>(&GetClipLength);
+    RegisterInternalCall<icall::AnimationClip_get_frameRate>(&GetClipFrameRate);
+    RegisterInternalCall<icall::AnimationClip_get_legacy>(&GetClipLegacy);
+    RegisterInternalCall<icall::AnimationClip_get_empty>(&GetClipEmpty);
+    RegisterInternalCall<icall::AnimationClip_get_hasGenericRootTransform>(&GetClipHasGenericRootTransform);
+    RegisterInternalCall<icall::AnimationClip_get_hasMotionCurves>(&GetClipHasMotionCurves);
+    RegisterInternalCall<icall::AnimationClip_get_hasRootCurves>(&GetClipHasRootCurves);
+    RegisterInternalCall<icall::AnimationClip_get_hasRootMotion>(&GetClipHasRootMotion);
+}
+
+void RegisterMotionInternalCalls()
+{
+    RegisterInternalCall<icall::Motion_get_isLooping>(&animation_bindings::GetMotionIsLooping);
+}
+
 const InternalCallClassEntry kAnimationBindingClasses[] = {
     {"RederEngine.Animation", &RegisterAnimationInternalCalls},
     {"RederEngine.AnimationState", &RegisterAnimationStateInternalCalls},
     {"RederEngine.Animator", &RegisterAnimatorInternalCalls},
+    {"RederEngine.AnimatorClipInfo", &RegisterAnimatorClipInfoInternalCalls},
+    {"RederEngine.AnimationClip", &RegisterAnimationClipInternalCalls},
+    {"RederEngine.Motion", &RegisterMotionInternalCalls},
     {"RederEngine.Animations.AnimationClipPlayable", &RegisterAnimationClipPlayableInternalCalls},
     {"RederEngine.Animations.AnimationMixerPlayable", &RegisterAnimationMixerPlayableInternalCalls},
     {"RederEngine.Animations.AnimationMotionXToDeltaPlayable", &RegisterAnimationMotionPlayableInternalCalls},
