@@ -54,15 +54,48 @@ TransitionConstant* BuildTransition(const ControllerTransitionDescription& descr
     return transition;
 }
 
+BlendTreeNodeConstant* BuildLeaf(int32_t clip, RuntimeBaseAllocator& allocator)
+{
+    BlendTreeNodeConstant* leaf = Carve<BlendTreeNodeConstant>(allocator, 1);
+    leaf->m_ClipID = uint32_t(clip);
+    leaf->m_Duration = 1.0f;
+    return leaf;
+}
+
+// A root 1D node over one leaf per clip.
+BlendTreeConstant* BuildBlendTree(const ControllerStateDescription& description, RuntimeBaseAllocator& allocator)
+{
+    const uint32_t children = uint32_t(description.blendClips.size());
+    BlendTreeConstant* tree = CreateControllerRecord<BlendTreeConstant>(allocator);
+    tree->m_NodeCount = children + 1;
+    tree->m_NodeArray = Carve<OffsetPtr<BlendTreeNodeConstant>>(allocator, children + 1);
+    BlendTreeNodeConstant* root = Carve<BlendTreeNodeConstant>(allocator, 1);
+    root->m_BlendType = kBlendTree1D;
+    root->m_BlendEventID = ControllerNameHash(description.blendParameter);
+    root->m_ChildCount = children;
+    root->m_ChildIndices = Carve<uint32_t>(allocator, children, 4);
+    Blend1dDataConstant* data = Carve<Blend1dDataConstant>(allocator, 1);
+    data->m_ChildCount = children;
+    data->m_ChildThresholdArray = Carve<float>(allocator, children, 4);
+    root->m_Blend1dData = data;
+    tree->m_NodeArray[0] = root;
+    for (uint32_t i = 0; i < children; ++i)
+    {
+        root->m_ChildIndices[i] = i + 1;
+        data->m_ChildThresholdArray[i] = i < description.blendThresholds.size() ? description.blendThresholds[i] : float(i);
+        tree->m_NodeArray[i + 1] = BuildLeaf(description.blendClips[i], allocator);
+    }
+    return tree;
+}
+
 BlendTreeConstant* BuildClipTree(const ControllerStateDescription& description, RuntimeBaseAllocator& allocator)
 {
+    if (!description.blendClips.empty())
+        return BuildBlendTree(description, allocator);
     BlendTreeConstant* tree = CreateControllerRecord<BlendTreeConstant>(allocator);
     tree->m_NodeCount = 1;
     tree->m_NodeArray = Carve<OffsetPtr<BlendTreeNodeConstant>>(allocator, 1);
-    BlendTreeNodeConstant* leaf = Carve<BlendTreeNodeConstant>(allocator, 1);
-    leaf->m_ClipID = uint32_t(description.clip);
-    leaf->m_Duration = 1.0f;
-    tree->m_NodeArray[0] = leaf;
+    tree->m_NodeArray[0] = BuildLeaf(description.clip, allocator);
     return tree;
 }
 
@@ -77,8 +110,9 @@ StateConstant* BuildState(const ControllerLayerDescription& layer, uint32_t inde
     state->m_WriteDefaultValues = description.writeDefaults;
     state->m_BlendTreeConstantIndexCount = 1;
     state->m_BlendTreeConstantIndexArray = Carve<int32_t>(allocator, 1, 4);
-    state->m_BlendTreeConstantIndexArray[0] = description.clip >= 0 ? 0 : -1;
-    if (description.clip >= 0)
+    const bool motion = description.clip >= 0 || !description.blendClips.empty();
+    state->m_BlendTreeConstantIndexArray[0] = motion ? 0 : -1;
+    if (motion)
     {
         state->m_BlendTreeCount = 1;
         state->m_BlendTreeConstantArray = Carve<OffsetPtr<BlendTreeConstant>>(allocator, 1);
@@ -170,8 +204,13 @@ bool CheckControllerDescription(const ControllerDescription& description, uint32
         if (layer.states.empty() || layer.defaultState >= layer.states.size())
             return fail("layer '" + layer.name + "' has no default state");
         for (const ControllerStateDescription& state : layer.states)
+        {
             if (state.clip >= int32_t(clipCount))
                 return fail("state '" + state.name + "' plays a clip past the clip list");
+            for (int32_t clip : state.blendClips)
+                if (clip < 0 || clip >= int32_t(clipCount))
+                    return fail("state '" + state.name + "' blends a clip past the clip list");
+        }
         for (const ControllerTransitionDescription& transition : layer.transitions)
         {
             if (transition.from >= int32_t(layer.states.size()) || transition.to >= layer.states.size())
@@ -201,6 +240,16 @@ ControllerConstant* BuildControllerConstant(const ControllerDescription& descrip
         record->m_StateMachineIndex = i;
         record->m_DefaultWeight = layer.weight;
         record->m_LayerBlendingMode = layer.additive ? 1 : 0;
+        if (!layer.maskPaths.empty())
+        {
+            SkeletonMask* mask = CreateControllerRecord<SkeletonMask>(allocator);
+            mask->m_Count = uint32_t(layer.maskPaths.size());
+            SkeletonMaskElement* elements = Carve<SkeletonMaskElement>(allocator, mask->m_Count, 4);
+            for (uint32_t k = 0; k < mask->m_Count; ++k)
+                elements[k] = {ControllerNameHash(layer.maskPaths[k]), 1.0f};
+            mask->m_Data = elements;
+            record->m_SkeletonMask = mask;
+        }
         constant->m_LayerArray[i] = record;
         constant->m_StateMachineArray[i] = BuildStateMachine(layer, allocator);
     }

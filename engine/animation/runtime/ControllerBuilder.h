@@ -33,6 +33,11 @@ struct ControllerStateDescription
 {
     std::string name;
     int32_t clip = -1; // index in the controller's clip list
+    // Instead of one clip: a 1D blend of these clips at these ascending thresholds of a float
+    // parameter.
+    std::vector<int32_t> blendClips;
+    std::vector<float> blendThresholds;
+    std::string blendParameter;
     float speed = 1.0f;
     bool loop = false;
     bool writeDefaults = true;
@@ -44,6 +49,8 @@ struct ControllerLayerDescription
     uint32_t defaultState = 0;
     float weight = 1.0f;
     bool additive = false;
+    // Transform paths the layer alone animates; empty: every path.
+    std::vector<std::string> maskPaths;
     std::vector<ControllerStateDescription> states;
     std::vector<ControllerTransitionDescription> transitions;
 };
