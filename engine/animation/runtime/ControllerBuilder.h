@@ -35,9 +35,9 @@ struct ControllerStateDescription
     int32_t clip = -1; // index in the controller's clip list
     // Instead of one clip: a 1D blend of these clips at these ascending thresholds of a float
     // parameter.
-    std::vector<int32_t> blendClips;
-    std::vector<float> blendThresholds;
-    std::string blendParameter;
+    std::vector<int32_t> blendClips{};
+    std::vector<float> blendThresholds{};
+    std::string blendParameter{};
     float speed = 1.0f;
     bool loop = false;
     bool writeDefaults = true;
@@ -50,7 +50,7 @@ struct ControllerLayerDescription
     float weight = 1.0f;
     bool additive = false;
     // Transform paths the layer alone animates; empty: every path.
-    std::vector<std::string> maskPaths;
+    std::vector<std::string> maskPaths{};
     std::vector<ControllerStateDescription> states;
     std::vector<ControllerTransitionDescription> transitions;
 };

@@ -70,7 +70,14 @@ protected:
         ControllerDescription description;
         description.parameters = {{"go", kValueBool, 0.0f}, {"jump", kValueTrigger, 0.0f}, {"unused", kValueTrigger, 0.0f}, {"speed", kValueFloat, 1.0f}};
         ControllerLayerDescription layer;
-        layer.states = {{"Idle", 0, 1.0f, true, true}, {"Slide", 1, 1.0f, true, true}};
+        for (const char* name : {"Idle", "Slide"})
+        {
+            ControllerStateDescription state;
+            state.name = name;
+            state.clip = int32_t(layer.states.size());
+            state.loop = true;
+            layer.states.push_back(state);
+        }
         ControllerTransitionDescription on;
         on.from = 0, on.to = 1, on.conditions = {{1, "go", 0.0f}};
         ControllerTransitionDescription off;
