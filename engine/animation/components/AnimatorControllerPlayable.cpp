@@ -243,6 +243,13 @@ void AnimatorControllerPlayable::ApplyLayerWeights()
     }
 }
 
+bool AnimatorControllerPlayable::HasStateMachineBehaviours() const
+{
+    RuntimeAnimatorController* controller = GetController();
+    const dynamic_array<PPtr<Object>>* behaviours = controller != nullptr ? controller->GetStateMachineBehaviours() : nullptr;
+    return IsValid() && behaviours != nullptr && !behaviours->empty();
+}
+
 void AnimatorControllerPlayable::LeaveFirstFrame()
 {
     if (IsValid() && m_FirstEval == 1)

@@ -37,7 +37,8 @@ public:
     void SetSpeed(float speed) override { m_Speed = speed; }
     void ClearReversePlayback() override {}
     void CrossFade(int32_t layer, int32_t stateHash, float timeOffset, float duration, float transitionTime) override;
-    bool HasStateMachineBehaviours() const override { return false; }
+    // The controller lists behaviours (their instances and messages are not built yet).
+    bool HasStateMachineBehaviours() const override;
     void Prepare(float deltaTime) override;
     void LeaveFirstFrame() override;
     void GetStateMessages(int32_t layer, uint32_t& source, uint32_t& interrupted, uint32_t& destination, bool& completed) const override;

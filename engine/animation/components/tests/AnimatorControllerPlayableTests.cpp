@@ -237,6 +237,18 @@ TEST_F(AnimatorControllerPlayables, ParametersAnswerTheirStatuses)
     EXPECT_EQ(playable.SetBool(int32_t(ControllerNameHash("jump")), true), kParameterDone) << "a trigger takes bools";
 }
 
+TEST_F(AnimatorControllerPlayables, AControllerWithBehavioursStaysOnTheMainThread)
+{
+    AnimatorController& controller = *NewObject<AnimatorController>(kMemAnimation);
+    controller.SetFromDescription(SlideDescription(), AnimationClipList(kMemAnimation));
+    HPlayableGraph handle = PlayableGraph::CreateGraph("jobs");
+    AnimatorControllerPlayable& playable = *AnimatorControllerPlayable::Create(*PlayableGraph::FromHandle(handle), &controller);
+    EXPECT_TRUE(playable.CanEvaluateInJob()) << "a multi-threaded state machine without behaviours";
+    const_cast<dynamic_array<PPtr<Object>>*>(controller.GetStateMachineBehaviours())->push_back(PPtr<Object>(&controller));
+    EXPECT_FALSE(playable.CanEvaluateInJob());
+    PlayableGraph::DestroyGraph(handle);
+}
+
 TEST_F(AnimatorControllerPlayables, AnInvalidPlayableAnswersLayerZeroAtFullWeight)
 {
     HPlayableGraph handle = PlayableGraph::CreateGraph("bare");
