@@ -431,55 +431,78 @@ int32_t AnimatorControllerPlayable::FindParameter(int32_t id, uint32_t kind, boo
     return kParameterDone;
 }
 
+namespace
+{
+// The value array entries of one parameter kind, and their count.
+float* Entries(ValueArray& values, float*, uint32_t& count)
+{
+    count = values.m_FloatCount;
+    return values.m_FloatValues.Get();
+}
+int32_t* Entries(ValueArray& values, int32_t*, uint32_t& count)
+{
+    count = values.m_IntCount;
+    return values.m_IntValues.Get();
+}
+uint8_t* Entries(ValueArray& values, uint8_t*, uint32_t& count)
+{
+    count = values.m_BoolCount;
+    return values.m_BoolValues.Get();
+}
+} // namespace
+
+template<class T>
+int32_t AnimatorControllerPlayable::ReadParameter(int32_t id, uint32_t kind, T& value) const
+{
+    uint32_t slot = 0, count = 0;
+    const int32_t status = FindParameter(id, kind, false, slot);
+    T* entries = status == kParameterDone ? Entries(*m_Values, static_cast<T*>(nullptr), count) : nullptr;
+    value = slot < count ? entries[slot] : T(0);
+    return status;
+}
+
+template<class T>
+int32_t AnimatorControllerPlayable::WriteParameter(int32_t id, uint32_t kind, T value)
+{
+    uint32_t slot = 0, count = 0;
+    const int32_t status = FindParameter(id, kind, true, slot);
+    T* entries = status == kParameterDone ? Entries(*m_Values, static_cast<T*>(nullptr), count) : nullptr;
+    if (slot < count)
+        entries[slot] = value;
+    return status;
+}
+
 int32_t AnimatorControllerPlayable::GetFloat(int32_t id, float& value) const
 {
-    uint32_t slot = 0;
-    const int32_t status = FindParameter(id, kValueFloat, false, slot);
-    value = status == kParameterDone && slot < m_Values->m_FloatCount ? m_Values->m_FloatValues[slot] : 0.0f;
-    return status;
+    return ReadParameter(id, kValueFloat, value);
 }
 
 int32_t AnimatorControllerPlayable::SetFloat(int32_t id, float value)
 {
-    uint32_t slot = 0;
-    const int32_t status = FindParameter(id, kValueFloat, true, slot);
-    if (status == kParameterDone && slot < m_Values->m_FloatCount)
-        m_Values->m_FloatValues[slot] = value;
-    return status;
+    return WriteParameter(id, kValueFloat, value);
 }
 
 int32_t AnimatorControllerPlayable::GetInteger(int32_t id, int32_t& value) const
 {
-    uint32_t slot = 0;
-    const int32_t status = FindParameter(id, kValueInt, false, slot);
-    value = status == kParameterDone && slot < m_Values->m_IntCount ? m_Values->m_IntValues[slot] : 0;
-    return status;
+    return ReadParameter(id, kValueInt, value);
 }
 
 int32_t AnimatorControllerPlayable::SetInteger(int32_t id, int32_t value)
 {
-    uint32_t slot = 0;
-    const int32_t status = FindParameter(id, kValueInt, true, slot);
-    if (status == kParameterDone && slot < m_Values->m_IntCount)
-        m_Values->m_IntValues[slot] = value;
-    return status;
+    return WriteParameter(id, kValueInt, value);
 }
 
 int32_t AnimatorControllerPlayable::GetBool(int32_t id, bool& value) const
 {
-    uint32_t slot = 0;
-    const int32_t status = FindParameter(id, kValueBool, false, slot);
-    value = status == kParameterDone && slot < m_Values->m_BoolCount && m_Values->m_BoolValues[slot] != 0;
+    uint8_t stored = 0;
+    const int32_t status = ReadParameter(id, kValueBool, stored);
+    value = stored != 0;
     return status;
 }
 
 int32_t AnimatorControllerPlayable::SetBool(int32_t id, bool value)
 {
-    uint32_t slot = 0;
-    const int32_t status = FindParameter(id, kValueBool, true, slot);
-    if (status == kParameterDone && slot < m_Values->m_BoolCount)
-        m_Values->m_BoolValues[slot] = value;
-    return status;
+    return WriteParameter(id, kValueBool, uint8_t(value ? 1 : 0));
 }
 
 // Animator curves on the Animator itself (empty path) drive the parameter of their name.

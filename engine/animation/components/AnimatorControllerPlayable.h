@@ -88,6 +88,10 @@ private:
     StateMachineInput MakeInput(uint32_t machine, float deltaTime);
     // The parameter's slot, or a status when it cannot be used as the kind.
     int32_t FindParameter(int32_t id, uint32_t kind, bool set, uint32_t& slot) const;
+    template<class T>
+    int32_t ReadParameter(int32_t id, uint32_t kind, T& value) const;
+    template<class T>
+    int32_t WriteParameter(int32_t id, uint32_t kind, T value);
     const LayerConstant& Layer(int32_t layer) const { return *m_Constant->m_LayerArray[size_t(layer)]; }
 
     PPtr<RuntimeAnimatorController> m_Controller;
