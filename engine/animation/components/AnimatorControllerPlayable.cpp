@@ -1,5 +1,6 @@
 #include "engine/animation/components/AnimatorControllerPlayable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -398,6 +399,56 @@ bool AnimatorControllerPlayable::GotoState(int32_t layer, int32_t stateID, bool 
     request.m_TransitionTime = transitionTime;
     request.m_FixedDuration = fixedTime;
     return true;
+}
+
+AnimatorControllerSnapshot AnimatorControllerPlayable::SnapshotMemory() const
+{
+    AnimatorControllerSnapshot snapshot;
+    if (!IsValid())
+        return snapshot;
+    for (const MachineRecords& records : m_Machines)
+    {
+        const StateMachineMemory& memory = *records.memory;
+        snapshot.machines.push_back(memory);
+        const float* weights = memory.m_SynchronizedLayerAutoWeightArray.Get();
+        snapshot.autoWeights.emplace_back(weights, weights + memory.m_SynchronizedLayerCount);
+    }
+    snapshot.floats.assign(m_Values->m_FloatValues.Get(), m_Values->m_FloatValues.Get() + m_Values->m_FloatCount);
+    snapshot.ints.assign(m_Values->m_IntValues.Get(), m_Values->m_IntValues.Get() + m_Values->m_IntCount);
+    snapshot.bools.assign(m_Values->m_BoolValues.Get(), m_Values->m_BoolValues.Get() + m_Values->m_BoolCount);
+    snapshot.layerWeights.assign(m_LayerWeights.begin(), m_LayerWeights.end());
+    snapshot.requests.assign(m_Requests.begin(), m_Requests.end());
+    return snapshot;
+}
+
+void AnimatorControllerPlayable::RestoreMemory(const AnimatorControllerSnapshot& snapshot)
+{
+    if (!IsValid() || snapshot.machines.size() != m_Machines.size() || snapshot.floats.size() != m_Values->m_FloatCount ||
+        snapshot.ints.size() != m_Values->m_IntCount || snapshot.bools.size() != m_Values->m_BoolCount ||
+        snapshot.layerWeights.size() != m_LayerWeights.size() || snapshot.requests.size() != m_Requests.size())
+    {
+        ErrorString("Animator: the controller state being restored belongs to another controller");
+        return;
+    }
+    for (size_t i = 0; i < m_Machines.size(); ++i)
+    {
+        StateMachineMemory& memory = *m_Machines[i].memory;
+        if (snapshot.autoWeights[i].size() != memory.m_SynchronizedLayerCount)
+            continue;
+        // The copy keeps pointing at this memory's own auto-weight array.
+        memory = snapshot.machines[i];
+        std::copy(snapshot.autoWeights[i].begin(), snapshot.autoWeights[i].end(), memory.m_SynchronizedLayerAutoWeightArray.Get());
+        memory.m_RebindStateMotions = 1;
+        if (StateMachineMixers* mixers = m_Machines[i].mixers)
+            for (uint32_t layer = 0; layer < mixers->GetLayerCount(); ++layer)
+                mixers->UpdateInterruption(layer, memory.m_InterruptedPoseActive != 0, m_Machines[i].output.m_IKOnFeet != 0);
+    }
+    std::copy(snapshot.floats.begin(), snapshot.floats.end(), m_Values->m_FloatValues.Get());
+    std::copy(snapshot.ints.begin(), snapshot.ints.end(), m_Values->m_IntValues.Get());
+    std::copy(snapshot.bools.begin(), snapshot.bools.end(), m_Values->m_BoolValues.Get());
+    std::copy(snapshot.layerWeights.begin(), snapshot.layerWeights.end(), m_LayerWeights.begin());
+    std::copy(snapshot.requests.begin(), snapshot.requests.end(), m_Requests.begin());
+    ApplyLayerWeights();
 }
 
 void AnimatorControllerPlayable::GetStateMessages(int32_t layer, uint32_t& source, uint32_t& interrupted, uint32_t& destination, bool& completed) const

@@ -5,6 +5,7 @@
 // Animator's parameter sets, state queries and Play/CrossFade requests.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "engine/animation/components/AnimationPlayable.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/StateMachineMixers.h"
@@ -13,6 +14,19 @@
 
 class AnimationLayerMixerPlayable;
 class RuntimeAnimatorController;
+
+// The run-time state of a controller at one moment: its state machines, parameters, layer
+// weights and pending requests.
+struct AnimatorControllerSnapshot
+{
+    std::vector<StateMachineMemory> machines;
+    std::vector<std::vector<float>> autoWeights;
+    std::vector<float> floats;
+    std::vector<int32_t> ints;
+    std::vector<uint8_t> bools;
+    std::vector<float> layerWeights;
+    std::vector<StateRequest> requests;
+};
 
 class AnimatorControllerPlayable final : public AnimationPlayable, public IAnimatorControllerPlayable, public IStateMachineBehaviourSender
 {
@@ -59,6 +73,11 @@ public:
     bool ValidateLayerIndex(int32_t layer) const;
     bool IsInTransition(int32_t layer) const;
     const StateMachineMemory* GetStateMachineMemory(int32_t layer) const;
+    // A snapshot taken now; restoring one of this controller puts it back exactly, the mixers
+    // laid out for an interruption pose as the restored state needs, the state motions bound
+    // again on the next frame.
+    AnimatorControllerSnapshot SnapshotMemory() const;
+    void RestoreMemory(const AnimatorControllerSnapshot& snapshot);
 
     // ---- the playable's side
     void AllocateMemory(const AnimationBindingContext& context) override;

@@ -179,3 +179,12 @@ void StateMachineMixers::RestartInterruptionPose(uint32_t layerIndex)
 {
     m_Layers[layerIndex].interruptionPose->RequestCapture();
 }
+
+void StateMachineMixers::UpdateInterruption(uint32_t layerIndex, bool poseActive, bool footIK)
+{
+    const bool poseStandsIn = m_Layers[layerIndex].interruptionPoseInput == 0;
+    if (!poseActive && poseStandsIn)
+        ReleaseInterruptionPose(layerIndex);
+    else if (poseActive && !poseStandsIn)
+        CaptureInterruptionPose(layerIndex, footIK, false);
+}

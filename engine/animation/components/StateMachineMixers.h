@@ -54,6 +54,8 @@ public:
     void ReleaseInterruptionPose(uint32_t layer) override;
     void RestartInterruptionPose(uint32_t layer) override;
     bool IsCurrentReplaced(uint32_t layer) const override { return m_Layers[layer].currentReplaced; }
+    // After a restored state: the interruption pose stands in when the state says so, and only then.
+    void UpdateInterruption(uint32_t layer, bool poseActive, bool footIK);
 
 private:
     void Rewire(StateMachineLayerMixer& layer);

@@ -237,6 +237,38 @@ TEST_F(AnimatorControllerPlayables, ParametersAnswerTheirStatuses)
     EXPECT_EQ(playable.SetBool(int32_t(ControllerNameHash("jump")), true), kParameterDone) << "a trigger takes bools";
 }
 
+TEST_F(AnimatorControllerPlayables, ASnapshotRestoresAMidTransitionStateExactly)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    Frame(playable, 0.1f);
+    playable.CrossFade(0, int32_t(ControllerNameHash("Slide")), 0.0f, 0.5f, 0.0f);
+    Frame(playable, 0.2f);
+    ASSERT_TRUE(playable.IsInTransition(0));
+    const AnimatorControllerSnapshot snapshot = playable.SnapshotMemory();
+    const StateMachineMemory taken = *playable.GetStateMachineMemory(0);
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    for (int i = 0; i < 5; ++i)
+        Frame(playable, 0.2f);
+    EXPECT_FALSE(playable.IsInTransition(0));
+    playable.RestoreMemory(snapshot);
+    const StateMachineMemory& restored = *playable.GetStateMachineMemory(0);
+    EXPECT_TRUE(restored.m_InTransition);
+    EXPECT_EQ(restored.m_CurrentStateIndex, taken.m_CurrentStateIndex);
+    EXPECT_EQ(restored.m_NextStateIndex, taken.m_NextStateIndex);
+    EXPECT_EQ(restored.m_TransitionTime, taken.m_TransitionTime);
+    EXPECT_EQ(restored.m_CurrentStatePreviousTime, taken.m_CurrentStatePreviousTime);
+    EXPECT_EQ(restored.m_NextStatePreviousTime, taken.m_NextStatePreviousTime);
+    bool go = true;
+    playable.GetBool(int32_t(ControllerNameHash("go")), go);
+    EXPECT_FALSE(go) << "parameters come back too";
+    // The cross-fade goes on from 0.4 of its way: 0.8, then done.
+    Frame(playable, 0.2f);
+    EXPECT_NEAR(playable.GetStateMachineMemory(0)->m_TransitionTime, 0.8f, 1e-5f);
+    Frame(playable, 0.2f);
+    EXPECT_FALSE(playable.IsInTransition(0));
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+}
+
 TEST_F(AnimatorControllerPlayables, AControllerWithBehavioursStaysOnTheMainThread)
 {
     AnimatorController& controller = *NewObject<AnimatorController>(kMemAnimation);
