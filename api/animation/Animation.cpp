@@ -85,6 +85,18 @@ bool AnimatorStateInfo::IsName(Ref<System::String> name) const
 }
 bool AnimatorStateInfo::IsTag(Ref<System::String> tag) const { return Animator::StringToHash(tag) == m_Tag; }
 
+Ref<AnimationClip> AnimatorClipInfo::get_clip() const
+{
+    return Ref<AnimationClip>(static_cast<AnimationClip*>(InternalCall<icall::AnimatorClipInfo_InstanceIDToAnimationClipPPtr>()(m_ClipInstanceID)));
+}
+Ref<System::Array<AnimatorClipInfo>> Animator::GetCurrentAnimatorClipInfo(int32_t layerIndex)
+{
+    return static_cast<System::Array<AnimatorClipInfo>*>(InternalCall<icall::Animator_GetCurrentAnimatorClipInfo>()(this, layerIndex));
+}
+Ref<System::Array<AnimatorClipInfo>> Animator::GetNextAnimatorClipInfo(int32_t layerIndex)
+{
+    return static_cast<System::Array<AnimatorClipInfo>*>(InternalCall<icall::Animator_GetNextAnimatorClipInfo>()(this, layerIndex));
+}
 bool Animator::get_hasRootMotion() { return InternalCall<icall::Animator_get_hasRootMotion>()(this); }
 AnimatorStateInfo Animator::StateInfo(int32_t layerIndex, StateInfoIndex which)
 {
@@ -132,6 +144,10 @@ REDER_CLASS_BEGIN(Animator, "RederEngine", "Animator")
     REDER_METHOD(get_hasRootMotion);
     REDER_METHOD(GetCurrentAnimatorStateInfo);
     REDER_METHOD(GetNextAnimatorStateInfo);
+    REDER_METHOD(GetCurrentAnimatorClipInfo);
+    REDER_METHOD(GetNextAnimatorClipInfo);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_GetCurrentAnimatorClipInfo);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_GetNextAnimatorClipInfo);
     REDER_INTERNAL_CALL_SITE(icall::Animator_GetAnimatorStateInfo);
     REDER_INTERNAL_CALL_SITE(icall::Animator_get_hasRootMotion);
     REDER_INTERNAL_CALL_SITE(icall::Animator_StringToHash);
@@ -256,4 +272,10 @@ REDER_VALUE_TYPE_BEGIN(RederEngine::StateInfoIndex, "RederEngine", "StateInfoInd
     REDER_ENUM_VALUE(NextState);
     REDER_ENUM_VALUE(ExitState);
     REDER_ENUM_VALUE(InterruptedState);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::AnimatorClipInfo, "RederEngine", "AnimatorClipInfo")
+    d.PointerFree();
+    REDER_FIELD(m_ClipInstanceID);
+    REDER_FIELD(m_Weight);
 REDER_VALUE_TYPE_END()

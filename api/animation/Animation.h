@@ -48,6 +48,19 @@ struct AnimatorStateInfo
 };
 static_assert(sizeof(AnimatorStateInfo) == 36, "the native state block");
 
+class AnimationClip;
+
+// One weighted clip of a state, as the engine fills it.
+struct AnimatorClipInfo
+{
+    int32_t m_ClipInstanceID;
+    float m_Weight;
+
+    Ref<AnimationClip> get_clip() const;
+    float get_weight() const { return m_Weight; }
+};
+static_assert(sizeof(AnimatorClipInfo) == 8, "the native clip record");
+
 enum class StateInfoIndex : int32_t
 {
     CurrentState = 0,
@@ -57,6 +70,7 @@ enum class StateInfoIndex : int32_t
 };
 } // namespace RederEngine
 REDER_VALUE_TYPE(RederEngine::AnimatorStateInfo);
+REDER_VALUE_TYPE(RederEngine::AnimatorClipInfo);
 
 namespace RederEngine::Animations
 {
@@ -143,6 +157,8 @@ class Animator final : public Behaviour
     bool get_hasRootMotion();
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
     AnimatorStateInfo GetNextAnimatorStateInfo(int32_t layerIndex);
+    Ref<System::Array<AnimatorClipInfo>> GetCurrentAnimatorClipInfo(int32_t layerIndex);
+    Ref<System::Array<AnimatorClipInfo>> GetNextAnimatorClipInfo(int32_t layerIndex);
     // CrossFade(name, 0.3, 0) and the other short forms fill in the defaults.
     void Play(Ref<System::String> stateName);
     void Play(Ref<System::String> stateName, int32_t layer, float normalizedTime);

@@ -157,3 +157,9 @@ AnimatorControllerPlayable* FindAnimatorControllerPlayable(const Animator& anima
             return controller;
     return nullptr;
 }
+
+bool GetAnimatorClipInfo(const Animator& animator, int32_t layer, bool current, dynamic_array<AnimatorClipInfo>& list)
+{
+    AnimatorControllerPlayable* playable = FindAnimatorControllerPlayable(animator);
+    return playable != nullptr && playable->GetAnimatorClipInfo(layer, current, list);
+}

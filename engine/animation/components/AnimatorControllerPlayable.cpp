@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimationClipPlayable.h"
 #include "engine/animation/components/AnimationLayerMixerPlayable.h"
 #include "engine/animation/components/AnimationMixerPlayable.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
@@ -398,6 +399,33 @@ bool AnimatorControllerPlayable::GotoState(int32_t layer, int32_t stateID, bool 
     request.m_TransitionDuration = transitionDuration;
     request.m_TransitionTime = transitionTime;
     request.m_FixedDuration = fixedTime;
+    return true;
+}
+
+bool AnimatorControllerPlayable::GetAnimatorClipInfo(int32_t layer, bool current, dynamic_array<AnimatorClipInfo>& list)
+{
+    if (!ValidateLayerIndex(layer))
+        return false;
+    const LayerConstant& constant = Layer(layer);
+    if (constant.m_StateMachineIndex >= m_Machines.size() || m_Machines[constant.m_StateMachineIndex].mixers == nullptr)
+        return false;
+    const MachineRecords& records = m_Machines[constant.m_StateMachineIndex];
+    if (current && records.memory->m_InterruptedPoseActive)
+        return false;
+    if (constant.m_StateMachineSynchronizedLayerIndex >= records.mixers->GetLayerCount())
+        return false;
+    // Until the next frame releases it, a completed state's motion is still the mixer's next one.
+    const bool first = current != (records.output.m_TransitionCompleted != 0);
+    const StateMachineLayerMixer& mixer = records.mixers->GetLayer(constant.m_StateMachineSynchronizedLayerIndex);
+    const StateMotion& motion = mixer.motions[first ? kRoleCurrent : kRoleNext];
+    const float motionWeight = mixer.mixer->GetInputWeight(first ? 0 : 1);
+    for (uint32_t i = 0; i < motion.clips.size(); ++i)
+    {
+        const float weight = motion.mixer->GetInputWeight(int32_t(i));
+        AnimationClip* clip = motion.clips[i]->GetClip();
+        if (clip != nullptr && weight != 0.0f)
+            list.push_back({clip->GetInstanceID(), motionWeight * weight});
+    }
     return true;
 }
 

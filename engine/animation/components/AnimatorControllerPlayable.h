@@ -68,6 +68,9 @@ public:
     int32_t SetTrigger(int32_t id) { return SetBool(id, true); }
     int32_t ResetTrigger(int32_t id) { return SetBool(id, false); }
 
+    // The weighted clips of the layer's current (or next) state; false for an invalid layer and
+    // for the current state while an interruption pose stands in for it.
+    bool GetAnimatorClipInfo(int32_t layer, bool current, dynamic_array<AnimatorClipInfo>& list);
     // time -infinity: none given. False when the request was refused.
     bool GotoState(int32_t layer, int32_t stateID, bool fixedTime, float time, float transitionDuration, float transitionTime);
     bool ValidateLayerIndex(int32_t layer) const;

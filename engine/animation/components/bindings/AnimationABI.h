@@ -10,6 +10,7 @@
 namespace System
 {
 class Object;
+class ArrayBase;
 } // namespace System
 
 namespace icall
@@ -57,6 +58,9 @@ REDER_ANIMATION_CALL(Animator, get_runtimeAnimatorController, "()", System::Obje
 REDER_ANIMATION_CALL(Animator, GetAnimatorStateInfo, "(System.Int32,RederEngine.StateInfoIndex,RederEngine.AnimatorStateInfo&)",
                      bool(System::Object* self, int32_t layer, int32_t which, void* info));
 REDER_ANIMATION_CALL(Animator, get_hasRootMotion, "()", bool(System::Object* self));
+// Arrays of AnimatorClipInfo (clip instance ID, weight).
+REDER_ANIMATION_CALL(Animator, GetCurrentAnimatorClipInfo, "(System.Int32)", System::ArrayBase*(System::Object* self, int32_t layer));
+REDER_ANIMATION_CALL(Animator, GetNextAnimatorClipInfo, "(System.Int32)", System::ArrayBase*(System::Object* self, int32_t layer));
 REDER_ANIMATION_CALL(AnimatorClipInfo, InstanceIDToAnimationClipPPtr, "(System.Int32)", System::Object*(int32_t instanceID));
 
 // ---- RederEngine.AnimationClip and RederEngine.Motion

@@ -229,6 +229,28 @@ bool GetHasRootMotion(System::Object* self)
     const ravidez::AvatarConstant* avatar = SelfAnimator(self).GetAvatarConstant();
     return avatar != nullptr && !avatar->m_Human.IsNull();
 }
+// An empty array without a controller playable or when the layer has none to give.
+System::ArrayBase* ClipInfoArray(System::Object* self, int32_t layer, bool current)
+{
+    Animator& animator = SelfAnimator(self);
+    dynamic_array<AnimatorClipInfo> list(kMemTempAlloc);
+    GetAnimatorClipInfo(animator, layer, current, list);
+    ManagedClass* element = FindManagedClass("RederEngine.AnimationModule.dll", "RederEngine", "AnimatorClipInfo");
+    if (element == nullptr)
+        return nullptr;
+    System::ArrayBase* array = NewManagedArray(element, uint32_t(list.size()));
+    if (!list.empty())
+        std::memcpy(ManagedArrayElementAddress(array, 0, int32_t(sizeof(AnimatorClipInfo))), list.data(), list.size() * sizeof(AnimatorClipInfo));
+    return array;
+}
+System::ArrayBase* GetCurrentAnimatorClipInfo(System::Object* self, int32_t layer)
+{
+    return ClipInfoArray(self, layer, true);
+}
+System::ArrayBase* GetNextAnimatorClipInfo(System::Object* self, int32_t layer)
+{
+    return ClipInfoArray(self, layer, false);
+}
 System::Object* InstanceIDToAnimationClipPPtr(int32_t instanceID)
 {
     return ToManaged(dynamic_cast<AnimationClip*>(PPtr<Object>::FromInstanceID(instanceID).Resolve()));
@@ -322,6 +344,8 @@ void RegisterAnimatorInternalCalls()
     RegisterInternalCall<icall::Animator_get_runtimeAnimatorController>(&GetRuntimeAnimatorController);
     RegisterInternalCall<icall::Animator_GetAnimatorStateInfo>(&GetAnimatorStateInfo);
     RegisterInternalCall<icall::Animator_get_hasRootMotion>(&GetHasRootMotion);
+    RegisterInternalCall<icall::Animator_GetCurrentAnimatorClipInfo>(&GetCurrentAnimatorClipInfo);
+    RegisterInternalCall<icall::Animator_GetNextAnimatorClipInfo>(&GetNextAnimatorClipInfo);
 }
 
 void RegisterAnimatorClipInfoInternalCalls()

@@ -108,6 +108,7 @@ protected:
         AnimatorPasses::UpdateAnimator(*animator, false, true);
     }
 
+    RuntimeAnimatorController* GetController() const { return animator->GetController(); }
     static uint32_t CurrentState(AnimatorControllerPlayable& playable)
     {
         AnimatorStateInfo info;
@@ -209,6 +210,14 @@ TEST_F(AnimatorControllerPlayables, ACrossFadeBlendsTheTwoStatesOverItsDuration)
     Frame(playable, 0.25f);
     EXPECT_TRUE(playable.IsInTransition(0));
     EXPECT_NEAR(LocalPosition(*child).x, 2.0f * 0.5f, 1e-3f);
+    for (bool current : {true, false})
+    {
+        dynamic_array<AnimatorClipInfo> clips(kMemTempAlloc);
+        ASSERT_TRUE(playable.GetAnimatorClipInfo(0, current, clips));
+        ASSERT_EQ(clips.size(), 1u);
+        EXPECT_EQ(clips[0].m_ClipInstanceID, GetController()->GetAnimationClips()[current ? 0 : 1].GetInstanceID());
+        EXPECT_NEAR(clips[0].m_Weight, 0.5f, 1e-5f) << "each state at half weight";
+    }
     Frame(playable, 0.25f);
     EXPECT_FALSE(playable.IsInTransition(0));
     EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));

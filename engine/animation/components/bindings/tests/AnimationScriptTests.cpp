@@ -254,6 +254,7 @@ TEST_F(AnimationScriptTest, ScriptsPlayControllerStatesByNameAndAskWhichStateIsC
     EXPECT_FALSE(run.IsName(Text("Idle")));
     EXPECT_FLOAT_EQ(run.get_length(), 1.0f) << "a state without motion lasts one second";
     EXPECT_FALSE(animator->get_hasRootMotion());
+    EXPECT_EQ(animator->GetCurrentAnimatorClipInfo(0)->get_Length(), 0) << "a state without clips";
 }
 
 TEST_F(AnimationScriptTest, BehaviourMethodsAreFoundByNameAndCheckedByForm)
