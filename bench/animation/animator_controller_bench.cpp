@@ -44,18 +44,7 @@ std::string Bone(int b)
 
 AnimationClip* MakeClip(int index)
 {
-    AnimationClip* clip = NewObject<AnimationClip>(kMemAnimation);
-    clip->SetName(("clip" + std::to_string(index)).c_str());
-    clip->GetSettings().loopTime = true;
-    clip->GetSettings().stopTime = 2.0f;
-    for (int b = 0; b < kBones; ++b)
-    {
-        AnimationCurveVec3 position;
-        for (int k = 0; k <= 4; ++k)
-            position.AddKey(KeyframeTpl<Vector3f>(float(k) * 0.5f, Vector3f(float(index), float(k), float(b))));
-        position.SetLinearTangents();
-        clip->AddPositionCurve(position, Bone(b).c_str());
-    }
+    AnimationClip* clip = NewBenchBoneClip(index, kBones);
     clip->GenerateMuscleClip();
     return clip;
 }
