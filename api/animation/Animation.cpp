@@ -2,6 +2,7 @@
 
 #include "engine/animation/components/bindings/AnimationABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include <limits>
 
 namespace RederEngine
 {
@@ -67,6 +68,52 @@ Ref<RuntimeAnimatorController> Animator::get_runtimeAnimatorController()
     return Ref<RuntimeAnimatorController>(static_cast<RuntimeAnimatorController*>(InternalCall<icall::Animator_get_runtimeAnimatorController>()(this)));
 }
 
+bool Motion::get_isLooping() { return InternalCall<icall::Motion_get_isLooping>()(this); }
+float AnimationClip::get_length() { return InternalCall<icall::AnimationClip_get_length>()(this); }
+float AnimationClip::get_frameRate() { return InternalCall<icall::AnimationClip_get_frameRate>()(this); }
+bool AnimationClip::get_legacy() { return InternalCall<icall::AnimationClip_get_legacy>()(this); }
+bool AnimationClip::get_empty() { return InternalCall<icall::AnimationClip_get_empty>()(this); }
+bool AnimationClip::get_hasGenericRootTransform() { return InternalCall<icall::AnimationClip_get_hasGenericRootTransform>()(this); }
+bool AnimationClip::get_hasMotionCurves() { return InternalCall<icall::AnimationClip_get_hasMotionCurves>()(this); }
+bool AnimationClip::get_hasRootCurves() { return InternalCall<icall::AnimationClip_get_hasRootCurves>()(this); }
+bool AnimationClip::get_hasRootMotion() { return InternalCall<icall::AnimationClip_get_hasRootMotion>()(this); }
+
+bool AnimatorStateInfo::IsName(Ref<System::String> name) const
+{
+    const int32_t hash = Animator::StringToHash(name);
+    return hash == m_FullPath || hash == m_Name || hash == m_Path;
+}
+bool AnimatorStateInfo::IsTag(Ref<System::String> tag) const { return Animator::StringToHash(tag) == m_Tag; }
+
+Ref<AnimationClip> AnimatorClipInfo::get_clip() const
+{
+    return Ref<AnimationClip>(static_cast<AnimationClip*>(InternalCall<icall::AnimatorClipInfo_InstanceIDToAnimationClipPPtr>()(m_ClipInstanceID)));
+}
+Ref<System::Array<AnimatorClipInfo>> Animator::GetCurrentAnimatorClipInfo(int32_t layerIndex)
+{
+    return static_cast<System::Array<AnimatorClipInfo>*>(InternalCall<icall::Animator_GetCurrentAnimatorClipInfo>()(this, layerIndex));
+}
+Ref<System::Array<AnimatorClipInfo>> Animator::GetNextAnimatorClipInfo(int32_t layerIndex)
+{
+    return static_cast<System::Array<AnimatorClipInfo>*>(InternalCall<icall::Animator_GetNextAnimatorClipInfo>()(this, layerIndex));
+}
+bool Animator::get_hasRootMotion() { return InternalCall<icall::Animator_get_hasRootMotion>()(this); }
+AnimatorStateInfo Animator::StateInfo(int32_t layerIndex, StateInfoIndex which)
+{
+    AnimatorStateInfo info{};
+    InternalCall<icall::Animator_GetAnimatorStateInfo>()(this, layerIndex, int32_t(which), &info);
+    return info;
+}
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layerIndex) { return StateInfo(layerIndex, StateInfoIndex::CurrentState); }
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int32_t layerIndex) { return StateInfo(layerIndex, StateInfoIndex::NextState); }
+void Animator::Play(Ref<System::String> stateName) { Play(stateName, -1, -std::numeric_limits<float>::infinity()); }
+void Animator::Play(Ref<System::String> stateName, int32_t layer, float normalizedTime) { Play(StringToHash(stateName), layer, normalizedTime); }
+void Animator::CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration) { CrossFade(stateName, normalizedTransitionDuration, -1); }
+void Animator::CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration, int32_t layer)
+{
+    CrossFade(StringToHash(stateName), normalizedTransitionDuration, layer, -std::numeric_limits<float>::infinity(), 0.0f);
+}
+
 REDER_CLASS_BEGIN(RuntimeAnimatorController, "RederEngine", "RuntimeAnimatorController")
 REDER_CLASS_END()
 
@@ -85,11 +132,24 @@ REDER_CLASS_BEGIN(Animator, "RederEngine", "Animator")
     REDER_METHOD(set_speed);
     REDER_METHOD(get_layerCount);
     REDER_METHOD(GetLayerWeight);
-    REDER_METHOD(Play);
-    REDER_METHOD(CrossFade);
+    REDER_METHOD_SIGNATURE(Play, void(int32_t, int32_t, float));
+    REDER_METHOD_SIGNATURE(Play, void(Ref<System::String>));
+    REDER_METHOD_SIGNATURE(Play, void(Ref<System::String>, int32_t, float));
+    REDER_METHOD_SIGNATURE(CrossFade, void(int32_t, float, int32_t, float, float));
+    REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>, float));
+    REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>, float, int32_t));
     REDER_METHOD(get_isInitialized);
     REDER_METHOD(get_hasBoundPlayables);
     REDER_METHOD(get_runtimeAnimatorController);
+    REDER_METHOD(get_hasRootMotion);
+    REDER_METHOD(GetCurrentAnimatorStateInfo);
+    REDER_METHOD(GetNextAnimatorStateInfo);
+    REDER_METHOD(GetCurrentAnimatorClipInfo);
+    REDER_METHOD(GetNextAnimatorClipInfo);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_GetCurrentAnimatorClipInfo);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_GetNextAnimatorClipInfo);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_GetAnimatorStateInfo);
+    REDER_INTERNAL_CALL_SITE(icall::Animator_get_hasRootMotion);
     REDER_INTERNAL_CALL_SITE(icall::Animator_StringToHash);
     REDER_INTERNAL_CALL_SITE(icall::Animator_SetBoolString);
     REDER_INTERNAL_CALL_SITE(icall::Animator_SetTriggerString);
@@ -116,9 +176,27 @@ REDER_CLASS_BEGIN(StateMachineBehaviour, "RederEngine", "StateMachineBehaviour")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Motion, "RederEngine", "Motion")
+    REDER_METHOD(get_isLooping);
+    REDER_INTERNAL_CALL_SITE(icall::Motion_get_isLooping);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimationClip, "RederEngine", "AnimationClip")
+    REDER_METHOD(get_length);
+    REDER_METHOD(get_frameRate);
+    REDER_METHOD(get_legacy);
+    REDER_METHOD(get_empty);
+    REDER_METHOD(get_hasGenericRootTransform);
+    REDER_METHOD(get_hasMotionCurves);
+    REDER_METHOD(get_hasRootCurves);
+    REDER_METHOD(get_hasRootMotion);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_length);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_frameRate);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_legacy);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_empty);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_hasGenericRootTransform);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_hasMotionCurves);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_hasRootCurves);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_hasRootMotion);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimationState, "RederEngine", "AnimationState")
@@ -187,4 +265,17 @@ REDER_VALUE_TYPE_END()
 REDER_VALUE_TYPE_BEGIN(RederEngine::QueueMode, "RederEngine", "QueueMode")
     REDER_ENUM_VALUE(CompleteOthers);
     REDER_ENUM_VALUE(PlayNow);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::StateInfoIndex, "RederEngine", "StateInfoIndex")
+    REDER_ENUM_VALUE(CurrentState);
+    REDER_ENUM_VALUE(NextState);
+    REDER_ENUM_VALUE(ExitState);
+    REDER_ENUM_VALUE(InterruptedState);
+REDER_VALUE_TYPE_END()
+
+REDER_VALUE_TYPE_BEGIN(RederEngine::AnimatorClipInfo, "RederEngine", "AnimatorClipInfo")
+    d.PointerFree();
+    REDER_FIELD(m_ClipInstanceID);
+    REDER_FIELD(m_Weight);
 REDER_VALUE_TYPE_END()

@@ -33,10 +33,44 @@ struct AnimatorStateInfo
     float m_SpeedMultiplier;
     int32_t m_Tag;
     int32_t m_Loop;
+
+    // The state's short name or its full path ("Layer.State").
+    bool IsName(Ref<System::String> name) const;
+    bool IsTag(Ref<System::String> tag) const;
+    int32_t get_fullPathHash() const { return m_FullPath; }
+    int32_t get_shortNameHash() const { return m_Name; }
+    float get_normalizedTime() const { return m_NormalizedTime; }
+    float get_length() const { return m_Length; }
+    float get_speed() const { return m_Speed; }
+    float get_speedMultiplier() const { return m_SpeedMultiplier; }
+    int32_t get_tagHash() const { return m_Tag; }
+    bool get_loop() const { return m_Loop != 0; }
 };
 static_assert(sizeof(AnimatorStateInfo) == 36, "the native state block");
+
+class AnimationClip;
+
+// One weighted clip of a state, as the engine fills it.
+struct AnimatorClipInfo
+{
+    int32_t m_ClipInstanceID;
+    float m_Weight;
+
+    Ref<AnimationClip> get_clip() const;
+    float get_weight() const { return m_Weight; }
+};
+static_assert(sizeof(AnimatorClipInfo) == 8, "the native clip record");
+
+enum class StateInfoIndex : int32_t
+{
+    CurrentState = 0,
+    NextState = 1,
+    ExitState = 2,
+    InterruptedState = 3,
+};
 } // namespace RederEngine
 REDER_VALUE_TYPE(RederEngine::AnimatorStateInfo);
+REDER_VALUE_TYPE(RederEngine::AnimatorClipInfo);
 
 namespace RederEngine::Animations
 {
@@ -69,11 +103,22 @@ class StateMachineBehaviour : public ScriptableObject
 class Motion : public Object
 {
     REDER_CLASS(Motion, Object);
+
+    bool get_isLooping();
 };
 
 class AnimationClip final : public Motion
 {
     REDER_CLASS(AnimationClip, Motion);
+
+    float get_length();
+    float get_frameRate();
+    bool get_legacy();
+    bool get_empty();
+    bool get_hasGenericRootTransform();
+    bool get_hasMotionCurves();
+    bool get_hasRootCurves();
+    bool get_hasRootMotion();
 };
 
 class RuntimeAnimatorController : public Object
@@ -109,6 +154,19 @@ class Animator final : public Behaviour
     bool get_isInitialized();
     bool get_hasBoundPlayables();
     Ref<RuntimeAnimatorController> get_runtimeAnimatorController();
+    bool get_hasRootMotion();
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
+    AnimatorStateInfo GetNextAnimatorStateInfo(int32_t layerIndex);
+    Ref<System::Array<AnimatorClipInfo>> GetCurrentAnimatorClipInfo(int32_t layerIndex);
+    Ref<System::Array<AnimatorClipInfo>> GetNextAnimatorClipInfo(int32_t layerIndex);
+    // CrossFade(name, 0.3, 0) and the other short forms fill in the defaults.
+    void Play(Ref<System::String> stateName);
+    void Play(Ref<System::String> stateName, int32_t layer, float normalizedTime);
+    void CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration);
+    void CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration, int32_t layer);
+
+private:
+    AnimatorStateInfo StateInfo(int32_t layerIndex, StateInfoIndex which);
 };
 
 class AnimationState final : public TrackedReference
@@ -146,3 +204,4 @@ class Animation final : public Behaviour
 
 REDER_ENUM(RederEngine::PlayMode);
 REDER_ENUM(RederEngine::QueueMode);
+REDER_ENUM(RederEngine::StateInfoIndex);

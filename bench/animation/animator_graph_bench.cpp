@@ -61,18 +61,7 @@ void RegisterGraphClasses()
 
 AnimationClip* MakeClip(int index)
 {
-    AnimationClip* clip = NewObject<AnimationClip>(kMemAnimation);
-    clip->SetName(("clip" + std::to_string(index)).c_str());
-    clip->GetSettings().loopTime = true;
-    clip->GetSettings().stopTime = 2.0f;
-    for (int b = 0; b < kBones; ++b)
-    {
-        AnimationCurveVec3 position;
-        for (int k = 0; k <= 4; ++k)
-            position.AddKey(KeyframeTpl<Vector3f>(float(k) * 0.5f, Vector3f(float(index), float(k), float(b))));
-        position.SetLinearTangents();
-        clip->AddPositionCurve(position, ("Bone" + std::to_string(b)).c_str());
-    }
+    AnimationClip* clip = NewBenchBoneClip(index, kBones);
     for (int g = 0; g < kGauges; ++g)
     {
         AnimationCurve value;

@@ -20,6 +20,7 @@
 #include "game/sample/TouchProbe.h"
 #include "game/sample/ClickReporter.h"
 #include "game/sample/LevelTrace.h"
+#include "game/sample/AnimatorDriver.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     RegisterGameAssembly(assembly); // one assembly: the game's classes, then the sample's scripts
@@ -42,4 +43,5 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(InputModeProbe);
     REDER_ASSEMBLY_CLASS(ClickReporter);
     REDER_ASSEMBLY_CLASS(LevelTrace);
+    REDER_ASSEMBLY_CLASS(AnimatorDriver);
 REDER_ASSEMBLY_END()

@@ -205,11 +205,10 @@ void HintPointerView::set_Alpha(float alpha)
     canvasGroup->set_alpha(alpha);
 }
 
-// The length of the animator's current state: its controller states do not play yet, so the
-// wait is over at once.
+// The length of the animator's current state; without an animator the wait is over at once.
 float HintPointerView::StateSeconds()
 {
-    return 0.0f;
+    return animator ? animator->GetCurrentAnimatorStateInfo(0).get_length() : 0.0f;
 }
 
 void HintPointerView::Show(Ref<TimerService> timers, Ref<System::Action> callback)

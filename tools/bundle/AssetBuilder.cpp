@@ -9,6 +9,7 @@
 #include "tools/bundle/PoseAssetBuilder.h"
 #include "tools/bundle/VideoClipBuilder.h"
 #include "tools/bundle/ScriptableAssetBuilder.h"
+#include "tools/bundle/ControllerAssetBuilder.h"
 #include "tools/bundle/ClassResolver.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/sprites/Sprite.h"
@@ -204,6 +205,8 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
             return MakeScriptableAsset(asset, context, error);
         case BundleAsset::kPose:
             return error = "pose assets are made by MakePoseAssets", nullptr;
+        case BundleAsset::kAnimatorController:
+            return MakeAnimatorControllerAsset(asset, context, error);
         case BundleAsset::kFont:
             return MakeFont(asset, error);
         case BundleAsset::kAudioTone:

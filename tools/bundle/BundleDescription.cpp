@@ -1,4 +1,5 @@
 #include "tools/bundle/BundleDescription.h"
+#include "tools/bundle/ControllerLines.h"
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -1099,6 +1100,8 @@ private:
             return ParseAudioShortForm(words, error);
         if (keyword == "video" && words.size() > 2 && words[2] == "generate")
             return ParseGeneratedVideo(words, error);
+        if (IsControllerStatement(keyword))
+            return ParseControllerStatement(words, m_Where, m_Description, error);
         if (keyword == "texture" || keyword == "sprite" || keyword == "material" || keyword == "text" || keyword == "mesh" ||
             keyword == "font" || keyword == "audio" || keyword == "video")
             return ParseAsset(words, folder, error);

@@ -77,6 +77,9 @@
 //   mesh-filter on O quad W H                     a quad mesh "<O>Quad" and its MeshFilter
 //   mesh-renderer on O shader S                   a white material "<O>Material" and its MeshRenderer
 //   ambient flat R G B A                          the scene's render settings with flat ambient light
+//
+// Animator controllers (ControllerLines.h): controller, controller-parameter, controller-state,
+// controller-transition.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -86,6 +89,7 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+#include "engine/animation/runtime/ControllerBuilder.h"
 #include "tools/bundle/FieldValue.h"
 
 // Where a statement stands, for messages: "levels/one.txt:12".
@@ -167,6 +171,7 @@ struct BundleAsset
         kAudioTone, // an audio clip of a sine tone, stored as a sample bank
         kScriptable, // a managed ScriptableObject, its class in source
         kPose,       // a pose animation with its sheet, texture and material
+        kAnimatorController, // an animator controller compiled from its controller statements
     };
     struct PoseRange
     {
@@ -207,6 +212,10 @@ struct BundleAsset
     // Scriptable: the class's assembly, when given. Pose: the ranges, in order.
     std::string assembly;
     std::vector<PoseRange> poseRanges;
+    // Animator controller: its layer, states, transitions and parameters, and the clips its
+    // states play (asset names, in clip-list order).
+    ControllerDescription controller;
+    std::vector<std::string> controllerClips;
 };
 
 struct BundleSoundBank

@@ -139,6 +139,8 @@ public:
     void EnsureMuscleClip();
     // Rebuilds the run-time data from the curves (legacy clips have none).
     void GenerateMuscleClip();
+    // The range is measured again on its next use (after curves were set field by field).
+    void InvalidateRange();
     // What the builder found: a root transform curve, and animator motion curves.
     void SetGeneratedCurveFlags(bool genericRootTransform, bool motionFloatCurves);
     // Nothing to build: an empty muscle clip of size 0, so GetMuscleClip answers null.
@@ -198,7 +200,6 @@ private:
     void TransferMuscleClipPair(TransferFunction& transfer);
     // After a read: a muscle clip that fails its checks is dropped with one error.
     void CheckReadMuscleClip();
-    void InvalidateRange();
     void NotifyClipUsers(bool destroyed);
 
     ravidez::memory::ChainedAllocator m_RuntimeAllocator;

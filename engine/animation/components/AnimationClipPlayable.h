@@ -21,6 +21,7 @@ public:
     void SetClip(AnimationClip* clip);
     AnimationClip* GetClip() const;
     void SetCycleOffset(float offset) { m_CycleOffset = offset; }
+    float GetCycleOffset() const { return m_CycleOffset; }
     void SetWriteDefaults(bool on) { m_WriteDefaults = on; }
     void SetApplyFootIK(bool on) { m_ApplyFootIK = on; }
     void SetRemoveStartOffset(bool on) { m_RemoveStartOffset = on; }

@@ -26,6 +26,7 @@ REDER_IMPLEMENT_TRANSFER(Animator)
 namespace
 {
 Animator::ControllerPlayableFactory s_ControllerPlayableFactory = nullptr;
+Animator::ControllerPlayableRelease s_ControllerPlayableRelease = nullptr;
 } // namespace
 
 void AnimatorFixedOutput::TargetDestroyed(Animator& animator)
@@ -39,6 +40,11 @@ void AnimatorFixedOutput::TargetDestroyed(Animator& animator)
 void Animator::SetControllerPlayableFactory(ControllerPlayableFactory factory)
 {
     s_ControllerPlayableFactory = factory;
+}
+
+void Animator::SetControllerPlayableRelease(ControllerPlayableRelease release)
+{
+    s_ControllerPlayableRelease = release;
 }
 
 Animator::Animator(MemLabelId label) : Behaviour(label) {}
@@ -183,6 +189,8 @@ void Animator::DestroyControllerPlayable()
         }
     if (RuntimeAnimatorController* controller = GetController())
         controller->RemoveUser(*this);
+    if (s_ControllerPlayableRelease != nullptr)
+        s_ControllerPlayableRelease(m_ControllerPlayable);
     m_ControllerPlayable = nullptr;
     CollectControllerPlayables();
 }

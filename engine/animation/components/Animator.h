@@ -173,6 +173,9 @@ public:
     // playables, absent until they exist.
     typedef IAnimatorSourcePlayable* (*ControllerPlayableFactory)(Animator& animator, RuntimeAnimatorController& controller);
     static void SetControllerPlayableFactory(ControllerPlayableFactory factory);
+    // Gives back what the factory made once the Animator drops it.
+    typedef void (*ControllerPlayableRelease)(IAnimatorSourcePlayable* playable);
+    static void SetControllerPlayableRelease(ControllerPlayableRelease release);
 
     // ---- outputs
     void AddBoundOutput(IAnimatorOutput& output);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimationSetBindings.h"
+#include "engine/animation/runtime/ControllerBuilder.h"
 #include "engine/animation/runtime/ControllerConstant.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -239,6 +240,27 @@ void AnimatorController::ClearData()
     m_StateMachineBehaviours.clear_and_free();
     m_Description.Clear();
     m_MultiThreadedStateMachine = true;
+}
+
+void AnimatorController::SetFromDescription(const ControllerDescription& description, const AnimationClipList& clips)
+{
+    ClearData();
+    m_AnimationClips = clips;
+    m_Controller = BuildControllerConstant(description, m_Allocator);
+    // A reservation hint for readers; the records fit well within it.
+    m_ControllerSize = 4096;
+    auto name = [this](const std::string& text) { m_TOS.emplace(ControllerNameHash(text), core::string(text.c_str())); };
+    for (const ControllerParameterDescription& parameter : description.parameters)
+        name(parameter.name);
+    for (const ControllerLayerDescription& layer : description.layers)
+    {
+        name(layer.name);
+        for (const ControllerStateDescription& state : layer.states)
+        {
+            name(state.name);
+            name(layer.name + "." + state.name);
+        }
+    }
 }
 
 void AnimatorController::CleanupBeforeDestroy()

@@ -9,6 +9,7 @@
 #include "engine/objects/MessageHandler.h"
 
 struct ControllerConstant;
+struct ControllerDescription;
 
 struct StateKey
 {
@@ -92,6 +93,9 @@ public:
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     const std::map<uint32_t, core::string>& GetStringTable() const { return m_TOS; }
     AnimationClipList& GetClipList() { return m_AnimationClips; }
+    // Replaces the data with a constant built from the description in the controller's own memory,
+    // playing these clips; the names it hashes become the ID texts.
+    void SetFromDescription(const ControllerDescription& description, const AnimationClipList& clips);
 
 private:
     template<class TransferFunction>

@@ -10,6 +10,7 @@
 namespace System
 {
 class Object;
+class ArrayBase;
 } // namespace System
 
 namespace icall
@@ -52,4 +53,24 @@ REDER_ANIMATION_CALL(Animator, CrossFade, "(System.Int32,System.Single,System.In
 REDER_ANIMATION_CALL(Animator, get_isInitialized, "()", bool(System::Object* self));
 REDER_ANIMATION_CALL(Animator, get_hasBoundPlayables, "()", bool(System::Object* self));
 REDER_ANIMATION_CALL(Animator, get_runtimeAnimatorController, "()", System::Object*(System::Object* self));
+// info: the 36-byte state block (name, path, full path, normalized time, length, speed, speed
+// multiplier, tag, loop); which: 0 current, 1 next.
+REDER_ANIMATION_CALL(Animator, GetAnimatorStateInfo, "(System.Int32,RederEngine.StateInfoIndex,RederEngine.AnimatorStateInfo&)",
+                     bool(System::Object* self, int32_t layer, int32_t which, void* info));
+REDER_ANIMATION_CALL(Animator, get_hasRootMotion, "()", bool(System::Object* self));
+// Arrays of AnimatorClipInfo (clip instance ID, weight).
+REDER_ANIMATION_CALL(Animator, GetCurrentAnimatorClipInfo, "(System.Int32)", System::ArrayBase*(System::Object* self, int32_t layer));
+REDER_ANIMATION_CALL(Animator, GetNextAnimatorClipInfo, "(System.Int32)", System::ArrayBase*(System::Object* self, int32_t layer));
+REDER_ANIMATION_CALL(AnimatorClipInfo, InstanceIDToAnimationClipPPtr, "(System.Int32)", System::Object*(int32_t instanceID));
+
+// ---- RederEngine.AnimationClip and RederEngine.Motion
+REDER_ANIMATION_CALL(AnimationClip, get_length, "()", float(System::Object* self));
+REDER_ANIMATION_CALL(AnimationClip, get_frameRate, "()", float(System::Object* self));
+REDER_ANIMATION_CALL(AnimationClip, get_legacy, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(AnimationClip, get_empty, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(AnimationClip, get_hasGenericRootTransform, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(AnimationClip, get_hasMotionCurves, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(AnimationClip, get_hasRootCurves, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(AnimationClip, get_hasRootMotion, "()", bool(System::Object* self));
+REDER_ANIMATION_CALL(Motion, get_isLooping, "()", bool(System::Object* self));
 } // namespace icall

@@ -4,6 +4,8 @@
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorControllerGraph.h"
+#include "engine/animation/runtime/AvatarConstant.h"
 #include "engine/animation/components/RavidezAnimation.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
@@ -214,6 +216,89 @@ System::Object* GetRuntimeAnimatorController(System::Object* self)
 {
     return ToManaged(SelfAnimator(self).GetController());
 }
+bool GetAnimatorStateInfo(System::Object* self, int32_t layer, int32_t which, void* info)
+{
+    AnimatorStateInfo state;
+    const bool found = SelfAnimator(self).GetAnimatorStateInfo(layer, which, state);
+    std::memcpy(info, &state, sizeof state);
+    return found;
+}
+// Root motion comes from a human avatar's body; the generic Animators here have none.
+bool GetHasRootMotion(System::Object* self)
+{
+    const ravidez::AvatarConstant* avatar = SelfAnimator(self).GetAvatarConstant();
+    return avatar != nullptr && !avatar->m_Human.IsNull();
+}
+// An empty array without a controller playable or when the layer has none to give.
+System::ArrayBase* ClipInfoArray(System::Object* self, int32_t layer, bool current)
+{
+    Animator& animator = SelfAnimator(self);
+    dynamic_array<AnimatorClipInfo> list(kMemTempAlloc);
+    GetAnimatorClipInfo(animator, layer, current, list);
+    ManagedClass* element = FindManagedClass("RederEngine.AnimationModule.dll", "RederEngine", "AnimatorClipInfo");
+    if (element == nullptr)
+        return nullptr;
+    System::ArrayBase* array = NewManagedArray(element, uint32_t(list.size()));
+    if (!list.empty())
+        std::memcpy(ManagedArrayElementAddress(array, 0, int32_t(sizeof(AnimatorClipInfo))), list.data(), list.size() * sizeof(AnimatorClipInfo));
+    return array;
+}
+System::ArrayBase* GetCurrentAnimatorClipInfo(System::Object* self, int32_t layer)
+{
+    return ClipInfoArray(self, layer, true);
+}
+System::ArrayBase* GetNextAnimatorClipInfo(System::Object* self, int32_t layer)
+{
+    return ClipInfoArray(self, layer, false);
+}
+System::Object* InstanceIDToAnimationClipPPtr(int32_t instanceID)
+{
+    return ToManaged(dynamic_cast<AnimationClip*>(PPtr<Object>::FromInstanceID(instanceID).Resolve()));
+}
+
+// ---- AnimationClip and Motion
+AnimationClip& SelfClip(System::Object* self)
+{
+    return GetNativeSelf<AnimationClip>(self);
+}
+float GetClipLength(System::Object* self)
+{
+    return SelfClip(self).GetLength();
+}
+float GetClipFrameRate(System::Object* self)
+{
+    return SelfClip(self).GetSampleRate();
+}
+bool GetClipLegacy(System::Object* self)
+{
+    return SelfClip(self).IsLegacy();
+}
+bool GetClipEmpty(System::Object* self)
+{
+    return SelfClip(self).IsEmpty();
+}
+bool GetClipHasGenericRootTransform(System::Object* self)
+{
+    return SelfClip(self).HasGenericRootTransform();
+}
+bool GetClipHasMotionCurves(System::Object* self)
+{
+    return SelfClip(self).HasMotionCurves();
+}
+bool GetClipHasRootCurves(System::Object* self)
+{
+    return SelfClip(self).HasRootCurves();
+}
+// Motion the root takes: motion curves, or a generic root transform.
+bool GetClipHasRootMotion(System::Object* self)
+{
+    AnimationClip& clip = SelfClip(self);
+    return clip.HasMotionCurves() || clip.HasGenericRootTransform();
+}
+bool GetMotionIsLooping(System::Object* self)
+{
+    return GetNativeSelf<Motion>(self).IsLooping();
+}
 } // namespace animation_bindings
 
 void RegisterAnimationInternalCalls()
@@ -257,12 +342,42 @@ void RegisterAnimatorInternalCalls()
     RegisterInternalCall<icall::Animator_get_isInitialized>(&GetIsInitialized);
     RegisterInternalCall<icall::Animator_get_hasBoundPlayables>(&GetHasBoundPlayables);
     RegisterInternalCall<icall::Animator_get_runtimeAnimatorController>(&GetRuntimeAnimatorController);
+    RegisterInternalCall<icall::Animator_GetAnimatorStateInfo>(&GetAnimatorStateInfo);
+    RegisterInternalCall<icall::Animator_get_hasRootMotion>(&GetHasRootMotion);
+    RegisterInternalCall<icall::Animator_GetCurrentAnimatorClipInfo>(&GetCurrentAnimatorClipInfo);
+    RegisterInternalCall<icall::Animator_GetNextAnimatorClipInfo>(&GetNextAnimatorClipInfo);
+}
+
+void RegisterAnimatorClipInfoInternalCalls()
+{
+    RegisterInternalCall<icall::AnimatorClipInfo_InstanceIDToAnimationClipPPtr>(&animation_bindings::InstanceIDToAnimationClipPPtr);
+}
+
+void RegisterAnimationClipInternalCalls()
+{
+    using namespace animation_bindings;
+    RegisterInternalCall<icall::AnimationClip_get_length>(&GetClipLength);
+    RegisterInternalCall<icall::AnimationClip_get_frameRate>(&GetClipFrameRate);
+    RegisterInternalCall<icall::AnimationClip_get_legacy>(&GetClipLegacy);
+    RegisterInternalCall<icall::AnimationClip_get_empty>(&GetClipEmpty);
+    RegisterInternalCall<icall::AnimationClip_get_hasGenericRootTransform>(&GetClipHasGenericRootTransform);
+    RegisterInternalCall<icall::AnimationClip_get_hasMotionCurves>(&GetClipHasMotionCurves);
+    RegisterInternalCall<icall::AnimationClip_get_hasRootCurves>(&GetClipHasRootCurves);
+    RegisterInternalCall<icall::AnimationClip_get_hasRootMotion>(&GetClipHasRootMotion);
+}
+
+void RegisterMotionInternalCalls()
+{
+    RegisterInternalCall<icall::Motion_get_isLooping>(&animation_bindings::GetMotionIsLooping);
 }
 
 const InternalCallClassEntry kAnimationBindingClasses[] = {
     {"RederEngine.Animation", &RegisterAnimationInternalCalls},
     {"RederEngine.AnimationState", &RegisterAnimationStateInternalCalls},
     {"RederEngine.Animator", &RegisterAnimatorInternalCalls},
+    {"RederEngine.AnimatorClipInfo", &RegisterAnimatorClipInfoInternalCalls},
+    {"RederEngine.AnimationClip", &RegisterAnimationClipInternalCalls},
+    {"RederEngine.Motion", &RegisterMotionInternalCalls},
     {"RederEngine.Animations.AnimationClipPlayable", &RegisterAnimationClipPlayableInternalCalls},
     {"RederEngine.Animations.AnimationMixerPlayable", &RegisterAnimationMixerPlayableInternalCalls},
     {"RederEngine.Animations.AnimationMotionXToDeltaPlayable", &RegisterAnimationMotionPlayableInternalCalls},
@@ -275,5 +390,6 @@ void InitializeAnimationModule()
     InitializeLegacyAnimationModule();
     InitializeRavidezAnimation();
     RegisterStateMachineBehaviourMessages();
+    InstallAnimatorControllerGraphs();
     SetAnimationStateWrapperRelease(&animation_bindings::ReleaseWrapper);
 }

@@ -12,6 +12,9 @@
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorController.h"
+#include "engine/animation/runtime/ControllerBuilder.h"
+#include "engine/core/hash/Crc32.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
@@ -117,6 +120,8 @@ protected:
         AnimationClip::RegisterClass("Animation");
         Animation::RegisterClass("Animation");
         Animator::RegisterClass("Animation");
+        RuntimeAnimatorController::RegisterClass("Animation");
+        AnimatorController::RegisterClass("Animation");
         InitializeTypeRegistry();
         ClearComponentRequirementTables();
         GetMessageHandler().Reset();
@@ -223,6 +228,33 @@ TEST_F(AnimationScriptTest, AnimatorParametersByNameWarnOnlyWhenSomethingAnswere
     EXPECT_EQ(animator->get_speed(), 0.0f);
     EXPECT_EQ(animator->GetLayerWeight(0), -1.0f);
     EXPECT_FALSE(animator->get_hasBoundPlayables());
+}
+
+TEST_F(AnimationScriptTest, ScriptsPlayControllerStatesByNameAndAskWhichStateIsCurrent)
+{
+    EXPECT_EQ(RE::Animator::StringToHash(Ref<System::String>()), 0) << "a null name";
+    EXPECT_EQ(uint32_t(RE::Animator::StringToHash(Text("Idle"))), ComputeCrc32(std::string_view("Idle")));
+    ControllerDescription description;
+    ControllerLayerDescription layer;
+    layer.states = {{"Idle"}, {"Run"}};
+    description.layers = {layer};
+    AnimatorController& controller = *NewObject<AnimatorController>(kMemAnimation);
+    controller.SetFromDescription(description, AnimationClipList(kMemAnimation));
+    GameObject& holder = *CreateGameObject("Animated", {"Transform", "Animator"});
+    Animator& native = *holder.QueryComponent<Animator>();
+    native.SetController(&controller);
+    Ref<RE::Animator> animator = ManagedOf<RE::Animator>(&native);
+    ASSERT_EQ(native.GetControllerPlayables().size(), 1u);
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(Text("Idle")));
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName(Text("Base Layer.Idle"))) << "the full path";
+    animator->Play(Text("Run"));
+    native.GetControllerPlayables().front()->Prepare(0.1f);
+    const RE::AnimatorStateInfo run = animator->GetCurrentAnimatorStateInfo(0);
+    EXPECT_TRUE(run.IsName(Text("Run")));
+    EXPECT_FALSE(run.IsName(Text("Idle")));
+    EXPECT_FLOAT_EQ(run.get_length(), 1.0f) << "a state without motion lasts one second";
+    EXPECT_FALSE(animator->get_hasRootMotion());
+    EXPECT_EQ(animator->GetCurrentAnimatorClipInfo(0)->get_Length(), 0) << "a state without clips";
 }
 
 TEST_F(AnimationScriptTest, BehaviourMethodsAreFoundByNameAndCheckedByForm)

@@ -1,0 +1,165 @@
+#include "engine/animation/components/AnimatorControllerGraph.h"
+
+#include <algorithm>
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimatorControllerPlayable.h"
+#include "engine/animation/components/AnimatorEvaluation.h"
+#include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/playables/PlayableGraph.h"
+#include "engine/animation/playables/PlayableOutput.h"
+#include "engine/core/memory/Memory.h"
+
+namespace
+{
+class ControllerSource;
+
+// Runs the passes for the Animator of its source at the animation phases.
+class ControllerPassOutput final : public PlayableOutput
+{
+public:
+    ControllerPassOutput(PlayableGraph* graph, ControllerSource& source) : PlayableOutput(graph, "AnimatorController"), m_Source(&source) {}
+    // The source goes before the graph does.
+    void Detach() { m_Source = nullptr; }
+    PlayableOutputKind GetOutputKind() const override { return kOutputKindAnimation; }
+    void CollectUpdateCallbacks(dynamic_array<OutputUpdateCallbackEntry>& list) override;
+    void RefreshAfterChange() override {}
+
+private:
+    static void Gather(PlayableOutput* const* outputs, uint32_t count, dynamic_array<IAnimatorOutput*>& targets);
+    static void PreparePass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
+    {
+
+        dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
+        Gather(outputs, count, targets);
+        AnimatorPasses::PreparePass(targets);
+    }
+    static void ProcessPass(PlayableOutput* const* outputs, uint32_t count, uint32_t)
+    {
+        dynamic_array<IAnimatorOutput*> targets(kMemTempAlloc);
+        Gather(outputs, count, targets);
+        AnimatorPasses::EvaluatePass(targets);
+    }
+
+    ControllerSource* m_Source;
+};
+
+// The Animator's view of its controller: the graph, the controller playable and the pass output.
+class ControllerSource final : public IAnimatorSourcePlayable
+{
+public:
+    ControllerSource(Animator& animator, RuntimeAnimatorController& controller) : m_Animator(animator)
+    {
+        m_Graph = PlayableGraph::CreateGraph("AnimatorControllerGraph");
+        PlayableGraph* graph = PlayableGraph::FromHandle(m_Graph);
+        // The state machines set the clips' times; the graph plays so its output's passes run.
+        graph->SetTimeUpdateMode(kTimeUpdateGameTime);
+        m_Playable = AnimatorControllerPlayable::Create(*graph, &controller);
+        m_Output = REDER_NEW(ControllerPassOutput, kMemDirector)(graph, *this);
+        graph->AddOutput(m_Output);
+        m_Output->SetSourcePlayable(m_Playable);
+        graph->Play();
+
+    }
+    ~ControllerSource()
+    {
+        m_Output->Detach();
+        PlayableGraph::DestroyGraph(m_Graph);
+    }
+
+    Animator& GetAnimator() const { return m_Animator; }
+    AnimatorControllerPlayable* GetPlayable() const { return m_Playable; }
+
+    void AppendControllerPlayables(dynamic_array<IAnimatorControllerPlayable*>& list) override { list.push_back(m_Playable); }
+    void CollectClips(dynamic_array<AnimationClip*>& clips) override { m_Playable->CollectClips(clips); }
+    bool NeedsNewBindings(const Animator& animator) const override
+    {
+        const AnimatorEvaluation* evaluation = animator.GetEvaluation();
+        if (evaluation == nullptr || !(m_Playable->SubtreeNeedsRebind() || m_Playable->NeedsReallocation()))
+            return false;
+        dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+        m_Playable->CollectClips(clips);
+        const AnimationBindingContext& context = evaluation->context;
+        for (AnimationClip* clip : clips)
+            if (std::none_of(context.clips, context.clips + context.clipCount, [clip](const AnimationSetClip& entry) { return entry.clip == clip; }))
+                return true;
+        return false;
+    }
+    void CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight) override
+    {
+        if (!m_Culled)
+            m_Playable->CollectEventClips(list, weight);
+    }
+    void EvaluateRootMotion(Animator& animator, float weight) override
+    {
+        if (AnimatorEvaluation* evaluation = animator.GetEvaluation(); evaluation != nullptr && !m_Culled)
+            EvaluateAnimationRootPass(*evaluation, *m_Playable, weight, animator.GetApplyRootMotion(), m_BoundGeneration);
+    }
+    void Evaluate(Animator& animator, float weight) override
+    {
+        if (AnimatorEvaluation* evaluation = animator.GetEvaluation(); evaluation != nullptr && !m_Culled)
+            EvaluateAnimationValuePass(*evaluation, *m_Playable, weight);
+    }
+    void SetCulled(bool culled) override { m_Culled = culled; }
+
+private:
+    Animator& m_Animator;
+    HPlayableGraph m_Graph{};
+    AnimatorControllerPlayable* m_Playable = nullptr;
+    ControllerPassOutput* m_Output = nullptr;
+    uint32_t m_BoundGeneration = 0;
+    bool m_Culled = false;
+};
+
+void ControllerPassOutput::CollectUpdateCallbacks(dynamic_array<OutputUpdateCallbackEntry>& list)
+{
+    if (m_Source == nullptr)
+        return;
+    const bool physics = m_Source->GetAnimator().GetUpdateMode() == kUpdateWithPhysics;
+    list.push_back({&ControllerPassOutput::PreparePass, physics ? 0u : 3u});
+    list.push_back({&ControllerPassOutput::ProcessPass, physics ? 1u : 4u});
+}
+
+// The Animator's own output is the one whose source is this controller.
+void ControllerPassOutput::Gather(PlayableOutput* const* outputs, uint32_t count, dynamic_array<IAnimatorOutput*>& targets)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const ControllerSource* source = static_cast<ControllerPassOutput*>(outputs[i])->m_Source;
+        if (source == nullptr)
+            continue;
+        for (const AnimatorBoundOutput& bound : source->GetAnimator().GetBoundOutputs())
+            if (bound.source == source)
+                targets.push_back(bound.output);
+    }
+}
+
+IAnimatorSourcePlayable* CreateControllerSource(Animator& animator, RuntimeAnimatorController& controller)
+{
+    return REDER_NEW(ControllerSource, kMemAnimation)(animator, controller);
+}
+
+void ReleaseControllerSource(IAnimatorSourcePlayable* source)
+{
+    REDER_DELETE(static_cast<ControllerSource*>(source), kMemAnimation);
+}
+} // namespace
+
+void InstallAnimatorControllerGraphs()
+{
+    Animator::SetControllerPlayableFactory(&CreateControllerSource);
+    Animator::SetControllerPlayableRelease(&ReleaseControllerSource);
+}
+
+AnimatorControllerPlayable* FindAnimatorControllerPlayable(const Animator& animator)
+{
+    for (IAnimatorControllerPlayable* playable : animator.GetControllerPlayables())
+        if (AnimatorControllerPlayable* controller = dynamic_cast<AnimatorControllerPlayable*>(playable))
+            return controller;
+    return nullptr;
+}
+
+bool GetAnimatorClipInfo(const Animator& animator, int32_t layer, bool current, dynamic_array<AnimatorClipInfo>& list)
+{
+    AnimatorControllerPlayable* playable = FindAnimatorControllerPlayable(animator);
+    return playable != nullptr && playable->GetAnimatorClipInfo(layer, current, list);
+}

@@ -1,0 +1,642 @@
+#include "engine/animation/components/AnimatorControllerPlayable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimationClipPlayable.h"
+#include "engine/animation/components/AnimationLayerMixerPlayable.h"
+#include "engine/animation/components/AnimationMixerPlayable.h"
+#include "engine/animation/components/RuntimeAnimatorController.h"
+#include "engine/animation/playables/PlayableGraph.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/objects/Object.h"
+
+namespace
+{
+uint32_t FloatBits(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+} // namespace
+
+AnimatorControllerPlayable* AnimatorControllerPlayable::Create(PlayableGraph& graph, RuntimeAnimatorController* controller)
+{
+    AnimatorControllerPlayable* playable = graph.CreatePlayableOfType<AnimatorControllerPlayable>();
+    playable->SetController(controller);
+    return playable;
+}
+
+AnimatorControllerPlayable::AnimatorControllerPlayable() = default;
+
+void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* controller)
+{
+    if (controller == GetController() && (controller == nullptr || m_Constant != nullptr))
+        return;
+    DestroySubGraph();
+    ReleaseControllerData();
+    m_Controller = PPtr<RuntimeAnimatorController>(controller);
+    CreateControllerData();
+    BuildSubGraph();
+    MarkNeedsRebind(*this);
+    const bool inJob = controller != nullptr && controller->GetMultiThreadedStateMachine();
+    if (inJob != m_CanEvaluateInJob && GetGraph() != nullptr)
+        GetGraph()->RequestJobSafetyCheck();
+    m_CanEvaluateInJob = inJob;
+}
+
+void AnimatorControllerPlayable::CreateControllerData()
+{
+    RuntimeAnimatorController* controller = GetController();
+    if (controller == nullptr)
+        return;
+    const ControllerConstant* constant = controller->GetControllerConstant();
+    if (constant == nullptr || constant->m_Values.IsNull())
+    {
+        DebugStringToFile(FormatString("The Animator Controller (%s) you have used is not valid. Animations will not play", controller->GetName()).c_str(),
+                          __FILE__, __LINE__, kAssert);
+        return;
+    }
+    m_Constant = constant;
+    for (const PPtr<AnimationClip>& reference : controller->GetAnimationClips())
+    {
+        AnimationClip* clip = reference.Resolve();
+        m_Clips.push_back(clip);
+        m_ClipLengths.push_back(clip != nullptr ? clip->GetLength() : 0.0f);
+    }
+    m_Values = CreateValueArray(*constant->m_Values, m_Allocator);
+    if (!constant->m_DefaultValues.IsNull())
+        ValueArrayCopy(*constant->m_DefaultValues, *m_Values);
+    m_TriggerConsumed = m_Allocator.ConstructArray<uint8_t>(std::max(m_Values->m_BoolCount, 1u), 1);
+    for (uint32_t i = 0; i < constant->m_LayerCount; ++i)
+        m_LayerWeights.push_back(i == 0 ? 1.0f : constant->m_LayerArray[i]->m_DefaultWeight);
+    m_Requests.resize_initialized(constant->m_LayerCount);
+    m_Machines.resize_initialized(constant->m_StateMachineCount);
+    for (uint32_t i = 0; i < constant->m_StateMachineCount; ++i)
+    {
+        const StateMachineConstant& machine = *constant->m_StateMachineArray[i];
+        MachineRecords& records = m_Machines[i];
+        records.memory = CreateStateMachineMemory(machine, m_Allocator);
+        records.workspace = CreateStateMachineWorkspace(machine, 0, m_Allocator);
+        records.workspace->m_TriggerConsumed = m_TriggerConsumed;
+        records.timingWeights.resize_initialized(machine.m_SynchronizedLayerCount, 0.0f);
+    }
+    m_FirstEval = 0;
+}
+
+void AnimatorControllerPlayable::ReleaseControllerData()
+{
+    for (MachineRecords& records : m_Machines)
+    {
+        DestroyStateMachineMemory(records.memory, m_Allocator);
+        DestroyStateMachineWorkspace(records.workspace, m_Allocator);
+    }
+    m_Machines.clear();
+    DestroyValueArray(m_Values, m_Allocator);
+    m_Allocator.Deallocate(m_TriggerConsumed);
+    m_Values = nullptr;
+    m_TriggerConsumed = nullptr;
+    m_LayerWeights.clear();
+    m_Requests.clear();
+    m_Clips.clear();
+    m_ClipLengths.clear();
+    m_CurveMap.clear();
+    m_Constant = nullptr;
+}
+
+void AnimatorControllerPlayable::BuildSubGraph()
+{
+    PlayableGraph* graph = GetGraph();
+    if (m_Constant == nullptr || graph == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_Constant->m_StateMachineCount; ++i)
+    {
+        const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[i];
+        MachineRecords& records = m_Machines[i];
+        records.mixers = REDER_NEW(StateMachineMixers, kMemAnimation)(m_Clips);
+        records.mixers->Build(*graph, machine.m_SynchronizedLayerCount, records.workspace->m_LeafCapacity);
+        records.output.m_Motions = records.mixers;
+    }
+    m_LayerMixer = AnimationLayerMixerPlayable::Create(*graph, int32_t(m_Constant->m_LayerCount));
+    SetInputCount(1);
+    ConnectAnimationInput(m_LayerMixer, this, -1, 0);
+    SetInputWeight(0, 1.0f);
+    for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
+    {
+        const LayerConstant& layer = Layer(int32_t(i));
+        if (layer.m_StateMachineIndex < m_Machines.size() && layer.m_StateMachineSynchronizedLayerIndex < m_Machines[layer.m_StateMachineIndex].mixers->GetLayerCount())
+            ConnectAnimationInput(m_Machines[layer.m_StateMachineIndex].mixers->GetMixer(layer.m_StateMachineSynchronizedLayerIndex), m_LayerMixer, -1, int32_t(i));
+        if (!layer.m_SkeletonMask.IsNull() && layer.m_SkeletonMask->m_Count > 0)
+        {
+            dynamic_array<LayerMaskEntry> mask(kMemTempAlloc);
+            for (uint32_t k = 0; k < layer.m_SkeletonMask->m_Count; ++k)
+                mask.push_back({layer.m_SkeletonMask->m_Data[k].m_PathHash, layer.m_SkeletonMask->m_Data[k].m_Weight});
+            m_LayerMixer->SetLayerSkeletonMask(int32_t(i), mask);
+        }
+    }
+    for (uint32_t i = 0; i < m_Machines.size(); ++i)
+    {
+        StateMachineInput input = MakeInput(i, 0.0f);
+        input.m_SpeedMultiplier = 1.0f;
+        EvaluateCurrentStateOnly(*m_Constant->m_StateMachineArray[i], input, m_Machines[i].output, *m_Machines[i].memory, *m_Machines[i].workspace);
+    }
+    ApplyLayerWeights();
+}
+
+void AnimatorControllerPlayable::DestroySubGraph()
+{
+    if (m_LayerMixer != nullptr && GetGraph() != nullptr)
+        GetGraph()->DestroySubgraph(m_LayerMixer->GetHandle());
+    m_LayerMixer = nullptr;
+    for (MachineRecords& records : m_Machines)
+    {
+        REDER_DELETE(records.mixers, kMemAnimation);
+        records.mixers = nullptr;
+        records.output.m_Motions = nullptr;
+    }
+}
+
+StateMachineInput AnimatorControllerPlayable::MakeInput(uint32_t machine, float deltaTime)
+{
+    MachineRecords& records = m_Machines[machine];
+    records.mainLayer = -1;
+    for (uint32_t j = 0; j < m_Constant->m_LayerCount; ++j)
+    {
+        const LayerConstant& layer = Layer(int32_t(j));
+        if (layer.m_StateMachineIndex != machine || layer.m_StateMachineSynchronizedLayerIndex >= records.timingWeights.size())
+            continue;
+        float& weight = records.timingWeights[layer.m_StateMachineSynchronizedLayerIndex];
+        if (layer.m_StateMachineSynchronizedLayerIndex == 0)
+        {
+            weight = 1.0f;
+            records.mainLayer = int32_t(j);
+        }
+        else
+            weight = layer.m_SyncedLayerAffectsTiming ? m_LayerWeights[j] : 0.0f;
+    }
+    StateMachineInput input;
+    input.m_DeltaTime = deltaTime;
+    input.m_ClipLengths = m_ClipLengths.data();
+    input.m_ClipCount = uint32_t(m_ClipLengths.size());
+    input.m_SpeedMultiplier = m_Speed;
+    input.m_ParameterConstant = m_Constant->m_Values.Get();
+    input.m_Values = m_Values;
+    input.m_SynchronizedLayerTimingWeights = records.timingWeights.data();
+    input.m_StateRequest = records.mainLayer >= 0 ? &m_Requests[size_t(records.mainLayer)] : nullptr;
+    input.m_FirstEval = m_FirstEval;
+    input.m_Sender = this;
+    input.m_LayerIndex = records.mainLayer;
+    return input;
+}
+
+void AnimatorControllerPlayable::Prepare(float deltaTime)
+{
+    if (!IsValid() || m_LayerMixer == nullptr)
+        return;
+    if (m_FirstEval == 0 && deltaTime != 0.0f)
+        m_FirstEval = 1;
+    UpdateStateMachines(deltaTime);
+}
+
+void AnimatorControllerPlayable::UpdateStateMachines(float deltaTime)
+{
+    SetCapturePending(false);
+    if (!IsValid())
+        return;
+    std::memset(m_TriggerConsumed, 0, std::max(m_Values->m_BoolCount, 1u));
+    for (uint32_t i = 0; i < m_Machines.size(); ++i)
+    {
+        MachineRecords& records = m_Machines[i];
+        const StateMachineInput input = MakeInput(i, deltaTime);
+        EvaluateStateMachine(*m_Constant->m_StateMachineArray[i], input, records.output, *records.memory, *records.workspace);
+        if (records.memory->m_InterruptedPoseActive || records.output.m_NoWriteDefaults)
+            SetCapturePending(true);
+        records.memory->m_RebindStateMotions = 0;
+        if (IsEvaluationStopped(input))
+            return;
+    }
+    for (uint32_t slot = 0; slot < m_Values->m_BoolCount; ++slot)
+        if (m_TriggerConsumed[slot])
+            m_Values->m_BoolValues[slot] = 0;
+    ApplyLayerWeights();
+}
+
+void AnimatorControllerPlayable::ApplyLayerWeights()
+{
+    if (m_LayerMixer == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_Constant->m_LayerCount; ++i)
+    {
+        const LayerConstant& layer = Layer(int32_t(i));
+        const float weight = i == 0 ? 1.0f : m_LayerWeights[i];
+        float automatic = 1.0f;
+        if (i > 0 && layer.m_StateMachineIndex < m_Machines.size())
+        {
+            const StateMachineMemory& memory = *m_Machines[layer.m_StateMachineIndex].memory;
+            if (layer.m_StateMachineSynchronizedLayerIndex < memory.m_SynchronizedLayerCount)
+                automatic = memory.m_SynchronizedLayerAutoWeightArray[layer.m_StateMachineSynchronizedLayerIndex];
+        }
+        m_LayerMixer->SetInputWeight(int32_t(i), weight * automatic);
+        m_LayerMixer->SetLayerAdditive(int32_t(i), layer.m_LayerBlendingMode == 1);
+    }
+}
+
+bool AnimatorControllerPlayable::HasStateMachineBehaviours() const
+{
+    RuntimeAnimatorController* controller = GetController();
+    const dynamic_array<PPtr<Object>>* behaviours = controller != nullptr ? controller->GetStateMachineBehaviours() : nullptr;
+    return IsValid() && behaviours != nullptr && !behaviours->empty();
+}
+
+void AnimatorControllerPlayable::LeaveFirstFrame()
+{
+    if (IsValid() && m_FirstEval == 1)
+        m_FirstEval = 2;
+}
+
+int32_t AnimatorControllerPlayable::GetLayerCount() const
+{
+    return IsValid() ? int32_t(m_Constant->m_LayerCount) : 0;
+}
+
+bool AnimatorControllerPlayable::ValidateLayerIndex(int32_t layer) const
+{
+    if (!IsValid())
+        return false;
+    if (layer >= 0 && uint32_t(layer) < m_Constant->m_LayerCount)
+        return true;
+    RuntimeAnimatorController* controller = GetController();
+    WarningStringObject(FormatString("Invalid Layer Index '%d'", layer).c_str(), controller != nullptr ? controller->GetInstanceID() : 0);
+    return false;
+}
+
+float AnimatorControllerPlayable::GetLayerWeight(int32_t layer)
+{
+    if (!ValidateLayerIndex(layer))
+        return layer == 0 ? 1.0f : 0.0f;
+    return m_LayerWeights[size_t(layer)];
+}
+
+void AnimatorControllerPlayable::SetLayerWeight(int32_t layer, float weight)
+{
+    if (ValidateLayerIndex(layer))
+        m_LayerWeights[size_t(layer)] = weight;
+}
+
+bool AnimatorControllerPlayable::IsInTransition(int32_t layer) const
+{
+    const StateMachineMemory* memory = GetStateMachineMemory(layer);
+    return memory != nullptr && memory->m_InTransition;
+}
+
+const StateMachineMemory* AnimatorControllerPlayable::GetStateMachineMemory(int32_t layer) const
+{
+    if (!IsValid() || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount)
+        return nullptr;
+    const uint32_t machine = Layer(layer).m_StateMachineIndex;
+    return machine < m_Machines.size() ? m_Machines[machine].memory : nullptr;
+}
+
+bool AnimatorControllerPlayable::GetAnimatorStateInfo(int32_t layer, int32_t which, AnimatorStateInfo& info)
+{
+    if (!ValidateLayerIndex(layer))
+        return false;
+    const uint32_t machineIndex = Layer(layer).m_StateMachineIndex;
+    if (machineIndex >= m_Machines.size())
+        return false;
+    const StateMachineMemory& memory = *m_Machines[machineIndex].memory;
+    const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[machineIndex];
+    uint32_t index;
+    float time, duration, modifier;
+    switch (which)
+    {
+    case 0: index = memory.m_CurrentStateIndex, time = memory.m_CurrentStatePreviousTime, duration = memory.m_CurrentStateDuration, modifier = memory.m_CurrentStateSpeedModifier; break;
+    case 1:
+        if (!memory.m_InTransition)
+            return false;
+        index = memory.m_NextStateIndex, time = memory.m_NextStatePreviousTime, duration = memory.m_NextStateDuration, modifier = memory.m_NextStateSpeedModifier;
+        break;
+    case 2: index = memory.m_ExitStateIndex, time = memory.m_ExitStatePreviousTime, duration = memory.m_ExitStateDuration, modifier = memory.m_ExitStateSpeedModifier; break;
+    case 3:
+        index = memory.m_InterruptedStateIndex, time = memory.m_InterruptedStatePreviousTime, duration = memory.m_InterruptedStateDuration,
+        modifier = memory.m_InterruptedStateSpeedModifier;
+        break;
+    default: return false;
+    }
+    if (index >= machine.m_StateConstantCount)
+        return false;
+    const StateConstant& state = *machine.m_StateConstantArray[index];
+    info.m_NameID = int32_t(state.m_NameID);
+    info.m_PathID = int32_t(state.m_PathID);
+    info.m_FullPathID = int32_t(state.m_FullPathID);
+    info.m_NormalizedTime = time;
+    info.m_TimingWord = int32_t(FloatBits(duration));
+    info.m_Speed = state.m_Speed;
+    info.m_SpeedWord = int32_t(FloatBits(modifier));
+    info.m_TagID = int32_t(state.m_TagID);
+    info.m_LoopWord = state.m_Loop ? 1 : 0;
+    return true;
+}
+
+void AnimatorControllerPlayable::CrossFade(int32_t layer, int32_t stateHash, float timeOffset, float duration, float transitionTime)
+{
+    GotoState(layer, stateHash, false, timeOffset, duration, transitionTime);
+}
+
+bool AnimatorControllerPlayable::GotoState(int32_t layer, int32_t stateID, bool fixedTime, float time, float transitionDuration, float transitionTime)
+{
+    if (!IsValid())
+        return false;
+    if (layer == -1)
+    {
+        if (stateID == 0)
+            layer = 0;
+        for (uint32_t i = 0; i < m_Constant->m_LayerCount && layer == -1; ++i)
+        {
+            const LayerConstant& candidate = Layer(int32_t(i));
+            if (candidate.m_StateMachineSynchronizedLayerIndex != 0 || candidate.m_StateMachineIndex >= m_Constant->m_StateMachineCount)
+                continue;
+            if (FindStateIndex(*m_Constant->m_StateMachineArray[candidate.m_StateMachineIndex], uint32_t(stateID)) != -1)
+                layer = int32_t(i);
+        }
+        if (layer == -1)
+            DebugStringToFile("Animator.GotoState: State could not be found", __FILE__, __LINE__, kAssert);
+    }
+    if (!ValidateLayerIndex(layer))
+        return false;
+    const LayerConstant& target = Layer(layer);
+    if (target.m_StateMachineIndex == kNoDestination)
+        return false;
+    if (target.m_StateMachineIndex >= m_Constant->m_StateMachineCount)
+    {
+        DebugStringToFile("Animator.GotoState: Cannot find statemachine", __FILE__, __LINE__, kAssert);
+        return false;
+    }
+    if (target.m_StateMachineSynchronizedLayerIndex != 0)
+    {
+        DebugStringToFile("Calling Animator.GotoState on Synchronize layer", __FILE__, __LINE__, kAssert);
+        return false;
+    }
+    StateMachineMemory& memory = *m_Machines[target.m_StateMachineIndex].memory;
+    const StateMachineConstant& machine = *m_Constant->m_StateMachineArray[target.m_StateMachineIndex];
+    if (std::isinf(time) && time < 0.0f)
+    {
+        const StateConstant& current = *machine.m_StateConstantArray[memory.m_CurrentStateIndex];
+        const uint32_t id = uint32_t(stateID);
+        if (!memory.m_InTransition && (current.m_NameID == id || current.m_PathID == id || current.m_FullPathID == id))
+            return true;
+        time = 0.0f;
+    }
+    memory.m_PendingStart = 1;
+    StateRequest& request = m_Requests[size_t(layer)];
+    request.m_StateID = stateID;
+    request.m_NormalizedTime = fixedTime ? 0.0f : time;
+    request.m_FixedTime = fixedTime ? time : 0.0f;
+    request.m_TransitionDuration = transitionDuration;
+    request.m_TransitionTime = transitionTime;
+    request.m_FixedDuration = fixedTime;
+    return true;
+}
+
+bool AnimatorControllerPlayable::GetAnimatorClipInfo(int32_t layer, bool current, dynamic_array<AnimatorClipInfo>& list)
+{
+    if (!ValidateLayerIndex(layer))
+        return false;
+    const LayerConstant& constant = Layer(layer);
+    if (constant.m_StateMachineIndex >= m_Machines.size() || m_Machines[constant.m_StateMachineIndex].mixers == nullptr)
+        return false;
+    const MachineRecords& records = m_Machines[constant.m_StateMachineIndex];
+    if (current && records.memory->m_InterruptedPoseActive)
+        return false;
+    if (constant.m_StateMachineSynchronizedLayerIndex >= records.mixers->GetLayerCount())
+        return false;
+    // Until the next frame releases it, a completed state's motion is still the mixer's next one.
+    const bool first = current != (records.output.m_TransitionCompleted != 0);
+    const StateMachineLayerMixer& mixer = records.mixers->GetLayer(constant.m_StateMachineSynchronizedLayerIndex);
+    const StateMotion& motion = mixer.motions[first ? kRoleCurrent : kRoleNext];
+    const float motionWeight = mixer.mixer->GetInputWeight(first ? 0 : 1);
+    for (uint32_t i = 0; i < motion.clips.size(); ++i)
+    {
+        const float weight = motion.mixer->GetInputWeight(int32_t(i));
+        AnimationClip* clip = motion.clips[i]->GetClip();
+        if (clip != nullptr && weight != 0.0f)
+            list.push_back({clip->GetInstanceID(), motionWeight * weight});
+    }
+    return true;
+}
+
+AnimatorControllerSnapshot AnimatorControllerPlayable::SnapshotMemory() const
+{
+    AnimatorControllerSnapshot snapshot;
+    if (!IsValid())
+        return snapshot;
+    for (const MachineRecords& records : m_Machines)
+    {
+        const StateMachineMemory& memory = *records.memory;
+        snapshot.machines.push_back(memory);
+        const float* weights = memory.m_SynchronizedLayerAutoWeightArray.Get();
+        snapshot.autoWeights.emplace_back(weights, weights + memory.m_SynchronizedLayerCount);
+    }
+    snapshot.floats.assign(m_Values->m_FloatValues.Get(), m_Values->m_FloatValues.Get() + m_Values->m_FloatCount);
+    snapshot.ints.assign(m_Values->m_IntValues.Get(), m_Values->m_IntValues.Get() + m_Values->m_IntCount);
+    snapshot.bools.assign(m_Values->m_BoolValues.Get(), m_Values->m_BoolValues.Get() + m_Values->m_BoolCount);
+    snapshot.layerWeights.assign(m_LayerWeights.begin(), m_LayerWeights.end());
+    snapshot.requests.assign(m_Requests.begin(), m_Requests.end());
+    return snapshot;
+}
+
+void AnimatorControllerPlayable::RestoreMemory(const AnimatorControllerSnapshot& snapshot)
+{
+    if (!IsValid() || snapshot.machines.size() != m_Machines.size() || snapshot.floats.size() != m_Values->m_FloatCount ||
+        snapshot.ints.size() != m_Values->m_IntCount || snapshot.bools.size() != m_Values->m_BoolCount ||
+        snapshot.layerWeights.size() != m_LayerWeights.size() || snapshot.requests.size() != m_Requests.size())
+    {
+        ErrorString("Animator: the controller state being restored belongs to another controller");
+        return;
+    }
+    for (size_t i = 0; i < m_Machines.size(); ++i)
+    {
+        StateMachineMemory& memory = *m_Machines[i].memory;
+        if (snapshot.autoWeights[i].size() != memory.m_SynchronizedLayerCount)
+            continue;
+        // The copy keeps pointing at this memory's own auto-weight array.
+        memory = snapshot.machines[i];
+        std::copy(snapshot.autoWeights[i].begin(), snapshot.autoWeights[i].end(), memory.m_SynchronizedLayerAutoWeightArray.Get());
+        memory.m_RebindStateMotions = 1;
+        if (StateMachineMixers* mixers = m_Machines[i].mixers)
+            for (uint32_t layer = 0; layer < mixers->GetLayerCount(); ++layer)
+                mixers->UpdateInterruption(layer, memory.m_InterruptedPoseActive != 0, m_Machines[i].output.m_IKOnFeet != 0);
+    }
+    std::copy(snapshot.floats.begin(), snapshot.floats.end(), m_Values->m_FloatValues.Get());
+    std::copy(snapshot.ints.begin(), snapshot.ints.end(), m_Values->m_IntValues.Get());
+    std::copy(snapshot.bools.begin(), snapshot.bools.end(), m_Values->m_BoolValues.Get());
+    std::copy(snapshot.layerWeights.begin(), snapshot.layerWeights.end(), m_LayerWeights.begin());
+    std::copy(snapshot.requests.begin(), snapshot.requests.end(), m_Requests.begin());
+    ApplyLayerWeights();
+}
+
+void AnimatorControllerPlayable::GetStateMessages(int32_t layer, uint32_t& source, uint32_t& interrupted, uint32_t& destination, bool& completed) const
+{
+    source = interrupted = destination = 0;
+    completed = false;
+    if (!IsValid() || layer < 0 || uint32_t(layer) >= m_Constant->m_LayerCount || Layer(layer).m_StateMachineIndex >= m_Machines.size())
+        return;
+    const StateMachineOutput& output = m_Machines[Layer(layer).m_StateMachineIndex].output;
+    auto messages = [](uint32_t code) { return code == kStateEventNone ? 0u : code; };
+    source = messages(output.m_CurrentEvent);
+    interrupted = messages(output.m_InterruptionEvent);
+    destination = messages(output.m_NextEvent);
+    completed = output.m_TransitionCompleted != 0;
+}
+
+int32_t AnimatorControllerPlayable::FindParameter(int32_t id, uint32_t kind, bool set, uint32_t& slot) const
+{
+    if (!IsValid())
+        return kParameterInvalidPlayable;
+    const int32_t index = FindValueIndex(m_Constant->m_Values.Get(), uint32_t(id));
+    if (index < 0)
+        return kParameterNotFound;
+    if (set && size_t(index) < m_CurveMap.size() && m_CurveMap[size_t(index)] >= 0)
+        return kParameterDrivenByCurve;
+    const ValueConstant& value = m_Constant->m_Values->m_ValueArray[size_t(index)];
+    const bool matches = value.m_Type == kind || (kind == kValueBool && value.m_Type == kValueTrigger);
+    if (!matches)
+        return kParameterTypeMismatch;
+    slot = value.m_Index;
+    return kParameterDone;
+}
+
+namespace
+{
+// The value array entries of one parameter kind, and their count.
+float* Entries(ValueArray& values, float*, uint32_t& count)
+{
+    count = values.m_FloatCount;
+    return values.m_FloatValues.Get();
+}
+int32_t* Entries(ValueArray& values, int32_t*, uint32_t& count)
+{
+    count = values.m_IntCount;
+    return values.m_IntValues.Get();
+}
+uint8_t* Entries(ValueArray& values, uint8_t*, uint32_t& count)
+{
+    count = values.m_BoolCount;
+    return values.m_BoolValues.Get();
+}
+} // namespace
+
+template<class T>
+int32_t AnimatorControllerPlayable::ReadParameter(int32_t id, uint32_t kind, T& value) const
+{
+    uint32_t slot = 0, count = 0;
+    const int32_t status = FindParameter(id, kind, false, slot);
+    T* entries = status == kParameterDone ? Entries(*m_Values, static_cast<T*>(nullptr), count) : nullptr;
+    value = slot < count ? entries[slot] : T(0);
+    return status;
+}
+
+template<class T>
+int32_t AnimatorControllerPlayable::WriteParameter(int32_t id, uint32_t kind, T value)
+{
+    uint32_t slot = 0, count = 0;
+    const int32_t status = FindParameter(id, kind, true, slot);
+    T* entries = status == kParameterDone ? Entries(*m_Values, static_cast<T*>(nullptr), count) : nullptr;
+    if (slot < count)
+        entries[slot] = value;
+    return status;
+}
+
+int32_t AnimatorControllerPlayable::GetFloat(int32_t id, float& value) const
+{
+    return ReadParameter(id, kValueFloat, value);
+}
+
+int32_t AnimatorControllerPlayable::SetFloat(int32_t id, float value)
+{
+    return WriteParameter(id, kValueFloat, value);
+}
+
+int32_t AnimatorControllerPlayable::GetInteger(int32_t id, int32_t& value) const
+{
+    return ReadParameter(id, kValueInt, value);
+}
+
+int32_t AnimatorControllerPlayable::SetInteger(int32_t id, int32_t value)
+{
+    return WriteParameter(id, kValueInt, value);
+}
+
+int32_t AnimatorControllerPlayable::GetBool(int32_t id, bool& value) const
+{
+    uint8_t stored = 0;
+    const int32_t status = ReadParameter(id, kValueBool, stored);
+    value = stored != 0;
+    return status;
+}
+
+int32_t AnimatorControllerPlayable::SetBool(int32_t id, bool value)
+{
+    return WriteParameter(id, kValueBool, uint8_t(value ? 1 : 0));
+}
+
+// Animator curves on the Animator itself (empty path) drive the parameter of their name.
+void AnimatorControllerPlayable::AllocateMemory(const AnimationBindingContext& context)
+{
+    AnimationPlayable::AllocateMemory(context);
+    m_CurveMap.clear();
+    if (!IsValid())
+        return;
+    const ValueArrayConstant& parameters = *m_Constant->m_Values;
+    m_CurveMap.resize_initialized(parameters.m_Count, -1);
+    const int32_t animatorType = TypeOf<Animator>()->persistentTypeID;
+    for (uint64_t i = 0; i < context.floatBindingCount; ++i)
+    {
+        const GenericBinding& binding = context.floatBindings[i];
+        if (binding.typeID != animatorType || binding.path != 0)
+            continue;
+        const int32_t index = FindValueIndex(&parameters, binding.attribute);
+        if (index >= 0 && parameters.m_ValueArray[size_t(index)].m_Type == kValueFloat)
+            m_CurveMap[size_t(index)] = int32_t(i);
+    }
+}
+
+void AnimatorControllerPlayable::FreeMemory()
+{
+    m_CurveMap.clear();
+    AnimationPlayable::FreeMemory();
+}
+
+void AnimatorControllerPlayable::ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
+{
+    AnimationPlayable::ProcessRootMotion(context, input, out);
+    if (!IsValid() || out.result == nullptr)
+        return;
+    // Curve-driven parameters take the values the clips produced.
+    const ValueArray& animated = *out.result->m_Values;
+    for (size_t p = 0; p < m_CurveMap.size(); ++p)
+    {
+        const int32_t binding = m_CurveMap[p];
+        const uint32_t slot = m_Constant->m_Values->m_ValueArray[p].m_Index;
+        if (binding >= 0 && uint32_t(binding) < animated.m_FloatCount && slot < m_Values->m_FloatCount)
+            m_Values->m_FloatValues[slot] = animated.m_FloatValues[binding];
+    }
+}
+
+void AnimatorControllerPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)
+{
+    for (AnimationClip* clip : m_Clips)
+        if (clip != nullptr)
+            clips.push_back(clip);
+}
+
+void AnimatorControllerPlayable::Cleanup()
+{
+    DestroySubGraph();
+    ReleaseControllerData();
+    AnimationPlayable::Cleanup();
+}

@@ -1,0 +1,372 @@
+// An Animator playing its controller through the controller playable: states move a child along
+// their clips, transitions follow the parameters, Play and GotoState requests, trigger
+// consumption, layer queries and the messages of refused requests.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorControllerGraph.h"
+#include "engine/animation/components/AnimatorController.h"
+#include "engine/animation/components/AnimatorControllerPlayable.h"
+#include "engine/animation/components/AnimatorPasses.h"
+#include "engine/animation/components/tests/AnimationComponentsFixture.h"
+#include "engine/animation/playables/PlayableGraph.h"
+#include "engine/animation/playables/PlayableGraphManager.h"
+#include "engine/animation/runtime/ControllerBuilder.h"
+#include "engine/core/jobs/JobQueue.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+
+using components_fixture::FixtureController;
+
+namespace
+{
+constexpr float kNoTime = -std::numeric_limits<float>::infinity();
+
+class AnimatorControllerPlayables : public AnimationComponentsTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationComponentsTest::SetUp();
+        InitializeSynchronousJobQueues();
+        InstallAnimatorControllerGraphs();
+        holder = &NewGameObject("Mover");
+        child = &NewChild(*holder, "A");
+        animator = Add<Animator>(*holder);
+        animator->SetupVisibilityCulling();
+    }
+    void TearDown() override
+    {
+        DestroyObjectHighLevel(holder);
+        GetPlayableGraphManager().ProcessGraphCommands();
+        Animator::SetControllerPlayableFactory(nullptr);
+        Animator::SetControllerPlayableRelease(nullptr);
+        AnimationComponentsTest::TearDown();
+        ShutdownJobQueues();
+    }
+    void RegisterMoreClasses() override
+    {
+        AnimationComponentsTest::RegisterMoreClasses();
+        Animator::RegisterClass("Animation");
+    }
+
+    AnimationClip& Clip(std::initializer_list<std::pair<float, float>> keys, bool loop, const char* path = "A")
+    {
+        AnimationClip& clip = PositionClip("moving", path, keys);
+        clip.SetLegacy(false);
+        clip.GetSettings().loopTime = loop;
+        clip.GetSettings().stopTime = (keys.end() - 1)->first;
+        clip.GenerateMuscleClip();
+        return clip;
+    }
+
+    // Idle holds x at 0, Slide runs x 0 → 4 over a second; "go" switches between them at once,
+    // "jump" (a trigger) goes from Idle to Slide too.
+    static ControllerDescription SlideDescription()
+    {
+        ControllerDescription description;
+        description.parameters = {{"go", kValueBool, 0.0f}, {"jump", kValueTrigger, 0.0f}, {"unused", kValueTrigger, 0.0f}, {"speed", kValueFloat, 1.0f}};
+        ControllerLayerDescription layer;
+        for (const char* name : {"Idle", "Slide"})
+        {
+            ControllerStateDescription state;
+            state.name = name;
+            state.clip = int32_t(layer.states.size());
+            state.loop = true;
+            layer.states.push_back(state);
+        }
+        ControllerTransitionDescription on;
+        on.from = 0, on.to = 1, on.conditions = {{1, "go", 0.0f}};
+        ControllerTransitionDescription off;
+        off.from = 1, off.to = 0, off.conditions = {{2, "go", 0.0f}};
+        ControllerTransitionDescription jump;
+        jump.from = 0, jump.to = 1, jump.conditions = {{1, "jump", 0.0f}};
+        layer.transitions = {on, off, jump};
+        description.layers = {layer};
+        return description;
+    }
+
+    AnimatorControllerPlayable& Play(const ControllerDescription& description, const char* path = "A")
+    {
+        FixtureController& controller = *NewObject<FixtureController>(kMemAnimation);
+        controller.clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 0.0f}}, true, path)));
+        controller.clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 4.0f}}, true, path)));
+        controller.constant = *BuildControllerConstant(description, constantAllocator);
+        animator->SetController(&controller);
+        AnimatorControllerPlayable* playable = FindAnimatorControllerPlayable(*animator);
+        EXPECT_NE(playable, nullptr);
+        return *playable;
+    }
+
+    // One frame: the state machines, then the values.
+    void Frame(AnimatorControllerPlayable& playable, float dt)
+    {
+        playable.Prepare(dt);
+        AnimatorPasses::UpdateAnimator(*animator, false, true);
+    }
+
+    RuntimeAnimatorController* GetController() const { return animator->GetController(); }
+    static uint32_t CurrentState(AnimatorControllerPlayable& playable)
+    {
+        AnimatorStateInfo info;
+        EXPECT_TRUE(playable.GetAnimatorStateInfo(0, 0, info));
+        return uint32_t(info.m_NameID);
+    }
+
+    ravidez::memory::ChainedAllocator constantAllocator{1 << 14, kMemAnimation};
+    GameObject* holder = nullptr;
+    GameObject* child = nullptr;
+    Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorControllerPlayables, AStatePlaysItsClipAndABoolSwitchesStates)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    Frame(playable, 0.25f);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Idle"));
+    EXPECT_NEAR(LocalPosition(*child).x, 0.0f, 1e-4f);
+    EXPECT_EQ(playable.SetBool(int32_t(ControllerNameHash("go")), true), kParameterDone);
+    Frame(playable, 0.25f);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+    Frame(playable, 0.25f);
+    Frame(playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*child).x, 2.0f, 1e-3f);
+    Frame(playable, 0.5f);
+    Frame(playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*child).x, 1.0f, 1e-3f) << "the loop starts over";
+    playable.SetBool(int32_t(ControllerNameHash("go")), false);
+    Frame(playable, 0.25f);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Idle"));
+    EXPECT_NEAR(LocalPosition(*child).x, 0.0f, 1e-4f);
+}
+
+TEST_F(AnimatorControllerPlayables, AClipOnTheEmptyPathMovesTheAnimatorsOwnTransform)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription(), "");
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(playable, 0.25f);
+    Frame(playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*holder).x, 1.0f, 1e-3f);
+}
+
+TEST_F(AnimatorControllerPlayables, AnAnimatorControllerAssetPlaysThroughItsOwnAnimationSet)
+{
+    AnimatorController& controller = *NewObject<AnimatorController>(kMemAnimation);
+    AnimationClipList clips(kMemAnimation);
+    clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 0.0f}}, true, "")));
+    clips.push_back(PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 4.0f}}, true, "")));
+    controller.SetFromDescription(SlideDescription(), clips);
+    controller.AwakeAfterLoad(AwakeMode(0));
+    animator->SetController(&controller);
+    AnimatorControllerPlayable& playable = *FindAnimatorControllerPlayable(*animator);
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(playable, 0.25f);
+    Frame(playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*holder).x, 1.0f, 1e-3f);
+}
+
+TEST_F(AnimatorControllerPlayables, AConsumedTriggerIsFalseAfterTheFrameAndAnUnconsumedOneStays)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    playable.SetTrigger(int32_t(ControllerNameHash("jump")));
+    playable.SetTrigger(int32_t(ControllerNameHash("unused")));
+    Frame(playable, 0.1f);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+    bool jump = true, unused = false;
+    playable.GetBool(int32_t(ControllerNameHash("jump")), jump);
+    playable.GetBool(int32_t(ControllerNameHash("unused")), unused);
+    EXPECT_FALSE(jump);
+    EXPECT_TRUE(unused);
+}
+
+TEST_F(AnimatorControllerPlayables, PlayingTheCurrentStateWithoutATimeDoesNothingAndWithZeroRestartsIt)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(playable, 0.1f);
+    Frame(playable, 0.3f);
+    const int32_t slide = int32_t(ControllerNameHash("Slide"));
+    ASSERT_TRUE(playable.GotoState(0, slide, false, kNoTime, 0.0f, 0.0f));
+    Frame(playable, 0.1f);
+    AnimatorStateInfo info;
+    playable.GetAnimatorStateInfo(0, 0, info);
+    EXPECT_NEAR(info.m_NormalizedTime, 0.4f, 1e-5f);
+    ASSERT_TRUE(playable.GotoState(0, slide, false, 0.0f, 0.0f, 0.0f));
+    Frame(playable, 0.1f);
+    playable.GetAnimatorStateInfo(0, 0, info);
+    EXPECT_NEAR(info.m_NormalizedTime, 0.0f, 1e-5f);
+    EXPECT_NEAR(LocalPosition(*child).x, 0.0f, 1e-3f);
+}
+
+TEST_F(AnimatorControllerPlayables, ACrossFadeBlendsTheTwoStatesOverItsDuration)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    Frame(playable, 0.1f);
+    // Slide from its middle (x 2) over 0.5 of Idle's length.
+    playable.CrossFade(0, int32_t(ControllerNameHash("Slide")), 0.5f, 0.5f, 0.0f);
+    Frame(playable, 0.25f);
+    EXPECT_TRUE(playable.IsInTransition(0));
+    EXPECT_NEAR(LocalPosition(*child).x, 2.0f * 0.5f, 1e-3f);
+    for (bool current : {true, false})
+    {
+        dynamic_array<AnimatorClipInfo> clips(kMemTempAlloc);
+        ASSERT_TRUE(playable.GetAnimatorClipInfo(0, current, clips));
+        ASSERT_EQ(clips.size(), 1u);
+        EXPECT_EQ(clips[0].m_ClipInstanceID, GetController()->GetAnimationClips()[current ? 0 : 1].GetInstanceID());
+        EXPECT_NEAR(clips[0].m_Weight, 0.5f, 1e-5f) << "each state at half weight";
+    }
+    Frame(playable, 0.25f);
+    EXPECT_FALSE(playable.IsInTransition(0));
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+}
+
+TEST_F(AnimatorControllerPlayables, AnUnknownStateOnAnyLayerIsReportedTwiceAndChangesNothing)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    LogCapture capture;
+    EXPECT_FALSE(playable.GotoState(-1, 12345, false, 0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(capture.HasMessage("Animator.GotoState: State could not be found"));
+    EXPECT_TRUE(capture.HasMessage("Invalid Layer Index '-1'"));
+    Frame(playable, 0.1f);
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Idle"));
+    EXPECT_TRUE(playable.GotoState(-1, 0, false, 0.0f, 0.0f, 0.0f)) << "hash 0 addresses layer 0";
+}
+
+TEST_F(AnimatorControllerPlayables, ParametersAnswerTheirStatuses)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    float value = -1.0f;
+    EXPECT_EQ(playable.GetFloat(int32_t(ControllerNameHash("speed")), value), kParameterDone);
+    EXPECT_EQ(value, 1.0f);
+    EXPECT_EQ(playable.SetFloat(int32_t(ControllerNameHash("go")), 1.0f), kParameterTypeMismatch);
+    EXPECT_EQ(playable.SetInteger(int32_t(ControllerNameHash("nothing")), 1), kParameterNotFound);
+    EXPECT_EQ(playable.SetBool(int32_t(ControllerNameHash("jump")), true), kParameterDone) << "a trigger takes bools";
+}
+
+TEST_F(AnimatorControllerPlayables, ASnapshotRestoresAMidTransitionStateExactly)
+{
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    Frame(playable, 0.1f);
+    playable.CrossFade(0, int32_t(ControllerNameHash("Slide")), 0.0f, 0.5f, 0.0f);
+    Frame(playable, 0.2f);
+    ASSERT_TRUE(playable.IsInTransition(0));
+    const AnimatorControllerSnapshot snapshot = playable.SnapshotMemory();
+    const StateMachineMemory taken = *playable.GetStateMachineMemory(0);
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    for (int i = 0; i < 5; ++i)
+        Frame(playable, 0.2f);
+    EXPECT_FALSE(playable.IsInTransition(0));
+    playable.RestoreMemory(snapshot);
+    const StateMachineMemory& restored = *playable.GetStateMachineMemory(0);
+    EXPECT_TRUE(restored.m_InTransition);
+    EXPECT_EQ(restored.m_CurrentStateIndex, taken.m_CurrentStateIndex);
+    EXPECT_EQ(restored.m_NextStateIndex, taken.m_NextStateIndex);
+    EXPECT_EQ(restored.m_TransitionTime, taken.m_TransitionTime);
+    EXPECT_EQ(restored.m_CurrentStatePreviousTime, taken.m_CurrentStatePreviousTime);
+    EXPECT_EQ(restored.m_NextStatePreviousTime, taken.m_NextStatePreviousTime);
+    bool go = true;
+    playable.GetBool(int32_t(ControllerNameHash("go")), go);
+    EXPECT_FALSE(go) << "parameters come back too";
+    // The cross-fade goes on from 0.4 of its way: 0.8, then done.
+    Frame(playable, 0.2f);
+    EXPECT_NEAR(playable.GetStateMachineMemory(0)->m_TransitionTime, 0.8f, 1e-5f);
+    Frame(playable, 0.2f);
+    EXPECT_FALSE(playable.IsInTransition(0));
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+}
+
+TEST_F(AnimatorControllerPlayables, AControllerWithBehavioursStaysOnTheMainThread)
+{
+    AnimatorController& controller = *NewObject<AnimatorController>(kMemAnimation);
+    controller.SetFromDescription(SlideDescription(), AnimationClipList(kMemAnimation));
+    HPlayableGraph handle = PlayableGraph::CreateGraph("jobs");
+    AnimatorControllerPlayable& playable = *AnimatorControllerPlayable::Create(*PlayableGraph::FromHandle(handle), &controller);
+    EXPECT_TRUE(playable.CanEvaluateInJob()) << "a multi-threaded state machine without behaviours";
+    const_cast<dynamic_array<PPtr<Object>>*>(controller.GetStateMachineBehaviours())->push_back(PPtr<Object>(&controller));
+    EXPECT_FALSE(playable.CanEvaluateInJob());
+    PlayableGraph::DestroyGraph(handle);
+}
+
+TEST_F(AnimatorControllerPlayables, AnInvalidPlayableAnswersLayerZeroAtFullWeight)
+{
+    HPlayableGraph handle = PlayableGraph::CreateGraph("bare");
+    AnimatorControllerPlayable& playable = *AnimatorControllerPlayable::Create(*PlayableGraph::FromHandle(handle), nullptr);
+    EXPECT_FALSE(playable.IsValid());
+    EXPECT_EQ(playable.GetLayerWeight(0), 1.0f);
+    EXPECT_EQ(playable.GetLayerWeight(1), 0.0f);
+    EXPECT_EQ(playable.SetBool(1, true), kParameterInvalidPlayable);
+    PlayableGraph::DestroyGraph(handle);
+}
+} // namespace
+
+namespace
+{
+class StateMachineMixerLayouts : public AnimationComponentsTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationComponentsTest::SetUp();
+        handle = PlayableGraph::CreateGraph("mixers");
+        mixers.Build(*PlayableGraph::FromHandle(handle), 1, 2);
+    }
+    void TearDown() override
+    {
+        PlayableGraph::DestroyGraph(handle);
+        GetPlayableGraphManager().ProcessGraphCommands();
+        AnimationComponentsTest::TearDown();
+    }
+    Playable* Input(int32_t index) const { return mixers.GetMixer(0)->GetInputEntry(index).source; }
+
+    dynamic_array<AnimationClip*> clips{kMemAnimation};
+    StateMachineMixers mixers{clips};
+    HPlayableGraph handle;
+};
+
+TEST_F(StateMachineMixerLayouts, AnInterruptionMovesThePoseToInputZeroAndTheNextCompletionMovesItBack)
+{
+    const StateMachineLayerMixer& layer = mixers.GetLayer(0);
+    Playable* current = layer.motions[kRoleCurrent].mixer;
+    Playable* next = layer.motions[kRoleNext].mixer;
+    Playable* pose = layer.interruptionPose;
+    EXPECT_EQ(Input(0), current);
+    EXPECT_EQ(Input(2), pose);
+    mixers.CaptureInterruptionPose(0, false, false);
+    EXPECT_EQ(Input(0), pose);
+    EXPECT_EQ(Input(1), next);
+    EXPECT_EQ(Input(2), current);
+    mixers.ReleaseInterruptionPose(0);
+    EXPECT_EQ(Input(0), next) << "the state that completed is the current one";
+    EXPECT_EQ(Input(1), current);
+    EXPECT_EQ(Input(2), pose);
+    EXPECT_EQ(mixers.GetLayer(0).interruptionPoseInput, 2);
+}
+
+TEST_F(StateMachineMixerLayouts, AMirroredStateShiftsEveryLeafsCycleOffsetByHalf)
+{
+    StateConstant state;
+    BlendTreeLeaf leaves[2] = {{0.5f, 0, 1.0f, 0, 0.1f, 0}, {0.5f, 0, 1.0f, 1, 0.2f, 1}};
+    BlendTreeOutput output{leaves, 2, 1.0f};
+    // Two leaves to bind, so two clip inputs are active.
+    BlendTreeNodeConstant nodes[2];
+    nodes[0].m_ClipID = 0;
+    nodes[1].m_ClipID = 1;
+    OffsetPtr<BlendTreeNodeConstant> nodeSlots[2];
+    nodeSlots[0] = &nodes[0];
+    nodeSlots[1] = &nodes[1];
+    BlendTreeConstant tree;
+    tree.m_NodeCount = 2;
+    tree.m_NodeArray = nodeSlots;
+    mixers.BindState(0, kRoleCurrent, state, &tree);
+    const StateMachineLayerMixer& layer = mixers.GetLayer(0);
+    for (bool mirror : {false, true})
+    {
+        mixers.ApplyLeaves(0, kRoleCurrent, state, output, mirror, 0.25f);
+        EXPECT_NEAR(layer.motions[kRoleCurrent].clips[0]->GetCycleOffset(), 0.35f + (mirror ? 0.5f : 0.0f), 1e-6f);
+        EXPECT_NEAR(layer.motions[kRoleCurrent].clips[1]->GetCycleOffset(), 0.45f + (mirror ? 0.5f : 0.0f), 1e-6f);
+    }
+}
+} // namespace

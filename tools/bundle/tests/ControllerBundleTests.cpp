@@ -1,0 +1,76 @@
+// Animator controllers through reder-make-bundle, played by reder-player: the animated sample's
+// state and position lines, the same on a second run, and bad controller lines refused.
+#include <regex>
+#include "tools/bundle/tests/BundleToolFixture.h"
+
+namespace
+{
+std::vector<std::string> AnimLines(const std::string& out)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("anim ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+} // namespace
+
+class ControllerBundles : public BundleToolTest
+{
+protected:
+    ToolRun PlayFixed(const std::string& bundle) { return Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "60", "--frames", "150", bundle}); }
+};
+
+TEST_F(ControllerBundles, TheAnimatedSampleSlidesWhileGoIsSetAndRepeats)
+{
+    const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("animated.txt"), Path("animated")});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun first = PlayFixed(Path("animated"));
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::vector<std::string> lines = AnimLines(first.out);
+    ASSERT_EQ(lines.size(), 10u) << first.out;
+    const std::regex report("anim ([0-9]+) (Idle|Slide) (-?[0-9]+\\.[0-9]{4})");
+    struct Expected
+    {
+        size_t line;
+        const char* state;
+        float x;
+        float tolerance;
+    };
+    for (const Expected& row : {Expected{0, "Idle", 0.0f, 0.0f}, Expected{2, "Slide", 1.0f, 0.1f}, Expected{4, "Slide", 3.0f, 0.1f},
+                                Expected{8, "Idle", 0.0f, 0.0f}, Expected{9, "Idle", 0.0f, 0.0f}})
+    {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[row.line], match, report)) << lines[row.line];
+        EXPECT_EQ(match[1], std::to_string(15 * (row.line + 1)));
+        EXPECT_EQ(match[2], row.state) << lines[row.line];
+        EXPECT_NEAR(std::stof(match[3]), row.x, row.tolerance) << lines[row.line];
+    }
+    EXPECT_EQ(AnimLines(PlayFixed(Path("animated")).out), lines);
+}
+
+TEST_F(ControllerBundles, BadControllerLinesFailWithTheirLine)
+{
+    struct Case
+    {
+        std::string lines;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"controller-state C Idle", "no controller 'C'"},
+        {"controller C\ncontroller-parameter C go colour", "'colour' is not float, int, bool or trigger"},
+        {"controller C\ncontroller-state C Idle\ncontroller-transition C Idle -> Run", "no state 'Run'"},
+        {"controller C\ncontroller-state C Idle\ncontroller-transition C Idle -> Idle if go", "no parameter 'go'"},
+        {"controller C\ncontroller-parameter C f float\ncontroller-state C Idle\ncontroller-transition C any -> Idle greater f", "needs a number"},
+        {"controller C\ncontroller-state C Idle clip Missing", "no AnimationClip asset 'Missing'"},
+        {"controller C", "has no default state"},
+    };
+    for (const Case& test : cases)
+    {
+        const ToolRun made = Make("controller", "default-resources " + Description("../shaders/builtin.txt") + "\n" + test.lines + "\n");
+        EXPECT_NE(made.exitCode, 0) << test.lines;
+        EXPECT_NE(made.err.find(test.message), std::string::npos) << test.lines << ": " << made.err;
+        EXPECT_FALSE(std::filesystem::exists(Path("controller"))) << test.lines;
+    }
+}
