@@ -423,6 +423,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(Notice);
     REDER_ASSEMBLY_CLASS(ElementSingleton);
     REDER_ASSEMBLY_CLASS(ResumeStore);
+    REDER_ASSEMBLY_CLASS(TransitionStyle);
+    REDER_ASSEMBLY_CLASS(ScreenTransitionRequest);
     REDER_ASSEMBLY_CLASS(IntroEntry);
     REDER_ASSEMBLY_CLASS(ModeSettings);
     REDER_ASSEMBLY_CLASS(ModeSettingsEntry);
