@@ -151,6 +151,8 @@
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 #include "game/levels/map/MapClasses.h"
+#include "game/levels/elements/map/MapEventsElement.h"
+#include "game/levels/elements/map/MapSlotsElement.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -425,6 +427,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ResumeStore);
     REDER_ASSEMBLY_CLASS(TransitionStyle);
     REDER_ASSEMBLY_CLASS(ScreenTransitionRequest);
+    REDER_ASSEMBLY_CLASS(MapSlotsElement);
+    REDER_ASSEMBLY_CLASS(MapEventsElement);
     REDER_ASSEMBLY_CLASS(IntroEntry);
     REDER_ASSEMBLY_CLASS(ModeSettings);
     REDER_ASSEMBLY_CLASS(ModeSettingsEntry);

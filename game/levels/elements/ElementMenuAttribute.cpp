@@ -47,6 +47,8 @@ constexpr MenuEntry kMenu[] = {
     {"IgnoreCollisionElement", "physics/ignore collision"},
     {"WaitDelayElement", "delay"},
     {"FollowingLimitElement", "map/following limit"},
+    {"MapSlotsElement", "map/map slots"},
+    {"MapEventsElement", "map/map events"},
 };
 } // namespace
 

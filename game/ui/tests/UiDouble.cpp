@@ -74,6 +74,9 @@ void InstallUiDouble()
     });
     EnterInternalCallOf<icall::AnimationState_get_length>([](System::Object*) { return UiState().clip.length; });
     EnterInternalCallOf<icall::AnimationState_set_speed>([](System::Object*, float value) { UiState().clip.speed = value; });
+    EnterInternalCallOf<icall::AnimationState_get_time>([](System::Object* self) {
+        return UiState().stateTimes[static_cast<const System::Object*>(static_cast<RederEngine::AnimationState*>(self)->nativeReference)];
+    });
     EnterInternalCallOf<icall::AnimationState_set_time>([](System::Object* self, float value) {
         UiState().clip.time = value;
         UiState().stateTimes[static_cast<const System::Object*>(static_cast<RederEngine::AnimationState*>(self)->nativeReference)] = value;
