@@ -153,6 +153,8 @@
 #include "game/levels/map/MapClasses.h"
 #include "game/levels/elements/map/MapEventsElement.h"
 #include "game/levels/elements/map/MapSlotsElement.h"
+#include "game/levels/elements/map/LevelResourceName.h"
+#include "game/levels/elements/map/IntroVideo.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -416,6 +418,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(MapEntry);
     REDER_ASSEMBLY_CLASS(LevelEntry);
     REDER_ASSEMBLY_CLASS(World);
+    REDER_ASSEMBLY_CLASS(IWorldListener);
     REDER_ASSEMBLY_CLASS(LevelDatabase);
     REDER_ASSEMBLY_CLASS(LevelRunState);
     REDER_ASSEMBLY_CLASS(MapFrame);
@@ -429,6 +432,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ScreenTransitionRequest);
     REDER_ASSEMBLY_CLASS(MapSlotsElement);
     REDER_ASSEMBLY_CLASS(MapEventsElement);
+    REDER_ASSEMBLY_CLASS(LevelResourceName);
+    REDER_ASSEMBLY_CLASS(IntroVideo);
     REDER_ASSEMBLY_CLASS(IntroEntry);
     REDER_ASSEMBLY_CLASS(ModeSettings);
     REDER_ASSEMBLY_CLASS(ModeSettingsEntry);
