@@ -155,6 +155,7 @@
 #include "game/levels/elements/map/MapSlotsElement.h"
 #include "game/levels/elements/map/LevelResourceName.h"
 #include "game/levels/elements/map/IntroVideo.h"
+#include "game/levels/elements/map/MapMenu.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -434,6 +435,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(MapEventsElement);
     REDER_ASSEMBLY_CLASS(LevelResourceName);
     REDER_ASSEMBLY_CLASS(IntroVideo);
+    REDER_ASSEMBLY_VALUE_TYPE(PointerIdleTracker);
+    REDER_ASSEMBLY_CLASS(LevelEntryRequest);
+    REDER_ASSEMBLY_CLASS(MapMenu);
     REDER_ASSEMBLY_CLASS(IntroEntry);
     REDER_ASSEMBLY_CLASS(ModeSettings);
     REDER_ASSEMBLY_CLASS(ModeSettingsEntry);
