@@ -156,6 +156,7 @@
 #include "game/levels/elements/map/LevelResourceName.h"
 #include "game/levels/elements/map/IntroVideo.h"
 #include "game/levels/elements/map/MapMenu.h"
+#include "game/levels/elements/map/CharacterPalette.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -438,6 +439,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(PointerIdleTracker);
     REDER_ASSEMBLY_CLASS(LevelEntryRequest);
     REDER_ASSEMBLY_CLASS(MapMenu);
+    REDER_ASSEMBLY_CLASS(PalettePainterStandIn);
+    REDER_ASSEMBLY_CLASS(CharacterPalette);
     REDER_ASSEMBLY_CLASS(IntroEntry);
     REDER_ASSEMBLY_CLASS(ModeSettings);
     REDER_ASSEMBLY_CLASS(ModeSettingsEntry);

@@ -49,6 +49,7 @@ constexpr MenuEntry kMenu[] = {
     {"FollowingLimitElement", "map/following limit"},
     {"MapSlotsElement", "map/map slots"},
     {"MapEventsElement", "map/map events"},
+    {"CharacterPalette", "character/palette"},
 };
 } // namespace
 
