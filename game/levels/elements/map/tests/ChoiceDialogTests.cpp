@@ -7,15 +7,9 @@
 #include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
-#include "game/framework/timing/TimeScaleControl.h"
-#include "game/input/GameInput.h"
-#include "game/input/tests/InputDouble.h"
 #include "game/levels/elements/map/ChoiceDialog.h"
-#include "game/levels/elements/map/NavigationCursor.h"
-#include "game/tests/SceneDouble.h"
-#include "game/ui/tests/UiDouble.h"
+#include "game/levels/elements/map/tests/MenuTestWorld.h"
 #include "packages/ui-toolkit/core/Button.h"
-#include "platform/linux/incontrol/InControl.h"
 
 namespace
 {
@@ -26,17 +20,9 @@ class ChoiceDialogTest : public testing::Test
 {
 protected:
     static constexpr float kClipLength = 0.5f;
-    static void SetUpTestSuite() { GameTests::InstallUiDouble(); }
     void SetUp() override
     {
-        GameTests::ResetScene();
-        GameTests::ResetInput();
-        GameTests::ResetUiDouble();
-        StaticsOf<GameInput>() = {};
-        StaticsOf<InControl::InputManager>() = {};
-        StaticsOf<InControl::InputManager>().lastFrame = -1;
-        StaticsOf<NavigationCursor>() = {};
-        StaticsOf<TimeScaleControl>() = {};
+        GameTests::ResetMenuWorld();
         StaticsOf<ChoiceDialog>() = {};
         GameTests::Clip().length = kClipLength;
         Ref<RE::GameObject> owner = New<RE::GameObject>(Str("Dialog"));

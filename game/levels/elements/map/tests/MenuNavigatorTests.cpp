@@ -6,16 +6,11 @@
 #include "api/core/RectTransform.h"
 #include "api/core/Renderer.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/input/GameInput.h"
-#include "game/input/tests/InputDouble.h"
 #include "game/levels/elements/map/MenuNavigator.h"
-#include "game/levels/elements/map/NavigationCursor.h"
-#include "game/tests/SceneDouble.h"
-#include "game/ui/tests/UiDouble.h"
+#include "game/levels/elements/map/tests/MenuTestWorld.h"
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Slider.h"
 #include "packages/ui-toolkit/core/Toggle.h"
-#include "platform/linux/incontrol/InControl.h"
 
 namespace
 {
@@ -26,16 +21,9 @@ using GameTests::Input;
 class MenuNavigatorTest : public testing::Test
 {
 protected:
-    static void SetUpTestSuite() { GameTests::InstallUiDouble(); }
     void SetUp() override
     {
-        GameTests::ResetScene();
-        GameTests::ResetInput();
-        GameTests::ResetUiDouble();
-        StaticsOf<GameInput>() = {};
-        StaticsOf<InControl::InputManager>() = {};
-        StaticsOf<InControl::InputManager>().lastFrame = -1;
-        StaticsOf<NavigationCursor>() = {};
+        GameTests::ResetMenuWorld();
         layer = New<GameInput>();
         layer->set_Level(10);
         StaticsOf<GameInput>().Mode = GameInput::kModeKeyboard;
