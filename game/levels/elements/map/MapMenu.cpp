@@ -11,6 +11,7 @@
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/ScreenTransition.h"
+#include "game/levels/elements/map/ChoiceDialog.h"
 #include "game/levels/elements/map/IntroVideo.h"
 #include "game/levels/elements/map/ScreenBehaviour.h"
 
@@ -129,6 +130,25 @@ bool MapMenu::StartLevel(const Ref<LevelAddress>& address, bool prepareContent, 
     return ScreenTransition::get_Instance()->Begin(nullptr, readiness, EntryStyle(prepareContent, request->map, style));
 }
 
+Ref<ChoiceRequest> MapMenu::Confirm(bool restart, const Ref<System::ActionOf<bool>>& answer)
+{
+    Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(2);
+    (*buttons)[0] = Str(kYesKey);
+    (*buttons)[1] = Str(kNoKey);
+    return ChoiceDialog::Show(Str(restart ? kConfirmRestartKey : kConfirmLeaveKey), buttons, System::ActionOf<int32_t>::FromLambda([answer](int32_t index) {
+                                  if (answer)
+                                      answer->Invoke(index == 0);
+                              }),
+                              true);
+}
+
+Ref<ChoiceRequest> MapMenu::Inform(const Ref<System::String>& messageKey, const Ref<System::String>& buttonKey)
+{
+    Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(1);
+    (*buttons)[0] = buttonKey;
+    return ChoiceDialog::Show(messageKey, buttons, nullptr, true);
+}
+
 void MapMenu::Pause(bool paused)
 {
     TimeScaleControl::Request(kPauseSlot, 0, paused ? 0.0f : TimeScaleControl::kNeutralScale);
@@ -217,5 +237,7 @@ REDER_CLASS_BEGIN(MapMenu, "", "MapMenu")
     REDER_METHOD(set_PendingAction);
     REDER_METHOD(EntryStyle);
     REDER_METHOD(StartLevel);
+    REDER_METHOD(Confirm);
+    REDER_METHOD(Inform);
     REDER_METHOD(Pause);
 REDER_CLASS_END()

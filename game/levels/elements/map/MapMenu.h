@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/levels/LevelAddress.h"
 
+class ChoiceRequest;
 class LevelRuntime;
 class MapEntry;
 class MapMenu;
@@ -51,6 +52,10 @@ class MapMenu final : public RederEngine::MonoBehaviour
     static constexpr int32_t kPlainStyle = 0;
     static constexpr int32_t kContentStyle = 2;
     static constexpr int32_t kStyledContentStyle = 3;
+    static constexpr const char* kConfirmLeaveKey = "menu_confirm_leave";
+    static constexpr const char* kConfirmRestartKey = "menu_confirm_restart";
+    static constexpr const char* kYesKey = "menu_yes";
+    static constexpr const char* kNoKey = "menu_no";
 
     void SetUp();
     void Update();
@@ -67,6 +72,11 @@ class MapMenu final : public RederEngine::MonoBehaviour
     // Starts the level at the address behind the screen transition; false while one runs.
     bool StartLevel(const Ref<LevelAddress>& address, bool prepareContent, int32_t flags, int32_t startOption, const Ref<System::ActionOf<LevelRuntime>>& onDone,
                     int32_t style);
+    // A yes/no question through the choice dialog: true only for the first button. The flag picks
+    // the restart message over the leave one.
+    static Ref<ChoiceRequest> Confirm(bool restart, const Ref<System::ActionOf<bool>>& answer);
+    // A message with one button that does nothing further.
+    static Ref<ChoiceRequest> Inform(const Ref<System::String>& messageKey, const Ref<System::String>& buttonKey);
     // Game time stops on slot 0 while paused.
     static void Pause(bool paused);
 

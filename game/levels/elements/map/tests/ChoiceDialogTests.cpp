@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
 #include "game/levels/elements/map/ChoiceDialog.h"
+#include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/elements/map/tests/MenuTestWorld.h"
 #include "packages/ui-toolkit/core/Button.h"
 
@@ -140,5 +141,27 @@ TEST_F(ChoiceDialogTest, ShowBeforeTheDialogExistsFails)
 {
     ChoiceDialog::set_Instance(nullptr);
     EXPECT_ANY_THROW(Ask("Nobody", {"A"}));
+}
+
+TEST_F(ChoiceDialogTest, TheMapMenusConfirmationAnswersTrueOnlyForTheFirstButton)
+{
+    std::vector<bool> answers;
+    Ref<System::ActionOf<bool>> answer = System::ActionOf<bool>::FromLambda([&answers](bool value) { answers.push_back(value); });
+    MapMenu::Confirm(true, answer);
+    MapMenu::Confirm(false, answer);
+    MapMenu::Inform(Str("menu_offline"), Str("menu_ok"));
+    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), MapMenu::kConfirmRestartKey);
+    Frame(0.6f);
+    dialog->GetButton(0)->Click();
+    Frame(0.6f);
+    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), MapMenu::kConfirmLeaveKey);
+    Frame(0.6f);
+    dialog->GetButton(1)->Click();
+    Frame(0.6f);
+    EXPECT_EQ(answers, (std::vector<bool>{true, false}));
+    Frame(0.6f);
+    dialog->GetButton(0)->Click();
+    Frame(0.6f);
+    EXPECT_FALSE(ChoiceDialog::IsOpen()) << "the information's button only closes it";
 }
 } // namespace
