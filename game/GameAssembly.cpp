@@ -160,6 +160,12 @@
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
 #include "game/levels/map/MapClasses.h"
+#include "game/levels/elements/map/MapEventsElement.h"
+#include "game/levels/elements/map/MapSlotsElement.h"
+#include "game/levels/elements/map/LevelResourceName.h"
+#include "game/levels/elements/map/IntroVideo.h"
+#include "game/levels/elements/map/MapMenu.h"
+#include "game/levels/elements/map/CharacterPalette.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -423,6 +429,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(MapEntry);
     REDER_ASSEMBLY_CLASS(LevelEntry);
     REDER_ASSEMBLY_CLASS(World);
+    REDER_ASSEMBLY_CLASS(IWorldListener);
     REDER_ASSEMBLY_CLASS(LevelDatabase);
     REDER_ASSEMBLY_CLASS(LevelRunState);
     REDER_ASSEMBLY_CLASS(MapFrame);
@@ -432,6 +439,17 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(Notice);
     REDER_ASSEMBLY_CLASS(ElementSingleton);
     REDER_ASSEMBLY_CLASS(ResumeStore);
+    REDER_ASSEMBLY_CLASS(TransitionStyle);
+    REDER_ASSEMBLY_CLASS(ScreenTransitionRequest);
+    REDER_ASSEMBLY_CLASS(MapSlotsElement);
+    REDER_ASSEMBLY_CLASS(MapEventsElement);
+    REDER_ASSEMBLY_CLASS(LevelResourceName);
+    REDER_ASSEMBLY_CLASS(IntroVideo);
+    REDER_ASSEMBLY_VALUE_TYPE(PointerIdleTracker);
+    REDER_ASSEMBLY_CLASS(LevelEntryRequest);
+    REDER_ASSEMBLY_CLASS(MapMenu);
+    REDER_ASSEMBLY_CLASS(PalettePainterStandIn);
+    REDER_ASSEMBLY_CLASS(CharacterPalette);
     REDER_ASSEMBLY_CLASS(IntroEntry);
     REDER_ASSEMBLY_CLASS(ModeSettings);
     REDER_ASSEMBLY_CLASS(ModeSettingsEntry);

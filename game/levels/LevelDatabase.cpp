@@ -32,6 +32,26 @@ void World::NotifyLeave(const Ref<LevelAddress>& previous, const Ref<LevelAddres
     StandInCalls::Note("World.NotifyLeave " + LevelAddressText(previous)->ToUtf8() + " for " + LevelAddressText(next)->ToUtf8());
 }
 
+void World::NotifyOpened(const Ref<System::Object>& context, const Ref<LevelAddress>& address)
+{
+    for (int32_t i = 0; listeners && i < listeners->get_Length(); ++i)
+        (*listeners)[i]->Opened(context, address);
+}
+
+void World::NotifyClosed(const Ref<System::Object>& context, const Ref<LevelAddress>& address)
+{
+    for (int32_t i = 0; listeners && i < listeners->get_Length(); ++i)
+        (*listeners)[i]->Closed(context, address);
+}
+
+bool World::IsUnlocked(const Ref<LevelAddress>& address)
+{
+    for (int32_t i = 0; listeners && i < listeners->get_Length(); ++i)
+        if (!(*listeners)[i]->Allows(address))
+            return false;
+    return true;
+}
+
 bool World::Accepts(const Ref<LevelAddress>& address)
 {
     return !refused || !refused->Contains(address);
@@ -125,6 +145,12 @@ void LevelDatabase::OpenLevel(const Ref<World>&, const Ref<System::String>& leve
         handler->Invoke(openSucceeds);
 }
 
+REDER_CLASS_BEGIN(IWorldListener, "", "IWorldListener")
+    REDER_METHOD(Opened);
+    REDER_METHOD(Closed);
+    REDER_METHOD(Allows);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(MapEntry, "", "MapEntry")
     REDER_FIELD(bundleAssetName);
     REDER_FIELD(prefabName);
@@ -148,6 +174,10 @@ REDER_CLASS_BEGIN(World, "", "World")
     REDER_FIELD(levels);
     REDER_FIELD(resources);
     REDER_FIELD(refused);
+    REDER_FIELD(listeners);
+    REDER_METHOD(NotifyOpened);
+    REDER_METHOD(NotifyClosed);
+    REDER_METHOD(IsUnlocked);
     REDER_METHOD(NotifyEnter);
     REDER_METHOD(NotifyLeave);
     REDER_METHOD(Accepts);

@@ -1,7 +1,8 @@
 // The level database: the shared asset listing worlds, each with its levels, each level with its
 // maps and their sub-maps. It answers lookups by index or address, walks to the previous or next
-// map of a world and remembers the current world. World listeners and level opening still stand
-// in (calls noted in StandInCalls, answers tests can set).
+// map of a world and remembers the current world; a world's listeners decide whether its maps are
+// unlocked. Entering and leaving notes and level opening still stand in (calls noted in
+// StandInCalls, answers tests can set).
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
@@ -42,9 +43,25 @@ class LevelEntry final : public System::Object
     Ref<System::Collections::Generic::List<MapEntry>> maps;
 };
 
+// What a world tells the pieces that watch it: a map opened or closed in a context, and whether
+// they let an address be played.
+class IWorldListener
+{
+    REDER_INTERFACE(IWorldListener);
+    virtual void Opened(Ref<System::Object> context, Ref<LevelAddress> address) = 0;
+    virtual void Closed(Ref<System::Object> context, Ref<LevelAddress> address) = 0;
+    virtual bool Allows(Ref<LevelAddress> address) = 0;
+};
+
 class World final : public System::Object
 {
     REDER_CLASS(World, System::Object);
+
+    // Every listener, in order.
+    void NotifyOpened(const Ref<System::Object>& context, const Ref<LevelAddress>& address);
+    void NotifyClosed(const Ref<System::Object>& context, const Ref<LevelAddress>& address);
+    // True when every listener allows it (none asked after the first refusal); no listeners, true.
+    bool IsUnlocked(const Ref<LevelAddress>& address);
 
     void NotifyEnter(const Ref<LevelAddress>& address, const Ref<LevelAddress>& previous);
     void NotifyLeave(const Ref<LevelAddress>& previous, const Ref<LevelAddress>& next);
@@ -57,6 +74,7 @@ class World final : public System::Object
     Ref<System::Collections::Generic::List<LevelEntry>> levels;
     Ref<ResourceSelector> resources;
     Ref<System::Collections::Generic::List<LevelAddress>> refused; // addresses a listener refuses
+    Ref<System::Array<IWorldListener>> listeners;
 };
 
 class LevelDatabase final : public RederEngine::ScriptableObject

@@ -1,14 +1,170 @@
 #include "game/levels/ScreenTransition.h"
 
+#include <algorithm>
+
+#include "api/animation/Animation.h"
+#include "api/core/Application.h"
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
+#include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedFiles.h"
+#include "engine/scripting/runtime/ManagedGuid.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
+#include "game/audio/SoundKit.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/flow/LevelRunState.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/levels/LevelDatabase.h"
+
+Ref<ScreenTransitionRequest> ScreenTransitionRequest::Make(const Ref<System::FuncOf<int32_t, bool>>& test)
+{
+    Ref<ScreenTransitionRequest> request = New<ScreenTransitionRequest>();
+    request->isReady = test;
+    return request;
+}
+
+bool ScreenTransition::Begin(const Ref<System::Action>& action, const Ref<ScreenTransitionRequest>& given, int32_t style)
+{
+    if (state != kIdle)
+        return false;
+    request = given ? given : ScreenTransitionRequest::Make(System::FuncOf<int32_t, bool>::FromLambda(&ScreenTransition::AlwaysReady));
+    state = kCovering;
+    deadline = RederEngine::Time::get_unscaledTime() + coverTime;
+    set_enabled(true);
+    TimeScaleControl::Request(kTimeScaleSlot, 1, 1.0f);
+    styleIndex = style;
+    ShowOverlay(true);
+    if (animator && !animator->get_enabled())
+        animator->set_enabled(true);
+    // An index outside the styles raises before the action is kept.
+    if (styles)
+        PlayStyle((*styles)[style]);
+    pendingAction = action;
+    return true;
+}
+
+void ScreenTransition::RunWhenIdle(const Ref<System::Action>& callback)
+{
+    if (state != kIdle)
+        queued->Add(callback);
+    else if (callback)
+        callback->Invoke();
+}
+
+void ScreenTransition::Awake()
+{
+    set_Instance(this);
+    ShowOverlay(false);
+    set_enabled(false);
+    queued = New<System::Collections::Generic::List<System::Action>>();
+    for (int32_t i = 0; styles && i < styles->get_Length(); ++i)
+        (*styles)[i]->stateHash = RederEngine::Animator::StringToHash((*styles)[i]->stateName);
+}
+
+void ScreenTransition::Update()
+{
+    switch (state)
+    {
+    case kIdle:
+        set_enabled(false);
+        break;
+    case kCovering:
+        StepCovering();
+        break;
+    case kWaiting:
+        StepWaiting();
+        break;
+    case kSettling:
+        StepSettling();
+        break;
+    case kUncovering:
+        StepUncovering();
+        break;
+    default:
+        break;
+    }
+}
+
+void ScreenTransition::StepCovering()
+{
+    if (RederEngine::Time::get_unscaledTime() < deadline)
+        return;
+    // The overlay freezes on its covered frame while the action and the wait run.
+    if (animator)
+        animator->set_enabled(false);
+    TimeScaleControl::Request(kTimeScaleSlot, 1, 0.0f);
+    frames = 0;
+    state = kWaiting;
+    StaticsOf<ScreenTransition>().coveredOnce = true;
+}
+
+void ScreenTransition::StepWaiting()
+{
+    if (!request->isReady->Invoke(frames))
+    {
+        ++frames;
+        return;
+    }
+    frames = 0;
+    request = nullptr;
+    Ref<System::Action> action = pendingAction;
+    pendingAction = nullptr;
+    state = kSettling;
+    if (action)
+        action->Invoke();
+}
+
+void ScreenTransition::StepSettling()
+{
+    if (frames > kSettleFrames)
+    {
+        TimeScaleControl::Request(kTimeScaleSlot, 0, TimeScaleControl::kNeutralScale);
+        deadline = RederEngine::Time::get_unscaledTime() + totalTime - coverTime;
+        state = kUncovering;
+        if (animator)
+            animator->set_enabled(true);
+        if (styles)
+            PostSound((*styles)[styleIndex]->uncoverSound);
+    }
+    ++frames;
+}
+
+void ScreenTransition::StepUncovering()
+{
+    if (RederEngine::Time::get_unscaledTime() < deadline)
+        return;
+    set_enabled(false);
+    state = kIdle;
+    ShowOverlay(false);
+    // Taken first: a callback may queue another or begin a new transition.
+    Ref<System::Collections::Generic::List<System::Action>> callbacks = queued;
+    queued = New<System::Collections::Generic::List<System::Action>>();
+    for (int32_t i = 0; i < callbacks->get_Count(); ++i)
+        if (Ref<System::Action> callback = callbacks->get_Item(i))
+            callback->Invoke();
+}
+
+void ScreenTransition::PlayStyle(const Ref<TransitionStyle>& style)
+{
+    if (animator)
+        animator->Play(style->stateHash, -1, 0.0f);
+    PostSound(style->coverSound);
+}
+
+void ScreenTransition::ShowOverlay(bool shown)
+{
+    if (animator)
+        animator->get_gameObject()->SetActive(shown);
+}
+
+void ScreenTransition::PostSound(int32_t sound)
+{
+    AkSoundEngine::PostEvent(static_cast<uint32_t>(sound), get_gameObject());
+}
 
 Ref<ScreenTransition> ScreenTransition::Attach(const Ref<RederEngine::GameObject>& owner)
 {
@@ -89,12 +245,61 @@ void ElementSingleton::Ensure()
     StandInCalls::Note("ElementSingleton.Ensure");
 }
 
-void ResumeStore::SetResumePoint(const Ref<MapFrame>& frame, const Ref<LevelAddress>& address)
+Ref<ResumeStore> ResumeStore::Load(const Ref<System::String>& location, const Ref<System::ActionOf<ResumeStore>>& loaded, bool useFiles, bool readOnly)
+{
+    Ref<ResumeStore> store = New<ResumeStore>();
+    store->deviceKey = DeviceKey();
+    store->Open(location, useFiles, !readOnly, 1, false)->OnDone(System::ActionOf<int32_t>::FromLambda([store, loaded](int32_t) {
+        store->PurgeOld(System::DateTime::get_UtcNow());
+        if (loaded)
+            loaded->Invoke(store);
+    }));
+    return store;
+}
+
+Ref<System::String> ResumeStore::DeviceKey()
+{
+    try
+    {
+        return StoredDeviceKey();
+    }
+    catch (const ThrownException&)
+    {
+        // Without a writable folder the key lasts for this run only; play goes on.
+        RederEngine::Debug::LogError(Str("The device key could not be kept in the persistent data folder; this run uses a new one."));
+        return System::Guid::NewGuid().ToString();
+    }
+}
+
+Ref<System::String> ResumeStore::StoredDeviceKey()
+{
+    Ref<System::String> folder = RederEngine::Application::get_persistentDataPath();
+    Ref<System::String> path = System::IO::Path::Combine(folder, Str(kDeviceKeyFile));
+    System::Guid key;
+    if (System::IO::File::Exists(path))
+    {
+        Ref<System::Array<uint8_t>> bytes = System::IO::File::ReadAllBytes(path);
+        if (System::Guid::TryParse(System::String::FromUtf8(reinterpret_cast<const char*>(bytes->Data()), bytes->get_Length()), key))
+            return key.ToString();
+    }
+    key = System::Guid::NewGuid();
+    const std::string text = key.ToString()->ToUtf8();
+    Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(text.size()));
+    std::copy(text.begin(), text.end(), bytes->begin());
+    System::IO::Directory::CreateDirectory(folder);
+    // Written beside and moved over, so a cut write never leaves half a key.
+    Ref<System::String> temporary = System::String::Concat(path, Str(".tmp"));
+    System::IO::File::WriteAllBytes(temporary, bytes);
+    System::IO::File::Move(temporary, path, true);
+    return key.ToString();
+}
+
+void ResumeStore::Save(const Ref<MapFrame>& payload, const Ref<LevelAddress>& address)
 {
     Ref<ResumePoint> point = New<ResumePoint>();
-    point->frame = frame;
+    point->frame = payload;
     point->address = address;
-    Set(recordKey, point);
+    Set(deviceKey, point);
 }
 
 namespace
@@ -318,7 +523,44 @@ void ResumeStore::WriteValue(const Ref<ResumePoint>& value, const Ref<System::IO
     BsonCodec::Dump(document, stream);
 }
 
+REDER_CLASS_BEGIN(TransitionStyle, "", "TransitionStyle")
+    REDER_FIELD(stateName);
+    REDER_FIELD(stateHash);
+    REDER_FIELD(coverSound);
+    REDER_FIELD(uncoverSound);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ScreenTransitionRequest, "", "ScreenTransitionRequest")
+    REDER_FIELD(isReady);
+    REDER_METHOD(Make);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(ScreenTransition, "", "ScreenTransition")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(instance);
+    REDER_STATIC_FIELD(coveredOnce);
+    REDER_FIELD(animator);
+    REDER_FIELD(coverTime);
+    REDER_FIELD(totalTime);
+    REDER_FIELD_ACCESS(deadline, kFieldPrivate);
+    REDER_FIELD_ACCESS(frames, kFieldPrivate);
+    REDER_FIELD_ACCESS(state, kFieldPrivate);
+    REDER_FIELD_ACCESS(pendingAction, kFieldPrivate);
+    REDER_FIELD_ACCESS(styleIndex, kFieldPrivate);
+    REDER_FIELD_ACCESS(queued, kFieldPrivate);
+    REDER_FIELD(styles);
+    REDER_FIELD_ACCESS(request, kFieldPrivate);
+    REDER_METHOD(get_Instance);
+    REDER_METHOD(set_Instance);
+    REDER_METHOD(get_State);
+    REDER_METHOD(get_IsBusy);
+    REDER_METHOD_SIGNATURE(Begin, bool(const Ref<System::Action>&));
+    REDER_METHOD_SIGNATURE(Begin, bool(const Ref<System::Action>&, const Ref<ScreenTransitionRequest>&));
+    REDER_METHOD_SIGNATURE(Begin, bool(const Ref<System::Action>&, const Ref<ScreenTransitionRequest>&, int32_t));
+    REDER_METHOD(RunWhenIdle);
+    REDER_METHOD(Awake);
+    REDER_METHOD(Update);
+    REDER_METHOD(AlwaysReady);
     REDER_FIELD(resumeSwitch);
     REDER_FIELD_ACCESS(pendingHandler, kFieldPrivate);
     REDER_METHOD(Attach);
@@ -352,10 +594,12 @@ REDER_CLASS_BEGIN(ElementSingleton, "", "ElementSingleton")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ResumeStore, "", "ResumeStore")
-    REDER_FIELD(recordKey);
-    REDER_METHOD(GetResumePoint);
-    REDER_METHOD_SIGNATURE(SetResumePoint, void(const Ref<MapFrame>&, const Ref<LevelAddress>&));
-    REDER_METHOD_SIGNATURE(SetResumePoint, void(const Ref<LevelAddress>&));
+    REDER_FIELD(deviceKey);
+    REDER_METHOD(Load);
+    REDER_METHOD(DeviceKey);
+    REDER_METHOD_SIGNATURE(Get, Ref<ResumePoint>());
+    REDER_METHOD_SIGNATURE(Save, void(const Ref<MapFrame>&, const Ref<LevelAddress>&));
+    REDER_METHOD_SIGNATURE(Save, void(const Ref<LevelAddress>&));
     REDER_METHOD(PurgeOld);
     REDER_METHOD(ReadValue);
     REDER_METHOD(WriteValue);

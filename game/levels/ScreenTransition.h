@@ -1,5 +1,7 @@
-// The screen transitions, loading indicator, notices and the flow's settings store, standing in
-// until the level elements arrive. Calls are noted in StandInCalls; answers are fields.
+// The screen transition overlay: Begin covers the screen, stops game time, runs the action once
+// the screen is covered and the request is ready, then uncovers and runs the callbacks queued
+// meanwhile. Its director-facing calls (GoTo, Restart, ...), the loading indicator, notices and
+// the flow's resume store still stand in: their calls are noted in StandInCalls.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
@@ -9,10 +11,63 @@
 
 class GoalResult;
 class LevelRunState;
+namespace RederEngine
+{
+class Animator;
+}
+
+// One cover style: an animator state and its two sounds.
+class TransitionStyle final : public System::Object
+{
+    REDER_CLASS(TransitionStyle, System::Object);
+    Ref<System::String> stateName;
+    int32_t stateHash;
+    int32_t coverSound;
+    int32_t uncoverSound;
+};
+
+// What a transition waits for once covered: the test is handed the frames waited so far.
+class ScreenTransitionRequest final : public System::Object
+{
+    REDER_CLASS(ScreenTransitionRequest, System::Object);
+    static Ref<ScreenTransitionRequest> Make(const Ref<System::FuncOf<int32_t, bool>>& test);
+    Ref<System::FuncOf<int32_t, bool>> isReady;
+};
 
 class ScreenTransition final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(ScreenTransition, RederEngine::MonoBehaviour);
+    static constexpr int32_t kIdle = 0;
+    static constexpr int32_t kCovering = 1;
+    static constexpr int32_t kSettling = 2;
+    static constexpr int32_t kUncovering = 3;
+    static constexpr int32_t kWaiting = 4;
+    static constexpr int32_t kTimeScaleSlot = 5;
+    // Frames the settling state lasts once the action ran, so the new scene draws before uncovering.
+    static constexpr int32_t kSettleFrames = 3;
+    struct Statics
+    {
+        Ref<ScreenTransition> instance;
+        // Set the first time any transition covered the screen.
+        bool coveredOnce;
+    };
+    static Ref<ScreenTransition> get_Instance() { return StaticsOf<ScreenTransition>().instance; }
+    static void set_Instance(const Ref<ScreenTransition>& value) { StaticsOf<ScreenTransition>().instance = value; }
+    int32_t get_State() { return state; }
+    bool get_IsBusy() { return state != kIdle; }
+    bool Begin(const Ref<System::Action>& action) { return Begin(action, nullptr, 0); }
+    bool Begin(const Ref<System::Action>& action, const Ref<ScreenTransitionRequest>& request) { return Begin(action, request, 0); }
+    bool Begin(const Ref<System::Action>& action, const Ref<ScreenTransitionRequest>& request, int32_t styleIndex);
+    void RunWhenIdle(const Ref<System::Action>& callback);
+    void Awake();
+    void Update();
+    // The readiness test of a request given none.
+    static bool AlwaysReady(int32_t) { return true; }
+
+    Ref<RederEngine::Animator> animator;
+    float coverTime;
+    float totalTime;
+    Ref<System::Array<TransitionStyle>> styles;
 
     static Ref<ScreenTransition> Attach(const Ref<RederEngine::GameObject>& owner);
     void Cover();
@@ -30,6 +85,24 @@ class ScreenTransition final : public RederEngine::MonoBehaviour
 
     bool resumeSwitch;
     Ref<System::Action> pendingHandler; // the last GoTo's handler
+
+private:
+    void PlayStyle(const Ref<TransitionStyle>& style);
+    void ShowOverlay(bool shown);
+    void PostSound(int32_t sound);
+    void StepCovering();
+    void StepWaiting();
+    void StepSettling();
+    void StepUncovering();
+
+    // Deadlines run on unscaled time: the overlay must finish while game time is stopped.
+    float deadline;
+    int32_t frames;
+    int32_t state;
+    Ref<System::Action> pendingAction;
+    int32_t styleIndex;
+    Ref<System::Collections::Generic::List<System::Action>> queued;
+    Ref<ScreenTransitionRequest> request;
 };
 
 class LoadingIndicator final : public System::Object
@@ -58,18 +131,30 @@ class ElementSingleton final : public System::Object
     static void Ensure();
 };
 
-// The flow's settings: the resume point under the device identifier.
+// The place to resume play on this device, one record under the device key. Entries are closed
+// BSON documents: the four address numbers and, when present, the map frame chain; no type named
+// in a file is ever instantiated.
 class ResumeStore final : public DataStore<ResumePoint>
 {
     REDER_CLASS(ResumeStore, DataStore<ResumePoint>);
-    Ref<ResumePoint> GetResumePoint() { return Get(recordKey, nullptr); }
-    void SetResumePoint(const Ref<MapFrame>& frame, const Ref<LevelAddress>& address);
-    void SetResumePoint(const Ref<LevelAddress>& address) { SetResumePoint(nullptr, address); }
     static constexpr double kKeepSeconds = 1728000.0; // 20 days
-    // Drops the records set more than kKeepSeconds before now; runs after every open.
+    static constexpr const char* kDeviceKeyFile = "device-id";
+    // A fresh store keyed by this device, opened on the location; old records are purged before
+    // `loaded` hears of it.
+    static Ref<ResumeStore> Load(const Ref<System::String>& location, const Ref<System::ActionOf<ResumeStore>>& loaded, bool useFiles, bool readOnly);
+    // A random identifier kept in the persistent-data folder, made on first use; never the machine's.
+    static Ref<System::String> DeviceKey();
+    using DataStore<ResumePoint>::Get;
+    Ref<ResumePoint> Get() { return Get(deviceKey, nullptr); }
+    void Save(const Ref<MapFrame>& payload, const Ref<LevelAddress>& address);
+    void Save(const Ref<LevelAddress>& address) { Save(nullptr, address); }
+    // Drops the records set more than kKeepSeconds before now (UTC, as the stamps are).
     void PurgeOld(System::DateTime now);
     // The carried state's free-form value is not stored; everything else of the frame chain is.
     Ref<ResumePoint> ReadValue(const Ref<System::IO::Stream>& stream) override;
     void WriteValue(const Ref<ResumePoint>& value, const Ref<System::IO::Stream>& stream) override;
-    Ref<System::String> recordKey;
+    Ref<System::String> deviceKey;
+
+private:
+    static Ref<System::String> StoredDeviceKey();
 };

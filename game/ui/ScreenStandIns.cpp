@@ -6,32 +6,6 @@
 #include "game/ui/UIManager.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 
-void MenuNavigator::Activate(Ref<RederEngine::UI::Selectable> selection, Ref<GameInput> layer, int32_t)
-{
-    input = layer;
-    selected = selection;
-    StandInCalls::Note("MenuNavigator.Activate");
-}
-
-void MenuNavigator::Deactivate()
-{
-    input = nullptr;
-    selected = nullptr;
-    StandInCalls::Note("MenuNavigator.Deactivate");
-}
-
-void MenuNavigator::Select(Ref<RederEngine::UI::Selectable> selectable)
-{
-    selected = selectable;
-    if (selectionChanged && selectable)
-        selectionChanged->Invoke(selectable->get_gameObject());
-}
-
-void MenuNavigator::HideHighlight()
-{
-    StandInCalls::Note("MenuNavigator.HideHighlight");
-}
-
 void UnlockPanel::Attach(Ref<UIManager> owner)
 {
     manager = owner;
@@ -62,23 +36,6 @@ void UnlockPanel::OnClosed()
     if (closed)
         closed->Invoke();
 }
-
-REDER_CLASS_BEGIN(ScreenBehaviour, "", "ScreenBehaviour")
-    REDER_METHOD(SetShown);
-    REDER_METHOD(get_ModeFlag);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(MenuNavigator, "", "MenuNavigator")
-    REDER_FIELD(selectionChanged);
-    REDER_FIELD(selected);
-    REDER_FIELD(input);
-    REDER_FIELD(handlesInput);
-    REDER_METHOD(Activate);
-    REDER_METHOD(Deactivate);
-    REDER_METHOD(Update);
-    REDER_METHOD(Select);
-    REDER_METHOD(HideHighlight);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(UnlockPanel, "", "UnlockPanel")
     REDER_FIELD(manager);

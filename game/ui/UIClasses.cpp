@@ -5,6 +5,8 @@
 #include "game/components/KinematicMoverElement.h"
 #include "game/components/PoseAnimators.h"
 #include "game/components/SlotRow.h"
+#include "game/levels/elements/map/ChoiceDialog.h"
+#include "game/levels/elements/map/NavigationCursor.h"
 #include "game/ui/AnimatedToggleButton.h"
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
@@ -21,6 +23,14 @@ void RegisterUIClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(VectorListUtils);
     REDER_ASSEMBLY_CLASS(ScreenBehaviour);
     REDER_ASSEMBLY_CLASS(MenuNavigator);
+    REDER_ASSEMBLY_CLASS(ISelectableControl);
+    REDER_ASSEMBLY_CLASS(SelectableControl);
+    REDER_ASSEMBLY_VALUE_TYPE(SelectableWrapper);
+    REDER_ASSEMBLY_CLASS(NavigationCursor);
+    REDER_ASSEMBLY_CLASS(TextEvent);
+    REDER_ASSEMBLY_CLASS(ChoiceRequest);
+    REDER_ASSEMBLY_CLASS(ChoiceButton);
+    REDER_ASSEMBLY_CLASS(ChoiceDialog);
     REDER_ASSEMBLY_CLASS(UnlockPanel);
     REDER_ASSEMBLY_CLASS(SpecialPickup);
     REDER_ASSEMBLY_CLASS(ItemCatalogue);

@@ -141,7 +141,7 @@ void UIManager::Init()
 
     unlockPanel = SpawnOrMake(statics.unlockPanelPrefab, "UnlockPanel");
     unlockPanel->closed = System::Action::FromLambda([self] { self->OnScreenClosed(); });
-    navigator->selectionChanged = System::ActionOf<RederEngine::GameObject>::FromLambda([self](Ref<RederEngine::GameObject> selected) { self->OnSelectionChanged(selected); });
+    navigator->onSelected = System::ActionOf<RederEngine::UI::Selectable>::FromLambda([self](Ref<RederEngine::UI::Selectable> selected) { self->OnSelectionChanged(selected->get_gameObject()); });
     if (pauseLayout)
         pauseLayout->RememberPosition();
 }
@@ -264,7 +264,7 @@ void UIManager::ChangeState(int32_t newState, int32_t newNextState)
             visibilityImage->SetSprite((*visibilitySprites)[nowVisible ? 1 : 0]);
         UpdateCanvasEnabled();
         if (!nowVisible)
-            MenuNavigator::HideHighlight();
+            MenuNavigator::HideIfPresent();
     }
     if (nowPaused != wasPaused)
     {
@@ -500,7 +500,7 @@ void UIManager::SetShown(bool shown)
         counterBase = run ? run->GetRoot()->GetTotal() - run->ownCount : 0;
         UpdateCounter();
         UpdateButtons();
-        navigator->Activate(defaultSelection, input, -1);
+        navigator->Init(defaultSelection, input, -1);
         SetState(kClosed);
         UpdateCanvasEnabled();
         return;
@@ -511,7 +511,7 @@ void UIManager::SetShown(bool shown)
     if (hero && healthHandler)
         hero->get_Health()->remove_Changed(healthHandler);
     hero = nullptr;
-    navigator->Deactivate();
+    navigator->Release();
     SetState(kClosed);
     UpdateCanvasEnabled();
 }
@@ -776,7 +776,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_METHOD(ApplyDpiScale);
     REDER_METHOD(ApplySafeArea);
     REDER_METHOD(SetShown);
-    REDER_METHOD(get_ModeFlag);
+    REDER_METHOD(IsBlocking);
     REDER_METHOD(get_IsShown);
     REDER_METHOD(OnDestroy);
     REDER_METHOD(OnApplicationFocus);

@@ -113,7 +113,7 @@ class UIManager final : public ScreenBehaviour
     void ApplyDpiScale();
     void ApplySafeArea();
     void SetShown(bool shown) override;
-    bool get_ModeFlag() override { return true; }
+    bool IsBlocking() override { return true; }
     bool get_IsShown();
     void OnDestroy();
     void OnApplicationFocus(bool focus);

@@ -425,6 +425,6 @@ void GameDirector::ReturnToMainMap(int32_t kind, bool flag)
 {
     Ref<LevelAddress> main = New<LevelAddress>(levelFlow->address);
     main->subMap = -1;
-    levelFlow->settings->SetResumePoint(main);
+    levelFlow->settings->Save(main);
     transition->GoTo(main, false, kind, 0, nullptr, flag);
 }

@@ -1,6 +1,5 @@
 #include "game/framework/director/LevelFlow.h"
 
-#include "api/core/SystemInfo.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -9,15 +8,10 @@
 
 void LevelFlow::ctor(const Ref<System::String>& storeName, bool persistLocally, bool syncToCloud)
 {
-    Ref<ResumeStore> store = New<ResumeStore>();
-    store->recordKey = RederEngine::SystemInfo::get_deviceUniqueIdentifier();
     // Only the web player, which has no files, keeps its resume point in the cloud.
-    const bool cloud = syncToCloud && !store->IsFileStorageSupported();
+    const bool cloud = syncToCloud && !New<ResumeStore>()->IsFileStorageSupported();
     Ref<LevelFlow> self = this;
-    store->Open(storeName, persistLocally, cloud, 1, false)->OnDone(System::ActionOf<int32_t>::FromLambda([self, store](int32_t) {
-        store->PurgeOld(System::DateTime::get_UtcNow());
-        self->settings = store;
-    }));
+    ResumeStore::Load(storeName, System::ActionOf<ResumeStore>::FromLambda([self](Ref<ResumeStore> store) { self->settings = store; }), persistLocally, !cloud);
 }
 
 void LevelFlow::Begin(const Ref<LevelAddress>& runAddress, const Ref<LevelRuntime>& runRuntime, int32_t kind)
@@ -212,7 +206,7 @@ void LevelFlow::RestartFromStart(int32_t kind)
 
 bool LevelFlow::GetResumePoint(Ref<LevelAddress>& resumeAddress, Ref<MapFrame>& frame)
 {
-    Ref<ResumePoint> point = settings ? settings->GetResumePoint() : nullptr;
+    Ref<ResumePoint> point = settings ? settings->Get() : nullptr;
     resumeAddress = nullptr;
     frame = nullptr;
     if (!point)
@@ -231,12 +225,12 @@ void LevelFlow::SaveResumePoint(const Ref<LevelAddress>& fallback)
     Ref<LevelAddress> resume = source ? New<LevelAddress>(source) : nullptr;
     if (resume)
         resume->subMap = -1;
-    settings->SetResumePoint(resume);
+    settings->Save(resume);
 }
 
 void LevelFlow::SaveStartPosition(const Ref<MapFrame>& frame, const Ref<LevelAddress>& resumeAddress)
 {
-    settings->SetResumePoint(frame, resumeAddress);
+    settings->Save(frame, resumeAddress);
 }
 
 bool LevelFlow::IsAllowed(const Ref<System::PredicateOf<RunSnapshot>>& query)

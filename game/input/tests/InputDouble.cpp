@@ -151,6 +151,13 @@ void InstallInputDouble()
     });
     EnterInternalCallOf<icall::GameObject_get_activeInHierarchy>(
         [](System::Object* self) { return Ref<RederEngine::GameObject>(static_cast<RederEngine::GameObject*>(self))->get_activeSelf(); });
+    EnterInternalCallOf<icall::Cursor_set_visible>([](bool visible) { Store().frame.cursorVisible = visible; });
+    EnterInternalCallOf<icall::Cursor_get_lockState>([] { return Store().frame.cursorLockState; });
+    EnterInternalCallOf<icall::Cursor_set_lockState>([](int32_t mode) { Store().frame.cursorLockState = mode; });
+    EnterInternalCallOf<icall::Behaviour_get_isActiveAndEnabled>([](System::Object* self) {
+        Ref<RederEngine::Behaviour> behaviour(static_cast<RederEngine::Behaviour*>(self));
+        return behaviour->get_enabled() && behaviour->get_gameObject()->get_activeInHierarchy();
+    });
     EnterInternalCallOf<icall::Camera_get_main>([]() -> System::Object* {
         Ref<RederEngine::Camera> camera = Store().camera.Get();
         return RederEngine::Object::OperatorBool(camera) ? camera.Get() : nullptr;

@@ -35,6 +35,9 @@ struct InputFrame
     bool anyKeyDown = false;
     std::vector<std::string> joystickNames;
     float unscaledDeltaTime = 1.0f / 60.0f;
+    // What the game last set on the pointer.
+    bool cursorVisible = true;
+    int32_t cursorLockState = 0;
 };
 
 // Enters the calls; once, before the runtime starts.

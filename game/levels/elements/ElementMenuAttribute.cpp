@@ -49,6 +49,9 @@ constexpr MenuEntry kMenu[] = {
     {"FollowingLimitElement", "map/following limit"},
     {"AutoRunnerElement", "map/auto runner"},
     {"GestureTutorial", "map/tutorial"},
+    {"MapSlotsElement", "map/map slots"},
+    {"MapEventsElement", "map/map events"},
+    {"CharacterPalette", "character/palette"},
 };
 } // namespace
 

@@ -33,4 +33,18 @@ TEST(LevelAddressTest, EqualityAndOrder)
     EXPECT_TRUE(LevelAddress::OperatorEquals(nullptr, nullptr));
     EXPECT_FALSE(LevelAddress::OperatorEquals(a, nullptr));
 }
+
+TEST(LevelAddressTest, CodesDecodeWithTheirExtraIndexAndNoSubMapSortsFirst)
+{
+    const struct
+    {
+        int32_t code;
+        int32_t world, level, map, subMap;
+    } cases[] = {{0, 0, 0, 0, 0}, {-1, -1, 0, 0, 0}, {-959698, 2, 3, 4, -1}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(LevelAddress::FromCode(c.code)->Equals(AddressAt(c.world, c.level, c.map, c.subMap).Get())) << c.code;
+    EXPECT_EQ(AddressAt(2, 3, 4, -1)->GetHashCode(), -959698);
+    EXPECT_LT(AddressAt(1, 2, 3, -1)->CompareTo(AddressAt(1, 2, 3, 0)), 0);
+    EXPECT_EQ(AddressAt(1, 2, 3, 5)->CompareTo(AddressAt(1, 2, 3, 5)), 0);
+}
 } // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "engine/scripting/runtime/ManagedBinaryIO.h"
+#include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/flow/LevelRunState.h"
 #include "game/levels/ScreenTransition.h"
+#include "game/tests/GameTestSupport.h"
+#include <unistd.h>
+#include <filesystem>
 
 namespace
 {
@@ -92,5 +96,42 @@ TEST(ResumeStoreTest, PurgeDropsOnlyRecordsOlderThanTwentyDays)
     EXPECT_TRUE(store->Get(Str("exact"), nullptr));
     EXPECT_TRUE(store->Get(Str("fresh"), nullptr));
     EXPECT_FALSE(store->Get(Str("older"), nullptr));
+}
+
+TEST(ResumeStoreTest, EachDeviceKeepsItsOwnEntryAndAnAddressAloneClearsThePayload)
+{
+    Ref<ResumeStore> store = New<ResumeStore>();
+    store->entries = New<ResumeStore::EntryTable>();
+    store->deviceKey = Str("device-a");
+    store->Save(New<MapFrame>(), New<LevelAddress>(1, 2, 3));
+    store->Save(New<LevelAddress>(1, 2, 4));
+    store->deviceKey = Str("device-b");
+    store->Save(New<MapFrame>(), New<LevelAddress>(5, 0, 0));
+    EXPECT_EQ(store->Get()->address->world, 5);
+    EXPECT_TRUE(store->Get()->frame);
+    store->deviceKey = Str("device-a");
+    EXPECT_EQ(store->Get()->address->map, 4);
+    EXPECT_FALSE(store->Get()->frame) << "the address alone stores a null payload";
+}
+
+TEST(ResumeStoreTest, TheDeviceKeyIsARandomIdentifierKeptInThePersistentFolder)
+{
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("reder-resume-key-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    RuntimeAllowFileFolder(folder.string());
+    GameTests::SetPersistentDataPath(folder.string());
+    const std::string first = ResumeStore::DeviceKey()->ToUtf8();
+    EXPECT_EQ(first.size(), 36u);
+    EXPECT_EQ(ResumeStore::DeviceKey()->ToUtf8(), first) << "read back, not made again";
+    EXPECT_FALSE(std::filesystem::exists(folder / "device-id.tmp"));
+    std::filesystem::remove(folder / "device-id");
+    EXPECT_NE(ResumeStore::DeviceKey()->ToUtf8(), first);
+    std::filesystem::remove_all(folder);
+    // A folder the game may not write gives a key for this run, and says so.
+    GameTests::SetPersistentDataPath((folder / "gone").string() + "/../../../denied-folder");
+    GameTests::TakeLogEntries();
+    EXPECT_EQ(ResumeStore::DeviceKey()->ToUtf8().size(), 36u);
+    EXPECT_FALSE(GameTests::TakeLogEntries().empty());
 }
 } // namespace

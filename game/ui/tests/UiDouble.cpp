@@ -18,6 +18,7 @@ struct UiDoubleState
     std::map<const System::Object*, float> alphas;
     std::map<const System::Object*, float> scaleFactors;
     std::map<const System::Object*, icall::Vector2ABI> anchored;
+    std::map<const System::Object*, icall::RectABI> rects;
     float dpi = 0.0f;
     ClipState clip;
     // One state per legacy animation, and each state's time.
@@ -51,6 +52,8 @@ void InstallUiDouble()
     EnterInternalCallOf<icall::Screen_get_dpi>([] { return UiState().dpi; });
     EnterInternalCallOf<icall::RectTransform_get_anchoredPosition_Injected>([](System::Object* self, icall::Vector2ABI* result) { *result = UiState().anchored[self]; });
     EnterInternalCallOf<icall::RectTransform_set_anchoredPosition_Injected>([](System::Object* self, const icall::Vector2ABI* value) { UiState().anchored[self] = *value; });
+    EnterInternalCallOf<icall::RectTransform_get_rect_Injected>([](System::Object* self, icall::RectABI* result) { *result = UiState().rects[self]; });
+    EnterInternalCallOf<icall::UISystemProfilerApi_AddMarker>([](ManagedStringRef, System::Object*) {});
     // No controller runs here, so no animator is ever ready to play.
     EnterInternalCallOf<icall::Animator_get_isInitialized>([](System::Object*) { return false; });
     EnterInternalCallOf<icall::Animation_Play>([](System::Object*, ManagedStringRef name, int32_t mode) {
@@ -71,6 +74,9 @@ void InstallUiDouble()
     });
     EnterInternalCallOf<icall::AnimationState_get_length>([](System::Object*) { return UiState().clip.length; });
     EnterInternalCallOf<icall::AnimationState_set_speed>([](System::Object*, float value) { UiState().clip.speed = value; });
+    EnterInternalCallOf<icall::AnimationState_get_time>([](System::Object* self) {
+        return UiState().stateTimes[static_cast<const System::Object*>(static_cast<RederEngine::AnimationState*>(self)->nativeReference)];
+    });
     EnterInternalCallOf<icall::AnimationState_set_time>([](System::Object* self, float value) {
         UiState().clip.time = value;
         UiState().stateTimes[static_cast<const System::Object*>(static_cast<RederEngine::AnimationState*>(self)->nativeReference)] = value;
@@ -96,6 +102,11 @@ float ClipTimeOf(const Ref<RederEngine::Object>& animation)
 void SetScreenDpi(float dpi)
 {
     UiState().dpi = dpi;
+}
+
+void SetRect(const Ref<RederEngine::Object>& rect, float x, float y, float width, float height)
+{
+    UiState().rects[rect.Get()] = {x, y, width, height};
 }
 
 void SetCanvasScaleFactor(const Ref<RederEngine::Object>& canvas, float factor)

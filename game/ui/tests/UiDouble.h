@@ -1,4 +1,4 @@
-// The engine's side of the canvas group, canvas, screen density, anchored positions, animator
+// The engine's side of the canvas group, canvas, screen density, anchored positions, rectangles, animator
 // readiness and legacy clips for the UI tests on the scene double: alphas, scale factors and
 // anchored positions are kept per object, no animator is ever initialised, and every legacy
 // animation has one state, of a set length, whose time is kept.
@@ -13,6 +13,8 @@ void InstallUiDouble();
 void ResetUiDouble();
 void SetScreenDpi(float dpi);
 void SetCanvasScaleFactor(const Ref<RederEngine::Object>& canvas, float factor);
+// The rectangle a rect transform answers (empty at the origin until set).
+void SetRect(const Ref<RederEngine::Object>& rect, float x, float y, float width, float height);
 // The clip that played last, and its state's length, speed and time.
 struct ClipState
 {

@@ -1,0 +1,26 @@
+// A level's introduction video before it opens: played full screen with game input blocked, then
+// the request's completion hears true. Screens wider than twice their height take layout 2.
+#pragma once
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedString.h"
+
+class GameInput;
+
+class IntroVideo final : public System::Object
+{
+    REDER_CLASS(IntroVideo, System::Object);
+    static constexpr int32_t kMode = 2;
+    static constexpr int32_t kInputLevel = 20;
+    static constexpr const char* kFolder = "/Videos";
+    struct Statics
+    {
+        // From the start of a video until its completion runs.
+        bool playing;
+        Ref<GameInput> inputBlock;
+    };
+    static int32_t Layout(int32_t width, int32_t height) { return width / height < 2 ? 1 : 2; }
+    static bool IsPlaying() { return StaticsOf<IntroVideo>().playing; }
+    // No video: onDone(false) at once.
+    static void Play(const Ref<System::String>& videoName, const Ref<System::String>& subtitleLanguage, const Ref<System::ActionOf<bool>>& onDone);
+};

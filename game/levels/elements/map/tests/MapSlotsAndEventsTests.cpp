@@ -1,0 +1,176 @@
+// Map slots commanding a running level with a hero on the real 2D world, and map events reporting
+// its start, checkpoints, failure, end and tear-down on their outputs.
+#include <string>
+#include <utility>
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/camera/CameraService.h"
+#include "game/characters/tests/HeroRig.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/levels/CheckpointElement.h"
+#include "game/levels/LevelRuntime.h"
+#include "game/levels/elements/map/MapEventsElement.h"
+#include "game/levels/elements/map/MapSlotsElement.h"
+#include "game/levels/elements/tests/OutputTables.h"
+#include "game/levels/tests/WireProbe.h"
+
+namespace CharacterTests
+{
+using RederEngine::GameObject;
+
+class MapSlotsTest : public HeroWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        HeroWorldTest::SetUp();
+        MakeGround(0.0f, -1.0f, 400.0f, 1.0f);
+        rig = MakeHeroRig(0.0f, 0.0f);
+        Ref<GameObject> owner = New<GameObject>(Str("level"));
+        owner->SetActive(false);
+        runtime = owner->AddComponent<LevelRuntime>();
+        runtime->hero = rig.hero;
+        runtime->ended = LevelEndHandler::FromLambda([this](Ref<LevelEndInfo> info) { endType = info->endType; });
+        config = Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
+        StaticsOf<GameConfig>().instance = config;
+        log = New<System::Collections::Generic::List<System::String>>();
+        values = New<System::Collections::Generic::List<System::Object>>();
+        slots = New<GameObject>(Str("slots"))->AddComponent<MapSlotsElement>();
+    }
+    void TearDown() override
+    {
+        StaticsOf<GameConfig>().instance = nullptr;
+        HeroWorldTest::TearDown();
+    }
+    void Start()
+    {
+        runtime->get_gameObject()->SetActive(true);
+        runtime->StartLevel(New<LevelAddress>(0, 0, 0), 0, 0);
+    }
+    Ref<GameTests::WireProbe> Probe()
+    {
+        Ref<GameTests::WireProbe> probe = New<GameObject>(Str("probe"))->AddComponent<GameTests::WireProbe>();
+        probe->label = Str("out");
+        probe->log = log;
+        probe->values = values;
+        return probe;
+    }
+    // The probe's inputs are the output positions that fired, each with its value.
+    std::string TakeFired()
+    {
+        std::string text;
+        for (int32_t i = 0; i < log->get_Count(); ++i)
+        {
+            text += (*log)[i]->ToUtf8().substr(4);
+            Ref<System::Object> value = (*values)[i];
+            if (!value)
+                text += "=null";
+            else if (IsFloat(value))
+                text += "=" + std::to_string(static_cast<int>(Unbox<float>(value)));
+            text += " ";
+        }
+        log->Clear();
+        values->Clear();
+        return text;
+    }
+    static bool IsFloat(const Ref<System::Object>& value)
+    {
+        try
+        {
+            Unbox<float>(value);
+            return true;
+        }
+        catch (const ThrownException&)
+        {
+            return false;
+        }
+    }
+    HeroRig rig;
+    Ref<LevelRuntime> runtime;
+    Ref<GameConfig> config;
+    Ref<MapSlotsElement> slots;
+    Ref<System::Collections::Generic::List<System::String>> log;
+    Ref<System::Collections::Generic::List<System::Object>> values;
+    int32_t endType = -1;
+};
+
+// The value, and the result it ends the level with: rounded halves to even, then masked to a byte.
+class MapSlotsEndTest : public MapSlotsTest, public testing::WithParamInterface<std::pair<float, int32_t>>
+{
+};
+
+TEST_P(MapSlotsEndTest, InputTwentyTwoEndsWithTheRoundedResultMaskedToAByte)
+{
+    Start();
+    slots->StartInLevel(runtime);
+    slots->OnInput(22, Box(GetParam().first));
+    EXPECT_EQ(endType, GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, MapSlotsEndTest,
+                         testing::Values(std::pair{256.0f, 0}, std::pair{3.4f, 3}, std::pair{2.5f, 2}, std::pair{3.5f, 4}, std::pair{-1.0f, 255}));
+
+TEST_F(MapSlotsTest, RepliesAreTheHerosBodyAndABoxedFlagAndTheRestAnswerNull)
+{
+    Start();
+    slots->StartInLevel(runtime);
+    EXPECT_EQ(Cast<System::Object>(slots->OnInput(18, nullptr)).Get(), Cast<System::Object>(rig.hero->get_BodyRigidbody()).Get());
+    Ref<System::Object> alive = slots->OnInput(27, nullptr);
+    ASSERT_TRUE(alive);
+    EXPECT_EQ(Unbox<float>(alive), 0.0f);
+    EXPECT_FALSE(slots->OnInput(21, Box(1.0f)));
+    EXPECT_FALSE(slots->OnInput(99, nullptr));
+    EXPECT_FALSE(slots->OnInput(10, Box(3.0f))) << "a value that is no body counts as none";
+    EXPECT_ANY_THROW(slots->OnInput(22, Str("3"))) << "a float input takes only a float";
+    slots->OnInput(1, nullptr);
+    slots->OnInput(0, nullptr);
+    EXPECT_FALSE(rig.hero->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(MapSlotsTest, InputsBeforeLevelStartFailOnTheMissingLevel)
+{
+    EXPECT_ANY_THROW(slots->OnInput(18, nullptr));
+    EXPECT_ANY_THROW(slots->OnInput(6, nullptr));
+}
+
+TEST_F(MapSlotsTest, MapEventsReportTheStartAndLaterEventsEvenWhenDisabled)
+{
+    Ref<GameTests::WireProbe> probe = Probe();
+    Ref<MapEventsElement> events = New<GameObject>(Str("events"))->AddComponent<MapEventsElement>();
+    events->outputs = GameTests::OutputTableTo({{probe, 0}, {probe, 1}, {probe, 2}, {probe, 3}, {probe, 4}, {probe, 5}, {probe, 6}, {probe, 7}});
+    config->controlScheme = 1;
+    Start();
+    runtime->set_CheckpointNumber(2);
+    events->StartInLevel(runtime);
+    EXPECT_EQ(TakeFired(), "0 1=2 3 ");
+    EXPECT_FALSE(events->get_enabled()) << "flags 0 leaves it disabled";
+    Ref<CheckpointElement> first = New<GameObject>(Str("checkpoint"))->AddComponent<CheckpointElement>();
+    first->order = 4;
+    runtime->ReachCheckpoint(first);
+    runtime->ReachCheckpoint(nullptr);
+    EXPECT_EQ(TakeFired(), "1=6 1=6 ");
+    runtime->Fail(3);
+    EXPECT_EQ(TakeFired(), "4=null ");
+    runtime->End();
+    EXPECT_EQ(TakeFired(), "7 ");
+}
+
+TEST_F(MapSlotsTest, MapEventsStayEnabledWithFlagZeroAndReportTheLevelEnd)
+{
+    Ref<GameTests::WireProbe> probe = Probe();
+    Ref<MapEventsElement> events = New<GameObject>(Str("events"))->AddComponent<MapEventsElement>();
+    events->outputs = GameTests::OutputTableTo({{probe, 0}, {probe, 1}, {probe, 2}, {probe, 3}, {probe, 4}, {probe, 5}, {probe, 6}, {probe, 7}});
+    events->flags = MapEventsElement::kStayEnabled;
+    config->controlScheme = 0;
+    Start();
+    events->StartInLevel(runtime);
+    EXPECT_EQ(TakeFired(), "0 1=0 2 ");
+    EXPECT_TRUE(events->get_enabled());
+    slots->StartInLevel(runtime);
+    slots->OnInput(26, nullptr);
+    EXPECT_EQ(TakeFired(), "6=null ");
+    EXPECT_EQ(endType, 3);
+}
+} // namespace CharacterTests
