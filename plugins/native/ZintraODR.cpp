@@ -59,11 +59,11 @@ int32_t ZintraODR::newRequest(const std::set<std::string>& tags, float priority)
     wrapper->request->setLoadingPriority(LoadingPriority(priority));
     m_Requests[id] = wrapper;
     PluginLog("begin accessing resource for tag: " + *tags.begin());
-    wrapper->request->beginAccessingResourcesWithCompletionHandler([this, id](const std::optional<NSError>& error) { handleCompletion(error, id); });
+    wrapper->request->beginAccessingResourcesWithCompletionHandler([this, id](const std::optional<NSResourceRequestError>& error) { handleCompletion(error, id); });
     return id;
 }
 
-void ZintraODR::handleCompletion(const std::optional<NSError>& error, int32_t id)
+void ZintraODR::handleCompletion(const std::optional<NSResourceRequestError>& error, int32_t id)
 {
     std::shared_ptr<ZintraODRRequest> wrapper = request(id);
     if (!wrapper)
@@ -123,7 +123,7 @@ void ZintraODR::singleRequest(const std::set<std::string>& tags)
             PluginLog(line);
         }
     });
-    request->beginAccessingResourcesWithCompletionHandler([this, weak](const std::optional<NSError>& error) {
+    request->beginAccessingResourcesWithCompletionHandler([this, weak](const std::optional<NSResourceRequestError>& error) {
         if (std::shared_ptr<NSBundleResourceRequest> finished = weak.lock())
             finished->progress().setFractionObserver(nullptr);
         if (!error)

@@ -51,7 +51,7 @@ public:
     void reset();
 
 private:
-    void handleCompletion(const std::optional<NSError>& error, int32_t id);
+    void handleCompletion(const std::optional<NSResourceRequestError>& error, int32_t id);
 
     int32_t m_NextId = 0;
     std::shared_ptr<NSBundleResourceRequest> m_LastRequest;

@@ -66,7 +66,7 @@ std::shared_ptr<NSBundleResourceRequest> NSBundleResourceRequest::initWithTags(s
     return request;
 }
 
-void NSBundleResourceRequest::beginAccessingResourcesWithCompletionHandler(std::function<void(const std::optional<NSError>&)> completion)
+void NSBundleResourceRequest::beginAccessingResourcesWithCompletionHandler(std::function<void(const std::optional<NSResourceRequestError>&)> completion)
 {
     OnDemandState& state = State();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
@@ -97,18 +97,18 @@ void NSBundleResourceRequest::endAccessingResources()
 bool OnDemandResourcesStepRequest(const std::shared_ptr<NSBundleResourceRequest>& request)
 {
     OnDemandState& state = State();
-    std::optional<NSError> error;
+    std::optional<NSResourceRequestError> error;
     {
         std::lock_guard<std::recursive_mutex> guard(state.lock);
         if (request->m_Progress.isCancelled())
-            error = NSError{3072, "The operation was cancelled."};
+            error = NSResourceRequestError{3072, "The operation was cancelled."};
         else if (state.outOfSpace)
-            error = NSError{NSBundleOnDemandResourceOutOfSpaceError, "There is not enough space on the device to download the resources."};
+            error = NSResourceRequestError{NSBundleOnDemandResourceOutOfSpaceError, "There is not enough space on the device to download the resources."};
         else
         {
             for (const std::string& tag : request->m_Tags)
                 if (!IsPlainComponent(tag) || !IsFolder(PackFolder(state) + "/" + tag))
-                    error = NSError{NSBundleOnDemandResourceInvalidTagError, "The requested application data does not exist."};
+                    error = NSResourceRequestError{NSBundleOnDemandResourceInvalidTagError, "The requested application data does not exist."};
         }
         if (!error && request->m_Progress.completedUnitCount() < request->m_Progress.totalUnitCount())
         {

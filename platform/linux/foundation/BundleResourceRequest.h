@@ -11,7 +11,8 @@
 #include <set>
 #include <string>
 
-struct NSError
+// The kit's error as the request reports it (the engine's graphics layer has its own NSError).
+struct NSResourceRequestError
 {
     int64_t code = 0;
     std::string localizedDescription;
@@ -56,7 +57,7 @@ public:
     void setLoadingPriority(double priority) { m_Priority = priority; }
 
     // The completion runs at a later step: without error once every pack is installed.
-    void beginAccessingResourcesWithCompletionHandler(std::function<void(const std::optional<NSError>&)> completion);
+    void beginAccessingResourcesWithCompletionHandler(std::function<void(const std::optional<NSResourceRequestError>&)> completion);
     // Answers at once whether every pack is installed already.
     void conditionallyBeginAccessingResourcesWithCompletionHandler(const std::function<void(bool available)>& completion);
     void endAccessingResources();
@@ -70,7 +71,7 @@ private:
     NSProgress m_Progress;
     double m_Priority = 0.5;
     bool m_Accessing = false;
-    std::function<void(const std::optional<NSError>&)> m_Completion;
+    std::function<void(const std::optional<NSResourceRequestError>&)> m_Completion;
 };
 
 // The main bundle's path of a resource: the first installed pack holding a file of that name.

@@ -67,6 +67,11 @@
 #include "platform/linux/paths/HostPaths.h"
 #include "platform/linux/player/HostDisplays.h"
 #include "platform/linux/view/HostView.h"
+#include "platform/linux/view/MainView.h"
+#include "platform/linux/cloudkit/CloudKit.h"
+#include "platform/linux/foundation/BundleResourceRequest.h"
+#include "plugins/native/PluginAnswers.h"
+#include "engine/objects/ScriptMessageQueue.h"
 #if REDER_HAS_WINDOW
 #include "platform/linux/player/PlayerWindow.h"
 #endif
@@ -287,6 +292,8 @@ PlayerHost::~PlayerHost()
     s_AudioStepClock = nullptr;
     fmodstandin::GetHostSettings().stepFPS = nullptr;
     fmodstandin::GetHostSettings().stepNanoseconds = nullptr;
+    if (HostMainView() == m_View.get())
+        SetHostMainView(nullptr);
     GetMainRunLoop().Reset();
     m_Displays.reset();
     m_Controller.reset();
@@ -452,6 +459,9 @@ bool PlayerHost::Start()
     InstallScreenManagerIPhone();
 
     m_View.reset(new HostView(GetHostDeviceProfile()));
+    // The native plug-ins read the main view and answer through the engine's script messages.
+    SetHostMainView(m_View.get());
+    SetPluginAnswerSink(&SendMessageToScriptObject);
     m_MainView.reset(new UIView());
     m_MainView->boundsWidth = m_View->GetWidth();
     m_MainView->boundsHeight = m_View->GetHeight();
@@ -553,6 +563,9 @@ void PlayerHost::RunFrame()
 #endif
     // The run loop's turn: the input that waits, then what was posted to the main queue.
     GetMainRunLoop().RunTurn();
+    // The platform services' own queues: cloud completions, then one on-demand loading step.
+    CloudKitRunCompletions();
+    OnDemandResourcesStep();
     m_Clock->Tick();
     m_Controller->RepaintDisplayLink();
     PrintTracedAxes(m_Summary.frames);
