@@ -199,6 +199,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(NativeCallbackEntry);
     REDER_ASSEMBLY_CLASS(NativeCallbackDispatcher);
     REDER_ASSEMBLY_CLASS(OnDemandResources);
+    REDER_ASSEMBLY_CLASS(VideoSkipFunction);
     REDER_ASSEMBLY_CLASS(TimerEntry);
     REDER_ASSEMBLY_CLASS(TimerService);
     REDER_ASSEMBLY_CLASS(ActionEventArgs);

@@ -45,6 +45,13 @@ void CloudLastKnownChangeDate(const char* table, double* seconds);
 void CloudCurrentTime(double* seconds);
 void CloudShowAlert(const char* message, const char* buttonTitle, const char* callbackName);
 
+// Full-screen video; the two paths may be null.
+void FullScreenVideoPlay(const char* path, int32_t controlMode, int32_t scalingMode, const char* subtitlePath, const char* skipImagePath,
+                         const char* startCallback, const char* endCallback, float red, float green, float blue, float alpha);
+int32_t FullScreenVideoSkip();
+void FullScreenVideoResume();
+void VideoOverlayShowText(const char* text);
+
 // On-demand resources; tags are one text separated by ';'.
 void OdrRequestResources(const char* tags);
 int32_t OdrNewRequest(const char* tags, float priority);

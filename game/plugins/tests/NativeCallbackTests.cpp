@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedDelegate.h"
+#include "game/platform/SocialService.h"
 #include "game/plugins/NativeCallbackDispatcher.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -102,5 +103,17 @@ TEST_F(NativeCallbackTest, TheBridgeTestRoundTripReachesTheRegisteredCallback)
     EXPECT_TRUE(runs.empty()) << "answers arrive with the engine's delivery, not inside the call";
     Deliver();
     EXPECT_EQ(runs, (std::vector<std::string>{"right", "left"}));
+}
+// Without a host video player the plug-in ends the video at its start: the binding still gets
+// start, then end, through the dispatcher, and the skip function answers false afterwards.
+TEST_F(NativeCallbackTest, AVideoThatCannotPlayStillStartsAndEndsThroughTheDispatcher)
+{
+    Ref<VideoSkipFunction> skip = FullScreenVideoBinding::Play(Str("missing.webm"), 2, 1, nullptr, nullptr, Recorder("finished"), Recorder("started"),
+                                                              nullptr, {0, 0, 0, 1}, false);
+    EXPECT_TRUE(FullScreenVideoBinding::get_IsPlaying());
+    Deliver();
+    EXPECT_EQ(runs, (std::vector<std::string>{"started", "finished"}));
+    EXPECT_FALSE(FullScreenVideoBinding::get_IsPlaying());
+    EXPECT_FALSE(skip->Invoke());
 }
 } // namespace
