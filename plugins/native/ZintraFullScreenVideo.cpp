@@ -239,10 +239,13 @@ void ZintraFullScreenVideo::onPlayerReady()
     if (m_Settings.subtitleUrl && !m_Subtitles)
         m_Subtitles = LoadSubtitles(*m_Settings.subtitleUrl);
     m_Player->playVideoPlayer();
+    // The player view covers the engine's view, which pauses while it shows.
     if (!m_ViewController->presented)
     {
         m_ViewController->modalFullScreen = true;
         m_ViewController->presented = true;
+        if (host.pause)
+            host.pause(1);
     }
 }
 

@@ -71,6 +71,7 @@
 #include "platform/linux/cloudkit/CloudKit.h"
 #include "platform/linux/foundation/BundleResourceRequest.h"
 #include "plugins/native/PluginAnswers.h"
+#include "plugins/native/ZintraFullScreenVideo.h"
 #include "engine/objects/ScriptMessageQueue.h"
 #if REDER_HAS_WINDOW
 #include "platform/linux/player/PlayerWindow.h"
@@ -294,6 +295,7 @@ PlayerHost::~PlayerHost()
     fmodstandin::GetHostSettings().stepNanoseconds = nullptr;
     if (HostMainView() == m_View.get())
         SetHostMainView(nullptr);
+    SetFullScreenVideoHost({});
     GetMainRunLoop().Reset();
     m_Displays.reset();
     m_Controller.reset();
@@ -462,6 +464,16 @@ bool PlayerHost::Start()
     // The native plug-ins read the main view and answer through the engine's script messages.
     SetHostMainView(m_View.get());
     SetPluginAnswerSink(&SendMessageToScriptObject);
+    // Cut-scenes: no host video player yet, so a video ends at its start (both answers sent).
+    FullScreenVideoHost video;
+    video.postToMainLoop = [](std::function<void()> work) { GetMainRunLoop().PostToMainQueue(nullptr, std::move(work)); };
+    video.nowSeconds = [] { return GetClock().GetSeconds(); };
+    video.pause = [](int32_t pause) { RederPause(pause); };
+    video.isPaused = [] { return int32_t(RederIsPaused()); };
+    video.bundlePath = m_BundlePath;
+    video.rootWidth = float(m_View->GetWidth());
+    video.rootHeight = float(m_View->GetHeight());
+    SetFullScreenVideoHost(std::move(video));
     m_MainView.reset(new UIView());
     m_MainView->boundsWidth = m_View->GetWidth();
     m_MainView->boundsHeight = m_View->GetHeight();

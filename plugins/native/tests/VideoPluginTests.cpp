@@ -85,7 +85,7 @@ protected:
     ScriptedPlayers players;
     std::vector<std::function<void()>> loop;
     double now = 0;
-    int32_t paused = 1;
+    int32_t paused = 0;
 };
 
 TEST_F(VideoPluginTest, AVideoAnswersStartWhenReadyAndEndWhenItEnds)
@@ -98,6 +98,7 @@ TEST_F(VideoPluginTest, AVideoAnswersStartWhenReadyAndEndWhenItEnds)
     EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"start"});
     const AVPlayerViewController* view = ZintraFullScreenVideo::current()->videoViewController();
     EXPECT_TRUE(view->presented);
+    EXPECT_EQ(paused, 1) << "the engine pauses while the video shows";
     EXPECT_EQ(view->videoGravity, AVLayerVideoGravityResizeAspect) << "16:9 is not the screen's 2:1";
     EXPECT_TRUE(view->showsPlaybackControls);
     Player().onPlayerDidFinishPlayingVideo();
