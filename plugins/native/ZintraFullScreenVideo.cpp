@@ -239,13 +239,23 @@ void ZintraFullScreenVideo::onPlayerReady()
     if (m_Settings.subtitleUrl && !m_Subtitles)
         m_Subtitles = LoadSubtitles(*m_Settings.subtitleUrl);
     m_Player->playVideoPlayer();
-    // The player view covers the engine's view, which pauses while it shows.
+    // The player view covers the engine's view, which pauses once the presentation has completed
+    // (the next run-loop turn, after the start answer has been delivered).
     if (!m_ViewController->presented)
     {
         m_ViewController->modalFullScreen = true;
         m_ViewController->presented = true;
-        if (host.pause)
-            host.pause(1);
+        std::weak_ptr<ZintraFullScreenVideo> weak = current();
+        auto presented = [weak] {
+            std::shared_ptr<ZintraFullScreenVideo> video = weak.lock();
+            FullScreenVideoHost completedHost = Host();
+            if (video && !video->m_Finished && completedHost.pause)
+                completedHost.pause(1);
+        };
+        if (host.postToMainLoop)
+            host.postToMainLoop(presented);
+        else
+            presented();
     }
 }
 

@@ -72,6 +72,7 @@
 #include "platform/linux/foundation/BundleResourceRequest.h"
 #include "plugins/native/PluginAnswers.h"
 #include "plugins/native/ZintraFullScreenVideo.h"
+#include "platform/linux/player/HostVideoPlayer.h"
 #include "engine/objects/ScriptMessageQueue.h"
 #if REDER_HAS_WINDOW
 #include "platform/linux/player/PlayerWindow.h"
@@ -464,8 +465,9 @@ bool PlayerHost::Start()
     // The native plug-ins read the main view and answer through the engine's script messages.
     SetHostMainView(m_View.get());
     SetPluginAnswerSink(&SendMessageToScriptObject);
-    // Cut-scenes: no host video player yet, so a video ends at its start (both answers sent).
+    // Cut-scenes: the least host video player, timed by the host clock.
     FullScreenVideoHost video;
+    video.makePlayer = [] { return std::unique_ptr<FullScreenVideoHostPlayer>(new HostVideoPlayer()); };
     video.postToMainLoop = [](std::function<void()> work) { GetMainRunLoop().PostToMainQueue(nullptr, std::move(work)); };
     video.nowSeconds = [] { return GetClock().GetSeconds(); };
     video.pause = [](int32_t pause) { RederPause(pause); };
@@ -575,9 +577,11 @@ void PlayerHost::RunFrame()
 #endif
     // The run loop's turn: the input that waits, then what was posted to the main queue.
     GetMainRunLoop().RunTurn();
-    // The platform services' own queues: cloud completions, then one on-demand loading step.
+    // The platform services' own queues: cloud completions, one on-demand loading step, and the
+    // end of cut-scenes whose clip has run out.
     CloudKitRunCompletions();
     OnDemandResourcesStep();
+    HostVideoPlayer::TickAll();
     m_Clock->Tick();
     m_Controller->RepaintDisplayLink();
     PrintTracedAxes(m_Summary.frames);

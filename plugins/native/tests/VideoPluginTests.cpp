@@ -98,7 +98,9 @@ TEST_F(VideoPluginTest, AVideoAnswersStartWhenReadyAndEndWhenItEnds)
     EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"start"});
     const AVPlayerViewController* view = ZintraFullScreenVideo::current()->videoViewController();
     EXPECT_TRUE(view->presented);
-    EXPECT_EQ(paused, 1) << "the engine pauses while the video shows";
+    EXPECT_EQ(paused, 0);
+    Turn();
+    EXPECT_EQ(paused, 1) << "the engine pauses once the player view is on screen";
     EXPECT_EQ(view->videoGravity, AVLayerVideoGravityResizeAspect) << "16:9 is not the screen's 2:1";
     EXPECT_TRUE(view->showsPlaybackControls);
     Player().onPlayerDidFinishPlayingVideo();

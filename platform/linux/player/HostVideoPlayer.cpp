@@ -1,0 +1,113 @@
+#include "platform/linux/player/HostVideoPlayer.h"
+
+#include <algorithm>
+#include <vector>
+#include "engine/core/time/Clock.h"
+#include "engine/video/VideoDataProvider.h"
+#include "engine/video/webm/WebmIndex.h"
+#include "platform/linux/host/RunLoop.h"
+
+namespace
+{
+std::vector<HostVideoPlayer*>& LivePlayers()
+{
+    static std::vector<HostVideoPlayer*> players;
+    return players;
+}
+
+int HexDigit(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// The file path of a file URL, percent-escapes decoded; empty for any other URL.
+std::string PathOfFileUrl(const std::string& url)
+{
+    if (url.rfind("file://", 0) != 0)
+        return std::string();
+    std::string path;
+    for (size_t i = 7; i < url.size(); ++i)
+    {
+        if (url[i] == '%' && i + 2 < url.size() && HexDigit(url[i + 1]) >= 0 && HexDigit(url[i + 2]) >= 0)
+        {
+            path += char(HexDigit(url[i + 1]) * 16 + HexDigit(url[i + 2]));
+            i += 2;
+        }
+        else
+            path += url[i];
+    }
+    return path;
+}
+} // namespace
+
+HostVideoPlayer::~HostVideoPlayer()
+{
+    GetMainRunLoop().CancelMainQueueBlocks(this);
+    std::erase(LivePlayers(), this);
+}
+
+bool HostVideoPlayer::loadVideo(const std::string& url)
+{
+    const std::string path = PathOfFileUrl(url);
+    VideoDataFileProvider provider;
+    if (path.empty() || !provider.OpenSource(path.c_str(), 0, 0))
+        return false;
+    WebmIndex index;
+    const bool readable = index.Build(provider) == WebmIndexResult::kOk;
+    for (const WebmTrack& track : index.tracks)
+        if (track.type == kWebmTrackVideo)
+        {
+            m_Width = float(track.width);
+            m_Height = float(track.height);
+        }
+    int64_t lengthNs = index.durationNs;
+    if (lengthNs < 0 && !index.blocks.empty())
+        lengthNs = index.blocks.back().timeNs;
+    m_Duration = double(std::max<int64_t>(lengthNs, 0)) * 1e-9;
+    GetMainRunLoop().PostToMainQueue(this, [this, readable] {
+        if (readable && onPlayerReady)
+            onPlayerReady();
+        else if (!readable && onPlayerError)
+            onPlayerError("the file is not a WebM clip");
+    });
+    return true;
+}
+
+void HostVideoPlayer::playVideoPlayer()
+{
+    if (m_Start >= 0)
+        return;
+    m_Start = GetClock().GetSeconds();
+    LivePlayers().push_back(this);
+}
+
+void HostVideoPlayer::unloadPlayer()
+{
+    GetMainRunLoop().CancelMainQueueBlocks(this);
+    std::erase(LivePlayers(), this);
+    m_Start = -1;
+}
+
+double HostVideoPlayer::currentTime()
+{
+    return m_Start < 0 ? 0.0 : std::min(GetClock().GetSeconds() - m_Start, m_Duration);
+}
+
+void HostVideoPlayer::Tick()
+{
+    if (m_Start < 0 || GetClock().GetSeconds() - m_Start < m_Duration)
+        return;
+    std::erase(LivePlayers(), this);
+    // The end is told from the run loop: finishing destroys this player.
+    GetMainRunLoop().PostToMainQueue(this, [this] {
+        if (onPlayerDidFinishPlayingVideo)
+            onPlayerDidFinishPlayingVideo();
+    });
+}
+
+void HostVideoPlayer::TickAll()
+{
+    const std::vector<HostVideoPlayer*> players = LivePlayers();
+    for (HostVideoPlayer* player : players)
+        player->Tick();
+}
