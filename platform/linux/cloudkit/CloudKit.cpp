@@ -4,6 +4,9 @@
 #include <chrono>
 #include <deque>
 #include <mutex>
+#include <set>
+#include "engine/core/logging/LogAssert.h"
+#include "platform/linux/cloudkit/CloudKitStore.h"
 
 namespace
 {
@@ -18,12 +21,43 @@ struct CloudKitState
     int32_t statusRequests = 0;
     size_t batchSize = 100;
     std::function<double()> clock;
+    std::string storageFolder;
+    std::set<std::string> loaded;   // containers read from the folder already
 };
 
 CloudKitState& State()
 {
     static CloudKitState state;
     return state;
+}
+
+// The container's records, read from the storage folder on first use. Caller holds the lock.
+std::vector<CKRecord>& Records(CloudKitState& state, const std::string& container)
+{
+    std::vector<CKRecord>& records = state.records[container];
+    if (state.storageFolder.empty() || !state.loaded.insert(container).second)
+        return records;
+    const std::string path = CloudKitContainerFile(state.storageFolder, container);
+    std::vector<uint8_t> bytes;
+    if (!CloudKitReadFile(path, bytes))
+        return records;
+    std::string error;
+    if (!ReadCloudKitRecords(bytes.data(), bytes.size(), records, error))
+    {
+        records.clear();
+        ErrorString(("CloudKit: " + path + " was not read: " + error).c_str());
+    }
+    return records;
+}
+
+// Rewrites the container's file after a change. Caller holds the lock.
+void Persist(CloudKitState& state, const std::string& container)
+{
+    if (state.storageFolder.empty())
+        return;
+    const std::string path = CloudKitContainerFile(state.storageFolder, container);
+    if (!CloudKitWriteFileReplacing(path, WriteCloudKitRecords(state.records[container])))
+        ErrorString(("CloudKit: " + path + " could not be written").c_str());
 }
 
 // Caller holds the lock.
@@ -62,6 +96,14 @@ std::vector<CKRecord> RecordsOfType(const std::vector<CKRecord>& records, const 
 }
 } // namespace
 
+std::vector<std::string> CKRecord::allKeys() const
+{
+    std::vector<std::string> keys;
+    for (const auto& field : m_Fields)
+        keys.push_back(field.first);
+    return keys;
+}
+
 const CKRecordValue* CKRecord::objectForKey(const std::string& key) const
 {
     auto found = m_Fields.find(key);
@@ -90,7 +132,7 @@ void CKDatabase::performQuery(const CKQuery& query, std::function<void(std::opti
     CKErrorRef error = TakeInjected(state, CloudKitCall::Query);
     std::optional<std::vector<CKRecord>> records;
     if (!error)
-        records = RecordsOfType(state.records[m_Container], query);
+        records = RecordsOfType(Records(state, m_Container), query);
     Later(state, [completion, records, error] { completion(records, error); });
 }
 
@@ -102,7 +144,7 @@ void CKDatabase::fetchRecordWithID(const std::string& recordName, std::function<
     std::optional<CKRecord> record;
     if (!error)
     {
-        if (CKRecord* found = FindRecord(state.records[m_Container], recordName))
+        if (CKRecord* found = FindRecord(Records(state, m_Container), recordName))
             record = *found;
         else
             error = CKError{kCKErrorUnknownItem, "Record not found"};
@@ -120,11 +162,12 @@ void CKDatabase::saveRecord(const CKRecord& record, std::function<void(std::opti
     {
         saved = record;
         saved->setModificationDate(CKDate{CloudKitNow()});
-        std::vector<CKRecord>& records = state.records[m_Container];
+        std::vector<CKRecord>& records = Records(state, m_Container);
         if (CKRecord* found = FindRecord(records, record.recordID()))
             *found = *saved;
         else
             records.push_back(*saved);
+        Persist(state, m_Container);
     }
     Later(state, [completion, saved, error] { completion(saved, error); });
 }
@@ -136,9 +179,10 @@ void CKDatabase::deleteRecordWithID(const std::string& recordName, std::function
     CKErrorRef error = TakeInjected(state, CloudKitCall::Delete);
     if (!error)
     {
-        std::vector<CKRecord>& records = state.records[m_Container];
+        std::vector<CKRecord>& records = Records(state, m_Container);
         records.erase(std::remove_if(records.begin(), records.end(), [&](const CKRecord& record) { return record.recordID() == recordName; }),
                       records.end());
+        Persist(state, m_Container);
     }
     Later(state, [completion, error] {
         if (completion)
@@ -155,7 +199,7 @@ void CKDatabase::addOperation(std::shared_ptr<CKQueryOperation> operation)
     std::optional<CKQueryCursor> cursor;
     if (!error)
     {
-        const std::vector<CKRecord> all = RecordsOfType(state.records[m_Container], operation->query);
+        const std::vector<CKRecord> all = RecordsOfType(Records(state, m_Container), operation->query);
         const size_t start = operation->startCursor ? std::min(operation->startCursor->offset, all.size()) : 0;
         const size_t limit = operation->resultsLimit == 0 ? state.batchSize : std::min(operation->resultsLimit, state.batchSize);
         const size_t end = std::min(all.size(), start + limit);
@@ -185,7 +229,7 @@ void CKDatabase::addOperation(std::shared_ptr<CKModifyRecordsOperation> operatio
     CKErrorRef error = TakeInjected(state, CloudKitCall::Modify);
     if (!error)
     {
-        std::vector<CKRecord>& records = state.records[m_Container];
+        std::vector<CKRecord>& records = Records(state, m_Container);
         for (const std::string& name : operation->recordIDsToDelete)
             records.erase(std::remove_if(records.begin(), records.end(), [&](const CKRecord& record) { return record.recordID() == name; }),
                           records.end());
@@ -197,6 +241,7 @@ void CKDatabase::addOperation(std::shared_ptr<CKModifyRecordsOperation> operatio
             else
                 records.push_back(record);
         }
+        Persist(state, m_Container);
     }
     Later(state, [operation, error] {
         if (operation->modifyRecordsCompletionBlock)
@@ -280,13 +325,23 @@ void CloudKitReset()
     state.statusRequests = 0;
     state.batchSize = 100;
     state.clock = nullptr;
+    state.loaded.clear();
+}
+
+void CloudKitSetStorageFolder(const std::string& folder)
+{
+    CloudKitState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.storageFolder = folder;
+    state.records.clear();
+    state.loaded.clear();
 }
 
 std::optional<CKRecord> CloudKitStoredRecord(const std::string& containerIdentifier, const std::string& recordName)
 {
     CloudKitState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    CKRecord* found = FindRecord(state.records[containerIdentifier], recordName);
+    CKRecord* found = FindRecord(Records(state, containerIdentifier), recordName);
     return found ? std::optional<CKRecord>(*found) : std::nullopt;
 }
 
@@ -294,5 +349,5 @@ size_t CloudKitRecordCount(const std::string& containerIdentifier, const std::st
 {
     CloudKitState& state = State();
     std::lock_guard<std::mutex> guard(state.lock);
-    return RecordsOfType(state.records[containerIdentifier], CKQuery{recordType, false}).size();
+    return RecordsOfType(Records(state, containerIdentifier), CKQuery{recordType, false}).size();
 }

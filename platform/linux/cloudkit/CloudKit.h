@@ -1,5 +1,5 @@
 // The Linux stand-in for the cloud record kit (the kit's names): containers, each with a private
-// database of records kept in memory. Completions never run inside the call: they wait on the
+// database of records kept in memory or, with a storage folder, in one file per container. Completions never run inside the call: they wait on the
 // kit's completion queue, which the host or a test drains (CloudKitRunCompletions), as the real
 // kit answers later on its own queues. Tests set the account status, inject errors and the clock.
 #pragma once
@@ -47,6 +47,7 @@ public:
 
     const CKRecordValue* objectForKey(const std::string& key) const;
     void setObjectForKey(const std::string& key, CKRecordValue value) { m_Fields[key] = std::move(value); }
+    std::vector<std::string> allKeys() const;
     // Keeps only the named fields (a query's desired keys).
     void keepOnlyKeys(const std::vector<std::string>& keys);
 
@@ -158,6 +159,9 @@ void CloudKitSetBatchSize(size_t size);
 // The clock of the records' modification dates; null returns to the system clock.
 void CloudKitSetClock(std::function<double()> secondsSince1970);
 double CloudKitNow();
+// Keeps each container's records in a file in that folder (loaded on first use, rewritten after
+// every change); empty keeps them in memory only.
+void CloudKitSetStorageFolder(const std::string& folder);
 // Forgets every record, pending completion, injected error and count; the status becomes available.
 void CloudKitReset();
 // The stored record, for tests.

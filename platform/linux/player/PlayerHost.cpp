@@ -465,6 +465,8 @@ bool PlayerHost::Start()
     // The native plug-ins read the main view and answer through the engine's script messages.
     SetHostMainView(m_View.get());
     SetPluginAnswerSink(&SendMessageToScriptObject);
+    // Cloud records stay on disk between runs, in the documents folder.
+    CloudKitSetStorageFolder(std::string(HostDocumentsPath()) + "/CloudKit");
     // Cut-scenes: the least host video player, timed by the host clock.
     FullScreenVideoHost video;
     video.makePlayer = [] { return std::unique_ptr<FullScreenVideoHostPlayer>(new HostVideoPlayer()); };
