@@ -58,26 +58,14 @@ std::string PercentEncode(const std::string& path)
     return encoded;
 }
 
-std::string FilePathOfUrl(const std::string& url)
+int HexDigit(char c)
 {
-    std::string path = url.rfind("file://", 0) == 0 ? url.substr(7) : url;
-    std::string decoded;
-    for (size_t i = 0; i < path.size(); ++i)
-    {
-        if (path[i] == '%' && i + 2 < path.size())
-        {
-            decoded += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        }
-        else
-            decoded += path[i];
-    }
-    return decoded;
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
 std::optional<SubRipDocument> LoadSubtitles(const std::string& url)
 {
-    std::ifstream file(FilePathOfUrl(url), std::ios::binary);
+    std::ifstream file(ZintraFullScreenVideo::filePathOfUrl(url), std::ios::binary);
     if (!file)
     {
         PluginLogError("subtitles could not be read: " + url);
@@ -147,6 +135,24 @@ std::shared_ptr<ZintraFullScreenVideo> ZintraFullScreenVideo::current()
 {
     std::lock_guard<std::mutex> guard(State().lock);
     return State().current;
+}
+
+std::string ZintraFullScreenVideo::filePathOfUrl(const std::string& url)
+{
+    if (url.rfind("file://", 0) != 0)
+        return std::string();
+    std::string path;
+    for (size_t i = 7; i < url.size(); ++i)
+    {
+        if (url[i] == '%' && i + 2 < url.size() && HexDigit(url[i + 1]) >= 0 && HexDigit(url[i + 2]) >= 0)
+        {
+            path += char(HexDigit(url[i + 1]) * 16 + HexDigit(url[i + 2]));
+            i += 2;
+        }
+        else
+            path += url[i];
+    }
+    return path;
 }
 
 std::optional<std::string> ZintraFullScreenVideo::pathToUrl(const std::string& path)

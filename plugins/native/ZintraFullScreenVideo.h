@@ -91,6 +91,8 @@ public:
     // A file URL for the path: "://" texts as they are; "/..." inside the bundle; others under
     // the bundle's Data/Raw. Characters outside the unreserved set are percent-encoded.
     static std::optional<std::string> pathToUrl(const std::string& path);
+    // The file path of a "file://" URL with its escapes decoded; empty for any other URL.
+    static std::string filePathOfUrl(const std::string& url);
 
     void finish();
     void skipAction();

@@ -15,29 +15,6 @@ std::vector<HostVideoPlayer*>& LivePlayers()
     return players;
 }
 
-int HexDigit(char c)
-{
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-// The file path of a file URL, percent-escapes decoded; empty for any other URL.
-std::string PathOfFileUrl(const std::string& url)
-{
-    if (url.rfind("file://", 0) != 0)
-        return std::string();
-    std::string path;
-    for (size_t i = 7; i < url.size(); ++i)
-    {
-        if (url[i] == '%' && i + 2 < url.size() && HexDigit(url[i + 1]) >= 0 && HexDigit(url[i + 2]) >= 0)
-        {
-            path += char(HexDigit(url[i + 1]) * 16 + HexDigit(url[i + 2]));
-            i += 2;
-        }
-        else
-            path += url[i];
-    }
-    return path;
-}
 } // namespace
 
 HostVideoPlayer::~HostVideoPlayer()
@@ -48,7 +25,7 @@ HostVideoPlayer::~HostVideoPlayer()
 
 bool HostVideoPlayer::loadVideo(const std::string& url)
 {
-    const std::string path = PathOfFileUrl(url);
+    const std::string path = ZintraFullScreenVideo::filePathOfUrl(url);
     VideoDataFileProvider provider;
     if (path.empty() || !provider.OpenSource(path.c_str(), 0, 0))
         return false;

@@ -180,6 +180,20 @@ TEST_F(VideoPluginTest, SkipRevealsFirstThenEnds)
     EXPECT_EQ(FullScreenVideoSkip(), 0);
 }
 
+TEST_F(VideoPluginTest, PathsArePercentEncodedAndDecodedBack)
+{
+    const std::optional<std::string> url = ZintraFullScreenVideo::pathToUrl("/clips/a b#c?%d\xC3\xA9.webm");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(*url, "file:///app%20bundle/clips/a%20b%23c%3F%25d%C3%A9.webm");
+    EXPECT_EQ(ZintraFullScreenVideo::filePathOfUrl(*url), "/app bundle/clips/a b#c?%d\xC3\xA9.webm");
+    EXPECT_EQ(ZintraFullScreenVideo::filePathOfUrl("file:///x%zz%4"), "/x%zz%4") << "bad escapes stay as they are";
+    EXPECT_EQ(ZintraFullScreenVideo::filePathOfUrl("http://host/x"), "");
+    EXPECT_FALSE(ZintraFullScreenVideo::pathToUrl(""));
+    Play("", 0, nullptr, nullptr, "s", "e");
+    Turn();
+    EXPECT_EQ(TakeCallbackAnswers(), (std::vector<std::string>{"s", "e"})) << "a path giving no URL still answers start and end";
+}
+
 TEST_F(VideoPluginTest, SubtitlesNeedAPathOfThreeCharactersAndFollowThePlayer)
 {
     Play("a.webm", 0, "ab", nullptr, "s", "e");
