@@ -276,7 +276,12 @@ void ZintraFullScreenVideo::finish()
         m_ViewController->dismissed = true;
     if (m_Player)
         m_Player->unloadPlayer();
-    m_Player.reset();
+    // A finish may come from inside the host player's own delegate call: the player goes on the
+    // next run-loop turn, not under its caller.
+    FullScreenVideoHost host = Host();
+    std::shared_ptr<FullScreenVideoHostPlayer> retired(std::move(m_Player));
+    if (retired && host.postToMainLoop)
+        host.postToMainLoop([retired] {});
     m_Subtitles.reset();
     m_SkipButton.reset();
     {
@@ -286,7 +291,6 @@ void ZintraFullScreenVideo::finish()
     }
     fireStart();
     fireEnd();
-    FullScreenVideoHost host = Host();
     if (host.isPaused && host.pause && host.isPaused())
         host.pause(0);
 }

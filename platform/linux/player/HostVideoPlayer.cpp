@@ -41,11 +41,15 @@ bool HostVideoPlayer::loadVideo(const std::string& url)
     if (lengthNs < 0 && !index.blocks.empty())
         lengthNs = index.blocks.back().timeNs;
     m_Duration = double(std::max<int64_t>(lengthNs, 0)) * 1e-9;
+    // Copies of the delegate calls run, so that they may end (and drop) this player.
     GetMainRunLoop().PostToMainQueue(this, [this, readable] {
-        if (readable && onPlayerReady)
-            onPlayerReady();
-        else if (!readable && onPlayerError)
-            onPlayerError("the file is not a WebM clip");
+        if (readable)
+        {
+            if (std::function<void()> ready = onPlayerReady)
+                ready();
+        }
+        else if (std::function<void(const std::string&)> failed = onPlayerError)
+            failed("the file is not a WebM clip");
     });
     return true;
 }
@@ -77,8 +81,8 @@ void HostVideoPlayer::Tick()
     std::erase(LivePlayers(), this);
     // The end is told from the run loop: finishing destroys this player.
     GetMainRunLoop().PostToMainQueue(this, [this] {
-        if (onPlayerDidFinishPlayingVideo)
-            onPlayerDidFinishPlayingVideo();
+        if (std::function<void()> finished = onPlayerDidFinishPlayingVideo)
+            finished();
     });
 }
 
