@@ -159,6 +159,8 @@
 #include "game/levels/mechanics/logic/CameraFollowerElement.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/plugins/CloudStorage.h"
+#include "game/plugins/NativeCallbackDispatcher.h"
+#include "game/plugins/OnDemandResources.h"
 #include "game/levels/map/MapClasses.h"
 #include "game/levels/elements/map/MapEventsElement.h"
 #include "game/levels/elements/map/MapSlotsElement.h"
@@ -209,6 +211,10 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(DataStoreBase);
     REDER_ASSEMBLY_VALUE_TYPE(CloudFileInfo);
     REDER_ASSEMBLY_CLASS(CloudStorage);
+    REDER_ASSEMBLY_VALUE_TYPE(NativeCallbackEntry);
+    REDER_ASSEMBLY_CLASS(NativeCallbackDispatcher);
+    REDER_ASSEMBLY_CLASS(OnDemandResources);
+    REDER_ASSEMBLY_CLASS(VideoSkipFunction);
     REDER_ASSEMBLY_CLASS(TimerEntry);
     REDER_ASSEMBLY_CLASS(TimerService);
     REDER_ASSEMBLY_CLASS(ActionEventArgs);

@@ -5,14 +5,15 @@
 #include <string>
 #include "api/core/Application.h"
 #include "api/core/Debug.h"
-#include "game/plugins/NativeFilePlugin.h"
+#include "plugins/native/PluginEntries.h"
 
 namespace
 {
+// The plug-in's copy as a managed text; null stays null.
 Ref<System::String> NativeFileHelperTake(char* text)
 {
-    Ref<System::String> managed = Str(text);
-    NativeFilePlugin_Free(text);
+    Ref<System::String> managed = text ? Str(text) : Ref<System::String>();
+    std::free(text);
     return managed;
 }
 
@@ -38,12 +39,12 @@ void NativeFileHelperRefuse(const char* operation, const Ref<System::String>& pa
 
 Ref<System::String> NativeFileHelper::VendorIdentifier()
 {
-    return NativeFileHelperTake(NativeFilePlugin_VendorIdentifier());
+    return NativeFileHelperTake(PluginVendorIdentifier());
 }
 
 Ref<System::String> NativeFileHelper::Echo(const Ref<System::String>& text)
 {
-    return NativeFileHelperTake(NativeFilePlugin_Echo(text->ToUtf8().c_str()));
+    return NativeFileHelperTake(PluginLogAndCopyString(text ? text->ToUtf8().c_str() : ""));
 }
 
 bool NativeFileHelper::CreateSymlink(const Ref<System::String>& linkPath, const Ref<System::String>& targetPath)
@@ -61,7 +62,7 @@ bool NativeFileHelper::CreateSymlink(const Ref<System::String>& linkPath, const 
         NativeFileHelperRefuse("CreateSymlink", linkPath);
         return false;
     }
-    return NativeFilePlugin_CreateSymlink((resolvedFolder + "/" + name).c_str(), targetPath->ToUtf8().c_str());
+    return PluginCreateSymlink((resolvedFolder + "/" + name).c_str(), targetPath->ToUtf8().c_str()) == 1;
 }
 
 bool NativeFileHelper::ClearDirectory(const Ref<System::String>& directoryPath)
@@ -77,7 +78,13 @@ bool NativeFileHelper::ClearDirectory(const Ref<System::String>& directoryPath)
         NativeFileHelperRefuse("ClearDirectory", directoryPath);
         return false;
     }
-    return NativeFilePlugin_ClearDirectory(resolved.c_str());
+    return PluginClearDirectory(resolved.c_str()) == 1;
+}
+
+RederEngine::Vector4 NativeFileHelper::SafeAreaFractions()
+{
+    const ZintraSafeAreaFractions fractions = ::SafeAreaFractions();
+    return RederEngine::Vector4{fractions.left, fractions.top, fractions.right, fractions.bottom};
 }
 
 Ref<System::String> NativeFileHelper::PersistentDataPath()
@@ -90,5 +97,6 @@ REDER_CLASS_BEGIN(NativeFileHelper, "", "NativeFileHelper")
     REDER_METHOD(Echo);
     REDER_METHOD(CreateSymlink);
     REDER_METHOD(ClearDirectory);
+    REDER_METHOD(SafeAreaFractions);
     REDER_METHOD(PersistentDataPath);
 REDER_CLASS_END()

@@ -1,6 +1,7 @@
 // NativeFileHelper: the game's file and device requests to the maker's native plug-in. Links and
-// clears act only inside the persistent data folder.
+// clears act only inside the persistent data folder (the plug-in also keeps to it and the caches).
 #pragma once
+#include "api/core/math/Vector4.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 class NativeFileHelper final : public System::Object
@@ -14,5 +15,7 @@ class NativeFileHelper final : public System::Object
     static bool CreateSymlink(const Ref<System::String>& linkPath, const Ref<System::String>& targetPath);
     // The folder must lie inside the persistent data folder; else a logged error and false.
     static bool ClearDirectory(const Ref<System::String>& directoryPath);
+    // The engine view's safe-area insets as fractions of its size: left, -top, -right, bottom.
+    static RederEngine::Vector4 SafeAreaFractions();
     static Ref<System::String> PersistentDataPath();
 };

@@ -14,6 +14,7 @@
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/json/JsonUtilityABI.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "platform/linux/paths/HostPaths.h"
 #include "game/framework/recording/EventRecording.h"
 #include "game/tests/SceneDouble.h"
 
@@ -63,6 +64,8 @@ std::vector<std::string> TakeLogEntries()
 void SetPersistentDataPath(const std::string& path)
 {
     s_PersistentDataPath = path;
+    // The native plug-ins keep their file work to the host's documents folder, which is this one.
+    SetHostDocumentsPath(path.c_str());
 }
 
 void SetRandomAnswer(float value)

@@ -26,6 +26,7 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/MessageDialog.h"
 #include "game/levels/mechanics/HealthMeter.h"
+#include "game/plugins/NativeFileHelper.h"
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
 #include "game/ui/SegmentMeter.h"
@@ -63,13 +64,6 @@ Ref<T> SpawnOrMake(const Ref<T>& prefab, const char* name)
     return New<RederEngine::GameObject>(Str(name))->template AddComponent<T>();
 }
 
-// The native log entry: the text goes as an argument, so '%' in it is printed, never read.
-Ref<System::String> PluginLogAndCopyString(const Ref<System::String>& text)
-{
-    const std::string utf8 = text ? text->ToUtf8() : std::string();
-    std::printf("%s\n", utf8.c_str());
-    return Str(utf8.c_str());
-}
 } // namespace
 
 void UIManager::ShowLevelTitle(Ref<LevelAddress> address, int32_t)
@@ -173,8 +167,8 @@ void UIManager::ApplySafeArea()
 {
     if (!safeAreaRects || safeAreaRects->get_Length() == 0)
         return;
-    // The device reports no insets here: the safe area is the whole view.
-    const float l = 0.0f, t = 0.0f, r = 0.0f, b = 0.0f;
+    const RederEngine::Vector4 fractions = NativeFileHelper::SafeAreaFractions();
+    const float l = fractions.x, t = fractions.y, r = fractions.z, b = fractions.w;
     Ref<RederEngine::RectTransform> own = Cast<RederEngine::RectTransform>(get_transform());
     const RederEngine::Rect rect = own ? own->get_rect() : RederEngine::Rect{};
     for (int32_t i = 0; i < safeAreaRects->get_Length(); ++i)
@@ -630,7 +624,7 @@ Ref<TimerEntry> UIManager::PlayAnimation(Ref<RederEngine::Animation> animation, 
 
 Ref<System::String> UIManager::EchoNative(Ref<System::String> text)
 {
-    return PluginLogAndCopyString(text);
+    return NativeFileHelper::Echo(text);
 }
 
 void UIManager::OnSelectionChanged(Ref<RederEngine::GameObject> selected)

@@ -558,6 +558,26 @@ private:
         return AddAsset(std::move(asset), error);
     }
 
+    // "raw-video NAME.webm generate W H FPS COLOUR:FRAMES ...": the same clip as a loose file in
+    // the streaming assets, where the full-screen video plug-in finds it by name.
+    bool ParseRawVideo(const std::vector<std::string>& words, std::string& error)
+    {
+        const std::string name = words.size() > 1 ? Unquote(words[1]) : std::string();
+        const bool plain = name.find_first_of("/\\") == std::string::npos && name != ".." && name.size() > 5 &&
+                           name.compare(name.size() - 5, 5, ".webm") == 0;
+        if (words.size() < 3 || words[2] != "generate" || !plain)
+            return error = "raw-video expects 'NAME.webm generate WIDTH HEIGHT FPS COLOUR:FRAMES ...' with a plain file name", false;
+        for (const BundleAsset& other : m_Description.rawVideos)
+            if (other.name == name)
+                return error = "duplicate raw video " + Quoted(name), false;
+        const size_t before = m_Description.assets.size();
+        if (!ParseGeneratedVideo(words, error))
+            return false;
+        m_Description.rawVideos.push_back(std::move(m_Description.assets.back()));
+        m_Description.assets.resize(before);
+        return true;
+    }
+
     // "audio-clip NAME tone HZ AMPLITUDE SECONDS RATE CHANNELS pcm16|adpcm|vorbis"
     bool ParseAudioClip(const std::vector<std::string>& words, std::string& error)
     {
@@ -1098,6 +1118,8 @@ private:
             return ParseAudioClip(words, error);
         if (keyword == "audio-source" || keyword == "audio-listener")
             return ParseAudioShortForm(words, error);
+        if (keyword == "raw-video")
+            return ParseRawVideo(words, error);
         if (keyword == "video" && words.size() > 2 && words[2] == "generate")
             return ParseGeneratedVideo(words, error);
         if (IsControllerStatement(keyword))

@@ -254,6 +254,8 @@ struct BundleDescription
     std::vector<std::string> tags;
     std::vector<std::string> sortingLayers;
     std::vector<BundleSoundBank> soundBanks;
+    // "raw-video NAME.webm generate ...": generated clips written as files into Data/Raw.
+    std::vector<BundleAsset> rawVideos;
 };
 
 // Reads a file's text; false when it cannot.

@@ -44,6 +44,7 @@
 #include "tools/bundle/ObjectBuilder.h"
 #include "tools/bundle/ScriptableAssetBuilder.h"
 #include "tools/bundle/SoundBankBuilder.h"
+#include "tools/bundle/VideoClipBuilder.h"
 #include "tools/bundle/LightVolumeMeshes.h"
 #include "tools/shaders/ShaderPackDescription.h"
 #include "tools/shaders/ShaderPackWriter.h"
@@ -834,6 +835,18 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
         {
             const std::vector<uint8_t> bytes = MakeSoundBank(bank);
             written = written && WriteWholeFile(temporary / "Data" / kSoundBankFolder / bank.name, bytes.data(), bytes.size(), error);
+        }
+    }
+    // Generated clips played by path lie in the streaming assets too.
+    if (written && !description.rawVideos.empty())
+    {
+        fs::create_directories(temporary / "Data" / "Raw", code);
+        for (const BundleAsset& video : description.rawVideos)
+        {
+            const std::vector<uint8_t> bytes = MakeGeneratedVideoBytes(video);
+            if (bytes.empty())
+                written = false, error = "raw-video " + video.name + ": the clip could not be encoded";
+            written = written && WriteWholeFile(temporary / "Data" / "Raw" / video.name, bytes.data(), bytes.size(), error);
         }
     }
     written = written && MoveIntoPlace(temporary, bundle, error);

@@ -47,6 +47,11 @@ std::vector<uint8_t> GenerateClip(const BundleAsset& asset)
 }
 }
 
+std::vector<uint8_t> MakeGeneratedVideoBytes(const BundleAsset& asset)
+{
+    return GenerateClip(asset);
+}
+
 Object* MakeVideoClip(const BundleAsset& asset, std::vector<uint8_t>& resourceBytes, std::string& error)
 {
     std::vector<uint8_t> bytes;

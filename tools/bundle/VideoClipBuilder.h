@@ -11,3 +11,5 @@ struct BundleAsset;
 
 // Null with a message when the bytes are not a WebM clip the engine plays.
 Object* MakeVideoClip(const BundleAsset& asset, std::vector<uint8_t>& resourceBytes, std::string& error);
+// The WebM bytes of a generated clip; empty when the encoder fails.
+std::vector<uint8_t> MakeGeneratedVideoBytes(const BundleAsset& asset);

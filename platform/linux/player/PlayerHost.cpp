@@ -67,6 +67,13 @@
 #include "platform/linux/paths/HostPaths.h"
 #include "platform/linux/player/HostDisplays.h"
 #include "platform/linux/view/HostView.h"
+#include "platform/linux/view/MainView.h"
+#include "platform/linux/cloudkit/CloudKit.h"
+#include "platform/linux/foundation/BundleResourceRequest.h"
+#include "plugins/native/PluginAnswers.h"
+#include "plugins/native/ZintraFullScreenVideo.h"
+#include "platform/linux/player/HostVideoPlayer.h"
+#include "engine/objects/ScriptMessageQueue.h"
 #if REDER_HAS_WINDOW
 #include "platform/linux/player/PlayerWindow.h"
 #endif
@@ -287,6 +294,9 @@ PlayerHost::~PlayerHost()
     s_AudioStepClock = nullptr;
     fmodstandin::GetHostSettings().stepFPS = nullptr;
     fmodstandin::GetHostSettings().stepNanoseconds = nullptr;
+    if (HostMainView() == m_View.get())
+        SetHostMainView(nullptr);
+    SetFullScreenVideoHost({});
     GetMainRunLoop().Reset();
     m_Displays.reset();
     m_Controller.reset();
@@ -452,6 +462,22 @@ bool PlayerHost::Start()
     InstallScreenManagerIPhone();
 
     m_View.reset(new HostView(GetHostDeviceProfile()));
+    // The native plug-ins read the main view and answer through the engine's script messages.
+    SetHostMainView(m_View.get());
+    SetPluginAnswerSink(&SendMessageToScriptObject);
+    // Cloud records stay on disk between runs, in the documents folder.
+    CloudKitSetStorageFolder(std::string(HostDocumentsPath()) + "/CloudKit");
+    // Cut-scenes: the least host video player, timed by the host clock.
+    FullScreenVideoHost video;
+    video.makePlayer = [] { return std::unique_ptr<FullScreenVideoHostPlayer>(new HostVideoPlayer()); };
+    video.postToMainLoop = [](std::function<void()> work) { GetMainRunLoop().PostToMainQueue(nullptr, std::move(work)); };
+    video.nowSeconds = [] { return GetClock().GetSeconds(); };
+    video.pause = [](int32_t pause) { RederPause(pause); };
+    video.isPaused = [] { return int32_t(RederIsPaused()); };
+    video.bundlePath = m_BundlePath;
+    video.rootWidth = float(m_View->GetWidth());
+    video.rootHeight = float(m_View->GetHeight());
+    SetFullScreenVideoHost(std::move(video));
     m_MainView.reset(new UIView());
     m_MainView->boundsWidth = m_View->GetWidth();
     m_MainView->boundsHeight = m_View->GetHeight();
@@ -553,6 +579,11 @@ void PlayerHost::RunFrame()
 #endif
     // The run loop's turn: the input that waits, then what was posted to the main queue.
     GetMainRunLoop().RunTurn();
+    // The platform services' own queues: cloud completions, one on-demand loading step, and the
+    // end of cut-scenes whose clip has run out.
+    CloudKitRunCompletions();
+    OnDemandResourcesStep();
+    HostVideoPlayer::TickAll();
     m_Clock->Tick();
     m_Controller->RepaintDisplayLink();
     PrintTracedAxes(m_Summary.frames);

@@ -56,3 +56,18 @@ TEST_F(BundleToolTest, VideoLinesNameAPlayableClip)
         EXPECT_NE(made.err.find(c.message), std::string::npos) << made.err;
     }
 }
+
+TEST_F(BundleToolTest, RawVideoLinesWriteAPlainFileIntoTheStreamingAssets)
+{
+    ASSERT_EQ(Make("raw", "raw-video intro.webm generate 16 16 30 red:3\n").exitCode, 0);
+    EXPECT_GT(std::filesystem::file_size(Path("raw") + "/Data/Raw/intro.webm"), 0u);
+    for (const char* line : {"raw-video ../intro.webm generate 16 16 30 red:3", "raw-video intro.mp4 generate 16 16 30 red:3",
+                             "raw-video intro.webm from x.webm", "raw-video intro.webm generate 15 16 30 red:3"})
+    {
+        const ToolRun made = Make("bad", std::string(line) + "\n");
+        EXPECT_NE(made.exitCode, 0) << line;
+        EXPECT_FALSE(made.err.empty()) << line;
+    }
+    const ToolRun twice = Make("twice", "raw-video a.webm generate 16 16 30 red:3\nraw-video a.webm generate 16 16 30 red:3\n");
+    EXPECT_NE(twice.err.find("duplicate raw video"), std::string::npos) << twice.err;
+}

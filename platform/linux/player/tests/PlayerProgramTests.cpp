@@ -1024,4 +1024,27 @@ TEST_F(PlayerProgramTest, ATouchOnTheUIButtonClicksItOnceAndTheSceneDrawsButtonA
     EXPECT_LT(inside, 600 * 200 * 6 / 10) << "glyphs, not a filled rect";
     EXPECT_EQ(whiteIn(top - 80, 80), 0);
 }
+// The cut-scene sample: the video plug-in plays the 1 s clip from the streaming assets; the
+// probe hears the start, then the end about 30 frames later, and was not updated in between
+// (the engine was paused); two runs print the same lines.
+TEST_F(PlayerProgramTest, ACutsceneStartsEndsAboutASecondLaterAndPausesTheEngine)
+{
+    const std::string bundle = MakeBundleFrom(ReadFile(REDER_CUTSCENE_DESCRIPTION), "cutscene");
+    std::string lines[2];
+    for (std::string& text : lines)
+    {
+        ProcessResult result = Play({"--fixed-step", "30", "--frames", "90", bundle});
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        std::istringstream out(result.out);
+        for (std::string line; std::getline(out, line);)
+            if (line.rfind("cutscene ", 0) == 0 || line.rfind("updates while playing", 0) == 0)
+                text += line + "\n";
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+    double start = -1, end = -1;
+    ASSERT_EQ(std::sscanf(lines[0].c_str(), "cutscene start at %lf s\ncutscene end at %lf s\n", &start, &end), 2) << lines[0];
+    EXPECT_NEAR(end - start, 1.0, 0.1) << lines[0];
+    EXPECT_NE(lines[0].find("updates while playing 0\n"), std::string::npos) << lines[0];
+}
+
 } // namespace

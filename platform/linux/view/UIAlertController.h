@@ -1,0 +1,22 @@
+// The Linux stand-in for the system's alert with one button (the kit's names): presented alerts
+// wait in a list; the scripted input or a test taps a button, which runs its handler once and
+// dismisses the alert.
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct UIAlertController
+{
+    std::string message;
+    std::string buttonTitle;
+    std::function<void()> handler;
+};
+
+void UIAlertControllerPresent(UIAlertController alert);
+// Messages of the alerts on screen, oldest first.
+std::vector<std::string> UIAlertControllerPresentedMessages();
+// Taps the button of the alert at that place; false when there is none.
+bool UIAlertControllerTapButton(size_t index);
+void UIAlertControllerDismissAll();

@@ -1,0 +1,414 @@
+#include "plugins/native/ZintraFullScreenVideo.h"
+
+#include <cmath>
+#include <fstream>
+#include <utility>
+#include <sstream>
+#include "plugins/native/PluginAnswers.h"
+#include "plugins/native/PluginEntries.h"
+#include "plugins/native/ZintraICloud.h"
+
+namespace
+{
+struct VideoState
+{
+    std::mutex lock;
+    FullScreenVideoHost host;
+    std::shared_ptr<ZintraFullScreenVideo> current;
+};
+
+VideoState& State()
+{
+    static VideoState* state = new VideoState();
+    return *state;
+}
+
+FullScreenVideoHost Host()
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().host;
+}
+
+double Now()
+{
+    FullScreenVideoHost host = Host();
+    return host.nowSeconds ? host.nowSeconds() : 0.0;
+}
+
+bool IsUnreserved(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+}
+
+std::string PercentEncode(const std::string& path)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : path)
+    {
+        if (IsUnreserved(c))
+            encoded += static_cast<char>(c);
+        else
+        {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 15];
+        }
+    }
+    return encoded;
+}
+
+int HexDigit(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+std::optional<SubRipDocument> LoadSubtitles(const std::string& url)
+{
+    std::ifstream file(ZintraFullScreenVideo::filePathOfUrl(url), std::ios::binary);
+    if (!file)
+    {
+        PluginLogError("subtitles could not be read: " + url);
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    SubRipDocument document = ReadSubRip(text.str());
+    for (const std::string& error : document.errors)
+        PluginLogError("subtitles " + url + ": " + error);
+    return document;
+}
+
+const char* GravityOfScalingMode(int32_t mode)
+{
+    switch (mode)
+    {
+    case 1:
+        return AVLayerVideoGravityResizeAspect;
+    case 3:
+        return AVLayerVideoGravityResize;
+    default:
+        return AVLayerVideoGravityResizeAspectFill;
+    }
+}
+
+// Yes when the video has the screen's aspect ratio, as the host's check works it out.
+bool CheckScalingModeAspectFill(float w, float h, float screenW, float screenH)
+{
+    if (h <= 0 || screenW <= 0 || screenH <= 0)
+        return false;
+    const float ratio = (w / h) / (screenW / screenH);
+    auto same = [ratio](float side) { return side == std::ceil(static_cast<float>(side * ratio)); };
+    return same(w) && same(h);
+}
+} // namespace
+
+void SetFullScreenVideoHost(FullScreenVideoHost host)
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    State().host = std::move(host);
+}
+
+double ZintraVideoSkipButton::alphaAt(double now) const
+{
+    if (lastTouch < 0)
+        return 0.0;
+    const double t = now - lastTouch;
+    if (t < 0.2)
+        return startAlpha + (1.0 - startAlpha) * t / 0.2;
+    if (t < 5.2)
+        return 1.0;
+    if (t < 5.5)
+        return 1.0 - 0.01 * (t - 5.2) / 0.3;
+    if (t < 5.7)
+        return 0.99 * (1.0 - (t - 5.5) / 0.2);
+    return 0.0;
+}
+
+ZintraVideoSkipButton::Frame ZintraVideoSkipButton::layout(float width, float height) const
+{
+    const float w = static_cast<float>(widthRatio), h = static_cast<float>(heightRatio), offset = static_cast<float>(offsetRatio);
+    return Frame{width - height * (w + offset), height * h, height * w, height * h};
+}
+
+std::shared_ptr<ZintraFullScreenVideo> ZintraFullScreenVideo::current()
+{
+    std::lock_guard<std::mutex> guard(State().lock);
+    return State().current;
+}
+
+std::string ZintraFullScreenVideo::filePathOfUrl(const std::string& url)
+{
+    if (url.rfind("file://", 0) != 0)
+        return std::string();
+    std::string path;
+    for (size_t i = 7; i < url.size(); ++i)
+    {
+        if (url[i] == '%' && i + 2 < url.size() && HexDigit(url[i + 1]) >= 0 && HexDigit(url[i + 2]) >= 0)
+        {
+            path += char(HexDigit(url[i + 1]) * 16 + HexDigit(url[i + 2]));
+            i += 2;
+        }
+        else
+            path += url[i];
+    }
+    return path;
+}
+
+std::optional<std::string> ZintraFullScreenVideo::pathToUrl(const std::string& path)
+{
+    if (path.find("://") != std::string::npos)
+        return path;
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return std::nullopt;
+    const std::string bundle = Host().bundlePath;
+    const std::string relative = path[0] == '/' ? path : "/Data/Raw/" + path;
+    return "file://" + PercentEncode(bundle + relative);
+}
+
+void ZintraFullScreenVideo::play(Settings settings)
+{
+    if (std::shared_ptr<ZintraFullScreenVideo> old = current())
+        old->finish();
+    std::shared_ptr<ZintraFullScreenVideo> video(new ZintraFullScreenVideo(std::move(settings)));
+    {
+        std::lock_guard<std::mutex> guard(State().lock);
+        State().current = video;
+    }
+    FullScreenVideoHost host = Host();
+    std::weak_ptr<ZintraFullScreenVideo> weak = video;
+    auto start = [weak] {
+        if (std::shared_ptr<ZintraFullScreenVideo> still = weak.lock())
+            still->actuallyStartTheMovie();
+    };
+    if (host.postToMainLoop)
+        host.postToMainLoop(start);
+    else
+        start();
+}
+
+void ZintraFullScreenVideo::actuallyStartTheMovie()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (m_Finished)
+        return;
+    m_ViewController = std::make_unique<AVPlayerViewController>();
+    m_ViewController->showsPlaybackControls = m_Settings.showControls;
+    std::copy(m_Settings.bgColor, m_Settings.bgColor + 4, m_ViewController->backgroundColor);
+    m_ViewController->videoGravity = m_Settings.videoGravity;
+    if (m_Settings.cancelOnTouch)
+    {
+        m_SkipButton = std::make_unique<ZintraVideoSkipButton>();
+        // The image's own aspect needs an image reader; until then an image keeps the text ratios.
+        m_SkipButton->textButton = !m_Settings.skipImagePath;
+        m_SkipButton->imagePath = m_Settings.skipImagePath.value_or("");
+        if (m_SkipButton->textButton)
+            m_SkipButton->title = "Skip";
+    }
+    FullScreenVideoHost host = Host();
+    m_Player = host.makePlayer ? host.makePlayer() : nullptr;
+    if (!m_Player || !m_Settings.url)
+    {
+        PluginLogError(m_Settings.url ? "no video player on this host" : "the video path gives no URL");
+        finish();
+        return;
+    }
+    std::weak_ptr<ZintraFullScreenVideo> weak = current();
+    m_Player->onPlayerReady = [weak] {
+        if (auto video = weak.lock())
+            video->onPlayerReady();
+    };
+    m_Player->onPlayerDidFinishPlayingVideo = [weak] {
+        if (auto video = weak.lock())
+            video->finish();
+    };
+    m_Player->onPlayerError = [weak](const std::string& error) {
+        PluginLogError("video error: " + error);
+        if (auto video = weak.lock())
+            video->finish();
+    };
+    if (!m_Player->loadVideo(*m_Settings.url))
+        finish();
+}
+
+void ZintraFullScreenVideo::onPlayerReady()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (m_Finished || !m_Player)
+        return;
+    m_ViewController->hasPlayer = true;
+    fireStart();
+    const FullScreenVideoHost host = Host();
+    if (m_ViewController->videoGravity == AVLayerVideoGravityResizeAspect &&
+        CheckScalingModeAspectFill(m_Player->videoWidth(), m_Player->videoHeight(), host.rootWidth, host.rootHeight))
+        m_ViewController->videoGravity = AVLayerVideoGravityResizeAspectFill;
+    if (m_Settings.subtitleUrl && !m_Subtitles)
+        m_Subtitles = LoadSubtitles(*m_Settings.subtitleUrl);
+    m_Player->playVideoPlayer();
+    // The player view covers the engine's view, which pauses once the presentation has completed
+    // (the next run-loop turn, after the start answer has been delivered).
+    if (!m_ViewController->presented)
+    {
+        m_ViewController->modalFullScreen = true;
+        m_ViewController->presented = true;
+        std::weak_ptr<ZintraFullScreenVideo> weak = current();
+        auto presented = [weak] {
+            std::shared_ptr<ZintraFullScreenVideo> video = weak.lock();
+            FullScreenVideoHost completedHost = Host();
+            if (video && !video->m_Finished && completedHost.pause)
+                completedHost.pause(1);
+        };
+        if (host.postToMainLoop)
+            host.postToMainLoop(presented);
+        else
+            presented();
+    }
+}
+
+void ZintraFullScreenVideo::finish()
+{
+    std::shared_ptr<ZintraFullScreenVideo> keep = current();
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (m_Finished)
+        return;
+    m_Finished = true;
+    if (m_ViewController && m_ViewController->presented)
+        m_ViewController->dismissed = true;
+    if (m_Player)
+        m_Player->unloadPlayer();
+    // A finish may come from inside the host player's own delegate call: the player goes on the
+    // next run-loop turn, not under its caller.
+    FullScreenVideoHost host = Host();
+    std::shared_ptr<FullScreenVideoHostPlayer> retired(std::move(m_Player));
+    if (retired && host.postToMainLoop)
+        host.postToMainLoop([retired] {});
+    m_Subtitles.reset();
+    m_SkipButton.reset();
+    {
+        std::lock_guard<std::mutex> stateGuard(State().lock);
+        if (State().current.get() == this)
+            State().current.reset();
+    }
+    fireStart();
+    fireEnd();
+    if (host.isPaused && host.pause && host.isPaused())
+        host.pause(0);
+}
+
+// Each callback is answered once: the name is taken as it is answered.
+void ZintraFullScreenVideo::fireStart()
+{
+    if (std::optional<std::string> name = std::exchange(m_Settings.startCallback, std::nullopt))
+        ZintraICloud::fireCallback(*name);
+}
+
+void ZintraFullScreenVideo::fireEnd()
+{
+    if (std::optional<std::string> name = std::exchange(m_Settings.endCallback, std::nullopt))
+        ZintraICloud::fireCallback(*name);
+}
+
+void ZintraFullScreenVideo::skipAction()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_SkipButton)
+        return;
+    if (m_SkipButton->isVisibleAt(Now()))
+        finish();
+    else
+        touchAction();
+}
+
+void ZintraFullScreenVideo::touchAction()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_SkipButton)
+        return;
+    const double now = Now();
+    // The sequence starts again from the alpha it has reached.
+    m_SkipButton->startAlpha = m_SkipButton->alphaAt(now);
+    m_SkipButton->hidden = false;
+    m_SkipButton->lastTouch = now;
+}
+
+void ZintraFullScreenVideo::tapSkipButton()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (m_SkipButton && m_SkipButton->isVisibleAt(Now()))
+        finish();
+    else
+        touchAction();
+}
+
+void ZintraFullScreenVideo::resumeIfPaused()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (m_Player)
+        m_Player->resume();
+}
+
+std::string ZintraFullScreenVideo::subtitleText()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_Subtitles || !m_Player)
+        return std::string();
+    const SubRipCue* cue = SubRipCueAt(*m_Subtitles, m_Player->currentTime());
+    return cue ? cue->text : std::string();
+}
+
+// Fixed text metrics: 18-point lines of 22 units, plus the box's 5-unit margin.
+float ZintraFullScreenVideo::subtitleBoxHeight()
+{
+    const std::string text = subtitleText();
+    if (text.empty())
+        return 0.0f;
+    size_t lines = 1;
+    for (char c : text)
+        lines += c == '\n' ? 1 : 0;
+    return static_cast<float>(lines) * 22.0f + 5.0f;
+}
+
+// The entries.
+
+void FullScreenVideoPlay(const char* path, int32_t controlMode, int32_t scalingMode, const char* subtitlePath, const char* skipImagePath,
+                         const char* startCallback, const char* endCallback, float red, float green, float blue, float alpha)
+{
+    ZintraFullScreenVideo::Settings settings;
+    settings.url = ZintraFullScreenVideo::pathToUrl(PluginText(path));
+    settings.bgColor[0] = red;
+    settings.bgColor[1] = green;
+    settings.bgColor[2] = blue;
+    settings.bgColor[3] = alpha;
+    settings.showControls = controlMode == 0 || controlMode == 1;
+    settings.cancelOnTouch = controlMode == 2;
+    settings.videoGravity = GravityOfScalingMode(scalingMode);
+    // "file://" and fewer than 3 characters is no subtitle file; likewise an image path below 10.
+    if (subtitlePath != nullptr && std::string(subtitlePath).size() >= 3)
+        settings.subtitleUrl = ZintraFullScreenVideo::pathToUrl(subtitlePath);
+    if (skipImagePath != nullptr && std::string(skipImagePath).size() >= 10)
+        settings.skipImagePath = std::string(skipImagePath);
+    settings.startCallback = PluginText(startCallback);
+    settings.endCallback = PluginText(endCallback);
+    ZintraFullScreenVideo::play(std::move(settings));
+}
+
+int32_t FullScreenVideoSkip()
+{
+    std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current();
+    if (!video)
+        return 0;
+    video->skipAction();
+    return 1;
+}
+
+void FullScreenVideoResume()
+{
+    if (std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current())
+        video->resumeIfPaused();
+}
+
+void VideoOverlayShowText(const char* text)
+{
+    if (ZintraFullScreenVideo::current())
+        PluginLog("video overlay: " + PluginText(text));
+}

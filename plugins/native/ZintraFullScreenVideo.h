@@ -1,0 +1,126 @@
+// The full-screen video plug-in: one current player that shows a video over the game in the
+// player view, with a skip button that a touch reveals and optional subtitles. The start and end
+// callbacks are each answered at most once per video, start first, also when the video never
+// loads. The host provides the video player, the run loop, the clock and the engine's pause.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include "platform/linux/avkit/AVKit.h"
+#include "platform/linux/avkit/SubRipReader.h"
+
+// The host's video player as the plug-in drives it; the host calls the three delegate functions.
+class FullScreenVideoHostPlayer
+{
+public:
+    virtual ~FullScreenVideoHostPlayer() = default;
+    // False when no asset can be made for the URL.
+    virtual bool loadVideo(const std::string& url) = 0;
+    virtual void playVideoPlayer() = 0;
+    virtual void resume() = 0;
+    virtual void unloadPlayer() = 0;
+    virtual float videoWidth() = 0;
+    virtual float videoHeight() = 0;
+    // Seconds into the video (the subtitles follow it).
+    virtual double currentTime() = 0;
+
+    std::function<void()> onPlayerReady;
+    std::function<void()> onPlayerDidFinishPlayingVideo;
+    std::function<void(const std::string&)> onPlayerError;
+};
+
+struct FullScreenVideoHost
+{
+    // Null: no video can play here; every video ends at its start.
+    std::function<std::unique_ptr<FullScreenVideoHostPlayer>()> makePlayer;
+    // Runs the function on the main run loop's next turn.
+    std::function<void(std::function<void()>)> postToMainLoop;
+    std::function<double()> nowSeconds;
+    std::function<void(int32_t pause)> pause;
+    std::function<int32_t()> isPaused;
+    std::string bundlePath;
+    float rootWidth = 0;
+    float rootHeight = 0;
+};
+void SetFullScreenVideoHost(FullScreenVideoHost host);
+
+// The skip button: sizes relative to the content view's height.
+struct ZintraVideoSkipButton
+{
+    bool textButton = true;
+    std::string title;          // "Skip" for the text button
+    std::string imagePath;
+    double widthRatio = 0.12;
+    double heightRatio = 0.06;
+    double offsetRatio = 0.05;
+    bool hidden = true;
+    double lastTouch = -1;      // seconds; -1 before the first touch
+    double startAlpha = 0;      // the alpha at the last touch
+
+    // The alpha at that time of the reveal sequence (0.2 s in, held, 0.99 at 5.5 s, 0 at 5.7 s).
+    double alphaAt(double now) const;
+    bool isVisibleAt(double now) const { return !hidden && alphaAt(now) > 0.01; }
+    struct Frame
+    {
+        float left, top, width, height;
+    };
+    Frame layout(float width, float height) const;
+};
+
+class ZintraFullScreenVideo
+{
+public:
+    struct Settings
+    {
+        std::optional<std::string> url;   // none: the path made no URL
+        float bgColor[4] = {0, 0, 0, 1};
+        bool showControls = false;
+        std::string videoGravity;
+        bool cancelOnTouch = false;
+        std::optional<std::string> subtitleUrl;
+        std::optional<std::string> skipImagePath;
+        std::optional<std::string> startCallback;
+        std::optional<std::string> endCallback;
+    };
+
+    static std::shared_ptr<ZintraFullScreenVideo> current();
+    static void play(Settings settings);
+    // A file URL for the path: "://" texts as they are; "/..." inside the bundle; others under
+    // the bundle's Data/Raw. Characters outside the unreserved set are percent-encoded.
+    static std::optional<std::string> pathToUrl(const std::string& path);
+    // The file path of a "file://" URL with its escapes decoded; empty for any other URL.
+    static std::string filePathOfUrl(const std::string& url);
+
+    void finish();
+    void skipAction();
+    void resumeIfPaused();
+    // A touch on the touch catcher.
+    void touchAction();
+    // A tap on the skip button: it ends the video only while visible.
+    void tapSkipButton();
+
+    const AVPlayerViewController* videoViewController() const { return m_ViewController.get(); }
+    const ZintraVideoSkipButton* skipButton() const { return m_SkipButton.get(); }
+    bool hasSubtitles() const { return m_Subtitles.has_value(); }
+    // The subtitle line due now; empty between lines. The box's height is 0 for an empty line.
+    std::string subtitleText();
+    float subtitleBoxHeight();
+
+private:
+    explicit ZintraFullScreenVideo(Settings settings) : m_Settings(std::move(settings)) {}
+    void actuallyStartTheMovie();
+    void onPlayerReady();
+    void fireStart();
+    void fireEnd();
+
+    std::recursive_mutex m_Lock;
+    Settings m_Settings;
+    std::unique_ptr<AVPlayerViewController> m_ViewController;
+    std::unique_ptr<ZintraVideoSkipButton> m_SkipButton;
+    std::unique_ptr<FullScreenVideoHostPlayer> m_Player;
+    std::optional<SubRipDocument> m_Subtitles;
+    bool m_Finished = false;
+};

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+#include "plugins/native/PluginEntries.h"
+#include "plugins/native/ZintraFullScreenVideo.h"
+#include "plugins/native/tests/PluginTestSupport.h"
+
+namespace
+{
+// A host player the test drives: it becomes ready or finishes when told.
+struct ScriptedPlayers
+{
+    std::vector<FullScreenVideoHostPlayer*> made;
+    std::vector<std::string> loaded;
+    int32_t plays = 0;
+    double time = 0;
+};
+
+class ScriptedPlayer final : public FullScreenVideoHostPlayer
+{
+public:
+    explicit ScriptedPlayer(ScriptedPlayers& players) : m_Players(players) { players.made.push_back(this); }
+    ~ScriptedPlayer() override { std::erase(m_Players.made, this); }
+    bool loadVideo(const std::string& url) override
+    {
+        m_Players.loaded.push_back(url);
+        return true;
+    }
+    void playVideoPlayer() override { ++m_Players.plays; }
+    void resume() override {}
+    void unloadPlayer() override {}
+    float videoWidth() override { return 1920; }
+    float videoHeight() override { return 1080; }
+    double currentTime() override { return m_Players.time; }
+
+private:
+    ScriptedPlayers& m_Players;
+};
+
+class VideoPluginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallRecordingAnswerSink();
+        FullScreenVideoHost host;
+        host.makePlayer = [this] { return std::make_unique<ScriptedPlayer>(players); };
+        host.postToMainLoop = [this](std::function<void()> work) { loop.push_back(std::move(work)); };
+        host.nowSeconds = [this] { return now; };
+        host.pause = [this](int32_t pause) { paused = pause; };
+        host.isPaused = [this] { return paused; };
+        host.bundlePath = "/app bundle";
+        host.rootWidth = 2000;
+        host.rootHeight = 1000;
+        SetFullScreenVideoHost(host);
+    }
+    void TearDown() override
+    {
+        if (auto video = ZintraFullScreenVideo::current())
+            video->finish();
+        SetFullScreenVideoHost({});
+        SetPluginAnswerSink(nullptr);
+    }
+
+    void Turn()
+    {
+        std::vector<std::function<void()>> due;
+        due.swap(loop);
+        for (auto& work : due)
+            work();
+    }
+    FullScreenVideoHostPlayer& Player()
+    {
+        EXPECT_FALSE(players.made.empty());
+        return *players.made.back();
+    }
+    void Play(const char* path, int32_t mode, const char* subtitles, const char* image, const char* start, const char* end)
+    {
+        FullScreenVideoPlay(path, mode, 1, subtitles, image, start, end, 0, 0, 0, 1);
+    }
+
+    ScriptedPlayers players;
+    std::vector<std::function<void()>> loop;
+    double now = 0;
+    int32_t paused = 0;
+};
+
+TEST_F(VideoPluginTest, AVideoAnswersStartWhenReadyAndEndWhenItEnds)
+{
+    Play("intro.webm", 0, nullptr, nullptr, "start", "end");
+    EXPECT_TRUE(players.made.empty()) << "the views come on the next run-loop turn";
+    Turn();
+    ASSERT_EQ(players.loaded, std::vector<std::string>{"file:///app%20bundle/Data/Raw/intro.webm"});
+    Player().onPlayerReady();
+    EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"start"});
+    const AVPlayerViewController* view = ZintraFullScreenVideo::current()->videoViewController();
+    EXPECT_TRUE(view->presented);
+    EXPECT_EQ(paused, 0);
+    Turn();
+    EXPECT_EQ(paused, 1) << "the engine pauses once the player view is on screen";
+    EXPECT_EQ(view->videoGravity, AVLayerVideoGravityResizeAspect) << "16:9 is not the screen's 2:1";
+    EXPECT_TRUE(view->showsPlaybackControls);
+    Player().onPlayerDidFinishPlayingVideo();
+    EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"end"});
+    EXPECT_EQ(paused, 0) << "the engine runs again after the video";
+    EXPECT_EQ(FullScreenVideoSkip(), 0);
+    FullScreenVideoResume();
+}
+
+TEST_F(VideoPluginTest, ASecondPlayEndsTheFirstBeforeTheNewOneStarts)
+{
+    Play("/abs/one.webm", 0, nullptr, nullptr, "s1", "e1");
+    Turn();
+    Player().onPlayerReady();
+    Play("/abs/two.webm", 0, nullptr, nullptr, "s2", "e2");
+    EXPECT_EQ(TakeCallbackAnswers(), (std::vector<std::string>{"s1", "e1"}));
+    Turn();
+    Player().onPlayerReady();
+    EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"s2"});
+    EXPECT_EQ(players.loaded.back(), "file:///app%20bundle/abs/two.webm");
+}
+
+TEST_F(VideoPluginTest, FinishingBeforeReadyAnswersStartThenEndAndOnlyOnce)
+{
+    Play("a.webm", 0, nullptr, nullptr, "", "end");
+    Turn();
+    Player().onPlayerError("cannot decode");
+    EXPECT_EQ(TakeCallbackAnswers(), (std::vector<std::string>{"", "end"})) << "an empty name is answered as it is";
+
+    // No host player at all: the video still ends, start first.
+    SetFullScreenVideoHost({});
+    Play("a.webm", 0, nullptr, nullptr, "s", "e");
+    EXPECT_EQ(TakeCallbackAnswers(), (std::vector<std::string>{"s", "e"}));
+}
+
+TEST_F(VideoPluginTest, TheSkipButtonShowsAfterATouchAndFadesAboutFivePointSevenSecondsLater)
+{
+    Play("a.webm", 2, nullptr, "short.png", "s", "e");
+    Turn();
+    Player().onPlayerReady();
+    std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current();
+    const ZintraVideoSkipButton* button = video->skipButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->textButton) << "a 9-character image path gives the text button";
+    EXPECT_EQ(button->title, "Skip");
+    EXPECT_FALSE(video->videoViewController()->showsPlaybackControls);
+    const ZintraVideoSkipButton::Frame frame = button->layout(2000, 1000);
+    EXPECT_NEAR(frame.width, 120, 0.01);
+    EXPECT_NEAR(frame.height, 60, 0.01);
+    EXPECT_NEAR(frame.left, 1830, 0.01);
+    EXPECT_NEAR(frame.top, 60, 0.01);
+
+    now = 100;
+    EXPECT_FALSE(button->isVisibleAt(now)) << "never shown without a touch";
+    video->touchAction();
+    now = 103;
+    video->touchAction();
+    EXPECT_TRUE(button->isVisibleAt(108.6));
+    EXPECT_FALSE(button->isVisibleAt(108.71));
+    now = 109;
+    video->tapSkipButton();
+    EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"s"}) << "a tap on the faded button only reveals it";
+    now = 109.5;
+    video->tapSkipButton();
+    EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"e"});
+}
+
+TEST_F(VideoPluginTest, SkipRevealsFirstThenEnds)
+{
+    Play("a.webm", 2, nullptr, nullptr, "s", "e");
+    Turn();
+    EXPECT_EQ(FullScreenVideoSkip(), 1);
+    EXPECT_TRUE(TakeCallbackAnswers().empty());
+    now += 1;
+    EXPECT_EQ(FullScreenVideoSkip(), 1);
+    EXPECT_EQ(TakeCallbackAnswers(), (std::vector<std::string>{"s", "e"})) << "finished before ready";
+    EXPECT_EQ(FullScreenVideoSkip(), 0);
+}
+
+TEST_F(VideoPluginTest, PathsArePercentEncodedAndDecodedBack)
+{
+    const std::optional<std::string> url = ZintraFullScreenVideo::pathToUrl("/clips/a b#c?%d\xC3\xA9.webm");
+    ASSERT_TRUE(url);
+    EXPECT_EQ(*url, "file:///app%20bundle/clips/a%20b%23c%3F%25d%C3%A9.webm");
+    EXPECT_EQ(ZintraFullScreenVideo::filePathOfUrl(*url), "/app bundle/clips/a b#c?%d\xC3\xA9.webm");
+    EXPECT_EQ(ZintraFullScreenVideo::filePathOfUrl("file:///x%zz%4"), "/x%zz%4") << "bad escapes stay as they are";
+    EXPECT_EQ(ZintraFullScreenVideo::filePathOfUrl("http://host/x"), "");
+    EXPECT_FALSE(ZintraFullScreenVideo::pathToUrl(""));
+    Play("", 0, nullptr, nullptr, "s", "e");
+    Turn();
+    EXPECT_EQ(TakeCallbackAnswers(), (std::vector<std::string>{"s", "e"})) << "a path giving no URL still answers start and end";
+}
+
+TEST_F(VideoPluginTest, SubtitlesNeedAPathOfThreeCharactersAndFollowThePlayer)
+{
+    Play("a.webm", 0, "ab", nullptr, "s", "e");
+    Turn();
+    Player().onPlayerReady();
+    EXPECT_FALSE(ZintraFullScreenVideo::current()->hasSubtitles());
+
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("cut " + std::to_string(getpid()) + ".srt");
+    std::ofstream(file) << "1\n00:00:01,000 --> 00:00:02,000\nHello\n\n2\n00:00:03,000 --> 00:00:04,000\n\n";
+    const std::string url = "file://" + file.string();
+    Play("b.webm", 0, url.c_str(), nullptr, "s2", "e2");
+    Turn();
+    Player().onPlayerReady();
+    std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current();
+    ASSERT_TRUE(video->hasSubtitles());
+    players.time = 1.5;
+    EXPECT_EQ(video->subtitleText(), "Hello");
+    EXPECT_GT(video->subtitleBoxHeight(), 0.0f);
+    players.time = 3.5;
+    EXPECT_EQ(video->subtitleBoxHeight(), 0.0f) << "an empty line collapses the box";
+    std::filesystem::remove(file);
+}
+} // namespace
