@@ -276,8 +276,9 @@ GenericBinding GenericAnimationBindingCache::CreateGenericBinding(const core::st
     binding.isPPtrCurve = isPPtrCurve ? 1 : 0;
     if (type == nullptr)
         return binding;
-    // Animator curves name their channel.
-    static const TypeRecord* const animator = FindTypeByName("Animator");
+    // Animator curves name their channel. Looked up each time: a record cached before the class
+    // registers (or from an earlier registration) would never match.
+    const TypeRecord* const animator = FindTypeByName("Animator");
     if (type == animator && animator != nullptr && !isPPtrCurve)
     {
         const int32_t channel = FindHumanCurveIndex(binding.attribute);
