@@ -22,7 +22,7 @@ void IntroVideo::Play(const Ref<System::String>& videoName, const Ref<System::St
     statics.playing = true;
     Ref<System::String> folder = System::String::Concat(RederEngine::Application::get_streamingAssetsPath(), Str(kFolder));
     const int32_t layout = Layout(RederEngine::Screen::get_width(), RederEngine::Screen::get_height());
-    FullScreenVideoBinding::Play(videoName, kMode, layout == 2, subtitleLanguage, folder, System::Action::FromLambda([onDone] {
+    FullScreenVideoBinding::Play(videoName, kMode, layout, subtitleLanguage, folder, System::Action::FromLambda([onDone] {
                                      Statics& ended = StaticsOf<IntroVideo>();
                                      ended.playing = false;
                                      if (onDone)
