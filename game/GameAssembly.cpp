@@ -146,7 +146,6 @@
 #include "game/levels/mechanics/KindRelays.h"
 #include "game/characters/Character.h"
 #include "game/levels/mechanics/CharacterSpawnElement.h"
-#include "game/levels/mechanics/PickupSpawnerStandIn.h"
 #include "game/levels/mechanics/CreatureStates.h"
 #include "game/levels/mechanics/BodyContactSensor.h"
 #include "game/levels/mechanics/InspectorAttributes.h"
@@ -342,9 +341,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(KindContactEvent);
     REDER_ASSEMBLY_CLASS(KindContactRelay);
     REDER_ASSEMBLY_CLASS(CharacterEventHandler);
-    REDER_ASSEMBLY_CLASS(PickupReward);
-    REDER_ASSEMBLY_CLASS(PickupRewardRemover);
-    REDER_ASSEMBLY_CLASS(PickupSpawnerStandIn);
     REDER_ASSEMBLY_CLASS(StateParameter);
     REDER_ASSEMBLY_CLASS(IParameterisedState);
     REDER_ASSEMBLY_CLASS(CharacterSpawnListener);

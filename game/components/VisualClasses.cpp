@@ -38,6 +38,8 @@ void RegisterVisualClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PickupSpawnCache);
     REDER_ASSEMBLY_CLASS(HeartTouch);
     REDER_ASSEMBLY_CLASS(PickupSpawner);
+    REDER_ASSEMBLY_CLASS(SpawnedPickup);
+    REDER_ASSEMBLY_CLASS(PickupRewardRemover);
     REDER_ASSEMBLY_CLASS(StripLayout);
     REDER_ASSEMBLY_CLASS(SpriteStripBuilder);
 }

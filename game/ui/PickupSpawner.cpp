@@ -1,5 +1,7 @@
 #include "game/ui/PickupSpawner.h"
 
+#include <string>
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
@@ -12,13 +14,37 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/mechanics/HealthMeter.h"
-#include "game/levels/mechanics/PickupSpawnerStandIn.h"
 #include "game/gameplay/TriggerRelay.h"
 #include "game/ui/UIManager.h"
 
 using RederEngine::GameObject;
 using RederEngine::Transform;
 using RederEngine::Vector3;
+
+Ref<System::ActionOf<GameObject>> SpawnedPickup::get_SharedDestroy()
+{
+    Ref<System::ActionOf<GameObject>>& shared = StaticsOf<SpawnedPickup>().shared;
+    if (shared.Get() == nullptr)
+        shared = System::ActionOf<GameObject>::Bind(&SpawnedPickup::DestroyPickup);
+    return shared;
+}
+
+void SpawnedPickup::DestroyPickup(Ref<GameObject> pickup)
+{
+    if (RederEngine::Object::OperatorBool(pickup))
+        GameUtils::DestroyObject(pickup);
+}
+
+void SpawnedPickup::Despawn()
+{
+    if (destroy)
+        destroy->Invoke(get_gameObject());
+}
+
+void PickupRewardRemover::Remove()
+{
+    SpawnedPickup::DestroyPickup(reward);
+}
 
 void PickupSpawnCache::ctor()
 {
@@ -82,6 +108,8 @@ void PickupSpawner::Attach(Ref<LevelRuntime> level)
 
 void PickupSpawner::Spawn()
 {
+    if (!CanSpawn(kind))
+        return;
     const Vector3 at = get_LocalPoint();
     Ref<TakenHandler> taken = TakenHandler::Bind(Ref<PickupSpawner>(this), &PickupSpawner::OnTaken);
     spawned = kind == kPhysicsPickup ? SpawnPhysics(runtime->get_Root(), asTrigger, body, at)
@@ -122,6 +150,8 @@ Ref<Transform> PickupSpawner::SpawnLimited(int32_t pickupKind, Ref<Transform> pa
                                            Ref<RederEngine::Rigidbody2D>& pickupBody, float x, float y, float z)
 {
     pickupBody = nullptr;
+    if (!CanSpawn(pickupKind))
+        return nullptr;
     Ref<PickupSpawnEntry> entry = (*PickupSpawnCache::get_Instance()->entries)[pickupKind];
     const float now = RederEngine::Time::get_time();
     if (now < entry->time + kSecondsBetweenSpawns)
@@ -135,11 +165,24 @@ Ref<Transform> PickupSpawner::SpawnLimited(int32_t pickupKind, Ref<Transform> pa
     return made;
 }
 
+bool PickupSpawner::CanSpawn(int32_t pickupKind)
+{
+    Ref<System::Array<GameObject>> prefabs = StaticsOf<PickupSpawner>().prefabs;
+    if (pickupKind >= 0 && pickupKind < kKinds && prefabs.Get() != nullptr && RederEngine::Object::OperatorBool((*prefabs)[pickupKind]))
+        return true;
+    RederEngine::Debug::LogError(Str(("PickupSpawner: no pickup prefab of kind " + std::to_string(pickupKind)).c_str()));
+    return false;
+}
+
 Ref<GameObject> PickupSpawner::Place(int32_t pickupKind, Ref<Transform> parent, bool trigger, Vector3 at)
 {
     Ref<GameObject> pickup = Cast<GameObject>(RederEngine::Object::Instantiate((*StaticsOf<PickupSpawner>().prefabs)[pickupKind], parent, false));
     pickup->get_transform()->set_localPosition(at);
     pickup->set_layer(kPickupLayer);
+    Ref<SpawnedPickup> marker = pickup->GetComponent<SpawnedPickup>();
+    if (!RederEngine::Object::OperatorBool(marker))
+        marker = pickup->AddComponent<SpawnedPickup>();
+    marker->destroy = SpawnedPickup::get_SharedDestroy();
     if (Ref<RederEngine::Collider2D> collider = pickup->GetComponent<RederEngine::Collider2D>(); RederEngine::Object::OperatorBool(collider))
         collider->set_isTrigger(trigger);
     return pickup;
@@ -199,11 +242,25 @@ void PickupSpawner::Break(Ref<AnimStatePlayer> player, Ref<LevelRuntime> level)
 void PickupSpawner::OnTaken(Ref<GameObject> pickup)
 {
     if (kind == kPhysicsPickup)
-        GameUtils::DestroyObject(pickup);
+        SpawnedPickup::DestroyPickup(pickup);
     else
         Break(pickup->GetComponent<AnimStatePlayer>(), runtime);
     FireOutputAt(0, Box(true));
 }
+
+REDER_CLASS_BEGIN(SpawnedPickup, "", "SpawnedPickup")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(shared);
+    REDER_FIELD(destroy);
+    REDER_METHOD(get_SharedDestroy);
+    REDER_METHOD(DestroyPickup);
+    REDER_METHOD(Despawn);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PickupRewardRemover, "", "PickupRewardRemover")
+    REDER_FIELD(reward);
+    REDER_METHOD(Remove);
+REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PickupSpawnEntry, "", "PickupSpawnEntry")
     REDER_FIELD(last);

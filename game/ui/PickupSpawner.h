@@ -18,6 +18,31 @@ class PickupSpawnEntry final : public System::Object
     float time;
 };
 
+// On every spawned pickup: the one destroy callback all pickups share, for the pickup's own
+// components to remove it by.
+class SpawnedPickup final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(SpawnedPickup, RederEngine::MonoBehaviour);
+    struct Statics
+    {
+        Ref<System::ActionOf<RederEngine::GameObject>> shared;
+    };
+
+    static Ref<System::ActionOf<RederEngine::GameObject>> get_SharedDestroy();
+    static void DestroyPickup(Ref<RederEngine::GameObject> pickup);
+    void Despawn();
+
+    Ref<System::ActionOf<RederEngine::GameObject>> destroy;
+};
+
+// Destroys a broken pickup when its break state has played.
+class PickupRewardRemover final : public System::Object
+{
+    REDER_CLASS(PickupRewardRemover, System::Object);
+    void Remove();
+    Ref<RederEngine::GameObject> reward;
+};
+
 // The last rate-limited spawn of each kind, for the whole game.
 class PickupSpawnCache final : public System::Object
 {
@@ -71,6 +96,7 @@ class PickupSpawner final : public PointElement
     // Without the rate limit, at the element's point under the level.
     void Spawn();
     // The rate-limited spawn; none while the kind's last one is younger than six seconds.
+    // An unknown kind or one without a prefab is an error and spawns nothing.
     Ref<RederEngine::Transform> Respawn();
     // 0 respawns; 1 respawns at the local position given; 2 with false destroys the direct spawn.
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
@@ -99,5 +125,6 @@ private:
                                                     RederEngine::Vector3 at);
     static Ref<RederEngine::Transform> SpawnHeart(Ref<RederEngine::Transform> parent, bool trigger, Ref<TakenHandler> taken,
                                                   Ref<RederEngine::Rigidbody2D>& pickupBody, RederEngine::Vector3 at);
+    static bool CanSpawn(int32_t kind);
     static Ref<RederEngine::GameObject> Place(int32_t kind, Ref<RederEngine::Transform> parent, bool trigger, RederEngine::Vector3 at);
 };

@@ -13,7 +13,7 @@
 #include "game/levels/elements/ElementMenuAttribute.h"
 #include "game/levels/mechanics/AttachmentRegistry.h"
 #include "game/levels/mechanics/HealthMeter.h"
-#include "game/levels/mechanics/PickupSpawnerStandIn.h"
+#include "game/ui/PickupSpawner.h"
 
 using RederEngine::Object;
 using RederEngine::Transform;
@@ -26,7 +26,7 @@ void CharacterSpawnListener::OnCharacterEvent(Ref<Character> character, int32_t 
 
 void RewardCollector::Collect(Ref<RederEngine::GameObject> reward)
 {
-    PickupSpawnerStandIn::Break(reward->GetComponent<AnimStatePlayer>(), runtime);
+    PickupSpawner::Break(reward->GetComponent<AnimStatePlayer>(), runtime);
 }
 
 void CharacterSpawnElement::ctor()
@@ -192,7 +192,9 @@ bool CharacterSpawnElement::TryReward(Ref<Character> character, Ref<LevelRuntime
     Ref<RewardCollector> collector = New<RewardCollector>();
     collector->runtime = runtime;
     Ref<RederEngine::Rigidbody2D> body;
-    Ref<RederEngine::GameObject> reward = PickupSpawnerStandIn::SpawnLimited(kRewardKind, model->get_parent(), System::ActionOf<RederEngine::GameObject>::Bind(collector, &RewardCollector::Collect), body, model->get_localPosition());
+    const Vector3 at = model->get_localPosition();
+    // A solid body, so the thrown reward falls back under gravity.
+    Ref<Transform> reward = PickupSpawner::SpawnLimited(kRewardKind, model->get_parent(), false, System::ActionOf<RederEngine::GameObject>::Bind(collector, &RewardCollector::Collect), body, at.x, at.y, at.z);
     if (Object::OperatorBool(reward))
     {
         Ref<AnimStatePlayer> player = reward->GetComponent<AnimStatePlayer>();

@@ -120,6 +120,38 @@ TEST_F(PickupSpawnerTest, AHurtCharacterIsHealedAndTheHeartBreaksWhileFullHealth
     EXPECT_EQ(probe->log->get_Count(), 1) << "output 0 fired";
 }
 
+TEST_F(PickupSpawnerTest, EverySpawnSharesOneDestroyCallbackThatRemovesThePickup)
+{
+    Ref<RederEngine::Transform> limited = LimitedHeart();
+    Ref<PickupSpawner> spawner = New<RederEngine::GameObject>(Str("spawner"))->AddComponent<PickupSpawner>();
+    spawner->kind = PickupSpawner::kHeart;
+    spawner->Attach(runtime);
+    Ref<SpawnedPickup> first = limited->GetComponent<SpawnedPickup>();
+    Ref<SpawnedPickup> second = spawner->spawned->GetComponent<SpawnedPickup>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(first));
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(second));
+    EXPECT_EQ(first->destroy.Get(), second->destroy.Get());
+    second->Despawn();
+    Frame();
+    EXPECT_FALSE(Alive(spawner->spawned));
+    EXPECT_TRUE(Alive(limited));
+}
+
+TEST_F(PickupSpawnerTest, AKindWithoutAPrefabSpawnsNothing)
+{
+    for (const int32_t kind : {-1, PickupSpawner::kPhysicsPickup, PickupSpawner::kKinds})
+    {
+        Ref<RederEngine::Rigidbody2D> body = walker.rigidbody;
+        EXPECT_FALSE(Alive(PickupSpawner::SpawnLimited(kind, runtime->get_Root(), true, nullptr, body, 0.0f, 0.0f, 0.0f))) << kind;
+        EXPECT_FALSE(RederEngine::Object::OperatorBool(body)) << kind;
+        Ref<PickupSpawner> spawner = New<RederEngine::GameObject>(Str("spawner"))->AddComponent<PickupSpawner>();
+        spawner->kind = kind;
+        spawner->Attach(runtime);
+        EXPECT_FALSE(Alive(spawner->spawned)) << kind;
+    }
+    EXPECT_TRUE(Alive(LimitedHeart())) << "the refusals took no turn of the rate limit";
+}
+
 TEST_F(PickupSpawnerTest, HealRaisesHealthBelowTheMaximumByOne)
 {
     walker.character->health->set_value(1.5f);

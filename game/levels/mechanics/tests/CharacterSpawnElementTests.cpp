@@ -4,6 +4,7 @@
 #include <string>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
+#include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
 #include "game/characters/tests/CharacterWorld.h"
@@ -13,9 +14,10 @@
 #include "game/levels/elements/tests/OutputTables.h"
 #include "game/levels/mechanics/CharacterSpawnElement.h"
 #include "game/levels/mechanics/HealthMeter.h"
-#include "game/levels/mechanics/PickupSpawnerStandIn.h"
 #include "game/levels/mechanics/tests/CreatureProbes.h"
+#include "game/gameplay/TriggerRelay.h"
 #include "game/levels/tests/WireProbe.h"
+#include "game/ui/PickupSpawner.h"
 
 namespace CharacterTests
 {
@@ -37,7 +39,7 @@ protected:
         runtime->state = LevelRuntime::kRunning;
         config = GameConfig::Create();
         config->tallyValue = 2;
-        PickupSpawnerStandIn::Reset();
+        ResetSpawner();
         prefab = MakeWalker("creature", 0.0f, 0.0f);
         prefab.rigidbody->set_gravityScale(0.0f);
         prefabState = AddState(prefab, "spawned", 1);
@@ -55,9 +57,16 @@ protected:
     void TearDown() override
     {
         StaticsOf<GameConfig>().instance = nullptr;
-        PickupSpawnerStandIn::Reset();
+        ResetSpawner();
         CharacterWorldTest::TearDown();
     }
+    static void ResetSpawner()
+    {
+        StaticsOf<PickupSpawnCache>() = {};
+        StaticsOf<PickupSpawner>() = {};
+    }
+    // The reward the spawner made last.
+    static Ref<GameObject> LastReward() { return (*PickupSpawnCache::get_Instance()->entries)[CharacterSpawnElement::kRewardKind]->last; }
     Ref<Character> Spawned() { return element->get_State()->character; }
     Ref<Character> Create()
     {
@@ -79,14 +88,15 @@ protected:
         probe->values->Clear();
         return text;
     }
-    // A reward prefab of kind 1: a body without gravity and a player of three states.
+    // A reward prefab of kind 1: a body without gravity, a collider and a player of three states.
     void MakeRewardPrefab()
     {
         Ref<GameObject> reward = New<GameObject>(Str("reward"));
         reward->get_transform()->set_position({20.0f, 0.0f, 0.0f});
         reward->AddComponent<RederEngine::Rigidbody2D>()->set_gravityScale(0.0f);
+        reward->AddComponent<RederEngine::BoxCollider2D>();
         reward->AddComponent<IndexOnlyPlayer>();
-        PickupSpawnerStandIn::SetPrefab(CharacterSpawnElement::kRewardKind, reward);
+        PickupSpawner::SetPrefab(CharacterSpawnElement::kRewardKind, reward);
     }
     int32_t Tally() { return runtime->runState->runField1; }
 
@@ -180,7 +190,7 @@ TEST_F(CharacterSpawnTest, TheRewardFollowsTheChanceTheFlagAndTheSpawnerLimit)
 
     config->rewardChance = 1.0f;
     Ref<RederEngine::Rigidbody2D> blockerBody;
-    Ref<GameObject> blocker = PickupSpawnerStandIn::SpawnLimited(1, nullptr, nullptr, blockerBody, Vector3{});
+    Ref<RederEngine::Transform> blocker = PickupSpawner::SpawnLimited(1, nullptr, false, nullptr, blockerBody, 0.0f, 0.0f, 0.0f);
     ASSERT_TRUE(Object::OperatorBool(blocker));
     character->RaiseEvent(Character::kEventDied);
     EXPECT_FALSE(element->rewardDone) << "refused within six seconds";
@@ -198,7 +208,7 @@ TEST_F(CharacterSpawnTest, AThrownRewardFliesUpAndBreaksWhenCollected)
     Ref<Character> character = Create();
     character->get_Model()->set_localPosition({5.0f, 2.0f, 0.0f});
     ASSERT_TRUE(CharacterSpawnElement::TryReward(character, runtime));
-    Ref<PickupReward> reward = Cast<PickupReward>(Object::FindObjectOfType(RederEngine::TypeOfClass<PickupReward>()));
+    Ref<GameObject> reward = LastReward();
     ASSERT_TRUE(Object::OperatorBool(reward));
     Ref<RederEngine::Rigidbody2D> body = reward->GetComponent<RederEngine::Rigidbody2D>();
     EXPECT_EQ(body->get_velocity().y, 15.0f);
@@ -207,7 +217,13 @@ TEST_F(CharacterSpawnTest, AThrownRewardFliesUpAndBreaksWhenCollected)
     Ref<IndexOnlyPlayer> player = reward->GetComponent<IndexOnlyPlayer>();
     EXPECT_EQ(player->get_CurrentIndex(), 1) << "the appear state";
 
-    reward->Complete();
+    EXPECT_FALSE(reward->GetComponent<RederEngine::Collider2D>()->get_isTrigger()) << "a solid thrown reward";
+
+    Ref<Character> hurt = MakeWalker("hurt", 0.0f, 0.0f).character;
+    hurt->get_gameObject()->set_layer(PickupSpawner::kCharacterLayer);
+    hurt->health->set_value(1.0f);
+    reward->GetComponent<TriggerRelay>()->onTrigger->Invoke(hurt->GetComponent<RederEngine::Collider2D>());
+    EXPECT_EQ(hurt->health->get_value(), 2.0f) << "collected by a hurt character";
     EXPECT_EQ(player->get_CurrentIndex(), 2) << "the break state";
     EXPECT_FALSE(body->get_simulated());
     runtime->frameTimers->Update(0.51f);
@@ -223,7 +239,7 @@ TEST_F(CharacterSpawnTest, TheNoRewardFlagNeverThrowsOne)
     Ref<Character> character = Create();
     character->RaiseEvent(Character::kEventDied);
     EXPECT_TRUE(element->rewardDone);
-    EXPECT_FALSE(Object::OperatorBool(Object::FindObjectOfType(RederEngine::TypeOfClass<PickupReward>())));
+    EXPECT_FALSE(Object::OperatorBool(LastReward()));
 }
 
 TEST_F(CharacterSpawnTest, TheFacingRuleLeavesTheXScaleNegativeExactlyWhenFacingLeft)
