@@ -6,6 +6,7 @@
 #include "api/core/Screen.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
@@ -140,6 +141,35 @@ Ref<SubtitleEntry> SubtitleTrack::At(float seconds)
     return seconds < entry->start ? SubtitleEntry::get_Empty() : entry;
 }
 
+bool SubtitleTrack::MoveNext()
+{
+    if (position < 0)
+        return false;
+    if (position >= entries->get_Count())
+    {
+        position = -1;
+        return false;
+    }
+    current = (*entries)[position];
+    ++position;
+    return true;
+}
+
+Ref<System::Object> SubtitleTrack::get_Current()
+{
+    if (position <= 0)
+        ThrowNew<System::InvalidOperationException>(Str("no current subtitle entry"));
+    return current;
+}
+
+void SubtitleTrack::Dispose()
+{
+    if (disposed)
+        return;
+    disposed = true;
+    entries->Clear();
+}
+
 void SubtitlePlayer::ctor(Ref<SubtitleDisplay> owner) { target = owner->textElement; }
 
 void SubtitlePlayer::Play(Ref<System::String> subtitles)
@@ -203,7 +233,17 @@ REDER_CLASS_BEGIN(SubtitleTrack, "", "SubtitleTrack")
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(entries);
     REDER_METHOD(ParseText);
+    REDER_IMPLEMENTS(System::Collections::IEnumerator);
+    REDER_IMPLEMENTS(System::IDisposable);
+    REDER_FIELD_ACCESS(position, kFieldPrivate);
+    REDER_FIELD_ACCESS(current, kFieldPrivate);
+    REDER_FIELD_ACCESS(disposed, kFieldPrivate);
     REDER_METHOD(At);
+    REDER_METHOD(MoveNext);
+    REDER_METHOD(get_Current);
+    REDER_METHOD(get_CurrentEntry);
+    REDER_METHOD(Reset);
+    REDER_METHOD(Dispose);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SubtitlePlayer, "", "SubtitlePlayer")

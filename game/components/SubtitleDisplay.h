@@ -4,6 +4,7 @@
 // time scale changes, and shows the entry whose span holds the clock.
 #pragma once
 #include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
 namespace RederEngine::UI
@@ -32,7 +33,8 @@ class SubtitleEntry final : public System::Object
 };
 
 // A subtitle file's entries in file order, consumed as playback advances.
-class SubtitleTrack final : public System::Object
+// Also an enumerator of the entries left; disposing empties it.
+class SubtitleTrack final : public System::Object, public System::Collections::IEnumerator, public System::IDisposable
 {
     REDER_CLASS(SubtitleTrack, System::Object);
     using EntryList = System::Collections::Generic::List<SubtitleEntry>;
@@ -45,8 +47,18 @@ class SubtitleTrack final : public System::Object
     // Null once every entry is consumed; the empty entry before the next one starts. At most one
     // finished entry is dropped per call, so after a jump the entries go one per call.
     Ref<SubtitleEntry> At(float seconds);
+    // Past the last entry the position becomes -1, and stays there until Reset.
+    bool MoveNext() override;
+    // InvalidOperationException before the first entry and after the last.
+    Ref<System::Object> get_Current() override;
+    Ref<SubtitleEntry> get_CurrentEntry() { return current; }
+    void Reset() override { position = 0; }
+    void Dispose() override;
 
     Ref<EntryList> entries;
+    int32_t position;
+    Ref<SubtitleEntry> current;
+    bool disposed;
 };
 
 class SubtitleDisplay;

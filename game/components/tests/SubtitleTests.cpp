@@ -4,6 +4,7 @@
 #include "api/core/RectTransform.h"
 #include "engine/scripting/bindings/ScreenABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/GameAssembly.h"
 #include "game/components/SubtitleDisplay.h"
@@ -114,5 +115,43 @@ TEST_F(SubtitleTest, LinesThatFitNoBlockAreSkipped)
     EXPECT_EQ(entry->text->ToUtf8(), "Kept\n");
     EXPECT_EQ(track->At(1.0f).Get(), SubtitleEntry::get_Empty().Get());
     EXPECT_EQ(track->At(3.0f).Get(), nullptr) << "an entry ends at its end time";
+}
+
+// The untyped current is an InvalidOperationException outside the entries.
+bool CurrentThrows(const Ref<SubtitleTrack>& track)
+{
+    try
+    {
+        track->get_Current();
+        return false;
+    }
+    catch (const ThrownException& thrown)
+    {
+        return static_cast<bool>(thrown.As<System::InvalidOperationException>());
+    }
+}
+
+TEST_F(SubtitleTest, TheTrackEnumeratesItsEntriesOnceUntilResetAndDisposeEmptiesIt)
+{
+    Ref<SubtitleTrack> track = SubtitleTrack::ParseText(Str(kTwoEntries));
+    EXPECT_TRUE(CurrentThrows(track)) << "before the first entry";
+    ASSERT_TRUE(track->MoveNext());
+    EXPECT_EQ(track->get_Current().Get(), (*track->entries)[0].Get());
+    ASSERT_TRUE(track->MoveNext());
+    EXPECT_EQ(track->get_CurrentEntry()->index, 2);
+    EXPECT_FALSE(track->MoveNext());
+    EXPECT_TRUE(CurrentThrows(track)) << "after the last";
+    EXPECT_EQ(track->get_CurrentEntry()->index, 2) << "the typed current keeps the last entry";
+    EXPECT_FALSE(track->MoveNext()) << "finished until reset";
+
+    track->Reset();
+    ASSERT_TRUE(track->MoveNext());
+    EXPECT_EQ(track->get_CurrentEntry()->index, 1);
+
+    track->Dispose();
+    EXPECT_EQ(track->entries->get_Count(), 0);
+    track->entries->Add(SubtitleEntry::get_Empty());
+    track->Dispose();
+    EXPECT_EQ(track->entries->get_Count(), 1) << "a second dispose does nothing";
 }
 } // namespace
