@@ -117,6 +117,10 @@
 #include "game/levels/elements/PressurePlateElement.h"
 #include "game/levels/elements/AreaElements.h"
 #include "game/levels/elements/FollowingLimitElement.h"
+#include "game/levels/elements/MoveCharacterElement.h"
+#include "game/levels/elements/ParticleEffectControl.h"
+#include "game/levels/elements/SpriteTriggerElement.h"
+#include "game/levels/elements/VisualHolderBase.h"
 #include "game/levels/elements/Launchers.h"
 #include "game/levels/elements/LiftState.h"
 #include "game/levels/elements/AutoRunnerElement.h"
@@ -402,6 +406,11 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(WaitDelayElement);
     REDER_ASSEMBLY_CLASS(StretchElement);
     REDER_ASSEMBLY_CLASS(FollowingLimitElement);
+    REDER_ASSEMBLY_CLASS(MoveCharacterElement);
+    REDER_ASSEMBLY_CLASS(VisualHolderBase);
+    REDER_ASSEMBLY_CLASS(ParticleEffectControl);
+    REDER_ASSEMBLY_CLASS(SharedSheetStandIn);
+    REDER_ASSEMBLY_CLASS(SpriteTriggerElement);
     REDER_ASSEMBLY_CLASS(PooledSpawnerElement);
     REDER_ASSEMBLY_CLASS(LiftZone);
     REDER_ASSEMBLY_CLASS(LiftState);

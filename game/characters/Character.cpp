@@ -427,6 +427,7 @@ REDER_CLASS_BEGIN(Character, "", "Character")
     REDER_METHOD(get_Position);
     REDER_METHOD(GetMidPoint);
     REDER_METHOD(SetFrontPoint);
+    REDER_METHOD(PlaceCentreAt);
     REDER_METHOD(GetTopPoint);
     REDER_METHOD(GetExtents);
     REDER_METHOD(GetTargetOffset);

@@ -72,6 +72,8 @@ class Character : public LevelElement, public IInputReceiver
     RederEngine::Vector3 get_Position() override;
     RederEngine::Vector3 GetMidPoint();
     void SetFrontPoint(RederEngine::Vector3 point);
+    // The model stands so that its centre (half its height up) is at the point.
+    void PlaceCentreAt(float x, float y, float z) { SetFrontPoint({x, y, z}); }
     RederEngine::Vector3 GetTopPoint();
     RederEngine::Vector2 GetExtents();
     RederEngine::Vector2 GetTargetOffset();

@@ -876,6 +876,10 @@ REDER_CLASS_BEGIN(Hero, "", "Hero")
     REDER_METHOD(OnLaunched);
     REDER_METHOD(LockSteering);
     REDER_METHOD(StopWalking);
+    REDER_METHOD(PlaceAt);
+    REDER_METHOD(SetModelRotation);
+    REDER_METHOD(StopMovement);
+    REDER_METHOD(StopAbilities);
     REDER_METHOD(ClearWalkTarget);
     REDER_METHOD(StopHorizontal);
     REDER_METHOD(ResetSteeringLock);

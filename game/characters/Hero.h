@@ -208,6 +208,14 @@ public:
     void StopWalking();
     void ClearWalkTarget();
     void StopHorizontal();
+    // Scripted placement: the hero's centre at the point, the model turned, walking dropped and
+    // the idle state shown, and any ability the hero is in ended.
+    void PlaceAt(float x, float y, float z);
+    void SetModelRotation(RederEngine::Quaternion rotation) { set_ModelLocalRotation(rotation); }
+    void StopMovement();
+    // The hero has no separate ability holder: its abilities are its states, so the current one
+    // exits when it is the ground pound (or another ability state) or the rope device.
+    void StopAbilities();
     void ResetSteeringLock() { steerLockUntil = -1.0f; }
     void RefillAirJump() { airJumps = 1; }
 

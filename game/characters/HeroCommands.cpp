@@ -214,6 +214,24 @@ void Hero::ClearWalkTarget()
     airState->walk->running = false;
 }
 
+void Hero::PlaceAt(float x, float y, float z)
+{
+    get_Character()->PlaceCentreAt(x, y, z);
+}
+
+void Hero::StopMovement()
+{
+    airState->walk->Stop();
+}
+
+void Hero::StopAbilities()
+{
+    Ref<Character> character = get_Character();
+    Ref<CharacterState> current = character->get_CurrentState();
+    if (RederEngine::Object::OperatorBool(As<AbilityState>(current)) || RederEngine::Object::OperatorEquals(current, deviceState))
+        character->EndCurrentState();
+}
+
 void Hero::StopHorizontal()
 {
     Ref<RederEngine::Rigidbody2D> body = get_BodyRigidbody();

@@ -52,6 +52,7 @@ constexpr MenuEntry kMenu[] = {
     {"MapSlotsElement", "map/map slots"},
     {"MapEventsElement", "map/map events"},
     {"CharacterPalette", "character/palette"},
+    {"MoveCharacterElement", "logic/move character"},
 };
 } // namespace
 

@@ -1,0 +1,99 @@
+// The sprite trigger on the real 2D world: where its sprite goes, and the trigger box over the
+// sprite's lower half.
+#include <gtest/gtest.h>
+#include "api/core/GameObject.h"
+#include "api/core/Transform.h"
+#include "api/physics2d/Collider2D.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/rig/SheetSprite.h"
+#include "game/characters/tests/CharacterWorld.h"
+#include "game/levels/LevelRuntime.h"
+#include "game/levels/elements/SpriteTriggerElement.h"
+
+namespace CharacterTests
+{
+using RederEngine::GameObject;
+using RederEngine::Object;
+using RederEngine::Vector3;
+
+class SpriteTriggerTest : public CharacterWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        CharacterWorldTest::SetUp();
+        sheet = New<FrameAtlas>();
+        sheet->inverseSize = {1.0f / 256.0f, -1.0f / 256.0f};
+        frame = New<AtlasFrame>();
+        frame->bottomRight = {100.0f, 60.0f};
+        sheet->AddFrame(Str("box"), frame);
+        SharedSheetStandIn::Set(sheet, frame);
+        Ref<GameObject> owner = New<GameObject>(Str("level"));
+        owner->SetActive(false);
+        runtime = owner->AddComponent<LevelRuntime>();
+        runtime->get_transform()->set_position({10.0f, 0.0f, 0.0f});
+        element = New<GameObject>(Str("trigger"))->AddComponent<SpriteTriggerElement>();
+        element->localPosition = {2.0f, 3.0f, 5.0f};
+    }
+    void TearDown() override
+    {
+        SharedSheetStandIn::Set(nullptr, nullptr);
+        CharacterWorldTest::TearDown();
+    }
+
+    Ref<FrameAtlas> sheet;
+    Ref<AtlasFrame> frame;
+    Ref<LevelRuntime> runtime;
+    Ref<SpriteTriggerElement> element;
+};
+
+TEST_F(SpriteTriggerTest, TheSpriteSitsUnderTheLevelWithATriggerOverItsLowerHalf)
+{
+    Ref<SheetSprite> sprite = element->CreateSprite(runtime);
+    Ref<RederEngine::Transform> placed = sprite->get_transform();
+    EXPECT_TRUE(Object::OperatorEquals(placed->get_parent(), runtime->get_transform()));
+    const Vector3 local = placed->get_localPosition();
+    EXPECT_EQ(local.x, 2.0f);
+    EXPECT_EQ(local.y, 3.0f);
+    EXPECT_EQ(local.z, -0.01f) << "the stored depth is replaced";
+    EXPECT_EQ(element->localPosition.z, -0.01f);
+    EXPECT_EQ(placed->get_localScale().z, 0.0f);
+    EXPECT_EQ(sprite->get_gameObject()->get_layer(), SpriteTriggerElement::kTriggerLayer);
+
+    // The whole sprite's box, for comparison: same frame and pivot.
+    Ref<SheetSprite> whole = SheetSprite::Create(sheet, frame, Str("whole"));
+    whole->pivot = SpriteTriggerElement::get_SpritePivot();
+    Ref<RederEngine::BoxCollider2D> full = whole->AddBoxCollider2D();
+    Ref<RederEngine::BoxCollider2D> box = sprite->get_gameObject()->GetComponent<RederEngine::BoxCollider2D>();
+    ASSERT_TRUE(Object::OperatorBool(box));
+    EXPECT_TRUE(box->get_isTrigger());
+    EXPECT_FLOAT_EQ(box->get_size().x, full->get_size().x);
+    EXPECT_FLOAT_EQ(box->get_size().y, full->get_size().y * 0.5f);
+    EXPECT_FLOAT_EQ(box->get_offset().x, full->get_offset().x);
+    EXPECT_FLOAT_EQ(box->get_offset().y, full->get_offset().y * 0.5f);
+    EXPECT_GT(full->get_size().y, 0.0f);
+}
+
+TEST_F(SpriteTriggerTest, TheOverrideTakesTheSpriteAndTheReferenceFromTheLevel)
+{
+    Ref<RederEngine::Transform> carrier = New<GameObject>(Str("carrier"))->get_transform();
+    carrier->set_position({0.0f, 20.0f, 0.0f});
+    element->parentOverride = carrier;
+    Ref<SheetSprite> sprite = element->CreateSprite(runtime);
+    EXPECT_TRUE(Object::OperatorEquals(sprite->get_transform()->get_parent(), carrier));
+    EXPECT_EQ(sprite->get_transform()->get_position().y, 23.0f);
+
+    EXPECT_TRUE(Object::OperatorEquals(element->GetReferenceTransform(runtime), carrier));
+    element->parentOverride = nullptr;
+    EXPECT_TRUE(Object::OperatorEquals(element->GetReferenceTransform(runtime), runtime->get_transform()));
+    EXPECT_EQ(element->GetSpacePosition(runtime).x, 12.0f);
+    element->SetSpacePosition(runtime, {15.0f, 1.0f, 0.0f});
+    EXPECT_EQ(element->localPosition.x, 5.0f);
+    EXPECT_EQ(element->localPosition.y, 1.0f);
+
+    // Without a space the element's own parent is the reference.
+    Ref<RederEngine::Transform> holder = New<GameObject>(Str("holder"))->get_transform();
+    element->get_transform()->SetParent(holder, false);
+    EXPECT_TRUE(Object::OperatorEquals(element->GetReferenceTransform(nullptr), holder));
+}
+} // namespace CharacterTests
