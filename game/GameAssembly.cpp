@@ -170,6 +170,7 @@
 #include "game/levels/elements/map/LevelResourceName.h"
 #include "game/levels/elements/map/IntroVideo.h"
 #include "game/levels/elements/map/MapMenu.h"
+#include "game/levels/elements/map/MenuScreenStandIns.h"
 #include "game/levels/elements/map/CharacterPalette.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
@@ -459,6 +460,11 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(PointerIdleTracker);
     REDER_ASSEMBLY_CLASS(LevelEntryRequest);
     REDER_ASSEMBLY_CLASS(MapMenu);
+    REDER_ASSEMBLY_CLASS(MapEntryRequest);
+    REDER_ASSEMBLY_CLASS(SessionScreen);
+    REDER_ASSEMBLY_CLASS(MapScreen);
+    REDER_ASSEMBLY_CLASS(OverlayScreen);
+    REDER_ASSEMBLY_CLASS(ListScreen);
     REDER_ASSEMBLY_CLASS(PalettePainterStandIn);
     REDER_ASSEMBLY_CLASS(CharacterPalette);
     REDER_ASSEMBLY_CLASS(IntroEntry);

@@ -928,6 +928,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(poundShakeStrength);
     REDER_FIELD(poundShakeOffset);
     REDER_FIELD(askChoice);
+    REDER_FIELD(keepsPointer);
     REDER_FIELD_ACCESS(choicePending, kFieldPrivate);
     REDER_FIELD_ACCESS(choiceWaiters, kFieldPrivate);
     REDER_FIELD(mainInterfacePrefab);

@@ -368,6 +368,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<System::Collections::Generic::HashSet<System::Object>> preparedObjects;
     Ref<GearOfferValidator> gearValidator;
     bool askChoice;
+    // Keeps the mouse pointer shown while the level runs.
+    bool keepsPointer;
     bool choicePending;
     Ref<System::Collections::Generic::List<System::ActionOf<bool>>> choiceWaiters;
     // The gear settings' equip time, standing in for the content loader's settings.

@@ -12,16 +12,45 @@
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/ScreenTransition.h"
 #include "game/levels/elements/map/ChoiceDialog.h"
+#include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/map/IntroVideo.h"
+#include "game/levels/elements/map/MenuScreenStandIns.h"
 #include "game/levels/elements/map/ScreenBehaviour.h"
+#include "game/ui/UIManager.h"
 
 namespace RE = RederEngine;
 
 namespace
 {
+bool HasTag(const Ref<System::String>& tag)
+{
+    return tag && tag->get_Length() > 0;
+}
+
 bool HasContentTag(const Ref<MapEntry>& map)
 {
-    return map && map->bundleName && map->bundleName->get_Length() > 0;
+    return map && HasTag(map->bundleName);
+}
+
+// The map's own content, fetched on the way back to it.
+bool HasMapContentTag(const Ref<MapEntry>& map)
+{
+    return map && HasTag(map->bundleAssetName);
+}
+
+Ref<LevelAddress> WithoutSubMap(const Ref<LevelAddress>& address)
+{
+    if (!address)
+        return nullptr;
+    Ref<LevelAddress> copy = New<LevelAddress>(address);
+    copy->subMap = -1;
+    return copy;
+}
+
+template <class L>
+Ref<System::Action> Fn(L body)
+{
+    return System::Action::FromLambda(body);
 }
 } // namespace
 
@@ -70,12 +99,187 @@ void LevelEntryRequest::RequestContent()
     ContentLoader::get_Instance()->LoadBundle(map->bundleName, ContentLoader::BundleCallback::FromLambda([self](Ref<RE::AssetBundle>) { self->contentReady = true; }), 1.0f);
 }
 
+bool MapEntryRequest::IsReady(int32_t)
+{
+    const bool waitOver = Step();
+    return waitOver && !owner->flowFlag;
+}
+
+void MapEntryRequest::MoveTo(int32_t next)
+{
+    state = next;
+    counter = 0;
+}
+
+// One frame of the current state; true once its wait is over.
+bool MapEntryRequest::Step()
+{
+    switch (state)
+    {
+    case 0:
+        GameDirector::get_Instance()->GoToAddress(nullptr, kUnloadKind, nullptr);
+        state = 1;
+        return false;
+    case 1:
+        if (GameDirector::get_Instance()->get_IsTransitioning())
+            return false;
+        MoveTo(2);
+        return false;
+    case 2:
+        return ContentStep();
+    case 3:
+        return FollowUpStep();
+    case 4:
+        return ReloadStep();
+    case 5:
+        return MapStep();
+    case 6:
+        return ++counter > 1;
+    case 7:
+        if (counter++ == 1)
+            owner->ShowOverlay();
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool MapEntryRequest::ContentStep()
+{
+    if (!prepareContent)
+    {
+        FinishContent();
+        return false;
+    }
+    Ref<MapEntryRequest> self = this;
+    if (counter++ == 0)
+        ContentLoader::get_Instance()->LoadBundle(map->bundleAssetName, ContentLoader::BundleCallback::FromLambda([self](Ref<RE::AssetBundle>) { self->FinishContent(); }), 1.0f);
+    return false;
+}
+
+void MapEntryRequest::FinishContent()
+{
+    MoveTo(3);
+    if (onDone)
+        onDone->Invoke();
+}
+
+bool MapEntryRequest::FollowUpStep()
+{
+    const bool followUp = isLevelKind && map && map->nextAddress && map->nextAddress->world >= 0 && !mapFlag;
+    if (!followUp)
+    {
+        MoveTo(4);
+        return false;
+    }
+    if (++counter == 2)
+    {
+        owner->flowFlag = true;
+        Ref<MapMenu> menu = owner;
+        GameDirector::get_Instance()->GoToAddress(map->nextAddress, 0, System::ActionOf<LevelRuntime>::FromLambda([menu](Ref<LevelRuntime>) { menu->flowFlag = false; }));
+        MoveTo(6);
+    }
+    return false;
+}
+
+bool MapEntryRequest::ReloadStep()
+{
+    if (reloadScene)
+    {
+        if (counter++ == 0)
+        {
+            // The start scene reload belongs to the director, which does not offer it yet.
+            StandInCalls::Note("GameDirector.ReloadStartScene");
+            MoveTo(5);
+        }
+        return false;
+    }
+    // A playing full-screen video holds the map back until it ends.
+    if (!IntroVideo::IsPlaying())
+        MoveTo(5);
+    return false;
+}
+
+bool MapEntryRequest::MapStep()
+{
+    if (mapFlag)
+    {
+        state = 7;
+        counter = 1;
+        return false;
+    }
+    if (counter++ == 0)
+    {
+        if (Ref<MapScreen> screen = As<MapScreen>(owner->mapScreen))
+            screen->PointAt(WithoutSubMap(address), kMapPointFlag);
+        owner->ShowScreen(owner->mapScreen);
+    }
+    return true;
+}
+
+Ref<MapMenu> MapMenu::Attach(const Ref<RE::GameObject>& owner)
+{
+    Ref<MapMenu> menu = owner->AddComponent<MapMenu>();
+    menu->SetUp();
+    return menu;
+}
+
 void MapMenu::SetUp()
 {
+    Ref<SessionScreen> session = SessionScreen::Create();
+    Ref<MapScreen> map = MapScreen::Create();
+    Ref<UIManager> ui = UIManager::Create();
+    Ref<ListScreen> list = ListScreen::Create();
+    Ref<OverlayScreen> overlay = OverlayScreen::Create();
+    sessionScreen = session;
+    mapScreen = map;
+    uiManager = ui;
+    listScreen = list;
+    overlayScreen = overlay;
+    AttachHandlers(session, map, ui, list, overlay);
     for (const Ref<ScreenBehaviour>& screen : {sessionScreen, mapScreen, uiManager, listScreen, overlayScreen})
         if (screen)
             screen->get_transform()->SetParent(get_transform(), false);
     pointerIdleTime = kPointerIdleTime;
+}
+
+void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreen>& map, const Ref<UIManager>& ui, const Ref<ListScreen>& list,
+                             const Ref<OverlayScreen>& overlay)
+{
+    Ref<MapMenu> self = this;
+    session->backRequested = System::CombineDelegates(session->backRequested, Fn([self]() { self->ReturnToMap(nullptr, kReturnKind, false, nullptr); }));
+    session->continueRequested = System::CombineDelegates(session->continueRequested, Fn([self]() { self->Continue(); }));
+    map->backRequested = System::CombineDelegates(map->backRequested, Fn([self]() { self->ShowSession(); }));
+    map->leaveRequested = System::CombineDelegates(map->leaveRequested, Fn([]() { Confirm(false, nullptr); }));
+    ui->leaveRequested = UIManagerHandler::FromLambda([](Ref<UIManager>) { LeaveLevel(); });
+    ui->leaveAtCheckpointRequested = UIManagerHandler::FromLambda([](Ref<UIManager>) { Restart(true); });
+    ui->pauseAgainHandler = PauseAgainHandler::FromLambda([self](Ref<UIManager>, Ref<System::ActionOf<bool>> answer) { self->AskRestart(answer); });
+    list->levelChosen = System::ActionOf<LevelAddress>::FromLambda([self](Ref<LevelAddress> address) { self->EnterLevel(address, 0); });
+    list->closed = Fn([self]() { self->ShowSession(); });
+    overlay->returnRequested = System::ActionOf<int32_t>::FromLambda([self](int32_t kind) { self->ReturnToCurrentMap(kind, nullptr); });
+}
+
+void MapMenu::AskRestart(const Ref<System::ActionOf<bool>>& answer)
+{
+    Ref<MapMenu> self = this;
+    Confirm(true, System::ActionOf<bool>::FromLambda([self, answer](bool yes) {
+        if (yes)
+            self->ReturnToCurrentMap(kReturnKind, nullptr);
+        if (answer)
+            answer->Invoke(yes);
+    }));
+}
+
+void MapMenu::Restart(bool confirmed)
+{
+    if (confirmed)
+        GameDirector::get_Instance()->RestartAt(2, 1);
+}
+
+void MapMenu::LeaveLevel()
+{
+    if (Ref<LevelRuntime> level = RunningLevel())
+        level->FailWithCode10();
 }
 
 void MapMenu::Update()
@@ -100,6 +304,20 @@ void MapMenu::ShowScreen(const Ref<ScreenBehaviour>& screen)
     }
     else if (overlayScreen)
         TellMode(false);
+}
+
+void MapMenu::ShowUi()
+{
+    TimeScaleControl::Request(kPauseSlot, 0, TimeScaleControl::kNeutralScale);
+    ShowScreen(uiManager);
+}
+
+void MapMenu::ShowList(const Ref<System::Object>& list)
+{
+    if (Ref<ListScreen> screen = As<ListScreen>(listScreen))
+        screen->SetList(list);
+    StandInCalls::Note("Camera.LookAtHero 4.56 3 -8.4");
+    ShowScreen(listScreen);
 }
 
 bool MapMenu::IsCurrent(const Ref<ScreenBehaviour>& screen)
@@ -128,6 +346,55 @@ bool MapMenu::StartLevel(const Ref<LevelAddress>& address, bool prepareContent, 
     Ref<ScreenTransitionRequest> readiness =
         ScreenTransitionRequest::Make(System::FuncOf<int32_t, bool>::FromLambda([request](int32_t frames) { return request->IsReady(frames); }));
     return ScreenTransition::get_Instance()->Begin(nullptr, readiness, EntryStyle(prepareContent, request->map, style));
+}
+
+bool MapMenu::ReturnToMap(const Ref<LevelAddress>& address, int32_t kind, bool reloadScene, const Ref<System::Action>& onDone)
+{
+    Ref<MapEntryRequest> request = New<MapEntryRequest>();
+    request->owner = this;
+    request->kind = kind;
+    request->isLevelKind = kind < 4;
+    request->address = address;
+    request->reloadScene = reloadScene;
+    request->onDone = onDone;
+    if (address)
+        request->map = LevelDatabase::get_Instance()->GetMap(address->level, address->map);
+    request->prepareContent = request->isLevelKind && HasMapContentTag(request->map);
+    request->mapFlag = request->isLevelKind && request->map && (request->map->flags & MapEntry::kLeadsOnBit) != 0;
+    Ref<ScreenTransitionRequest> readiness =
+        ScreenTransitionRequest::Make(System::FuncOf<int32_t, bool>::FromLambda([request](int32_t frames) { return request->IsReady(frames); }));
+    const int32_t style = request->prepareContent || request->mapFlag ? kContentStyle : kPlainStyle;
+    return ScreenTransition::get_Instance()->Begin(nullptr, readiness, style);
+}
+
+bool MapMenu::ReturnToCurrentMap(int32_t kind, const Ref<System::Action>& onDone)
+{
+    return ReturnToMap(GameDirector::get_Instance()->get_CurrentAddress(), kind, kind > 3, onDone);
+}
+
+void MapMenu::EnterLevel(const Ref<LevelAddress>& address, int32_t startOption)
+{
+    if (!GameDirector::get_Instance()->IsReachable(address, false))
+    {
+        Inform(Str(kUnavailableKey), Str(kOkKey));
+        return;
+    }
+    StartLevel(address, true, 0, startOption, nullptr, kPlainStyle);
+}
+
+void MapMenu::Continue()
+{
+    if (pendingAction)
+    {
+        ScreenTransition::get_Instance()->Begin(pendingAction, nullptr, kPlainStyle);
+        return;
+    }
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    Ref<LevelAddress> next = LevelDatabase::get_Instance()->GetNextAddress(director->get_CurrentAddress());
+    if (next && allowDirectStart)
+        StartLevel(next, false, kContinueFlags, 0, nullptr, kPlainStyle);
+    else
+        ReturnToMap(next, kReturnKind, false, nullptr);
 }
 
 Ref<ChoiceRequest> MapMenu::Confirm(bool restart, const Ref<System::ActionOf<bool>>& answer)
@@ -184,9 +451,26 @@ void MapMenu::UpdatePointer()
             RE::Cursor::set_lockState(RE::CursorLockMode::None);
         }
     }
+    if (RunningLevelKeepsPointer())
+    {
+        RE::Cursor::set_visible(true);
+        return;
+    }
     // While a full-screen video plays the pointer shows only while it is in use.
     if (video)
         RE::Cursor::set_visible(now - pointerIdle.lastActivity <= pointerIdleTime);
+}
+
+Ref<LevelRuntime> MapMenu::RunningLevel()
+{
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    return director && director->get_LevelFlow() ? director->get_CurrentLevel() : nullptr;
+}
+
+bool MapMenu::RunningLevelKeepsPointer()
+{
+    Ref<LevelRuntime> level = RunningLevel();
+    return level && level->keepsPointer;
 }
 
 void MapMenu::TellMode(bool blocking)
@@ -214,6 +498,22 @@ REDER_CLASS_BEGIN(LevelEntryRequest, "", "LevelEntryRequest")
     REDER_METHOD(IsReady);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(MapEntryRequest, "", "MapEntryRequest")
+    REDER_CONSTRUCTOR(void());
+    REDER_FIELD(state);
+    REDER_FIELD(counter);
+    REDER_FIELD(prepareContent);
+    REDER_FIELD(map);
+    REDER_FIELD(onDone);
+    REDER_FIELD(address);
+    REDER_FIELD(isLevelKind);
+    REDER_FIELD(owner);
+    REDER_FIELD(reloadScene);
+    REDER_FIELD(mapFlag);
+    REDER_FIELD(kind);
+    REDER_METHOD(IsReady);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(MapMenu, "", "MapMenu")
     REDER_FIELD(mapScreen);
     REDER_FIELD(uiManager);
@@ -226,6 +526,7 @@ REDER_CLASS_BEGIN(MapMenu, "", "MapMenu")
     REDER_FIELD_ACCESS(pendingAction, kFieldPrivate);
     REDER_FIELD_ACCESS(flowFlag, kFieldPrivate);
     REDER_FIELD(allowDirectStart);
+    REDER_METHOD(Attach);
     REDER_METHOD(SetUp);
     REDER_METHOD(Update);
     REDER_METHOD(ShowScreen);
@@ -237,6 +538,10 @@ REDER_CLASS_BEGIN(MapMenu, "", "MapMenu")
     REDER_METHOD(set_PendingAction);
     REDER_METHOD(EntryStyle);
     REDER_METHOD(StartLevel);
+    REDER_METHOD(ReturnToMap);
+    REDER_METHOD(ReturnToCurrentMap);
+    REDER_METHOD(EnterLevel);
+    REDER_METHOD(Continue);
     REDER_METHOD(Confirm);
     REDER_METHOD(Inform);
     REDER_METHOD(Pause);

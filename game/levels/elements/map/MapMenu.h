@@ -9,6 +9,11 @@
 
 class ChoiceRequest;
 class LevelRuntime;
+class ListScreen;
+class MapScreen;
+class OverlayScreen;
+class SessionScreen;
+class UIManager;
 class MapEntry;
 class MapMenu;
 class ScreenBehaviour;
@@ -42,6 +47,37 @@ private:
     void RequestContent();
 };
 
+// The readiness test of a return to the map: unloads the level, fetches the map's content, may
+// load the map's follow-up level, and shows the map screen or the overlay.
+class MapEntryRequest final : public System::Object
+{
+    REDER_CLASS(MapEntryRequest, System::Object);
+    static constexpr int32_t kUnloadKind = 7;
+    static constexpr int32_t kMapPointFlag = 2;
+    bool IsReady(int32_t frames);
+
+    int32_t state;
+    int32_t counter;
+    bool prepareContent;
+    Ref<MapEntry> map;
+    Ref<System::Action> onDone;
+    Ref<LevelAddress> address;
+    bool isLevelKind;
+    Ref<MapMenu> owner;
+    bool reloadScene;
+    bool mapFlag;
+    int32_t kind;
+
+private:
+    bool Step();
+    bool ContentStep();
+    void FinishContent();
+    bool FollowUpStep();
+    bool ReloadStep();
+    bool MapStep();
+    void MoveTo(int32_t next);
+};
+
 class MapMenu final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(MapMenu, RederEngine::MonoBehaviour);
@@ -57,10 +93,26 @@ class MapMenu final : public RederEngine::MonoBehaviour
     static constexpr const char* kYesKey = "menu_yes";
     static constexpr const char* kNoKey = "menu_no";
 
+    static constexpr int32_t kReturnKind = 5;
+    static constexpr int32_t kContinueFlags = 9;
+    static constexpr const char* kUnavailableKey = "menu_level_unavailable";
+    static constexpr const char* kOkKey = "menu_ok";
+    // The camera looks at the hero from here while the list screen shows.
+    static constexpr float kListCameraX = 4.56f;
+    static constexpr float kListCameraY = 3.0f;
+    static constexpr float kListCameraZ = -8.4f;
+
+    // Adds the menu to the object and sets it up with fresh screens.
+    static Ref<MapMenu> Attach(const Ref<RederEngine::GameObject>& owner);
     void SetUp();
     void Update();
     void ShowScreen(const Ref<ScreenBehaviour>& screen);
     void ShowNone() { ShowScreen(nullptr); }
+    void ShowSession() { ShowScreen(sessionScreen); }
+    void ShowOverlay() { ShowScreen(overlayScreen); }
+    // The UI manager pauses game time on slot 0 before it shows.
+    void ShowUi();
+    void ShowList(const Ref<System::Object>& list);
     bool IsCurrent(const Ref<ScreenBehaviour>& screen);
     Ref<ScreenBehaviour> get_Current() { return current; }
     bool get_AllowDirectStart() { return allowDirectStart; }
@@ -72,6 +124,14 @@ class MapMenu final : public RederEngine::MonoBehaviour
     // Starts the level at the address behind the screen transition; false while one runs.
     bool StartLevel(const Ref<LevelAddress>& address, bool prepareContent, int32_t flags, int32_t startOption, const Ref<System::ActionOf<LevelRuntime>>& onDone,
                     int32_t style);
+    // Back to the map at the address (none: no map screen target) behind the screen transition;
+    // kinds below 4 return from a level.
+    bool ReturnToMap(const Ref<LevelAddress>& address, int32_t kind, bool reloadScene, const Ref<System::Action>& onDone);
+    bool ReturnToCurrentMap(int32_t kind, const Ref<System::Action>& onDone);
+    // Starts the level when the world lets it be played, else says it cannot be.
+    void EnterLevel(const Ref<LevelAddress>& address, int32_t startOption);
+    // Covers the screen for the pending action, else goes on to the next level or the map.
+    void Continue();
     // A yes/no question through the choice dialog: true only for the first button. The flag picks
     // the restart message over the leave one.
     static Ref<ChoiceRequest> Confirm(bool restart, const Ref<System::ActionOf<bool>>& answer);
@@ -94,5 +154,12 @@ class MapMenu final : public RederEngine::MonoBehaviour
 
 private:
     void UpdatePointer();
+    void AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreen>& map, const Ref<UIManager>& ui, const Ref<ListScreen>& list,
+                        const Ref<OverlayScreen>& overlay);
+    void AskRestart(const Ref<System::ActionOf<bool>>& answer);
+    static void Restart(bool confirmed);
+    static void LeaveLevel();
     static void TellMode(bool blocking);
+    static Ref<LevelRuntime> RunningLevel();
+    static bool RunningLevelKeepsPointer();
 };

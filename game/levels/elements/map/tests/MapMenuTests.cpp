@@ -9,7 +9,12 @@
 #include "game/input/tests/InputDouble.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/elements/map/IntroVideo.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/framework/director/LevelFlow.h"
+#include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/map/MapMenu.h"
+#include "game/levels/elements/map/MenuScreenStandIns.h"
+#include "game/ui/UIManager.h"
 #include "game/levels/elements/map/ScreenBehaviour.h"
 #include "game/tests/SceneDouble.h"
 
@@ -27,14 +32,25 @@ protected:
         GameTests::ResetInput();
         StaticsOf<IntroVideo>() = {};
         StaticsOf<TimeScaleControl>() = {};
-        menu = New<RE::GameObject>(Str("Menu"))->AddComponent<MapMenu>();
-        menu->mapScreen = Screen("Map");
-        menu->overlayScreen = Screen("Overlay");
-        menu->SetUp();
+        StaticsOf<GameDirector>() = {};
+        menu = MapMenu::Attach(New<RE::GameObject>(Str("Menu")));
         StandInCalls::Take();
     }
-    void TearDown() override { GameTests::ResetScene(); }
-    static Ref<ScreenBehaviour> Screen(const char* name) { return New<RE::GameObject>(Str(name))->AddComponent<ScreenBehaviour>(); }
+    void TearDown() override
+    {
+        StaticsOf<GameDirector>() = {};
+        GameTests::ResetScene();
+    }
+    // A director whose running level is the given one.
+    static void RunLevel(const Ref<LevelRuntime>& level)
+    {
+        Ref<RE::GameObject> owner = New<RE::GameObject>(Str("director"));
+        owner->SetActive(false);
+        Ref<GameDirector> director = owner->AddComponent<GameDirector>();
+        director->levelFlow = New<LevelFlow>(Str("menu-level"), false, false);
+        director->set_CurrentLevel(level);
+        StaticsOf<GameDirector>().Instance = director;
+    }
     void Frame(float unscaled)
     {
         GameTests::Scene().time += unscaled;
@@ -123,5 +139,95 @@ TEST_F(MapMenuTest, PausingStopsGameTimeOnSlotZeroAndUnpausingHandsItBackToTheGa
     MapMenu::Pause(false);
     EXPECT_EQ(GameTests::Scene().timeScale, 1.0f);
     EXPECT_EQ(ModeCalls(), (std::vector<std::string>{"ModeComponent.SetBlocked on", "ModeComponent.SetBlocked off"}));
+}
+
+TEST_F(MapMenuTest, AttachMakesFreshScreensUnderItsObjectAndWiresTheirCallbacks)
+{
+    Ref<MapMenu> other = MapMenu::Attach(New<RE::GameObject>(Str("Other")));
+    EXPECT_NE(other->mapScreen, menu->mapScreen) << "every set-up makes its own screens";
+    EXPECT_NE(other->uiManager, menu->uiManager);
+    EXPECT_EQ(menu->pointerIdleTime, 2.5f);
+    const std::vector<std::pair<Ref<ScreenBehaviour>, std::string>> screens = {{menu->sessionScreen, "SessionScreen"},
+                                                                               {menu->mapScreen, "MapScreen"},
+                                                                               {menu->uiManager, "UIManager"},
+                                                                               {menu->listScreen, "ListScreen"},
+                                                                               {menu->overlayScreen, "OverlayScreen"}};
+    for (const auto& [screen, name] : screens)
+    {
+        ASSERT_TRUE(screen) << name;
+        EXPECT_EQ(screen->get_gameObject()->get_name()->ToUtf8(), name);
+        EXPECT_EQ(screen->get_transform()->get_parent(), menu->get_transform()) << name;
+    }
+
+    As<MapScreen>(menu->mapScreen)->backRequested->Invoke();
+    EXPECT_TRUE(menu->IsCurrent(menu->sessionScreen));
+    menu->ShowList(New<System::Object>());
+    EXPECT_TRUE(menu->IsCurrent(menu->listScreen));
+    EXPECT_TRUE(As<ListScreen>(menu->listScreen)->list);
+    As<ListScreen>(menu->listScreen)->closed->Invoke();
+    EXPECT_TRUE(menu->IsCurrent(menu->sessionScreen));
+    EXPECT_TRUE(As<UIManager>(menu->uiManager)->leaveRequested) << "the UI manager's callbacks are set";
+    EXPECT_TRUE(As<UIManager>(menu->uiManager)->pauseAgainHandler);
+    EXPECT_TRUE(As<OverlayScreen>(menu->overlayScreen)->returnRequested);
+    EXPECT_TRUE(As<SessionScreen>(menu->sessionScreen)->continueRequested);
+}
+
+TEST_F(MapMenuTest, AMapReturnPointsTheMapScreenAtTheAddressOrShowsTheOverlayForAMarkedMap)
+{
+    int done = 0;
+    Ref<LevelAddress> address = New<LevelAddress>(1, 2, 3);
+    address->subMap = 4;
+    auto request = [&](bool mapFlag) {
+        Ref<MapEntryRequest> entry = New<MapEntryRequest>();
+        entry->owner = menu;
+        entry->state = 2; // the level is unloaded
+        entry->address = address;
+        entry->isLevelKind = true;
+        entry->mapFlag = mapFlag;
+        entry->onDone = System::Action::FromLambda([&done] { ++done; });
+        return entry;
+    };
+
+    Ref<MapEntryRequest> plain = request(false);
+    StaticsOf<IntroVideo>().playing = true;
+    EXPECT_FALSE(plain->IsReady(0));
+    EXPECT_EQ(done, 1) << "nothing to fetch: done at once";
+    EXPECT_FALSE(plain->IsReady(1)) << "no follow-up level";
+    for (int frame = 2; frame < 6; ++frame)
+        EXPECT_FALSE(plain->IsReady(frame)) << "the playing video holds the map back";
+    EXPECT_EQ(plain->state, 4);
+    StaticsOf<IntroVideo>().playing = false;
+    EXPECT_FALSE(plain->IsReady(6));
+    EXPECT_TRUE(plain->IsReady(7));
+    EXPECT_TRUE(menu->IsCurrent(menu->mapScreen));
+    Ref<MapScreen> map = As<MapScreen>(menu->mapScreen);
+    ASSERT_TRUE(map->address);
+    EXPECT_EQ(map->address->subMap, -1);
+    EXPECT_EQ(map->address->map, 3);
+    EXPECT_EQ(address->subMap, 4) << "the caller's address is left alone";
+    EXPECT_EQ(map->pointFlag, 2);
+
+    Ref<MapEntryRequest> marked = request(true);
+    for (int frame = 0; frame < 4; ++frame)
+        EXPECT_FALSE(marked->IsReady(frame));
+    EXPECT_TRUE(marked->IsReady(4));
+    EXPECT_TRUE(menu->IsCurrent(menu->overlayScreen));
+}
+
+TEST_F(MapMenuTest, ARunningLevelThatKeepsThePointerShowsItThroughAVideo)
+{
+    Ref<RE::GameObject> object = New<RE::GameObject>(Str("level"));
+    object->SetActive(false);
+    Ref<LevelRuntime> level = object->AddComponent<LevelRuntime>();
+    level->keepsPointer = true;
+    RunLevel(level);
+    StaticsOf<IntroVideo>().playing = true;
+    Input().cursorVisible = false;
+    Frame(0.4f);
+    Frame(5.0f);
+    EXPECT_TRUE(Input().cursorVisible) << "idle for 5 s, still shown";
+    level->keepsPointer = false;
+    Frame(0.1f);
+    EXPECT_FALSE(Input().cursorVisible);
 }
 } // namespace
