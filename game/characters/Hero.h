@@ -212,7 +212,8 @@ public:
     // the idle state shown, and any ability the hero is in ended.
     void PlaceAt(float x, float y, float z);
     void SetModelRotation(RederEngine::Quaternion rotation) { set_ModelLocalRotation(rotation); }
-    void StopMovement();
+    // The level elements' name for stopping the walk.
+    void StopMovement() { StopWalking(); }
     // The hero has no separate ability holder: its abilities are its states, so the current one
     // exits when it is the ground pound (or another ability state) or the rope device.
     void StopAbilities();

@@ -219,11 +219,6 @@ void Hero::PlaceAt(float x, float y, float z)
     get_Character()->PlaceCentreAt(x, y, z);
 }
 
-void Hero::StopMovement()
-{
-    airState->walk->Stop();
-}
-
 void Hero::StopAbilities()
 {
     Ref<Character> character = get_Character();
