@@ -118,6 +118,7 @@
 #include "game/levels/elements/AreaElements.h"
 #include "game/levels/elements/FollowingLimitElement.h"
 #include "game/levels/elements/MoveCharacterElement.h"
+#include "game/levels/elements/ManualTriggerElement.h"
 #include "game/levels/elements/ParticleEffectControl.h"
 #include "game/levels/elements/SpriteTriggerElement.h"
 #include "game/levels/elements/VisualHolderBase.h"
@@ -386,6 +387,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SpringElement);
     REDER_ASSEMBLY_CLASS(PlateStyleStandIn);
     REDER_ASSEMBLY_CLASS(StyleSettingsStandIn);
+    REDER_ASSEMBLY_CLASS(StyleItemStandIn);
     REDER_ASSEMBLY_CLASS(PlateSensor);
     REDER_ASSEMBLY_CLASS(PressurePlateElement);
     REDER_ASSEMBLY_CLASS(HomingPickup);
@@ -412,6 +414,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ParticleEffectControl);
     REDER_ASSEMBLY_CLASS(SharedSheetStandIn);
     REDER_ASSEMBLY_CLASS(SpriteTriggerElement);
+    REDER_ASSEMBLY_CLASS(ManualTriggerElement);
     REDER_ASSEMBLY_CLASS(PooledSpawnerElement);
     REDER_ASSEMBLY_CLASS(LiftZone);
     REDER_ASSEMBLY_CLASS(LiftState);

@@ -851,6 +851,7 @@ REDER_CLASS_BEGIN(Hero, "", "Hero")
     REDER_METHOD(ReleaseDevice);
     REDER_METHOD(IsIdleOrWalking);
     REDER_METHOD(CanBeInterruptedAt);
+    REDER_METHOD(CanAct);
     REDER_METHOD(CanAirJump);
     REDER_METHOD(get_MaxHealth);
     REDER_METHOD(get_CurrentHealth);

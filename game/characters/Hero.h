@@ -179,6 +179,8 @@ public:
     void ReleaseDevice();
     bool IsIdleOrWalking();
     bool CanBeInterruptedAt();
+    // The hero has no ability holder of its own: interruptible at its level is all it takes.
+    bool CanAct() { return CanBeInterruptedAt(); }
     bool CanAirJump() { return airJumpEnabled && airJumps > 0; }
     int32_t get_MaxHealth();
     int32_t get_CurrentHealth();

@@ -53,6 +53,7 @@ constexpr MenuEntry kMenu[] = {
     {"MapEventsElement", "map/map events"},
     {"CharacterPalette", "character/palette"},
     {"MoveCharacterElement", "logic/move character"},
+    {"ManualTriggerElement", "map/manuel trigger"},
 };
 } // namespace
 

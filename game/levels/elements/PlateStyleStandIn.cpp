@@ -3,6 +3,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/camera/FrameAtlas.h"
 #include "game/framework/utils/GameUtils.h"
 
 Ref<StyleSettingsStandIn> StyleSettingsStandIn::get_Instance()
@@ -30,10 +31,20 @@ REDER_CLASS_BEGIN(PlateStyleStandIn, "", "PlateStyleStandIn")
     REDER_FIELD(sprites);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(StyleItemStandIn, "", "StyleItemStandIn")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_FIELD(sheet);
+    REDER_FIELD(frame);
+    REDER_FIELD(angle);
+    REDER_FIELD(scale);
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(StyleSettingsStandIn, "", "StyleSettingsStandIn")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
     REDER_FIELD(plateStyles);
+    REDER_FIELD(items);
     REDER_METHOD(get_Instance);
     REDER_METHOD(set_Instance);
     REDER_METHOD(get_PlateStyles);

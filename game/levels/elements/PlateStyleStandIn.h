@@ -6,6 +6,9 @@
 #include "api/core/Sprite.h"
 #include "api/core/math/Color.h"
 
+class AtlasFrame;
+class FrameAtlas;
+
 class PlateStyleStandIn final : public System::Object
 {
     REDER_CLASS(PlateStyleStandIn, System::Object);
@@ -19,6 +22,19 @@ class PlateStyleStandIn final : public System::Object
     uint32_t releaseSoundId;
     // [0] up, [1] down.
     Ref<System::Array<RederEngine::Sprite>> sprites;
+};
+
+// One entry of the style settings' item catalogue: a frame of a sprite sheet, shown turned by
+// `angle` degrees about z and scaled by `scale`.
+class StyleItemStandIn final : public System::Object
+{
+    REDER_CLASS(StyleItemStandIn, System::Object);
+    void ctor() { scale = 1.0f; }
+
+    Ref<FrameAtlas> sheet;
+    Ref<AtlasFrame> frame;
+    float angle;
+    float scale;
 };
 
 class StyleSettingsStandIn final : public RederEngine::ScriptableObject
@@ -37,4 +53,5 @@ class StyleSettingsStandIn final : public RederEngine::ScriptableObject
     static Ref<System::Array<PlateStyleStandIn>> get_PlateStyles() { return get_Instance()->plateStyles; }
 
     Ref<System::Array<PlateStyleStandIn>> plateStyles;
+    Ref<System::Array<StyleItemStandIn>> items;
 };
