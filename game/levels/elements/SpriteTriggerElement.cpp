@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/rig/SheetSprite.h"
+#include "game/contraptions/DamageSource.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;
@@ -72,6 +73,8 @@ Ref<SheetSprite> SpriteTriggerElement::CreateSprite(Ref<LevelSpace> space)
     placed->set_localRotation(rotation);
     box->set_isTrigger(true);
     sprite->get_gameObject()->set_layer(kTriggerLayer);
+    // Layer 15 is where hurt states take damage sources: the trigger hurts as kind 3.
+    sprite->get_gameObject()->AddComponent<DamageSource>()->set_Kind(get_Kind());
     return sprite;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/rig/SheetSprite.h"
 #include "game/characters/tests/CharacterWorld.h"
+#include "game/contraptions/DamageSource.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/SpriteTriggerElement.h"
 
@@ -59,6 +60,9 @@ TEST_F(SpriteTriggerTest, TheSpriteSitsUnderTheLevelWithATriggerOverItsLowerHalf
     EXPECT_EQ(element->localPosition.z, -0.01f);
     EXPECT_EQ(placed->get_localScale().z, 0.0f);
     EXPECT_EQ(sprite->get_gameObject()->get_layer(), SpriteTriggerElement::kTriggerLayer);
+    Ref<DamageSource> source = sprite->get_gameObject()->GetComponent<DamageSource>();
+    ASSERT_TRUE(Object::OperatorBool(source));
+    EXPECT_EQ(source->get_Kind(), 3);
 
     // The whole sprite's box, for comparison: same frame and pivot.
     Ref<SheetSprite> whole = SheetSprite::Create(sheet, frame, Str("whole"));
