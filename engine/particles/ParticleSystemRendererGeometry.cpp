@@ -266,7 +266,11 @@ ParticleViewBlock BuildViewBlock(const ParticleSystem& system, const ParticleSys
     ParticleViewBlock view;
     view.worldToCamera = camera.worldToView;
     Matrix4x4f::InvertAffine(camera.worldToView, view.cameraToWorld);
-    view.simulationToWorld = state.simulationMatrix;
+    // World-space particles already hold world positions.
+    if (settings.moveWithTransform == kSimulationSpaceWorld)
+        view.simulationToWorld.SetIdentity();
+    else
+        view.simulationToWorld = state.simulationMatrix;
     view.systemRotation = state.emitterRotation;
     const Matrix4x4f depth = camera.worldToView * view.simulationToWorld;
     for (int column = 0; column < 4; ++column)

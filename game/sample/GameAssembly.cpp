@@ -22,6 +22,7 @@
 #include "game/sample/ClickReporter.h"
 #include "game/sample/LevelTrace.h"
 #include "game/sample/AnimatorDriver.h"
+#include "game/sample/ParticleWatcher.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     RegisterGameAssembly(assembly); // one assembly: the game's classes, then the sample's scripts
@@ -46,4 +47,5 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(ClickReporter);
     REDER_ASSEMBLY_CLASS(LevelTrace);
     REDER_ASSEMBLY_CLASS(AnimatorDriver);
+    REDER_ASSEMBLY_CLASS(ParticleWatcher);
 REDER_ASSEMBLY_END()

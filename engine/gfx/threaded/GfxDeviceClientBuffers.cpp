@@ -271,11 +271,13 @@ void GfxDeviceClient::ScheduleGeometryJobs(int fence, GeometryJobFunction jobFun
     // Also jobs into memory already mapped: provisional fences are resolved, and forgotten at the
     // frame's end, in the render thread's order only.
     MarkNotReusable();
-    // The caller may let its descriptions go once it has ended the job, which here only records the
-    // end: the render thread schedules and ends the jobs on a copy it frees with the frame's jobs.
+    // Without a combine function the caller may let its descriptions go once it has ended the job,
+    // which here only records the end: the render thread schedules and ends the jobs on a copy it
+    // frees with the frame's jobs. A combine function owns the caller's descriptions (it frees them
+    // with the job data behind them), so those go through as they are.
     count = std::max(count, 0);
-    GeometryJobDesc* copy = nullptr;
-    if (count != 0)
+    GeometryJobDesc* copy = combineFunction != nullptr ? descs : nullptr;
+    if (count != 0 && combineFunction == nullptr)
     {
         copy = static_cast<GeometryJobDesc*>(REDER_MALLOC(kMemTempJobAlloc, sizeof(GeometryJobDesc) * size_t(count)));
         std::memcpy(static_cast<void*>(copy), descs, sizeof(GeometryJobDesc) * size_t(count));

@@ -417,7 +417,7 @@ bool GfxDeviceWorker::RunResourceCommand(uint32_t id, ThreadedStreamBuffer& stre
     case kGfxCmdScheduleGeometryJobs:
     {
         const GfxCmdScheduleGeometryJobs r = ReadCommandValue<GfxCmdScheduleGeometryJobs>(stream);
-        if (r.descs != nullptr)
+        if (r.descs != nullptr && r.combineFunction == nullptr)
             m_JobDescCopies.push_back(r.descs);
         real.ScheduleGeometryJobs(r.fence, r.jobFunction, r.combineFunction, r.setupFunction, r.descs, r.count, ChunkOrNull(r.vertices),
                                   ChunkOrNull(r.indices));

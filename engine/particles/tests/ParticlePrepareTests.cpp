@@ -340,4 +340,27 @@ TEST_F(ParticlePrepareTest, ABatchDrawsAllItsRenderersInOneCallWithTheFirstMask)
     }
     EXPECT_EQ(m_Device.stencils, std::vector<int>{5}); // visible outside the mask: greater
 }
+
+TEST_F(ParticlePrepareTest, WorldSimulatedParticlesAreDrawnWhereTheyAreLocalOnesMoveWithTheSystem)
+{
+    struct Case
+    {
+        ParticleSystemSimulationSpace space;
+        Vector3f centre;
+    };
+    for (const Case& c : {Case{kSimulationSpaceLocal, Vector3f(4, 1, 0)}, Case{kSimulationSpaceWorld, Vector3f(1, 1, 0)}})
+    {
+        SCOPED_TRACE(int(c.space));
+        ParticleSystemRenderer& renderer = MakeParticle(Vector3f(1, 1, 0), 0.5f, ColorRGBA32{255, 255, 255, 255});
+        ParticleSystem& system = *renderer.GetGameObject().QueryComponent<ParticleSystem>();
+        renderer.GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(3, 0, 0));
+        system.GetReadOnlyState().moveWithTransform = c.space;
+        system.UpdateTransforms();
+        Prepare(renderer);
+        const BillboardVertex* v = reinterpret_cast<const BillboardVertex*>(m_Device.vertexMemory.data());
+        const Vector3f centre = (v[0].position + v[1].position + v[2].position + v[3].position) * 0.25f;
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(centre[axis], c.centre[axis], 1e-4f) << axis;
+    }
+}
 } // namespace

@@ -74,3 +74,49 @@ TEST_F(ControllerBundles, BadControllerLinesFailWithTheirLine)
         EXPECT_FALSE(std::filesystem::exists(Path("controller"))) << test.lines;
     }
 }
+
+// The animated sample's sparks: all 40 live throughout, a world force pulls them down by 0.5 so
+// their mean height is 0.75 after a second, the same on a second run; on GLES they glow at (1, 1).
+TEST_F(ControllerBundles, TheAnimatedSamplesSparksFallTogetherAndRepeat)
+{
+    ASSERT_EQ(Run({REDER_MAKE_BUNDLE, Description("animated.txt"), Path("animated")}).exitCode, 0);
+    const auto sparkLines = [](const std::string& out) {
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("particles ", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    };
+    const ToolRun first = PlayFixed(Path("animated"));
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::vector<std::string> lines = sparkLines(first.out);
+    ASSERT_EQ(lines.size(), 5u) << first.out;
+    const std::regex report("particles ([0-9]+) ([0-9]+) (-?[0-9]+\\.[0-9]{4}) ([0-9a-f]{8})");
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(lines[i], match, report)) << lines[i];
+        EXPECT_EQ(match[1], std::to_string(30 * (i + 1)));
+        EXPECT_EQ(match[2], "40") << lines[i];
+        if (i == 1)
+        {
+            EXPECT_NEAR(std::stof(match[3]), 0.75f, 0.02f) << lines[i];
+        }
+    }
+    EXPECT_EQ(sparkLines(PlayFixed(Path("animated")).out), lines);
+
+    const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "60",
+                               "--frames", "3", "--dump-frames", Path("frames"), Path("animated")});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    // 750 x 1334 at 1334 / 10 pixels a unit around the centre (375, 667).
+    const std::vector<int> spark = PngPixel(Path("frames/frame-000003.png"), 508, 534);
+    const std::vector<int> clear = PngPixel(Path("frames/frame-000003.png"), 242, 534);
+    ASSERT_EQ(spark.size(), 3u);
+    ASSERT_EQ(clear.size(), 3u);
+    for (int channel = 0; channel < 3; ++channel)
+    {
+        EXPECT_GE(spark[channel], 200) << channel;
+        EXPECT_LE(clear[channel], 3) << channel;
+    }
+}

@@ -15,10 +15,12 @@ std::vector<std::string> SampleDescriptions()
     return names;
 }
 
-// The lines the engine writes when something it needs to start is missing or unusable.
+// The lines the engine writes when something it needs to start is missing or unusable, or when a
+// frame's memory goes wrong.
 std::string ErrorLines(const std::string& log)
 {
-    static const char* const kMarks[] = {"ERROR:", "is not supported on this GPU", "could not be loaded", "Unable to find type", "out of range"};
+    static const char* const kMarks[] = {"ERROR:", "is not supported on this GPU", "could not be loaded", "Unable to find type", "out of range",
+                                         "Invalid memory pointer"};
     std::istringstream lines(log);
     std::string line, found;
     while (std::getline(lines, line))

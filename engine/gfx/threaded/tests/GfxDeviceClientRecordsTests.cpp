@@ -2,6 +2,7 @@
 #include <cstring>
 #include "engine/core/gles/VertexAttributesGLES.h"
 #include "engine/core/jobs/JobQueue.h"
+#include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GeometryJobs.h"
 #include "engine/gfx/GpuQueryManager.h"
 #include "engine/gfx/SharedGfxData.h"
@@ -397,5 +398,54 @@ TEST(GfxDeviceClientRecords, EndingAJobRecordsItOnceAndLeavesAHandleNamingNoJob)
         device.client->EndGeometryJob(&handle);
         device.Drain();
         EXPECT_EQ(c.recorded, device.recorder->TraceOf({"EndGeometryJob"}).size()) << c.handle;
+    }
+}
+
+namespace
+{
+GeometryJobDesc* s_CombinedDescs = nullptr;
+int s_CombinedCount = 0;
+void FreeCombinedBlock(GeometryJobDesc* descs, int count)
+{
+    s_CombinedDescs = descs;
+    s_CombinedCount = count;
+    REDER_FREE(kMemTempJobAlloc, descs);
+}
+} // namespace
+
+// A combine function frees the block its caller scheduled: through a client it must get that very
+// block, not the render thread's copy (which the render thread frees itself).
+TEST(GfxDeviceClientRecords, ACombineFunctionGetsTheCallersDescriptionsInEveryMode)
+{
+    for (int mode : {0, 1, 2})
+    {
+        InitializeSynchronousJobQueues();
+        ThreadedDevice<> device(mode);
+        GfxBufferDesc bufferDesc;
+        bufferDesc.size = 96;
+        bufferDesc.target = kGfxBufferTargetVertex;
+        bufferDesc.stride = 12;
+        GfxBuffer* buffer = device.device->CreateBuffer(bufferDesc);
+        device.device->InitBuffer(buffer, nullptr, 0);
+        ScratchChunk chunk;
+        chunk.buffer = buffer;
+        auto* descs = static_cast<GeometryJobDesc*>(REDER_MALLOC(kMemTempJobAlloc, 2 * sizeof(GeometryJobDesc)));
+        for (int i = 0; i < 2; ++i)
+        {
+            descs[i] = GeometryJobDesc();
+            descs[i].vertexCount = 2;
+            descs[i].vertexStride = 12;
+        }
+        s_CombinedDescs = nullptr;
+        LogCapture log;
+        device.device->ScheduleGeometryJobs(AllocGeometryJobFence(true), RecordsFillStrip, FreeCombinedBlock, nullptr, descs, 2, &chunk, nullptr);
+        device.device->EndAllGeometryJobs();
+        device.Drain();
+        EXPECT_EQ(s_CombinedDescs, descs) << mode;
+        EXPECT_EQ(s_CombinedCount, 2) << mode;
+        EXPECT_EQ(log.Count(), 0u) << mode << ": " << (log.Count() != 0 ? log.Messages()[0] : "");
+        device.device->DeleteBuffer(buffer);
+        device.Drain();
+        ShutdownJobQueues();
     }
 }
