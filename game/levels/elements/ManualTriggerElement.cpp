@@ -184,7 +184,7 @@ void ManualTriggerElement::HoldHero()
             entry->range->speed = kHeldSpeed;
     }
     const Vector3 front = hero->get_FrontPoint();
-    const Vector3 target = marker->get_transform()->get_position() + Vector3(-0.2f, 0.62f, 0.0f);
+    const Vector3 target = marker->get_transform()->get_position() + Vector3{-0.2f, 0.62f, 0.0f};
     const Vector3 pulled = front + (target - front) * kPullRate;
     hero->SetFrontPoint(pulled.x, pulled.y, pulled.z);
     Vector3 scale = hero->get_ModelLocalScale();

@@ -158,7 +158,7 @@ TEST_F(ManualTriggerTest, TheChoiceOffersOneOrTwoCatalogueItemsAndNoneOutsideTou
         // The first offered icon is item 2: scaled by its 2.5, turned a quarter about z.
         Ref<RederEngine::Transform> icon = (*bubbles->bubbles)[0]->get_transform()->GetChild(0);
         EXPECT_NEAR(icon->get_lossyScale().x, 2.5f, 1e-5f);
-        const Vector3 turned = icon->get_rotation() * Vector3(1.0f, 0.0f, 0.0f);
+        const Vector3 turned = icon->get_rotation() * Vector3{1.0f, 0.0f, 0.0f};
         EXPECT_NEAR(turned.y, 1.0f, 1e-4f);
     }
 }
@@ -207,7 +207,7 @@ TEST_F(ManualTriggerTest, ThePickHoldsTheHeroInItsPoseFacingRightUntilFinished)
     ASSERT_TRUE(rig.hero->IsGrounded());
     ASSERT_TRUE(rig.hero->CanAct());
     const Vector3 front = rig.hero->get_FrontPoint();
-    const Vector3 target = element->marker->get_transform()->get_position() + Vector3(-0.2f, 0.62f, 0.0f);
+    const Vector3 target = element->marker->get_transform()->get_position() + Vector3{-0.2f, 0.62f, 0.0f};
     element->Update();
     EXPECT_EQ(poses->get_CurrentRangeIndex(), 84);
     EXPECT_FLOAT_EQ(poses->current->range->speed, ManualTriggerElement::kHeldSpeed);
