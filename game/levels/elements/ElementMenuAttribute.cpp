@@ -53,6 +53,12 @@ constexpr MenuEntry kMenu[] = {
     {"MapEventsElement", "map/map events"},
     {"CharacterPalette", "character/palette"},
     {"MoveCharacterElement", "logic/move character"},
+    {"VelocityEventsElement", "physics/velocity events"},
+    {"HingeWithOutputsElement", "physics/hinge with outputs"},
+    {"RigidbodyForceElement", "logic/rigidbody force"},
+    {"RigidbodyOperationsElement", "logic/rigidbody operations"},
+    {"RigidbodyHashSetElement", "logic/rigidbody hashset"},
+    {"RigidbodyToTransformElement", "logic/rigidbody to transform"},
 };
 } // namespace
 

@@ -1,0 +1,16 @@
+#include "game/contraptions/BodyClasses.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/contraptions/BodyMovers.h"
+#include "game/contraptions/BodyWatchers.h"
+
+REDER_ASSEMBLY_BEGIN(RegisterBodyClasses)
+    REDER_ASSEMBLY_CLASS(RigidbodyFollower);
+    REDER_ASSEMBLY_CLASS(ThrowAtTargetElement);
+    REDER_ASSEMBLY_CLASS(JointAnchorSync);
+    REDER_ASSEMBLY_CLASS(HingeChainStraightener);
+    REDER_ASSEMBLY_CLASS(VelocityEventsElement);
+    REDER_ASSEMBLY_CLASS(HingeWithOutputsElement);
+    REDER_ASSEMBLY_CLASS(BodySoundElement);
+    REDER_ASSEMBLY_CLASS(BodySoundRelay);
+REDER_ASSEMBLY_END()
