@@ -1,8 +1,10 @@
 #include "game/contraptions/BodyClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/contraptions/AreaForces.h"
 #include "game/contraptions/BodyMovers.h"
 #include "game/contraptions/BodyWatchers.h"
+#include "game/contraptions/RigidbodyLogic.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterBodyClasses)
     REDER_ASSEMBLY_CLASS(RigidbodyFollower);
@@ -13,4 +15,13 @@ REDER_ASSEMBLY_BEGIN(RegisterBodyClasses)
     REDER_ASSEMBLY_CLASS(HingeWithOutputsElement);
     REDER_ASSEMBLY_CLASS(BodySoundElement);
     REDER_ASSEMBLY_CLASS(BodySoundRelay);
+    REDER_ASSEMBLY_CLASS(RigidbodyForceElement);
+    REDER_ASSEMBLY_CLASS(RigidbodyOperationsElement);
+    REDER_ASSEMBLY_CLASS(RigidbodyHashSetElement);
+    REDER_ASSEMBLY_CLASS(RigidbodyToTransformElement);
+    REDER_ASSEMBLY_CLASS(ShockwaveStage);
+    REDER_ASSEMBLY_CLASS(PushRecord);
+    REDER_ASSEMBLY_CLASS(ShockwaveArea);
+    REDER_ASSEMBLY_CLASS(WindArea);
+    REDER_ASSEMBLY_CLASS(ExplodingProjectile);
 REDER_ASSEMBLY_END()
