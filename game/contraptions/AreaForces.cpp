@@ -20,12 +20,12 @@ using RederEngine::Vector2;
 
 namespace
 {
-float Length(Vector2 v)
+float PlaneLength(Vector2 v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
-float MassFactor(const Ref<Rigidbody2D>& body)
+float PushMassFactor(const Ref<Rigidbody2D>& body)
 {
     return std::fmin(1.0f, body->get_mass());
 }
@@ -36,7 +36,7 @@ Ref<PushRecord> PushRecord::Make(float timeLeft, Vector2 velocity, Ref<PooledEff
     Ref<PushRecord> record = New<PushRecord>();
     record->timeLeft = timeLeft;
     record->velocity = velocity;
-    record->speed = Length(velocity);
+    record->speed = PlaneLength(velocity);
     record->effect = effect;
     return record;
 }
@@ -51,7 +51,7 @@ bool PushRecord::Update(Ref<Rigidbody2D> pushed, float forceScale)
         const float along = u.x * v.x + u.y * v.y;
         if (speed > 0.0f && along < speed)
         {
-            const float scale = MassFactor(pushed) * forceScale * std::fmin(1.0f, (speed - along) / speed);
+            const float scale = PushMassFactor(pushed) * forceScale * std::fmin(1.0f, (speed - along) / speed);
             pushed->AddForce({u.x * scale, u.y * scale}, RederEngine::ForceMode2D::Force);
         }
         timeLeft -= Time::get_deltaTime();
@@ -142,13 +142,13 @@ void ShockwaveArea::OnBodyEnter(Ref<RederEngine::Collider2D> collider)
     const Vector2 from = body->get_position();
     const Vector2 to = b->get_position();
     const Vector2 d{to.x - from.x, to.y - from.y};
-    const float length = Length(d);
+    const float length = PlaneLength(d);
     const Vector2 direction = length < 1e-4f ? Vector2{0.0f, 1.0f} : Vector2{d.x / length, d.y / length};
     Ref<Character> character = b->GetComponent<Character>();
     if (!RederEngine::Object::OperatorBool(character))
     {
         pushes->Add(b, PushRecord::Spent());
-        const float scale = stage->impulse * MassFactor(b);
+        const float scale = stage->impulse * PushMassFactor(b);
         b->AddForce({direction.x * scale, direction.y * scale}, RederEngine::ForceMode2D::Impulse);
         return;
     }
@@ -227,7 +227,7 @@ void WindArea::OnBodyStay(Ref<RederEngine::Collider2D> collider)
     const bool rx = RemainingToward(v.x, windVelocity.x);
     if (!rx && !ry)
         return;
-    const float length = Length(v);
+    const float length = PlaneLength(v);
     lastBody->AddForce({v.x / length * a, v.y / length * a}, RederEngine::ForceMode2D::Force);
 }
 
@@ -287,10 +287,10 @@ void ExplodingProjectile::Explode()
             continue;
         const Vector2 p = b->get_position();
         const Vector2 d{p.x - centre.x, p.y - centre.y};
-        const float length = Length(d);
+        const float length = PlaneLength(d);
         if (length <= 0.0f)
             continue;
-        const float scale = blastImpulse * MassFactor(b) / length;
+        const float scale = blastImpulse * PushMassFactor(b) / length;
         b->AddForce({d.x * scale, d.y * scale}, RederEngine::ForceMode2D::Impulse);
     }
     SpawnImpactEffect();

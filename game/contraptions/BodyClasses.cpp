@@ -4,6 +4,9 @@
 #include "game/contraptions/AreaForces.h"
 #include "game/contraptions/BodyMovers.h"
 #include "game/contraptions/BodyWatchers.h"
+#include "game/contraptions/CurveMovers.h"
+#include "game/contraptions/MethodRelay.h"
+#include "game/contraptions/PooledRunners.h"
 #include "game/contraptions/RigidbodyLogic.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterBodyClasses)
@@ -24,4 +27,17 @@ REDER_ASSEMBLY_BEGIN(RegisterBodyClasses)
     REDER_ASSEMBLY_CLASS(ShockwaveArea);
     REDER_ASSEMBLY_CLASS(WindArea);
     REDER_ASSEMBLY_CLASS(ExplodingProjectile);
+    REDER_ASSEMBLY_CLASS(CurveMover);
+    REDER_ASSEMBLY_CLASS(PathMover);
+    REDER_ASSEMBLY_CLASS(PathLibrary);
+    REDER_ASSEMBLY_CLASS(BodyPool);
+    REDER_ASSEMBLY_CLASS(RunnerRun);
+    REDER_ASSEMBLY_CLASS(RunnerLaunch);
+    REDER_ASSEMBLY_CLASS(PooledRunnerElement);
+    REDER_ASSEMBLY_CLASS(ActorStep);
+    REDER_ASSEMBLY_CLASS(SequenceActor);
+    REDER_ASSEMBLY_CLASS(ActorMove);
+    REDER_ASSEMBLY_CLASS(SequenceWalk);
+    REDER_ASSEMBLY_CLASS(BodySequenceElement);
+    REDER_ASSEMBLY_CLASS(MethodRelay);
 REDER_ASSEMBLY_END()

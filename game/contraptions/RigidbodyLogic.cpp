@@ -14,13 +14,13 @@ using RederEngine::Vector3;
 
 namespace
 {
-Vector2 Flat(const Ref<System::Object>& value)
+Vector2 FlatValue(const Ref<System::Object>& value)
 {
     const Vector3 v = Unbox<Vector3>(value);
     return {v.x, v.y};
 }
 
-Ref<System::Object> BoxPoint(Vector2 p)
+Ref<System::Object> BoxFlat(Vector2 p)
 {
     return Box(Vector3{p.x, p.y, 0.0f});
 }
@@ -55,10 +55,10 @@ Ref<System::Object> RigidbodyOperationsElement::OnInput(int32_t inputId, Ref<Sys
     case 0:
         body = Cast<Rigidbody2D>(value);
         if (Object::OperatorBool(body))
-            ObjectWiring::Fire(this, 0, BoxPoint(body->get_position()));
+            ObjectWiring::Fire(this, 0, BoxFlat(body->get_position()));
         break;
     case 1:
-        Body()->MovePosition(Flat(value));
+        Body()->MovePosition(FlatValue(value));
         break;
     case 2:
         Body()->set_velocity({0.0f, 0.0f});
@@ -70,10 +70,10 @@ Ref<System::Object> RigidbodyOperationsElement::OnInput(int32_t inputId, Ref<Sys
         Body()->SetKinematic(false);
         break;
     case 5:
-        Body()->set_velocity(Flat(value));
+        Body()->set_velocity(FlatValue(value));
         break;
     case 6:
-        ObjectWiring::Fire(this, 1, BoxPoint(Body()->get_velocity()));
+        ObjectWiring::Fire(this, 1, BoxFlat(Body()->get_velocity()));
         break;
     case 7:
         Body()->set_angularVelocity(Unbox<float>(value));
@@ -87,10 +87,10 @@ Ref<System::Object> RigidbodyOperationsElement::OnInput(int32_t inputId, Ref<Sys
         Body()->set_angularDrag(Unbox<float>(value));
         break;
     case 11:
-        Body()->set_position(Flat(value));
+        Body()->set_position(FlatValue(value));
         break;
     case 12:
-        return BoxPoint(Body()->get_position());
+        return BoxFlat(Body()->get_position());
     case 13:
         JoinTo(Cast<Rigidbody2D>(value));
         break;

@@ -12,7 +12,8 @@ namespace RopeTests
 class BodyWorldTest : public RopeWorldTest
 {
 protected:
-    // Wires each output of the element to the probe's input of the same number.
+    // Wires each output of the element to the probe's input of the same number; outputs 8 and 9
+    // go to 108 and 109 (the probe's own inputs 8 and 9 fire back).
     void Listen(const Ref<LevelElement>& element, std::initializer_list<int32_t> outputIds)
     {
         if (!probe)
@@ -23,7 +24,7 @@ protected:
             probe->values = New<System::Collections::Generic::List<System::Object>>();
         }
         for (int32_t id : outputIds)
-            element->Connect(id, probe, id);
+            element->Connect(id, probe, id == 8 || id == 9 ? id + 100 : id);
     }
 
     std::vector<std::string> TakeLog()
