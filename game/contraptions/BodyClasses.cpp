@@ -5,9 +5,12 @@
 #include "game/contraptions/BodyMovers.h"
 #include "game/contraptions/BodyWatchers.h"
 #include "game/contraptions/CurveMovers.h"
+#include "game/contraptions/LiquidBody.h"
+#include "game/contraptions/LiquidFloaters.h"
 #include "game/contraptions/MethodRelay.h"
 #include "game/contraptions/PooledRunners.h"
 #include "game/contraptions/RigidbodyLogic.h"
+#include "game/contraptions/WobblePolygon.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterBodyClasses)
     REDER_ASSEMBLY_CLASS(RigidbodyFollower);
@@ -40,4 +43,20 @@ REDER_ASSEMBLY_BEGIN(RegisterBodyClasses)
     REDER_ASSEMBLY_CLASS(SequenceWalk);
     REDER_ASSEMBLY_CLASS(BodySequenceElement);
     REDER_ASSEMBLY_CLASS(MethodRelay);
+    REDER_ASSEMBLY_CLASS(SurfacePoint);
+    REDER_ASSEMBLY_CLASS(LiquidKind);
+    REDER_ASSEMBLY_CLASS(LiquidKindList);
+    REDER_ASSEMBLY_CLASS(LiquidKindTable);
+    REDER_ASSEMBLY_CLASS(LiquidSplash);
+    REDER_ASSEMBLY_CLASS(LiquidBody);
+    REDER_ASSEMBLY_CLASS(WobbleSettings);
+    REDER_ASSEMBLY_CLASS(WobblePolygon);
+    REDER_ASSEMBLY_CLASS(WobbleContactRelay);
+    REDER_ASSEMBLY_CLASS(FloaterGroup);
+    REDER_ASSEMBLY_CLASS(SwimArea);
+    REDER_ASSEMBLY_CLASS(Floater);
+    REDER_ASSEMBLY_CLASS(LiquidFloaterSpawner);
+    REDER_ASSEMBLY_CLASS(MaterialHolder);
+    REDER_ASSEMBLY_CLASS(TextureRequest);
+    REDER_ASSEMBLY_CLASS(MaterialTextureFinder);
 REDER_ASSEMBLY_END()

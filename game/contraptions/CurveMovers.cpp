@@ -588,6 +588,7 @@ REDER_CLASS_BEGIN(PathMover, "", "PathMover")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PathLibrary, "", "PathLibrary")
+    REDER_STATICS();
     REDER_FIELD(paths);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
