@@ -5,12 +5,14 @@
 #include "game/contraptions/BodyMovers.h"
 #include "game/contraptions/BodyWatchers.h"
 #include "game/contraptions/CurveMovers.h"
+#include "game/contraptions/FallingBody.h"
 #include "game/contraptions/LiquidBody.h"
 #include "game/contraptions/LiquidFloaters.h"
 #include "game/contraptions/MethodRelay.h"
 #include "game/contraptions/PooledRunners.h"
 #include "game/contraptions/RigidbodyLogic.h"
 #include "game/contraptions/WobblePolygon.h"
+#include "game/levels/objects/WalkingCreature.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterBodyClasses)
     REDER_ASSEMBLY_CLASS(RigidbodyFollower);
@@ -59,4 +61,9 @@ REDER_ASSEMBLY_BEGIN(RegisterBodyClasses)
     REDER_ASSEMBLY_CLASS(MaterialHolder);
     REDER_ASSEMBLY_CLASS(TextureRequest);
     REDER_ASSEMBLY_CLASS(MaterialTextureFinder);
+    REDER_ASSEMBLY_CLASS(FallingBody);
+    REDER_ASSEMBLY_CLASS(BoxStretcher);
+    REDER_ASSEMBLY_CLASS(PointRecord);
+    REDER_ASSEMBLY_CLASS(PointList);
+    REDER_ASSEMBLY_CLASS(FramePhysicsWalker);
 REDER_ASSEMBLY_END()
