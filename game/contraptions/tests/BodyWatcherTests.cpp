@@ -3,6 +3,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/contraptions/BodyMovers.h"
 #include "game/contraptions/BodyWatchers.h"
+#include "game/audio/SoundKit.h"
 #include "game/contraptions/tests/BodyWorld.h"
 
 namespace RopeTests
@@ -126,5 +127,58 @@ TEST_F(BodyWatcherTest, AFollowerMovesWithItsTargetAndHoldsWhileTheTargetSleeps)
     follower->SetTarget(nullptr);
     EXPECT_FALSE(follower->get_enabled());
     EXPECT_FLOAT_EQ(own->get_velocity().x, 0.0f);
+}
+} // namespace RopeTests
+
+namespace RopeTests
+{
+TEST_F(BodyWatcherTest, ABodyLandingHardSoundsItsImpactAndItsLossWhenItGoes)
+{
+    Ref<Rigidbody2D> floor = MakeAnchor(0, -0.5f);
+    floor->get_gameObject()->AddComponent<RederEngine::BoxCollider2D>()->set_size({10.0f, 1.0f});
+    Ref<Rigidbody2D> body = MakeBox(0, 3.0f);
+    Ref<BodySoundElement> element = New<GameObject>(Str("sounds"))->AddComponent<BodySoundElement>();
+    element->body = body;
+    element->impactEvent = 3;
+    element->lossEvent = 4;
+    Frame(); // Start sets the element up
+    EXPECT_FALSE(element->get_enabled());
+    EXPECT_EQ(body->get_gameObject()->GetComponents<BodySoundRelay>()->get_Length(), 1);
+    element->Activate();
+    auto& posted = StaticsOf<AkSoundEngine>().postedEvents;
+    const int32_t before = posted ? posted->get_Count() : 0;
+    for (int32_t i = 0; i < 60 && !(posted && posted->get_Count() > before); ++i)
+    {
+        Frame();
+        element->Step();
+    }
+    ASSERT_TRUE(posted && posted->get_Count() == before + 1) << "one impact";
+    EXPECT_EQ(posted->get_Item(before), 3u);
+    EXPECT_TRUE(element->IsTouching());
+
+    RederEngine::Object::Destroy(body->get_gameObject());
+    Frame();
+    ASSERT_EQ(posted->get_Count(), before + 2);
+    EXPECT_EQ(posted->get_Item(before + 1), 4u) << "the loss";
+}
+
+TEST_F(BodyWatcherTest, TheChainStraightenerDrivesEachHingeBackTowardStraight)
+{
+    Ref<Rope> rope = MakeRope(RopeMode::Dynamic, {{0, 0}, {0, -2}});
+    Ref<HingeChainStraightener> straightener = rope->get_gameObject()->AddComponent<HingeChainStraightener>();
+    straightener->ResolveChain();
+    straightener->Setup();
+    ASSERT_EQ(straightener->hinges->get_Length(), rope->get_LinkCount() - 1);
+    EXPECT_EQ(rope->GetLink(0)->body->get_gravityScale(), 0.0f);
+    Ref<RederEngine::HingeJoint2D> hinge = (*straightener->hinges)[0];
+    EXPECT_FLOAT_EQ(hinge->get_motor().get_maximumMotorForce(), 300.0f);
+    straightener->DriveHinge(hinge);
+    EXPECT_FLOAT_EQ(hinge->get_motor().get_motorSpeed(), 0.0f) << "straight: no drive";
+
+    Ref<Rope> single = MakeRope(RopeMode::Dynamic, {{5, 0}, {5, -0.5f}});
+    Ref<HingeChainStraightener> none = single->get_gameObject()->AddComponent<HingeChainStraightener>();
+    none->ResolveChain();
+    none->Setup();
+    EXPECT_EQ(none->hinges->get_Length(), single->get_LinkCount() - 1);
 }
 } // namespace RopeTests

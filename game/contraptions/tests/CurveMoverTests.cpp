@@ -202,7 +202,7 @@ protected:
         (*runner->pools)[0] = New<BodyPool>();
         (*runner->pools)[0]->templateBody = MakeFloating(0, 0);
         (*runner->pools)[0]->size = poolSize;
-        runner->Start();
+        Frame(); // Start fills the pools
         Listen(runner, {0, 1, 2, 3});
         return runner;
     }
