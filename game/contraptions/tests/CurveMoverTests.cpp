@@ -307,3 +307,63 @@ TEST_F(CurveMoverTest, TheMethodRelayCallsOnlyRegisteredInstanceMethodsOfTheExac
     }
 }
 } // namespace RopeTests
+
+namespace RopeTests
+{
+TEST_F(CurveMoverTest, OutputsOnlyModeReportsThePathWithoutMovingAnything)
+{
+    Ref<PathMover> mover = MakePathMover(0);
+    mover->SetFlags(PathMover::kOutputsOnly);
+    Listen(mover, {3});
+    const Vector2 start = mover->body->get_position();
+    mover->OnInput(1, nullptr);
+    EXPECT_EQ(TakeLog(), (Log{"out:2", "out:3"}));
+    RunSteps(mover, 2);
+    EXPECT_EQ(TakeLog(), (Log{"out:2", "out:3", "out:2", "out:3"}));
+    EXPECT_FLOAT_EQ(mover->body->get_position().x, start.x);
+    RunSteps(mover, 3);
+    EXPECT_EQ(mover->state, 0) << "end mode 0 at the end";
+}
+
+TEST_F(PooledRunnerTest, SequenceStepsAskForWaitsAndWalksAndReportPointsAndHeights)
+{
+    Ref<BodySequenceElement> sequence = New<GameObject>(Str("sequence"))->AddComponent<BodySequenceElement>();
+    sequence->area = {0.0f, 0.0f, 4.0f, 3.0f};
+    sequence->actors = System::Array<SequenceActor>::New(1);
+    Ref<SequenceActor> actor = New<SequenceActor>();
+    actor->body = MakeFloating(0, 0);
+    struct StepSpec
+    {
+        int32_t type;
+        Vector3 point;
+        int32_t outputId;
+    } specs[] = {{4, {}, 0}, {1, {1, 0, 0}, 0}, {0, {2, 0, 0}, 0}, {5, {0, 0, 0}, 10}, {6, {0, 2, 0}, 0}, {7, {0, 0, 0.5f}, 0}};
+    actor->steps = System::Array<ActorStep>::New(static_cast<int32_t>(std::size(specs)));
+    for (int32_t i = 0; i < actor->steps->get_Length(); ++i)
+    {
+        Ref<ActorStep> step = New<ActorStep>();
+        step->type = specs[i].type;
+        step->point = specs[i].point;
+        step->outputId = specs[i].outputId;
+        (*actor->steps)[i] = step;
+    }
+    (*sequence->actors)[0] = actor;
+    Listen(sequence, {0, 1, 5, 6, 10});
+    probe->reply = Box(0.5f); // every wait and walk takes 0.5 s
+    sequence->basePoint = {0, 0, 0};
+    sequence->set_enabled(true);
+    sequence->currentStep = -1;
+    sequence->NextStep(); // step 0 waits
+    sequence->OnInput(2, nullptr);
+    EXPECT_EQ(TakeLog(), Log{"out:0"}) << "type 1 asks for the wait";
+    sequence->timers->Update(0.69f);
+    EXPECT_EQ(TakeLog(), Log{}) << "the reply + 0.2 s";
+    sequence->timers->Update(0.02f);
+    EXPECT_EQ(TakeLog(), Log{"out:1"}) << "type 0 walks";
+    sequence->timers->Update(0.76f);
+    EXPECT_EQ(TakeLog(), (Log{"out:10", "out:6"})) << "after w + 0.25: the point output, then the height";
+    EXPECT_FLOAT_EQ(sequence->lastHeight, 2.0f);
+    sequence->timers->Update(0.51f);
+    EXPECT_EQ(TakeLog(), (Log{"out:5", "out:6"})) << "after z seconds the sequence ends";
+}
+} // namespace RopeTests
