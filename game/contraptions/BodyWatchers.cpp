@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/audio/SoundKit.h"
+#include "game/levels/elements/ElementMenuAttribute.h"
 #include "game/levels/objects/ObjectWiring.h"
 
 using RederEngine::Object;
@@ -241,6 +242,7 @@ void BodySoundRelay::OnDestroy()
 }
 
 REDER_CLASS_BEGIN(VelocityEventsElement, "", "VelocityEventsElement")
+    REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(restThreshold);
     REDER_FIELD(riseMargin);
     REDER_FIELD(fallMargin);
@@ -256,6 +258,7 @@ REDER_CLASS_BEGIN(VelocityEventsElement, "", "VelocityEventsElement")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(HingeWithOutputsElement, "", "HingeWithOutputsElement")
+    REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(stopReported);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Step);

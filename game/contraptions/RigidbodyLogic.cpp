@@ -5,6 +5,7 @@
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/levels/elements/ElementMenuAttribute.h"
 #include "game/levels/objects/ObjectWiring.h"
 
 using RederEngine::Object;
@@ -193,6 +194,7 @@ Ref<RederEngine::Transform> RigidbodyToTransformElement::GetReferenceTransform(R
 }
 
 REDER_CLASS_BEGIN(RigidbodyForceElement, "", "RigidbodyForceElement")
+    REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(force);
     REDER_FIELD(body);
     REDER_CONSTRUCTOR(void());
@@ -202,6 +204,7 @@ REDER_CLASS_BEGIN(RigidbodyForceElement, "", "RigidbodyForceElement")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RigidbodyOperationsElement, "", "RigidbodyOperationsElement")
+    REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(body);
     REDER_FIELD(reference);
     REDER_CONSTRUCTOR(void());
@@ -213,6 +216,7 @@ REDER_CLASS_BEGIN(RigidbodyOperationsElement, "", "RigidbodyOperationsElement")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RigidbodyHashSetElement, "", "RigidbodyHashSetElement")
+    REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(members);
     REDER_FIELD(ignoreMemberCollisions);
     REDER_FIELD_ACCESS(newColliders, kFieldPrivate);
@@ -222,6 +226,7 @@ REDER_CLASS_BEGIN(RigidbodyHashSetElement, "", "RigidbodyHashSetElement")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RigidbodyToTransformElement, "", "RigidbodyToTransformElement")
+    REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(reference);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(OnInput);
