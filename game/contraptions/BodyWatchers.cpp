@@ -182,7 +182,7 @@ bool BodySoundElement::AcceptsContact(Ref<RederEngine::Collision2D> collision)
     Ref<RederEngine::Collider2D> other = collision->get_collider();
     if (other->get_isTrigger())
         return false;
-    return (layerMask & (1 << other->get_gameObject()->get_layer())) != 0;
+    return (static_cast<uint32_t>(layerMask) & (1u << other->get_gameObject()->get_layer())) != 0;
 }
 
 void BodySoundElement::OnContactBegin(Ref<RederEngine::Collision2D> collision)
