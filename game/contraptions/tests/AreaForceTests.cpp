@@ -7,6 +7,7 @@
 #include "game/contraptions/RigidbodyLogic.h"
 #include "game/contraptions/tests/BodyWorld.h"
 #include "game/framework/kinds/ObjectKindTable.h"
+#include "game/levels/elements/ElementMenuAttribute.h"
 
 namespace RopeTests
 {
@@ -270,5 +271,17 @@ TEST_F(AreaForceTest, AShortFuseOpensTheBlastAtOnceAndThrowsBodiesAway)
     EXPECT_FLOAT_EQ(bomb->timer, -1.0f);
     Frame();
     EXPECT_NEAR(near->get_velocity().x, 18.0f, 1e-3f) << "18 x min(1, 0.5) on mass 0.5";
+}
+} // namespace RopeTests
+
+namespace RopeTests
+{
+TEST_F(AreaForceTest, TheOperationsElementsCatalogueEntryCarriesItsTooltip)
+{
+    Ref<ElementMenuAttribute> entry = ElementMenuAttribute::ForClass(Str("RigidbodyOperationsElement"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->path->ToUtf8(), "logic/rigidbody operations");
+    EXPECT_EQ(entry->description->ToUtf8(), "triggers position output whenever the rigidbody is set");
+    EXPECT_FALSE(ElementMenuAttribute::ForClass(Str("RigidbodyForceElement"))->description) << "no tooltip";
 }
 } // namespace RopeTests

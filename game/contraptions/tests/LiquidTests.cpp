@@ -273,3 +273,29 @@ TEST_F(WobbleTest, AShapeOfFewerThanThreePointsHasNoTriangles)
     EXPECT_EQ(wobble->get_Mesh()->get_triangles()->get_Length(), 0);
 }
 } // namespace RopeTests
+
+namespace RopeTests
+{
+TEST_F(LiquidTest, SettersRebuildOnlyOnChangesAboveAHundredth)
+{
+    Ref<LiquidBody> liquid = MakeLiquid(5.0f);
+    Ref<SurfacePoint> first = (*liquid->points)[0];
+    liquid->set_Length(5.005f);
+    EXPECT_EQ((*liquid->points)[0].Get(), first.Get()) << "no rebuild";
+    liquid->set_Length(6.0f);
+    EXPECT_EQ(liquid->get_PointCount(), 12);
+    Ref<RederEngine::Mesh> mesh = liquid->get_Mesh();
+    liquid->set_TextureLength(2.0f);
+    EXPECT_NE(liquid->get_Mesh().Get(), mesh.Get()) << "a new mesh";
+    EXPECT_EQ(liquid->get_PointCount(), 12) << "the bones stay";
+    EXPECT_FLOAT_EQ(liquid->collider->get_size().y, 1.0f / 16.0f) << "the collider waits for the next rebuild";
+
+    Ref<LiquidKind> calm = New<LiquidKind>();
+    calm->segment = 1.0f;
+    calm->damping = 0.25f;
+    LiquidKindTable::get_Instance()->kinds->Add(calm);
+    liquid->set_KindIndex(1);
+    EXPECT_FLOAT_EQ(liquid->damping, 0.25f);
+    EXPECT_EQ(liquid->get_PointCount(), 6) << "the kind's segment";
+}
+} // namespace RopeTests
