@@ -11,6 +11,7 @@
 #include "game/contraptions/MethodRelay.h"
 #include "game/contraptions/PooledRunners.h"
 #include "game/contraptions/RigidbodyLogic.h"
+#include "game/contraptions/SmallComponents.h"
 #include "game/contraptions/WobblePolygon.h"
 #include "game/levels/objects/WalkingCreature.h"
 
@@ -66,4 +67,7 @@ REDER_ASSEMBLY_BEGIN(RegisterBodyClasses)
     REDER_ASSEMBLY_CLASS(PointRecord);
     REDER_ASSEMBLY_CLASS(PointList);
     REDER_ASSEMBLY_CLASS(FramePhysicsWalker);
+    REDER_ASSEMBLY_CLASS(IntValueBase);
+    REDER_ASSEMBLY_CLASS(ReferenceLabel);
+    REDER_ASSEMBLY_CLASS(TextFormats);
 REDER_ASSEMBLY_END()

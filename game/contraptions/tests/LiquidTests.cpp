@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "game/contraptions/LiquidBody.h"
 #include "game/contraptions/LiquidFloaters.h"
+#include "game/contraptions/SmallComponents.h"
 #include "game/contraptions/WobblePolygon.h"
 #include "game/contraptions/tests/BodyWorld.h"
 
@@ -297,5 +298,21 @@ TEST_F(LiquidTest, SettersRebuildOnlyOnChangesAboveAHundredth)
     liquid->set_KindIndex(1);
     EXPECT_FLOAT_EQ(liquid->damping, 0.25f);
     EXPECT_EQ(liquid->get_PointCount(), 6) << "the kind's segment";
+}
+} // namespace RopeTests
+
+namespace RopeTests
+{
+TEST_F(LiquidTest, ALabelShowsItsObjectsTextOnlyWhileTheObjectLives)
+{
+    Ref<ReferenceLabel> label = New<ReferenceLabel>();
+    const std::string own = label->ToString()->ToUtf8();
+    Ref<GameObject> object = New<GameObject>(Str("named"));
+    label->wrapped = object;
+    EXPECT_EQ(label->ToString()->ToUtf8(), object->ToString()->ToUtf8());
+    RederEngine::Object::DestroyImmediate(object, false);
+    EXPECT_EQ(label->ToString()->ToUtf8(), own) << "a destroyed object shows the label's own text";
+    EXPECT_EQ(TextFormats::Join(Str("gear"), 2, true)->ToUtf8(), "[gear] #3 (last)");
+    EXPECT_EQ(TextFormats::Join(Str("gear"), 0, false)->ToUtf8(), "[gear] #1");
 }
 } // namespace RopeTests
