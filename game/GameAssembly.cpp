@@ -24,6 +24,7 @@
 #include "game/characters/CharacterClasses.h"
 #include "game/characters/HeroClasses.h"
 #include "game/characters/SharedProgressStore.h"
+#include "game/contraptions/BodyClasses.h"
 #include "game/contraptions/ContraptionClasses.h"
 #include "game/contraptions/ModeSettings.h"
 #include "game/framework/director/GameDirector.h"
@@ -495,6 +496,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
     RegisterCameraClasses(assembly);
     RegisterContraptionClasses(assembly);
+    RegisterBodyClasses(assembly);
     REDER_ASSEMBLY_CLASS(IntroSettings);
     REDER_ASSEMBLY_CLASS(UIManager);
     REDER_ASSEMBLY_CLASS(FrameCallback);

@@ -12,6 +12,7 @@ struct MenuEntry
 {
     const char* className;
     const char* path;
+    const char* description = nullptr;
 };
 
 constexpr MenuEntry kMenu[] = {
@@ -54,6 +55,12 @@ constexpr MenuEntry kMenu[] = {
     {"CharacterPalette", "character/palette"},
     {"MoveCharacterElement", "logic/move character"},
     {"ManualTriggerElement", "map/manuel trigger"},
+    {"VelocityEventsElement", "physics/velocity events"},
+    {"HingeWithOutputsElement", "physics/hinge with outputs"},
+    {"RigidbodyForceElement", "logic/rigidbody force"},
+    {"RigidbodyOperationsElement", "logic/rigidbody operations", "triggers position output whenever the rigidbody is set"},
+    {"RigidbodyHashSetElement", "logic/rigidbody hashset"},
+    {"RigidbodyToTransformElement", "logic/rigidbody to transform"},
 };
 } // namespace
 
@@ -84,7 +91,12 @@ Ref<ElementMenuAttribute> ElementMenuAttribute::ForClass(Ref<System::String> cla
     const std::string name = className->ToUtf8();
     for (const MenuEntry& entry : kMenu)
         if (name == entry.className)
-            return New<ElementMenuAttribute>(Str(entry.path), false, false, false, false);
+        {
+            Ref<ElementMenuAttribute> attribute = New<ElementMenuAttribute>(Str(entry.path), false, false, false, false);
+            if (entry.description != nullptr)
+                attribute->description = Str(entry.description);
+            return attribute;
+        }
     return nullptr;
 }
 

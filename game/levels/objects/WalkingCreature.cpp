@@ -96,22 +96,37 @@ void WalkingCreature::UpdateWalking(bool changed)
         return;
     }
     const float vx = body->get_velocity().x;
+    AnimateWalk(changed, vx);
+    Drive(vx);
+    TurnIfStopped(vx);
+}
+
+void WalkingCreature::AnimateWalk(bool changed, float vx)
+{
     if (changed && landEntry && landEntry->rangeIndex >= 0)
-        PlayAlone(landEntry);
-    else
     {
-        if (!rig->get_CurrentEntry() && walkEntries && walkEntries->get_Count() > 0)
-            PlayRandomEntry(walkEntries, false, std::fabs(vx));
-        Ref<PosePlayEntry> current = rig->get_CurrentEntry();
-        if (current && !PlaysLandRange())
-            current->range->speed = std::fmax(0.01f, std::fabs(vx) * animSpeedFactor);
+        PlayAlone(landEntry);
+        return;
     }
+    if (!rig->get_CurrentEntry() && walkEntries && walkEntries->get_Count() > 0)
+        PlayRandomEntry(walkEntries, false, std::fabs(vx));
+    Ref<PosePlayEntry> current = rig->get_CurrentEntry();
+    if (current && !PlaysLandRange())
+        current->range->speed = std::fmax(0.01f, std::fabs(vx) * animSpeedFactor);
+}
+
+void WalkingCreature::Drive(float vx)
+{
     Vector2 force{0.0f, 0.0f};
     if (targetSpeed > 0.0f && vx <= targetSpeed)
         force.x = pushForce;
     else if (targetSpeed < 0.0f && vx > targetSpeed)
         force.x = -pushForce;
     body->AddForceAtPosition(force, WorldForcePoint(), RederEngine::ForceMode2D::Force);
+}
+
+void WalkingCreature::TurnIfStopped(float vx)
+{
     if (!turnWhenStalled || Time::get_time() - lastTurnTime <= kTurnInterval)
         return;
     bool turn = targetSpeed >= 0.0f ? vx < kStallFraction * targetSpeed : vx > kStallFraction * targetSpeed;
@@ -252,6 +267,10 @@ REDER_CLASS_BEGIN(WalkingCreature, "", "WalkingCreature")
     REDER_METHOD(OnContacts);
     REDER_METHOD(UpdateIdle);
     REDER_METHOD(UpdateWalking);
+    REDER_METHOD(AnimateWalk);
+    REDER_METHOD(Drive);
+    REDER_METHOD(TurnIfStopped);
+    REDER_METHOD(Resume);
     REDER_METHOD(PlayRandomEntry);
     REDER_METHOD_SIGNATURE(Walk, void(float));
     REDER_METHOD(SetDirection);
@@ -270,4 +289,9 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(DrivenPhysicsWalker, "", "DrivenPhysicsWalker")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(FixedUpdate);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(FramePhysicsWalker, "", "FramePhysicsWalker")
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(Update);
 REDER_CLASS_END()

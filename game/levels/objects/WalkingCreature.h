@@ -46,9 +46,15 @@ class WalkingCreature : public RederEngine::MonoBehaviour
     void OnContacts(Ref<RederEngine::Collision2D> collision);
     virtual void UpdateIdle();
     virtual void UpdateWalking(bool changed);
+    // The grounded walk: the clips (landing, or the walk clip at the body's speed), the drive force
+    // at the drive point toward the target speed, and a turn when stopped short or at a ledge.
+    void AnimateWalk(bool changed, float vx);
+    void Drive(float vx);
+    void TurnIfStopped(float vx);
     void PlayRandomEntry(Ref<System::Collections::Generic::List<WalkEntry>> entries, bool crossFade, float factor);
     void Walk(float speed);
     void Walk() { Walk(targetSpeed); }
+    void Resume() { Walk(targetSpeed); }
     void SetDirection(float speed);
     void StopWalking();
     void Halt() { mode = kHalted; }
@@ -96,4 +102,11 @@ class DrivenPhysicsWalker final : public WalkingCreature
 {
     REDER_CLASS(DrivenPhysicsWalker, WalkingCreature);
     void FixedUpdate() { Step(); }
+};
+
+// Steps on every frame.
+class FramePhysicsWalker final : public WalkingCreature
+{
+    REDER_CLASS(FramePhysicsWalker, WalkingCreature);
+    void Update() { Step(); }
 };
