@@ -65,6 +65,12 @@ REDER_ASSEMBLY_BEGIN(RegisterDirectorTestAssembly)
 REDER_ASSEMBLY_END()
 } // namespace director_tests
 
+std::vector<ManagedAssemblyEntry>& DirectorTestExtraAssemblies()
+{
+    static std::vector<ManagedAssemblyEntry> s_Extra;
+    return s_Extra;
+}
+
 namespace
 {
 void StartDirectorScripting()
@@ -75,6 +81,8 @@ void StartDirectorScripting()
         RuntimeInitialize("Reder Root Domain");
         LoadManagedAssembly(kAnimationModuleAssembly);
         LoadManagedAssembly(kDirectorModuleAssembly);
+        for (const ManagedAssemblyEntry& entry : DirectorTestExtraAssemblies())
+            LoadManagedAssembly(entry);
         LoadManagedAssembly({"Assembly-Director.dll", &director_tests::RegisterDirectorTestAssembly});
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kAnimationBindingClasses, kAnimationBindingClasses + kAnimationBindingClassCount);
@@ -114,9 +122,16 @@ void DirectorTest::SetUp()
     {
         LogCapture quiet; // the API has few of the classes the lookup tables name
         MonoManager* manager = NewObject<MonoManager>();
-        manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.AnimationModule.dll", "RederEngine.DirectorModule.dll",
-                                  "Assembly-Director.dll"},
-                                 {2, 2, 2, 2, 1});
+        std::vector<std::string> names = {"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.AnimationModule.dll", "RederEngine.DirectorModule.dll"};
+        std::vector<int32_t> types = {2, 2, 2, 2};
+        for (const ManagedAssemblyEntry& entry : DirectorTestExtraAssemblies())
+        {
+            names.emplace_back(entry.fileName);
+            types.push_back(2);
+        }
+        names.emplace_back("Assembly-Director.dll");
+        types.push_back(1);
+        manager->SetAssemblyList(names, types);
         manager->AwakeAfterLoad(kAwakeAfterLoad);
     }
 }

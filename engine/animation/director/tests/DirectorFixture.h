@@ -7,6 +7,7 @@
 #include <vector>
 #include "api/core/PlayableAsset.h"
 #include "engine/animation/director/PlayableDirector.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 class GameObject;
 
@@ -24,6 +25,9 @@ class TestSequenceAsset : public RederEngine::Playables::PlayableAsset
     double get_duration() override { return length; }
 };
 } // namespace director_tests
+
+// Assemblies a test program loads beside the director's (set before the first test runs).
+std::vector<ManagedAssemblyEntry>& DirectorTestExtraAssemblies();
 
 class DirectorTest : public testing::Test
 {

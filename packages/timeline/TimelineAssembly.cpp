@@ -1,0 +1,38 @@
+#include "packages/timeline/TimelineAssembly.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/timeline/ActiveIntervalIndex.h"
+#include "packages/timeline/ActiveStateTrack.h"
+#include "packages/timeline/SequenceAsset.h"
+#include "packages/timeline/SequenceGroupTrack.h"
+#include "packages/timeline/SequenceRootBehaviour.h"
+#include "packages/timeline/TickTime.h"
+
+using namespace RederEngine::Timeline;
+
+REDER_ASSEMBLY_BEGIN(RegisterRederEngineTimeline)
+    REDER_ASSEMBLY_VALUE_TYPE(TickTime);
+    REDER_ASSEMBLY_VALUE_TYPE(ClipExtension);
+    REDER_ASSEMBLY_VALUE_TYPE(SequenceDurationMode);
+    REDER_ASSEMBLY_VALUE_TYPE(AfterPlayState);
+    REDER_ASSEMBLY_VALUE_TYPE(IntervalEntry);
+    REDER_ASSEMBLY_VALUE_TYPE(IntervalNode);
+    REDER_ASSEMBLY_CLASS(IClipFeatureSource);
+    REDER_ASSEMBLY_CLASS(ITickInterval);
+    REDER_ASSEMBLY_CLASS(ScheduledElement);
+    REDER_ASSEMBLY_CLASS(ScheduledClipBase);
+    REDER_ASSEMBLY_CLASS(ScheduledClip);
+    REDER_ASSEMBLY_CLASS(AlwaysActiveElement);
+    REDER_ASSEMBLY_CLASS(ActiveIntervalIndex);
+    REDER_ASSEMBLY_CLASS(SequenceClip);
+    REDER_ASSEMBLY_CLASS(SequenceTrack);
+    REDER_ASSEMBLY_CLASS(SequenceGroupTrack);
+    REDER_ASSEMBLY_CLASS(ScriptClipTrack);
+    REDER_ASSEMBLY_CLASS(SequenceEditorSettings);
+    REDER_ASSEMBLY_CLASS(SequenceAsset);
+    REDER_ASSEMBLY_CLASS(IPostEvaluateStep);
+    REDER_ASSEMBLY_CLASS(SequenceRootBehaviour);
+    REDER_ASSEMBLY_CLASS(ActiveStateClipAsset);
+    REDER_ASSEMBLY_CLASS(ActiveStateMixer);
+    REDER_ASSEMBLY_CLASS(ActiveStateTrack);
+REDER_ASSEMBLY_END()
