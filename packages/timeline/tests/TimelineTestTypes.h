@@ -1,7 +1,9 @@
 // Managed test types of the timeline tests, in their own assembly.
 #pragma once
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "api/core/PlayableAsset.h"
 #include "packages/timeline/ScheduledElement.h"
+#include "packages/timeline/SequenceClip.h"
 
 namespace timeline_tests
 {
@@ -19,4 +21,19 @@ class FixedInterval final : public RederEngine::Timeline::ScheduledElement
 
 void RegisterTimelineTestAssembly(ManagedAssemblyBuilder& assembly);
 inline constexpr ManagedAssemblyEntry kTimelineTestAssembly = {"Assembly-Timeline-Tests.dll", &RegisterTimelineTestAssembly};
+} // namespace timeline_tests
+
+namespace timeline_tests
+{
+// A clip asset with the features it is told, making a plain playable.
+class FeatureAsset final : public RederEngine::Playables::PlayableAsset, public RederEngine::Timeline::IClipFeatureSource
+{
+    REDER_CLASS(FeatureAsset, RederEngine::Playables::PlayableAsset);
+    int32_t features;
+    int32_t get_clipFeatures() override { return features; }
+    RederEngine::Playables::Playable CreatePlayable(RederEngine::Playables::PlayableGraph graph, Ref<RederEngine::GameObject>) override
+    {
+        return RederEngine::Playables::Playable::Create(graph, 0);
+    }
+};
 } // namespace timeline_tests

@@ -199,5 +199,8 @@ void DirectorTest::Step(PlayableDirector& director, double deltaTime)
     time.deltaTime = float(deltaTime);
     if (PlayableGraph* graph = PlayableGraph::FromHandle(director.GetGraphHandle()))
         graph->AdvanceFrameId();
-    manager.UpdatePhase(2);
+    PlayableGraphManager::DirectorUpdate();
+    PlayableGraphManager::DirectorUpdateAnimationBegin();
+    PlayableGraphManager::DirectorUpdateAnimationEnd();
+    PlayableGraphManager::DirectorLateUpdate();
 }
