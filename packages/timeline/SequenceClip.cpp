@@ -7,6 +7,7 @@
 #include "api/core/Debug.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/timeline/TickTime.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "packages/timeline/SequenceTrack.h"
@@ -15,7 +16,6 @@ namespace RederEngine::Timeline
 {
 namespace
 {
-constexpr float kFloatEpsilon = std::numeric_limits<float>::denorm_min();
 
 // A NaN or infinite value is refused (logged) and the old one kept.
 double SanitizeTime(double value, double previous)
@@ -138,7 +138,7 @@ Ref<AnimationCurve> SequenceClip::get_mixOutCurve()
 float SequenceClip::MixInWeightAt(double time)
 {
     const double duration = get_mixInDuration();
-    if ((get_clipCaps() & kClipBlending) == 0 || !(duration > kFloatEpsilon))
+    if ((get_clipCaps() & kClipBlending) == 0 || !(duration > SequenceTimeConstants::kFloatEpsilon))
         return 1.0f;
     return Clamp01(get_mixInCurve()->Evaluate(float(time - m_Start) / float(duration)));
 }
@@ -146,7 +146,7 @@ float SequenceClip::MixInWeightAt(double time)
 float SequenceClip::MixOutWeightAt(double time)
 {
     const double duration = get_mixOutDuration();
-    if ((get_clipCaps() & kClipBlending) == 0 || !(duration > kFloatEpsilon))
+    if ((get_clipCaps() & kClipBlending) == 0 || !(duration > SequenceTimeConstants::kFloatEpsilon))
         return 1.0f;
     return Clamp01(get_mixOutCurve()->Evaluate(float(time - get_mixOutTime()) / float(duration)));
 }

@@ -34,6 +34,8 @@ struct SequenceTimeConstants
     static constexpr double kTimeEpsilon = 1e-14;
     static constexpr double kFrameRateEpsilon = 1e-6;
     static constexpr double kLongestSequence = 9e6;
+    // The engine's float epsilon, the smallest positive single.
+    static constexpr float kFloatEpsilon = 1.401298e-45f;
 };
 
 // a XOR (b + 0x9E3779B9 + (a << 6) + (a >> 2)), wrapping, with an arithmetic right shift.

@@ -3,6 +3,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "packages/timeline/ActiveIntervalIndex.h"
 #include "packages/timeline/ActiveStateTrack.h"
+#include "packages/timeline/AnimatorTrack.h"
 #include "packages/timeline/SequenceAsset.h"
 #include "packages/timeline/SequenceGroupTrack.h"
 #include "packages/timeline/SequenceRootBehaviour.h"
@@ -35,4 +36,10 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineTimeline)
     REDER_ASSEMBLY_CLASS(ActiveStateClipAsset);
     REDER_ASSEMBLY_CLASS(ActiveStateMixer);
     REDER_ASSEMBLY_CLASS(ActiveStateTrack);
+    REDER_ASSEMBLY_VALUE_TYPE(AppliedRootMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RootOffsetMode);
+    REDER_ASSEMBLY_CLASS(AnimatorClipAsset);
+    REDER_ASSEMBLY_CLASS(AnimatorTrack);
+    REDER_ASSEMBLY_CLASS(AnimatorOutputBalancer);
+    REDER_ASSEMBLY_CLASS(BalancerEntry);
 REDER_ASSEMBLY_END()

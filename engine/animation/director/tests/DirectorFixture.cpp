@@ -8,6 +8,7 @@
 #include "api/director/DirectorModule.h"
 #include "api/director/PlayableDirector.h"
 #include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
@@ -119,6 +120,7 @@ void DirectorTest::SetUp()
     Behaviour::InitializeClass();
     InstallManagedObjectBinding();
     InstallScriptingBridge();
+    InitializeAnimationModule();
     {
         LogCapture quiet; // the API has few of the classes the lookup tables name
         MonoManager* manager = NewObject<MonoManager>();
@@ -153,6 +155,7 @@ void DirectorTest::TearDown()
     GetPlayableGraphManager().ProcessGraphCommands();
     for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
         SetGameManagerByIndex(slot, nullptr);
+    CleanupLegacyAnimationModule();
     DestroyGenericAnimationBindingCache();
     UninstallScriptingBridge();
     CallTypeCleanupCallbacks();
