@@ -4,6 +4,7 @@
 #include "packages/timeline/ActiveIntervalIndex.h"
 #include "packages/timeline/ActiveStateTrack.h"
 #include "packages/timeline/AnimatorTrack.h"
+#include "packages/timeline/AudioSourceTrack.h"
 #include "packages/timeline/SequenceAsset.h"
 #include "packages/timeline/SequenceGroupTrack.h"
 #include "packages/timeline/SequenceRootBehaviour.h"
@@ -42,4 +43,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineTimeline)
     REDER_ASSEMBLY_CLASS(AnimatorTrack);
     REDER_ASSEMBLY_CLASS(AnimatorOutputBalancer);
     REDER_ASSEMBLY_CLASS(BalancerEntry);
+    REDER_ASSEMBLY_CLASS(AudioSourceClipAsset);
+    REDER_ASSEMBLY_CLASS(ScheduledAudioClip);
+    REDER_ASSEMBLY_CLASS(AudioSourceTrack);
 REDER_ASSEMBLY_END()

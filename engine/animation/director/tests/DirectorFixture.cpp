@@ -4,6 +4,7 @@
 #include <mutex>
 #include "api/animation/AnimationModule.h"
 #include "api/animation/AnimationPlayables.h"
+#include "api/audio/AudioModule.h"
 #include "api/core/CoreModule.h"
 #include "api/director/DirectorModule.h"
 #include "api/director/PlayableDirector.h"
@@ -15,7 +16,9 @@
 #include "engine/animation/director/bindings/DirectorBindings.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/bindings/AudioBindings.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/Behaviour.h"
@@ -81,12 +84,14 @@ void StartDirectorScripting()
         RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
         RuntimeInitialize("Reder Root Domain");
         LoadManagedAssembly(kAnimationModuleAssembly);
+        LoadManagedAssembly(kAudioModuleAssembly);
         LoadManagedAssembly(kDirectorModuleAssembly);
         for (const ManagedAssemblyEntry& entry : DirectorTestExtraAssemblies())
             LoadManagedAssembly(entry);
         LoadManagedAssembly({"Assembly-Director.dll", &director_tests::RegisterDirectorTestAssembly});
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kAnimationBindingClasses, kAnimationBindingClasses + kAnimationBindingClassCount);
+        classes.insert(classes.end(), kAudioBindingClasses, kAudioBindingClasses + kAudioBindingClassCount);
         classes.insert(classes.end(), kDirectorBindingClasses, kDirectorBindingClasses + kDirectorBindingClassCount);
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
@@ -105,6 +110,8 @@ void DirectorTest::SetUp()
     Motion::RegisterClass("Animation");
     AnimationClip::RegisterClass("Animation");
     Animator::RegisterClass("Animation");
+    SampleClip::RegisterClass("Audio");
+    AudioClip::RegisterClass("Audio");
     AudioBehaviour::RegisterClass("Audio");
     AudioSource::RegisterClass("Audio");
     PlayableDirector::RegisterClass("Director");
@@ -124,8 +131,9 @@ void DirectorTest::SetUp()
     {
         LogCapture quiet; // the API has few of the classes the lookup tables name
         MonoManager* manager = NewObject<MonoManager>();
-        std::vector<std::string> names = {"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.AnimationModule.dll", "RederEngine.DirectorModule.dll"};
-        std::vector<int32_t> types = {2, 2, 2, 2};
+        std::vector<std::string> names = {"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.AnimationModule.dll", "RederEngine.AudioModule.dll",
+                                          "RederEngine.DirectorModule.dll"};
+        std::vector<int32_t> types = {2, 2, 2, 2, 2};
         for (const ManagedAssemblyEntry& entry : DirectorTestExtraAssemblies())
         {
             names.emplace_back(entry.fileName);
