@@ -5,6 +5,8 @@
 #include "packages/timeline/ActiveStateTrack.h"
 #include "packages/timeline/AnimatorTrack.h"
 #include "packages/timeline/AudioSourceTrack.h"
+#include "packages/timeline/ControlClipDrivers.h"
+#include "packages/timeline/ControlClipTrack.h"
 #include "packages/timeline/SequenceAsset.h"
 #include "packages/timeline/SequenceGroupTrack.h"
 #include "packages/timeline/SequenceRootBehaviour.h"
@@ -46,4 +48,12 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineTimeline)
     REDER_ASSEMBLY_CLASS(AudioSourceClipAsset);
     REDER_ASSEMBLY_CLASS(ScheduledAudioClip);
     REDER_ASSEMBLY_CLASS(AudioSourceTrack);
+    REDER_ASSEMBLY_CLASS(IExternalTimeControl);
+    REDER_ASSEMBLY_CLASS(SubDirectorDriver);
+    REDER_ASSEMBLY_CLASS(ActiveStateDriver);
+    REDER_ASSEMBLY_CLASS(PrefabInstanceDriver);
+    REDER_ASSEMBLY_CLASS(TimeControlDriver);
+    REDER_ASSEMBLY_VALUE_TYPE(ExposedGameObjectReference);
+    REDER_ASSEMBLY_CLASS(ControlClipAsset);
+    REDER_ASSEMBLY_CLASS(ControlClipTrack);
 REDER_ASSEMBLY_END()
