@@ -51,6 +51,11 @@ void ActiveStateTrack::ctor()
     m_AfterPlayState = int32_t(AfterPlayState::Untouched);
 }
 
+ManagedClass* ActiveStateTrack::DeclaredBoundObjectType()
+{
+    return GameObject::ClassOf();
+}
+
 Playable ActiveStateTrack::MakeTrackMixer(PlayableGraph graph, Ref<GameObject>, int32_t inputCount)
 {
     Ref<ActiveStateMixer> mixer = New<ActiveStateMixer>();

@@ -130,6 +130,11 @@ void AnimatorTrack::ctor()
     m_Rotation = Quaternion::get_identity();
 }
 
+ManagedClass* AnimatorTrack::DeclaredBoundObjectType()
+{
+    return Animator::ClassOf();
+}
+
 bool AnimatorTrack::HasOwnContent()
 {
     return !m_Muted && (!HasNoClips() || (IsLiveClip(m_AnimatedClip) && !m_AnimatedClip->get_empty()));

@@ -4,6 +4,7 @@
 #include "api/audio/AudioClip.h"
 #include "api/audio/AudioClipPlayable.h"
 #include "api/audio/AudioPlayableOutput.h"
+#include "api/audio/AudioSource.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "packages/timeline/ActiveIntervalIndex.h"
@@ -98,6 +99,11 @@ void ScheduledAudioClip::EvaluateAt(double localTime, PlayableFrameInfo frameDat
         AudioClipPlayable(handle).Seek(local, delay, length);
     }
     m_Started = true;
+}
+
+ManagedClass* AudioSourceTrack::DeclaredBoundObjectType()
+{
+    return AudioSource::ClassOf();
 }
 
 Playable AudioSourceTrack::BuildTrackGraph(PlayableGraph graph, Ref<GameObject>, Ref<ActiveIntervalIndex> index)

@@ -54,6 +54,9 @@ class AudioSourceTrack final : public SequenceTrack
     static constexpr double kDefaultPreload = 0.1;
     static constexpr double kTail = 0.1;
 
+    ManagedClass* DeclaredClipAssetType() override { return AudioSourceClipAsset::ClassOf(); }
+    ManagedClass* DeclaredBoundObjectType() override;
+
     Playables::Playable BuildTrackGraph(Playables::PlayableGraph graph, Ref<GameObject> owner, Ref<ActiveIntervalIndex> index) override;
     void CreateTrackOutputs(Playables::PlayableGraph graph, Playables::Playable source, int32_t port, Ref<System::Collections::Generic::List<System::Object>> steps) override;
 };

@@ -1,6 +1,7 @@
 #include "packages/timeline/SequenceAsset.h"
 
 #include <algorithm>
+#include <string>
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -151,6 +152,10 @@ Ref<SequenceTrack> SequenceAsset::AddNewTrack(Ref<System::Type> type, Ref<Sequen
     ManagedClass* klass = type.Get() != nullptr ? ManagedClassFromTypeObject(type.Get()) : nullptr;
     if (klass == nullptr || !ManagedClassIsSubclassOf(klass, SequenceTrack::ClassOf()))
         ThrowInvalidOperation("Only tracks can be added to a sequence.");
+    if (parent.Get() != nullptr && !parent->AcceptsChildType(klass))
+        ThrowInvalidOperation(("A track of " + std::string(ManagedClassName(klass)) + " cannot be a child of a track of " +
+                               ManagedClassName(parent->GetManagedClass()) + ".")
+                                  .c_str());
     Ref<ScriptableObject> created = ScriptableObject::CreateInstance(type);
     auto* track = dynamic_cast<SequenceTrack*>(created.Get());
     if (track == nullptr)

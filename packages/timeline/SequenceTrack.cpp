@@ -17,6 +17,7 @@
 #include "packages/timeline/ActiveIntervalIndex.h"
 #include "packages/timeline/ScheduledElement.h"
 #include "packages/timeline/SequenceAsset.h"
+#include "packages/timeline/SequenceGroupTrack.h"
 #include "packages/timeline/TickTime.h"
 #include "packages/timeline/TimelineExceptions.h"
 
@@ -244,6 +245,10 @@ Ref<SequenceClip> SequenceTrack::AddClipForAsset(Ref<PlayableAsset> asset)
 {
     if (asset.Get() == nullptr)
         ThrowArgumentNull("asset");
+    if (!AcceptsClipType(asset->GetManagedClass()))
+        ThrowInvalidOperation(("Clips of " + std::string(ManagedClassName(asset->GetManagedClass())) + " cannot be added to a track of " +
+                               ManagedClassName(GetManagedClass()) + ".")
+                                  .c_str());
     double start = 0.0;
     for (int32_t i = 0; i < m_Clips->get_Count(); ++i)
     {
@@ -286,6 +291,33 @@ void SequenceTrack::DropChildCaches()
     m_ChildTrackList = nullptr;
     if (Ref<SequenceAsset> sequence = get_OwningSequence(); sequence.Get() != nullptr)
         sequence->DropCaches();
+}
+
+bool SequenceTrack::AcceptsChildType(ManagedClass* type)
+{
+    if (type == nullptr || !ManagedClassIsSubclassOf(type, SequenceTrack::ClassOf()))
+        return false;
+    ManagedClass* childType = nullptr;
+    int32_t depthLimit = 0;
+    if (!DeclaredNestedTrackRule(childType, depthLimit))
+        return false;
+    if (childType == nullptr)
+        return true;
+    if (childType != type)
+        return false;
+    int32_t levels = 0;
+    for (SequenceTrack* track = this; track != nullptr && track->get_NestedInSameType(); track = dynamic_cast<SequenceTrack*>(track->m_Parent.Get()))
+        ++levels;
+    return levels < depthLimit;
+}
+
+bool SequenceTrack::AcceptsClipType(ManagedClass* type)
+{
+    if (type == nullptr)
+        return false;
+    if (ManagedClass* declared = DeclaredClipAssetType(); declared != nullptr && ManagedClassIsSubclassOf(type, declared))
+        return true;
+    return GetManagedClass() == ScriptClipTrack::ClassOf() && ManagedClassIsSubclassOf(type, PlayableAsset::ClassOf());
 }
 
 Ref<GameObject> SequenceTrack::BoundGameObject(Ref<SequenceTrack> track, Ref<PlayableDirector> director)

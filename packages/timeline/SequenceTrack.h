@@ -61,6 +61,14 @@ class SequenceTrack : public Playables::PlayableAsset
     // The outputs the sequence creates for the track; the base makes one script output.
     virtual void CreateTrackOutputs(Playables::PlayableGraph graph, Playables::Playable source, int32_t port, Ref<System::Collections::Generic::List<System::Object>> steps);
 
+    // What the track declares: the clip asset type it makes (null: none), the type it binds and
+    // the child tracks it accepts (false: none; a null child type: any, to the depth limit).
+    virtual ManagedClass* DeclaredClipAssetType() { return nullptr; }
+    virtual ManagedClass* DeclaredBoundObjectType() { return nullptr; }
+    virtual bool DeclaredNestedTrackRule(ManagedClass*& childType, int32_t& depthLimit) { (void)childType; (void)depthLimit; return false; }
+    bool AcceptsChildType(ManagedClass* type);
+    bool AcceptsClipType(ManagedClass* type);
+
     // Tracks build through BuildTrackGraph, never as a plain asset.
     Playables::Playable CreatePlayable(Playables::PlayableGraph, Ref<GameObject>) override { return Playables::Playable::get_Null(); }
 

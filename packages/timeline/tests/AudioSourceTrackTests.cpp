@@ -5,6 +5,7 @@
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "packages/timeline/AudioSourceTrack.h"
+#include "packages/timeline/SequenceGroupTrack.h"
 #include "packages/timeline/TickTime.h"
 #include "packages/timeline/tests/SequenceFixture.h"
 
@@ -22,7 +23,6 @@ protected:
         handle = PlayableGraph::CreateGraph("audio");
         std::memcpy(&graph, &handle, sizeof(graph));
         sequence = NewScriptable<SequenceAsset>();
-        track = AddTrack<AudioSourceTrack>(sequence);
     }
     void TearDown() override
     {
@@ -32,7 +32,8 @@ protected:
     }
     Ref<ScheduledAudioClip> Schedule(double start, double preload)
     {
-        Ref<SequenceClip> clip = AddClip(track, start, 1.0, kClipClipIn | kClipSpeed | kClipBlending);
+        // A test asset on a plain track: the schedule reads only the clip.
+        Ref<SequenceClip> clip = AddClip(AddTrack<ScriptClipTrack>(sequence), start, 1.0, kClipClipIn | kClipSpeed | kClipBlending);
         playable = AudioClipPlayable::Create(graph, nullptr, false);
         return New<ScheduledAudioClip>(clip, AudioClipPlayable::op_Implicit(playable), RederEngine::Playables::Playable::get_Null(), preload, 0.1);
     }
@@ -46,7 +47,6 @@ protected:
     HPlayableGraph handle;
     RederEngine::Playables::PlayableGraph graph{};
     Ref<SequenceAsset> sequence;
-    Ref<AudioSourceTrack> track;
     AudioClipPlayable playable;
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
+#include "packages/timeline/ActiveStateTrack.h"
+#include "packages/timeline/AnimatorTrack.h"
 #include "packages/timeline/SequenceGroupTrack.h"
 
 namespace
@@ -165,6 +167,25 @@ TEST_F(SequenceTest, AGroupGetsNoPlayableAndItsChildrenMeetTheRoot)
     director.SetPlayableAsset(&NativeOf(sequence.Get()));
     director.Evaluate();
     EXPECT_EQ(Playable::FromHandle(director.GetRootPlayableHandle())->GetInputCount(), 2);
+}
+
+TEST_F(SequenceTest, TracksAcceptTheChildrenAndClipsTheyDeclare)
+{
+    Ref<SequenceAsset> sequence = NewScriptable<SequenceAsset>();
+    auto typeOf = [](ManagedClass* klass) { return Ref<System::Type>(static_cast<System::Type*>(ManagedClassTypeObject(klass))); };
+    Ref<SequenceTrack> group = AddTrack<SequenceGroupTrack>(sequence);
+    for (int depth = 0; depth < 4; ++depth)
+        group = sequence->AddNewTrack(typeOf(SequenceGroupTrack::ClassOf()), group, nullptr);
+    Ref<SequenceTrack> animator = sequence->AddNewTrack(typeOf(AnimatorTrack::ClassOf()), group, nullptr);
+    EXPECT_EQ(animator->get_parent().Get(), group.Get()) << "five groups deep is accepted";
+    EXPECT_EQ(ThrownText([&] { sequence->AddNewTrack(typeOf(ActiveStateTrack::ClassOf()), animator, nullptr); }).rfind("System.InvalidOperationException", 0), 0u);
+    Ref<SequenceTrack> layer = sequence->AddNewTrack(typeOf(AnimatorTrack::ClassOf()), animator, nullptr);
+    EXPECT_TRUE(layer->get_NestedInSameType());
+    EXPECT_FALSE(layer->AcceptsChildType(AnimatorTrack::ClassOf())) << "depth limit 1";
+    EXPECT_EQ(sequence->get_OutputTrackTotal(), 1) << "the sub-track is compiled by its parent";
+
+    Ref<ActiveStateTrack> active = AddTrack<ActiveStateTrack>(sequence);
+    EXPECT_EQ(ThrownText([&] { AddClip(active, 0.0, 1.0); }).rfind("System.InvalidOperationException", 0), 0u) << "not its clip asset type";
 }
 
 TEST_F(SequenceTest, UniqueNamesCountOnFromTheTakenNumber)
