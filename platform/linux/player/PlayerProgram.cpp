@@ -164,6 +164,7 @@
 #include "api/text/TextRenderingModule.h"
 #include "api/particles/ParticleSystemModule.h"
 #include "engine/particles/bindings/ParticleSystemBindings.h"
+#include "packages/timeline/TimelineAssembly.h"
 #include "packages/ui-toolkit/core/UIToolkit.h"
 #endif
 
@@ -346,12 +347,13 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kTextRenderingModuleAssembly,
     kParticleSystemModuleAssembly,
     kUIToolkitAssembly,
+    kTimelineAssembly,
     kAudioModuleAssembly,
     kVideoModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
