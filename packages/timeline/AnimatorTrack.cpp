@@ -135,6 +135,23 @@ ManagedClass* AnimatorTrack::DeclaredBoundObjectType()
     return Animator::ClassOf();
 }
 
+void AnimatorTrack::UpgradeFromVersion(int32_t version)
+{
+    if (version == 0)
+    {
+        m_OpenClipOffsetEuler = m_OpenClipOffsetRotation.get_eulerAngles();
+        m_RotationEuler = m_Rotation.get_eulerAngles();
+    }
+    if (version > 1)
+        return;
+    m_RootTransformOffsetMode = int32_t(RootOffsetMode::Automatic);
+    if (!m_ApplyOffsets)
+    {
+        m_Position = Vector3{0.0f, 0.0f, 0.0f};
+        m_RotationEuler = Vector3{0.0f, 0.0f, 0.0f};
+    }
+}
+
 bool AnimatorTrack::HasOwnContent()
 {
     return !m_Muted && (!HasNoClips() || (IsLiveClip(m_AnimatedClip) && !m_AnimatedClip->get_empty()));

@@ -92,6 +92,8 @@ class AnimatorTrack final : public SequenceTrack
     void set_infiniteClip(Ref<AnimationClip> clip) { m_AnimatedClip = clip; }
     RootOffsetMode get_trackOffset() { return RootOffsetMode(m_RootTransformOffsetMode); }
     void set_trackOffset(RootOffsetMode mode) { m_RootTransformOffsetMode = int32_t(mode); }
+    // Version 0 stored quaternion offsets; versions 0 and 1 had no root offset mode.
+    void UpgradeFromVersion(int32_t version) override;
     bool HasOwnContent();
     bool TakesPartInGraph() override;
     void ClipSpan(double& start, double& duration) override;

@@ -197,11 +197,13 @@ void SequenceAsset::OnAfterDeserialize()
 }
 
 REDER_CLASS_BEGIN(SequenceEditorSettings, "RederEngine.Timeline", "SequenceEditorSettings")
+    d.Flags(kTypeAttributeSerializable);
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(m_FrameRate);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SequenceAsset, "RederEngine.Timeline", "SequenceAsset")
+    REDER_IMPLEMENTS(ISerializationCallbackReceiver);
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(m_ChangeCounter);
     REDER_FIELD(m_Tracks);
@@ -215,6 +217,8 @@ REDER_CLASS_BEGIN(SequenceAsset, "RederEngine.Timeline", "SequenceAsset")
     REDER_METHOD(get_duration);
     REDER_METHOD(CreatePlayable);
     REDER_METHOD(AddNewTrack);
+    REDER_METHOD(OnBeforeSerialize);
+    REDER_METHOD(OnAfterDeserialize);
 REDER_CLASS_END()
 } // namespace RederEngine::Timeline
 

@@ -2,6 +2,7 @@
 // produce outputs, and the root playable that compiles them (SequenceRootBehaviour).
 #pragma once
 #include <cstdint>
+#include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/PlayableAsset.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
@@ -26,7 +27,7 @@ class SequenceEditorSettings final : public System::Object
     void set_frameRate(float rate);
 };
 
-class SequenceAsset final : public Playables::PlayableAsset
+class SequenceAsset final : public Playables::PlayableAsset, public ISerializationCallbackReceiver
 {
     REDER_CLASS(SequenceAsset, Playables::PlayableAsset);
     using TrackList = System::Collections::Generic::List<SequenceTrack>;
@@ -63,8 +64,9 @@ class SequenceAsset final : public Playables::PlayableAsset
     // InvalidOperationException for a parent of another sequence or a type that is no track.
     Ref<SequenceTrack> AddNewTrack(Ref<System::Type> type, Ref<SequenceTrack> parent, Ref<System::String> name);
     void DropCaches();
+    void OnBeforeSerialize() override { m_Version = 0; }
     // After loading: caches dropped, every root track owned by the asset.
-    void OnAfterDeserialize();
+    void OnAfterDeserialize() override;
 };
 } // namespace RederEngine::Timeline
 

@@ -253,6 +253,7 @@ REDER_CLASS_BEGIN(IClipFeatureSource, "RederEngine.Timeline", "IClipFeatureSourc
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SequenceClip, "RederEngine.Timeline", "SequenceClip")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(m_Start);
     REDER_FIELD(m_ClipIn);
     REDER_FIELD(m_Asset);

@@ -293,6 +293,30 @@ void SequenceTrack::DropChildCaches()
         sequence->DropCaches();
 }
 
+void SequenceTrack::OnBeforeSerialize()
+{
+    m_Version = kCurrentVersion;
+    for (int32_t i = m_Children->get_Count() - 1; i >= 0; --i)
+        if (auto* child = dynamic_cast<SequenceTrack*>((*m_Children)[i].Get()); child != nullptr && child->m_Parent.Get() != this)
+            child->m_Parent = this;
+}
+
+void SequenceTrack::OnAfterDeserialize()
+{
+    if (m_Clips.Get() == nullptr)
+        m_Clips = New<ClipList>();
+    if (m_Children.Get() == nullptr)
+        m_Children = New<ObjectList>();
+    m_ClipArray = nullptr;
+    DropChildCaches();
+    for (int32_t i = 0; i < m_Clips->get_Count(); ++i)
+        if (SequenceClip* clip = (*m_Clips)[i].Get(); clip != nullptr && clip->m_Version < SequenceClip::kCurrentVersion)
+            clip->UpgradeFromVersion(clip->m_Version);
+    if (m_Version < kCurrentVersion)
+        UpgradeFromVersion(m_Version);
+    m_Version = kCurrentVersion;
+}
+
 bool SequenceTrack::AcceptsChildType(ManagedClass* type)
 {
     if (type == nullptr || !ManagedClassIsSubclassOf(type, SequenceTrack::ClassOf()))
@@ -430,6 +454,7 @@ void UpdateClipExtensionTimes(Ref<SequenceTrack> track)
 }
 
 REDER_CLASS_BEGIN(SequenceTrack, "RederEngine.Timeline", "SequenceTrack")
+    REDER_IMPLEMENTS(ISerializationCallbackReceiver);
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(m_Locked);
     REDER_FIELD(m_Muted);
@@ -451,5 +476,7 @@ REDER_CLASS_BEGIN(SequenceTrack, "RederEngine.Timeline", "SequenceTrack")
     REDER_METHOD(get_TrackEnd);
     REDER_METHOD(get_TrackDuration);
     REDER_METHOD(AddClipForAsset);
+    REDER_METHOD(OnBeforeSerialize);
+    REDER_METHOD(OnAfterDeserialize);
 REDER_CLASS_END()
 } // namespace RederEngine::Timeline

@@ -4,6 +4,7 @@
 // tracks override those.
 #pragma once
 #include <cstdint>
+#include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/PlayableAsset.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "packages/timeline/SequenceClip.h"
@@ -22,7 +23,7 @@ namespace RederEngine::Timeline
 class ActiveIntervalIndex;
 class SequenceAsset;
 
-class SequenceTrack : public Playables::PlayableAsset
+class SequenceTrack : public Playables::PlayableAsset, public ISerializationCallbackReceiver
 {
     REDER_CLASS(SequenceTrack, Playables::PlayableAsset);
     using ClipList = System::Collections::Generic::List<SequenceClip>;
@@ -68,6 +69,12 @@ class SequenceTrack : public Playables::PlayableAsset
     virtual bool DeclaredNestedTrackRule(ManagedClass*& childType, int32_t& depthLimit) { (void)childType; (void)depthLimit; return false; }
     bool AcceptsChildType(ManagedClass* type);
     bool AcceptsClipType(ManagedClass* type);
+
+    // Before storing: the current version, every child owned by this track. After loading: caches
+    // dropped, clips upgraded, and the track's own upgrade from an older stored version.
+    void OnBeforeSerialize() override;
+    void OnAfterDeserialize() override;
+    virtual void UpgradeFromVersion(int32_t) {}
 
     // Tracks build through BuildTrackGraph, never as a plain asset.
     Playables::Playable CreatePlayable(Playables::PlayableGraph, Ref<GameObject>) override { return Playables::Playable::get_Null(); }

@@ -100,6 +100,24 @@ TEST_F(AnimatorTrackTest, ATrackWithoutClipsOrContentIsNotCompiled)
     EXPECT_DOUBLE_EQ(clip->get_duration(), 2.0);
 }
 
+TEST_F(AnimatorTrackTest, OlderStoredTracksAndClipsAreUpgradedAfterLoading)
+{
+    Ref<SequenceClip> clip = AddMovingClip(0.0);
+    clip->m_Version = 0;
+    clip->m_ClipIn = 1.0;
+    clip->m_TimeScale = 2.0;
+    track->m_Version = 0;
+    track->m_Position = RederEngine::Vector3{1.0f, 2.0f, 3.0f};
+    track->m_ApplyOffsets = false;
+    track->OnAfterDeserialize();
+    EXPECT_EQ(track->get_trackOffset(), RootOffsetMode::Automatic);
+    EXPECT_EQ(track->m_Position.x, 0.0f) << "offsets were not applied, so they go";
+    EXPECT_EQ(clip->m_ClipIn, 2.0) << "version 0 stored the clip-in unscaled";
+    EXPECT_EQ(clip->m_Version, 1);
+    track->OnAfterDeserialize();
+    EXPECT_EQ(clip->m_ClipIn, 2.0) << "once";
+}
+
 TEST_F(AnimatorTrackTest, ADirectorPlaysTheSequenceFrameByFrame)
 {
     AddMovingClip(0.0);
