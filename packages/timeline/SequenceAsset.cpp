@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include "api/animation/Animation.h"
+#include "api/core/Debug.h"
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedString.h"
+#include "packages/timeline/AnimatorTrack.h"
 #include "packages/timeline/SequenceRootBehaviour.h"
 #include "packages/timeline/SequenceTrack.h"
 #include "packages/timeline/SequenceGroupTrack.h"
@@ -177,6 +180,61 @@ Ref<SequenceTrack> SequenceAsset::AddNewTrack(Ref<System::Type> type, Ref<Sequen
         parent->AppendChildTrack(track);
     }
     return track;
+}
+
+namespace
+{
+void DestroyIfLive(const Ref<RederEngine::Object>& object)
+{
+    if (RederEngine::Object::OperatorBool(object))
+        RederEngine::Object::Destroy(object);
+}
+} // namespace
+
+bool SequenceAsset::RemoveTrackAndContents(Ref<SequenceTrack> track)
+{
+    if (track.Get() == nullptr || track->get_OwningSequence().Get() != this)
+        return false;
+    Ref<TrackList> children = New<TrackList>();
+    Ref<TrackList> own = track->get_ChildTrackList();
+    for (int32_t i = 0; i < own->get_Count(); ++i)
+        children->Add((*own)[i]);
+    for (int32_t i = 0; i < children->get_Count(); ++i)
+        RemoveTrackAndContents((*children)[i]);
+    if (dynamic_cast<AnimatorTrack*>(track.Get()) != nullptr)
+        DestroyIfLive(track->m_AnimatedClip.Get());
+    Ref<System::Array<SequenceClip>> clips = track->get_ClipArray();
+    for (int32_t i = 0; i < clips->get_Length(); ++i)
+        RemoveClipAndContents(clips->begin()[i]);
+    if (m_Tracks->Remove(track.Get()))
+        DropCaches();
+    if (auto* parent = dynamic_cast<SequenceTrack*>(track->get_parent().Get()))
+        parent->DetachChildTrack(track);
+    RederEngine::Object::Destroy(track);
+    return true;
+}
+
+bool SequenceAsset::RemoveClipAndContents(Ref<SequenceClip> clip)
+{
+    if (clip.Get() == nullptr || clip->get_parentTrack().Get() == nullptr)
+        return false;
+    Ref<SequenceTrack> track = clip->get_parentTrack();
+    if (track->get_OwningSequence().Get() != this)
+    {
+        Debug::LogError(Ref<System::Object>(NewManagedString("The clip belongs to a track of another sequence; it is not removed.")));
+        return false;
+    }
+    DestroyIfLive(clip->get_animatedClip().Get());
+    if (Ref<RederEngine::Object> asset = clip->get_asset(); asset.Get() != nullptr)
+    {
+        DestroyIfLive(clip->get_animatedClip().Get());
+        if (auto* animatorAsset = dynamic_cast<AnimatorClipAsset*>(asset.Get()); animatorAsset != nullptr && clip->get_recorded())
+            DestroyIfLive(animatorAsset->get_clip().Get());
+        DestroyIfLive(asset);
+    }
+    track->DetachClip(clip);
+    UpdateClipExtensionTimes(track);
+    return true;
 }
 
 void SequenceAsset::DropCaches()

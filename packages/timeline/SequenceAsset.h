@@ -9,6 +9,7 @@
 namespace RederEngine::Timeline
 {
 class SequenceTrack;
+class SequenceClip;
 
 enum class SequenceDurationMode : int32_t
 {
@@ -63,6 +64,11 @@ class SequenceAsset final : public Playables::PlayableAsset, public ISerializati
 
     // InvalidOperationException for a parent of another sequence or a type that is no track.
     Ref<SequenceTrack> AddNewTrack(Ref<System::Type> type, Ref<SequenceTrack> parent, Ref<System::String> name);
+    // False for a null track or one of another sequence; removes children, clips, the animated
+    // clip and the track itself (deferred destruction).
+    bool RemoveTrackAndContents(Ref<SequenceTrack> track);
+    // False (logged for another sequence's clip) unless the clip's track is in this sequence.
+    bool RemoveClipAndContents(Ref<SequenceClip> clip);
     void DropCaches();
     void OnBeforeSerialize() override { m_Version = 0; }
     // After loading: caches dropped, every root track owned by the asset.

@@ -188,6 +188,25 @@ TEST_F(SequenceTest, TracksAcceptTheChildrenAndClipsTheyDeclare)
     EXPECT_EQ(ThrownText([&] { AddClip(active, 0.0, 1.0); }).rfind("System.InvalidOperationException", 0), 0u) << "not its clip asset type";
 }
 
+TEST_F(SequenceTest, RemovingATrackTakesItsChildrenAndClipsWithIt)
+{
+    Ref<SequenceAsset> sequence = NewScriptable<SequenceAsset>();
+    Ref<SequenceGroupTrack> group = AddTrack<SequenceGroupTrack>(sequence);
+    Ref<SequenceTrack> child =
+        sequence->AddNewTrack(static_cast<System::Type*>(ManagedClassTypeObject(ScriptClipTrack::ClassOf())), group, nullptr);
+    Ref<SequenceClip> clip = AddClip(child, 0.0, 1.0);
+    Ref<SequenceAsset> other = NewScriptable<SequenceAsset>();
+    LogCapture log;
+    EXPECT_FALSE(other->RemoveClipAndContents(clip));
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_FALSE(other->RemoveTrackAndContents(group));
+
+    EXPECT_TRUE(sequence->RemoveTrackAndContents(group));
+    EXPECT_EQ(sequence->get_TopTrackTotal(), 0);
+    EXPECT_EQ(child->get_NumberOfClips(), 0);
+    EXPECT_EQ(child->get_parent().Get(), nullptr);
+}
+
 TEST_F(SequenceTest, UniqueNamesCountOnFromTheTakenNumber)
 {
     Ref<SequenceAsset> sequence = NewScriptable<SequenceAsset>();
