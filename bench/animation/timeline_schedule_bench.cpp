@@ -7,6 +7,7 @@
 #include "api/animation/AnimationModule.h"
 #include "api/core/CoreModule.h"
 #include "api/director/DirectorModule.h"
+#include "api/particles/ParticleSystemModule.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
@@ -52,6 +53,7 @@ void StartRuntime()
         RuntimeInitialize("Reder Root Domain");
         LoadManagedAssembly(kAnimationModuleAssembly);
         LoadManagedAssembly(kDirectorModuleAssembly);
+        LoadManagedAssembly(kParticleSystemModuleAssembly);
         LoadManagedAssembly(kTimelineAssembly);
         LoadManagedAssembly({"Assembly-ScheduleBench.dll", &RegisterScheduleBenchAssembly});
     });

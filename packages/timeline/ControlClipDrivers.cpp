@@ -6,7 +6,9 @@
 #include "api/core/Application.h"
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
+#include "api/core/Time.h"
 #include "api/core/Transform.h"
+#include "api/particles/ParticleSystem.h"
 #include "api/director/PlayableDirector.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -156,6 +158,81 @@ void SubDirectorDriver::UpdatePlayState(PlayableGraph graph, double localTime)
         m_Director->Play();
     else
         m_Director->Pause();
+}
+
+// ---- Particle systems
+
+void ParticleSystemDriver::ctor()
+{
+    m_LastTime = -1.0f;
+    m_RandomSeed = 1;
+}
+
+Playable ParticleSystemDriver::Create(PlayableGraph graph, Ref<ParticleSystem> system, uint32_t seed)
+{
+    if (!IsLiveObject(system))
+        return Playable::get_Null();
+    Ref<ParticleSystemDriver> driver = New<ParticleSystemDriver>();
+    driver->Initialize(system, seed);
+    return CreateScriptPlayable(graph, driver, 0);
+}
+
+void ParticleSystemDriver::Initialize(Ref<ParticleSystem> system, uint32_t seed)
+{
+    m_RandomSeed = std::max(1u, seed);
+    m_ParticleSystem = system;
+    m_SimulatedTime = 0.0f;
+    ApplyRandomSeed();
+}
+
+void ParticleSystemDriver::ApplyRandomSeed()
+{
+    m_ParticleSystem->Stop(true, ParticleSystemStopBehavior::kStopEmittingAndClear);
+    Ref<System::Collections::Generic::List<ParticleSystem>> systems = New<System::Collections::Generic::List<ParticleSystem>>();
+    m_ParticleSystem->get_gameObject()->GetComponentsInChildren<ParticleSystem>(false, systems);
+    uint32_t seed = m_RandomSeed;
+    for (int32_t i = 0; i < systems->get_Count(); ++i)
+    {
+        ParticleSystem& system = *(*systems)[i];
+        if (!system.get_useAutoRandomSeed())
+            continue;
+        system.set_useAutoRandomSeed(false);
+        system.set_randomSeed(seed++);
+    }
+}
+
+void ParticleSystemDriver::PrepareFrame(Playable playable, PlayableFrameInfo)
+{
+    if (!IsLiveObject(m_ParticleSystem) || !m_ParticleSystem->get_gameObject()->get_activeInHierarchy())
+        return;
+    const float time = float(playable.GetHandle().GetTime());
+    const bool hasLast = !Approximately(m_LastTime, -1.0f);
+    if (hasLast && Approximately(m_LastTime, time))
+        return;
+    const float half = Time::get_fixedDeltaTime() * 0.5f;
+    ParticleSystem::MainModule main = m_ParticleSystem->GetMainModule();
+    const float delay = main.get_startDelay().Evaluate(float(m_RandomSeed), 1.0f);
+    const float duration = main.get_duration();
+    const bool afterFirstCycle = time > delay + duration;
+    const float expected = afterFirstCycle ? m_SimulatedTime : m_SimulatedTime - delay;
+    const bool stepForward = time >= half && time >= m_LastTime && hasLast && time - m_LastTime <= duration &&
+                             std::fabs(expected - m_ParticleSystem->get_time()) < Time::get_maximumParticleDeltaTime();
+    if (stepForward)
+    {
+        const float period = afterFirstCycle ? duration : delay + duration;
+        float step = std::fmod(time, period) - m_SimulatedTime;
+        if (step < -half)
+            step += delay + duration;
+        m_ParticleSystem->Simulate(step, true, false, false);
+        m_SimulatedTime += step;
+    }
+    else
+    {
+        m_ParticleSystem->Simulate(0.0f, true, true, false);
+        m_ParticleSystem->Simulate(time, true, false, false);
+        m_SimulatedTime = time;
+    }
+    m_LastTime = time;
 }
 
 // ---- Activation
@@ -333,6 +410,17 @@ REDER_CLASS_BEGIN(SubDirectorDriver, "RederEngine.Timeline", "SubDirectorDriver"
     REDER_METHOD(OnPlayableDestroy);
     REDER_METHOD(PrepareFrame);
     REDER_METHOD(ProcessFrame);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ParticleSystemDriver, "RederEngine.Timeline", "ParticleSystemDriver")
+    REDER_CONSTRUCTOR(void());
+    REDER_FIELD(m_LastTime);
+    REDER_FIELD(m_RandomSeed);
+    REDER_FIELD(m_SimulatedTime);
+    REDER_FIELD(m_ParticleSystem);
+    REDER_METHOD(OnBehaviourPlay);
+    REDER_METHOD(OnBehaviourPause);
+    REDER_METHOD(PrepareFrame);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ActiveStateDriver, "RederEngine.Timeline", "ActiveStateDriver")

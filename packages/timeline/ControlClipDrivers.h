@@ -9,6 +9,7 @@
 namespace RederEngine
 {
 class GameObject;
+class ParticleSystem;
 class Transform;
 } // namespace RederEngine
 namespace RederEngine::Playables
@@ -48,6 +49,28 @@ private:
     bool IsOutOfSync(Playables::Playable playable);
     void UpdateTime(double localTime);
     void UpdatePlayState(Playables::PlayableGraph graph, double localTime);
+};
+
+// Simulates a particle system to the clip's time: in steps while playback runs on, from scratch
+// after a jump back or a large jump.
+class ParticleSystemDriver final : public Playables::PlayableBehaviour
+{
+    REDER_CLASS(ParticleSystemDriver, Playables::PlayableBehaviour);
+
+    float m_LastTime;
+    uint32_t m_RandomSeed;
+    float m_SimulatedTime;
+    Ref<ParticleSystem> m_ParticleSystem;
+
+    void ctor();
+    static Playables::Playable Create(Playables::PlayableGraph graph, Ref<ParticleSystem> system, uint32_t seed);
+    void Initialize(Ref<ParticleSystem> system, uint32_t seed);
+    void OnBehaviourPlay(Playables::Playable, Playables::PlayableFrameInfo) override { m_LastTime = -1.0f; }
+    void OnBehaviourPause(Playables::Playable, Playables::PlayableFrameInfo) override { m_LastTime = -1.0f; }
+    void PrepareFrame(Playables::Playable playable, Playables::PlayableFrameInfo info) override;
+
+private:
+    void ApplyRandomSeed();
 };
 
 class ActiveStateDriver final : public Playables::PlayableBehaviour

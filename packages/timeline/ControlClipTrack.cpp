@@ -10,6 +10,7 @@
 #include "api/core/Random.h"
 #include "api/core/Transform.h"
 #include "api/director/PlayableDirector.h"
+#include "api/particles/ParticleSystem.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedString.h"
@@ -63,9 +64,31 @@ Ref<ControlClipAsset::DirectorList> ControlClipAsset::DirectorsOf(Ref<GameObject
     return directors;
 }
 
-void ControlClipAsset::UpdateDurationAndLoop(Ref<DirectorList> directors)
+Ref<ControlClipAsset::ParticleList> ControlClipAsset::ParticleRootsOf(Ref<GameObject> source)
 {
-    if (directors->get_Count() == 0)
+    Ref<ParticleList> roots = New<ParticleList>();
+    if (!m_SearchHierarchy)
+    {
+        source->GetComponents<ParticleSystem>(roots);
+        return roots;
+    }
+    auto walk = [&roots](auto& self, Ref<Transform> transform) -> void {
+        if (Ref<ParticleSystem> system = transform->get_gameObject()->GetComponent<ParticleSystem>(); system.Get() != nullptr)
+        {
+            roots->Add(system);
+            return;
+        }
+        const int32_t count = transform->get_childCount();
+        for (int32_t i = 0; i < count; ++i)
+            self(self, transform->GetChild(i));
+    };
+    walk(walk, source->get_transform());
+    return roots;
+}
+
+void ControlClipAsset::UpdateDurationAndLoop(Ref<DirectorList> directors, Ref<ParticleList> systems)
+{
+    if (directors->get_Count() == 0 && systems->get_Count() == 0)
         return;
     double longest = -std::numeric_limits<double>::infinity();
     bool loop = false;
@@ -81,6 +104,12 @@ void ControlClipAsset::UpdateDurationAndLoop(Ref<DirectorList> directors)
             duration = TickTime::TicksToSeconds(TickTime::SecondsToTicks(duration) + 1);
         longest = std::max(longest, duration);
         loop = loop || director->get_wrapMode() == DirectorWrapMode::Loop;
+    }
+    for (int32_t i = 0; i < systems->get_Count(); ++i)
+    {
+        ParticleSystem::MainModule main = (*systems)[i]->GetMainModule();
+        longest = std::max(longest, double(main.get_duration()));
+        loop = loop || main.get_loop();
     }
     m_Duration = std::isinf(longest) && longest < 0.0 ? std::numeric_limits<double>::infinity() : longest;
     m_SupportsLooping = loop;
@@ -113,7 +142,8 @@ Playable ControlClipAsset::CreatePlayable(PlayableGraph graph, Ref<GameObject> o
     if (source.Get() != nullptr)
     {
         Ref<DirectorList> directors = m_ControlDirectors ? DirectorsOf(source) : New<DirectorList>();
-        UpdateDurationAndLoop(directors);
+        Ref<ParticleList> systems = m_ControlParticleSystems ? ParticleRootsOf(source) : New<ParticleList>();
+        UpdateDurationAndLoop(directors, systems);
         if (Ref<PlayableDirector> own = owner.Get() != nullptr ? owner->GetComponent<PlayableDirector>() : nullptr; own.Get() != nullptr)
             m_OwnerDirectorAsset = own->get_playableAsset();
         if (source.Get() == owner.Get() && m_Prefab.Get() == nullptr)
@@ -135,6 +165,9 @@ Playable ControlClipAsset::CreatePlayable(PlayableGraph graph, Ref<GameObject> o
             else if (m_Prefab.Get() != nullptr)
                 director->set_enabled(false);
         }
+        for (int32_t i = 0; i < systems->get_Count(); ++i)
+            if (Playable driver = ParticleSystemDriver::Create(graph, (*systems)[i], m_RandomSeed); driver.GetHandle().IsValid())
+                playables.push_back(driver);
         if (m_ControlTimeComponents)
         {
             Ref<System::Collections::Generic::List<MonoBehaviour>> behaviours = New<System::Collections::Generic::List<MonoBehaviour>>();

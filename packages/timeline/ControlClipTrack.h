@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include "api/core/PropertyName.h"
+#include "api/particles/ParticleSystem.h"
 #include "packages/timeline/SequenceTrack.h"
 
 namespace RederEngine::Timeline
@@ -29,6 +30,7 @@ class ControlClipAsset final : public Playables::PlayableAsset, public IClipFeat
 {
     REDER_CLASS(ControlClipAsset, Playables::PlayableAsset);
     using DirectorList = System::Collections::Generic::List<Playables::PlayableDirector>;
+    using ParticleList = System::Collections::Generic::List<ParticleSystem>;
 
     ExposedGameObjectReference m_SourceObject;
     Ref<GameObject> m_Prefab;
@@ -56,7 +58,10 @@ class ControlClipAsset final : public Playables::PlayableAsset, public IClipFeat
     Playables::Playable CreatePlayable(Playables::PlayableGraph graph, Ref<GameObject> owner) override;
     // The directors of the source by the search rule.
     Ref<DirectorList> DirectorsOf(Ref<GameObject> source);
-    void UpdateDurationAndLoop(Ref<DirectorList> directors);
+    // The systems at the top of their trees: with search hierarchy, a depth-first walk that stops
+    // at the first transform holding one (its sub-systems belong to it).
+    Ref<ParticleList> ParticleRootsOf(Ref<GameObject> source);
+    void UpdateDurationAndLoop(Ref<DirectorList> directors, Ref<ParticleList> systems);
 };
 
 class ControlClipTrack final : public SequenceTrack

@@ -50,6 +50,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineTimeline)
     REDER_ASSEMBLY_CLASS(AudioSourceTrack);
     REDER_ASSEMBLY_CLASS(IExternalTimeControl);
     REDER_ASSEMBLY_CLASS(SubDirectorDriver);
+    REDER_ASSEMBLY_CLASS(ParticleSystemDriver);
     REDER_ASSEMBLY_CLASS(ActiveStateDriver);
     REDER_ASSEMBLY_CLASS(PrefabInstanceDriver);
     REDER_ASSEMBLY_CLASS(TimeControlDriver);

@@ -83,7 +83,7 @@ TEST_F(ControlClipTest, ANestedSequenceLastsOneTickLonger)
     Ref<ControlClipAsset> control = NewScriptable<ControlClipAsset>();
     Ref<ControlClipAsset::DirectorList> directors = New<ControlClipAsset::DirectorList>();
     directors->Add(static_cast<ManagedDirector*>(GetOrCreateManagedObject(&nested)));
-    control->UpdateDurationAndLoop(directors);
+    control->UpdateDurationAndLoop(directors, New<ControlClipAsset::ParticleList>());
     EXPECT_DOUBLE_EQ(control->get_duration(), 4.000000000001);
     EXPECT_NE(control->get_clipFeatures() & kClipLooping, 0) << "a looping director makes the clip loop";
 }

@@ -4,6 +4,7 @@
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/serialize/StoredValueConverters.h"
+#include "api/particles/ParticleSystemModule.h"
 #include "packages/timeline/TimelineAssembly.h"
 #include "packages/timeline/tests/TimelineTestTypes.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     RunRuntimeStaticInitialise();
     RegisterStoredValueConverters();
     InitializeSynchronousJobQueues();
+    DirectorTestExtraAssemblies().push_back(kParticleSystemModuleAssembly);
     DirectorTestExtraAssemblies().push_back(kTimelineAssembly);
     DirectorTestExtraAssemblies().push_back(timeline_tests::kTimelineTestAssembly);
     testing::InitGoogleTest(&argc, argv);
