@@ -8,7 +8,10 @@
 #include <vector>
 #include <limits>
 #include "api/animation/Animation.h"
+#include "api/core/DelegateField.h"
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
+#include "api/core/HideFlags.h"
 #include "api/core/SerializationAttributes.h"
 #include "api/director/PlayableDirector.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -41,6 +44,16 @@ Playable CreateScriptPlayable(PlayableGraph graph, Ref<PlayableBehaviour> behavi
     handle.SetInputCount(inputCount);
     handle.SetScriptInstance(behaviour);
     return Playable(handle);
+}
+
+void SequenceTrack::add_clipPlayableCreated(Ref<ClipPlayableCreated> handler)
+{
+    ExchangeDelegateField(StaticsOf<SequenceTrack>().clipPlayableCreated, handler, true);
+}
+
+void SequenceTrack::remove_clipPlayableCreated(Ref<ClipPlayableCreated> handler)
+{
+    ExchangeDelegateField(StaticsOf<SequenceTrack>().clipPlayableCreated, handler, false);
 }
 
 void SequenceTrack::ctor()
@@ -97,8 +110,11 @@ Playable SequenceTrack::CreateClipPlayable(PlayableGraph graph, Ref<GameObject> 
     if (asset == nullptr)
         return Playable::get_Null();
     Playable playable = asset->CreatePlayable(graph, owner);
-    if (playable.GetHandle().IsValid())
-        playable.GetHandle().SetSpeed(clip->get_timeScale());
+    if (!playable.GetHandle().IsValid())
+        return playable;
+    playable.GetHandle().SetSpeed(clip->get_timeScale());
+    if (Ref<ClipPlayableCreated> handler = StaticsOf<SequenceTrack>().clipPlayableCreated; handler.Get() != nullptr)
+        handler->Invoke(clip, owner, playable);
     return playable;
 }
 
@@ -266,6 +282,66 @@ Ref<SequenceClip> SequenceTrack::AddClipForAsset(Ref<PlayableAsset> asset)
         clip->set_duration(std::clamp(assetDuration, SequenceClip::kMinAssetDuration, SequenceClip::kMaxTime));
     OnClipCreated(clip);
     return clip;
+}
+
+Ref<SequenceClip> SequenceTrack::AddDefaultClip()
+{
+    ManagedClass* type = DeclaredClipAssetType();
+    if (type == nullptr || !ManagedClassIsSubclassOf(type, PlayableAsset::ClassOf()))
+    {
+        const std::string message = std::string("No default clip type is declared by the track ") + ManagedClassName(GetManagedClass()) + ".";
+        Debug::LogWarning(Ref<System::Object>(NewManagedString(message.c_str())));
+        return nullptr;
+    }
+    return AddClipOfType(static_cast<System::Type*>(ManagedClassTypeObject(type)));
+}
+
+Ref<SequenceClip> SequenceTrack::AddClipOfType(Ref<System::Type> type)
+{
+    ManagedClass* klass = type.Get() != nullptr ? ManagedClassFromTypeObject(type.Get()) : nullptr;
+    if (!AcceptsClipType(klass))
+        ThrowInvalidOperation(("Clips of " + std::string(klass != nullptr ? ManagedClassName(klass) : "null") + " cannot be added to a track of " +
+                               ManagedClassName(GetManagedClass()) + ".")
+                                  .c_str());
+    auto* asset = dynamic_cast<PlayableAsset*>(ScriptableObject::CreateInstance(type).Get());
+    if (asset == nullptr)
+        ThrowInvalidOperation(("Could not create a clip asset of " + std::string(ManagedClassName(klass)) + ".").c_str());
+    asset->set_name(Ref<System::String>(NewManagedString(ManagedClassName(klass))));
+    MarkAsSubObject(asset, this);
+    return AddClipForAsset(asset);
+}
+
+void SequenceTrack::ClearClips()
+{
+    m_Clips = New<ClipList>();
+    m_ClipArray = nullptr;
+}
+
+void SequenceTrack::ClearChildren()
+{
+    m_Children = New<ObjectList>();
+    DropChildCaches();
+}
+
+bool SequenceTrack::InsertChildTrackAfter(Ref<SequenceTrack> track, Ref<SequenceTrack> after)
+{
+    if (track.Get() == nullptr)
+        return false;
+    const int32_t index = after.Get() != nullptr ? m_Children->IndexOf(after.Get()) : -1;
+    if (index >= 0 && index < m_Children->get_Count() - 1)
+        m_Children->Insert(index + 1, track.Get());
+    else
+        m_Children->Add(track.Get());
+    DropChildCaches();
+    track->m_Parent = this;
+    return true;
+}
+
+void SequenceTrack::MarkAsSubObject(Ref<RederEngine::Object> object, Ref<RederEngine::Object> owner)
+{
+    const int32_t ownerFlags = owner.Get() != nullptr ? int32_t(owner->get_hideFlags()) : 0;
+    const int32_t added = (ownerFlags & 52) != 0 ? 52 : 1;
+    object->set_hideFlags(HideFlags(int32_t(object->get_hideFlags()) | added));
 }
 
 void SequenceTrack::AppendChildTrack(Ref<SequenceTrack> track)
@@ -453,9 +529,18 @@ void UpdateClipExtensionTimes(Ref<SequenceTrack> track)
     }
 }
 
+REDER_CLASS_BEGIN(SequenceTrack::ClipPlayableCreated, "RederEngine.Timeline", "ClipPlayableCreated")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(SequenceTrack, "RederEngine.Timeline", "SequenceTrack")
     REDER_IMPLEMENTS(ISerializationCallbackReceiver);
+    REDER_NESTED(ClipPlayableCreated);
     REDER_CONSTRUCTOR(void());
+    REDER_STATICS();
+    REDER_STATIC_FIELD(clipPlayableCreated);
+    REDER_METHOD(add_clipPlayableCreated);
+    REDER_METHOD(remove_clipPlayableCreated);
     REDER_FIELD(m_Locked);
     REDER_FIELD(m_Muted);
     REDER_FIELD(m_PlayableTypeName);

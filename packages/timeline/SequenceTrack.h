@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/PlayableAsset.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "packages/timeline/SequenceClip.h"
 
@@ -26,6 +27,19 @@ class SequenceAsset;
 class SequenceTrack : public Playables::PlayableAsset, public ISerializationCallbackReceiver
 {
     REDER_CLASS(SequenceTrack, Playables::PlayableAsset);
+
+    // Raised for every clip playable a track creates.
+    class ClipPlayableCreated final : public DelegateOf<ClipPlayableCreated, void(Ref<SequenceClip>, Ref<GameObject>, Playables::Playable)>
+    {
+        REDER_CLASS(ClipPlayableCreated, System::MulticastDelegate);
+    };
+    struct Statics
+    {
+        Ref<ClipPlayableCreated> clipPlayableCreated;
+        static void cctor(Statics&) {}
+    };
+    static void add_clipPlayableCreated(Ref<ClipPlayableCreated> handler);
+    static void remove_clipPlayableCreated(Ref<ClipPlayableCreated> handler);
     using ClipList = System::Collections::Generic::List<SequenceClip>;
     using ObjectList = System::Collections::Generic::List<ScriptableObject>;
     using TrackList = System::Collections::Generic::List<SequenceTrack>;
@@ -100,13 +114,23 @@ class SequenceTrack : public Playables::PlayableAsset, public ISerializationCall
     void MarkClipsUnsorted() { m_ClipsSorted = false; }
     // A new clip after the last one, 5 s long, holding the asset (its own duration when finite).
     Ref<SequenceClip> AddClipForAsset(Ref<Playables::PlayableAsset> asset);
+    // A clip of the first declared clip asset type (a warning and null without one).
+    Ref<SequenceClip> AddDefaultClip();
+    // InvalidOperationException for a type the track does not accept.
+    Ref<SequenceClip> AddClipOfType(Ref<System::Type> type);
+    void ClearClips();
+    void ClearChildren();
     void AppendChildTrack(Ref<SequenceTrack> track);
+    // After the given child, or at the end when it is not found or is the last.
+    bool InsertChildTrackAfter(Ref<SequenceTrack> track, Ref<SequenceTrack> after);
     bool DetachChildTrack(Ref<SequenceTrack> track);
     void DropChildCaches();
 
     // The director's binding for the track as a GameObject (a bound component gives its object).
     static Ref<GameObject> BoundGameObject(Ref<SequenceTrack> track, Ref<Playables::PlayableDirector> director);
     static Ref<System::String> MakeUniqueName(Ref<TrackList> siblings, Ref<System::String> name);
+    // Sub-objects of a hidden or unsaved owner are hidden and unsaved too (52), else not editable (1).
+    static void MarkAsSubObject(Ref<RederEngine::Object> object, Ref<RederEngine::Object> owner);
 };
 
 // Sets up an output of the graph: reference object, source, port and weight 1.

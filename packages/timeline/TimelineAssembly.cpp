@@ -30,6 +30,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineTimeline)
     REDER_ASSEMBLY_CLASS(ActiveIntervalIndex);
     REDER_ASSEMBLY_CLASS(SequenceClip);
     REDER_ASSEMBLY_CLASS(SequenceTrack);
+    REDER_ASSEMBLY_CLASS(SequenceTrack::ClipPlayableCreated);
     REDER_ASSEMBLY_CLASS(SequenceGroupTrack);
     REDER_ASSEMBLY_CLASS(ScriptClipTrack);
     REDER_ASSEMBLY_CLASS(SequenceEditorSettings);

@@ -4,6 +4,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "packages/timeline/ActiveStateTrack.h"
+#include "packages/timeline/SequenceGroupTrack.h"
 #include "packages/timeline/tests/SequenceFixture.h"
 
 namespace
@@ -83,6 +84,33 @@ TEST_F(ActiveStateTest, RestoreGoesBackToTheStateFirstSeenWhenTheGraphGoes)
     director.Stop();
     GetPlayableGraphManager().ProcessGraphCommands();
     EXPECT_FALSE(prop->IsSelfActive());
+}
+
+TEST_F(ActiveStateTest, DefaultClipsAreOfTheDeclaredAssetAndAnnounceTheirPlayables)
+{
+    Ref<SequenceClip> clip = track->AddDefaultClip();
+    ASSERT_NE(clip.Get(), nullptr);
+    EXPECT_EQ(clip->get_asset()->GetManagedClass(), ActiveStateClipAsset::ClassOf());
+    EXPECT_EQ(clip->get_displayName()->ToUtf8(), "Active");
+    EXPECT_NE(int32_t(clip->get_asset()->get_hideFlags()) & 1, 0) << "a sub-object of the track";
+
+    int created = 0;
+    Ref<SequenceTrack::ClipPlayableCreated> counter =
+        SequenceTrack::ClipPlayableCreated::FromLambda([&created](Ref<SequenceClip>, Ref<RederEngine::GameObject>, RederEngine::Playables::Playable) { ++created; });
+    SequenceTrack::add_clipPlayableCreated(counter);
+    PlayableDirector& director = Director();
+    EvaluateAt(director, 1.0);
+    SequenceTrack::remove_clipPlayableCreated(counter);
+    EXPECT_EQ(created, 1);
+
+    Ref<SequenceGroupTrack> group = AddTrack<SequenceGroupTrack>(sequence);
+    Ref<ScriptClipTrack> first = AddTrack<ScriptClipTrack>(sequence);
+    Ref<ScriptClipTrack> second = AddTrack<ScriptClipTrack>(sequence);
+    Ref<ScriptClipTrack> between = AddTrack<ScriptClipTrack>(sequence);
+    group->AppendChildTrack(first);
+    group->AppendChildTrack(second);
+    group->InsertChildTrackAfter(between, first);
+    EXPECT_EQ((*group->get_ChildTrackList())[1].Get(), between.Get());
 }
 
 TEST_F(ActiveStateTest, UntouchedLeavesTheLastFramesState)
