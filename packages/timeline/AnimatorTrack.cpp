@@ -5,6 +5,7 @@
 #include <limits>
 #include "api/animation/Animation.h"
 #include "api/core/Application.h"
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/director/PlayableDirector.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -58,6 +59,22 @@ void AnimatorClipAsset::set_clip(Ref<AnimationClip> clip)
     if (clip.Get() != nullptr)
         set_name(Ref<System::String>(NewManagedString(("Animation of " + clip->get_name()->ToUtf8()).c_str())));
     m_Clip = clip;
+}
+
+void AnimatorClipAsset::Validate()
+{
+    if (IsLiveClip(m_Clip) && m_Clip->get_legacy())
+    {
+        m_Clip = nullptr;
+        Debug::LogError(Ref<System::Object>(NewManagedString("Legacy animation clips are not supported on animator tracks; the clip is removed.")));
+    }
+}
+
+void AnimatorClipAsset::UpgradeFromVersion(int32_t version)
+{
+    if (version < 1)
+        m_RotationEuler = m_Rotation.get_eulerAngles();
+    m_Version = 1;
 }
 
 double AnimatorClipAsset::get_duration()
@@ -208,6 +225,19 @@ Ref<SequenceClip> AnimatorTrack::AddClipForAnimationClip(Ref<AnimationClip> anim
         clip->set_duration(duration);
     clip->set_displayName(animationClip->get_name());
     return clip;
+}
+
+void AnimatorTrack::CollectAnimationClips(Ref<System::Collections::Generic::List<AnimationClip>> clips)
+{
+    for (int32_t i = 0; i < m_Clips->get_Count(); ++i)
+        if (auto* asset = dynamic_cast<AnimatorClipAsset*>((*m_Clips)[i]->get_asset().Get()); asset != nullptr && asset->m_Clip.Get() != nullptr)
+            clips->Add(asset->m_Clip);
+    if (m_AnimatedClip.Get() != nullptr)
+        clips->Add(m_AnimatedClip);
+    Ref<TrackList> children = get_ChildTrackList();
+    for (int32_t i = 0; i < children->get_Count(); ++i)
+        if (auto* child = dynamic_cast<AnimatorTrack*>((*children)[i].Get()))
+            child->CollectAnimationClips(clips);
 }
 
 Ref<Animator> AnimatorTrack::BoundAnimator(Ref<PlayableDirector> director)
@@ -461,6 +491,7 @@ void AnimatorOutputBalancer::Evaluate()
 
 REDER_CLASS_BEGIN(AnimatorClipAsset, "RederEngine.Timeline", "AnimatorClipAsset")
     REDER_IMPLEMENTS(IClipFeatureSource);
+    REDER_IMPLEMENTS(ISerializationCallbackReceiver);
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(m_Clip);
     REDER_FIELD(m_Position);
@@ -477,6 +508,9 @@ REDER_CLASS_BEGIN(AnimatorClipAsset, "RederEngine.Timeline", "AnimatorClipAsset"
     REDER_METHOD(get_duration);
     REDER_METHOD(get_clipFeatures);
     REDER_METHOD(CreatePlayable);
+    REDER_METHOD(Validate);
+    REDER_METHOD(OnBeforeSerialize);
+    REDER_METHOD(OnAfterDeserialize);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimatorTrack, "RederEngine.Timeline", "AnimatorTrack")
@@ -494,6 +528,7 @@ REDER_CLASS_BEGIN(AnimatorTrack, "RederEngine.Timeline", "AnimatorTrack")
     REDER_FIELD(m_Rotation);
     REDER_FIELD(m_ApplyOffsets);
     REDER_METHOD(AddClipForAnimationClip);
+    REDER_METHOD(CollectAnimationClips);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimatorOutputBalancer, "RederEngine.Timeline", "AnimatorOutputBalancer")

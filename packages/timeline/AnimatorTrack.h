@@ -36,7 +36,7 @@ enum class RootOffsetMode : int32_t
     Automatic = 2,
 };
 
-class AnimatorClipAsset final : public Playables::PlayableAsset, public IClipFeatureSource
+class AnimatorClipAsset final : public Playables::PlayableAsset, public IClipFeatureSource, public ISerializationCallbackReceiver
 {
     REDER_CLASS(AnimatorClipAsset, Playables::PlayableAsset);
 
@@ -53,6 +53,12 @@ class AnimatorClipAsset final : public Playables::PlayableAsset, public IClipFea
 
     void ctor();
     Ref<AnimationClip> get_clip() { return m_Clip; }
+    // A legacy clip cannot play here: it is removed with an error.
+    void Validate();
+    void OnBeforeSerialize() override { m_Version = 1; }
+    void OnAfterDeserialize() override { UpgradeFromVersion(m_Version); }
+    // Version 0 stored the offset rotation as a quaternion.
+    void UpgradeFromVersion(int32_t version);
     void set_clip(Ref<AnimationClip> clip);
     double get_duration() override;
     int32_t get_clipFeatures() override;
@@ -102,6 +108,8 @@ class AnimatorTrack final : public SequenceTrack
     Playables::Playable BuildTrackGraph(Playables::PlayableGraph graph, Ref<GameObject> owner, Ref<ActiveIntervalIndex> index) override;
     void CreateTrackOutputs(Playables::PlayableGraph graph, Playables::Playable source, int32_t port, Ref<System::Collections::Generic::List<System::Object>> steps) override;
     Ref<SequenceClip> AddClipForAnimationClip(Ref<AnimationClip> clip);
+    // The clips of the track's clips, its infinite clip, then those of its child animator tracks.
+    void CollectAnimationClips(Ref<System::Collections::Generic::List<AnimationClip>> clips);
     Ref<Animator> BoundAnimator(Ref<Playables::PlayableDirector> director);
 
 private:

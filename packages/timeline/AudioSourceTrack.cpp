@@ -130,6 +130,17 @@ Playable AudioSourceTrack::BuildTrackGraph(PlayableGraph graph, Ref<GameObject>,
     return mixer;
 }
 
+Ref<SequenceClip> AudioSourceTrack::AddClipForAudioClip(Ref<AudioClip> audioClip)
+{
+    if (audioClip.Get() == nullptr)
+        return nullptr;
+    Ref<SequenceClip> clip = AddDefaultClip();
+    static_cast<AudioSourceClipAsset*>(clip->get_asset().Get())->m_Clip = audioClip;
+    clip->set_duration(audioClip->get_length());
+    clip->set_displayName(audioClip->get_name());
+    return clip;
+}
+
 void AudioSourceTrack::CreateTrackOutputs(PlayableGraph graph, Playable source, int32_t port, Ref<System::Collections::Generic::List<System::Object>>)
 {
     Audio::AudioPlayableOutput output = Audio::AudioPlayableOutput::Create(graph, get_name(), nullptr);
@@ -160,5 +171,6 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AudioSourceTrack, "RederEngine.Timeline", "AudioSourceTrack")
     REDER_CONSTRUCTOR(void());
+    REDER_METHOD(AddClipForAudioClip);
 REDER_CLASS_END()
 } // namespace RederEngine::Timeline

@@ -58,6 +58,8 @@ class AudioSourceTrack final : public SequenceTrack
     ManagedClass* DeclaredBoundObjectType() override;
 
     Playables::Playable BuildTrackGraph(Playables::PlayableGraph graph, Ref<GameObject> owner, Ref<ActiveIntervalIndex> index) override;
+    // A default clip of the sound, as long as it and named after it; null for null.
+    Ref<SequenceClip> AddClipForAudioClip(Ref<AudioClip> clip);
     void CreateTrackOutputs(Playables::PlayableGraph graph, Playables::Playable source, int32_t port, Ref<System::Collections::Generic::List<System::Object>> steps) override;
 };
 } // namespace RederEngine::Timeline
