@@ -54,6 +54,32 @@ void ControlClipAsset::ctor()
         m_RandomSeed = uint32_t(Random::RandomRangeInt(1, 10000));
 }
 
+void ControlClipAsset::UpdateFromSource(Ref<SequenceClip> clip, Ref<System::Object> resolver)
+{
+    Ref<GameObject> source = resolver.Get() != nullptr ? m_SourceObject.Resolve(resolver) : nullptr;
+    if (source.Get() == nullptr)
+        source = m_Prefab;
+    if (!RederEngine::Object::OperatorBool(source))
+        return;
+    UpdateDurationAndLoop(DirectorsOf(source), ParticleRootsOf(source));
+    clip->set_displayName(source->get_name());
+}
+
+Ref<ControlClipAsset::DirectorList> ControlClipAsset::ControlledSequenceDirectors(Ref<System::Object> resolver)
+{
+    Ref<DirectorList> controlled = New<DirectorList>();
+    if (!m_ControlDirectors || m_Prefab.Get() != nullptr || resolver.Get() == nullptr)
+        return controlled;
+    Ref<GameObject> source = m_SourceObject.Resolve(resolver);
+    if (source.Get() == nullptr)
+        return controlled;
+    Ref<DirectorList> directors = DirectorsOf(source);
+    for (int32_t i = 0; i < directors->get_Count(); ++i)
+        if (dynamic_cast<SequenceAsset*>((*directors)[i]->get_playableAsset().Get()) != nullptr)
+            controlled->Add((*directors)[i]);
+    return controlled;
+}
+
 Ref<ControlClipAsset::DirectorList> ControlClipAsset::DirectorsOf(Ref<GameObject> source)
 {
     Ref<DirectorList> directors = New<DirectorList>();

@@ -56,6 +56,11 @@ class ControlClipAsset final : public Playables::PlayableAsset, public IClipFeat
     double get_duration() override { return m_Duration; }
     int32_t get_clipFeatures() override { return kClipClipIn | kClipSpeed | (m_SupportsLooping ? kClipLooping : 0); }
     Playables::Playable CreatePlayable(Playables::PlayableGraph graph, Ref<GameObject> owner) override;
+    // With the source resolved (or the prefab): the duration and looping of what it holds, and the
+    // clip named after it.
+    void UpdateFromSource(Ref<SequenceClip> clip, Ref<System::Object> resolver);
+    // The directors of sequences the clip controls (none with a prefab or without a resolver).
+    Ref<DirectorList> ControlledSequenceDirectors(Ref<System::Object> resolver);
     // The directors of the source by the search rule.
     Ref<DirectorList> DirectorsOf(Ref<GameObject> source);
     // The systems at the top of their trees: with search hierarchy, a depth-first walk that stops

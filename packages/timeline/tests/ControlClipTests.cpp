@@ -88,6 +88,26 @@ TEST_F(ControlClipTest, ANestedSequenceLastsOneTickLonger)
     EXPECT_NE(control->get_clipFeatures() & kClipLooping, 0) << "a looping director makes the clip loop";
 }
 
+TEST_F(ControlClipTest, TheSourceResolvesThroughThePlayingDirectorsReferences)
+{
+    PlayableDirector& owner = NewDirector();
+    PlayableDirector& nested = NewDirector();
+    nested.GetGameObject().SetName("Intro");
+    nested.SetPlayableAsset(&NativeOf(NewScriptable<SequenceAsset>().Get()));
+    owner.GetExposedReferences().SetReferenceValue(5, nested.GetGameObject().GetInstanceID());
+    Ref<ControlClipAsset> control = NewScriptable<ControlClipAsset>();
+    control->m_SourceObject.m_ExposedName = RederEngine::PropertyName{5};
+    Ref<System::Object> resolver = GetOrCreateManagedObject(&owner);
+    EXPECT_EQ(control->ControlledSequenceDirectors(resolver)->get_Count(), 1);
+    EXPECT_EQ(control->ControlledSequenceDirectors(nullptr)->get_Count(), 0);
+
+    Ref<SequenceAsset> sequence = NewScriptable<SequenceAsset>();
+    Ref<ControlClipTrack> track = AddTrack<ControlClipTrack>(sequence);
+    Ref<SequenceClip> clip = track->AddClipForAsset(control);
+    control->UpdateFromSource(clip, resolver);
+    EXPECT_EQ(clip->get_displayName()->ToUtf8(), "Intro");
+}
+
 TEST_F(ControlClipTest, APrefabWhoseSequenceInstantiatesItselfStopsAtTheGuard)
 {
     Ref<SequenceAsset> sequence = NewScriptable<SequenceAsset>();
