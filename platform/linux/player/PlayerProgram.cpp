@@ -14,6 +14,7 @@
 #include "api/ui/UIModule.h"
 #include "api/web/WebRequestModule.h"
 #include "api/animation/AnimationModule.h"
+#include "api/director/DirectorModule.h"
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
@@ -21,6 +22,8 @@
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AvatarMask.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
+#include "engine/animation/director/PlayableDirector.h"
+#include "engine/animation/director/bindings/DirectorBindings.h"
 #include "api/imgui/IMGUIModule.h"
 #include "engine/ui/imgui/bindings/IMGUIBindings.h"
 #include "engine/ui/imgui/IMGUIModule.h"
@@ -161,6 +164,7 @@
 #include "api/text/TextRenderingModule.h"
 #include "api/particles/ParticleSystemModule.h"
 #include "engine/particles/bindings/ParticleSystemBindings.h"
+#include "packages/timeline/TimelineAssembly.h"
 #include "packages/ui-toolkit/core/UIToolkit.h"
 #endif
 
@@ -248,6 +252,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&AnimatorOverrideController::RegisterClass, "Animation"},
     {&AnimatorController::RegisterClass, "Animation"},
     {&Animator::RegisterClass, "Animation"},
+    {&PlayableDirector::RegisterClass, "Director"},
     {&TextRendering::TextMesh::RegisterClass, "TextRendering"},
     {&TextRendering::GUIText::RegisterClass, "TextRendering"},
     {&VideoClip::RegisterClass, "Video"},
@@ -310,6 +315,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
         all.insert(all.end(), kWebRequestBindingClasses, kWebRequestBindingClasses + kWebRequestBindingClassCount);
         all.insert(all.end(), kAnalyticsBindingClasses, kAnalyticsBindingClasses + kAnalyticsBindingClassCount);
         all.insert(all.end(), kAnimationBindingClasses, kAnimationBindingClasses + kAnimationBindingClassCount);
+        all.insert(all.end(), kDirectorBindingClasses, kDirectorBindingClasses + kDirectorBindingClassCount);
         all.insert(all.end(), kIMGUIBindingClasses, kIMGUIBindingClasses + kIMGUIBindingClassCount);
         all.insert(all.end(), kTextBindingClasses, kTextBindingClasses + kTextBindingClassCount);
         all.insert(all.end(), kSoundEngineBindingClasses, kSoundEngineBindingClasses + kSoundEngineBindingClassCount);
@@ -336,16 +342,18 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kWebRequestWWWModuleAssembly,
     kAnalyticsModuleAssembly,
     kAnimationModuleAssembly,
+    kDirectorModuleAssembly,
     kIMGUIModuleAssembly,
     kTextRenderingModuleAssembly,
     kParticleSystemModuleAssembly,
     kUIToolkitAssembly,
+    kTimelineAssembly,
     kAudioModuleAssembly,
     kVideoModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()

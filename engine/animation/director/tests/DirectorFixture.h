@@ -1,0 +1,48 @@
+// A scene with the scripting runtime, the core, animation and director modules and a test
+// assembly whose sequence asset builds one plain playable (or none, when told), so directors play
+// real graphs; the director's notifications are counted by name.
+#pragma once
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "api/core/PlayableAsset.h"
+#include "engine/animation/director/PlayableDirector.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+
+class GameObject;
+
+namespace director_tests
+{
+class TestSequenceAsset : public RederEngine::Playables::PlayableAsset
+{
+    REDER_CLASS(TestSequenceAsset, RederEngine::Playables::PlayableAsset);
+
+    bool givesNull;
+    bool animationOutput; // an animation output keyed by the asset
+    double length;
+
+    RederEngine::Playables::Playable CreatePlayable(RederEngine::Playables::PlayableGraph graph, Ref<RederEngine::GameObject> owner) override;
+    double get_duration() override { return length; }
+};
+} // namespace director_tests
+
+// Assemblies a test program loads beside the director's (set before the first test runs).
+std::vector<ManagedAssemblyEntry>& DirectorTestExtraAssemblies();
+
+class DirectorTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A GameObject "Cutscene" with a director (not yet enabled when inactive is asked for).
+    PlayableDirector& NewDirector(bool active = true);
+    // A script asset of the test class; its native object.
+    Object& NewAsset(double length = 2.0, bool givesNull = false, bool animationOutput = false);
+    // Counts "play", "pause" and "stop" through the managed delegates.
+    void WatchNotifications(PlayableDirector& director);
+    // Advances the director's graph as a frame of the player would.
+    void Step(PlayableDirector& director, double deltaTime);
+
+    std::vector<std::string> notifications;
+};

@@ -1,0 +1,27 @@
+// A track that only groups others: it never gets a playable, and its children connect to the
+// root playable. ScriptClipTrack is a plain track whose clips may be any playable asset.
+#pragma once
+#include "packages/timeline/SequenceTrack.h"
+
+namespace RederEngine::Timeline
+{
+class SequenceGroupTrack final : public SequenceTrack
+{
+    REDER_CLASS(SequenceGroupTrack, SequenceTrack);
+    bool TakesPartInGraph() override { return false; }
+    ManagedClass* DeclaredClipAssetType() override { return SequenceTrack::ClassOf(); }
+    bool DeclaredNestedTrackRule(ManagedClass*& childType, int32_t& depthLimit) override
+    {
+        childType = nullptr;
+        depthLimit = INT32_MAX;
+        return true;
+    }
+};
+
+class ScriptClipTrack final : public SequenceTrack
+{
+    REDER_CLASS(ScriptClipTrack, SequenceTrack);
+    // The clip is named after its asset's class.
+    void OnClipCreated(Ref<SequenceClip> clip) override;
+};
+} // namespace RederEngine::Timeline

@@ -1,0 +1,153 @@
+// Animator tracks over a real director and Animator: the balancer's weights, and a sequence played
+// frame by frame through the Director steps.
+#include <cmath>
+#include "api/animation/Animation.h"
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/clips/AnimationEvent.h"
+#include "engine/animation/components/AnimationPlayableOutput.h"
+#include "engine/animation/components/Animator.h"
+#include "engine/animation/playables/PlayableGraph.h"
+#include "engine/objects/GameObject.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/Transform.h"
+#include "packages/timeline/ActiveStateTrack.h"
+#include "packages/timeline/AnimatorTrack.h"
+#include "packages/timeline/tests/SequenceFixture.h"
+
+namespace
+{
+using namespace RederEngine::Timeline;
+
+class AnimatorTrackTest : public SequenceTest
+{
+protected:
+    void SetUp() override
+    {
+        SequenceTest::SetUp();
+        sequence = NewScriptable<SequenceAsset>();
+        track = AddTrack<AnimatorTrack>(sequence);
+        hero = CreateGameObject("Hero", {"Transform", "Animator"});
+        body = CreateGameObject("Body", {"Transform"});
+        body->GetTransform()->SetParent(hero->GetTransform(), false);
+    }
+    // A clip moving the body's local x from 0 to 4 over 2 s.
+    Ref<SequenceClip> AddMovingClip(double start)
+    {
+        AnimationClip* clip = NewObject<AnimationClip>(kMemAnimation);
+        clip->SetName("Walk");
+        AnimationCurveVec3 curve;
+        curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, 0.0f, 0.0f)));
+        curve.AddKey(KeyframeTpl<Vector3f>(2.0f, Vector3f(4.0f, 0.0f, 0.0f)));
+        curve.SetLinearTangents();
+        clip->AddPositionCurve(curve, "Body");
+        clip->SetLegacy(false);
+        clip->GetSettings().stopTime = 2.0f;
+        clip->ClipWasModified(false);
+        clip->GenerateMuscleClip();
+        Ref<SequenceClip> added =
+            track->AddClipForAnimationClip(static_cast<RederEngine::AnimationClip*>(GetOrCreateManagedObject(clip)));
+        added->set_start(start);
+        return added;
+    }
+    PlayableDirector& Director()
+    {
+        PlayableDirector& director = NewDirector();
+        director.SetPlayableAsset(&NativeOf(sequence.Get()));
+        director.SetGenericBinding(&NativeOf(track.Get()), hero);
+        return director;
+    }
+
+    Ref<SequenceAsset> sequence;
+    Ref<AnimatorTrack> track;
+    GameObject* hero = nullptr;
+    GameObject* body = nullptr;
+};
+
+TEST_F(AnimatorTrackTest, TheBalancerRenormalisesClipsAndHandsTheTotalToTheOutput)
+{
+    AddMovingClip(0.0);
+    AddMovingClip(1.0);
+    PlayableDirector& director = Director();
+    director.SetTime(1.5);
+    director.Evaluate();
+    Playable& layerMixer = TrackPlayable(director, 0);
+    ASSERT_EQ(layerMixer.GetInputCount(), 1);
+    Playable& clipMixer = *layerMixer.GetInput(0);
+    ASSERT_EQ(clipMixer.GetInputCount(), 2);
+    clipMixer.SetInputWeight(0, 0.3f);
+    clipMixer.SetInputWeight(1, 0.4f);
+
+    auto* root = static_cast<SequenceRootBehaviour*>(Playable::FromHandle(director.GetRootPlayableHandle())->GetScriptObject());
+    ASSERT_EQ(root->m_PostEvaluateSteps->get_Count(), 1);
+    auto* balancer = static_cast<AnimatorOutputBalancer*>((*root->m_PostEvaluateSteps)[0].Get());
+    balancer->Evaluate();
+    EXPECT_NEAR(clipMixer.GetInputWeight(0), 0.4286f, 1e-4f);
+    EXPECT_NEAR(clipMixer.GetInputWeight(1), 0.5714f, 1e-4f);
+    EXPECT_NEAR(layerMixer.GetInputWeight(0), 1.0f, 1e-6f) << "0.7, then renormalised";
+    auto* output = dynamic_cast<AnimationPlayableOutput*>(PlayableGraph::FromHandle(director.GetGraphHandle())->GetOutputs()[0]);
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->GetTarget(), hero->QueryComponent<Animator>());
+    EXPECT_NEAR(output->GetWeight(), 0.7f, 1e-6f);
+}
+
+TEST_F(AnimatorTrackTest, ATrackWithoutClipsOrContentIsNotCompiled)
+{
+    EXPECT_FALSE(track->TakesPartInGraph());
+    Ref<SequenceClip> clip = AddMovingClip(0.0);
+    EXPECT_TRUE(track->TakesPartInGraph());
+    EXPECT_EQ(clip->get_postExtensionMode(), ClipExtension::Hold) << "a top-level track holds";
+    EXPECT_DOUBLE_EQ(clip->get_duration(), 2.0);
+}
+
+TEST_F(AnimatorTrackTest, OlderStoredTracksAndClipsAreUpgradedAfterLoading)
+{
+    Ref<SequenceClip> clip = AddMovingClip(0.0);
+    clip->m_Version = 0;
+    clip->m_ClipIn = 1.0;
+    clip->m_TimeScale = 2.0;
+    track->m_Version = 0;
+    track->m_Position = RederEngine::Vector3{1.0f, 2.0f, 3.0f};
+    track->m_ApplyOffsets = false;
+    track->OnAfterDeserialize();
+    EXPECT_EQ(track->get_trackOffset(), RootOffsetMode::Automatic);
+    EXPECT_EQ(track->m_Position.x, 0.0f) << "offsets were not applied, so they go";
+    EXPECT_EQ(clip->m_ClipIn, 2.0) << "version 0 stored the clip-in unscaled";
+    EXPECT_EQ(clip->m_Version, 1);
+    track->OnAfterDeserialize();
+    EXPECT_EQ(clip->m_ClipIn, 2.0) << "once";
+}
+
+TEST_F(AnimatorTrackTest, ADirectorPlaysTheSequenceFrameByFrame)
+{
+    AddMovingClip(0.0);
+    Ref<ActiveStateTrack> active = AddTrack<ActiveStateTrack>(sequence);
+    Ref<SequenceClip> shown = active->AddClipForAsset(NewScriptable<ActiveStateClipAsset>());
+    shown->set_start(1.0);
+    shown->set_duration(1.0);
+    GameObject& prop = *CreateGameObject("Prop", {"Transform"});
+    // Longer than its clips: a director at the end of its sequence stops and leaves the object as
+    // the last frame had it.
+    sequence->set_LengthMode(SequenceDurationMode::Fixed);
+    sequence->set_FixedLength(3.0);
+    PlayableDirector& director = Director();
+    director.SetGenericBinding(&NativeOf(active.Get()), &prop);
+    director.Play();
+    for (int frame = 1; frame <= 150; ++frame)
+    {
+        Step(director, 1.0 / 60.0);
+        if (frame == 30 || frame == 150)
+        {
+            EXPECT_FALSE(prop.IsSelfActive()) << frame;
+        }
+        if (frame == 90)
+        {
+            EXPECT_TRUE(prop.IsSelfActive()) << frame;
+        }
+        if (frame == 60)
+        {
+            EXPECT_NEAR(body->GetTransform()->GetLocalPosition().x, 2.0f, 0.05f);
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,39 @@
+// Managed test types of the timeline tests, in their own assembly.
+#pragma once
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "api/core/PlayableAsset.h"
+#include "packages/timeline/ScheduledElement.h"
+#include "packages/timeline/SequenceClip.h"
+
+namespace timeline_tests
+{
+// An element with a fixed interval that ignores its evaluations.
+class FixedInterval final : public RederEngine::Timeline::ScheduledElement
+{
+    REDER_CLASS(FixedInterval, RederEngine::Timeline::ScheduledElement);
+    int64_t start;
+    int64_t end;
+    int64_t get_intervalStart() override { return start; }
+    int64_t get_intervalEnd() override { return end; }
+    void set_enable(bool) override {}
+    void EvaluateAt(double, RederEngine::Playables::PlayableFrameInfo) override {}
+};
+
+void RegisterTimelineTestAssembly(ManagedAssemblyBuilder& assembly);
+inline constexpr ManagedAssemblyEntry kTimelineTestAssembly = {"Assembly-Timeline-Tests.dll", &RegisterTimelineTestAssembly};
+} // namespace timeline_tests
+
+namespace timeline_tests
+{
+// A clip asset with the features it is told, making a plain playable.
+class FeatureAsset final : public RederEngine::Playables::PlayableAsset, public RederEngine::Timeline::IClipFeatureSource
+{
+    REDER_CLASS(FeatureAsset, RederEngine::Playables::PlayableAsset);
+    int32_t features;
+    int32_t get_clipFeatures() override { return features; }
+    RederEngine::Playables::Playable CreatePlayable(RederEngine::Playables::PlayableGraph graph, Ref<RederEngine::GameObject>) override
+    {
+        return RederEngine::Playables::Playable::Create(graph, 0);
+    }
+};
+} // namespace timeline_tests
