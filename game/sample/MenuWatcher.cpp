@@ -145,7 +145,6 @@ std::string MenuWatcher::AddressText(const Ref<LevelAddress>& at)
 
 void MenuWatcher::Update()
 {
-
     PollScreens();
     PollTouches();
 }
