@@ -174,6 +174,8 @@
 #include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/elements/map/MenuScreenStandIns.h"
 #include "game/levels/elements/map/CharacterPalette.h"
+#include "game/gameplay/StatAchievements.h"
+#include "game/gameplay/CompletionTally.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -691,6 +693,12 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(UnscaledParticleStepper);
     REDER_ASSEMBLY_VALUE_TYPE(HandLeg);
     REDER_ASSEMBLY_CLASS(GestureTutorial);
+    REDER_ASSEMBLY_CLASS(StatDefinition);
+    REDER_ASSEMBLY_CLASS(StatDefinitionList);
+    REDER_ASSEMBLY_CLASS(StatAchievements);
+    REDER_ASSEMBLY_CLASS(CompletionCounter);
+    REDER_ASSEMBLY_CLASS(CompletionCategory);
+    REDER_ASSEMBLY_CLASS(CompletionTally);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

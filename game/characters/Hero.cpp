@@ -26,6 +26,7 @@
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/contraptions/DamageSource.h"
+#include "game/gameplay/FrameCallback.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/mechanics/CharacterBody.h"
 #include "game/levels/mechanics/HealthMeter.h"
@@ -492,7 +493,7 @@ bool Hero::ActivateProtection()
     if (IsProtected())
         return false;
     timedEffects->StartSlot(0, std::numeric_limits<float>::infinity());
-    StandInCalls::Note("StatCounters.Add 6 1"); // the completion tallies arrive with the gameplay components
+    CompletionTallies::Count(6, 1);
     return true;
 }
 

@@ -16,7 +16,10 @@
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/contraptions/DamageSource.h"
+#include "game/characters/MarkingForceZone.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/kinds/ObjectKindTable.h"
+#include "game/gameplay/StatAchievements.h"
 #include "game/levels/mechanics/HealthMeter.h"
 
 using RederEngine::Object;
@@ -101,10 +104,35 @@ void ThresholdHurtState::ApplyHit(Ref<RederEngine::Collider2D> collider, Ref<Dam
     ReportKill(source);
 }
 
-void ThresholdHurtState::ReportKill(Ref<DamageSource>)
+void ThresholdHurtState::ReportKill(Ref<DamageSource> source)
 {
-    // Hook: the kill counters (by the previous state's name and the source's kind and name) are
-    // kept in the shared progress record's statistics, which have no counters here yet.
+    // The kill statistics count only once the game's statistics asset is loaded.
+    Ref<StatAchievements> stats = StatAchievements::get_Instance();
+    if (!character->IsDead() || !stats)
+        return;
+    stats->BeginUpdate();
+    if (RederEngine::Object::OperatorBool(previousState) && NameStartsWith(previousState->get_gameObject(), kKillStatePrefix))
+        stats->AddToStat(1, 1.0f);
+    if (source)
+    {
+        Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+        Ref<ObjectKindTable> kinds = ObjectKindTable::get_Instance();
+        if (config && kinds && kinds->Relates(source->get_Kind(), config->killStatisticsKind) && RecentContactRegistry::WasMarkedRecently(character))
+            stats->AddToStat(0, 1.0f);
+        Ref<RederEngine::GameObject> sourceObject = source->get_gameObject();
+        if (NameStartsWith(sourceObject, kKillSourcePrefixes[0]))
+            stats->AddToStat(2, 1.0f);
+        else if (NameStartsWith(sourceObject, kKillSourcePrefixes[1]))
+            stats->AddToStat(3, 1.0f);
+        else if (NameStartsWith(sourceObject, kKillSourcePrefixes[2]))
+            stats->AddToStat(4, 1.0f);
+    }
+    stats->EndUpdate();
+}
+
+bool ThresholdHurtState::NameStartsWith(Ref<RederEngine::GameObject> object, const char* prefix)
+{
+    return object->get_name()->StartsWith(Str(prefix));
 }
 
 void ThresholdHurtState::OnHealthChanged(Ref<HealthMeter> health, float previous)

@@ -25,6 +25,10 @@ class ThresholdHurtState : public CharacterState
     REDER_CLASS(ThresholdHurtState, CharacterState);
     static constexpr float kContactInterval = 0.35f;
     static constexpr float kSinkSeconds = 3.0f;
+    // The kill statistics: a kill while in a state whose object is named so, and kills by sources
+    // whose objects are named with one of these.
+    static constexpr const char* kKillStatePrefix = "Asleep";
+    static constexpr const char* kKillSourcePrefixes[] = {"Stone", "Spikes", "Flame"};
 
     void ctor();
     void Start() override;
@@ -39,8 +43,9 @@ class ThresholdHurtState : public CharacterState
     void TakeHitForced(Ref<RederEngine::Collider2D> collider, Ref<DamageSource> source);
     void ApplyHit(Ref<RederEngine::Collider2D> collider, Ref<DamageSource> source);
     void RememberState();
-    // The kill statistics wait for the stat counters; nothing is counted yet.
+    // Counts a death into the statistics (0 to 4) by the state it came from and its source.
     void ReportKill(Ref<DamageSource> source);
+    static bool NameStartsWith(Ref<RederEngine::GameObject> object, const char* prefix);
     void OnHealthChanged(Ref<HealthMeter> health, float previous);
     int32_t GetCharacterKind();
     bool IsRunning() const { return remaining > 0.0f; }

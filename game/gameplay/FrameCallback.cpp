@@ -2,6 +2,8 @@
 
 #include "game/StandInCalls.h"
 #include "game/framework/values/GoalTracker.h"
+#include "game/gameplay/CompletionTally.h"
+#include "game/gameplay/StatAchievements.h"
 #include "game/levels/LevelDatabase.h"
 
 void FrameCallback::Update()
@@ -13,11 +15,20 @@ void FrameCallback::Update()
 void CompletionTallies::Count(int32_t category, int32_t amount)
 {
     StandInCalls::Note("CompletionTallies.Count " + std::to_string(category) + " " + std::to_string(amount));
+    Ref<StatAchievements> stats = StatAchievements::get_Instance();
+    if (!stats)
+        return;
+    stats->BeginUpdate();
+    stats->AddToStat(category, static_cast<float>(amount));
+    stats->EndUpdate();
 }
 
-void CompletionTallies::Update(Ref<LevelAddress> address, Ref<System::Collections::Generic::List<GoalResult>>, int32_t value)
+void CompletionTallies::Update(Ref<LevelAddress> address, Ref<System::Collections::Generic::List<GoalResult>> results, int32_t value)
 {
     StandInCalls::Note("CompletionTallies.Update " + LevelAddressText(address)->ToUtf8() + " " + std::to_string(value));
+    // The tallies need the statistics asset; a game without one reports nothing.
+    if (StatAchievements::get_Instance())
+        CompletionTally::ReportWorld(address, results, value);
 }
 
 REDER_CLASS_BEGIN(FrameCallback, "", "FrameCallback")

@@ -1,5 +1,6 @@
-// Small gameplay components that the framework uses, standing in until the gameplay components
-// arrive: a per-frame callback, the completion tallies. Tallies are noted in StandInCalls.
+// Small gameplay components that the framework uses: a per-frame callback, and the director's
+// entry to the statistics and completion tallies (noted in StandInCalls, then passed on when a
+// statistics asset is registered).
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"

@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/StandInCalls.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/framework/values/SmallRecords.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/WorldVideo.h"
 
@@ -161,6 +162,7 @@ REDER_CLASS_BEGIN(MapEntry, "", "MapEntry")
     REDER_FIELD(subMaps);
     REDER_FIELD(itemCount);
     REDER_FIELD(flags);
+    REDER_FIELD(objectives);
     REDER_METHOD(GetRuntimePrefab);
     REDER_METHOD(GetStartSection);
 REDER_CLASS_END()

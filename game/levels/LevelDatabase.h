@@ -11,6 +11,7 @@
 #include "game/levels/LevelAddress.h"
 
 class LevelRuntime;
+class TypedEntry;
 
 class WorldVideo;
 
@@ -34,6 +35,8 @@ class MapEntry : public System::Object
     Ref<System::Collections::Generic::List<MapEntry>> subMaps;
     int32_t itemCount;
     int32_t flags;
+    // The map's objectives by kind, as the completion tallies count them; none when null.
+    Ref<System::Array<TypedEntry>> objectives;
 };
 
 class LevelEntry final : public System::Object

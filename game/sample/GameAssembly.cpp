@@ -12,6 +12,7 @@
 #include "game/sample/WebFetch.h"
 #include "game/GameAssembly.h"
 #include "game/sample/LevelReporter.h"
+#include "game/sample/MenuWatcher.h"
 #include "game/sample/RopeReporter.h"
 #include "game/sample/StillAnimStatePlayer.h"
 #include "game/sample/GuiProbe.h"
@@ -37,6 +38,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(AnimProbe);
     REDER_ASSEMBLY_CLASS(StillAnimStatePlayer);
     REDER_ASSEMBLY_CLASS(LevelReporter);
+    REDER_ASSEMBLY_CLASS(MenuWatcher);
     REDER_ASSEMBLY_CLASS(RopeReporter);
     REDER_ASSEMBLY_CLASS(GuiProbe);
     REDER_ASSEMBLY_CLASS(PoseReporter);

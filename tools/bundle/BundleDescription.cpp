@@ -141,7 +141,7 @@ private:
         return ParseFieldValue(std::string_view(word).substr(equals + 1), assignment.value, error);
     }
 
-    // "object NAME [parent P] [at X Y Z] [layer=L] [tag=T]"
+    // "object NAME [parent P] [at X Y Z] [layer=L] [tag=T] [active=0|1]"
     bool ParseObject(const std::vector<std::string>& words, std::string& error)
     {
         BundleObjectTree* tree = Tree();
@@ -184,8 +184,14 @@ private:
                 object.fields.push_back(std::move(assignment));
                 ++i;
             }
+            else if (words[i] == "active=0" || words[i] == "active=1")
+            {
+                // An object that starts inactive, for the flow of the scene to switch on.
+                object.fields.push_back(FieldAssignment{"m_IsActive", FieldValue::Number(words[i].back() == '1' ? 1 : 0), m_Where});
+                ++i;
+            }
             else
-                return error = "expected 'parent NAME', 'at X Y Z', 'layer=L' or 'tag=T', got " + Quoted(words[i]), false;
+                return error = "expected 'parent NAME', 'at X Y Z', 'layer=L', 'tag=T' or 'active=0|1', got " + Quoted(words[i]), false;
         }
         return AddObject(*tree, std::move(object), error);
     }

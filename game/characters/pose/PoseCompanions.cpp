@@ -153,7 +153,8 @@ int32_t PoseElementGroup::get_Count()
 
 void PoseElementRef::Resolve()
 {
-    if (resolved)
+    // A reference without a renderer (as a freshly loaded one is) names no element yet.
+    if (resolved || !renderer)
         return;
     resolved = true;
     entry->state = renderer->FindState(entry->elementName);

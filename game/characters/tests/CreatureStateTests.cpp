@@ -9,6 +9,8 @@
 #include "game/characters/SequenceState.h"
 #include "game/characters/ThresholdHurtState.h"
 #include "game/characters/tests/CreatureAttackWorld.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/gameplay/StatAchievements.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/levels/MushroomPiece.h"
@@ -220,6 +222,45 @@ TEST_F(CreatureStateTest, AThresholdDeathHoldsTheCorpseThenSinksItBeforeDestroyi
     }
     Frame();
     EXPECT_FALSE(Object::OperatorBool(w.character)) << "destroyed";
+}
+
+// A death counts into the statistics by its source's name; a hit that leaves the creature alive
+// counts nothing.
+TEST_F(CreatureStateTest, AThresholdDeathCountsItsSourceInTheStatistics)
+{
+    Ref<RederEngine::GameObject> directorObject = New<RederEngine::GameObject>(Str("director"));
+    directorObject->SetActive(false);
+    Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
+    director->heroSettings = Cast<SharedProgressStore>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SharedProgressStore>()));
+    director->heroSettings->Open(Str("kill-statistics"), false, false, 0, false);
+    StaticsOf<GameDirector>().Instance = director;
+    Ref<StatAchievements> stats = Cast<StatAchievements>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<StatAchievements>()));
+    StaticsOf<StatAchievements>().instance = stats;
+    for (int32_t i = 0; i < 5; ++i)
+    {
+        Ref<StatDefinition> definition = New<StatDefinition>();
+        definition->id = Str("kills");
+        stats->definitions->Add(definition);
+    }
+
+    Walker w = MakePoseWalker("creature", 0.0f, 0.5f);
+    w.character->health->max = 6.0f;
+    w.character->health->set_value(6.0f);
+    Ref<ThresholdHurtState> hurt = Add<ThresholdHurtState>(w);
+    StartScripts();
+    Ref<RederEngine::Collider2D> spike = MakeSpike(5.0f);
+    spike->get_gameObject()->set_name(Str("Spikes left"));
+    ASSERT_TRUE(hurt->TakeHit(spike, SourceOf(spike)));
+    EXPECT_EQ(director->GetSharedRecord()->GetCounter(3), 0.0f) << "still alive";
+    Jump(1.0f);
+    hurt->TakeHitForced(spike, SourceOf(spike));
+    ASSERT_TRUE(w.character->IsDead());
+    Ref<SharedProgressRecord> record = director->GetSharedRecord();
+    EXPECT_EQ(record->GetCounter(3), 1.0f);
+    for (int32_t other : {0, 1, 2, 4})
+        EXPECT_EQ(record->GetCounter(other), 0.0f) << other;
+    StaticsOf<StatAchievements>().instance = nullptr;
+    StaticsOf<GameDirector>().Instance = nullptr;
 }
 
 TEST_F(CreatureStateTest, HealthFeedbackPicksTheSwitchOfTheRoundedHealth)

@@ -277,6 +277,7 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(gameSpeed);
     REDER_FIELD(heroContactPrefix);
     REDER_FIELD(contactKind);
+    REDER_FIELD(killStatisticsKind);
     REDER_FIELD(jointStepMin);
     REDER_FIELD(jointStepMax);
     REDER_FIELD(physicsKinds);

@@ -119,6 +119,8 @@ class GameConfig final : public RederEngine::ScriptableObject
     float gameSpeed;
     Ref<System::String> heroContactPrefix;
     int32_t contactKind;
+    // The object kind whose kills of marked characters the statistics count.
+    int32_t killStatisticsKind;
     int32_t jointStepMin;
     int32_t jointStepMax;
     Ref<System::Object> physicsKinds;

@@ -336,6 +336,7 @@ REDER_CLASS_BEGIN(MarkerStatistics, "", "MarkerStatistics")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MarkerIcon, "", "MarkerIcon")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(group);
     REDER_FIELD(packedState);
     REDER_FIELD(shownVariant);

@@ -117,6 +117,21 @@ TEST_F(BundleDescriptionParse, SettingsObjectsAndGenericComponentsFillTheDescrip
     EXPECT_EQ(description.scenes[1].tree.objects[0].parent, -1) << "objects are looked up in their own scene";
 }
 
+// An object can start inactive; any other value than 0 or 1 is refused.
+TEST_F(BundleDescriptionParse, AnObjectStartsInactiveWithActiveZero)
+{
+    ASSERT_TRUE(Parse("scene A\nobject Shown active=1\nobject Hidden parent Shown active=0\n")) << error;
+    const BundleObjectTree& tree = description.scenes[0].tree;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(tree.objects[i].fields.size(), 1u);
+        EXPECT_EQ(tree.objects[i].fields[0].path, "m_IsActive");
+        EXPECT_EQ(tree.objects[i].fields[0].value.text, i == 0 ? "1" : "0");
+    }
+    EXPECT_FALSE(Parse("scene A\nobject A active=2\n"));
+    EXPECT_EQ(error, "level.txt:2: expected 'parent NAME', 'at X Y Z', 'layer=L', 'tag=T' or 'active=0|1', got 'active=2'");
+}
+
 TEST_F(BundleDescriptionParse, ShortFormsBecomeTheComponentLinesTheyStandFor)
 {
     ASSERT_TRUE(Parse("scene A\nobject Ground\nobject Box\n"

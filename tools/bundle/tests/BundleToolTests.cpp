@@ -485,3 +485,50 @@ TEST_F(BundleToolTest, TheFirstLevelsRopeHangsTheSameTwice)
     EXPECT_LT(y, 5.0f - 3.0f) << lines[2];
     EXPECT_TRUE(std::regex_match(lines[3], std::regex("rope pixel 120 [0-9]+ [0-9]+"))) << lines[3];
 }
+
+namespace
+{
+// The menus' own lines, each split into its frame and what it shows.
+std::vector<std::pair<int, std::string>> MenuLines(const std::string& out)
+{
+    std::vector<std::pair<int, std::string>> lines;
+    std::istringstream in(out);
+    std::smatch match;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_match(line, match, std::regex("menu ([0-9]+) (.+)")))
+            lines.emplace_back(std::stoi(match[1]), match[2]);
+    return lines;
+}
+} // namespace
+
+// The menus from the title through the map, a level, its pause menu and its end back to the map,
+// in order, with no script exception; a second run prints the same lines and the map's stored
+// record decodes as completed.
+TEST_F(BundleToolTest, TheMenusPlayFromTheTitleThroughALevelBackToTheMap)
+{
+    const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("menus.txt"), Path("menus")});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::vector<std::string> arguments = {REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "60", "--frames", "1800",
+                                                "--script", Description("menus.input"), Path("menus")};
+    const ToolRun first = Run(arguments);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ((first.out + first.err).find("Exception"), std::string::npos) << first.out << first.err;
+    const std::vector<std::pair<int, std::string>> lines = MenuLines(first.out);
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        shown.push_back(lines[i].second);
+        if (i > 0)
+        {
+            EXPECT_GE(lines[i].first, lines[i - 1].first) << lines[i].second;
+        }
+    }
+    ASSERT_EQ(shown.size(), 10u) << first.out;
+    EXPECT_TRUE(std::regex_match(shown.back(), std::regex("end [0-9a-f]{16}"))) << shown.back();
+    shown.pop_back();
+    EXPECT_EQ(shown, (std::vector<std::string>{"title", "map 0 0 0", "panel 0 0 0", "level 0 0 0", "hud", "ui PauseMenu", "ui Closed", "results 0 0 0",
+                                               "map 0 0 0"}));
+    EXPECT_NE(first.out.find("menu record completed true\n"), std::string::npos);
+    const ToolRun second = Run(arguments);
+    EXPECT_EQ(MenuLines(second.out), lines);
+}

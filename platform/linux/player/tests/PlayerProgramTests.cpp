@@ -427,6 +427,27 @@ std::array<uint8_t, 4> PngPixel(const std::string& path, uint32_t x, uint32_t y)
     return pixel;
 }
 
+// How many pixels of a PNG file lie within the tolerance of the colour on every channel; -1 when
+// it cannot be read.
+int64_t PngPixelsNear(const std::string& path, std::array<int, 3> colour, int tolerance)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return -1;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    const bool read = png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    if (!read)
+        return -1;
+    int64_t count = 0;
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        if (std::abs(rgba[i] - colour[0]) <= tolerance && std::abs(rgba[i + 1] - colour[1]) <= tolerance && std::abs(rgba[i + 2] - colour[2]) <= tolerance)
+            ++count;
+    return count;
+}
+
 std::vector<std::string> FileNames(const std::string& folder)
 {
     std::vector<std::string> names;
@@ -775,6 +796,36 @@ TEST_F(PlayerProgramTest, TheFirstLevelsHeroIsRedAtItsPrintedPixel)
         EXPECT_NEAR(hero[size_t(c)], red[size_t(c)], 8) << "channel " << c;
         EXPECT_NEAR(corner[size_t(c)], blue[size_t(c)], 8) << "channel " << c;
     }
+}
+
+// The menus on OpenGL ES: two frames past the one the HUD shows in, the health row's red slots
+// are on screen; two frames past the title's, none of that red is.
+TEST_F(PlayerProgramTest, TheMenusHudShowsItsRedHealthSlotsOverTheLevel)
+{
+    const std::string folderOfSamples = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string();
+    const std::string bundle = MakeBundleFrom(ReadFile(folderOfSamples + "/menus.txt"), "menus");
+    const std::string input = folderOfSamples + "/menus.input";
+    const ProcessResult headless = Play({"--device", "iPhone8,1", "--fixed-step", "60", "--frames", "400", "--script", input, bundle});
+    ASSERT_EQ(headless.exitCode, 0) << headless.out << headless.err;
+    std::smatch title, hud;
+    ASSERT_TRUE(std::regex_search(headless.out, title, std::regex("menu ([0-9]+) title\n"))) << headless.out;
+    ASSERT_TRUE(std::regex_search(headless.out, hud, std::regex("menu ([0-9]+) hud\n"))) << headless.out;
+    const int hudFrame = std::stoi(hud[1]);
+    const std::string folder = Path("menus-frames");
+    ProcessResult result = Play({"--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "60", "--frames", std::to_string(hudFrame + 2), "--dump-frames",
+                                 folder, "--script", input, bundle});
+    if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find("menu " + std::to_string(hudFrame) + " hud\n"), std::string::npos) << result.out;
+    const auto frameFile = [&folder](int frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", frame);
+        return folder + name;
+    };
+    const std::array<int, 3> healthRed{230, 20, 20};
+    EXPECT_GE(PngPixelsNear(frameFile(hudFrame + 2), healthRed, 3), 100);
+    EXPECT_EQ(PngPixelsNear(frameFile(std::stoi(title[1]) + 2), healthRed, 3), 0);
 }
 
 // The first level's rope on OpenGL ES: at frame 60 the yellow strip covers the pixel the run

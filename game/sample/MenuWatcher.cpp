@@ -1,0 +1,307 @@
+#include "game/sample/MenuWatcher.h"
+
+#include <cstdio>
+#include <string>
+#include "api/core/GameObject.h"
+#include "api/core/Input.h"
+#include "api/core/Screen.h"
+#include "api/core/Time.h"
+#include "api/physics2d/Physics2D.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/framework/data/BsonCodec.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/input/GameInput.h"
+#include "game/levels/LevelDatabase.h"
+#include "game/levels/LevelRuntime.h"
+#include "game/levels/map/MapLevelMarker.h"
+#include "game/levels/map/MapSession.h"
+#include "game/levels/map/TitleScreen.h"
+#include "game/ui/ProgressStore.h"
+#include "game/ui/UIManager.h"
+
+using RederEngine::Object;
+
+namespace
+{
+constexpr int32_t kTouchBegan = 0;
+constexpr int32_t kTouchEnded = 3;
+constexpr int32_t kTouchCanceled = 4;
+
+// FNV-1a, continued from the given hash.
+uint64_t Mix(uint64_t hash, const uint8_t* bytes, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        hash ^= bytes[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+const char* StateName(int32_t state)
+{
+    switch (state)
+    {
+    case UIManager::kClosed:
+        return "Closed";
+    case UIManager::kPauseMenu:
+        return "PauseMenu";
+    case UIManager::kExtraPanel:
+        return "ExtraPanel";
+    case UIManager::kItemSelect:
+        return "ItemSelect";
+    case UIManager::kUnlockPanel:
+        return "UnlockPanel";
+    default:
+        return "Unknown";
+    }
+}
+} // namespace
+
+void MenuWatcher::Start()
+{
+    trace = 14695981039346656037ull;
+    uiState = UIManager::kClosed;
+    address = New<LevelAddress>(0, 0, 0);
+    // The title's logo list is not serializable: the title starts with none. The watcher comes
+    // first in the scene, so this runs before the title's own start.
+    if (!title->logos)
+        title->logos = New<System::Collections::Generic::List<TitleLogo>>();
+    MakeWorld();
+    // The project's layer settings: the hero proxy's layer meets only itself.
+    for (int32_t layer = 0; layer < 32; ++layer)
+        RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, layer != LevelRuntime::kHeroProxyLayer);
+    records = ProgressStore::Open(Str(kStoreName), false, true, nullptr);
+
+    // The director's records and current level, without its start-up.
+    director = New<RederEngine::GameObject>(Str("Director"))->AddComponent<GameDirector>();
+    director->set_enabled(false);
+    director->levelFlow = New<LevelFlow>(Str(kStoreName), false, false);
+    director->levelRecords = records;
+    director->heroSettings = Cast<SharedProgressStore>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SharedProgressStore>()));
+    director->heroSettings->Open(Str(kStoreName), false, false, 0, false);
+    StaticsOf<GameDirector>().Instance = director;
+
+    Ref<MenuWatcher> self = this;
+    title->set_OnContinue(TitleContinueHandler::FromLambda([self](Ref<OutroFunction> outro) { self->OnTitleContinue(outro); }));
+    map->progress = records;
+    map->onLevelStart = System::ActionOf<System::Object>::FromLambda([self](Ref<System::Object> level) { self->OnLevelStart(level); });
+    runtime->ended = LevelEndHandler::Bind(self, &MenuWatcher::OnEnded);
+    StaticsOf<UIManager>().prefab = uiPrefab;
+}
+
+void MenuWatcher::MakeWorld()
+{
+    using System::Collections::Generic::List;
+    Ref<MapEntry> entry = New<MapEntry>();
+    entry->subMaps = New<List<MapEntry>>();
+    entry->itemCount = 1;
+    Ref<LevelEntry> level = New<LevelEntry>();
+    level->name = Str("first");
+    level->maps = New<List<MapEntry>>();
+    level->maps->Add(entry);
+    Ref<World> world = New<World>();
+    world->levels = New<List<LevelEntry>>();
+    world->levels->Add(level);
+    database = Cast<LevelDatabase>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<LevelDatabase>()));
+    database->worlds = New<List<World>>();
+    database->worlds->Add(world);
+    StaticsOf<LevelDatabase>().instance = database;
+
+    Ref<MapMarkerSlot> slot = New<MapMarkerSlot>();
+    slot->localPosition = nodePosition;
+    Ref<MapPage> page = New<MapPage>();
+    page->slots = System::Array<MapMarkerSlot>::New(1);
+    (*page->slots)[0] = slot;
+    map->pages->pages = System::Array<MapPage>::New(1);
+    (*map->pages->pages)[0] = page;
+    // The statistics the markers show, kinds 0 to 2 (not serializable either), over an empty
+    // value store.
+    map->markerStatistics = New<MarkerStatistics>();
+    map->markerStatistics->entries = System::Array<MarkerStatistic>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        (*map->markerStatistics->entries)[i] = New<MarkerStatistic>();
+        (*map->markerStatistics->entries)[i]->kind = i;
+    }
+    Ref<ValueDefinitions> definitions = Cast<ValueDefinitions>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<ValueDefinitions>()));
+    definitions->list = New<ValueDefinitionList>();
+    map->statistics = ValueStore::Open(Str(kStoreName), definitions, Str("player"), nullptr, false, true);
+}
+
+void MenuWatcher::Show(const std::string& what)
+{
+    const std::string line = "menu " + std::to_string(RederEngine::Time::get_frameCount()) + " " + what;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    trace = Mix(trace, reinterpret_cast<const uint8_t*>(what.data()), what.size());
+}
+
+std::string MenuWatcher::AddressText(const Ref<LevelAddress>& at)
+{
+    return std::to_string(at->world) + " " + std::to_string(at->level) + " " + std::to_string(at->map);
+}
+
+void MenuWatcher::Update()
+{
+    PollScreens();
+    PollTouches();
+}
+
+void MenuWatcher::PollScreens()
+{
+    if (screen == 0 && !title->notStarted)
+    {
+        screen = 1;
+        Show("title");
+    }
+    if (screen < 7 && map->get_gameObject()->get_activeInHierarchy() && map->get_IsReady())
+    {
+        if (screen != 2 && screen != 3)
+        {
+            screen = 2;
+            Show("map " + AddressText(address));
+            if (finished)
+            {
+                ShowEnd();
+                screen = 7;
+            }
+        }
+        if (screen == 2 && map->panel->shown)
+        {
+            screen = 3;
+            Show("panel " + AddressText(map->panel->shownAddress));
+        }
+    }
+    if (screen == 4 && runtime->get_IsRunning() && Object::OperatorBool(ui) && ui->get_gameObject()->get_activeSelf())
+    {
+        screen = 5;
+        Show("hud");
+    }
+    if (screen == 5 && Object::OperatorBool(ui))
+    {
+        if (ui->get_State() != uiState)
+        {
+            uiState = ui->get_State();
+            Show(std::string("ui ") + StateName(uiState));
+        }
+    }
+    if (ended && screen == 5)
+    {
+        screen = 6;
+        Show("results " + AddressText(address));
+    }
+}
+
+void MenuWatcher::PollTouches()
+{
+    for (int32_t i = 0; i < RederEngine::Input::get_touchCount(); ++i)
+    {
+        const RederEngine::Touch touch = RederEngine::Input::GetTouch(i);
+        const bool began = touch.get_phase() == kTouchBegan;
+        const bool lower = touch.get_position().y < static_cast<float>(RederEngine::Screen::get_height()) * 0.5f;
+        const bool upperRight = touch.get_position().y > static_cast<float>(RederEngine::Screen::get_height()) * 0.75f &&
+                                touch.get_position().x > static_cast<float>(RederEngine::Screen::get_width()) * 0.5f;
+        if (began && screen == 3 && lower)
+            map->panel->RequestPlay(address);
+        else if (began && screen == 6)
+            ReturnToMap();
+        else if (began && screen == 5 && upperRight)
+        {
+            const bool closing = ui->get_State() == UIManager::kPauseMenu;
+            ui->RequestPauseMenu();
+            // The prefab carries no pause animation: its closing ends at once.
+            if (closing)
+                ui->OnScreenClosed();
+        }
+        // Held on the screen's lower right during play, a touch walks the hero right.
+        const bool right = touch.get_position().x > static_cast<float>(RederEngine::Screen::get_width()) * 0.5f;
+        if (began && screen == 5 && right && lower && uiState == UIManager::kClosed)
+            steering = true;
+        if (touch.get_phase() == kTouchEnded || touch.get_phase() == kTouchCanceled)
+            released = steering;
+    }
+    // Like a held key: a steer every frame, and one with 0 at the release.
+    if (!steering || screen != 5 || !runtime->get_IsRunning())
+        return;
+    WalkArgs step{};
+    step.kind = 2;
+    step.point = {released ? 0.0f : 1.0f, 0.0f};
+    runtime->RouteInput(step);
+    steering = !released;
+    released = false;
+}
+
+void MenuWatcher::OnTitleContinue(Ref<OutroFunction>)
+{
+    title->get_gameObject()->SetActive(false);
+    map->get_gameObject()->SetActive(true);
+    map->Open(database, address);
+}
+
+void MenuWatcher::OnLevelStart(Ref<System::Object>)
+{
+    map->get_gameObject()->SetActive(false);
+    runtime->get_gameObject()->SetActive(true);
+    director->set_CurrentLevel(runtime);
+    director->levelFlow->address = address;
+    runtime->StartLevel(address, 0, 0);
+    screen = 4;
+    Show("level " + AddressText(address));
+    ui = UIManager::Create();
+    ui->SetShown(true);
+}
+
+void MenuWatcher::OnEnded(Ref<LevelEndInfo>)
+{
+    ended = true;
+    Ref<ProgressRecord> record = records->GetOrAddRecord(address);
+    record->completed = true;
+    records->Save(address, record);
+}
+
+void MenuWatcher::ReturnToMap()
+{
+    finished = true;
+    if (Object::OperatorBool(ui))
+        ui->SetShown(false);
+    runtime->get_gameObject()->SetActive(false);
+    map->get_gameObject()->SetActive(true);
+    map->Open(database, address);
+}
+
+void MenuWatcher::ShowEnd()
+{
+    Ref<System::Array<uint8_t>> bytes = BsonCodec::Dump(records->GetOrAddRecord(address)->ToBson());
+    char hash[20];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Mix(trace, &(*bytes)[0], static_cast<size_t>(bytes->get_Length()))));
+    Show(std::string("end ") + hash);
+    Ref<ProgressRecord> decoded = ProgressRecord::FromBson(BsonCodec::Load(bytes));
+    std::printf("menu record completed %s\n", decoded->completed ? "true" : "false");
+}
+
+REDER_CLASS_BEGIN(MenuWatcher, "", "MenuWatcher")
+    REDER_FIELD(title);
+    REDER_FIELD(map);
+    REDER_FIELD(runtime);
+    REDER_FIELD(uiPrefab);
+    REDER_FIELD(nodePosition);
+    REDER_FIELD_ACCESS(director, kFieldPrivate);
+    REDER_FIELD_ACCESS(database, kFieldPrivate);
+    REDER_FIELD_ACCESS(records, kFieldPrivate);
+    REDER_FIELD_ACCESS(address, kFieldPrivate);
+    REDER_FIELD_ACCESS(ui, kFieldPrivate);
+    REDER_FIELD_ACCESS(screen, kFieldPrivate);
+    REDER_FIELD_ACCESS(uiState, kFieldPrivate);
+    REDER_FIELD_ACCESS(steering, kFieldPrivate);
+    REDER_FIELD_ACCESS(released, kFieldPrivate);
+    REDER_FIELD_ACCESS(ended, kFieldPrivate);
+    REDER_FIELD_ACCESS(finished, kFieldPrivate);
+    REDER_FIELD_ACCESS(trace, kFieldPrivate);
+    REDER_METHOD(Start);
+    REDER_METHOD(Update);
+    REDER_METHOD(OnTitleContinue);
+    REDER_METHOD(OnLevelStart);
+    REDER_METHOD(OnEnded);
+REDER_CLASS_END()
