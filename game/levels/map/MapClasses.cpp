@@ -12,6 +12,7 @@
 #include "game/levels/map/MapSession.h"
 #include "game/levels/map/MapStandIns.h"
 #include "game/levels/map/MapTouchSurface.h"
+#include "game/levels/map/MapWalker.h"
 #include "game/levels/map/RecordBrowserWindow.h"
 #include "game/levels/map/TitleScreen.h"
 

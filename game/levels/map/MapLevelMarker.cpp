@@ -352,6 +352,7 @@ REDER_CLASS_BEGIN(MarkerBase, "", "MarkerBase")
     REDER_FIELD(appearDone);
     REDER_FIELD(statisticValues);
     REDER_FIELD(definition);
+    REDER_FIELD(occupied);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
     REDER_METHOD(PlayReveal);

@@ -85,6 +85,8 @@ class MarkerBase : public TouchTarget
     Ref<System::Action> appearDone;
     Ref<System::Array<float>> statisticValues;
     Ref<MarkerStatistics> definition;
+    // The map walker stands here.
+    bool occupied;
 
 private:
     void PlayCompletionStep(const Ref<System::Action>& callback, const Ref<MapSession>& map);

@@ -14,6 +14,7 @@
 #include "game/levels/map/MapLevelMarker.h"
 #include "game/levels/map/MapPages.h"
 #include "game/levels/map/MapStandIns.h"
+#include "game/levels/map/MapWalker.h"
 #include "game/ui/ProgressStore.h"
 
 class CameraService;

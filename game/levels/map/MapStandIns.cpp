@@ -9,54 +9,6 @@
 #include "game/levels/map/MapPages.h"
 #include "game/levels/map/MapSession.h"
 
-void MapWalker::Init(const Ref<MapSession>& owner, const Ref<MapMarkerSlot>& onSlot)
-{
-    map = owner;
-    slot = onSlot;
-    target = nullptr;
-    arrival = nullptr;
-    walking = false;
-    Ref<MapPage> page = onSlot->page;
-    Ref<RederEngine::Transform> space = page && page->anchor ? page->anchor->get_transform() : owner->root;
-    get_transform()->set_position(space->TransformPoint(onSlot->localPosition + onSlot->avatarOffset));
-}
-
-bool MapWalker::GoTowards(const Ref<MapMarkerSlot>& to, bool force, const Ref<System::Action>& arrived)
-{
-    if (!to || to.Get() == slot.Get())
-        return false;
-    const bool pathEmpty = !to->marker || !to->marker->open;
-    if (pathEmpty && !force)
-        return false;
-    target = to;
-    arrival = arrived;
-    walking = true;
-    StandInCalls::Note("MapWalker.GoTowards " + std::to_string(to->globalIndex));
-    return true;
-}
-
-bool MapWalker::GoToLevelEntry(const Ref<MapPage>& page, const Ref<System::Action>& arrived)
-{
-    if (!slot || slot->page.Get() == page.Get() || page->slotCount == 0)
-        return false;
-    const bool later = page->index > slot->page->index;
-    Ref<MapMarkerSlot> entry = (*page->slots)[later ? 0 : page->slotCount - 1];
-    return GoTowards(entry, true, arrived);
-}
-
-void MapWalker::Arrive()
-{
-    if (!walking)
-        return;
-    walking = false;
-    slot = target;
-    target = nullptr;
-    Ref<System::Action> done = arrival;
-    arrival = nullptr;
-    if (done)
-        done->Invoke();
-}
-
 void WorldMapCanvas::SetLevel(int32_t index)
 {
     shownPage = index;
@@ -123,20 +75,6 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(MapPopup, "", "MapPopup")
     REDER_FIELD(input);
     REDER_METHOD(Awake);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(MapWalker, "", "MapWalker")
-    REDER_FIELD(map);
-    REDER_FIELD(slot);
-    REDER_FIELD(target);
-    REDER_FIELD(arrival);
-    REDER_FIELD(walking);
-    REDER_METHOD(Init);
-    REDER_METHOD(GoTowards);
-    REDER_METHOD(GoToLevelEntry);
-    REDER_METHOD(Arrive);
-    REDER_METHOD(get_IsWalking);
-    REDER_METHOD(get_Slot);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(WorldMapCanvas, "", "WorldMapCanvas")

@@ -1,7 +1,6 @@
-// What the world map uses of the game's UI before that UI arrives: the hero token, the screen
-// canvas with the page title and pager, the level panel and pad navigation. Each keeps the state
-// the map relies on and notes its calls in StandInCalls; a token's walk ends when its owner (or a
-// test) calls Arrive.
+// What the world map uses of the game's UI before that UI arrives: the screen canvas with the
+// page title and pager, the level panel and pad navigation. Each keeps the state the map relies
+// on and notes its calls in StandInCalls.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
@@ -13,30 +12,6 @@ class MapMarkerSlot;
 class MapPage;
 class MapPager;
 class MapSession;
-
-class MapWalker final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(MapWalker, RederEngine::MonoBehaviour);
-
-    // Stands on the slot, idle: at the slot position plus its offset, in its page's anchor space
-    // when the anchor lives, else in the map's.
-    void Init(const Ref<MapSession>& owner, const Ref<MapMarkerSlot>& onSlot);
-    // The path to a closed slot is empty: it starts a walk only with force. The slot it stands on
-    // starts none.
-    bool GoTowards(const Ref<MapMarkerSlot>& target, bool force, const Ref<System::Action>& arrived);
-    // Walks to the page's entry slot (the last slot of an earlier page, the first of a later one).
-    bool GoToLevelEntry(const Ref<MapPage>& page, const Ref<System::Action>& arrived);
-    // Ends the walk on its target and runs the arrival.
-    void Arrive();
-    bool get_IsWalking() { return walking; }
-    Ref<MapMarkerSlot> get_Slot() { return slot; }
-
-    Ref<MapSession> map;
-    Ref<MapMarkerSlot> slot;
-    Ref<MapMarkerSlot> target;
-    Ref<System::Action> arrival;
-    bool walking;
-};
 
 // The map's screen canvas: the shown page and its title, the pager, and whether it takes input.
 class WorldMapCanvas final : public RederEngine::MonoBehaviour
