@@ -60,6 +60,7 @@ void MapSession::Awake()
     // A map without a designed canvas still pages: it gets a plain one.
     overlay = overlayPrefab ? GameUtils::InstantiateTyped<WorldMapCanvas>(overlayPrefab)
                             : New<RederEngine::GameObject>(Str("MapCanvas"))->AddComponent<WorldMapCanvas>();
+    overlay->set_Session(self);
     if (overlay->pager)
         overlay->pager->map = self;
     if (!avatar)
@@ -333,7 +334,7 @@ void MapSession::PlaySoundNamed(const Ref<System::String>& name)
 
 void MapSession::ShowPage(int32_t index)
 {
-    if (overlay->shownPage != index)
+    if (overlay->get_ShownLevel() != index)
     {
         overlay->SetLevel(index);
         if (pageSoundsEnabled && pageSounds && index >= 0 && index < pageSounds->get_Length())

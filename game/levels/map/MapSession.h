@@ -15,6 +15,7 @@
 #include "game/levels/map/MapPages.h"
 #include "game/levels/map/MapStandIns.h"
 #include "game/levels/map/MapWalker.h"
+#include "game/levels/map/WorldMapCanvas.h"
 #include "game/ui/ProgressStore.h"
 
 class CameraService;
@@ -58,7 +59,7 @@ class MapSession final : public RederEngine::MonoBehaviour
 
     int32_t get_LastOpenPage() { return lastOpenPage; }
     int32_t get_ViewMode() { return viewMode; }
-    int32_t get_ShownPage() { return overlay->shownPage; }
+    int32_t get_ShownPage() { return overlay->get_ShownLevel(); }
     int32_t get_PageCount();
     Ref<MapNavigator> get_Navigator() { return navigator; }
     bool get_IsReady();

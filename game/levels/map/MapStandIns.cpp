@@ -9,10 +9,21 @@
 #include "game/levels/map/MapPages.h"
 #include "game/levels/map/MapSession.h"
 
-void WorldMapCanvas::SetLevel(int32_t index)
+void MapMenuPanel::Open(bool animate)
 {
-    shownPage = index;
-    StandInCalls::Note("WorldMapCanvas.SetLevel " + std::to_string(index));
+    state = kOpen;
+    StandInCalls::Note(std::string("MenuPanel.Open ") + (animate ? "animated" : "at once"));
+}
+
+void MapMenuPanel::Close(bool animate)
+{
+    state = kClosed;
+    StandInCalls::Note(std::string("MenuPanel.Close ") + (animate ? "animated" : "at once"));
+}
+
+void MapModalOverlay::SetShown(bool shown)
+{
+    StandInCalls::Note(std::string("ModalOverlay.SetShown ") + (shown ? "true" : "false"));
 }
 
 void MapLevelPanel::Show(const Ref<LevelAddress>& address, const Ref<MapLevelMarker>&, bool animate)
@@ -77,12 +88,18 @@ REDER_CLASS_BEGIN(MapPopup, "", "MapPopup")
     REDER_METHOD(Awake);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(WorldMapCanvas, "", "WorldMapCanvas")
-    REDER_FIELD(shownPage);
-    REDER_FIELD(interactable);
-    REDER_FIELD(pager);
-    REDER_METHOD(SetLevel);
-    REDER_METHOD(SetInteractable);
+REDER_CLASS_BEGIN(MapMenuPanel, "", "MapMenuPanel")
+    REDER_FIELD(state);
+    REDER_FIELD(owner);
+    REDER_METHOD(Open);
+    REDER_METHOD(Close);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(MapSlidePanel, "", "MapSlidePanel")
+    REDER_FIELD(prepared);
+    REDER_FIELD(open);
+    REDER_METHOD(Prepare);
+    REDER_METHOD(Close);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MapLevelPanel, "", "MapLevelPanel")

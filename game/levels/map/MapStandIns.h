@@ -1,5 +1,5 @@
-// What the world map uses of the game's UI before that UI arrives: the screen canvas with the
-// page title and pager, the level panel and pad navigation. Each keeps the state the map relies
+// What the world map uses of the game's UI before that UI arrives: the canvas's menu and slide
+// panels and settings overlay, the level panel and pad navigation. Each keeps the state the map relies
 // on and notes its calls in StandInCalls.
 #pragma once
 #include "api/core/MonoBehaviour.h"
@@ -13,17 +13,36 @@ class MapPage;
 class MapPager;
 class MapSession;
 
-// The map's screen canvas: the shown page and its title, the pager, and whether it takes input.
-class WorldMapCanvas final : public RederEngine::MonoBehaviour
+// The map screen's menu panel: closed, closing, open, opening; each change ends at once here.
+class MapMenuPanel final : public RederEngine::MonoBehaviour
 {
-    REDER_CLASS(WorldMapCanvas, RederEngine::MonoBehaviour);
-    void ctor() { shownPage = -1; }
-    void SetLevel(int32_t index);
-    void SetInteractable(bool value) { interactable = value; }
+    REDER_CLASS(MapMenuPanel, RederEngine::MonoBehaviour);
+    static constexpr int32_t kClosed = 0;
+    static constexpr int32_t kClosing = 1;
+    static constexpr int32_t kOpen = 2;
+    static constexpr int32_t kOpening = 3;
+    void Open(bool animate);
+    void Close(bool animate);
 
-    int32_t shownPage;
-    bool interactable;
-    Ref<MapPager> pager;
+    int32_t state;
+    Ref<RederEngine::MonoBehaviour> owner;
+};
+
+// A panel that slides in from the screen edge.
+class MapSlidePanel final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(MapSlidePanel, RederEngine::MonoBehaviour);
+    void Prepare() { prepared = true; }
+    void Close() { open = false; }
+
+    bool prepared;
+    bool open;
+};
+
+// The settings overlay over the map.
+struct MapModalOverlay
+{
+    static void SetShown(bool shown);
 };
 
 // The level information panel: shows a level's marker and starts it through its play callback.
