@@ -650,6 +650,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(AddressSet);
     REDER_ASSEMBLY_CLASS(GameConfig);
     REDER_ASSEMBLY_CLASS(Hud);
+    REDER_ASSEMBLY_CLASS(HudTimeObjective);
+    REDER_ASSEMBLY_CLASS(SeenHints);
+    REDER_ASSEMBLY_CLASS(HintBubble);
     REDER_ASSEMBLY_CLASS(ValueDefinition);
     REDER_ASSEMBLY_CLASS(ValueDefinitionList);
     REDER_ASSEMBLY_CLASS(ValueDefinitions);

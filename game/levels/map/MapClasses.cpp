@@ -27,7 +27,6 @@ void RegisterMapClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(MapPageHighlighter);
     REDER_ASSEMBLY_CLASS(MapWalker);
     REDER_ASSEMBLY_CLASS(WorldMapCanvas);
-    REDER_ASSEMBLY_CLASS(MapLevelPanel);
     REDER_ASSEMBLY_CLASS(MapMenuPanel);
     REDER_ASSEMBLY_CLASS(MapSlidePanel);
     REDER_ASSEMBLY_CLASS(MapNavigator);

@@ -53,9 +53,10 @@ void MapSession::Awake()
 
     Camera()->SetBounds(cameraBounds);
 
-    panel = New<RederEngine::GameObject>(Str("LevelPanel"))->AddComponent<MapLevelPanel>();
-    panel->map = self;
-    panel->onPlay = System::ActionOf<System::Object>::FromLambda([self](Ref<System::Object> level) { self->OnPlayRequested(level); });
+    // A map without a designed panel still shows one: a plain panel with nothing to show.
+    panel = panelPrefab ? GameUtils::InstantiateTyped<Hud>(panelPrefab) : New<RederEngine::GameObject>(Str("LevelPanel"))->AddComponent<Hud>();
+    panel->Build();
+    panel->playCallback = System::ActionOf<LevelAddress>::FromLambda([self](Ref<LevelAddress> level) { self->OnPlayRequested(level); });
 
     // A map without a designed canvas still pages: it gets a plain one.
     overlay = overlayPrefab ? GameUtils::InstantiateTyped<WorldMapCanvas>(overlayPrefab)
@@ -156,6 +157,7 @@ bool MapSession::IsOpen(const Ref<LevelDatabase>& source, const Ref<LevelAddress
 void MapSession::Begin(const Ref<LevelDatabase>& source, const Ref<LevelAddress>& at, const Ref<System::Action>& onDone, bool selectMode)
 {
     ResolveStores();
+    panel->results = statistics;
     database = source;
     address = at;
     Ref<CameraService> camera = Camera();
@@ -474,7 +476,7 @@ void MapSession::OpenLevelPanel()
     if (!slot)
         return;
     if (interactive == 1)
-        panel->Show(slot->address, slot->marker, true);
+        panel->ShowMap(slot->address, slot->marker, true);
     const std::string name = (levelSoundPrefix ? levelSoundPrefix->ToUtf8() : std::string()) + std::to_string(slot->address->level + 1) + kSoundSeparator +
                              std::to_string(slot->address->map + 1);
     PlaySoundNamed(Str(name.c_str()));
@@ -649,6 +651,7 @@ REDER_CLASS_BEGIN(MapSession, "", "MapSession")
     REDER_FIELD(idleDelay);
     REDER_FIELD(nextPlatformPoll);
     REDER_FIELD(overlayPrefab);
+    REDER_FIELD(panelPrefab);
     REDER_FIELD(dragOffset);
     REDER_FIELD(root);
     REDER_FIELD(lastOpenPage);

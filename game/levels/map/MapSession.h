@@ -16,6 +16,7 @@
 #include "game/levels/map/MapStandIns.h"
 #include "game/levels/map/MapWalker.h"
 #include "game/levels/map/WorldMapCanvas.h"
+#include "game/ui/Hud.h"
 #include "game/ui/ProgressStore.h"
 
 class CameraService;
@@ -116,6 +117,7 @@ class MapSession final : public RederEngine::MonoBehaviour
     float idleDelay;
     float nextPlatformPoll;
     Ref<WorldMapCanvas> overlayPrefab;
+    Ref<Hud> panelPrefab;
     float dragOffset;
     Ref<RederEngine::Transform> root;
     int32_t lastOpenPage;
@@ -160,7 +162,7 @@ class MapSession final : public RederEngine::MonoBehaviour
     Ref<System::Collections::Generic::List<MapMarkerSlot>> allSlots;
     Ref<System::Array<RederEngine::Sprite>> slotSprites;
     Ref<RederEngine::Material> spriteMaterial;
-    Ref<MapLevelPanel> panel;
+    Ref<Hud> panel;
     Ref<WorldMapCanvas> overlay;
     Ref<TimerService> timers;
     // The records the map reads; the director's stores when left unset.

@@ -26,24 +26,6 @@ void MapModalOverlay::SetShown(bool shown)
     StandInCalls::Note(std::string("ModalOverlay.SetShown ") + (shown ? "true" : "false"));
 }
 
-void MapLevelPanel::Show(const Ref<LevelAddress>& address, const Ref<MapLevelMarker>&, bool animate)
-{
-    shown = true;
-    shownAddress = address;
-    animated = animate;
-}
-
-void MapLevelPanel::Hide()
-{
-    shown = false;
-}
-
-void MapLevelPanel::RequestPlay(const Ref<System::Object>& level)
-{
-    if (onPlay)
-        onPlay->Invoke(level);
-}
-
 void MapNavigator::Init(const Ref<RederEngine::Component>& uiRoot, const Ref<GameInput>& layer, int32_t level)
 {
     root = uiRoot;
@@ -100,17 +82,6 @@ REDER_CLASS_BEGIN(MapSlidePanel, "", "MapSlidePanel")
     REDER_FIELD(open);
     REDER_METHOD(Prepare);
     REDER_METHOD(Close);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(MapLevelPanel, "", "MapLevelPanel")
-    REDER_FIELD(map);
-    REDER_FIELD(onPlay);
-    REDER_FIELD(shown);
-    REDER_FIELD(shownAddress);
-    REDER_FIELD(animated);
-    REDER_METHOD(Show);
-    REDER_METHOD(Hide);
-    REDER_METHOD(RequestPlay);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MapNavigator, "", "MapNavigator")

@@ -1,5 +1,5 @@
 // What the world map uses of the game's UI before that UI arrives: the canvas's menu and slide
-// panels and settings overlay, the level panel and pad navigation. Each keeps the state the map relies
+// panels and settings overlay and pad navigation. Each keeps the state the map relies
 // on and notes its calls in StandInCalls.
 #pragma once
 #include "api/core/MonoBehaviour.h"
@@ -43,22 +43,6 @@ class MapSlidePanel final : public RederEngine::MonoBehaviour
 struct MapModalOverlay
 {
     static void SetShown(bool shown);
-};
-
-// The level information panel: shows a level's marker and starts it through its play callback.
-class MapLevelPanel final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(MapLevelPanel, RederEngine::MonoBehaviour);
-    void Show(const Ref<LevelAddress>& address, const Ref<MapLevelMarker>& marker, bool animate);
-    void Hide();
-    // What the panel's play control does.
-    void RequestPlay(const Ref<System::Object>& level);
-
-    Ref<MapSession> map;
-    Ref<System::ActionOf<System::Object>> onPlay;
-    bool shown;
-    Ref<LevelAddress> shownAddress;
-    bool animated;
 };
 
 // Pad focus over a UI root: the selection, the adjusting mode and one state listener.

@@ -39,8 +39,8 @@ TEST(MapReveal, SelectModeShowsThePanelThenFliesThroughTheOverviewDepthToTheNext
     world.Begin(1, 1, true);
     EXPECT_EQ(world.map->interactive, 0);
     world.Run(0.6f);
-    EXPECT_TRUE(world.map->panel->shown);
-    EXPECT_FALSE(world.map->panel->animated) << "the panel of the finished slot, without animation";
+    EXPECT_TRUE(world.map->panel->IsShown());
+    EXPECT_TRUE(LevelAddress::OperatorEquals(world.map->panel->get_ShownAddress(), world.At(1, 1))) << "the panel of the finished slot";
     EXPECT_EQ(world.map->get_ShownPage(), 1);
     world.Run(1.9f);
     EXPECT_EQ(world.map->get_ShownPage(), 1) << "the panel stays 2 s";
