@@ -184,6 +184,25 @@ void HintBubble::Show(const Ref<RederEngine::Collider2D>& at, const Ref<System::
     shownText = text;
 }
 
+void HintBubble::ShowFor(const Ref<System::Object>& owner, const Ref<System::String>& text, bool, float x, float y)
+{
+    if (shownText && shownFor.Get() == owner.Get())
+    {
+        Hide();
+        return;
+    }
+    shownFor = owner;
+    shownText = text;
+    shownX = x;
+    shownY = y;
+}
+
+void HintBubble::Hide()
+{
+    shownText = nullptr;
+    shownFor = nullptr;
+}
+
 void HudTimeObjective::Refresh(const Ref<MapLevelMarker>& node)
 {
     // A node with fewer than three objectives has no time row.
@@ -604,7 +623,11 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(HintBubble, "", "HintBubble")
     REDER_FIELD(shownText);
     REDER_FIELD(shownAt);
+    REDER_FIELD(shownFor);
+    REDER_FIELD(shownX);
+    REDER_FIELD(shownY);
     REDER_METHOD(Show);
+    REDER_METHOD(ShowFor);
     REDER_METHOD(Hide);
 REDER_CLASS_END()
 

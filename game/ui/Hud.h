@@ -63,10 +63,15 @@ class HintBubble final : public TouchTarget
 {
     REDER_CLASS(HintBubble, TouchTarget);
     void Show(const Ref<RederEngine::Collider2D>& at, const Ref<System::String>& text, bool wrapsWords);
-    void Hide() { shownText = nullptr; }
+    // Shows the text at the point for the owner; asked again for the shown owner, it hides.
+    void ShowFor(const Ref<System::Object>& owner, const Ref<System::String>& text, bool wrapsWords, float x, float y);
+    void Hide();
 
     Ref<System::String> shownText;
     Ref<RederEngine::Collider2D> shownAt;
+    Ref<System::Object> shownFor;
+    float shownX;
+    float shownY;
 };
 
 // The time display of the panel: the objective's target against the best time.
