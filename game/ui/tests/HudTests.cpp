@@ -12,6 +12,7 @@
 #include "game/camera/CameraService.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/input/GameInput.h"
+#include "game/input/TouchEventArgs.h"
 #include "game/levels/map/MapLevelMarker.h"
 #include "game/levels/map/tests/MapTestWorld.h"
 #include "game/tests/GameTestSupport.h"
@@ -177,6 +178,18 @@ TEST_F(HudTest, MarkersShowOnlyInKeyboardTouchAndMouseModesForUnseenKinds)
         Ref<RederEngine::Animation> seen = (*hud->markers)[1];
         EXPECT_FALSE(seen && seen->get_gameObject()->get_activeSelf()) << "kind 4 was seen";
     }
+    // Opening the first hint (objective 1's kind, 1) hides its marker at once.
+    Ref<TouchEventArgs> tap = New<TouchEventArgs>(RederEngine::Ray{}, 1, TouchEventArgs::kDirect, 0.0f, 0.0f);
+    tap->Data = Box<int32_t>(0);
+    hud->OnObjectiveTapped((*hud->objectiveButtons)[0], tap);
+    EXPECT_FALSE((*hud->markers)[0]->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(SeenHints::get_Instance()->Contains(1));
+}
+
+TEST_F(HudTest, WithoutABottomInsetTheShownPanelKeepsItsScale)
+{
+    EXPECT_FLOAT_EQ(hud->Anchor(1, {0.0f, 0.0f, 0.0f}).factor, 1.0f);
+    EXPECT_FLOAT_EQ(hud->Anchor(0, {0.0f, 0.0f, 0.0f}).factor, 1.0f);
 }
 
 TEST_F(HudTest, ANodeWithFewerThanThreeObjectivesShowsTheRowsItHas)
