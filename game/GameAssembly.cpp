@@ -88,6 +88,9 @@
 #include "game/framework/stores/ValueStore.h"
 #include "game/framework/values/SmallRecords.h"
 #include "game/ui/Hud.h"
+#include "game/ui/results/ResultEntries.h"
+#include "game/ui/results/ResultsHost.h"
+#include "game/ui/results/ResultsWindow.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/timing/TimerService.h"
@@ -657,6 +660,17 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(AddressSet);
     REDER_ASSEMBLY_CLASS(GameConfig);
     REDER_ASSEMBLY_CLASS(Hud);
+    REDER_ASSEMBLY_CLASS(HudTimeObjective);
+    REDER_ASSEMBLY_CLASS(SeenHints);
+    REDER_ASSEMBLY_CLASS(HintBubble);
+    REDER_ASSEMBLY_CLASS(ResultEntry);
+    REDER_ASSEMBLY_CLASS(CountResultEntry);
+    REDER_ASSEMBLY_CLASS(BadgeResultEntry);
+    REDER_ASSEMBLY_CLASS(IconSetResultEntry);
+    REDER_ASSEMBLY_CLASS(TimeResultEntry);
+    REDER_ASSEMBLY_CLASS(ResultsWindow);
+    REDER_ASSEMBLY_CLASS(ResultsChoiceHandler);
+    REDER_ASSEMBLY_CLASS(ResultsHost);
     REDER_ASSEMBLY_CLASS(ValueDefinition);
     REDER_ASSEMBLY_CLASS(ValueDefinitionList);
     REDER_ASSEMBLY_CLASS(ValueDefinitions);

@@ -19,6 +19,16 @@ void SocialService::Initialise(bool value)
     StandInCalls::Note(std::string("SocialService.Initialise ") + (value ? "true" : "false"));
 }
 
+void SocialService::ShowLeaderboard(const Ref<LevelAddress>& address)
+{
+    StandInCalls::Note("SocialService.ShowLeaderboard " + (address ? address->ToKey()->ToUtf8() : std::string("all")));
+}
+
+void SocialService::ShowAchievements()
+{
+    StandInCalls::Note("SocialService.ShowAchievements");
+}
+
 namespace
 {
 // Texts go to the plug-in as UTF-8 copies that live for the call; null stays null.

@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedString.h"
+#include "game/levels/LevelAddress.h"
 
 class SocialService final : public System::Object
 {
@@ -15,6 +16,13 @@ class SocialService final : public System::Object
     };
     static Ref<SocialService> get_Instance();
     void Initialise(bool value);
+    // Whether the player is signed in to the platform; false until the platform says otherwise.
+    bool IsSignedIn() { return signedIn; }
+    // The leaderboard of the address, or the general view without one.
+    void ShowLeaderboard(const Ref<LevelAddress>& address);
+    void ShowAchievements();
+
+    bool signedIn;
 };
 
 class VideoPlayOptions final : public System::Object

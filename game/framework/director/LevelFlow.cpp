@@ -151,6 +151,36 @@ void LevelFlow::SetCheckpoint(int32_t index)
     SaveStartPosition(mapStack, address);
 }
 
+Ref<MapFrame> LevelFlow::get_QuickNode()
+{
+    return StaticsOf<LevelFlow>().unaddressed;
+}
+
+void LevelFlow::OnRetryChosen(bool returnToCheckpoint)
+{
+    if (!address)
+        return;
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    Ref<LevelAddress> mapAddress = New<LevelAddress>(address);
+    mapAddress->subMap = -1;
+    // Without a frame behind the newest one there is no checkpoint to go back to: the map restarts.
+    if (returnToCheckpoint && mapStack && mapStack->parent)
+    {
+        mapStack = mapStack->parent;
+        director->transition->GoTo(mapAddress, false, 5, mapStack->checkpointIndex, System::Action::FromLambda([] {}), false);
+        return;
+    }
+    Ref<LevelRunState> old = runtime ? runtime->get_RunState() : nullptr;
+    director->transition->GoTo(New<LevelAddress>(address), false, 5, 0, System::Action::FromLambda([director, old] {
+                                   Ref<LevelRuntime> entered = director->get_CurrentLevel();
+                                   if (!entered || !entered->get_RunState() || !old)
+                                       return;
+                                   entered->get_RunState()->parent = old->parent;
+                                   entered->get_RunState()->flagged = old->flagged;
+                               }),
+                               false);
+}
+
 bool LevelFlow::TryCheckpoint(const Ref<CheckpointElement>& marker)
 {
     const float now = RederEngine::Time::get_time();
@@ -258,6 +288,9 @@ REDER_CLASS_BEGIN(LevelFlow, "", "LevelFlow")
     REDER_FIELD(settings);
     REDER_FIELD(pendingRuntime);
     REDER_FIELD(leaveHandler);
+    REDER_METHOD(get_QuickNode);
+    REDER_METHOD(OnRetryChosen);
+    REDER_METHOD(OnRetryAnswer);
     REDER_CONSTRUCTOR(void(const Ref<System::String>&, bool, bool));
     REDER_METHOD(Begin);
     REDER_METHOD(EnterSubMap);

@@ -37,6 +37,11 @@ class LevelFlow final : public System::Object
     void SaveStartPosition(const Ref<MapFrame>& frame, const Ref<LevelAddress>& resumeAddress);
     bool IsAllowed(const Ref<System::PredicateOf<RunSnapshot>>& query);
     Ref<MapFrame> get_MapStack() { return mapStack; }
+    // The frame that holds the carried state of maps without an address; none before the first.
+    static Ref<MapFrame> get_QuickNode();
+    // A retry: back to the frame behind the newest one at its checkpoint, or the map from its start.
+    void OnRetryChosen(bool returnToCheckpoint);
+    void OnRetryAnswer(bool returnToCheckpoint) { OnRetryChosen(returnToCheckpoint); }
     Ref<ResumeStore> get_Settings() { return settings; }
 
     Ref<LevelRuntime> runtime;

@@ -11,12 +11,17 @@ class MapFrame final : public System::Object
 
     // The return records by sub-map index, made on first use.
     Ref<Returns> GetReturns();
+    bool get_Reached() { return reached; }
+    void set_Reached(bool value) { reached = value; }
+    // Marks the frame and every frame behind it.
+    static void MarkAllReached(const Ref<MapFrame>& frame);
 
     uint8_t returnState;
     int32_t checkpointIndex;
     Ref<RunSnapshot> carried;
     Ref<Returns> returns;
     Ref<MapFrame> parent;
+    bool reached;
 };
 
 class ResumePoint final : public System::Object

@@ -12,6 +12,8 @@
 #include "game/levels/map/MapSession.h"
 #include "game/levels/map/MapStandIns.h"
 #include "game/levels/map/MapTouchSurface.h"
+#include "game/levels/map/MapWalker.h"
+#include "game/levels/map/WorldMapCanvas.h"
 #include "game/levels/map/RecordBrowserWindow.h"
 #include "game/levels/map/TitleScreen.h"
 
@@ -25,7 +27,8 @@ void RegisterMapClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(MapPageHighlighter);
     REDER_ASSEMBLY_CLASS(MapWalker);
     REDER_ASSEMBLY_CLASS(WorldMapCanvas);
-    REDER_ASSEMBLY_CLASS(MapLevelPanel);
+    REDER_ASSEMBLY_CLASS(MapMenuPanel);
+    REDER_ASSEMBLY_CLASS(MapSlidePanel);
     REDER_ASSEMBLY_CLASS(MapNavigator);
     REDER_ASSEMBLY_CLASS(MapDialog);
     REDER_ASSEMBLY_CLASS(MapPopup);

@@ -329,6 +329,7 @@ void MapLevelMarker::PlayEffect()
 
 REDER_CLASS_BEGIN(MarkerStatistic, "", "MarkerStatistic")
     REDER_FIELD(kind);
+    REDER_FIELD(target);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MarkerStatistics, "", "MarkerStatistics")
@@ -353,6 +354,8 @@ REDER_CLASS_BEGIN(MarkerBase, "", "MarkerBase")
     REDER_FIELD(appearDone);
     REDER_FIELD(statisticValues);
     REDER_FIELD(definition);
+    REDER_FIELD(occupied);
+    REDER_FIELD(secondLook);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
     REDER_METHOD(PlayReveal);

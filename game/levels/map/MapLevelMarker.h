@@ -31,6 +31,8 @@ class MarkerStatistic final : public System::Object
 {
     REDER_CLASS(MarkerStatistic, System::Object);
     int32_t kind;
+    // The objective's target value.
+    float target;
 };
 
 // The world-map object of a map: its statistics definition (entry 0 is not read).
@@ -85,6 +87,10 @@ class MarkerBase : public TouchTarget
     Ref<System::Action> appearDone;
     Ref<System::Array<float>> statisticValues;
     Ref<MarkerStatistics> definition;
+    // The map walker stands here.
+    bool occupied;
+    // The map panel's second look for a map without objectives.
+    bool secondLook;
 
 private:
     void PlayCompletionStep(const Ref<System::Action>& callback, const Ref<MapSession>& map);

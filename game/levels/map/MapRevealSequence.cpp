@@ -118,7 +118,7 @@ void MapPageChangeStep::ShowPanelThenFly()
     Ref<MapSession> map = step->sequence->map;
     if (!map)
         return;
-    map->panel->Show(step->slot->address, step->slot->marker, false);
+    map->panel->ShowMap(step->slot->address, step->slot->marker, false);
     Ref<MapPageChangeStep> self = this;
     map->timers->Add(kPanelSeconds, nullptr, System::Action::FromLambda([self] { self->Fly(); }));
 }

@@ -53,13 +53,15 @@ void MapSession::Awake()
 
     Camera()->SetBounds(cameraBounds);
 
-    panel = New<RederEngine::GameObject>(Str("LevelPanel"))->AddComponent<MapLevelPanel>();
-    panel->map = self;
-    panel->onPlay = System::ActionOf<System::Object>::FromLambda([self](Ref<System::Object> level) { self->OnPlayRequested(level); });
+    // A map without a designed panel still shows one: a plain panel with nothing to show.
+    panel = panelPrefab ? GameUtils::InstantiateTyped<Hud>(panelPrefab) : New<RederEngine::GameObject>(Str("LevelPanel"))->AddComponent<Hud>();
+    panel->Build();
+    panel->playCallback = System::ActionOf<LevelAddress>::FromLambda([self](Ref<LevelAddress> level) { self->OnPlayRequested(level); });
 
     // A map without a designed canvas still pages: it gets a plain one.
     overlay = overlayPrefab ? GameUtils::InstantiateTyped<WorldMapCanvas>(overlayPrefab)
                             : New<RederEngine::GameObject>(Str("MapCanvas"))->AddComponent<WorldMapCanvas>();
+    overlay->set_Session(self);
     if (overlay->pager)
         overlay->pager->map = self;
     if (!avatar)
@@ -155,6 +157,7 @@ bool MapSession::IsOpen(const Ref<LevelDatabase>& source, const Ref<LevelAddress
 void MapSession::Begin(const Ref<LevelDatabase>& source, const Ref<LevelAddress>& at, const Ref<System::Action>& onDone, bool selectMode)
 {
     ResolveStores();
+    panel->results = statistics;
     database = source;
     address = at;
     Ref<CameraService> camera = Camera();
@@ -333,7 +336,7 @@ void MapSession::PlaySoundNamed(const Ref<System::String>& name)
 
 void MapSession::ShowPage(int32_t index)
 {
-    if (overlay->shownPage != index)
+    if (overlay->get_ShownLevel() != index)
     {
         overlay->SetLevel(index);
         if (pageSoundsEnabled && pageSounds && index >= 0 && index < pageSounds->get_Length())
@@ -473,7 +476,7 @@ void MapSession::OpenLevelPanel()
     if (!slot)
         return;
     if (interactive == 1)
-        panel->Show(slot->address, slot->marker, true);
+        panel->ShowMap(slot->address, slot->marker, true);
     const std::string name = (levelSoundPrefix ? levelSoundPrefix->ToUtf8() : std::string()) + std::to_string(slot->address->level + 1) + kSoundSeparator +
                              std::to_string(slot->address->map + 1);
     PlaySoundNamed(Str(name.c_str()));
@@ -648,6 +651,7 @@ REDER_CLASS_BEGIN(MapSession, "", "MapSession")
     REDER_FIELD(idleDelay);
     REDER_FIELD(nextPlatformPoll);
     REDER_FIELD(overlayPrefab);
+    REDER_FIELD(panelPrefab);
     REDER_FIELD(dragOffset);
     REDER_FIELD(root);
     REDER_FIELD(lastOpenPage);

@@ -14,6 +14,9 @@
 #include "game/levels/map/MapLevelMarker.h"
 #include "game/levels/map/MapPages.h"
 #include "game/levels/map/MapStandIns.h"
+#include "game/levels/map/MapWalker.h"
+#include "game/levels/map/WorldMapCanvas.h"
+#include "game/ui/Hud.h"
 #include "game/ui/ProgressStore.h"
 
 class CameraService;
@@ -57,7 +60,7 @@ class MapSession final : public RederEngine::MonoBehaviour
 
     int32_t get_LastOpenPage() { return lastOpenPage; }
     int32_t get_ViewMode() { return viewMode; }
-    int32_t get_ShownPage() { return overlay->shownPage; }
+    int32_t get_ShownPage() { return overlay->get_ShownLevel(); }
     int32_t get_PageCount();
     Ref<MapNavigator> get_Navigator() { return navigator; }
     bool get_IsReady();
@@ -114,6 +117,7 @@ class MapSession final : public RederEngine::MonoBehaviour
     float idleDelay;
     float nextPlatformPoll;
     Ref<WorldMapCanvas> overlayPrefab;
+    Ref<Hud> panelPrefab;
     float dragOffset;
     Ref<RederEngine::Transform> root;
     int32_t lastOpenPage;
@@ -158,7 +162,7 @@ class MapSession final : public RederEngine::MonoBehaviour
     Ref<System::Collections::Generic::List<MapMarkerSlot>> allSlots;
     Ref<System::Array<RederEngine::Sprite>> slotSprites;
     Ref<RederEngine::Material> spriteMaterial;
-    Ref<MapLevelPanel> panel;
+    Ref<Hud> panel;
     Ref<WorldMapCanvas> overlay;
     Ref<TimerService> timers;
     // The records the map reads; the director's stores when left unset.

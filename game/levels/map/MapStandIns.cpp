@@ -9,76 +9,21 @@
 #include "game/levels/map/MapPages.h"
 #include "game/levels/map/MapSession.h"
 
-void MapWalker::Init(const Ref<MapSession>& owner, const Ref<MapMarkerSlot>& onSlot)
+void MapMenuPanel::Open(bool animate)
 {
-    map = owner;
-    slot = onSlot;
-    target = nullptr;
-    arrival = nullptr;
-    walking = false;
-    Ref<MapPage> page = onSlot->page;
-    Ref<RederEngine::Transform> space = page && page->anchor ? page->anchor->get_transform() : owner->root;
-    get_transform()->set_position(space->TransformPoint(onSlot->localPosition + onSlot->avatarOffset));
+    state = kOpen;
+    StandInCalls::Note(std::string("MenuPanel.Open ") + (animate ? "animated" : "at once"));
 }
 
-bool MapWalker::GoTowards(const Ref<MapMarkerSlot>& to, bool force, const Ref<System::Action>& arrived)
+void MapMenuPanel::Close(bool animate)
 {
-    if (!to || to.Get() == slot.Get())
-        return false;
-    const bool pathEmpty = !to->marker || !to->marker->open;
-    if (pathEmpty && !force)
-        return false;
-    target = to;
-    arrival = arrived;
-    walking = true;
-    StandInCalls::Note("MapWalker.GoTowards " + std::to_string(to->globalIndex));
-    return true;
+    state = kClosed;
+    StandInCalls::Note(std::string("MenuPanel.Close ") + (animate ? "animated" : "at once"));
 }
 
-bool MapWalker::GoToLevelEntry(const Ref<MapPage>& page, const Ref<System::Action>& arrived)
+void MapModalOverlay::SetShown(bool shown)
 {
-    if (!slot || slot->page.Get() == page.Get() || page->slotCount == 0)
-        return false;
-    const bool later = page->index > slot->page->index;
-    Ref<MapMarkerSlot> entry = (*page->slots)[later ? 0 : page->slotCount - 1];
-    return GoTowards(entry, true, arrived);
-}
-
-void MapWalker::Arrive()
-{
-    if (!walking)
-        return;
-    walking = false;
-    slot = target;
-    target = nullptr;
-    Ref<System::Action> done = arrival;
-    arrival = nullptr;
-    if (done)
-        done->Invoke();
-}
-
-void WorldMapCanvas::SetLevel(int32_t index)
-{
-    shownPage = index;
-    StandInCalls::Note("WorldMapCanvas.SetLevel " + std::to_string(index));
-}
-
-void MapLevelPanel::Show(const Ref<LevelAddress>& address, const Ref<MapLevelMarker>&, bool animate)
-{
-    shown = true;
-    shownAddress = address;
-    animated = animate;
-}
-
-void MapLevelPanel::Hide()
-{
-    shown = false;
-}
-
-void MapLevelPanel::RequestPlay(const Ref<System::Object>& level)
-{
-    if (onPlay)
-        onPlay->Invoke(level);
+    StandInCalls::Note(std::string("ModalOverlay.SetShown ") + (shown ? "true" : "false"));
 }
 
 void MapNavigator::Init(const Ref<RederEngine::Component>& uiRoot, const Ref<GameInput>& layer, int32_t level)
@@ -125,37 +70,18 @@ REDER_CLASS_BEGIN(MapPopup, "", "MapPopup")
     REDER_METHOD(Awake);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(MapWalker, "", "MapWalker")
-    REDER_FIELD(map);
-    REDER_FIELD(slot);
-    REDER_FIELD(target);
-    REDER_FIELD(arrival);
-    REDER_FIELD(walking);
-    REDER_METHOD(Init);
-    REDER_METHOD(GoTowards);
-    REDER_METHOD(GoToLevelEntry);
-    REDER_METHOD(Arrive);
-    REDER_METHOD(get_IsWalking);
-    REDER_METHOD(get_Slot);
+REDER_CLASS_BEGIN(MapMenuPanel, "", "MapMenuPanel")
+    REDER_FIELD(state);
+    REDER_FIELD(owner);
+    REDER_METHOD(Open);
+    REDER_METHOD(Close);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(WorldMapCanvas, "", "WorldMapCanvas")
-    REDER_FIELD(shownPage);
-    REDER_FIELD(interactable);
-    REDER_FIELD(pager);
-    REDER_METHOD(SetLevel);
-    REDER_METHOD(SetInteractable);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(MapLevelPanel, "", "MapLevelPanel")
-    REDER_FIELD(map);
-    REDER_FIELD(onPlay);
-    REDER_FIELD(shown);
-    REDER_FIELD(shownAddress);
-    REDER_FIELD(animated);
-    REDER_METHOD(Show);
-    REDER_METHOD(Hide);
-    REDER_METHOD(RequestPlay);
+REDER_CLASS_BEGIN(MapSlidePanel, "", "MapSlidePanel")
+    REDER_FIELD(prepared);
+    REDER_FIELD(open);
+    REDER_METHOD(Prepare);
+    REDER_METHOD(Close);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MapNavigator, "", "MapNavigator")

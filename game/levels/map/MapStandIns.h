@@ -1,7 +1,6 @@
-// What the world map uses of the game's UI before that UI arrives: the hero token, the screen
-// canvas with the page title and pager, the level panel and pad navigation. Each keeps the state
-// the map relies on and notes its calls in StandInCalls; a token's walk ends when its owner (or a
-// test) calls Arrive.
+// What the world map uses of the game's UI before that UI arrives: the canvas's menu and slide
+// panels and settings overlay and pad navigation. Each keeps the state the map relies
+// on and notes its calls in StandInCalls.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
@@ -14,57 +13,36 @@ class MapPage;
 class MapPager;
 class MapSession;
 
-class MapWalker final : public RederEngine::MonoBehaviour
+// The map screen's menu panel: closed, closing, open, opening; each change ends at once here.
+class MapMenuPanel final : public RederEngine::MonoBehaviour
 {
-    REDER_CLASS(MapWalker, RederEngine::MonoBehaviour);
+    REDER_CLASS(MapMenuPanel, RederEngine::MonoBehaviour);
+    static constexpr int32_t kClosed = 0;
+    static constexpr int32_t kClosing = 1;
+    static constexpr int32_t kOpen = 2;
+    static constexpr int32_t kOpening = 3;
+    void Open(bool animate);
+    void Close(bool animate);
 
-    // Stands on the slot, idle: at the slot position plus its offset, in its page's anchor space
-    // when the anchor lives, else in the map's.
-    void Init(const Ref<MapSession>& owner, const Ref<MapMarkerSlot>& onSlot);
-    // The path to a closed slot is empty: it starts a walk only with force. The slot it stands on
-    // starts none.
-    bool GoTowards(const Ref<MapMarkerSlot>& target, bool force, const Ref<System::Action>& arrived);
-    // Walks to the page's entry slot (the last slot of an earlier page, the first of a later one).
-    bool GoToLevelEntry(const Ref<MapPage>& page, const Ref<System::Action>& arrived);
-    // Ends the walk on its target and runs the arrival.
-    void Arrive();
-    bool get_IsWalking() { return walking; }
-    Ref<MapMarkerSlot> get_Slot() { return slot; }
-
-    Ref<MapSession> map;
-    Ref<MapMarkerSlot> slot;
-    Ref<MapMarkerSlot> target;
-    Ref<System::Action> arrival;
-    bool walking;
+    int32_t state;
+    Ref<RederEngine::MonoBehaviour> owner;
 };
 
-// The map's screen canvas: the shown page and its title, the pager, and whether it takes input.
-class WorldMapCanvas final : public RederEngine::MonoBehaviour
+// A panel that slides in from the screen edge.
+class MapSlidePanel final : public RederEngine::MonoBehaviour
 {
-    REDER_CLASS(WorldMapCanvas, RederEngine::MonoBehaviour);
-    void ctor() { shownPage = -1; }
-    void SetLevel(int32_t index);
-    void SetInteractable(bool value) { interactable = value; }
+    REDER_CLASS(MapSlidePanel, RederEngine::MonoBehaviour);
+    void Prepare() { prepared = true; }
+    void Close() { open = false; }
 
-    int32_t shownPage;
-    bool interactable;
-    Ref<MapPager> pager;
+    bool prepared;
+    bool open;
 };
 
-// The level information panel: shows a level's marker and starts it through its play callback.
-class MapLevelPanel final : public RederEngine::MonoBehaviour
+// The settings overlay over the map.
+struct MapModalOverlay
 {
-    REDER_CLASS(MapLevelPanel, RederEngine::MonoBehaviour);
-    void Show(const Ref<LevelAddress>& address, const Ref<MapLevelMarker>& marker, bool animate);
-    void Hide();
-    // What the panel's play control does.
-    void RequestPlay(const Ref<System::Object>& level);
-
-    Ref<MapSession> map;
-    Ref<System::ActionOf<System::Object>> onPlay;
-    bool shown;
-    Ref<LevelAddress> shownAddress;
-    bool animated;
+    static void SetShown(bool shown);
 };
 
 // Pad focus over a UI root: the selection, the adjusting mode and one state listener.

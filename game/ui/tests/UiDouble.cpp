@@ -61,6 +61,11 @@ void InstallUiDouble()
         UiState().clip.playMode = mode;
         return true;
     });
+    EnterInternalCallOf<icall::Animation_PlayDefaultAnimation>([](System::Object*, int32_t mode) {
+        UiState().clip.played = "(default)";
+        UiState().clip.playMode = mode;
+        return true;
+    });
     EnterInternalCallOf<icall::Animation_GetState>([](System::Object* self, ManagedStringRef) -> System::Object* {
         Rooted<System::Object>& state = UiState().clipStates[self];
         if (!state.Get())

@@ -335,6 +335,76 @@ TEST_F(LevelFlowTest, HoldAtLevelEndKeepsTheFinishedLevelOnScreen)
     RunActions(5.0f);
     EXPECT_EQ(Calls({"ScreenTransition."}), Strings{});
 }
+
+TEST_F(LevelFlowTest, ACheckpointOnAnAddressedMapMakesTheNewestFrameAndReplacesTheResumeRecord)
+{
+    Enter(At(0, 0, 0), 7);
+    Ref<LevelFlow> flow = director->get_LevelFlow();
+    flow->mapStack = nullptr;
+    flow->SetCheckpoint(3);
+    Ref<MapFrame> head = flow->get_MapStack();
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->checkpointIndex, 3);
+    ASSERT_TRUE(head->carried);
+    Ref<RunSnapshot> first = head->carried;
+    Ref<LevelAddress> resume;
+    Ref<MapFrame> frame;
+    ASSERT_TRUE(flow->GetResumePoint(resume, frame));
+    EXPECT_EQ(frame.Get(), head.Get());
+    flow->SetCheckpoint(4);
+    EXPECT_EQ(flow->get_MapStack().Get(), head.Get()) << "the same frame moves on";
+    EXPECT_EQ(head->checkpointIndex, 4);
+    EXPECT_NE(head->carried.Get(), first.Get()) << "a fresh capture";
+    EXPECT_EQ(LevelFlow::get_QuickNode().Get(), nullptr);
+}
+
+TEST_F(LevelFlowTest, ACheckpointWithoutAnAddressChangesOnlyTheQuickFrame)
+{
+    Enter(At(0, 0, 0), 7);
+    Ref<LevelFlow> flow = director->get_LevelFlow();
+    flow->mapStack = nullptr;
+    flow->address = nullptr;
+    flow->SetCheckpoint(3);
+    EXPECT_FALSE(flow->get_MapStack());
+    ASSERT_TRUE(LevelFlow::get_QuickNode());
+    EXPECT_TRUE(LevelFlow::get_QuickNode()->carried);
+    Ref<LevelAddress> resume;
+    Ref<MapFrame> frame;
+    EXPECT_FALSE(flow->GetResumePoint(resume, frame)) << "nothing stored";
+}
+
+TEST(MapFrame, MarkAllReachedSetsEveryFrameOfTheChain)
+{
+    Ref<MapFrame> first = New<MapFrame>();
+    Ref<MapFrame> second = New<MapFrame>();
+    Ref<MapFrame> third = New<MapFrame>();
+    second->parent = first;
+    third->parent = second;
+    MapFrame::MarkAllReached(third);
+    for (const Ref<MapFrame>& frame : {first, second, third})
+        EXPECT_TRUE(frame->get_Reached());
+    Ref<MapFrame> other = New<MapFrame>();
+    MapFrame::MarkAllReached(second);
+    EXPECT_FALSE(other->get_Reached());
+}
+
+TEST_F(LevelFlowTest, ARetryReturnsToTheFrameBehindAtItsCheckpointOrRestartsKeepingTheRunValues)
+{
+    Enter(At(0, 0, 0), 7);
+    Ref<LevelFlow> flow = director->get_LevelFlow();
+    Ref<MapFrame> behind = New<MapFrame>();
+    behind->checkpointIndex = 2;
+    flow->mapStack = New<MapFrame>();
+    flow->mapStack->parent = behind;
+    StandInCalls::Take();
+    flow->OnRetryAnswer(true);
+    EXPECT_EQ(flow->get_MapStack().Get(), behind.Get());
+    EXPECT_EQ(Calls({"ScreenTransition.GoTo"}), (Strings{"ScreenTransition.GoTo 0.0.0.-1 kind 5 checkpoint 2"}));
+
+    flow->OnRetryChosen(true);
+    EXPECT_EQ(Calls({"ScreenTransition.GoTo"}), (Strings{"ScreenTransition.GoTo 0.0.0.-1 kind 5 checkpoint 0"})) << "no frame behind: a restart";
+    flow->OnRetryChosen(false);
+    EXPECT_EQ(Calls({"ScreenTransition.GoTo"}), (Strings{"ScreenTransition.GoTo 0.0.0.-1 kind 5 checkpoint 0"}));
+}
 } // namespace
 } // namespace DirectorTests
-

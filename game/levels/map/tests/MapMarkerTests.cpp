@@ -160,8 +160,8 @@ TEST_F(MapHostTest, AChosenLevelReachesTheScreenManagerWithTheHost)
         chosen = level;
         from = sender;
     }));
-    Ref<System::Object> level = world.At(0, 1);
-    host->map->panel->RequestPlay(level);
+    Ref<LevelAddress> level = world.At(0, 1);
+    host->map->panel->playCallback->Invoke(level);
     EXPECT_EQ(chosen.Get(), level.Get());
     EXPECT_EQ(from.Get(), host.Get());
 }

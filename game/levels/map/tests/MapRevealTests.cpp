@@ -3,18 +3,12 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "api/core/GameObject.h"
-#include "game/StandInCalls.h"
 #include "game/camera/CameraService.h"
 #include "game/levels/map/tests/MapTestWorld.h"
 
 namespace
 {
 using MapTests::MapTestWorld;
-
-int32_t CountCalls(const std::vector<std::string>& calls, const std::string& prefix)
-{
-    return static_cast<int32_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
-}
 
 TEST(MapReveal, NothingNewCompletesAfterOneEvaluationAndHalfASecond)
 {
@@ -44,10 +38,9 @@ TEST(MapReveal, SelectModeShowsThePanelThenFliesThroughTheOverviewDepthToTheNext
     MapTestWorld world = NewsAcrossPages();
     world.Begin(1, 1, true);
     EXPECT_EQ(world.map->interactive, 0);
-    StandInCalls::Take();
     world.Run(0.6f);
-    EXPECT_TRUE(world.map->panel->shown);
-    EXPECT_FALSE(world.map->panel->animated) << "the panel of the finished slot, without animation";
+    EXPECT_TRUE(world.map->panel->IsShown());
+    EXPECT_TRUE(LevelAddress::OperatorEquals(world.map->panel->get_ShownAddress(), world.At(1, 1))) << "the panel of the finished slot";
     EXPECT_EQ(world.map->get_ShownPage(), 1);
     world.Run(1.9f);
     EXPECT_EQ(world.map->get_ShownPage(), 1) << "the panel stays 2 s";
@@ -68,20 +61,20 @@ TEST(MapReveal, SelectModeShowsThePanelThenFliesThroughTheOverviewDepthToTheNext
     EXPECT_FLOAT_EQ(end.z, -10.0f);
     EXPECT_EQ(world.done, 1);
     EXPECT_EQ(world.map->interactive, 1);
-    EXPECT_EQ(CountCalls(StandInCalls::Take(), "MapWalker.GoTowards 4"), 1) << "the token walks to the newly opened slot";
+    EXPECT_EQ(world.map->avatar->get_Target()->globalIndex, 4) << "the token walks to the newly opened slot";
 }
 
 TEST(MapReveal, RefreshModeHasNoPageChangeAndNoWalksOfItsOwn)
 {
     MapTestWorld world = NewsAcrossPages();
     world.Begin(0, 0, false);
+    world.map->avatar->Init(world.map, world.Slot(0, 0));
     world.Complete(1, 1, 3);
-    StandInCalls::Take();
     world.Begin(1, 1, false);
     world.Run(1.0f);
     EXPECT_EQ(world.done, 2);
     EXPECT_EQ(world.map->get_ShownPage(), 0);
-    EXPECT_EQ(CountCalls(StandInCalls::Take(), "MapWalker.GoTowards"), 1) << "only the map's own walk to the finished slot";
+    EXPECT_EQ(world.map->avatar->get_Slot().Get(), world.Slot(1, 1).Get()) << "the map's own walk to the finished slot";
 }
 
 TEST(MapReveal, DestroyingTheMapStopsTheSequenceSilently)

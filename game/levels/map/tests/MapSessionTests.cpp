@@ -134,9 +134,7 @@ TEST(MapSession, AMarkerTouchedDuringTheRevealIsSelectedWhenItEnds)
     world.Run(1.0f);
     EXPECT_EQ(world.done, 1);
     EXPECT_EQ(world.map->pendingSlot.Get(), nullptr);
-    const std::vector<std::string> calls = StandInCalls::Take();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "MapWalker.GoTowards 0"), 1) << "the remembered slot, after the walk to the news";
+    EXPECT_EQ(world.map->avatar->get_Target().Get(), world.Slot(0, 0).Get()) << "the remembered slot, after the walk to the news";
 }
 
 TEST(MapSession, TheDeveloperKeysFinishTheNextLevelAndLockEverything)

@@ -153,6 +153,7 @@ void MapTestWorld::Frame(float seconds)
     if (!map)
         return;
     map->Update();
+    map->avatar->Update();
     for (int32_t i = 0; i < map->allSlots->get_Count(); ++i)
         if (Ref<MapLevelMarker> marker = (*map->allSlots)[i]->marker)
             marker->Update();
