@@ -168,10 +168,10 @@ void MenuWatcher::PollScreens()
                 screen = 7;
             }
         }
-        if (screen == 2 && map->panel->shown)
+        if (screen == 2 && map->panel->IsShown() && !map->panel->IsSliding())
         {
             screen = 3;
-            Show("panel " + AddressText(map->panel->shownAddress));
+            Show("panel " + AddressText(map->panel->get_ShownAddress()));
         }
     }
     if (screen == 4 && runtime->get_IsRunning() && Object::OperatorBool(ui) && ui->get_gameObject()->get_activeSelf())
@@ -204,7 +204,7 @@ void MenuWatcher::PollTouches()
         const bool upperRight = touch.get_position().y > static_cast<float>(RederEngine::Screen::get_height()) * 0.75f &&
                                 touch.get_position().x > static_cast<float>(RederEngine::Screen::get_width()) * 0.5f;
         if (began && screen == 3 && lower)
-            map->panel->RequestPlay(address);
+            map->panel->OnPanelTapped(nullptr, nullptr);
         else if (began && screen == 6)
             ReturnToMap();
         else if (began && screen == 5 && upperRight)
