@@ -185,6 +185,7 @@
 #include "game/presentation/screens/DpiCanvasScaler.h"
 #include "game/presentation/screens/FullScreenVideoCanvas.h"
 #include "game/presentation/screens/InvisibleGraphic.h"
+#include "game/presentation/screens/LevelBook.h"
 #include "game/presentation/screens/LevelResourceTables.h"
 #include "game/presentation/screens/SpriteSheetRenderer.h"
 #include "game/presentation/screens/ScreenFiles.h"
@@ -737,6 +738,15 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(NameTextEntry);
     REDER_ASSEMBLY_CLASS(WorldResourceSet);
     REDER_ASSEMBLY_CLASS(ScreenshotTool);
+    REDER_ASSEMBLY_CLASS(LevelBookEntry);
+    REDER_ASSEMBLY_CLASS(LevelBookPage);
+    REDER_ASSEMBLY_CLASS(LevelBookMap);
+    REDER_ASSEMBLY_CLASS(LevelBookLevel);
+    REDER_ASSEMBLY_CLASS(LevelBookWorld);
+    REDER_ASSEMBLY_CLASS(LevelBookProgress);
+    REDER_ASSEMBLY_CLASS(LevelBookOpener);
+    REDER_ASSEMBLY_CLASS(UiPageView);
+    REDER_ASSEMBLY_CLASS(LevelBook);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

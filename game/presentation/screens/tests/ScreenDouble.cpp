@@ -2,6 +2,8 @@
 
 #include <map>
 #include "engine/scripting/bindings/CameraABI.h"
+#include "engine/scripting/bindings/GameObjectABI.h"
+#include "engine/scripting/bindings/SpriteABI.h"
 #include "engine/scripting/bindings/TransformABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/ui/bindings/UIABI.h"
@@ -77,6 +79,10 @@ void InstallScreenDouble()
     EnterInternalCallOf<icall::ImageConversion_LoadImage>([](System::Object*, System::ArrayBase*, bool) { return false; });
     EnterInternalCallOf<icall::ScreenCapture_CaptureScreenshot>(
         [](ManagedStringRef name, int32_t superSize, int32_t) { Screen().captures.push_back({name.string->ToUtf8(), superSize}); });
+    // No component here drives a layout: the search for them finds nothing.
+    EnterInternalCallOf<icall::Component_GetComponentsForListInternal>([](System::Object*, System::Object*, System::Object*) {});
+    // Sprites have no texture here (images wait for an atlas that never comes).
+    EnterInternalCallOf<icall::Sprite_get_texture>([](System::Object*) -> System::Object* { return nullptr; });
     EnterInternalCallOf<icall::Transform_get_rotation_Injected>([](System::Object*, icall::QuaternionABI* rotation) { *rotation = {0.0f, 0.0f, 0.0f, 1.0f}; });
 }
 } // namespace GameTests

@@ -1,7 +1,7 @@
 // The engine's side of the presentation screens for game tests on the scene double: a
 // video player that records its settings and reports playing when the test says so, the canvas,
 // rectangle-anchor and camera-colour setters;
-// canvas renderers keep their colours and transforms are never rotated; no picture decodes and
+// sprites have no texture and no component drives a layout; canvas renderers keep their colours and transforms are never rotated; no picture decodes and
 // screenshot requests are recorded.
 #pragma once
 #include <string>
