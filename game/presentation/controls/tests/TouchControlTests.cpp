@@ -14,6 +14,7 @@
 #include "game/presentation/controls/TouchStick.h"
 #include "game/tests/SceneDouble.h"
 #include "game/ui/tests/UiDouble.h"
+#include "packages/ui-toolkit/core/Image.h"
 
 namespace
 {
@@ -75,6 +76,29 @@ TEST_F(TouchControlTest, AJoystickRefusesItsMaximumEdgesAndClampsToLengthOne)
     stick->OnTouchEnded(TouchAt(150.0f, 0.0f));
     ExpectVector(stick->get_Value(), 0.0f, 0.0f);
     EXPECT_FALSE(stick->get_IsPressed());
+}
+
+TEST_F(TouchControlTest, TheArrowsFadeToTheirAxesVisibility)
+{
+    Ref<TouchJoystick> stick = MakeArea<TouchJoystick>(200.0f, 200.0f);
+    stick->arrows = System::Array<RE::UI::Graphic>::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        Ref<RE::GameObject> arrow = New<RE::GameObject>(Str("arrow"));
+        arrow->AddComponent<RE::RectTransform>();
+        (*stick->arrows)[i] = arrow->AddComponent<RE::UI::Image>();
+    }
+    stick->Start();
+    stick->set_AxisMask(2); // horizontal arrows out, vertical ones to the shown alpha
+    GameTests::Scene().deltaTime = 0.1f;
+    stick->Update();
+    EXPECT_NEAR((*stick->arrows)[0]->GetColor().a, 0.5f, 1e-5f);
+    EXPECT_NEAR((*stick->arrows)[3]->GetColor().a, 0.75f, 1e-5f);
+    stick->set_Shown(false); // restarts from where the fade got to
+    stick->Update();
+    stick->Update();
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_NEAR((*stick->arrows)[i]->GetColor().a, 0.0f, 1e-5f);
 }
 
 TEST_F(TouchControlTest, TheAxisMaskDecidesWhichComponentsPass)
