@@ -248,8 +248,7 @@ Ref<SkipHandle> FullScreenVideoCanvas::PlayVideo(Ref<System::String> videoPath, 
     else
     {
         player->set_url(System::String::Concat(Str(kUrlPrefix), videoPath));
-        player->Prepare();
-        // Shown one frame after the prepare starts, without waiting for it to complete.
+        // Shown on the next frame; the player prepares once it is active (an inactive one refuses).
         FrameTaskQueue::Main()->Add(FrameTask::FromLambda([self, background] {
             if (RE::Object::OperatorBool(self))
                 self->Show(background);
@@ -292,6 +291,7 @@ float FullScreenVideoCanvas::GetSkipAlpha()
 void FullScreenVideoCanvas::Show(RE::Color background)
 {
     contentRoot->get_gameObject()->SetActive(true);
+    player->Prepare();
     RE::Camera::get_main()->set_backgroundColor(background);
     Ref<FullScreenVideoCanvas> self = this;
     Ref<System::Array<float>> state = System::Array<float>::New(2);

@@ -117,7 +117,6 @@ TEST_F(FullScreenVideoTest, ThePlayerStartsHalfASecondOfRealTimeAfterShowingEven
         GameTests::Scene().timeScale = 0.0f;
         PlayClip(2);
         EXPECT_EQ(GameTests::Video().url, "file:///clips/intro.webm");
-        EXPECT_EQ(GameTests::Video().prepares, 1);
         EXPECT_EQ(GameTests::Video().source, 1);
         EXPECT_EQ(GameTests::Video().renderMode, 1);
         EXPECT_EQ(GameTests::Video().aspectRatio, 3);
@@ -128,6 +127,7 @@ TEST_F(FullScreenVideoTest, ThePlayerStartsHalfASecondOfRealTimeAfterShowingEven
     EXPECT_TRUE(StaticsOf<TrailKeeper>().videoPlaying);
         FrameAt(0.0f);
         EXPECT_TRUE(Canvas()->IsShowing());
+        EXPECT_EQ(GameTests::Video().prepares, 1) << "prepared once shown";
         EXPECT_FLOAT_EQ(GameTests::Video().background.b, 0.3f);
         FrameAt(0.5f);
         EXPECT_EQ(GameTests::Video().plays, 0);
@@ -326,11 +326,11 @@ TEST_F(FullScreenVideoTest, NamesThatLeaveTheirFolderAndBadPicturesAreRefusedWit
     {
         FullScreenVideoCanvas::Play(Str("/clips/../../etc/passwd"), 2, 0, Str("/clips/../x.srt"), Str(WriteFile("skip.png", "not a picture").c_str()),
                                     System::Action::FromLambda([this] { ++finishedCount; }), nullptr, 0, 0, 0, 1);
-        EXPECT_EQ(GameTests::Video().prepares, 0);
         EXPECT_TRUE(Logged("Refused"));
         EXPECT_FALSE(Canvas()->skipImage->get_gameObject()->get_activeSelf()) << "an undecodable picture is hidden";
         EXPECT_EQ(StaticsOf<FullScreenVideoCanvas>().caption->player->source.Get(), nullptr);
         FrameAt(0.0f);
+        EXPECT_EQ(GameTests::Video().prepares, 0);
         EXPECT_EQ(finishedCount, 1) << "the caller still hears the end";
     
         FullScreenVideoCanvas::Play(Str("/clips/intro.webm"), 2, 0, nullptr, Str((folder / "missing.png").string().c_str()), nullptr, nullptr, 0, 0, 0, 1);
