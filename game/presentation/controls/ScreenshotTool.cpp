@@ -8,6 +8,7 @@
 #include "api/core/math/Quaternion.h"
 #include "api/imgui/GUI.h"
 #include "api/imgui/GUILayoutControls.h"
+#include "api/imgui/GUISkin.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "game/presentation/screens/ImageCallsABI.h"
@@ -47,7 +48,15 @@ void ScreenshotTool::OnGUI()
 {
     if (!IsPanelShown())
         return;
+    // The player starts without a GUI skin; the panel brings a plain one.
+    if (!RE::Object::OperatorBool(RE::GUI::get_skin()))
+    {
+        if (skin.Get() == nullptr)
+            skin = RE::ScriptableObject::CreateInstanceGeneric<RE::GUISkin>();
+        RE::GUI::set_skin(skin);
+    }
     RE::GUI::set_matrix(RE::Matrix4x4::TRS(RE::Vector3{panelOffset.x, panelOffset.y, 0.0f}, RE::Quaternion::get_identity(), RE::Vector3{1.0f, 1.0f, 1.0f}));
+    RE::GUILayoutControls::BeginFixedArea(RE::Rect{0.0f, 0.0f, kPanelWidth, kPanelHeight});
     Ref<System::Array<System::String>> options = System::Array<System::String>::New(4);
     for (int32_t i = 0; i < 4; ++i)
         (*options)[i] = Str((std::to_string(i + 1) + "x").c_str());
@@ -65,6 +74,7 @@ void ScreenshotTool::OnGUI()
     if (RE::GUILayoutControls::Button(Str(">"), nullptr))
         panelOffset.x += kMoveStep;
     RE::GUILayoutControls::EndRow();
+    RE::GUILayoutControls::EndFixedArea();
     RE::GUI::set_matrix(RE::Matrix4x4::get_identity());
 }
 
@@ -82,6 +92,7 @@ REDER_CLASS_BEGIN(ScreenshotTool, "", "ScreenshotTool")
     REDER_FIELD_ACCESS(countdown, kFieldPrivate);
     REDER_FIELD_ACCESS(panelOffset, kFieldPrivate);
     REDER_FIELD_ACCESS(resumeTimeScale, kFieldPrivate);
+    REDER_FIELD_ACCESS(skin, kFieldPrivate);
     REDER_METHOD(OnGUI);
     REDER_METHOD(Update);
     REDER_METHOD(IsPanelShown);

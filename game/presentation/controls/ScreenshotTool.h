@@ -6,12 +6,19 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
 
+namespace RederEngine
+{
+class GUISkin;
+}
+
 class ScreenshotTool final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(ScreenshotTool, RederEngine::MonoBehaviour);
     static constexpr int32_t kCaptureDelayFrames = 30;
     static constexpr int32_t kKeyF = 102;
     static constexpr float kMoveStep = 5.0f;
+    static constexpr float kPanelWidth = 360.0f;
+    static constexpr float kPanelHeight = 240.0f;
 
     void ctor();
     void OnGUI();
@@ -30,4 +37,5 @@ class ScreenshotTool final : public RederEngine::MonoBehaviour
     RederEngine::Vector2 panelOffset;
     // The time scale before the capture froze the game.
     float resumeTimeScale;
+    Ref<RederEngine::GUISkin> skin;
 };
