@@ -11,6 +11,7 @@
 #include "game/framework/timing/TimerService.h"
 #include "game/input/GameInput.h"
 #include "game/levels/LevelAddress.h"
+#include "game/levels/LevelDatabase.h"
 #include "game/presentation/screens/LevelResourceTables.h"
 #include "game/presentation/screens/SpriteSheetRenderer.h"
 #include "packages/ui-toolkit/core/Image.h"
@@ -281,13 +282,25 @@ void LevelBook::Choose(int32_t slot)
             onEvent->Invoke(entry->address);
         return;
     }
-    if (opener.Get() == nullptr)
-        return;
     Ref<LevelBook> self = this;
-    opener->Invoke(entry, System::ActionOf<bool>::FromLambda([self](bool opened) {
+    Ref<System::ActionOf<bool>> done = System::ActionOf<bool>::FromLambda([self](bool opened) {
         if (!opened && self->onOpenFailed.Get() != nullptr)
             self->onOpenFailed->Invoke();
-    }));
+    });
+    if (opener.Get() != nullptr)
+    {
+        opener->Invoke(entry, done);
+        return;
+    }
+    Ref<LevelDatabase> database = LevelDatabase::get_Instance();
+    Ref<World> levelWorld;
+    if (database.Get() == nullptr || !database->TryGetWorld(entry->address->world, levelWorld))
+    {
+        RE::Debug::LogError(Str("LevelBook: the chosen entry's world is not in the level database."));
+        done->Invoke(false);
+        return;
+    }
+    database->OpenLevel(levelWorld, entry->name, done);
 }
 
 void LevelBook::Update()

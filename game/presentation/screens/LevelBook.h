@@ -69,7 +69,8 @@ class LevelBookProgress final : public DelegateOf<LevelBookProgress, int32_t(Ref
 {
     REDER_CLASS(LevelBookProgress, System::MulticastDelegate);
 };
-// Opens an entry's level and answers whether it opened.
+// Opens an entry's level and answers whether it opened; without one the book asks the level
+// database.
 class LevelBookOpener final : public DelegateOf<LevelBookOpener, void(Ref<LevelBookEntry>, Ref<System::ActionOf<bool>>)>
 {
     REDER_CLASS(LevelBookOpener, System::MulticastDelegate);

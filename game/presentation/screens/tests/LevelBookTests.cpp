@@ -202,3 +202,16 @@ TEST_F(LevelBookTest, AWorldWithoutPagesOpensEmptyWithTheArrowsOff)
     EXPECT_TRUE(opened.empty());
 }
 } // namespace
+
+namespace
+{
+TEST_F(LevelBookTest, WithoutAnOpenerAWorldMissingFromTheDatabaseFailsWithTheNotice)
+{
+    MakeWorld({1});
+    book->world->world = 99;
+    book->opener = nullptr;
+    Open();
+    book->Choose(0);
+    EXPECT_EQ(failures, 1);
+}
+} // namespace
