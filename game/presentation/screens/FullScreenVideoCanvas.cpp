@@ -389,6 +389,13 @@ void FullScreenVideoCanvas::OnDestroy()
     Statics& statics = StaticsOf<FullScreenVideoCanvas>();
     if (statics.instance.Get() == this)
         statics.instance = nullptr;
+    // A presentation that goes with its scene ends its video: the caller must not wait for ever.
+    if (completionCallback.Get() == nullptr)
+        return;
+    TrailKeeper::SetVideoPlaying(false);
+    Ref<System::Action> callback = completionCallback;
+    completionCallback = nullptr;
+    callback->Invoke();
 }
 
 REDER_CLASS_BEGIN(SkipHandle, "", "SkipHandle")

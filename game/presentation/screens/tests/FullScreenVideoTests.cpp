@@ -200,6 +200,18 @@ TEST_F(FullScreenVideoTest, TheSkipImageHoldsFiveSecondsThenFadesOut)
     }
 }
 
+TEST_F(FullScreenVideoTest, APresentationDestroyedWhileShowingEndsItsVideoOnce)
+{
+    StartPlaying(2);
+    RederEngine::Object::DestroyImmediate(Canvas()->get_gameObject());
+    EXPECT_EQ(finishedCount, 1);
+    EXPECT_EQ(StaticsOf<FullScreenVideoCanvas>().instance.Get(), nullptr);
+    FrameAt(1.0f);
+    EXPECT_EQ(finishedCount, 1) << "the watcher ends by itself";
+    PlayClip(2);
+    EXPECT_NE(Canvas().Get(), nullptr) << "the next play builds a new presentation";
+}
+
 TEST_F(FullScreenVideoTest, WithoutASkipPictureTheFirstTapSkips)
 {
     FullScreenVideoCanvas::Play(Str("/clips/intro.webm"), 2, 0, nullptr, nullptr, System::Action::FromLambda([this] { ++finishedCount; }), nullptr, 0, 0, 0, 1);
