@@ -179,6 +179,23 @@
 #include "game/levels/elements/map/CharacterPalette.h"
 #include "game/gameplay/StatAchievements.h"
 #include "game/gameplay/CompletionTally.h"
+#include "game/presentation/screens/FrameTaskQueue.h"
+#include "game/presentation/screens/GraphicAlphaGroup.h"
+#include "game/presentation/screens/KeyedItemTable.h"
+#include "game/presentation/screens/SafeAreaInsets.h"
+#include "game/presentation/screens/ScaleTween.h"
+#include "game/presentation/controls/AuthenticationCallbackAdapter.h"
+#include "game/presentation/controls/InjectedTouchRecord.h"
+#include "game/presentation/controls/TouchJoystick.h"
+#include "game/presentation/controls/TouchStick.h"
+#include "game/presentation/controls/ScreenshotTool.h"
+#include "game/presentation/screens/DpiCanvasScaler.h"
+#include "game/presentation/screens/FullScreenVideoCanvas.h"
+#include "game/presentation/screens/InvisibleGraphic.h"
+#include "game/presentation/screens/LevelBook.h"
+#include "game/presentation/screens/LevelResourceTables.h"
+#include "game/presentation/screens/SpriteSheetRenderer.h"
+#include "game/presentation/screens/ScreenFiles.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -713,6 +730,50 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(CompletionCounter);
     REDER_ASSEMBLY_CLASS(CompletionCategory);
     REDER_ASSEMBLY_CLASS(CompletionTally);
+    REDER_ASSEMBLY_CLASS(FrameTask);
+    REDER_ASSEMBLY_CLASS(FrameTaskQueue);
+    REDER_ASSEMBLY_CLASS(FrameTaskRunner);
+    REDER_ASSEMBLY_VALUE_TYPE(SafeAreaInsets);
+    REDER_ASSEMBLY_CLASS(ScaleTween);
+    REDER_ASSEMBLY_CLASS(KeyedItem);
+    REDER_ASSEMBLY_CLASS(KeyedItemHolder);
+    REDER_ASSEMBLY_CLASS(KeyedItemTable);
+    REDER_ASSEMBLY_CLASS(GraphicAlphaGroup);
+    REDER_ASSEMBLY_CLASS(InputModeUpdater);
+    REDER_ASSEMBLY_CLASS(AuthenticationCallbackAdapter);
+    REDER_ASSEMBLY_CLASS(InjectedTouchRecord);
+    REDER_ASSEMBLY_CLASS(ScreenFiles);
+    REDER_ASSEMBLY_CLASS(DpiCanvasScaler);
+    REDER_ASSEMBLY_CLASS(ParentFitScaler);
+    REDER_ASSEMBLY_CLASS(InvisibleGraphic);
+    REDER_ASSEMBLY_CLASS(SkipHandle);
+    REDER_ASSEMBLY_CLASS(SkipButtonFader);
+    REDER_ASSEMBLY_CLASS(FullScreenVideoCanvas);
+    REDER_ASSEMBLY_CLASS(Vector2Event);
+    REDER_ASSEMBLY_CLASS(TouchJoystick);
+    REDER_ASSEMBLY_CLASS(TapRecord);
+    REDER_ASSEMBLY_CLASS(TripleTapTarget);
+    REDER_ASSEMBLY_CLASS(TouchStick);
+    REDER_ASSEMBLY_VALUE_TYPE(SheetCell);
+    REDER_ASSEMBLY_CLASS(SheetMeshData);
+    REDER_ASSEMBLY_CLASS(SpriteSheetRenderer);
+    REDER_ASSEMBLY_CLASS(SpriteSheetRenderer::SheetSprite);
+    REDER_ASSEMBLY_CLASS(SpriteSheetRenderer::SheetSpriteList);
+    REDER_ASSEMBLY_CLASS(PictureTableEntry);
+    REDER_ASSEMBLY_CLASS(PictureTable);
+    REDER_ASSEMBLY_CLASS(LanguageSourceEntry);
+    REDER_ASSEMBLY_CLASS(NameTextEntry);
+    REDER_ASSEMBLY_CLASS(WorldResourceSet);
+    REDER_ASSEMBLY_CLASS(ScreenshotTool);
+    REDER_ASSEMBLY_CLASS(LevelBookEntry);
+    REDER_ASSEMBLY_CLASS(LevelBookPage);
+    REDER_ASSEMBLY_CLASS(LevelBookMap);
+    REDER_ASSEMBLY_CLASS(LevelBookLevel);
+    REDER_ASSEMBLY_CLASS(LevelBookWorld);
+    REDER_ASSEMBLY_CLASS(LevelBookProgress);
+    REDER_ASSEMBLY_CLASS(LevelBookOpener);
+    REDER_ASSEMBLY_CLASS(UiPageView);
+    REDER_ASSEMBLY_CLASS(LevelBook);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

@@ -38,6 +38,11 @@ void TrailKeeper::MakePersistent(Ref<RederEngine::Object> target)
     RederEngine::Object::DontDestroyOnLoad(target);
 }
 
+void TrailKeeper::SetVideoPlaying(bool playing)
+{
+    StaticsOf<TrailKeeper>().videoPlaying = playing;
+}
+
 void TrailKeeper::CheckControllers()
 {
     if (MessageDialog::Current().Get() != nullptr)
@@ -77,6 +82,7 @@ REDER_CLASS_BEGIN(TrailKeeper, "", "TrailKeeper")
     REDER_FIELD(maxTime);
     REDER_STATIC_FIELD(ignoreAnswer);
     REDER_STATIC_FIELD(videoPlaying);
+    REDER_METHOD(SetVideoPlaying);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
     REDER_METHOD(CreatePersistent);

@@ -26,6 +26,7 @@ class TrailKeeper final : public RederEngine::MonoBehaviour
         // Set by the full-screen video plug-in while a video plays.
         bool videoPlaying;
     };
+    static void SetVideoPlaying(bool playing);
 
     void Start();
     // A frame without time (a stopped game clock) keeps the trail's time.

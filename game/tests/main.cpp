@@ -8,6 +8,7 @@
 #include "api/text/TextRenderingModule.h"
 #include "api/ui/UIModule.h"
 #include "packages/ui-toolkit/core/UIToolkit.h"
+#include "api/video/VideoModule.h"
 #include "api/web/WebRequestModule.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv)
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kPhysics2DModuleAssembly,
                                                        kPhysicsModuleAssembly, kWebRequestModuleAssembly, kWebRequestWWWModuleAssembly,
                                                        kParticleSystemModuleAssembly, kAnimationModuleAssembly,
-                                                       kUIModuleAssembly, kTextRenderingModuleAssembly, kUIToolkitAssembly, kGameAssembly,
+                                                       kUIModuleAssembly, kTextRenderingModuleAssembly, kUIToolkitAssembly, kVideoModuleAssembly, kGameAssembly,
                                                        {"GameTests.dll", RegisterGameTestsAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");

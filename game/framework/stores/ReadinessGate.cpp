@@ -1,5 +1,6 @@
 #include "game/framework/stores/ReadinessGate.h"
 
+#include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
@@ -38,6 +39,12 @@ void ReadinessGate::Hold()
 void ReadinessGate::Release()
 {
     Ref<ReadinessGate> gate = Instance();
+    if (gate->holdCount == 0)
+    {
+        // Below 0 the gate would count as held for ever and defer every later action.
+        RederEngine::Debug::LogError(Str("ReadinessGate: Release without a matching Hold; ignored."));
+        return;
+    }
     if (gate->holdCount-- != 1)
         return;
     // The list is taken before it runs, so an action that holds and releases the gate itself runs
@@ -93,7 +100,12 @@ void ReadinessGate::CompleteRequest(int32_t value)
 {
     Ref<ReadinessGate> gate = Instance();
     const Ref<System::String> key = System::Int32{value}.ToString();
-    Ref<ActionList> waiting = gate->pendingRequests->get_Item(key); // a second report raises
+    Ref<ActionList> waiting;
+    if (!gate->pendingRequests->TryGetValue(key, waiting))
+    {
+        RederEngine::Debug::LogError(System::String::Concat(Str("ReadinessGate: request "), key, Str(" was completed twice; ignored.")));
+        return;
+    }
     for (int32_t i = 0; i < waiting->get_Count(); ++i)
         (*waiting)[i]->Invoke();
     gate->pendingRequests->Remove(key);
@@ -117,12 +129,15 @@ void ReadinessGate::PrepareAll(const Ref<System::ActionOf<bool>>& callback)
             callback->Invoke(true);
         return;
     }
-    // Participants' own answers are not combined: the gate only waits for all of them.
-    Ref<System::Array<int32_t>> left = System::Array<int32_t>::New(1);
+    // Counts down to the last answer; any participant that failed makes the answer false.
+    Ref<System::Array<int32_t>> left = System::Array<int32_t>::New(2);
     (*left)[0] = count;
-    Ref<System::ActionOf<bool>> countdown = System::ActionOf<bool>::FromLambda([left, callback](bool) {
+    (*left)[1] = 1;
+    Ref<System::ActionOf<bool>> countdown = System::ActionOf<bool>::FromLambda([left, callback](bool ready) {
+        if (!ready)
+            (*left)[1] = 0;
         if ((*left)[0]-- == 1 && callback.Get() != nullptr)
-            callback->Invoke(true);
+            callback->Invoke((*left)[1] != 0);
     });
     for (int32_t i = 0; i < count; ++i)
         (*gate->participants)[i]->Prepare(countdown);

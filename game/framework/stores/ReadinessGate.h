@@ -41,6 +41,7 @@ class ReadinessGate final : public System::Object
 
     static void RunWhenReady(const Ref<System::Action>& action);
     static void Hold();
+    // An unmatched release is logged and ignored: the count never drops below 0.
     static void Release();
     // Holds until the returned callback runs; a token that already holds raises
     // InvalidOperationException naming it, and nothing changes.
@@ -48,6 +49,7 @@ class ReadinessGate final : public System::Object
     static void SetRequestHandler(const Ref<ReadinessRequestHandler>& handler);
     static void Request(int32_t value, const Ref<System::Action>& callback);
     static void Register(const Ref<ReadinessParticipant>& participant);
+    // The callback answers once, after the last participant, true only when all were ready.
     static void PrepareAll(const Ref<System::ActionOf<bool>>& callback);
     static void PrepareAll() { PrepareAll(nullptr); }
     // A preparation that is ready at once.
@@ -67,5 +69,6 @@ class ReadinessGate final : public System::Object
 
 private:
     static Ref<ReadinessGate> Instance();
+    // A second completion of a key is logged and ignored.
     static void CompleteRequest(int32_t value);
 };

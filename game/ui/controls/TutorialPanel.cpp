@@ -595,6 +595,11 @@ REDER_VALUE_TYPE_BEGIN(HighlightState, "", "HighlightState")
     REDER_FIELD(start);
 REDER_VALUE_TYPE_END()
 
+void TutorialPanel::SetNotchScreen(bool notch)
+{
+    StaticsOf<TutorialPanel>().notchScreen = notch;
+}
+
 REDER_CLASS_BEGIN(TutorialPanel, "", "TutorialPanel")
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(showSound);
@@ -627,6 +632,7 @@ REDER_CLASS_BEGIN(TutorialPanel, "", "TutorialPanel")
     REDER_FIELD_ACCESS(holdsClock, kFieldPrivate);
     REDER_STATIC_FIELD(instance);
     REDER_STATIC_FIELD(notchScreen);
+    REDER_METHOD(SetNotchScreen);
     REDER_METHOD(get_Instance);
     REDER_METHOD(IsIdle);
     REDER_METHOD(Dismiss);

@@ -104,6 +104,7 @@ class TutorialPanel final : public RederEngine::MonoBehaviour
         // Set by the game context on notch screens.
         bool notchScreen;
     };
+    static void SetNotchScreen(bool notch);
 
     void ctor();
     static Ref<TutorialPanel> get_Instance();

@@ -40,11 +40,13 @@ TEST(ReadinessGateTest, HeldActionsRunWhenTheLastHoldIsReleased)
     ReadinessGate::RunWhenReady(Appends(ran, "now"));
     EXPECT_EQ(ran.size(), 2u);
 
-    // An unmatched release counts as held until the count comes down from 1 to 0 again.
+    // An unmatched release is ignored, so the gate stays open.
+    GameTests::TakeLogEntries();
     ReadinessGate::Release();
+    EXPECT_EQ(ReadinessGate::get_HoldCount(), 0);
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u);
+    ReadinessGate::Hold();
     ReadinessGate::RunWhenReady(Appends(ran, "late"));
-    ReadinessGate::Hold();
-    ReadinessGate::Hold();
     EXPECT_EQ(ran.size(), 2u);
     // Actions deferred by a deferred action run in the same pass.
     ReadinessGate::RunWhenReady(System::Action::FromLambda([&ran] {
@@ -73,8 +75,11 @@ TEST(ReadinessGateTest, ARequestAsksTheHandlerOnceAndAnswersEveryWaiter)
     Ref<System::Action> complete = s_Complete.Get();
     complete->Invoke();
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
-    // A handler that reports twice meets the missing key.
-    EXPECT_THROW(complete->Invoke(), ThrownException);
+    // A handler that reports twice is logged and changes nothing.
+    GameTests::TakeLogEntries();
+    complete->Invoke();
+    EXPECT_EQ(ran.size(), 2u);
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u);
     ReadinessGate::Request(7, Appends(ran, "again"));
     EXPECT_EQ(asked, (std::vector<int32_t>{7, 7}));
     s_Complete.Get()->Invoke();
@@ -95,9 +100,12 @@ TEST(ReadinessGateTest, WithoutAHandlerARequestCompletesAfterTwoSeconds)
     EXPECT_EQ(ran.size(), 1u);
 }
 
-TEST(ReadinessGateTest, PrepareAllAnswersTrueOnceAfterTheLastParticipant)
+TEST(ReadinessGateTest, PrepareAllAnswersOnceAfterTheLastParticipantFalseWhenOneFailed)
 {
     StaticsOf<ReadinessGate>().instance = nullptr; // stores made by other tests register too
+    std::vector<bool> alone;
+    ReadinessGate::PrepareAll(System::ActionOf<bool>::FromLambda([&alone](bool ready) { alone.push_back(ready); }));
+    EXPECT_EQ(alone, std::vector<bool>{true}) << "no participants: at once";
     Ref<GameTests::RecordingParticipant> participants[3] = {New<GameTests::RecordingParticipant>(), New<GameTests::RecordingParticipant>(),
                                                             New<GameTests::RecordingParticipant>()};
     for (const auto& participant : participants)
@@ -108,11 +116,15 @@ TEST(ReadinessGateTest, PrepareAllAnswersTrueOnceAfterTheLastParticipant)
     participants[1]->pending->Invoke(true);
     EXPECT_TRUE(answers.empty());
     participants[2]->pending->Invoke(false);
-    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(answers, std::vector<bool>{false});
+    ReadinessGate::PrepareAll(System::ActionOf<bool>::FromLambda([&answers](bool ready) { answers.push_back(ready); }));
+    for (const auto& participant : participants)
+        participant->pending->Invoke(true);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
     ReadinessGate::PrepareAll();
     for (const auto& participant : participants)
         participant->pending->Invoke(true);
-    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers.size(), 2u);
 }
 
 TEST(ReadinessGateTest, AHoldTokenHoldsOnceAtATime)
