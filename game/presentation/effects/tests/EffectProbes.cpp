@@ -1,0 +1,54 @@
+#include "game/presentation/effects/tests/EffectProbes.h"
+
+#include <algorithm>
+#include "engine/scripting/bindings/SystemInfoABI.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/InternalCall.h"
+#include "game/characters/pose/FrameRange.h"
+
+Ref<FrameRange> GameTests::NotingPoseTarget::GetRange(int32_t index)
+{
+    Ref<FrameRange> range = New<FrameRange>(0, 9);
+    range->mode = index == 3 ? int32_t(PlayMode::Loop) : int32_t(PlayMode::Once);
+    return range;
+}
+
+Ref<PosePlayEntry> GameTests::NotingPoseTarget::Note(int32_t range, bool queued)
+{
+    if (!played)
+    {
+        played = New<System::Collections::Generic::List<int32_t>>();
+        entries = New<System::Collections::Generic::List<PosePlayEntry>>();
+    }
+    played->Add(queued ? 100 + range : range);
+    Ref<PosePlayEntry> entry = New<PosePlayEntry>();
+    entry->rangeIndex = range;
+    entries->Add(entry);
+    if (!queued || !current)
+        current = entry;
+    return entry;
+}
+
+int32_t& GameTests::RandomIntAnswer()
+{
+    static int32_t answer = 0;
+    return answer;
+}
+
+void GameTests::InstallRandomIntDouble()
+{
+    EnterInternalCallOf<icall::Random_RandomRangeInt>([](int32_t min, int32_t max) { return std::clamp(RandomIntAnswer(), min, std::max(min, max - 1)); });
+}
+
+REDER_CLASS_BEGIN(GameTests::NotingPoseTarget, "GameTests", "NotingPoseTarget")
+    REDER_IMPLEMENTS(IPoseAnimator);
+    REDER_FIELD(current);
+    REDER_FIELD(played);
+    REDER_FIELD(entries);
+    REDER_FIELD(stops);
+    REDER_FIELD(color);
+REDER_CLASS_END()
+
+REDER_ASSEMBLY_BEGIN(RegisterEffectTestsAssembly)
+    REDER_ASSEMBLY_CLASS(GameTests::NotingPoseTarget);
+REDER_ASSEMBLY_END()
