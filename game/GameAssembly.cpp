@@ -172,6 +172,7 @@
 #include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/elements/map/MenuScreenStandIns.h"
 #include "game/levels/elements/map/CharacterPalette.h"
+#include "game/presentation/controls/ControlPieceClasses.h"
 #include "game/presentation/effects/EffectClasses.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
@@ -493,6 +494,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
     RegisterCameraClasses(assembly);
     RegisterEffectClasses(assembly);
+    RegisterControlPieceClasses(assembly);
     RegisterContraptionClasses(assembly);
     REDER_ASSEMBLY_CLASS(IntroSettings);
     REDER_ASSEMBLY_CLASS(UIManager);

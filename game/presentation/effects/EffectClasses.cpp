@@ -2,10 +2,14 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/presentation/effects/ColorFadeAction.h"
+#include "game/presentation/effects/ColorPulse.h"
+#include "game/presentation/effects/InputModeFader.h"
 #include "game/presentation/effects/ParticleBurstHelpers.h"
 #include "game/presentation/effects/ParticleEffect.h"
 #include "game/presentation/effects/PoseAnimationEffect.h"
+#include "game/presentation/effects/ProjectileSpawners.h"
 #include "game/presentation/effects/RendererEffects.h"
+#include "game/presentation/effects/StickyProjectile.h"
 
 void RegisterEffectClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -18,4 +22,10 @@ void RegisterEffectClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(RadialBurstEmitter);
     REDER_ASSEMBLY_CLASS(ParticleAutoDestroy);
     REDER_ASSEMBLY_CLASS(ColorFadeAction);
+    REDER_ASSEMBLY_CLASS(StickyProjectile);
+    REDER_ASSEMBLY_CLASS(ProjectileSpawnerBase);
+    REDER_ASSEMBLY_CLASS(BurstSpawner);
+    REDER_ASSEMBLY_CLASS(ArcSpawner);
+    REDER_ASSEMBLY_CLASS(ColorPulse);
+    REDER_ASSEMBLY_CLASS(InputModeFader);
 }

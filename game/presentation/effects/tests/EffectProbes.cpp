@@ -4,6 +4,7 @@
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/InternalCall.h"
+#include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/FrameRange.h"
 
 Ref<FrameRange> GameTests::NotingPoseTarget::GetRange(int32_t index)
@@ -49,6 +50,19 @@ REDER_CLASS_BEGIN(GameTests::NotingPoseTarget, "GameTests", "NotingPoseTarget")
     REDER_FIELD(color);
 REDER_CLASS_END()
 
+void GameTests::NotingRouteFlow::Note(const std::string& call)
+{
+    if (!calls)
+        calls = New<System::Collections::Generic::List<System::String>>();
+    calls->Add(Str(call.c_str()));
+}
+
+REDER_CLASS_BEGIN(GameTests::NotingRouteFlow, "GameTests", "NotingRouteFlow")
+    REDER_FIELD(showing);
+    REDER_FIELD(calls);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterEffectTestsAssembly)
     REDER_ASSEMBLY_CLASS(GameTests::NotingPoseTarget);
+    REDER_ASSEMBLY_CLASS(GameTests::NotingRouteFlow);
 REDER_ASSEMBLY_END()

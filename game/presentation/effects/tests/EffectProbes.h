@@ -1,8 +1,11 @@
-// Doubles for the effects' tests: a pose player that notes what it is asked to play, queue and
-// stop, with looping ranges by index; and the random integer the engine answers.
+// Doubles for the effects' and controls' tests on the scene double: a pose player that notes what
+// it is asked to play, queue and stop, with looping ranges by index; the random integer the engine
+// answers; and a level flow for the route runner.
 #pragma once
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include <string>
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/presentation/controls/RouteAutoRunner.h"
 
 namespace GameTests
 {
@@ -46,3 +49,24 @@ int32_t& RandomIntAnswer();
 } // namespace GameTests
 
 void RegisterEffectTestsAssembly(ManagedAssemblyBuilder& assembly);
+
+namespace GameTests
+{
+// A level flow whose screens the test shows; it notes the runner's calls.
+class NotingRouteFlow final : public RouteLevelFlow
+{
+    REDER_CLASS(NotingRouteFlow, RouteLevelFlow);
+    bool IsShowingStart() override { return showing == 0; }
+    void PressStart() override { Note("start"); }
+    void ContinueMode() override { Note("continue"); }
+    bool IsShowingMap() override { return showing == 1; }
+    void StartLevel(Ref<System::Object> level) override { Note("level " + std::string(level ? "set" : "none")); }
+    bool IsShowingResult() override { return showing == 2; }
+    void LeaveResult() override { Note("leave"); }
+    Ref<LevelRuntime> get_CurrentLevel() override { return nullptr; }
+    void Note(const std::string& call);
+
+    int32_t showing;
+    Ref<System::Collections::Generic::List<System::String>> calls;
+};
+} // namespace GameTests
