@@ -4,6 +4,7 @@
 #include "game/presentation/controls/CounterElement.h"
 #include "game/presentation/controls/CurveConveyor.h"
 #include "game/presentation/controls/HangingPieces.h"
+#include "game/presentation/controls/RemoteMaterialElement.h"
 #include "game/presentation/controls/RouteAutoRunner.h"
 #include "game/presentation/controls/SurfaceContactProbe.h"
 #include "game/presentation/controls/ThrowPlaceElement.h"
@@ -29,4 +30,6 @@ void RegisterControlPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ThrowFlight);
     REDER_ASSEMBLY_CLASS(ThrowSlot);
     REDER_ASSEMBLY_CLASS(ThrowPlaceElement);
+    REDER_ASSEMBLY_CLASS(RemoteMaterialCompanion);
+    REDER_ASSEMBLY_CLASS(RemoteMaterialElement);
 }

@@ -1,11 +1,15 @@
 #include "game/presentation/effects/tests/EffectProbes.h"
 
 #include <algorithm>
+#include <map>
+#include "engine/scripting/bindings/MaterialABI.h"
+#include "engine/scripting/bindings/ShaderABI.h"
 #include "engine/scripting/bindings/SystemInfoABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/FrameRange.h"
+#include "game/tests/SceneDouble.h"
 
 Ref<FrameRange> GameTests::NotingPoseTarget::GetRange(int32_t index)
 {
@@ -34,6 +38,35 @@ int32_t& GameTests::RandomIntAnswer()
 {
     static int32_t answer = 0;
     return answer;
+}
+
+namespace
+{
+std::map<const System::Object*, GameTests::MaterialState>& MaterialStates()
+{
+    static std::map<const System::Object*, GameTests::MaterialState> materials;
+    return materials;
+}
+} // namespace
+
+GameTests::MaterialState& GameTests::MaterialOf(const Ref<System::Object>& material)
+{
+    return MaterialStates()[material.Get()];
+}
+
+void GameTests::InstallMaterialDouble()
+{
+    EnterInternalCallOf<icall::Material_CreateWithString>([](System::Object* self) {
+        MaterialStates()[self].fromText = true;
+        BindToScene(Ref<RederEngine::Object>(static_cast<RederEngine::Object*>(self)));
+    });
+    EnterInternalCallOf<icall::Material_get_shader>([](System::Object* self) { return MaterialStates()[self].shader; });
+    EnterInternalCallOf<icall::Material_set_shader>([](System::Object* self, System::Object* shader) { MaterialStates()[self].shader = shader; });
+    EnterInternalCallOf<icall::Material_get_renderQueue>([](System::Object* self) { return MaterialStates()[self].renderQueue; });
+    EnterInternalCallOf<icall::Material_set_renderQueue>([](System::Object* self, int32_t queue) { MaterialStates()[self].renderQueue = queue; });
+    EnterInternalCallOf<icall::Material_GetTextureImpl>([](System::Object* self, int32_t) { return MaterialStates()[self].texture; });
+    EnterInternalCallOf<icall::Material_SetTextureImpl>([](System::Object* self, int32_t, System::Object* texture) { MaterialStates()[self].texture = texture; });
+    EnterInternalCallOf<icall::Shader_PropertyToID>([](ManagedStringRef) { return 7; });
 }
 
 void GameTests::InstallRandomIntDouble()

@@ -46,6 +46,18 @@ class NotingPoseTarget final : public RederEngine::MonoBehaviour, public IPoseAn
 // Enters the engine's integer random range, answering this value (clamped into the range).
 void InstallRandomIntDouble();
 int32_t& RandomIntAnswer();
+
+// Materials for the remote material element: made from a shader or from text (noted), with a
+// shader, a render queue and a main texture.
+struct MaterialState
+{
+    bool fromText = false;
+    System::Object* shader = nullptr;
+    int32_t renderQueue = 2000;
+    System::Object* texture = nullptr;
+};
+void InstallMaterialDouble();
+MaterialState& MaterialOf(const Ref<System::Object>& material);
 } // namespace GameTests
 
 void RegisterEffectTestsAssembly(ManagedAssemblyBuilder& assembly);
