@@ -1,6 +1,7 @@
 #include "game/presentation/effects/EffectClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/presentation/effects/CameraPostEffectElement.h"
 #include "game/presentation/effects/ColorFadeAction.h"
 #include "game/presentation/effects/ColorPulse.h"
 #include "game/presentation/effects/InputModeFader.h"
@@ -28,4 +29,5 @@ void RegisterEffectClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ArcSpawner);
     REDER_ASSEMBLY_CLASS(ColorPulse);
     REDER_ASSEMBLY_CLASS(InputModeFader);
+    REDER_ASSEMBLY_CLASS(CameraPostEffectElement);
 }

@@ -10,6 +10,9 @@
 #include "game/components/tests/ParticleDouble.h"
 #include "game/components/tests/RendererDouble.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/camera/CameraService.h"
+#include "game/levels/mechanics/touch/ImageEffect.h"
+#include "game/presentation/effects/CameraPostEffectElement.h"
 #include "game/presentation/effects/ColorFadeAction.h"
 #include "game/presentation/effects/ParticleBurstHelpers.h"
 #include "game/presentation/effects/ParticleEffect.h"
@@ -388,5 +391,21 @@ TEST_F(EffectTest, AutoDestroyRemovesItsObjectOnceTheSystemStopsPlaying)
     watcher->system->Stop(false);
     watcher->Update();
     EXPECT_EQ(GameTests::DestroyedNames().back(), "puff");
+}
+TEST_F(EffectTest, ThePostEffectElementPutsItsMaterialOnTheCameraAndTakesItOffAgain)
+{
+    StaticsOf<CameraService>().instance = nullptr;
+    Ref<CameraPostEffectElement> element = New<GameObject>(Str("tint"))->AddComponent<CameraPostEffectElement>();
+    element->material = New<RederEngine::Material>(Ref<RederEngine::Shader>());
+    element->AddEffect();
+    Ref<ImageEffect> effect = CameraService::get_Instance()->GetComponent<ImageEffect>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(effect));
+    EXPECT_TRUE(effect->material == element->material);
+    element->AddEffect();
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(effect)) << "one effect at a time";
+    Ref<ImageEffect> second = element->effect;
+    RederEngine::Object::DestroyImmediate(element->get_gameObject());
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(second)) << "taken off with the element";
+    StaticsOf<CameraService>().instance = nullptr;
 }
 } // namespace
