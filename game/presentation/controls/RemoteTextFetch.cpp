@@ -142,10 +142,16 @@ RemoteTextResult RemoteTextFetch::Fetch(const std::string& host, int32_t port, i
         result.error = failed;
         return result;
     }
+    return Receive([&socket, timeoutMs](char* into, size_t wanted) -> long { return ReadSome(socket.fd, into, wanted, timeoutMs); });
+}
+
+RemoteTextResult RemoteTextFetch::Receive(const ByteSource& read)
+{
+    RemoteTextResult result;
     unsigned char word[4];
     for (size_t have = 0; have < 4;)
     {
-        const ssize_t got = ReadSome(socket.fd, reinterpret_cast<char*>(word) + have, 4 - have, timeoutMs);
+        const long got = read(reinterpret_cast<char*>(word) + have, 4 - have);
         if (got <= 0)
         {
             result.error = got == 0 ? "the stream ended before the length" : "no length within the time-out";
@@ -166,7 +172,7 @@ RemoteTextResult RemoteTextFetch::Fetch(const std::string& host, int32_t port, i
     {
         // Never more bytes than characters missing: a character is at least one byte.
         const size_t missing = size_t(result.length) - result.text.size();
-        const ssize_t got = ReadSome(socket.fd, buffer, std::min(missing, sizeof(buffer)), timeoutMs);
+        const long got = read(buffer, std::min(missing, sizeof(buffer)));
         if (got <= 0)
         {
             result.error = (got == 0 ? "the stream ended after " : "no more text within the time-out after ") + std::to_string(result.text.size()) + " of " +

@@ -5,6 +5,7 @@
 #pragma once
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -23,7 +24,12 @@ public:
     static constexpr int32_t kMaxLength = 1 << 20;
     static constexpr int32_t kTimeoutMs = 5000;
 
+    // Up to `wanted` bytes into the buffer; 0 at the end of the stream, -1 on a time-out or error.
+    using ByteSource = std::function<long(char* into, size_t wanted)>;
+
     static RemoteTextResult Fetch(const std::string& host, int32_t port, int32_t timeoutMs = kTimeoutMs);
+    // The wire format read from any source of bytes: the length word, then the text.
+    static RemoteTextResult Receive(const ByteSource& read);
     // Appends the UTF-16 code units of complete UTF-8 sequences from bytes; an incomplete tail
     // stays in pending. Malformed bytes become U+FFFD.
     static void DecodeUtf8(std::string& pending, std::u16string& out);
