@@ -41,18 +41,7 @@ Ref<StringList> WireOutputs(const Ref<LevelElement>& element)
     probe->label = Str("out");
     probe->log = log;
     probe->values = New<System::Collections::Generic::List<System::Object>>();
-    Ref<LevelOutputTable> table = New<LevelOutputTable>();
-    table->outputs = System::Array<LevelConnectionList>::New(2);
-    for (int32_t i = 0; i < 2; ++i)
-    {
-        Ref<LevelConnection> wire = New<LevelConnection>();
-        wire->target = probe;
-        wire->inputId = i;
-        (*table->outputs)[i] = New<LevelConnectionList>();
-        (*table->outputs)[i]->connections = System::Array<LevelConnection>::New(1);
-        (*(*table->outputs)[i]->connections)[0] = wire;
-    }
-    element->outputs = table;
+    element->outputs = GameTests::OutputTableTo(probe, 2);
     return log;
 }
 

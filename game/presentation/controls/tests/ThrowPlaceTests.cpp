@@ -68,18 +68,7 @@ protected:
         sink->label = Str(name.c_str());
         sink->log = log;
         sink->values = values;
-        Ref<LevelOutputTable> table = New<LevelOutputTable>();
-        table->outputs = System::Array<LevelConnectionList>::New(4);
-        for (int32_t i = 0; i < 4; ++i)
-        {
-            Ref<LevelConnection> wire = New<LevelConnection>();
-            wire->target = sink;
-            wire->inputId = i;
-            (*table->outputs)[i] = New<LevelConnectionList>();
-            (*table->outputs)[i]->connections = System::Array<LevelConnection>::New(1);
-            (*(*table->outputs)[i]->connections)[0] = wire;
-        }
-        instance->outputs = table;
+        instance->outputs = GameTests::OutputTableTo(sink, 4);
     }
     Ref<ThrowConfig> Config(int32_t flightPrefab)
     {
