@@ -31,7 +31,9 @@ void TargetReference::EnsureTarget()
 
 float RopeHangerElement::FitSegmentLength(float length, float segment)
 {
-    // A rope shorter than one segment is one segment long.
+    // A rope shorter than one segment is one segment long, and so is a rope without a segment.
+    if (!(segment > 0.0f))
+        return length;
     const float count = std::max(1.0f, std::floor(length / segment));
     return length / count;
 }

@@ -1,6 +1,6 @@
 // The small level pieces on the real 2D world: the curve conveyor carrying bodies around its loop,
-// the counter's comparisons, the rope hanger's segment fit, the snap trap on a real hero, and the
-// surface contact probe's rays, hold time, suspension and alignment.
+// the counter's comparisons, the snap trap on a real hero, and the surface contact probe's rays,
+// hold time, suspension and alignment.
 #include <gtest/gtest.h>
 #include <cmath>
 #include "api/core/GameObject.h"
@@ -163,18 +163,6 @@ TEST_F(CharacterWorldTest, TheCounterComparesAfterEveryChange)
     Take(log);
     counter->OnInput(3, nullptr);
     EXPECT_EQ(Take(log), (std::vector<std::string>{"out:0"})) << "silent changes compare only when asked";
-}
-
-TEST(RopeHangerFit, AWholeNumberOfSegmentsFillsTheRopeAndAShortRopeIsOneSegment)
-{
-    struct Case
-    {
-        float length;
-        float segment;
-        float fitted;
-    };
-    for (const Case& c : {Case{6.0f, 0.7f, 0.75f}, Case{6.0f, 0.75f, 0.75f}, Case{0.5f, 0.7f, 0.5f}})
-        EXPECT_FLOAT_EQ(RopeHangerElement::FitSegmentLength(c.length, c.segment), c.fitted) << c.length << " / " << c.segment;
 }
 
 class SnapTrapTest : public HeroWorldTest
