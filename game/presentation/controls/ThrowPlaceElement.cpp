@@ -274,6 +274,7 @@ REDER_CLASS_BEGIN(ThrowPlaceElement, "", "ThrowPlaceElement")
     REDER_METHOD(Setup);
     REDER_METHOD(OnTrigger);
     REDER_METHOD(OnHeroAction);
+    REDER_METHOD(ForwardOutput);
     REDER_METHOD(OnLanded);
     REDER_METHOD(FireInstance);
     REDER_METHOD(GroundBodyOf);

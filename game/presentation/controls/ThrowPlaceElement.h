@@ -83,6 +83,8 @@ class ThrowPlaceElement final : public PointElement
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     void OnTrigger(bool flag, Ref<RederEngine::Rigidbody2D> other);
     void OnHeroAction(Ref<Hero> acting);
+    // The element's outputs by id, for the elements inside an instance (their owner link).
+    Ref<System::Object> ForwardOutput(int32_t outputId, Ref<System::Object> value) { return FireOutput(outputId, value); }
     void OnLanded(Ref<ThrowSlot> slot, Ref<Hero> acting, float facing, bool placed, RederEngine::Vector3 target);
     // Outputs of an instance by position; a negative position fires nothing.
     static void FireInstance(Ref<LevelElement> instance, int32_t position, Ref<System::Object> value);

@@ -177,6 +177,10 @@ TEST_F(SnapTrapTest, TheFirstHeroContactKillsAndASprungTrapIgnoresTheNext)
     Ref<SnapTrap> trap = plate.character->get_gameObject()->AddComponent<SnapTrap>();
     trap->animStates = plate.player;
     Ref<RederEngine::Collider2D> heroCollider = rig.walker.rigidbody->GetComponent<RederEngine::Collider2D>();
+    plate.player->set_CurrentIndex(1);
+    plate.player->TakeCalls();
+    trap->Refresh();
+    EXPECT_EQ(plate.player->TakeCalls(), (std::vector<std::string>{"start 0"})) << "no rope segments: the idle state";
     rig.walker.character->get_gameObject()->set_layer(2);
     trap->OnTriggerEnter2D(heroCollider);
     EXPECT_FALSE(trap->sprung) << "only the hero's layer counts";
