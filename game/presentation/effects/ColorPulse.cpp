@@ -22,7 +22,7 @@ bool AnswersColour(ManagedMethod* method)
 
 void ColorPulse::Start()
 {
-    getter = setter = nullptr;
+    setter = nullptr;
     if (!RederEngine::Object::OperatorBool(target) || !propertyName)
         return;
     const std::string name = propertyName->ToUtf8();
@@ -39,7 +39,6 @@ void ColorPulse::Start()
     if (exception || !value)
         return;
     baseColor = Unbox<Color>(Ref<System::Object>(value));
-    getter = read;
     setter = write;
 }
 

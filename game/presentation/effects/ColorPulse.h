@@ -23,6 +23,5 @@ class ColorPulse final : public RederEngine::MonoBehaviour
     RederEngine::Color baseColor;
 
 private:
-    ManagedMethod* getter = nullptr;
     ManagedMethod* setter = nullptr;
 };
