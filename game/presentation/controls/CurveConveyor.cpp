@@ -1,6 +1,7 @@
 #include "game/presentation/controls/CurveConveyor.h"
 
 #include <cmath>
+#include "api/core/Gizmos.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -137,6 +138,30 @@ void CurveConveyor::DriveRider(const ConveyorRider& rider, float deltaTime)
         rider.body->set_velocity(v);
     if (applyRotation)
         rider.body->set_angularVelocity((GetRotation(t) - rider.body->get_rotation()) / deltaTime);
+}
+
+void CurveConveyor::DrawGizmos()
+{
+    if (!axisCurves)
+    {
+        axisCurves = System::Array<CurveHolder>::New(2);
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            (*axisCurves)[i] = New<CurveHolder>();
+            (*axisCurves)[i]->curve = New<RederEngine::AnimationCurve>();
+        }
+    }
+    RederEngine::Gizmos::set_color({1.0f, 0.0f, 1.0f, 1.0f});
+    Vector2 from = GetPosition(0.0f);
+    for (int32_t i = 1; i <= kGizmoSegments; ++i)
+    {
+        const Vector2 to = GetPosition(static_cast<float>(i) / kGizmoSegments);
+        RederEngine::Gizmos::DrawLine({from.x, from.y, 0.0f}, {to.x, to.y, 0.0f});
+        from = to;
+    }
+    RederEngine::Gizmos::set_color({0.0f, 0.0f, 1.0f, 1.0f});
+    const Vector2 start = GetPosition(0.0f);
+    RederEngine::Gizmos::DrawWireSphere({start.x, start.y, 0.0f}, 0.2f);
 }
 
 void CurveConveyor::Stop()

@@ -20,11 +20,14 @@ class CurveConveyor final : public CurvePathElement
     static constexpr int32_t kFirstRiderInput = 6;
     // Beyond 50 units a second a body is moved by its transform.
     static constexpr float kMaxDriveSpeedSquared = 2500.0f;
+    static constexpr int32_t kGizmoSegments = 29;
 
     void ctor();
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     Ref<System::String> get_ClassText() override;
     int32_t get_ExtraQuery() { return 0; }
+    // The loop as 29 magenta segments with a blue marker at its start; missing curves are made.
+    void DrawGizmos() override;
     void SetDirection(uint8_t value);
     void Update() { Advance(); }
     // The rider's loop parameter, wrapped into [0, 1).
