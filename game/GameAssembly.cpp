@@ -196,6 +196,8 @@
 #include "game/presentation/screens/LevelResourceTables.h"
 #include "game/presentation/screens/SpriteSheetRenderer.h"
 #include "game/presentation/screens/ScreenFiles.h"
+#include "game/presentation/controls/ControlPieceClasses.h"
+#include "game/presentation/effects/EffectClasses.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -517,6 +519,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(VideoPlayOptions);
     REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
     RegisterCameraClasses(assembly);
+    RegisterEffectClasses(assembly);
+    RegisterControlPieceClasses(assembly);
     RegisterContraptionClasses(assembly);
     RegisterBodyClasses(assembly);
     REDER_ASSEMBLY_CLASS(IntroSettings);

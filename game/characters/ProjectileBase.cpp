@@ -1,6 +1,7 @@
 #include "game/characters/ProjectileBase.h"
 
 #include <cmath>
+#include "api/core/Renderer.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/PrefabPool.h"
@@ -45,6 +46,30 @@ void ProjectileBase::Orient()
     }
 }
 
+void ProjectileBase::SpawnImpact()
+{
+    if (!Object::OperatorBool(renderer) || !renderer->get_isVisible() || !impactPool)
+        return;
+    Ref<RederEngine::Transform> own = get_CachedTransform();
+    // The pool places its copies by local position under the parent they share.
+    const RederEngine::Vector3 at = own->get_localPosition();
+    Ref<PooledEffect> impact = impactPool->Spawn(own->get_parent(), at.x, at.y, at.z);
+    if (!Object::OperatorBool(impact))
+        return;
+    Ref<RederEngine::Transform> placed = impact->get_transform();
+    if (orientation == kRotateAlongVelocity)
+    {
+        placed->set_localRotation(own->get_localRotation());
+        return;
+    }
+    RederEngine::Vector3 scale = placed->get_localScale();
+    if ((scale.x < 0.0f) != (own->get_localScale().x < 0.0f))
+    {
+        scale.x = -scale.x;
+        placed->set_localScale(scale);
+    }
+}
+
 void ProjectileBase::Finish()
 {
     if (!onFinished)
@@ -81,6 +106,7 @@ REDER_CLASS_BEGIN(ProjectileBase, "", "ProjectileBase")
     REDER_FIELD(timer);
     REDER_FIELD(onFinished);
     REDER_FIELD(orientation);
+    REDER_FIELD(renderer);
     REDER_FIELD(impactPool);
     REDER_FIELD(cachedTransform);
     REDER_FIELD(hitLayers);
@@ -92,6 +118,7 @@ REDER_CLASS_BEGIN(ProjectileBase, "", "ProjectileBase")
     REDER_METHOD(SetVelocity);
     REDER_METHOD(get_Velocity);
     REDER_METHOD(Orient);
+    REDER_METHOD(SpawnImpact);
     REDER_METHOD(Finish);
     REDER_METHOD(PrepareEffects);
     REDER_METHOD(get_ReturnToPools);

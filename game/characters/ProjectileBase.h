@@ -1,6 +1,6 @@
-// ProjectileBase: the pooled thrown projectile, standing in until the camera and effects arrive.
-// Throwers take one from the pools, set its velocity and give it a finish callback that hands it
-// back; a projectile is a damage source on the damage layer while it flies.
+// ProjectileBase: the pooled thrown projectile. Throwers take one from the pools, set its velocity
+// and give it a finish callback that hands it back; a projectile is a damage source on the damage
+// layer while it flies, turns along its flight and leaves a pooled impact effect where it lands.
 #pragma once
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
@@ -8,6 +8,10 @@
 
 class PoolSlot;
 class ProjectileBase;
+namespace RederEngine
+{
+class Renderer;
+}
 
 class ProjectileFinishedHandler final : public DelegateOf<ProjectileFinishedHandler, void(Ref<ProjectileBase>)>
 {
@@ -28,6 +32,8 @@ class ProjectileBase : public DamageSource
     virtual void SetVelocity(float x, float y);
     virtual RederEngine::Vector2 get_Velocity();
     void Orient();
+    // Only a projectile a camera sees leaves an impact, under its parent at its world position.
+    void SpawnImpact();
     // Hands the projectile to its finish callback once.
     void Finish();
     // Makes sure the impact effect's pool has its container.
@@ -41,6 +47,7 @@ class ProjectileBase : public DamageSource
     float timer;
     Ref<ProjectileFinishedHandler> onFinished;
     uint8_t orientation;
+    Ref<RederEngine::Renderer> renderer;
     Ref<PoolSlot> impactPool;
     Ref<RederEngine::Transform> cachedTransform;
     int32_t hitLayers;

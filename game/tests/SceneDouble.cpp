@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -305,12 +306,22 @@ void InstallSceneDouble()
             }
         static_cast<System::Object**>(slotEnd)[-1] = found;
     });
-    // The object's own components as a typed array; children and result lists are not needed yet.
-    EnterInternalCallOf<icall::GameObject_GetComponentsInternal>([](System::Object* self, System::Object* type, bool, bool, bool, bool, System::Object*) -> System::Object* {
+    // The object's own components as a typed array, with its children's depth first when asked
+    // (inactive children only when included); result lists are not needed yet.
+    EnterInternalCallOf<icall::GameObject_GetComponentsInternal>([](System::Object* self, System::Object* type, bool, bool recursive, bool includeInactive, bool,
+                                                                     System::Object*) -> System::Object* {
         std::vector<System::Object*> found;
-        for (SceneNode* component : LiveSceneNode(self)->components)
-            if (IsSceneKind(component, type))
-                found.push_back(ManagedOfSceneNode(component));
+        std::function<void(SceneNode*)> collect = [&](SceneNode* object) {
+            for (SceneNode* component : object->components)
+                if (IsSceneKind(component, type))
+                    found.push_back(ManagedOfSceneNode(component));
+            if (!recursive || object->components.empty())
+                return;
+            for (SceneNode* child : object->components.front()->children)
+                if (!child->destroyed && (includeInactive || child->gameObject->active))
+                    collect(child->gameObject);
+        };
+        collect(LiveSceneNode(self));
         System::ArrayBase* array = NewManagedArray(ManagedClassFromTypeObject(type), static_cast<uint32_t>(found.size()));
         std::copy(found.begin(), found.end(), static_cast<System::Object**>(array->Data()));
         return array;

@@ -14,6 +14,7 @@
 #include "game/components/tests/ParticleDouble.h"
 #include "game/components/tests/RendererDouble.h"
 #include "game/components/tests/TransformMatrixDouble.h"
+#include "game/presentation/effects/tests/EffectProbes.h"
 #include "game/tests/SceneDouble.h"
 #include "packages/ui-toolkit/core/UIToolkit.h"
 
@@ -28,7 +29,8 @@ int main(int argc, char** argv)
     GameTests::InstallTransformMatrixDouble();
     GameTests::InstallRendererDouble();
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kPhysics2DModuleAssembly, kParticleSystemModuleAssembly,
-                                                       kAnimationModuleAssembly, kUIModuleAssembly, kTextRenderingModuleAssembly, kUIToolkitAssembly, kGameAssembly};
+                                                       kAnimationModuleAssembly, kUIModuleAssembly, kTextRenderingModuleAssembly, kUIToolkitAssembly, kGameAssembly,
+                                                       {"EffectTests.dll", RegisterEffectTestsAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");
     const int result = RUN_ALL_TESTS();

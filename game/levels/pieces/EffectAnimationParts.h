@@ -1,26 +1,8 @@
-// Effect parts that play the engine's own players: particle systems, and an animator state or
-// trigger.
+// The effect part that plays the engine's animator: a state or a trigger. (The particle member of
+// the effect family is ParticleEffect, in the presentation's effects.)
 #pragma once
 #include "api/animation/Animation.h"
-#include "api/particles/ParticleSystem.h"
 #include "game/characters/PrefabPool.h"
-
-// Plays, stops, pauses and colours its particle systems together (its own object's and its
-// children's when none are set).
-class ParticleEffectPart final : public EffectPart
-{
-    REDER_CLASS(ParticleEffectPart, EffectPart);
-    void FindSystems();
-    bool IsLooping() override;
-    void Play() override;
-    void Stop() override;
-    void Pause() override;
-    bool IsPlaying() override;
-    RederEngine::Color GetColor() override;
-    void SetColor(RederEngine::Color color) override;
-
-    Ref<System::Array<RederEngine::ParticleSystem>> systems;
-};
 
 // Restarts its state from the beginning, or sets its trigger when it names no state; a disabled
 // animator is switched on instead and starts in its default state.

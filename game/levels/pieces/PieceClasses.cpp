@@ -67,7 +67,6 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(RewardBurst);
     REDER_ASSEMBLY_CLASS(LineAnimation);
     REDER_ASSEMBLY_CLASS(CollectibleLineElement);
-    REDER_ASSEMBLY_CLASS(ParticleEffectPart);
     REDER_ASSEMBLY_CLASS(AnimatorPart);
     REDER_ASSEMBLY_CLASS(BackgroundLimits);
     REDER_ASSEMBLY_CLASS(BackgroundSource);

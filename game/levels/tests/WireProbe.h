@@ -30,4 +30,21 @@ class WireProbe final : public LevelElement
     Ref<System::Collections::Generic::List<System::String>> log;
     Ref<System::Collections::Generic::List<System::Object>> values;
 };
+
+// An output table whose outputs 0 to count - 1 each reach the target's input of the same number.
+inline Ref<LevelOutputTable> OutputTableTo(const Ref<LevelElement>& target, int32_t count)
+{
+    Ref<LevelOutputTable> table = New<LevelOutputTable>();
+    table->outputs = System::Array<LevelConnectionList>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Ref<LevelConnection> wire = New<LevelConnection>();
+        wire->target = target;
+        wire->inputId = i;
+        (*table->outputs)[i] = New<LevelConnectionList>();
+        (*table->outputs)[i]->connections = System::Array<LevelConnection>::New(1);
+        (*(*table->outputs)[i]->connections)[0] = wire;
+    }
+    return table;
+}
 } // namespace GameTests

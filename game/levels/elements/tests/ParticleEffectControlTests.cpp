@@ -2,8 +2,6 @@
 // particles finish, and the start colour as the tint.
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
-#include "engine/particles/bindings/ParticleSystemABI.h"
-#include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/components/tests/ParticleDouble.h"
 #include "game/levels/elements/ParticleEffectControl.h"
@@ -14,24 +12,11 @@ namespace
 using RederEngine::Color;
 using RederEngine::GameObject;
 
-// The start colour is doubled here alone in this process: the mode and colour last written.
-icall::MinMaxGradientABI& StartColour()
-{
-    static icall::MinMaxGradientABI gradient{};
-    return gradient;
-}
-
 class ParticleEffectControlTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        static const bool installed = [] {
-            EnterInternalCallOf<icall::MainModule_GetStartColor>([](System::Object*, icall::MinMaxGradientABI* gradient) { *gradient = StartColour(); });
-            EnterInternalCallOf<icall::MainModule_SetStartColor>([](System::Object*, const icall::MinMaxGradientABI* gradient) { StartColour() = *gradient; });
-            return true;
-        }();
-        (void)installed;
         Ref<GameObject> object = New<GameObject>(Str("effect"));
         control = object->AddComponent<ParticleEffectControl>();
         control->particles = object->AddComponent<RederEngine::ParticleSystem>();
@@ -57,10 +42,10 @@ TEST_F(ParticleEffectControlTest, PlayStartsAndStopLetsTheLiveParticlesFinish)
 
 TEST_F(ParticleEffectControlTest, TheTintIsTheConstantStartColour)
 {
-    StartColour() = icall::MinMaxGradientABI{};
-    StartColour().mode = 2;
+    GameTests::ParticleState& state = GameTests::ParticlesOf(control->particles);
+    state.startColourMode = 2;
     control->SetColor({0.25f, 0.5f, 0.75f, 1.0f});
-    EXPECT_EQ(StartColour().mode, 0) << "a constant colour replaces the two-colour mode";
+    EXPECT_EQ(state.startColourMode, 0) << "a constant colour replaces the two-colour mode";
     const Color read = control->GetColor();
     EXPECT_EQ(read.r, 0.25f);
     EXPECT_EQ(read.g, 0.5f);

@@ -1,11 +1,10 @@
-// The particle and animator effect parts over recording doubles of the engine's players: systems
-// played, stopped, paused and coloured together, and an animator restarted, triggered or woken.
+// The animator effect part over recording doubles of the engine's animator: restarted, triggered
+// or woken. (The particle effect's tests run with the particle double of the visuals' tests.)
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 #include "api/core/GameObject.h"
 #include "engine/animation/components/bindings/AnimationABI.h"
-#include "engine/particles/bindings/ParticleSystemABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "game/levels/pieces/EffectAnimationParts.h"
 #include "game/tests/GameTestSupport.h"
@@ -19,10 +18,7 @@ using RederEngine::GameObject;
 struct PlayerCalls
 {
     std::vector<std::string> heard;
-    bool loop = false;
-    bool alive = false;
     bool boundPlayables = false;
-    icall::ParticleColorABI startColor{0.0f, 0.0f, 0.0f, 0.0f};
 };
 PlayerCalls& Calls()
 {
@@ -30,25 +26,8 @@ PlayerCalls& Calls()
     return calls;
 }
 
-std::string NameOf(System::Object* component)
-{
-    return Ref<RederEngine::Component>(static_cast<RederEngine::Component*>(component))->get_gameObject()->get_name()->ToUtf8();
-}
-
 void InstallPlayerDoubles()
 {
-    EnterInternalCallOf<icall::ParticleSystem_Play>([](System::Object* self, bool) { Calls().heard.push_back("play " + NameOf(self)); });
-    EnterInternalCallOf<icall::ParticleSystem_Pause>([](System::Object* self, bool) { Calls().heard.push_back("pause " + NameOf(self)); });
-    EnterInternalCallOf<icall::ParticleSystem_Stop>([](System::Object* self, bool, int32_t) { Calls().heard.push_back("stop " + NameOf(self)); });
-    EnterInternalCallOf<icall::ParticleSystem_IsAlive>([](System::Object*, bool) { return Calls().alive; });
-    EnterInternalCallOf<icall::MainModule_GetLoop>([](System::Object*) { return Calls().loop; });
-    EnterInternalCallOf<icall::MainModule_GetStartColor>([](System::Object*, icall::MinMaxGradientABI* gradient) {
-        *gradient = icall::MinMaxGradientABI{};
-        gradient->maxColor = Calls().startColor;
-    });
-    EnterInternalCallOf<icall::MainModule_SetStartColor>([](System::Object* self, const icall::MinMaxGradientABI* gradient) {
-        Calls().heard.push_back("colour " + NameOf(self) + " " + std::to_string(gradient->mode) + " " + std::to_string(gradient->maxColor.g));
-    });
     EnterInternalCallOf<icall::Animator_StringToHash>([](ManagedStringRef name) { return int32_t(name.ToCoreString().size()); });
     EnterInternalCallOf<icall::Animator_SetTriggerString>([](System::Object*, ManagedStringRef name) { Calls().heard.push_back("trigger " + std::string(name.ToCoreString().c_str())); });
     EnterInternalCallOf<icall::Animator_Play>([](System::Object*, int32_t hash, int32_t layer, float time) {
@@ -67,33 +46,6 @@ protected:
         Calls() = PlayerCalls{};
     }
 };
-
-TEST_F(EffectAnimationPartTest, TheParticlePartDrivesEveryOwnSystemTogether)
-{
-    Ref<GameObject> sparks = New<GameObject>(Str("sparks"));
-    sparks->AddComponent<RederEngine::ParticleSystem>();
-    sparks->AddComponent<RederEngine::ParticleSystem>();
-    Ref<ParticleEffectPart> part = sparks->AddComponent<ParticleEffectPart>();
-    part->Play();
-    part->Pause();
-    part->Stop();
-    part->SetColor({0.0f, 0.5f, 0.0f, 1.0f});
-    EXPECT_EQ(Calls().heard, (std::vector<std::string>{"play sparks", "play sparks", "pause sparks", "pause sparks", "stop sparks", "stop sparks",
-                                                      "colour sparks 0 0.500000", "colour sparks 0 0.500000"}));
-    EXPECT_EQ(part->systems->get_Length(), 2) << "found once, then kept";
-
-    EXPECT_FALSE(part->IsLooping());
-    EXPECT_FALSE(part->IsPlaying());
-    Calls().loop = Calls().alive = true;
-    EXPECT_TRUE(part->IsLooping());
-    EXPECT_TRUE(part->IsPlaying());
-    Calls().startColor = {1.0f, 0.25f, 0.0f, 1.0f};
-    EXPECT_FLOAT_EQ(part->GetColor().g, 0.25f) << "the first system's start colour";
-
-    Ref<ParticleEffectPart> empty = New<GameObject>(Str("none"))->AddComponent<ParticleEffectPart>();
-    EXPECT_FLOAT_EQ(empty->GetColor().a, 0.0f) << "no systems: clear";
-    EXPECT_FALSE(empty->IsPlaying());
-}
 
 TEST_F(EffectAnimationPartTest, TheAnimatorPartRestartsItsStateTriggersWithoutOneAndWakesADisabledAnimator)
 {

@@ -1,0 +1,108 @@
+// The hero's throw onto a free spot: a hero arms the element by touching it, and its next action
+// sends a flight effect from the hero's front to a point ahead (mirrored with the facing); a free
+// landing spot makes one of the element's spawned instances fire its outputs with the landing
+// point, the facing and the body the hero stands on. Instances are used in turn, each with its
+// own cooldown and a delayed reset when the hero arms the element again.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
+#include "game/characters/Hero.h"
+#include "game/framework/timing/GameAction.h"
+#include "game/levels/LevelElement.h"
+
+class PrefabPool;
+class PooledEffect;
+class ThrowPlaceElement;
+
+class ThrowResultHandler final : public DelegateOf<ThrowResultHandler, void(bool)>
+{
+    REDER_CLASS(ThrowResultHandler, System::MulticastDelegate);
+};
+
+// How a throw flies and lands.
+class ThrowConfig final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(ThrowConfig, RederEngine::ScriptableObject);
+    static constexpr int32_t kLandingLayers = 589953; // layers 0, 7, 16 and 19
+    static constexpr int32_t kNoFlight = -1;
+
+    void ctor();
+    // onResult(true) when the spot is free, then always onResult(false).
+    void Throw(Ref<ThrowResultHandler> onResult, RederEngine::Vector3 origin, RederEngine::Vector3 target);
+    void Land(Ref<ThrowResultHandler> onResult, RederEngine::Vector3 target);
+
+    float landingRadius;
+    Ref<PrefabPool> pool;
+    int32_t impactPrefab;
+    int32_t flightPrefab;
+    float flightTime;
+};
+
+// One flight in progress: the effect moved from the origin to the target, then the landing.
+class ThrowFlight final : public System::Object
+{
+    REDER_CLASS(ThrowFlight, System::Object);
+    void OnStep(float t);
+    void OnArrived(Ref<System::Object> sender, Ref<ActionEventArgs> args);
+
+    Ref<ThrowConfig> config;
+    Ref<ThrowResultHandler> onResult;
+    Ref<PooledEffect> effect;
+    Ref<CallbackAction> action;
+    RederEngine::Vector3 origin;
+    RederEngine::Vector3 target;
+};
+
+class ThrowSlot final : public System::Object
+{
+    REDER_CLASS(ThrowSlot, System::Object);
+    static constexpr int32_t kIdle = 0;
+    static constexpr int32_t kThrown = 5;
+    static constexpr int32_t kResetPending = 6;
+
+    bool get_IsReady();
+    bool TryThrow(Ref<Hero> hero, Ref<ThrowPlaceElement> element, Ref<ThrowConfig> config, RederEngine::Vector3 offset, float cooldown);
+    // A thrown slot goes back to idle once its ready time has come, firing the reset output.
+    void Finish(int32_t value, float delay);
+    void Reset(int32_t value, float delay);
+
+    Ref<LevelElement> instance;
+    int32_t state;
+    float readyTime;
+};
+
+class ThrowPlaceElement final : public PointElement
+{
+    REDER_CLASS(ThrowPlaceElement, PointElement);
+    static constexpr int32_t kArmInput = 0;
+
+    void ctor();
+    void StartInLevel(Ref<LevelRuntime> runtime) override;
+    void Setup(Ref<LevelRuntime> runtime);
+    // Input 0 with the touching body arms the element, as the trigger relay does.
+    Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
+    void OnTrigger(bool flag, Ref<RederEngine::Rigidbody2D> other);
+    void OnHeroAction(Ref<Hero> acting);
+    // The element's outputs by id, for the elements inside an instance (their owner link).
+    Ref<System::Object> ForwardOutput(int32_t outputId, Ref<System::Object> value) { return FireOutput(outputId, value); }
+    void OnLanded(Ref<ThrowSlot> slot, Ref<Hero> acting, float facing, bool placed, RederEngine::Vector3 target);
+    // Outputs of an instance by position; a negative position fires nothing.
+    static void FireInstance(Ref<LevelElement> instance, int32_t position, Ref<System::Object> value);
+    static Ref<RederEngine::Rigidbody2D> GroundBodyOf(Ref<Hero> acting);
+
+    int32_t slotCount;
+    float slotDelay;
+    float cooldown;
+    RederEngine::Vector3 offset;
+    Ref<LevelElement> instancePrefab;
+    int32_t positionOutput;
+    int32_t finishOutput;
+    int32_t readyOutput;
+    int32_t facingOutput;
+    int32_t heroValueOutput;
+    Ref<ThrowConfig> config;
+    Ref<System::Array<ThrowSlot>> slots;
+    int32_t slotIndex;
+    Ref<Hero> hero;
+    Ref<HeroUseHandler> actionHandler;
+};
