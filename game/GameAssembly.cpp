@@ -172,6 +172,8 @@
 #include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/elements/map/MenuScreenStandIns.h"
 #include "game/levels/elements/map/CharacterPalette.h"
+#include "game/levels/mechanics/creatures/CharacterScriptElement.h"
+#include "game/levels/mechanics/creatures/NpcMeetingElement.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -686,6 +688,11 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(UnscaledParticleStepper);
     REDER_ASSEMBLY_VALUE_TYPE(HandLeg);
     REDER_ASSEMBLY_CLASS(GestureTutorial);
+    REDER_ASSEMBLY_CLASS(MeetingNpc);
+    REDER_ASSEMBLY_CLASS(NpcMeetingElement);
+    REDER_ASSEMBLY_CLASS(ScriptedCharacterState);
+    REDER_ASSEMBLY_CLASS(ScriptWalkMode);
+    REDER_ASSEMBLY_CLASS(CharacterScriptElement);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

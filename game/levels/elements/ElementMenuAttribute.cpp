@@ -53,6 +53,8 @@ constexpr MenuEntry kMenu[] = {
     {"MapEventsElement", "map/map events"},
     {"CharacterPalette", "character/palette"},
     {"MoveCharacterElement", "logic/move character"},
+    {"NpcMeetingElement", "character/npc meeting"},
+    {"CharacterScriptElement", "character/script"},
 };
 } // namespace
 
