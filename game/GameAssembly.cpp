@@ -172,6 +172,7 @@
 #include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/elements/map/MenuScreenStandIns.h"
 #include "game/levels/elements/map/CharacterPalette.h"
+#include "game/levels/mechanics/creatures/AnimatedObjectElement.h"
 #include "game/levels/mechanics/creatures/CharacterScriptElement.h"
 #include "game/levels/mechanics/creatures/NpcMeetingElement.h"
 
@@ -693,6 +694,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ScriptedCharacterState);
     REDER_ASSEMBLY_CLASS(ScriptWalkMode);
     REDER_ASSEMBLY_CLASS(CharacterScriptElement);
+    REDER_ASSEMBLY_CLASS(AnimatedObjectElement);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

@@ -63,6 +63,7 @@
 #include "game/levels/tests/LevelDoubles.h"
 #include "game/levels/tests/WireProbe.h"
 #include "game/levels/objects/tests/ObjectProbes.h"
+#include "game/levels/mechanics/creatures/tests/CreatureProbes.h"
 
 namespace CharacterTests
 {
@@ -425,4 +426,5 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::SurfaceProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::ListenerProbe);
     RegisterObjectTestClasses(assembly);
+    RegisterCreatureTestClasses(assembly);
 REDER_ASSEMBLY_END()

@@ -55,6 +55,7 @@ constexpr MenuEntry kMenu[] = {
     {"MoveCharacterElement", "logic/move character"},
     {"NpcMeetingElement", "character/npc meeting"},
     {"CharacterScriptElement", "character/script"},
+    {"AnimatedObjectElement", "common/animated object"},
 };
 } // namespace
 
