@@ -175,6 +175,7 @@
 #include "game/levels/mechanics/creatures/AnimatedObjectElement.h"
 #include "game/levels/mechanics/creatures/CharacterScriptElement.h"
 #include "game/levels/mechanics/creatures/NpcMeetingElement.h"
+#include "game/levels/mechanics/creatures/TimedTrapElement.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -695,6 +696,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ScriptWalkMode);
     REDER_ASSEMBLY_CLASS(CharacterScriptElement);
     REDER_ASSEMBLY_CLASS(AnimatedObjectElement);
+    REDER_ASSEMBLY_CLASS(TrapPiece);
+    REDER_ASSEMBLY_CLASS(TimedTrapElement);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

@@ -56,6 +56,7 @@ constexpr MenuEntry kMenu[] = {
     {"NpcMeetingElement", "character/npc meeting"},
     {"CharacterScriptElement", "character/script"},
     {"AnimatedObjectElement", "common/animated object"},
+    {"TimedTrapElement", "map/timed trap"},
 };
 } // namespace
 
