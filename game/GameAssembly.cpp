@@ -174,7 +174,9 @@
 #include "game/levels/elements/map/CharacterPalette.h"
 #include "game/levels/mechanics/creatures/AnimatedObjectElement.h"
 #include "game/levels/mechanics/creatures/CharacterScriptElement.h"
+#include "game/levels/mechanics/creatures/MushroomSpawnerElement.h"
 #include "game/levels/mechanics/creatures/NpcMeetingElement.h"
+#include "game/levels/mechanics/creatures/PeriodicCatcher.h"
 #include "game/levels/mechanics/creatures/TimedTrapElement.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
@@ -698,6 +700,10 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(AnimatedObjectElement);
     REDER_ASSEMBLY_CLASS(TrapPiece);
     REDER_ASSEMBLY_CLASS(TimedTrapElement);
+    REDER_ASSEMBLY_CLASS(PeriodicCatcher);
+    REDER_ASSEMBLY_CLASS(MushroomSpawnerElement);
+    REDER_ASSEMBLY_CLASS(PieceRelease);
+    REDER_ASSEMBLY_CLASS(IdleAnimator);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

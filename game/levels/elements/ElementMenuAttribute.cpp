@@ -57,6 +57,7 @@ constexpr MenuEntry kMenu[] = {
     {"CharacterScriptElement", "character/script"},
     {"AnimatedObjectElement", "common/animated object"},
     {"TimedTrapElement", "map/timed trap"},
+    {"MushroomSpawnerElement", "spawner/mushroom spawner"},
 };
 } // namespace
 

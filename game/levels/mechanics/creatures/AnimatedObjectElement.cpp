@@ -13,7 +13,6 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
 
-using RederEngine::Object;
 using RederEngine::Rigidbody2D;
 using RederEngine::Transform;
 using RederEngine::Vector2;
@@ -28,7 +27,7 @@ void AnimatedObjectElement::ctor()
 
 bool AnimatedObjectElement::HasInstance()
 {
-    return Object::OperatorBool(instance);
+    return RederEngine::Object::OperatorBool(instance);
 }
 
 Ref<Transform> AnimatedObjectElement::InstanceTransform()
@@ -39,7 +38,7 @@ Ref<Transform> AnimatedObjectElement::InstanceTransform()
 void AnimatedObjectElement::StartInLevel(Ref<LevelRuntime> runtime)
 {
     Ref<Transform> root = runtime->get_SpaceRoot();
-    if (!Object::OperatorBool(target))
+    if (!RederEngine::Object::OperatorBool(target))
         Spawn(root, root, nullptr);
     else
         Spawn(root, target->get_TargetTransform(), target->get_Body());
@@ -65,7 +64,7 @@ void AnimatedObjectElement::HandBodyOn()
     if (wires.Get() == nullptr || wires->get_Length() == 0)
         return;
     Ref<Rigidbody2D> rb = instance->GetComponent<Rigidbody2D>();
-    if (!Object::OperatorBool(rb))
+    if (!RederEngine::Object::OperatorBool(rb))
     {
         rb = instance->get_gameObject()->AddComponent<Rigidbody2D>();
         rb->set_interpolation(RederEngine::RigidbodyInterpolation2D::Interpolate);
@@ -74,19 +73,19 @@ void AnimatedObjectElement::HandBodyOn()
     for (int32_t i = 0; i < wires->get_Length(); ++i)
     {
         Ref<LevelConnection> wire = (*wires)[i];
-        if (Object::OperatorBool(wire->target))
+        if (RederEngine::Object::OperatorBool(wire->target))
             wire->target->OnInput(wire->inputId, rb);
     }
 }
 
 Ref<AnimStatePlayer> AnimatedObjectElement::CreateInstance(Ref<Transform> parent, Ref<Transform> reference, Ref<Rigidbody2D> body)
 {
-    if (!Object::OperatorBool(prefab))
+    if (!RederEngine::Object::OperatorBool(prefab))
         return nullptr;
     Ref<AnimStatePlayer> clone = GameUtils::InstantiateTyped(prefab);
     Ref<Rigidbody2D> rb = clone->GetComponent<Rigidbody2D>();
     Ref<Transform> t = clone->get_Target()->get_transform();
-    if (Object::OperatorBool(body) && Object::OperatorBool(rb))
+    if (RederEngine::Object::OperatorBool(body) && RederEngine::Object::OperatorBool(rb))
     {
         t->SetParent(parent, false);
         t->set_localPosition(reference->TransformPoint({pointX, pointY, z}));
@@ -129,7 +128,7 @@ Ref<System::Object> AnimatedObjectElement::GetSlotValue(int32_t kind)
     if (kind != 1)
         return nullptr;
     Ref<Rigidbody2D> rb = instance->GetComponent<Rigidbody2D>();
-    if (!Object::OperatorBool(rb))
+    if (!RederEngine::Object::OperatorBool(rb))
     {
         rb = instance->get_gameObject()->AddComponent<Rigidbody2D>();
         rb->set_bodyType(RederEngine::RigidbodyType2D::Kinematic);
@@ -185,7 +184,7 @@ Ref<System::Object> AnimatedObjectElement::OnInput(int32_t inputId, Ref<System::
     {
         const Vector2 pose = Unbox<Vector2>(value);
         Ref<PoseAnimStatePlayer> player = As<PoseAnimStatePlayer>(instance);
-        if (!Object::OperatorBool(player))
+        if (!RederEngine::Object::OperatorBool(player))
             break;
         Ref<IPoseAnimator> poseTarget = player->get_PoseTarget();
         poseTarget->Play(RederEngine::Mathf::RoundHalfEvenToInteger(pose.x));
@@ -214,14 +213,14 @@ void AnimatedObjectElement::Hang(Ref<System::Object> value)
     if (!HasInstance())
         return;
     Ref<Rigidbody2D> rb = instance->GetComponent<Rigidbody2D>();
-    if (!Object::OperatorBool(rb))
+    if (!RederEngine::Object::OperatorBool(rb))
     {
         InstanceTransform()->SetParent(holder, true);
         return;
     }
     // Without a holder body there is nothing to join the object's body to.
-    Ref<Rigidbody2D> other = Object::OperatorBool(holder) ? holder->GetComponent<Rigidbody2D>() : nullptr;
-    if (Object::OperatorBool(other))
+    Ref<Rigidbody2D> other = RederEngine::Object::OperatorBool(holder) ? holder->GetComponent<Rigidbody2D>() : nullptr;
+    if (RederEngine::Object::OperatorBool(other))
         ConnectBody(rb, other);
 }
 
@@ -236,7 +235,7 @@ void AnimatedObjectElement::ApplyLook(Ref<Transform> transform)
 {
     transform->set_position(AttachedElement::GetWorldPoint(nullptr));
     transform->set_rotation(GetWorldRotation(nullptr));
-    const float s = Object::OperatorBool(prefab) ? prefab->get_Target()->get_transform()->get_localScale().x * scale : scale;
+    const float s = RederEngine::Object::OperatorBool(prefab) ? prefab->get_Target()->get_transform()->get_localScale().x * scale : scale;
     transform->set_localScale({flipX ? -s : s, s, s});
     if (HasInstance())
         instance->SetColor(color.r, color.g, color.b, color.a);

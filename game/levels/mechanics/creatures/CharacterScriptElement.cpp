@@ -12,7 +12,6 @@
 #include "game/levels/elements/ElementMenuAttribute.h"
 #include "game/ui/WaitAction.h"
 
-using RederEngine::Object;
 using RederEngine::Transform;
 using RederEngine::Vector3;
 
@@ -50,7 +49,7 @@ float CharacterScriptElement::CrossFadeTo(int32_t state)
 
 void CharacterScriptElement::LeaveState()
 {
-    if (Object::OperatorBool(scriptState) && scriptState->IsActive())
+    if (RederEngine::Object::OperatorBool(scriptState) && scriptState->IsActive())
         character->EndCurrentState();
 }
 
@@ -100,7 +99,7 @@ Ref<System::Object> CharacterScriptElement::OnInput(int32_t inputId, Ref<System:
         return nullptr;
     }
     case 9:
-        if (Object::OperatorBool(scriptState) && scriptState->IsActive())
+        if (RederEngine::Object::OperatorBool(scriptState) && scriptState->IsActive())
         {
             LeaveState();
             if (pending)

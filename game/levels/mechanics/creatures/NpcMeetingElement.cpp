@@ -19,7 +19,6 @@
 #include "game/levels/elements/GestureTutorial.h"
 #include "game/ui/WaitAction.h"
 
-using RederEngine::Object;
 using RederEngine::Transform;
 using RederEngine::Vector2;
 using RederEngine::Vector3;
@@ -47,7 +46,7 @@ void MeetingNpc::OnTriggerEnter2D(Ref<RederEngine::Collider2D> other)
     if (met || other->get_gameObject()->get_layer() != kHeroLayer)
         return;
     Ref<Hero> hero = Hero::FromCollider(other);
-    if (!Object::OperatorBool(hero))
+    if (!RederEngine::Object::OperatorBool(hero))
         return;
     met = true;
     Face(hero->get_Model()->get_position().x > animator->get_Target()->get_transform()->get_position().x);
@@ -85,7 +84,7 @@ void NpcMeetingElement::PlaceNpcAt(Ref<RederEngine::GameObject> object)
 {
     object->get_transform()->set_position(GetWorldPoint(space));
     Ref<MeetingNpc> placed = object->GetComponent<MeetingNpc>();
-    if (Object::OperatorBool(placed))
+    if (RederEngine::Object::OperatorBool(placed))
         placed->Face(faceLeft);
 }
 
@@ -118,9 +117,9 @@ void NpcMeetingElement::RunScene(Ref<Hero> hero)
 {
     FireOutputAt(0, this);
     SetPlayerInput(false);
-    if (Object::OperatorBool(space) && Object::OperatorBool(space->get_Hero()))
+    if (RederEngine::Object::OperatorBool(space) && RederEngine::Object::OperatorBool(space->get_Hero()))
         space->get_Hero()->StopWalking();
-    if (Object::OperatorBool(hero))
+    if (RederEngine::Object::OperatorBool(hero))
         GestureTutorial::HoldHero(hero, kHoldSeconds);
     Ref<NpcMeetingElement> self = this;
     if (!repeatable)
@@ -133,13 +132,13 @@ void NpcMeetingElement::SetPlayerInput(bool enabled)
 {
     // A level run without the director (tools, tests) has no player input to block.
     Ref<GameDirector> director = GameDirector::get_Instance();
-    if (Object::OperatorBool(director) && Object::OperatorBool(director->get_ModeComponent()))
+    if (RederEngine::Object::OperatorBool(director) && RederEngine::Object::OperatorBool(director->get_ModeComponent()))
         director->get_ModeComponent()->SetInputEnabled(enabled);
 }
 
 void NpcMeetingElement::FinishLevel()
 {
-    if (Object::OperatorBool(space))
+    if (RederEngine::Object::OperatorBool(space))
         space->Exit(MakeExit());
 }
 
@@ -160,17 +159,17 @@ Ref<ExitElement> NpcMeetingElement::MakeExit()
 
 void NpcMeetingElement::GiveBackControl()
 {
-    if (!Object::OperatorBool(space))
+    if (!RederEngine::Object::OperatorBool(space))
         return;
     SetPlayerInput(true);
-    if (Object::OperatorBool(space->get_Hero()))
+    if (RederEngine::Object::OperatorBool(space->get_Hero()))
         space->get_Hero()->LeaveScriptedState();
     WaitAction::CallAfter(System::Action::Bind(Ref<NpcMeetingElement>(this), &NpcMeetingElement::RearmNpc), kRearmDelay);
 }
 
 void NpcMeetingElement::RearmNpc()
 {
-    if (Object::OperatorBool(space) && Object::OperatorBool(npc))
+    if (RederEngine::Object::OperatorBool(space) && RederEngine::Object::OperatorBool(npc))
         npc->Rearm();
 }
 
@@ -179,7 +178,7 @@ void NpcMeetingElement::DrawGizmos()
     Ref<Transform> reference = GetReferenceTransform(space);
     auto toWorld = [&](Vector2 p) {
         const Vector3 local{p.x, p.y, 0.0f};
-        return Object::OperatorBool(reference) ? reference->TransformPoint(local) : local;
+        return RederEngine::Object::OperatorBool(reference) ? reference->TransformPoint(local) : local;
     };
     if (useStandOffset)
     {

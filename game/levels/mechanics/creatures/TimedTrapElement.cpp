@@ -10,7 +10,6 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
 
-using RederEngine::Object;
 using RederEngine::Transform;
 
 void TrapPiece::Start()
@@ -26,13 +25,13 @@ void TrapPiece::Start()
 
 void TrapPiece::SetExtraEnabled(bool on)
 {
-    if (Object::OperatorBool(extra))
+    if (RederEngine::Object::OperatorBool(extra))
         extra->set_enabled(on);
 }
 
 bool TrapPiece::IsExtraEnabled()
 {
-    return Object::OperatorBool(extra) && extra->get_enabled();
+    return RederEngine::Object::OperatorBool(extra) && extra->get_enabled();
 }
 
 Ref<IPoseAnimator> TrapPiece::get_PoseTarget()
@@ -50,7 +49,7 @@ void TimedTrapElement::ctor()
 void TimedTrapElement::StartInLevel(Ref<LevelRuntime> runtime)
 {
     timer = 0.0f;
-    Ref<Transform> parent = Object::OperatorBool(target) ? target->get_TargetTransform() : runtime->get_SpaceRoot();
+    Ref<Transform> parent = RederEngine::Object::OperatorBool(target) ? target->get_TargetTransform() : runtime->get_SpaceRoot();
     piece = Create(parent);
     piece->hazardCollider->set_enabled(false);
     piece->get_gameObject()->set_layer(kPieceLayer);
@@ -67,7 +66,7 @@ Ref<System::Object> TimedTrapElement::OnInput(int32_t inputId, Ref<System::Objec
 
 Ref<TrapPiece> TimedTrapElement::Create(Ref<Transform> parent)
 {
-    if (!Object::OperatorBool(piecePrefab))
+    if (!RederEngine::Object::OperatorBool(piecePrefab))
         return nullptr;
     piece = GameUtils::InstantiateTyped(piecePrefab);
     Ref<Transform> attach = piece->attachTransform;
@@ -80,9 +79,9 @@ Ref<TrapPiece> TimedTrapElement::Create(Ref<Transform> parent)
 Ref<Transform> TimedTrapElement::CreatePreview(Ref<Transform> parent)
 {
     Ref<TrapPiece> made = Create(parent);
-    if (!Object::OperatorBool(made))
+    if (!RederEngine::Object::OperatorBool(made))
         return nullptr;
-    if (Object::OperatorBool(made->liveBehaviour))
+    if (RederEngine::Object::OperatorBool(made->liveBehaviour))
         made->liveBehaviour->set_enabled(false);
     return made->attachTransform;
 }

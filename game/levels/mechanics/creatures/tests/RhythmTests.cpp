@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include "api/physics2d/Collider2D.h"
 #include "game/characters/pose/FrameRange.h"
+#include "game/levels/mechanics/creatures/PeriodicCatcher.h"
 #include "game/levels/mechanics/creatures/TimedTrapElement.h"
 #include "game/levels/mechanics/creatures/tests/CreatureWorld.h"
 
@@ -110,5 +111,70 @@ TEST_F(TrapTest, StartModeOneWaitsForInputZero)
         Run(trap, 1);
         EXPECT_EQ(TakePlayed(Pose(trap)), (std::vector<int32_t>{5, 3}));
     }
+}
+
+class CatcherTest : public RhythmTest
+{
+protected:
+    void SetUp() override
+    {
+        RhythmTest::SetUp();
+        StaticsOf<PeriodicCatcher>().openTime = 2.0f;
+        StaticsOf<PeriodicCatcher>().closedTime = 1.0f;
+    }
+    Ref<PeriodicCatcher> Catcher(float x)
+    {
+        Ref<GameObject> object = New<GameObject>(Str("catcher"));
+        object->get_transform()->set_position({x, 0.0f, 0.0f});
+        Ref<PeriodicCatcher> catcher = object->AddComponent<PeriodicCatcher>();
+        catcher->renderer = object->AddComponent<FakePoseTarget>();
+        catcher->idleAnimations = System::Array<int32_t>::New(1);
+        (*catcher->idleAnimations)[0] = 7;
+        catcher->closeAnimation = 2;
+        catcher->openAnimation = 3;
+        catcher->catchAnimation = 4;
+        catcher->catchOverlayAnimation = 5;
+        catcher->triggerRect = {-1.0f, 0.0f, 2.0f, 2.0f};
+        catcher->Start();
+        return catcher;
+    }
+};
+
+TEST_F(CatcherTest, AnUnsetTimerClosesOnTheFirstFrameAndOpensTheClosedTimeLater)
+{
+    Ref<PeriodicCatcher> catcher = Catcher(3.0f);
+    EXPECT_TRUE(catcher->trigger->get_isTrigger());
+    EXPECT_EQ(catcher->get_gameObject()->get_layer(), 7);
+    Run(catcher, 1);
+    EXPECT_EQ(catcher->phase, PeriodicCatcher::kClosed);
+    EXPECT_FALSE(catcher->trigger->get_enabled());
+    EXPECT_EQ(TakePlayed(Cast<FakePoseTarget>(catcher->renderer)), (std::vector<int32_t>{7, 2})) << "an idle, then the close";
+
+    catcher->OnTriggerEnter2D(HeroCollider());
+    EXPECT_EQ(catcher->phase, PeriodicCatcher::kClosed) << "a closed catcher catches nobody";
+    Run(catcher, 18);
+    EXPECT_EQ(catcher->phase, PeriodicCatcher::kClosed);
+    Run(catcher, 2);
+    EXPECT_EQ(catcher->phase, PeriodicCatcher::kOpen);
+    EXPECT_EQ(TakePlayed(Cast<FakePoseTarget>(catcher->renderer)), std::vector<int32_t>{3});
+}
+
+TEST_F(CatcherTest, AMirroredOpenCatcherHoldsTheHeroTurnedInItsMouth)
+{
+    Ref<PeriodicCatcher> catcher = Catcher(3.0f);
+    catcher->get_transform()->set_localScale({-1.0f, 1.0f, 1.0f});
+    catcher->timer = 5.0f;
+    Run(catcher, 1);
+    ASSERT_EQ(catcher->phase, PeriodicCatcher::kOpen);
+    const float heroScale = rig.hero->get_ModelLocalScale().x;
+
+    catcher->OnTriggerEnter2D(HeroCollider());
+    EXPECT_EQ(catcher->phase, PeriodicCatcher::kCaught);
+    EXPECT_FALSE(rig.hero->get_BodyRigidbody()->get_simulated());
+    EXPECT_EQ(rig.hero->get_ModelLocalScale().x, -heroScale);
+    EXPECT_NEAR(rig.walker.character->GetMidPoint().x, 3.04f, 1e-4f) << "the mouth point, mirrored";
+    EXPECT_NEAR(rig.walker.character->GetMidPoint().y, 1.1f, 1e-4f);
+    Run(catcher, 200);
+    EXPECT_EQ(catcher->phase, PeriodicCatcher::kCaught) << "caught is for good";
 }
 } // namespace CharacterTests
