@@ -173,10 +173,13 @@
 #include "game/levels/elements/map/MenuScreenStandIns.h"
 #include "game/levels/elements/map/CharacterPalette.h"
 #include "game/levels/mechanics/creatures/AnimatedObjectElement.h"
+#include "game/levels/mechanics/creatures/HerdAnimal.h"
 #include "game/levels/mechanics/creatures/CharacterScriptElement.h"
 #include "game/levels/mechanics/creatures/MushroomSpawnerElement.h"
 #include "game/levels/mechanics/creatures/NpcMeetingElement.h"
 #include "game/levels/mechanics/creatures/PeriodicCatcher.h"
+#include "game/levels/mechanics/creatures/PoolSpawners.h"
+#include "game/levels/mechanics/creatures/PropElements.h"
 #include "game/levels/mechanics/creatures/TimedTrapElement.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
@@ -704,6 +707,15 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(MushroomSpawnerElement);
     REDER_ASSEMBLY_CLASS(PieceRelease);
     REDER_ASSEMBLY_CLASS(IdleAnimator);
+    REDER_ASSEMBLY_CLASS(PlacedProp);
+    REDER_ASSEMBLY_CLASS(RotatedPropElement);
+    REDER_ASSEMBLY_CLASS(PropPointElement);
+    REDER_ASSEMBLY_CLASS(DetachElement);
+    REDER_ASSEMBLY_CLASS(PoolSlotSpawner);
+    REDER_ASSEMBLY_CLASS(CooldownSpawner);
+    REDER_ASSEMBLY_CLASS(HerdAnimal);
+    REDER_ASSEMBLY_CLASS(IHerdStripOwner);
+    REDER_ASSEMBLY_CLASS(HerdTriggerStrip);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

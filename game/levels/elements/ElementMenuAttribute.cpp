@@ -58,6 +58,9 @@ constexpr MenuEntry kMenu[] = {
     {"AnimatedObjectElement", "common/animated object"},
     {"TimedTrapElement", "map/timed trap"},
     {"MushroomSpawnerElement", "spawner/mushroom spawner"},
+    {"RotatedPropElement", "spawner/rotated prop"},
+    {"PropPointElement", "spawner/prop"},
+    {"DetachElement", "logic/detach"},
 };
 } // namespace
 
