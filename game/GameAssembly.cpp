@@ -177,9 +177,11 @@
 #include "game/levels/mechanics/creatures/CharacterScriptElement.h"
 #include "game/levels/mechanics/creatures/MushroomSpawnerElement.h"
 #include "game/levels/mechanics/creatures/NpcMeetingElement.h"
+#include "game/levels/mechanics/creatures/OrbitProjectile.h"
 #include "game/levels/mechanics/creatures/PeriodicCatcher.h"
 #include "game/levels/mechanics/creatures/PoolSpawners.h"
 #include "game/levels/mechanics/creatures/PropElements.h"
+#include "game/levels/mechanics/creatures/SwayOnContact.h"
 #include "game/levels/mechanics/creatures/TimedTrapElement.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
@@ -716,6 +718,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(HerdAnimal);
     REDER_ASSEMBLY_CLASS(IHerdStripOwner);
     REDER_ASSEMBLY_CLASS(HerdTriggerStrip);
+    REDER_ASSEMBLY_CLASS(OrbitProjectile);
+    REDER_ASSEMBLY_CLASS(OrbitRing);
+    REDER_ASSEMBLY_CLASS(SwayOnContact);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
