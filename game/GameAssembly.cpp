@@ -173,6 +173,7 @@
 #include "game/levels/elements/map/MenuScreenStandIns.h"
 #include "game/levels/elements/map/CharacterPalette.h"
 #include "game/levels/mechanics/creatures/AnimatedObjectElement.h"
+#include "game/levels/mechanics/creatures/FollowerElement.h"
 #include "game/levels/mechanics/creatures/HerdAnimal.h"
 #include "game/levels/mechanics/creatures/CharacterScriptElement.h"
 #include "game/levels/mechanics/creatures/MushroomSpawnerElement.h"
@@ -721,6 +722,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(OrbitProjectile);
     REDER_ASSEMBLY_CLASS(OrbitRing);
     REDER_ASSEMBLY_CLASS(SwayOnContact);
+    REDER_ASSEMBLY_CLASS(FollowerCompanion);
+    REDER_ASSEMBLY_CLASS(FollowerElement);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

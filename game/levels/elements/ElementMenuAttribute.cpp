@@ -61,6 +61,7 @@ constexpr MenuEntry kMenu[] = {
     {"RotatedPropElement", "spawner/rotated prop"},
     {"PropPointElement", "spawner/prop"},
     {"DetachElement", "logic/detach"},
+    {"FollowerElement", "character/follower"},
 };
 } // namespace
 
