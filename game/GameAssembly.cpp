@@ -181,6 +181,7 @@
 #include "game/levels/mechanics/creatures/OrbitProjectile.h"
 #include "game/levels/mechanics/creatures/PeriodicCatcher.h"
 #include "game/levels/mechanics/creatures/PoolSpawners.h"
+#include "game/levels/mechanics/creatures/PressButton.h"
 #include "game/levels/mechanics/creatures/PropElements.h"
 #include "game/levels/mechanics/creatures/SwayOnContact.h"
 #include "game/levels/mechanics/creatures/TimedTrapElement.h"
@@ -724,6 +725,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SwayOnContact);
     REDER_ASSEMBLY_CLASS(FollowerCompanion);
     REDER_ASSEMBLY_CLASS(FollowerElement);
+    REDER_ASSEMBLY_CLASS(PressButton);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
