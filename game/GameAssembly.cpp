@@ -185,6 +185,7 @@
 #include "game/levels/mechanics/creatures/PropElements.h"
 #include "game/levels/mechanics/creatures/SwayOnContact.h"
 #include "game/levels/mechanics/creatures/TimedTrapElement.h"
+#include "game/levels/mechanics/creatures/TongueCatcher.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -726,6 +727,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FollowerCompanion);
     REDER_ASSEMBLY_CLASS(FollowerElement);
     REDER_ASSEMBLY_CLASS(PressButton);
+    REDER_ASSEMBLY_CLASS(TongueCatcher);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);
