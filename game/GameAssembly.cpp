@@ -183,6 +183,7 @@
 #include "game/levels/mechanics/creatures/PoolSpawners.h"
 #include "game/levels/mechanics/creatures/PressButton.h"
 #include "game/levels/mechanics/creatures/PropElements.h"
+#include "game/levels/mechanics/creatures/ShooterElement.h"
 #include "game/levels/mechanics/creatures/SwayOnContact.h"
 #include "game/levels/mechanics/creatures/TimedTrapElement.h"
 #include "game/levels/mechanics/creatures/TongueCatcher.h"
@@ -728,6 +729,11 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FollowerElement);
     REDER_ASSEMBLY_CLASS(PressButton);
     REDER_ASSEMBLY_CLASS(TongueCatcher);
+    REDER_ASSEMBLY_CLASS(ShooterSettings);
+    REDER_ASSEMBLY_CLASS(ShooterSettingsHolder);
+    REDER_ASSEMBLY_CLASS(PendingShot);
+    REDER_ASSEMBLY_CLASS(ShooterElement);
+    REDER_ASSEMBLY_CLASS(ShooterElementVariant);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

@@ -62,6 +62,8 @@ constexpr MenuEntry kMenu[] = {
     {"PropPointElement", "spawner/prop"},
     {"DetachElement", "logic/detach"},
     {"FollowerElement", "character/follower"},
+    {"ShooterElement", "map/shooter"},
+    {"ShooterElementVariant", "map/shooter variant"},
 };
 } // namespace
 
