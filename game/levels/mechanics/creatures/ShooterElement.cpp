@@ -20,8 +20,10 @@ using RederEngine::Vector3;
 
 void PendingShot::Launch()
 {
-    if (RederEngine::Object::OperatorBool(shooter))
-        shooter->Fire();
+    // A shooter removed before the launch has no visual left to pose.
+    if (!RederEngine::Object::OperatorBool(shooter))
+        return;
+    shooter->Fire();
     if (endRapid)
         shooter->EndRapid();
 }
