@@ -150,6 +150,7 @@
 #include "game/levels/mechanics/KindRelays.h"
 #include "game/characters/Character.h"
 #include "game/levels/mechanics/CharacterSpawnElement.h"
+#include "game/levels/mechanics/creatures/CreatureClasses.h"
 #include "game/levels/mechanics/CreatureStates.h"
 #include "game/levels/mechanics/BodyContactSensor.h"
 #include "game/levels/mechanics/InspectorAttributes.h"
@@ -172,21 +173,6 @@
 #include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/elements/map/MenuScreenStandIns.h"
 #include "game/levels/elements/map/CharacterPalette.h"
-#include "game/levels/mechanics/creatures/AnimatedObjectElement.h"
-#include "game/levels/mechanics/creatures/FollowerElement.h"
-#include "game/levels/mechanics/creatures/HerdAnimal.h"
-#include "game/levels/mechanics/creatures/CharacterScriptElement.h"
-#include "game/levels/mechanics/creatures/MushroomSpawnerElement.h"
-#include "game/levels/mechanics/creatures/NpcMeetingElement.h"
-#include "game/levels/mechanics/creatures/OrbitProjectile.h"
-#include "game/levels/mechanics/creatures/PeriodicCatcher.h"
-#include "game/levels/mechanics/creatures/PoolSpawners.h"
-#include "game/levels/mechanics/creatures/PressButton.h"
-#include "game/levels/mechanics/creatures/PropElements.h"
-#include "game/levels/mechanics/creatures/ShooterElement.h"
-#include "game/levels/mechanics/creatures/SwayOnContact.h"
-#include "game/levels/mechanics/creatures/TimedTrapElement.h"
-#include "game/levels/mechanics/creatures/TongueCatcher.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -366,6 +352,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(CharacterSpawnListener);
     REDER_ASSEMBLY_CLASS(RewardCollector);
     REDER_ASSEMBLY_CLASS(CharacterSpawnElement);
+    RegisterCreatureClasses(assembly);
     REDER_ASSEMBLY_CLASS(ActionRecord);
     REDER_ASSEMBLY_CLASS(IWanderActionTarget);
     REDER_ASSEMBLY_CLASS(WanderZone);
@@ -701,39 +688,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(UnscaledParticleStepper);
     REDER_ASSEMBLY_VALUE_TYPE(HandLeg);
     REDER_ASSEMBLY_CLASS(GestureTutorial);
-    REDER_ASSEMBLY_CLASS(MeetingNpc);
-    REDER_ASSEMBLY_CLASS(NpcMeetingElement);
-    REDER_ASSEMBLY_CLASS(ScriptedCharacterState);
-    REDER_ASSEMBLY_CLASS(ScriptWalkMode);
-    REDER_ASSEMBLY_CLASS(CharacterScriptElement);
-    REDER_ASSEMBLY_CLASS(AnimatedObjectElement);
-    REDER_ASSEMBLY_CLASS(TrapPiece);
-    REDER_ASSEMBLY_CLASS(TimedTrapElement);
-    REDER_ASSEMBLY_CLASS(PeriodicCatcher);
-    REDER_ASSEMBLY_CLASS(MushroomSpawnerElement);
-    REDER_ASSEMBLY_CLASS(PieceRelease);
-    REDER_ASSEMBLY_CLASS(IdleAnimator);
-    REDER_ASSEMBLY_CLASS(PlacedProp);
-    REDER_ASSEMBLY_CLASS(RotatedPropElement);
-    REDER_ASSEMBLY_CLASS(PropPointElement);
-    REDER_ASSEMBLY_CLASS(DetachElement);
-    REDER_ASSEMBLY_CLASS(PoolSlotSpawner);
-    REDER_ASSEMBLY_CLASS(CooldownSpawner);
-    REDER_ASSEMBLY_CLASS(HerdAnimal);
-    REDER_ASSEMBLY_CLASS(IHerdStripOwner);
-    REDER_ASSEMBLY_CLASS(HerdTriggerStrip);
-    REDER_ASSEMBLY_CLASS(OrbitProjectile);
-    REDER_ASSEMBLY_CLASS(OrbitRing);
-    REDER_ASSEMBLY_CLASS(SwayOnContact);
-    REDER_ASSEMBLY_CLASS(FollowerCompanion);
-    REDER_ASSEMBLY_CLASS(FollowerElement);
-    REDER_ASSEMBLY_CLASS(PressButton);
-    REDER_ASSEMBLY_CLASS(TongueCatcher);
-    REDER_ASSEMBLY_CLASS(ShooterSettings);
-    REDER_ASSEMBLY_CLASS(ShooterSettingsHolder);
-    REDER_ASSEMBLY_CLASS(PendingShot);
-    REDER_ASSEMBLY_CLASS(ShooterElement);
-    REDER_ASSEMBLY_CLASS(ShooterElementVariant);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

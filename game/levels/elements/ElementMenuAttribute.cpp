@@ -47,12 +47,6 @@ constexpr MenuEntry kMenu[] = {
     {"IgnoreCollisionElement", "physics/ignore collision"},
     {"WaitDelayElement", "delay"},
     {"FollowingLimitElement", "map/following limit"},
-    {"AutoRunnerElement", "map/auto runner"},
-    {"GestureTutorial", "map/tutorial"},
-    {"MapSlotsElement", "map/map slots"},
-    {"MapEventsElement", "map/map events"},
-    {"CharacterPalette", "character/palette"},
-    {"MoveCharacterElement", "logic/move character"},
     {"NpcMeetingElement", "character/npc meeting"},
     {"CharacterScriptElement", "character/script"},
     {"AnimatedObjectElement", "common/animated object"},
@@ -64,6 +58,12 @@ constexpr MenuEntry kMenu[] = {
     {"FollowerElement", "character/follower"},
     {"ShooterElement", "map/shooter"},
     {"ShooterElementVariant", "map/shooter variant"},
+    {"AutoRunnerElement", "map/auto runner"},
+    {"GestureTutorial", "map/tutorial"},
+    {"MapSlotsElement", "map/map slots"},
+    {"MapEventsElement", "map/map events"},
+    {"CharacterPalette", "character/palette"},
+    {"MoveCharacterElement", "logic/move character"},
 };
 } // namespace
 
