@@ -155,6 +155,7 @@
 #include "game/levels/mechanics/KindRelays.h"
 #include "game/characters/Character.h"
 #include "game/levels/mechanics/CharacterSpawnElement.h"
+#include "game/levels/mechanics/creatures/CreatureClasses.h"
 #include "game/levels/mechanics/CreatureStates.h"
 #include "game/levels/mechanics/BodyContactSensor.h"
 #include "game/levels/mechanics/InspectorAttributes.h"
@@ -377,6 +378,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(CharacterSpawnListener);
     REDER_ASSEMBLY_CLASS(RewardCollector);
     REDER_ASSEMBLY_CLASS(CharacterSpawnElement);
+    RegisterCreatureClasses(assembly);
     REDER_ASSEMBLY_CLASS(ActionRecord);
     REDER_ASSEMBLY_CLASS(IWanderActionTarget);
     REDER_ASSEMBLY_CLASS(WanderZone);

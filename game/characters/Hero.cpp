@@ -32,6 +32,7 @@
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/levels/mechanics/MoveTargetState.h"
 #include "game/levels/mechanics/TimedEffectSet.h"
+#include "game/ui/WaitAction.h"
 
 using RederEngine::Time;
 using RederEngine::Vector2;
@@ -583,6 +584,25 @@ void Hero::PlayAnimationAndStop()
     get_BodyRigidbody()->set_velocity({0.0f, v.y});
 }
 
+bool Hero::EnterHeldState()
+{
+    RaiseHit(HeroHitReport::kDied, true);
+    return animationState->PlayState(deathAnimation, animationPriority, 1);
+}
+
+Ref<WaitAction> Hero::GrabbedBy(Ref<RederEngine::Component> catcher, float seconds)
+{
+    (void)catcher;
+    animationState->PlayState(get_Character()->get_AnimStatePlayer()->get_CurrentIndex(), animationPriority, 1);
+    return WaitAction::CallAfter(System::Action::Bind(Ref<Hero>(this), &Hero::LeaveScriptedState), seconds);
+}
+
+void Hero::LeaveScriptedState()
+{
+    if (RederEngine::Object::OperatorBool(animationState) && animationState->IsActive())
+        get_Character()->ResetState();
+}
+
 void Hero::PlayIdleAnimation()
 {
     get_Character()->StopState();
@@ -878,6 +898,10 @@ REDER_CLASS_BEGIN(Hero, "", "Hero")
     REDER_METHOD(OnLaunched);
     REDER_METHOD(LockSteering);
     REDER_METHOD(StopWalking);
+    REDER_METHOD(EnterStopState);
+    REDER_METHOD(EnterHeldState);
+    REDER_METHOD(GrabbedBy);
+    REDER_METHOD(LeaveScriptedState);
     REDER_METHOD(PlaceAt);
     REDER_METHOD(SetModelRotation);
     REDER_METHOD(StopMovement);

@@ -35,6 +35,7 @@ class PoseMeshRenderer;
 class IPoseAnimator;
 class SurfaceState;
 class TimedEffectSet;
+class WaitAction;
 class WallState;
 
 struct DamageCause
@@ -261,6 +262,13 @@ public:
     void PlayFinishAnimation(bool flag);
     void PlayAnimationAndStop();
     void PlayIdleAnimation();
+    // Scripted scenes of the level mechanics: the stop state (state 15, sideways motion stopped),
+    // the held state of a catcher (reported as the hero's death first), a grab that holds the
+    // current animation for a while, and leaving whichever of them runs.
+    void EnterStopState() { PlayAnimationAndStop(); }
+    bool EnterHeldState();
+    Ref<WaitAction> GrabbedBy(Ref<RederEngine::Component> catcher, float seconds);
+    void LeaveScriptedState();
 
     void SetTint(RederEngine::Color colour);
     RederEngine::Color GetTint();

@@ -64,6 +64,7 @@
 #include "game/levels/tests/WireProbe.h"
 #include "game/levels/objects/tests/ObjectProbes.h"
 #include "game/presentation/effects/tests/WorldProbes.h"
+#include "game/levels/mechanics/creatures/tests/CreatureProbes.h"
 
 namespace CharacterTests
 {
@@ -427,4 +428,5 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::ListenerProbe);
     RegisterObjectTestClasses(assembly);
     RegisterPresentationTestClasses(assembly);
+    RegisterCreatureTestClasses(assembly);
 REDER_ASSEMBLY_END()
