@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "game/assets/AssetRegistry.h"
 #include "game/characters/tests/CreatureAttackWorld.h"
+#include "game/framework/context/GameContext.h"
 #include "game/levels/mechanics/creatures/ShooterElement.h"
 #include "game/levels/mechanics/creatures/tests/CreatureProbes.h"
 #include "game/levels/mechanics/creatures/tests/CreatureWorld.h"
