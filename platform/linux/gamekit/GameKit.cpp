@@ -75,6 +75,7 @@ struct World
     bool holdLoads = false;
     std::vector<std::function<void()>> heldLoads;
     UIViewControllerRef presented;
+    std::vector<std::function<void()>> presentations;
     std::vector<std::string> calls;
 };
 
@@ -147,12 +148,15 @@ public:
     void presentViewController(const UIViewControllerRef& controller, bool, std::function<void()> completion) override
     {
         Note("present");
-        {
-            std::lock_guard<std::recursive_mutex> lock(s_Mutex);
-            TheWorld().presented = controller;
-        }
-        if (completion)
-            completion();
+        std::lock_guard<std::recursive_mutex> lock(s_Mutex);
+        TheWorld().presented = controller;
+        // The presentation ends after its animation, never inside the call.
+        if (!completion)
+            return;
+        if (TheWorld().synchronous)
+            TheWorld().presentations.push_back(std::move(completion));
+        else
+            TheQueue().Post(std::move(completion));
     }
     void dismissViewControllerAnimated(bool, std::function<void()> completion) override
     {
@@ -472,6 +476,11 @@ void Reset(GameKitMode mode)
     world.localPlayer = player;
     *player = GKLocalPlayer();
     world.mode = mode;
+    if (mode == GameKitMode::None)
+    {
+        world.signIn = GameKitSignIn::Fail;
+        world.failureText = "Game Center is unavailable.";
+    }
     if (mode == GameKitMode::Offline)
     {
         world.signIn = GameKitSignIn::Fail;
@@ -614,6 +623,17 @@ std::vector<std::string> StoredAchievements()
     for (const auto& [id, achievement] : TheWorld().achievements)
         lines.push_back(id + " " + Number(achievement->percentComplete));
     return lines;
+}
+
+void FinishPresentations()
+{
+    std::vector<std::function<void()>> done;
+    {
+        std::lock_guard<std::recursive_mutex> lock(s_Mutex);
+        done.swap(TheWorld().presentations);
+    }
+    for (const std::function<void()>& completion : done)
+        completion();
 }
 
 UIViewControllerRef PresentedView()

@@ -65,6 +65,8 @@ std::vector<std::string> StoredAchievements();
 
 // The root view controller: the view shown, and the "Done" button of a Game Center view.
 UIViewControllerRef PresentedView();
+// Synchronous stand-in: runs the completions of the presentations made so far (their animations end).
+void FinishPresentations();
 bool PressDone();
 
 // Every kit call made, as a line such as "reportAchievements ach.one 50"; cleared by TakeCalls.
