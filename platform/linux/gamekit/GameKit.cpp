@@ -253,12 +253,17 @@ void GKPlayer::loadPlayersForIdentifiers(const std::vector<std::string>& identif
                 missing = true;
         }
     }
-    Complete([completion, found, missing] {
+    auto answer = [completion, found, missing] {
         if (missing)
             completion(nullptr, Error("A player identifier is unknown."));
         else
             completion(&found, nullptr);
-    });
+    };
+    std::lock_guard<std::recursive_mutex> lock(s_Mutex);
+    if (TheWorld().holdLoads)
+        TheWorld().heldLoads.push_back([answer] { Complete(answer); });
+    else
+        Complete(answer);
 }
 
 std::shared_ptr<GKLocalPlayer> GKLocalPlayer::localPlayer()

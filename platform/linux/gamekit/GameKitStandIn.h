@@ -57,7 +57,7 @@ void AddDescription(const std::string& identifier, const std::string& title, int
 void AddAchievement(const std::string& identifier, double percent);
 void AddScore(const GameKitSampleScore& score);
 void SetLeaderboardTitle(const std::string& leaderboard, const std::string& title);
-// Holds query loads until ReleaseLoads (to watch the loading flag).
+// Holds player and score loads until ReleaseLoads (to watch the loading flag).
 void HoldLoads(bool hold);
 void ReleaseLoads();
 // The achievements the kit has stored, by identifier, as "id percent".
