@@ -52,6 +52,9 @@
 #include "platform/linux/incontrol/InControl.h"
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
+#include "game/platform/OfflineSocialPlatform.h"
+#include "game/platform/SocialPlatformAccess.h"
+#include "game/platform/SocialPlatformBinding.h"
 #include "game/ui/UIClasses.h"
 #include "game/components/VisualClasses.h"
 #include "game/ui/controls/ControlsClasses.h"
@@ -488,6 +491,15 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ProgressStore);
     REDER_ASSEMBLY_CLASS(FurthestLevelTracker);
     REDER_ASSEMBLY_CLASS(SocialService);
+    REDER_ASSEMBLY_CLASS(GateCheck);
+    REDER_ASSEMBLY_CLASS(OperationGate);
+    REDER_ASSEMBLY_CLASS(SignInAttempt);
+    REDER_ASSEMBLY_CLASS(SocialBackend);
+    REDER_ASSEMBLY_CLASS(OfflineUser);
+    REDER_ASSEMBLY_CLASS(OfflineSocialPlatform);
+    REDER_ASSEMBLY_CLASS(SocialPlatformBinding);
+    REDER_ASSEMBLY_CLASS(SocialPlatformAccess);
+    REDER_ASSEMBLY_CLASS(CallbackPairAsset);
     REDER_ASSEMBLY_CLASS(VideoPlayOptions);
     REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
     RegisterCameraClasses(assembly);

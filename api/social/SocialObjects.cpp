@@ -37,7 +37,15 @@ void SocialUserProfile::ctor()
     m_ID = Str(kDefaultUserID);
     m_IsFriend = false;
     m_State = SocialUserState::Offline;
-    m_Image = New<Texture2D>(32, 32);
+    m_Image = nullptr;
+}
+
+Ref<Texture2D> SocialUserProfile::get_image()
+{
+    // The default picture is made on first read, so profiles nobody looks at make no texture.
+    if (!m_Image)
+        m_Image = New<Texture2D>(32, 32);
+    return m_Image;
 }
 
 void SocialUserProfile::ctor(Ref<System::String> name, Ref<System::String> id, bool friendFlag, SocialUserState state, Ref<Texture2D> image)

@@ -25,7 +25,8 @@ class SocialUserProfile : public System::Object, public UserProfileInterface
     Ref<System::String> get_id() override { return m_ID; }
     bool get_isFriend() override { return m_IsFriend; }
     SocialUserState get_state() override { return m_State; }
-    Ref<Texture2D> get_image() override { return m_Image; }
+    // A new 32 x 32 texture for a profile made without a picture.
+    Ref<Texture2D> get_image() override;
 
     Ref<System::String> m_UserName;
     Ref<System::String> m_ID;

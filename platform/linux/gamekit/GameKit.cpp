@@ -58,9 +58,9 @@ private:
 struct World
 {
     GameKitMode mode = GameKitMode::None;
-    bool synchronous = false;
-    GameKitSignIn signIn = GameKitSignIn::Succeed;
-    std::string failureText;
+    bool synchronous = true;
+    GameKitSignIn signIn = GameKitSignIn::Fail;
+    std::string failureText = "Game Center is unavailable.";
     bool authenticated = false;
     bool usesFriendPlayers = true;
     GKLocalPlayer::AuthenticateHandler handler;
@@ -470,6 +470,12 @@ void GKLeaderboard::loadScoresWithCompletionHandler(std::function<void(const GKS
 
 namespace GameKitStandIn
 {
+void ApplyHostOption(const std::string& option)
+{
+    Reset(option == "sample" ? GameKitMode::Sample : option == "offline" ? GameKitMode::Offline : GameKitMode::None);
+    SetSynchronous(false);
+}
+
 void Reset(GameKitMode mode)
 {
     std::lock_guard<std::recursive_mutex> lock(s_Mutex);
@@ -481,11 +487,8 @@ void Reset(GameKitMode mode)
     world.localPlayer = player;
     *player = GKLocalPlayer();
     world.mode = mode;
-    if (mode == GameKitMode::None)
-    {
-        world.signIn = GameKitSignIn::Fail;
-        world.failureText = "Game Center is unavailable.";
-    }
+    if (mode == GameKitMode::Sample)
+        world.signIn = GameKitSignIn::Succeed;
     if (mode == GameKitMode::Offline)
     {
         world.signIn = GameKitSignIn::Fail;

@@ -33,10 +33,13 @@ struct GameKitSampleScore
 
 namespace GameKitStandIn
 {
-// Empties everything and sets up the mode; the local player starts signed out.
+// The host's --gamekit option (none, offline or sample): that mode, completions on the queue thread.
+void ApplyHostOption(const std::string& option);
+// Empties everything and sets up the mode; the local player starts signed out, and sign-in
+// succeeds only in the sample mode.
 void Reset(GameKitMode mode);
 GameKitMode Mode();
-// On: every completion runs inside the call that starts it. Off: on the queue thread.
+// On (the default): every completion runs inside the call that starts it. Off: on the queue thread.
 void SetSynchronous(bool synchronous);
 // Waits until the queue thread has run every completion queued so far.
 void WaitUntilIdle();
