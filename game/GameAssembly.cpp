@@ -52,6 +52,7 @@
 #include "platform/linux/incontrol/InControl.h"
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
+#include "game/platform/SupportClasses.h"
 #include "game/platform/OfflineSocialPlatform.h"
 #include "game/platform/SocialPlatformAccess.h"
 #include "game/platform/SocialPlatformBinding.h"
@@ -645,6 +646,12 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(NativeFileHelper);
     REDER_ASSEMBLY_CLASS(TextFetch);
     REDER_ASSEMBLY_CLASS(PlatformSelection);
+    REDER_ASSEMBLY_CLASS(PlatformEntry);
+    REDER_ASSEMBLY_CLASS(PlatformEntryList);
+    REDER_ASSEMBLY_VALUE_TYPE(PlatformMapping);
+    REDER_ASSEMBLY_CLASS(FloatingMessage);
+    REDER_ASSEMBLY_CLASS(ColorPalette);
+    REDER_ASSEMBLY_CLASS(IntEvent);
     REDER_ASSEMBLY_CLASS(PrefabPool);
     REDER_ASSEMBLY_CLASS(TeleportHelper);
     REDER_ASSEMBLY_CLASS(EntryTable);

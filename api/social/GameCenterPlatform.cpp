@@ -561,6 +561,7 @@ REDER_CLASS_BEGIN(GameCenterPlatform, "RederEngine.SocialPlatforms.GameCenter", 
     REDER_METHOD(SetUser);
     REDER_METHOD(SetUserImage);
     REDER_METHOD(TriggerUsersCallbackWrapper);
+    REDER_METHOD(SafeSetUserImage);
     REDER_METHOD(TriggerResetAchievementCallback);
     REDER_METHOD(get_localUser);
     REDER_METHOD_SIGNATURE(Authenticate, void(Ref<LocalUserInterface>, Ref<BoolCallback>));

@@ -138,7 +138,8 @@ public:
     static void reportScores(const GKScoreList& scores, std::function<void(GKErrorRef)> completion);
 };
 
-struct NSRange
+// The leaderboard's NSRange (named apart from the Metal layer's NSRange, which has other fields).
+struct GKLeaderboardRange
 {
     int64_t location = 1;
     int64_t length = 25;
@@ -155,7 +156,7 @@ public:
     std::string identifier;
     int32_t timeScope = 2;
     int32_t playerScope = 0;
-    NSRange range;
+    GKLeaderboardRange range;
     GKPlayerList players;
     // Set by a finished load.
     GKScoreRef localPlayerScore;

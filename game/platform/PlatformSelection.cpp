@@ -1,5 +1,7 @@
 #include "game/platform/PlatformSelection.h"
 
+#include "api/core/Application.h"
+#include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/utils/GameUtils.h"
@@ -18,10 +20,71 @@ int32_t PlatformSelection::PlatformCode()
     return selection ? selection->SelectedIndex : 0;
 }
 
+void PlatformSelection::ctor()
+{
+    overrideIndex = -1;
+    entries = New<PlatformEntryList>();
+    mappings = System::Array<PlatformMapping>::New(0);
+}
+
+int32_t PlatformSelection::Select()
+{
+    SelectedIndex = Resolve(RederEngine::Application::get_platform());
+    return SelectedIndex;
+}
+
+int32_t PlatformSelection::Resolve(int32_t runtimePlatform)
+{
+    if (!get_OverrideMissing())
+        return overrideIndex;
+    for (int32_t i = 0; mappings && i < mappings->get_Length(); ++i)
+        if ((*mappings)[i].runtimePlatform == runtimePlatform)
+            return (*mappings)[i].platformIndex;
+    return defaultIndex;
+}
+
+Ref<PlatformEntry> PlatformSelection::get_SelectedEntry()
+{
+    Ref<PlatformEntry> entry;
+    return entries && entries->TryGetValue(SelectedIndex, entry) ? entry : Ref<PlatformEntry>();
+}
+
+bool PlatformSelection::get_OverrideMissing()
+{
+    Ref<PlatformEntry> entry;
+    return !entries || !entries->TryGetValue(overrideIndex, entry);
+}
+
+REDER_VALUE_TYPE_BEGIN(PlatformMapping, "", "PlatformMapping")
+    REDER_FIELD(runtimePlatform);
+    REDER_FIELD(platformIndex);
+REDER_VALUE_TYPE_END()
+
+REDER_CLASS_BEGIN(PlatformEntry, "", "PlatformEntry")
+    REDER_FIELD(name);
+    REDER_METHOD(get_Name);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PlatformEntryList, "", "PlatformEntryList")
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(PlatformSelection, "", "PlatformSelection")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
+    REDER_FIELD(overrideIndex);
+    REDER_FIELD(entries);
     REDER_FIELD(SelectedIndex);
+    REDER_FIELD(mappings);
+    REDER_FIELD(defaultIndex);
+    REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
     REDER_METHOD(PlatformCode);
+    REDER_METHOD(Select);
+    REDER_METHOD(Resolve);
+    REDER_METHOD(get_SelectedEntry);
+    REDER_METHOD(get_OverrideMissing);
+    REDER_METHOD(get_SelectedIndex);
+    REDER_METHOD(get_Entries);
+    REDER_METHOD(get_OverrideIndex);
+    REDER_METHOD(set_OverrideIndex);
 REDER_CLASS_END()

@@ -18,6 +18,7 @@
 #include "game/sample/PoseReporter.h"
 #include "game/sample/BankProbe.h"
 #include "game/sample/CutsceneProbe.h"
+#include "game/sample/SocialProbe.h"
 #include "game/sample/TouchProbe.h"
 #include "game/sample/ClickReporter.h"
 #include "game/sample/LevelTrace.h"
@@ -41,6 +42,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(PoseReporter);
     REDER_ASSEMBLY_CLASS(BankProbe);
     REDER_ASSEMBLY_CLASS(CutsceneProbe);
+    REDER_ASSEMBLY_CLASS(SocialProbe);
     REDER_ASSEMBLY_CLASS(TouchProbe);
     REDER_ASSEMBLY_CLASS(InputModeProbe);
     REDER_ASSEMBLY_CLASS(ClickReporter);

@@ -1,0 +1,79 @@
+// Platform selection, the floating message's fade and the colour palette.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "game/platform/PlatformSelection.h"
+#include "game/platform/SupportClasses.h"
+#include "game/tests/GameTestSupport.h"
+
+namespace
+{
+Ref<PlatformSelection> Selection(std::initializer_list<PlatformMapping> mappings, std::initializer_list<int32_t> occupied)
+{
+    Ref<PlatformSelection> selection = Cast<PlatformSelection>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<PlatformSelection>()));
+    selection->mappings = System::Array<PlatformMapping>::New(int32_t(mappings.size()));
+    int32_t i = 0;
+    for (const PlatformMapping& mapping : mappings)
+        (*selection->mappings)[i++] = mapping;
+    for (int32_t slot = 0; slot < 4; ++slot)
+        selection->entries->Add(New<PlatformEntry>());
+    for (int32_t slot = 0; slot < 4; ++slot)
+        if (std::find(occupied.begin(), occupied.end(), slot) == occupied.end())
+            selection->entries->RemoveAt(slot);
+    selection->defaultIndex = 9;
+    return selection;
+}
+
+TEST(PlatformSelectionTest, ResolvesTheOverrideThenTheFirstMappingThenTheDefault)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t overrideIndex;
+        std::initializer_list<PlatformMapping> mappings;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"no override, a mapping", -1, {{8, 2}}, 2},
+        {"an override naming an empty slot", 1, {{8, 2}}, 2},
+        {"an override naming an occupied slot", 3, {{8, 2}}, 3},
+        {"nothing applies", -1, {}, 9},
+        {"two mappings", -1, {{8, 0}, {8, 3}}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Ref<PlatformSelection> selection = Selection(c.mappings, {0, 2, 3});
+        selection->set_OverrideIndex(c.overrideIndex);
+        EXPECT_EQ(selection->Resolve(8), c.expected) << c.name;
+    }
+}
+
+TEST(FloatingMessageTest, FadesAndShrinksInThenGrowsOut)
+{
+    struct Case
+    {
+        float t, factor, alpha;
+    };
+    for (const Case& c : {Case{0.0f, 1.3f, 0.0f}, Case{0.5f, 1.0f, 1.0f}, Case{1.0f, 1.3f, 0.0f}, Case{0.05f, 1.15f, 0.5f}})
+    {
+        float factor = 0, alpha = 0;
+        FloatingMessage::Fade(c.t, 0.3f, 3.0f, factor, alpha);
+        EXPECT_NEAR(factor, c.factor, 1e-5f) << c.t;
+        EXPECT_NEAR(alpha, c.alpha, 1e-5f) << c.t;
+    }
+}
+
+TEST(ColorPaletteTest, WrapsTheIndexAndRefusesAnEmptyPalette)
+{
+    Ref<ColorPalette> palette = Cast<ColorPalette>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<ColorPalette>()));
+    palette->colours = System::Array<RederEngine::Color>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*palette->colours)[i] = {float(i), 0.0f, 0.0f, 1.0f};
+    EXPECT_EQ(palette->GetColor(7).r, 1.0f);
+    EXPECT_THROW(palette->GetColor(-1), ThrownException);
+    palette->colours = System::Array<RederEngine::Color>::New(0);
+    EXPECT_THROW(palette->GetColor(0), ThrownException);
+}
+} // namespace
