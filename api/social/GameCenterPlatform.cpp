@@ -98,6 +98,18 @@ void StoreUserProfile(Ref<System::Array<SocialUserProfile>>& array, const GcUser
         Debug::Log(Str("Index number out of bounds when setting user data"));
 }
 
+// The gate of the operations that need a signed-in player: false after handing the callback its
+// fallback answer.
+template<class C, class V>
+bool VerifiedOr(GameCenterPlatform& platform, const Ref<C>& callback, V fallback)
+{
+    if (platform.VerifyUser())
+        return true;
+    if (callback)
+        callback->Invoke(fallback);
+    return false;
+}
+
 template<class C, class... A>
 void InvokeIfSet(const Ref<System::Object>& callback, A... arguments)
 {
@@ -363,89 +375,57 @@ void GameCenterPlatform::Authenticate(Ref<LocalUserInterface>, Ref<Authenticatio
 
 void GameCenterPlatform::LoadFriends(Ref<LocalUserInterface>, Ref<BoolCallback> callback)
 {
-    if (!VerifyUser())
-    {
-        if (callback)
-            callback->Invoke(false);
+    if (!VerifiedOr(*this, callback, false))
         return;
-    }
     InternalCall<icall::GameCenterPlatform_LoadFriends>()(callback.Get());
 }
 
 void GameCenterPlatform::LoadUsers(Ref<System::Array<System::String>> userIDs, Ref<ProfilesCallback> callback)
 {
-    if (!VerifyUser())
-    {
-        if (callback)
-            callback->Invoke(System::Array<SocialUserProfile>::New(0));
+    if (!VerifiedOr(*this, callback, System::Array<SocialUserProfile>::New(0)))
         return;
-    }
     InternalCall<icall::GameCenterPlatform_Internal_LoadUsers>()(userIDs.Get(), callback.Get());
 }
 
 void GameCenterPlatform::LoadAchievementDescriptions(Ref<DescriptionsCallback> callback)
 {
-    if (!VerifyUser())
-    {
-        if (callback)
-            callback->Invoke(System::Array<SocialAchievementDescription>::New(0));
+    if (!VerifiedOr(*this, callback, System::Array<SocialAchievementDescription>::New(0)))
         return;
-    }
     InternalCall<icall::GameCenterPlatform_InternalLoadAchievementDescriptions>()(callback.Get());
 }
 
 void GameCenterPlatform::LoadAchievements(Ref<AchievementsCallback> callback)
 {
-    if (!VerifyUser())
-    {
-        if (callback)
-            callback->Invoke(System::Array<SocialAchievement>::New(0));
+    if (!VerifiedOr(*this, callback, System::Array<SocialAchievement>::New(0)))
         return;
-    }
     InternalCall<icall::GameCenterPlatform_InternalLoadAchievements>()(callback.Get());
 }
 
 void GameCenterPlatform::ReportProgress(Ref<System::String> id, double progress, Ref<BoolCallback> callback)
 {
-    if (!VerifyUser())
-    {
-        if (callback)
-            callback->Invoke(false);
+    if (!VerifiedOr(*this, callback, false))
         return;
-    }
     InternalCall<icall::GameCenterPlatform_InternalReportProgress>()({id.Get()}, progress, callback.Get());
 }
 
 void GameCenterPlatform::ReportScore(int64_t score, Ref<System::String> board, Ref<BoolCallback> callback)
 {
-    if (!VerifyUser())
-    {
-        if (callback)
-            callback->Invoke(false);
+    if (!VerifiedOr(*this, callback, false))
         return;
-    }
     InternalCall<icall::GameCenterPlatform_InternalReportScore>()(score, {board.Get()}, callback.Get());
 }
 
 void GameCenterPlatform::LoadScores(Ref<System::String> category, Ref<ScoresCallback> callback)
 {
-    if (!VerifyUser())
-    {
-        if (callback)
-            callback->Invoke(System::Array<SocialScore>::New(0));
+    if (!VerifiedOr(*this, callback, System::Array<SocialScore>::New(0)))
         return;
-    }
     InternalCall<icall::GameCenterPlatform_InternalLoadScores>()({category.Get()}, callback.Get());
 }
 
 void GameCenterPlatform::LoadScores(Ref<LeaderboardInterface> board, Ref<BoolCallback> callback)
 {
-    if (!VerifyUser())
-    {
-        if (callback)
-            callback->Invoke(false);
+    if (!VerifiedOr(*this, callback, false))
         return;
-    }
     Ref<SocialLeaderboard> leaderboard = Cast<SocialLeaderboard>(board);
     Ref<GcLeaderboard> load = New<GcLeaderboard>(leaderboard);
     StaticsOf().m_GcBoards->Add(load);
