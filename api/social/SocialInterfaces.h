@@ -1,6 +1,8 @@
 // The social-platform API's value types, callback types and interfaces (RederEngine.SocialPlatforms):
 // what a platform hands to scripts and what scripts call on it, in slot order.
 #pragma once
+// Texture.h uses the exception classes without including them.
+#include "engine/scripting/runtime/ManagedException.h"
 #include "api/core/Texture.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedDateTime.h"

@@ -156,4 +156,28 @@ TEST_F(GameCenterBridgeTest, ASignedOutUserImageIsANewPlaceholderEachTime)
     EXPECT_EQ(static_cast<RederEngine::Texture2D*>(second)->get_width(), 76);
     EXPECT_EQ(static_cast<RederEngine::Texture2D*>(second)->get_height(), 76);
 }
+TEST_F(GameCenterBridgeTest, OverlappingBatchesEachCompleteOnceAfterTheirOwnPhotos)
+{
+    GameKitStandIn::SetAuthenticated(true);
+    GameKitStandIn::HoldLoads(true);
+    auto load = [this](std::initializer_list<const char*> names) {
+        auto ids = System::Array<System::String>::New(int32_t(names.size()));
+        int32_t i = 0;
+        for (const char* name : names)
+            (*ids)[i++] = Str(name);
+        m_Platform->LoadUsers(ids, nullptr);
+    };
+    load({"G:1001"});
+    load({"G:1002", "G:1003"});
+    GameKitStandIn::ReleaseLoad(0); // players of the first batch, then of the second
+    GameKitStandIn::ReleaseLoad(0);
+    ASSERT_EQ(GameKitStandIn::HeldLoadCount(), 3u) << "one photo of the first batch, two of the second";
+    GameKitStandIn::ReleaseLoad(1); // the second batch's first photo
+    EXPECT_EQ(GetGameCenterCallbackCount(), 0u);
+    GameKitStandIn::ReleaseLoad(0); // the first batch's photo
+    EXPECT_EQ(GetGameCenterCallbackCount(), 1u);
+    GameKitStandIn::ReleaseLoad(0); // the second batch's last photo
+    EXPECT_EQ(GetGameCenterCallbackCount(), 2u);
+    GameKitStandIn::HoldLoads(false);
+}
 } // namespace

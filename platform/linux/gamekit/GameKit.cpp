@@ -230,12 +230,17 @@ void GKPlayer::loadPhotoForSize(int32_t, std::function<void(UIImageRef, GKErrorR
         std::lock_guard<std::recursive_mutex> lock(s_Mutex);
         fails = TheWorld().photoFails.count(playerID) != 0;
     }
-    Complete([completion, fails] {
+    auto answer = [completion, fails] {
         if (fails)
             completion(nullptr, Error("The photo could not be loaded."));
         else
             completion(SamplePhoto(), nullptr);
-    });
+    };
+    std::lock_guard<std::recursive_mutex> lock(s_Mutex);
+    if (TheWorld().holdLoads)
+        TheWorld().heldLoads.push_back([answer] { Complete(answer); });
+    else
+        Complete(answer);
 }
 
 void GKPlayer::loadPlayersForIdentifiers(const std::vector<std::string>& identifiers, std::function<void(const GKPlayerList*, GKErrorRef)> completion)
@@ -622,6 +627,26 @@ void ReleaseLoads()
     }
     for (const std::function<void()>& load : loads)
         load();
+}
+
+size_t HeldLoadCount()
+{
+    std::lock_guard<std::recursive_mutex> lock(s_Mutex);
+    return TheWorld().heldLoads.size();
+}
+
+void ReleaseLoad(size_t index)
+{
+    std::function<void()> load;
+    {
+        std::lock_guard<std::recursive_mutex> lock(s_Mutex);
+        std::vector<std::function<void()>>& held = TheWorld().heldLoads;
+        if (index >= held.size())
+            return;
+        load = held[index];
+        held.erase(held.begin() + std::ptrdiff_t(index));
+    }
+    load();
 }
 
 std::vector<std::string> StoredAchievements()

@@ -60,9 +60,13 @@ void AddDescription(const std::string& identifier, const std::string& title, int
 void AddAchievement(const std::string& identifier, double percent);
 void AddScore(const GameKitSampleScore& score);
 void SetLeaderboardTitle(const std::string& leaderboard, const std::string& title);
-// Holds player and score loads until ReleaseLoads (to watch the loading flag).
+// Holds player, photo and score loads until released (to watch the loading flag, or to answer
+// loads out of order).
 void HoldLoads(bool hold);
 void ReleaseLoads();
+size_t HeldLoadCount();
+// Answers the held load at that position (in the order they were held).
+void ReleaseLoad(size_t index);
 // The achievements the kit has stored, by identifier, as "id percent".
 std::vector<std::string> StoredAchievements();
 
