@@ -378,12 +378,6 @@ void RegisterGameCenterModule()
     s_ModuleInstalled = true;
 }
 
-void CleanupGameCenterModule()
-{
-    s_ModuleInstalled = false;
-    ClearGameCenterCallbacks();
-}
-
 void GameCenterPlatformLog(const std::string& line)
 {
     PrintConsole("%s", line.c_str());

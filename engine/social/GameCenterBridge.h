@@ -83,7 +83,6 @@ void SetGameCenterCallObserver(GameCenterCallObserver observer);
 
 // The module's start-up: puts RunNextGameCenterCallback into its player-loop slot once.
 void RegisterGameCenterModule();
-void CleanupGameCenterModule();
 
 // One line of the platform's log (the kit's own diagnostics); the text is never a format.
 void GameCenterPlatformLog(const std::string& line);

@@ -31,7 +31,6 @@ public:
 
     // Replaces the held image.
     void SetImage(System::Object* image);
-    bool IsSupported() const { return m_Supported; }
     // Looks GameKit up again and forgets the image and sign-in view state (tests).
     void Reset();
 

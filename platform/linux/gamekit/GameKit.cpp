@@ -503,11 +503,6 @@ void Reset(GameKitMode mode)
         SetUpSample(world);
 }
 
-GameKitMode Mode()
-{
-    return TheWorld().mode;
-}
-
 void SetSynchronous(bool synchronous)
 {
     TheWorld().synchronous = synchronous;
@@ -548,28 +543,9 @@ void SetAuthenticated(bool authenticated)
     TheWorld().authenticated = authenticated;
 }
 
-void SetLocalPlayer(const std::string& playerID, const std::string& alias, bool underage)
-{
-    std::lock_guard<std::recursive_mutex> lock(s_Mutex);
-    TheWorld().localPlayer->playerID = playerID;
-    TheWorld().localPlayer->alias = alias;
-    TheWorld().underage = underage;
-}
-
 void SetUsesFriendPlayers(bool friendPlayers)
 {
     TheWorld().usesFriendPlayers = friendPlayers;
-}
-
-GKPlayerRef AddPlayer(const std::string& playerID, const std::string& alias, bool isFriend)
-{
-    auto player = std::make_shared<GKPlayer>();
-    player->playerID = playerID;
-    player->alias = alias;
-    player->isFriend = isFriend;
-    std::lock_guard<std::recursive_mutex> lock(s_Mutex);
-    TheWorld().players.push_back(player);
-    return player;
 }
 
 void SetPhotoFails(const std::string& playerID, bool fails)
@@ -604,12 +580,6 @@ void AddScore(const GameKitSampleScore& score)
 {
     std::lock_guard<std::recursive_mutex> lock(s_Mutex);
     TheWorld().scores.push_back(score);
-}
-
-void SetLeaderboardTitle(const std::string& leaderboard, const std::string& title)
-{
-    std::lock_guard<std::recursive_mutex> lock(s_Mutex);
-    TheWorld().titles[leaderboard] = title;
 }
 
 void HoldLoads(bool hold)
@@ -647,15 +617,6 @@ void ReleaseLoad(size_t index)
         held.erase(held.begin() + std::ptrdiff_t(index));
     }
     load();
-}
-
-std::vector<std::string> StoredAchievements()
-{
-    std::lock_guard<std::recursive_mutex> lock(s_Mutex);
-    std::vector<std::string> lines;
-    for (const auto& [id, achievement] : TheWorld().achievements)
-        lines.push_back(id + " " + Number(achievement->percentComplete));
-    return lines;
 }
 
 void FinishPresentations()

@@ -38,7 +38,6 @@ void ApplyHostOption(const std::string& option);
 // Empties everything and sets up the mode; the local player starts signed out, and sign-in
 // succeeds only in the sample mode.
 void Reset(GameKitMode mode);
-GameKitMode Mode();
 // On (the default): every completion runs inside the call that starts it. Off: on the queue thread.
 void SetSynchronous(bool synchronous);
 // Waits until the queue thread has run every completion queued so far.
@@ -50,16 +49,13 @@ void RunAuthenticateHandler(const UIViewControllerRef& view, const GKErrorRef& e
 // The player finishes the presented sign-in view: signed in, and the handler runs without a view.
 void FinishSignInView();
 void SetAuthenticated(bool authenticated);
-void SetLocalPlayer(const std::string& playerID, const std::string& alias, bool underage);
 void SetUsesFriendPlayers(bool friendPlayers);
 
 // The world.
-GKPlayerRef AddPlayer(const std::string& playerID, const std::string& alias, bool isFriend);
 void SetPhotoFails(const std::string& playerID, bool fails);
 void AddDescription(const std::string& identifier, const std::string& title, int32_t points, bool imageFails = false);
 void AddAchievement(const std::string& identifier, double percent);
 void AddScore(const GameKitSampleScore& score);
-void SetLeaderboardTitle(const std::string& leaderboard, const std::string& title);
 // Holds player, photo and score loads until released (to watch the loading flag, or to answer
 // loads out of order).
 void HoldLoads(bool hold);
@@ -67,8 +63,6 @@ void ReleaseLoads();
 size_t HeldLoadCount();
 // Answers the held load at that position (in the order they were held).
 void ReleaseLoad(size_t index);
-// The achievements the kit has stored, by identifier, as "id percent".
-std::vector<std::string> StoredAchievements();
 
 // The root view controller: the view shown, and the "Done" button of a Game Center view.
 UIViewControllerRef PresentedView();
