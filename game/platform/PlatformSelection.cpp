@@ -88,3 +88,44 @@ REDER_CLASS_BEGIN(PlatformSelection, "", "PlatformSelection")
     REDER_METHOD(get_OverrideIndex);
     REDER_METHOD(set_OverrideIndex);
 REDER_CLASS_END()
+
+Ref<PlatformVariant> PlatformVariant::get_Instance()
+{
+    Statics& statics = StaticsOf<PlatformVariant>();
+    if (!statics.instance)
+        statics.instance = GameUtils::LoadAssetByName<PlatformVariant>(Str(kAssetName));
+    return statics.instance;
+}
+
+void PlatformVariant::Select()
+{
+    SelectFor(PlatformSelection::PlatformCode());
+}
+
+void PlatformVariant::SelectFor(int32_t platformIndex)
+{
+    selected = defaultEntry;
+    for (int32_t i = 0; variants && i < variants->get_Length(); ++i)
+        if ((*variants)[i] && (*variants)[i]->platformIndex == platformIndex)
+        {
+            selected = (*variants)[i];
+            return;
+        }
+}
+
+REDER_CLASS_BEGIN(PlatformVariantEntry, "", "PlatformVariantEntry")
+    REDER_FIELD(platformIndex);
+    REDER_FIELD(value);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PlatformVariant, "", "PlatformVariant")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(instance);
+    REDER_FIELD(defaultEntry);
+    REDER_FIELD(variants);
+    REDER_FIELD(selected);
+    REDER_METHOD(get_Instance);
+    REDER_METHOD(Select);
+    REDER_METHOD(SelectFor);
+    REDER_METHOD(get_Selected);
+REDER_CLASS_END()

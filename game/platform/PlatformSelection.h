@@ -60,3 +60,31 @@ class PlatformSelection final : public RederEngine::ScriptableObject
     Ref<System::Array<PlatformMapping>> mappings;
     int32_t defaultIndex;
 };
+
+// One variant of a setting, for the platform index it carries.
+class PlatformVariantEntry final : public System::Object
+{
+    REDER_CLASS(PlatformVariantEntry, System::Object);
+    int32_t platformIndex;
+    Ref<System::Object> value;
+};
+
+// PlatformVariant: picks the variant for the selected platform index, else its default entry.
+class PlatformVariant final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(PlatformVariant, RederEngine::ScriptableObject);
+    static constexpr const char* kAssetName = "PlatformVariant";
+    struct Statics
+    {
+        Ref<PlatformVariant> instance;
+    };
+    static Ref<PlatformVariant> get_Instance();
+    // For the index PlatformSelection selected.
+    void Select();
+    void SelectFor(int32_t platformIndex);
+    Ref<PlatformVariantEntry> get_Selected() { return selected; }
+
+    Ref<PlatformVariantEntry> defaultEntry;
+    Ref<System::Array<PlatformVariantEntry>> variants;
+    Ref<PlatformVariantEntry> selected;
+};

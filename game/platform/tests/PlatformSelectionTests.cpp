@@ -50,6 +50,22 @@ TEST(PlatformSelectionTest, ResolvesTheOverrideThenTheFirstMappingThenTheDefault
     }
 }
 
+TEST(PlatformVariantTest, PicksTheFirstVariantOfTheIndexElseTheDefault)
+{
+    Ref<PlatformVariant> variant = Cast<PlatformVariant>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<PlatformVariant>()));
+    variant->defaultEntry = New<PlatformVariantEntry>();
+    variant->variants = System::Array<PlatformVariantEntry>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        (*variant->variants)[i] = New<PlatformVariantEntry>();
+        (*variant->variants)[i]->platformIndex = i == 2 ? 1 : i;
+    }
+    variant->SelectFor(1);
+    EXPECT_EQ(variant->get_Selected().Get(), (*variant->variants)[1].Get());
+    variant->SelectFor(5);
+    EXPECT_EQ(variant->get_Selected().Get(), variant->defaultEntry.Get());
+}
+
 TEST(FloatingMessageTest, FadesAndShrinksInThenGrowsOut)
 {
     struct Case
