@@ -53,6 +53,7 @@
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
 #include "game/platform/SupportClasses.h"
+#include "game/platform/PartCollection.h"
 #include "game/platform/OfflineSocialPlatform.h"
 #include "game/platform/SocialPlatformAccess.h"
 #include "game/platform/SocialPlatformBinding.h"
@@ -654,6 +655,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FloatingMessage);
     REDER_ASSEMBLY_CLASS(ColorPalette);
     REDER_ASSEMBLY_CLASS(IntEvent);
+    REDER_ASSEMBLY_CLASS(PartCollection);
     REDER_ASSEMBLY_CLASS(PrefabPool);
     REDER_ASSEMBLY_CLASS(TeleportHelper);
     REDER_ASSEMBLY_CLASS(EntryTable);

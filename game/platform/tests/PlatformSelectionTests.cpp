@@ -4,9 +4,12 @@
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "api/core/GameObject.h"
+#include "game/platform/PartCollection.h"
 #include "game/platform/PlatformSelection.h"
 #include "game/platform/SupportClasses.h"
 #include "game/tests/GameTestSupport.h"
+#include "game/tests/SceneDouble.h"
 
 namespace
 {
@@ -91,5 +94,12 @@ TEST(ColorPaletteTest, WrapsTheIndexAndRefusesAnEmptyPalette)
     EXPECT_THROW(palette->GetColor(-1), ThrownException);
     palette->colours = System::Array<RederEngine::Color>::New(0);
     EXPECT_THROW(palette->GetColor(0), ThrownException);
+}
+TEST(PartCollectionTest, AnObjectWithoutPartsHasEmptyLists)
+{
+    GameTests::ResetScene();
+    Ref<PartCollection> parts = New<PartCollection>(New<RederEngine::GameObject>(Str("plain")));
+    EXPECT_EQ(parts->ReadStates()->get_Length(), 0);
+    EXPECT_EQ(parts->TotalCount(), 0);
 }
 } // namespace
