@@ -652,6 +652,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(PlatformMapping);
     REDER_ASSEMBLY_CLASS(PlatformVariantEntry);
     REDER_ASSEMBLY_CLASS(PlatformVariant);
+    REDER_ASSEMBLY_VALUE_TYPE(IntKeyedEntry);
+    REDER_ASSEMBLY_CLASS(IntKeyedTable);
     REDER_ASSEMBLY_CLASS(FloatingMessage);
     REDER_ASSEMBLY_CLASS(ColorPalette);
     REDER_ASSEMBLY_CLASS(IntEvent);

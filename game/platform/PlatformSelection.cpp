@@ -129,3 +129,43 @@ REDER_CLASS_BEGIN(PlatformVariant, "", "PlatformVariant")
     REDER_METHOD(SelectFor);
     REDER_METHOD(get_Selected);
 REDER_CLASS_END()
+
+IntKeyedEntry IntKeyedEntry::Copy() const
+{
+    Ref<System::Array<System::Object>> copied = value ? System::Array<System::Object>::New(value->get_Length()) : Ref<System::Array<System::Object>>();
+    for (int32_t i = 0; copied && i < copied->get_Length(); ++i)
+        (*copied)[i] = (*value)[i];
+    return IntKeyedEntry{key, copied};
+}
+
+void IntKeyedTable::ctor()
+{
+    entries = System::Array<IntKeyedEntry>::New(0);
+    lookup = New<System::Collections::Generic::Dictionary<int32_t, System::Array<System::Object>>>();
+}
+
+void IntKeyedTable::OnAfterDeserialize()
+{
+    lookup->Clear();
+    for (int32_t i = 0; entries && i < entries->get_Length(); ++i)
+        lookup->set_Item((*entries)[i].key, (*entries)[i].value);
+}
+
+bool IntKeyedTable::TryGetValue(int32_t key, Ref<System::Array<System::Object>>& value)
+{
+    return lookup->TryGetValue(key, value);
+}
+
+REDER_VALUE_TYPE_BEGIN(IntKeyedEntry, "", "IntKeyedEntry")
+    REDER_FIELD(key);
+    REDER_FIELD(value);
+REDER_VALUE_TYPE_END()
+
+REDER_CLASS_BEGIN(IntKeyedTable, "", "IntKeyedTable")
+    REDER_IMPLEMENTS(RederEngine::ISerializationCallbackReceiver);
+    REDER_FIELD(entries);
+    REDER_FIELD(lookup);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(OnBeforeSerialize);
+    REDER_METHOD(OnAfterDeserialize);
+REDER_CLASS_END()

@@ -2,7 +2,9 @@
 // platform indices (an override, else the first matching mapping, else the default); other assets
 // pick their entry for that index. Loaded by name on first use.
 #pragma once
+#include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ManagedDictionary.h"
 #include "game/framework/containers/SlotList.h"
 
 // One known platform of the selection.
@@ -87,4 +89,28 @@ class PlatformVariant final : public RederEngine::ScriptableObject
     Ref<PlatformVariantEntry> defaultEntry;
     Ref<System::Array<PlatformVariantEntry>> variants;
     Ref<PlatformVariantEntry> selected;
+};
+
+// One keyed entry of an IntKeyedTable.
+struct IntKeyedEntry
+{
+    int32_t key;
+    Ref<System::Array<System::Object>> value;
+    // The same key with a copy of the value array.
+    IntKeyedEntry Copy() const;
+};
+REDER_VALUE_TYPE(IntKeyedEntry);
+
+// IntKeyedTable: serialised integer-keyed entries turned into a lookup table after loading (a later
+// entry with the same key wins).
+class IntKeyedTable final : public RederEngine::ScriptableObject, public RederEngine::ISerializationCallbackReceiver
+{
+    REDER_CLASS(IntKeyedTable, RederEngine::ScriptableObject);
+    void ctor();
+    void OnBeforeSerialize() override {}
+    void OnAfterDeserialize() override;
+    bool TryGetValue(int32_t key, Ref<System::Array<System::Object>>& value);
+
+    Ref<System::Array<IntKeyedEntry>> entries;
+    Ref<System::Collections::Generic::Dictionary<int32_t, System::Array<System::Object>>> lookup;
 };

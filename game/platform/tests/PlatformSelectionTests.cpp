@@ -69,6 +69,22 @@ TEST(PlatformVariantTest, PicksTheFirstVariantOfTheIndexElseTheDefault)
     EXPECT_EQ(variant->get_Selected().Get(), variant->defaultEntry.Get());
 }
 
+TEST(IntKeyedTableTest, ALaterEntryOfTheSameKeyWinsAfterLoading)
+{
+    Ref<IntKeyedTable> table = Cast<IntKeyedTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<IntKeyedTable>()));
+    table->entries = System::Array<IntKeyedEntry>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*table->entries)[i] = IntKeyedEntry{i == 2 ? 4 : i + 3, System::Array<System::Object>::New(i + 1)};
+    table->OnAfterDeserialize();
+    Ref<System::Array<System::Object>> value;
+    ASSERT_TRUE(table->TryGetValue(4, value));
+    EXPECT_EQ(value->get_Length(), 3);
+    EXPECT_FALSE(table->TryGetValue(9, value));
+    IntKeyedEntry copy = (*table->entries)[0].Copy();
+    EXPECT_EQ(copy.key, 3);
+    EXPECT_NE(copy.value.Get(), (*table->entries)[0].value.Get());
+}
+
 TEST(FloatingMessageTest, FadesAndShrinksInThenGrowsOut)
 {
     struct Case
