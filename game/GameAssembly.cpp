@@ -53,6 +53,11 @@
 #include "platform/linux/incontrol/InControl.h"
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
+#include "game/platform/SupportClasses.h"
+#include "game/platform/PartCollection.h"
+#include "game/platform/OfflineSocialPlatform.h"
+#include "game/platform/SocialPlatformAccess.h"
+#include "game/platform/SocialPlatformBinding.h"
 #include "game/ui/UIClasses.h"
 #include "game/components/VisualClasses.h"
 #include "game/ui/controls/ControlsClasses.h"
@@ -518,6 +523,15 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ProgressStore);
     REDER_ASSEMBLY_CLASS(FurthestLevelTracker);
     REDER_ASSEMBLY_CLASS(SocialService);
+    REDER_ASSEMBLY_CLASS(GateCheck);
+    REDER_ASSEMBLY_CLASS(OperationGate);
+    REDER_ASSEMBLY_CLASS(SignInAttempt);
+    REDER_ASSEMBLY_CLASS(SocialBackend);
+    REDER_ASSEMBLY_CLASS(OfflineUser);
+    REDER_ASSEMBLY_CLASS(OfflineSocialPlatform);
+    REDER_ASSEMBLY_CLASS(SocialPlatformBinding);
+    REDER_ASSEMBLY_CLASS(SocialPlatformAccess);
+    REDER_ASSEMBLY_CLASS(CallbackPairAsset);
     REDER_ASSEMBLY_CLASS(VideoPlayOptions);
     REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
     RegisterCameraClasses(assembly);
@@ -666,6 +680,17 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(NativeFileHelper);
     REDER_ASSEMBLY_CLASS(TextFetch);
     REDER_ASSEMBLY_CLASS(PlatformSelection);
+    REDER_ASSEMBLY_CLASS(PlatformEntry);
+    REDER_ASSEMBLY_CLASS(PlatformEntryList);
+    REDER_ASSEMBLY_VALUE_TYPE(PlatformMapping);
+    REDER_ASSEMBLY_CLASS(PlatformVariantEntry);
+    REDER_ASSEMBLY_CLASS(PlatformVariant);
+    REDER_ASSEMBLY_VALUE_TYPE(IntKeyedEntry);
+    REDER_ASSEMBLY_CLASS(IntKeyedTable);
+    REDER_ASSEMBLY_CLASS(FloatingMessage);
+    REDER_ASSEMBLY_CLASS(ColorPalette);
+    REDER_ASSEMBLY_CLASS(IntEvent);
+    REDER_ASSEMBLY_CLASS(PartCollection);
     REDER_ASSEMBLY_CLASS(PrefabPool);
     REDER_ASSEMBLY_CLASS(TeleportHelper);
     REDER_ASSEMBLY_CLASS(EntryTable);

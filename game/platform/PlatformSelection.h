@@ -1,7 +1,32 @@
-// PlatformSelection: the asset that names the platform the game runs as (its code), loaded by name
-// on first use. The platform services grow it further.
+// PlatformSelection: the asset that maps the engine's run-time platform to one of the game's
+// platform indices (an override, else the first matching mapping, else the default); other assets
+// pick their entry for that index. Loaded by name on first use.
 #pragma once
+#include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ManagedDictionary.h"
+#include "game/framework/containers/SlotList.h"
+
+// One known platform of the selection.
+class PlatformEntry final : public System::Object
+{
+    REDER_CLASS(PlatformEntry, System::Object);
+    Ref<System::String> get_Name() { return name; }
+
+    Ref<System::String> name;
+};
+
+class PlatformEntryList final : public SlotList<PlatformEntry>
+{
+    REDER_CLASS(PlatformEntryList, SlotList<PlatformEntry>);
+};
+
+struct PlatformMapping
+{
+    int32_t runtimePlatform;
+    int32_t platformIndex;
+};
+REDER_VALUE_TYPE(PlatformMapping);
 
 class PlatformSelection final : public RederEngine::ScriptableObject
 {
@@ -19,5 +44,73 @@ class PlatformSelection final : public RederEngine::ScriptableObject
     // The platform code; 0 when there is no selection asset.
     static int32_t PlatformCode();
 
+    void ctor();
+    // The index for the running platform, stored as the selected one.
+    int32_t Select();
+    int32_t Resolve(int32_t runtimePlatform);
+    Ref<PlatformEntry> get_SelectedEntry();
+    // True when the override names no occupied slot.
+    bool get_OverrideMissing();
+    int32_t get_SelectedIndex() { return SelectedIndex; }
+    Ref<PlatformEntryList> get_Entries() { return entries; }
+    int32_t get_OverrideIndex() { return overrideIndex; }
+    void set_OverrideIndex(int32_t value) { overrideIndex = value; }
+
+    int32_t overrideIndex;
+    Ref<PlatformEntryList> entries;
     int32_t SelectedIndex;
+    Ref<System::Array<PlatformMapping>> mappings;
+    int32_t defaultIndex;
+};
+
+// One variant of a setting, for the platform index it carries.
+class PlatformVariantEntry final : public System::Object
+{
+    REDER_CLASS(PlatformVariantEntry, System::Object);
+    int32_t platformIndex;
+    Ref<System::Object> value;
+};
+
+// PlatformVariant: picks the variant for the selected platform index, else its default entry.
+class PlatformVariant final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(PlatformVariant, RederEngine::ScriptableObject);
+    static constexpr const char* kAssetName = "PlatformVariant";
+    struct Statics
+    {
+        Ref<PlatformVariant> instance;
+    };
+    static Ref<PlatformVariant> get_Instance();
+    // For the index PlatformSelection selected.
+    void Select();
+    void SelectFor(int32_t platformIndex);
+    Ref<PlatformVariantEntry> get_Selected() { return selected; }
+
+    Ref<PlatformVariantEntry> defaultEntry;
+    Ref<System::Array<PlatformVariantEntry>> variants;
+    Ref<PlatformVariantEntry> selected;
+};
+
+// One keyed entry of an IntKeyedTable.
+struct IntKeyedEntry
+{
+    int32_t key;
+    Ref<System::Array<System::Object>> value;
+    // The same key with a copy of the value array.
+    IntKeyedEntry Copy() const;
+};
+REDER_VALUE_TYPE(IntKeyedEntry);
+
+// IntKeyedTable: serialised integer-keyed entries turned into a lookup table after loading (a later
+// entry with the same key wins).
+class IntKeyedTable final : public RederEngine::ScriptableObject, public RederEngine::ISerializationCallbackReceiver
+{
+    REDER_CLASS(IntKeyedTable, RederEngine::ScriptableObject);
+    void ctor();
+    void OnBeforeSerialize() override {}
+    void OnAfterDeserialize() override;
+    bool TryGetValue(int32_t key, Ref<System::Array<System::Object>>& value);
+
+    Ref<System::Array<IntKeyedEntry>> entries;
+    Ref<System::Collections::Generic::Dictionary<int32_t, System::Array<System::Object>>> lookup;
 };

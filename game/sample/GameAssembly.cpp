@@ -20,6 +20,7 @@
 #include "game/sample/BankProbe.h"
 #include "game/sample/CutsceneProbe.h"
 #include "game/sample/CanvasCutsceneProbe.h"
+#include "game/sample/SocialProbe.h"
 #include "game/sample/TouchProbe.h"
 #include "game/sample/ClickReporter.h"
 #include "game/sample/LevelTrace.h"
@@ -46,6 +47,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(BankProbe);
     REDER_ASSEMBLY_CLASS(CutsceneProbe);
     REDER_ASSEMBLY_CLASS(CanvasCutsceneProbe);
+    REDER_ASSEMBLY_CLASS(SocialProbe);
     REDER_ASSEMBLY_CLASS(TouchProbe);
     REDER_ASSEMBLY_CLASS(InputModeProbe);
     REDER_ASSEMBLY_CLASS(ClickReporter);

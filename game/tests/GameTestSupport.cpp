@@ -6,6 +6,7 @@
 #include "game/levels/map/tests/MapDoubles.h"
 #include "game/ui/tests/ProgressDoubles.h"
 #include "game/assets/tests/ContentDoubles.h"
+#include "game/platform/tests/SocialDouble.h"
 
 #include <mutex>
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
@@ -53,6 +54,7 @@ void InstallGameTestEngine()
     EnterInternalCallOf<icall::Random_RandomRangeInt>([](int32_t, int32_t) { return static_cast<int32_t>(s_RandomAnswer); });
     InstallSceneDouble();
     InstallInputDouble();
+    InstallSocialDouble();
 }
 
 std::vector<std::string> TakeLogEntries()
@@ -167,6 +169,8 @@ REDER_CLASS_BEGIN(GameTests::ContentHandlerProbe, "GameTests", "ContentHandlerPr
 REDER_CLASS_END()
 
 REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
+    REDER_ASSEMBLY_CLASS(PendingUser);
+    REDER_ASSEMBLY_CLASS(PendingBackend);
     REDER_ASSEMBLY_CLASS(GameTests::ContentHandlerProbe);
     REDER_ASSEMBLY_CLASS(GameTests::TestLink);
     REDER_ASSEMBLY_CLASS(GameTests::InputProbe);

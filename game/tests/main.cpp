@@ -12,6 +12,7 @@
 #include "api/web/WebRequestModule.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
+#include "api/social/GameCenterModule.h"
 #include "game/GameAssembly.h"
 #include "game/framework/stores/BackgroundWorker.h"
 #include "game/tests/GameTestSupport.h"
@@ -25,7 +26,8 @@ int main(int argc, char** argv)
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kPhysics2DModuleAssembly,
                                                        kPhysicsModuleAssembly, kWebRequestModuleAssembly, kWebRequestWWWModuleAssembly,
                                                        kParticleSystemModuleAssembly, kAnimationModuleAssembly,
-                                                       kUIModuleAssembly, kTextRenderingModuleAssembly, kUIToolkitAssembly, kVideoModuleAssembly, kGameAssembly,
+                                                       kUIModuleAssembly, kTextRenderingModuleAssembly, kUIToolkitAssembly, kVideoModuleAssembly,
+                                                       kGameCenterModuleAssembly, kGameAssembly,
                                                        {"GameTests.dll", RegisterGameTestsAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");

@@ -71,4 +71,14 @@ char* PluginVendorIdentifier();
 int32_t PluginCreateSymlink(const char* linkPath, const char* targetPath);
 int32_t PluginClearDirectory(const char* directoryPath);
 char* PluginLogAndCopyString(const char* text);
+
+// Game Center sign-in and view; events go to "zintra_social".
+void SocialAuthenticate();
+void SocialShowAuthenticationIfNeeded();
+int32_t SocialIsAuthenticated();
+void SocialShowAchievements();
+void SocialShowLeaderboards();
+// A null identifier shows the leaderboard of the empty identifier.
+void SocialShowLeaderboard(const char* leaderboardName, int32_t timeScope);
+void SocialCloseGameCenter();
 }

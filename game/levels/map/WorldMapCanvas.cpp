@@ -30,7 +30,7 @@ void WorldMapCanvas::Start()
     if (Object::OperatorBool(menuPanel))
         menuPanel->owner = this;
     if (Object::OperatorBool(signInHint))
-        signInHint->SetActive(!SocialService::get_Instance()->IsSignedIn());
+        signInHint->SetActive(!SocialService::get_Instance()->IsAuthenticated());
 }
 
 void WorldMapCanvas::CloseOverlays()

@@ -40,6 +40,8 @@ const char kUsage[] =
     "                               only ever goes to loopback hosts)\n"
     "  --ca-file FILE               trusted certificates for https, PEM\n"
     "                               (default: /etc/ssl/certs/ca-certificates.crt)\n"
+    "  --gamekit none|offline|sample  what the GameKit stand-in offers: no framework (default),\n"
+    "                               a framework whose sign-in fails, or a signed-in sample player\n"
     "  --font-dir DIR               a folder of installed fonts (repeatable; default: the XDG\n"
     "                               data folders' fonts/ and /usr/share/fonts)\n"
     "  --help                       print this text\n"
@@ -210,6 +212,15 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
                 error = "--network expects off, loopback or on, got '" + value + "'";
                 return HostOptionsResult::Error;
             }
+        }
+        else if (name == "--gamekit")
+        {
+            if (value != "none" && value != "offline" && value != "sample")
+            {
+                error = "--gamekit expects none, offline or sample, got '" + value + "'";
+                return HostOptionsResult::Error;
+            }
+            options.gamekit = value;
         }
         else if (name == "--font-dir")
         {

@@ -41,6 +41,7 @@ struct HostOptions
     HostNetworkMode network = HostNetworkMode::Off;   // what web requests may reach
     std::string caFile = kDefaultCAFile;    // the trust store of https requests
     std::vector<std::string> fontDirs;      // installed fonts; empty: the default font folders
+    std::string gamekit = "none";           // what the GameKit stand-in offers: none, offline, sample
     // After "--": handed to the engine's command line as they are.
     std::vector<std::string> engineArguments;
 

@@ -64,6 +64,9 @@
 #include "engine/physics3d/bindings/Physics3DBindings.h"
 #include "engine/audio/bindings/AudioBindings.h"
 #include "api/video/VideoModule.h"
+#include "api/social/GameCenterModule.h"
+#include "engine/social/GameCenterBridge.h"
+#include "engine/social/bindings/GameCenterBindings.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoManager.h"
 #include "engine/video/VideoPlayer.h"
@@ -322,6 +325,7 @@ const std::vector<InternalCallClassEntry>& AllInternalCallClasses()
         all.insert(all.end(), kParticleSystemBindingClasses, kParticleSystemBindingClasses + kParticleSystemBindingClassCount);
         all.insert(all.end(), kAudioBindingClasses, kAudioBindingClasses + kAudioBindingClassCount);
         all.insert(all.end(), kVideoBindingClasses, kVideoBindingClasses + kVideoBindingClassCount);
+        all.insert(all.end(), kGameCenterBindingClasses, kGameCenterBindingClasses + kGameCenterBindingClassCount);
         all.insert(all.end(), std::begin(kInternalCallClasses), std::end(kInternalCallClasses));
         return all;
     }();
@@ -350,10 +354,11 @@ const ManagedAssemblyEntry kAssemblies[] = {
     kTimelineAssembly,
     kAudioModuleAssembly,
     kVideoModuleAssembly,
+    kGameCenterModuleAssembly,
     kGameSampleAssembly,
 };
 // Engine modules are type 2, game script assemblies type 1.
-const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
+const int32_t kAssemblyTypes[] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1};
 static_assert(std::size(kAssemblyTypes) == std::size(kAssemblies));
 
 void RegisterAssetBundleModuleStatic()
@@ -482,6 +487,7 @@ void (*const kStaticModules[])() = {
     &RegisterIMGUIModuleStatic,
     &InitializeVideoModule,
     &InstallGameTouchUiTest,
+    &RegisterGameCenterModule,
 };
 
 PlayerProgramLists MakeLists()

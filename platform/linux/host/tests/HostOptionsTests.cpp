@@ -169,4 +169,16 @@ TEST(HostOptions, TheNetworkIsOffUnlessAsked)
     EXPECT_EQ(Parse({"--network", "everywhere", "game"}, refused, error), HostOptionsResult::Error);
     EXPECT_EQ(error, "--network expects off, loopback or on, got 'everywhere'");
 }
+TEST(HostOptions, GameKitIsAbsentUnlessAsked)
+{
+    HostOptions options;
+    std::string error;
+    ASSERT_EQ(Parse({"game"}, options, error), HostOptionsResult::Run) << error;
+    EXPECT_EQ(options.gamekit, "none");
+    ASSERT_EQ(Parse({"--gamekit", "sample", "game"}, options, error), HostOptionsResult::Run) << error;
+    EXPECT_EQ(options.gamekit, "sample");
+    HostOptions refused;
+    EXPECT_EQ(Parse({"--gamekit=online", "game"}, refused, error), HostOptionsResult::Error);
+    EXPECT_EQ(error, "--gamekit expects none, offline or sample, got 'online'");
+}
 } // namespace

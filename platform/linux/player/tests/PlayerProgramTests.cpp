@@ -1098,4 +1098,25 @@ TEST_F(PlayerProgramTest, ACutsceneStartsEndsAboutASecondLaterAndPausesTheEngine
     EXPECT_NE(lines[0].find("updates while playing 0\n"), std::string::npos) << lines[0];
 }
 
+// Game Center through the GameKit stand-in: the sample player signs in, reports and loads one
+// score; without the framework sign-in fails with its text; two runs print the same lines.
+TEST_F(PlayerProgramTest, TheSocialProbeSignsInReportsAndLoadsAScoreOnlyWithGameKit)
+{
+    const std::string bundle = MakeBundleFrom(ReadFile(REDER_SOCIAL_DESCRIPTION), "social");
+    auto socialLines = [&](const char* mode) {
+        ProcessResult result = Play({"--gamekit", mode, "--fixed-step", "30", "--frames", "60", bundle});
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        std::string text;
+        std::istringstream out(result.out);
+        for (std::string line; std::getline(out, line);)
+            if (line.rfind("signed in", 0) == 0 || line.rfind("achievement reported", 0) == 0 || line.rfind("leaderboard scores", 0) == 0)
+                text += line + "\n";
+        return text;
+    };
+    const std::string sample = socialLines("sample");
+    EXPECT_EQ(sample, "signed in true\nachievement reported true\nleaderboard scores 1\n");
+    EXPECT_EQ(socialLines("sample"), sample);
+    EXPECT_EQ(socialLines("none"), "signed in false GameCenter is not supported\n");
+}
+
 } // namespace

@@ -1,0 +1,17 @@
+#include <iterator>
+#include "api/core/CoreModule.h"
+#include "engine/scripting/MonoManager.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "engine/shaders/testing/ShaderTestMain.h"
+#include "engine/textures/Texture2D.h"
+
+int main(int argc, char** argv)
+{
+    return RunShaderTestProgram(argc, argv, [] {
+        Texture::RegisterClass("Textures");
+        Texture2D::RegisterClass("Textures");
+        MonoManager::RegisterClass("Core");
+        RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
+        RuntimeInitialize("Reder Root Domain");
+    });
+}

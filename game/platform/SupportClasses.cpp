@@ -1,0 +1,78 @@
+#include "game/platform/SupportClasses.h"
+
+#include "api/core/Transform.h"
+#include "api/text/TextMesh.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+
+void FloatingMessage::ctor()
+{
+    duration = 3.0f;
+    fadeTime = 0.3f;
+    baseScale = 0.1f;
+    baseColour = {1.0f, 1.0f, 1.0f, 1.0f};
+    scaleFactor = 1.0f + kScaleSwing;
+    alpha = 0.0f;
+}
+
+void FloatingMessage::Fade(float t, float fadeTime, float duration, float& factor, float& a)
+{
+    const float d = fadeTime / duration;
+    if (t < d)
+    {
+        a = t / d;
+        factor = (1.0f - a) * kScaleSwing + 1.0f;
+    }
+    else if (t < 1.0f - d)
+    {
+        a = 1.0f;
+        factor = 1.0f;
+    }
+    else
+    {
+        const float f = (t - (1.0f - d)) / d;
+        a = 1.0f - f;
+        factor = f * kScaleSwing + 1.0f;
+    }
+}
+
+void FloatingMessage::Step(float t)
+{
+    Fade(t, fadeTime, duration, scaleFactor, alpha);
+    if (!RederEngine::Object::OperatorBool(text))
+        return;
+    const float scale = baseScale * scaleFactor;
+    text->get_transform()->set_localScale({scale, scale, scale});
+    RederEngine::Color colour = baseColour;
+    colour.a = baseColour.a * alpha;
+    text->set_color(colour);
+}
+
+RederEngine::Color ColorPalette::GetColor(int32_t index)
+{
+    const int32_t length = colours ? colours->get_Length() : 0;
+    if (length == 0)
+        ThrowNew<System::IndexOutOfRangeException>();
+    return (*colours)[index % length];
+}
+
+REDER_CLASS_BEGIN(FloatingMessage, "", "FloatingMessage")
+    REDER_FIELD(text);
+    REDER_FIELD(offset);
+    REDER_FIELD(duration);
+    REDER_FIELD(fadeTime);
+    REDER_FIELD(baseScale);
+    REDER_FIELD(baseColour);
+    REDER_FIELD(scaleFactor);
+    REDER_FIELD(alpha);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(Step);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ColorPalette, "", "ColorPalette")
+    REDER_FIELD(colours);
+    REDER_METHOD(GetColor);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(IntEvent, "", "IntEvent")
+    REDER_METHOD(Invoke);
+REDER_CLASS_END()

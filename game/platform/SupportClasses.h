@@ -1,0 +1,50 @@
+// Small support classes beside the platform bindings: the floating message's two animation steps,
+// a colour palette asset and an integer event.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+#include "api/core/math/Color.h"
+#include "api/core/math/Vector3.h"
+#include "engine/scripting/runtime/ManagedDelegate.h"
+
+namespace RederEngine
+{
+class TextMesh;
+}
+
+// One shown message of the floating message display: it fades and shrinks in, holds, then fades
+// and grows out over its duration.
+class FloatingMessage final : public System::Object
+{
+    REDER_CLASS(FloatingMessage, System::Object);
+    static constexpr float kScaleSwing = 0.3f;
+
+    void ctor();
+    // Progress t from 0 to 1 over the duration.
+    void Step(float t);
+    // The scale factor and alpha at progress t for a fade time and duration.
+    static void Fade(float t, float fadeTime, float duration, float& scaleFactor, float& alpha);
+
+    Ref<RederEngine::TextMesh> text;
+    RederEngine::Vector3 offset;
+    float duration;
+    float fadeTime;
+    float baseScale;
+    RederEngine::Color baseColour;
+    float scaleFactor;
+    float alpha;
+};
+
+class ColorPalette final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(ColorPalette, RederEngine::ScriptableObject);
+    // colours[index modulo the length]; an empty palette or a negative remainder raises
+    // IndexOutOfRangeException.
+    RederEngine::Color GetColor(int32_t index);
+
+    Ref<System::Array<RederEngine::Color>> colours;
+};
+
+class IntEvent final : public DelegateOf<IntEvent, void(int32_t)>
+{
+    REDER_CLASS(IntEvent, System::MulticastDelegate);
+};

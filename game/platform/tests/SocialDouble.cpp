@@ -1,0 +1,56 @@
+#include "game/platform/tests/SocialDouble.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedString.h"
+#include "engine/scripting/runtime/InternalCall.h"
+#include "engine/social/bindings/GameCenterABI.h"
+
+namespace
+{
+bool s_SignedIn = false;
+}
+
+namespace GameTests
+{
+void InstallSocialDouble()
+{
+    EnterInternalCallOf<icall::GameCenterPlatform_ShowDefaultAchievementBanner>([](bool) {});
+    EnterInternalCallOf<icall::GameCenterPlatform_GetAuthenticated>([] { return s_SignedIn; });
+    EnterInternalCallOf<icall::GameCenterPlatform_Internal_UserName>([] { return Str("Tester").Get(); });
+    EnterInternalCallOf<icall::GameCenterPlatform_Internal_UserID>([] { return Str("G:1").Get(); });
+    EnterInternalCallOf<icall::GameCenterPlatform_GetIsUnderage>([] { return false; });
+    EnterInternalCallOf<icall::GameCenterPlatform_GetUserImage>([]() -> System::Object* { return nullptr; });
+}
+
+void SetGameCenterSignedIn(bool signedIn)
+{
+    s_SignedIn = signedIn;
+}
+} // namespace GameTests
+
+void PendingUser::Authenticate(Ref<RederEngine::SocialPlatforms::BoolCallback> callback)
+{
+    Calls().push_back("authenticate");
+    pending = callback;
+}
+
+void PendingUser::Answer(bool success)
+{
+    authenticated = success;
+    pending->Invoke(success);
+}
+
+std::vector<std::string>& PendingUser::Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+REDER_CLASS_BEGIN(PendingUser, "", "PendingUser")
+    REDER_IMPLEMENTS(RederEngine::SocialPlatforms::LocalUserInterface);
+    REDER_FIELD(pending);
+    REDER_FIELD(authenticated);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PendingBackend, "", "PendingBackend")
+REDER_CLASS_END()

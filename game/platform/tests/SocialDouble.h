@@ -1,0 +1,37 @@
+// The Game Center module's internal calls for game tests: the banner setting does nothing and the
+// local player is signed out unless a test says otherwise.
+#pragma once
+#include <string>
+#include <vector>
+#include "api/social/SocialInterfaces.h"
+#include "game/platform/OfflineSocialPlatform.h"
+
+namespace GameTests
+{
+void InstallSocialDouble();
+void SetGameCenterSignedIn(bool signedIn);
+} // namespace GameTests
+
+// A local user whose sign-in the test answers; each sign-in request adds "authenticate" to calls.
+class PendingUser final : public System::Object, public RederEngine::SocialPlatforms::LocalUserInterface
+{
+    REDER_CLASS(PendingUser, System::Object);
+    void Authenticate(Ref<RederEngine::SocialPlatforms::BoolCallback> callback) override;
+    void Authenticate(Ref<RederEngine::SocialPlatforms::AuthenticationCallback>) override {}
+    bool get_authenticated() override { return authenticated; }
+    void Answer(bool success);
+    static std::vector<std::string>& Calls();
+
+    Ref<RederEngine::SocialPlatforms::BoolCallback> pending;
+    bool authenticated;
+};
+
+// The offline back end whose sign-in goes to its local user.
+class PendingBackend final : public OfflineSocialPlatform
+{
+    REDER_CLASS(PendingBackend, OfflineSocialPlatform);
+    void Authenticate(Ref<RederEngine::SocialPlatforms::LocalUserInterface> user, Ref<RederEngine::SocialPlatforms::BoolCallback> callback) override
+    {
+        user->Authenticate(callback);
+    }
+};
