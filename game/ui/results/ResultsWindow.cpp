@@ -132,10 +132,15 @@ void ResultsWindow::OnSecondaryButton()
     PostSound(this, soundSecondary);
 }
 
-void ResultsWindow::OnLeaderboardButton()
+Ref<LevelAddress> ResultsWindow::LeaderboardAddress()
 {
     Ref<GameDirector> director = GameDirector::get_Instance();
-    SocialService::get_Instance()->ShowLeaderboard(hasTime && director ? director->get_CurrentAddress() : nullptr);
+    return hasTime && director ? director->get_CurrentAddress() : nullptr;
+}
+
+void ResultsWindow::OnLeaderboardButton()
+{
+    SocialService::get_Instance()->ShowLeaderboard(LeaderboardAddress());
 }
 
 void ResultsWindow::ShowBubble(const Ref<ResultEntry>& entry)
@@ -221,6 +226,7 @@ REDER_CLASS_BEGIN(ResultsWindow, "", "ResultsWindow")
     REDER_METHOD(Advance);
     REDER_METHOD(OnPrimaryButton);
     REDER_METHOD(OnSecondaryButton);
+    REDER_METHOD(LeaderboardAddress);
     REDER_METHOD(OnLeaderboardButton);
     REDER_METHOD(ShowBubble);
     REDER_METHOD(AddTimer);

@@ -48,6 +48,8 @@ class ResultsWindow final : public RederEngine::MonoBehaviour
     void Advance(float deltaTime);
     void OnPrimaryButton();
     void OnSecondaryButton();
+    // The level's own leaderboard when the results carry a time, else none (the general one).
+    Ref<LevelAddress> LeaderboardAddress();
     void OnLeaderboardButton();
     void ShowBubble(const Ref<ResultEntry>& entry);
     Ref<TimerEntry> AddTimer(const Ref<System::ActionOf<float>>& progress, const Ref<System::Action>& completion, float duration);

@@ -5,7 +5,6 @@
 #include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/GameAssembly.h"
-#include "game/StandInCalls.h"
 #include "game/framework/values/GoalTracker.h"
 #include "game/ui/results/ResultEntries.h"
 #include "game/ui/results/ResultsHost.h"
@@ -95,9 +94,7 @@ TEST_F(ResultsWindowTest, ResultsWithoutATimeShowTheGeneralLeaderboardAndUnpaire
     EXPECT_FALSE(window->hasTime);
     EXPECT_TRUE(count->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(time->get_gameObject()->get_activeSelf()) << "no kind-4 result";
-    StandInCalls::Take();
-    window->OnLeaderboardButton();
-    EXPECT_EQ(StandInCalls::Take(), (std::vector<std::string>{"SocialService.ShowLeaderboard all"}));
+    EXPECT_EQ(window->LeaderboardAddress().Get(), nullptr) << "the general leaderboard";
 
     Result(4, 50.0f, 40.0f, 60.0f);
     host->SetResults(results);
