@@ -10,6 +10,9 @@
 #include "game/assets/ContentLoader.h"
 #include "game/framework/stores/ReadinessGate.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/platform/SocialPlatformAccess.h"
+#include "game/platform/SocialPlatformBinding.h"
+#include "game/platform/SocialService.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/platform/SocialService.h"
 #include "game/plugins/CloudStorage.h"
@@ -39,6 +42,9 @@ void DirectorTest::SetUp()
     StaticsOf<ActionManager>().instance = nullptr;
     StaticsOf<CameraService>().instance = nullptr;
     StaticsOf<ContentLoader>().instance = nullptr;
+    StaticsOf<SocialService>().instance = nullptr;
+    StaticsOf<SocialPlatformBinding>().instance = nullptr;
+    StaticsOf<SocialPlatformAccess>().platform = nullptr;
     AssetRegistry::ClearCache();
     root = std::filesystem::temp_directory_path() / ("director-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root);
