@@ -1,13 +1,12 @@
 #include "game/gameplay/StatAchievements.h"
 
-#include <charconv>
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
-#include "game/StandInCalls.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/levels/LevelAddress.h"
 #include "game/levels/LevelDatabase.h"
+#include "game/platform/SocialService.h"
 
 Ref<StatAchievements> StatAchievements::get_Instance()
 {
@@ -81,25 +80,14 @@ Ref<System::String> StatAchievements::GetThresholdId(Ref<StatDefinition> definit
     return System::String::Concat(definition->id, Str(kThresholdSeparator), System::Int32{i + 1}.ToString());
 }
 
-namespace
-{
-// The shortest text that reads back as the same float.
-std::string FloatText(float value)
-{
-    char buffer[32];
-    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, end.ptr);
-}
-} // namespace
-
 void StatAchievements::ReportProgress(Ref<System::String> id, float progress)
 {
-    StandInCalls::Note("AchievementService.ReportProgress " + id->ToUtf8() + " " + FloatText(progress));
+    SocialService::get_Instance()->ReportAchievement(id, progress, nullptr);
 }
 
 void StatAchievements::ReportLevelScore(Ref<LevelAddress> address, int64_t score)
 {
-    StandInCalls::Note("AchievementService.ReportLevelScore " + LevelAddressText(address)->ToUtf8() + " " + std::to_string(score));
+    SocialService::get_Instance()->ReportLevelScore(address, score);
 }
 
 REDER_CLASS_BEGIN(StatDefinition, "", "StatDefinition")

@@ -1,7 +1,9 @@
 // Statistics with thresholds and the completion tallies of a finished map, on the director's small
 // game: what each reports, in order, and what the shared record keeps.
 #include <gtest/gtest.h>
+#include <charconv>
 #include <cmath>
+#include <sstream>
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -10,6 +12,8 @@
 #include "game/framework/values/SmallRecords.h"
 #include "game/gameplay/CompletionTally.h"
 #include "game/gameplay/StatAchievements.h"
+#include "game/platform/SocialService.h"
+#include "game/platform/tests/SocialDouble.h"
 
 namespace
 {
@@ -25,6 +29,9 @@ protected:
         DirectorTest::SetUp();
         StaticsOf<StatAchievements>().instance = nullptr;
         StartQuietly();
+        // Reports reach an offline back end that keeps them; its sign-in succeeds at once.
+        SocialService::get_Instance()->InitWith(New<RecordingBackend>(New<OfflineUser>(Str("tester"))));
+        RecordingBackend::Reports().clear();
         stats = Cast<StatAchievements>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<StatAchievements>()));
         stats->Register();
     }
@@ -53,12 +60,27 @@ protected:
     }
 
     // The reports since the last look, without their service's name.
+    // Progress as the fraction the tallies computed (the service reports percent).
     Strings Reports()
     {
+        const std::string prefix = SocialService::kIdentifierPrefix;
         Strings reports;
-        for (const std::string& call : StandInCalls::Take())
-            if (call.rfind("AchievementService.", 0) == 0)
-                reports.push_back(call.substr(std::string("AchievementService.").size()));
+        for (const std::string& report : RecordingBackend::Reports())
+        {
+            std::istringstream in(report);
+            std::string kind, id, value;
+            in >> kind >> id >> value;
+            if (id.rfind(prefix, 0) == 0)
+                id = id.substr(prefix.size());
+            if (kind == "ReportProgress")
+            {
+                char buffer[32];
+                const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(std::stod(value) / 100.0));
+                value.assign(buffer, end.ptr);
+            }
+            reports.push_back(kind + " " + id + " " + value);
+        }
+        RecordingBackend::Reports().clear();
         return reports;
     }
 
@@ -167,7 +189,7 @@ TEST_F(TallyTest, TheLevelScoreIsTheKindFourResultInHundredthsRoundedToEven)
         results->Add(Result(4, value));
         CompletionTally::ReportWorld(At(0, 1, 0), results, 1);
         Strings reports = Reports();
-        const std::string expected = "ReportLevelScore 0.1.0.-1 " + std::to_string(score);
+        const std::string expected = "ReportScore level_2_map_1 " + std::to_string(score);
         EXPECT_NE(std::find(reports.begin(), reports.end(), expected), reports.end()) << value;
     }
 }

@@ -1,5 +1,7 @@
 #include "game/platform/tests/SocialDouble.h"
 
+#include <cstdio>
+
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/InternalCall.h"
@@ -50,6 +52,29 @@ REDER_CLASS_BEGIN(PendingUser, "", "PendingUser")
     REDER_IMPLEMENTS(RederEngine::SocialPlatforms::LocalUserInterface);
     REDER_FIELD(pending);
     REDER_FIELD(authenticated);
+REDER_CLASS_END()
+
+void RecordingBackend::ReportProgress(Ref<System::String> id, double progress, Ref<RederEngine::SocialPlatforms::BoolCallback> callback)
+{
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%g", progress);
+    Reports().push_back("ReportProgress " + id->ToUtf8() + " " + percent);
+    OfflineSocialPlatform::ReportProgress(id, progress, callback);
+}
+
+void RecordingBackend::ReportScore(int64_t score, Ref<System::String> board, Ref<RederEngine::SocialPlatforms::BoolCallback> callback)
+{
+    Reports().push_back("ReportScore " + board->ToUtf8() + " " + std::to_string(score));
+    OfflineSocialPlatform::ReportScore(score, board, callback);
+}
+
+std::vector<std::string>& RecordingBackend::Reports()
+{
+    static std::vector<std::string> reports;
+    return reports;
+}
+
+REDER_CLASS_BEGIN(RecordingBackend, "", "RecordingBackend")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PendingBackend, "", "PendingBackend")
