@@ -14,6 +14,7 @@
 #include "game/levels/elements/map/ChoiceDialog.h"
 #include "game/platform/OfflineSocialPlatform.h"
 #include "game/platform/SocialPlatformAccess.h"
+#include "game/presentation/screens/FullScreenVideoCanvas.h"
 #include "game/ui/WaitAction.h"
 #include "game/plugins/NativeCallbackDispatcher.h"
 #include "plugins/native/PluginEntries.h"
@@ -321,15 +322,20 @@ Ref<VideoSkipFunction> FullScreenVideoBinding::Play(Ref<System::String> path, in
                                                     Ref<VideoPlayOptions>, RederEngine::Color colour, bool useEngine)
 {
     StandInCalls::Note("FullScreenVideoBinding.Play " + path->ToUtf8() + " mode " + std::to_string(controlMode));
-    if (useEngine)
-        StandInCalls::Note("FullScreenVideoBinding.Play engine presentation (not built): plays through the plug-in");
     Ref<System::Action> finishing = System::Action::FromLambda([onFinished] {
         set_IsPlaying(false);
         if (onFinished)
             onFinished->Invoke();
     });
     set_IsPlaying(true);
-    return PlayNative(path, controlMode, scalingMode, subtitlePath, skipImagePath, finishing, onStarted, colour);
+    if (!useEngine)
+        return PlayNative(path, controlMode, scalingMode, subtitlePath, skipImagePath, finishing, onStarted, colour);
+    // The engine's own presentation: a canvas over the game with its skip handle (none without controls).
+    Ref<SkipHandle> skip = FullScreenVideoCanvas::Play(path, controlMode, scalingMode, subtitlePath, skipImagePath, finishing, onStarted, colour.r, colour.g,
+                                                       colour.b, colour.a);
+    if (!skip)
+        return nullptr;
+    return VideoSkipFunction::FromLambda([skip] { return skip->Invoke(); });
 }
 
 Ref<VideoSkipFunction> FullScreenVideoBinding::PlayNative(Ref<System::String> path, int32_t controlMode, int32_t scalingMode, Ref<System::String> subtitlePath,

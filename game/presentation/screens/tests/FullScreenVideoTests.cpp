@@ -15,6 +15,7 @@
 #include "game/input/tests/InputDouble.h"
 #include "game/presentation/screens/FrameTaskQueue.h"
 #include "game/presentation/screens/FullScreenVideoCanvas.h"
+#include "game/platform/SocialService.h"
 #include "game/presentation/screens/tests/ScreenDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -348,6 +349,36 @@ TEST_F(FullScreenVideoTest, NamesThatLeaveTheirFolderAndBadPicturesAreRefusedWit
         FullScreenVideoCanvas::Play(Str("/clips/intro.webm"), 2, 0, nullptr, Str((folder / "missing.png").string().c_str()), nullptr, nullptr, 0, 0, 0, 1);
         EXPECT_TRUE(Logged("Missing file"));
         EXPECT_FALSE(Canvas()->skipImage->get_gameObject()->get_activeSelf());
+    }
+    catch (const ThrownException& thrown)
+    {
+        ADD_FAILURE() << thrown.GetException()->get_Message()->ToUtf8();
+    }
+}
+
+// The video binding's engine branch plays on this presentation: the binding counts as playing
+// until the clip ends, and a clip without controls hands back no skip function.
+TEST_F(FullScreenVideoTest, TheBindingsEngineBranchPlaysOnThePresentation)
+{
+    try
+    {
+        Ref<VideoSkipFunction> none = FullScreenVideoBinding::Play(Str("/clips/intro.webm"), 3, 0, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                   {0, 0, 0, 1}, true);
+        EXPECT_EQ(none.Get(), nullptr) << "control mode 3 has no skip";
+        Canvas()->Finish();
+        Ref<VideoSkipFunction> skip = FullScreenVideoBinding::Play(Str("/clips/intro.webm"), 2, 0, nullptr, nullptr,
+                                                                   System::Action::FromLambda([this] { ++finishedCount; }), nullptr, nullptr,
+                                                                   {0, 0, 0, 1}, true);
+        ASSERT_NE(skip.Get(), nullptr);
+        EXPECT_TRUE(FullScreenVideoBinding::get_IsPlaying());
+        FrameAt(0.0f);
+        FrameAt(0.6f);
+        GameTests::Video().playing = true;
+        FrameAt(0.7f);
+        GameTests::Video().playing = false;
+        FrameAt(1.0f);
+        EXPECT_EQ(finishedCount, 1);
+        EXPECT_FALSE(FullScreenVideoBinding::get_IsPlaying());
     }
     catch (const ThrownException& thrown)
     {
