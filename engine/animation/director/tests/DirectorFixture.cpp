@@ -41,6 +41,7 @@
 #include "engine/scripting/runtime/ManagedType.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/scripting/services/ScriptObjectServices.h"
+#include "engine/scripting/testing/ScriptClassStartup.h"
 
 namespace director_tests
 {
@@ -115,18 +116,7 @@ void DirectorTest::SetUp()
     AudioBehaviour::RegisterClass("Audio");
     AudioSource::RegisterClass("Audio");
     PlayableDirector::RegisterClass("Director");
-    InitializeTypeRegistry();
-    ClearComponentRequirementTables();
-    GetMessageHandler().Reset();
-    GetMessageHandler().NumberMessages(TypeOf<Object>());
-    ResolveGameManagerTypes();
-    CallTypeInitializeCallbacks();
-    RegisterMonoBehaviourMessageHandler();
-    GetMessageHandler().BuildSupportMatrix();
-    CallTypePostInitializeCallbacks();
-    Behaviour::InitializeClass();
-    InstallManagedObjectBinding();
-    InstallScriptingBridge();
+    StartRegisteredScriptClasses();
     InitializeAnimationModule();
     {
         LogCapture quiet; // the API has few of the classes the lookup tables name
