@@ -164,7 +164,7 @@ bool MapWalker::WalkVelocity(Vector2 wanted, Vector2 position, float deltaTime, 
 void MapWalker::WalkTo(const Ref<MapMarkerSlot>& node, const Ref<System::Action>& then)
 {
     const Vector3 goal3 = NodePosition(node);
-    const Vector2 goal(goal3.x, goal3.y);
+    const Vector2 goal{goal3.x, goal3.y};
     target = node;
     const Vector2 start = FigurePosition();
     const Vector2 delta = goal - start;
