@@ -10,6 +10,7 @@
 #include <thread>
 #include "api/core/GameObject.h"
 #include "api/core/Shader.h"
+#include "api/core/Texture.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
@@ -143,7 +144,8 @@ protected:
         original = New<RederEngine::Material>(Ref<RederEngine::Shader>());
         GameTests::BindToScene(original);
         GameTests::MaterialOf(original).renderQueue = 3100;
-        texture = New<GameObject>(Str("texture"));
+        texture = New<RederEngine::Texture>();
+        GameTests::BindToScene(texture);
         GameTests::MaterialOf(original).texture = texture.Get();
         element->holder->set_sharedMaterial(original);
         element->Setup(runtime);
@@ -162,7 +164,7 @@ protected:
     Ref<LevelRuntime> runtime;
     Ref<RemoteMaterialElement> element;
     Ref<RederEngine::Material> original;
-    Ref<GameObject> texture;
+    Ref<RederEngine::Texture> texture;
 };
 
 TEST_F(RemoteMaterialTest, SetUpTakesTheHoldersMaterialAndWaitsForInputZero)
