@@ -8,8 +8,8 @@
 int main(int argc, char** argv)
 {
     return RunShaderTestProgram(argc, argv, [] {
-        Texture::RegisterClass("Textures");
-        Texture2D::RegisterClass("Textures");
+        Texture::RegisterClass("Core");
+        Texture2D::RegisterClass("Core");
         MonoManager::RegisterClass("Core");
         RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
         RuntimeInitialize("Reder Root Domain");
