@@ -7,22 +7,12 @@
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/Character.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/sample/SampleHash.h"
 
 using RederEngine::Object;
 
 namespace
 {
-uint32_t Fnv1a(const std::string& text)
-{
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : text)
-    {
-        hash ^= c;
-        hash *= 16777619u;
-    }
-    return hash;
-}
-
 std::string Decimals(float value)
 {
     char text[32];

@@ -5,6 +5,7 @@
 #include "api/core/Time.h"
 #include "api/particles/ParticleSystem.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/sample/SampleHash.h"
 
 using namespace RederEngine;
 
@@ -13,17 +14,13 @@ namespace
 // FNV-1a over the positions as printed, so the hash follows what a reader of the line sees.
 uint32_t HashPositions(System::Array<ParticleSystem::Particle>& particles, int32_t count)
 {
-    uint32_t hash = 2166136261u;
+    uint32_t hash = kFnv1aStart;
     char text[96];
     for (int32_t i = 0; i < count; ++i)
     {
         const Vector3 p = particles[i].position;
         const int length = std::snprintf(text, sizeof text, "%.4f %.4f %.4f;", p.x, p.y, p.z);
-        for (int k = 0; k < length; ++k)
-        {
-            hash ^= static_cast<uint8_t>(text[k]);
-            hash *= 16777619u;
-        }
+        hash = Fnv1a(std::string_view(text, static_cast<size_t>(length)), hash);
     }
     return hash;
 }

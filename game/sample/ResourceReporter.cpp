@@ -8,16 +8,14 @@
 #include "api/core/TextAsset.h"
 #include "api/core/Texture.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/sample/SampleHash.h"
 
 namespace
 {
-// FNV-1a over the bytes, as the tests compute it over the pixels they wrote.
+// Over the bytes, as the tests compute it over the pixels they wrote.
 uint32_t HashBytes(Ref<System::Array<uint8_t>> bytes)
 {
-    uint32_t hash = 2166136261u;
-    for (uint8_t byte : *bytes)
-        hash = (hash ^ byte) * 16777619u;
-    return hash;
+    return Fnv1a(std::string_view(reinterpret_cast<const char*>(bytes->begin()), static_cast<size_t>(bytes->get_Length())));
 }
 
 Ref<RederEngine::Object> Load(Ref<System::String> name)
