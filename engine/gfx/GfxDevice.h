@@ -18,6 +18,7 @@
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/gfx/SinglePassStereoState.h"
 
+class FrameTimingManager;
 class ImmediateModeData;
 struct GfxDynamicBatch;
 class GpuProgramParameters;
@@ -143,6 +144,8 @@ public:
     const BuiltinShaderParamValues& GetBuiltinParams() const { return m_BuiltinParams; }
     BuiltinShaderParamValues& GetBuiltinParams() { return m_BuiltinParams; }
     DeviceFrameStats& GetFrameStats() { return m_Stats; }
+    // Null on a device that does not time its frames.
+    FrameTimingManager* GetFrameTimingManager() const { return m_FrameTiming; }
     // Never repeats within a run, unlike the device's address: caches of device objects key on it.
     uint64_t GetSerial() const { return m_Serial; }
     const DeviceFrameStats& GetSavedFrameStats() const { return m_SavedStats; }
@@ -199,6 +202,8 @@ protected:
     bool m_StateDirty = true;
     DeviceFrameStats m_Stats;
     DeviceFrameStats m_SavedStats;
+    // Owned by the back end that times frames.
+    FrameTimingManager* m_FrameTiming = nullptr;
     GfxBuffer* m_DefaultVertexBuffers[2] = {};
     int32_t m_DefaultVertexCapacity[2] = {};
     GfxBuffer* m_QuadIndexBuffer16 = nullptr;

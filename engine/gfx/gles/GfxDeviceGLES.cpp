@@ -79,6 +79,7 @@ GfxDevice* CreateGfxDeviceGLES(int renderer)
 
 GfxDeviceGLES::GfxDeviceGLES() : GfxThreadableDevice(kMemGfxDevice)
 {
+    m_FrameTiming = m_FrameTimingManager.get();
     for (TextureUnitStateGLES& unit : m_State.textures)
         unit.samplerKey = 0;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/gfx/FrameTimingManager.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/gles/ApiGLES.h"
 #include "engine/gfx/gles/ConstantBufferManagerGLES.h"
@@ -307,4 +308,6 @@ private:
     BufferGLES* m_CounterSlotOwners[256] = {};
     // Compute constant buffers by handle; a dirty one still read by queued work is replaced.
     std::map<uintptr_t, DataBufferGLES*> m_ComputeConstantBuffers;
+    // The plain manager: this device does not time its frames.
+    std::unique_ptr<FrameTimingManager> m_FrameTimingManager = std::make_unique<FrameTimingManager>();
 };

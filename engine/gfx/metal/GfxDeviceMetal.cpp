@@ -92,7 +92,8 @@ GfxDeviceMetal::GfxDeviceMetal() : GfxThreadableDevice(kMemGfxDevice)
     s_CurrentGfxDeviceMetal = this;
     m_Renderer = kGfxRendererMetal;
     m_MaxBufferedFrames = 4;
-    m_Context.SetFrameTiming(m_FrameTiming);
+    m_Context.SetFrameTiming(m_FrameTimingMetal);
+    m_FrameTiming = m_FrameTimingMetal.get();
     m_DrawScratch = std::make_unique<MetalScratchBuffer>(0, 4u << 20, 16, 4, m_FrameClock, m_RetiredScratchChunks);
     m_TessellationScratch = std::make_unique<MetalScratchBuffer>(5, 4u << 20, 1, 4, m_FrameClock, m_RetiredScratchChunks);
     m_TessellationScratch->SetHeapSize(64u << 20);

@@ -17,6 +17,7 @@
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/metal/BoundBuffersMetal.h"
 #include "engine/gfx/metal/ConstantBufferStateMetal.h"
+#include "engine/gfx/metal/FrameTimingManagerMetal.h"
 #include "engine/gfx/metal/MetalCommandContext.h"
 #include "engine/gfx/metal/MetalScratchBuffer.h"
 #include "engine/gfx/metal/RenderPipelineMetal.h"
@@ -255,7 +256,9 @@ public:
 
     MetalCommandContext& GetCommandContext() { return m_Context; }
     TextureBindingsMetal& GetTextureBindings() { return m_Bindings; }
-    FrameTimingMetal& GetFrameTiming() { return *m_FrameTiming; }
+    FrameTimingManagerMetal& GetFrameTiming() { return *m_FrameTimingMetal; }
+    // Stores the marker (three values, kept by the caller) in the current frame record.
+    void SetFrameTimingMarker(const int32_t* marker) { m_FrameTimingMetal->SetMarker(marker); }
     int32_t GetFrameCounter() const { return m_FrameCounter.load(); }
     int32_t GetLastCompletedFrame() const { return m_Pacing->lastCompletedFrame.load(); }
     // Free frame slots; -n while n presents wait for one.
@@ -309,7 +312,8 @@ private:
         std::atomic<int32_t> lastCompletedFrame{0};
     };
     std::shared_ptr<FramePacingMetal> m_Pacing = std::make_shared<FramePacingMetal>();
-    std::shared_ptr<FrameTimingMetal> m_FrameTiming = std::make_shared<FrameTimingMetal>();
+    // Shared with the command buffers' GPU-time handlers, which may run after the device is gone.
+    std::shared_ptr<FrameTimingManagerMetal> m_FrameTimingMetal = std::make_shared<FrameTimingManagerMetal>();
     std::atomic<int32_t> m_FrameCounter{1};
     MetalFrameClock m_FrameClock{&m_FrameCounter, &m_Pacing->lastCompletedFrame};
     RetiredScratchChunks m_RetiredScratchChunks;

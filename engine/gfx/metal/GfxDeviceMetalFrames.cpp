@@ -91,19 +91,19 @@ void GfxDeviceMetal::BeginNextFrame(RenderSurfaceBase* color, RenderSurfaceBase*
 void GfxDeviceMetal::BeginFrame()
 {
     m_InsideFrame = true;
-    m_FrameTiming->StampFrameStart(FrameTimeNowMetal());
+    m_FrameTimingMetal->StampFrameStart(FrameTimeNowMetal());
 }
 
 void GfxDeviceMetal::EndFrame()
 {
     m_InsideFrame = false;
-    m_FrameTiming->StampFrameEnd(FrameTimeNowMetal());
+    m_FrameTimingMetal->StampFrameEnd(FrameTimeNowMetal());
 }
 
 void GfxDeviceMetal::PresentFrame()
 {
     EndCurrentRenderPass(false);
-    m_FrameTiming->AdvanceForPresent(FrameTimeNowMetal());
+    m_FrameTimingMetal->AdvanceForPresent(FrameTimeNowMetal());
     // The host presents its displays during the call, on PlayerMetalCurrentCommandBuffer.
     const RederFrameStats stats = HostFrameStatsOf(m_Stats);
     HostNotifyPresent(&stats);

@@ -22,6 +22,8 @@ MTLCommandQueue* HostMainDisplayCommandQueue();
 int32_t HostMetalSystemVersion();
 // Whether the main screen shows the P3 colour gamut.
 bool HostDisplayIsP3();
+// The refresh rate the host records for a display; false when it keeps no record of it.
+bool HostDisplayRefreshRate(int32_t display, int32_t& rate);
 // The main display's size in pixels.
 void HostMainDisplayPixelSize(int32_t& width, int32_t& height);
 // The main display's record, whose drawables the back buffer presents.

@@ -1,5 +1,6 @@
 #include "engine/gfx/metal/MetalCommandContext.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/gfx/metal/FrameTimingManagerMetal.h"
 #include "engine/gfx/metal/HostMetal.h"
 #include "engine/gfx/metal/RenderSurfaceMetal.h"
 
@@ -36,7 +37,7 @@ void MetalCommandContext::AddGPUTimeHandler(MTLCommandBuffer* buffer)
 {
     if (buffer == nullptr || m_FrameTiming == nullptr)
         return;
-    std::shared_ptr<FrameTimingMetal> timing = m_FrameTiming;
+    std::shared_ptr<FrameTimingManagerMetal> timing = m_FrameTiming;
     buffer->addCompletedHandler([timing](MTLCommandBuffer* done) { timing->AddGPUTime(done->GPUEndTime() - done->GPUStartTime()); });
 }
 
@@ -174,47 +175,4 @@ void MetalCommandContext::EndComputeEncoder()
         return;
     m_ComputeEncoder->endEncoding();
     m_ComputeEncoder.Reset();
-}
-
-void FrameTimingMetal::AddGPUTime(double seconds)
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Records[m_Current].gpuTimeAccumulator += seconds;
-}
-
-void FrameTimingMetal::AdvanceForPresent(int64_t now)
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Current = (m_Current + 1) % 3;
-    m_Records[m_Current].presentTime = now;
-}
-
-void FrameTimingMetal::StampFrameStart(int64_t now)
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Records[m_Current].frameStart = now;
-}
-
-void FrameTimingMetal::StampFrameEnd(int64_t now)
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    Record& record = m_Records[m_Current];
-    record.frameEnd = now;
-    if (record.gpuTimeAccumulator != 0.0)
-    {
-        record.gpuTime = record.gpuTimeAccumulator;
-        record.gpuTimeAccumulator = 0.0;
-    }
-}
-
-int FrameTimingMetal::GetCurrentIndex()
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Current;
-}
-
-FrameTimingMetal::Record FrameTimingMetal::GetRecord(int index)
-{
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Records[index % 3];
 }

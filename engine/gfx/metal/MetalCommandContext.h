@@ -5,11 +5,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/gfx/metal/MetalApi.h"
 
-class FrameTimingMetal;
+class FrameTimingManagerMetal;
 struct GpuProgramPerDrawMatrix;
 
 // Where the bound programs read one built-in per-draw matrix: bit s of the mask for stage s + 1,
@@ -50,7 +49,7 @@ public:
     }
     // Added to every command buffer: completion handlers add the GPU time here. Shared, because
     // a handler may run after the device is gone.
-    void SetFrameTiming(std::shared_ptr<FrameTimingMetal> timing) { m_FrameTiming = std::move(timing); }
+    void SetFrameTiming(std::shared_ptr<FrameTimingManagerMetal> timing) { m_FrameTiming = std::move(timing); }
 
     MTLCommandBuffer* GetCommandBuffer() const { return m_CommandBuffer.Get(); }
     MTLCommandBuffer* GetPrePassCommandBuffer() const { return m_PrePassCommandBuffer.Get(); }
@@ -83,35 +82,9 @@ private:
     bool m_PassOpen = false;
     PassEndCallback m_PassEndCallback = nullptr;
     void* m_PassEndUserData = nullptr;
-    std::shared_ptr<FrameTimingMetal> m_FrameTiming;
+    std::shared_ptr<FrameTimingManagerMetal> m_FrameTiming;
 };
 
 // The store action of an attachment: hint is the setup's store-action code, surfaceFlags the
 // surface's flags.
 MTLStoreAction ChooseStoreAction(int hint, uint32_t surfaceFlags, MTLStorageMode storageMode, bool hasResolve, bool resolvedAtBegin);
-
-// Three frame records in a ring: present time, frame start and end, GPU time (seconds).
-class FrameTimingMetal
-{
-public:
-    struct Record
-    {
-        int64_t frameStart = 0;
-        int64_t presentTime = 0;
-        int64_t frameEnd = 0;
-        double gpuTime = 0.0;
-        double gpuTimeAccumulator = 0.0;
-    };
-    void AddGPUTime(double seconds);
-    // Present: the next record becomes current and gets the present time.
-    void AdvanceForPresent(int64_t now);
-    void StampFrameStart(int64_t now);
-    void StampFrameEnd(int64_t now);
-    int GetCurrentIndex();
-    Record GetRecord(int index);
-
-private:
-    std::mutex m_Mutex;
-    int m_Current = 0;
-    Record m_Records[3];
-};

@@ -750,6 +750,12 @@ MTLCommandQueue* HostMainDisplayCommandQueue() { return System().queue; }
 int32_t HostMetalSystemVersion() { return MetalStandInCurrentProfile().osVersion; }
 bool HostDisplayIsP3() { return MetalStandInCurrentProfile().displayP3; }
 
+bool HostDisplayRefreshRate(int32_t display, int32_t& rate)
+{
+    rate = MetalStandInCurrentProfile().displayRefreshRate;
+    return display == 0 && rate >= 0;
+}
+
 void HostMainDisplayPixelSize(int32_t& width, int32_t& height)
 {
     width = MetalStandInCurrentProfile().screenWidth;

@@ -27,6 +27,7 @@ struct MetalDeviceProfile
     int32_t screenWidth = 1125;
     int32_t screenHeight = 2436;
     bool displayP3 = true;   // the main screen shows the P3 gamut
+    int32_t displayRefreshRate = 60;   // of display 0; below 0 the host keeps no record of it
     bool hasDevice = true;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/metal/tests/MetalTestSupport.h"
@@ -161,4 +162,67 @@ TEST_F(FramePacingMetalTest, FramesStillOnTheGPUMayFinishAfterTheDeviceIsGone)
     {
     }
     EXPECT_EQ(0, MetalStandInPendingCount());
+}
+
+namespace
+{
+void TimeFrameForTest(FrameTimingManagerMetal& timing, int64_t start, int64_t end, double gpuSeconds, const int32_t* marker)
+{
+    timing.StampFrameStart(start);
+    if (marker != nullptr)
+        timing.SetMarker(marker);
+    timing.AddGPUTime(gpuSeconds);
+    timing.StampFrameEnd(end);
+    timing.AdvanceForPresent(end + 10);
+}
+} // namespace
+
+TEST(FrameTimingManagerMetalTest, ASnapshotReportsTheTwoLatestMarkedFramesNewestFirst)
+{
+    FrameTimingManagerMetal timing;
+    FrameTimingEntry entries[3];
+    timing.SnapshotLatestFrames();
+    EXPECT_EQ(0u, timing.GetLatestTimings(3, entries));
+
+    const int32_t first[3] = {1, 2, 3}, second[3] = {4, 5, 6};
+    TimeFrameForTest(timing, 1000, 171000, 0.004, first);
+    TimeFrameForTest(timing, 200000, 250000, 0.002, second);
+    timing.UpdateLatestFrames();
+    ASSERT_EQ(2u, timing.GetLatestTimings(3, entries));
+    EXPECT_DOUBLE_EQ(5.0, entries[0].cpuFrameTime);
+    EXPECT_DOUBLE_EQ(2.0, entries[0].gpuFrameTime);
+    EXPECT_EQ(250000, entries[0].frameEndTime);
+    EXPECT_EQ((std::vector<int32_t>{5, 4, 6}), std::vector<int32_t>(entries[0].markers, entries[0].markers + 3));
+    EXPECT_DOUBLE_EQ(17.0, entries[1].cpuFrameTime);
+    EXPECT_DOUBLE_EQ(4.0, entries[1].gpuFrameTime);
+    EXPECT_EQ(2, entries[1].markers[0]);
+    EXPECT_EQ(1u, timing.GetLatestTimings(1, entries));
+
+    // An unmarked latest frame ends the snapshot, whatever came before it.
+    TimeFrameForTest(timing, 300000, 310000, 0.001, nullptr);
+    timing.SnapshotLatestFrames();
+    EXPECT_EQ(0u, timing.GetLatestTimings(3, entries));
+}
+
+TEST_F(FramePacingMetalTest, TheDevicesTimingManagerAsksTheHostForTheRefreshRate)
+{
+    ASSERT_EQ(&device->GetFrameTiming(), device->GetFrameTimingManager());
+    EXPECT_FLOAT_EQ(60.0f, device->GetFrameTimingManager()->GetDisplayRefreshRate());
+    MetalDeviceProfile profile = MetalStandInCurrentProfile();
+    profile.displayRefreshRate = 120;
+    MakeDevice(profile);
+    EXPECT_FLOAT_EQ(120.0f, device->GetFrameTimingManager()->GetDisplayRefreshRate());
+    profile.displayRefreshRate = -1;
+    MakeDevice(profile);
+    EXPECT_FLOAT_EQ(60.0f, device->GetFrameTimingManager()->GetDisplayRefreshRate());
+
+    const int32_t marker[3] = {7, 8, 9};
+    device->BeginFrame();
+    device->SetFrameTimingMarker(marker);
+    device->EndFrame();
+    device->PresentFrame();
+    device->GetFrameTimingManager()->SnapshotLatestFrames();
+    FrameTimingEntry entry;
+    ASSERT_EQ(1u, device->GetFrameTimingManager()->GetLatestTimings(1, &entry));
+    EXPECT_EQ(8, entry.markers[0]);
 }
