@@ -67,18 +67,7 @@ GfxRenderTargetSetup GfxDeviceMetal::BackBufferSetup() const
 void GfxDeviceMetal::SetRenderTargetsMetal(const GfxRenderTargetSetup& setup, const ColorRGBAf* clearColors, float clearDepth, uint32_t clearStencil)
 {
     if (GetGraphicsCaps().metal.lacksFamily3)
-    {
-        // Multisampled surfaces that leave their place drop their resolve requests.
-        const GfxRenderTargetSetup& old = m_Context.setup;
-        for (int i = 0; i < 8; ++i)
-        {
-            RenderSurfaceBase* surface = old.color[i];
-            if (surface != nullptr && surface->samples > 1 && setup.color[i] != surface)
-                static_cast<RenderSurfaceMetal*>(surface)->resolveFlags = 0;
-        }
-        if (old.depth != nullptr && old.depth->samples > 1 && setup.depth != old.depth)
-            static_cast<RenderSurfaceMetal*>(old.depth)->resolveFlags = 0;
-    }
+        ClearUnboundResolveFlagsMetal(m_Context.setup, setup, false);
     EndCurrentRenderPass(false);
     m_Context.setup = setup;
     ResetViewportToTarget();

@@ -256,6 +256,22 @@ void CopySurfaceTexturesMetal(RenderSurfaceBase& destination, const RenderSurfac
     to.depthFormat = format;
 }
 
+namespace
+{
+void ClearResolveFlagsIfUnbound(RenderSurfaceBase* oldSurface, const RenderSurfaceBase* newSurface, bool all)
+{
+    if (oldSurface != nullptr && oldSurface->samples > 1 && (all || newSurface != oldSurface))
+        static_cast<RenderSurfaceMetal*>(oldSurface)->resolveFlags = 0;
+}
+} // namespace
+
+void ClearUnboundResolveFlagsMetal(const GfxRenderTargetSetup& oldSetup, const GfxRenderTargetSetup& newSetup, bool all)
+{
+    for (int i = 0; i < 8; ++i)
+        ClearResolveFlagsIfUnbound(oldSetup.color[i], newSetup.color[i], all);
+    ClearResolveFlagsIfUnbound(oldSetup.depth, newSetup.depth, all);
+}
+
 MTLPixelFormat SurfacePixelFormatMetal(const RenderSurfaceBase* surface)
 {
     if (surface == nullptr || (surface->flags & kSurfaceCreateFailed) != 0)

@@ -64,6 +64,9 @@ void ReleaseSurfaceTexturesMetal(RenderSurfaceBase& surface);
 // Copies a record with its textures retained (the kept resolve flags and format as the device's
 // surface copy asks).
 void CopySurfaceTexturesMetal(RenderSurfaceBase& destination, const RenderSurfaceBase& source);
+// Multisampled surfaces of the old setup that leave their place in the new one (every one with
+// all) drop their resolve requests.
+void ClearUnboundResolveFlagsMetal(const GfxRenderTargetSetup& oldSetup, const GfxRenderTargetSetup& newSetup, bool all);
 MTLPixelFormat SurfacePixelFormatMetal(const RenderSurfaceBase* surface);
 MTLPixelFormat SurfaceStencilPixelFormatMetal(const RenderSurfaceBase* surface);
 MTLTexture* SurfaceTextureMetal(const RenderSurfaceBase* surface);

@@ -319,3 +319,35 @@ TEST_F(SurfacesTexturesMetalTest, AClonedSurfaceRegistersItsTextureUnderTheNewID
     Track(device->CloneRenderSurface(cloneID, *source));
     EXPECT_EQ(SurfaceTextureMetal(source), TextureOf(cloneID));
 }
+
+TEST(ClearUnboundResolveFlagsMetalTest, MultisampledSurfacesLeavingTheirPlaceDropTheirResolveRequests)
+{
+    ColorSurfaceMetal staying{}, moving{}, single{};
+    DepthSurfaceMetal depth{};
+    for (RenderSurfaceMetal* surface : {static_cast<RenderSurfaceMetal*>(&staying), static_cast<RenderSurfaceMetal*>(&moving), static_cast<RenderSurfaceMetal*>(&depth)})
+    {
+        surface->samples = 4;
+        surface->resolveFlags = 4;
+    }
+    single.samples = 1;
+    single.resolveFlags = 4;
+    GfxRenderTargetSetup oldSetup{}, newSetup{};
+    oldSetup.color[0] = &staying;
+    oldSetup.color[1] = &moving;
+    oldSetup.color[2] = &single;
+    oldSetup.depth = &depth;
+    newSetup.color[0] = &staying;
+    newSetup.color[2] = &moving;
+    newSetup.depth = &depth;
+
+    ClearUnboundResolveFlagsMetal(oldSetup, newSetup, false);
+    EXPECT_EQ(4u, staying.resolveFlags);
+    EXPECT_EQ(0u, moving.resolveFlags);
+    EXPECT_EQ(4u, single.resolveFlags);   // single-sampled surfaces have nothing to resolve
+    EXPECT_EQ(4u, depth.resolveFlags);
+
+    ClearUnboundResolveFlagsMetal(oldSetup, newSetup, true);
+    EXPECT_EQ(0u, staying.resolveFlags);
+    EXPECT_EQ(0u, depth.resolveFlags);
+    EXPECT_EQ(4u, single.resolveFlags);
+}
