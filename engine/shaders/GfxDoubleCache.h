@@ -8,6 +8,8 @@
 // key patterns (all 0xFE and all 0xFF bytes) mark empty and deleted buckets and cannot be stored.
 // Values are pointers; a reader publishes nothing, so a key whose value is still being created
 // sends the reader to the locked path.
+// Under the LockedGet policy lookups hold the reader side of a reader/writer lock and inserts its
+// writer side instead, so a replaced table is freed at once: no reader can still be inside it.
 #pragma once
 #include <xxhash.h>
 #include <atomic>
@@ -17,6 +19,7 @@
 #include <type_traits>
 #include "engine/core/memory/Memory.h"
 #include "engine/core/threads/Mutex.h"
+#include "engine/core/threads/ReadWriteLock.h"
 #include "engine/player/EndOfFrameCallbacks.h"
 #include "engine/shaders/ShaderHash.h"
 
@@ -30,9 +33,43 @@ struct GfxGenericHash
     uint32_t operator()(const Key& key) const { return XXH32(&key, sizeof(Key), kShaderHashSeed); }
 };
 
-template<class Key, class Value, class Hash = GfxGenericHash<Key>>
+enum class GfxDoubleCacheConcurrencyPolicy
+{
+    LocklessGet,
+    LockedGet,
+};
+
+template<class Key, class Value, class Hash = GfxGenericHash<Key>, GfxDoubleCacheConcurrencyPolicy Policy = GfxDoubleCacheConcurrencyPolicy::LocklessGet>
 class GfxDoubleCache
 {
+    static constexpr bool kLockedGet = Policy == GfxDoubleCacheConcurrencyPolicy::LockedGet;
+    using Lock = std::conditional_t<kLockedGet, ReadWriteLock, Mutex>;
+
+    // The writing side of the lock for a scope.
+    class WriteScope
+    {
+    public:
+        explicit WriteScope(Lock& lock) : m_Lock(lock)
+        {
+            if constexpr (kLockedGet)
+                m_Lock.WriteLock();
+            else
+                m_Lock.Lock();
+        }
+        ~WriteScope()
+        {
+            if constexpr (kLockedGet)
+                m_Lock.WriteUnlock();
+            else
+                m_Lock.Unlock();
+        }
+        WriteScope(const WriteScope&) = delete;
+        WriteScope& operator=(const WriteScope&) = delete;
+
+    private:
+        Lock& m_Lock;
+    };
+
     static_assert(std::is_trivially_copyable_v<Key> && sizeof(Key) % 8 == 0, "keys are read as 64-bit words");
     static_assert(std::is_pointer_v<Value>, "values are published as pointers");
     static constexpr size_t kKeyWords = sizeof(Key) / 8;
@@ -84,10 +121,10 @@ public:
         uint64_t words[kKeyWords];
         std::memcpy(words, &key, sizeof(Key));
         const uint32_t hash = Hash()(key);
-        if (Value found = FindPublished(m_Table.load(std::memory_order_acquire), words, hash))
+        if (Value found = FindPublishedUnderPolicy(words, hash))
             return found;
 
-        Mutex::AutoLock lock(m_Mutex);
+        WriteScope lock(m_Lock);
         Table* table = m_Table.load(std::memory_order_relaxed);
         Slot* slot = Probe(table, words, hash);
         if (slot != nullptr && Matches(*slot, words))
@@ -97,8 +134,7 @@ public:
             Table* replacement = NewTable(buckets);
             CopyEntries(*table, *replacement);
             m_Table.store(replacement, std::memory_order_release);
-            ChangeGfxDoubleCacheRetiredTableCount(1);
-            RegisterEndOfFrameCallback(REDER_NEW(DelayedDeletor, kMemGfxDevice)(table), true);
+            Retire(table);
             table = replacement;
             slot = Probe(table, words, hash);
         }
@@ -119,7 +155,7 @@ public:
     {
         uint64_t words[kKeyWords];
         std::memcpy(words, &key, sizeof(Key));
-        Mutex::AutoLock lock(m_Mutex);
+        WriteScope lock(m_Lock);
         Table* table = m_Table.load(std::memory_order_relaxed);
         Slot* slot = Probe(table, words, Hash()(key));
         if (slot == nullptr || !Matches(*slot, words))
@@ -132,11 +168,11 @@ public:
         return true;
     }
 
-    // Calls visit(value) for every entry, under the mutex. No other thread may insert meanwhile.
+    // Calls visit(value) for every entry, under the writing lock. No other thread may insert meanwhile.
     template<class Visitor>
     void ForEachValue(Visitor&& visit)
     {
-        Mutex::AutoLock lock(m_Mutex);
+        WriteScope lock(m_Lock);
         Table* table = m_Table.load(std::memory_order_relaxed);
         for (uint32_t i = 0; i < table->bucketCount; ++i)
         {
@@ -148,7 +184,7 @@ public:
     // Back to 32 empty buckets; no other thread may use the cache meanwhile.
     void Clear()
     {
-        Mutex::AutoLock lock(m_Mutex);
+        WriteScope lock(m_Lock);
         Table* table = m_Table.load(std::memory_order_relaxed);
         FreeTable(table);
         m_Table.store(NewTable(kMinBuckets), std::memory_order_release);
@@ -163,6 +199,29 @@ public:
     }
 
 private:
+    Value FindPublishedUnderPolicy(const uint64_t* words, uint32_t hash)
+    {
+        if constexpr (kLockedGet)
+        {
+            ReadWriteLock::AutoReadLock read(m_Lock);
+            return FindPublished(m_Table.load(std::memory_order_acquire), words, hash);
+        }
+        else
+            return FindPublished(m_Table.load(std::memory_order_acquire), words, hash);
+    }
+
+    // A replaced table: lock-free readers may still scan it until the end of the next frame.
+    static void Retire(Table* table)
+    {
+        if constexpr (kLockedGet)
+            FreeTable(table);
+        else
+        {
+            ChangeGfxDoubleCacheRetiredTableCount(1);
+            RegisterEndOfFrameCallback(REDER_NEW(DelayedDeletor, kMemGfxDevice)(table), true);
+        }
+    }
+
     static Table* NewTable(uint32_t buckets)
     {
         Table* table = REDER_NEW(Table, kMemGfxDevice)();
@@ -292,5 +351,5 @@ private:
     }
 
     std::atomic<Table*> m_Table;
-    Mutex m_Mutex;
+    Lock m_Lock;
 };

@@ -27,16 +27,21 @@ GfxDeviceMetal* s_CurrentGfxDeviceMetal = nullptr;
 RuntimeInitializeAndCleanup s_MetalPluginInterfaceInitializer([](void*) { RegisterMetalPluginInterface(); }, nullptr, 1);
 
 template<class Device, class Desc>
-const Device* FindOrMakeMetalState(std::vector<std::unique_ptr<Device>>& states, const Desc& state)
+const Device* FindOrMakeMetalState(StateCacheMetal<Device, Desc>& states, const Desc& state)
 {
-    for (const std::unique_ptr<Device>& existing : states)
-    {
-        if (std::memcmp(&existing->sourceState, &state, sizeof(Desc)) == 0)
-            return existing.get();
-    }
-    states.push_back(std::make_unique<Device>());
-    states.back()->sourceState = state;
-    return states.back().get();
+    StateKeyMetal<Desc> key{};
+    std::memcpy(key.words, &state, sizeof(Desc));
+    return states.Get(key, [&state](const StateKeyMetal<Desc>&) {
+        Device* made = REDER_NEW(Device, kMemGfxDevice)();
+        made->sourceState = state;
+        return made;
+    });
+}
+
+template<class Device, class Desc>
+void DeleteMetalStates(StateCacheMetal<Device, Desc>& states)
+{
+    states.ForEachValue([](Device* state) { REDER_DELETE(state, kMemGfxDevice); });
 }
 
 // A private render-target texture of the display's size for the device's own back buffer.
@@ -140,6 +145,10 @@ GfxDeviceMetal::~GfxDeviceMetal()
         if (state != nullptr)
             state->release();
     });
+    DeleteMetalStates(m_BlendStates);
+    DeleteMetalStates(m_DepthStates);
+    DeleteMetalStates(m_StencilStates);
+    DeleteMetalStates(m_RasterStates);
     // Buffers hand their chunks to the retired list, freed below.
     REDER_DELETE(m_DynamicVBO.load(), m_MemLabel);
     m_DynamicVBO = nullptr;

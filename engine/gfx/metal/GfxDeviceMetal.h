@@ -29,6 +29,16 @@ struct BufferMetal;
 struct ComputeProgramMetal;
 class GpuProgramMetal;
 
+// A state description zero-filled to whole 64-bit words: the state caches hash and compare every
+// byte.
+template<class Desc>
+struct StateKeyMetal
+{
+    uint64_t words[(sizeof(Desc) + 7) / 8];
+};
+template<class Device, class Desc>
+using StateCacheMetal = GfxDoubleCache<StateKeyMetal<Desc>, Device*, GfxGenericHash<StateKeyMetal<Desc>>, GfxDoubleCacheConcurrencyPolicy::LockedGet>;
+
 class GfxDeviceMetal : public GfxThreadableDevice
 {
 public:
@@ -342,10 +352,12 @@ private:
     uint32_t m_PassDepthAttachmentIndex = 0xFFFFFFFF;
     std::map<std::vector<uint8_t>, int> m_AttachmentSets;
     int m_AttachmentSetIndex = -1;
-    std::vector<std::unique_ptr<DeviceBlendState>> m_BlendStates;
-    std::vector<std::unique_ptr<DeviceDepthState>> m_DepthStates;
-    std::vector<std::unique_ptr<DeviceStencilState>> m_StencilStates;
-    std::vector<std::unique_ptr<DeviceRasterState>> m_RasterStates;
+    // A device state is the cache's own copy of its description: equal descriptions give one
+    // pointer.
+    StateCacheMetal<DeviceBlendState, GfxBlendState> m_BlendStates;
+    StateCacheMetal<DeviceDepthState, GfxDepthState> m_DepthStates;
+    StateCacheMetal<DeviceStencilState, GfxStencilState> m_StencilStates;
+    StateCacheMetal<DeviceRasterState, GfxRasterState> m_RasterStates;
     std::unordered_map<ComputeBufferID, BufferMetal*> m_ComputeBuffers;
     std::vector<AttachmentDescMetal> m_AttachmentDescs;
     std::vector<std::unique_ptr<VertexDeclaration>> m_VertexDeclarations;

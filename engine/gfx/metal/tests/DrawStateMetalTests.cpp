@@ -127,3 +127,25 @@ TEST_F(DrawStateMetalTest, RasterStateAddsTheGlobalBiasNegatedAndFollowsTheSwitc
     EXPECT_FALSE(Sent("setTriangleFillMode:"));
     device->SetInvertProjection(false);
 }
+
+TEST_F(DrawStateMetalTest, EqualDescriptionsGiveOneDeviceStateOfEachKind)
+{
+    GfxBlendState blend{};
+    const DeviceBlendState* first = device->CreateBlendState(blend);
+    EXPECT_EQ(first, device->CreateBlendState(blend));
+    blend.alphaToMask = true;
+    EXPECT_NE(first, device->CreateBlendState(blend));
+    EXPECT_TRUE(device->CreateBlendState(blend)->sourceState.alphaToMask);
+
+    GfxDepthState depth{};
+    EXPECT_EQ(device->CreateDepthState(depth), device->CreateDepthState(depth));
+    depth.depthWrite = 0;
+    EXPECT_EQ(0, device->CreateDepthState(depth)->sourceState.depthWrite);
+    GfxStencilState stencil{};
+    stencil.readMask = 7;
+    EXPECT_EQ(device->CreateStencilState(stencil), device->CreateStencilState(stencil));
+    GfxRasterState raster{};
+    raster.cullMode = 0;
+    EXPECT_EQ(device->CreateRasterState(raster), device->CreateRasterState(raster));
+    EXPECT_NE(device->CreateRasterState(raster), device->CreateRasterState(GfxRasterState{}));
+}

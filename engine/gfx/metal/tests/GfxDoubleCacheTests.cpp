@@ -107,3 +107,32 @@ TEST(GfxDoubleCache, ErasedBucketsAreReusedAndFewLiveKeysShrinkTheTable)
     EXPECT_EQ(6u, cache.GetEntryCount());
     RetireDoubleCacheTables();
 }
+
+TEST(GfxDoubleCache, UnderLockedGetAReplacedTableIsFreedAtOnceAndConcurrentAsksMakeOneValue)
+{
+    using LockedCache = GfxDoubleCache<DoubleCacheTestKey, const int*, GfxGenericHash<DoubleCacheTestKey>, GfxDoubleCacheConcurrencyPolicy::LockedGet>;
+    LockedCache cache;
+    const int retiredBefore = GetGfxDoubleCacheRetiredTableCount();
+    for (uint32_t i = 0; i < 17; ++i)
+        cache.Get({i, 0}, DoubleCacheTestValue);
+    EXPECT_EQ(64u, cache.GetBucketCount());
+    EXPECT_EQ(retiredBefore, GetGfxDoubleCacheRetiredTableCount()) << "no reader can be inside the old table";
+
+    std::atomic<int> made{0};
+    std::vector<std::thread> askers;
+    std::vector<const int*> answers(4);
+    for (int t = 0; t < 4; ++t)
+    {
+        askers.emplace_back([&, t] {
+            answers[t] = cache.Get({500, 0}, [&](const DoubleCacheTestKey& key) {
+                ++made;
+                return DoubleCacheTestValue(key);
+            });
+        });
+    }
+    for (std::thread& asker : askers)
+        asker.join();
+    EXPECT_EQ(1, made.load());
+    for (const int* answer : answers)
+        EXPECT_EQ(DoubleCacheTestValue({500, 0}), answer);
+}
