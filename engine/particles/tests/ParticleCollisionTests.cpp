@@ -283,6 +283,15 @@ TEST_F(ParticleCollisionStepTest, HitsRecordTheirEventsWhenAsked)
     EXPECT_EQ(event.instanceID, 42);
     EXPECT_NEAR(event.intersection.y, 0.5f, 1e-5f); // the centre where its radius touches the floor
     EXPECT_EQ(event.velocity.y, -2.0f);
+
+    // A wall (body 50) met by the later particle: the step's events still come sorted by body.
+    floor.push_back(ParticleCollisionPlane{Vector3f(-1, 0, 0), 5.0f, 50});
+    Place({{Vector3f(0, 0.1f, 0), Vector3f(0, -2, 0)}, {Vector3f(4.8f, 3, 0), Vector3f(1, 0, 0)}});
+    particles.collisionEvents.clear();
+    Step();
+    ASSERT_EQ(particles.collisionEvents.size(), 2u);
+    EXPECT_EQ(particles.collisionEvents[0].colliderInstanceID, 42);
+    EXPECT_EQ(particles.collisionEvents[1].colliderInstanceID, 50);
 }
 } // namespace
 
