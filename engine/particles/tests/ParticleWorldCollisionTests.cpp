@@ -1,6 +1,7 @@
 // Particle systems bouncing off the colliders of the real 2D and 3D physics worlds, through the
 // manager's frame as the player runs it.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/objects/ComponentRequirements.h"
@@ -143,6 +144,32 @@ protected:
         static_cast<BoxCollider2D*>(AddComponent(ground, TypeOf<BoxCollider2D>(), nullptr, error))->SetSize(Vector2f(10, 1));
         return ground;
     }
+    // An emitter at (x, 1, 0) pouring 100 particles a second of size 0.2 that fall under gravity
+    // and collide with the world.
+    ParticleSystem& MakeFountain(int mode, int quality, uint32_t seed, float x)
+    {
+        GameObject& owner = *CreateGameObject("Fountain", {"Transform"});
+        owner.GetTransform()->SetPosition(Vector3f(x, 1, 0));
+        ParticleSystem& made = *static_cast<ParticleSystem*>(AddComponentUnchecked(owner, TypeOf<ParticleSystem>()));
+        ParticleSystemReadOnlyState& settings = made.GetReadOnlyState();
+        settings.autoRandomSeed = false;
+        settings.randomSeed = seed;
+        settings.moveWithTransform = kSimulationSpaceWorld;
+        ParticleSystemModules& modules = made.GetModules();
+        modules.emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 100.0f);
+        modules.initial.startSpeed.Reset(kMinMaxCurveTwoScalars, 2.0f);
+        modules.initial.startSize.Reset(kMinMaxCurveScalar, 0.2f);
+        modules.initial.startLifetime.Reset(kMinMaxCurveScalar, 1.0f);
+        modules.initial.gravityModifier.Reset(kMinMaxCurveScalar, 1.0f);
+        CollisionModule& collision = modules.collision;
+        collision.enabled = true;
+        collision.type = 1;
+        collision.collisionMode = mode;
+        collision.quality = quality;
+        made.Stop(0);
+        made.Play();
+        return made;
+    }
     GameObject& MakeBox3D(const Vector3f& position, const Vector3f& scale, bool withBody)
     {
         GameObject& box = *CreateGameObject("Box", {"Transform"});
@@ -223,5 +250,39 @@ TEST_F(ParticleWorldTest, ParticlesBounceOffA3DColliderAndPushAMovingBody)
     EXPECT_TRUE(system->GetState().colliderForces.empty()) << "handed to 3D physics after the frame";
     m_Manager3D->Simulate(m_Manager3D->GetDefaultPhysicsSceneHandle(), 1.0f / 60.0f);
     EXPECT_LT(body.GetVelocity().y, 0.0f) << "the static ground takes no push, the crate is pushed down";
+}
+
+TEST_F(ParticleWorldTest, WorkerThreadsCollideAsTheSynchronousExecutorDoes)
+{
+    MakeGround2D();
+    MakeBox3D(Vector3f(0, -0.5f, 0), Vector3f(10, 1, 10), false);
+    GetParticleSystemManager().raycastBudget = 64;
+    auto run = [this](int workers) {
+        ShutdownJobQueues();
+        if (workers == 0)
+            InitializeSynchronousJobQueues();
+        else
+            InitializeJobQueuesWithWorkers(workers);
+        std::vector<ParticleSystem*> fountains;
+        for (uint32_t i = 0; i < 8; ++i)
+            fountains.push_back(&MakeFountain(int(i % 2), int(i / 4), 100 + i, -3.5f + float(i)));
+        for (int frame = 0; frame < 30; ++frame)
+            Frame();
+        std::vector<float> heights;
+        for (ParticleSystem* fountain : fountains)
+        {
+            const ParticleFloatArray& y = fountain->GetParticles().position[1];
+            heights.insert(heights.end(), y.begin(), y.end());
+            DestroyObjectHighLevel(fountain->GetGameObjectPtr());
+        }
+        return heights;
+    };
+    const std::vector<float> synchronous = run(0);
+    const std::vector<float> threaded = run(3);
+    ShutdownJobQueues();
+    InitializeSynchronousJobQueues();
+    ASSERT_GT(synchronous.size(), 400u);
+    EXPECT_EQ(synchronous, threaded);
+    EXPECT_GT(*std::min_element(synchronous.begin(), synchronous.end()), 0.0f) << "nothing fell through the grounds";
 }
 } // namespace
