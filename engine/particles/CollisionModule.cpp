@@ -19,7 +19,6 @@ constexpr float kTinySquared = 1e-30f;
 constexpr float kCrossingEpsilon = 1.1920929e-7f;
 constexpr size_t kFirstHitRoom = 32;
 
-
 Vector3f MovingVelocity(const ParticleSystemParticles& particles, size_t i)
 {
     const Vector3f v = particles.GetTotalVelocity(i);

@@ -234,8 +234,9 @@ public:
     void PrepareExternalForces();
     // Resolves this frame's trigger colliders (main thread, before the job).
     void PrepareTriggers();
-    // This frame's collision planes in the simulation space, and whether the particles record
-    // collision events (main thread, before the job, after the transforms).
+    // This frame's collision planes in the simulation space or the physics queries of world
+    // collisions, and whether the particles record collision events (main thread, before the
+    // job, after the transforms).
     void PrepareCollisions();
     const dynamic_array<ParticleSubEmitterRecord>& GetSubEmitterRecords() const { return m_SubEmitterRecords; }
     // Spawns the sub-emitters of a category (SubEmitterType) at particle index; birth spawns
