@@ -4,6 +4,8 @@
 // system's simulation space on the main thread.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include "engine/core/collision/CollisionCache.h"
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/random/RandomState.h"
@@ -12,6 +14,9 @@
 #include "engine/particles/MinMaxCurve.h"
 #include "engine/particles/ParticleSystemModule.h"
 
+class GameObject;
+class IPhysics2D;
+class IRaycast;
 class ParticleSystemParticles;
 class ParticleSystemReadOnlyState;
 struct ParticleSystemState;
@@ -27,15 +32,28 @@ struct ParticleCollisionPlane
 };
 static_assert(sizeof(ParticleCollisionPlane) == 20);
 
-// What a particle met: its index, the normal and the contact point in simulation space, the
-// collider (the plane's Transform) and its body.
+// What a particle met: its index, the ray it cast (world space for world hits, the position and
+// velocity for planes), the normal and the contact point in simulation space, the collider (the
+// plane's Transform) and its body.
 struct ParticleCollisionHit
 {
     uint32_t particle;
+    Vector3f rayStart;
+    Vector3f rayDirection;
     Vector3f normal;
     Vector3f point;
     InstanceID collider;
     InstanceID body;
+};
+
+// The physics a world-colliding system queries this frame, looked up on the main thread: the 3D
+// ray query for collision mode 0, the 2D physics for mode 1, each with the system's scene.
+struct ParticleCollisionWorld
+{
+    IRaycast* raycast = nullptr;
+    int32_t scene3D = -1;
+    IPhysics2D* physics2D = nullptr;
+    int32_t scene2D = -1;
 };
 
 // Spawns the collision sub-emitters of particle index at normalised age u.
@@ -74,23 +92,41 @@ public:
     // Lane k of the per-hit generator starts from the system's seed + 367 k.
     void ResetRandomState(const ParticleSystemReadOnlyState& settings);
     // Main thread, before the job: the live plane transforms, in slot order, as planes in world
-    // space; none for world collisions.
-    void PreparePlanes(dynamic_array<ParticleCollisionPlane>& planes) const;
+    // space; none for world collisions. World collisions at quality 1 and 2 get their cache here.
+    void PreparePlanes(dynamic_array<ParticleCollisionPlane>& planes);
     // The planes taken into a local simulation space (world-simulating systems keep them).
     void TransformPlanesToSimulationSpace(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
                                           dynamic_array<ParticleCollisionPlane>& planes) const;
-    // One step of particles [from, to) against the planes: the hits, then the response.
-    void Update(const dynamic_array<ParticleCollisionPlane>& planes, const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
-                ParticleSystemParticles& particles, size_t from, size_t to, ParticleCollisionSpawn spawn, void* context);
+    // Main thread, before the job: the physics queries of world collisions for gameObject's scene
+    // (none for planes, or when that physics is not in the build).
+    ParticleCollisionWorld FindWorldQueries(GameObject& gameObject) const;
+    // One step of h seconds for particles [from, to): the hits, then the response; the collision
+    // events of the step come out sorted by body.
+    void Update(const dynamic_array<ParticleCollisionPlane>& planes, const ParticleCollisionWorld& world, const ParticleSystemReadOnlyState& settings,
+                ParticleSystemState& state, ParticleSystemParticles& particles, size_t from, size_t to, float h, ParticleCollisionSpawn spawn,
+                void* context);
     // Planes are one-sided: a particle less than its radius in front of one, or behind it, hits
     // it (the first such plane), unless it moves along it.
     void FindPlaneCollisions(const dynamic_array<ParticleCollisionPlane>& planes, const ParticleSystemParticles& particles, size_t from, size_t to,
                              dynamic_array<ParticleCollisionHit>& hits) const;
+    // Rays from where each particle was h seconds ago. Without a cache (quality 0) every particle
+    // casts one to where it is; with one only the state's ray window casts, rays four voxels long
+    // whose hits fill the cache, and the others look their surface up there. Moves the window on
+    // and takes the rays cast from the state's budget; hit rigidbodies' pushes go to the state.
+    void FindWorldCollisions(const ParticleCollisionWorld& world, const ParticleSystemReadOnlyState& settings, ParticleSystemState& state,
+                             const ParticleSystemParticles& particles, size_t from, size_t to, float h, dynamic_array<ParticleCollisionHit>& hits);
+    // The surfaces the cache holds for the cells and directions particles [from, to) move in.
+    void FindCachedCollisions(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, const ParticleSystemParticles& particles,
+                              size_t from, size_t to, float h, dynamic_array<ParticleCollisionHit>& hits) const;
     // Reflects each hit particle about the surface (bounce keeps that share of the normal
     // velocity, dampen takes its share of the whole), takes the lifetime loss, kills by age and
-    // by the kill speeds, spawns collision sub-emitters and records collision events.
+    // by the kill speeds, spawns collision sub-emitters and records collision events. Cached
+    // surfaces count only when the particle crossed them during the step of h.
     void ApplyCollisions(const dynamic_array<ParticleCollisionHit>& hits, const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state,
-                         ParticleSystemParticles& particles, ParticleCollisionSpawn spawn, void* context);
+                         ParticleSystemParticles& particles, float h, ParticleCollisionSpawn spawn, void* context);
+    // The voxel cache of world surfaces while quality is above 0 (null before the first
+    // preparation that needed it).
+    CollisionCache* GetActiveCache() const { return type == 1 && quality > 0 ? m_Cache.get() : nullptr; }
 
     // 0 planes, 1 world; for world collisions 0 high quality (a ray per particle each frame),
     // 1 medium and 2 low (rays from the frame's shared budget, low refreshing every fifth frame).
@@ -120,6 +156,8 @@ public:
 private:
     void ApplyLimits();
     RandomState m_Random[4];
+    // Kept for the module's life once made; entries are only ever replaced.
+    std::unique_ptr<CollisionCache> m_Cache;
 };
 
 template<class TransferFunction>

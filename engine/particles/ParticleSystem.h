@@ -234,8 +234,9 @@ public:
     void PrepareExternalForces();
     // Resolves this frame's trigger colliders (main thread, before the job).
     void PrepareTriggers();
-    // This frame's collision planes in the simulation space, and whether the particles record
-    // collision events (main thread, before the job, after the transforms).
+    // This frame's collision planes in the simulation space or the physics queries of world
+    // collisions, and whether the particles record collision events (main thread, before the
+    // job, after the transforms).
     void PrepareCollisions();
     const dynamic_array<ParticleSubEmitterRecord>& GetSubEmitterRecords() const { return m_SubEmitterRecords; }
     // Spawns the sub-emitters of a category (SubEmitterType) at particle index; birth spawns
@@ -316,7 +317,7 @@ private:
     void UpdateTriggers(float h);
     static void RaiseTriggerEvent(void* system, size_t index);
     // The collision module after a step; its hits fire the collision sub-emitters.
-    void UpdateCollisions();
+    void UpdateCollisions(float h);
     static void RaiseCollisionEvent(void* system, size_t index, float u);
     // regularStep: the system's own step (not a new particle's share of one).
     void UpdateVelocityStage(size_t from, size_t to, float h, float systemTime, const Vector3f& gravity, bool regularStep);
@@ -351,6 +352,7 @@ private:
     ExternalForceRecords m_ExternalForces{kMemParticles};
     ParticleTriggerColliders m_TriggerColliders{kMemParticles};
     dynamic_array<ParticleCollisionPlane> m_CollisionPlanes{kMemParticles};
+    ParticleCollisionWorld m_CollisionWorld;
     JobFence m_JobFence;
     float m_JobDeltaTime;
 };

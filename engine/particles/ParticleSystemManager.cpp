@@ -1,5 +1,6 @@
 #include "engine/particles/ParticleSystemManager.h"
 #include <algorithm>
+#include <vector>
 #include "engine/core/jobs/JobBatchDispatcher.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
@@ -11,6 +12,7 @@
 #include "engine/objects/TimeManager.h"
 #include "engine/particles/ParticleRandom.h"
 #include "engine/physics2d/IPhysics2D.h"
+#include "engine/physics3d/IPhysics.h"
 
 namespace
 {
@@ -30,6 +32,21 @@ struct ParticleUpdateJobData
 
 dynamic_array<ParticleJobEntry> s_JobEntries(kMemParticles);
 dynamic_array<ParticleUpdateJobData> s_JobData(kMemParticles);
+
+bool QueriesPhysics(const ParticleSystem& system)
+{
+    const ParticleSystemModules& modules = system.GetModules();
+    return modules.trigger.enabled || (modules.collision.enabled && modules.collision.type == 1);
+}
+
+// The jobs query the physics worlds while they run: bring the worlds up to date first.
+void MakePhysicsQueriesReady()
+{
+    if (IPhysics2D* physics = GetPhysicsManager2D())
+        physics->AutoSyncTransforms();
+    if (IPhysics* physics = GetPhysicsModuleInterface())
+        physics->AutoSyncTransforms();
+}
 
 void UpdateJob(void* userData)
 {
@@ -164,12 +181,12 @@ void ParticleSystemFlushColliderContacts()
 {
     ParticleSystemManager& manager = GetParticleSystemManager();
     dynamic_array<ParticleForce2D> forces2D(kMemTempAlloc);
+    std::vector<ParticleForceRecord> forces3D;
     for (ParticleSystem* system : manager.systems)
     {
         dynamic_array<ParticleColliderForce>& forces = system->GetState().colliderForces;
         if (forces.empty())
             continue;
-        // 3D forces go to the 3D physics module once it exists.
         if (system->GetModules().collision.collisionMode == 1)
         {
             if (IPhysics2D* physics = GetPhysicsManager2D())
@@ -179,6 +196,13 @@ void ParticleSystemFlushColliderContacts()
                     forces2D.push_back(ParticleForce2D{force.force, force.point, force.rigidbody});
                 physics->ApplyParticleForces(forces2D);
             }
+        }
+        else if (IRaycast* physics = GetRaycastInterface())
+        {
+            forces3D.clear();
+            for (const ParticleColliderForce& force : forces)
+                forces3D.push_back(ParticleForceRecord{force.force, force.point, force.rigidbody});
+            physics->ApplyParticleForces(forces3D);
         }
         forces.clear();
     }
@@ -244,6 +268,9 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
         AppendChain(*root, *root, path, manager);
         s_JobData[i] = ParticleUpdateJobData{first, s_JobEntries.size() - first};
     }
+
+    if (std::any_of(s_JobEntries.begin(), s_JobEntries.end(), [](const ParticleJobEntry& entry) { return QueriesPhysics(*entry.system); }))
+        MakePhysicsQueriesReady();
 
     dynamic_array<JobFence> fences(kMemTempAlloc);
     fences.resize_initialized(roots.size());

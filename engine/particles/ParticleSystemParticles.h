@@ -2,6 +2,7 @@
 // at a time. Optional attribute groups exist only once something asked for them (the Add
 // operations), and are never removed except the trigger bits.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +111,14 @@ public:
     Vector3f GetTotalVelocity(size_t i) const
     {
         return Vector3f(velocity[0][i] + animatedVelocity[0][i], velocity[1][i] + animatedVelocity[1][i], velocity[2][i] + animatedVelocity[2][i]);
+    }
+    Vector3f GetPosition(size_t i) const { return Vector3f(position[0][i], position[1][i], position[2][i]); }
+    // The size collisions and triggers measure particle i by: the current size, else the birth
+    // size; the largest axis of a 3D size.
+    float GetRadiusSize(size_t i) const
+    {
+        const ParticleFloatArray* sizes = usesCurrentSize ? currentSize : size;
+        return uses3DSize ? std::max({sizes[0][i], sizes[1][i], sizes[2][i]}) : sizes[0][i];
     }
     // Remaining lifetime of particle i, seconds.
     float GetRemainingLifetime(size_t i) const { return (1.0f / invStartLifetime[i]) * (1.0f - agePercent[i] * 0.01f); }

@@ -95,6 +95,8 @@ struct ParticleSystemState
     float scriptSizeBound = 0.0f;
     // This frame's world-collision rays, a multiple of 4 (the collision step uses them up).
     int64_t rayBudget = 0;
+    // Where the next world-collision ray window starts; it walks over the particles by the budget.
+    int64_t nextRayIndex = 0;
     float loopTime = 0.0f;
     int32_t ringBufferCursor = 0;
     EmissionState emission;

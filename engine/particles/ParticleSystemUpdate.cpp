@@ -190,7 +190,7 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
             if (m_Modules->trigger.enabled)
                 UpdateTriggers(h);
             if (m_Modules->collision.enabled)
-                UpdateCollisions();
+                UpdateCollisions(h);
         }
 
         if (!state.stopEmitting)
@@ -274,16 +274,19 @@ void ParticleSystem::PrepareCollisions()
     CollisionModule& collision = m_Modules->collision;
     m_Particles->SetCollisionEventsEnabled(collision.enabled && collision.collisionMessages);
     m_CollisionPlanes.clear();
+    m_CollisionWorld = ParticleCollisionWorld();
     if (!collision.enabled)
         return;
     collision.PreparePlanes(m_CollisionPlanes);
     collision.TransformPlanesToSimulationSpace(*m_ReadOnlyState, *m_State, m_CollisionPlanes);
+    if (GameObject* owner = GetGameObjectPtr())
+        m_CollisionWorld = collision.FindWorldQueries(*owner);
 }
 
-void ParticleSystem::UpdateCollisions()
+void ParticleSystem::UpdateCollisions(float h)
 {
-    m_Modules->collision.Update(m_CollisionPlanes, *m_ReadOnlyState, *m_State, *m_Particles, 0, m_Particles->GetParticleCount(), &RaiseCollisionEvent,
-                                this);
+    m_Modules->collision.Update(m_CollisionPlanes, m_CollisionWorld, *m_ReadOnlyState, *m_State, *m_Particles, 0, m_Particles->GetParticleCount(), h,
+                                &RaiseCollisionEvent, this);
 }
 
 void ParticleSystem::RaiseCollisionEvent(void* system, size_t index, float u)

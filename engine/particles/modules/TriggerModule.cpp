@@ -16,16 +16,6 @@ namespace
 {
 int32_t ClampAction(int32_t action) { return std::clamp(action, int32_t(kTriggerIgnore), int32_t(kTriggerCallback)); }
 
-float RadiusSize(const ParticleSystemParticles& particles, size_t i)
-{
-    const ParticleFloatArray* sizes = particles.usesCurrentSize ? particles.currentSize : particles.size;
-    return particles.uses3DSize ? std::max({sizes[0][i], sizes[1][i], sizes[2][i]}) : sizes[0][i];
-}
-
-Vector3f Position(const ParticleSystemParticles& particles, size_t i)
-{
-    return Vector3f(particles.position[0][i], particles.position[1][i], particles.position[2][i]);
-}
 } // namespace
 
 TriggerModule::TriggerModule(MemLabelId label)
@@ -164,7 +154,7 @@ void TriggerModule::TestOverlaps(const ParticleTriggerColliders& colliders, cons
     {
         const size_t i = from + k;
         ParticleSweep& sweep = sweeps[k];
-        sweep.now = Position(particles, i);
+        sweep.now = particles.GetPosition(i);
         sweep.before = sweep.now;
         for (int c = 0; c < 3; ++c)
             sweep.before[c] -= (particles.velocity[c][i] + particles.animatedVelocity[c][i]) * dt;
@@ -173,7 +163,7 @@ void TriggerModule::TestOverlaps(const ParticleTriggerColliders& colliders, cons
             sweep.now = simulationToWorld->MultiplyPoint3(sweep.now);
             sweep.before = simulationToWorld->MultiplyPoint3(sweep.before);
         }
-        sweep.radius = radiusScale * 0.5f * RadiusSize(particles, i);
+        sweep.radius = radiusScale * 0.5f * particles.GetRadiusSize(i);
     }
     if (physics2D != nullptr)
         TestOverlaps2D(*physics2D, colliders, sweeps.data(), from, to, insideFlags);
