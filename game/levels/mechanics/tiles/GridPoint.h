@@ -22,7 +22,7 @@ class GridPoint final : public System::Object
     int32_t Area() const { return x * y; }
     Ref<System::String> ToString() override;
     RederEngine::Vector2 ToVector2() const { return {float(x), float(y)}; }
-    bool Equals(const Ref<GridPoint>& other) const { return other.Get() != nullptr && other->x == x && other->y == y; }
+    bool SameAs(const Ref<GridPoint>& other) const { return other.Get() != nullptr && other->x == x && other->y == y; }
 
     static Ref<GridPoint> op_Addition(Ref<GridPoint> a, Ref<GridPoint> b);
     static Ref<GridPoint> op_UnaryNegation(Ref<GridPoint> a);

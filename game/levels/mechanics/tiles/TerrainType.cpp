@@ -127,7 +127,7 @@ bool TerrainType::EnsureShapes(bool rebuild)
     Ref<GridPoint> sheet = get_TileSet()->tileCount;
     // The length is checked too: a shapes array that does not fit the sheet would be read out of
     // range by the map's tile indexes.
-    if (shapes && shapes->get_Length() == sheet->Area() && sheetSize->Equals(sheet))
+    if (shapes && shapes->get_Length() == sheet->Area() && sheetSize->SameAs(sheet))
         return true;
     if (!rebuild)
         return false;

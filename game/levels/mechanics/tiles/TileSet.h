@@ -2,6 +2,7 @@
 // of it and the terrains of its tiles. Tile sets live in the mesh cache asset's second slot list;
 // a set's id is its slot there, and maps name their set by that id.
 #pragma once
+#include "engine/scripting/runtime/ManagedException.h" // the texture header throws
 #include "api/core/Material.h"
 #include "api/core/Shader.h"
 #include "api/core/Texture.h"
