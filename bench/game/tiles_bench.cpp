@@ -26,7 +26,13 @@ public:
     void TestBody() override {}
     void Open() { SetUp(); }
     void Close() { TearDown(); }
-    using TileWorldTest::Paint;
+    // The landscape painted, with an empty collider list.
+    Ref<TileGridMesh> PaintLandscape(const std::vector<std::string>& rows)
+    {
+        Ref<TileGridMesh> map = Paint(rows);
+        map->colliders = New<System::Collections::Generic::List<RederEngine::BoxCollider>>();
+        return map;
+    }
 };
 
 std::vector<std::string> Landscape()
@@ -67,8 +73,7 @@ void BM_BuildColliders(benchmark::State& state)
     TileBenchWorld world;
     world.Open();
     const std::vector<std::string> rows = Landscape();
-    Ref<TileGridMesh> map = world.Paint(rows);
-    map->colliders = New<System::Collections::Generic::List<RederEngine::BoxCollider>>();
+    Ref<TileGridMesh> map = world.PaintLandscape(rows);
     LogCapture quiet;
     int32_t boxes = 0;
     for (auto _ : state)
@@ -93,8 +98,7 @@ void BM_OneBoxPerTile(benchmark::State& state)
     TileBenchWorld world;
     world.Open();
     const std::vector<std::string> rows = Landscape();
-    Ref<TileGridMesh> map = world.Paint(rows);
-    map->colliders = New<System::Collections::Generic::List<RederEngine::BoxCollider>>();
+    Ref<TileGridMesh> map = world.PaintLandscape(rows);
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
