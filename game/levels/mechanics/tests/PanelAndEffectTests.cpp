@@ -9,15 +9,18 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/GameAssembly.h"
 #include "game/levels/mechanics/ControlPanel.h"
 #include "game/levels/mechanics/DiagnosticsProbe.h"
+#include "game/levels/mechanics/SelectableForwarder.h"
 #include "game/levels/mechanics/SwipeEffects.h"
 #include "game/levels/mechanics/TouchPad.h"
 #include "game/levels/mechanics/TypeReference.h"
 #include "game/levels/mechanics/VideoOverlayBridge.h"
 #include "packages/ui-toolkit/core/Image.h"
+#include "packages/ui-toolkit/core/Toggle.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 #include "plugins/native/ZintraFullScreenVideo.h"
 
@@ -288,6 +291,22 @@ TEST_F(PanelTest, MethodsNamedByDataAreFoundOnlyByTheirExactParameters)
     EXPECT_EQ(TouchPad::InvokeByName(panel, Str("Destroy"), nullptr).Get(), nullptr);
     EXPECT_TRUE(panel->get_Active());
     EXPECT_EQ(log.Count(), 2u) << "each unknown method is logged";
+}
+
+TEST_F(PanelTest, AForwarderAnswersAsItsInnerControl)
+{
+    Ref<RE::UI::Toggle> toggle = New<RE::GameObject>(Str("Toggle"))->AddComponent<RE::UI::Toggle>();
+    Ref<SelectableControl> adapter = New<SelectableControl>();
+    adapter->Init(toggle);
+    Ref<SelectableForwarder> forwarder = New<RE::GameObject>(Str("Forwarder"))->AddComponent<SelectableForwarder>();
+    EXPECT_THROW(forwarder->get_Kind(), ThrownException) << "no inner control";
+    forwarder->inner = adapter;
+    EXPECT_EQ(forwarder->get_Kind(), ISelectableControl::kToggle);
+    forwarder->set_IsOn(true);
+    EXPECT_TRUE(toggle->get_isOn());
+    toggle->set_isOn(false);
+    EXPECT_FALSE(forwarder->get_IsOn());
+    EXPECT_FLOAT_EQ(forwarder->get_AdjustSpeed(), SelectableControl::kAdjustSpeed);
 }
 
 TEST_F(PanelTest, OverlayTextReachesAPlayingVideoAsUtf8)
