@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedString.h"
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include "api/core/GameObject.h"
@@ -12,8 +13,9 @@
 void EventLogger::ReportVelocity()
 {
     const RederEngine::Vector2 velocity = GetComponent<RederEngine::Rigidbody2D>()->get_velocity();
-    const std::string line = "velocity x " + std::to_string(velocity.x) + ", y " + std::to_string(velocity.y) + ", speed " + std::to_string(velocity.get_length());
-    Log(Str(line.c_str()), this);
+    char line[96];
+    std::snprintf(line, sizeof line, "velocity x %.2f, y %.2f, speed %.2f", velocity.x, velocity.y, velocity.get_length());
+    Log(Str(line), this);
 }
 
 void EventLogger::Log(Ref<System::String> message, Ref<RederEngine::Component> component)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
+#include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/Character.h"
@@ -75,5 +76,14 @@ TEST_F(HolderTest, TheEventLoggerPrintsOnlyItsSwitchedOnCategoriesWithTheObjects
     logger->OnBecameVisible();
     EventLogger::Log(Str("alone"), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Crate: OnEnable\nCrate: OnTriggerEnter2D null\nCrate: OnBecameVisible\n: alone\n");
+
+    Walker walker = MakeWalker("Mover", 0.0f, 0.0f);
+    Ref<EventLogger> bodyLogger = walker.character->get_gameObject()->AddComponent<EventLogger>();
+    walker.rigidbody->set_velocity({3.0f, -4.0f});
+    testing::internal::CaptureStdout();
+    bodyLogger->FixedUpdate();
+    bodyLogger->categories = EventLogger::kVelocity;
+    bodyLogger->FixedUpdate();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Mover: velocity x 3.00, y -4.00, speed 5.00\n");
 }
 } // namespace CharacterTests
