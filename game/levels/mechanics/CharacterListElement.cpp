@@ -1,9 +1,9 @@
 #include "game/levels/mechanics/CharacterListElement.h"
 
-#include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/scripting/runtime/ManagedString.h"
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedString.h"
 #include "game/characters/Character.h"
 #include "game/levels/mechanics/HealthMeter.h"
 

@@ -1,9 +1,9 @@
 #include "game/levels/mechanics/ControlPanel.h"
 
-#include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/scripting/runtime/ManagedString.h"
 #include <cmath>
 #include "api/core/Camera.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedString.h"
 
 void ControlPanel::AttachCamera()
 {

@@ -1,8 +1,8 @@
 #include "game/levels/mechanics/DiagnosticsProbe.h"
 
+#include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedString.h"
-#include "api/core/Transform.h"
 
 void DiagnosticsProbe::CaptureMatrices()
 {

@@ -1,12 +1,12 @@
 #include "game/levels/mechanics/EventLogger.h"
 
-#include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/scripting/runtime/ManagedString.h"
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include "api/core/GameObject.h"
 #include "api/physics2d/Rigidbody2D.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "plugins/native/PluginEntries.h"
 

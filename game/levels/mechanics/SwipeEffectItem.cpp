@@ -1,9 +1,9 @@
 #include "game/levels/mechanics/SwipeEffectItem.h"
 
-#include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/scripting/runtime/ManagedString.h"
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedString.h"
 
 Ref<TimerEntry> SwipeEffectItem::Show(Ref<TimerService> timers, float dx, float dy)
 {

@@ -1,10 +1,10 @@
 #include "game/levels/mechanics/SwipeEffects.h"
 
-#include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/scripting/runtime/ManagedString.h"
 #include <cmath>
 #include "api/core/Time.h"
 #include "api/core/math/Quaternion.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedString.h"
 
 void SwipeEffects::Start()
 {

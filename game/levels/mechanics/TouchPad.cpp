@@ -1,12 +1,12 @@
 #include "game/levels/mechanics/TouchPad.h"
 
-#include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/scripting/runtime/ManagedString.h"
 #include <string>
 #include "api/core/Debug.h"
 #include "api/core/Time.h"
 #include "api/ui/RectTransformUtility.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ManagedText.h"
 
 void TouchPad::HandlePointerDown(Ref<PointerEventRecord> record)

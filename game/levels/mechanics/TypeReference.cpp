@@ -1,10 +1,10 @@
 #include "game/levels/mechanics/TypeReference.h"
 
-#include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/scripting/runtime/ManagedString.h"
 #include <string>
 #include "api/core/MonoBehaviour.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "game/GameAssembly.h"
 #include "game/levels/mechanics/DiagnosticsProbe.h"

@@ -1,8 +1,8 @@
 #include "game/levels/mechanics/VideoOverlayBridge.h"
 
+#include <string>
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedString.h"
-#include <string>
 #include "plugins/native/PluginEntries.h"
 
 void VideoOverlayBridge::ShowOverlayText(Ref<System::String> text)

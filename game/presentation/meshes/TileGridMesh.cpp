@@ -1,9 +1,9 @@
 #include "game/presentation/meshes/TileGridMesh.h"
 
-#include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/scripting/runtime/ManagedString.h"
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedString.h"
 #include "game/levels/mechanics/tiles/TileColliderBuilder.h"
 
 void TileGridMesh::Resize(Ref<GridPoint> newSize)

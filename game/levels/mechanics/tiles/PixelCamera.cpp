@@ -1,11 +1,11 @@
 #include "game/levels/mechanics/tiles/PixelCamera.h"
 
-#include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/scripting/runtime/ManagedString.h"
 #include "api/core/GameObject.h"
-#include "api/core/Transform.h"
 #include "api/core/Screen.h"
+#include "api/core/Transform.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedString.h"
 
 Ref<PixelCamera> PixelCamera::get_Instance()
 {
