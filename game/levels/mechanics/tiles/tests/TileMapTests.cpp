@@ -64,6 +64,45 @@ TEST_F(TileWorldTest, TileCountsFlipsAndMatchScores)
     EXPECT_TRUE(shape->get_TopRight());
 }
 
+TEST_F(TileWorldTest, EachAxisOfAShapeGetsItsSurfaceCode)
+{
+    constexpr int32_t C = TileShape::kCentre, L = TileShape::kLeft, R = TileShape::kRight, TL = TileShape::kTopLeft, BL = TileShape::kBottomLeft,
+                      TR = TileShape::kTopRight, BR = TileShape::kBottomRight;
+    struct Case
+    {
+        const char* what;
+        int32_t mask;
+        int32_t horizontal;
+    };
+    const Case cases[] = {
+        {"empty", 0, 0},
+        {"no sides", C, 1},
+        {"far side complete", C | R | TR | BR, 1},
+        {"far side open", C | R | TR, 4},
+        {"near side complete", C | L | TL | BL, 1},
+        {"near side open", C | L | BL, 6},
+        {"both complete", C | L | R | TL | BL | TR | BR, 1},
+        {"far open", C | L | R | TL | BL | TR, 3},
+        {"near open", C | L | R | TL | TR | BR, 5},
+        {"both open", C | L | R, 2},
+    };
+    for (const Case& c : cases)
+    {
+        Ref<TileShape> shape = New<TileShape>();
+        shape->mask = c.mask;
+        int32_t horizontal = -1, vertical = -1;
+        TileColliderBuilder::ClassifyShape(shape, horizontal, vertical);
+        EXPECT_EQ(horizontal, c.horizontal) << c.what;
+        // The same shape turned a quarter (left to bottom, right to top) has that code along y.
+        int32_t turned = c.mask & C;
+        for (auto [from, to] : {std::pair{L, TileShape::kBottom}, {R, TileShape::kTop}, {TL, BL}, {BL, BR}, {TR, TL}, {BR, TR}})
+            turned |= (c.mask & from) ? to : 0;
+        shape->mask = turned;
+        TileColliderBuilder::ClassifyShape(shape, horizontal, vertical);
+        EXPECT_EQ(vertical, c.horizontal) << c.what << ", turned";
+    }
+}
+
 TEST_F(TileWorldTest, TileSetsAreFoundByIdAndNameUntilUnregistered)
 {
     Ref<TileSet> first = TileSet::Create(), second = TileSet::Create();
