@@ -34,6 +34,9 @@ void TouchPad::HandlePointerUp(Ref<PointerEventRecord>)
     pressed = false;
     pointerEvent = nullptr;
     tracker->End(kTapWindow);
+    // The knob goes with the finger.
+    if (RederEngine::Object::OperatorBool(knob))
+        knob->ReleaseAll();
 }
 
 void TouchPad::Update()

@@ -204,6 +204,33 @@ TEST_F(PanelTest, ADownwardSwipeOnThePadRunsTheDownCommandOnce)
     EXPECT_EQ(s_Heard, std::vector<std::string>{"down"});
 }
 
+TEST_F(PanelTest, TheKnobFollowsTheTouchBlueUntilItBecomesASwipe)
+{
+    Ref<RE::GameObject> markerTemplate = New<RE::GameObject>(Str("Knob"));
+    markerTemplate->AddComponent<RE::RectTransform>();
+    Ref<RE::GameObject> poolOwner = New<RE::GameObject>(Str("Knobs"));
+    poolOwner->SetActive(false);
+    Ref<UiMarkerPool> pool = poolOwner->AddComponent<UiMarkerPool>();
+    pool->container = poolOwner->AddComponent<RE::RectTransform>();
+    pool->markerTemplate = markerTemplate->AddComponent<RE::UI::Image>();
+    poolOwner->SetActive(true);
+    Ref<TouchPad> pad = MakePad(MakePanel());
+    pad->knob = pool;
+
+    pad->HandlePointerDown(Pointer(100, 100));
+    pad->HandleDrag(Pointer(105, 100));
+    ASSERT_EQ(pool->shown->get_Count(), 1) << "one knob, moved";
+    const RE::Vector3 at = pool->shown->get_Item(0)->GetRectTransform()->get_localPosition();
+    EXPECT_EQ(pool->shown->get_Item(0)->GetColor().b, 1.0f);
+    pad->HandleDrag(Pointer(130, 100));
+    ASSERT_EQ(pool->shown->get_Count(), 1);
+    EXPECT_EQ(pool->shown->get_Item(0)->GetColor().r, 1.0f);
+    EXPECT_EQ(pool->shown->get_Item(0)->GetColor().b, 0.0f);
+    EXPECT_FLOAT_EQ(pool->shown->get_Item(0)->GetRectTransform()->get_localPosition().x - at.x, 25.0f);
+    pad->HandlePointerUp(Pointer(130, 100));
+    EXPECT_EQ(pool->shown->get_Count(), 0) << "the knob goes with the finger";
+}
+
 TEST_F(PanelTest, AShowingFadesInAndOutAndDriftsAlongItsDirection)
 {
     Ref<RE::GameObject> owner = New<RE::GameObject>(Str("Effect"));
