@@ -204,6 +204,8 @@
 #include "game/presentation/screens/ScreenFiles.h"
 #include "game/presentation/controls/ControlPieceClasses.h"
 #include "game/presentation/effects/EffectClasses.h"
+#include "game/levels/mechanics/tiles/TileClasses.h"
+#include "game/levels/mechanics/PanelAndHolderClasses.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -537,6 +539,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterCameraClasses(assembly);
     RegisterEffectClasses(assembly);
     RegisterControlPieceClasses(assembly);
+    RegisterTileClasses(assembly);
+    RegisterPanelAndHolderClasses(assembly);
     RegisterContraptionClasses(assembly);
     RegisterBodyClasses(assembly);
     REDER_ASSEMBLY_CLASS(IntroSettings);

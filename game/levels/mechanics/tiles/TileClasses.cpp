@@ -1,0 +1,21 @@
+#include "game/levels/mechanics/tiles/TileClasses.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/levels/mechanics/tiles/GridPoint.h"
+#include "game/levels/mechanics/tiles/PixelCamera.h"
+#include "game/levels/mechanics/tiles/TerrainType.h"
+#include "game/levels/mechanics/tiles/TileColliderBuilder.h"
+#include "game/levels/mechanics/tiles/TileSet.h"
+#include "game/levels/mechanics/tiles/TileShape.h"
+#include "game/presentation/meshes/TileGridMesh.h"
+
+void RegisterTileClasses(ManagedAssemblyBuilder& assembly)
+{
+    REDER_ASSEMBLY_CLASS(GridPoint);
+    REDER_ASSEMBLY_CLASS(TileShape);
+    REDER_ASSEMBLY_CLASS(TerrainType);
+    REDER_ASSEMBLY_CLASS(TileSet);
+    REDER_ASSEMBLY_CLASS(TileGridMesh);
+    REDER_ASSEMBLY_CLASS(TileColliderBuilder);
+    REDER_ASSEMBLY_CLASS(PixelCamera);
+}

@@ -1,0 +1,170 @@
+#include "game/levels/mechanics/tiles/TileSet.h"
+
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/gameplay/SceneAssets.h"
+#include "game/levels/mechanics/tiles/TerrainType.h"
+
+namespace
+{
+const char* const kShaderNames[TileSet::kShaderCount] = {"Tiles/Transparent", "Tiles/Opaque", "Tiles/Cutout"};
+const int32_t kShaderSlots[TileSet::kShaderCount] = {2, 0, 1};
+} // namespace
+
+void TileSet::ctor()
+{
+    tileSize = New<GridPoint>(1, 1);
+    name = Str("");
+    tileCount = New<GridPoint>();
+    shaderIndex = 2;
+    terrains = New<System::Collections::Generic::List<TerrainType>>();
+}
+
+void TileSet::SetTexture(Ref<RederEngine::Texture> value)
+{
+    texture = value;
+    get_material()->SetTexture(Str("_MainTex"), texture);
+    RecomputeTileCount();
+}
+
+void TileSet::SetTileSize(Ref<GridPoint> value)
+{
+    tileSize = value;
+    RecomputeTileCount();
+}
+
+void TileSet::SetSpacing(int32_t value)
+{
+    spacing = value;
+    RecomputeTileCount();
+}
+
+void TileSet::SetMargin(int32_t value)
+{
+    margin = value;
+    RecomputeTileCount();
+}
+
+void TileSet::RecomputeTileCount()
+{
+    tileCount->x = CountAlong(texture->get_width(), tileSize->x, spacing, margin);
+    tileCount->y = CountAlong(texture->get_height(), tileSize->y, spacing, margin);
+}
+
+int32_t TileSet::CountAlong(int32_t pixels, int32_t tile, int32_t gap, int32_t border)
+{
+    const int32_t divisor = tile + gap;
+    return divisor == 0 ? 0 : (pixels + gap - border) / divisor;
+}
+
+Ref<RederEngine::Material> TileSet::get_material()
+{
+    if (!RederEngine::Object::OperatorBool(material))
+        CreateMaterial(shaderIndex);
+    return material;
+}
+
+Ref<TileSet> TileSet::Create()
+{
+    Ref<TileSet> made = New<TileSet>();
+    made->id = get_Registry()->Add(made);
+    return made;
+}
+
+Ref<TileSet::Registry> TileSet::get_Registry()
+{
+    return MeshCacheAsset::get_Instance()->get_Sets();
+}
+
+bool TileSet::TryGet(int32_t setId, Ref<TileSet>& tileSet)
+{
+    Ref<System::Object> found;
+    const bool known = get_Registry()->TryGetValue(setId, found);
+    tileSet = As<TileSet>(found);
+    return known && tileSet;
+}
+
+Ref<TileSet> TileSet::Get(int32_t setId)
+{
+    return Cast<TileSet>(Ref<System::Object>(get_Registry()->get_Item(setId)));
+}
+
+Ref<TileSet> TileSet::FindByName(Ref<System::String> setName)
+{
+    for (Ref<Registry::PairIterator> walk = All(); walk->MoveNext();)
+    {
+        Ref<TileSet> tileSet = As<TileSet>(Ref<System::Object>(walk->get_Current().value));
+        if (tileSet && System::String::Equals(tileSet->name, setName))
+            return tileSet;
+    }
+    return nullptr;
+}
+
+Ref<RederEngine::Shader> TileSet::Shader(int32_t index)
+{
+    Ref<System::Array<RederEngine::Shader>>& shaders = StaticsOf<TileSet>().shaders;
+    if (!shaders || !RederEngine::Object::OperatorBool((*shaders)[0]))
+    {
+        shaders = System::Array<RederEngine::Shader>::New(kShaderCount);
+        for (int32_t i = 0; i < kShaderCount; ++i)
+            (*shaders)[kShaderSlots[i]] = RederEngine::Shader::Find(Str(kShaderNames[i]));
+    }
+    return (*shaders)[index];
+}
+
+void TileSet::CreateMaterial(int32_t index)
+{
+    activeShaderIndex = index;
+    material = New<RederEngine::Material>(Shader(index));
+    material->SetTexture(Str("_MainTex"), texture);
+    // Texture coordinates are given in pixels, rows counted downward.
+    material->SetTextureScale(Str("_MainTex"), {1.0f / float(texture->get_width()), -1.0f / float(texture->get_height())});
+    material->set_renderQueue(renderQueue);
+}
+
+REDER_CLASS_BEGIN(TileSet, "", "TileSet")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_STATICS();
+    REDER_FIELD(texture);
+    REDER_FIELD(renderQueue);
+    REDER_FIELD(tileSize);
+    REDER_FIELD(spacing);
+    REDER_FIELD(margin);
+    REDER_FIELD(name);
+    REDER_FIELD(material);
+    REDER_FIELD(tileCount);
+    REDER_FIELD(id);
+    REDER_FIELD(shaderIndex);
+    REDER_FIELD(activeShaderIndex);
+    REDER_FIELD(terrains);
+    REDER_STATIC_FIELD(shaders);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(get_texture);
+    REDER_METHOD(SetTexture);
+    REDER_METHOD(get_tileSize);
+    REDER_METHOD(SetTileSize);
+    REDER_METHOD(get_spacing);
+    REDER_METHOD(SetSpacing);
+    REDER_METHOD(get_margin);
+    REDER_METHOD(SetMargin);
+    REDER_METHOD(get_terrains);
+    REDER_METHOD(get_id);
+    REDER_METHOD(get_tileCount);
+    REDER_METHOD(RecomputeTileCount);
+    REDER_METHOD(CountAlong);
+    REDER_METHOD(PointToIndex);
+    REDER_METHOD(IndexToPoint);
+    REDER_METHOD(get_material);
+    REDER_METHOD(Create);
+    REDER_METHOD_SIGNATURE(Unregister, void());
+    REDER_STATIC_METHOD_SIGNATURE(Unregister, void(int32_t));
+    REDER_METHOD(get_Registry);
+    REDER_METHOD(All);
+    REDER_METHOD(TryGet).Out(1);
+    REDER_METHOD(Get);
+    REDER_METHOD(FindByName);
+    REDER_METHOD(Shader);
+    REDER_METHOD(CreateMaterial);
+    REDER_METHOD(get_activeShaderIndex);
+    REDER_METHOD(SetShaderIndex);
+REDER_CLASS_END()
