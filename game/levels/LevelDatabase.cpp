@@ -153,6 +153,7 @@ REDER_CLASS_BEGIN(IWorldListener, "", "IWorldListener")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MapEntry, "", "MapEntry")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(bundleAssetName);
     REDER_FIELD(prefabName);
     REDER_FIELD(bundleName);
@@ -168,15 +169,17 @@ REDER_CLASS_BEGIN(MapEntry, "", "MapEntry")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelEntry, "", "LevelEntry")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(name);
     REDER_FIELD(maps);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(World, "", "World")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(levels);
     REDER_FIELD(resources);
-    REDER_FIELD(refused);
-    REDER_FIELD(listeners);
+    REDER_FIELD_ACCESS(refused, kFieldPrivate);
+    REDER_FIELD_ACCESS(listeners, kFieldPrivate);
     REDER_METHOD(NotifyOpened);
     REDER_METHOD(NotifyClosed);
     REDER_METHOD(IsUnlocked);

@@ -19,6 +19,8 @@
 #include "game/levels/map/TitleScreen.h"
 #include "game/ui/ProgressStore.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/results/ResultsHost.h"
+#include "game/framework/values/GoalTracker.h"
 
 using RederEngine::Object;
 
@@ -64,11 +66,6 @@ void MenuWatcher::Start()
     trace = 14695981039346656037ull;
     uiState = UIManager::kClosed;
     address = New<LevelAddress>(0, 0, 0);
-    // The title's logo list is not serializable: the title starts with none. The watcher comes
-    // first in the scene, so this runs before the title's own start.
-    if (!title->logos)
-        title->logos = New<System::Collections::Generic::List<TitleLogo>>();
-    MakeWorld();
     // The project's layer settings: the hero proxy's layer meets only itself.
     for (int32_t layer = 0; layer < 32; ++layer)
         RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, layer != LevelRuntime::kHeroProxyLayer);
@@ -82,6 +79,7 @@ void MenuWatcher::Start()
     director->heroSettings = Cast<SharedProgressStore>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SharedProgressStore>()));
     director->heroSettings->Open(Str(kStoreName), false, false, 0, false);
     StaticsOf<GameDirector>().Instance = director;
+    OpenStatistics();
 
     Ref<MenuWatcher> self = this;
     title->set_OnContinue(TitleContinueHandler::FromLambda([self](Ref<OutroFunction> outro) { self->OnTitleContinue(outro); }));
@@ -89,42 +87,12 @@ void MenuWatcher::Start()
     map->onLevelStart = System::ActionOf<System::Object>::FromLambda([self](Ref<System::Object> level) { self->OnLevelStart(level); });
     runtime->ended = LevelEndHandler::Bind(self, &MenuWatcher::OnEnded);
     StaticsOf<UIManager>().prefab = uiPrefab;
+    results = ResultsHost::Create();
+    results->primaryChosen = ResultsChoiceHandler::FromLambda([self](Ref<ResultsHost>) { self->ReturnToMap(); });
 }
 
-void MenuWatcher::MakeWorld()
+void MenuWatcher::OpenStatistics()
 {
-    using System::Collections::Generic::List;
-    Ref<MapEntry> entry = New<MapEntry>();
-    entry->subMaps = New<List<MapEntry>>();
-    entry->itemCount = 1;
-    Ref<LevelEntry> level = New<LevelEntry>();
-    level->name = Str("first");
-    level->maps = New<List<MapEntry>>();
-    level->maps->Add(entry);
-    Ref<World> world = New<World>();
-    world->levels = New<List<LevelEntry>>();
-    world->levels->Add(level);
-    database = Cast<LevelDatabase>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<LevelDatabase>()));
-    database->worlds = New<List<World>>();
-    database->worlds->Add(world);
-    StaticsOf<LevelDatabase>().instance = database;
-
-    Ref<MapMarkerSlot> slot = New<MapMarkerSlot>();
-    slot->localPosition = nodePosition;
-    Ref<MapPage> page = New<MapPage>();
-    page->slots = System::Array<MapMarkerSlot>::New(1);
-    (*page->slots)[0] = slot;
-    map->pages->pages = System::Array<MapPage>::New(1);
-    (*map->pages->pages)[0] = page;
-    // The statistics the markers show, kinds 0 to 2 (not serializable either), over an empty
-    // value store.
-    map->markerStatistics = New<MarkerStatistics>();
-    map->markerStatistics->entries = System::Array<MarkerStatistic>::New(3);
-    for (int32_t i = 0; i < 3; ++i)
-    {
-        (*map->markerStatistics->entries)[i] = New<MarkerStatistic>();
-        (*map->markerStatistics->entries)[i]->kind = i;
-    }
     Ref<ValueDefinitions> definitions = Cast<ValueDefinitions>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<ValueDefinitions>()));
     definitions->list = New<ValueDefinitionList>();
     map->statistics = ValueStore::Open(Str(kStoreName), definitions, Str("player"), nullptr, false, true);
@@ -187,7 +155,7 @@ void MenuWatcher::PollScreens()
             Show(std::string("ui ") + StateName(uiState));
         }
     }
-    if (ended && screen == 5)
+    if (screen == 5 && results->get_IsShowing())
     {
         screen = 6;
         Show("results " + AddressText(address));
@@ -201,20 +169,8 @@ void MenuWatcher::PollTouches()
         const RederEngine::Touch touch = RederEngine::Input::GetTouch(i);
         const bool began = touch.get_phase() == kTouchBegan;
         const bool lower = touch.get_position().y < static_cast<float>(RederEngine::Screen::get_height()) * 0.5f;
-        const bool upperRight = touch.get_position().y > static_cast<float>(RederEngine::Screen::get_height()) * 0.75f &&
-                                touch.get_position().x > static_cast<float>(RederEngine::Screen::get_width()) * 0.5f;
         if (began && screen == 3 && lower)
             map->panel->OnPanelTapped(nullptr, nullptr);
-        else if (began && screen == 6)
-            ReturnToMap();
-        else if (began && screen == 5 && upperRight)
-        {
-            const bool closing = ui->get_State() == UIManager::kPauseMenu;
-            ui->RequestPauseMenu();
-            // The prefab carries no pause animation: its closing ends at once.
-            if (closing)
-                ui->OnScreenClosed();
-        }
         // Held on the screen's lower right during play, a touch walks the hero right.
         const bool right = touch.get_position().x > static_cast<float>(RederEngine::Screen::get_width()) * 0.5f;
         if (began && screen == 5 && right && lower && uiState == UIManager::kClosed)
@@ -237,7 +193,7 @@ void MenuWatcher::OnTitleContinue(Ref<OutroFunction>)
 {
     title->get_gameObject()->SetActive(false);
     map->get_gameObject()->SetActive(true);
-    map->Open(database, address);
+    map->Open(LevelDatabase::get_Instance(), address);
 }
 
 void MenuWatcher::OnLevelStart(Ref<System::Object>)
@@ -255,20 +211,22 @@ void MenuWatcher::OnLevelStart(Ref<System::Object>)
 
 void MenuWatcher::OnEnded(Ref<LevelEndInfo>)
 {
-    ended = true;
     Ref<ProgressRecord> record = records->GetOrAddRecord(address);
     record->completed = true;
     records->Save(address, record);
+    if (Object::OperatorBool(ui))
+        ui->SetShown(false);
+    results->SetResults(New<System::Collections::Generic::List<GoalResult>>());
+    results->SetShown(true);
 }
 
 void MenuWatcher::ReturnToMap()
 {
     finished = true;
-    if (Object::OperatorBool(ui))
-        ui->SetShown(false);
+    results->SetShown(false);
     runtime->get_gameObject()->SetActive(false);
     map->get_gameObject()->SetActive(true);
-    map->Open(database, address);
+    map->Open(LevelDatabase::get_Instance(), address);
 }
 
 void MenuWatcher::ShowEnd()
@@ -286,17 +244,16 @@ REDER_CLASS_BEGIN(MenuWatcher, "", "MenuWatcher")
     REDER_FIELD(map);
     REDER_FIELD(runtime);
     REDER_FIELD(uiPrefab);
-    REDER_FIELD(nodePosition);
+    REDER_FIELD(resultsPrefab);
     REDER_FIELD_ACCESS(director, kFieldPrivate);
-    REDER_FIELD_ACCESS(database, kFieldPrivate);
     REDER_FIELD_ACCESS(records, kFieldPrivate);
     REDER_FIELD_ACCESS(address, kFieldPrivate);
     REDER_FIELD_ACCESS(ui, kFieldPrivate);
+    REDER_FIELD_ACCESS(results, kFieldPrivate);
     REDER_FIELD_ACCESS(screen, kFieldPrivate);
     REDER_FIELD_ACCESS(uiState, kFieldPrivate);
     REDER_FIELD_ACCESS(steering, kFieldPrivate);
     REDER_FIELD_ACCESS(released, kFieldPrivate);
-    REDER_FIELD_ACCESS(ended, kFieldPrivate);
     REDER_FIELD_ACCESS(finished, kFieldPrivate);
     REDER_FIELD_ACCESS(trace, kFieldPrivate);
     REDER_METHOD(Start);

@@ -2,16 +2,13 @@
 // level and back, and prints each screen as it shows ("menu F title", "menu F map W L M", ...,
 // F being the player's frame). Standing in for the director's flow (whose stores and screen root
 // the sample bundle does not carry), it opens the map when the title continues, starts the level
-// the map asks for with the UI manager over it, stores the finished map's record and returns to
-// the map; it also stands in for the controls the landed stand-ins do not draw yet: the level
-// panel's play control (a touch on the screen's lower half while the panel shows), the pause
-// button (a touch at the top right during play), the hero's touch walk (a touch held on the lower
-// right steers right), the end of the pause menu's closing animation and the results window's
-// button (a touch after the level's end). The last line hashes the map's stored
-// record and the screen trace.
+// the map asks for with the UI manager over it, stores the finished map's record, shows the
+// results host and returns to the map when the results window's button reports the player's
+// choice; it also stands in for the level panel's play control (a touch on the screen's lower
+// half while the panel shows) and the hero's touch walk (a touch held on the lower right steers
+// right). The last line hashes the map's stored record and the screen trace.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/core/math/Vector3.h"
 
 class GameDirector;
 class LevelAddress;
@@ -21,6 +18,7 @@ class LevelRuntime;
 class MapSession;
 class OutroFunction;
 class ProgressStore;
+class ResultsHost;
 class TitleScreen;
 class UIManager;
 
@@ -40,13 +38,13 @@ class MenuWatcher final : public RederEngine::MonoBehaviour
     Ref<MapSession> map;
     Ref<LevelRuntime> runtime;
     Ref<UIManager> uiPrefab;
-    // Where the map's one node stands, in the map's space.
-    RederEngine::Vector3 nodePosition;
+    // The results window prefab, loaded with the scene: loaded later by name, the player leaves
+    // the object references inside its buttons' calls empty.
+    Ref<RederEngine::GameObject> resultsPrefab;
 
 private:
-    // The level database and the map's page and slot are not serializable yet, so the watcher
-    // makes them: one world of one level with one map, on one page with one slot.
-    void MakeWorld();
+    // The map's statistics store, which the director would open.
+    void OpenStatistics();
     void PollScreens();
     void PollTouches();
     void ReturnToMap();
@@ -58,17 +56,16 @@ private:
     void ShowEnd();
 
     Ref<GameDirector> director;
-    Ref<LevelDatabase> database;
     Ref<ProgressStore> records;
     Ref<LevelAddress> address;
     Ref<UIManager> ui;
+    Ref<ResultsHost> results;
     // The screen shown last: 0 none, 1 title, 2 map, 3 panel, 4 level, 5 hud, 6 results, 7 the
     // map again after the end line (nothing more is printed).
     int32_t screen;
     int32_t uiState;
     bool steering;
     bool released;
-    bool ended;
     bool finished;
     uint64_t trace;
 };

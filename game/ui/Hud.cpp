@@ -18,6 +18,7 @@
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/framework/values/ValueDefinition.h"
 #include "game/input/GameInput.h"
 #include "game/input/TouchEventArgs.h"
 #include "game/levels/map/MapLevelMarker.h"
@@ -241,8 +242,12 @@ Ref<System::String> Hud::FormatTime(float seconds)
 
 Ref<System::String> Hud::ObjectiveText(int32_t kind, float value)
 {
-    const std::string key = "objective_" + std::to_string(kind);
     Ref<Localisation> localisation = Localisation::get_Instance();
+    Ref<ValueDefinitions> definitions = GameDirector::get_ValueDefinitions();
+    if (localisation && definitions && definitions->list)
+        return definitions->Get(kind)->FormatValue(localisation, value);
+    // Without the definitions asset the kind's own text key describes it.
+    const std::string key = "objective_" + std::to_string(kind);
     Ref<System::String> text = localisation ? localisation->LookupOr(Str(key.c_str()), Str(key.c_str())) : Str(key.c_str());
     Ref<System::String> shown = kind == 4 ? FormatTime(value) : Str(std::to_string(static_cast<int64_t>(std::nearbyint(value))).c_str());
     return System::String::Format(text, shown);

@@ -56,6 +56,12 @@ void AnimationClipPlayable::SetClip(AnimationClip* clip)
         return;
     m_Clip = PPtr<AnimationClip>(clip);
     MarkNeedsRebind(*this);
+    // A state machine slot handed a new clip starts it afresh: the old clip's time would open the
+    // new one's event window and fire its events at once.
+    SetTime(0.0);
+    SetFlag(kPlayableTimeWasSet, false);
+    SetTime(0.0);
+    SetFlag(kPlayableTimeWasSet, false);
 }
 
 ClipTimeResult AnimationClipPlayable::MapTime(double localTime) const

@@ -328,11 +328,13 @@ void MapLevelMarker::PlayEffect()
 }
 
 REDER_CLASS_BEGIN(MarkerStatistic, "", "MarkerStatistic")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(kind);
     REDER_FIELD(target);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MarkerStatistics, "", "MarkerStatistics")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(entries);
 REDER_CLASS_END()
 
@@ -353,7 +355,7 @@ REDER_CLASS_BEGIN(MarkerBase, "", "MarkerBase")
     REDER_FIELD(open);
     REDER_FIELD(appearDone);
     REDER_FIELD(statisticValues);
-    REDER_FIELD(definition);
+    REDER_FIELD_ACCESS(definition, kFieldPrivate);
     REDER_FIELD(occupied);
     REDER_FIELD(secondLook);
     REDER_METHOD(Start);

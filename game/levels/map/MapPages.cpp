@@ -85,19 +85,20 @@ REDER_CLASS_BEGIN(MapSlotHandler, "", "MapSlotHandler")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MapSlotLink, "", "MapSlotLink")
-    REDER_FIELD(slot);
+    REDER_FIELD_ACCESS(slot, kFieldPrivate);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MapMarkerSlot, "", "MapMarkerSlot")
-    REDER_FIELD(link);
-    REDER_FIELD(marker);
-    REDER_FIELD(address);
+    d.Flags(kTypeAttributeSerializable);
+    REDER_FIELD_ACCESS(link, kFieldPrivate);
+    REDER_FIELD_ACCESS(marker, kFieldPrivate);
+    REDER_FIELD_ACCESS(address, kFieldPrivate);
     REDER_FIELD(localPosition);
     REDER_FIELD(avatarOffset);
-    REDER_FIELD(page);
-    REDER_FIELD(globalIndex);
+    REDER_FIELD_ACCESS(page, kFieldPrivate);
+    REDER_FIELD_ACCESS(globalIndex, kFieldPrivate);
     REDER_FIELD(special);
-    REDER_FIELD(onActivated);
+    REDER_FIELD_ACCESS(onActivated, kFieldPrivate);
     REDER_METHOD(Setup);
     REDER_METHOD(SetHighlighted);
     REDER_METHOD(Activate);
@@ -106,17 +107,19 @@ REDER_CLASS_BEGIN(MapMarkerSlot, "", "MapMarkerSlot")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MapPage, "", "MapPage")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(localPosition);
     REDER_FIELD(anchor);
     REDER_FIELD(slots);
-    REDER_FIELD(slotCount);
-    REDER_FIELD(index);
+    REDER_FIELD_ACCESS(slotCount, kFieldPrivate);
+    REDER_FIELD_ACCESS(index, kFieldPrivate);
     REDER_METHOD(GetWorldPosition);
     REDER_METHOD(SetAnchorEnabled);
     REDER_METHOD(SetSlotsHighlighted);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MapPageList, "", "MapPageList")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(pages);
 REDER_CLASS_END()
 

@@ -670,7 +670,7 @@ REDER_CLASS_BEGIN(MapSession, "", "MapSession")
     REDER_FIELD(built);
     REDER_FIELD(viewMode);
     REDER_FIELD(handle);
-    REDER_FIELD(pendingSlot);
+    REDER_FIELD_ACCESS(pendingSlot, kFieldPrivate);
     REDER_FIELD(disableOnStart);
     REDER_FIELD(planeDepth);
     REDER_FIELD(cameraBounds);

@@ -250,8 +250,8 @@ REDER_CLASS_BEGIN(MapWalker, "", "MapWalker")
     REDER_FIELD(fadeTime);
     REDER_FIELD(session);
     REDER_FIELD(anchor);
-    REDER_FIELD(current);
-    REDER_FIELD(target);
+    REDER_FIELD_ACCESS(current, kFieldPrivate);
+    REDER_FIELD_ACCESS(target, kFieldPrivate);
     REDER_FIELD(timers);
     REDER_FIELD(entry);
     REDER_FIELD(state);

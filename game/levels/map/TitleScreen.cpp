@@ -163,6 +163,7 @@ void TitleScreen::DestroyObject(const Ref<RederEngine::Component>& component)
 }
 
 REDER_CLASS_BEGIN(TitleLogo, "", "TitleLogo")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(language);
     REDER_FIELD(sprite);
 REDER_CLASS_END()

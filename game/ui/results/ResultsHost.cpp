@@ -1,5 +1,6 @@
 #include "game/ui/results/ResultsHost.h"
 
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -15,7 +16,15 @@ Ref<ResultsHost> ResultsHost::Create()
 
 void ResultsHost::Init()
 {
-    Attach(AssetRegistry::SpawnAs<ResultsWindow>(kWindowSlot));
+    // Without the registry's prefab the host still works, over a bare window.
+    Ref<RederEngine::GameObject> prefab = AssetRegistry::GetAs<RederEngine::GameObject>(kWindowSlot);
+    if (!prefab)
+    {
+        RederEngine::Debug::LogError(Str("ResultsHost: the results window prefab is missing"));
+        Attach(New<RederEngine::GameObject>(Str(kWindowName))->AddComponent<ResultsWindow>());
+        return;
+    }
+    Attach(Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab))->GetComponent<ResultsWindow>());
 }
 
 void ResultsHost::Attach(const Ref<ResultsWindow>& made)

@@ -19,9 +19,11 @@ class ResultsHost final : public ScreenBehaviour
     REDER_CLASS(ResultsHost, ScreenBehaviour);
     static constexpr const char* kObjectName = "ResultsHost";
     static constexpr int32_t kWindowSlot = 37;
+    static constexpr const char* kWindowName = "ResultsWindow";
 
     static Ref<ResultsHost> Create();
-    // The window from the registry's results prefab, hidden.
+    // The window from the registry's results prefab, hidden; a missing prefab is logged and a
+    // bare window stands in.
     void Init();
     // Takes a window made elsewhere (a scene's own, or a test's).
     void Attach(const Ref<ResultsWindow>& made);

@@ -18,6 +18,8 @@
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "game/ui/Hud.h"
+#include "game/framework/localisation/Localisation.h"
+#include "game/framework/values/ValueDefinition.h"
 
 namespace
 {
@@ -222,5 +224,33 @@ TEST_F(HudTest, ATapStartsTheShownMapOnlyOnceItStands)
     hud->OnPanelTapped(nullptr, nullptr);
     ASSERT_TRUE(played);
     EXPECT_EQ(played->level, 3);
+}
+
+// An objective's description is its entry in the definitions asset, told by the localisation:
+// a time value in minutes and seconds, any other as its number; without the asset the kind's own
+// text key stands in.
+TEST_F(HudTest, AnObjectivesTextComesFromItsDefinition)
+{
+    Ref<Localisation> localisation = Cast<Localisation>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<Localisation>()));
+    localisation->languages = New<List<LocalisationLanguage>>();
+    Ref<LocalisationLanguage> english = New<LocalisationLanguage>();
+    english->language = Localisation::kEnglish;
+    localisation->languages->Add(english);
+    StaticsOf<Localisation>().instance = localisation;
+    EXPECT_EQ(Hud::ObjectiveText(4, 65.0f)->ToUtf8(), "objective_4");
+
+    Ref<ValueDefinitions> definitions = Cast<ValueDefinitions>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<ValueDefinitions>()));
+    definitions->list = New<ValueDefinitionList>();
+    for (int32_t kind : {ValueDefinition::kWholeNumber, ValueDefinition::kTime})
+    {
+        Ref<ValueDefinition> definition = New<ValueDefinition>();
+        definition->kind = kind;
+        definitions->list->Add(definition);
+    }
+    GameTests::SetResource(ValueDefinitions::kAssetName, definitions);
+    EXPECT_EQ(Hud::ObjectiveText(0, 7.0f)->ToUtf8(), "7");
+    EXPECT_EQ(Hud::ObjectiveText(1, 65.0f)->ToUtf8(), "1:05");
+    GameTests::SetResource(ValueDefinitions::kAssetName, nullptr);
+    StaticsOf<Localisation>() = {};
 }
 } // namespace

@@ -502,8 +502,8 @@ std::vector<std::pair<int, std::string>> MenuLines(const std::string& out)
 } // namespace
 
 // The menus from the title through the map, a level, its pause menu and its end back to the map,
-// in order, with no script exception; a second run prints the same lines and the map's stored
-// record decodes as completed.
+// in order, with no script exception; the pause menu closes only when its closing clip has played;
+// a second run prints the same lines and the map's stored record decodes as completed.
 TEST_F(BundleToolTest, TheMenusPlayFromTheTitleThroughALevelBackToTheMap)
 {
     const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("menus.txt"), Path("menus")});
@@ -528,6 +528,9 @@ TEST_F(BundleToolTest, TheMenusPlayFromTheTitleThroughALevelBackToTheMap)
     shown.pop_back();
     EXPECT_EQ(shown, (std::vector<std::string>{"title", "map 0 0 0", "panel 0 0 0", "level 0 0 0", "hud", "ui PauseMenu", "ui Closed", "results 0 0 0",
                                                "map 0 0 0"}));
+    // The pause button's second touch begins at frame 400 of the input; the menu's closing clip
+    // lasts 0.25 s (15 frames) before its event closes the menu.
+    EXPECT_GE(lines[6].first, 400 + 15) << lines[6].second;
     EXPECT_NE(first.out.find("menu record completed true\n"), std::string::npos);
     const ToolRun second = Run(arguments);
     EXPECT_EQ(MenuLines(second.out), lines);

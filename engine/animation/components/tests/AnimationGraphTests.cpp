@@ -157,6 +157,23 @@ TEST_F(AnimationGraphs, AClipSwappedInPlaysOnTheNextFrame)
     EXPECT_NEAR(LocalPosition(*childB).x, 2.0f, 1e-4f) << "the Animator binds the new clip's paths";
 }
 
+// A state machine slot reuses its clip playable for the next state: the new clip starts at 0, so
+// its event window does not open at the old clip's time.
+TEST_F(AnimationGraphs, AClipSwappedInStartsFromTheBeginning)
+{
+    AnimationClipPlayable& clip = *AnimationClipPlayable::Create(*graph, &Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}}));
+    Output(clip);
+    for (int frame = 0; frame < 3; ++frame)
+        GetPlayableGraphManager().EvaluateNow(handle, 0.25);
+    EXPECT_NEAR(clip.GetTime(), 0.75, 1e-9);
+    clip.SetClip(&Clip("B", {{0.0f, 2.0f}, {1.0f, 2.0f}}));
+    EXPECT_EQ(clip.GetTime(), 0.0);
+    EXPECT_EQ(clip.GetPreviousTime(), 0.0);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.25);
+    EXPECT_EQ(clip.GetPreviousTime(), 0.0) << "the first frame of the new clip runs from its start";
+    EXPECT_NEAR(clip.GetTime(), 0.25, 1e-9);
+}
+
 TEST_F(AnimationGraphs, MixersBlendByWeightAndCompleteWithTheDefaults)
 {
     AnimationClip& toFour = Clip("A", {{0.0f, 4.0f}, {1.0f, 4.0f}});

@@ -17,6 +17,7 @@
 #include "game/levels/elements/map/MenuScreenStandIns.h"
 #include "game/levels/elements/map/ScreenBehaviour.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/results/ResultsHost.h"
 
 namespace RE = RederEngine;
 
@@ -236,8 +237,11 @@ void MapMenu::SetUp()
     uiManager = ui;
     listScreen = list;
     overlayScreen = overlay;
+    resultsHost = ResultsHost::Create();
     AttachHandlers(session, map, ui, list, overlay);
-    for (const Ref<ScreenBehaviour>& screen : {sessionScreen, mapScreen, uiManager, listScreen, overlayScreen})
+    Ref<MapMenu> self = this;
+    resultsHost->primaryChosen = ResultsChoiceHandler::FromLambda([self](Ref<ResultsHost>) { self->ReturnToCurrentMap(self->resultsReturnKind, nullptr); });
+    for (const Ref<ScreenBehaviour>& screen : {sessionScreen, mapScreen, uiManager, listScreen, overlayScreen, Ref<ScreenBehaviour>(resultsHost)})
         if (screen)
             screen->get_transform()->SetParent(get_transform(), false);
     pointerIdleTime = kPointerIdleTime;
@@ -318,6 +322,13 @@ void MapMenu::ShowList(const Ref<System::Object>& list)
         screen->SetList(list);
     StandInCalls::Note("Camera.LookAtHero 4.56 3 -8.4");
     ShowScreen(listScreen);
+}
+
+void MapMenu::ShowResults(const Ref<System::Collections::Generic::List<GoalResult>>& results, int32_t returnKind)
+{
+    resultsReturnKind = returnKind;
+    resultsHost->SetResults(results);
+    ShowScreen(resultsHost);
 }
 
 bool MapMenu::IsCurrent(const Ref<ScreenBehaviour>& screen)
@@ -526,11 +537,14 @@ REDER_CLASS_BEGIN(MapMenu, "", "MapMenu")
     REDER_FIELD_ACCESS(pendingAction, kFieldPrivate);
     REDER_FIELD_ACCESS(flowFlag, kFieldPrivate);
     REDER_FIELD(allowDirectStart);
+    REDER_FIELD(resultsHost);
+    REDER_FIELD(resultsReturnKind);
     REDER_METHOD(Attach);
     REDER_METHOD(SetUp);
     REDER_METHOD(Update);
     REDER_METHOD(ShowScreen);
     REDER_METHOD(ShowNone);
+    REDER_METHOD(ShowResults);
     REDER_METHOD(IsCurrent);
     REDER_METHOD(get_Current);
     REDER_METHOD(get_AllowDirectStart);

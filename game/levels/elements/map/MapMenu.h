@@ -5,12 +5,15 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
+#include "engine/scripting/runtime/ManagedList.h"
 #include "game/levels/LevelAddress.h"
 
 class ChoiceRequest;
 class LevelRuntime;
+class GoalResult;
 class ListScreen;
 class MapScreen;
+class ResultsHost;
 class OverlayScreen;
 class SessionScreen;
 class UIManager;
@@ -113,6 +116,9 @@ class MapMenu final : public RederEngine::MonoBehaviour
     // The UI manager pauses game time on slot 0 before it shows.
     void ShowUi();
     void ShowList(const Ref<System::Object>& list);
+    // The level's results; the window's primary choice goes back to the map with the given kind
+    // of return (a kind below 4: from a level).
+    void ShowResults(const Ref<System::Collections::Generic::List<GoalResult>>& results, int32_t returnKind);
     bool IsCurrent(const Ref<ScreenBehaviour>& screen);
     Ref<ScreenBehaviour> get_Current() { return current; }
     bool get_AllowDirectStart() { return allowDirectStart; }
@@ -151,6 +157,8 @@ class MapMenu final : public RederEngine::MonoBehaviour
     Ref<System::Action> pendingAction;
     bool flowFlag;
     bool allowDirectStart;
+    Ref<ResultsHost> resultsHost;
+    int32_t resultsReturnKind;
 
 private:
     void UpdatePointer();

@@ -798,8 +798,9 @@ TEST_F(PlayerProgramTest, TheFirstLevelsHeroIsRedAtItsPrintedPixel)
     }
 }
 
-// The menus on OpenGL ES: two frames past the one the HUD shows in, the health row's red slots
-// are on screen; two frames past the title's, none of that red is.
+// The menus on OpenGL ES: two frames past the one the HUD shows in, the health row's three red
+// 60-pixel slots are on screen side by side (none hides another); two frames past the title's,
+// none of that red is.
 TEST_F(PlayerProgramTest, TheMenusHudShowsItsRedHealthSlotsOverTheLevel)
 {
     const std::string folderOfSamples = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string();
@@ -824,7 +825,7 @@ TEST_F(PlayerProgramTest, TheMenusHudShowsItsRedHealthSlotsOverTheLevel)
         return folder + name;
     };
     const std::array<int, 3> healthRed{230, 20, 20};
-    EXPECT_GE(PngPixelsNear(frameFile(hudFrame + 2), healthRed, 3), 100);
+    EXPECT_GE(PngPixelsNear(frameFile(hudFrame + 2), healthRed, 3), 3 * 60 * 60);
     EXPECT_EQ(PngPixelsNear(frameFile(std::stoi(title[1]) + 2), healthRed, 3), 0);
 }
 

@@ -17,6 +17,10 @@
 #include "game/ui/UIManager.h"
 #include "game/levels/elements/map/ScreenBehaviour.h"
 #include "game/tests/SceneDouble.h"
+#include "game/framework/values/GoalTracker.h"
+#include "game/levels/ScreenTransition.h"
+#include "game/ui/results/ResultsHost.h"
+#include "game/ui/results/ResultsWindow.h"
 
 namespace
 {
@@ -229,5 +233,37 @@ TEST_F(MapMenuTest, ARunningLevelThatKeepsThePointerShowsItThroughAVideo)
     level->keepsPointer = false;
     Frame(0.1f);
     EXPECT_FALSE(Input().cursorVisible);
+}
+
+// The screen root shows the level's results through its results host; the window's primary
+// choice starts the return to the current map behind the screen transition.
+TEST_F(MapMenuTest, TheResultsShowThroughTheScreenRootAndTheirPrimaryChoiceReturnsToTheMap)
+{
+    ASSERT_TRUE(menu->resultsHost);
+    EXPECT_EQ(menu->resultsHost->get_transform()->get_parent(), menu->get_transform());
+    RunLevel(nullptr);
+    GameDirector::get_Instance()->levelFlow->address = New<LevelAddress>(0, 0, 0);
+    Ref<LevelEntry> level = New<LevelEntry>();
+    level->maps = New<System::Collections::Generic::List<MapEntry>>();
+    level->maps->Add(New<MapEntry>());
+    Ref<World> world = New<World>();
+    world->levels = New<System::Collections::Generic::List<LevelEntry>>();
+    world->levels->Add(level);
+    Ref<LevelDatabase> database = Cast<LevelDatabase>(RE::ScriptableObject::CreateInstance(RE::TypeOfClass<LevelDatabase>()));
+    database->worlds = New<System::Collections::Generic::List<World>>();
+    database->worlds->Add(world);
+    StaticsOf<LevelDatabase>().instance = database;
+    Ref<ScreenTransition> transition = New<RE::GameObject>(Str("Transition"))->AddComponent<ScreenTransition>();
+    transition->Awake();
+    menu->ShowScreen(menu->mapScreen);
+
+    menu->ShowResults(New<System::Collections::Generic::List<GoalResult>>(), 2);
+    EXPECT_TRUE(menu->IsCurrent(menu->resultsHost));
+    EXPECT_TRUE(menu->resultsHost->get_IsShowing());
+    EXPECT_FALSE(transition->get_IsBusy());
+    menu->resultsHost->window->OnPrimaryButton();
+    EXPECT_TRUE(transition->get_IsBusy()) << "the way back to the map has begun";
+    StaticsOf<ScreenTransition>() = {};
+    StaticsOf<LevelDatabase>() = {};
 }
 } // namespace
