@@ -244,7 +244,6 @@ REDER_CLASS_BEGIN(MenuWatcher, "", "MenuWatcher")
     REDER_FIELD(map);
     REDER_FIELD(runtime);
     REDER_FIELD(uiPrefab);
-    REDER_FIELD(resultsPrefab);
     REDER_FIELD_ACCESS(director, kFieldPrivate);
     REDER_FIELD_ACCESS(records, kFieldPrivate);
     REDER_FIELD_ACCESS(address, kFieldPrivate);

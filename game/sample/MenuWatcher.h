@@ -38,9 +38,6 @@ class MenuWatcher final : public RederEngine::MonoBehaviour
     Ref<MapSession> map;
     Ref<LevelRuntime> runtime;
     Ref<UIManager> uiPrefab;
-    // The results window prefab, loaded with the scene: loaded later by name, the player leaves
-    // the object references inside its buttons' calls empty.
-    Ref<RederEngine::GameObject> resultsPrefab;
 
 private:
     // The map's statistics store, which the director would open.

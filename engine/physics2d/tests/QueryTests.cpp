@@ -231,4 +231,23 @@ TEST_F(PhysicsQuery2DTest, RayIntersectionPicksCollidersAtTheirDepth)
     // Along the plane: nothing.
     EXPECT_EQ(PhysicsQuery2D::GetRayIntersectionNonAlloc_Binding(Handle(), Vector3f(-5, 0, 5), Vector3f(1, 0, 0), 50.0f, -1, hits, 4), 0);
 }
+
+TEST_F(PhysicsQuery2DTest, AColliderMovedThroughItsParentIsFoundWhereItNowIs)
+{
+    GameObject& parent = MakeObject("Panel", {"Transform"});
+    GameObject& child = BoxAt("Button", 0.0f, 0.0f);
+    child.GetTransform()->SetParent(parent.GetTransform());
+    Step();
+    ASSERT_EQ(PhysicsQuery2D::OverlapPoint_Binding(Handle(), Vector2f(0.0f, 0.0f), m_NoFilter), &BoxOf(child));
+
+    parent.GetTransform()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    Step();
+    EXPECT_EQ(PhysicsQuery2D::OverlapPoint_Binding(Handle(), Vector2f(5.0f, 0.0f), m_NoFilter), &BoxOf(child));
+    EXPECT_EQ(PhysicsQuery2D::OverlapPoint_Binding(Handle(), Vector2f(0.0f, 0.0f), m_NoFilter), nullptr);
+
+    // Without a step the query syncs moved transforms itself while auto-sync is on.
+    parent.GetTransform()->SetPosition(Vector3f(-5.0f, 0.0f, 0.0f));
+    Manager().SetAutoSyncTransforms(true);
+    EXPECT_EQ(PhysicsQuery2D::OverlapPoint_Binding(Handle(), Vector2f(-5.0f, 0.0f), m_NoFilter), &BoxOf(child));
+}
 } // namespace

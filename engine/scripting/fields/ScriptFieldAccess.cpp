@@ -199,7 +199,9 @@ System::Object* GetManagedObjectForFieldReference(int32_t instanceID, uint32_t t
         return nullptr;
     if (transferFlags & kTransferResolveOnLoadingThread)
     {
-        Object* native = FindObjectThreadSafe(instanceID, true);
+        // A target not loaded yet is read now: a prefab loaded on its own reaches its other
+        // objects only through their references.
+        Object* native = ResolveInstanceIDLocked(instanceID, true);
         return native ? GetOrCreateManagedObject(native) : nullptr;
     }
     return GetManagedObjectForInstanceID(instanceID);
