@@ -204,6 +204,8 @@
 #include "game/presentation/screens/ScreenFiles.h"
 #include "game/presentation/controls/ControlPieceClasses.h"
 #include "game/presentation/effects/EffectClasses.h"
+#include "game/network/NetworkClasses.h"
+#include "game/dev/DevClasses.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -536,6 +538,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
     RegisterCameraClasses(assembly);
     RegisterEffectClasses(assembly);
+    RegisterNetworkClasses(assembly);
+    RegisterDevClasses(assembly);
     RegisterControlPieceClasses(assembly);
     RegisterContraptionClasses(assembly);
     RegisterBodyClasses(assembly);
