@@ -124,89 +124,58 @@ bool ParseSectionBody(PacketCursor& cursor, StreamSection& section)
 }
 } // namespace
 
-void StreamPacketWriter::Int32(int32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        m_Data.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
-}
-
-void StreamPacketWriter::Int64(int64_t value)
-{
-    for (int i = 0; i < 8; ++i)
-        m_Data.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
-}
-
-void StreamPacketWriter::Float(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    Int32(static_cast<int32_t>(bits));
-}
-
-void StreamPacketWriter::Name(const std::string& name)
-{
-    uint32_t length = static_cast<uint32_t>(name.size());
-    do
-    {
-        const uint8_t group = length & 0x7f;
-        length >>= 7;
-        m_Data.push_back(length != 0 ? (group | 0x80) : group);
-    } while (length != 0);
-    m_Data.insert(m_Data.end(), name.begin(), name.end());
-}
-
 void StreamPacketWriter::SectionHeader(uint8_t tag, int64_t sectionNumber)
 {
-    m_Data.push_back(tag);
-    Int64(sectionNumber);
+    m_Writer.Byte(tag);
+    m_Writer.Int64(sectionNumber);
 }
 
 void StreamPacketWriter::Acceleration(const float (&values)[3])
 {
     for (float value : values)
-        Float(value);
+        m_Writer.Float32(value);
 }
 
 void StreamPacketWriter::Touches(const std::vector<StreamTouch>& touches)
 {
-    Int32(static_cast<int32_t>(touches.size()));
+    m_Writer.Int32(static_cast<int32_t>(touches.size()));
     for (const StreamTouch& touch : touches)
     {
-        Int32(touch.id);
-        Int32(touch.phase);
-        Float(touch.x);
-        Float(touch.y);
-        Int32(touch.type);
+        m_Writer.Int32(touch.id);
+        m_Writer.Int32(touch.phase);
+        m_Writer.Float32(touch.x);
+        m_Writer.Float32(touch.y);
+        m_Writer.Int32(touch.type);
     }
 }
 
 void StreamPacketWriter::Keys(const std::vector<StreamKey>& keys)
 {
-    Int32(static_cast<int32_t>(keys.size()));
+    m_Writer.Int32(static_cast<int32_t>(keys.size()));
     for (const StreamKey& key : keys)
     {
-        Name(key.name);
-        Int32(key.current);
-        Int32(key.previous);
+        m_Writer.Text(key.name);
+        m_Writer.Int32(key.current);
+        m_Writer.Int32(key.previous);
     }
 }
 
 void StreamPacketWriter::Axes(const std::vector<StreamAxis>& axes)
 {
-    Int32(static_cast<int32_t>(axes.size()));
+    m_Writer.Int32(static_cast<int32_t>(axes.size()));
     for (const StreamAxis& axis : axes)
     {
-        Name(axis.name);
-        Float(axis.current);
-        Float(axis.previous);
+        m_Writer.Text(axis.name);
+        m_Writer.Float32(axis.current);
+        m_Writer.Float32(axis.previous);
     }
 }
 
 void StreamPacketWriter::Answer(int64_t sections, int64_t received)
 {
-    m_Data.push_back(kTagAnswer);
-    Int64(sections);
-    Int64(received);
+    m_Writer.Byte(kTagAnswer);
+    m_Writer.Int64(sections);
+    m_Writer.Int64(received);
 }
 
 bool ParseStreamPacket(const uint8_t* data, size_t size, StreamPacket& out)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "game/network/TelemetryWire.h"
 
 struct InputStreamCaps
 {
@@ -66,25 +67,21 @@ struct StreamPacket
     int64_t answerReceived = 0;
 };
 
-// Builds one packet.
+// Builds one packet (the same value encodings as the telemetry wire).
 class StreamPacketWriter
 {
 public:
-    explicit StreamPacketWriter(int64_t packetNumber) { Int64(packetNumber); }
+    explicit StreamPacketWriter(int64_t packetNumber) { m_Writer.Int64(packetNumber); }
     void SectionHeader(uint8_t tag, int64_t sectionNumber);
     void Acceleration(const float (&values)[3]);
     void Touches(const std::vector<StreamTouch>& touches);
     void Keys(const std::vector<StreamKey>& keys);
     void Axes(const std::vector<StreamAxis>& axes);
     void Answer(int64_t sections, int64_t received);
-    const std::vector<uint8_t>& Data() const { return m_Data; }
+    const std::vector<uint8_t>& Data() const { return m_Writer.Data(); }
 
 private:
-    void Int32(int32_t value);
-    void Int64(int64_t value);
-    void Float(float value);
-    void Name(const std::string& name);
-    std::vector<uint8_t> m_Data;
+    TelemetryWriter m_Writer;
 };
 
 // False on any fault; `out` is then to be ignored.

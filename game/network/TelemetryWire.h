@@ -29,6 +29,7 @@ struct TelemetryWireCaps
 class TelemetryWriter
 {
 public:
+    void Byte(uint8_t value) { m_Data.push_back(value); }
     void Int32(int32_t value);
     void Int64(int64_t value);
     void Float32(float value);

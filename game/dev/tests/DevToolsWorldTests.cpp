@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "api/core/GameObject.h"
+#include "api/core/Renderer.h"
+#include "engine/scripting/runtime/ManagedHandles.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/tests/CharacterWorld.h"
@@ -57,5 +59,28 @@ TEST_F(DevToolsWorldTest, RotateToTurnsFrom350To10BackThrough340Degrees)
     action->Apply(0, 0.5f);
     EXPECT_NEAR(std::fmod(target->get_localEulerDegrees().z + 360.0f, 360.0f), 180.0f, 1e-2f);
     action->Stop();
+}
+TEST_F(DevToolsWorldTest, TheShownSetsRenderersAreOrderedByDepth)
+{
+    Ref<RederEngine::GameObject> extra = New<RederEngine::GameObject>(Str("Extra"));
+    struct Case
+    {
+        float z;
+        int32_t order;
+    };
+    std::vector<Rooted<RederEngine::MeshRenderer>> renderers;
+    for (const Case& c : {Case{0.015f, -1}, Case{-0.5f, 50}})
+    {
+        Ref<RederEngine::GameObject> piece = New<RederEngine::GameObject>(Str("Piece"));
+        piece->get_transform()->SetParent(extra->get_transform(), false);
+        piece->get_transform()->set_position({0, 0, c.z});
+        renderers.emplace_back(piece->AddComponent<RederEngine::MeshRenderer>());
+    }
+    Ref<PrefabSetPreview> preview = PrefabSetPreview::GetOrCreate(nullptr, nullptr, nullptr, extra);
+    preview->SortRenderers();
+    EXPECT_EQ(renderers[0].Get()->get_sortingOrder(), -1) << "a renderer without bounds sorts by its position";
+    EXPECT_EQ(renderers[1].Get()->get_sortingOrder(), 50);
+    StaticsOf<PrefabSetPreview>().instance = nullptr;
+    preview->persistent = true;
 }
 } // namespace

@@ -171,7 +171,9 @@ TEST_F(NetClientTest, RegisteringGivesOneOnStatusZeroTwoOnAnyOtherAndThreeWhenUn
             EXPECT_EQ(server.Requests()[1], "6 dev-1 key-9 Phone Mine");
         }
     }
-    EXPECT_FALSE(HasEntry(GameTests::TakeLogEntries(), "key-9")) << "the access key never reaches the log";
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    EXPECT_FALSE(HasEntry(log, "key-9")) << "the access key never reaches the log";
+    EXPECT_FALSE(HasEntry(log, "dev-1")) << "nor the device identifier";
 }
 
 TEST_F(NetClientTest, RequestsRunInOrderAndCarryTheRegisteredIds)
