@@ -206,6 +206,8 @@
 #include "game/presentation/effects/EffectClasses.h"
 #include "game/levels/mechanics/tiles/TileClasses.h"
 #include "game/levels/mechanics/PanelAndHolderClasses.h"
+#include "game/network/NetworkClasses.h"
+#include "game/dev/DevClasses.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -538,6 +540,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
     RegisterCameraClasses(assembly);
     RegisterEffectClasses(assembly);
+    RegisterNetworkClasses(assembly);
+    RegisterDevClasses(assembly);
     RegisterControlPieceClasses(assembly);
     RegisterTileClasses(assembly);
     RegisterPanelAndHolderClasses(assembly);

@@ -13,16 +13,19 @@ void EventReplayer::ctor(const Ref<EventRecording>& events, const Ref<System::Ac
 
 void EventReplayer::DeliverNext()
 {
-    Ref<RecordedEvent> event = recording->Get(index);
-    ++index;
+    Ref<RecordedEvent> event = recording->Get(nextIndex);
+    ++nextIndex;
     eventHandler->Invoke(event);
 }
 
 void EventReplayer::Update()
 {
-    while (index < recording->get_Count() && get_Elapsed() >= recording->Get(index)->get_Time())
+    if (nextIndex < firstIndex)
+        nextIndex = firstIndex;
+    const float elapsed = get_Elapsed();
+    while (nextIndex < recording->get_Count() && elapsed >= recording->Get(nextIndex)->get_Time())
         DeliverNext();
-    if (index >= recording->get_Count() && endHandler.Get() != nullptr)
+    if (nextIndex >= recording->get_Count() && endHandler.Get() != nullptr)
         endHandler->Invoke();
 }
 
@@ -37,7 +40,7 @@ void EventReplayer::Seek(float seconds)
 {
     const float start = timeSource->Invoke() - seconds;
     if (start - startTime > RederEngine::Time::get_deltaTime())
-        index = baseIndex;
+        nextIndex = firstIndex;
     startTime = start;
 }
 
@@ -46,8 +49,8 @@ REDER_CLASS_BEGIN(EventReplayer, "", "EventReplayer")
     REDER_FIELD(eventHandler);
     REDER_FIELD(timeSource);
     REDER_FIELD(endHandler);
-    REDER_FIELD(index);
-    REDER_FIELD(baseIndex);
+    REDER_FIELD(nextIndex);
+    REDER_FIELD(firstIndex);
     REDER_FIELD(startTime);
     REDER_CONSTRUCTOR(void(const Ref<EventRecording>&, const Ref<System::ActionOf<RecordedEvent>>&, const Ref<RecorderClock>&, const Ref<System::Action>&));
     REDER_METHOD(DeliverNext);
@@ -55,4 +58,6 @@ REDER_CLASS_BEGIN(EventReplayer, "", "EventReplayer")
     REDER_METHOD(get_Duration);
     REDER_METHOD(get_Elapsed);
     REDER_METHOD(Seek);
+    REDER_METHOD(Create);
+    REDER_METHOD(get_NextIndex);
 REDER_CLASS_END()

@@ -7,6 +7,7 @@
 #include "game/ui/tests/ProgressDoubles.h"
 #include "game/assets/tests/ContentDoubles.h"
 #include "game/platform/tests/SocialDouble.h"
+#include "game/dev/tests/FeedbackProbe.h"
 
 #include <mutex>
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
@@ -48,6 +49,9 @@ void InstallGameTestEngine()
     EnterInternalCallOf<icall::Application_get_persistentDataPath>([] { return Str(s_PersistentDataPath.c_str()).Get(); });
     EnterInternalCallOf<icall::Application_get_platform>([] { return s_Platform; });
     EnterInternalCallOf<icall::JsonUtility_ToJsonInternal>([](System::Object* value, bool) {
+        // Texts as themselves, other objects by their class.
+        if (!ManagedObjectIsInstanceOf(value, System::String::ClassOf()))
+            return Str(("json:" + value->GetType()->get_FullName()->ToUtf8()).c_str()).Get();
         return Str(("json:" + static_cast<System::String*>(value)->ToUtf8()).c_str()).Get();
     });
     EnterInternalCallOf<icall::Random_Range>([](float, float) { return s_RandomAnswer; });
@@ -190,4 +194,5 @@ REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
     REDER_ASSEMBLY_CLASS(GameTests::ScriptedPart);
     REDER_ASSEMBLY_CLASS(GameTests::NotingPosePlayer);
     REDER_ASSEMBLY_CLASS(MapTests::FixedRecords);
+    REDER_ASSEMBLY_CLASS(GameTests::FeedbackProbe);
 REDER_ASSEMBLY_END()

@@ -418,6 +418,13 @@ void InstallSceneDouble()
     EnterInternalCallOf<icall::Application_get_internetReachability>([] { return SceneStoreState().state.internetReachability; });
     EnterInternalCallOf<icall::Application_get_productName>([] { return Str("Game").Get(); });
     EnterInternalCallOf<icall::SystemInfo_GetDeviceUniqueIdentifier>([] { return Str("device-1").Get(); });
+    EnterInternalCallOf<icall::SystemInfo_GetDeviceName>([] { return Str("Test device").Get(); });
+    EnterInternalCallOf<icall::SystemInfo_GetDeviceModel>([] { return Str("TestModel1,1").Get(); });
+    EnterInternalCallOf<icall::PlayerPrefs_HasKey>([](ManagedStringRef key) { return StoredTexts().count(key.ToCoreString().c_str()) != 0; });
+    EnterInternalCallOf<icall::PlayerPrefs_GetString>([](ManagedStringRef key, ManagedStringRef fallback) {
+        auto found = StoredTexts().find(key.ToCoreString().c_str());
+        return Str(found != StoredTexts().end() ? found->second.c_str() : fallback.ToCoreString().c_str()).Get();
+    });
     EnterInternalCallOf<icall::Time_get_time>([] { return SceneStoreState().state.time; });
     EnterInternalCallOf<icall::PlayerPrefs_GetInt>([](ManagedStringRef key, int32_t fallback) {
         auto found = SceneStoreState().state.prefs.find(key.ToCoreString().c_str());
@@ -489,6 +496,12 @@ void InstallSceneDouble()
                     return ManagedOfSceneNode(component);
         return nullptr;
     });
+}
+
+std::map<std::string, std::string>& StoredTexts()
+{
+    static std::map<std::string, std::string> texts;
+    return texts;
 }
 
 void ResetScene()

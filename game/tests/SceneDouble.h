@@ -47,4 +47,6 @@ void BindToScene(const Ref<RederEngine::Object>& object);
 // The objects destroyed so far, by name, in order.
 std::vector<std::string> DestroyedNames();
 int32_t LiveGameObjectCount();
+// The text preferences (PlayerPrefs.HasKey and GetString answer from them); kept across resets.
+std::map<std::string, std::string>& StoredTexts();
 } // namespace GameTests

@@ -16,6 +16,7 @@
 #include "game/components/PrefsStore.h"
 #include "game/framework/data/Json.h"
 #include "game/tests/GameTestSupport.h"
+#include "game/tests/SceneDouble.h"
 
 namespace
 {
@@ -100,20 +101,10 @@ TEST(PrefsStoreTest, OnlyAStoredOneReadsAsYes)
     EXPECT_FALSE(PrefsStore::GetBool(Str("prefs-two"), true));
 }
 
-// Stored texts for the preferences' object form (the scene double keeps only integers).
+// Stored texts for the preferences' object form: the scene double's text preferences.
 std::map<std::string, std::string>& StoredTexts()
 {
-    static std::map<std::string, std::string> texts;
-    static bool entered = [] {
-        EnterInternalCallOf<icall::PlayerPrefs_HasKey>([](ManagedStringRef key) { return StoredTexts().count(key.ToCoreString().c_str()) != 0; });
-        EnterInternalCallOf<icall::PlayerPrefs_GetString>([](ManagedStringRef key, ManagedStringRef fallback) {
-            auto found = StoredTexts().find(key.ToCoreString().c_str());
-            return Str(found != StoredTexts().end() ? found->second.c_str() : fallback.ToCoreString().c_str()).Get();
-        });
-        return true;
-    }();
-    (void)entered;
-    return texts;
+    return GameTests::StoredTexts();
 }
 
 TEST(PrefsStoreTest, ObjectsReadBackOnlyAsTheExpectedClass)

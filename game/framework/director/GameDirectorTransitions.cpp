@@ -172,8 +172,10 @@ void GameDirector::StartRecording(const Ref<LevelAddress>& address)
     const int32_t reachability = RederEngine::Application::get_internetReachability();
     if (!address || !config->networkEnabled || (reachability != 1 && reachability != 2))
         return;
-    recordingSession = New<PlayTelemetryRecorder>();
-    recordingSession->Start(levelFlow->pendingRuntime, address, get_NetworkSession());
+    Ref<EventRecorder> log = get_NetworkSession();
+    if (!levelFlow->pendingRuntime || !log)
+        return;
+    recordingSession = PlayTelemetryRecorder::Create(levelFlow->pendingRuntime, address, log);
     RederEngine::Debug::Log(Str("Recording the level session."));
 }
 
@@ -181,7 +183,7 @@ void GameDirector::StopRecording()
 {
     if (!recordingSession)
         return;
-    recordingSession->Stop();
+    recordingSession->Finish();
     recordingSession = nullptr;
 }
 

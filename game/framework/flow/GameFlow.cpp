@@ -59,7 +59,7 @@ void GameFlow::Initialise(const Ref<EventRecording>& recording)
                                 RecorderClock::FromLambda([] { return RederEngine::Time::get_time(); }), System::Action::FromLambda([self] { self->OnEnd(); }));
     if (recording->get_Count() > 0)
         cursor->DeliverNext();
-    cursor->baseIndex = cursor->index;
+    cursor->firstIndex = cursor->nextIndex;
     // The first event may already have ended the playback.
     if (Ref<GameFlow>(this))
         set_enabled(false);

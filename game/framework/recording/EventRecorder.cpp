@@ -31,6 +31,15 @@ void EventRecorder::Record(const Ref<System::String>& name, const Ref<BsonObject
     recording->Add(New<RecordedEvent>(name, payload, clock->Invoke() - startTime));
 }
 
+void EventRecorder::RecordValue(const Ref<System::String>& name, const Ref<BsonValue>& value)
+{
+    if (active == 0)
+        return;
+    Ref<RecordedEvent> event = New<RecordedEvent>(name, New<BsonObject>(), clock->Invoke() - startTime);
+    event->set_Data(value);
+    recording->Add(event);
+}
+
 void EventRecorder::Stop()
 {
     if (active == 0)
@@ -82,6 +91,7 @@ REDER_CLASS_BEGIN(EventRecorder, "", "EventRecorder")
     REDER_METHOD(get_Sink);
     REDER_METHOD(Start);
     REDER_METHOD(Record);
+    REDER_METHOD(RecordValue);
     REDER_METHOD(Stop);
     REDER_METHOD(get_IsRecording);
     REDER_METHOD(Vector2ToBson);

@@ -24,6 +24,8 @@ class EventRecorder final : public System::Object
     void Start();
     // Dropped while inactive.
     void Record(const Ref<System::String>& name, const Ref<BsonObject>& payload);
+    // The same for a value of any kind (a number as well as a document).
+    void RecordValue(const Ref<System::String>& name, const Ref<BsonValue>& value);
     void Stop();
     bool get_IsRecording() const { return active != 0; }
 

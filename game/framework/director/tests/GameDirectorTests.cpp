@@ -203,7 +203,7 @@ TEST_F(DirectorTest, HostLookupOverPlainHttpGivesTheSessionNoClient)
     StaticsOf<GameDirector>().NetworkSession = nullptr;
     config->serverEndpoint = Str("https://example.invalid/host.txt");
     ASSERT_TRUE(GameDirector::get_NetworkSession()->get_Sink());
-    EXPECT_EQ(GameDirector::get_NetworkSession()->get_Sink()->mode, 2);
+    EXPECT_EQ(GameDirector::get_NetworkSession()->get_Sink()->get_HostState(), 0) << "the first request starts the lookup";
 
     StaticsOf<GameDirector>().NetworkSession = nullptr;
     config->networkEnabled = false;

@@ -1,0 +1,36 @@
+#include "game/dev/DevClasses.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/dev/FeedbackPanel.h"
+#if REDER_DEVELOPER_TOOLS
+#include "game/dev/DevOptions.h"
+#include "game/dev/DevOverlay.h"
+#endif
+#include "game/dev/PrefabSetPreview.h"
+#include "game/dev/RotateToAction.h"
+#include "game/dev/VectorBenchmark.h"
+
+void RegisterDevClasses(ManagedAssemblyBuilder& assembly)
+{
+    REDER_ASSEMBLY_CLASS(VectorBenchmark);
+    REDER_ASSEMBLY_CLASS(RotateToAction);
+    REDER_ASSEMBLY_CLASS(PrefabSetBuilder);
+    REDER_ASSEMBLY_CLASS(PrefabSetPreview);
+    REDER_ASSEMBLY_CLASS(FeedbackContext);
+    REDER_ASSEMBLY_CLASS(FeedbackService);
+    REDER_ASSEMBLY_CLASS(FeedbackPanel);
+#if REDER_DEVELOPER_TOOLS
+    REDER_ASSEMBLY_CLASS(DevOption);
+    REDER_ASSEMBLY_CLASS(LabelOption);
+    REDER_ASSEMBLY_CLASS(ButtonOption);
+    REDER_ASSEMBLY_CLASS(ToggleOption);
+    REDER_ASSEMBLY_CLASS(IntOption);
+    REDER_ASSEMBLY_CLASS(TextOption);
+    REDER_ASSEMBLY_CLASS(ChoiceOption);
+    REDER_ASSEMBLY_CLASS(ActionOption);
+    REDER_ASSEMBLY_CLASS(ComponentInfo);
+    REDER_ASSEMBLY_CLASS(SceneNode);
+    REDER_ASSEMBLY_CLASS(KeyCounter);
+    REDER_ASSEMBLY_CLASS(DevOverlay);
+#endif
+}

@@ -1,0 +1,233 @@
+#include "game/dev/DevOptions.h"
+
+#include "api/imgui/GUI.h"
+#include "engine/scripting/runtime/ManagedNumbers.h"
+#include "game/dev/DevOverlay.h"
+
+namespace
+{
+const char* const kNoChoiceText = "(none)";
+const float kChoiceButtonSize = 20.0f;
+} // namespace
+
+RederEngine::Rect DevOption::DrawIfVisible(Ref<DevOverlay> overlay, RederEngine::Rect row)
+{
+    return IsVisible(overlay->pageMask) ? Draw(overlay, row) : row;
+}
+
+RederEngine::Rect DevOption::Below(RederEngine::Rect row, float rows)
+{
+    return {row.m_XMin, row.m_YMin + row.m_Height * rows, row.m_Width, row.m_Height};
+}
+
+void LabelOption::ctor(Ref<System::String> labelText, Ref<System::FuncOf<System::String, System::String>> labelFilter)
+{
+    DevOption::ctor();
+    text = labelText;
+    filter = labelFilter;
+}
+
+RederEngine::Rect LabelOption::Draw(Ref<DevOverlay>, RederEngine::Rect row)
+{
+    if (filter)
+        text = filter->Invoke(text);
+    RederEngine::GUI::Label(row, text);
+    return Below(row);
+}
+
+void ButtonOption::ctor(Ref<System::String> buttonCaption, Ref<System::ActionOf<ButtonOption>> clicked)
+{
+    DevOption::ctor();
+    caption = buttonCaption;
+    action = clicked;
+}
+
+RederEngine::Rect ButtonOption::Draw(Ref<DevOverlay>, RederEngine::Rect row)
+{
+    if (RederEngine::GUI::Button(row, caption))
+        action->Invoke(this);
+    return Below(row);
+}
+
+void ToggleOption::ctor(Ref<System::String> toggleCaption, Ref<System::FuncOf<bool, bool>> toggleFilter, bool initial)
+{
+    DevOption::ctor();
+    caption = toggleCaption;
+    filter = toggleFilter;
+    value = initial;
+}
+
+void ToggleOption::Accept(bool shown)
+{
+    if (shown == value)
+        return;
+    value = shown;
+    value = filter->Invoke(shown);
+}
+
+RederEngine::Rect ToggleOption::Draw(Ref<DevOverlay>, RederEngine::Rect row)
+{
+    Accept(RederEngine::GUI::Toggle(row, value, caption));
+    return Below(row);
+}
+
+void IntOption::ctor(Ref<System::String> intCaption, Ref<System::FuncOf<int32_t, int32_t>> intFilter, int32_t initial)
+{
+    DevOption::ctor();
+    caption = intCaption;
+    filter = intFilter;
+    value = initial;
+}
+
+void IntOption::Accept(Ref<System::String> typed)
+{
+    text = typed;
+    int32_t number = 0;
+    if (!typed || !System::Int32::TryParse(typed, number) || number == value)
+        return;
+    value = number;
+    value = filter->Invoke(number);
+}
+
+RederEngine::Rect IntOption::Draw(Ref<DevOverlay>, RederEngine::Rect row)
+{
+    const float half = row.m_Width * 0.5f;
+    RederEngine::GUI::Label({row.m_XMin, row.m_YMin, half, row.m_Height}, caption);
+    Accept(RederEngine::GUI::TextField({row.m_XMin + half, row.m_YMin, half, row.m_Height}, text ? text : Str("")));
+    return Below(row);
+}
+
+void TextOption::ctor(Ref<System::FuncOf<System::String, System::String>> textFilter, int32_t lineCount)
+{
+    DevOption::ctor();
+    filter = textFilter;
+    lines = lineCount;
+}
+
+RederEngine::Rect TextOption::Draw(Ref<DevOverlay>, RederEngine::Rect row)
+{
+    const RederEngine::Rect area{row.m_XMin, row.m_YMin, row.m_Width, row.m_Height * static_cast<float>(lines)};
+    Accept(RederEngine::GUI::TextArea(area, text ? text : Str("")));
+    return Below(row, static_cast<float>(lines));
+}
+
+void ChoiceOption::ctor(Ref<System::String> choiceCaption, Ref<System::Collections::Generic::List<System::Object>> choiceItems,
+                        Ref<System::FuncOf<int32_t, int32_t>> chosen, bool noneAllowed, int32_t initial)
+{
+    DevOption::ctor();
+    caption = choiceCaption;
+    items = choiceItems;
+    callback = chosen;
+    allowNone = noneAllowed;
+    index = initial;
+}
+
+void ChoiceOption::Previous()
+{
+    index -= 1;
+    if (index < (allowNone ? -1 : 0))
+        index = items->get_Count() - 1;
+}
+
+void ChoiceOption::Next()
+{
+    index += 1;
+    if (index >= items->get_Count())
+        index = allowNone ? -1 : 0;
+}
+
+Ref<System::String> ChoiceOption::ValueText()
+{
+    if (index < 0 || index >= items->get_Count())
+        return Str(kNoChoiceText);
+    Ref<System::Object> item = items->get_Item(index);
+    return item ? item->ToString() : Str(kNoChoiceText);
+}
+
+RederEngine::Rect ChoiceOption::Draw(Ref<DevOverlay>, RederEngine::Rect row)
+{
+    RederEngine::GUI::Label(row, caption);
+    row = Below(row);
+    RederEngine::GUI::Label(row, ValueText());
+    const float right = row.m_XMin + row.m_Width;
+    const float top = row.m_YMin + row.m_Height * 0.5f - kChoiceButtonSize * 0.5f;
+    const bool previous = RederEngine::GUI::Button({right - 2 * kChoiceButtonSize, top, kChoiceButtonSize, kChoiceButtonSize}, Str("<"));
+    const bool next = RederEngine::GUI::Button({right - kChoiceButtonSize, top, kChoiceButtonSize, kChoiceButtonSize}, Str(">"));
+    if (previous)
+        Previous();
+    else if (next)
+        Next();
+    if (previous || next)
+        index = callback->Invoke(index);
+    return Below(row);
+}
+
+void ActionOption::ctor(Ref<System::Action> everyPass)
+{
+    DevOption::ctor();
+    action = everyPass;
+}
+
+RederEngine::Rect ActionOption::Draw(Ref<DevOverlay>, RederEngine::Rect row)
+{
+    action->Invoke();
+    return row;
+}
+
+REDER_CLASS_BEGIN(DevOption, "", "DevOption")
+    REDER_FIELD(mask);
+    REDER_METHOD(Draw);
+    REDER_METHOD(DrawIfVisible);
+    REDER_METHOD(IsVisible);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LabelOption, "", "LabelOption")
+    REDER_FIELD(text);
+    REDER_FIELD(filter);
+    REDER_CONSTRUCTOR(void(Ref<System::String>, Ref<System::FuncOf<System::String, System::String>>));
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ButtonOption, "", "ButtonOption")
+    REDER_FIELD(caption);
+    REDER_FIELD(action);
+    REDER_CONSTRUCTOR(void(Ref<System::String>, Ref<System::ActionOf<ButtonOption>>));
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ToggleOption, "", "ToggleOption")
+    REDER_FIELD(filter);
+    REDER_FIELD(value);
+    REDER_FIELD(caption);
+    REDER_CONSTRUCTOR(void(Ref<System::String>, Ref<System::FuncOf<bool, bool>>, bool));
+    REDER_METHOD(get_Value);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(IntOption, "", "IntOption")
+    REDER_FIELD(value);
+    REDER_FIELD(caption);
+    REDER_FIELD(text);
+    REDER_FIELD(filter);
+    REDER_CONSTRUCTOR(void(Ref<System::String>, Ref<System::FuncOf<int32_t, int32_t>>, int32_t));
+    REDER_METHOD(get_Value);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(TextOption, "", "TextOption")
+    REDER_FIELD(filter);
+    REDER_FIELD(lines);
+    REDER_FIELD(text);
+    REDER_CONSTRUCTOR(void(Ref<System::FuncOf<System::String, System::String>>, int32_t));
+    REDER_METHOD(get_Text);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ChoiceOption, "", "ChoiceOption")
+    REDER_FIELD(items);
+    REDER_FIELD(callback);
+    REDER_FIELD(allowNone);
+    REDER_FIELD(index);
+    REDER_FIELD(caption);
+    REDER_CONSTRUCTOR(void(Ref<System::String>, Ref<System::Collections::Generic::List<System::Object>>, Ref<System::FuncOf<int32_t, int32_t>>, bool, int32_t));
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ActionOption, "", "ActionOption")
+    REDER_FIELD(action);
+    REDER_CONSTRUCTOR(void(Ref<System::Action>));
+REDER_CLASS_END()

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedHandles.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/dev/DevOverlay.h"
+#include "game/framework/timing/ActionManager.h"
+#include "game/gameplay/FrameCallback.h"
+#include "game/assets/tests/ContentDoubles.h"
+#include "game/tests/GameTestSupport.h"
+#include "game/tests/SceneDouble.h"
+
+namespace
+{
+class DevOverlayTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameTests::ResetScene();
+        GameTests::ContentDouble::Install(); // the real-time clock
+        StaticsOf<ActionManager>().instance = nullptr;
+        Ref<DevOverlay> made = New<RederEngine::GameObject>(Str("Overlay"))->AddComponent<DevOverlay>();
+        made->BuildOptions();
+        overlay = Rooted<DevOverlay>(made);
+    }
+    void TearDown() override { GameTests::ResetScene(); }
+
+    int32_t VisibleRows()
+    {
+        int32_t visible = 0;
+        Ref<System::Collections::Generic::List<DevOption>> options = overlay.Get()->options;
+        for (int32_t i = 0; i < options->get_Count(); ++i)
+            visible += options->get_Item(i)->IsVisible(overlay.Get()->pageMask) ? 1 : 0;
+        return visible;
+    }
+    int32_t RowsOfMask(int32_t mask)
+    {
+        int32_t rows = 0;
+        Ref<System::Collections::Generic::List<DevOption>> options = overlay.Get()->options;
+        for (int32_t i = 0; i < options->get_Count(); ++i)
+            rows += options->get_Item(i)->mask == mask ? 1 : 0;
+        return rows;
+    }
+    Ref<IntOption> PageSelector() { return Cast<IntOption>(overlay.Get()->options->get_Item(1)); }
+
+    Rooted<DevOverlay> overlay;
+};
+
+TEST_F(DevOverlayTest, TheTypedPageMaskChoosesWhichRowsShow)
+{
+    EXPECT_EQ(VisibleRows(), 1) << "at first only the page selector";
+    const int32_t general = RowsOfMask(DevOverlay::kGeneralPage);
+    const int32_t log = RowsOfMask(DevOverlay::kLogPage);
+    EXPECT_EQ(log, 4);
+    struct Typed
+    {
+        const char* text;
+        int32_t mask;
+        int32_t visible;
+    };
+    const int32_t all = overlay.Get()->options->get_Count();
+    for (const Typed& t : {Typed{"1", 1, general + 1}, Typed{" 33 ", 33, general + log + 1}, Typed{"-1", -1, all}, Typed{"x", -1, all}, Typed{"", -1, all}})
+    {
+        PageSelector()->Accept(Str(t.text));
+        EXPECT_EQ(overlay.Get()->pageMask, t.mask) << t.text;
+        EXPECT_EQ(VisibleRows(), t.visible) << t.text;
+    }
+}
+
+TEST_F(DevOverlayTest, TheFrameRateLabelStaysEmptyForTheFirstHalfSecond)
+{
+    overlay.Get()->frameRateFrames = 0;
+    overlay.Get()->frameRateTime = 0.0f;
+    EXPECT_EQ(overlay.Get()->FrameRateText(20, 0.4f)->ToUtf8(), "");
+    EXPECT_EQ(overlay.Get()->FrameRateText(31, 0.5f)->ToUtf8(), std::string(DevOverlay::kFrameRatePrefix) + "62");
+    EXPECT_EQ(overlay.Get()->FrameRateText(40, 0.9f)->ToUtf8(), std::string(DevOverlay::kFrameRatePrefix) + "62") << "kept until the next half second";
+}
+
+TEST_F(DevOverlayTest, TheLogViewerPagesTheLogAndNeverReadsPastItsEnd)
+{
+    std::string text(12500, 'a');
+    text.replace(12000, 500, std::string(500, 'z'));
+    Ref<System::String> log = Str(text.c_str());
+    EXPECT_EQ(DevOverlay::LogPageCount(12500, 6000), 3);
+    EXPECT_EQ(DevOverlay::LogPage(log, 6000, 2)->ToUtf8(), std::string(500, 'z'));
+    EXPECT_EQ(DevOverlay::LogPage(log, 6000, 0)->get_Length(), 6000);
+    EXPECT_EQ(DevOverlay::LogPage(log, 20000, 2)->ToUtf8(), "") << "an index left past the end after the size grew";
+
+    Ref<IntOption> pageSize = overlay.Get()->pageSizeOption;
+    pageSize->Accept(Str("5"));
+    EXPECT_EQ(pageSize->get_Value(), 10);
+    Ref<IntOption> pageIndex = overlay.Get()->pageIndexOption;
+    pageIndex->Accept(Str("-4"));
+    EXPECT_EQ(pageIndex->get_Value(), 0);
+    pageIndex->Accept(Str("100000000"));
+    EXPECT_EQ(pageIndex->get_Value(), DevOverlay::LogPageCount(DevOverlay::LogText()->get_Length(), 10) - 1);
+}
+
+TEST_F(DevOverlayTest, AChoiceWrapsRoundAtBothEnds)
+{
+    Ref<System::Collections::Generic::List<System::Object>> items = New<System::Collections::Generic::List<System::Object>>();
+    for (const char* item : {"a", "b", "c"})
+        items->Add(Str(item));
+    struct Press
+    {
+        bool allowNone;
+        int32_t from;
+        bool previous;
+        int32_t to;
+    };
+    for (const Press& p : {Press{false, 0, true, 2}, Press{false, 2, false, 0}, Press{true, 0, true, -1}, Press{true, -1, true, 2}, Press{true, 2, false, -1}})
+    {
+        Ref<ChoiceOption> choice = New<ChoiceOption>(Str("choice"), items, System::FuncOf<int32_t, int32_t>::FromLambda([](int32_t i) { return i; }), p.allowNone, p.from);
+        if (p.previous)
+            choice->Previous();
+        else
+            choice->Next();
+        EXPECT_EQ(choice->index, p.to) << p.allowNone << " " << p.from;
+    }
+}
+
+TEST_F(DevOverlayTest, TheHiddenOverlayComesBackAfterFiveSecondsOfGameTime)
+{
+    overlay.Get()->Hide();
+    EXPECT_FALSE(overlay.Get()->get_enabled());
+    GameTests::Scene().deltaTime = 0.0f; // the game clock stopped
+    for (int frame = 0; frame < 600; ++frame)
+        ActionManager::get_Instance()->Update();
+    EXPECT_FALSE(overlay.Get()->get_enabled());
+    GameTests::Scene().deltaTime = 0.5f;
+    for (int frame = 0; frame < 11; ++frame)
+        ActionManager::get_Instance()->Update();
+    EXPECT_TRUE(overlay.Get()->get_enabled());
+}
+
+TEST_F(DevOverlayTest, TheSceneReportCountsComponentsWithoutAnEnabledPropertyAsEnabled)
+{
+    Ref<RederEngine::GameObject> root = New<RederEngine::GameObject>(Str("Root"));
+    Ref<RederEngine::GameObject> child = New<RederEngine::GameObject>(Str("Child"));
+    child->get_transform()->SetParent(root->get_transform(), false);
+    child->AddComponent<FrameCallback>()->set_enabled(false);
+    const int32_t before = DevOverlay::LogText()->get_Length();
+    DevOverlay::SceneReportOf(root->get_transform());
+    const std::string report = DevOverlay::LogText()->ToUtf8().substr(static_cast<size_t>(before));
+    EXPECT_NE(report.find(std::string(DevOverlay::kEnabledProperty) + ": 2\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("FrameCallback: 1\n"), std::string::npos) << report;
+    EXPECT_NE(report.find(std::string(DevOverlay::kActiveSelfKey) + ": 2\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("json:SceneNode"), std::string::npos) << "the tree's JSON ends the report";
+}
+} // namespace

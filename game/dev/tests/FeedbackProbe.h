@@ -1,0 +1,17 @@
+// Keeps what the feedback panel sent, as text lines ("comment TEXT with|without context",
+// "rating N").
+#pragma once
+#include <string>
+#include <vector>
+#include "game/dev/FeedbackPanel.h"
+
+namespace GameTests
+{
+class FeedbackProbe final : public FeedbackService
+{
+    REDER_CLASS(FeedbackProbe, FeedbackService);
+    void SendComment(Ref<System::String> text, Ref<BsonObject> context) override;
+    void SendRating(int32_t rating) override;
+    std::vector<std::string> TakeSent();
+};
+} // namespace GameTests

@@ -1,0 +1,22 @@
+#include "game/network/NetworkClasses.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/network/InputStreamReceiver.h"
+#include "game/network/InputStreamSender.h"
+#include "game/network/NetDispatcher.h"
+#include "game/network/NetRecords.h"
+
+void RegisterNetworkClasses(ManagedAssemblyBuilder& assembly)
+{
+    REDER_ASSEMBLY_CLASS(DeviceInfo);
+    REDER_ASSEMBLY_CLASS(DeviceList);
+    REDER_ASSEMBLY_CLASS(TelemetryRecordSummary);
+    REDER_ASSEMBLY_CLASS(RecordList);
+    REDER_ASSEMBLY_CLASS(RecordReply);
+    REDER_ASSEMBLY_CLASS(Deferred);
+    REDER_ASSEMBLY_CLASS(NetDispatcher);
+    REDER_ASSEMBLY_CLASS(KeyState);
+    REDER_ASSEMBLY_CLASS(AxisState);
+    REDER_ASSEMBLY_CLASS(InputStreamReceiver);
+    REDER_ASSEMBLY_CLASS(InputStreamSender);
+}
