@@ -234,6 +234,8 @@ public:
     void PrepareExternalForces();
     // Resolves this frame's trigger colliders (main thread, before the job).
     void PrepareTriggers();
+    // Main thread, before the update job: the shape's texel cache.
+    void PrepareShape();
     // This frame's collision planes in the simulation space, and whether the particles record
     // collision events (main thread, before the job, after the transforms).
     void PrepareCollisions();
@@ -328,6 +330,9 @@ private:
     void Emit(uint64_t count, float loopTime, float stepLength, float delayFraction);
     void EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction);
     void StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction);
+    // The new particle k's share of the step (when in the step it was born).
+    float Share(size_t k) const;
+    void ApplyShapeToNewParticles(size_t first, size_t count);
     void ApplyRingBuffer(size_t previousCount);
     void AddPendingEmission(uint64_t count, float loopTime, float stepLength);
 
