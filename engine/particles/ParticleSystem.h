@@ -333,6 +333,10 @@ private:
     // The new particle k's share of the step (when in the step it was born).
     float Share(size_t k) const;
     void ApplyShapeToNewParticles(size_t first, size_t count);
+    // Records trail positions of particles [from, to) after a step of h seconds (0 for newborns).
+    void UpdateTrails(size_t from, size_t to, float h);
+    // A dead particle stays while its trail has positions and the trail outlives it.
+    bool KeepsTrail(size_t i) const;
     void ApplyRingBuffer(size_t previousCount);
     void AddPendingEmission(uint64_t count, float loopTime, float stepLength);
 

@@ -243,6 +243,8 @@ void ParticleSystem::PrepareParticleAttributes()
         if (!particles.usesCurrentSize)
             particles.AddCurrentSize();
     }
+    if (modules.trail.RecordsPositions() && !particles.usesTrailHistory)
+        particles.AddTrailHistory();
     if (modules.customData.enabled)
         for (int stream = 0; stream < 2; ++stream)
             if (modules.customData.mode[stream] != kCustomDataOff && !particles.usesCustomData[stream])
@@ -420,11 +422,12 @@ void ParticleSystem::AgeParticles(float h)
             for (size_t i = 0; i < count; ++i)
                 position[i] += (velocity[i] + animated[i]) * h;
     }
+    UpdateTrails(0, count, h);
     if (ringMode != 1)
     {
         for (size_t i = ringMode == 2 ? limit : 0; i < particles.GetParticleCount();)
         {
-            if (particles.agePercent[i] > 100.0f)
+            if (particles.agePercent[i] > 100.0f && !KeepsTrail(i))
                 KillParticle(i);
             else
                 ++i;
@@ -556,6 +559,7 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         if (!(particles.agePercent[i] > 100.0f))
             particles.agePercent[i] = std::min(tau * 100.0f * particles.invStartLifetime[i], kParticleDeadAgePercent);
     }
+    UpdateTrails(first, first + count, 0.0f);
     if (m_Modules->sub.enabled)
         SpawnBirthSubEmitters(first, count, -1.0f);
     for (size_t i = first; i < particles.GetParticleCount();)
@@ -565,6 +569,29 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         else
             ++i;
     }
+}
+
+void ParticleSystem::UpdateTrails(size_t from, size_t to, float h)
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    TrailModule& trail = m_Modules->trail;
+    if (!trail.RecordsPositions())
+    {
+        // Off or drawing ribbons: nothing is kept for a later switch back.
+        if (particles.usesTrailHistory && h > 0.0f)
+            particles.trailHistory.Clear();
+        return;
+    }
+    const bool world = m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld;
+    trail.Update(particles, from, to, h, world ? nullptr : &m_State->emitterMatrix);
+}
+
+bool ParticleSystem::KeepsTrail(size_t i) const
+{
+    const TrailModule& trail = m_Modules->trail;
+    const ParticleSystemParticles& particles = *m_Particles;
+    return trail.RecordsPositions() && !trail.dieWithParticles && particles.usesTrailHistory && i < particles.trailHistory.GetTrackedParticles() &&
+           particles.trailHistory.GetPointCount(i) > 0;
 }
 
 float ParticleSystem::Share(size_t k) const
