@@ -405,8 +405,18 @@ void ShapeModule::ApplyShape(ParticleSystemParticles& particles, const Vector3f&
         case kShapeLine: GenerateLine(frame); break;
         case kShapeDonut: GenerateDonut(frame); break;
         case kShapeRectangle: GenerateRectangle(frame); break;
-        // Mesh, renderer and sprite kinds emit only from prepared mesh data, which nothing
-        // prepares yet: their particles keep the core's start values. The legacy kinds never emit.
+        case kShapeMesh:
+        case kShapeMeshRenderer:
+        case kShapeSkinnedMeshRenderer:
+        case kShapeSprite:
+        case kShapeSpriteRenderer:
+            // Without prepared geometry the particles keep the core's start values.
+            if (!HasMeshData())
+                break;
+            EmitFromMesh(particles, timing, emitterMatrix, shape, firstIndex, writeAxisOfRotation);
+            meshEmittedCount += uint32_t(emittedCount);
+            break;
+        // The legacy kinds never emit.
         default: break;
     }
 }

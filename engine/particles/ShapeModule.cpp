@@ -4,7 +4,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/textures/Texture2D.h"
 
-ShapeModule::ShapeModule(MemLabelId label) : texturePixels(label)
+ShapeModule::ShapeModule(MemLabelId label) : texturePixels(label), meshElements(label), subMeshColors(label)
 {
     Reset();
 }
@@ -180,4 +180,16 @@ void ShapeModule::AdvancePhases(float duration, float time, float deltaTime)
     arcPhase += deltaTime * upper(arc.speed);
     meshSpawnPhasePrevious = meshSpawnPhase;
     meshSpawnPhase += deltaTime * upper(m_MeshSpawn.speed);
+}
+
+bool ShapeModule::PrepareMeshData(const ShapeMeshGeometry& geometry, InstanceID context)
+{
+    subMeshColors.clear();
+    if (!BuildShapeMeshElements(geometry, m_UseMeshMaterialIndex, m_MeshMaterialIndex, placementMode != 0, meshElements))
+    {
+        WarningStringObject("Mesh used in Particle System Shape Module is not valid, possibly due to missing read/write flag", context);
+        return false;
+    }
+    subMeshColors.resize_initialized(meshElements.selectedSubMeshes, ColorRGBA32(255, 255, 255, 255));
+    return true;
 }

@@ -11,6 +11,7 @@
 #include "engine/objects/PPtr.h"
 #include "engine/particles/MinMaxCurve.h"
 #include "engine/particles/ParticleSystemModule.h"
+#include "engine/particles/ShapeMeshElements.h"
 #include "engine/particles/ShapeRandom.h"
 
 class ParticleSystemParticles;
@@ -167,6 +168,15 @@ public:
 
     ShapeMatrix BuildShapeMatrix(const Vector3f& shapeScale) const;
 
+    // Rebuilds the mesh elements from geometry; geometry that cannot be emitted from is logged
+    // (context: the geometry's owner) and leaves no elements.
+    bool PrepareMeshData(const ShapeMeshGeometry& geometry, InstanceID context);
+    // The geometry the mesh kinds emit from during one update (it must stay alive until
+    // ReleaseMeshData); null releases it.
+    void AcquireMeshData(const ShapeMeshGeometry* geometry) { meshData = geometry; }
+    void ReleaseMeshData() { meshData = nullptr; }
+    bool HasMeshData() const { return meshData != nullptr && !meshElements.elements.empty(); }
+
     // The skinned mesh renderer a script emits from (instance ID, 0 for none).
     InstanceID GetSkinnedMeshRenderer() const { return m_SkinnedMeshRenderer.id; }
     void SetSkinnedMeshRenderer(InstanceID renderer) { m_SkinnedMeshRenderer.id = renderer; }
@@ -225,7 +235,15 @@ public:
     float meshSpawnPhasePrevious = 0.0f;
     uint32_t meshEmittedCount = 0;
 
+    // Mesh kinds: the elements of the prepared geometry, one colour per contributing sub-mesh,
+    // and the geometry of the current update.
+    ShapeMeshElements meshElements;
+    dynamic_array<ColorRGBA32> subMeshColors;
+    const ShapeMeshGeometry* meshData = nullptr;
+
 private:
+    void EmitFromMesh(ParticleSystemParticles& particles, const ShapeEmitTiming& timing, const EmitterAxes& emitterMatrix, const ShapeMatrix& shape,
+                      uint64_t firstIndex, bool writeAxisOfRotation);
     template<class TransferFunction>
     void UpgradeOldData(TransferFunction& transfer);
     void ClampSettings();
