@@ -275,8 +275,10 @@ void ParticleSystem::PrepareTriggers()
 
 void ParticleSystem::PrepareShape()
 {
-    if (m_Modules->shape.enabled)
-        m_Modules->shape.PrepareTexture();
+    if (!m_Modules->shape.enabled)
+        return;
+    m_Modules->shape.PrepareTexture();
+    m_Modules->shape.PrepareMesh();
 }
 
 void ParticleSystem::PrepareCollisions()

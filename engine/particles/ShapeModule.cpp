@@ -4,9 +4,35 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/textures/Texture2D.h"
 
-ShapeModule::ShapeModule(MemLabelId label) : texturePixels(label), meshElements(label), subMeshColors(label)
+namespace
+{
+ShapeMeshSource s_MeshSource;
+}
+
+void SetShapeMeshSource(const ShapeMeshSource& source)
+{
+    s_MeshSource = source;
+}
+
+ShapeModule::ShapeModule(MemLabelId label) : texturePixels(label), meshElements(label), subMeshColors(label), meshSubMeshes(label)
 {
     Reset();
+}
+
+ShapeModule::~ShapeModule()
+{
+    if (meshHold != nullptr && s_MeshSource.release != nullptr)
+        s_MeshSource.release(*this);
+}
+
+void ShapeModule::PrepareMesh()
+{
+    if (meshHold != nullptr && s_MeshSource.release != nullptr)
+        s_MeshSource.release(*this);
+    const bool meshKind = type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer || type == kShapeSprite ||
+                          type == kShapeSpriteRenderer;
+    if (meshKind && s_MeshSource.acquire != nullptr)
+        s_MeshSource.acquire(*this);
 }
 
 void ShapeModule::Reset()

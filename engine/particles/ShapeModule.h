@@ -139,12 +139,26 @@ struct ShapeBounds
     Vector3f max;
 };
 
+class ShapeModule;
+
+// Finds and holds the geometry of the mesh kinds for an update (main thread); the layer that
+// knows meshes installs it. release drops what acquire held.
+struct ShapeMeshSource
+{
+    void (*acquire)(ShapeModule& module) = nullptr;
+    void (*release)(ShapeModule& module) = nullptr;
+};
+void SetShapeMeshSource(const ShapeMeshSource& source);
+
 class ShapeModule : public ParticleSystemModule
 {
 public:
     static constexpr int32_t kShapeModuleVersion = 6;
 
     explicit ShapeModule(MemLabelId label);
+    ~ShapeModule() override;
+    ShapeModule(const ShapeModule&) = delete;
+    ShapeModule& operator=(const ShapeModule&) = delete;
 
     void Reset() override;
 
@@ -165,6 +179,9 @@ public:
     // Reads the texture's texels when the reference or its size changed (main thread, before
     // the update job).
     void PrepareTexture();
+    // Main thread, before the update job: the mesh kinds' geometry for this update (the previous
+    // update's hold is dropped first).
+    void PrepareMesh();
 
     ShapeMatrix BuildShapeMatrix(const Vector3f& shapeScale) const;
 
@@ -240,6 +257,13 @@ public:
     ShapeMeshElements meshElements;
     dynamic_array<ColorRGBA32> subMeshColors;
     const ShapeMeshGeometry* meshData = nullptr;
+    // What the mesh source holds for the current geometry, and the view of it the update reads.
+    void* meshHold = nullptr;
+    const void* preparedGeometry = nullptr;
+    bool preparedUseMaterialIndex = false;
+    int32_t preparedMaterialIndex = 0;
+    ShapeMeshGeometry meshGeometry;
+    dynamic_array<ShapeSubMesh> meshSubMeshes;
 
 private:
     void EmitFromMesh(ParticleSystemParticles& particles, const ShapeEmitTiming& timing, const EmitterAxes& emitterMatrix, const ShapeMatrix& shape,

@@ -54,11 +54,9 @@ struct StoredShape
     }
 };
 
-ShapeModule Load(StoredShape stored)
+void Load(StoredShape stored, ShapeModule& module)
 {
-    ShapeModule module(kMemTempAlloc);
     ReadThroughStoredTree(stored, module);
-    return module;
 }
 } // namespace
 
@@ -69,7 +67,8 @@ TEST(ShapeModuleSettingsTest, StoredValuesOutsideTheirRangesLoadClamped)
     stored.angle = 120.0f;
     stored.donutRadius = 0.0f;
     stored.boxThickness = Vector3f(1.5f, -0.5f, 0.25f);
-    ShapeModule module = Load(stored);
+    ShapeModule module(kMemTempAlloc);
+    Load(stored, module);
     EXPECT_EQ(module.type, kShapeSpriteRenderer);
     EXPECT_EQ(module.angle, 90.0f);
     EXPECT_EQ(module.donutRadius, 0.0001f);
@@ -79,7 +78,7 @@ TEST(ShapeModuleSettingsTest, StoredValuesOutsideTheirRangesLoadClamped)
 
     stored.type = -3;
     stored.angle = -5.0f;
-    module = Load(stored);
+    Load(stored, module);
     EXPECT_EQ(module.type, kShapeSphere);
     EXPECT_EQ(module.angle, 0.0f);
 }
@@ -119,7 +118,8 @@ TEST(ShapeModuleSettingsTest, OldVersionsAreUpgraded)
     };
     for (const Case& c : cases)
     {
-        const ShapeModule module = Load(c.stored);
+        ShapeModule module(kMemTempAlloc);
+        Load(c.stored, module);
         EXPECT_EQ(module.type, c.type) << c.what;
         EXPECT_EQ(module.radiusThickness, c.radiusThickness) << c.what;
         EXPECT_EQ(module.m_Scale.x, c.scale.x) << c.what;
