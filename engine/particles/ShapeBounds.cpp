@@ -121,12 +121,7 @@ void ShapeModule::ComputeBounds(ShapeBounds& box, const Vector3f& shapeScale, fl
         distances[1] = std::fabs(distances[1]);
     }
 
-    const float toHalfTurns = kShapeDegreesToRadians * 0.5f * kShapeRadiansToTurns;
-    float sx, cx, sy, cy, sz, cz;
-    PolySinCos(m_Rotation.x * toHalfTurns, sx, cx);
-    PolySinCos(m_Rotation.y * toHalfTurns, sy, cy);
-    PolySinCos(m_Rotation.z * toHalfTurns, sz, cz);
-    Quaternionf rotation(cy * cz * sx + sy * cx * sz, cx * cz * sy - cy * sx * sz, cx * cy * sz - cz * sx * sy, cx * cy * cz + sx * sy * sz);
+    Quaternionf rotation = ShapeRotation();
     const float q2 = rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
     if (q2 > 1e-30f)
     {

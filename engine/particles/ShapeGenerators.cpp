@@ -111,7 +111,7 @@ float FastCubeRoot(float e)
     std::memcpy(&m, &mantissaBits, sizeof(m));
     m -= 1.0f;
     const float l = exponent + m * 1.4379071f + m * m * (m * 0.19438113f - 0.6322882f);
-    const float y = std::max(l * 0.33333334f, -127.0f);
+    const float y = l * 0.33333334f > -127.0f ? l * 0.33333334f : -127.0f;
     const float whole = std::floor(y);
     const float f = y - whole;
     const uint32_t powerBits = uint32_t(int32_t(whole) + 127) << 23;

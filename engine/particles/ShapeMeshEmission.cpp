@@ -71,7 +71,7 @@ struct MeshSampler
             out.normal += corner.normal * w[k];
             out.u += corner.u * w[k];
             out.v += corner.v * w[k];
-            const uint32_t weight = uint32_t(std::clamp(w[k], 0.0f, 1.0f) * 255.0f);
+            const uint32_t weight = uint32_t((w[k] > 0.0f ? std::min(w[k], 1.0f) : 0.0f) * 255.0f);
             const uint8_t bytes[4] = {corner.color.r, corner.color.g, corner.color.b, corner.color.a};
             for (int c = 0; c < 4; ++c)
                 channels[c] += ByteMultiply(bytes[c], weight);
@@ -92,6 +92,8 @@ struct MeshSampler
     {
         const ShapeMeshElements& mesh = module.meshElements;
         const size_t E = mesh.elements.size();
+        // A phase run to infinity gives NaN: it picks the first element.
+        f = f > 0.0f ? std::min(f, 1.0f) : 0.0f;
         const float u = f * mesh.totalSize;
         float c = 0.0f;
         size_t e = 0;

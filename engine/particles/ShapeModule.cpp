@@ -1,6 +1,7 @@
 #include "engine/particles/ShapeModule.h"
 #include <cmath>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/math/Quaternion.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/textures/Texture2D.h"
 
@@ -168,17 +169,21 @@ void ShapeModule::PrepareTexture()
     }
 }
 
-ShapeMatrix ShapeModule::BuildShapeMatrix(const Vector3f& shapeScale) const
+Quaternionf ShapeModule::ShapeRotation() const
 {
     const float toHalfTurns = kShapeDegreesToRadians * 0.5f * kShapeRadiansToTurns;
     float sx, cx, sy, cy, sz, cz;
     PolySinCos(m_Rotation.x * toHalfTurns, sx, cx);
     PolySinCos(m_Rotation.y * toHalfTurns, sy, cy);
     PolySinCos(m_Rotation.z * toHalfTurns, sz, cz);
-    const float x = cy * cz * sx + sy * cx * sz;
-    const float y = cx * cz * sy - cy * sx * sz;
-    const float z = cx * cy * sz - cz * sx * sy;
-    const float w = cx * cy * cz + sx * sy * sz;
+    // Y·X·Z: about Z first, then X, then Y.
+    return Quaternionf(cy * cz * sx + sy * cx * sz, cx * cz * sy - cy * sx * sz, cx * cy * sz - cz * sx * sy, cx * cy * cz + sx * sy * sz);
+}
+
+ShapeMatrix ShapeModule::BuildShapeMatrix(const Vector3f& shapeScale) const
+{
+    const Quaternionf q = ShapeRotation();
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
     ShapeMatrix m;
     m.axis[0] = Vector3f(1.0f - 2.0f * y * y - 2.0f * z * z, 2.0f * x * y + 2.0f * w * z, 2.0f * x * z - 2.0f * w * y) * m_Scale.x;
     m.axis[1] = Vector3f(2.0f * x * y - 2.0f * w * z, 1.0f - 2.0f * x * x - 2.0f * z * z, 2.0f * y * z + 2.0f * w * x) * m_Scale.y;

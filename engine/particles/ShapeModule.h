@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Color.h"
+#include "engine/core/math/Quaternion.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/Object.h"
 #include "engine/objects/PPtr.h"
@@ -184,6 +185,8 @@ public:
     void PrepareMesh();
 
     ShapeMatrix BuildShapeMatrix(const Vector3f& shapeScale) const;
+    // The rotation of m_Rotation (Euler degrees) by the shape code's sine and cosine.
+    Quaternionf ShapeRotation() const;
 
     // Rebuilds the mesh elements from geometry; geometry that cannot be emitted from is logged
     // (context: the geometry's owner) and leaves no elements.

@@ -31,8 +31,9 @@ uint32_t Lerp(uint32_t a, uint32_t b, uint32_t w)
 
 ColorRGBA32 ShapeTextureSampler::SampleOne(float u, float v) const
 {
-    float x = std::clamp(u, 0.0f, 0.9999f) * float(m_Width);
-    float y = std::clamp(v, 0.0f, 0.9999f) * float(m_Height);
+    // Written so that a NaN coordinate samples the first texel, never outside the cache.
+    float x = (u > 0.0f ? std::min(u, 0.9999f) : 0.0f) * float(m_Width);
+    float y = (v > 0.0f ? std::min(v, 0.9999f) : 0.0f) * float(m_Height);
     ColorRGBA32 texel;
     if (!m_Bilinear)
         texel = Texel(int32_t(x), int32_t(y));
