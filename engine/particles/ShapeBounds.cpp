@@ -84,9 +84,8 @@ void ShapeModule::ComputeBounds(ShapeBounds& box, const Vector3f& shapeScale, fl
         case kShapeDonut: start = Box(Vector3f(-(r + d), -(r + d), -d), Vector3f(r + d, r + d, d)); break;
         case kShapeRectangle: start = Box(Vector3f(-0.5f, -0.5f, 0.0f), Vector3f(0.5f, 0.5f, 0.0f)); break;
         default:
-            // Mesh kinds: no mesh data is prepared yet, so they start at the emitter.
             if (!IsLegacyType(type))
-                start = Box(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+                start = meshBounds;
             break;
     }
 

@@ -1,10 +1,13 @@
-// The shape module's geometry from meshes: the mesh kind reads a readable Mesh's shared data,
-// holding a counted reference to it from one update's preparation to the next.
+// The shape module's geometry from meshes: the mesh kind, the mesh renderer's mesh and the skinned
+// mesh renderer's mesh in its bind pose are read from a readable Mesh's shared data, holding a
+// counted reference to it from one update's preparation to the next.
 #include "engine/particles/ShapeMeshGeometrySource.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/particles/ShapeModule.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/skinning/SkinnedMeshRenderer.h"
 
 namespace
 {
@@ -44,12 +47,53 @@ void FillGeometry(ShapeModule& module, const SharedMeshGeometry& shared)
     g.subMeshCount = module.meshSubMeshes.size();
 }
 
+ShapeBounds BoxOf(const AABB& box)
+{
+    return ShapeBounds{box.GetCenter() - box.GetExtent(), box.GetCenter() + box.GetExtent()};
+}
+
+// The mesh of the shape's source and the reference that names it (cleared for a mesh without CPU
+// data); the bounds the shape's box starts from.
+Mesh* ResolveSourceMesh(ShapeModule& module, InstanceID*& reference, ShapeBounds& bounds)
+{
+    bounds = ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    switch (module.type)
+    {
+        case kShapeMesh:
+        {
+            reference = &module.m_Mesh.id;
+            Mesh* mesh = ObjectCast<Mesh>(ResolveInstanceID(module.m_Mesh.id));
+            if (mesh != nullptr && !mesh->GetSharedMeshData().m_SubMeshes.empty())
+                bounds = BoxOf(mesh->GetSharedMeshData().m_SubMeshes[0].localAABB);
+            return mesh;
+        }
+        case kShapeMeshRenderer:
+        {
+            reference = &module.m_MeshRenderer.id;
+            MeshRenderer* renderer = ObjectCast<MeshRenderer>(ResolveInstanceID(module.m_MeshRenderer.id));
+            if (renderer == nullptr)
+                return nullptr;
+            bounds = BoxOf(renderer->GetLocalAABB());
+            return ObjectCast<Mesh>(ResolveInstanceID(renderer->GetSharedMesh()));
+        }
+        case kShapeSkinnedMeshRenderer:
+        {
+            reference = &module.m_SkinnedMeshRenderer.id;
+            SkinnedMeshRenderer* renderer = ObjectCast<SkinnedMeshRenderer>(ResolveInstanceID(module.m_SkinnedMeshRenderer.id));
+            if (renderer == nullptr)
+                return nullptr;
+            bounds = BoxOf(renderer->GetLocalAABB());
+            return renderer->GetMesh();
+        }
+        // Sprites come with the sprite classes' geometry access.
+        default: return nullptr;
+    }
+}
+
 void AcquireMeshGeometry(ShapeModule& module)
 {
-    // Renderer and sprite sources come with their own classes' geometry access.
-    if (module.type != kShapeMesh)
-        return;
-    Mesh* mesh = ObjectCast<Mesh>(ResolveInstanceID(module.m_Mesh.id));
+    InstanceID* reference = nullptr;
+    Mesh* mesh = ResolveSourceMesh(module, reference, module.meshBounds);
     if (mesh == nullptr)
     {
         module.meshElements.Clear();
@@ -61,9 +105,10 @@ void AcquireMeshGeometry(ShapeModule& module)
         WarningString(
             FormatString("Mesh %s requires Read/Write Enabled to be set in the importer to work on the particle system shape module", mesh->GetName())
                 .c_str());
-        module.m_Mesh.id = 0;
+        *reference = 0;
         module.meshElements.Clear();
         module.preparedGeometry = nullptr;
+        module.meshBounds = ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
         return;
     }
     SharedMeshGeometry* shared = mesh->AcquireSharedMeshData();
