@@ -234,6 +234,8 @@ public:
     void PrepareExternalForces();
     // Resolves this frame's trigger colliders (main thread, before the job).
     void PrepareTriggers();
+    // Main thread, before the update job: the shape's texel cache.
+    void PrepareShape();
     // This frame's collision planes in the simulation space or the physics queries of world
     // collisions, and whether the particles record collision events (main thread, before the
     // job, after the transforms).
@@ -329,6 +331,13 @@ private:
     void Emit(uint64_t count, float loopTime, float stepLength, float delayFraction);
     void EmitChunk(size_t count, float loopTime, float stepLength, float delayFraction);
     void StartParticles(size_t first, size_t count, float loopTime, float stepLength, float delayFraction);
+    // The new particle k's share of the step (when in the step it was born).
+    float Share(size_t k) const;
+    void ApplyShapeToNewParticles(size_t first, size_t count);
+    // Records trail positions of particles [from, to) after a step of h seconds (0 for newborns).
+    void UpdateTrails(size_t from, size_t to, float h);
+    // A dead particle stays while its trail has positions and the trail outlives it.
+    bool KeepsTrail(size_t i) const;
     void ApplyRingBuffer(size_t previousCount);
     void AddPendingEmission(uint64_t count, float loopTime, float stepLength);
 

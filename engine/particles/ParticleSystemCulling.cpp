@@ -26,6 +26,7 @@ void ParticleSystem::ComputeProceduralMode()
                  !modules.sub.enabled && !modules.noise.enabled;
     // Trails per particle record history that time alone cannot give back.
     procedural = procedural && !modules.trail.enabled;
+    procedural = procedural && !modules.shape.IsTimeDriven();
     procedural = procedural && modules.initial.gravityModifier.IsConstantMode() && std::isfinite(modules.initial.startLifetime.GetScalar());
     if (procedural && modules.velocity.enabled)
     {

@@ -115,6 +115,7 @@ void AppendChain(ParticleSystem& parent, const ParticleSystem& root, dynamic_arr
         sub->PrepareSubEmitters();
         sub->PrepareExternalForces();
         sub->PrepareTriggers();
+        sub->PrepareShape();
         sub->PrepareCollisions();
         sub->StartInParentJob(manager.times.time);
         s_JobEntries.push_back(ParticleJobEntry{sub, DeltaTimeFor(*sub, manager.times)});
@@ -258,6 +259,7 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
         root->PrepareSubEmitters();
         root->PrepareExternalForces();
         root->PrepareTriggers();
+        root->PrepareShape();
         root->UpdateTransforms();
         root->RefreshRigidbodyVelocity();
         root->PrepareCollisions();

@@ -121,6 +121,14 @@ void ParticleSystem::UpdateBounds()
         const std::pair<float, float> speed = MinMaxCurveValueRange(initial.startSpeed);
         lo = Vector3f(0.0f, 0.0f, std::min(speed.first * T, 0.0f));
         hi = Vector3f(0.0f, 0.0f, std::max(speed.second * T, 0.0f));
+        if (m_Modules->shape.enabled)
+        {
+            ShapeBounds box{lo, hi};
+            float distances[2] = {speed.first * T, speed.second * T};
+            m_Modules->shape.ComputeBounds(box, state.emitterScale, distances);
+            lo = box.min;
+            hi = box.max;
+        }
         const Vector3f fall = GetGravity() * (initial.gravityModifier.GetScalar() * 0.5f * T * T);
         Extend(lo, hi, fall, fall);
         if (m_Modules->velocity.enabled)

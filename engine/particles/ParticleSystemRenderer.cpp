@@ -1,4 +1,6 @@
 #include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/particles/ShapeMeshGeometrySource.h"
+#include "engine/particles/ShapeModule.h"
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -313,12 +315,14 @@ void ParticleSystemRenderer::InitializeClass()
     callbacks.update = UpdateParticleRendererTransforms;
     GetRendererUpdateManager().RegisterKind(kRendererParticleSystem, callbacks);
     SetParticleSpriteResolver(ResolveParticleSprite);
+    InstallShapeMeshGeometrySource();
 }
 
 void ParticleSystemRenderer::CleanupClass()
 {
     GetRendererUpdateManager().UnregisterKind(kRendererParticleSystem);
     SetParticleSpriteResolver(nullptr);
+    SetShapeMeshSource(ShapeMeshSource());
     ReleaseParticleGeometryPool();
 }
 

@@ -10,10 +10,12 @@
 #include "engine/objects/PPtr.h"
 #include "engine/objects/Serialize.h"
 #include "engine/particles/ParticleVertexStreams.h"
+#include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/Renderer.h"
 
 class MeshVertexFormat;
+class ParticleSystem;
 struct RendererUpdateContext;
 struct RenderNodeBatchEntry;
 
@@ -98,6 +100,8 @@ struct ParticleRenderData
     MeshVertexFormat* vertexFormat = nullptr;
     uint16_t renderMode = 0;
     int32_t maskInteraction = 0;
+    // The trail strips, drawn with the second material.
+    LineGeometry trailGeometry;
 };
 
 // A particle system's box (centre, extent in simulation space) as the renderer's world and local
@@ -136,6 +140,9 @@ public:
     // One view's particle geometry: every renderer's ranges in one vertex and one index chunk, one
     // geometry job each and one for the shared quad list.
     static void PrepareGeometry(BaseRenderer* const* renderers, int count, const RendererUpdateCameraData& camera);
+    // One trail job for each system with trails to draw.
+    static void PrepareTrailGeometry(GfxDevice& device, ParticleSystemRenderer* const* renderers, ParticleSystem* const* systems, size_t count,
+                                     const RendererUpdateCameraData& camera);
     // Every listed node's particle ranges in one device call (trail-material items draw none),
     // with the first node's mask stencil state; the single-node form lists one.
     static void DrawBillboardParticles(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels);

@@ -16,6 +16,9 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemModules.h"
 #include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/particles/ParticleTrailGeometry.h"
+#include "engine/render/lines/LineBuilder.h"
+#include "engine/render/lines/StripBatch.h"
 #include "engine/particles/modules/UVModule.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
@@ -381,6 +384,21 @@ GeometryChunks AcquireChunks(GfxDevice& device, uint64_t vertexBytes, uint64_t i
     return chunks;
 }
 
+struct ParticleTrailJob
+{
+    TrailGeometryInput input;
+    ParticleSystemParticles* particles;
+    ParticleSystemModules* modules;
+};
+
+void ParticleTrailGeometryJob(GeometryJobDesc* desc)
+{
+    ParticleTrailJob& job = *reinterpret_cast<ParticleTrailJob*>(uintptr_t(desc->userData));
+    if (desc->vertexOut != nullptr)
+        GenerateTrailGeometry(job.input, desc->vertexOut, desc->vertexCount);
+    ParticleSystem::ReleaseParticles(job.particles, job.modules);
+}
+
 const ShaderPropertySheet& SpriteTextureSheet(uint32_t texture)
 {
     static ShaderPropertySheet sheet(kMemRenderer);
@@ -427,6 +445,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
     }
     if (prepared.empty())
         return;
+    PrepareTrailGeometry(*device, prepared.data(), systems.data(), prepared.size(), camera);
 
     dynamic_array<ParticleGeometryRange> ranges(kMemTempAlloc);
     ranges.resize_uninitialized(requests.size());
@@ -492,6 +511,49 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
     device->ScheduleGeometryJobs(fence, ParticleGeometryJob, ReleaseParticleJobBlock, nullptr, descs, int(jobCount), &chunks.vertices, &chunks.indices);
 }
 
+void ParticleSystemRenderer::PrepareTrailGeometry(GfxDevice& device, ParticleSystemRenderer* const* renderers, ParticleSystem* const* systems,
+                                                  size_t count, const RendererUpdateCameraData& camera)
+{
+    StripBatch batch(int(count), sizeof(ParticleTrailJob));
+    for (size_t i = 0; i < count; ++i)
+    {
+        ParticleSystemRenderer& renderer = *renderers[i];
+        ParticleSystem& system = *systems[i];
+        renderer.m_RenderData.trailGeometry.vertexCount = 0;
+        const TrailModule& trail = system.GetModules().trail;
+        const size_t vertices = CountTrailVertices(trail, system.GetParticles());
+        const uint32_t stride = trail.generateLightingData ? sizeof(LineLitVertex) : sizeof(LineVertex);
+        if (vertices == 0 || uint64_t(vertices) * stride > UINT32_MAX)
+            continue;
+        const ParticleSystemReadOnlyState& settings = system.GetReadOnlyState();
+        const ParticleViewBlock view = BuildViewBlock(system, renderer, camera);
+        const bool worldPoints = trail.worldSpace && trail.mode == kTrailModePerParticle && settings.moveWithTransform != kSimulationSpaceWorld;
+        ParticleTrailJob& job = *new (&batch.NextJob<ParticleTrailJob>()) ParticleTrailJob();
+        job.particles = system.AcquireParticles();
+        job.modules = &system.GetModules();
+        TrailGeometryInput& input = job.input;
+        input.particles = job.particles;
+        input.trail = &job.modules->trail;
+        input.meshMode = renderer.m_RenderMode == kParticleRenderMesh;
+        input.pointsToCamera = worldPoints ? camera.worldToView : camera.worldToView * view.simulationToWorld;
+        input.cameraToWorld = view.cameraToWorld;
+        input.systemMatrix = system.GetState().simulationMatrix;
+        input.systemScale = system.GetState().localScale;
+        input.shadowBias = camera.isShadowView != 0 ? trail.shadowBias : 0.0f;
+        input.worldPoints = worldPoints;
+        if (trail.sizeAffectsWidth)
+            input.sizeScale = std::max(MinMaxCurveValueRange(system.GetModules().initial.startSize).second, 0.0f);
+        batch.Add(renderer.m_RenderData.trailGeometry, stride, vertices, trail.generateLightingData);
+    }
+    if (batch.Schedule(device, ParticleTrailGeometryJob))
+        return;
+    for (int i = 0; i < batch.GetCount(); ++i)
+    {
+        ParticleTrailJob& job = batch.JobAt<ParticleTrailJob>(i);
+        ParticleSystem::ReleaseParticles(job.particles, job.modules);
+    }
+}
+
 uint32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context)
 {
     if (m_RenderData.particleCount == 0)
@@ -522,6 +584,20 @@ void ParticleSystemRenderer::DrawBillboardParticles(const RenderNodeQueue& queue
     const RenderNode& first = queue.nodes[items[0].nodeIndex];
     const ParticleRenderData* reference = nullptr;
     device->SetWorldMatrixAndType(Matrix4x4f().SetIdentity(), 0);
+    // A batch draws one material: the trail material's items are trail strips.
+    if (uint32_t(items[0].subMeshIndex) == kTrailMaterialIndex)
+    {
+        for (int item = 0; item < count; ++item)
+        {
+            const RenderNode& node = queue.nodes[items[item].nodeIndex];
+            const ParticleRenderData* data = static_cast<const ParticleRenderData*>(node.drawData);
+            if (data == nullptr || data->trailGeometry.vertexCount == 0)
+                continue;
+            ApplyRenderNodeProperties(*device, node, items[item].subMeshIndex);
+            DrawLineGeometry(*device, data->trailGeometry, channels);
+        }
+        return;
+    }
     if (const auto* firstData = static_cast<const ParticleRenderData*>(first.drawData))
         SetSpriteMaskStencilState(*device, firstData->maskInteraction);
     ApplyRenderNodeProperties(*device, first, items[0].subMeshIndex);

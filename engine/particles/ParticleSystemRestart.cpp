@@ -18,6 +18,7 @@ void ParticleSystem::ResetRandomState()
     m_Modules->lights.Seed(settings.randomSeed);
     m_Modules->force.SeedRandom(settings.randomSeed);
     m_Modules->collision.ResetRandomState(settings);
+    m_Modules->shape.ResetRandomState(settings.randomSeed);
 }
 
 bool ParticleSystem::Prewarm(float& simulationTime, float time)

@@ -176,6 +176,8 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
         const float after = state.loopTime;
         if (!settings.looping && after >= length && !state.stopEmitting)
             Stop(1);
+        if (m_Modules->shape.enabled)
+            m_Modules->shape.AdvancePhases(length, after, h);
 
         if (procedural)
         {
@@ -241,6 +243,8 @@ void ParticleSystem::PrepareParticleAttributes()
         if (!particles.usesCurrentSize)
             particles.AddCurrentSize();
     }
+    if (modules.trail.RecordsPositions() && !particles.usesTrailHistory)
+        particles.AddTrailHistory();
     if (modules.customData.enabled)
         for (int stream = 0; stream < 2; ++stream)
             if (modules.customData.mode[stream] != kCustomDataOff && !particles.usesCustomData[stream])
@@ -267,6 +271,14 @@ void ParticleSystem::PrepareTriggers()
 {
     if (m_Modules->trigger.enabled)
         m_Modules->trigger.ResolveColliders(m_TriggerColliders);
+}
+
+void ParticleSystem::PrepareShape()
+{
+    if (!m_Modules->shape.enabled)
+        return;
+    m_Modules->shape.PrepareTexture();
+    m_Modules->shape.PrepareMesh();
 }
 
 void ParticleSystem::PrepareCollisions()
@@ -415,11 +427,12 @@ void ParticleSystem::AgeParticles(float h)
             for (size_t i = 0; i < count; ++i)
                 position[i] += (velocity[i] + animated[i]) * h;
     }
+    UpdateTrails(0, count, h);
     if (ringMode != 1)
     {
         for (size_t i = ringMode == 2 ? limit : 0; i < particles.GetParticleCount();)
         {
-            if (particles.agePercent[i] > 100.0f)
+            if (particles.agePercent[i] > 100.0f && !KeepsTrail(i))
                 KillParticle(i);
             else
                 ++i;
@@ -493,8 +506,8 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     const float start = (loopTime - stepLength) / length;
     const bool local = settings.moveWithTransform == kSimulationSpaceLocal;
     Vector3f origin = local ? Vector3f(0, 0, 0) : state.emitterMatrix.GetPosition();
-    // Until the shape module places particles, they leave the emitter along its z axis, and a
-    // spawned particle along its parent's direction of travel.
+    // Particles leave the emitter along its z axis until the shape places them; a spawned
+    // particle leaves along its parent's direction of travel.
     Vector3f direction(0.0f, 0.0f, 1.0f);
     if (m_Spawn != nullptr)
     {
@@ -508,27 +521,50 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     const float speedScale = settings.simulationSpeed > 0.0f ? stepLength / settings.simulationSpeed : 0.0f;
     const Vector3f gravity = GetGravity();
     const float systemTime = state.loopTime / length;
+    const uint64_t firstCount = state.emittedCount;
     for (size_t k = 0; k < count; ++k)
     {
         const size_t i = first + k;
-        const float share = Clamp(state.emission.interval * (state.emission.accumulator + float(k)), 0.000001f, 1.0f);
+        const float birth = Clamp01(start + Share(k) * (end - start));
+        initial.Start(particles, i, ParticleSeedAt(state.particleSeed, state.emittedCount++), birth);
+        for (int c = 0; c < 3; ++c)
+        {
+            particles.position[c][i] = origin[c];
+            particles.velocity[c][i] = direction[c];
+        }
+    }
+    // Spawned particles keep their parent's place and direction.
+    if (m_Modules->shape.enabled && m_Spawn == nullptr)
+        ApplyShapeToNewParticles(first, count);
+    for (size_t k = 0; k < count; ++k)
+    {
+        const size_t i = first + k;
+        const float share = Share(k);
         const float tau = stepLength * share;
         const float birth = Clamp01(start + share * (end - start));
-        const uint32_t seed = ParticleSeedAt(state.particleSeed, state.emittedCount++);
-        initial.Start(particles, i, seed, birth);
+        const uint32_t seed = ParticleSeedAt(state.particleSeed, firstCount + k);
+        const Vector3f shapeOffset(particles.position[0][i] - origin.x, particles.position[1][i] - origin.y, particles.position[2][i] - origin.z);
         const float speed = initial.startSpeed.Evaluate(initial.GetCurveTime(birth), ParticleRandom01(seed, kStartSpeedRandomOffset));
         for (int c = 0; c < 3; ++c)
-            particles.velocity[c][i] = direction[c] * speed;
+            particles.velocity[c][i] *= speed;
         // The new particle's share of the step: its first velocity stage, then its move.
         if (m_Modules->inheritVelocity.enabled)
             m_Modules->inheritVelocity.Start(particles, i, emitterVelocity);
         UpdateVelocityStage(i, i + 1, tau, systemTime, gravity, false);
         for (int c = 0; c < 3; ++c)
-            particles.position[c][i] = origin[c] - speedScale * (delayFraction + share) * emitterVelocity[c] + particles.velocity[c][i] * tau;
+            particles.position[c][i] += -speedScale * (delayFraction + share) * emitterVelocity[c] + particles.velocity[c][i] * tau;
         if (m_EmitParams != nullptr)
+        {
             ApplyEmitParams(i);
-        particles.agePercent[i] = std::min(tau * 100.0f * particles.invStartLifetime[i], kParticleDeadAgePercent);
+            if (m_EmitParams->positionSet && m_EmitParams->applyShapeToPosition)
+                for (int c = 0; c < 3; ++c)
+                    particles.position[c][i] += shapeOffset[c];
+        }
+        // A particle the shape's texture clipped stays dead.
+        if (!(particles.agePercent[i] > 100.0f))
+            particles.agePercent[i] = std::min(tau * 100.0f * particles.invStartLifetime[i], kParticleDeadAgePercent);
     }
+    UpdateTrails(first, first + count, 0.0f);
     if (m_Modules->sub.enabled)
         SpawnBirthSubEmitters(first, count, -1.0f);
     for (size_t i = first; i < particles.GetParticleCount();)
@@ -538,6 +574,55 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
         else
             ++i;
     }
+}
+
+void ParticleSystem::UpdateTrails(size_t from, size_t to, float h)
+{
+    ParticleSystemParticles& particles = *m_Particles;
+    TrailModule& trail = m_Modules->trail;
+    if (!trail.RecordsPositions())
+    {
+        // Off or drawing ribbons: nothing is kept for a later switch back.
+        if (particles.usesTrailHistory && h > 0.0f)
+            particles.trailHistory.Clear();
+        return;
+    }
+    const bool world = m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld;
+    trail.Update(particles, from, to, h, world ? nullptr : &m_State->emitterMatrix);
+}
+
+bool ParticleSystem::KeepsTrail(size_t i) const
+{
+    const TrailModule& trail = m_Modules->trail;
+    const ParticleSystemParticles& particles = *m_Particles;
+    return trail.RecordsPositions() && !trail.dieWithParticles && particles.usesTrailHistory && i < particles.trailHistory.GetTrackedParticles() &&
+           particles.trailHistory.GetPointCount(i) > 0;
+}
+
+float ParticleSystem::Share(size_t k) const
+{
+    const EmissionState& emission = m_State->emission;
+    return Clamp(emission.interval * (emission.accumulator + float(k)), 0.000001f, 1.0f);
+}
+
+void ParticleSystem::ApplyShapeToNewParticles(size_t first, size_t count)
+{
+    ParticleSystemState& state = *m_State;
+    EmitterAxes axes;
+    for (int c = 0; c < 3; ++c)
+        axes.axis[c] = Vector3f(c == 0 ? 1.0f : 0.0f, c == 1 ? 1.0f : 0.0f, c == 2 ? 1.0f : 0.0f);
+    // World-space particles take the emitter's axes; local ones are placed in its own space.
+    if (m_ReadOnlyState->moveWithTransform != kSimulationSpaceLocal)
+    {
+        axes.axis[0] = state.emitterMatrix.GetAxisX();
+        axes.axis[1] = state.emitterMatrix.GetAxisY();
+        axes.axis[2] = state.emitterMatrix.GetAxisZ();
+    }
+    ShapeEmitTiming timing;
+    timing.step = state.emission.interval;
+    timing.offset = state.emission.accumulator;
+    const bool axisGiven = m_EmitParams != nullptr && m_EmitParams->axisOfRotationSet;
+    m_Modules->shape.ApplyShape(*m_Particles, state.emitterScale, timing, axes, first, !axisGiven, count);
 }
 
 void ParticleSystem::ApplyRingBuffer(size_t previousCount)

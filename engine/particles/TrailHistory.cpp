@@ -89,6 +89,14 @@ void TrailHistory::AddPoint(size_t particle, const ParticleTrailPoint& point)
     Slot(particle, m_Newest[particle]) = point;
 }
 
+void TrailHistory::DropOldest(size_t particle)
+{
+    if (particle >= m_Count.size() || m_Count[particle] == 0)
+        return;
+    m_Offset[particle] = (m_Offset[particle] + 1) % m_PointsPerParticle;
+    --m_Count[particle];
+}
+
 const ParticleTrailPoint& TrailHistory::GetPoint(size_t particle, int64_t k) const
 {
     return Slot(particle, (m_Offset[particle] + k) % m_PointsPerParticle);

@@ -37,6 +37,8 @@ public:
 
     // Appends a point to the particle's ring, dropping its oldest one when full.
     void AddPoint(size_t particle, const ParticleTrailPoint& point);
+    // Forgets the particle's oldest point (nothing when it has none).
+    void DropOldest(size_t particle);
     int64_t GetPointCount(size_t particle) const { return m_Count[particle]; }
     int64_t GetNewestIndex(size_t particle) const { return m_Newest[particle]; }
     int64_t GetOldestOffset(size_t particle) const { return m_Offset[particle]; }

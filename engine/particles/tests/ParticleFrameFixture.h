@@ -78,7 +78,7 @@ protected:
         CleanupObjectRegistry();
     }
 
-    // A stopped system with a fixed seed, no emission of its own and playOnAwake off.
+    // A stopped system with a fixed seed, no emission or shape of its own and playOnAwake off.
     ParticleSystem* MakeSystem()
     {
         GameObject* owner = CreateGameObject("Emitter", {"Transform"});
@@ -88,6 +88,8 @@ protected:
         made->GetReadOnlyState().autoRandomSeed = false;
         made->GetReadOnlyState().randomSeed = 5;
         made->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 0.0f);
+        // Particles start at the emitter moving along +Z unless a test turns a shape on.
+        made->GetModules().shape.enabled = false;
         // Adding it played it (play on awake was still on).
         made->Stop(0);
         made->RemoveFromManager();

@@ -52,10 +52,14 @@ void DrawLineRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32
         return;
     device->SetWorldMatrixAndType(Matrix4x4f().SetIdentity(), 0);
     ApplyRenderNodeProperties(*device, node, subMeshIndex);
-    int stride = LineStride(*geometry);
-    DrawBuffersRange range = LineRange(*geometry, stride);
-    device->DrawBuffersWithOffsets(&geometry->chunk, stride, nullptr, 0, geometry->geometryFence, &range, 1,
-                                   LineDeclaration(*device, *geometry, channels));
+    DrawLineGeometry(*device, *geometry, channels);
+}
+
+void DrawLineGeometry(GfxDevice& device, const LineGeometry& geometry, uint32_t channels)
+{
+    const int stride = LineStride(geometry);
+    const DrawBuffersRange range = LineRange(geometry, stride);
+    device.DrawBuffersWithOffsets(&geometry.chunk, stride, nullptr, 0, geometry.geometryFence, &range, 1, LineDeclaration(device, geometry, channels));
 }
 
 void DrawLineRenderNodesBatched(const RenderNodeQueue& queue, const RenderNodeBatchEntry* batch, int count, uint32_t channels)

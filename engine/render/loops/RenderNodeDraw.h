@@ -36,6 +36,8 @@ struct RenderNodeBatchEntry
 // sub-mesh); nothing is applied when there is none.
 void ApplyRenderNodeProperties(GfxDevice& device, const RenderNode& node, int subMeshIndex);
 void DrawLineRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int subMeshIndex);
+// One strip of line vertices with the device's current world matrix and properties.
+void DrawLineGeometry(GfxDevice& device, const LineGeometry& geometry, uint32_t channels);
 void DrawLineRenderNodesBatched(const RenderNodeQueue& queue, const RenderNodeBatchEntry* batch, int count, uint32_t channels);
 // The sub-mesh clamped to the last one; nothing for a mesh without sub-meshes or vertices.
 void DrawMeshSubMesh(uint32_t channels, Mesh& mesh, int subMeshIndex);

@@ -597,6 +597,54 @@ TEST_F(PlayerProgramTest, GlowingParticlesDrawTheSameFramesTwice)
     EXPECT_EQ(ReadFile(frames[0]), ReadFile(frames[1]));
 }
 
+// The particles sample's fountain, seen on a screen turned to landscape: its particles rise from
+// world (3, -4) through the box (1.5..4.5, -4..1); nothing lights up below y = -4.5 or left of
+// x = -1.5 beside the glow; two runs dump the same frames.
+TEST_F(PlayerProgramTest, TheFountainRisesFromItsConeTheSameWayTwice)
+{
+    const std::string description = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string() + "/particles.txt";
+    const std::string bundle = MakeBundleFrom(ReadFile(description), "fountain");
+    std::ofstream(Path("fountain-turn.txt")) << "@1 rotate 3\n";
+    std::string frames[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        const std::string folder = Path("fountain-frames-" + std::to_string(run));
+        ProcessResult result =
+            Play({"--gfx", "gles3", "--fixed-step", "60", "--frames", "90", "--script", Path("fountain-turn.txt"), "--dump-frames", folder, bundle});
+        if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+            GTEST_SKIP() << "no Mesa GL context on this machine";
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        frames[run] = folder + "/frame-000090.png";
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, frames[0].c_str()));
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+    png_image_free(&image);
+    // Orthographic size 5: ten units top to bottom, the origin in the middle.
+    const float unit = float(image.height) / 10.0f;
+    int64_t fountain = 0, stray = 0;
+    for (uint32_t py = 0; py < image.height; ++py)
+        for (uint32_t px = 0; px < image.width; ++px)
+        {
+            const uint8_t* pixel = &rgba[(size_t(py) * image.width + px) * 4];
+            if (pixel[0] <= 16 && pixel[1] <= 16 && pixel[2] <= 16)
+                continue;
+            const float x = (float(px) + 0.5f - float(image.width) / 2.0f) / unit;
+            const float y = (float(image.height) / 2.0f - float(py) - 0.5f) / unit;
+            if (x >= 1.5f && x <= 4.5f && y >= -4.0f && y <= 1.0f)
+                ++fountain;
+            const bool glow = x >= -1.05f && x <= 1.05f && y >= -1.05f && y <= 1.05f;
+            if (!glow && (y < -4.5f || x < -1.5f))
+                ++stray;
+        }
+    EXPECT_GE(fountain, 100);
+    EXPECT_EQ(stray, 0);
+    EXPECT_EQ(ReadFile(frames[0]), ReadFile(frames[1]));
+}
+
 // Turned to landscape, the frames turn with the screen; a relative folder is one of the working
 // directory the player was started in, not of the data folder the engine works in.
 TEST_F(PlayerProgramTest, DumpFramesFollowTheTurnedScreenIntoARelativeFolder)

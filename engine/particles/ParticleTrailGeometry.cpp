@@ -1,0 +1,250 @@
+#include "engine/particles/ParticleTrailGeometry.h"
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+#include "engine/particles/ParticleSystemParticles.h"
+#include "engine/particles/ParticleVertexStreams.h"
+#include "engine/particles/TrailModule.h"
+#include "engine/render/lines/LineBuilder.h"
+
+namespace
+{
+constexpr uint32_t kWidthRandomOffset = uint32_t(-19123109);
+constexpr uint32_t kLifetimeColorRandomOffset = 1494990940u;
+constexpr uint32_t kTrailColorRandomOffset = 1827843104u;
+
+// Per-particle values of a strip's points.
+struct TrailParticle
+{
+    float widthFactor = 1.0f;
+    float widthRandom = 0.0f;
+    float trailColorRandom = 0.0f;
+    ColorRGBA32 color{255, 255, 255, 255};
+};
+
+uint8_t TintByte(uint32_t a, uint32_t b)
+{
+    return uint8_t((a * (b + 1u)) >> 8);
+}
+ColorRGBA32 Tint(const ColorRGBA32& a, const ColorRGBA32& b)
+{
+    return ColorRGBA32(TintByte(a.r, b.r), TintByte(a.g, b.g), TintByte(a.b, b.b), TintByte(a.a, b.a));
+}
+
+TrailParticle EvaluateTrailParticle(const TrailGeometryInput& input, size_t p, float widthScale)
+{
+    const ParticleSystemParticles& particles = *input.particles;
+    const TrailModule& trail = *input.trail;
+    TrailParticle out;
+    float a = 1.0f;
+    if (trail.sizeAffectsWidth)
+    {
+        const ParticleFloatArray(&sizes)[3] = particles.usesCurrentSize ? particles.currentSize : particles.size;
+        a = sizes[0][p];
+        if (particles.uses3DSize)
+            a = input.meshMode ? std::cbrt(sizes[0][p] * sizes[1][p] * sizes[2][p]) : std::sqrt(sizes[0][p] * sizes[1][p]);
+    }
+    out.widthFactor = widthScale * a;
+    const uint32_t seed = particles.randomSeed[p];
+    out.widthRandom = ParticleStreamRandom(seed + kWidthRandomOffset);
+    out.trailColorRandom = ParticleStreamRandom(seed + kTrailColorRandomOffset);
+    if (trail.inheritParticleColor)
+        out.color = particles.color[p];
+    const float age = std::clamp(particles.agePercent[p] * 0.01f, 0.0f, 1.0f);
+    out.color = Tint(trail.colorOverLifetime.Evaluate(age, ParticleStreamRandom(seed + kLifetimeColorRandomOffset)), out.color);
+    return out;
+}
+
+// Writes one strip of points; values[k] belongs to point k. Returns the vertices written.
+size_t WriteStrip(const TrailGeometryInput& input, const Vector3f* points, const TrailParticle* values, size_t c, float widthMultiplier,
+                  uint8_t* out)
+{
+    const TrailModule& trail = *input.trail;
+    LineBuilder::Scratch scratch(c, false);
+    const float length = LineBuilder::PreparePoints(scratch, input.pointsToCamera, points, widthMultiplier);
+    LineVertex* plain = reinterpret_cast<LineVertex*>(out);
+    LineLitVertex* lit = reinterpret_cast<LineLitVertex*>(out);
+    float along = 0.0f;
+    for (size_t j = 0; j < c; ++j)
+    {
+        along += scratch.segmentLength[j];
+        float t;
+        if (trail.textureMode >= 2)
+            t = float(j) / float(c - 1);
+        else
+            t = length > 1e-6f ? along / length : 0.0f;
+        float u = t;
+        if (trail.textureMode == 1)
+            u = t * length;
+        else if (trail.textureMode == 3)
+            u = float(j);
+        const float clamped = std::clamp(t, 0.0f, 1.0f);
+        const float w = trail.widthOverTrail.Evaluate(clamped, values[j].widthRandom) * values[j].widthFactor;
+        const ColorRGBA32 color = Tint(trail.colorOverTrail.Evaluate(clamped, values[j].trailColorRandom), values[j].color);
+        const Vector4f& p4 = scratch.position[j];
+        const Vector3f point(p4.x, p4.y, p4.z + input.shadowBias * w);
+        const Vector2f side = j == 0 || j == c - 1 ? scratch.side[j] : scratch.miter[j - 1];
+        const Vector3f k(side.x * w * 0.5f, side.y * w * 0.5f, 0.0f);
+        // Inner points: −k then +k. The first point repeats +k, the last repeats −k.
+        const Vector3f first = j == 0 || j == c - 1 ? point + k : point - k;
+        const Vector3f second = j == 0 || j == c - 1 ? point - k : point + k;
+        const float firstV = 1.0f, secondV = 0.0f;
+        const int firstCopies = j == 0 ? 2 : 1;
+        const int secondCopies = j == c - 1 ? 2 : 1;
+        for (int copy = 0; copy < firstCopies; ++copy)
+        {
+            if (trail.generateLightingData)
+                LineBuilder::WriteLitVertex(lit, input.cameraToWorld, first, color, u, side, firstV);
+            else
+                LineBuilder::WriteVertex(plain, input.cameraToWorld, first, color, u, firstV);
+        }
+        for (int copy = 0; copy < secondCopies; ++copy)
+        {
+            if (trail.generateLightingData)
+                LineBuilder::WriteLitVertex(lit, input.cameraToWorld, second, color, u, side, secondV);
+            else
+                LineBuilder::WriteVertex(plain, input.cameraToWorld, second, color, u, secondV);
+        }
+    }
+    return 2 * c + 2;
+}
+
+struct RibbonEntry
+{
+    uint32_t index;
+    uint64_t key;
+};
+
+float AgeKey(const ParticleSystemParticles& particles, size_t p)
+{
+    return particles.agePercent[p] / particles.invStartLifetime[p];
+}
+} // namespace
+
+size_t CountTrailVertices(const TrailModule& trail, const ParticleSystemParticles& particles)
+{
+    if (!trail.enabled)
+        return 0;
+    const uint64_t n = particles.GetParticleCount();
+    if (trail.mode == kTrailModeRibbon)
+    {
+        const uint64_t m = std::min<uint64_t>(n, uint64_t(std::max(trail.ribbonCount, 1)));
+        uint64_t c = 2 * n + 2 * m;
+        if (trail.attachRibbonsToTransform)
+            c += 2 * m;
+        if (trail.splitSubEmitterRibbons)
+        {
+            // Every split run of an attached ribbon adds an end point: one-particle runs need 6n.
+            c *= 2;
+            if (trail.attachRibbonsToTransform)
+                c = std::max(c, 6 * n);
+        }
+        return size_t(c);
+    }
+    if (!particles.usesTrailHistory)
+        return 0;
+    uint64_t c = 0;
+    const size_t tracked = std::min<size_t>(n, particles.trailHistory.GetTrackedParticles());
+    for (size_t i = 0; i < tracked; ++i)
+    {
+        const int64_t p = particles.trailHistory.GetPointCount(i);
+        if (p > 0)
+            c += uint64_t(2 * p + 4);
+    }
+    return size_t(c);
+}
+
+size_t GenerateTrailGeometry(const TrailGeometryInput& input, void* output, size_t vertexCount)
+{
+    const ParticleSystemParticles& particles = *input.particles;
+    const TrailModule& trail = *input.trail;
+    const size_t stride = trail.generateLightingData ? sizeof(LineLitVertex) : sizeof(LineVertex);
+    uint8_t* out = static_cast<uint8_t*>(output);
+    size_t written = 0;
+    const auto fits = [&](size_t c) { return written + 2 * c + 2 <= vertexCount; };
+    const float s = std::pow(std::fabs(input.systemScale.x * input.systemScale.y * input.systemScale.z), 0.33333334f);
+    const size_t n = particles.GetParticleCount();
+    std::vector<Vector3f> points;
+    std::vector<TrailParticle> values;
+
+    if (trail.mode == kTrailModeRibbon)
+    {
+        const bool split = trail.splitSubEmitterRibbons && particles.usesRibbonGroup;
+        std::vector<RibbonEntry> entries(n);
+        for (size_t p = 0; p < n; ++p)
+        {
+            const float age = AgeKey(particles, p);
+            uint32_t low;
+            std::memcpy(&low, &age, sizeof(low));
+            const uint64_t high = split ? particles.ribbonGroup[p] : 0;
+            entries[p] = RibbonEntry{uint32_t(p), high << 32 | low};
+        }
+        std::stable_sort(entries.begin(), entries.end(), [](const RibbonEntry& a, const RibbonEntry& b) { return a.key > b.key; });
+        const size_t ribbons = size_t(std::max(trail.ribbonCount, 1));
+        const float widthMultiplier = s * input.sizeScale * trail.widthOverTrail.GetScalar();
+        const Vector3f anchor = input.worldPoints ? input.systemMatrix.GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+        for (size_t r = 0; r < ribbons && r < n; ++r)
+        {
+            size_t e = r;
+            while (e < n)
+            {
+                points.clear();
+                values.clear();
+                const uint64_t group = entries[e].key >> 32;
+                for (; e < n && (!split || (entries[e].key >> 32) == group); e += ribbons)
+                {
+                    const uint32_t p = entries[e].index;
+                    points.emplace_back(particles.position[0][p], particles.position[1][p], particles.position[2][p]);
+                    values.push_back(EvaluateTrailParticle(input, p, 1.0f));
+                }
+                if (trail.attachRibbonsToTransform)
+                {
+                    points.push_back(anchor);
+                    values.push_back(values.back());
+                }
+                const size_t c = points.size();
+                if (!fits(c))
+                    continue;
+                if (c >= 2)
+                    WriteStrip(input, points.data(), values.data(), c, widthMultiplier, out + written * stride);
+                else
+                    std::memset(out + written * stride, 0, (2 * c + 2) * stride);
+                written += 2 * c + 2;
+            }
+        }
+    }
+    else if (particles.usesTrailHistory)
+    {
+        const TrailHistory& history = particles.trailHistory;
+        const size_t tracked = std::min(n, history.GetTrackedParticles());
+        for (size_t p = 0; p < tracked; ++p)
+        {
+            const int64_t h = history.GetPointCount(p);
+            if (h < 1 || !fits(size_t(h) + 1))
+                continue;
+            points.clear();
+            Vector3f head(particles.position[0][p], particles.position[1][p], particles.position[2][p]);
+            if (input.worldPoints)
+                head = particles.agePercent[p] > 100.0f ? history.GetPoint(p, h - 1).position : input.systemMatrix.MultiplyPoint3(head);
+            points.push_back(head);
+            for (int64_t k = h - 1; k >= 0; --k)
+                points.push_back(history.GetPoint(p, k).position);
+            if (h >= 2)
+            {
+                const float T = trail.trailTime - trail.GetTrailLifetime(particles, p);
+                const float ta = history.GetPoint(p, 0).time, tb = history.GetPoint(p, 1).time;
+                // Equal stamps leave the oldest point where it is.
+                const float f = tb != ta ? std::clamp((T - ta) / (tb - ta), 0.0f, 1.0f) : 0.0f;
+                Vector3f& oldest = points.back();
+                oldest = oldest + (points[points.size() - 2] - oldest) * f;
+            }
+            const TrailParticle value = EvaluateTrailParticle(input, p, s);
+            values.assign(points.size(), value);
+            written += WriteStrip(input, points.data(), values.data(), points.size(), value.widthFactor, out + written * stride);
+        }
+    }
+    if (written < vertexCount)
+        std::memset(out + written * stride, 0, (vertexCount - written) * stride);
+    return written;
+}

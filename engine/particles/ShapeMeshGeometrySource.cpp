@@ -1,0 +1,143 @@
+// The shape module's geometry from meshes: the mesh kind, the mesh renderer's mesh and the skinned
+// mesh renderer's mesh in its bind pose are read from a readable Mesh's shared data, holding a
+// counted reference to it from one update's preparation to the next.
+#include "engine/particles/ShapeMeshGeometrySource.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/particles/ShapeModule.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/skinning/SkinnedMeshRenderer.h"
+
+namespace
+{
+// A channel of at least the given float components (or four colour bytes); absent otherwise.
+ShapeVertexChannel Channel(const VertexData& data, int channel, uint32_t floats, bool* byteColors = nullptr)
+{
+    const ChannelInfo& info = data.GetChannel(channel);
+    const bool floatChannel = info.format == kVertexFormatFloat && info.GetComponents() >= floats;
+    const bool byteChannel = byteColors != nullptr && (info.format == kVertexFormatColor || info.format == kVertexFormatUNorm8) && info.GetComponents() == 4;
+    if (!info.IsValid() || (!floatChannel && !byteChannel))
+        return ShapeVertexChannel();
+    if (byteColors != nullptr)
+        *byteColors = byteChannel;
+    uint32_t stride = 0;
+    const uint8_t* pointer = data.GetChannelData(ShaderChannel(channel), 0, stride);
+    return pointer != nullptr ? ShapeVertexChannel{pointer, stride} : ShapeVertexChannel();
+}
+
+void FillGeometry(ShapeModule& module, const SharedMeshGeometry& shared)
+{
+    ShapeMeshGeometry& g = module.meshGeometry;
+    g = ShapeMeshGeometry();
+    const VertexData& data = shared.GetVertexData();
+    g.vertexCount = shared.GetVertexCount();
+    g.positions = Channel(data, kShaderChannelVertex, 3);
+    g.normals = Channel(data, kShaderChannelNormal, 3);
+    g.colors = Channel(data, kShaderChannelColor, 4, &g.byteColors);
+    for (int k = 0; k < 8; ++k)
+        g.uvs[k] = Channel(data, kShaderChannelTexCoord0 + k, 2);
+    g.indices = shared.m_IndexBuffer.data();
+    g.indexBytes = uint32_t(shared.m_IndexBuffer.size());
+    g.indices32 = shared.m_IndexFormat == kMeshIndexFormat32;
+    module.meshSubMeshes.clear();
+    for (const SubMesh& sub : shared.m_SubMeshes)
+        module.meshSubMeshes.push_back(ShapeSubMesh{sub.firstByte, sub.indexCount, sub.topology});
+    g.subMeshes = module.meshSubMeshes.data();
+    g.subMeshCount = module.meshSubMeshes.size();
+}
+
+ShapeBounds BoxOf(const AABB& box)
+{
+    return ShapeBounds{box.GetCenter() - box.GetExtent(), box.GetCenter() + box.GetExtent()};
+}
+
+// The mesh of the shape's source and the reference that names it (cleared for a mesh without CPU
+// data); the bounds the shape's box starts from.
+Mesh* ResolveSourceMesh(ShapeModule& module, InstanceID*& reference, ShapeBounds& bounds)
+{
+    bounds = ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    switch (module.type)
+    {
+        case kShapeMesh:
+        {
+            reference = &module.m_Mesh.id;
+            Mesh* mesh = ObjectCast<Mesh>(ResolveInstanceID(module.m_Mesh.id));
+            if (mesh != nullptr && !mesh->GetSharedMeshData().m_SubMeshes.empty())
+                bounds = BoxOf(mesh->GetSharedMeshData().m_SubMeshes[0].localAABB);
+            return mesh;
+        }
+        case kShapeMeshRenderer:
+        {
+            reference = &module.m_MeshRenderer.id;
+            MeshRenderer* renderer = ObjectCast<MeshRenderer>(ResolveInstanceID(module.m_MeshRenderer.id));
+            if (renderer == nullptr)
+                return nullptr;
+            bounds = BoxOf(renderer->GetLocalAABB());
+            return ObjectCast<Mesh>(ResolveInstanceID(renderer->GetSharedMesh()));
+        }
+        case kShapeSkinnedMeshRenderer:
+        {
+            reference = &module.m_SkinnedMeshRenderer.id;
+            SkinnedMeshRenderer* renderer = ObjectCast<SkinnedMeshRenderer>(ResolveInstanceID(module.m_SkinnedMeshRenderer.id));
+            if (renderer == nullptr)
+                return nullptr;
+            bounds = BoxOf(renderer->GetLocalAABB());
+            return renderer->GetMesh();
+        }
+        // Sprites come with the sprite classes' geometry access.
+        default: return nullptr;
+    }
+}
+
+void AcquireMeshGeometry(ShapeModule& module)
+{
+    InstanceID* reference = nullptr;
+    Mesh* mesh = ResolveSourceMesh(module, reference, module.meshBounds);
+    if (mesh == nullptr)
+    {
+        module.meshElements.Clear();
+        module.preparedGeometry = nullptr;
+        return;
+    }
+    if (!mesh->m_IsReadable && !mesh->m_KeepVertices)
+    {
+        WarningString(
+            FormatString("Mesh %s requires Read/Write Enabled to be set in the importer to work on the particle system shape module", mesh->GetName())
+                .c_str());
+        *reference = 0;
+        module.meshElements.Clear();
+        module.preparedGeometry = nullptr;
+        module.meshBounds = ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+        return;
+    }
+    SharedMeshGeometry* shared = mesh->AcquireSharedMeshData();
+    if (shared == nullptr)
+        return;
+    module.meshHold = shared;
+    FillGeometry(module, *shared);
+    const bool current = module.preparedGeometry == shared && module.preparedUseMaterialIndex == module.m_UseMeshMaterialIndex &&
+                         module.preparedMaterialIndex == module.m_MeshMaterialIndex;
+    if (!current)
+    {
+        module.preparedGeometry = shared;
+        module.preparedUseMaterialIndex = module.m_UseMeshMaterialIndex;
+        module.preparedMaterialIndex = module.m_MeshMaterialIndex;
+        if (!module.PrepareMeshData(module.meshGeometry, mesh->GetInstanceID()))
+            module.preparedGeometry = nullptr;
+    }
+    module.AcquireMeshData(&module.meshGeometry);
+}
+
+void ReleaseMeshGeometry(ShapeModule& module)
+{
+    module.ReleaseMeshData();
+    SharedGfxData::Release(static_cast<SharedMeshGeometry*>(module.meshHold));
+    module.meshHold = nullptr;
+}
+} // namespace
+
+void InstallShapeMeshGeometrySource()
+{
+    SetShapeMeshSource(ShapeMeshSource{AcquireMeshGeometry, ReleaseMeshGeometry});
+}

@@ -1,0 +1,4 @@
+// Gives the shape module's mesh kinds the geometry of meshes (installed with the renderer).
+#pragma once
+
+void InstallShapeMeshGeometrySource();

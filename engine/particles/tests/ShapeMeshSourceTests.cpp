@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/particles/ParticleSystemParticles.h"
+#include "engine/particles/ShapeModule.h"
+#include "engine/particles/tests/ParticleRendererFixture.h"
+
+TEST_F(ParticleRendererTest, TheMeshShapeEmitsFromAReadableMeshAndRefusesOthers)
+{
+    Mesh& mesh = MakeMesh(2);
+    mesh.SetName("Plate");
+    ShapeModule module(kMemTempAlloc);
+    module.type = kShapeMesh;
+    module.placementMode = 2;
+    module.m_Mesh.id = mesh.GetInstanceID();
+    module.PrepareMesh();
+    ASSERT_TRUE(module.HasMeshData());
+    EXPECT_EQ(module.meshElements.elements.size(), 2u);
+    EXPECT_FLOAT_EQ(module.meshElements.totalSize, 1.0f);
+
+    ParticleSystemParticles particles(kMemTempAlloc);
+    particles.Reserve(8);
+    particles.Resize(8);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        for (int c = 0; c < 3; ++c)
+            particles.position[c][i] = particles.velocity[c][i] = 0.0f;
+        particles.color[i] = ColorRGBA32(255, 255, 255, 255);
+        particles.agePercent[i] = 0.0f;
+    }
+    EmitterAxes axes{{Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}};
+    module.ApplyShape(particles, Vector3f(1, 1, 1), ShapeEmitTiming(), axes, 0, false, 8);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_GE(particles.position[0][i], -1e-5f);
+        EXPECT_GE(particles.position[1][i], -1e-5f);
+        EXPECT_LE(particles.position[0][i] + particles.position[1][i], 1.0f + 1e-5f);
+    }
+
+    Mesh& locked = MakeMesh(1, false);
+    locked.SetName("Locked");
+    module.m_Mesh.id = locked.GetInstanceID();
+    LogCapture log;
+    module.PrepareMesh();
+    EXPECT_TRUE(log.HasMessage("Mesh Locked requires Read/Write Enabled to be set in the importer to work on the particle system shape module"));
+    EXPECT_EQ(module.m_Mesh.id, 0);
+    EXPECT_FALSE(module.HasMeshData());
+}

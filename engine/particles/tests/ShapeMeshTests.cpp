@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+#include <vector>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/particles/ParticleSystemParticles.h"
+#include "engine/particles/ShapeModule.h"
+
+// Vertex k at (k, k², 0) unless positions are given; one 16-bit index list.
+struct ShapeTestMesh
+{
+    std::vector<Vector3f> positions;
+    std::vector<ColorRGBA32> colors;
+    std::vector<uint16_t> indices;
+    std::vector<ShapeSubMesh> subMeshes;
+
+    explicit ShapeTestMesh(uint32_t vertices)
+    {
+        for (uint32_t k = 0; k < vertices; ++k)
+            positions.emplace_back(float(k), float(k * k), 0.0f);
+    }
+    void AddSubMesh(std::vector<uint16_t> list, int32_t topology = kShapeMeshTriangles)
+    {
+        subMeshes.push_back(ShapeSubMesh{uint32_t(indices.size() * 2), uint32_t(list.size()), topology});
+        indices.insert(indices.end(), list.begin(), list.end());
+    }
+    ShapeMeshGeometry Geometry() const
+    {
+        ShapeMeshGeometry g;
+        g.positions = ShapeVertexChannel{reinterpret_cast<const uint8_t*>(positions.data()), sizeof(Vector3f)};
+        if (!colors.empty())
+            g.colors = ShapeVertexChannel{reinterpret_cast<const uint8_t*>(colors.data()), sizeof(ColorRGBA32)};
+        g.vertexCount = uint32_t(positions.size());
+        g.indices = reinterpret_cast<const uint8_t*>(indices.data());
+        g.indexBytes = uint32_t(indices.size() * 2);
+        g.subMeshes = subMeshes.data();
+        g.subMeshCount = subMeshes.size();
+        return g;
+    }
+};
+
+namespace
+{
+std::vector<uint16_t> Triangles(uint16_t count)
+{
+    std::vector<uint16_t> list;
+    for (uint16_t k = 0; k < count; ++k)
+        list.insert(list.end(), {uint16_t(3 * k), uint16_t(3 * k + 1), uint16_t(3 * k + 2)});
+    return list;
+}
+} // namespace
+
+TEST(ShapeMeshElementsTest, ElementsComeFromTheSelectedSubMeshesByTopology)
+{
+    ShapeTestMesh mesh(12);
+    mesh.AddSubMesh(Triangles(4));
+    mesh.AddSubMesh({0, 1, 2, 3, 4, 5});
+    ShapeMeshElements out(kMemTempAlloc);
+    ASSERT_TRUE(BuildShapeMeshElements(mesh.Geometry(), false, 0, true, out));
+    EXPECT_EQ(out.elements.size(), 6u);
+    ASSERT_TRUE(BuildShapeMeshElements(mesh.Geometry(), true, 1, true, out));
+    ASSERT_EQ(out.elements.size(), 2u);
+    EXPECT_EQ(out.elements[1].subMeshOrdinal, 0u);
+
+    ShapeTestMesh strip(5);
+    strip.AddSubMesh({0, 1, 2, 2, 3, 4}, kShapeMeshTriangleStrip);
+    ASSERT_TRUE(BuildShapeMeshElements(strip.Geometry(), false, 0, false, out));
+    ASSERT_EQ(out.elements.size(), 2u);
+    EXPECT_EQ(std::vector<uint32_t>(out.elements[0].indices, out.elements[0].indices + 3), (std::vector<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(std::vector<uint32_t>(out.elements[1].indices, out.elements[1].indices + 3), (std::vector<uint32_t>{3, 2, 4}));
+
+    // Line strips skip repeats; no indices at all run over every vertex; the last sub-mesh
+    // decides the corner count.
+    ShapeTestMesh lines(5);
+    lines.AddSubMesh({0, 1, 2});
+    lines.AddSubMesh({0, 1, 1, 2}, kShapeMeshLineStrip);
+    lines.AddSubMesh({}, kShapeMeshTriangles);
+    ASSERT_TRUE(BuildShapeMeshElements(lines.Geometry(), false, 0, false, out));
+    ASSERT_EQ(out.elements.size(), 1u + 2u + 4u);
+    EXPECT_EQ(out.elements[2].indices[1], 2u);
+    EXPECT_EQ(out.elements[2].indices[2], 2u);
+    EXPECT_FLOAT_EQ(out.elements[6].size, Magnitude(Vector3f(1, 7, 0)));
+    EXPECT_EQ(out.cornersPerElement, 2);
+}
+
+TEST(ShapeMeshElementsTest, TheLookupTableHasAtMostFiftyEntries)
+{
+    struct Case
+    {
+        uint16_t triangles;
+        bool lookup;
+        size_t entries;
+    };
+    for (const Case& c : {Case{120, true, 50}, Case{7, true, 7}, Case{120, false, 0}})
+    {
+        ShapeTestMesh mesh(uint32_t(3 * c.triangles));
+        mesh.AddSubMesh(Triangles(c.triangles));
+        ShapeMeshElements out(kMemTempAlloc);
+        ASSERT_TRUE(BuildShapeMeshElements(mesh.Geometry(), false, 0, c.lookup, out));
+        EXPECT_EQ(out.lookup.size(), c.entries) << c.triangles;
+    }
+
+    // Segments of lengths 1, 1, 2: entries {0, 0}, {1, 1}, {2, 2}.
+    ShapeTestMesh line(4);
+    line.positions = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 0, 0), Vector3f(4, 0, 0)};
+    line.AddSubMesh({0, 1, 2, 3}, kShapeMeshLineStrip);
+    ShapeMeshElements out(kMemTempAlloc);
+    ASSERT_TRUE(BuildShapeMeshElements(line.Geometry(), false, 0, true, out));
+    ASSERT_EQ(out.lookup.size(), 3u);
+    for (uint32_t k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(out.lookup[k].start, float(k));
+        EXPECT_EQ(out.lookup[k].element, k);
+    }
+}
+
+TEST(ShapeMeshElementsTest, UnusableGeometryIsRejectedWithAWarningAndEmitsNothing)
+{
+    ShapeTestMesh quads(4);
+    quads.AddSubMesh({0, 1, 2, 3}, kShapeMeshQuads);
+    ShapeTestMesh outside(3);
+    outside.AddSubMesh({0, 1, 7});
+    ShapeTestMesh noPositions(3);
+    noPositions.AddSubMesh({0, 1, 2});
+    ShapeMeshGeometry missing = noPositions.Geometry();
+    missing.positions = ShapeVertexChannel();
+    for (const ShapeMeshGeometry& geometry : {quads.Geometry(), outside.Geometry(), missing})
+    {
+        LogCapture log;
+        ShapeModule module(kMemTempAlloc);
+        module.type = kShapeMesh;
+        EXPECT_FALSE(module.PrepareMeshData(geometry, 0));
+        EXPECT_TRUE(log.HasMessage("Mesh used in Particle System Shape Module is not valid, possibly due to missing read/write flag"));
+        module.AcquireMeshData(&geometry);
+        EXPECT_FALSE(module.HasMeshData());
+    }
+}
+
+class ShapeMeshEmissionTest : public testing::Test
+{
+protected:
+    void Emit(size_t n)
+    {
+        geometry = mesh.Geometry();
+        ASSERT_TRUE(module.PrepareMeshData(geometry, 0));
+        module.AcquireMeshData(&geometry);
+        particles.Reserve((n + 3) / 4 * 4);
+        particles.Resize(n);
+        for (size_t i = 0; i < n; ++i)
+        {
+            for (int c = 0; c < 3; ++c)
+                particles.position[c][i] = particles.velocity[c][i] = 0.0f;
+            particles.color[i] = ColorRGBA32(128, 128, 128, 255);
+            particles.agePercent[i] = 0.0f;
+        }
+        EmitterAxes axes{{Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}};
+        module.ApplyShape(particles, Vector3f(1, 1, 1), ShapeEmitTiming(), axes, 0, false, n);
+        module.ReleaseMeshData();
+    }
+
+    ShapeTestMesh mesh{4};
+    ShapeMeshGeometry geometry;
+    ShapeModule module{kMemTempAlloc};
+    ParticleSystemParticles particles{kMemTempAlloc};
+};
+
+TEST_F(ShapeMeshEmissionTest, VertexSequencesLoopAndPingPong)
+{
+    mesh.AddSubMesh({0, 1, 2, 1, 2, 3});
+    module.type = kShapeMesh;
+    module.placementMode = 0;
+    module.m_MeshSpawn.mode = kMultiModeLoop;
+    module.meshEmittedCount = 6;
+    Emit(5);
+    const float loop[5] = {2, 3, 0, 1, 2};
+    for (size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(particles.position[0][i], loop[i]) << i;
+    EXPECT_EQ(module.meshEmittedCount, 11u);
+
+    module.meshEmittedCount = 0;
+    module.m_MeshSpawn.mode = kMultiModePingPong;
+    Emit(10);
+    const float pingPong[10] = {0, 1, 2, 3, 3, 2, 1, 0, 0, 1};
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_EQ(particles.position[0][i], pingPong[i]) << i;
+    // Without normals every particle leaves along the shape's +Z.
+    EXPECT_EQ(particles.velocity[2][3], 1.0f);
+}
+
+TEST_F(ShapeMeshEmissionTest, EdgesAndTrianglesArePlacedByTheirWeights)
+{
+    float w[3];
+    MeshTriangleWeights(0.7f, 0.6f, w);
+    EXPECT_FLOAT_EQ(w[0], 0.3f);
+    EXPECT_FLOAT_EQ(w[1], 0.4f);
+    EXPECT_NEAR(w[2], 0.3f, 1e-6f);
+
+    mesh.positions = {Vector3f(0, 0, 0), Vector3f(6, 0, 0), Vector3f(0, 6, 0), Vector3f(0, 0, 0)};
+    mesh.AddSubMesh({0, 1, 2});
+    module.type = kShapeMesh;
+    module.placementMode = 1;
+    module.m_MeshSpawn.mode = kMultiModeLoop;
+    module.meshSpawnPhase = module.meshSpawnPhasePrevious = 1.0f / 6.0f;
+    Emit(1);
+    EXPECT_NEAR(particles.position[0][0], 3.0f, 1e-4f);
+    EXPECT_NEAR(particles.position[1][0], 0.0f, 1e-4f);
+
+    // Triangle placement stays inside the triangle.
+    module.placementMode = 2;
+    Emit(40);
+    for (size_t i = 0; i < 40; ++i)
+    {
+        EXPECT_GE(particles.position[0][i], -1e-4f);
+        EXPECT_GE(particles.position[1][i], -1e-4f);
+        EXPECT_LE(particles.position[0][i] + particles.position[1][i], 6.0f + 1e-4f);
+    }
+}
+
+TEST_F(ShapeMeshEmissionTest, VertexColoursTintAndTransparentVerticesRemove)
+{
+    mesh.colors = {ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 255), ColorRGBA32(255, 0, 0, 0)};
+    mesh.AddSubMesh({0, 1, 2, 1, 2, 3});
+    module.type = kShapeMesh;
+    module.placementMode = 0;
+    module.m_MeshSpawn.mode = kMultiModeLoop;
+    Emit(4);
+    EXPECT_EQ(particles.color[0], ColorRGBA32(128, 0, 0, 255));
+    EXPECT_EQ(particles.agePercent[0], 0.0f);
+    EXPECT_GT(particles.agePercent[3], 100.0f);
+}
