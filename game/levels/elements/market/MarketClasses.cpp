@@ -6,7 +6,9 @@
 #include "game/levels/elements/market/LevelGoalWidget.h"
 #include "game/levels/elements/market/LevelGoalsPanel.h"
 #include "game/levels/elements/market/MarketCatalogue.h"
+#include "game/levels/elements/market/MarketKeeper.h"
 #include "game/levels/elements/market/RemoteSwitchStore.h"
+#include "game/levels/elements/market/SpeechBubble.h"
 #include "game/levels/elements/market/TiltInput.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterMarketClasses)
@@ -14,6 +16,8 @@ REDER_ASSEMBLY_BEGIN(RegisterMarketClasses)
     REDER_ASSEMBLY_CLASS(PriceEntry);
     REDER_ASSEMBLY_CLASS(ItemPriceTable);
     REDER_ASSEMBLY_CLASS(MarketCatalogue);
+    REDER_ASSEMBLY_CLASS(SpeechBubble);
+    REDER_ASSEMBLY_CLASS(MarketKeeper);
     REDER_ASSEMBLY_CLASS(RemoteSwitchRecord);
     REDER_ASSEMBLY_CLASS(RemoteSwitchStore);
     REDER_ASSEMBLY_CLASS(TiltInput);
