@@ -1,8 +1,8 @@
 // The game's own readers of outside data, chosen by the first byte: JSON text (then written in
 // its three forms), the binary JSON node stream, a ZIP archive (every member read through), and
 // the property-list XML record form, BSON records (read, then written and read again, then read
-// as the shared progress and resume records) and the platform data file's folder line. Every
-// failure must be a managed exception; nothing else.
+// as the shared progress, resume and remote switch records) and the platform data file's folder
+// line. Every failure must be a managed exception; nothing else.
 #include <cstdlib>
 #include <string>
 #include "api/assetbundle/AssetBundle.h"
@@ -25,6 +25,7 @@
 #include "game/framework/data/ZipArchive.h"
 #include "game/ui/ProgressStore.h"
 #include "game/levels/ScreenTransition.h"
+#include "game/levels/elements/market/RemoteSwitchStore.h"
 
 namespace
 {
@@ -164,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 New<SharedProgressRecord>()->FromBson(document);
                 ProgressRecord::FromBson(document)->ToBson();
                 New<ResumeStore>()->ReadValue(New<System::IO::MemoryStream>(bytes));
+                RemoteSwitchStore::ReadRecord(document);
                 break;
             }
             case 5:

@@ -59,6 +59,7 @@
 #include "game/platform/SocialPlatformAccess.h"
 #include "game/platform/SocialPlatformBinding.h"
 #include "game/ui/UIClasses.h"
+#include "game/levels/elements/market/MarketClasses.h"
 #include "game/components/VisualClasses.h"
 #include "game/ui/controls/ControlsClasses.h"
 #include "game/ui/UIManager.h"
@@ -519,6 +520,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterPieceClasses(assembly);
     RegisterObjectClasses(assembly);
     RegisterMapClasses(assembly);
+    RegisterMarketClasses(assembly);
     RegisterUIClasses(assembly);
     RegisterVisualClasses(assembly);
     RegisterControlsClasses(assembly);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "api/analytics/AnalyticsScriptModule.h"
 #include "api/animation/AnimationModule.h"
 #include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
                                                        kPhysicsModuleAssembly, kWebRequestModuleAssembly, kWebRequestWWWModuleAssembly,
                                                        kParticleSystemModuleAssembly, kAnimationModuleAssembly,
                                                        kUIModuleAssembly, kTextRenderingModuleAssembly, kUIToolkitAssembly, kVideoModuleAssembly,
-                                                       kGameCenterModuleAssembly, kGameAssembly,
+                                                       kGameCenterModuleAssembly, kAnalyticsModuleAssembly, kGameAssembly,
                                                        {"GameTests.dll", RegisterGameTestsAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");

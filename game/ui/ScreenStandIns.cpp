@@ -1,51 +1,27 @@
 #include "game/ui/ScreenStandIns.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/StandInCalls.h"
+#include "game/levels/elements/market/MarketCatalogue.h"
 #include "game/input/GameInput.h"
 #include "game/ui/UIManager.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 
 void UnlockPanel::Attach(Ref<UIManager> owner)
 {
-    manager = owner;
-    open = false;
-    get_gameObject()->SetActive(false);
+    onClosed = closed;
+    Init(owner);
 }
 
-void UnlockPanel::Fill(Ref<System::Object>, float x, float y, float z)
+void UnlockPanel::Fill(Ref<System::Object> data, float x, float y, float z)
 {
-    StandInCalls::Note("UnlockPanel.Fill " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
-}
-
-void UnlockPanel::Open()
-{
-    open = true;
-    get_gameObject()->SetActive(true);
-}
-
-void UnlockPanel::Close()
-{
-    StandInCalls::Note("UnlockPanel.Close");
-}
-
-void UnlockPanel::OnClosed()
-{
-    open = false;
-    get_gameObject()->SetActive(false);
-    if (closed)
-        closed->Invoke();
+    Open(As<MarketCatalogue>(data), {x, y, z});
 }
 
 REDER_CLASS_BEGIN(UnlockPanel, "", "UnlockPanel")
-    REDER_FIELD(manager);
     REDER_FIELD(closed);
-    REDER_FIELD(open);
     REDER_METHOD(Attach);
     REDER_METHOD(Fill);
-    REDER_METHOD(Open);
-    REDER_METHOD(Close);
-    REDER_METHOD(OnClosed);
+    REDER_METHOD_SIGNATURE(Open, void());
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SpecialPickup, "", "SpecialPickup")

@@ -1,6 +1,5 @@
-// The unlock panel and the map's item pieces, standing in until those arrive: they keep what the
-// UI manager hands them, and their calls are noted in StandInCalls. The window base and the menu
-// navigator are the level elements' own.
+// The market screen under the UI manager's name for it, and the map's item pieces, standing in
+// until those arrive. The window base and the menu navigator are the level elements' own.
 #pragma once
 #include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
@@ -8,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/levels/elements/map/MenuNavigator.h"
 #include "game/levels/elements/map/ScreenBehaviour.h"
+#include "game/ui/MarketScreen.h"
 
 namespace RederEngine
 {
@@ -20,20 +20,18 @@ class Selectable;
 class GameInput;
 class UIManager;
 
-// The unlock panel opened at a map position; its closing animation reports through closed.
-class UnlockPanel final : public RederEngine::MonoBehaviour
+// The UI manager's names for the market screen, until it calls the screen by the screen's own:
+// Attach is Init, Fill is Open with the catalogue and the source point, Open is ShowAnimated, and
+// closed is handed on as onClosed.
+class UnlockPanel final : public MarketScreen
 {
-    REDER_CLASS(UnlockPanel, RederEngine::MonoBehaviour);
+    REDER_CLASS(UnlockPanel, MarketScreen);
     void Attach(Ref<UIManager> owner);
     void Fill(Ref<System::Object> data, float x, float y, float z);
-    void Open();
-    void Close();
-    // The end of the closing animation.
-    void OnClosed();
+    using MarketScreen::Open;
+    void Open() { ShowAnimated(); }
 
-    Ref<UIManager> manager;
     Ref<System::Action> closed;
-    bool open;
 };
 
 // A special collectible of a map: its slot and its body.

@@ -12,6 +12,7 @@
 #include "game/ui/ItemSelectScreen.h"
 #include "game/ui/MeterElement.h"
 #include "game/ui/ScreenStandIns.h"
+#include "game/ui/ShopItemTile.h"
 #include "game/ui/SegmentMeter.h"
 #include "game/ui/UIManagerPanels.h"
 #include "game/ui/VectorListUtils.h"
@@ -31,6 +32,10 @@ void RegisterUIClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ChoiceRequest);
     REDER_ASSEMBLY_CLASS(ChoiceButton);
     REDER_ASSEMBLY_CLASS(ChoiceDialog);
+    REDER_ASSEMBLY_CLASS(MarketTextEvent);
+    REDER_ASSEMBLY_CLASS(MarketFlagEvent);
+    REDER_ASSEMBLY_CLASS(MarketScreen);
+    REDER_ASSEMBLY_CLASS(ShopItemTile);
     REDER_ASSEMBLY_CLASS(UnlockPanel);
     REDER_ASSEMBLY_CLASS(SpecialPickup);
     REDER_ASSEMBLY_CLASS(ItemCatalogue);

@@ -61,6 +61,7 @@ constexpr MenuEntry kMenu[] = {
     {"ShooterElementVariant", "map/shooter variant"},
     {"AutoRunnerElement", "map/auto runner"},
     {"GestureTutorial", "map/tutorial"},
+    {"MarketKeeper", "map/market"},
     {"MapSlotsElement", "map/map slots"},
     {"MapEventsElement", "map/map events"},
     {"CharacterPalette", "character/palette"},

@@ -203,8 +203,7 @@ TEST_F(UIManagerTest, TheUnlockPanelShowsWithoutPausing)
     EXPECT_FALSE(manager->get_IsPaused());
     EXPECT_EQ(visibility, std::vector<bool>{true});
     EXPECT_EQ(TakePosts(), Posts{});
-    manager->Back();
-    manager->unlockPanel->OnClosed();
+    manager->Back(); // without a close clip the market closes at once
     ExpectScreens(UIManager::kClosed, UIManager::kClosed);
     EXPECT_EQ(visibility, (std::vector<bool>{true, false}));
 }

@@ -1,4 +1,6 @@
 #include "platform/linux/device/NetworkReachability.h"
+
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,8 +68,32 @@ uint32_t ReachabilityFlagsOfRouteTable(std::string_view table)
     return flags;
 }
 
+namespace
+{
+std::atomic<int32_t> s_ScriptedReachability{-1};
+} // namespace
+
+void SetScriptedReachability(int32_t reachability)
+{
+    s_ScriptedReachability = reachability;
+}
+
 bool ReadReachabilityFlags(uint32_t& flags)
 {
+    switch (s_ScriptedReachability.load())
+    {
+    case 0:
+        flags = 0;
+        return true;
+    case 1:
+        flags = kReachabilityReachable | kReachabilityIsWWAN;
+        return true;
+    case 2:
+        flags = kReachabilityReachable;
+        return true;
+    default:
+        break;
+    }
     std::ifstream file("/proc/net/route");
     if (!file)
         return false;

@@ -14,3 +14,6 @@ inline constexpr uint32_t kReachabilityIsWWAN = 1u << 18;
 uint32_t ReachabilityFlagsOfRouteTable(std::string_view table);
 // False when the route table cannot be read.
 bool ReadReachabilityFlags(uint32_t& flags);
+// The host's --reachability answer in place of the route table: 0 not reachable, 1 through the
+// carrier's network, 2 through a local-area network; -1 (the start) reads the table.
+void SetScriptedReachability(int32_t reachability);

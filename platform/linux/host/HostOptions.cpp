@@ -42,6 +42,8 @@ const char kUsage[] =
     "                               (default: /etc/ssl/certs/ca-certificates.crt)\n"
     "  --gamekit none|offline|sample  what the GameKit stand-in offers: no framework (default),\n"
     "                               a framework whose sign-in fails, or a signed-in sample player\n"
+    "  --reachability 0|1|2         the internet reachability the device reports: none, the\n"
+    "                               carrier's network or a local-area network (default 2)\n"
     "  --font-dir DIR               a folder of installed fonts (repeatable; default: the XDG\n"
     "                               data folders' fonts/ and /usr/share/fonts)\n"
     "  --help                       print this text\n"
@@ -221,6 +223,15 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
                 return HostOptionsResult::Error;
             }
             options.gamekit = value;
+        }
+        else if (name == "--reachability")
+        {
+            if (value != "0" && value != "1" && value != "2")
+            {
+                error = "--reachability expects 0, 1 or 2, got '" + value + "'";
+                return HostOptionsResult::Error;
+            }
+            options.reachability = value[0] - '0';
         }
         else if (name == "--font-dir")
         {

@@ -42,6 +42,7 @@ struct HostOptions
     std::string caFile = kDefaultCAFile;    // the trust store of https requests
     std::vector<std::string> fontDirs;      // installed fonts; empty: the default font folders
     std::string gamekit = "none";           // what the GameKit stand-in offers: none, offline, sample
+    int32_t reachability = 2;               // the internet reachability reported: 0 none, 1 carrier, 2 local network
     // After "--": handed to the engine's command line as they are.
     std::vector<std::string> engineArguments;
 

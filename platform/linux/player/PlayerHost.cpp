@@ -76,6 +76,7 @@
 #include "engine/objects/ScriptMessageQueue.h"
 #if REDER_HAS_WINDOW
 #include "platform/linux/player/PlayerWindow.h"
+#include "platform/linux/device/NetworkReachability.h"
 #include "platform/linux/gamekit/GameKitStandIn.h"
 #endif
 
@@ -437,6 +438,7 @@ bool PlayerHost::Start()
     RederEngine::Analytics::SetDeviceFactsSource(&FillPlayerDeviceFacts);
     ApplyHostNetworkOptions(m_Options);
     GameKitStandIn::ApplyHostOption(m_Options.gamekit);
+    SetScriptedReachability(m_Options.reachability);
     // A stepped run waits for its requests each frame, so it prints the same lines every time.
     SetWebRequestSettleSeconds(m_Options.UsesFixedStep() ? 10.0 : 0.0);
     InstallPlayerFonts(m_Options);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include "platform/linux/device/NetworkReachability.h"
 #include "platform/linux/host/HostOptions.h"
 #include "platform/linux/paths/HostPaths.h"
 
@@ -180,5 +181,35 @@ TEST(HostOptions, GameKitIsAbsentUnlessAsked)
     HostOptions refused;
     EXPECT_EQ(Parse({"--gamekit=online", "game"}, refused, error), HostOptionsResult::Error);
     EXPECT_EQ(error, "--gamekit expects none, offline or sample, got 'online'");
+}
+TEST(HostOptions, TheReportedReachabilityIsALocalNetworkUnlessAsked)
+{
+    HostOptions options;
+    std::string error;
+    ASSERT_EQ(Parse({"game"}, options, error), HostOptionsResult::Run) << error;
+    EXPECT_EQ(options.reachability, 2);
+    ASSERT_EQ(Parse({"--reachability", "1", "game"}, options, error), HostOptionsResult::Run) << error;
+    EXPECT_EQ(options.reachability, 1);
+    for (const char* refused : {"3", "-1", "12", ""})
+    {
+        HostOptions other;
+        EXPECT_EQ(Parse({"--reachability", refused, "game"}, other, error), HostOptionsResult::Error) << refused;
+    }
+    Parse({"--reachability=3", "game"}, options, error);
+    EXPECT_EQ(error, "--reachability expects 0, 1 or 2, got '3'");
+
+    struct Case
+    {
+        int32_t reachability;
+        uint32_t flags;
+    };
+    for (const Case c : {Case{0, 0u}, Case{1, kReachabilityReachable | kReachabilityIsWWAN}, Case{2, kReachabilityReachable}})
+    {
+        SetScriptedReachability(c.reachability);
+        uint32_t flags = 99;
+        EXPECT_TRUE(ReadReachabilityFlags(flags));
+        EXPECT_EQ(flags, c.flags) << "reported for " << c.reachability;
+    }
+    SetScriptedReachability(-1);
 }
 } // namespace

@@ -1,0 +1,34 @@
+#include "game/levels/elements/market/MarketClasses.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/levels/elements/market/DownloadProgressIndicator.h"
+#include "game/levels/elements/market/ItemPriceTable.h"
+#include "game/levels/elements/market/LevelGoalWidget.h"
+#include "game/levels/elements/market/LevelGoalsPanel.h"
+#include "game/levels/elements/market/MarketCatalogue.h"
+#include "game/levels/elements/market/MarketKeeper.h"
+#include "game/levels/elements/market/RemoteSwitchStore.h"
+#include "game/levels/elements/market/SpeechBubble.h"
+#include "game/levels/elements/market/TiltInput.h"
+
+REDER_ASSEMBLY_BEGIN(RegisterMarketClasses)
+    REDER_ASSEMBLY_CLASS(ItemKey);
+    REDER_ASSEMBLY_CLASS(PriceEntry);
+    REDER_ASSEMBLY_CLASS(ItemPriceTable);
+    REDER_ASSEMBLY_CLASS(MarketCatalogue);
+    REDER_ASSEMBLY_CLASS(SpeechBubble);
+    REDER_ASSEMBLY_CLASS(MarketKeeper);
+    REDER_ASSEMBLY_CLASS(RemoteSwitchRecord);
+    REDER_ASSEMBLY_CLASS(RemoteSwitchStore);
+    REDER_ASSEMBLY_CLASS(TiltInput);
+    REDER_ASSEMBLY_CLASS(ReachabilitySource);
+    REDER_ASSEMBLY_CLASS(DownloadProgressIndicator);
+    REDER_ASSEMBLY_CLASS(GoalSlot);
+    REDER_ASSEMBLY_CLASS(LevelGoalsPanel);
+    REDER_ASSEMBLY_VALUE_TYPE(GoalDisplay);
+    REDER_ASSEMBLY_CLASS(LevelGoalWidget);
+    REDER_ASSEMBLY_CLASS(CounterGoalWidget);
+    REDER_ASSEMBLY_CLASS(RecordGoalWidget);
+    REDER_ASSEMBLY_CLASS(PieceGoalWidget);
+    REDER_ASSEMBLY_CLASS(TimeGoalWidget);
+REDER_ASSEMBLY_END()
