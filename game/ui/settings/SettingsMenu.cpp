@@ -214,10 +214,12 @@ void Link(const Ref<UI::Selectable>& control, const Ref<UI::Selectable>* up, con
                   right ? *right : old.m_SelectOnRight);
 }
 
+// None without a key, a text for it or a loaded localisation.
 Ref<System::String> Localised(const Ref<System::String>& key)
 {
+    Ref<Localisation> localisation = Localisation::get_Instance();
     Ref<System::String> text;
-    return key && Localisation::get_Instance()->TryLookup(key, text) ? text : nullptr;
+    return key && RederEngine::Object::OperatorBool(localisation) && localisation->TryLookup(key, text) ? text : nullptr;
 }
 } // namespace
 
