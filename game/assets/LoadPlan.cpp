@@ -146,9 +146,12 @@ void LoadPlan::Begin()
         return;
     started = true;
     timers = New<TimerService>();
-    Ref<LoadPlan> self = this;
-    Ref<LoadPlanTicker> ticker = New<RederEngine::GameObject>(Str("LoadPlan"))->AddComponent<LoadPlanTicker>();
-    ticker->action = System::Action::FromLambda([self] { self->Tick(); });
+    if (!RederEngine::Object::OperatorBool(ticker))
+    {
+        Ref<LoadPlan> self = this;
+        ticker = New<RederEngine::GameObject>(Str("LoadPlan"))->AddComponent<LoadPlanTicker>();
+        ticker->action = System::Action::FromLambda([self] { self->Tick(); });
+    }
     StartNext();
 }
 
@@ -275,6 +278,7 @@ REDER_CLASS_BEGIN(LoadPlan, "", "LoadPlan")
     REDER_FIELD_ACCESS(nextIndex, kFieldPublic | kFieldNotSerialized);
     REDER_FIELD_ACCESS(preparedIndex, kFieldPublic | kFieldNotSerialized);
     REDER_FIELD_ACCESS(timers, kFieldPublic | kFieldNotSerialized);
+    REDER_FIELD_ACCESS(ticker, kFieldPrivate | kFieldNotSerialized);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Reset);
     REDER_METHOD(Begin);

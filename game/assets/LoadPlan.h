@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 
 class LoadPlan;
+class LoadPlanTicker;
 class ResourceSelector;
 class ResourceSelectorPlatform;
 class TimerService;
@@ -56,7 +57,8 @@ class LoadPlan final : public RederEngine::ScriptableObject
 
     void ctor();
     void Reset();
-    // Once until the next Reset: starts the first load and the per-frame ticker.
+    // Once until the next Reset: starts the first load and the per-frame ticker (one ticker for
+    // the plan's life, so a plan begun again does not advance twice a frame).
     void Begin();
     void Tick();
     void StartNext();
@@ -78,6 +80,7 @@ class LoadPlan final : public RederEngine::ScriptableObject
     int32_t nextIndex;
     int32_t preparedIndex;
     Ref<TimerService> timers;
+    Ref<LoadPlanTicker> ticker;
 };
 
 // Runs one action each frame: the load plan's ticker.

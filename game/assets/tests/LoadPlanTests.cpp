@@ -109,6 +109,11 @@ TEST_F(LoadPlanTest, TenLoadsStartSixHundredthsApartAndTheEleventhWaitsForACompl
 
     plan->Begin();
     EXPECT_EQ(plan->nextIndex, 11) << "a second Begin does nothing";
+
+    const Ref<LoadPlanTicker> ticker = plan->ticker;
+    plan->Reset();
+    plan->Begin();
+    EXPECT_EQ(plan->ticker.Get(), ticker.Get()) << "a plan begun again keeps its one ticker";
 }
 
 TEST_F(LoadPlanTest, AnExclusiveItemHoldsBackStartsUntilItCompletes)
