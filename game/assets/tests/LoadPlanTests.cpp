@@ -125,6 +125,9 @@ TEST_F(LoadPlanTest, AnExclusiveItemHoldsBackStartsUntilItCompletes)
     EXPECT_TRUE(plan->blocked);
     Finish("file1");
     EXPECT_FALSE(plan->blocked);
+    const int32_t inFlight = plan->inFlight;
+    plan->OnItemDone((*plan->items)[1]);
+    EXPECT_EQ(plan->inFlight, inFlight) << "a completion heard twice frees one slot";
     EXPECT_EQ(StartsOver(2, 0.03f), (std::vector<int32_t>{2, 3}));
 }
 
