@@ -20,6 +20,7 @@
 #include "game/components/EntryDocument.h"
 #include "game/components/PrefsStore.h"
 #include "game/framework/data/BsonCodec.h"
+#include "game/framework/stores/SharedOptions.h"
 #include "game/framework/data/JsonNode.h"
 #include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
@@ -70,6 +71,10 @@ void WriteGameFormatSeeds()
     (*progress->snapshots)[0] = LevelSnapshot::FromBits(9, {true, false, true, true, false, false, true, false, true});
     Ref<System::Array<uint8_t>> progressBytes = BsonCodec::Dump(progress->ToBson());
     WriteGameFormatSeed("progress", 4, std::string(progressBytes->begin(), progressBytes->end()));
+    Ref<SharedOptions> options = New<SharedOptions>();
+    options->ids->Add(7);
+    Ref<System::Array<uint8_t>> optionBytes = BsonCodec::Dump(options->ToBson());
+    WriteGameFormatSeed("options", 4, std::string(optionBytes->begin(), optionBytes->end()));
     WriteGameFormatSeed("entries", 6, R"({"L":[{"N":"a","E":1.5,"C":2}],"M":{"A":1,"D":3}})");
     WriteGameFormatSeed("prefs", 7, "UkJGMQ==");
 }
@@ -166,6 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 ProgressRecord::FromBson(document)->ToBson();
                 New<ResumeStore>()->ReadValue(New<System::IO::MemoryStream>(bytes));
                 RemoteSwitchStore::ReadRecord(document);
+                if (Ref<OptionRecord> option = OptionRecord::FromBson(document))
+                    option->ToBson();
                 break;
             }
             case 5:

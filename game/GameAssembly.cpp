@@ -5,6 +5,7 @@
 #include "game/assets/ContentLoader.h"
 #include "game/audio/RandomSoundPlayer.h"
 #include "game/assets/LoadPlan.h"
+#include "game/assets/BundleRequirement.h"
 #include "game/audio/SoundRegionElement.h"
 #include "game/assets/RegionSpace.h"
 #include "game/audio/SoundBankManager.h"
@@ -26,6 +27,7 @@
 #include "game/characters/SharedProgressStore.h"
 #include "game/contraptions/BodyClasses.h"
 #include "game/contraptions/ContraptionClasses.h"
+#include "game/contraptions/ServiceClasses.h"
 #include "game/contraptions/ModeSettings.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/flow/GameFlow.h"
@@ -354,8 +356,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ArcLaunch);
     REDER_ASSEMBLY_CLASS(ArcLaunchElement);
     REDER_ASSEMBLY_CLASS(TextDisplayElement);
-    REDER_ASSEMBLY_CLASS(AudioClipEntryStandIn);
-    REDER_ASSEMBLY_CLASS(AudioClipTableStandIn);
     REDER_ASSEMBLY_CLASS(AudioSourceElement);
     REDER_ASSEMBLY_CLASS(FullScreenVideoElement);
     REDER_ASSEMBLY_CLASS(CharacterWatchElement);
@@ -549,6 +549,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterPanelAndHolderClasses(assembly);
     RegisterContraptionClasses(assembly);
     RegisterBodyClasses(assembly);
+    RegisterServiceClasses(assembly);
     REDER_ASSEMBLY_CLASS(IntroSettings);
     REDER_ASSEMBLY_CLASS(UIManager);
     REDER_ASSEMBLY_CLASS(FrameCallback);

@@ -174,7 +174,7 @@ int32_t ContentLoader::ManifestSourceKind()
         manifestKindComputed = true;
         manifestKindValue = false;
         for (int32_t i = 0; catalogue && i < catalogue->get_Count(); ++i)
-            manifestKindValue = manifestKindValue || catalogue->KindAt(i) != AssetLocationTable::kUnavailable;
+            manifestKindValue = manifestKindValue || catalogue->LocationAt(i) != AssetLocationTable::kUnavailable;
     }
     return manifestKindValue ? 1 : AssetLocationTable::kUnavailable;
 }
@@ -461,7 +461,7 @@ bool ContentLoader::IsAllowedBaseUrl(const Ref<String>& url)
 
 int32_t ContentLoader::KindOf(const Ref<String>& name)
 {
-    return catalogue ? catalogue->GetKind(name) : AssetLocationTable::kUnavailable;
+    return catalogue ? catalogue->GetLocation(name) : AssetLocationTable::kUnavailable;
 }
 
 Ref<ProgressReporter> ContentLoader::MakeReporter(const Ref<System::ActionOf<float>>& callback)

@@ -4,25 +4,6 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 
-void AssetLocationTable::Add(const Ref<System::String>& name, int32_t kind)
-{
-    if (names.Get() == nullptr)
-    {
-        names = New<System::Collections::Generic::List<System::String>>();
-        kinds = New<System::Collections::Generic::List<int32_t>>();
-    }
-    names->Add(name);
-    kinds->Add(kind);
-}
-
-int32_t AssetLocationTable::GetKind(const Ref<System::String>& name)
-{
-    for (int32_t i = 0; i < get_Count(); ++i)
-        if (System::String::Equals((*names)[i], name))
-            return (*kinds)[i];
-    return kUnavailable;
-}
-
 void BundleManifest::Add(const Ref<System::String>& name, const Ref<System::Array<System::String>>& list, RederEngine::Hash128 hash)
 {
     if (names.Get() == nullptr)
@@ -85,15 +66,6 @@ Ref<IContentDownload> WwwContentDownload::Make(Ref<System::String> url, bool cac
     download->request = cached ? RederEngine::WWW::LoadCached(url, hash) : New<RederEngine::WWW>(url);
     return download;
 }
-
-REDER_CLASS_BEGIN(AssetLocationTable, "", "AssetLocationTable")
-    REDER_FIELD(names);
-    REDER_FIELD(kinds);
-    REDER_METHOD(Add);
-    REDER_METHOD(GetKind);
-    REDER_METHOD(get_Count);
-    REDER_METHOD(KindAt);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(BundleManifest, "", "BundleManifest")
     REDER_FIELD(names);

@@ -1,6 +1,6 @@
 // What the content loader reads bundles and files from, in their least forms until the platform
-// services and the contraptions land: the table of bundle source kinds (AssetLocationTable), the
-// bundle dependency manifest (BundleManifest), the on-demand resource request of the platform
+// services land: where each bundle lives (AssetLocationTable, in its own file), the bundle
+// dependency manifest (BundleManifest), the on-demand resource request of the platform
 // (OnDemandResourceRequest; Linux has none, so a request fails at once unless a test drives it),
 // and downloads (IContentDownload, over the engine's legacy web request by default).
 #pragma once
@@ -9,21 +9,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/web/WWW.h"
 #include "engine/scripting/runtime/ManagedList.h"
-
-// Bundle names and their source kinds: 1 streaming folder, 2 and 5 download, 3 on-demand, 4 none.
-class AssetLocationTable final : public RederEngine::ScriptableObject
-{
-    REDER_CLASS(AssetLocationTable, RederEngine::ScriptableObject);
-    static constexpr int32_t kUnavailable = 4;
-    void Add(const Ref<System::String>& name, int32_t kind);
-    // 4 for a name the table does not list.
-    int32_t GetKind(const Ref<System::String>& name);
-    int32_t get_Count() { return names ? names->get_Count() : 0; }
-    int32_t KindAt(int32_t index) { return (*kinds)[index]; }
-
-    Ref<System::Collections::Generic::List<System::String>> names;
-    Ref<System::Collections::Generic::List<int32_t>> kinds;
-};
+#include "game/assets/AssetLocationTable.h"
 
 // Each bundle's direct dependencies and version hash, loaded from the platform's manifest bundle.
 class BundleManifest final : public RederEngine::ScriptableObject

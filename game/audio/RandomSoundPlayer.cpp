@@ -6,7 +6,7 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/levels/mechanics/actions/PresentationElements.h"
+#include "game/audio/AudioClipTable.h"
 
 using System::Collections::Generic::Dictionary;
 
@@ -24,7 +24,7 @@ void RandomSoundEntry::Play()
     if (!TryBegin())
         return;
     const int32_t sound = (*choices)[RederEngine::Random::Range(0, choices->get_Length())];
-    sounds->Apply(source, sound);
+    sounds->ApplyClip(source, sound);
     source->Play();
 }
 

@@ -5,7 +5,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
 
-class AudioClipTableStandIn;
+class AudioClipTable;
 
 namespace RederEngine
 {
@@ -19,7 +19,7 @@ class RandomSoundEntry final : public System::Object
     // The interval gate: true, taking the time as the last play, when minInterval has passed.
     bool TryBegin();
 
-    Ref<AudioClipTableStandIn> sounds;
+    Ref<AudioClipTable> sounds;
     Ref<System::Array<int32_t>> choices; // sound indices
     float minInterval;
     Ref<RederEngine::AudioSource> source;

@@ -28,7 +28,8 @@
 #include "game/levels/pieces/PooledPiece.h"
 #include "game/levels/pieces/RewardBurst.h"
 #include "game/levels/MessageDialog.h"
-#include "game/levels/PlatformSettingsRecord.h"
+#include "game/framework/stores/OptionStore.h"
+#include "game/framework/stores/PlatformOptions.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/ui/ProgressStore.h"
 #include "game/levels/elements/PickupSpotElement.h"
@@ -631,8 +632,8 @@ void LevelRuntime::AnswerChoice(const Ref<System::ActionOf<bool>>& answer, bool 
 
 void LevelRuntime::AskPlayerChoice(Ref<System::ActionOf<bool>> answer)
 {
-    Ref<PlatformSettingsRecord> settings = PlatformSettingsRecord::GetOrAdd();
-    if (settings->mode == kChoiceSettingsMode)
+    Ref<PlatformOptions> settings = OptionStore::GetPlatformOptions(OptionStore::get_Current());
+    if (settings->value == kChoiceSettingsMode)
     {
         AnswerChoice(answer, false);
         return;
@@ -654,7 +655,7 @@ void LevelRuntime::AskPlayerChoice(Ref<System::ActionOf<bool>> answer)
     if (!askChoice || controller || choiceAnswered)
     {
         choiceAnswered = true;
-        AnswerChoice(answer, controller || !settings->rememberedChoice);
+        AnswerChoice(answer, controller || !settings->flag);
         return;
     }
     choicePending = true;
@@ -665,9 +666,9 @@ void LevelRuntime::AskPlayerChoice(Ref<System::ActionOf<bool>> answer)
     (*buttons)[1] = Str("choice.hold_back");
     Ref<LevelRuntime> self = this;
     MessageDialog::Show(Str("choice.question"), buttons, System::ActionOf<int32_t>::FromLambda([self, settings, answer](int32_t button) {
-                            settings->rememberedChoice = button == 1;
-                            PlatformSettingsRecord::Save(settings);
-                            const bool value = !settings->rememberedChoice;
+                            settings->flag = button == 1;
+                            OptionStore::SetPlatformOptions(OptionStore::get_Current(), settings);
+                            const bool value = !settings->flag;
                             self->AnswerChoice(answer, value);
                             for (int32_t i = 0; i < self->choiceWaiters->get_Count(); ++i)
                                 (*self->choiceWaiters)[i]->Invoke(value);

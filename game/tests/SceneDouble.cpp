@@ -386,6 +386,13 @@ void InstallSceneDouble()
         return int32_t(std::find(node->parent->children.begin(), node->parent->children.end(), node) - node->parent->children.begin());
     });
     EnterInternalCallOf<icall::Transform_get_childCount>([](System::Object* self) { return int32_t(LiveSceneNode(self)->children.size()); });
+    EnterInternalCallOf<icall::Transform_SetAsLastSibling>([](System::Object* self) {
+        SceneNode* node = LiveSceneNode(self);
+        if (!node->parent)
+            return;
+        std::erase(node->parent->children, node);
+        node->parent->children.push_back(node);
+    });
     EnterInternalCallOf<icall::Transform_GetChild>([](System::Object* self, int32_t index) { return ManagedOfSceneNode(LiveSceneNode(self)->children.at(size_t(index))); });
 
     EnterInternalCallOf<icall::Behaviour_get_enabled>([](System::Object* self) { return LiveSceneNode(self)->enabled; });

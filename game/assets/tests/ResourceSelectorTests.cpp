@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/ContentLoader.h"
+#include "game/assets/BundleRequirement.h"
 #include "game/assets/LoadPlan.h"
 #include "game/assets/ResourceSelector.h"
 #include "game/assets/tests/ContentDoubles.h"
@@ -159,18 +160,18 @@ TEST_F(ResourceSelectorTest, LoadItemsReportTheErrorOfTheirSource)
     selector->Load(Str("video"), ResourceSelector::PathCallback::FromLambda([](Ref<System::String>) {}));
     loader->Update();
     Ref<LoadItem> item = New<LoadItem>();
-    item->name = Str("video");
-    item->source = LoadItem::kSelectorFile;
+    item->key = Str("video");
+    item->kind = LoadItem::kSelectorFile;
     item->selector = selector;
     ASSERT_TRUE(item->GetError());
     EXPECT_NE(item->GetError()->ToUtf8().find("not available"), std::string::npos) << "the on-demand request's own error";
     EXPECT_EQ(item->weight, 1.0f);
-    EXPECT_EQ(item->cachedWeight, -1.0f);
+    EXPECT_EQ(item->weightOverride, -1.0f);
 
-    item->source = LoadItem::kPlatformFile;
-    item->chooser = Cast<ResourceSelectorPlatform>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<ResourceSelectorPlatform>()));
+    item->kind = LoadItem::kHolderFile;
+    item->selectorHolder = Cast<ResourceSelectorPlatform>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<ResourceSelectorPlatform>()));
     EXPECT_EQ(item->GetError().Get(), nullptr) << "no configuration selected";
-    item->source = LoadItem::kLoaderBundle;
+    item->kind = LoadItem::kLoaderBundle;
     EXPECT_EQ(item->GetError().Get(), nullptr) << "no such bundle request";
     Ref<BundleRequirement> requirement = New<BundleRequirement>();
     requirement->name = Str("video");

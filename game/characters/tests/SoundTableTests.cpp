@@ -6,6 +6,7 @@
 #include "game/characters/SoundTable.h"
 #include "game/characters/pose/RangeSoundPlayer.h"
 #include "game/characters/tests/CharacterWorld.h"
+#include "game/audio/AudioClipTable.h"
 #include "game/levels/mechanics/actions/PresentationElements.h"
 
 namespace CharacterTests
@@ -83,6 +84,39 @@ TEST_F(CharacterWorldTest, ARangeSoundPlaysItsCueUnlessADifferentClipStillPlays)
     player->Play(PoseCue{1, 0.0f}, 0.0f);
     EXPECT_EQ(Source().clip, roar.Get());
     EXPECT_FLOAT_EQ(Source().volume, 1.0f);
+}
+
+// A clip table sets a source up with the slot's loaded clip when there is one, without starting it,
+// and leaves a source alone that already plays that clip.
+TEST_F(CharacterWorldTest, AClipTableAppliesItsSlotUnlessTheSourceAlreadyPlaysIt)
+{
+    EnterSourceDouble();
+    Ref<AudioClipTable> table = Cast<AudioClipTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<AudioClipTable>()));
+    table->clips = New<AudioClipTable::Clips>();
+    Ref<ClipSlot> slot = New<ClipSlot>();
+    slot->clip = New<RederEngine::AudioClip>();
+    slot->volume = 0.6f;
+    slot->loop = true;
+    table->clips->Add(slot);
+    Ref<RederEngine::AudioSource> source = New<RederEngine::AudioSource>();
+    EXPECT_TRUE(table->ApplyClip(source, 0));
+    EXPECT_EQ(Source().clip, slot->clip.Get());
+    EXPECT_FLOAT_EQ(Source().volume, 0.6f);
+    EXPECT_TRUE(Source().loop);
+    EXPECT_EQ(Source().plays, 0) << "not started";
+
+    // A loaded clip is a live engine object; this world has no audio to make one.
+    static unsigned char loadedNative[64];
+    slot->loadedClip = New<RederEngine::AudioClip>();
+    slot->loadedClip->m_CachedPtr = loadedNative;
+    Source().playing = true;
+    EXPECT_TRUE(table->ApplyClip(source, 0)) << "the loaded clip replaces the assigned one";
+    EXPECT_EQ(Source().clip, slot->loadedClip.Get());
+    Source().volume = 0.1f;
+    EXPECT_FALSE(table->ApplyClip(source, 0));
+    EXPECT_FLOAT_EQ(Source().volume, 0.1f) << "unchanged";
+    EXPECT_THROW(table->ApplyClip(source, 1), ThrownException);
+    slot->loadedClip->m_CachedPtr = nullptr;
 }
 
 // The level's sound element: a loop starts silent and is faded in by its updates, a one-shot plays

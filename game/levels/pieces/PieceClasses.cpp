@@ -7,7 +7,6 @@
 #include "game/levels/LevelInterface.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/LevelStateRegistry.h"
-#include "game/levels/PlatformSettingsRecord.h"
 #include "game/levels/TouchRelay.h"
 #include "game/levels/pieces/CollectibleLineElement.h"
 #include "game/levels/pieces/ColorRelay.h"
@@ -53,7 +52,6 @@ void RegisterPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ICollectibleSet);
     REDER_ASSEMBLY_CLASS(LevelStateRegistry);
     REDER_ASSEMBLY_CLASS(HeroBrake);
-    REDER_ASSEMBLY_CLASS(PlatformSettingsRecord);
     REDER_ASSEMBLY_CLASS(LevelInterface);
     REDER_ASSEMBLY_CLASS(SecretItem);
     REDER_ASSEMBLY_CLASS(GearOfferValidator);

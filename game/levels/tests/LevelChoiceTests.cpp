@@ -11,7 +11,8 @@
 #include "game/input/GameInput.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/MessageDialog.h"
-#include "game/levels/PlatformSettingsRecord.h"
+#include "game/framework/stores/OptionStore.h"
+#include "game/framework/stores/PlatformOptions.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -25,7 +26,7 @@ protected:
     {
         GameTests::ResetScene();
         StaticsOf<GameDirector>() = {};
-        StaticsOf<PlatformSettingsRecord>() = {};
+        StaticsOf<OptionStore>() = {};
         StaticsOf<MessageDialog>() = {};
         StaticsOf<GameInput>() = {};
         Ref<GameObject> owner = New<GameObject>(Str("director"));
@@ -62,8 +63,8 @@ TEST_F(LevelChoiceTest, TwoAsksWhileTheQuestionShowsMakeOneDialogAndBothGetItsAn
     EXPECT_TRUE(answers.empty());
     MessageDialog::Press(1); // hold back
     EXPECT_EQ(answers, (std::vector<std::string>{"first no", "second no"}));
-    EXPECT_TRUE(PlatformSettingsRecord::GetOrAdd()->rememberedChoice);
-    EXPECT_EQ(StandInCalls::Take(), (std::vector<std::string>{"MessageDialog.Show choice.question", "PlatformSettingsRecord.Save mode 0 choice true"}));
+    EXPECT_TRUE(OptionStore::GetPlatformOptions(OptionStore::get_Current())->flag);
+    EXPECT_EQ(StandInCalls::Take(), (std::vector<std::string>{"MessageDialog.Show choice.question"}));
     EXPECT_EQ(director->modeComponent->get_LevelValue(), INT_MAX) << "holding back resets the mode value";
 
     runtime->AskPlayerChoice(Answer("later")); // answered once: the remembered choice, no dialog
@@ -73,10 +74,10 @@ TEST_F(LevelChoiceTest, TwoAsksWhileTheQuestionShowsMakeOneDialogAndBothGetItsAn
 
 TEST_F(LevelChoiceTest, TheQuestionIsSkippedBySettingsModeByAMainMapNotCompletedAndByALevelThatDoesNotAsk)
 {
-    PlatformSettingsRecord::GetOrAdd()->mode = 1;
+    OptionStore::GetPlatformOptions(OptionStore::get_Current())->value = 1;
     runtime->AskPlayerChoice(Answer("mode"));
     EXPECT_EQ(director->modeComponent->get_LevelValue(), INT_MAX);
-    PlatformSettingsRecord::GetOrAdd()->mode = 0;
+    OptionStore::GetPlatformOptions(OptionStore::get_Current())->value = 0;
 
     director->levelFlow->address = nullptr;
     runtime->AskPlayerChoice(Answer("no address"));
@@ -95,7 +96,7 @@ TEST_F(LevelChoiceTest, OnAControllerTheQuestionIsNotAskedAndTheAnswerIsToGoOn)
 {
     GameInput::get_Mode();
     StaticsOf<GameInput>().Mode = GameInput::kModeController;
-    PlatformSettingsRecord::GetOrAdd()->rememberedChoice = true; // held back last time
+    OptionStore::GetPlatformOptions(OptionStore::get_Current())->flag = true; // held back last time
     runtime->AskPlayerChoice(Answer("pad"));
     EXPECT_FALSE(MessageDialog::Current());
     EXPECT_EQ(director->modeComponent->get_LevelValue(), 7) << "going on keeps the mode value";

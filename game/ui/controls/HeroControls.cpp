@@ -16,7 +16,8 @@
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/stores/ReadinessGate.h"
 #include "game/input/GameInput.h"
-#include "game/levels/PlatformSettingsRecord.h"
+#include "game/framework/stores/OptionStore.h"
+#include "game/framework/stores/PlatformOptions.h"
 #include "game/levels/mechanics/CharacterBody.h"
 #include "game/ui/UIManager.h"
 
@@ -172,7 +173,7 @@ void HeroControls::BuildLayouts()
             layout->get_gameObject()->SetActive(false);
         }
     }
-    const int32_t index = PlatformSettingsRecord::GetOrAdd()->mode;
+    const int32_t index = OptionStore::GetPlatformOptions(OptionStore::get_Current())->value;
     Ref<ControlSchemeBase> wanted = (*layouts)[index];
     if (wanted.Get() != current.Get())
     {

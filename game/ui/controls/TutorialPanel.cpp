@@ -21,7 +21,8 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/input/GameInput.h"
 #include "game/levels/LevelRuntime.h"
-#include "game/levels/PlatformSettingsRecord.h"
+#include "game/framework/stores/OptionStore.h"
+#include "game/framework/stores/PlatformOptions.h"
 #include "game/ui/WaitAction.h"
 #include "packages/ui-toolkit/core/Button.h"
 
@@ -150,7 +151,7 @@ void TutorialPanel::Update()
         Show(owner, requested, onDone, onContinue);
         return;
     }
-    if (PlatformSettingsRecord::GetOrAdd()->mode == kNoTutorialsLayout)
+    if (OptionStore::GetPlatformOptions(OptionStore::get_Current())->value == kNoTutorialsLayout)
     {
         Hide();
         CallDone();

@@ -87,21 +87,7 @@ Ref<System::Object> TextDisplayElement::OnInput(int32_t inputId, Ref<System::Obj
     return nullptr;
 }
 
-bool AudioClipTableStandIn::Apply(Ref<RederEngine::AudioSource> source, int32_t index)
-{
-    const Ref<AudioClipEntryStandIn> entry = (index >= 0 && index < entries->get_Count()) ? (*entries)[index] : nullptr;
-    if (!entry)
-        ThrowNullReferenceException();
-    const Ref<RederEngine::AudioClip> clip = RederEngine::Object::OperatorBool(entry->replacement) ? entry->replacement : entry->clip;
-    if (source->get_clip().Get() == clip.Get() && source->get_isPlaying())
-        return false;
-    source->set_clip(clip);
-    source->set_volume(entry->volume);
-    source->set_loop(entry->loop);
-    return true;
-}
-
-void AudioSourceElement::Build(Ref<AudioClipTableStandIn> clips, Ref<RederEngine::Transform> parent)
+void AudioSourceElement::Build(Ref<AudioClipTable> clips, Ref<RederEngine::Transform> parent)
 {
     Ref<RederEngine::AudioSource> made;
     if (RederEngine::Object::OperatorBool(source))
@@ -113,7 +99,7 @@ void AudioSourceElement::Build(Ref<AudioClipTableStandIn> clips, Ref<RederEngine
         made = New<RederEngine::GameObject>(Str(kSoundObjectName))->AddComponent<RederEngine::AudioSource>();
         made->set_spatialBlend(0.0f);
     }
-    clips->Apply(made, clipIndex);
+    clips->ApplyClip(made, clipIndex);
     made->set_loop(loop);
     made->get_transform()->SetParent(parent);
     made->get_transform()->set_localPosition({pointX, pointY, 0.0f});
@@ -179,19 +165,6 @@ REDER_CLASS_BEGIN(TextDisplayElement, "", "TextDisplayElement")
     REDER_METHOD(get_Display);
     REDER_METHOD(CreateDisplay);
     REDER_METHOD(ApplyTo);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(AudioClipEntryStandIn, "", "AudioClipEntryStandIn")
-    d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(clip);
-    REDER_FIELD(replacement);
-    REDER_FIELD(volume);
-    REDER_FIELD(loop);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(AudioClipTableStandIn, "", "AudioClipTableStandIn")
-    REDER_FIELD(entries);
-    REDER_METHOD(Apply);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AudioSourceElement, "", "AudioSourceElement")

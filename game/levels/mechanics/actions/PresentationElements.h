@@ -5,6 +5,7 @@
 #include "api/audio/AudioSource.h"
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/audio/AudioClipTable.h"
 #include "game/levels/elements/PlacedPointElements.h"
 
 // Shows wired values on a text mesh made from its prefab at level start, under its target.
@@ -30,33 +31,13 @@ class TextDisplayElement final : public AttachedElement
     float scale;
 };
 
-// Stands in for the level's audio clip table until the contraptions land: entries by index, each a
-// main clip, an optional replacement, a volume and a loop flag.
-class AudioClipEntryStandIn final : public System::Object
-{
-    REDER_CLASS(AudioClipEntryStandIn, System::Object);
-    Ref<RederEngine::AudioClip> clip;
-    Ref<RederEngine::AudioClip> replacement;
-    float volume;
-    bool loop;
-};
-
-class AudioClipTableStandIn final : public System::Object
-{
-    REDER_CLASS(AudioClipTableStandIn, System::Object);
-    // False when the source already plays the entry's clip; a missing entry is a null reference.
-    bool Apply(Ref<RederEngine::AudioSource> source, int32_t index);
-
-    Ref<System::Collections::Generic::List<AudioClipEntryStandIn>> entries;
-};
-
 // A sound source of the level made at build from a clip table entry, played on request.
 class AudioSourceElement final : public PointElement
 {
     REDER_CLASS(AudioSourceElement, PointElement);
     void ctor() { loop = true; }
     void Start() { set_enabled(false); }
-    void Build(Ref<AudioClipTableStandIn> clips, Ref<RederEngine::Transform> parent);
+    void Build(Ref<AudioClipTable> clips, Ref<RederEngine::Transform> parent);
     void Play();
 
     bool loop;

@@ -10,7 +10,8 @@
 #include "game/framework/stores/ReadinessGate.h"
 #include "game/input/GameInput.h"
 #include "game/input/tests/InputDouble.h"
-#include "game/levels/PlatformSettingsRecord.h"
+#include "game/framework/stores/OptionStore.h"
+#include "game/framework/stores/PlatformOptions.h"
 #include "game/tests/SceneDouble.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/controls/HeroControls.h"
@@ -29,7 +30,7 @@ protected:
         StaticsOf<GameInput>() = {};
         StaticsOf<GameDirector>() = {};
         StaticsOf<UIManager>() = {};
-        StaticsOf<PlatformSettingsRecord>() = {};
+        StaticsOf<OptionStore>() = {};
         StaticsOf<ReadinessGate>() = {};
         AssetRegistry::ClearCache();
         for (int32_t slot : {HeroControls::kTouchLayoutSlot, HeroControls::kPadLayoutSlot})
@@ -82,7 +83,7 @@ TEST_F(HeroControlsTest, TheLayoutOfThePlayersSettingIsShownAndWiredToTheArea)
     EXPECT_TRUE(controls->get_CurrentLayout()->get_gameObject()->get_activeSelf());
     EXPECT_FALSE((*controls->layouts)[1]->get_gameObject()->get_activeSelf());
 
-    PlatformSettingsRecord::GetOrAdd()->mode = 1;
+    OptionStore::GetPlatformOptions(OptionStore::get_Current())->value = 1;
     controls->set_Enabled(true);
     EXPECT_EQ(controls->get_CurrentLayout().Get(), (*controls->layouts)[1].Get());
     EXPECT_FALSE((*controls->layouts)[0]->get_gameObject()->get_activeSelf());

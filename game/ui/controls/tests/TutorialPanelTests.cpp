@@ -12,7 +12,8 @@
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/input/GameInput.h"
 #include "game/input/tests/InputDouble.h"
-#include "game/levels/PlatformSettingsRecord.h"
+#include "game/framework/stores/OptionStore.h"
+#include "game/framework/stores/PlatformOptions.h"
 #include "game/levels/tests/WireProbe.h"
 #include "game/tests/SceneDouble.h"
 #include "game/ui/controls/TutorialPanel.h"
@@ -38,7 +39,7 @@ protected:
         StaticsOf<TimeScaleControl>() = {};
         StaticsOf<GameDirector>() = {};
         StaticsOf<GameConfig>() = {};
-        StaticsOf<PlatformSettingsRecord>() = {};
+        StaticsOf<OptionStore>() = {};
         StaticsOf<AkSoundEngine>() = {};
         StaticsOf<ActionManager>().instance = nullptr;
         SetMode(GameInput::kModeTouch);

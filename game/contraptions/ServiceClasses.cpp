@@ -1,0 +1,56 @@
+#include "game/contraptions/ServiceClasses.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/assets/AssetLocationTable.h"
+#include "game/assets/LoadPlan.h"
+#include "game/audio/AudioClipTable.h"
+#include "game/audio/AudioClipTableContents.h"
+#include "game/audio/ClipLoader.h"
+#include "game/contraptions/AnimationStepPlayer.h"
+#include "game/contraptions/CameraHoldPart.h"
+#include "game/contraptions/FloatingTextService.h"
+#include "game/contraptions/ShrinkAwayPart.h"
+#include "game/contraptions/VideoVariantChooser.h"
+#include "game/framework/stores/OptionRecord.h"
+#include "game/framework/stores/OptionStore.h"
+#include "game/framework/stores/PlatformOptions.h"
+#include "game/framework/stores/SharedOptions.h"
+#include "game/ui/settings/OptionTogglePage.h"
+#include "game/ui/settings/ScrollPage.h"
+#include "game/ui/settings/SettingsMenu.h"
+#include "game/ui/settings/SettingsRow.h"
+#include "game/ui/settings/TwoTogglesPage.h"
+#include "game/ui/settings/ValueBar.h"
+
+REDER_ASSEMBLY_BEGIN(RegisterServiceClasses)
+    REDER_ASSEMBLY_CLASS(FloatingTextService);
+    REDER_ASSEMBLY_CLASS(CameraHoldPart);
+    REDER_ASSEMBLY_CLASS(ShrinkAwayPart);
+    REDER_ASSEMBLY_CLASS(AnimationStep);
+    REDER_ASSEMBLY_CLASS(AnimationStepPlayer);
+    REDER_ASSEMBLY_CLASS(AssetLocationEntry);
+    REDER_ASSEMBLY_CLASS(LoadPlan);
+    REDER_ASSEMBLY_CLASS(LoadPlanTicker);
+    REDER_ASSEMBLY_CLASS(OptionRecord);
+    REDER_ASSEMBLY_CLASS(PlatformOptions);
+    REDER_ASSEMBLY_CLASS(SharedOptions);
+    REDER_ASSEMBLY_CLASS(OptionStore);
+    REDER_ASSEMBLY_CLASS(VideoVariantChooser);
+    REDER_ASSEMBLY_CLASS(ClipSlot);
+    REDER_ASSEMBLY_CLASS(ClipFolder);
+    REDER_ASSEMBLY_CLASS(AudioClipTable);
+    REDER_ASSEMBLY_CLASS(AudioClipTableContents);
+    REDER_ASSEMBLY_CLASS(ClipLoader);
+    REDER_ASSEMBLY_CLASS(ValueBar);
+    REDER_ASSEMBLY_CLASS(SettingsRow);
+    REDER_ASSEMBLY_CLASS(RowDescriptor);
+    REDER_ASSEMBLY_CLASS(SettingsPage);
+    REDER_ASSEMBLY_CLASS(TwoTogglesPage);
+    REDER_ASSEMBLY_CLASS(OptionTogglePage);
+    REDER_ASSEMBLY_CLASS(ScrollPage);
+    REDER_ASSEMBLY_CLASS(SettingsTab);
+    REDER_ASSEMBLY_CLASS(RowPrefab);
+    REDER_ASSEMBLY_CLASS(RowPool);
+    REDER_ASSEMBLY_CLASS(DeferredAction);
+    REDER_ASSEMBLY_CLASS(SettingsMenu);
+REDER_ASSEMBLY_END()

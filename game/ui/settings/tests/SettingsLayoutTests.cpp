@@ -1,0 +1,45 @@
+// The settings menu's rectangle on real rect transforms in the toolkit's engine world: it keeps
+// out of the safe-area insets of the device profile the host shows.
+#include <gtest/gtest.h>
+#include "api/core/GameObject.h"
+#include "api/core/RectTransform.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/GameAssembly.h"
+#include "game/ui/settings/SettingsMenu.h"
+#include "packages/ui-toolkit/testing/ToolkitWorld.h"
+#include "platform/linux/view/MainView.h"
+
+namespace
+{
+namespace RE = RederEngine;
+
+TEST(SettingsLayoutTest, TheMenuKeepsOutOfTheSafeAreaOfALandscapePhone)
+{
+    ToolkitTesting::StartToolkitRuntime(kGameAssembly);
+    ToolkitTesting::ToolkitWorld world;
+    world.Open(kGameAssembly.fileName);
+    // A notched phone held landscape: 44 points on both long sides and 21 at the bottom.
+    DeviceProfile profile{"iPhone10,3", "test", 375, 812, 3, {{44, 0, 34, 0}, {}, {0, 44, 21, 44}, {}}, "iOS", "13.0", 60};
+    HostView view(profile);
+    view.SetInterfaceOrientation(3);
+    SetHostMainView(&view);
+
+    Ref<RE::GameObject> screen = New<RE::GameObject>(Str("screen"));
+    Ref<RE::RectTransform> parent = screen->AddComponent<RE::RectTransform>();
+    parent->set_sizeDelta({812.0f, 375.0f});
+    Ref<RE::GameObject> owner = New<RE::GameObject>(Str("menu"));
+    owner->SetActive(false);
+    Ref<RE::RectTransform> rect = owner->AddComponent<RE::RectTransform>();
+    rect->SetParent(parent, false);
+    Ref<SettingsMenu> menu = owner->AddComponent<SettingsMenu>();
+    menu->FitToParent();
+    SetHostMainView(nullptr);
+
+    const RE::Rect inner = rect->get_rect();
+    EXPECT_NEAR(inner.m_Width, 812.0f - 88.0f, 1e-3f);
+    EXPECT_NEAR(inner.m_Height, 375.0f - 21.0f, 1e-3f);
+    EXPECT_NEAR(rect->get_anchoredPosition().y, 10.5f, 1e-3f) << "raised by half the bottom inset";
+    EXPECT_NEAR(rect->get_anchoredPosition().x, 0.0f, 1e-3f);
+    world.Close();
+}
+} // namespace
