@@ -75,6 +75,8 @@ protected:
         ParticleSystemModules& modules = system->GetModules();
         modules.emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 0.0f);
         modules.initial.gravityModifier.Reset(kMinMaxCurveScalar, 0.0f);
+        // Particles start at the emitter, not on the default cone.
+        modules.shape.enabled = false;
         CollisionModule& collision = modules.collision;
         collision.enabled = true;
         collision.type = 1;
@@ -161,6 +163,7 @@ protected:
         modules.initial.startSize.Reset(kMinMaxCurveScalar, 0.2f);
         modules.initial.startLifetime.Reset(kMinMaxCurveScalar, 1.0f);
         modules.initial.gravityModifier.Reset(kMinMaxCurveScalar, 1.0f);
+        modules.shape.enabled = false;
         CollisionModule& collision = modules.collision;
         collision.enabled = true;
         collision.type = 1;

@@ -12,6 +12,7 @@
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/market/LevelGoalWidget.h"
+#include "game/ui/tests/UiDouble.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -21,9 +22,12 @@ namespace RE = RederEngine;
 class LevelGoalWidgetTest : public testing::Test
 {
 protected:
+    // The counter's marker moves by its anchored position.
+    static void SetUpTestSuite() { GameTests::InstallUiDouble(); }
     void SetUp() override
     {
         GameTests::ResetScene();
+        GameTests::ResetUiDouble();
         Ref<RE::GameObject> owner = New<RE::GameObject>(Str("level"));
         owner->SetActive(false);
         level = owner->AddComponent<LevelRuntime>();
