@@ -204,6 +204,7 @@
 #include "game/presentation/screens/ScreenFiles.h"
 #include "game/presentation/controls/ControlPieceClasses.h"
 #include "game/presentation/effects/EffectClasses.h"
+#include "game/presentation/meshes/MeshClasses.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -536,6 +537,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
     RegisterCameraClasses(assembly);
     RegisterEffectClasses(assembly);
+    RegisterMeshClasses(assembly);
     RegisterControlPieceClasses(assembly);
     RegisterContraptionClasses(assembly);
     RegisterBodyClasses(assembly);
