@@ -1,6 +1,7 @@
 // The shape's build: when it fills, its collider outline, the cap-index pair, colours that wait
 // for visibility, and the sway skinning's bones and weights.
 #include <cmath>
+#include "api/core/AnimationCurve.h"
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -253,6 +254,30 @@ TEST_F(ShapeSwayTest, RebuildsReplaceTheBonesAndEveryPartHasAnOwner)
     ShapeMeshBuilder::Build(square, edge, fill, result);
     for (const Ref<EdgeMeshPart>& part : *result->parts->parts)
         EXPECT_TRUE(part->owner) << "segment parts belong to their start point";
+}
+TEST_F(ShapeSwayTest, BonesSwayByTheirSettingsEntryAndStandStillWithoutOne)
+{
+    Ref<SwaySettingsAsset> settings = SwaySettingsAsset::Create();
+    Ref<SwaySettings> entry = New<SwaySettings>();
+    entry->offsetCurve = RederEngine::AnimationCurve::Linear(0.0f, 0.25f, 1.0f, 0.25f);
+    entry->angleCurve = RederEngine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 0.0f);
+    entry->material = MakeMaterial();
+    settings->entries->Add(entry);
+    StaticsOf<SwaySettingsAsset>().instance = settings;
+
+    Ref<ShapeMesh> strip = MakeStrip();
+    Ref<ShapeSway> sway = strip->get_gameObject()->AddComponent<ShapeSway>();
+    strip->Rebuild();
+    EXPECT_EQ(sway->skinRenderer->get_sharedMaterial().Get(), entry->material.Get());
+    sway->Start();
+    EXPECT_TRUE(sway->skinRenderer->get_enabled());
+    sway->Update();
+    EXPECT_FLOAT_EQ((*sway->bones)[1]->transform->get_localPosition().x, 3.25f) << "moved sideways by the offset curve";
+
+    sway->settingsIndex = 1; // an empty slot
+    (*sway->bones)[1]->transform->set_localPosition({3.0f, 0.0f, 0.0f});
+    sway->Update();
+    EXPECT_FLOAT_EQ((*sway->bones)[1]->transform->get_localPosition().x, 3.0f);
 }
 } // namespace
 } // namespace ShapeTests

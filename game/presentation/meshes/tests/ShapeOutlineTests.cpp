@@ -174,6 +174,26 @@ TEST_F(ShapeOutlineTest, WithoutAlignmentAConvexCornerSitsOnTheInnerCornerAndTak
     EXPECT_TRUE((*parts->parts)[1]->owner->isCorner);
 }
 
+TEST_F(ShapeOutlineTest, UnfittedCornersOnTheTopTakeTheFixedTrimOfTheirAlignment)
+{
+    style->alignMode = 1;
+    (*atlas->frames)[1]->alignSize = {20.0f, 20.0f};
+    const auto trimsOf = [&](bool fit) {
+        style->fitCorners = fit;
+        Ref<ShapeMesh> square = MakeSquare();
+        Ref<ShapeBuildResult> result = ShapeMeshBuilder::AnalyseOutline(square);
+        ShapeMeshBuilder::PlaceCorners(square, result, New<EdgePartList>());
+        // Point 1 comes from the top: its start trim; point 0 goes onto it: its end trim.
+        return std::make_pair((*result->points)[1].startTrim, (*result->points)[0].endTrim);
+    };
+    const auto fitted = trimsOf(true);
+    EXPECT_GT(std::fabs(fitted.first), 0.01f);
+    EXPECT_GT(std::fabs(fitted.second), 0.01f);
+    const auto fixed = trimsOf(false);
+    EXPECT_FLOAT_EQ(fixed.first, 0.0f) << "0.5 - 0.5";
+    EXPECT_FLOAT_EQ(fixed.second, 0.0f);
+}
+
 TEST_F(ShapeOutlineTest, ParallelEdgesAndTwoTopsGetNoCornerPieces)
 {
     Ref<ShapeMesh> spike = MakeShape(style, {{0, 0}, {0, 2}, {0, 1}});
