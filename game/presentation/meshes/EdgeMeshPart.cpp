@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/presentation/meshes/ShapeOutline.h"
 
 using RederEngine::Vector3;
 using System::Collections::Generic::List;
@@ -65,21 +66,11 @@ Ref<EdgeMeshPart> EdgePartList::AddPart(int32_t capacity, Ref<EdgePartOwner> own
     return part;
 }
 
-namespace
-{
-int32_t CompareHeight(Ref<EdgeMeshPart> a, Ref<EdgeMeshPart> b)
-{
-    // Written out: the difference in thousandths, truncated.
-    const float d = (a->SortAnchor().y - b->SortAnchor().y) * 1000.0f;
-    if (!(std::fabs(d) < 2147483520.0f))
-        return d > 0.0f ? INT32_MAX : (d < 0.0f ? INT32_MIN : 0);
-    return static_cast<int32_t>(d);
-}
-} // namespace
-
 Ref<RederEngine::Mesh> EdgePartList::BuildMesh()
 {
-    parts->Sort(System::Comparison<EdgeMeshPart>::FromLambda([](Ref<EdgeMeshPart> a, Ref<EdgeMeshPart> b) { return CompareHeight(a, b); }));
+    parts->Sort(System::Comparison<EdgeMeshPart>::FromLambda([](Ref<EdgeMeshPart> a, Ref<EdgeMeshPart> b) {
+        return OutlineMath::TruncatedThousandths(a->SortAnchor().y - b->SortAnchor().y);
+    }));
     Ref<EdgeMeshPart> merged = New<EdgeMeshPart>();
     for (const Ref<EdgeMeshPart>& part : *parts)
         merged->Append(part);

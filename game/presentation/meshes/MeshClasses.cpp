@@ -22,6 +22,7 @@ void RegisterMeshClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_VALUE_TYPE(RunMarker);
     REDER_ASSEMBLY_VALUE_TYPE(PieceSpan);
     REDER_ASSEMBLY_CLASS(OutlineSegment);
+    REDER_ASSEMBLY_CLASS(OutlineHandle);
     REDER_ASSEMBLY_CLASS(ShapeBuildResult);
     REDER_ASSEMBLY_CLASS(EdgePartOwner);
     REDER_ASSEMBLY_CLASS(EdgeMeshPart);

@@ -281,10 +281,25 @@ void ShapeMeshBuilder::WeldVertices(Ref<EdgeMeshPart> part, int32_t a, int32_t b
 Ref<RederEngine::Mesh> ShapeMeshBuilder::BuildFill(Ref<System::Array<OutlinePoint>> records, Ref<RederEngine::Texture> texture, float cosA, float sinA,
                                                     float uvScale, RederEngine::Color color)
 {
-    const int32_t n = records->get_Length();
-    Ref<System::Array<Vector2>> positions = System::Array<Vector2>::New(n);
+    Ref<System::Array<Vector2>> positions = System::Array<Vector2>::New(records->get_Length());
     for (const OutlinePoint& record : *records)
         (*positions)[record.index] = record.position;
+    return BuildFill(positions, texture, cosA, sinA, uvScale, color);
+}
+
+Ref<RederEngine::Mesh> ShapeMeshBuilder::BuildFill(Ref<System::Array<OutlineHandle>> handles, Ref<RederEngine::Texture> texture, float cosA, float sinA,
+                                                    float uvScale, RederEngine::Color color)
+{
+    Ref<System::Array<Vector2>> positions = System::Array<Vector2>::New(handles->get_Length());
+    for (const Ref<OutlineHandle>& handle : *handles)
+        (*positions)[handle->index] = handle->get_Position2D();
+    return BuildFill(positions, texture, cosA, sinA, uvScale, color);
+}
+
+Ref<RederEngine::Mesh> ShapeMeshBuilder::BuildFill(Ref<System::Array<Vector2>> positions, Ref<RederEngine::Texture> texture, float cosA, float sinA,
+                                                    float uvScale, RederEngine::Color color)
+{
+    const int32_t n = positions->get_Length();
     Ref<System::Array<int32_t>> indices = New<PolygonTriangulator>(positions)->Triangulate();
     Ref<EdgeMeshPart> part = New<EdgeMeshPart>(n);
     for (int32_t index : *indices)

@@ -74,5 +74,4 @@ REDER_CLASS_BEGIN(ShapeMeshBuilder, "", "ShapeMeshBuilder")
     REDER_METHOD(FitPieces);
     REDER_METHOD(EmitSingleBody);
     REDER_METHOD(WeldVertices);
-    REDER_METHOD(BuildFill);
 REDER_CLASS_END()

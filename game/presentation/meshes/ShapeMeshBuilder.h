@@ -56,6 +56,11 @@ class ShapeMeshBuilder final : public System::Object
     static void EmitSingleBody(Ref<FrameAtlas> atlas, Ref<EdgeMeshPart> part, Ref<OutlineSegment> segment, const OutlinePoint& startRecord,
                                const OutlinePoint& endRecord, Ref<SideDefinition> side, Ref<ShapeMesh> shape);
     static void WeldVertices(Ref<EdgeMeshPart> part, int32_t a, int32_t b);
+    // The outline triangulated, its texture coordinates turned by the angle and scaled.
     static Ref<RederEngine::Mesh> BuildFill(Ref<System::Array<OutlinePoint>> records, Ref<RederEngine::Texture> texture, float cosA, float sinA, float uvScale,
+                                            RederEngine::Color color);
+    static Ref<RederEngine::Mesh> BuildFill(Ref<System::Array<OutlineHandle>> handles, Ref<RederEngine::Texture> texture, float cosA, float sinA,
+                                            float uvScale, RederEngine::Color color);
+    static Ref<RederEngine::Mesh> BuildFill(Ref<System::Array<Vector2>> positions, Ref<RederEngine::Texture> texture, float cosA, float sinA, float uvScale,
                                             RederEngine::Color color);
 };

@@ -56,6 +56,37 @@ float OutlinePoint::get_turnAngle() const
     return OutlineMath::WrapSigned(outAngle - inAngle);
 }
 
+Ref<ShapePoint> OutlineHandle::Point()
+{
+    return (*shape->points)[index];
+}
+
+Ref<ShapePoint> OutlineHandle::PreviousPoint()
+{
+    return (*shape->points)[index > 0 ? index - 1 : shape->get_PointCount() - 1];
+}
+
+void OutlineHandle::UpdateDirection()
+{
+    const RederEngine::Vector3 from = Point()->position, to = NextPoint()->position;
+    direction = OutlineMath::Normalised({to.x - from.x, to.y - from.y});
+}
+
+int32_t OutlineHandle::CompareHeight(Ref<OutlineHandle> a, Ref<OutlineHandle> b)
+{
+    const auto height = [](Ref<OutlineHandle> handle) { return (handle->Point()->position.y + handle->PreviousPoint()->position.y) * 0.5f; };
+    return OutlineMath::TruncatedThousandths(height(a) - height(b));
+}
+
+int32_t OutlineMath::TruncatedThousandths(float difference)
+{
+    // Written out: saturating, NaN to 0.
+    const float d = difference * 1000.0f;
+    if (!(std::fabs(d) < 2147483520.0f))
+        return d > 0.0f ? INT32_MAX : (d < 0.0f ? INT32_MIN : 0);
+    return static_cast<int32_t>(d);
+}
+
 int32_t ShapeMeshBuilder::ClassifySide(float angle)
 {
     if (angle >= kSideThreshold)
@@ -269,6 +300,23 @@ REDER_CLASS_BEGIN(OutlineSegment, "", "OutlineSegment")
     REDER_FIELD(lastVertex);
     REDER_FIELD(part);
     REDER_FIELD(built);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(OutlineHandle, "", "OutlineHandle")
+    REDER_FIELD(index);
+    REDER_FIELD(next);
+    REDER_FIELD(shape);
+    REDER_FIELD(position);
+    REDER_FIELD(direction);
+    REDER_CONSTRUCTOR(void(Ref<ShapeMesh>));
+    REDER_METHOD(Point);
+    REDER_METHOD(NextPoint);
+    REDER_METHOD(PreviousPoint);
+    REDER_METHOD(UpdateDirection);
+    REDER_METHOD(get_Position2D);
+    REDER_METHOD(get_NextPosition2D);
+    REDER_METHOD(get_Direction);
+    REDER_METHOD(CompareHeight);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ShapeBuildResult, "", "ShapeBuildResult")

@@ -9,6 +9,8 @@
 
 class EdgeMeshPart;
 class EdgePartList;
+class ShapeMesh;
+class ShapePoint;
 
 struct OutlineDirection
 {
@@ -89,11 +91,38 @@ class ShapeBuildResult final : public System::Object
     Ref<System::Collections::Generic::Queue<RunMarker>> runMarkers;
 };
 
-// Helpers of the analysis: repeat(t, L) into [0, L], a wrap into (-pi, pi], and a unit vector
-// (zero for vectors shorter than 0.00001).
+// A per-point view of a shape's outline, linked to the next point's view; the fill can be built
+// from these instead of the analysis records.
+class OutlineHandle final : public System::Object
+{
+    REDER_CLASS(OutlineHandle, System::Object);
+    void ctor(Ref<ShapeMesh> owner) { shape = owner; }
+    Ref<ShapePoint> Point();
+    Ref<ShapePoint> NextPoint() { return next->Point(); }
+    // The point before this one, the last for the first.
+    Ref<ShapePoint> PreviousPoint();
+    // The unit direction from this point to the next.
+    void UpdateDirection();
+    RederEngine::Vector2 get_Position2D() const { return {position.x, position.y}; }
+    RederEngine::Vector2 get_NextPosition2D() const { return {next->position.x, next->position.y}; }
+    RederEngine::Vector2 get_Direction() const { return direction; }
+    // Lower first: the heights of the segments ending at a and b (their points' mean y), in
+    // thousandths, truncated.
+    static int32_t CompareHeight(Ref<OutlineHandle> a, Ref<OutlineHandle> b);
+
+    int32_t index;
+    Ref<OutlineHandle> next;
+    Ref<ShapeMesh> shape;
+    RederEngine::Vector3 position;
+    RederEngine::Vector2 direction;
+};
+
+// Helpers of the analysis: repeat(t, L) into [0, L], a wrap into (-pi, pi], a unit vector (zero
+// for vectors shorter than 0.00001), and a height difference as a comparison result.
 namespace OutlineMath
 {
 float Repeat(float t, float length);
 float WrapSigned(float angle);
 RederEngine::Vector2 Normalised(RederEngine::Vector2 v);
+int32_t TruncatedThousandths(float difference);
 } // namespace OutlineMath

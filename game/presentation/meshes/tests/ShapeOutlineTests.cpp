@@ -331,5 +331,37 @@ TEST_F(ShapeOutlineTest, TopPiecesTurnTheirUvsThreeTimesAndLeftOnesNone)
     EXPECT_FLOAT_EQ((*plain->vertices)[2].x, 1.0f) << "A, B, D, C";
     EXPECT_FLOAT_EQ((*plain->vertices)[2].y, 1.0f);
 }
+TEST_F(ShapeOutlineTest, HandlesLinkThePointsAndFillLikeTheRecords)
+{
+    Ref<ShapeMesh> square = MakeSquare();
+    Ref<System::Array<OutlineHandle>> handles = System::Array<OutlineHandle>::New(4);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        (*handles)[i] = New<OutlineHandle>(square);
+        (*handles)[i]->index = i;
+        (*handles)[i]->position = (*square->points)[i]->position;
+    }
+    for (int32_t i = 0; i < 4; ++i)
+        (*handles)[i]->next = (*handles)[(i + 1) % 4];
+    (*handles)[1]->UpdateDirection();
+    EXPECT_FLOAT_EQ((*handles)[1]->get_Direction().y, -1.0f) << "down the right side";
+    EXPECT_EQ((*handles)[0]->PreviousPoint().Get(), (*square->points)[3].Get());
+    EXPECT_FLOAT_EQ((*handles)[3]->get_NextPosition2D().y, 1.0f);
+    // Segments ending at 1 (the top, height 1) and 3 (the bottom, height 0).
+    EXPECT_EQ(OutlineHandle::CompareHeight((*handles)[1], (*handles)[3]), 1000);
+    EXPECT_EQ(OutlineHandle::CompareHeight((*handles)[2], (*handles)[0]), 0) << "both sides half way up";
+
+    Ref<RederEngine::Texture> texture = atlas->material->GetFixedTextureProperty();
+    Ref<RederEngine::Mesh> fromHandles = ShapeMeshBuilder::BuildFill(handles, texture, 1.0f, 0.0f, 1.0f, {1, 1, 1, 1});
+    Ref<RederEngine::Mesh> fromRecords = ShapeMeshBuilder::BuildFill(ShapeMeshBuilder::AnalyseOutline(square)->points, texture, 1.0f, 0.0f, 1.0f, {1, 1, 1, 1});
+    ASSERT_EQ(fromHandles->get_vertexCount(), 4);
+    EXPECT_EQ(fromHandles->get_triangles()->get_Length(), 6);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ((*fromHandles->get_vertices())[i].x, (*fromRecords->get_vertices())[i].x) << i;
+        EXPECT_FLOAT_EQ((*fromHandles->get_uv())[i].x, (*fromRecords->get_uv())[i].x) << i;
+    }
+    EXPECT_FLOAT_EQ((*fromHandles->get_uv())[1].x, 1.0f / 5.12f) << "x 1 over a 512-pixel texture at 100 pixels a unit";
+}
 } // namespace
 } // namespace ShapeTests
