@@ -1,5 +1,5 @@
-// Shapes: rebuilding a 200-point outline that faces all four sides (corners, runs, fill and
-// collider), over the real engine.
+// Shapes: rebuilding a 200-point outline that faces all four sides (corners, runs and fill), with
+// its 200-point polygon collider (argument 1) and without (0), over the real engine.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -40,7 +40,7 @@ void BM_ShapeRebuild200(benchmark::State& state)
         const float r = 20.0f + 1.5f * std::sin(static_cast<float>(i) * 0.7f);
         (*shape->points)[i] = New<ShapePoint>(RederEngine::Vector3{r * std::cos(a), r * std::sin(a), 0.0f});
     }
-    shape->colliderEnabled = true;
+    shape->colliderEnabled = state.range(0) != 0;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -52,7 +52,7 @@ void BM_ShapeRebuild200(benchmark::State& state)
     state.counters["vertices"] = shape->get_EdgeMesh()->get_vertexCount();
     world.Close();
 }
-BENCHMARK(BM_ShapeRebuild200)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_ShapeRebuild200)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseManualTime();
 } // namespace
 
 int main(int argc, char** argv)
