@@ -185,6 +185,9 @@ bool ShapeMeshBuilder::EmitRun(Ref<System::Array<SpanList>> pieceLists, Ref<Segm
         break;
     }
 
+    // A run with no length left (points on top of each other) has nothing to scale pieces to.
+    if (!(C > 0.0f))
+        return false;
     const float k = B / C;
     Ref<SpanList> placed = (*pieceLists)[1];
     System::Array<OutlinePoint>& records = *result->points;

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <numbers>
+#include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/characters/GameMath.h"
 #include "game/presentation/meshes/ShapeMeshBuilder.h"
 
 using RederEngine::Vector2;
@@ -18,22 +20,10 @@ Vector2 LeftNormal(Vector2 d)
 }
 } // namespace
 
-float OutlineMath::Repeat(float t, float length)
-{
-    const float r = t - std::floor(t / length) * length;
-    return r < 0.0f ? 0.0f : (r > length ? length : r);
-}
-
 Vector2 OutlineMath::Normalised(Vector2 v)
 {
     const float length = std::sqrt(v.x * v.x + v.y * v.y);
     return length > 1e-5f ? Vector2{v.x / length, v.y / length} : Vector2{0.0f, 0.0f};
-}
-
-float OutlineMath::WrapSigned(float angle)
-{
-    const float r = Repeat(angle, kTwoPi);
-    return r > kPi ? r - kTwoPi : r;
 }
 
 OutlineDirection OutlineDirection::FromAngle(float a)
@@ -53,7 +43,7 @@ OutlineDirection OutlineDirection::Opposite(OutlineDirection d)
 
 float OutlinePoint::get_turnAngle() const
 {
-    return OutlineMath::WrapSigned(outAngle - inAngle);
+    return GameMath::WrapRadians(outAngle - inAngle);
 }
 
 Ref<ShapePoint> OutlineHandle::Point()
@@ -162,14 +152,14 @@ void AnalyseJoint(OutlinePoint& record, int32_t previousSide, int32_t thisSide, 
     {
         record.kind = OutlinePoint::kStraight;
         record.innerCorner = record.innerCorner + (inNormal * wPrev - outNormal * wThis) * 0.5f;
-        const float t = OutlineMath::Repeat(record.outAngle - record.inAngle, kTwoPi);
+        const float t = RederEngine::Mathf::WrapIntoRange(record.outAngle - record.inAngle, kTwoPi);
         record.startNormal = record.endNormal = OutlineDirection::Opposite(OutlineDirection::FromAngle(record.inAngle + 0.5f * t));
     }
     else if (thisSide == ShapeMeshBuilder::NextSideClockwise(previousSide))
     {
         record.kind = OutlinePoint::kConvex;
         record.innerCorner = record.innerCorner + record.inDir * wThis + record.outDir * wPrev;
-        const float k = (kTwoPi - OutlineMath::WrapSigned(record.outAngle - record.inAngle)) * 0.3333f;
+        const float k = (kTwoPi - GameMath::WrapRadians(record.outAngle - record.inAngle)) * 0.3333f;
         record.startNormal = OutlineDirection::FromAngle(record.outAngle + k);
         record.endNormal = OutlineDirection::FromAngle(record.inAngle - k);
     }

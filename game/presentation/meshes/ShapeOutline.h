@@ -117,12 +117,10 @@ class OutlineHandle final : public System::Object
     RederEngine::Vector2 direction;
 };
 
-// Helpers of the analysis: repeat(t, L) into [0, L], a wrap into (-pi, pi], a unit vector (zero
-// for vectors shorter than 0.00001), and a height difference as a comparison result.
+// Helpers of the analysis: a unit vector (zero for vectors shorter than 0.00001), and a height
+// difference as a comparison result.
 namespace OutlineMath
 {
-float Repeat(float t, float length);
-float WrapSigned(float angle);
 RederEngine::Vector2 Normalised(RederEngine::Vector2 v);
 int32_t TruncatedThousandths(float difference);
 } // namespace OutlineMath

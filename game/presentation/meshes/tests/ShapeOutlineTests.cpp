@@ -262,6 +262,7 @@ TEST_F(ShapeOutlineTest, BodyPiecesFillARunExactly)
         {2.4f, {0.0f, 1.2f, 2.4f}},
         {2.6f, {0.0f, 0.867f, 1.733f, 2.6f}},
         {0.7f, {0.0f, 0.7f}},
+        {0.0f, {}},
     };
     for (const auto& c : cases)
     {
@@ -269,7 +270,7 @@ TEST_F(ShapeOutlineTest, BodyPiecesFillARunExactly)
         Ref<ShapeBuildResult> result;
         ShapeMeshBuilder::Build(MakeRun(c.length), edge, fill, result);
         EXPECT_EQ(Boundaries((*result->segments)[0]->part), c.boundaries) << c.length;
-        EXPECT_TRUE((*result->segments)[0]->built);
+        EXPECT_EQ((*result->segments)[0]->built, !c.boundaries.empty()) << "an empty run is abandoned";
         EXPECT_EQ((*result->segments)[1]->part->get_VertexCount(), 0) << "the hidden way back";
     }
 }
