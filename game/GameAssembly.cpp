@@ -211,6 +211,7 @@
 #include "game/levels/mechanics/PanelAndHolderClasses.h"
 #include "game/network/NetworkClasses.h"
 #include "game/dev/DevClasses.h"
+#include "game/presentation/meshes/MeshClasses.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -544,6 +545,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterEffectClasses(assembly);
     RegisterNetworkClasses(assembly);
     RegisterDevClasses(assembly);
+    RegisterMeshClasses(assembly);
     RegisterControlPieceClasses(assembly);
     RegisterTileClasses(assembly);
     RegisterPanelAndHolderClasses(assembly);

@@ -20,7 +20,7 @@
 #include "game/characters/rig/PlayAndMove.h"
 #include "game/characters/rig/PoseRig.h"
 #include "game/characters/rig/SpritePosePlayer.h"
-#include "game/camera/FrameAtlas.h"
+#include "game/presentation/meshes/FrameAtlas.h"
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/assets/RegionTint.h"

@@ -7,7 +7,7 @@
 #include "api/core/Renderer.h"
 #include "api/core/math/Color.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/camera/FrameAtlas.h"
+#include "game/presentation/meshes/FrameAtlas.h"
 
 // Where a frame lands on the strip: its size in world units (a negative height is flipped), the
 // texture's scale along the strip and the texture coordinates of the strip's start.

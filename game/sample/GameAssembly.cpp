@@ -14,6 +14,7 @@
 #include "game/sample/LevelReporter.h"
 #include "game/sample/MenuWatcher.h"
 #include "game/sample/RopeReporter.h"
+#include "game/sample/ShapeReporter.h"
 #include "game/sample/StillAnimStatePlayer.h"
 #include "game/sample/GuiProbe.h"
 #include "game/sample/PoseReporter.h"
@@ -42,6 +43,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(LevelReporter);
     REDER_ASSEMBLY_CLASS(MenuWatcher);
     REDER_ASSEMBLY_CLASS(RopeReporter);
+    REDER_ASSEMBLY_CLASS(ShapeReporter);
     REDER_ASSEMBLY_CLASS(GuiProbe);
     REDER_ASSEMBLY_CLASS(PoseReporter);
     REDER_ASSEMBLY_CLASS(BankProbe);

@@ -5,7 +5,7 @@
 #pragma once
 #include "api/core/Sprite.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/camera/FrameAtlas.h"
+#include "game/presentation/meshes/FrameAtlas.h"
 #include "game/characters/pose/FrameRange.h"
 #include "game/characters/pose/PoseDocument.h"
 

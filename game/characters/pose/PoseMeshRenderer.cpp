@@ -526,7 +526,7 @@ void PoseMeshRenderer::ApplyFrame(bool stepped, float frame, float deltaTime)
             {
                 d->currentSlot = slot;
                 d->currentSheetFrame = (*e->sheetFrames)[slot];
-                if (d->currentSheetFrame && d->currentSheetFrame->weights.x > 0.0f)
+                if (d->currentSheetFrame && d->currentSheetFrame->alignSize.x > 0.0f)
                 {
                     const Vector2 offset = (*e->spriteOffsets)[slot - 1];
                     o = {offset.x * 0.01f, offset.y * 0.01f};

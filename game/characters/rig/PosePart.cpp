@@ -70,7 +70,7 @@ int32_t PosePart::Evaluate(Ref<FrameCursor> cursor, Matrix4x4 parentMatrix, Vect
             if (slot >= 0 && slot < element->sheetFrames->get_Length())
             {
                 frame = (*element->sheetFrames)[slot];
-                if (frame->weights.x > 0.0f)
+                if (frame->alignSize.x > 0.0f)
                 {
                     const Vector2 offset = (*element->spriteOffsets)[slot - 1];
                     const Vector2 o{offset.x * 0.01f, offset.y * 0.01f};

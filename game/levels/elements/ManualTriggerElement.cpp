@@ -7,7 +7,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/AssetRegistry.h"
-#include "game/camera/FrameAtlas.h"
+#include "game/presentation/meshes/FrameAtlas.h"
 #include "game/characters/Hero.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/rig/SheetSprite.h"

@@ -3,7 +3,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/camera/FrameAtlas.h"
+#include "game/presentation/meshes/FrameAtlas.h"
 #include "game/framework/utils/GameUtils.h"
 
 Ref<StyleSettingsStandIn> StyleSettingsStandIn::get_Instance()

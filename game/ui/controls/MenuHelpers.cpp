@@ -5,7 +5,7 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/camera/FrameAtlas.h"
+#include "game/presentation/meshes/FrameAtlas.h"
 #include "game/framework/timing/GameAction.h"
 #include "game/framework/utils/GameUtils.h"
 

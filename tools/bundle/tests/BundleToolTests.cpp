@@ -486,6 +486,32 @@ TEST_F(BundleToolTest, TheFirstLevelsRopeHangsTheSameTwice)
     EXPECT_TRUE(std::regex_match(lines[3], std::regex("rope pixel 120 [0-9]+ [0-9]+"))) << lines[3];
 }
 
+// The first level's hill: built once at the start with its six fill vertices and four
+// triangles, then a pixel inside it every 60 frames; two runs print the same shape lines.
+TEST_F(BundleToolTest, TheFirstLevelsHillIsBuiltOnceAndReportedTheSameTwice)
+{
+    const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("first-level.txt"), Path("shape-level")});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::vector<std::string> arguments = {REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "60", "--frames", "180",
+                                                "--script", Description("first-level.input"), Path("shape-level")};
+    const auto shapeLines = [this, &arguments] {
+        const ToolRun run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::vector<std::string> lines;
+        std::istringstream in(run.out);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("shape ", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    };
+    const std::vector<std::string> lines = shapeLines();
+    EXPECT_EQ(lines, shapeLines());
+    ASSERT_EQ(lines.size(), 4u) << "the build and a pixel at frames 60, 120 and 180";
+    EXPECT_EQ(lines[0], "shape 0 vertices 6 triangles 4");
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex("shape pixel 60 [0-9]+ [0-9]+"))) << lines[1];
+    EXPECT_TRUE(std::regex_match(lines[3], std::regex("shape pixel 180 -?[0-9]+ -?[0-9]+"))) << lines[3];
+}
+
 namespace
 {
 // The menus' own lines, each split into its frame and what it shows.

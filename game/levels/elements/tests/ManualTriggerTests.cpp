@@ -7,7 +7,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/AssetRegistry.h"
-#include "game/camera/FrameAtlas.h"
+#include "game/presentation/meshes/FrameAtlas.h"
 #include "game/characters/Character.h"
 #include "game/characters/CreatureBehaviour.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"

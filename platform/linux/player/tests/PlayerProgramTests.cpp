@@ -91,6 +91,9 @@ protected:
             text.replace(at, relative.size(), "default-resources " + std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string() + "/../");
         const std::string description = Path(name + ".txt");
         std::ofstream(description) << text;
+        // So do its images.
+        std::filesystem::copy_file(std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path() / "plate.png", Path("plate.png"),
+                                   std::filesystem::copy_options::skip_existing);
         const std::string bundle = Path(name);
         ProcessResult made = Run({REDER_MAKE_BUNDLE, description, bundle});
         EXPECT_EQ(made.exitCode, 0) << made.err;
@@ -895,6 +898,26 @@ TEST_F(PlayerProgramTest, TheFirstLevelsRopeIsYellowAtItsPrintedPixel)
     const std::array<int, 3> yellow{255, 255, 0};
     for (int c = 0; c < 3; ++c)
         EXPECT_NEAR(rope[size_t(c)], yellow[size_t(c)], 8) << "channel " << c;
+}
+
+// The first level's hill on OpenGL ES: at frame 60 its green fill covers the pixel the run
+// prints inside it.
+TEST_F(PlayerProgramTest, TheFirstLevelsHillIsGreenAtItsPrintedPixel)
+{
+    const std::string folderOfSamples = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string();
+    const std::string bundle = MakeBundleFrom(ReadFile(folderOfSamples + "/first-level.txt"), "first-level-shape");
+    const std::string folder = Path("shape-frames");
+    ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "60", "--frames", "120", "--dump-frames", folder, "--script",
+                                 folderOfSamples + "/first-level.input", bundle});
+    if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    std::smatch pixel;
+    ASSERT_TRUE(std::regex_search(result.out, pixel, std::regex("shape pixel 60 ([0-9]+) ([0-9]+)\n"))) << result.out;
+    const std::array<uint8_t, 4> hill = PngPixel(folder + "/frame-000060.png", uint32_t(std::stoul(pixel[1])), uint32_t(std::stoul(pixel[2])));
+    const std::array<int, 3> green{0, 255, 0};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(hill[size_t(c)], green[size_t(c)], 8) << "channel " << c;
 }
 
 // The first level's camera: it follows the hero right, and while the hero is in the camera area

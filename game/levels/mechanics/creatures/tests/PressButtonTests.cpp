@@ -1,7 +1,7 @@
 // The pressure button: its sensor and block, the squash tween and who may press it.
 #include <gtest/gtest.h>
 #include "api/physics2d/Collider2D.h"
-#include "game/camera/FrameAtlas.h"
+#include "game/presentation/meshes/FrameAtlas.h"
 #include "game/characters/rig/SheetSprite.h"
 #include "game/levels/elements/PressurePlateElement.h"
 #include "game/levels/mechanics/creatures/PressButton.h"

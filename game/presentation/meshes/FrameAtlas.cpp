@@ -1,4 +1,4 @@
-#include "game/camera/FrameAtlas.h"
+#include "game/presentation/meshes/FrameAtlas.h"
 #include <algorithm>
 #include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -10,30 +10,80 @@ void AtlasFrame::ctor(Ref<AtlasFrame> source)
     topLeft = source->topLeft;
     bottomRight = source->bottomRight;
     offset = source->offset;
-    weights = source->weights;
+    alignSize = source->alignSize;
+}
+
+RederEngine::Rect AtlasFrame::UnitRect() const
+{
+    const float cx = (topLeft.x + bottomRight.x) * 0.5f + offset.x;
+    const float cy = (topLeft.y + bottomRight.y) * 0.5f + offset.y;
+    const float x = (topLeft.x - cx) * 0.01f, y = (topLeft.y - cy) * 0.01f;
+    return {x, y, (bottomRight.x - cx) * 0.01f - x, (bottomRight.y - cy) * 0.01f - y};
 }
 
 bool AtlasFrame::op_Inequality(Ref<AtlasFrame> a, Ref<AtlasFrame> b)
 {
     if (!a || !b)
         return a.Get() != b.Get();
-    return RederEngine::Vector2::OperatorNotEquals(a->topLeft, b->topLeft) || RederEngine::Vector2::OperatorNotEquals(a->bottomRight, b->bottomRight);
+    using RederEngine::Vector2;
+    return Vector2::OperatorNotEquals(a->topLeft, b->topLeft) || Vector2::OperatorNotEquals(a->bottomRight, b->bottomRight);
+}
+
+void FrameAtlas::Initialise()
+{
+    if (!frames)
+        frames = System::Array<AtlasFrame>::New(0);
+    if (!frameNames)
+        frameNames = System::Array<System::String>::New(0);
+    if (RederEngine::Object::OperatorBool(material))
+        RefreshInverseSize();
+    BuildLookup();
+}
+
+void FrameAtlas::BuildLookup()
+{
+    const int32_t count = frameNames && frames ? std::min(frameNames->get_Length(), frames->get_Length()) : 0;
+    lookup = New<Lookup>();
+    const bool withSprites = sprites && frames && sprites->get_Length() == frames->get_Length();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (!(*frameNames)[i] || lookup->ContainsKey((*frameNames)[i]))
+            continue;
+        Ref<AtlasEntry> entry = New<AtlasEntry>();
+        entry->frame = (*frames)[i];
+        if (withSprites)
+            entry->sprite = (*sprites)[i];
+        lookup->Add((*frameNames)[i], entry);
+    }
+}
+
+Ref<FrameAtlas::Lookup> FrameAtlas::get_Lookup()
+{
+    if (!lookup)
+        BuildLookup();
+    return lookup;
+}
+
+Ref<AtlasEntry> FrameAtlas::GetFrameAndSprite(Ref<System::String> name)
+{
+    Ref<AtlasEntry> entry;
+    if (name)
+        get_Lookup()->TryGetValue(name, entry);
+    return entry ? entry : New<AtlasEntry>();
 }
 
 Ref<AtlasFrame> FrameAtlas::GetFrame(Ref<System::String> name)
 {
-    if (!lookup)
-    {
-        lookup = New<System::Collections::Generic::Dictionary<System::String, AtlasFrame>>();
-        const int32_t count = frameNames && frames ? std::min(frameNames->get_Length(), frames->get_Length()) : 0;
-        for (int32_t i = 0; i < count; ++i)
-            if ((*frameNames)[i] && !lookup->ContainsKey((*frameNames)[i]))
-                lookup->Add((*frameNames)[i], (*frames)[i]);
-    }
-    Ref<AtlasFrame> frame;
-    if (name)
-        lookup->TryGetValue(name, frame);
-    return frame;
+    return GetFrameAndSprite(name)->frame;
+}
+
+Ref<System::String> FrameAtlas::KeyOf(Ref<AtlasFrame> frame)
+{
+    const int32_t count = frameNames && frames ? std::min(frameNames->get_Length(), frames->get_Length()) : 0;
+    for (int32_t i = 0; i < count; ++i)
+        if (AtlasFrame::op_Equality((*frames)[i], frame))
+            return (*frameNames)[i];
+    return nullptr;
 }
 
 void FrameAtlas::AddFrame(Ref<System::String> name, Ref<AtlasFrame> frame)
@@ -51,6 +101,19 @@ void FrameAtlas::AddFrame(Ref<System::String> name, Ref<AtlasFrame> frame)
     frameNames = names;
     frames = grown;
     lookup = nullptr;
+}
+
+int32_t FrameAtlas::get_RenderQueueOffset()
+{
+    if (!RederEngine::Object::OperatorBool(material))
+        return 0;
+    return material->get_renderQueue() - kRenderQueueBase;
+}
+
+void FrameAtlas::set_RenderQueueOffset(int32_t value)
+{
+    if (value != get_RenderQueueOffset())
+        material->set_renderQueue(value + kRenderQueueBase);
 }
 
 Ref<RederEngine::Texture2D> FrameAtlas::get_Texture()
@@ -92,12 +155,20 @@ REDER_CLASS_BEGIN(AtlasFrame, "", "AtlasFrame")
     REDER_FIELD(topLeft);
     REDER_FIELD(bottomRight);
     REDER_FIELD(offset);
-    REDER_FIELD(weights);
+    REDER_FIELD(alignSize);
     REDER_CONSTRUCTOR(void());
     REDER_CONSTRUCTOR(void(Ref<AtlasFrame>));
+    REDER_METHOD(Copy);
     REDER_METHOD(get_Size);
+    REDER_METHOD(UnitSize);
+    REDER_METHOD(UnitRect);
     REDER_METHOD(op_Equality);
     REDER_METHOD(op_Inequality);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(AtlasEntry, "", "AtlasEntry")
+    REDER_FIELD(frame);
+    REDER_FIELD(sprite);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(FrameAtlas, "", "FrameAtlas")
@@ -106,11 +177,18 @@ REDER_CLASS_BEGIN(FrameAtlas, "", "FrameAtlas")
     REDER_FIELD(frameNames);
     REDER_FIELD(frames);
     REDER_FIELD(referenceValue);
+    REDER_FIELD(sprites);
     REDER_FIELD_ACCESS(lookup, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
+    REDER_METHOD(Initialise);
     REDER_METHOD(GetFrame);
+    REDER_METHOD(GetFrameAndSprite);
+    REDER_METHOD(KeyOf);
+    REDER_METHOD(get_Lookup);
     REDER_METHOD(AddFrame);
-    REDER_METHOD(PixelToUv);
+    REDER_METHOD_SIGNATURE(PixelToUv, RederEngine::Vector2(float, float) const);
+    REDER_METHOD(get_RenderQueueOffset);
+    REDER_METHOD(set_RenderQueueOffset);
     REDER_METHOD(get_Texture);
     REDER_METHOD(RefreshInverseSize);
     REDER_METHOD(CreateSprite);

@@ -1,0 +1,68 @@
+// Shapes: rebuilding a 200-point outline that faces all four sides (corners, runs and fill), with
+// its 200-point polygon collider (argument 1) and without (0), over the real engine.
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include "engine/core/memory/MemoryManager.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/serialize/StoredValueConverters.h"
+#include "game/presentation/meshes/tests/ShapeWorld.h"
+
+namespace
+{
+// The test world without a test around it.
+class ShapeBenchWorld final : public ShapeTests::ShapeWorldTest
+{
+public:
+    void TestBody() override {}
+    void Open() { SetUp(); }
+    void Close() { TearDown(); }
+    using ShapeWorldTest::Frame;
+    using ShapeWorldTest::MakeAtlas;
+    using ShapeWorldTest::MakeMaterial;
+    using ShapeWorldTest::MakeShape;
+    using ShapeWorldTest::MakeStyle;
+};
+
+void BM_ShapeRebuild200(benchmark::State& state)
+{
+    ShapeBenchWorld world;
+    world.Open();
+    Ref<ShapeStyle> style = world.MakeStyle(world.MakeAtlas({{0, 0, 100, 40}, {100, 0, 40, 40}, {0, 40, 60, 40}}), {1}, {0, 2});
+    style->fillMaterial = world.MakeMaterial();
+    // A wobbly ring of radius 20, traced clockwise: every side, straight runs and both corner kinds.
+    Ref<ShapeMesh> shape = world.MakeShape(style, {});
+    constexpr int32_t kPoints = 200;
+    shape->points = System::Array<ShapePoint>::New(kPoints);
+    for (int32_t i = 0; i < kPoints; ++i)
+    {
+        const float a = -2.0f * 3.14159265f * static_cast<float>(i) / kPoints;
+        const float r = 20.0f + 1.5f * std::sin(static_cast<float>(i) * 0.7f);
+        (*shape->points)[i] = New<ShapePoint>(RederEngine::Vector3{r * std::cos(a), r * std::sin(a), 0.0f});
+    }
+    shape->colliderEnabled = state.range(0) != 0;
+    for (auto _ : state)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        shape->Rebuild();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        world.Frame(); // the old fill child goes at the frame's end
+    }
+    state.counters["vertices"] = shape->get_EdgeMesh()->get_vertexCount();
+    world.Close();
+}
+BENCHMARK(BM_ShapeRebuild200)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseManualTime();
+} // namespace
+
+int main(int argc, char** argv)
+{
+    InitializeMainThreadMemory();
+    RunRuntimeStaticInitialise();
+    RegisterStoredValueConverters();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    RunRuntimeStaticCleanUp();
+    return 0;
+}

@@ -1,0 +1,38 @@
+// Shapes on the real engine with a fixed clock: game objects, meshes, renderers, materials and
+// textures (on a recording device) and the 2D colliders. Each Frame advances the clock by 1/60 s
+// and runs the delayed calls (destruction).
+#pragma once
+#include <gtest/gtest.h>
+#include "api/core/GameObject.h"
+#include "game/presentation/meshes/ShapeMeshBuilder.h"
+
+class DelayedCallManager;
+class ManualClock;
+class TimeManager;
+
+namespace ShapeTests
+{
+class ShapeWorldTest : public testing::Test
+{
+protected:
+    using Vector2 = RederEngine::Vector2;
+
+    void SetUp() override;
+    void TearDown() override;
+    void Frame(int32_t count = 1);
+    // The engine's generator from a fixed seed.
+    static void Seed(uint32_t seed);
+
+    // An atlas on a 512 x 256 texture whose frames are given in pixels (x, y, width, height).
+    Ref<FrameAtlas> MakeAtlas(std::initializer_list<RederEngine::Rect> frames);
+    // Four sides, each with the same three lists: the frames of the atlas by index.
+    Ref<ShapeStyle> MakeStyle(Ref<FrameAtlas> atlas, std::initializer_list<int32_t> caps, std::initializer_list<int32_t> bodies);
+    Ref<ShapeMesh> MakeShape(Ref<ShapeStyle> style, std::initializer_list<Vector2> points);
+    // A material whose main texture has the size.
+    Ref<RederEngine::Material> MakeMaterial(int32_t width = 4, int32_t height = 4);
+
+    ManualClock* m_Clock = nullptr;
+    TimeManager* m_Time = nullptr;
+    DelayedCallManager* m_Calls = nullptr;
+};
+} // namespace ShapeTests
