@@ -54,7 +54,7 @@ Ref<PoseAnimationAsset> MakeBenchAsset()
         (*e->sheetFrames)[0] = New<AtlasFrame>();
         Ref<AtlasFrame> image = New<AtlasFrame>();
         image->bottomRight = {64.0f, 64.0f};
-        image->weights = {1.0f, 0.0f};
+        image->alignSize = {1.0f, 0.0f};
         (*e->sheetFrames)[1] = image;
         e->spriteOffsets = System::Array<RederEngine::Vector2>::New(1);
         e->spriteTimeline = System::Array<SpriteKey>::New(1);
