@@ -1,4 +1,12 @@
 #include "game/ui/tests/UiDouble.h"
+#include "game/audio/SoundKit.h"
+#include "game/framework/timing/ActionManager.h"
+#include "game/input/GameInput.h"
+#include "game/input/tests/InputDouble.h"
+#include "game/tests/SceneDouble.h"
+#include "game/ui/ItemSelectScreen.h"
+#include "game/ui/UIManager.h"
+#include "platform/linux/incontrol/InControl.h"
 
 #include <map>
 #include "engine/animation/components/bindings/AnimationABI.h"
@@ -117,5 +125,19 @@ void SetRect(const Ref<RederEngine::Object>& rect, float x, float y, float width
 void SetCanvasScaleFactor(const Ref<RederEngine::Object>& canvas, float factor)
 {
     UiState().scaleFactors[canvas.Get()] = factor;
+}
+void ResetUiManagerWorld()
+{
+    ResetScene();
+    ResetInput();
+    ResetUiDouble();
+    StaticsOf<GameInput>() = {};
+    StaticsOf<InControl::InputManager>() = {};
+    StaticsOf<InControl::InputManager>().lastFrame = -1;
+    StaticsOf<AkSoundEngine>() = {};
+    StaticsOf<LevelMenuFacts>() = {};
+    StaticsOf<UIManager>() = {};
+    StaticsOf<ItemSelectScreen>() = {};
+    StaticsOf<ActionManager>().instance = nullptr;
 }
 } // namespace GameTests

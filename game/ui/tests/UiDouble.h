@@ -11,6 +11,9 @@ namespace GameTests
 // Enters the calls; once, before any of them is first used.
 void InstallUiDouble();
 void ResetUiDouble();
+// A fresh scene, input and UI double, and no UI manager, game input, sound engine, item screen or
+// action manager left from an earlier test.
+void ResetUiManagerWorld();
 void SetScreenDpi(float dpi);
 void SetCanvasScaleFactor(const Ref<RederEngine::Object>& canvas, float factor);
 // The rectangle a rect transform answers (empty at the origin until set).

@@ -31,17 +31,7 @@ protected:
     static void SetUpTestSuite() { GameTests::InstallUiDouble(); }
     void SetUp() override
     {
-        GameTests::ResetScene();
-        GameTests::ResetInput();
-        GameTests::ResetUiDouble();
-        StaticsOf<GameInput>() = {};
-        StaticsOf<InControl::InputManager>() = {};
-        StaticsOf<InControl::InputManager>().lastFrame = -1;
-        StaticsOf<AkSoundEngine>() = {};
-        StaticsOf<LevelMenuFacts>() = {};
-        StaticsOf<UIManager>() = {};
-        StaticsOf<ItemSelectScreen>() = {};
-        StaticsOf<ActionManager>().instance = nullptr;
+        GameTests::ResetUiManagerWorld();
         StaticsOf<MarketScreen>() = {};
         StaticsOf<MarketScreen>().slots = 4;
         StaticsOf<MarketScreen>().limit = 5;
