@@ -148,12 +148,7 @@ void CameraWorldTest::TearDown()
     DestroyRenderManager();
     for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
         SetGameManagerByIndex(slot, nullptr);
-    UninstallScriptingBridge();
-    CallTypeCleanupCallbacks();
-    GetMessageHandler().Reset();
-    Behaviour::CleanupClass();
-    GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
-    UninstallManagedObjectBinding();
+    StopRegisteredScriptClasses();
     SetClock(nullptr);
 }
 

@@ -48,6 +48,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
+#include "engine/scripting/testing/ScriptClassStartup.h"
 #include "game/GameAssembly.h"
 #include "game/levels/tests/WireProbe.h"
 
@@ -155,26 +156,8 @@ void RopeWorldTest::SetUp()
 
 void RopeWorldTest::TearDown()
 {
-    dynamic_array<InstanceID> gameObjectIDs(kMemTempAlloc);
-    CollectInstanceIDsOfType(TypeOf<::GameObject>(), gameObjectIDs, false);
-    for (InstanceID id : gameObjectIDs)
-    {
-        ::GameObject* gameObject = static_cast<::GameObject*>(FindRegisteredObject(id));
-        if (gameObject != nullptr && gameObject->GetTransform() != nullptr && gameObject->GetTransform()->GetParent() == nullptr)
-            DestroyObjectHighLevel(gameObject);
-    }
-    dynamic_array<Object*> leftovers(kMemTempAlloc);
-    CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
-    for (Object* object : leftovers)
-        DestroyObject(object);
-    for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
-        SetGameManagerByIndex(slot, nullptr);
-    UninstallScriptingBridge();
-    CallTypeCleanupCallbacks();
-    GetMessageHandler().Reset();
-    Behaviour::CleanupClass();
-    GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
-    UninstallManagedObjectBinding();
+    DestroyWorldObjects();
+    StopRegisteredScriptClasses();
     ShutdownJobQueues();
     SetClock(nullptr);
 }
