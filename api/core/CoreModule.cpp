@@ -19,6 +19,7 @@
 #include "api/core/Hash128.h"
 #include "api/core/HideFlags.h"
 #include "api/core/Input.h"
+#include "api/core/KeyCode.h"
 #include "api/core/iOSNotifications.h"
 #include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/JobAttributes.h"
@@ -291,6 +292,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Plane);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Keyframe);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::WrapMode);
+    REDER_ASSEMBLY_VALUE_TYPE(RederEngine::KeyCode);
     REDER_ASSEMBLY_CLASS(RederEngine::AnimationCurve);
     REDER_ASSEMBLY_CLASS(RederEngine::Gradient);
     REDER_ASSEMBLY_CLASS(RederEngine::RectOffset);

@@ -3,10 +3,13 @@
 #include <bit>
 #include <string>
 #include "api/core/Debug.h"
+#include "api/core/KeyCode.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedType.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/ui/imgui/bindings/IMGUIABI.h"
 
 namespace RederEngine
@@ -54,25 +57,6 @@ const KeyName kKeyNames[] = {
 };
 static_assert(std::size(kKeyNames) == 49);
 
-struct KeyCodeName
-{
-    const char* name;
-    int32_t keyCode;
-};
-
-// KeyCode members a description may name in full (compared ignoring case).
-const KeyCodeName kKeyCodeNames[] = {
-    {"None", 0}, {"Backspace", 8}, {"Tab", 9}, {"Clear", 12}, {"Return", 13}, {"Pause", 19}, {"Escape", 27}, {"Space", 32},
-    {"Alpha0", 48}, {"Alpha1", 49}, {"Alpha2", 50}, {"Alpha3", 51}, {"Alpha4", 52}, {"Alpha5", 53}, {"Alpha6", 54}, {"Alpha7", 55},
-    {"Alpha8", 56}, {"Alpha9", 57}, {"Delete", 127}, {"Keypad0", 256}, {"Keypad1", 257}, {"Keypad2", 258}, {"Keypad3", 259},
-    {"Keypad4", 260}, {"Keypad5", 261}, {"Keypad6", 262}, {"Keypad7", 263}, {"Keypad8", 264}, {"Keypad9", 265}, {"KeypadPeriod", 266},
-    {"KeypadDivide", 267}, {"KeypadMultiply", 268}, {"KeypadMinus", 269}, {"KeypadPlus", 270}, {"KeypadEnter", 271}, {"KeypadEquals", 272},
-    {"UpArrow", 273}, {"DownArrow", 274}, {"RightArrow", 275}, {"LeftArrow", 276}, {"Insert", 277}, {"Home", 278}, {"End", 279},
-    {"PageUp", 280}, {"PageDown", 281}, {"F1", 282}, {"F2", 283}, {"F3", 284}, {"F4", 285}, {"F5", 286}, {"F6", 287}, {"F7", 288},
-    {"F8", 289}, {"F9", 290}, {"F10", 291}, {"F11", 292}, {"F12", 293}, {"F13", 294}, {"F14", 295}, {"F15", 296},
-    {"RightShift", 303}, {"LeftShift", 304}, {"RightControl", 305}, {"LeftControl", 306}, {"RightAlt", 307}, {"LeftAlt", 308},
-};
-
 const char* const kEventTypeNames[] = {"MouseDown", "MouseUp", "MouseMove", "MouseDrag", "KeyDown", "KeyUp", "ScrollWheel", "Repaint",
                                         "Layout", "DragUpdated", "DragPerform", "Ignore", "Used", "ValidateCommand", "ExecuteCommand"};
 
@@ -100,15 +84,6 @@ std::u16string ManagedChars(const Ref<System::String>& text)
     for (int32_t i = 0; i < text->get_Length(); ++i)
         out.push_back(text->get_Chars(i));
     return out;
-}
-
-int32_t ParseKeyCode(const std::u16string& name)
-{
-    const std::string lower = LowerAscii(name);
-    for (const KeyCodeName& entry : kKeyCodeNames)
-        if (LowerAscii(std::u16string(entry.name, entry.name + std::char_traits<char>::length(entry.name))) == lower)
-            return entry.keyCode;
-    ThrowNew<System::ArgumentException>(Str(("Requested value '" + lower + "' was not found.").c_str()));
 }
 
 bool IsMouseType(EventType type)
@@ -228,7 +203,9 @@ Ref<Event> Event::KeyboardEvent(Ref<System::String> key)
         }
     if (rest.size() != 1)
     {
-        event->set_keyCode(ParseKeyCode(rest));
+        const Ref<System::String> name = System::String::FromUtf16(rest.data(), int32_t(rest.size()));
+        const Ref<System::Type> keyCode(static_cast<System::Type*>(ManagedClassTypeObject(ManagedClassOf<KeyCode>())));
+        event->set_keyCode(int32_t(System::Enum::Parse(keyCode, name, true)));
         return event;
     }
     const char16_t c = rest[0] >= u'A' && rest[0] <= u'Z' ? char16_t(rest[0] + 32) : rest[0];

@@ -18,8 +18,54 @@ void GUIControlStateCache::Statics::cctor(Statics& statics)
     statics.s_StateCache = New<System::Collections::Generic::Dictionary<int32_t, System::Object>>();
 }
 
-int32_t GUITargetAttribute::GetGUITargetAttrValue(Ref<System::Type>, Ref<System::String>)
+namespace
 {
+ManagedMethod* FindInstanceMethod(ManagedClass* klass, const std::string& name)
+{
+    for (ManagedClass* c = klass; c != nullptr; c = c->parent)
+        for (ManagedMethod* method : c->methods)
+            if (!method->isStatic && method->name == name)
+                return method;
+    return nullptr;
+}
+
+bool SameParameters(const ManagedMethod* a, const ManagedMethod* b)
+{
+    if (a->parameters.size() != b->parameters.size())
+        return false;
+    for (size_t i = 0; i < a->parameters.size(); ++i)
+        if (a->parameters[i].klass != b->parameters[i].klass)
+            return false;
+    return true;
+}
+} // namespace
+
+int32_t GUITargetAttribute::GetGUITargetAttrValue(Ref<System::Type> klass, Ref<System::String> methodName)
+{
+    if (klass.Get() == nullptr || methodName.Get() == nullptr)
+        return -1;
+    const std::string name = methodName->ToUtf8();
+    ManagedMethod* method = FindInstanceMethod(klass->GetClass(), name);
+    if (method == nullptr)
+        return -1;
+    // The method's own attributes, then those of the base methods it overrides; a derived
+    // attribute class does not count.
+    for (ManagedClass* c = method->klass; c != nullptr; c = c->parent)
+        for (ManagedMethod* candidate : c->methods)
+        {
+            if (candidate->isStatic || candidate->name != name || !SameParameters(candidate, method))
+                continue;
+            for (size_t i = 0; i < candidate->customAttributes.size(); ++i)
+            {
+                if (candidate->customAttributes[i] != ClassOf())
+                    continue;
+                System::Object* exception = nullptr;
+                System::Object* attribute = NewManagedMethodAttribute(candidate, i, &exception);
+                if (exception != nullptr)
+                    Throw(Ref<System::Exception>(static_cast<System::Exception*>(exception)));
+                return static_cast<GUITargetAttribute*>(attribute)->displayMask;
+            }
+        }
     return -1;
 }
 
@@ -84,12 +130,11 @@ void GUIUtility::ResetPassState()
 
 bool GUIUtility::IsExitSignal(Ref<System::Exception> exception)
 {
-    if (exception.Get() == nullptr)
-        return false;
-    // The runtime defines no invocation wrapper yet; when it does, wrappers are stepped through.
-    ManagedClass* wrapper = FindManagedClassInImage(GetCorlibImage(), "System.Reflection", "TargetInvocationException");
     System::Exception* current = exception.Get();
-    while (wrapper != nullptr && current->GetManagedClass() == wrapper && current->get_InnerException().Get() != nullptr)
+    if (current == nullptr)
+        return false;
+    ManagedClass* wrapper = System::Reflection::TargetInvocationException::ClassOf();
+    while (current->GetManagedClass() == wrapper && current->get_InnerException().Get() != nullptr)
         current = current->get_InnerException().Get();
     return current->GetManagedClass() == GUIExitException::ClassOf();
 }

@@ -30,14 +30,14 @@ class GUIControlStateCache final : public System::Object
     };
 };
 
-class GUITargetAttribute final : public System::Attribute
+class GUITargetAttribute : public System::Attribute
 {
     REDER_CLASS(GUITargetAttribute, System::Attribute);
 
     void ctor() { displayMask = -1; }
     void ctor(int32_t mask) { displayMask = mask; }
-    // Called by the engine by name. The runtime records which methods carry an attribute class but
-    // not the attribute's arguments, so every OnGUI answers -1 (display 0) for now.
+    // Called by the engine by name: the display mask of the class's instance method of that name
+    // (its own attribute or an overridden base method's), -1 without one.
     static int32_t GetGUITargetAttrValue(Ref<System::Type> klass, Ref<System::String> methodName);
 
     int32_t displayMask;

@@ -28,6 +28,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <type_traits>
 #include <typeinfo>
@@ -36,6 +37,7 @@
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
+#include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedType.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
@@ -82,7 +84,8 @@ ManagedMethod* AddManagedGenericMethodDefinition(ManagedClass* klass, const char
 void SetManagedMethodGenericArguments(ManagedMethod* method, ManagedClass* const* arguments, int32_t count);
 bool HasManagedMethod(const ManagedClass* klass, const char* name, int32_t parameterCount);
 void SetManagedMethodAccess(ManagedMethod* method, uint16_t access);
-void AddManagedMethodAttribute(ManagedMethod* method, ManagedClass* attribute);
+// maker: the attribute object with the arguments it is declared with; null for the parameterless constructor.
+void AddManagedMethodAttribute(ManagedMethod* method, ManagedClass* attribute, std::function<System::Object*()> maker = nullptr);
 void SetManagedParameterOut(ManagedMethod* method, int32_t index);
 void SetManagedStatics(ManagedClass* klass, int32_t size, void (*staticConstructor)(void*));
 void AddManagedEnumValue(ManagedClass* klass, const char* name, int64_t value);
@@ -300,10 +303,13 @@ struct ManagedMethodDescriber
 {
     ManagedMethod* method;
 
-    template<class A>
-    ManagedMethodDescriber& Attribute()
+    template<class A, class... Args>
+    ManagedMethodDescriber& Attribute(Args... arguments)
     {
-        AddManagedMethodAttribute(method, ManagedClassOf<A>());
+        if constexpr (sizeof...(Args) == 0)
+            AddManagedMethodAttribute(method, ManagedClassOf<A>());
+        else
+            AddManagedMethodAttribute(method, ManagedClassOf<A>(), [=]() -> System::Object* { return New<A>(arguments...).Get(); });
         return *this;
     }
     ManagedMethodDescriber& Access(uint16_t access)

@@ -293,6 +293,11 @@ REDER_EXCEPTION_REGISTRATION(NullReferenceException, "System", "NullReferenceExc
 REDER_EXCEPTION_REGISTRATION(OutOfMemoryException, "System", "OutOfMemoryException")
 REDER_EXCEPTION_REGISTRATION(Collections::Generic::KeyNotFoundException, "System.Collections.Generic", "KeyNotFoundException")
 #undef REDER_EXCEPTION_REGISTRATION
+
+REDER_CLASS_BEGIN(Reflection::TargetInvocationException, "System.Reflection", "TargetInvocationException")
+    REDER_CONSTRUCTOR(void(Ref<Exception>));
+    REDER_CONSTRUCTOR(void(Ref<String>, Ref<Exception>));
+REDER_CLASS_END()
 } // namespace System
 
 void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
@@ -347,6 +352,7 @@ void RegisterCorlibAssembly(ManagedAssemblyBuilder& assembly)
     assembly.Class<NullReferenceException>();
     assembly.Class<OutOfMemoryException>();
     assembly.Class<Collections::Generic::KeyNotFoundException>();
+    assembly.Class<Reflection::TargetInvocationException>();
     assembly.Class<IDisposable>();
     assembly.Class<Collections::IEnumerator>();
     assembly.Class<Delegate>();

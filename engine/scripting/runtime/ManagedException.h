@@ -114,6 +114,17 @@ namespace Collections::Generic
 {
 REDER_EXCEPTION_CLASS(KeyNotFoundException, SystemException);
 }
+
+namespace Reflection
+{
+// What a reflective call raises around the called method's own exception (its inner exception).
+class TargetInvocationException : public Exception
+{
+    REDER_CLASS(TargetInvocationException, Exception);
+    void ctor(Ref<Exception> inner) { Exception::ctor(Str("Exception has been thrown by the target of an invocation."), inner); }
+    using Exception::ctor;
+};
+} // namespace Reflection
 } // namespace System
 
 // The one C++ type that carries a managed exception across C++ frames.

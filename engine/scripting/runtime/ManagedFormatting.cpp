@@ -1,8 +1,11 @@
 #include <cstring>
+#include <string>
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "engine/scripting/runtime/ManagedType.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 
 int32_t HashManagedBytes(const void* bytes, size_t size)
@@ -55,4 +58,60 @@ System::String* FormatManagedValue(const void* value, const ManagedClass* klass)
         default: return Str(klass->fullName.c_str()).Get();
     }
     return NewString(text).Get();
+}
+
+namespace
+{
+bool SameName(const std::string& a, const std::string& b, bool ignoreCase)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const char x = ignoreCase && a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] + 32) : a[i];
+        const char y = ignoreCase && b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] + 32) : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+bool ParseDecimal(const std::string& text, int64_t& value)
+{
+    size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    if (i == text.size())
+        return false;
+    uint64_t magnitude = 0;
+    for (; i < text.size(); ++i)
+    {
+        if (text[i] < '0' || text[i] > '9' || magnitude > (UINT64_MAX - 9) / 10)
+            return false;
+        magnitude = magnitude * 10 + uint64_t(text[i] - '0');
+    }
+    value = text[0] == '-' ? int64_t(0 - magnitude) : int64_t(magnitude);
+    return true;
+}
+} // namespace
+
+int64_t System::Enum::Parse(Ref<Type> enumType, Ref<String> value, bool ignoreCase)
+{
+    if (enumType.Get() == nullptr)
+        ThrowNew<ArgumentNullException>(Str("enumType"));
+    if (value.Get() == nullptr)
+        ThrowNew<ArgumentNullException>(Str("value"));
+    const ManagedClass* klass = enumType->GetClass();
+    if (klass == nullptr || klass->kind != ManagedClassKind::Enum)
+        ThrowNew<ArgumentException>(Str("Type provided must be an Enum."), Str("enumType"));
+    std::string text = value->ToUtf8();
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        ThrowNew<ArgumentException>(Str("Must specify valid information for parsing in the string."));
+    text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+    for (const auto& [name, number] : klass->enumValues)
+        if (SameName(name, text, ignoreCase))
+            return number;
+    int64_t number = 0;
+    if (ParseDecimal(text, number))
+        return number;
+    ThrowNew<ArgumentException>(Str(("Requested value '" + text + "' was not found.").c_str()));
 }

@@ -347,9 +347,10 @@ void SetManagedMethodAccess(ManagedMethod* method, uint16_t access)
     method->access = access;
 }
 
-void AddManagedMethodAttribute(ManagedMethod* method, ManagedClass* attribute)
+void AddManagedMethodAttribute(ManagedMethod* method, ManagedClass* attribute, std::function<System::Object*()> maker)
 {
     method->customAttributes.push_back(attribute);
+    method->customAttributeMakers.push_back(std::move(maker));
 }
 
 void SetManagedParameterOut(ManagedMethod* method, int32_t index)

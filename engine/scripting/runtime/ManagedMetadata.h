@@ -4,6 +4,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -135,6 +136,9 @@ struct ManagedMethod
     // The C++ function or member function the invoker calls, as its bytes.
     alignas(8) unsigned char nativeFunction[16] = {};
     std::vector<ManagedClass*> customAttributes;
+    // Beside customAttributes: makes an attribute declared with arguments; null for the
+    // parameterless constructor.
+    std::vector<std::function<System::Object*()>> customAttributeMakers;
 };
 
 struct ManagedClass

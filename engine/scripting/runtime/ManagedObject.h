@@ -54,6 +54,11 @@ class ValueType : public Object
 class Enum : public ValueType
 {
     REDER_CLASS(Enum, ValueType);
+
+    // The value of a member name (or a decimal number) of the enumeration type. A null text raises
+    // ArgumentNullException; a blank or unknown one, or a type that is no enumeration,
+    // ArgumentException.
+    static int64_t Parse(Ref<Type> enumType, Ref<String> value, bool ignoreCase);
 };
 } // namespace System
 

@@ -562,6 +562,25 @@ bool ManagedMethodHasAttribute(ManagedMethod* method, ManagedClass* attribute)
     return false;
 }
 
+System::Object* NewManagedMethodAttribute(ManagedMethod* method, size_t index, System::Object** exception)
+{
+    *exception = nullptr;
+    if (index >= method->customAttributes.size())
+        return nullptr;
+    const std::function<System::Object*()>& maker = method->customAttributeMakers[index];
+    if (!maker)
+        return NewManagedObjectConstructed(method->customAttributes[index], exception);
+    try
+    {
+        return maker();
+    }
+    catch (const ThrownException& thrown)
+    {
+        *exception = thrown.GetException().Get();
+        return nullptr;
+    }
+}
+
 ManagedMethod* ManagedObjectVirtualMethod(System::Object* object, ManagedMethod* method)
 {
     if (object == nullptr || method == nullptr || method->isStatic)

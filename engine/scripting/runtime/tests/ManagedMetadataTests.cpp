@@ -3,6 +3,8 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/runtime/ManagedComparer.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedType.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "engine/scripting/runtime/tests/TestAssembly.h"
 
 using namespace RuntimeTests;
@@ -87,6 +89,20 @@ TEST_F(ManagedMetadata, ClassQueriesAnswerKindsAndRelations)
     EXPECT_EQ(Node::ClassOf(), ManagedClassFromTypeObject(typeObject));
     EXPECT_EQ(nullptr, ManagedClassFromTypeObject(nullptr));
     EXPECT_EQ("RuntimeTests.Node", New<Node>(0)->GetType()->get_FullName()->ToUtf8());
+}
+
+TEST_F(ManagedMetadata, EnumParseReadsMemberNamesAndNumbers)
+{
+    const Ref<System::Type> mood(static_cast<System::Type*>(ManagedClassTypeObject(ManagedClassOf<Mood>())));
+    EXPECT_EQ(System::Enum::Parse(mood, Str("Angry"), false), 7);
+    EXPECT_EQ(System::Enum::Parse(mood, Str(" angry "), true), 7);
+    EXPECT_EQ(System::Enum::Parse(mood, Str("-12"), false), -12);
+    EXPECT_EQ(ThrownText([&] { System::Enum::Parse(mood, Str("angry"), false); }), "System.ArgumentException: Requested value 'angry' was not found.");
+    EXPECT_EQ(ThrownText([&] { System::Enum::Parse(mood, Str("  "), true); }),
+              "System.ArgumentException: Must specify valid information for parsing in the string.");
+    EXPECT_EQ(ThrownText([&] { System::Enum::Parse(mood, Ref<System::String>(), true); }).rfind("System.ArgumentNullException", 0), 0u);
+    const Ref<System::Type> node(static_cast<System::Type*>(ManagedClassTypeObject(Node::ClassOf())));
+    EXPECT_EQ(ThrownText([&] { System::Enum::Parse(node, Str("Calm"), true); }).rfind("System.ArgumentException: Type provided must be an Enum.", 0), 0u);
 }
 
 TEST_F(ManagedMetadata, MethodsDescribeTheirSignatures)

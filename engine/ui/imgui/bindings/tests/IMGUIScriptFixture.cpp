@@ -24,8 +24,38 @@ REDER_CLASS_BEGIN(GuiProbeScript, "", "GuiProbeScript")
     REDER_METHOD(OnGUI);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(GuiTargetScript, "", "GuiTargetScript")
+    REDER_METHOD(OnGUI).Attribute<RE::GUITargetAttribute>(5);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(GuiTargetOverrideScript, "", "GuiTargetOverrideScript")
+    REDER_METHOD(OnGUI);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(GuiTargetSubAttribute, "", "GuiTargetSubAttribute")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(GuiSubTargetScript, "", "GuiSubTargetScript")
+    REDER_METHOD(OnGUI).Attribute<GuiTargetSubAttribute>();
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(GuiPrivateTargetScript, "", "GuiPrivateTargetScript")
+    REDER_METHOD(OnGUI).Access(kFieldPrivate).Attribute<RE::GUITargetAttribute>(2);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(GuiStyleHolder, "", "GuiStyleHolder")
+    REDER_FIELD(style);
+    REDER_FIELD(styles);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterGuiTestsAssembly)
     REDER_ASSEMBLY_CLASS(GuiProbeScript);
+    REDER_ASSEMBLY_CLASS(GuiTargetScript);
+    REDER_ASSEMBLY_CLASS(GuiTargetOverrideScript);
+    REDER_ASSEMBLY_CLASS(GuiTargetSubAttribute);
+    REDER_ASSEMBLY_CLASS(GuiSubTargetScript);
+    REDER_ASSEMBLY_CLASS(GuiPrivateTargetScript);
+    REDER_ASSEMBLY_CLASS(GuiStyleHolder);
 REDER_ASSEMBLY_END()
 
 // The screen size that layout solves read, from the test's screen manager.

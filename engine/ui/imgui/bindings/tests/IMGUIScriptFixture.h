@@ -67,6 +67,41 @@ class GuiProbeScript : public RE::MonoBehaviour
     static inline bool s_ThrowExit = false;
 };
 
+// OnGUI methods with display masks: on displays 0 and 2; inherited by an override; an attribute
+// of a class derived from GUITargetAttribute (never read); and a private OnGUI on display 1.
+class GuiTargetScript : public RE::MonoBehaviour
+{
+    REDER_CLASS(GuiTargetScript, RE::MonoBehaviour);
+    virtual void OnGUI() {}
+};
+class GuiTargetOverrideScript : public GuiTargetScript
+{
+    REDER_CLASS(GuiTargetOverrideScript, GuiTargetScript);
+    void OnGUI() override {}
+};
+class GuiTargetSubAttribute final : public RE::GUITargetAttribute
+{
+    REDER_CLASS(GuiTargetSubAttribute, RE::GUITargetAttribute);
+};
+class GuiSubTargetScript : public RE::MonoBehaviour
+{
+    REDER_CLASS(GuiSubTargetScript, RE::MonoBehaviour);
+    void OnGUI() {}
+};
+class GuiPrivateTargetScript : public RE::MonoBehaviour
+{
+    REDER_CLASS(GuiPrivateTargetScript, RE::MonoBehaviour);
+    void OnGUI() {}
+};
+
+// Script fields holding styles, for their serialisation.
+class GuiStyleHolder : public RE::MonoBehaviour
+{
+    REDER_CLASS(GuiStyleHolder, RE::MonoBehaviour);
+    Ref<RE::GUIStyle> style;
+    Ref<System::Array<RE::GUIStyle>> styles;
+};
+
 void StartIMGUIScripting();
 
 class IMGUIScriptTest : public testing::Test

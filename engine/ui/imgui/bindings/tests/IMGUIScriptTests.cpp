@@ -44,6 +44,10 @@ TEST_F(IMGUIScriptTest, KeyboardEventDescriptions)
         {"F12", 293, 0, 64},
         {"LeftArrow", 276, 0, 0},
         {"space", 32, u' ', 0},
+        {"alpha7", 55, 0, 0},
+        {"MOUSE2", 325, 0, 0},
+        {"#Joystick3Button4", 394, 0, 1},
+        {"Joystick16Button19", 669, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -185,10 +189,35 @@ TEST_F(IMGUIScriptTest, WithoutABuiltInSkinTheDefaultSkinIsNullWithAnError)
 
 TEST_F(IMGUIScriptTest, WrappedExitExceptionsAreTheExitSignal)
 {
+    using System::Reflection::TargetInvocationException;
     EXPECT_TRUE(RE::GUIUtility::IsExitSignal(New<RE::GUIExitException>()));
+    Ref<System::Exception> exit = New<RE::GUIExitException>();
+    EXPECT_TRUE(RE::GUIUtility::IsExitSignal(New<TargetInvocationException>(New<TargetInvocationException>(exit))));
+    EXPECT_FALSE(RE::GUIUtility::IsExitSignal(New<TargetInvocationException>(Ref<System::Exception>())));
+    EXPECT_FALSE(RE::GUIUtility::IsExitSignal(New<TargetInvocationException>(New<System::ArgumentException>())));
     EXPECT_FALSE(RE::GUIUtility::IsExitSignal(New<System::ArgumentException>()));
     EXPECT_FALSE(RE::GUIUtility::IsExitSignal(Ref<System::Exception>()));
     EXPECT_TRUE(RE::GUIUtility::EndGUIFromException(New<RE::GUIExitException>()));
+}
+
+TEST_F(IMGUIScriptTest, TheDisplayMaskComesFromTheOnGUIMethodsOwnOrInheritedAttribute)
+{
+    struct Case
+    {
+        ManagedClass* klass;
+        const char* method;
+        int32_t mask;
+    };
+    const Case cases[] = {
+        {GuiTargetScript::ClassOf(), "OnGUI", 5},
+        {GuiTargetOverrideScript::ClassOf(), "OnGUI", 5},
+        {GuiPrivateTargetScript::ClassOf(), "OnGUI", 2},
+        {GuiSubTargetScript::ClassOf(), "OnGUI", -1},
+        {GuiProbeScript::ClassOf(), "OnGUI", -1},
+        {GuiTargetScript::ClassOf(), "Update", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RE::GUITargetAttribute::GetGUITargetAttrValue(Ref<System::Type>(static_cast<System::Type*>(ManagedClassTypeObject(c.klass))), Str(c.method)), c.mask) << c.klass->name;
 }
 
 TEST_F(IMGUIScriptTest, TheOptionalHooksAnswerOnlyWhenSet)
