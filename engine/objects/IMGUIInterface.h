@@ -1,10 +1,12 @@
 // The immediate-mode GUI module as the script behaviours reach it (GetIMGUIInterface): running
 // one behaviour's OnGUI, registering behaviours that have OnGUI, and the display mask of a
-// script class's OnGUI. Slots 0 to 6 in their fixed order; the last frees a behaviour's GUI record.
+// script class's OnGUI. Slots 0 to 6 in their fixed order, then freeing a behaviour's GUI record and
+// the style copies of script field serialisation.
 #pragma once
 #include <cstdint>
 
 struct BehaviourListNode;
+struct GUIStyleFieldValue;
 struct ControlIDList;
 struct ManagedClass;
 struct ManagedMethod;
@@ -29,4 +31,7 @@ public:
     // The behaviour's record, made on first need; freed with the behaviour.
     virtual ControlIDList& GetControlIDList(void*& record) = 0;
     virtual void ReleaseControlIDList(void*& record) = 0;
+    // A managed style's native record to and from its stored form (script field serialisation).
+    virtual void CopyStyleToStoredForm(const void* nativeStyle, GUIStyleFieldValue& stored) = 0;
+    virtual void CopyStoredFormToStyle(const GUIStyleFieldValue& stored, void* nativeStyle) = 0;
 };

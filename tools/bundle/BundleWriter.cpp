@@ -41,6 +41,7 @@
 #include "tools/bundle/AssetBuilder.h"
 #include "tools/bundle/AudioClipBuilder.h"
 #include "tools/bundle/BundleDescription.h"
+#include "tools/bundle/GuiSkinBuilder.h"
 #include "tools/bundle/ObjectBuilder.h"
 #include "tools/bundle/ScriptableAssetBuilder.h"
 #include "tools/bundle/SoundBankBuilder.h"
@@ -189,6 +190,8 @@ struct DefaultResources
     // "Default-Particle": "Reder/Particle" over the shader's white default texture; null without
     // that shader in the pack.
     Material* defaultParticle = nullptr;
+    // "GameSkin/GameSkin.guiskin" with its script and backgrounds, with their local IDs.
+    std::vector<std::pair<Object*, int64_t>> builtinSkin;
 };
 
 // Local ID of "Soft.psd" in the player's built-in resource table.
@@ -288,6 +291,9 @@ bool MakeBuiltinFont(const std::vector<PackedShader>& shaders, std::vector<std::
 
 void DestroyDefaultResources(DefaultResources& resources)
 {
+    for (const auto& [object, localID] : resources.builtinSkin)
+        DestroyObject(object);
+    resources.builtinSkin.clear();
     if (resources.defaultParticle != nullptr)
         DestroyObject(resources.defaultParticle);
     resources.defaultParticle = nullptr;
@@ -591,6 +597,10 @@ bool MakeDefaultResources(const BundleDescription& description, DefaultResources
     resources.defaultParticle = MakeDefaultParticleMaterial(resources.shaders);
     if (resources.defaultParticle != nullptr)
         resources.shared[resources.defaultParticle->GetInstanceID()] = SharedObject{kDefaultResourcesPath, kDefaultParticleLocalID};
+    if (!MakeBuiltinSkin(resources.builtinSkin, error))
+        return false;
+    for (const auto& [object, localID] : resources.builtinSkin)
+        resources.shared[object->GetInstanceID()] = SharedObject{kDefaultResourcesPath, localID};
     return true;
 }
 
@@ -796,6 +806,7 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
         others.insert(others.end(), resources.builtinFont.begin(), resources.builtinFont.end());
         if (resources.defaultParticle != nullptr)
             others.emplace_back(resources.defaultParticle, kDefaultParticleLocalID);
+        others.insert(others.end(), resources.builtinSkin.begin(), resources.builtinSkin.end());
         // References between the file's objects (the font's material, shader and texture).
         std::map<InstanceID, int64_t> localIDs;
         for (const PackedShader& packed : resources.shaders)
@@ -803,7 +814,10 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
         for (const auto& [object, localID] : others)
             localIDs[object->GetInstanceID()] = localID;
         WritingIdentities identities(localIDs);
-        dynamic_array<uint8_t> bytes = WriteShaderPackFile(resources.shaders, others);
+        std::map<int64_t, int64_t> scriptOf;
+        if (!resources.builtinSkin.empty())
+            scriptOf[kBuiltinSkinLocalID] = kBuiltinSkinScriptLocalID;
+        dynamic_array<uint8_t> bytes = WriteShaderPackFile(resources.shaders, others, scriptOf);
         result.objectCount += int(resources.shaders.size() + others.size());
         ++result.fileCount;
         files.push_back(OutputFile{kDefaultResourcesFile, std::vector<uint8_t>(bytes.begin(), bytes.end())});

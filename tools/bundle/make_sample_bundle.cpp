@@ -17,6 +17,7 @@
 #include "engine/shaders/ShaderKeywords.h"
 #include "engine/shaders/ShaderPropertyName.h"
 #include "engine/shaders/ShaderTags.h"
+#include "engine/ui/imgui/IMGUIModule.h"
 #include "tools/bundle/BundleDescription.h"
 #include "platform/linux/player/PlayerProgram.h"
 #include "tools/bundle/BundleWriter.h"
@@ -59,6 +60,8 @@ void StartEngineClasses()
     CallTypeInitializeCallbacks();
     GetMessageHandler().BuildSupportMatrix();
     CallTypePostInitializeCallbacks();
+    // Script fields of GUI styles are stored only with the GUI module loaded.
+    InitializeIMGUIModule();
 }
 
 // The scripting runtime with the player's assemblies, so that script components are made with
@@ -92,6 +95,7 @@ void StopScripting(MonoManager* manager)
 
 void StopEngineClasses()
 {
+    CleanupIMGUIModule();
     CallTypeCleanupCallbacks();
     GetMessageHandler().Reset();
     DestroyFileSystem();

@@ -155,7 +155,8 @@ dynamic_array<uint8_t> WritePackedShader(PackedShader& packed)
     return WriteShaderWithProgramData(*packed.shader, packed.data, kTransferSerializedFile);
 }
 
-dynamic_array<uint8_t> WriteShaderPackFile(std::vector<PackedShader>& shaders, const std::vector<std::pair<Object*, int64_t>>& others)
+dynamic_array<uint8_t> WriteShaderPackFile(std::vector<PackedShader>& shaders, const std::vector<std::pair<Object*, int64_t>>& others,
+                                           const std::map<int64_t, int64_t>& scriptOf)
 {
     SerializedFileBuilder builder;
     int32_t typeIndex = -1;
@@ -170,8 +171,19 @@ dynamic_array<uint8_t> WriteShaderPackFile(std::vector<PackedShader>& shaders, c
         dynamic_array<uint8_t> bytes = WritePackedShader(packed);
         builder.AddRawObject(typeIndex, packed.localID, bytes.data(), bytes.size());
     }
+    // The loader makes a host's script instance from its type record's script.
+    int16_t scriptTypes = 0;
     for (const auto& [object, localID] : others)
-        builder.AddObject(*object, localID);
+    {
+        auto script = scriptOf.find(localID);
+        if (script == scriptOf.end())
+        {
+            builder.AddObject(*object, localID);
+            continue;
+        }
+        builder.AddScriptType(0, script->second);
+        builder.AddObject(*object, localID, scriptTypes++);
+    }
     return builder.Build();
 }
 

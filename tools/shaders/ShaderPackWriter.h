@@ -6,6 +6,7 @@
 // No compiler runs here: the devices compile the text.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,5 +37,7 @@ std::vector<PackedShader> PackShaders(const ShaderPackDescription& description);
 // One Shader's stored bytes, program data included.
 dynamic_array<uint8_t> WritePackedShader(PackedShader& packed);
 // A serialized file of the shaders, each under its local ID, followed by other objects under theirs.
-dynamic_array<uint8_t> WriteShaderPackFile(std::vector<PackedShader>& shaders, const std::vector<std::pair<Object*, int64_t>>& others = {});
+// scriptOf names the script (by local ID, in this file) of each script host among the others.
+dynamic_array<uint8_t> WriteShaderPackFile(std::vector<PackedShader>& shaders, const std::vector<std::pair<Object*, int64_t>>& others = {},
+                                           const std::map<int64_t, int64_t>& scriptOf = {});
 void DestroyPackedShaders(std::vector<PackedShader>& shaders);

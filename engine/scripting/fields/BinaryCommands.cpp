@@ -515,7 +515,9 @@ void ReadWrapper(const SerializationCommand& command, CommandRunState& state)
 {
     Value value{};
     state.GetTransfer<BinaryReadTransfer>().Transfer(value, command.fieldName, command.metaFlags);
-    WrapperField<Value>::Store(state.FieldAddress(command.fieldOffset), command.fieldClass, value);
+    uint8_t* slot = state.FieldAddress(command.fieldOffset);
+    WrapperField<Value>::Store(slot, command.fieldClass, value);
+    WrapperField<Value>::AfterRead(LoadField<System::Object*>(slot));
 }
 
 template<class Value>
@@ -531,6 +533,8 @@ void ReadWrapperArray(const SerializationCommand& command, CommandRunState& stat
         WrapperField<Value>::Store(ArrayElementAddress(view.array, i, sizeof(void*)), command.valueClass, value);
     }
     transfer.Align();
+    for (int32_t i = 0; i < view.length; ++i)
+        WrapperField<Value>::AfterRead(LoadField<System::Object*>(ArrayElementAddress(view.array, i, sizeof(void*))));
 }
 
 template<int32_t Size, bool AlignAfter = false, bool Matrix = false>
@@ -591,6 +595,7 @@ void BuildBinaryWriteCommandTable(SerializationCommandTable& table)
     handlers.rows[kRowPropertyName] = {&WritePropertyName, &WritePropertyNameArray, nullptr};
     handlers.rows[kRowGradient] = {&WriteWrapper<Gradient>, &WriteWrapperArray<Gradient>, nullptr};
     handlers.rows[kRowRectOffset] = {&WriteWrapper<RectOffsetFieldValue>, &WriteWrapperArray<RectOffsetFieldValue>, nullptr};
+    handlers.rows[kRowGUIStyle] = {&WriteWrapper<GUIStyleFieldValue>, &WriteWrapperArray<GUIStyleFieldValue>, nullptr};
     handlers.reference = {&WriteReference, &WriteReferenceArray, nullptr};
     handlers.callback = &WriteCallback;
     handlers.array = &WriteArray;
@@ -608,6 +613,7 @@ void BuildBinaryReadCommandTable(SerializationCommandTable& table)
     handlers.rows[kRowPropertyName] = {&ReadPropertyName, &ReadPropertyNameArray, nullptr};
     handlers.rows[kRowGradient] = {&ReadWrapper<Gradient>, &ReadWrapperArray<Gradient>, nullptr};
     handlers.rows[kRowRectOffset] = {&ReadWrapper<RectOffsetFieldValue>, &ReadWrapperArray<RectOffsetFieldValue>, nullptr};
+    handlers.rows[kRowGUIStyle] = {&ReadWrapper<GUIStyleFieldValue>, &ReadWrapperArray<GUIStyleFieldValue>, nullptr};
     handlers.reference = {&ReadReference, &ReadReferenceArray, nullptr};
     handlers.callback = &ReadCallback;
     handlers.array = &ReadArray;

@@ -1,11 +1,13 @@
 // The handlers of PPtrRemapTransfer: every object reference of the script's data goes through the
 // remapping functor and, where the pass writes back, the result is stored in the managed field.
-// Rows that hold no reference do nothing.
+// Rows that hold no reference do nothing; a style's background and font references are remapped in
+// its native record.
 #include "engine/objects/PPtr.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/fields/CommandTables.h"
 #include "engine/scripting/fields/ScriptFieldAccess.h"
 #include "engine/scripting/fields/ScriptFieldRows.h"
+#include "engine/scripting/fields/WrapperFields.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/serialize/PPtrRemapTransfer.h"
 
@@ -66,6 +68,30 @@ void RemapReferenceArray(const SerializationCommand&, CommandRunState& state)
     }
 }
 
+// The style in the slot (made when null) with its references remapped.
+void RemapStyleInSlot(PPtrRemapTransfer& transfer, uint8_t* slot, ManagedClass* klass)
+{
+    GUIStyleFieldValue value = WrapperField<GUIStyleFieldValue>::Load(WrapperInSlot(slot, klass));
+    value.Transfer(transfer);
+    WrapperField<GUIStyleFieldValue>::Store(slot, klass, value);
+}
+
+void RemapStyle(const SerializationCommand& command, CommandRunState& state)
+{
+    PPtrRemapTransfer& transfer = state.GetTransfer<PPtrRemapTransfer>();
+    PushedMetaFlags pushed(transfer, command.metaFlags);
+    RemapStyleInSlot(transfer, state.FieldAddress(command.fieldOffset), command.fieldClass);
+}
+
+void RemapStyleArray(const SerializationCommand& command, CommandRunState& state)
+{
+    PPtrRemapTransfer& transfer = state.GetTransfer<PPtrRemapTransfer>();
+    const ManagedArrayRef& view = *state.arrayView;
+    PushedMetaFlags pushed(transfer, command.metaFlags);
+    for (int32_t i = 0; i < view.length; ++i)
+        RemapStyleInSlot(transfer, ArrayElementAddress(view.array, i, sizeof(void*)), command.valueClass);
+}
+
 void RemapCallback(const SerializationCommand& command, CommandRunState& state)
 {
     PPtrRemapTransfer& transfer = state.GetTransfer<PPtrRemapTransfer>();
@@ -113,10 +139,11 @@ void RemapObjectArrayElements(const SerializationCommand& command, CommandRunSta
 void BuildRemapCommandTable(SerializationCommandTable& table)
 {
     TableHandlers handlers{};
-    // The wrapper rows (curves, gradients, offsets, styles) are not served by any kind yet.
+    // The wrapper rows of curves, gradients and offsets hold no reference and are left alone.
     for (int32_t row = 1; row <= kRowCount; ++row)
         if (row < kRowAnimationCurve || (row > kRowRectOffset && row != kRowGUIStyle))
             handlers.rows[row] = {&Nothing, &Nothing, &Nothing};
+    handlers.rows[kRowGUIStyle] = {&RemapStyle, &RemapStyleArray, nullptr};
     handlers.reference = {&RemapReference, &RemapReferenceArray, nullptr};
     handlers.callback = &RemapCallback;
     handlers.array = &RemapArray;

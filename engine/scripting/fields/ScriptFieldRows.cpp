@@ -1,5 +1,7 @@
 #include "engine/scripting/fields/ScriptFieldRows.h"
 
+#include "engine/objects/IMGUIInterface.h"
+#include "engine/objects/ModuleInterfaces.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/lookup/ModuleLookupTables.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
@@ -116,7 +118,8 @@ ManagedClass* GetScriptFieldRowClass(int32_t row)
         case kRowUInt32: return common.uInt32;
         case kRowUInt64: return common.uInt64;
         case kRowDouble: return common.doubleClass;
-        default: return nullptr; // GUIStyle: no immediate-mode GUI module
+        case kRowGUIStyle: return GetIMGUIInterface() != nullptr ? GetIMGUIInterface()->GetGUIStyleClass() : nullptr;
+        default: return nullptr;
     }
 }
 

@@ -216,6 +216,7 @@ void BuildTypeTreeBuildCommandTable(SerializationCommandTable& table)
                                             kRowPropertyName, kRowSByte, kRowUInt16, kRowUInt32, kRowUInt64, kRowDouble>{});
     handlers.rows[kRowGradient] = {&BuildWrapper<Gradient>, &BuildWrapperArray<Gradient>, nullptr};
     handlers.rows[kRowRectOffset] = {&BuildWrapper<RectOffsetFieldValue>, &BuildWrapperArray<RectOffsetFieldValue>, nullptr};
+    handlers.rows[kRowGUIStyle] = {&BuildWrapper<GUIStyleFieldValue>, &BuildWrapperArray<GUIStyleFieldValue>, nullptr};
     handlers.reference = {&BuildReference, &BuildReferenceArray, nullptr};
     handlers.callback = &BuildCallback;
     handlers.array = &BuildArrayField;

@@ -276,6 +276,7 @@ bool ReadWrapperValue(TypeTreeReadTransfer& transfer, const char* name, uint8_t*
         Value value{};
         value.Transfer(transfer);
         WrapperField<Value>::Store(slot, klass, value);
+        WrapperField<Value>::AfterRead(LoadField<System::Object*>(slot));
     }
     transfer.EndTransfer();
     return true;
@@ -324,6 +325,7 @@ void BuildTypeTreeReadCommandTable(SerializationCommandTable& table)
                                             kRowPropertyName, kRowSByte, kRowUInt16, kRowUInt32, kRowUInt64, kRowDouble>{});
     handlers.rows[kRowGradient] = {&ReadWrapper<Gradient>, &ReadWrapperArray<Gradient>, nullptr};
     handlers.rows[kRowRectOffset] = {&ReadWrapper<RectOffsetFieldValue>, &ReadWrapperArray<RectOffsetFieldValue>, nullptr};
+    handlers.rows[kRowGUIStyle] = {&ReadWrapper<GUIStyleFieldValue>, &ReadWrapperArray<GUIStyleFieldValue>, nullptr};
     handlers.reference = {&ReadReference, &ReadReferenceArray, nullptr};
     handlers.callback = &ReadCallback;
     handlers.array = &ReadArrayField;

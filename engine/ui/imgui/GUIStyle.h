@@ -70,6 +70,7 @@ public:
 
     // State 0 (m_Normal) to 7 (m_OnFocused); null outside.
     GUIStyleState* GetState(int32_t index);
+    const GUIStyleState* GetState(int32_t index) const { return const_cast<GUIStyle*>(this)->GetState(index); }
     // Offset 0 (m_Border) to 3 (m_Overflow); null outside.
     RectOffset* GetRectOffset(int32_t index);
 

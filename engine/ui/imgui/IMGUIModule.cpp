@@ -16,6 +16,8 @@
 #include "engine/ui/imgui/GUIDrawing.h"
 #include "engine/ui/imgui/GUIManager.h"
 #include "engine/ui/imgui/GUIState.h"
+#include "engine/ui/imgui/GUIStyle.h"
+#include "engine/ui/imgui/GUIStyleStoredForm.h"
 
 namespace
 {
@@ -81,6 +83,14 @@ public:
     {
         delete static_cast<ControlIDList*>(record);
         record = nullptr;
+    }
+    void CopyStyleToStoredForm(const void* nativeStyle, GUIStyleFieldValue& stored) override
+    {
+        GUIStyleToStoredForm(*static_cast<const GUIStyle*>(nativeStyle), stored);
+    }
+    void CopyStoredFormToStyle(const GUIStyleFieldValue& stored, void* nativeStyle) override
+    {
+        GUIStyleFromStoredForm(stored, *static_cast<GUIStyle*>(nativeStyle));
     }
 };
 

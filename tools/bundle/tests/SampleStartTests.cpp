@@ -20,7 +20,7 @@ std::vector<std::string> SampleDescriptions()
 std::string ErrorLines(const std::string& log)
 {
     static const char* const kMarks[] = {"ERROR:", "is not supported on this GPU", "could not be loaded", "Unable to find type", "out of range",
-                                         "Invalid memory pointer"};
+                                         "Invalid memory pointer", "Failed to find default skin", "Recursive Serialization is not supported"};
     std::istringstream lines(log);
     std::string line, found;
     while (std::getline(lines, line))
