@@ -92,6 +92,26 @@ TEST_F(GUIDrawingTest, TextClippingThatLeavesNoAreaDrawsNothingButTheBackground)
     State().GetClipState().EndOnGUI(event);
 }
 
+TEST_F(GUIDrawingTest, ADisabledGUIDrawsTheTextAtHalfAlpha)
+{
+    GUIEvent& event = State().GetEvent();
+    event.type = kGUIEventRepaint;
+    State().GetClipState().BeginOnGUI(event);
+    GUIStyle style;
+    style.m_Normal.m_TextColor = ColorRGBAf(1, 1, 1, 1);
+    TextRendering::PurgeTextLayoutCache();
+    State().SetEnabled(false);
+    style.Draw(State(), Rectf(10, 20, 200, 40), Text(u"Hi"), false, false, false, false);
+    State().SetEnabled(true);
+    ASSERT_EQ(TextRendering::GetTextLayoutCacheSize(), 1u);
+    // The drawn layout is the one keyed by the half-alpha colour.
+    TextRendering::CachedTextLayout* drawn = style.GetTextLayout(State(), Rectf(10, 20, 200, 40), Text(u"Hi"), ColorRGBAf(1, 1, 1, 0.5f));
+    EXPECT_EQ(TextRendering::GetTextLayoutCacheSize(), 1u);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(drawn->color.a, ColorRGBA32(ColorRGBAf(1, 1, 1, 0.5f)).a);
+    State().GetClipState().EndOnGUI(event);
+}
+
 TEST_F(GUIDrawingTest, TextIsMeasuredWithTheFontAndWordWrapKeepsTheMinimumAt32)
 {
     GUIStyle style;
