@@ -1,7 +1,9 @@
 #include "game/levels/mechanics/tiles/TerrainType.h"
 
+#include "api/core/Debug.h"
 #include "api/core/Random.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "engine/scripting/runtime/ManagedText.h"
 #include "game/levels/mechanics/tiles/TileSet.h"
 #include "game/presentation/meshes/TileGridMesh.h"
 
@@ -71,20 +73,18 @@ int32_t TerrainType::FirstTileIndex()
 
 int32_t TerrainType::AutoTile(Ref<TileGridMesh> map, Ref<GridPoint> cell, bool outsideJoins)
 {
-    // Neighbourhood bit ox + 3 * oy, row 0 below the cell; the shapes count rows from the top, so
-    // they are compared flipped. The cell itself takes this terrain.
-    Ref<TileSet> tileSet = TileSet::Get(map->tileSetId);
-    int32_t neighbours = TileShape::kCentre;
-    for (int32_t oy = 0; oy < 3; ++oy)
-        for (int32_t ox = 0; ox < 3; ++ox)
+    // Window bit mx + 3 * my, row 0 below the cell; window cells outside the map keep the start
+    // value. The shapes count rows from the top, so they are compared flipped.
+    int32_t neighbours = outsideJoins ? 0x1FF : 0;
+    const int32_t loX = cell->x - 1, loY = cell->y - 1;
+    const int32_t fromX = loX < 0 ? -loX : 0, fromY = loY < 0 ? -loY : 0;
+    const int32_t toX = loX + 3 > map->size->x ? map->size->x - loX : 3;
+    const int32_t toY = loY + 3 > map->size->y ? map->size->y - loY : 3;
+    for (int32_t my = fromY; my < toY; ++my)
+        for (int32_t mx = fromX; mx < toX; ++mx)
         {
-            if (ox == 1 && oy == 1)
-                continue;
-            const int32_t x = cell->x + ox - 1, y = cell->y + oy - 1;
-            const bool inside = x >= 0 && y >= 0 && x < map->size->x && y < map->size->y;
-            const bool joins = inside ? Find(tileSet, map->GetCell(x, y)).Get() == this : outsideJoins;
-            if (joins)
-                neighbours |= 1 << (ox + 3 * oy);
+            const int32_t bit = 1 << (mx + 3 * my);
+            neighbours = Claims(map->GetCell(loX + mx, loY + my)) ? neighbours | bit : neighbours & ~bit;
         }
 
     auto tied = New<System::Collections::Generic::List<int32_t>>();
@@ -104,11 +104,20 @@ int32_t TerrainType::AutoTile(Ref<TileGridMesh> map, Ref<GridPoint> cell, bool o
         if (score == best)
             tied->Add(i);
     }
+    if (tied->get_Count() == 0)
+    {
+        // Nothing to choose from: the cell keeps its tile.
+        RederEngine::Debug::LogWarning(System::String::Concat(Str("TerrainType: no tile of the terrain has a shape: "), name));
+        return 0;
+    }
     const int32_t chosen = (*tied)[RederEngine::Random::Range(0, tied->get_Count())];
-    map->SetCell(cell->x, cell->y, chosen);
-    int32_t common;
-    MatchScore(TileShape::FlipVertical((*shapes)[chosen]->mask), neighbours, common);
-    return common;
+    map->SetCell(cell, chosen);
+    return neighbours & TileShape::FlipVertical((*shapes)[chosen]->mask);
+}
+
+bool TerrainType::Claims(int32_t tileIndex)
+{
+    return tileIndex >= 0 && tileIndex < shapes->get_Length() && (*shapes)[tileIndex]->mask != 0;
 }
 
 int32_t TerrainType::MatchScore(int32_t a, int32_t b, int32_t& common)
@@ -154,6 +163,7 @@ REDER_CLASS_BEGIN(TerrainType, "", "TerrainType")
     REDER_STATIC_METHOD_SIGNATURE(Find, Ref<TerrainType>(Ref<TileSet>, int32_t, int32_t&)).Out(2);
     REDER_METHOD(FirstTileIndex);
     REDER_METHOD(AutoTile);
+    REDER_METHOD(Claims);
     REDER_METHOD(MatchScore).Out(2);
     REDER_METHOD_SIGNATURE(ShapeAt, Ref<TileShape>(Ref<GridPoint>));
     REDER_METHOD_SIGNATURE(ShapeAt, Ref<TileShape>(int32_t));
