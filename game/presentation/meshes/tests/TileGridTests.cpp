@@ -201,6 +201,21 @@ TEST_F(TileGridTest, ARegisteredMeshComesBackToItsGridAndIsCollectedOnceTheGridI
     EXPECT_EQ(TileMeshRegistry::SetEntryMesh(mesh, 0).Get(), nullptr);
 }
 
+TEST_F(TileGridTest, ClearingTheAttachedObjectsDestroysTheLiveOnes)
+{
+    Ref<TileGridMesh> grid = Grid(1, 1);
+    grid->ClearAttached(); // no list yet
+    grid->ResetAttached();
+    Ref<GameObject> rock = New<GameObject>(Str("rock")), gone = New<GameObject>(Str("gone"));
+    grid->attached->Add(rock->get_transform());
+    grid->attached->Add(gone->get_transform());
+    RederEngine::Object::DestroyImmediate(gone);
+    grid->ResetAttached();
+    Frame();
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(rock));
+    EXPECT_EQ(grid->attached->get_Count(), 0);
+}
+
 // Auto-tiling over one terrain whose tiles have these shapes (rows top first).
 class AutoTileTest : public TileGridTest
 {
