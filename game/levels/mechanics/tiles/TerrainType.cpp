@@ -7,6 +7,20 @@
 #include "game/levels/mechanics/tiles/TileSet.h"
 #include "game/presentation/meshes/TileGridMesh.h"
 
+namespace
+{
+// The 3x3 block around a cell, clipped to the map: offsets from..to (exclusive) from lo.
+struct NeighbourBlock
+{
+    NeighbourBlock(const Ref<TileGridMesh>& map, const Ref<GridPoint>& cell)
+        : loX(cell->x - 1), loY(cell->y - 1), fromX(loX < 0 ? -loX : 0), fromY(loY < 0 ? -loY : 0),
+          toX(loX + 3 > map->size->x ? map->size->x - loX : 3), toY(loY + 3 > map->size->y ? map->size->y - loY : 3)
+    {
+    }
+    int32_t loX, loY, fromX, fromY, toX, toY;
+};
+} // namespace
+
 void TerrainType::ctor(int32_t setId, Ref<System::String> terrainName)
 {
     tileSetId = setId;
@@ -25,14 +39,11 @@ Ref<TileSet> TerrainType::get_TileSet()
 int32_t TerrainType::RetileAround(Ref<TileGridMesh> map, Ref<GridPoint> cell, bool outsideJoins)
 {
     int32_t result = AutoTile(map, cell, outsideJoins);
-    const int32_t loX = cell->x - 1, loY = cell->y - 1;
-    const int32_t fromX = loX < 0 ? -loX : 0, fromY = loY < 0 ? -loY : 0;
-    const int32_t toX = loX + 3 > map->size->x ? map->size->x - loX : 3;
-    const int32_t toY = loY + 3 > map->size->y ? map->size->y - loY : 3;
-    for (int32_t oy = fromY; oy < toY; ++oy)
-        for (int32_t ox = fromX; ox < toX; ++ox)
+    const NeighbourBlock block(map, cell);
+    for (int32_t oy = block.fromY; oy < block.toY; ++oy)
+        for (int32_t ox = block.fromX; ox < block.toX; ++ox)
         {
-            Ref<GridPoint> q = New<GridPoint>(loX + ox, loY + oy);
+            Ref<GridPoint> q = New<GridPoint>(block.loX + ox, block.loY + oy);
             if (Ref<TerrainType> terrain = Find(TileSet::Get(map->tileSetId), map->GetCell(q)))
                 result = terrain->AutoTile(map, q, outsideJoins);
         }
@@ -76,15 +87,12 @@ int32_t TerrainType::AutoTile(Ref<TileGridMesh> map, Ref<GridPoint> cell, bool o
     // Window bit mx + 3 * my, row 0 below the cell; window cells outside the map keep the start
     // value. The shapes count rows from the top, so they are compared flipped.
     int32_t neighbours = outsideJoins ? 0x1FF : 0;
-    const int32_t loX = cell->x - 1, loY = cell->y - 1;
-    const int32_t fromX = loX < 0 ? -loX : 0, fromY = loY < 0 ? -loY : 0;
-    const int32_t toX = loX + 3 > map->size->x ? map->size->x - loX : 3;
-    const int32_t toY = loY + 3 > map->size->y ? map->size->y - loY : 3;
-    for (int32_t my = fromY; my < toY; ++my)
-        for (int32_t mx = fromX; mx < toX; ++mx)
+    const NeighbourBlock block(map, cell);
+    for (int32_t my = block.fromY; my < block.toY; ++my)
+        for (int32_t mx = block.fromX; mx < block.toX; ++mx)
         {
             const int32_t bit = 1 << (mx + 3 * my);
-            neighbours = Claims(map->GetCell(loX + mx, loY + my)) ? neighbours | bit : neighbours & ~bit;
+            neighbours = Claims(map->GetCell(block.loX + mx, block.loY + my)) ? neighbours | bit : neighbours & ~bit;
         }
 
     auto tied = New<System::Collections::Generic::List<int32_t>>();
