@@ -48,6 +48,7 @@
 #include "engine/scripting/testing/ScriptClassStartup.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/shaders/SerializedShader.h"
+#include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureBindings.h"
@@ -106,6 +107,7 @@ void ShapeWorldTest::SetUp()
     RegisterPhysicsClasses();
     MonoManager::RegisterClass("Core");
     Shader::RegisterClass("Core"), Texture::RegisterClass("Core"), Texture2D::RegisterClass("Core"), Material::RegisterClass("Core");
+    ScriptMapper::RegisterClass("Core");
     Renderer::RegisterClass("Core"), MeshRenderer::RegisterClass("Core"), Mesh::RegisterClass("Core");
     MeshFilter::RegisterClass("Core"), SkinnedMeshRenderer::RegisterClass("Core"), Sprite::RegisterClass("Core");
     RegisterScriptComponentClasses();
@@ -164,10 +166,17 @@ void ShapeWorldTest::Seed(uint32_t seed)
 
 Ref<RederEngine::Material> ShapeWorldTest::MakeMaterial(int32_t width, int32_t height)
 {
-    // A shader of one pass with the one property materials keep their main texture in.
+    Ref<RederEngine::Material> material = New<RederEngine::Material>(MakeShader("Test/Shape"));
+    material->SetFixedTextureProperty(New<RederEngine::Texture2D>(width, height));
+    return material;
+}
+
+Ref<RederEngine::Shader> ShapeWorldTest::MakeShader(const char* name)
+{
+    // One pass with the one property materials keep their main texture in.
     Shader* shader = NewObject<Shader>();
     SerializedShader parsed;
-    parsed.m_Name = "Test/Shape";
+    parsed.m_Name = name;
     SerializedProperty mainTexture;
     mainTexture.m_Name = "_MainTex";
     mainTexture.m_Type = kSerializedPropertyTexture;
@@ -181,9 +190,7 @@ Ref<RederEngine::Material> ShapeWorldTest::MakeMaterial(int32_t width, int32_t h
     *shader->GetParsedForm() = parsed;
     shader->Parse();
     shader->SelectSubShaders();
-    Ref<RederEngine::Material> material = New<RederEngine::Material>(Cast<RederEngine::Shader>(Ref<System::Object>(GetOrCreateManagedObject(shader))));
-    material->SetFixedTextureProperty(New<RederEngine::Texture2D>(width, height));
-    return material;
+    return Cast<RederEngine::Shader>(Ref<System::Object>(GetOrCreateManagedObject(shader)));
 }
 
 Ref<TileSet> ShapeWorldTest::MakeTileSet(int32_t width, int32_t height, int32_t tile, int32_t spacing, int32_t margin)

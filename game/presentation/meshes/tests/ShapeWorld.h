@@ -31,6 +31,8 @@ protected:
     Ref<ShapeMesh> MakeShape(Ref<ShapeStyle> style, std::initializer_list<Vector2> points);
     // A material whose main texture has the size.
     Ref<RederEngine::Material> MakeMaterial(int32_t width = 4, int32_t height = 4);
+    // A shader of one pass with a main texture property.
+    static Ref<RederEngine::Shader> MakeShader(const char* name);
     // A registered tile set on a texture of the size, in a fresh mesh cache when there is none.
     Ref<TileSet> MakeTileSet(int32_t width, int32_t height, int32_t tile, int32_t spacing = 0, int32_t margin = 0);
     // An empty grid of the set, auto refresh on.

@@ -1,10 +1,18 @@
 // Tile grids: the generated mesh (quads, triangles, texture coordinates, bounds), the dirty flags of
 // edits, trimming, resizing and shifting, the mesh registry, and auto-tiling from the neighbours.
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 #include "api/core/Random.h"
 #include "api/core/Transform.h"
+#include "api/core/Shader.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/GameManager.h"
+#include "engine/shaders/ScriptMapper.h"
+#include "engine/shaders/Shader.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/levels/mechanics/tiles/TerrainType.h"
 #include "game/levels/mechanics/tiles/TileSet.h"
@@ -214,6 +222,78 @@ TEST_F(TileGridTest, ClearingTheAttachedObjectsDestroysTheLiveOnes)
     Frame();
     EXPECT_FALSE(RederEngine::Object::OperatorBool(rock));
     EXPECT_EQ(grid->attached->get_Count(), 0);
+}
+
+// Tile sets on real textures, with the three tile shaders known by name.
+class TileSetMaterialTest : public ShapeWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        ShapeWorldTest::SetUp();
+        StaticsOf<MeshCacheAsset>().instance = MeshCacheAsset::Create();
+        m_Mapper = NewObject<ScriptMapper>();
+        SetGameManagerByIndex(kManagerScriptMapper, m_Mapper);
+        for (const char* name : {"Tiles/Transparent", "Tiles/Opaque", "Tiles/Cutout"})
+        {
+            m_Shaders[name] = MakeShader(name);
+            m_Mapper->AddShader(*static_cast<::Shader*>(m_Shaders[name]->GetNativePointer()), name);
+        }
+    }
+    void TearDown() override
+    {
+        SetGameManagerByIndex(kManagerScriptMapper, nullptr);
+        ShapeWorldTest::TearDown();
+    }
+    // The name of the material's shader among the three.
+    std::string ShaderOf(const Ref<RederEngine::Material>& material)
+    {
+        for (const auto& [name, shader] : m_Shaders)
+            if (material->get_shader().Get() == shader.Get())
+                return name;
+        return "";
+    }
+
+    ScriptMapper* m_Mapper = nullptr;
+    std::map<std::string, Ref<RederEngine::Shader>> m_Shaders;
+};
+
+TEST_F(TileSetMaterialTest, TheSheetIsCountedFromItsTextureAndItsMaterialMapsPixels)
+{
+    Ref<TileSet> tileSet = TileSet::Create();
+    tileSet->renderQueue = 2450;
+    tileSet->tileSize = New<GridPoint>(32, 32);
+    tileSet->SetTexture(New<RederEngine::Texture2D>(256, 128));
+    EXPECT_TRUE(tileSet->tileCount->SameAs(New<GridPoint>(8, 4)));
+    tileSet->SetSpacing(2);
+    EXPECT_TRUE(tileSet->tileCount->SameAs(New<GridPoint>(7, 3)));
+
+    // The first shader looked up sits in slot 2, the set's starting slot.
+    Ref<RederEngine::Material> material = tileSet->get_material();
+    EXPECT_EQ(tileSet->get_activeShaderIndex(), 2);
+    EXPECT_EQ(ShaderOf(material), "Tiles/Transparent");
+    EXPECT_EQ(material->get_renderQueue(), 2450);
+    EXPECT_EQ(material->GetTexture(Str("_MainTex")).Get(), tileSet->texture.Get());
+    auto scaleOf = [](const Ref<RederEngine::Material>& m) {
+        return static_cast<::Material*>(m->GetNativePointer())->GetTextureScaleAndOffset(RederEngine::Shader::PropertyToID(Str("_MainTex")));
+    };
+    const Vector4f scale = scaleOf(material);
+    EXPECT_FLOAT_EQ(scale.x, 1.0f / 256.0f);
+    EXPECT_FLOAT_EQ(scale.y, -1.0f / 128.0f);
+    // Another texture: the same material, scaled for it.
+    tileSet->SetTexture(New<RederEngine::Texture2D>(64, 32));
+    EXPECT_EQ(tileSet->get_material().Get(), material.Get());
+    EXPECT_FLOAT_EQ(scaleOf(material).x, 1.0f / 64.0f);
+    EXPECT_FLOAT_EQ(scaleOf(material).y, -1.0f / 32.0f);
+    EXPECT_EQ(material->GetTexture(Str("_MainTex")).Get(), tileSet->texture.Get());
+    tileSet->SetShaderIndex(1);
+    EXPECT_EQ(ShaderOf(tileSet->get_material()), "Tiles/Cutout");
+    tileSet->SetShaderIndex(0);
+    EXPECT_EQ(ShaderOf(tileSet->get_material()), "Tiles/Opaque");
+
+    // A grid of the set draws with that material.
+    Ref<TileGridMesh> grid = MakeGrid(tileSet, 1, 1);
+    EXPECT_EQ(grid->meshRenderer->get_sharedMaterial().Get(), tileSet->material.Get());
 }
 
 // Auto-tiling over one terrain whose tiles have these shapes (rows top first).
