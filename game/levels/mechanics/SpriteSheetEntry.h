@@ -1,6 +1,7 @@
 // SpriteSheetEntry: a sprite of a sheet named in data. Prepare finds the named frame and makes the
 // sprite of it; an unknown name (or no sheet) leaves the entry without frame and sprite.
 #pragma once
+#include "engine/scripting/runtime/ManagedException.h" // the texture header throws
 #include "api/core/Sprite.h"
 #include "game/presentation/meshes/FrameAtlas.h"
 

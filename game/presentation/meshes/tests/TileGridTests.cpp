@@ -23,6 +23,7 @@ namespace ShapeTests
 {
 namespace
 {
+using RederEngine::GameObject;
 using RederEngine::Vector3;
 
 class TileGridTest : public ShapeWorldTest
