@@ -52,6 +52,7 @@ void TileGridMesh::SetTileSet(int32_t id)
         ApplyMaterial();
     if (id == previous)
         return;
+    EnsureCells();
     ClearCells();
     flags |= kVerticesDirty | kUvsDirty | kUvUploadDirty;
     SetAutoRefresh(get_AutoRefresh());
@@ -116,6 +117,7 @@ void TileGridMesh::SetAutoRefresh(bool on)
     ApplyMaterial();
     if (!on || !HasTileSet())
         return;
+    EnsureCells();
     EnsureMesh();
     BuildVertices();
     BuildUvs();
