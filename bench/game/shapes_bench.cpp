@@ -1,5 +1,7 @@
 // Shapes: rebuilding a 200-point outline that faces all four sides (corners, runs and fill), with
-// its 200-point polygon collider (argument 1) and without (0), over the real engine.
+// its 200-point polygon collider (argument 1) and without (0), over the real engine. Tile grids: a
+// full build of a painted 256 x 256 grid beside one-cell edits (a tile swap uploads texture
+// coordinates, emptying and filling a cell also rebuilds the triangles).
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -22,6 +24,8 @@ public:
     using ShapeWorldTest::MakeMaterial;
     using ShapeWorldTest::MakeShape;
     using ShapeWorldTest::MakeStyle;
+    using ShapeWorldTest::MakeGrid;
+    using ShapeWorldTest::MakeTileSet;
 };
 
 void BM_ShapeRebuild200(benchmark::State& state)
@@ -53,6 +57,51 @@ void BM_ShapeRebuild200(benchmark::State& state)
     world.Close();
 }
 BENCHMARK(BM_ShapeRebuild200)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+constexpr int32_t kGridSide = 256;
+
+// Every cell painted with one of the sheet's 16 tiles.
+Ref<TileGridMesh> PaintedGrid(ShapeBenchWorld& world)
+{
+    Ref<TileGridMesh> grid = world.MakeGrid(world.MakeTileSet(64, 64, 16), kGridSide, kGridSide);
+    grid->set_AutoRefresh(false);
+    for (int32_t i = 0; i < grid->CellCount(); ++i)
+        grid->SetCellAt(i, (i * 7) % 16);
+    grid->SetAutoRefresh(true);
+    return grid;
+}
+
+void BM_TileGridFullBuild(benchmark::State& state)
+{
+    ShapeBenchWorld world;
+    world.Open();
+    Ref<TileGridMesh> grid = PaintedGrid(world);
+    for (auto _ : state)
+    {
+        grid->flags |= TileGridMesh::kAllDirty;
+        grid->SetAutoRefresh(true);
+    }
+    state.counters["vertices"] = grid->GetMesh()->get_vertexCount();
+    world.Close();
+}
+BENCHMARK(BM_TileGridFullBuild)->Unit(benchmark::kMillisecond);
+
+// Argument 0: a tile swapped for another; 1: a cell emptied or filled.
+void BM_TileGridOneCellEdit(benchmark::State& state)
+{
+    ShapeBenchWorld world;
+    world.Open();
+    Ref<TileGridMesh> grid = PaintedGrid(world);
+    const int32_t cell = kGridSide * kGridSide / 2 + kGridSide / 2;
+    int32_t step = 0;
+    for (auto _ : state)
+    {
+        const bool odd = (++step & 1) != 0;
+        grid->SetCellAt(cell, state.range(0) == 0 ? (odd ? 3 : 4) : (odd ? -1 : 4));
+    }
+    world.Close();
+}
+BENCHMARK(BM_TileGridOneCellEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

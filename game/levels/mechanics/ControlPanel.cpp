@@ -86,4 +86,6 @@ REDER_CLASS_BEGIN(ControlPanel, "", "ControlPanel")
     REDER_METHOD(set_Alpha);
     REDER_METHOD(get_Active);
     REDER_METHOD(set_Active);
+    REDER_METHOD(OnControlsShown);
+    REDER_METHOD(OnControlsHidden);
 REDER_CLASS_END()

@@ -30,6 +30,9 @@ class ControlPanel : public RederEngine::MonoBehaviour
     void set_Alpha(float value) { group->set_alpha(value); }
     bool get_Active() { return active; }
     void set_Active(bool value);
+    // Hooks for the panels around showing and hiding their controls; the base does nothing.
+    virtual void OnControlsShown() {}
+    virtual void OnControlsHidden() {}
 
     Ref<CommandCallback> primaryCommand;
     Ref<CommandCallback> downCommand;

@@ -5,7 +5,9 @@
 #include "game/levels/mechanics/ControlPanel.h"
 #include "game/levels/mechanics/DiagnosticsProbe.h"
 #include "game/levels/mechanics/EventLogger.h"
+#include "game/levels/mechanics/HolderRecords.h"
 #include "game/levels/mechanics/SelectableForwarder.h"
+#include "game/levels/mechanics/SpriteSheetEntry.h"
 #include "game/levels/mechanics/SwipeEffectItem.h"
 #include "game/levels/mechanics/SwipeEffects.h"
 #include "game/levels/mechanics/TouchPad.h"
@@ -26,4 +28,10 @@ void RegisterPanelAndHolderClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(EventLogger);
     REDER_ASSEMBLY_CLASS(DiagnosticsProbe);
     REDER_ASSEMBLY_CLASS(MarkerComponent);
+    REDER_ASSEMBLY_CLASS(SpriteSheetEntry);
+    REDER_ASSEMBLY_CLASS(HolderRecord);
+    REDER_ASSEMBLY_CLASS(PressureButtonRecord);
+    REDER_ASSEMBLY_CLASS(DetachRecord);
+    REDER_ASSEMBLY_CLASS(MarkerSlotList);
+    REDER_ASSEMBLY_CLASS(InertTargetedElement);
 }

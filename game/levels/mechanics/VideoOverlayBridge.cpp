@@ -18,4 +18,6 @@ void VideoOverlayBridge::ShowOverlayText(Ref<System::String> text)
 
 REDER_CLASS_BEGIN(VideoOverlayBridge, "", "VideoOverlayBridge")
     REDER_METHOD(ShowOverlayText);
+    REDER_METHOD(SetOverlayText);
+    REDER_METHOD(ShowOverlayTextAfterVideo);
 REDER_CLASS_END()

@@ -8,4 +8,8 @@ class VideoOverlayBridge final : public RederEngine::MonoBehaviour
     REDER_CLASS(VideoOverlayBridge, RederEngine::MonoBehaviour);
     // A null text passes a null pointer.
     static void ShowOverlayText(Ref<System::String> text);
+    // The same, for callers on other paths; the game flow shows its text after a full-screen
+    // video through the last one.
+    static void SetOverlayText(Ref<System::String> text) { ShowOverlayText(text); }
+    static void ShowOverlayTextAfterVideo(Ref<System::String> text) { ShowOverlayText(text); }
 };

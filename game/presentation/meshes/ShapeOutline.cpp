@@ -46,6 +46,24 @@ float OutlinePoint::get_turnAngle() const
     return GameMath::WrapRadians(outAngle - inAngle);
 }
 
+Ref<System::Array<OutlineHandle>> OutlineHandle::ForShape(Ref<ShapeMesh> owner)
+{
+    const int32_t count = owner->get_PointCount();
+    Ref<System::Array<OutlineHandle>> handles = System::Array<OutlineHandle>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        (*handles)[i] = New<OutlineHandle>(owner);
+        (*handles)[i]->index = i;
+        (*handles)[i]->position = (*owner->points)[i]->position;
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        (*handles)[i]->next = (*handles)[(i + 1) % count];
+        (*handles)[i]->UpdateDirection();
+    }
+    return handles;
+}
+
 Ref<ShapePoint> OutlineHandle::Point()
 {
     return (*shape->points)[index];
@@ -299,6 +317,7 @@ REDER_CLASS_BEGIN(OutlineHandle, "", "OutlineHandle")
     REDER_FIELD(position);
     REDER_FIELD(direction);
     REDER_CONSTRUCTOR(void(Ref<ShapeMesh>));
+    REDER_METHOD(ForShape);
     REDER_METHOD(Point);
     REDER_METHOD(NextPoint);
     REDER_METHOD(PreviousPoint);

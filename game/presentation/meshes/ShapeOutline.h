@@ -97,6 +97,9 @@ class OutlineHandle final : public System::Object
 {
     REDER_CLASS(OutlineHandle, System::Object);
     void ctor(Ref<ShapeMesh> owner) { shape = owner; }
+    // One handle per point of the shape, linked in outline order (the last to the first), each at
+    // its point with its direction set.
+    static Ref<System::Array<OutlineHandle>> ForShape(Ref<ShapeMesh> owner);
     Ref<ShapePoint> Point();
     Ref<ShapePoint> NextPoint() { return next->Point(); }
     // The point before this one, the last for the first.

@@ -346,8 +346,11 @@ TEST_F(PanelTest, OverlayTextReachesAPlayingVideoAsUtf8)
     ZintraFullScreenVideo::play({});
     VideoOverlayBridge::ShowOverlayText(NewString(u"Grüße, 日本"));
     VideoOverlayBridge::ShowOverlayText(nullptr);
+    VideoOverlayBridge::SetOverlayText(Str("b"));
+    VideoOverlayBridge::ShowOverlayTextAfterVideo(Str("c"));
     ZintraFullScreenVideo::current()->finish();
     SetFullScreenVideoHost({});
-    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"video overlay: Gr\xC3\xBC\xC3\x9F" "e, \xE6\x97\xA5\xE6\x9C\xAC", "video overlay: "}));
+    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"video overlay: Gr\xC3\xBC\xC3\x9F" "e, \xE6\x97\xA5\xE6\x9C\xAC", "video overlay: ",
+                                                        "video overlay: b", "video overlay: c"}));
 }
 } // namespace

@@ -1,9 +1,25 @@
 #include "game/levels/mechanics/tiles/TerrainType.h"
 
+#include "api/core/Debug.h"
 #include "api/core/Random.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "engine/scripting/runtime/ManagedText.h"
 #include "game/levels/mechanics/tiles/TileSet.h"
 #include "game/presentation/meshes/TileGridMesh.h"
+
+namespace
+{
+// The 3x3 block around a cell, clipped to the map: offsets from..to (exclusive) from lo.
+struct NeighbourBlock
+{
+    NeighbourBlock(const Ref<TileGridMesh>& map, const Ref<GridPoint>& cell)
+        : loX(cell->x - 1), loY(cell->y - 1), fromX(loX < 0 ? -loX : 0), fromY(loY < 0 ? -loY : 0),
+          toX(loX + 3 > map->size->x ? map->size->x - loX : 3), toY(loY + 3 > map->size->y ? map->size->y - loY : 3)
+    {
+    }
+    int32_t loX, loY, fromX, fromY, toX, toY;
+};
+} // namespace
 
 void TerrainType::ctor(int32_t setId, Ref<System::String> terrainName)
 {
@@ -23,14 +39,11 @@ Ref<TileSet> TerrainType::get_TileSet()
 int32_t TerrainType::RetileAround(Ref<TileGridMesh> map, Ref<GridPoint> cell, bool outsideJoins)
 {
     int32_t result = AutoTile(map, cell, outsideJoins);
-    const int32_t loX = cell->x - 1, loY = cell->y - 1;
-    const int32_t fromX = loX < 0 ? -loX : 0, fromY = loY < 0 ? -loY : 0;
-    const int32_t toX = loX + 3 > map->size->x ? map->size->x - loX : 3;
-    const int32_t toY = loY + 3 > map->size->y ? map->size->y - loY : 3;
-    for (int32_t oy = fromY; oy < toY; ++oy)
-        for (int32_t ox = fromX; ox < toX; ++ox)
+    const NeighbourBlock block(map, cell);
+    for (int32_t oy = block.fromY; oy < block.toY; ++oy)
+        for (int32_t ox = block.fromX; ox < block.toX; ++ox)
         {
-            Ref<GridPoint> q = New<GridPoint>(loX + ox, loY + oy);
+            Ref<GridPoint> q = New<GridPoint>(block.loX + ox, block.loY + oy);
             if (Ref<TerrainType> terrain = Find(TileSet::Get(map->tileSetId), map->GetCell(q)))
                 result = terrain->AutoTile(map, q, outsideJoins);
         }
@@ -71,20 +84,15 @@ int32_t TerrainType::FirstTileIndex()
 
 int32_t TerrainType::AutoTile(Ref<TileGridMesh> map, Ref<GridPoint> cell, bool outsideJoins)
 {
-    // Neighbourhood bit ox + 3 * oy, row 0 below the cell; the shapes count rows from the top, so
-    // they are compared flipped. The cell itself takes this terrain.
-    Ref<TileSet> tileSet = TileSet::Get(map->tileSetId);
-    int32_t neighbours = TileShape::kCentre;
-    for (int32_t oy = 0; oy < 3; ++oy)
-        for (int32_t ox = 0; ox < 3; ++ox)
+    // Window bit mx + 3 * my, row 0 below the cell; window cells outside the map keep the start
+    // value. The shapes count rows from the top, so they are compared flipped.
+    int32_t neighbours = outsideJoins ? 0x1FF : 0;
+    const NeighbourBlock block(map, cell);
+    for (int32_t my = block.fromY; my < block.toY; ++my)
+        for (int32_t mx = block.fromX; mx < block.toX; ++mx)
         {
-            if (ox == 1 && oy == 1)
-                continue;
-            const int32_t x = cell->x + ox - 1, y = cell->y + oy - 1;
-            const bool inside = x >= 0 && y >= 0 && x < map->size->x && y < map->size->y;
-            const bool joins = inside ? Find(tileSet, map->GetCell(x, y)).Get() == this : outsideJoins;
-            if (joins)
-                neighbours |= 1 << (ox + 3 * oy);
+            const int32_t bit = 1 << (mx + 3 * my);
+            neighbours = Claims(map->GetCell(block.loX + mx, block.loY + my)) ? neighbours | bit : neighbours & ~bit;
         }
 
     auto tied = New<System::Collections::Generic::List<int32_t>>();
@@ -104,11 +112,20 @@ int32_t TerrainType::AutoTile(Ref<TileGridMesh> map, Ref<GridPoint> cell, bool o
         if (score == best)
             tied->Add(i);
     }
+    if (tied->get_Count() == 0)
+    {
+        // Nothing to choose from: the cell keeps its tile.
+        RederEngine::Debug::LogWarning(System::String::Concat(Str("TerrainType: no tile of the terrain has a shape: "), name));
+        return 0;
+    }
     const int32_t chosen = (*tied)[RederEngine::Random::Range(0, tied->get_Count())];
-    map->SetCell(cell->x, cell->y, chosen);
-    int32_t common;
-    MatchScore(TileShape::FlipVertical((*shapes)[chosen]->mask), neighbours, common);
-    return common;
+    map->SetCell(cell, chosen);
+    return neighbours & TileShape::FlipVertical((*shapes)[chosen]->mask);
+}
+
+bool TerrainType::Claims(int32_t tileIndex)
+{
+    return tileIndex >= 0 && tileIndex < shapes->get_Length() && (*shapes)[tileIndex]->mask != 0;
 }
 
 int32_t TerrainType::MatchScore(int32_t a, int32_t b, int32_t& common)
@@ -154,6 +171,7 @@ REDER_CLASS_BEGIN(TerrainType, "", "TerrainType")
     REDER_STATIC_METHOD_SIGNATURE(Find, Ref<TerrainType>(Ref<TileSet>, int32_t, int32_t&)).Out(2);
     REDER_METHOD(FirstTileIndex);
     REDER_METHOD(AutoTile);
+    REDER_METHOD(Claims);
     REDER_METHOD(MatchScore).Out(2);
     REDER_METHOD_SIGNATURE(ShapeAt, Ref<TileShape>(Ref<GridPoint>));
     REDER_METHOD_SIGNATURE(ShapeAt, Ref<TileShape>(int32_t));

@@ -23,9 +23,13 @@ class TerrainType final : public System::Object
     static Ref<TerrainType> Find(Ref<TileSet> tileSet, int32_t tileIndex);
     static Ref<TerrainType> Find(Ref<TileSet> tileSet, int32_t tileIndex, int32_t& position);
     int32_t FirstTileIndex();
-    // Stores the best-fitting tile of this terrain for the cell's neighbourhood (ties drawn at
-    // random); answers the bits the chosen shape shares with the neighbourhood.
+    // Stores the best-fitting tile of this terrain for the cell's 3x3 neighbourhood (the cell
+    // itself included; cells outside the map count as filled when outsideJoins); ties take one
+    // random draw. Answers the bits the chosen shape shares with the neighbourhood. A terrain
+    // without any shaped tile logs and leaves the cell as it was (answers 0).
     int32_t AutoTile(Ref<TileGridMesh> map, Ref<GridPoint> cell, bool outsideJoins);
+    // The tile has a non-zero shape in this terrain.
+    bool Claims(int32_t tileIndex);
     // Bits of a missing in b cost 4, bits of b missing in a cost 1; 0 is a perfect match.
     static int32_t MatchScore(int32_t a, int32_t b, int32_t& common);
     Ref<TileShape> ShapeAt(Ref<GridPoint> sheetCell);

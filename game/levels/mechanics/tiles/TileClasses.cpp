@@ -8,6 +8,7 @@
 #include "game/levels/mechanics/tiles/TileSet.h"
 #include "game/levels/mechanics/tiles/TileShape.h"
 #include "game/presentation/meshes/TileGridMesh.h"
+#include "game/presentation/meshes/TileMeshRegistry.h"
 
 void RegisterTileClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -18,4 +19,5 @@ void RegisterTileClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(TileGridMesh);
     REDER_ASSEMBLY_CLASS(TileColliderBuilder);
     REDER_ASSEMBLY_CLASS(PixelCamera);
+    REDER_ASSEMBLY_CLASS(TileMeshRegistry);
 }

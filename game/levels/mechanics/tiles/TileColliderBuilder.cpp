@@ -27,16 +27,21 @@ bool Joins(TileGrid& grid, int32_t x, int32_t y, int32_t bit, int32_t nx, int32_
 }
 } // namespace
 
-void TileColliderBuilder::BuildColliders(Ref<TileGridMesh> map, Ref<System::Collections::Generic::List<RederEngine::BoxCollider>> colliders, bool extendToBorder)
+void TileColliderBuilder::BuildColliders(Ref<TileGridMesh> map, Ref<ColliderList> colliders, bool extendToBorder)
 {
-    const int32_t columns = map->size->x, rows = map->size->y;
-    TileGrid grid(columns, rows);
+    TileGrid grid(map->size->x, map->size->y);
+    Ref<TileSet> tileSet = FillGrid(map, grid);
+    BuildFromGrid(map, colliders, grid, tileSet, extendToBorder);
+}
+
+Ref<TileSet> TileColliderBuilder::FillGrid(Ref<TileGridMesh> map, TileGrid& grid)
+{
     Ref<TileSet> tileSet;
-    for (int32_t x = 0; x < columns; ++x)
-        for (int32_t y = 0; y < rows; ++y)
+    for (int32_t x = 0; x < grid.columns; ++x)
+        for (int32_t y = 0; y < grid.rows; ++y)
         {
             const int32_t tile = map->GetCell(x, y);
-            grid.tiles[size_t(x) + size_t(y) * size_t(columns)] = tile;
+            grid.tiles[size_t(x) + size_t(y) * size_t(grid.columns)] = tile;
             if (tile < 0)
                 continue;
             if (!tileSet)
@@ -48,7 +53,7 @@ void TileColliderBuilder::BuildColliders(Ref<TileGridMesh> map, Ref<System::Coll
             ClassifyShape(terrain->ShapeAt(tile), holder.horizontalCode, holder.verticalCode);
             holder.terrain = terrain.Get();
         }
-    BuildFromGrid(map, colliders, grid, tileSet, extendToBorder);
+    return tileSet;
 }
 
 int32_t TileColliderBuilder::ClassifyAxis(int32_t mask, int32_t nearEdge, int32_t nearCorners, int32_t farEdge, int32_t farCorners)
@@ -140,13 +145,17 @@ void TileColliderBuilder::ScanLines(TileGrid& grid, bool alongX, std::vector<Til
     }
 }
 
-void TileColliderBuilder::BuildFromGrid(Ref<TileGridMesh> map, Ref<System::Collections::Generic::List<RederEngine::BoxCollider>> colliders, TileGrid& grid,
-                                        Ref<TileSet> tileSet, bool extendToBorder)
+void TileColliderBuilder::BuildFromGrid(Ref<TileGridMesh> map, Ref<ColliderList> colliders, TileGrid& grid, Ref<TileSet> tileSet, bool extendToBorder)
 {
     std::vector<TileSegment> segments;
     ScanLines(grid, true, segments, extendToBorder);
     ScanLines(grid, false, segments, extendToBorder);
     PruneRedundant(grid, segments);
+    AddColliders(map, colliders, tileSet, segments);
+}
+
+void TileColliderBuilder::AddColliders(Ref<TileGridMesh> map, Ref<ColliderList> colliders, Ref<TileSet> tileSet, const std::vector<TileSegment>& segments)
+{
     for (const TileSegment& segment : segments)
         colliders->Add(CreateCollider(map, tileSet, segment));
     RederEngine::Debug::Log(Str((std::to_string(colliders->get_Count()) + " tile colliders").c_str()));
@@ -163,8 +172,13 @@ void TileColliderBuilder::CloseRun(TileCell start, TileCell end, TerrainType* te
     case kLeft: GrowLeft(start, end, grid); break;
     }
     segments.push_back({start, end, terrain, extendToBorder});
-    for (int32_t y = start.y; y <= end.y; ++y)
-        for (int32_t x = start.x; x <= end.x; ++x)
+    Cover(grid, segments.back());
+}
+
+void TileColliderBuilder::Cover(TileGrid& grid, const TileSegment& segment)
+{
+    for (int32_t y = segment.start.y; y <= segment.end.y; ++y)
+        for (int32_t x = segment.start.x; x <= segment.end.x; ++x)
             ++grid.At(x, y).coverage;
 }
 
@@ -264,6 +278,107 @@ Ref<RederEngine::BoxCollider> TileColliderBuilder::CreateCollider(Ref<TileGridMe
     Ref<RederEngine::BoxCollider> collider = owner->AddComponent<RederEngine::BoxCollider>();
     collider->set_size({maxX - minX, maxY - minY, kDepth});
     return collider;
+}
+
+void TileColliderBuilder::BuildFromSeeds(Ref<TileGridMesh> map, Ref<ColliderList> colliders, TileGrid& grid, Ref<TileSet> tileSet, bool extendToBorder)
+{
+    std::vector<TileSegment> segments;
+    for (int32_t x = 0; x < grid.columns; ++x)
+        for (int32_t y = 0; y < grid.rows; ++y)
+        {
+            const TypeHolder& holder = grid.At(x, y);
+            if ((holder.horizontalCode < 3 || holder.horizontalCode > 6) && (holder.verticalCode < 3 || holder.verticalCode > 6))
+                continue;
+            TileSegment first{{x, y}, {x, y}, holder.terrain, extendToBorder};
+            GrowUp(first.start, first.end, grid);
+            GrowRight(first.start, first.end, grid);
+            GrowDown(first.start, first.end, grid);
+            GrowLeft(first.start, first.end, grid);
+            TileSegment second{{x, y}, {x, y}, holder.terrain, extendToBorder};
+            GrowRight(second.start, second.end, grid);
+            GrowUp(second.start, second.end, grid);
+            GrowLeft(second.start, second.end, grid);
+            GrowDown(second.start, second.end, grid);
+            segments.push_back(first);
+            segments.push_back(second);
+        }
+    for (const TileSegment& segment : segments)
+        Cover(grid, segment);
+    PruneRedundant(grid, segments);
+    AddColliders(map, colliders, tileSet, segments);
+}
+
+void TileColliderBuilder::BuildFromRuns(Ref<TileGridMesh> map, Ref<ColliderList> colliders, TileGrid& grid, Ref<TileSet> tileSet, bool extendToBorder,
+                                        bool closeEarly)
+{
+    std::vector<TileSegment> segments;
+    ScanRuns(grid, true, closeEarly, segments, extendToBorder);
+    ScanRuns(grid, false, closeEarly, segments, extendToBorder);
+    AddColliders(map, colliders, tileSet, segments);
+}
+
+void TileColliderBuilder::ScanRuns(TileGrid& grid, bool alongX, bool closeEarly, std::vector<TileSegment>& segments, bool extendToBorder)
+{
+    const int32_t lines = alongX ? grid.rows : grid.columns;
+    const int32_t length = alongX ? grid.columns : grid.rows;
+    for (int32_t line = 0; line < lines; ++line)
+    {
+        bool inRun = false, hasCandidate = false;
+        int32_t start = 0, candidate = 0;
+        TerrainType* terrain = nullptr;
+        auto cellAt = [&](int32_t i) { return alongX ? TileCell{i, line} : TileCell{line, i}; };
+        auto close = [&](int32_t end) {
+            segments.push_back({cellAt(start), cellAt(end), terrain, extendToBorder});
+            inRun = false;
+        };
+        for (int32_t i = 0; i < length; ++i)
+        {
+            const TypeHolder& holder = grid.At(cellAt(i).x, cellAt(i).y);
+            const int32_t code = alongX ? holder.horizontalCode : holder.verticalCode;
+            if (!inRun)
+            {
+                if (code >= 2 && code <= 4)
+                {
+                    inRun = true;
+                    start = i;
+                    terrain = holder.terrain;
+                    hasCandidate = false;
+                }
+                continue;
+            }
+            if (closeEarly)
+            {
+                if (code == 5 || code == 6)
+                    close(i);
+                else if (code == 0 || code == 1)
+                    close(i - 1);
+                continue;
+            }
+            if (code == 5)
+            {
+                candidate = i;
+                hasCandidate = true;
+            }
+            else if (code == 6)
+                close(i);
+            else if (code == 0)
+                close(hasCandidate ? candidate : i - 1); // never a box that ends before it starts
+        }
+        if (inRun)
+            close(length - 1);
+    }
+}
+
+void TileColliderBuilder::DumpCoverage(TileGrid& grid)
+{
+    std::string text;
+    for (int32_t y = grid.rows - 1; y >= 0; --y)
+    {
+        for (int32_t x = 0; x < grid.columns; ++x)
+            text += (x > 0 ? " " : "") + std::to_string(grid.At(x, y).coverage);
+        text += y > 0 ? "\n" : "";
+    }
+    RederEngine::Debug::Log(Str(text.c_str()));
 }
 
 REDER_CLASS_BEGIN(TileColliderBuilder, "", "TileColliderBuilder")

@@ -64,14 +64,18 @@ class TileColliderBuilder final : public System::Object
     };
     static constexpr float kDepth = 60.0f;
 
+    using ColliderList = System::Collections::Generic::List<RederEngine::BoxCollider>;
+
     // New colliders are appended to the map's list; clearing old ones is the map's business.
-    static void BuildColliders(Ref<TileGridMesh> map, Ref<System::Collections::Generic::List<RederEngine::BoxCollider>> colliders, bool extendToBorder);
+    static void BuildColliders(Ref<TileGridMesh> map, Ref<ColliderList> colliders, bool extendToBorder);
+    // The shape grid of the map; answers the map's tile set (null when no cell is painted).
+    static Ref<TileSet> FillGrid(Ref<TileGridMesh> map, TileGrid& grid);
     // Codes of one axis: 0 empty, 1 nothing to do, 2..4 may start a run (4 with only the far side
     // open), 5 an end candidate, 6 ends a run here.
     static void ClassifyShape(Ref<TileShape> shape, int32_t& horizontalCode, int32_t& verticalCode);
     static int32_t ClassifyAxis(int32_t mask, int32_t nearEdge, int32_t nearCorners, int32_t farEdge, int32_t farCorners);
 
-    static void BuildFromGrid(Ref<TileGridMesh> map, Ref<System::Collections::Generic::List<RederEngine::BoxCollider>> colliders, TileGrid& grid,
+    static void BuildFromGrid(Ref<TileGridMesh> map, Ref<ColliderList> colliders, TileGrid& grid,
                               Ref<TileSet> tileSet, bool extendToBorder);
     static void CloseRun(TileCell start, TileCell end, TerrainType* terrain, TileGrid& grid, Direction direction, std::vector<TileSegment>& segments,
                          bool extendToBorder);
@@ -83,6 +87,21 @@ class TileColliderBuilder final : public System::Object
     static int32_t PruneRedundant(TileGrid& grid, std::vector<TileSegment>& segments);
     static Ref<RederEngine::BoxCollider> CreateCollider(Ref<TileGridMesh> map, Ref<TileSet> tileSet, const TileSegment& segment);
 
+    // Other ways to the boxes, kept for comparison; the game builds with BuildFromGrid.
+    // Two one-cell boxes at every cell with a code 3..6 on either axis, grown up, right, down,
+    // left and right, up, left, down; redundant ones pruned.
+    static void BuildFromSeeds(Ref<TileGridMesh> map, Ref<ColliderList> colliders, TileGrid& grid, Ref<TileSet> tileSet, bool extendToBorder);
+    // Every surface run a box as it is, without growth. A run starts on codes 2..4; with
+    // closeEarly it ends at the cell on 5 and 6 and before the cell on 0 and 1, else it takes 5
+    // as its end candidate and ends at the cell on 6, at the candidate on 0.
+    static void BuildFromRuns(Ref<TileGridMesh> map, Ref<ColliderList> colliders, TileGrid& grid, Ref<TileSet> tileSet, bool extendToBorder,
+                              bool closeEarly);
+    // Logs the coverage counts, one text row per grid row, top row first.
+    static void DumpCoverage(TileGrid& grid);
+
 private:
     static void ScanLines(TileGrid& grid, bool alongX, std::vector<TileSegment>& segments, bool extendToBorder);
+    static void ScanRuns(TileGrid& grid, bool alongX, bool closeEarly, std::vector<TileSegment>& segments, bool extendToBorder);
+    static void Cover(TileGrid& grid, const TileSegment& segment);
+    static void AddColliders(Ref<TileGridMesh> map, Ref<ColliderList> colliders, Ref<TileSet> tileSet, const std::vector<TileSegment>& segments);
 };

@@ -23,7 +23,11 @@ void TileSet::ctor()
 void TileSet::SetTexture(Ref<RederEngine::Texture> value)
 {
     texture = value;
-    get_material()->SetTexture(Str("_MainTex"), texture);
+    // A material made earlier keeps the scale of the texture it was made for.
+    if (RederEngine::Object::OperatorBool(material))
+        ApplyTexture();
+    else
+        get_material();
     RecomputeTileCount();
 }
 
@@ -116,10 +120,16 @@ void TileSet::CreateMaterial(int32_t index)
 {
     activeShaderIndex = index;
     material = New<RederEngine::Material>(Shader(index));
-    material->SetTexture(Str("_MainTex"), texture);
-    // Texture coordinates are given in pixels, rows counted downward.
-    material->SetTextureScale(Str("_MainTex"), {1.0f / float(texture->get_width()), -1.0f / float(texture->get_height())});
+    ApplyTexture();
     material->set_renderQueue(renderQueue);
+}
+
+void TileSet::ApplyTexture()
+{
+    // Texture coordinates are given in pixels, rows counted downward. The scale goes after the
+    // texture: giving the material a texture resets it.
+    material->SetTexture(Str("_MainTex"), texture);
+    material->SetTextureScale(Str("_MainTex"), {1.0f / float(texture->get_width()), -1.0f / float(texture->get_height())});
 }
 
 REDER_CLASS_BEGIN(TileSet, "", "TileSet")
@@ -165,6 +175,7 @@ REDER_CLASS_BEGIN(TileSet, "", "TileSet")
     REDER_METHOD(FindByName);
     REDER_METHOD(Shader);
     REDER_METHOD(CreateMaterial);
+    REDER_METHOD(ApplyTexture);
     REDER_METHOD(get_activeShaderIndex);
     REDER_METHOD(SetShaderIndex);
 REDER_CLASS_END()

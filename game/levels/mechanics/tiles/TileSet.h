@@ -55,6 +55,8 @@ class TileSet final : public System::Object
     void CreateMaterial(int32_t index);
     int32_t get_activeShaderIndex() { return activeShaderIndex; }
     void SetShaderIndex(int32_t index) { CreateMaterial(index); }
+    // The material's main texture and its pixel scale from the texture's size.
+    void ApplyTexture();
 
     Ref<RederEngine::Texture> texture;
     int32_t renderQueue;

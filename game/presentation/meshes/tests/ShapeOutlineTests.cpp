@@ -335,17 +335,11 @@ TEST_F(ShapeOutlineTest, TopPiecesTurnTheirUvsThreeTimesAndLeftOnesNone)
 TEST_F(ShapeOutlineTest, HandlesLinkThePointsAndFillLikeTheRecords)
 {
     Ref<ShapeMesh> square = MakeSquare();
-    Ref<System::Array<OutlineHandle>> handles = System::Array<OutlineHandle>::New(4);
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        (*handles)[i] = New<OutlineHandle>(square);
-        (*handles)[i]->index = i;
-        (*handles)[i]->position = (*square->points)[i]->position;
-    }
-    for (int32_t i = 0; i < 4; ++i)
-        (*handles)[i]->next = (*handles)[(i + 1) % 4];
-    (*handles)[1]->UpdateDirection();
+    Ref<System::Array<OutlineHandle>> handles = OutlineHandle::ForShape(square);
+    ASSERT_EQ(handles->get_Length(), 4);
+    EXPECT_EQ((*handles)[3]->next.Get(), (*handles)[0].Get());
     EXPECT_FLOAT_EQ((*handles)[1]->get_Direction().y, -1.0f) << "down the right side";
+    EXPECT_FLOAT_EQ((*handles)[3]->get_Direction().y, 1.0f) << "up the left side";
     EXPECT_EQ((*handles)[0]->PreviousPoint().Get(), (*square->points)[3].Get());
     EXPECT_FLOAT_EQ((*handles)[3]->get_NextPosition2D().y, 1.0f);
     // Segments ending at 1 (the top, height 1) and 3 (the bottom, height 0).

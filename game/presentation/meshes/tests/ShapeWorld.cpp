@@ -35,6 +35,8 @@
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/renderer/RendererBindings.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
+#include "engine/render/sprites/Sprite.h"
+#include "engine/render/sprites/SpriteBindings.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
@@ -46,10 +48,14 @@
 #include "engine/scripting/testing/ScriptClassStartup.h"
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/shaders/SerializedShader.h"
+#include "engine/shaders/ScriptMapper.h"
 #include "engine/shaders/Shader.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureBindings.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/GameAssembly.h"
+#include "game/gameplay/SceneAssets.h"
+#include "game/levels/mechanics/tiles/TileSet.h"
 
 namespace ShapeTests
 {
@@ -77,6 +83,7 @@ void StartShapeScripting()
         classes.push_back({"RederEngine.Shader", &RegisterShaderInternalCalls});
         classes.push_back({"RederEngine.Texture", &RegisterTextureInternalCalls});
         classes.push_back({"RederEngine.Texture2D", &RegisterTexture2DInternalCalls});
+        classes.push_back({"RederEngine.Sprite", &RegisterSpriteInternalCalls});
         classes.push_back({"RederEngine.Experimental.Rendering.GraphicsFormatUtility", &RegisterGraphicsFormatUtilityInternalCalls});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
@@ -100,8 +107,9 @@ void ShapeWorldTest::SetUp()
     RegisterPhysicsClasses();
     MonoManager::RegisterClass("Core");
     Shader::RegisterClass("Core"), Texture::RegisterClass("Core"), Texture2D::RegisterClass("Core"), Material::RegisterClass("Core");
+    ScriptMapper::RegisterClass("Core");
     Renderer::RegisterClass("Core"), MeshRenderer::RegisterClass("Core"), Mesh::RegisterClass("Core");
-    MeshFilter::RegisterClass("Core"), SkinnedMeshRenderer::RegisterClass("Core");
+    MeshFilter::RegisterClass("Core"), SkinnedMeshRenderer::RegisterClass("Core"), Sprite::RegisterClass("Core");
     RegisterScriptComponentClasses();
     StartRegisteredScriptClasses();
 
@@ -158,10 +166,17 @@ void ShapeWorldTest::Seed(uint32_t seed)
 
 Ref<RederEngine::Material> ShapeWorldTest::MakeMaterial(int32_t width, int32_t height)
 {
-    // A shader of one pass with the one property materials keep their main texture in.
+    Ref<RederEngine::Material> material = New<RederEngine::Material>(MakeShader("Test/Shape"));
+    material->SetFixedTextureProperty(New<RederEngine::Texture2D>(width, height));
+    return material;
+}
+
+Ref<RederEngine::Shader> ShapeWorldTest::MakeShader(const char* name)
+{
+    // One pass with the one property materials keep their main texture in.
     Shader* shader = NewObject<Shader>();
     SerializedShader parsed;
-    parsed.m_Name = "Test/Shape";
+    parsed.m_Name = name;
     SerializedProperty mainTexture;
     mainTexture.m_Name = "_MainTex";
     mainTexture.m_Type = kSerializedPropertyTexture;
@@ -175,9 +190,29 @@ Ref<RederEngine::Material> ShapeWorldTest::MakeMaterial(int32_t width, int32_t h
     *shader->GetParsedForm() = parsed;
     shader->Parse();
     shader->SelectSubShaders();
-    Ref<RederEngine::Material> material = New<RederEngine::Material>(Cast<RederEngine::Shader>(Ref<System::Object>(GetOrCreateManagedObject(shader))));
-    material->SetFixedTextureProperty(New<RederEngine::Texture2D>(width, height));
-    return material;
+    return Cast<RederEngine::Shader>(Ref<System::Object>(GetOrCreateManagedObject(shader)));
+}
+
+Ref<TileSet> ShapeWorldTest::MakeTileSet(int32_t width, int32_t height, int32_t tile, int32_t spacing, int32_t margin)
+{
+    if (!RederEngine::Object::OperatorBool(StaticsOf<MeshCacheAsset>().instance))
+        StaticsOf<MeshCacheAsset>().instance = MeshCacheAsset::Create();
+    Ref<TileSet> tileSet = TileSet::Create();
+    tileSet->tileSize = New<GridPoint>(tile, tile);
+    tileSet->spacing = spacing;
+    tileSet->margin = margin;
+    tileSet->material = MakeMaterial(width, height); // the tile shaders are not in this world
+    tileSet->SetTexture(New<RederEngine::Texture2D>(width, height));
+    return tileSet;
+}
+
+Ref<TileGridMesh> ShapeWorldTest::MakeGrid(Ref<TileSet> tileSet, int32_t columns, int32_t rows)
+{
+    Ref<TileGridMesh> grid = New<GameObject>(Str("grid"))->AddComponent<TileGridMesh>();
+    grid->Init();
+    grid->SetTileSet(tileSet->id);
+    grid->Resize(New<GridPoint>(columns, rows));
+    return grid;
 }
 
 Ref<FrameAtlas> ShapeWorldTest::MakeAtlas(std::initializer_list<RederEngine::Rect> frames)

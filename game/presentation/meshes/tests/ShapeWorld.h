@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "game/presentation/meshes/ShapeMeshBuilder.h"
+#include "game/presentation/meshes/TileGridMesh.h"
 
 class DelayedCallManager;
 class ManualClock;
@@ -30,6 +31,12 @@ protected:
     Ref<ShapeMesh> MakeShape(Ref<ShapeStyle> style, std::initializer_list<Vector2> points);
     // A material whose main texture has the size.
     Ref<RederEngine::Material> MakeMaterial(int32_t width = 4, int32_t height = 4);
+    // A shader of one pass with a main texture property.
+    static Ref<RederEngine::Shader> MakeShader(const char* name);
+    // A registered tile set on a texture of the size, in a fresh mesh cache when there is none.
+    Ref<TileSet> MakeTileSet(int32_t width, int32_t height, int32_t tile, int32_t spacing = 0, int32_t margin = 0);
+    // An empty grid of the set, auto refresh on.
+    Ref<TileGridMesh> MakeGrid(Ref<TileSet> tileSet, int32_t columns, int32_t rows);
 
     ManualClock* m_Clock = nullptr;
     TimeManager* m_Time = nullptr;

@@ -217,6 +217,52 @@ TEST_F(TileWorldTest, ShapesBecomeFewBoxesThatCoverEveryPaintedCell)
     }
 }
 
+TEST_F(TileWorldTest, TheOtherBuildersSeedBoxesAtCornersOrKeepTheBareRuns)
+{
+    struct Case
+    {
+        const char* what;
+        Rows rows;
+        int32_t seeded, runs, earlyRuns;
+    };
+    const Case cases[] = {
+        {"strip", {".....", ".###.", "....."}, 1, 1, 1},
+        {"plus", {".....", "..#..", ".###.", "..#..", "....."}, 2, 2, 2},
+        // The runs are the four sides; the inside stays without a box.
+        {"rectangle", {"......", ".####.", ".####.", ".####.", "......"}, 1, 4, 4},
+    };
+    LogCapture quiet;
+    for (const Case& c : cases)
+    {
+        const int32_t counts[] = {c.seeded, c.runs, c.earlyRuns};
+        for (int32_t builder = 0; builder < 3; ++builder)
+        {
+            Ref<TileGridMesh> map = Paint(c.rows);
+            map->ClearColliders();
+            TileGrid grid(map->size->x, map->size->y);
+            Ref<TileSet> tileSet = TileColliderBuilder::FillGrid(map, grid);
+            if (builder == 0)
+                TileColliderBuilder::BuildFromSeeds(map, map->colliders, grid, tileSet, false);
+            else
+                TileColliderBuilder::BuildFromRuns(map, map->colliders, grid, tileSet, false, builder == 2);
+            const std::vector<CellBox> boxes = Boxes(map);
+            EXPECT_EQ(int32_t(boxes.size()), counts[builder]) << c.what << " builder " << builder;
+            if (builder == 0)
+                ExpectCoveredExactly(c.rows, boxes, c.what);
+        }
+    }
+
+    // What the seeded boxes left covered, top row first.
+    Ref<TileGridMesh> map = Paint({".....", ".###.", "....."});
+    map->ClearColliders();
+    TileGrid grid(map->size->x, map->size->y);
+    Ref<TileSet> tileSet = TileColliderBuilder::FillGrid(map, grid);
+    TileColliderBuilder::BuildFromSeeds(map, map->colliders, grid, tileSet, false);
+    LogCapture log;
+    TileColliderBuilder::DumpCoverage(grid);
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"0 0 0 0 0\n0 1 1 1 0\n0 0 0 0 0"});
+}
+
 TEST_F(TileWorldTest, ARectanglesFourRunsArePrunedToOneBoxAndTheLogSaysSo)
 {
     Ref<TileGridMesh> map = Paint({"......", ".####.", ".####.", "......"});
@@ -318,7 +364,7 @@ TEST_F(TileWorldTest, AMapWithoutItsTileSetFailsAtItsFirstPaintedCell)
     Ref<TileGridMesh> map = Paint({"##"});
     map->tileSetId = 40;
     EXPECT_THROW(map->BuildColliders(false), ThrownException);
-    map->Resize(New<GridPoint>(2, 1));
+    map->ClearCells();
     LogCapture quiet;
     EXPECT_NO_THROW(map->BuildColliders(false)) << "empty cells need no tile set";
 }

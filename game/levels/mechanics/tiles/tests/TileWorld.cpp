@@ -79,6 +79,11 @@ std::vector<CellBox> TileWorldTest::Build(const Ref<TileGridMesh>& map, bool ext
 {
     map->ClearColliders();
     map->BuildColliders(extendToBorder);
+    return Boxes(map);
+}
+
+std::vector<CellBox> TileWorldTest::Boxes(const Ref<TileGridMesh>& map)
+{
     const float halfWidth = float(map->size->x) * 0.5f, halfHeight = float(map->size->y) * 0.5f;
     std::vector<CellBox> boxes;
     for (int32_t i = 0; i < map->colliders->get_Count(); ++i)

@@ -33,6 +33,8 @@ protected:
     Ref<TileSet> MakeTileSet(int32_t terrainCount = 1);
     Ref<TileGridMesh> Paint(const std::vector<std::string>& rows, bool outsideJoins = false);
     std::vector<CellBox> Build(const Ref<TileGridMesh>& map, bool extendToBorder = false);
+    // The map's colliders as boxes.
+    static std::vector<CellBox> Boxes(const Ref<TileGridMesh>& map);
     // The well-formed mask of a painted cell (shape rows from the top).
     static int32_t WellFormedMask(const std::vector<std::string>& rows, int32_t x, int32_t y, bool outsideJoins);
 
