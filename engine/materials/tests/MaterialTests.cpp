@@ -242,6 +242,18 @@ TEST_F(MaterialTest, MissingTexturePropertiesLogAndReadIdentityScale)
     EXPECT_EQ(Vector4f(2, 3, 0, 0), material->GetTextureScaleAndOffset(PropID("_MainTex")));
 }
 
+TEST_F(MaterialTest, GivingATextureKeepsItsScaleAndOffset)
+{
+    Material* material = Track(Material::CreateMaterial(LitShader(), 0));
+    material->SetTextureScaleAndOffset(PropID("_MainTex"), Vector2f(0.25f, -0.5f), Vector2f(1, 2));
+    Texture2D* texture = NewObject<Texture2D>();
+    texture->ResetToDefaults();
+    texture->InitStorage(4, 2, 4, 0, 1, 1);
+    material->SetTexture(PropID("_MainTex"), texture);
+    EXPECT_EQ(Vector4f(0.25f, -0.5f, 1, 2), material->GetTextureScaleAndOffset(PropID("_MainTex")));
+    DestroyObject(texture);
+}
+
 namespace
 {
 dynamic_array<uint8_t> WriteMaterialBytes(Material& material)
