@@ -1,5 +1,6 @@
 #include "game/assets/ContentSources.h"
 
+#include "api/audio/AudioClip.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
@@ -67,6 +68,11 @@ Ref<IContentDownload> WwwContentDownload::Make(Ref<System::String> url, bool cac
     return download;
 }
 
+Ref<RederEngine::AudioClip> WwwContentDownload::GetAudioClip()
+{
+    return As<RederEngine::AudioClip>(request->CreateAudioClip());
+}
+
 REDER_CLASS_BEGIN(BundleManifest, "", "BundleManifest")
     REDER_FIELD(names);
     REDER_FIELD(dependencies);
@@ -100,6 +106,7 @@ REDER_CLASS_BEGIN(IContentDownload, "", "IContentDownload")
     REDER_METHOD(get_progress);
     REDER_METHOD(get_bytes);
     REDER_METHOD(get_assetBundle);
+    REDER_METHOD(GetAudioClip);
     REDER_METHOD(Dispose);
 REDER_CLASS_END()
 

@@ -11,6 +11,11 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/assets/AssetLocationTable.h"
 
+namespace RederEngine
+{
+class AudioClip;
+}
+
 // Each bundle's direct dependencies and version hash, loaded from the platform's manifest bundle.
 class BundleManifest final : public RederEngine::ScriptableObject
 {
@@ -54,7 +59,8 @@ class OnDemandResourceRequest final : public System::Object
     bool released;
 };
 
-// One download: done flag, error text (null below status 400), progress, the bytes and the bundle.
+// One download: done flag, error text (null below status 400), progress, the bytes, the bundle
+// and the audio clip made of it.
 class IContentDownload
 {
     REDER_INTERFACE(IContentDownload);
@@ -63,6 +69,7 @@ class IContentDownload
     virtual float get_progress() = 0;
     virtual Ref<System::Array<uint8_t>> get_bytes() = 0;
     virtual Ref<RederEngine::AssetBundle> get_assetBundle() = 0;
+    virtual Ref<RederEngine::AudioClip> GetAudioClip() = 0;
     virtual void Dispose() = 0;
 };
 
@@ -81,6 +88,7 @@ class WwwContentDownload final : public System::Object, public IContentDownload
     float get_progress() override { return request->get_progress(); }
     Ref<System::Array<uint8_t>> get_bytes() override { return request->get_bytes(); }
     Ref<RederEngine::AssetBundle> get_assetBundle() override { return request->get_assetBundle(); }
+    Ref<RederEngine::AudioClip> GetAudioClip() override;
     void Dispose() override { request->Dispose(); }
     Ref<RederEngine::WWW> request;
 };

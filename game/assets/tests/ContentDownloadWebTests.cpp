@@ -25,34 +25,12 @@
 #include "game/GameAssembly.h"
 #include "game/assets/ContentLoader.h"
 #include "packages/ui-toolkit/core/UIToolkit.h"
+#include "game/assets/tests/ContentWebScripting.h"
 #include "tests/support/NetTestServer.h"
 
 namespace
 {
 constexpr double kWaitSeconds = 20.0;
-
-void StartContentScripting()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Every module the game's classes use, so none of them is left out.
-        static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kJSONSerializeModuleAssembly,
-                                                           kPhysics2DModuleAssembly, kPhysicsModuleAssembly, kWebRequestModuleAssembly, kWebRequestWWWModuleAssembly,
-                                                           kParticleSystemModuleAssembly, kAnimationModuleAssembly, kUIModuleAssembly, kTextRenderingModuleAssembly,
-                                                           kUIToolkitAssembly, kGameAssembly};
-        RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
-        RuntimeInitialize("Reder Root Domain");
-        static ManagedAssemblyTable table;
-        table.Open({kWebRequestModuleAssembly.fileName}, {1});
-        SetManagedAssemblyTable(&table);
-        static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
-        classes.insert(classes.end(), kWebRequestBindingClasses, kWebRequestBindingClasses + kWebRequestBindingClassCount);
-        SetInternalCallClassList(classes.data(), classes.size());
-        RegisterAllInternalCalls();
-        // No player runs here, so the notice handler's clock is held at the start.
-        EnterInternalCallOf<icall::Time_get_realtimeSinceStartup>([] { return 0.0f; });
-    });
-}
 
 // Waits for the operation's request to finish, then runs its main-thread completion.
 void Finish(const Ref<DownloadOperation>& download)
