@@ -77,9 +77,9 @@ Ref<String> ClipLoader::RelativePath(const Ref<AudioClipTable>& set, const Ref<C
     Ref<ClipFolder> folder;
     const bool inFolder = set->folders && set->folders->TryGetValue(slot->folder, folder) && folder;
     const Ref<String> setName = inFolder ? set->get_name() : nullptr;
-    if (!ContentLoader::IsPlainName(slot->name) || (inFolder && (!ContentLoader::IsPlainName(setName) || !ContentLoader::IsPlainName(folder->folderName))))
+    if (!ContentLoader::IsPlainName(slot->name) || (inFolder && (!ContentLoader::IsPlainName(setName) || !ContentLoader::IsPlainName(folder->name))))
     {
-        const Ref<String> where = inFolder ? String::Concat(Named(setName), Str(kSeparator), Named(folder->folderName)) : Str("(top level)");
+        const Ref<String> where = inFolder ? String::Concat(Named(setName), Str(kSeparator), Named(folder->name)) : Str("(top level)");
         RederEngine::Debug::LogError(String::Concat(Str("ClipLoader: skipped a clip whose table, folder or name is not a plain file name: "), where,
                                                     String::Concat(Str(kSeparator), Named(slot->name))));
         return nullptr;
@@ -87,7 +87,7 @@ Ref<String> ClipLoader::RelativePath(const Ref<AudioClipTable>& set, const Ref<C
     if (!inFolder)
         return file;
     const Ref<String> separator = Str(kSeparator);
-    return String::Concat(String::Concat(setName, separator), String::Concat(folder->folderName, separator), file);
+    return String::Concat(String::Concat(setName, separator), String::Concat(folder->name, separator), file);
 }
 
 void ClipLoader::Request(const Ref<AudioClipTable>& set, const Ref<ClipSlot>& slot, const Ref<String>& indent)

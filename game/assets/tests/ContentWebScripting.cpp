@@ -1,5 +1,6 @@
 #include "game/assets/tests/ContentWebScripting.h"
 
+#include <map>
 #include <mutex>
 #include <vector>
 #include "api/animation/AnimationModule.h"
@@ -13,6 +14,7 @@
 #include "api/text/TextRenderingModule.h"
 #include "api/ui/UIModule.h"
 #include "api/web/WebRequestModule.h"
+#include "engine/scripting/bindings/GameObjectABI.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
@@ -39,8 +41,14 @@ void StartContentScripting()
         classes.insert(classes.end(), kWebRequestBindingClasses, kWebRequestBindingClasses + kWebRequestBindingClassCount);
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
-        // No player runs here, so the notice handler's clock is held at the start.
+        // No player runs here: the notice handler's clock is held at the start, and objects are
+        // not kept across scene loads.
         EnterInternalCallOf<icall::Time_get_realtimeSinceStartup>([] { return 0.0f; });
+        EnterInternalCallOf<icall::Application_get_isPlaying>([] { return false; });
+        // Components here have no engine object: their enabled flags are kept by managed object.
+        static std::map<System::Object*, bool> enabled;
+        EnterInternalCallOf<icall::Behaviour_get_enabled>([](System::Object* self) { return enabled[self]; });
+        EnterInternalCallOf<icall::Behaviour_set_enabled>([](System::Object* self, bool value) { enabled[self] = value; });
     });
 }
 

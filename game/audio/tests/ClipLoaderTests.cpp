@@ -38,7 +38,7 @@ protected:
         set->clips = New<AudioClipTable::Clips>();
         set->folders = New<AudioClipTable::Folders>();
         Ref<ClipFolder> sounds = New<ClipFolder>();
-        sounds->folderName = Str("Sounds");
+        sounds->name = Str("Sounds");
         set->folders->Add(sounds);
         set->folders->Add(New<ClipFolder>());
         set->folders->RemoveAt(1); // a free folder slot
@@ -90,13 +90,13 @@ TEST_F(ClipLoaderTest, UnsafeTableAndFolderNamesSkipOnlyTheSlotsInThatFolder)
 {
     AddSlot("jump", 0);
     AddSlot("wind", 1);
-    set->folders->get_Item(0)->folderName = Str("a/b");
+    set->folders->get_Item(0)->name = Str("a/b");
     loader->Start();
     ASSERT_EQ(ContentDouble::DownloadCount(), 1);
     EXPECT_EQ(Url(0), "file:///game/Data/Raw/wind.wav") << "a top-level file does not use the folder or table name";
     EXPECT_EQ(CountContaining(GameTests::TakeLogEntries(), "level1/a/b/jump"), 1);
     set->set_name(Str(".."));
-    set->folders->get_Item(0)->folderName = Str("Sounds");
+    set->folders->get_Item(0)->name = Str("Sounds");
     loader->Start();
     EXPECT_EQ(ContentDouble::DownloadCount(), 2);
 }
