@@ -27,7 +27,8 @@ void ClipLoader::Start()
         if (!RederEngine::Object::OperatorBool(set) || !set->clips)
             continue;
         for (auto slots = set->clips->GetSlotEnumerator(); slots.MoveNext();)
-            Request(set, slots.get_Current().value, Str(kIndent));
+            if (const Ref<ClipSlot> slot = slots.get_Current().value)
+                Request(set, slot, Str(kIndent));
     }
     RederEngine::Debug::Log(report->ToString());
 }

@@ -70,6 +70,7 @@ TEST_F(ClipLoaderTest, SlotsAskForTheirFilesInOrderAndTheReportIsLoggedOnce)
     AddSlot("rain", 7);     // no folder slot at all: the top level too
     AddSlot("../../escape", 0);
     AddSlot(".", 1);
+    set->clips->Add(nullptr);
     loader->Start();
     ASSERT_EQ(ContentDouble::DownloadCount(), 3);
     EXPECT_EQ(Url(0), "file:///game/Data/Raw/level1/Sounds/jump.wav");
