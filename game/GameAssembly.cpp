@@ -665,8 +665,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SoundBankName);
     REDER_ASSEMBLY_CLASS(SoundBankManager);
     REDER_ASSEMBLY_CLASS(SoundRegionEntry);
-    REDER_ASSEMBLY_CLASS(IGroundSensor);
-    REDER_ASSEMBLY_CLASS(ISurfaceSource);
+    REDER_ASSEMBLY_CLASS(ISurfaceProvider);
     REDER_ASSEMBLY_CLASS(GroundSound);
     REDER_ASSEMBLY_CLASS(SoundPose);
     REDER_ASSEMBLY_CLASS(SoundObjectTracker);
@@ -678,7 +677,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(RenderQueueOffsets);
     REDER_ASSEMBLY_CLASS(LabelAttribute);
     REDER_ASSEMBLY_CLASS(ListAsset);
-    REDER_ASSEMBLY_CLASS(SoundCueBase);
     REDER_ASSEMBLY_CLASS(CueSoundPlayer);
     REDER_ASSEMBLY_VALUE_TYPE(SoundEventEntry);
     REDER_ASSEMBLY_CLASS(SoundEventElement);

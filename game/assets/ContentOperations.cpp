@@ -76,8 +76,10 @@ namespace
 {
 Ref<System::String> ErrorWithRequest(Ref<System::String>& error, const Ref<OnDemandResourceRequest>& odr)
 {
-    if (odr.Get() != nullptr && odr->error.Get() != nullptr && odr->error->get_Length() > 0)
-        error = odr->error;
+    if (odr.Get() == nullptr)
+        return error;
+    if (const Ref<System::String> text = odr->get_error(); text.Get() != nullptr && text->get_Length() > 0)
+        error = text;
     return error;
 }
 } // namespace
@@ -176,14 +178,15 @@ void OdrOperation::SetPriority(float value)
 
 bool OdrOperation::Update()
 {
-    if (request.Get() == nullptr || !request->isDone)
+    if (request.Get() == nullptr || !request->get_isDone())
         return false;
-    if (request->error.Get() == nullptr || request->error->get_Length() == 0)
+    const Ref<System::String> error = request->get_error();
+    if (error.Get() == nullptr || error->get_Length() == 0)
         return true;
-    const std::string message = "On-demand request failed: " + request->error->ToUtf8() + " (system code " + std::to_string(request->systemErrorCode) + ") for " +
+    const std::string message = "On-demand request failed: " + error->ToUtf8() + " (system code " + std::to_string(request->get_systemErrorCode()) + ") for " +
                                 (*tags)[0]->ToUtf8();
     Ref<OdrOperation> self = this;
-    handler->Post(ContentNotice::Make(ContentLoader::OdrErrorKind(request->errorCode), Str(message.c_str()), System::Action::FromLambda([self] { self->Retry(); }), attempt,
+    handler->Post(ContentNotice::Make(ContentLoader::OdrErrorKind(request->get_errorCode()), Str(message.c_str()), System::Action::FromLambda([self] { self->Retry(); }), attempt,
                                       (*tags)[0]));
     attempt += 1;
     RederEngine::Debug::LogError(Str(message.c_str()));

@@ -1,8 +1,10 @@
 #include "game/assets/ContentSources.h"
 
+#include "api/audio/AudioClip.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/plugins/OnDemandResources.h"
 
 void BundleManifest::Add(const Ref<System::String>& name, const Ref<System::Array<System::String>>& list, RederEngine::Hash128 hash)
 {
@@ -33,31 +35,62 @@ RederEngine::Hash128 BundleManifest::GetAssetBundleHash(const Ref<System::String
     return RederEngine::Hash128{};
 }
 
-void OnDemandResourceRequest::Statics::cctor(Statics& statics)
-{
-    statics.made = New<System::Collections::Generic::List<OnDemandResourceRequest>>();
-    statics.root = Str("odr");
-}
-
 Ref<OnDemandResourceRequest> OnDemandResourceRequest::Create(const Ref<System::Array<System::String>>& tags, float priority)
 {
-    Statics& statics = StaticsOf<OnDemandResourceRequest>();
     Ref<OnDemandResourceRequest> request = New<OnDemandResourceRequest>();
     request->tags = tags;
-    request->priority = priority;
-    if (!statics.available)
-    {
-        request->isDone = true;
-        request->errorCode = 2;
-        request->error = Str("On-demand resources are not available on this platform.");
-    }
-    statics.made->Add(request);
+    request->id = OnDemandResources::NewRequest(tags, priority);
     return request;
+}
+
+bool OnDemandResourceRequest::get_isDone()
+{
+    return OnDemandResources::IsDone(id);
+}
+
+Ref<System::String> OnDemandResourceRequest::get_error()
+{
+    return released ? errorAtRelease : OnDemandResources::ErrorText(id);
+}
+
+int32_t OnDemandResourceRequest::get_errorCode()
+{
+    return OnDemandResources::ErrorCode(id);
+}
+
+int32_t OnDemandResourceRequest::get_systemErrorCode()
+{
+    return OnDemandResources::NativeErrorCode(id);
+}
+
+float OnDemandResourceRequest::get_progress()
+{
+    return OnDemandResources::Progress(id).fraction;
 }
 
 Ref<System::String> OnDemandResourceRequest::GetPath(const Ref<System::String>& resource)
 {
-    return System::String::Concat(StaticsOf<OnDemandResourceRequest>().root, Str("/"), resource);
+    return OnDemandResources::ResourcePath(id, resource);
+}
+
+void OnDemandResourceRequest::set_priority(float value)
+{
+    OnDemandResources::SetPriority(id, value);
+}
+
+void OnDemandResourceRequest::Release()
+{
+    if (released)
+        return;
+    errorAtRelease = OnDemandResources::ErrorText(id);
+    released = true;
+    OnDemandResources::Release(id);
+}
+
+void OnDemandResourceRequest::Finalize()
+{
+    if (!released)
+        OnDemandResources::ReleaseLater(id);
 }
 
 Ref<IContentDownload> WwwContentDownload::Make(Ref<System::String> url, bool cached, RederEngine::Hash128 hash)
@@ -65,6 +98,11 @@ Ref<IContentDownload> WwwContentDownload::Make(Ref<System::String> url, bool cac
     Ref<WwwContentDownload> download = New<WwwContentDownload>();
     download->request = cached ? RederEngine::WWW::LoadCached(url, hash) : New<RederEngine::WWW>(url);
     return download;
+}
+
+Ref<RederEngine::AudioClip> WwwContentDownload::GetAudioClip()
+{
+    return As<RederEngine::AudioClip>(request->CreateAudioClip());
 }
 
 REDER_CLASS_BEGIN(BundleManifest, "", "BundleManifest")
@@ -77,20 +115,18 @@ REDER_CLASS_BEGIN(BundleManifest, "", "BundleManifest")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(OnDemandResourceRequest, "", "OnDemandResourceRequest")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(available);
-    REDER_STATIC_FIELD(made);
-    REDER_STATIC_FIELD(root);
     REDER_FIELD(tags);
-    REDER_FIELD(priority);
-    REDER_FIELD(isDone);
-    REDER_FIELD(error);
-    REDER_FIELD(errorCode);
-    REDER_FIELD(systemErrorCode);
-    REDER_FIELD(progress);
+    REDER_FIELD(id);
     REDER_FIELD(released);
+    REDER_FIELD(errorAtRelease);
     REDER_METHOD(Create);
+    REDER_METHOD(get_isDone);
+    REDER_METHOD(get_error);
+    REDER_METHOD(get_errorCode);
+    REDER_METHOD(get_systemErrorCode);
+    REDER_METHOD(get_progress);
     REDER_METHOD(GetPath);
+    REDER_METHOD(set_priority);
     REDER_METHOD(Release);
 REDER_CLASS_END()
 
@@ -100,6 +136,7 @@ REDER_CLASS_BEGIN(IContentDownload, "", "IContentDownload")
     REDER_METHOD(get_progress);
     REDER_METHOD(get_bytes);
     REDER_METHOD(get_assetBundle);
+    REDER_METHOD(GetAudioClip);
     REDER_METHOD(Dispose);
 REDER_CLASS_END()
 

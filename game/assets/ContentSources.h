@@ -1,8 +1,7 @@
-// What the content loader reads bundles and files from, in their least forms until the platform
-// services land: where each bundle lives (AssetLocationTable, in its own file), the bundle
-// dependency manifest (BundleManifest), the on-demand resource request of the platform
-// (OnDemandResourceRequest; Linux has none, so a request fails at once unless a test drives it),
-// and downloads (IContentDownload, over the engine's legacy web request by default).
+// What the content loader reads bundles and files from: where each bundle lives
+// (AssetLocationTable, in its own file), the bundle dependency manifest (BundleManifest), the
+// on-demand resource request of the platform (OnDemandResourceRequest, over the plug-in), and
+// downloads (IContentDownload, over the engine's legacy web request by default).
 #pragma once
 #include "api/assetbundle/AssetBundle.h"
 #include "api/core/Hash128.h"
@@ -10,6 +9,11 @@
 #include "api/web/WWW.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/assets/AssetLocationTable.h"
+
+namespace RederEngine
+{
+class AudioClip;
+}
 
 // Each bundle's direct dependencies and version hash, loaded from the platform's manifest bundle.
 class BundleManifest final : public RederEngine::ScriptableObject
@@ -25,36 +29,34 @@ class BundleManifest final : public RederEngine::ScriptableObject
     Ref<System::Collections::Generic::List<RederEngine::Hash128>> hashes;
 };
 
-// One request for on-demand resources by tag. Plug-in error codes: 1 storage full, 2 other.
+// One request for on-demand resources by tag, over the on-demand resources plug-in (which keeps
+// it by id). Error codes: 1 storage full, 2 any other error, 0 none; negative while it loads.
 class OnDemandResourceRequest final : public System::Object
 {
     REDER_CLASS(OnDemandResourceRequest, System::Object);
-    struct Statics
-    {
-        // False on platforms without on-demand resources: requests fail at once with code 2.
-        bool available;
-        // Every request made, for whoever serves them (tests).
-        Ref<System::Collections::Generic::List<OnDemandResourceRequest>> made;
-        Ref<System::String> root;
-        static void cctor(Statics& statics);
-    };
     static Ref<OnDemandResourceRequest> Create(const Ref<System::Array<System::String>>& tags, float priority);
-    // The local path of a resource inside the fetched tags.
+    bool get_isDone();
+    // Null when there is no error; after the release, the error the request ended with.
+    Ref<System::String> get_error();
+    int32_t get_errorCode();
+    int32_t get_systemErrorCode();
+    float get_progress();
+    // The local path of a resource inside the fetched tags; null when none holds it.
     Ref<System::String> GetPath(const Ref<System::String>& resource);
-    void set_priority(float value) { priority = value; }
-    void Release() { released = true; }
+    void set_priority(float value);
+    // Ends the access to the resources; once.
+    void Release();
+    // A request dropped without its release is released on the main thread later.
+    void Finalize() override;
 
     Ref<System::Array<System::String>> tags;
-    float priority;
-    bool isDone;
-    Ref<System::String> error;
-    int32_t errorCode;
-    int32_t systemErrorCode;
-    float progress;
+    int32_t id;
     bool released;
+    Ref<System::String> errorAtRelease;
 };
 
-// One download: done flag, error text (null below status 400), progress, the bytes and the bundle.
+// One download: done flag, error text (null below status 400), progress, the bytes, the bundle
+// and the audio clip made of it.
 class IContentDownload
 {
     REDER_INTERFACE(IContentDownload);
@@ -63,6 +65,7 @@ class IContentDownload
     virtual float get_progress() = 0;
     virtual Ref<System::Array<uint8_t>> get_bytes() = 0;
     virtual Ref<RederEngine::AssetBundle> get_assetBundle() = 0;
+    virtual Ref<RederEngine::AudioClip> GetAudioClip() = 0;
     virtual void Dispose() = 0;
 };
 
@@ -81,6 +84,7 @@ class WwwContentDownload final : public System::Object, public IContentDownload
     float get_progress() override { return request->get_progress(); }
     Ref<System::Array<uint8_t>> get_bytes() override { return request->get_bytes(); }
     Ref<RederEngine::AssetBundle> get_assetBundle() override { return request->get_assetBundle(); }
+    Ref<RederEngine::AudioClip> GetAudioClip() override;
     void Dispose() override { request->Dispose(); }
     Ref<RederEngine::WWW> request;
 };

@@ -24,7 +24,7 @@ void RegionTint::ctor()
 RederEngine::Vector2 RegionTint::BodySize()
 {
     const RederEngine::Vector2 extents = character->GetExtents();
-    return {std::fabs(extents.x) * 2.0f, std::fabs(extents.y)};
+    return {std::fabs(extents.x), std::fabs(extents.y)};
 }
 
 void RegionTint::SetCharacterColour(Color colour)
@@ -39,7 +39,7 @@ void RegionTint::Start()
         return;
     space = found;
     const RederEngine::Vector2 size = BodySize();
-    item = space->AddMember(space->index, Ref<RegionTint>(this), size.x, size.y, character->GetMidPoint());
+    item = space->AddMember(space->index, Ref<RegionTint>(this), size.x, size.y, character->GetFrontPoint());
 }
 
 void RegionTint::Update()
@@ -49,7 +49,7 @@ void RegionTint::Update()
         set_enabled(false);
         return;
     }
-    const RederEngine::Vector3 front = character->GetMidPoint();
+    const RederEngine::Vector3 front = character->GetFrontPoint();
     const RederEngine::Vector2 size = BodySize();
     space->index->MoveProbe(item, front.x, front.y, size.x, size.y);
     if (!dirty)

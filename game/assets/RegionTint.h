@@ -34,7 +34,8 @@ class RegionTint final : public RederEngine::MonoBehaviour, public IRegionListen
     Ref<System::Collections::Generic::List<int32_t>> activeRegions;
 
 private:
-    // The character's mid point stands for its front point; its extents give the body's size.
+    // The character's probe: half the model's scaled size across, its scaled size up; positive
+    // whichever way the character faces.
     RederEngine::Vector2 BodySize();
     void SetCharacterColour(RederEngine::Color colour);
 };

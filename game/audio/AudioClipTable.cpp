@@ -40,7 +40,7 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ClipFolder, "", "ClipFolder")
     d.Flags(kTypeAttributeSerializable);
-    REDER_FIELD(folderName);
+    REDER_FIELD(name);
     REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
 

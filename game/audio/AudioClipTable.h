@@ -34,8 +34,8 @@ class ClipFolder final : public System::Object
 {
     REDER_CLASS(ClipFolder, System::Object);
     static constexpr const char* kDefaultName = "Sounds";
-    void ctor() { folderName = Str(kDefaultName); }
-    Ref<System::String> folderName;
+    void ctor() { name = Str(kDefaultName); }
+    Ref<System::String> name;
 };
 
 class AudioClipTable final : public RederEngine::ScriptableObject

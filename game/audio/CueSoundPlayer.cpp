@@ -4,12 +4,12 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/audio/SoundKit.h"
 
-void CueSoundPlayer::PlayCue(int32_t soundId)
+void CueSoundPlayer::Play(PoseCue cue, float)
 {
-    playingId = AkSoundEngine::PostEvent(static_cast<uint32_t>(soundId), get_gameObject());
+    playingId = AkSoundEngine::PostEvent(static_cast<uint32_t>(cue.value), get_gameObject());
 }
 
-void CueSoundPlayer::StopCue()
+void CueSoundPlayer::Stop()
 {
     if (playingId == 0)
     {
@@ -22,21 +22,14 @@ void CueSoundPlayer::StopCue()
 
 void CueSoundPlayer::OnDestroy()
 {
-    SoundCueBase::OnDestroy();
+    PoseEventTrack::OnDestroy();
     AkSoundEngine::UnregisterGameObj(get_gameObject());
 }
 
-REDER_CLASS_BEGIN(SoundCueBase, "", "SoundCueBase")
-    REDER_FIELD(pendingCue);
-    REDER_CONSTRUCTOR(void());
-    REDER_METHOD(PlayCue);
-    REDER_METHOD(StopCue);
-    REDER_METHOD(OnDestroy);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(CueSoundPlayer, "", "CueSoundPlayer")
     REDER_FIELD(playingId);
-    REDER_METHOD(PlayCue);
-    REDER_METHOD(StopCue);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(Play);
+    REDER_METHOD(Stop);
     REDER_METHOD(OnDestroy);
 REDER_CLASS_END()

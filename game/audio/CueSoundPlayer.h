@@ -1,28 +1,15 @@
-// CueSoundPlayer: plays an animation target's sound cues through the sound kit on its own object;
-// stopping ends the cue's instance, or every sound of the object when none is remembered.
-// SoundCueBase stands in for the characters' cue follower until it lands: only its play, stop and
-// teardown operations.
+// CueSoundPlayer: plays a pose player's range cues through the sound kit on its own object (the
+// cue is the event ID); stopping ends the cue's instance, or every sound of the object when none
+// is remembered. Teardown completes the cue in progress as the track does, then unregisters.
 #pragma once
-#include "api/core/MonoBehaviour.h"
+#include "game/characters/pose/PoseEventTrack.h"
 
-class SoundCueBase : public RederEngine::MonoBehaviour
+class CueSoundPlayer final : public PoseEventTrack
 {
-    REDER_CLASS(SoundCueBase, RederEngine::MonoBehaviour);
-    static constexpr int32_t kNoCue = -5;
-    void ctor() { pendingCue = kNoCue; }
-    virtual void PlayCue(int32_t soundId) { (void)soundId; }
-    virtual void StopCue() {}
-    // Detaching from the target and completing the cue in progress come with the cue follower.
-    virtual void OnDestroy() {}
-
-    int32_t pendingCue;
-};
-
-class CueSoundPlayer final : public SoundCueBase
-{
-    REDER_CLASS(CueSoundPlayer, SoundCueBase);
-    void PlayCue(int32_t soundId) override;
-    void StopCue() override;
+    REDER_CLASS(CueSoundPlayer, PoseEventTrack);
+    void ctor() { PoseEventTrack::ctor(); }
+    void Play(PoseCue cue, float progress) override;
+    void Stop() override;
     void OnDestroy() override;
 
     uint32_t playingId;

@@ -16,9 +16,8 @@ const char kDiagnosticMarker[] = "sounddebug";
 
 bool GroundSound::IsGrounded()
 {
-    Ref<IGroundSensor> ground = Cast<IGroundSensor>(sensor);
-    Ref<RederEngine::Rigidbody2D> body = ground->get_SensorBody();
-    return body->get_simulated() && body->get_bodyType() != RederEngine::RigidbodyType2D::Kinematic && ground->get_SensorGrounded();
+    Ref<RederEngine::Rigidbody2D> body = sensor->get_Rigidbody();
+    return body->get_simulated() && body->get_bodyType() != RederEngine::RigidbodyType2D::Kinematic && sensor->get_IsGrounded();
 }
 
 void GroundSound::Check()
@@ -26,12 +25,12 @@ void GroundSound::Check()
     const bool grounded = IsGrounded();
     if (grounded)
     {
-        Ref<RederEngine::Collider2D> ground = Cast<IGroundSensor>(sensor)->get_GroundCollider();
+        Ref<RederEngine::Collider2D> ground = sensor->groundCollider;
         if (RederEngine::Object::OperatorBool(ground) && ground.Get() != lastGround.Get())
         {
             lastGround = ground;
-            Ref<RederEngine::Component> source = ground->get_gameObject()->GetComponent(RederEngine::TypeOfClass<ISurfaceSource>());
-            Ref<RederEngine::Object> found = source ? Cast<ISurfaceSource>(source)->GetSurface() : nullptr;
+            Ref<RederEngine::Component> source = ground->get_gameObject()->GetComponent(RederEngine::TypeOfClass<ISurfaceProvider>());
+            Ref<RederEngine::Object> found = source ? Cast<ISurfaceProvider>(source)->GetSurface() : nullptr;
             surface = RederEngine::Object::OperatorBool(found) ? found : nullptr;
             Ref<System::String> state = surface ? surface->get_name() : Str(kDefaultSurface);
             if (switchGroup && switchGroup->get_Length() > 0)
@@ -56,13 +55,7 @@ void GroundSound::LogDiagnostic(Ref<System::String> message)
     RederEngine::Debug::Log(System::String::Concat(message, Str(" @ "), Str(seconds)));
 }
 
-REDER_CLASS_BEGIN(IGroundSensor, "", "IGroundSensor")
-    REDER_METHOD(get_SensorBody);
-    REDER_METHOD(get_SensorGrounded);
-    REDER_METHOD(get_GroundCollider);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(ISurfaceSource, "", "ISurfaceSource")
+REDER_CLASS_BEGIN(ISurfaceProvider, "", "ISurfaceProvider")
     REDER_METHOD(GetSurface);
 REDER_CLASS_END()
 

@@ -1,24 +1,18 @@
 // GroundSound: a character's landing sound and the surface switch. Each frame it checks whether
-// the sensor stands on the ground; a new ground collider sets the switch to the surface's name (a
-// default without one), and landing posts the landing event after the switch is set.
+// the character's body (its ground sensor) stands on the ground; a new ground collider sets the
+// switch to the surface's name (a default without one), and landing posts the landing event after
+// the switch is set.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Rigidbody2D.h"
+#include "game/levels/mechanics/CharacterBody.h"
 
-// What GroundSound reads of a character's ground sensor.
-class IGroundSensor
+// A ground's surface: a component on ground colliders whose descriptor asset's name is the switch
+// state. The characters' own surface components implement it.
+class ISurfaceProvider
 {
-    REDER_INTERFACE(IGroundSensor);
-    virtual Ref<RederEngine::Rigidbody2D> get_SensorBody() = 0;
-    virtual bool get_SensorGrounded() = 0;
-    virtual Ref<RederEngine::Collider2D> get_GroundCollider() = 0;
-};
-
-// A ground's surface: a descriptor asset whose name is the switch state.
-class ISurfaceSource
-{
-    REDER_INTERFACE(ISurfaceSource);
+    REDER_INTERFACE(ISurfaceProvider);
     virtual Ref<RederEngine::Object> GetSurface() = 0;
 };
 
@@ -32,8 +26,8 @@ class GroundSound final : public RederEngine::MonoBehaviour
     // Logged only for sensors whose object name holds the marker.
     void LogDiagnostic(Ref<System::String> message);
 
-    Ref<RederEngine::MonoBehaviour> sensor; // an IGroundSensor
-    Ref<System::String> switchGroup;       // empty: no switch
+    Ref<CharacterBody> sensor;
+    Ref<System::String> switchGroup; // empty: no switch
     bool postOnLanding;
     uint32_t landingEventId;
     Ref<RederEngine::Collider2D> lastGround;

@@ -91,8 +91,14 @@ void SoundBankSet::ForBucket(Ref<LevelAddress> address, F each)
             return;
 }
 
+Ref<ResourceSelector> SoundBankSet::GetSelector()
+{
+    return RederEngine::Object::OperatorBool(resources) ? resources->get_Selected() : nullptr;
+}
+
 void SoundBankSet::LoadFor(Ref<LevelAddress> address, Ref<LevelAddress> other)
 {
+    const Ref<ResourceSelector> selector = GetSelector();
     if (!selector || LevelAddress::OperatorEquals(address, other))
         return;
     Ref<SoundBankSet> self(this);
@@ -104,7 +110,7 @@ void SoundBankSet::LoadFor(Ref<LevelAddress> address, Ref<LevelAddress> other)
 
 void SoundBankSet::UnloadFor(Ref<LevelAddress> address, Ref<LevelAddress> other)
 {
-    if (!selector || LevelAddress::OperatorEquals(address, other))
+    if (!GetSelector() || LevelAddress::OperatorEquals(address, other))
         return;
     ForBucket(address, [](const Ref<SoundBankEntry>& entry) {
         entry->Unload();
@@ -114,6 +120,7 @@ void SoundBankSet::UnloadFor(Ref<LevelAddress> address, Ref<LevelAddress> other)
 
 bool SoundBankSet::IsAvailableFor(Ref<LevelAddress> address)
 {
+    const Ref<ResourceSelector> selector = GetSelector();
     if (!selector)
         return true;
     bool available = true;
@@ -127,6 +134,7 @@ bool SoundBankSet::IsAvailableFor(Ref<LevelAddress> address)
 
 void SoundBankSet::Load(Ref<System::String> name)
 {
+    const Ref<ResourceSelector> selector = GetSelector();
     Ref<SoundBankEntry> entry;
     if (selector && byName->TryGetValue(name, entry))
         entry->Load(Ref<SoundBankSet>(this), selector);
@@ -135,7 +143,7 @@ void SoundBankSet::Load(Ref<System::String> name)
 void SoundBankSet::Unload(Ref<System::String> name)
 {
     Ref<SoundBankEntry> entry;
-    if (selector && byName->TryGetValue(name, entry))
+    if (GetSelector() && byName->TryGetValue(name, entry))
         entry->Unload();
 }
 
@@ -191,7 +199,7 @@ REDER_CLASS_BEGIN(SoundBankBucket, "", "SoundBankBucket")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SoundBankSet, "", "SoundBankSet")
-    REDER_FIELD(selector);
+    REDER_FIELD(resources);
     REDER_FIELD(entries);
     REDER_FIELD(extraEntries);
     REDER_FIELD(keys);
@@ -203,6 +211,7 @@ REDER_CLASS_BEGIN(SoundBankSet, "", "SoundBankSet")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(OnEnable);
     REDER_METHOD(BuildLookup);
+    REDER_METHOD(GetSelector);
     REDER_METHOD(LoadFor);
     REDER_METHOD(UnloadFor);
     REDER_METHOD(IsAvailableFor);

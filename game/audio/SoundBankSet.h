@@ -11,6 +11,7 @@
 
 class LevelAddress;
 class ResourceSelector;
+class ResourceSelectorPlatform;
 class SoundBankSet;
 
 class SoundBankEntry final : public System::Object
@@ -37,6 +38,7 @@ class SoundBankSet final : public RederEngine::ScriptableObject
     void ctor();
     void OnEnable() { BuildLookup(); }
     void BuildLookup();
+    Ref<ResourceSelector> GetSelector();
     // The level's contents: nothing when both addresses are equal or no selector is set.
     void LoadFor(Ref<LevelAddress> address, Ref<LevelAddress> other);
     void UnloadFor(Ref<LevelAddress> address, Ref<LevelAddress> other);
@@ -49,8 +51,8 @@ class SoundBankSet final : public RederEngine::ScriptableObject
     // The bucket of the address: the key equal to it or the last key below it; -1 below the first.
     int32_t BucketOf(Ref<LevelAddress> address);
 
-    // Stands for the platform's resource configuration, which yields the selector.
-    Ref<ResourceSelector> selector;
+    // The platform's resource configuration; the set does nothing while it yields no selector.
+    Ref<ResourceSelectorPlatform> resources;
     Ref<System::Collections::Generic::List<SoundBankEntry>> entries;
     Ref<System::Collections::Generic::List<SoundBankEntry>> extraEntries;
     Ref<System::Collections::Generic::List<LevelAddress>> keys; // ascending

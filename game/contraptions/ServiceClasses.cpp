@@ -41,6 +41,7 @@ REDER_ASSEMBLY_BEGIN(RegisterServiceClasses)
     REDER_ASSEMBLY_CLASS(AudioClipTable);
     REDER_ASSEMBLY_CLASS(AudioClipTableContents);
     REDER_ASSEMBLY_CLASS(ClipLoader);
+    REDER_ASSEMBLY_CLASS(PendingClip);
     REDER_ASSEMBLY_CLASS(ValueBar);
     REDER_ASSEMBLY_CLASS(SettingsRow);
     REDER_ASSEMBLY_CLASS(RowDescriptor);

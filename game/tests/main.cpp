@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "api/analytics/AnalyticsScriptModule.h"
 #include "api/animation/AnimationModule.h"
+#include "api/audio/AudioModule.h"
 #include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
 #include "api/particles/ParticleSystemModule.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
                                                        kPhysicsModuleAssembly, kWebRequestModuleAssembly, kWebRequestWWWModuleAssembly,
                                                        kParticleSystemModuleAssembly, kAnimationModuleAssembly,
                                                        kUIModuleAssembly, kTextRenderingModuleAssembly, kUIToolkitAssembly, kVideoModuleAssembly,
-                                                       kGameCenterModuleAssembly, kAnalyticsModuleAssembly, kGameAssembly,
+                                                       kGameCenterModuleAssembly, kAnalyticsModuleAssembly, kAudioModuleAssembly, kGameAssembly,
                                                        {"GameTests.dll", RegisterGameTestsAssembly}};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");

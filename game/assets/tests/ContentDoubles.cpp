@@ -1,5 +1,6 @@
 #include "game/assets/tests/ContentDoubles.h"
 
+#include "engine/audio/bindings/AudioABI.h"
 #include "engine/scripting/bindings/AssetBundleABI.h"
 #include "engine/scripting/bindings/AsyncOperationABI.h"
 #include "engine/scripting/bindings/TimeApplicationABI.h"
@@ -29,6 +30,7 @@ struct ContentDoubleState
     std::map<System::Object*, std::map<std::string, Rooted<RederEngine::Object>>> bundleAssets;
     std::vector<Rooted<System::Object>> kept;
     std::vector<Rooted<ScriptedDownload>> downloads;
+    std::map<System::Object*, float> clipLengths;
     float fileProgress = 0.0f;
     float realtime = 0.0f;
     ContentDouble::LooseLoads loose;
@@ -113,6 +115,16 @@ void ContentDouble::Install()
     });
     EnterInternalCallOf<icall::Time_get_realtimeSinceStartup>([] { return State().realtime; });
     EnterInternalCallOf<icall::Application_get_version>([] { return Str("1.2").Get(); });
+    EnterInternalCallOf<icall::AudioClip_get_length>([](System::Object* self) { return State().clipLengths[self]; });
+}
+
+Ref<RederEngine::AudioClip> ContentDouble::MakeClip(float seconds)
+{
+    Ref<RederEngine::AudioClip> clip = New<RederEngine::AudioClip>();
+    BindToScene(clip);
+    State().clipLengths[clip.Get()] = seconds;
+    State().kept.emplace_back(Ref<System::Object>(clip));
+    return clip;
 }
 
 Ref<RederEngine::AssetBundle> ContentDouble::MakeBundle(const char* name, const Ref<RederEngine::Object>& asset)
@@ -192,5 +204,6 @@ REDER_CLASS_BEGIN(GameTests::ScriptedDownload, "GameTests", "ScriptedDownload")
     REDER_FIELD(progress);
     REDER_FIELD(bytes);
     REDER_FIELD(bundle);
+    REDER_FIELD(clip);
     REDER_FIELD(disposed);
 REDER_CLASS_END()

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "api/assetbundle/AssetBundle.h"
+#include "api/audio/AudioClip.h"
 #include "game/assets/ContentSources.h"
 
 namespace GameTests
@@ -17,6 +18,7 @@ class ScriptedDownload final : public System::Object, public IContentDownload
     float get_progress() override { return progress; }
     Ref<System::Array<uint8_t>> get_bytes() override { return bytes; }
     Ref<RederEngine::AssetBundle> get_assetBundle() override { return bundle; }
+    Ref<RederEngine::AudioClip> GetAudioClip() override { return clip; }
     void Dispose() override { disposed = true; }
     void Succeed(const std::string& body);
     void Fail(const char* text);
@@ -28,6 +30,7 @@ class ScriptedDownload final : public System::Object, public IContentDownload
     float progress;
     Ref<System::Array<uint8_t>> bytes;
     Ref<RederEngine::AssetBundle> bundle;
+    Ref<RederEngine::AudioClip> clip;
     bool disposed;
 };
 
@@ -61,6 +64,8 @@ struct ContentDouble
     // Time.realtimeSinceStartup answers this.
     static void SetRealtime(float seconds);
     static int32_t DownloadCount();
+    // A live audio clip whose length answers the seconds.
+    static Ref<RederEngine::AudioClip> MakeClip(float seconds);
     static Ref<ScriptedDownload> Download(int32_t index);
 };
 } // namespace GameTests

@@ -1,58 +1,25 @@
-// The content loader's download operation over the engine's legacy web request, against a server
-// the test starts on 127.0.0.1: the escaped name reaches the server, a failure posts a kind-0
-// notice with the status, and its retry makes a new request that brings the bytes.
+// The content loader's downloads over the engine's legacy web request, against a server the test
+// starts on 127.0.0.1: the escaped name reaches the server, a failure posts a kind-0 notice with
+// the status, and its retry makes a new request that brings the bytes; a fetched file lands in the
+// cache through its temporary sibling and a later loader takes it from there.
 #include <gtest/gtest.h>
-#include <mutex>
-#include "api/animation/AnimationModule.h"
-#include "api/assetbundle/AssetBundle.h"
-#include "api/core/CoreModule.h"
-#include "api/jsonserialize/JsonUtility.h"
-#include "api/particles/ParticleSystemModule.h"
-#include "api/physics2d/Physics2DModule.h"
-#include "api/physics3d/PhysicsModule.h"
-#include "api/text/TextRenderingModule.h"
-#include "api/ui/UIModule.h"
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
 #include "api/web/WWW.h"
-#include "api/web/WebRequestModule.h"
 #include "engine/core/jobs/BackgroundJobQueue.h"
-#include "engine/scripting/bindings/InternalCallRegistration.h"
-#include "engine/scripting/bindings/TimeApplicationABI.h"
-#include "engine/scripting/bindings/core/CoreBindings.h"
-#include "engine/scripting/runtime/ManagedLookup.h"
+#include "engine/scripting/runtime/ManagedFiles.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/web/RederWebRequest.h"
-#include "engine/web/bindings/WebRequestBindings.h"
-#include "game/GameAssembly.h"
 #include "game/assets/ContentLoader.h"
-#include "packages/ui-toolkit/core/UIToolkit.h"
+#include "game/assets/tests/ContentWebScripting.h"
+#include "platform/linux/paths/HostPaths.h"
 #include "tests/support/NetTestServer.h"
 
 namespace
 {
 constexpr double kWaitSeconds = 20.0;
-
-void StartContentScripting()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Every module the game's classes use, so none of them is left out.
-        static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kJSONSerializeModuleAssembly,
-                                                           kPhysics2DModuleAssembly, kPhysicsModuleAssembly, kWebRequestModuleAssembly, kWebRequestWWWModuleAssembly,
-                                                           kParticleSystemModuleAssembly, kAnimationModuleAssembly, kUIModuleAssembly, kTextRenderingModuleAssembly,
-                                                           kUIToolkitAssembly, kGameAssembly};
-        RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
-        RuntimeInitialize("Reder Root Domain");
-        static ManagedAssemblyTable table;
-        table.Open({kWebRequestModuleAssembly.fileName}, {1});
-        SetManagedAssemblyTable(&table);
-        static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
-        classes.insert(classes.end(), kWebRequestBindingClasses, kWebRequestBindingClasses + kWebRequestBindingClassCount);
-        SetInternalCallClassList(classes.data(), classes.size());
-        RegisterAllInternalCalls();
-        // No player runs here, so the notice handler's clock is held at the start.
-        EnterInternalCallOf<icall::Time_get_realtimeSinceStartup>([] { return 0.0f; });
-    });
-}
 
 // Waits for the operation's request to finish, then runs its main-thread completion.
 void Finish(const Ref<DownloadOperation>& download)
@@ -99,6 +66,52 @@ TEST(ContentDownloadWebTest, AFailedDownloadIsNoticedAndItsRetryFetchesTheBytes)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].target, "/content/level%20one.bank");
     download->request->Dispose();
+    server.Stop();
+    GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+}
+
+TEST(ContentDownloadWebTest, AFetchedFileIsDownloadedOnceIntoTheCacheAndLaterServedFromIt)
+{
+    StartContentScripting();
+    NetTestServer server;
+    ASSERT_TRUE(server.Start(NetTestServer::Options()));
+    ScriptedResponse found;
+    found.body = "level bytes";
+    server.Script("/content/levels.bin", found);
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("content-web-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    SetHostDocumentsPath(root.c_str());
+    RuntimeAllowFileFolder(root.string());
+    StaticsOf<ContentLoader>().instance = nullptr;
+
+    Ref<ContentLoader> loader = New<ContentLoader>();
+    loader->Awake();
+    loader->activeBaseUrl = Str((server.GetBaseUrl() + "/content/").c_str());
+    std::vector<std::string> paths;
+    const auto heard = ContentLoader::PathCallback::FromLambda([&paths](Ref<System::String> path) { paths.push_back(path ? path->ToUtf8() : "none"); });
+    loader->FetchFile(Str("levels.bin"), heard, false, nullptr, 1.0f);
+    ASSERT_EQ(loader->operations->get_Count(), 1);
+    Finish(Cast<DownloadOperation>((*loader->operations)[0]));
+    loader->Update();
+    const std::string cached = loader->CachePath(Str("levels.bin"))->ToUtf8();
+    EXPECT_EQ(paths, std::vector<std::string>{cached});
+    std::ifstream file(cached, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "level bytes");
+    EXPECT_FALSE(std::filesystem::exists(cached + ".part")) << "the temporary sibling was renamed";
+
+    // A loader of the next run finds the file in the cache and asks the server nothing.
+    StaticsOf<ContentLoader>().instance = nullptr;
+    Ref<ContentLoader> next = New<ContentLoader>();
+    next->Awake();
+    next->activeBaseUrl = loader->activeBaseUrl;
+    paths.clear();
+    next->FetchFile(Str("levels.bin"), heard, false, nullptr, 1.0f);
+    EXPECT_EQ(paths, std::vector<std::string>{cached}) << "answered inside the call";
+    EXPECT_EQ(server.GetRequests().size(), 1u);
+    StaticsOf<ContentLoader>().instance = nullptr;
+    RuntimeClearAllowedFileFolders();
+    std::filesystem::remove_all(root);
     server.Stop();
     GetBackgroundJobQueue()->ExecuteMainThreadJobs();
 }

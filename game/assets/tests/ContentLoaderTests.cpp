@@ -13,6 +13,8 @@
 #include "game/assets/tests/ContentDoubles.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "platform/linux/foundation/BundleResourceRequest.h"
+#include "plugins/native/ZintraODR.h"
 
 namespace
 {
@@ -29,6 +31,8 @@ protected:
         ContentDouble::Install();
         ContentDouble::SetRealtime(0.0f);
         GameTests::SetPlatform(8);
+        OnDemandResourcesReset();
+        ZintraODR::Instance().reset();
         StaticsOf<ContentLoader>().instance = nullptr;
         root = fs::temp_directory_path() / ("content-loader-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
@@ -43,6 +47,8 @@ protected:
     }
     void TearDown() override
     {
+        OnDemandResourcesReset();
+        ZintraODR::Instance().reset();
         StaticsOf<ContentLoader>().instance = nullptr;
         RuntimeClearAllowedFileFolders();
         fs::remove_all(root);
@@ -275,16 +281,39 @@ TEST_F(ContentLoaderTest, AnAssetLoadReportsProgressOnceAndHandsTheAssetOver)
     EXPECT_THROW(loader->LoadAsset<RederEngine::GameObject>(Str("forest"), Str("map0"), nullptr, nullptr), ThrownException);
 }
 
-TEST_F(ContentLoaderTest, OnDemandFailuresPostTheirMappedKind)
+TEST_F(ContentLoaderTest, OnDemandFilesComeFromTheirPacksAndFailuresPostTheirMappedKind)
 {
-    loader->FetchFile(Str("levels.pack"), ContentLoader::PathCallback::FromLambda([](Ref<System::String>) {}), true, nullptr, 0.5f);
+    // The pack of the versioned name holds the file of that name.
+    fs::create_directories(root / "ODR" / "1.2~levels.pack");
+    std::ofstream(root / "ODR" / "1.2~levels.pack" / "1.2~levels.pack") << "pack";
+    OnDemandResourcesSetPackFolder((root / "ODR").string());
+    std::vector<std::string> paths;
+    loader->FetchFile(Str("levels.pack"), ContentLoader::PathCallback::FromLambda([&paths](Ref<System::String> path) { paths.push_back(path ? path->ToUtf8() : "none"); }),
+                      true, nullptr, 0.5f);
+    Frames(1);
+    EXPECT_TRUE(paths.empty()) << "the pack loads one unit a step";
+    while (OnDemandResourcesStep() != 0)
+        Frames(1);
+    Frames(1);
+    EXPECT_EQ(paths, std::vector<std::string>{(root / "ODR" / "1.2~levels.pack" / "1.2~levels.pack").string()});
+    EXPECT_EQ(loader->GetPendingNotices()->get_Count(), 0);
+
+    // A tag the bundle does not know fails with code 2, and storage running out with code 1.
+    loader->FetchFile(Str("other.pack"), ContentLoader::PathCallback::FromLambda([](Ref<System::String>) {}), true, nullptr, 0.5f);
+    OnDemandResourcesStep();
     Frames(1);
     ASSERT_EQ(loader->GetPendingNotices()->get_Count(), 1);
     Ref<ContentNotice> notice = (*loader->GetPendingNotices())[0];
-    EXPECT_EQ(notice->kind, 0) << "code 2 on a platform without on-demand resources";
+    EXPECT_EQ(notice->kind, 0);
     EXPECT_EQ(notice->attempt, 0);
-    EXPECT_EQ(Cast<System::String>(notice->tag)->ToUtf8(), "1.2~levels.pack");
+    EXPECT_EQ(Cast<System::String>(notice->tag)->ToUtf8(), "1.2~other.pack");
     EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u);
+    OnDemandResourcesSetOutOfSpace(true);
+    loader->FetchFile(Str("third.pack"), ContentLoader::PathCallback::FromLambda([](Ref<System::String>) {}), true, nullptr, 0.5f);
+    OnDemandResourcesStep();
+    Frames(1);
+    ASSERT_EQ(loader->GetPendingNotices()->get_Count(), 2);
+    EXPECT_EQ((*loader->GetPendingNotices())[1]->kind, 1) << "storage full";
 }
 
 TEST_F(ContentLoaderTest, ASecondLoaderStaysInertAndHandlersCanBeReplaced)

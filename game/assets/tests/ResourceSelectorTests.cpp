@@ -15,6 +15,7 @@
 #include "game/assets/tests/ContentDoubles.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "platform/linux/foundation/BundleResourceRequest.h"
 
 namespace
 {
@@ -155,16 +156,18 @@ TEST_F(ResourceSelectorTest, TheChooserTakesTheFirstChoiceOfThePlatform)
 }
 TEST_F(ResourceSelectorTest, LoadItemsReportTheErrorOfTheirSource)
 {
+    OnDemandResourcesReset();
     Add("video", "", 3);
     selector->OnEnable();
     selector->Load(Str("video"), ResourceSelector::PathCallback::FromLambda([](Ref<System::String>) {}));
+    OnDemandResourcesStep(); // no pack of that tag
     loader->Update();
     Ref<LoadItem> item = New<LoadItem>();
     item->key = Str("video");
     item->kind = LoadItem::kSelectorFile;
     item->selector = selector;
     ASSERT_TRUE(item->GetError());
-    EXPECT_NE(item->GetError()->ToUtf8().find("not available"), std::string::npos) << "the on-demand request's own error";
+    EXPECT_NE(item->GetError()->ToUtf8().find("does not exist"), std::string::npos) << "the on-demand request's own error";
     EXPECT_EQ(item->weight, 1.0f);
     EXPECT_EQ(item->weightOverride, -1.0f);
 

@@ -33,7 +33,12 @@ protected:
         RuntimeAllowFileFolder((root / "data").string());
         selector = ResourceSelector::Create();
         set = New<SoundBankSet>();
-        set->selector = selector;
+        set->resources = Cast<ResourceSelectorPlatform>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<ResourceSelectorPlatform>()));
+        Ref<PlatformChoice> choice = New<PlatformChoice>();
+        choice->configuration = selector;
+        choice->platform = 0; // no selection asset: platform 0
+        set->resources->choices->Add(choice);
+        set->resources->Select();
         const char* banks[][2] = {{"World1", "pack1"}, {"World1b", "pack1"}, {"World2", ""}};
         for (const auto& bank : banks)
         {

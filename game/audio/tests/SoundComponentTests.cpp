@@ -209,7 +209,7 @@ TEST_F(SoundTest, LandingPostsOnceAfterTheSurfaceSwitchAndAStartOnTheGroundPosts
     Ref<GroundSensorProbe> sensor = walker.character->get_gameObject()->AddComponent<GroundSensorProbe>();
     sensor->body = walker.rigidbody;
     sensor->grounded = true;
-    sensor->ground = plain;
+    sensor->groundCollider = plain;
     Ref<GroundSound> sound = Add<GroundSound>("feet");
     sound->sensor = sensor;
     sound->switchGroup = Str("Surface");
@@ -226,7 +226,7 @@ TEST_F(SoundTest, LandingPostsOnceAfterTheSurfaceSwitchAndAStartOnTheGroundPosts
     sensor->grounded = false;
     sound->Check();
     sensor->grounded = true;
-    sensor->ground = grass;
+    sensor->groundCollider = grass;
     walker.rigidbody->set_bodyType(RederEngine::RigidbodyType2D::Kinematic);
     sound->Check();
     EXPECT_EQ(Calls(), Strings{}) << "a kinematic body is never grounded";
@@ -312,13 +312,22 @@ TEST_F(SoundTest, RandomSoundsKeepTheirIntervalAndSharedPlayersAreMadeOnce)
 TEST_F(SoundTest, CuesStopTheirInstanceOrEverySoundAndTeardownUnregisters)
 {
     Ref<CueSoundPlayer> cues = Add<CueSoundPlayer>("cues");
-    EXPECT_EQ(cues->pendingCue, SoundCueBase::kNoCue);
-    cues->StopCue();
-    cues->PlayCue(12);
-    cues->StopCue();
-    cues->StopCue();
+    EXPECT_EQ(cues->pendingId, PoseEventTrack::kNoPending);
+    cues->Stop();
+    cues->Play({12, 0.0f}, 0.0f);
+    cues->Stop();
+    cues->Stop();
     cues->OnDestroy();
     EXPECT_EQ(Calls(), (Strings{"StopAll cues", "PostEvent 12 cues 1", "StopPlayingID 1", "StopAll cues", "UnregisterGameObj cues"}));
+
+    // A range that closes with a cue posts it as the track goes.
+    Ref<CueSoundPlayer> closing = Add<CueSoundPlayer>("closing");
+    Ref<PoseTrackEntry> entry = New<PoseTrackEntry>();
+    entry->exitMode = 2;
+    entry->closingCue = 7;
+    closing->currentEntry = entry;
+    closing->OnDestroy();
+    EXPECT_EQ(Calls(), (Strings{"PostEvent 7 closing 2", "UnregisterGameObj closing"}));
 }
 
 class AmbienceTest : public SoundTest

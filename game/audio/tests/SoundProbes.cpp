@@ -3,17 +3,13 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 REDER_CLASS_BEGIN(CharacterTests::GroundSensorProbe, "CharacterTests", "GroundSensorProbe")
-    REDER_IMPLEMENTS(IGroundSensor);
-    REDER_FIELD(body);
     REDER_FIELD(grounded);
-    REDER_FIELD(ground);
-    REDER_METHOD(get_SensorBody);
-    REDER_METHOD(get_SensorGrounded);
-    REDER_METHOD(get_GroundCollider);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(get_IsGrounded);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(CharacterTests::SurfaceProbe, "CharacterTests", "SurfaceProbe")
-    REDER_IMPLEMENTS(ISurfaceSource);
+    REDER_IMPLEMENTS(ISurfaceProvider);
     REDER_FIELD(descriptor);
     REDER_METHOD(GetSurface);
 REDER_CLASS_END()

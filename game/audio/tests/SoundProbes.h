@@ -5,19 +5,16 @@
 
 namespace CharacterTests
 {
-class GroundSensorProbe final : public RederEngine::MonoBehaviour, public IGroundSensor
+class GroundSensorProbe final : public CharacterBody
 {
-    REDER_CLASS(GroundSensorProbe, RederEngine::MonoBehaviour);
-    Ref<RederEngine::Rigidbody2D> get_SensorBody() override { return body; }
-    bool get_SensorGrounded() override { return grounded; }
-    Ref<RederEngine::Collider2D> get_GroundCollider() override { return ground; }
+    REDER_CLASS(GroundSensorProbe, CharacterBody);
+    void ctor() { CharacterBody::ctor(); }
+    bool get_IsGrounded() override { return grounded; }
 
-    Ref<RederEngine::Rigidbody2D> body;
     bool grounded;
-    Ref<RederEngine::Collider2D> ground;
 };
 
-class SurfaceProbe final : public RederEngine::MonoBehaviour, public ISurfaceSource
+class SurfaceProbe final : public RederEngine::MonoBehaviour, public ISurfaceProvider
 {
     REDER_CLASS(SurfaceProbe, RederEngine::MonoBehaviour);
     Ref<RederEngine::Object> GetSurface() override { return descriptor; }

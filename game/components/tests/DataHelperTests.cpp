@@ -11,6 +11,7 @@
 #include "engine/scripting/runtime/ManagedDateTime.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "game/components/EntryDocument.h"
 #include "game/components/NamedStopwatch.h"
 #include "game/components/PrefsStore.h"
@@ -130,6 +131,22 @@ TEST(PrefsStoreTest, ObjectsReadBackOnlyAsTheExpectedClass)
         EXPECT_NE(log[0].find(key), std::string::npos);
     }
     EXPECT_THROW(PrefsStore::DecodeObject(Str("AAAA")), ThrownException);
+}
+
+TEST(PrefsStoreTest, AnObjectTheFormatterRefusesStoresNothing)
+{
+    Ref<EntryTable> table = Cast<EntryTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<EntryTable>()));
+    table->SetEntry(Str("coins"), Str("12"));
+    GameTests::TakeLogEntries();
+    EXPECT_EQ(ThrownText([&] { PrefsStore::SetObject(Str("prefs-object-set"), table); }),
+              "System.Runtime.Serialization.SerializationException: Type 'EntryTable' is not marked as serializable.");
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    ASSERT_EQ(log.size(), 2u) << "the class's serialisable mark and the surrogate selector";
+    EXPECT_NE(log[0].find("EntryTable is not serialisable"), std::string::npos);
+    EXPECT_FALSE(RederEngine::PlayerPrefs::HasKey(Str("prefs-object-set")));
+    Ref<RederEngine::Object> read = PrefsStore::GetObject(Str("prefs-object-set"), table);
+    ASSERT_TRUE(Is<EntryTable>(read));
+    EXPECT_NE(read.Get(), table.Get()) << "a copy of the default";
 }
 
 class NamedStopwatchTest : public testing::Test

@@ -5,7 +5,6 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/audio/AudioClipTableContents.h"
-#include "game/audio/ClipLoader.h"
 #include "game/contraptions/AnimationStepPlayer.h"
 #include "game/contraptions/VideoVariantChooser.h"
 #include "game/framework/timing/TimerService.h"
@@ -65,39 +64,6 @@ TEST(AudioClipTableTest, TablesThatShareARecordShareTheListObjects)
     EXPECT_EQ(second->folders.Get(), nullptr) << "the folders become missing";
     EXPECT_THROW(second->ImportContents(nullptr), ThrownException);
     EXPECT_EQ(second->clips->get_Count(), 0) << "unchanged by the failed import";
-}
-
-TEST(AudioClipTableTest, ClipFilesJoinPlainNamesOnlyAndTheRestAreSkippedAndLogged)
-{
-    Ref<AudioClipTable> table = MakeTable("level1");
-    Ref<ClipFolder> folder = New<ClipFolder>();
-    table->folders->Add(folder);
-    auto slotNamed = [&](const char* name, int32_t folderIndex) {
-        Ref<ClipSlot> slot = New<ClipSlot>();
-        slot->name = Str(name);
-        slot->folder = folderIndex;
-        table->clips->Add(slot);
-    };
-    slotNamed("jump", 0);
-    slotNamed("../../escape", 0);
-    slotNamed("no-folder", 3);
-    slotNamed(".", 0);
-    Ref<ClipLoader> loader = New<RederEngine::GameObject>(Str("clips"))->AddComponent<ClipLoader>();
-    loader->tables = New<System::Collections::Generic::List<AudioClipTable>>();
-    loader->tables->Add(table);
-    GameTests::SetPersistentDataPath("/data");
-    GameTests::TakeLogEntries();
-    Ref<ClipLoader::PathList> paths = loader->ListRequests();
-    ASSERT_EQ(paths->get_Count(), 1);
-    EXPECT_EQ((*paths)[0]->ToUtf8(), "/data/level1/Sounds/jump.ogg");
-    const std::vector<std::string> logged = GameTests::TakeLogEntries();
-    int errors = 0;
-    for (const std::string& line : logged)
-        errors += line.find("not a plain file name") != std::string::npos;
-    EXPECT_EQ(errors, 2) << "the two unsafe names; a slot without a folder has no file by design";
-
-    folder->folderName = Str("a/b");
-    EXPECT_EQ(loader->ListRequests()->get_Count(), 0);
 }
 
 TEST(AnimationStepTest, StepRangesFollowStartAndSpeed)

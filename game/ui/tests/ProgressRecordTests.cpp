@@ -327,3 +327,37 @@ TEST_F(ProgressStoreTest, AStoreWrittenAndReopenedKeepsItsRecordsAndFurthestMap)
     EXPECT_EQ(RoundTrip(back)->collected, 2);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ProgressStoreTest, ASyncThatBringsCloudRecordsMovesTheFurthestMap)
+{
+    SetManagedUtcNow(System::DateTime(2026, 3, 1, 10, 0, 0).get_Ticks());
+    CloudStorage::SetAccountStatus(CloudStorage::kAccountAvailable);
+    Ref<ProgressStore> store;
+    ProgressStore::Open(Str("progress"), true, false, System::ActionOf<ProgressStore>::FromLambda([&store](Ref<ProgressStore> opened) { store = opened; }));
+    for (int i = 0; i < 8; ++i)
+        CloudStorage::Pump();
+    ASSERT_TRUE(store);
+    Ref<LevelAddress> first = New<LevelAddress>(0, 0, 0);
+    Ref<LevelAddress> second = New<LevelAddress>(0, 0, 1);
+    Ref<LevelAddress> third = New<LevelAddress>(0, 0, 2);
+    EXPECT_FALSE(store->IsReached(second));
+
+    // Another device completed the first two maps.
+    const Ref<System::String> table = ProgressStore::SanitizeName(Str("progress"));
+    const System::DateTime later(2026, 3, 1, 10, 1, 0);
+    CloudStorage::Save(table, ProgressStore::KeyOf(first), store->Serialize(Record(true, 0, false, {})), later, nullptr);
+    CloudStorage::Save(table, ProgressStore::KeyOf(second), store->Serialize(Record(true, 0, false, {})), later, nullptr);
+    CloudStorage::Pump();
+    SetManagedUtcNow(System::DateTime(2026, 3, 1, 10, 2, 0).get_Ticks());
+    std::vector<int32_t> codes;
+    store->SyncRecords(System::ActionOf<int32_t>::FromLambda([&codes](int32_t code) { codes.push_back(code); }));
+    for (int i = 0; i < 8; ++i)
+        CloudStorage::Pump();
+    EXPECT_EQ(codes, std::vector<int32_t>{0});
+    EXPECT_TRUE(store->IsCompleted(second));
+    EXPECT_EQ(store->tracker->furthest->CompareTo(second), 0) << "rebuilt from the merged records";
+    EXPECT_TRUE(store->IsReached(third));
+}
+} // namespace
