@@ -62,9 +62,13 @@ void DisableBehavioursOf(GameObject& gameObject)
             behaviour->SetEnabled(false);
 }
 
+// Null, with an error, in a program that has not registered the script host class.
 MonoBehaviour* NewScriptableObjectHost()
 {
-    return NewObject<MonoBehaviour>(kMemBaseObject);
+    MonoBehaviour* host = NewObject<MonoBehaviour>(kMemBaseObject);
+    if (host == nullptr)
+        ErrorString("A scriptable object cannot be made: the MonoBehaviour class is not registered.");
+    return host;
 }
 
 // Scriptable objects have no GameObject; a script component needs an active one.
@@ -136,6 +140,8 @@ System::Object* CreateScriptableObjectInstanceFromType(System::Type* type, bool 
     if (klass == nullptr)
         return nullptr;
     MonoBehaviour* behaviour = NewScriptableObjectHost();
+    if (behaviour == nullptr)
+        return nullptr;
     behaviour->SetScriptClass(klass);
     if (awake)
         ResetAndAwakeAfterLoad(*behaviour, true);
@@ -153,6 +159,8 @@ void CreateScriptableObject(System::Object* managed)
                                         nameSpace[0] != 0 ? "." : "", name, name);
     WarningString(message.c_str());
     MonoBehaviour* behaviour = NewScriptableObjectHost();
+    if (behaviour == nullptr)
+        return;
     behaviour->GetManagedReference().SetClass(*behaviour, klass, managed);
     ResetAndAwakeAfterLoad(*behaviour, true);
 }
