@@ -5,6 +5,7 @@
 #include <limits>
 #include "api/animation/Animation.h"
 #include "api/core/Camera.h"
+#include "api/core/Debug.h"
 #include "api/core/Screen.h"
 #include "api/core/RectTransform.h"
 #include "api/core/math/Mathf.h"
@@ -12,6 +13,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
 #include "game/characters/Hero.h"
 #include "game/components/PoseAnimators.h"
@@ -25,10 +27,12 @@
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/MessageDialog.h"
+#include "game/levels/elements/market/MarketCatalogue.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/plugins/NativeFileHelper.h"
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
+#include "game/ui/MarketScreen.h"
 #include "game/ui/SegmentMeter.h"
 #include "game/ui/UIManagerPanels.h"
 #include "packages/ui-toolkit/core/Image.h"
@@ -55,12 +59,15 @@ bool ApproximatelyZero(float value)
     return std::fabs(value) < 8.0f * std::numeric_limits<float>::denorm_min();
 }
 
-// A prefab's instance, or a bare object with the component while the registry has no prefab.
+// A new instance of the registry's prefab; without the prefab a bare object with the component,
+// so that a missing asset leaves the manager working.
 template<class T>
-Ref<T> SpawnOrMake(const Ref<T>& prefab, const char* name)
+Ref<T> SpawnFromRegistry(int32_t slot, const char* name)
 {
-    if (prefab)
-        return GameUtils::InstantiateTyped(prefab);
+    if (Ref<RederEngine::GameObject> prefab = AssetRegistry::GetAs<RederEngine::GameObject>(slot); prefab)
+        if (Ref<T> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab))->template GetComponent<T>(); made)
+            return made;
+    RederEngine::Debug::LogWarning(Str((std::string("UIManager: the prefab of ") + name + " is missing from the asset registry").c_str()));
     return New<RederEngine::GameObject>(Str(name))->template AddComponent<T>();
 }
 
@@ -94,9 +101,8 @@ void UIManager::ctor()
 
 Ref<UIManager> UIManager::Create()
 {
-    Statics& statics = StaticsOf<UIManager>();
-    Ref<UIManager> manager = SpawnOrMake(statics.prefab, "UIManager");
-    statics.instance = manager;
+    Ref<UIManager> manager = SpawnFromRegistry<UIManager>(kPrefabSlot, "UIManager");
+    StaticsOf<UIManager>().instance = manager;
     manager->SetShown(false);
     return manager;
 }
@@ -120,8 +126,7 @@ void UIManager::Init()
     if (canvas)
         canvas->set_worldCamera(RederEngine::Camera::get_main());
 
-    Statics& statics = StaticsOf<UIManager>();
-    itemSelect = SpawnOrMake(statics.itemSelectPrefab, "ItemSelect");
+    itemSelect = SpawnFromRegistry<ItemSelectScreen>(kItemSelectSlot, "ItemSelect");
     itemSelect->get_transform()->SetParent(get_transform()->get_parent(), true);
     Ref<UIManager> self = this;
     if (!itemSelect->category0Selected)
@@ -133,8 +138,8 @@ void UIManager::Init()
     itemSelect->closed = System::Action::FromLambda([self] { self->OnScreenClosed(); });
     get_gameObject()->SetActive(false);
 
-    unlockPanel = SpawnOrMake(statics.unlockPanelPrefab, "UnlockPanel");
-    unlockPanel->closed = System::Action::FromLambda([self] { self->OnScreenClosed(); });
+    unlockPanel = SpawnFromRegistry<MarketScreen>(kUnlockPanelSlot, "UnlockPanel");
+    unlockPanel->onClosed = System::Action::FromLambda([self] { self->OnScreenClosed(); });
     navigator->onSelected = System::ActionOf<RederEngine::UI::Selectable>::FromLambda([self](Ref<RederEngine::UI::Selectable> selected) { self->OnSelectionChanged(selected->get_gameObject()); });
     if (pauseLayout)
         pauseLayout->RememberPosition();
@@ -366,9 +371,9 @@ void UIManager::OpenExtraPanel()
 
 void UIManager::ShowUnlockPanel(Ref<System::Object> data, float x, float y, float z)
 {
-    unlockPanel->Fill(data, x, y, z);
-    Ref<UnlockPanel> panel = unlockPanel;
-    OpenScreen(kUnlockPanel, System::Action::FromLambda([panel] { panel->Open(); }));
+    unlockPanel->Open(As<MarketCatalogue>(data), {x, y, z});
+    Ref<MarketScreen> panel = unlockPanel;
+    OpenScreen(kUnlockPanel, System::Action::FromLambda([panel] { panel->ShowAnimated(); }));
 }
 
 void UIManager::CloseUnlockPanel()
@@ -415,8 +420,8 @@ void UIManager::AfterStateChange(bool opened)
         break;
     case kUnlockPanel:
     {
-        Ref<UnlockPanel> panel = unlockPanel;
-        OpenScreen(kUnlockPanel, System::Action::FromLambda([panel] { panel->Open(); }));
+        Ref<MarketScreen> panel = unlockPanel;
+        OpenScreen(kUnlockPanel, System::Action::FromLambda([panel] { panel->ShowAnimated(); }));
         break;
     }
     default:
@@ -451,7 +456,7 @@ void UIManager::SetShown(bool shown)
         overlayA->Attach(this);
     if (overlayB)
         overlayB->Attach(this);
-    unlockPanel->Attach(this);
+    unlockPanel->Init(this);
     if (hintPointer)
         hintPointer->Attach(this);
     if (sidePanel)
@@ -548,7 +553,7 @@ void UIManager::UpdateButtons()
 
 void UIManager::RevealItemSelectButton()
 {
-    if (itemSelectButton->get_gameObject()->get_activeSelf() || !ItemSelectScreen::HasChoices())
+    if (!itemSelectButton || itemSelectButton->get_gameObject()->get_activeSelf() || !ItemSelectScreen::HasChoices())
         return;
     itemSelectButton->get_gameObject()->SetActive(true);
     if (Ref<RederEngine::UI::Graphic> graphic = itemSelectButton->get_targetGraphic())
@@ -692,9 +697,6 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_STATICS();
-    REDER_STATIC_FIELD(prefab);
-    REDER_STATIC_FIELD(itemSelectPrefab);
-    REDER_STATIC_FIELD(unlockPanelPrefab);
     REDER_STATIC_FIELD(instance);
     REDER_NESTED(AnimatedPanel);
     REDER_NESTED(Toast);

@@ -9,7 +9,8 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/levels/LevelAddress.h"
-#include "game/ui/ScreenStandIns.h"
+#include "game/levels/elements/map/MenuNavigator.h"
+#include "game/levels/elements/map/ScreenBehaviour.h"
 
 namespace RederEngine
 {
@@ -32,6 +33,7 @@ class HintPointer;
 class HudOverlay;
 class ItemSelectScreen;
 class LevelRuntime;
+class MarketScreen;
 class PoseAnimatorGroup;
 class SegmentMeter;
 class SlotRow;
@@ -89,12 +91,13 @@ class UIManager final : public ScreenBehaviour
     static constexpr const char* kRevealTrigger = "Reveal";
     static constexpr const char* kMarkedPrefix = "Marked";
 
+    // The asset registry's slots of the manager's prefab and of its two screens' prefabs.
+    static constexpr int32_t kPrefabSlot = 40;
+    static constexpr int32_t kItemSelectSlot = 22;
+    static constexpr int32_t kUnlockPanelSlot = 39;
+
     struct Statics
     {
-        // The prefabs of the asset registry's slots 40, 22 and 39, until those are filled.
-        Ref<UIManager> prefab;
-        Ref<ItemSelectScreen> itemSelectPrefab;
-        Ref<UnlockPanel> unlockPanelPrefab;
         // The manager that Create made last (the screen root makes one).
         Ref<UIManager> instance;
     };
@@ -133,6 +136,7 @@ class UIManager final : public ScreenBehaviour
     void OpenScreen(int32_t screen, Ref<System::Action> opener);
     void OpenItemSelect();
     void OpenExtraPanel();
+    // The market of the catalogue, flying out of the world position.
     void ShowUnlockPanel(Ref<System::Object> data, float x, float y, float z);
     void CloseUnlockPanel();
     void OnScreenClosed();
@@ -209,7 +213,7 @@ class UIManager final : public ScreenBehaviour
     Ref<System::Array<RederEngine::Component>> pauseMenuObjects;
     int32_t counterBase;
     Ref<ItemSelectScreen> itemSelect;
-    Ref<UnlockPanel> unlockPanel;
+    Ref<MarketScreen> unlockPanel;
     Ref<RederEngine::Animator> animator;
     uint32_t soundPauseOpen;
     uint32_t soundPauseClose;

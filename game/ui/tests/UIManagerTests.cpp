@@ -11,6 +11,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimerService.h"
@@ -20,6 +21,7 @@
 #include "game/tests/SceneDouble.h"
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
+#include "game/ui/MarketScreen.h"
 #include "game/ui/UIManagerPanels.h"
 #include "game/ui/tests/UiDouble.h"
 #include "platform/linux/incontrol/InControl.h"
@@ -417,7 +419,7 @@ TEST_F(UIManagerTest, TheCounterShowsItsBaseAsTextAndPulsesAboveZero)
 {
     std::vector<std::string> texts;
     manager->counterText = System::ActionOf<System::String>::FromLambda([&](Ref<System::String> text) { texts.push_back(text->ToUtf8()); });
-    manager->counterPulse = New<RE::GameObject>(Str("Pulse"))->AddComponent<UnlockPanel>();
+    manager->counterPulse = New<RE::GameObject>(Str("Pulse"))->AddComponent<AnimatedToggleButton>();
     manager->counterPulse->set_enabled(false);
     manager->UpdateCounter();
     EXPECT_FALSE(manager->counterPulse->get_enabled());
@@ -480,6 +482,40 @@ TEST_F(UIManagerTest, TheItemButtonIsRevealedOnceThereIsAChoiceAndSlidesTheRowAs
     manager->UpdateButtons();
     EXPECT_FALSE(buttonObject->get_activeSelf());
     EXPECT_EQ(manager->shiftedRect->get_anchoredPosition().x, 0.0f);
+}
+
+TEST_F(UIManagerTest, TheManagerAndItsTwoScreensAreNewInstancesOfTheRegistrysPrefabs)
+{
+    Ref<RE::GameObject> uiPrefab = New<RE::GameObject>(Str("UiPrefab"));
+    uiPrefab->AddComponent<UIManager>()->soundPauseOpen = 91;
+    Ref<RE::GameObject> itemPrefab = New<RE::GameObject>(Str("ItemPrefab"));
+    itemPrefab->AddComponent<ItemSelectScreen>()->soundOpen = 92;
+    Ref<RE::GameObject> marketPrefab = New<RE::GameObject>(Str("MarketPrefab"));
+    marketPrefab->AddComponent<MarketScreen>()->soundOpen = 93;
+    GameTests::SetResource(AssetRegistry::SlotName(UIManager::kPrefabSlot), uiPrefab);
+    GameTests::SetResource(AssetRegistry::SlotName(UIManager::kItemSelectSlot), itemPrefab);
+    GameTests::SetResource(AssetRegistry::SlotName(UIManager::kUnlockPanelSlot), marketPrefab);
+    AssetRegistry::ClearCache();
+
+    Ref<UIManager> made = UIManager::Create();
+    EXPECT_EQ(StaticsOf<UIManager>().instance.Get(), made.Get());
+    EXPECT_NE(made->get_gameObject().Get(), uiPrefab.Get());
+    EXPECT_EQ(made->soundPauseOpen, 91u);
+    EXPECT_FALSE(made->get_IsShown());
+    EXPECT_NE(made->itemSelect->get_gameObject().Get(), itemPrefab.Get());
+    EXPECT_EQ(made->itemSelect->soundOpen, 92u);
+    EXPECT_NE(made->unlockPanel->get_gameObject().Get(), marketPrefab.Get());
+    EXPECT_EQ(made->unlockPanel->soundOpen, 93u);
+
+    // Without the prefabs the manager and its screens are bare, and the gap is logged.
+    GameTests::SetResource(AssetRegistry::SlotName(UIManager::kPrefabSlot), nullptr);
+    GameTests::SetResource(AssetRegistry::SlotName(UIManager::kItemSelectSlot), nullptr);
+    GameTests::SetResource(AssetRegistry::SlotName(UIManager::kUnlockPanelSlot), nullptr);
+    AssetRegistry::ClearCache();
+    Ref<UIManager> bare = UIManager::Create();
+    ASSERT_TRUE(bare && bare->itemSelect && bare->unlockPanel);
+    EXPECT_EQ(bare->soundPauseOpen, 0u);
+    EXPECT_EQ(bare->unlockPanel->soundOpen, 0u);
 }
 
 TEST_F(UIManagerTest, EchoNativeGivesBackTheTextWithItsPercentSigns)

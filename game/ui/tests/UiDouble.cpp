@@ -1,4 +1,5 @@
 #include "game/ui/tests/UiDouble.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/input/GameInput.h"
@@ -139,5 +140,6 @@ void ResetUiManagerWorld()
     StaticsOf<UIManager>() = {};
     StaticsOf<ItemSelectScreen>() = {};
     StaticsOf<ActionManager>().instance = nullptr;
+    AssetRegistry::ClearCache();
 }
 } // namespace GameTests
