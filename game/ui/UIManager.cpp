@@ -26,7 +26,9 @@
 #include "game/input/GameInput.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/LevelRuntime.h"
-#include "game/levels/MessageDialog.h"
+#include "game/levels/elements/map/ChoiceDialog.h"
+#include "game/levels/elements/market/LevelGoalWidget.h"
+#include "game/levels/elements/market/LevelGoalsPanel.h"
 #include "game/levels/elements/market/MarketCatalogue.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/plugins/NativeFileHelper.h"
@@ -35,6 +37,7 @@
 #include "game/ui/MarketScreen.h"
 #include "game/ui/SegmentMeter.h"
 #include "game/ui/UIManagerPanels.h"
+#include "game/ui/settings/SettingsMenu.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 
@@ -241,8 +244,8 @@ void UIManager::ScreenInput(bool pauseAllowed)
 
 bool UIManager::get_IsIdle()
 {
-    // The landed dialog queue stands for the dialog box: busy while a dialog shows.
-    if (MessageDialog::Current())
+    // Busy while a dialog shows.
+    if (ChoiceDialog::IsOpen())
         return false;
     return state == kClosed;
 }
@@ -504,7 +507,7 @@ void UIManager::SetShown(bool shown)
         UpdateCanvasEnabled();
         return;
     }
-    StandInCalls::Note("ModalOverlay.SetShown false");
+    SettingsMenu::Show(false);
     if (meter)
         meter->Setup(false, 0, 0);
     if (hero && healthHandler)
@@ -574,8 +577,11 @@ void UIManager::RevealItemSelectButton()
 void UIManager::SetLevelAddress(Ref<LevelAddress> address, bool show)
 {
     levelAddress = address;
-    if (address && address->subMap < 0 && show)
-        StandInCalls::Note("ObjectivesPanel.Show");
+    if (address && address->subMap < 0 && show && objectivesPanel)
+    {
+        Ref<GameDirector> director = GameDirector::get_Instance();
+        objectivesPanel->Open(director ? director->valueStore : nullptr);
+    }
 }
 
 void UIManager::ShowFirstMapToast()
@@ -597,6 +603,11 @@ void UIManager::SetSidePanel(bool shown)
 void UIManager::PulseEffect()
 {
     RestartBehaviour(pulseEffect);
+}
+
+void UIManager::OpenModalOverlay()
+{
+    SettingsMenu::Show(true);
 }
 
 void UIManager::OnLeavePressed()
@@ -640,14 +651,18 @@ void UIManager::OnSelectionChanged(Ref<RederEngine::GameObject> selected)
 
 void UIManager::OnCategory0Selected(int32_t index)
 {
-    if (RunningLevel())
-        StandInCalls::Note("Hero.SelectItemA " + std::to_string(index));
+    Ref<LevelRuntime> level = RunningLevel();
+    Ref<Hero> levelHero = RederEngine::Object::OperatorBool(level) ? level->get_Hero() : nullptr;
+    if (RederEngine::Object::OperatorBool(levelHero))
+        levelHero->EquipThrowGear(index);
 }
 
 void UIManager::OnCategory1Selected(int32_t value)
 {
-    if (RunningLevel())
-        StandInCalls::Note("Hero.SelectItemB " + std::to_string(value - itemSelect->category1Offset));
+    Ref<LevelRuntime> level = RunningLevel();
+    Ref<Hero> levelHero = RederEngine::Object::OperatorBool(level) ? level->get_Hero() : nullptr;
+    if (RederEngine::Object::OperatorBool(levelHero))
+        levelHero->EquipPoundGear(value - itemSelect->category1Offset);
 }
 
 void UIManager::OnMenuReply(bool accepted)
@@ -667,12 +682,20 @@ void UIManager::RefreshObjectiveRows(bool& hideRows)
     hideRows = false;
     Ref<GameDirector> director = GameDirector::get_Instance();
     Ref<LevelAddress> address = director ? director->get_CurrentAddress() : nullptr;
-    if (!address)
-        return;
-    Ref<LevelDatabase> database = StaticsOf<LevelDatabase>().instance;
-    Ref<MapEntry> map = database ? database->GetMap(address->level, address->map) : nullptr;
-    if (map && (map->flags & MapEntry::kNoRecordsBits) != 0)
-        hideRows = true;
+    Ref<MapEntry> map;
+    if (address)
+    {
+        Ref<LevelDatabase> database = StaticsOf<LevelDatabase>().instance;
+        map = database ? database->GetMap(address->level, address->map) : nullptr;
+        if (map && (map->flags & MapEntry::kNoRecordsBits) != 0)
+        {
+            hideRows = true;
+            return;
+        }
+    }
+    Ref<LevelRuntime> level = RunningLevel();
+    for (int32_t i = 0; objectiveRows && i < objectiveRows->get_Length(); ++i)
+        (*objectiveRows)[i]->Refresh(level, address, map);
 }
 
 void UIManager::Post(uint32_t sound)
@@ -719,6 +742,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_FIELD(counterText);
     REDER_FIELD(counterPulse);
     REDER_FIELD(navigator);
+    REDER_FIELD(objectivesPanel);
     REDER_FIELD(fadeGroup);
     REDER_FIELD(healthDisplay);
     REDER_FIELD(shiftedRect);
@@ -732,6 +756,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_FIELD(visibilityImage);
     REDER_FIELD(sidePanel);
     REDER_FIELD(toast);
+    REDER_FIELD(objectiveRows);
     REDER_FIELD(pauseLayout);
     REDER_FIELD(scaledItems);
     REDER_FIELD(safeAreaRects);
@@ -800,6 +825,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_METHOD(PushPause);
     REDER_METHOD(PopPause);
     REDER_METHOD(UpdateCounter);
+    REDER_METHOD(get_ShownCount);
     REDER_METHOD(OnCollected);
     REDER_METHOD(SetHealthDisplay);
     REDER_METHOD(OnHealthChanged);
@@ -810,6 +836,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_METHOD(ShowFirstMapToast);
     REDER_METHOD(SetSidePanel);
     REDER_METHOD(PulseEffect);
+    REDER_METHOD(OpenModalOverlay);
     REDER_METHOD(OnLeavePressed);
     REDER_METHOD(PlayAnimation);
     REDER_METHOD(get_Timers);

@@ -32,6 +32,8 @@ class Hero;
 class HintPointer;
 class HudOverlay;
 class ItemSelectScreen;
+class LevelGoalsPanel;
+class LevelGoalWidget;
 class LevelRuntime;
 class MarketScreen;
 class PoseAnimatorGroup;
@@ -151,6 +153,7 @@ class UIManager final : public ScreenBehaviour
     void PopPause();
 
     void UpdateCounter();
+    int32_t get_ShownCount() { return shownCount; }
     void OnCollected(int32_t amount) { (void)amount; UpdateCounter(); }
     void SetHealthDisplay(bool instant, float value);
     void OnHealthChanged(Ref<HealthMeter> health, float previous);
@@ -161,6 +164,8 @@ class UIManager final : public ScreenBehaviour
     void ShowFirstMapToast();
     void SetSidePanel(bool shown);
     void PulseEffect();
+    // The settings menu's button.
+    void OpenModalOverlay();
     void OnLeavePressed();
     // The clip is sampled through its time on the unscaled timers and stops at its last frame.
     Ref<TimerEntry> PlayAnimation(Ref<RederEngine::Animation> animation, Ref<System::String> clip, Ref<System::ActionOf<float>> progress,
@@ -188,6 +193,7 @@ class UIManager final : public ScreenBehaviour
     Ref<System::ActionOf<System::String>> counterText;
     Ref<RederEngine::Behaviour> counterPulse;
     Ref<MenuNavigator> navigator;
+    Ref<LevelGoalsPanel> objectivesPanel;
     Ref<PoseAnimatorGroup> fadeGroup;
     Ref<SlotRow> healthDisplay;
     Ref<RederEngine::RectTransform> shiftedRect;
@@ -201,6 +207,7 @@ class UIManager final : public ScreenBehaviour
     Ref<RederEngine::UI::Image> visibilityImage;
     Ref<AnimatedPanel> sidePanel;
     Ref<Toast> toast;
+    Ref<System::Array<LevelGoalWidget>> objectiveRows;
     Ref<PauseMenuLayout> pauseLayout;
     Ref<ScaledItems> scaledItems;
     Ref<System::Array<RederEngine::RectTransform>> safeAreaRects;

@@ -19,6 +19,8 @@
 #include "game/input/tests/InputDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/levels/elements/market/LevelGoalWidget.h"
+#include "game/levels/elements/market/LevelGoalsPanel.h"
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
 #include "game/ui/MarketScreen.h"
@@ -516,6 +518,31 @@ TEST_F(UIManagerTest, TheManagerAndItsTwoScreensAreNewInstancesOfTheRegistrysPre
     ASSERT_TRUE(bare && bare->itemSelect && bare->unlockPanel);
     EXPECT_EQ(bare->soundPauseOpen, 0u);
     EXPECT_EQ(bare->unlockPanel->soundOpen, 0u);
+}
+
+TEST_F(UIManagerTest, AMapStartOpensTheGoalsPanelAndThePauseMenuRefreshesTheGoalRows)
+{
+    Ref<RE::GameObject> panelObject = New<RE::GameObject>(Str("Goals"));
+    manager->objectivesPanel = panelObject->AddComponent<LevelGoalsPanel>();
+    manager->objectivesPanel->canvasGroup = panelObject->AddComponent<RE::CanvasGroup>();
+    panelObject->SetActive(false);
+    Ref<LevelAddress> inSubMap = New<LevelAddress>(0, 1, 2);
+    inSubMap->subMap = 3;
+    manager->SetLevelAddress(inSubMap, true);
+    EXPECT_FALSE(panelObject->get_activeSelf()) << "a sub-map is no map start";
+    manager->SetLevelAddress(New<LevelAddress>(0, 1, 2), false);
+    EXPECT_FALSE(panelObject->get_activeSelf());
+    manager->SetLevelAddress(New<LevelAddress>(0, 1, 2), true);
+    EXPECT_TRUE(panelObject->get_activeSelf());
+    EXPECT_EQ(manager->objectivesPanel->get_Alpha(), 0.0f) << "it fades in from nothing";
+
+    // A row whose goal kind the (absent) level lacks hides when the menu refreshes it.
+    Ref<PieceGoalWidget> row = New<RE::GameObject>(Str("Row"))->AddComponent<PieceGoalWidget>();
+    manager->objectiveRows = System::Array<LevelGoalWidget>::New(1);
+    (*manager->objectiveRows)[0] = row;
+    manager->pauseLayout = New<UIManager::PauseMenuLayout>();
+    manager->RequestPauseMenu();
+    EXPECT_FALSE(row->get_gameObject()->get_activeSelf());
 }
 
 TEST_F(UIManagerTest, EchoNativeGivesBackTheTextWithItsPercentSigns)
