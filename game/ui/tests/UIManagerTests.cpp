@@ -5,6 +5,7 @@
 #include "game/characters/SharedProgressStore.h"
 #include "game/components/SlotRow.h"
 #include "packages/ui-toolkit/core/Button.h"
+#include "packages/ui-toolkit/core/Image.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/ui/AnimatedToggleButton.h"
 #include "api/ui/Canvas.h"
@@ -13,17 +14,20 @@
 #include "game/StandInCalls.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
+#include "game/framework/flow/LevelRunState.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/input/GameInput.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/market/LevelGoalWidget.h"
 #include "game/levels/elements/market/LevelGoalsPanel.h"
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
 #include "game/ui/MarketScreen.h"
+#include "game/ui/ScreenStandIns.h"
 #include "game/ui/UIManagerPanels.h"
 #include "game/ui/tests/UiDouble.h"
 #include "platform/linux/incontrol/InControl.h"
@@ -543,6 +547,56 @@ TEST_F(UIManagerTest, AMapStartOpensTheGoalsPanelAndThePauseMenuRefreshesTheGoal
     manager->pauseLayout = New<UIManager::PauseMenuLayout>();
     manager->RequestPauseMenu();
     EXPECT_FALSE(row->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(UIManagerTest, ACollectedSpecialFliesFromItsPlaceIntoItsSlotOverTheRunsLitSlots)
+{
+    Ref<RE::GameObject> overlayObject = New<RE::GameObject>(Str("Overlay"));
+    Ref<HudOverlay> overlay = overlayObject->AddComponent<HudOverlay>();
+    overlay->canvasGroup = overlayObject->AddComponent<RE::CanvasGroup>();
+    overlay->completeEffect = New<RE::GameObject>(Str("Complete"))->AddComponent<AnimatedToggleButton>();
+    overlay->completeEffect->set_enabled(false);
+    overlay->slotIcons = System::Array<RE::UI::Image>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        (*overlay->slotIcons)[i] = New<RE::GameObject>(Str("Slot"))->AddComponent<RE::UI::Image>();
+        (*overlay->slotIcons)[i]->get_transform()->set_position({10.0f * float(i), 40.0f, 0.0f});
+    }
+    Ref<RE::GameObject> levelObject = New<RE::GameObject>(Str("Level"));
+    levelObject->SetActive(false);
+    Ref<LevelRuntime> runtime = levelObject->AddComponent<LevelRuntime>();
+    runtime->runState = New<LevelRunState>();
+    runtime->runState->collectedSlots = New<System::Collections::Generic::List<int32_t>>();
+    runtime->runState->collectedSlots->Add(1);
+    runtime->runState->collectedSlots->Add(0);
+    Ref<RE::GameObject> pickupObject = New<RE::GameObject>(Str("Special"));
+    Ref<SpecialPickup> pickup = pickupObject->AddComponent<SpecialPickup>();
+    pickup->slot = 2;
+    pickup->collectible = pickupObject->get_transform();
+    pickupObject->get_transform()->set_position({-6.0f, 2.0f, 0.0f});
+
+    overlay->Start();
+    overlay->Attach(manager);
+    overlay->ShowCollected(runtime, pickup);
+    EXPECT_TRUE(overlayObject->get_activeSelf());
+    EXPECT_TRUE((*overlay->slotIcons)[0]->get_enabled()) << "lit by the run";
+    EXPECT_FALSE((*overlay->slotIcons)[1]->get_enabled());
+    EXPECT_FALSE((*overlay->slotIcons)[2]->get_enabled()) << "dark until the pickup arrives";
+    Frame(0.2f);
+    EXPECT_FLOAT_EQ(overlay->canvasGroup->get_alpha(), 1.0f);
+    const RE::Vector3 halfway = pickupObject->get_transform()->get_position();
+    EXPECT_GT(halfway.x, -6.0f);
+    EXPECT_LT(halfway.x, 20.0f);
+    Frame(0.59f);
+    const RE::Vector3 nearly = pickupObject->get_transform()->get_position();
+    EXPECT_NEAR(nearly.x, 20.0f, 0.01f);
+    EXPECT_NEAR(nearly.y, 40.0f, 0.01f);
+    EXPECT_FALSE((*overlay->slotIcons)[2]->get_enabled());
+    Frame(0.02f);
+    EXPECT_TRUE((*overlay->slotIcons)[2]->get_enabled());
+    EXPECT_FALSE(RE::Object::OperatorBool(pickupObject)) << "the pickup is destroyed on arrival";
+    Frame(0.35f);
+    EXPECT_FALSE(overlay->completeEffect->get_enabled()) << "slot 1 is still dark";
 }
 
 TEST_F(UIManagerTest, EchoNativeGivesBackTheTextWithItsPercentSigns)
