@@ -62,15 +62,19 @@ bool ApproximatelyZero(float value)
     return std::fabs(value) < 8.0f * std::numeric_limits<float>::denorm_min();
 }
 
-// A new instance of the registry's prefab; without the prefab a bare object with the component,
-// so that a missing asset leaves the manager working.
+// A new instance of the registry's prefab; without the prefab (or without the component on it) a
+// bare object with the component, so that a missing asset leaves the manager working.
 template<class T>
 Ref<T> SpawnFromRegistry(int32_t slot, const char* name)
 {
     if (Ref<RederEngine::GameObject> prefab = AssetRegistry::GetAs<RederEngine::GameObject>(slot); prefab)
-        if (Ref<T> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab))->template GetComponent<T>(); made)
-            return made;
-    RederEngine::Debug::LogWarning(Str((std::string("UIManager: the prefab of ") + name + " is missing from the asset registry").c_str()));
+    {
+        Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
+        if (Ref<T> component = made->template GetComponent<T>(); component)
+            return component;
+        RederEngine::Object::Destroy(made);
+    }
+    RederEngine::Debug::LogWarning(Str((std::string("UIManager: the asset registry has no prefab with ") + name).c_str()));
     return New<RederEngine::GameObject>(Str(name))->template AddComponent<T>();
 }
 
