@@ -26,6 +26,7 @@
 #include "game/input/GameInput.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/ScreenTransition.h"
 #include "game/levels/elements/map/ChoiceDialog.h"
 #include "game/levels/elements/market/LevelGoalWidget.h"
 #include "game/levels/elements/market/LevelGoalsPanel.h"
@@ -289,7 +290,8 @@ void UIManager::UpdateCanvasEnabled()
 
 void UIManager::RequestPauseMenu()
 {
-    if (StaticsOf<LevelMenuFacts>().transitionBusy)
+    Ref<ScreenTransition> transition = ScreenTransition::get_Instance();
+    if (RederEngine::Object::OperatorBool(transition) && transition->get_IsBusy())
         return;
     if (!TryAllow(kPauseMenu))
         return;
@@ -718,7 +720,6 @@ REDER_CLASS_BEGIN(LevelMenuFacts, "", "LevelMenuFacts")
     REDER_STATIC_FIELD(noMenu);
     REDER_STATIC_FIELD(countsCollectibles);
     REDER_STATIC_FIELD(atCheckpoint);
-    REDER_STATIC_FIELD(transitionBusy);
     REDER_STATIC_FIELD(hideIdleCanvas);
 REDER_CLASS_END()
 
@@ -802,6 +803,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_METHOD(ApplySafeArea);
     REDER_METHOD(SetShown);
     REDER_METHOD(IsBlocking);
+    REDER_METHOD(get_DefaultSelection);
     REDER_METHOD(get_IsShown);
     REDER_METHOD(OnDestroy);
     REDER_METHOD(OnApplicationFocus);

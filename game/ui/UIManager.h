@@ -63,7 +63,6 @@ class LevelMenuFacts final : public System::Object
         bool noMenu;
         bool countsCollectibles;
         bool atCheckpoint;
-        bool transitionBusy;
         // The configuration's switch that hides the canvas while no screen shows.
         bool hideIdleCanvas;
     };
@@ -119,6 +118,7 @@ class UIManager final : public ScreenBehaviour
     void ApplySafeArea();
     void SetShown(bool shown) override;
     bool IsBlocking() override { return true; }
+    Ref<RederEngine::UI::Selectable> get_DefaultSelection() { return defaultSelection; }
     bool get_IsShown();
     void OnDestroy();
     void OnApplicationFocus(bool focus);

@@ -22,6 +22,7 @@
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/ScreenTransition.h"
 #include "game/levels/elements/market/LevelGoalWidget.h"
 #include "game/levels/elements/market/LevelGoalsPanel.h"
 #include "game/ui/HudOverlay.h"
@@ -597,6 +598,18 @@ TEST_F(UIManagerTest, ACollectedSpecialFliesFromItsPlaceIntoItsSlotOverTheRunsLi
     EXPECT_FALSE(RE::Object::OperatorBool(pickupObject)) << "the pickup is destroyed on arrival";
     Frame(0.35f);
     EXPECT_FALSE(overlay->completeEffect->get_enabled()) << "slot 1 is still dark";
+}
+
+TEST_F(UIManagerTest, APauseRequestDuringAScreenTransitionDoesNothing)
+{
+    Ref<ScreenTransition> transition = New<RE::GameObject>(Str("Transition"))->AddComponent<ScreenTransition>();
+    ASSERT_TRUE(transition->Begin(System::Action::FromLambda([] {})));
+    ASSERT_TRUE(transition->get_IsBusy());
+    manager->RequestPauseMenu();
+    ExpectScreens(UIManager::kClosed, UIManager::kClosed);
+    RE::Object::DestroyImmediate(transition->get_gameObject()); // no transition any more
+    manager->RequestPauseMenu();
+    ExpectScreens(UIManager::kPauseMenu, UIManager::kClosed);
 }
 
 TEST_F(UIManagerTest, EchoNativeGivesBackTheTextWithItsPercentSigns)

@@ -4,6 +4,7 @@
 #include "game/framework/timing/ActionManager.h"
 #include "game/input/GameInput.h"
 #include "game/input/tests/InputDouble.h"
+#include "game/levels/ScreenTransition.h"
 #include "game/tests/SceneDouble.h"
 #include "game/ui/ItemSelectScreen.h"
 #include "game/ui/UIManager.h"
@@ -141,5 +142,6 @@ void ResetUiManagerWorld()
     StaticsOf<ItemSelectScreen>() = {};
     StaticsOf<ActionManager>().instance = nullptr;
     AssetRegistry::ClearCache();
+    StaticsOf<ScreenTransition>() = {};
 }
 } // namespace GameTests
