@@ -15,17 +15,42 @@ namespace
 {
 namespace RE = RederEngine;
 
-TEST(SettingsLayoutTest, TheMenuKeepsOutOfTheSafeAreaOfALandscapePhone)
+// A notched phone held landscape: 44 points on both long sides and 21 at the bottom.
+class SettingsLayoutTest : public testing::Test
 {
-    ToolkitTesting::StartToolkitRuntime(kGameAssembly);
-    ToolkitTesting::ToolkitWorld world;
-    world.Open(kGameAssembly.fileName);
-    // A notched phone held landscape: 44 points on both long sides and 21 at the bottom.
-    DeviceProfile profile{"iPhone10,3", "test", 375, 812, 3, {{44, 0, 34, 0}, {}, {0, 44, 21, 44}, {}}, "iOS", "13.0", 60};
-    HostView view(profile);
-    view.SetInterfaceOrientation(3);
-    SetHostMainView(&view);
+protected:
+    SettingsLayoutTest() : m_View(m_Profile) {}
+    void SetUp() override
+    {
+        ToolkitTesting::StartToolkitRuntime(kGameAssembly);
+        m_World.Open(kGameAssembly.fileName);
+        m_View.SetInterfaceOrientation(3);
+        SetHostMainView(&m_View);
+    }
+    void TearDown() override
+    {
+        SetHostMainView(nullptr);
+        StaticsOf<UIManager>() = {};
+        m_World.Close();
+    }
+    // The fitted rectangle inside an 812 x 375 screen.
+    static void ExpectInsideTheInsets(const Ref<RE::RectTransform>& rect)
+    {
+        const RE::Rect inner = rect->get_rect();
+        EXPECT_NEAR(inner.m_Width, 812.0f - 88.0f, 1e-3f);
+        EXPECT_NEAR(inner.m_Height, 375.0f - 21.0f, 1e-3f);
+        EXPECT_NEAR(rect->get_anchoredPosition().y, 10.5f, 1e-3f) << "raised by half the bottom inset";
+        EXPECT_NEAR(rect->get_anchoredPosition().x, 0.0f, 1e-3f);
+    }
 
+    ToolkitTesting::ToolkitWorld m_World;
+    // The view keeps the profile it is given.
+    DeviceProfile m_Profile{"iPhone10,3", "test", 375, 812, 3, {{44, 0, 34, 0}, {}, {0, 44, 21, 44}, {}}, "iOS", "13.0", 60};
+    HostView m_View;
+};
+
+TEST_F(SettingsLayoutTest, TheMenuKeepsOutOfTheSafeAreaOfALandscapePhone)
+{
     Ref<RE::GameObject> screen = New<RE::GameObject>(Str("screen"));
     Ref<RE::RectTransform> parent = screen->AddComponent<RE::RectTransform>();
     parent->set_sizeDelta({812.0f, 375.0f});
@@ -35,27 +60,12 @@ TEST(SettingsLayoutTest, TheMenuKeepsOutOfTheSafeAreaOfALandscapePhone)
     rect->SetParent(parent, false);
     Ref<SettingsMenu> menu = owner->AddComponent<SettingsMenu>();
     menu->FitToParent();
-    SetHostMainView(nullptr);
-
-    const RE::Rect inner = rect->get_rect();
-    EXPECT_NEAR(inner.m_Width, 812.0f - 88.0f, 1e-3f);
-    EXPECT_NEAR(inner.m_Height, 375.0f - 21.0f, 1e-3f);
-    EXPECT_NEAR(rect->get_anchoredPosition().y, 10.5f, 1e-3f) << "raised by half the bottom inset";
-    EXPECT_NEAR(rect->get_anchoredPosition().x, 0.0f, 1e-3f);
-    world.Close();
+    ExpectInsideTheInsets(rect);
 }
 
 // The UI manager fits its safe-area rectangles inside the same phone's insets.
-TEST(SettingsLayoutTest, TheUiManagerFitsItsSafeAreaRectsInsideTheInsets)
+TEST_F(SettingsLayoutTest, TheUiManagerFitsItsSafeAreaRectsInsideTheInsets)
 {
-    ToolkitTesting::StartToolkitRuntime(kGameAssembly);
-    ToolkitTesting::ToolkitWorld world;
-    world.Open(kGameAssembly.fileName);
-    DeviceProfile profile{"iPhone10,3", "test", 375, 812, 3, {{44, 0, 34, 0}, {}, {0, 44, 21, 44}, {}}, "iOS", "13.0", 60};
-    HostView view(profile);
-    view.SetInterfaceOrientation(3);
-    SetHostMainView(&view);
-
     Ref<RE::GameObject> owner = New<RE::GameObject>(Str("UI"));
     Ref<RE::RectTransform> rect = owner->AddComponent<RE::RectTransform>();
     rect->set_sizeDelta({812.0f, 375.0f});
@@ -68,13 +78,6 @@ TEST(SettingsLayoutTest, TheUiManagerFitsItsSafeAreaRectsInsideTheInsets)
     manager->safeAreaRects = System::Array<RE::RectTransform>::New(1);
     (*manager->safeAreaRects)[0] = fitted;
     manager->ApplySafeArea();
-    SetHostMainView(nullptr);
-
-    EXPECT_NEAR(fitted->get_anchoredPosition().x, 0.0f, 1e-3f);
-    EXPECT_NEAR(fitted->get_anchoredPosition().y, 10.5f, 1e-3f) << "raised by half the bottom inset";
-    EXPECT_NEAR(fitted->get_rect().m_Width, 812.0f - 88.0f, 1e-3f);
-    EXPECT_NEAR(fitted->get_rect().m_Height, 375.0f - 21.0f, 1e-3f);
-    StaticsOf<UIManager>() = {};
-    world.Close();
+    ExpectInsideTheInsets(fitted);
 }
 } // namespace
