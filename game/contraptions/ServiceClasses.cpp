@@ -15,6 +15,7 @@
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/PlatformOptions.h"
 #include "game/framework/stores/SharedOptions.h"
+#include "game/ui/settings/ObjectiveListPanel.h"
 #include "game/ui/settings/OptionTogglePage.h"
 #include "game/ui/settings/ScrollPage.h"
 #include "game/ui/settings/SettingsMenu.h"
@@ -54,4 +55,9 @@ REDER_ASSEMBLY_BEGIN(RegisterServiceClasses)
     REDER_ASSEMBLY_CLASS(RowPool);
     REDER_ASSEMBLY_CLASS(DeferredAction);
     REDER_ASSEMBLY_CLASS(SettingsMenu);
+    REDER_ASSEMBLY_CLASS(ListedObjective);
+    REDER_ASSEMBLY_CLASS(ObjectiveDefinition);
+    REDER_ASSEMBLY_CLASS(ObjectiveDefinitions);
+    REDER_ASSEMBLY_CLASS(ObjectiveListRow);
+    REDER_ASSEMBLY_CLASS(ObjectiveListPanel);
 REDER_ASSEMBLY_END()

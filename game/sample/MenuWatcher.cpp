@@ -10,6 +10,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/data/BsonCodec.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/input/GameInput.h"
 #include "game/levels/LevelDatabase.h"
@@ -86,7 +87,8 @@ void MenuWatcher::Start()
     map->progress = records;
     map->onLevelStart = System::ActionOf<System::Object>::FromLambda([self](Ref<System::Object> level) { self->OnLevelStart(level); });
     runtime->ended = LevelEndHandler::Bind(self, &MenuWatcher::OnEnded);
-    StaticsOf<UIManager>().prefab = uiPrefab;
+    // The scene's manager prefab stands in the registry's slot, which keeps a live asset.
+    (*StaticsOf<AssetRegistry>().slots)[UIManager::kPrefabSlot] = uiPrefab->get_gameObject();
     results = ResultsHost::Create();
     results->primaryChosen = ResultsChoiceHandler::FromLambda([self](Ref<ResultsHost>) { self->ReturnToMap(); });
 }

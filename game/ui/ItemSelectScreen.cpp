@@ -5,6 +5,7 @@
 #include "api/core/Transform.h"
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/SharedProgressStore.h"
@@ -153,7 +154,7 @@ bool ItemSelectScreen::HasChoices()
 
 Ref<ItemCatalogue> ItemSelectScreen::get_Catalogue()
 {
-    return StaticsOf<ItemSelectScreen>().catalogue;
+    return AssetRegistry::GetAs<ItemCatalogue>(kCatalogueSlot);
 }
 
 Ref<SharedProgressRecord> ItemSelectScreen::Record()
@@ -250,7 +251,6 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ItemSelectScreen, "", "ItemSelectScreen")
     REDER_STATICS();
-    REDER_STATIC_FIELD(catalogue);
     REDER_STATIC_FIELD(record);
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(animator);

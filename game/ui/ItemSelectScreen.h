@@ -60,10 +60,11 @@ class ItemSelectScreen final : public RederEngine::MonoBehaviour
     static constexpr int32_t kFadeRunning = 1;
     static constexpr int32_t kFadeDone = -1;
 
+    // The asset registry's slot of the item catalogue.
+    static constexpr int32_t kCatalogueSlot = 23;
+
     struct Statics
     {
-        // The asset registry's item catalogue, until its slot is filled.
-        Ref<ItemCatalogue> catalogue;
         // The record worked on when no game director runs.
         Ref<SharedProgressRecord> record;
     };

@@ -8,7 +8,6 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
 #include "game/audio/SoundKit.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/framework/director/GameDirector.h"
@@ -238,8 +237,9 @@ bool MarketScreen::Buy(Ref<MarketCatalogue> catalogue, Ref<ItemKey> item)
     PlayClip(purchaseClip, nullptr, System::Action::FromLambda([flyer] { HideObject(flyer); }), nullptr);
     Equip(item, record);
     SaveRecord(record);
-    // The UI manager's coin display refresh, until the manager offers it.
-    StandInCalls::Note("UIManager.RefreshCoins");
+    // A second item of a kind gives the player a choice: the manager shows its item button.
+    if (Object::OperatorBool(manager))
+        manager->RevealItemSelectButton();
     ReportCollection(record);
     PlaySound(soundPurchase, this);
     return true;

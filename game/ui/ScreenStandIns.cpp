@@ -1,28 +1,7 @@
 #include "game/ui/ScreenStandIns.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/levels/elements/market/MarketCatalogue.h"
-#include "game/input/GameInput.h"
-#include "game/ui/UIManager.h"
-#include "packages/ui-toolkit/core/Selectable.h"
-
-void UnlockPanel::Attach(Ref<UIManager> owner)
-{
-    onClosed = closed;
-    Init(owner);
-}
-
-void UnlockPanel::Fill(Ref<System::Object> data, float x, float y, float z)
-{
-    Open(As<MarketCatalogue>(data), {x, y, z});
-}
-
-REDER_CLASS_BEGIN(UnlockPanel, "", "UnlockPanel")
-    REDER_FIELD(closed);
-    REDER_METHOD(Attach);
-    REDER_METHOD(Fill);
-    REDER_METHOD_SIGNATURE(Open, void());
-REDER_CLASS_END()
+#include "engine/scripting/runtime/ManagedText.h"
 
 REDER_CLASS_BEGIN(SpecialPickup, "", "SpecialPickup")
     REDER_FIELD(slot);

@@ -1,38 +1,15 @@
-// The market screen under the UI manager's name for it, and the map's item pieces, standing in
-// until those arrive. The window base and the menu navigator are the level elements' own.
+// The map's special collectible and the physical contraptions' item catalogue, standing in until
+// those arrive.
 #pragma once
 #include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "game/levels/elements/map/MenuNavigator.h"
-#include "game/levels/elements/map/ScreenBehaviour.h"
-#include "game/ui/MarketScreen.h"
 
 namespace RederEngine
 {
 class Sprite;
-namespace UI
-{
-class Selectable;
-}
 } // namespace RederEngine
-class GameInput;
-class UIManager;
-
-// The UI manager's names for the market screen, until it calls the screen by the screen's own:
-// Attach is Init, Fill is Open with the catalogue and the source point, Open is ShowAnimated, and
-// closed is handed on as onClosed.
-class UnlockPanel final : public MarketScreen
-{
-    REDER_CLASS(UnlockPanel, MarketScreen);
-    void Attach(Ref<UIManager> owner);
-    void Fill(Ref<System::Object> data, float x, float y, float z);
-    using MarketScreen::Open;
-    void Open() { ShowAnimated(); }
-
-    Ref<System::Action> closed;
-};
 
 // A special collectible of a map: its slot and its body.
 class SpecialPickup final : public RederEngine::MonoBehaviour

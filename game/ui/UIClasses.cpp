@@ -10,6 +10,7 @@
 #include "game/ui/AnimatedToggleButton.h"
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
+#include "game/ui/MarketScreen.h"
 #include "game/ui/MeterElement.h"
 #include "game/ui/ScreenStandIns.h"
 #include "game/ui/ShopItemTile.h"
@@ -36,7 +37,6 @@ void RegisterUIClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(MarketFlagEvent);
     REDER_ASSEMBLY_CLASS(MarketScreen);
     REDER_ASSEMBLY_CLASS(ShopItemTile);
-    REDER_ASSEMBLY_CLASS(UnlockPanel);
     REDER_ASSEMBLY_CLASS(SpecialPickup);
     REDER_ASSEMBLY_CLASS(ItemCatalogue);
     REDER_ASSEMBLY_CLASS(UIManagerHandler);

@@ -5,6 +5,7 @@
 #include <limits>
 #include "api/animation/Animation.h"
 #include "api/core/Camera.h"
+#include "api/core/Debug.h"
 #include "api/core/Screen.h"
 #include "api/core/RectTransform.h"
 #include "api/core/math/Mathf.h"
@@ -12,6 +13,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
 #include "game/characters/Hero.h"
 #include "game/components/PoseAnimators.h"
@@ -24,13 +26,19 @@
 #include "game/input/GameInput.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/LevelRuntime.h"
-#include "game/levels/MessageDialog.h"
+#include "game/levels/ScreenTransition.h"
+#include "game/levels/elements/map/ChoiceDialog.h"
+#include "game/levels/elements/market/LevelGoalWidget.h"
+#include "game/levels/elements/market/LevelGoalsPanel.h"
+#include "game/levels/elements/market/MarketCatalogue.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/plugins/NativeFileHelper.h"
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
+#include "game/ui/MarketScreen.h"
 #include "game/ui/SegmentMeter.h"
 #include "game/ui/UIManagerPanels.h"
+#include "game/ui/settings/SettingsMenu.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 
@@ -55,12 +63,19 @@ bool ApproximatelyZero(float value)
     return std::fabs(value) < 8.0f * std::numeric_limits<float>::denorm_min();
 }
 
-// A prefab's instance, or a bare object with the component while the registry has no prefab.
+// A new instance of the registry's prefab; without the prefab (or without the component on it) a
+// bare object with the component, so that a missing asset leaves the manager working.
 template<class T>
-Ref<T> SpawnOrMake(const Ref<T>& prefab, const char* name)
+Ref<T> SpawnFromRegistry(int32_t slot, const char* name)
 {
-    if (prefab)
-        return GameUtils::InstantiateTyped(prefab);
+    if (Ref<RederEngine::GameObject> prefab = AssetRegistry::GetAs<RederEngine::GameObject>(slot); prefab)
+    {
+        Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
+        if (Ref<T> component = made->template GetComponent<T>(); component)
+            return component;
+        RederEngine::Object::Destroy(made);
+    }
+    RederEngine::Debug::LogWarning(Str((std::string("UIManager: the asset registry has no prefab with ") + name).c_str()));
     return New<RederEngine::GameObject>(Str(name))->template AddComponent<T>();
 }
 
@@ -94,9 +109,8 @@ void UIManager::ctor()
 
 Ref<UIManager> UIManager::Create()
 {
-    Statics& statics = StaticsOf<UIManager>();
-    Ref<UIManager> manager = SpawnOrMake(statics.prefab, "UIManager");
-    statics.instance = manager;
+    Ref<UIManager> manager = SpawnFromRegistry<UIManager>(kPrefabSlot, "UIManager");
+    StaticsOf<UIManager>().instance = manager;
     manager->SetShown(false);
     return manager;
 }
@@ -120,8 +134,7 @@ void UIManager::Init()
     if (canvas)
         canvas->set_worldCamera(RederEngine::Camera::get_main());
 
-    Statics& statics = StaticsOf<UIManager>();
-    itemSelect = SpawnOrMake(statics.itemSelectPrefab, "ItemSelect");
+    itemSelect = SpawnFromRegistry<ItemSelectScreen>(kItemSelectSlot, "ItemSelect");
     itemSelect->get_transform()->SetParent(get_transform()->get_parent(), true);
     Ref<UIManager> self = this;
     if (!itemSelect->category0Selected)
@@ -133,8 +146,8 @@ void UIManager::Init()
     itemSelect->closed = System::Action::FromLambda([self] { self->OnScreenClosed(); });
     get_gameObject()->SetActive(false);
 
-    unlockPanel = SpawnOrMake(statics.unlockPanelPrefab, "UnlockPanel");
-    unlockPanel->closed = System::Action::FromLambda([self] { self->OnScreenClosed(); });
+    unlockPanel = SpawnFromRegistry<MarketScreen>(kUnlockPanelSlot, "UnlockPanel");
+    unlockPanel->onClosed = System::Action::FromLambda([self] { self->OnScreenClosed(); });
     navigator->onSelected = System::ActionOf<RederEngine::UI::Selectable>::FromLambda([self](Ref<RederEngine::UI::Selectable> selected) { self->OnSelectionChanged(selected->get_gameObject()); });
     if (pauseLayout)
         pauseLayout->RememberPosition();
@@ -236,8 +249,8 @@ void UIManager::ScreenInput(bool pauseAllowed)
 
 bool UIManager::get_IsIdle()
 {
-    // The landed dialog queue stands for the dialog box: busy while a dialog shows.
-    if (MessageDialog::Current())
+    // Busy while a dialog shows.
+    if (ChoiceDialog::IsOpen())
         return false;
     return state == kClosed;
 }
@@ -277,7 +290,8 @@ void UIManager::UpdateCanvasEnabled()
 
 void UIManager::RequestPauseMenu()
 {
-    if (StaticsOf<LevelMenuFacts>().transitionBusy)
+    Ref<ScreenTransition> transition = ScreenTransition::get_Instance();
+    if (RederEngine::Object::OperatorBool(transition) && transition->get_IsBusy())
         return;
     if (!TryAllow(kPauseMenu))
         return;
@@ -366,9 +380,9 @@ void UIManager::OpenExtraPanel()
 
 void UIManager::ShowUnlockPanel(Ref<System::Object> data, float x, float y, float z)
 {
-    unlockPanel->Fill(data, x, y, z);
-    Ref<UnlockPanel> panel = unlockPanel;
-    OpenScreen(kUnlockPanel, System::Action::FromLambda([panel] { panel->Open(); }));
+    unlockPanel->Open(As<MarketCatalogue>(data), {x, y, z});
+    Ref<MarketScreen> panel = unlockPanel;
+    OpenScreen(kUnlockPanel, System::Action::FromLambda([panel] { panel->ShowAnimated(); }));
 }
 
 void UIManager::CloseUnlockPanel()
@@ -415,8 +429,8 @@ void UIManager::AfterStateChange(bool opened)
         break;
     case kUnlockPanel:
     {
-        Ref<UnlockPanel> panel = unlockPanel;
-        OpenScreen(kUnlockPanel, System::Action::FromLambda([panel] { panel->Open(); }));
+        Ref<MarketScreen> panel = unlockPanel;
+        OpenScreen(kUnlockPanel, System::Action::FromLambda([panel] { panel->ShowAnimated(); }));
         break;
     }
     default:
@@ -451,7 +465,7 @@ void UIManager::SetShown(bool shown)
         overlayA->Attach(this);
     if (overlayB)
         overlayB->Attach(this);
-    unlockPanel->Attach(this);
+    unlockPanel->Init(this);
     if (hintPointer)
         hintPointer->Attach(this);
     if (sidePanel)
@@ -499,7 +513,7 @@ void UIManager::SetShown(bool shown)
         UpdateCanvasEnabled();
         return;
     }
-    StandInCalls::Note("ModalOverlay.SetShown false");
+    SettingsMenu::Show(false);
     if (meter)
         meter->Setup(false, 0, 0);
     if (hero && healthHandler)
@@ -548,7 +562,7 @@ void UIManager::UpdateButtons()
 
 void UIManager::RevealItemSelectButton()
 {
-    if (itemSelectButton->get_gameObject()->get_activeSelf() || !ItemSelectScreen::HasChoices())
+    if (!itemSelectButton || itemSelectButton->get_gameObject()->get_activeSelf() || !ItemSelectScreen::HasChoices())
         return;
     itemSelectButton->get_gameObject()->SetActive(true);
     if (Ref<RederEngine::UI::Graphic> graphic = itemSelectButton->get_targetGraphic())
@@ -569,8 +583,11 @@ void UIManager::RevealItemSelectButton()
 void UIManager::SetLevelAddress(Ref<LevelAddress> address, bool show)
 {
     levelAddress = address;
-    if (address && address->subMap < 0 && show)
-        StandInCalls::Note("ObjectivesPanel.Show");
+    if (address && address->subMap < 0 && show && objectivesPanel)
+    {
+        Ref<GameDirector> director = GameDirector::get_Instance();
+        objectivesPanel->Open(director ? director->valueStore : nullptr);
+    }
 }
 
 void UIManager::ShowFirstMapToast()
@@ -592,6 +609,11 @@ void UIManager::SetSidePanel(bool shown)
 void UIManager::PulseEffect()
 {
     RestartBehaviour(pulseEffect);
+}
+
+void UIManager::OpenModalOverlay()
+{
+    SettingsMenu::Show(true);
 }
 
 void UIManager::OnLeavePressed()
@@ -635,14 +657,18 @@ void UIManager::OnSelectionChanged(Ref<RederEngine::GameObject> selected)
 
 void UIManager::OnCategory0Selected(int32_t index)
 {
-    if (RunningLevel())
-        StandInCalls::Note("Hero.SelectItemA " + std::to_string(index));
+    Ref<LevelRuntime> level = RunningLevel();
+    Ref<Hero> levelHero = RederEngine::Object::OperatorBool(level) ? level->get_Hero() : nullptr;
+    if (RederEngine::Object::OperatorBool(levelHero))
+        levelHero->EquipThrowGear(index);
 }
 
 void UIManager::OnCategory1Selected(int32_t value)
 {
-    if (RunningLevel())
-        StandInCalls::Note("Hero.SelectItemB " + std::to_string(value - itemSelect->category1Offset));
+    Ref<LevelRuntime> level = RunningLevel();
+    Ref<Hero> levelHero = RederEngine::Object::OperatorBool(level) ? level->get_Hero() : nullptr;
+    if (RederEngine::Object::OperatorBool(levelHero))
+        levelHero->EquipPoundGear(value - itemSelect->category1Offset);
 }
 
 void UIManager::OnMenuReply(bool accepted)
@@ -662,12 +688,20 @@ void UIManager::RefreshObjectiveRows(bool& hideRows)
     hideRows = false;
     Ref<GameDirector> director = GameDirector::get_Instance();
     Ref<LevelAddress> address = director ? director->get_CurrentAddress() : nullptr;
-    if (!address)
-        return;
-    Ref<LevelDatabase> database = StaticsOf<LevelDatabase>().instance;
-    Ref<MapEntry> map = database ? database->GetMap(address->level, address->map) : nullptr;
-    if (map && (map->flags & MapEntry::kNoRecordsBits) != 0)
-        hideRows = true;
+    Ref<MapEntry> map;
+    if (address)
+    {
+        Ref<LevelDatabase> database = StaticsOf<LevelDatabase>().instance;
+        map = database ? database->GetMap(address->level, address->map) : nullptr;
+        if (map && (map->flags & MapEntry::kNoRecordsBits) != 0)
+        {
+            hideRows = true;
+            return;
+        }
+    }
+    Ref<LevelRuntime> level = RunningLevel();
+    for (int32_t i = 0; objectiveRows && i < objectiveRows->get_Length(); ++i)
+        (*objectiveRows)[i]->Refresh(level, address, map);
 }
 
 void UIManager::Post(uint32_t sound)
@@ -686,15 +720,11 @@ REDER_CLASS_BEGIN(LevelMenuFacts, "", "LevelMenuFacts")
     REDER_STATIC_FIELD(noMenu);
     REDER_STATIC_FIELD(countsCollectibles);
     REDER_STATIC_FIELD(atCheckpoint);
-    REDER_STATIC_FIELD(transitionBusy);
     REDER_STATIC_FIELD(hideIdleCanvas);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_STATICS();
-    REDER_STATIC_FIELD(prefab);
-    REDER_STATIC_FIELD(itemSelectPrefab);
-    REDER_STATIC_FIELD(unlockPanelPrefab);
     REDER_STATIC_FIELD(instance);
     REDER_NESTED(AnimatedPanel);
     REDER_NESTED(Toast);
@@ -717,6 +747,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_FIELD(counterText);
     REDER_FIELD(counterPulse);
     REDER_FIELD(navigator);
+    REDER_FIELD(objectivesPanel);
     REDER_FIELD(fadeGroup);
     REDER_FIELD(healthDisplay);
     REDER_FIELD(shiftedRect);
@@ -730,6 +761,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_FIELD(visibilityImage);
     REDER_FIELD(sidePanel);
     REDER_FIELD(toast);
+    REDER_FIELD(objectiveRows);
     REDER_FIELD(pauseLayout);
     REDER_FIELD(scaledItems);
     REDER_FIELD(safeAreaRects);
@@ -771,6 +803,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_METHOD(ApplySafeArea);
     REDER_METHOD(SetShown);
     REDER_METHOD(IsBlocking);
+    REDER_METHOD(get_DefaultSelection);
     REDER_METHOD(get_IsShown);
     REDER_METHOD(OnDestroy);
     REDER_METHOD(OnApplicationFocus);
@@ -798,6 +831,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_METHOD(PushPause);
     REDER_METHOD(PopPause);
     REDER_METHOD(UpdateCounter);
+    REDER_METHOD(get_ShownCount);
     REDER_METHOD(OnCollected);
     REDER_METHOD(SetHealthDisplay);
     REDER_METHOD(OnHealthChanged);
@@ -808,6 +842,7 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_METHOD(ShowFirstMapToast);
     REDER_METHOD(SetSidePanel);
     REDER_METHOD(PulseEffect);
+    REDER_METHOD(OpenModalOverlay);
     REDER_METHOD(OnLeavePressed);
     REDER_METHOD(PlayAnimation);
     REDER_METHOD(get_Timers);

@@ -9,7 +9,8 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/levels/LevelAddress.h"
-#include "game/ui/ScreenStandIns.h"
+#include "game/levels/elements/map/MenuNavigator.h"
+#include "game/levels/elements/map/ScreenBehaviour.h"
 
 namespace RederEngine
 {
@@ -31,7 +32,10 @@ class Hero;
 class HintPointer;
 class HudOverlay;
 class ItemSelectScreen;
+class LevelGoalsPanel;
+class LevelGoalWidget;
 class LevelRuntime;
+class MarketScreen;
 class PoseAnimatorGroup;
 class SegmentMeter;
 class SlotRow;
@@ -59,7 +63,6 @@ class LevelMenuFacts final : public System::Object
         bool noMenu;
         bool countsCollectibles;
         bool atCheckpoint;
-        bool transitionBusy;
         // The configuration's switch that hides the canvas while no screen shows.
         bool hideIdleCanvas;
     };
@@ -89,12 +92,13 @@ class UIManager final : public ScreenBehaviour
     static constexpr const char* kRevealTrigger = "Reveal";
     static constexpr const char* kMarkedPrefix = "Marked";
 
+    // The asset registry's slots of the manager's prefab and of its two screens' prefabs.
+    static constexpr int32_t kPrefabSlot = 40;
+    static constexpr int32_t kItemSelectSlot = 22;
+    static constexpr int32_t kUnlockPanelSlot = 39;
+
     struct Statics
     {
-        // The prefabs of the asset registry's slots 40, 22 and 39, until those are filled.
-        Ref<UIManager> prefab;
-        Ref<ItemSelectScreen> itemSelectPrefab;
-        Ref<UnlockPanel> unlockPanelPrefab;
         // The manager that Create made last (the screen root makes one).
         Ref<UIManager> instance;
     };
@@ -114,6 +118,7 @@ class UIManager final : public ScreenBehaviour
     void ApplySafeArea();
     void SetShown(bool shown) override;
     bool IsBlocking() override { return true; }
+    Ref<RederEngine::UI::Selectable> get_DefaultSelection() { return defaultSelection; }
     bool get_IsShown();
     void OnDestroy();
     void OnApplicationFocus(bool focus);
@@ -133,6 +138,7 @@ class UIManager final : public ScreenBehaviour
     void OpenScreen(int32_t screen, Ref<System::Action> opener);
     void OpenItemSelect();
     void OpenExtraPanel();
+    // The market of the catalogue, flying out of the world position.
     void ShowUnlockPanel(Ref<System::Object> data, float x, float y, float z);
     void CloseUnlockPanel();
     void OnScreenClosed();
@@ -147,6 +153,7 @@ class UIManager final : public ScreenBehaviour
     void PopPause();
 
     void UpdateCounter();
+    int32_t get_ShownCount() { return shownCount; }
     void OnCollected(int32_t amount) { (void)amount; UpdateCounter(); }
     void SetHealthDisplay(bool instant, float value);
     void OnHealthChanged(Ref<HealthMeter> health, float previous);
@@ -157,6 +164,8 @@ class UIManager final : public ScreenBehaviour
     void ShowFirstMapToast();
     void SetSidePanel(bool shown);
     void PulseEffect();
+    // The settings menu's button.
+    void OpenModalOverlay();
     void OnLeavePressed();
     // The clip is sampled through its time on the unscaled timers and stops at its last frame.
     Ref<TimerEntry> PlayAnimation(Ref<RederEngine::Animation> animation, Ref<System::String> clip, Ref<System::ActionOf<float>> progress,
@@ -184,6 +193,7 @@ class UIManager final : public ScreenBehaviour
     Ref<System::ActionOf<System::String>> counterText;
     Ref<RederEngine::Behaviour> counterPulse;
     Ref<MenuNavigator> navigator;
+    Ref<LevelGoalsPanel> objectivesPanel;
     Ref<PoseAnimatorGroup> fadeGroup;
     Ref<SlotRow> healthDisplay;
     Ref<RederEngine::RectTransform> shiftedRect;
@@ -197,6 +207,7 @@ class UIManager final : public ScreenBehaviour
     Ref<RederEngine::UI::Image> visibilityImage;
     Ref<AnimatedPanel> sidePanel;
     Ref<Toast> toast;
+    Ref<System::Array<LevelGoalWidget>> objectiveRows;
     Ref<PauseMenuLayout> pauseLayout;
     Ref<ScaledItems> scaledItems;
     Ref<System::Array<RederEngine::RectTransform>> safeAreaRects;
@@ -209,7 +220,7 @@ class UIManager final : public ScreenBehaviour
     Ref<System::Array<RederEngine::Component>> pauseMenuObjects;
     int32_t counterBase;
     Ref<ItemSelectScreen> itemSelect;
-    Ref<UnlockPanel> unlockPanel;
+    Ref<MarketScreen> unlockPanel;
     Ref<RederEngine::Animator> animator;
     uint32_t soundPauseOpen;
     uint32_t soundPauseClose;

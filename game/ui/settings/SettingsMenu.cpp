@@ -2,11 +2,13 @@
 
 #include "api/animation/Animation.h"
 #include "api/core/Camera.h"
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
 #include "api/core/Time.h"
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/timing/TimerService.h"
@@ -93,8 +95,18 @@ void SettingsMenu::Show(bool visible)
     Statics& statics = StaticsOf<SettingsMenu>();
     if (!RederEngine::Object::OperatorBool(statics.instance))
     {
-        statics.instance = Cast<SettingsMenu>(RederEngine::Object::Instantiate(statics.prefab));
-        statics.instance->get_gameObject()->SetActive(false);
+        // A menu never made has nothing to hide.
+        if (!visible)
+            return;
+        Ref<RederEngine::GameObject> prefab = AssetRegistry::GetAs<RederEngine::GameObject>(kPrefabSlot);
+        Ref<SettingsMenu> made = prefab ? Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab))->GetComponent<SettingsMenu>() : nullptr;
+        if (!made)
+        {
+            RederEngine::Debug::LogError(Str("SettingsMenu: the asset registry has no settings menu prefab"));
+            return;
+        }
+        statics.instance = made;
+        made->get_gameObject()->SetActive(false);
     }
     statics.instance->SetVisible(visible);
 }
@@ -340,7 +352,6 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(SettingsMenu, "", "SettingsMenu")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
-    REDER_STATIC_FIELD(prefab);
     REDER_FIELD(canvas);
     REDER_FIELD(autoScrollSpeed);
     REDER_FIELD(barStep);

@@ -82,11 +82,11 @@ class SettingsMenu final : public RederEngine::MonoBehaviour
     static constexpr int32_t kHiding = 2;
     static constexpr int32_t kPageSlots = 4;
     static constexpr float kFadeSeconds = 0.15f;
+    // The asset registry's slot of the menu's prefab.
+    static constexpr int32_t kPrefabSlot = 46;
     struct Statics
     {
         Ref<SettingsMenu> instance;
-        // What Show makes the instance from.
-        Ref<SettingsMenu> prefab;
     };
 
     void ctor();

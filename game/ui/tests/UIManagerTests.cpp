@@ -5,21 +5,30 @@
 #include "game/characters/SharedProgressStore.h"
 #include "game/components/SlotRow.h"
 #include "packages/ui-toolkit/core/Button.h"
+#include "packages/ui-toolkit/core/Image.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/ui/AnimatedToggleButton.h"
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
+#include "game/framework/flow/LevelRunState.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/input/GameInput.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/levels/LevelRuntime.h"
+#include "game/levels/ScreenTransition.h"
+#include "game/levels/elements/market/LevelGoalWidget.h"
+#include "game/levels/elements/market/LevelGoalsPanel.h"
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
+#include "game/ui/MarketScreen.h"
+#include "game/ui/ScreenStandIns.h"
 #include "game/ui/UIManagerPanels.h"
 #include "game/ui/tests/UiDouble.h"
 #include "platform/linux/incontrol/InControl.h"
@@ -417,7 +426,7 @@ TEST_F(UIManagerTest, TheCounterShowsItsBaseAsTextAndPulsesAboveZero)
 {
     std::vector<std::string> texts;
     manager->counterText = System::ActionOf<System::String>::FromLambda([&](Ref<System::String> text) { texts.push_back(text->ToUtf8()); });
-    manager->counterPulse = New<RE::GameObject>(Str("Pulse"))->AddComponent<UnlockPanel>();
+    manager->counterPulse = New<RE::GameObject>(Str("Pulse"))->AddComponent<AnimatedToggleButton>();
     manager->counterPulse->set_enabled(false);
     manager->UpdateCounter();
     EXPECT_FALSE(manager->counterPulse->get_enabled());
@@ -480,6 +489,127 @@ TEST_F(UIManagerTest, TheItemButtonIsRevealedOnceThereIsAChoiceAndSlidesTheRowAs
     manager->UpdateButtons();
     EXPECT_FALSE(buttonObject->get_activeSelf());
     EXPECT_EQ(manager->shiftedRect->get_anchoredPosition().x, 0.0f);
+}
+
+TEST_F(UIManagerTest, TheManagerAndItsTwoScreensAreNewInstancesOfTheRegistrysPrefabs)
+{
+    Ref<RE::GameObject> uiPrefab = New<RE::GameObject>(Str("UiPrefab"));
+    uiPrefab->AddComponent<UIManager>()->soundPauseOpen = 91;
+    Ref<RE::GameObject> itemPrefab = New<RE::GameObject>(Str("ItemPrefab"));
+    itemPrefab->AddComponent<ItemSelectScreen>()->soundOpen = 92;
+    Ref<RE::GameObject> marketPrefab = New<RE::GameObject>(Str("MarketPrefab"));
+    marketPrefab->AddComponent<MarketScreen>()->soundOpen = 93;
+    GameTests::SetResource(AssetRegistry::SlotName(UIManager::kPrefabSlot), uiPrefab);
+    GameTests::SetResource(AssetRegistry::SlotName(UIManager::kItemSelectSlot), itemPrefab);
+    GameTests::SetResource(AssetRegistry::SlotName(UIManager::kUnlockPanelSlot), marketPrefab);
+    AssetRegistry::ClearCache();
+
+    Ref<UIManager> made = UIManager::Create();
+    EXPECT_EQ(StaticsOf<UIManager>().instance.Get(), made.Get());
+    EXPECT_NE(made->get_gameObject().Get(), uiPrefab.Get());
+    EXPECT_EQ(made->soundPauseOpen, 91u);
+    EXPECT_FALSE(made->get_IsShown());
+    EXPECT_NE(made->itemSelect->get_gameObject().Get(), itemPrefab.Get());
+    EXPECT_EQ(made->itemSelect->soundOpen, 92u);
+    EXPECT_NE(made->unlockPanel->get_gameObject().Get(), marketPrefab.Get());
+    EXPECT_EQ(made->unlockPanel->soundOpen, 93u);
+
+    // Without the prefabs the manager and its screens are bare, and the gap is logged.
+    GameTests::SetResource(AssetRegistry::SlotName(UIManager::kPrefabSlot), nullptr);
+    GameTests::SetResource(AssetRegistry::SlotName(UIManager::kItemSelectSlot), nullptr);
+    GameTests::SetResource(AssetRegistry::SlotName(UIManager::kUnlockPanelSlot), nullptr);
+    AssetRegistry::ClearCache();
+    Ref<UIManager> bare = UIManager::Create();
+    ASSERT_TRUE(bare && bare->itemSelect && bare->unlockPanel);
+    EXPECT_EQ(bare->soundPauseOpen, 0u);
+    EXPECT_EQ(bare->unlockPanel->soundOpen, 0u);
+}
+
+TEST_F(UIManagerTest, AMapStartOpensTheGoalsPanelAndThePauseMenuRefreshesTheGoalRows)
+{
+    Ref<RE::GameObject> panelObject = New<RE::GameObject>(Str("Goals"));
+    manager->objectivesPanel = panelObject->AddComponent<LevelGoalsPanel>();
+    manager->objectivesPanel->canvasGroup = panelObject->AddComponent<RE::CanvasGroup>();
+    panelObject->SetActive(false);
+    Ref<LevelAddress> inSubMap = New<LevelAddress>(0, 1, 2);
+    inSubMap->subMap = 3;
+    manager->SetLevelAddress(inSubMap, true);
+    EXPECT_FALSE(panelObject->get_activeSelf()) << "a sub-map is no map start";
+    manager->SetLevelAddress(New<LevelAddress>(0, 1, 2), false);
+    EXPECT_FALSE(panelObject->get_activeSelf());
+    manager->SetLevelAddress(New<LevelAddress>(0, 1, 2), true);
+    EXPECT_TRUE(panelObject->get_activeSelf());
+    EXPECT_EQ(manager->objectivesPanel->get_Alpha(), 0.0f) << "it fades in from nothing";
+
+    // A row whose goal kind the (absent) level lacks hides when the menu refreshes it.
+    Ref<PieceGoalWidget> row = New<RE::GameObject>(Str("Row"))->AddComponent<PieceGoalWidget>();
+    manager->objectiveRows = System::Array<LevelGoalWidget>::New(1);
+    (*manager->objectiveRows)[0] = row;
+    manager->pauseLayout = New<UIManager::PauseMenuLayout>();
+    manager->RequestPauseMenu();
+    EXPECT_FALSE(row->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(UIManagerTest, ACollectedSpecialFliesFromItsPlaceIntoItsSlotOverTheRunsLitSlots)
+{
+    Ref<RE::GameObject> overlayObject = New<RE::GameObject>(Str("Overlay"));
+    Ref<HudOverlay> overlay = overlayObject->AddComponent<HudOverlay>();
+    overlay->canvasGroup = overlayObject->AddComponent<RE::CanvasGroup>();
+    overlay->completeEffect = New<RE::GameObject>(Str("Complete"))->AddComponent<AnimatedToggleButton>();
+    overlay->completeEffect->set_enabled(false);
+    overlay->slotIcons = System::Array<RE::UI::Image>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        (*overlay->slotIcons)[i] = New<RE::GameObject>(Str("Slot"))->AddComponent<RE::UI::Image>();
+        (*overlay->slotIcons)[i]->get_transform()->set_position({10.0f * float(i), 40.0f, 0.0f});
+    }
+    Ref<RE::GameObject> levelObject = New<RE::GameObject>(Str("Level"));
+    levelObject->SetActive(false);
+    Ref<LevelRuntime> runtime = levelObject->AddComponent<LevelRuntime>();
+    runtime->runState = New<LevelRunState>();
+    runtime->runState->collectedSlots = New<System::Collections::Generic::List<int32_t>>();
+    runtime->runState->collectedSlots->Add(1);
+    runtime->runState->collectedSlots->Add(0);
+    Ref<RE::GameObject> pickupObject = New<RE::GameObject>(Str("Special"));
+    Ref<SpecialPickup> pickup = pickupObject->AddComponent<SpecialPickup>();
+    pickup->slot = 2;
+    pickup->collectible = pickupObject->get_transform();
+    pickupObject->get_transform()->set_position({-6.0f, 2.0f, 0.0f});
+
+    overlay->Start();
+    overlay->Attach(manager);
+    overlay->ShowCollected(runtime, pickup);
+    EXPECT_TRUE(overlayObject->get_activeSelf());
+    EXPECT_TRUE((*overlay->slotIcons)[0]->get_enabled()) << "lit by the run";
+    EXPECT_FALSE((*overlay->slotIcons)[1]->get_enabled());
+    EXPECT_FALSE((*overlay->slotIcons)[2]->get_enabled()) << "dark until the pickup arrives";
+    Frame(0.2f);
+    EXPECT_FLOAT_EQ(overlay->canvasGroup->get_alpha(), 1.0f);
+    const RE::Vector3 halfway = pickupObject->get_transform()->get_position();
+    EXPECT_GT(halfway.x, -6.0f);
+    EXPECT_LT(halfway.x, 20.0f);
+    Frame(0.59f);
+    const RE::Vector3 nearly = pickupObject->get_transform()->get_position();
+    EXPECT_NEAR(nearly.x, 20.0f, 0.01f);
+    EXPECT_NEAR(nearly.y, 40.0f, 0.01f);
+    EXPECT_FALSE((*overlay->slotIcons)[2]->get_enabled());
+    Frame(0.02f);
+    EXPECT_TRUE((*overlay->slotIcons)[2]->get_enabled());
+    EXPECT_FALSE(RE::Object::OperatorBool(pickupObject)) << "the pickup is destroyed on arrival";
+    Frame(0.35f);
+    EXPECT_FALSE(overlay->completeEffect->get_enabled()) << "slot 1 is still dark";
+}
+
+TEST_F(UIManagerTest, APauseRequestDuringAScreenTransitionDoesNothing)
+{
+    Ref<ScreenTransition> transition = New<RE::GameObject>(Str("Transition"))->AddComponent<ScreenTransition>();
+    ASSERT_TRUE(transition->Begin(System::Action::FromLambda([] {})));
+    ASSERT_TRUE(transition->get_IsBusy());
+    manager->RequestPauseMenu();
+    ExpectScreens(UIManager::kClosed, UIManager::kClosed);
+    RE::Object::DestroyImmediate(transition->get_gameObject()); // no transition any more
+    manager->RequestPauseMenu();
+    ExpectScreens(UIManager::kPauseMenu, UIManager::kClosed);
 }
 
 TEST_F(UIManagerTest, EchoNativeGivesBackTheTextWithItsPercentSigns)

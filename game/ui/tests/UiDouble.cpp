@@ -1,8 +1,10 @@
 #include "game/ui/tests/UiDouble.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/input/GameInput.h"
 #include "game/input/tests/InputDouble.h"
+#include "game/levels/ScreenTransition.h"
 #include "game/tests/SceneDouble.h"
 #include "game/ui/ItemSelectScreen.h"
 #include "game/ui/UIManager.h"
@@ -139,5 +141,7 @@ void ResetUiManagerWorld()
     StaticsOf<UIManager>() = {};
     StaticsOf<ItemSelectScreen>() = {};
     StaticsOf<ActionManager>().instance = nullptr;
+    AssetRegistry::ClearCache();
+    StaticsOf<ScreenTransition>() = {};
 }
 } // namespace GameTests

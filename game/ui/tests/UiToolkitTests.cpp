@@ -6,6 +6,7 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/GameAssembly.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/components/SlotRow.h"
 #include "game/framework/timing/TimerService.h"
@@ -13,6 +14,7 @@
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
 #include "game/ui/MeterElement.h"
+#include "game/ui/ScreenStandIns.h"
 #include "game/ui/SegmentMeter.h"
 #include "game/ui/UIManager.h"
 #include "packages/ui-toolkit/core/Button.h"
@@ -34,6 +36,7 @@ protected:
     void TearDown() override
     {
         StaticsOf<ItemSelectScreen>() = {};
+        AssetRegistry::ClearCache();
         m_World.Close();
     }
     static Ref<RE::UI::Image> MakeImage(const char* name, const Ref<RE::Transform>& parent = nullptr)
@@ -323,7 +326,8 @@ protected:
         Ref<ItemCatalogue> catalogue = RE::ScriptableObject::CreateInstanceGeneric<ItemCatalogue>();
         catalogue->icons0 = System::Array<RE::Sprite>::New(3);
         catalogue->icons1 = System::Array<RE::Sprite>::New(3);
-        StaticsOf<ItemSelectScreen>().catalogue = catalogue;
+        // The registry keeps a live asset in its slot.
+        (*StaticsOf<AssetRegistry>().slots)[ItemSelectScreen::kCatalogueSlot] = catalogue;
         record = New<SharedProgressRecord>();
         StaticsOf<ItemSelectScreen>().record = record;
 

@@ -12,6 +12,7 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/ui/Hud.h"
 #include "game/ui/ProgressStore.h"
+#include "game/ui/UIManager.h"
 #include "packages/ui-toolkit/core/Text.h"
 
 using RederEngine::Mathf;
@@ -93,10 +94,11 @@ void LevelGoalWidget::RefreshCounter(Ref<LevelRuntime> level, Ref<LevelAddress> 
     Show({target, current, current >= target, best, best >= target});
 }
 
-float CounterGoalWidget::GetValue(Ref<LevelRuntime> level)
+float CounterGoalWidget::GetValue(Ref<LevelRuntime>)
 {
-    Ref<LevelRunState> root = RootRun(level);
-    return root ? static_cast<float>(root->GetTotal()) : 0.0f;
+    // What the UI manager's counter shows.
+    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+    return Object::OperatorBool(manager) ? static_cast<float>(manager->get_ShownCount()) : 0.0f;
 }
 
 float CounterGoalWidget::MarkerFraction(int32_t best, int32_t target)
@@ -168,6 +170,12 @@ void PieceGoalWidget::Show(GoalDisplay display)
 
 float TimeGoalWidget::GetValue(Ref<LevelRuntime> level)
 {
+    // Inside a sub-map the level's time is the one the flow carried with its newest frame.
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    Ref<LevelFlow> flow = director ? director->get_LevelFlow() : nullptr;
+    Ref<MapFrame> newest = flow ? flow->get_MapStack() : nullptr;
+    if (newest && newest->parent && newest->carried)
+        return newest->carried->elapsed;
     return Object::OperatorBool(level) ? level->get_ElapsedTime() : 0.0f;
 }
 

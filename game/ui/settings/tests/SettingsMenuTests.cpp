@@ -8,12 +8,15 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/PlatformOptions.h"
 #include "game/framework/stores/SharedOptions.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/levels/elements/map/tests/MenuTestWorld.h"
+#include "game/tests/SceneDouble.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/settings/ScrollPage.h"
 #include "game/ui/settings/SettingsMenu.h"
 #include "game/ui/settings/SettingsRow.h"
@@ -151,6 +154,37 @@ TEST_F(SettingsMenuTest, ShowingTwicePlaysTheShowClipOnceAndHidingWhileHidingDoe
     EXPECT_EQ(menu->timers->get_Count(), 0);
     menu->SetVisible(false);
     EXPECT_EQ(Posted(kHideSound), 1) << "hidden already";
+}
+
+TEST_F(SettingsMenuTest, TheUiManagersButtonShowsTheMenuAndHidingTheManagerHidesIt)
+{
+    Ref<UIManager> manager = New<RE::GameObject>(Str("UI"))->AddComponent<UIManager>();
+    manager->SetShown(true);
+    manager->OpenModalOverlay();
+    EXPECT_EQ(menu->get_State(), SettingsMenu::kShown);
+    manager->SetShown(false);
+    EXPECT_EQ(menu->get_State(), SettingsMenu::kHiding);
+}
+
+TEST_F(SettingsMenuTest, ShowMakesTheMenuFromTheRegistrysPrefabOnlyToShowIt)
+{
+    StaticsOf<SettingsMenu>() = {};
+    SettingsMenu::Show(true); // no prefab: logged, nothing made
+    EXPECT_FALSE(StaticsOf<SettingsMenu>().instance);
+
+    GameTests::SetResource(AssetRegistry::SlotName(SettingsMenu::kPrefabSlot), menu->get_gameObject());
+    AssetRegistry::ClearCache();
+    SettingsMenu::Show(false);
+    EXPECT_FALSE(StaticsOf<SettingsMenu>().instance) << "hiding makes no menu";
+    SettingsMenu::Show(true);
+    Ref<SettingsMenu> made = StaticsOf<SettingsMenu>().instance;
+    ASSERT_TRUE(made);
+    EXPECT_NE(made.Get(), menu.Get());
+    EXPECT_EQ(made->get_State(), SettingsMenu::kShown);
+    EXPECT_EQ(menu->get_State(), SettingsMenu::kHidden);
+    SettingsMenu::Show(true);
+    EXPECT_EQ(StaticsOf<SettingsMenu>().instance.Get(), made.Get()) << "one menu, kept";
+    AssetRegistry::ClearCache();
 }
 
 TEST_F(SettingsMenuTest, AOneRowPageWiresCloseRowAndTabs)

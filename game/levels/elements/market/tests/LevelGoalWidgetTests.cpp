@@ -7,11 +7,13 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/director/GameDirector.h"
+#include "game/framework/director/LevelFlow.h"
 #include "game/framework/flow/LevelRunState.h"
 #include "game/framework/stores/ValueStore.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/market/LevelGoalWidget.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/tests/UiDouble.h"
 #include "game/tests/SceneDouble.h"
 
@@ -38,6 +40,7 @@ protected:
     void TearDown() override
     {
         StaticsOf<GameDirector>().Instance = nullptr;
+        StaticsOf<UIManager>() = {};
         GameTests::ResetScene();
     }
     void SetGoals(std::initializer_list<std::pair<int32_t, float>> goals)
@@ -129,13 +132,19 @@ TEST_F(LevelGoalWidgetTest, TheCounterMarkerStandsAtTheBestsShareOfTheTarget)
 
     Ref<MapEntry> data = New<MapEntry>();
     data->itemCount = 10; // target ceil(101 / 11) = 10
-    level->runState->ownCount = 5;
+    // The count comes from the UI manager's counter, not from the run.
+    Ref<UIManager> manager = New<RE::GameObject>(Str("UI"))->AddComponent<UIManager>();
+    StaticsOf<UIManager>().instance = manager;
+    manager->counterBase = 5;
+    manager->UpdateCounter();
+    level->runState->ownCount = 9;
     widget->Refresh(level, nullptr, data);
     EXPECT_TRUE(widget->marker->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(widget->completeObject->get_gameObject()->get_activeSelf());
     EXPECT_EQ(widget->markerTransform->get_anchoredPosition().y, 10.0f);
 
-    level->runState->ownCount = 10;
+    manager->counterBase = 10;
+    manager->UpdateCounter();
     widget->Refresh(level, nullptr, data);
     EXPECT_FALSE(widget->marker->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(widget->completeObject->get_gameObject()->get_activeSelf());
@@ -157,5 +166,32 @@ TEST_F(LevelGoalWidgetTest, AStoredBestOfNaNCountsAsReachedOnlyThroughItsAchieve
 
     widget->Refresh(level, New<LevelAddress>(9, 9, 9), nullptr);
     EXPECT_FALSE(widget->reachedMark->get_enabled()) << "nothing stored for another level";
+}
+} // namespace
+
+namespace
+{
+TEST_F(LevelGoalWidgetTest, InsideASubMapTheTimeIsTheOneTheFlowCarriedWithItsNewestFrame)
+{
+    Ref<RE::GameObject> directorObject = New<RE::GameObject>(Str("director"));
+    directorObject->SetActive(false);
+    Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
+    director->levelFlow = New<LevelFlow>(Str("time-widget"), false, false);
+    StaticsOf<GameDirector>().Instance = director;
+    Ref<TimeGoalWidget> widget = Widget<TimeGoalWidget>();
+    const float elapsed = level->get_ElapsedTime();
+
+    Ref<MapFrame> outer = New<MapFrame>();
+    outer->carried = New<RunSnapshot>();
+    outer->carried->elapsed = 12.0f;
+    director->levelFlow->mapStack = outer;
+    EXPECT_EQ(widget->GetValue(level), elapsed) << "one frame: the level's own time";
+
+    Ref<MapFrame> inner = New<MapFrame>();
+    inner->parent = outer;
+    inner->carried = New<RunSnapshot>();
+    inner->carried->elapsed = 42.0f;
+    director->levelFlow->mapStack = inner;
+    EXPECT_EQ(widget->GetValue(level), 42.0f);
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "game/ui/MarketScreen.h"
 #include "game/ui/ShopItemTile.h"
 #include "game/ui/UIManager.h"
+#include "packages/ui-toolkit/core/Button.h"
 #include "game/ui/tests/UiDouble.h"
 #include "platform/linux/incontrol/InControl.h"
 
@@ -110,7 +111,7 @@ protected:
 
     Ref<SharedProgressRecord> record;
     Ref<UIManager> manager;
-    Ref<UnlockPanel> screen;
+    Ref<MarketScreen> screen;
     Ref<MarketCatalogue> catalogue;
 };
 
@@ -160,6 +161,18 @@ TEST_F(MarketScreenTest, BuyingPaysUnlocksEquipsAndRefusesWhatThePlayerCannotAff
     EXPECT_TRUE(record->Owns(0, 1));
     EXPECT_EQ(record->GetSelected(0), 1);
     EXPECT_EQ(TakePosts(), std::vector<uint32_t>{kPurchaseSound});
+}
+
+TEST_F(MarketScreenTest, ASecondItemOfAKindRevealsTheManagersItemButton)
+{
+    StaticsOf<ItemSelectScreen>().record = record;
+    Ref<RE::GameObject> button = New<RE::GameObject>(Str("ItemButton"));
+    manager->itemSelectButton = button->AddComponent<RE::UI::Button>();
+    button->SetActive(false);
+    SetCoins(100);
+    ASSERT_EQ(record->GetOwned(0)->get_Count(), 1);
+    EXPECT_TRUE(Buy(0, 1));
+    EXPECT_TRUE(button->get_activeSelf());
 }
 
 TEST_F(MarketScreenTest, AnOwnedGoodIsEquippedAgainForFreeWhateverTheCoins)
