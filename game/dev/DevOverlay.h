@@ -11,6 +11,7 @@
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
 #include "game/dev/DevOptions.h"
 
+class FrameCallback;
 class LevelRuntime;
 
 class ComponentInfo final : public System::Object
@@ -54,6 +55,10 @@ class DevOverlay final : public RederEngine::MonoBehaviour
     static constexpr float kHideSeconds = 5.0f;
     static constexpr float kFrameRateInterval = 0.5f;
     static constexpr int32_t kMinPageSize = 10;
+    static constexpr float kFastTransitionTotal = 0.2f;
+    static constexpr float kFastTransitionCover = 0.1f;
+    static constexpr float kRestartPause = 0.3f;
+    static constexpr int32_t kRestartMode = 1;
     static constexpr const char* kFrameRatePrefix = "fps ";
     static constexpr const char* kEnabledProperty = "enabled";
     static constexpr const char* kActiveInHierarchyKey = "activeInHierarchy";
@@ -83,6 +88,10 @@ class DevOverlay final : public RederEngine::MonoBehaviour
     Ref<System::String> FrameRateText(int32_t frames, float now);
     // Disables the overlay; it comes back after five seconds of game time.
     void Hide();
+    // The restart loop: a per-frame callback on the director restarts the level 0.3 s after the
+    // last frame a transition was running.
+    void SetRestartLoop(bool on);
+    void RestartTick(float now);
 
     Ref<System::Collections::Generic::List<DevOption>> options;
     RederEngine::Vector2 scrollPosition;
@@ -94,6 +103,8 @@ class DevOverlay final : public RederEngine::MonoBehaviour
     Ref<IntOption> pageSizeOption;
     Ref<IntOption> pageIndexOption;
     Ref<ToggleOption> moverOption;
+    Ref<FrameCallback> restartLoop;
+    float restartBusyTime;
 
 private:
     void AddGeneralPage();

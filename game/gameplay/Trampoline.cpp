@@ -3,6 +3,7 @@
 #include <limits>
 #include "api/core/Time.h"
 #include "api/physics2d/Rigidbody2D.h"
+#include "game/characters/BounceReceiver.h"
 #include "game/framework/context/GameContext.h"
 #include "game/framework/utils/GameUtils.h"
 
@@ -115,6 +116,15 @@ void TrampolineTrigger::OnTriggerEnter2D(Ref<RederEngine::Collider2D> other)
         element->FireOutputAt(1, this);
     PlayEffect();
     lastBounce = RederEngine::Time::get_time();
+    Ref<BounceReceiver> receiver = body->get_gameObject()->GetComponent<BounceReceiver>();
+    const float value = RederEngine::Object::OperatorBool(element) ? element->receiverValue : 0.0f;
+    if (RederEngine::Object::OperatorBool(receiver) && receiver->Accept(true, get_gameObject()->GetComponent<RederEngine::Collider2D>(), value))
+    {
+        const Vector3 from = launchFrame->get_position();
+        receiver->set_Position({from.x + up.x, from.y + up.y, receiver->get_Position().z});
+        if (RederEngine::Object::OperatorBool(element))
+            element->FireOutputAt(0, this);
+    }
     const float speed = RederEngine::Object::OperatorBool(element) ? element->get_LaunchSpeed() : 0.0f;
     body->set_velocity({up.x * speed, up.y * speed});
 }

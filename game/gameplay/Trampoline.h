@@ -1,7 +1,8 @@
 // Trampolines: TrampolineElement places a trampoline from a prefab in the level; the copy's
 // TrampolineTrigger launches the dynamic bodies that touch it along its launch frame's up axis,
 // at a speed corrected for the gravity setting so that the launch height stays the same, and
-// reports each bounce on the element's output position 1.
+// reports each bounce on the element's output position 1. A bounce receiver on the body that
+// accepts the bounce is first set on the launch point, and output position 0 fires.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Quaternion.h"
