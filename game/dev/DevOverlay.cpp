@@ -16,6 +16,7 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "game/assets/ContentSources.h"
 #include "game/camera/CameraAreaElement.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
@@ -37,6 +38,8 @@ const char* const kLogSeparator = "\n--- ";
 const char* const kCountSeparator = ": ";
 const char* const kPageCountPrefix = "pages: ";
 const char* const kTestSceneName = "DevTestScene";
+const char* const kResourceDoneText = "done: ";
+const char* const kResourceErrorText = ", error: ";
 
 template<class T>
 Ref<System::Array<T>> FindAll()
@@ -154,6 +157,7 @@ void DevOverlay::BuildOptions()
     AddPhysicsPage();
     AddLanguagePage();
     AddLogPage();
+    AddResourcesPage();
 }
 
 void DevOverlay::Add(Ref<DevOption> option, int32_t mask)
@@ -398,6 +402,37 @@ void DevOverlay::AddLogPage()
     Add(pageIndexOption, kLogPage);
 }
 
+void DevOverlay::AddResourcesPage()
+{
+    Ref<DevOverlay> self = this;
+    resourceRequests = New<System::Collections::Generic::List<OnDemandResourceRequest>>();
+    resourceTagOption = New<TextOption>(System::FuncOf<System::String, System::String>::FromLambda([](Ref<System::String> typed) { return typed; }), 1);
+    Add(resourceTagOption, kResourcesPage);
+    highPriorityOption = New<ToggleOption>(Str("high priority"), System::FuncOf<bool, bool>::FromLambda([](bool value) { return value; }), true);
+    Add(highPriorityOption, kResourcesPage);
+    AddButton("request the tag", System::Action::FromLambda([self] {
+        Ref<System::Array<System::String>> tags = System::Array<System::String>::New(1);
+        (*tags)[0] = self->resourceTagOption->get_Text() ? self->resourceTagOption->get_Text() : Str("");
+        const float priority = self->highPriorityOption->get_Value() ? kHighPriority : kLowPriority;
+        self->resourceRequests->Add(OnDemandResourceRequest::Create(tags, priority));
+    }), kResourcesPage);
+    Add(New<TextOption>(System::FuncOf<System::String, System::String>::FromLambda([self](Ref<System::String>) { return self->ResourceStatus(); }), 10),
+        kResourcesPage);
+}
+
+Ref<System::String> DevOverlay::ResourceStatus()
+{
+    std::string status;
+    for (int32_t i = 0; i < resourceRequests->get_Count(); ++i)
+    {
+        Ref<OnDemandResourceRequest> request = resourceRequests->get_Item(i);
+        const bool tagged = request->tags && request->tags->get_Length() > 0 && (*request->tags)[0];
+        status += (tagged ? (*request->tags)[0]->ToUtf8() : std::string()) + kCountSeparator + std::to_string(request->progress) + "\n";
+        status += std::string(kResourceDoneText) + (request->isDone ? "yes" : "no") + kResourceErrorText + (request->error ? request->error->ToUtf8() : std::string()) + "\n";
+    }
+    return Str(status.c_str());
+}
+
 void DevOverlay::OnGUI()
 {
     const float s = static_cast<float>(RederEngine::Screen::get_height()) / 640.0f;
@@ -551,6 +586,9 @@ REDER_CLASS_BEGIN(DevOverlay, "", "DevOverlay")
     REDER_FIELD_ACCESS(moverOption, kFieldPrivate);
     REDER_FIELD_ACCESS(restartLoop, kFieldPrivate);
     REDER_FIELD_ACCESS(restartBusyTime, kFieldPrivate);
+    REDER_FIELD_ACCESS(resourceRequests, kFieldPrivate);
+    REDER_FIELD_ACCESS(resourceTagOption, kFieldPrivate);
+    REDER_FIELD_ACCESS(highPriorityOption, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Start);
     REDER_METHOD(OnGUI);
@@ -559,4 +597,5 @@ REDER_CLASS_BEGIN(DevOverlay, "", "DevOverlay")
     REDER_METHOD(Hide);
     REDER_METHOD(SetRestartLoop);
     REDER_METHOD(RestartTick);
+    REDER_METHOD(ResourceStatus);
 REDER_CLASS_END()

@@ -157,6 +157,27 @@ TEST_F(DevOverlayTest, TheSceneReportCountsComponentsWithoutAnEnabledPropertyAsE
     EXPECT_NE(report.find(std::string(DevOverlay::kActiveSelfKey) + ": 2\n"), std::string::npos) << report;
     EXPECT_NE(report.find("json:SceneNode"), std::string::npos) << "the tree's JSON ends the report";
 }
+TEST_F(DevOverlayTest, TheResourcesPageRequestsTheTypedTagAndShowsEachRequestsState)
+{
+    EXPECT_EQ(RowsOfMask(DevOverlay::kResourcesPage), 4);
+    Ref<DevOverlay> shown = overlay.Get();
+    shown->resourceTagOption->Accept(Str("forest"));
+    Ref<ButtonOption> request;
+    for (int32_t i = 0; i < shown->options->get_Count(); ++i)
+        if (Ref<ButtonOption> button = As<ButtonOption>(shown->options->get_Item(i)); button && button->mask == DevOverlay::kResourcesPage)
+            request = button;
+    ASSERT_TRUE(request);
+    request->action->Invoke(request);
+    shown->highPriorityOption->Accept(false);
+    request->action->Invoke(request);
+    ASSERT_EQ(shown->resourceRequests->get_Count(), 2);
+    EXPECT_FLOAT_EQ(shown->resourceRequests->get_Item(0)->priority, 10.0f);
+    EXPECT_FLOAT_EQ(shown->resourceRequests->get_Item(1)->priority, 0.5f);
+    EXPECT_EQ((*shown->resourceRequests->get_Item(1)->tags)[0]->ToUtf8(), "forest");
+    const std::string status = shown->ResourceStatus()->ToUtf8();
+    EXPECT_EQ(status.rfind("forest: 0.000000\ndone: yes, error: On-demand resources are not available", 0), 0u) << status;
+}
+
 TEST(DelegateProbeTest, EachChosenFormHearsEveryNotificationAndNoneLogsTheEmptyText)
 {
     GameTests::ResetScene();
