@@ -82,6 +82,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameplayClasses)
     REDER_ASSEMBLY_CLASS(BodyReshow);
     REDER_ASSEMBLY_CLASS(TrampolineElement);
     REDER_ASSEMBLY_CLASS(TrampolineTrigger);
+    REDER_ASSEMBLY_CLASS(TrampolineLink);
     REDER_ASSEMBLY_CLASS(ColliderScaleFit);
     REDER_ASSEMBLY_CLASS(AnimatedPartBase);
     REDER_ASSEMBLY_CLASS(ISkeletonSlots);

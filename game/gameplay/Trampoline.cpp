@@ -20,8 +20,10 @@ void TrampolineElement::ctor()
 void TrampolineElement::Build(Ref<RederEngine::GameObject> parentObject)
 {
     instance = Spawn(parentObject->get_transform());
-    if (RederEngine::Object::OperatorBool(instance))
-        instance->element = this;
+    if (!RederEngine::Object::OperatorBool(instance))
+        return;
+    instance->element = this;
+    instance->get_gameObject()->AddComponent<TrampolineLink>()->trampoline = instance;
 }
 
 Ref<TrampolineTrigger> TrampolineElement::Spawn(Ref<RederEngine::Transform> parent)
@@ -128,6 +130,11 @@ void TrampolineTrigger::OnTriggerEnter2D(Ref<RederEngine::Collider2D> other)
     const float speed = RederEngine::Object::OperatorBool(element) ? element->get_LaunchSpeed() : 0.0f;
     body->set_velocity({up.x * speed, up.y * speed});
 }
+
+REDER_CLASS_BEGIN(TrampolineLink, "", "TrampolineLink")
+    REDER_FIELD(trampoline);
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(TrampolineElement, "", "TrampolineElement")
     REDER_FIELD(localPosition);

@@ -211,6 +211,9 @@ TEST_F(TrampolineTest, PlacesItsCopyUnderTheOverrideOrTheGivenParent)
     EXPECT_EQ(element->instance->get_transform()->get_parent().Get(), level.Get());
     EXPECT_FLOAT_EQ(element->instance->get_transform()->get_localPosition().y, 2.0f);
     EXPECT_EQ(element->instance->element.Get(), element.Get());
+    Ref<TrampolineLink> link = element->instance->GetComponent<TrampolineLink>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(link)) << "the kit's companion";
+    EXPECT_EQ(link->trampoline.Get(), element->instance.Get());
 
     Ref<GameObject> holder = New<GameObject>(Str("override"));
     element->parentOverride = holder->get_transform();
