@@ -10,7 +10,7 @@ class SortedShapeMesh final : public ShapeMesh
 
     void Start();
     // The shape's build, then both renderers back to sorting order 0.
-    void Rebuild();
+    void Rebuild() override;
     RederEngine::Vector3 get_MeshLocalPosition();
     void set_MeshLocalPosition(RederEngine::Vector3 value);
     Ref<System::String> get_ShapeName();

@@ -85,11 +85,13 @@ TEST_F(ShapeElementTest, TheFillAmountHidesOrShowsTheShapeWithThePartialOrTheFul
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.amount);
+        shape->get_EdgeRenderer()->set_sortingOrder(4);
         EXPECT_EQ(element->OnInput(0, Box(c.amount)).Get(), nullptr);
         EXPECT_EQ(shape->get_gameObject()->get_activeSelf(), c.active);
         if (!c.active)
             continue;
         EXPECT_FLOAT_EQ(shape->get_Scale(), c.amount);
+        EXPECT_EQ(shape->get_EdgeRenderer()->get_sortingOrder(), 0) << "rebuilt as the sorted shape it is";
         Ref<RederEngine::Material> now = shape->get_FillRenderer()->get_material();
         EXPECT_EQ(now->get_shader().Get(), c.partial ? element->partialShader.Get() : startShader.Get());
         EXPECT_EQ(now->get_renderQueue(), c.partial ? 3000 : startQueue) << "the partial fill draws at the edge's queue";
