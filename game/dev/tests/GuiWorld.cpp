@@ -5,19 +5,14 @@
 #include "api/imgui/Event.h"
 #include "api/imgui/GUI.h"
 #include "api/imgui/IMGUIModule.h"
-#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/input/InputManager.h"
-#include "engine/objects/Behaviour.h"
 #include "engine/objects/CoreModuleClasses.h"
 #include "engine/objects/GUIEventManager.h"
 #include "engine/objects/GameManager.h"
-#include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
-#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
-#include "engine/scripting/ScriptingBridge.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/ScreenABI.h"
@@ -95,18 +90,8 @@ void GuiWorldTest::TearDown()
     ResetManagedStatics();
     DestroyGUIStates();
     GetGUIEventManager().Clear();
-    dynamic_array<Object*> leftovers(kMemTempAlloc);
-    CollectObjectsOfType(TypeOf<Object>(), leftovers, false);
-    for (Object* object : leftovers)
-        DestroyObject(object);
-    for (int32_t slot = 0; slot < kGameManagerCount; ++slot)
-        SetGameManagerByIndex(slot, nullptr);
-    UninstallScriptingBridge();
-    CallTypeCleanupCallbacks();
-    GetMessageHandler().Reset();
-    Behaviour::CleanupClass();
-    GetGlobalCallbacks().beforeScriptingDomainUnload.InvokeCallbacks();
-    UninstallManagedObjectBinding();
+    DestroyWorldObjects();
+    StopRegisteredScriptClasses();
     SetClock(nullptr);
 }
 
