@@ -57,6 +57,8 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(CharacterBody);
     REDER_ASSEMBLY_CLASS(KindEntry);
     REDER_ASSEMBLY_CLASS(ObjectKindTable);
+    REDER_ASSEMBLY_CLASS(KindRoot);
+    REDER_ASSEMBLY_CLASS(RootKindSequence);
     REDER_ASSEMBLY_CLASS(HitInfo);
     REDER_ASSEMBLY_CLASS(DamageSource);
     REDER_ASSEMBLY_CLASS(IDamageReceiver);

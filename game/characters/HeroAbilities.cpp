@@ -14,10 +14,11 @@
 #include "game/characters/Character.h"
 #include "game/characters/CreatureBehaviour.h"
 #include "game/characters/PrefabPool.h"
-#include "game/characters/RopeHandle.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
-#include "game/contraptions/Contraption.h"
+#include "game/contraptions/Rope.h"
+#include "game/contraptions/RopeClimber.h"
+#include "game/contraptions/RopeKind.h"
 #include "game/levels/mechanics/CharacterBody.h"
 #include "game/levels/mechanics/MoveTargetState.h"
 
@@ -179,20 +180,20 @@ void DeviceState::Enter()
 
 void DeviceState::Exit()
 {
-    if (Object::OperatorBool(handle->rope))
-        handle->Release(releaseCooldown);
+    if (handle->get_Attached())
+        handle->ReleaseWithCooldown(releaseCooldown);
     SetHolding(false);
     character->body->set_AlignToGround(true);
 }
 
 void DeviceState::Release()
 {
-    handle->Release(releaseCooldown);
+    handle->ReleaseWithCooldown(releaseCooldown);
 }
 
 bool DeviceState::get_RopeIsVertical()
 {
-    return handle->get_IsVertical();
+    return !handle->get_IsSideways();
 }
 
 void DeviceState::SetHolding(bool on)
@@ -217,25 +218,26 @@ void DeviceState::SetHolding(bool on)
 
 bool DeviceState::UpdateState()
 {
-    Ref<Contraption> rope = handle->rope;
+    Ref<Rope> rope = handle->get_Attached() ? handle->get_Rope() : nullptr;
     if (Object::OperatorBool(rope) && UpdateSound(rope) && Drive())
         return true;
     Exit();
     return false;
 }
 
-bool DeviceState::UpdateSound(Ref<Contraption> rope)
+bool DeviceState::UpdateSound(Ref<Rope> rope)
 {
     if (!KeepHolding(rope))
         return false;
-    // ropeSwitchState stands for the rope's own switch state in the contraptions' rope registry.
+    // The rope kinds are the ropes' registry: each kind carries its sound switch state.
+    Ref<RopeKind> kind = rope->FindKind();
     Ref<PoseMeshRenderer> target = As<PoseMeshRenderer>(get_PoseTarget());
     Ref<RederEngine::GameObject> soundObject = Object::OperatorBool(target) ? target->get_gameObject() : character->get_gameObject();
-    AkSoundEngine::SetSwitch(ropeSwitchGroup, ropeSwitchState, soundObject);
+    AkSoundEngine::SetSwitch(ropeSwitchGroup, kind ? kind->soundSwitch : 0u, soundObject);
     return true;
 }
 
-bool DeviceState::KeepHolding(Ref<Contraption> rope)
+bool DeviceState::KeepHolding(Ref<Rope> rope)
 {
     Ref<MoveTargetState> walk = commandSource->walk;
     const WalkArgs command = walk->get_Target();
@@ -248,8 +250,7 @@ bool DeviceState::KeepHolding(Ref<Contraption> rope)
         return EnsureActive();
     }
     if (command.kind == 0)
-        return Object::OperatorBool(command.body) && Object::OperatorEquals(command.body->get_gameObject(), rope->get_gameObject())
-            && EnsureActive();
+        return Object::OperatorBool(command.body) && rope->IndexOfLinkBody(command.body) >= 0 && EnsureActive();
     return false;
 }
 
@@ -261,6 +262,8 @@ bool DeviceState::EnsureActive()
 bool DeviceState::Drive()
 {
     Ref<MoveTargetState> walk = commandSource->walk;
+    // The hand's motor runs at most the climber's speed factor.
+    const float maxSpeed = static_cast<float>(handle->climbSpeedFactor);
     int32_t variant = kMoving;
     const WalkArgs command = walk->get_Target();
     if (walk->IsSteering())
@@ -268,11 +271,11 @@ bool DeviceState::Drive()
         const float x = command.point.x;
         if (std::fabs(x) > 0.5f && character->body->get_PhysicsBody()->get_IsGrounded())
             return false;
-        const float s = handle->SetInput(x, command.point.y);
-        if (handle->get_IsVertical())
+        const float s = handle->Climb(x, command.point.y);
+        if (!handle->get_IsSideways())
         {
-            if (std::fabs(s) > 0.1f * handle->maxSpeed)
-                FaceAlong(handle->get_IsReversed() != (s > 0.0f) ? -10.0f : 10.0f);
+            if (std::fabs(s) > 0.1f * maxSpeed)
+                FaceAlong(handle->get_IsUpwardOrLeft() != (s > 0.0f) ? -10.0f : 10.0f);
         }
         else if (x < -0.1f)
             FaceAlong(-10.0f);
@@ -285,23 +288,23 @@ bool DeviceState::Drive()
     {
         const int32_t n = command.value;
         float input = 0.0f;
-        if (n < handle->nodeIndex)
+        if (n < handle->get_LinkIndex())
             input = -1.0f;
-        else if (n > handle->nodeIndex)
+        else if (n > handle->get_LinkIndex())
             input = 1.0f;
         else
             walk->ClearTarget();
-        handle->SetInput(0.0f, input);
+        handle->Climb(0.0f, input);
     }
-    const int32_t set = handle->get_IsVertical() ? verticalAnimationSet : horizontalAnimationSet;
-    const float u = handle->get_Velocity().x;
-    if (std::fabs(u) < 0.1f * handle->maxSpeed)
+    const int32_t set = handle->get_IsSideways() ? horizontalAnimationSet : verticalAnimationSet;
+    const float u = handle->hand->get_velocity().x;
+    if (std::fabs(u) < 0.1f * maxSpeed)
     {
         PlayVariant(set, variant + 1, 1.0f);
         return true;
     }
-    const float clamped = std::clamp(u, -handle->maxSpeed, handle->maxSpeed);
-    const bool backwards = !handle->get_IsVertical() && (clamped < 0.0f) != handle->get_IsReversed();
+    const float clamped = std::clamp(u, -maxSpeed, maxSpeed);
+    const bool backwards = handle->get_IsSideways() && (clamped < 0.0f) != handle->get_IsUpwardOrLeft();
     PlayMoving(GetVariant(set, variant), std::fabs(clamped), backwards);
     return true;
 }
@@ -341,12 +344,13 @@ Ref<IPoseAnimator> DeviceState::get_PoseTarget()
 
 void DeviceState::FaceAlong(float direction)
 {
-    Ref<RederEngine::Rigidbody2D> handleBody = handle->body;
-    const float rotation = handleBody->get_rotation();
+    Ref<RederEngine::Rigidbody2D> hand = handle->hand;
+    const float rotation = hand->get_rotation();
     if (!character->FaceDirection(direction))
         return;
-    handleBody->set_rotation(rotation);
-    handle->Refresh();
+    hand->set_rotation(rotation);
+    // The turned body is locked to the link's angle again.
+    handle->UpdateOrientationNow();
 }
 
 void DeviceState::PlayVariant(int32_t set, int32_t variant, float speedFactor)
@@ -407,7 +411,6 @@ REDER_CLASS_BEGIN(DeviceState, "", "DeviceState")
     REDER_FIELD(allowJumpOff);
     REDER_FIELD(anchor);
     REDER_FIELD(ropeSwitchGroup);
-    REDER_FIELD(ropeSwitchState);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Release);
     REDER_METHOD(get_RopeIsVertical);

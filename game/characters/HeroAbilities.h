@@ -11,7 +11,8 @@ class IPoseAnimator;
 class PrefabPool;
 class AirArcState;
 class Contraption;
-class RopeHandle;
+class Rope;
+class RopeClimber;
 class WeightedEntry;
 namespace RederEngine
 {
@@ -78,8 +79,8 @@ class HeroAppearance final : public System::Object
     Ref<PoseMeshRenderer> back;
 };
 
-// Hanging on a rope by the rope handle: the player's commands drive the handle's motor, the body
-// swings free, and the hanging animation follows the rope's orientation and the handle's speed.
+// Hanging on a rope by the rope climber's hand: the player's commands drive the hand's motor, the
+// body swings free, and the hanging animation follows the rope's orientation and the hand's speed.
 class DeviceState final : public PrioritizedState
 {
     REDER_CLASS(DeviceState, PrioritizedState);
@@ -94,10 +95,10 @@ class DeviceState final : public PrioritizedState
 
     void SetHolding(bool on);
     // The command keeps the hold: none, steering in the air or gently on the ground, or a body
-    // target on this rope.
-    bool KeepHolding(Ref<Contraption> rope);
+    // target on a link of this rope.
+    bool KeepHolding(Ref<Rope> rope);
     bool EnsureActive();
-    bool UpdateSound(Ref<Contraption> rope);
+    bool UpdateSound(Ref<Rope> rope);
     bool Drive();
     void FaceAlong(float direction);
     void PlayVariant(int32_t set, int32_t variant, float speedFactor);
@@ -117,15 +118,13 @@ class DeviceState final : public PrioritizedState
     int32_t verticalAnimationSet;
     float savedAngularDrag;
     Ref<HeroAppearance> appearance;
-    Ref<RopeHandle> handle;
+    Ref<RopeClimber> handle;
     Ref<AbilityFlagHandler> holdingChanged;
     // Whether the hero may jump off, and the anchor its jump height is measured from.
     bool allowJumpOff;
     RederEngine::Vector2 anchor;
-    // Set every frame of the hold to the rope's switch state (a fixed state until the rope
-    // registry keeps one per rope).
+    // Set every frame of the hold to the sound switch state of the rope's kind.
     uint32_t ropeSwitchGroup;
-    uint32_t ropeSwitchState;
 
 private:
     Ref<RederEngine::Rigidbody2D> Body();

@@ -11,7 +11,6 @@
 #include "game/characters/HeroTuning.h"
 #include "game/characters/JumpPhysics.h"
 #include "game/characters/LaunchState.h"
-#include "game/characters/RopeHandle.h"
 #include "game/characters/WalkToState.h"
 #include "game/contraptions/Contraption.h"
 #include "game/gameplay/BodyControl.h"
@@ -58,7 +57,6 @@ REDER_ASSEMBLY_BEGIN(RegisterHeroClasses)
     REDER_ASSEMBLY_CLASS(AbilityFlagHandler);
     REDER_ASSEMBLY_CLASS(GroundPoundState);
     REDER_ASSEMBLY_CLASS(HeroAppearance);
-    REDER_ASSEMBLY_CLASS(RopeHandle);
     REDER_ASSEMBLY_CLASS(DeviceState);
     REDER_ASSEMBLY_CLASS(WallState);
     REDER_ASSEMBLY_CLASS(WallSlideState);

@@ -19,6 +19,7 @@ REDER_ASSEMBLY_BEGIN(RegisterContraptionClasses)
     REDER_ASSEMBLY_CLASS(RopeVisibilitySwitch);
     REDER_ASSEMBLY_CLASS(RopeWinch);
     REDER_ASSEMBLY_CLASS(RopeAnchor);
+    REDER_ASSEMBLY_CLASS(RopeBodyHolder);
     REDER_ASSEMBLY_CLASS(RopeAttachmentElement);
     REDER_ASSEMBLY_CLASS(SwitchableRopeElement);
     REDER_ASSEMBLY_CLASS(RopeEffects);

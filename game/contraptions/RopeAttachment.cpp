@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/contraptions/Rope.h"
 #include "game/contraptions/RopeWinch.h"
+#include "game/framework/context/GameContext.h"
 
 using RederEngine::Rigidbody2D;
 using RederEngine::Vector2;
@@ -59,6 +60,7 @@ void RopeAttachmentElement::FlattenLinks()
 void RopeAttachmentElement::Build()
 {
     EnsureAnchors();
+    ReleaseHeldBody();
     FlattenLinks();
     rope->renderer->set_sortingLayerID(0);
     rope->renderer->set_sortingOrder(0);
@@ -78,6 +80,18 @@ void RopeAttachmentElement::Build()
         winch = RopeWinch::Create(get_transform()->get_parent(), rope, endJoint, winchLinkLimit, nullptr, winchSpeed, winchForce * gravityRatio);
         winch->onReport = System::ActionOf<float>::FromLambda([self](float left) { self->FireOutputAt(0, Box(left)); });
     }
+}
+
+void RopeAttachmentElement::ReleaseHeldBody()
+{
+    Ref<RederEngine::Transform> parent = get_transform()->get_parent();
+    if (!rope->get_HasBodies() || !RederEngine::Object::OperatorBool(parent))
+        return;
+    Ref<RopeBodyHolder> holder = parent->GetComponent<RopeBodyHolder>();
+    if (!RederEngine::Object::OperatorBool(holder) || !RederEngine::Object::OperatorBool(holder->held))
+        return;
+    if (holder->held->get_gameObject().Get() == parent->get_gameObject().Get())
+        RederEngine::Object::Destroy(holder->held);
 }
 
 void RopeAttachmentElement::ShowCap(Ref<RederEngine::Transform> cap, bool on)
@@ -188,7 +202,7 @@ void RopeEffectElement::PlayEffect(Ref<RederEngine::GameObject> prefab)
 {
     if (!RederEngine::Object::OperatorBool(prefab))
         return;
-    Ref<RederEngine::GameObject> instance = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(prefab));
+    Ref<RederEngine::GameObject> instance = GameContext::get_Instance()->Spawn(prefab);
     Ref<System::Collections::Generic::List<RederEngine::ParticleSystem>> systems = New<System::Collections::Generic::List<RederEngine::ParticleSystem>>();
     instance->GetComponentsInChildren(true, systems);
     for (int32_t i = 0; i < systems->get_Count(); ++i)
@@ -226,8 +240,14 @@ void RopeEffectElement::PruneEffects()
             systems->get_Item(j)->GetShapeModule().set_skinnedMeshRenderer(nullptr);
         running->set_Item(i, running->get_Item(running->get_Count() - 1));
         running->RemoveAt(running->get_Count() - 1);
+        GameContext::get_Instance()->Recycle(entry->prefab, entry->instance, kPooledEffects);
     }
 }
+
+REDER_CLASS_BEGIN(RopeBodyHolder, "", "RopeBodyHolder")
+    REDER_FIELD(held);
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RopeAnchor, "", "RopeAnchor")
     REDER_FIELD(owner);
@@ -251,6 +271,7 @@ REDER_CLASS_BEGIN(RopeAttachmentElement, "", "RopeAttachmentElement")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Start);
     REDER_METHOD(Build);
+    REDER_METHOD(ReleaseHeldBody);
     REDER_METHOD(FlattenLinks);
     REDER_METHOD(EnsureAnchors);
     REDER_METHOD(get_Depth);

@@ -26,6 +26,14 @@ class RopeAnchor final : public System::Object
     Ref<RederEngine::Rigidbody2D> body;
 };
 
+// On an object that holds a component for a rope's sake (such as a body the rope replaces): a
+// rope with bodies of its own built under that object lets the held component go.
+class RopeBodyHolder final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(RopeBodyHolder, RederEngine::MonoBehaviour);
+    Ref<RederEngine::Component> held;
+};
+
 class RopeAttachmentElement : public LevelElement
 {
     REDER_CLASS(RopeAttachmentElement, LevelElement);
@@ -34,6 +42,9 @@ class RopeAttachmentElement : public LevelElement
     void ctor();
     virtual void Start();
     void Build();
+    // A rope with link bodies destroys the component its parent's body holder keeps on the
+    // parent's own object.
+    void ReleaseHeldBody();
     void FlattenLinks();
     void EnsureAnchors();
     float get_Depth() { return kLinkDepth; }
@@ -83,11 +94,14 @@ class RunningRopeEffect final : public System::Object
 class RopeEffectElement final : public RopeAttachmentElement
 {
     REDER_CLASS(RopeEffectElement, RopeAttachmentElement);
+    // Finished effects wait in the game's pools for the next show or hide, up to this many a prefab.
+    static constexpr int32_t kPooledEffects = 3;
     void ctor();
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
-    // An instance of the prefab emitting from the rope's mesh; nothing for a destroyed prefab.
+    // An instance of the prefab from the game's pools, emitting from the rope's mesh; nothing for a
+    // destroyed prefab.
     void PlayEffect(Ref<RederEngine::GameObject> prefab);
-    // Drops the effects that have finished; switches itself off with none left.
+    // Hands the effects that have finished back to the pools; switches itself off with none left.
     void PruneEffects();
     void Update() { PruneEffects(); }
 

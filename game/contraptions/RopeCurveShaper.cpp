@@ -1,7 +1,9 @@
 #include "game/contraptions/RopeCurveShaper.h"
 
 #include <cmath>
+#include "api/core/Application.h"
 #include "api/core/GameObject.h"
+#include "api/core/Gizmos.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "api/core/math/Mathf.h"
@@ -73,6 +75,29 @@ void RopeCurveShaper::RecomputeHandles()
     endEnd.handle = {b.x, b.y};
     startEnd.controlPoint = startEnd.position + startEnd.handle;
     endEnd.controlPoint = endEnd.position + endEnd.handle;
+}
+
+void RopeCurveShaper::LayAlongControlPoints()
+{
+    Ref<Rope> rope = owner->rope;
+    Ref<RederEngine::Transform> root = rope->get_Root();
+    const Vector2 first = (*rope->path)[0];
+    const Vector2 last = (*rope->path)[rope->path->get_Length() - 1];
+    const Vector3 a = root->TransformPoint({first.x, first.y, 0.0f});
+    const Vector3 b = root->TransformPoint({last.x, last.y, 0.0f});
+    startEnd.position = {a.x, a.y};
+    endEnd.position = {b.x, b.y};
+    RecomputeHandles();
+    LayLinks();
+}
+
+void RopeCurveShaper::OnDrawGizmos()
+{
+    if (RederEngine::Application::get_isPlaying() || !Object::OperatorBool(owner) || !Object::OperatorBool(owner->rope) || owner->rope->get_LinkCount() == 0)
+        return;
+    LayAlongControlPoints();
+    RederEngine::Gizmos::DrawLine({startEnd.position.x, startEnd.position.y, 0.0f}, {startEnd.controlPoint.x, startEnd.controlPoint.y, 0.0f});
+    RederEngine::Gizmos::DrawLine({endEnd.position.x, endEnd.position.y, 0.0f}, {endEnd.controlPoint.x, endEnd.controlPoint.y, 0.0f});
 }
 
 void RopeCurveShaper::SpringStep(CurveEnd& end, float deltaTime)
@@ -164,6 +189,8 @@ REDER_CLASS_BEGIN(RopeCurveShaper, "", "RopeCurveShaper")
     REDER_METHOD(get_Position);
     REDER_METHOD(Update);
     REDER_METHOD(LayLinks);
+    REDER_METHOD(LayAlongControlPoints);
+    REDER_METHOD(OnDrawGizmos);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RopeShaperRegistry, "", "RopeShaperRegistry")

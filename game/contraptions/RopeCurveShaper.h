@@ -1,6 +1,7 @@
 // RopeCurveShaper: bends a rope without physics by laying the links of its owner's rope along a
 // cubic Bezier curve between the owner's two anchors, each end with its own handle. The control
-// points follow the ends at once or trail them through a damped spring.
+// points follow the ends at once or trail them through a damped spring. In the editor the curve
+// runs between the rope's own first and last control points and its handles show as lines.
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedList.h"
@@ -30,6 +31,10 @@ class RopeCurveShaper final : public LevelElement
     // Each link from the last to the first at B(i / n), scaled to reach the point placed after it.
     void LayLinks();
     RederEngine::Vector2 CurvePoint(float t);
+    // The editor's view: the ends at the rope's first and last control points, links laid.
+    void LayAlongControlPoints();
+    // Editor only: the curve laid as above and a line from each end to its control point.
+    void OnDrawGizmos();
 
     Ref<RopeAttachmentElement> owner;
     RederEngine::Vector2 startHandle;

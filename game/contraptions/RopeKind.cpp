@@ -94,6 +94,7 @@ REDER_CLASS_BEGIN(RopeKind, "", "RopeKind")
     REDER_FIELD(frameCount);
     REDER_FIELD(framesPerSecond);
     REDER_FIELD(stripUCentre);
+    REDER_FIELD(soundSwitch);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(HasCapFlag);
     REDER_METHOD(get_IsAnimated);

@@ -41,6 +41,8 @@ class RopeKind final : public System::Object
     int32_t frameCount;
     float framesPerSecond;
     float stripUCentre;
+    // The sound switch state a character hanging on ropes of this kind sets (vine, chain, ...).
+    uint32_t soundSwitch;
 };
 
 class RopeKindList final : public SlotList<RopeKind>

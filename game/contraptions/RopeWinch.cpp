@@ -1,6 +1,7 @@
 #include "game/contraptions/RopeWinch.h"
 
 #include <cmath>
+#include <limits>
 #include "api/core/GameObject.h"
 #include "api/core/Time.h"
 #include "api/core/math/Quaternion.h"
@@ -19,6 +20,7 @@ void RopeWinch::ctor()
     maxLinks = 5;
     speed = 2.5f;
     springRamp = -1.0f;
+    reportedLeft = std::numeric_limits<float>::quiet_NaN();
 }
 
 Ref<RopeWinch> RopeWinch::Create(Ref<RederEngine::Transform> parent, Ref<Rope> rope, Ref<RederEngine::Joint2D> forceJoint, int32_t maxLinks,
@@ -133,8 +135,12 @@ void RopeWinch::ReelStep(float deltaTime)
     const float u = position - std::floor(position);
     const Vector3 at = rope->get_Root()->TransformPoint({start.x, start.y + u * from->length, 0.0f});
     top->body->MovePosition({at.x, at.y});
-    if (onReport.Get() != nullptr)
-        onReport->Invoke(static_cast<float>(maxLinks) - position);
+    const float left = static_cast<float>(maxLinks) - position;
+    if (onReport.Get() != nullptr && !(left == reportedLeft))
+    {
+        reportedLeft = left;
+        onReport->Invoke(left);
+    }
 }
 
 void RopeWinch::PullStep()
@@ -185,6 +191,7 @@ REDER_CLASS_BEGIN(RopeWinch, "", "RopeWinch")
     REDER_FIELD(forceJoint);
     REDER_FIELD_ACCESS(springRamp, kFieldPrivate);
     REDER_FIELD_ACCESS(onReport, kFieldPrivate);
+    REDER_FIELD_ACCESS(reportedLeft, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Create);
     REDER_METHOD(Start);

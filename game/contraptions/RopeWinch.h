@@ -43,8 +43,10 @@ class RopeWinch final : public RederEngine::MonoBehaviour
     Ref<RederEngine::Joint2D> forceJoint;
     // Seconds into the spring's ramp; below 0 when none runs.
     float springRamp;
-    // Told max links minus the reel position after each reel step.
+    // Told max links minus the reel position after each reel step that changed it (and the
+    // first), so a winch at rest at its end says so once.
     Ref<System::ActionOf<float>> onReport;
+    float reportedLeft; // NaN before the first report
 
 private:
     // The integer part of a reel position, kept inside the rope.

@@ -3,6 +3,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/dev/FeedbackPanel.h"
 #if REDER_DEVELOPER_TOOLS
+#include "game/dev/DelegateProbe.h"
 #include "game/dev/DevOptions.h"
 #include "game/dev/DevOverlay.h"
 #endif
@@ -32,5 +33,6 @@ void RegisterDevClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(SceneNode);
     REDER_ASSEMBLY_CLASS(KeyCounter);
     REDER_ASSEMBLY_CLASS(DevOverlay);
+    REDER_ASSEMBLY_CLASS(DelegateProbe);
 #endif
 }

@@ -1,6 +1,7 @@
 #include "game/dev/DevOverlay.h"
 
 #include <cmath>
+#include "api/core/Camera.h"
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Input.h"
@@ -15,13 +16,20 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
+#include "game/assets/ContentSources.h"
+#include "game/camera/CameraAreaElement.h"
+#include "game/camera/CameraService.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/components/SpriteStripBuilder.h"
+#include "game/contraptions/Rope.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/gameplay/FrameCallback.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/ScreenTransition.h"
+#include "game/levels/elements/AreaElements.h"
 #include "game/ui/WaitAction.h"
 
 namespace
@@ -30,11 +38,29 @@ const char* const kLogSeparator = "\n--- ";
 const char* const kCountSeparator = ": ";
 const char* const kPageCountPrefix = "pages: ";
 const char* const kTestSceneName = "DevTestScene";
+const char* const kResourceDoneText = "done: ";
+const char* const kResourceErrorText = ", error: ";
 
 template<class T>
 Ref<System::Array<T>> FindAll()
 {
     return RederEngine::Object::FindObjectsOfTypeGeneric<T>();
+}
+
+// Every link body of every rope.
+template<class F>
+void ForEachRopeBody(F apply)
+{
+    Ref<System::Array<Rope>> ropes = FindAll<Rope>();
+    for (int32_t i = 0; i < ropes->get_Length(); ++i)
+        for (int32_t k = 0; k < (*ropes)[i]->get_LinkCount(); ++k)
+            if (Ref<RederEngine::Rigidbody2D> body = (*ropes)[i]->GetLink(k)->body; RederEngine::Object::OperatorBool(body))
+                apply(body);
+}
+
+void LogClearFlags(Ref<RederEngine::Camera> camera)
+{
+    RederEngine::Debug::Log(Str(("clear flags " + std::to_string(camera->get_clearFlags())).c_str()));
 }
 
 void CountLog(const char* what, int32_t count)
@@ -131,6 +157,7 @@ void DevOverlay::BuildOptions()
     AddPhysicsPage();
     AddLanguagePage();
     AddLogPage();
+    AddResourcesPage();
 }
 
 void DevOverlay::Add(Ref<DevOption> option, int32_t mask)
@@ -168,6 +195,14 @@ void DevOverlay::AddGeneralPage()
             return self->FrameRateText(RederEngine::Time::get_renderedFrameCount(), RederEngine::Time::get_realtimeSinceStartup());
         })),
         kGeneralPage);
+    AddButton("fast transitions", System::Action::FromLambda([] {
+        if (Ref<ScreenTransition> transition = ScreenTransition::get_Instance(); RederEngine::Object::OperatorBool(transition))
+        {
+            transition->totalTime = kFastTransitionTotal;
+            transition->coverTime = kFastTransitionCover;
+        }
+    }), kGeneralPage);
+    AddToggle("restart loop", false, System::ActionOf<bool>::FromLambda([self](bool value) { self->SetRestartLoop(value); }), kGeneralPage);
     Add(New<IntOption>(Str("pages"), System::FuncOf<int32_t, int32_t>::FromLambda([self](int32_t value) {
             self->pageMask = value;
             return value;
@@ -175,6 +210,18 @@ void DevOverlay::AddGeneralPage()
                        kFirstPageMask),
         -1);
     AddButton("hide", System::Action::FromLambda([self] { self->Hide(); }), kGeneralPage);
+    AddToggle("level geometry", true, System::ActionOf<bool>::FromLambda([](bool value) {
+        Ref<LevelRuntime> level = CurrentLevel();
+        if (!level)
+            return;
+        level->get_Root()->get_gameObject()->SetActive(value);
+        Ref<RederEngine::Camera> camera = CameraService::get_Instance()->get_Camera();
+        if (!RederEngine::Object::OperatorBool(camera))
+            return;
+        LogClearFlags(camera);
+        camera->set_clearFlags(camera->get_clearFlags() | 2);
+        LogClearFlags(camera);
+    }), kGeneralPage);
     AddButton("scene report", System::Action::FromLambda([] { SceneReport(CurrentLevel()); }), kGeneralPage);
     moverOption = New<ToggleOption>(Str("move the level with the arrows"), System::FuncOf<bool, bool>::FromLambda([](bool value) { return value; }), true);
     Add(moverOption, kGeneralPage);
@@ -189,7 +236,7 @@ void DevOverlay::AddGeneralPage()
             if (std::sqrt(a.x * a.x + a.y * a.y) > 0.4f)
                 d = {d.x + a.x, d.y + a.y};
             const float speed = RederEngine::Time::get_deltaTime() * (Input::GetKey(306) ? 20.0f : 10.0f);
-            Ref<RederEngine::Transform> moved = level->get_transform();
+            Ref<RederEngine::Transform> moved = level->get_Root();
             const RederEngine::Vector3 p = moved->get_position();
             moved->set_position({p.x + d.x * speed, p.y + d.y * speed, p.z});
         })),
@@ -242,6 +289,17 @@ void DevOverlay::AddGeneralPage()
         CountLog("playing particle systems", playing);
     }), kGeneralPage);
     AddToggle("batch strips", StaticsOf<SpriteStripBuilder>().batchStrips, System::ActionOf<bool>::FromLambda([](bool value) { StaticsOf<SpriteStripBuilder>().batchStrips = value; }), kGeneralPage);
+    AddButton("remove generated colliders", System::Action::FromLambda([] {
+        Ref<LevelRuntime> level = CurrentLevel();
+        if (!level)
+            return;
+        Ref<System::Array<CameraAreaElement>> zones = level->get_gameObject()->GetComponentsInChildren<CameraAreaElement>(true);
+        for (int32_t i = 0; i < zones->get_Length(); ++i)
+            GameUtils::Destroy((*zones)[i]->triggerArea);
+        Ref<System::Array<PolygonSurfaceElement>> shapes = level->get_gameObject()->GetComponentsInChildren<PolygonSurfaceElement>(true);
+        for (int32_t i = 0; i < shapes->get_Length(); ++i)
+            GameUtils::Destroy((*shapes)[i]->collider);
+    }), kGeneralPage);
     AddToggle("PoseMeshRenderer components", true, System::ActionOf<bool>::FromLambda([](bool value) {
         Ref<System::Array<PoseMeshRenderer>> poses = FindAll<PoseMeshRenderer>();
         for (int32_t i = 0; i < poses->get_Length(); ++i)
@@ -279,6 +337,13 @@ void DevOverlay::AddPhysicsPage()
         for (int32_t i = 0; i < bodies->get_Length(); ++i)
             (*bodies)[i]->set_simulated(false);
     }), kPhysicsPage);
+    AddButton("ropes kinematic", System::Action::FromLambda([] { ForEachRopeBody([](Ref<RederEngine::Rigidbody2D> body) { body->SetKinematic(true); }); }), kPhysicsPage);
+    AddButton("ropes off", System::Action::FromLambda([] {
+        Ref<System::Array<Rope>> ropes = FindAll<Rope>();
+        for (int32_t i = 0; i < ropes->get_Length(); ++i)
+            (*ropes)[i]->get_gameObject()->SetActive(false);
+    }), kPhysicsPage);
+    AddButton("ropes unsimulated", System::Action::FromLambda([] { ForEachRopeBody([](Ref<RederEngine::Rigidbody2D> body) { body->set_simulated(false); }); }), kPhysicsPage);
     AddToggle("level body simulated", true, System::ActionOf<bool>::FromLambda([](bool value) {
         if (Ref<LevelRuntime> level = CurrentLevel())
             if (RederEngine::Object::OperatorBool(level->worldBody))
@@ -337,6 +402,37 @@ void DevOverlay::AddLogPage()
     Add(pageIndexOption, kLogPage);
 }
 
+void DevOverlay::AddResourcesPage()
+{
+    Ref<DevOverlay> self = this;
+    resourceRequests = New<System::Collections::Generic::List<OnDemandResourceRequest>>();
+    resourceTagOption = New<TextOption>(System::FuncOf<System::String, System::String>::FromLambda([](Ref<System::String> typed) { return typed; }), 1);
+    Add(resourceTagOption, kResourcesPage);
+    highPriorityOption = New<ToggleOption>(Str("high priority"), System::FuncOf<bool, bool>::FromLambda([](bool value) { return value; }), true);
+    Add(highPriorityOption, kResourcesPage);
+    AddButton("request the tag", System::Action::FromLambda([self] {
+        Ref<System::Array<System::String>> tags = System::Array<System::String>::New(1);
+        (*tags)[0] = self->resourceTagOption->get_Text() ? self->resourceTagOption->get_Text() : Str("");
+        const float priority = self->highPriorityOption->get_Value() ? kHighPriority : kLowPriority;
+        self->resourceRequests->Add(OnDemandResourceRequest::Create(tags, priority));
+    }), kResourcesPage);
+    Add(New<TextOption>(System::FuncOf<System::String, System::String>::FromLambda([self](Ref<System::String>) { return self->ResourceStatus(); }), 10),
+        kResourcesPage);
+}
+
+Ref<System::String> DevOverlay::ResourceStatus()
+{
+    std::string status;
+    for (int32_t i = 0; i < resourceRequests->get_Count(); ++i)
+    {
+        Ref<OnDemandResourceRequest> request = resourceRequests->get_Item(i);
+        const bool tagged = request->tags && request->tags->get_Length() > 0 && (*request->tags)[0];
+        status += (tagged ? (*request->tags)[0]->ToUtf8() : std::string()) + kCountSeparator + std::to_string(request->progress) + "\n";
+        status += std::string(kResourceDoneText) + (request->isDone ? "yes" : "no") + kResourceErrorText + (request->error ? request->error->ToUtf8() : std::string()) + "\n";
+    }
+    return Str(status.c_str());
+}
+
 void DevOverlay::OnGUI()
 {
     const float s = static_cast<float>(RederEngine::Screen::get_height()) / 640.0f;
@@ -368,7 +464,7 @@ Ref<System::String> DevOverlay::LogText()
 void DevOverlay::SceneReport(Ref<LevelRuntime> level)
 {
     if (level)
-        SceneReportOf(level->get_transform());
+        SceneReportOf(level->get_Root());
 }
 
 void DevOverlay::SceneReportOf(Ref<RederEngine::Transform> root)
@@ -412,6 +508,36 @@ Ref<System::String> DevOverlay::FrameRateText(int32_t frames, float now)
     frameRateTime = now;
     frameRateText = Str((std::string(kFrameRatePrefix) + std::to_string(fps)).c_str());
     return frameRateText;
+}
+
+void DevOverlay::SetRestartLoop(bool on)
+{
+    if (!on)
+    {
+        if (RederEngine::Object::OperatorBool(restartLoop))
+            GameUtils::Destroy(restartLoop);
+        restartLoop = nullptr;
+        return;
+    }
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (RederEngine::Object::OperatorBool(restartLoop) || !RederEngine::Object::OperatorBool(director))
+        return;
+    restartLoop = director->get_gameObject()->AddComponent<FrameCallback>();
+    Ref<DevOverlay> self = this;
+    restartLoop->callback = System::ActionOf<FrameCallback>::FromLambda([self](Ref<FrameCallback>) { self->RestartTick(RederEngine::Time::get_time()); });
+}
+
+void DevOverlay::RestartTick(float now)
+{
+    Ref<ScreenTransition> transition = ScreenTransition::get_Instance();
+    if (RederEngine::Object::OperatorBool(transition) && transition->get_IsBusy())
+    {
+        restartBusyTime = now;
+        return;
+    }
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (now > restartBusyTime + kRestartPause && RederEngine::Object::OperatorBool(director))
+        director->RestartAt(-1, kRestartMode);
 }
 
 void DevOverlay::Hide()
@@ -458,10 +584,18 @@ REDER_CLASS_BEGIN(DevOverlay, "", "DevOverlay")
     REDER_FIELD_ACCESS(pageSizeOption, kFieldPrivate);
     REDER_FIELD_ACCESS(pageIndexOption, kFieldPrivate);
     REDER_FIELD_ACCESS(moverOption, kFieldPrivate);
+    REDER_FIELD_ACCESS(restartLoop, kFieldPrivate);
+    REDER_FIELD_ACCESS(restartBusyTime, kFieldPrivate);
+    REDER_FIELD_ACCESS(resourceRequests, kFieldPrivate);
+    REDER_FIELD_ACCESS(resourceTagOption, kFieldPrivate);
+    REDER_FIELD_ACCESS(highPriorityOption, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Start);
     REDER_METHOD(OnGUI);
     REDER_METHOD(Log);
     REDER_METHOD(SceneReport);
     REDER_METHOD(Hide);
+    REDER_METHOD(SetRestartLoop);
+    REDER_METHOD(RestartTick);
+    REDER_METHOD(ResourceStatus);
 REDER_CLASS_END()

@@ -11,7 +11,9 @@
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
 #include "game/dev/DevOptions.h"
 
+class FrameCallback;
 class LevelRuntime;
+class OnDemandResourceRequest;
 
 class ComponentInfo final : public System::Object
 {
@@ -50,10 +52,17 @@ class DevOverlay final : public RederEngine::MonoBehaviour
     static constexpr int32_t kPhysicsPage = 8;
     static constexpr int32_t kLanguagePage = 16;
     static constexpr int32_t kLogPage = 32;
+    static constexpr int32_t kResourcesPage = 64;
+    static constexpr float kHighPriority = 10.0f;
+    static constexpr float kLowPriority = 0.5f;
     static constexpr int32_t kGameClockSlot = 6;
     static constexpr float kHideSeconds = 5.0f;
     static constexpr float kFrameRateInterval = 0.5f;
     static constexpr int32_t kMinPageSize = 10;
+    static constexpr float kFastTransitionTotal = 0.2f;
+    static constexpr float kFastTransitionCover = 0.1f;
+    static constexpr float kRestartPause = 0.3f;
+    static constexpr int32_t kRestartMode = 1;
     static constexpr const char* kFrameRatePrefix = "fps ";
     static constexpr const char* kEnabledProperty = "enabled";
     static constexpr const char* kActiveInHierarchyKey = "activeInHierarchy";
@@ -83,6 +92,12 @@ class DevOverlay final : public RederEngine::MonoBehaviour
     Ref<System::String> FrameRateText(int32_t frames, float now);
     // Disables the overlay; it comes back after five seconds of game time.
     void Hide();
+    // Each request of the resources page: its first tag, its progress and its error.
+    Ref<System::String> ResourceStatus();
+    // The restart loop: a per-frame callback on the director restarts the level 0.3 s after the
+    // last frame a transition was running.
+    void SetRestartLoop(bool on);
+    void RestartTick(float now);
 
     Ref<System::Collections::Generic::List<DevOption>> options;
     RederEngine::Vector2 scrollPosition;
@@ -94,12 +109,18 @@ class DevOverlay final : public RederEngine::MonoBehaviour
     Ref<IntOption> pageSizeOption;
     Ref<IntOption> pageIndexOption;
     Ref<ToggleOption> moverOption;
+    Ref<FrameCallback> restartLoop;
+    float restartBusyTime;
+    Ref<System::Collections::Generic::List<OnDemandResourceRequest>> resourceRequests;
+    Ref<TextOption> resourceTagOption;
+    Ref<ToggleOption> highPriorityOption;
 
 private:
     void AddGeneralPage();
     void AddPhysicsPage();
     void AddLanguagePage();
     void AddLogPage();
+    void AddResourcesPage();
     void Add(Ref<DevOption> option, int32_t mask);
     void AddButton(const char* caption, Ref<System::Action> action, int32_t mask);
     void AddToggle(const char* caption, bool initial, Ref<System::ActionOf<bool>> apply, int32_t mask);

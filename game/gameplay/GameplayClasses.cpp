@@ -1,6 +1,7 @@
 #include "game/gameplay/GameplayClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/characters/BounceReceiver.h"
 #include "game/gameplay/AnimatedHitArea.h"
 #include "game/gameplay/BodyControl.h"
 #include "game/gameplay/BodyReshow.h"
@@ -10,6 +11,7 @@
 #include "game/gameplay/ExplosionForce.h"
 #include "game/gameplay/FacingContactAnimator.h"
 #include "game/gameplay/FrameQuad.h"
+#include "game/gameplay/FrameRect.h"
 #include "game/gameplay/FrameRateLabel.h"
 #include "game/gameplay/FrameRateText.h"
 #include "game/gameplay/HitAreaElement.h"
@@ -19,10 +21,14 @@
 #include "game/gameplay/NamedMethod.h"
 #include "game/gameplay/ObjectRecycler.h"
 #include "game/gameplay/PlainCharacter.h"
+#include "game/gameplay/PlainTargetHolder.h"
 #include "game/gameplay/ProfileMismatchEvent.h"
 #include "game/gameplay/RigidbodyHandle.h"
 #include "game/gameplay/SceneAssets.h"
 #include "game/gameplay/SceneHelpers.h"
+#include "game/gameplay/ShapeFillElement.h"
+#include "game/gameplay/SortedShapeMesh.h"
+#include "game/gameplay/SpriteProjectile.h"
 #include "game/gameplay/SweepGuard.h"
 #include "game/gameplay/TimedEnabler.h"
 #include "game/gameplay/Trampoline.h"
@@ -76,6 +82,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameplayClasses)
     REDER_ASSEMBLY_CLASS(BodyReshow);
     REDER_ASSEMBLY_CLASS(TrampolineElement);
     REDER_ASSEMBLY_CLASS(TrampolineTrigger);
+    REDER_ASSEMBLY_CLASS(TrampolineLink);
     REDER_ASSEMBLY_CLASS(ColliderScaleFit);
     REDER_ASSEMBLY_CLASS(AnimatedPartBase);
     REDER_ASSEMBLY_CLASS(ISkeletonSlots);
@@ -84,4 +91,13 @@ REDER_ASSEMBLY_BEGIN(RegisterGameplayClasses)
     REDER_ASSEMBLY_CLASS(HitAreaPose);
     REDER_ASSEMBLY_CLASS(AnimatedHitArea);
     REDER_ASSEMBLY_CLASS(HitAreaElement);
+    REDER_ASSEMBLY_CLASS(SortedShapeMesh);
+    REDER_ASSEMBLY_CLASS(ShapeFillElement);
+    REDER_ASSEMBLY_CLASS(SpriteProjectile);
+    // The bases of these two stand in here until the characters and the level mechanics own them.
+    REDER_ASSEMBLY_CLASS(BounceReceiver);
+    REDER_ASSEMBLY_CLASS(TargetHolderBase);
+    REDER_ASSEMBLY_CLASS(PlainTargetHolder);
+    REDER_ASSEMBLY_CLASS(FrameRect);
+    REDER_ASSEMBLY_CLASS(FrameRectGizmo);
 REDER_ASSEMBLY_END()

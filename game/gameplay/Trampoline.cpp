@@ -3,6 +3,7 @@
 #include <limits>
 #include "api/core/Time.h"
 #include "api/physics2d/Rigidbody2D.h"
+#include "game/characters/BounceReceiver.h"
 #include "game/framework/context/GameContext.h"
 #include "game/framework/utils/GameUtils.h"
 
@@ -19,8 +20,10 @@ void TrampolineElement::ctor()
 void TrampolineElement::Build(Ref<RederEngine::GameObject> parentObject)
 {
     instance = Spawn(parentObject->get_transform());
-    if (RederEngine::Object::OperatorBool(instance))
-        instance->element = this;
+    if (!RederEngine::Object::OperatorBool(instance))
+        return;
+    instance->element = this;
+    instance->get_gameObject()->AddComponent<TrampolineLink>()->trampoline = instance;
 }
 
 Ref<TrampolineTrigger> TrampolineElement::Spawn(Ref<RederEngine::Transform> parent)
@@ -115,9 +118,23 @@ void TrampolineTrigger::OnTriggerEnter2D(Ref<RederEngine::Collider2D> other)
         element->FireOutputAt(1, this);
     PlayEffect();
     lastBounce = RederEngine::Time::get_time();
+    Ref<BounceReceiver> receiver = body->get_gameObject()->GetComponent<BounceReceiver>();
+    const float value = RederEngine::Object::OperatorBool(element) ? element->receiverValue : 0.0f;
+    if (RederEngine::Object::OperatorBool(receiver) && receiver->Accept(true, get_gameObject()->GetComponent<RederEngine::Collider2D>(), value))
+    {
+        const Vector3 from = launchFrame->get_position();
+        receiver->set_Position({from.x + up.x, from.y + up.y, receiver->get_Position().z});
+        if (RederEngine::Object::OperatorBool(element))
+            element->FireOutputAt(0, this);
+    }
     const float speed = RederEngine::Object::OperatorBool(element) ? element->get_LaunchSpeed() : 0.0f;
     body->set_velocity({up.x * speed, up.y * speed});
 }
+
+REDER_CLASS_BEGIN(TrampolineLink, "", "TrampolineLink")
+    REDER_FIELD(trampoline);
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(TrampolineElement, "", "TrampolineElement")
     REDER_FIELD(localPosition);

@@ -1,7 +1,8 @@
 // Trampolines: TrampolineElement places a trampoline from a prefab in the level; the copy's
 // TrampolineTrigger launches the dynamic bodies that touch it along its launch frame's up axis,
 // at a speed corrected for the gravity setting so that the launch height stays the same, and
-// reports each bounce on the element's output position 1.
+// reports each bounce on the element's output position 1. A bounce receiver on the body that
+// accepts the bounce is first set on the launch point, and output position 0 fires.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Quaternion.h"
@@ -15,7 +16,8 @@ class TrampolineElement final : public TargetedElement
 {
     REDER_CLASS(TrampolineElement, TargetedElement);
     void ctor();
-    // Places the trampoline under the parent object's transform (or the override's).
+    // Places the trampoline under the parent object's transform (or the override's) and gives it
+    // its companion link.
     void Build(Ref<RederEngine::GameObject> parentObject);
     Ref<TrampolineTrigger> Spawn(Ref<RederEngine::Transform> parent);
     // As Spawn, with the copy's trigger switched off; answers the copy's transform.
@@ -36,6 +38,14 @@ class TrampolineElement final : public TargetedElement
     Ref<TrampolineTrigger> prefab;
     float receiverValue;
     Ref<RederEngine::Component> parentOverride;
+};
+
+// The trampoline kit's companion on a placed trampoline: whoever meets the copy's object (a
+// collider, a level query) finds its trigger and so its element through it.
+class TrampolineLink final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(TrampolineLink, RederEngine::MonoBehaviour);
+    Ref<TrampolineTrigger> trampoline;
 };
 
 class TrampolineTrigger final : public RederEngine::MonoBehaviour

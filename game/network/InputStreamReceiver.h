@@ -35,8 +35,12 @@ class InputStreamReceiver final : public System::Object
     static constexpr int32_t kDefaultPort = 43744;
     static constexpr float kAnswerInterval = 2.0f;
 
+    // "-remote-input-stream [peer [bound address]]" among the boot options switches the stream on.
+    static constexpr const char* kBootOption = "remote-input-stream";
+
     struct Statics
     {
+        bool configured;
         bool enabled;
         Ref<System::String> bindAddress; // null: loopback
         Ref<System::String> peerAddress; // null: loopback
@@ -44,6 +48,10 @@ class InputStreamReceiver final : public System::Object
 
     // The boot options' switch and addresses; off until called.
     static void Configure(bool enabled, const Ref<System::String>& bindAddress, const Ref<System::String>& peerAddress);
+    // Configures from command-line boot options ("-key value ..."): off without the option.
+    static void ConfigureFromBootOptions(const Ref<System::Array<System::String>>& arguments);
+    // The program's own command line, the first time a receiver opens unconfigured.
+    static void ConfigureFromCommandLine();
     // Null (logged) when the stream is off or the port cannot be bound.
     static Ref<InputStreamReceiver> Open(int32_t port);
     static Ref<InputStreamReceiver> Open(int32_t port, int32_t screenWidth, int32_t screenHeight);

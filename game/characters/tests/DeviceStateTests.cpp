@@ -1,13 +1,16 @@
-// The hero hanging on a rope by its handle, on the real 2D world.
+// The hero hanging on a rope by its climber's hand, on the real 2D world.
 #include <algorithm>
+#include "api/core/Time.h"
+#include "api/core/math/Quaternion.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/audio/tests/SoundLog.h"
 #include "game/characters/HeroAbilities.h"
-#include "game/characters/RopeHandle.h"
 #include "game/characters/WalkToState.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/tests/HeroRig.h"
-#include "game/contraptions/Contraption.h"
+#include "game/contraptions/Rope.h"
+#include "game/contraptions/RopeClimber.h"
+#include "game/contraptions/RopeKind.h"
 
 namespace CharacterTests
 {
@@ -23,8 +26,13 @@ protected:
         rig = MakeHeroRig(0.0f, 0.0f);
         device = rig.device;
         handle = device->handle;
-        handle->maxSpeed = 4.0f;
-        handle->rope = New<RederEngine::GameObject>(Str("rope"))->AddComponent<Contraption>();
+        handle->climbSpeedFactor = 4;
+        handle->sideThreshold = 0.5f;
+        if (!RederEngine::Object::OperatorBool(handle->hand))
+            handle->Setup();
+        Ref<RopeKindDatabase> kinds = RopeKindDatabase::Create();
+        kinds->kinds->Add(New<RopeKind>());
+        RopeKindDatabase::set_Instance(kinds);
         device->horizontalAnimationSet = kRopeSet;
         // The rope set's variants play animations 40 to 43.
         Ref<WeightedPicker> set = (*rig.walker.player->animStates)[kRopeSet];
@@ -48,11 +56,52 @@ protected:
             Frame();
             rig.walker.ground->UpdateGround(true);
         }
+        // Grabbed between frames: no physics step runs while a test drives the state.
+        rope = MakeSidewaysRope(-90.0f);
+        Grab(rope);
         rig.walker.character->SetState(device);
     }
+    void TearDown() override
+    {
+        RopeKindDatabase::set_Instance(nullptr);
+        HeroWorldTest::TearDown();
+    }
+    // Four links of 0.5 high above the hero, each with a body, their up axes turned by the angle
+    // (-90: along +x, 90: along -x).
+    Ref<Rope> MakeSidewaysRope(float angle)
+    {
+        Ref<Rope> made = New<RederEngine::GameObject>(Str("rope"))->AddComponent<Rope>();
+        made->linkLength = 0.5f;
+        made->kind = 0;
+        made->links = System::Array<RopeLink>::New(4);
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            Ref<RederEngine::GameObject> object = New<RederEngine::GameObject>(Str(std::to_string(i).c_str()));
+            object->get_transform()->SetParent(made->get_transform(), false);
+            object->get_transform()->set_position({0.5f * static_cast<float>(i), 20.0f, 0.0f});
+            object->get_transform()->set_rotation(RederEngine::Quaternion::Euler(0.0f, 0.0f, angle));
+            Ref<RopeLink> link = New<RopeLink>();
+            link->transform = object->get_transform();
+            link->body = object->AddComponent<RederEngine::Rigidbody2D>();
+            link->body->SetKinematic(true);
+            link->length = 0.5f;
+            (*made->links)[i] = link;
+        }
+        return made;
+    }
+    void Grab(Ref<Rope> held)
+    {
+        handle->attached = true;
+        handle->AttachToLink(held, 1);
+        handle->grabTime = RederEngine::Time::get_time();
+    }
+    // The hand's velocity, which the hanging animation follows.
+    void SetHandVelocity(float x) { handle->hand->set_velocity({x, 0.0f}); }
+
     HeroRig rig;
     Ref<DeviceState> device;
-    Ref<RopeHandle> handle;
+    Ref<RopeClimber> handle;
+    Ref<Rope> rope;
     Ref<FakePoseTarget> target;
 };
 
@@ -61,20 +110,21 @@ TEST_F(DeviceStateTest, AFirmSteerEndsTheHoldOnTheGroundAndDrivesTheHandleInTheA
     ASSERT_TRUE(rig.walker.ground->get_IsGrounded());
     rig.walk->SetSteering(0.6f);
     EXPECT_FALSE(device->UpdateState()) << "the hero walks off";
-    EXPECT_FALSE(handle->rope) << "the exit released the handle";
+    EXPECT_FALSE(handle->get_Attached()) << "the exit let the rope go";
+    EXPECT_FLOAT_EQ(handle->regrabCooldown, device->releaseCooldown);
     rig.walker.character->EndCurrentState();
 
-    handle->rope = New<RederEngine::GameObject>(Str("rope"))->AddComponent<Contraption>();
     rig.walker.rigidbody->set_position({0.0f, 8.0f});
     Frame(6);
     rig.walker.ground->UpdateGround(false);
     ASSERT_FALSE(rig.walker.ground->get_IsGrounded());
+    Grab(rope);
     rig.walker.character->SetState(device);
     device->ropeSwitchGroup = 5;
-    device->ropeSwitchState = 6;
+    RopeKindDatabase::get_Instance()->Find(0)->soundSwitch = 6; // the rope's kind
     SoundTests::TakeCalls();
     EXPECT_TRUE(device->UpdateState());
-    EXPECT_FLOAT_EQ(handle->input.x, 0.6f);
+    EXPECT_FLOAT_EQ(handle->lastInput.x, 0.6f);
     const std::vector<std::string> sounds = SoundTests::TakeCalls();
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0], "SetSwitch 5 6 " + rig.walker.character->get_gameObject()->get_name()->ToUtf8()) << "the rope's switch, each frame";
@@ -82,11 +132,12 @@ TEST_F(DeviceStateTest, AFirmSteerEndsTheHoldOnTheGroundAndDrivesTheHandleInTheA
 
 TEST_F(DeviceStateTest, ANeutralSteerOnAHorizontalRopePicksTheNeutralVariants)
 {
+    ASSERT_TRUE(handle->get_IsSideways());
     rig.walk->SetSteering(0.05f);
-    rig.walker.rigidbody->set_velocity({3.0f, 0.0f});
+    SetHandVelocity(3.0f);
     ASSERT_TRUE(device->UpdateState());
     EXPECT_EQ(target->get_CurrentRangeIndex(), 42) << "moving";
-    rig.walker.rigidbody->set_velocity({0.0f, 0.0f});
+    SetHandVelocity(0.0f);
     ASSERT_TRUE(device->UpdateState());
     EXPECT_EQ(target->get_CurrentRangeIndex(), 43) << "still";
 }
@@ -95,7 +146,7 @@ TEST_F(DeviceStateTest, MovingLeftOnAHorizontalRopePlaysTheLoopBackwardsOneFrame
 {
     (*(*rig.walker.player->animStates)[kRopeSet]->entries)[0]->speed = 0.5f;
     rig.walk->SetSteering(-0.3f);
-    rig.walker.rigidbody->set_velocity({-3.0f, 0.0f});
+    SetHandVelocity(-3.0f);
     ASSERT_TRUE(device->UpdateState());
     Ref<FrameRange> range = target->current->range;
     EXPECT_EQ(target->get_CurrentRangeIndex(), 40);
@@ -103,19 +154,42 @@ TEST_F(DeviceStateTest, MovingLeftOnAHorizontalRopePlaysTheLoopBackwardsOneFrame
     EXPECT_EQ(range->first, 1);
     EXPECT_EQ(range->last, 29);
     EXPECT_FLOAT_EQ(range->speed, 1.5f) << "|u| x the variant's speed";
-    rig.walker.rigidbody->set_velocity({-3.0f, 0.0f});
+    SetHandVelocity(-3.0f);
     ASSERT_TRUE(device->UpdateState());
     EXPECT_EQ(target->played->get_Count(), 1) << "the reversed range already shows";
 
     rig.walk->SetSteering(0.3f);
-    rig.walker.rigidbody->set_velocity({2.0f, 0.0f});
+    SetHandVelocity(2.0f);
     ASSERT_TRUE(device->UpdateState());
     EXPECT_EQ(target->played->get_Count(), 2) << "turning round plays the range forwards again";
     EXPECT_EQ(target->current->range->first, 0);
-    handle->reversed = true;
-    rig.walker.rigidbody->set_velocity({2.0f, 0.0f});
+    Grab(MakeSidewaysRope(90.0f)); // running toward -x
+    ASSERT_TRUE(handle->get_IsUpwardOrLeft());
+    SetHandVelocity(2.0f);
     ASSERT_TRUE(device->UpdateState());
-    EXPECT_EQ(target->current->range->first, 1) << "a reversed rope swaps the directions";
+    EXPECT_EQ(target->current->range->first, 1) << "a rope running the other way swaps the directions";
+}
+
+TEST_F(DeviceStateTest, ATappedLinkOfTheHeldRopeDrivesTheHandTowardItAndAnotherBodyEndsTheHold)
+{
+    WalkArgs tap{};
+    tap.kind = 0;
+    tap.body = rope->GetLink(3)->body;
+    tap.value = 3;
+    rig.walk->target = tap;
+    ASSERT_TRUE(device->UpdateState());
+    EXPECT_FLOAT_EQ(handle->lastInput.y, 1.0f) << "toward the higher link index";
+    tap.value = 1; // the held link
+    rig.walk->target = tap;
+    ASSERT_TRUE(device->UpdateState());
+    EXPECT_FLOAT_EQ(handle->lastInput.y, 0.0f);
+    EXPECT_FALSE(rig.walk->HasTarget()) << "arrived: the target is cleared";
+
+    tap.body = MakeSidewaysRope(-90.0f)->GetLink(3)->body;
+    tap.value = 3;
+    rig.walk->target = tap;
+    EXPECT_FALSE(device->UpdateState()) << "a link of another rope";
+    EXPECT_FALSE(handle->get_Attached());
 }
 
 TEST_F(DeviceStateTest, HoldingFreesTheRotationAndEndingItRestoresTheAngularDrag)

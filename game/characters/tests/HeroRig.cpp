@@ -8,7 +8,7 @@
 #include "game/characters/HeroAbilities.h"
 #include "game/characters/HurtState.h"
 #include "game/characters/LaunchState.h"
-#include "game/characters/RopeHandle.h"
+#include "game/contraptions/RopeClimber.h"
 #include "game/characters/WalkToState.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/levels/LevelRuntime.h"
@@ -103,7 +103,7 @@ HeroRig HeroWorldTest::MakeHeroRig(float x, float y)
     rig.pound = AddHeroState<GroundPoundState>(w, 4);
     rig.device = AddHeroState<DeviceState>(w, 3);
     rig.device->commandSource = rig.air;
-    rig.device->handle = w.character->get_gameObject()->AddComponent<RopeHandle>();
+    rig.device->handle = w.character->get_gameObject()->AddComponent<RopeClimber>();
     rig.device->handle->body = w.rigidbody;
     rig.mount = AddHeroState<HoldState>(w, 7);
     Ref<RederEngine::GameObject> object = w.character->get_gameObject();

@@ -110,11 +110,23 @@ TEST_F(KindTableTest, RootKindsSkipAliasesInSlotOrderAndFreedSlotsAreReused)
 {
     table->GetKind(4)->alias = 1;
     table->RemoveKind(6);
-    Ref<System::Collections::Generic::List<int32_t>> roots = table->RootKinds();
-    std::vector<int32_t> indexes;
-    for (int32_t i = 0; i < roots->get_Count(); ++i)
-        indexes.push_back(roots->get_Item(i));
-    EXPECT_EQ(indexes, (std::vector<int32_t>{0, 1, 2, 3, 5}));
+    Ref<RootKindSequence> roots = table->RootKinds();
+    auto walk = [](Ref<RootKindSequence> walker) {
+        std::vector<int32_t> indexes;
+        while (walker->MoveNext())
+            indexes.push_back(Cast<KindRoot>(walker->get_Current())->index);
+        return indexes;
+    };
+    Ref<RootKindSequence> first = roots->GetEnumerator();
+    EXPECT_EQ(first.Get(), roots.Get()) << "the first walk on the creating thread is the sequence itself";
+    table->RemoveKind(3);
+    EXPECT_EQ(walk(first), (std::vector<int32_t>{0, 1, 2, 5})) << "evaluated as walked";
+    EXPECT_THROW(first->Reset(), ThrownException);
+    table->AddKind();
+    Ref<RootKindSequence> again = roots->GetEnumerator();
+    EXPECT_NE(again.Get(), roots.Get());
+    EXPECT_EQ(walk(again), (std::vector<int32_t>{0, 1, 2, 3, 5})) << "asking again starts over";
+    EXPECT_EQ(Cast<KindRoot>(first->get_Current()), nullptr);
     EXPECT_EQ(table->TryGetKind(6).Get(), nullptr);
     EXPECT_EQ(table->TryGetKind(99).Get(), nullptr);
     EXPECT_EQ(table->AddKind(), 6) << "the lowest free slot";

@@ -1,10 +1,13 @@
 // The rope attachment elements and the winch they add.
 #include "api/core/Transform.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/contraptions/RopeAttachment.h"
 #include "game/contraptions/RopeWinch.h"
 #include "game/contraptions/tests/RopeWorld.h"
+#include "game/assets/AssetRegistry.h"
+#include "game/framework/context/GameContext.h"
 #include "game/levels/tests/WireProbe.h"
 
 namespace RopeTests
@@ -116,6 +119,29 @@ TEST_F(RopeElementTest, BuildHangsBothEndsOnTheOwnersBodiesAndFlattensTheLinks)
     EXPECT_THROW(element->OnInput(0, Box(1.0f)), ThrownException) << "no winch";
 }
 
+TEST_F(RopeElementTest, ARopeWithBodiesReleasesWhatItsParentsHolderKeepsOnTheParent)
+{
+    const struct
+    {
+        int32_t mode;
+        bool heldOnParent;
+        bool destroyed;
+    } cases[] = {{RopeMode::Dynamic, true, true}, {RopeMode::Kinematic, true, true}, {RopeMode::Static, true, false}, {RopeMode::Dynamic, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        Ref<GameObject> parent = New<GameObject>(Str("holder"));
+        Ref<GameObject> elsewhere = New<GameObject>(Str("elsewhere"));
+        Ref<RopeBodyHolder> holder = parent->AddComponent<RopeBodyHolder>();
+        holder->held = (c.heldOnParent ? parent : elsewhere)->AddComponent<RederEngine::BoxCollider2D>();
+        Ref<Rope> rope = MakeRope(c.mode, {{0, 0}, {0, -1}});
+        rope->get_transform()->SetParent(parent->get_transform(), false);
+        MakeElement(rope)->Build();
+        Frame(); // destruction runs at the frame's end
+        EXPECT_EQ(!Object::OperatorBool(holder->held), c.destroyed);
+    }
+}
+
 TEST_F(RopeElementTest, ReattachingARopeWithoutBodiesMovesOnlyTheAnchor)
 {
     Ref<Rope> rope = MakeRope(RopeMode::Static, {{0, 0}, {0, -1}});
@@ -152,6 +178,42 @@ TEST_F(RopeElementTest, ASwitchableRopeOnlySwitchesTheRopeComponent)
     EXPECT_TRUE(element->startEnabled);
     element->OnInput(1, nullptr);
     EXPECT_FALSE(rope->get_enabled());
+}
+
+TEST_F(RopeElementTest, ShowAndHideSwitchTheRopeAndTakeTheirEffectsFromTheGamesPools)
+{
+    // The game context reads the registry's entry table when made.
+    (*StaticsOf<AssetRegistry>().slots)[AssetRegistry::kEntryTableSlot] =
+        Cast<EntryTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<EntryTable>()));
+    StaticsOf<GameContext>().instance = nullptr;
+    Ref<Rope> rope = MakeRope(RopeMode::Dynamic, {{0, 0}, {0, -1}});
+    Ref<RopeEffectElement> element = MakeElement<RopeEffectElement>(rope);
+    Ref<GameObject> puff = New<GameObject>(Str("puff"));
+    element->effects = New<RopeEffects>();
+    element->effects->showEffect = puff;
+
+    element->OnInput(201, nullptr);
+    EXPECT_FALSE(rope->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(element->running->get_Count(), 0) << "no hide effect";
+    element->OnInput(200, nullptr);
+    EXPECT_TRUE(rope->get_gameObject()->get_activeSelf());
+    ASSERT_EQ(element->running->get_Count(), 1);
+    Ref<GameObject> first = element->running->get_Item(0)->instance;
+    EXPECT_NE(first.Get(), puff.Get());
+    EXPECT_TRUE(element->get_enabled());
+
+    element->PruneEffects(); // without particle systems the effect is over at once
+    EXPECT_EQ(element->running->get_Count(), 0);
+    EXPECT_FALSE(first->get_activeSelf()) << "waiting in the pool";
+    element->PruneEffects();
+    EXPECT_FALSE(element->get_enabled()) << "nothing left to watch";
+    element->OnInput(200, nullptr);
+    ASSERT_EQ(element->running->get_Count(), 1);
+    EXPECT_EQ(element->running->get_Item(0)->instance.Get(), first.Get()) << "the pooled copy again";
+    EXPECT_TRUE(first->get_activeSelf());
+
+    StaticsOf<GameContext>().instance = nullptr;
+    (*StaticsOf<AssetRegistry>().slots)[AssetRegistry::kEntryTableSlot] = nullptr;
 }
 
 class RopeWinchTest : public RopeElementTest
@@ -235,5 +297,12 @@ TEST_F(RopeElementTest, AnElementWithAWinchReportsWhatIsLeftToReel)
     element->winch->Start();
     element->winch->ReelStep(0.1f);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"out:0"}));
+    element->winch->ReelStep(0.1f);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"out:0"})) << "still reeling";
+    element->winch->position = 5.0f - 0.001f;
+    element->winch->ReelStep(0.1f);
+    element->winch->ReelStep(0.1f);
+    element->winch->ReelStep(0.1f);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"out:0"})) << "at the end it says so once";
 }
 } // namespace RopeTests

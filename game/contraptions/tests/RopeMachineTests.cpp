@@ -296,6 +296,17 @@ TEST_F(RopeShaperTest, StillAnchorsWithoutSmoothingLeaveTheLinksAlone)
     EXPECT_NE(rope->GetLink(1)->transform->get_position().x, 9.0f) << "a moved anchor lays them again";
 }
 
+TEST_F(RopeShaperTest, TheEditorLaysTheCurveBetweenTheRopesOwnEndPoints)
+{
+    rope->get_transform()->set_position({10.0f, 0.0f, 0.0f});
+    element->endAnchor->body->set_position({2.0f, 0.0f}); // the anchors do not count here
+    shaper->LayAlongControlPoints();
+    EXPECT_FLOAT_EQ(shaper->startEnd.position.x, 10.0f) << "the first control point in the world";
+    EXPECT_FLOAT_EQ(shaper->endEnd.position.x, 14.0f);
+    EXPECT_FLOAT_EQ(shaper->startEnd.controlPoint.y, -2.0f) << "position + handle";
+    EXPECT_NEAR(rope->GetLink(0)->transform->get_position().x, 10.0f, 1e-5f);
+}
+
 TEST_F(RopeShaperTest, ARegistryOnTheRootSwitchesItsShapers)
 {
     Ref<RopeShaperRegistry> registry = rope->get_gameObject()->GetComponent<RopeShaperRegistry>();

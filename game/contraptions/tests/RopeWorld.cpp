@@ -7,6 +7,7 @@
 #include "api/core/CoreModule.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
+#include "api/particles/ParticleSystemModule.h"
 #include "api/physics2d/Physics2DModule.h"
 #include "api/physics3d/PhysicsModule.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
@@ -65,6 +66,7 @@ void StartRopeScripting()
     std::call_once(once, [] {
         static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly,
                                                            kPhysics2DModuleAssembly,  kPhysicsModuleAssembly,    kAudioModuleAssembly,
+                                                           kParticleSystemModuleAssembly, // the rope effects' particle systems
                                                            kGameAssembly,             {"GameRopeTests.dll", RegisterRopeTestsAssembly}};
         RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
         RuntimeInitialize("Reder Root Domain");

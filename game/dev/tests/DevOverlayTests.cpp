@@ -2,10 +2,14 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/dev/DelegateProbe.h"
 #include "game/dev/DevOverlay.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/gameplay/FrameCallback.h"
 #include "game/assets/tests/ContentDoubles.h"
+#include "game/framework/director/tests/DirectorTestFixture.h"
+#include "game/levels/LevelRuntime.h"
+#include "game/levels/ScreenTransition.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
@@ -41,7 +45,13 @@ protected:
             rows += options->get_Item(i)->mask == mask ? 1 : 0;
         return rows;
     }
-    Ref<IntOption> PageSelector() { return Cast<IntOption>(overlay.Get()->options->get_Item(1)); }
+    // The fourth row of the general page, shown on every page.
+    Ref<IntOption> PageSelector() { return Cast<IntOption>(overlay.Get()->options->get_Item(3)); }
+    template<class T>
+    Ref<T> Row(int32_t index)
+    {
+        return Cast<T>(overlay.Get()->options->get_Item(index));
+    }
 
     Rooted<DevOverlay> overlay;
 };
@@ -146,5 +156,131 @@ TEST_F(DevOverlayTest, TheSceneReportCountsComponentsWithoutAnEnabledPropertyAsE
     EXPECT_NE(report.find("FrameCallback: 1\n"), std::string::npos) << report;
     EXPECT_NE(report.find(std::string(DevOverlay::kActiveSelfKey) + ": 2\n"), std::string::npos) << report;
     EXPECT_NE(report.find("json:SceneNode"), std::string::npos) << "the tree's JSON ends the report";
+}
+TEST_F(DevOverlayTest, TheResourcesPageRequestsTheTypedTagAndShowsEachRequestsState)
+{
+    EXPECT_EQ(RowsOfMask(DevOverlay::kResourcesPage), 4);
+    Ref<DevOverlay> shown = overlay.Get();
+    shown->resourceTagOption->Accept(Str("forest"));
+    Ref<ButtonOption> request;
+    for (int32_t i = 0; i < shown->options->get_Count(); ++i)
+        if (Ref<ButtonOption> button = As<ButtonOption>(shown->options->get_Item(i)); button && button->mask == DevOverlay::kResourcesPage)
+            request = button;
+    ASSERT_TRUE(request);
+    request->action->Invoke(request);
+    shown->highPriorityOption->Accept(false);
+    request->action->Invoke(request);
+    ASSERT_EQ(shown->resourceRequests->get_Count(), 2);
+    EXPECT_FLOAT_EQ(shown->resourceRequests->get_Item(0)->priority, 10.0f);
+    EXPECT_FLOAT_EQ(shown->resourceRequests->get_Item(1)->priority, 0.5f);
+    EXPECT_EQ((*shown->resourceRequests->get_Item(1)->tags)[0]->ToUtf8(), "forest");
+    const std::string status = shown->ResourceStatus()->ToUtf8();
+    EXPECT_EQ(status.rfind("forest: 0.000000\ndone: yes, error: On-demand resources are not available", 0), 0u) << status;
+}
+
+TEST(DelegateProbeTest, EachChosenFormHearsEveryNotificationAndNoneLogsTheEmptyText)
+{
+    GameTests::ResetScene();
+    Ref<DelegateProbe> probe = New<RederEngine::GameObject>(Str("Probe"))->AddComponent<DelegateProbe>();
+    GameTests::TakeLogEntries();
+    probe->Start();
+    const std::string none = std::string("3|") + DelegateProbe::kNoHandlers;
+    EXPECT_EQ(GameTests::TakeLogEntries(), (std::vector<std::string>{none, none}));
+
+    probe->useInstance = true;
+    probe->useValueRecord = true;
+    probe->Start();
+    EXPECT_EQ(GameTests::TakeLogEntries(), (std::vector<std::string>{"3|instance 0", "3|value record 0", "3|instance 4", "3|value record 4",
+                                                                      "3|instance 4", "3|value record 4"}))
+        << "the plain notification, the one with 4, then the table";
+    probe->useStatic = true;
+    probe->useClosure = true;
+    probe->Start();
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 12u) << "rebuilt, not added to";
+    GameTests::ResetScene();
+}
+// The general page's rows that act on the running level and its director.
+class DevOverlayLevelTest : public DirectorTests::DirectorTest
+{
+protected:
+    void SetUp() override
+    {
+        DirectorTest::SetUp();
+        StartQuietly();
+        level = Enter(DirectorTests::At(0, 0, 0), 7);
+        Ref<DevOverlay> made = New<RederEngine::GameObject>(Str("Overlay"))->AddComponent<DevOverlay>();
+        made->BuildOptions();
+        overlay = made;
+        StandInCalls::Take();
+    }
+    template<class T>
+    Ref<T> Row(const char* caption)
+    {
+        Ref<System::Collections::Generic::List<DevOption>> options = overlay->options;
+        for (int32_t i = 0; i < options->get_Count(); ++i)
+        {
+            Ref<DevOption> option = options->get_Item(i);
+            Ref<System::String> text;
+            if (Ref<ButtonOption> button = As<ButtonOption>(option))
+                text = button->caption;
+            else if (Ref<ToggleOption> toggle = As<ToggleOption>(option))
+                text = toggle->caption;
+            if (text && text->ToUtf8() == caption)
+                return Cast<T>(option);
+        }
+        ADD_FAILURE() << "no row " << caption;
+        return nullptr;
+    }
+
+    Ref<LevelRuntime> level;
+    Ref<DevOverlay> overlay;
+};
+
+TEST_F(DevOverlayLevelTest, FastTransitionsShortenTheTransitionAndTheRestartLoopWaitsOutEveryTransition)
+{
+    Ref<ScreenTransition> transition = ScreenTransition::get_Instance();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(transition));
+    Ref<ButtonOption> fast = Row<ButtonOption>("fast transitions");
+    fast->action->Invoke(fast);
+    EXPECT_FLOAT_EQ(transition->totalTime, 0.2f);
+    EXPECT_FLOAT_EQ(transition->coverTime, 0.1f);
+
+    Row<ToggleOption>("restart loop")->Accept(true);
+    Ref<FrameCallback> loop = overlay->restartLoop;
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(loop));
+    EXPECT_EQ(loop->get_gameObject().Get(), director->get_gameObject().Get());
+    overlay->RestartTick(0.2f);
+    EXPECT_TRUE(Calls({"ScreenTransition.Restart"}).empty()) << "not yet 0.3 s into the run";
+    overlay->RestartTick(0.31f);
+    EXPECT_EQ(Calls({"ScreenTransition.Restart"}), (std::vector<std::string>{"ScreenTransition.Restart kind 1 index -1"}));
+
+    ASSERT_TRUE(transition->Begin(System::Action::FromLambda([] {})));
+    overlay->RestartTick(5.0f);
+    overlay->RestartTick(5.2f);
+    EXPECT_TRUE(Calls({"ScreenTransition.Restart"}).empty()) << "never while a transition runs";
+    for (int32_t frame = 0; frame < 200 && transition->get_IsBusy(); ++frame)
+    {
+        GameTests::Scene().unscaledTime += 0.05f;
+        transition->Update();
+    }
+    ASSERT_FALSE(transition->get_IsBusy());
+    overlay->RestartTick(5.25f);
+    EXPECT_TRUE(Calls({"ScreenTransition.Restart"}).empty()) << "0.3 s after the last busy frame";
+    overlay->RestartTick(5.6f);
+    EXPECT_EQ(Calls({"ScreenTransition.Restart"}).size(), 1u);
+
+    Row<ToggleOption>("restart loop")->Accept(false);
+    EXPECT_EQ(overlay->restartLoop.Get(), nullptr);
+    RunFrames(1);
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(loop)) << "destroyed";
+}
+
+TEST_F(DevOverlayLevelTest, TheGeometryToggleHidesAndShowsTheLevelsRoot)
+{
+    Ref<RederEngine::GameObject> root = level->get_Root()->get_gameObject();
+    Row<ToggleOption>("level geometry")->Accept(false);
+    EXPECT_FALSE(root->get_activeSelf());
+    Row<ToggleOption>("level geometry")->Accept(true);
+    EXPECT_TRUE(root->get_activeSelf());
 }
 } // namespace

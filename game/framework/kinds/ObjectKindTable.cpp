@@ -1,5 +1,7 @@
 #include "game/framework/kinds/ObjectKindTable.h"
 
+#include <functional>
+#include <thread>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
@@ -86,16 +88,64 @@ bool ObjectKindTable::RelatesObject(Ref<RederEngine::Component> c, int32_t b, Re
     return Relates(tag->get_Kind(), b);
 }
 
-Ref<System::Collections::Generic::List<int32_t>> ObjectKindTable::RootKinds()
+Ref<RootKindSequence> ObjectKindTable::RootKinds()
 {
-    Ref<System::Collections::Generic::List<int32_t>> roots = New<System::Collections::Generic::List<int32_t>>();
-    for (int32_t i = 0; i < kinds->get_Count(); ++i)
+    return RootKindSequence::Over(this);
+}
+
+namespace
+{
+uint64_t CurrentThreadId()
+{
+    return std::hash<std::thread::id>{}(std::this_thread::get_id());
+}
+} // namespace
+
+Ref<RootKindSequence> RootKindSequence::Over(Ref<ObjectKindTable> table)
+{
+    Ref<RootKindSequence> made = New<RootKindSequence>();
+    made->table = table;
+    made->state = kNotStarted;
+    made->threadId = CurrentThreadId();
+    return made;
+}
+
+Ref<RootKindSequence> RootKindSequence::GetEnumerator()
+{
+    if (state == kNotStarted && threadId == CurrentThreadId())
     {
-        Ref<KindEntry> entry = kinds->get_Item(i);
-        if (entry.Get() != nullptr && entry->alias < 0)
-            roots->Add(i);
+        state = 0;
+        return this;
     }
-    return roots;
+    Ref<RootKindSequence> fresh = Over(table);
+    fresh->state = 0;
+    return fresh;
+}
+
+bool RootKindSequence::MoveNext()
+{
+    if (state < 0)
+        return false;
+    Ref<System::Collections::Generic::List<KindEntry>> kinds = table->kinds;
+    while (state < kinds->get_Count())
+    {
+        Ref<KindEntry> entry = kinds->get_Item(state++);
+        if (entry.Get() != nullptr && entry->alias < 0)
+        {
+            current = New<KindRoot>();
+            current->index = state - 1;
+            current->entry = entry;
+            return true;
+        }
+    }
+    state = -1;
+    current = nullptr;
+    return false;
+}
+
+void RootKindSequence::Reset()
+{
+    ThrowNew<System::NotSupportedException>(Str("The root kinds cannot be reset; ask the table again."));
 }
 
 bool ObjectKindTable::Relates(int32_t a, int32_t b)
@@ -137,6 +187,24 @@ REDER_CLASS_BEGIN(ObjectKindTable, "", "ObjectKindTable")
     REDER_METHOD(RelatesObject).Out(2);
     REDER_METHOD(RootKinds);
     REDER_METHOD(get_Layer);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(KindRoot, "", "KindRoot")
+    REDER_FIELD(index);
+    REDER_FIELD(entry);
+    REDER_CONSTRUCTOR(void());
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(RootKindSequence, "", "RootKindSequence")
+    REDER_IMPLEMENTS(System::Collections::IEnumerator);
+    REDER_FIELD_ACCESS(table, kFieldPrivate);
+    REDER_FIELD_ACCESS(state, kFieldPrivate);
+    REDER_FIELD_ACCESS(current, kFieldPrivate);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(GetEnumerator);
+    REDER_METHOD(MoveNext);
+    REDER_METHOD(get_Current);
+    REDER_METHOD(Reset);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(HitInfo, "", "HitInfo")

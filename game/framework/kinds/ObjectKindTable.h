@@ -4,6 +4,7 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedArray.h"
+#include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "engine/scripting/runtime/ManagedList.h"
 
 class KindEntry final : public System::Object
@@ -21,6 +22,35 @@ class KindEntry final : public System::Object
 };
 
 class KindTag;
+class ObjectKindTable;
+
+// One step of the root kinds: a slot index and its entry.
+class KindRoot final : public System::Object
+{
+    REDER_CLASS(KindRoot, System::Object);
+    int32_t index;
+    Ref<KindEntry> entry;
+};
+
+// The kinds without an alias, found as the walk reaches them, in slot order. Asking for the
+// enumerator on the creating thread before the first step hands back this object itself;
+// afterwards, or on another thread, a fresh walk. Reset is not supported: ask again instead.
+class RootKindSequence final : public System::Object, public System::Collections::IEnumerator
+{
+    REDER_CLASS(RootKindSequence, System::Object);
+    static constexpr int32_t kNotStarted = -2;
+
+    static Ref<RootKindSequence> Over(Ref<ObjectKindTable> table);
+    Ref<RootKindSequence> GetEnumerator();
+    bool MoveNext() override;
+    Ref<System::Object> get_Current() override { return current; }
+    void Reset() override;
+
+    Ref<ObjectKindTable> table;
+    int32_t state; // kNotStarted, else the next slot to look at
+    uint64_t threadId;
+    Ref<KindRoot> current;
+};
 
 class ObjectKindTable final : public RederEngine::ScriptableObject
 {
@@ -51,8 +81,8 @@ class ObjectKindTable final : public RederEngine::ScriptableObject
     // Whether kind b acts on c's object: it must lie on the table's layer and carry a live kind tag
     // (handed out in `tag`, null otherwise).
     bool RelatesObject(Ref<RederEngine::Component> c, int32_t b, Ref<KindTag>& tag);
-    // The slot indexes of the kinds without an alias, in slot order.
-    Ref<System::Collections::Generic::List<int32_t>> RootKinds();
+    // The kinds without an alias with their slot indexes, in slot order, evaluated as walked.
+    Ref<RootKindSequence> RootKinds();
     int32_t get_Layer() const { return layer; }
 
     Ref<System::Collections::Generic::List<KindEntry>> kinds;

@@ -170,21 +170,21 @@ protected:
     {
         Ref<GameObject> owner = New<GameObject>(Str("trampolines"));
         Ref<TrampolineElement> element = owner->AddComponent<TrampolineElement>();
-        // Output position 1 wired to a probe's input 5.
+        // Output position 0 wired to a probe's input 4, position 1 to its input 5.
         probe = owner->AddComponent<GameTests::WireProbe>();
         probe->label = Str("probe");
         probe->log = m_Log.Get();
-        Ref<LevelConnection> wire = New<LevelConnection>();
-        wire->target = probe;
-        wire->inputId = 5;
         element->outputs = New<LevelOutputTable>();
         element->outputs->outputs = System::Array<LevelConnectionList>::New(2);
         for (int32_t i = 0; i < 2; ++i)
         {
+            Ref<LevelConnection> wire = New<LevelConnection>();
+            wire->target = probe;
+            wire->inputId = 4 + i;
             (*element->outputs->outputs)[i] = New<LevelConnectionList>();
-            (*element->outputs->outputs)[i]->connections = System::Array<LevelConnection>::New(i);
+            (*element->outputs->outputs)[i]->connections = System::Array<LevelConnection>::New(1);
+            (*(*element->outputs->outputs)[i]->connections)[0] = wire;
         }
-        (*(*element->outputs->outputs)[1]->connections)[0] = wire;
         Ref<TrampolineTrigger> trigger = New<GameObject>(Str("pad"))->AddComponent<TrampolineTrigger>();
         trigger->launchFrame = trigger->get_transform();
         trigger->element = element;
@@ -211,6 +211,9 @@ TEST_F(TrampolineTest, PlacesItsCopyUnderTheOverrideOrTheGivenParent)
     EXPECT_EQ(element->instance->get_transform()->get_parent().Get(), level.Get());
     EXPECT_FLOAT_EQ(element->instance->get_transform()->get_localPosition().y, 2.0f);
     EXPECT_EQ(element->instance->element.Get(), element.Get());
+    Ref<TrampolineLink> link = element->instance->GetComponent<TrampolineLink>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(link)) << "the kit's companion";
+    EXPECT_EQ(link->trampoline.Get(), element->instance.Get());
 
     Ref<GameObject> holder = New<GameObject>(Str("override"));
     element->parentOverride = holder->get_transform();
@@ -257,5 +260,31 @@ TEST_F(TrampolineTest, BouncesOnceIn0_25SecondsAndNeverKinematicOrLayer6Bodies)
     EXPECT_EQ(ignored->get_velocity().y, 0.0f);
     EXPECT_EQ(kinematic->get_velocity().y, 0.0f);
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"probe:5", "probe:5"})) << "one output per bounce";
+}
+
+TEST_F(TrampolineTest, AnAcceptingReceiverIsSetOnTheLaunchPointAndReportedOnOutput0)
+{
+    Ref<TrampolineTrigger> pad = MakeTrampoline();
+    pad->get_gameObject()->AddComponent<RederEngine::BoxCollider2D>()->set_isTrigger(true);
+    pad->get_transform()->set_position({2.0f, 1.0f, 0.0f});
+    pad->element->receiverValue = 0.7f;
+    Ref<Rigidbody2D> body = MakeBody("hero", 0.0f, 0.0f);
+    body->get_transform()->set_position({0.0f, 0.0f, 3.0f});
+    Ref<GameplayTests::BounceProbe> receiver = body->get_gameObject()->AddComponent<GameplayTests::BounceProbe>();
+
+    pad->OnTriggerEnter2D(body->GetComponent<RederEngine::BoxCollider2D>());
+    EXPECT_FLOAT_EQ(receiver->received, 0.7f) << "asked with the pad's collider and value";
+    EXPECT_FLOAT_EQ(body->get_transform()->get_position().x, 0.0f) << "a refusing receiver stays";
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"probe:5"}));
+
+    Frame(30);
+    receiver->accepts = true;
+    pad->OnTriggerEnter2D(body->GetComponent<RederEngine::BoxCollider2D>());
+    const RederEngine::Vector3 at = body->get_transform()->get_position();
+    EXPECT_FLOAT_EQ(at.x, 2.0f);
+    EXPECT_FLOAT_EQ(at.y, 2.0f) << "one unit up from the launch frame";
+    EXPECT_FLOAT_EQ(at.z, 3.0f) << "keeps its own depth";
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"probe:5", "probe:4"}));
+    EXPECT_FLOAT_EQ(body->get_velocity().y, 10.0f) << "and is launched";
 }
 } // namespace CharacterTests

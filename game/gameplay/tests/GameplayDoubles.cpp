@@ -108,8 +108,14 @@ REDER_CLASS_BEGIN(GameplayTests::SlotsProbe, "GameplayTests", "SlotsProbe")
     REDER_FIELD(shown);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(GameplayTests::BounceProbe, "GameplayTests", "BounceProbe")
+    REDER_FIELD(accepts);
+    REDER_FIELD(received);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterGameplayTestClasses)
     REDER_ASSEMBLY_CLASS(GameplayTests::MethodProbe);
     REDER_ASSEMBLY_CLASS(GameplayTests::PoseProbe);
     REDER_ASSEMBLY_CLASS(GameplayTests::SlotsProbe);
+    REDER_ASSEMBLY_CLASS(GameplayTests::BounceProbe);
 REDER_ASSEMBLY_END()

@@ -7,6 +7,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Collision2D.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/characters/BounceReceiver.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/gameplay/LevelParts.h"
 
@@ -61,6 +62,20 @@ class SlotsProbe final : public RederEngine::MonoBehaviour, public ISkeletonSlot
     REDER_CLASS(SlotsProbe, RederEngine::MonoBehaviour);
     Ref<System::String> GetSlotAttachmentName(int32_t slotIndex) override { return slotIndex == 2 ? shown : nullptr; }
     Ref<System::String> shown;
+};
+
+// Accepts bounces while `accepts` is set and remembers the value a trampoline passed.
+class BounceProbe final : public BounceReceiver
+{
+    REDER_CLASS(BounceProbe, BounceReceiver);
+    bool Accept(bool bounced, Ref<RederEngine::Collider2D> pad, float value) override
+    {
+        received = bounced && pad.Get() != nullptr ? value : -1.0f;
+        return accepts;
+    }
+
+    bool accepts;
+    float received;
 };
 } // namespace GameplayTests
 

@@ -10,9 +10,11 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/gameplay/FrameQuad.h"
+#include "game/gameplay/FrameRect.h"
 #include "game/gameplay/ProfileMismatchEvent.h"
 #include "game/gameplay/SceneAssets.h"
 #include "game/gameplay/SceneHelpers.h"
+#include "game/gameplay/SpriteProjectile.h"
 #include "api/core/Renderer.h"
 #include "game/gameplay/FrameRateLabel.h"
 #include "game/gameplay/MotionTracker.h"
@@ -237,5 +239,52 @@ TEST_F(SmallComponentTest, AStillTrackerKeepsItsDirectionAndTheSwingStaysFinite)
     still->GetComponent<MotionTracker>()->Update();
     const RederEngine::Vector3 at = still->get_transform()->get_localPosition();
     EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y)) << "no direction yet: the swing stays at its start";
+}
+TEST_F(SmallComponentTest, AFrameRectKeepsItsMarginShrinksAndMeasuresInWorldUnits)
+{
+    Ref<FrameRect> rect = FrameRect::FromFrame({10.0f, 20.0f, 100.0f, 50.0f}, 2.0f, {0.5f, 0.25f}, {1.0f, 1.0f});
+    EXPECT_FLOAT_EQ(rect->min.x, 12.0f);
+    EXPECT_FLOAT_EQ(rect->max.y, 68.0f);
+    EXPECT_FLOAT_EQ(rect->get_Size().x, 96.0f);
+    Ref<FrameRect> inner = rect->Shrink(8.0f);
+    EXPECT_FLOAT_EQ(inner->get_Size().y, 30.0f);
+    EXPECT_FLOAT_EQ(inner->pivot.y, 0.25f);
+    const RederEngine::Rect world = rect->ToWorld(2.0f, 1.0f);
+    EXPECT_FLOAT_EQ(world.m_XMin, 0.24f);
+    EXPECT_FLOAT_EQ(world.m_Width, 1.92f);
+    EXPECT_FLOAT_EQ(world.m_Height, 0.46f);
+
+    EXPECT_TRUE(FrameRect::op_Equality(rect, rect->Shrink(0.0f)));
+    EXPECT_FALSE(FrameRect::op_Equality(rect, inner));
+    EXPECT_FALSE(FrameRect::op_Equality(rect, nullptr));
+    EXPECT_TRUE(FrameRect::op_Equality(nullptr, nullptr));
+}
+TEST_F(SmallComponentTest, ASpriteProjectileShowsItsNamedFrameAndWearsTheSpritesColour)
+{
+    Ref<FrameAtlas> sheet = New<FrameAtlas>();
+    sheet->inverseSize = {1.0f / 256.0f, -1.0f / 256.0f};
+    for (const char* name : {"rock", "spark"})
+    {
+        Ref<AtlasFrame> frame = New<AtlasFrame>();
+        frame->bottomRight = {name[0] == 'r' ? 20.0f : 40.0f, 10.0f};
+        sheet->AddFrame(Str(name), frame);
+    }
+    Ref<SheetSprite> piece = SheetSprite::Create(sheet, Str("rock"), Str("shot"));
+    Ref<SpriteProjectile> shot = piece->get_gameObject()->AddComponent<SpriteProjectile>();
+    shot->piece = piece;
+    shot->Start();
+    EXPECT_FLOAT_EQ(piece->get_Frame()->bottomRight.x, 20.0f) << "an empty name keeps the frame";
+    shot->spriteName = Str("missing");
+    shot->Start();
+    EXPECT_FLOAT_EQ(piece->get_Frame()->bottomRight.x, 20.0f);
+    shot->spriteName = Str("spark");
+    shot->Start();
+    EXPECT_FLOAT_EQ(piece->get_Frame()->bottomRight.x, 40.0f);
+
+    shot->SetColor(0.2f, 0.4f, 0.6f, 1.0f);
+    EXPECT_FLOAT_EQ(piece->tint.g, 0.2f) << "stored at half intensity by the sprite";
+    EXPECT_FLOAT_EQ(shot->get_Color().b, 0.6f);
+    shot->set_Color({1.0f, 1.0f, 1.0f, 0.5f});
+    EXPECT_FLOAT_EQ(piece->get_Color().a, 0.5f);
 }
 } // namespace CharacterTests

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include "engine/scripting/runtime/ManagedHandles.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/network/InputStreamPackets.h"
 #include "game/network/InputStreamReceiver.h"
 #include "game/network/InputStreamSender.h"
@@ -81,6 +82,33 @@ TEST_F(InputStreamTest, TheReceiverIsOffUnlessTheBootOptionsEnableIt)
     EXPECT_FALSE(InputStreamReceiver::Open(0, 100, 100));
     ASSERT_TRUE(OpenReceiver(nullptr));
     EXPECT_NE(receiver.Get()->get_Port(), 0);
+}
+
+TEST_F(InputStreamTest, TheBootOptionSwitchesTheStreamOnWithItsPeerAndBoundAddress)
+{
+    auto configure = [](std::initializer_list<const char*> words) -> InputStreamReceiver::Statics& {
+        Ref<System::Array<System::String>> arguments = System::Array<System::String>::New(static_cast<int32_t>(words.size()));
+        int32_t i = 0;
+        for (const char* word : words)
+            (*arguments)[i++] = Str(word);
+        InputStreamReceiver::ConfigureFromBootOptions(arguments);
+        return StaticsOf<InputStreamReceiver>();
+    };
+    auto text = [](const Ref<System::String>& value) { return value ? value->ToUtf8() : std::string("null"); };
+    InputStreamReceiver::Statics& off = configure({"-batchmode", "-remote-input", "10.0.0.2"});
+    EXPECT_FALSE(off.enabled) << "another option's name";
+    InputStreamReceiver::Statics& loopback = configure({"-remote-input-stream", "-frames", "5"});
+    EXPECT_TRUE(loopback.enabled);
+    EXPECT_EQ(text(loopback.peerAddress), "null");
+    InputStreamReceiver::Statics& both = configure({"-remote-input-stream", "10.0.0.2", "10.0.0.1", "extra"});
+    EXPECT_EQ(text(both.peerAddress), "10.0.0.2");
+    EXPECT_EQ(text(both.bindAddress), "10.0.0.1");
+
+    // Unconfigured, opening reads the test program's own command line, which has no such option.
+    StaticsOf<InputStreamReceiver>().configured = false;
+    StaticsOf<InputStreamReceiver>().enabled = true;
+    EXPECT_FALSE(InputStreamReceiver::Open(0, 100, 100));
+    EXPECT_TRUE(StaticsOf<InputStreamReceiver>().configured);
 }
 
 TEST_F(InputStreamTest, ASenderSendsOnlyChangesAndTheReceiverScalesTouchesToItsScreen)

@@ -118,7 +118,7 @@ class ShapeMesh : public RederEngine::MonoBehaviour
     // The first PolygonCollider2D; the others are destroyed.
     Ref<RederEngine::PolygonCollider2D> GetSingleCollider();
     // Meshes, hooks, collider and materials anew from the points and the style.
-    void Rebuild();
+    virtual void Rebuild();
     // The builder's meshes after the hooks heard of them.
     void BuildMeshes(Ref<RederEngine::Mesh>& edgeMesh, Ref<RederEngine::Mesh>& fillMesh, Ref<ShapeBuildResult>& result);
     void BuildColliderOutline(Ref<ShapeBuildResult> result);
