@@ -31,7 +31,6 @@ constexpr uint32_t kParticleClearedRendererFlags =
     uint32_t(kRendererCastShadowsMask) | uint32_t(kRendererReceiveShadows) | uint32_t(kRendererReflectionProbeUsageMask) |
     uint32_t(kRendererLightProbeUsageMask);
 
-constexpr uint32_t kMeshSeedSalt = 1135456673u;
 constexpr int kTopologyStrip = 1;
 constexpr int kTexCoordChannel0 = 4;
 
@@ -85,17 +84,22 @@ ParticleRandomState ParticleRandomState::FromSeed(uint32_t seed)
     return state;
 }
 
+uint32_t ParticleRandomState::Next()
+{
+    uint32_t t = x ^ (x << 11);
+    t ^= t >> 8;
+    x = y;
+    y = z;
+    z = w;
+    w = t ^ w ^ (w >> 19);
+    return w;
+}
+
 int RandomRangeInt(ParticleRandomState& state, int a, int b)
 {
     if (a == b)
         return a;
-    uint32_t t = state.x ^ (state.x << 11);
-    t ^= t >> 8;
-    const uint32_t w = t ^ state.w ^ (state.w >> 19);
-    state.x = state.y;
-    state.y = state.z;
-    state.z = state.w;
-    state.w = w;
+    const uint32_t w = state.Next();
     if (a < b)
         return int(uint32_t(a) + w % (uint32_t(b) - uint32_t(a)));
     return int(uint32_t(a) - w % (uint32_t(a) - uint32_t(b)));
@@ -262,6 +266,7 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
     m_MeshBoundsMin = Vector3f(inf, inf, inf);
     m_MeshBoundsMax = Vector3f(-inf, -inf, -inf);
     ReleaseCachedMeshes();
+    m_InvalidMeshReported = false;
     int usable = 0;
     for (int slot = 0; slot < kMaxParticleMeshes; ++slot)
     {
@@ -371,8 +376,7 @@ int ParticleSystemRenderer::GetCachedMeshCount() const
 
 int ParticleSystemRenderer::PickMeshIndex(int meshCount, uint32_t particleSeed)
 {
-    ParticleRandomState state = ParticleRandomState::FromSeed(particleSeed - kMeshSeedSalt);
-    return RandomRangeInt(state, 0, meshCount);
+    return PickParticleMesh(meshCount, particleSeed);
 }
 
 bool ParticleSystemRenderer::CanUseProceduralInstancing() const

@@ -9,6 +9,7 @@
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/objects/PPtr.h"
 #include "engine/objects/Serialize.h"
+#include "engine/particles/ParticleMeshGeometry.h"
 #include "engine/particles/ParticleVertexStreams.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/Mesh.h"
@@ -16,6 +17,7 @@
 
 class MeshVertexFormat;
 class ParticleSystem;
+class ParticleSystemParticles;
 struct RendererUpdateContext;
 struct RenderNodeBatchEntry;
 
@@ -44,36 +46,6 @@ enum ParticleRenderAlignment : int32_t
     kParticleAlignLocal = 2,
     kParticleAlignFacing = 3,
     kParticleAlignVelocity = 4,
-};
-
-inline constexpr int kMaxParticleMeshes = 4;
-
-// xorshift128 as the particle kernels use it.
-struct ParticleRandomState
-{
-    uint32_t x, y, z, w;
-    static ParticleRandomState FromSeed(uint32_t seed);
-};
-// a + r mod (b - a) (or a - r mod (a - b)); a when a = b, without a step.
-int RandomRangeInt(ParticleRandomState& state, int a, int b);
-
-struct ParticleMeshRecord
-{
-    uint32_t vertexCount = 0;
-    uint32_t indexCount = 0;
-    uint32_t instanceCount = 0;
-};
-
-struct ParticleMeshTable
-{
-    int32_t meshCount = 0;
-    ParticleMeshRecord records[kMaxParticleMeshes];
-    uint32_t totalVertexCount = 0;
-    uint32_t totalIndexCount = 0;
-    uint32_t indexFormat = 0;
-    float uvShift[4] = {0.0f, 1.0f, 1.0f, 1.0f};
-    bool useMeshColors = false;
-    bool proceduralInstancing = false;
 };
 
 // Written by the geometry preparation each frame, copied into the render nodes.
@@ -147,6 +119,9 @@ public:
     // with the first node's mask stencil state; the single-node form lists one.
     static void DrawBillboardParticles(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels);
     static void DrawParticleRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int subMeshIndex);
+    // Every listed node's mesh particles (trail-material items draw their trails) in one call.
+    static void DrawMeshParticles(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels);
+    static void DrawMeshParticleRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int subMeshIndex);
 
     // The renderer-update callback: the system's particle box as the local and world bounds.
     void UpdateBounds(RendererUpdateContext& context, const Matrix4x4f& matrix, uint32_t transformType);
@@ -163,6 +138,10 @@ public:
     const Vector3f& GetMeshBoundsMin() const { return m_MeshBoundsMin; }
     const Vector3f& GetMeshBoundsMax() const { return m_MeshBoundsMax; }
     static int PickMeshIndex(int meshCount, uint32_t particleSeed);
+    // The leading usable meshes with a reference on each one's geometry, their index data and the
+    // vertex and index totals of the particles that fit under the index limit. False when the
+    // output needs 32-bit indices the device lacks.
+    bool PrepareMeshRecords(ParticleMeshTable& table, const ParticleSystemParticles& particles, uint32_t count);
 
     // The layout the jobs use; rebuilt when the key was cleared or when forced.
     void UpdateVertexStreamLayout(bool force);
@@ -201,6 +180,7 @@ public:
 
 private:
     void ReleaseCachedMeshes();
+    bool IsDrawableParticleMesh(const Mesh& mesh, const dynamic_array<uint32_t>& strip);
     template<class TransferFunction>
     void TransferVertexStreams(TransferFunction& transfer);
     template<class TransferFunction>
@@ -212,6 +192,7 @@ private:
     Vector3f m_MeshBoundsMax;
     Mesh* m_CachedMeshes[kMaxParticleMeshes] = {};
     dynamic_array<uint32_t> m_StripIndices[kMaxParticleMeshes];
+    bool m_InvalidMeshReported = false;
     ParticleRenderData m_RenderData;
 };
 

@@ -126,6 +126,10 @@ struct ParticleStreamSource
     const float* noiseFrame[3] = {};
 };
 
+class ParticleSystemParticles;
+// The arrays of count particles the records are written from.
+ParticleStreamSource MakeParticleStreamSource(const ParticleSystemParticles& particles, uint32_t count, const float* sheetFrames, float sheetFrameCount);
+
 // Fills every particle's record (record p at buffer + p * recordSize) and the slot table. Values the
 // generators write per vertex or per particle (coordinates, centre, vertex index, velocity, speed)
 // get slots only.

@@ -3,6 +3,8 @@
 #include <limits>
 #include <vector>
 #include "engine/core/color/ColorUtility.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
@@ -121,6 +123,24 @@ protected:
         return reinterpret_cast<const float*>(m_Device.vertexMemory.data() + index * stride);
     }
 
+    ParticleSystemRenderer& MakeMeshRenderer(int particles, size_t vertices)
+    {
+        Mesh& mesh = Make<Mesh>();
+        std::vector<Vector3f> positions(vertices, Vector3f(0, 0, 0));
+        positions[1] = Vector3f(1, 0, 0);
+        positions[2] = Vector3f(0, 1, 0);
+        mesh.SetPositions(positions.data(), positions.size());
+        mesh.SetSubMeshCount(1, false);
+        const uint32_t indices[3] = {0, 1, 2};
+        mesh.SetIndices(0, 0, indices, 3, true, 0);
+        ParticleSystemRenderer& renderer = MakeSystem(particles);
+        renderer.m_RenderMode = kParticleRenderMesh;
+        renderer.m_Mesh[0] = PPtr<Mesh>(&mesh);
+        renderer.UpdateCachedMeshes();
+        renderer.InvalidateVertexStreamLayout();
+        return renderer;
+    }
+
     GeometryCapturingDevice m_Device;
     GfxDevice* m_Previous = nullptr;
     std::vector<GameObject*> m_GameObjects;
@@ -158,7 +178,9 @@ TEST_F(ParticlePrepareTest, RenderersWithoutParticlesOrInModeNoneAddNoJob)
     BaseRenderer* list[] = {&empty, &none};
     ParticleSystemRenderer::PrepareGeometry(list, 2, RendererUpdateCameraData());
     EXPECT_EQ(m_Device.schedules, 0);
-    EXPECT_EQ(none.GetRenderData().particleCount, 0u);
+    // The count stays for the trails a node in mode none still draws.
+    EXPECT_EQ(none.GetRenderData().particleCount, 4u);
+    EXPECT_EQ(empty.GetRenderData().particleCount, 0u);
 }
 TEST_F(ParticlePrepareTest, AViewTakesPooledBuffersAndASecondViewInTheFrameTheDynamicOnes)
 {
@@ -362,5 +384,90 @@ TEST_F(ParticlePrepareTest, WorldSimulatedParticlesAreDrawnWhereTheyAreLocalOnes
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_NEAR(centre[axis], c.centre[axis], 1e-4f) << axis;
     }
+}
+
+
+TEST_F(ParticlePrepareTest, MeshParticlesStopBeforeTheSixteenBitLimit)
+{
+    struct Case
+    {
+        int particles;
+        size_t vertices;
+        uint32_t drawnVertices;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {700, 100, 65500, "Mesh particle system has too many vertices - some particles will be ignored (70000 exceeds limit of 65535)"},
+        {300, 300, 65400, "Mesh particle system has too many vertices - some particles will be ignored (90000 exceeds limit of 65535)"},
+        {5, 65535, 0, nullptr},
+        {5, 100, 500, nullptr},
+    };
+    GetGraphicsCaps().has32BitIndexBuffer = false;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.vertices);
+        m_Device.schedules = 0;
+        m_Device.draws.clear();
+        ParticleSystemRenderer& renderer = MakeMeshRenderer(c.particles, c.vertices);
+        LogCapture log;
+        Prepare(renderer);
+        const ParticleRenderData& data = renderer.GetRenderData();
+        EXPECT_EQ(data.meshes.totalVertexCount, c.drawnVertices);
+        EXPECT_EQ(data.meshes.indexFormat, 0u);
+        EXPECT_EQ(log.Count(), c.warning != nullptr ? 1u : 0u);
+        if (c.warning != nullptr)
+        {
+            EXPECT_TRUE(log.HasMessage(c.warning));
+        }
+        if (c.drawnVertices == 0)
+        {
+            EXPECT_EQ(m_Device.schedules, 0);
+            continue;
+        }
+        // Each particle's triangle sits behind the vertices of the ones before.
+        const uint32_t particlesDrawn = c.drawnVertices / uint32_t(c.vertices);
+        ASSERT_EQ(data.meshes.totalIndexCount, 3 * particlesDrawn);
+        uint16_t last[3];
+        std::memcpy(last, m_Device.indexMemory.data() + data.indexByteOffset + 6 * (particlesDrawn - 1), sizeof(last));
+        EXPECT_EQ(last[2], uint16_t((particlesDrawn - 1) * c.vertices + 2));
+
+        RenderNodeQueue queue;
+        queue.nodes.resize_initialized(1);
+        queue.nodes[0].drawData = const_cast<ParticleRenderData*>(&data);
+        const RenderNodeBatchEntry item{0, 0};
+        ParticleSystemRenderer::DrawMeshParticles(queue, &item, 1, 0x19);
+        ASSERT_EQ(m_Device.draws.size(), 1u);
+        EXPECT_EQ(m_Device.draws[0][0].indexCount, 3 * particlesDrawn);
+        EXPECT_EQ(m_Device.draws[0][0].vertexCount, c.drawnVertices);
+    }
+    GetGraphicsCaps().has32BitIndexBuffer = true;
+}
+
+TEST_F(ParticlePrepareTest, MeshParticlesTakeThirtyTwoBitIndicesWhenTheDeviceHasThem)
+{
+    ParticleSystemRenderer& renderer = MakeMeshRenderer(700, 100);
+    Prepare(renderer);
+    const ParticleRenderData& data = renderer.GetRenderData();
+    EXPECT_EQ(data.meshes.totalVertexCount, 70000u);
+    EXPECT_EQ(data.meshes.indexFormat, 1u);
+    uint32_t last;
+    std::memcpy(&last, m_Device.indexMemory.data() + data.indexByteOffset + 4 * (3 * 700 - 1), sizeof(last));
+    EXPECT_EQ(last, 699u * 100 + 2);
+}
+
+TEST_F(ParticlePrepareTest, MeshesWithIndicesPastTheirVerticesAreNotDrawn)
+{
+    ParticleSystemRenderer& renderer = MakeMeshRenderer(3, 3);
+    Mesh& mesh = *renderer.m_Mesh[0].Resolve();
+    const uint32_t indices[3] = {0, 1, 7};
+    mesh.GetSharedMeshData().m_IndexFormat = kMeshIndexFormat32;
+    mesh.GetSharedMeshData().m_IndexBuffer.resize_uninitialized(sizeof(indices));
+    std::memcpy(mesh.GetSharedMeshData().m_IndexBuffer.data(), indices, sizeof(indices));
+    LogCapture log;
+    Prepare(renderer);
+    Prepare(renderer);
+    EXPECT_EQ(renderer.GetRenderData().meshes.totalIndexCount, 0u);
+    EXPECT_EQ(m_Device.schedules, 0);
+    EXPECT_EQ(log.Count(), 1u); // once, not every frame
 }
 } // namespace
