@@ -108,6 +108,9 @@ public:
     void ResetToDefaults() override;
     void QueueUpdate() override;
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override;
+    // Nodes batch when these agree: stream layout, trail kind, sprite texture, mesh index size and
+    // instancing, mask.
+    uint32_t ComputeBatchKey(const ParticleRenderData& data, bool instancing) const;
 
     // One view's particle geometry: every renderer's ranges in one vertex and one index chunk, one
     // geometry job each and one for the shared quad list.

@@ -715,6 +715,17 @@ void ParticleSystemRenderer::PrepareTrailGeometry(GfxDevice& device, ParticleSys
     }
 }
 
+uint32_t ParticleSystemRenderer::ComputeBatchKey(const ParticleRenderData& data, bool instancing) const
+{
+    const uint32_t trailKey = data.trailLightingData ? ~0u : 0u;
+    const uint32_t h = ((((m_Layout.key * 33u) ^ trailKey) * 33u ^ data.spriteTexture) * 33u) ^ data.spriteBatchKey;
+    // Mesh batches also share their index size and instancing; masked ones their stencil state.
+    uint32_t batchingClass = 1;
+    if (data.renderMode == kParticleRenderMesh)
+        batchingClass = (instancing ? 12u : 0u) + (data.meshes.indexFormat == 1 ? 0u : 1u);
+    return (h * 33u) ^ (batchingClass | uint32_t(data.maskInteraction) << 8);
+}
+
 uint32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context)
 {
     if (m_RenderData.particleCount == 0)
@@ -726,8 +737,9 @@ uint32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue, const Re
     data->renderMode = m_RenderMode;
     data->maskInteraction = m_MaskInteraction;
     node.drawData = data;
-    node.drawCallback = m_RenderMode == kParticleRenderMesh ? DrawMeshParticleRenderNode : DrawParticleRenderNode;
-    node.callbackKind[0] = 1;
+    const bool meshMode = m_RenderMode == kParticleRenderMesh;
+    node.drawCallback = meshMode ? DrawMeshParticleRenderNode : DrawParticleRenderNode;
+    SetRenderNodeEntryListCallback(node, meshMode ? DrawMeshParticles : DrawBillboardParticles, ComputeBatchKey(*data, m_EnableGPUInstancing));
     return index;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/particles/ParticleDeviceGeometryPool.h"
 #include "engine/particles/modules/UVModule.h"
+#include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
@@ -469,5 +470,49 @@ TEST_F(ParticlePrepareTest, MeshesWithIndicesPastTheirVerticesAreNotDrawn)
     EXPECT_EQ(renderer.GetRenderData().meshes.totalIndexCount, 0u);
     EXPECT_EQ(m_Device.schedules, 0);
     EXPECT_EQ(log.Count(), 1u); // once, not every frame
+}
+
+TEST_F(ParticlePrepareTest, TheRenderLoopBatchesParticleNodesWithEqualKeysIntoOneDraw)
+{
+    ParticleRenderData first;
+    first.particleCount = 5;
+    first.sharedQuads = 8;
+    first.vertexStride = 36;
+    first.vertexFormat = GetParticleVertexFormat(BuildParticleVertexStreamLayout(ParticleLayoutSettings()));
+    ParticleRenderData second = first;
+    second.particleCount = 3;
+    second.vertexByteOffset = 36 * 32;
+    ParticleSystemRenderer& renderer = MakeSystem(0);
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(2);
+    queue.nodes[0].drawData = &first;
+    queue.nodes[1].drawData = &second;
+    for (RenderNode& node : queue.nodes)
+    {
+        node.rendererData.flags = kRendererParticleSystem;
+        SetRenderNodeEntryListCallback(node, ParticleSystemRenderer::DrawBillboardParticles, renderer.ComputeBatchKey(first, false));
+        EXPECT_NE(GetRenderNodeDrawFlags(node) & kNodeDrawAllowsBatching, 0u);
+    }
+    InstanceEntry entries[2];
+    entries[0].words[0] = 0, entries[0].words[1] = 0;
+    entries[1].words[0] = 1, entries[1].words[1] = 0;
+    DrawBatchDescriptor batch;
+    batch.entries = entries;
+    batch.drawCount = 2;
+    batch.passState = 0x19;
+    DrawRenderNodeBatch(m_Device, queue, batch);
+    ASSERT_EQ(m_Device.draws.size(), 1u);
+    EXPECT_EQ(m_Device.draws[0].size(), 2u);
+    EXPECT_EQ(m_Device.draws[0][1].baseVertex, 32);
+
+    // Masked nodes and mesh nodes of another index size do not share a key.
+    ParticleRenderData masked = first;
+    masked.maskInteraction = 1;
+    EXPECT_NE(renderer.ComputeBatchKey(masked, false), renderer.ComputeBatchKey(first, false));
+    ParticleRenderData mesh16 = first, mesh32 = first;
+    mesh16.renderMode = mesh32.renderMode = kParticleRenderMesh;
+    mesh32.meshes.indexFormat = 1;
+    EXPECT_NE(renderer.ComputeBatchKey(mesh16, true), renderer.ComputeBatchKey(mesh32, true));
+    EXPECT_NE(renderer.ComputeBatchKey(mesh16, true), renderer.ComputeBatchKey(mesh16, false));
 }
 } // namespace
