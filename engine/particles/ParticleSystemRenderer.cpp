@@ -14,6 +14,15 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/modules/UVModule.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/materials/ComputeBuffer.h"
+#include "engine/materials/Material.h"
+#include "engine/render/batching/InstancingBatcher.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabShader.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/sprites/Sprite.h"
@@ -32,6 +41,8 @@ constexpr uint32_t kParticleClearedRendererFlags =
     uint32_t(kRendererLightProbeUsageMask);
 
 constexpr int kTopologyStrip = 1;
+// The shader capability bit of compute buffers.
+constexpr uint32_t kComputeBufferShaderCap = 1u << 14;
 constexpr int kTexCoordChannel0 = 4;
 
 void UpdateParticleRendererTransforms(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
@@ -227,6 +238,7 @@ void ParticleSystemRenderer::AwakeAfterLoad(AwakeMode mode)
 void ParticleSystemRenderer::CleanupBeforeDestroy()
 {
     ReleaseCachedMeshes();
+    ReleaseInstanceBuffer();
     Renderer::CleanupBeforeDestroy();
 }
 
@@ -381,8 +393,74 @@ int ParticleSystemRenderer::PickMeshIndex(int meshCount, uint32_t particleSeed)
 
 bool ParticleSystemRenderer::CanUseProceduralInstancing() const
 {
-    // Procedural instancing needs instanced particle shaders, which the engine does not ship yet.
+    // The instance records live in a compute buffer the shader's procedural variant reads.
+    if (!m_EnableGPUInstancing || (GetGraphicsCaps().shaderCaps & kComputeBufferShaderCap) == 0 || !IsInstancingSupported() || GetMaterialCount() == 0)
+        return false;
+    const Material* material = ObjectCast<Material>(ResolveInstanceID(GetMaterialID(0)));
+    const Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->activeSubShader < 0 || size_t(runtime->activeSubShader) >= runtime->subShaders.size())
+        return false;
+    const ShaderLabSubShader* subShader = runtime->subShaders[size_t(runtime->activeSubShader)];
+    if (subShader == nullptr)
+        return false;
+    for (const ShaderLabPass* pass : subShader->passes)
+        if (pass != nullptr && pass->hasProceduralInstancingVariant)
+            return true;
     return false;
+}
+
+void ParticleSystemRenderer::PrepareInstancedMeshData(ParticleMeshTable& table, const ParticleSystemParticles& particles, uint32_t count,
+                                                      uint32_t viewFlags, const UVModule& uv, uint16_t& recordSize)
+{
+    if (table.meshCount == 1)
+        table.records[0].instanceCount = count;
+    else
+        for (uint32_t p = 0; p < count; ++p)
+            ++table.records[PickMeshIndex(table.meshCount, particles.randomSeed[p])].instanceCount;
+    uint32_t stride = 0, record = 0;
+    for (int i = 0; i < kMaxParticleVertexStreams && m_Layout.streams[i] != kVertexStreamEnd; ++i)
+    {
+        const uint8_t stream = m_Layout.streams[i];
+        if (stream > kVertexStreamEnd)
+            ErrorString(FormatString("Unexpected Particle System vertex stream (%d)", int(stream)).c_str());
+        else if (stream == kVertexStreamPosition)
+            stride += 48;
+        else if (stream == kVertexStreamColor)
+            stride += 4;
+        else if (stream != kVertexStreamNormal && stream != kVertexStreamTangent && !(stream >= kVertexStreamUV && stream <= kVertexStreamUV4))
+        {
+            const uint32_t bytes = 4u * uint32_t(GetVertexStreamFloatCount(stream));
+            stride += bytes;
+            record += bytes;
+        }
+    }
+    if (m_InstanceBuffer == nullptr || m_InstanceBuffer->GetCount() < count || m_InstanceBuffer->GetStride() != stride)
+    {
+        // The GPU may still read the old records.
+        if (m_InstanceBuffer != nullptr)
+            if (GfxDevice* device = GetGfxDevice())
+                device->FinishRendering();
+        ReleaseInstanceBuffer();
+        m_InstanceBuffer = REDER_NEW(ComputeBuffer, kMemParticles)(uint64_t((count + 31) & ~31u), stride, 0);
+    }
+    table.instanceStride = stride;
+    recordSize = uint16_t(record);
+    const Mesh* first = m_CachedMeshes[0];
+    table.useMeshColors = first != nullptr && first->HasChannel(kShaderChannelColor);
+    const bool sheet = uv.enabled && (viewFlags & kParticleViewSheetActive) != 0;
+    const int tilesX = std::max(uv.tilesX, 1), tilesY = std::max(uv.tilesY, 1);
+    table.uvShift[0] = sheet && m_Layout.texCoordStreamCount >= 1 && (uv.uvChannelMask & 1) != 0 ? 1.0f : 0.0f;
+    table.uvShift[1] = sheet ? float(tilesX) : 1.0f;
+    table.uvShift[2] = sheet ? 1.0f / float(tilesX) : 1.0f;
+    table.uvShift[3] = sheet ? 1.0f / float(tilesY) : 1.0f;
+}
+
+void ParticleSystemRenderer::ReleaseInstanceBuffer()
+{
+    if (m_InstanceBuffer != nullptr)
+        REDER_DELETE(m_InstanceBuffer, kMemParticles);
+    m_InstanceBuffer = nullptr;
 }
 
 void ParticleSystemRenderer::UpdateVertexStreamLayout(bool force)

@@ -18,6 +18,8 @@
 class MeshVertexFormat;
 class ParticleSystem;
 class ParticleSystemParticles;
+class ComputeBuffer;
+class UVModule;
 struct RendererUpdateContext;
 struct RenderNodeBatchEntry;
 
@@ -74,6 +76,9 @@ struct ParticleRenderData
     int32_t maskInteraction = 0;
     // The trail strips, drawn with the second material.
     LineGeometry trailGeometry;
+    // Instanced mesh particles: the meshes drawn and the buffer of their instance records.
+    Mesh* instancedMeshes[kMaxParticleMeshes] = {};
+    ComputeBufferID instanceBuffer = 0;
 };
 
 // A particle system's box (centre, extent in simulation space) as the renderer's world and local
@@ -136,7 +141,7 @@ public:
     void OnMeshDeleted(const MessageData& data);
     int GetMeshCount() const;
     int GetCachedMeshCount() const;
-    const Mesh* GetCachedMesh(int index) const { return m_CachedMeshes[index]; }
+    Mesh* GetCachedMesh(int index) const { return m_CachedMeshes[index]; }
     const dynamic_array<uint32_t>& GetStripIndices(int index) const { return m_StripIndices[index]; }
     const Vector3f& GetMeshBoundsMin() const { return m_MeshBoundsMin; }
     const Vector3f& GetMeshBoundsMax() const { return m_MeshBoundsMax; }
@@ -153,6 +158,12 @@ public:
     MeshVertexFormat* GetVertexFormat() const { return m_VertexFormat; }
     void InvalidateVertexStreamLayout() { m_Layout.key = 0; }
     bool CanUseProceduralInstancing() const;
+    // Instanced meshes: each mesh's instance count, the record stride and record size, the instance
+    // buffer (replaced once the GPU is done with it when too small or of another stride), the mesh
+    // colour flag and the sheet's texture shift.
+    void PrepareInstancedMeshData(ParticleMeshTable& table, const ParticleSystemParticles& particles, uint32_t count, uint32_t viewFlags,
+                                  const UVModule& uv, uint16_t& recordSize);
+    ComputeBuffer* GetInstanceBuffer() const { return m_InstanceBuffer; }
 
     static void InitializeClass();
     static void CleanupClass();
@@ -183,6 +194,7 @@ public:
 
 private:
     void ReleaseCachedMeshes();
+    void ReleaseInstanceBuffer();
     bool IsDrawableParticleMesh(const Mesh& mesh, const dynamic_array<uint32_t>& strip);
     template<class TransferFunction>
     void TransferVertexStreams(TransferFunction& transfer);
@@ -196,6 +208,7 @@ private:
     Mesh* m_CachedMeshes[kMaxParticleMeshes] = {};
     dynamic_array<uint32_t> m_StripIndices[kMaxParticleMeshes];
     bool m_InvalidMeshReported = false;
+    ComputeBuffer* m_InstanceBuffer = nullptr;
     ParticleRenderData m_RenderData;
 };
 

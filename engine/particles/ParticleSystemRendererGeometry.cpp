@@ -13,6 +13,9 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/render/mesh/SharedMeshData.h"
+#include "engine/render/mesh/MeshRenderingData.h"
+#include "engine/render/mesh/MeshBuffers.h"
+#include "engine/materials/ComputeBuffer.h"
 #include "engine/objects/GameObject.h"
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/particles/ParticleDeviceGeometryPool.h"
@@ -82,7 +85,7 @@ void GenerateMeshParticles(const ParticleJobData& job, const ParticleSortPair* o
     input.sprites = job.sprites;
     input.spriteCount = job.spriteCount;
     input.vertexLimit = job.vertexLimit;
-    GenerateMeshParticleGeometry(input, job.view, job.meshSettings, false, vertexOut, indexOut);
+    GenerateMeshParticleGeometry(input, job.view, job.meshSettings, job.meshes.proceduralInstancing, vertexOut, indexOut);
 }
 
 void WriteQuadIndices(uint16_t* out, uint32_t quads)
@@ -442,6 +445,42 @@ const ShaderPropertySheet& SpriteTextureSheet(uint32_t texture)
 
 namespace
 {
+// Instanced mesh particles: their records are written now, on this thread, and handed to the
+// renderer's instance buffer; the draw then needs neither vertex nor index chunk.
+void WriteInstanceRecords(ParticleSystemRenderer& renderer, ParticleSystem& system, ParticleMeshTable& table, uint32_t count,
+                          const RendererUpdateCameraData& camera)
+{
+    TakeSheetFlips(system, renderer);
+    ParticleJobData job;
+    job.count = count;
+    job.sortMode = renderer.m_SortMode;
+    job.view = BuildViewBlock(system, renderer, camera);
+    job.settings = CopySettings(system, renderer);
+    if (!renderer.m_AllowRoll)
+        job.settings.rollAngle = CalcCameraRollAngle(camera.rotation, job.view.cameraToWorld.GetAxisZ());
+    FillJobArrays(job, system);
+    job.meshSettings = CopyMeshSettings(renderer, job.settings, renderer.GetVertexStreamLayout());
+    renderer.PrepareInstancedMeshData(table, system.GetParticles(), count, job.view.flags, system.GetModules().uv, job.meshSettings.recordSize);
+    job.meshes = table;
+    ParticleRenderData& data = renderer.GetRenderData();
+    data.meshes = table;
+    ComputeBuffer* buffer = renderer.GetInstanceBuffer();
+    data.instanceBuffer = buffer != nullptr ? buffer->GetComputeBufferID() : 0;
+    for (int k = 0; k < table.meshCount; ++k)
+        data.instancedMeshes[k] = renderer.GetCachedMesh(k);
+    const size_t bytes = size_t(count) * table.instanceStride;
+    GeometryJobDesc desc;
+    desc.vertexOut = data.instanceBuffer != 0 ? REDER_MALLOC(kMemTempJobAlloc, bytes) : nullptr;
+    desc.userData = uint64_t(reinterpret_cast<uintptr_t>(&job));
+    job.particles = system.AcquireParticles();
+    job.modules = &system.GetModules();
+    ParticleGeometryJob(&desc);
+    if (desc.vertexOut == nullptr)
+        return;
+    buffer->SetData(*GetGfxDevice(), desc.vertexOut, bytes, 0);
+    REDER_FREE(kMemTempJobAlloc, desc.vertexOut);
+}
+
 // Float positions, triangles (strips come converted) and no index past the vertices.
 bool HasValidParticleGeometry(const Mesh& mesh, const dynamic_array<uint32_t>& strip)
 {
@@ -479,7 +518,9 @@ bool ParticleSystemRenderer::IsDrawableParticleMesh(const Mesh& mesh, const dyna
 
 bool ParticleSystemRenderer::PrepareMeshRecords(ParticleMeshTable& table, const ParticleSystemParticles& particles, uint32_t count)
 {
+    const bool procedural = table.proceduralInstancing;
     table = ParticleMeshTable();
+    table.proceduralInstancing = procedural;
     const bool wideIndices = GetGraphicsCaps().has32BitIndexBuffer;
     bool wideOutput = false;
     for (int k = 0; k < kMaxParticleMeshes; ++k)
@@ -507,7 +548,7 @@ bool ParticleSystemRenderer::PrepareMeshRecords(ParticleMeshTable& table, const 
         ++table.meshCount;
     }
     table.indexFormat = wideOutput ? 1u : 0u;
-    if (table.meshCount == 0)
+    if (table.meshCount == 0 || procedural)
         return true;
 
     const uint64_t limit = wideIndices ? UINT32_MAX : 65535u;
@@ -554,6 +595,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         ParticleRenderData& data = renderer->m_RenderData;
         data.particleCount = 0;
         data.meshes = ParticleMeshTable();
+        data.instanceBuffer = 0;
         if (system == nullptr)
             continue;
         system->SyncJobs(false);
@@ -571,6 +613,14 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         request.vertexStride = renderer->m_Layout.vertexStride;
         request.renderMode = renderer->m_RenderMode;
         ParticleMeshTable table;
+        table.proceduralInstancing = meshMode && renderer->CanUseProceduralInstancing();
+        if (table.proceduralInstancing)
+        {
+            renderer->PrepareMeshRecords(table, system->GetParticles(), n);
+            if (table.meshCount != 0)
+                WriteInstanceRecords(*renderer, *system, table, n, camera);
+            continue;
+        }
         if (meshMode)
         {
             if (!renderer->PrepareMeshRecords(table, system->GetParticles(), n))
@@ -796,6 +846,45 @@ uint32_t FirstVertexOf(const ParticleRenderData& data)
 }
 } // namespace
 
+namespace
+{
+// One instanced draw per mesh, each from the first instance of its run in the records.
+void DrawInstancedMeshParticles(GfxDevice& device, const ParticleRenderData& data, uint32_t channels)
+{
+    static const int32_t uvShift = GetShaderPropertyID("reder_ParticleUVShiftData");
+    static const int32_t useMeshColors = GetShaderPropertyID("reder_ParticleUseMeshColors");
+    static const int32_t instanceData = GetShaderPropertyID("reder_ParticleInstanceData");
+    static const int32_t baseInstance = GetShaderPropertyID("reder_BaseInstanceID");
+    if (data.instanceBuffer == 0)
+        return;
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    const float* shift = data.meshes.uvShift;
+    sheet.SetVector(uvShift, Vector4f(shift[0], shift[1], shift[2], shift[3]));
+    sheet.SetFloat(useMeshColors, data.meshes.useMeshColors ? 1.0f : 0.0f);
+    sheet.SetBuffer(instanceData, int32_t(data.instanceBuffer));
+    uint32_t base = 0;
+    for (int k = 0; k < data.meshes.meshCount; ++k)
+    {
+        const uint32_t instances = data.meshes.records[k].instanceCount;
+        Mesh* mesh = data.instancedMeshes[k];
+        MeshBuffers buffers;
+        MeshDrawRange range;
+        if (instances != 0 && mesh != nullptr)
+        {
+            mesh->CreateGPUBuffersIfDirty();
+            const MeshRenderingData rendering(*mesh, nullptr, nullptr, nullptr);
+            if (rendering.GetDrawBuffers(buffers, channels, 0, range))
+            {
+                sheet.SetFloat(baseInstance, float(base) + 0.5f);
+                device.SetShaderPropertiesCopied(sheet);
+                DrawMeshBuffers(device, buffers, range, instances, base);
+            }
+        }
+        base += instances;
+    }
+}
+} // namespace
+
 void ParticleSystemRenderer::DrawMeshParticles(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels)
 {
     GfxDevice* device = GetGfxDevice();
@@ -807,10 +896,17 @@ void ParticleSystemRenderer::DrawMeshParticles(const RenderNodeQueue& queue, con
     for (int item = 0; item < count; ++item)
     {
         const ParticleRenderData* data = ParticleItemData(queue, items[item]);
-        if (data == nullptr || data->meshes.totalIndexCount == 0)
+        if (data == nullptr)
             continue;
         if (data->spriteTexture != 0)
             device->SetShaderPropertiesCopied(SpriteTextureSheet(data->spriteTexture));
+        if (data->meshes.proceduralInstancing)
+        {
+            DrawInstancedMeshParticles(*device, *data, channels);
+            continue;
+        }
+        if (data->meshes.totalIndexCount == 0)
+            continue;
         if (reference == nullptr)
             reference = data;
         DrawBuffersRange range;

@@ -5,6 +5,9 @@
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GraphicsCaps.h"
+#include "engine/materials/ComputeBuffer.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
@@ -51,6 +54,20 @@ public:
         draws.emplace_back(ranges, ranges + rangeCount);
         RecordingGfxDevice::DrawBuffersWithOffsets(vertices, vertexStride, indices, indexStride, geometryFence, ranges, rangeCount, declaration);
     }
+    void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override
+    {
+        meshDraws.emplace_back(ranges, ranges + rangeCount);
+        baseInstances.push_back(lastBaseInstance);
+        RecordingGfxDevice::DrawBuffers(indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount, declaration);
+    }
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override
+    {
+        const int index = properties.FindProperty(GetShaderPropertyID("reder_BaseInstanceID"), kShaderPropFloat);
+        if (index >= 0)
+            lastBaseInstance = properties.GetFloat(index);
+        RecordingGfxDevice::SetShaderPropertiesCopied(properties);
+    }
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override
     {
         stencils.push_back(state != nullptr ? state->sourceState.front[0] : 0);
@@ -62,6 +79,9 @@ public:
     int jobCount = 0;
     std::vector<std::vector<DrawBuffersRange>> draws;
     std::vector<int> stencils; // front comparison of each stencil state set
+    std::vector<std::vector<DrawBuffersRange>> meshDraws;
+    std::vector<float> baseInstances; // reder_BaseInstanceID at each mesh draw
+    float lastBaseInstance = -1.0f;
 };
 
 void ExpectBox(const AABB& box, const Vector3f& centre, const Vector3f& extent)
@@ -514,5 +534,77 @@ TEST_F(ParticlePrepareTest, TheRenderLoopBatchesParticleNodesWithEqualKeysIntoOn
     mesh32.meshes.indexFormat = 1;
     EXPECT_NE(renderer.ComputeBatchKey(mesh16, true), renderer.ComputeBatchKey(mesh32, true));
     EXPECT_NE(renderer.ComputeBatchKey(mesh16, true), renderer.ComputeBatchKey(mesh16, false));
+}
+
+TEST_F(ParticlePrepareTest, InstancedMeshesDrawOncePerMeshFromTheStartOfTheirRun)
+{
+    ParticleSystemRenderer& renderer = MakeMeshRenderer(1, 3);
+    Mesh* mesh = renderer.m_Mesh[0].Resolve();
+    ParticleRenderData data;
+    data.particleCount = 15;
+    data.vertexStride = 16;
+    data.renderMode = kParticleRenderMesh;
+    data.meshes.proceduralInstancing = true;
+    data.meshes.meshCount = 2;
+    data.meshes.records[0].instanceCount = 10;
+    data.meshes.records[1].instanceCount = 5;
+    data.instancedMeshes[0] = data.instancedMeshes[1] = mesh;
+    data.instanceBuffer = 7;
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(1);
+    queue.nodes[0].drawData = &data;
+    const RenderNodeBatchEntry item{0, 0};
+    ParticleSystemRenderer::DrawMeshParticles(queue, &item, 1, 0x19);
+    ASSERT_EQ(m_Device.meshDraws.size(), 2u);
+    EXPECT_EQ(m_Device.baseInstances, (std::vector<float>{0.5f, 10.5f}));
+    EXPECT_EQ(m_Device.meshDraws[0][0].reserved0, 10u);
+    EXPECT_EQ(m_Device.meshDraws[1][0].reserved0, 5u);
+    EXPECT_EQ(m_Device.meshDraws[1][0].reserved1, 10u);
+    EXPECT_TRUE(m_Device.draws.empty()); // no chunk draw
+
+    // Without its instance buffer the node draws nothing.
+    data.instanceBuffer = 0;
+    ParticleSystemRenderer::DrawMeshParticles(queue, &item, 1, 0x19);
+    EXPECT_EQ(m_Device.meshDraws.size(), 2u);
+}
+
+TEST_F(ParticlePrepareTest, InstancedMeshDataCountsEachMeshAndKeepsABufferThatFits)
+{
+    const uint32_t shaderCaps = GetGraphicsCaps().shaderCaps;
+    GetGraphicsCaps().shaderCaps |= 1u << 14; // compute buffers
+    GfxDevice* real = GetRealGfxDevice();
+    SetRealGfxDevice(&m_Device);
+    ParticleSystemRenderer& renderer = MakeMeshRenderer(12, 3);
+    renderer.m_Mesh[1] = renderer.m_Mesh[0];
+    renderer.UpdateCachedMeshes();
+    EXPECT_FALSE(renderer.CanUseProceduralInstancing()); // no material with a procedural pass
+    renderer.m_UseCustomVertexStreams = true;
+    const uint8_t streams[] = {kVertexStreamPosition, kVertexStreamColor, kVertexStreamSheetFrame, kVertexStreamEnd};
+    std::memcpy(renderer.m_VertexStreams, streams, sizeof(streams));
+    renderer.UpdateVertexStreamLayout(true);
+    const ParticleSystem& system = *renderer.GetGameObject().QueryComponent<ParticleSystem>();
+    ParticleMeshTable table;
+    table.proceduralInstancing = true;
+    ASSERT_TRUE(renderer.PrepareMeshRecords(table, system.GetParticles(), 12));
+    ASSERT_EQ(table.meshCount, 2);
+    uint16_t recordSize = 0;
+    renderer.PrepareInstancedMeshData(table, system.GetParticles(), 12, 0, system.GetModules().uv, recordSize);
+    EXPECT_EQ(table.records[0].instanceCount + table.records[1].instanceCount, 12u);
+    EXPECT_EQ(table.instanceStride, 56u); // transform, colour, sheet frame
+    EXPECT_EQ(recordSize, 4u);
+    EXPECT_EQ(table.uvShift[0], 0.0f);
+    EXPECT_EQ(table.uvShift[1], 1.0f);
+    ComputeBuffer* buffer = renderer.GetInstanceBuffer();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->GetCount(), 32u);
+    EXPECT_EQ(buffer->GetStride(), 56u);
+    renderer.PrepareInstancedMeshData(table, system.GetParticles(), 12, 0, system.GetModules().uv, recordSize);
+    EXPECT_EQ(renderer.GetInstanceBuffer(), buffer); // kept
+    renderer.PrepareInstancedMeshData(table, system.GetParticles(), 40, 0, system.GetModules().uv, recordSize);
+    EXPECT_EQ(renderer.GetInstanceBuffer()->GetCount(), 64u);
+    DestroyObjectHighLevel(&renderer.GetGameObject()); // releases the buffer while the device is there
+    m_GameObjects.pop_back();
+    SetRealGfxDevice(real);
+    GetGraphicsCaps().shaderCaps = shaderCaps;
 }
 } // namespace
