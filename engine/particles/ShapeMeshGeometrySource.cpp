@@ -1,12 +1,14 @@
-// The shape module's geometry from meshes: the mesh kind, the mesh renderer's mesh and the skinned
-// mesh renderer's mesh in its bind pose are read from a readable Mesh's shared data, holding a
-// counted reference to it from one update's preparation to the next.
+// The shape module's geometry from meshes and sprites: the mesh kind, the mesh renderer's mesh, the
+// skinned mesh renderer's mesh in its bind pose and the sprite kinds' render mesh are read from
+// shared mesh data, holding a counted reference to it from one update's preparation to the next.
 #include "engine/particles/ShapeMeshGeometrySource.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/particles/ShapeModule.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/sprites/Sprite.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 
 namespace
@@ -85,13 +87,66 @@ Mesh* ResolveSourceMesh(ShapeModule& module, InstanceID*& reference, ShapeBounds
             bounds = BoxOf(renderer->GetLocalAABB());
             return renderer->GetMesh();
         }
-        // Sprites come with the sprite classes' geometry access.
         default: return nullptr;
     }
 }
 
+// The sprite of the sprite kinds, its geometry up to date.
+Sprite* ResolveSourceSprite(ShapeModule& module)
+{
+    InstanceID id = 0;
+    if (module.type == kShapeSprite)
+        id = module.m_Sprite.id;
+    else if (module.type == kShapeSpriteRenderer)
+        if (const SpriteRenderer* renderer = ObjectCast<SpriteRenderer>(ResolveInstanceID(module.m_SpriteRenderer.id)))
+            id = renderer->GetSprite();
+    Sprite* sprite = ObjectCast<Sprite>(ResolveInstanceID(id));
+    if (sprite != nullptr)
+        sprite->PrepareRenderData();
+    return sprite;
+}
+
+// Prepares the elements of the held geometry unless they already describe it with these settings.
+void PrepareHeldGeometry(ShapeModule& module, SharedMeshGeometry* shared, InstanceID context)
+{
+    module.meshHold = shared;
+    FillGeometry(module, *shared);
+    const bool current = module.preparedGeometry == shared && module.preparedUseMaterialIndex == module.m_UseMeshMaterialIndex &&
+                         module.preparedMaterialIndex == module.m_MeshMaterialIndex;
+    if (!current)
+    {
+        module.preparedGeometry = shared;
+        module.preparedUseMaterialIndex = module.m_UseMeshMaterialIndex;
+        module.preparedMaterialIndex = module.m_MeshMaterialIndex;
+        if (!module.PrepareMeshData(module.meshGeometry, context))
+            module.preparedGeometry = nullptr;
+    }
+    module.AcquireMeshData(&module.meshGeometry);
+}
+
+// Sprites emit from their render mesh (white: a sprite has no materials); the box is the mesh's.
+void AcquireSpriteGeometry(ShapeModule& module)
+{
+    Sprite* sprite = ResolveSourceSprite(module);
+    SharedMeshGeometry* shared = sprite != nullptr ? sprite->GetSpriteRenderData().AcquireSharedMeshData() : nullptr;
+    if (shared == nullptr)
+    {
+        module.meshElements.Clear();
+        module.preparedGeometry = nullptr;
+        module.meshBounds = ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+        return;
+    }
+    module.meshBounds = !shared->m_SubMeshes.empty() ? BoxOf(shared->m_SubMeshes[0].localAABB) : ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    PrepareHeldGeometry(module, shared, sprite->GetInstanceID());
+}
+
 void AcquireMeshGeometry(ShapeModule& module)
 {
+    if (module.type == kShapeSprite || module.type == kShapeSpriteRenderer)
+    {
+        AcquireSpriteGeometry(module);
+        return;
+    }
     InstanceID* reference = nullptr;
     Mesh* mesh = ResolveSourceMesh(module, reference, module.meshBounds);
     if (mesh == nullptr)
@@ -112,21 +167,8 @@ void AcquireMeshGeometry(ShapeModule& module)
         return;
     }
     SharedMeshGeometry* shared = mesh->AcquireSharedMeshData();
-    if (shared == nullptr)
-        return;
-    module.meshHold = shared;
-    FillGeometry(module, *shared);
-    const bool current = module.preparedGeometry == shared && module.preparedUseMaterialIndex == module.m_UseMeshMaterialIndex &&
-                         module.preparedMaterialIndex == module.m_MeshMaterialIndex;
-    if (!current)
-    {
-        module.preparedGeometry = shared;
-        module.preparedUseMaterialIndex = module.m_UseMeshMaterialIndex;
-        module.preparedMaterialIndex = module.m_MeshMaterialIndex;
-        if (!module.PrepareMeshData(module.meshGeometry, mesh->GetInstanceID()))
-            module.preparedGeometry = nullptr;
-    }
-    module.AcquireMeshData(&module.meshGeometry);
+    if (shared != nullptr)
+        PrepareHeldGeometry(module, shared, mesh->GetInstanceID());
 }
 
 void ReleaseMeshGeometry(ShapeModule& module)

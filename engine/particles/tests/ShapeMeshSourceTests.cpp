@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ShapeModule.h"
@@ -43,5 +44,46 @@ TEST_F(ParticleRendererTest, TheMeshShapeEmitsFromAReadableMeshAndRefusesOthers)
     module.PrepareMesh();
     EXPECT_TRUE(log.HasMessage("Mesh Locked requires Read/Write Enabled to be set in the importer to work on the particle system shape module"));
     EXPECT_EQ(module.m_Mesh.id, 0);
+    EXPECT_FALSE(module.HasMeshData());
+}
+
+TEST_F(ParticleRendererTest, TheSpriteShapeEmitsFromTheSpritesRenderMesh)
+{
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitStorage(64, 32, kTexFormatRGBA32, 0, 1, 1));
+    Sprite* sprite = Sprite::CreateSprite(&texture, Rectf(0, 0, 32, 16), Vector2f(0.5f, 0.5f), 100.0f, 0, 0, Vector4f(0, 0, 0, 0), false);
+    ASSERT_NE(sprite, nullptr);
+    m_Objects.push_back(sprite);
+    ShapeModule module(kMemTempAlloc);
+    module.type = kShapeSprite;
+    module.m_Sprite.id = sprite->GetInstanceID();
+    module.PrepareMesh();
+    ASSERT_TRUE(module.HasMeshData());
+
+    ParticleSystemParticles particles(kMemTempAlloc);
+    particles.Resize(8);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        for (int c = 0; c < 3; ++c)
+            particles.position[c][i] = particles.velocity[c][i] = 0.0f;
+        particles.color[i] = ColorRGBA32(255, 255, 255, 255);
+        particles.agePercent[i] = 0.0f;
+    }
+    EmitterAxes axes{{Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}};
+    module.ApplyShape(particles, Vector3f(1, 1, 1), ShapeEmitTiming(), axes, 0, false, 8);
+    // 32 x 16 pixels at 100 a unit, centred: the particles lie on that rectangle, not at the origin.
+    float spread = 0.0f;
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_LE(std::fabs(particles.position[0][i]), 0.16f + 1e-5f);
+        EXPECT_LE(std::fabs(particles.position[1][i]), 0.08f + 1e-5f);
+        EXPECT_NEAR(particles.position[2][i], 0.0f, 1e-5f);
+        spread += std::fabs(particles.position[0][i]) + std::fabs(particles.position[1][i]);
+    }
+    EXPECT_GT(spread, 0.0f);
+
+    // Without a sprite nothing is prepared.
+    module.m_Sprite.id = 0;
+    module.PrepareMesh();
     EXPECT_FALSE(module.HasMeshData());
 }
