@@ -6,7 +6,9 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/particles/ShapeModule.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/materials/Material.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
@@ -56,9 +58,10 @@ ShapeBounds BoxOf(const AABB& box)
 
 // The mesh of the shape's source and the reference that names it (cleared for a mesh without CPU
 // data); the bounds the shape's box starts from.
-Mesh* ResolveSourceMesh(ShapeModule& module, InstanceID*& reference, ShapeBounds& bounds)
+Mesh* ResolveSourceMesh(ShapeModule& module, InstanceID*& reference, ShapeBounds& bounds, Renderer*& owner)
 {
     bounds = ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    owner = nullptr;
     switch (module.type)
     {
         case kShapeMesh:
@@ -75,6 +78,7 @@ Mesh* ResolveSourceMesh(ShapeModule& module, InstanceID*& reference, ShapeBounds
             MeshRenderer* renderer = ObjectCast<MeshRenderer>(ResolveInstanceID(module.m_MeshRenderer.id));
             if (renderer == nullptr)
                 return nullptr;
+            owner = renderer;
             bounds = BoxOf(renderer->GetLocalAABB());
             return ObjectCast<Mesh>(ResolveInstanceID(renderer->GetSharedMesh()));
         }
@@ -84,10 +88,34 @@ Mesh* ResolveSourceMesh(ShapeModule& module, InstanceID*& reference, ShapeBounds
             SkinnedMeshRenderer* renderer = ObjectCast<SkinnedMeshRenderer>(ResolveInstanceID(module.m_SkinnedMeshRenderer.id));
             if (renderer == nullptr)
                 return nullptr;
+            owner = renderer;
             bounds = BoxOf(renderer->GetLocalAABB());
             return renderer->GetMesh();
         }
         default: return nullptr;
+    }
+}
+
+// Each selected sub-mesh takes the colour of the renderer's material of its index: "_Color", else
+// "_TintColor", else white (as without a renderer or material).
+void GatherMaterialColors(ShapeModule& module, Renderer* owner, size_t subMeshCount)
+{
+    static const int32_t color = GetShaderPropertyID("_Color");
+    static const int32_t tint = GetShaderPropertyID("_TintColor");
+    const ColorRGBA32 white(255, 255, 255, 255);
+    size_t entry = 0;
+    for (size_t j = 0; j < subMeshCount && entry < module.subMeshColors.size(); ++j)
+    {
+        if (module.m_UseMeshMaterialIndex && int32_t(j) != module.m_MeshMaterialIndex)
+            continue;
+        Material* material = owner != nullptr && int(j) < owner->GetMaterialCount() ? ObjectCast<Material>(ResolveInstanceID(owner->GetMaterialID(int(j)))) : nullptr;
+        ColorRGBA32 value = white;
+        if (module.m_UseMeshColors && material != nullptr && (material->HasProperty(color) || material->HasProperty(tint)))
+        {
+            const Vector4f c = material->GetColor(material->HasProperty(color) ? color : tint);
+            value = ColorRGBA32(ColorRGBAf(c.x, c.y, c.z, c.w));
+        }
+        module.subMeshColors[entry++] = value;
     }
 }
 
@@ -148,7 +176,8 @@ void AcquireMeshGeometry(ShapeModule& module)
         return;
     }
     InstanceID* reference = nullptr;
-    Mesh* mesh = ResolveSourceMesh(module, reference, module.meshBounds);
+    Renderer* owner = nullptr;
+    Mesh* mesh = ResolveSourceMesh(module, reference, module.meshBounds, owner);
     if (mesh == nullptr)
     {
         module.meshElements.Clear();
@@ -167,8 +196,10 @@ void AcquireMeshGeometry(ShapeModule& module)
         return;
     }
     SharedMeshGeometry* shared = mesh->AcquireSharedMeshData();
-    if (shared != nullptr)
-        PrepareHeldGeometry(module, shared, mesh->GetInstanceID());
+    if (shared == nullptr)
+        return;
+    PrepareHeldGeometry(module, shared, mesh->GetInstanceID());
+    GatherMaterialColors(module, owner, shared->m_SubMeshes.size());
 }
 
 void ReleaseMeshGeometry(ShapeModule& module)

@@ -87,3 +87,34 @@ TEST_F(ParticleRendererTest, TheSpriteShapeEmitsFromTheSpritesRenderMesh)
     module.PrepareMesh();
     EXPECT_FALSE(module.HasMeshData());
 }
+
+TEST_F(ParticleRendererTest, TheMeshRendererShapeTintsEachSubMeshWithItsMaterialColour)
+{
+    Mesh& mesh = MakeMesh(2);
+    Material& red = Make<Material>();
+    red.SetColor(GetShaderPropertyID("_Color"), Vector4f(1, 0, 0, 1));
+    MeshRenderer& renderer = Make<MeshRenderer>();
+    renderer.SetSharedMesh(mesh.GetInstanceID());
+    renderer.SetMaterialCount(2);
+    renderer.SetMaterial(red.GetInstanceID(), 0); // the second sub-mesh has no material
+    ShapeModule module(kMemTempAlloc);
+    module.type = kShapeMeshRenderer;
+    module.m_MeshRenderer.id = renderer.GetInstanceID();
+    module.PrepareMesh();
+    ASSERT_TRUE(module.HasMeshData());
+    ASSERT_EQ(module.subMeshColors.size(), 2u);
+    EXPECT_EQ(module.subMeshColors[0], ColorRGBA32(255, 0, 0, 255));
+    EXPECT_EQ(module.subMeshColors[1], ColorRGBA32(255, 255, 255, 255));
+
+    // Only the chosen sub-mesh is used: its colour comes first.
+    module.m_UseMeshMaterialIndex = true;
+    module.m_MeshMaterialIndex = 1;
+    module.PrepareMesh();
+    ASSERT_EQ(module.subMeshColors.size(), 1u);
+    EXPECT_EQ(module.subMeshColors[0], ColorRGBA32(255, 255, 255, 255));
+    // Mesh colours off: white whatever the materials.
+    module.m_UseMeshMaterialIndex = false;
+    module.m_UseMeshColors = false;
+    module.PrepareMesh();
+    EXPECT_EQ(module.subMeshColors[0], ColorRGBA32(255, 255, 255, 255));
+}
