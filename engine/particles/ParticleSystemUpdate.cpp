@@ -507,7 +507,7 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     const bool local = settings.moveWithTransform == kSimulationSpaceLocal;
     Vector3f origin = local ? Vector3f(0, 0, 0) : state.emitterMatrix.GetPosition();
     // Particles leave the emitter along its z axis until the shape places them; a spawned
-    // particle leaves along its parent's direction of travel.
+    // particle starts at its parent and, without a shape, leaves along its direction of travel.
     Vector3f direction(0.0f, 0.0f, 1.0f);
     if (m_Spawn != nullptr)
     {
@@ -533,8 +533,8 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
             particles.velocity[c][i] = direction[c];
         }
     }
-    // Spawned particles keep their parent's place and direction.
-    if (m_Modules->shape.enabled && m_Spawn == nullptr)
+    // Spawned particles take the shape around their parent's place.
+    if (m_Modules->shape.enabled)
         ApplyShapeToNewParticles(first, count);
     for (size_t k = 0; k < count; ++k)
     {
