@@ -1,5 +1,6 @@
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/particles/ShapeMeshGeometrySource.h"
+#include "engine/particles/ParticleLightInstances.h"
 #include "engine/particles/ShapeModule.h"
 #include <algorithm>
 #include <cmath>
@@ -333,6 +334,7 @@ void ParticleSystemRenderer::InitializeClass()
     GetRendererUpdateManager().RegisterKind(kRendererParticleSystem, callbacks);
     SetParticleSpriteResolver(ResolveParticleSprite);
     InstallShapeMeshGeometrySource();
+    InstallParticleLights();
 }
 
 void ParticleSystemRenderer::CleanupClass()
@@ -340,6 +342,7 @@ void ParticleSystemRenderer::CleanupClass()
     GetRendererUpdateManager().UnregisterKind(kRendererParticleSystem);
     SetParticleSpriteResolver(nullptr);
     SetShapeMeshSource(ShapeMeshSource());
+    UninstallParticleLights();
     ReleaseParticleGeometryPool();
 }
 

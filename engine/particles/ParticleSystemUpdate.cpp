@@ -194,6 +194,8 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
             if (m_Modules->collision.enabled)
                 UpdateCollisions(h);
         }
+        if (m_Modules->lights.enabled)
+            UpdateLights();
 
         if (!state.stopEmitting)
         {
@@ -279,6 +281,35 @@ void ParticleSystem::PrepareShape()
         return;
     m_Modules->shape.PrepareTexture();
     m_Modules->shape.PrepareMesh();
+}
+
+void ParticleSystem::PrepareLights()
+{
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.RefreshTemplate(*this);
+}
+
+void ParticleSystem::UpdateLights()
+{
+    LightsModule& lights = m_Modules->lights;
+    if (lights.GetInstances() == nullptr)
+        return;
+    const ParticleSystemState& state = *m_State;
+    ParticleLightBuildInput input;
+    input.particles = m_Particles;
+    if (m_ReadOnlyState->moveWithTransform != kSimulationSpaceWorld)
+        input.toWorld = state.simulationMatrix;
+    const Vector3f& scale = state.emitterScale;
+    input.uniformScale = std::max(1e-5f, std::cbrt(std::fabs(scale.x * scale.y * scale.z)));
+    input.to = m_Particles->GetParticleCount();
+    dynamic_array<ColorRGBA32> colors(kMemTempJobAlloc);
+    if (lights.useParticleColor || lights.alphaAffectsIntensity)
+    {
+        colors.resize_uninitialized(input.to);
+        EvaluateRenderColors(colors.data(), false, nullptr);
+        input.colors = colors.data();
+    }
+    lights.Update(input);
 }
 
 void ParticleSystem::PrepareCollisions()
