@@ -12,6 +12,9 @@
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
+#include "engine/render/skinning/SkinnedMeshRendererManager.h"
+#include "engine/objects/Transform.h"
+#include <cstring>
 
 namespace
 {
@@ -119,6 +122,45 @@ void GatherMaterialColors(ShapeModule& module, Renderer* owner, size_t subMeshCo
     }
 }
 
+// Whether every vertex names bones below count.
+bool BonesWithin(const void* weights, int perVertex, uint32_t vertices, int32_t count)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(weights);
+    const size_t stride = perVertex == 1 ? 4 : perVertex == 2 ? 16 : 32;
+    const size_t offset = perVertex == 1 ? 0 : perVertex == 2 ? 8 : 16;
+    for (uint32_t v = 0; v < vertices; ++v)
+        for (int k = 0; k < perVertex; ++k)
+        {
+            int32_t bone;
+            std::memcpy(&bone, bytes + v * stride + offset + 4 * size_t(k), 4);
+            if (bone < 0 || bone >= count)
+                return false;
+        }
+    return true;
+}
+
+// The skinned renderer's current pose, in the renderer's own space (where the bind pose lies too);
+// none when it has no bones to skin with. False when the mesh names bones it does not have.
+bool BuildPose(ShapeModule& module, SkinnedMeshRenderer& renderer, SharedMeshGeometry& shared)
+{
+    const int32_t bones = int32_t(shared.m_BindPoses.size());
+    const int perVertex = renderer.GetBonesPerVertex();
+    if (bones == 0 || !shared.HasBoneIndices() || (perVertex != 1 && perVertex != 2 && perVertex != 4))
+        return true;
+    const void* weights = shared.GetSkinWeights(perVertex);
+    if (weights == nullptr)
+        return true;
+    if (!BonesWithin(weights, perVertex, shared.GetVertexCount(), bones))
+        return false;
+    Transform* transform = renderer.GetGameObjectPtr() != nullptr ? renderer.GetGameObject().QueryComponent<Transform>() : nullptr;
+    const Matrix4x4f worldToLocal = transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::identity;
+    module.skinMatrices.resize_uninitialized(size_t(bones));
+    if (!SkinnedMeshRendererManager::Get().CalculateSkinMatrices(renderer, worldToLocal, shared.m_BindPoses.data(), module.skinMatrices.data(), bones))
+        return true;
+    module.meshGeometry.pose = ShapeMeshPose{perVertex, bones, module.skinMatrices.data(), weights};
+    return true;
+}
+
 // The sprite of the sprite kinds, its geometry up to date.
 Sprite* ResolveSourceSprite(ShapeModule& module)
 {
@@ -200,6 +242,12 @@ void AcquireMeshGeometry(ShapeModule& module)
         return;
     PrepareHeldGeometry(module, shared, mesh->GetInstanceID());
     GatherMaterialColors(module, owner, shared->m_SubMeshes.size());
+    if (module.type == kShapeSkinnedMeshRenderer && !BuildPose(module, static_cast<SkinnedMeshRenderer&>(*owner), *shared))
+    {
+        WarningStringObject("Mesh used in Particle System Shape Module is not valid, possibly due to missing read/write flag", mesh->GetInstanceID());
+        module.meshElements.Clear();
+        module.preparedGeometry = nullptr;
+    }
 }
 
 void ReleaseMeshGeometry(ShapeModule& module)

@@ -267,6 +267,8 @@ public:
     int32_t preparedMaterialIndex = 0;
     ShapeMeshGeometry meshGeometry;
     dynamic_array<ShapeSubMesh> meshSubMeshes;
+    // The skinned mesh renderer's skin matrices of this update (meshGeometry.pose points at them).
+    dynamic_array<Matrix4x4f> skinMatrices;
     // The source's box (the mesh's first sub-mesh, or the renderer's local box) for the bounds.
     ShapeBounds meshBounds{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
 

@@ -11,6 +11,7 @@
 #include "engine/materials/Material.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/shaders/Shader.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
@@ -36,6 +37,7 @@ protected:
         Shader::RegisterClass("Core");
         Material::RegisterClass("Core");
         MeshRenderer::RegisterClass("Core");
+        SkinnedMeshRenderer::RegisterClass("Core");
         ParticleSystem::RegisterClass("ParticleSystem");
         ParticleSystemRenderer::RegisterClass("ParticleSystem");
         InitializeTypeRegistry();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/Transform.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ShapeModule.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
@@ -117,4 +119,54 @@ TEST_F(ParticleRendererTest, TheMeshRendererShapeTintsEachSubMeshWithItsMaterial
     module.m_UseMeshColors = false;
     module.PrepareMesh();
     EXPECT_EQ(module.subMeshColors[0], ColorRGBA32(255, 255, 255, 255));
+}
+
+TEST_F(ParticleRendererTest, TheSkinnedMeshShapeEmitsFromTheCurrentPoseAndRefusesBonesItLacks)
+{
+    Mesh& mesh = MakeMesh(1);
+    const Matrix4x4f bindPose = Matrix4x4f::identity;
+    mesh.SetBindPoses(&bindPose, 1);
+    BoneWeights4 weights[3] = {};
+    for (BoneWeights4& w : weights)
+        w.weight[0] = 1.0f;
+    mesh.SetBoneWeights(weights, 3);
+    GameObject* bone = CreateGameObject("Bone", {"Transform"});
+    bone->QueryComponent<Transform>()->SetPosition(Vector3f(0, 5, 0));
+    GameObject* skin = CreateGameObject("Skin", {"Transform", "SkinnedMeshRenderer"});
+    SkinnedMeshRenderer& renderer = *skin->QueryComponent<SkinnedMeshRenderer>();
+    renderer.SetMesh(&mesh);
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    bones.push_back(PPtr<Transform>(bone->QueryComponent<Transform>()));
+    renderer.SetBones(bones);
+
+    ShapeModule module(kMemTempAlloc);
+    module.type = kShapeSkinnedMeshRenderer;
+    module.m_SkinnedMeshRenderer.id = renderer.GetInstanceID();
+    module.PrepareMesh();
+    ASSERT_TRUE(module.HasMeshData());
+    ParticleSystemParticles particles(kMemTempAlloc);
+    particles.Resize(4);
+    for (size_t i = 0; i < 4; ++i)
+    {
+        for (int c = 0; c < 3; ++c)
+            particles.position[c][i] = particles.velocity[c][i] = 0.0f;
+        particles.color[i] = ColorRGBA32(255, 255, 255, 255);
+        particles.agePercent[i] = 0.0f;
+    }
+    EmitterAxes axes{{Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}};
+    module.ApplyShape(particles, Vector3f(1, 1, 1), ShapeEmitTiming(), axes, 0, false, 4);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_GE(particles.position[1][i], 5.0f - 1e-4f); // the bone lifted the triangle
+    module.ReleaseMeshData();
+
+    // A vertex naming a second bone of a one-bone mesh: the mesh is refused.
+    weights[1].boneIndex[0] = 1;
+    mesh.SetBoneWeights(weights, 3);
+    LogCapture log;
+    module.PrepareMesh();
+    EXPECT_TRUE(log.HasMessage("Mesh used in Particle System Shape Module is not valid, possibly due to missing read/write flag"));
+    EXPECT_FALSE(module.HasMeshData());
+    module.ReleaseMeshData();
+    DestroyObjectHighLevel(skin);
+    DestroyObjectHighLevel(bone);
 }
