@@ -54,6 +54,14 @@ struct MeshSampler
             out.u = coordinates[0];
             out.v = coordinates[1];
         }
+        if (geometry.pose.blend != nullptr)
+        {
+            float position[3] = {out.position.x, out.position.y, out.position.z};
+            float normal[3] = {out.normal.x, out.normal.y, out.normal.z};
+            geometry.pose.blend(geometry.pose.blendContext, vertex, position, normal);
+            out.position = Vector3f(position[0], position[1], position[2]);
+            out.normal = Vector3f(normal[0], normal[1], normal[2]);
+        }
         if (geometry.pose.bonesPerVertex != 0 && geometry.pose.boneCount > 0)
             Skin(vertex, out);
         return out;

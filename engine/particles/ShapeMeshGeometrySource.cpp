@@ -13,6 +13,8 @@
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRendererManager.h"
+#include "engine/render/skinning/BlendShapes.h"
+#include "engine/render/skinning/SkinDeformInfo.h"
 #include "engine/objects/Transform.h"
 #include <cstring>
 
@@ -139,6 +141,38 @@ bool BonesWithin(const void* weights, int perVertex, uint32_t vertices, int32_t 
     return true;
 }
 
+// The renderer's weighted blend-shape frames added to one vertex.
+void BlendVertex(const void* context, uint32_t vertex, float (&position)[3], float (&normal)[3])
+{
+    const ShapeModule& module = *static_cast<const ShapeModule*>(context);
+    SkinDeformInfo info;
+    info.blendShapes = static_cast<const BlendShapeData*>(module.blendShapes);
+    info.blendShapeCount = int32_t(module.blendShapeWeights.size());
+    info.blendShapeWeights = const_cast<float*>(module.blendShapeWeights.data());
+    info.blendWeightMin = SkinnedMeshRendererManager::Get().GetBlendWeightMin();
+    info.blendWeightMax = SkinnedMeshRendererManager::Get().GetBlendWeightMax();
+    const int32_t vertices[4] = {int32_t(vertex), int32_t(vertex), int32_t(vertex), int32_t(vertex)};
+    float positions[3][4], normals[3][4];
+    for (int a = 0; a < 3; ++a)
+        for (int c = 0; c < 4; ++c)
+            positions[a][c] = position[a], normals[a][c] = normal[a];
+    BlendShapes::AddFrameDeltasToFourVertices(info, vertices, positions, normals);
+    for (int a = 0; a < 3; ++a)
+        position[a] = positions[a][0], normal[a] = normals[a][0];
+}
+
+// The renderer's blend-shape weights, when it weights any of its mesh's shapes.
+void TakeBlendShapes(ShapeModule& module, const SkinnedMeshRenderer& renderer, const Mesh& mesh)
+{
+    if (!mesh.HasBlendShapes() || renderer.GetActiveBlendShapeCount() == 0)
+        return;
+    const dynamic_array<float>& weights = renderer.GetBlendShapeWeights();
+    module.blendShapeWeights.assign(weights.begin(), weights.end());
+    module.blendShapes = &mesh.GetBlendShapeData();
+    module.meshGeometry.pose.blend = BlendVertex;
+    module.meshGeometry.pose.blendContext = &module;
+}
+
 // The skinned renderer's current pose, in the renderer's own space (where the bind pose lies too);
 // none when it has no bones to skin with. False when the mesh names bones it does not have.
 bool BuildPose(ShapeModule& module, SkinnedMeshRenderer& renderer, SharedMeshGeometry& shared)
@@ -157,7 +191,11 @@ bool BuildPose(ShapeModule& module, SkinnedMeshRenderer& renderer, SharedMeshGeo
     module.skinMatrices.resize_uninitialized(size_t(bones));
     if (!SkinnedMeshRendererManager::Get().CalculateSkinMatrices(renderer, worldToLocal, shared.m_BindPoses.data(), module.skinMatrices.data(), bones))
         return true;
-    module.meshGeometry.pose = ShapeMeshPose{perVertex, bones, module.skinMatrices.data(), weights};
+    ShapeMeshPose& pose = module.meshGeometry.pose;
+    pose.bonesPerVertex = perVertex;
+    pose.boneCount = bones;
+    pose.skinMatrices = module.skinMatrices.data();
+    pose.weights = weights;
     return true;
 }
 
@@ -242,7 +280,11 @@ void AcquireMeshGeometry(ShapeModule& module)
         return;
     PrepareHeldGeometry(module, shared, mesh->GetInstanceID());
     GatherMaterialColors(module, owner, shared->m_SubMeshes.size());
-    if (module.type == kShapeSkinnedMeshRenderer && !BuildPose(module, static_cast<SkinnedMeshRenderer&>(*owner), *shared))
+    if (module.type != kShapeSkinnedMeshRenderer)
+        return;
+    SkinnedMeshRenderer& skinned = static_cast<SkinnedMeshRenderer&>(*owner);
+    TakeBlendShapes(module, skinned, *mesh);
+    if (!BuildPose(module, skinned, *shared))
     {
         WarningStringObject("Mesh used in Particle System Shape Module is not valid, possibly due to missing read/write flag", mesh->GetInstanceID());
         module.meshElements.Clear();

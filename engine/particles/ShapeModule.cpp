@@ -16,7 +16,8 @@ void SetShapeMeshSource(const ShapeMeshSource& source)
 }
 
 ShapeModule::ShapeModule(MemLabelId label)
-    : texturePixels(label), meshElements(label), subMeshColors(label), meshSubMeshes(label), skinMatrices(label)
+    : texturePixels(label), meshElements(label), subMeshColors(label), meshSubMeshes(label), skinMatrices(label),
+      blendShapeWeights(label)
 {
     Reset();
 }

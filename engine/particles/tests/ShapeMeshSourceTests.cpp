@@ -159,6 +159,31 @@ TEST_F(ParticleRendererTest, TheSkinnedMeshShapeEmitsFromTheCurrentPoseAndRefuse
         EXPECT_GE(particles.position[1][i], 5.0f - 1e-4f); // the bone lifted the triangle
     module.ReleaseMeshData();
 
+    // A blend shape at full weight pushes every vertex 3 along z before the bone moves it.
+    BlendShapeData& shapes = mesh.GetBlendShapeDataForWrite();
+    for (uint32_t v = 0; v < 3; ++v)
+    {
+        BlendShapeVertex delta;
+        delta.vertex = Vector3f(0, 0, 3);
+        delta.index = v;
+        shapes.vertices.push_back(delta);
+    }
+    MeshBlendShape frame;
+    frame.vertexCount = 3;
+    shapes.shapes.push_back(frame);
+    MeshBlendShapeChannel channel;
+    channel.frameCount = 1;
+    shapes.channels.push_back(channel);
+    shapes.fullWeights.push_back(100.0f);
+    renderer.SetBlendShapeWeight(0, 100.0f);
+    module.PrepareMesh();
+    for (size_t i = 0; i < 4; ++i)
+        particles.position[0][i] = particles.position[1][i] = particles.position[2][i] = 0.0f;
+    module.ApplyShape(particles, Vector3f(1, 1, 1), ShapeEmitTiming(), axes, 0, false, 4);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(particles.position[2][i], 3.0f, 1e-4f);
+    module.ReleaseMeshData();
+
     // A vertex naming a second bone of a one-bone mesh: the mesh is refused.
     weights[1].boneIndex[0] = 1;
     mesh.SetBoneWeights(weights, 3);
