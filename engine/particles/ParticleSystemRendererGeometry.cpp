@@ -433,6 +433,19 @@ void ParticleTrailGeometryJob(GeometryJobDesc* desc)
     ParticleSystem::ReleaseParticles(job.particles, job.modules);
 }
 
+// The largest start size a trail's width follows: with 3D sizes the mean of the axes a mesh
+// (three) or a quad (two) spans.
+float TrailSizeScale(const ParticleSystem& system, bool meshMode)
+{
+    const InitialModule& initial = system.GetModules().initial;
+    const float x = std::max(MinMaxCurveValueRange(initial.startSize).second, 0.0f);
+    if (!system.GetParticles().uses3DSize)
+        return x;
+    const float y = std::max(MinMaxCurveValueRange(initial.startSizeY).second, 0.0f);
+    const float z = std::max(MinMaxCurveValueRange(initial.startSizeZ).second, 0.0f);
+    return meshMode ? std::cbrt(x * y * z) : std::sqrt(x * y);
+}
+
 const ShaderPropertySheet& SpriteTextureSheet(uint32_t texture)
 {
     static ShaderPropertySheet sheet(kMemRenderer);
@@ -753,7 +766,7 @@ void ParticleSystemRenderer::PrepareTrailGeometry(GfxDevice& device, ParticleSys
         input.shadowBias = camera.isShadowView != 0 ? trail.shadowBias : 0.0f;
         input.worldPoints = worldPoints;
         if (trail.sizeAffectsWidth)
-            input.sizeScale = std::max(MinMaxCurveValueRange(system.GetModules().initial.startSize).second, 0.0f);
+            input.sizeScale = TrailSizeScale(system, renderer.m_RenderMode == kParticleRenderMesh);
         batch.Add(renderer.m_RenderData.trailGeometry, stride, vertices, trail.generateLightingData);
     }
     if (batch.Schedule(device, ParticleTrailGeometryJob))
