@@ -853,6 +853,17 @@ const ParticleRenderData* ParticleItemData(const RenderNodeQueue& queue, const R
     return data;
 }
 
+// One device call for a batch's ranges, from the chunks of its first drawn node.
+void DrawParticleRanges(GfxDevice& device, const ParticleRenderData* reference, const dynamic_array<DrawBuffersRange>& ranges, int indexSize,
+                        uint32_t channels)
+{
+    MeshVertexFormat* format = reference != nullptr ? reference->vertexFormat : nullptr;
+    if (ranges.empty() || format == nullptr)
+        return;
+    device.DrawBuffersWithOffsets(&reference->vertexChunk, int(reference->vertexStride), &reference->indexChunk, indexSize, reference->geometryFence,
+                                  ranges.data(), int(ranges.size()), format->GetVertexDeclaration(device, channels, nullptr));
+}
+
 uint32_t FirstVertexOf(const ParticleRenderData& data)
 {
     return uint32_t((uint64_t(data.vertexByteOffset) + data.vertexStride - 1) / data.vertexStride);
@@ -930,12 +941,7 @@ void ParticleSystemRenderer::DrawMeshParticles(const RenderNodeQueue& queue, con
         range.vertexCount = data->meshes.totalVertexCount;
         ranges.push_back(range);
     }
-    MeshVertexFormat* format = reference != nullptr ? reference->vertexFormat : nullptr;
-    if (ranges.empty() || format == nullptr)
-        return;
-    device->DrawBuffersWithOffsets(&reference->vertexChunk, int(reference->vertexStride), &reference->indexChunk,
-                                   reference->meshes.indexFormat == 1 ? 4 : 2, reference->geometryFence, ranges.data(), int(ranges.size()),
-                                   format->GetVertexDeclaration(*device, channels, nullptr));
+    DrawParticleRanges(*device, reference, ranges, reference != nullptr && reference->meshes.indexFormat == 1 ? 4 : 2, channels);
 }
 
 void ParticleSystemRenderer::DrawBillboardParticles(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels)
@@ -971,9 +977,5 @@ void ParticleSystemRenderer::DrawBillboardParticles(const RenderNodeQueue& queue
             ranges.push_back(range);
         }
     }
-    MeshVertexFormat* format = reference != nullptr ? reference->vertexFormat : nullptr;
-    if (ranges.empty() || format == nullptr)
-        return;
-    device->DrawBuffersWithOffsets(&reference->vertexChunk, int(reference->vertexStride), &reference->indexChunk, 2, reference->geometryFence,
-                                   ranges.data(), int(ranges.size()), format->GetVertexDeclaration(*device, channels, nullptr));
+    DrawParticleRanges(*device, reference, ranges, 2, channels);
 }

@@ -7,6 +7,22 @@
 #include "engine/particles/ShapeModule.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
 
+namespace
+{
+// n new particles at the origin, white, at the start of their lives.
+void ResetNewParticles(ParticleSystemParticles& particles, size_t n)
+{
+    particles.Resize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        for (int c = 0; c < 3; ++c)
+            particles.position[c][i] = particles.velocity[c][i] = 0.0f;
+        particles.color[i] = ColorRGBA32(255, 255, 255, 255);
+        particles.agePercent[i] = 0.0f;
+    }
+}
+} // namespace
+
 TEST_F(ParticleRendererTest, TheMeshShapeEmitsFromAReadableMeshAndRefusesOthers)
 {
     Mesh& mesh = MakeMesh(2);
@@ -21,15 +37,7 @@ TEST_F(ParticleRendererTest, TheMeshShapeEmitsFromAReadableMeshAndRefusesOthers)
     EXPECT_FLOAT_EQ(module.meshElements.totalSize, 1.0f);
 
     ParticleSystemParticles particles(kMemTempAlloc);
-    particles.Reserve(8);
-    particles.Resize(8);
-    for (size_t i = 0; i < 8; ++i)
-    {
-        for (int c = 0; c < 3; ++c)
-            particles.position[c][i] = particles.velocity[c][i] = 0.0f;
-        particles.color[i] = ColorRGBA32(255, 255, 255, 255);
-        particles.agePercent[i] = 0.0f;
-    }
+    ResetNewParticles(particles, 8);
     EmitterAxes axes{{Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}};
     module.ApplyShape(particles, Vector3f(1, 1, 1), ShapeEmitTiming(), axes, 0, false, 8);
     for (size_t i = 0; i < 8; ++i)
@@ -63,14 +71,7 @@ TEST_F(ParticleRendererTest, TheSpriteShapeEmitsFromTheSpritesRenderMesh)
     ASSERT_TRUE(module.HasMeshData());
 
     ParticleSystemParticles particles(kMemTempAlloc);
-    particles.Resize(8);
-    for (size_t i = 0; i < 8; ++i)
-    {
-        for (int c = 0; c < 3; ++c)
-            particles.position[c][i] = particles.velocity[c][i] = 0.0f;
-        particles.color[i] = ColorRGBA32(255, 255, 255, 255);
-        particles.agePercent[i] = 0.0f;
-    }
+    ResetNewParticles(particles, 8);
     EmitterAxes axes{{Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}};
     module.ApplyShape(particles, Vector3f(1, 1, 1), ShapeEmitTiming(), axes, 0, false, 8);
     // 32 x 16 pixels at 100 a unit, centred: the particles lie on that rectangle, not at the origin.
@@ -145,14 +146,7 @@ TEST_F(ParticleRendererTest, TheSkinnedMeshShapeEmitsFromTheCurrentPoseAndRefuse
     module.PrepareMesh();
     ASSERT_TRUE(module.HasMeshData());
     ParticleSystemParticles particles(kMemTempAlloc);
-    particles.Resize(4);
-    for (size_t i = 0; i < 4; ++i)
-    {
-        for (int c = 0; c < 3; ++c)
-            particles.position[c][i] = particles.velocity[c][i] = 0.0f;
-        particles.color[i] = ColorRGBA32(255, 255, 255, 255);
-        particles.agePercent[i] = 0.0f;
-    }
+    ResetNewParticles(particles, 4);
     EmitterAxes axes{{Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}};
     module.ApplyShape(particles, Vector3f(1, 1, 1), ShapeEmitTiming(), axes, 0, false, 4);
     for (size_t i = 0; i < 4; ++i)
@@ -177,8 +171,7 @@ TEST_F(ParticleRendererTest, TheSkinnedMeshShapeEmitsFromTheCurrentPoseAndRefuse
     shapes.fullWeights.push_back(100.0f);
     renderer.SetBlendShapeWeight(0, 100.0f);
     module.PrepareMesh();
-    for (size_t i = 0; i < 4; ++i)
-        particles.position[0][i] = particles.position[1][i] = particles.position[2][i] = 0.0f;
+    ResetNewParticles(particles, 4);
     module.ApplyShape(particles, Vector3f(1, 1, 1), ShapeEmitTiming(), axes, 0, false, 4);
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR(particles.position[2][i], 3.0f, 1e-4f);
