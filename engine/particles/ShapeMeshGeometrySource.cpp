@@ -16,7 +16,6 @@
 #include "engine/render/skinning/BlendShapes.h"
 #include "engine/render/skinning/SkinDeformInfo.h"
 #include "engine/objects/Transform.h"
-#include <cstring>
 
 namespace
 {
@@ -124,78 +123,53 @@ void GatherMaterialColors(ShapeModule& module, Renderer* owner, size_t subMeshCo
     }
 }
 
-// Whether every vertex names bones below count.
-bool BonesWithin(const void* weights, int perVertex, uint32_t vertices, int32_t count)
-{
-    const uint8_t* bytes = static_cast<const uint8_t*>(weights);
-    const size_t stride = perVertex == 1 ? 4 : perVertex == 2 ? 16 : 32;
-    const size_t offset = perVertex == 1 ? 0 : perVertex == 2 ? 8 : 16;
-    for (uint32_t v = 0; v < vertices; ++v)
-        for (int k = 0; k < perVertex; ++k)
-        {
-            int32_t bone;
-            std::memcpy(&bone, bytes + v * stride + offset + 4 * size_t(k), 4);
-            if (bone < 0 || bone >= count)
-                return false;
-        }
-    return true;
-}
-
 // The renderer's weighted blend-shape frames added to one vertex.
 void BlendVertex(const void* context, uint32_t vertex, float (&position)[3], float (&normal)[3])
 {
-    const ShapeModule& module = *static_cast<const ShapeModule*>(context);
-    SkinDeformInfo info;
-    info.blendShapes = static_cast<const BlendShapeData*>(module.blendShapes);
-    info.blendShapeCount = int32_t(module.blendShapeWeights.size());
-    info.blendShapeWeights = const_cast<float*>(module.blendShapeWeights.data());
-    info.blendWeightMin = SkinnedMeshRendererManager::Get().GetBlendWeightMin();
-    info.blendWeightMax = SkinnedMeshRendererManager::Get().GetBlendWeightMax();
+    const SkinDeformInfo& pose = *static_cast<const SkinDeformInfo*>(context);
     const int32_t vertices[4] = {int32_t(vertex), int32_t(vertex), int32_t(vertex), int32_t(vertex)};
     float positions[3][4], normals[3][4];
     for (int a = 0; a < 3; ++a)
         for (int c = 0; c < 4; ++c)
             positions[a][c] = position[a], normals[a][c] = normal[a];
-    BlendShapes::AddFrameDeltasToFourVertices(info, vertices, positions, normals);
+    BlendShapes::AddFrameDeltasToFourVertices(pose, vertices, positions, normals);
     for (int a = 0; a < 3; ++a)
         position[a] = positions[a][0], normal[a] = normals[a][0];
 }
 
-// The renderer's blend-shape weights, when it weights any of its mesh's shapes.
-void TakeBlendShapes(ShapeModule& module, const SkinnedMeshRenderer& renderer, const Mesh& mesh)
+void ReleasePose(ShapeModule& module)
 {
-    if (!mesh.HasBlendShapes() || renderer.GetActiveBlendShapeCount() == 0)
-        return;
-    const dynamic_array<float>& weights = renderer.GetBlendShapeWeights();
-    module.blendShapeWeights.assign(weights.begin(), weights.end());
-    module.blendShapes = &mesh.GetBlendShapeData();
-    module.meshGeometry.pose.blend = BlendVertex;
-    module.meshGeometry.pose.blendContext = &module;
+    if (module.skinPose != nullptr)
+        SkinDeformInfo::Release(static_cast<SkinDeformInfo*>(module.skinPose));
+    module.skinPose = nullptr;
 }
 
-// The skinned renderer's current pose, in the renderer's own space (where the bind pose lies too);
-// none when it has no bones to skin with. False when the mesh names bones it does not have.
-bool BuildPose(ShapeModule& module, SkinnedMeshRenderer& renderer, SharedMeshGeometry& shared)
+// The skinned renderer's current pose (bones and weighted blend shapes) in the renderer's own
+// space, where its bind pose lies too; false when the mesh names bones it does not have.
+bool TakePose(ShapeModule& module, SkinnedMeshRenderer& renderer, Mesh& mesh)
 {
-    const int32_t bones = int32_t(shared.m_BindPoses.size());
-    const int perVertex = renderer.GetBonesPerVertex();
-    if (bones == 0 || !shared.HasBoneIndices() || (perVertex != 1 && perVertex != 2 && perVertex != 4))
-        return true;
-    const void* weights = shared.GetSkinWeights(perVertex);
-    if (weights == nullptr)
-        return true;
-    if (!BonesWithin(weights, perVertex, shared.GetVertexCount(), bones))
+    const int32_t bones = int32_t(mesh.GetSharedMeshData().m_BindPoses.size());
+    if (bones > 0 && mesh.GetSharedMeshData().HasBoneIndices() && !mesh.BoneIndicesFitBoneCount(bones))
         return false;
     Transform* transform = renderer.GetGameObjectPtr() != nullptr ? renderer.GetGameObject().QueryComponent<Transform>() : nullptr;
-    const Matrix4x4f worldToLocal = transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::identity;
-    module.skinMatrices.resize_uninitialized(size_t(bones));
-    if (!SkinnedMeshRendererManager::Get().CalculateSkinMatrices(renderer, worldToLocal, shared.m_BindPoses.data(), module.skinMatrices.data(), bones))
+    ReleasePose(module);
+    SkinDeformInfo* info = renderer.PrepareSkinInfoNow(transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::identity);
+    if (info == nullptr)
         return true;
+    module.skinPose = info;
     ShapeMeshPose& pose = module.meshGeometry.pose;
-    pose.bonesPerVertex = perVertex;
-    pose.boneCount = bones;
-    pose.skinMatrices = module.skinMatrices.data();
-    pose.weights = weights;
+    if (info->boneCount > 0 && (info->bonesPerVertex == 1 || info->bonesPerVertex == 2 || info->bonesPerVertex == 4))
+    {
+        pose.bonesPerVertex = info->bonesPerVertex;
+        pose.boneCount = info->boneCount;
+        pose.skinMatrices = info->matrices;
+        pose.weights = info->influences;
+    }
+    if (info->blendShapeCount > 0 && info->blendShapes != nullptr)
+    {
+        pose.blend = BlendVertex;
+        pose.blendContext = info;
+    }
     return true;
 }
 
@@ -282,9 +256,7 @@ void AcquireMeshGeometry(ShapeModule& module)
     GatherMaterialColors(module, owner, shared->m_SubMeshes.size());
     if (module.type != kShapeSkinnedMeshRenderer)
         return;
-    SkinnedMeshRenderer& skinned = static_cast<SkinnedMeshRenderer&>(*owner);
-    TakeBlendShapes(module, skinned, *mesh);
-    if (!BuildPose(module, skinned, *shared))
+    if (!TakePose(module, static_cast<SkinnedMeshRenderer&>(*owner), *mesh))
     {
         WarningStringObject("Mesh used in Particle System Shape Module is not valid, possibly due to missing read/write flag", mesh->GetInstanceID());
         module.meshElements.Clear();
@@ -295,6 +267,7 @@ void AcquireMeshGeometry(ShapeModule& module)
 void ReleaseMeshGeometry(ShapeModule& module)
 {
     module.ReleaseMeshData();
+    ReleasePose(module);
     SharedGfxData::Release(static_cast<SharedMeshGeometry*>(module.meshHold));
     module.meshHold = nullptr;
 }

@@ -16,8 +16,7 @@ void SetShapeMeshSource(const ShapeMeshSource& source)
 }
 
 ShapeModule::ShapeModule(MemLabelId label)
-    : texturePixels(label), meshElements(label), subMeshColors(label), meshSubMeshes(label), skinMatrices(label),
-      blendShapeWeights(label)
+    : texturePixels(label), meshElements(label), subMeshColors(label), meshSubMeshes(label)
 {
     Reset();
 }
