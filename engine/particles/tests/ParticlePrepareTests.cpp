@@ -15,6 +15,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/particles/ParticleDeviceGeometryPool.h"
+#include "engine/particles/ParticleGeometryPlan.h"
 #include "engine/particles/modules/UVModule.h"
 #include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/RenderNodeDraw.h"

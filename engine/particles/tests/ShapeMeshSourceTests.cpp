@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/image/TextureFormat.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/Transform.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ShapeModule.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
 
 namespace
