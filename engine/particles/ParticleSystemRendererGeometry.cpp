@@ -613,9 +613,11 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
             continue;
         system->SyncJobs(false);
         const uint32_t n = uint32_t(std::min<size_t>(system->GetParticleCount(), UINT32_MAX));
-        if (n != 0 || renderer->m_Layout.key == 0)
-            renderer->UpdateVertexStreamLayout(false);
         const bool meshMode = renderer->m_RenderMode == kParticleRenderMesh;
+        const bool procedural = meshMode && renderer->CanUseProceduralInstancing();
+        // A material that gained or lost its instancing pass changes the layout too.
+        if (n != 0 || renderer->m_Layout.key == 0)
+            renderer->UpdateVertexStreamLayout(procedural != renderer->m_Layout.instanced);
         if (n == 0 || renderer->m_Layout.vertexStride == 0 || (meshMode && renderer->m_CachedMeshes[0] == nullptr))
             continue;
         data.particleCount = n;
@@ -626,7 +628,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         request.vertexStride = renderer->m_Layout.vertexStride;
         request.renderMode = renderer->m_RenderMode;
         ParticleMeshTable table;
-        table.proceduralInstancing = meshMode && renderer->CanUseProceduralInstancing();
+        table.proceduralInstancing = procedural;
         if (table.proceduralInstancing)
         {
             renderer->PrepareMeshRecords(table, system->GetParticles(), n);

@@ -112,6 +112,7 @@ ParticleVertexStreamLayout BuildParticleVertexStreamLayout(const ParticleLayoutS
     ParticleVertexStreamLayout layout;
     BuildEffectiveList(settings, layout);
     const bool instanced = settings.renderMode == 4 && settings.proceduralInstancing;
+    layout.instanced = instanced;
     ChannelPacker packer{layout, settings.customStreams != nullptr};
     uint32_t stride = layout.vertexStride;
     uint32_t record = 0;

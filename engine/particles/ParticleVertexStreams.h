@@ -60,6 +60,8 @@ struct ParticleVertexStreamLayout
     uint16_t texCoordStreamCount = 0;
     bool accumulatedNoise = false;
     bool frameNoise = false;
+    // Built for instanced mesh particles (whose list and records differ).
+    bool instanced = false;
     // Low byte the format (0 float, 2 unorm8), high byte the component count.
     uint16_t channels[kParticleVertexChannelCount] = {};
     uint32_t key = 0;
