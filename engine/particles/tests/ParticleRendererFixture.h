@@ -11,6 +11,7 @@
 #include "engine/materials/Material.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/shaders/Shader.h"
 #include "engine/render/sprites/Sprite.h"
@@ -38,6 +39,7 @@ protected:
         Material::RegisterClass("Core");
         MeshRenderer::RegisterClass("Core");
         SkinnedMeshRenderer::RegisterClass("Core");
+        SpriteRenderer::RegisterClass("Core");
         ParticleSystem::RegisterClass("ParticleSystem");
         ParticleSystemRenderer::RegisterClass("ParticleSystem");
         InitializeTypeRegistry();

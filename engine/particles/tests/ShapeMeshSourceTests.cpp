@@ -87,10 +87,23 @@ TEST_F(ParticleRendererTest, TheSpriteShapeEmitsFromTheSpritesRenderMesh)
     }
     EXPECT_GT(spread, 0.0f);
 
+    // The sprite renderer kind emits from the sprite the renderer shows.
+    SpriteRenderer& renderer = Make<SpriteRenderer>();
+    renderer.SetSprite(sprite->GetInstanceID());
+    ShapeModule shown(kMemTempAlloc);
+    shown.type = kShapeSpriteRenderer;
+    shown.m_SpriteRenderer.id = renderer.GetInstanceID();
+    shown.PrepareMesh();
+    EXPECT_TRUE(shown.HasMeshData());
+    EXPECT_EQ(shown.meshElements.elements.size(), module.meshElements.elements.size());
+
     // Without a sprite nothing is prepared.
     module.m_Sprite.id = 0;
     module.PrepareMesh();
     EXPECT_FALSE(module.HasMeshData());
+    renderer.SetSprite(0);
+    shown.PrepareMesh();
+    EXPECT_FALSE(shown.HasMeshData());
 }
 
 TEST_F(ParticleRendererTest, TheMeshRendererShapeTintsEachSubMeshWithItsMaterialColour)
