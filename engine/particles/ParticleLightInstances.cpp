@@ -231,6 +231,10 @@ void ParticleLightPool::AddVisibleLights(const LightCullingView& view, LightType
         LightData& light = *m_Active[k];
         if (light.GetRangeOrArea() < kMinimumLightValue || light.intensity < kMinimumLightValue)
             continue;
+        // The camera's depth range: lights wholly behind it or past its far plane are not seen.
+        const float depth = view.viewPlane.GetDistanceToPoint(light.GetPosition());
+        if (depth + light.range < 0.0f || depth - light.range > view.farDistance)
+            continue;
         light.Precalc();
         ActiveLight active;
         SetupActiveLight(view, light, LightSphere{light.GetPosition(), light.range}, fullScreen, false, true, active, 1.0f);

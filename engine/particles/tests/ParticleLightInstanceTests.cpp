@@ -147,6 +147,21 @@ TEST_F(ParticleLightPoolTest, TheLightSetupGetsAtMostMaxLightsOfTheTemplatesType
     EXPECT_EQ(lights[0].light->refCount.load(), 1); // the light set adds its own
     EXPECT_TRUE(Visible(pool, kLightSpot).empty());
 
+    // A camera at x = 100 looking along -x sees none of them past its far plane of 50, and one
+    // looking along +x from x = 40 sees none behind it.
+    LightCullingView far;
+    far.viewPlane.normal = Vector3f(-1, 0, 0);
+    far.viewPlane.distance = 100.0f;
+    far.farDistance = 50.0f;
+    std::vector<ActiveLight> seen;
+    pool.AddVisibleLights(far, kLightPoint, seen);
+    EXPECT_TRUE(seen.empty());
+    LightCullingView ahead;
+    ahead.viewPlane.normal = Vector3f(1, 0, 0);
+    ahead.viewPlane.distance = -40.0f;
+    pool.AddVisibleLights(ahead, kLightPoint, seen);
+    EXPECT_TRUE(seen.empty());
+
     // Area templates are baked only and never handed over.
     g_Templates[1]->type = kLightRectangle;
     pool.RefreshTemplate(m_Module, system);
