@@ -1,9 +1,12 @@
 // Particle drawing: billboard vertices for 10,000 view-aligned particles (36-byte layout) against a
 // plain reference loop that only places the four corners, and the draw-order sort of 10k and 100k
 // keys against std::sort; nanoseconds per particle. Also one view's preparation of 50 systems of
-// 1,000 particles on the null device, jobs included, with 1, 2 and all job workers.
+// 1,000 particles on the null device with 1, 2 and all job workers (preparation and jobs apart),
+// and mesh particles: 500 copies of a 300-vertex mesh, vertices a second.
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/particles/ParticleBillboards.h"
+#include "engine/particles/ParticleMeshGeometry.h"
 #include "engine/particles/ParticleSorting.h"
 #include "engine/particles/ParticleSystemParticles.h"
 
@@ -169,19 +173,96 @@ void PrepareFiftySystems(benchmark::State& state)
         owner->QueryComponent<ParticleSystem>()->EmitParticlesExternal(1000);
         renderers.push_back(owner->QueryComponent<ParticleSystemRenderer>());
     }
+    double prepare = 0.0, jobs = 0.0;
     for (auto _ : state)
     {
+        const auto start = std::chrono::steady_clock::now();
         ParticleSystemRenderer::PrepareGeometry(renderers.data(), int(renderers.size()), RendererUpdateCameraData());
+        const auto prepared = std::chrono::steady_clock::now();
         device.EndAllGeometryJobs();
+        const auto done = std::chrono::steady_clock::now();
+        prepare += std::chrono::duration<double, std::micro>(prepared - start).count();
+        jobs += std::chrono::duration<double, std::micro>(done - prepared).count();
         RecycleTransientGeometryBuffers(device);
     }
+    // Main-thread preparation and the wait for the jobs after it, microseconds a view.
+    state.counters["prepare_us"] = benchmark::Counter(prepare, benchmark::Counter::kAvgIterations);
+    state.counters["jobs_us"] = benchmark::Counter(jobs, benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(int64_t(state.iterations()) * 50 * 1000);
     SetGfxDevice(previous);
     CleanupObjectRegistry();
     ShutdownJobQueues();
 }
+
+// 500 mesh particles of a 300-vertex mesh (normals, one coordinate pair), world aligned with 3D
+// rotations: vertices a second of the generator.
+void MeshParticles(benchmark::State& state)
+{
+    StartRendererObjectModel();
+    constexpr uint32_t kParticles = 500, kVertices = 300;
+    Mesh* mesh = NewObject<Mesh>(kMemTempAlloc);
+    mesh->ResetToDefaults();
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::vector<Vector3f> positions(kVertices), normals(kVertices);
+    std::vector<float> uvs(2 * kVertices);
+    std::vector<uint32_t> indices(kVertices);
+    for (uint32_t v = 0; v < kVertices; ++v)
+    {
+        positions[v] = Vector3f(unit(random), unit(random), unit(random));
+        normals[v] = Normalize(Vector3f(unit(random), unit(random), 1.5f));
+        uvs[2 * v] = 0.5f + 0.5f * unit(random);
+        uvs[2 * v + 1] = 0.5f + 0.5f * unit(random);
+        indices[v] = v;
+    }
+    mesh->SetPositions(positions.data(), kVertices);
+    mesh->SetNormals(normals.data(), kVertices);
+    mesh->SetUvChannel(0, uvs.data(), 2, kVertices);
+    mesh->SetSubMeshCount(1, false);
+    mesh->SetIndices(0, 0, indices.data(), kVertices, true, 0);
+
+    ParticleSystemParticles particles(kMemTempAlloc);
+    FillParticles(particles, kParticles);
+    particles.Add3DRotation();
+    for (uint32_t i = 0; i < kParticles; ++i)
+        for (int axis = 0; axis < 3; ++axis)
+            particles.rotation[axis][i] = 3.0f * unit(random);
+    std::vector<ColorRGBA32> colors(kParticles, ColorRGBA32(255, 255, 255, 255));
+    std::vector<uint16_t> sourceIndices(indices.begin(), indices.end());
+    ParticleMeshTable table;
+    table.meshCount = 1;
+    table.records[0].meshData = &mesh->GetSharedMeshData();
+    table.records[0].vertexCount = kVertices;
+    table.records[0].indexCount = kVertices;
+    table.records[0].indices = sourceIndices.data();
+    table.totalVertexCount = table.totalIndexCount = kParticles * kVertices;
+    table.indexFormat = 1;
+    MeshParticleInput input;
+    input.meshes = &table;
+    input.particles = &particles;
+    input.count = kParticles;
+    input.colors = colors.data();
+    input.vertexLimit = UINT32_MAX;
+    MeshParticleSettings settings;
+    const uint8_t streams[] = {kVertexStreamPosition, kVertexStreamNormal, kVertexStreamColor, kVertexStreamUV, kVertexStreamEnd};
+    std::memcpy(settings.streams, streams, sizeof(streams));
+    settings.texCoordCount = 1;
+    settings.renderAlignment = kParticleAlignWorld;
+    std::vector<uint8_t> vertices(size_t(table.totalVertexCount) * 36);
+    std::vector<uint32_t> out(table.totalIndexCount);
+    const ParticleViewBlock view;
+    for (auto _ : state)
+    {
+        GenerateMeshParticleGeometry(input, view, settings, false, vertices.data(), out.data());
+        benchmark::DoNotOptimize(vertices.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kParticles * kVertices);
+    DestroyObject(mesh);
+    CleanupObjectRegistry();
+}
 } // namespace
 
+BENCHMARK(MeshParticles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PrepareFiftySystems)->Arg(1)->Arg(2)->Arg(int(std::max(1u, std::thread::hardware_concurrency())))->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BillboardJob)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BillboardScalarReference)->Unit(benchmark::kMicrosecond);

@@ -23,6 +23,7 @@ ParticleSystem::~ParticleSystem()
     if (m_JobPending)
         SyncFence(m_JobFence);
     RemoveFromManager();
+    m_Modules->lights.ReleaseAll();
     REDER_DELETE(m_State, GetMemoryLabel());
     REDER_DELETE(m_ReadOnlyState, GetMemoryLabel());
     ReleaseParticles(m_Particles, m_Modules);
@@ -238,6 +239,7 @@ void ParticleSystem::Clear()
     state.stopTime = 0.0;
     state.ringBufferCursor = 0;
     state.pendingEmissions.clear();
+    m_Modules->lights.RecycleLights();
     if (state.stopEmitting)
         state.playState = kParticlePlayStateStopped;
     UpdateBounds();

@@ -236,6 +236,10 @@ public:
     void PrepareTriggers();
     // Main thread, before the update job: the shape's texel cache.
     void PrepareShape();
+    // The lights module's template light, taken again before the update job.
+    void PrepareLights();
+    // The lights of the particles alive at the end of an update step.
+    void UpdateLights();
     // This frame's collision planes in the simulation space or the physics queries of world
     // collisions, and whether the particles record collision events (main thread, before the
     // job, after the transforms).

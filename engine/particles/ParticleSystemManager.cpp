@@ -116,6 +116,7 @@ void AppendChain(ParticleSystem& parent, const ParticleSystem& root, dynamic_arr
         sub->PrepareExternalForces();
         sub->PrepareTriggers();
         sub->PrepareShape();
+        sub->PrepareLights();
         sub->PrepareCollisions();
         sub->StartInParentJob(manager.times.time);
         s_JobEntries.push_back(ParticleJobEntry{sub, DeltaTimeFor(*sub, manager.times)});
@@ -260,6 +261,7 @@ void ParticleSystemBeginUpdateAll(const ParticleFrameTimes& times)
         root->PrepareExternalForces();
         root->PrepareTriggers();
         root->PrepareShape();
+        root->PrepareLights();
         root->UpdateTransforms();
         root->RefreshRigidbodyVelocity();
         root->PrepareCollisions();

@@ -53,9 +53,9 @@ void ParticleSystem::FinishFrame()
             SendTriggerMessage();
     }
     ClearTriggerLists(*m_Particles);
-    // The renderer's visibility check and the lights' camera callback join here with the
-    // particle renderer.
     if (IsStopped())
         SetTransformInterest(false);
+    if (IsStopped() && GetParticleCount() == 0)
+        m_Modules->lights.RecycleLights();
     m_State->previousEmitterPosition = m_State->emitterMatrix.GetPosition();
 }

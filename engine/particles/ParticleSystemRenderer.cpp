@@ -1,5 +1,6 @@
 #include "engine/particles/ParticleSystemRenderer.h"
 #include "engine/particles/ShapeMeshGeometrySource.h"
+#include "engine/particles/ParticleLightInstances.h"
 #include "engine/particles/ShapeModule.h"
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,15 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/modules/UVModule.h"
 #include "engine/render/mesh/MeshVertexFormat.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/materials/ComputeBuffer.h"
+#include "engine/materials/Material.h"
+#include "engine/render/batching/InstancingBatcher.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderLabPass.h"
+#include "engine/shaders/ShaderLabShader.h"
 #include "engine/render/nodes/BaseRenderer.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/sprites/Sprite.h"
@@ -31,8 +41,9 @@ constexpr uint32_t kParticleClearedRendererFlags =
     uint32_t(kRendererCastShadowsMask) | uint32_t(kRendererReceiveShadows) | uint32_t(kRendererReflectionProbeUsageMask) |
     uint32_t(kRendererLightProbeUsageMask);
 
-constexpr uint32_t kMeshSeedSalt = 1135456673u;
 constexpr int kTopologyStrip = 1;
+// The shader capability bit of compute buffers.
+constexpr uint32_t kComputeBufferShaderCap = 1u << 14;
 constexpr int kTexCoordChannel0 = 4;
 
 void UpdateParticleRendererTransforms(RendererUpdateContext& context, const TransformAccess* accesses, uint32_t count)
@@ -85,17 +96,22 @@ ParticleRandomState ParticleRandomState::FromSeed(uint32_t seed)
     return state;
 }
 
+uint32_t ParticleRandomState::Next()
+{
+    uint32_t t = x ^ (x << 11);
+    t ^= t >> 8;
+    x = y;
+    y = z;
+    z = w;
+    w = t ^ w ^ (w >> 19);
+    return w;
+}
+
 int RandomRangeInt(ParticleRandomState& state, int a, int b)
 {
     if (a == b)
         return a;
-    uint32_t t = state.x ^ (state.x << 11);
-    t ^= t >> 8;
-    const uint32_t w = t ^ state.w ^ (state.w >> 19);
-    state.x = state.y;
-    state.y = state.z;
-    state.z = state.w;
-    state.w = w;
+    const uint32_t w = state.Next();
     if (a < b)
         return int(uint32_t(a) + w % (uint32_t(b) - uint32_t(a)));
     return int(uint32_t(a) - w % (uint32_t(a) - uint32_t(b)));
@@ -223,6 +239,7 @@ void ParticleSystemRenderer::AwakeAfterLoad(AwakeMode mode)
 void ParticleSystemRenderer::CleanupBeforeDestroy()
 {
     ReleaseCachedMeshes();
+    ReleaseInstanceBuffer();
     Renderer::CleanupBeforeDestroy();
 }
 
@@ -262,6 +279,7 @@ void ParticleSystemRenderer::UpdateCachedMeshes()
     m_MeshBoundsMin = Vector3f(inf, inf, inf);
     m_MeshBoundsMax = Vector3f(-inf, -inf, -inf);
     ReleaseCachedMeshes();
+    m_InvalidMeshReported = false;
     int usable = 0;
     for (int slot = 0; slot < kMaxParticleMeshes; ++slot)
     {
@@ -316,6 +334,7 @@ void ParticleSystemRenderer::InitializeClass()
     GetRendererUpdateManager().RegisterKind(kRendererParticleSystem, callbacks);
     SetParticleSpriteResolver(ResolveParticleSprite);
     InstallShapeMeshGeometrySource();
+    InstallParticleLights();
 }
 
 void ParticleSystemRenderer::CleanupClass()
@@ -323,6 +342,7 @@ void ParticleSystemRenderer::CleanupClass()
     GetRendererUpdateManager().UnregisterKind(kRendererParticleSystem);
     SetParticleSpriteResolver(nullptr);
     SetShapeMeshSource(ShapeMeshSource());
+    UninstallParticleLights();
     ReleaseParticleGeometryPool();
 }
 
@@ -371,14 +391,79 @@ int ParticleSystemRenderer::GetCachedMeshCount() const
 
 int ParticleSystemRenderer::PickMeshIndex(int meshCount, uint32_t particleSeed)
 {
-    ParticleRandomState state = ParticleRandomState::FromSeed(particleSeed - kMeshSeedSalt);
-    return RandomRangeInt(state, 0, meshCount);
+    return PickParticleMesh(meshCount, particleSeed);
 }
 
 bool ParticleSystemRenderer::CanUseProceduralInstancing() const
 {
-    // Procedural instancing needs instanced particle shaders, which the engine does not ship yet.
+    // The instance records live in a compute buffer the shader's procedural variant reads.
+    if (!m_EnableGPUInstancing || (GetGraphicsCaps().shaderCaps & kComputeBufferShaderCap) == 0 || !IsInstancingSupported() || GetMaterialCount() == 0)
+        return false;
+    const Material* material = ObjectCast<Material>(ResolveInstanceID(GetMaterialID(0)));
+    const Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    const ShaderLabShader* runtime = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
+    if (runtime == nullptr || runtime->activeSubShader < 0 || size_t(runtime->activeSubShader) >= runtime->subShaders.size())
+        return false;
+    const ShaderLabSubShader* subShader = runtime->subShaders[size_t(runtime->activeSubShader)];
+    if (subShader == nullptr)
+        return false;
+    for (const ShaderLabPass* pass : subShader->passes)
+        if (pass != nullptr && pass->hasProceduralInstancingVariant)
+            return true;
     return false;
+}
+
+void ParticleSystemRenderer::PrepareInstancedMeshData(ParticleMeshTable& table, const ParticleSystemParticles& particles, uint32_t count,
+                                                      uint32_t viewFlags, const UVModule& uv, uint16_t& recordSize)
+{
+    if (table.meshCount == 1)
+        table.records[0].instanceCount = count;
+    else
+        for (uint32_t p = 0; p < count; ++p)
+            ++table.records[PickMeshIndex(table.meshCount, particles.randomSeed[p])].instanceCount;
+    uint32_t stride = 0, record = 0;
+    for (int i = 0; i < kMaxParticleVertexStreams && m_Layout.streams[i] != kVertexStreamEnd; ++i)
+    {
+        const uint8_t stream = m_Layout.streams[i];
+        if (stream > kVertexStreamEnd)
+            ErrorString(FormatString("Unexpected Particle System vertex stream (%d)", int(stream)).c_str());
+        else if (stream == kVertexStreamPosition)
+            stride += 48;
+        else if (stream == kVertexStreamColor)
+            stride += 4;
+        else if (stream != kVertexStreamNormal && stream != kVertexStreamTangent && !(stream >= kVertexStreamUV && stream <= kVertexStreamUV4))
+        {
+            const uint32_t bytes = 4u * uint32_t(GetVertexStreamFloatCount(stream));
+            stride += bytes;
+            record += bytes;
+        }
+    }
+    if (m_InstanceBuffer == nullptr || m_InstanceBuffer->GetCount() < count || m_InstanceBuffer->GetStride() != stride)
+    {
+        // The GPU may still read the old records.
+        if (m_InstanceBuffer != nullptr)
+            if (GfxDevice* device = GetGfxDevice())
+                device->FinishRendering();
+        ReleaseInstanceBuffer();
+        m_InstanceBuffer = REDER_NEW(ComputeBuffer, kMemParticles)(uint64_t((count + 31) & ~31u), stride, 0);
+    }
+    table.instanceStride = stride;
+    recordSize = uint16_t(record);
+    const Mesh* first = m_CachedMeshes[0];
+    table.useMeshColors = first != nullptr && first->HasChannel(kShaderChannelColor);
+    const bool sheet = uv.enabled && (viewFlags & kParticleViewSheetActive) != 0;
+    const int tilesX = std::max(uv.tilesX, 1), tilesY = std::max(uv.tilesY, 1);
+    table.uvShift[0] = sheet && m_Layout.texCoordStreamCount >= 1 && (uv.uvChannelMask & 1) != 0 ? 1.0f : 0.0f;
+    table.uvShift[1] = sheet ? float(tilesX) : 1.0f;
+    table.uvShift[2] = sheet ? 1.0f / float(tilesX) : 1.0f;
+    table.uvShift[3] = sheet ? 1.0f / float(tilesY) : 1.0f;
+}
+
+void ParticleSystemRenderer::ReleaseInstanceBuffer()
+{
+    if (m_InstanceBuffer != nullptr)
+        REDER_DELETE(m_InstanceBuffer, kMemParticles);
+    m_InstanceBuffer = nullptr;
 }
 
 void ParticleSystemRenderer::UpdateVertexStreamLayout(bool force)

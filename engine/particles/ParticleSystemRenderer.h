@@ -9,6 +9,7 @@
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/objects/PPtr.h"
 #include "engine/objects/Serialize.h"
+#include "engine/particles/ParticleMeshGeometry.h"
 #include "engine/particles/ParticleVertexStreams.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/Mesh.h"
@@ -16,6 +17,9 @@
 
 class MeshVertexFormat;
 class ParticleSystem;
+class ParticleSystemParticles;
+class ComputeBuffer;
+class UVModule;
 struct RendererUpdateContext;
 struct RenderNodeBatchEntry;
 
@@ -46,36 +50,6 @@ enum ParticleRenderAlignment : int32_t
     kParticleAlignVelocity = 4,
 };
 
-inline constexpr int kMaxParticleMeshes = 4;
-
-// xorshift128 as the particle kernels use it.
-struct ParticleRandomState
-{
-    uint32_t x, y, z, w;
-    static ParticleRandomState FromSeed(uint32_t seed);
-};
-// a + r mod (b - a) (or a - r mod (a - b)); a when a = b, without a step.
-int RandomRangeInt(ParticleRandomState& state, int a, int b);
-
-struct ParticleMeshRecord
-{
-    uint32_t vertexCount = 0;
-    uint32_t indexCount = 0;
-    uint32_t instanceCount = 0;
-};
-
-struct ParticleMeshTable
-{
-    int32_t meshCount = 0;
-    ParticleMeshRecord records[kMaxParticleMeshes];
-    uint32_t totalVertexCount = 0;
-    uint32_t totalIndexCount = 0;
-    uint32_t indexFormat = 0;
-    float uvShift[4] = {0.0f, 1.0f, 1.0f, 1.0f};
-    bool useMeshColors = false;
-    bool proceduralInstancing = false;
-};
-
 // Written by the geometry preparation each frame, copied into the render nodes.
 struct ParticleRenderData
 {
@@ -102,6 +76,9 @@ struct ParticleRenderData
     int32_t maskInteraction = 0;
     // The trail strips, drawn with the second material.
     LineGeometry trailGeometry;
+    // Instanced mesh particles: the meshes drawn and the buffer of their instance records.
+    Mesh* instancedMeshes[kMaxParticleMeshes] = {};
+    ComputeBufferID instanceBuffer = 0;
 };
 
 // A particle system's box (centre, extent in simulation space) as the renderer's world and local
@@ -136,6 +113,9 @@ public:
     void ResetToDefaults() override;
     void QueueUpdate() override;
     uint32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context) override;
+    // Nodes batch when these agree: stream layout, trail kind, sprite texture, mesh index size and
+    // instancing, mask.
+    uint32_t ComputeBatchKey(const ParticleRenderData& data, bool instancing) const;
 
     // One view's particle geometry: every renderer's ranges in one vertex and one index chunk, one
     // geometry job each and one for the shared quad list.
@@ -147,6 +127,9 @@ public:
     // with the first node's mask stencil state; the single-node form lists one.
     static void DrawBillboardParticles(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels);
     static void DrawParticleRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int subMeshIndex);
+    // Every listed node's mesh particles (trail-material items draw their trails) in one call.
+    static void DrawMeshParticles(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels);
+    static void DrawMeshParticleRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int subMeshIndex);
 
     // The renderer-update callback: the system's particle box as the local and world bounds.
     void UpdateBounds(RendererUpdateContext& context, const Matrix4x4f& matrix, uint32_t transformType);
@@ -158,11 +141,15 @@ public:
     void OnMeshDeleted(const MessageData& data);
     int GetMeshCount() const;
     int GetCachedMeshCount() const;
-    const Mesh* GetCachedMesh(int index) const { return m_CachedMeshes[index]; }
+    Mesh* GetCachedMesh(int index) const { return m_CachedMeshes[index]; }
     const dynamic_array<uint32_t>& GetStripIndices(int index) const { return m_StripIndices[index]; }
     const Vector3f& GetMeshBoundsMin() const { return m_MeshBoundsMin; }
     const Vector3f& GetMeshBoundsMax() const { return m_MeshBoundsMax; }
     static int PickMeshIndex(int meshCount, uint32_t particleSeed);
+    // The leading usable meshes with a reference on each one's geometry, their index data and the
+    // vertex and index totals of the particles that fit under the index limit. False when the
+    // output needs 32-bit indices the device lacks.
+    bool PrepareMeshRecords(ParticleMeshTable& table, const ParticleSystemParticles& particles, uint32_t count);
 
     // The layout the jobs use; rebuilt when the key was cleared or when forced.
     void UpdateVertexStreamLayout(bool force);
@@ -171,6 +158,12 @@ public:
     MeshVertexFormat* GetVertexFormat() const { return m_VertexFormat; }
     void InvalidateVertexStreamLayout() { m_Layout.key = 0; }
     bool CanUseProceduralInstancing() const;
+    // Instanced meshes: each mesh's instance count, the record stride and record size, the instance
+    // buffer (replaced once the GPU is done with it when too small or of another stride), the mesh
+    // colour flag and the sheet's texture shift.
+    void PrepareInstancedMeshData(ParticleMeshTable& table, const ParticleSystemParticles& particles, uint32_t count, uint32_t viewFlags,
+                                  const UVModule& uv, uint16_t& recordSize);
+    ComputeBuffer* GetInstanceBuffer() const { return m_InstanceBuffer; }
 
     static void InitializeClass();
     static void CleanupClass();
@@ -201,6 +194,8 @@ public:
 
 private:
     void ReleaseCachedMeshes();
+    void ReleaseInstanceBuffer();
+    bool IsDrawableParticleMesh(const Mesh& mesh, const dynamic_array<uint32_t>& strip);
     template<class TransferFunction>
     void TransferVertexStreams(TransferFunction& transfer);
     template<class TransferFunction>
@@ -212,6 +207,8 @@ private:
     Vector3f m_MeshBoundsMax;
     Mesh* m_CachedMeshes[kMaxParticleMeshes] = {};
     dynamic_array<uint32_t> m_StripIndices[kMaxParticleMeshes];
+    bool m_InvalidMeshReported = false;
+    ComputeBuffer* m_InstanceBuffer = nullptr;
     ParticleRenderData m_RenderData;
 };
 

@@ -9,6 +9,13 @@
 #include "engine/gfx/GeometryJobs.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/render/mesh/SharedMeshData.h"
+#include "engine/render/mesh/MeshRenderingData.h"
+#include "engine/render/mesh/MeshBuffers.h"
+#include "engine/materials/ComputeBuffer.h"
 #include "engine/objects/GameObject.h"
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/particles/ParticleDeviceGeometryPool.h"
@@ -51,7 +58,35 @@ struct ParticleJobData
     uint8_t streams[kVertexStreamListBytes] = {};
     uint16_t recordSize = 0;
     uint16_t vertexStride = 0;
+    // Mesh particles: the meshes (holding a reference on each one's geometry) and the settings.
+    ParticleMeshTable meshes;
+    MeshParticleSettings meshSettings;
+    uint32_t vertexLimit = 65535;
 };
+
+void ReleaseMeshReferences(ParticleMeshTable& table)
+{
+    for (int k = 0; k < table.meshCount; ++k)
+        if (table.records[k].meshData != nullptr)
+            SharedGfxData::Release(table.records[k].meshData);
+    table.meshCount = 0;
+}
+
+void GenerateMeshParticles(const ParticleJobData& job, const ParticleSortPair* order, void* vertexOut, void* indexOut)
+{
+    MeshParticleInput input;
+    input.meshes = &job.meshes;
+    input.particles = job.particles;
+    input.count = job.count;
+    input.colors = job.colors;
+    input.sheetFrames = job.sheetFrames;
+    input.sortOrder = order;
+    input.spriteMode = job.spriteMode;
+    input.sprites = job.sprites;
+    input.spriteCount = job.spriteCount;
+    input.vertexLimit = job.vertexLimit;
+    GenerateMeshParticleGeometry(input, job.view, job.meshSettings, job.meshes.proceduralInstancing, vertexOut, indexOut);
+}
 
 void WriteQuadIndices(uint16_t* out, uint32_t quads)
 {
@@ -61,40 +96,6 @@ void WriteQuadIndices(uint16_t* out, uint32_t quads)
         const uint16_t pattern[6] = {base, uint16_t(base + 1), uint16_t(base + 2), base, uint16_t(base + 2), uint16_t(base + 3)};
         std::memcpy(out + 6 * q, pattern, sizeof(pattern));
     }
-}
-
-ParticleStreamSource StreamSource(const ParticleSystemParticles& ps, uint32_t count, const float* sheetFrames, float sheetFrameCount)
-{
-    ParticleStreamSource source;
-    source.count = count;
-    const ParticleFloatArray* sizes = ps.usesCurrentSize ? ps.currentSize : ps.size;
-    source.sizeX = sizes[0].data();
-    source.sizeY = ps.uses3DSize ? sizes[1].data() : nullptr;
-    source.sizeZ = ps.uses3DSize ? sizes[2].data() : nullptr;
-    source.rotationZ = ps.rotation[2].data();
-    source.rotationX = ps.uses3DRotation ? ps.rotation[0].data() : nullptr;
-    source.rotationY = ps.uses3DRotation ? ps.rotation[1].data() : nullptr;
-    if (ps.usesAngularVelocity)
-    {
-        source.angularVelocityZ = ps.angularVelocity[2].data();
-        source.angularVelocityX = ps.uses3DRotation ? ps.angularVelocity[0].data() : nullptr;
-        source.angularVelocityY = ps.uses3DRotation ? ps.angularVelocity[1].data() : nullptr;
-    }
-    source.agePercent = ps.agePercent.data();
-    source.inverseStartLifetime = ps.invStartLifetime.data();
-    source.randomSeed = ps.randomSeed.data();
-    source.sheetFrames = sheetFrames;
-    source.sheetFrameCount = sheetFrameCount;
-    for (int set = 0; set < 2; ++set)
-        if (ps.usesCustomData[set])
-            for (int c = 0; c < 4; ++c)
-                source.custom[set][c] = ps.customData[set][c].data();
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        source.noiseAccum[axis] = ps.usesNoiseA ? ps.noiseA[axis].data() : nullptr;
-        source.noiseFrame[axis] = ps.usesNoiseB ? ps.noiseB[axis].data() : nullptr;
-    }
-    return source;
 }
 
 // A value the generator writes into a listed stream's slot of the vertex's record copy.
@@ -154,7 +155,7 @@ void GenerateCustomBillboards(uint8_t* out, const ParticleJobData& job, Billboar
     BillboardExtras* extras = reinterpret_cast<BillboardExtras*>(vertices + 4 * size_t(slots));
     uint8_t* records = reinterpret_cast<uint8_t*>(extras + slots);
     StreamSlotTable table;
-    const ParticleStreamSource source = StreamSource(*job.particles, job.count, job.sheetFrames, job.view.sheetFrameCount);
+    const ParticleStreamSource source = MakeParticleStreamSource(*job.particles, job.count, job.sheetFrames, job.view.sheetFrameCount);
     FillCustomStreamRecords(job.streams, records, job.recordSize, source, table, false);
     input.extras = extras;
     GenerateBillboardGeometry(vertices, job.view, job.settings, input);
@@ -188,7 +189,9 @@ void ParticleGeometryJob(GeometryJobDesc* desc)
         sort.orthographic = (job->view.flags & kParticleViewOrthographic) != 0;
         SortParticles(sort, job->sortMode, order);
     }
-    if (desc->vertexOut != nullptr)
+    if (desc->vertexOut != nullptr && job->meshes.meshCount > 0)
+        GenerateMeshParticles(*job, order, desc->vertexOut, desc->indexOut);
+    else if (desc->vertexOut != nullptr)
     {
         BillboardInput input;
         input.particles = &particles;
@@ -207,6 +210,7 @@ void ParticleGeometryJob(GeometryJobDesc* desc)
     if (order != nullptr)
         REDER_FREE(kMemTempJobAlloc, order);
     REDER_FREE(kMemTempJobAlloc, job->colors);
+    ReleaseMeshReferences(job->meshes);
     ParticleSystem::ReleaseParticles(job->particles, job->modules);
 }
 
@@ -236,6 +240,22 @@ void SetSizeLimits(ParticleViewBlock& view, const ParticleSystemRenderer& render
     }
 }
 
+MeshParticleSettings CopyMeshSettings(const ParticleSystemRenderer& renderer, const BillboardSettings& copied, const ParticleVertexStreamLayout& layout)
+{
+    MeshParticleSettings settings;
+    settings.renderAlignment = copied.renderAlignment;
+    settings.pivot = renderer.m_Pivot;
+    settings.flip = renderer.m_Flip;
+    settings.meshBoundsMin = renderer.GetMeshBoundsMin();
+    settings.meshBoundsMax = renderer.GetMeshBoundsMax();
+    settings.customStreams = renderer.m_UseCustomVertexStreams;
+    std::memcpy(settings.streams, layout.streams, sizeof(settings.streams));
+    settings.recordSize = layout.recordSize;
+    settings.texCoordCount = layout.texCoordStreamCount;
+    settings.rollAngle = copied.rollAngle;
+    return settings;
+}
+
 // Texture-sheet bits, the frame count and the fixed axes of horizontal and vertical quads.
 void SetSheetAndAxes(ParticleViewBlock& view, const UVModule& uv, const ParticleSystemRenderer& renderer)
 {
@@ -259,6 +279,13 @@ void SetSheetAndAxes(ParticleViewBlock& view, const UVModule& uv, const Particle
     view.axis2 = view.worldToCamera.MultiplyVector3(axis2);
     const float bend = std::cos(renderer.m_NormalDirection * 90.0f * 0.017453292f);
     view.normalBend = bend * (renderer.m_RenderMode == kParticleRenderBillboard ? 0.70710677f : 1.0f);
+}
+
+// Particles turned towards their start direction are drawn in the system's local frame.
+bool AlignsToDirection(const ParticleSystem& system)
+{
+    const ShapeModule& shape = system.GetModules().shape;
+    return shape.enabled && shape.alignToDirection;
 }
 
 ParticleViewBlock BuildViewBlock(const ParticleSystem& system, const ParticleSystemRenderer& renderer, const RendererUpdateCameraData& camera)
@@ -293,14 +320,21 @@ ParticleViewBlock BuildViewBlock(const ParticleSystem& system, const ParticleSys
         view.flags |= kParticleViewFlipActive;
     if (settings.moveWithTransform == kSimulationSpaceLocal && settings.scalingMode == 0)
         view.flags |= kParticleViewScaledSimulation;
+    if (AlignsToDirection(system))
+        view.flags |= kParticleViewAlignToDirection;
     return view;
 }
 
-BillboardSettings CopySettings(const ParticleSystemRenderer& renderer)
+int32_t EffectiveAlignment(const ParticleSystem& system, const ParticleSystemRenderer& renderer)
+{
+    return AlignsToDirection(system) ? int32_t(kParticleAlignLocal) : renderer.m_RenderAlignment;
+}
+
+BillboardSettings CopySettings(const ParticleSystem& system, const ParticleSystemRenderer& renderer)
 {
     BillboardSettings settings;
     settings.renderMode = renderer.m_RenderMode;
-    settings.renderAlignment = renderer.m_RenderAlignment;
+    settings.renderAlignment = EffectiveAlignment(system, renderer);
     settings.pivot = renderer.m_Pivot;
     settings.flip = renderer.m_Flip;
     settings.shadowBias = renderer.m_ShadowBias;
@@ -399,6 +433,19 @@ void ParticleTrailGeometryJob(GeometryJobDesc* desc)
     ParticleSystem::ReleaseParticles(job.particles, job.modules);
 }
 
+// The largest start size a trail's width follows: with 3D sizes the mean of the axes a mesh
+// (three) or a quad (two) spans.
+float TrailSizeScale(const ParticleSystem& system, bool meshMode)
+{
+    const InitialModule& initial = system.GetModules().initial;
+    const float x = std::max(MinMaxCurveValueRange(initial.startSize).second, 0.0f);
+    if (!system.GetParticles().uses3DSize)
+        return x;
+    const float y = std::max(MinMaxCurveValueRange(initial.startSizeY).second, 0.0f);
+    const float z = std::max(MinMaxCurveValueRange(initial.startSizeZ).second, 0.0f);
+    return meshMode ? std::cbrt(x * y * z) : std::sqrt(x * y);
+}
+
 const ShaderPropertySheet& SpriteTextureSheet(uint32_t texture)
 {
     static ShaderPropertySheet sheet(kMemRenderer);
@@ -409,14 +456,148 @@ const ShaderPropertySheet& SpriteTextureSheet(uint32_t texture)
 }
 } // namespace
 
+namespace
+{
+// Instanced mesh particles: their records are written now, on this thread, and handed to the
+// renderer's instance buffer; the draw then needs neither vertex nor index chunk.
+void WriteInstanceRecords(ParticleSystemRenderer& renderer, ParticleSystem& system, ParticleMeshTable& table, uint32_t count,
+                          const RendererUpdateCameraData& camera)
+{
+    TakeSheetFlips(system, renderer);
+    ParticleJobData job;
+    job.count = count;
+    job.sortMode = renderer.m_SortMode;
+    job.view = BuildViewBlock(system, renderer, camera);
+    job.settings = CopySettings(system, renderer);
+    if (!renderer.m_AllowRoll)
+        job.settings.rollAngle = CalcCameraRollAngle(camera.rotation, job.view.cameraToWorld.GetAxisZ());
+    FillJobArrays(job, system);
+    job.meshSettings = CopyMeshSettings(renderer, job.settings, renderer.GetVertexStreamLayout());
+    renderer.PrepareInstancedMeshData(table, system.GetParticles(), count, job.view.flags, system.GetModules().uv, job.meshSettings.recordSize);
+    job.meshes = table;
+    ParticleRenderData& data = renderer.GetRenderData();
+    data.meshes = table;
+    ComputeBuffer* buffer = renderer.GetInstanceBuffer();
+    data.instanceBuffer = buffer != nullptr ? buffer->GetComputeBufferID() : 0;
+    for (int k = 0; k < table.meshCount; ++k)
+        data.instancedMeshes[k] = renderer.GetCachedMesh(k);
+    const size_t bytes = size_t(count) * table.instanceStride;
+    GeometryJobDesc desc;
+    desc.vertexOut = data.instanceBuffer != 0 ? REDER_MALLOC(kMemTempJobAlloc, bytes) : nullptr;
+    desc.userData = uint64_t(reinterpret_cast<uintptr_t>(&job));
+    job.particles = system.AcquireParticles();
+    job.modules = &system.GetModules();
+    ParticleGeometryJob(&desc);
+    if (desc.vertexOut == nullptr)
+        return;
+    buffer->SetData(*GetGfxDevice(), desc.vertexOut, bytes, 0);
+    REDER_FREE(kMemTempJobAlloc, desc.vertexOut);
+}
+
+// Float positions, triangles (strips come converted) and no index past the vertices.
+bool HasValidParticleGeometry(const Mesh& mesh, const dynamic_array<uint32_t>& strip)
+{
+    const SharedMeshGeometry& shared = mesh.GetSharedMeshData();
+    const VertexData& vertices = shared.GetVertexData();
+    const ChannelInfo& position = vertices.GetChannel(kShaderChannelVertex);
+    if (!vertices.HasChannel(kShaderChannelVertex) || position.format != kVertexFormatFloat || position.GetComponents() < 3 || shared.m_SubMeshes.empty())
+        return false;
+    const uint32_t vertexCount = vertices.GetVertexCount();
+    if (!strip.empty())
+        return std::all_of(strip.begin(), strip.end(), [&](uint32_t index) { return index < vertexCount; });
+    const SubMesh& subMesh = shared.m_SubMeshes[0];
+    const uint64_t end = subMesh.firstByte + uint64_t(subMesh.indexCount) * shared.GetIndexElementSize();
+    if (subMesh.topology != 0 || end > shared.m_IndexBuffer.size())
+        return false;
+    for (uint32_t i = 0; i < subMesh.indexCount; ++i)
+        if (shared.GetIndexAt(subMesh.firstByte + i * shared.GetIndexElementSize()) >= vertexCount)
+            return false;
+    return true;
+}
+} // namespace
+
+bool ParticleSystemRenderer::IsDrawableParticleMesh(const Mesh& mesh, const dynamic_array<uint32_t>& strip)
+{
+    if (HasValidParticleGeometry(mesh, strip))
+        return true;
+    if (!m_InvalidMeshReported)
+        WarningStringObject(FormatString("Mesh %s cannot be drawn by particle system %s: it needs float positions and triangle indices within its vertices",
+                                         mesh.GetName(), GetName())
+                                .c_str(),
+                            GetInstanceID());
+    m_InvalidMeshReported = true;
+    return false;
+}
+
+bool ParticleSystemRenderer::PrepareMeshRecords(ParticleMeshTable& table, const ParticleSystemParticles& particles, uint32_t count)
+{
+    const bool procedural = table.proceduralInstancing;
+    table = ParticleMeshTable();
+    table.proceduralInstancing = procedural;
+    const bool wideIndices = GetGraphicsCaps().has32BitIndexBuffer;
+    bool wideOutput = false;
+    for (int k = 0; k < kMaxParticleMeshes; ++k)
+    {
+        Mesh* mesh = m_CachedMeshes[k];
+        if (mesh == nullptr || !mesh->HasVertexData() || !IsDrawableParticleMesh(*mesh, m_StripIndices[k]))
+            break;
+        ParticleMeshRecord& record = table.records[k];
+        record.meshData = mesh->AcquireSharedMeshData();
+        record.vertexCount = record.meshData->GetVertexCount();
+        if (!m_StripIndices[k].empty())
+        {
+            record.indexFormat = kMeshIndexFormat32;
+            record.indexCount = uint32_t(m_StripIndices[k].size());
+            record.indices = m_StripIndices[k].data();
+        }
+        else
+        {
+            const SubMesh& subMesh = record.meshData->m_SubMeshes[0];
+            record.indexFormat = record.meshData->m_IndexFormat;
+            record.indexCount = subMesh.indexCount;
+            record.indices = record.meshData->m_IndexBuffer.data() + subMesh.firstByte;
+        }
+        wideOutput = wideOutput || record.indexFormat == kMeshIndexFormat32 || (wideIndices && uint64_t(record.vertexCount) * count > 65535);
+        ++table.meshCount;
+    }
+    table.indexFormat = wideOutput ? 1u : 0u;
+    if (table.meshCount == 0 || procedural)
+        return true;
+
+    const uint64_t limit = wideIndices ? UINT32_MAX : 65535u;
+    uint64_t vertices = 0, indices = 0;
+    uint32_t kept = 0;
+    for (; kept < count; ++kept)
+    {
+        const int k = table.meshCount > 1 ? PickMeshIndex(table.meshCount, particles.randomSeed[kept]) : 0;
+        const ParticleMeshRecord& record = table.records[k];
+        if (vertices + record.vertexCount >= limit || indices + record.indexCount > UINT32_MAX)
+            break;
+        vertices += record.vertexCount;
+        indices += record.indexCount;
+    }
+    if (kept < count && vertices != 0)
+    {
+        const uint64_t wanted = std::max<uint64_t>(limit + 1, uint64_t(count) * table.records[0].vertexCount);
+        WarningStringObject(FormatString("Mesh particle system has too many vertices - some particles will be ignored (%llu exceeds limit of %llu)",
+                                         (unsigned long long)wanted, (unsigned long long)limit)
+                                .c_str(),
+                            GetInstanceID());
+    }
+    table.totalVertexCount = uint32_t(vertices);
+    table.totalIndexCount = uint32_t(indices);
+    return !(wideOutput && !wideIndices);
+}
+
 void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int count, const RendererUpdateCameraData& camera)
 {
     GfxDevice* device = GetGfxDevice();
     if (count <= 0 || device == nullptr)
         return;
-    dynamic_array<ParticleSystemRenderer*> prepared(kMemTempAlloc);
-    dynamic_array<ParticleSystem*> systems(kMemTempAlloc);
+    dynamic_array<ParticleSystemRenderer*> prepared(kMemTempAlloc), trailed(kMemTempAlloc);
+    dynamic_array<ParticleSystem*> systems(kMemTempAlloc), trailSystems(kMemTempAlloc);
     dynamic_array<ParticleGeometryRequest> requests(kMemTempAlloc);
+    dynamic_array<ParticleMeshTable> meshTables(kMemTempAlloc);
     for (int i = 0; i < count; ++i)
     {
         ParticleSystemRenderer* renderer = dynamic_cast<ParticleSystemRenderer*>(renderers[i]);
@@ -424,28 +605,65 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
             continue;
         GameObject* owner = renderer->GetGameObjectPtr();
         ParticleSystem* system = owner != nullptr ? owner->QueryComponent<ParticleSystem>() : nullptr;
-        renderer->m_RenderData.particleCount = 0;
+        ParticleRenderData& data = renderer->m_RenderData;
+        data.particleCount = 0;
+        data.meshes = ParticleMeshTable();
+        data.instanceBuffer = 0;
         if (system == nullptr)
             continue;
         system->SyncJobs(false);
         const uint32_t n = uint32_t(std::min<size_t>(system->GetParticleCount(), UINT32_MAX));
+        const bool meshMode = renderer->m_RenderMode == kParticleRenderMesh;
+        const bool procedural = meshMode && renderer->CanUseProceduralInstancing();
+        // A material that gained or lost its instancing pass changes the layout too.
         if (n != 0 || renderer->m_Layout.key == 0)
-            renderer->UpdateVertexStreamLayout(false);
-        // Mesh particles and trails are drawn by later work; billboards here.
-        if (n == 0 || renderer->m_RenderMode >= kParticleRenderMesh || renderer->m_Layout.vertexStride == 0)
+            renderer->UpdateVertexStreamLayout(procedural != renderer->m_Layout.instanced);
+        if (n == 0 || renderer->m_Layout.vertexStride == 0 || (meshMode && renderer->m_CachedMeshes[0] == nullptr))
             continue;
-        renderer->m_RenderData.particleCount = n;
+        data.particleCount = n;
+        trailed.push_back(renderer);
+        trailSystems.push_back(system);
         ParticleGeometryRequest request;
         request.particleCount = n;
         request.vertexStride = renderer->m_Layout.vertexStride;
         request.renderMode = renderer->m_RenderMode;
+        ParticleMeshTable table;
+        table.proceduralInstancing = procedural;
+        if (table.proceduralInstancing)
+        {
+            renderer->PrepareMeshRecords(table, system->GetParticles(), n);
+            if (table.meshCount != 0)
+                WriteInstanceRecords(*renderer, *system, table, n, camera);
+            continue;
+        }
+        if (meshMode)
+        {
+            if (!renderer->PrepareMeshRecords(table, system->GetParticles(), n))
+            {
+                WarningStringObject("Trying to render a mesh with 32 bit indices, but only 16 bit indices are supported on this platform.",
+                                    renderer->GetInstanceID());
+                ReleaseMeshReferences(table);
+            }
+            if (table.meshCount == 0 || table.totalIndexCount == 0)
+            {
+                ReleaseMeshReferences(table);
+                continue;
+            }
+            request.meshVertexCount = table.totalVertexCount;
+            request.meshIndexCount = table.totalIndexCount;
+            request.meshIndexSize = table.indexFormat == 1 ? 4 : 2;
+        }
+        if (renderer->m_RenderMode == kParticleRenderNone)
+            continue;
         prepared.push_back(renderer);
         systems.push_back(system);
         requests.push_back(request);
+        meshTables.push_back(table);
     }
+    if (!trailed.empty())
+        PrepareTrailGeometry(*device, trailed.data(), trailSystems.data(), trailed.size(), camera);
     if (prepared.empty())
         return;
-    PrepareTrailGeometry(*device, prepared.data(), systems.data(), prepared.size(), camera);
 
     dynamic_array<ParticleGeometryRange> ranges(kMemTempAlloc);
     ranges.resize_uninitialized(requests.size());
@@ -453,8 +671,11 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
     const GeometryChunks chunks = AcquireChunks(*device, plan.vertexBytes, plan.indexBytes);
     if (chunks.vertices.buffer == nullptr || chunks.indices.buffer == nullptr)
     {
-        for (ParticleSystemRenderer* renderer : prepared)
-            renderer->m_RenderData.particleCount = 0;
+        for (size_t i = 0; i < prepared.size(); ++i)
+        {
+            prepared[i]->m_RenderData.particleCount = 0;
+            ReleaseMeshReferences(meshTables[i]);
+        }
         return;
     }
 
@@ -473,7 +694,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         job.count = requests[i].particleCount;
         job.sortMode = renderer.m_SortMode;
         job.view = BuildViewBlock(system, renderer, camera);
-        job.settings = CopySettings(renderer);
+        job.settings = CopySettings(system, renderer);
         if (!renderer.m_AllowRoll)
             job.settings.rollAngle = CalcCameraRollAngle(camera.rotation, job.view.cameraToWorld.GetAxisZ());
         renderer.m_RenderData.spriteTexture = uint32_t(system.GetModules().uv.BuildSpriteUVTable());
@@ -483,6 +704,9 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         std::memcpy(job.streams, layout.streams, sizeof(job.streams));
         job.recordSize = layout.recordSize;
         job.vertexStride = layout.vertexStride;
+        job.meshes = meshTables[i];
+        job.meshSettings = CopyMeshSettings(renderer, job.settings, layout);
+        job.vertexLimit = GetGraphicsCaps().has32BitIndexBuffer ? UINT32_MAX : 65535u;
         job.particles = system.AcquireParticles();
         job.modules = &system.GetModules();
 
@@ -490,7 +714,8 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         desc = GeometryJobDesc();
         desc.vertexCount = uint32_t(ranges[i].vertexCount);
         desc.vertexStride = ranges[i].vertexStride;
-        desc.indexStride = 2;
+        desc.indexCount = uint32_t(ranges[i].indexCount);
+        desc.indexStride = ranges[i].indexSize;
         desc.userData = uint64_t(reinterpret_cast<uintptr_t>(&job));
 
         ParticleRenderData& data = renderer.m_RenderData;
@@ -498,6 +723,7 @@ void ParticleSystemRenderer::PrepareGeometry(BaseRenderer* const* renderers, int
         data.indexByteOffset = uint32_t(ranges[i].indexByteOffset);
         data.vertexStride = ranges[i].vertexStride;
         data.sharedQuads = plan.sharedQuads;
+        data.meshes = meshTables[i];
         data.geometryFence = fence;
         data.vertexChunk = chunks.vertices;
         data.indexChunk = chunks.indices;
@@ -542,7 +768,7 @@ void ParticleSystemRenderer::PrepareTrailGeometry(GfxDevice& device, ParticleSys
         input.shadowBias = camera.isShadowView != 0 ? trail.shadowBias : 0.0f;
         input.worldPoints = worldPoints;
         if (trail.sizeAffectsWidth)
-            input.sizeScale = std::max(MinMaxCurveValueRange(system.GetModules().initial.startSize).second, 0.0f);
+            input.sizeScale = TrailSizeScale(system, renderer.m_RenderMode == kParticleRenderMesh);
         batch.Add(renderer.m_RenderData.trailGeometry, stride, vertices, trail.generateLightingData);
     }
     if (batch.Schedule(device, ParticleTrailGeometryJob))
@@ -552,6 +778,17 @@ void ParticleSystemRenderer::PrepareTrailGeometry(GfxDevice& device, ParticleSys
         ParticleTrailJob& job = batch.JobAt<ParticleTrailJob>(i);
         ParticleSystem::ReleaseParticles(job.particles, job.modules);
     }
+}
+
+uint32_t ParticleSystemRenderer::ComputeBatchKey(const ParticleRenderData& data, bool instancing) const
+{
+    const uint32_t trailKey = data.trailLightingData ? ~0u : 0u;
+    const uint32_t h = ((((m_Layout.key * 33u) ^ trailKey) * 33u ^ data.spriteTexture) * 33u) ^ data.spriteBatchKey;
+    // Mesh batches also share their index size and instancing; masked ones their stencil state.
+    uint32_t batchingClass = 1;
+    if (data.renderMode == kParticleRenderMesh)
+        batchingClass = (instancing ? 12u : 0u) + (data.meshes.indexFormat == 1 ? 0u : 1u);
+    return (h * 33u) ^ (batchingClass | uint32_t(data.maskInteraction) << 8);
 }
 
 uint32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillContext& context)
@@ -565,8 +802,9 @@ uint32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& queue, const Re
     data->renderMode = m_RenderMode;
     data->maskInteraction = m_MaskInteraction;
     node.drawData = data;
-    node.drawCallback = DrawParticleRenderNode;
-    node.callbackKind[0] = 1;
+    const bool meshMode = m_RenderMode == kParticleRenderMesh;
+    node.drawCallback = meshMode ? DrawMeshParticleRenderNode : DrawParticleRenderNode;
+    SetRenderNodeEntryListCallback(node, meshMode ? DrawMeshParticles : DrawBillboardParticles, ComputeBatchKey(*data, m_EnableGPUInstancing));
     return index;
 }
 
@@ -576,14 +814,19 @@ void ParticleSystemRenderer::DrawParticleRenderNode(const RenderNodeQueue& queue
     DrawBillboardParticles(queue, &entry, 1, channels);
 }
 
-void ParticleSystemRenderer::DrawBillboardParticles(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels)
+void ParticleSystemRenderer::DrawMeshParticleRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channels, int subMeshIndex)
 {
-    GfxDevice* device = GetGfxDevice();
-    if (device == nullptr || count <= 0)
-        return;
+    const RenderNodeBatchEntry entry{nodeIndex, subMeshIndex};
+    DrawMeshParticles(queue, &entry, 1, channels);
+}
+
+namespace
+{
+// Sets up a batch's draw: true when it was the trail material's, whose strips are then drawn.
+bool BeginParticleBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels)
+{
     const RenderNode& first = queue.nodes[items[0].nodeIndex];
-    const ParticleRenderData* reference = nullptr;
-    device->SetWorldMatrixAndType(Matrix4x4f().SetIdentity(), 0);
+    device.SetWorldMatrixAndType(Matrix4x4f().SetIdentity(), 0);
     // A batch draws one material: the trail material's items are trail strips.
     if (uint32_t(items[0].subMeshIndex) == kTrailMaterialIndex)
     {
@@ -593,30 +836,136 @@ void ParticleSystemRenderer::DrawBillboardParticles(const RenderNodeQueue& queue
             const ParticleRenderData* data = static_cast<const ParticleRenderData*>(node.drawData);
             if (data == nullptr || data->trailGeometry.vertexCount == 0)
                 continue;
-            ApplyRenderNodeProperties(*device, node, items[item].subMeshIndex);
-            DrawLineGeometry(*device, data->trailGeometry, channels);
+            ApplyRenderNodeProperties(device, node, items[item].subMeshIndex);
+            DrawLineGeometry(device, data->trailGeometry, channels);
         }
-        return;
+        return true;
     }
     if (const auto* firstData = static_cast<const ParticleRenderData*>(first.drawData))
-        SetSpriteMaskStencilState(*device, firstData->maskInteraction);
-    ApplyRenderNodeProperties(*device, first, items[0].subMeshIndex);
+        SetSpriteMaskStencilState(device, firstData->maskInteraction);
+    ApplyRenderNodeProperties(device, first, items[0].subMeshIndex);
+    return false;
+}
+
+const ParticleRenderData* ParticleItemData(const RenderNodeQueue& queue, const RenderNodeBatchEntry& item)
+{
+    const ParticleRenderData* data = static_cast<const ParticleRenderData*>(queue.nodes[item.nodeIndex].drawData);
+    if (data == nullptr || uint32_t(item.subMeshIndex) == kTrailMaterialIndex || data->particleCount == 0 || data->vertexStride == 0)
+        return nullptr;
+    return data;
+}
+
+// One device call for a batch's ranges, from the chunks of its first drawn node.
+void DrawParticleRanges(GfxDevice& device, const ParticleRenderData* reference, const dynamic_array<DrawBuffersRange>& ranges, int indexSize,
+                        uint32_t channels)
+{
+    MeshVertexFormat* format = reference != nullptr ? reference->vertexFormat : nullptr;
+    if (ranges.empty() || format == nullptr)
+        return;
+    device.DrawBuffersWithOffsets(&reference->vertexChunk, int(reference->vertexStride), &reference->indexChunk, indexSize, reference->geometryFence,
+                                  ranges.data(), int(ranges.size()), format->GetVertexDeclaration(device, channels, nullptr));
+}
+
+uint32_t FirstVertexOf(const ParticleRenderData& data)
+{
+    return uint32_t((uint64_t(data.vertexByteOffset) + data.vertexStride - 1) / data.vertexStride);
+}
+} // namespace
+
+namespace
+{
+// One instanced draw per mesh, each from the first instance of its run in the records.
+void DrawInstancedMeshParticles(GfxDevice& device, const ParticleRenderData& data, uint32_t channels)
+{
+    static const int32_t uvShift = GetShaderPropertyID("reder_ParticleUVShiftData");
+    static const int32_t useMeshColors = GetShaderPropertyID("reder_ParticleUseMeshColors");
+    static const int32_t instanceData = GetShaderPropertyID("reder_ParticleInstanceData");
+    static const int32_t baseInstance = GetShaderPropertyID("reder_BaseInstanceID");
+    if (data.instanceBuffer == 0)
+        return;
+    ShaderPropertySheet sheet(kMemTempAlloc);
+    const float* shift = data.meshes.uvShift;
+    sheet.SetVector(uvShift, Vector4f(shift[0], shift[1], shift[2], shift[3]));
+    sheet.SetFloat(useMeshColors, data.meshes.useMeshColors ? 1.0f : 0.0f);
+    sheet.SetBuffer(instanceData, int32_t(data.instanceBuffer));
+    uint32_t base = 0;
+    for (int k = 0; k < data.meshes.meshCount; ++k)
+    {
+        const uint32_t instances = data.meshes.records[k].instanceCount;
+        Mesh* mesh = data.instancedMeshes[k];
+        MeshBuffers buffers;
+        MeshDrawRange range;
+        if (instances != 0 && mesh != nullptr)
+        {
+            mesh->CreateGPUBuffersIfDirty();
+            const MeshRenderingData rendering(*mesh, nullptr, nullptr, nullptr);
+            if (rendering.GetDrawBuffers(buffers, channels, 0, range))
+            {
+                sheet.SetFloat(baseInstance, float(base) + 0.5f);
+                device.SetShaderPropertiesCopied(sheet);
+                DrawMeshBuffers(device, buffers, range, instances, base);
+            }
+        }
+        base += instances;
+    }
+}
+} // namespace
+
+void ParticleSystemRenderer::DrawMeshParticles(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || count <= 0 || BeginParticleBatch(*device, queue, items, count, channels))
+        return;
+    const ParticleRenderData* reference = nullptr;
+    dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
+    ranges.reserve(size_t(count));
+    for (int item = 0; item < count; ++item)
+    {
+        const ParticleRenderData* data = ParticleItemData(queue, items[item]);
+        if (data == nullptr)
+            continue;
+        if (data->spriteTexture != 0)
+            device->SetShaderPropertiesCopied(SpriteTextureSheet(data->spriteTexture));
+        if (data->meshes.proceduralInstancing)
+        {
+            DrawInstancedMeshParticles(*device, *data, channels);
+            continue;
+        }
+        if (data->meshes.totalIndexCount == 0)
+            continue;
+        if (reference == nullptr)
+            reference = data;
+        DrawBuffersRange range;
+        range.topology = kPrimitiveTriangles;
+        range.firstIndexByte = data->indexByteOffset;
+        range.indexCount = data->meshes.totalIndexCount;
+        range.baseVertex = int32_t(FirstVertexOf(*data));
+        range.vertexCount = data->meshes.totalVertexCount;
+        ranges.push_back(range);
+    }
+    DrawParticleRanges(*device, reference, ranges, reference != nullptr && reference->meshes.indexFormat == 1 ? 4 : 2, channels);
+}
+
+void ParticleSystemRenderer::DrawBillboardParticles(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || count <= 0 || BeginParticleBatch(*device, queue, items, count, channels))
+        return;
+    const ParticleRenderData* reference = nullptr;
     dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
     ranges.reserve(size_t(2 * count));
     dynamic_array<ParticleQuadDraw> draws(kMemTempAlloc);
     for (int item = 0; item < count; ++item)
     {
-        const RenderNode& node = queue.nodes[items[item].nodeIndex];
-        const ParticleRenderData* data = static_cast<const ParticleRenderData*>(node.drawData);
-        if (data == nullptr || uint32_t(items[item].subMeshIndex) == kTrailMaterialIndex || data->renderMode == kParticleRenderNone ||
-            data->particleCount == 0 || data->sharedQuads == 0 || data->vertexStride == 0)
+        const ParticleRenderData* data = ParticleItemData(queue, items[item]);
+        if (data == nullptr || data->renderMode == kParticleRenderNone || data->sharedQuads == 0)
             continue;
         if (data->spriteTexture != 0)
             device->SetShaderPropertiesCopied(SpriteTextureSheet(data->spriteTexture));
         if (reference == nullptr)
             reference = data;
         // Slices of at most the shared list's quads, each starting at the list.
-        const uint32_t firstVertex = uint32_t((uint64_t(data->vertexByteOffset) + data->vertexStride - 1) / data->vertexStride);
+        const uint32_t firstVertex = FirstVertexOf(*data);
         draws.resize_uninitialized(size_t(data->particleCount / data->sharedQuads + 1));
         const size_t drawCount = SplitParticleQuadDraws(data->particleCount, data->sharedQuads, draws.data());
         for (size_t i = 0; i < drawCount; ++i)
@@ -630,9 +979,5 @@ void ParticleSystemRenderer::DrawBillboardParticles(const RenderNodeQueue& queue
             ranges.push_back(range);
         }
     }
-    MeshVertexFormat* format = reference != nullptr ? reference->vertexFormat : nullptr;
-    if (ranges.empty() || format == nullptr)
-        return;
-    device->DrawBuffersWithOffsets(&reference->vertexChunk, int(reference->vertexStride), &reference->indexChunk, 2, reference->geometryFence,
-                                   ranges.data(), int(ranges.size()), format->GetVertexDeclaration(*device, channels, nullptr));
+    DrawParticleRanges(*device, reference, ranges, 2, channels);
 }

@@ -194,6 +194,8 @@ void ParticleSystem::StepTime(uint32_t flags, float step)
             if (m_Modules->collision.enabled)
                 UpdateCollisions(h);
         }
+        if (m_Modules->lights.enabled)
+            UpdateLights();
 
         if (!state.stopEmitting)
         {
@@ -279,6 +281,35 @@ void ParticleSystem::PrepareShape()
         return;
     m_Modules->shape.PrepareTexture();
     m_Modules->shape.PrepareMesh();
+}
+
+void ParticleSystem::PrepareLights()
+{
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.RefreshTemplate(*this);
+}
+
+void ParticleSystem::UpdateLights()
+{
+    LightsModule& lights = m_Modules->lights;
+    if (lights.GetInstances() == nullptr)
+        return;
+    const ParticleSystemState& state = *m_State;
+    ParticleLightBuildInput input;
+    input.particles = m_Particles;
+    if (m_ReadOnlyState->moveWithTransform != kSimulationSpaceWorld)
+        input.toWorld = state.simulationMatrix;
+    const Vector3f& scale = state.emitterScale;
+    input.uniformScale = std::max(1e-5f, std::cbrt(std::fabs(scale.x * scale.y * scale.z)));
+    input.to = m_Particles->GetParticleCount();
+    dynamic_array<ColorRGBA32> colors(kMemTempJobAlloc);
+    if (lights.useParticleColor || lights.alphaAffectsIntensity)
+    {
+        colors.resize_uninitialized(input.to);
+        EvaluateRenderColors(colors.data(), false, nullptr);
+        input.colors = colors.data();
+    }
+    lights.Update(input);
 }
 
 void ParticleSystem::PrepareCollisions()
@@ -507,7 +538,7 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     const bool local = settings.moveWithTransform == kSimulationSpaceLocal;
     Vector3f origin = local ? Vector3f(0, 0, 0) : state.emitterMatrix.GetPosition();
     // Particles leave the emitter along its z axis until the shape places them; a spawned
-    // particle leaves along its parent's direction of travel.
+    // particle starts at its parent and, without a shape, leaves along its direction of travel.
     Vector3f direction(0.0f, 0.0f, 1.0f);
     if (m_Spawn != nullptr)
     {
@@ -533,8 +564,8 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
             particles.velocity[c][i] = direction[c];
         }
     }
-    // Spawned particles keep their parent's place and direction.
-    if (m_Modules->shape.enabled && m_Spawn == nullptr)
+    // Spawned particles take the shape around their parent's place.
+    if (m_Modules->shape.enabled)
         ApplyShapeToNewParticles(first, count);
     for (size_t k = 0; k < count; ++k)
     {

@@ -1,4 +1,5 @@
 #include "engine/particles/ParticleTrailGeometry.h"
+#include "engine/particles/ParticleMeshGeometry.h"
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -110,12 +111,6 @@ size_t WriteStrip(const TrailGeometryInput& input, const Vector3f* points, const
     return 2 * c + 2;
 }
 
-struct RibbonEntry
-{
-    uint32_t index;
-    uint64_t key;
-};
-
 float AgeKey(const ParticleSystemParticles& particles, size_t p)
 {
     return particles.agePercent[p] / particles.invStartLifetime[p];
@@ -171,16 +166,16 @@ size_t GenerateTrailGeometry(const TrailGeometryInput& input, void* output, size
     if (trail.mode == kTrailModeRibbon)
     {
         const bool split = trail.splitSubEmitterRibbons && particles.usesRibbonGroup;
-        std::vector<RibbonEntry> entries(n);
+        std::vector<GeometrySortKey> entries(n);
         for (size_t p = 0; p < n; ++p)
         {
             const float age = AgeKey(particles, p);
             uint32_t low;
             std::memcpy(&low, &age, sizeof(low));
             const uint64_t high = split ? particles.ribbonGroup[p] : 0;
-            entries[p] = RibbonEntry{uint32_t(p), high << 32 | low};
+            entries[p] = GeometrySortKey{uint32_t(p), high << 32 | low};
         }
-        std::stable_sort(entries.begin(), entries.end(), [](const RibbonEntry& a, const RibbonEntry& b) { return a.key > b.key; });
+        SortGeometryKeysDescending(entries.data(), entries.size());
         const size_t ribbons = size_t(std::max(trail.ribbonCount, 1));
         const float widthMultiplier = s * input.sizeScale * trail.widthOverTrail.GetScalar();
         const Vector3f anchor = input.worldPoints ? input.systemMatrix.GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);

@@ -5,6 +5,7 @@
 #include <xxhash.h>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/particles/ParticleSystemParticles.h"
 
 namespace
 {
@@ -111,6 +112,7 @@ ParticleVertexStreamLayout BuildParticleVertexStreamLayout(const ParticleLayoutS
     ParticleVertexStreamLayout layout;
     BuildEffectiveList(settings, layout);
     const bool instanced = settings.renderMode == 4 && settings.proceduralInstancing;
+    layout.instanced = instanced;
     ChannelPacker packer{layout, settings.customStreams != nullptr};
     uint32_t stride = layout.vertexStride;
     uint32_t record = 0;
@@ -290,4 +292,38 @@ void FillCustomStreamRecords(const uint8_t* streams, uint8_t* buffer, uint32_t r
             WriteRecordStream(stream, buffer, recordSize, offset, source);
         offset += size;
     }
+}
+
+ParticleStreamSource MakeParticleStreamSource(const ParticleSystemParticles& ps, uint32_t count, const float* sheetFrames, float sheetFrameCount)
+{
+    ParticleStreamSource source;
+    source.count = count;
+    const ParticleFloatArray* sizes = ps.usesCurrentSize ? ps.currentSize : ps.size;
+    source.sizeX = sizes[0].data();
+    source.sizeY = ps.uses3DSize ? sizes[1].data() : nullptr;
+    source.sizeZ = ps.uses3DSize ? sizes[2].data() : nullptr;
+    source.rotationZ = ps.rotation[2].data();
+    source.rotationX = ps.uses3DRotation ? ps.rotation[0].data() : nullptr;
+    source.rotationY = ps.uses3DRotation ? ps.rotation[1].data() : nullptr;
+    if (ps.usesAngularVelocity)
+    {
+        source.angularVelocityZ = ps.angularVelocity[2].data();
+        source.angularVelocityX = ps.uses3DRotation ? ps.angularVelocity[0].data() : nullptr;
+        source.angularVelocityY = ps.uses3DRotation ? ps.angularVelocity[1].data() : nullptr;
+    }
+    source.agePercent = ps.agePercent.data();
+    source.inverseStartLifetime = ps.invStartLifetime.data();
+    source.randomSeed = ps.randomSeed.data();
+    source.sheetFrames = sheetFrames;
+    source.sheetFrameCount = sheetFrameCount;
+    for (int set = 0; set < 2; ++set)
+        if (ps.usesCustomData[set])
+            for (int c = 0; c < 4; ++c)
+                source.custom[set][c] = ps.customData[set][c].data();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        source.noiseAccum[axis] = ps.usesNoiseA ? ps.noiseA[axis].data() : nullptr;
+        source.noiseFrame[axis] = ps.usesNoiseB ? ps.noiseB[axis].data() : nullptr;
+    }
+    return source;
 }

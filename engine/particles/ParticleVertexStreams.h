@@ -60,6 +60,8 @@ struct ParticleVertexStreamLayout
     uint16_t texCoordStreamCount = 0;
     bool accumulatedNoise = false;
     bool frameNoise = false;
+    // Built for instanced mesh particles (whose list and records differ).
+    bool instanced = false;
     // Low byte the format (0 float, 2 unorm8), high byte the component count.
     uint16_t channels[kParticleVertexChannelCount] = {};
     uint32_t key = 0;
@@ -125,6 +127,10 @@ struct ParticleStreamSource
     const float* noiseAccum[3] = {};
     const float* noiseFrame[3] = {};
 };
+
+class ParticleSystemParticles;
+// The arrays of count particles the records are written from.
+ParticleStreamSource MakeParticleStreamSource(const ParticleSystemParticles& particles, uint32_t count, const float* sheetFrames, float sheetFrameCount);
 
 // Fills every particle's record (record p at buffer + p * recordSize) and the slot table. Values the
 // generators write per vertex or per particle (coordinates, centre, vertex index, velocity, speed)

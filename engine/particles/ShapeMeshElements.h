@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/math/Matrix4x4.h"
 
 // The topologies of sub-meshes.
 enum ShapeMeshTopology : int32_t
@@ -31,6 +32,20 @@ struct ShapeVertexChannel
     uint32_t stride = 0;
 };
 
+// A skinned mesh renderer's current pose: a skin matrix per bone and each vertex's bones and
+// weights (one bone: an int32 bone number; two: two weights then two bone numbers; four: four and
+// four). Bones per vertex 0: the geometry is not skinned. Blend shapes, when the renderer weights
+// some, add their deltas to a vertex first through blend (with blendContext).
+struct ShapeMeshPose
+{
+    int32_t bonesPerVertex = 0;
+    int32_t boneCount = 0;
+    const Matrix4x4f* skinMatrices = nullptr;
+    const void* weights = nullptr;
+    void (*blend)(const void* context, uint32_t vertex, float (&position)[3], float (&normal)[3]) = nullptr;
+    const void* blendContext = nullptr;
+};
+
 struct ShapeMeshGeometry
 {
     ShapeVertexChannel positions;
@@ -45,6 +60,7 @@ struct ShapeMeshGeometry
     bool indices32 = false;
     const ShapeSubMesh* subMeshes = nullptr;
     size_t subMeshCount = 0;
+    ShapeMeshPose pose;
 };
 
 struct MeshElement

@@ -54,7 +54,52 @@ struct MeshSampler
             out.u = coordinates[0];
             out.v = coordinates[1];
         }
+        if (geometry.pose.blend != nullptr)
+        {
+            float position[3] = {out.position.x, out.position.y, out.position.z};
+            float normal[3] = {out.normal.x, out.normal.y, out.normal.z};
+            geometry.pose.blend(geometry.pose.blendContext, vertex, position, normal);
+            out.position = Vector3f(position[0], position[1], position[2]);
+            out.normal = Vector3f(normal[0], normal[1], normal[2]);
+        }
+        if (geometry.pose.bonesPerVertex != 0 && geometry.pose.boneCount > 0)
+            Skin(vertex, out);
         return out;
+    }
+
+    // The vertex moved by the weighted skin matrices of its bones (the normal is not renormalised).
+    void Skin(uint32_t vertex, MeshVertex& v) const
+    {
+        const ShapeMeshPose& pose = geometry.pose;
+        int32_t bones[4] = {0, 0, 0, 0};
+        float weights[4] = {1.0f, 0.0f, 0.0f, 0.0f};
+        int n = pose.bonesPerVertex;
+        if (n == 1)
+            std::memcpy(bones, static_cast<const int32_t*>(pose.weights) + vertex, 4);
+        else if (n == 2)
+        {
+            const uint8_t* record = static_cast<const uint8_t*>(pose.weights) + size_t(vertex) * 16;
+            std::memcpy(weights, record, 8);
+            std::memcpy(bones, record + 8, 8);
+        }
+        else
+        {
+            n = 4;
+            const uint8_t* record = static_cast<const uint8_t*>(pose.weights) + size_t(vertex) * 32;
+            std::memcpy(weights, record, 16);
+            std::memcpy(bones, record + 16, 16);
+        }
+        Matrix4x4f m;
+        for (int e = 0; e < 16; ++e)
+            m.m_Data[e] = 0.0f;
+        for (int k = 0; k < n; ++k)
+        {
+            const Matrix4x4f& bone = pose.skinMatrices[bones[k]];
+            for (int e = 0; e < 16; ++e)
+                m.m_Data[e] += bone.m_Data[e] * weights[k];
+        }
+        v.position = m.MultiplyPoint3(v.position);
+        v.normal = m.MultiplyVector3(v.normal);
     }
 
     // The weighted point of an element's three corners.

@@ -1,13 +1,21 @@
-// The shape module's geometry from meshes: the mesh kind, the mesh renderer's mesh and the skinned
-// mesh renderer's mesh in its bind pose are read from a readable Mesh's shared data, holding a
-// counted reference to it from one update's preparation to the next.
+// The shape module's geometry from meshes and sprites: the mesh kind, the mesh renderer's mesh, the
+// skinned mesh renderer's mesh in its bind pose and the sprite kinds' render mesh are read from
+// shared mesh data, holding a counted reference to it from one update's preparation to the next.
 #include "engine/particles/ShapeMeshGeometrySource.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/particles/ShapeModule.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/materials/Material.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/sprites/Sprite.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
+#include "engine/render/skinning/SkinnedMeshRendererManager.h"
+#include "engine/render/skinning/BlendShapes.h"
+#include "engine/render/skinning/SkinDeformInfo.h"
+#include "engine/objects/Transform.h"
 
 namespace
 {
@@ -54,9 +62,10 @@ ShapeBounds BoxOf(const AABB& box)
 
 // The mesh of the shape's source and the reference that names it (cleared for a mesh without CPU
 // data); the bounds the shape's box starts from.
-Mesh* ResolveSourceMesh(ShapeModule& module, InstanceID*& reference, ShapeBounds& bounds)
+Mesh* ResolveSourceMesh(ShapeModule& module, InstanceID*& reference, ShapeBounds& bounds, Renderer*& owner)
 {
     bounds = ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    owner = nullptr;
     switch (module.type)
     {
         case kShapeMesh:
@@ -73,6 +82,7 @@ Mesh* ResolveSourceMesh(ShapeModule& module, InstanceID*& reference, ShapeBounds
             MeshRenderer* renderer = ObjectCast<MeshRenderer>(ResolveInstanceID(module.m_MeshRenderer.id));
             if (renderer == nullptr)
                 return nullptr;
+            owner = renderer;
             bounds = BoxOf(renderer->GetLocalAABB());
             return ObjectCast<Mesh>(ResolveInstanceID(renderer->GetSharedMesh()));
         }
@@ -82,18 +92,146 @@ Mesh* ResolveSourceMesh(ShapeModule& module, InstanceID*& reference, ShapeBounds
             SkinnedMeshRenderer* renderer = ObjectCast<SkinnedMeshRenderer>(ResolveInstanceID(module.m_SkinnedMeshRenderer.id));
             if (renderer == nullptr)
                 return nullptr;
+            owner = renderer;
             bounds = BoxOf(renderer->GetLocalAABB());
             return renderer->GetMesh();
         }
-        // Sprites come with the sprite classes' geometry access.
         default: return nullptr;
     }
 }
 
+// Each selected sub-mesh takes the colour of the renderer's material of its index: "_Color", else
+// "_TintColor", else white (as without a renderer or material).
+void GatherMaterialColors(ShapeModule& module, Renderer* owner, size_t subMeshCount)
+{
+    static const int32_t color = GetShaderPropertyID("_Color");
+    static const int32_t tint = GetShaderPropertyID("_TintColor");
+    const ColorRGBA32 white(255, 255, 255, 255);
+    size_t entry = 0;
+    for (size_t j = 0; j < subMeshCount && entry < module.subMeshColors.size(); ++j)
+    {
+        if (module.m_UseMeshMaterialIndex && int32_t(j) != module.m_MeshMaterialIndex)
+            continue;
+        Material* material = owner != nullptr && int(j) < owner->GetMaterialCount() ? ObjectCast<Material>(ResolveInstanceID(owner->GetMaterialID(int(j)))) : nullptr;
+        ColorRGBA32 value = white;
+        if (module.m_UseMeshColors && material != nullptr && (material->HasProperty(color) || material->HasProperty(tint)))
+        {
+            const Vector4f c = material->GetColor(material->HasProperty(color) ? color : tint);
+            value = ColorRGBA32(ColorRGBAf(c.x, c.y, c.z, c.w));
+        }
+        module.subMeshColors[entry++] = value;
+    }
+}
+
+// The renderer's weighted blend-shape frames added to one vertex.
+void BlendVertex(const void* context, uint32_t vertex, float (&position)[3], float (&normal)[3])
+{
+    const SkinDeformInfo& pose = *static_cast<const SkinDeformInfo*>(context);
+    const int32_t vertices[4] = {int32_t(vertex), int32_t(vertex), int32_t(vertex), int32_t(vertex)};
+    float positions[3][4], normals[3][4];
+    for (int a = 0; a < 3; ++a)
+        for (int c = 0; c < 4; ++c)
+            positions[a][c] = position[a], normals[a][c] = normal[a];
+    BlendShapes::AddFrameDeltasToFourVertices(pose, vertices, positions, normals);
+    for (int a = 0; a < 3; ++a)
+        position[a] = positions[a][0], normal[a] = normals[a][0];
+}
+
+void ReleasePose(ShapeModule& module)
+{
+    if (module.skinPose != nullptr)
+        SkinDeformInfo::Release(static_cast<SkinDeformInfo*>(module.skinPose));
+    module.skinPose = nullptr;
+}
+
+// The skinned renderer's current pose (bones and weighted blend shapes) in the renderer's own
+// space, where its bind pose lies too; false when the mesh names bones it does not have.
+bool TakePose(ShapeModule& module, SkinnedMeshRenderer& renderer, Mesh& mesh)
+{
+    const int32_t bones = int32_t(mesh.GetSharedMeshData().m_BindPoses.size());
+    if (bones > 0 && mesh.GetSharedMeshData().HasBoneIndices() && !mesh.BoneIndicesFitBoneCount(bones))
+        return false;
+    Transform* transform = renderer.GetGameObjectPtr() != nullptr ? renderer.GetGameObject().QueryComponent<Transform>() : nullptr;
+    ReleasePose(module);
+    SkinDeformInfo* info = renderer.PrepareSkinInfoNow(transform != nullptr ? transform->GetWorldToLocalMatrix() : Matrix4x4f::identity);
+    if (info == nullptr)
+        return true;
+    module.skinPose = info;
+    ShapeMeshPose& pose = module.meshGeometry.pose;
+    if (info->boneCount > 0 && (info->bonesPerVertex == 1 || info->bonesPerVertex == 2 || info->bonesPerVertex == 4))
+    {
+        pose.bonesPerVertex = info->bonesPerVertex;
+        pose.boneCount = info->boneCount;
+        pose.skinMatrices = info->matrices;
+        pose.weights = info->influences;
+    }
+    if (info->blendShapeCount > 0 && info->blendShapes != nullptr)
+    {
+        pose.blend = BlendVertex;
+        pose.blendContext = info;
+    }
+    return true;
+}
+
+// The sprite of the sprite kinds, its geometry up to date.
+Sprite* ResolveSourceSprite(ShapeModule& module)
+{
+    InstanceID id = 0;
+    if (module.type == kShapeSprite)
+        id = module.m_Sprite.id;
+    else if (module.type == kShapeSpriteRenderer)
+        if (const SpriteRenderer* renderer = ObjectCast<SpriteRenderer>(ResolveInstanceID(module.m_SpriteRenderer.id)))
+            id = renderer->GetSprite();
+    Sprite* sprite = ObjectCast<Sprite>(ResolveInstanceID(id));
+    if (sprite != nullptr)
+        sprite->PrepareRenderData();
+    return sprite;
+}
+
+// Prepares the elements of the held geometry unless they already describe it with these settings.
+void PrepareHeldGeometry(ShapeModule& module, SharedMeshGeometry* shared, InstanceID context)
+{
+    module.meshHold = shared;
+    FillGeometry(module, *shared);
+    const bool current = module.preparedGeometry == shared && module.preparedUseMaterialIndex == module.m_UseMeshMaterialIndex &&
+                         module.preparedMaterialIndex == module.m_MeshMaterialIndex;
+    if (!current)
+    {
+        module.preparedGeometry = shared;
+        module.preparedUseMaterialIndex = module.m_UseMeshMaterialIndex;
+        module.preparedMaterialIndex = module.m_MeshMaterialIndex;
+        if (!module.PrepareMeshData(module.meshGeometry, context))
+            module.preparedGeometry = nullptr;
+    }
+    module.AcquireMeshData(&module.meshGeometry);
+}
+
+// Sprites emit from their render mesh (white: a sprite has no materials); the box is the mesh's.
+void AcquireSpriteGeometry(ShapeModule& module)
+{
+    Sprite* sprite = ResolveSourceSprite(module);
+    SharedMeshGeometry* shared = sprite != nullptr ? sprite->GetSpriteRenderData().AcquireSharedMeshData() : nullptr;
+    if (shared == nullptr)
+    {
+        module.meshElements.Clear();
+        module.preparedGeometry = nullptr;
+        module.meshBounds = ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+        return;
+    }
+    module.meshBounds = !shared->m_SubMeshes.empty() ? BoxOf(shared->m_SubMeshes[0].localAABB) : ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    PrepareHeldGeometry(module, shared, sprite->GetInstanceID());
+}
+
 void AcquireMeshGeometry(ShapeModule& module)
 {
+    if (module.type == kShapeSprite || module.type == kShapeSpriteRenderer)
+    {
+        AcquireSpriteGeometry(module);
+        return;
+    }
     InstanceID* reference = nullptr;
-    Mesh* mesh = ResolveSourceMesh(module, reference, module.meshBounds);
+    Renderer* owner = nullptr;
+    Mesh* mesh = ResolveSourceMesh(module, reference, module.meshBounds, owner);
     if (mesh == nullptr)
     {
         module.meshElements.Clear();
@@ -114,24 +252,22 @@ void AcquireMeshGeometry(ShapeModule& module)
     SharedMeshGeometry* shared = mesh->AcquireSharedMeshData();
     if (shared == nullptr)
         return;
-    module.meshHold = shared;
-    FillGeometry(module, *shared);
-    const bool current = module.preparedGeometry == shared && module.preparedUseMaterialIndex == module.m_UseMeshMaterialIndex &&
-                         module.preparedMaterialIndex == module.m_MeshMaterialIndex;
-    if (!current)
+    PrepareHeldGeometry(module, shared, mesh->GetInstanceID());
+    GatherMaterialColors(module, owner, shared->m_SubMeshes.size());
+    if (module.type != kShapeSkinnedMeshRenderer)
+        return;
+    if (!TakePose(module, static_cast<SkinnedMeshRenderer&>(*owner), *mesh))
     {
-        module.preparedGeometry = shared;
-        module.preparedUseMaterialIndex = module.m_UseMeshMaterialIndex;
-        module.preparedMaterialIndex = module.m_MeshMaterialIndex;
-        if (!module.PrepareMeshData(module.meshGeometry, mesh->GetInstanceID()))
-            module.preparedGeometry = nullptr;
+        WarningStringObject("Mesh used in Particle System Shape Module is not valid, possibly due to missing read/write flag", mesh->GetInstanceID());
+        module.meshElements.Clear();
+        module.preparedGeometry = nullptr;
     }
-    module.AcquireMeshData(&module.meshGeometry);
 }
 
 void ReleaseMeshGeometry(ShapeModule& module)
 {
     module.ReleaseMeshData();
+    ReleasePose(module);
     SharedGfxData::Release(static_cast<SharedMeshGeometry*>(module.meshHold));
     module.meshHold = nullptr;
 }

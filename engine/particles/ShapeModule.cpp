@@ -15,7 +15,8 @@ void SetShapeMeshSource(const ShapeMeshSource& source)
     s_MeshSource = source;
 }
 
-ShapeModule::ShapeModule(MemLabelId label) : texturePixels(label), meshElements(label), subMeshColors(label), meshSubMeshes(label)
+ShapeModule::ShapeModule(MemLabelId label)
+    : texturePixels(label), meshElements(label), subMeshColors(label), meshSubMeshes(label)
 {
     Reset();
 }

@@ -267,6 +267,9 @@ public:
     int32_t preparedMaterialIndex = 0;
     ShapeMeshGeometry meshGeometry;
     dynamic_array<ShapeSubMesh> meshSubMeshes;
+    // The skinned mesh renderer's pose of this update, held by the geometry source
+    // (meshGeometry.pose points into it).
+    void* skinPose = nullptr;
     // The source's box (the mesh's first sub-mesh, or the renderer's local box) for the bounds.
     ShapeBounds meshBounds{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};
 

@@ -6,6 +6,16 @@
 #include "engine/particles/modules/ParticleModuleTransfers.h"
 #include "engine/serialize/TransferImplement.h"
 
+namespace
+{
+ParticleLightInstancesFactory g_LightInstancesFactory = nullptr;
+}
+
+void SetParticleLightInstancesFactory(ParticleLightInstancesFactory factory)
+{
+    g_LightInstancesFactory = factory;
+}
+
 LightsModule::LightsModule(MemLabelId label) : rangeCurve(label), intensityCurve(label)
 {
     SeedParticleRandom(m_SelectionRandom, 0);
@@ -21,6 +31,27 @@ void LightsModule::Reset()
     intensityCurve.Reset(kMinMaxCurveScalar, 1.0f);
     maxLights = 20;
     m_RatioAccumulator = 0.0f;
+    ReleaseAll();
+}
+
+void LightsModule::RefreshTemplate(const ParticleSystem& system)
+{
+    if (m_Instances == nullptr && g_LightInstancesFactory != nullptr)
+        m_Instances.reset(g_LightInstancesFactory());
+    if (m_Instances != nullptr)
+        m_Instances->RefreshTemplate(*this, system);
+}
+
+void LightsModule::Update(const ParticleLightBuildInput& input)
+{
+    if (m_Instances != nullptr)
+        m_Instances->Build(*this, input);
+}
+
+void LightsModule::RecycleLights()
+{
+    if (m_Instances != nullptr)
+        m_Instances->Recycle();
 }
 
 template<class TransferFunction>

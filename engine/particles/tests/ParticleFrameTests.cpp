@@ -475,6 +475,42 @@ TEST_F(ParticleFrameTest, DeathSubEmittersSpawnAtDyingParticlesAndNeverRunStopAc
     EXPECT_EQ(s_StoppedMessages, 1);
 }
 
+TEST_F(ParticleFrameTest, SubEmitterShapesPlaceTheirParticlesAroundTheParent)
+{
+    ParticleSystem* child = MakeSystem();
+    ParticleSystemEmissionData& childEmission = child->GetModules().emission.GetData();
+    childEmission.m_BurstCount = 1;
+    childEmission.bursts[0].Reset();
+    childEmission.bursts[0].countCurve.Reset(kMinMaxCurveScalar, 8.0f);
+    child->GetModules().initial.startSpeed.Reset(kMinMaxCurveScalar, 1.0f);
+    ShapeModule& shape = child->GetModules().shape;
+    shape.enabled = true;
+    shape.type = kShapeSphere;
+    shape.radius.value = 0.5f;
+
+    SubModule& sub = system->GetModules().sub;
+    sub.enabled = true;
+    sub.subEmitters.push_back(SubEmitterEntry{child->GetInstanceID(), kSubEmitterDeath, 0, 1.0f});
+    system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 2.0f);
+    system->EmitParticlesExternal(1);
+    Frame(0.1f);
+    ManagedParticleRecord parent;
+    ASSERT_EQ(system->GetParticles(&parent, 1, 0), 1u);
+    parent.position = Vector3f(5, 0, 0);
+    parent.remainingLifetime = 0.0f;
+    system->SetParticles(&parent, 1, 0);
+    ASSERT_EQ(child->GetParticleCount(), 8u);
+    ManagedParticleRecord spawned[8];
+    child->GetParticles(spawned, 8, 0);
+    float spread = 0.0f;
+    for (const ManagedParticleRecord& p : spawned)
+    {
+        EXPECT_LE(Magnitude(p.position - Vector3f(5, 0, 0)), 0.5f + 1e-4f);
+        spread += Magnitude(p.velocity - spawned[0].velocity);
+    }
+    EXPECT_GT(spread, 0.1f); // the sphere's directions, not one shared direction
+}
+
 TEST_F(ParticleFrameTest, ASubEmitterOfTwoParentsIsUpdatedOnceAndReported)
 {
     ParticleSystem* second = MakeSystem();

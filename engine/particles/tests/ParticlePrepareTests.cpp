@@ -3,6 +3,11 @@
 #include <limits>
 #include <vector>
 #include "engine/core/color/ColorUtility.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/gfx/GraphicsCaps.h"
+#include "engine/materials/ComputeBuffer.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/shaders/ShaderPropertySheet.h"
 #include "engine/gfx/DynamicVBO.h"
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
@@ -10,7 +15,9 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/particles/ParticleBillboards.h"
 #include "engine/particles/ParticleDeviceGeometryPool.h"
+#include "engine/particles/ParticleGeometryPlan.h"
 #include "engine/particles/modules/UVModule.h"
+#include "engine/render/loops/DrawBatcher.h"
 #include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
@@ -48,6 +55,20 @@ public:
         draws.emplace_back(ranges, ranges + rangeCount);
         RecordingGfxDevice::DrawBuffersWithOffsets(vertices, vertexStride, indices, indexStride, geometryFence, ranges, rangeCount, declaration);
     }
+    void DrawBuffers(GfxBuffer* indexBuffer, int indexStride, GfxBuffer* const* vertexBuffers, const int* strides, int bufferCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override
+    {
+        meshDraws.emplace_back(ranges, ranges + rangeCount);
+        baseInstances.push_back(lastBaseInstance);
+        RecordingGfxDevice::DrawBuffers(indexBuffer, indexStride, vertexBuffers, strides, bufferCount, ranges, rangeCount, declaration);
+    }
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override
+    {
+        const int index = properties.FindProperty(GetShaderPropertyID("reder_BaseInstanceID"), kShaderPropFloat);
+        if (index >= 0)
+            lastBaseInstance = properties.GetFloat(index);
+        RecordingGfxDevice::SetShaderPropertiesCopied(properties);
+    }
     void SetStencilState(const DeviceStencilState* state, int stencilRef) override
     {
         stencils.push_back(state != nullptr ? state->sourceState.front[0] : 0);
@@ -59,6 +80,9 @@ public:
     int jobCount = 0;
     std::vector<std::vector<DrawBuffersRange>> draws;
     std::vector<int> stencils; // front comparison of each stencil state set
+    std::vector<std::vector<DrawBuffersRange>> meshDraws;
+    std::vector<float> baseInstances; // reder_BaseInstanceID at each mesh draw
+    float lastBaseInstance = -1.0f;
 };
 
 void ExpectBox(const AABB& box, const Vector3f& centre, const Vector3f& extent)
@@ -121,6 +145,24 @@ protected:
         return reinterpret_cast<const float*>(m_Device.vertexMemory.data() + index * stride);
     }
 
+    ParticleSystemRenderer& MakeMeshRenderer(int particles, size_t vertices)
+    {
+        Mesh& mesh = Make<Mesh>();
+        std::vector<Vector3f> positions(vertices, Vector3f(0, 0, 0));
+        positions[1] = Vector3f(1, 0, 0);
+        positions[2] = Vector3f(0, 1, 0);
+        mesh.SetPositions(positions.data(), positions.size());
+        mesh.SetSubMeshCount(1, false);
+        const uint32_t indices[3] = {0, 1, 2};
+        mesh.SetIndices(0, 0, indices, 3, true, 0);
+        ParticleSystemRenderer& renderer = MakeSystem(particles);
+        renderer.m_RenderMode = kParticleRenderMesh;
+        renderer.m_Mesh[0] = PPtr<Mesh>(&mesh);
+        renderer.UpdateCachedMeshes();
+        renderer.InvalidateVertexStreamLayout();
+        return renderer;
+    }
+
     GeometryCapturingDevice m_Device;
     GfxDevice* m_Previous = nullptr;
     std::vector<GameObject*> m_GameObjects;
@@ -158,7 +200,9 @@ TEST_F(ParticlePrepareTest, RenderersWithoutParticlesOrInModeNoneAddNoJob)
     BaseRenderer* list[] = {&empty, &none};
     ParticleSystemRenderer::PrepareGeometry(list, 2, RendererUpdateCameraData());
     EXPECT_EQ(m_Device.schedules, 0);
-    EXPECT_EQ(none.GetRenderData().particleCount, 0u);
+    // The count stays for the trails a node in mode none still draws.
+    EXPECT_EQ(none.GetRenderData().particleCount, 4u);
+    EXPECT_EQ(empty.GetRenderData().particleCount, 0u);
 }
 TEST_F(ParticlePrepareTest, AViewTakesPooledBuffersAndASecondViewInTheFrameTheDynamicOnes)
 {
@@ -362,5 +406,206 @@ TEST_F(ParticlePrepareTest, WorldSimulatedParticlesAreDrawnWhereTheyAreLocalOnes
         for (int axis = 0; axis < 3; ++axis)
             EXPECT_NEAR(centre[axis], c.centre[axis], 1e-4f) << axis;
     }
+}
+
+
+TEST_F(ParticlePrepareTest, MeshParticlesStopBeforeTheSixteenBitLimit)
+{
+    struct Case
+    {
+        int particles;
+        size_t vertices;
+        uint32_t drawnVertices;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {700, 100, 65500, "Mesh particle system has too many vertices - some particles will be ignored (70000 exceeds limit of 65535)"},
+        {300, 300, 65400, "Mesh particle system has too many vertices - some particles will be ignored (90000 exceeds limit of 65535)"},
+        {5, 65535, 0, nullptr},
+        {5, 100, 500, nullptr},
+    };
+    GetGraphicsCaps().has32BitIndexBuffer = false;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.vertices);
+        m_Device.schedules = 0;
+        m_Device.draws.clear();
+        ParticleSystemRenderer& renderer = MakeMeshRenderer(c.particles, c.vertices);
+        LogCapture log;
+        Prepare(renderer);
+        const ParticleRenderData& data = renderer.GetRenderData();
+        EXPECT_EQ(data.meshes.totalVertexCount, c.drawnVertices);
+        EXPECT_EQ(data.meshes.indexFormat, 0u);
+        EXPECT_EQ(log.Count(), c.warning != nullptr ? 1u : 0u);
+        if (c.warning != nullptr)
+        {
+            EXPECT_TRUE(log.HasMessage(c.warning));
+        }
+        if (c.drawnVertices == 0)
+        {
+            EXPECT_EQ(m_Device.schedules, 0);
+            continue;
+        }
+        // Each particle's triangle sits behind the vertices of the ones before.
+        const uint32_t particlesDrawn = c.drawnVertices / uint32_t(c.vertices);
+        ASSERT_EQ(data.meshes.totalIndexCount, 3 * particlesDrawn);
+        uint16_t last[3];
+        std::memcpy(last, m_Device.indexMemory.data() + data.indexByteOffset + 6 * (particlesDrawn - 1), sizeof(last));
+        EXPECT_EQ(last[2], uint16_t((particlesDrawn - 1) * c.vertices + 2));
+
+        RenderNodeQueue queue;
+        queue.nodes.resize_initialized(1);
+        queue.nodes[0].drawData = const_cast<ParticleRenderData*>(&data);
+        const RenderNodeBatchEntry item{0, 0};
+        ParticleSystemRenderer::DrawMeshParticles(queue, &item, 1, 0x19);
+        ASSERT_EQ(m_Device.draws.size(), 1u);
+        EXPECT_EQ(m_Device.draws[0][0].indexCount, 3 * particlesDrawn);
+        EXPECT_EQ(m_Device.draws[0][0].vertexCount, c.drawnVertices);
+    }
+    GetGraphicsCaps().has32BitIndexBuffer = true;
+}
+
+TEST_F(ParticlePrepareTest, MeshParticlesTakeThirtyTwoBitIndicesWhenTheDeviceHasThem)
+{
+    ParticleSystemRenderer& renderer = MakeMeshRenderer(700, 100);
+    Prepare(renderer);
+    const ParticleRenderData& data = renderer.GetRenderData();
+    EXPECT_EQ(data.meshes.totalVertexCount, 70000u);
+    EXPECT_EQ(data.meshes.indexFormat, 1u);
+    uint32_t last;
+    std::memcpy(&last, m_Device.indexMemory.data() + data.indexByteOffset + 4 * (3 * 700 - 1), sizeof(last));
+    EXPECT_EQ(last, 699u * 100 + 2);
+}
+
+TEST_F(ParticlePrepareTest, MeshesWithIndicesPastTheirVerticesAreNotDrawn)
+{
+    ParticleSystemRenderer& renderer = MakeMeshRenderer(3, 3);
+    Mesh& mesh = *renderer.m_Mesh[0].Resolve();
+    const uint32_t indices[3] = {0, 1, 7};
+    mesh.GetSharedMeshData().m_IndexFormat = kMeshIndexFormat32;
+    mesh.GetSharedMeshData().m_IndexBuffer.resize_uninitialized(sizeof(indices));
+    std::memcpy(mesh.GetSharedMeshData().m_IndexBuffer.data(), indices, sizeof(indices));
+    LogCapture log;
+    Prepare(renderer);
+    Prepare(renderer);
+    EXPECT_EQ(renderer.GetRenderData().meshes.totalIndexCount, 0u);
+    EXPECT_EQ(m_Device.schedules, 0);
+    EXPECT_EQ(log.Count(), 1u); // once, not every frame
+}
+
+TEST_F(ParticlePrepareTest, TheRenderLoopBatchesParticleNodesWithEqualKeysIntoOneDraw)
+{
+    ParticleRenderData first;
+    first.particleCount = 5;
+    first.sharedQuads = 8;
+    first.vertexStride = 36;
+    first.vertexFormat = GetParticleVertexFormat(BuildParticleVertexStreamLayout(ParticleLayoutSettings()));
+    ParticleRenderData second = first;
+    second.particleCount = 3;
+    second.vertexByteOffset = 36 * 32;
+    ParticleSystemRenderer& renderer = MakeSystem(0);
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(2);
+    queue.nodes[0].drawData = &first;
+    queue.nodes[1].drawData = &second;
+    for (RenderNode& node : queue.nodes)
+    {
+        node.rendererData.flags = kRendererParticleSystem;
+        SetRenderNodeEntryListCallback(node, ParticleSystemRenderer::DrawBillboardParticles, renderer.ComputeBatchKey(first, false));
+        EXPECT_NE(GetRenderNodeDrawFlags(node) & kNodeDrawAllowsBatching, 0u);
+    }
+    InstanceEntry entries[2];
+    entries[0].words[0] = 0, entries[0].words[1] = 0;
+    entries[1].words[0] = 1, entries[1].words[1] = 0;
+    DrawBatchDescriptor batch;
+    batch.entries = entries;
+    batch.drawCount = 2;
+    batch.passState = 0x19;
+    DrawRenderNodeBatch(m_Device, queue, batch);
+    ASSERT_EQ(m_Device.draws.size(), 1u);
+    EXPECT_EQ(m_Device.draws[0].size(), 2u);
+    EXPECT_EQ(m_Device.draws[0][1].baseVertex, 32);
+
+    // Masked nodes and mesh nodes of another index size do not share a key.
+    ParticleRenderData masked = first;
+    masked.maskInteraction = 1;
+    EXPECT_NE(renderer.ComputeBatchKey(masked, false), renderer.ComputeBatchKey(first, false));
+    ParticleRenderData mesh16 = first, mesh32 = first;
+    mesh16.renderMode = mesh32.renderMode = kParticleRenderMesh;
+    mesh32.meshes.indexFormat = 1;
+    EXPECT_NE(renderer.ComputeBatchKey(mesh16, true), renderer.ComputeBatchKey(mesh32, true));
+    EXPECT_NE(renderer.ComputeBatchKey(mesh16, true), renderer.ComputeBatchKey(mesh16, false));
+}
+
+TEST_F(ParticlePrepareTest, InstancedMeshesDrawOncePerMeshFromTheStartOfTheirRun)
+{
+    ParticleSystemRenderer& renderer = MakeMeshRenderer(1, 3);
+    Mesh* mesh = renderer.m_Mesh[0].Resolve();
+    ParticleRenderData data;
+    data.particleCount = 15;
+    data.vertexStride = 16;
+    data.renderMode = kParticleRenderMesh;
+    data.meshes.proceduralInstancing = true;
+    data.meshes.meshCount = 2;
+    data.meshes.records[0].instanceCount = 10;
+    data.meshes.records[1].instanceCount = 5;
+    data.instancedMeshes[0] = data.instancedMeshes[1] = mesh;
+    data.instanceBuffer = 7;
+    RenderNodeQueue queue;
+    queue.nodes.resize_initialized(1);
+    queue.nodes[0].drawData = &data;
+    const RenderNodeBatchEntry item{0, 0};
+    ParticleSystemRenderer::DrawMeshParticles(queue, &item, 1, 0x19);
+    ASSERT_EQ(m_Device.meshDraws.size(), 2u);
+    EXPECT_EQ(m_Device.baseInstances, (std::vector<float>{0.5f, 10.5f}));
+    EXPECT_EQ(m_Device.meshDraws[0][0].reserved0, 10u);
+    EXPECT_EQ(m_Device.meshDraws[1][0].reserved0, 5u);
+    EXPECT_EQ(m_Device.meshDraws[1][0].reserved1, 10u);
+    EXPECT_TRUE(m_Device.draws.empty()); // no chunk draw
+
+    // Without its instance buffer the node draws nothing.
+    data.instanceBuffer = 0;
+    ParticleSystemRenderer::DrawMeshParticles(queue, &item, 1, 0x19);
+    EXPECT_EQ(m_Device.meshDraws.size(), 2u);
+}
+
+TEST_F(ParticlePrepareTest, InstancedMeshDataCountsEachMeshAndKeepsABufferThatFits)
+{
+    const uint32_t shaderCaps = GetGraphicsCaps().shaderCaps;
+    GetGraphicsCaps().shaderCaps |= 1u << 14; // compute buffers
+    GfxDevice* real = GetRealGfxDevice();
+    SetRealGfxDevice(&m_Device);
+    ParticleSystemRenderer& renderer = MakeMeshRenderer(12, 3);
+    renderer.m_Mesh[1] = renderer.m_Mesh[0];
+    renderer.UpdateCachedMeshes();
+    EXPECT_FALSE(renderer.CanUseProceduralInstancing()); // no material with a procedural pass
+    renderer.m_UseCustomVertexStreams = true;
+    const uint8_t streams[] = {kVertexStreamPosition, kVertexStreamColor, kVertexStreamSheetFrame, kVertexStreamEnd};
+    std::memcpy(renderer.m_VertexStreams, streams, sizeof(streams));
+    renderer.UpdateVertexStreamLayout(true);
+    const ParticleSystem& system = *renderer.GetGameObject().QueryComponent<ParticleSystem>();
+    ParticleMeshTable table;
+    table.proceduralInstancing = true;
+    ASSERT_TRUE(renderer.PrepareMeshRecords(table, system.GetParticles(), 12));
+    ASSERT_EQ(table.meshCount, 2);
+    uint16_t recordSize = 0;
+    renderer.PrepareInstancedMeshData(table, system.GetParticles(), 12, 0, system.GetModules().uv, recordSize);
+    EXPECT_EQ(table.records[0].instanceCount + table.records[1].instanceCount, 12u);
+    EXPECT_EQ(table.instanceStride, 56u); // transform, colour, sheet frame
+    EXPECT_EQ(recordSize, 4u);
+    EXPECT_EQ(table.uvShift[0], 0.0f);
+    EXPECT_EQ(table.uvShift[1], 1.0f);
+    ComputeBuffer* buffer = renderer.GetInstanceBuffer();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->GetCount(), 32u);
+    EXPECT_EQ(buffer->GetStride(), 56u);
+    renderer.PrepareInstancedMeshData(table, system.GetParticles(), 12, 0, system.GetModules().uv, recordSize);
+    EXPECT_EQ(renderer.GetInstanceBuffer(), buffer); // kept
+    renderer.PrepareInstancedMeshData(table, system.GetParticles(), 40, 0, system.GetModules().uv, recordSize);
+    EXPECT_EQ(renderer.GetInstanceBuffer()->GetCount(), 64u);
+    DestroyObjectHighLevel(&renderer.GetGameObject()); // releases the buffer while the device is there
+    m_GameObjects.pop_back();
+    SetRealGfxDevice(real);
+    GetGraphicsCaps().shaderCaps = shaderCaps;
 }
 } // namespace

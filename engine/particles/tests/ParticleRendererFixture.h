@@ -8,7 +8,12 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/materials/Material.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/renderer/SpriteRenderer.h"
+#include "engine/render/skinning/SkinnedMeshRenderer.h"
+#include "engine/shaders/Shader.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/serialize/MemoryCacheReader.h"
@@ -30,6 +35,11 @@ protected:
         Texture::RegisterClass("Core");
         Texture2D::RegisterClass("Core");
         Sprite::RegisterClass("Core");
+        Shader::RegisterClass("Core");
+        Material::RegisterClass("Core");
+        MeshRenderer::RegisterClass("Core");
+        SkinnedMeshRenderer::RegisterClass("Core");
+        SpriteRenderer::RegisterClass("Core");
         ParticleSystem::RegisterClass("ParticleSystem");
         ParticleSystemRenderer::RegisterClass("ParticleSystem");
         InitializeTypeRegistry();

@@ -1,8 +1,29 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include "engine/core/logging/LogCapture.h"
+#include "engine/image/TextureFormat.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/Transform.h"
 #include "engine/particles/ParticleSystemParticles.h"
 #include "engine/particles/ShapeModule.h"
+#include "engine/shaders/ShaderPropertyName.h"
 #include "engine/particles/tests/ParticleRendererFixture.h"
+
+namespace
+{
+// n new particles at the origin, white, at the start of their lives.
+void ResetNewParticles(ParticleSystemParticles& particles, size_t n)
+{
+    particles.Resize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        for (int c = 0; c < 3; ++c)
+            particles.position[c][i] = particles.velocity[c][i] = 0.0f;
+        particles.color[i] = ColorRGBA32(255, 255, 255, 255);
+        particles.agePercent[i] = 0.0f;
+    }
+}
+} // namespace
 
 TEST_F(ParticleRendererTest, TheMeshShapeEmitsFromAReadableMeshAndRefusesOthers)
 {
@@ -18,15 +39,7 @@ TEST_F(ParticleRendererTest, TheMeshShapeEmitsFromAReadableMeshAndRefusesOthers)
     EXPECT_FLOAT_EQ(module.meshElements.totalSize, 1.0f);
 
     ParticleSystemParticles particles(kMemTempAlloc);
-    particles.Reserve(8);
-    particles.Resize(8);
-    for (size_t i = 0; i < 8; ++i)
-    {
-        for (int c = 0; c < 3; ++c)
-            particles.position[c][i] = particles.velocity[c][i] = 0.0f;
-        particles.color[i] = ColorRGBA32(255, 255, 255, 255);
-        particles.agePercent[i] = 0.0f;
-    }
+    ResetNewParticles(particles, 8);
     EmitterAxes axes{{Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}};
     module.ApplyShape(particles, Vector3f(1, 1, 1), ShapeEmitTiming(), axes, 0, false, 8);
     for (size_t i = 0; i < 8; ++i)
@@ -44,4 +57,149 @@ TEST_F(ParticleRendererTest, TheMeshShapeEmitsFromAReadableMeshAndRefusesOthers)
     EXPECT_TRUE(log.HasMessage("Mesh Locked requires Read/Write Enabled to be set in the importer to work on the particle system shape module"));
     EXPECT_EQ(module.m_Mesh.id, 0);
     EXPECT_FALSE(module.HasMeshData());
+}
+
+TEST_F(ParticleRendererTest, TheSpriteShapeEmitsFromTheSpritesRenderMesh)
+{
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitStorage(64, 32, kTexFormatRGBA32, 0, 1, 1));
+    Sprite* sprite = Sprite::CreateSprite(&texture, Rectf(0, 0, 32, 16), Vector2f(0.5f, 0.5f), 100.0f, 0, 0, Vector4f(0, 0, 0, 0), false);
+    ASSERT_NE(sprite, nullptr);
+    m_Objects.push_back(sprite);
+    ShapeModule module(kMemTempAlloc);
+    module.type = kShapeSprite;
+    module.m_Sprite.id = sprite->GetInstanceID();
+    module.PrepareMesh();
+    ASSERT_TRUE(module.HasMeshData());
+
+    ParticleSystemParticles particles(kMemTempAlloc);
+    ResetNewParticles(particles, 8);
+    EmitterAxes axes{{Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}};
+    module.ApplyShape(particles, Vector3f(1, 1, 1), ShapeEmitTiming(), axes, 0, false, 8);
+    // 32 x 16 pixels at 100 a unit, centred: the particles lie on that rectangle, not at the origin.
+    float spread = 0.0f;
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_LE(std::fabs(particles.position[0][i]), 0.16f + 1e-5f);
+        EXPECT_LE(std::fabs(particles.position[1][i]), 0.08f + 1e-5f);
+        EXPECT_NEAR(particles.position[2][i], 0.0f, 1e-5f);
+        spread += std::fabs(particles.position[0][i]) + std::fabs(particles.position[1][i]);
+    }
+    EXPECT_GT(spread, 0.0f);
+
+    // The sprite renderer kind emits from the sprite the renderer shows.
+    SpriteRenderer& renderer = Make<SpriteRenderer>();
+    renderer.SetSprite(sprite->GetInstanceID());
+    ShapeModule shown(kMemTempAlloc);
+    shown.type = kShapeSpriteRenderer;
+    shown.m_SpriteRenderer.id = renderer.GetInstanceID();
+    shown.PrepareMesh();
+    EXPECT_TRUE(shown.HasMeshData());
+    EXPECT_EQ(shown.meshElements.elements.size(), module.meshElements.elements.size());
+
+    // Without a sprite nothing is prepared.
+    module.m_Sprite.id = 0;
+    module.PrepareMesh();
+    EXPECT_FALSE(module.HasMeshData());
+    renderer.SetSprite(0);
+    shown.PrepareMesh();
+    EXPECT_FALSE(shown.HasMeshData());
+}
+
+TEST_F(ParticleRendererTest, TheMeshRendererShapeTintsEachSubMeshWithItsMaterialColour)
+{
+    Mesh& mesh = MakeMesh(2);
+    Material& red = Make<Material>();
+    red.SetColor(GetShaderPropertyID("_Color"), Vector4f(1, 0, 0, 1));
+    MeshRenderer& renderer = Make<MeshRenderer>();
+    renderer.SetSharedMesh(mesh.GetInstanceID());
+    renderer.SetMaterialCount(2);
+    renderer.SetMaterial(red.GetInstanceID(), 0); // the second sub-mesh has no material
+    ShapeModule module(kMemTempAlloc);
+    module.type = kShapeMeshRenderer;
+    module.m_MeshRenderer.id = renderer.GetInstanceID();
+    module.PrepareMesh();
+    ASSERT_TRUE(module.HasMeshData());
+    ASSERT_EQ(module.subMeshColors.size(), 2u);
+    EXPECT_EQ(module.subMeshColors[0], ColorRGBA32(255, 0, 0, 255));
+    EXPECT_EQ(module.subMeshColors[1], ColorRGBA32(255, 255, 255, 255));
+
+    // Only the chosen sub-mesh is used: its colour comes first.
+    module.m_UseMeshMaterialIndex = true;
+    module.m_MeshMaterialIndex = 1;
+    module.PrepareMesh();
+    ASSERT_EQ(module.subMeshColors.size(), 1u);
+    EXPECT_EQ(module.subMeshColors[0], ColorRGBA32(255, 255, 255, 255));
+    // Mesh colours off: white whatever the materials.
+    module.m_UseMeshMaterialIndex = false;
+    module.m_UseMeshColors = false;
+    module.PrepareMesh();
+    EXPECT_EQ(module.subMeshColors[0], ColorRGBA32(255, 255, 255, 255));
+}
+
+TEST_F(ParticleRendererTest, TheSkinnedMeshShapeEmitsFromTheCurrentPoseAndRefusesBonesItLacks)
+{
+    Mesh& mesh = MakeMesh(1);
+    const Matrix4x4f bindPose = Matrix4x4f::identity;
+    mesh.SetBindPoses(&bindPose, 1);
+    BoneWeights4 weights[3] = {};
+    for (BoneWeights4& w : weights)
+        w.weight[0] = 1.0f;
+    mesh.SetBoneWeights(weights, 3);
+    GameObject* bone = CreateGameObject("Bone", {"Transform"});
+    bone->QueryComponent<Transform>()->SetPosition(Vector3f(0, 5, 0));
+    GameObject* skin = CreateGameObject("Skin", {"Transform", "SkinnedMeshRenderer"});
+    SkinnedMeshRenderer& renderer = *skin->QueryComponent<SkinnedMeshRenderer>();
+    renderer.SetMesh(&mesh);
+    dynamic_array<PPtr<Transform>> bones(kMemTempAlloc);
+    bones.push_back(PPtr<Transform>(bone->QueryComponent<Transform>()));
+    renderer.SetBones(bones);
+
+    ShapeModule module(kMemTempAlloc);
+    module.type = kShapeSkinnedMeshRenderer;
+    module.m_SkinnedMeshRenderer.id = renderer.GetInstanceID();
+    module.PrepareMesh();
+    ASSERT_TRUE(module.HasMeshData());
+    ParticleSystemParticles particles(kMemTempAlloc);
+    ResetNewParticles(particles, 4);
+    EmitterAxes axes{{Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)}};
+    module.ApplyShape(particles, Vector3f(1, 1, 1), ShapeEmitTiming(), axes, 0, false, 4);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_GE(particles.position[1][i], 5.0f - 1e-4f); // the bone lifted the triangle
+    module.ReleaseMeshData();
+
+    // A blend shape at full weight pushes every vertex 3 along z before the bone moves it.
+    BlendShapeData& shapes = mesh.GetBlendShapeDataForWrite();
+    for (uint32_t v = 0; v < 3; ++v)
+    {
+        BlendShapeVertex delta;
+        delta.vertex = Vector3f(0, 0, 3);
+        delta.index = v;
+        shapes.vertices.push_back(delta);
+    }
+    MeshBlendShape frame;
+    frame.vertexCount = 3;
+    shapes.shapes.push_back(frame);
+    MeshBlendShapeChannel channel;
+    channel.frameCount = 1;
+    shapes.channels.push_back(channel);
+    shapes.fullWeights.push_back(100.0f);
+    renderer.SetBlendShapeWeight(0, 100.0f);
+    module.PrepareMesh();
+    ResetNewParticles(particles, 4);
+    module.ApplyShape(particles, Vector3f(1, 1, 1), ShapeEmitTiming(), axes, 0, false, 4);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(particles.position[2][i], 3.0f, 1e-4f);
+    module.ReleaseMeshData();
+
+    // A vertex naming a second bone of a one-bone mesh: the mesh is refused.
+    weights[1].boneIndex[0] = 1;
+    mesh.SetBoneWeights(weights, 3);
+    LogCapture log;
+    module.PrepareMesh();
+    EXPECT_TRUE(log.HasMessage("Mesh used in Particle System Shape Module is not valid, possibly due to missing read/write flag"));
+    EXPECT_FALSE(module.HasMeshData());
+    module.ReleaseMeshData();
+    DestroyObjectHighLevel(skin);
+    DestroyObjectHighLevel(bone);
 }

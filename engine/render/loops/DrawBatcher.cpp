@@ -130,7 +130,8 @@ uint32_t GetRenderNodeDrawFlags(const RenderNode& node)
     if (kind == kRendererMesh && node.drawData != nullptr)
         return kNodeDrawAllowsBatching | (node.staticBatchID == 0 ? kNodeDrawAllowsInstancing : 0u);
     if ((kind == kRendererSprite && node.callbackKind[0] == kSpriteNodeListCallbackKind && node.drawBatchCallback != nullptr) ||
-        ((kind == kRendererLine || kind == kRendererTrail) && node.callbackKind[0] == kLineNodeListKind))
+        ((kind == kRendererLine || kind == kRendererTrail) && node.callbackKind[0] == kLineNodeListKind) ||
+        GetRenderNodeEntryListCallback(node) != nullptr)
         return kNodeDrawAllowsBatching;
     return 0;
 }
@@ -171,6 +172,11 @@ void DrawRenderNodeBatch(GfxDevice& device, RenderNodeQueue& queue, const DrawBa
     if ((kind == kRendererLine || kind == kRendererTrail) && first.callbackKind[0] == kLineNodeListKind)
     {
         DrawLineRenderNodesBatched(queue, entries.data(), int(entries.size()), uint32_t(batch.passState));
+        return;
+    }
+    if (const RenderNodeEntryListCallback drawList = GetRenderNodeEntryListCallback(first))
+    {
+        drawList(queue, entries.data(), int(entries.size()), uint32_t(batch.passState));
         return;
     }
     for (const RenderNodeBatchEntry& entry : entries)

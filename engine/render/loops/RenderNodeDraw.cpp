@@ -126,3 +126,17 @@ void DrawMeshWithMatrix(uint32_t channels, Mesh& mesh, int subMeshIndex, const M
     }
     device->SetWorldMatrix(saved);
 }
+
+void SetRenderNodeEntryListCallback(RenderNode& node, RenderNodeEntryListCallback callback, uint32_t batchKey)
+{
+    node.callbackKind[0] = kRenderNodeEntryListKind;
+    node.callbackKind[1] = batchKey;
+    node.drawBatchCallback = reinterpret_cast<RenderNodeDrawCallback>(reinterpret_cast<void (*)()>(callback));
+}
+
+RenderNodeEntryListCallback GetRenderNodeEntryListCallback(const RenderNode& node)
+{
+    if (node.callbackKind[0] != kRenderNodeEntryListKind || node.drawBatchCallback == nullptr)
+        return nullptr;
+    return reinterpret_cast<RenderNodeEntryListCallback>(reinterpret_cast<void (*)()>(node.drawBatchCallback));
+}

@@ -32,6 +32,15 @@ struct RenderNodeBatchEntry
     int32_t subMeshIndex;
 };
 
+// Nodes that draw a whole batch from one list (particle renderers): callbackKind[0] is this kind,
+// callbackKind[1] the owner's batch key (nodes batch only with equal keys), and the batch slot
+// holds the list draw.
+inline constexpr uint32_t kRenderNodeEntryListKind = 5;
+typedef void (*RenderNodeEntryListCallback)(const RenderNodeQueue& queue, const RenderNodeBatchEntry* items, int count, uint32_t channels);
+void SetRenderNodeEntryListCallback(RenderNode& node, RenderNodeEntryListCallback callback, uint32_t batchKey);
+// Null unless the node was set up by SetRenderNodeEntryListCallback.
+RenderNodeEntryListCallback GetRenderNodeEntryListCallback(const RenderNode& node);
+
 // The node's sheet for the sub-mesh (per-sub-mesh entries from the node's first static-batch
 // sub-mesh); nothing is applied when there is none.
 void ApplyRenderNodeProperties(GfxDevice& device, const RenderNode& node, int subMeshIndex);

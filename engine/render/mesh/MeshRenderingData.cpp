@@ -53,7 +53,7 @@ bool MeshRenderingData::GetDrawBuffers(MeshBuffers& buffers, uint32_t requestedC
     return true;
 }
 
-void DrawMeshBuffers(GfxDevice& device, const MeshBuffers& buffers, const MeshDrawRange& range)
+void DrawMeshBuffers(GfxDevice& device, const MeshBuffers& buffers, const MeshDrawRange& range, uint32_t instanceCount, uint32_t firstInstance)
 {
     GfxBuffer* streams[kMaxVertexStreams] = {};
     int strides[kMaxVertexStreams] = {};
@@ -69,5 +69,7 @@ void DrawMeshBuffers(GfxDevice& device, const MeshBuffers& buffers, const MeshDr
     draw.baseVertex = int32_t(range.baseVertex);
     draw.firstVertex = range.firstVertex;
     draw.vertexCount = range.vertexCount;
+    draw.reserved0 = instanceCount;
+    draw.reserved1 = firstInstance;
     device.DrawBuffers(buffers.indexBuffer, streams, strides, int(buffers.streamCount), &draw, 1, buffers.declaration);
 }

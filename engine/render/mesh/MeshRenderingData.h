@@ -36,4 +36,5 @@ private:
 
 class GfxDevice;
 // Draws one range of the buffers as they stand (streams in slot order).
-void DrawMeshBuffers(GfxDevice& device, const MeshBuffers& buffers, const MeshDrawRange& range);
+// instanceCount 0 draws once without instancing; otherwise from instance firstInstance on.
+void DrawMeshBuffers(GfxDevice& device, const MeshBuffers& buffers, const MeshDrawRange& range, uint32_t instanceCount = 0, uint32_t firstInstance = 0);
