@@ -427,8 +427,8 @@ Ref<System::String> DevOverlay::ResourceStatus()
     {
         Ref<OnDemandResourceRequest> request = resourceRequests->get_Item(i);
         const bool tagged = request->tags && request->tags->get_Length() > 0 && (*request->tags)[0];
-        status += (tagged ? (*request->tags)[0]->ToUtf8() : std::string()) + kCountSeparator + std::to_string(request->progress) + "\n";
-        status += std::string(kResourceDoneText) + (request->isDone ? "yes" : "no") + kResourceErrorText + (request->error ? request->error->ToUtf8() : std::string()) + "\n";
+        status += (tagged ? (*request->tags)[0]->ToUtf8() : std::string()) + kCountSeparator + std::to_string(request->get_progress()) + "\n";
+        status += std::string(kResourceDoneText) + (request->get_isDone() ? "yes" : "no") + kResourceErrorText + (request->get_error().Get() != nullptr ? request->get_error()->ToUtf8() : std::string()) + "\n";
     }
     return Str(status.c_str());
 }

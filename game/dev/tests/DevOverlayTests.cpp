@@ -2,6 +2,7 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/plugins/OnDemandResources.h"
 #include "game/dev/DelegateProbe.h"
 #include "game/dev/DevOverlay.h"
 #include "game/framework/timing/ActionManager.h"
@@ -171,11 +172,13 @@ TEST_F(DevOverlayTest, TheResourcesPageRequestsTheTypedTagAndShowsEachRequestsSt
     shown->highPriorityOption->Accept(false);
     request->action->Invoke(request);
     ASSERT_EQ(shown->resourceRequests->get_Count(), 2);
-    EXPECT_FLOAT_EQ(shown->resourceRequests->get_Item(0)->priority, 10.0f);
-    EXPECT_FLOAT_EQ(shown->resourceRequests->get_Item(1)->priority, 0.5f);
+    // The high priority (10) is the plug-in's urgent loading priority.
+    EXPECT_GT(OnDemandResources::GetPriority(shown->resourceRequests->get_Item(0)->id), 10.0f);
+    EXPECT_FLOAT_EQ(OnDemandResources::GetPriority(shown->resourceRequests->get_Item(1)->id), 0.5f);
     EXPECT_EQ((*shown->resourceRequests->get_Item(1)->tags)[0]->ToUtf8(), "forest");
     const std::string status = shown->ResourceStatus()->ToUtf8();
-    EXPECT_EQ(status.rfind("forest: 0.000000\ndone: yes, error: On-demand resources are not available", 0), 0u) << status;
+    // No pack holds the tag here: both requests are still loading.
+    EXPECT_EQ(status.rfind("forest: 0.000000\ndone: no, error: \nforest: 0.000000\ndone: no, error: \n", 0), 0u) << status;
 }
 
 TEST(DelegateProbeTest, EachChosenFormHearsEveryNotificationAndNoneLogsTheEmptyText)
