@@ -166,13 +166,24 @@ REDER_CLASS_BEGIN(Animator, "RederEngine", "Animator")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(StateMachineBehaviour, "RederEngine", "StateMachineBehaviour")
-    REDER_METHOD(OnStateEnter);
-    REDER_METHOD(OnStateUpdate);
-    REDER_METHOD(OnStateExit);
-    REDER_METHOD(OnStateMove);
-    REDER_METHOD(OnStateIK);
-    REDER_METHOD(OnStateMachineEnter);
-    REDER_METHOD(OnStateMachineExit);
+    using Playable = StateMachineBehaviour::ControllerPlayable;
+    REDER_METHOD_SIGNATURE(OnStateEnter, void(Ref<Animator>, AnimatorStateInfo, int32_t));
+    REDER_METHOD_SIGNATURE(OnStateUpdate, void(Ref<Animator>, AnimatorStateInfo, int32_t));
+    REDER_METHOD_SIGNATURE(OnStateExit, void(Ref<Animator>, AnimatorStateInfo, int32_t));
+    REDER_METHOD_SIGNATURE(OnStateMove, void(Ref<Animator>, AnimatorStateInfo, int32_t));
+    REDER_METHOD_SIGNATURE(OnStateIK, void(Ref<Animator>, AnimatorStateInfo, int32_t));
+    REDER_METHOD_SIGNATURE(OnStateMachineEnter, void(Ref<Animator>, int32_t));
+    REDER_METHOD_SIGNATURE(OnStateMachineExit, void(Ref<Animator>, int32_t));
+    REDER_METHOD_SIGNATURE(OnStateEnter, void(Ref<Animator>, AnimatorStateInfo, int32_t, Playable));
+    REDER_METHOD_SIGNATURE(OnStateUpdate, void(Ref<Animator>, AnimatorStateInfo, int32_t, Playable));
+    REDER_METHOD_SIGNATURE(OnStateExit, void(Ref<Animator>, AnimatorStateInfo, int32_t, Playable));
+    REDER_METHOD_SIGNATURE(OnStateMove, void(Ref<Animator>, AnimatorStateInfo, int32_t, Playable));
+    REDER_METHOD_SIGNATURE(OnStateIK, void(Ref<Animator>, AnimatorStateInfo, int32_t, Playable));
+    REDER_METHOD_SIGNATURE(OnStateMachineEnter, void(Ref<Animator>, int32_t, Playable));
+    REDER_METHOD_SIGNATURE(OnStateMachineExit, void(Ref<Animator>, int32_t, Playable));
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SharedBetweenAnimatorsAttribute, "RederEngine", "SharedBetweenAnimatorsAttribute")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Motion, "RederEngine", "Motion")

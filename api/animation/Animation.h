@@ -6,6 +6,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/PlayableHandle.h"
 #include "api/core/TrackedReference.h"
+#include "engine/scripting/runtime/ManagedType.h"
 
 namespace RederEngine
 {
@@ -86,10 +87,12 @@ namespace RederEngine
 class Animator;
 
 // Scripts attached to states derive from it; its message methods are empty, so a behaviour that
-// does not define one is not called for it.
+// does not define one is not called for it. Each message comes in two forms: without and with the
+// controller playable that sends it.
 class StateMachineBehaviour : public ScriptableObject
 {
     REDER_CLASS(StateMachineBehaviour, ScriptableObject);
+    using ControllerPlayable = Animations::AnimatorControllerPlayable;
 
     void OnStateEnter(Ref<Animator>, AnimatorStateInfo, int32_t) {}
     void OnStateUpdate(Ref<Animator>, AnimatorStateInfo, int32_t) {}
@@ -98,6 +101,19 @@ class StateMachineBehaviour : public ScriptableObject
     void OnStateIK(Ref<Animator>, AnimatorStateInfo, int32_t) {}
     void OnStateMachineEnter(Ref<Animator>, int32_t) {}
     void OnStateMachineExit(Ref<Animator>, int32_t) {}
+    void OnStateEnter(Ref<Animator>, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateUpdate(Ref<Animator>, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateExit(Ref<Animator>, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateMove(Ref<Animator>, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateIK(Ref<Animator>, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateMachineEnter(Ref<Animator>, int32_t, ControllerPlayable) {}
+    void OnStateMachineExit(Ref<Animator>, int32_t, ControllerPlayable) {}
+};
+
+// A behaviour class with it keeps one instance for every Animator instead of a copy per Animator.
+class SharedBetweenAnimatorsAttribute : public System::Attribute
+{
+    REDER_CLASS(SharedBetweenAnimatorsAttribute, System::Attribute);
 };
 
 class Motion : public Object

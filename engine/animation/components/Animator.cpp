@@ -25,6 +25,9 @@ REDER_IMPLEMENT_TRANSFER(Animator)
 
 namespace
 {
+// Enter, exit and update: the prepare pass's send, which also delivers the sub-state machine
+// messages of the frame.
+constexpr uint32_t kStateUpdateMessageMask = 7;
 Animator::ControllerPlayableFactory s_ControllerPlayableFactory = nullptr;
 Animator::ControllerPlayableRelease s_ControllerPlayableRelease = nullptr;
 } // namespace
@@ -475,6 +478,14 @@ bool Animator::SendStateMachineMessages(uint32_t mask, int32_t layerFilter)
     {
         if (!playable->IsValid())
             continue;
+        if ((mask & kStateUpdateMessageMask) != 0)
+        {
+            received = playable->SendQueuedStateMachineMessages(*this) || received;
+            if (!m_Initialized)
+                return received;
+            if (!playable->IsValid())
+                continue;
+        }
         const int32_t layers = playable->GetLayerCount();
         for (int32_t layer = 0; layer < layers; ++layer)
         {

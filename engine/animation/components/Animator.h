@@ -79,6 +79,9 @@ public:
     // Delivers the masked messages to the behaviours of the state described by info; true when
     // a behaviour received one.
     virtual bool SendStateMessages(Animator& animator, const AnimatorStateInfo& info, int32_t layer, uint32_t messages) = 0;
+    // Delivers the sub-state machine messages the last Prepare left; true when a behaviour
+    // received one.
+    virtual bool SendQueuedStateMachineMessages(Animator&) { return false; }
 
 protected:
     ~IAnimatorControllerPlayable() = default;

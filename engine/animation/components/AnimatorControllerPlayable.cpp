@@ -8,14 +8,30 @@
 #include "engine/animation/components/AnimationClipPlayable.h"
 #include "engine/animation/components/AnimationLayerMixerPlayable.h"
 #include "engine/animation/components/AnimationMixerPlayable.h"
+#include "engine/animation/components/AnimatorController.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
+#include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/Object.h"
+#include "engine/objects/ObjectInstantiation.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScriptCache.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace
 {
+// The hide flags of a behaviour clone: kept out of the hierarchy, saving and unloading scenes.
+constexpr uint32_t kBehaviourCloneHideFlags = 61;
+
+bool IsSharedBetweenAnimators(const MonoBehaviour& behaviour)
+{
+    const MonoScriptCache* cache = behaviour.GetScriptCache();
+    return cache != nullptr && cache->isSharedBetweenAnimators != 0;
+}
+
 uint32_t FloatBits(float value)
 {
     uint32_t bits;
@@ -38,10 +54,12 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
     if (controller == GetController() && (controller == nullptr || m_Constant != nullptr))
         return;
     DestroySubGraph();
+    DestroyStateMachineBehaviours();
     ReleaseControllerData();
     m_Controller = PPtr<RuntimeAnimatorController>(controller);
     CreateControllerData();
     BuildSubGraph();
+    InstantiateStateMachineBehaviours();
     MarkNeedsRebind(*this);
     const bool inJob = controller != nullptr && controller->GetMultiThreadedStateMachine();
     if (inJob != m_CanEvaluateInJob && GetGraph() != nullptr)
@@ -637,6 +655,96 @@ void AnimatorControllerPlayable::CollectClips(dynamic_array<AnimationClip*>& cli
 void AnimatorControllerPlayable::Cleanup()
 {
     DestroySubGraph();
+    DestroyStateMachineBehaviours();
     ReleaseControllerData();
     AnimationPlayable::Cleanup();
+}
+
+bool AnimatorControllerPlayable::InstantiateStateMachineBehaviours()
+{
+    if (!IsValid() || !m_BehaviourInstances.empty())
+        return true;
+    RuntimeAnimatorController* controller = GetController();
+    const dynamic_array<PPtr<Object>>* behaviours = controller->GetStateMachineBehaviours();
+    if (behaviours == nullptr || behaviours->empty())
+        return false;
+    // A copy: an awaking clone may change the controller's list.
+    const dynamic_array<PPtr<Object>> references(*behaviours);
+    m_BehaviourInstances.reserve(references.size());
+    core::string className;
+    for (const PPtr<Object>& reference : references)
+    {
+        MonoBehaviour* behaviour = PPtr<MonoBehaviour>::FromInstanceID(reference.GetInstanceID()).Resolve();
+        if (behaviour == nullptr || !behaviour->HasInstance() || IsSharedBetweenAnimators(*behaviour))
+        {
+            m_BehaviourInstances.push_back(reference.GetInstanceID());
+            m_BehaviourIsClone.push_back(0);
+            continue;
+        }
+        className = ManagedClassName(behaviour->GetClass());
+        MonoBehaviour* clone = ObjectCast<MonoBehaviour>(CloneObject(*behaviour));
+        if (clone != nullptr)
+            clone->SetHideFlags(kBehaviourCloneHideFlags);
+        m_BehaviourInstances.push_back(clone != nullptr ? clone->GetInstanceID() : 0);
+        m_BehaviourIsClone.push_back(1);
+    }
+    const dynamic_array<PPtr<Object>>* after = GetController() != nullptr ? GetController()->GetStateMachineBehaviours() : nullptr;
+    if (after == nullptr || after->empty())
+    {
+        // An Awake reset the Animator: the clones would outlive everything that uses them.
+        DestroyStateMachineBehaviours();
+        ReleaseControllerData();
+        ErrorString(FormatString("An animator Reset was caused during %s::Awake. This will lead to undefined behaviour", className.c_str()).c_str());
+    }
+    return !m_BehaviourInstances.empty();
+}
+
+void AnimatorControllerPlayable::DestroyStateMachineBehaviours()
+{
+    for (size_t i = 0; i < m_BehaviourInstances.size(); ++i)
+    {
+        // Only clones: the controller's own behaviours belong to the asset.
+        MonoBehaviour* behaviour = m_BehaviourIsClone[i] ? PPtr<MonoBehaviour>::FromInstanceID(m_BehaviourInstances[i]).Resolve() : nullptr;
+        if (behaviour != nullptr && !IsSharedBetweenAnimators(*behaviour))
+            DestroyObjectAfterDelay(*behaviour, 0.0f);
+    }
+    m_BehaviourInstances.clear();
+    m_BehaviourIsClone.clear();
+    m_MachineMessages.clear();
+}
+
+bool AnimatorControllerPlayable::SendStateMessages(Animator& animator, const AnimatorStateInfo& info, int32_t layer, uint32_t messages)
+{
+    RuntimeAnimatorController* controller = GetController();
+    if (!IsValid() || controller == nullptr)
+        return false;
+    const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, controller->GetStateMachineBehaviourVectorDescription(), this};
+    bool received = false;
+    for (uint32_t bit = 1; bit != 0 && bit <= messages; bit <<= 1)
+        if ((messages & bit) != 0 && IsValid())
+            received = SendStateMessage(context, info, layer, bit) || received;
+    return received;
+}
+
+void AnimatorControllerPlayable::SendStateMachineMessage(uint32_t fullPathID, uint32_t kind, int32_t layer)
+{
+    if (!m_BehaviourInstances.empty())
+        m_MachineMessages.push_back({fullPathID, kind, layer});
+}
+
+bool AnimatorControllerPlayable::SendQueuedStateMachineMessages(Animator& animator)
+{
+    RuntimeAnimatorController* controller = GetController();
+    bool received = false;
+    // Taken out first: a callback may run the state machines again.
+    const dynamic_array<MachineMessage> pending(m_MachineMessages);
+    m_MachineMessages.clear();
+    for (const MachineMessage& message : pending)
+    {
+        if (!IsValid() || controller == nullptr || GetController() != controller)
+            break;
+        const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, controller->GetStateMachineBehaviourVectorDescription(), this};
+        received = ::SendStateMachineMessage(context, message.pathHash, message.layer, message.kind) || received;
+    }
+    return received;
 }

@@ -2,7 +2,9 @@
 
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/runtime/Skeleton.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
@@ -50,6 +52,8 @@ void RavidezAnimation::RegisterBinding(const TypeRecord* type, int32_t slot, con
 
 void InitializeRavidezAnimation()
 {
+    if (!GetGlobalCallbacks().scriptCacheBuilt.IsRegistered(&CacheStateMachineBehaviourFlags))
+        GetGlobalCallbacks().scriptCacheBuilt.RegisterCallback(&CacheStateMachineBehaviourFlags);
     if (s_RavidezAnimation != nullptr)
         return;
     s_RavidezAnimation = REDER_NEW(RavidezAnimation, kMemAnimation)();
@@ -58,6 +62,7 @@ void InitializeRavidezAnimation()
 
 void CleanupRavidezAnimation()
 {
+    GetGlobalCallbacks().scriptCacheBuilt.UnregisterCallback(&CacheStateMachineBehaviourFlags);
     if (s_RavidezAnimation == nullptr)
         return;
     SetAnimationModuleInterface(nullptr);
