@@ -6,6 +6,11 @@
 
 namespace RederEngine
 {
+namespace
+{
+constexpr float kDefaultFadeLength = 0.3f;
+} // namespace
+
 float AnimationState::get_time() { return InternalCall<icall::AnimationState_get_time>()(this); }
 void AnimationState::set_time(float value) { InternalCall<icall::AnimationState_set_time>()(this, value); }
 float AnimationState::get_speed() { return InternalCall<icall::AnimationState_get_speed>()(this); }
@@ -28,6 +33,12 @@ bool Animation::Play(Ref<System::String> animation, PlayMode mode)
 void Animation::CrossFade(Ref<System::String> animation, float fadeLength, PlayMode mode)
 {
     InternalCall<icall::Animation_CrossFade>()(this, {animation.Get()}, fadeLength, int32_t(mode));
+}
+void Animation::CrossFade(Ref<System::String> animation, float fadeLength) { CrossFade(animation, fadeLength, PlayMode::StopSameLayer); }
+void Animation::CrossFade(Ref<System::String> animation) { CrossFade(animation, kDefaultFadeLength, PlayMode::StopSameLayer); }
+Ref<AnimationState> Animation::CrossFadeQueued(Ref<System::String> animation)
+{
+    return CrossFadeQueued(animation, kDefaultFadeLength, QueueMode::CompleteOthers, PlayMode::StopSameLayer);
 }
 Ref<AnimationState> Animation::CrossFadeQueued(Ref<System::String> animation, float fadeLength, QueueMode queue, PlayMode mode)
 {
@@ -109,6 +120,11 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int32_t layerIndex) { retur
 void Animator::Play(Ref<System::String> stateName) { Play(stateName, -1, -std::numeric_limits<float>::infinity()); }
 void Animator::Play(Ref<System::String> stateName, int32_t layer, float normalizedTime) { Play(StringToHash(stateName), layer, normalizedTime); }
 void Animator::CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration) { CrossFade(stateName, normalizedTransitionDuration, -1); }
+void Animator::CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration, int32_t layer, float normalizedTimeOffset,
+                         float normalizedTransitionTime)
+{
+    CrossFade(StringToHash(stateName), normalizedTransitionDuration, layer, normalizedTimeOffset, normalizedTransitionTime);
+}
 void Animator::CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration, int32_t layer)
 {
     CrossFade(StringToHash(stateName), normalizedTransitionDuration, layer, -std::numeric_limits<float>::infinity(), 0.0f);
@@ -138,6 +154,7 @@ REDER_CLASS_BEGIN(Animator, "RederEngine", "Animator")
     REDER_METHOD_SIGNATURE(CrossFade, void(int32_t, float, int32_t, float, float));
     REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>, float));
     REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>, float, int32_t));
+    REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>, float, int32_t, float, float));
     REDER_METHOD(get_isInitialized);
     REDER_METHOD(get_hasBoundPlayables);
     REDER_METHOD(get_runtimeAnimatorController);
@@ -231,8 +248,11 @@ REDER_CLASS_BEGIN(Animation, "RederEngine", "Animation")
     REDER_METHOD_SIGNATURE(Play, bool(PlayMode));
     REDER_METHOD_SIGNATURE(Play, bool(Ref<System::String>));
     REDER_METHOD_SIGNATURE(Play, bool(Ref<System::String>, PlayMode));
-    REDER_METHOD(CrossFade);
-    REDER_METHOD(CrossFadeQueued);
+    REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>, float, PlayMode));
+    REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>, float));
+    REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>));
+    REDER_METHOD_SIGNATURE(CrossFadeQueued, Ref<AnimationState>(Ref<System::String>, float, QueueMode, PlayMode));
+    REDER_METHOD_SIGNATURE(CrossFadeQueued, Ref<AnimationState>(Ref<System::String>));
     REDER_METHOD(get_Item);
     REDER_METHOD(GetClipCount);
     REDER_METHOD(GetStateAtIndex);

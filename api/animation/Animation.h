@@ -180,6 +180,8 @@ class Animator final : public Behaviour
     void Play(Ref<System::String> stateName, int32_t layer, float normalizedTime);
     void CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration);
     void CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration, int32_t layer);
+    void CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration, int32_t layer, float normalizedTimeOffset,
+                   float normalizedTransitionTime);
 
 private:
     AnimatorStateInfo StateInfo(int32_t layerIndex, StateInfoIndex which);
@@ -208,7 +210,11 @@ class Animation final : public Behaviour
     bool Play(Ref<System::String> animation);
     bool Play(Ref<System::String> animation, PlayMode mode);
     void CrossFade(Ref<System::String> animation, float fadeLength, PlayMode mode);
+    // The short forms fade over 0.3 seconds, stopping the same layer and queueing after the others.
+    void CrossFade(Ref<System::String> animation, float fadeLength);
+    void CrossFade(Ref<System::String> animation);
     Ref<AnimationState> CrossFadeQueued(Ref<System::String> animation, float fadeLength, QueueMode queue, PlayMode mode);
+    Ref<AnimationState> CrossFadeQueued(Ref<System::String> animation);
     // The state of that name, or null.
     Ref<AnimationState> get_Item(Ref<System::String> name);
     int32_t GetClipCount() { return GetStateCount(); }

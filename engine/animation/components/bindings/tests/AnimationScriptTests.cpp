@@ -281,6 +281,22 @@ TEST_F(AnimationScriptTest, StatesReachScriptsAndGoNullWithTheirState)
     EXPECT_EQ("RederEngine.RederException: Animation State out of bounds!", ThrownText([&] { managed->GetStateAtIndex(-1); }));
 }
 
+TEST_F(AnimationScriptTest, TheShortCrossFadesFadeOverThreeTenthsStoppingTheSameLayer)
+{
+    Animation& shortForm = NewAnimation();
+    Animation& fullForm = NewAnimation();
+    ManagedOf<RE::Animation>(&shortForm)->CrossFade(Text("Slide"));
+    ManagedOf<RE::Animation>(&fullForm)->CrossFade(Text("Slide"), 0.3f, RE::PlayMode::StopSameLayer);
+    const AnimationState& faded = *shortForm.GetState("Slide");
+    const AnimationState& expected = *fullForm.GetState("Slide");
+    EXPECT_TRUE(faded.IsEnabled());
+    EXPECT_EQ(faded.m_TargetWeight, expected.m_TargetWeight);
+    EXPECT_EQ(faded.m_FadeSpeed, expected.m_FadeSpeed);
+    EXPECT_NE(faded.m_FadeSpeed, 0.0f);
+    Ref<RE::AnimationState> queued = ManagedOf<RE::Animation>(&shortForm)->CrossFadeQueued(Text("Slide"));
+    EXPECT_TRUE(queued != nullptr) << "queued after the others";
+}
+
 TEST_F(AnimationScriptTest, AWrapperOfADestroyedStateRaisesANullReference)
 {
     Animation& animation = NewAnimation();
