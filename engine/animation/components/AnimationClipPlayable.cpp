@@ -142,7 +142,9 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& con
     ravidez::AnimationNodeResult& result = *out.result;
     m_RootPassDone = true;
     ResetNodeMotion(result);
-    if (!context.hasRootTransformValues)
+    // Floats the pass asks for (the gravity weight, curve-driven parameters) come with the root.
+    const bool floats = input.needsGenericValues && input.requiredValues != nullptr;
+    if (!context.hasRootTransformValues && !floats)
         return;
     if (m_Constant == nullptr)
     {
@@ -151,6 +153,11 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& con
     }
     const float* sample = Sample(GetTime());
     SetValueArrayMask(*result.m_ValuesMask, 0);
+    if (floats)
+        FloatValuesFromClip(SourceOfUnanimated(context, input, m_WriteDefaults), sample, *m_Tables, *result.m_Values, *result.m_ValuesMask,
+                            m_WriteDefaults ? 0 : 1, input.requiredValues);
+    if (!context.hasRootTransformValues)
+        return;
     RootValuesFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, SourceOfUnanimated(context, input, m_WriteDefaults),
                        sample, *m_Tables, *result.m_Values, *result.m_ValuesMask, m_WriteDefaults ? 0 : 1);
     if (input.additive || m_Constant->m_LoopBlend)

@@ -621,17 +621,51 @@ void AnimatorControllerPlayable::AllocateMemory(const AnimationBindingContext& c
         if (index >= 0 && parameters.m_ValueArray[size_t(index)].m_Type == kValueFloat)
             m_CurveMap[size_t(index)] = int32_t(i);
     }
+    if (context.valueConstant != nullptr && std::any_of(m_CurveMap.begin(), m_CurveMap.end(), [](int32_t binding) { return binding >= 0; }))
+        m_PassMask = CreateValueArrayMask(*context.valueConstant, m_Allocator);
 }
 
 void AnimatorControllerPlayable::FreeMemory()
 {
     m_CurveMap.clear();
+    DestroyValueArrayMask(m_PassMask, m_Allocator);
+    m_PassMask = nullptr;
     AnimationPlayable::FreeMemory();
+}
+
+// The pass's mask with the curve-driven parameters' floats required (root pass) or left out (value
+// pass: they are not scene values).
+AnimationPassInput AnimatorControllerPlayable::WithCurveParameters(const AnimationPassInput& input, bool required)
+{
+    AnimationPassInput copy = input;
+    if (m_PassMask == nullptr)
+        return copy;
+    const ValueArrayMask* source = input.requiredValues;
+    const auto copyEntries = [](const uint8_t* from, uint8_t* to, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i)
+            to[i] = from != nullptr ? from[i] : 1;
+    };
+    copyEntries(source != nullptr ? source->m_PositionValues : nullptr, m_PassMask->m_PositionValues, m_PassMask->m_PositionCount);
+    copyEntries(source != nullptr ? source->m_QuaternionValues : nullptr, m_PassMask->m_QuaternionValues, m_PassMask->m_QuaternionCount);
+    copyEntries(source != nullptr ? source->m_ScaleValues : nullptr, m_PassMask->m_ScaleValues, m_PassMask->m_ScaleCount);
+    copyEntries(source != nullptr ? source->m_FloatValues : nullptr, m_PassMask->m_FloatValues, m_PassMask->m_FloatCount);
+    copyEntries(source != nullptr ? source->m_IntValues : nullptr, m_PassMask->m_IntValues, m_PassMask->m_IntCount);
+    for (int32_t binding : m_CurveMap)
+        if (binding >= 0 && uint32_t(binding) < m_PassMask->m_FloatCount)
+            m_PassMask->m_FloatValues[binding] = required ? 1 : 0;
+    copy.requiredValues = m_PassMask;
+    copy.needsGenericValues = true;
+    return copy;
+}
+
+void AnimatorControllerPlayable::ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
+{
+    AnimationPlayable::ProcessAnimation(context, WithCurveParameters(input, false), out);
 }
 
 void AnimatorControllerPlayable::ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
 {
-    AnimationPlayable::ProcessRootMotion(context, input, out);
+    AnimationPlayable::ProcessRootMotion(context, WithCurveParameters(input, true), out);
     if (!IsValid() || out.result == nullptr)
         return;
     // Curve-driven parameters take the values the clips produced.

@@ -96,6 +96,7 @@ public:
     void AllocateMemory(const AnimationBindingContext& context) override;
     void FreeMemory() override;
     void ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
+    void ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
     void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list) override { list.push_back(this); }
     void Cleanup() override;
@@ -111,6 +112,7 @@ private:
         dynamic_array<float> timingWeights{kMemAnimation};
     };
 
+    AnimationPassInput WithCurveParameters(const AnimationPassInput& input, bool required);
     void CreateControllerData();
     void ReleaseControllerData();
     void BuildSubGraph();
@@ -138,6 +140,7 @@ private:
     dynamic_array<float> m_ClipLengths{kMemAnimation};
     // Per controller value, the Animator float binding whose curve drives it (-1 none).
     dynamic_array<int32_t> m_CurveMap{kMemAnimation};
+    ValueArrayMask* m_PassMask = nullptr;
     struct MachineMessage
     {
         uint32_t pathHash;

@@ -168,6 +168,37 @@ TEST_F(AnimatorControllerPlayables, AnAnimatorControllerAssetPlaysThroughItsOwnA
     EXPECT_NEAR(LocalPosition(*holder).x, 1.0f, 1e-3f);
 }
 
+TEST_F(AnimatorControllerPlayables, ACurveOnTheAnimatorDrivesItsParameterWhichRefusesSets)
+{
+    FixtureController& controller = *NewObject<FixtureController>(kMemAnimation);
+    for (float x : {0.0f, 4.0f})
+    {
+        AnimationClip& clip = Clip({{0.0f, 0.0f}, {1.0f, x}}, true);
+        AnimationCurve speed;
+        speed.AddKey(Keyframe(0.0f, 0.0f));
+        speed.AddKey(Keyframe(1.0f, 2.0f));
+        speed.SetLinearTangents();
+        clip.AddFloatCurve(speed, "", TypeOf<Animator>(), "speed");
+        clip.GenerateMuscleClip();
+        controller.clips.push_back(PPtr<AnimationClip>(&clip));
+    }
+    controller.constant = *BuildControllerConstant(SlideDescription(), constantAllocator);
+    animator->SetController(&controller);
+    AnimatorControllerPlayable& playable = *FindAnimatorControllerPlayable(*animator);
+    const int32_t speed = int32_t(ControllerNameHash("speed"));
+    Frame(playable, 0.25f);
+    float value = 0.0f;
+    EXPECT_EQ(playable.GetFloat(speed, value), kParameterDone);
+    EXPECT_NEAR(value, 0.5f, 1e-4f) << "the curve's value at 0.25";
+    EXPECT_EQ(playable.SetFloat(speed, 9.0f), kParameterDrivenByCurve);
+    playable.GetFloat(speed, value);
+    EXPECT_NEAR(value, 0.5f, 1e-4f) << "the set is refused";
+    Frame(playable, 0.25f);
+    playable.GetFloat(speed, value);
+    EXPECT_NEAR(value, 1.0f, 1e-4f);
+    EXPECT_EQ(playable.SetBool(int32_t(ControllerNameHash("go")), true), kParameterDone) << "other parameters stay free";
+}
+
 TEST_F(AnimatorControllerPlayables, AConsumedTriggerIsFalseAfterTheFrameAndAnUnconsumedOneStays)
 {
     AnimatorControllerPlayable& playable = Play(SlideDescription());
