@@ -74,6 +74,7 @@ void Animator::OnMotionChanged(const MessageData&)
 Animator::~Animator()
 {
     ReleaseGenericBindings();
+    FreeSavedControllerState();
 }
 
 template<class TransferFunction>
@@ -195,6 +196,7 @@ void Animator::DestroyControllerPlayable()
     if (s_ControllerPlayableRelease != nullptr)
         s_ControllerPlayableRelease(m_ControllerPlayable);
     m_ControllerPlayable = nullptr;
+    FreeSavedControllerState();
     CollectControllerPlayables();
 }
 
@@ -275,8 +277,36 @@ void Animator::BuildGenericBindings()
         m_BoundAnimationSet = BindAnimationSetExposed(*set, *root, m_AvatarConstant, *m_ExposedSkeletonBinding,
                                                       m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
     }
-    if (m_BoundAnimationSet != nullptr && m_BoundAnimationSet->defaults != nullptr)
-        m_Evaluation = CreateAnimatorEvaluation(*this, *set, *m_BoundAnimationSet, m_BindingGeneration, m_BindingAllocator);
+    if (m_BoundAnimationSet == nullptr || m_BoundAnimationSet->defaults == nullptr)
+        return;
+    if (m_KeepAnimatorControllerStateOnDisable && m_ControllerPlayable != nullptr)
+        KeepControllerState(*m_BoundAnimationSet->defaults);
+    m_Evaluation = CreateAnimatorEvaluation(*this, *set, *m_BoundAnimationSet, m_BindingGeneration, m_BindingAllocator);
+}
+
+// A controller kept across deactivation left the scene animated: the values found there now are
+// not the defaults, the ones saved at the first binding are.
+void Animator::KeepControllerState(DefaultValueSet& defaults)
+{
+    ValueArray& bound = *defaults.values;
+    const ValueArray* saved = m_SavedControllerState;
+    const bool sameLayout = saved != nullptr && saved->m_PositionCount == bound.m_PositionCount && saved->m_QuaternionCount == bound.m_QuaternionCount &&
+                            saved->m_ScaleCount == bound.m_ScaleCount && saved->m_FloatCount == bound.m_FloatCount &&
+                            saved->m_IntCount == bound.m_IntCount && saved->m_BoolCount == bound.m_BoolCount;
+    if (sameLayout)
+    {
+        ValueArrayCopy(*saved, bound);
+        return;
+    }
+    FreeSavedControllerState();
+    m_SavedControllerState = CreateValueArray(*defaults.layout, m_SavedStateAllocator);
+    ValueArrayCopy(bound, *m_SavedControllerState);
+}
+
+void Animator::FreeSavedControllerState()
+{
+    DestroyValueArray(m_SavedControllerState, m_SavedStateAllocator);
+    m_SavedControllerState = nullptr;
 }
 
 void Animator::FirePlayableEvents()

@@ -21,7 +21,9 @@
 struct AnimationSetBindings;
 struct AnimatorEvaluation;
 struct BoundAnimationSet;
+struct DefaultValueSet;
 struct SkeletonBinding;
+struct ValueArray;
 
 class AnimationClip;
 class RuntimeAnimatorController;
@@ -269,6 +271,8 @@ private:
     void OnMotionChanged(const MessageData&);
     void CreateControllerPlayable();
     void DestroyControllerPlayable();
+    void KeepControllerState(DefaultValueSet& defaults);
+    void FreeSavedControllerState();
     void ReleaseGenericBindings();
     void BuildGenericBindings();
     AnimationSetBindings* BuildOutputsAnimationSet();
@@ -303,6 +307,9 @@ private:
     int32_t m_IKPassCount = 0;
     // Built at bind time: the avatar (empty without an avatar asset) and the bound animation set.
     ravidez::memory::HeapAllocator m_BindingAllocator{kMemAnimation};
+    // The bound defaults of the first binding while the controller state is kept on disable.
+    ravidez::memory::HeapAllocator m_SavedStateAllocator{kMemAnimation};
+    ValueArray* m_SavedControllerState = nullptr;
     ravidez::AvatarConstant* m_AvatarConstant = nullptr;
     SkeletonBinding* m_ExposedSkeletonBinding = nullptr; // with a reduced hierarchy only
     BoundAnimationSet* m_BoundAnimationSet = nullptr;

@@ -199,6 +199,30 @@ TEST_F(AnimatorControllerPlayables, ACurveOnTheAnimatorDrivesItsParameterWhichRe
     EXPECT_EQ(playable.SetBool(int32_t(ControllerNameHash("go")), true), kParameterDone) << "other parameters stay free";
 }
 
+TEST_F(AnimatorControllerPlayables, AKeptControllerResumesOverTheDefaultsOfItsFirstBinding)
+{
+    animator->SetKeepAnimatorControllerStateOnDisable(true);
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(playable, 0.25f);
+    Frame(playable, 0.25f);
+    ASSERT_NEAR(LocalPosition(*child).x, 1.0f, 1e-3f);
+    holder->SetSelfActive(false);
+    holder->SetSelfActive(true);
+    animator->EnsureInitialized();
+    ASSERT_EQ(FindAnimatorControllerPlayable(*animator), &playable) << "kept";
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+    const ValueArray& defaults = *animator->GetBoundAnimationSet()->defaults->values;
+    ASSERT_EQ(defaults.m_PositionCount, 1u);
+    EXPECT_EQ(defaults.m_PositionValues[0].x, 0.0f) << "the scene's value before animation, not the animated 1";
+
+    // A new controller starts over from what the scene holds.
+    animator->SetController(nullptr);
+    AnimatorControllerPlayable& fresh = Play(SlideDescription());
+    (void)fresh;
+    EXPECT_NEAR(animator->GetBoundAnimationSet()->defaults->values->m_PositionValues[0].x, 1.0f, 1e-3f);
+}
+
 TEST_F(AnimatorControllerPlayables, AConsumedTriggerIsFalseAfterTheFrameAndAnUnconsumedOneStays)
 {
     AnimatorControllerPlayable& playable = Play(SlideDescription());
