@@ -9,6 +9,7 @@
 #include "engine/animation/components/AnimatorControllerGraph.h"
 #include "engine/animation/components/AnimatorController.h"
 #include "engine/animation/components/AnimatorControllerPlayable.h"
+#include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/animation/playables/PlayableGraph.h"
@@ -221,6 +222,35 @@ TEST_F(AnimatorControllerPlayables, AKeptControllerResumesOverTheDefaultsOfItsFi
     AnimatorControllerPlayable& fresh = Play(SlideDescription());
     (void)fresh;
     EXPECT_NEAR(animator->GetBoundAnimationSet()->defaults->values->m_PositionValues[0].x, 1.0f, 1e-3f);
+}
+
+TEST_F(AnimatorControllerPlayables, AnOverrideControllerPlaysItsReplacementClipsInTheBasesStates)
+{
+    FixtureController& base = *NewObject<FixtureController>(kMemAnimation);
+    AnimationClip& slide = Clip({{0.0f, 0.0f}, {1.0f, 4.0f}}, true);
+    base.clips = {PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 0.0f}}, true)), PPtr<AnimationClip>(&slide)};
+    base.constant = *BuildControllerConstant(SlideDescription(), constantAllocator);
+    AnimatorOverrideController& controller = *NewObject<AnimatorOverrideController>(kMemAnimation);
+    controller.GetClips().push_back({PPtr<AnimationClip>(&slide), PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 8.0f}}, true))});
+    controller.SetBase(&base);
+    animator->SetController(&controller);
+    AnimatorControllerPlayable* playable = FindAnimatorControllerPlayable(*animator);
+    ASSERT_NE(playable, nullptr);
+    playable->SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(*playable, 0.25f);
+    Frame(*playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*child).x, 2.0f, 1e-3f) << "the replacement, twice as far";
+
+    // Another replacement reaches the Animator through the controller's users.
+    controller.GetClips()[0].m_OverrideClip = PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, -4.0f}}, true));
+    controller.OnBaseOrClipChanged();
+    animator->EnsureInitialized();
+    playable = FindAnimatorControllerPlayable(*animator);
+    ASSERT_NE(playable, nullptr);
+    playable->SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(*playable, 0.25f);
+    Frame(*playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*child).x, -1.0f, 1e-3f);
 }
 
 TEST_F(AnimatorControllerPlayables, AConsumedTriggerIsFalseAfterTheFrameAndAnUnconsumedOneStays)
