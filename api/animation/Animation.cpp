@@ -80,6 +80,7 @@ Ref<RuntimeAnimatorController> Animator::get_runtimeAnimatorController()
 }
 
 bool Motion::get_isLooping() { return InternalCall<icall::Motion_get_isLooping>()(this); }
+void AnimationClip::ctor() { InternalCall<icall::AnimationClip_Internal_CreateAnimationClip>()(this); }
 float AnimationClip::get_length() { return InternalCall<icall::AnimationClip_get_length>()(this); }
 float AnimationClip::get_frameRate() { return InternalCall<icall::AnimationClip_get_frameRate>()(this); }
 bool AnimationClip::get_legacy() { return InternalCall<icall::AnimationClip_get_legacy>()(this); }
@@ -209,6 +210,7 @@ REDER_CLASS_BEGIN(Motion, "RederEngine", "Motion")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimationClip, "RederEngine", "AnimationClip")
+    REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_length);
     REDER_METHOD(get_frameRate);
     REDER_METHOD(get_legacy);
@@ -217,6 +219,7 @@ REDER_CLASS_BEGIN(AnimationClip, "RederEngine", "AnimationClip")
     REDER_METHOD(get_hasMotionCurves);
     REDER_METHOD(get_hasRootCurves);
     REDER_METHOD(get_hasRootMotion);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_Internal_CreateAnimationClip);
     REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_length);
     REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_frameRate);
     REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_legacy);

@@ -127,6 +127,8 @@ class AnimationClip final : public Motion
 {
     REDER_CLASS(AnimationClip, Motion);
 
+    // A new empty clip of the engine's own.
+    void ctor();
     float get_length();
     float get_frameRate();
     bool get_legacy();

@@ -1,5 +1,7 @@
 #include "engine/animation/components/RavidezAnimation.h"
 
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimatedPropertyEvaluator.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
@@ -48,6 +50,22 @@ bool RavidezAnimation::MapBonesToAvatar(Animator& animator, const uint32_t* hash
 void RavidezAnimation::RegisterBinding(const TypeRecord* type, int32_t slot, const IAnimationBinding* binding)
 {
     GetGenericAnimationBindingCache().RegisterCustomBinding(type, slot, binding);
+}
+
+IAnimatedPropertyEvaluator* RavidezAnimation::CreateAnimatedPropertyEvaluator(Object* clip, System::Object* target)
+{
+    const AnimationClip* animationClip = ObjectCast<AnimationClip>(clip);
+    if (animationClip == nullptr)
+        return nullptr;
+    AnimatedPropertyEvaluator* evaluator = REDER_NEW(AnimatedPropertyEvaluator, kMemAnimation)();
+    evaluator->BindProperties(*animationClip, target);
+    return evaluator;
+}
+
+void RavidezAnimation::DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator*& evaluator)
+{
+    REDER_DELETE(evaluator, kMemAnimation);
+    evaluator = nullptr;
 }
 
 void InitializeRavidezAnimation()

@@ -21,6 +21,12 @@
 #include "engine/animation/components/bindings/AnimationBindings.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
+#include "engine/animation/playables/PlayableOutput.h"
+#include "engine/animation/playables/ScriptPlayables.h"
+#include "engine/animation/components/bindings/AnimationABI.h"
+#include "engine/animation/components/bindings/AnimationPlayableABI.h"
+#include "engine/scripting/runtime/InternalCall.h"
+#include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/Behaviour.h"
@@ -151,7 +157,20 @@ REDER_CLASS_BEGIN(ResettingBehaviour, "", "ResettingBehaviour")
     REDER_METHOD(Awake);
 REDER_CLASS_END()
 
+// The data of a script playable that a clip animates.
+class AnimatedBehaviour : public System::Object
+{
+    REDER_CLASS(AnimatedBehaviour, System::Object);
+    float speed;
+    bool enabled;
+};
+REDER_CLASS_BEGIN(AnimatedBehaviour, "", "AnimatedBehaviour")
+    REDER_FIELD(speed);
+    REDER_FIELD(enabled);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterBehaviourTestAssembly)
+    REDER_ASSEMBLY_CLASS(AnimatedBehaviour);
     REDER_ASSEMBLY_CLASS(FullFormBehaviour);
     REDER_ASSEMBLY_CLASS(ShortFormBehaviour);
     REDER_ASSEMBLY_CLASS(SharedBehaviour);
@@ -556,6 +575,97 @@ protected:
     HPlayableGraph native;
     RE::Playables::PlayableGraph graph;
 };
+
+// Every call the module registers, by its full signature and its function type.
+template<class... Calls>
+std::vector<std::string> UnregisteredCalls()
+{
+    std::vector<std::string> missing;
+    ((LookupInternalCall(Calls::kSignature, InternalCallTypeOf<typename Calls::Function*>()) == nullptr ? missing.push_back(Calls::kSignature) : void()),
+     ...);
+    return missing;
+}
+
+TEST_F(AnimationScriptTest, AllFiftyNineCallsAreRegisteredWithTheirSignatures)
+{
+    using namespace icall;
+    const std::vector<std::string> legacy =
+        UnregisteredCalls<Animation_get_clip, Animation_INTERNAL_CALL_Stop, Animation_get_isPlaying, Animation_Play, Animation_CrossFade,
+                          Animation_CrossFadeQueued, Animation_PlayDefaultAnimation, Animation_GetState, Animation_GetStateAtIndex, Animation_GetStateCount,
+                          AnimationState_get_time, AnimationState_set_time, AnimationState_get_speed, AnimationState_set_speed, AnimationState_get_length>();
+    const std::vector<std::string> animator =
+        UnregisteredCalls<AnimatorClipInfo_InstanceIDToAnimationClipPPtr, Animator_get_hasRootMotion, Animator_get_isInitialized, Animator_get_layerCount,
+                          Animator_GetLayerWeight, Animator_GetAnimatorStateInfo, Animator_GetCurrentAnimatorClipInfo, Animator_GetNextAnimatorClipInfo,
+                          Animator_set_speed, Animator_CrossFade, Animator_Play, Animator_get_runtimeAnimatorController, Animator_get_hasBoundPlayables,
+                          Animator_StringToHash, Animator_SetBoolString, Animator_SetTriggerString, Animator_ResetTriggerString>();
+    const std::vector<std::string> clips =
+        UnregisteredCalls<AnimationClip_Internal_CreateAnimationClip, AnimationClip_get_length, AnimationClip_get_frameRate, AnimationClip_get_legacy,
+                          AnimationClip_get_empty, AnimationClip_get_hasGenericRootTransform, AnimationClip_get_hasMotionCurves, AnimationClip_get_hasRootCurves,
+                          AnimationClip_get_hasRootMotion, Motion_get_isLooping>();
+    const std::vector<std::string> playables = UnregisteredCalls<
+        AnimationClipPlayable_CreateHandleInternal_Injected, AnimationClipPlayable_SetApplyFootIKInternal, AnimationClipPlayable_SetRemoveStartOffsetInternal,
+        AnimationMixerPlayable_CreateHandleInternal_Injected, AnimationLayerMixerPlayable_CreateHandleInternal_Injected,
+        AnimationLayerMixerPlayable_SetLayerMaskFromAvatarMaskInternal, AnimationMotionXToDeltaPlayable_CreateHandleInternal_Injected,
+        AnimationMotionXToDeltaPlayable_IsAbsoluteMotionInternal, AnimationMotionXToDeltaPlayable_SetAbsoluteMotionInternal,
+        AnimationOffsetPlayable_CreateHandleInternal_Injected, AnimationOffsetPlayable_GetPositionInternal_Injected,
+        AnimationOffsetPlayable_GetRotationInternal_Injected, AnimationRemoveScalePlayable_CreateHandleInternal_Injected,
+        AnimationPlayableOutput_InternalGetTarget, AnimationPlayableOutput_InternalSetTarget, AnimationPlayableGraphExtensions_InternalCreateAnimationOutput,
+        AnimationPlayableExtensions_SetAnimatedPropertiesInternal>();
+    EXPECT_TRUE(legacy.empty() && animator.empty() && clips.empty() && playables.empty())
+        << testing::PrintToString(legacy) << testing::PrintToString(animator) << testing::PrintToString(clips) << testing::PrintToString(playables);
+    std::vector<std::string> unresolved;
+    for (const std::string& site : FindUnresolvedInternalCallSites())
+        if (site.find("Anim") != std::string::npos || site.find("Motion") != std::string::npos)
+            unresolved.push_back(site);
+    EXPECT_TRUE(unresolved.empty()) << testing::PrintToString(unresolved) << " the managed module's calls all resolve";
+}
+
+TEST_F(AnimationScriptTest, AClipMadeByAScriptIsAnEmptyEngineClip)
+{
+    Ref<RE::AnimationClip> clip = New<RE::AnimationClip>();
+    AnimationClip* native = static_cast<AnimationClip*>(GetCachedPtr(clip.Get()));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(GetOrCreateManagedObject(native), clip.Get()) << "bound both ways";
+    EXPECT_TRUE(clip->get_empty());
+    EXPECT_FALSE(clip->get_legacy());
+    EXPECT_FLOAT_EQ(clip->get_frameRate(), native->GetSampleRate());
+}
+
+TEST_F(AnimationPlayableScriptTest, AClipAnimatesTheFieldsOfAScriptPlayableBeforeEachFrame)
+{
+    PlayableGraph& nativeGraph = *PlayableGraph::FromHandle(native);
+    ScriptPlayableOutput* output = ScriptPlayableOutput::Create(&nativeGraph, "out");
+    Playable* node = nativeGraph.CreatePlayable(kPlayableKindGeneric);
+    auto* data = static_cast<animation_script_tests::AnimatedBehaviour*>(NewManagedObject(animation_script_tests::AnimatedBehaviour::ClassOf()));
+    ScriptPlayables::SetScriptInstance(*node, data);
+    output->SetSourcePlayable(node);
+
+    AnimationClip& clip = *NewObject<AnimationClip>(kMemAnimation);
+    AnimationCurve speed;
+    speed.AddKey(Keyframe(0.0f, 0.0f));
+    speed.AddKey(Keyframe(1.0f, 2.0f));
+    speed.SetLinearTangents();
+    clip.AddFloatCurve(speed, "", nullptr, "speed");
+    AnimationCurve enabled;
+    enabled.AddKey(Keyframe(0.0f, -0.002f));
+    clip.AddFloatCurve(enabled, "", nullptr, "enabled");
+    AnimationCurve missing;
+    missing.AddKey(Keyframe(0.0f, 1.0f));
+    clip.AddFloatCurve(missing, "", nullptr, "missing");
+    const RE::Playables::Playable managed(std::bit_cast<RE::Playables::PlayableHandle>(node->GetHandle()));
+    RE::Animations::AnimationPlayableExtensions::SetAnimatedProperties(managed, ManagedOf<RE::AnimationClip>(&clip));
+    ASSERT_TRUE(node->HasAnimatedProperties());
+
+    node->SetTime(0.25);
+    GetPlayableGraphManager().EvaluateNow(native, 0.0);
+    EXPECT_FLOAT_EQ(data->speed, 0.5f);
+    EXPECT_TRUE(data->enabled) << "one key: its value, away from zero";
+
+    RE::Animations::AnimationPlayableExtensions::SetAnimatedProperties(managed, nullptr);
+    EXPECT_FALSE(node->HasAnimatedProperties()) << "no clip drops the binding";
+    EXPECT_NE("", ThrownText([] { RE::Animations::AnimationPlayableExtensions::SetAnimatedProperties(RE::Playables::Playable(), nullptr); }))
+        << "a null handle is refused";
+}
 
 TEST_F(AnimationPlayableScriptTest, EachPlayableIsMadeOfItsOwnTypeAndAHandleOfAnotherTypeIsRefused)
 {
