@@ -141,6 +141,7 @@ void Animator::CleanupBeforeDestroy()
 {
     ClearBindings();
     DestroyControllerPlayable();
+    m_HandleStore.Release();
     UnregisterRenderers();
     // Each output drops its target, which takes it out of the list.
     dynamic_array<AnimatorBoundOutput> outputs(m_BoundOutputs);
@@ -282,6 +283,8 @@ void Animator::BuildGenericBindings()
     if (m_KeepAnimatorControllerStateOnDisable && m_ControllerPlayable != nullptr)
         KeepControllerState(*m_BoundAnimationSet->defaults);
     m_Evaluation = CreateAnimatorEvaluation(*this, *set, *m_BoundAnimationSet, m_BindingGeneration, m_BindingAllocator);
+    if (m_Evaluation != nullptr)
+        m_HandleStore.ResolveStreamHandles(m_Evaluation->context, *set);
 }
 
 // A controller kept across deactivation left the scene animated: the values found there now are
@@ -337,6 +340,9 @@ AnimationSetBindings* Animator::BuildOutputsAnimationSet()
     for (const AnimatorBoundOutput& bound : m_BoundOutputs)
         if (bound.source != nullptr)
             bound.source->CollectClips(clips);
+    // The stream handles' own clip makes their values part of the set.
+    if (AnimationClip* handles = m_HandleStore.EnsureHandlesClip())
+        clips.push_back(handles);
     if (clips.empty())
         return nullptr;
     return BuildAnimationSetBindings(clips, m_BindingAllocator);

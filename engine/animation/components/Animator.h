@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/animation/clips/AnimationEvent.h"
+#include "engine/animation/components/AnimatorHandleStore.h"
 #include "engine/animation/runtime/AvatarConstant.h"
 #include "engine/animation/runtime/RuntimeAllocators.h"
 #include "engine/core/containers/DynamicArray.h"
@@ -250,6 +251,8 @@ public:
     // The controller's animation set bound below this Animator, null until it is initialized with
     // a controller that has one.
     const BoundAnimationSet* GetBoundAnimationSet() const { return m_BoundAnimationSet; }
+    // The stream and scene handles of the Animator's animation jobs.
+    AnimatorHandleStore& GetHandleStore() { return m_HandleStore; }
     // What the animation playables evaluate into; null while nothing is bound.
     AnimatorEvaluation* GetEvaluation() const { return m_Evaluation; }
     // The frame of evaluated values: started from the defaults, written back at its end.
@@ -307,6 +310,7 @@ private:
     int32_t m_IKPassCount = 0;
     // Built at bind time: the avatar (empty without an avatar asset) and the bound animation set.
     ravidez::memory::HeapAllocator m_BindingAllocator{kMemAnimation};
+    AnimatorHandleStore m_HandleStore;
     // The bound defaults of the first binding while the controller state is kept on disable.
     ravidez::memory::HeapAllocator m_SavedStateAllocator{kMemAnimation};
     ValueArray* m_SavedControllerState = nullptr;
