@@ -1,6 +1,8 @@
 // Animation graphs evaluated into an Animator: clip playables sampling through the Animator's
 // bindings, mixers blending by weight, and outputs laid over each other.
 #include <gtest/gtest.h>
+#include "engine/animation/components/AnimatorEvaluation.h"
+#include "engine/animation/components/AnimatorHandleStore.h"
 #include <cmath>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimationClipPlayable.h"
@@ -130,6 +132,22 @@ TEST_F(AnimationGraphs, AClipThroughAMixerMovesTheChildAlongItsCurve)
     clip.SetTime(0.5);
     Evaluate();
     EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "the next frame samples the new time";
+}
+
+TEST_F(AnimationGraphs, AStreamHandleIsBoundThoughNoClipAnimatesIt)
+{
+    components_fixture::AnimatedDial& dial = *Add<components_fixture::AnimatedDial>(*childB);
+    dial.m_Speed = 0.75f;
+    AnimatorHandleStore& handles = animator->GetHandleStore();
+    const int32_t speed = handles.AddStreamPropertyHandle("B", TypeOf<components_fixture::AnimatedDial>(), "m_Speed", kStreamPropertyFloat);
+    Output(PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25));
+    Evaluate();
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    const int32_t slot = handles.GetStreamHandles()[size_t(speed)].valueIndex;
+    ASSERT_GE(slot, 0) << "the handles clip put the property into the stream";
+    EXPECT_EQ(animator->GetEvaluation()->context.defaultValues->m_FloatValues[slot], 0.75f) << "its scene value";
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f) << "the clip plays as before";
+    EXPECT_EQ(dial.m_Speed, 0.75f) << "the handle's curve is not written";
 }
 
 TEST_F(AnimationGraphs, EvaluatingTheGraphAdvancesItsClipsAndRunsTheAnimatorPasses)
