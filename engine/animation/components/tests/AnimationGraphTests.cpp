@@ -567,6 +567,37 @@ TEST_F(AnimationGraphs, AbsoluteMotionMovesTheAnimatorOntoTheAnimatedRoot)
     EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-5f);
 }
 
+TEST_F(AnimationGraphs, WithoutRootMotionTheAnimatedRootIsRebasedOnWhereTheAnimatorStood)
+{
+    holder->QueryComponent<Transform>()->SetLocalPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
+    toDelta.SetAbsoluteMotion(false);
+    AnimationClipPlayable& clip = PlayableOf(Clip("", {{0.0f, 1.0f}, {1.0f, 3.0f}}), 0.0);
+    PlayableGraph::Connect(&clip, &toDelta, 0, 0);
+    Output(toDelta);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*holder).x, 5.0f, 1e-5f) << "the first animated root lands on the Animator";
+    clip.SetTime(0.5);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*holder).x, 6.0f, 1e-5f) << "then moves as the clip does";
+}
+
+TEST_F(AnimationGraphs, MotionToDeltaBindsTheRootEvenWhenNoClipAnimatesIt)
+{
+    AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25), &toDelta, 0, 0);
+    Output(toDelta);
+    Evaluate();
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    const AnimationBindingContext& context = animator->GetEvaluation()->context;
+    EXPECT_TRUE(context.hasRootTransformValues);
+    EXPECT_NE(context.rootPositionSlot, -1);
+    EXPECT_NE(context.rootRotationSlot, -1);
+    EXPECT_EQ(AnimationMotionXToDeltaPlayable::GetRootClip().GetHideFlags(), 61u);
+    EXPECT_EQ(&AnimationMotionXToDeltaPlayable::GetRootClip(), &AnimationMotionXToDeltaPlayable::GetRootClip()) << "one for all";
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f);
+}
+
 TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
 {
     LogCapture log;
