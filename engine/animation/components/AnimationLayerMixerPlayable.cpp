@@ -58,12 +58,22 @@ void AnimationLayerMixerPlayable::SetLayerSkeletonMask(int32_t index, const dyna
     MarkNeedsRebind(*this);
 }
 
+void AnimationLayerMixerPlayable::SetLayerBodyMask(int32_t index, const HumanPoseMask& mask)
+{
+    SyncLayers();
+    if (index < 0 || size_t(index) >= m_Layers.size())
+        return;
+    m_Layers[size_t(index)].bodyMask = mask;
+    MarkNeedsRebind(*this);
+}
+
 void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int32_t index, const AvatarMask& mask)
 {
     dynamic_array<LayerMaskEntry> entries(kMemTempAlloc);
     for (const TransformMaskElement& element : mask.GetElements())
         entries.push_back({ComputeCrc32(std::string_view(element.m_Path.c_str(), element.m_Path.size())), element.m_Weight});
     SetLayerSkeletonMask(index, entries);
+    SetLayerBodyMask(index, mask.GetHumanPoseMask());
 }
 
 namespace
@@ -156,6 +166,7 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
         {
             AnimationPassInput single = input;
             single.additive = false;
+            single.bodyMask = &m_Layers[0].bodyMask;
             (source->*pass)(context, single, out);
             if (!m_LayerMasks.empty())
                 ValueArrayMaskAnd(*m_LayerMasks[0], *result.m_ValuesMask);
@@ -168,7 +179,6 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
     const ValueArray& defaults = input.defaultValues != nullptr ? *input.defaultValues : *context.defaultValues;
     ValueArrayCopy(defaults, *m_ValuesBelow);
     const bool blendMotion = pass == &AnimationPlayable::ProcessRootMotion && input.rootMotionRequested && result.m_Motion != nullptr;
-    const HumanPoseMask mask = input.bodyMask != nullptr ? *input.bodyMask : FullHumanPoseMask();
     if (blendMotion)
         ResetNodeMotion(result);
     for (size_t i = 0; i < m_Layers.size(); ++i)
@@ -181,6 +191,7 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
         ValueArrayMaskedCopy(*result.m_Values, *m_ValuesBelow, *result.m_ValuesMask);
         AnimationPassInput layerInput = input;
         layerInput.additive = m_Layers[i].additive;
+        layerInput.bodyMask = &m_Layers[i].bodyMask;
         layerInput.valuesBelow = m_ValuesBelow;
         AnimationResultHolder holder{m_Results[i], 0, 0};
         SetValueArrayMask(*holder.result->m_ValuesMask, 0);
@@ -192,7 +203,7 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
         const bool affectsRoot = i == 0 || m_Layers[i].skeletonMask.empty();
         if (blendMotion && holder.result->m_MotionValid != 0 && !m_Layers[i].additive && affectsRoot)
         {
-            BlendRootMotionResult(*result.m_Motion, *holder.result->m_Motion, context.isHumanoid, mask, weight);
+            BlendRootMotionResult(*result.m_Motion, *holder.result->m_Motion, context.isHumanoid, m_Layers[i].bodyMask, weight);
             result.m_MotionValid = 1;
         }
         out.footIKRequested |= holder.footIKRequested;

@@ -155,6 +155,7 @@ void AnimatorControllerPlayable::BuildSubGraph()
                 mask.push_back({layer.m_SkeletonMask->m_Data[k].m_PathHash, layer.m_SkeletonMask->m_Data[k].m_Weight});
             m_LayerMixer->SetLayerSkeletonMask(int32_t(i), mask);
         }
+        m_LayerMixer->SetLayerBodyMask(int32_t(i), layer.m_BodyMask);
     }
     for (uint32_t i = 0; i < m_Machines.size(); ++i)
     {

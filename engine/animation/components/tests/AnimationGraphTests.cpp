@@ -39,6 +39,22 @@ public:
     }
 };
 
+// Remembers the body mask each pass hands it.
+class MaskProbePlayable final : public AnimationPlayable
+{
+public:
+    void ProcessRootMotion(const AnimationBindingContext&, const AnimationPassInput& input, AnimationResultHolder&) override { Record(input); }
+    void ProcessAnimation(const AnimationBindingContext&, const AnimationPassInput& input, AnimationResultHolder&) override { Record(input); }
+    void Record(const AnimationPassInput& input)
+    {
+        seen = input.bodyMask != nullptr;
+        if (seen)
+            mask = *input.bodyMask;
+    }
+    bool seen = false;
+    HumanPoseMask mask;
+};
+
 class AnimationGraphs : public AnimationComponentsTest
 {
 protected:
@@ -269,6 +285,27 @@ TEST_F(AnimationGraphs, AMaskedLayerOnlyTakesItsPaths)
     Evaluate();
     EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "in the mask";
     EXPECT_NEAR(LocalPosition(*childB).x, 4.0f, 1e-4f) << "weight 0: the layer below stays";
+}
+
+TEST_F(AnimationGraphs, EachLayerEvaluatesUnderTheBodyMaskOfItsAvatarMask)
+{
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(OnBothChildren(4.0f), 0.0), &layers, 0, 0);
+    MaskProbePlayable& probe = *graph->CreatePlayableOfType<MaskProbePlayable>();
+    PlayableGraph::Connect(&probe, &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    AvatarMask& mask = *NewObject<AvatarMask>(kMemAnimation);
+    mask.SetBodyPart(5, false);
+    layers.SetLayerMaskFromAvatarMask(1, mask);
+    EXPECT_EQ(layers.GetLayer(0)->bodyMask, FullHumanPoseMask()) << "a new layer moves the whole body";
+    EXPECT_EQ(layers.GetLayer(1)->bodyMask, mask.GetHumanPoseMask());
+    Output(layers);
+    Evaluate();
+    ASSERT_TRUE(probe.seen);
+    EXPECT_EQ(probe.mask, mask.GetHumanPoseMask()) << "the layer's own mask reaches its input";
+    EXPECT_FALSE(probe.mask.Test(40));
+    EXPECT_TRUE(probe.mask.Test(0));
 }
 
 TEST_F(AnimationGraphs, AnAdditiveLayerMovesTheRootByItsDifferenceFromTheStart)
