@@ -24,6 +24,7 @@ REDER_CLASS_BEGIN(AnimatedScript, "Game", "AnimatedScript")
     REDER_FIELD(count);
     REDER_FIELD(on);
     REDER_FIELD(day);
+    REDER_FIELD(partner);
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(EventReceiver, "Game", "EventReceiver")
     REDER_METHOD(Step);

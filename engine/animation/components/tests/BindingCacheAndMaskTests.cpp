@@ -150,6 +150,35 @@ TEST_F(BindingCache, ScriptFieldsBindInTheManagedObjectAndEnumsAreDiscrete)
         << "rebuilt on demand";
 }
 
+TEST_F(BindingCache, AScriptsReferenceFieldTakesObjectsOfItsClassThroughAReferenceCurve)
+{
+    using clips_fixture::AnimatedScript;
+    GameObject& holder = NewGameObject("scripted");
+    MonoBehaviour& first = AddScript(holder, AnimatedScript::ClassOf());
+    MonoBehaviour& second = AddScript(NewGameObject("other"), AnimatedScript::ClassOf());
+    MonoScript* asset = FindMonoScriptByClass(AnimatedScript::ClassOf());
+    const InstanceID script = (asset != nullptr ? asset : CreateMonoScriptForClass(AnimatedScript::ClassOf()))->GetInstanceID();
+    GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+    Transform& transform = *holder.QueryComponent<Transform>();
+    GenericBoundCurve asValue;
+    EXPECT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "partner", false), transform, asValue), kUnbound)
+        << "a value curve on a reference";
+    GenericBoundCurve speedByReference;
+    EXPECT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "speed", true), transform, speedByReference), kUnbound)
+        << "a reference curve on a value";
+    GenericBoundCurve partner;
+    ASSERT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "partner", true), transform, partner), kBindObjectReference);
+    AnimatedScript& managed = *static_cast<AnimatedScript*>(first.GetInstance());
+    SetPPtrValue(partner, second.GetInstanceID());
+    EXPECT_EQ(managed.partner.Get(), second.GetInstance());
+    EXPECT_EQ(GetPPtrValue(partner), second.GetInstanceID());
+    SetPPtrValue(partner, holder.GetInstanceID());
+    EXPECT_EQ(managed.partner.Get(), second.GetInstance()) << "a GameObject is no script of the field's class";
+    SetPPtrValue(partner, 0);
+    EXPECT_EQ(managed.partner.Get(), nullptr);
+    EXPECT_EQ(GetPPtrValue(partner), 0);
+}
+
 TEST_F(BindingCache, OnlyAChildsActiveFlagBinds)
 {
     GameObject& holder = NewGameObject("root");
