@@ -13,6 +13,7 @@
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/math/FloatMath.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/Object.h"
@@ -32,12 +33,6 @@ bool IsSharedBetweenAnimators(const MonoBehaviour& behaviour)
     return cache != nullptr && cache->isSharedBetweenAnimators != 0;
 }
 
-uint32_t FloatBits(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 } // namespace
 
 AnimatorControllerPlayable* AnimatorControllerPlayable::Create(PlayableGraph& graph, RuntimeAnimatorController* controller)
