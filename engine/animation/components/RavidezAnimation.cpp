@@ -3,6 +3,7 @@
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimatedPropertyEvaluator.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorSkinning.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/runtime/Skeleton.h"
@@ -76,6 +77,7 @@ void InitializeRavidezAnimation()
         return;
     s_RavidezAnimation = REDER_NEW(RavidezAnimation, kMemAnimation)();
     SetAnimationModuleInterface(s_RavidezAnimation);
+    InstallAnimatorSkinning();
 }
 
 void CleanupRavidezAnimation()
@@ -83,6 +85,7 @@ void CleanupRavidezAnimation()
     GetGlobalCallbacks().scriptCacheBuilt.UnregisterCallback(&CacheStateMachineBehaviourFlags);
     if (s_RavidezAnimation == nullptr)
         return;
+    UninstallAnimatorSkinning();
     SetAnimationModuleInterface(nullptr);
     REDER_DELETE(s_RavidezAnimation, kMemAnimation);
     s_RavidezAnimation = nullptr;
