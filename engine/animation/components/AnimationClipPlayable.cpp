@@ -197,6 +197,11 @@ void AnimationClipPlayable::ExtractMotion(const AnimationBindingContext& context
     generic.startX = roots.start;
     generic.writePosition = roots.hasPosition != 0;
     generic.writeRotation = roots.hasRotation != 0;
+    ExtractRootMotion(*m_Constant, TimeState(), previous, current, generic, motion, m_Motion, context.isHumanoid, false);
+}
+
+ClipTimeState AnimationClipPlayable::TimeState() const
+{
     const float length = m_Constant->m_StopTime - m_Constant->m_StartTime;
     ClipTimeState time;
     time.normalizedTime = length != 0.0f ? float(GetTime() / double(length)) : 0.0f;
@@ -204,7 +209,26 @@ void AnimationClipPlayable::ExtractMotion(const AnimationBindingContext& context
     time.speed = float(GetSpeed());
     time.cycleOffset = m_CycleOffset;
     time.removeStartOffset = m_RemoveStartOffset;
-    ExtractRootMotion(*m_Constant, time, previous, current, generic, motion, m_Motion, false, false);
+    return time;
+}
+
+void AnimationClipPlayable::SampleHumanPose(const float* sample, bool additive, ravidez::AnimationNodeResult& result) const
+{
+    if (result.m_HumanPose == nullptr)
+        return;
+    HumanPose& pose = *result.m_HumanPose;
+    EvaluateClipHumanPose(*m_Constant, TimeState(), sample, m_Motion, pose);
+    if (additive)
+    {
+        HumanPose reference;
+        ReadHumanPoseFromReferencePose(*m_Constant, reference);
+        SubtractHumanPose(pose, pose, reference);
+        for (HumanGoal& goal : pose.m_GoalArray)
+            goal.m_X = math::xformIdentity();
+    }
+    result.m_HumanPoseValid |= HasHumanCurves(*m_Constant) ? 1 : 0;
+    if (result.m_HumanPoseB != nullptr)
+        CopyHumanPose(*result.m_HumanPoseB, pose, false);
 }
 
 void AnimationClipPlayable::ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
@@ -216,9 +240,18 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationBindingContext& cont
     if (m_Constant == nullptr)
     {
         PassValuesBelow(input, m_WriteDefaults, result);
+        if (context.isHumanoid)
+        {
+            ResetNodeMotion(result);
+            for (HumanPose* pose : {result.m_HumanPose, result.m_HumanPoseB})
+                if (pose != nullptr)
+                    ResetHumanPose(*pose);
+        }
         return;
     }
     const float* sample = Sample(GetTime());
+    if (context.isHumanoid)
+        SampleHumanPose(sample, input.additive, result);
     SetValueArrayMask(*result.m_ValuesMask, 0);
     ValuesFromClip(SourceOfUnanimated(context, input, m_WriteDefaults), sample, *m_Tables, *result.m_Values, *result.m_ValuesMask,
                    m_WriteDefaults ? 0 : 1, input.requiredValues);

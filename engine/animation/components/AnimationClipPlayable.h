@@ -45,7 +45,11 @@ public:
 
 private:
     const float* Sample(double localTime);
+    ClipTimeState TimeState() const;
     void ExtractMotion(const AnimationBindingContext& context, const float* current, RootMotionResult& motion);
+    // A humanoid's pose from the sample (its difference from the clip's reference pose when
+    // additive, with the limb goals left at the identity).
+    void SampleHumanPose(const float* sample, bool additive, ravidez::AnimationNodeResult& result) const;
     void MarkAnimatedSlots();
 
     PPtr<AnimationClip> m_Clip;

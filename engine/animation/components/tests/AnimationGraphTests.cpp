@@ -1,6 +1,7 @@
 // Animation graphs evaluated into an Animator: clip playables sampling through the Animator's
 // bindings, mixers blending by weight, and outputs laid over each other.
 #include <gtest/gtest.h>
+#include "engine/animation/runtime/HumanPose.h"
 #include "engine/animation/components/AnimatorEvaluation.h"
 #include "engine/animation/components/AnimatorHandleStore.h"
 #include <cmath>
@@ -633,6 +634,41 @@ TEST_F(AnimationGraphs, MotionToDeltaBindsTheRootEvenWhenNoClipAnimatesIt)
     EXPECT_EQ(AnimationMotionXToDeltaPlayable::GetRootClip().GetHideFlags(), 61u);
     EXPECT_EQ(&AnimationMotionXToDeltaPlayable::GetRootClip(), &AnimationMotionXToDeltaPlayable::GetRootClip()) << "one for all";
     EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f);
+}
+
+TEST_F(AnimationGraphs, AClipGivesAHumanoidItsPoseAndAnAdditiveOneItsDifference)
+{
+    AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+    AnimationCurve spine;
+    spine.AddKey(Keyframe(0.0f, 0.0f));
+    spine.AddKey(Keyframe(1.0f, 1.0f));
+    spine.SetLinearTangents();
+    clip.AddFloatCurve(spine, "", TypeOf<Animator>(), "Spine Front-Back");
+    clip.GenerateMuscleClip();
+    AnimationClipPlayable& playable = PlayableOf(clip, 0.5);
+    Output(playable);
+    Evaluate();
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    AnimationBindingContext context = animator->GetEvaluation()->context;
+    context.isHumanoid = true;
+    ravidez::AnimationNodeResult result = *animator->GetEvaluation()->result;
+    HumanPose pose, second;
+    result.m_HumanPose = &pose;
+    result.m_HumanPoseB = &second;
+    result.m_HumanPoseValid = 0;
+    AnimationResultHolder holder{&result, 0, 0};
+    AnimationPassInput input;
+    input.needsGenericValues = true;
+    playable.ProcessAnimation(context, input, holder);
+    EXPECT_EQ(result.m_HumanPoseValid, 1) << "the clip has muscle curves";
+    EXPECT_NEAR(pose.m_DoFArray[0], 0.5f, 1e-4f);
+    EXPECT_NEAR(second.m_DoFArray[0], 0.5f, 1e-4f) << "the second pose is the same";
+
+    pose.m_GoalArray[0].m_X.t = {1.0f, 2.0f, 3.0f, 0.0f};
+    input.additive = true;
+    playable.ProcessAnimation(context, input, holder);
+    EXPECT_NEAR(pose.m_DoFArray[0], 0.5f, 1e-4f) << "0.5 over the reference pose at 0";
+    EXPECT_EQ(pose.m_GoalArray[0].m_X.t.x, 0.0f) << "additive limbs stay put";
 }
 
 TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
