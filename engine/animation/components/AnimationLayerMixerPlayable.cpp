@@ -125,7 +125,7 @@ void AnimationLayerMixerPlayable::AllocateMemory(const AnimationBindingContext& 
         return;
     ravidez::memory::BlockAllocator& allocator = GetBindingAllocator();
     m_ValuesBelow = CreateValueArray(*context.valueConstant, allocator);
-    CreateInputResults(m_Results, m_Layers.size(), *context.valueConstant);
+    CreateInputResults(m_Results, m_Layers.size(), context);
     m_LayerMasks.resize_initialized(m_Layers.size(), nullptr);
     for (size_t i = 0; i < m_Layers.size(); ++i)
     {
@@ -181,6 +181,9 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
     const bool blendMotion = pass == &AnimationPlayable::ProcessRootMotion && input.rootMotionRequested && result.m_Motion != nullptr;
     if (blendMotion)
         ResetNodeMotion(result);
+    const bool blendPoses = pass == &AnimationPlayable::ProcessAnimation && context.isHumanoid;
+    if (blendPoses)
+        ResetNodeHumanPoses(result);
     for (size_t i = 0; i < m_Layers.size(); ++i)
     {
         const float weight = GetInputWeight(int32_t(i));
@@ -206,9 +209,32 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
             BlendRootMotionResult(*result.m_Motion, *holder.result->m_Motion, context.isHumanoid, m_Layers[i].bodyMask, weight);
             result.m_MotionValid = 1;
         }
+        if (blendPoses)
+            BlendLayerPose(*holder.result, m_Layers[i], weight, result);
         out.footIKRequested |= holder.footIKRequested;
         out.secondRequest |= holder.secondRequest;
     }
+}
+
+// Over the layers below within the layer's body mask: added when additive, else overriding by the
+// weight; the second pose only when the mask holds the body root.
+void AnimationLayerMixerPlayable::BlendLayerPose(const ravidez::AnimationNodeResult& layer, const AnimationLayer& settings, float weight,
+                                                 ravidez::AnimationNodeResult& result)
+{
+    if (layer.m_HumanPoseValid == 0)
+        return;
+    result.m_HumanPoseValid = 1;
+    const auto blend = [&](HumanPose* destination, const HumanPose* source) {
+        if (destination == nullptr || source == nullptr)
+            return;
+        if (settings.additive)
+            AddHumanPoseMasked(*destination, *source, settings.bodyMask, weight);
+        else
+            BlendHumanPoseMasked(*destination, *source, settings.bodyMask, weight);
+    };
+    blend(result.m_HumanPose, layer.m_HumanPose);
+    if (settings.bodyMask.Test(0))
+        blend(result.m_HumanPoseB, layer.m_HumanPoseB);
 }
 
 void AnimationLayerMixerPlayable::CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight)

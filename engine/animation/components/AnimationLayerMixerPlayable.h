@@ -53,6 +53,7 @@ private:
     typedef void (AnimationPlayable::*Pass)(const AnimationBindingContext&, const AnimationPassInput&, AnimationResultHolder&);
     void SyncLayers();
     void Blend(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out, Pass pass);
+    static void BlendLayerPose(const ravidez::AnimationNodeResult& layer, const AnimationLayer& settings, float weight, ravidez::AnimationNodeResult& result);
 
     dynamic_array<AnimationLayer> m_Layers{kMemAnimation};
     void BuildLayerMask(const AnimationBindingContext& context, const AnimationLayer& layer, ValueArrayMask& mask) const;

@@ -104,7 +104,8 @@ public:
 
 protected:
     // count node results from the binding block, for inputs to evaluate into.
-    void CreateInputResults(dynamic_array<ravidez::AnimationNodeResult*>& results, size_t count, const ValueArrayConstant& constant);
+    // With human poses for humanoid contexts (the second one unless the context skips it).
+    void CreateInputResults(dynamic_array<ravidez::AnimationNodeResult*>& results, size_t count, const AnimationBindingContext& context);
     // Everything built from the binding block goes at once.
     void ReleaseBindingBlock();
 

@@ -671,6 +671,56 @@ TEST_F(AnimationGraphs, AClipGivesAHumanoidItsPoseAndAnAdditiveOneItsDifference)
     EXPECT_EQ(pose.m_GoalArray[0].m_X.t.x, 0.0f) << "additive limbs stay put";
 }
 
+TEST_F(AnimationGraphs, MixersBlendHumanPosesAndLayersWithinTheirBodyMask)
+{
+    const auto spineClip = [&](float value) -> AnimationClip& {
+        AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+        clip.AddFloatCurve(Constant(value), "", TypeOf<Animator>(), "Spine Front-Back");
+        clip.GenerateMuscleClip();
+        return clip;
+    };
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(spineClip(0.2f), 0.5), &mixer, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(spineClip(0.6f), 0.5), &mixer, 0, 1);
+    mixer.SetInputWeight(0, 0.5f);
+    mixer.SetInputWeight(1, 0.5f);
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&mixer, &layers, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(spineClip(1.0f), 0.5), &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    Output(layers);
+    Evaluate();
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    AnimationBindingContext context = animator->GetEvaluation()->context;
+    context.isHumanoid = true;
+    for (AnimationPlayable* playable : {static_cast<AnimationPlayable*>(&mixer), static_cast<AnimationPlayable*>(&layers)})
+    {
+        playable->FreeMemory();
+        playable->AllocateMemory(context);
+    }
+    ravidez::AnimationNodeResult result = *animator->GetEvaluation()->result;
+    HumanPose pose, second;
+    result.m_HumanPose = &pose;
+    result.m_HumanPoseB = &second;
+    AnimationResultHolder holder{&result, 0, 0};
+    AnimationPassInput input;
+    input.needsGenericValues = true;
+    result.m_HumanPoseValid = 0;
+    mixer.ProcessAnimation(context, input, holder);
+    EXPECT_EQ(result.m_HumanPoseValid, 1);
+    EXPECT_NEAR(pose.m_DoFArray[0], 0.4f, 1e-4f) << "half of each";
+
+    AvatarMask& mask = *NewObject<AvatarMask>(kMemAnimation);
+    mask.SetBodyPart(1, false); // the body: bits 1-9, the spine among them
+    layers.SetLayerMaskFromAvatarMask(1, mask);
+    layers.ProcessAnimation(context, input, holder);
+    EXPECT_NEAR(pose.m_DoFArray[0], 0.4f, 1e-4f) << "the top layer's mask leaves the spine to the layer below";
+    layers.SetLayerMaskFromAvatarMask(1, *NewObject<AvatarMask>(kMemAnimation));
+    layers.ProcessAnimation(context, input, holder);
+    EXPECT_NEAR(pose.m_DoFArray[0], 1.0f, 1e-4f) << "a full mask overrides it";
+}
+
 TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
 {
     LogCapture log;
