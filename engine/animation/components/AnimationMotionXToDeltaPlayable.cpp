@@ -2,6 +2,7 @@
 
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorHandleStore.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
@@ -116,14 +117,8 @@ AnimationClip& AnimationMotionXToDeltaPlayable::GetRootClip()
     AnimationClip& clip = *NewObject<AnimationClip>(kMemAnimation);
     clip.SetHideFlags(kRootClipHideFlags);
     clip.SetLegacy(false);
-    AnimationCurveVec3 position;
-    position.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f::zero));
-    position.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f::one));
-    clip.AddPositionCurve(position, "");
-    AnimationCurveQuat rotation;
-    rotation.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)));
-    rotation.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(1.0f, 1.0f, 1.0f, 1.0f)));
-    clip.AddRotationCurve(rotation, "");
+    AddBindingOnlyTransformCurve(clip, "", kStreamTransformPosition);
+    AddBindingOnlyTransformCurve(clip, "", kStreamTransformRotation);
     clip.ClipWasModified();
     clip.GenerateMuscleClip();
     s_RootClip = PPtr<AnimationClip>(&clip);

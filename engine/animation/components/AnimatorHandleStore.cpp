@@ -45,6 +45,21 @@ AnimationCurveVec3 TwoKeys(const Vector3f& first, const Vector3f& second)
 }
 } // namespace
 
+void AddBindingOnlyTransformCurve(AnimationClip& clip, const core::string& path, uint32_t kind)
+{
+    if (kind == kStreamTransformPosition)
+        clip.AddPositionCurve(TwoKeys(Vector3f::zero, Vector3f::one), path);
+    else if (kind == kStreamTransformScale)
+        clip.AddScaleCurve(TwoKeys(Vector3f::zero, Vector3f::one), path);
+    else if (kind == kStreamTransformRotation)
+    {
+        AnimationCurveQuat curve;
+        curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)));
+        curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(1.0f, 1.0f, 1.0f, 1.0f)));
+        clip.AddRotationCurve(curve, path);
+    }
+}
+
 AnimatorHandleStore::~AnimatorHandleStore()
 {
     Release();
@@ -127,17 +142,7 @@ void AnimatorHandleStore::BuildHandlesClip(AnimationClip& clip)
     {
         if (IsTransformHandle(handle))
         {
-            if (handle.attribute == kStreamTransformPosition)
-                clip.AddPositionCurve(TwoKeys(Vector3f::zero, Vector3f::one), handle.path);
-            else if (handle.attribute == kStreamTransformScale)
-                clip.AddScaleCurve(TwoKeys(Vector3f::zero, Vector3f::one), handle.path);
-            else if (handle.attribute == kStreamTransformRotation)
-            {
-                AnimationCurveQuat curve;
-                curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)));
-                curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(1.0f, 1.0f, 1.0f, 1.0f)));
-                clip.AddRotationCurve(curve, handle.path);
-            }
+            AddBindingOnlyTransformCurve(clip, handle.path, handle.attribute);
             continue;
         }
         const TypeRecord* type = FindTypeByPersistentTypeID(handle.classID);

@@ -37,6 +37,10 @@ enum StreamTransformKind : uint32_t
     kStreamTransformEuler = 4,
 };
 
+// A curve of the kind (position, rotation or scale) at the path whose only use is to make the
+// transform value bound: 0 to 1 on every lane over a second (Euler angles get none).
+void AddBindingOnlyTransformCurve(AnimationClip& clip, const core::string& path, uint32_t kind);
+
 struct StreamHandle
 {
     uint32_t pathHash = 0;

@@ -53,6 +53,13 @@ protected:
     }
 };
 
+// The script asset of the class, made when there is none yet.
+InstanceID ScriptAssetID(ManagedClass* klass)
+{
+    MonoScript* asset = FindMonoScriptByClass(klass);
+    return (asset != nullptr ? asset : CreateMonoScriptForClass(klass))->GetInstanceID();
+}
+
 TEST_F(BindingCache, MaterialReferenceFieldsTakeOnlyMaterials)
 {
     GameObject& holder = NewGameObject("holder");
@@ -111,8 +118,7 @@ TEST_F(BindingCache, ScriptFieldsBindInTheManagedObjectAndEnumsAreDiscrete)
     GameObject& holder = NewGameObject("scripted");
     MonoBehaviour& first = AddScript(holder, AnimatedScript::ClassOf());
     MonoBehaviour& second = AddScript(NewGameObject("other"), AnimatedScript::ClassOf());
-    MonoScript* asset = FindMonoScriptByClass(AnimatedScript::ClassOf());
-    const InstanceID script = (asset != nullptr ? asset : CreateMonoScriptForClass(AnimatedScript::ClassOf()))->GetInstanceID();
+    const InstanceID script = ScriptAssetID(AnimatedScript::ClassOf());
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
     Transform& transform = *holder.QueryComponent<Transform>();
     AnimatedScript& managed = *static_cast<AnimatedScript*>(first.GetInstance());
@@ -156,8 +162,7 @@ TEST_F(BindingCache, AScriptsReferenceFieldTakesObjectsOfItsClassThroughAReferen
     GameObject& holder = NewGameObject("scripted");
     MonoBehaviour& first = AddScript(holder, AnimatedScript::ClassOf());
     MonoBehaviour& second = AddScript(NewGameObject("other"), AnimatedScript::ClassOf());
-    MonoScript* asset = FindMonoScriptByClass(AnimatedScript::ClassOf());
-    const InstanceID script = (asset != nullptr ? asset : CreateMonoScriptForClass(AnimatedScript::ClassOf()))->GetInstanceID();
+    const InstanceID script = ScriptAssetID(AnimatedScript::ClassOf());
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
     Transform& transform = *holder.QueryComponent<Transform>();
     GenericBoundCurve asValue;
