@@ -176,7 +176,10 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& con
             XformAddDifference(slots, start, stop, *result.m_Values, MapTime(GetTime()).normalizedTime);
     }
     if (input.rootMotionRequested && result.m_Motion != nullptr && !input.additive)
+    {
         ExtractMotion(context, sample, *result.m_Motion);
+        result.m_Motion->gravityWeight = GravityWeight(context, input, result);
+    }
     const bool rootAnimated = (context.rootPositionSlot != -1 && m_Tables->positionCurves[context.rootPositionSlot] != -1) ||
                               (context.rootRotationSlot != -1 && m_Animated->m_QuaternionValues[context.rootRotationSlot] != 0);
     if (HasMotionCurves(*m_Constant) || HasRootCurves(*m_Constant) || (input.rootMotionRequested && rootAnimated))
@@ -198,6 +201,22 @@ void AnimationClipPlayable::ExtractMotion(const AnimationBindingContext& context
     generic.writePosition = roots.hasPosition != 0;
     generic.writeRotation = roots.hasRotation != 0;
     ExtractRootMotion(*m_Constant, TimeState(), previous, current, generic, motion, m_Motion, context.isHumanoid, false);
+}
+
+// The clip's "GravityWeight" curve when the pass produced it; otherwise the loop's height blend
+// for a humanoid, and full gravity for a human skeleton or an avatar without root bone.
+float AnimationClipPlayable::GravityWeight(const AnimationBindingContext& context, const AnimationPassInput& input,
+                                           const ravidez::AnimationNodeResult& result) const
+{
+    const int32_t slot = context.gravityWeightSlot;
+    if (slot >= 0 && input.needsGenericValues && uint32_t(slot) < result.m_ValuesMask->m_FloatCount && result.m_ValuesMask->m_FloatValues[slot] != 0)
+        return result.m_Values->m_FloatValues[slot];
+    const float loopHeight = m_Constant->m_LoopBlendPositionY ? 1.0f : 0.0f;
+    if (context.isHumanoid)
+        return loopHeight;
+    const ravidez::HumanConstant* human = context.avatar != nullptr ? context.avatar->m_Human.Get() : nullptr;
+    const bool humanSkeleton = human != nullptr && !human->skeleton.IsNull() && human->skeleton->nodeCount > 0;
+    return humanSkeleton || context.rootNodeIndex == -1 ? 1.0f : loopHeight;
 }
 
 ClipTimeState AnimationClipPlayable::TimeState() const

@@ -721,6 +721,25 @@ TEST_F(AnimationGraphs, MixersBlendHumanPosesAndLayersWithinTheirBodyMask)
     EXPECT_NEAR(pose.m_DoFArray[0], 1.0f, 1e-4f) << "a full mask overrides it";
 }
 
+TEST_F(AnimationGraphs, RootMotionCarriesTheClipsGravityWeightOrFullGravityWithoutOne)
+{
+    animator->SetApplyRootMotion(true);
+    AnimationClip& plain = Clip("", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClipPlayable& playable = PlayableOf(plain, 0.25);
+    Output(playable);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    EXPECT_EQ(animator->GetEvaluation()->motion.gravityWeight, 1.0f) << "a generic avatar without root bone";
+
+    AnimationClip& weighted = Clip("", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    weighted.AddFloatCurve(Constant(0.25f), "", TypeOf<Animator>(), "GravityWeight");
+    weighted.GenerateMuscleClip();
+    playable.SetClip(&weighted);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    EXPECT_NEAR(animator->GetEvaluation()->motion.gravityWeight, 0.25f, 1e-5f) << "the clip's curve";
+}
+
 TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
 {
     LogCapture log;
