@@ -154,8 +154,11 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& con
     const float* sample = Sample(GetTime());
     SetValueArrayMask(*result.m_ValuesMask, 0);
     if (floats)
+    {
         FloatValuesFromClip(SourceOfUnanimated(context, input, m_WriteDefaults), sample, *m_Tables, *result.m_Values, *result.m_ValuesMask,
                             m_WriteDefaults ? 0 : 1, input.requiredValues);
+        PostProcessPassFloats(*input.requiredValues, input.additive, *result.m_Values);
+    }
     if (!context.hasRootTransformValues)
         return;
     RootValuesFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, SourceOfUnanimated(context, input, m_WriteDefaults),
@@ -217,6 +220,23 @@ float AnimationClipPlayable::GravityWeight(const AnimationBindingContext& contex
     const ravidez::HumanConstant* human = context.avatar != nullptr ? context.avatar->m_Human.Get() : nullptr;
     const bool humanSkeleton = human != nullptr && !human->skeleton.IsNull() && human->skeleton->nodeCount > 0;
     return humanSkeleton || context.rootNodeIndex == -1 ? 1.0f : loopHeight;
+}
+
+// As the value pass does: relative to the clip's reference when additive, loop-blended.
+void AnimationClipPlayable::PostProcessPassFloats(const ValueArrayMask& required, bool additive, ValueArray& values) const
+{
+    if (!additive && !m_Constant->m_LoopBlend)
+        return;
+    const float u = MapTime(GetTime()).normalizedTime;
+    for (uint32_t i = 0; i < values.m_FloatCount && i < required.m_FloatCount && i < m_Animated->m_FloatCount; ++i)
+    {
+        if (required.m_FloatValues[i] == 0 || m_Animated->m_FloatValues[i] == 0)
+            continue;
+        if (additive)
+            values.m_FloatValues[i] -= m_ReferenceValues->m_FloatValues[i];
+        if (m_Constant->m_LoopBlend)
+            values.m_FloatValues[i] += (m_StartValues->m_FloatValues[i] - m_StopValues->m_FloatValues[i]) * u;
+    }
 }
 
 ClipTimeState AnimationClipPlayable::TimeState() const

@@ -46,6 +46,7 @@ public:
 private:
     const float* Sample(double localTime);
     ClipTimeState TimeState() const;
+    void PostProcessPassFloats(const ValueArrayMask& required, bool additive, ValueArray& values) const;
     float GravityWeight(const AnimationBindingContext& context, const AnimationPassInput& input, const ravidez::AnimationNodeResult& result) const;
     void ExtractMotion(const AnimationBindingContext& context, const float* current, RootMotionResult& motion);
     // A humanoid's pose from the sample (its difference from the clip's reference pose when

@@ -740,6 +740,33 @@ TEST_F(AnimationGraphs, RootMotionCarriesTheClipsGravityWeightOrFullGravityWitho
     EXPECT_NEAR(animator->GetEvaluation()->motion.gravityWeight, 0.25f, 1e-5f) << "the clip's curve";
 }
 
+TEST_F(AnimationGraphs, TheFloatsOfAnAdditiveRootPassAreRelativeToTheClipsStart)
+{
+    AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+    AnimationCurve weight;
+    weight.AddKey(Keyframe(0.0f, 1.0f));
+    weight.AddKey(Keyframe(1.0f, 3.0f));
+    weight.SetLinearTangents();
+    clip.AddFloatCurve(weight, "", TypeOf<Animator>(), "GravityWeight");
+    clip.GenerateMuscleClip();
+    AnimationClipPlayable& playable = PlayableOf(clip, 0.5);
+    Output(playable);
+    Evaluate();
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    const AnimationBindingContext& context = animator->GetEvaluation()->context;
+    ASSERT_GE(context.gravityWeightSlot, 0);
+    ravidez::AnimationNodeResult& result = *animator->GetEvaluation()->result;
+    AnimationResultHolder holder{&result, 0, 0};
+    AnimationPassInput input;
+    input.needsGenericValues = true;
+    input.requiredValues = animator->GetEvaluation()->rootValues;
+    playable.ProcessRootMotion(context, input, holder);
+    EXPECT_NEAR(result.m_Values->m_FloatValues[context.gravityWeightSlot], 2.0f, 1e-4f);
+    input.additive = true;
+    playable.ProcessRootMotion(context, input, holder);
+    EXPECT_NEAR(result.m_Values->m_FloatValues[context.gravityWeightSlot], 1.0f, 1e-4f) << "2 over the start's 1";
+}
+
 TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)
 {
     LogCapture log;
