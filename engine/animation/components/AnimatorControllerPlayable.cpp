@@ -219,6 +219,8 @@ void AnimatorControllerPlayable::Prepare(float deltaTime)
 void AnimatorControllerPlayable::UpdateStateMachines(float deltaTime)
 {
     SetCapturePending(false);
+    // What the last frame's pass did not deliver is stale now.
+    m_MachineMessages.clear();
     if (!IsValid())
         return;
     std::memset(m_TriggerConsumed, 0, std::max(m_Values->m_BoolCount, 1u));

@@ -120,18 +120,20 @@ AnimationClip* AnimatorHandleStore::EnsureHandlesClip()
 {
     if (m_StreamHandles.empty())
         return nullptr;
-    if (m_HandlesClip == nullptr)
+    AnimationClip* clip = m_HandlesClip.Resolve();
+    if (clip == nullptr)
     {
-        m_HandlesClip = NewObject<AnimationClip>(kMemAnimation);
-        m_HandlesClip->SetHideFlags(kHandlesClipHideFlags);
+        clip = NewObject<AnimationClip>(kMemAnimation);
+        clip->SetHideFlags(kHandlesClipHideFlags);
+        m_HandlesClip = PPtr<AnimationClip>(clip);
         m_HandlesClipDirty = true;
     }
     if (m_HandlesClipDirty)
     {
-        BuildHandlesClip(*m_HandlesClip);
+        BuildHandlesClip(*clip);
         m_HandlesClipDirty = false;
     }
-    return m_HandlesClip;
+    return clip;
 }
 
 void AnimatorHandleStore::BuildHandlesClip(AnimationClip& clip)
@@ -284,9 +286,9 @@ void AnimatorHandleStore::WriteSceneProperties()
 
 void AnimatorHandleStore::Release()
 {
-    if (m_HandlesClip != nullptr)
-        DestroyObject(m_HandlesClip);
-    m_HandlesClip = nullptr;
+    if (AnimationClip* clip = m_HandlesClip.Resolve())
+        DestroyObject(clip);
+    m_HandlesClip = PPtr<AnimationClip>();
     UnregisterHandleCallbacks();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/string/CoreString.h"
+#include "engine/objects/PPtr.h"
 
 class AnimationClip;
 class Object;
@@ -117,6 +118,7 @@ private:
     dynamic_array<StreamHandle> m_StreamHandles{kMemAnimation};
     dynamic_array<SceneTransformHandle> m_SceneTransformHandles{kMemAnimation};
     dynamic_array<ScenePropertyHandle> m_ScenePropertyHandles{kMemAnimation};
-    AnimationClip* m_HandlesClip = nullptr;
+    // By reference: a teardown may destroy the clip before the Animator.
+    PPtr<AnimationClip> m_HandlesClip;
     bool m_HandlesClipDirty = false;
 };
