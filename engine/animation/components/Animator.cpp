@@ -55,6 +55,7 @@ Animator::Animator(MemLabelId label) : Behaviour(label) {}
 void Animator::InitializeClass()
 {
     RegisterMessageMethod<Animator, &Animator::OnControllerChanged>(kDidModifyAnimatorController);
+    RegisterMessageMethod<Animator, &Animator::OnOverrideClipsChanged>(kDidModifyOverrideClip);
     RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidModifyMotion);
     RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidDeleteMotion);
 }
@@ -64,6 +65,15 @@ void Animator::OnControllerChanged(const MessageData&)
 {
     ClearBindings();
     DestroyControllerPlayable();
+}
+
+// The controller playables keep their state over the new clips; the bindings follow them.
+void Animator::OnOverrideClipsChanged(const MessageData&)
+{
+    for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->ReloadClips();
+    FreeSavedControllerState();
+    ClearBindings();
 }
 
 void Animator::OnMotionChanged(const MessageData&)

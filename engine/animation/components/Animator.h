@@ -85,6 +85,8 @@ public:
     // Delivers the sub-state machine messages the last Prepare left; true when a behaviour
     // received one.
     virtual bool SendQueuedStateMachineMessages(Animator&) { return false; }
+    // The controller's clip list changed: its states play the new clips from the next frame on.
+    virtual void ReloadClips() {}
 
 protected:
     ~IAnimatorControllerPlayable() = default;
@@ -271,6 +273,7 @@ public:
 private:
     friend class AnimatorPasses;
     void OnControllerChanged(const MessageData&);
+    void OnOverrideClipsChanged(const MessageData&);
     void OnMotionChanged(const MessageData&);
     void CreateControllerPlayable();
     void DestroyControllerPlayable();

@@ -75,12 +75,7 @@ void AnimatorControllerPlayable::CreateControllerData()
         return;
     }
     m_Constant = constant;
-    for (const PPtr<AnimationClip>& reference : controller->GetAnimationClips())
-    {
-        AnimationClip* clip = reference.Resolve();
-        m_Clips.push_back(clip);
-        m_ClipLengths.push_back(clip != nullptr ? clip->GetLength() : 0.0f);
-    }
+    LoadClips(*controller);
     m_Values = CreateValueArray(*constant->m_Values, m_Allocator);
     if (!constant->m_DefaultValues.IsNull())
         ValueArrayCopy(*constant->m_DefaultValues, *m_Values);
@@ -99,6 +94,30 @@ void AnimatorControllerPlayable::CreateControllerData()
         records.timingWeights.resize_initialized(machine.m_SynchronizedLayerCount, 0.0f);
     }
     m_FirstEval = 0;
+}
+
+void AnimatorControllerPlayable::LoadClips(RuntimeAnimatorController& controller)
+{
+    m_Clips.clear();
+    m_ClipLengths.clear();
+    for (const PPtr<AnimationClip>& reference : controller.GetAnimationClips())
+    {
+        AnimationClip* clip = reference.Resolve();
+        m_Clips.push_back(clip);
+        m_ClipLengths.push_back(clip != nullptr ? clip->GetLength() : 0.0f);
+    }
+}
+
+void AnimatorControllerPlayable::ReloadClips()
+{
+    RuntimeAnimatorController* controller = GetController();
+    if (!IsValid() || controller == nullptr)
+        return;
+    LoadClips(*controller);
+    // The mixers read the list by reference; the states bind their motions again.
+    for (MachineRecords& records : m_Machines)
+        records.memory->m_RebindStateMotions = 1;
+    MarkNeedsRebind(*this);
 }
 
 void AnimatorControllerPlayable::ReleaseControllerData()

@@ -57,6 +57,7 @@ public:
     void GetStateMessages(int32_t layer, uint32_t& source, uint32_t& interrupted, uint32_t& destination, bool& completed) const override;
     bool SendStateMessages(Animator& animator, const AnimatorStateInfo& info, int32_t layer, uint32_t messages) override;
     bool SendQueuedStateMachineMessages(Animator& animator) override;
+    void ReloadClips() override;
     // Evaluation may run in a job: the sub-state machine messages wait for the main thread.
     void SendStateMachineMessage(uint32_t fullPathID, uint32_t kind, int32_t layer) override;
 
@@ -114,6 +115,7 @@ private:
 
     AnimationPassInput WithCurveParameters(const AnimationPassInput& input, bool required);
     void CreateControllerData();
+    void LoadClips(RuntimeAnimatorController& controller);
     void ReleaseControllerData();
     void BuildSubGraph();
     void DestroySubGraph();

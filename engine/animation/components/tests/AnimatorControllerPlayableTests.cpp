@@ -241,16 +241,21 @@ TEST_F(AnimatorControllerPlayables, AnOverrideControllerPlaysItsReplacementClips
     Frame(*playable, 0.25f);
     EXPECT_NEAR(LocalPosition(*child).x, 2.0f, 1e-3f) << "the replacement, twice as far";
 
-    // Another replacement reaches the Animator through the controller's users.
+    // Another replacement reaches the Animator, which plays on in the same state with it.
     controller.GetClips()[0].m_OverrideClip = PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, -4.0f}}, true));
+    controller.OnClipsChanged();
+    animator->EnsureInitialized();
+    ASSERT_EQ(FindAnimatorControllerPlayable(*animator), playable) << "kept";
+    EXPECT_EQ(CurrentState(*playable), ControllerNameHash("Slide"));
+    Frame(*playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*child).x, -2.0f, 1e-3f) << "the new clip at the state's half second";
+
+    // A new base starts over.
     controller.OnBaseOrClipChanged();
     animator->EnsureInitialized();
     playable = FindAnimatorControllerPlayable(*animator);
     ASSERT_NE(playable, nullptr);
-    playable->SetBool(int32_t(ControllerNameHash("go")), true);
-    Frame(*playable, 0.25f);
-    Frame(*playable, 0.25f);
-    EXPECT_NEAR(LocalPosition(*child).x, -1.0f, 1e-3f);
+    EXPECT_EQ(CurrentState(*playable), ControllerNameHash("Idle"));
 }
 
 TEST_F(AnimatorControllerPlayables, AConsumedTriggerIsFalseAfterTheFrameAndAnUnconsumedOneStays)
