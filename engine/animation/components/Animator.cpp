@@ -513,6 +513,14 @@ void Animator::CrossFade(int32_t layer, int32_t stateHash, float timeOffset, flo
         playable->CrossFade(layer, stateHash, timeOffset, duration, transitionTime);
 }
 
+const dynamic_array<int32_t>* Animator::GetStateMachineBehaviours() const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive() || GetController() == nullptr || m_ControllerPlayable == nullptr || m_ControllerPlayables.empty())
+        return nullptr;
+    return m_ControllerPlayables.front()->GetStateMachineBehaviourInstances();
+}
+
 bool Animator::SendStateMachineMessages(uint32_t mask, int32_t layerFilter)
 {
     if (!m_HasStateMachineBehaviours)

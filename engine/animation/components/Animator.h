@@ -87,6 +87,8 @@ public:
     virtual bool SendQueuedStateMachineMessages(Animator&) { return false; }
     // The controller's clip list changed: its states play the new clips from the next frame on.
     virtual void ReloadClips() {}
+    // The instance IDs of its state machine behaviours; null without them.
+    virtual const dynamic_array<int32_t>* GetStateMachineBehaviourInstances() const { return nullptr; }
 
 protected:
     ~IAnimatorControllerPlayable() = default;
@@ -189,6 +191,9 @@ public:
     void AddBoundOutput(IAnimatorOutput& output);
     void RemoveBoundOutput(IAnimatorOutput& output);
     const dynamic_array<AnimatorBoundOutput>& GetBoundOutputs() const { return m_BoundOutputs; }
+    // The behaviour instances of the own controller playable; null unless the GameObject is
+    // active, a controller is set and its playable exists.
+    const dynamic_array<int32_t>* GetStateMachineBehaviours() const;
     const dynamic_array<IAnimatorControllerPlayable*>& GetControllerPlayables() const { return m_ControllerPlayables; }
     void CollectControllerPlayables();
     bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }

@@ -68,7 +68,7 @@ public:
     bool InstantiateStateMachineBehaviours();
     // Destroys the clones (deferred), then forgets every instance.
     void DestroyStateMachineBehaviours();
-    const dynamic_array<int32_t>& GetStateMachineBehaviourInstances() const { return m_BehaviourInstances; }
+    const dynamic_array<int32_t>* GetStateMachineBehaviourInstances() const override { return &m_BehaviourInstances; }
 
     // ---- parameters: statuses as AnimatorParameterStatus
     int32_t GetFloat(int32_t id, float& value) const;

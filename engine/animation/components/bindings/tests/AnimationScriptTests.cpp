@@ -446,8 +446,9 @@ TEST_F(BehaviourScriptTest, EachAnimatorClonesItsBehavioursButSharedOnesAndDestr
     MonoBehaviour& shared = Attach<SharedBehaviour>("Base Layer.Run");
     Animator& first = NewAnimator();
     Animator& second = NewAnimator();
-    const dynamic_array<int32_t> firstInstances = PlayableOf(first).GetStateMachineBehaviourInstances();
-    const dynamic_array<int32_t> secondInstances = PlayableOf(second).GetStateMachineBehaviourInstances();
+    const dynamic_array<int32_t> firstInstances = *PlayableOf(first).GetStateMachineBehaviourInstances();
+    const dynamic_array<int32_t> secondInstances = *PlayableOf(second).GetStateMachineBehaviourInstances();
+    EXPECT_EQ(first.GetStateMachineBehaviours(), PlayableOf(first).GetStateMachineBehaviourInstances()) << "the Animator hands out its playable's";
     ASSERT_EQ(firstInstances.size(), 2u);
     ASSERT_EQ(secondInstances.size(), 2u);
     EXPECT_NE(firstInstances[0], own.GetInstanceID());
@@ -521,7 +522,7 @@ TEST_F(BehaviourScriptTest, UnknownMessagesAreReportedOncePerBehaviourAndAbsentK
     Attach<animation_script_tests::FullFormBehaviour>("Base Layer.Run", false);
     Animator& animator = NewAnimator();
     AnimatorControllerPlayable& playable = PlayableOf(animator);
-    const BehaviourMessageContext context{&animator, playable.GetHandle(), &playable.GetStateMachineBehaviourInstances(),
+    const BehaviourMessageContext context{&animator, playable.GetHandle(), playable.GetStateMachineBehaviourInstances(),
                                           controller->GetStateMachineBehaviourVectorDescription(), &playable};
     AnimatorStateInfo run;
     run.m_FullPathID = Animator::StringToHash("Base Layer.Run");
@@ -552,7 +553,7 @@ TEST_F(BehaviourScriptTest, AResetDuringAwakeDestroysTheClonesAndReleasesTheCont
     EXPECT_EQ(behaviours.empty() ? nullptr : behaviours[0], &behaviour);
     ASSERT_FALSE(animator.GetControllerPlayables().empty());
     EXPECT_FALSE(PlayableOf(animator).IsValid());
-    EXPECT_TRUE(PlayableOf(animator).GetStateMachineBehaviourInstances().empty());
+    EXPECT_TRUE(PlayableOf(animator).GetStateMachineBehaviourInstances()->empty());
 }
 
 class AnimationPlayableScriptTest : public AnimationScriptTest
