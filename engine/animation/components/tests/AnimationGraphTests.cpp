@@ -639,11 +639,7 @@ TEST_F(AnimationGraphs, MotionToDeltaBindsTheRootEvenWhenNoClipAnimatesIt)
 TEST_F(AnimationGraphs, AClipGivesAHumanoidItsPoseAndAnAdditiveOneItsDifference)
 {
     AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}});
-    AnimationCurve spine;
-    spine.AddKey(Keyframe(0.0f, 0.0f));
-    spine.AddKey(Keyframe(1.0f, 1.0f));
-    spine.SetLinearTangents();
-    clip.AddFloatCurve(spine, "", TypeOf<Animator>(), "Spine Front-Back");
+    clip.AddFloatCurve(LinearCurve(0.0f, 1.0f), "", TypeOf<Animator>(), "Spine Front-Back");
     clip.GenerateMuscleClip();
     AnimationClipPlayable& playable = PlayableOf(clip, 0.5);
     Output(playable);
@@ -743,11 +739,7 @@ TEST_F(AnimationGraphs, RootMotionCarriesTheClipsGravityWeightOrFullGravityWitho
 TEST_F(AnimationGraphs, TheFloatsOfAnAdditiveRootPassAreRelativeToTheClipsStart)
 {
     AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}});
-    AnimationCurve weight;
-    weight.AddKey(Keyframe(0.0f, 1.0f));
-    weight.AddKey(Keyframe(1.0f, 3.0f));
-    weight.SetLinearTangents();
-    clip.AddFloatCurve(weight, "", TypeOf<Animator>(), "GravityWeight");
+    clip.AddFloatCurve(LinearCurve(1.0f, 3.0f), "", TypeOf<Animator>(), "GravityWeight");
     clip.GenerateMuscleClip();
     AnimationClipPlayable& playable = PlayableOf(clip, 0.5);
     Output(playable);

@@ -175,11 +175,7 @@ TEST_F(AnimatorControllerPlayables, ACurveOnTheAnimatorDrivesItsParameterWhichRe
     for (float x : {0.0f, 4.0f})
     {
         AnimationClip& clip = Clip({{0.0f, 0.0f}, {1.0f, x}}, true);
-        AnimationCurve speed;
-        speed.AddKey(Keyframe(0.0f, 0.0f));
-        speed.AddKey(Keyframe(1.0f, 2.0f));
-        speed.SetLinearTangents();
-        clip.AddFloatCurve(speed, "", TypeOf<Animator>(), "speed");
+        clip.AddFloatCurve(LinearCurve(0.0f, 2.0f), "", TypeOf<Animator>(), "speed");
         clip.GenerateMuscleClip();
         controller.clips.push_back(PPtr<AnimationClip>(&clip));
     }

@@ -45,10 +45,7 @@ protected:
         rotation.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)));
         rotation.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0.0f, 1.0f, 0.0f, 0.0f)));
         clip.AddRotationCurve(rotation, "A/B");
-        AnimationCurve speed;
-        speed.AddKey(Keyframe(0.0f, 0.0f));
-        speed.AddKey(Keyframe(1.0f, 1.0f));
-        clip.AddFloatCurve(speed, "A", TypeOf<AnimatedDial>(), "m_Speed");
+        clip.AddFloatCurve(LinearCurve(0.0f, 1.0f), "A", TypeOf<AnimatedDial>(), "m_Speed");
         clip.SetLegacy(false);
         clip.ClipWasModified(false);
         clip.GenerateMuscleClip();

@@ -45,6 +45,16 @@ void MaterialHolder::Transfer(TransferFunction& transfer)
 class BindingCache : public AnimationComponentsTest
 {
 protected:
+    // Two GameObjects running the animated script; the first one's Transform is where curves bind.
+    struct ScriptedPair
+    {
+        MonoBehaviour& first;
+        MonoBehaviour& second;
+        InstanceID script;
+        Transform& transform;
+    };
+    ScriptedPair NewScriptedPair();
+
     void RegisterMoreClasses() override
     {
         AnimationComponentsTest::RegisterMoreClasses();
@@ -53,11 +63,15 @@ protected:
     }
 };
 
-// The script asset of the class, made when there is none yet.
-InstanceID ScriptAssetID(ManagedClass* klass)
+BindingCache::ScriptedPair BindingCache::NewScriptedPair()
 {
-    MonoScript* asset = FindMonoScriptByClass(klass);
-    return (asset != nullptr ? asset : CreateMonoScriptForClass(klass))->GetInstanceID();
+    using clips_fixture::AnimatedScript;
+    GameObject& holder = NewGameObject("scripted");
+    MonoBehaviour& first = AddScript(holder, AnimatedScript::ClassOf());
+    MonoBehaviour& second = AddScript(NewGameObject("other"), AnimatedScript::ClassOf());
+    MonoScript* asset = FindMonoScriptByClass(AnimatedScript::ClassOf());
+    const InstanceID script = (asset != nullptr ? asset : CreateMonoScriptForClass(AnimatedScript::ClassOf()))->GetInstanceID();
+    return {first, second, script, *holder.QueryComponent<Transform>()};
 }
 
 TEST_F(BindingCache, MaterialReferenceFieldsTakeOnlyMaterials)
@@ -115,12 +129,12 @@ TEST_F(BindingCache, FieldsBindByTheCrcOfTheirDottedPath)
 TEST_F(BindingCache, ScriptFieldsBindInTheManagedObjectAndEnumsAreDiscrete)
 {
     using clips_fixture::AnimatedScript;
-    GameObject& holder = NewGameObject("scripted");
-    MonoBehaviour& first = AddScript(holder, AnimatedScript::ClassOf());
-    MonoBehaviour& second = AddScript(NewGameObject("other"), AnimatedScript::ClassOf());
-    const InstanceID script = ScriptAssetID(AnimatedScript::ClassOf());
+    const ScriptedPair scripted = NewScriptedPair();
+    MonoBehaviour& first = scripted.first;
+    MonoBehaviour& second = scripted.second;
+    const InstanceID script = scripted.script;
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
-    Transform& transform = *holder.QueryComponent<Transform>();
+    Transform& transform = scripted.transform;
     AnimatedScript& managed = *static_cast<AnimatedScript*>(first.GetInstance());
 
     struct Case
@@ -159,12 +173,12 @@ TEST_F(BindingCache, ScriptFieldsBindInTheManagedObjectAndEnumsAreDiscrete)
 TEST_F(BindingCache, AScriptsReferenceFieldTakesObjectsOfItsClassThroughAReferenceCurve)
 {
     using clips_fixture::AnimatedScript;
-    GameObject& holder = NewGameObject("scripted");
-    MonoBehaviour& first = AddScript(holder, AnimatedScript::ClassOf());
-    MonoBehaviour& second = AddScript(NewGameObject("other"), AnimatedScript::ClassOf());
-    const InstanceID script = ScriptAssetID(AnimatedScript::ClassOf());
+    const ScriptedPair scripted = NewScriptedPair();
+    MonoBehaviour& first = scripted.first;
+    MonoBehaviour& second = scripted.second;
+    const InstanceID script = scripted.script;
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
-    Transform& transform = *holder.QueryComponent<Transform>();
+    Transform& transform = scripted.transform;
     GenericBoundCurve asValue;
     EXPECT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "partner", false), transform, asValue), kUnbound)
         << "a value curve on a reference";
@@ -177,7 +191,7 @@ TEST_F(BindingCache, AScriptsReferenceFieldTakesObjectsOfItsClassThroughAReferen
     SetPPtrValue(partner, second.GetInstanceID());
     EXPECT_EQ(managed.partner.Get(), second.GetInstance());
     EXPECT_EQ(GetPPtrValue(partner), second.GetInstanceID());
-    SetPPtrValue(partner, holder.GetInstanceID());
+    SetPPtrValue(partner, transform.GetGameObject().GetInstanceID());
     EXPECT_EQ(managed.partner.Get(), second.GetInstance()) << "a GameObject is no script of the field's class";
     SetPPtrValue(partner, 0);
     EXPECT_EQ(managed.partner.Get(), nullptr);
