@@ -3,6 +3,8 @@
 #include <cmath>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/ClipValueSampling.h"
+#include "engine/animation/runtime/ClipMotion.h"
+#include "engine/animation/runtime/ClipRootMotion.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/core/logging/LogAssert.h"
 

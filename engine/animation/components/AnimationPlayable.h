@@ -4,6 +4,7 @@
 // animation playables are looked through.
 #pragma once
 #include <cstdint>
+#include "engine/animation/clips/AnimationEvent.h"
 #include "engine/animation/components/AnimationSetBindings.h"
 #include "engine/animation/components/BoundAnimationSet.h"
 #include "engine/animation/playables/Playable.h"

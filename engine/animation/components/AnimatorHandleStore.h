@@ -13,7 +13,7 @@
 class AnimationClip;
 class Object;
 class Transform;
-class TransformHierarchy;
+struct TransformHierarchy;
 struct AnimationBindingContext;
 struct AnimationSetBindings;
 

@@ -68,7 +68,7 @@ void CollectEntries(const TypeTreeIterator& parent, uint32_t parentState, bool h
         const int32_t offset = child.ByteOffset();
         const int32_t type = BindingTypeOfNode(child);
         if (offset >= 0 && type != kUnbound)
-            entries.push_back({Crc32Finish(state), uint32_t(offset), type, ReferencedClassOfNode(child.TypeName())});
+            entries.push_back({Crc32Finish(state), uint32_t(offset), type, {ReferencedClassOfNode(child.TypeName())}});
         CollectEntries(child, state, true, entries);
     }
 }

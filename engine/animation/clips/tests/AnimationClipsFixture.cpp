@@ -7,6 +7,7 @@
 #include <mutex>
 #include "engine/animation/clips/AnimationEvents.h"
 #include "engine/animation/runtime/MuscleClipImage.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/scripting/ManagedObjectBinding.h"
