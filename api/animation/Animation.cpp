@@ -6,6 +6,11 @@
 
 namespace RederEngine
 {
+namespace
+{
+constexpr float kDefaultFadeLength = 0.3f;
+} // namespace
+
 float AnimationState::get_time() { return InternalCall<icall::AnimationState_get_time>()(this); }
 void AnimationState::set_time(float value) { InternalCall<icall::AnimationState_set_time>()(this, value); }
 float AnimationState::get_speed() { return InternalCall<icall::AnimationState_get_speed>()(this); }
@@ -28,6 +33,12 @@ bool Animation::Play(Ref<System::String> animation, PlayMode mode)
 void Animation::CrossFade(Ref<System::String> animation, float fadeLength, PlayMode mode)
 {
     InternalCall<icall::Animation_CrossFade>()(this, {animation.Get()}, fadeLength, int32_t(mode));
+}
+void Animation::CrossFade(Ref<System::String> animation, float fadeLength) { CrossFade(animation, fadeLength, PlayMode::StopSameLayer); }
+void Animation::CrossFade(Ref<System::String> animation) { CrossFade(animation, kDefaultFadeLength, PlayMode::StopSameLayer); }
+Ref<AnimationState> Animation::CrossFadeQueued(Ref<System::String> animation)
+{
+    return CrossFadeQueued(animation, kDefaultFadeLength, QueueMode::CompleteOthers, PlayMode::StopSameLayer);
 }
 Ref<AnimationState> Animation::CrossFadeQueued(Ref<System::String> animation, float fadeLength, QueueMode queue, PlayMode mode)
 {
@@ -69,6 +80,7 @@ Ref<RuntimeAnimatorController> Animator::get_runtimeAnimatorController()
 }
 
 bool Motion::get_isLooping() { return InternalCall<icall::Motion_get_isLooping>()(this); }
+void AnimationClip::ctor() { InternalCall<icall::AnimationClip_Internal_CreateAnimationClip>()(this); }
 float AnimationClip::get_length() { return InternalCall<icall::AnimationClip_get_length>()(this); }
 float AnimationClip::get_frameRate() { return InternalCall<icall::AnimationClip_get_frameRate>()(this); }
 bool AnimationClip::get_legacy() { return InternalCall<icall::AnimationClip_get_legacy>()(this); }
@@ -109,6 +121,11 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int32_t layerIndex) { retur
 void Animator::Play(Ref<System::String> stateName) { Play(stateName, -1, -std::numeric_limits<float>::infinity()); }
 void Animator::Play(Ref<System::String> stateName, int32_t layer, float normalizedTime) { Play(StringToHash(stateName), layer, normalizedTime); }
 void Animator::CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration) { CrossFade(stateName, normalizedTransitionDuration, -1); }
+void Animator::CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration, int32_t layer, float normalizedTimeOffset,
+                         float normalizedTransitionTime)
+{
+    CrossFade(StringToHash(stateName), normalizedTransitionDuration, layer, normalizedTimeOffset, normalizedTransitionTime);
+}
 void Animator::CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration, int32_t layer)
 {
     CrossFade(StringToHash(stateName), normalizedTransitionDuration, layer, -std::numeric_limits<float>::infinity(), 0.0f);
@@ -138,6 +155,7 @@ REDER_CLASS_BEGIN(Animator, "RederEngine", "Animator")
     REDER_METHOD_SIGNATURE(CrossFade, void(int32_t, float, int32_t, float, float));
     REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>, float));
     REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>, float, int32_t));
+    REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>, float, int32_t, float, float));
     REDER_METHOD(get_isInitialized);
     REDER_METHOD(get_hasBoundPlayables);
     REDER_METHOD(get_runtimeAnimatorController);
@@ -166,13 +184,24 @@ REDER_CLASS_BEGIN(Animator, "RederEngine", "Animator")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(StateMachineBehaviour, "RederEngine", "StateMachineBehaviour")
-    REDER_METHOD(OnStateEnter);
-    REDER_METHOD(OnStateUpdate);
-    REDER_METHOD(OnStateExit);
-    REDER_METHOD(OnStateMove);
-    REDER_METHOD(OnStateIK);
-    REDER_METHOD(OnStateMachineEnter);
-    REDER_METHOD(OnStateMachineExit);
+    using Playable = StateMachineBehaviour::ControllerPlayable;
+    REDER_METHOD_SIGNATURE(OnStateEnter, void(Ref<Animator>, AnimatorStateInfo, int32_t));
+    REDER_METHOD_SIGNATURE(OnStateUpdate, void(Ref<Animator>, AnimatorStateInfo, int32_t));
+    REDER_METHOD_SIGNATURE(OnStateExit, void(Ref<Animator>, AnimatorStateInfo, int32_t));
+    REDER_METHOD_SIGNATURE(OnStateMove, void(Ref<Animator>, AnimatorStateInfo, int32_t));
+    REDER_METHOD_SIGNATURE(OnStateIK, void(Ref<Animator>, AnimatorStateInfo, int32_t));
+    REDER_METHOD_SIGNATURE(OnStateMachineEnter, void(Ref<Animator>, int32_t));
+    REDER_METHOD_SIGNATURE(OnStateMachineExit, void(Ref<Animator>, int32_t));
+    REDER_METHOD_SIGNATURE(OnStateEnter, void(Ref<Animator>, AnimatorStateInfo, int32_t, Playable));
+    REDER_METHOD_SIGNATURE(OnStateUpdate, void(Ref<Animator>, AnimatorStateInfo, int32_t, Playable));
+    REDER_METHOD_SIGNATURE(OnStateExit, void(Ref<Animator>, AnimatorStateInfo, int32_t, Playable));
+    REDER_METHOD_SIGNATURE(OnStateMove, void(Ref<Animator>, AnimatorStateInfo, int32_t, Playable));
+    REDER_METHOD_SIGNATURE(OnStateIK, void(Ref<Animator>, AnimatorStateInfo, int32_t, Playable));
+    REDER_METHOD_SIGNATURE(OnStateMachineEnter, void(Ref<Animator>, int32_t, Playable));
+    REDER_METHOD_SIGNATURE(OnStateMachineExit, void(Ref<Animator>, int32_t, Playable));
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SharedBetweenAnimatorsAttribute, "RederEngine", "SharedBetweenAnimatorsAttribute")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(Motion, "RederEngine", "Motion")
@@ -181,6 +210,7 @@ REDER_CLASS_BEGIN(Motion, "RederEngine", "Motion")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimationClip, "RederEngine", "AnimationClip")
+    REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_length);
     REDER_METHOD(get_frameRate);
     REDER_METHOD(get_legacy);
@@ -189,6 +219,7 @@ REDER_CLASS_BEGIN(AnimationClip, "RederEngine", "AnimationClip")
     REDER_METHOD(get_hasMotionCurves);
     REDER_METHOD(get_hasRootCurves);
     REDER_METHOD(get_hasRootMotion);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationClip_Internal_CreateAnimationClip);
     REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_length);
     REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_frameRate);
     REDER_INTERNAL_CALL_SITE(icall::AnimationClip_get_legacy);
@@ -220,8 +251,11 @@ REDER_CLASS_BEGIN(Animation, "RederEngine", "Animation")
     REDER_METHOD_SIGNATURE(Play, bool(PlayMode));
     REDER_METHOD_SIGNATURE(Play, bool(Ref<System::String>));
     REDER_METHOD_SIGNATURE(Play, bool(Ref<System::String>, PlayMode));
-    REDER_METHOD(CrossFade);
-    REDER_METHOD(CrossFadeQueued);
+    REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>, float, PlayMode));
+    REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>, float));
+    REDER_METHOD_SIGNATURE(CrossFade, void(Ref<System::String>));
+    REDER_METHOD_SIGNATURE(CrossFadeQueued, Ref<AnimationState>(Ref<System::String>, float, QueueMode, PlayMode));
+    REDER_METHOD_SIGNATURE(CrossFadeQueued, Ref<AnimationState>(Ref<System::String>));
     REDER_METHOD(get_Item);
     REDER_METHOD(GetClipCount);
     REDER_METHOD(GetStateAtIndex);

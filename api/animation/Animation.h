@@ -6,6 +6,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "api/core/PlayableHandle.h"
 #include "api/core/TrackedReference.h"
+#include "engine/scripting/runtime/ManagedType.h"
 
 namespace RederEngine
 {
@@ -86,10 +87,12 @@ namespace RederEngine
 class Animator;
 
 // Scripts attached to states derive from it; its message methods are empty, so a behaviour that
-// does not define one is not called for it.
+// does not define one is not called for it. Each message comes in two forms: without and with the
+// controller playable that sends it.
 class StateMachineBehaviour : public ScriptableObject
 {
     REDER_CLASS(StateMachineBehaviour, ScriptableObject);
+    using ControllerPlayable = Animations::AnimatorControllerPlayable;
 
     void OnStateEnter(Ref<Animator>, AnimatorStateInfo, int32_t) {}
     void OnStateUpdate(Ref<Animator>, AnimatorStateInfo, int32_t) {}
@@ -98,6 +101,19 @@ class StateMachineBehaviour : public ScriptableObject
     void OnStateIK(Ref<Animator>, AnimatorStateInfo, int32_t) {}
     void OnStateMachineEnter(Ref<Animator>, int32_t) {}
     void OnStateMachineExit(Ref<Animator>, int32_t) {}
+    void OnStateEnter(Ref<Animator>, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateUpdate(Ref<Animator>, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateExit(Ref<Animator>, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateMove(Ref<Animator>, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateIK(Ref<Animator>, AnimatorStateInfo, int32_t, ControllerPlayable) {}
+    void OnStateMachineEnter(Ref<Animator>, int32_t, ControllerPlayable) {}
+    void OnStateMachineExit(Ref<Animator>, int32_t, ControllerPlayable) {}
+};
+
+// A behaviour class with it keeps one instance for every Animator instead of a copy per Animator.
+class SharedBetweenAnimatorsAttribute : public System::Attribute
+{
+    REDER_CLASS(SharedBetweenAnimatorsAttribute, System::Attribute);
 };
 
 class Motion : public Object
@@ -111,6 +127,8 @@ class AnimationClip final : public Motion
 {
     REDER_CLASS(AnimationClip, Motion);
 
+    // A new empty clip of the engine's own.
+    void ctor();
     float get_length();
     float get_frameRate();
     bool get_legacy();
@@ -164,6 +182,8 @@ class Animator final : public Behaviour
     void Play(Ref<System::String> stateName, int32_t layer, float normalizedTime);
     void CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration);
     void CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration, int32_t layer);
+    void CrossFade(Ref<System::String> stateName, float normalizedTransitionDuration, int32_t layer, float normalizedTimeOffset,
+                   float normalizedTransitionTime);
 
 private:
     AnimatorStateInfo StateInfo(int32_t layerIndex, StateInfoIndex which);
@@ -192,7 +212,11 @@ class Animation final : public Behaviour
     bool Play(Ref<System::String> animation);
     bool Play(Ref<System::String> animation, PlayMode mode);
     void CrossFade(Ref<System::String> animation, float fadeLength, PlayMode mode);
+    // The short forms fade over 0.3 seconds, stopping the same layer and queueing after the others.
+    void CrossFade(Ref<System::String> animation, float fadeLength);
+    void CrossFade(Ref<System::String> animation);
     Ref<AnimationState> CrossFadeQueued(Ref<System::String> animation, float fadeLength, QueueMode queue, PlayMode mode);
+    Ref<AnimationState> CrossFadeQueued(Ref<System::String> animation);
     // The state of that name, or null.
     Ref<AnimationState> get_Item(Ref<System::String> name);
     int32_t GetClipCount() { return GetStateCount(); }

@@ -12,6 +12,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::AnimatorClipInfo);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimatorControllerPlayable);
     REDER_ASSEMBLY_CLASS(RederEngine::StateMachineBehaviour);
+    REDER_ASSEMBLY_CLASS(RederEngine::SharedBetweenAnimatorsAttribute);
     REDER_ASSEMBLY_CLASS(RederEngine::Motion);
     REDER_ASSEMBLY_CLASS(RederEngine::AnimationClip);
     REDER_ASSEMBLY_CLASS(RederEngine::AnimationState);
@@ -28,4 +29,5 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationRemoveScalePlayable);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationPlayableOutput);
     REDER_ASSEMBLY_CLASS(RederEngine::Animations::AnimationPlayableGraphExtensions);
+    REDER_ASSEMBLY_CLASS(RederEngine::Animations::AnimationPlayableExtensions);
 REDER_ASSEMBLY_END()

@@ -171,6 +171,22 @@ bool AnimationPlayableGraphExtensions::InternalCreateAnimationOutput(Playables::
                                                                                                   ResultOf(&handle));
 }
 
+void AnimationPlayableExtensions::SetAnimatedProperties(Playables::Playable playable, Ref<AnimationClip> clip)
+{
+    Playables::PlayableHandle handle = playable.GetHandle();
+    SetAnimatedPropertiesInternal(handle, clip);
+}
+void AnimationPlayableExtensions::SetAnimatedPropertiesInternal(Playables::PlayableHandle& handle, Ref<AnimationClip> clip)
+{
+    InternalCall<icall::AnimationPlayableExtensions_SetAnimatedPropertiesInternal>()(AbiOf(&handle), clip.Get());
+}
+
+REDER_CLASS_BEGIN(AnimationPlayableExtensions, "RederEngine.Animations", "AnimationPlayableExtensions")
+    REDER_METHOD(SetAnimatedProperties);
+    REDER_METHOD(SetAnimatedPropertiesInternal);
+    REDER_INTERNAL_CALL_SITE(icall::AnimationPlayableExtensions_SetAnimatedPropertiesInternal);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(AnimationPlayableGraphExtensions, "RederEngine.Animations", "AnimationPlayableGraphExtensions")
     REDER_METHOD(InternalCreateAnimationOutput);
 REDER_CLASS_END()

@@ -96,6 +96,15 @@ struct AnimationPlayableOutput
     void SetTarget(Ref<Animator> target) const;
 };
 
+// A clip whose curves animate the fields of a script playable's behaviour (null drops it).
+class AnimationPlayableExtensions final : public System::Object
+{
+    REDER_CLASS(AnimationPlayableExtensions, System::Object);
+
+    static void SetAnimatedProperties(Playables::Playable playable, Ref<AnimationClip> clip);
+    static void SetAnimatedPropertiesInternal(Playables::PlayableHandle& handle, Ref<AnimationClip> clip);
+};
+
 class AnimationPlayableGraphExtensions final : public System::Object
 {
     REDER_CLASS(AnimationPlayableGraphExtensions, System::Object);

@@ -3,6 +3,8 @@
 #include <cmath>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/ClipValueSampling.h"
+#include "engine/animation/runtime/ClipMotion.h"
+#include "engine/animation/runtime/ClipRootMotion.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/core/logging/LogAssert.h"
 
@@ -142,7 +144,9 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& con
     ravidez::AnimationNodeResult& result = *out.result;
     m_RootPassDone = true;
     ResetNodeMotion(result);
-    if (!context.hasRootTransformValues)
+    // Floats the pass asks for (the gravity weight, curve-driven parameters) come with the root.
+    const bool floats = input.needsGenericValues && input.requiredValues != nullptr;
+    if (!context.hasRootTransformValues && !floats)
         return;
     if (m_Constant == nullptr)
     {
@@ -151,6 +155,14 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& con
     }
     const float* sample = Sample(GetTime());
     SetValueArrayMask(*result.m_ValuesMask, 0);
+    if (floats)
+    {
+        FloatValuesFromClip(SourceOfUnanimated(context, input, m_WriteDefaults), sample, *m_Tables, *result.m_Values, *result.m_ValuesMask,
+                            m_WriteDefaults ? 0 : 1, input.requiredValues);
+        PostProcessPassFloats(*input.requiredValues, input.additive, *result.m_Values);
+    }
+    if (!context.hasRootTransformValues)
+        return;
     RootValuesFromClip(context.rootPositionSlot, context.rootRotationSlot, context.rootScaleSlot, SourceOfUnanimated(context, input, m_WriteDefaults),
                        sample, *m_Tables, *result.m_Values, *result.m_ValuesMask, m_WriteDefaults ? 0 : 1);
     if (input.additive || m_Constant->m_LoopBlend)
@@ -169,7 +181,10 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationBindingContext& con
             XformAddDifference(slots, start, stop, *result.m_Values, MapTime(GetTime()).normalizedTime);
     }
     if (input.rootMotionRequested && result.m_Motion != nullptr && !input.additive)
+    {
         ExtractMotion(context, sample, *result.m_Motion);
+        result.m_Motion->gravityWeight = GravityWeight(context, input, result);
+    }
     const bool rootAnimated = (context.rootPositionSlot != -1 && m_Tables->positionCurves[context.rootPositionSlot] != -1) ||
                               (context.rootRotationSlot != -1 && m_Animated->m_QuaternionValues[context.rootRotationSlot] != 0);
     if (HasMotionCurves(*m_Constant) || HasRootCurves(*m_Constant) || (input.rootMotionRequested && rootAnimated))
@@ -190,6 +205,44 @@ void AnimationClipPlayable::ExtractMotion(const AnimationBindingContext& context
     generic.startX = roots.start;
     generic.writePosition = roots.hasPosition != 0;
     generic.writeRotation = roots.hasRotation != 0;
+    ExtractRootMotion(*m_Constant, TimeState(), previous, current, generic, motion, m_Motion, context.isHumanoid, false);
+}
+
+// The clip's "GravityWeight" curve when the pass produced it; otherwise the loop's height blend
+// for a humanoid, and full gravity for a human skeleton or an avatar without root bone.
+float AnimationClipPlayable::GravityWeight(const AnimationBindingContext& context, const AnimationPassInput& input,
+                                           const ravidez::AnimationNodeResult& result) const
+{
+    const int32_t slot = context.gravityWeightSlot;
+    if (slot >= 0 && input.needsGenericValues && uint32_t(slot) < result.m_ValuesMask->m_FloatCount && result.m_ValuesMask->m_FloatValues[slot] != 0)
+        return result.m_Values->m_FloatValues[slot];
+    const float loopHeight = m_Constant->m_LoopBlendPositionY ? 1.0f : 0.0f;
+    if (context.isHumanoid)
+        return loopHeight;
+    const ravidez::HumanConstant* human = context.avatar != nullptr ? context.avatar->m_Human.Get() : nullptr;
+    const bool humanSkeleton = human != nullptr && !human->skeleton.IsNull() && human->skeleton->nodeCount > 0;
+    return humanSkeleton || context.rootNodeIndex == -1 ? 1.0f : loopHeight;
+}
+
+// As the value pass does: relative to the clip's reference when additive, loop-blended.
+void AnimationClipPlayable::PostProcessPassFloats(const ValueArrayMask& required, bool additive, ValueArray& values) const
+{
+    if (!additive && !m_Constant->m_LoopBlend)
+        return;
+    const float u = MapTime(GetTime()).normalizedTime;
+    for (uint32_t i = 0; i < values.m_FloatCount && i < required.m_FloatCount && i < m_Animated->m_FloatCount; ++i)
+    {
+        if (required.m_FloatValues[i] == 0 || m_Animated->m_FloatValues[i] == 0)
+            continue;
+        if (additive)
+            values.m_FloatValues[i] -= m_ReferenceValues->m_FloatValues[i];
+        if (m_Constant->m_LoopBlend)
+            values.m_FloatValues[i] += (m_StartValues->m_FloatValues[i] - m_StopValues->m_FloatValues[i]) * u;
+    }
+}
+
+ClipTimeState AnimationClipPlayable::TimeState() const
+{
     const float length = m_Constant->m_StopTime - m_Constant->m_StartTime;
     ClipTimeState time;
     time.normalizedTime = length != 0.0f ? float(GetTime() / double(length)) : 0.0f;
@@ -197,7 +250,26 @@ void AnimationClipPlayable::ExtractMotion(const AnimationBindingContext& context
     time.speed = float(GetSpeed());
     time.cycleOffset = m_CycleOffset;
     time.removeStartOffset = m_RemoveStartOffset;
-    ExtractRootMotion(*m_Constant, time, previous, current, generic, motion, m_Motion, false, false);
+    return time;
+}
+
+void AnimationClipPlayable::SampleHumanPose(const float* sample, bool additive, ravidez::AnimationNodeResult& result) const
+{
+    if (result.m_HumanPose == nullptr)
+        return;
+    HumanPose& pose = *result.m_HumanPose;
+    EvaluateClipHumanPose(*m_Constant, TimeState(), sample, m_Motion, pose);
+    if (additive)
+    {
+        HumanPose reference;
+        ReadHumanPoseFromReferencePose(*m_Constant, reference);
+        SubtractHumanPose(pose, pose, reference);
+        for (HumanGoal& goal : pose.m_GoalArray)
+            goal.m_X = math::xformIdentity();
+    }
+    result.m_HumanPoseValid |= HasHumanCurves(*m_Constant) ? 1 : 0;
+    if (result.m_HumanPoseB != nullptr)
+        CopyHumanPose(*result.m_HumanPoseB, pose, false);
 }
 
 void AnimationClipPlayable::ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
@@ -209,9 +281,18 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationBindingContext& cont
     if (m_Constant == nullptr)
     {
         PassValuesBelow(input, m_WriteDefaults, result);
+        if (context.isHumanoid)
+        {
+            ResetNodeMotion(result);
+            for (HumanPose* pose : {result.m_HumanPose, result.m_HumanPoseB})
+                if (pose != nullptr)
+                    ResetHumanPose(*pose);
+        }
         return;
     }
     const float* sample = Sample(GetTime());
+    if (context.isHumanoid)
+        SampleHumanPose(sample, input.additive, result);
     SetValueArrayMask(*result.m_ValuesMask, 0);
     ValuesFromClip(SourceOfUnanimated(context, input, m_WriteDefaults), sample, *m_Tables, *result.m_Values, *result.m_ValuesMask,
                    m_WriteDefaults ? 0 : 1, input.requiredValues);

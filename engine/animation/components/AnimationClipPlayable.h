@@ -45,7 +45,13 @@ public:
 
 private:
     const float* Sample(double localTime);
+    ClipTimeState TimeState() const;
+    void PostProcessPassFloats(const ValueArrayMask& required, bool additive, ValueArray& values) const;
+    float GravityWeight(const AnimationBindingContext& context, const AnimationPassInput& input, const ravidez::AnimationNodeResult& result) const;
     void ExtractMotion(const AnimationBindingContext& context, const float* current, RootMotionResult& motion);
+    // A humanoid's pose from the sample (its difference from the clip's reference pose when
+    // additive, with the limb goals left at the identity).
+    void SampleHumanPose(const float* sample, bool additive, ravidez::AnimationNodeResult& result) const;
     void MarkAnimatedSlots();
 
     PPtr<AnimationClip> m_Clip;

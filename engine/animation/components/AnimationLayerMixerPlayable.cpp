@@ -58,12 +58,22 @@ void AnimationLayerMixerPlayable::SetLayerSkeletonMask(int32_t index, const dyna
     MarkNeedsRebind(*this);
 }
 
+void AnimationLayerMixerPlayable::SetLayerBodyMask(int32_t index, const HumanPoseMask& mask)
+{
+    SyncLayers();
+    if (index < 0 || size_t(index) >= m_Layers.size())
+        return;
+    m_Layers[size_t(index)].bodyMask = mask;
+    MarkNeedsRebind(*this);
+}
+
 void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int32_t index, const AvatarMask& mask)
 {
     dynamic_array<LayerMaskEntry> entries(kMemTempAlloc);
     for (const TransformMaskElement& element : mask.GetElements())
         entries.push_back({ComputeCrc32(std::string_view(element.m_Path.c_str(), element.m_Path.size())), element.m_Weight});
     SetLayerSkeletonMask(index, entries);
+    SetLayerBodyMask(index, mask.GetHumanPoseMask());
 }
 
 namespace
@@ -115,7 +125,7 @@ void AnimationLayerMixerPlayable::AllocateMemory(const AnimationBindingContext& 
         return;
     ravidez::memory::BlockAllocator& allocator = GetBindingAllocator();
     m_ValuesBelow = CreateValueArray(*context.valueConstant, allocator);
-    CreateInputResults(m_Results, m_Layers.size(), *context.valueConstant);
+    CreateInputResults(m_Results, m_Layers.size(), context);
     m_LayerMasks.resize_initialized(m_Layers.size(), nullptr);
     for (size_t i = 0; i < m_Layers.size(); ++i)
     {
@@ -156,6 +166,7 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
         {
             AnimationPassInput single = input;
             single.additive = false;
+            single.bodyMask = &m_Layers[0].bodyMask;
             (source->*pass)(context, single, out);
             if (!m_LayerMasks.empty())
                 ValueArrayMaskAnd(*m_LayerMasks[0], *result.m_ValuesMask);
@@ -168,9 +179,11 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
     const ValueArray& defaults = input.defaultValues != nullptr ? *input.defaultValues : *context.defaultValues;
     ValueArrayCopy(defaults, *m_ValuesBelow);
     const bool blendMotion = pass == &AnimationPlayable::ProcessRootMotion && input.rootMotionRequested && result.m_Motion != nullptr;
-    const HumanPoseMask mask = input.bodyMask != nullptr ? *input.bodyMask : FullHumanPoseMask();
     if (blendMotion)
         ResetNodeMotion(result);
+    const bool blendPoses = pass == &AnimationPlayable::ProcessAnimation && context.isHumanoid;
+    if (blendPoses)
+        ResetNodeHumanPoses(result);
     for (size_t i = 0; i < m_Layers.size(); ++i)
     {
         const float weight = GetInputWeight(int32_t(i));
@@ -181,6 +194,7 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
         ValueArrayMaskedCopy(*result.m_Values, *m_ValuesBelow, *result.m_ValuesMask);
         AnimationPassInput layerInput = input;
         layerInput.additive = m_Layers[i].additive;
+        layerInput.bodyMask = &m_Layers[i].bodyMask;
         layerInput.valuesBelow = m_ValuesBelow;
         AnimationResultHolder holder{m_Results[i], 0, 0};
         SetValueArrayMask(*holder.result->m_ValuesMask, 0);
@@ -192,12 +206,35 @@ void AnimationLayerMixerPlayable::Blend(const AnimationBindingContext& context, 
         const bool affectsRoot = i == 0 || m_Layers[i].skeletonMask.empty();
         if (blendMotion && holder.result->m_MotionValid != 0 && !m_Layers[i].additive && affectsRoot)
         {
-            BlendRootMotionResult(*result.m_Motion, *holder.result->m_Motion, context.isHumanoid, mask, weight);
+            BlendRootMotionResult(*result.m_Motion, *holder.result->m_Motion, context.isHumanoid, m_Layers[i].bodyMask, weight);
             result.m_MotionValid = 1;
         }
+        if (blendPoses)
+            BlendLayerPose(*holder.result, m_Layers[i], weight, result);
         out.footIKRequested |= holder.footIKRequested;
         out.secondRequest |= holder.secondRequest;
     }
+}
+
+// Over the layers below within the layer's body mask: added when additive, else overriding by the
+// weight; the second pose only when the mask holds the body root.
+void AnimationLayerMixerPlayable::BlendLayerPose(const ravidez::AnimationNodeResult& layer, const AnimationLayer& settings, float weight,
+                                                 ravidez::AnimationNodeResult& result)
+{
+    if (layer.m_HumanPoseValid == 0)
+        return;
+    result.m_HumanPoseValid = 1;
+    const auto blend = [&](HumanPose* destination, const HumanPose* source) {
+        if (destination == nullptr || source == nullptr)
+            return;
+        if (settings.additive)
+            AddHumanPoseMasked(*destination, *source, settings.bodyMask, weight);
+        else
+            BlendHumanPoseMasked(*destination, *source, settings.bodyMask, weight);
+    };
+    blend(result.m_HumanPose, layer.m_HumanPose);
+    if (settings.bodyMask.Test(0))
+        blend(result.m_HumanPoseB, layer.m_HumanPoseB);
 }
 
 void AnimationLayerMixerPlayable::CollectEventClips(dynamic_array<AnimationEventClip>& list, float weight)

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/animation/components/AnimationPlayable.h"
+#include "engine/animation/runtime/HumanPose.h"
 
 class AvatarMask;
 
@@ -19,6 +20,8 @@ struct AnimationLayer
     float weight = 0.0f;
     bool additive = false;
     dynamic_array<LayerMaskEntry> skeletonMask{kMemAnimation}; // empty: every path
+    // The parts of a human body the layer moves: its pose and, with bit 0, its root motion.
+    HumanPoseMask bodyMask = FullHumanPoseMask();
 };
 
 class AnimationLayerMixerPlayable final : public AnimationPlayable
@@ -35,7 +38,8 @@ public:
     // Only the paths of the mask with weight above 0 (floats always) take the layer; the
     // playables rebind.
     void SetLayerSkeletonMask(int32_t index, const dynamic_array<LayerMaskEntry>& mask);
-    // The transform paths of the mask, hashed.
+    void SetLayerBodyMask(int32_t index, const HumanPoseMask& mask);
+    // The transform paths of the mask, hashed, and its body parts.
     void SetLayerMaskFromAvatarMask(int32_t index, const AvatarMask& mask);
     const AnimationLayer* GetLayer(int32_t index) const;
 
@@ -49,6 +53,7 @@ private:
     typedef void (AnimationPlayable::*Pass)(const AnimationBindingContext&, const AnimationPassInput&, AnimationResultHolder&);
     void SyncLayers();
     void Blend(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out, Pass pass);
+    static void BlendLayerPose(const ravidez::AnimationNodeResult& layer, const AnimationLayer& settings, float weight, ravidez::AnimationNodeResult& result);
 
     dynamic_array<AnimationLayer> m_Layers{kMemAnimation};
     void BuildLayerMask(const AnimationBindingContext& context, const AnimationLayer& layer, ValueArrayMask& mask) const;

@@ -17,7 +17,7 @@ void AnimationMixerPlayable::AllocateMemory(const AnimationBindingContext& conte
         return;
     ravidez::memory::BlockAllocator& allocator = GetBindingAllocator();
     m_Weights = CreateValueArrayWeight(*context.valueConstant, allocator);
-    CreateInputResults(m_Results, size_t(GetInputCount()), *context.valueConstant);
+    CreateInputResults(m_Results, size_t(GetInputCount()), context);
     if (m_Weights == nullptr)
         FatalErrorString("Out of memory for an animation mixer's results");
 }
@@ -39,6 +39,18 @@ void AnimationMixerPlayable::ProcessAnimation(const AnimationBindingContext& con
 {
     Blend(context, input, out, &AnimationPlayable::ProcessAnimation);
 }
+
+namespace
+{
+void AccumulateHumanPoses(const ravidez::AnimationNodeResult& input, ravidez::AnimationNodeResult& result, float weight)
+{
+    result.m_HumanPoseValid |= input.m_HumanPoseValid;
+    if (input.m_HumanPose != nullptr && result.m_HumanPose != nullptr)
+        AccumulateHumanPose(*result.m_HumanPose, *input.m_HumanPose, weight);
+    if (input.m_HumanPoseB != nullptr && result.m_HumanPoseB != nullptr)
+        AccumulateHumanPose(*result.m_HumanPoseB, *input.m_HumanPoseB, weight);
+}
+} // namespace
 
 void AnimationMixerPlayable::Blend(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out, Pass pass)
 {
@@ -62,6 +74,11 @@ void AnimationMixerPlayable::Blend(const AnimationBindingContext& context, const
     const HumanPoseMask mask = input.bodyMask != nullptr ? *input.bodyMask : FullHumanPoseMask();
     if (blendMotion)
         ClearRootMotionResultForAccumulation(*result.m_Motion, context.isHumanoid);
+    const bool blendPoses = pass == &AnimationPlayable::ProcessAnimation && context.isHumanoid;
+    if (blendPoses)
+        for (HumanPose* pose : {result.m_HumanPose, result.m_HumanPoseB})
+            if (pose != nullptr)
+                ClearHumanPoseAccumulator(*pose);
     float total = 0.0f;
     for (int32_t i = 0; i < GetInputCount(); ++i)
     {
@@ -79,11 +96,17 @@ void AnimationMixerPlayable::Blend(const AnimationBindingContext& context, const
             AccumulateRootMotionResult(*result.m_Motion, *holder.result->m_Motion, context.isHumanoid, mask, weight);
             result.m_MotionValid |= holder.result->m_MotionValid;
         }
+        if (blendPoses)
+            AccumulateHumanPoses(*holder.result, result, weight);
         total += weight;
         out.footIKRequested |= holder.footIKRequested;
         out.secondRequest |= holder.secondRequest;
     }
     if (blendMotion)
         NormalizeRootMotionResult(*result.m_Motion, context.isHumanoid, mask, total);
+    if (blendPoses)
+        for (HumanPose* pose : {result.m_HumanPose, result.m_HumanPoseB})
+            if (pose != nullptr)
+                NormalizeHumanPoseAccumulation(*pose, total);
     ValueArrayAddDefaults(input.defaultValues != nullptr ? input.defaultValues : context.defaultValues, *result.m_ValuesMask, *m_Weights, *result.m_Values);
 }

@@ -1,6 +1,8 @@
 #include "engine/animation/components/AnimationMotionXToDeltaPlayable.h"
 
+#include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorHandleStore.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
@@ -31,13 +33,21 @@ void AnimationMotionXToDeltaPlayable::ProcessRootMotion(const AnimationBindingCo
     AnimationPlayable::ProcessRootMotion(context, absolute, out);
     Transform* node = context.animator != nullptr ? context.animator->GetGameObject().QueryComponent<Transform>() : nullptr;
     ravidez::AnimationNodeResult& result = *out.result;
-    if (node == nullptr || !input.rootMotionRequested || result.m_Motion == nullptr)
+    if (node == nullptr)
         return;
     const math::xform nodeX = LocalX(*node);
     const int32_t positionSlot = context.rootPositionSlot;
     const int32_t rotationSlot = context.rootRotationSlot;
     const bool hasPosition = positionSlot != -1 && result.m_ValuesMask->m_PositionValues[positionSlot] != 0;
     const bool hasRotation = rotationSlot != -1 && result.m_ValuesMask->m_QuaternionValues[rotationSlot] != 0;
+    if (!input.rootMotionRequested)
+    {
+        if (!m_AbsoluteMotion && (hasPosition || hasRotation))
+            Rebase(nodeX, hasPosition, hasRotation, positionSlot, rotationSlot, *result.m_Values);
+        return;
+    }
+    if (result.m_Motion == nullptr)
+        return;
     math::xform current = nodeX;
     if (hasPosition)
         current.t = result.m_Values->m_PositionValues[positionSlot];
@@ -65,8 +75,52 @@ void AnimationMotionXToDeltaPlayable::ProcessRootMotion(const AnimationBindingCo
         result.m_Motion->deltaPosition = {delta.t.x / humanScale, delta.t.y / humanScale, delta.t.z / humanScale, 0.0f};
         result.m_Motion->deltaRotation = delta.q;
         result.m_Motion->deltaTime = input.poseSettings != nullptr ? input.poseSettings->m_DeltaTime : 0.0f;
+        result.m_Motion->horizontalWeight = 0.0f;
         result.m_MotionValid = 1;
     }
     if (animated)
         m_Reference = {current.t, current.q, nodeX.s};
+}
+
+// The first animated frame fixes where the animated root starts: at the Transform's own place.
+void AnimationMotionXToDeltaPlayable::Rebase(const math::xform& node, bool hasPosition, bool hasRotation, int32_t positionSlot, int32_t rotationSlot,
+                                             ValueArray& values)
+{
+    if (!m_HasReference)
+    {
+        m_HasReference = true;
+        const math::float4 p0 = hasPosition ? values.m_PositionValues[positionSlot] : math::kZero4;
+        const math::float4 r0 = hasRotation ? values.m_QuaternionValues[rotationSlot] : math::quatIdentity();
+        const math::float4 scale = math::mul(node.s, math::inverseScale(node.s));
+        const math::float4 rotation = math::quatMul(node.q, math::quatConjugate(r0));
+        m_Reference = {node.t - math::quatRotate(rotation, math::mul(p0, scale)), rotation, scale};
+    }
+    if (hasPosition)
+        values.m_PositionValues[positionSlot] = m_Reference.t + math::quatRotate(m_Reference.q, math::mul(values.m_PositionValues[positionSlot], m_Reference.s));
+    if (hasRotation)
+        values.m_QuaternionValues[rotationSlot] = math::quatMul(m_Reference.q, values.m_QuaternionValues[rotationSlot]);
+}
+
+void AnimationMotionXToDeltaPlayable::CollectClips(dynamic_array<AnimationClip*>& clips)
+{
+    AnimationPlayable::CollectClips(clips);
+    clips.push_back(&GetRootClip());
+}
+
+AnimationClip& AnimationMotionXToDeltaPlayable::GetRootClip()
+{
+    // Hidden, not saved, not unloaded with the scene; made again if something destroyed it.
+    constexpr uint32_t kRootClipHideFlags = 61;
+    static PPtr<AnimationClip> s_RootClip;
+    if (AnimationClip* clip = s_RootClip.Resolve())
+        return *clip;
+    AnimationClip& clip = *NewObject<AnimationClip>(kMemAnimation);
+    clip.SetHideFlags(kRootClipHideFlags);
+    clip.SetLegacy(false);
+    AddBindingOnlyTransformCurve(clip, "", kStreamTransformPosition);
+    AddBindingOnlyTransformCurve(clip, "", kStreamTransformRotation);
+    clip.ClipWasModified();
+    clip.GenerateMuscleClip();
+    s_RootClip = PPtr<AnimationClip>(&clip);
+    return clip;
 }

@@ -18,11 +18,12 @@ void ForEachAnimationInput(Playable& playable, Visit visit)
 }
 } // namespace
 
-void AnimationPlayable::CreateInputResults(dynamic_array<ravidez::AnimationNodeResult*>& results, size_t count, const ValueArrayConstant& constant)
+void AnimationPlayable::CreateInputResults(dynamic_array<ravidez::AnimationNodeResult*>& results, size_t count, const AnimationBindingContext& context)
 {
     results.resize_initialized(count, nullptr);
+    const uint32_t flags = context.skipSecondPose ? ravidez::kNodeResultSingleHumanPose : 0;
     for (ravidez::AnimationNodeResult*& result : results)
-        if ((result = ravidez::CreateAnimationNodeResult(constant, false, 0, m_BindingAllocator)) == nullptr)
+        if ((result = ravidez::CreateAnimationNodeResult(*context.valueConstant, context.isHumanoid, flags, m_BindingAllocator)) == nullptr)
             FatalErrorString("Out of memory for an animation playable's input results");
 }
 

@@ -4,6 +4,7 @@
 // animation playables are looked through.
 #pragma once
 #include <cstdint>
+#include "engine/animation/clips/AnimationEvent.h"
 #include "engine/animation/components/AnimationSetBindings.h"
 #include "engine/animation/components/BoundAnimationSet.h"
 #include "engine/animation/playables/Playable.h"
@@ -104,7 +105,8 @@ public:
 
 protected:
     // count node results from the binding block, for inputs to evaluate into.
-    void CreateInputResults(dynamic_array<ravidez::AnimationNodeResult*>& results, size_t count, const ValueArrayConstant& constant);
+    // With human poses for humanoid contexts (the second one unless the context skips it).
+    void CreateInputResults(dynamic_array<ravidez::AnimationNodeResult*>& results, size_t count, const AnimationBindingContext& context);
     // Everything built from the binding block goes at once.
     void ReleaseBindingBlock();
 

@@ -25,6 +25,9 @@ REDER_IMPLEMENT_TRANSFER(Animator)
 
 namespace
 {
+// Enter, exit and update: the prepare pass's send, which also delivers the sub-state machine
+// messages of the frame.
+constexpr uint32_t kStateUpdateMessageMask = 7;
 Animator::ControllerPlayableFactory s_ControllerPlayableFactory = nullptr;
 Animator::ControllerPlayableRelease s_ControllerPlayableRelease = nullptr;
 } // namespace
@@ -52,6 +55,7 @@ Animator::Animator(MemLabelId label) : Behaviour(label) {}
 void Animator::InitializeClass()
 {
     RegisterMessageMethod<Animator, &Animator::OnControllerChanged>(kDidModifyAnimatorController);
+    RegisterMessageMethod<Animator, &Animator::OnOverrideClipsChanged>(kDidModifyOverrideClip);
     RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidModifyMotion);
     RegisterMessageMethod<Animator, &Animator::OnMotionChanged>(kDidDeleteMotion);
 }
@@ -63,6 +67,15 @@ void Animator::OnControllerChanged(const MessageData&)
     DestroyControllerPlayable();
 }
 
+// The controller playables keep their state over the new clips; the bindings follow them.
+void Animator::OnOverrideClipsChanged(const MessageData&)
+{
+    for (IAnimatorControllerPlayable* playable : m_ControllerPlayables)
+        playable->ReloadClips();
+    FreeSavedControllerState();
+    ClearBindings();
+}
+
 void Animator::OnMotionChanged(const MessageData&)
 {
     ClearBindings();
@@ -71,6 +84,7 @@ void Animator::OnMotionChanged(const MessageData&)
 Animator::~Animator()
 {
     ReleaseGenericBindings();
+    FreeSavedControllerState();
 }
 
 template<class TransferFunction>
@@ -137,6 +151,7 @@ void Animator::CleanupBeforeDestroy()
 {
     ClearBindings();
     DestroyControllerPlayable();
+    m_HandleStore.Release();
     UnregisterRenderers();
     // Each output drops its target, which takes it out of the list.
     dynamic_array<AnimatorBoundOutput> outputs(m_BoundOutputs);
@@ -192,6 +207,7 @@ void Animator::DestroyControllerPlayable()
     if (s_ControllerPlayableRelease != nullptr)
         s_ControllerPlayableRelease(m_ControllerPlayable);
     m_ControllerPlayable = nullptr;
+    FreeSavedControllerState();
     CollectControllerPlayables();
 }
 
@@ -272,8 +288,38 @@ void Animator::BuildGenericBindings()
         m_BoundAnimationSet = BindAnimationSetExposed(*set, *root, m_AvatarConstant, *m_ExposedSkeletonBinding,
                                                       m_AllowConstantClipSamplingOptimization, m_BindingAllocator);
     }
-    if (m_BoundAnimationSet != nullptr && m_BoundAnimationSet->defaults != nullptr)
-        m_Evaluation = CreateAnimatorEvaluation(*this, *set, *m_BoundAnimationSet, m_BindingGeneration, m_BindingAllocator);
+    if (m_BoundAnimationSet == nullptr || m_BoundAnimationSet->defaults == nullptr)
+        return;
+    if (m_KeepAnimatorControllerStateOnDisable && m_ControllerPlayable != nullptr)
+        KeepControllerState(*m_BoundAnimationSet->defaults);
+    m_Evaluation = CreateAnimatorEvaluation(*this, *set, *m_BoundAnimationSet, m_BindingGeneration, m_BindingAllocator);
+    if (m_Evaluation != nullptr)
+        m_HandleStore.ResolveStreamHandles(m_Evaluation->context, *set);
+}
+
+// A controller kept across deactivation left the scene animated: the values found there now are
+// not the defaults, the ones saved at the first binding are.
+void Animator::KeepControllerState(DefaultValueSet& defaults)
+{
+    ValueArray& bound = *defaults.values;
+    const ValueArray* saved = m_SavedControllerState;
+    const bool sameLayout = saved != nullptr && saved->m_PositionCount == bound.m_PositionCount && saved->m_QuaternionCount == bound.m_QuaternionCount &&
+                            saved->m_ScaleCount == bound.m_ScaleCount && saved->m_FloatCount == bound.m_FloatCount &&
+                            saved->m_IntCount == bound.m_IntCount && saved->m_BoolCount == bound.m_BoolCount;
+    if (sameLayout)
+    {
+        ValueArrayCopy(*saved, bound);
+        return;
+    }
+    FreeSavedControllerState();
+    m_SavedControllerState = CreateValueArray(*defaults.layout, m_SavedStateAllocator);
+    ValueArrayCopy(bound, *m_SavedControllerState);
+}
+
+void Animator::FreeSavedControllerState()
+{
+    DestroyValueArray(m_SavedControllerState, m_SavedStateAllocator);
+    m_SavedControllerState = nullptr;
 }
 
 void Animator::FirePlayableEvents()
@@ -304,6 +350,9 @@ AnimationSetBindings* Animator::BuildOutputsAnimationSet()
     for (const AnimatorBoundOutput& bound : m_BoundOutputs)
         if (bound.source != nullptr)
             bound.source->CollectClips(clips);
+    // The stream handles' own clip makes their values part of the set.
+    if (AnimationClip* handles = m_HandleStore.EnsureHandlesClip())
+        clips.push_back(handles);
     if (clips.empty())
         return nullptr;
     return BuildAnimationSetBindings(clips, m_BindingAllocator);
@@ -464,6 +513,14 @@ void Animator::CrossFade(int32_t layer, int32_t stateHash, float timeOffset, flo
         playable->CrossFade(layer, stateHash, timeOffset, duration, transitionTime);
 }
 
+const dynamic_array<int32_t>* Animator::GetStateMachineBehaviours() const
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive() || GetController() == nullptr || m_ControllerPlayable == nullptr || m_ControllerPlayables.empty())
+        return nullptr;
+    return m_ControllerPlayables.front()->GetStateMachineBehaviourInstances();
+}
+
 bool Animator::SendStateMachineMessages(uint32_t mask, int32_t layerFilter)
 {
     if (!m_HasStateMachineBehaviours)
@@ -475,6 +532,14 @@ bool Animator::SendStateMachineMessages(uint32_t mask, int32_t layerFilter)
     {
         if (!playable->IsValid())
             continue;
+        if ((mask & kStateUpdateMessageMask) != 0)
+        {
+            received = playable->SendQueuedStateMachineMessages(*this) || received;
+            if (!m_Initialized)
+                return received;
+            if (!playable->IsValid())
+                continue;
+        }
         const int32_t layers = playable->GetLayerCount();
         for (int32_t layer = 0; layer < layers; ++layer)
         {

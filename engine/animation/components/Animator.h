@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/animation/clips/AnimationEvent.h"
+#include "engine/animation/components/AnimatorHandleStore.h"
 #include "engine/animation/runtime/AvatarConstant.h"
 #include "engine/animation/runtime/RuntimeAllocators.h"
 #include "engine/core/containers/DynamicArray.h"
@@ -21,7 +22,9 @@
 struct AnimationSetBindings;
 struct AnimatorEvaluation;
 struct BoundAnimationSet;
+struct DefaultValueSet;
 struct SkeletonBinding;
+struct ValueArray;
 
 class AnimationClip;
 class RuntimeAnimatorController;
@@ -79,6 +82,13 @@ public:
     // Delivers the masked messages to the behaviours of the state described by info; true when
     // a behaviour received one.
     virtual bool SendStateMessages(Animator& animator, const AnimatorStateInfo& info, int32_t layer, uint32_t messages) = 0;
+    // Delivers the sub-state machine messages the last Prepare left; true when a behaviour
+    // received one.
+    virtual bool SendQueuedStateMachineMessages(Animator&) { return false; }
+    // The controller's clip list changed: its states play the new clips from the next frame on.
+    virtual void ReloadClips() {}
+    // The instance IDs of its state machine behaviours; null without them.
+    virtual const dynamic_array<int32_t>* GetStateMachineBehaviourInstances() const { return nullptr; }
 
 protected:
     ~IAnimatorControllerPlayable() = default;
@@ -181,6 +191,9 @@ public:
     void AddBoundOutput(IAnimatorOutput& output);
     void RemoveBoundOutput(IAnimatorOutput& output);
     const dynamic_array<AnimatorBoundOutput>& GetBoundOutputs() const { return m_BoundOutputs; }
+    // The behaviour instances of the own controller playable; null unless the GameObject is
+    // active, a controller is set and its playable exists.
+    const dynamic_array<int32_t>* GetStateMachineBehaviours() const;
     const dynamic_array<IAnimatorControllerPlayable*>& GetControllerPlayables() const { return m_ControllerPlayables; }
     void CollectControllerPlayables();
     bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
@@ -245,6 +258,8 @@ public:
     // The controller's animation set bound below this Animator, null until it is initialized with
     // a controller that has one.
     const BoundAnimationSet* GetBoundAnimationSet() const { return m_BoundAnimationSet; }
+    // The stream and scene handles of the Animator's animation jobs.
+    AnimatorHandleStore& GetHandleStore() { return m_HandleStore; }
     // What the animation playables evaluate into; null while nothing is bound.
     AnimatorEvaluation* GetEvaluation() const { return m_Evaluation; }
     // The frame of evaluated values: started from the defaults, written back at its end.
@@ -263,9 +278,12 @@ public:
 private:
     friend class AnimatorPasses;
     void OnControllerChanged(const MessageData&);
+    void OnOverrideClipsChanged(const MessageData&);
     void OnMotionChanged(const MessageData&);
     void CreateControllerPlayable();
     void DestroyControllerPlayable();
+    void KeepControllerState(DefaultValueSet& defaults);
+    void FreeSavedControllerState();
     void ReleaseGenericBindings();
     void BuildGenericBindings();
     AnimationSetBindings* BuildOutputsAnimationSet();
@@ -300,6 +318,10 @@ private:
     int32_t m_IKPassCount = 0;
     // Built at bind time: the avatar (empty without an avatar asset) and the bound animation set.
     ravidez::memory::HeapAllocator m_BindingAllocator{kMemAnimation};
+    AnimatorHandleStore m_HandleStore;
+    // The bound defaults of the first binding while the controller state is kept on disable.
+    ravidez::memory::HeapAllocator m_SavedStateAllocator{kMemAnimation};
+    ValueArray* m_SavedControllerState = nullptr;
     ravidez::AvatarConstant* m_AvatarConstant = nullptr;
     SkeletonBinding* m_ExposedSkeletonBinding = nullptr; // with a reduced hierarchy only
     BoundAnimationSet* m_BoundAnimationSet = nullptr;

@@ -269,3 +269,26 @@ void AnimatorController::CleanupBeforeDestroy()
     CleanupController();
     Super::CleanupBeforeDestroy();
 }
+
+void AnimatorController::AddStateMachineBehaviour(uint32_t stateID, int32_t layer, Object& behaviour)
+{
+    const uint32_t index = uint32_t(m_StateMachineBehaviours.size());
+    m_StateMachineBehaviours.push_back(PPtr<Object>(&behaviour));
+    dynamic_array<uint32_t>& indices = m_Description.m_StateMachineBehaviourIndices;
+    StateRange* found = nullptr;
+    for (StateBehaviourRange& range : m_Description.m_StateMachineBehaviourRanges)
+        if (range.first.m_StateID == stateID && range.first.m_LayerIndex == layer)
+            found = &range.second;
+    if (found == nullptr)
+    {
+        m_Description.m_StateMachineBehaviourRanges.push_back({{stateID, layer}, {uint32_t(indices.size()), 1}});
+        indices.push_back(index);
+        return;
+    }
+    const uint32_t at = found->m_StartIndex + found->m_Count;
+    for (StateBehaviourRange& range : m_Description.m_StateMachineBehaviourRanges)
+        if (range.second.m_StartIndex >= at && &range.second != found)
+            ++range.second.m_StartIndex;
+    ++found->m_Count;
+    indices.insert(indices.begin() + at, index);
+}

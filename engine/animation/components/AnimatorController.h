@@ -96,6 +96,9 @@ public:
     // Replaces the data with a constant built from the description in the controller's own memory,
     // playing these clips; the names it hashes become the ID texts.
     void SetFromDescription(const ControllerDescription& description, const AnimationClipList& clips);
+    // Attaches a behaviour to a state (its full path ID) or a state machine (its path hash) of a
+    // layer, after those attached there before.
+    void AddStateMachineBehaviour(uint32_t stateID, int32_t layer, Object& behaviour);
 
 private:
     template<class TransferFunction>

@@ -8,20 +8,31 @@
 #include "engine/animation/components/AnimationClipPlayable.h"
 #include "engine/animation/components/AnimationLayerMixerPlayable.h"
 #include "engine/animation/components/AnimationMixerPlayable.h"
+#include "engine/animation/components/AnimatorController.h"
 #include "engine/animation/components/RuntimeAnimatorController.h"
+#include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/math/FloatMath.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/objects/DelayedCallManager.h"
 #include "engine/objects/Object.h"
+#include "engine/objects/ObjectInstantiation.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScriptCache.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace
 {
-uint32_t FloatBits(float value)
+// The hide flags of a behaviour clone: kept out of the hierarchy, saving and unloading scenes.
+constexpr uint32_t kBehaviourCloneHideFlags = 61;
+
+bool IsSharedBetweenAnimators(const MonoBehaviour& behaviour)
 {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
+    const MonoScriptCache* cache = behaviour.GetScriptCache();
+    return cache != nullptr && cache->isSharedBetweenAnimators != 0;
 }
+
 } // namespace
 
 AnimatorControllerPlayable* AnimatorControllerPlayable::Create(PlayableGraph& graph, RuntimeAnimatorController* controller)
@@ -38,10 +49,12 @@ void AnimatorControllerPlayable::SetController(RuntimeAnimatorController* contro
     if (controller == GetController() && (controller == nullptr || m_Constant != nullptr))
         return;
     DestroySubGraph();
+    DestroyStateMachineBehaviours();
     ReleaseControllerData();
     m_Controller = PPtr<RuntimeAnimatorController>(controller);
     CreateControllerData();
     BuildSubGraph();
+    InstantiateStateMachineBehaviours();
     MarkNeedsRebind(*this);
     const bool inJob = controller != nullptr && controller->GetMultiThreadedStateMachine();
     if (inJob != m_CanEvaluateInJob && GetGraph() != nullptr)
@@ -62,12 +75,7 @@ void AnimatorControllerPlayable::CreateControllerData()
         return;
     }
     m_Constant = constant;
-    for (const PPtr<AnimationClip>& reference : controller->GetAnimationClips())
-    {
-        AnimationClip* clip = reference.Resolve();
-        m_Clips.push_back(clip);
-        m_ClipLengths.push_back(clip != nullptr ? clip->GetLength() : 0.0f);
-    }
+    LoadClips(*controller);
     m_Values = CreateValueArray(*constant->m_Values, m_Allocator);
     if (!constant->m_DefaultValues.IsNull())
         ValueArrayCopy(*constant->m_DefaultValues, *m_Values);
@@ -86,6 +94,30 @@ void AnimatorControllerPlayable::CreateControllerData()
         records.timingWeights.resize_initialized(machine.m_SynchronizedLayerCount, 0.0f);
     }
     m_FirstEval = 0;
+}
+
+void AnimatorControllerPlayable::LoadClips(RuntimeAnimatorController& controller)
+{
+    m_Clips.clear();
+    m_ClipLengths.clear();
+    for (const PPtr<AnimationClip>& reference : controller.GetAnimationClips())
+    {
+        AnimationClip* clip = reference.Resolve();
+        m_Clips.push_back(clip);
+        m_ClipLengths.push_back(clip != nullptr ? clip->GetLength() : 0.0f);
+    }
+}
+
+void AnimatorControllerPlayable::ReloadClips()
+{
+    RuntimeAnimatorController* controller = GetController();
+    if (!IsValid() || controller == nullptr)
+        return;
+    LoadClips(*controller);
+    // The mixers read the list by reference; the states bind their motions again.
+    for (MachineRecords& records : m_Machines)
+        records.memory->m_RebindStateMotions = 1;
+    MarkNeedsRebind(*this);
 }
 
 void AnimatorControllerPlayable::ReleaseControllerData()
@@ -137,6 +169,7 @@ void AnimatorControllerPlayable::BuildSubGraph()
                 mask.push_back({layer.m_SkeletonMask->m_Data[k].m_PathHash, layer.m_SkeletonMask->m_Data[k].m_Weight});
             m_LayerMixer->SetLayerSkeletonMask(int32_t(i), mask);
         }
+        m_LayerMixer->SetLayerBodyMask(int32_t(i), layer.m_BodyMask);
     }
     for (uint32_t i = 0; i < m_Machines.size(); ++i)
     {
@@ -205,6 +238,8 @@ void AnimatorControllerPlayable::Prepare(float deltaTime)
 void AnimatorControllerPlayable::UpdateStateMachines(float deltaTime)
 {
     SetCapturePending(false);
+    // What the last frame's pass did not deliver is stale now.
+    m_MachineMessages.clear();
     if (!IsValid())
         return;
     std::memset(m_TriggerConsumed, 0, std::max(m_Values->m_BoolCount, 1u));
@@ -603,17 +638,51 @@ void AnimatorControllerPlayable::AllocateMemory(const AnimationBindingContext& c
         if (index >= 0 && parameters.m_ValueArray[size_t(index)].m_Type == kValueFloat)
             m_CurveMap[size_t(index)] = int32_t(i);
     }
+    if (context.valueConstant != nullptr && std::any_of(m_CurveMap.begin(), m_CurveMap.end(), [](int32_t binding) { return binding >= 0; }))
+        m_PassMask = CreateValueArrayMask(*context.valueConstant, m_Allocator);
 }
 
 void AnimatorControllerPlayable::FreeMemory()
 {
     m_CurveMap.clear();
+    DestroyValueArrayMask(m_PassMask, m_Allocator);
+    m_PassMask = nullptr;
     AnimationPlayable::FreeMemory();
+}
+
+// The pass's mask with the curve-driven parameters' floats required (root pass) or left out (value
+// pass: they are not scene values).
+AnimationPassInput AnimatorControllerPlayable::WithCurveParameters(const AnimationPassInput& input, bool required)
+{
+    AnimationPassInput copy = input;
+    if (m_PassMask == nullptr)
+        return copy;
+    const ValueArrayMask* source = input.requiredValues;
+    const auto copyEntries = [](const uint8_t* from, uint8_t* to, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i)
+            to[i] = from != nullptr ? from[i] : 1;
+    };
+    copyEntries(source != nullptr ? source->m_PositionValues : nullptr, m_PassMask->m_PositionValues, m_PassMask->m_PositionCount);
+    copyEntries(source != nullptr ? source->m_QuaternionValues : nullptr, m_PassMask->m_QuaternionValues, m_PassMask->m_QuaternionCount);
+    copyEntries(source != nullptr ? source->m_ScaleValues : nullptr, m_PassMask->m_ScaleValues, m_PassMask->m_ScaleCount);
+    copyEntries(source != nullptr ? source->m_FloatValues : nullptr, m_PassMask->m_FloatValues, m_PassMask->m_FloatCount);
+    copyEntries(source != nullptr ? source->m_IntValues : nullptr, m_PassMask->m_IntValues, m_PassMask->m_IntCount);
+    for (int32_t binding : m_CurveMap)
+        if (binding >= 0 && uint32_t(binding) < m_PassMask->m_FloatCount)
+            m_PassMask->m_FloatValues[binding] = required ? 1 : 0;
+    copy.requiredValues = m_PassMask;
+    copy.needsGenericValues = true;
+    return copy;
+}
+
+void AnimatorControllerPlayable::ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
+{
+    AnimationPlayable::ProcessAnimation(context, WithCurveParameters(input, false), out);
 }
 
 void AnimatorControllerPlayable::ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out)
 {
-    AnimationPlayable::ProcessRootMotion(context, input, out);
+    AnimationPlayable::ProcessRootMotion(context, WithCurveParameters(input, true), out);
     if (!IsValid() || out.result == nullptr)
         return;
     // Curve-driven parameters take the values the clips produced.
@@ -637,6 +706,96 @@ void AnimatorControllerPlayable::CollectClips(dynamic_array<AnimationClip*>& cli
 void AnimatorControllerPlayable::Cleanup()
 {
     DestroySubGraph();
+    DestroyStateMachineBehaviours();
     ReleaseControllerData();
     AnimationPlayable::Cleanup();
+}
+
+bool AnimatorControllerPlayable::InstantiateStateMachineBehaviours()
+{
+    if (!IsValid() || !m_BehaviourInstances.empty())
+        return true;
+    RuntimeAnimatorController* controller = GetController();
+    const dynamic_array<PPtr<Object>>* behaviours = controller->GetStateMachineBehaviours();
+    if (behaviours == nullptr || behaviours->empty())
+        return false;
+    // A copy: an awaking clone may change the controller's list.
+    const dynamic_array<PPtr<Object>> references(*behaviours);
+    m_BehaviourInstances.reserve(references.size());
+    core::string className;
+    for (const PPtr<Object>& reference : references)
+    {
+        MonoBehaviour* behaviour = PPtr<MonoBehaviour>::FromInstanceID(reference.GetInstanceID()).Resolve();
+        if (behaviour == nullptr || !behaviour->HasInstance() || IsSharedBetweenAnimators(*behaviour))
+        {
+            m_BehaviourInstances.push_back(reference.GetInstanceID());
+            m_BehaviourIsClone.push_back(0);
+            continue;
+        }
+        className = ManagedClassName(behaviour->GetClass());
+        MonoBehaviour* clone = ObjectCast<MonoBehaviour>(CloneObject(*behaviour));
+        if (clone != nullptr)
+            clone->SetHideFlags(kBehaviourCloneHideFlags);
+        m_BehaviourInstances.push_back(clone != nullptr ? clone->GetInstanceID() : 0);
+        m_BehaviourIsClone.push_back(1);
+    }
+    const dynamic_array<PPtr<Object>>* after = GetController() != nullptr ? GetController()->GetStateMachineBehaviours() : nullptr;
+    if (after == nullptr || after->empty())
+    {
+        // An Awake reset the Animator: the clones would outlive everything that uses them.
+        DestroyStateMachineBehaviours();
+        ReleaseControllerData();
+        ErrorString(FormatString("An animator Reset was caused during %s::Awake. This will lead to undefined behaviour", className.c_str()).c_str());
+    }
+    return !m_BehaviourInstances.empty();
+}
+
+void AnimatorControllerPlayable::DestroyStateMachineBehaviours()
+{
+    for (size_t i = 0; i < m_BehaviourInstances.size(); ++i)
+    {
+        // Only clones: the controller's own behaviours belong to the asset.
+        MonoBehaviour* behaviour = m_BehaviourIsClone[i] ? PPtr<MonoBehaviour>::FromInstanceID(m_BehaviourInstances[i]).Resolve() : nullptr;
+        if (behaviour != nullptr && !IsSharedBetweenAnimators(*behaviour))
+            DestroyObjectAfterDelay(*behaviour, 0.0f);
+    }
+    m_BehaviourInstances.clear();
+    m_BehaviourIsClone.clear();
+    m_MachineMessages.clear();
+}
+
+bool AnimatorControllerPlayable::SendStateMessages(Animator& animator, const AnimatorStateInfo& info, int32_t layer, uint32_t messages)
+{
+    RuntimeAnimatorController* controller = GetController();
+    if (!IsValid() || controller == nullptr)
+        return false;
+    const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, controller->GetStateMachineBehaviourVectorDescription(), this};
+    bool received = false;
+    for (uint32_t bit = 1; bit != 0 && bit <= messages; bit <<= 1)
+        if ((messages & bit) != 0 && IsValid())
+            received = SendStateMessage(context, info, layer, bit) || received;
+    return received;
+}
+
+void AnimatorControllerPlayable::SendStateMachineMessage(uint32_t fullPathID, uint32_t kind, int32_t layer)
+{
+    if (!m_BehaviourInstances.empty())
+        m_MachineMessages.push_back({fullPathID, kind, layer});
+}
+
+bool AnimatorControllerPlayable::SendQueuedStateMachineMessages(Animator& animator)
+{
+    RuntimeAnimatorController* controller = GetController();
+    bool received = false;
+    // Taken out first: a callback may run the state machines again.
+    const dynamic_array<MachineMessage> pending(m_MachineMessages);
+    m_MachineMessages.clear();
+    for (const MachineMessage& message : pending)
+    {
+        if (!IsValid() || controller == nullptr || GetController() != controller)
+            break;
+        const BehaviourMessageContext context{&animator, GetHandle(), &m_BehaviourInstances, controller->GetStateMachineBehaviourVectorDescription(), this};
+        received = ::SendStateMachineMessage(context, message.pathHash, message.layer, message.kind) || received;
+    }
+    return received;
 }

@@ -51,13 +51,24 @@ public:
     void SetSpeed(float speed) override { m_Speed = speed; }
     void ClearReversePlayback() override {}
     void CrossFade(int32_t layer, int32_t stateHash, float timeOffset, float duration, float transitionTime) override;
-    // The controller lists behaviours (their instances and messages are not built yet).
     bool HasStateMachineBehaviours() const override;
     void Prepare(float deltaTime) override;
     void LeaveFirstFrame() override;
     void GetStateMessages(int32_t layer, uint32_t& source, uint32_t& interrupted, uint32_t& destination, bool& completed) const override;
-    bool SendStateMessages(Animator&, const AnimatorStateInfo&, int32_t, uint32_t) override { return false; }
-    void SendStateMachineMessage(uint32_t, uint32_t, int32_t) override {}
+    bool SendStateMessages(Animator& animator, const AnimatorStateInfo& info, int32_t layer, uint32_t messages) override;
+    bool SendQueuedStateMachineMessages(Animator& animator) override;
+    void ReloadClips() override;
+    // Evaluation may run in a job: the sub-state machine messages wait for the main thread.
+    void SendStateMachineMessage(uint32_t fullPathID, uint32_t kind, int32_t layer) override;
+
+    // ---- state machine behaviours
+    // One instance per behaviour of the controller: a clone owned by this playable, or the
+    // behaviour itself when its class is shared between Animators (or it has no script).
+    // False when there are none.
+    bool InstantiateStateMachineBehaviours();
+    // Destroys the clones (deferred), then forgets every instance.
+    void DestroyStateMachineBehaviours();
+    const dynamic_array<int32_t>* GetStateMachineBehaviourInstances() const override { return &m_BehaviourInstances; }
 
     // ---- parameters: statuses as AnimatorParameterStatus
     int32_t GetFloat(int32_t id, float& value) const;
@@ -86,6 +97,7 @@ public:
     void AllocateMemory(const AnimationBindingContext& context) override;
     void FreeMemory() override;
     void ProcessRootMotion(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
+    void ProcessAnimation(const AnimationBindingContext& context, const AnimationPassInput& input, AnimationResultHolder& out) override;
     void CollectClips(dynamic_array<AnimationClip*>& clips) override;
     void CollectControllerPlayables(dynamic_array<AnimationPlayable*>& list) override { list.push_back(this); }
     void Cleanup() override;
@@ -101,7 +113,9 @@ private:
         dynamic_array<float> timingWeights{kMemAnimation};
     };
 
+    AnimationPassInput WithCurveParameters(const AnimationPassInput& input, bool required);
     void CreateControllerData();
+    void LoadClips(RuntimeAnimatorController& controller);
     void ReleaseControllerData();
     void BuildSubGraph();
     void DestroySubGraph();
@@ -128,6 +142,16 @@ private:
     dynamic_array<float> m_ClipLengths{kMemAnimation};
     // Per controller value, the Animator float binding whose curve drives it (-1 none).
     dynamic_array<int32_t> m_CurveMap{kMemAnimation};
+    ValueArrayMask* m_PassMask = nullptr;
+    struct MachineMessage
+    {
+        uint32_t pathHash;
+        uint32_t kind;
+        int32_t layer;
+    };
+    dynamic_array<MachineMessage> m_MachineMessages{kMemAnimation};
+    dynamic_array<int32_t> m_BehaviourInstances{kMemAnimation};
+    dynamic_array<uint8_t> m_BehaviourIsClone{kMemAnimation};
     AnimationLayerMixerPlayable* m_LayerMixer = nullptr;
     float m_Speed = 1.0f;
     int32_t m_FirstEval = 0;

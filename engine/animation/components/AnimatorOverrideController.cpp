@@ -76,6 +76,12 @@ void AnimatorOverrideController::OnBaseOrClipChanged()
     NotifyUsers();
 }
 
+void AnimatorOverrideController::OnClipsChanged()
+{
+    ClearRuntimeData();
+    NotifyUsersOfClips();
+}
+
 const ControllerConstant* AnimatorOverrideController::GetControllerConstant()
 {
     RuntimeAnimatorController* base = GetBase();

@@ -42,6 +42,8 @@ public:
     const AnimationClipList& GetSortedBaseClips();
     // Clears the derived data and tells the users, as the change messages do.
     void OnBaseOrClipChanged();
+    // The replacement pairs changed (the base did not): users reload the clips.
+    void OnClipsChanged();
 
 private:
     void LinkBase();

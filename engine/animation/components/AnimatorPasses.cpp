@@ -175,7 +175,15 @@ void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)
         SetExecutionRestrictions(restrictions);
         return;
     }
+    for (AnimatorEntry& entry : entries)
+    {
+        AnimatorHandleStore& handles = entry.animator->GetHandleStore();
+        handles.RefreshSceneTransformAccess();
+        handles.ReadSceneProperties();
+    }
     ParallelPass(entries, &EvaluateEntry);
+    for (AnimatorEntry& entry : entries)
+        entry.animator->GetHandleStore().WriteSceneProperties();
     const uint32_t restrictions = SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestroy);
     for (AnimatorEntry& entry : entries)
         entry.animator->FirePlayableEvents();

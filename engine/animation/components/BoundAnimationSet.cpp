@@ -475,6 +475,20 @@ void WriteTransformBindings(const BoundAnimationSet& bound, const ValueArray& va
     }
 }
 
+int32_t TransformBindingSlot(const AnimationSetBindings& bindings, uint32_t path, uint32_t attribute)
+{
+    const auto rotationKind = [](uint32_t a) { return a == kTransformRotationAttribute || a == kTransformEulerAttribute; };
+    SlotCounter slots;
+    for (uint64_t i = 0; i < bindings.transformBindingCount; ++i)
+    {
+        const TransformBindingKey& key = bindings.transformBindings[i];
+        const int32_t slot = slots.Next(key.attribute);
+        if (key.path == path && (key.attribute == attribute || (rotationKind(key.attribute) && rotationKind(attribute))))
+            return slot;
+    }
+    return -1;
+}
+
 bool WriteRootTransform(const BoundAnimationSet& bound, const ValueArray& values, Transform& root, bool skip, uint64_t extraSystems)
 {
     bool changed = false;

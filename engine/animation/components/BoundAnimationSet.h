@@ -49,6 +49,9 @@ BoundAnimationSet* BindAnimationSet(const AnimationSetBindings& bindings, Transf
 BoundAnimationSet* BindAnimationSetExposed(const AnimationSetBindings& bindings, Transform& root, const ravidez::AvatarConstant* avatar,
                                            const SkeletonBinding& exposed, bool allowConstantOptimization, RuntimeBaseAllocator& allocator);
 void DestroyBoundAnimationSet(BoundAnimationSet* bound, RuntimeBaseAllocator& allocator);
+// The value slot of the transform binding at the path with the attribute (a rotation given as
+// Euler angles shares the rotation slots); -1 when the set has none.
+int32_t TransformBindingSlot(const AnimationSetBindings& bindings, uint32_t path, uint32_t attribute);
 
 // Each target hears AwakeAfterLoad (16) once per run of its changed properties, not at all when
 // nothing changed. Destroyed targets are skipped.

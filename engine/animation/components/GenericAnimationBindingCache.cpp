@@ -14,6 +14,7 @@
 #include "engine/objects/TypeRegistry.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
@@ -67,7 +68,7 @@ void CollectEntries(const TypeTreeIterator& parent, uint32_t parentState, bool h
         const int32_t offset = child.ByteOffset();
         const int32_t type = BindingTypeOfNode(child);
         if (offset >= 0 && type != kUnbound)
-            entries.push_back({Crc32Finish(state), uint32_t(offset), type, ReferencedClassOfNode(child.TypeName())});
+            entries.push_back({Crc32Finish(state), uint32_t(offset), type, {ReferencedClassOfNode(child.TypeName())}});
         CollectEntries(child, state, true, entries);
     }
 }
@@ -117,15 +118,22 @@ void CollectScriptEntries(const TypeTreeIterator& parent, const std::string& par
     {
         const std::string path = parentPath.empty() ? std::string(child.Name()) : parentPath + "." + child.Name();
         const uint32_t offset = uint32_t(child.ByteOffset());
-        int32_t type = BindingTypeOfNode(child);
+        // A script's reference fields hold managed objects of the field's class.
+        const bool scriptReference = std::string_view(child.TypeName()).substr(0, 6) == "PPtr<$";
+        int32_t type = scriptReference ? kBindObjectReference : BindingTypeOfNode(child);
         if (child.ByteOffset() != -1 && (offset & kManagedOffsetBit) != 0 && type != kUnbound)
         {
-            if (FindManagedField(klass, path) == nullptr)
+            const ManagedField* field = FindManagedField(klass, path);
+            if (field == nullptr || (scriptReference && field->type.klass == nullptr))
                 type = kUnbound;
             else if (type == kBindInt && IsEnumField(klass, path))
                 type = kBindEnum;
             if (type != kUnbound)
-                entries.push_back({ComputeCrc32(std::string_view(path)), offset & ~kManagedOffsetBit, type, nullptr});
+            {
+                BindingTableEntry entry{ComputeCrc32(std::string_view(path)), offset & ~kManagedOffsetBit, type, {nullptr}};
+                entry.referencedScriptClass = scriptReference ? field->type.klass : nullptr;
+                entries.push_back(entry);
+            }
         }
         CollectScriptEntries(child, path, klass, entries);
     }
@@ -338,11 +346,12 @@ int32_t GenericAnimationBindingCache::BindScriptField(const GenericBinding& bind
     MonoBehaviour* behaviour = klass != nullptr ? FindScriptComponent(target.GetGameObject(), klass) : nullptr;
     const ClassBindingTable* table = behaviour != nullptr ? GetScriptTable(*behaviour) : nullptr;
     const BindingTableEntry* entry = table != nullptr ? FindTableEntry(*table, binding.attribute) : nullptr;
-    // Script fields bind values only; their references are managed objects.
-    if (entry == nullptr || binding.isPPtrCurve != 0)
+    // A reference curve binds only to a reference field, a value curve only to a value field.
+    if (entry == nullptr || (binding.isPPtrCurve != 0) != (entry->bindingType == kBindObjectReference))
         return kUnbound;
     out.targetPtr = reinterpret_cast<uint8_t*>(behaviour->GetInstance()) + entry->offset;
     out.bindingType = entry->bindingType;
+    out.referencedScriptClass = entry->referencedScriptClass;
     out.targetObject = behaviour;
     out.targetInstanceID = behaviour->GetInstanceID();
     return entry->bindingType;
@@ -467,9 +476,11 @@ InstanceID GetPPtrValue(const GenericBoundCurve& bound)
 {
     if (bound.customBinding != nullptr)
         return bound.customBinding->GetObjectReferenceValue(CustomBound(bound));
-    if (bound.bindingType == kBindObjectReference && bound.targetPtr != nullptr)
-        return static_cast<const PPtr<Object>*>(bound.targetPtr)->GetInstanceID();
-    return 0;
+    if (bound.bindingType != kBindObjectReference || bound.targetPtr == nullptr)
+        return 0;
+    if (bound.referencedScriptClass != nullptr)
+        return InstanceIDOfManagedObject(*static_cast<System::Object* const*>(bound.targetPtr));
+    return static_cast<const PPtr<Object>*>(bound.targetPtr)->GetInstanceID();
 }
 
 void SetPPtrValue(const GenericBoundCurve& bound, InstanceID value)
@@ -483,6 +494,15 @@ void SetPPtrValue(const GenericBoundCurve& bound, InstanceID value)
         return;
     // A field takes only objects of its class (or none).
     Object* object = value != 0 ? PPtr<Object>::FromInstanceID(value).Resolve() : nullptr;
+    if (bound.referencedScriptClass != nullptr)
+    {
+        System::Object* managed = object != nullptr ? GetOrCreateManagedObject(object) : nullptr;
+        ManagedClass* klass = managed != nullptr ? ManagedObjectClass(managed) : nullptr;
+        const bool fits = klass != nullptr && (klass == bound.referencedScriptClass || ManagedClassIsSubclassOf(klass, bound.referencedScriptClass));
+        if (value == 0 || fits)
+            *static_cast<System::Object**>(bound.targetPtr) = managed;
+        return;
+    }
     if (value != 0 && (object == nullptr || bound.referencedClass == nullptr || !object->GetType()->IsDerivedFrom(bound.referencedClass)))
         return;
     *static_cast<PPtr<Object>*>(bound.targetPtr) = PPtr<Object>::FromInstanceID(value);

@@ -12,6 +12,7 @@
 
 class GameObject;
 class Transform;
+struct ManagedClass;
 struct TypeRecord;
 
 // One animated value bound to its target: the value's address (fields), what kind of target it
@@ -33,6 +34,8 @@ struct GenericBoundCurve
     int32_t component = 0;
     // A native reference field: the class its objects must have.
     const TypeRecord* referencedClass = nullptr;
+    // A script's reference field (a managed object slot): the managed class it holds.
+    ManagedClass* referencedScriptClass = nullptr;
 };
 
 // Fields stored with this meta flag are never animated.
@@ -62,7 +65,12 @@ struct BindingTableEntry
     uint32_t attributeHash;
     uint32_t offset;
     int32_t bindingType;
-    const TypeRecord* referencedClass;
+    // Of a reference field: a native table's native class, a script table's managed class.
+    union
+    {
+        const TypeRecord* referencedClass;
+        ManagedClass* referencedScriptClass;
+    };
 };
 static_assert(sizeof(BindingTableEntry) == 24, "one table entry");
 

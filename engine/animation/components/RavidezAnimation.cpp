@@ -1,8 +1,13 @@
 #include "engine/animation/components/RavidezAnimation.h"
 
+#include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimatedPropertyEvaluator.h"
 #include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorSkinning.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
+#include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/runtime/Skeleton.h"
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/core/text/StringFormat.h"
@@ -48,18 +53,39 @@ void RavidezAnimation::RegisterBinding(const TypeRecord* type, int32_t slot, con
     GetGenericAnimationBindingCache().RegisterCustomBinding(type, slot, binding);
 }
 
+IAnimatedPropertyEvaluator* RavidezAnimation::CreateAnimatedPropertyEvaluator(Object* clip, System::Object* target)
+{
+    const AnimationClip* animationClip = ObjectCast<AnimationClip>(clip);
+    if (animationClip == nullptr)
+        return nullptr;
+    AnimatedPropertyEvaluator* evaluator = REDER_NEW(AnimatedPropertyEvaluator, kMemAnimation)();
+    evaluator->BindProperties(*animationClip, target);
+    return evaluator;
+}
+
+void RavidezAnimation::DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator*& evaluator)
+{
+    REDER_DELETE(evaluator, kMemAnimation);
+    evaluator = nullptr;
+}
+
 void InitializeRavidezAnimation()
 {
+    if (!GetGlobalCallbacks().scriptCacheBuilt.IsRegistered(&CacheStateMachineBehaviourFlags))
+        GetGlobalCallbacks().scriptCacheBuilt.RegisterCallback(&CacheStateMachineBehaviourFlags);
     if (s_RavidezAnimation != nullptr)
         return;
     s_RavidezAnimation = REDER_NEW(RavidezAnimation, kMemAnimation)();
     SetAnimationModuleInterface(s_RavidezAnimation);
+    InstallAnimatorSkinning();
 }
 
 void CleanupRavidezAnimation()
 {
+    GetGlobalCallbacks().scriptCacheBuilt.UnregisterCallback(&CacheStateMachineBehaviourFlags);
     if (s_RavidezAnimation == nullptr)
         return;
+    UninstallAnimatorSkinning();
     SetAnimationModuleInterface(nullptr);
     REDER_DELETE(s_RavidezAnimation, kMemAnimation);
     s_RavidezAnimation = nullptr;

@@ -1,6 +1,6 @@
 // The animation module's answer to other engine modules (IAnimation): bone lookups in an
-// Animator's avatar skeleton and the registration of their animation bindings. Published while
-// the module is loaded.
+// Animator's avatar skeleton, the registration of their animation bindings and the evaluators of
+// script playables' animated fields. Published while the module is loaded.
 #pragma once
 #include "engine/animation/AnimationModuleInterface.h"
 #include "engine/animation/runtime/AvatarConstant.h"
@@ -18,6 +18,8 @@ class RavidezAnimation final : public IAnimation
 public:
     bool MapBonesToAvatar(Animator& animator, const uint32_t* hashes, int32_t count, int16_t* indices) override;
     void RegisterBinding(const TypeRecord* type, int32_t slot, const IAnimationBinding* binding) override;
+    IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object* clip, System::Object* target) override;
+    void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator*& evaluator) override;
 };
 
 // Creates and publishes the module's interface; once.

@@ -4,6 +4,7 @@
 #include "engine/animation/clips/AnimationClip.h"
 
 MessageId kDidModifyAnimatorController("OnDidModifyAnimatorController", 0);
+MessageId kDidModifyOverrideClip("OnDidModifyOverrideClip", 0);
 
 REDER_IMPLEMENT_CLASS(RuntimeAnimatorController, "RuntimeAnimatorController", "", 93, kTypeAbstract)
 

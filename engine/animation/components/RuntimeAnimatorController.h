@@ -29,6 +29,8 @@ struct AnimationClipOverride
 };
 
 extern MessageId kDidModifyAnimatorController;
+// Only the clips an override controller plays changed: its users reload them and keep their state.
+extern MessageId kDidModifyOverrideClip;
 
 struct AnimationSetBindings;
 struct ControllerConstant;
@@ -59,6 +61,7 @@ public:
     void RemoveUser(Object& user);
     size_t GetUserCount() const { return m_Users.size(); }
     void NotifyUsers() { SendToLinkedUsers(m_Users, kDidModifyAnimatorController); }
+    void NotifyUsersOfClips() { SendToLinkedUsers(m_Users, kDidModifyOverrideClip); }
     MotionSubscriberRegistry& GetSubscribers() { return m_Subscribers; }
     const dynamic_array<InstanceID>& GetLinkedClips() const { return m_LinkedClips; }
 

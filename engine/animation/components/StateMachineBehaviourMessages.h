@@ -2,11 +2,22 @@
 // method for one is found: by name in its class and bases below RederEngine.StateMachineBehaviour
 // (whose own empty methods never count), with the parameter types of the message's form checked
 // for the counts that form defines.
+//
+// The sender calls a message's method on every enabled behaviour attached to a state or a state
+// machine of one layer, with the Animator, the state's information (or the state machine's path
+// hash), the layer and, for the methods that take it, the controller playable.
 #pragma once
 #include <cstdint>
+#include "engine/animation/playables/PlayableHandles.h"
+#include "engine/core/containers/DynamicArray.h"
 
+class Animator;
+class IStateMachineBehaviourSender;
+struct AnimatorStateInfo;
 struct ManagedClass;
 struct ManagedMethod;
+struct MonoScriptCache;
+struct StateMachineBehaviourVectorDescription;
 
 enum StateMachineMessage : uint32_t
 {
@@ -24,3 +35,23 @@ enum StateMachineMessage : uint32_t
 ManagedMethod* FindStateMachineBehaviourMethod(ManagedClass* scriptClass, const char* name, bool stateMachineForm);
 // Fills slots 21-27 of the script message table.
 void RegisterStateMachineBehaviourMessages();
+
+// Marks the script classes that derive from RederEngine.StateMachineBehaviour and those that
+// carry RederEngine.SharedBetweenAnimatorsAttribute (the script-class callback of the module).
+void CacheStateMachineBehaviourFlags(MonoScriptCache* cache);
+
+// Who sends: the Animator (first argument and log context), the controller playable (the last,
+// optional argument), its behaviour instances with the table of which belong to which state, and
+// the sender whose IsValid turns false when a script released the controller.
+struct BehaviourMessageContext
+{
+    Animator* animator = nullptr;
+    HPlayable playable;
+    const dynamic_array<int32_t>* behaviours = nullptr; // instance IDs
+    const StateMachineBehaviourVectorDescription* description = nullptr;
+    const IStateMachineBehaviourSender* sender = nullptr;
+};
+
+// One message bit each; true when a method call ended without an exception.
+bool SendStateMessage(const BehaviourMessageContext& context, const AnimatorStateInfo& info, int32_t layer, uint32_t message);
+bool SendStateMachineMessage(const BehaviourMessageContext& context, uint32_t pathHash, int32_t layer, uint32_t message);

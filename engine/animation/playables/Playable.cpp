@@ -1,6 +1,7 @@
 #include "engine/animation/playables/Playable.h"
 
 #include <cmath>
+#include "engine/animation/AnimationModuleInterface.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/animation/playables/ScriptPlayables.h"
@@ -110,8 +111,29 @@ void Playable::PrepareData(VisitContext& context)
 
 void Playable::PrepareFrame(VisitContext& context)
 {
-    if (m_ScriptTableId != 0)
-        ScriptPlayables::CallWithFrame(*this, kCallbackPrepareFrame, PlayableEvaluation::FillFrameData(*this, *context.info, &context));
+    if (m_ScriptTableId == 0)
+        return;
+    if (m_AnimatedProperties != nullptr)
+        m_AnimatedProperties->Evaluate(GetScriptObject(), float(GetTime()));
+    ScriptPlayables::CallWithFrame(*this, kCallbackPrepareFrame, PlayableEvaluation::FillFrameData(*this, *context.info, &context));
+}
+
+void Playable::SetAnimatedProperties(Object* clip)
+{
+    ReleaseAnimatedProperties();
+    IAnimation* animation = GetAnimationModuleInterface();
+    System::Object* script = GetScriptObject();
+    if (animation != nullptr && script != nullptr)
+        m_AnimatedProperties = animation->CreateAnimatedPropertyEvaluator(clip, script);
+}
+
+void Playable::ReleaseAnimatedProperties()
+{
+    if (m_AnimatedProperties == nullptr)
+        return;
+    if (IAnimation* animation = GetAnimationModuleInterface())
+        animation->DestroyAnimatedPropertyEvaluator(m_AnimatedProperties);
+    m_AnimatedProperties = nullptr;
 }
 
 void Playable::SetLeadTime(float leadTime)
@@ -172,8 +194,7 @@ void Playable::Cleanup()
             ScriptPlayables::Call(*this, kCallbackOnGraphStop);
         ScriptPlayables::Call(*this, kCallbackOnPlayableDestroy);
     }
-    // No animation module binds script fields yet, so there is no binding to release.
-    m_AnimatedProperties = nullptr;
+    ReleaseAnimatedProperties();
     if (m_ScriptObject != 0)
         FreeHandle(m_ScriptObject);
     m_ScriptObject = 0;

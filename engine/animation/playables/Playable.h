@@ -8,6 +8,8 @@
 #include "engine/animation/playables/PlayableHandles.h"
 #include "engine/core/containers/DynamicArray.h"
 
+class IAnimatedPropertyEvaluator;
+class Object;
 class Playable;
 class PlayableGraph;
 struct ManagedClass;
@@ -166,17 +168,22 @@ public:
     uint32_t GetScriptObjectHandle() const { return m_ScriptObject; }
     System::Object* GetScriptObject() const;
     int16_t GetStoredScriptTableId() const { return m_ScriptTableId; }
+    // The clip whose curves animate the script object's fields before each PrepareFrame (null
+    // drops it); without a script object or the animation module there is nothing to animate.
+    void SetAnimatedProperties(Object* clip);
+    bool HasAnimatedProperties() const { return m_AnimatedProperties != nullptr; }
     // The evaluation frame in which the node was last prepared.
     int64_t GetLastVisitedFrame() const { return m_LastVisitedFrame; }
     void SetLastVisitedFrame(int64_t frame) { m_LastVisitedFrame = frame; }
 
 private:
+    void ReleaseAnimatedProperties();
     friend class PlayableGraph;
     friend struct PlayableEvaluation;
     friend struct ScriptPlayables;
 
     PlayableConnections* m_Connections;
-    void* m_AnimatedProperties = nullptr;
+    IAnimatedPropertyEvaluator* m_AnimatedProperties = nullptr;
     int64_t m_LastVisitedFrame = -1;
     double m_Delay = 0.0;
     double m_Time = 0.0;

@@ -119,6 +119,12 @@ void ReadStartHumanPose(const ClipMuscleConstant& constant, HumanPose& pose)
 
 void ReadHumanPoseFromReferencePose(const ClipMuscleConstant& constant, HumanPose& pose)
 {
+    // A clip made without a reference pose is referenced to its start.
+    if (constant.m_ValueArrayReferencePose.IsNull() || constant.m_ValueArrayReferencePoseCount < constant.m_ValueArrayCount)
+    {
+        ReadStartHumanPose(constant, pose);
+        return;
+    }
     ReadPose(constant, pose, [&constant](int32_t index) { return constant.m_ValueArrayReferencePose[size_t(index)]; });
 }
 

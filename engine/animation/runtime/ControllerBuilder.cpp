@@ -240,6 +240,7 @@ ControllerConstant* BuildControllerConstant(const ControllerDescription& descrip
         record->m_StateMachineIndex = i;
         record->m_DefaultWeight = layer.weight;
         record->m_LayerBlendingMode = layer.additive ? 1 : 0;
+        record->m_BodyMask = FullHumanPoseMask();
         if (!layer.maskPaths.empty())
         {
             SkeletonMask* mask = CreateControllerRecord<SkeletonMask>(allocator);

@@ -21,6 +21,7 @@
 #include "engine/animation/components/AnimatorController.h"
 #include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AvatarMask.h"
+#include "engine/animation/components/ParticleSystemAnimationBinding.h"
 #include "engine/animation/components/bindings/AnimationBindings.h"
 #include "engine/animation/director/PlayableDirector.h"
 #include "engine/animation/director/bindings/DirectorBindings.h"
@@ -479,6 +480,7 @@ void (*const kStaticModules[])() = {
     &InitializeAnimationModule,
     // Renderer bindings go to the animation module once it is published.
     &RegisterRendererAnimationBindings,
+    &RegisterParticleSystemAnimationBinding,
     &RegisterNetworkTransportModule,
     &RegisterWebRequestModuleStatic,
     &RegisterAnalyticsModuleStatic,

@@ -7,6 +7,7 @@
 #include <mutex>
 #include "engine/animation/clips/AnimationEvents.h"
 #include "engine/animation/runtime/MuscleClipImage.h"
+#include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/scripting/ManagedObjectBinding.h"
@@ -24,6 +25,7 @@ REDER_CLASS_BEGIN(AnimatedScript, "Game", "AnimatedScript")
     REDER_FIELD(count);
     REDER_FIELD(on);
     REDER_FIELD(day);
+    REDER_FIELD(partner);
 REDER_CLASS_END()
 REDER_CLASS_BEGIN(EventReceiver, "Game", "EventReceiver")
     REDER_METHOD(Step);

@@ -70,6 +70,7 @@ public:
     int32_t count = 0;
     bool on = false;
     System::DayOfWeek day = System::DayOfWeek(0);
+    Ref<RederEngine::MonoBehaviour> partner;
 };
 } // namespace clips_fixture
 

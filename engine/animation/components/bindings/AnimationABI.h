@@ -64,6 +64,8 @@ REDER_ANIMATION_CALL(Animator, GetNextAnimatorClipInfo, "(System.Int32)", System
 REDER_ANIMATION_CALL(AnimatorClipInfo, InstanceIDToAnimationClipPPtr, "(System.Int32)", System::Object*(int32_t instanceID));
 
 // ---- RederEngine.AnimationClip and RederEngine.Motion
+// The managed constructor: a new clip bound to the managed object.
+REDER_ANIMATION_CALL(AnimationClip, Internal_CreateAnimationClip, "(RederEngine.AnimationClip)", void(System::Object* self));
 REDER_ANIMATION_CALL(AnimationClip, get_length, "()", float(System::Object* self));
 REDER_ANIMATION_CALL(AnimationClip, get_frameRate, "()", float(System::Object* self));
 REDER_ANIMATION_CALL(AnimationClip, get_legacy, "()", bool(System::Object* self));

@@ -11,6 +11,7 @@
 #include "engine/animation/components/StateMachineBehaviourMessages.h"
 #include "engine/animation/components/bindings/AnimationABI.h"
 #include "engine/animation/components/bindings/AnimationPlayableBindings.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/ScriptingExceptions.h"
 #include "engine/scripting/bindings/BindingFrame.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
@@ -257,6 +258,13 @@ System::Object* InstanceIDToAnimationClipPPtr(int32_t instanceID)
 }
 
 // ---- AnimationClip and Motion
+void CreateClipFromScript(System::Object* self)
+{
+    AnimationClip* clip = NewObject<AnimationClip>(kMemBaseObject);
+    clip->ResetToDefaults();
+    BindManagedObjectToNative(self, clip);
+    clip->AwakeAfterLoad(kAwakeAfterCreation);
+}
 AnimationClip& SelfClip(System::Object* self)
 {
     return GetNativeSelf<AnimationClip>(self);
@@ -356,6 +364,7 @@ void RegisterAnimatorClipInfoInternalCalls()
 void RegisterAnimationClipInternalCalls()
 {
     using namespace animation_bindings;
+    RegisterInternalCall<icall::AnimationClip_Internal_CreateAnimationClip>(&CreateClipFromScript);
     RegisterInternalCall<icall::AnimationClip_get_length>(&GetClipLength);
     RegisterInternalCall<icall::AnimationClip_get_frameRate>(&GetClipFrameRate);
     RegisterInternalCall<icall::AnimationClip_get_legacy>(&GetClipLegacy);

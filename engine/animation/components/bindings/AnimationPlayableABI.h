@@ -71,5 +71,10 @@ REDER_ANIMATION_PLAYABLE_CALL(AnimationPlayableOutput, InternalGetTarget, "(" RE
 REDER_ANIMATION_PLAYABLE_CALL(AnimationPlayableOutput, InternalSetTarget, "(" REDER_ANIMATION_OUTPUT ",RederEngine.Animator)",
                               void(const PlayableHandleABI* output, System::Object* target));
 
+// ---- RederEngine.Animations.AnimationPlayableExtensions: the clip animates the fields of the
+// playable's script object (null drops the clip).
+REDER_ANIMATION_PLAYABLE_CALL(AnimationPlayableExtensions, SetAnimatedPropertiesInternal, "(" REDER_ANIMATION_HANDLE ",RederEngine.AnimationClip)",
+                              void(const PlayableHandleABI* handle, System::Object* clip));
+
 #undef REDER_ANIMATION_PLAYABLE_CALL
 } // namespace icall

@@ -132,6 +132,11 @@ bool CreateOutput(const PlayableHandleABI* graph, ManagedStringRef name, Playabl
 }
 System::Object* GetTarget(const PlayableHandleABI* output) { return ToManaged(ValidOutput(output).GetTarget()); }
 void SetTarget(const PlayableHandleABI* output, System::Object* target) { ValidOutput(output).SetTarget(OptionalNative<Animator>(target)); }
+void SetAnimatedProperties(const PlayableHandleABI* handle, System::Object* clip)
+{
+    RaiseExceptionSlot(MakePlayableHandleException(*handle));
+    Playable::FromHandle(*handle)->SetAnimatedProperties(OptionalNative<AnimationClip>(clip));
+}
 } // namespace animation_playable_bindings
 
 void RegisterAnimationClipPlayableInternalCalls()
@@ -168,4 +173,5 @@ void RegisterAnimationPlayableOutputInternalCalls()
     RegisterInternalCall<icall::AnimationPlayableGraphExtensions_InternalCreateAnimationOutput>(&CreateOutput);
     RegisterInternalCall<icall::AnimationPlayableOutput_InternalGetTarget>(&GetTarget);
     RegisterInternalCall<icall::AnimationPlayableOutput_InternalSetTarget>(&SetTarget);
+    RegisterInternalCall<icall::AnimationPlayableExtensions_SetAnimatedPropertiesInternal>(&SetAnimatedProperties);
 }

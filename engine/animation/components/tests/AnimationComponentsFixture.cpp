@@ -76,6 +76,15 @@ void AnimationComponentsTest::TearDown()
     DestroyGenericAnimationBindingCache();
 }
 
+AnimationCurve AnimationComponentsTest::LinearCurve(float start, float end)
+{
+    AnimationCurve curve;
+    curve.AddKey(Keyframe(0.0f, start));
+    curve.AddKey(Keyframe(1.0f, end));
+    curve.SetLinearTangents();
+    return curve;
+}
+
 AnimationClip& AnimationComponentsTest::PositionClip(const char* name, const char* path, std::initializer_list<std::pair<float, float>> keys,
                                                      int32_t wrapMode)
 {

@@ -69,6 +69,8 @@ protected:
     // How often the users made by NewUser heard "OnDidModifyAnimatorController".
     static int ControllerChangeCount();
 
+    // Linear from start at time 0 to end at time 1.
+    static AnimationCurve LinearCurve(float start, float end);
     // A legacy clip with one position curve at the path, linear through (time, x) keys.
     AnimationClip& PositionClip(const char* name, const char* path, std::initializer_list<std::pair<float, float>> keys, int32_t wrapMode = 0);
     AnimationClip& RotationClip(const char* name, const Quaternionf& rotation);

@@ -1,6 +1,9 @@
 // Animation graphs evaluated into an Animator: clip playables sampling through the Animator's
 // bindings, mixers blending by weight, and outputs laid over each other.
 #include <gtest/gtest.h>
+#include "engine/animation/runtime/HumanPose.h"
+#include "engine/animation/components/AnimatorEvaluation.h"
+#include "engine/animation/components/AnimatorHandleStore.h"
 #include <cmath>
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimationClipPlayable.h"
@@ -35,6 +38,22 @@ public:
         out.result->m_Motion->deltaPosition = {2.0f, 0.0f, 4.0f, 0.0f};
         out.result->m_MotionValid = 1;
     }
+};
+
+// Remembers the body mask each pass hands it.
+class MaskProbePlayable final : public AnimationPlayable
+{
+public:
+    void ProcessRootMotion(const AnimationBindingContext&, const AnimationPassInput& input, AnimationResultHolder&) override { Record(input); }
+    void ProcessAnimation(const AnimationBindingContext&, const AnimationPassInput& input, AnimationResultHolder&) override { Record(input); }
+    void Record(const AnimationPassInput& input)
+    {
+        seen = input.bodyMask != nullptr;
+        if (seen)
+            mask = *input.bodyMask;
+    }
+    bool seen = false;
+    HumanPoseMask mask;
 };
 
 class AnimationGraphs : public AnimationComponentsTest
@@ -130,6 +149,22 @@ TEST_F(AnimationGraphs, AClipThroughAMixerMovesTheChildAlongItsCurve)
     clip.SetTime(0.5);
     Evaluate();
     EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "the next frame samples the new time";
+}
+
+TEST_F(AnimationGraphs, AStreamHandleIsBoundThoughNoClipAnimatesIt)
+{
+    components_fixture::AnimatedDial& dial = *Add<components_fixture::AnimatedDial>(*childB);
+    dial.m_Speed = 0.75f;
+    AnimatorHandleStore& handles = animator->GetHandleStore();
+    const int32_t speed = handles.AddStreamPropertyHandle("B", TypeOf<components_fixture::AnimatedDial>(), "m_Speed", kStreamPropertyFloat);
+    Output(PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25));
+    Evaluate();
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    const int32_t slot = handles.GetStreamHandles()[size_t(speed)].valueIndex;
+    ASSERT_GE(slot, 0) << "the handles clip put the property into the stream";
+    EXPECT_EQ(animator->GetEvaluation()->context.defaultValues->m_FloatValues[slot], 0.75f) << "its scene value";
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f) << "the clip plays as before";
+    EXPECT_EQ(dial.m_Speed, 0.75f) << "the handle's curve is not written";
 }
 
 TEST_F(AnimationGraphs, EvaluatingTheGraphAdvancesItsClipsAndRunsTheAnimatorPasses)
@@ -251,6 +286,27 @@ TEST_F(AnimationGraphs, AMaskedLayerOnlyTakesItsPaths)
     Evaluate();
     EXPECT_NEAR(LocalPosition(*childA).x, 2.0f, 1e-4f) << "in the mask";
     EXPECT_NEAR(LocalPosition(*childB).x, 4.0f, 1e-4f) << "weight 0: the layer below stays";
+}
+
+TEST_F(AnimationGraphs, EachLayerEvaluatesUnderTheBodyMaskOfItsAvatarMask)
+{
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(OnBothChildren(4.0f), 0.0), &layers, 0, 0);
+    MaskProbePlayable& probe = *graph->CreatePlayableOfType<MaskProbePlayable>();
+    PlayableGraph::Connect(&probe, &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    AvatarMask& mask = *NewObject<AvatarMask>(kMemAnimation);
+    mask.SetBodyPart(5, false);
+    layers.SetLayerMaskFromAvatarMask(1, mask);
+    EXPECT_EQ(layers.GetLayer(0)->bodyMask, FullHumanPoseMask()) << "a new layer moves the whole body";
+    EXPECT_EQ(layers.GetLayer(1)->bodyMask, mask.GetHumanPoseMask());
+    Output(layers);
+    Evaluate();
+    ASSERT_TRUE(probe.seen);
+    EXPECT_EQ(probe.mask, mask.GetHumanPoseMask()) << "the layer's own mask reaches its input";
+    EXPECT_FALSE(probe.mask.Test(40));
+    EXPECT_TRUE(probe.mask.Test(0));
 }
 
 TEST_F(AnimationGraphs, AnAdditiveLayerMovesTheRootByItsDifferenceFromTheStart)
@@ -547,6 +603,160 @@ TEST_F(AnimationGraphs, AbsoluteMotionMovesTheAnimatorOntoTheAnimatedRoot)
     AnimatorPasses::UpdateAnimator(*animator, true, true);
     EXPECT_NEAR(animator->m_DeltaPosition.x, 0.0f, 1e-5f) << "already there";
     EXPECT_NEAR(LocalPosition(*holder).x, 3.0f, 1e-5f);
+}
+
+TEST_F(AnimationGraphs, WithoutRootMotionTheAnimatedRootIsRebasedOnWhereTheAnimatorStood)
+{
+    holder->QueryComponent<Transform>()->SetLocalPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
+    toDelta.SetAbsoluteMotion(false);
+    AnimationClipPlayable& clip = PlayableOf(Clip("", {{0.0f, 1.0f}, {1.0f, 3.0f}}), 0.0);
+    PlayableGraph::Connect(&clip, &toDelta, 0, 0);
+    Output(toDelta);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*holder).x, 5.0f, 1e-5f) << "the first animated root lands on the Animator";
+    clip.SetTime(0.5);
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*holder).x, 6.0f, 1e-5f) << "then moves as the clip does";
+}
+
+TEST_F(AnimationGraphs, MotionToDeltaBindsTheRootEvenWhenNoClipAnimatesIt)
+{
+    AnimationMotionXToDeltaPlayable& toDelta = *AnimationMotionXToDeltaPlayable::Create(*graph);
+    PlayableGraph::Connect(&PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25), &toDelta, 0, 0);
+    Output(toDelta);
+    Evaluate();
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    const AnimationBindingContext& context = animator->GetEvaluation()->context;
+    EXPECT_TRUE(context.hasRootTransformValues);
+    EXPECT_NE(context.rootPositionSlot, -1);
+    EXPECT_NE(context.rootRotationSlot, -1);
+    EXPECT_EQ(AnimationMotionXToDeltaPlayable::GetRootClip().GetHideFlags(), 61u);
+    EXPECT_EQ(&AnimationMotionXToDeltaPlayable::GetRootClip(), &AnimationMotionXToDeltaPlayable::GetRootClip()) << "one for all";
+    EXPECT_NEAR(LocalPosition(*childA).x, 1.0f, 1e-4f);
+}
+
+TEST_F(AnimationGraphs, AClipGivesAHumanoidItsPoseAndAnAdditiveOneItsDifference)
+{
+    AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+    clip.AddFloatCurve(LinearCurve(0.0f, 1.0f), "", TypeOf<Animator>(), "Spine Front-Back");
+    clip.GenerateMuscleClip();
+    AnimationClipPlayable& playable = PlayableOf(clip, 0.5);
+    Output(playable);
+    Evaluate();
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    AnimationBindingContext context = animator->GetEvaluation()->context;
+    context.isHumanoid = true;
+    ravidez::AnimationNodeResult result = *animator->GetEvaluation()->result;
+    HumanPose pose, second;
+    result.m_HumanPose = &pose;
+    result.m_HumanPoseB = &second;
+    result.m_HumanPoseValid = 0;
+    AnimationResultHolder holder{&result, 0, 0};
+    AnimationPassInput input;
+    input.needsGenericValues = true;
+    playable.ProcessAnimation(context, input, holder);
+    EXPECT_EQ(result.m_HumanPoseValid, 1) << "the clip has muscle curves";
+    EXPECT_NEAR(pose.m_DoFArray[0], 0.5f, 1e-4f);
+    EXPECT_NEAR(second.m_DoFArray[0], 0.5f, 1e-4f) << "the second pose is the same";
+
+    pose.m_GoalArray[0].m_X.t = {1.0f, 2.0f, 3.0f, 0.0f};
+    input.additive = true;
+    playable.ProcessAnimation(context, input, holder);
+    EXPECT_NEAR(pose.m_DoFArray[0], 0.5f, 1e-4f) << "0.5 over the reference pose at 0";
+    EXPECT_EQ(pose.m_GoalArray[0].m_X.t.x, 0.0f) << "additive limbs stay put";
+}
+
+TEST_F(AnimationGraphs, MixersBlendHumanPosesAndLayersWithinTheirBodyMask)
+{
+    const auto spineClip = [&](float value) -> AnimationClip& {
+        AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+        clip.AddFloatCurve(Constant(value), "", TypeOf<Animator>(), "Spine Front-Back");
+        clip.GenerateMuscleClip();
+        return clip;
+    };
+    AnimationMixerPlayable& mixer = *AnimationMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&PlayableOf(spineClip(0.2f), 0.5), &mixer, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(spineClip(0.6f), 0.5), &mixer, 0, 1);
+    mixer.SetInputWeight(0, 0.5f);
+    mixer.SetInputWeight(1, 0.5f);
+    AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+    PlayableGraph::Connect(&mixer, &layers, 0, 0);
+    PlayableGraph::Connect(&PlayableOf(spineClip(1.0f), 0.5), &layers, 0, 1);
+    layers.SetInputWeight(0, 1.0f);
+    layers.SetInputWeight(1, 1.0f);
+    Output(layers);
+    Evaluate();
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    AnimationBindingContext context = animator->GetEvaluation()->context;
+    context.isHumanoid = true;
+    for (AnimationPlayable* playable : {static_cast<AnimationPlayable*>(&mixer), static_cast<AnimationPlayable*>(&layers)})
+    {
+        playable->FreeMemory();
+        playable->AllocateMemory(context);
+    }
+    ravidez::AnimationNodeResult result = *animator->GetEvaluation()->result;
+    HumanPose pose, second;
+    result.m_HumanPose = &pose;
+    result.m_HumanPoseB = &second;
+    AnimationResultHolder holder{&result, 0, 0};
+    AnimationPassInput input;
+    input.needsGenericValues = true;
+    result.m_HumanPoseValid = 0;
+    mixer.ProcessAnimation(context, input, holder);
+    EXPECT_EQ(result.m_HumanPoseValid, 1);
+    EXPECT_NEAR(pose.m_DoFArray[0], 0.4f, 1e-4f) << "half of each";
+
+    AvatarMask& mask = *NewObject<AvatarMask>(kMemAnimation);
+    mask.SetBodyPart(1, false); // the body: bits 1-9, the spine among them
+    layers.SetLayerMaskFromAvatarMask(1, mask);
+    layers.ProcessAnimation(context, input, holder);
+    EXPECT_NEAR(pose.m_DoFArray[0], 0.4f, 1e-4f) << "the top layer's mask leaves the spine to the layer below";
+    layers.SetLayerMaskFromAvatarMask(1, *NewObject<AvatarMask>(kMemAnimation));
+    layers.ProcessAnimation(context, input, holder);
+    EXPECT_NEAR(pose.m_DoFArray[0], 1.0f, 1e-4f) << "a full mask overrides it";
+}
+
+TEST_F(AnimationGraphs, RootMotionCarriesTheClipsGravityWeightOrFullGravityWithoutOne)
+{
+    animator->SetApplyRootMotion(true);
+    AnimationClip& plain = Clip("", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    AnimationClipPlayable& playable = PlayableOf(plain, 0.25);
+    Output(playable);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    EXPECT_EQ(animator->GetEvaluation()->motion.gravityWeight, 1.0f) << "a generic avatar without root bone";
+
+    AnimationClip& weighted = Clip("", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    weighted.AddFloatCurve(Constant(0.25f), "", TypeOf<Animator>(), "GravityWeight");
+    weighted.GenerateMuscleClip();
+    playable.SetClip(&weighted);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    EXPECT_NEAR(animator->GetEvaluation()->motion.gravityWeight, 0.25f, 1e-5f) << "the clip's curve";
+}
+
+TEST_F(AnimationGraphs, TheFloatsOfAnAdditiveRootPassAreRelativeToTheClipsStart)
+{
+    AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+    clip.AddFloatCurve(LinearCurve(1.0f, 3.0f), "", TypeOf<Animator>(), "GravityWeight");
+    clip.GenerateMuscleClip();
+    AnimationClipPlayable& playable = PlayableOf(clip, 0.5);
+    Output(playable);
+    Evaluate();
+    ASSERT_NE(animator->GetEvaluation(), nullptr);
+    const AnimationBindingContext& context = animator->GetEvaluation()->context;
+    ASSERT_GE(context.gravityWeightSlot, 0);
+    ravidez::AnimationNodeResult& result = *animator->GetEvaluation()->result;
+    AnimationResultHolder holder{&result, 0, 0};
+    AnimationPassInput input;
+    input.needsGenericValues = true;
+    input.requiredValues = animator->GetEvaluation()->rootValues;
+    playable.ProcessRootMotion(context, input, holder);
+    EXPECT_NEAR(result.m_Values->m_FloatValues[context.gravityWeightSlot], 2.0f, 1e-4f);
+    input.additive = true;
+    playable.ProcessRootMotion(context, input, holder);
+    EXPECT_NEAR(result.m_Values->m_FloatValues[context.gravityWeightSlot], 1.0f, 1e-4f) << "2 over the start's 1";
 }
 
 TEST_F(AnimationGraphs, ALegacyClipIsReportedAndStillMakesAPlayable)

@@ -8,7 +8,11 @@
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorControllerGraph.h"
 #include "engine/animation/components/AnimatorController.h"
+#include "engine/animation/components/AnimationClipPlayable.h"
+#include "engine/animation/components/AnimationMixerPlayable.h"
+#include "engine/animation/components/AnimationPosePlayable.h"
 #include "engine/animation/components/AnimatorControllerPlayable.h"
+#include "engine/animation/components/AnimatorOverrideController.h"
 #include "engine/animation/components/AnimatorPasses.h"
 #include "engine/animation/components/tests/AnimationComponentsFixture.h"
 #include "engine/animation/playables/PlayableGraph.h"
@@ -166,6 +170,91 @@ TEST_F(AnimatorControllerPlayables, AnAnimatorControllerAssetPlaysThroughItsOwnA
     Frame(playable, 0.25f);
     Frame(playable, 0.25f);
     EXPECT_NEAR(LocalPosition(*holder).x, 1.0f, 1e-3f);
+}
+
+TEST_F(AnimatorControllerPlayables, ACurveOnTheAnimatorDrivesItsParameterWhichRefusesSets)
+{
+    FixtureController& controller = *NewObject<FixtureController>(kMemAnimation);
+    for (float x : {0.0f, 4.0f})
+    {
+        AnimationClip& clip = Clip({{0.0f, 0.0f}, {1.0f, x}}, true);
+        clip.AddFloatCurve(LinearCurve(0.0f, 2.0f), "", TypeOf<Animator>(), "speed");
+        clip.GenerateMuscleClip();
+        controller.clips.push_back(PPtr<AnimationClip>(&clip));
+    }
+    controller.constant = *BuildControllerConstant(SlideDescription(), constantAllocator);
+    animator->SetController(&controller);
+    AnimatorControllerPlayable& playable = *FindAnimatorControllerPlayable(*animator);
+    const int32_t speed = int32_t(ControllerNameHash("speed"));
+    Frame(playable, 0.25f);
+    float value = 0.0f;
+    EXPECT_EQ(playable.GetFloat(speed, value), kParameterDone);
+    EXPECT_NEAR(value, 0.5f, 1e-4f) << "the curve's value at 0.25";
+    EXPECT_EQ(playable.SetFloat(speed, 9.0f), kParameterDrivenByCurve);
+    playable.GetFloat(speed, value);
+    EXPECT_NEAR(value, 0.5f, 1e-4f) << "the set is refused";
+    Frame(playable, 0.25f);
+    playable.GetFloat(speed, value);
+    EXPECT_NEAR(value, 1.0f, 1e-4f);
+    EXPECT_EQ(playable.SetBool(int32_t(ControllerNameHash("go")), true), kParameterDone) << "other parameters stay free";
+}
+
+TEST_F(AnimatorControllerPlayables, AKeptControllerResumesOverTheDefaultsOfItsFirstBinding)
+{
+    animator->SetKeepAnimatorControllerStateOnDisable(true);
+    AnimatorControllerPlayable& playable = Play(SlideDescription());
+    playable.SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(playable, 0.25f);
+    Frame(playable, 0.25f);
+    ASSERT_NEAR(LocalPosition(*child).x, 1.0f, 1e-3f);
+    holder->SetSelfActive(false);
+    holder->SetSelfActive(true);
+    animator->EnsureInitialized();
+    ASSERT_EQ(FindAnimatorControllerPlayable(*animator), &playable) << "kept";
+    EXPECT_EQ(CurrentState(playable), ControllerNameHash("Slide"));
+    const ValueArray& defaults = *animator->GetBoundAnimationSet()->defaults->values;
+    ASSERT_EQ(defaults.m_PositionCount, 1u);
+    EXPECT_EQ(defaults.m_PositionValues[0].x, 0.0f) << "the scene's value before animation, not the animated 1";
+
+    // A new controller starts over from what the scene holds.
+    animator->SetController(nullptr);
+    AnimatorControllerPlayable& fresh = Play(SlideDescription());
+    (void)fresh;
+    EXPECT_NEAR(animator->GetBoundAnimationSet()->defaults->values->m_PositionValues[0].x, 1.0f, 1e-3f);
+}
+
+TEST_F(AnimatorControllerPlayables, AnOverrideControllerPlaysItsReplacementClipsInTheBasesStates)
+{
+    FixtureController& base = *NewObject<FixtureController>(kMemAnimation);
+    AnimationClip& slide = Clip({{0.0f, 0.0f}, {1.0f, 4.0f}}, true);
+    base.clips = {PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 0.0f}}, true)), PPtr<AnimationClip>(&slide)};
+    base.constant = *BuildControllerConstant(SlideDescription(), constantAllocator);
+    AnimatorOverrideController& controller = *NewObject<AnimatorOverrideController>(kMemAnimation);
+    controller.GetClips().push_back({PPtr<AnimationClip>(&slide), PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, 8.0f}}, true))});
+    controller.SetBase(&base);
+    animator->SetController(&controller);
+    AnimatorControllerPlayable* playable = FindAnimatorControllerPlayable(*animator);
+    ASSERT_NE(playable, nullptr);
+    playable->SetBool(int32_t(ControllerNameHash("go")), true);
+    Frame(*playable, 0.25f);
+    Frame(*playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*child).x, 2.0f, 1e-3f) << "the replacement, twice as far";
+
+    // Another replacement reaches the Animator, which plays on in the same state with it.
+    controller.GetClips()[0].m_OverrideClip = PPtr<AnimationClip>(&Clip({{0.0f, 0.0f}, {1.0f, -4.0f}}, true));
+    controller.OnClipsChanged();
+    animator->EnsureInitialized();
+    ASSERT_EQ(FindAnimatorControllerPlayable(*animator), playable) << "kept";
+    EXPECT_EQ(CurrentState(*playable), ControllerNameHash("Slide"));
+    Frame(*playable, 0.25f);
+    EXPECT_NEAR(LocalPosition(*child).x, -2.0f, 1e-3f) << "the new clip at the state's half second";
+
+    // A new base starts over.
+    controller.OnBaseOrClipChanged();
+    animator->EnsureInitialized();
+    playable = FindAnimatorControllerPlayable(*animator);
+    ASSERT_NE(playable, nullptr);
+    EXPECT_EQ(CurrentState(*playable), ControllerNameHash("Idle"));
 }
 
 TEST_F(AnimatorControllerPlayables, AConsumedTriggerIsFalseAfterTheFrameAndAnUnconsumedOneStays)

@@ -45,6 +45,16 @@ void MaterialHolder::Transfer(TransferFunction& transfer)
 class BindingCache : public AnimationComponentsTest
 {
 protected:
+    // Two GameObjects running the animated script; the first one's Transform is where curves bind.
+    struct ScriptedPair
+    {
+        MonoBehaviour& first;
+        MonoBehaviour& second;
+        InstanceID script;
+        Transform& transform;
+    };
+    ScriptedPair NewScriptedPair();
+
     void RegisterMoreClasses() override
     {
         AnimationComponentsTest::RegisterMoreClasses();
@@ -52,6 +62,17 @@ protected:
         MaterialHolder::RegisterClass("AnimationFixture");
     }
 };
+
+BindingCache::ScriptedPair BindingCache::NewScriptedPair()
+{
+    using clips_fixture::AnimatedScript;
+    GameObject& holder = NewGameObject("scripted");
+    MonoBehaviour& first = AddScript(holder, AnimatedScript::ClassOf());
+    MonoBehaviour& second = AddScript(NewGameObject("other"), AnimatedScript::ClassOf());
+    MonoScript* asset = FindMonoScriptByClass(AnimatedScript::ClassOf());
+    const InstanceID script = (asset != nullptr ? asset : CreateMonoScriptForClass(AnimatedScript::ClassOf()))->GetInstanceID();
+    return {first, second, script, *holder.QueryComponent<Transform>()};
+}
 
 TEST_F(BindingCache, MaterialReferenceFieldsTakeOnlyMaterials)
 {
@@ -108,13 +129,12 @@ TEST_F(BindingCache, FieldsBindByTheCrcOfTheirDottedPath)
 TEST_F(BindingCache, ScriptFieldsBindInTheManagedObjectAndEnumsAreDiscrete)
 {
     using clips_fixture::AnimatedScript;
-    GameObject& holder = NewGameObject("scripted");
-    MonoBehaviour& first = AddScript(holder, AnimatedScript::ClassOf());
-    MonoBehaviour& second = AddScript(NewGameObject("other"), AnimatedScript::ClassOf());
-    MonoScript* asset = FindMonoScriptByClass(AnimatedScript::ClassOf());
-    const InstanceID script = (asset != nullptr ? asset : CreateMonoScriptForClass(AnimatedScript::ClassOf()))->GetInstanceID();
+    const ScriptedPair scripted = NewScriptedPair();
+    MonoBehaviour& first = scripted.first;
+    MonoBehaviour& second = scripted.second;
+    const InstanceID script = scripted.script;
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
-    Transform& transform = *holder.QueryComponent<Transform>();
+    Transform& transform = scripted.transform;
     AnimatedScript& managed = *static_cast<AnimatedScript*>(first.GetInstance());
 
     struct Case
@@ -148,6 +168,34 @@ TEST_F(BindingCache, ScriptFieldsBindInTheManagedObjectAndEnumsAreDiscrete)
     cache.ClearScriptTables();
     EXPECT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "count", false), transform, speed), kBindInt)
         << "rebuilt on demand";
+}
+
+TEST_F(BindingCache, AScriptsReferenceFieldTakesObjectsOfItsClassThroughAReferenceCurve)
+{
+    using clips_fixture::AnimatedScript;
+    const ScriptedPair scripted = NewScriptedPair();
+    MonoBehaviour& first = scripted.first;
+    MonoBehaviour& second = scripted.second;
+    const InstanceID script = scripted.script;
+    GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
+    Transform& transform = scripted.transform;
+    GenericBoundCurve asValue;
+    EXPECT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "partner", false), transform, asValue), kUnbound)
+        << "a value curve on a reference";
+    GenericBoundCurve speedByReference;
+    EXPECT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "speed", true), transform, speedByReference), kUnbound)
+        << "a reference curve on a value";
+    GenericBoundCurve partner;
+    ASSERT_EQ(cache.Bind(cache.CreateGenericBinding("", TypeOf<MonoBehaviour>(), script, "partner", true), transform, partner), kBindObjectReference);
+    AnimatedScript& managed = *static_cast<AnimatedScript*>(first.GetInstance());
+    SetPPtrValue(partner, second.GetInstanceID());
+    EXPECT_EQ(managed.partner.Get(), second.GetInstance());
+    EXPECT_EQ(GetPPtrValue(partner), second.GetInstanceID());
+    SetPPtrValue(partner, transform.GetGameObject().GetInstanceID());
+    EXPECT_EQ(managed.partner.Get(), second.GetInstance()) << "a GameObject is no script of the field's class";
+    SetPPtrValue(partner, 0);
+    EXPECT_EQ(managed.partner.Get(), nullptr);
+    EXPECT_EQ(GetPPtrValue(partner), 0);
 }
 
 TEST_F(BindingCache, OnlyAChildsActiveFlagBinds)

@@ -13,6 +13,7 @@
 #include "engine/animation/components/Animation.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/components/AnimatorController.h"
+#include "engine/animation/components/AnimatorControllerPlayable.h"
 #include "engine/animation/runtime/ControllerBuilder.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
@@ -20,6 +21,12 @@
 #include "engine/animation/components/bindings/AnimationBindings.h"
 #include "engine/animation/playables/PlayableGraph.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
+#include "engine/animation/playables/PlayableOutput.h"
+#include "engine/animation/playables/ScriptPlayables.h"
+#include "engine/animation/components/bindings/AnimationABI.h"
+#include "engine/animation/components/bindings/AnimationPlayableABI.h"
+#include "engine/scripting/runtime/InternalCall.h"
+#include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/Behaviour.h"
@@ -35,6 +42,7 @@
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/ScriptingBridge.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScriptCache.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
 #include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -80,7 +88,93 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(DerivedBehaviour, "", "DerivedBehaviour")
 REDER_CLASS_END()
 
+// What the message methods of the recording behaviours received, in call order.
+struct BehaviourCall
+{
+    std::string message;
+    System::Object* behaviour;
+    System::Object* animator;
+    int32_t fullPathOrHash;
+    int32_t layer;
+    bool withPlayable;
+};
+std::vector<BehaviourCall> g_Calls;
+// An awaking ResettingBehaviour empties this controller's behaviour list.
+AnimatorController* g_ResetOnAwake = nullptr;
+
+class FullFormBehaviour : public RE::StateMachineBehaviour
+{
+    REDER_CLASS(FullFormBehaviour, RE::StateMachineBehaviour);
+    void OnStateEnter(Ref<RE::Animator> animator, RE::AnimatorStateInfo info, int32_t layer, RE::Animations::AnimatorControllerPlayable playable)
+    {
+        g_Calls.push_back({"enter", this, animator.Get(), info.m_FullPath, layer, playable.m_Handle.m_Handle != nullptr});
+    }
+    void OnStateMachineEnter(Ref<RE::Animator> animator, int32_t hash, RE::Animations::AnimatorControllerPlayable playable)
+    {
+        g_Calls.push_back({"machine enter", this, animator.Get(), hash, -1, playable.m_Handle.m_Handle != nullptr});
+    }
+};
+class ShortFormBehaviour : public RE::StateMachineBehaviour
+{
+    REDER_CLASS(ShortFormBehaviour, RE::StateMachineBehaviour);
+    void OnStateEnter(Ref<RE::Animator> animator, RE::AnimatorStateInfo info, int32_t layer)
+    {
+        g_Calls.push_back({"enter", this, animator.Get(), info.m_FullPath, layer, false});
+    }
+    void OnStateExit(Ref<RE::Animator> animator, RE::AnimatorStateInfo info, int32_t layer)
+    {
+        g_Calls.push_back({"exit", this, animator.Get(), info.m_FullPath, layer, false});
+    }
+    void OnStateMachineEnter(Ref<RE::Animator> animator, int32_t hash) { g_Calls.push_back({"machine enter", this, animator.Get(), hash, -1, false}); }
+};
+class SharedBehaviour : public ShortFormBehaviour
+{
+    REDER_CLASS(SharedBehaviour, ShortFormBehaviour);
+};
+class ResettingBehaviour : public RE::StateMachineBehaviour
+{
+    REDER_CLASS(ResettingBehaviour, RE::StateMachineBehaviour);
+    void Awake()
+    {
+        if (g_ResetOnAwake != nullptr)
+            const_cast<dynamic_array<PPtr<::Object>>*>(g_ResetOnAwake->GetStateMachineBehaviours())->clear();
+    }
+};
+
+REDER_CLASS_BEGIN(FullFormBehaviour, "", "FullFormBehaviour")
+    REDER_METHOD(OnStateEnter);
+    REDER_METHOD(OnStateMachineEnter);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(ShortFormBehaviour, "", "ShortFormBehaviour")
+    REDER_METHOD(OnStateEnter);
+    REDER_METHOD(OnStateExit);
+    REDER_METHOD(OnStateMachineEnter);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(SharedBehaviour, "", "SharedBehaviour")
+    REDER_ATTRIBUTE(RE::SharedBetweenAnimatorsAttribute);
+REDER_CLASS_END()
+REDER_CLASS_BEGIN(ResettingBehaviour, "", "ResettingBehaviour")
+    REDER_METHOD(Awake);
+REDER_CLASS_END()
+
+// The data of a script playable that a clip animates.
+class AnimatedBehaviour : public System::Object
+{
+    REDER_CLASS(AnimatedBehaviour, System::Object);
+    float speed;
+    bool enabled;
+};
+REDER_CLASS_BEGIN(AnimatedBehaviour, "", "AnimatedBehaviour")
+    REDER_FIELD(speed);
+    REDER_FIELD(enabled);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterBehaviourTestAssembly)
+    REDER_ASSEMBLY_CLASS(AnimatedBehaviour);
+    REDER_ASSEMBLY_CLASS(FullFormBehaviour);
+    REDER_ASSEMBLY_CLASS(ShortFormBehaviour);
+    REDER_ASSEMBLY_CLASS(SharedBehaviour);
+    REDER_ASSEMBLY_CLASS(ResettingBehaviour);
     REDER_ASSEMBLY_CLASS(EnterBehaviour);
     REDER_ASSEMBLY_CLASS(WrongBehaviour);
     REDER_ASSEMBLY_CLASS(MiddleBehaviour);
@@ -206,6 +300,22 @@ TEST_F(AnimationScriptTest, StatesReachScriptsAndGoNullWithTheirState)
     EXPECT_EQ("RederEngine.RederException: Animation State out of bounds!", ThrownText([&] { managed->GetStateAtIndex(-1); }));
 }
 
+TEST_F(AnimationScriptTest, TheShortCrossFadesFadeOverThreeTenthsStoppingTheSameLayer)
+{
+    Animation& shortForm = NewAnimation();
+    Animation& fullForm = NewAnimation();
+    ManagedOf<RE::Animation>(&shortForm)->CrossFade(Text("Slide"));
+    ManagedOf<RE::Animation>(&fullForm)->CrossFade(Text("Slide"), 0.3f, RE::PlayMode::StopSameLayer);
+    const AnimationState& faded = *shortForm.GetState("Slide");
+    const AnimationState& expected = *fullForm.GetState("Slide");
+    EXPECT_TRUE(faded.IsEnabled());
+    EXPECT_EQ(faded.m_TargetWeight, expected.m_TargetWeight);
+    EXPECT_EQ(faded.m_FadeSpeed, expected.m_FadeSpeed);
+    EXPECT_NE(faded.m_FadeSpeed, 0.0f);
+    Ref<RE::AnimationState> queued = ManagedOf<RE::Animation>(&shortForm)->CrossFadeQueued(Text("Slide"));
+    EXPECT_TRUE(queued != nullptr) << "queued after the others";
+}
+
 TEST_F(AnimationScriptTest, AWrapperOfADestroyedStateRaisesANullReference)
 {
     Animation& animation = NewAnimation();
@@ -267,6 +377,185 @@ TEST_F(AnimationScriptTest, BehaviourMethodsAreFoundByNameAndCheckedByForm)
     EXPECT_EQ(FindStateMachineBehaviourMethod(DerivedBehaviour::ClassOf(), "OnStateExit", false), nullptr) << "the empty base method";
 }
 
+class BehaviourScriptTest : public AnimationScriptTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationScriptTest::SetUp();
+        animation_script_tests::g_Calls.clear();
+        ControllerDescription description;
+        ControllerLayerDescription layer;
+        layer.states = {{"Idle"}, {"Run"}};
+        description.layers = {layer};
+        controller = NewObject<AnimatorController>(kMemAnimation);
+        controller->SetFromDescription(description, AnimationClipList(kMemAnimation));
+    }
+    void TearDown() override
+    {
+        animation_script_tests::g_ResetOnAwake = nullptr;
+        AnimationScriptTest::TearDown();
+    }
+    template<class Script>
+    MonoBehaviour& Attach(const char* state, bool enabled = true)
+    {
+        MonoBehaviour& behaviour = *NewObject<MonoBehaviour>(kMemBaseObject);
+        behaviour.SetScriptClass(Script::ClassOf());
+        behaviour.SetEnabled(enabled);
+        controller->AddStateMachineBehaviour(Animator::StringToHash(state), 0, behaviour);
+        return behaviour;
+    }
+    Animator& NewAnimator()
+    {
+        GameObject& holder = *CreateGameObject("Animated", {"Transform", "Animator"});
+        Animator& animator = *holder.QueryComponent<Animator>();
+        animator.SetController(controller);
+        return animator;
+    }
+    static AnimatorControllerPlayable& PlayableOf(Animator& animator)
+    {
+        return *static_cast<AnimatorControllerPlayable*>(animator.GetControllerPlayables().front());
+    }
+    // Plays Run at once and sends the frame's enter, exit and update messages, as the prepare
+    // pass does.
+    static void EnterRun(Animator& animator)
+    {
+        animator.CrossFade(-1, Animator::StringToHash("Run"), 0.0f, 0.0f, 0.0f);
+        PlayableOf(animator).Prepare(0.1f);
+        animator.SendStateMachineMessages(7, -1);
+        PlayableOf(animator).LeaveFirstFrame();
+    }
+
+    AnimatorController* controller = nullptr;
+};
+
+TEST_F(BehaviourScriptTest, ScriptClassesAreMarkedAsBehavioursAndAsShared)
+{
+    using namespace animation_script_tests;
+    EXPECT_TRUE(Attach<ShortFormBehaviour>("Base Layer.Run").IsStateMachineBehaviour());
+    MonoBehaviour& shared = Attach<SharedBehaviour>("Base Layer.Run");
+    EXPECT_TRUE(shared.IsStateMachineBehaviour());
+    EXPECT_NE(shared.GetScriptCache()->isSharedBetweenAnimators, 0) << "the attribute";
+    EXPECT_EQ(Attach<ShortFormBehaviour>("Base Layer.Run").GetScriptCache()->isSharedBetweenAnimators, 0);
+}
+
+TEST_F(BehaviourScriptTest, EachAnimatorClonesItsBehavioursButSharedOnesAndDestroysTheClonesWithIt)
+{
+    using namespace animation_script_tests;
+    MonoBehaviour& own = Attach<ShortFormBehaviour>("Base Layer.Run");
+    MonoBehaviour& shared = Attach<SharedBehaviour>("Base Layer.Run");
+    Animator& first = NewAnimator();
+    Animator& second = NewAnimator();
+    const dynamic_array<int32_t> firstInstances = *PlayableOf(first).GetStateMachineBehaviourInstances();
+    const dynamic_array<int32_t> secondInstances = *PlayableOf(second).GetStateMachineBehaviourInstances();
+    EXPECT_EQ(first.GetStateMachineBehaviours(), PlayableOf(first).GetStateMachineBehaviourInstances()) << "the Animator hands out its playable's";
+    ASSERT_EQ(firstInstances.size(), 2u);
+    ASSERT_EQ(secondInstances.size(), 2u);
+    EXPECT_NE(firstInstances[0], own.GetInstanceID());
+    EXPECT_NE(firstInstances[0], secondInstances[0]) << "one clone per Animator";
+    EXPECT_EQ(firstInstances[1], shared.GetInstanceID());
+    EXPECT_EQ(secondInstances[1], shared.GetInstanceID());
+    MonoBehaviour* clone = PPtr<MonoBehaviour>::FromInstanceID(firstInstances[0]).Resolve();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetHideFlags(), 61u);
+    EXPECT_EQ(clone->GetClass(), ShortFormBehaviour::ClassOf());
+
+    EnterRun(first);
+    ASSERT_EQ(g_Calls.size(), 2u) << "Idle has no behaviours; Run's two enter";
+    EXPECT_EQ(g_Calls[0].behaviour, clone->GetInstance()) << "the clone receives, not the asset's behaviour";
+    EXPECT_EQ(g_Calls[1].behaviour, shared.GetInstance());
+
+    DestroyObjectHighLevel(first.GetGameObjectPtr());
+    GetPlayableGraphManager().ProcessGraphCommands();
+    EXPECT_EQ(FindRegisteredObject(firstInstances[0]), nullptr) << "the clone went with its Animator";
+    EXPECT_NE(FindRegisteredObject(secondInstances[0]), nullptr);
+    EXPECT_NE(FindRegisteredObject(shared.GetInstanceID()), nullptr);
+    EXPECT_NE(FindRegisteredObject(own.GetInstanceID()), nullptr);
+}
+
+TEST_F(BehaviourScriptTest, EnabledBehavioursReceiveTheArgumentsOfTheirForm)
+{
+    using namespace animation_script_tests;
+    Attach<FullFormBehaviour>("Base Layer.Run", false);
+    Attach<FullFormBehaviour>("Base Layer.Run");
+    Attach<ShortFormBehaviour>("Base Layer.Run");
+    Attach<ShortFormBehaviour>("Base Layer.Idle");
+    Attach<FullFormBehaviour>("Base Layer.Sub");
+    Attach<ShortFormBehaviour>("Base Layer.Sub");
+    Animator& animator = NewAnimator();
+    System::Object* managedAnimator = GetOrCreateManagedObject(&animator);
+    EnterRun(animator);
+    ASSERT_EQ(g_Calls.size(), 3u) << "the disabled behaviour is skipped";
+    EXPECT_EQ(g_Calls[0].message, "exit") << "the state left first";
+    EXPECT_EQ(g_Calls[0].fullPathOrHash, Animator::StringToHash("Base Layer.Idle"));
+    EXPECT_EQ(g_Calls[1].message, "enter");
+    EXPECT_TRUE(g_Calls[1].withPlayable) << "four parameters take the controller playable";
+    EXPECT_EQ(g_Calls[2].message, "enter");
+    for (const BehaviourCall& call : g_Calls)
+    {
+        EXPECT_EQ(call.animator, managedAnimator);
+        EXPECT_EQ(call.layer, 0);
+    }
+    EXPECT_EQ(g_Calls[2].fullPathOrHash, Animator::StringToHash("Base Layer.Run"));
+
+    // Sub-state machine messages of an evaluation wait for the main thread's send.
+    g_Calls.clear();
+    const int32_t sub = Animator::StringToHash("Base Layer.Sub");
+    PlayableOf(animator).Prepare(0.1f);
+    PlayableOf(animator).SendStateMachineMessage(uint32_t(sub), kOnStateMachineEnter, 0);
+    EXPECT_TRUE(g_Calls.empty());
+    EXPECT_TRUE(animator.SendStateMachineMessages(7, -1));
+    ASSERT_EQ(g_Calls.size(), 2u) << "Run's update has no methods";
+    EXPECT_EQ(g_Calls[0].message, "machine enter");
+    EXPECT_EQ(g_Calls[0].fullPathOrHash, sub);
+    EXPECT_TRUE(g_Calls[0].withPlayable) << "three parameters take the controller playable";
+    EXPECT_FALSE(g_Calls[1].withPlayable);
+    g_Calls.clear();
+    animator.SendStateMachineMessages(7, -1);
+    EXPECT_TRUE(g_Calls.empty()) << "sent once";
+}
+
+TEST_F(BehaviourScriptTest, UnknownMessagesAreReportedOncePerBehaviourAndAbsentKeysSendNothing)
+{
+    Attach<animation_script_tests::ShortFormBehaviour>("Base Layer.Run");
+    Attach<animation_script_tests::FullFormBehaviour>("Base Layer.Run");
+    Attach<animation_script_tests::FullFormBehaviour>("Base Layer.Run", false);
+    Animator& animator = NewAnimator();
+    AnimatorControllerPlayable& playable = PlayableOf(animator);
+    const BehaviourMessageContext context{&animator, playable.GetHandle(), playable.GetStateMachineBehaviourInstances(),
+                                          controller->GetStateMachineBehaviourVectorDescription(), &playable};
+    AnimatorStateInfo run;
+    run.m_FullPathID = Animator::StringToHash("Base Layer.Run");
+    for (const auto& [message, text] : {std::pair<uint32_t, const char*>{3, "Unknow Message ID: 3"}, {128, "Unknow Message ID: 80"}})
+    {
+        LogCapture capture;
+        EXPECT_FALSE(SendStateMessage(context, run, 0, message));
+        EXPECT_EQ(capture.Count(), 2u) << "the two enabled behaviours";
+        EXPECT_TRUE(capture.HasMessage(text)) << text;
+    }
+    AnimatorStateInfo idle;
+    idle.m_FullPathID = Animator::StringToHash("Base Layer.Idle");
+    EXPECT_FALSE(SendStateMessage(context, idle, 0, kOnStateEnter)) << "no behaviours there";
+    EXPECT_FALSE(SendStateMessage(context, run, 1, kOnStateEnter)) << "nor on another layer";
+    EXPECT_TRUE(SendStateMessage(context, run, 0, kOnStateEnter));
+}
+
+TEST_F(BehaviourScriptTest, AResetDuringAwakeDestroysTheClonesAndReleasesTheController)
+{
+    MonoBehaviour& behaviour = Attach<animation_script_tests::ResettingBehaviour>("Base Layer.Run");
+    animation_script_tests::g_ResetOnAwake = controller;
+    LogCapture capture;
+    Animator& animator = NewAnimator();
+    EXPECT_TRUE(capture.HasMessage("An animator Reset was caused during ResettingBehaviour::Awake. This will lead to undefined behaviour"));
+    dynamic_array<Object*> behaviours(kMemTempAlloc);
+    CollectObjectsOfType(TypeOf<MonoBehaviour>(), behaviours, false);
+    EXPECT_EQ(behaviours.size(), 1u) << "only the asset's behaviour is left";
+    EXPECT_EQ(behaviours.empty() ? nullptr : behaviours[0], &behaviour);
+    ASSERT_FALSE(animator.GetControllerPlayables().empty());
+    EXPECT_FALSE(PlayableOf(animator).IsValid());
+    EXPECT_TRUE(PlayableOf(animator).GetStateMachineBehaviourInstances()->empty());
+}
+
 class AnimationPlayableScriptTest : public AnimationScriptTest
 {
 protected:
@@ -288,9 +577,103 @@ protected:
     RE::Playables::PlayableGraph graph;
 };
 
+// Every call the module registers, by its full signature and its function type.
+template<class... Calls>
+std::vector<std::string> UnregisteredCalls()
+{
+    std::vector<std::string> missing;
+    ((LookupInternalCall(Calls::kSignature, InternalCallTypeOf<typename Calls::Function*>()) == nullptr ? missing.push_back(Calls::kSignature) : void()),
+     ...);
+    return missing;
+}
+
+TEST_F(AnimationScriptTest, AllFiftyNineCallsAreRegisteredWithTheirSignatures)
+{
+    using namespace icall;
+    const std::vector<std::string> legacy =
+        UnregisteredCalls<Animation_get_clip, Animation_INTERNAL_CALL_Stop, Animation_get_isPlaying, Animation_Play, Animation_CrossFade,
+                          Animation_CrossFadeQueued, Animation_PlayDefaultAnimation, Animation_GetState, Animation_GetStateAtIndex, Animation_GetStateCount,
+                          AnimationState_get_time, AnimationState_set_time, AnimationState_get_speed, AnimationState_set_speed, AnimationState_get_length>();
+    const std::vector<std::string> animator =
+        UnregisteredCalls<AnimatorClipInfo_InstanceIDToAnimationClipPPtr, Animator_get_hasRootMotion, Animator_get_isInitialized, Animator_get_layerCount,
+                          Animator_GetLayerWeight, Animator_GetAnimatorStateInfo, Animator_GetCurrentAnimatorClipInfo, Animator_GetNextAnimatorClipInfo,
+                          Animator_set_speed, Animator_CrossFade, Animator_Play, Animator_get_runtimeAnimatorController, Animator_get_hasBoundPlayables,
+                          Animator_StringToHash, Animator_SetBoolString, Animator_SetTriggerString, Animator_ResetTriggerString>();
+    const std::vector<std::string> clips =
+        UnregisteredCalls<AnimationClip_Internal_CreateAnimationClip, AnimationClip_get_length, AnimationClip_get_frameRate, AnimationClip_get_legacy,
+                          AnimationClip_get_empty, AnimationClip_get_hasGenericRootTransform, AnimationClip_get_hasMotionCurves, AnimationClip_get_hasRootCurves,
+                          AnimationClip_get_hasRootMotion, Motion_get_isLooping>();
+    const std::vector<std::string> playables = UnregisteredCalls<
+        AnimationClipPlayable_CreateHandleInternal_Injected, AnimationClipPlayable_SetApplyFootIKInternal, AnimationClipPlayable_SetRemoveStartOffsetInternal,
+        AnimationMixerPlayable_CreateHandleInternal_Injected, AnimationLayerMixerPlayable_CreateHandleInternal_Injected,
+        AnimationLayerMixerPlayable_SetLayerMaskFromAvatarMaskInternal, AnimationMotionXToDeltaPlayable_CreateHandleInternal_Injected,
+        AnimationMotionXToDeltaPlayable_IsAbsoluteMotionInternal, AnimationMotionXToDeltaPlayable_SetAbsoluteMotionInternal,
+        AnimationOffsetPlayable_CreateHandleInternal_Injected, AnimationOffsetPlayable_GetPositionInternal_Injected,
+        AnimationOffsetPlayable_GetRotationInternal_Injected, AnimationRemoveScalePlayable_CreateHandleInternal_Injected,
+        AnimationPlayableOutput_InternalGetTarget, AnimationPlayableOutput_InternalSetTarget, AnimationPlayableGraphExtensions_InternalCreateAnimationOutput,
+        AnimationPlayableExtensions_SetAnimatedPropertiesInternal>();
+    EXPECT_TRUE(legacy.empty() && animator.empty() && clips.empty() && playables.empty())
+        << testing::PrintToString(legacy) << testing::PrintToString(animator) << testing::PrintToString(clips) << testing::PrintToString(playables);
+    std::vector<std::string> unresolved;
+    for (const std::string& site : FindUnresolvedInternalCallSites())
+        if (site.find("Anim") != std::string::npos || site.find("Motion") != std::string::npos)
+            unresolved.push_back(site);
+    EXPECT_TRUE(unresolved.empty()) << testing::PrintToString(unresolved) << " the managed module's calls all resolve";
+}
+
+TEST_F(AnimationScriptTest, AClipMadeByAScriptIsAnEmptyEngineClip)
+{
+    Ref<RE::AnimationClip> clip = New<RE::AnimationClip>();
+    AnimationClip* native = static_cast<AnimationClip*>(GetCachedPtr(clip.Get()));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(GetOrCreateManagedObject(native), clip.Get()) << "bound both ways";
+    EXPECT_TRUE(clip->get_empty());
+    EXPECT_FALSE(clip->get_legacy());
+    EXPECT_FLOAT_EQ(clip->get_frameRate(), native->GetSampleRate());
+}
+
+TEST_F(AnimationPlayableScriptTest, AClipAnimatesTheFieldsOfAScriptPlayableBeforeEachFrame)
+{
+    PlayableGraph& nativeGraph = *PlayableGraph::FromHandle(native);
+    ScriptPlayableOutput* output = ScriptPlayableOutput::Create(&nativeGraph, "out");
+    Playable* node = nativeGraph.CreatePlayable(kPlayableKindGeneric);
+    auto* data = static_cast<animation_script_tests::AnimatedBehaviour*>(NewManagedObject(animation_script_tests::AnimatedBehaviour::ClassOf()));
+    ScriptPlayables::SetScriptInstance(*node, data);
+    output->SetSourcePlayable(node);
+
+    AnimationClip& clip = *NewObject<AnimationClip>(kMemAnimation);
+    AnimationCurve speed;
+    speed.AddKey(Keyframe(0.0f, 0.0f));
+    speed.AddKey(Keyframe(1.0f, 2.0f));
+    speed.SetLinearTangents();
+    clip.AddFloatCurve(speed, "", nullptr, "speed");
+    AnimationCurve enabled;
+    enabled.AddKey(Keyframe(0.0f, -0.002f));
+    clip.AddFloatCurve(enabled, "", nullptr, "enabled");
+    AnimationCurve missing;
+    missing.AddKey(Keyframe(0.0f, 1.0f));
+    clip.AddFloatCurve(missing, "", nullptr, "missing");
+    const RE::Playables::Playable managed(std::bit_cast<RE::Playables::PlayableHandle>(node->GetHandle()));
+    RE::Animations::AnimationPlayableExtensions::SetAnimatedProperties(managed, ManagedOf<RE::AnimationClip>(&clip));
+    ASSERT_TRUE(node->HasAnimatedProperties());
+
+    node->SetTime(0.25);
+    GetPlayableGraphManager().EvaluateNow(native, 0.0);
+    EXPECT_FLOAT_EQ(data->speed, 0.5f);
+    EXPECT_TRUE(data->enabled) << "one key: its value, away from zero";
+
+    RE::Animations::AnimationPlayableExtensions::SetAnimatedProperties(managed, nullptr);
+    EXPECT_FALSE(node->HasAnimatedProperties()) << "no clip drops the binding";
+    EXPECT_NE("", ThrownText([] { RE::Animations::AnimationPlayableExtensions::SetAnimatedProperties(RE::Playables::Playable(), nullptr); }))
+        << "a null handle is refused";
+}
+
 TEST_F(AnimationPlayableScriptTest, EachPlayableIsMadeOfItsOwnTypeAndAHandleOfAnotherTypeIsRefused)
 {
-    using namespace RE::Animations;
+    // The script types, not the native playables of the same names.
+    using RE::Animations::AnimationClipPlayable, RE::Animations::AnimationMixerPlayable, RE::Animations::AnimationLayerMixerPlayable,
+        RE::Animations::AnimationRemoveScalePlayable, RE::Animations::AnimationMotionXToDeltaPlayable, RE::Animations::AnimationOffsetPlayable,
+        RE::Animations::AnimationPlayableOutput;
     AnimationClipPlayable clip = AnimationClipPlayable::Create(graph, nullptr);
     ASSERT_TRUE(clip.GetHandle().IsValid());
     EXPECT_EQ(clip.GetHandle().GetPlayableType().Get(), ManagedClassTypeObject(AnimationClipPlayable::ClassOf()));
@@ -310,7 +693,10 @@ TEST_F(AnimationPlayableScriptTest, EachPlayableIsMadeOfItsOwnTypeAndAHandleOfAn
 
 TEST_F(AnimationPlayableScriptTest, OffsetsKeepTheirPlaceAndANormalisedTurnAndMotionTakesItsFlag)
 {
-    using namespace RE::Animations;
+    // The script types, not the native playables of the same names.
+    using RE::Animations::AnimationClipPlayable, RE::Animations::AnimationMixerPlayable, RE::Animations::AnimationLayerMixerPlayable,
+        RE::Animations::AnimationRemoveScalePlayable, RE::Animations::AnimationMotionXToDeltaPlayable, RE::Animations::AnimationOffsetPlayable,
+        RE::Animations::AnimationPlayableOutput;
     AnimationOffsetPlayable offset = AnimationOffsetPlayable::Create(graph, {1.0f, 2.0f, 3.0f}, {0.0f, 0.0f, 0.0f, 2.0f}, 1);
     const RE::Vector3 position = offset.GetPosition();
     EXPECT_EQ(position.x, 1.0f);
@@ -331,7 +717,10 @@ TEST_F(AnimationPlayableScriptTest, OffsetsKeepTheirPlaceAndANormalisedTurnAndMo
 
 TEST_F(AnimationPlayableScriptTest, ALegacyClipIsRefusedAfterItsPlayableIsMadeAndOutputsTakeTheirAnimator)
 {
-    using namespace RE::Animations;
+    // The script types, not the native playables of the same names.
+    using RE::Animations::AnimationClipPlayable, RE::Animations::AnimationMixerPlayable, RE::Animations::AnimationLayerMixerPlayable,
+        RE::Animations::AnimationRemoveScalePlayable, RE::Animations::AnimationMotionXToDeltaPlayable, RE::Animations::AnimationOffsetPlayable,
+        RE::Animations::AnimationPlayableOutput;
     AnimationClip* legacy = NewObject<AnimationClip>(kMemAnimation);
     legacy->SetLegacy(true);
     EXPECT_EQ("System.ArgumentException: Legacy clips cannot be used in Playables.",

@@ -1,0 +1,59 @@
+// Skinned meshes find the Animator above them; without an avatar pose their skin matrices are the
+// identity, with the failure logged.
+#include <gtest/gtest.h>
+#include "engine/animation/components/Animator.h"
+#include "engine/animation/components/AnimatorSkinning.h"
+#include "engine/animation/components/tests/AnimationComponentsFixture.h"
+#include "engine/core/logging/LogCapture.h"
+#include "engine/core/math/Matrix4x4.h"
+#include "engine/objects/GameObject.h"
+
+namespace
+{
+class AnimatorSkinningTest : public AnimationComponentsTest
+{
+protected:
+    void RegisterMoreClasses() override
+    {
+        AnimationComponentsTest::RegisterMoreClasses();
+        Animator::RegisterClass("Animation");
+    }
+    AnimatorSkinning skinning;
+};
+
+TEST_F(AnimatorSkinningTest, ARendererFindsTheNearestAnimatorAbove)
+{
+    GameObject& holder = NewGameObject("rig");
+    Animator& animator = *Add<Animator>(holder);
+    GameObject& mesh = NewChild(NewChild(holder, "hips"), "mesh");
+    GameObject* found = nullptr;
+    EXPECT_EQ(skinning.FindAnimator(mesh, found), &animator);
+    EXPECT_EQ(found, &holder);
+    GameObject& loose = NewGameObject("loose");
+    EXPECT_EQ(skinning.FindAnimator(loose, found), nullptr);
+    EXPECT_EQ(found, nullptr);
+    uint16_t index = 7;
+    EXPECT_FALSE(skinning.GetSkeletonIndex(&animator, 0, index)) << "no avatar skeleton";
+    EXPECT_EQ(index, 7);
+}
+
+TEST_F(AnimatorSkinningTest, WithoutAPoseTheMatricesAreTheIdentity)
+{
+    Animator& animator = *Add<Animator>(NewGameObject("rig"));
+    alignas(16) Matrix4x4f out[2];
+    out[0].SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    const uint16_t bones[2] = {0, 1};
+    SkinMatricesRequest request;
+    request.animator = &animator;
+    request.boneIndices = bones;
+    request.count = 2;
+    request.out = out;
+    LogCapture capture;
+    skinning.ComputeSkinMatrices(request);
+    EXPECT_TRUE(capture.HasMessage("no animated pose. thread failure."));
+    EXPECT_EQ(capture.Count(), 1u) << "aligned output";
+    for (const Matrix4x4f& matrix : out)
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(matrix.m_Data[k], Matrix4x4f::identity.m_Data[k]);
+}
+} // namespace
