@@ -68,9 +68,18 @@ void RemapReferenceArray(const SerializationCommand&, CommandRunState& state)
     }
 }
 
+// A pass that only looks (the unused-asset collection, which holds the collector) makes no object:
+// a null field has no references to visit.
+bool SkipsNull(const PPtrRemapTransfer& transfer, const uint8_t* slot)
+{
+    return !WritesBack(transfer) && LoadField<System::Object*>(slot) == nullptr;
+}
+
 // The style in the slot (made when null) with its references remapped.
 void RemapStyleInSlot(PPtrRemapTransfer& transfer, uint8_t* slot, ManagedClass* klass)
 {
+    if (SkipsNull(transfer, slot))
+        return;
     GUIStyleFieldValue value = WrapperField<GUIStyleFieldValue>::Load(WrapperInSlot(slot, klass));
     value.Transfer(transfer);
     WrapperField<GUIStyleFieldValue>::Store(slot, klass, value);
@@ -107,6 +116,8 @@ void RemapArray(const SerializationCommand& command, CommandRunState& state)
     PPtrRemapTransfer& transfer = state.GetTransfer<PPtrRemapTransfer>();
     ArrayFieldAccess access;
     access.Setup(command, state);
+    if (!WritesBack(transfer) && access.GetArray().length < 0)
+        return;
     ManagedArrayRef view = access.GetArrayOrEmpty();
     {
         PushedMetaFlags pushed(transfer, command.metaFlags);
@@ -118,9 +129,12 @@ void RemapArray(const SerializationCommand& command, CommandRunState& state)
 
 void RemapNestedObject(const SerializationCommand& command, CommandRunState& state)
 {
-    CommandRunState nested = NestedObjectState(command, state);
+    PPtrRemapTransfer& transfer = state.GetTransfer<PPtrRemapTransfer>();
     const SerializationCommand* first = TakeNestedCommands(command, state);
-    PushedMetaFlags pushed(state.GetTransfer<PPtrRemapTransfer>(), command.metaFlags);
+    if (!command.isValueType && state.data != nullptr && SkipsNull(transfer, state.FieldAddress(command.fieldOffset)))
+        return;
+    CommandRunState nested = NestedObjectState(command, state);
+    PushedMetaFlags pushed(transfer, command.metaFlags);
     RunNestedCommands(first, command.nestedCount, nested, state.transfer);
 }
 
@@ -128,8 +142,11 @@ void RemapObjectArrayElements(const SerializationCommand& command, CommandRunSta
 {
     const ManagedArrayRef view = *state.arrayView;
     const SerializationCommand* first = TakeNestedCommands(command, state);
+    const bool valueElements = ManagedClassIsValueType(command.valueClass);
     for (int32_t i = 0; i < view.length; ++i)
     {
+        if (!valueElements && SkipsNull(state.GetTransfer<PPtrRemapTransfer>(), ArrayElementAddress(view.array, i, sizeof(void*))))
+            continue;
         CommandRunState element = ObjectArrayElementState(command, state, view.array, i);
         RunNestedCommands(first, command.nestedCount, element, state.transfer);
     }

@@ -290,6 +290,9 @@ JSON_READER_KIND(AnimationCurve)
 JSON_READER_KIND(Gradient)
 JSON_READER_KIND(RectOffsetValue)
 JSON_READER_KIND(JsonObjectReference)
+JSON_READER_KIND(JsonStyleReference)
+JSON_READER_KIND(JsonStyleState)
+JSON_READER_KIND(JsonStyleValue)
 
 #undef JSON_READER_KIND
 
@@ -660,6 +663,25 @@ void JsonTransferReader::ReadCurrent(JsonObjectReference& value)
     Transfer(fileID, "m_FileID", 0x800001);
     Transfer(pathID, "m_PathID", 0x800001);
     value.instanceID = (m_Flags & kJsonPersistentIdentifiers) ? SerializedObjectIdentifierToInstanceID(fileID, pathID) : fileID;
+}
+
+void JsonTransferReader::ReadCurrent(JsonStyleReference& value)
+{
+    m_TypeName = "PPtr<$>";
+    Transfer(value.instanceID, "instanceID");
+}
+
+void JsonTransferReader::ReadCurrent(JsonStyleState& value)
+{
+    m_TypeName = "GUIStyleState";
+    Transfer(value.background, "m_Background");
+    Transfer(value.textColor, "m_TextColor");
+}
+
+void JsonTransferReader::ReadCurrent(JsonStyleValue& value)
+{
+    m_TypeName = "GUIStyle";
+    value.TransferMembers(*this);
 }
 
 std::unique_ptr<JsonTransferReader> ParseJsonDocument(char* text, core::string& error, uint32_t extraFlags)

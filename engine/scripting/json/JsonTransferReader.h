@@ -61,6 +61,9 @@ public:
     void Transfer(Gradient& value, const char* name, uint32_t metaFlags = 0);
     void Transfer(RectOffsetValue& value, const char* name, uint32_t metaFlags = 0);
     void Transfer(JsonObjectReference& value, const char* name, uint32_t metaFlags = 0);
+    void Transfer(JsonStyleReference& value, const char* name, uint32_t metaFlags = 0);
+    void Transfer(JsonStyleState& value, const char* name, uint32_t metaFlags = 0);
+    void Transfer(JsonStyleValue& value, const char* name, uint32_t metaFlags = 0);
 
     template<class T>
     void Transfer(dynamic_array<T>& array, const char* name, uint32_t metaFlags = 0) { TransferArray(array, name, metaFlags); }
@@ -161,6 +164,9 @@ private:
     void ReadCurrent(Gradient& value);
     void ReadCurrent(RectOffsetValue& value);
     void ReadCurrent(JsonObjectReference& value);
+    void ReadCurrent(JsonStyleReference& value);
+    void ReadCurrent(JsonStyleState& value);
+    void ReadCurrent(JsonStyleValue& value);
 
     uint32_t m_Flags;
     int32_t m_DeclaredVersion = 0;

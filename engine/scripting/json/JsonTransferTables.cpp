@@ -4,6 +4,7 @@
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/fields/ScriptFieldAccess.h"
 #include "engine/scripting/fields/ScriptFieldRows.h"
+#include "engine/scripting/fields/WrapperFields.h"
 #include "engine/scripting/bindings/RectOffsetABI.h"
 #include "engine/scripting/json/JsonTransferReader.h"
 #include "engine/scripting/runtime/ManagedObject.h"
@@ -321,6 +322,73 @@ struct JsonRectOffsetWrapper
     static void Store(void* native, const Value& value) { memcpy(native, &value, sizeof(Value)); }
 };
 
+// A style's native record belongs to the GUI module, which copies it through the stored form.
+struct JsonStyleWrapper
+{
+    using Value = JsonStyleValue;
+    static Value MakeDefault() { return JsonStyleValue(); }
+    static void Load(const void* native, Value& value)
+    {
+        GUIStyleFieldValue stored;
+        if (IIMGUI* imgui = GetIMGUIInterface())
+            imgui->CopyStyleToStoredForm(native, stored);
+        value.name = stored.name;
+        for (int i = 0; i < Value::kStateCount; ++i)
+            value.states[i] = {{stored.states[i].background.id}, stored.states[i].textColor};
+        value.border = Offset(stored.border);
+        value.margin = Offset(stored.margin);
+        value.padding = Offset(stored.padding);
+        value.overflow = Offset(stored.overflow);
+        value.font.instanceID = stored.font.id;
+        value.fontSize = stored.fontSize;
+        value.fontStyle = stored.fontStyle;
+        value.alignment = stored.alignment;
+        value.wordWrap = stored.wordWrap;
+        value.richText = stored.richText;
+        value.textClipping = stored.textClipping;
+        value.imagePosition = stored.imagePosition;
+        value.contentOffset = stored.contentOffset;
+        value.fixedWidth = stored.fixedWidth;
+        value.fixedHeight = stored.fixedHeight;
+        value.stretchWidth = stored.stretchWidth;
+        value.stretchHeight = stored.stretchHeight;
+    }
+    static void Store(void* native, const Value& value)
+    {
+        GUIStyleFieldValue stored;
+        stored.name = value.name;
+        for (int i = 0; i < Value::kStateCount; ++i)
+        {
+            stored.states[i].background.id = value.states[i].background.instanceID;
+            stored.states[i].textColor = value.states[i].textColor;
+        }
+        stored.border = Offset(value.border);
+        stored.margin = Offset(value.margin);
+        stored.padding = Offset(value.padding);
+        stored.overflow = Offset(value.overflow);
+        stored.font.id = value.font.instanceID;
+        stored.fontSize = value.fontSize;
+        stored.fontStyle = value.fontStyle;
+        stored.alignment = value.alignment;
+        stored.wordWrap = value.wordWrap;
+        stored.richText = value.richText;
+        stored.textClipping = value.textClipping;
+        stored.imagePosition = value.imagePosition;
+        stored.contentOffset = value.contentOffset;
+        stored.fixedWidth = value.fixedWidth;
+        stored.fixedHeight = value.fixedHeight;
+        stored.stretchWidth = value.stretchWidth;
+        stored.stretchHeight = value.stretchHeight;
+        if (IIMGUI* imgui = GetIMGUIInterface())
+            imgui->CopyStoredFormToStyle(stored, native);
+    }
+    static void AfterRead(System::Object* style) { WrapperField<GUIStyleFieldValue>::AfterRead(style); }
+
+private:
+    static RectOffsetValue Offset(const RectOffsetFieldValue& o) { return {o.left, o.right, o.top, o.bottom}; }
+    static RectOffsetFieldValue Offset(const RectOffsetValue& o) { return {o.left, o.right, o.top, o.bottom}; }
+};
+
 // Null for a null wrapper or one whose native value is gone.
 void* JsonWrapperNative(System::Object* wrapper)
 {
@@ -374,6 +442,8 @@ void JsonReadWrapper(const SerializationCommand& command, CommandRunState& state
         return;
     uint8_t* address = state.FieldAddress(command.fieldOffset);
     StoreField(address, JsonWrapperHolding<Wrapper>(LoadField<System::Object*>(address), command.fieldClass, value));
+    if constexpr (requires { Wrapper::AfterRead(nullptr); })
+        Wrapper::AfterRead(LoadField<System::Object*>(address));
 }
 
 template<class Wrapper>
@@ -391,6 +461,9 @@ void JsonReadWrapperArray(const SerializationCommand& command, CommandRunState& 
         uint8_t* slot = ArrayElementAddress(view.array, i, sizeof(void*));
         StoreField(slot, JsonWrapperHolding<Wrapper>(LoadField<System::Object*>(slot), command.valueClass, items[size_t(i)]));
     }
+    if constexpr (requires { Wrapper::AfterRead(nullptr); })
+        for (int32_t i = 0; i < view.length; ++i)
+            Wrapper::AfterRead(LoadField<System::Object*>(ArrayElementAddress(view.array, i, sizeof(void*))));
 }
 
 template<class T, uint32_t ExtraMeta = 0>
@@ -459,6 +532,7 @@ void BuildJsonWriteTransferTable(SerializationCommandTable& table)
     handlers.rows[kRowAnimationCurve] = {&JsonWriteWrapper<JsonCurveWrapper>, &JsonWriteWrapperArray<JsonCurveWrapper>, nullptr};
     handlers.rows[kRowGradient] = {&JsonWriteWrapper<JsonGradientWrapper>, &JsonWriteWrapperArray<JsonGradientWrapper>, nullptr};
     handlers.rows[kRowRectOffset] = {&JsonWriteWrapper<JsonRectOffsetWrapper>, &JsonWriteWrapperArray<JsonRectOffsetWrapper>, nullptr};
+    handlers.rows[kRowGUIStyle] = {&JsonWriteWrapper<JsonStyleWrapper>, &JsonWriteWrapperArray<JsonStyleWrapper>, nullptr};
     handlers.reference = {&JsonWriteReference, &JsonWriteReferenceArray, nullptr};
     handlers.callback = &JsonWriteCallback;
     handlers.array = &JsonWriteArray;
@@ -475,6 +549,7 @@ void BuildJsonReadTransferTable(SerializationCommandTable& table)
     handlers.rows[kRowAnimationCurve] = {&JsonReadWrapper<JsonCurveWrapper>, &JsonReadWrapperArray<JsonCurveWrapper>, nullptr};
     handlers.rows[kRowGradient] = {&JsonReadWrapper<JsonGradientWrapper>, &JsonReadWrapperArray<JsonGradientWrapper>, nullptr};
     handlers.rows[kRowRectOffset] = {&JsonReadWrapper<JsonRectOffsetWrapper>, &JsonReadWrapperArray<JsonRectOffsetWrapper>, nullptr};
+    handlers.rows[kRowGUIStyle] = {&JsonReadWrapper<JsonStyleWrapper>, &JsonReadWrapperArray<JsonStyleWrapper>, nullptr};
     handlers.reference = {&JsonReadReference, &JsonReadReferenceArray, nullptr};
     handlers.callback = &JsonReadCallback;
     handlers.array = &JsonReadArray;

@@ -197,6 +197,10 @@ JSON_WRITER_COMPOSITE(JsonObjectReference, 0,
     Transfer(fileID, "m_FileID", 0x800001);
     Transfer(pathID, "m_PathID", 0x800001))
 
+JSON_WRITER_COMPOSITE(JsonStyleReference, 0, Transfer(value.instanceID, "instanceID"))
+JSON_WRITER_COMPOSITE(JsonStyleState, 0, Transfer(value.background, "m_Background"); Transfer(value.textColor, "m_TextColor"))
+JSON_WRITER_COMPOSITE(JsonStyleValue, 0, value.TransferMembers(*this))
+
 #undef JSON_WRITER_COMPOSITE
 
 void JsonTransferWriter::BeginNamedObject(const char* name)

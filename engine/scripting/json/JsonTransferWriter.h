@@ -77,6 +77,9 @@ public:
     void Transfer(Gradient& value, const char* name, uint32_t metaFlags = 0);
     void Transfer(RectOffsetValue& value, const char* name, uint32_t metaFlags = 0);
     void Transfer(JsonObjectReference& value, const char* name, uint32_t metaFlags = 0);
+    void Transfer(JsonStyleReference& value, const char* name, uint32_t metaFlags = 0);
+    void Transfer(JsonStyleState& value, const char* name, uint32_t metaFlags = 0);
+    void Transfer(JsonStyleValue& value, const char* name, uint32_t metaFlags = 0);
 
     // The engine types' own transfers name their arrays through Transfer.
     template<class T>

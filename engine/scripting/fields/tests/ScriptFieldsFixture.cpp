@@ -125,6 +125,16 @@ REDER_CLASS_BEGIN(ReferenceHolder, "", "ReferenceHolder")
     REDER_METHOD(OnAfterDeserialize);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(ThingSlot, "", "ThingSlot")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_FIELD(thing);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SlotHolder, "", "SlotHolder")
+    REDER_FIELD(slot);
+    REDER_FIELD(slots);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(BeforeRename, "", "BeforeRename")
     REDER_FIELD(hp);
     REDER_FIELD(scores);
@@ -251,6 +261,8 @@ void LoadScriptFieldFixtureClasses()
         game.Class<EnumHolder>();
         game.Class<ListHolder>();
         game.Class<ReferenceHolder>();
+        game.Class<ThingSlot>();
+        game.Class<SlotHolder>();
         game.Class<BeforeRename>();
         game.Class<Renamed>();
         game.Class<ThrowingReceiver>();

@@ -192,6 +192,19 @@ class ReferenceHolder : public MonoBehaviour, public ISerializationCallbackRecei
     static inline int s_After = 0;
 };
 
+// A serializable class holding a reference, single and in an array.
+class ThingSlot : public System::Object
+{
+    REDER_CLASS(ThingSlot, System::Object);
+    Ref<RederEngine::FixtureThing> thing;
+};
+class SlotHolder : public MonoBehaviour
+{
+    REDER_CLASS(SlotHolder, MonoBehaviour);
+    Ref<ThingSlot> slot;
+    Ref<System::Array<ThingSlot>> slots;
+};
+
 class IntValue : public MonoBehaviour
 {
     REDER_CLASS(IntValue, MonoBehaviour);

@@ -99,6 +99,33 @@ TEST_F(ScriptFieldsTest, RemappingWithoutWriteBackSkipsOnAfterDeserializeAndDrop
     EXPECT_EQ(0, holder->things->get_Count());
 }
 
+// The unused-asset collection remaps without write-back while the collector is held: that pass
+// makes no object for a null nested field, array or element (an allocation there would wait on
+// the collector forever).
+TEST_F(ScriptFieldsTest, RemappingWithoutWriteBackMakesNoObjectForNullFields)
+{
+    SlotHolder* holder = New<SlotHolder>();
+    holder->slots = System::Array<ThingSlot>::New(2);
+    auto* thing = NewObject<FixtureThing>();
+    (*holder->slots)[1] = New<ThingSlot>();
+    (*holder->slots)[1]->thing = static_cast<RederEngine::FixtureThing*>(GetOrCreateManagedObject(thing));
+
+    IdentityFunctor functor;
+    PPtrRemapTransfer look(0, false);
+    look.SetFunctor(&functor);
+    TransferManagedObject(look, holder, SlotHolder::ClassOf(), nullptr);
+    EXPECT_EQ(nullptr, holder->slot.Get());
+    EXPECT_EQ(nullptr, (*holder->slots)[0].Get());
+    EXPECT_EQ(thing, GetCachedPtr((*holder->slots)[1]->thing.Get())) << "the references that are there are still visited";
+
+    PPtrRemapTransfer writeBack(0, true);
+    writeBack.SetFunctor(&functor);
+    TransferManagedObject(writeBack, holder, SlotHolder::ClassOf(), nullptr);
+    EXPECT_NE(nullptr, holder->slot.Get()) << "with write-back the nested object is made";
+    EXPECT_NE(nullptr, (*holder->slots)[0].Get());
+    DestroyObject(thing);
+}
+
 TEST_F(ScriptFieldsTest, BinaryCallbacksFollowTheCloneFlag)
 {
     ReferenceHolder* holder = New<ReferenceHolder>();

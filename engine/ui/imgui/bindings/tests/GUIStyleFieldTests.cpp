@@ -1,9 +1,11 @@
 // Script fields of type GUIStyle: the native style behind the managed one is stored in every
-// serialisation kind, a null field as a new style's defaults, and a remapping pass rewrites its
-// background and font references.
+// serialisation kind and in JSON, a null field as a new style's defaults, and a remapping pass
+// rewrites its background and font references.
+#include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/scripting/fields/SerializationCommand.h"
 #include "engine/scripting/fields/TransferManagedObject.h"
 #include "engine/scripting/fields/WrapperFields.h"
+#include "engine/scripting/json/ManagedObjectJson.h"
 #include "engine/serialize/BinaryReadTransfer.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
 #include "engine/serialize/MemoryCacheReader.h"
@@ -30,14 +32,14 @@ protected:
     void SetUp() override
     {
         IMGUIScriptTest::SetUp();
-        // The style row exists only with the module loaded.
+        // The style row exists only with the module loaded: the tables are built again.
         InitializeIMGUIModule();
-        RegisterBuiltinSerializationCommandTables();
+        GetGlobalCallbacks().didLoadScriptingAssemblies.InvokeCallbacks();
     }
     void TearDown() override
     {
         CleanupIMGUIModule();
-        RegisterBuiltinSerializationCommandTables();
+        GetGlobalCallbacks().didLoadScriptingAssemblies.InvokeCallbacks();
         IMGUIScriptTest::TearDown();
     }
     static Ref<GuiStyleHolder> Filled()
@@ -152,6 +154,29 @@ TEST_F(GUIStyleFieldTest, TreesNameTheStoredFormAndReadBack)
     Ref<GuiStyleHolder> copy = New<GuiStyleHolder>();
     ReadTree(copy.Get(), tree, Write(source.Get()));
     ExpectFilled(*copy);
+}
+
+TEST_F(GUIStyleFieldTest, JsonNamesTheStylesMembersAndReadsThemBack)
+{
+    Ref<GuiStyleHolder> source = Filled();
+    const core::string json = ManagedObjectToJson(source.Get(), false);
+    const std::string text(json.c_str());
+    EXPECT_NE(text.find("\"style\":{\"m_Name\":\"box\",\"m_Normal\":{\"m_Background\":{\"instanceID\":0}"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"m_OnHover\":{\"m_Background\":{\"instanceID\":123}"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"m_Font\":{\"instanceID\":77},\"m_FontSize\":13"), std::string::npos) << text;
+
+    Ref<GuiStyleHolder> copy = New<GuiStyleHolder>();
+    core::string input = json;
+    core::string error;
+    ASSERT_TRUE(JsonOverwriteManagedObject(input, copy.Get(), error, 0)) << error.c_str();
+    ExpectFilled(*copy);
+
+    // Members left out take a new style's values, not the ones the style held.
+    core::string partial("{\"style\":{\"m_Name\":\"bare\"}}");
+    ASSERT_TRUE(JsonOverwriteManagedObject(partial, copy.Get(), error, 0)) << error.c_str();
+    EXPECT_EQ(Native(copy->style).m_Name, "bare");
+    EXPECT_EQ(Native(copy->style).m_FontSize, 0);
+    EXPECT_TRUE(Native(copy->style).m_RichText);
 }
 
 class OffsetIDs final : public GenerateIDFunctor
