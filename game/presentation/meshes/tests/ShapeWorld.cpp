@@ -62,7 +62,8 @@ void StartShapeScripting()
     static std::once_flag once;
     std::call_once(once, [] {
         static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly,
-                                                           kPhysics2DModuleAssembly,  kPhysicsModuleAssembly,    kGameAssembly};
+                                                           kPhysics2DModuleAssembly,  kPhysicsModuleAssembly,    kGameAssembly,
+                                                           {"GameShapeTests.dll", RegisterShapeTestsAssembly}};
         RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
         RuntimeInitialize("Reder Root Domain");
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
@@ -122,8 +123,8 @@ void ShapeWorldTest::SetUp()
         LogCapture quiet; // the API has few of the classes the lookup tables name
         MonoManager* manager = NewObject<MonoManager>();
         manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.AssetBundleModule.dll", "RederEngine.Physics2DModule.dll",
-                                  "RederEngine.PhysicsModule.dll", "Assembly-CSharp.dll"},
-                                 {2, 2, 2, 2, 2, 1});
+                                  "RederEngine.PhysicsModule.dll", "Assembly-CSharp.dll", "GameShapeTests.dll"},
+                                 {2, 2, 2, 2, 2, 1, 1});
         manager->AwakeAfterLoad(kAwakeAfterLoad);
     }
     ResetManagedStatics();

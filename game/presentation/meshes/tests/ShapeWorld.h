@@ -4,11 +4,15 @@
 #pragma once
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "game/presentation/meshes/ShapeMeshBuilder.h"
 
 class DelayedCallManager;
 class ManualClock;
 class TimeManager;
+
+// The test programs' own classes (probes), in an assembly of their own.
+void RegisterShapeTestsAssembly(ManagedAssemblyBuilder& assembly);
 
 namespace ShapeTests
 {

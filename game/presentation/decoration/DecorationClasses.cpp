@@ -1,0 +1,33 @@
+#include "game/presentation/decoration/DecorationClasses.h"
+
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/presentation/decoration/MeshBatcher.h"
+#include "game/presentation/decoration/PlacedSet.h"
+#include "game/presentation/decoration/PrefabSetAsset.h"
+
+void RegisterDecorationClasses(ManagedAssemblyBuilder& assembly)
+{
+    REDER_ASSEMBLY_CLASS(IPlacementGenerator);
+    REDER_ASSEMBLY_CLASS(IVariantTarget);
+    REDER_ASSEMBLY_CLASS(PlainPlaceable);
+    REDER_ASSEMBLY_CLASS(PlacementGroup);
+    REDER_ASSEMBLY_CLASS(GroupPalette);
+    REDER_ASSEMBLY_CLASS(LayoutPalette);
+    REDER_ASSEMBLY_CLASS(ExtraColorTargets);
+    REDER_ASSEMBLY_CLASS(PlacementLayout);
+    REDER_ASSEMBLY_CLASS(BatchColorRange);
+    REDER_ASSEMBLY_CLASS(BatchTintedColorRange);
+    REDER_ASSEMBLY_CLASS(DynamicColorMesh);
+    REDER_ASSEMBLY_CLASS(ColorUpdateQueue);
+    REDER_ASSEMBLY_CLASS(BatchEntry);
+    REDER_ASSEMBLY_CLASS(SpriteBatchEntry);
+    REDER_ASSEMBLY_CLASS(MeshBatchEntry);
+    REDER_ASSEMBLY_CLASS(BatchMeshBuilder);
+    REDER_ASSEMBLY_CLASS(MeshBatcher);
+    REDER_ASSEMBLY_CLASS(GroupTemplate);
+    REDER_ASSEMBLY_CLASS(GeneratorEntry);
+    REDER_ASSEMBLY_CLASS(PrefabSet);
+    REDER_ASSEMBLY_CLASS(PrefabSetAsset);
+    REDER_ASSEMBLY_CLASS(PaletteChangedHandler);
+    REDER_ASSEMBLY_CLASS(PlacedSet);
+}
