@@ -1,9 +1,12 @@
 #include "game/presentation/decoration/DecorationClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/presentation/decoration/MaterialSet.h"
 #include "game/presentation/decoration/MeshBatcher.h"
 #include "game/presentation/decoration/PlacedSet.h"
 #include "game/presentation/decoration/PrefabSetAsset.h"
+#include "game/presentation/decoration/SpriteMeshPiece.h"
+#include "game/presentation/decoration/StripMeshGenerator.h"
 
 void RegisterDecorationClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -30,4 +33,12 @@ void RegisterDecorationClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PrefabSetAsset);
     REDER_ASSEMBLY_CLASS(PaletteChangedHandler);
     REDER_ASSEMBLY_CLASS(PlacedSet);
+    REDER_ASSEMBLY_CLASS(StripMeshSource);
+    REDER_ASSEMBLY_CLASS(TintedMeshInstance);
+    REDER_ASSEMBLY_CLASS(StripMeshGenerator::Source);
+    REDER_ASSEMBLY_CLASS(StripMeshGenerator);
+    REDER_ASSEMBLY_CLASS(MaterialSet::QueueSetting);
+    REDER_ASSEMBLY_CLASS(MaterialSet);
+    REDER_ASSEMBLY_CLASS(DepthVariantList);
+    REDER_ASSEMBLY_CLASS(SpriteMeshPiece);
 }

@@ -34,7 +34,10 @@
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/renderer/RendererBindings.h"
+#include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
+#include "engine/render/sprites/Sprite.h"
+#include "engine/render/sprites/SpriteBindings.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/behaviours/MonoBehaviourBindings.h"
@@ -79,6 +82,8 @@ void StartShapeScripting()
         classes.push_back({"RederEngine.Texture", &RegisterTextureInternalCalls});
         classes.push_back({"RederEngine.Texture2D", &RegisterTexture2DInternalCalls});
         classes.push_back({"RederEngine.Experimental.Rendering.GraphicsFormatUtility", &RegisterGraphicsFormatUtilityInternalCalls});
+        classes.push_back({"RederEngine.Sprite", &RegisterSpriteInternalCalls});
+        classes.push_back({"RederEngine.SpriteRenderer", &RegisterSpriteRendererInternalCalls});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
         RecordingGfxDevice* device = new RecordingGfxDevice();
@@ -103,6 +108,7 @@ void ShapeWorldTest::SetUp()
     Shader::RegisterClass("Core"), Texture::RegisterClass("Core"), Texture2D::RegisterClass("Core"), Material::RegisterClass("Core");
     Renderer::RegisterClass("Core"), MeshRenderer::RegisterClass("Core"), Mesh::RegisterClass("Core");
     MeshFilter::RegisterClass("Core"), SkinnedMeshRenderer::RegisterClass("Core");
+    Sprite::RegisterClass("Core"), SpriteRenderer::RegisterClass("Core");
     RegisterScriptComponentClasses();
     StartRegisteredScriptClasses();
 
