@@ -1,6 +1,9 @@
 #include "game/presentation/decoration/DecorationClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/presentation/decoration/AnimatedPieces.h"
+#include "game/presentation/decoration/AtlasSpritePieces.h"
+#include "game/presentation/decoration/DecorationHelpers.h"
 #include "game/presentation/decoration/MaterialSet.h"
 #include "game/presentation/decoration/MeshBatcher.h"
 #include "game/presentation/decoration/PlacedSet.h"
@@ -41,4 +44,16 @@ void RegisterDecorationClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(MaterialSet);
     REDER_ASSEMBLY_CLASS(DepthVariantList);
     REDER_ASSEMBLY_CLASS(SpriteMeshPiece);
+    REDER_ASSEMBLY_CLASS(AtlasSpritePart);
+    REDER_ASSEMBLY_CLASS(AtlasSpriteGroup);
+    REDER_ASSEMBLY_CLASS(AtlasSpriteColumn);
+    REDER_ASSEMBLY_CLASS(AtlasMeshData);
+    REDER_ASSEMBLY_CLASS(AtlasSpriteEntry);
+    REDER_ASSEMBLY_CLASS(AtlasSpritePiece);
+    REDER_ASSEMBLY_CLASS(AtlasSpriteGenerator);
+    REDER_ASSEMBLY_CLASS(AnimatedPiece);
+    REDER_ASSEMBLY_CLASS(RandomAnimatedPiece);
+    REDER_ASSEMBLY_CLASS(LineTrail);
+    REDER_ASSEMBLY_CLASS(PopupLabel);
+    REDER_ASSEMBLY_CLASS(PlaceableForwarder);
 }

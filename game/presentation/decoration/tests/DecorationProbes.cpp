@@ -16,6 +16,26 @@ Ref<IPlaceable> GeneratorProbe::Create(Ref<PlacedItem> item, Ref<RederEngine::Tr
     made->Add(piece);
     return piece;
 }
+
+void AnimatorProbe::Awake()
+{
+    played = -1;
+    ranges = System::Array<FrameRange>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        (*ranges)[i] = New<FrameRange>();
+        (*ranges)[i]->last = 9;
+    }
+}
+
+Ref<PosePlayEntry> AnimatorProbe::Play(int32_t range)
+{
+    played = range;
+    Ref<PosePlayEntry> entry = New<PosePlayEntry>();
+    entry->range = (*ranges)[range];
+    entry->rangeIndex = range;
+    return entry;
+}
 } // namespace DecorationTests
 
 REDER_CLASS_BEGIN(DecorationTests::PieceProbe, "DecorationTests", "PieceProbe")
@@ -68,9 +88,24 @@ REDER_CLASS_BEGIN(DecorationTests::TargetProbe, "DecorationTests", "TargetProbe"
     REDER_METHOD(set_Color);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(DecorationTests::AnimatorProbe, "DecorationTests", "AnimatorProbe")
+    REDER_IMPLEMENTS(IPoseAnimator);
+    REDER_FIELD(ranges);
+    REDER_FIELD(played);
+    REDER_FIELD(colour);
+    REDER_CONSTRUCTOR(void());
+    REDER_METHOD(Awake);
+    REDER_METHOD_SIGNATURE(Play, Ref<PosePlayEntry>(int32_t));
+    REDER_METHOD(get_RangeCount);
+    REDER_METHOD(GetRange);
+    REDER_METHOD(get_Color);
+    REDER_METHOD(SetColor);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterShapeTestsAssembly)
     REDER_ASSEMBLY_CLASS(DecorationTests::PieceProbe);
     REDER_ASSEMBLY_CLASS(DecorationTests::ColourProbe);
     REDER_ASSEMBLY_CLASS(DecorationTests::GeneratorProbe);
     REDER_ASSEMBLY_CLASS(DecorationTests::TargetProbe);
+    REDER_ASSEMBLY_CLASS(DecorationTests::AnimatorProbe);
 REDER_ASSEMBLY_END()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/presentation/decoration/PlacedItem.h"
 #include "game/presentation/decoration/Placeable.h"
 #include "game/ui/controls/MenuHelpers.h"
@@ -78,6 +79,32 @@ class TargetProbe final : public RederEngine::MonoBehaviour, public IColorTarget
     RederEngine::Color get_Color() override { return colour; }
     void set_Color(RederEngine::Color value) override { colour = value; }
 
+    RederEngine::Color colour;
+};
+// Three clips of 10 frames; notes which one was played.
+class AnimatorProbe final : public RederEngine::MonoBehaviour, public IPoseAnimator
+{
+    REDER_CLASS(AnimatorProbe, RederEngine::MonoBehaviour);
+    void Awake();
+    void PlayBlended(int32_t, float) override {}
+    void PlayBlended(int32_t, int32_t, float) override {}
+    Ref<PosePlayEntry> Play(int32_t range) override;
+    Ref<PosePlayEntry> Play(int32_t range, int32_t) override { return Play(range); }
+    void Stop() override {}
+    Ref<PosePlayEntry> Enqueue(int32_t range) override { return Play(range); }
+    Ref<PosePlayEntry> Enqueue(int32_t range, int32_t) override { return Play(range); }
+    int32_t get_RangeCount() override { return ranges->get_Length(); }
+    Ref<FrameRange> GetRange(int32_t index) override { return (*ranges)[index]; }
+    Ref<System::Array<FrameRange>> GetRanges() override { return ranges; }
+    Ref<PosePlayEntry> get_CurrentEntry() override { return nullptr; }
+    int32_t get_CurrentRangeIndex() override { return played; }
+    RederEngine::Color get_Color() override { return colour; }
+    void SetColor(float r, float g, float b, float a) override { colour = {r, g, b, a}; }
+    bool get_IsVisible() override { return false; }
+    PoseFrame Tick(int32_t&, float) override { return {}; }
+
+    Ref<System::Array<FrameRange>> ranges;
+    int32_t played;
     RederEngine::Color colour;
 };
 } // namespace DecorationTests

@@ -34,6 +34,7 @@
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/renderer/RendererBindings.h"
+#include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/sprites/Sprite.h"
@@ -84,6 +85,7 @@ void StartShapeScripting()
         classes.push_back({"RederEngine.Experimental.Rendering.GraphicsFormatUtility", &RegisterGraphicsFormatUtilityInternalCalls});
         classes.push_back({"RederEngine.Sprite", &RegisterSpriteInternalCalls});
         classes.push_back({"RederEngine.SpriteRenderer", &RegisterSpriteRendererInternalCalls});
+        classes.push_back({"RederEngine.LineRenderer", &RegisterLineRendererInternalCalls});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
         RecordingGfxDevice* device = new RecordingGfxDevice();
@@ -108,7 +110,7 @@ void ShapeWorldTest::SetUp()
     Shader::RegisterClass("Core"), Texture::RegisterClass("Core"), Texture2D::RegisterClass("Core"), Material::RegisterClass("Core");
     Renderer::RegisterClass("Core"), MeshRenderer::RegisterClass("Core"), Mesh::RegisterClass("Core");
     MeshFilter::RegisterClass("Core"), SkinnedMeshRenderer::RegisterClass("Core");
-    Sprite::RegisterClass("Core"), SpriteRenderer::RegisterClass("Core");
+    Sprite::RegisterClass("Core"), SpriteRenderer::RegisterClass("Core"), LineRenderer::RegisterClass("Core");
     RegisterScriptComponentClasses();
     StartRegisteredScriptClasses();
 
