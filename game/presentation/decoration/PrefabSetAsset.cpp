@@ -2,6 +2,9 @@
 #include <cmath>
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
+#include "api/physics2d/Rigidbody2D.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/dev/PrefabSetPreview.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/presentation/decoration/MeshBatcher.h"
@@ -186,6 +189,25 @@ Ref<IPlaceable> PrefabSetAsset::PlaceItem(Ref<RederEngine::Transform> parent, Re
     return placed;
 }
 
+Ref<RederEngine::Transform> PrefabSetAsset::BuildPreviewRoot(Ref<System::Object> data, RederEngine::Vector4)
+{
+    Ref<PlacementLayout> layout = As<PlacementLayout>(data);
+    if (!layout || !RederEngine::Object::OperatorBool(layout->prefabSet))
+        return nullptr;
+    layout->prefabSet->prefabSet->Prepare(nullptr);
+    Ref<RederEngine::GameObject> root = New<RederEngine::GameObject>(Str(kPreviewRootName));
+    root->AddComponent<RederEngine::Rigidbody2D>()->set_bodyType(RederEngine::RigidbodyType2D::Static);
+    Build(layout, root->get_transform());
+    return root->get_transform();
+}
+
+void PrefabSetAsset::OnEnable()
+{
+    Ref<PrefabSetBuilder>& builder = StaticsOf<PrefabSetPreview>().builder;
+    if (!builder)
+        builder = PrefabSetBuilder::Bind(&PrefabSetAsset::BuildPreviewRoot);
+}
+
 void PrefabSetAsset::Log(Ref<System::Object> message)
 {
     RederEngine::Debug::Log(message);
@@ -277,6 +299,8 @@ REDER_CLASS_BEGIN(PrefabSetAsset, "", "PrefabSetAsset")
     REDER_METHOD(Build);
     REDER_METHOD(PlaceItem);
     REDER_METHOD(Log);
+    REDER_METHOD(BuildPreviewRoot);
+    REDER_METHOD(OnEnable);
     REDER_METHOD(PackPair);
     REDER_METHOD(UnpackPair);
     REDER_METHOD(ToByte);

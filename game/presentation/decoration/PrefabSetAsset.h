@@ -5,6 +5,7 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Transform.h"
+#include "api/core/math/Vector4.h"
 #include "engine/scripting/runtime/ManagedHashSet.h"
 #include "game/framework/containers/CountingSlotList.h"
 #include "game/presentation/decoration/Placeable.h"
@@ -33,7 +34,7 @@ class GeneratorEntry final : public System::Object
     static bool op_Equality(Ref<GeneratorEntry> a, Ref<GeneratorEntry> b);
     static bool op_Inequality(Ref<GeneratorEntry> a, Ref<GeneratorEntry> b) { return !op_Equality(a, b); }
 
-    Ref<RederEngine::Component> generator;
+    Ref<RederEngine::Object> generator; // a scene component or an asset
     int32_t localIndex;
     float weight;
 };
@@ -43,7 +44,7 @@ class PrefabSet final : public System::Object
     REDER_CLASS(PrefabSet, System::Object);
     using PrefabSlots = SlotList<RederEngine::Component>;
     using GeneratorSlots = CountingSlotList<GeneratorEntry>;
-    using GeneratorSet = System::Collections::Generic::HashSet<RederEngine::Component>;
+    using GeneratorSet = System::Collections::Generic::HashSet<RederEngine::Object>;
     static constexpr const char* kMissingGeneratorPiece = "Missing piece ";
     void ctor();
     Ref<IPlaceable> Instantiate(Ref<PlacedItem> item, Ref<RederEngine::Transform> parent, Ref<System::String> name);
@@ -66,6 +67,7 @@ class PrefabSetAsset final : public RederEngine::ScriptableObject
     REDER_CLASS(PrefabSetAsset, RederEngine::ScriptableObject);
     static constexpr const char* kPieceNamePrefix = "Piece ";
     static constexpr const char* kGeneratorLogLabel = "Prefab set generator slots";
+    static constexpr const char* kPreviewRootName = "Prefab set preview";
     static constexpr float kDepthBreaks[] = {0.0f, 0.02f, 0.028f};
     void ctor() { prefabSet = New<PrefabSet>(); }
 
@@ -74,6 +76,11 @@ class PrefabSetAsset final : public RederEngine::ScriptableObject
     // The piece gets the item's colour times groupColor; the item itself is left unchanged.
     static Ref<IPlaceable> PlaceItem(Ref<RederEngine::Transform> parent, Ref<PlacedItem> item, Ref<PrefabSet> set, int32_t index, RederEngine::Color groupColor);
     static void Log(Ref<System::Object> message);
+    // The developer preview's build: a layout (its prefab set prepared) under a new static body;
+    // null for anything else or a layout without a live prefab set.
+    static Ref<RederEngine::Transform> BuildPreviewRoot(Ref<System::Object> data, RederEngine::Vector4 parameters);
+    // A loaded prefab set installs the preview's build.
+    void OnEnable();
 
     static float PackPair(float a, float b, float scale, float invScale);
     static RederEngine::Vector2 UnpackPair(float packed, float scale, float invScale);
