@@ -56,4 +56,5 @@ void RegisterDecorationClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(LineTrail);
     REDER_ASSEMBLY_CLASS(PopupLabel);
     REDER_ASSEMBLY_CLASS(PlaceableForwarder);
+    REDER_ASSEMBLY_CLASS(ClipDurationQuery);
 }

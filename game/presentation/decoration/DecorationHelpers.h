@@ -1,10 +1,11 @@
 // Small presentation components: a two-point line from an object back to where it was nine frames
-// earlier, a speech-bubble label shown at a world position for a target, and placeables that
-// forward to another placeable they reference.
+// earlier, a speech-bubble label shown at a world position for a target, a placeable that
+// forwards to another placeable it references, and the play time of a clip player's step.
 #pragma once
 #include "api/animation/Animation.h"
 #include "api/core/Renderer.h"
 #include "engine/scripting/runtime/ManagedQueue.h"
+#include "game/contraptions/AnimationStepPlayer.h"
 #include "game/presentation/decoration/Placeable.h"
 #include "packages/ui-toolkit/core/Text.h"
 
@@ -59,4 +60,16 @@ class PlaceableForwarder final : public RederEngine::MonoBehaviour, public IPlac
     void SetColor(RederEngine::Color value) override { get_Target()->SetColor(value); }
 
     Ref<RederEngine::Object> target;
+};
+
+// How long a step of the clip player takes to play, boxed as seconds.
+class ClipDurationQuery final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(ClipDurationQuery, RederEngine::MonoBehaviour);
+    // From the start fraction to the clip's end (or back to its start for a negative speed); the
+    // whole clip without a start fraction. Null for a clip the animation lacks.
+    Ref<System::Object> Get(int32_t index);
+    static float PlayTime(float length, float startFraction, float speed);
+
+    Ref<AnimationStepPlayer> player;
 };

@@ -156,5 +156,14 @@ TEST_F(AtlasPieceTest, TheTrailsSecondPointLagsNineFramesOnceTheQueueIsFull)
         EXPECT_EQ(static_cast<float>(frame < 10 ? 0 : frame - 9), drawn.GetPosition(1).x) << "frame " << frame;
     }
 }
+TEST(ClipDurationQueryTest, AStepPlaysFromItsStartToTheEndInItsDirection)
+{
+    const struct
+    {
+        float start, speed, seconds;
+    } cases[] = {{0.25f, 2.0f, 1.5f}, {0.25f, -0.5f, 2.0f}, {-1.0f, 2.0f, 2.0f}, {-1.0f, -2.0f, 2.0f}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(c.seconds, ClipDurationQuery::PlayTime(4.0f, c.start, c.speed)) << c.start << " " << c.speed;
+}
 } // namespace
 } // namespace DecorationTests
