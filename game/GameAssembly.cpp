@@ -212,6 +212,7 @@
 #include "game/network/NetworkClasses.h"
 #include "game/dev/DevClasses.h"
 #include "game/presentation/meshes/MeshClasses.h"
+#include "game/presentation/decoration/DecorationClasses.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(BsonValueKind);
@@ -552,6 +553,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterContraptionClasses(assembly);
     RegisterBodyClasses(assembly);
     RegisterServiceClasses(assembly);
+    RegisterDecorationClasses(assembly);
     REDER_ASSEMBLY_CLASS(IntroSettings);
     REDER_ASSEMBLY_CLASS(UIManager);
     REDER_ASSEMBLY_CLASS(FrameCallback);

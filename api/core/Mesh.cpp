@@ -241,6 +241,9 @@ void Mesh::MarkDynamic()
         InternalCall<icall::Mesh_MarkDynamicImpl>()(this);
 }
 
+int32_t Mesh::get_indexFormat() { return InternalCall<icall::Mesh_get_indexFormat>()(this); }
+void Mesh::set_indexFormat(int32_t format) { InternalCall<icall::Mesh_set_indexFormat>()(this, format); }
+
 Ref<Mesh> MeshFilter::get_sharedMesh() { return static_cast<Mesh*>(InternalCall<icall::MeshFilter_get_sharedMesh>()(this)); }
 void MeshFilter::set_sharedMesh(Ref<Mesh> mesh) { InternalCall<icall::MeshFilter_set_sharedMesh>()(this, mesh.Get()); }
 Ref<Mesh> MeshFilter::get_mesh() { return static_cast<Mesh*>(InternalCall<icall::MeshFilter_get_mesh>()(this)); }
@@ -299,6 +302,8 @@ REDER_CLASS_BEGIN(Mesh, "RederEngine", "Mesh")
     REDER_METHOD(RecalculateBounds);
     REDER_METHOD(RecalculateNormals);
     REDER_METHOD(MarkDynamic);
+    REDER_METHOD(get_indexFormat);
+    REDER_METHOD(set_indexFormat);
     REDER_METHOD(DefaultChannelDimension);
     REDER_METHOD(UvChannelOf);
     REDER_METHOD(HasChannel);
@@ -332,6 +337,8 @@ REDER_CLASS_BEGIN(Mesh, "RederEngine", "Mesh")
     REDER_INTERNAL_CALL_SITE(icall::Mesh_RecalculateBoundsImpl);
     REDER_INTERNAL_CALL_SITE(icall::Mesh_RecalculateNormalsImpl);
     REDER_INTERNAL_CALL_SITE(icall::Mesh_MarkDynamicImpl);
+    REDER_INTERNAL_CALL_SITE(icall::Mesh_get_indexFormat);
+    REDER_INTERNAL_CALL_SITE(icall::Mesh_set_indexFormat);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MeshFilter, "RederEngine", "MeshFilter")

@@ -96,6 +96,9 @@ class Mesh final : public Object
     void RecalculateNormals();
     // Silent on an unreadable mesh.
     void MarkDynamic();
+    // 0: 16-bit indices, 1: 32-bit (for more than 65,535 vertices); set before the triangles.
+    int32_t get_indexFormat();
+    void set_indexFormat(int32_t format);
 
     // System.ArgumentException for blend weights, blend indices and values outside the channels.
     static int32_t DefaultChannelDimension(int32_t channel);

@@ -1,8 +1,10 @@
-// DecorationPieceBuilder: builds decoration pieces and keeps them in a list, standing in until the
-// effects code arrives. A rebuild destroys the previous pieces first.
+// DecorationPieceBuilder: builds a decoration layout under its own object and keeps the pieces it
+// made in a list. A rebuild destroys the previous pieces first.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedList.h"
+
+class PlacedSet;
 
 class DecorationPieceBuilder : public RederEngine::MonoBehaviour
 {
@@ -10,7 +12,8 @@ class DecorationPieceBuilder : public RederEngine::MonoBehaviour
 
     // Destroys every piece; a builder without a list gets a new empty one.
     void ClearPieces();
-    // The stand-in build counts its calls and keeps its last argument.
+    // A PlacementLayout argument is built (its prefab set prepared first); every object the build
+    // puts under this one becomes a piece. Other arguments are only counted.
     virtual void Build(Ref<System::Object> argument);
 
     template<class T>
@@ -23,4 +26,5 @@ class DecorationPieceBuilder : public RederEngine::MonoBehaviour
     Ref<System::Collections::Generic::List<RederEngine::Object>> pieces;
     int32_t buildCount;
     Ref<System::Object> lastArgument;
+    Ref<PlacedSet> placedSet; // null for a layout of fewer than two palettes
 };

@@ -8,6 +8,8 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/contraptions/StripMesh.h"
+#include "game/presentation/decoration/MeshBatcher.h"
+#include "game/presentation/decoration/PlacedItem.h"
 
 void SpriteStripBuilder::ctor()
 {
@@ -45,9 +47,7 @@ void SpriteStripBuilder::SetFlipped(bool flip)
 {
     flipped = flip;
     Ref<AtlasFrame> entry = sheet->GetFrame(spriteName);
-    if (!RederEngine::Object::OperatorBool(renderer))
-        renderer = GetComponent<RederEngine::SkinnedMeshRenderer>();
-    renderer->set_sharedMaterial(sheet->material);
+    CachedRenderer()->set_sharedMaterial(sheet->material);
     if (entry.Get() == nullptr)
         return;
     Ref<RederEngine::Texture2D> texture = sheet->get_Texture();
@@ -78,6 +78,61 @@ void SpriteStripBuilder::OnBecameVisible()
 }
 
 Ref<System::String> SpriteStripBuilder::get_Name() { return get_gameObject()->get_name(); }
+
+int32_t SpriteStripBuilder::get_MaterialCount()
+{
+    return RederEngine::Object::OperatorBool(materialSet) ? materialSet->get_Count() : 0;
+}
+
+int32_t SpriteStripBuilder::get_MaterialIndex()
+{
+    if (!RederEngine::Object::OperatorBool(materialSet))
+        return -1;
+    return materialSet->IndexOfShader(CachedRenderer()->get_sharedMaterial());
+}
+
+Ref<RederEngine::SkinnedMeshRenderer> SpriteStripBuilder::CachedRenderer()
+{
+    if (!RederEngine::Object::OperatorBool(renderer))
+        renderer = GetComponent<RederEngine::SkinnedMeshRenderer>();
+    return renderer;
+}
+
+void SpriteStripBuilder::SetMaterialIndex(int32_t index)
+{
+    if (index < 0 || !RederEngine::Object::OperatorBool(materialSet))
+        return;
+    CachedRenderer()->set_material(materialSet->Get(sheet->get_Texture(), index));
+}
+
+Ref<System::Object> SpriteStripBuilder::Create(Ref<SpriteStripBuilder> prefab, Ref<PlacedItem> part, Ref<RederEngine::Transform> parent)
+{
+    Ref<MeshBatcher> batch = MeshBatcher::get_Current();
+    if (batch && StaticsOf<SpriteStripBuilder>().batchStrips)
+    {
+        Ref<AtlasEntry> found = prefab->sheet->GetFrameAndSprite(prefab->spriteName);
+        Ref<RederEngine::Sprite> sprite = found->sprite;
+        if (!RederEngine::Object::OperatorBool(sprite))
+            sprite = prefab->sheet->CreateSprite(found->frame);
+        Ref<RederEngine::Material> material = RederEngine::Object::OperatorBool(prefab->materialSet)
+                                                  ? prefab->materialSet->Get(sprite->get_texture(), std::max(0, part->variant))
+                                                  : prefab->sheet->material;
+        const RederEngine::Matrix4x4 matrix = RederEngine::Matrix4x4::TRS(part->position, part->rotation, part->get_Scale3());
+        return batch->AddSprite(sprite->get_vertices(), sprite->get_triangles(), sprite->get_uv(), material, matrix, sprite->get_bounds(), part->color);
+    }
+    Ref<SpriteStripBuilder> copy = Cast<SpriteStripBuilder>(RederEngine::Object::Instantiate(prefab));
+    if (batch)
+        batch->AddDepthBreak(part->position.z);
+    Ref<RederEngine::Transform> transform = copy->get_transform();
+    transform->SetParent(parent, false);
+    transform->set_localPosition(part->position);
+    transform->set_localRotation(part->rotation);
+    transform->set_localScale(part->get_Scale3());
+    copy->SetColor(part->color.r, part->color.g, part->color.b, part->color.a);
+    if (part->variant >= 0)
+        copy->SetMaterialIndex(part->variant);
+    return copy;
+}
 
 float SpriteStripBuilder::GetScale()
 {
@@ -121,6 +176,7 @@ REDER_CLASS_BEGIN(SpriteStripBuilder, "", "SpriteStripBuilder")
     REDER_FIELD(flipped);
     REDER_FIELD(color);
     REDER_FIELD_ACCESS(coloursPending, kFieldPrivate);
+    REDER_FIELD(materialSet);
     REDER_METHOD(Awake);
     REDER_METHOD(Start);
     REDER_METHOD(SetFlipped);
@@ -129,6 +185,11 @@ REDER_CLASS_BEGIN(SpriteStripBuilder, "", "SpriteStripBuilder")
     REDER_METHOD(OnBecameVisible);
     REDER_METHOD(get_Name);
     REDER_METHOD(ClearMaterial);
+    REDER_METHOD(get_MaterialCount);
+    REDER_METHOD(get_MaterialIndex);
+    REDER_METHOD(GetMaterialName);
+    REDER_METHOD(SetMaterialIndex);
+    REDER_METHOD(Create);
     REDER_METHOD(GetScale);
     REDER_METHOD(ComputeLayout);
     REDER_METHOD(ToColor32);

@@ -7,7 +7,10 @@
 #include "api/core/Renderer.h"
 #include "api/core/math/Color.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/presentation/decoration/MaterialSet.h"
 #include "game/presentation/meshes/FrameAtlas.h"
+
+class PlacedItem;
 
 // Where a frame lands on the strip: its size in world units (a negative height is flipped), the
 // texture's scale along the strip and the texture coordinates of the strip's start.
@@ -41,6 +44,16 @@ class SpriteStripBuilder final : public RederEngine::MonoBehaviour
     void OnBecameVisible();
     Ref<System::String> get_Name();
     void ClearMaterial() { renderer->set_material(nullptr); }
+    // 0 without a material set.
+    int32_t get_MaterialCount();
+    // -1 without a material set or for a material whose shader is none of the set's.
+    int32_t get_MaterialIndex();
+    Ref<System::String> GetMaterialName(int32_t index) { return materialSet->ShaderName(index); }
+    // Ignored below 0 or without a material set.
+    void SetMaterialIndex(int32_t index);
+    // A copy of prefab placed for the part; with batching switched on and a mesh batch open, the
+    // part's flat sprite joins the batch instead (its colour handle, or null, is returned).
+    static Ref<System::Object> Create(Ref<SpriteStripBuilder> prefab, Ref<PlacedItem> part, Ref<RederEngine::Transform> parent);
     // length over the frame's world height; 1 without the frame.
     float GetScale();
 
@@ -58,7 +71,10 @@ class SpriteStripBuilder final : public RederEngine::MonoBehaviour
     bool flipped;
     RederEngine::Color color;
     bool coloursPending;
+    Ref<MaterialSet> materialSet;
 
 private:
     void ApplyColours();
+    // Fetched from the object on first use.
+    Ref<RederEngine::SkinnedMeshRenderer> CachedRenderer();
 };

@@ -1,7 +1,9 @@
 #include "engine/render/mesh/MeshBindings.h"
 
 #include <cstring>
+#include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/Matrix4x4.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshFilter.h"
@@ -232,6 +234,33 @@ void MeshMarkDynamic(System::Object* self)
     GetNativeSelf<Mesh>(self).MarkDynamic();
 }
 
+int32_t MeshGetIndexFormat(System::Object* self)
+{
+    return GetNativeSelf<Mesh>(self).GetIndexFormat();
+}
+
+void MeshSetIndexFormat(System::Object* self, int32_t format)
+{
+    Mesh& mesh = GetNativeSelf<Mesh>(self);
+    if (format != kMeshIndexFormat16 && format != kMeshIndexFormat32)
+    {
+        ErrorStringObject(FormatString("Unknown mesh index format %d", format).c_str(), mesh.GetInstanceID());
+        return;
+    }
+    if (format == mesh.GetIndexFormat())
+        return;
+    // The index buffer holds elements of the old size.
+    for (int32_t i = 0; i < mesh.GetSubMeshCount(); ++i)
+    {
+        if (mesh.GetSubMesh(i).indexCount > 0)
+        {
+            ErrorStringObject("The index format of a mesh that has indices cannot change; set it before the triangles", mesh.GetInstanceID());
+            return;
+        }
+    }
+    mesh.SetIndexFormat(format);
+}
+
 System::Object* MeshFilterGetSharedMesh(System::Object* self)
 {
     return ToManaged(InstanceIDToObject(GetNativeSelf<MeshFilter>(self).GetSharedMeshID()));
@@ -273,6 +302,8 @@ void RegisterMeshInternalCalls()
     RegisterInternalCall<icall::Mesh_RecalculateBoundsImpl>(&MeshRecalculateBounds);
     RegisterInternalCall<icall::Mesh_RecalculateNormalsImpl>(&MeshRecalculateNormals);
     RegisterInternalCall<icall::Mesh_MarkDynamicImpl>(&MeshMarkDynamic);
+    RegisterInternalCall<icall::Mesh_get_indexFormat>(&MeshGetIndexFormat);
+    RegisterInternalCall<icall::Mesh_set_indexFormat>(&MeshSetIndexFormat);
 }
 
 void RegisterMeshFilterInternalCalls()

@@ -239,4 +239,28 @@ TEST_F(MeshBindingsTest, FilterHandsOutOneInstanceOfItsMesh)
     Body<icall::MeshFilter_set_sharedMesh>()(self, nullptr);
     EXPECT_EQ(Body<icall::MeshFilter_get_sharedMesh>()(self), nullptr);
 }
+
+// A mesh past 65,535 vertices takes 32-bit indices; the format changes only before any index.
+TEST_F(MeshBindingsTest, TheIndexFormatChangesOnlyToAKnownFormatBeforeTheTriangles)
+{
+    Mesh& mesh = MakeMesh(0);
+    System::Object* self = Managed(&mesh);
+    Body<icall::Mesh_set_indexFormat>()(self, kMeshIndexFormat32);
+    EXPECT_EQ(Body<icall::Mesh_get_indexFormat>()(self), kMeshIndexFormat32);
+    {
+        LogCapture log;
+        Body<icall::Mesh_set_indexFormat>()(self, 7);
+        EXPECT_TRUE(log.HasMessage("Unknown mesh index format 7"));
+    }
+    const Vector3f corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh.SetPositions(corners, 3);
+    const uint32_t triangle[] = {0, 1, 2};
+    ASSERT_TRUE(mesh.SetIndices(-1, kPrimitiveTriangles, triangle, 3, true, 0));
+    {
+        LogCapture log;
+        Body<icall::Mesh_set_indexFormat>()(self, kMeshIndexFormat16);
+        EXPECT_TRUE(log.HasMessage("The index format of a mesh that has indices cannot change; set it before the triangles"));
+    }
+    EXPECT_EQ(mesh.GetIndexFormat(), kMeshIndexFormat32);
+}
 } // namespace

@@ -63,6 +63,10 @@ REDER_INTERNAL_CALL_ABI(Mesh_ClearImpl, "RederEngine.Mesh::ClearImpl", "(System.
 REDER_INTERNAL_CALL_ABI(Mesh_RecalculateBoundsImpl, "RederEngine.Mesh::RecalculateBoundsImpl", "()", void(System::Object* self));
 REDER_INTERNAL_CALL_ABI(Mesh_RecalculateNormalsImpl, "RederEngine.Mesh::RecalculateNormalsImpl", "()", void(System::Object* self));
 REDER_INTERNAL_CALL_ABI(Mesh_MarkDynamicImpl, "RederEngine.Mesh::MarkDynamicImpl", "()", void(System::Object* self));
+// 0: 16-bit indices, 1: 32-bit; other values, and a change on a mesh that has indices, are
+// refused with an error.
+REDER_INTERNAL_CALL_ABI(Mesh_get_indexFormat, "RederEngine.Mesh::get_indexFormat", "()", int32_t(System::Object* self));
+REDER_INTERNAL_CALL_ABI(Mesh_set_indexFormat, "RederEngine.Mesh::set_indexFormat", "(System.Int32)", void(System::Object* self, int32_t format));
 
 REDER_INTERNAL_CALL_ABI(MeshFilter_get_sharedMesh, "RederEngine.MeshFilter::get_sharedMesh", "()", System::Object*(System::Object* self));
 REDER_INTERNAL_CALL_ABI(MeshFilter_set_sharedMesh, "RederEngine.MeshFilter::set_sharedMesh", "(RederEngine.Mesh)",

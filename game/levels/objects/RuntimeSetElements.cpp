@@ -228,12 +228,6 @@ REDER_CLASS_BEGIN(SimpleElementBase, "", "SimpleElementBase")
     REDER_METHOD(QueryB);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(IPlaceable, "", "IPlaceable")
-    REDER_METHOD(Prepare);
-    REDER_METHOD(get_Transform);
-    REDER_METHOD(SetColor);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(PrefabSpawnerElement, "", "PrefabSpawnerElement")
     REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(prefab);

@@ -8,6 +8,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/levels/elements/PlacedPointElements.h"
+#include "game/presentation/decoration/Placeable.h"
 
 class ImpactSensor;
 class StandInAnimator;
@@ -78,15 +79,6 @@ class SimpleElementBase : public LevelElement
     virtual void NotifyPlain() {}
     virtual float QueryA() { return 0.0f; }
     virtual float QueryB() { return 0.0f; }
-};
-
-// A prefab that can be prepared, placed and tinted.
-class IPlaceable
-{
-    REDER_INTERFACE(IPlaceable);
-    virtual void Prepare() = 0;
-    virtual Ref<RederEngine::Transform> get_Transform() = 0;
-    virtual void SetColor(RederEngine::Color colour) = 0;
 };
 
 // Any input instantiates the prefab under the spawner (scale kept, at its origin) and answers it.

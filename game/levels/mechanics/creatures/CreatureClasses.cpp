@@ -15,6 +15,7 @@
 #include "game/levels/mechanics/creatures/ShooterElement.h"
 #include "game/levels/mechanics/creatures/SwayOnContact.h"
 #include "game/levels/mechanics/creatures/TimedTrapElement.h"
+#include "game/levels/mechanics/creatures/TintedGroupElement.h"
 #include "game/levels/mechanics/creatures/TongueCatcher.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterCreatureClasses)
@@ -51,4 +52,5 @@ REDER_ASSEMBLY_BEGIN(RegisterCreatureClasses)
     REDER_ASSEMBLY_CLASS(PendingShot);
     REDER_ASSEMBLY_CLASS(ShooterElement);
     REDER_ASSEMBLY_CLASS(ShooterElementVariant);
+    REDER_ASSEMBLY_CLASS(TintedGroupElement);
 REDER_ASSEMBLY_END()

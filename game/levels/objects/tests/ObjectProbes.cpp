@@ -40,6 +40,7 @@ REDER_CLASS_BEGIN(CharacterTests::PlaceableProbe, "CharacterTests", "PlaceablePr
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Prepare);
     REDER_METHOD(get_Transform);
+    REDER_METHOD(GetColor);
     REDER_METHOD(SetColor);
 REDER_CLASS_END()
 

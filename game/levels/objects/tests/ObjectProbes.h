@@ -61,6 +61,7 @@ class PlaceableProbe final : public RederEngine::MonoBehaviour, public IPlaceabl
     REDER_CLASS(PlaceableProbe, RederEngine::MonoBehaviour);
     void Prepare() override { ++prepared; }
     Ref<RederEngine::Transform> get_Transform() override { return get_transform(); }
+    RederEngine::Color GetColor() override { return colour; }
     void SetColor(RederEngine::Color value) override { colour = value; }
 
     int32_t prepared;

@@ -34,6 +34,8 @@
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/renderer/RendererBindings.h"
+#include "engine/render/renderer/LineRenderer.h"
+#include "engine/render/renderer/SpriteRenderer.h"
 #include "engine/render/skinning/SkinnedMeshRenderer.h"
 #include "engine/render/sprites/Sprite.h"
 #include "engine/render/sprites/SpriteBindings.h"
@@ -68,7 +70,8 @@ void StartShapeScripting()
     static std::once_flag once;
     std::call_once(once, [] {
         static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly,
-                                                           kPhysics2DModuleAssembly,  kPhysicsModuleAssembly,    kGameAssembly};
+                                                           kPhysics2DModuleAssembly,  kPhysicsModuleAssembly,    kGameAssembly,
+                                                           {"GameShapeTests.dll", RegisterShapeTestsAssembly}};
         RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
         RuntimeInitialize("Reder Root Domain");
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
@@ -83,8 +86,10 @@ void StartShapeScripting()
         classes.push_back({"RederEngine.Shader", &RegisterShaderInternalCalls});
         classes.push_back({"RederEngine.Texture", &RegisterTextureInternalCalls});
         classes.push_back({"RederEngine.Texture2D", &RegisterTexture2DInternalCalls});
-        classes.push_back({"RederEngine.Sprite", &RegisterSpriteInternalCalls});
         classes.push_back({"RederEngine.Experimental.Rendering.GraphicsFormatUtility", &RegisterGraphicsFormatUtilityInternalCalls});
+        classes.push_back({"RederEngine.Sprite", &RegisterSpriteInternalCalls});
+        classes.push_back({"RederEngine.SpriteRenderer", &RegisterSpriteRendererInternalCalls});
+        classes.push_back({"RederEngine.LineRenderer", &RegisterLineRendererInternalCalls});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
         RecordingGfxDevice* device = new RecordingGfxDevice();
@@ -109,7 +114,8 @@ void ShapeWorldTest::SetUp()
     Shader::RegisterClass("Core"), Texture::RegisterClass("Core"), Texture2D::RegisterClass("Core"), Material::RegisterClass("Core");
     ScriptMapper::RegisterClass("Core");
     Renderer::RegisterClass("Core"), MeshRenderer::RegisterClass("Core"), Mesh::RegisterClass("Core");
-    MeshFilter::RegisterClass("Core"), SkinnedMeshRenderer::RegisterClass("Core"), Sprite::RegisterClass("Core");
+    MeshFilter::RegisterClass("Core"), SkinnedMeshRenderer::RegisterClass("Core");
+    Sprite::RegisterClass("Core"), SpriteRenderer::RegisterClass("Core"), LineRenderer::RegisterClass("Core");
     RegisterScriptComponentClasses();
     StartRegisteredScriptClasses();
 
@@ -130,8 +136,8 @@ void ShapeWorldTest::SetUp()
         LogCapture quiet; // the API has few of the classes the lookup tables name
         MonoManager* manager = NewObject<MonoManager>();
         manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.AssetBundleModule.dll", "RederEngine.Physics2DModule.dll",
-                                  "RederEngine.PhysicsModule.dll", "Assembly-CSharp.dll"},
-                                 {2, 2, 2, 2, 2, 1});
+                                  "RederEngine.PhysicsModule.dll", "Assembly-CSharp.dll", "GameShapeTests.dll"},
+                                 {2, 2, 2, 2, 2, 1, 1});
         manager->AwakeAfterLoad(kAwakeAfterLoad);
     }
     ResetManagedStatics();

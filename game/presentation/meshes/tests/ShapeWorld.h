@@ -4,12 +4,16 @@
 #pragma once
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "game/presentation/meshes/ShapeMeshBuilder.h"
 #include "game/presentation/meshes/TileGridMesh.h"
 
 class DelayedCallManager;
 class ManualClock;
 class TimeManager;
+
+// The test programs' own classes (probes), in an assembly of their own.
+void RegisterShapeTestsAssembly(ManagedAssemblyBuilder& assembly);
 
 namespace ShapeTests
 {
