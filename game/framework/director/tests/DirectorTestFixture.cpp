@@ -59,7 +59,15 @@ void DirectorTest::SetUp()
     config->serviceId = Str("svc");
     GameTests::SetResource(GameConfig::kAssetName, config);
 
-    world = New<World>();
+    // The collector does not see this fixture's fields: the world is linked into the database
+    // (kept by the scene double) before anything else is allocated.
+    database = Cast<LevelDatabase>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<LevelDatabase>()));
+    GameTests::SetResource(LevelDatabase::kAssetName, database);
+    database->worlds = New<System::Collections::Generic::List<World>>();
+    database->openSucceeds = false;
+    Ref<World> kept = New<World>();
+    database->worlds->Add(kept);
+    world = kept;
     world->levels = New<System::Collections::Generic::List<LevelEntry>>();
     for (const char* name : {"first", "second"})
     {
@@ -69,11 +77,6 @@ void DirectorTest::SetUp()
         world->levels->Add(level);
         AddMap(level, (std::string(name) + "-map0").c_str(), 10);
     }
-    database = Cast<LevelDatabase>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<LevelDatabase>()));
-    database->worlds = New<System::Collections::Generic::List<World>>();
-    database->worlds->Add(world);
-    database->openSucceeds = false;
-    GameTests::SetResource(LevelDatabase::kAssetName, database);
 
     Ref<GameObject> owner = New<GameObject>(Str("director"));
     director = owner->AddComponent<GameDirector>();
