@@ -10,6 +10,7 @@
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/director/LevelFlow.h"
 #include "game/framework/recording/EventRecorder.h"
+#include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/ValueStore.h"
 #include "game/gameplay/FrameCallback.h"
 #include "game/levels/LevelDatabase.h"
@@ -105,6 +106,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     void set_CurrentLevel(const Ref<LevelRuntime>& runtime) { levelFlow->pendingRuntime = runtime; }
     Ref<LevelAddress> get_CurrentAddress() { return levelFlow->address; }
     Ref<ReviewStore> get_ReviewStore() { return reviewStore; }
+    Ref<OptionStore> get_OptionStore() { return optionStore; }
     bool get_IsTransitioning() { return isTransitioning; }
     bool IsModeComponentEnabled() { return modeComponent->get_enabled(); }
     void SetModeComponentEnabled(bool value) { modeComponent->set_enabled(value); }
@@ -152,6 +154,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     Ref<ProgressStore> levelRecords;
     Ref<SharedProgressStore> heroSettings;
     Ref<ReviewStore> reviewStore;
+    Ref<OptionStore> optionStore;
     bool startupPending;
     float startupSeconds;
     Ref<Notice> persistentPrefab;

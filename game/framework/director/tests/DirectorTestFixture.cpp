@@ -10,6 +10,7 @@
 #include "game/assets/ContentLoader.h"
 #include "game/framework/stores/ReadinessGate.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/levels/elements/market/RemoteSwitchStore.h"
 #include "game/platform/SocialPlatformAccess.h"
 #include "game/platform/SocialPlatformBinding.h"
 #include "game/platform/SocialService.h"
@@ -45,6 +46,8 @@ void DirectorTest::SetUp()
     StaticsOf<SocialService>().instance = nullptr;
     StaticsOf<SocialPlatformBinding>().instance = nullptr;
     StaticsOf<SocialPlatformAccess>().platform = nullptr;
+    StaticsOf<OptionStore>().current = nullptr;
+    StaticsOf<RemoteSwitchStore>().instance = nullptr;
     AssetRegistry::ClearCache();
     root = std::filesystem::temp_directory_path() / ("director-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root);
