@@ -468,6 +468,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_FIELD_ACCESS(startupPending, kFieldPrivate);
     REDER_FIELD_ACCESS(startupSeconds, kFieldPrivate);
     REDER_FIELD(persistentPrefab);
+    REDER_FIELD(screenRoot);
     REDER_FIELD_ACCESS(recordingSession, kFieldPrivate);
     REDER_FIELD_ACCESS(modeSettings, kFieldPrivate);
     REDER_FIELD(introSettings);

@@ -32,6 +32,7 @@ class TransitionRequest final : public System::Object
 };
 
 class GameFlow;
+class MapMenu;
 
 // A plain two-field request with a cleared flag.
 class DirectorRequest final : public System::Object
@@ -158,6 +159,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
     bool startupPending;
     float startupSeconds;
     Ref<Notice> persistentPrefab;
+    // The screens outside and around levels; the level's results show through it.
+    Ref<MapMenu> screenRoot;
     Ref<PlayTelemetryRecorder> recordingSession;
     Ref<ModeSettings> modeSettings;
     Ref<IntroSettings> introSettings;
