@@ -169,8 +169,6 @@ void MenuWatcher::PollTouches()
         const RederEngine::Touch touch = RederEngine::Input::GetTouch(i);
         const bool began = touch.get_phase() == kTouchBegan;
         const bool lower = touch.get_position().y < static_cast<float>(RederEngine::Screen::get_height()) * 0.5f;
-        if (began && screen == 3 && lower)
-            map->panel->OnPanelTapped(nullptr, nullptr);
         // Held on the screen's lower right during play, a touch walks the hero right.
         const bool right = touch.get_position().x > static_cast<float>(RederEngine::Screen::get_width()) * 0.5f;
         if (began && screen == 5 && right && lower && uiState == UIManager::kClosed)
@@ -198,6 +196,8 @@ void MenuWatcher::OnTitleContinue(Ref<OutroFunction>)
 
 void MenuWatcher::OnLevelStart(Ref<System::Object>)
 {
+    // The panel hangs under the camera, not the map: hidden, it no longer plays on a tap.
+    map->panel->Hide();
     map->get_gameObject()->SetActive(false);
     runtime->get_gameObject()->SetActive(true);
     director->set_CurrentLevel(runtime);

@@ -4,9 +4,9 @@
 // the sample bundle does not carry), it opens the map when the title continues, starts the level
 // the map asks for with the UI manager over it, stores the finished map's record, shows the
 // results host and returns to the map when the results window's button reports the player's
-// choice; it also stands in for the level panel's play control (a touch on the screen's lower
-// half while the panel shows) and the hero's touch walk (a touch held on the lower right steers
-// right). The last line hashes the map's stored record and the screen trace.
+// choice; it also stands in for the hero's touch walk (a touch held on the lower right steers
+// right). The level panel plays through its own touch target. The last line hashes the map's
+// stored record and the screen trace.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 
