@@ -17,6 +17,8 @@
 #include "game/levels/map/MapLevelMarker.h"
 #include "game/levels/map/MapSession.h"
 #include "game/levels/map/TitleScreen.h"
+#include "game/levels/ScreenTransition.h"
+#include "game/levels/elements/map/MapMenu.h"
 #include "game/ui/ProgressStore.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/results/ResultsHost.h"
@@ -80,14 +82,21 @@ void MenuWatcher::Start()
     director->heroSettings->Open(Str(kStoreName), false, false, 0, false);
     StaticsOf<GameDirector>().Instance = director;
     OpenStatistics();
+    // The director's screens: its transition and the screen root, whose UI manager shows over the
+    // level and whose results host shows the level's results.
+    director->transition = ScreenTransition::Attach(director->get_gameObject());
+    StaticsOf<UIManager>().prefab = uiPrefab;
+    director->screenRoot = MapMenu::Attach(New<RederEngine::GameObject>(Str("Screens")));
+    ui = Cast<UIManager>(director->screenRoot->uiManager);
+    results = director->screenRoot->resultsHost;
 
     Ref<MenuWatcher> self = this;
     title->set_OnContinue(TitleContinueHandler::FromLambda([self](Ref<OutroFunction> outro) { self->OnTitleContinue(outro); }));
     map->progress = records;
     map->onLevelStart = System::ActionOf<System::Object>::FromLambda([self](Ref<System::Object> level) { self->OnLevelStart(level); });
     runtime->ended = LevelEndHandler::Bind(self, &MenuWatcher::OnEnded);
-    StaticsOf<UIManager>().prefab = uiPrefab;
-    results = ResultsHost::Create();
+    // The way back stays the watcher's: the director's return to the map frees memory through the
+    // engine's unused-asset collection, which still deadlocks in the player.
     results->primaryChosen = ResultsChoiceHandler::FromLambda([self](Ref<ResultsHost>) { self->ReturnToMap(); });
 }
 
@@ -205,7 +214,6 @@ void MenuWatcher::OnLevelStart(Ref<System::Object>)
     runtime->StartLevel(address, 0, 0);
     screen = 4;
     Show("level " + AddressText(address));
-    ui = UIManager::Create();
     ui->SetShown(true);
 }
 
@@ -214,16 +222,14 @@ void MenuWatcher::OnEnded(Ref<LevelEndInfo>)
     Ref<ProgressRecord> record = records->GetOrAddRecord(address);
     record->completed = true;
     records->Save(address, record);
-    if (Object::OperatorBool(ui))
-        ui->SetShown(false);
-    results->SetResults(New<System::Collections::Generic::List<GoalResult>>());
-    results->SetShown(true);
+    ui->SetShown(false);
+    director->transition->ShowResults(address, New<System::Collections::Generic::List<GoalResult>>(), 2);
 }
 
 void MenuWatcher::ReturnToMap()
 {
     finished = true;
-    results->SetShown(false);
+    director->screenRoot->ShowNone();
     runtime->get_gameObject()->SetActive(false);
     map->get_gameObject()->SetActive(true);
     map->Open(LevelDatabase::get_Instance(), address);
