@@ -5,10 +5,14 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include "api/animation/AnimationModule.h"
 #include "api/assetbundle/AssetBundle.h"
 #include "api/core/CoreModule.h"
 #include "api/physics2d/Physics2DModule.h"
 #include "api/physics3d/PhysicsModule.h"
+#include "api/text/TextRenderingModule.h"
+#include "api/ui/UIModule.h"
+#include "packages/ui-toolkit/core/UIToolkit.h"
 #include "engine/core/memory/MemoryManager.h"
 #include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/scripting/bindings/DebugLogHandlerABI.h"
@@ -61,8 +65,10 @@ int main(int argc, char** argv)
     GameTests::InstallInputDouble();
     EnterInternalCallOf<icall::Application_get_persistentDataPath>([] { return Str(s_MapBenchFolder.c_str()).Get(); });
     EnterInternalCallOf<icall::Application_get_platform>([] { return int32_t{8}; });
+    // The map's panel and pager need the animation, UI, text and toolkit modules.
     static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0], kRederEngineAssemblies[1], kAssetBundleModuleAssembly, kPhysics2DModuleAssembly,
-                                                       kPhysicsModuleAssembly, kGameAssembly};
+                                                       kPhysicsModuleAssembly, kAnimationModuleAssembly, kUIModuleAssembly, kTextRenderingModuleAssembly,
+                                                       kUIToolkitAssembly, kGameAssembly};
     RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
     RuntimeInitialize("Reder Root Domain");
     benchmark::Initialize(&argc, argv);

@@ -19,6 +19,7 @@
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/levels/LevelDatabase.h"
+#include "game/levels/elements/map/MapMenu.h"
 
 Ref<ScreenTransitionRequest> ScreenTransitionRequest::Make(const Ref<System::FuncOf<int32_t, bool>>& test)
 {
@@ -204,9 +205,24 @@ void ScreenTransition::Continue(int32_t value, Ref<System::Action>)
     StandInCalls::Note("ScreenTransition.Continue " + std::to_string(value));
 }
 
-void ScreenTransition::ShowResults(Ref<LevelAddress> address, Ref<System::Collections::Generic::List<GoalResult>>, int32_t value)
+void ScreenTransition::ShowResults(Ref<LevelAddress> address, Ref<System::Collections::Generic::List<GoalResult>> results, int32_t value)
 {
     StandInCalls::Note("ScreenTransition.ShowResults " + LevelAddressText(address)->ToUtf8() + " " + std::to_string(value));
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    Ref<MapMenu> root = director ? director->screenRoot : nullptr;
+    if (!RederEngine::Object::OperatorBool(root))
+    {
+        RederEngine::Debug::LogError(Str("The level's results have no screen root to show on."));
+        return;
+    }
+    Ref<LevelRuntime> level = director->get_CurrentLevel();
+    if (RederEngine::Object::OperatorBool(level) && RederEngine::Object::OperatorBool(level->get_Hero()))
+    {
+        const RederEngine::Vector3 hero = level->get_Hero()->get_transform()->get_position();
+        CameraService::get_Instance()->set_LocalPosition({hero.x + MapMenu::kListCameraX, hero.y + MapMenu::kListCameraY, MapMenu::kListCameraZ});
+    }
+    // A first completion (2) or a repeated one (1): either way the way back returns from a level.
+    root->ShowResults(results, value);
 }
 
 void ScreenTransition::Focus(float x, float y, float)

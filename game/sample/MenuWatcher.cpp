@@ -18,6 +18,8 @@
 #include "game/levels/map/MapLevelMarker.h"
 #include "game/levels/map/MapSession.h"
 #include "game/levels/map/TitleScreen.h"
+#include "game/levels/ScreenTransition.h"
+#include "game/levels/elements/map/MapMenu.h"
 #include "game/ui/ProgressStore.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/results/ResultsHost.h"
@@ -81,15 +83,22 @@ void MenuWatcher::Start()
     director->heroSettings->Open(Str(kStoreName), false, false, 0, false);
     StaticsOf<GameDirector>().Instance = director;
     OpenStatistics();
+    // The director's screens: its transition and the screen root, whose UI manager shows over the
+    // level and whose results host shows the level's results.
+    director->transition = ScreenTransition::Attach(director->get_gameObject());
+    // The scene's manager prefab stands in the registry's slot, which keeps a live asset.
+    (*StaticsOf<AssetRegistry>().slots)[UIManager::kPrefabSlot] = uiPrefab->get_gameObject();
+    director->screenRoot = MapMenu::Attach(New<RederEngine::GameObject>(Str("Screens")));
+    ui = Cast<UIManager>(director->screenRoot->uiManager);
+    results = director->screenRoot->resultsHost;
 
     Ref<MenuWatcher> self = this;
     title->set_OnContinue(TitleContinueHandler::FromLambda([self](Ref<OutroFunction> outro) { self->OnTitleContinue(outro); }));
     map->progress = records;
     map->onLevelStart = System::ActionOf<System::Object>::FromLambda([self](Ref<System::Object> level) { self->OnLevelStart(level); });
     runtime->ended = LevelEndHandler::Bind(self, &MenuWatcher::OnEnded);
-    // The scene's manager prefab stands in the registry's slot, which keeps a live asset.
-    (*StaticsOf<AssetRegistry>().slots)[UIManager::kPrefabSlot] = uiPrefab->get_gameObject();
-    results = ResultsHost::Create();
+    // The way back stays the watcher's: the director's return to the map frees memory through the
+    // engine's unused-asset collection, which still deadlocks in the player.
     results->primaryChosen = ResultsChoiceHandler::FromLambda([self](Ref<ResultsHost>) { self->ReturnToMap(); });
 }
 
@@ -171,8 +180,6 @@ void MenuWatcher::PollTouches()
         const RederEngine::Touch touch = RederEngine::Input::GetTouch(i);
         const bool began = touch.get_phase() == kTouchBegan;
         const bool lower = touch.get_position().y < static_cast<float>(RederEngine::Screen::get_height()) * 0.5f;
-        if (began && screen == 3 && lower)
-            map->panel->OnPanelTapped(nullptr, nullptr);
         // Held on the screen's lower right during play, a touch walks the hero right.
         const bool right = touch.get_position().x > static_cast<float>(RederEngine::Screen::get_width()) * 0.5f;
         if (began && screen == 5 && right && lower && uiState == UIManager::kClosed)
@@ -200,6 +207,8 @@ void MenuWatcher::OnTitleContinue(Ref<OutroFunction>)
 
 void MenuWatcher::OnLevelStart(Ref<System::Object>)
 {
+    // The panel hangs under the camera, not the map: hidden, it no longer plays on a tap.
+    map->panel->Hide();
     map->get_gameObject()->SetActive(false);
     runtime->get_gameObject()->SetActive(true);
     director->set_CurrentLevel(runtime);
@@ -207,7 +216,6 @@ void MenuWatcher::OnLevelStart(Ref<System::Object>)
     runtime->StartLevel(address, 0, 0);
     screen = 4;
     Show("level " + AddressText(address));
-    ui = UIManager::Create();
     ui->SetShown(true);
 }
 
@@ -216,16 +224,14 @@ void MenuWatcher::OnEnded(Ref<LevelEndInfo>)
     Ref<ProgressRecord> record = records->GetOrAddRecord(address);
     record->completed = true;
     records->Save(address, record);
-    if (Object::OperatorBool(ui))
-        ui->SetShown(false);
-    results->SetResults(New<System::Collections::Generic::List<GoalResult>>());
-    results->SetShown(true);
+    ui->SetShown(false);
+    director->transition->ShowResults(address, New<System::Collections::Generic::List<GoalResult>>(), 2);
 }
 
 void MenuWatcher::ReturnToMap()
 {
     finished = true;
-    results->SetShown(false);
+    director->screenRoot->ShowNone();
     runtime->get_gameObject()->SetActive(false);
     map->get_gameObject()->SetActive(true);
     map->Open(LevelDatabase::get_Instance(), address);

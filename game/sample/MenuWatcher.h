@@ -1,12 +1,14 @@
 // MenuWatcher: plays the game's menus headless, from the title through the world map into a
 // level and back, and prints each screen as it shows ("menu F title", "menu F map W L M", ...,
-// F being the player's frame). Standing in for the director's flow (whose stores and screen root
-// the sample bundle does not carry), it opens the map when the title continues, starts the level
-// the map asks for with the UI manager over it, stores the finished map's record, shows the
-// results host and returns to the map when the results window's button reports the player's
-// choice; it also stands in for the level panel's play control (a touch on the screen's lower
-// half while the panel shows) and the hero's touch walk (a touch held on the lower right steers
-// right). The last line hashes the map's stored record and the screen trace.
+// F being the player's frame). The director's screens are its own: the screen transition and the
+// screen root (`MapMenu`), whose UI manager shows over the level and whose results host shows the
+// level's results through `ScreenTransition::ShowResults`. Standing in for
+// the rest of the director's flow (its start-up, whose stores and level loading the sample bundle
+// does not carry), it opens the map when the title continues, starts the level the map asks for,
+// stores the finished map's record and returns to the map when the results window's button
+// reports the player's choice; it also stands in for the hero's touch walk (a touch held on the
+// lower right steers right). The level panel plays through its own touch target. The last line
+// hashes the map's stored record and the screen trace.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 

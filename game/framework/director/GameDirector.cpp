@@ -20,6 +20,7 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/input/GameInput.h"
 #include "game/levels/AuxiliaryAccessor.h"
+#include "game/levels/elements/market/RemoteSwitchStore.h"
 #include "game/platform/SocialService.h"
 
 namespace
@@ -129,6 +130,8 @@ void GameDirector::StartUp()
 void GameDirector::OpenStores(bool persistLocally, bool syncToCloud)
 {
     Ref<GameDirector> self = this;
+    const int32_t optionFlags = (persistLocally ? 1 : 0) | (syncToCloud ? 2 : 0);
+    OptionStore::Load(Str(OptionStore::kStoreName), optionFlags, System::ActionOf<OptionStore>::FromLambda([self](Ref<OptionStore> store) { self->optionStore = store; }));
     ValueStore::Open(Str(kValueStoreName), get_ValueDefinitions(), config->serviceId,
                      System::ActionOf<ValueStore>::FromLambda([self](Ref<ValueStore> store) { self->valueStore = store; }), persistLocally, !syncToCloud);
     ProgressStore::Open(Str(kLevelStoreName), persistLocally, !syncToCloud, System::ActionOf<ProgressStore>::FromLambda([self](Ref<ProgressStore> store) {
@@ -184,6 +187,7 @@ void GameDirector::FirstBoot()
     RederEngine::Object::DontDestroyOnLoad(get_gameObject());
     Ref<LevelRuntime> present = Cast<LevelRuntime>(RederEngine::Object::FindObjectOfType(RederEngine::TypeOfClass<LevelRuntime>()));
     ChooseModeComponent();
+    RemoteSwitchStore::EnsureInstance();
     modeComponent->set_enabled(false);
     if (present)
         EnterPresentLevel(present);
@@ -460,9 +464,11 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_FIELD(levelRecords);
     REDER_FIELD_ACCESS(heroSettings, kFieldPrivate);
     REDER_FIELD_ACCESS(reviewStore, kFieldPrivate);
+    REDER_FIELD_ACCESS(optionStore, kFieldPrivate);
     REDER_FIELD_ACCESS(startupPending, kFieldPrivate);
     REDER_FIELD_ACCESS(startupSeconds, kFieldPrivate);
     REDER_FIELD(persistentPrefab);
+    REDER_FIELD(screenRoot);
     REDER_FIELD_ACCESS(recordingSession, kFieldPrivate);
     REDER_FIELD_ACCESS(modeSettings, kFieldPrivate);
     REDER_FIELD(introSettings);

@@ -10,6 +10,7 @@
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/director/LevelFlow.h"
 #include "game/framework/recording/EventRecorder.h"
+#include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/ValueStore.h"
 #include "game/gameplay/FrameCallback.h"
 #include "game/levels/LevelDatabase.h"
@@ -31,6 +32,7 @@ class TransitionRequest final : public System::Object
 };
 
 class GameFlow;
+class MapMenu;
 
 // A plain two-field request with a cleared flag.
 class DirectorRequest final : public System::Object
@@ -105,6 +107,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     void set_CurrentLevel(const Ref<LevelRuntime>& runtime) { levelFlow->pendingRuntime = runtime; }
     Ref<LevelAddress> get_CurrentAddress() { return levelFlow->address; }
     Ref<ReviewStore> get_ReviewStore() { return reviewStore; }
+    Ref<OptionStore> get_OptionStore() { return optionStore; }
     bool get_IsTransitioning() { return isTransitioning; }
     bool IsModeComponentEnabled() { return modeComponent->get_enabled(); }
     void SetModeComponentEnabled(bool value) { modeComponent->set_enabled(value); }
@@ -152,9 +155,12 @@ class GameDirector final : public RederEngine::MonoBehaviour
     Ref<ProgressStore> levelRecords;
     Ref<SharedProgressStore> heroSettings;
     Ref<ReviewStore> reviewStore;
+    Ref<OptionStore> optionStore;
     bool startupPending;
     float startupSeconds;
     Ref<Notice> persistentPrefab;
+    // The screens outside and around levels; the level's results show through it.
+    Ref<MapMenu> screenRoot;
     Ref<PlayTelemetryRecorder> recordingSession;
     Ref<ModeSettings> modeSettings;
     Ref<IntroSettings> introSettings;

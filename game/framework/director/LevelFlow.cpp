@@ -151,6 +151,27 @@ void LevelFlow::SetCheckpoint(int32_t index)
     SaveStartPosition(mapStack, address);
 }
 
+void LevelFlow::OnCheckpointStored(const Ref<LevelRuntime>& level, int32_t key, const Ref<LevelRunState>& record, bool showToken, RederEngine::Vector3 position)
+{
+    if (!RederEngine::Object::OperatorBool(level) || level.Get() != runtime.Get())
+        return;
+    Ref<LevelRunState> state = level->get_RunState();
+    if (state && record)
+    {
+        state->GetChildren()->set_Item(key, record);
+        record->parent = state;
+    }
+    SetCheckpoint(level->get_CheckpointNumber());
+    if (!record || !record->flagged || !showToken)
+        return;
+    Ref<LevelRuntime> shown = level;
+    level->AddFrameTimer(nullptr, System::Action::FromLambda([shown, position] {
+                             if (RederEngine::Object::OperatorBool(shown))
+                                 shown->ShowMarker(position.x, position.y, position.z);
+                         }),
+                         kTokenFlyInDelay);
+}
+
 Ref<MapFrame> LevelFlow::get_QuickNode()
 {
     return StaticsOf<LevelFlow>().unaddressed;
@@ -310,4 +331,5 @@ REDER_CLASS_BEGIN(LevelFlow, "", "LevelFlow")
     REDER_METHOD(IsAllowed);
     REDER_METHOD(get_MapStack);
     REDER_METHOD(get_Settings);
+    REDER_METHOD(OnCheckpointStored);
 REDER_CLASS_END()

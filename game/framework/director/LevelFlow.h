@@ -11,6 +11,7 @@ class LevelFlow final : public System::Object
     REDER_CLASS(LevelFlow, System::Object);
 
     static constexpr float kCheckpointSpacingSeconds = 5.0f;
+    static constexpr float kTokenFlyInDelay = 1.5f;
 
     struct Statics
     {
@@ -42,6 +43,11 @@ class LevelFlow final : public System::Object
     // A retry: back to the frame behind the newest one at its checkpoint, or the map from its start.
     void OnRetryChosen(bool returnToCheckpoint);
     void OnRetryAnswer(bool returnToCheckpoint) { OnRetryChosen(returnToCheckpoint); }
+    // A checkpoint object reached: its record joins the run state's table under the key and keeps
+    // that run state, the runtime's checkpoint is saved, and a record carrying a token (when
+    // tokens show) asks the HUD for a fly-in from the object after kTokenFlyInDelay. Nothing
+    // happens once that runtime is gone or another one runs.
+    void OnCheckpointStored(const Ref<LevelRuntime>& level, int32_t key, const Ref<LevelRunState>& record, bool showToken, RederEngine::Vector3 position);
     Ref<ResumeStore> get_Settings() { return settings; }
 
     Ref<LevelRuntime> runtime;

@@ -8,12 +8,13 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/input/TouchTarget.h"
+#include "game/levels/elements/map/ScreenBehaviour.h"
 
 class GameInput;
 
-class CameraMenuScreen final : public RederEngine::MonoBehaviour
+class CameraMenuScreen final : public ScreenBehaviour
 {
-    REDER_CLASS(CameraMenuScreen, RederEngine::MonoBehaviour);
+    REDER_CLASS(CameraMenuScreen, ScreenBehaviour);
     static constexpr int32_t kNavigationOff = -2;
     static constexpr int32_t kNothingSelected = -1;
     static constexpr int32_t kSortOrthographic = 2;

@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedInterfaces.h"
 #include "game/framework/timing/TimerService.h"
 #include "api/core/MonoBehaviour.h"
+#include "game/levels/elements/map/ScreenBehaviour.h"
 
 class DeferredCallScreen;
 
@@ -44,9 +45,9 @@ class DelayCoroutine final : public System::Object, public System::Collections::
     Ref<System::Action> callback;
 };
 
-class DeferredCallScreen final : public RederEngine::MonoBehaviour
+class DeferredCallScreen final : public ScreenBehaviour
 {
-    REDER_CLASS(DeferredCallScreen, RederEngine::MonoBehaviour);
+    REDER_CLASS(DeferredCallScreen, ScreenBehaviour);
     static constexpr const char* kObjectName = "DeferredCallScreen";
 
     void ctor();

@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/levels/LevelAddress.h"
 #include "api/core/MonoBehaviour.h"
+#include "game/levels/elements/map/ScreenBehaviour.h"
 
 class MapScreenHost;
 class MapSession;
@@ -15,9 +16,9 @@ class LevelChosenHandler final : public DelegateOf<LevelChosenHandler, void(Ref<
     REDER_CLASS(LevelChosenHandler, System::MulticastDelegate);
 };
 
-class MapScreenHost final : public RederEngine::MonoBehaviour
+class MapScreenHost final : public ScreenBehaviour
 {
-    REDER_CLASS(MapScreenHost, RederEngine::MonoBehaviour);
+    REDER_CLASS(MapScreenHost, ScreenBehaviour);
     static constexpr const char* kObjectName = "MapScreenHost";
     static constexpr int32_t kPopupInputLevel = 5;
 

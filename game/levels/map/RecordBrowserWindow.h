@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "api/core/MonoBehaviour.h"
+#include "game/levels/elements/map/ScreenBehaviour.h"
 
 class RecordSummary final : public System::Object
 {
@@ -76,9 +77,9 @@ struct ScaledGui
     static void End();
 };
 
-class RecordBrowserWindow final : public RederEngine::MonoBehaviour
+class RecordBrowserWindow final : public ScreenBehaviour
 {
-    REDER_CLASS(RecordBrowserWindow, RederEngine::MonoBehaviour);
+    REDER_CLASS(RecordBrowserWindow, ScreenBehaviour);
     static constexpr float kReferenceWidth = 1000.0f;
     static constexpr int32_t kMiddleLeft = 3;
     // Bounds on what the service hands in.

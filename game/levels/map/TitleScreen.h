@@ -9,6 +9,7 @@
 #include "api/core/Sprite.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/levels/elements/map/ScreenBehaviour.h"
 
 class GameInput;
 
@@ -30,9 +31,9 @@ class TitleContinueHandler final : public DelegateOf<TitleContinueHandler, void(
     REDER_CLASS(TitleContinueHandler, System::MulticastDelegate);
 };
 
-class TitleScreen final : public RederEngine::MonoBehaviour
+class TitleScreen final : public ScreenBehaviour
 {
-    REDER_CLASS(TitleScreen, RederEngine::MonoBehaviour);
+    REDER_CLASS(TitleScreen, ScreenBehaviour);
     static constexpr int32_t kClearDepthOnly = 3;
     static constexpr int32_t kSortOrthographic = 2;
     static constexpr int32_t kEscape = 27;

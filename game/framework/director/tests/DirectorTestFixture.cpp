@@ -10,6 +10,7 @@
 #include "game/assets/ContentLoader.h"
 #include "game/framework/stores/ReadinessGate.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/levels/elements/market/RemoteSwitchStore.h"
 #include "game/platform/SocialPlatformAccess.h"
 #include "game/platform/SocialPlatformBinding.h"
 #include "game/platform/SocialService.h"
@@ -45,6 +46,8 @@ void DirectorTest::SetUp()
     StaticsOf<SocialService>().instance = nullptr;
     StaticsOf<SocialPlatformBinding>().instance = nullptr;
     StaticsOf<SocialPlatformAccess>().platform = nullptr;
+    StaticsOf<OptionStore>().current = nullptr;
+    StaticsOf<RemoteSwitchStore>().instance = nullptr;
     AssetRegistry::ClearCache();
     root = std::filesystem::temp_directory_path() / ("director-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root);
@@ -59,7 +62,15 @@ void DirectorTest::SetUp()
     config->serviceId = Str("svc");
     GameTests::SetResource(GameConfig::kAssetName, config);
 
-    world = New<World>();
+    // The collector does not see this fixture's fields: the world is linked into the database
+    // (kept by the scene double) before anything else is allocated.
+    database = Cast<LevelDatabase>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<LevelDatabase>()));
+    GameTests::SetResource(LevelDatabase::kAssetName, database);
+    database->worlds = New<System::Collections::Generic::List<World>>();
+    database->openSucceeds = false;
+    Ref<World> kept = New<World>();
+    database->worlds->Add(kept);
+    world = kept;
     world->levels = New<System::Collections::Generic::List<LevelEntry>>();
     for (const char* name : {"first", "second"})
     {
@@ -69,11 +80,6 @@ void DirectorTest::SetUp()
         world->levels->Add(level);
         AddMap(level, (std::string(name) + "-map0").c_str(), 10);
     }
-    database = Cast<LevelDatabase>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<LevelDatabase>()));
-    database->worlds = New<System::Collections::Generic::List<World>>();
-    database->worlds->Add(world);
-    database->openSucceeds = false;
-    GameTests::SetResource(LevelDatabase::kAssetName, database);
 
     Ref<GameObject> owner = New<GameObject>(Str("director"));
     director = owner->AddComponent<GameDirector>();

@@ -8,6 +8,7 @@
 #include "game/framework/services/SmallServices.h"
 #include "game/camera/CameraService.h"
 #include "game/input/GameInput.h"
+#include "game/levels/elements/market/RemoteSwitchStore.h"
 #include "game/platform/SocialService.h"
 #include "game/plugins/CloudStorage.h"
 #include "game/tests/GameTestSupport.h"
@@ -46,6 +47,7 @@ TEST_F(DirectorTest, StartUpRunsItsStepsInOrderAndOpensTheFirstLevel)
     EXPECT_TRUE(director->get_ModeComponent());
     EXPECT_FALSE(director->IsModeComponentEnabled());
     EXPECT_TRUE(director->transition->resumeSwitch);
+    EXPECT_TRUE(StaticsOf<RemoteSwitchStore>().instance) << "the remote switch store exists from start-up";
 }
 
 TEST_F(DirectorTest, TheStoresKeepFilesAndCloudByProfileAndOfflinePlay)
@@ -73,6 +75,10 @@ TEST_F(DirectorTest, TheStoresKeepFilesAndCloudByProfileAndOfflinePlay)
         EXPECT_EQ(director->valueStore->cloudEnabled, c.cloud);
         EXPECT_EQ(director->levelRecords->cloudEnabled, c.cloud);
         EXPECT_EQ(director->get_ReviewStore()->filesEnabled, c.files);
+        ASSERT_TRUE(director->get_OptionStore());
+        EXPECT_EQ(director->get_OptionStore().Get(), OptionStore::get_Current().Get());
+        EXPECT_EQ(director->get_OptionStore()->filesEnabled, c.files);
+        EXPECT_EQ(director->get_OptionStore()->cloudEnabled, c.cloud);
         TearDown();
     }
 }

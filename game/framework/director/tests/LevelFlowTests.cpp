@@ -7,6 +7,8 @@
 #include "game/assets/tests/ContentDoubles.h"
 #include "game/framework/director/tests/DirectorTestFixture.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/levels/elements/map/MapMenu.h"
+#include "game/ui/results/ResultsHost.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
@@ -214,6 +216,63 @@ TEST_F(LevelFlowTest, ALevelEndReportsItsTotalsAndSavesTheRecord)
     EXPECT_EQ(Calls({"ScreenTransition.ShowResults", "ScreenTransition.Continue"}), Strings{});
     RunActions(0.1f);
     EXPECT_EQ(Calls({"ScreenTransition.ShowResults", "ScreenTransition.Continue"}), (Strings{"ScreenTransition.ShowResults 0.0.0.-1 2"}));
+}
+
+TEST_F(LevelFlowTest, TheLevelsResultsShowThroughTheDirectorsScreenRoot)
+{
+    Enter(At(0, 0, 0), 7);
+    Ref<MapMenu> root = MapMenu::Attach(New<GameObject>(Str("screens")));
+    director->screenRoot = root;
+    Ref<LevelResult> result = Finish(9);
+    director->OnLevelFinished(result);
+    RunActions(2.0f);
+    EXPECT_TRUE(root->IsCurrent(root->resultsHost));
+    EXPECT_TRUE(root->resultsHost->get_IsShowing());
+    EXPECT_EQ(root->resultsReturnKind, 2) << "a first completion";
+
+    director->screenRoot = nullptr;
+    GameTests::TakeLogEntries();
+    director->transition->ShowResults(At(0, 0, 0), result->results, 1);
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u) << "without a screen root the results are logged as lost";
+}
+
+TEST_F(LevelFlowTest, AStoredCheckpointJoinsTheRunStateSavesAndFliesItsTokenInLater)
+{
+    Ref<LevelRuntime> runtime = Enter(At(0, 0, 0), 7);
+    Ref<LevelFlow> flow = director->get_LevelFlow();
+    struct Case
+    {
+        bool token;
+        bool showToken;
+        bool fliesIn;
+    };
+    for (const Case& c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false}})
+    {
+        SCOPED_TRACE(c.token * 10 + c.showToken);
+        Ref<LevelRunState> record = New<LevelRunState>();
+        record->flagged = c.token;
+        runtime->set_CheckpointNumber(2);
+        flow->OnCheckpointStored(runtime, 4, record, c.showToken, {1.0f, 2.0f, 3.0f});
+        EXPECT_EQ(runtime->get_RunState()->GetChildren()->get_Item(4).Get(), record.Get());
+        EXPECT_EQ(record->parent.Get(), runtime->get_RunState().Get());
+        ASSERT_TRUE(flow->get_MapStack());
+        EXPECT_EQ(flow->get_MapStack()->checkpointIndex, 2);
+        StandInCalls::Take();
+        GameTests::Scene().deltaTime = 1.4f;
+        runtime->Update();
+        EXPECT_EQ(Calls({"HudOverlay.Collect"}), Strings{});
+        GameTests::Scene().deltaTime = 0.1f;
+        runtime->Update();
+        GameTests::Scene().deltaTime = 0.0f;
+        EXPECT_EQ(Calls({"HudOverlay.Collect"}).size(), c.fliesIn ? 1u : 0u);
+    }
+
+    // A continuation for a runtime that is gone or replaced stores nothing.
+    Ref<LevelRunState> late = New<LevelRunState>();
+    Ref<LevelRuntime> other = New<GameObject>(Str("other"))->AddComponent<LevelRuntime>();
+    flow->OnCheckpointStored(other, 5, late, true, {0.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(runtime->get_RunState()->GetChildren()->ContainsKey(5));
+    EXPECT_FALSE(late->parent);
 }
 
 TEST_F(LevelFlowTest, LevelEndWaitsByStepRecordsAndSubMap)

@@ -1,4 +1,5 @@
-// The base of the screens the map menu switches between.
+// The base of the game's screens: the windows the map menu switches between and the map's own
+// screens (title, map, camera menu, deferred call, record browser).
 #pragma once
 #include "api/core/MonoBehaviour.h"
 
