@@ -1,5 +1,6 @@
 #include "game/presentation/decoration/StripMeshGenerator.h"
 #include "game/presentation/decoration/MeshBatcher.h"
+#include "game/presentation/decoration/PlacedItem.h"
 
 using RederEngine::Color;
 
