@@ -140,6 +140,7 @@
 #include "game/levels/elements/GestureTutorial.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
 #include "game/levels/mechanics/touch/ImageEffect.h"
+#include "game/levels/mechanics/touch/SpringStalk.h"
 #include "game/levels/mechanics/touch/StepSequencer.h"
 #include "game/levels/mechanics/touch/TimedEnableGroups.h"
 #include "game/levels/elements/PooledSpawnerElement.h"
@@ -765,6 +766,12 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TimedEnableGroups);
     REDER_ASSEMBLY_CLASS(StepSequencer);
     REDER_ASSEMBLY_CLASS(ImageEffect);
+    REDER_ASSEMBLY_CLASS(IStalkOwner);
+    REDER_ASSEMBLY_CLASS(StalkHandle);
+    REDER_ASSEMBLY_CLASS(SpringStalkPart);
+    REDER_ASSEMBLY_CLASS(SpringStalkHead);
+    REDER_ASSEMBLY_CLASS(StalkTween);
+    REDER_ASSEMBLY_CLASS(SpringStalk);
     REDER_ASSEMBLY_CLASS(UnscaledParticleStepper);
     REDER_ASSEMBLY_VALUE_TYPE(HandLeg);
     REDER_ASSEMBLY_CLASS(GestureTutorial);

@@ -409,6 +409,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::GroundSensorProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::SurfaceProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::ListenerProbe);
+    REDER_ASSEMBLY_CLASS(CharacterTests::StalkOwnerProbe);
     RegisterObjectTestClasses(assembly);
     RegisterPresentationTestClasses(assembly);
     RegisterCreatureTestClasses(assembly);
