@@ -203,6 +203,7 @@
 #include "game/presentation/screens/FullScreenVideoCanvas.h"
 #include "game/presentation/screens/InvisibleGraphic.h"
 #include "game/presentation/screens/LevelBook.h"
+#include "game/presentation/screens/PosedSpritePopup.h"
 #include "game/presentation/screens/LevelResourceTables.h"
 #include "game/presentation/screens/SpriteSheetRenderer.h"
 #include "game/presentation/screens/ScreenFiles.h"
@@ -825,6 +826,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LevelBookOpener);
     REDER_ASSEMBLY_CLASS(UiPageView);
     REDER_ASSEMBLY_CLASS(LevelBook);
+    REDER_ASSEMBLY_CLASS(SpriteCatalogue);
+    REDER_ASSEMBLY_CLASS(PoseAttachmentSet);
+    REDER_ASSEMBLY_CLASS(PosedSpritePopup);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

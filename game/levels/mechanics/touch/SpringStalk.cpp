@@ -467,6 +467,8 @@ REDER_CLASS_BEGIN(StalkHandle, "", "StalkHandle")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SpringStalkPart, "", "SpringStalkPart")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_CONSTRUCTOR(void());
     REDER_FIELD(component);
     REDER_FIELD(overlay);
     REDER_METHOD(get_Target);

@@ -64,15 +64,6 @@ protected:
     Ref<SpringStalk> Make()
     {
         Ref<SpringStalk> stalk = SpringStalk::Create(Ref<System::Object>(owner), head);
-        // This world's clones leave arrays of plain managed objects behind: the parts are wired
-        // to the clone's children here, as a loaded head has them.
-        Ref<SpringStalkHead> clone = stalk->head;
-        clone->parts = System::Array<SpringStalkPart>::New(2);
-        for (int32_t i = 0; i < 2; ++i)
-        {
-            (*clone->parts)[i] = New<SpringStalkPart>();
-            (*clone->parts)[i]->component = clone->root->GetChild(i)->GetComponent<FakePoseTarget>();
-        }
         return stalk;
     }
     // Frames with the action manager's pass after each, as the game loop runs them.
@@ -100,6 +91,8 @@ TEST_F(SpringStalkTest, AFreeStalkEasesItsSpringsInAndNeverFinishesOnItsOwn)
     Ref<SpringStalk> stalk = Make();
     EXPECT_EQ(stalk->get_gameObject()->get_layer(), 0);
     EXPECT_EQ(stalk->head->get_gameObject()->get_layer(), SpringStalk::kStalkLayer);
+    EXPECT_TRUE(Object::OperatorEquals((*stalk->head->parts)[1]->get_Transform()->get_parent(), stalk->head->get_transform())) << "the clone's own parts";
+    EXPECT_EQ((*stalk->head->parts)[1]->get_Transform()->get_gameObject()->get_layer(), SpringStalk::kStalkLayer);
     EXPECT_EQ(stalk->head->body->get_gravityScale(), 0.0f);
     stalk->GrowFree({1.0f, 0.0f, 0.0f}, {1.0f, 4.0f, 0.0f});
     EXPECT_TRUE(stalk->free);
