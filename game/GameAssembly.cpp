@@ -805,6 +805,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TouchJoystick);
     REDER_ASSEMBLY_CLASS(TapRecord);
     REDER_ASSEMBLY_CLASS(TripleTapTarget);
+    REDER_ASSEMBLY_CLASS(VisibilityAnimator);
     REDER_ASSEMBLY_CLASS(TouchStick);
     REDER_ASSEMBLY_VALUE_TYPE(SheetCell);
     REDER_ASSEMBLY_CLASS(SheetMeshData);
