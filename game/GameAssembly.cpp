@@ -140,6 +140,7 @@
 #include "game/levels/elements/GestureTutorial.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
 #include "game/levels/mechanics/touch/ImageEffect.h"
+#include "game/levels/mechanics/touch/SpringStalk.h"
 #include "game/levels/mechanics/touch/StepSequencer.h"
 #include "game/levels/mechanics/touch/TimedEnableGroups.h"
 #include "game/levels/elements/PooledSpawnerElement.h"
@@ -202,6 +203,7 @@
 #include "game/presentation/screens/FullScreenVideoCanvas.h"
 #include "game/presentation/screens/InvisibleGraphic.h"
 #include "game/presentation/screens/LevelBook.h"
+#include "game/presentation/screens/PosedSpritePopup.h"
 #include "game/presentation/screens/LevelResourceTables.h"
 #include "game/presentation/screens/SpriteSheetRenderer.h"
 #include "game/presentation/screens/ScreenFiles.h"
@@ -765,6 +767,12 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TimedEnableGroups);
     REDER_ASSEMBLY_CLASS(StepSequencer);
     REDER_ASSEMBLY_CLASS(ImageEffect);
+    REDER_ASSEMBLY_CLASS(IStalkOwner);
+    REDER_ASSEMBLY_CLASS(StalkHandle);
+    REDER_ASSEMBLY_CLASS(SpringStalkPart);
+    REDER_ASSEMBLY_CLASS(SpringStalkHead);
+    REDER_ASSEMBLY_CLASS(StalkTween);
+    REDER_ASSEMBLY_CLASS(SpringStalk);
     REDER_ASSEMBLY_CLASS(UnscaledParticleStepper);
     REDER_ASSEMBLY_VALUE_TYPE(HandLeg);
     REDER_ASSEMBLY_CLASS(GestureTutorial);
@@ -797,6 +805,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TouchJoystick);
     REDER_ASSEMBLY_CLASS(TapRecord);
     REDER_ASSEMBLY_CLASS(TripleTapTarget);
+    REDER_ASSEMBLY_CLASS(VisibilityAnimator);
     REDER_ASSEMBLY_CLASS(TouchStick);
     REDER_ASSEMBLY_VALUE_TYPE(SheetCell);
     REDER_ASSEMBLY_CLASS(SheetMeshData);
@@ -818,6 +827,9 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LevelBookOpener);
     REDER_ASSEMBLY_CLASS(UiPageView);
     REDER_ASSEMBLY_CLASS(LevelBook);
+    REDER_ASSEMBLY_CLASS(SpriteCatalogue);
+    REDER_ASSEMBLY_CLASS(PoseAttachmentSet);
+    REDER_ASSEMBLY_CLASS(PosedSpritePopup);
     assembly.GenericDefinition<System::Object>("", "RingQueue`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "XSortedIndex`1", kTypeAttributePublic);
     assembly.GenericDefinition<System::Object>("", "GrowList`1", kTypeAttributePublic);

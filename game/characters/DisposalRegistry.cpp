@@ -15,9 +15,14 @@ void DisposalRegistry::Create(Ref<RederEngine::Component> component)
 {
     if (get_Instance())
         return;
-    Ref<DisposalRegistry> registry = component->get_gameObject()->AddComponent<DisposalRegistry>();
-    registry->services = New<System::Collections::Generic::List<DisposalService>>();
-    StaticsOf<DisposalRegistry>().instance = registry;
+    component->get_gameObject()->AddComponent<DisposalRegistry>()->owner = component;
+}
+
+void DisposalRegistry::Awake()
+{
+    StaticsOf<DisposalRegistry>().instance = this;
+    services = New<System::Collections::Generic::List<DisposalService>>();
+    released = false;
 }
 
 void DisposalRegistry::Release()
@@ -38,9 +43,12 @@ REDER_CLASS_BEGIN(DisposalService, "", "DisposalService")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(DisposalRegistry, "", "DisposalRegistry")
+    REDER_FIELD(owner);
     REDER_FIELD_ACCESS(services, kFieldPrivate);
     REDER_FIELD_ACCESS(released, kFieldPrivate);
     REDER_METHOD(get_Instance);
     REDER_METHOD(Create);
+    REDER_METHOD(Awake);
     REDER_METHOD(Release);
+    REDER_METHOD(OnDestroy);
 REDER_CLASS_END()

@@ -1,5 +1,5 @@
 // DisposalRegistry: the scene's holder of level-long services, released together when the level
-// is unloaded. Standing in until the level mechanics' pool root arrives: only the services.
+// is unloaded or the registry's object goes. Its entries are the services, one per class.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedList.h"
@@ -23,8 +23,11 @@ class DisposalRegistry final : public RederEngine::MonoBehaviour
     static Ref<DisposalRegistry> get_Instance();
     // Makes the component's object the registry when the scene has none.
     static void Create(Ref<RederEngine::Component> component);
+    // Becomes the scene's registry.
+    void Awake();
     // Once only: releases every service, then stops being the scene's registry.
     void Release();
+    void OnDestroy() { Release(); }
 
     // The held service of class T, made by the factory when missing.
     template<class T, class Factory>
@@ -38,6 +41,8 @@ class DisposalRegistry final : public RederEngine::MonoBehaviour
         return made;
     }
 
+    // The component the registry was made for.
+    Ref<RederEngine::Component> owner;
     Ref<System::Collections::Generic::List<DisposalService>> services;
     bool released;
 };

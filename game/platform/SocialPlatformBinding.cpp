@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/presentation/controls/AuthenticationCallbackAdapter.h"
 #include "plugins/native/PluginEntries.h"
 
 namespace S = RederEngine::SocialPlatforms;
@@ -116,10 +117,14 @@ void SocialPlatformBinding::ShowLeaderboardUI()
 
 void SocialPlatformBinding::Authenticate(Ref<S::LocalUserInterface>, Ref<S::BoolCallback> callback)
 {
-    authCallback = S::AuthenticationCallback::FromLambda([callback](bool success, Ref<System::String>) {
-        if (callback)
-            callback->Invoke(success);
-    });
+    // Only the latest request is answered; a request without a callback wants no answer.
+    authCallback = nullptr;
+    if (callback)
+    {
+        Ref<AuthenticationCallbackAdapter> adapter = New<AuthenticationCallbackAdapter>();
+        adapter->callback = callback;
+        authCallback = S::AuthenticationCallback::Bind(adapter, &AuthenticationCallbackAdapter::Invoke);
+    }
     AuthenticateNative();
 }
 

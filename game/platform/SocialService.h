@@ -131,9 +131,9 @@ class VideoSkipFunction final : public DelegateOf<VideoSkipFunction, bool()>
     REDER_CLASS(VideoSkipFunction, System::MulticastDelegate);
 };
 
-// FullScreenVideoBinding: cut-scenes through the full-screen video plug-in. IsPlaying holds from
-// Play until that playback's end answer. The engine-side presentation is not built yet, so
-// useEngine plays through the plug-in too.
+// FullScreenVideoBinding: cut-scenes through the full-screen video plug-in, or with useEngine on
+// the engine's own full-screen video canvas. IsPlaying holds from Play until that playback's end
+// answer.
 class FullScreenVideoBinding final : public System::Object
 {
     REDER_CLASS(FullScreenVideoBinding, System::Object);

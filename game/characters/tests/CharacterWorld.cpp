@@ -32,6 +32,8 @@
 #include "engine/physics2d/PhysicsManager2D.h"
 #include "engine/physics2d/bindings/Physics2DBindings.h"
 #include "engine/physics3d/PhysicsManager.h"
+#include "engine/materials/MaterialBindings.h"
+#include "engine/scripting/bindings/RendererABI.h"
 #include "engine/physics3d/bindings/Physics3DBindings.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshBindings.h"
@@ -149,11 +151,13 @@ void StartCharacterScripting()
         classes.push_back({"RederEngine.Renderer", &RegisterRendererInternalCalls});
         classes.push_back({"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInternalCalls}); // coroutines
         classes.push_back({"RederEngine.Mesh", &RegisterMeshInternalCalls});
+        classes.push_back({"RederEngine.MaterialPropertyBlock", &RegisterMaterialPropertyBlockInternalCalls});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
         // The world has no cameras: the camera service lives without one unless a test sets one.
         EnterInternalCall<icall::Camera_get_main::Function>(icall::Camera_get_main::kName,
                                                             []() -> System::Object* { return MainCamera(); });
+        EnterInternalCallOf<icall::SpriteRenderer_set_sprite>([](System::Object*, System::Object* value) { ShownSprite() = value; });
         EnterInternalCallOf<icall::Graphics_Internal_DrawMesh_Injected>([](System::Object* mesh, int32_t, const icall::Matrix4x4ABI* matrix,
                                                                            System::Object* material, int32_t layer, System::Object*, System::Object*,
                                                                            int32_t, bool, System::Object*, int32_t, System::Object*) {
@@ -174,6 +178,12 @@ std::vector<DrawnMesh>& DrawnMeshes()
 {
     static std::vector<DrawnMesh> drawn;
     return drawn;
+}
+
+System::Object*& ShownSprite()
+{
+    static System::Object* shown = nullptr;
+    return shown;
 }
 
 System::Object*& MainCamera()
@@ -409,6 +419,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::GroundSensorProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::SurfaceProbe);
     REDER_ASSEMBLY_CLASS(CharacterTests::ListenerProbe);
+    REDER_ASSEMBLY_CLASS(CharacterTests::StalkOwnerProbe);
     RegisterObjectTestClasses(assembly);
     RegisterPresentationTestClasses(assembly);
     RegisterCreatureTestClasses(assembly);

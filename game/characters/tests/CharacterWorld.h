@@ -102,6 +102,8 @@ struct Walker
 
 // What Camera.main answers in this world: none unless a test sets one (and clears it again).
 System::Object*& MainCamera();
+// The sprite last handed to a sprite renderer in this world (renderers keep none).
+System::Object*& ShownSprite();
 // The meshes Graphics.DrawMesh was given in this world, with their matrices and layers, in order.
 struct DrawnMesh
 {

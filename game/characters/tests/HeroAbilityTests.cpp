@@ -313,6 +313,17 @@ TEST_F(HeroAbilityTest, AMarkingZoneCreditsTheCharactersItCaughtForItsWindow)
     EXPECT_FALSE(DisposalRegistry::get_Instance());
     EXPECT_FALSE(RecentContactRegistry::WasMarkedRecently(hero.character)) << "released with the level";
     root->Release(); // once only
+
+    DisposalRegistry::Create(hero.character);
+    root = DisposalRegistry::get_Instance();
+    ASSERT_TRUE(root);
+    EXPECT_TRUE(RederEngine::Object::OperatorEquals(root->owner, hero.character));
+    DisposalRegistry::Create(zone);
+    EXPECT_EQ(DisposalRegistry::get_Instance().Get(), root.Get()) << "one registry a scene";
+    zone->ApplyTo(hero.rigidbody, hero.character, 1.0f, 0.0f);
+    RederEngine::Object::DestroyImmediate(root, false);
+    EXPECT_FALSE(DisposalRegistry::get_Instance());
+    EXPECT_FALSE(RecentContactRegistry::get_Current()) << "released when the registry goes";
 }
 
 TEST_F(HeroAbilityTest, CheatSequencesFollowTheirInputsAndRunOnceEachWhenCompleted)

@@ -158,6 +158,17 @@ TEST_F(SocialPlatformBindingTest, StatusMessagesReachOnlyTheLatestSignInCallback
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"second", "second"}));
 }
 
+TEST_F(SocialPlatformBindingTest, TwoFlagRequestsBeforeTheStatusAnswerOnlyTheSecond)
+{
+    for (const char* label : {"first", "second"})
+        binding->Authenticate(nullptr, S::BoolCallback::FromLambda([label](bool) { s_Calls.push_back(label); }));
+    binding->iosCallback(Str("auth_statusChanged"));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"second"}));
+    binding->Authenticate(nullptr, Ref<S::BoolCallback>());
+    binding->iosCallback(Str("auth_statusChanged"));
+    EXPECT_EQ(s_Calls.size(), 1u) << "a request without a callback wants no answer and replaces the earlier one";
+}
+
 TEST_F(SocialPlatformBindingTest, ViewMessagesRaiseTheVisibilityEvent)
 {
     binding->iosCallback(Str("ui_open")); // no subscribers

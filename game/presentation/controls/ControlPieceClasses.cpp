@@ -8,6 +8,7 @@
 #include "game/presentation/controls/RouteAutoRunner.h"
 #include "game/presentation/controls/SurfaceContactProbe.h"
 #include "game/presentation/controls/ThrowPlaceElement.h"
+#include "game/presentation/controls/TimedOverlay.h"
 
 void RegisterControlPieceClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -32,4 +33,5 @@ void RegisterControlPieceClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ThrowPlaceElement);
     REDER_ASSEMBLY_CLASS(RemoteMaterialCompanion);
     REDER_ASSEMBLY_CLASS(RemoteMaterialElement);
+    REDER_ASSEMBLY_CLASS(TimedOverlay);
 }

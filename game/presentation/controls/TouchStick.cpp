@@ -6,6 +6,7 @@
 #include "api/core/Camera.h"
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
+#include "api/core/Time.h"
 #include "api/ui/RectTransformUtility.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
@@ -28,7 +29,12 @@ void TouchStick::ctor()
     restOffset = RE::Vector3{0.0f, 90.0f, 0.0f};
     range = RE::Vector2{60.0f, 60.0f};
     valueChanged = New<Vector2Event>();
-    shown = true;
+    visibility = New<VisibilityAnimator>();
+}
+
+void TouchStick::Update()
+{
+    visibility->Step(RE::Time::get_unscaledDeltaTime());
 }
 
 Ref<RE::RectTransform> TouchStick::Area()
@@ -121,7 +127,7 @@ REDER_CLASS_BEGIN(TouchStick, "", "TouchStick")
     REDER_FIELD(valueChanged);
     REDER_FIELD_ACCESS(touchPoint, kFieldPrivate);
     REDER_FIELD_ACCESS(output, kFieldPrivate);
-    REDER_FIELD_ACCESS(shown, kFieldPrivate);
+    REDER_FIELD(visibility);
     REDER_METHOD(get_Output);
     REDER_METHOD(get_AxisMask);
     REDER_METHOD(set_AxisMask);
@@ -129,6 +135,7 @@ REDER_CLASS_BEGIN(TouchStick, "", "TouchStick")
     REDER_METHOD(IsHeld);
     REDER_METHOD(get_Shown);
     REDER_METHOD(set_Shown);
+    REDER_METHOD(Update);
     REDER_METHOD(OnTouchBegan);
     REDER_METHOD(ContinuesTouch);
     REDER_METHOD(OnTouchEnded);

@@ -4,6 +4,7 @@
 #pragma once
 #include "api/core/math/Vector3.h"
 #include "game/presentation/controls/TouchJoystick.h"
+#include "game/presentation/controls/VisibilityAnimator.h"
 
 namespace RederEngine
 {
@@ -23,8 +24,10 @@ class TouchStick final : public TouchTarget
     void set_AxisMask(int32_t value);
     bool HasAxis(int32_t mask) { return (axisMask & mask) != 0; }
     bool IsHeld() { return state == kPressed; }
-    bool get_Shown() { return shown; }
-    void set_Shown(bool value) { shown = value; }
+    // Setting a different value starts the show or hide fade, on real time.
+    bool get_Shown() { return visibility->get_Shown(); }
+    void set_Shown(bool value) { visibility->set_Shown(value); }
+    void Update();
     // Refused when the point cannot be projected or lies outside the area.
     bool OnTouchBegan(Ref<TouchEventArgs> args) override;
     bool ContinuesTouch(Ref<TouchEventArgs> args) override;
@@ -43,7 +46,7 @@ class TouchStick final : public TouchTarget
     Ref<Vector2Event> valueChanged;
     RederEngine::Vector2 touchPoint;
     RederEngine::Vector2 output;
-    bool shown;
+    Ref<VisibilityAnimator> visibility;
 
 private:
     Ref<RederEngine::RectTransform> Area();

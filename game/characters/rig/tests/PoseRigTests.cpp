@@ -687,7 +687,6 @@ TEST_F(SheetSpriteTest, ASpriteRendererShowsTheFrameWhereTheSheetSpriteStands)
     EnterTextureDoubles();
     static RederEngine::Rect made;
     static RederEngine::Vector2 madePivot;
-    static System::Object* shown = nullptr;
     static Ref<RederEngine::Sprite> sprite;
     sprite = NewUninitialized<RederEngine::Sprite>();
     sprite->m_CachedPtr = g_NativeStandIn;
@@ -699,7 +698,7 @@ TEST_F(SheetSpriteTest, ASpriteRendererShowsTheFrameWhereTheSheetSpriteStands)
             madePivot = std::bit_cast<RederEngine::Vector2>(*pivot);
             return sprite.Get();
         });
-    EnterInternalCallOf<icall::SpriteRenderer_set_sprite>([](System::Object*, System::Object* value) { shown = value; });
+    ShownSprite() = nullptr;
     Ref<RederEngine::Texture2D> texture = NewUninitialized<RederEngine::Texture2D>();
     texture->m_CachedPtr = g_NativeStandIn;
     g_SheetTexture = texture.Get();
@@ -712,7 +711,7 @@ TEST_F(SheetSpriteTest, ASpriteRendererShowsTheFrameWhereTheSheetSpriteStands)
 
     Ref<RederEngine::SpriteRenderer> renderer = crate->CreateSpriteRenderer();
     ASSERT_TRUE(RederEngine::Object::OperatorBool(renderer));
-    EXPECT_EQ(shown, sprite.Get());
+    EXPECT_EQ(ShownSprite(), sprite.Get());
     EXPECT_EQ(renderer->get_gameObject()->get_name()->ToUtf8(), "SheetSpriteRenderer");
     EXPECT_FLOAT_EQ(renderer->get_transform()->get_position().x, 3.0f);
     EXPECT_FLOAT_EQ(renderer->get_transform()->get_position().z, 1.0f);

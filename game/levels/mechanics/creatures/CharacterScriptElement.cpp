@@ -1,6 +1,7 @@
 #include "game/levels/mechanics/creatures/CharacterScriptElement.h"
 
 #include <cmath>
+#include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "api/core/math/Mathf.h"
 #include "api/physics2d/Rigidbody2D.h"

@@ -6,6 +6,7 @@
 #include "api/core/AnimationCurve.h"
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
+#include "api/ui/Canvas.h"
 #include "engine/scripting/bindings/CurveABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "game/input/tests/InputDouble.h"
@@ -152,6 +153,28 @@ TEST_F(TouchControlTest, TheStickHasADeadZoneAndFollowsExactlyOnAFreeAxis)
     stick->ContinuesTouch(TouchAt(6.0f, 30.0f));
     EXPECT_FLOAT_EQ(stick->knob->get_localPosition().y, 120.0f) << "the knob keeps the finger's y";
     EXPECT_FLOAT_EQ(stick->get_Output().y, 0.0f);
+}
+
+TEST_F(TouchControlTest, TheStickFadesOutAndBackInOnRealTimeWhenShownChanges)
+{
+    Ref<TouchStick> stick = MakeArea<TouchStick>(400.0f, 400.0f);
+    Ref<RE::CanvasGroup> group = stick->get_gameObject()->AddComponent<RE::CanvasGroup>();
+    stick->visibility->group = group;
+    GameTests::Input().unscaledDeltaTime = 0.1f;
+    stick->set_Shown(true);
+    stick->Update();
+    EXPECT_EQ(group->get_alpha(), 1.0f) << "already shown: nothing starts";
+    stick->set_Shown(false);
+    EXPECT_FALSE(stick->get_Shown());
+    stick->Update();
+    EXPECT_NEAR(group->get_alpha(), 0.6f, 1e-5f);
+    stick->Update();
+    stick->Update();
+    EXPECT_NEAR(group->get_alpha(), 0.0f, 1e-5f) << "a quarter second of real time, clamped at 0";
+    EXPECT_FALSE(stick->visibility->IsAnimating());
+    stick->set_Shown(true);
+    stick->Update();
+    EXPECT_NEAR(group->get_alpha(), 0.4f, 1e-5f);
 }
 
 TEST_F(TouchControlTest, ThreeTapsInOnePlaceRaiseTheEventAsTheThirdBegins)

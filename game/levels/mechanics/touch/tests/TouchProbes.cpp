@@ -120,3 +120,11 @@ REDER_CLASS_BEGIN(CharacterTests::ListenerProbe, "CharacterTests", "ListenerProb
     REDER_METHOD(EndTouch);
     REDER_METHOD(UpdateSwipe);
 REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(CharacterTests::StalkOwnerProbe, "CharacterTests", "StalkOwnerProbe")
+    REDER_FIELD(finished);
+    REDER_FIELD(removed);
+    REDER_METHOD(StalkFinished);
+    REDER_METHOD(StalkRemoved);
+    REDER_IMPLEMENTS(IStalkOwner);
+REDER_CLASS_END()

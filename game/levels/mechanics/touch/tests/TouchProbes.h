@@ -6,6 +6,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "game/levels/mechanics/touch/GestureListener.h"
+#include "game/levels/mechanics/touch/SpringStalk.h"
 
 namespace CharacterTests
 {
@@ -24,6 +25,17 @@ class ListenerProbe final : public RederEngine::MonoBehaviour, public GestureLis
     bool allowWalk;
     bool confirmGrow;
     bool beginTouch;
+};
+
+// A stalk owner that counts what its stalks told it.
+class StalkOwnerProbe final : public System::Object, public IStalkOwner
+{
+    REDER_CLASS(StalkOwnerProbe, System::Object);
+    void StalkFinished(Ref<SpringStalk>) override { ++finished; }
+    void StalkRemoved(Ref<SpringStalk>) override { ++removed; }
+
+    int32_t finished;
+    int32_t removed;
 };
 
 // A walk request kept by the test handler (its references rooted).

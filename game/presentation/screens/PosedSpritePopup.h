@@ -1,0 +1,96 @@
+// PosedSpritePopup: one sprite of the game's sprite catalogue shown in front of the camera, held by
+// a pose-animated frame. The sprite is copied into a mesh of its own and drawn each frame at the
+// pose's first attachment. While open, game time stands still (time-scale slot 4 at 0) and the
+// popup runs on real time; a touch or a key closes it, the closing pose plays, the callback runs
+// and the popup destroys itself.
+#pragma once
+#include "api/core/Material.h"
+#include "api/core/Mesh.h"
+#include "api/core/MonoBehaviour.h"
+#include "api/core/Renderer.h"
+#include "api/core/Sprite.h"
+#include "api/core/math/Matrix4x4.h"
+#include "api/core/math/Vector3.h"
+#include "game/input/TouchTarget.h"
+
+class AnimStatePlayer;
+class EffectPart;
+class GameInput;
+class WaitAction;
+
+// Stand-in for the game's sprite catalogue: sprites by (kind flag, key), one shared asset.
+class SpriteCatalogue final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(SpriteCatalogue, RederEngine::ScriptableObject);
+    struct Statics
+    {
+        Ref<SpriteCatalogue> instance;
+    };
+    static Ref<SpriteCatalogue> Instance() { return StaticsOf<SpriteCatalogue>().instance; }
+    // Null (logged) for an entry the catalogue lacks.
+    Ref<RederEngine::Sprite> GetSprite(int32_t kindFlag, Ref<System::String> key);
+
+    Ref<System::Array<int32_t>> kinds;
+    Ref<System::Array<System::String>> keys;
+    Ref<System::Array<RederEngine::Sprite>> sprites;
+};
+
+// Stand-in for a pose attachment set: the local matrices that place content on the pose.
+class PoseAttachmentSet final : public System::Object
+{
+    REDER_CLASS(PoseAttachmentSet, System::Object);
+    void Prepare() { prepared = true; }
+    RederEngine::Matrix4x4 Attachment(int32_t index) { return (*matrices)[index]; }
+
+    Ref<System::Array<RederEngine::Matrix4x4>> matrices;
+    bool prepared;
+};
+
+class PosedSpritePopup final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(PosedSpritePopup, RederEngine::MonoBehaviour);
+    static constexpr int32_t kOpening = 1;
+    static constexpr int32_t kClosing = 2;
+    static constexpr int32_t kTimeScaleSlot = 4;
+    static constexpr float kSpriteDepth = -0.2f;
+
+    void Awake();
+    void Show(Ref<RederEngine::Component> parent, int32_t kindFlag, Ref<System::String> key, Ref<System::Action> closed);
+    void Open();
+    void Close();
+    void OnTouched(Ref<System::Object> sender, Ref<TouchEventArgs> args);
+    bool HasOpened() { return remaining < 0.0f; }
+    static void ReleaseTimeScale();
+    void Update();
+    // Gives game time back when the popup goes while it holds it.
+    void OnDestroy();
+
+    void BuildSpriteMesh(Ref<RederEngine::Sprite> sprite);
+    void AlignToCamera();
+    // False (logged) when the pose player's target is no behaviour.
+    bool DetachPose();
+    static Ref<System::Array<RederEngine::Vector3>> ToVertices(Ref<System::Array<RederEngine::Vector2>> points);
+    static Ref<System::Array<int32_t>> ToIndices(Ref<System::Array<uint16_t>> indices);
+
+    Ref<RederEngine::Transform> root;
+    Ref<AnimStatePlayer> posePlayer;
+    RederEngine::Vector3 cameraOffset;
+    float openDelay;
+    Ref<RederEngine::SpriteRenderer> spriteRenderer;
+    Ref<RederEngine::Transform> spriteTransform;
+    Ref<TouchTarget> touchTarget;
+    bool closing;
+    float remaining;
+    Ref<PoseAttachmentSet> poseAttachments;
+    Ref<RederEngine::Mesh> spriteMesh;
+    Ref<RederEngine::MaterialPropertyBlock> propertyBlock;
+    Ref<System::Action> onClosed;
+    Ref<EffectPart> effectsA;
+    Ref<EffectPart> effectsB;
+    Ref<GameInput> input;
+    bool holdsTimeScale;
+
+private:
+    void GiveTimeBack();
+    void Draw();
+};
