@@ -208,6 +208,7 @@ class DevOverlayLevelTest : public DirectorTests::DirectorTest
 protected:
     void SetUp() override
     {
+        GameTests::ContentDouble::Install(); // the real-time clock
         DirectorTest::SetUp();
         StartQuietly();
         level = Enter(DirectorTests::At(0, 0, 0), 7);

@@ -135,7 +135,7 @@ TEST_F(PosedSpritePopupTest, OneDestroyedWhileOpenGivesGameTimeBack)
     EXPECT_EQ(closedCalls, 0);
 }
 
-TEST(PosedSpriteMesh, FourSpriteCornersAndTwoTrianglesBecomeFourFlatVerticesAndSixIndices)
+TEST_F(PosedSpritePopupTest, ItsSpriteMeshHasFourFlatVerticesAndSixIndices)
 {
     Ref<System::Array<RederEngine::Vector2>> corners = System::Array<RederEngine::Vector2>::New(4);
     (*corners)[2] = {1.0f, 2.0f};
