@@ -73,15 +73,19 @@ struct GUIStyleFieldValue
     bool stretchWidth = true, stretchHeight = false;
 
     static const char* GetTypeString() { return "GUIStyle"; }
+    static const char* StateName(int index)
+    {
+        static const char* const kStateNames[kStateCount] = {"m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
+        return kStateNames[index];
+    }
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        static const char* const kStateNames[kStateCount] = {"m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
         if constexpr (!TransferFunction::kIsRemapping)
             TransferString(transfer, name, "m_Name");
         transfer.Align();
         for (int i = 0; i < kStateCount; ++i)
-            transfer.Transfer(states[i], kStateNames[i]);
+            transfer.Transfer(states[i], StateName(i));
         transfer.Transfer(border, "m_Border");
         transfer.Transfer(margin, "m_Margin");
         transfer.Transfer(padding, "m_Padding");

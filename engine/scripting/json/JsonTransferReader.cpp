@@ -8,6 +8,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/text/StringToNumber.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/scripting/json/JsonStyleMembers.h"
 #include "engine/serialize/FieldRenameRegistry.h"
 
 struct JsonTransferReader::Document
@@ -291,8 +292,8 @@ JSON_READER_KIND(Gradient)
 JSON_READER_KIND(RectOffsetValue)
 JSON_READER_KIND(JsonObjectReference)
 JSON_READER_KIND(JsonStyleReference)
-JSON_READER_KIND(JsonStyleState)
-JSON_READER_KIND(JsonStyleValue)
+JSON_READER_KIND(GUIStyleStateFieldValue)
+JSON_READER_KIND(GUIStyleFieldValue)
 
 #undef JSON_READER_KIND
 
@@ -671,17 +672,16 @@ void JsonTransferReader::ReadCurrent(JsonStyleReference& value)
     Transfer(value.instanceID, "instanceID");
 }
 
-void JsonTransferReader::ReadCurrent(JsonStyleState& value)
+void JsonTransferReader::ReadCurrent(GUIStyleStateFieldValue& value)
 {
     m_TypeName = "GUIStyleState";
-    Transfer(value.background, "m_Background");
-    Transfer(value.textColor, "m_TextColor");
+    TransferJsonStyleState(*this, value);
 }
 
-void JsonTransferReader::ReadCurrent(JsonStyleValue& value)
+void JsonTransferReader::ReadCurrent(GUIStyleFieldValue& value)
 {
     m_TypeName = "GUIStyle";
-    value.TransferMembers(*this);
+    TransferJsonStyle(*this, value);
 }
 
 std::unique_ptr<JsonTransferReader> ParseJsonDocument(char* text, core::string& error, uint32_t extraFlags)

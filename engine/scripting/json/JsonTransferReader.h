@@ -62,8 +62,8 @@ public:
     void Transfer(RectOffsetValue& value, const char* name, uint32_t metaFlags = 0);
     void Transfer(JsonObjectReference& value, const char* name, uint32_t metaFlags = 0);
     void Transfer(JsonStyleReference& value, const char* name, uint32_t metaFlags = 0);
-    void Transfer(JsonStyleState& value, const char* name, uint32_t metaFlags = 0);
-    void Transfer(JsonStyleValue& value, const char* name, uint32_t metaFlags = 0);
+    void Transfer(GUIStyleStateFieldValue& value, const char* name, uint32_t metaFlags = 0);
+    void Transfer(GUIStyleFieldValue& value, const char* name, uint32_t metaFlags = 0);
 
     template<class T>
     void Transfer(dynamic_array<T>& array, const char* name, uint32_t metaFlags = 0) { TransferArray(array, name, metaFlags); }
@@ -165,8 +165,8 @@ private:
     void ReadCurrent(RectOffsetValue& value);
     void ReadCurrent(JsonObjectReference& value);
     void ReadCurrent(JsonStyleReference& value);
-    void ReadCurrent(JsonStyleState& value);
-    void ReadCurrent(JsonStyleValue& value);
+    void ReadCurrent(GUIStyleStateFieldValue& value);
+    void ReadCurrent(GUIStyleFieldValue& value);
 
     uint32_t m_Flags;
     int32_t m_DeclaredVersion = 0;

@@ -322,71 +322,22 @@ struct JsonRectOffsetWrapper
     static void Store(void* native, const Value& value) { memcpy(native, &value, sizeof(Value)); }
 };
 
-// A style's native record belongs to the GUI module, which copies it through the stored form.
+// A style's native record belongs to the GUI module, which copies it to and from its stored form.
 struct JsonStyleWrapper
 {
-    using Value = JsonStyleValue;
-    static Value MakeDefault() { return JsonStyleValue(); }
+    using Value = GUIStyleFieldValue;
+    static Value MakeDefault() { return GUIStyleFieldValue(); }
     static void Load(const void* native, Value& value)
     {
-        GUIStyleFieldValue stored;
         if (IIMGUI* imgui = GetIMGUIInterface())
-            imgui->CopyStyleToStoredForm(native, stored);
-        value.name = stored.name;
-        for (int i = 0; i < Value::kStateCount; ++i)
-            value.states[i] = {{stored.states[i].background.id}, stored.states[i].textColor};
-        value.border = Offset(stored.border);
-        value.margin = Offset(stored.margin);
-        value.padding = Offset(stored.padding);
-        value.overflow = Offset(stored.overflow);
-        value.font.instanceID = stored.font.id;
-        value.fontSize = stored.fontSize;
-        value.fontStyle = stored.fontStyle;
-        value.alignment = stored.alignment;
-        value.wordWrap = stored.wordWrap;
-        value.richText = stored.richText;
-        value.textClipping = stored.textClipping;
-        value.imagePosition = stored.imagePosition;
-        value.contentOffset = stored.contentOffset;
-        value.fixedWidth = stored.fixedWidth;
-        value.fixedHeight = stored.fixedHeight;
-        value.stretchWidth = stored.stretchWidth;
-        value.stretchHeight = stored.stretchHeight;
+            imgui->CopyStyleToStoredForm(native, value);
     }
     static void Store(void* native, const Value& value)
     {
-        GUIStyleFieldValue stored;
-        stored.name = value.name;
-        for (int i = 0; i < Value::kStateCount; ++i)
-        {
-            stored.states[i].background.id = value.states[i].background.instanceID;
-            stored.states[i].textColor = value.states[i].textColor;
-        }
-        stored.border = Offset(value.border);
-        stored.margin = Offset(value.margin);
-        stored.padding = Offset(value.padding);
-        stored.overflow = Offset(value.overflow);
-        stored.font.id = value.font.instanceID;
-        stored.fontSize = value.fontSize;
-        stored.fontStyle = value.fontStyle;
-        stored.alignment = value.alignment;
-        stored.wordWrap = value.wordWrap;
-        stored.richText = value.richText;
-        stored.textClipping = value.textClipping;
-        stored.imagePosition = value.imagePosition;
-        stored.contentOffset = value.contentOffset;
-        stored.fixedWidth = value.fixedWidth;
-        stored.fixedHeight = value.fixedHeight;
-        stored.stretchWidth = value.stretchWidth;
-        stored.stretchHeight = value.stretchHeight;
         if (IIMGUI* imgui = GetIMGUIInterface())
-            imgui->CopyStoredFormToStyle(stored, native);
+            imgui->CopyStoredFormToStyle(value, native);
     }
     static void AfterRead(System::Object* style) { WrapperField<GUIStyleFieldValue>::AfterRead(style); }
-
-private:
-    static RectOffsetValue Offset(const RectOffsetFieldValue& o) { return {o.left, o.right, o.top, o.bottom}; }
-    static RectOffsetFieldValue Offset(const RectOffsetValue& o) { return {o.left, o.right, o.top, o.bottom}; }
 };
 
 // Null for a null wrapper or one whose native value is gone.

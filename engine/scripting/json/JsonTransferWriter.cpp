@@ -11,6 +11,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/scripting/json/JsonStyleMembers.h"
 
 struct JsonTransferWriter::Document
 {
@@ -198,8 +199,8 @@ JSON_WRITER_COMPOSITE(JsonObjectReference, 0,
     Transfer(pathID, "m_PathID", 0x800001))
 
 JSON_WRITER_COMPOSITE(JsonStyleReference, 0, Transfer(value.instanceID, "instanceID"))
-JSON_WRITER_COMPOSITE(JsonStyleState, 0, Transfer(value.background, "m_Background"); Transfer(value.textColor, "m_TextColor"))
-JSON_WRITER_COMPOSITE(JsonStyleValue, 0, value.TransferMembers(*this))
+JSON_WRITER_COMPOSITE(GUIStyleStateFieldValue, 0, TransferJsonStyleState(*this, value))
+JSON_WRITER_COMPOSITE(GUIStyleFieldValue, 0, TransferJsonStyle(*this, value))
 
 #undef JSON_WRITER_COMPOSITE
 

@@ -17,6 +17,9 @@
 #include "engine/core/color/Gradient.h"
 #include "engine/scripting/json/JsonValueTypes.h"
 
+struct GUIStyleFieldValue;
+struct GUIStyleStateFieldValue;
+
 // Transfer flags.
 constexpr uint32_t kJsonPersistentIdentifiers = 0x1;   // references as file and path identifiers
 constexpr uint32_t kJsonSkipDontSaveFields = 0x2;      // leave out values with meta flag 0x80000
@@ -78,8 +81,8 @@ public:
     void Transfer(RectOffsetValue& value, const char* name, uint32_t metaFlags = 0);
     void Transfer(JsonObjectReference& value, const char* name, uint32_t metaFlags = 0);
     void Transfer(JsonStyleReference& value, const char* name, uint32_t metaFlags = 0);
-    void Transfer(JsonStyleState& value, const char* name, uint32_t metaFlags = 0);
-    void Transfer(JsonStyleValue& value, const char* name, uint32_t metaFlags = 0);
+    void Transfer(GUIStyleStateFieldValue& value, const char* name, uint32_t metaFlags = 0);
+    void Transfer(GUIStyleFieldValue& value, const char* name, uint32_t metaFlags = 0);
 
     // The engine types' own transfers name their arrays through Transfer.
     template<class T>
