@@ -6,6 +6,7 @@
 #include "api/imgui/GUILayoutUtility.h"
 #include "api/imgui/GUISkin.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
@@ -20,15 +21,6 @@ void GUIControlStateCache::Statics::cctor(Statics& statics)
 
 namespace
 {
-ManagedMethod* FindInstanceMethod(ManagedClass* klass, const std::string& name)
-{
-    for (ManagedClass* c = klass; c != nullptr; c = c->parent)
-        for (ManagedMethod* method : c->methods)
-            if (!method->isStatic && method->name == name)
-                return method;
-    return nullptr;
-}
-
 bool SameParameters(const ManagedMethod* a, const ManagedMethod* b)
 {
     if (a->parameters.size() != b->parameters.size())
@@ -45,7 +37,7 @@ int32_t GUITargetAttribute::GetGUITargetAttrValue(Ref<System::Type> klass, Ref<S
     if (klass.Get() == nullptr || methodName.Get() == nullptr)
         return -1;
     const std::string name = methodName->ToUtf8();
-    ManagedMethod* method = FindInstanceMethod(klass->GetClass(), name);
+    ManagedMethod* method = FindManagedMethodInClass(klass->GetClass(), name.c_str(), -1, kMethodLookupInstanceOnly);
     if (method == nullptr)
         return -1;
     // The method's own attributes, then those of the base methods it overrides; a derived

@@ -61,24 +61,19 @@ struct SlotLook
     bool stretchWidth, stretchHeight;
 };
 
-const char* const kButtonStates[8] = {"button", "button hover", "button active", nullptr, "button on", "button on hover", "button active", nullptr};
-const char* const kToggleStates[8] = {"toggle", "toggle hover", "toggle active", nullptr, "toggle on", "toggle on hover", "toggle on active", nullptr};
-const char* const kFieldStates[8] = {"textfield", "textfield hover", nullptr, "textfield on", nullptr, nullptr, nullptr, nullptr};
-const char* const kThumbStates[8] = {"slider thumb", "slidert humb hover", "slider thumb active", nullptr, nullptr, nullptr, nullptr, nullptr};
-
 // In the skin's slot order (GUISkin::kStyleKeys).
 const SlotLook kSlots[RederEngine::GUISkin::kStyleCount] = {
     {{"box"}, {4, 4, 4, 4}, {4, 4, 4, 4}, 1, false, 0, 0, true, false},
-    {{kButtonStates[0], kButtonStates[1], kButtonStates[2], nullptr, kButtonStates[4], kButtonStates[5], kButtonStates[6]}, {6, 6, 3, 3}, {4, 4, 2, 2}, 4, false, 0, 0, true, false},
-    {{kToggleStates[0], kToggleStates[1], kToggleStates[2], nullptr, kToggleStates[4], kToggleStates[5], kToggleStates[6]}, {6, 6, 3, 3}, {4, 4, 2, 2}, 3, false, 0, 0, true, false},
+    {{"button", "button hover", "button active", nullptr, "button on", "button on hover", "button active"}, {6, 6, 3, 3}, {4, 4, 2, 2}, 4, false, 0, 0, true, false},
+    {{"toggle", "toggle hover", "toggle active", nullptr, "toggle on", "toggle on hover", "toggle on active"}, {6, 6, 3, 3}, {4, 4, 2, 2}, 3, false, 0, 0, true, false},
     {{}, {2, 2, 2, 2}, {4, 4, 2, 2}, 0, true, 0, 0, true, false},
-    {{kFieldStates[0], kFieldStates[1], nullptr, kFieldStates[3]}, {3, 3, 3, 3}, {4, 4, 2, 2}, 0, false, 0, 0, true, false},
-    {{kFieldStates[0], kFieldStates[1], nullptr, kFieldStates[3]}, {3, 3, 3, 3}, {4, 4, 2, 2}, 0, true, 0, 0, true, false},
+    {{"textfield", "textfield hover", nullptr, "textfield on"}, {3, 3, 3, 3}, {4, 4, 2, 2}, 0, false, 0, 0, true, false},
+    {{"textfield", "textfield hover", nullptr, "textfield on"}, {3, 3, 3, 3}, {4, 4, 2, 2}, 0, true, 0, 0, true, false},
     {{"window", nullptr, nullptr, nullptr, "window on"}, {8, 8, 20, 8}, {0, 0, 0, 0}, 1, false, 0, 0, true, false},
     {{"horizontalslider"}, {0, 0, 0, 0}, {4, 4, 4, 4}, 0, false, 0, 12, true, false},
-    {{kThumbStates[0], kThumbStates[1], kThumbStates[2]}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, false, 12, 12, false, false},
+    {{"slider thumb", "slidert humb hover", "slider thumb active"}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, false, 12, 12, false, false},
     {{"verticalslider"}, {0, 0, 0, 0}, {4, 4, 4, 4}, 0, false, 12, 0, false, true},
-    {{kThumbStates[0], kThumbStates[1], kThumbStates[2]}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, false, 12, 12, false, false},
+    {{"slider thumb", "slidert humb hover", "slider thumb active"}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, false, 12, 12, false, false},
     {{"horizontal scrollbar"}, {0, 0, 0, 0}, {4, 4, 1, 4}, 0, false, 0, 15, true, false},
     {{"horizontal scrollbar thumb"}, {0, 0, 0, 0}, {0, 0, 1, 1}, 0, false, 0, 13, true, false},
     {{}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, false, 0, 0, false, false},

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include "engine/core/text/StringCompare.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
@@ -62,20 +63,6 @@ System::String* FormatManagedValue(const void* value, const ManagedClass* klass)
 
 namespace
 {
-bool SameName(const std::string& a, const std::string& b, bool ignoreCase)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        const char x = ignoreCase && a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] + 32) : a[i];
-        const char y = ignoreCase && b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] + 32) : b[i];
-        if (x != y)
-            return false;
-    }
-    return true;
-}
-
 bool ParseDecimal(const std::string& text, int64_t& value)
 {
     size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
@@ -108,7 +95,7 @@ int64_t System::Enum::Parse(Ref<Type> enumType, Ref<String> value, bool ignoreCa
         ThrowNew<ArgumentException>(Str("Must specify valid information for parsing in the string."));
     text = text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
     for (const auto& [name, number] : klass->enumValues)
-        if (SameName(name, text, ignoreCase))
+        if ((ignoreCase ? CompareCaseInsensitive(name.c_str(), text.c_str()) : name.compare(text)) == 0)
             return number;
     int64_t number = 0;
     if (ParseDecimal(text, number))
