@@ -75,13 +75,15 @@ void LightProbeContext::Init(LightmapSettings* lightmapSettings, const RenderSet
 {
     const SphericalHarmonicsL2 ambient = renderSettings != nullptr ? renderSettings->GetAmbientProbeInUse() : SphericalHarmonicsL2();
     const float scale = lightmapSettings != nullptr ? lightmapSettings->GetSharedData().giSettings.m_IndirectOutputScale : 1.0f;
-    // The loaded probes carry their cells and, with real-time GI, real-time coefficients; baked
-    // coefficients and occlusion are not stored yet.
+    // The loaded probes carry their cells, their baked coefficients and, with real-time GI,
+    // real-time coefficients; occlusion is not stored.
     LightProbeSetView view;
     if (lightmapSettings != nullptr && lightmapSettings->HasLightProbes())
     {
         const LightProbes& probes = *lightmapSettings->GetLightProbes();
         view.tetrahedralization = &probes.GetTetrahedralization();
+        view.bakedSH = probes.GetBakedCoefficients().data();
+        view.bakedCount = int32_t(probes.GetBakedCoefficients().size());
         if (const LightProbes::Coefficients* realtime = probes.GetRealtimeCoefficients())
         {
             view.realtimeSH = realtime->data();

@@ -3,6 +3,13 @@
 #include <cmath>
 #include <utility>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
+#include "engine/objects/ClassRegistration.h"
+#include "engine/objects/Serialize.h"
+#include "engine/serialize/TransferImplement.h"
+
+REDER_IMPLEMENT_CLASS(LightProbes, "LightProbes", "", 258, kTypeSealed)
+REDER_IMPLEMENT_TRANSFER(LightProbes)
 
 namespace
 {
@@ -174,6 +181,32 @@ int32_t ProbeSetIndexMap::FindOffset(const Hash128& hash) const
     return it != m_Entries.end() && it->hash == hash ? it->offset : -1;
 }
 
+template<class TransferFunction>
+void LightProbes::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TransferArray(transfer, m_Data.positions, "m_Positions", 3 * sizeof(float));
+    TransferArray(transfer, m_Data.tetrahedra, "m_Tetrahedra", 20 * sizeof(int32_t));
+    TransferArray(transfer, m_Data.hullRays, "m_HullRays", 3 * sizeof(float));
+    TransferArray(transfer, m_BakedCoefficients, "m_BakedCoefficients", 27 * sizeof(float));
+    TransferArray(transfer, m_ProbeSetRecords, "m_ProbeSets", 24);
+}
+
+void LightProbes::AwakeAfterLoad(AwakeMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (!m_BakedCoefficients.empty() && int32_t(m_BakedCoefficients.size()) != GetProbeCount())
+    {
+        ErrorString(FormatString("Light probes \"%s\" store %d baked coefficient sets for %d probes; the probes are dropped.", GetName(),
+                                 int32_t(m_BakedCoefficients.size()), GetProbeCount())
+                        .c_str());
+        m_Data = LightProbeTetrahedralization();
+        m_BakedCoefficients.clear();
+    }
+    LightProbeTetrahedralization data = std::move(m_Data);
+    SetData(std::move(data), m_ProbeSetRecords);
+}
+
 void LightProbes::SetData(LightProbeTetrahedralization data, const dynamic_array<ProbeSetIndex>& probeSets)
 {
     if (!data.IsValid())
@@ -182,10 +215,23 @@ void LightProbes::SetData(LightProbeTetrahedralization data, const dynamic_array
         data = LightProbeTetrahedralization();
     }
     m_Data = std::move(data);
-    m_ProbeSets.Rebuild(probeSets);
+    if (&probeSets != &m_ProbeSetRecords)
+        m_ProbeSetRecords = probeSets;
+    m_ProbeSets.Rebuild(m_ProbeSetRecords);
+    if (int32_t(m_BakedCoefficients.size()) != GetProbeCount())
+        m_BakedCoefficients.clear();
     // Real-time output for another probe count no longer fits.
     if (m_RealtimeCoefficients != nullptr && int32_t(m_RealtimeCoefficients->size()) != GetProbeCount())
         SetRealtimeCoefficients(nullptr);
+}
+
+bool LightProbes::SetBakedCoefficients(const Coefficients& coefficients)
+{
+    if (int32_t(coefficients.size()) != GetProbeCount())
+        return false;
+    m_BakedCoefficients = coefficients;
+    GetLightProbesChangedCallbacks().InvokeCallbacks(nullptr);
+    return true;
 }
 
 void LightProbes::SetRealtimeCoefficients(const Coefficients* source)

@@ -136,7 +136,6 @@ void MergeLoadedSceneLightmaps(int32_t sceneHandle, int32_t loadMode, LightmapSe
         if (loaded->HasLightProbes())
         {
             active->SetLightProbesInstanceID(loaded->GetLightProbesInstanceID());
-            active->SetLightProbes(loaded->GetLightProbes());
         }
     }
     if (gi != nullptr)

@@ -4,6 +4,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/ClassRegistration.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapMerging.h"
 #include "engine/serialize/TransferImplement.h"
@@ -225,7 +226,6 @@ void LightmapSettings::CopyFrom(const LightmapSettings& other)
     if (&other == this)
         return;
     m_LightProbes = other.m_LightProbes;
-    m_AttachedLightProbes = other.m_AttachedLightProbes;
     m_Lightmaps = other.m_Lightmaps;
     m_SceneRanges = other.m_SceneRanges;
     m_EnlightenSceneMapping.CopyFrom(other.m_EnlightenSceneMapping);
@@ -277,14 +277,26 @@ LightmapSettings& GetLightmapSettings()
     return *static_cast<LightmapSettings*>(GetGameManagerByIndex(kManagerLightmapSettings));
 }
 
+LightProbes* LightmapSettings::GetLightProbes() const
+{
+    return m_LightProbes.instanceID == 0 ? nullptr : dynamic_cast<LightProbes*>(ResolveInstanceID(m_LightProbes.instanceID));
+}
+
+void LightmapSettings::SetLightProbes(LightProbes* probes)
+{
+    m_LightProbes.instanceID = probes != nullptr ? probes->GetInstanceID() : 0;
+}
+
 bool LightmapSettings::HasLightProbes() const
 {
-    return m_AttachedLightProbes != nullptr && m_AttachedLightProbes->GetProbeCount() > 0;
+    const LightProbes* probes = GetLightProbes();
+    return probes != nullptr && probes->GetProbeCount() > 0;
 }
 
 bool LightmapSettings::HasLightProbeData() const
 {
-    return m_AttachedLightProbes != nullptr && !m_AttachedLightProbes->GetTetrahedralization().tetrahedra.empty();
+    const LightProbes* probes = GetLightProbes();
+    return probes != nullptr && !probes->GetTetrahedralization().tetrahedra.empty();
 }
 
 LightProbes* GetCurrentLightProbes()

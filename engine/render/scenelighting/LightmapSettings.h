@@ -31,7 +31,7 @@ struct LightmapData
     void Transfer(TransferFunction& transfer);
 };
 
-// A reference to a light-probe set, held by instance ID (the set has no stored class yet).
+// A reference to the scene's light-probe set, held by instance ID.
 struct LightProbesReference
 {
     InstanceID instanceID = 0;
@@ -104,10 +104,9 @@ public:
     void SetLegacyBakeMode(int32_t mode);
     InstanceID GetLightProbesInstanceID() const { return m_LightProbes.instanceID; }
     void SetLightProbesInstanceID(InstanceID id) { m_LightProbes.instanceID = id; }
-    // Scenes bring no light-probe set (no stored class for it), so a set is attached in memory;
-    // its owner detaches it (null) before destroying it.
-    LightProbes* GetLightProbes() const { return m_AttachedLightProbes; }
-    void SetLightProbes(LightProbes* probes) { m_AttachedLightProbes = probes; }
+    // The referenced set, loaded when it is not in memory yet; null for none or another class.
+    LightProbes* GetLightProbes() const;
+    void SetLightProbes(LightProbes* probes);
     bool GetUseShadowmask() const { return m_UseShadowmask; }
     void SetUseShadowmask(bool use) { m_UseShadowmask = use; }
     // An attached set with probes / with cells to interpolate in.
@@ -123,7 +122,6 @@ private:
 
     LightmapSettingsSharedData* m_SharedData;
     LightProbesReference m_LightProbes;
-    LightProbes* m_AttachedLightProbes = nullptr;
     dynamic_array<LightmapData> m_Lightmaps{kMemGI};
     dynamic_array<SceneRange> m_SceneRanges{kMemGI};
     EnlightenSceneMapping m_EnlightenSceneMapping;

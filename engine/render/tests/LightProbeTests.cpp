@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/MemorylessDepth.h"
+#include "engine/serialize/testing/BinaryBytes.h"
 #include "gtest/gtest.h"
 
 namespace
@@ -130,11 +132,12 @@ TEST(LightProbeLookupTest, BrokenTetrahedralizationsCountAsNoProbes)
         LightProbeTetrahedralization data = TwoCells(false);
         c.spoil(data);
         EXPECT_FALSE(data.IsValid()) << c.name;
-        LightProbes probes;
+        LightProbes& probes = *NewObject<LightProbes>();
         LogCapture log;
         probes.SetData(data, {});
         EXPECT_EQ(probes.GetProbeCount(), 0) << c.name;
         EXPECT_EQ(log.Count(), 1u) << c.name;
+        DestroyObject(&probes);
     }
     // The walk itself stops at a neighbour outside the array.
     LightProbeTetrahedralization data = TwoCells(false);
@@ -205,7 +208,7 @@ void CountProbesChanged(void*)
 
 TEST(LightProbeLookupTest, RealtimeCoefficientsMustMatchTheProbeCount)
 {
-    LightProbes probes;
+    LightProbes& probes = *NewObject<LightProbes>();
     probes.SetData(TwoCells(false), dynamic_array<ProbeSetIndex>(kMemTempAlloc));
     LightProbes::Coefficients fitting(kMemTempAlloc), short_(kMemTempAlloc);
     fitting.resize_initialized(5);
@@ -230,6 +233,7 @@ TEST(LightProbeLookupTest, RealtimeCoefficientsMustMatchTheProbeCount)
     probes.SetRealtimeCoefficients(nullptr);
     EXPECT_EQ(s_ProbesChanged, 3);
     GetLightProbesChangedCallbacks().UnregisterCallback(&CountProbesChanged);
+    DestroyObject(&probes);
 }
 
 TEST(LightProbeLookupTest, CurrentProbesAreTheActiveSettingsAttachedSet)
@@ -239,7 +243,7 @@ TEST(LightProbeLookupTest, CurrentProbesAreTheActiveSettingsAttachedSet)
     SetGameManagerByIndex(kManagerLightmapSettings, settings);
     EXPECT_EQ(GetCurrentLightProbes(), nullptr);
     EXPECT_FALSE(settings->HasLightProbes());
-    LightProbes probes;
+    LightProbes& probes = *NewObject<LightProbes>();
     probes.SetData(TwoCells(false), dynamic_array<ProbeSetIndex>(kMemTempAlloc));
     settings->SetLightProbes(&probes);
     EXPECT_EQ(GetCurrentLightProbes(), &probes);
@@ -247,4 +251,125 @@ TEST(LightProbeLookupTest, CurrentProbesAreTheActiveSettingsAttachedSet)
     EXPECT_TRUE(settings->HasLightProbeData());
     SetGameManagerByIndex(kManagerLightmapSettings, nullptr);
     DestroyObject(settings);
+    DestroyObject(&probes);
+}
+
+TEST(LightProbeLookupTest, TheSettingsFollowTheSetByInstanceID)
+{
+    LightmapSettings* settings = NewObject<LightmapSettings>(kMemDefault);
+    LightProbes* probes = NewObject<LightProbes>();
+    probes->SetData(TwoCells(false), dynamic_array<ProbeSetIndex>(kMemTempAlloc));
+    settings->SetLightProbes(probes);
+    EXPECT_EQ(settings->GetLightProbesInstanceID(), probes->GetInstanceID());
+    DestroyObject(probes);
+    EXPECT_EQ(settings->GetLightProbes(), nullptr) << "a destroyed set is not reached through a stale pointer";
+    EXPECT_FALSE(settings->HasLightProbes());
+    settings->SetLightProbes(nullptr);
+    EXPECT_EQ(settings->GetLightProbesInstanceID(), 0);
+    DestroyObject(settings);
+}
+
+namespace
+{
+Hash128 SetHash(uint8_t first)
+{
+    Hash128 hash;
+    hash.bytes[0] = first;
+    return hash;
+}
+
+SphericalHarmonicsL2 Constant(float red)
+{
+    SphericalHarmonicsL2 sh;
+    sh.sh[0] = red;
+    return sh;
+}
+
+LightProbes* ReadBack(const dynamic_array<uint8_t>& bytes)
+{
+    LightProbes* copy = NewObject<LightProbes>();
+    EXPECT_TRUE(ReadBinaryBytes(*copy, bytes));
+    copy->AwakeAfterLoad(kAwakeAfterLoad);
+    return copy;
+}
+} // namespace
+
+TEST(LightProbeLookupTest, TheStoredFormKeepsCellsBakedLightingAndProbeSets)
+{
+    LightProbes* probes = NewObject<LightProbes>();
+    probes->SetName("Probes");
+    dynamic_array<ProbeSetIndex> sets(kMemTempAlloc);
+    sets.push_back(ProbeSetIndex{SetHash(7), 1, 3});
+    probes->SetData(TwoCells(true, -1), sets);
+    LightProbes::Coefficients baked(kMemTempAlloc);
+    for (int i = 0; i < probes->GetProbeCount(); ++i)
+        baked.push_back(Constant(float(i) + 0.5f));
+    ASSERT_TRUE(probes->SetBakedCoefficients(baked));
+    baked.pop_back();
+    EXPECT_FALSE(probes->SetBakedCoefficients(baked)) << "one set per probe";
+
+    LightProbes* copy = ReadBack(WriteBinaryBytes(*probes));
+    EXPECT_STREQ(copy->GetName(), "Probes");
+    ASSERT_EQ(copy->GetProbeCount(), probes->GetProbeCount());
+    const LightProbeTetrahedralization& a = probes->GetTetrahedralization();
+    const LightProbeTetrahedralization& b = copy->GetTetrahedralization();
+    ASSERT_EQ(a.tetrahedra.size(), b.tetrahedra.size());
+    for (size_t i = 0; i < a.tetrahedra.size(); ++i)
+    {
+        EXPECT_TRUE(std::equal(a.tetrahedra[i].indices, a.tetrahedra[i].indices + 4, b.tetrahedra[i].indices)) << i;
+        EXPECT_TRUE(std::equal(a.tetrahedra[i].neighbours, a.tetrahedra[i].neighbours + 4, b.tetrahedra[i].neighbours)) << i;
+        EXPECT_TRUE(std::equal(a.tetrahedra[i].matrix, a.tetrahedra[i].matrix + 12, b.tetrahedra[i].matrix)) << i;
+    }
+    EXPECT_EQ(b.positions[2], a.positions[2]);
+    EXPECT_EQ(b.hullRays[1], a.hullRays[1]);
+    ASSERT_EQ(copy->GetBakedCoefficients().size(), size_t(copy->GetProbeCount()));
+    EXPECT_EQ(copy->GetBakedCoefficients()[3].sh[0], 3.5f);
+    EXPECT_EQ(copy->GetProbeSetIndexMap().FindOffset(SetHash(7)), 1);
+    DestroyObject(copy);
+    DestroyObject(probes);
+}
+
+// The setters refuse both faults, so the stored bytes are spoiled by hand; each offset is checked
+// against the value it should hold first.
+TEST(LightProbeLookupTest, AStoredSetThatDoesNotHoldTogetherLoadsAsNoProbes)
+{
+    LightProbes* probes = NewObject<LightProbes>();
+    const LightProbeTetrahedralization cells = TwoCells(false);
+    probes->SetData(cells, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
+    LightProbes::Coefficients baked(kMemTempAlloc);
+    baked.resize_initialized(size_t(probes->GetProbeCount()), Constant(1.0f));
+    probes->SetBakedCoefficients(baked);
+    const dynamic_array<uint8_t> stored = WriteBinaryBytes(*probes);
+    DestroyObject(probes);
+    const size_t probeCount = cells.positions.size();
+
+    // The first cell's second index: after the empty name (4), the positions (4 + 12 each) and the
+    // cell count (4), 4 bytes into the cell.
+    dynamic_array<uint8_t> outside = stored;
+    const size_t indexOffset = 4 + 4 + 12 * probeCount + 4 + 4;
+    int32_t value = 0;
+    std::memcpy(&value, outside.data() + indexOffset, 4);
+    ASSERT_EQ(value, cells.tetrahedra[0].indices[1]);
+    value = 99;
+    std::memcpy(outside.data() + indexOffset, &value, 4);
+
+    // One baked set fewer than probes: the count says so and the last set's 108 bytes go.
+    dynamic_array<uint8_t> shortBaked = stored;
+    const size_t setsEnd = shortBaked.size() - 4; // the empty probe-set array
+    const size_t countOffset = setsEnd - 108 * probeCount - 4;
+    std::memcpy(&value, shortBaked.data() + countOffset, 4);
+    ASSERT_EQ(value, int32_t(probeCount));
+    value = int32_t(probeCount) - 1;
+    std::memcpy(shortBaked.data() + countOffset, &value, 4);
+    shortBaked.erase(shortBaked.begin() + (setsEnd - 108), shortBaked.begin() + setsEnd);
+
+    for (const dynamic_array<uint8_t>* bytes : {&outside, &shortBaked})
+    {
+        LogCapture log;
+        LightProbes* copy = ReadBack(*bytes);
+        EXPECT_EQ(copy->GetProbeCount(), 0);
+        EXPECT_TRUE(copy->GetBakedCoefficients().empty());
+        EXPECT_EQ(log.Count(), 1u);
+        DestroyObject(copy);
+    }
 }

@@ -228,7 +228,9 @@ TEST_F(LightmapMergingTest, SceneLoadListMergesAnAdditiveSceneIntoTheActiveManag
 TEST_F(LightmapMergingTest, AnAdditiveSceneWithProbesButNoLightmapsReplacesTheActiveProbes)
 {
     LightmapSettings* active = Manager(2, 1);
-    LightProbes own, empty, brought;
+    LightProbes& own = *NewObject<LightProbes>();
+    LightProbes& empty = *NewObject<LightProbes>();
+    LightProbes& brought = *NewObject<LightProbes>();
     LightProbeTetrahedralization one;
     one.positions.push_back(Vector3f(0, 0, 0));
     one.hullRays.push_back(Vector3f(0, 0, 0));
@@ -247,6 +249,8 @@ TEST_F(LightmapMergingTest, AnAdditiveSceneWithProbesButNoLightmapsReplacesTheAc
     MergeLoadedSceneLightmaps(3, 1, active, withProbes, none, nullptr);
     EXPECT_EQ(active->GetLightProbes(), &brought);
     EXPECT_EQ(active->GetLightmaps().size(), 2u);
+    for (LightProbes* probes : {&own, &empty, &brought})
+        DestroyObject(probes);
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST_F(ProbeLightingTest, TheSceneContextReadsTheLoadedProbesAndTheirRealtimeCoe
     EXPECT_EQ(0, context.flags);
     EXPECT_EQ(nullptr, context.interpolate);
 
-    LightProbes probes;
+    LightProbes& probes = *NewObject<LightProbes>();
     probes.SetData(m_Cells, dynamic_array<ProbeSetIndex>(kMemTempAlloc));
     LightProbes::Coefficients realtime(kMemTempAlloc);
     realtime.resize_initialized(5, Flat(3.0f));
@@ -166,9 +166,18 @@ TEST_F(ProbeLightingTest, TheSceneContextReadsTheLoadedProbesAndTheirRealtimeCoe
     context.GetProbeSH(4, 3, sh);
     EXPECT_EQ(6.0f, First(sh));
     context.GetProbeSH(4, 2, sh);
-    EXPECT_EQ(0.0f, First(sh)) << "no baked coefficients are stored";
+    EXPECT_EQ(0.0f, First(sh)) << "no baked coefficients were given";
+    LightProbes::Coefficients baked(kMemTempAlloc);
+    baked.resize_initialized(5, Flat(2.0f));
+    ASSERT_TRUE(probes.SetBakedCoefficients(baked));
+    context.Init(settings, nullptr);
+    context.GetProbeSH(4, 2, sh);
+    EXPECT_EQ(2.0f, First(sh)) << "the set's baked lighting";
+    context.GetProbeSH(4, 4, sh);
+    EXPECT_EQ(8.0f, First(sh)) << "baked plus scaled real-time";
     probes.SetRealtimeCoefficients(nullptr);
     DestroyObject(settings);
+    DestroyObject(&probes);
 }
 
 TEST_F(ProbeLightingTest, ANodesProbeOcclusionForTheGBuffer)

@@ -5,6 +5,7 @@
 #include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/renderer/LineRenderer.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/renderer/SpriteRenderer.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
         TrailRenderer::RegisterClass("Core");
         RenderSettings::RegisterClass("Core");
         LightmapSettings::RegisterClass("Core");
+        LightProbes::RegisterClass("Core");
         LayeredTexture::RegisterClass("Textures");
         Texture3D::RegisterClass("Textures");
         Cubemap::RegisterClass("Textures");

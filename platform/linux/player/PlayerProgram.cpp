@@ -88,6 +88,7 @@
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/layers/GUIElement.h"
 #include "engine/render/layers/GUILayer.h"
+#include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/mesh/Mesh.h"
@@ -244,6 +245,7 @@ const NativeClassEntry kNativeClasses[] = {
     {&GUILayer::RegisterClass, "Core"},
     {&RenderSettings::RegisterClass, "Core"},
     {&LightmapSettings::RegisterClass, "Core"},
+    {&LightProbes::RegisterClass, "Core"},
     {&UI::Canvas::RegisterClass, "UI"},
     {&UI::CanvasRenderer::RegisterClass, "UI"},
     {&UI::CanvasGroup::RegisterClass, "UI"},

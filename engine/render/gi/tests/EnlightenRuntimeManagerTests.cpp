@@ -437,7 +437,7 @@ TEST_F(EnlightenRuntimeManagerTest, ProbeSetsWriteTheirRecordsOfTheLightProbesOu
     dynamic_array<ProbeSetIndex> sets(kMemGI);
     sets.push_back(ProbeSetIndex{inside, 1, 3});
     sets.push_back(ProbeSetIndex{tooLong, 2, 4});   // 2 + 4 records pass the 4 probes
-    LightProbes lightProbes;
+    LightProbes& lightProbes = *NewObject<LightProbes>();
     lightProbes.SetData(probes, sets);
     m_Manager->SetLightProbes(&lightProbes, sets);
 
@@ -470,6 +470,7 @@ TEST_F(EnlightenRuntimeManagerTest, ProbeSetsWriteTheirRecordsOfTheLightProbesOu
     EXPECT_NEAR((*realtime)[3].Get(2, 0), 0.21404f, 1e-5f);
     m_Manager->SetLightProbes(nullptr, dynamic_array<ProbeSetIndex>(kMemGI));
     EXPECT_EQ(lightProbes.GetRealtimeCoefficients(), nullptr);
+    DestroyObject(&lightProbes);
 }
 
 TEST_F(EnlightenRuntimeManagerTest, AHandOverWithoutDataIsReportedAndStaysQueued)

@@ -7,6 +7,7 @@
 #include "engine/shaders/Shader.h"
 #include "engine/textures/RenderTexture.h"
 #include "engine/render/gi/GIKitModule.h"
+#include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/shaders/testing/ShaderTestMain.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         Renderer::RegisterClass("Core");
         MeshRenderer::RegisterClass("Core");
         LightmapSettings::RegisterClass("Core");
+        LightProbes::RegisterClass("Core");
         RenderSettings::RegisterClass("Core");
     });
     RemoveGIKit();
