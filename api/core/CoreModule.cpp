@@ -104,6 +104,7 @@
 #include "api/core/Gizmos.h"
 #include "api/core/Graphics.h"
 #include "api/core/Cubemap.h"
+#include "api/core/LightProbes.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 void RegisterRederEngineAssembly(ManagedAssemblyBuilder&)
@@ -341,6 +342,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Texture);
     REDER_ASSEMBLY_CLASS(RederEngine::Texture2D);
     REDER_ASSEMBLY_CLASS(RederEngine::Cubemap);
+    REDER_ASSEMBLY_CLASS(RederEngine::LightProbes);
+    REDER_ASSEMBLY_CLASS(RederEngine::LightmapSettings);
     REDER_ASSEMBLY_CLASS(RederEngine::Texture3D);
     REDER_ASSEMBLY_CLASS(RederEngine::Texture2DArray);
     REDER_ASSEMBLY_CLASS(RederEngine::CubemapArray);

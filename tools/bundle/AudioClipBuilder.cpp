@@ -1,5 +1,6 @@
 #include "tools/bundle/AudioClipBuilder.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TypeRegistry.h"
 #include "tools/audio/AudioWriters.h"
 #include "tools/audio/FsbWriter.h"

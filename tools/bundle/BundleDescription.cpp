@@ -626,6 +626,26 @@ private:
         return true;
     }
 
+    bool ParseLightProbes(const std::vector<std::string>& words, std::string& error)
+    {
+        if (m_Description.scenes.empty() || m_Template >= 0)
+            return error = "light-probes belongs to a scene", false;
+        BundleScene& scene = m_Description.scenes.back();
+        if (words.size() != 12 || words[1] != "box" || words[8] != "ambient")
+            return error = "light-probes expects 'box X0 Y0 Z0 X1 Y1 Z1 ambient R G B'", false;
+        for (size_t i = 0; i < 3; ++i)
+        {
+            if (!ParseFloat(words[2 + i], scene.probeBoxMin[i]) || !ParseFloat(words[5 + i], scene.probeBoxMax[i]))
+                return error = "light-probes: the box corners must be numbers", false;
+            if (!(scene.probeBoxMin[i] < scene.probeBoxMax[i]))
+                return error = "light-probes: the box must have X0 < X1, Y0 < Y1 and Z0 < Z1", false;
+            if (!ParseFloat(words[9 + i], scene.probeAmbient[i]) || !(scene.probeAmbient[i] >= 0.0f))
+                return error = Quoted(words[9 + i]) + " is not a number of 0 or more", false;
+        }
+        scene.lightProbes = true;
+        return true;
+    }
+
     // "texture NAME from FILE ...", "sprite NAME from TEXTURE ...", "material NAME shader S ...",
     // "text|font|audio|video NAME from FILE", "mesh NAME quad W H"
     bool ParseAsset(const std::vector<std::string>& words, const std::string& folder, std::string& error)
@@ -1112,6 +1132,8 @@ private:
             return ParseMeshShortForm(words, error);
         if (keyword == "ambient")
             return ParseAmbient(words, error);
+        if (keyword == "light-probes")
+            return ParseLightProbes(words, error);
         if (keyword == "asset")
             return ParseGenericAsset(words, error);
         if (keyword == "scriptable")

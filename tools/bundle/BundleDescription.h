@@ -234,6 +234,11 @@ struct BundleScene
     // With flat ambient the scene stores render settings of that sky colour.
     bool flatAmbient = false;
     float ambientColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    // "light-probes box X0 Y0 Z0 X1 Y1 Z1 ambient R G B": probes at the box's corners, stored
+    // with lightmap settings that refer to them.
+    bool lightProbes = false;
+    float probeBoxMin[3] = {}, probeBoxMax[3] = {};
+    float probeAmbient[3] = {};
 };
 
 struct BundleDescription

@@ -24,6 +24,7 @@
 #include "engine/player/scenes/PreloadData.h"
 #include "engine/player/services/ResourceManager.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
@@ -47,6 +48,7 @@
 #include "tools/bundle/SoundBankBuilder.h"
 #include "tools/bundle/VideoClipBuilder.h"
 #include "tools/bundle/LightVolumeMeshes.h"
+#include "tools/bundle/LightProbeBuilder.h"
 #include "tools/shaders/ShaderPackDescription.h"
 #include "tools/shaders/ShaderPackWriter.h"
 
@@ -439,6 +441,22 @@ void AddSceneRenderSettings(const BundleScene& scene, std::vector<Object*>& stor
     stored.push_back(settings);
 }
 
+// The scene's light probes and the lightmap settings that refer to them, when it has probes.
+void AddSceneLightProbes(const BundleScene& scene, std::vector<Object*>& stored)
+{
+    if (!scene.lightProbes)
+        return;
+    const Vector3f min(scene.probeBoxMin[0], scene.probeBoxMin[1], scene.probeBoxMin[2]);
+    const Vector3f max(scene.probeBoxMax[0], scene.probeBoxMax[1], scene.probeBoxMax[2]);
+    const ColorRGBAf ambient(scene.probeAmbient[0], scene.probeAmbient[1], scene.probeAmbient[2], 1.0f);
+    LightProbes* probes = BuildBoxLightProbes("LightProbes", min, max, ambient);
+    LightmapSettings* settings = NewObject<LightmapSettings>();
+    settings->ResetToDefaults();
+    settings->SetLightProbes(probes);
+    stored.push_back(settings);
+    stored.push_back(probes);
+}
+
 // A file's preload table, local ID 1; nothing to preload.
 std::vector<StoredObject> MakePreloadTable()
 {
@@ -699,6 +717,7 @@ bool MakeFiles(const BundleDescription& description, const DefaultResources& res
         if (built)
         {
             AddSceneRenderSettings(scene, objects);
+            AddSceneLightProbes(scene, objects);
             addFile("level" + std::to_string(i), Numbered(objects, 1));
         }
         DestroyObjects(objects, shared);
@@ -786,6 +805,12 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
         {
             DestroyDefaultResources(resources);
             error = scene.where.Where() + ": ambient: class RenderSettings is not registered in this build";
+            return false;
+        }
+        if (scene.lightProbes && (FindTypeByName("LightmapSettings") == nullptr || FindTypeByName("LightProbes") == nullptr))
+        {
+            DestroyDefaultResources(resources);
+            error = scene.where.Where() + ": light-probes: classes LightmapSettings and LightProbes are not registered in this build";
             return false;
         }
     }

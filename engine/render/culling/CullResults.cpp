@@ -7,6 +7,8 @@
 #include "engine/core/memory/Memory.h"
 #include "engine/render/renderer/Renderer.h"
 #include "engine/render/renderer/RendererScene.h"
+#include "engine/render/scenelighting/LightmapSettings.h"
+#include "engine/render/scenelighting/RenderSettings.h"
 
 void CullingParameters::Init(const LODParameters& lod, uint32_t mask, uint64_t sceneMask, const Plane* source, int count)
 {
@@ -86,7 +88,8 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
         return sharedScene;
     SyncFences();
     sharedScene = REDER_NEW(SharedRendererScene, kMemTempJobAlloc)();
-    PrepareCameraRenderNodeQueue(*this, kRenderNodeQueueProjectors | kRenderNodeQueueLightmapData, sharedScene->queue);
+    sharedScene->lightProbes.Init(FindLightmapSettings(), FindRenderSettings());
+    PrepareCameraRenderNodeQueue(*this, kRenderNodeQueueProjectors | kRenderNodeQueueLightmapData, sharedScene->queue, &sharedScene->lightProbes);
     sharedScene->visibleReflectionProbes.assign(visibleReflectionProbes.begin(), visibleReflectionProbes.end());
     if (assignPerObjectData)
         AssignReflectionProbes(sharedScene->queue, sharedScene->visibleReflectionProbes, sharedScene->reflectionProbeAssignments);
@@ -94,10 +97,10 @@ SharedRendererScene* CullResults::GetOrCreateSharedRendererScene()
     return sharedScene;
 }
 
-bool PrepareCameraRenderNodeQueue(CullResults& results, uint32_t flags, RenderNodeQueue& queue)
+bool PrepareCameraRenderNodeQueue(CullResults& results, uint32_t flags, RenderNodeQueue& queue, const LightProbeContext* lightProbes)
 {
     // The camera's intermediate renderers are culled with the scene (list 3): none come on top.
     RenderNodeQueuePrepareContext* context = PrepareRenderNodeQueue(queue, results.visible, results.sceneCullingParameters.renderers,
-                                                                    results.sceneCullingParameters.lodDataSets, 0, flags, nullptr);
+                                                                    results.sceneCullingParameters.lodDataSets, 0, flags, nullptr, lightProbes);
     return FinishRenderNodeQueue(context, nullptr);
 }

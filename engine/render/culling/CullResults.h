@@ -12,6 +12,7 @@
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/ShadowCasterCulling.h"
 #include "engine/render/lighting/ShadowCullData.h"
+#include "engine/render/loops/ProbeLighting.h"
 #include "engine/render/loops/SceneCullingKernels.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/nodes/BaseRenderer.h"
@@ -96,6 +97,8 @@ struct SharedRendererScene
     // Per node of queue, the probes it blends (filled when the results ask for assignment).
     ReflectionProbeAssignments reflectionProbeAssignments;
     ReflectionProbeSnapshot reflectionProbes;
+    // The scene's light probes as the queue's renderers interpolate from them.
+    LightProbeContext lightProbes;
 };
 
 struct CullResults
@@ -169,9 +172,9 @@ void ScheduleReflectionProbeCulling(CullResults& results);
 void CopyVisibleReflectionProbes(CullResults& results);
 // Visibility jobs over every non-empty node list (at least 256 nodes a job), one fence for all.
 void ScheduleRendererCullingJobs(CullResults& results);
-// Fills the queue from the cull's visible lists (flags of RenderNodeQueueFlags); true when nodes
-// were added.
-bool PrepareCameraRenderNodeQueue(CullResults& results, uint32_t flags, RenderNodeQueue& queue);
+// Fills the queue from the cull's visible lists (flags of RenderNodeQueueFlags), the nodes lit
+// from lightProbes when given; true when nodes were added.
+bool PrepareCameraRenderNodeQueue(CullResults& results, uint32_t flags, RenderNodeQueue& queue, const LightProbeContext* lightProbes = nullptr);
 // Shadow indices of the active lights [from, to): a visible light that casts shadows gets the
 // next shadow record, every other one -1.
 void AssignShadowIndices(ActiveLights& lights, size_t from, size_t to, std::vector<ShadowRecord>& records);

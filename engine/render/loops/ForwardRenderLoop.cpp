@@ -214,7 +214,9 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
     if (context->sharedScene != nullptr)
         FillDefaultReflectionBlock(context->sharedScene->reflectionProbes.defaults, defaultReflection);
 
-    const NodeLightingContext lighting;
+    NodeLightingContext lighting;
+    lighting.hasLightProbes = sceneHasLightProbes;
+    lighting.hasLightProbeTetrahedra = lightmaps != nullptr && lightmaps->HasLightProbeData();
     BuildNodeLightLists(*context, results.activeLights);
     const PerObjectLightIndices& lightLists = context->lightLists;
     std::vector<LightImportance> candidates;
@@ -265,6 +267,10 @@ void ForwardShaderRenderLoop::Prepare(dynamic_array<RenderObjectEntry>& list, Cu
         ForwardLightsObject object;
         object.layer = node.layer;
         object.bounds = node.worldBounds;
+        // Probe modes 2-4 count as lightmapped to the light set-up, which then starts from an
+        // empty SH: the probes' lighting reaches it as the baked contribution.
+        if (probeMode >= 2 && probeMode <= 4)
+            object.bakedContribution = node.lightProbeSH;
         lightRecordIndex.back() = int32_t(lightRecords.size());
         ForwardLightsBlock& record = lightRecords.emplace_back();
         // The node's lights, best first; nodes past the lists (none built) have none.

@@ -13,6 +13,7 @@ struct RenderNodeQueuePrepareContext
     const SceneNodeListView* nodeLists;
     const LODDataSet* lodDataSets;
     uint32_t flags;
+    const LightProbeContext* lightProbes;
     uint32_t reservedCount;
     uint32_t preparedCountAtStart;
     int jobCount;
@@ -84,6 +85,7 @@ void DefaultMainThreadFill(RenderNodeQueueJobState& state)
         fill.lodFade = 0.0f;
         fill.nodeIndex = state.outputIndex;
         fill.allocator = state.allocator;
+        fill.lightProbes = state.lightProbes;
         uint32_t last = renderer->FillRenderNode(queue, fill);
         if (last != ~0u)
             state.outputIndex = last + 1;
@@ -199,7 +201,7 @@ constexpr int64_t kRenderNodesPerJob = 128;
 
 RenderNodeQueuePrepareContext* PrepareRenderNodeQueue(RenderNodeQueue& queue, const IndexList* visibleLists, const SceneNodeListView* nodeLists,
                                                       const LODDataSet* lodDataSets, uint32_t expectedIntermediateNodes, uint32_t flags,
-                                                      const JobFence* dependency)
+                                                      const JobFence* dependency, const LightProbeContext* lightProbes)
 {
     int64_t visible = 0;
     for (int list = 0; list < kRenderNodeQueueLists; ++list)
@@ -213,6 +215,7 @@ RenderNodeQueuePrepareContext* PrepareRenderNodeQueue(RenderNodeQueue& queue, co
     context->nodeLists = nodeLists;
     context->lodDataSets = lodDataSets;
     context->flags = flags;
+    context->lightProbes = lightProbes;
     context->preparedCountAtStart = queue.preparedCount;
     uint32_t projectors = (flags & kRenderNodeQueueProjectors) != 0 ? GetRenderNodeProjectorCount() : 0;
     context->reservedCount = queue.preparedCount + uint32_t(visible) + expectedIntermediateNodes + projectors;
@@ -225,6 +228,7 @@ RenderNodeQueuePrepareContext* PrepareRenderNodeQueue(RenderNodeQueue& queue, co
         state.queue = &queue;
         state.outputIndex = uint32_t(context->preparedCountAtStart + context->ranges[j].first);
         state.lodDataSets = lodDataSets;
+        state.lightProbes = lightProbes;
         state.deferred.set_memory_label(kMemTempJobAlloc);
         context->allocators[j] = REDER_NEW(PagedBuffer, kMemTempJobAlloc)(queue.pages);
         state.allocator = context->allocators[j];
@@ -263,6 +267,7 @@ bool FinishRenderNodeQueue(RenderNodeQueuePrepareContext* context, const dynamic
     main.context = context;
     main.queue = &queue;
     main.lodDataSets = context->lodDataSets;
+    main.lightProbes = context->lightProbes;
     main.outputIndex = queue.preparedCount;
     PagedBuffer mainAllocator(queue.pages);
     main.allocator = &mainAllocator;
@@ -285,6 +290,7 @@ bool FinishRenderNodeQueue(RenderNodeQueuePrepareContext* context, const dynamic
             RenderNodeFillContext fill;
             fill.nodeIndex = main.outputIndex;
             fill.allocator = &mainAllocator;
+            fill.lightProbes = main.lightProbes;
             uint32_t last = renderer->FillRenderNode(queue, fill);
             if (last != ~0u)
                 main.outputIndex = last + 1;

@@ -19,6 +19,7 @@ enum RenderNodeQueueFlags : uint32_t
     kRenderNodeQueueLightmapData = 2,
 };
 
+struct LightProbeContext;
 struct RenderNodeQueuePrepareContext;
 
 // One job's view of its work; fill functions read the node at visibleIndices[cursor] of the
@@ -37,6 +38,8 @@ struct RenderNodeQueueJobState
     int32_t nodeCount = 0;
     const LODDataSet* lodDataSets = nullptr;
     PagedBuffer* allocator = nullptr;
+    // The probes renderers interpolate their lighting from while filling; null: none.
+    const LightProbeContext* lightProbes = nullptr;
     // (list index, position) pairs for the main thread.
     dynamic_array<int32_t> deferred;
     RenderNodeQueuePrepareContext* context = nullptr;
@@ -58,10 +61,11 @@ void RemoveRenderNodeProjector(RenderNodeProjectorFunction function, void* userD
 uint32_t GetRenderNodeProjectorCount();
 
 // The five first lists become nodes (the sixth never does here). Null when there is nothing to do;
-// the jobs wait for dependency when it is set.
+// the jobs wait for dependency when it is set. Nodes take their light-probe lighting from
+// lightProbes, which stays alive and unchanged until the queue is finished.
 RenderNodeQueuePrepareContext* PrepareRenderNodeQueue(RenderNodeQueue& queue, const IndexList* visibleLists, const SceneNodeListView* nodeLists,
                                                       const LODDataSet* lodDataSets, uint32_t expectedIntermediateNodes, uint32_t flags,
-                                                      const JobFence* dependency);
+                                                      const JobFence* dependency, const LightProbeContext* lightProbes = nullptr);
 // Intermediate renderers each fill one node after the others. True when the queue's node count
 // changed; false for a null context.
 bool FinishRenderNodeQueue(RenderNodeQueuePrepareContext* context, const dynamic_array<BaseRenderer*>* intermediateRenderers);

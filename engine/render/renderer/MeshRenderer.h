@@ -47,6 +47,7 @@ void FillRenderNodesOfKind(RenderNodeQueueJobState& state)
     RendererQueueFillContext context;
     context.queue = state.queue;
     context.allocator = state.allocator;
+    context.lightProbes = state.lightProbes;
     context.mainThreadFallback = &fallback;
     for (; state.cursor < state.end; ++state.cursor)
     {

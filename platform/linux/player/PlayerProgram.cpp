@@ -89,6 +89,7 @@
 #include "engine/render/layers/GUIElement.h"
 #include "engine/render/layers/GUILayer.h"
 #include "engine/render/scenelighting/LightProbes.h"
+#include "engine/render/scenelighting/LightProbesBindings.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/render/mesh/Mesh.h"
@@ -285,6 +286,8 @@ const InternalCallClassEntry kInternalCallClasses[] = {
     {"RederEngine.Experimental.Rendering.BuiltinRuntimeReflectionSystem", &RegisterBuiltinRuntimeReflectionSystemInternalCalls},
     {"RederEngine.Sprite", &RegisterSpriteInternalCalls},
     {"RederEngine.Camera", &RegisterCameraInternalCalls},
+    {"RederEngine.LightmapSettings", &RegisterLightmapSettingsInternalCalls},
+    {"RederEngine.LightProbes", &RegisterLightProbesInternalCalls},
     {"RederEngine.GeometryUtility", &RegisterGeometryUtilityInternalCalls},
     {"RederEngine.GUILayer", &RegisterGUILayerInternalCalls},
     {"RederEngine.Screen", &RegisterScreenInternalCalls},

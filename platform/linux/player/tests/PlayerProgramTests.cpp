@@ -545,6 +545,34 @@ TEST_F(PlayerProgramTest, DumpFramesWritesEachTicksPresentedFrameAtTheScreenSize
     }
 }
 
+// The light-probe sample: its script finds the scene's eight probes, and on GLES the probe-lit
+// quad shows the probes' blue (stored as linear values, drawn as they are) where the quad with
+// probes off keeps the flat ambient's orange.
+TEST_F(PlayerProgramTest, AProbeLitQuadTakesItsLightFromTheScenesLightProbes)
+{
+    const std::string description = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string() + "/light-probes.txt";
+    const std::string bundle = MakeBundleFrom(ReadFile(description), "light-probes");
+    ProcessResult plain = Play({"--gfx", "null", "--frames", "2", bundle});
+    ASSERT_EQ(plain.exitCode, 0) << plain.out << plain.err;
+    EXPECT_NE(plain.out.find("light probes 8\n"), std::string::npos) << plain.out;
+
+    const std::string folder = Path("frames");
+    ProcessResult result = Play({"--gfx", "gles3", "--frames", "3", "--dump-frames", folder, bundle});
+    if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    const std::string frame = folder + "/frame-000003.png";
+    const std::pair<uint32_t, uint32_t> size = PngSize(ReadFile(frame));
+    const std::array<uint8_t, 4> probeLit = PngPixel(frame, size.first / 10, size.second / 2);
+    const std::array<uint8_t, 4> ambientLit = PngPixel(frame, size.first * 9 / 10, size.second / 2);
+    const std::array<int, 3> blue{0, 128, 255}, orange{255, 55, 0};
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(probeLit[size_t(c)], blue[size_t(c)], 3) << "channel " << c;
+        EXPECT_NEAR(ambientLit[size_t(c)], orange[size_t(c)], 3) << "channel " << c;
+    }
+}
+
 // An overlay canvas over the sample camera: the sample script's 400 x 200 orange quad covers the
 // centre, the camera's blue clear the corner.
 TEST_F(PlayerProgramTest, AnOverlayCanvasDrawsItsScriptsQuadOverTheCamera)
