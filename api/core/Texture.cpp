@@ -92,6 +92,8 @@ void Texture2D::ctor(int32_t width, int32_t height, TextureFormat format, bool m
 void Texture2D::ctor(int32_t width, int32_t height) { ctor(width, height, TextureFormat::RGBA32, true, false, nullptr); }
 
 TextureFormat Texture2D::get_format() { return static_cast<TextureFormat>(InternalCall<icall::Texture2D_get_format>()(this)); }
+int32_t Texture2D::get_loadedMipmapLevel() { return InternalCall<icall::Texture2D_get_loadedMipmapLevel>()(this); }
+int32_t Texture2D::get_desiredMipmapLevel() { return InternalCall<icall::Texture2D_get_desiredMipmapLevel>()(this); }
 Ref<Texture2D> Texture2D::get_whiteTexture() { return static_cast<Texture2D*>(InternalCall<icall::Texture2D_get_whiteTexture>()()); }
 
 void Texture2D::Internal_Create(Ref<Texture2D> mono, int32_t width, int32_t height, int32_t format, int32_t flags, void* nativeTexture)
@@ -224,6 +226,8 @@ REDER_CLASS_BEGIN(Texture2D, "RederEngine", "Texture2D")
     REDER_CONSTRUCTOR(void(int32_t, int32_t, TextureFormat, bool, bool, void*));
     REDER_CONSTRUCTOR(void(int32_t, int32_t));
     REDER_METHOD(get_format);
+    REDER_METHOD(get_loadedMipmapLevel);
+    REDER_METHOD(get_desiredMipmapLevel);
     REDER_METHOD(get_whiteTexture);
     REDER_METHOD(Internal_Create);
     REDER_METHOD(get_isReadable);
@@ -237,6 +241,8 @@ REDER_CLASS_BEGIN(Texture2D, "RederEngine", "Texture2D")
     REDER_METHOD_SIGNATURE(GetPixels, Ref<System::Array<Color>>());
     REDER_METHOD(GetRawTextureData);
     REDER_INTERNAL_CALL_SITE(icall::Texture2D_get_format);
+    REDER_INTERNAL_CALL_SITE(icall::Texture2D_get_loadedMipmapLevel);
+    REDER_INTERNAL_CALL_SITE(icall::Texture2D_get_desiredMipmapLevel);
     REDER_INTERNAL_CALL_SITE(icall::Texture2D_get_whiteTexture);
     REDER_INTERNAL_CALL_SITE(icall::Texture2D_Internal_CreateImpl);
     REDER_INTERNAL_CALL_SITE(icall::Texture2D_get_isReadable);

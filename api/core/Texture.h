@@ -39,6 +39,8 @@ class Texture2D final : public Texture
     void ctor(int32_t width, int32_t height);
 
     TextureFormat get_format();
+    int32_t get_loadedMipmapLevel();
+    int32_t get_desiredMipmapLevel();
     static Ref<Texture2D> get_whiteTexture();
     // RederException when the engine cannot make the texture.
     static void Internal_Create(Ref<Texture2D> mono, int32_t width, int32_t height, int32_t format, int32_t flags, void* nativeTexture);

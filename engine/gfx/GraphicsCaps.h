@@ -89,7 +89,7 @@ struct GraphicsCaps
     bool drawClears = false;
     // GPU fences between queues; no back end of ours has them.
     bool hasGPUFences = false;
-    // Mip streaming of textures: whether the device profile allows it.
+    // Mip streaming of textures: whether the device allows it (the GLES and Metal devices do).
     bool hasTextureStreaming = false;
 
     uint32_t formatCaps[kGraphicsFormatCount];

@@ -201,8 +201,7 @@ void QualitySettings::ApplySettings()
     // The player always plays: the stripped level is a floor.
     if (services.setMaximumLODLevel != nullptr)
         services.setMaximumLODLevel(std::max(level.maximumLODLevel, m_StrippedMaximumLODLevel));
-    if (services.setStreamingMipmaps != nullptr)
-        services.setStreamingMipmaps(level.streamingMipmapsActive, level.streamingMipmapsMemoryBudget, level.streamingMipmapsRenderersPerFrame);
+    PushStreamingMipmaps();
     ++m_AppliedVersion;
 }
 
@@ -217,6 +216,30 @@ void QualitySettings::SetVSyncCount(int32_t count)
     ++m_AppliedVersion;
     if (void (*reapply)() = GetPlayerScreenHooks().reapplyResolution)
         reapply();
+}
+
+void QualitySettings::SetStreamingMipmapsActive(bool active)
+{
+    if (m_QualitySettings.empty())
+        CheckConsistency();
+    GetLevel(m_CurrentQuality).streamingMipmapsActive = active;
+    PushStreamingMipmaps();
+}
+
+void QualitySettings::SetStreamingMipmapsMemoryBudget(float megabytes)
+{
+    if (m_QualitySettings.empty())
+        CheckConsistency();
+    GetLevel(m_CurrentQuality).streamingMipmapsMemoryBudget = std::max(megabytes, 0.0f);
+    PushStreamingMipmaps();
+}
+
+void QualitySettings::PushStreamingMipmaps()
+{
+    const QualitySetting& level = GetCurrent();
+    if (gQualityLevelServices.setStreamingMipmaps != nullptr)
+        gQualityLevelServices.setStreamingMipmaps(level.streamingMipmapsActive, level.streamingMipmapsMemoryBudget,
+                                                  level.streamingMipmapsRenderersPerFrame);
 }
 
 void QualitySettings::SetShadowDistance(float distance)

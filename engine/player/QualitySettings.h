@@ -90,12 +90,20 @@ public:
     int32_t GetVSyncCount() const { return m_QualitySettings.empty() ? 0 : GetCurrent().vSyncCount; }
     // A new count is kept in 0..4 and the screen asks for its resolution again; the same count does nothing.
     void SetVSyncCount(int32_t count);
+    float GetStreamingMipmapsMemoryBudget() const { return m_QualitySettings.empty() ? 0.0f : GetCurrent().streamingMipmapsMemoryBudget; }
+    bool GetStreamingMipmapsActive() const { return !m_QualitySettings.empty() && GetCurrent().streamingMipmapsActive; }
+    // The current level's switch and budget (megabytes, at least 0); the texture streaming takes
+    // them at once.
+    void SetStreamingMipmapsActive(bool active);
+    void SetStreamingMipmapsMemoryBudget(float megabytes);
     float GetShadowDistance() const { return GetCurrent().shadowDistance; }
     void SetShadowDistance(float distance);
     // Steps each time the active level changes, so readers of the settings see a change.
     uint32_t GetAppliedVersion() const { return m_AppliedVersion; }
 
 private:
+    void PushStreamingMipmaps();
+
     dynamic_array<QualitySetting> m_QualitySettings;
     int32_t m_StrippedMaximumLODLevel = 0;
     int32_t m_CurrentQuality = 0;

@@ -16,6 +16,7 @@
 #include "engine/shaders/TextureSource.h"
 #include "engine/textures/AsyncUploadManager.h"
 #include "engine/textures/TexturePixelData.h"
+#include "engine/textures/TextureStreaming.h"
 
 REDER_IMPLEMENT_CLASS(Texture2D, "Texture2D", "", 28, kTypeConcrete)
 
@@ -130,6 +131,8 @@ void Texture2D::ResetToDefaults()
 
 void Texture2D::CleanupBeforeDestroy()
 {
+    if (TextureStreamingManager* streaming = GetTextureStreamingManager(); streaming != nullptr && m_StreamingSlot != -1)
+        streaming->RemoveTexture(*this);
     DetachTextureFromLoad(*this);
     EraseFromTextureMap(m_SecondTexID);
     if (IsStreamedDataReadDone())
@@ -416,7 +419,7 @@ void Texture2D::UploadImages()
     command.uploadFlags = uploadFlags;
     command.lightmapFormat = m_LightmapFormat;
     command.colorSpace = GetActiveTextureColorSpace();
-    command.globalMipSkip = GetGlobalMipSkip();
+    command.globalMipSkip = std::max(GetGlobalMipSkip(), m_StreamedMipSkip);
     command.device = device;
     command.downscaleFallback = m_DownscaleFallback;
     Upload2DImageData(command);
@@ -485,6 +488,15 @@ bool Texture2D::UploadMatchingImage(const ImageReference& image, uint32_t upload
     InsertIntoTextureMap(m_TexID);
     ApplySamplerSettings();
     m_UploadFlags |= 1;
+    return true;
+}
+
+bool Texture2D::UploadStreamedMip(int mip)
+{
+    if (m_PixelData == nullptr || m_PixelData->GetData() == nullptr)
+        return false;
+    m_StreamedMipSkip = std::clamp(mip, 0, std::max(m_MipCount - 1, 0));
+    UploadImages();
     return true;
 }
 
@@ -604,6 +616,8 @@ void Texture2D::AwakeAfterLoad(AwakeMode mode)
         BeginStreamedDataRead(std::clamp(GetGlobalMipSkip(), 0, std::max(m_MipCount - 1, 0)), 0);
     if (!UploadFromStreamedData() && m_PixelData != nullptr)
         UploadImages();
+    if (TextureStreamingManager* streaming = GetTextureStreamingManager())
+        streaming->AddTexture(*this);
 }
 
 bool Texture2D::UploadFromStreamedData()

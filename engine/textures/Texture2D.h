@@ -70,6 +70,10 @@ public:
     bool UploadMatchingImage(const ImageReference& image, uint32_t uploadFlags);
     // The mip streaming's read of the streamed data from a level on.
     bool BeginStreamedLevelRead(int level);
+    // The mip streaming's level load for a texture that keeps its pixels: uploads them again with
+    // the levels above mip left out. False without pixels.
+    bool UploadStreamedMip(int mip);
+    int GetStreamedMipSkip() const { return m_StreamedMipSkip; }
 
     int32_t GetStoredFormat() const { return m_TextureFormat; }
     // The pixel record's format, else the stored one, ARGB32 when unset.
@@ -135,6 +139,7 @@ private:
     bool m_DataReleased = false;
     TextureID m_SecondTexID = 0;
     int32_t m_StreamingSlot = -1;
+    int32_t m_StreamedMipSkip = 0;
     int32_t m_ModificationCount = 0;
     TexturePixelData* m_PixelData = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/Texture2DArray.h"
 #include "engine/textures/Texture3D.h"
+#include "engine/textures/TextureStreaming.h"
 #include "engine/textures/TextureScripting.h"
 
 static_assert(sizeof(icall::RenderTextureDescriptorABI) == sizeof(RenderTextureDesc), "the descriptor crosses in one block");
@@ -65,6 +66,20 @@ void GetTexelSize(System::Object* self, icall::Vector2ABI* result)
 int32_t GetFormat(System::Object* self)
 {
     return GetNativeSelf<Texture2D>(self).GetTextureFormat();
+}
+
+int32_t GetLoadedMipmapLevel(System::Object* self)
+{
+    const Texture2D& texture = GetNativeSelf<Texture2D>(self);
+    const TextureStreamingManager* streaming = GetTextureStreamingManager();
+    return streaming != nullptr ? streaming->GetLoadedMip(texture) : 0;
+}
+
+int32_t GetDesiredMipmapLevel(System::Object* self)
+{
+    const Texture2D& texture = GetNativeSelf<Texture2D>(self);
+    const TextureStreamingManager* streaming = GetTextureStreamingManager();
+    return streaming != nullptr ? streaming->GetDesiredMip(texture) : -1;
 }
 
 System::Object* GetWhiteTexture2D()
@@ -284,6 +299,8 @@ void RegisterTexture2DInternalCalls()
 {
     RegisterInternalCall<icall::Texture2D_get_isReadable>(&IsReadable);
     RegisterInternalCall<icall::Texture2D_get_format>(&GetFormat);
+    RegisterInternalCall<icall::Texture2D_get_loadedMipmapLevel>(&GetLoadedMipmapLevel);
+    RegisterInternalCall<icall::Texture2D_get_desiredMipmapLevel>(&GetDesiredMipmapLevel);
     RegisterInternalCall<icall::Texture2D_get_whiteTexture>(&GetWhiteTexture2D);
     RegisterInternalCall<icall::Texture2D_Internal_CreateImpl>(&CreateTexture2D);
     RegisterInternalCall<icall::Texture2D_ApplyImpl>(&Apply);

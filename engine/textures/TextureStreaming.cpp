@@ -27,9 +27,12 @@ constexpr size_t kStreamingResultsMinimumCapacity = 100;
 TextureStreamingRendererAccess s_StreamingRendererAccess;
 TextureStreamingManager* s_TextureStreamingManager = nullptr;
 
+// Streamed data is read from the level on; a texture that keeps its pixels uploads them again.
 bool DefaultStreamingRequestMip(Texture2D& texture, int mip)
 {
-    return texture.BeginStreamedLevelRead(mip);
+    if (!texture.GetStreamData().path.empty())
+        return texture.BeginStreamedLevelRead(mip);
+    return texture.UploadStreamedMip(mip);
 }
 
 bool DefaultStreamingMipLoaded(Texture2D& texture, int)

@@ -7,6 +7,7 @@
 #include "game/sample/DropWatcher.h"
 #include "game/sample/DropWatcher3D.h"
 #include "game/sample/ProbeReporter.h"
+#include "game/sample/StreamingProbe.h"
 #include "game/sample/PrefabSpawner.h"
 #include "game/sample/ResourceReporter.h"
 #include "game/sample/SceneSwitcher.h"
@@ -50,6 +51,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(BankProbe);
     REDER_ASSEMBLY_CLASS(CutsceneProbe);
     REDER_ASSEMBLY_CLASS(ProbeReporter);
+    REDER_ASSEMBLY_CLASS(StreamingProbe);
     REDER_ASSEMBLY_CLASS(CanvasCutsceneProbe);
     REDER_ASSEMBLY_CLASS(SocialProbe);
     REDER_ASSEMBLY_CLASS(TouchProbe);

@@ -90,6 +90,7 @@ Texture2D* MakeTexture(const BundleAsset& asset, std::string& error)
         texture->RegenerateMipLevels();
     texture->SetFilterMode(asset.filter);
     texture->SetWrapMode(asset.wrap);
+    texture->SetStreamingMipmaps(asset.streaming);
     return texture;
 }
 

@@ -714,6 +714,8 @@ private:
                 asset.wrap = next == "repeat" ? 0 : 1, i += 2;
             else if (asset.kind == BundleAsset::kTexture && option == "mips" && (next == "on" || next == "off"))
                 asset.mips = next == "on", i += 2;
+            else if (asset.kind == BundleAsset::kTexture && option == "streaming" && (next == "on" || next == "off"))
+                asset.streaming = next == "on", i += 2;
             else if (asset.kind == BundleAsset::kTexture && option == "format" && ParseInt(next, asset.format))
                 i += 2;
             else if (asset.kind == BundleAsset::kSprite && option == "rect")

@@ -187,10 +187,12 @@ struct BundleAsset
     std::string file;        // a source file, resolved inside the description's folder
     std::string source;      // a sprite's texture, a material's shader, a generic asset's class
     std::vector<FieldAssignment> fields; // a material's properties, a generic asset's fields
-    // Texture: filter (0 point, 1 bilinear, 2 trilinear), wrap (0 repeat, 1 clamp), mips, format (-1: from the file)
+    // Texture: filter (0 point, 1 bilinear, 2 trilinear), wrap (0 repeat, 1 clamp), mips, format (-1: from the file),
+    // and whether the mip streaming may drop its top levels
     int filter = 1;
     int wrap = 0;
     bool mips = false;
+    bool streaming = false;
     int format = -1;
     // Sprite: rect, pivot, pixels per unit, border; mesh: quad size in size[0], size[1].
     float rect[4] = {0, 0, 0, 0};

@@ -150,6 +150,8 @@ public:
 
     // Scene membership.
     int32_t GetSceneSlot() const { return m_SceneSlot; }
+    // The renderer's slot in the texture streaming data; -1 when not registered there.
+    int32_t& StreamingSlot() { return m_StreamingSlot; }
     bool IsInScene() const { return m_SceneSlot != -1; }
     void SetSceneHandle(int32_t slot) override { m_SceneSlot = slot; }
     void UpdateSceneRegistration();

@@ -42,6 +42,10 @@ REDER_INTERNAL_CALL_ABI(Texture_get_texelSize_Injected, "RederEngine.Texture::ge
 
 // The CPU image's format, else the stored one (-1 reads as 5).
 REDER_INTERNAL_CALL_ABI(Texture2D_get_format, "RederEngine.Texture2D::get_format", "()", int32_t(System::Object* self));
+// The mip streaming's levels: the top level resident on the device (0 for a texture that does not
+// stream) and the level the streaming wants (-1 when it does not stream the texture).
+REDER_INTERNAL_CALL_ABI(Texture2D_get_loadedMipmapLevel, "RederEngine.Texture2D::get_loadedMipmapLevel", "()", int32_t(System::Object* self));
+REDER_INTERNAL_CALL_ABI(Texture2D_get_desiredMipmapLevel, "RederEngine.Texture2D::get_desiredMipmapLevel", "()", int32_t(System::Object* self));
 // Static: the engine's white texture, or null.
 REDER_INTERNAL_CALL_ABI(Texture2D_get_whiteTexture, "RederEngine.Texture2D::get_whiteTexture", "()", System::Object*());
 REDER_INTERNAL_CALL_ABI(Texture2D_Internal_CreateImpl, "RederEngine.Texture2D::Internal_CreateImpl",

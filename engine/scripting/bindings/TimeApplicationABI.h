@@ -54,6 +54,12 @@ REDER_INTERNAL_CALL_ABI(Application_set_targetFrameRate, "RederEngine.Applicatio
 // Sets the current quality level's vertical-sync count; the same count again reapplies nothing.
 REDER_INTERNAL_CALL_ABI(QualitySettings_set_vSyncCount, "RederEngine.QualitySettings::set_vSyncCount", "(System.Int32)", void(int32_t value));
 // The player settings' colour space: 0 gamma, 1 linear.
+REDER_INTERNAL_CALL_ABI(QualitySettings_get_streamingMipmapsActive, "RederEngine.QualitySettings::get_streamingMipmapsActive", "()", bool());
+REDER_INTERNAL_CALL_ABI(QualitySettings_set_streamingMipmapsActive, "RederEngine.QualitySettings::set_streamingMipmapsActive", "(System.Boolean)",
+                        void(bool value));
+REDER_INTERNAL_CALL_ABI(QualitySettings_get_streamingMipmapsMemoryBudget, "RederEngine.QualitySettings::get_streamingMipmapsMemoryBudget", "()", float());
+REDER_INTERNAL_CALL_ABI(QualitySettings_set_streamingMipmapsMemoryBudget, "RederEngine.QualitySettings::set_streamingMipmapsMemoryBudget", "(System.Single)",
+                        void(float value));
 REDER_INTERNAL_CALL_ABI(QualitySettings_get_activeColorSpace, "RederEngine.QualitySettings::get_activeColorSpace", "()", int32_t());
 
 // Release a notification object's native record (NotificationRecords.h); null does nothing.

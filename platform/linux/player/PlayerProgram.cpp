@@ -88,6 +88,7 @@
 #include "engine/render/flares/FlareLayer.h"
 #include "engine/render/layers/GUIElement.h"
 #include "engine/render/layers/GUILayer.h"
+#include "engine/render/renderer/RendererTextureStreaming.h"
 #include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightProbesBindings.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
@@ -414,6 +415,7 @@ void RegisterTexturesModuleStatic()
 {
     RegisterTexturesModule();
     InstallTextureStreaming();
+    InstallRendererTextureStreaming();
     InstallCustomRenderTextures();
     InstallCustomRenderTextureUpdates();
     RegisterImageConversionModule(GetModuleRegistrationCallbacks());

@@ -83,6 +83,30 @@ void SetVSyncCount(int32_t value)
         settings->SetVSyncCount(value);
 }
 
+bool GetStreamingActive()
+{
+    const QualitySettings* settings = FindQualitySettings();
+    return settings != nullptr && settings->GetStreamingMipmapsActive();
+}
+
+void SetStreamingActive(bool active)
+{
+    if (QualitySettings* settings = FindQualitySettings())
+        settings->SetStreamingMipmapsActive(active);
+}
+
+float GetStreamingBudget()
+{
+    const QualitySettings* settings = FindQualitySettings();
+    return settings != nullptr ? settings->GetStreamingMipmapsMemoryBudget() : 0.0f;
+}
+
+void SetStreamingBudget(float megabytes)
+{
+    if (QualitySettings* settings = FindQualitySettings())
+        settings->SetStreamingMipmapsMemoryBudget(megabytes);
+}
+
 int32_t GetPlayerColorSpace()
 {
     const PlayerSettings* settings = FindPlayerSettings();
@@ -151,6 +175,10 @@ void RegisterQualitySettingsInternalCalls()
     using namespace time_application_bindings;
     RegisterInternalCall<icall::QualitySettings_set_vSyncCount>(&SetVSyncCount);
     RegisterInternalCall<icall::QualitySettings_get_activeColorSpace>(&GetPlayerColorSpace);
+    RegisterInternalCall<icall::QualitySettings_get_streamingMipmapsActive>(&GetStreamingActive);
+    RegisterInternalCall<icall::QualitySettings_set_streamingMipmapsActive>(&SetStreamingActive);
+    RegisterInternalCall<icall::QualitySettings_get_streamingMipmapsMemoryBudget>(&GetStreamingBudget);
+    RegisterInternalCall<icall::QualitySettings_set_streamingMipmapsMemoryBudget>(&SetStreamingBudget);
 }
 
 void RegisterNotificationHelperInternalCalls()

@@ -92,8 +92,9 @@ protected:
         const std::string description = Path(name + ".txt");
         std::ofstream(description) << text;
         // So do its images.
-        std::filesystem::copy_file(std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path() / "plate.png", Path("plate.png"),
-                                   std::filesystem::copy_options::skip_existing);
+        for (const char* image : {"plate.png", "checker.png"})
+            std::filesystem::copy_file(std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path() / image, Path(image),
+                                       std::filesystem::copy_options::skip_existing);
         const std::string bundle = Path(name);
         ProcessResult made = Run({REDER_MAKE_BUNDLE, description, bundle});
         EXPECT_EQ(made.exitCode, 0) << made.err;
@@ -570,6 +571,35 @@ TEST_F(PlayerProgramTest, AProbeLitQuadTakesItsLightFromTheScenesLightProbes)
     {
         EXPECT_NEAR(probeLit[size_t(c)], blue[size_t(c)], 3) << "channel " << c;
         EXPECT_NEAR(ambientLit[size_t(c)], orange[size_t(c)], 3) << "channel " << c;
+    }
+}
+
+// The texture-streaming sample: with a roomy budget the checker keeps its top level, squeezed to
+// 0.01 MB it drops to the streaming's largest reduction (2) while the camera still wants level 0,
+// and it comes back when the budget opens again. The null device streams nothing.
+TEST_F(PlayerProgramTest, AStreamedTextureDropsLevelsUnderATightBudgetAndGetsThemBack)
+{
+    const std::string description = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string() + "/texture-streaming.txt";
+    const std::string bundle = MakeBundleFrom(ReadFile(description), "texture-streaming");
+    const std::string streamed = "streaming budget 512 loaded 0 desired 0\n"
+                                 "streaming budget 0.01 loaded 2 desired 0\n"
+                                 "streaming budget 512 loaded 0 desired 0\n";
+    for (const char* gfx : {"metal", "gles3", "null"})
+    {
+        SCOPED_TRACE(gfx);
+        ProcessResult result = Play({"--gfx", gfx, "--frames", "35", bundle});
+        if (std::string(gfx) == "gles3" && result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+            continue;
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        std::string lines;
+        for (size_t at = result.out.find("streaming budget"); at != std::string::npos; at = result.out.find("streaming budget", at + 1))
+            lines += result.out.substr(at, result.out.find('\n', at) + 1 - at);
+        if (std::string(gfx) == "null")
+            EXPECT_EQ(lines, "streaming budget 512 loaded 0 desired -1\n"
+                             "streaming budget 0.01 loaded 0 desired -1\n"
+                             "streaming budget 512 loaded 0 desired -1\n");
+        else
+            EXPECT_EQ(lines, streamed);
     }
 }
 
