@@ -192,6 +192,8 @@ void LevelBook::Awake()
 
 Ref<LevelBookWorld> LevelBook::WorldFromDatabase(int32_t worldIndex, const Ref<WorldResourceSet>& resourceSet, const Ref<System::String>& coverName)
 {
+    if (resourceSet.Get() == nullptr || resourceSet->get_LevelSource().Get() == nullptr)
+        return nullptr;
     Ref<LevelDatabase> database = LevelDatabase::get_Instance();
     Ref<World> record;
     if (database.Get() == nullptr || !database->TryGetWorld(worldIndex, record) || record->levels.Get() == nullptr)
@@ -260,7 +262,15 @@ void LevelBook::AddEntry(Ref<LevelBookPage>& current, const Ref<System::String>&
 
 void LevelBook::BuildPages()
 {
-    if (pages->get_Count() > 0 || world.Get() == nullptr)
+    if (pages->get_Count() > 0)
+        return;
+    if (world.Get() == nullptr)
+    {
+        Ref<LevelDatabase> database = LevelDatabase::get_Instance();
+        if (database.Get() != nullptr)
+            world = WorldFromDatabase(database->currentWorld, worldResources, worldCover);
+    }
+    if (world.Get() == nullptr)
         return;
     Ref<LevelBookPage> current;
     if (HasText(world->coverName))
@@ -477,8 +487,12 @@ void LevelBook::Choose(int32_t slot)
     Ref<RE::Sprite> shown = view->DisplayedPicture(slot);
     if (shown.Get() == nullptr || shown.Get() == view->DefaultPicture(slot).Get())
         return; // locked, or no picture of its own
-    Ref<LevelBookEntry> entry = (*view->page->entries)[slot];
+    OpenEntry((*view->page->entries)[slot]);
     Post(chooseSound);
+}
+
+void LevelBook::OpenEntry(const Ref<LevelBookEntry>& entry)
+{
     if (entry->kind == LevelBookEntry::kEvent)
     {
         if (onEvent.Get() != nullptr)
@@ -659,6 +673,8 @@ REDER_CLASS_BEGIN(LevelBook, "", "LevelBook")
     REDER_FIELD_ACCESS(navigator, kFieldPrivate);
     REDER_FIELD_ACCESS(closeRequested, kFieldPrivate);
     REDER_FIELD_ACCESS(world, kFieldPrivate);
+    REDER_FIELD(worldResources);
+    REDER_FIELD(worldCover);
     REDER_FIELD_ACCESS(progress, kFieldPrivate);
     REDER_FIELD_ACCESS(opener, kFieldPrivate);
     REDER_FIELD_ACCESS(onEvent, kFieldPrivate);

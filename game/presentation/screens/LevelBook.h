@@ -191,7 +191,8 @@ class LevelBook final : public RederEngine::MonoBehaviour
     static Ref<System::String> LabelKey(int32_t level, int32_t map, int32_t kind);
     static Ref<System::String> EventName(int32_t level, int32_t map);
 
-    // The world as the book lists it, from the level database's world record.
+    // The world as the book lists it, from the level database's world record; none for a world
+    // the database lacks, or without a resource set with a level source.
     static Ref<LevelBookWorld> WorldFromDatabase(int32_t worldIndex, const Ref<WorldResourceSet>& resourceSet, const Ref<System::String>& coverName);
 
     Ref<System::Array<UiPageView>> pageViews;
@@ -215,7 +216,11 @@ class LevelBook final : public RederEngine::MonoBehaviour
     // The owner's close request (the map screen closes the book, animated); without one the book
     // closes itself.
     Ref<System::Action> closeRequested;
+    // Without a world set, the pages list the level database's current world, with this resource
+    // set and cover (the database's world record does not carry them).
     Ref<LevelBookWorld> world;
+    Ref<WorldResourceSet> worldResources;
+    Ref<System::String> worldCover;
     Ref<LevelBookProgress> progress;
     Ref<LevelBookOpener> opener;
     // Map events go to the map screen.
@@ -235,6 +240,7 @@ class LevelBook final : public RederEngine::MonoBehaviour
 
 private:
     void PlayClip(const Ref<System::String>& clip, const Ref<System::Action>& then);
+    void OpenEntry(const Ref<LevelBookEntry>& entry);
     void Closed();
     void Post(uint32_t sound);
     void BuildPages();

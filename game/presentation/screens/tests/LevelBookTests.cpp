@@ -306,9 +306,12 @@ TEST_F(LevelBookTest, TheBookWorldComesFromTheLevelDatabasesWorldRecord)
     record->levels->Add(level);
     database->worlds->Add(New<World>());
     database->worlds->Add(record);
+    database->currentWorld = 1;
     StaticsOf<LevelDatabase>().instance = database;
-    Ref<LevelBookWorld> world = LevelBook::WorldFromDatabase(1, nullptr, Str("cover"));
-    StaticsOf<LevelDatabase>().instance = nullptr;
+    Ref<WorldResourceSet> resources = Cast<WorldResourceSet>(RE::ScriptableObject::CreateInstance(RE::TypeOfClass<WorldResourceSet>()));
+    EXPECT_EQ(LevelBook::WorldFromDatabase(1, resources, nullptr).Get(), nullptr) << "a resource set without its level source";
+    resources->levelSource = Cast<ResourceSelector>(RE::ScriptableObject::CreateInstance(RE::TypeOfClass<ResourceSelector>()));
+    Ref<LevelBookWorld> world = LevelBook::WorldFromDatabase(1, resources, Str("cover"));
     ASSERT_NE(world.Get(), nullptr);
     EXPECT_EQ(world->world, 1);
     EXPECT_EQ(world->coverName->ToUtf8(), "cover");
@@ -318,7 +321,22 @@ TEST_F(LevelBookTest, TheBookWorldComesFromTheLevelDatabasesWorldRecord)
     EXPECT_EQ(first->extraName->ToUtf8(), "extra");
     EXPECT_TRUE(first->hasEvent);
     EXPECT_FALSE((*(*world->levels)[0]->maps)[1]->hasEvent);
-    EXPECT_EQ(LevelBook::WorldFromDatabase(5, nullptr, nullptr).Get(), nullptr) << "no such world";
+    EXPECT_EQ(LevelBook::WorldFromDatabase(5, resources, nullptr).Get(), nullptr) << "no such world";
+
+    // A book without a world of its own lists the database's current world.
+    Ref<PictureTableEntry> picture = New<PictureTableEntry>();
+    picture->name = Str("main");
+    picture->picture = MakePicture();
+    book->pictureTable->set_Entries(System::Array<PictureTableEntry>::New(1));
+    (*book->pictureTable->get_Entries())[0] = picture;
+    book->pictureTable->OnEnable();
+    book->worldResources = resources;
+    Open();
+    ASSERT_EQ(book->pages->get_Count(), 2) << "main and its event fill a page, the extra map continues";
+    EXPECT_EQ((*(*book->pages)[0]->entries)[1]->kind, LevelBookEntry::kEvent);
+    EXPECT_EQ((*(*book->pages)[1]->entries)[0]->kind, LevelBookEntry::kExtra);
+    EXPECT_EQ((*(*book->pages)[1]->entries)[0]->name->ToUtf8(), "extra");
+    StaticsOf<LevelDatabase>().instance = nullptr;
 }
 
 // The turning sheet's views on a sheet of three entries: 0 the whole sheet, 1 a slot's front,
