@@ -7,6 +7,7 @@
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Sprite.h"
+#include "api/core/Renderer.h"
 #include "api/core/Screen.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"

@@ -7,6 +7,7 @@
 #include "engine/scripting/bindings/SpriteABI.h"
 #include "engine/scripting/bindings/TransformABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
+#include "engine/scripting/runtime/ManagedString.h"
 #include "engine/ui/bindings/UIABI.h"
 #include "engine/video/bindings/VideoABI.h"
 #include "game/presentation/screens/ImageCallsABI.h"
