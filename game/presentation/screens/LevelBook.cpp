@@ -207,6 +207,7 @@ Ref<LevelBookWorld> LevelBook::WorldFromDatabase(int32_t worldIndex, const Ref<W
     {
         Ref<LevelBookLevel> entry = New<LevelBookLevel>();
         Ref<LevelEntry> levelRecord = (*record->levels)[level];
+        entry->nameKey = levelRecord->name;
         for (int32_t map = 0; levelRecord->maps.Get() && map < levelRecord->maps->get_Count(); ++map)
         {
             Ref<MapEntry> mapRecord = (*levelRecord->maps)[map];
@@ -373,7 +374,7 @@ void LevelBook::Fill(const Ref<LevelBookPageView>& view, int32_t pageIndex)
     Ref<LevelBookPage> page = pageIndex >= 0 && pageIndex < pages->get_Count() ? (*pages)[pageIndex] : nullptr;
     view->page = page;
     const int32_t filled = page.Get() ? page->entries->get_Count() : 0;
-    view->SetTitle(page.Get() ? Localised(Str(("level_" + std::to_string(page->level + 1)).c_str())) : System::String::get_Empty());
+    view->SetTitle(page.Get() ? Localised(TitleKey(page->level)) : System::String::get_Empty());
     for (int32_t slot = 0; slot < view->get_SlotCount(); ++slot)
     {
         view->SetSlotVisible(slot, slot < filled);
@@ -386,6 +387,14 @@ void LevelBook::Fill(const Ref<LevelBookPageView>& view, int32_t pageIndex)
                                           : System::String::get_Empty(),
                             labelWidth);
     }
+}
+
+Ref<System::String> LevelBook::TitleKey(int32_t level)
+{
+    Ref<LevelBookLevel> entry = world.Get() && level < world->levels->get_Count() ? (*world->levels)[level] : nullptr;
+    if (entry.Get() && HasText(entry->nameKey))
+        return entry->nameKey;
+    return Str(("level_" + std::to_string(level + 1)).c_str());
 }
 
 void LevelBook::FillSpread()
@@ -596,6 +605,7 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelBookLevel, "", "LevelBookLevel")
     REDER_FIELD(maps);
+    REDER_FIELD(nameKey);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelBookWorld, "", "LevelBookWorld")

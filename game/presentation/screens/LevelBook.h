@@ -60,6 +60,8 @@ class LevelBookLevel final : public System::Object
     REDER_CLASS(LevelBookLevel, System::Object);
     void ctor() { maps = New<System::Collections::Generic::List<LevelBookMap>>(); }
     Ref<System::Collections::Generic::List<LevelBookMap>> maps;
+    // The localisation key of the level's title; none gives "level_" and its number.
+    Ref<System::String> nameKey;
 };
 class LevelBookWorld final : public System::Object
 {
@@ -248,6 +250,7 @@ private:
     bool IsUnlocked(const Ref<LevelBookEntry>& entry);
     void Fill(const Ref<LevelBookPageView>& view, int32_t pageIndex);
     void FillSpread();
+    Ref<System::String> TitleKey(int32_t level);
     void SetProgress(float value);
 };
 

@@ -296,6 +296,7 @@ TEST_F(LevelBookTest, TheBookWorldComesFromTheLevelDatabasesWorldRecord)
     Ref<World> record = New<World>();
     record->levels = New<System::Collections::Generic::List<LevelEntry>>();
     Ref<LevelEntry> level = New<LevelEntry>();
+    level->name = Str("meadow_title");
     level->maps = New<System::Collections::Generic::List<MapEntry>>();
     Ref<MapEntry> map = New<MapEntry>();
     map->resourceName = Str("main");
@@ -331,7 +332,10 @@ TEST_F(LevelBookTest, TheBookWorldComesFromTheLevelDatabasesWorldRecord)
     (*book->pictureTable->get_Entries())[0] = picture;
     book->pictureTable->OnEnable();
     book->worldResources = resources;
+    for (int32_t page = 0; page < 2; ++page)
+        View(page)->title = New<RE::GameObject>(Str("title"))->AddComponent<RE::TextMesh>();
     Open();
+    EXPECT_EQ(View(0)->title->get_text()->ToUtf8(), "meadow_title") << "the level's name key, shown as itself without a text";
     ASSERT_EQ(book->pages->get_Count(), 2) << "main and its event fill a page, the extra map continues";
     EXPECT_EQ((*(*book->pages)[0]->entries)[1]->kind, LevelBookEntry::kEvent);
     EXPECT_EQ((*(*book->pages)[1]->entries)[0]->kind, LevelBookEntry::kExtra);
