@@ -196,6 +196,9 @@
 #include "game/presentation/screens/ScaleTween.h"
 #include "game/presentation/controls/AuthenticationCallbackAdapter.h"
 #include "game/presentation/controls/InjectedTouchRecord.h"
+#include "game/input/ControllerPluginTest.h"
+#include "game/presentation/controls/JoystickTouchPad.h"
+#include "game/presentation/controls/OwnerLinkElement.h"
 #include "game/presentation/controls/TouchJoystick.h"
 #include "game/presentation/controls/TouchStick.h"
 #include "game/presentation/controls/ScreenshotTool.h"
@@ -803,6 +806,10 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FullScreenVideoCanvas);
     REDER_ASSEMBLY_CLASS(Vector2Event);
     REDER_ASSEMBLY_CLASS(TouchJoystick);
+    REDER_ASSEMBLY_CLASS(JoystickTouchPad);
+    REDER_ASSEMBLY_CLASS(ControllerPluginTest);
+    REDER_ASSEMBLY_CLASS(OwnerOutput);
+    REDER_ASSEMBLY_CLASS(OwnerLinkElement);
     REDER_ASSEMBLY_CLASS(TapRecord);
     REDER_ASSEMBLY_CLASS(TripleTapTarget);
     REDER_ASSEMBLY_CLASS(VisibilityAnimator);
@@ -825,7 +832,11 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LevelBookWorld);
     REDER_ASSEMBLY_CLASS(LevelBookProgress);
     REDER_ASSEMBLY_CLASS(LevelBookOpener);
+    REDER_ASSEMBLY_CLASS(LevelBookPageView);
     REDER_ASSEMBLY_CLASS(UiPageView);
+    REDER_ASSEMBLY_CLASS(MeshPageSlot);
+    REDER_ASSEMBLY_CLASS(MeshPageView);
+    REDER_ASSEMBLY_CLASS(LevelBookDrag);
     REDER_ASSEMBLY_CLASS(LevelBook);
     REDER_ASSEMBLY_CLASS(SpriteCatalogue);
     REDER_ASSEMBLY_CLASS(PoseAttachmentSet);

@@ -2,11 +2,14 @@
 
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/camera/CameraService.h"
 
 void InputBlockingPanel::Awake()
 {
     get_gameObject()->SetActive(false);
     layer = New<GameInput>();
+    if (RederEngine::Object::OperatorBool(canvas))
+        canvas->set_worldCamera(CameraService::get_Instance()->get_Camera());
 }
 
 bool InputBlockingPanel::IsShown()
@@ -21,6 +24,7 @@ void InputBlockingPanel::Show(bool shown)
 }
 
 REDER_CLASS_BEGIN(InputBlockingPanel, "", "InputBlockingPanel")
+    REDER_FIELD(canvas);
     REDER_FIELD_ACCESS(layer, kFieldPrivate);
     REDER_METHOD(Awake);
     REDER_METHOD(IsShown);

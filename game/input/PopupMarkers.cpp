@@ -31,6 +31,20 @@ void PopupMarkers::Awake()
         marker->transform->get_gameObject()->SetActive(false);
 }
 
+void PopupMarkers::OnValidate()
+{
+    Ref<System::Array<PopupMarker>> sized = System::Array<PopupMarker>::New(kKindCount);
+    for (int32_t kind = 0; kind < kKindCount; ++kind)
+    {
+        Ref<PopupMarker> marker = markers.Get() && kind < markers->get_Length() ? (*markers)[kind] : nullptr;
+        if (!marker)
+            marker = New<PopupMarker>();
+        marker->kind = kind;
+        (*sized)[kind] = marker;
+    }
+    markers = sized;
+}
+
 void PopupMarkers::Show(int32_t kind, float x, float y, float dx, float dy)
 {
     Ref<PopupMarker> marker = (*markers)[kind];
@@ -59,6 +73,7 @@ REDER_CLASS_BEGIN(PopupMarkers, "", "PopupMarkers")
     REDER_FIELD(markers);
     REDER_FIELD(timers);
     REDER_METHOD(Awake);
+    REDER_METHOD(OnValidate);
     REDER_METHOD(Show);
     REDER_METHOD(Update);
 REDER_CLASS_END()

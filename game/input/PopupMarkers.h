@@ -35,6 +35,8 @@ class PopupMarkers final : public RederEngine::MonoBehaviour
     static constexpr int32_t kKindCount = 2;
 
     void Awake();
+    // After an edit: one marker per kind, marker i of kind i; the markers kept keep their objects.
+    void OnValidate();
     // A kind outside the markers raises System.IndexOutOfRangeException.
     void Show(int32_t kind, float x, float y, float dx, float dy);
     void Update();

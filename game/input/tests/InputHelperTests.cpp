@@ -6,6 +6,7 @@
 #include "game/camera/DragProbe.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/input/ColliderClick.h"
+#include "game/input/ControllerPluginTest.h"
 #include "game/input/LayerTriggerFilter.h"
 #include "game/input/PressScaleButton.h"
 #include "game/input/StickTracker.h"
@@ -16,9 +17,11 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/input/TouchInputManager.h"
 #include "game/input/UIJoystick.h"
+#include "game/plugins/NativeCallbackDispatcher.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "plugins/native/tests/PluginTestSupport.h"
 
 using GameTests::Input;
 using RederEngine::Vector2;
@@ -392,5 +395,32 @@ TEST_F(InputHelperTest, TheLayerFilterPassesSolidCollidersOfLayersZeroAndSevenOn
         filter->OnTriggerEnter2D(collider);
         EXPECT_EQ(passed, c.expected) << "layer " << c.layer << (c.trigger ? " trigger" : "");
     }
+}
+
+TEST_F(InputHelperTest, TheBumperTestsComeBackThroughTheAnswerPathAndRunTheirCallbackOnce)
+{
+    InstallRecordingAnswerSink();
+    Ref<ControllerPluginTest> bridge = New<RederEngine::GameObject>(Str("Bridge"))->AddComponent<ControllerPluginTest>();
+    GameTests::TakeLogEntries();
+    auto logged = [] {
+        std::vector<std::string> texts;
+        for (const std::string& entry : GameTests::TakeLogEntries())
+            texts.push_back(entry.substr(entry.find('|') + 1));
+        return texts;
+    };
+    bridge->TestRightBumper();
+    bridge->TestLeftBumper();
+    bridge->TestRightTrigger();
+    bridge->TestLeftTrigger();
+    EXPECT_EQ(logged(), std::vector<std::string>{"reder prints this"}) << "the right bumper's answer; the callbacks wait for the engine's delivery";
+    const std::vector<std::string> answers = TakeCallbackAnswers();
+    ASSERT_EQ(answers.size(), 2u);
+    for (const std::string& name : answers)
+    {
+        NativeCallbackDispatcher::get_Instance()->iosCallback(Str(name.c_str()));
+        NativeCallbackDispatcher::get_Instance()->iosCallback(Str(name.c_str())); // a repeat runs nothing
+    }
+    EXPECT_EQ(logged(), (std::vector<std::string>{ControllerPluginTest::kRightBumperLine, ControllerPluginTest::kLeftBumperLine}));
+    SetPluginAnswerSink(nullptr);
 }
 } // namespace

@@ -105,6 +105,16 @@ TEST_F(MarkerTest, APopupMarkerPeaksAtTwoTenthsOfASecondAndIsGoneAtFourTenths)
     popups->Update();
     EXPECT_FALSE(popups->get_enabled()) << "nothing left to play";
     EXPECT_THROW(popups->Show(PopupMarkers::kKindCount, 0, 0, 1, 0), ThrownException);
+
+    // An edit sizes the markers to the kinds: kept markers stay, missing ones are made.
+    popups->markers = System::Array<PopupMarker>::New(3);
+    (*popups->markers)[0] = bonus;
+    popups->OnValidate();
+    ASSERT_EQ(popups->markers->get_Length(), PopupMarkers::kKindCount);
+    EXPECT_EQ((*popups->markers)[0].Get(), bonus.Get());
+    EXPECT_EQ(bonus->kind, 0);
+    ASSERT_NE((*popups->markers)[1].Get(), nullptr);
+    EXPECT_EQ((*popups->markers)[1]->kind, 1);
 }
 TEST_F(MarkerTest, APressMovesTheFollowerToThePointInTheRectangle)
 {

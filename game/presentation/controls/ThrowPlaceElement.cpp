@@ -11,6 +11,7 @@
 #include "game/framework/timing/ActionManager.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/mechanics/CharacterBody.h"
+#include "game/presentation/controls/OwnerLinkElement.h"
 #include "game/ui/WaitAction.h"
 
 using RederEngine::Object;
@@ -148,6 +149,8 @@ void ThrowPlaceElement::Setup(Ref<LevelRuntime> runtime)
     for (int32_t i = 0; i < slots->get_Length(); ++i)
     {
         Ref<LevelElement> instance = Cast<LevelElement>(Object::Instantiate(Ref<Object>(instancePrefab)));
+        if (Ref<OwnerLinkElement> link = instance->get_gameObject()->GetComponentInChildren<OwnerLinkElement>(true); Object::OperatorBool(link))
+            link->forward = OwnerOutput::Bind(Ref<ThrowPlaceElement>(this), &ThrowPlaceElement::ForwardOutput);
         instance->get_gameObject()->SetActive(true);
         Ref<ThrowSlot> slot = New<ThrowSlot>();
         slot->instance = instance;

@@ -1,17 +1,26 @@
 #include "game/presentation/screens/LevelBook.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include "api/animation/Animation.h"
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Sprite.h"
+#include "api/core/Renderer.h"
+#include "api/core/Screen.h"
 #include "api/core/Time.h"
+#include "api/core/Transform.h"
+#include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/audio/SoundKit.h"
+#include "game/components/TextMeshLayout.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/input/GameInput.h"
 #include "game/levels/LevelAddress.h"
 #include "game/levels/LevelDatabase.h"
+#include "game/levels/elements/map/MenuNavigator.h"
 #include "game/presentation/screens/LevelResourceTables.h"
 #include "game/presentation/screens/SpriteSheetRenderer.h"
 #include "packages/ui-toolkit/core/Image.h"
@@ -40,6 +49,18 @@ Ref<System::String> NumberedKey(const char* prefix, int32_t level, int32_t map, 
 }
 } // namespace
 
+void LevelBookPageView::SetTitle(const Ref<System::String>& text)
+{
+    if (RE::Object::OperatorBool(title))
+        title->set_text(text);
+}
+
+void UiPageView::Capture()
+{
+    if (labels.Get() != nullptr && labels->get_Length() > 0)
+        labelScale = (*labels)[0]->get_transform()->get_localScale();
+}
+
 void UiPageView::SetSlotVisible(int32_t slot, bool visible)
 {
     (*images)[slot]->get_gameObject()->SetActive(visible);
@@ -50,9 +71,14 @@ void UiPageView::SetSlotPicture(int32_t slot, Ref<RE::Sprite> picture)
     (*images)[slot]->SetSubstituteSprite(picture);
 }
 
-void UiPageView::SetSlotLabel(int32_t slot, Ref<System::String> text)
+void UiPageView::SetSlotLabel(int32_t slot, Ref<System::String> text, float width)
 {
-    (*labels)[slot]->SetText(text);
+    Ref<RE::UI::Text> label = (*labels)[slot];
+    label->SetText(text);
+    // A label without a font has no width to measure and keeps its base scale.
+    const float preferred = RE::Object::OperatorBool(label->GetFont()) ? label->PreferredWidth() : 0.0f;
+    const float s = preferred > 0.0f ? width / preferred : labelScale.y;
+    label->get_transform()->set_localScale(s < labelScale.y ? RE::Vector3{std::copysign(s, labelScale.x), s, s} : labelScale);
 }
 
 Ref<RE::Sprite> UiPageView::DisplayedPicture(int32_t slot)
@@ -65,14 +91,135 @@ Ref<RE::Sprite> UiPageView::DefaultPicture(int32_t slot)
     return (*images)[slot]->GetSprite();
 }
 
+void MeshPageView::Capture()
+{
+    Ref<SpriteSheetRenderer> sheet = book->pageTurner;
+    for (int32_t i = 0; i < slots->get_Length(); ++i)
+    {
+        Ref<MeshPageSlot> slot = (*slots)[i];
+        slot->frontCells = (*sheet->get_Sprites())[slot->front]->cells;
+        slot->backSprite = (*sheet->get_Sprites())[slot->back]->sprite;
+        if (RE::Object::OperatorBool(slot->label))
+            slot->labelScale = slot->label->get_transform()->get_localScale();
+    }
+}
+
+Ref<RE::Sprite> MeshPageView::OrDefault(const Ref<RE::Sprite>& sprite)
+{
+    if (RE::Object::OperatorBool(sprite))
+        return sprite;
+    return (*book->pageViews)[0]->DefaultPicture(0);
+}
+
+void MeshPageView::SetSlotVisible(int32_t slot, bool visible)
+{
+    Ref<MeshPageSlot> entry = (*slots)[slot];
+    if (RE::Object::OperatorBool(entry->label))
+        entry->label->get_gameObject()->GetComponent<RE::Renderer>()->set_enabled(visible);
+    if (visible)
+        return;
+    Ref<SpriteSheetRenderer> sheet = book->pageTurner;
+    Ref<SpriteSheetRenderer::SheetSprite> whole = (*sheet->get_Sprites())[0];
+    for (int32_t index : {entry->front, entry->back})
+    {
+        Ref<SpriteSheetRenderer::SheetSprite> part = (*sheet->get_Sprites())[index];
+        part->wholeSheet = true;
+        part->cells = whole->cells;
+        part->ComputeBounds(sheet);
+        sheet->ApplySprite(index, whole->sprite);
+    }
+}
+
+void MeshPageView::SetSlotPicture(int32_t slot, Ref<RE::Sprite> picture)
+{
+    Ref<MeshPageSlot> entry = (*slots)[slot];
+    Ref<SpriteSheetRenderer> sheet = book->pageTurner;
+    for (int32_t index : {entry->front, entry->back})
+    {
+        Ref<SpriteSheetRenderer::SheetSprite> part = (*sheet->get_Sprites())[index];
+        if (!part->wholeSheet)
+            continue;
+        part->wholeSheet = false;
+        if (index == entry->front)
+            part->cells = entry->frontCells;
+        part->ComputeBounds(sheet);
+    }
+    sheet->ApplySprite(entry->front, OrDefault(picture));
+    sheet->ApplySprite(entry->back, OrDefault(entry->backSprite));
+}
+
+void MeshPageView::SetSlotLabel(int32_t slot, Ref<System::String> text, float width)
+{
+    Ref<MeshPageSlot> entry = (*slots)[slot];
+    if (!RE::Object::OperatorBool(entry->label))
+        return;
+    entry->label->set_text(text);
+    Ref<RE::Transform> transform = entry->label->get_transform();
+    const float parentScale = RE::Object::OperatorBool(transform->get_parent()) ? transform->get_parent()->get_localScale().x : 1.0f;
+    const float textWidth = TextMeshLayout::TextWidth(entry->label);
+    const float base = std::fabs(entry->labelScale.x);
+    const float s = textWidth > 0.0f && parentScale != 0.0f ? width / parentScale / textWidth : base;
+    if (s < base)
+    {
+        const float k = s / base;
+        transform->set_localScale(RE::Vector3{entry->labelScale.x * k, entry->labelScale.y * k, entry->labelScale.z * k});
+    }
+    else
+        transform->set_localScale(entry->labelScale);
+}
+
 void LevelBook::ctor()
 {
     fadeTime = 0.2f;
     turnTime = 0.35f;
     timers = New<TimerService>();
     pages = New<System::Collections::Generic::List<LevelBookPage>>();
+    labelWidth = 5.0f;
     dragWidthFraction = 0.4f;
     dragPointer = kNoPointer;
+}
+
+void LevelBook::Awake()
+{
+    inputLayer = New<GameInput>();
+    navigator = New<MenuNavigator>();
+    Ref<LevelBook> self = this;
+    navigator->onCursorShown = System::ActionOf<bool>::FromLambda([self](bool) { self->RefreshArrows(); });
+    for (int32_t i = 0; pageViews.Get() && i < pageViews->get_Length(); ++i)
+        (*pageViews)[i]->Capture();
+    for (int32_t i = 0; turnViews.Get() && i < turnViews->get_Length(); ++i)
+        (*turnViews)[i]->Capture();
+}
+
+Ref<LevelBookWorld> LevelBook::WorldFromDatabase(int32_t worldIndex, const Ref<WorldResourceSet>& resourceSet, const Ref<System::String>& coverName)
+{
+    if (resourceSet.Get() == nullptr || resourceSet->get_LevelSource().Get() == nullptr)
+        return nullptr;
+    Ref<LevelDatabase> database = LevelDatabase::get_Instance();
+    Ref<World> record;
+    if (database.Get() == nullptr || !database->TryGetWorld(worldIndex, record) || record->levels.Get() == nullptr)
+        return nullptr;
+    Ref<LevelBookWorld> world = New<LevelBookWorld>();
+    world->world = worldIndex;
+    world->coverName = coverName;
+    world->resourceSet = resourceSet;
+    for (int32_t level = 0; level < record->levels->get_Count(); ++level)
+    {
+        Ref<LevelBookLevel> entry = New<LevelBookLevel>();
+        Ref<LevelEntry> levelRecord = (*record->levels)[level];
+        entry->nameKey = levelRecord->name;
+        for (int32_t map = 0; levelRecord->maps.Get() && map < levelRecord->maps->get_Count(); ++map)
+        {
+            Ref<MapEntry> mapRecord = (*levelRecord->maps)[map];
+            Ref<LevelBookMap> mapEntry = New<LevelBookMap>();
+            mapEntry->mainName = mapRecord->resourceName;
+            mapEntry->extraName = mapRecord->strictResourceName;
+            mapEntry->hasEvent = (mapRecord->flags & kEventFlag) != 0;
+            entry->maps->Add(mapEntry);
+        }
+        world->levels->Add(entry);
+    }
+    return world;
 }
 
 Ref<System::String> LevelBook::EventName(int32_t level, int32_t map)
@@ -117,7 +264,15 @@ void LevelBook::AddEntry(Ref<LevelBookPage>& current, const Ref<System::String>&
 
 void LevelBook::BuildPages()
 {
-    if (pages->get_Count() > 0 || world.Get() == nullptr)
+    if (pages->get_Count() > 0)
+        return;
+    if (world.Get() == nullptr)
+    {
+        Ref<LevelDatabase> database = LevelDatabase::get_Instance();
+        if (database.Get() != nullptr)
+            world = WorldFromDatabase(database->currentWorld, worldResources, worldCover);
+    }
+    if (world.Get() == nullptr)
         return;
     Ref<LevelBookPage> current;
     if (HasText(world->coverName))
@@ -139,20 +294,70 @@ void LevelBook::BuildPages()
     }
 }
 
-void LevelBook::Show(bool open)
+void LevelBook::Post(uint32_t sound)
+{
+    AkSoundEngine::PostEvent(sound, get_gameObject());
+}
+
+// The clip plays from its start; then runs after its length, on the book's timers, or at once
+// when there is no clip to play.
+void LevelBook::PlayClip(const Ref<System::String>& clip, const Ref<System::Action>& then)
+{
+    Ref<RE::AnimationState> played;
+    if (RE::Object::OperatorBool(animation) && clip.Get() != nullptr && animation->Play(clip))
+        played = animation->get_Item(clip);
+    if (!played)
+    {
+        then->Invoke();
+        return;
+    }
+    timers->Add(played->get_length(), nullptr, then);
+}
+
+void LevelBook::Closed()
+{
+    get_gameObject()->SetActive(false);
+    state = kClosed;
+    if (inputLayer)
+        inputLayer->Release();
+    if (navigator)
+        navigator->Release();
+}
+
+void LevelBook::Show(bool open, bool animated)
 {
     timers->CompleteAll();
+    Ref<LevelBook> self = this;
     if (!open)
     {
-        get_gameObject()->SetActive(false);
-        state = kClosed;
+        if (animated && state == kOpen)
+        {
+            state = kClosing;
+            Post(closeSound);
+            PlayClip(closeClip, System::Action::FromLambda([self] { self->Closed(); }));
+        }
+        else
+            Closed();
         return;
     }
     BuildPages();
     get_gameObject()->SetActive(true);
-    state = kBusy;
-    Ref<LevelBook> self = this;
-    timers->Add(fadeTime, nullptr, System::Action::FromLambda([self] { self->state = kOpen; }));
+    Ref<System::Action> opened = System::Action::FromLambda([self] { self->state = kOpen; });
+    if (animated)
+    {
+        state = kOpening;
+        Post(openSound);
+        PlayClip(openClip, opened);
+    }
+    else
+    {
+        state = kBusy;
+        timers->Add(fadeTime, nullptr, opened);
+    }
+    if (inputLayer)
+        inputLayer->set_Level(kInputLevel);
+    if (navigator && pageViews->get_Length() > 0 && (*pageViews)[0]->get_SlotCount() > 0)
+        navigator->Init((*(*pageViews)[0]->images)[0]->get_gameObject()->GetComponent<RE::UI::Selectable>(), inputLayer, -1);
     FillSpread();
 }
 
@@ -164,13 +369,12 @@ bool LevelBook::IsUnlocked(const Ref<LevelBookEntry>& entry)
     return entry->kind == LevelBookEntry::kExtra ? record >= 2 : record >= 1;
 }
 
-void LevelBook::Fill(const Ref<UiPageView>& view, int32_t pageIndex)
+void LevelBook::Fill(const Ref<LevelBookPageView>& view, int32_t pageIndex)
 {
     Ref<LevelBookPage> page = pageIndex >= 0 && pageIndex < pages->get_Count() ? (*pages)[pageIndex] : nullptr;
     view->page = page;
     const int32_t filled = page.Get() ? page->entries->get_Count() : 0;
-    if (view->title.Get() != nullptr)
-        view->title->SetText(page.Get() ? Localised(Str(("level_" + std::to_string(page->level + 1)).c_str())) : System::String::get_Empty());
+    view->SetTitle(page.Get() ? Localised(TitleKey(page->level)) : System::String::get_Empty());
     for (int32_t slot = 0; slot < view->get_SlotCount(); ++slot)
     {
         view->SetSlotVisible(slot, slot < filled);
@@ -180,8 +384,17 @@ void LevelBook::Fill(const Ref<UiPageView>& view, int32_t pageIndex)
         const bool unlocked = IsUnlocked(entry);
         view->SetSlotPicture(slot, unlocked ? entry->picture : nullptr);
         view->SetSlotLabel(slot, unlocked ? Localised(LabelKey(entry->address->level, entry->address->map, entry->kind))
-                                          : System::String::get_Empty());
+                                          : System::String::get_Empty(),
+                            labelWidth);
     }
+}
+
+Ref<System::String> LevelBook::TitleKey(int32_t level)
+{
+    Ref<LevelBookLevel> entry = world.Get() && level < world->levels->get_Count() ? (*world->levels)[level] : nullptr;
+    if (entry.Get() && HasText(entry->nameKey))
+        return entry->nameKey;
+    return Str(("level_" + std::to_string(level + 1)).c_str());
 }
 
 void LevelBook::FillSpread()
@@ -217,6 +430,7 @@ bool LevelBook::BeginTurn(bool forward)
     state = kBusy;
     turnBase = forward ? 0.0f : 1.0f;
     turningSpread = forward ? spread : spread - 1;
+    Post(turnSound);
     if (RE::Object::OperatorBool(pageTurner))
         pageTurner->Show(forward ? 0 : 1);
     SetProgress(turnBase);
@@ -224,6 +438,13 @@ bool LevelBook::BeginTurn(bool forward)
     const int32_t first = forward ? 2 * spread : 2 * spread - 2;
     Fill((*pageViews)[0], first);
     Fill((*pageViews)[1], first + 3);
+    if (turnViews.Get() != nullptr && turnViews->get_Length() >= 2)
+    {
+        Fill((*turnViews)[0], first + 1);
+        Fill((*turnViews)[1], first + 2);
+    }
+    if (RE::Object::OperatorBool(pageTurner))
+        pageTurner->ApplyUvs();
     return true;
 }
 
@@ -236,6 +457,7 @@ void LevelBook::FinishTurn(bool forward)
 {
     if (state != kBusy)
         return;
+    Post(settleSound);
     const float from = turnProgress;
     const float to = forward ? 1.0f : 0.0f;
     const int32_t target = forward ? turningSpread + 1 : turningSpread;
@@ -275,7 +497,12 @@ void LevelBook::Choose(int32_t slot)
     Ref<RE::Sprite> shown = view->DisplayedPicture(slot);
     if (shown.Get() == nullptr || shown.Get() == view->DefaultPicture(slot).Get())
         return; // locked, or no picture of its own
-    Ref<LevelBookEntry> entry = (*view->page->entries)[slot];
+    OpenEntry((*view->page->entries)[slot]);
+    Post(chooseSound);
+}
+
+void LevelBook::OpenEntry(const Ref<LevelBookEntry>& entry)
+{
     if (entry->kind == LevelBookEntry::kEvent)
     {
         if (onEvent.Get() != nullptr)
@@ -305,7 +532,14 @@ void LevelBook::Choose(int32_t slot)
 
 void LevelBook::Update()
 {
+    const bool navigated = navigator && navigator->Update();
     timers->Update(RE::Time::get_deltaTime());
+    if (navigated || !inputLayer || !inputLayer->LayerBackPressed())
+        return;
+    if (closeRequested)
+        closeRequested->Invoke();
+    else if (state == kOpen)
+        Show(false, true);
 }
 
 void LevelBook::BeginDrag(int32_t pointerId, float deltaX)
@@ -332,6 +566,24 @@ void LevelBook::EndDrag(int32_t pointerId)
     dragPointer = kNoPointer;
 }
 
+void LevelBookDrag::HandleBeginDrag(Ref<PointerEventRecord> record)
+{
+    if (RE::Object::OperatorBool(book))
+        book->BeginDrag(record->pointerId, record->delta.x);
+}
+
+void LevelBookDrag::HandleDrag(Ref<PointerEventRecord> record)
+{
+    if (RE::Object::OperatorBool(book))
+        book->Drag(record->pointerId, record->position.x, record->pressPosition.x, record->delta.x, static_cast<float>(RE::Screen::get_width()));
+}
+
+void LevelBookDrag::HandleEndDrag(Ref<PointerEventRecord> record)
+{
+    if (RE::Object::OperatorBool(book))
+        book->EndDrag(record->pointerId);
+}
+
 REDER_CLASS_BEGIN(LevelBookEntry, "", "LevelBookEntry")
     REDER_FIELD(address);
     REDER_FIELD(kind);
@@ -353,6 +605,7 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelBookLevel, "", "LevelBookLevel")
     REDER_FIELD(maps);
+    REDER_FIELD(nameKey);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelBookWorld, "", "LevelBookWorld")
@@ -370,26 +623,69 @@ REDER_CLASS_BEGIN(LevelBookOpener, "", "LevelBookOpener")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(UiPageView, "", "UiPageView")
-    REDER_FIELD(images);
-    REDER_FIELD(labels);
-    REDER_FIELD(title);
+REDER_CLASS_BEGIN(LevelBookPageView, "", "LevelBookPageView")
     REDER_FIELD_ACCESS(page, kFieldPrivate);
+    REDER_FIELD(title);
     REDER_METHOD(get_SlotCount);
     REDER_METHOD(SetSlotVisible);
     REDER_METHOD(SetSlotPicture);
     REDER_METHOD(SetSlotLabel);
+    REDER_METHOD(Capture);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(UiPageView, "", "UiPageView")
+    REDER_FIELD(images);
+    REDER_FIELD(labels);
+    REDER_FIELD_ACCESS(labelScale, kFieldPrivate);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(MeshPageSlot, "", "MeshPageSlot")
+    REDER_FIELD(front);
+    REDER_FIELD(back);
+    REDER_FIELD(label);
+    REDER_FIELD_ACCESS(labelScale, kFieldPrivate);
+    REDER_FIELD_ACCESS(frontCells, kFieldPrivate);
+    REDER_FIELD_ACCESS(backSprite, kFieldPrivate);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(MeshPageView, "", "MeshPageView")
+    REDER_FIELD(book);
+    REDER_FIELD(slots);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LevelBookDrag, "", "LevelBookDrag")
+    REDER_IMPLEMENTS(RederEngine::UI::IBeginDragListener);
+    REDER_IMPLEMENTS(RederEngine::UI::IDragListener);
+    REDER_IMPLEMENTS(RederEngine::UI::IEndDragListener);
+    REDER_FIELD(book);
+    REDER_METHOD(HandleBeginDrag);
+    REDER_METHOD(HandleDrag);
+    REDER_METHOD(HandleEndDrag);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelBook, "", "LevelBook")
     REDER_FIELD(pageViews);
+    REDER_FIELD(turnViews);
+    REDER_FIELD(animation);
+    REDER_FIELD(openClip);
+    REDER_FIELD(closeClip);
     REDER_FIELD(pageTurner);
     REDER_FIELD(fadeTime);
     REDER_FIELD(turnTime);
     REDER_FIELD_ACCESS(timers, kFieldPrivate);
     REDER_FIELD_ACCESS(state, kFieldPrivate);
     REDER_FIELD(pictureTable);
+    REDER_FIELD(openSound);
+    REDER_FIELD(closeSound);
+    REDER_FIELD(turnSound);
+    REDER_FIELD(settleSound);
+    REDER_FIELD(chooseSound);
+    REDER_FIELD_ACCESS(inputLayer, kFieldPrivate);
+    REDER_FIELD_ACCESS(navigator, kFieldPrivate);
+    REDER_FIELD_ACCESS(closeRequested, kFieldPrivate);
     REDER_FIELD_ACCESS(world, kFieldPrivate);
+    REDER_FIELD(worldResources);
+    REDER_FIELD(worldCover);
     REDER_FIELD_ACCESS(progress, kFieldPrivate);
     REDER_FIELD_ACCESS(opener, kFieldPrivate);
     REDER_FIELD_ACCESS(onEvent, kFieldPrivate);
@@ -401,9 +697,11 @@ REDER_CLASS_BEGIN(LevelBook, "", "LevelBook")
     REDER_FIELD_ACCESS(turnProgress, kFieldPrivate);
     REDER_FIELD(previousButton);
     REDER_FIELD(nextButton);
+    REDER_FIELD(labelWidth);
     REDER_FIELD(dragWidthFraction);
     REDER_FIELD_ACCESS(dragPointer, kFieldPrivate);
     REDER_FIELD_ACCESS(lastDragMove, kFieldPrivate);
+    REDER_METHOD(Awake);
     REDER_METHOD(Show);
     REDER_METHOD(get_IsOpen);
     REDER_METHOD(Turn);
@@ -418,4 +716,5 @@ REDER_CLASS_BEGIN(LevelBook, "", "LevelBook")
     REDER_METHOD(EndDrag);
     REDER_METHOD(LabelKey);
     REDER_METHOD(EventName);
+    REDER_METHOD(WorldFromDatabase);
 REDER_CLASS_END()

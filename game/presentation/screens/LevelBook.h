@@ -4,15 +4,22 @@
 // and no label. Pages turn by the arrows or by dragging the turning sheet; choosing an unlocked
 // entry opens its level, or hands a map event to the map screen.
 #pragma once
+#include "api/animation/Animation.h"
 #include "api/core/MonoBehaviour.h"
+#include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/presentation/screens/SpriteSheetRenderer.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 #include "packages/ui-toolkit/core/Text.h"
+#include "packages/ui-toolkit/events/EventDispatch.h"
+#include "packages/ui-toolkit/events/PointerEventRecord.h"
 
+class GameInput;
 class LevelAddress;
-class SpriteSheetRenderer;
+class LevelBook;
+class MenuNavigator;
 class TimerService;
 class PictureTable;
 class WorldResourceSet;
@@ -53,6 +60,8 @@ class LevelBookLevel final : public System::Object
     REDER_CLASS(LevelBookLevel, System::Object);
     void ctor() { maps = New<System::Collections::Generic::List<LevelBookMap>>(); }
     Ref<System::Collections::Generic::List<LevelBookMap>> maps;
+    // The localisation key of the level's title; none gives "level_" and its number.
+    Ref<System::String> nameKey;
 };
 class LevelBookWorld final : public System::Object
 {
@@ -76,23 +85,72 @@ class LevelBookOpener final : public DelegateOf<LevelBookOpener, void(Ref<LevelB
     REDER_CLASS(LevelBookOpener, System::MulticastDelegate);
 };
 
-// A page of UI slots: an image (its substitute sprite shows the picture over the slot's default)
-// and a label each, and the title.
-class UiPageView final : public RederEngine::MonoBehaviour
+// What a page of the book shows: a title and a grid of slots, each with a picture and a label.
+class LevelBookPageView : public RederEngine::MonoBehaviour
 {
-    REDER_CLASS(UiPageView, RederEngine::MonoBehaviour);
-    int32_t get_SlotCount() { return images->get_Length(); }
-    void SetSlotVisible(int32_t slot, bool visible);
-    void SetSlotPicture(int32_t slot, Ref<RederEngine::Sprite> picture);
-    void SetSlotLabel(int32_t slot, Ref<System::String> text);
+    REDER_CLASS(LevelBookPageView, RederEngine::MonoBehaviour);
+    virtual int32_t get_SlotCount() { return 0; }
+    virtual void SetSlotVisible(int32_t slot, bool visible) { (void)slot, (void)visible; }
+    virtual void SetSlotPicture(int32_t slot, Ref<RederEngine::Sprite> picture) { (void)slot, (void)picture; }
+    // A label wider than width (in label units) is scaled down to fit.
+    virtual void SetSlotLabel(int32_t slot, Ref<System::String> text, float width) { (void)slot, (void)text, (void)width; }
+    // Takes what the view must remember before its first use (label scales, sheet entries).
+    virtual void Capture() {}
+    void SetTitle(const Ref<System::String>& text);
+
+    Ref<LevelBookPage> page;
+    Ref<RederEngine::TextMesh> title;
+};
+
+// A page of UI slots: an image (its substitute sprite shows the picture over the slot's default)
+// and a label each.
+class UiPageView final : public LevelBookPageView
+{
+    REDER_CLASS(UiPageView, LevelBookPageView);
+    int32_t get_SlotCount() override { return images->get_Length(); }
+    void SetSlotVisible(int32_t slot, bool visible) override;
+    void SetSlotPicture(int32_t slot, Ref<RederEngine::Sprite> picture) override;
+    void SetSlotLabel(int32_t slot, Ref<System::String> text, float width) override;
+    // Slot 0's label scale is every label's base scale.
+    void Capture() override;
     // The picture the slot shows: the entry's, else its default.
     Ref<RederEngine::Sprite> DisplayedPicture(int32_t slot);
     Ref<RederEngine::Sprite> DefaultPicture(int32_t slot);
 
     Ref<System::Array<RederEngine::UI::Image>> images;
     Ref<System::Array<RederEngine::UI::Text>> labels;
-    Ref<RederEngine::UI::Text> title;
-    Ref<LevelBookPage> page;
+    RederEngine::Vector3 labelScale;
+};
+
+// One slot of the turning sheet: the sheet entries of its front and back, and its label.
+class MeshPageSlot final : public System::Object
+{
+    REDER_CLASS(MeshPageSlot, System::Object);
+    int32_t front;
+    int32_t back;
+    Ref<RederEngine::TextMesh> label;
+    RederEngine::Vector3 labelScale;
+    Ref<System::Array<SheetCell>> frontCells;
+    Ref<RederEngine::Sprite> backSprite;
+};
+
+// A page of the turning sheet: its slots are entries of the book's page turner.
+class MeshPageView final : public LevelBookPageView
+{
+    REDER_CLASS(MeshPageView, LevelBookPageView);
+    int32_t get_SlotCount() override { return slots->get_Length(); }
+    // Hiding also returns the slot's entries to the whole sheet with entry 0's cells and sprite.
+    void SetSlotVisible(int32_t slot, bool visible) override;
+    // The front shows the picture, the back its own sprite; none shows the book's default picture.
+    void SetSlotPicture(int32_t slot, Ref<RederEngine::Sprite> picture) override;
+    void SetSlotLabel(int32_t slot, Ref<System::String> text, float width) override;
+    void Capture() override;
+
+    Ref<LevelBook> book;
+    Ref<System::Array<MeshPageSlot>> slots;
+
+private:
+    Ref<RederEngine::Sprite> OrDefault(const Ref<RederEngine::Sprite>& sprite);
 };
 
 class LevelBook final : public RederEngine::MonoBehaviour
@@ -106,10 +164,17 @@ class LevelBook final : public RederEngine::MonoBehaviour
     static constexpr const char* kEventPrefix = "event_";
     static constexpr const char* kNameSeparator = "_";
     static constexpr int32_t kNoPointer = -10000;
+    // A map record flag: the map has an event entry.
+    static constexpr int32_t kEventFlag = 0x4;
+
+    // The book's own input layer while it is open.
+    static constexpr int32_t kInputLevel = 3;
 
     void ctor();
-    // Builds the pages once, then opens (after fadeTime) or closes at once.
-    void Show(bool open);
+    void Awake();
+    // Opening builds the pages once; animated it plays the open clip, else it opens after
+    // fadeTime. Closing animated plays the close clip (only when open), else closes at once.
+    void Show(bool open, bool animated);
     bool get_IsOpen() { return state == kOpen; }
     // A whole turn, as the arrows ask for it.
     bool Turn(bool forward);
@@ -128,14 +193,36 @@ class LevelBook final : public RederEngine::MonoBehaviour
     static Ref<System::String> LabelKey(int32_t level, int32_t map, int32_t kind);
     static Ref<System::String> EventName(int32_t level, int32_t map);
 
+    // The world as the book lists it, from the level database's world record; none for a world
+    // the database lacks, or without a resource set with a level source.
+    static Ref<LevelBookWorld> WorldFromDatabase(int32_t worldIndex, const Ref<WorldResourceSet>& resourceSet, const Ref<System::String>& coverName);
+
     Ref<System::Array<UiPageView>> pageViews;
+    Ref<System::Array<MeshPageView>> turnViews;
+    Ref<RederEngine::Animation> animation;
+    Ref<System::String> openClip;
+    Ref<System::String> closeClip;
     Ref<SpriteSheetRenderer> pageTurner;
     float fadeTime;
     float turnTime;
     Ref<TimerService> timers;
     int32_t state;
     Ref<PictureTable> pictureTable;
+    uint32_t openSound;
+    uint32_t closeSound;
+    uint32_t turnSound;
+    uint32_t settleSound;
+    uint32_t chooseSound;
+    Ref<GameInput> inputLayer;
+    Ref<MenuNavigator> navigator;
+    // The owner's close request (the map screen closes the book, animated); without one the book
+    // closes itself.
+    Ref<System::Action> closeRequested;
+    // Without a world set, the pages list the level database's current world, with this resource
+    // set and cover (the database's world record does not carry them).
     Ref<LevelBookWorld> world;
+    Ref<WorldResourceSet> worldResources;
+    Ref<System::String> worldCover;
     Ref<LevelBookProgress> progress;
     Ref<LevelBookOpener> opener;
     // Map events go to the map screen.
@@ -148,15 +235,36 @@ class LevelBook final : public RederEngine::MonoBehaviour
     float turnProgress;
     Ref<RederEngine::UI::Selectable> previousButton;
     Ref<RederEngine::UI::Selectable> nextButton;
+    float labelWidth;
     float dragWidthFraction;
     int32_t dragPointer;
     float lastDragMove;
 
 private:
+    void PlayClip(const Ref<System::String>& clip, const Ref<System::Action>& then);
+    void OpenEntry(const Ref<LevelBookEntry>& entry);
+    void Closed();
+    void Post(uint32_t sound);
     void BuildPages();
     void AddEntry(Ref<LevelBookPage>& current, const Ref<System::String>& name, int32_t level, int32_t map, int32_t kind);
     bool IsUnlocked(const Ref<LevelBookEntry>& entry);
-    void Fill(const Ref<UiPageView>& view, int32_t pageIndex);
+    void Fill(const Ref<LevelBookPageView>& view, int32_t pageIndex);
     void FillSpread();
+    Ref<System::String> TitleKey(int32_t level);
     void SetProgress(float value);
+};
+
+// Pointer drags over the book turn its sheet: forward when the drag starts leftwards.
+class LevelBookDrag final : public RederEngine::MonoBehaviour,
+                            public RederEngine::UI::IBeginDragListener,
+                            public RederEngine::UI::IDragListener,
+                            public RederEngine::UI::IEndDragListener
+{
+    REDER_CLASS(LevelBookDrag, RederEngine::MonoBehaviour);
+    using PointerEventRecord = RederEngine::UI::PointerEventRecord;
+    void HandleBeginDrag(Ref<PointerEventRecord> record) override;
+    void HandleDrag(Ref<PointerEventRecord> record) override;
+    void HandleEndDrag(Ref<PointerEventRecord> record) override;
+
+    Ref<LevelBook> book;
 };

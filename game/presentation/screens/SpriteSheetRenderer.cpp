@@ -314,10 +314,11 @@ void SpriteSheetRenderer::ApplySprite(int32_t index, Ref<RE::Sprite> sprite)
     Ref<SheetEntryRecord> entry = (*sprites->items)[index];
     entry->sprite = sprite;
     RE::Vector2 uvMin{0.0f, 0.0f}, uvSize{1.0f, 1.0f};
-    if (IsLiveSheetObject(sprite))
+    // A sprite without a texture has no rectangle to map: the entry keeps the whole range.
+    Ref<RE::Texture2D> texture = IsLiveSheetObject(sprite) ? sprite->get_texture() : nullptr;
+    if (IsLiveSheetObject(texture))
     {
         const RE::Rect r = sprite->get_rect();
-        Ref<RE::Texture2D> texture = sprite->get_texture();
         const float w = static_cast<float>(texture->get_width()), h = static_cast<float>(texture->get_height());
         uvMin = RE::Vector2{r.m_XMin / w, r.m_YMin / h};
         uvSize = RE::Vector2{r.m_Width / w, r.m_Height / h};

@@ -14,6 +14,7 @@
 #include "game/framework/timing/ActionManager.h"
 #include "game/levels/mechanics/CharacterBody.h"
 #include "game/levels/tests/WireProbe.h"
+#include "game/presentation/controls/OwnerLinkElement.h"
 #include "game/presentation/controls/ThrowPlaceElement.h"
 
 namespace CharacterTests
@@ -228,5 +229,27 @@ TEST_F(ThrowPlaceTest, TheGroundBodyIsTheBodyOfTheColliderUnderfoot)
     rig.hero->get_CharacterBody()->groundCollider = nullptr;
     element->OnHeroAction(rig.hero);
     EXPECT_EQ(values->get_Item(2), nullptr) << "no collider underfoot";
+}
+
+TEST_F(ThrowPlaceTest, AnInstancesOwnerLinkFiresTheThrowersOutputOfTheSameNumber)
+{
+    Ref<GameObject> linkObject = New<GameObject>(Str("link"));
+    linkObject->get_transform()->SetParent(itemPrefab->get_transform(), false);
+    linkObject->AddComponent<OwnerLinkElement>();
+    Ref<ThrowPlaceElement> element = MakeElement(2, nullptr);
+    Ref<GameTests::WireProbe> owner = New<GameObject>(Str("owner"))->AddComponent<GameTests::WireProbe>();
+    owner->label = Str("owner");
+    owner->log = log;
+    element->Connect(7, owner, 3);
+    Ref<OwnerLinkElement> link;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        link = (*element->slots)[i]->instance->get_gameObject()->GetComponentInChildren<OwnerLinkElement>(true);
+        ASSERT_TRUE(Object::OperatorBool(link)) << "each instance has its own link";
+        link->OnInput(7, nullptr);
+    }
+    link->OnInput(4, nullptr); // no wire on the thrower's output 4
+    EXPECT_EQ(TakeHeard(), (std::vector<std::string>{"owner:3", "owner:3"}));
+    EXPECT_EQ(New<GameObject>(Str("lone"))->AddComponent<OwnerLinkElement>()->OnInput(7, nullptr), nullptr) << "no owner: the input ends there";
 }
 } // namespace CharacterTests

@@ -11,11 +11,16 @@
 #include "engine/scripting/runtime/InternalCall.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/presentation/screens/tests/ScreenDouble.h"
+#include "game/presentation/controls/JoystickTouchPad.h"
 #include "game/presentation/controls/TouchJoystick.h"
 #include "game/presentation/controls/TouchStick.h"
+#include "game/presentation/screens/GraphicAlphaGroup.h"
 #include "game/tests/SceneDouble.h"
+#include "game/ui/controls/TimeScaleWatcher.h"
 #include "game/ui/tests/UiDouble.h"
 #include "packages/ui-toolkit/core/Image.h"
+#include "platform/linux/view/HostView.h"
+#include "platform/linux/view/MainView.h"
 
 namespace
 {
@@ -215,5 +220,127 @@ TEST_F(TouchControlTest, ThreeTapsInOnePlaceRaiseTheEventAsTheThirdBegins)
     other->OnTouchBegan(TouchAt(0.0f, 0.0f, 3));
     other->OnTouchBegan(TouchAt(0.0f, 0.0f, 4));
     EXPECT_EQ(raised, 1);
+}
+
+// The pad with a joystick, three one-image indicators and a pause gate.
+class JoystickTouchPadTest : public TouchControlTest
+{
+protected:
+    void SetUp() override
+    {
+        TouchControlTest::SetUp();
+        // No rect: the double keeps no pivots, so the fitting is tested through CornerOffsets.
+        pad = New<RE::GameObject>(Str("pad"))->AddComponent<JoystickTouchPad>();
+        pad->joystick = MakeArea<TouchJoystick>(100.0f, 100.0f);
+        pad->joystick->Start();
+        pad->pauseGate = New<RE::GameObject>(Str("gate"))->AddComponent<TimeScaleWatcher>();
+        for (Ref<GraphicAlphaGroup>* slot : {&pad->indicatorA, &pad->indicatorB, &pad->indicatorC})
+        {
+            Ref<RE::GameObject> indicator = New<RE::GameObject>(Str("indicator"));
+            indicator->AddComponent<RE::RectTransform>();
+            *slot = indicator->AddComponent<GraphicAlphaGroup>();
+            (*slot)->items = New<System::Collections::Generic::List<RE::UI::Graphic>>();
+            (*slot)->items->Add(indicator->AddComponent<RE::UI::Image>());
+            (*slot)->set_Alpha(1.0f);
+        }
+        GameTests::Input().unscaledDeltaTime = 0.0f;
+    }
+    void Frames(int count, float unscaled)
+    {
+        GameTests::Input().unscaledDeltaTime = unscaled;
+        for (int i = 0; i < count; ++i)
+            pad->Update();
+    }
+    Ref<JoystickTouchPad> pad;
+};
+
+TEST_F(JoystickTouchPadTest, IndicatorsFadeToTheJoysticksAlphaOnRealTimeAndNoneShowsWhileThePadIsOff)
+{
+    pad->set_Enabled(true);
+    pad->Start();
+    EXPECT_EQ(pad->indicatorA->get_Alpha(), 0.0f) << "start hides every indicator";
+    pad->SetIndicators(1 | 4); // C and B
+    GameTests::Scene().timeScale = 0.0f;
+    Frames(1, 0.175f);
+    EXPECT_NEAR(pad->indicatorC->get_Alpha(), 0.25f, 1e-5f) << "half of 0.35 s, also while paused";
+    EXPECT_NEAR(pad->indicatorB->get_Alpha(), 0.25f, 1e-5f);
+    EXPECT_EQ(pad->indicatorA->get_Alpha(), 0.0f);
+    Frames(1, 0.175f);
+    EXPECT_NEAR(pad->indicatorC->get_Alpha(), 0.5f, 1e-5f);
+
+    pad->set_Enabled(false);
+    pad->SetIndicators(7);
+    Frames(2, 0.175f);
+    for (const Ref<GraphicAlphaGroup>& indicator : {pad->indicatorA, pad->indicatorB, pad->indicatorC})
+    {
+        EXPECT_FALSE(indicator->get_Flag());
+        EXPECT_NEAR(indicator->get_Alpha(), 0.0f, 1e-5f);
+    }
+}
+
+TEST_F(JoystickTouchPadTest, TheJoystickShowsOnlyWhileThePadIsOnTheGameRunsAndItIsEnabled)
+{
+    pad->set_Enabled(true);
+    pad->set_JoystickAxes(1);
+    EXPECT_EQ(pad->joystick->get_AxisMask(), 1);
+    pad->Start();
+    Frames(1, 0.01f);
+    EXPECT_TRUE(pad->joystick->get_Shown());
+    GameTests::Scene().timeScale = 0.9f; // not above the gate's threshold
+    Frames(1, 0.01f);
+    EXPECT_FALSE(pad->joystick->get_Shown());
+    GameTests::Scene().timeScale = 1.0f;
+    pad->set_JoystickEnabled(false);
+    EXPECT_EQ(pad->joystick->get_AxisMask(), 0);
+    Frames(1, 0.01f);
+    EXPECT_FALSE(pad->joystick->get_Shown());
+    pad->set_JoystickEnabled(true);
+    EXPECT_EQ(pad->joystick->get_AxisMask(), 1);
+    pad->set_Enabled(false);
+    Frames(1, 0.01f);
+    EXPECT_FALSE(pad->joystick->get_Shown());
+}
+
+TEST_F(JoystickTouchPadTest, PressDownAndUpReachThePanelsCommands)
+{
+    EXPECT_FALSE(pad->Press()) << "no press command";
+    EXPECT_FALSE(pad->Down());
+    int presses = 0;
+    pad->primaryCommand = CommandCallback::FromLambda([&presses] { return ++presses > 0; });
+    pad->downCommand = CommandCallback::FromLambda([] { return false; });
+    std::vector<RE::Vector2> directions;
+    std::vector<int32_t> codes;
+    pad->directionHandler = AimCallback::FromLambda([&](RE::Vector2 direction, int32_t code) {
+        directions.push_back(direction);
+        codes.push_back(code);
+    });
+    EXPECT_TRUE(pad->Press());
+    EXPECT_FALSE(pad->Down());
+    pad->Up();
+    ASSERT_EQ(directions.size(), 1u);
+    ExpectVector(directions[0], 0.0f, 1.0f);
+    EXPECT_EQ(codes[0], 0);
+    EXPECT_EQ(presses, 1);
+}
+
+TEST_F(JoystickTouchPadTest, TheRectSitsInsideTheSafeAreaWithThePhoneOrTabletOffset)
+{
+    // A phone in portrait: 44 points cut at the top, 34 at the bottom of 812.
+    DeviceProfile profile{"phone", "test", 375, 812, 3, {{44, 0, 34, 0}, {}, {}, {}}, "iOS", "13.0", 60};
+    HostView view(profile);
+    SetHostMainView(&view);
+    pad->phoneOffset = RE::Vector2{10.0f, 5.0f};
+    pad->tabletOffset = RE::Vector2{30.0f, 20.0f};
+    const RE::Rect parent{0.0f, 0.0f, 400.0f, 200.0f};
+    RE::Vector2 lowerLeft{}, upperRight{};
+    GameTests::SetScreenDpi(400.0f); // a small screen
+    pad->CornerOffsets(parent, lowerLeft, upperRight);
+    const float top = 200.0f * 44.0f / 812.0f, bottom = 200.0f * 34.0f / 812.0f;
+    ExpectVector(lowerLeft, 10.0f, bottom + 5.0f);
+    ExpectVector(upperRight, 0.0f, -top);
+    GameTests::SetScreenDpi(100.0f);
+    pad->CornerOffsets(parent, lowerLeft, upperRight);
+    ExpectVector(lowerLeft, 30.0f, bottom + 20.0f);
+    SetHostMainView(nullptr);
 }
 } // namespace

@@ -3,9 +3,11 @@
 #include <map>
 #include "engine/scripting/bindings/CameraABI.h"
 #include "engine/scripting/bindings/GameObjectABI.h"
+#include "engine/scripting/bindings/RendererABI.h"
 #include "engine/scripting/bindings/SpriteABI.h"
 #include "engine/scripting/bindings/TransformABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
+#include "engine/scripting/runtime/ManagedString.h"
 #include "engine/ui/bindings/UIABI.h"
 #include "engine/video/bindings/VideoABI.h"
 #include "game/presentation/screens/ImageCallsABI.h"
@@ -18,6 +20,13 @@ std::map<System::Object*, icall::ColorABI>& RendererColours()
 {
     static std::map<System::Object*, icall::ColorABI> colours;
     return colours;
+}
+
+// Renderers are on until switched off.
+std::map<System::Object*, bool>& RendererOff()
+{
+    static std::map<System::Object*, bool> off;
+    return off;
 }
 } // namespace
 
@@ -83,6 +92,8 @@ void InstallScreenDouble()
     EnterInternalCallOf<icall::Component_GetComponentsForListInternal>([](System::Object*, System::Object*, System::Object*) {});
     // Sprites have no texture here (images wait for an atlas that never comes).
     EnterInternalCallOf<icall::Sprite_get_texture>([](System::Object*) -> System::Object* { return nullptr; });
+    EnterInternalCallOf<icall::Renderer_get_enabled>([](System::Object* self) { return !RendererOff()[self]; });
+    EnterInternalCallOf<icall::Renderer_set_enabled>([](System::Object* self, bool enabled) { RendererOff()[self] = !enabled; });
     EnterInternalCallOf<icall::Transform_get_rotation_Injected>([](System::Object*, icall::QuaternionABI* rotation) { *rotation = {0.0f, 0.0f, 0.0f, 1.0f}; });
 }
 } // namespace GameTests

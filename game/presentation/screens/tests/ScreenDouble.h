@@ -1,8 +1,9 @@
 // The engine's side of the presentation screens for game tests on the scene double: a
 // video player that records its settings and reports playing when the test says so, the canvas,
 // rectangle-anchor and camera-colour setters;
-// sprites have no texture and no component drives a layout; canvas renderers keep their colours and transforms are never rotated; no picture decodes and
-// screenshot requests are recorded.
+// sprites have no texture and no component drives a layout; canvas renderers keep their colours,
+// renderers their switch, and transforms are never rotated; no picture decodes and screenshot
+// requests are recorded.
 #pragma once
 #include <string>
 #include <vector>
