@@ -598,7 +598,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ContentLoader);
     REDER_ASSEMBLY_CLASS(PlatformBaseUrl);
     REDER_ASSEMBLY_CLASS(AssetLocationTable);
-    REDER_ASSEMBLY_CLASS(BundleManifest);
     REDER_ASSEMBLY_CLASS(OnDemandResourceRequest);
     REDER_ASSEMBLY_CLASS(IContentDownload);
     REDER_ASSEMBLY_CLASS(ContentDownloadMaker);

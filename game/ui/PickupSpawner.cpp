@@ -144,6 +144,15 @@ Ref<System::Object> PickupSpawner::OnInput(int32_t inputId, Ref<System::Object> 
     return nullptr;
 }
 
+Ref<Transform> PickupSpawner::CreatePreview(Ref<Transform> parent)
+{
+    if (!CanSpawn(kHeart))
+        return nullptr;
+    Ref<GameObject> heart = Cast<GameObject>(RederEngine::Object::Instantiate((*StaticsOf<PickupSpawner>().prefabs)[kHeart], parent, false));
+    PlaceAt(heart->get_transform());
+    return heart->get_transform();
+}
+
 void PickupSpawner::PlaceAt(Ref<Transform> target) { target->set_position(GetWorldPoint(nullptr)); }
 
 Ref<Transform> PickupSpawner::SpawnLimited(int32_t pickupKind, Ref<Transform> parent, bool trigger, Ref<TakenHandler> taken,
@@ -300,6 +309,8 @@ REDER_CLASS_BEGIN(PickupSpawner, "", "PickupSpawner")
     REDER_METHOD(OnInput);
     REDER_METHOD(get_Extra);
     REDER_METHOD(set_Extra);
+    REDER_METHOD(get_OutputValue);
+    REDER_METHOD(CreatePreview);
     REDER_METHOD(PlaceAt);
     REDER_METHOD(SpawnLimited).Out(4);
     REDER_METHOD(Heal);

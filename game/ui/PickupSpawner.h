@@ -102,6 +102,11 @@ class PickupSpawner final : public PointElement
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     Ref<System::Object> get_Extra() { return extra; }
     void set_Extra(Ref<System::Object> value) { extra = value; }
+    // The element's output value: whether its direct spawn is still there.
+    bool get_OutputValue() { return RederEngine::Object::OperatorBool(spawned); }
+    // The editing preview: a heart (whatever the kind) under the parent at the element's point;
+    // none without a heart prefab.
+    Ref<RederEngine::Transform> CreatePreview(Ref<RederEngine::Transform> parent);
     void PlaceAt(Ref<RederEngine::Transform> target);
 
     static Ref<RederEngine::Transform> SpawnLimited(int32_t kind, Ref<RederEngine::Transform> parent, bool trigger, Ref<TakenHandler> taken,

@@ -160,4 +160,36 @@ TEST_F(PickupSpawnerTest, HealRaisesHealthBelowTheMaximumByOne)
     walker.character->health->set_value(3.0f);
     EXPECT_FALSE(PickupSpawner::Heal(walker.character));
 }
+TEST_F(PickupSpawnerTest, TheOutputValueFollowsTheDirectSpawn)
+{
+    Ref<PickupSpawner> spawner = New<RederEngine::GameObject>(Str("spawner"))->AddComponent<PickupSpawner>();
+    spawner->kind = PickupSpawner::kHeart;
+    EXPECT_FALSE(spawner->get_OutputValue());
+    spawner->Attach(runtime);
+    EXPECT_TRUE(spawner->get_OutputValue());
+    spawner->OnInput(2, Box(false));
+    Frame();
+    EXPECT_FALSE(spawner->get_OutputValue()) << "a destroyed spawn counts as none";
+}
+
+// The preview is a heart whatever the kind, placed at the element's world point under the parent.
+TEST_F(PickupSpawnerTest, ThePreviewIsAHeartAtTheElementsPoint)
+{
+    Ref<PickupSpawner> spawner = New<RederEngine::GameObject>(Str("spawner"))->AddComponent<PickupSpawner>();
+    spawner->kind = PickupSpawner::kPhysicsPickup;
+    spawner->get_transform()->set_position({3.0f, 0.0f, 0.0f});
+    spawner->set_LocalPoint({1.0f, 2.0f, 0.0f});
+    Ref<RederEngine::Transform> parent = New<RederEngine::GameObject>(Str("preview root"))->get_transform();
+    parent->set_position({-5.0f, 1.0f, 0.0f});
+    Ref<RederEngine::Transform> preview = spawner->CreatePreview(parent);
+    ASSERT_TRUE(Alive(preview));
+    EXPECT_EQ(preview->get_parent().Get(), parent.Get());
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(preview->GetComponent<RecordingPlayer>())) << "a copy of the heart";
+    const RederEngine::Vector3 at = preview->get_position();
+    EXPECT_NEAR(at.x, 4.0f, 1e-5f);
+    EXPECT_NEAR(at.y, 2.0f, 1e-5f);
+
+    StaticsOf<PickupSpawner>() = {};
+    EXPECT_FALSE(Alive(spawner->CreatePreview(parent))) << "no heart prefab: nothing, and the error is logged";
+}
 } // namespace CharacterTests
