@@ -658,7 +658,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SoundEventPlayer);
     REDER_ASSEMBLY_CLASS(IndexedSoundEvent);
     REDER_ASSEMBLY_CLASS(ImpactSound);
-    REDER_ASSEMBLY_CLASS(StateNotifier);
     REDER_ASSEMBLY_CLASS(StateSound);
     REDER_ASSEMBLY_CLASS(VisibilitySound);
     REDER_ASSEMBLY_CLASS(SoundParameterElement);
