@@ -601,7 +601,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(ContentLoader);
     REDER_ASSEMBLY_CLASS(PlatformBaseUrl);
     REDER_ASSEMBLY_CLASS(AssetLocationTable);
-    REDER_ASSEMBLY_CLASS(BundleManifest);
     REDER_ASSEMBLY_CLASS(OnDemandResourceRequest);
     REDER_ASSEMBLY_CLASS(IContentDownload);
     REDER_ASSEMBLY_CLASS(ContentDownloadMaker);
@@ -662,7 +661,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SoundEventPlayer);
     REDER_ASSEMBLY_CLASS(IndexedSoundEvent);
     REDER_ASSEMBLY_CLASS(ImpactSound);
-    REDER_ASSEMBLY_CLASS(StateNotifier);
     REDER_ASSEMBLY_CLASS(StateSound);
     REDER_ASSEMBLY_CLASS(VisibilitySound);
     REDER_ASSEMBLY_CLASS(SoundParameterElement);

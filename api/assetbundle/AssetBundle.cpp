@@ -84,6 +84,18 @@ void AssetBundle::Unload(bool unloadAllLoadedObjects)
     InternalCall<icall::AssetBundle_Unload>()(this, unloadAllLoadedObjects);
 }
 
+Hash128 AssetBundleManifest::GetAssetBundleHash(Ref<System::String> assetBundleName)
+{
+    Hash128 hash{};
+    InternalCall<icall::AssetBundleManifest_GetAssetBundleHash_Injected>()(this, {assetBundleName.Get()}, reinterpret_cast<icall::Hash128ABI*>(&hash));
+    return hash;
+}
+
+Ref<System::Array<System::String>> AssetBundleManifest::GetDirectDependencies(Ref<System::String> assetBundleName)
+{
+    return static_cast<System::Array<System::String>*>(InternalCall<icall::AssetBundleManifest_GetDirectDependencies>()(this, {assetBundleName.Get()}));
+}
+
 REDER_CLASS_BEGIN(AssetBundleCreateRequest, "RederEngine", "AssetBundleCreateRequest")
     REDER_METHOD(get_assetBundle);
     REDER_INTERNAL_CALL_SITE(icall::AssetBundleCreateRequest_get_assetBundle);
@@ -109,10 +121,18 @@ REDER_CLASS_BEGIN(AssetBundle, "RederEngine", "AssetBundle")
     REDER_INTERNAL_CALL_SITE(icall::AssetBundle_LoadAssetAsync_Internal);
     REDER_INTERNAL_CALL_SITE(icall::AssetBundle_Unload);
 REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(AssetBundleManifest, "RederEngine", "AssetBundleManifest")
+    REDER_METHOD(GetAssetBundleHash);
+    REDER_METHOD(GetDirectDependencies);
+    REDER_INTERNAL_CALL_SITE(icall::AssetBundleManifest_GetAssetBundleHash_Injected);
+    REDER_INTERNAL_CALL_SITE(icall::AssetBundleManifest_GetDirectDependencies);
+REDER_CLASS_END()
 } // namespace RederEngine
 
 REDER_ASSEMBLY_BEGIN(RegisterRederEngineAssetBundleModule)
     REDER_ASSEMBLY_CLASS(RederEngine::AssetBundleCreateRequest);
     REDER_ASSEMBLY_CLASS(RederEngine::AssetBundleRequest);
     REDER_ASSEMBLY_CLASS(RederEngine::AssetBundle);
+    REDER_ASSEMBLY_CLASS(RederEngine::AssetBundleManifest);
 REDER_ASSEMBLY_END()

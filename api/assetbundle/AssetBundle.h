@@ -1,7 +1,8 @@
-// RederEngine.AssetBundle and the two requests of its asynchronous loads. The managed layer only
+// RederEngine.AssetBundle, the two requests of its asynchronous loads and the bundle manifest. The managed layer only
 // checks arguments and fills in defaults; the engine's internal calls do the work.
 #pragma once
 #include "api/core/AsyncOperation.h"
+#include "api/core/Hash128.h"
 #include "api/core/Object.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedType.h"
@@ -36,6 +37,17 @@ class AssetBundle : public Object
     Ref<RederEngine::Object> LoadAsset(Ref<System::String> name, Ref<System::Type> type);
     Ref<AssetBundleRequest> LoadAssetAsync(Ref<System::String> name, Ref<System::Type> type);
     void Unload(bool unloadAllLoadedObjects);
+};
+
+// The asset that lists a set of bundles with each one's version hash and direct dependencies;
+// scripts load it from the platform's manifest bundle like any other asset.
+class AssetBundleManifest final : public Object
+{
+    REDER_CLASS(AssetBundleManifest, Object);
+    // The zero hash, with a warning, for a bundle the manifest does not list.
+    Hash128 GetAssetBundleHash(Ref<System::String> assetBundleName);
+    // Sorted by name; empty for a bundle the manifest does not list.
+    Ref<System::Array<System::String>> GetDirectDependencies(Ref<System::String> assetBundleName);
 };
 } // namespace RederEngine
 

@@ -1,11 +1,14 @@
 #include "engine/bundles/AssetBundleBindings.h"
+#include <cstring>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleFileLoadOperation.h"
 #include "engine/bundles/AssetBundleLoadAssetOperation.h"
+#include "engine/bundles/AssetBundleManifest.h"
 #include "engine/objects/TypeRegistry.h"
 #include "engine/player/scenes/AsyncOperation.h"
 #include "engine/scripting/ManagedObjectBinding.h"
+#include "engine/scripting/MonoManager.h"
 #include "engine/scripting/ScriptingExceptions.h"
 #include "engine/scripting/bindings/AssetBundleABI.h"
 #include "engine/scripting/bindings/InternalCallRegistration.h"
@@ -23,6 +26,14 @@ AssetBundle* BundleOfSelf(System::Object* self)
     if (bundle == nullptr)
         ThrowManagedException(MakeNullReferenceException());
     return bundle;
+}
+
+AssetBundleManifest* ManifestOfSelf(System::Object* self)
+{
+    AssetBundleManifest* manifest = self != nullptr ? ObjectCast<AssetBundleManifest>(static_cast<Object*>(GetCachedPtr(self))) : nullptr;
+    if (manifest == nullptr)
+        ThrowManagedException(MakeNullReferenceException());
+    return manifest;
 }
 
 AsyncOperation* OperationOfSelf(System::Object* self)
@@ -108,6 +119,23 @@ System::Object* GetRequestedAsset(System::Object* self)
     return GetOrCreateManagedObject(operation->GetAsset());
 }
 
+void GetAssetBundleHash(System::Object* self, ManagedStringRef name, icall::Hash128ABI* result)
+{
+    const Hash128 hash = ManifestOfSelf(self)->GetAssetBundleHash(name.ToCoreString().c_str());
+    static_assert(sizeof(hash.bytes) == sizeof(result->bytes));
+    std::memcpy(result->bytes, hash.bytes, sizeof(result->bytes));
+}
+
+System::Object* GetDirectDependencies(System::Object* self, ManagedStringRef name)
+{
+    dynamic_array<core::string> names = ManifestOfSelf(self)->GetDirectDependencies(name.ToCoreString().c_str());
+    System::ArrayBase* array = NewManagedArray(FindCorlibClass("System", "String"), uint32_t(names.size()));
+    for (size_t i = 0; i < names.size(); ++i)
+        *static_cast<System::String**>(ManagedArrayElementAddress(array, int32_t(i), int32_t(sizeof(void*)))) =
+            NewManagedStringWithLength(names[i].c_str(), int32_t(names[i].size()));
+    return reinterpret_cast<System::Object*>(array);
+}
+
 // The request's finaliser: it may run on the collector's thread, where the last release must not
 // destroy the operation, so the release goes through the main thread's queue.
 void ReleaseOperation(void* operation)
@@ -127,4 +155,6 @@ void RegisterAssetBundleInternalCalls()
     RegisterInternalCall<icall::AssetBundleCreateRequest_get_assetBundle>(&GetCreatedBundle);
     RegisterInternalCall<icall::AssetBundleRequest_get_asset>(&GetRequestedAsset);
     RegisterInternalCall<icall::AssetBundleRequests_ReleaseOperation>(&ReleaseOperation);
+    RegisterInternalCall<icall::AssetBundleManifest_GetAssetBundleHash_Injected>(&GetAssetBundleHash);
+    RegisterInternalCall<icall::AssetBundleManifest_GetDirectDependencies>(&GetDirectDependencies);
 }

@@ -131,14 +131,14 @@ void ContentLoader::Update()
 Ref<ContentLoader::ManifestRequest> ContentLoader::LoadBundle(const Ref<String>& name, const Ref<BundleCallback>& onBundle, const Ref<ProgressReporter>& reporter, float priority)
 {
     Ref<ContentLoader> self = this;
-    WhenManifest(System::ActionOf<BundleManifest>::FromLambda([self, name, onBundle, reporter, priority](Ref<BundleManifest> manifest) {
+    WhenManifest(System::ActionOf<RederEngine::AssetBundleManifest>::FromLambda([self, name, onBundle, reporter, priority](Ref<RederEngine::AssetBundleManifest> manifest) {
                      self->LoadBundleWithDependencies(name, manifest, onBundle, reporter, priority);
                  }),
                  reporter);
     return manifestRequest;
 }
 
-void ContentLoader::WhenManifest(const Ref<System::ActionOf<BundleManifest>>& onManifest, const Ref<ProgressReporter>& reporter)
+void ContentLoader::WhenManifest(const Ref<System::ActionOf<RederEngine::AssetBundleManifest>>& onManifest, const Ref<ProgressReporter>& reporter)
 {
     if (manifestRequest.Get() != nullptr)
     {
@@ -146,13 +146,13 @@ void ContentLoader::WhenManifest(const Ref<System::ActionOf<BundleManifest>>& on
         return;
     }
     manifestRequest = New<ManifestRequest>();
-    Ref<AsyncAssetRequest<BundleManifest>> load = New<AsyncAssetRequest<BundleManifest>>(Str(kManifestAssetName));
+    Ref<AsyncAssetRequest<RederEngine::AssetBundleManifest>> load = New<AsyncAssetRequest<RederEngine::AssetBundleManifest>>(Str(kManifestAssetName));
     Ref<ContentLoader> self = this;
     Ref<String> folder = CurrentPlatformFolder();
     Ref<BundleRequest> bundle = StartBundle(folder ? folder : Str("none"), nullptr, reporter, 0, ManifestSourceKind(), 1.0f);
     bundle->OnComplete(BundleCallback::FromLambda([load](Ref<RederEngine::AssetBundle> found) { load->Start(found); }));
     load->Completed = System::Action::FromLambda([self, load] {
-        Ref<BundleManifest> manifest;
+        Ref<RederEngine::AssetBundleManifest> manifest;
         try
         {
             manifest = load->get_Asset();
@@ -179,7 +179,7 @@ int32_t ContentLoader::ManifestSourceKind()
     return manifestKindValue ? 1 : AssetLocationTable::kUnavailable;
 }
 
-void ContentLoader::LoadBundleWithDependencies(const Ref<String>& name, const Ref<BundleManifest>& manifest, const Ref<BundleCallback>& onBundle,
+void ContentLoader::LoadBundleWithDependencies(const Ref<String>& name, const Ref<RederEngine::AssetBundleManifest>& manifest, const Ref<BundleCallback>& onBundle,
                                                const Ref<ProgressReporter>& reporter, float priority)
 {
     Ref<BundleRequest> request;
@@ -196,7 +196,7 @@ void ContentLoader::LoadBundleWithDependencies(const Ref<String>& name, const Re
     request->OnComplete(onBundle);
 }
 
-Ref<BundleRequest> ContentLoader::StartBundle(const Ref<String>& name, const Ref<BundleManifest>& manifest, const Ref<ProgressReporter>&, int32_t dependencyCount,
+Ref<BundleRequest> ContentLoader::StartBundle(const Ref<String>& name, const Ref<RederEngine::AssetBundleManifest>& manifest, const Ref<ProgressReporter>&, int32_t dependencyCount,
                                               int32_t kind, float priority)
 {
     Ref<BundleRequest> request = New<BundleRequest>();

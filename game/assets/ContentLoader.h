@@ -37,13 +37,13 @@ class ContentLoader final : public RederEngine::MonoBehaviour
     REDER_CLASS(ContentLoader, RederEngine::MonoBehaviour);
     using BundleCallback = System::ActionOf<RederEngine::AssetBundle>;
     using PathCallback = System::ActionOf<System::String>;
-    using ManifestRequest = ContentResult<BundleManifest>;
+    using ManifestRequest = ContentResult<RederEngine::AssetBundleManifest>;
 
     static constexpr const char* kObjectName = "ContentLoader";
     static constexpr const char* kStreamingFolder = "/Bundles";
     static constexpr const char* kCacheFolder = "/ContentCache";
     static constexpr const char* kOdrPrefix = "odr://";
-    static constexpr const char* kManifestAssetName = "BundleManifest";
+    static constexpr const char* kManifestAssetName = "AssetBundleManifest";
     static constexpr const char* kVersionSeparator = "~";
 
     struct Statics
@@ -69,11 +69,11 @@ class ContentLoader final : public RederEngine::MonoBehaviour
     // Bundles; onBundle receives the bundle or none. Returns the shared manifest request.
     Ref<ManifestRequest> LoadBundle(const Ref<System::String>& name, const Ref<BundleCallback>& onBundle, const Ref<ProgressReporter>& reporter, float priority);
     Ref<ManifestRequest> LoadBundle(const Ref<System::String>& name, const Ref<BundleCallback>& onBundle, float priority) { return LoadBundle(name, onBundle, nullptr, priority); }
-    void WhenManifest(const Ref<System::ActionOf<BundleManifest>>& onManifest, const Ref<ProgressReporter>& reporter);
+    void WhenManifest(const Ref<System::ActionOf<RederEngine::AssetBundleManifest>>& onManifest, const Ref<ProgressReporter>& reporter);
     int32_t ManifestSourceKind();
-    void LoadBundleWithDependencies(const Ref<System::String>& name, const Ref<BundleManifest>& manifest, const Ref<BundleCallback>& onBundle,
+    void LoadBundleWithDependencies(const Ref<System::String>& name, const Ref<RederEngine::AssetBundleManifest>& manifest, const Ref<BundleCallback>& onBundle,
                                     const Ref<ProgressReporter>& reporter, float priority);
-    Ref<BundleRequest> StartBundle(const Ref<System::String>& name, const Ref<BundleManifest>& manifest, const Ref<ProgressReporter>& reporter, int32_t dependencyCount,
+    Ref<BundleRequest> StartBundle(const Ref<System::String>& name, const Ref<RederEngine::AssetBundleManifest>& manifest, const Ref<ProgressReporter>& reporter, int32_t dependencyCount,
                                    int32_t kind, float priority);
     // The asset of type T named assetName from the bundle; onProgress hears 1.0 once.
     template<class T>

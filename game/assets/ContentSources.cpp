@@ -6,35 +6,6 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/plugins/OnDemandResources.h"
 
-void BundleManifest::Add(const Ref<System::String>& name, const Ref<System::Array<System::String>>& list, RederEngine::Hash128 hash)
-{
-    if (names.Get() == nullptr)
-    {
-        names = New<System::Collections::Generic::List<System::String>>();
-        dependencies = New<System::Collections::Generic::List<System::Array<System::String>>>();
-        hashes = New<System::Collections::Generic::List<RederEngine::Hash128>>();
-    }
-    names->Add(name);
-    dependencies->Add(list);
-    hashes->Add(hash);
-}
-
-Ref<System::Array<System::String>> BundleManifest::GetDirectDependencies(const Ref<System::String>& name)
-{
-    for (int32_t i = 0; names && i < names->get_Count(); ++i)
-        if (System::String::Equals((*names)[i], name))
-            return (*dependencies)[i];
-    return System::Array<System::String>::New(0);
-}
-
-RederEngine::Hash128 BundleManifest::GetAssetBundleHash(const Ref<System::String>& name)
-{
-    for (int32_t i = 0; names && i < names->get_Count(); ++i)
-        if (System::String::Equals((*names)[i], name))
-            return hashes->get_Item(i);
-    return RederEngine::Hash128{};
-}
-
 Ref<OnDemandResourceRequest> OnDemandResourceRequest::Create(const Ref<System::Array<System::String>>& tags, float priority)
 {
     Ref<OnDemandResourceRequest> request = New<OnDemandResourceRequest>();
@@ -104,15 +75,6 @@ Ref<RederEngine::AudioClip> WwwContentDownload::GetAudioClip()
 {
     return As<RederEngine::AudioClip>(request->CreateAudioClip());
 }
-
-REDER_CLASS_BEGIN(BundleManifest, "", "BundleManifest")
-    REDER_FIELD(names);
-    REDER_FIELD(dependencies);
-    REDER_FIELD(hashes);
-    REDER_METHOD(Add);
-    REDER_METHOD(GetDirectDependencies);
-    REDER_METHOD(GetAssetBundleHash);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(OnDemandResourceRequest, "", "OnDemandResourceRequest")
     REDER_FIELD(tags);

@@ -1,7 +1,7 @@
 // What the content loader reads bundles and files from: where each bundle lives
-// (AssetLocationTable, in its own file), the bundle dependency manifest (BundleManifest), the
-// on-demand resource request of the platform (OnDemandResourceRequest, over the plug-in), and
-// downloads (IContentDownload, over the engine's legacy web request by default).
+// (AssetLocationTable, in its own file), the on-demand resource request of the platform
+// (OnDemandResourceRequest, over the plug-in), and downloads (IContentDownload, over the engine's
+// legacy web request by default).
 #pragma once
 #include "api/assetbundle/AssetBundle.h"
 #include "api/core/Hash128.h"
@@ -14,20 +14,6 @@ namespace RederEngine
 {
 class AudioClip;
 }
-
-// Each bundle's direct dependencies and version hash, loaded from the platform's manifest bundle.
-class BundleManifest final : public RederEngine::ScriptableObject
-{
-    REDER_CLASS(BundleManifest, RederEngine::ScriptableObject);
-    void Add(const Ref<System::String>& name, const Ref<System::Array<System::String>>& dependencies, RederEngine::Hash128 hash);
-    // Empty for a bundle the manifest does not list.
-    Ref<System::Array<System::String>> GetDirectDependencies(const Ref<System::String>& name);
-    RederEngine::Hash128 GetAssetBundleHash(const Ref<System::String>& name);
-
-    Ref<System::Collections::Generic::List<System::String>> names;
-    Ref<System::Collections::Generic::List<System::Array<System::String>>> dependencies;
-    Ref<System::Collections::Generic::List<RederEngine::Hash128>> hashes;
-};
 
 // One request for on-demand resources by tag, over the on-demand resources plug-in (which keeps
 // it by id). Error codes: 1 storage full, 2 any other error, 0 none; negative while it loads.

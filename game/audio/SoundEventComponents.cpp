@@ -4,6 +4,7 @@
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/audio/SoundKit.h"
+#include "game/characters/GroundMovementStates.h"
 
 void SoundEventPlayer::Start()
 {
@@ -52,17 +53,11 @@ void ImpactSound::OnCollisionEnter2D(Ref<RederEngine::Collision2D> collision)
         AkSoundEngine::PostEvent(eventId, get_gameObject());
 }
 
-void StateNotifier::Notify(bool value)
-{
-    if (stateChanged)
-        stateChanged->Invoke(value);
-}
-
 void StateSound::Start()
 {
     if (!RederEngine::Object::OperatorBool(target))
         target = get_gameObject();
-    source->stateChanged = System::ActionOf<bool>::Bind(Ref<StateSound>(this), &StateSound::OnState);
+    source->onSurfaceChanged = SurfaceHandler::Bind(Ref<StateSound>(this), &StateSound::OnState);
 }
 
 void StateSound::OnState(bool value)
@@ -93,11 +88,6 @@ REDER_CLASS_BEGIN(ImpactSound, "", "ImpactSound")
     REDER_FIELD(eventId);
     REDER_FIELD(speedThreshold);
     REDER_METHOD(OnCollisionEnter2D);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(StateNotifier, "", "StateNotifier")
-    REDER_FIELD(stateChanged);
-    REDER_METHOD(Notify);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(StateSound, "", "StateSound")

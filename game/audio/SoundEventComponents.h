@@ -1,10 +1,12 @@
 // The small components that post one sound-kit event by ID on their own object when something
 // happens: at start (SoundEventPlayer), on a value input (IndexedSoundEvent), on a hard enough 2D
-// collision (ImpactSound), on a watched component's yes/no notification (StateSound).
+// collision (ImpactSound), on a movement state's surface notification (StateSound).
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/physics2d/Collision2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
+
+class SurfaceState;
 
 class SoundEventPlayer final : public RederEngine::MonoBehaviour
 {
@@ -41,22 +43,15 @@ class ImpactSound final : public RederEngine::MonoBehaviour
     float speedThreshold;
 };
 
-// What a StateSound watches: a component whose single listener hears its yes/no changes.
-class StateNotifier final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(StateNotifier, RederEngine::MonoBehaviour);
-    void Notify(bool value);
-    Ref<System::ActionOf<bool>> stateChanged;
-};
-
 class StateSound final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(StateSound, RederEngine::MonoBehaviour);
-    // Takes over the source's listener (any handler set before is replaced).
+    // Takes over the source's surface notification (any handler set before is replaced).
     void Start();
     void OnState(bool value);
 
-    Ref<StateNotifier> source;
+    // The watched movement state: it tells its single handler true on entering, false on leaving.
+    Ref<SurfaceState> source;
     Ref<RederEngine::GameObject> target; // none: the own object
     uint32_t falseEventId;
     uint32_t trueEventId;

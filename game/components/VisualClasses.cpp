@@ -37,6 +37,7 @@ void RegisterVisualClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PickupSpawnEntry);
     REDER_ASSEMBLY_CLASS(PickupSpawnCache);
     REDER_ASSEMBLY_CLASS(HeartTouch);
+    REDER_ASSEMBLY_CLASS(PowerUpTouch);
     REDER_ASSEMBLY_CLASS(PickupSpawner);
     REDER_ASSEMBLY_CLASS(SpawnedPickup);
     REDER_ASSEMBLY_CLASS(PickupRewardRemover);

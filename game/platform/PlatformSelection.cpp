@@ -10,7 +10,13 @@ Ref<PlatformSelection> PlatformSelection::get_Instance()
 {
     Statics& statics = StaticsOf<PlatformSelection>();
     if (!statics.instance)
+    {
         statics.instance = GameUtils::LoadAssetByName<PlatformSelection>(Str(kAssetName));
+        // The running platform is chosen once, when the asset first loads, so that every reader of
+        // the index (asset enable hooks run before the director's start-up) sees the same choice.
+        if (statics.instance)
+            statics.instance->Select();
+    }
     return statics.instance;
 }
 

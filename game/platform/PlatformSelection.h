@@ -1,6 +1,7 @@
 // PlatformSelection: the asset that maps the engine's run-time platform to one of the game's
 // platform indices (an override, else the first matching mapping, else the default); other assets
-// pick their entry for that index. Loaded by name on first use.
+// pick their entry for that index. Loaded by name on first use, when it selects the index for the
+// running platform.
 #pragma once
 #include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/MonoBehaviour.h"
@@ -39,7 +40,7 @@ class PlatformSelection final : public RederEngine::ScriptableObject
         Ref<PlatformSelection> instance;
     };
 
-    // Null when the asset is missing.
+    // Null when the asset is missing; a freshly loaded asset has selected its index.
     static Ref<PlatformSelection> get_Instance();
     // The platform code; 0 when there is no selection asset.
     static int32_t PlatformCode();

@@ -7,6 +7,7 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/camera/CameraService.h"
+#include "game/characters/Character.h"
 #include "game/characters/Hero.h"
 #include "game/levels/LevelRuntime.h"
 
@@ -28,8 +29,10 @@ void AutoRunElement::Begin(Ref<LevelRuntime> runtime)
 {
     level = runtime;
     CreateMarker(runtime->get_Root());
-    // The hero's record value, the character's speed, the mode component's touch-receiver slot
-    // and its mode switch come with the control areas.
+    if (Ref<Hero> hero = get_Hero(); RederEngine::Object::OperatorBool(hero))
+        hero->get_Character()->walkSpeed = speed;
+    // The hero's record value, the mode component's touch-receiver slot and its mode switch have
+    // no counterpart yet.
     ForgetTouches();
     active = true;
 }

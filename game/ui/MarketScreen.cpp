@@ -70,10 +70,12 @@ void MarketScreen::MakeTilesUpTo(int32_t count)
     if (!Object::OperatorBool(tilePrefab))
         return;
     Ref<RederEngine::Transform> parent = tilePrefab->get_transform()->get_parent();
+    Ref<MarketScreen> self = this;
     while (tiles->get_Count() < count)
     {
         Ref<ShopItemTile> tile = GameUtils::InstantiateTyped(tilePrefab);
         tile->get_transform()->SetParent(parent, false);
+        tile->onSelected->AddCallback(RederEngine::Events::RederAction1<ShopItemTile>::FromLambda([self](Ref<ShopItemTile> clicked) { self->OnTileClicked(clicked); }));
         tiles->Add(tile);
     }
 }
@@ -116,7 +118,7 @@ void MarketScreen::Open(Ref<MarketCatalogue> catalogue, Vector3 sourcePosition)
     {
         Ref<ShopItemTile> tile = (*tiles)[i];
         tile->get_gameObject()->SetActive(true);
-        tile->Setup(this, catalogue, (*shown)[i]);
+        tile->Show(this, catalogue, (*shown)[i]);
     }
     for (int32_t i = usable; i < tiles->get_Count(); ++i)
         (*tiles)[i]->get_gameObject()->SetActive(false);
@@ -175,14 +177,14 @@ void MarketScreen::Select(Ref<ShopItemTile> tile, bool animate)
     if (tile && tile == selected)
         return;
     if (Object::OperatorBool(selected))
-        selected->Highlight(false, animate);
+        selected->SetHighlight(false, animate);
     selected = tile;
     const bool alive = Object::OperatorBool(tile);
     if (Object::OperatorBool(details))
         details->SetActive(alive);
     if (!alive)
         return;
-    tile->Highlight(true, animate);
+    tile->SetHighlight(true, animate);
     Ref<ItemKey> item = tile->get_Item();
     Ref<ItemCatalogue> visuals = ItemSelectScreen::get_Catalogue();
     if (visuals && nameChanged)
@@ -202,7 +204,7 @@ void MarketScreen::OnTileClicked(Ref<ShopItemTile> tile)
 void MarketScreen::OnBuyPressed()
 {
     if (Object::OperatorBool(selected))
-        selected->RequestBuy();
+        selected->Buy();
 }
 
 bool MarketScreen::Buy(Ref<MarketCatalogue> catalogue, Ref<ItemKey> item)

@@ -85,6 +85,16 @@ void HeartTouch::OnTrigger(Ref<RederEngine::Collider2D> collider)
         ui->PulseEffect();
 }
 
+void PowerUpTouch::OnTrigger(Ref<RederEngine::Collider2D> collider)
+{
+    Ref<RederEngine::Rigidbody2D> touching = collider->get_attachedRigidbody();
+    if (!RederEngine::Object::OperatorBool(touching) || touching->get_gameObject()->get_layer() != PickupSpawner::kCharacterLayer)
+        return;
+    Ref<Hero> hero = Hero::FromCollider(collider);
+    if (RederEngine::Object::OperatorBool(hero) && hero->ActivateProtection() && taken)
+        taken->Invoke(pickup);
+}
+
 void PickupSpawner::ctor()
 {
     asTrigger = true;
@@ -112,7 +122,7 @@ void PickupSpawner::Spawn()
         return;
     const Vector3 at = get_LocalPoint();
     Ref<TakenHandler> taken = TakenHandler::Bind(Ref<PickupSpawner>(this), &PickupSpawner::OnTaken);
-    spawned = kind == kPhysicsPickup ? SpawnPhysics(runtime->get_Root(), asTrigger, body, at)
+    spawned = kind == kPhysicsPickup ? SpawnPhysics(runtime->get_Root(), asTrigger, taken, body, at)
                                      : SpawnHeart(runtime->get_Root(), asTrigger, taken, body, at);
 }
 
@@ -144,6 +154,15 @@ Ref<System::Object> PickupSpawner::OnInput(int32_t inputId, Ref<System::Object> 
     return nullptr;
 }
 
+Ref<Transform> PickupSpawner::CreatePreview(Ref<Transform> parent)
+{
+    if (!CanSpawn(kHeart))
+        return nullptr;
+    Ref<GameObject> heart = Cast<GameObject>(RederEngine::Object::Instantiate((*StaticsOf<PickupSpawner>().prefabs)[kHeart], parent, false));
+    PlaceAt(heart->get_transform());
+    return heart->get_transform();
+}
+
 void PickupSpawner::PlaceAt(Ref<Transform> target) { target->set_position(GetWorldPoint(nullptr)); }
 
 Ref<Transform> PickupSpawner::SpawnLimited(int32_t pickupKind, Ref<Transform> parent, bool trigger, Ref<TakenHandler> taken,
@@ -156,7 +175,7 @@ Ref<Transform> PickupSpawner::SpawnLimited(int32_t pickupKind, Ref<Transform> pa
     const float now = RederEngine::Time::get_time();
     if (now < entry->time + kSecondsBetweenSpawns)
         return nullptr;
-    Ref<Transform> made = pickupKind == kPhysicsPickup ? SpawnPhysics(parent, trigger, pickupBody, {x, y, z})
+    Ref<Transform> made = pickupKind == kPhysicsPickup ? SpawnPhysics(parent, trigger, taken, pickupBody, {x, y, z})
                                                        : SpawnHeart(parent, trigger, taken, pickupBody, {x, y, z});
     if (RederEngine::Object::OperatorBool(entry->last))
         GameUtils::DestroyObject(entry->last);
@@ -188,7 +207,16 @@ Ref<GameObject> PickupSpawner::Place(int32_t pickupKind, Ref<Transform> parent, 
     return pickup;
 }
 
-Ref<Transform> PickupSpawner::SpawnPhysics(Ref<Transform> parent, bool trigger, Ref<RederEngine::Rigidbody2D>& pickupBody, Vector3 at)
+Ref<TriggerRelay> PickupSpawner::RelayOf(Ref<GameObject> pickup)
+{
+    Ref<TriggerRelay> relay = pickup->GetComponent<TriggerRelay>();
+    if (!RederEngine::Object::OperatorBool(relay))
+        relay = pickup->AddComponent<TriggerRelay>();
+    return relay;
+}
+
+Ref<Transform> PickupSpawner::SpawnPhysics(Ref<Transform> parent, bool trigger, Ref<TakenHandler> taken, Ref<RederEngine::Rigidbody2D>& pickupBody,
+                                           Vector3 at)
 {
     Ref<GameObject> pickup = Place(kPhysicsPickup, parent, trigger, at);
     pickupBody = pickup->GetComponent<RederEngine::Rigidbody2D>();
@@ -198,7 +226,10 @@ Ref<Transform> PickupSpawner::SpawnPhysics(Ref<Transform> parent, bool trigger, 
     pickupBody->set_bodyType(trigger ? RederEngine::RigidbodyType2D::Kinematic : RederEngine::RigidbodyType2D::Dynamic);
     pickupBody->set_freezeRotation(true);
     pickupBody->set_interpolation(RederEngine::RigidbodyInterpolation2D::Interpolate);
-    // Taking it gives the hero its power-up, which comes with the hero's abilities.
+    Ref<PowerUpTouch> touch = New<PowerUpTouch>();
+    touch->pickup = pickup;
+    touch->taken = taken;
+    RelayOf(pickup)->onTrigger = System::ActionOf<RederEngine::Collider2D>::Bind(touch, &PowerUpTouch::OnTrigger);
     return pickup->get_transform();
 }
 
@@ -209,13 +240,10 @@ Ref<Transform> PickupSpawner::SpawnHeart(Ref<Transform> parent, bool trigger, Re
     pickupBody = heart->GetComponent<RederEngine::Rigidbody2D>();
     if (RederEngine::Object::OperatorBool(pickupBody))
         pickupBody->set_bodyType(trigger ? RederEngine::RigidbodyType2D::Kinematic : RederEngine::RigidbodyType2D::Dynamic);
-    Ref<TriggerRelay> relay = heart->GetComponent<TriggerRelay>();
-    if (!RederEngine::Object::OperatorBool(relay))
-        relay = heart->AddComponent<TriggerRelay>();
     Ref<HeartTouch> touch = New<HeartTouch>();
     touch->heart = heart;
     touch->taken = taken;
-    relay->onTrigger = System::ActionOf<RederEngine::Collider2D>::Bind(touch, &HeartTouch::OnTrigger);
+    RelayOf(heart)->onTrigger = System::ActionOf<RederEngine::Collider2D>::Bind(touch, &HeartTouch::OnTrigger);
     return heart->get_transform();
 }
 
@@ -281,6 +309,12 @@ REDER_CLASS_BEGIN(HeartTouch, "", "HeartTouch")
     REDER_METHOD(OnTrigger);
 REDER_CLASS_END()
 
+REDER_CLASS_BEGIN(PowerUpTouch, "", "PowerUpTouch")
+    REDER_FIELD(pickup);
+    REDER_FIELD(taken);
+    REDER_METHOD(OnTrigger);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(PickupSpawner, "", "PickupSpawner")
     REDER_CONSTRUCTOR(void());
     REDER_STATICS();
@@ -300,6 +334,8 @@ REDER_CLASS_BEGIN(PickupSpawner, "", "PickupSpawner")
     REDER_METHOD(OnInput);
     REDER_METHOD(get_Extra);
     REDER_METHOD(set_Extra);
+    REDER_METHOD(get_OutputValue);
+    REDER_METHOD(CreatePreview);
     REDER_METHOD(PlaceAt);
     REDER_METHOD(SpawnLimited).Out(4);
     REDER_METHOD(Heal);

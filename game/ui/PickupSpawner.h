@@ -10,6 +10,7 @@
 class AnimStatePlayer;
 class Character;
 class LevelRuntime;
+class TriggerRelay;
 
 class PickupSpawnEntry final : public System::Object
 {
@@ -70,6 +71,17 @@ class HeartTouch final : public System::Object
     Ref<System::ActionOf<RederEngine::GameObject>> taken;
 };
 
+// The touch handler of a spawned physics pickup: gives the touching hero its power-up, unless the
+// hero has it already.
+class PowerUpTouch final : public System::Object
+{
+    REDER_CLASS(PowerUpTouch, System::Object);
+    void OnTrigger(Ref<RederEngine::Collider2D> collider);
+
+    Ref<RederEngine::GameObject> pickup;
+    Ref<System::ActionOf<RederEngine::GameObject>> taken;
+};
+
 class PickupSpawner final : public PointElement
 {
     REDER_CLASS(PickupSpawner, PointElement);
@@ -102,6 +114,11 @@ class PickupSpawner final : public PointElement
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     Ref<System::Object> get_Extra() { return extra; }
     void set_Extra(Ref<System::Object> value) { extra = value; }
+    // The element's output value: whether its direct spawn is still there.
+    bool get_OutputValue() { return RederEngine::Object::OperatorBool(spawned); }
+    // The editing preview: a heart (whatever the kind) under the parent at the element's point;
+    // none without a heart prefab.
+    Ref<RederEngine::Transform> CreatePreview(Ref<RederEngine::Transform> parent);
     void PlaceAt(Ref<RederEngine::Transform> target);
 
     static Ref<RederEngine::Transform> SpawnLimited(int32_t kind, Ref<RederEngine::Transform> parent, bool trigger, Ref<TakenHandler> taken,
@@ -121,10 +138,11 @@ class PickupSpawner final : public PointElement
     int32_t kind;
 
 private:
-    static Ref<RederEngine::Transform> SpawnPhysics(Ref<RederEngine::Transform> parent, bool trigger, Ref<RederEngine::Rigidbody2D>& pickupBody,
-                                                    RederEngine::Vector3 at);
+    static Ref<RederEngine::Transform> SpawnPhysics(Ref<RederEngine::Transform> parent, bool trigger, Ref<TakenHandler> taken,
+                                                    Ref<RederEngine::Rigidbody2D>& pickupBody, RederEngine::Vector3 at);
     static Ref<RederEngine::Transform> SpawnHeart(Ref<RederEngine::Transform> parent, bool trigger, Ref<TakenHandler> taken,
                                                   Ref<RederEngine::Rigidbody2D>& pickupBody, RederEngine::Vector3 at);
     static bool CanSpawn(int32_t kind);
     static Ref<RederEngine::GameObject> Place(int32_t kind, Ref<RederEngine::Transform> parent, bool trigger, RederEngine::Vector3 at);
+    static Ref<TriggerRelay> RelayOf(Ref<RederEngine::GameObject> pickup);
 };

@@ -37,6 +37,8 @@ void RegisterUIClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(MarketFlagEvent);
     REDER_ASSEMBLY_CLASS(MarketScreen);
     REDER_ASSEMBLY_CLASS(ShopItemTile);
+    REDER_ASSEMBLY_CLASS(ShopItemShownEvent);
+    REDER_ASSEMBLY_CLASS(ShopItemSelectedEvent);
     REDER_ASSEMBLY_CLASS(SpecialPickup);
     REDER_ASSEMBLY_CLASS(ItemCatalogue);
     REDER_ASSEMBLY_CLASS(UIManagerHandler);

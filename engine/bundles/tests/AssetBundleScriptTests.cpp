@@ -1,12 +1,15 @@
 // The managed AssetBundle API over the engine's internal calls.
 #include <gtest/gtest.h>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
 #include "api/assetbundle/AssetBundle.h"
+#include "engine/core/logging/LogCapture.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleBindings.h"
 #include "engine/bundles/AssetBundleLoadOperation.h"
+#include "engine/bundles/AssetBundleManifest.h"
 #include "engine/bundles/AssetBundleManager.h"
 #include "engine/bundles/tests/BundleArchiveSupport.h"
 #include "engine/player/scenes/AsyncOperation.h"
@@ -167,5 +170,40 @@ TEST_F(AssetBundleScriptTest, CreateRequestFinishesItsLoadWhenAsked)
     EXPECT_NE(GetAssetBundleManager().FindBundleByName("level"), nullptr);
 
     EXPECT_EQ(RederEngine::AssetBundle::LoadFromMemory(Ref<System::Array<uint8_t>>()).Get(), nullptr);
+}
+// The manifest answers through the native one: dependencies sorted by name, the stored hash, and
+// for an unlisted bundle no dependencies and the zero hash with its warning.
+TEST_F(AssetBundleScriptTest, ManifestAnswersThroughTheNativeManifest)
+{
+    AssetBundleManifest* native = NewObject<AssetBundleManifest>();
+    native->m_AssetBundleNames = {{0, "forest"}, {1, "trees"}, {2, "rocks"}};
+    AssetBundleInfo forest;
+    forest.hash.bytes[0] = 0x21;
+    forest.hash.bytes[15] = 0x43;
+    forest.dependencies.push_back(1);
+    forest.dependencies.push_back(2);
+    native->m_AssetBundleInfos = {{0, forest}};
+    auto* manifest = static_cast<RederEngine::AssetBundleManifest*>(NewManagedObject(ModuleClass("AssetBundleManifest")));
+    SetCachedPtr(manifest, native);
+
+    Ref<System::Array<System::String>> dependencies = manifest->GetDirectDependencies(Str("Forest"));
+    ASSERT_EQ(dependencies->get_Length(), 2);
+    EXPECT_EQ((*dependencies)[0]->ToUtf8(), "rocks");
+    EXPECT_EQ((*dependencies)[1]->ToUtf8(), "trees");
+    RederEngine::Hash128 hash = manifest->GetAssetBundleHash(Str("forest"));
+    uint8_t bytes[16];
+    std::memcpy(bytes, &hash, sizeof(bytes));
+    EXPECT_EQ(bytes[0], 0x21);
+    EXPECT_EQ(bytes[15], 0x43);
+
+    LogCapture log;
+    EXPECT_EQ(manifest->GetDirectDependencies(Str("lake"))->get_Length(), 0);
+    hash = manifest->GetAssetBundleHash(Str("lake"));
+    EXPECT_EQ(hash.m_u32_0 | hash.m_u32_1 | hash.m_u32_2 | hash.m_u32_3, 0u);
+    EXPECT_TRUE(log.HasMessage("AssetBundle with name \"lake\" doesn't exist in the AssetBundleManifest."));
+
+    auto* empty = static_cast<RederEngine::AssetBundleManifest*>(NewManagedObject(ModuleClass("AssetBundleManifest")));
+    EXPECT_EQ(Thrown([&] { empty->GetDirectDependencies(Str("forest")); }).rfind("NullReferenceException:", 0), 0u);
+    EXPECT_EQ(Thrown([&] { empty->GetAssetBundleHash(Str("forest")); }).rfind("NullReferenceException:", 0), 0u);
 }
 } // namespace

@@ -1,7 +1,8 @@
-// Internal calls of the asset-bundle module (RederEngine.AssetBundle and its two requests),
-// served by the engine's bundle code.
+// Internal calls of the asset-bundle module (RederEngine.AssetBundle, its two requests and the
+// manifest), served by the engine's bundle code.
 #pragma once
 #include <cstdint>
+#include "engine/scripting/bindings/CurveABI.h"
 #include "engine/scripting/bindings/InternalCallABI.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
@@ -27,6 +28,12 @@ REDER_INTERNAL_CALL_ABI(AssetBundle_Unload, "RederEngine.AssetBundle::Unload", "
 REDER_INTERNAL_CALL_ABI(AssetBundleCreateRequest_get_assetBundle, "RederEngine.AssetBundleCreateRequest::get_assetBundle", "()",
                         System::Object*(System::Object* self));
 REDER_INTERNAL_CALL_ABI(AssetBundleRequest_get_asset, "RederEngine.AssetBundleRequest::get_asset", "()", System::Object*(System::Object* self));
+// The manifest's version hash of a bundle (zero, with a warning, for one it does not list).
+REDER_INTERNAL_CALL_ABI(AssetBundleManifest_GetAssetBundleHash_Injected, "RederEngine.AssetBundleManifest::GetAssetBundleHash_Injected",
+                        "(System.String,RederEngine.Hash128&)", void(System::Object* self, ManagedStringRef name, Hash128ABI* result));
+// A new System.String[] of the bundle's direct dependencies, sorted by name.
+REDER_INTERNAL_CALL_ABI(AssetBundleManifest_GetDirectDependencies, "RederEngine.AssetBundleManifest::GetDirectDependencies", "(System.String)",
+                        System::Object*(System::Object* self, ManagedStringRef name));
 // A collected request gives back the reference it held on its native operation.
 REDER_INTERNAL_CALL_ABI(AssetBundleRequests_ReleaseOperation, "RederEngine.AssetBundleCreateRequest::ReleaseOperation", "(System.IntPtr)",
                         void(void* operation));

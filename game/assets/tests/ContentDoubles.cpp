@@ -1,5 +1,6 @@
 #include "game/assets/tests/ContentDoubles.h"
 
+#include <cstring>
 #include "engine/audio/bindings/AudioABI.h"
 #include "engine/scripting/bindings/AssetBundleABI.h"
 #include "engine/scripting/bindings/AsyncOperationABI.h"
@@ -22,8 +23,15 @@ struct LoadState
     Rooted<RederEngine::Object> result;
 };
 
+struct ManifestEntry
+{
+    std::vector<std::string> dependencies;
+    RederEngine::Hash128 hash{};
+};
+
 struct ContentDoubleState
 {
+    std::map<System::Object*, std::map<std::string, ManifestEntry>> manifests;
     std::map<System::Object*, LoadState> loads;
     std::vector<System::Object*> fileLoads;
     std::map<std::string, Rooted<RederEngine::AssetBundle>> files;
@@ -113,6 +121,22 @@ void ContentDouble::Install()
         if (State().loads[self].loose)
             State().loose.priority = value;
     });
+    EnterInternalCallOf<icall::AssetBundleManifest_GetDirectDependencies>([](System::Object* self, ManagedStringRef name) -> System::Object* {
+        const auto& entries = State().manifests[self];
+        auto found = entries.find(name.ToCoreString().c_str());
+        const std::vector<std::string> none;
+        const std::vector<std::string>& names = found != entries.end() ? found->second.dependencies : none;
+        Ref<System::Array<System::String>> array = System::Array<System::String>::New(int32_t(names.size()));
+        for (size_t i = 0; i < names.size(); ++i)
+            (*array)[int32_t(i)] = Str(names[i].c_str());
+        return array.Get();
+    });
+    EnterInternalCallOf<icall::AssetBundleManifest_GetAssetBundleHash_Injected>([](System::Object* self, ManagedStringRef name, icall::Hash128ABI* result) {
+        const auto& entries = State().manifests[self];
+        auto found = entries.find(name.ToCoreString().c_str());
+        const RederEngine::Hash128 hash = found != entries.end() ? found->second.hash : RederEngine::Hash128{};
+        std::memcpy(result->bytes, &hash, sizeof(result->bytes));
+    });
     EnterInternalCallOf<icall::Time_get_realtimeSinceStartup>([] { return State().realtime; });
     EnterInternalCallOf<icall::Application_get_version>([] { return Str("1.2").Get(); });
     EnterInternalCallOf<icall::AudioClip_get_length>([](System::Object* self) { return State().clipLengths[self]; });
@@ -135,6 +159,20 @@ Ref<RederEngine::AssetBundle> ContentDouble::MakeBundle(const char* name, const 
         State().bundleAssets[bundle.Get()][name] = Rooted<RederEngine::Object>(asset);
     State().kept.emplace_back(Ref<System::Object>(bundle));
     return bundle;
+}
+
+Ref<RederEngine::AssetBundleManifest> ContentDouble::MakeManifest(const std::map<std::string, std::vector<std::string>>& dependencies,
+                                                                  const std::map<std::string, RederEngine::Hash128>& hashes)
+{
+    Ref<RederEngine::AssetBundleManifest> manifest = New<RederEngine::AssetBundleManifest>();
+    BindToScene(manifest);
+    auto& entries = State().manifests[manifest.Get()];
+    for (const auto& [name, list] : dependencies)
+        entries[name].dependencies = list;
+    for (const auto& [name, hash] : hashes)
+        entries[name].hash = hash;
+    State().kept.emplace_back(Ref<System::Object>(manifest));
+    return manifest;
 }
 
 void ContentDouble::ServeFile(const std::string& path, const Ref<RederEngine::AssetBundle>& bundle)
@@ -170,10 +208,11 @@ void ContentDouble::SetFileProgress(float progress)
 
 Ref<ContentDownloadMaker> ContentDouble::DownloadMaker()
 {
-    return ContentDownloadMaker::FromLambda([](Ref<System::String> url, bool cached, RederEngine::Hash128) -> Ref<IContentDownload> {
+    return ContentDownloadMaker::FromLambda([](Ref<System::String> url, bool cached, RederEngine::Hash128 hash) -> Ref<IContentDownload> {
         Ref<ScriptedDownload> download = New<ScriptedDownload>();
         download->url = url;
         download->cached = cached;
+        download->hash = hash;
         State().downloads.emplace_back(download);
         return download;
     });
@@ -199,6 +238,7 @@ REDER_CLASS_BEGIN(GameTests::ScriptedDownload, "GameTests", "ScriptedDownload")
     REDER_IMPLEMENTS(IContentDownload);
     REDER_FIELD(url);
     REDER_FIELD(cached);
+    REDER_FIELD(hash);
     REDER_FIELD(done);
     REDER_FIELD(error);
     REDER_FIELD(progress);

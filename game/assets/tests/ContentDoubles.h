@@ -25,6 +25,7 @@ class ScriptedDownload final : public System::Object, public IContentDownload
 
     Ref<System::String> url;
     bool cached;
+    RederEngine::Hash128 hash;
     bool done;
     Ref<System::String> error;
     float progress;
@@ -52,6 +53,9 @@ struct ContentDouble
     static void Install();
     // A live bundle whose asset load of the name answers the object (an empty name: no assets).
     static Ref<RederEngine::AssetBundle> MakeBundle(const char* name = "", const Ref<RederEngine::Object>& asset = nullptr);
+    // A live manifest listing each name with its direct dependencies and (when given) its hash.
+    static Ref<RederEngine::AssetBundleManifest> MakeManifest(const std::map<std::string, std::vector<std::string>>& dependencies,
+                                                              const std::map<std::string, RederEngine::Hash128>& hashes = {});
     // The bundle that a file path opens as; a path without one does not open.
     static void ServeFile(const std::string& path, const Ref<RederEngine::AssetBundle>& bundle);
     // Every file load so far, in order.

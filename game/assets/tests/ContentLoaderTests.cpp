@@ -58,18 +58,10 @@ protected:
         return ContentLoader::BundleCallback::FromLambda([&heard, who](Ref<Bundle> bundle) { heard.push_back(std::string(who) + (bundle ? ":bundle" : ":none")); });
     }
     std::string StreamingPath(const char* name) { return GameTests::Scene().streamingAssetsPath + "/Bundles/" + name; }
-    // The manifest in the platform's bundle: each name with its direct dependencies.
-    void ServeManifest(const std::map<std::string, std::vector<std::string>>& dependencies)
+    // The manifest in the platform's bundle: each name with its direct dependencies and hash.
+    void ServeManifest(const std::map<std::string, std::vector<std::string>>& dependencies, const std::map<std::string, RederEngine::Hash128>& hashes = {})
     {
-        Ref<BundleManifest> manifest = Cast<BundleManifest>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<BundleManifest>()));
-        for (const auto& [name, list] : dependencies)
-        {
-            Ref<System::Array<System::String>> names = System::Array<System::String>::New(int32_t(list.size()));
-            for (size_t i = 0; i < list.size(); ++i)
-                (*names)[int32_t(i)] = Str(list[i].c_str());
-            manifest->Add(Str(name.c_str()), names, RederEngine::Hash128{});
-        }
-        ContentDouble::ServeFile(StreamingPath("iOS"), ContentDouble::MakeBundle(ContentLoader::kManifestAssetName, manifest));
+        ContentDouble::ServeFile(StreamingPath("iOS"), ContentDouble::MakeBundle(ContentLoader::kManifestAssetName, ContentDouble::MakeManifest(dependencies, hashes)));
     }
     void Frames(int count)
     {
@@ -176,7 +168,7 @@ TEST_F(ContentLoaderTest, DownloadsShowProgressAndTheDefaultHandlerRetriesABatch
 {
     loader->catalogue->Add(Str("remote"), 2);
     loader->catalogue->Add(Str("other"), 5);
-    ServeManifest({});
+    ServeManifest({}, {{"remote", RederEngine::Hash128{7, 0, 0, 9}}});
     std::vector<std::string> heard;
     loader->LoadBundle(Str("remote"), Hear(heard, "remote"), 1.0f);
     ContentDouble::FinishFileLoads();
@@ -184,6 +176,7 @@ TEST_F(ContentLoaderTest, DownloadsShowProgressAndTheDefaultHandlerRetriesABatch
     ASSERT_EQ(ContentDouble::DownloadCount(), 1);
     EXPECT_EQ(ContentDouble::Download(0)->url->ToUtf8(), "http://127.0.0.1:8080/content/remote");
     EXPECT_TRUE(ContentDouble::Download(0)->cached) << "with a manifest: through the bundle cache";
+    EXPECT_TRUE(ContentDouble::Download(0)->hash.Equals(RederEngine::Hash128{7, 0, 0, 9})) << "under the manifest's version of the bundle";
     ContentDouble::Download(0)->progress = 1.0f;
     EXPECT_FLOAT_EQ(loader->GetBundleProgress(Str("remote")), 0.9f);
 

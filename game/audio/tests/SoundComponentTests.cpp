@@ -21,6 +21,7 @@
 #include "game/audio/VisibilitySound.h"
 #include "game/camera/CameraService.h"
 #include "game/input/FolderCopy.h"
+#include "game/characters/GroundMovementStates.h"
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/components/SoundEventElement.h"
 #include "game/levels/LevelRuntime.h"
@@ -237,20 +238,20 @@ TEST_F(SoundTest, LandingPostsOnceAfterTheSurfaceSwitchAndAStartOnTheGroundPosts
 
 TEST_F(SoundTest, AStateSoundTakesOverItsSourcesListener)
 {
-    Ref<StateNotifier> source = Add<StateNotifier>("door");
+    Ref<SurfaceState> source = Add<SurfaceState>("walker");
     int32_t earlier = 0;
-    source->stateChanged = System::ActionOf<bool>::FromLambda([&earlier](bool) { ++earlier; });
+    source->onSurfaceChanged = SurfaceHandler::FromLambda([&earlier](bool) { ++earlier; });
     Ref<StateSound> sound = Add<StateSound>("relay");
     sound->source = source;
     sound->trueEventId = 1;
     sound->falseEventId = 2;
     sound->Start();
-    source->Notify(true);
-    source->Notify(false);
+    source->onSurfaceChanged->Invoke(true);
+    source->onSurfaceChanged->Invoke(false);
     EXPECT_EQ(earlier, 0);
     EXPECT_EQ(Calls(), (Strings{"PostEvent 2 relay 1"})) << "true posts only with postOnTrue";
     sound->postOnTrue = true;
-    source->Notify(true);
+    source->onSurfaceChanged->Invoke(true);
     EXPECT_EQ(Calls(), (Strings{"PostEvent 1 relay 2"}));
 }
 

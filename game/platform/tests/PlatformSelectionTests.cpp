@@ -4,6 +4,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "api/core/GameObject.h"
 #include "game/platform/PartCollection.h"
 #include "game/platform/PlatformSelection.h"
@@ -51,6 +52,22 @@ TEST(PlatformSelectionTest, ResolvesTheOverrideThenTheFirstMappingThenTheDefault
         selection->set_OverrideIndex(c.overrideIndex);
         EXPECT_EQ(selection->Resolve(8), c.expected) << c.name;
     }
+}
+
+// The asset chooses when it first loads: readers never see the index it was saved with.
+TEST(PlatformSelectionTest, TheLoadedAssetHasSelectedForTheRunningPlatform)
+{
+    GameTests::ResetScene();
+    StaticsOf<PlatformSelection>().instance = nullptr;
+    EXPECT_EQ(PlatformSelection::PlatformCode(), 0) << "no asset";
+    Ref<PlatformSelection> selection = Selection({{11, 1}, {8, 2}}, {0, 2, 3});
+    selection->SelectedIndex = 3;
+    GameTests::SetPlatform(8);
+    GameTests::SetResource(PlatformSelection::kAssetName, selection);
+    EXPECT_EQ(PlatformSelection::PlatformCode(), 2);
+    selection->SelectedIndex = 3;
+    EXPECT_EQ(PlatformSelection::PlatformCode(), 3) << "once: a kept asset is not asked again";
+    StaticsOf<PlatformSelection>().instance = nullptr;
 }
 
 TEST(PlatformVariantTest, PicksTheFirstVariantOfTheIndexElseTheDefault)

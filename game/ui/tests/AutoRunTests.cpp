@@ -3,6 +3,7 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/camera/CameraService.h"
+#include "game/characters/Character.h"
 #include "game/characters/tests/HeroRig.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/ui/AutoRunElement.h"
@@ -46,6 +47,7 @@ protected:
 
 TEST_F(AutoRunTest, WithoutTouchesTheHeroRunsAtOnceAndACountedTouchHoldsItBack)
 {
+    EXPECT_EQ(rig.hero->get_Character()->walkSpeed, 5.0f) << "the element's speed, handed over at the start";
     element->Update();
     EXPECT_EQ(LastMove(), 1.0f);
     EXPECT_EQ(rig.hero->get_LastMoveCommand().value, 1);

@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/Character.h"
 #include "game/characters/tests/CharacterWorld.h"
+#include "game/characters/tests/HeroRig.h"
 #include "game/gameplay/TriggerRelay.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/mechanics/HealthMeter.h"
@@ -14,6 +15,22 @@
 
 namespace CharacterTests
 {
+// A probe wired to the spawner's output 0; its log counts the firings.
+Ref<GameTests::WireProbe> ProbeOutputZero(const Ref<PickupSpawner>& spawner)
+{
+    Ref<GameTests::WireProbe> probe = New<RederEngine::GameObject>(Str("probe"))->AddComponent<GameTests::WireProbe>();
+    probe->label = Str("taken");
+    probe->log = New<System::Collections::Generic::List<System::String>>();
+    Ref<LevelConnection> wire = New<LevelConnection>();
+    wire->target = probe;
+    spawner->outputs = New<LevelOutputTable>();
+    spawner->outputs->outputs = System::Array<LevelConnectionList>::New(1);
+    (*spawner->outputs->outputs)[0] = New<LevelConnectionList>();
+    (*spawner->outputs->outputs)[0]->connections = System::Array<LevelConnection>::New(1);
+    (*(*spawner->outputs->outputs)[0]->connections)[0] = wire;
+    return probe;
+}
+
 class PickupSpawnerTest : public CharacterWorldTest
 {
 protected:
@@ -88,16 +105,7 @@ TEST_F(PickupSpawnerTest, AHurtCharacterIsHealedAndTheHeartBreaksWhileFullHealth
     Ref<PickupSpawner> spawner = New<RederEngine::GameObject>(Str("spawner"))->AddComponent<PickupSpawner>();
     spawner->kind = PickupSpawner::kHeart;
     spawner->pointX = 3.0f;
-    Ref<GameTests::WireProbe> probe = New<RederEngine::GameObject>(Str("probe"))->AddComponent<GameTests::WireProbe>();
-    probe->label = Str("taken");
-    probe->log = New<System::Collections::Generic::List<System::String>>();
-    Ref<LevelConnection> wire = New<LevelConnection>();
-    wire->target = probe;
-    spawner->outputs = New<LevelOutputTable>();
-    spawner->outputs->outputs = System::Array<LevelConnectionList>::New(1);
-    (*spawner->outputs->outputs)[0] = New<LevelConnectionList>();
-    (*spawner->outputs->outputs)[0]->connections = System::Array<LevelConnection>::New(1);
-    (*(*spawner->outputs->outputs)[0]->connections)[0] = wire;
+    Ref<GameTests::WireProbe> probe = ProbeOutputZero(spawner);
     spawner->Attach(runtime);
     Ref<RederEngine::Transform> heart = spawner->spawned;
     ASSERT_TRUE(Alive(heart)) << "spawned on attach";
@@ -159,5 +167,99 @@ TEST_F(PickupSpawnerTest, HealRaisesHealthBelowTheMaximumByOne)
     EXPECT_EQ(walker.character->health->get_value(), 2.5f);
     walker.character->health->set_value(3.0f);
     EXPECT_FALSE(PickupSpawner::Heal(walker.character));
+}
+TEST_F(PickupSpawnerTest, TheOutputValueFollowsTheDirectSpawn)
+{
+    Ref<PickupSpawner> spawner = New<RederEngine::GameObject>(Str("spawner"))->AddComponent<PickupSpawner>();
+    spawner->kind = PickupSpawner::kHeart;
+    EXPECT_FALSE(spawner->get_OutputValue());
+    spawner->Attach(runtime);
+    EXPECT_TRUE(spawner->get_OutputValue());
+    spawner->OnInput(2, Box(false));
+    Frame();
+    EXPECT_FALSE(spawner->get_OutputValue()) << "a destroyed spawn counts as none";
+}
+
+// The preview is a heart whatever the kind, placed at the element's world point under the parent.
+TEST_F(PickupSpawnerTest, ThePreviewIsAHeartAtTheElementsPoint)
+{
+    Ref<PickupSpawner> spawner = New<RederEngine::GameObject>(Str("spawner"))->AddComponent<PickupSpawner>();
+    spawner->kind = PickupSpawner::kPhysicsPickup;
+    spawner->get_transform()->set_position({3.0f, 0.0f, 0.0f});
+    spawner->set_LocalPoint({1.0f, 2.0f, 0.0f});
+    Ref<RederEngine::Transform> parent = New<RederEngine::GameObject>(Str("preview root"))->get_transform();
+    parent->set_position({-5.0f, 1.0f, 0.0f});
+    Ref<RederEngine::Transform> preview = spawner->CreatePreview(parent);
+    ASSERT_TRUE(Alive(preview));
+    EXPECT_EQ(preview->get_parent().Get(), parent.Get());
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(preview->GetComponent<RecordingPlayer>())) << "a copy of the heart";
+    const RederEngine::Vector3 at = preview->get_position();
+    EXPECT_NEAR(at.x, 4.0f, 1e-5f);
+    EXPECT_NEAR(at.y, 2.0f, 1e-5f);
+
+    StaticsOf<PickupSpawner>() = {};
+    EXPECT_FALSE(Alive(spawner->CreatePreview(parent))) << "no heart prefab: nothing, and the error is logged";
+}
+class PhysicsPickupTest : public HeroWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        HeroWorldTest::SetUp();
+        StaticsOf<PickupSpawnCache>() = {};
+        runtime = New<RederEngine::GameObject>(Str("level"))->AddComponent<LevelRuntime>();
+        Ref<RederEngine::GameObject> pickup = New<RederEngine::GameObject>(Str("power-up"));
+        pickup->AddComponent<RederEngine::BoxCollider2D>();
+        PickupSpawner::SetPrefab(PickupSpawner::kPhysicsPickup, pickup);
+        rig = MakeHeroRig(0.0f, 0.0f);
+        rig.walker.character->get_gameObject()->set_layer(PickupSpawner::kCharacterLayer);
+        other = MakeWalker("walker", 4.0f, 0.0f);
+        other.character->get_gameObject()->set_layer(PickupSpawner::kCharacterLayer);
+        Tick(1.0f);
+    }
+    void TearDown() override
+    {
+        StaticsOf<PickupSpawnCache>() = {};
+        StaticsOf<PickupSpawner>() = {};
+        HeroWorldTest::TearDown();
+    }
+    // The test world steps without job queues, which interpolated bodies need.
+    static void StopInterpolating(const Ref<PickupSpawner>& spawner) { spawner->body->set_interpolation(RederEngine::RigidbodyInterpolation2D::None); }
+    static void Touch(const Ref<RederEngine::Transform>& pickup, const Walker& by)
+    {
+        pickup->GetComponent<TriggerRelay>()->onTrigger->Invoke(by.character->GetComponent<RederEngine::Collider2D>());
+    }
+
+    Ref<LevelRuntime> runtime;
+    HeroRig rig;
+    Walker other;
+};
+
+// Only the hero takes the power-up, once: while it is active a second pickup stays where it is.
+TEST_F(PhysicsPickupTest, TheHeroTakesThePowerUpOnceAndOtherCharactersLeaveIt)
+{
+    Ref<PickupSpawner> spawner = New<RederEngine::GameObject>(Str("spawner"))->AddComponent<PickupSpawner>();
+    spawner->kind = PickupSpawner::kPhysicsPickup;
+    Ref<GameTests::WireProbe> probe = ProbeOutputZero(spawner);
+    spawner->Attach(runtime);
+    Ref<RederEngine::Transform> pickup = spawner->spawned;
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(pickup));
+    EXPECT_EQ(spawner->body->get_interpolation(), RederEngine::RigidbodyInterpolation2D::Interpolate);
+    StopInterpolating(spawner);
+
+    Touch(pickup, other);
+    EXPECT_EQ(probe->log->get_Count(), 0) << "a character that is not the hero";
+    Touch(pickup, rig.walker);
+    EXPECT_TRUE(rig.hero->IsProtected());
+    EXPECT_EQ(probe->log->get_Count(), 1) << "output 0 fired";
+    Frame();
+    EXPECT_FALSE(spawner->get_OutputValue()) << "the taken pickup is destroyed";
+
+    spawner->Spawn();
+    StopInterpolating(spawner);
+    Touch(spawner->spawned, rig.walker);
+    Frame();
+    EXPECT_TRUE(spawner->get_OutputValue()) << "the power-up is active already";
+    EXPECT_EQ(probe->log->get_Count(), 1);
 }
 } // namespace CharacterTests

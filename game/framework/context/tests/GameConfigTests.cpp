@@ -49,7 +49,7 @@ protected:
     void SelectPlatform(int32_t code)
     {
         Ref<PlatformSelection> selection = Cast<PlatformSelection>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<PlatformSelection>()));
-        selection->SelectedIndex = code;
+        selection->defaultIndex = code;
         GameTests::SetResource(PlatformSelection::kAssetName, selection);
     }
     void Snapping(std::initializer_list<float> angles, std::initializer_list<float> boundaries)

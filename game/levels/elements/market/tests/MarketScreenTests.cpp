@@ -212,15 +212,20 @@ TEST_F(MarketScreenTest, SelectingATileShowsTheDetailsAndWhetherItCanBeBought)
     manager->ShowUnlockPanel(catalogue, 0.0f, 0.0f, 0.0f);
     EXPECT_FALSE(screen->details->get_activeSelf()) << "nothing is selected on opening";
 
-    screen->OnTileClicked(screen->tiles->get_Item(0));
-    screen->OnTileClicked(screen->tiles->get_Item(0));
-    screen->OnTileClicked(screen->tiles->get_Item(1));
+    screen->tiles->get_Item(0)->Select();
+    screen->tiles->get_Item(0)->Select();
+    screen->tiles->get_Item(1)->Select();
     EXPECT_TRUE(screen->details->get_activeSelf());
     EXPECT_EQ(buyable, (std::vector<bool>{false, true})) << "selecting the selected tile again does nothing";
 
+    // The bought tile's success message plays on its own animation.
+    Ref<ShopItemTile> bought = screen->tiles->get_Item(1);
+    bought->successMessage = Str("bought");
+    bought->successExtra = bought->get_gameObject()->AddComponent<RE::Animation>();
     SetCoins(100);
     screen->OnBuyPressed();
     EXPECT_TRUE(record->Owns(0, 1));
+    EXPECT_EQ(GameTests::Clip().played, "bought");
 }
 
 TEST_F(MarketScreenTest, ClosingReportsToTheManagerOnceTheCloseClipEnds)
