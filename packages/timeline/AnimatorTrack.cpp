@@ -35,6 +35,13 @@ void ConnectWeighted(PlayableGraph graph, Playable source, Playable destination,
     destination.GetHandle().SetInputWeightFromIndex(port, weight);
 }
 
+Ref<System::Array<PlayableBinding>> SingleAnimationBinding(Ref<System::String> name, Ref<RederEngine::Object> key)
+{
+    Ref<System::Array<PlayableBinding>> outputs = System::Array<PlayableBinding>::New(1);
+    outputs->begin()[0] = AnimationOutputBinding::Create(name, key);
+    return outputs;
+}
+
 bool IsLiveClip(const Ref<AnimationClip>& clip)
 {
     return RederEngine::Object::OperatorBool(clip);
@@ -103,6 +110,8 @@ Playable AnimatorClipAsset::CreatePlayable(PlayableGraph graph, Ref<GameObject>)
 {
     return BuildClipChain(graph, m_Clip, m_Position, m_RotationEuler, m_RemoveStartOffset, AppliedRootMode(m_AppliedRootMode), m_ApplyFootIK);
 }
+
+Ref<System::Array<PlayableBinding>> AnimatorClipAsset::get_outputs() { return SingleAnimationBinding(get_name(), this); }
 
 bool AnimatorClipAsset::ClipMovesRoot(Ref<AnimationClip> clip)
 {
@@ -374,12 +383,7 @@ Playable AnimatorTrack::ApplyTrackOffset(PlayableGraph graph, Playable playable,
     return offset;
 }
 
-void AnimatorTrack::CreateTrackOutputs(PlayableGraph graph, Playable source, int32_t port, Ref<System::Collections::Generic::List<System::Object>> steps)
-{
-    AnimationPlayableOutput output = AnimationPlayableOutput::Create(graph, get_name(), nullptr);
-    SetUpTrackOutput(output.GetHandle(), this, source, port);
-    steps->Add(New<AnimatorOutputBalancer>(output).Get());
-}
+Ref<System::Array<PlayableBinding>> AnimatorTrack::get_outputs() { return SingleAnimationBinding(get_name(), this); }
 
 // ---- The output balancer
 
@@ -508,6 +512,7 @@ REDER_CLASS_BEGIN(AnimatorClipAsset, "RederEngine.Timeline", "AnimatorClipAsset"
     REDER_METHOD(get_duration);
     REDER_METHOD(get_clipFeatures);
     REDER_METHOD(CreatePlayable);
+    REDER_METHOD(get_outputs);
     REDER_METHOD(Validate);
     REDER_METHOD(OnBeforeSerialize);
     REDER_METHOD(OnAfterDeserialize);
@@ -515,8 +520,12 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimatorTrack, "RederEngine.Timeline", "AnimatorTrack")
     REDER_CONSTRUCTOR(void());
+    REDER_FIELD(m_AuthoringModeA);
+    REDER_FIELD(m_AuthoringModeB);
     REDER_FIELD(m_InfiniteClipOffsetPosition);
     REDER_FIELD(m_OpenClipOffsetEuler);
+    REDER_FIELD(m_AuthoringTime);
+    REDER_FIELD(m_AuthoringFlag);
     REDER_FIELD(m_InfiniteClipApplyFootIK);
     REDER_FIELD(m_MatchTargetFields);
     REDER_FIELD(m_Position);
@@ -527,6 +536,15 @@ REDER_CLASS_BEGIN(AnimatorTrack, "RederEngine.Timeline", "AnimatorTrack")
     REDER_FIELD(m_OpenClipOffsetRotation);
     REDER_FIELD(m_Rotation);
     REDER_FIELD(m_ApplyOffsets);
+    REDER_METHOD(get_outputs);
+    REDER_METHOD(get_authoringModeA);
+    REDER_METHOD(set_authoringModeA);
+    REDER_METHOD(get_authoringModeB);
+    REDER_METHOD(set_authoringModeB);
+    REDER_METHOD(get_authoringTime);
+    REDER_METHOD(set_authoringTime);
+    REDER_METHOD(get_authoringFlag);
+    REDER_METHOD(set_authoringFlag);
     REDER_METHOD(AddClipForAnimationClip);
     REDER_METHOD(CollectAnimationClips);
 REDER_CLASS_END()

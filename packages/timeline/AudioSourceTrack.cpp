@@ -141,12 +141,11 @@ Ref<SequenceClip> AudioSourceTrack::AddClipForAudioClip(Ref<AudioClip> audioClip
     return clip;
 }
 
-void AudioSourceTrack::CreateTrackOutputs(PlayableGraph graph, Playable source, int32_t port, Ref<System::Collections::Generic::List<System::Object>>)
+Ref<System::Array<PlayableBinding>> AudioSourceTrack::get_outputs()
 {
-    Audio::AudioPlayableOutput output = Audio::AudioPlayableOutput::Create(graph, get_name(), nullptr);
-    SetUpTrackOutput(output.GetHandle(), this, source, port);
-    // Sequences seek their sounds themselves.
-    output.SetEvaluateOnSeek(false);
+    Ref<System::Array<PlayableBinding>> outputs = System::Array<PlayableBinding>::New(1);
+    outputs->begin()[0] = Audio::AudioOutputBinding::Create(get_name(), this);
+    return outputs;
 }
 
 REDER_CLASS_BEGIN(AudioSourceClipAsset, "RederEngine.Timeline", "AudioSourceClipAsset")
@@ -172,5 +171,6 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(AudioSourceTrack, "RederEngine.Timeline", "AudioSourceTrack")
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(AddClipForAudioClip);
+    REDER_METHOD(get_outputs);
 REDER_CLASS_END()
 } // namespace RederEngine::Timeline

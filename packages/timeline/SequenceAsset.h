@@ -47,6 +47,8 @@ class SequenceAsset final : public Playables::PlayableAsset, public ISerializati
 
     double get_duration() override;
     Playables::Playable CreatePlayable(Playables::PlayableGraph graph, Ref<GameObject> owner) override;
+    // Every binding of every output track, in track order.
+    Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
 
     double get_FixedLength();
     void set_FixedLength(double length);

@@ -9,6 +9,7 @@ class SequenceGroupTrack final : public SequenceTrack
 {
     REDER_CLASS(SequenceGroupTrack, SequenceTrack);
     bool TakesPartInGraph() override { return false; }
+    Ref<System::Array<Playables::PlayableBinding>> get_outputs() override { return Playables::PlayableAsset::get_outputs(); }
     ManagedClass* DeclaredClipAssetType() override { return SequenceTrack::ClassOf(); }
     bool DeclaredNestedTrackRule(ManagedClass*& childType, int32_t& depthLimit) override
     {

@@ -8,6 +8,7 @@
 #include <vector>
 #include <limits>
 #include "api/animation/Animation.h"
+#include "api/animation/AnimationPlayables.h"
 #include "api/core/DelegateField.h"
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
@@ -106,12 +107,18 @@ Playable SequenceTrack::CreateClipPlayable(PlayableGraph graph, Ref<GameObject> 
         ThrowArgument("The graph of a clip playable must be valid.");
     if (clip.Get() == nullptr)
         ThrowArgumentNull("clip");
-    auto* asset = dynamic_cast<PlayableAsset*>(clip->get_asset().Get());
+    auto* asset = dynamic_cast<IPlayableAsset*>(clip->get_asset().Get());
     if (asset == nullptr)
         return Playable::get_Null();
     Playable playable = asset->CreatePlayable(graph, owner);
     if (!playable.GetHandle().IsValid())
         return playable;
+    // A fresh playable animates nothing, so only a clip that has curves needs the call.
+    if (Ref<AnimationClip> animated = clip->get_animatedClip(); animated.Get() != nullptr)
+    {
+        PlayableHandle handle = playable.GetHandle();
+        Animations::AnimationPlayableExtensions::SetAnimatedPropertiesInternal(handle, animated);
+    }
     playable.GetHandle().SetSpeed(clip->get_timeScale());
     if (Ref<ClipPlayableCreated> handler = StaticsOf<SequenceTrack>().clipPlayableCreated; handler.Get() != nullptr)
         handler->Invoke(clip, owner, playable);
@@ -165,10 +172,13 @@ void SequenceTrack::RefreshTimeRange()
     UpdateClipExtensionTimes(this);
 }
 
-void SequenceTrack::CreateTrackOutputs(PlayableGraph graph, Playable source, int32_t port, Ref<System::Collections::Generic::List<System::Object>>)
+Ref<System::Array<PlayableBinding>> SequenceTrack::get_outputs()
 {
-    ScriptPlayableOutput output = ScriptPlayableOutput::Create(graph, get_name());
-    SetUpTrackOutput(output.GetHandle(), this, source, port);
+    ManagedClass* bound = DeclaredBoundObjectType();
+    Ref<System::Type> type = bound != nullptr ? static_cast<System::Type*>(ManagedClassTypeObject(bound)) : nullptr;
+    Ref<System::Array<PlayableBinding>> outputs = System::Array<PlayableBinding>::New(1);
+    outputs->begin()[0] = ScriptPlayableBinding::Create(get_name(), this, type);
+    return outputs;
 }
 
 Ref<System::Array<SequenceClip>> SequenceTrack::get_ClipArray()
@@ -257,12 +267,15 @@ Ref<System::Array<SequenceClip>> SequenceTrack::OrderClipsByStart()
     return clips;
 }
 
-Ref<SequenceClip> SequenceTrack::AddClipForAsset(Ref<PlayableAsset> asset)
+Ref<SequenceClip> SequenceTrack::AddClipForAsset(Ref<ScriptableObject> object)
 {
-    if (asset.Get() == nullptr)
+    if (object.Get() == nullptr)
         ThrowArgumentNull("asset");
-    if (!AcceptsClipType(asset->GetManagedClass()))
-        ThrowInvalidOperation(("Clips of " + std::string(ManagedClassName(asset->GetManagedClass())) + " cannot be added to a track of " +
+    auto* asset = dynamic_cast<IPlayableAsset*>(object.Get());
+    if (asset == nullptr)
+        ThrowArgument("A clip asset must be a playable asset.");
+    if (!AcceptsClipType(object->GetManagedClass()))
+        ThrowInvalidOperation(("Clips of " + std::string(ManagedClassName(object->GetManagedClass())) + " cannot be added to a track of " +
                                ManagedClassName(GetManagedClass()) + ".")
                                   .c_str());
     double start = 0.0;
@@ -273,10 +286,10 @@ Ref<SequenceClip> SequenceTrack::AddClipForAsset(Ref<PlayableAsset> asset)
         start = std::max(start, other.m_Start + duration);
     }
     Ref<SequenceClip> clip = New<SequenceClip>(Ref<SequenceTrack>(this));
-    clip->set_asset(asset);
+    clip->set_asset(object);
     clip->set_start(start);
     clip->set_duration(SequenceClip::kDefaultClipDuration);
-    clip->set_displayName(asset->get_name());
+    clip->set_displayName(object->get_name());
     const double assetDuration = asset->get_duration();
     if (assetDuration > 0.0 && !std::isinf(assetDuration))
         clip->set_duration(std::clamp(assetDuration, SequenceClip::kMinAssetDuration, SequenceClip::kMaxTime));
@@ -287,7 +300,7 @@ Ref<SequenceClip> SequenceTrack::AddClipForAsset(Ref<PlayableAsset> asset)
 Ref<SequenceClip> SequenceTrack::AddDefaultClip()
 {
     ManagedClass* type = DeclaredClipAssetType();
-    if (type == nullptr || !ManagedClassIsSubclassOf(type, PlayableAsset::ClassOf()))
+    if (type == nullptr || !ManagedClassIsSubclassOf(type, ScriptableObject::ClassOf()) || !ManagedClassIsSubclassOf(type, IPlayableAsset::ClassOf()))
     {
         const std::string message = std::string("No default clip type is declared by the track ") + ManagedClassName(GetManagedClass()) + ".";
         Debug::LogWarning(Ref<System::Object>(NewManagedString(message.c_str())));
@@ -303,8 +316,8 @@ Ref<SequenceClip> SequenceTrack::AddClipOfType(Ref<System::Type> type)
         ThrowInvalidOperation(("Clips of " + std::string(klass != nullptr ? ManagedClassName(klass) : "null") + " cannot be added to a track of " +
                                ManagedClassName(GetManagedClass()) + ".")
                                   .c_str());
-    auto* asset = dynamic_cast<PlayableAsset*>(ScriptableObject::CreateInstance(type).Get());
-    if (asset == nullptr)
+    Ref<ScriptableObject> asset = ScriptableObject::CreateInstance(type);
+    if (asset.Get() == nullptr)
         ThrowInvalidOperation(("Could not create a clip asset of " + std::string(ManagedClassName(klass)) + ".").c_str());
     asset->set_name(Ref<System::String>(NewManagedString(ManagedClassName(klass))));
     MarkAsSubObject(asset, this);
@@ -417,7 +430,8 @@ bool SequenceTrack::AcceptsClipType(ManagedClass* type)
         return false;
     if (ManagedClass* declared = DeclaredClipAssetType(); declared != nullptr && ManagedClassIsSubclassOf(type, declared))
         return true;
-    return GetManagedClass() == ScriptClipTrack::ClassOf() && ManagedClassIsSubclassOf(type, PlayableAsset::ClassOf());
+    return GetManagedClass() == ScriptClipTrack::ClassOf() && ManagedClassIsSubclassOf(type, ScriptableObject::ClassOf()) &&
+           ManagedClassIsSubclassOf(type, IPlayableAsset::ClassOf());
 }
 
 Ref<GameObject> SequenceTrack::BoundGameObject(Ref<SequenceTrack> track, Ref<PlayableDirector> director)
@@ -560,6 +574,7 @@ REDER_CLASS_BEGIN(SequenceTrack, "RederEngine.Timeline", "SequenceTrack")
     REDER_METHOD(get_TrackStart);
     REDER_METHOD(get_TrackEnd);
     REDER_METHOD(get_TrackDuration);
+    REDER_METHOD(get_outputs);
     REDER_METHOD(AddClipForAsset);
     REDER_METHOD(OnBeforeSerialize);
     REDER_METHOD(OnAfterDeserialize);

@@ -36,4 +36,19 @@ class FeatureAsset final : public RederEngine::Playables::PlayableAsset, public 
         return RederEngine::Playables::Playable::Create(graph, 0);
     }
 };
+
+// A cue behaviour whose field a clip's own curves can drive.
+class AnimatedCue final : public RederEngine::Playables::PlayableBehaviour
+{
+    REDER_CLASS(AnimatedCue, RederEngine::Playables::PlayableBehaviour);
+    float speed;
+};
+
+// A clip asset making a script playable of a fresh AnimatedCue.
+class AnimatedCueAsset final : public RederEngine::Playables::PlayableAsset
+{
+    REDER_CLASS(AnimatedCueAsset, RederEngine::Playables::PlayableAsset);
+    Ref<AnimatedCue> made;
+    RederEngine::Playables::Playable CreatePlayable(RederEngine::Playables::PlayableGraph graph, Ref<RederEngine::GameObject>) override;
+};
 } // namespace timeline_tests
