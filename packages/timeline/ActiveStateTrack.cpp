@@ -2,6 +2,7 @@
 
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/timeline/TrackAttributes.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedString.h"
 
@@ -51,11 +52,6 @@ void ActiveStateTrack::ctor()
     m_AfterPlayState = int32_t(AfterPlayState::Untouched);
 }
 
-ManagedClass* ActiveStateTrack::DeclaredBoundObjectType()
-{
-    return GameObject::ClassOf();
-}
-
 Playable ActiveStateTrack::MakeTrackMixer(PlayableGraph graph, Ref<GameObject>, int32_t inputCount)
 {
     Ref<ActiveStateMixer> mixer = New<ActiveStateMixer>();
@@ -91,6 +87,8 @@ REDER_CLASS_BEGIN(ActiveStateMixer, "RederEngine.Timeline", "ActiveStateMixer")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ActiveStateTrack, "RederEngine.Timeline", "ActiveStateTrack")
+    d.template Attribute<ClipAssetTypeAttribute>(ActiveStateClipAsset::ClassOf());
+    d.template Attribute<BoundObjectTypeAttribute>(GameObject::ClassOf());
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(m_AfterPlayState);
     REDER_FIELD(m_Mixer).Attribute<System::NonSerializedAttribute>();

@@ -42,8 +42,6 @@ class ActiveStateTrack final : public SequenceTrack
     Ref<ActiveStateMixer> m_Mixer; // the last mixer made, not stored
 
     void ctor();
-    ManagedClass* DeclaredClipAssetType() override { return ActiveStateClipAsset::ClassOf(); }
-    ManagedClass* DeclaredBoundObjectType() override;
     // An empty track takes part even when muted: its mixer then switches the object off.
     bool TakesPartInGraph() override { return HasNoClips() || SequenceTrack::TakesPartInGraph(); }
     Playables::Playable MakeTrackMixer(Playables::PlayableGraph graph, Ref<GameObject> owner, int32_t inputCount) override;

@@ -14,6 +14,7 @@
 #include "engine/scripting/runtime/ManagedString.h"
 #include "packages/timeline/ActiveIntervalIndex.h"
 #include "packages/timeline/TimelineExceptions.h"
+#include "packages/timeline/TrackAttributes.h"
 
 namespace RederEngine::Timeline
 {
@@ -154,11 +155,6 @@ void AnimatorTrack::ctor()
     m_ApplyAvatarMask = true;
     m_OpenClipOffsetRotation = Quaternion::get_identity();
     m_Rotation = Quaternion::get_identity();
-}
-
-ManagedClass* AnimatorTrack::DeclaredBoundObjectType()
-{
-    return Animator::ClassOf();
 }
 
 void AnimatorTrack::UpgradeFromVersion(int32_t version)
@@ -519,6 +515,9 @@ REDER_CLASS_BEGIN(AnimatorClipAsset, "RederEngine.Timeline", "AnimatorClipAsset"
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimatorTrack, "RederEngine.Timeline", "AnimatorTrack")
+    d.template Attribute<ClipAssetTypeAttribute>(AnimatorClipAsset::ClassOf(), false);
+    d.template Attribute<BoundObjectTypeAttribute>(Animator::ClassOf());
+    d.template Attribute<NestedTrackRuleAttribute>(AnimatorTrack::ClassOf(), 1);
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(m_AuthoringModeA);
     REDER_FIELD(m_AuthoringModeB);

@@ -93,14 +93,6 @@ class AnimatorTrack final : public SequenceTrack
     bool m_ApplyOffsets;                 // obsolete: "Use m_RootTransformOffsetMode"
 
     void ctor();
-    ManagedClass* DeclaredClipAssetType() override { return AnimatorClipAsset::ClassOf(); }
-    ManagedClass* DeclaredBoundObjectType() override;
-    bool DeclaredNestedTrackRule(ManagedClass*& childType, int32_t& depthLimit) override
-    {
-        childType = AnimatorTrack::ClassOf();
-        depthLimit = 1;
-        return true;
-    }
     Ref<AnimationClip> get_infiniteClip() { return m_AnimatedClip; }
     void set_infiniteClip(Ref<AnimationClip> clip) { m_AnimatedClip = clip; }
     RootOffsetMode get_trackOffset() { return RootOffsetMode(m_RootTransformOffsetMode); }

@@ -6,6 +6,7 @@
 #include "api/audio/AudioPlayableOutput.h"
 #include "api/audio/AudioSource.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/timeline/TrackAttributes.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "packages/timeline/ActiveIntervalIndex.h"
 
@@ -101,11 +102,6 @@ void ScheduledAudioClip::EvaluateAt(double localTime, PlayableFrameInfo frameDat
     m_Started = true;
 }
 
-ManagedClass* AudioSourceTrack::DeclaredBoundObjectType()
-{
-    return AudioSource::ClassOf();
-}
-
 Playable AudioSourceTrack::BuildTrackGraph(PlayableGraph graph, Ref<GameObject>, Ref<ActiveIntervalIndex> index)
 {
     Ref<System::Array<SequenceClip>> clips = get_ClipArray();
@@ -169,6 +165,8 @@ REDER_CLASS_BEGIN(ScheduledAudioClip, "RederEngine.Timeline", "ScheduledAudioCli
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AudioSourceTrack, "RederEngine.Timeline", "AudioSourceTrack")
+    d.template Attribute<ClipAssetTypeAttribute>(AudioSourceClipAsset::ClassOf(), false);
+    d.template Attribute<BoundObjectTypeAttribute>(AudioSource::ClassOf());
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(AddClipForAudioClip);
     REDER_METHOD(get_outputs);

@@ -54,8 +54,6 @@ class AudioSourceTrack final : public SequenceTrack
     static constexpr double kDefaultPreload = 0.1;
     static constexpr double kTail = 0.1;
 
-    ManagedClass* DeclaredClipAssetType() override { return AudioSourceClipAsset::ClassOf(); }
-    ManagedClass* DeclaredBoundObjectType() override;
 
     Playables::Playable BuildTrackGraph(Playables::PlayableGraph graph, Ref<GameObject> owner, Ref<ActiveIntervalIndex> index) override;
     // A default clip of the sound, as long as it and named after it; null for null.

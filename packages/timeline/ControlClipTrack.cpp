@@ -12,6 +12,7 @@
 #include "api/director/PlayableDirector.h"
 #include "api/particles/ParticleSystem.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "packages/timeline/TrackAttributes.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "packages/timeline/ControlClipDrivers.h"
@@ -238,6 +239,7 @@ REDER_CLASS_BEGIN(ControlClipAsset, "RederEngine.Timeline", "ControlClipAsset")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ControlClipTrack, "RederEngine.Timeline", "ControlClipTrack")
+    d.template Attribute<ClipAssetTypeAttribute>(ControlClipAsset::ClassOf(), false);
     REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
 } // namespace RederEngine::Timeline

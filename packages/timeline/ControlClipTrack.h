@@ -72,6 +72,5 @@ class ControlClipAsset final : public Playables::PlayableAsset, public IClipFeat
 class ControlClipTrack final : public SequenceTrack
 {
     REDER_CLASS(ControlClipTrack, SequenceTrack);
-    ManagedClass* DeclaredClipAssetType() override { return ControlClipAsset::ClassOf(); }
 };
 } // namespace RederEngine::Timeline

@@ -10,13 +10,6 @@ class SequenceGroupTrack final : public SequenceTrack
     REDER_CLASS(SequenceGroupTrack, SequenceTrack);
     bool TakesPartInGraph() override { return false; }
     Ref<System::Array<Playables::PlayableBinding>> get_outputs() override { return Playables::PlayableAsset::get_outputs(); }
-    ManagedClass* DeclaredClipAssetType() override { return SequenceTrack::ClassOf(); }
-    bool DeclaredNestedTrackRule(ManagedClass*& childType, int32_t& depthLimit) override
-    {
-        childType = nullptr;
-        depthLimit = INT32_MAX;
-        return true;
-    }
 };
 
 class ScriptClipTrack final : public SequenceTrack

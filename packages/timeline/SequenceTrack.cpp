@@ -24,10 +24,20 @@
 #include "packages/timeline/SequenceGroupTrack.h"
 #include "packages/timeline/TickTime.h"
 #include "packages/timeline/TimelineExceptions.h"
+#include "packages/timeline/TrackAttributes.h"
 
 namespace RederEngine::Timeline
 {
 using namespace RederEngine::Playables;
+
+namespace
+{
+// A scriptable object class that is a playable asset: what clips hold.
+bool IsPlayableAssetObjectClass(ManagedClass* klass)
+{
+    return ManagedClassIsSubclassOf(klass, ScriptableObject::ClassOf()) && ManagedClassIsSubclassOf(klass, IPlayableAsset::ClassOf());
+}
+} // namespace
 
 void SetUpTrackOutput(PlayableOutputHandle output, Ref<RederEngine::Object> key, Playable source, int32_t port)
 {
@@ -174,7 +184,7 @@ void SequenceTrack::RefreshTimeRange()
 
 Ref<System::Array<PlayableBinding>> SequenceTrack::get_outputs()
 {
-    ManagedClass* bound = DeclaredBoundObjectType();
+    ManagedClass* bound = BoundObjectType();
     Ref<System::Type> type = bound != nullptr ? static_cast<System::Type*>(ManagedClassTypeObject(bound)) : nullptr;
     Ref<System::Array<PlayableBinding>> outputs = System::Array<PlayableBinding>::New(1);
     outputs->begin()[0] = ScriptPlayableBinding::Create(get_name(), this, type);
@@ -297,10 +307,26 @@ Ref<SequenceClip> SequenceTrack::AddClipForAsset(Ref<ScriptableObject> object)
     return clip;
 }
 
+ManagedClass* SequenceTrack::BoundObjectType()
+{
+    ManagedClass* bound = nullptr;
+    VisitClassAttributes<BoundObjectTypeAttribute>(GetManagedClass(), [&](Ref<BoundObjectTypeAttribute> attribute) {
+        bound = attribute->m_BoundType.Get() != nullptr ? ManagedClassFromTypeObject(attribute->m_BoundType.Get()) : nullptr;
+        return false;
+    });
+    return bound;
+}
+
 Ref<SequenceClip> SequenceTrack::AddDefaultClip()
 {
-    ManagedClass* type = DeclaredClipAssetType();
-    if (type == nullptr || !ManagedClassIsSubclassOf(type, ScriptableObject::ClassOf()) || !ManagedClassIsSubclassOf(type, IPlayableAsset::ClassOf()))
+    ManagedClass* type = nullptr;
+    VisitClassAttributes<ClipAssetTypeAttribute>(GetManagedClass(), [&](Ref<ClipAssetTypeAttribute> attribute) {
+        ManagedClass* declared = attribute->m_ClipAssetType.Get() != nullptr ? ManagedClassFromTypeObject(attribute->m_ClipAssetType.Get()) : nullptr;
+        if (IsPlayableAssetObjectClass(declared))
+            type = declared;
+        return type == nullptr;
+    });
+    if (type == nullptr)
     {
         const std::string message = std::string("No default clip type is declared by the track ") + ManagedClassName(GetManagedClass()) + ".";
         Debug::LogWarning(Ref<System::Object>(NewManagedString(message.c_str())));
@@ -410,10 +436,15 @@ bool SequenceTrack::AcceptsChildType(ManagedClass* type)
 {
     if (type == nullptr || !ManagedClassIsSubclassOf(type, SequenceTrack::ClassOf()))
         return false;
-    ManagedClass* childType = nullptr;
-    int32_t depthLimit = 0;
-    if (!DeclaredNestedTrackRule(childType, depthLimit))
+    Ref<NestedTrackRuleAttribute> rule;
+    VisitClassAttributes<NestedTrackRuleAttribute>(GetManagedClass(), [&](Ref<NestedTrackRuleAttribute> attribute) {
+        rule = attribute;
         return false;
+    });
+    if (rule.Get() == nullptr)
+        return false;
+    ManagedClass* childType = rule->m_ChildType.Get() != nullptr ? ManagedClassFromTypeObject(rule->m_ChildType.Get()) : nullptr;
+    const int32_t depthLimit = rule->m_DepthLimit;
     if (childType == nullptr)
         return true;
     if (childType != type)
@@ -428,10 +459,13 @@ bool SequenceTrack::AcceptsClipType(ManagedClass* type)
 {
     if (type == nullptr)
         return false;
-    if (ManagedClass* declared = DeclaredClipAssetType(); declared != nullptr && ManagedClassIsSubclassOf(type, declared))
-        return true;
-    return GetManagedClass() == ScriptClipTrack::ClassOf() && ManagedClassIsSubclassOf(type, ScriptableObject::ClassOf()) &&
-           ManagedClassIsSubclassOf(type, IPlayableAsset::ClassOf());
+    bool accepted = false;
+    VisitClassAttributes<ClipAssetTypeAttribute>(GetManagedClass(), [&](Ref<ClipAssetTypeAttribute> attribute) {
+        ManagedClass* declared = attribute->m_ClipAssetType.Get() != nullptr ? ManagedClassFromTypeObject(attribute->m_ClipAssetType.Get()) : nullptr;
+        accepted = declared != nullptr && ManagedClassIsSubclassOf(type, declared);
+        return !accepted;
+    });
+    return accepted || (GetManagedClass() == ScriptClipTrack::ClassOf() && IsPlayableAssetObjectClass(type));
 }
 
 Ref<GameObject> SequenceTrack::BoundGameObject(Ref<SequenceTrack> track, Ref<PlayableDirector> director)

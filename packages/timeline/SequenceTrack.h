@@ -76,11 +76,9 @@ class SequenceTrack : public Playables::PlayableAsset, public ISerializationCall
     // One script output named after the track, keyed by it, of the type the track binds.
     Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
 
-    // What the track declares: the clip asset type it makes (null: none), the type it binds and
-    // the child tracks it accepts (false: none; a null child type: any, to the depth limit).
-    virtual ManagedClass* DeclaredClipAssetType() { return nullptr; }
-    virtual ManagedClass* DeclaredBoundObjectType() { return nullptr; }
-    virtual bool DeclaredNestedTrackRule(ManagedClass*& childType, int32_t& depthLimit) { (void)childType; (void)depthLimit; return false; }
+    // What the track's class declares through its attributes (and its bases'): the type it binds
+    // (null: none), the clip asset types and the child tracks it accepts.
+    ManagedClass* BoundObjectType();
     bool AcceptsChildType(ManagedClass* type);
     bool AcceptsClipType(ManagedClass* type);
 
