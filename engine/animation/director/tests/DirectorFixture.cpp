@@ -76,6 +76,18 @@ std::vector<ManagedAssemblyEntry>& DirectorTestExtraAssemblies()
     return s_Extra;
 }
 
+std::vector<InternalCallClassEntry>& DirectorTestExtraBindingClasses()
+{
+    static std::vector<InternalCallClassEntry> s_Extra;
+    return s_Extra;
+}
+
+std::vector<void (*)()>& DirectorTestExtraClassRegistrations()
+{
+    static std::vector<void (*)()> s_Extra;
+    return s_Extra;
+}
+
 namespace
 {
 void StartDirectorScripting()
@@ -94,6 +106,7 @@ void StartDirectorScripting()
         classes.insert(classes.end(), kAnimationBindingClasses, kAnimationBindingClasses + kAnimationBindingClassCount);
         classes.insert(classes.end(), kAudioBindingClasses, kAudioBindingClasses + kAudioBindingClassCount);
         classes.insert(classes.end(), kDirectorBindingClasses, kDirectorBindingClasses + kDirectorBindingClassCount);
+        classes.insert(classes.end(), DirectorTestExtraBindingClasses().begin(), DirectorTestExtraBindingClasses().end());
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
     });
@@ -116,6 +129,8 @@ void DirectorTest::SetUp()
     AudioBehaviour::RegisterClass("Audio");
     AudioSource::RegisterClass("Audio");
     PlayableDirector::RegisterClass("Director");
+    for (void (*registerClasses)() : DirectorTestExtraClassRegistrations())
+        registerClasses();
     StartRegisteredScriptClasses();
     InitializeAnimationModule();
     {
