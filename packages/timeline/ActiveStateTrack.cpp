@@ -2,9 +2,9 @@
 
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "packages/timeline/TrackAttributes.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedString.h"
+#include "packages/timeline/TrackAttributes.h"
 
 namespace RederEngine::Timeline
 {
@@ -58,6 +58,12 @@ Playable ActiveStateTrack::MakeTrackMixer(PlayableGraph graph, Ref<GameObject>, 
     mixer->m_AfterPlayState = m_AfterPlayState;
     m_Mixer = mixer;
     return CreateScriptPlayable(graph, mixer, inputCount);
+}
+
+void ActiveStateTrack::GatherPreviewProperties(Ref<Playables::PlayableDirector> director, IPreviewPropertySink& sink)
+{
+    if (Ref<GameObject> bound = BoundGameObject(this, director); bound.Get() != nullptr)
+        sink.AddFromName(bound, Ref<System::String>(NewManagedString("m_IsActive")));
 }
 
 void ActiveStateTrack::OnClipCreated(Ref<SequenceClip> clip)

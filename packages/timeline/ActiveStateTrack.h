@@ -46,6 +46,8 @@ class ActiveStateTrack final : public SequenceTrack
     bool TakesPartInGraph() override { return HasNoClips() || SequenceTrack::TakesPartInGraph(); }
     Playables::Playable MakeTrackMixer(Playables::PlayableGraph graph, Ref<GameObject> owner, int32_t inputCount) override;
     void OnClipCreated(Ref<SequenceClip> clip) override;
+    // The bound object's active state, alone.
+    void GatherPreviewProperties(Ref<Playables::PlayableDirector> director, IPreviewPropertySink& sink) override;
     AfterPlayState get_postPlaybackState() { return AfterPlayState(m_AfterPlayState); }
     void set_postPlaybackState(AfterPlayState state);
 };

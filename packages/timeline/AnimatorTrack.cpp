@@ -112,6 +112,12 @@ Playable AnimatorClipAsset::CreatePlayable(PlayableGraph graph, Ref<GameObject>)
     return BuildClipChain(graph, m_Clip, m_Position, m_RotationEuler, m_RemoveStartOffset, AppliedRootMode(m_AppliedRootMode), m_ApplyFootIK);
 }
 
+void AnimatorClipAsset::GatherProperties(Ref<PlayableDirector>, IPreviewPropertySink& sink)
+{
+    if (m_Clip.Get() != nullptr)
+        sink.AddFromClip(m_Clip);
+}
+
 Ref<System::Array<PlayableBinding>> AnimatorClipAsset::get_outputs() { return SingleAnimationBinding(get_name(), this); }
 
 bool AnimatorClipAsset::ClipMovesRoot(Ref<AnimationClip> clip)
@@ -492,6 +498,7 @@ void AnimatorOutputBalancer::Evaluate()
 REDER_CLASS_BEGIN(AnimatorClipAsset, "RederEngine.Timeline", "AnimatorClipAsset")
     REDER_IMPLEMENTS(IClipFeatureSource);
     REDER_IMPLEMENTS(ISerializationCallbackReceiver);
+    REDER_IMPLEMENTS(IPreviewPropertySource);
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(m_Clip);
     REDER_FIELD(m_Position);

@@ -36,7 +36,10 @@ enum class RootOffsetMode : int32_t
     Automatic = 2,
 };
 
-class AnimatorClipAsset final : public Playables::PlayableAsset, public IClipFeatureSource, public ISerializationCallbackReceiver
+class AnimatorClipAsset final : public Playables::PlayableAsset,
+                                public IClipFeatureSource,
+                                public ISerializationCallbackReceiver,
+                                public IPreviewPropertySource
 {
     REDER_CLASS(AnimatorClipAsset, Playables::PlayableAsset);
 
@@ -63,6 +66,7 @@ class AnimatorClipAsset final : public Playables::PlayableAsset, public IClipFea
     double get_duration() override;
     int32_t get_clipFeatures() override;
     Playables::Playable CreatePlayable(Playables::PlayableGraph graph, Ref<GameObject> owner) override;
+    void GatherProperties(Ref<Playables::PlayableDirector>, IPreviewPropertySink& sink) override;
     // One animation output named after the asset, keyed by it.
     Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
     static bool ClipMovesRoot(Ref<AnimationClip> clip);

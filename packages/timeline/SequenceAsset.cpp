@@ -148,6 +148,13 @@ Playable SequenceAsset::CreatePlayable(PlayableGraph graph, Ref<GameObject> owne
     return root.GetHandle().IsValid() ? root : Playable::get_Null();
 }
 
+void SequenceAsset::GatherPreviewProperties(Ref<PlayableDirector> director, IPreviewPropertySink& sink)
+{
+    Ref<System::Array<SequenceTrack>> tracks = get_OutputTrackArray();
+    for (int32_t i = 0; i < tracks->get_Length(); ++i)
+        tracks->begin()[i]->GatherPreviewProperties(director, sink);
+}
+
 Ref<System::Array<PlayableBinding>> SequenceAsset::get_outputs()
 {
     using BindingArray = System::Array<PlayableBinding>;

@@ -182,6 +182,29 @@ void SequenceTrack::RefreshTimeRange()
     UpdateClipExtensionTimes(this);
 }
 
+void SequenceTrack::GatherPreviewProperties(Ref<PlayableDirector> director, IPreviewPropertySink& sink)
+{
+    Ref<GameObject> bound = BoundGameObject(this, director);
+    if (bound.Get() != nullptr)
+        sink.PushActiveGameObject(bound);
+    if (m_AnimatedClip.Get() != nullptr)
+        sink.AddFromClip(m_AnimatedClip);
+    for (int32_t i = 0; i < m_Clips->get_Count(); ++i)
+    {
+        SequenceClip& clip = *(*m_Clips)[i];
+        if (clip.m_AnimatedClip.Get() != nullptr && clip.m_Asset.Get() != nullptr)
+            sink.AddFromAssetClip(clip.m_Asset, clip.m_AnimatedClip);
+    }
+    for (int32_t i = 0; i < m_Clips->get_Count(); ++i)
+        if (auto* source = dynamic_cast<IPreviewPropertySource*>((*m_Clips)[i]->m_Asset.Get()))
+            source->GatherProperties(director, sink);
+    Ref<TrackList> children = get_ChildTrackList();
+    for (int32_t i = 0; i < children->get_Count(); ++i)
+        (*children)[i]->GatherPreviewProperties(director, sink);
+    if (bound.Get() != nullptr)
+        sink.PopActiveGameObject();
+}
+
 Ref<System::Array<PlayableBinding>> SequenceTrack::get_outputs()
 {
     ManagedClass* bound = BoundObjectType();

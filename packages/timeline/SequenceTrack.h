@@ -8,6 +8,7 @@
 #include "api/core/PlayableAsset.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "packages/timeline/PreviewProperties.h"
 #include "packages/timeline/SequenceClip.h"
 
 namespace RederEngine
@@ -70,6 +71,9 @@ class SequenceTrack : public Playables::PlayableAsset, public ISerializationCall
     virtual Playables::Playable BuildTrackGraph(Playables::PlayableGraph graph, Ref<GameObject> owner, Ref<ActiveIntervalIndex> index);
     virtual void ClipSpan(double& start, double& duration);
     virtual void PlaySpan(double& start, double& duration) { ClipSpan(start, duration); }
+    // Under the bound object: the track's animated clip, its clips' animated clips and what their
+    // assets gather, then the child tracks'.
+    virtual void GatherPreviewProperties(Ref<Playables::PlayableDirector> director, IPreviewPropertySink& sink);
     virtual void OnClipCreated(Ref<SequenceClip>) {}
     virtual void RefreshTimeRange();
     virtual Playables::Playable CreateClipPlayable(Playables::PlayableGraph graph, Ref<GameObject> owner, Ref<SequenceClip> clip);

@@ -8,6 +8,7 @@
 #include "packages/timeline/ControlClipDrivers.h"
 #include "packages/timeline/ControlClipTrack.h"
 #include "packages/timeline/LegacyScriptAsset.h"
+#include "packages/timeline/PreviewProperties.h"
 #include "packages/timeline/SequenceAsset.h"
 #include "packages/timeline/SequenceGroupTrack.h"
 #include "packages/timeline/SequenceRootBehaviour.h"
@@ -37,6 +38,8 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineTimeline)
     REDER_ASSEMBLY_CLASS(TrackTintAttribute);
     REDER_ASSEMBLY_CLASS(HiddenInAuthoringAttribute);
     REDER_ASSEMBLY_CLASS(AuthoringOnlyAttribute);
+    REDER_ASSEMBLY_CLASS(IPreviewPropertySink);
+    REDER_ASSEMBLY_CLASS(IPreviewPropertySource);
     REDER_ASSEMBLY_CLASS(SequenceTrack);
     REDER_ASSEMBLY_CLASS(SequenceTrack::ClipPlayableCreated);
     REDER_ASSEMBLY_CLASS(SequenceGroupTrack);

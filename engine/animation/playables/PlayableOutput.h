@@ -12,6 +12,7 @@ enum PlayableOutputKind : uint32_t
 {
     kOutputKindAnimation = 0,
     kOutputKindAudio = 1,
+    kOutputKindTexture = 2,
     kOutputKindScript = 3,
 };
 

@@ -1,5 +1,6 @@
 #include "engine/animation/director/tests/DirectorFixture.h"
 
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include "api/animation/AnimationModule.h"
@@ -15,6 +16,7 @@
 #include "engine/animation/components/bindings/AnimationBindings.h"
 #include "engine/animation/director/bindings/DirectorBindings.h"
 #include "engine/animation/playables/PlayableGraph.h"
+#include "engine/animation/playables/TexturePlayableOutput.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -56,12 +58,21 @@ RederEngine::Playables::Playable TestSequenceAsset::CreatePlayable(RederEngine::
         output.GetHandle().SetReferenceObject(this);
         output.GetHandle().SetSourcePlayable(playable.GetHandle());
     }
+    if (textureOutput)
+    {
+        // Scripts make no texture outputs yet; the graph makes one directly.
+        HPlayableGraph handle;
+        std::memcpy(&handle, &graph, sizeof(handle));
+        PlayableGraph* native = PlayableGraph::FromHandle(handle);
+        TexturePlayableOutput::Create(native, "texture")->SetReferenceObject(GetInstanceID());
+    }
     return playable;
 }
 
 REDER_CLASS_BEGIN(TestSequenceAsset, "", "TestSequenceAsset")
     REDER_FIELD(givesNull);
     REDER_FIELD(animationOutput);
+    REDER_FIELD(textureOutput);
     REDER_FIELD(length);
 REDER_CLASS_END()
 
