@@ -448,8 +448,16 @@ void SequenceTrack::OnAfterDeserialize()
     m_ClipArray = nullptr;
     DropChildCaches();
     for (int32_t i = 0; i < m_Clips->get_Count(); ++i)
-        if (SequenceClip* clip = (*m_Clips)[i].Get(); clip != nullptr && clip->m_Version < SequenceClip::kCurrentVersion)
+    {
+        SequenceClip* clip = (*m_Clips)[i].Get();
+        if (clip == nullptr)
+            continue;
+        // A stored clip that lost its track (or never had one written) belongs to the list it is in.
+        if (clip->m_ParentTrack.Get() == nullptr)
+            clip->m_ParentTrack = this;
+        if (clip->m_Version < SequenceClip::kCurrentVersion)
             clip->UpgradeFromVersion(clip->m_Version);
+    }
     if (m_Version < kCurrentVersion)
         UpgradeFromVersion(m_Version);
     m_Version = kCurrentVersion;
