@@ -7,8 +7,7 @@ class TexturePlayableOutput : public PlayableOutput
 {
 public:
     TexturePlayableOutput(PlayableGraph* graph, const char* name) : PlayableOutput(graph, name) {}
-    // Allocated with the director label and linked at the end of the graph's outputs.
-    static TexturePlayableOutput* Create(PlayableGraph* graph, const char* name);
+    static TexturePlayableOutput* Create(PlayableGraph* graph, const char* name) { return CreateGraphOutput<TexturePlayableOutput>(graph, name); }
 
     ManagedClass* GetOutputScriptType() const override;
     PlayableOutputKind GetOutputKind() const override { return kOutputKindTexture; }
