@@ -6,9 +6,9 @@
 #include "api/audio/AudioPlayableOutput.h"
 #include "api/audio/AudioSource.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "packages/timeline/TrackAttributes.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "packages/timeline/ActiveIntervalIndex.h"
+#include "packages/timeline/TrackAttributes.h"
 
 namespace RederEngine::Timeline
 {
