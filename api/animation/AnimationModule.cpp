@@ -30,4 +30,5 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineAnimationModule)
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Animations::AnimationPlayableOutput);
     REDER_ASSEMBLY_CLASS(RederEngine::Animations::AnimationPlayableGraphExtensions);
     REDER_ASSEMBLY_CLASS(RederEngine::Animations::AnimationPlayableExtensions);
+    REDER_ASSEMBLY_CLASS(RederEngine::Animations::AnimationOutputBinding);
 REDER_ASSEMBLY_END()

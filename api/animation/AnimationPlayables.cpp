@@ -5,6 +5,7 @@
 #include "engine/animation/components/bindings/AnimationPlayableABI.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace RederEngine::Animations
@@ -181,10 +182,30 @@ void AnimationPlayableExtensions::SetAnimatedPropertiesInternal(Playables::Playa
     InternalCall<icall::AnimationPlayableExtensions_SetAnimatedPropertiesInternal>()(AbiOf(&handle), clip.Get());
 }
 
+Playables::PlayableBinding AnimationOutputBinding::Create(Ref<System::String> name, Ref<RederEngine::Object> key)
+{
+    Ref<Playables::PlayableBinding::OutputFactory>& factory = StaticsOf<AnimationOutputBinding>().s_CreateAnimationOutput;
+    if (factory.Get() == nullptr)
+        factory = Playables::PlayableBinding::OutputFactory::Bind(&CreateAnimationOutput);
+    return Playables::PlayableBinding::CreateInternal(name, key, TypeOfClass<Animator>(), factory);
+}
+
+Playables::PlayableOutput AnimationOutputBinding::CreateAnimationOutput(Playables::PlayableGraph graph, Ref<System::String> name)
+{
+    return AnimationPlayableOutput::op_Implicit(AnimationPlayableOutput::Create(graph, name, Ref<Animator>()));
+}
+
 REDER_CLASS_BEGIN(AnimationPlayableExtensions, "RederEngine.Animations", "AnimationPlayableExtensions")
     REDER_METHOD(SetAnimatedProperties);
     REDER_METHOD(SetAnimatedPropertiesInternal);
     REDER_INTERNAL_CALL_SITE(icall::AnimationPlayableExtensions_SetAnimatedPropertiesInternal);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(AnimationOutputBinding, "RederEngine.Animations", "AnimationOutputBinding")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(s_CreateAnimationOutput);
+    REDER_METHOD(Create);
+    REDER_METHOD(CreateAnimationOutput);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimationPlayableGraphExtensions, "RederEngine.Animations", "AnimationPlayableGraphExtensions")

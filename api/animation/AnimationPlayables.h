@@ -3,6 +3,7 @@
 // type with System.InvalidCastException; a graph that makes nothing gives the null handle.
 #pragma once
 #include "api/core/Playable.h"
+#include "api/core/PlayableBinding.h"
 #include "api/core/math/Quaternion.h"
 #include "api/core/math/Vector3.h"
 
@@ -103,6 +104,23 @@ class AnimationPlayableExtensions final : public System::Object
 
     static void SetAnimatedProperties(Playables::Playable playable, Ref<AnimationClip> clip);
     static void SetAnimatedPropertiesInternal(Playables::PlayableHandle& handle, Ref<AnimationClip> clip);
+};
+
+// The binding an animation track or clip asset offers: its output is an animation output bound
+// to an Animator.
+class AnimationOutputBinding final : public System::Object
+{
+    REDER_CLASS(AnimationOutputBinding, System::Object);
+
+    // The factory delegate is made once and shared by every binding.
+    struct Statics
+    {
+        Ref<Playables::PlayableBinding::OutputFactory> s_CreateAnimationOutput;
+        static void cctor(Statics&) {}
+    };
+
+    static Playables::PlayableBinding Create(Ref<System::String> name, Ref<RederEngine::Object> key);
+    static Playables::PlayableOutput CreateAnimationOutput(Playables::PlayableGraph graph, Ref<System::String> name);
 };
 
 class AnimationPlayableGraphExtensions final : public System::Object

@@ -246,6 +246,7 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineCoreModule)
     REDER_ASSEMBLY_CLASS(RederEngine::Playables::PlayableBinding::OutputFactory);
     REDER_ASSEMBLY_VALUE_TYPE(RederEngine::Playables::PlayableBinding);
     REDER_ASSEMBLY_CLASS(RederEngine::Playables::ScriptPlayableBinding);
+    REDER_ASSEMBLY_CLASS(RederEngine::Playables::IPlayableAsset);
     REDER_ASSEMBLY_CLASS(RederEngine::Playables::PlayableAsset);
     REDER_ASSEMBLY_CLASS(RederEngine::Playables::IPlayableBehaviour);
     REDER_ASSEMBLY_CLASS(RederEngine::Playables::INotificationReceiver);

@@ -35,7 +35,14 @@ Ref<System::Object> PlayableBehaviour::Clone()
 }
 } // namespace RederEngine::Playables
 
+REDER_CLASS_BEGIN(RederEngine::Playables::IPlayableAsset, "RederEngine.Playables", "IPlayableAsset")
+    REDER_METHOD(CreatePlayable);
+    REDER_METHOD(get_duration);
+    REDER_METHOD(get_outputs);
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(RederEngine::Playables::PlayableAsset, "RederEngine.Playables", "PlayableAsset")
+    REDER_IMPLEMENTS(RederEngine::Playables::IPlayableAsset);
     REDER_METHOD(CreatePlayable);
     REDER_METHOD(get_duration);
     REDER_METHOD(get_outputs);

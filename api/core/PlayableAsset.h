@@ -9,13 +9,24 @@
 
 namespace RederEngine::Playables
 {
-class PlayableAsset : public ScriptableObject
+// What makes an object a playable asset: PlayableAsset and objects that are asset and behaviour
+// in one implement it.
+class IPlayableAsset
+{
+    REDER_INTERFACE(IPlayableAsset);
+    virtual Playable CreatePlayable(PlayableGraph graph, Ref<GameObject> owner) = 0;
+    virtual double get_duration() = 0;
+    virtual Ref<System::Array<PlayableBinding>> get_outputs() = 0;
+};
+
+class PlayableAsset : public ScriptableObject, public IPlayableAsset
 {
     REDER_CLASS(PlayableAsset, ScriptableObject);
 
-    virtual Playable CreatePlayable(PlayableGraph graph, Ref<GameObject> owner) = 0;
-    virtual double get_duration();
-    Ref<System::Array<PlayableBinding>> get_outputs();
+    Playable CreatePlayable(PlayableGraph graph, Ref<GameObject> owner) override = 0;
+    double get_duration() override;
+    // What the asset binds to, one output each; none by default.
+    Ref<System::Array<PlayableBinding>> get_outputs() override;
 
     // Called by the native graph, which passes where the result goes. A destroyed asset gives the
     // null playable.

@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedString.h"
+#include "packages/timeline/TrackAttributes.h"
 
 namespace RederEngine::Timeline
 {
@@ -51,17 +52,18 @@ void ActiveStateTrack::ctor()
     m_AfterPlayState = int32_t(AfterPlayState::Untouched);
 }
 
-ManagedClass* ActiveStateTrack::DeclaredBoundObjectType()
-{
-    return GameObject::ClassOf();
-}
-
 Playable ActiveStateTrack::MakeTrackMixer(PlayableGraph graph, Ref<GameObject>, int32_t inputCount)
 {
     Ref<ActiveStateMixer> mixer = New<ActiveStateMixer>();
     mixer->m_AfterPlayState = m_AfterPlayState;
     m_Mixer = mixer;
     return CreateScriptPlayable(graph, mixer, inputCount);
+}
+
+void ActiveStateTrack::GatherPreviewProperties(Ref<Playables::PlayableDirector> director, IPreviewPropertySink& sink)
+{
+    if (Ref<GameObject> bound = BoundGameObject(this, director); bound.Get() != nullptr)
+        sink.AddFromName(bound, Ref<System::String>(NewManagedString("m_IsActive")));
 }
 
 void ActiveStateTrack::OnClipCreated(Ref<SequenceClip> clip)
@@ -91,6 +93,8 @@ REDER_CLASS_BEGIN(ActiveStateMixer, "RederEngine.Timeline", "ActiveStateMixer")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ActiveStateTrack, "RederEngine.Timeline", "ActiveStateTrack")
+    d.template Attribute<ClipAssetTypeAttribute>(ActiveStateClipAsset::ClassOf());
+    d.template Attribute<BoundObjectTypeAttribute>(GameObject::ClassOf());
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(m_AfterPlayState);
     REDER_FIELD(m_Mixer).Attribute<System::NonSerializedAttribute>();

@@ -42,12 +42,12 @@ class ActiveStateTrack final : public SequenceTrack
     Ref<ActiveStateMixer> m_Mixer; // the last mixer made, not stored
 
     void ctor();
-    ManagedClass* DeclaredClipAssetType() override { return ActiveStateClipAsset::ClassOf(); }
-    ManagedClass* DeclaredBoundObjectType() override;
     // An empty track takes part even when muted: its mixer then switches the object off.
     bool TakesPartInGraph() override { return HasNoClips() || SequenceTrack::TakesPartInGraph(); }
     Playables::Playable MakeTrackMixer(Playables::PlayableGraph graph, Ref<GameObject> owner, int32_t inputCount) override;
     void OnClipCreated(Ref<SequenceClip> clip) override;
+    // The bound object's active state, alone.
+    void GatherPreviewProperties(Ref<Playables::PlayableDirector> director, IPreviewPropertySink& sink) override;
     AfterPlayState get_postPlaybackState() { return AfterPlayState(m_AfterPlayState); }
     void set_postPlaybackState(AfterPlayState state);
 };

@@ -14,6 +14,7 @@
 #include "engine/scripting/runtime/ManagedString.h"
 #include "packages/timeline/ActiveIntervalIndex.h"
 #include "packages/timeline/TimelineExceptions.h"
+#include "packages/timeline/TrackAttributes.h"
 
 namespace RederEngine::Timeline
 {
@@ -33,6 +34,13 @@ void ConnectWeighted(PlayableGraph graph, Playable source, Playable destination,
 {
     graph.ConnectInternal(source.GetHandle(), 0, destination.GetHandle(), port);
     destination.GetHandle().SetInputWeightFromIndex(port, weight);
+}
+
+Ref<System::Array<PlayableBinding>> SingleAnimationBinding(Ref<System::String> name, Ref<RederEngine::Object> key)
+{
+    Ref<System::Array<PlayableBinding>> outputs = System::Array<PlayableBinding>::New(1);
+    outputs->begin()[0] = AnimationOutputBinding::Create(name, key);
+    return outputs;
 }
 
 bool IsLiveClip(const Ref<AnimationClip>& clip)
@@ -104,6 +112,14 @@ Playable AnimatorClipAsset::CreatePlayable(PlayableGraph graph, Ref<GameObject>)
     return BuildClipChain(graph, m_Clip, m_Position, m_RotationEuler, m_RemoveStartOffset, AppliedRootMode(m_AppliedRootMode), m_ApplyFootIK);
 }
 
+void AnimatorClipAsset::GatherProperties(Ref<PlayableDirector>, IPreviewPropertySink& sink)
+{
+    if (m_Clip.Get() != nullptr)
+        sink.AddFromClip(m_Clip);
+}
+
+Ref<System::Array<PlayableBinding>> AnimatorClipAsset::get_outputs() { return SingleAnimationBinding(get_name(), this); }
+
 bool AnimatorClipAsset::ClipMovesRoot(Ref<AnimationClip> clip)
 {
     if (!IsLiveClip(clip) || clip->get_empty())
@@ -145,11 +161,6 @@ void AnimatorTrack::ctor()
     m_ApplyAvatarMask = true;
     m_OpenClipOffsetRotation = Quaternion::get_identity();
     m_Rotation = Quaternion::get_identity();
-}
-
-ManagedClass* AnimatorTrack::DeclaredBoundObjectType()
-{
-    return Animator::ClassOf();
 }
 
 void AnimatorTrack::UpgradeFromVersion(int32_t version)
@@ -374,12 +385,7 @@ Playable AnimatorTrack::ApplyTrackOffset(PlayableGraph graph, Playable playable,
     return offset;
 }
 
-void AnimatorTrack::CreateTrackOutputs(PlayableGraph graph, Playable source, int32_t port, Ref<System::Collections::Generic::List<System::Object>> steps)
-{
-    AnimationPlayableOutput output = AnimationPlayableOutput::Create(graph, get_name(), nullptr);
-    SetUpTrackOutput(output.GetHandle(), this, source, port);
-    steps->Add(New<AnimatorOutputBalancer>(output).Get());
-}
+Ref<System::Array<PlayableBinding>> AnimatorTrack::get_outputs() { return SingleAnimationBinding(get_name(), this); }
 
 // ---- The output balancer
 
@@ -492,6 +498,7 @@ void AnimatorOutputBalancer::Evaluate()
 REDER_CLASS_BEGIN(AnimatorClipAsset, "RederEngine.Timeline", "AnimatorClipAsset")
     REDER_IMPLEMENTS(IClipFeatureSource);
     REDER_IMPLEMENTS(ISerializationCallbackReceiver);
+    REDER_IMPLEMENTS(IPreviewPropertySource);
     REDER_CONSTRUCTOR(void());
     REDER_FIELD(m_Clip);
     REDER_FIELD(m_Position);
@@ -508,15 +515,23 @@ REDER_CLASS_BEGIN(AnimatorClipAsset, "RederEngine.Timeline", "AnimatorClipAsset"
     REDER_METHOD(get_duration);
     REDER_METHOD(get_clipFeatures);
     REDER_METHOD(CreatePlayable);
+    REDER_METHOD(get_outputs);
     REDER_METHOD(Validate);
     REDER_METHOD(OnBeforeSerialize);
     REDER_METHOD(OnAfterDeserialize);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimatorTrack, "RederEngine.Timeline", "AnimatorTrack")
+    d.template Attribute<ClipAssetTypeAttribute>(AnimatorClipAsset::ClassOf(), false);
+    d.template Attribute<BoundObjectTypeAttribute>(Animator::ClassOf());
+    d.template Attribute<NestedTrackRuleAttribute>(AnimatorTrack::ClassOf(), 1);
     REDER_CONSTRUCTOR(void());
+    REDER_FIELD(m_AuthoringModeA);
+    REDER_FIELD(m_AuthoringModeB);
     REDER_FIELD(m_InfiniteClipOffsetPosition);
     REDER_FIELD(m_OpenClipOffsetEuler);
+    REDER_FIELD(m_AuthoringTime);
+    REDER_FIELD(m_AuthoringFlag);
     REDER_FIELD(m_InfiniteClipApplyFootIK);
     REDER_FIELD(m_MatchTargetFields);
     REDER_FIELD(m_Position);
@@ -527,6 +542,15 @@ REDER_CLASS_BEGIN(AnimatorTrack, "RederEngine.Timeline", "AnimatorTrack")
     REDER_FIELD(m_OpenClipOffsetRotation);
     REDER_FIELD(m_Rotation);
     REDER_FIELD(m_ApplyOffsets);
+    REDER_METHOD(get_outputs);
+    REDER_METHOD(get_authoringModeA);
+    REDER_METHOD(set_authoringModeA);
+    REDER_METHOD(get_authoringModeB);
+    REDER_METHOD(set_authoringModeB);
+    REDER_METHOD(get_authoringTime);
+    REDER_METHOD(set_authoringTime);
+    REDER_METHOD(get_authoringFlag);
+    REDER_METHOD(set_authoringFlag);
     REDER_METHOD(AddClipForAnimationClip);
     REDER_METHOD(CollectAnimationClips);
 REDER_CLASS_END()

@@ -36,7 +36,10 @@ enum class RootOffsetMode : int32_t
     Automatic = 2,
 };
 
-class AnimatorClipAsset final : public Playables::PlayableAsset, public IClipFeatureSource, public ISerializationCallbackReceiver
+class AnimatorClipAsset final : public Playables::PlayableAsset,
+                                public IClipFeatureSource,
+                                public ISerializationCallbackReceiver,
+                                public IPreviewPropertySource
 {
     REDER_CLASS(AnimatorClipAsset, Playables::PlayableAsset);
 
@@ -63,6 +66,9 @@ class AnimatorClipAsset final : public Playables::PlayableAsset, public IClipFea
     double get_duration() override;
     int32_t get_clipFeatures() override;
     Playables::Playable CreatePlayable(Playables::PlayableGraph graph, Ref<GameObject> owner) override;
+    void GatherProperties(Ref<Playables::PlayableDirector>, IPreviewPropertySink& sink) override;
+    // One animation output named after the asset, keyed by it.
+    Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
     static bool ClipMovesRoot(Ref<AnimationClip> clip);
     static Playables::Playable BuildClipChain(Playables::PlayableGraph graph, Ref<AnimationClip> clip, Vector3 position, Vector3 euler, bool removeStartOffset,
                                               AppliedRootMode mode, bool footIK);
@@ -72,8 +78,13 @@ class AnimatorTrack final : public SequenceTrack
 {
     REDER_CLASS(AnimatorTrack, SequenceTrack);
 
+    // Authoring settings the package keeps but never reads.
+    int32_t m_AuthoringModeA;
+    int32_t m_AuthoringModeB;
     Vector3 m_InfiniteClipOffsetPosition;
     Vector3 m_OpenClipOffsetEuler;
+    double m_AuthoringTime;
+    bool m_AuthoringFlag;
     bool m_InfiniteClipApplyFootIK;
     int32_t m_MatchTargetFields;
     Vector3 m_Position;
@@ -86,14 +97,6 @@ class AnimatorTrack final : public SequenceTrack
     bool m_ApplyOffsets;                 // obsolete: "Use m_RootTransformOffsetMode"
 
     void ctor();
-    ManagedClass* DeclaredClipAssetType() override { return AnimatorClipAsset::ClassOf(); }
-    ManagedClass* DeclaredBoundObjectType() override;
-    bool DeclaredNestedTrackRule(ManagedClass*& childType, int32_t& depthLimit) override
-    {
-        childType = AnimatorTrack::ClassOf();
-        depthLimit = 1;
-        return true;
-    }
     Ref<AnimationClip> get_infiniteClip() { return m_AnimatedClip; }
     void set_infiniteClip(Ref<AnimationClip> clip) { m_AnimatedClip = clip; }
     RootOffsetMode get_trackOffset() { return RootOffsetMode(m_RootTransformOffsetMode); }
@@ -106,7 +109,16 @@ class AnimatorTrack final : public SequenceTrack
     void PlaySpan(double& start, double& duration) override;
     void OnClipCreated(Ref<SequenceClip> clip) override;
     Playables::Playable BuildTrackGraph(Playables::PlayableGraph graph, Ref<GameObject> owner, Ref<ActiveIntervalIndex> index) override;
-    void CreateTrackOutputs(Playables::PlayableGraph graph, Playables::Playable source, int32_t port, Ref<System::Collections::Generic::List<System::Object>> steps) override;
+    // One animation output named after the track, keyed by it.
+    Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
+    int32_t get_authoringModeA() { return m_AuthoringModeA; }
+    void set_authoringModeA(int32_t value) { m_AuthoringModeA = value; }
+    int32_t get_authoringModeB() { return m_AuthoringModeB; }
+    void set_authoringModeB(int32_t value) { m_AuthoringModeB = value; }
+    double get_authoringTime() { return m_AuthoringTime; }
+    void set_authoringTime(double value) { m_AuthoringTime = value; }
+    bool get_authoringFlag() { return m_AuthoringFlag; }
+    void set_authoringFlag(bool value) { m_AuthoringFlag = value; }
     Ref<SequenceClip> AddClipForAnimationClip(Ref<AnimationClip> clip);
     // The clips of the track's clips, its infinite clip, then those of its child animator tracks.
     void CollectAnimationClips(Ref<System::Collections::Generic::List<AnimationClip>> clips);

@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "packages/timeline/ActiveIntervalIndex.h"
+#include "packages/timeline/TrackAttributes.h"
 
 namespace RederEngine::Timeline
 {
@@ -101,11 +102,6 @@ void ScheduledAudioClip::EvaluateAt(double localTime, PlayableFrameInfo frameDat
     m_Started = true;
 }
 
-ManagedClass* AudioSourceTrack::DeclaredBoundObjectType()
-{
-    return AudioSource::ClassOf();
-}
-
 Playable AudioSourceTrack::BuildTrackGraph(PlayableGraph graph, Ref<GameObject>, Ref<ActiveIntervalIndex> index)
 {
     Ref<System::Array<SequenceClip>> clips = get_ClipArray();
@@ -141,12 +137,11 @@ Ref<SequenceClip> AudioSourceTrack::AddClipForAudioClip(Ref<AudioClip> audioClip
     return clip;
 }
 
-void AudioSourceTrack::CreateTrackOutputs(PlayableGraph graph, Playable source, int32_t port, Ref<System::Collections::Generic::List<System::Object>>)
+Ref<System::Array<PlayableBinding>> AudioSourceTrack::get_outputs()
 {
-    Audio::AudioPlayableOutput output = Audio::AudioPlayableOutput::Create(graph, get_name(), nullptr);
-    SetUpTrackOutput(output.GetHandle(), this, source, port);
-    // Sequences seek their sounds themselves.
-    output.SetEvaluateOnSeek(false);
+    Ref<System::Array<PlayableBinding>> outputs = System::Array<PlayableBinding>::New(1);
+    outputs->begin()[0] = Audio::AudioOutputBinding::Create(get_name(), this);
+    return outputs;
 }
 
 REDER_CLASS_BEGIN(AudioSourceClipAsset, "RederEngine.Timeline", "AudioSourceClipAsset")
@@ -170,7 +165,10 @@ REDER_CLASS_BEGIN(ScheduledAudioClip, "RederEngine.Timeline", "ScheduledAudioCli
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AudioSourceTrack, "RederEngine.Timeline", "AudioSourceTrack")
+    d.template Attribute<ClipAssetTypeAttribute>(AudioSourceClipAsset::ClassOf(), false);
+    d.template Attribute<BoundObjectTypeAttribute>(AudioSource::ClassOf());
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(AddClipForAudioClip);
+    REDER_METHOD(get_outputs);
 REDER_CLASS_END()
 } // namespace RederEngine::Timeline

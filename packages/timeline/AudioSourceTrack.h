@@ -54,12 +54,11 @@ class AudioSourceTrack final : public SequenceTrack
     static constexpr double kDefaultPreload = 0.1;
     static constexpr double kTail = 0.1;
 
-    ManagedClass* DeclaredClipAssetType() override { return AudioSourceClipAsset::ClassOf(); }
-    ManagedClass* DeclaredBoundObjectType() override;
 
     Playables::Playable BuildTrackGraph(Playables::PlayableGraph graph, Ref<GameObject> owner, Ref<ActiveIntervalIndex> index) override;
     // A default clip of the sound, as long as it and named after it; null for null.
     Ref<SequenceClip> AddClipForAudioClip(Ref<AudioClip> clip);
-    void CreateTrackOutputs(Playables::PlayableGraph graph, Playables::Playable source, int32_t port, Ref<System::Collections::Generic::List<System::Object>> steps) override;
+    // One audio output named after the track, keyed by it.
+    Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
 };
 } // namespace RederEngine::Timeline

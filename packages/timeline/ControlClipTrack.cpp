@@ -17,6 +17,7 @@
 #include "packages/timeline/ControlClipDrivers.h"
 #include "packages/timeline/SequenceAsset.h"
 #include "packages/timeline/TickTime.h"
+#include "packages/timeline/TrackAttributes.h"
 
 namespace RederEngine::Timeline
 {
@@ -38,6 +39,7 @@ Ref<GameObject> ExposedGameObjectReference::Resolve(Ref<System::Object> resolver
 void ControlClipAsset::Statics::cctor(Statics& statics)
 {
     statics.creatingPrefabs = New<System::Collections::Generic::List<GameObject>>();
+    statics.gatheringDirectors = New<DirectorList>();
 }
 
 void ControlClipAsset::ctor()
@@ -215,11 +217,59 @@ Playable ControlClipAsset::CreatePlayable(PlayableGraph graph, Ref<GameObject> o
     return joined.GetHandle().IsValid() ? joined : Playable::Create(graph, 0);
 }
 
+void ControlClipAsset::GatherProperties(Ref<PlayableDirector> director, IPreviewPropertySink& sink)
+{
+    DirectorList& gathering = *StaticsOf<ControlClipAsset>().gatheringDirectors;
+    if (director.Get() == nullptr || gathering.Contains(director))
+        return;
+    Ref<GameObject> source = m_SourceObject.Resolve(director);
+    if (source.Get() == nullptr)
+        return;
+    gathering.Add(director);
+    if (m_ControlParticleSystems)
+    {
+        Ref<ParticleList> systems = New<ParticleList>();
+        source->GetComponentsInChildren<ParticleSystem>(true, systems);
+        for (int32_t i = 0; i < systems->get_Count(); ++i)
+        {
+            sink.AddFromName((*systems)[i], Ref<System::String>(NewManagedString("randomSeed")));
+            sink.AddFromName((*systems)[i], Ref<System::String>(NewManagedString("autoRandomSeed")));
+        }
+    }
+    if (m_ControlActivation)
+        sink.AddFromName(source, Ref<System::String>(NewManagedString("m_IsActive")));
+    if (m_ControlTimeComponents)
+    {
+        Ref<System::Collections::Generic::List<MonoBehaviour>> behaviours = New<System::Collections::Generic::List<MonoBehaviour>>();
+        source->GetComponentsInChildren<MonoBehaviour>(true, behaviours);
+        for (int32_t i = 0; i < behaviours->get_Count(); ++i)
+        {
+            Ref<MonoBehaviour> behaviour = (*behaviours)[i];
+            if (dynamic_cast<IExternalTimeControl*>(behaviour.Get()) == nullptr)
+                continue;
+            if (auto* own = dynamic_cast<IPreviewPropertySource*>(behaviour.Get()))
+                own->GatherProperties(director, sink);
+            else
+                sink.AddFromComponent(behaviour);
+        }
+    }
+    if (m_ControlDirectors)
+    {
+        Ref<DirectorList> directors = DirectorsOf(source);
+        for (int32_t i = 0; i < directors->get_Count(); ++i)
+            if (auto* sequence = dynamic_cast<SequenceAsset*>((*directors)[i]->get_playableAsset().Get()))
+                sequence->GatherPreviewProperties((*directors)[i], sink);
+    }
+    gathering.Remove(director);
+}
+
 REDER_CLASS_BEGIN(ControlClipAsset, "RederEngine.Timeline", "ControlClipAsset")
     REDER_IMPLEMENTS(IClipFeatureSource);
+    REDER_IMPLEMENTS(IPreviewPropertySource);
     REDER_CONSTRUCTOR(void());
     REDER_STATICS();
     REDER_STATIC_FIELD(creatingPrefabs);
+    REDER_STATIC_FIELD(gatheringDirectors);
     REDER_FIELD(m_SourceObject);
     REDER_FIELD(m_Prefab);
     REDER_FIELD(m_ControlParticleSystems);
@@ -238,6 +288,7 @@ REDER_CLASS_BEGIN(ControlClipAsset, "RederEngine.Timeline", "ControlClipAsset")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ControlClipTrack, "RederEngine.Timeline", "ControlClipTrack")
+    d.template Attribute<ClipAssetTypeAttribute>(ControlClipAsset::ClassOf(), false);
     REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
 } // namespace RederEngine::Timeline

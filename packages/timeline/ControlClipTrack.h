@@ -26,7 +26,7 @@ REDER_VALUE_TYPE(RederEngine::Timeline::ExposedGameObjectReference);
 
 namespace RederEngine::Timeline
 {
-class ControlClipAsset final : public Playables::PlayableAsset, public IClipFeatureSource
+class ControlClipAsset final : public Playables::PlayableAsset, public IClipFeatureSource, public IPreviewPropertySource
 {
     REDER_CLASS(ControlClipAsset, Playables::PlayableAsset);
     using DirectorList = System::Collections::Generic::List<Playables::PlayableDirector>;
@@ -45,10 +45,12 @@ class ControlClipAsset final : public Playables::PlayableAsset, public IClipFeat
     double m_Duration;
     bool m_SupportsLooping;
 
-    // The prefabs being instantiated now: a prefab that controls itself stops there.
+    // The prefabs being instantiated now: a prefab that controls itself stops there. The directors
+    // gathering preview properties now: a sequence that controls itself stops there.
     struct Statics
     {
         Ref<System::Collections::Generic::List<GameObject>> creatingPrefabs;
+        Ref<DirectorList> gatheringDirectors;
         static void cctor(Statics& statics);
     };
 
@@ -67,11 +69,13 @@ class ControlClipAsset final : public Playables::PlayableAsset, public IClipFeat
     // at the first transform holding one (its sub-systems belong to it).
     Ref<ParticleList> ParticleRootsOf(Ref<GameObject> source);
     void UpdateDurationAndLoop(Ref<DirectorList> directors, Ref<ParticleList> systems);
+    // The seeds of the source's particle systems, its active state, its time-driven components
+    // and what the sequences of its directors gather.
+    void GatherProperties(Ref<Playables::PlayableDirector> director, IPreviewPropertySink& sink) override;
 };
 
 class ControlClipTrack final : public SequenceTrack
 {
     REDER_CLASS(ControlClipTrack, SequenceTrack);
-    ManagedClass* DeclaredClipAssetType() override { return ControlClipAsset::ClassOf(); }
 };
 } // namespace RederEngine::Timeline

@@ -148,6 +148,38 @@ Playable SequenceAsset::CreatePlayable(PlayableGraph graph, Ref<GameObject> owne
     return root.GetHandle().IsValid() ? root : Playable::get_Null();
 }
 
+void SequenceAsset::GatherPreviewProperties(Ref<PlayableDirector> director, IPreviewPropertySink& sink)
+{
+    Ref<System::Array<SequenceTrack>> tracks = get_OutputTrackArray();
+    for (int32_t i = 0; i < tracks->get_Length(); ++i)
+        tracks->begin()[i]->GatherPreviewProperties(director, sink);
+}
+
+Ref<System::Array<PlayableBinding>> SequenceAsset::get_outputs()
+{
+    using BindingArray = System::Array<PlayableBinding>;
+    Ref<System::Array<SequenceTrack>> tracks = get_OutputTrackArray();
+    Ref<System::Collections::Generic::List<BindingArray>> perTrack = New<System::Collections::Generic::List<BindingArray>>(tracks->get_Length());
+    int32_t total = 0;
+    for (int32_t i = 0; i < tracks->get_Length(); ++i)
+    {
+        Ref<BindingArray> bindings = tracks->begin()[i]->get_outputs();
+        if (bindings.Get() == nullptr)
+            continue;
+        perTrack->Add(bindings);
+        total += bindings->get_Length();
+    }
+    Ref<BindingArray> outputs = BindingArray::New(total);
+    int32_t next = 0;
+    for (int32_t track = 0; track < perTrack->get_Count(); ++track)
+    {
+        Ref<BindingArray> bindings = (*perTrack)[track];
+        for (int32_t i = 0; i < bindings->get_Length(); ++i)
+            outputs->begin()[next++] = bindings->begin()[i];
+    }
+    return outputs;
+}
+
 Ref<SequenceTrack> SequenceAsset::AddNewTrack(Ref<System::Type> type, Ref<SequenceTrack> parent, Ref<System::String> name)
 {
     if (parent.Get() != nullptr && parent->get_OwningSequence().Get() != this)
@@ -274,6 +306,7 @@ REDER_CLASS_BEGIN(SequenceAsset, "RederEngine.Timeline", "SequenceAsset")
     REDER_FIELD(m_OutputTrackCache).Attribute<System::NonSerializedAttribute>();
     REDER_METHOD(get_duration);
     REDER_METHOD(CreatePlayable);
+    REDER_METHOD(get_outputs);
     REDER_METHOD(AddNewTrack);
     REDER_METHOD(OnBeforeSerialize);
     REDER_METHOD(OnAfterDeserialize);

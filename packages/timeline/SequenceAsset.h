@@ -5,6 +5,7 @@
 #include "api/core/ISerializationCallbackReceiver.h"
 #include "api/core/PlayableAsset.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "packages/timeline/PreviewProperties.h"
 
 namespace RederEngine::Timeline
 {
@@ -47,6 +48,10 @@ class SequenceAsset final : public Playables::PlayableAsset, public ISerializati
 
     double get_duration() override;
     Playables::Playable CreatePlayable(Playables::PlayableGraph graph, Ref<GameObject> owner) override;
+    // What every output track gathers, in order.
+    void GatherPreviewProperties(Ref<Playables::PlayableDirector> director, IPreviewPropertySink& sink);
+    // Every binding of every output track, in track order.
+    Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
 
     double get_FixedLength();
     void set_FixedLength(double length);

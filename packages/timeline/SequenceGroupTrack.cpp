@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedString.h"
+#include "packages/timeline/TrackAttributes.h"
 
 namespace RederEngine::Timeline
 {
@@ -12,6 +13,9 @@ void ScriptClipTrack::OnClipCreated(Ref<SequenceClip> clip)
 }
 
 REDER_CLASS_BEGIN(SequenceGroupTrack, "RederEngine.Timeline", "SequenceGroupTrack")
+    d.template Attribute<NestedTrackRuleAttribute>(static_cast<ManagedClass*>(nullptr), INT32_MAX);
+    d.template Attribute<ClipAssetTypeAttribute>(SequenceTrack::ClassOf());
+    REDER_METHOD(get_outputs);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ScriptClipTrack, "RederEngine.Timeline", "ScriptClipTrack")

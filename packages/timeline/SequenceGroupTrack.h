@@ -9,13 +9,7 @@ class SequenceGroupTrack final : public SequenceTrack
 {
     REDER_CLASS(SequenceGroupTrack, SequenceTrack);
     bool TakesPartInGraph() override { return false; }
-    ManagedClass* DeclaredClipAssetType() override { return SequenceTrack::ClassOf(); }
-    bool DeclaredNestedTrackRule(ManagedClass*& childType, int32_t& depthLimit) override
-    {
-        childType = nullptr;
-        depthLimit = INT32_MAX;
-        return true;
-    }
+    Ref<System::Array<Playables::PlayableBinding>> get_outputs() override { return Playables::PlayableAsset::get_outputs(); }
 };
 
 class ScriptClipTrack final : public SequenceTrack

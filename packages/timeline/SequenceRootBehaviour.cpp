@@ -1,10 +1,12 @@
 #include "packages/timeline/SequenceRootBehaviour.h"
 
 #include <algorithm>
+#include "api/audio/AudioPlayableOutput.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "packages/timeline/ActiveIntervalIndex.h"
+#include "packages/timeline/AnimatorTrack.h"
 #include "packages/timeline/SequenceTrack.h"
 #include "packages/timeline/TickTime.h"
 #include "packages/timeline/TimelineExceptions.h"
@@ -86,10 +88,27 @@ Playable SequenceRootBehaviour::BuildTrackPlayable(PlayableGraph graph, Playable
         const bool connected = graph.ConnectInternal(playable.GetHandle(), 0, target.GetHandle(), port);
         target.GetHandle().SetInputWeightFromIndex(port, 1.0f);
         if (connected && createOutputs && !track->get_NestedInSameType())
-            track->CreateTrackOutputs(graph, target, port, m_PostEvaluateSteps);
+            CreateTrackOutputs(graph, track, target, port);
     }
     m_TrackPlayables->set_Item(track, playable);
     return playable;
+}
+
+void SequenceRootBehaviour::CreateTrackOutputs(PlayableGraph graph, Ref<SequenceTrack> track, Playable source, int32_t port)
+{
+    Ref<System::Array<PlayableBinding>> bindings = track->get_outputs();
+    const bool animator = dynamic_cast<AnimatorTrack*>(track.Get()) != nullptr;
+    for (int32_t i = 0; bindings.Get() != nullptr && i < bindings->get_Length(); ++i)
+    {
+        const PlayableBinding& binding = bindings->begin()[i];
+        const PlayableOutputHandle output = binding.CreateOutput(graph).GetHandle();
+        SetUpTrackOutput(output, binding.get_source(), source, port);
+        if (animator)
+            m_PostEvaluateSteps->Add(New<AnimatorOutputBalancer>(Animations::AnimationPlayableOutput(output)).Get());
+        // Sequences seek their sounds themselves.
+        if (output.IsValid() && output.GetPlayableOutputType().Get() == ManagedClassTypeObject(Audio::AudioPlayableOutput::ClassOf()))
+            Audio::AudioPlayableOutput(output).SetEvaluateOnSeek(false);
+    }
 }
 
 void SequenceRootBehaviour::EvaluateSchedule(Playable playable, PlayableFrameInfo info)

@@ -43,5 +43,7 @@ class SequenceRootBehaviour final : public Playables::PlayableBehaviour
 private:
     Playables::Playable BuildTrackPlayable(Playables::PlayableGraph graph, Playables::Playable target, Ref<SequenceTrack> track, Ref<GameObject> owner,
                                            bool createOutputs);
+    // One output per binding of the track, playing the given port of the source.
+    void CreateTrackOutputs(Playables::PlayableGraph graph, Ref<SequenceTrack> track, Playables::Playable source, int32_t port);
 };
 } // namespace RederEngine::Timeline

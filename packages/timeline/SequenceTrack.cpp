@@ -8,6 +8,7 @@
 #include <vector>
 #include <limits>
 #include "api/animation/Animation.h"
+#include "api/animation/AnimationPlayables.h"
 #include "api/core/DelegateField.h"
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
@@ -23,10 +24,20 @@
 #include "packages/timeline/SequenceGroupTrack.h"
 #include "packages/timeline/TickTime.h"
 #include "packages/timeline/TimelineExceptions.h"
+#include "packages/timeline/TrackAttributes.h"
 
 namespace RederEngine::Timeline
 {
 using namespace RederEngine::Playables;
+
+namespace
+{
+// A scriptable object class that is a playable asset: what clips hold.
+bool IsPlayableAssetObjectClass(ManagedClass* klass)
+{
+    return ManagedClassIsSubclassOf(klass, ScriptableObject::ClassOf()) && ManagedClassIsSubclassOf(klass, IPlayableAsset::ClassOf());
+}
+} // namespace
 
 void SetUpTrackOutput(PlayableOutputHandle output, Ref<RederEngine::Object> key, Playable source, int32_t port)
 {
@@ -106,12 +117,18 @@ Playable SequenceTrack::CreateClipPlayable(PlayableGraph graph, Ref<GameObject> 
         ThrowArgument("The graph of a clip playable must be valid.");
     if (clip.Get() == nullptr)
         ThrowArgumentNull("clip");
-    auto* asset = dynamic_cast<PlayableAsset*>(clip->get_asset().Get());
+    auto* asset = dynamic_cast<IPlayableAsset*>(clip->get_asset().Get());
     if (asset == nullptr)
         return Playable::get_Null();
     Playable playable = asset->CreatePlayable(graph, owner);
     if (!playable.GetHandle().IsValid())
         return playable;
+    // A fresh playable animates nothing, so only a clip that has curves needs the call.
+    if (Ref<AnimationClip> animated = clip->get_animatedClip(); animated.Get() != nullptr)
+    {
+        PlayableHandle handle = playable.GetHandle();
+        Animations::AnimationPlayableExtensions::SetAnimatedPropertiesInternal(handle, animated);
+    }
     playable.GetHandle().SetSpeed(clip->get_timeScale());
     if (Ref<ClipPlayableCreated> handler = StaticsOf<SequenceTrack>().clipPlayableCreated; handler.Get() != nullptr)
         handler->Invoke(clip, owner, playable);
@@ -165,10 +182,36 @@ void SequenceTrack::RefreshTimeRange()
     UpdateClipExtensionTimes(this);
 }
 
-void SequenceTrack::CreateTrackOutputs(PlayableGraph graph, Playable source, int32_t port, Ref<System::Collections::Generic::List<System::Object>>)
+void SequenceTrack::GatherPreviewProperties(Ref<PlayableDirector> director, IPreviewPropertySink& sink)
 {
-    ScriptPlayableOutput output = ScriptPlayableOutput::Create(graph, get_name());
-    SetUpTrackOutput(output.GetHandle(), this, source, port);
+    Ref<GameObject> bound = BoundGameObject(this, director);
+    if (bound.Get() != nullptr)
+        sink.PushActiveGameObject(bound);
+    if (m_AnimatedClip.Get() != nullptr)
+        sink.AddFromClip(m_AnimatedClip);
+    for (int32_t i = 0; i < m_Clips->get_Count(); ++i)
+    {
+        SequenceClip& clip = *(*m_Clips)[i];
+        if (clip.m_AnimatedClip.Get() != nullptr && clip.m_Asset.Get() != nullptr)
+            sink.AddFromAssetClip(clip.m_Asset, clip.m_AnimatedClip);
+    }
+    for (int32_t i = 0; i < m_Clips->get_Count(); ++i)
+        if (auto* source = dynamic_cast<IPreviewPropertySource*>((*m_Clips)[i]->m_Asset.Get()))
+            source->GatherProperties(director, sink);
+    Ref<TrackList> children = get_ChildTrackList();
+    for (int32_t i = 0; i < children->get_Count(); ++i)
+        (*children)[i]->GatherPreviewProperties(director, sink);
+    if (bound.Get() != nullptr)
+        sink.PopActiveGameObject();
+}
+
+Ref<System::Array<PlayableBinding>> SequenceTrack::get_outputs()
+{
+    ManagedClass* bound = BoundObjectType();
+    Ref<System::Type> type = bound != nullptr ? static_cast<System::Type*>(ManagedClassTypeObject(bound)) : nullptr;
+    Ref<System::Array<PlayableBinding>> outputs = System::Array<PlayableBinding>::New(1);
+    outputs->begin()[0] = ScriptPlayableBinding::Create(get_name(), this, type);
+    return outputs;
 }
 
 Ref<System::Array<SequenceClip>> SequenceTrack::get_ClipArray()
@@ -257,12 +300,15 @@ Ref<System::Array<SequenceClip>> SequenceTrack::OrderClipsByStart()
     return clips;
 }
 
-Ref<SequenceClip> SequenceTrack::AddClipForAsset(Ref<PlayableAsset> asset)
+Ref<SequenceClip> SequenceTrack::AddClipForAsset(Ref<ScriptableObject> object)
 {
-    if (asset.Get() == nullptr)
+    if (object.Get() == nullptr)
         ThrowArgumentNull("asset");
-    if (!AcceptsClipType(asset->GetManagedClass()))
-        ThrowInvalidOperation(("Clips of " + std::string(ManagedClassName(asset->GetManagedClass())) + " cannot be added to a track of " +
+    auto* asset = dynamic_cast<IPlayableAsset*>(object.Get());
+    if (asset == nullptr)
+        ThrowArgument("A clip asset must be a playable asset.");
+    if (!AcceptsClipType(object->GetManagedClass()))
+        ThrowInvalidOperation(("Clips of " + std::string(ManagedClassName(object->GetManagedClass())) + " cannot be added to a track of " +
                                ManagedClassName(GetManagedClass()) + ".")
                                   .c_str());
     double start = 0.0;
@@ -273,10 +319,10 @@ Ref<SequenceClip> SequenceTrack::AddClipForAsset(Ref<PlayableAsset> asset)
         start = std::max(start, other.m_Start + duration);
     }
     Ref<SequenceClip> clip = New<SequenceClip>(Ref<SequenceTrack>(this));
-    clip->set_asset(asset);
+    clip->set_asset(object);
     clip->set_start(start);
     clip->set_duration(SequenceClip::kDefaultClipDuration);
-    clip->set_displayName(asset->get_name());
+    clip->set_displayName(object->get_name());
     const double assetDuration = asset->get_duration();
     if (assetDuration > 0.0 && !std::isinf(assetDuration))
         clip->set_duration(std::clamp(assetDuration, SequenceClip::kMinAssetDuration, SequenceClip::kMaxTime));
@@ -284,10 +330,26 @@ Ref<SequenceClip> SequenceTrack::AddClipForAsset(Ref<PlayableAsset> asset)
     return clip;
 }
 
+ManagedClass* SequenceTrack::BoundObjectType()
+{
+    ManagedClass* bound = nullptr;
+    VisitClassAttributes<BoundObjectTypeAttribute>(GetManagedClass(), [&](Ref<BoundObjectTypeAttribute> attribute) {
+        bound = attribute->m_BoundType.Get() != nullptr ? ManagedClassFromTypeObject(attribute->m_BoundType.Get()) : nullptr;
+        return false;
+    });
+    return bound;
+}
+
 Ref<SequenceClip> SequenceTrack::AddDefaultClip()
 {
-    ManagedClass* type = DeclaredClipAssetType();
-    if (type == nullptr || !ManagedClassIsSubclassOf(type, PlayableAsset::ClassOf()))
+    ManagedClass* type = nullptr;
+    VisitClassAttributes<ClipAssetTypeAttribute>(GetManagedClass(), [&](Ref<ClipAssetTypeAttribute> attribute) {
+        ManagedClass* declared = attribute->m_ClipAssetType.Get() != nullptr ? ManagedClassFromTypeObject(attribute->m_ClipAssetType.Get()) : nullptr;
+        if (IsPlayableAssetObjectClass(declared))
+            type = declared;
+        return type == nullptr;
+    });
+    if (type == nullptr)
     {
         const std::string message = std::string("No default clip type is declared by the track ") + ManagedClassName(GetManagedClass()) + ".";
         Debug::LogWarning(Ref<System::Object>(NewManagedString(message.c_str())));
@@ -303,8 +365,8 @@ Ref<SequenceClip> SequenceTrack::AddClipOfType(Ref<System::Type> type)
         ThrowInvalidOperation(("Clips of " + std::string(klass != nullptr ? ManagedClassName(klass) : "null") + " cannot be added to a track of " +
                                ManagedClassName(GetManagedClass()) + ".")
                                   .c_str());
-    auto* asset = dynamic_cast<PlayableAsset*>(ScriptableObject::CreateInstance(type).Get());
-    if (asset == nullptr)
+    Ref<ScriptableObject> asset = ScriptableObject::CreateInstance(type);
+    if (asset.Get() == nullptr)
         ThrowInvalidOperation(("Could not create a clip asset of " + std::string(ManagedClassName(klass)) + ".").c_str());
     asset->set_name(Ref<System::String>(NewManagedString(ManagedClassName(klass))));
     MarkAsSubObject(asset, this);
@@ -386,8 +448,16 @@ void SequenceTrack::OnAfterDeserialize()
     m_ClipArray = nullptr;
     DropChildCaches();
     for (int32_t i = 0; i < m_Clips->get_Count(); ++i)
-        if (SequenceClip* clip = (*m_Clips)[i].Get(); clip != nullptr && clip->m_Version < SequenceClip::kCurrentVersion)
+    {
+        SequenceClip* clip = (*m_Clips)[i].Get();
+        if (clip == nullptr)
+            continue;
+        // A stored clip that lost its track (or never had one written) belongs to the list it is in.
+        if (clip->m_ParentTrack.Get() == nullptr)
+            clip->m_ParentTrack = this;
+        if (clip->m_Version < SequenceClip::kCurrentVersion)
             clip->UpgradeFromVersion(clip->m_Version);
+    }
     if (m_Version < kCurrentVersion)
         UpgradeFromVersion(m_Version);
     m_Version = kCurrentVersion;
@@ -397,10 +467,15 @@ bool SequenceTrack::AcceptsChildType(ManagedClass* type)
 {
     if (type == nullptr || !ManagedClassIsSubclassOf(type, SequenceTrack::ClassOf()))
         return false;
-    ManagedClass* childType = nullptr;
-    int32_t depthLimit = 0;
-    if (!DeclaredNestedTrackRule(childType, depthLimit))
+    Ref<NestedTrackRuleAttribute> rule;
+    VisitClassAttributes<NestedTrackRuleAttribute>(GetManagedClass(), [&](Ref<NestedTrackRuleAttribute> attribute) {
+        rule = attribute;
         return false;
+    });
+    if (rule.Get() == nullptr)
+        return false;
+    ManagedClass* childType = rule->m_ChildType.Get() != nullptr ? ManagedClassFromTypeObject(rule->m_ChildType.Get()) : nullptr;
+    const int32_t depthLimit = rule->m_DepthLimit;
     if (childType == nullptr)
         return true;
     if (childType != type)
@@ -415,9 +490,13 @@ bool SequenceTrack::AcceptsClipType(ManagedClass* type)
 {
     if (type == nullptr)
         return false;
-    if (ManagedClass* declared = DeclaredClipAssetType(); declared != nullptr && ManagedClassIsSubclassOf(type, declared))
-        return true;
-    return GetManagedClass() == ScriptClipTrack::ClassOf() && ManagedClassIsSubclassOf(type, PlayableAsset::ClassOf());
+    bool accepted = false;
+    VisitClassAttributes<ClipAssetTypeAttribute>(GetManagedClass(), [&](Ref<ClipAssetTypeAttribute> attribute) {
+        ManagedClass* declared = attribute->m_ClipAssetType.Get() != nullptr ? ManagedClassFromTypeObject(attribute->m_ClipAssetType.Get()) : nullptr;
+        accepted = declared != nullptr && ManagedClassIsSubclassOf(type, declared);
+        return !accepted;
+    });
+    return accepted || (GetManagedClass() == ScriptClipTrack::ClassOf() && IsPlayableAssetObjectClass(type));
 }
 
 Ref<GameObject> SequenceTrack::BoundGameObject(Ref<SequenceTrack> track, Ref<PlayableDirector> director)
@@ -560,6 +639,7 @@ REDER_CLASS_BEGIN(SequenceTrack, "RederEngine.Timeline", "SequenceTrack")
     REDER_METHOD(get_TrackStart);
     REDER_METHOD(get_TrackEnd);
     REDER_METHOD(get_TrackDuration);
+    REDER_METHOD(get_outputs);
     REDER_METHOD(AddClipForAsset);
     REDER_METHOD(OnBeforeSerialize);
     REDER_METHOD(OnAfterDeserialize);

@@ -8,6 +8,7 @@
 #include "api/core/PlayableAsset.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "packages/timeline/PreviewProperties.h"
 #include "packages/timeline/SequenceClip.h"
 
 namespace RederEngine
@@ -70,17 +71,18 @@ class SequenceTrack : public Playables::PlayableAsset, public ISerializationCall
     virtual Playables::Playable BuildTrackGraph(Playables::PlayableGraph graph, Ref<GameObject> owner, Ref<ActiveIntervalIndex> index);
     virtual void ClipSpan(double& start, double& duration);
     virtual void PlaySpan(double& start, double& duration) { ClipSpan(start, duration); }
+    // Under the bound object: the track's animated clip, its clips' animated clips and what their
+    // assets gather, then the child tracks'.
+    virtual void GatherPreviewProperties(Ref<Playables::PlayableDirector> director, IPreviewPropertySink& sink);
     virtual void OnClipCreated(Ref<SequenceClip>) {}
     virtual void RefreshTimeRange();
     virtual Playables::Playable CreateClipPlayable(Playables::PlayableGraph graph, Ref<GameObject> owner, Ref<SequenceClip> clip);
-    // The outputs the sequence creates for the track; the base makes one script output.
-    virtual void CreateTrackOutputs(Playables::PlayableGraph graph, Playables::Playable source, int32_t port, Ref<System::Collections::Generic::List<System::Object>> steps);
+    // One script output named after the track, keyed by it, of the type the track binds.
+    Ref<System::Array<Playables::PlayableBinding>> get_outputs() override;
 
-    // What the track declares: the clip asset type it makes (null: none), the type it binds and
-    // the child tracks it accepts (false: none; a null child type: any, to the depth limit).
-    virtual ManagedClass* DeclaredClipAssetType() { return nullptr; }
-    virtual ManagedClass* DeclaredBoundObjectType() { return nullptr; }
-    virtual bool DeclaredNestedTrackRule(ManagedClass*& childType, int32_t& depthLimit) { (void)childType; (void)depthLimit; return false; }
+    // What the track's class declares through its attributes (and its bases'): the type it binds
+    // (null: none), the clip asset types and the child tracks it accepts.
+    ManagedClass* BoundObjectType();
     bool AcceptsChildType(ManagedClass* type);
     bool AcceptsClipType(ManagedClass* type);
 
@@ -113,7 +115,8 @@ class SequenceTrack : public Playables::PlayableAsset, public ISerializationCall
     Ref<System::Array<SequenceClip>> OrderClipsByStart();
     void MarkClipsUnsorted() { m_ClipsSorted = false; }
     // A new clip after the last one, 5 s long, holding the asset (its own duration when finite).
-    Ref<SequenceClip> AddClipForAsset(Ref<Playables::PlayableAsset> asset);
+    // The asset is a scriptable object that is a playable asset.
+    Ref<SequenceClip> AddClipForAsset(Ref<ScriptableObject> asset);
     // A clip of the first declared clip asset type (a warning and null without one).
     Ref<SequenceClip> AddDefaultClip();
     // InvalidOperationException for a type the track does not accept.

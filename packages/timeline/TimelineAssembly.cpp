@@ -7,10 +7,13 @@
 #include "packages/timeline/AudioSourceTrack.h"
 #include "packages/timeline/ControlClipDrivers.h"
 #include "packages/timeline/ControlClipTrack.h"
+#include "packages/timeline/LegacyScriptAsset.h"
+#include "packages/timeline/PreviewProperties.h"
 #include "packages/timeline/SequenceAsset.h"
 #include "packages/timeline/SequenceGroupTrack.h"
 #include "packages/timeline/SequenceRootBehaviour.h"
 #include "packages/timeline/TickTime.h"
+#include "packages/timeline/TrackAttributes.h"
 
 using namespace RederEngine::Timeline;
 
@@ -29,10 +32,19 @@ REDER_ASSEMBLY_BEGIN(RegisterRederEngineTimeline)
     REDER_ASSEMBLY_CLASS(AlwaysActiveElement);
     REDER_ASSEMBLY_CLASS(ActiveIntervalIndex);
     REDER_ASSEMBLY_CLASS(SequenceClip);
+    REDER_ASSEMBLY_CLASS(ClipAssetTypeAttribute);
+    REDER_ASSEMBLY_CLASS(BoundObjectTypeAttribute);
+    REDER_ASSEMBLY_CLASS(NestedTrackRuleAttribute);
+    REDER_ASSEMBLY_CLASS(TrackTintAttribute);
+    REDER_ASSEMBLY_CLASS(HiddenInAuthoringAttribute);
+    REDER_ASSEMBLY_CLASS(AuthoringOnlyAttribute);
+    REDER_ASSEMBLY_CLASS(IPreviewPropertySink);
+    REDER_ASSEMBLY_CLASS(IPreviewPropertySource);
     REDER_ASSEMBLY_CLASS(SequenceTrack);
     REDER_ASSEMBLY_CLASS(SequenceTrack::ClipPlayableCreated);
     REDER_ASSEMBLY_CLASS(SequenceGroupTrack);
     REDER_ASSEMBLY_CLASS(ScriptClipTrack);
+    REDER_ASSEMBLY_CLASS(LegacyScriptAsset);
     REDER_ASSEMBLY_CLASS(SequenceEditorSettings);
     REDER_ASSEMBLY_CLASS(SequenceAsset);
     REDER_ASSEMBLY_CLASS(IPostEvaluateStep);

@@ -3,6 +3,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedString.h"
+#include "engine/scripting/runtime/ScriptingRuntime.h"
 
 namespace RederEngine::Timeline
 {

@@ -1,6 +1,7 @@
 #include "tools/bundle/AssetBuilder.h"
 #include <fstream>
 #include <iterator>
+#include "engine/animation/clips/AnimationClip.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/materials/Material.h"
@@ -170,6 +171,9 @@ Object* MakeGenericAsset(const BundleAsset& asset, BuildContext& context, std::s
         DestroyObject(object);
         return nullptr;
     }
+    // A clip for Animators and sequences is stored with its muscle clip, as a controller's clips are.
+    if (auto* clip = dynamic_cast<AnimationClip*>(object); clip != nullptr && !clip->IsLegacy())
+        BuildStoredMuscleClip(*clip, false);
     return object;
 }
 

@@ -5,10 +5,21 @@
 #include "engine/animation/components/MuscleClipBuilder.h"
 #include "engine/objects/ObjectRegistry.h"
 
-Object* MakeAnimatorControllerAsset(const BundleAsset& asset, BuildContext& context, std::string& error)
+void BuildStoredMuscleClip(AnimationClip& clip, bool loop)
 {
     // The tool runs without the animation module, whose start-up installs the builder.
     InstallMuscleClipBuilder();
+    AnimationClipSettings& settings = clip.GetSettings();
+    clip.InvalidateRange();
+    const std::pair<float, float> range = clip.GetRange();
+    settings.startTime = range.first;
+    settings.stopTime = range.second;
+    settings.loopTime = loop;
+    clip.GenerateMuscleClip();
+}
+
+Object* MakeAnimatorControllerAsset(const BundleAsset& asset, BuildContext& context, std::string& error)
+{
     AnimationClipList clips(kMemAnimation);
     ControllerDescription description = asset.controller;
     for (size_t index = 0; index < asset.controllerClips.size(); ++index)
@@ -20,16 +31,11 @@ Object* MakeAnimatorControllerAsset(const BundleAsset& asset, BuildContext& cont
             return error = "controller " + asset.name + ": no AnimationClip asset '" + name + "' before it", nullptr;
         if (clip->IsLegacy())
             return error = "controller " + asset.name + ": the clip '" + name + "' is legacy (m_Legacy=false plays in controllers)", nullptr;
-        // The stored muscle clip spans the curves and loops when a state says so.
-        AnimationClipSettings& settings = clip->GetSettings();
-        clip->InvalidateRange();
-        const std::pair<float, float> range = clip->GetRange();
-        settings.startTime = range.first;
-        settings.stopTime = range.second;
-        settings.loopTime = false;
+        // The clip loops when a state says so.
+        bool loop = false;
         for (const ControllerStateDescription& state : description.layers.front().states)
-            settings.loopTime |= state.loop && state.clip == int32_t(index);
-        clip->GenerateMuscleClip();
+            loop |= state.loop && state.clip == int32_t(index);
+        BuildStoredMuscleClip(*clip, loop);
         clips.push_back(PPtr<AnimationClip>(clip));
     }
     std::string reason;

@@ -6,7 +6,12 @@
 #include "tools/bundle/BundleDescription.h"
 #include "tools/bundle/ObjectBuilder.h"
 
+class AnimationClip;
 class Object;
+
+// The stored muscle clip of a clip that plays in Animators: it spans the curves, and loops when
+// asked.
+void BuildStoredMuscleClip(AnimationClip& clip, bool loop);
 
 // Null with a message when a clip is not an earlier AnimationClip asset or the description does
 // not hold.

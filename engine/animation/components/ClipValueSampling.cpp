@@ -1,6 +1,8 @@
 #include "engine/animation/components/ClipValueSampling.h"
 
 #include <cmath>
+#include "engine/animation/runtime/AvatarConstant.h"
+#include "engine/animation/runtime/HumanConstant.h"
 
 // Derived from the engine's Euler rotation (last ⊗ middle ⊗ first) per order.
 const EulerSigns kEulerToQuaternionSignTable[6] = {
@@ -302,4 +304,27 @@ void PoseChainToValues(const ravidez::Skeleton& skeleton, const ravidez::Skeleto
         return;
     PoseChainToValues(skeleton, pose, slots, nodeMap, values, skeleton.nodes[size_t(node)].parentIndex, stop);
     WriteNodeValues(pose.x[size_t(node)], slots[nodeMap[node]], values);
+}
+
+void RerootRootMotionBone(const ravidez::AvatarConstant& avatar, const NodeValueSlots* slots, const math::xform& root, ValueArray& values,
+                          ravidez::SkeletonPose& a, ravidez::SkeletonPose& b)
+{
+    const ravidez::Skeleton& skeleton = *avatar.m_RootMotionSkeleton;
+    const ravidez::SkeletonPose& defaults = *avatar.m_AvatarSkeletonPose;
+    const int32_t* nodeMap = avatar.m_RootMotionSkeletonIndexArray.Get();
+    const int32_t last = skeleton.nodeCount - 1;
+    if (last < 0)
+        return;
+    ValuesToPoseChain(skeleton, defaults, values, slots, nodeMap, a, last, -1);
+    ravidez::SkeletonPoseLocalToGlobal(skeleton, a, b);
+    a.x[0] = root;
+    for (int32_t i = 1; i < last; ++i)
+        a.x[size_t(i)] = defaults.x[size_t(nodeMap[i])];
+    const bool humanSkeleton = avatar.m_Human.Get() != nullptr && !avatar.m_Human->skeleton.IsNull();
+    if (!humanSkeleton && avatar.m_RootMotionBoneIndex > 0 && last > 0)
+        ravidez::SkeletonChainLocalToGlobal(skeleton, a, b, last - 1, 0);
+    if (last > 0)
+        a.x[size_t(last)] = math::xformRelative(b.x[size_t(skeleton.nodes[size_t(last)].parentIndex)], b.x[size_t(last)]);
+    a.x[0] = math::xformIdentity();
+    PoseChainToValues(skeleton, a, slots, nodeMap, values, last, -1);
 }

@@ -9,6 +9,11 @@
 #include "engine/animation/runtime/Skeleton.h"
 #include "engine/animation/runtime/ValueArray.h"
 
+namespace ravidez
+{
+struct AvatarConstant;
+}
+
 // Per rotation order, the signs of the two half-angle product vectors in an Euler rotation.
 struct EulerSigns
 {
@@ -62,3 +67,8 @@ void ValuesToPoseChain(const ravidez::Skeleton& skeleton, const ravidez::Skeleto
                        const NodeValueSlots* slots, const int32_t* nodeMap, ravidez::SkeletonPose& pose, int32_t node, int32_t stop);
 void PoseChainToValues(const ravidez::Skeleton& skeleton, const ravidez::SkeletonPose& pose, const NodeValueSlots* slots, const int32_t* nodeMap,
                        ValueArray& values, int32_t node, int32_t stop);
+// Re-expresses the values of the avatar's root-motion bone chain relative to the root transform:
+// the bone keeps where it was in the world while the nodes between it and the root take their
+// default pose. Poses a and b are scratch poses of the root-motion skeleton.
+void RerootRootMotionBone(const ravidez::AvatarConstant& avatar, const NodeValueSlots* slots, const math::xform& root, ValueArray& values,
+                          ravidez::SkeletonPose& a, ravidez::SkeletonPose& b);

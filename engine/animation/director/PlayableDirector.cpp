@@ -7,6 +7,7 @@
 #include "engine/animation/components/AnimationPlayableOutput.h"
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
+#include "engine/animation/playables/TexturePlayableOutput.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Director/AudioPlayableOutput.h"
 #include "engine/core/logging/LogAssert.h"
@@ -23,6 +24,7 @@
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "engine/serialize/TransferImplement.h"
+#include "engine/textures/RenderTexture.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(PlayableDirector, "PlayableDirector", "", 320, kTypeSealed, PlayableDirector::InitializeClass, nullptr, nullptr)
 REDER_IMPLEMENT_TRANSFER(PlayableDirector)
@@ -356,6 +358,8 @@ void PlayableDirector::ReleaseGraph()
             animation->SetTarget(nullptr);
         else if (auto* audio = dynamic_cast<AudioPlayableOutput*>(output))
             audio->SetTarget(nullptr);
+        else if (auto* texture = dynamic_cast<TexturePlayableOutput*>(output))
+            texture->SetTarget(0);
     }
     PlayableGraph::DestroyGraph(m_Graph);
     m_RootPlayable = kNullPlayableHandle;
@@ -388,6 +392,9 @@ void PlayableDirector::BindOutputs()
             break;
         case kOutputKindAudio:
             static_cast<AudioPlayableOutput*>(output)->SetTarget(ComponentOfBinding<AudioSource>(value));
+            break;
+        case kOutputKindTexture:
+            static_cast<TexturePlayableOutput*>(output)->SetTarget(ObjectCast<RenderTexture>(value) != nullptr ? value->GetInstanceID() : 0);
             break;
         case kOutputKindScript:
             if (value != nullptr)

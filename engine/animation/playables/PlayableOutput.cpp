@@ -152,13 +152,6 @@ void PlayableOutput::DeliverNotifications()
     m_PendingNotifications.clear();
 }
 
-ScriptPlayableOutput* ScriptPlayableOutput::Create(PlayableGraph* graph, const char* name)
-{
-    ScriptPlayableOutput* output = REDER_NEW(ScriptPlayableOutput, kMemDirector)(graph, name);
-    graph->AddOutput(output);
-    return output;
-}
-
 ManagedClass* ScriptPlayableOutput::GetOutputScriptType() const
 {
     return FindManagedClass(kPlayablesCoreModuleImage, "RederEngine.Playables", "ScriptPlayableOutput");

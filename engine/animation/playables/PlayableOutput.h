@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include "engine/animation/playables/PlayableGraph.h"
+#include "engine/core/memory/Memory.h"
 
 class PlayableOutput;
 
@@ -12,6 +13,7 @@ enum PlayableOutputKind : uint32_t
 {
     kOutputKindAnimation = 0,
     kOutputKindAudio = 1,
+    kOutputKindTexture = 2,
     kOutputKindScript = 3,
 };
 
@@ -156,13 +158,22 @@ private:
     dynamic_array<void*> m_ReceiverMethods;
 };
 
+// An output of the kind, allocated with the director label and linked at the end of the graph's
+// outputs.
+template<class Output>
+Output* CreateGraphOutput(PlayableGraph* graph, const char* name)
+{
+    Output* output = REDER_NEW(Output, kMemDirector)(graph, name);
+    graph->AddOutput(output);
+    return output;
+}
+
 // The output that scripts create: its update callback runs the scripts' ProcessFrame.
 class ScriptPlayableOutput : public PlayableOutput
 {
 public:
     ScriptPlayableOutput(PlayableGraph* graph, const char* name) : PlayableOutput(graph, name) {}
-    // Allocated with the director label and linked at the end of the graph's outputs.
-    static ScriptPlayableOutput* Create(PlayableGraph* graph, const char* name);
+    static ScriptPlayableOutput* Create(PlayableGraph* graph, const char* name) { return CreateGraphOutput<ScriptPlayableOutput>(graph, name); }
 
     ManagedClass* GetOutputScriptType() const override;
     bool IsOfOutputScriptType(ManagedClass* klass) const override;

@@ -75,7 +75,8 @@ void AddManagedInterface(ManagedClass* klass, ManagedClass* interfaceClass);
 // loaded. The class is finished but left out of its image. typeName is the C++ type's name.
 void NoteManagedMissingType(ManagedClass* klass, const char* typeName);
 void AddManagedNestedType(ManagedClass* outer, ManagedClass* inner);
-void AddManagedClassAttribute(ManagedClass* klass, ManagedClass* attribute);
+// maker: the attribute object with the arguments it is declared with; null for the parameterless constructor.
+void AddManagedClassAttribute(ManagedClass* klass, ManagedClass* attribute, std::function<System::Object*()> maker = nullptr);
 ManagedField* AddManagedField(ManagedClass* klass, const char* name, ManagedClass* type, int32_t offset, uint16_t attributes);
 void AddManagedFieldAttribute(ManagedField* field, ManagedClass* attribute);
 ManagedMethod* AddManagedMethod(ManagedClass* klass, const char* name, ManagedClass* returnType, const ManagedParameterInfo* parameters, int32_t count, bool isStatic, ManagedInvoker invoker);
@@ -386,10 +387,13 @@ public:
         AddManagedNestedType(m_Class, ManagedClassOf<N>());
         return *this;
     }
-    template<class A>
-    ManagedClassDescriber& Attribute()
+    template<class A, class... Args>
+    ManagedClassDescriber& Attribute(Args... arguments)
     {
-        AddManagedClassAttribute(m_Class, ManagedClassOf<A>());
+        if constexpr (sizeof...(Args) == 0)
+            AddManagedClassAttribute(m_Class, ManagedClassOf<A>());
+        else
+            AddManagedClassAttribute(m_Class, ManagedClassOf<A>(), [=]() -> System::Object* { return New<A>(arguments...).Get(); });
         return *this;
     }
 

@@ -258,9 +258,10 @@ void AddManagedNestedType(ManagedClass* outer, ManagedClass* inner)
 ManagedClass* GetManagedNonSerializedAttributeClass();
 ManagedClass* GetManagedSerializableAttributeClass();
 
-void AddManagedClassAttribute(ManagedClass* klass, ManagedClass* attribute)
+void AddManagedClassAttribute(ManagedClass* klass, ManagedClass* attribute, std::function<System::Object*()> maker)
 {
     klass->customAttributes.push_back(attribute);
+    klass->customAttributeMakers.push_back(std::move(maker));
     if (attribute != nullptr && attribute == GetManagedSerializableAttributeClass())
         klass->flags |= kTypeAttributeSerializable;
 }

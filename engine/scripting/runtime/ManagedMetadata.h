@@ -165,6 +165,8 @@ struct ManagedClass
     std::vector<ManagedMethod*> methods;
     std::vector<ManagedClass*> nestedTypes;
     std::vector<ManagedClass*> customAttributes;
+    // Beside customAttributes, as for methods.
+    std::vector<std::function<System::Object*()>> customAttributeMakers;
     std::vector<std::pair<std::string, int64_t>> enumValues;
 
     ManagedType type;

@@ -562,14 +562,13 @@ bool ManagedMethodHasAttribute(ManagedMethod* method, ManagedClass* attribute)
     return false;
 }
 
-System::Object* NewManagedMethodAttribute(ManagedMethod* method, size_t index, System::Object** exception)
+namespace
+{
+System::Object* NewDeclaredAttribute(ManagedClass* attribute, const std::function<System::Object*()>& maker, System::Object** exception)
 {
     *exception = nullptr;
-    if (index >= method->customAttributes.size())
-        return nullptr;
-    const std::function<System::Object*()>& maker = method->customAttributeMakers[index];
     if (!maker)
-        return NewManagedObjectConstructed(method->customAttributes[index], exception);
+        return NewManagedObjectConstructed(attribute, exception);
     try
     {
         return maker();
@@ -579,6 +578,23 @@ System::Object* NewManagedMethodAttribute(ManagedMethod* method, size_t index, S
         *exception = thrown.GetException().Get();
         return nullptr;
     }
+}
+} // namespace
+
+System::Object* NewManagedMethodAttribute(ManagedMethod* method, size_t index, System::Object** exception)
+{
+    *exception = nullptr;
+    if (index >= method->customAttributes.size())
+        return nullptr;
+    return NewDeclaredAttribute(method->customAttributes[index], method->customAttributeMakers[index], exception);
+}
+
+System::Object* NewManagedClassAttribute(ManagedClass* klass, size_t index, System::Object** exception)
+{
+    *exception = nullptr;
+    if (index >= klass->customAttributes.size())
+        return nullptr;
+    return NewDeclaredAttribute(klass->customAttributes[index], klass->customAttributeMakers[index], exception);
 }
 
 ManagedMethod* ManagedObjectVirtualMethod(System::Object* object, ManagedMethod* method)

@@ -146,6 +146,8 @@ bool ManagedMethodHasAttribute(ManagedMethod* method, ManagedClass* attribute);
 // A new object of the method's attribute number index, as reflection makes it: with the arguments
 // it was declared with, else by the parameterless constructor (an exception goes to *exception).
 System::Object* NewManagedMethodAttribute(ManagedMethod* method, size_t index, System::Object** exception);
+// The class's own index-th attribute (not its bases'), made as declared.
+System::Object* NewManagedClassAttribute(ManagedClass* klass, size_t index, System::Object** exception);
 ManagedMethod* ManagedObjectVirtualMethod(System::Object* object, ManagedMethod* method);
 // Calls the method. The target is null for a static method, the object for a class's method and
 // the address of the value's bytes for a value type's method. A throwing method answers null with

@@ -1,6 +1,10 @@
 #include "packages/timeline/tests/TimelineTestTypes.h"
 
+#include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedNew.h"
+#include "packages/timeline/SequenceTrack.h"
+#include "packages/timeline/TrackAttributes.h"
 
 namespace timeline_tests
 {
@@ -15,8 +19,43 @@ REDER_CLASS_BEGIN(FeatureAsset, "", "FeatureAsset")
     REDER_METHOD(get_clipFeatures);
 REDER_CLASS_END()
 
+RederEngine::Playables::Playable AnimatedCueAsset::CreatePlayable(RederEngine::Playables::PlayableGraph graph, Ref<RederEngine::GameObject>)
+{
+    made = New<AnimatedCue>();
+    return RederEngine::Timeline::CreateScriptPlayable(graph, made, 0);
+}
+
+REDER_CLASS_BEGIN(AnimatedCue, "", "AnimatedCue")
+    REDER_FIELD(speed);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(AnimatedCueAsset, "", "AnimatedCueAsset")
+    REDER_FIELD(made);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(CueTrack, "", "CueTrack")
+    d.template Attribute<RederEngine::Timeline::ClipAssetTypeAttribute>(FeatureAsset::ClassOf(), true);
+    d.template Attribute<RederEngine::Timeline::ClipAssetTypeAttribute>(AnimatedCueAsset::ClassOf());
+    d.template Attribute<RederEngine::Timeline::BoundObjectTypeAttribute>(RederEngine::Transform::ClassOf());
+    d.template Attribute<RederEngine::Timeline::TrackTintAttribute>(0.25f, 0.5f, 0.75f);
+    REDER_ATTRIBUTE(RederEngine::Timeline::HiddenInAuthoringAttribute);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(DerivedCueTrack, "", "DerivedCueTrack")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LegacyCue, "", "LegacyCue")
+    REDER_FIELD(prepared);
+    REDER_METHOD(PrepareFrame);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterTimelineTestAssembly)
     REDER_ASSEMBLY_CLASS(FixedInterval);
     REDER_ASSEMBLY_CLASS(FeatureAsset);
+    REDER_ASSEMBLY_CLASS(AnimatedCue);
+    REDER_ASSEMBLY_CLASS(AnimatedCueAsset);
+    REDER_ASSEMBLY_CLASS(CueTrack);
+    REDER_ASSEMBLY_CLASS(DerivedCueTrack);
+    REDER_ASSEMBLY_CLASS(LegacyCue);
 REDER_ASSEMBLY_END()
 } // namespace timeline_tests

@@ -2,8 +2,10 @@
 #pragma once
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "api/core/PlayableAsset.h"
+#include "packages/timeline/LegacyScriptAsset.h"
 #include "packages/timeline/ScheduledElement.h"
 #include "packages/timeline/SequenceClip.h"
+#include "packages/timeline/SequenceTrack.h"
 
 namespace timeline_tests
 {
@@ -35,5 +37,38 @@ class FeatureAsset final : public RederEngine::Playables::PlayableAsset, public 
     {
         return RederEngine::Playables::Playable::Create(graph, 0);
     }
+};
+
+// A cue behaviour whose field a clip's own curves can drive.
+class AnimatedCue final : public RederEngine::Playables::PlayableBehaviour
+{
+    REDER_CLASS(AnimatedCue, RederEngine::Playables::PlayableBehaviour);
+    float speed;
+};
+
+// A clip asset making a script playable of a fresh AnimatedCue.
+class AnimatedCueAsset final : public RederEngine::Playables::PlayableAsset
+{
+    REDER_CLASS(AnimatedCueAsset, RederEngine::Playables::PlayableAsset);
+    Ref<AnimatedCue> made;
+    RederEngine::Playables::Playable CreatePlayable(RederEngine::Playables::PlayableGraph graph, Ref<RederEngine::GameObject>) override;
+};
+
+// A game's track declaring itself through attributes, and one that inherits them.
+class CueTrack : public RederEngine::Timeline::SequenceTrack
+{
+    REDER_CLASS(CueTrack, RederEngine::Timeline::SequenceTrack);
+};
+class DerivedCueTrack final : public CueTrack
+{
+    REDER_CLASS(DerivedCueTrack, CueTrack);
+};
+
+// A legacy script clip counting the frames it prepares.
+class LegacyCue final : public RederEngine::Timeline::LegacyScriptAsset
+{
+    REDER_CLASS(LegacyCue, RederEngine::Timeline::LegacyScriptAsset);
+    int32_t prepared;
+    void PrepareFrame(RederEngine::Playables::Playable, RederEngine::Playables::PlayableFrameInfo) override { ++prepared; }
 };
 } // namespace timeline_tests

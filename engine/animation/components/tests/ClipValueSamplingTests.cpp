@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include "engine/animation/components/ClipValueSampling.h"
+#include "engine/animation/runtime/AvatarConstant.h"
 #include "engine/core/math/Rotation.h"
 
 namespace
@@ -155,5 +156,33 @@ TEST_F(ClipValueSampling, PoseChainsGoParentsFirstAndStopBeforeTheStopNode)
     pose.x[2].t = {4.0f, 4.0f, 4.0f, 0.0f};
     PoseChainToValues(skeleton, pose, slots, identityMap, *output, 2, 0);
     EXPECT_EQ(output->m_PositionValues[0].x, 4.0f);
+}
+
+TEST_F(ClipValueSampling, TheRootMotionBoneKeepsItsPlaceRelativeToTheRoot)
+{
+    // root -> hips -> bone; hips and bone animated by position slots 0 and 1.
+    ValueArrayConstant& chainConstant = *CreateValueArrayConstant(0, 2, allocator);
+    const ValueConstant entries[2] = {{0, kValuePosition, 0}, {0, kValuePosition, 1}};
+    std::copy(entries, entries + 2, chainConstant.m_ValueArray.Get());
+    ValueArray& values = *CreateValueArray(chainConstant, allocator);
+    values.m_PositionValues[0] = {1.0f, 0.0f, 0.0f, 0.0f};
+    values.m_PositionValues[1] = {0.0f, 2.0f, 0.0f, 0.0f};
+    ravidez::SkeletonNode nodes[3] = {{-1, -1}, {0, -1}, {1, -1}};
+    uint32_t ids[3] = {10, 11, 12};
+    ravidez::Skeleton skeleton;
+    skeleton.nodeCount = 3;
+    skeleton.nodes = nodes;
+    skeleton.nodeIds = ids;
+    ravidez::SkeletonPose& defaultPose = *ravidez::CreateSkeletonPose(skeleton, allocator);
+    defaultPose.x[1].t = {0.5f, 0.0f, 0.0f, 0.0f};
+    ravidez::AvatarConstant& avatar = *ravidez::CreateAvatarConstant(&skeleton, &defaultPose, &defaultPose, nullptr, &skeleton, 2, math::xformIdentity(), allocator);
+    const NodeValueSlots slots[3] = {{-1, -1, -1}, {0, -1, -1}, {1, -1, -1}};
+    math::xform root = math::xformIdentity();
+    root.t = {10.0f, 0.0f, 0.0f, 0.0f};
+    RerootRootMotionBone(avatar, slots, root, values, *ravidez::CreateSkeletonPose(skeleton, allocator), *ravidez::CreateSkeletonPose(skeleton, allocator));
+    EXPECT_EQ(values.m_PositionValues[0].x, 0.5f) << "the hips take their default pose";
+    // The bone stood at (1, 2, 0); under the root at 10 and the hips at 0.5 that is (-9.5, 2, 0).
+    EXPECT_FLOAT_EQ(values.m_PositionValues[1].x, -9.5f);
+    EXPECT_FLOAT_EQ(values.m_PositionValues[1].y, 2.0f);
 }
 } // namespace

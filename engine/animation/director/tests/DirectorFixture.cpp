@@ -1,5 +1,6 @@
 #include "engine/animation/director/tests/DirectorFixture.h"
 
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include "api/animation/AnimationModule.h"
@@ -15,6 +16,7 @@
 #include "engine/animation/components/bindings/AnimationBindings.h"
 #include "engine/animation/director/bindings/DirectorBindings.h"
 #include "engine/animation/playables/PlayableGraph.h"
+#include "engine/animation/playables/TexturePlayableOutput.h"
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -56,12 +58,21 @@ RederEngine::Playables::Playable TestSequenceAsset::CreatePlayable(RederEngine::
         output.GetHandle().SetReferenceObject(this);
         output.GetHandle().SetSourcePlayable(playable.GetHandle());
     }
+    if (textureOutput)
+    {
+        // Scripts make no texture outputs yet; the graph makes one directly.
+        HPlayableGraph handle;
+        std::memcpy(&handle, &graph, sizeof(handle));
+        PlayableGraph* native = PlayableGraph::FromHandle(handle);
+        TexturePlayableOutput::Create(native, "texture")->SetReferenceObject(GetInstanceID());
+    }
     return playable;
 }
 
 REDER_CLASS_BEGIN(TestSequenceAsset, "", "TestSequenceAsset")
     REDER_FIELD(givesNull);
     REDER_FIELD(animationOutput);
+    REDER_FIELD(textureOutput);
     REDER_FIELD(length);
 REDER_CLASS_END()
 
@@ -73,6 +84,18 @@ REDER_ASSEMBLY_END()
 std::vector<ManagedAssemblyEntry>& DirectorTestExtraAssemblies()
 {
     static std::vector<ManagedAssemblyEntry> s_Extra;
+    return s_Extra;
+}
+
+std::vector<InternalCallClassEntry>& DirectorTestExtraBindingClasses()
+{
+    static std::vector<InternalCallClassEntry> s_Extra;
+    return s_Extra;
+}
+
+std::vector<void (*)()>& DirectorTestExtraClassRegistrations()
+{
+    static std::vector<void (*)()> s_Extra;
     return s_Extra;
 }
 
@@ -94,6 +117,7 @@ void StartDirectorScripting()
         classes.insert(classes.end(), kAnimationBindingClasses, kAnimationBindingClasses + kAnimationBindingClassCount);
         classes.insert(classes.end(), kAudioBindingClasses, kAudioBindingClasses + kAudioBindingClassCount);
         classes.insert(classes.end(), kDirectorBindingClasses, kDirectorBindingClasses + kDirectorBindingClassCount);
+        classes.insert(classes.end(), DirectorTestExtraBindingClasses().begin(), DirectorTestExtraBindingClasses().end());
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
     });
@@ -116,6 +140,8 @@ void DirectorTest::SetUp()
     AudioBehaviour::RegisterClass("Audio");
     AudioSource::RegisterClass("Audio");
     PlayableDirector::RegisterClass("Director");
+    for (void (*registerClasses)() : DirectorTestExtraClassRegistrations())
+        registerClasses();
     StartRegisteredScriptClasses();
     InitializeAnimationModule();
     {

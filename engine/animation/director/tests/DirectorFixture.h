@@ -10,6 +10,7 @@
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 class GameObject;
+struct InternalCallClassEntry;
 
 namespace director_tests
 {
@@ -19,6 +20,7 @@ class TestSequenceAsset : public RederEngine::Playables::PlayableAsset
 
     bool givesNull;
     bool animationOutput; // an animation output keyed by the asset
+    bool textureOutput;   // a texture output keyed by the asset
     double length;
 
     RederEngine::Playables::Playable CreatePlayable(RederEngine::Playables::PlayableGraph graph, Ref<RederEngine::GameObject> owner) override;
@@ -26,8 +28,11 @@ class TestSequenceAsset : public RederEngine::Playables::PlayableAsset
 };
 } // namespace director_tests
 
-// Assemblies a test program loads beside the director's (set before the first test runs).
+// Assemblies a test program loads beside the director's, the internal calls they need and the
+// native classes they register in every test (all set before the first test runs).
 std::vector<ManagedAssemblyEntry>& DirectorTestExtraAssemblies();
+std::vector<InternalCallClassEntry>& DirectorTestExtraBindingClasses();
+std::vector<void (*)()>& DirectorTestExtraClassRegistrations();
 
 class DirectorTest : public testing::Test
 {

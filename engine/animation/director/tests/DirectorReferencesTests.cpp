@@ -6,10 +6,13 @@
 #include "engine/animation/components/Animator.h"
 #include "engine/animation/director/tests/DirectorFixture.h"
 #include "engine/animation/playables/PlayableGraph.h"
+#include "engine/animation/playables/TexturePlayableOutput.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/serialize/testing/BinaryBytes.h"
+#include "engine/textures/RenderTexture.h"
 
 namespace
 {
@@ -116,6 +119,27 @@ TEST_F(DirectorTest, AnAnimationOutputTakesTheAnimatorOfItsBoundObject)
         auto* output = dynamic_cast<AnimationPlayableOutput*>(graph->GetOutputs()[0]);
         ASSERT_NE(output, nullptr);
         EXPECT_EQ(output->GetTarget(), bound->QueryComponent<Animator>()) << bound->GetName();
+        director.Stop();
+    }
+}
+
+TEST_F(DirectorTest, ATextureOutputTakesOnlyARenderTexture)
+{
+    Object& asset = NewAsset();
+    static_cast<director_tests::TestSequenceAsset*>(GetOrCreateManagedObject(&asset))->textureOutput = true;
+    RenderTexture& target = *NewObject<RenderTexture>();
+    GameObject& other = *CreateGameObject("Other", {"Transform"});
+    for (Object* bound : {static_cast<Object*>(&target), static_cast<Object*>(&other)})
+    {
+        PlayableDirector& director = NewDirector();
+        director.SetPlayableAsset(&asset);
+        director.SetGenericBinding(&asset, bound);
+        director.Play();
+        PlayableGraph& graph = *PlayableGraph::FromHandle(director.GetGraphHandle());
+        ASSERT_EQ(graph.GetOutputs().size(), 1u);
+        auto& output = static_cast<TexturePlayableOutput&>(*graph.GetOutputs()[0]);
+        ASSERT_EQ(output.GetOutputKind(), kOutputKindTexture);
+        EXPECT_EQ(output.GetTarget(), bound == &target ? target.GetInstanceID() : 0) << bound->GetName();
         director.Stop();
     }
 }

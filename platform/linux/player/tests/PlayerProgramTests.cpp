@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -1247,6 +1248,35 @@ TEST_F(PlayerProgramTest, TheSocialProbeSignsInReportsAndLoadsAScoreOnlyWithGame
     EXPECT_EQ(sample, "signed in true\nachievement reported true\nleaderboard scores 1\n");
     EXPECT_EQ(socialLines("sample"), sample);
     EXPECT_EQ(socialLines("none"), "signed in false GameCenter is not supported\n");
+}
+
+// A stored sequence played by a director from the start: its animator track moves Body along the
+// clip (x = 2 t over its first 2 s) and its active-state track shows Door over [1, 2) s.
+TEST_F(PlayerProgramTest, ADirectorPlaysAStoredSequencesAnimatorAndActiveStateTracks)
+{
+    const std::string bundle = MakeBundleFrom(ReadFile(REDER_SEQUENCE_DESCRIPTION), "sequence");
+    ProcessResult result = Play({"--fixed-step", "60", "--frames", "151", bundle});
+    ASSERT_EQ(result.exitCode, 0) << result.out + result.err;
+    const std::regex probe("SequenceProbe: frame=([0-9]+) t=(-?[0-9.]+) x=(-?[0-9.]+) active=([01])");
+    std::map<int, std::pair<float, int>> frames;
+    float t60 = 0.0f;
+    for (std::sregex_iterator it(result.out.begin(), result.out.end(), probe), end; it != end; ++it)
+    {
+        const int frame = std::stoi((*it)[1].str());
+        const float t = std::stof((*it)[2].str());
+        frames[frame] = {std::stof((*it)[3].str()), std::stoi((*it)[4].str())};
+        if (frame == 60)
+            t60 = t;
+        if (t < 2.0f)
+        {
+            EXPECT_NEAR(frames[frame].first, 2.0f * t, 0.02f) << (*it).str();
+        }
+    }
+    ASSERT_EQ(frames.size(), 5u) << result.out;
+    EXPECT_NEAR(frames[60].first, 2.0f, 0.05f) << "t " << t60;
+    EXPECT_EQ(frames[30].second, 0);
+    EXPECT_EQ(frames[90].second, 1);
+    EXPECT_EQ(frames[150].second, 0);
 }
 
 } // namespace
