@@ -10,6 +10,7 @@ namespace RederEngine
 {
 class TextMesh;
 }
+class FloatingTextService;
 
 // One shown message of the floating message display: it fades and shrinks in, holds, then fades
 // and grows out over its duration.
@@ -19,12 +20,16 @@ class FloatingMessage final : public System::Object
     static constexpr float kScaleSwing = 0.3f;
 
     void ctor();
-    // Progress t from 0 to 1 over the duration.
+    // Progress t from 0 to 1 over the duration: in front of the camera at the offset, faded.
     void Step(float t);
+    // Frees the message's slot in its display and destroys the text's game object.
+    void Finish();
     // The scale factor and alpha at progress t for a fade time and duration.
     static void Fade(float t, float fadeTime, float duration, float& scaleFactor, float& alpha);
 
+    Ref<FloatingTextService> owner;
     Ref<RederEngine::TextMesh> text;
+    int32_t slot;
     RederEngine::Vector3 offset;
     float duration;
     float fadeTime;
