@@ -5,6 +5,7 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics3d/PhysXIntegration.h"
+#include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
 
 REDER_IMPLEMENT_CLASS(Joint, "Joint", "", 57, kTypeAbstract)
@@ -134,6 +135,7 @@ bool Joint::IsUsable() const
 
 void Joint::SetConnectedBody(InstanceID id)
 {
+    WaitForPhysicsJobs();
     if (id != m_ConnectedBody.GetInstanceID())
     {
         Rigidbody* own = OwnBody();
@@ -148,30 +150,35 @@ void Joint::SetConnectedBody(InstanceID id)
 
 void Joint::SetAxis(const Vector3f& axis)
 {
+    WaitForPhysicsJobs();
     m_Axis = axis;
     UpdateFrames(1);
 }
 
 void Joint::SetAnchor(const Vector3f& anchor)
 {
+    WaitForPhysicsJobs();
     m_Anchor = anchor;
     UpdateFrames(2);
 }
 
 void Joint::SetConnectedAnchor(const Vector3f& anchor)
 {
+    WaitForPhysicsJobs();
     m_ConnectedAnchor = anchor;
     UpdateFrames(2);
 }
 
 void Joint::SetAutoConfigureConnectedAnchor(bool on)
 {
+    WaitForPhysicsJobs();
     m_AutoConfigureConnectedAnchor = on;
     UpdateFrames(3);
 }
 
 void Joint::SetEnableCollision(bool on)
 {
+    WaitForPhysicsJobs();
     m_EnableCollision = on;
     if (IsUsable())
         m_Joint->setConstraintFlag(PxConstraintFlag::eCOLLISION_ENABLED, on);
@@ -179,6 +186,7 @@ void Joint::SetEnableCollision(bool on)
 
 void Joint::SetEnablePreprocessing(bool on)
 {
+    WaitForPhysicsJobs();
     m_EnablePreprocessing = on;
     if (!IsUsable())
         return;
@@ -188,6 +196,7 @@ void Joint::SetEnablePreprocessing(bool on)
 
 void Joint::SetMassScale(float scale)
 {
+    WaitForPhysicsJobs();
     m_MassScale = scale;
     if (!IsUsable())
         return;
@@ -197,6 +206,7 @@ void Joint::SetMassScale(float scale)
 
 void Joint::SetConnectedMassScale(float scale)
 {
+    WaitForPhysicsJobs();
     m_ConnectedMassScale = scale;
     if (!IsUsable())
         return;
@@ -206,6 +216,7 @@ void Joint::SetConnectedMassScale(float scale)
 
 void Joint::GetConstraintForce(Vector3f& linear, Vector3f& angular) const
 {
+    WaitForPhysicsJobs();
     PxVec3 force, torque;
     if (m_Joint != nullptr)
         m_Joint->getConstraint()->getForce(force, torque);

@@ -205,6 +205,19 @@ PhysicsManager* GetPhysicsManagerPtr()
     return static_cast<PhysicsManager*>(FindGameManagerByIndex(kManagerPhysicsManager));
 }
 
+void WaitForPhysicsJobs()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->WaitForPendingJobs();
+}
+
+void PhysicsManager::WaitForPendingJobs()
+{
+    for (JobFence& fence : m_PendingJobs)
+        SyncFence(fence);
+    m_PendingJobs.clear();
+}
+
 void RegisterPhysicsClasses()
 {
     PhysicsManager::RegisterClass("Physics");
@@ -417,6 +430,7 @@ void PhysicsManager::Simulate(PhysicsSceneHandle handle, float step)
     if (GetPhysXSDK() == nullptr || scene->scene == nullptr)
         return;
     SyncTransforms();
+    WaitForPendingJobs();
     if (scene->scene->getNbActors() == 0)
         return;
     StorePreviousPoses(*scene);

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/GameManager.h"
@@ -49,6 +50,9 @@ public:
     void DropDeferredMessages(InstanceID context);
     // The fixed step of the player loop: simulates the default scene while auto-simulation is on.
     void FixedUpdate(float fixedDeltaTime);
+    // Jobs that still read or write kit objects; whatever touches kit objects waits for them first.
+    void AddPendingJob(const JobFence& fence) { m_PendingJobs.push_back(fence); }
+    void WaitForPendingJobs();
     // Pushes the Transform changes of bodies and colliders into the kit.
     void SyncTransforms();
     void AutoSyncTransforms()
@@ -138,6 +142,7 @@ private:
     int32_t m_WorldSubdivisions;
     int32_t m_FrictionType;
     bool m_EnableEnhancedDeterminism;
+    std::vector<JobFence> m_PendingJobs;
     bool m_EnableUnifiedHeightmaps;
 
     struct DeferredMessage
@@ -160,6 +165,8 @@ private:
 };
 
 PhysicsManager* GetPhysicsManagerPtr();
+// The manager's pending jobs, when there is a manager.
+void WaitForPhysicsJobs();
 void RegisterPhysicsClasses();
 
 template<class TransferFunction>

@@ -1,5 +1,6 @@
-// Scene queries of the stand-in: rays, sphere sweeps and overlaps against every scene-query box
-// and sphere shape, in the order the shapes were added, through the caller's filter callback.
+// Scene queries of the stand-in: rays, sphere sweeps and overlaps against every scene-query box,
+// sphere and convex shape (rays also against triangle meshes), in the order the shapes were
+// added, through the caller's filter callback.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -242,6 +243,58 @@ bool RayTriangleMesh(const PxVec3& origin, const PxVec3& dir, const PxTriangleMe
 }
 } // namespace
 
+namespace
+{
+// A sphere against a hull: inside or touching, or a box in the hull's space by separating axes.
+bool OverlapConvex(const standin::CookedConvexMesh& mesh, const PxTransform& hullPose, const PxGeometry& other, const PxTransform& otherPose)
+{
+    Solid solid;
+    if (!SolidOf(other, solid))
+        return false;
+    if (solid.type == PxGeometryType::eSPHERE)
+    {
+        const PxVec3 center = hullPose.transformInv(otherPose.p);
+        PxVec3 closest;
+        return !standin::ClosestPointOnConvexMesh(mesh, center, closest) || (closest - center).magnitudeSquared() <= solid.radius * solid.radius;
+    }
+    const PxTransform local(hullPose.transformInv(otherPose.p), hullPose.q.getConjugate() * otherPose.q);
+    return standin::ConvexMeshOverlapsBox(mesh, solid.halfExtents, local);
+}
+
+// Conservative advancement: the sphere moves by its gap to the hull until it touches; it can never
+// pass through, as no point of the hull is nearer than the gap.
+bool SweepSphereConvex(const standin::CookedConvexMesh& mesh, const PxTransform& pose, float radius, const PxVec3& start, const PxVec3& unitDir,
+                       float distance, PxSweepHit& hit)
+{
+    const PxVec3 origin = pose.transformInv(start), dir = pose.q.rotateInv(unitDir);
+    float t = 0;
+    PxVec3 closest;
+    for (int step = 0; step < 64; ++step)
+    {
+        const PxVec3 center = origin + dir * t;
+        if (!standin::ClosestPointOnConvexMesh(mesh, center, closest))
+            break; // the centre is inside
+        const float gap = (closest - center).magnitude() - radius;
+        if (gap <= 1e-5f)
+            break;
+        t += gap;
+        if (t > distance)
+            return false;
+    }
+    const PxVec3 center = origin + dir * t;
+    const bool inside = !standin::ClosestPointOnConvexMesh(mesh, center, closest);
+    PxVec3 normal = inside || t == 0 ? -dir : (center - closest).getNormalized();
+    if (inside)
+        closest = center;
+    hit.distance = t;
+    hit.normal = pose.q.rotate(normal);
+    hit.position = pose.transform(closest);
+    hit.faceIndex = 0xFFFFFFFFu;
+    hit.flags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE;
+    return true;
+}
+} // namespace
+
 namespace PxGeometryQuery
 {
 PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geometry, const PxTransform& pose, PxReal maxDist, PxU16,
@@ -253,6 +306,19 @@ PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geo
     {
         const PxTriangleMesh* mesh = static_cast<const PxTriangleMeshGeometry&>(geometry).triangleMesh;
         return mesh != nullptr && RayTriangleMesh(origin, unitDir, *mesh, pose, maxDist, rayHits[0]) ? 1 : 0;
+    }
+    if (geometry.getType() == PxGeometryType::eCONVEXMESH)
+    {
+        const auto* mesh = static_cast<const standin::CookedConvexMesh*>(static_cast<const PxConvexMeshGeometry&>(geometry).convexMesh);
+        PxRaycastHit& out = rayHits[0];
+        PxVec3 normal;
+        if (mesh == nullptr || !standin::RaycastConvexMesh(*mesh, pose.transformInv(origin), pose.q.rotateInv(unitDir), maxDist, out.distance, normal))
+            return 0;
+        out.position = origin + unitDir * out.distance;
+        out.normal = pose.q.rotate(normal);
+        out.faceIndex = 0xFFFFFFFFu;
+        out.flags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE;
+        return 1;
     }
     Solid solid;
     if (!SolidOf(geometry, solid))
@@ -275,6 +341,11 @@ PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geo
 bool sweep(const PxVec3& unitDir, PxReal distance, const PxSphereGeometry& sphere, const PxTransform& spherePose, const PxGeometry& geometry,
            const PxTransform& pose, PxSweepHit& hit)
 {
+    if (geometry.getType() == PxGeometryType::eCONVEXMESH)
+    {
+        const auto* mesh = static_cast<const standin::CookedConvexMesh*>(static_cast<const PxConvexMeshGeometry&>(geometry).convexMesh);
+        return mesh != nullptr && SweepSphereConvex(*mesh, pose, sphere.radius, spherePose.p, unitDir, distance, hit);
+    }
     Solid solid;
     if (!SolidOf(geometry, solid))
         return false;
@@ -308,6 +379,15 @@ bool sweep(const PxVec3& unitDir, PxReal distance, const PxSphereGeometry& spher
 
 bool overlap(const PxGeometry& a, const PxTransform& poseA, const PxGeometry& b, const PxTransform& poseB)
 {
+    if (a.getType() == PxGeometryType::eCONVEXMESH || b.getType() == PxGeometryType::eCONVEXMESH)
+    {
+        const bool convexFirst = a.getType() == PxGeometryType::eCONVEXMESH;
+        const PxGeometry& other = convexFirst ? b : a;
+        const PxTransform& hullPose = convexFirst ? poseA : poseB;
+        const PxTransform& otherPose = convexFirst ? poseB : poseA;
+        const auto* mesh = static_cast<const standin::CookedConvexMesh*>(static_cast<const PxConvexMeshGeometry&>(convexFirst ? a : b).convexMesh);
+        return mesh != nullptr && OverlapConvex(*mesh, hullPose, other, otherPose);
+    }
     Solid sa, sb;
     if (!SolidOf(a, sa) || !SolidOf(b, sb))
         return false;
@@ -325,6 +405,16 @@ bool overlap(const PxGeometry& a, const PxTransform& poseA, const PxGeometry& b,
 
 PxBounds3 getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, float inflation)
 {
+    if (geometry.getType() == PxGeometryType::eCONVEXMESH && static_cast<const PxConvexMeshGeometry&>(geometry).convexMesh != nullptr)
+    {
+        const PxBounds3 local = static_cast<const PxConvexMeshGeometry&>(geometry).convexMesh->getLocalBounds();
+        const PxVec3 center = (local.minimum + local.maximum) * 0.5f, half = (local.maximum - local.minimum) * 0.5f;
+        const PxVec3 ax = pose.q.rotate({1, 0, 0}), ay = pose.q.rotate({0, 1, 0}), az = pose.q.rotate({0, 0, 1});
+        PxVec3 extent;
+        for (int i = 0; i < 3; ++i)
+            extent[i] = (std::fabs(ax[i]) * half.x + std::fabs(ay[i]) * half.y + std::fabs(az[i]) * half.z) * inflation;
+        return {pose.transform(center) - extent, pose.transform(center) + extent};
+    }
     Solid solid;
     PxVec3 extent(1e9f, 1e9f, 1e9f);
     if (SolidOf(geometry, solid))
@@ -355,6 +445,8 @@ auto WithGeometry(const ShapeImpl& shape, Visit visit)
         return visit(PxSphereGeometry(shape.radius));
     if (shape.type == PxGeometryType::eBOX)
         return visit(PxBoxGeometry(shape.halfExtents));
+    if (shape.type == PxGeometryType::eCONVEXMESH)
+        return visit(PxConvexMeshGeometry(shape.convexMesh));
     return visit(PxTriangleMeshGeometry(shape.triangleMesh));
 }
 } // namespace
