@@ -546,6 +546,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SocialPlatformAccess);
     REDER_ASSEMBLY_CLASS(CallbackPairAsset);
     REDER_ASSEMBLY_CLASS(VideoPlayOptions);
+    REDER_ASSEMBLY_CLASS(VideoAttempt);
     REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
     RegisterCameraClasses(assembly);
     RegisterEffectClasses(assembly);

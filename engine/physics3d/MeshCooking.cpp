@@ -121,26 +121,44 @@ bool Extract(const Mesh& mesh, const Matrix4x4f& matrix, int transformOptions, b
     return true;
 }
 
-std::vector<uint8_t> Cook(const Mesh& mesh, bool convex, const ExtractedMesh& geometry, int transformOptions)
+// The mesh's welded geometry, moved as the options say, cooked into bytes; a convex failure is
+// logged with the mesh's name. Empty on failure.
+std::vector<uint8_t> CookCollisionMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformOptions)
 {
+    ExtractedMesh geometry;
+    if (!Extract(mesh, matrix, transformOptions, false, geometry))
+        return {};
     return convex ? CookConvexMesh(mesh.GetName(), geometry.vertices)
                   : CookTriangleMesh(geometry.vertices, geometry.indices, (transformOptions & kTransformMirrors) != 0);
+}
+
+// The kit mesh made straight from the geometry: a failure is only the null answer, with no message.
+PxBase* CreateKitMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformOptions, bool skipWeld)
+{
+    ExtractedMesh geometry;
+    if (!Extract(mesh, matrix, transformOptions, skipWeld, geometry))
+        return nullptr;
+    PxConvexMeshCookingResult::Enum result;
+    const std::vector<uint8_t> bytes = convex ? CookConvexBytes(geometry.vertices, result)
+                                              : CookTriangleMesh(geometry.vertices, geometry.indices, (transformOptions & kTransformMirrors) != 0);
+    if (bytes.empty())
+        return nullptr;
+    MemoryStream stream(bytes.data(), uint32_t(bytes.size()));
+    if (convex)
+        return GetPhysXSDK()->createConvexMesh(stream);
+    return GetPhysXSDK()->createTriangleMesh(stream);
 }
 } // namespace
 
 std::vector<uint8_t> CookMeshToStream(const Mesh& mesh, bool convex)
 {
-    ExtractedMesh geometry;
-    if (!Extract(mesh, Matrix4x4f::identity, 0, false, geometry))
-        return {};
-    return Cook(mesh, convex, geometry, 0);
+    return CookCollisionMesh(mesh, convex, Matrix4x4f::identity, 0);
 }
 
 PxBase* CreateMeshFromMesh(const Mesh& mesh, bool convex, int cookingOptions, const Matrix4x4f& matrix, int transformOptions)
 {
     PxCooking* cooking = GetPhysXObjects().cooking;
-    ExtractedMesh geometry;
-    if (cooking == nullptr || !Extract(mesh, matrix, transformOptions, (cookingOptions & kCookSkipWeld) != 0, geometry))
+    if (cooking == nullptr)
         return nullptr;
     const PxCookingParams saved = cooking->getParams();
     PxCookingParams params = saved;
@@ -148,15 +166,27 @@ PxBase* CreateMeshFromMesh(const Mesh& mesh, bool convex, int cookingOptions, co
     if ((cookingOptions & kCookKeepMeshCleaning) == 0)
         params.meshPreprocessParams |= PxMeshPreprocessingFlag::eDISABLE_CLEAN_MESH;
     cooking->setParams(params);
-    PxConvexMeshCookingResult::Enum result;
-    // Made straight from the geometry: a failure is only the null answer, with no message.
-    const std::vector<uint8_t> bytes = convex ? CookConvexBytes(geometry.vertices, result)
-                                              : CookTriangleMesh(geometry.vertices, geometry.indices, (transformOptions & kTransformMirrors) != 0);
+    PxBase* made = CreateKitMesh(mesh, convex, matrix, transformOptions, (cookingOptions & kCookSkipWeld) != 0);
     cooking->setParams(saved);
-    if (bytes.empty())
+    return made;
+}
+
+PxCooking* CreateFastCooker(PxFoundation* foundation)
+{
+    if (foundation == nullptr)
+    {
+        WarningString("Could not initialize FastCooker because PxFoundation is null.");
         return nullptr;
-    MemoryStream stream(bytes.data(), uint32_t(bytes.size()));
-    if (convex)
-        return GetPhysXSDK()->createConvexMesh(stream);
-    return GetPhysXSDK()->createTriangleMesh(stream);
+    }
+    PxCookingParams params(PxTolerancesScale{});
+    if (const PxCooking* cooking = GetPhysXObjects().cooking)
+        params = cooking->getParams();
+    params.meshCookingHint = PxMeshCookingHint::eCOOKING_PERFORMANCE;
+    return PxCreateCooking(0x03040200, *foundation, params);
+}
+
+void ReleaseFastCooker(PxCooking* cooker)
+{
+    if (cooker != nullptr)
+        cooker->release();
 }

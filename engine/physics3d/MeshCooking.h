@@ -41,3 +41,8 @@ std::vector<uint8_t> CookMeshToStream(const Mesh& mesh, bool convex);
 // the cooking parameters the options ask for and restored afterwards; null on failure, which only
 // the extraction reports.
 physx::PxBase* CreateMeshFromMesh(const Mesh& mesh, bool convex, int cookingOptions, const Matrix4x4f& matrix, int transformOptions);
+
+// The second cooking interface the physics manager holds, made with the kit's cooking parameters
+// but favouring cooking speed; null with a warning without a foundation.
+physx::PxCooking* CreateFastCooker(physx::PxFoundation* foundation);
+void ReleaseFastCooker(physx::PxCooking* cooker);

@@ -18,6 +18,7 @@
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/HingeJoint.h"
+#include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/CollisionObjects.h"
 #include "engine/physics3d/IPhysics.h"
 #include "engine/physics3d/Rigidbody.h"
@@ -239,6 +240,12 @@ PhysicsManager::PhysicsManager(MemLabelId label)
       m_EnableUnifiedHeightmaps(true)
 {
     m_LayerCollisionMatrix.resize_initialized(kLayerCount, 0xFFFFFFFFu);
+    m_FastCooker = CreateFastCooker(GetPhysXObjects().foundation);
+}
+
+PhysicsManager::~PhysicsManager()
+{
+    ReleaseFastCooker(m_FastCooker);
 }
 
 void PhysicsManager::ResetToDefaults()

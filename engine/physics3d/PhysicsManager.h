@@ -31,6 +31,7 @@ public:
     static constexpr int32_t kLayerCount = 32;
 
     explicit PhysicsManager(MemLabelId label);
+    ~PhysicsManager() override;
 
     void ResetToDefaults() override;
     void AwakeAfterLoad(AwakeMode mode) override;
@@ -105,6 +106,7 @@ public:
     void SetWorldSubdivisions(int32_t count) { m_WorldSubdivisions = count; }
     bool GetEnableEnhancedDeterminism() const { return m_EnableEnhancedDeterminism; }
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+    physx::PxCooking* GetFastCooker() const { return m_FastCooker; }
 
     // Kit start and the default scene; kit stop. Carried by the type's registration.
     static void InitializeClass();
@@ -144,6 +146,7 @@ private:
     bool m_EnableEnhancedDeterminism;
     std::vector<JobFence> m_PendingJobs;
     bool m_EnableUnifiedHeightmaps;
+    physx::PxCooking* m_FastCooker = nullptr;
 
     struct DeferredMessage
     {
