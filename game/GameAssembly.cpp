@@ -724,6 +724,10 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(InspectorValueAttribute);
     REDER_ASSEMBLY_CLASS(InspectorTextAttribute);
     REDER_ASSEMBLY_CLASS(PlatformCheckAttribute);
+    REDER_ASSEMBLY_CLASS(ConfigAssetBase);
+    REDER_ASSEMBLY_CLASS(PlatformConfigAsset);
+    REDER_ASSEMBLY_CLASS(SocialConfigAsset);
+    REDER_ASSEMBLY_CLASS(PluginConfigAsset);
     REDER_ASSEMBLY_CLASS(PartCollection);
     REDER_ASSEMBLY_CLASS(PrefabPool);
     REDER_ASSEMBLY_CLASS(TeleportHelper);

@@ -7,6 +7,7 @@
 #include "engine/physics3d/PhysXIntegration.h"
 #include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "engine/render/renderer/Renderer.h"
 
 REDER_IMPLEMENT_CLASS(Joint, "Joint", "", 57, kTypeAbstract)
 
@@ -72,13 +73,25 @@ Joint::Joint(MemLabelId label)
 void Joint::ResetToDefaults()
 {
     Super::ResetToDefaults();
-    // Without a renderer to measure, the anchor sits at the origin of the Transform.
-    m_Anchor = Vector3f(0, 0, 0);
+    m_Anchor = Vector3f(0, ResetAnchorHeight(), 0);
     m_ConnectedAnchor = Vector3f(0, 0, 0);
     m_AutoConfigureConnectedAnchor = true;
     m_Axis = Vector3f(1, 0, 0);
     m_MassScale = 1.0f;
     m_ConnectedMassScale = 1.0f;
+}
+
+float Joint::ResetAnchorHeight() const
+{
+    // The top of the object's renderer bounds; the Transform's origin without bounds to measure.
+    GameObject* gameObject = GetGameObjectPtr();
+    Renderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<Renderer>() : nullptr;
+    if (renderer == nullptr)
+        return 0.0f;
+    const AABB& bounds = renderer->GetLocalAABB();
+    if (bounds.GetExtent() == Vector3f(0, 0, 0))
+        return 0.0f;
+    return bounds.GetCenter().y + bounds.GetExtent().y;
 }
 
 void Joint::CheckConsistency()

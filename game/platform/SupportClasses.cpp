@@ -92,3 +92,15 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(IntEvent, "", "IntEvent")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ConfigAssetBase, "", "ConfigAssetBase")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PlatformConfigAsset, "", "PlatformConfigAsset")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SocialConfigAsset, "", "SocialConfigAsset")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PluginConfigAsset, "", "PluginConfigAsset")
+REDER_CLASS_END()

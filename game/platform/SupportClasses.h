@@ -1,5 +1,5 @@
 // Small support classes beside the platform bindings: the floating message's two animation steps,
-// a colour palette asset and an integer event.
+// a colour palette asset, an integer event and the library's empty configuration assets.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Color.h"
@@ -52,4 +52,26 @@ class ColorPalette final : public RederEngine::ScriptableObject
 class IntEvent final : public DelegateOf<IntEvent, void(int32_t)>
 {
     REDER_CLASS(IntEvent, System::MulticastDelegate);
+};
+
+// The base of the library's configuration assets: a plain asset.
+class ConfigAssetBase : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(ConfigAssetBase, RederEngine::ScriptableObject);
+};
+
+// Configuration assets that carry nothing of their own yet; scenes name them.
+class PlatformConfigAsset final : public ConfigAssetBase
+{
+    REDER_CLASS(PlatformConfigAsset, ConfigAssetBase);
+};
+
+class SocialConfigAsset final : public ConfigAssetBase
+{
+    REDER_CLASS(SocialConfigAsset, ConfigAssetBase);
+};
+
+class PluginConfigAsset final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(PluginConfigAsset, RederEngine::ScriptableObject);
 };
