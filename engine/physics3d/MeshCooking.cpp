@@ -61,28 +61,31 @@ std::vector<uint8_t> CookConvexMesh(const char* meshName, const std::vector<Vect
     return {};
 }
 
-PxTriangleMesh* CreateTriangleMeshFromCookedData(const uint8_t* bytes, uint32_t size)
+namespace
+{
+// The kit mesh the SDK reads from the bytes; null with the error for bytes it refuses.
+template<class KitMesh>
+KitMesh* ReadCookedData(const uint8_t* bytes, uint32_t size, KitMesh* (PxPhysics::*read)(PxInputStream&), const char* failure)
 {
     PxPhysics* sdk = GetPhysXSDK();
     if (sdk == nullptr || bytes == nullptr || size == 0)
         return nullptr;
     MemoryStream stream(bytes, size);
-    PxTriangleMesh* mesh = sdk->createTriangleMesh(stream);
+    KitMesh* mesh = (sdk->*read)(stream);
     if (mesh == nullptr)
-        ErrorString("Failed to create Triangle Mesh from cooked data: the data is truncated or corrupt.");
+        ErrorString(failure);
     return mesh;
+}
+} // namespace
+
+PxTriangleMesh* CreateTriangleMeshFromCookedData(const uint8_t* bytes, uint32_t size)
+{
+    return ReadCookedData(bytes, size, &PxPhysics::createTriangleMesh, "Failed to create Triangle Mesh from cooked data: the data is truncated or corrupt.");
 }
 
 PxConvexMesh* CreateConvexMeshFromCookedData(const uint8_t* bytes, uint32_t size)
 {
-    PxPhysics* sdk = GetPhysXSDK();
-    if (sdk == nullptr || bytes == nullptr || size == 0)
-        return nullptr;
-    MemoryStream stream(bytes, size);
-    PxConvexMesh* mesh = sdk->createConvexMesh(stream);
-    if (mesh == nullptr)
-        ErrorString("Failed to create Convex Mesh from cooked data: the data is truncated or corrupt.");
-    return mesh;
+    return ReadCookedData(bytes, size, &PxPhysics::createConvexMesh, "Failed to create Convex Mesh from cooked data: the data is truncated or corrupt.");
 }
 
 PxBase* CreateMeshFromCookedData(bool convex, const uint8_t* bytes, uint32_t size)

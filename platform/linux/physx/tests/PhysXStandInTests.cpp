@@ -578,13 +578,13 @@ TEST_F(PhysXStandInTest, HingesHoldTheSwingAndLimitDriveOrSpringTheTwist)
         return std::pair{box, joint};
     };
 
-    auto [freeBox, free] = hinged(false);
+    auto [freeBox, freeJoint] = hinged(false);
     freeBox->setAngularVelocity(PxVec3(2, 3, 0));
     Run(60);
     EXPECT_NEAR(freeBox->getAngularVelocity().y, 0.0f, 0.05f) << "the swing is locked";
     EXPECT_GT(freeBox->getAngularVelocity().x, 1.5f) << "the twist is free";
     EXPECT_NEAR(freeBox->getGlobalPose().q.rotate(PxVec3(1, 0, 0)).x, 1.0f, 1e-3f);
-    free->release();
+    freeJoint->release();
     freeBox->release();
 
     auto [limitedBox, limitedJoint] = hinged(false);
