@@ -37,12 +37,86 @@ double UnixSeconds(System::DateTime date)
 void CloudStorage::Statics::cctor(Statics& statics)
 {
     statics.buffer = System::Array<uint8_t>::New(kInitialBufferSize);
-    CloudSetContainerName(kContainerName);
+    SetContainerName(Str(kContainerName));
 }
 
 CloudStorage::Statics& CloudStorage::StaticsOf()
 {
     return ::StaticsOf<CloudStorage>();
+}
+
+void CloudStorage::SetContainerName(const Ref<System::String>& name)
+{
+    CloudSetContainerName(name ? CloudUtf8(name).c_str() : nullptr);
+}
+
+void CloudStorage::CheckAccountStatusNative(const Ref<System::String>& callbackName)
+{
+    CloudCheckAccountStatus(CloudUtf8(callbackName).c_str());
+}
+
+int32_t CloudStorage::LoginStatus()
+{
+    return CloudLoginStatus();
+}
+
+void CloudStorage::ShowAlertNative(const Ref<System::String>& message, const Ref<System::String>& button, const Ref<System::String>& callbackName)
+{
+    CloudShowAlert(CloudUtf8(message).c_str(), CloudUtf8(button).c_str(), CloudUtf8(callbackName).c_str());
+}
+
+void CloudStorage::DownloadAllNative(const Ref<System::String>& table, const Ref<System::String>& callbackName)
+{
+    CloudDownloadAll(CloudUtf8(table).c_str(), CloudUtf8(callbackName).c_str());
+}
+
+int32_t CloudStorage::DownloadedRecordCount(const Ref<System::String>& table)
+{
+    return CloudDownloadedRecordCount(CloudUtf8(table).c_str());
+}
+
+Ref<System::String> CloudStorage::ReadDownloadedRecord(const Ref<System::String>& table, int32_t index, const Ref<System::Array<uint8_t>>& buffer,
+                                                       uint64_t& length, double& seconds)
+{
+    return TakeCloudText(CloudReadDownloadedRecord(CloudUtf8(table).c_str(), index, buffer->begin(), static_cast<uint64_t>(buffer->get_Length()), &length,
+                                                   &seconds));
+}
+
+void CloudStorage::SaveObjectNative(const Ref<System::String>& table, const Ref<System::String>& name, const Ref<System::Array<uint8_t>>& data,
+                                    int32_t length, const Ref<System::String>& callbackName, double seconds)
+{
+    CloudSaveObject(CloudUtf8(table).c_str(), CloudUtf8(name).c_str(), data && length > 0 ? data->begin() : nullptr, length, CloudUtf8(callbackName).c_str(),
+                    seconds);
+}
+
+void CloudStorage::CurrentTime(double& seconds)
+{
+    CloudCurrentTime(&seconds);
+}
+
+void CloudStorage::DropDownloadedRecords(const Ref<System::String>& table)
+{
+    CloudDropDownloadedRecords(CloudUtf8(table).c_str());
+}
+
+void CloudStorage::DeleteAll(const Ref<System::String>& table)
+{
+    CloudDeleteAll(CloudUtf8(table).c_str());
+}
+
+void CloudStorage::DeleteRecordNative(const Ref<System::String>& table, const Ref<System::String>& name, const Ref<System::String>&)
+{
+    CloudDeleteRecord(CloudUtf8(table).c_str(), CloudUtf8(name).c_str());
+}
+
+void CloudStorage::FindLastChangeTimeNative(const Ref<System::String>& table, const Ref<System::String>& callbackName)
+{
+    CloudFindLastChangeTime(CloudUtf8(table).c_str(), CloudUtf8(callbackName).c_str());
+}
+
+void CloudStorage::LastKnownChangeDate(const Ref<System::String>& table, double& seconds)
+{
+    CloudLastKnownChangeDate(CloudUtf8(table).c_str(), &seconds);
 }
 
 void CloudStorage::Succeed(const Ref<System::ActionOf<bool>>& callback)
@@ -79,47 +153,42 @@ Ref<System::String> CloudStorage::Continue(const Ref<System::Action>& continuati
 
 void CloudStorage::CheckAccountStatus(const Ref<System::ActionOf<int32_t>>& callback)
 {
-    const std::string name = CloudUtf8(Continue(System::Action::FromLambda([callback] { callback->Invoke(CloudLoginStatus()); })));
-    CloudCheckAccountStatus(name.c_str());
+    CheckAccountStatusNative(Continue(System::Action::FromLambda([callback] { callback->Invoke(LoginStatus()); })));
 }
 
 void CloudStorage::DownloadAll(const Ref<System::String>& table, const Ref<System::ActionOf<System::Array<CloudFileInfo>>>& callback)
 {
-    const std::string name = CloudUtf8(Continue(System::Action::FromLambda([table, callback] { callback->Invoke(TakeDownloaded(table)); })));
-    CloudDownloadAll(CloudUtf8(table).c_str(), name.c_str());
+    DownloadAllNative(table, Continue(System::Action::FromLambda([table, callback] { callback->Invoke(TakeDownloaded(table)); })));
 }
 
 Ref<System::Array<CloudFileInfo>> CloudStorage::TakeDownloaded(const Ref<System::String>& table)
 {
-    const std::string tableText = CloudUtf8(table);
-    const int32_t count = CloudDownloadedRecordCount(tableText.c_str());
+    const int32_t count = DownloadedRecordCount(table);
     if (count < 0)
         return nullptr;
     Ref<System::Array<CloudFileInfo>> records = System::Array<CloudFileInfo>::New(count);
     for (int32_t i = 0; i < count; ++i)
-        (*records)[i] = ReadRecord(tableText, i);
-    CloudDropDownloadedRecords(tableText.c_str());
+        (*records)[i] = ReadRecord(table, i);
+    DropDownloadedRecords(table);
     return records;
 }
 
-CloudFileInfo CloudStorage::ReadRecord(const std::string& table, int32_t index)
+CloudFileInfo CloudStorage::ReadRecord(const Ref<System::String>& table, int32_t index)
 {
-    Statics& statics = StaticsOf();
     uint64_t length = 0;
     double seconds = 0;
-    Ref<System::String> name = TakeCloudText(CloudReadDownloadedRecord(table.c_str(), index, statics.buffer->begin(),
-                                                                   static_cast<uint64_t>(statics.buffer->get_Length()), &length, &seconds));
+    Ref<System::String> name = ReadDownloadedRecord(table, index, StaticsOf().buffer, length, seconds);
     if (length > static_cast<uint64_t>(INT32_MAX))
         length = 0; // no managed array holds it
-    else if (length > static_cast<uint64_t>(statics.buffer->get_Length()))
+    else if (length > static_cast<uint64_t>(get_BufferSize()))
     {
         // A record larger than the buffer: the plug-in copied nothing, so the buffer grows to hold it.
         SetBufferSize(static_cast<int32_t>(length));
-        TakeCloudText(CloudReadDownloadedRecord(table.c_str(), index, statics.buffer->begin(), length, &length, &seconds));
+        ReadDownloadedRecord(table, index, StaticsOf().buffer, length, seconds);
     }
     Ref<System::Array<uint8_t>> data = System::Array<uint8_t>::New(static_cast<int32_t>(length));
     if (length > 0)
-        std::memcpy(data->begin(), statics.buffer->begin(), static_cast<size_t>(length));
+        std::memcpy(data->begin(), StaticsOf().buffer->begin(), static_cast<size_t>(length));
     return CloudFileInfo{FromUnixSeconds(seconds), data, name};
 }
 
@@ -127,47 +196,31 @@ void CloudStorage::Save(const Ref<System::String>& table, const Ref<System::Stri
                         System::DateTime date, const Ref<System::Action>& callback)
 {
     ++StaticsOf().saveCount;
-    const std::string answer = CloudUtf8(Continue(System::Action::FromLambda([callback] {
+    Ref<System::String> answer = Continue(System::Action::FromLambda([callback] {
         if (callback)
             callback->Invoke();
-    })));
-    const bool hasData = data && data->get_Length() > 0;
-    CloudSaveObject(CloudUtf8(table).c_str(), CloudUtf8(name).c_str(), hasData ? data->begin() : nullptr, data ? data->get_Length() : 0, answer.c_str(),
-                    UnixSeconds(date));
+    }));
+    SaveObjectNative(table, name, data, data ? data->get_Length() : 0, answer, UnixSeconds(date));
 }
 
 void CloudStorage::Delete(const Ref<System::String>& table, const Ref<System::String>& name, const Ref<System::Action>&)
 {
-    // The plug-in never answers a deletion, so the callback gets no entry that would never leave.
-    CloudDeleteRecord(CloudUtf8(table).c_str(), CloudUtf8(name).c_str());
-}
-
-void CloudStorage::DeleteAll(const Ref<System::String>& table)
-{
-    CloudDeleteAll(CloudUtf8(table).c_str());
+    // Never answered: the callback gets no dispatcher entry, which would stay there for good.
+    DeleteRecordNative(table, name, nullptr);
 }
 
 void CloudStorage::FindLastChangeTime(const Ref<System::String>& table, const Ref<System::ActionOf<System::DateTime>>& callback)
 {
-    const std::string name = CloudUtf8(Continue(System::Action::FromLambda([table, callback] {
+    FindLastChangeTimeNative(table, Continue(System::Action::FromLambda([table, callback] {
         double seconds = 0;
-        CloudLastKnownChangeDate(CloudUtf8(table).c_str(), &seconds);
+        LastKnownChangeDate(table, seconds);
         callback->Invoke(FromUnixSeconds(seconds));
     })));
-    CloudFindLastChangeTime(CloudUtf8(table).c_str(), name.c_str());
 }
 
 void CloudStorage::ShowAlert(const Ref<System::String>& message, const Ref<System::String>& button, const Ref<System::Action>& callback)
 {
-    const std::string name = CloudUtf8(Continue(callback ? callback : System::Action::FromLambda([] {})));
-    CloudShowAlert(CloudUtf8(message).c_str(), CloudUtf8(button).c_str(), name.c_str());
-}
-
-System::DateTime CloudStorage::CurrentTime()
-{
-    double seconds = 0;
-    CloudCurrentTime(&seconds);
-    return FromUnixSeconds(seconds);
+    ShowAlertNative(message, button, Continue(callback ? callback : System::Action::FromLambda([] {})));
 }
 
 void CloudStorage::Pump()
@@ -189,7 +242,7 @@ void CloudStorage::SetDownloadsFail(bool fail)
 void CloudStorage::ClearTables()
 {
     CloudStandInReset();
-    CloudSetContainerName(kContainerName);
+    SetContainerName(Str(kContainerName));
     StaticsOf().saveCount = 0;
 }
 
@@ -229,5 +282,8 @@ REDER_CLASS_BEGIN(CloudStorage, "", "CloudStorage")
     REDER_METHOD(DeleteAll);
     REDER_METHOD(FindLastChangeTime);
     REDER_METHOD(ShowAlert);
-    REDER_METHOD(CurrentTime);
+    REDER_METHOD(SetContainerName);
+    REDER_METHOD(LoginStatus);
+    REDER_METHOD(DownloadedRecordCount);
+    REDER_METHOD(DropDownloadedRecords);
 REDER_CLASS_END()

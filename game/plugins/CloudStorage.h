@@ -27,6 +27,28 @@ class CloudStorage final : public System::Object
     static constexpr float kCallbackTimeout = 10000000.0f;
     static constexpr const char* kContainerName = "iCloud.com.zintra.reder";
 
+    // The plug-in's entries, one each: texts go in as UTF-8 copies for the call.
+    static void SetContainerName(const Ref<System::String>& name);
+    static void CheckAccountStatusNative(const Ref<System::String>& callbackName);
+    static int32_t LoginStatus();
+    static void ShowAlertNative(const Ref<System::String>& message, const Ref<System::String>& button, const Ref<System::String>& callbackName);
+    static void DownloadAllNative(const Ref<System::String>& table, const Ref<System::String>& callbackName);
+    // Negative when the table has no download.
+    static int32_t DownloadedRecordCount(const Ref<System::String>& table);
+    // The record's name; its bytes go into the buffer when they fit, its length and date out.
+    static Ref<System::String> ReadDownloadedRecord(const Ref<System::String>& table, int32_t index, const Ref<System::Array<uint8_t>>& buffer,
+                                                    uint64_t& length, double& seconds);
+    static void SaveObjectNative(const Ref<System::String>& table, const Ref<System::String>& name, const Ref<System::Array<uint8_t>>& data,
+                                 int32_t length, const Ref<System::String>& callbackName, double seconds);
+    static void CurrentTime(double& seconds);
+    static void DropDownloadedRecords(const Ref<System::String>& table);
+    static void DeleteAll(const Ref<System::String>& table);
+    // The plug-in never answers a deletion, so the callback name is not passed on.
+    static void DeleteRecordNative(const Ref<System::String>& table, const Ref<System::String>& name, const Ref<System::String>& callbackName);
+    static void FindLastChangeTimeNative(const Ref<System::String>& table, const Ref<System::String>& callbackName);
+    // 0 when none is known.
+    static void LastKnownChangeDate(const Ref<System::String>& table, double& seconds);
+
     static bool IsAvailable() { return true; }
     static void Succeed(const Ref<System::ActionOf<bool>>& callback);
     static int32_t get_BufferSize();
@@ -45,12 +67,10 @@ class CloudStorage final : public System::Object
                      System::DateTime date, const Ref<System::Action>& callback);
     // Deletions are not answered: the callback never runs.
     static void Delete(const Ref<System::String>& table, const Ref<System::String>& name, const Ref<System::Action>& callback);
-    static void DeleteAll(const Ref<System::String>& table);
     // The newest change of the table the plug-in knows of; 1970-01-01 when it knows none.
     static void FindLastChangeTime(const Ref<System::String>& table, const Ref<System::ActionOf<System::DateTime>>& callback);
     // A one-button alert; the callback runs when the button is tapped.
     static void ShowAlert(const Ref<System::String>& message, const Ref<System::String>& button, const Ref<System::Action>& callback);
-    static System::DateTime CurrentTime();
 
     // Steering of the plug-in's kit on hosts without the player (the game's tests): Pump runs the
     // kit's work and hands every answer to the dispatcher until nothing is left.
@@ -74,5 +94,5 @@ private:
     static Statics& StaticsOf();
     static Ref<System::String> Continue(const Ref<System::Action>& continuation);
     static Ref<System::Array<CloudFileInfo>> TakeDownloaded(const Ref<System::String>& table);
-    static CloudFileInfo ReadRecord(const std::string& table, int32_t index);
+    static CloudFileInfo ReadRecord(const Ref<System::String>& table, int32_t index);
 };
