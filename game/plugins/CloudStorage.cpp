@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include "api/core/Debug.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/plugins/NativeCallbackDispatcher.h"
@@ -179,7 +180,10 @@ CloudFileInfo CloudStorage::ReadRecord(const Ref<System::String>& table, int32_t
     double seconds = 0;
     Ref<System::String> name = ReadDownloadedRecord(table, index, StaticsOf().buffer, length, seconds);
     if (length > static_cast<uint64_t>(INT32_MAX))
-        length = 0; // no managed array holds it
+    {
+        RederEngine::Debug::LogError(Str(("CloudStorage: record " + CloudUtf8(name) + " of " + CloudUtf8(table) + " is too large to read").c_str()));
+        length = 0;
+    }
     else if (length > static_cast<uint64_t>(get_BufferSize()))
     {
         // A record larger than the buffer: the plug-in copied nothing, so the buffer grows to hold it.
