@@ -268,6 +268,10 @@ void BuildTriangleTree(CookedTriangleMesh& mesh);
 // maxDist; of triangles at one distance the lowest index, as a plain walk over all would find.
 bool RaycastTriangleMesh(const CookedTriangleMesh& mesh, const PxVec3& origin, const PxVec3& dir, float maxDist, PxU32& triangle, float& distance,
                          float& u, float& v);
+// The nearest point of the mesh's surface within maxDistance of the point; false when none is.
+bool ClosestPointOnTriangleMesh(const CookedTriangleMesh& mesh, const PxVec3& point, float maxDistance, PxVec3& closest);
+// Whether any triangle touches the box of those half extents at that pose (mesh space).
+bool TriangleMeshOverlapsBox(const CookedTriangleMesh& mesh, const PxVec3& halfExtents, const PxTransform& boxPose);
 // A released actor leaves every joint that named it.
 void ForgetJointActor(PxRigidActor& actor);
 } // namespace standin

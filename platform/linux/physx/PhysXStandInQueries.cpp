@@ -1,6 +1,6 @@
 // Scene queries of the stand-in: rays, sphere sweeps and overlaps against every scene-query box,
-// sphere and convex shape (rays also against triangle meshes), in the order the shapes were
-// added, through the caller's filter callback.
+// sphere, convex and triangle-mesh shape, in the order the shapes were added, through the
+// caller's filter callback.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -261,26 +261,76 @@ bool OverlapConvex(const standin::CookedConvexMesh& mesh, const PxTransform& hul
     return standin::ConvexMeshOverlapsBox(mesh, solid.halfExtents, local);
 }
 
-// Conservative advancement: the sphere moves by its gap to the hull until it touches; it can never
-// pass through, as no point of the hull is nearer than the gap.
-bool SweepSphereConvex(const standin::CookedConvexMesh& mesh, const PxTransform& pose, float radius, const PxVec3& start, const PxVec3& unitDir,
-                       float distance, PxSweepHit& hit)
+// A sphere touches the surface, or a box crosses a triangle.
+bool OverlapTriangleMesh(const standin::CookedTriangleMesh& mesh, const PxTransform& meshPose, const PxGeometry& other, const PxTransform& otherPose)
+{
+    Solid solid;
+    if (!SolidOf(other, solid))
+        return false;
+    if (solid.type == PxGeometryType::eSPHERE)
+    {
+        PxVec3 closest;
+        return standin::ClosestPointOnTriangleMesh(mesh, meshPose.transformInv(otherPose.p), solid.radius, closest);
+    }
+    const PxTransform local(meshPose.transformInv(otherPose.p), meshPose.q.getConjugate() * otherPose.q);
+    return standin::TriangleMeshOverlapsBox(mesh, solid.halfExtents, local);
+}
+
+// The same advancement against a triangle mesh's surface; a sphere touching it at the start hits at 0.
+bool SweepSphereTriangleMesh(const standin::CookedTriangleMesh& mesh, const PxTransform& pose, float radius, const PxVec3& start, const PxVec3& unitDir,
+                             float distance, PxSweepHit& hit)
 {
     const PxVec3 origin = pose.transformInv(start), dir = pose.q.rotateInv(unitDir);
-    float t = 0;
+    const float reach = distance + radius;
+    float t = 0, gap = 0;
     PxVec3 closest;
     for (int step = 0; step < 64; ++step)
     {
-        const PxVec3 center = origin + dir * t;
-        if (!standin::ClosestPointOnConvexMesh(mesh, center, closest))
-            break; // the centre is inside
-        const float gap = (closest - center).magnitude() - radius;
+        if (!standin::ClosestPointOnTriangleMesh(mesh, origin + dir * t, reach, closest))
+            return false;
+        gap = (closest - (origin + dir * t)).magnitude() - radius;
         if (gap <= 1e-5f)
             break;
         t += gap;
         if (t > distance)
             return false;
     }
+    if (gap > 1e-3f)
+        return false; // still creeping along the surface without touching it
+    const PxVec3 toCenter = origin + dir * t - closest;
+    hit.distance = t;
+    hit.normal = pose.q.rotate(t == 0 || toCenter.magnitudeSquared() < 1e-12f ? -dir : toCenter.getNormalized());
+    hit.position = pose.transform(closest);
+    hit.faceIndex = 0xFFFFFFFFu;
+    hit.flags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE;
+    return true;
+}
+
+// Conservative advancement: the sphere moves by its gap to the hull until it touches; it can never
+// pass through, as no point of the hull is nearer than the gap.
+bool SweepSphereConvex(const standin::CookedConvexMesh& mesh, const PxTransform& pose, float radius, const PxVec3& start, const PxVec3& unitDir,
+                       float distance, PxSweepHit& hit)
+{
+    const PxVec3 origin = pose.transformInv(start), dir = pose.q.rotateInv(unitDir);
+    float t = 0, gap = 0;
+    PxVec3 closest;
+    for (int step = 0; step < 64; ++step)
+    {
+        const PxVec3 center = origin + dir * t;
+        if (!standin::ClosestPointOnConvexMesh(mesh, center, closest))
+        {
+            gap = 0; // the centre is inside
+            break;
+        }
+        gap = (closest - center).magnitude() - radius;
+        if (gap <= 1e-5f)
+            break;
+        t += gap;
+        if (t > distance)
+            return false;
+    }
+    if (gap > 1e-3f)
+        return false; // still creeping along the hull without touching it
     const PxVec3 center = origin + dir * t;
     const bool inside = !standin::ClosestPointOnConvexMesh(mesh, center, closest);
     PxVec3 normal = inside || t == 0 ? -dir : (center - closest).getNormalized();
@@ -346,6 +396,11 @@ bool sweep(const PxVec3& unitDir, PxReal distance, const PxSphereGeometry& spher
         const auto* mesh = static_cast<const standin::CookedConvexMesh*>(static_cast<const PxConvexMeshGeometry&>(geometry).convexMesh);
         return mesh != nullptr && SweepSphereConvex(*mesh, pose, sphere.radius, spherePose.p, unitDir, distance, hit);
     }
+    if (geometry.getType() == PxGeometryType::eTRIANGLEMESH)
+    {
+        const auto* mesh = static_cast<const standin::CookedTriangleMesh*>(static_cast<const PxTriangleMeshGeometry&>(geometry).triangleMesh);
+        return mesh != nullptr && SweepSphereTriangleMesh(*mesh, pose, sphere.radius, spherePose.p, unitDir, distance, hit);
+    }
     Solid solid;
     if (!SolidOf(geometry, solid))
         return false;
@@ -387,6 +442,12 @@ bool overlap(const PxGeometry& a, const PxTransform& poseA, const PxGeometry& b,
         const PxTransform& otherPose = convexFirst ? poseB : poseA;
         const auto* mesh = static_cast<const standin::CookedConvexMesh*>(static_cast<const PxConvexMeshGeometry&>(convexFirst ? a : b).convexMesh);
         return mesh != nullptr && OverlapConvex(*mesh, hullPose, other, otherPose);
+    }
+    if (a.getType() == PxGeometryType::eTRIANGLEMESH || b.getType() == PxGeometryType::eTRIANGLEMESH)
+    {
+        const bool meshFirst = a.getType() == PxGeometryType::eTRIANGLEMESH;
+        const auto* mesh = static_cast<const standin::CookedTriangleMesh*>(static_cast<const PxTriangleMeshGeometry&>(meshFirst ? a : b).triangleMesh);
+        return mesh != nullptr && OverlapTriangleMesh(*mesh, meshFirst ? poseA : poseB, meshFirst ? b : a, meshFirst ? poseB : poseA);
     }
     Solid sa, sb;
     if (!SolidOf(a, sa) || !SolidOf(b, sb))

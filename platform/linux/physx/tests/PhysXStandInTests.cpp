@@ -334,8 +334,8 @@ public:
     PxU32 at = 0;
 };
 
-// A cooked floor of two triangles: rays report the cooked
-// triangle they cross, and a mesh that fails its checks is not created.
+// A cooked floor of two triangles: rays report the cooked triangle they cross, overlaps and sweeps
+// meet its surface, and a mesh that fails its checks is not created.
 TEST_F(PhysXStandInTest, RaysHitTheTrianglesOfACookedMesh)
 {
     PxCooking* cooking = PxCreateCooking(PX_PHYSICS_VERSION, *foundation, PxCookingParams(PxTolerancesScale()));
@@ -361,6 +361,30 @@ TEST_F(PhysXStandInTest, RaysHitTheTrianglesOfACookedMesh)
     }
     PxHitBuffer<PxRaycastHit> miss;
     EXPECT_FALSE(scene->raycast(PxVec3(2, 5, 2), PxVec3(0, -1, 0), 10, miss, PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE, PxQueryFilterData(), nullptr));
+
+    // Spheres and boxes overlap the floor's surface only; a sphere swept down stops on it.
+    const struct
+    {
+        PxVec3 at;
+        bool sphereOverlaps, boxOverlaps;
+    } overlaps[] = {{{0.5f, 1.2f, 0.5f}, true, true}, {{0.5f, 1.4f, 0.5f}, false, false}, {{1.4f, 1.0f, 0.5f}, false, false}, {{1.2f, 1.0f, 0.5f}, true, true}};
+    for (const auto& c : overlaps)
+    {
+        PxHitBuffer<PxOverlapHit> sphereHit, boxHit;
+        EXPECT_EQ(scene->overlap(PxSphereGeometry(0.25f), PxTransform(c.at), sphereHit, PxQueryFilterData(), nullptr), c.sphereOverlaps) << c.at.x << " " << c.at.y;
+        EXPECT_EQ(scene->overlap(PxBoxGeometry(PxVec3(0.25f, 0.25f, 0.25f)), PxTransform(c.at), boxHit, PxQueryFilterData(), nullptr), c.boxOverlaps)
+            << c.at.x << " " << c.at.y;
+    }
+    PxHitBuffer<PxSweepHit> sweep;
+    ASSERT_TRUE(scene->sweep(PxSphereGeometry(0.25f), PxTransform(PxVec3(0.3f, 5, 0.6f)), PxVec3(0, -1, 0), 10, sweep,
+                             PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE, PxQueryFilterData(), nullptr));
+    EXPECT_NEAR(sweep.block.distance, 3.75f, 1e-3f);
+    EXPECT_NEAR(sweep.block.position.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(sweep.block.normal.y, 1.0f, 1e-3f);
+    PxHitBuffer<PxSweepHit> past;
+    EXPECT_FALSE(scene->sweep(PxSphereGeometry(0.25f), PxTransform(PxVec3(1.5f, 5, 0.5f)), PxVec3(0, -1, 0), 10, past,
+                              PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE, PxQueryFilterData(), nullptr))
+        << "beside the floor";
 
     bytes.data.back() = 9; // a remap entry past the triangles
     bytes.at = 0;

@@ -1,5 +1,6 @@
-// Queries against cooked convex hulls, in the hull's local space: the ray clipped by the face
-// planes, the closest point of the surface, and separating axes against a box.
+// Queries against cooked meshes, in the mesh's local space. Hulls: the ray clipped by the face
+// planes, the closest point of the surface, separating axes against a box. Triangle meshes: the
+// closest point of the surface and separating axes against a box, walking the mesh's tree.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -52,6 +53,108 @@ void Project(const std::vector<PxVec3>& points, const PxVec3& axis, float& low, 
     }
 }
 } // namespace
+
+namespace
+{
+// Separating axes between one triangle and a box (the box's axes, the triangle's normal, and
+// their edges crossed).
+bool TriangleOverlapsBox(const PxVec3& a, const PxVec3& b, const PxVec3& c, const PxVec3& halfExtents, const PxTransform& boxPose)
+{
+    const PxVec3 corners[3] = {boxPose.transformInv(a), boxPose.transformInv(b), boxPose.transformInv(c)};
+    const PxVec3 edges[3] = {corners[1] - corners[0], corners[2] - corners[1], corners[0] - corners[2]};
+    std::vector<PxVec3> axes = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, edges[0].cross(edges[1])};
+    for (const PxVec3& edge : edges)
+        for (const PxVec3& boxAxis : {PxVec3(1, 0, 0), PxVec3(0, 1, 0), PxVec3(0, 0, 1)})
+            axes.push_back(edge.cross(boxAxis));
+    for (const PxVec3& axis : axes)
+    {
+        if (axis.magnitudeSquared() < 1e-12f)
+            continue;
+        float low, high;
+        Project({corners[0], corners[1], corners[2]}, axis, low, high);
+        const float radius = halfExtents.x * std::fabs(axis.x) + halfExtents.y * std::fabs(axis.y) + halfExtents.z * std::fabs(axis.z);
+        if (low > radius || high < -radius)
+            return false;
+    }
+    return true;
+}
+
+float SquaredDistanceToNode(const TriangleTree::Node& node, const PxVec3& point)
+{
+    float sum = 0;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float outside = std::max({node.low[axis] - point[axis], 0.0f, point[axis] - node.high[axis]});
+        sum += outside * outside;
+    }
+    return sum;
+}
+
+// Calls visit(triangle) for every triangle in a leaf whose box passes keep(node).
+template<typename Keep, typename Visit>
+void WalkTree(const CookedTriangleMesh& mesh, Keep keep, Visit visit)
+{
+    if (mesh.tree.nodes.empty())
+        return;
+    std::vector<PxU32> stack{0};
+    while (!stack.empty())
+    {
+        const TriangleTree::Node& node = mesh.tree.nodes[stack.back()];
+        stack.pop_back();
+        if (!keep(node))
+            continue;
+        if (node.count == 0)
+        {
+            stack.push_back(node.left);
+            stack.push_back(node.left + 1);
+            continue;
+        }
+        for (PxU32 i = node.left; i < node.left + node.count; ++i)
+            if (!visit(mesh.tree.order[i]))
+                return;
+    }
+}
+} // namespace
+
+bool ClosestPointOnTriangleMesh(const CookedTriangleMesh& mesh, const PxVec3& point, float maxDistance, PxVec3& closest)
+{
+    float best = maxDistance * maxDistance;
+    bool found = false;
+    WalkTree(
+        mesh, [&](const TriangleTree::Node& node) { return SquaredDistanceToNode(node, point) <= best; },
+        [&](PxU32 t) {
+            const PxVec3 candidate = ClosestPointOnTriangle(point, mesh.vertices[mesh.indices[t * 3]], mesh.vertices[mesh.indices[t * 3 + 1]],
+                                                            mesh.vertices[mesh.indices[t * 3 + 2]]);
+            const float d = (candidate - point).magnitudeSquared();
+            if (d <= best)
+                best = d, closest = candidate, found = true;
+            return true;
+        });
+    return found;
+}
+
+bool TriangleMeshOverlapsBox(const CookedTriangleMesh& mesh, const PxVec3& halfExtents, const PxTransform& boxPose)
+{
+    PxVec3 reach;
+    const PxVec3 ax = boxPose.q.rotate({1, 0, 0}), ay = boxPose.q.rotate({0, 1, 0}), az = boxPose.q.rotate({0, 0, 1});
+    for (int i = 0; i < 3; ++i)
+        reach[i] = std::fabs(ax[i]) * halfExtents.x + std::fabs(ay[i]) * halfExtents.y + std::fabs(az[i]) * halfExtents.z;
+    bool overlaps = false;
+    WalkTree(
+        mesh,
+        [&](const TriangleTree::Node& node) {
+            for (int axis = 0; axis < 3; ++axis)
+                if (node.low[axis] > boxPose.p[axis] + reach[axis] || node.high[axis] < boxPose.p[axis] - reach[axis])
+                    return false;
+            return true;
+        },
+        [&](PxU32 t) {
+            overlaps = TriangleOverlapsBox(mesh.vertices[mesh.indices[t * 3]], mesh.vertices[mesh.indices[t * 3 + 1]], mesh.vertices[mesh.indices[t * 3 + 2]],
+                                           halfExtents, boxPose);
+            return !overlaps;
+        });
+    return overlaps;
+}
 
 bool RaycastConvexMesh(const CookedConvexMesh& mesh, const PxVec3& origin, const PxVec3& dir, float maxDist, float& distance, PxVec3& normal)
 {
