@@ -1,4 +1,4 @@
-// Cooked collision-mesh bytes, as assets carry them, fed to the kit through CreateMeshFromCookedData;
+// Cooked collision-mesh bytes, as assets carry them, fed to the kit as a hull and as a triangle mesh;
 // an accepted mesh is walked in full, so a count that passed the checks but overran shows up.
 #include <cstdlib>
 #include <vector>
@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         const std::vector<uint8_t> pyramid = CookTriangleMesh(points, {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4}, true);
         WriteFuzzSeed("square", square.data(), square.size());
         WriteFuzzSeed("pyramid", pyramid.data(), pyramid.size());
+        const std::vector<uint8_t> hull = CookConvexMesh("seed", points);
+        WriteFuzzSeed("hull", hull.data(), hull.size());
         std::exit(0);
     }
     return 0;
@@ -28,7 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     LogCapture quiet;
-    physx::PxTriangleMesh* mesh = CreateMeshFromCookedData(false, data, static_cast<uint32_t>(size));
+    if (physx::PxConvexMesh* hull = CreateConvexMeshFromCookedData(data, static_cast<uint32_t>(size)))
+    {
+        float sum = 0;
+        for (uint32_t i = 0; i < hull->getNbTriangles() * 3; ++i)
+            sum += hull->getVertices()[hull->getTriangles()[i]].y;
+        volatile float keep = sum;
+        (void)keep;
+        hull->release();
+    }
+    physx::PxTriangleMesh* mesh = CreateTriangleMeshFromCookedData(data, static_cast<uint32_t>(size));
     if (mesh == nullptr)
         return 0;
     const auto* indices = static_cast<const uint32_t*>(mesh->getTriangles());

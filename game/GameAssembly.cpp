@@ -56,6 +56,9 @@
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/platform/SocialService.h"
 #include "game/platform/SupportClasses.h"
+#include "game/platform/RegionTracker.h"
+#include "game/platform/MethodCallList.h"
+#include "game/platform/EditorAttributes.h"
 #include "game/platform/PartCollection.h"
 #include "game/platform/OfflineSocialPlatform.h"
 #include "game/platform/SocialPlatformAccess.h"
@@ -546,6 +549,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SocialPlatformAccess);
     REDER_ASSEMBLY_CLASS(CallbackPairAsset);
     REDER_ASSEMBLY_CLASS(VideoPlayOptions);
+    REDER_ASSEMBLY_CLASS(VideoAttempt);
     REDER_ASSEMBLY_CLASS(FullScreenVideoBinding);
     RegisterCameraClasses(assembly);
     RegisterEffectClasses(assembly);
@@ -706,6 +710,25 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(FloatingMessage);
     REDER_ASSEMBLY_CLASS(ColorPalette);
     REDER_ASSEMBLY_CLASS(IntEvent);
+    REDER_ASSEMBLY_CLASS(RegionRecord);
+    REDER_ASSEMBLY_CLASS(RegionGridEntry);
+    REDER_ASSEMBLY_CLASS(RegionOccupancy);
+    REDER_ASSEMBLY_CLASS(RegionGrid);
+    REDER_ASSEMBLY_CLASS(RegionGridDefinition);
+    REDER_ASSEMBLY_CLASS(RegionGridHost);
+    REDER_ASSEMBLY_CLASS(RegionTracker);
+    REDER_ASSEMBLY_CLASS(MethodCallEntry);
+    REDER_ASSEMBLY_CLASS(MethodCallList);
+    REDER_ASSEMBLY_CLASS(SingleArgumentMethodCallList);
+    REDER_ASSEMBLY_CLASS(EditorMarkerAttribute);
+    REDER_ASSEMBLY_CLASS(InspectorAttribute);
+    REDER_ASSEMBLY_CLASS(InspectorValueAttribute);
+    REDER_ASSEMBLY_CLASS(InspectorTextAttribute);
+    REDER_ASSEMBLY_CLASS(PlatformCheckAttribute);
+    REDER_ASSEMBLY_CLASS(ConfigAssetBase);
+    REDER_ASSEMBLY_CLASS(PlatformConfigAsset);
+    REDER_ASSEMBLY_CLASS(SocialConfigAsset);
+    REDER_ASSEMBLY_CLASS(PluginConfigAsset);
     REDER_ASSEMBLY_CLASS(PartCollection);
     REDER_ASSEMBLY_CLASS(PrefabPool);
     REDER_ASSEMBLY_CLASS(TeleportHelper);

@@ -211,7 +211,7 @@ void BM_KitRaycastTerrain(benchmark::State& state)
             indices.insert(indices.end(), {a, b, d, a, d, c});
         }
     const std::vector<uint8_t> bytes = CookTriangleMesh(points, indices, false);
-    PxTriangleMesh* mesh = CreateMeshFromCookedData(false, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    PxTriangleMesh* mesh = CreateTriangleMeshFromCookedData(bytes.data(), static_cast<uint32_t>(bytes.size()));
     const PxTriangleMeshGeometry geometry(mesh);
     const PxTransform pose(PxVec3(0, 0, 0));
     constexpr int kRays = 10000;

@@ -57,6 +57,7 @@ void Collider::InitializeClass()
 
 void Collider::AddToManager()
 {
+    WaitForPhysicsJobs();
     if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && !m_IsRegistered)
     {
         manager->SetColliderInterest(*this, true);
@@ -67,6 +68,7 @@ void Collider::AddToManager()
 
 void Collider::RemoveFromManager()
 {
+    WaitForPhysicsJobs();
     if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && m_IsRegistered)
         manager->SetColliderInterest(*this, false);
     m_IsRegistered = false;
@@ -146,6 +148,7 @@ void Collider::CleanupBeforeDestroy()
 
 void Collider::SetIsTrigger(bool trigger)
 {
+    WaitForPhysicsJobs();
     m_IsTrigger = trigger;
     Recreate();
 }
@@ -241,6 +244,7 @@ void Collider::DescribeShape(ColliderShapeDescription& description) const
 
 void Collider::SetIgnoreCollision(Collider* other, bool ignore)
 {
+    WaitForPhysicsJobs();
     if (other == this || other == nullptr)
         return;
     // Setting the filter data again makes the kit filter the shape's pairs anew.

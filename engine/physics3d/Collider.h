@@ -6,6 +6,7 @@
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/Behaviour.h"
+#include "engine/objects/PPtr.h"
 #include "engine/objects/Serialize.h"
 #include "engine/physics3d/PhysXIntegration.h"
 
@@ -28,6 +29,9 @@ public:
 
     bool GetIsTrigger() const { return m_IsTrigger; }
     void SetIsTrigger(bool trigger);
+    // The stored physics material; no material class is registered in this build, so every shape
+    // uses the default material and the reference is only kept.
+    InstanceID GetMaterialInstanceID() const { return m_Material.id; }
     void CreateShape();
     void ReleaseShape();
     // Builds the shape again, e.g. after its body or size changed.
@@ -69,6 +73,19 @@ protected:
     virtual GeometryKind MakeGeometry(const Vector3f& scale, physx::PxBoxGeometry& box, physx::PxSphereGeometry& sphere) const = 0;
     virtual Vector3f GetCenter() const = 0;
 
+    // A reference to a class this build does not register, stored under its own type name.
+    struct MaterialReference
+    {
+        InstanceID id = 0;
+        static const char* GetTypeString() { return "PPtr<PhysicMaterial>"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            TransferInstanceID(transfer, id, kReferenceMetaFlags);
+        }
+    };
+
+    MaterialReference m_Material;
     bool m_IsTrigger = false;
 
 private:
@@ -89,6 +106,7 @@ template<class TransferFunction>
 void Collider::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
+    transfer.Transfer(m_Material, "m_Material");
     transfer.Transfer(m_IsTrigger, "m_IsTrigger");
     transfer.Align();
 }

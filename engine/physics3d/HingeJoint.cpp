@@ -4,6 +4,7 @@
 #include <limits>
 #include "engine/objects/GameObject.h"
 #include "engine/physics3d/PhysXIntegration.h"
+#include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/serialize/TransferImplement.h"
 
@@ -177,6 +178,7 @@ void HingeJoint::ApplySpring()
 
 void HingeJoint::SetLimits(const JointLimits& limits)
 {
+    WaitForPhysicsJobs();
     m_Limits = SanitizeJointLimits(limits);
     if (!IsUsable())
         return;
@@ -186,6 +188,7 @@ void HingeJoint::SetLimits(const JointLimits& limits)
 
 void HingeJoint::SetUseLimits(bool on)
 {
+    WaitForPhysicsJobs();
     m_UseLimits = on;
     if (IsUsable())
         ApplyUseLimits();

@@ -94,6 +94,12 @@ public:
     virtual void* CreateMeshFromMesh(const Mesh&, bool, int, const Matrix4x4f&, int) { return nullptr; }
     virtual std::vector<uint8_t> CookMeshToStream(const Mesh&, bool) { return {}; }
     virtual void ReleaseCookedMesh(void*) {}
+    // The collider's stored physics material (an instance ID, 0 for none).
+    virtual int32_t GetColliderMaterial(Collider&) { return 0; }
+    // Capsule and mesh colliders are not registered in this build: no collider takes a height and
+    // none names a mesh.
+    virtual void SetCapsuleHeight(Collider&, float) {}
+    virtual int32_t GetMeshColliderMesh(Collider&) { return 0; }
 };
 
 // A force a particle's hit puts on a rigidbody, named by instance ID (it may be gone by the time

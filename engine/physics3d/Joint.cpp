@@ -5,7 +5,9 @@
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics3d/PhysXIntegration.h"
+#include "engine/physics3d/PhysicsManager.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "engine/render/renderer/Renderer.h"
 
 REDER_IMPLEMENT_CLASS(Joint, "Joint", "", 57, kTypeAbstract)
 
@@ -71,13 +73,25 @@ Joint::Joint(MemLabelId label)
 void Joint::ResetToDefaults()
 {
     Super::ResetToDefaults();
-    // Without a renderer to measure, the anchor sits at the origin of the Transform.
-    m_Anchor = Vector3f(0, 0, 0);
+    m_Anchor = Vector3f(0, ResetAnchorHeight(), 0);
     m_ConnectedAnchor = Vector3f(0, 0, 0);
     m_AutoConfigureConnectedAnchor = true;
     m_Axis = Vector3f(1, 0, 0);
     m_MassScale = 1.0f;
     m_ConnectedMassScale = 1.0f;
+}
+
+float Joint::ResetAnchorHeight() const
+{
+    // The top of the object's renderer bounds; the Transform's origin without bounds to measure.
+    GameObject* gameObject = GetGameObjectPtr();
+    Renderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<Renderer>() : nullptr;
+    if (renderer == nullptr)
+        return 0.0f;
+    const AABB& bounds = renderer->GetLocalAABB();
+    if (bounds.GetExtent() == Vector3f(0, 0, 0))
+        return 0.0f;
+    return bounds.GetCenter().y + bounds.GetExtent().y;
 }
 
 void Joint::CheckConsistency()
@@ -134,6 +148,7 @@ bool Joint::IsUsable() const
 
 void Joint::SetConnectedBody(InstanceID id)
 {
+    WaitForPhysicsJobs();
     if (id != m_ConnectedBody.GetInstanceID())
     {
         Rigidbody* own = OwnBody();
@@ -148,30 +163,35 @@ void Joint::SetConnectedBody(InstanceID id)
 
 void Joint::SetAxis(const Vector3f& axis)
 {
+    WaitForPhysicsJobs();
     m_Axis = axis;
     UpdateFrames(1);
 }
 
 void Joint::SetAnchor(const Vector3f& anchor)
 {
+    WaitForPhysicsJobs();
     m_Anchor = anchor;
     UpdateFrames(2);
 }
 
 void Joint::SetConnectedAnchor(const Vector3f& anchor)
 {
+    WaitForPhysicsJobs();
     m_ConnectedAnchor = anchor;
     UpdateFrames(2);
 }
 
 void Joint::SetAutoConfigureConnectedAnchor(bool on)
 {
+    WaitForPhysicsJobs();
     m_AutoConfigureConnectedAnchor = on;
     UpdateFrames(3);
 }
 
 void Joint::SetEnableCollision(bool on)
 {
+    WaitForPhysicsJobs();
     m_EnableCollision = on;
     if (IsUsable())
         m_Joint->setConstraintFlag(PxConstraintFlag::eCOLLISION_ENABLED, on);
@@ -179,6 +199,7 @@ void Joint::SetEnableCollision(bool on)
 
 void Joint::SetEnablePreprocessing(bool on)
 {
+    WaitForPhysicsJobs();
     m_EnablePreprocessing = on;
     if (!IsUsable())
         return;
@@ -188,6 +209,7 @@ void Joint::SetEnablePreprocessing(bool on)
 
 void Joint::SetMassScale(float scale)
 {
+    WaitForPhysicsJobs();
     m_MassScale = scale;
     if (!IsUsable())
         return;
@@ -197,6 +219,7 @@ void Joint::SetMassScale(float scale)
 
 void Joint::SetConnectedMassScale(float scale)
 {
+    WaitForPhysicsJobs();
     m_ConnectedMassScale = scale;
     if (!IsUsable())
         return;
@@ -206,6 +229,7 @@ void Joint::SetConnectedMassScale(float scale)
 
 void Joint::GetConstraintForce(Vector3f& linear, Vector3f& angular) const
 {
+    WaitForPhysicsJobs();
     PxVec3 force, torque;
     if (m_Joint != nullptr)
         m_Joint->getConstraint()->getForce(force, torque);

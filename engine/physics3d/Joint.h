@@ -57,6 +57,8 @@ public:
 protected:
     // World anchor, axis and normal of the joint (a near-zero axis acts as (1, 0, 0)).
     void CalculateGlobalFrame(Vector3f& anchor, Vector3f& axis, Vector3f& normal);
+    // The anchor's height after a reset: the top of the renderer's bounds in the Transform's space.
+    float ResetAnchorHeight() const;
     // The connected anchor in world space, first computed from the anchor when autoConfigure.
     Vector3f ConnectedAnchorWorld(const Vector3f& worldAnchor, bool autoConfigure);
     void SetupFrames(int flags);

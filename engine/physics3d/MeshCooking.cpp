@@ -23,8 +23,12 @@ std::vector<uint8_t> CookTriangleMesh(const std::vector<Vector3f>& vertices, con
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetWrittenSize());
 }
 
-std::vector<uint8_t> CookConvexMesh(const char* meshName, const std::vector<Vector3f>& vertices)
+namespace
 {
+// The hull's bytes and the kit's answer, without a message.
+std::vector<uint8_t> CookConvexBytes(const std::vector<Vector3f>& vertices, PxConvexMeshCookingResult::Enum& result)
+{
+    result = PxConvexMeshCookingResult::eFAILURE;
     PxCooking* cooking = GetPhysXObjects().cooking;
     if (cooking == nullptr)
         return {};
@@ -32,9 +36,20 @@ std::vector<uint8_t> CookConvexMesh(const char* meshName, const std::vector<Vect
     desc.points = {static_cast<PxU32>(vertices.size()), sizeof(Vector3f), vertices.data()};
     desc.flags = PxConvexFlag::eCOMPUTE_CONVEX;
     MemoryStream stream(nullptr, 0);
-    PxConvexMeshCookingResult::Enum result = PxConvexMeshCookingResult::eFAILURE;
-    if (cooking->cookConvexMesh(desc, stream, &result))
-        return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetWrittenSize());
+    if (!cooking->cookConvexMesh(desc, stream, &result))
+        return {};
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetWrittenSize());
+}
+} // namespace
+
+std::vector<uint8_t> CookConvexMesh(const char* meshName, const std::vector<Vector3f>& vertices)
+{
+    if (GetPhysXObjects().cooking == nullptr)
+        return {};
+    PxConvexMeshCookingResult::Enum result;
+    std::vector<uint8_t> bytes = CookConvexBytes(vertices, result);
+    if (!bytes.empty())
+        return bytes;
     const char* reason = "Unexpected error happened.";
     if (result == PxConvexMeshCookingResult::eZERO_AREA_TEST_FAILED)
         reason = "Couldn't pick 4 vertices that don't form a single zero-area triangle.";
@@ -46,21 +61,38 @@ std::vector<uint8_t> CookConvexMesh(const char* meshName, const std::vector<Vect
     return {};
 }
 
-PxTriangleMesh* CreateMeshFromCookedData(bool convex, const uint8_t* bytes, uint32_t size)
+namespace
+{
+// The kit mesh the SDK reads from the bytes; null with the error for bytes it refuses.
+template<class KitMesh>
+KitMesh* ReadCookedData(const uint8_t* bytes, uint32_t size, KitMesh* (PxPhysics::*read)(PxInputStream&), const char* failure)
 {
     PxPhysics* sdk = GetPhysXSDK();
     if (sdk == nullptr || bytes == nullptr || size == 0)
         return nullptr;
-    if (convex)
-    {
-        ErrorString("Cooked convex meshes are not supported yet.");
-        return nullptr;
-    }
     MemoryStream stream(bytes, size);
-    PxTriangleMesh* mesh = sdk->createTriangleMesh(stream);
+    KitMesh* mesh = (sdk->*read)(stream);
     if (mesh == nullptr)
-        ErrorString("Failed to create Triangle Mesh from cooked data: the data is truncated or corrupt.");
+        ErrorString(failure);
     return mesh;
+}
+} // namespace
+
+PxTriangleMesh* CreateTriangleMeshFromCookedData(const uint8_t* bytes, uint32_t size)
+{
+    return ReadCookedData(bytes, size, &PxPhysics::createTriangleMesh, "Failed to create Triangle Mesh from cooked data: the data is truncated or corrupt.");
+}
+
+PxConvexMesh* CreateConvexMeshFromCookedData(const uint8_t* bytes, uint32_t size)
+{
+    return ReadCookedData(bytes, size, &PxPhysics::createConvexMesh, "Failed to create Convex Mesh from cooked data: the data is truncated or corrupt.");
+}
+
+PxBase* CreateMeshFromCookedData(bool convex, const uint8_t* bytes, uint32_t size)
+{
+    if (convex)
+        return CreateConvexMeshFromCookedData(bytes, size);
+    return CreateTriangleMeshFromCookedData(bytes, size);
 }
 
 int32_t RemapFaceIndex(const PxTriangleMesh& mesh, uint32_t triangle)
@@ -92,26 +124,44 @@ bool Extract(const Mesh& mesh, const Matrix4x4f& matrix, int transformOptions, b
     return true;
 }
 
-std::vector<uint8_t> Cook(const Mesh& mesh, bool convex, const ExtractedMesh& geometry, int transformOptions)
+// The mesh's welded geometry, moved as the options say, cooked into bytes; a convex failure is
+// logged with the mesh's name. Empty on failure.
+std::vector<uint8_t> CookCollisionMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformOptions)
 {
+    ExtractedMesh geometry;
+    if (!Extract(mesh, matrix, transformOptions, false, geometry))
+        return {};
     return convex ? CookConvexMesh(mesh.GetName(), geometry.vertices)
                   : CookTriangleMesh(geometry.vertices, geometry.indices, (transformOptions & kTransformMirrors) != 0);
+}
+
+// The kit mesh made straight from the geometry: a failure is only the null answer, with no message.
+PxBase* CreateKitMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformOptions, bool skipWeld)
+{
+    ExtractedMesh geometry;
+    if (!Extract(mesh, matrix, transformOptions, skipWeld, geometry))
+        return nullptr;
+    PxConvexMeshCookingResult::Enum result;
+    const std::vector<uint8_t> bytes = convex ? CookConvexBytes(geometry.vertices, result)
+                                              : CookTriangleMesh(geometry.vertices, geometry.indices, (transformOptions & kTransformMirrors) != 0);
+    if (bytes.empty())
+        return nullptr;
+    MemoryStream stream(bytes.data(), uint32_t(bytes.size()));
+    if (convex)
+        return GetPhysXSDK()->createConvexMesh(stream);
+    return GetPhysXSDK()->createTriangleMesh(stream);
 }
 } // namespace
 
 std::vector<uint8_t> CookMeshToStream(const Mesh& mesh, bool convex)
 {
-    ExtractedMesh geometry;
-    if (!Extract(mesh, Matrix4x4f::identity, 0, false, geometry))
-        return {};
-    return Cook(mesh, convex, geometry, 0);
+    return CookCollisionMesh(mesh, convex, Matrix4x4f::identity, 0);
 }
 
-PxTriangleMesh* CreateMeshFromMesh(const Mesh& mesh, bool convex, int cookingOptions, const Matrix4x4f& matrix, int transformOptions)
+PxBase* CreateMeshFromMesh(const Mesh& mesh, bool convex, int cookingOptions, const Matrix4x4f& matrix, int transformOptions)
 {
     PxCooking* cooking = GetPhysXObjects().cooking;
-    ExtractedMesh geometry;
-    if (cooking == nullptr || convex || !Extract(mesh, matrix, transformOptions, (cookingOptions & kCookSkipWeld) != 0, geometry))
+    if (cooking == nullptr)
         return nullptr;
     const PxCookingParams saved = cooking->getParams();
     PxCookingParams params = saved;
@@ -119,10 +169,27 @@ PxTriangleMesh* CreateMeshFromMesh(const Mesh& mesh, bool convex, int cookingOpt
     if ((cookingOptions & kCookKeepMeshCleaning) == 0)
         params.meshPreprocessParams |= PxMeshPreprocessingFlag::eDISABLE_CLEAN_MESH;
     cooking->setParams(params);
-    const std::vector<uint8_t> bytes = Cook(mesh, false, geometry, transformOptions);
+    PxBase* made = CreateKitMesh(mesh, convex, matrix, transformOptions, (cookingOptions & kCookSkipWeld) != 0);
     cooking->setParams(saved);
-    if (bytes.empty())
+    return made;
+}
+
+PxCooking* CreateFastCooker(PxFoundation* foundation)
+{
+    if (foundation == nullptr)
+    {
+        WarningString("Could not initialize FastCooker because PxFoundation is null.");
         return nullptr;
-    MemoryStream stream(bytes.data(), uint32_t(bytes.size()));
-    return GetPhysXSDK()->createTriangleMesh(stream);
+    }
+    PxCookingParams params(PxTolerancesScale{});
+    if (const PxCooking* cooking = GetPhysXObjects().cooking)
+        params = cooking->getParams();
+    params.meshCookingHint = PxMeshCookingHint::eCOOKING_PERFORMANCE;
+    return PxCreateCooking(0x03040200, *foundation, params);
+}
+
+void ReleaseFastCooker(PxCooking* cooker)
+{
+    if (cooker != nullptr)
+        cooker->release();
 }

@@ -15,9 +15,11 @@ std::vector<uint8_t> CookTriangleMesh(const std::vector<Vector3f>& vertices, con
 // Cooked bytes of the points' convex hull (at most 255 vertices and 256 polygons); empty on
 // failure, with an error that names the source mesh.
 std::vector<uint8_t> CookConvexMesh(const char* meshName, const std::vector<Vector3f>& vertices);
-// A kit mesh from cooked bytes; null (with an error) for bytes that are not a whole cooked mesh,
-// and for convex meshes, which the kit stand-in cooks but does not create from bytes yet.
-physx::PxTriangleMesh* CreateMeshFromCookedData(bool convex, const uint8_t* bytes, uint32_t size);
+// Kit meshes from cooked bytes; null (with an error) for bytes that are not a whole cooked mesh
+// of that kind. Either kind is released through its PxBase.
+physx::PxTriangleMesh* CreateTriangleMeshFromCookedData(const uint8_t* bytes, uint32_t size);
+physx::PxConvexMesh* CreateConvexMeshFromCookedData(const uint8_t* bytes, uint32_t size);
+physx::PxBase* CreateMeshFromCookedData(bool convex, const uint8_t* bytes, uint32_t size);
 // The source face of a hit on a cooked mesh's triangle; -1 outside the remap table.
 int32_t RemapFaceIndex(const physx::PxTriangleMesh& mesh, uint32_t triangle);
 
@@ -35,7 +37,12 @@ constexpr int kTransformMirrors = 4;
 // The mesh's collision geometry cooked into bytes (welded, untransformed); empty on failure, which
 // the extraction or the cooking has logged.
 std::vector<uint8_t> CookMeshToStream(const Mesh& mesh, bool convex);
-// A kit triangle mesh (the caller releases it) straight from the mesh's geometry, with the cooking
-// parameters the options ask for and restored afterwards; null on failure. Convex kit meshes are
-// not created by the kit stand-in yet: null.
-physx::PxTriangleMesh* CreateMeshFromMesh(const Mesh& mesh, bool convex, int cookingOptions, const Matrix4x4f& matrix, int transformOptions);
+// A kit convex or triangle mesh (the caller releases it) straight from the mesh's geometry, with
+// the cooking parameters the options ask for and restored afterwards; null on failure, which only
+// the extraction reports.
+physx::PxBase* CreateMeshFromMesh(const Mesh& mesh, bool convex, int cookingOptions, const Matrix4x4f& matrix, int transformOptions);
+
+// The second cooking interface the physics manager holds, made with the kit's cooking parameters
+// but favouring cooking speed; null with a warning without a foundation.
+physx::PxCooking* CreateFastCooker(physx::PxFoundation* foundation);
+void ReleaseFastCooker(physx::PxCooking* cooker);

@@ -18,6 +18,7 @@
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/HingeJoint.h"
+#include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/CollisionObjects.h"
 #include "engine/physics3d/IPhysics.h"
 #include "engine/physics3d/Rigidbody.h"
@@ -205,6 +206,19 @@ PhysicsManager* GetPhysicsManagerPtr()
     return static_cast<PhysicsManager*>(FindGameManagerByIndex(kManagerPhysicsManager));
 }
 
+void WaitForPhysicsJobs()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->WaitForPendingJobs();
+}
+
+void PhysicsManager::WaitForPendingJobs()
+{
+    for (JobFence& fence : m_PendingJobs)
+        SyncFence(fence);
+    m_PendingJobs.clear();
+}
+
 void RegisterPhysicsClasses()
 {
     PhysicsManager::RegisterClass("Physics");
@@ -226,6 +240,12 @@ PhysicsManager::PhysicsManager(MemLabelId label)
       m_EnableUnifiedHeightmaps(true)
 {
     m_LayerCollisionMatrix.resize_initialized(kLayerCount, 0xFFFFFFFFu);
+    m_FastCooker = CreateFastCooker(GetPhysXObjects().foundation);
+}
+
+PhysicsManager::~PhysicsManager()
+{
+    ReleaseFastCooker(m_FastCooker);
 }
 
 void PhysicsManager::ResetToDefaults()
@@ -417,6 +437,7 @@ void PhysicsManager::Simulate(PhysicsSceneHandle handle, float step)
     if (GetPhysXSDK() == nullptr || scene->scene == nullptr)
         return;
     SyncTransforms();
+    WaitForPendingJobs();
     if (scene->scene->getNbActors() == 0)
         return;
     StorePreviousPoses(*scene);

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 #include "engine/core/containers/DynamicArray.h"
+#include "engine/core/jobs/JobTypes.h"
 #include "engine/core/math/AABB.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/objects/GameManager.h"
@@ -30,6 +31,7 @@ public:
     static constexpr int32_t kLayerCount = 32;
 
     explicit PhysicsManager(MemLabelId label);
+    ~PhysicsManager() override;
 
     void ResetToDefaults() override;
     void AwakeAfterLoad(AwakeMode mode) override;
@@ -49,6 +51,9 @@ public:
     void DropDeferredMessages(InstanceID context);
     // The fixed step of the player loop: simulates the default scene while auto-simulation is on.
     void FixedUpdate(float fixedDeltaTime);
+    // Jobs that still read or write kit objects; whatever touches kit objects waits for them first.
+    void AddPendingJob(const JobFence& fence) { m_PendingJobs.push_back(fence); }
+    void WaitForPendingJobs();
     // Pushes the Transform changes of bodies and colliders into the kit.
     void SyncTransforms();
     void AutoSyncTransforms()
@@ -101,6 +106,7 @@ public:
     void SetWorldSubdivisions(int32_t count) { m_WorldSubdivisions = count; }
     bool GetEnableEnhancedDeterminism() const { return m_EnableEnhancedDeterminism; }
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+    physx::PxCooking* GetFastCooker() const { return m_FastCooker; }
 
     // Kit start and the default scene; kit stop. Carried by the type's registration.
     static void InitializeClass();
@@ -138,7 +144,9 @@ private:
     int32_t m_WorldSubdivisions;
     int32_t m_FrictionType;
     bool m_EnableEnhancedDeterminism;
+    std::vector<JobFence> m_PendingJobs;
     bool m_EnableUnifiedHeightmaps;
+    physx::PxCooking* m_FastCooker = nullptr;
 
     struct DeferredMessage
     {
@@ -160,6 +168,8 @@ private:
 };
 
 PhysicsManager* GetPhysicsManagerPtr();
+// The manager's pending jobs, when there is a manager.
+void WaitForPhysicsJobs();
 void RegisterPhysicsClasses();
 
 template<class TransferFunction>

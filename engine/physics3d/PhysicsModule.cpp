@@ -111,10 +111,11 @@ public:
         return ::CreateMeshFromMesh(mesh, convex, cookingOptions, matrix, transformOptions);
     }
     std::vector<uint8_t> CookMeshToStream(const Mesh& mesh, bool convex) override { return ::CookMeshToStream(mesh, convex); }
+    int32_t GetColliderMaterial(Collider& collider) override { return collider.GetMaterialInstanceID(); }
     void ReleaseCookedMesh(void* mesh) override
     {
         if (mesh != nullptr)
-            static_cast<physx::PxTriangleMesh*>(mesh)->release();
+            static_cast<physx::PxBase*>(mesh)->release();
     }
 
 private:

@@ -270,6 +270,7 @@ Vector3f Rigidbody::GetVelocity() const
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
+    WaitForPhysicsJobs();
     Vector3f v = velocity;
     for (int i = 0; i < 3; ++i)
         if (m_Constraints & (2 << i))
@@ -285,6 +286,7 @@ Vector3f Rigidbody::GetAngularVelocity() const
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
+    WaitForPhysicsJobs();
     Vector3f v = velocity;
     for (int i = 0; i < 3; ++i)
         if (m_Constraints & (16 << i))
@@ -300,12 +302,14 @@ float Rigidbody::GetMass() const
 
 void Rigidbody::SetMass(float mass)
 {
+    WaitForPhysicsJobs();
     m_Mass = mass < 1e-7f ? 1e-7f : std::min(mass, 1e9f);
     UpdateMassDistribution();
 }
 
 void Rigidbody::SetIsKinematic(bool kinematic)
 {
+    WaitForPhysicsJobs();
     const bool changed = m_IsKinematic != kinematic || (m_Actor && m_Actor->getRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC) != kinematic);
     m_IsKinematic = kinematic;
     if (!changed || m_Actor == nullptr)
@@ -322,6 +326,7 @@ void Rigidbody::SetIsKinematic(bool kinematic)
 
 void Rigidbody::SetUseGravity(bool use)
 {
+    WaitForPhysicsJobs();
     if (use && !m_UseGravity && m_Actor && m_AddedToScene)
         m_Actor->wakeUp();
     m_UseGravity = use;
@@ -331,6 +336,7 @@ void Rigidbody::SetUseGravity(bool use)
 
 void Rigidbody::SetConstraints(int32_t constraints)
 {
+    WaitForPhysicsJobs();
     if (constraints == m_Constraints)
         return;
     if ((m_Constraints & ~constraints) != 0 && m_Actor && m_AddedToScene && !m_IsKinematic)
@@ -343,6 +349,7 @@ void Rigidbody::SetConstraints(int32_t constraints)
 
 void Rigidbody::SetCollisionDetectionMode(int32_t mode)
 {
+    WaitForPhysicsJobs();
     if (m_IsKinematic && (mode == 1 || mode == 2))
     {
         WarningStringObject("Kinematic body only supports Speculative Continuous collision detection", GetInstanceID());
@@ -355,6 +362,7 @@ void Rigidbody::SetCollisionDetectionMode(int32_t mode)
 
 void Rigidbody::SetDetectCollisions(bool detect)
 {
+    WaitForPhysicsJobs();
     if (detect == m_DetectCollisions)
         return;
     m_DetectCollisions = detect;
@@ -364,6 +372,7 @@ void Rigidbody::SetDetectCollisions(bool detect)
 
 void Rigidbody::SetSolverIterations(int32_t count)
 {
+    WaitForPhysicsJobs();
     if (m_Actor == nullptr)
         return;
     PxU32 position, velocity;
@@ -373,6 +382,7 @@ void Rigidbody::SetSolverIterations(int32_t count)
 
 void Rigidbody::SetSolverVelocityIterations(int32_t count)
 {
+    WaitForPhysicsJobs();
     if (m_Actor == nullptr)
         return;
     PxU32 position, velocity;
@@ -443,6 +453,7 @@ void Rigidbody::FollowTransform(bool teleport)
 
 void Rigidbody::MovePosition(const Vector3f& position)
 {
+    WaitForPhysicsJobs();
     if (m_Actor == nullptr)
         return;
     PxTransform pose = m_Actor->getGlobalPose();
@@ -452,6 +463,7 @@ void Rigidbody::MovePosition(const Vector3f& position)
 
 void Rigidbody::MoveRotation(const Quaternionf& rotation)
 {
+    WaitForPhysicsJobs();
     PxTransform pose;
     if (PoseWithRotation(rotation, pose))
         MoveTo(pose);
@@ -484,6 +496,7 @@ PxForceMode::Enum Rigidbody::KitForce(int32_t mode, PxVec3& force) const
 
 void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 {
+    WaitForPhysicsJobs();
     if (!m_AddedToScene || m_Actor == nullptr || (force.x == 0 && force.y == 0 && force.z == 0) || m_IsKinematic)
         return;
     PxVec3 f = ToPx(force);
@@ -493,6 +506,7 @@ void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 
 void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int32_t mode)
 {
+    WaitForPhysicsJobs();
     if (!m_AddedToScene || m_Actor == nullptr || (force.x == 0 && force.y == 0 && force.z == 0) || m_IsKinematic)
         return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
@@ -546,6 +560,7 @@ Vector3f Rigidbody::ClosestPointOnBounds(const Vector3f& position, float& square
 
 void Rigidbody::AddExplosionForce(float force, const Vector3f& position, float radius, float upwardsModifier, int32_t mode)
 {
+    WaitForPhysicsJobs();
     if (!m_AddedToScene || m_Actor == nullptr)
         return;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())

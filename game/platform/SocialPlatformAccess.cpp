@@ -1,5 +1,6 @@
 #include "game/platform/SocialPlatformAccess.h"
 
+#include "api/core/Resources.h"
 #include "api/social/GameCenterPlatform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
@@ -22,6 +23,12 @@ Ref<SocialPlatformBinding> SocialPlatformAccess::get_Component()
     return SocialPlatformBinding::get_Instance();
 }
 
+Ref<CallbackPairAsset> SocialPlatformAccess::LoadFixedAsset()
+{
+    Ref<RederEngine::Object> loaded = RederEngine::Resources::Load(Str(kFixedAssetPath), RederEngine::TypeOfClass<CallbackPairAsset>());
+    return Is<CallbackPairAsset>(loaded) ? Cast<CallbackPairAsset>(loaded) : Ref<CallbackPairAsset>();
+}
+
 void CallbackPairAsset::RaiseAll()
 {
     first->Invoke();
@@ -33,6 +40,7 @@ REDER_CLASS_BEGIN(SocialPlatformAccess, "", "SocialPlatformAccess")
     REDER_STATIC_FIELD(platform);
     REDER_METHOD(get_Platform);
     REDER_METHOD(get_Component);
+    REDER_METHOD(LoadFixedAsset);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(CallbackPairAsset, "", "CallbackPairAsset")

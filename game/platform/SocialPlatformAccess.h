@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedDelegate.h"
 
 class SocialPlatformBinding;
+class CallbackPairAsset;
 
 class SocialPlatformAccess final : public System::Object
 {
@@ -15,6 +16,9 @@ class SocialPlatformAccess final : public System::Object
     };
     static Ref<System::Object> get_Platform();
     static Ref<SocialPlatformBinding> get_Component();
+    // The callback pair the game keeps among its resources; none when absent or of another type.
+    static Ref<CallbackPairAsset> LoadFixedAsset();
+    static constexpr const char* kFixedAssetPath = "Social/CallbackPair";
 };
 
 class CallbackPairAsset final : public RederEngine::ScriptableObject

@@ -14,6 +14,7 @@
 #include "game/levels/elements/map/ChoiceDialog.h"
 #include "game/platform/OfflineSocialPlatform.h"
 #include "game/platform/SocialPlatformAccess.h"
+#include "game/presentation/screens/FrameTaskQueue.h"
 #include "game/presentation/screens/FullScreenVideoCanvas.h"
 #include "game/ui/WaitAction.h"
 #include "game/plugins/NativeCallbackDispatcher.h"
@@ -344,13 +345,24 @@ Ref<VideoSkipFunction> FullScreenVideoBinding::PlayNative(Ref<System::String> pa
 {
     Statics& statics = StaticsOf<FullScreenVideoBinding>();
     statics.lastDone = onFinished;
+    // A movie paused by an interruption goes on at the next frame, until it has ended.
+    Ref<VideoAttempt> attempt = New<VideoAttempt>();
+    FrameTaskQueue::Main()->Add(FrameTask::FromLambda([attempt] {
+        FullScreenVideoResume();
+        return attempt->finished;
+    }));
     Ref<NativeCallbackDispatcher> dispatcher = NativeCallbackDispatcher::get_Instance();
     Ref<System::String> startName = dispatcher->RegisterOnce(System::Action::FromLambda([onStarted] {
         if (onStarted)
             onStarted->Invoke();
     }),
                                                              nullptr, kCallbackTimeout);
-    Ref<System::String> finishName = dispatcher->RegisterOnce(onFinished, nullptr, kCallbackTimeout);
+    Ref<System::String> finishName = dispatcher->RegisterOnce(System::Action::FromLambda([attempt, onFinished] {
+        attempt->finished = true;
+        if (onFinished)
+            onFinished->Invoke();
+    }),
+                                                              nullptr, kCallbackTimeout);
     const VideoText pathText(path), subtitleText(subtitlePath), imageText(skipImagePath), startText(startName), finishText(finishName);
     FullScreenVideoPlay(pathText.Get(), controlMode, scalingMode, subtitleText.Get(), imageText.Get(), startText.Get(), finishText.Get(), colour.r, colour.g,
                         colour.b, colour.a);
@@ -374,6 +386,10 @@ void FullScreenVideoBinding::RequestAppStoreReview()
     StandInCalls::Note("FullScreenVideoBinding.RequestAppStoreReview");
     ::RequestAppStoreReview();
 }
+
+REDER_CLASS_BEGIN(VideoAttempt, "", "VideoAttempt")
+    REDER_FIELD(finished);
+REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(GateCheck, "", "GateCheck")
     REDER_METHOD(Invoke);

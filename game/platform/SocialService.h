@@ -117,6 +117,13 @@ private:
     RederEngine::SocialPlatforms::SocialPlatformInterface* Platform();
 };
 
+// One playback through the plug-in: its resume task runs each frame until the end answer came.
+class VideoAttempt final : public System::Object
+{
+    REDER_CLASS(VideoAttempt, System::Object);
+    bool finished;
+};
+
 class VideoPlayOptions final : public System::Object
 {
     REDER_CLASS(VideoPlayOptions, System::Object);

@@ -1,8 +1,11 @@
 #include "game/platform/SupportClasses.h"
 
+#include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "api/text/TextMesh.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/camera/CameraService.h"
+#include "game/contraptions/FloatingTextService.h"
 
 void FloatingMessage::ctor()
 {
@@ -40,11 +43,21 @@ void FloatingMessage::Step(float t)
     Fade(t, fadeTime, duration, scaleFactor, alpha);
     if (!RederEngine::Object::OperatorBool(text))
         return;
+    Ref<RederEngine::Transform> transform = text->get_transform();
+    transform->set_localPosition(CameraService::get_Instance()->get_LocalPosition() + offset);
     const float scale = baseScale * scaleFactor;
-    text->get_transform()->set_localScale({scale, scale, scale});
+    transform->set_localScale({scale, scale, scale});
     RederEngine::Color colour = baseColour;
     colour.a = baseColour.a * alpha;
     text->set_color(colour);
+}
+
+void FloatingMessage::Finish()
+{
+    if (owner && owner->slots && owner->slots->IsValidIndex(slot))
+        owner->slots->RemoveAt(slot);
+    if (RederEngine::Object::OperatorBool(text))
+        RederEngine::Object::Destroy(text->get_gameObject());
 }
 
 RederEngine::Color ColorPalette::GetColor(int32_t index)
@@ -56,7 +69,9 @@ RederEngine::Color ColorPalette::GetColor(int32_t index)
 }
 
 REDER_CLASS_BEGIN(FloatingMessage, "", "FloatingMessage")
+    REDER_FIELD(owner);
     REDER_FIELD(text);
+    REDER_FIELD(slot);
     REDER_FIELD(offset);
     REDER_FIELD(duration);
     REDER_FIELD(fadeTime);
@@ -66,6 +81,7 @@ REDER_CLASS_BEGIN(FloatingMessage, "", "FloatingMessage")
     REDER_FIELD(alpha);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Step);
+    REDER_METHOD(Finish);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ColorPalette, "", "ColorPalette")
@@ -75,4 +91,16 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(IntEvent, "", "IntEvent")
     REDER_METHOD(Invoke);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(ConfigAssetBase, "", "ConfigAssetBase")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PlatformConfigAsset, "", "PlatformConfigAsset")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(SocialConfigAsset, "", "SocialConfigAsset")
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PluginConfigAsset, "", "PluginConfigAsset")
 REDER_CLASS_END()

@@ -1,5 +1,5 @@
 // Small support classes beside the platform bindings: the floating message's two animation steps,
-// a colour palette asset and an integer event.
+// a colour palette asset, an integer event and the library's empty configuration assets.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Color.h"
@@ -10,6 +10,7 @@ namespace RederEngine
 {
 class TextMesh;
 }
+class FloatingTextService;
 
 // One shown message of the floating message display: it fades and shrinks in, holds, then fades
 // and grows out over its duration.
@@ -19,12 +20,16 @@ class FloatingMessage final : public System::Object
     static constexpr float kScaleSwing = 0.3f;
 
     void ctor();
-    // Progress t from 0 to 1 over the duration.
+    // Progress t from 0 to 1 over the duration: in front of the camera at the offset, faded.
     void Step(float t);
+    // Frees the message's slot in its display and destroys the text's game object.
+    void Finish();
     // The scale factor and alpha at progress t for a fade time and duration.
     static void Fade(float t, float fadeTime, float duration, float& scaleFactor, float& alpha);
 
+    Ref<FloatingTextService> owner;
     Ref<RederEngine::TextMesh> text;
+    int32_t slot;
     RederEngine::Vector3 offset;
     float duration;
     float fadeTime;
@@ -47,4 +52,26 @@ class ColorPalette final : public RederEngine::ScriptableObject
 class IntEvent final : public DelegateOf<IntEvent, void(int32_t)>
 {
     REDER_CLASS(IntEvent, System::MulticastDelegate);
+};
+
+// The base of the library's configuration assets: a plain asset.
+class ConfigAssetBase : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(ConfigAssetBase, RederEngine::ScriptableObject);
+};
+
+// Configuration assets that carry nothing of their own yet; scenes name them.
+class PlatformConfigAsset final : public ConfigAssetBase
+{
+    REDER_CLASS(PlatformConfigAsset, ConfigAssetBase);
+};
+
+class SocialConfigAsset final : public ConfigAssetBase
+{
+    REDER_CLASS(SocialConfigAsset, ConfigAssetBase);
+};
+
+class PluginConfigAsset final : public RederEngine::ScriptableObject
+{
+    REDER_CLASS(PluginConfigAsset, RederEngine::ScriptableObject);
 };

@@ -176,6 +176,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameTestsAssembly)
     REDER_ASSEMBLY_CLASS(PendingUser);
     REDER_ASSEMBLY_CLASS(PendingBackend);
     REDER_ASSEMBLY_CLASS(RecordingBackend);
+    REDER_ASSEMBLY_CLASS(CallProbe);
     REDER_ASSEMBLY_CLASS(GameTests::ContentHandlerProbe);
     REDER_ASSEMBLY_CLASS(GameTests::TestLink);
     REDER_ASSEMBLY_CLASS(GameTests::InputProbe);

@@ -37,7 +37,8 @@ int32_t CloudDownloadedRecordCount(const char* table);
 // Copies the record's data only when it fits the capacity; the length is written either way.
 char* CloudReadDownloadedRecord(const char* table, int32_t index, uint8_t* buffer, uint64_t capacity, uint64_t* length, double* date);
 void CloudDropDownloadedRecords(const char* table);
-void CloudSaveObject(const char* table, const char* name, const uint8_t* bytes, int32_t count, const char* callbackName);
+// seconds: the record's date, seconds since 1970.
+void CloudSaveObject(const char* table, const char* name, const uint8_t* bytes, int32_t count, const char* callbackName, double seconds);
 void CloudDeleteRecord(const char* table, const char* name);
 void CloudDeleteAll(const char* table);
 void CloudFindLastChangeTime(const char* table, const char* callbackName);

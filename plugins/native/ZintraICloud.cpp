@@ -176,16 +176,16 @@ void ZintraICloud::dropDownloadedRecords(const std::string& table)
     m_TemporaryRecords.erase(table);
 }
 
-void ZintraICloud::saveObject(const std::string& name, const std::string& table, std::vector<uint8_t> data, const std::string& callbackName)
+void ZintraICloud::saveObject(const std::string& name, const std::string& table, std::vector<uint8_t> data, double date, const std::string& callbackName)
 {
     const std::string recordName = idFromObjectName(name, table);
     CKDatabase database = getContainer().privateCloudDatabase();
     auto bytes = std::make_shared<std::vector<uint8_t>>(std::move(data));
-    database.fetchRecordWithID(recordName, [database, recordName, table, name, bytes, callbackName](std::optional<CKRecord> fetched,
-                                                                                                   const CKErrorRef& error) mutable {
+    database.fetchRecordWithID(recordName, [database, recordName, table, name, bytes, date, callbackName](std::optional<CKRecord> fetched,
+                                                                                                         const CKErrorRef& error) mutable {
         CKRecord record = fetched && !error ? *fetched : CKRecord(table, recordName);
         record.setObjectForKey("data", *bytes);
-        record.setObjectForKey("date", CKDate{CloudKitNow()});
+        record.setObjectForKey("date", CKDate{date});
         record.setObjectForKey("name", name);
         database.saveRecord(record, [callbackName](std::optional<CKRecord>, const CKErrorRef&) { fireCallback(callbackName); });
     });
@@ -302,12 +302,12 @@ void CloudDropDownloadedRecords(const char* table)
     ZintraICloud::sharedInstance().dropDownloadedRecords(PluginText(table));
 }
 
-void CloudSaveObject(const char* table, const char* name, const uint8_t* bytes, int32_t count, const char* callbackName)
+void CloudSaveObject(const char* table, const char* name, const uint8_t* bytes, int32_t count, const char* callbackName, double seconds)
 {
     std::vector<uint8_t> data;
     if (bytes != nullptr && count > 0)
         data.assign(bytes, bytes + count);
-    ZintraICloud::sharedInstance().saveObject(PluginText(name), PluginText(table), std::move(data), PluginText(callbackName));
+    ZintraICloud::sharedInstance().saveObject(PluginText(name), PluginText(table), std::move(data), seconds, PluginText(callbackName));
 }
 
 void CloudDeleteRecord(const char* table, const char* name)

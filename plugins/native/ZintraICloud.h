@@ -37,7 +37,9 @@ public:
     // The record's name (null past the stored list); data copied only when it fits the capacity.
     char* readDownloadedRecord(const std::string& table, int32_t index, uint8_t* buffer, uint64_t capacity, uint64_t* length, double* date);
     void dropDownloadedRecords(const std::string& table);
-    void saveObject(const std::string& name, const std::string& table, std::vector<uint8_t> data, const std::string& callbackName);
+    // The record's "date" is the caller's (seconds since 1970), so a copy keeps the time it was
+    // written, not the time it went up.
+    void saveObject(const std::string& name, const std::string& table, std::vector<uint8_t> data, double date, const std::string& callbackName);
     void deleteRecord(const std::string& table, const std::string& name);
     void deleteAll(const std::string& table);
     void findLastChangeTime(const std::string& table, const std::string& callbackName);

@@ -147,6 +147,17 @@ public:
     PxTriangleMesh* triangleMesh = nullptr;
 };
 
+class PxConvexMesh;
+
+// A convex hull shape: the stand-in pairs but never collides it; queries test the hull itself.
+class PxConvexMeshGeometry : public PxGeometry
+{
+public:
+    PxConvexMeshGeometry() : PxGeometry(PxGeometryType::eCONVEXMESH) {}
+    explicit PxConvexMeshGeometry(PxConvexMesh* mesh) : PxGeometry(PxGeometryType::eCONVEXMESH), convexMesh(mesh) {}
+    PxConvexMesh* convexMesh = nullptr;
+};
+
 struct PxFilterData
 {
     PxU32 word0 = 0, word1 = 0, word2 = 0, word3 = 0;
@@ -275,6 +286,7 @@ public:
     virtual bool getBoxGeometry(PxBoxGeometry& geometry) const = 0;
     virtual bool getSphereGeometry(PxSphereGeometry& geometry) const = 0;
     virtual bool getTriangleMeshGeometry(PxTriangleMeshGeometry& geometry) const = 0;
+    virtual bool getConvexMeshGeometry(PxConvexMeshGeometry& geometry) const = 0;
     virtual void setLocalPose(const PxTransform& pose) = 0;
     virtual PxTransform getLocalPose() const = 0;
     virtual void setSimulationFilterData(const PxFilterData& data) = 0;
@@ -647,11 +659,17 @@ struct PxTriangleMeshDesc
     PxU16 flags = 0;
 };
 
-class PxTriangleMesh
+// What every kit mesh shares, so one release serves each kind.
+class PxBase
 {
 public:
-    virtual ~PxTriangleMesh() = default;
+    virtual ~PxBase() = default;
     virtual void release() = 0;
+};
+
+class PxTriangleMesh : public PxBase
+{
+public:
     virtual PxU32 getNbVertices() const = 0;
     virtual const PxVec3* getVertices() const = 0;
     virtual PxU32 getNbTriangles() const = 0;
@@ -659,6 +677,18 @@ public:
     virtual const void* getTriangles() const = 0;
     // The source triangle of each cooked one.
     virtual const PxU32* getTrianglesRemap() const = 0;
+};
+
+// A cooked convex hull: its vertices and the triangles of its faces, outward.
+class PxConvexMesh : public PxBase
+{
+public:
+    virtual PxU32 getNbVertices() const = 0;
+    virtual const PxVec3* getVertices() const = 0;
+    virtual PxU32 getNbTriangles() const = 0;
+    // Three PxU32 per triangle.
+    virtual const PxU32* getTriangles() const = 0;
+    virtual PxBounds3 getLocalBounds() const = 0;
 };
 
 struct PxConvexFlag
@@ -725,6 +755,7 @@ public:
     virtual const PxTolerancesScale& getTolerancesScale() const = 0;
     // Null when the bytes are not a whole cooked mesh.
     virtual PxTriangleMesh* createTriangleMesh(PxInputStream& stream) = 0;
+    virtual PxConvexMesh* createConvexMesh(PxInputStream& stream) = 0;
 };
 
 // Joints: a constraint between two actors (or an actor and the world) through a local frame on each.

@@ -99,7 +99,7 @@ TEST_F(CollisionMeshTest, AMeshCooksIntoBytesAndStraightIntoAKitMeshWithTheParam
     const physx::PxCookingParams before = cooking.getParams();
     Matrix4x4f moved = Matrix4x4f::identity;
     moved.SetTranslate(Vector3f(0, 5, 0));
-    physx::PxTriangleMesh* kit = CreateMeshFromMesh(*m_Mesh, false, kCookKeepMeshCleaning, moved, 1);
+    auto* kit = static_cast<physx::PxTriangleMesh*>(CreateMeshFromMesh(*m_Mesh, false, kCookKeepMeshCleaning, moved, 1));
     ASSERT_NE(kit, nullptr);
     EXPECT_EQ(kit->getNbVertices(), 4u);
     EXPECT_FLOAT_EQ(kit->getVertices()[0].y, 5.0f) << "moved by the matrix";
@@ -107,11 +107,33 @@ TEST_F(CollisionMeshTest, AMeshCooksIntoBytesAndStraightIntoAKitMeshWithTheParam
     EXPECT_EQ(cooking.getParams().meshCookingHint, before.meshCookingHint);
     EXPECT_EQ(cooking.getParams().meshPreprocessParams, before.meshPreprocessParams);
 
-    EXPECT_EQ(CreateMeshFromMesh(*m_Mesh, true, 14, Matrix4x4f::identity, 0), nullptr) << "no convex kit meshes yet";
     LogCapture log;
+    EXPECT_EQ(CreateMeshFromMesh(*m_Mesh, true, 14, Matrix4x4f::identity, 0), nullptr) << "a flat square has no hull";
+    EXPECT_EQ(log.Count(), 0u) << "made straight from the geometry, a failure says nothing";
     EXPECT_TRUE(CookMeshToStream(*m_Mesh, true).empty()) << "a flat square has no hull";
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Messages()[0].rfind("Failed to create Convex Mesh from source mesh \"Ramp\". ", 0), 0u) << log.Messages()[0];
+}
+
+TEST_F(CollisionMeshTest, ASolidMeshBecomesAKitHullMovedByTheMatrix)
+{
+    const Vector3f positions[] = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+    const uint32_t triangles[] = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+    m_Mesh->SetPositions(positions, 4);
+    m_Mesh->SetIndices(0, kPrimitiveTriangles, triangles, 12, true, 0);
+    Matrix4x4f moved = Matrix4x4f::identity;
+    moved.SetTranslate(Vector3f(0, 5, 0));
+    auto* hull = static_cast<physx::PxConvexMesh*>(CreateMeshFromMesh(*m_Mesh, true, 14, moved, 1));
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->getNbVertices(), 4u);
+    EXPECT_EQ(hull->getNbTriangles(), 4u);
+    EXPECT_FLOAT_EQ(hull->getLocalBounds().minimum.y, 5.0f);
+    hull->release();
+    const std::vector<uint8_t> bytes = CookMeshToStream(*m_Mesh, true);
+    physx::PxBase* fromBytes = CreateMeshFromCookedData(true, bytes.data(), uint32_t(bytes.size()));
+    ASSERT_NE(fromBytes, nullptr);
+    EXPECT_EQ(static_cast<physx::PxConvexMesh*>(fromBytes)->getNbVertices(), 4u);
+    fromBytes->release();
 }
 
 TEST_F(CollisionMeshTest, AMeshCooksTheKindsItsFlagsAskForOnceAndAnewAfterAChange)
@@ -125,7 +147,7 @@ TEST_F(CollisionMeshTest, AMeshCooksTheKindsItsFlagsAskForOnceAndAnewAfterAChang
     own.EnsureMeshes(*m_Mesh, CollisionMeshData::kWantsTriangles | CollisionMeshData::kWantsConvex);
     void* first = own.m_TrianglePhysicsMesh;
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(own.m_ConvexPhysicsMesh, nullptr) << "the kit stand-in makes no convex meshes";
+    EXPECT_EQ(own.m_ConvexPhysicsMesh, nullptr) << "a flat square has no hull";
     own.EnsureMeshes(*m_Mesh, CollisionMeshData::kWantsTriangles);
     EXPECT_EQ(own.m_TrianglePhysicsMesh, first) << "cooked once";
 
@@ -142,8 +164,17 @@ TEST_F(CollisionMeshTest, AMeshCooksTheKindsItsFlagsAskForOnceAndAnewAfterAChang
     own.LoadBaked(false, stored);
     ASSERT_NE(own.m_TrianglePhysicsMesh, nullptr);
     EXPECT_EQ(static_cast<physx::PxTriangleMesh*>(own.m_TrianglePhysicsMesh)->getNbTriangles(), 1u) << "the baked bytes replace it";
+    std::vector<Vector3f> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.push_back(Vector3f(float(i & 1), float((i >> 1) & 1), float((i >> 2) & 1)));
+    const std::vector<uint8_t> hull = CookConvexMesh("Crate", corners);
+    stored.assign(hull.data(), hull.data() + hull.size());
+    own.LoadBaked(true, stored);
+    ASSERT_NE(own.m_ConvexPhysicsMesh, nullptr);
+    EXPECT_EQ(static_cast<physx::PxConvexMesh*>(own.m_ConvexPhysicsMesh)->getNbVertices(), 8u);
     own.Cleanup();
     EXPECT_EQ(own.m_TrianglePhysicsMesh, nullptr);
+    EXPECT_EQ(own.m_ConvexPhysicsMesh, nullptr);
     RemovePhysicsModuleInterfaces();
 }
 } // namespace

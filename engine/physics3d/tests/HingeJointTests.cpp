@@ -3,6 +3,10 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/physics3d/HingeJoint.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
+#include "engine/materials/Material.h"
+#include "engine/render/mesh/Mesh.h"
+#include "engine/render/renderer/MeshRenderer.h"
+#include "engine/shaders/Shader.h"
 #include "engine/serialize/BinaryWriteTransfer.h"
 #include "engine/serialize/MemoryCacheReader.h"
 #include "engine/serialize/MemoryCacheWriter.h"
@@ -20,6 +24,14 @@ constexpr float kRadians = 3.14159265358979f / 180.0f;
 class HingeJointTest : public PhysicsManagerTest
 {
 protected:
+    void RegisterMoreClasses() override
+    {
+        Renderer::RegisterClass("Core");
+        Mesh::RegisterClass("Core");
+        Shader::RegisterClass("Core");
+        Material::RegisterClass("Core");
+        MeshRenderer::RegisterClass("Core");
+    }
     HingeJoint& AddHinge(GameObject& gameObject)
     {
         core::string error;
@@ -314,4 +326,25 @@ TEST_F(HingeJointTest, AHingeLoadedPastItsBreakForceReportsOnceAndIsDestroyed)
         }
         DestroyObjectHighLevel(&lamp);
     }
+}
+
+TEST_F(HingeJointTest, AResetAnchorsAtTheTopOfTheRendererBounds)
+{
+    GameObject& plain = MakeObject("Plain", Vector3f(0, 1, 0), true, true);
+    HingeJoint& atOrigin = AddHinge(plain);
+    atOrigin.ResetToDefaults();
+    EXPECT_EQ(atOrigin.GetAnchor(), Vector3f(0, 0, 0)) << "no renderer";
+
+    GameObject& door = MakeObject("Door", Vector3f(0, 1, 0), true, true);
+    core::string error;
+    auto* renderer = static_cast<MeshRenderer*>(AddComponent(door, TypeOf<MeshRenderer>(), nullptr, error));
+    ASSERT_NE(renderer, nullptr) << error.c_str();
+    HingeJoint& hinge = AddHinge(door);
+    hinge.ResetToDefaults();
+    EXPECT_EQ(hinge.GetAnchor(), Vector3f(0, 0, 0)) << "bounds of no extent";
+    renderer->SetLocalAABB(AABB(Vector3f(0, 0.5f, 0), Vector3f(0.5f, 1.0f, 0.5f)));
+    hinge.SetAxis(Vector3f(0, 0, 1));
+    hinge.ResetToDefaults();
+    EXPECT_EQ(hinge.GetAnchor(), Vector3f(0, 1.5f, 0));
+    EXPECT_EQ(hinge.GetAxis(), Vector3f(1, 0, 0));
 }

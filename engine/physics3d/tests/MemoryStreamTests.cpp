@@ -64,7 +64,7 @@ TEST_F(MeshCookingTest, CookedTrianglesReadBackWithTheirRemapAndFlippedWinding)
     {
         const std::vector<uint8_t> bytes = CookTriangleMesh(square, triangles, flip);
         ASSERT_FALSE(bytes.empty());
-        physx::PxTriangleMesh* mesh = CreateMeshFromCookedData(false, bytes.data(), uint32_t(bytes.size()));
+        physx::PxTriangleMesh* mesh = CreateTriangleMeshFromCookedData(bytes.data(), uint32_t(bytes.size()));
         ASSERT_NE(mesh, nullptr);
         EXPECT_EQ(mesh->getNbVertices(), 4u);
         ASSERT_EQ(mesh->getNbTriangles(), 2u);

@@ -38,6 +38,8 @@ public:
 class PhysicsManagerTest : public testing::Test
 {
 protected:
+    // Classes a fixture needs beside the physics ones, registered with them.
+    virtual void RegisterMoreClasses() {}
     void SetUp() override
     {
         RegisterStoredValueConverters();
@@ -46,6 +48,7 @@ protected:
         RegisterCoreModuleClasses();
         RegisterPhysicsClasses();
         ContactRecorder3D::RegisterClass("Physics3DTests");
+        RegisterMoreClasses();
         InitializeTypeRegistry();
         GetMessageHandler().Reset();
         GetMessageHandler().NumberMessages(TypeOf<Object>());

@@ -8,6 +8,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/physics2d/tests/StoredData2D.h"
+#include "engine/physics3d/MeshCooking.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
 #include "engine/serialize/StoredValueConverters.h"
 
@@ -33,6 +34,15 @@ struct PhysicsManagerVersion1
     }
 };
 } // namespace
+
+TEST_F(PhysicsManagerTest, TheManagerHoldsAFastCookerAndNoneWithoutAFoundation)
+{
+    ASSERT_NE(m_Manager->GetFastCooker(), nullptr);
+    EXPECT_EQ(m_Manager->GetFastCooker()->getParams().meshCookingHint, physx::PxMeshCookingHint::eCOOKING_PERFORMANCE);
+    LogCapture log;
+    EXPECT_EQ(CreateFastCooker(nullptr), nullptr);
+    EXPECT_TRUE(log.HasMessage("Could not initialize FastCooker because PxFoundation is null."));
+}
 
 TEST_F(PhysicsManagerTest, SimulateRefusesABadHandleAZeroStepAndANestedCall)
 {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/InternalCall.h"
 #include "engine/social/bindings/GameCenterABI.h"
@@ -78,4 +79,16 @@ REDER_CLASS_BEGIN(RecordingBackend, "", "RecordingBackend")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PendingBackend, "", "PendingBackend")
+REDER_CLASS_END()
+
+void CallProbe::Fail(int32_t)
+{
+    ThrowNew<System::InvalidOperationException>(Str("probe failed"));
+}
+
+REDER_CLASS_BEGIN(CallProbe, "", "CallProbe")
+    REDER_FIELD(total);
+    REDER_METHOD(Add);
+    REDER_METHOD(Fail);
+    REDER_METHOD(Hidden).Access(kFieldPrivate);
 REDER_CLASS_END()

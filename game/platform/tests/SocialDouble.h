@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "api/social/SocialInterfaces.h"
+#include "api/core/MonoBehaviour.h"
 #include "game/platform/OfflineSocialPlatform.h"
 
 namespace GameTests
@@ -44,4 +45,15 @@ class RecordingBackend final : public OfflineSocialPlatform
     void ReportProgress(Ref<System::String> id, double progress, Ref<RederEngine::SocialPlatforms::BoolCallback> callback) override;
     void ReportScore(int64_t score, Ref<System::String> board, Ref<RederEngine::SocialPlatforms::BoolCallback> callback) override;
     static std::vector<std::string>& Reports();
+};
+
+// A component whose public methods a method call list finds by name: Add(int) sums, Fail(int)
+// raises, Hidden(int) is not public.
+class CallProbe final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(CallProbe, RederEngine::MonoBehaviour);
+    void Add(int32_t value) { total += value; }
+    void Fail(int32_t value);
+    void Hidden(int32_t value) { total -= value; }
+    int32_t total;
 };

@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/platform/SocialService.h"
 #include "game/plugins/NativeCallbackDispatcher.h"
+#include "game/presentation/screens/FrameTaskQueue.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "plugins/native/PluginEntries.h"
@@ -111,9 +112,15 @@ TEST_F(NativeCallbackTest, AVideoThatCannotPlayStillStartsAndEndsThroughTheDispa
     Ref<VideoSkipFunction> skip = FullScreenVideoBinding::Play(Str("missing.webm"), 2, 1, nullptr, nullptr, Recorder("finished"), Recorder("started"),
                                                               nullptr, {0, 0, 0, 1}, false);
     EXPECT_TRUE(FullScreenVideoBinding::get_IsPlaying());
+    Ref<FrameTaskQueue> tasks = FrameTaskQueue::Main();
+    const int32_t before = tasks->get_ActiveCount();
+    tasks->Pump();
+    EXPECT_EQ(tasks->get_ActiveCount(), before + 1) << "the resume task runs each frame while the movie plays";
     Deliver();
     EXPECT_EQ(runs, (std::vector<std::string>{"started", "finished"}));
     EXPECT_FALSE(FullScreenVideoBinding::get_IsPlaying());
     EXPECT_FALSE(skip->Invoke());
+    tasks->Pump();
+    EXPECT_EQ(tasks->get_ActiveCount(), before) << "and ends with it";
 }
 } // namespace

@@ -17,6 +17,7 @@ struct CloudKitState
     std::map<std::string, std::vector<CKRecord>> records;
     std::deque<std::function<void()>> completions;
     std::map<CloudKitCall, CKError> injected;
+    std::map<CloudKitCall, CKError> failing;   // until cleared
     CKAccountStatus status = CKAccountStatus::Available;
     int32_t statusRequests = 0;
     size_t batchSize = 100;
@@ -63,6 +64,9 @@ void Persist(CloudKitState& state, const std::string& container)
 // Caller holds the lock.
 CKErrorRef TakeInjected(CloudKitState& state, CloudKitCall call)
 {
+    auto failing = state.failing.find(call);
+    if (failing != state.failing.end())
+        return failing->second;
     auto found = state.injected.find(call);
     if (found == state.injected.end())
         return std::nullopt;
@@ -290,6 +294,16 @@ void CloudKitInjectError(CloudKitCall call, CKError error)
     state.injected[call] = std::move(error);
 }
 
+void CloudKitSetFailing(CloudKitCall call, std::optional<CKError> error)
+{
+    CloudKitState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (error)
+        state.failing[call] = std::move(*error);
+    else
+        state.failing.erase(call);
+}
+
 void CloudKitSetBatchSize(size_t size)
 {
     CloudKitState& state = State();
@@ -321,6 +335,7 @@ void CloudKitReset()
     state.records.clear();
     state.completions.clear();
     state.injected.clear();
+    state.failing.clear();
     state.status = CKAccountStatus::Available;
     state.statusRequests = 0;
     state.batchSize = 100;

@@ -154,6 +154,8 @@ void CloudKitSetAccountStatus(CKAccountStatus status);
 int32_t CloudKitAccountStatusRequests();
 // The next call of that kind fails with the error (once).
 void CloudKitInjectError(CloudKitCall call, CKError error);
+// Every call of that kind fails with the error until it is set to none.
+void CloudKitSetFailing(CloudKitCall call, std::optional<CKError> error);
 // Records a query operation returns at most in one batch (default 100).
 void CloudKitSetBatchSize(size_t size);
 // The clock of the records' modification dates; null returns to the system clock.

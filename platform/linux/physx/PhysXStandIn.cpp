@@ -255,6 +255,7 @@ public:
     }
     const PxTolerancesScale& getTolerancesScale() const override { return scale; }
     PxTriangleMesh* createTriangleMesh(PxInputStream& stream) override { return ReadCookedTriangleMesh(stream); }
+    PxConvexMesh* createConvexMesh(PxInputStream& stream) override { return ReadCookedConvexMesh(stream); }
     PxFoundation& foundation;
     PxTolerancesScale scale;
 };
@@ -305,6 +306,16 @@ void ShapeImpl::setGeometry(const PxGeometry& geometry)
         radius = static_cast<const PxSphereGeometry&>(geometry).radius;
     else if (type == PxGeometryType::eTRIANGLEMESH)
         triangleMesh = static_cast<const PxTriangleMeshGeometry&>(geometry).triangleMesh;
+    else if (type == PxGeometryType::eCONVEXMESH)
+        convexMesh = static_cast<const PxConvexMeshGeometry&>(geometry).convexMesh;
+}
+
+bool ShapeImpl::getConvexMeshGeometry(PxConvexMeshGeometry& g) const
+{
+    if (type != PxGeometryType::eCONVEXMESH)
+        return false;
+    g.convexMesh = convexMesh;
+    return true;
 }
 
 bool ShapeImpl::getTriangleMeshGeometry(PxTriangleMeshGeometry& g) const
@@ -359,6 +370,18 @@ PxBounds3 ShapeImpl::worldBounds() const
         const PxVec3 ax = pose.q.rotate({1, 0, 0}), ay = pose.q.rotate({0, 1, 0}), az = pose.q.rotate({0, 0, 1});
         for (int i = 0; i < 3; ++i)
             extent[i] = std::fabs(ax[i]) * halfExtents.x + std::fabs(ay[i]) * halfExtents.y + std::fabs(az[i]) * halfExtents.z;
+    }
+    else if (type == PxGeometryType::eCONVEXMESH && convexMesh != nullptr && convexMesh->getNbVertices() > 0)
+    {
+        PxBounds3 hull{pose.transform(convexMesh->getVertices()[0]), pose.transform(convexMesh->getVertices()[0])};
+        for (PxU32 i = 1; i < convexMesh->getNbVertices(); ++i)
+        {
+            const PxVec3 p = pose.transform(convexMesh->getVertices()[i]);
+            for (int axis = 0; axis < 3; ++axis)
+                hull.minimum[axis] = std::min(hull.minimum[axis], p[axis]), hull.maximum[axis] = std::max(hull.maximum[axis], p[axis]);
+        }
+        const PxVec3 pad(contactOffset, contactOffset, contactOffset);
+        return {hull.minimum - pad, hull.maximum + pad};
     }
     else
         extent = {1e9f, 1e9f, 1e9f};

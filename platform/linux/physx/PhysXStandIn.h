@@ -67,6 +67,7 @@ public:
     bool getBoxGeometry(PxBoxGeometry& g) const override;
     bool getSphereGeometry(PxSphereGeometry& g) const override;
     bool getTriangleMeshGeometry(PxTriangleMeshGeometry& g) const override;
+    bool getConvexMeshGeometry(PxConvexMeshGeometry& g) const override;
     void setLocalPose(const PxTransform& pose) override { localPose = pose; }
     PxTransform getLocalPose() const override { return localPose; }
     void setSimulationFilterData(const PxFilterData& data) override;
@@ -87,6 +88,7 @@ public:
     PxVec3 halfExtents;
     float radius = 0;
     PxTriangleMesh* triangleMesh = nullptr; // the caller keeps it alive while the shape uses it
+    PxConvexMesh* convexMesh = nullptr;     // the same
     PxTransform localPose;
     PxFilterData simulationFilter, queryFilter;
     PxShapeFlags flags;
@@ -228,6 +230,37 @@ public:
     TriangleTree tree;
 };
 
+// Every convex mesh of the stand-in: the hull's vertices, its outward triangles and their planes.
+class CookedConvexMesh final : public PxConvexMesh
+{
+public:
+    struct Plane
+    {
+        PxVec3 normal;
+        float offset; // normal . x = offset on the plane
+    };
+    void release() override { delete this; }
+    PxU32 getNbVertices() const override { return static_cast<PxU32>(vertices.size()); }
+    const PxVec3* getVertices() const override { return vertices.data(); }
+    PxU32 getNbTriangles() const override { return static_cast<PxU32>(indices.size() / 3); }
+    const PxU32* getTriangles() const override { return indices.data(); }
+    PxBounds3 getLocalBounds() const override { return bounds; }
+
+    std::vector<PxVec3> vertices;
+    std::vector<PxU32> indices;
+    std::vector<Plane> planes;
+    PxBounds3 bounds;
+};
+
+// A cooked convex hull read back with its counts, indices and faces checked; null otherwise.
+PxConvexMesh* ReadCookedConvexMesh(PxInputStream& stream);
+// Queries against a hull in its local space. The ray's entry (a ray starting inside finds nothing);
+// the closest point of the hull's surface, or false when the point is inside.
+bool RaycastConvexMesh(const CookedConvexMesh& mesh, const PxVec3& origin, const PxVec3& dir, float maxDist, float& distance, PxVec3& normal);
+bool ClosestPointOnConvexMesh(const CookedConvexMesh& mesh, const PxVec3& point, PxVec3& closest);
+// Separating axes between the hull and a box of those half extents at that pose (hull space).
+bool ConvexMeshOverlapsBox(const CookedConvexMesh& mesh, const PxVec3& halfExtents, const PxTransform& boxPose);
+
 // A cooked triangle mesh read back with every count, index and remap entry checked; null otherwise.
 PxTriangleMesh* ReadCookedTriangleMesh(PxInputStream& stream);
 void BuildTriangleTree(CookedTriangleMesh& mesh);
@@ -235,6 +268,10 @@ void BuildTriangleTree(CookedTriangleMesh& mesh);
 // maxDist; of triangles at one distance the lowest index, as a plain walk over all would find.
 bool RaycastTriangleMesh(const CookedTriangleMesh& mesh, const PxVec3& origin, const PxVec3& dir, float maxDist, PxU32& triangle, float& distance,
                          float& u, float& v);
+// The nearest point of the mesh's surface within maxDistance of the point; false when none is.
+bool ClosestPointOnTriangleMesh(const CookedTriangleMesh& mesh, const PxVec3& point, float maxDistance, PxVec3& closest);
+// Whether any triangle touches the box of those half extents at that pose (mesh space).
+bool TriangleMeshOverlapsBox(const CookedTriangleMesh& mesh, const PxVec3& halfExtents, const PxTransform& boxPose);
 // A released actor leaves every joint that named it.
 void ForgetJointActor(PxRigidActor& actor);
 } // namespace standin

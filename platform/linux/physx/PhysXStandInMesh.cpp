@@ -237,6 +237,51 @@ PxTriangleMesh* standin::ReadCookedTriangleMesh(PxInputStream& stream)
     return nullptr;
 }
 
+PxConvexMesh* standin::ReadCookedConvexMesh(PxInputStream& stream)
+{
+    PxU32 header[4] = {};
+    if (stream.read(header, sizeof(header)) != sizeof(header) || header[0] != kCookedConvexTag || header[1] != kCookedMeshVersion)
+        return nullptr;
+    const PxU32 vertexCount = header[2], faceCount = header[3];
+    // A hull of v vertices has at most 2v - 4 triangles.
+    if (vertexCount < 4 || vertexCount > 255 || faceCount < 4 || faceCount > 2 * vertexCount - 4)
+        return nullptr;
+    auto* mesh = new CookedConvexMesh();
+    bool valid = ReadArray(stream, mesh->vertices, vertexCount) && ReadArray(stream, mesh->indices, static_cast<size_t>(faceCount) * 3);
+    PxVec3 low(1e30f, 1e30f, 1e30f), high(-1e30f, -1e30f, -1e30f);
+    for (size_t i = 0; valid && i < mesh->vertices.size(); ++i)
+    {
+        const PxVec3& p = mesh->vertices[i];
+        valid = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+        for (int axis = 0; axis < 3; ++axis)
+            low[axis] = std::min(low[axis], p[axis]), high[axis] = std::max(high[axis], p[axis]);
+    }
+    for (size_t i = 0; valid && i < mesh->indices.size(); ++i)
+        valid = mesh->indices[i] < vertexCount;
+    // Every face is a real triangle with every vertex on its inner side: only then do the
+    // queries' plane tests describe the hull.
+    const float tolerance = std::max(1e-5f, (high - low).magnitude() * 1e-4f);
+    for (PxU32 f = 0; valid && f < faceCount; ++f)
+    {
+        const PxVec3& a = mesh->vertices[mesh->indices[f * 3]];
+        const PxVec3 normal = (mesh->vertices[mesh->indices[f * 3 + 1]] - a).cross(mesh->vertices[mesh->indices[f * 3 + 2]] - a);
+        valid = normal.magnitude() > 0;
+        if (!valid)
+            break;
+        const CookedConvexMesh::Plane plane{normal.getNormalized(), normal.getNormalized().dot(a)};
+        for (const PxVec3& p : mesh->vertices)
+            valid = valid && plane.normal.dot(p) - plane.offset <= tolerance;
+        mesh->planes.push_back(plane);
+    }
+    if (valid)
+    {
+        mesh->bounds = {low, high};
+        return mesh;
+    }
+    delete mesh;
+    return nullptr;
+}
+
 PxCooking* PxCreateCooking(PxU32, PxFoundation&, const PxCookingParams& params)
 {
     return new CookingImpl(params);

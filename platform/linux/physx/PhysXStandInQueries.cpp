@@ -1,5 +1,6 @@
-// Scene queries of the stand-in: rays, sphere sweeps and overlaps against every scene-query box
-// and sphere shape, in the order the shapes were added, through the caller's filter callback.
+// Scene queries of the stand-in: rays, sphere sweeps and overlaps against every scene-query box,
+// sphere, convex and triangle-mesh shape, in the order the shapes were added, through the
+// caller's filter callback.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -242,6 +243,108 @@ bool RayTriangleMesh(const PxVec3& origin, const PxVec3& dir, const PxTriangleMe
 }
 } // namespace
 
+namespace
+{
+// A sphere against a hull: inside or touching, or a box in the hull's space by separating axes.
+bool OverlapConvex(const standin::CookedConvexMesh& mesh, const PxTransform& hullPose, const PxGeometry& other, const PxTransform& otherPose)
+{
+    Solid solid;
+    if (!SolidOf(other, solid))
+        return false;
+    if (solid.type == PxGeometryType::eSPHERE)
+    {
+        const PxVec3 center = hullPose.transformInv(otherPose.p);
+        PxVec3 closest;
+        return !standin::ClosestPointOnConvexMesh(mesh, center, closest) || (closest - center).magnitudeSquared() <= solid.radius * solid.radius;
+    }
+    const PxTransform local(hullPose.transformInv(otherPose.p), hullPose.q.getConjugate() * otherPose.q);
+    return standin::ConvexMeshOverlapsBox(mesh, solid.halfExtents, local);
+}
+
+// A sphere touches the surface, or a box crosses a triangle.
+bool OverlapTriangleMesh(const standin::CookedTriangleMesh& mesh, const PxTransform& meshPose, const PxGeometry& other, const PxTransform& otherPose)
+{
+    Solid solid;
+    if (!SolidOf(other, solid))
+        return false;
+    if (solid.type == PxGeometryType::eSPHERE)
+    {
+        PxVec3 closest;
+        return standin::ClosestPointOnTriangleMesh(mesh, meshPose.transformInv(otherPose.p), solid.radius, closest);
+    }
+    const PxTransform local(meshPose.transformInv(otherPose.p), meshPose.q.getConjugate() * otherPose.q);
+    return standin::TriangleMeshOverlapsBox(mesh, solid.halfExtents, local);
+}
+
+// The same advancement against a triangle mesh's surface; a sphere touching it at the start hits at 0.
+bool SweepSphereTriangleMesh(const standin::CookedTriangleMesh& mesh, const PxTransform& pose, float radius, const PxVec3& start, const PxVec3& unitDir,
+                             float distance, PxSweepHit& hit)
+{
+    const PxVec3 origin = pose.transformInv(start), dir = pose.q.rotateInv(unitDir);
+    const float reach = distance + radius;
+    float t = 0, gap = 0;
+    PxVec3 closest;
+    for (int step = 0; step < 64; ++step)
+    {
+        if (!standin::ClosestPointOnTriangleMesh(mesh, origin + dir * t, reach, closest))
+            return false;
+        gap = (closest - (origin + dir * t)).magnitude() - radius;
+        if (gap <= 1e-5f)
+            break;
+        t += gap;
+        if (t > distance)
+            return false;
+    }
+    if (gap > 1e-3f)
+        return false; // still creeping along the surface without touching it
+    const PxVec3 toCenter = origin + dir * t - closest;
+    hit.distance = t;
+    hit.normal = pose.q.rotate(t == 0 || toCenter.magnitudeSquared() < 1e-12f ? -dir : toCenter.getNormalized());
+    hit.position = pose.transform(closest);
+    hit.faceIndex = 0xFFFFFFFFu;
+    hit.flags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE;
+    return true;
+}
+
+// Conservative advancement: the sphere moves by its gap to the hull until it touches; it can never
+// pass through, as no point of the hull is nearer than the gap.
+bool SweepSphereConvex(const standin::CookedConvexMesh& mesh, const PxTransform& pose, float radius, const PxVec3& start, const PxVec3& unitDir,
+                       float distance, PxSweepHit& hit)
+{
+    const PxVec3 origin = pose.transformInv(start), dir = pose.q.rotateInv(unitDir);
+    float t = 0, gap = 0;
+    PxVec3 closest;
+    for (int step = 0; step < 64; ++step)
+    {
+        const PxVec3 center = origin + dir * t;
+        if (!standin::ClosestPointOnConvexMesh(mesh, center, closest))
+        {
+            gap = 0; // the centre is inside
+            break;
+        }
+        gap = (closest - center).magnitude() - radius;
+        if (gap <= 1e-5f)
+            break;
+        t += gap;
+        if (t > distance)
+            return false;
+    }
+    if (gap > 1e-3f)
+        return false; // still creeping along the hull without touching it
+    const PxVec3 center = origin + dir * t;
+    const bool inside = !standin::ClosestPointOnConvexMesh(mesh, center, closest);
+    PxVec3 normal = inside || t == 0 ? -dir : (center - closest).getNormalized();
+    if (inside)
+        closest = center;
+    hit.distance = t;
+    hit.normal = pose.q.rotate(normal);
+    hit.position = pose.transform(closest);
+    hit.faceIndex = 0xFFFFFFFFu;
+    hit.flags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE;
+    return true;
+}
+} // namespace
+
 namespace PxGeometryQuery
 {
 PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geometry, const PxTransform& pose, PxReal maxDist, PxU16,
@@ -253,6 +356,19 @@ PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geo
     {
         const PxTriangleMesh* mesh = static_cast<const PxTriangleMeshGeometry&>(geometry).triangleMesh;
         return mesh != nullptr && RayTriangleMesh(origin, unitDir, *mesh, pose, maxDist, rayHits[0]) ? 1 : 0;
+    }
+    if (geometry.getType() == PxGeometryType::eCONVEXMESH)
+    {
+        const auto* mesh = static_cast<const standin::CookedConvexMesh*>(static_cast<const PxConvexMeshGeometry&>(geometry).convexMesh);
+        PxRaycastHit& out = rayHits[0];
+        PxVec3 normal;
+        if (mesh == nullptr || !standin::RaycastConvexMesh(*mesh, pose.transformInv(origin), pose.q.rotateInv(unitDir), maxDist, out.distance, normal))
+            return 0;
+        out.position = origin + unitDir * out.distance;
+        out.normal = pose.q.rotate(normal);
+        out.faceIndex = 0xFFFFFFFFu;
+        out.flags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE;
+        return 1;
     }
     Solid solid;
     if (!SolidOf(geometry, solid))
@@ -275,6 +391,16 @@ PxU32 raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geo
 bool sweep(const PxVec3& unitDir, PxReal distance, const PxSphereGeometry& sphere, const PxTransform& spherePose, const PxGeometry& geometry,
            const PxTransform& pose, PxSweepHit& hit)
 {
+    if (geometry.getType() == PxGeometryType::eCONVEXMESH)
+    {
+        const auto* mesh = static_cast<const standin::CookedConvexMesh*>(static_cast<const PxConvexMeshGeometry&>(geometry).convexMesh);
+        return mesh != nullptr && SweepSphereConvex(*mesh, pose, sphere.radius, spherePose.p, unitDir, distance, hit);
+    }
+    if (geometry.getType() == PxGeometryType::eTRIANGLEMESH)
+    {
+        const auto* mesh = static_cast<const standin::CookedTriangleMesh*>(static_cast<const PxTriangleMeshGeometry&>(geometry).triangleMesh);
+        return mesh != nullptr && SweepSphereTriangleMesh(*mesh, pose, sphere.radius, spherePose.p, unitDir, distance, hit);
+    }
     Solid solid;
     if (!SolidOf(geometry, solid))
         return false;
@@ -308,6 +434,21 @@ bool sweep(const PxVec3& unitDir, PxReal distance, const PxSphereGeometry& spher
 
 bool overlap(const PxGeometry& a, const PxTransform& poseA, const PxGeometry& b, const PxTransform& poseB)
 {
+    if (a.getType() == PxGeometryType::eCONVEXMESH || b.getType() == PxGeometryType::eCONVEXMESH)
+    {
+        const bool convexFirst = a.getType() == PxGeometryType::eCONVEXMESH;
+        const PxGeometry& other = convexFirst ? b : a;
+        const PxTransform& hullPose = convexFirst ? poseA : poseB;
+        const PxTransform& otherPose = convexFirst ? poseB : poseA;
+        const auto* mesh = static_cast<const standin::CookedConvexMesh*>(static_cast<const PxConvexMeshGeometry&>(convexFirst ? a : b).convexMesh);
+        return mesh != nullptr && OverlapConvex(*mesh, hullPose, other, otherPose);
+    }
+    if (a.getType() == PxGeometryType::eTRIANGLEMESH || b.getType() == PxGeometryType::eTRIANGLEMESH)
+    {
+        const bool meshFirst = a.getType() == PxGeometryType::eTRIANGLEMESH;
+        const auto* mesh = static_cast<const standin::CookedTriangleMesh*>(static_cast<const PxTriangleMeshGeometry&>(meshFirst ? a : b).triangleMesh);
+        return mesh != nullptr && OverlapTriangleMesh(*mesh, meshFirst ? poseA : poseB, meshFirst ? b : a, meshFirst ? poseB : poseA);
+    }
     Solid sa, sb;
     if (!SolidOf(a, sa) || !SolidOf(b, sb))
         return false;
@@ -325,6 +466,16 @@ bool overlap(const PxGeometry& a, const PxTransform& poseA, const PxGeometry& b,
 
 PxBounds3 getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, float inflation)
 {
+    if (geometry.getType() == PxGeometryType::eCONVEXMESH && static_cast<const PxConvexMeshGeometry&>(geometry).convexMesh != nullptr)
+    {
+        const PxBounds3 local = static_cast<const PxConvexMeshGeometry&>(geometry).convexMesh->getLocalBounds();
+        const PxVec3 center = (local.minimum + local.maximum) * 0.5f, half = (local.maximum - local.minimum) * 0.5f;
+        const PxVec3 ax = pose.q.rotate({1, 0, 0}), ay = pose.q.rotate({0, 1, 0}), az = pose.q.rotate({0, 0, 1});
+        PxVec3 extent;
+        for (int i = 0; i < 3; ++i)
+            extent[i] = (std::fabs(ax[i]) * half.x + std::fabs(ay[i]) * half.y + std::fabs(az[i]) * half.z) * inflation;
+        return {pose.transform(center) - extent, pose.transform(center) + extent};
+    }
     Solid solid;
     PxVec3 extent(1e9f, 1e9f, 1e9f);
     if (SolidOf(geometry, solid))
@@ -355,6 +506,8 @@ auto WithGeometry(const ShapeImpl& shape, Visit visit)
         return visit(PxSphereGeometry(shape.radius));
     if (shape.type == PxGeometryType::eBOX)
         return visit(PxBoxGeometry(shape.halfExtents));
+    if (shape.type == PxGeometryType::eCONVEXMESH)
+        return visit(PxConvexMeshGeometry(shape.convexMesh));
     return visit(PxTriangleMeshGeometry(shape.triangleMesh));
 }
 } // namespace

@@ -43,7 +43,7 @@ protected:
 
     void Save(const char* table, const char* name, const std::string& bytes)
     {
-        CloudSaveObject(table, name, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()), "saved");
+        CloudSaveObject(table, name, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()), "saved", now);
         Drain();
     }
 

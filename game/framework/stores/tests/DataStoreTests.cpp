@@ -251,6 +251,7 @@ TEST_F(DataStoreTest, SyncAnswersByStorageAndInterval)
     const auto recordChange = System::ActionOf<bool>::FromLambda([&changed](bool c) { changed.push_back(c); });
     store->CheckCloudChanged(recordChange);
     CloudStorage::Save(TextStore::SanitizeName(Str("cloudy")), Str("k"), store->Serialize(Str("v")), At(10, 5, 0), nullptr);
+    PumpCloud(); // the save reaches the cloud (a fetch, then the save) before the next question
     store->CheckCloudChanged(recordChange);
     PumpCloud();
     EXPECT_EQ(changed, (std::vector<bool>{false, true}));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <tuple>
 #include <string>
 #include <vector>
@@ -332,8 +334,8 @@ public:
     PxU32 at = 0;
 };
 
-// A cooked floor of two triangles: rays report the cooked
-// triangle they cross, and a mesh that fails its checks is not created.
+// A cooked floor of two triangles: rays report the cooked triangle they cross, overlaps and sweeps
+// meet its surface, and a mesh that fails its checks is not created.
 TEST_F(PhysXStandInTest, RaysHitTheTrianglesOfACookedMesh)
 {
     PxCooking* cooking = PxCreateCooking(PX_PHYSICS_VERSION, *foundation, PxCookingParams(PxTolerancesScale()));
@@ -359,6 +361,30 @@ TEST_F(PhysXStandInTest, RaysHitTheTrianglesOfACookedMesh)
     }
     PxHitBuffer<PxRaycastHit> miss;
     EXPECT_FALSE(scene->raycast(PxVec3(2, 5, 2), PxVec3(0, -1, 0), 10, miss, PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE, PxQueryFilterData(), nullptr));
+
+    // Spheres and boxes overlap the floor's surface only; a sphere swept down stops on it.
+    const struct
+    {
+        PxVec3 at;
+        bool sphereOverlaps, boxOverlaps;
+    } overlaps[] = {{{0.5f, 1.2f, 0.5f}, true, true}, {{0.5f, 1.4f, 0.5f}, false, false}, {{1.4f, 1.0f, 0.5f}, false, false}, {{1.2f, 1.0f, 0.5f}, true, true}};
+    for (const auto& c : overlaps)
+    {
+        PxHitBuffer<PxOverlapHit> sphereHit, boxHit;
+        EXPECT_EQ(scene->overlap(PxSphereGeometry(0.25f), PxTransform(c.at), sphereHit, PxQueryFilterData(), nullptr), c.sphereOverlaps) << c.at.x << " " << c.at.y;
+        EXPECT_EQ(scene->overlap(PxBoxGeometry(PxVec3(0.25f, 0.25f, 0.25f)), PxTransform(c.at), boxHit, PxQueryFilterData(), nullptr), c.boxOverlaps)
+            << c.at.x << " " << c.at.y;
+    }
+    PxHitBuffer<PxSweepHit> sweep;
+    ASSERT_TRUE(scene->sweep(PxSphereGeometry(0.25f), PxTransform(PxVec3(0.3f, 5, 0.6f)), PxVec3(0, -1, 0), 10, sweep,
+                             PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE, PxQueryFilterData(), nullptr));
+    EXPECT_NEAR(sweep.block.distance, 3.75f, 1e-3f);
+    EXPECT_NEAR(sweep.block.position.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(sweep.block.normal.y, 1.0f, 1e-3f);
+    PxHitBuffer<PxSweepHit> past;
+    EXPECT_FALSE(scene->sweep(PxSphereGeometry(0.25f), PxTransform(PxVec3(1.5f, 5, 0.5f)), PxVec3(0, -1, 0), 10, past,
+                              PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE, PxQueryFilterData(), nullptr))
+        << "beside the floor";
 
     bytes.data.back() = 9; // a remap entry past the triangles
     bytes.at = 0;
@@ -452,4 +478,182 @@ TEST(PhysXStandInExtensions, RegionsFromWorldBoundsSplitThePlaneAcrossUp)
     EXPECT_FLOAT_EQ(regions[9].minimum.x, -6.0f);
     EXPECT_FLOAT_EQ(regions[9].minimum.z, -6.0f);
     EXPECT_FLOAT_EQ(regions[9].minimum.y, -1.0f);
+}
+
+namespace
+{
+// A hull cooked from a unit cube's corners (centred on the origin) and its centre.
+PxConvexMesh* CookCube(PxFoundation& foundation, PxPhysics& physics, CookedBytes& bytes)
+{
+    PxCooking* cooking = PxCreateCooking(PX_PHYSICS_VERSION, foundation, PxCookingParams(PxTolerancesScale()));
+    std::vector<PxVec3> points;
+    for (int i = 0; i < 8; ++i)
+        points.emplace_back((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
+    points.emplace_back(0.0f, 0.0f, 0.0f);
+    PxConvexMeshDesc desc;
+    desc.points = {static_cast<PxU32>(points.size()), 12, points.data()};
+    desc.flags = PxConvexFlag::eCOMPUTE_CONVEX;
+    const bool cooked = cooking->cookConvexMesh(desc, bytes);
+    cooking->release();
+    return cooked ? physics.createConvexMesh(bytes) : nullptr;
+}
+} // namespace
+
+// A hull in the scene answers rays, sphere sweeps and overlaps by its faces, not its bounds.
+TEST_F(PhysXStandInTest, QueriesTestTheFacesOfACookedHull)
+{
+    const PxU16 kHitFlags = PxHitFlag::ePOSITION | PxHitFlag::eNORMAL | PxHitFlag::eDISTANCE;
+    CookedBytes bytes;
+    PxConvexMesh* hull = CookCube(*foundation, *physics, bytes);
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->getNbVertices(), 8u);
+    EXPECT_EQ(hull->getNbTriangles(), 12u);
+    // Turned 45 degrees about y, so a sphere beside a corner of its bounds misses it.
+    const PxTransform pose(PxVec3(0, 1, 0), PxQuat(0, std::sin(0.3926991f), 0, std::cos(0.3926991f)));
+    PxRigidStatic* actor = physics->createRigidStatic(pose);
+    actor->attachShape(*physics->createShape(PxConvexMeshGeometry(hull), *material));
+    scene->addActor(*actor);
+
+    PxHitBuffer<PxRaycastHit> ray;
+    ASSERT_TRUE(scene->raycast(PxVec3(0, 5, 0), PxVec3(0, -1, 0), 10, ray, kHitFlags, PxQueryFilterData(), nullptr));
+    EXPECT_NEAR(ray.block.distance, 3.5f, 1e-5f);
+    EXPECT_NEAR(ray.block.normal.y, 1.0f, 1e-5f);
+    const float corner = 0.5f * std::sqrt(2.0f); // the turned cube reaches this far along x
+    ASSERT_TRUE(scene->raycast(PxVec3(-5, 1, 0), PxVec3(1, 0, 0), 10, ray, kHitFlags, PxQueryFilterData(), nullptr));
+    EXPECT_NEAR(ray.block.distance, 5.0f - corner, 1e-4f);
+    PxHitBuffer<PxRaycastHit> inside;
+    EXPECT_FALSE(scene->raycast(PxVec3(0, 1, 0), PxVec3(1, 0, 0), 10, inside, kHitFlags, PxQueryFilterData(), nullptr)) << "from inside";
+
+    struct OverlapCase
+    {
+        PxVec3 center;
+        float radius;
+        bool overlaps;
+    } const overlaps[] = {{{0, 1, 0}, 0.1f, true}, {{0.6f, 1, 0.6f}, 0.3f, false}, {{0.6f, 1, 0}, 0.1f, true}, {{0, 1.7f, 0}, 0.25f, true}, {{0, 1.8f, 0}, 0.25f, false}};
+    for (const OverlapCase& c : overlaps)
+    {
+        PxHitBuffer<PxOverlapHit> found;
+        EXPECT_EQ(scene->overlap(PxSphereGeometry(c.radius), PxTransform(c.center), found, PxQueryFilterData(), nullptr),
+                  c.overlaps)
+            << c.center.x << " " << c.center.y << " " << c.center.z;
+    }
+    PxHitBuffer<PxOverlapHit> box;
+    EXPECT_FALSE(scene->overlap(PxBoxGeometry(PxVec3(0.1f, 0.1f, 0.1f)), PxTransform(PxVec3(0.6f, 1, 0.6f)), box,
+                                PxQueryFilterData(), nullptr));
+    EXPECT_TRUE(scene->overlap(PxBoxGeometry(PxVec3(0.1f, 0.1f, 0.1f)), PxTransform(PxVec3(0.7f, 1, 0)), box,
+                               PxQueryFilterData(), nullptr));
+
+    PxHitBuffer<PxSweepHit> sweep;
+    ASSERT_TRUE(scene->sweep(PxSphereGeometry(0.25f), PxTransform(PxVec3(0, 5, 0)), PxVec3(0, -1, 0), 10, sweep, kHitFlags, PxQueryFilterData(), nullptr));
+    EXPECT_NEAR(sweep.block.distance, 3.25f, 1e-3f);
+    EXPECT_NEAR(sweep.block.position.y, 1.5f, 1e-3f);
+    EXPECT_NEAR(sweep.block.normal.y, 1.0f, 1e-3f);
+    PxHitBuffer<PxSweepHit> past;
+    EXPECT_FALSE(scene->sweep(PxSphereGeometry(0.25f), PxTransform(PxVec3(0.6f, 5, 0.6f)), PxVec3(0, -1, 0), 10, past, kHitFlags, PxQueryFilterData(), nullptr))
+        << "beside the turned cube's edge";
+    actor->release();
+    hull->release();
+}
+
+// Hull bytes that fail a check are not made into a mesh.
+TEST_F(PhysXStandInTest, DamagedHullBytesAreRefused)
+{
+    CookedBytes good;
+    PxConvexMesh* hull = CookCube(*foundation, *physics, good);
+    ASSERT_NE(hull, nullptr);
+    hull->release();
+    const auto withWord = [&good](size_t at, PxU32 word) {
+        CookedBytes copy;
+        copy.data = good.data;
+        std::memcpy(copy.data.data() + at, &word, 4);
+        return copy;
+    };
+    const size_t indicesAt = 16 + 8 * 12;
+    float outward = 3.0f;
+    PxU32 outwardWord;
+    std::memcpy(&outwardWord, &outward, 4);
+    CookedBytes damaged[] = {withWord(8, 300), withWord(12, 100), withWord(indicesAt, 8), withWord(16, outwardWord), withWord(16, 0x7FC00000)};
+    for (CookedBytes& bytes : damaged)
+        EXPECT_EQ(physics->createConvexMesh(bytes), nullptr);
+    CookedBytes truncated;
+    truncated.data.assign(good.data.begin(), good.data.end() - 4);
+    EXPECT_EQ(physics->createConvexMesh(truncated), nullptr);
+}
+
+namespace
+{
+// The body's turn about the world x axis.
+float TurnAboutX(const PxRigidDynamic& body)
+{
+    const PxQuat q = body.getGlobalPose().q;
+    return 2.0f * std::atan2(q.x, q.w);
+}
+} // namespace
+
+// A box hinged to the world at its centre about x: the swing is held, the twist is free unless a
+// limit, the motor or the twist spring acts on it. The kit measures the world frame against the
+// body's, so the body's own turn is the opposite of the twist.
+TEST_F(PhysXStandInTest, HingesHoldTheSwingAndLimitDriveOrSpringTheTwist)
+{
+    const auto hinged = [this](bool sixAxis) {
+        PxRigidDynamic* box = Body(PxBoxGeometry({0.5f, 0.2f, 0.2f}), {0, 5, 0}, "Hinged");
+        PxJoint* joint = sixAxis ? static_cast<PxJoint*>(PxD6JointCreate(*physics, box, PxTransform(PxVec3()), nullptr, PxTransform(PxVec3(0, 5, 0))))
+                                 : static_cast<PxJoint*>(PxRevoluteJointCreate(*physics, box, PxTransform(PxVec3()), nullptr, PxTransform(PxVec3(0, 5, 0))));
+        return std::pair{box, joint};
+    };
+
+    auto [freeBox, freeJoint] = hinged(false);
+    freeBox->setAngularVelocity(PxVec3(2, 3, 0));
+    Run(60);
+    EXPECT_NEAR(freeBox->getAngularVelocity().y, 0.0f, 0.05f) << "the swing is locked";
+    EXPECT_GT(freeBox->getAngularVelocity().x, 1.5f) << "the twist is free";
+    EXPECT_NEAR(freeBox->getGlobalPose().q.rotate(PxVec3(1, 0, 0)).x, 1.0f, 1e-3f);
+    freeJoint->release();
+    freeBox->release();
+
+    auto [limitedBox, limitedJoint] = hinged(false);
+    auto* limited = static_cast<PxRevoluteJoint*>(limitedJoint);
+    PxJointAngularLimitPair limit;
+    limit.upper = 0.5f;
+    limit.lower = -0.5f;
+    limited->setLimit(limit);
+    limited->setRevoluteJointFlag(PxRevoluteJointFlag::eLIMIT_ENABLED, true);
+    limitedBox->setAngularVelocity(PxVec3(3, 0, 0));
+    Run(120);
+    EXPECT_NEAR(TurnAboutX(*limitedBox), 0.5f, 0.05f) << "stopped at the lower twist bound";
+    EXPECT_NEAR(limitedBox->getAngularVelocity().x, 0.0f, 0.1f);
+    limited->release();
+    limitedBox->release();
+
+    auto [drivenBox, drivenJoint] = hinged(false);
+    auto* driven = static_cast<PxRevoluteJoint*>(drivenJoint);
+    driven->setDriveVelocity(-4.0f);
+    driven->setRevoluteJointFlag(PxRevoluteJointFlag::eDRIVE_ENABLED, true);
+    Run(30);
+    EXPECT_NEAR(drivenBox->getAngularVelocity().x, 4.0f, 0.1f);
+    driven->setDriveForceLimit(0.0f);
+    drivenBox->setAngularVelocity(PxVec3());
+    Run(10);
+    EXPECT_NEAR(drivenBox->getAngularVelocity().x, 0.0f, 1e-4f) << "no force, no drive";
+    driven->release();
+    drivenBox->release();
+
+    auto [springBox, springJoint] = hinged(true);
+    auto* spring = static_cast<PxD6Joint*>(springJoint);
+    spring->setMotion(PxD6Axis::eTWIST, PxD6Motion::eFREE);
+    PxD6JointDrive drive;
+    drive.stiffness = 20;
+    drive.damping = 4;
+    drive.forceLimit = std::numeric_limits<float>::max();
+    spring->setDrive(PxD6Drive::eTWIST, drive);
+    spring->setDrivePosition(PxTransform(PxVec3(), PxQuat(std::sin(-0.3f), 0, 0, std::cos(-0.3f))));
+    Run(600);
+    EXPECT_NEAR(TurnAboutX(*springBox), 0.6f, 0.02f) << "the spring settles at its target";
+    spring->setMotion(PxD6Axis::eTWIST, PxD6Motion::eLOCKED);
+    spring->setDrive(PxD6Drive::eTWIST, PxD6JointDrive());
+    springBox->wakeUp(); // as the glue does after every change; a resting body sleeps
+    Run(300);
+    EXPECT_NEAR(TurnAboutX(*springBox), 0.0f, 0.02f) << "a locked twist goes back to the frames' own";
+    spring->release();
+    springBox->release();
 }
