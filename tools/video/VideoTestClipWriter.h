@@ -47,6 +47,8 @@ struct VideoTestAudioTrack
     // by libvorbisenc, its headers as the codec private data and its packets spread over the
     // video frames' times. Otherwise each frame gets a few bytes that are no audio.
     double toneHz = 0.0;
+    // The tone packets of each video frame's share in one Xiph-laced block instead of a block each.
+    bool laced = false;
 };
 
 struct VideoTestClipOptions
