@@ -10,6 +10,7 @@
 #include "engine/video/VideoDecodeShader.h"
 #include "engine/video/VideoPlaybackMgr.h"
 #include "engine/video/VideoPlayer.h"
+#include "engine/video/avf/VideoTextureCache.h"
 #include "engine/video/webm/VideoClipPlayback.h"
 #include "engine/video/webm/VideoDecodeScheduler.h"
 
@@ -127,6 +128,8 @@ void VideoManager::Update(double realtime)
             player->Update();
     // After the updates, so loads completed and seeks asked for this frame start decoding now.
     GetVideoDecodeScheduler().ScheduleDecodes();
+    // Platform player frames the GPU has finished with go, those of destroyed playbacks too.
+    PollVideoTextureCaches();
 }
 
 void VideoManager::RenderVideoTextures()

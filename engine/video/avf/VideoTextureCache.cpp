@@ -25,6 +25,11 @@ void SetVideoTextureCachePlatform(const VideoTextureCachePlatform* platform)
     s_Platform = platform;
 }
 
+const VideoTextureCachePlatform* GetVideoTextureCachePlatform()
+{
+    return s_Platform;
+}
+
 VideoTextureCache* VideoTextureCache::Create(int32_t renderer)
 {
     if (renderer == kGfxRendererMetal)

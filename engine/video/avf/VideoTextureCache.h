@@ -20,8 +20,10 @@ struct VideoTextureCachePlatform
     bool (*createTexture)(void* cache, void* pixelBuffer, uint32_t width, uint32_t height, uintptr_t& nativeTexture, void*& platformTexture);
     void (*releaseTexture)(void* platformTexture);
     void (*releasePixelBuffer)(void* pixelBuffer);
+    void (*getPixelBufferSize)(void* pixelBuffer, uint32_t& width, uint32_t& height);
 };
 void SetVideoTextureCachePlatform(const VideoTextureCachePlatform* platform);
+const VideoTextureCachePlatform* GetVideoTextureCachePlatform();
 
 class VideoTextureCache
 {

@@ -43,10 +43,12 @@ struct FakePlatform
     }
     static void ReleaseWrapper(void* wrapper) { releasedWrappers.push_back(reinterpret_cast<uintptr_t>(wrapper)); }
     static void ReleaseBuffer(void* buffer) { releasedBuffers.push_back(reinterpret_cast<uintptr_t>(buffer)); }
+    static void Size(void*, uint32_t& width, uint32_t& height) { width = 64, height = 32; }
 };
 
 const VideoTextureCachePlatform kFakePlatform = {&FakePlatform::CreateCache, &FakePlatform::DestroyCache, &FakePlatform::Flush,
-                                                 &FakePlatform::CreateTexture, &FakePlatform::ReleaseWrapper, &FakePlatform::ReleaseBuffer};
+                                                 &FakePlatform::CreateTexture, &FakePlatform::ReleaseWrapper, &FakePlatform::ReleaseBuffer,
+                                                 &FakePlatform::Size};
 
 void* Buffer(uintptr_t n)
 {
