@@ -79,6 +79,8 @@ std::optional<SubRipDocument> LoadSubtitles(const std::string& url)
     return document;
 }
 
+} // namespace
+
 const char* GravityOfScalingMode(int32_t mode)
 {
     switch (mode)
@@ -92,16 +94,20 @@ const char* GravityOfScalingMode(int32_t mode)
     }
 }
 
-// Yes when the video has the screen's aspect ratio, as the host's check works it out.
 bool CheckScalingModeAspectFill(float w, float h, float screenW, float screenH)
 {
     if (h <= 0 || screenW <= 0 || screenH <= 0)
         return false;
-    const float ratio = (w / h) / (screenW / screenH);
-    auto same = [ratio](float side) { return side == std::ceil(static_cast<float>(side * ratio)); };
+    // In double, then single precision, rounded up there.
+    const double ratio = (double(w) / double(h)) / (double(screenW) / double(screenH));
+    auto same = [ratio](float side) { return side == std::ceil(static_cast<float>(double(side) * ratio)); };
     return same(w) && same(h);
 }
-} // namespace
+
+FullScreenVideoHost GetFullScreenVideoHost()
+{
+    return Host();
+}
 
 void SetFullScreenVideoHost(FullScreenVideoHost host)
 {

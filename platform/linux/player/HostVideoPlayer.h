@@ -17,6 +17,7 @@ public:
     float videoWidth() override { return m_Width; }
     float videoHeight() override { return m_Height; }
     double currentTime() override;
+    bool isPlaying() override { return m_Start >= 0; }
 
     // Once a frame, on the main thread: ends the players whose clip has run out.
     static void TickAll();

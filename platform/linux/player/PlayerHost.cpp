@@ -50,6 +50,7 @@
 #include "platform/ios/device/ApplicationInfo.h"
 #include "platform/ios/display/DebugAlert.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/ios/input/FullScreenMovieRequests.h"
 #include "platform/ios/input/GameControllers.h"
 #include "platform/ios/input/HardwareKeyboard.h"
 #include "platform/ios/input/NewInputIOS.h"
@@ -73,6 +74,7 @@
 #include "plugins/native/PluginAnswers.h"
 #include "plugins/native/ZintraFullScreenVideo.h"
 #include "platform/linux/player/HostVideoPlayer.h"
+#include "platform/linux/player/HostFullScreenMovie.h"
 #include "engine/objects/ScriptMessageQueue.h"
 #if REDER_HAS_WINDOW
 #include "platform/linux/player/PlayerWindow.h"
@@ -482,12 +484,18 @@ bool PlayerHost::Start()
     video.rootWidth = float(m_View->GetWidth());
     video.rootHeight = float(m_View->GetHeight());
     SetFullScreenVideoHost(std::move(video));
+    // The handheld full-screen movie plays through the same host player.
+    SetFullScreenMoviePlayer({&PlayHostFullScreenMovie, &IsHostFullScreenMoviePlaying});
     m_MainView.reset(new UIView());
     m_MainView->boundsWidth = m_View->GetWidth();
     m_MainView->boundsHeight = m_View->GetHeight();
     SetTouchMainView(m_MainView.get());
     InputDriver::Targets targets;
-    targets.touches = [](const UITouchSet& changed, const UITouchSet& all) { PlayerTouchesBegan(changed, all); };
+    targets.touches = [](const UITouchSet& changed, const UITouchSet& all) {
+        // The video views over the game catch a touch before the game sees it.
+        HostVideoTouchBegan();
+        PlayerTouchesBegan(changed, all);
+    };
     targets.keyCommand = [](const UIKeyCommand& command) {
         // The view offers its key commands only while the on-screen keyboard is not editing.
         if (!RederViewKeyCommands().empty())

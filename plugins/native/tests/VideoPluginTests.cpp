@@ -35,6 +35,7 @@ public:
     float videoWidth() override { return 1920; }
     float videoHeight() override { return 1080; }
     double currentTime() override { return m_Players.time; }
+    bool isPlaying() override { return m_Players.plays > 0; }
 
 private:
     ScriptedPlayers& m_Players;
