@@ -301,6 +301,8 @@ PlayerHost::~PlayerHost()
     if (HostMainView() == m_View.get())
         SetHostMainView(nullptr);
     SetFullScreenVideoHost({});
+    SetFullScreenMoviePlayer({});
+    AVFoundationSetClock(nullptr);
     GetMainRunLoop().Reset();
     m_Displays.reset();
     m_Controller.reset();
@@ -484,6 +486,8 @@ bool PlayerHost::Start()
     video.rootWidth = float(m_View->GetWidth());
     video.rootHeight = float(m_View->GetHeight());
     SetFullScreenVideoHost(std::move(video));
+    // The media kit's players keep the host clock's time.
+    AVFoundationSetClock([] { return GetClock().GetSeconds(); });
     // The handheld full-screen movie plays through the same host player.
     SetFullScreenMoviePlayer({&PlayHostFullScreenMovie, &IsHostFullScreenMoviePlaying});
     m_MainView.reset(new UIView());
