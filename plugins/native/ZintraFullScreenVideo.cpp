@@ -1,5 +1,7 @@
 #include "plugins/native/ZintraFullScreenVideo.h"
 
+#include <cstring>
+
 #include <cmath>
 #include <fstream>
 #include <utility>
@@ -80,6 +82,23 @@ std::optional<SubRipDocument> LoadSubtitles(const std::string& url)
 }
 
 } // namespace
+
+bool ReadPngSize(const std::string& path, uint32_t& width, uint32_t& height)
+{
+    // The signature, then the IHDR chunk, whose first eight bytes are the big-endian size.
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::ifstream file(path, std::ios::binary);
+    uint8_t header[24] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header) || std::memcmp(header, kSignature, 8) != 0 ||
+        std::memcmp(header + 12, "IHDR", 4) != 0)
+        return false;
+    const auto bigEndian = [&header](int at) {
+        return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 | uint32_t(header[at + 2]) << 8 | uint32_t(header[at + 3]);
+    };
+    width = bigEndian(16);
+    height = bigEndian(20);
+    return width != 0 && height != 0;
+}
 
 const char* GravityOfScalingMode(int32_t mode)
 {
@@ -205,10 +224,16 @@ void ZintraFullScreenVideo::actuallyStartTheMovie()
     if (m_Settings.cancelOnTouch)
     {
         m_SkipButton = std::make_unique<ZintraVideoSkipButton>();
-        // The image's own aspect needs an image reader; until then an image keeps the text ratios.
-        m_SkipButton->textButton = !m_Settings.skipImagePath;
-        m_SkipButton->imagePath = m_Settings.skipImagePath.value_or("");
-        if (m_SkipButton->textButton)
+        // An image that loads keeps its own aspect at the button's height; otherwise the text button.
+        uint32_t imageWidth = 0, imageHeight = 0;
+        const bool image = m_Settings.skipImagePath && ReadPngSize(*m_Settings.skipImagePath, imageWidth, imageHeight);
+        m_SkipButton->textButton = !image;
+        if (image)
+        {
+            m_SkipButton->imagePath = *m_Settings.skipImagePath;
+            m_SkipButton->widthRatio = double(float(double(imageWidth) * 0.06 / double(imageHeight)));
+        }
+        else
             m_SkipButton->title = "Skip";
     }
     FullScreenVideoHost host = Host();

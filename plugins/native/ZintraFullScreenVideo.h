@@ -49,6 +49,9 @@ struct FullScreenVideoHost
 void SetFullScreenVideoHost(FullScreenVideoHost host);
 FullScreenVideoHost GetFullScreenVideoHost();
 
+// The pixel size of a PNG file from its header; false when the file is no readable PNG.
+bool ReadPngSize(const std::string& path, uint32_t& width, uint32_t& height);
+
 // The layer gravity of a scaling mode: 1 aspect fit, 3 stretch, 0 and 2 aspect fill.
 const char* GravityOfScalingMode(int32_t mode);
 // Yes when the video has the screen's aspect ratio in whole pixels (each side scaled by the ratio
