@@ -9,6 +9,7 @@
 #include "plugins/native/PluginAnswers.h"
 #include "plugins/native/PluginEntries.h"
 #include "plugins/native/ZintraICloud.h"
+#include "platform/linux/avkit/NSURLPath.h"
 
 namespace
 {
@@ -58,11 +59,6 @@ std::string PercentEncode(const std::string& path)
         }
     }
     return encoded;
-}
-
-int HexDigit(char c)
-{
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
 std::optional<SubRipDocument> LoadSubtitles(const std::string& url)
@@ -164,20 +160,7 @@ std::shared_ptr<ZintraFullScreenVideo> ZintraFullScreenVideo::current()
 
 std::string ZintraFullScreenVideo::filePathOfUrl(const std::string& url)
 {
-    if (url.rfind("file://", 0) != 0)
-        return std::string();
-    std::string path;
-    for (size_t i = 7; i < url.size(); ++i)
-    {
-        if (url[i] == '%' && i + 2 < url.size() && HexDigit(url[i + 1]) >= 0 && HexDigit(url[i + 2]) >= 0)
-        {
-            path += char(HexDigit(url[i + 1]) * 16 + HexDigit(url[i + 2]));
-            i += 2;
-        }
-        else
-            path += url[i];
-    }
-    return path;
+    return NSURLFileSystemPath(url);
 }
 
 std::optional<std::string> ZintraFullScreenVideo::pathToUrl(const std::string& path)

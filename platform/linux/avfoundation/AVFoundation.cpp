@@ -11,6 +11,7 @@
 #include "engine/video/VideoMediaAttributes.h"
 #include "engine/video/webm/VP8VideoMedia.h"
 #include "engine/video/webm/WebmIndex.h"
+#include "platform/linux/avkit/NSURLPath.h"
 
 namespace
 {
@@ -36,17 +37,6 @@ double Now()
 void Post(std::function<void()> work)
 {
     Kit().queue.push_back(std::move(work));
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 }
 
@@ -75,24 +65,6 @@ int32_t CMTimeCompare(CMTime a, CMTime b)
     // Cross-multiplied in 128 bits: no rounding between time scales.
     const __int128 left = __int128(a.value) * b.timescale, right = __int128(b.value) * a.timescale;
     return left < right ? -1 : left > right ? 1 : 0;
-}
-
-std::string NSURLFileSystemPath(const std::string& url)
-{
-    if (url.rfind("file://", 0) != 0)
-        return std::string();
-    std::string path;
-    for (size_t i = 7; i < url.size(); ++i)
-    {
-        if (url[i] == '%' && i + 2 < url.size() && HexDigit(url[i + 1]) >= 0 && HexDigit(url[i + 2]) >= 0)
-        {
-            path += char(HexDigit(url[i + 1]) * 16 + HexDigit(url[i + 2]));
-            i += 2;
-        }
-        else
-            path += url[i];
-    }
-    return path;
 }
 
 void AVFoundationPump()

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "platform/linux/avkit/NSURLPath.h"
 #include "platform/linux/corevideo/CoreVideo.h"
 
 struct CMTime
@@ -53,9 +54,6 @@ enum AVAssetReaderStatus : int32_t
     AVAssetReaderStatusFailed = 3,
     AVAssetReaderStatusCancelled = 4,
 };
-
-// The file-system path of a "file://" URL with its escapes decoded; empty for any other URL.
-std::string NSURLFileSystemPath(const std::string& url);
 
 // Runs what the kit queued; the host calls it once a turn of its run loop.
 void AVFoundationPump();
