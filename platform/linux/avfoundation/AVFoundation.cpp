@@ -38,6 +38,26 @@ void Post(std::function<void()> work)
 {
     Kit().queue.push_back(std::move(work));
 }
+
+// A BGRA pixel buffer of an RGBA picture; null when none can be made.
+CVPixelBufferRef MakeBGRAPixelBuffer(const std::vector<uint8_t>& rgba, int32_t width, int32_t height)
+{
+    CVPixelBufferRef pixels = nullptr;
+    if (CVPixelBufferCreate(nullptr, size_t(width), size_t(height), kCVPixelFormatType_32BGRA, nullptr, &pixels) != kCVReturnSuccess)
+        return nullptr;
+    CVPixelBufferLockBaseAddress(pixels, 0);
+    auto* out = static_cast<uint8_t*>(CVPixelBufferGetBaseAddress(pixels));
+    const size_t rowBytes = CVPixelBufferGetBytesPerRow(pixels);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const uint8_t* in = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            uint8_t* bgra = out + size_t(y) * rowBytes + size_t(x) * 4;
+            bgra[0] = in[2], bgra[1] = in[1], bgra[2] = in[0], bgra[3] = in[3];
+        }
+    CVPixelBufferUnlockBaseAddress(pixels, 0);
+    return pixels;
+}
 }
 
 CMTime CMTimeMake(int64_t value, int32_t timescale)
@@ -176,7 +196,65 @@ CMTime AVURLAsset::duration() const
 
 CMTime AVPlayerItem::duration() const
 {
-    return m_Status == AVPlayerItemStatusReadyToPlay ? m_Asset->duration() : kCMTimeZero;
+    return m_Status == AVPlayerItemStatusReadyToPlay ? CMTimeMakeWithSeconds(CMTimeGetSeconds(m_Asset->duration()) / m_Scale, 1000000) : kCMTimeZero;
+}
+
+void AVPlayerItem::scaleCompositionToDuration(double seconds)
+{
+    const double source = CMTimeGetSeconds(m_Asset->duration());
+    if (seconds > 0.0 && source > 0.0)
+        m_Scale = source / seconds;
+    if (m_Output != nullptr)
+        m_Output->m_Scale = m_Scale;
+}
+
+void AVPlayerItem::addOutput(std::shared_ptr<AVPlayerItemVideoOutput> output)
+{
+    m_Output = std::move(output);
+    m_Output->m_Asset = m_Asset;
+    m_Output->m_Scale = m_Scale;
+    const std::vector<const AVAssetTrack*> video = m_Asset->tracksWithMediaType(AVMediaTypeVideo);
+    m_Output->m_FrameRate = video.empty() ? 0.0 : double(video[0]->nominalFrameRate);
+}
+
+AVPlayerItemVideoOutput::AVPlayerItemVideoOutput(OSType pixelFormat) : m_Format(pixelFormat) {}
+
+AVPlayerItemVideoOutput::~AVPlayerItemVideoOutput() = default;
+
+int64_t AVPlayerItemVideoOutput::FrameAt(CMTime itemTime) const
+{
+    const double source = CMTimeGetSeconds(itemTime) * m_Scale;
+    const double duration = m_Asset != nullptr ? CMTimeGetSeconds(m_Asset->duration()) : 0.0;
+    if (m_FrameRate <= 0.0 || source < 0.0 || source >= duration)
+        return -1;
+    return int64_t(std::floor(source * m_FrameRate + 1e-6));
+}
+
+bool AVPlayerItemVideoOutput::hasNewPixelBufferForItemTime(CMTime itemTime)
+{
+    const int64_t frame = FrameAt(itemTime);
+    return frame >= 0 && frame != m_LastFrame;
+}
+
+CVPixelBufferRef AVPlayerItemVideoOutput::copyPixelBufferForItemTime(CMTime itemTime)
+{
+    const int64_t frame = FrameAt(itemTime);
+    if (frame < 0 || m_Format != kCVPixelFormatType_32BGRA || m_Asset == nullptr || m_Asset->filePath().empty())
+        return nullptr;
+    if (m_Media == nullptr)
+    {
+        m_Media = std::make_unique<VP8VideoMedia>();
+        if (!m_Media->Open(m_Asset->filePath().c_str(), 'r', nullptr))
+            return nullptr;
+    }
+    int32_t width = 0, height = 0;
+    m_Media->GetAttributes()->GetDimensions(width, height);
+    m_Rgba.resize(size_t(width) * size_t(height) * 4);
+    ImageReference image(width, height, width * 4, kTexFormatRGBA32, m_Rgba.data());
+    if (width <= 0 || height <= 0 || !m_Media->ReadFrameAt(frame, image))
+        return nullptr;
+    m_LastFrame = frame;
+    return MakeBGRAPixelBuffer(m_Rgba, width, height);
 }
 
 void AVPlayerItem::observeStatus(std::function<void(AVPlayerItemStatus)> observer, bool initial)
@@ -264,6 +342,14 @@ void AVPlayer::seekToTime(CMTime time)
     m_EndTold = false;
 }
 
+void AVPlayer::seekToTime(CMTime time, CMTime toleranceBefore, CMTime toleranceAfter, std::function<void(bool)> completion)
+{
+    lastToleranceBefore = toleranceBefore, lastToleranceAfter = toleranceAfter;
+    seekToTime(time);
+    if (completion)
+        Post([completion] { completion(true); });
+}
+
 void AVPlayer::Tick()
 {
     if (m_Item == nullptr || m_EndTold || m_Rate == 0.0f || m_Item->status() != AVPlayerItemStatusReadyToPlay)
@@ -317,23 +403,12 @@ CMSampleBufferRef AVAssetReader::copyNextSampleBuffer()
         m_Status = AVAssetReaderStatusCompleted;
         return nullptr;
     }
-    CVPixelBufferRef pixels = nullptr;
-    if (CVPixelBufferCreate(nullptr, size_t(width), size_t(height), kCVPixelFormatType_32BGRA, nullptr, &pixels) != kCVReturnSuccess)
+    CVPixelBufferRef pixels = MakeBGRAPixelBuffer(m_Rgba, width, height);
+    if (pixels == nullptr)
     {
         m_Status = AVAssetReaderStatusFailed;
         return nullptr;
     }
-    CVPixelBufferLockBaseAddress(pixels, 0);
-    auto* out = static_cast<uint8_t*>(CVPixelBufferGetBaseAddress(pixels));
-    const size_t rowBytes = CVPixelBufferGetBytesPerRow(pixels);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-        {
-            const uint8_t* rgba = &m_Rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-            uint8_t* bgra = out + size_t(y) * rowBytes + size_t(x) * 4;
-            bgra[0] = rgba[2], bgra[1] = rgba[1], bgra[2] = rgba[0], bgra[3] = rgba[3];
-        }
-    CVPixelBufferUnlockBaseAddress(pixels, 0);
     auto sample = std::make_shared<CMSampleBuffer>();
     sample->imageBuffer = pixels;
     sample->presentationTimeStamp = CMTimeMakeWithSeconds(seconds, 1000000);

@@ -101,10 +101,20 @@ private:
     std::vector<std::string> m_FailedKeys;
 };
 
+class AVPlayerItemVideoOutput;
+
 class AVPlayerItem
 {
 public:
     explicit AVPlayerItem(std::shared_ptr<AVURLAsset> asset) : m_Asset(std::move(asset)) {}
+
+    // An item over a time-scalable composition of the asset: scaling its whole range to a
+    // duration makes it run that much faster (the stand-in of AVMutableComposition's
+    // scaleTimeRange:toDuration:).
+    void scaleCompositionToDuration(double seconds);
+    double compositionScale() const { return m_Scale; }
+    void addOutput(std::shared_ptr<AVPlayerItemVideoOutput> output);
+    void removeOutput() { m_Output.reset(); }
 
     const std::shared_ptr<AVURLAsset>& asset() const { return m_Asset; }
     AVPlayerItemStatus status() const { return m_Status; }
@@ -121,6 +131,8 @@ private:
     void SetStatus(AVPlayerItemStatus status);
 
     std::shared_ptr<AVURLAsset> m_Asset;
+    std::shared_ptr<AVPlayerItemVideoOutput> m_Output;
+    double m_Scale = 1.0;
     AVPlayerItemStatus m_Status = AVPlayerItemStatusUnknown;
     std::string m_Error;
     std::function<void(AVPlayerItemStatus)> m_StatusObserver;
@@ -146,6 +158,10 @@ public:
     void setRate(float rate);
     CMTime currentTime() const;
     void seekToTime(CMTime time);
+    // The completion runs from the kit's queue with finished true.
+    void seekToTime(CMTime time, CMTime toleranceBefore, CMTime toleranceAfter, std::function<void(bool finished)> completion);
+    // Tests: the tolerances of the last seek.
+    CMTime lastToleranceBefore, lastToleranceAfter;
 
     // Each pump: the end of the item is told once when the time reaches its duration.
     void Tick();
@@ -173,6 +189,29 @@ inline CVImageBufferRef CMSampleBufferGetImageBuffer(const CMSampleBufferRef& bu
 inline CMTime CMSampleBufferGetPresentationTimeStamp(const CMSampleBufferRef& buffer) { return buffer ? buffer->presentationTimeStamp : CMTime(); }
 
 class VP8VideoMedia;
+
+// BGRA pixel buffers of the item's frames, in the item's (composition) time.
+class AVPlayerItemVideoOutput
+{
+public:
+    explicit AVPlayerItemVideoOutput(OSType pixelFormat);
+    ~AVPlayerItemVideoOutput();
+    bool hasNewPixelBufferForItemTime(CMTime itemTime);
+    // Retained; null when the item has no frame there.
+    CVPixelBufferRef copyPixelBufferForItemTime(CMTime itemTime);
+
+private:
+    friend class AVPlayerItem;
+    int64_t FrameAt(CMTime itemTime) const;
+
+    OSType m_Format;
+    std::shared_ptr<AVURLAsset> m_Asset;
+    double m_Scale = 1.0;
+    double m_FrameRate = 0.0;
+    std::unique_ptr<VP8VideoMedia> m_Media;
+    std::vector<uint8_t> m_Rgba;
+    int64_t m_LastFrame = -1;
+};
 
 // Reads the asset's first video track frame by frame, as 32-bit BGRA.
 class AVAssetReader

@@ -63,6 +63,7 @@
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/host/HostClock.h"
 #include "platform/linux/host/NotificationCenter.h"
+#include "engine/video/avf/VideoTextureCache.h"
 #include "engine/video/webm/VideoClipPlayback.h"
 #include "platform/linux/host/RunLoop.h"
 #include "platform/linux/paths/HostPaths.h"
@@ -75,6 +76,7 @@
 #include "plugins/native/ZintraFullScreenVideo.h"
 #include "platform/linux/player/HostVideoPlayer.h"
 #include "platform/linux/player/HostFullScreenMovie.h"
+#include "platform/linux/player/HostMediaLoader.h"
 #include "engine/objects/ScriptMessageQueue.h"
 #if REDER_HAS_WINDOW
 #include "platform/linux/player/PlayerWindow.h"
@@ -303,6 +305,8 @@ PlayerHost::~PlayerHost()
     SetFullScreenVideoHost({});
     SetFullScreenMoviePlayer({});
     AVFoundationSetClock(nullptr);
+    SetAVFoundationMediaLoaderMaker(nullptr);
+    SetVideoTextureCachePlatform(nullptr);
     GetMainRunLoop().Reset();
     m_Displays.reset();
     m_Controller.reset();
@@ -486,8 +490,10 @@ bool PlayerHost::Start()
     video.rootWidth = float(m_View->GetWidth());
     video.rootHeight = float(m_View->GetHeight());
     SetFullScreenVideoHost(std::move(video));
-    // The media kit's players keep the host clock's time.
+    // The media kit's players keep the host clock's time; the platform playback loads through it.
     AVFoundationSetClock([] { return GetClock().GetSeconds(); });
+    SetAVFoundationMediaLoaderMaker([](bool hasSplitAlpha) -> AVFoundationMediaLoader* { return new HostMediaLoader(hasSplitAlpha); });
+    SetVideoTextureCachePlatform(&HostVideoTextureCachePlatform());
     // The handheld full-screen movie plays through the same host player.
     SetFullScreenMoviePlayer({&PlayHostFullScreenMovie, &IsHostFullScreenMoviePlaying});
     m_MainView.reset(new UIView());

@@ -89,6 +89,33 @@ TEST_F(BundleToolTest, AClipsToneIsHeardThroughItsAudioSourceOrDirect)
     }
 }
 
+// A URL in the platform's containers plays through the platform player: the media-kit stand-in
+// decodes the WebM bytes behind an .mp4 name, and the frames reach the camera through the texture
+// cache on GLES.
+TEST_F(BundleToolTest, APlatformContainerURLPlaysThroughThePlatformPlayer)
+{
+    ASSERT_EQ(Make("raw", "raw-video clip.webm generate 64 64 30 red:30 blue:30\n").exitCode, 0);
+    std::filesystem::copy_file(Path("raw/Data/Raw/clip.webm"), Path("clip.mp4"));
+    const std::string description = std::string("default-resources ") + Description("../shaders/builtin.txt") +
+                                    "\nscene Assets/Scenes/Url.reder\nobject Camera at 0 0 -10\n"
+                                    "component Camera on Camera m_ClearFlags=2 m_BackGroundColor=(0, 0, 0, 1) orthographic=true \"orthographic size\"=5\n"
+                                    "object Screen at 0 0 0\ncomponent VideoPlayer on Screen m_Url=\"" +
+                                    Path("clip.mp4") + "\" m_TargetCamera=@Camera/Camera m_RenderMode=0 m_AspectRatio=5 m_DataSource=1 m_PlayOnAwake=true\n";
+    ASSERT_EQ(Make("url", description).exitCode, 0);
+    const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "30",
+                               "--frames", "50", "--dump-frames", Path("frames"), Path("url")});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_EQ(drawn.out.find("Error"), std::string::npos) << drawn.out;
+    const std::vector<int> red = PngPixel(Path("frames/frame-000010.png"), 375, 667);
+    const std::vector<int> blue = PngPixel(Path("frames/frame-000045.png"), 375, 667);
+    ASSERT_EQ(red.size(), 3u);
+    ASSERT_EQ(blue.size(), 3u);
+    EXPECT_GT(red[0], 200);
+    EXPECT_LT(red[1] + red[2], 40);
+    EXPECT_GT(blue[2], 200);
+    EXPECT_LT(blue[0] + blue[1], 40);
+}
+
 TEST_F(BundleToolTest, VideoLinesNameAPlayableClip)
 {
     ASSERT_TRUE(WriteVideoTestClipFile(Path("clip.webm"), VideoTestClipOptions()));
