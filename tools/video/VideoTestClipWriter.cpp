@@ -574,3 +574,14 @@ bool WriteVideoTestClipFile(const std::string& path, const VideoTestClipOptions&
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(out);
 }
+
+VideoTestClipOptions RedThenBlueClipOptions(int32_t frameCount, int32_t redFrames)
+{
+    VideoTestClipOptions options;
+    options.frameCount = frameCount;
+    options.draw = [redFrames](int32_t frame, VideoTestPicture& picture) {
+        const VideoTestYuv yuv = frame < redFrames ? VideoTestYuvFromRgb(255, 0, 0) : VideoTestYuvFromRgb(0, 0, 255);
+        picture.Fill(0, 0, picture.width, picture.height, yuv.y, yuv.u, yuv.v);
+    };
+    return options;
+}

@@ -87,6 +87,10 @@ struct VideoTestClipOptions
     std::function<void(int32_t frame, std::vector<uint8_t>& alpha)> drawAlpha;
 };
 
+// frameCount flat frames at the defaults, red up to redFrames, blue after: colours that survive
+// the coding for tests that look at pictures.
+VideoTestClipOptions RedThenBlueClipOptions(int32_t frameCount, int32_t redFrames);
+
 // Empty when libvpx fails.
 std::vector<uint8_t> WriteVideoTestClip(const VideoTestClipOptions& options);
 bool WriteVideoTestClipFile(const std::string& path, const VideoTestClipOptions& options);

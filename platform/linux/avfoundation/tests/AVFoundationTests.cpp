@@ -13,13 +13,8 @@ protected:
     void SetUp() override
     {
         AVFoundationSetClock([this] { return now; });
-        VideoTestClipOptions options;
-        options.frameCount = 30;
         // Frames 0-14 red, 15-29 blue.
-        options.draw = [](int32_t frame, VideoTestPicture& picture) {
-            const VideoTestYuv yuv = frame < 15 ? VideoTestYuvFromRgb(255, 0, 0) : VideoTestYuvFromRgb(0, 0, 255);
-            picture.Fill(0, 0, picture.width, picture.height, yuv.y, yuv.u, yuv.v);
-        };
+        const VideoTestClipOptions options = RedThenBlueClipOptions(30, 15);
         m_Path = testing::TempDir() + "avfoundation-clip.webm";
         ASSERT_TRUE(WriteVideoTestClipFile(m_Path, options));
         std::FILE* other = std::fopen((testing::TempDir() + "avfoundation-clip.mp4").c_str(), "wb");

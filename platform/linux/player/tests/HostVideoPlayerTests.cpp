@@ -14,11 +14,8 @@ protected:
     void SetUp() override
     {
         AVFoundationSetClock([this] { return now; });
-        VideoTestClipOptions options;
-        options.draw = [](int32_t frame, VideoTestPicture& picture) {
-            const VideoTestYuv yuv = frame < 15 ? VideoTestYuvFromRgb(255, 0, 0) : VideoTestYuvFromRgb(0, 0, 255);
-            picture.Fill(0, 0, picture.width, picture.height, yuv.y, yuv.u, yuv.v);
-        };
+        // Frames 0-14 red, 15-29 blue.
+        const VideoTestClipOptions options = RedThenBlueClipOptions(30, 15);
         ASSERT_TRUE(WriteVideoTestClipFile(testing::TempDir() + "host-player.webm", options));
         std::FILE* other = std::fopen((testing::TempDir() + "host-player.mp4").c_str(), "wb");
         std::fputs("not a clip of ours", other);
