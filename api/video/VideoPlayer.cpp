@@ -27,6 +27,7 @@ bool VideoPlayer::get_isPlaying() { return InternalCall<icall::VideoPlayer_get_i
 void VideoPlayer::set_frame(int64_t value) { InternalCall<icall::VideoPlayer_set_frame>()(this, value); }
 void VideoPlayer::set_isLooping(bool value) { InternalCall<icall::VideoPlayer_set_isLooping>()(this, value); }
 void VideoPlayer::set_audioOutputMode(VideoAudioOutputMode value) { InternalCall<icall::VideoPlayer_set_audioOutputMode>()(this, int32_t(value)); }
+uint32_t VideoPlayer::get_framePictureHash() { return InternalCall<icall::VideoPlayer_get_framePictureHash>()(this); }
 
 #define REDER_VIDEO_EVENT(Handler, name)                                                                                    \
     void VideoPlayer::add_##name(Ref<Handler> handler) { name = CombineDelegates(name, handler); }                          \
@@ -104,6 +105,7 @@ REDER_CLASS_BEGIN(VideoPlayer, "RederEngine.Video", "VideoPlayer")
     REDER_METHOD(set_frame);
     REDER_METHOD(set_isLooping);
     REDER_METHOD(set_audioOutputMode);
+    REDER_METHOD(get_framePictureHash);
     REDER_VIDEO_EVENT_MEMBERS(prepareCompleted);
     REDER_VIDEO_EVENT_MEMBERS(loopPointReached);
     REDER_VIDEO_EVENT_MEMBERS(started);

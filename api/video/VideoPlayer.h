@@ -89,6 +89,8 @@ public:
     void set_frame(int64_t value);
     void set_isLooping(bool value);
     void set_audioOutputMode(VideoAudioOutputMode value);
+    // The hash of the picture presented last, while frame-ready events are on.
+    uint32_t get_framePictureHash();
 
 #define REDER_VIDEO_EVENT(Handler, name)             \
     void add_##name(Ref<Handler> handler);           \

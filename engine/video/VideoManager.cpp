@@ -10,6 +10,8 @@
 #include "engine/video/VideoDecodeShader.h"
 #include "engine/video/VideoPlaybackMgr.h"
 #include "engine/video/VideoPlayer.h"
+#include "engine/video/avf/AVFoundationVideoPlayback.h"
+#include "engine/video/avf/VideoTextureCache.h"
 #include "engine/video/webm/VideoClipPlayback.h"
 #include "engine/video/webm/VideoDecodeScheduler.h"
 
@@ -19,6 +21,7 @@ namespace
 {
 VideoManager* s_Manager = nullptr;
 VideoClipPlaybackFactory s_ClipPlaybackFactory;
+AVFoundationPlaybackFactory s_PlatformPlaybackFactory;
 
 void StepUpdateVideo()
 {
@@ -56,6 +59,8 @@ void InitializeVideoModule()
 {
     CreateVideoManager();
     SetVideoClipPlaybackFactory(&s_ClipPlaybackFactory);
+    // The platform player takes the platform's containers once the host has installed its loader.
+    SetVideoNativePlaybackFactory(&s_PlatformPlaybackFactory);
     InstallStep("PreUpdate/UpdateVideo", &StepUpdateVideo);
     InstallStep("PostLateUpdate/UpdateVideo", &StepRenderVideoTextures);
     GetGlobalCallbacks().playerPauseChanged.RegisterCallback(&OnPlayerPauseChanged);
@@ -65,6 +70,7 @@ void InitializeVideoModule()
 void ShutdownVideoModule()
 {
     SetVideoClipPlaybackFactory(nullptr);
+    SetVideoNativePlaybackFactory(nullptr);
     InstallStep("PreUpdate/UpdateVideo", nullptr);
     InstallStep("PostLateUpdate/UpdateVideo", nullptr);
     GetGlobalCallbacks().playerPauseChanged.UnregisterCallback(&OnPlayerPauseChanged);
@@ -127,6 +133,8 @@ void VideoManager::Update(double realtime)
             player->Update();
     // After the updates, so loads completed and seeks asked for this frame start decoding now.
     GetVideoDecodeScheduler().ScheduleDecodes();
+    // Platform player frames the GPU has finished with go, those of destroyed playbacks too.
+    PollVideoTextureCaches();
 }
 
 void VideoManager::RenderVideoTextures()

@@ -53,6 +53,10 @@ public:
     virtual void SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user) = 0;
     // Copies the frame due now into the texture; true and its index when one was copied.
     virtual bool AcquireFrame(RenderTexture* texture, int64_t& frameIndex) = 0;
+    // A hash of each picture presented, where the back end holds it on the CPU: costs a pass over
+    // the frame, so only players that hand frames to scripts ask for it. 0 before any picture.
+    virtual void SetPictureHashing(bool) {}
+    virtual uint32_t GetPresentedPictureHash() const { return 0; }
 
     int64_t GetLastFrameIndex() const { return m_LastFrameIndex; }
     void SetFrameDroppedCallback(FrameDroppedCallback callback, void* user) { m_FrameDropped = callback, m_FrameDroppedUser = user; }

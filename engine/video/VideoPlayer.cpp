@@ -99,6 +99,11 @@ bool VideoPlayer::HasValidSource() const
     return m_DataSource == kVideoSourceUrl && !m_Url.empty();
 }
 
+uint32_t VideoPlayer::GetFramePictureHash() const
+{
+    return m_Playback != nullptr ? m_Playback->GetPresentedPictureHash() : 0;
+}
+
 bool VideoPlayer::IsPlaying() const
 {
     return m_Playback != nullptr && m_Playback->IsPlaying();
@@ -440,6 +445,8 @@ void VideoPlayer::Prepare()
     else if (m_TimeReference == kVideoTimeExternalClock)
         reference = &m_ExternalTimeReference;
     m_Playback->SetTimeReference(reference, &VideoPlayer::OnClockResync, this);
+    // Frame-ready handlers may ask what they were handed.
+    m_Playback->SetPictureHashing(m_FrameReadyEventEnabled);
     ConfigureAudioOutputs();
     m_Prepared = false;
     m_FirstFrameShown = false;

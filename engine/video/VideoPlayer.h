@@ -102,6 +102,8 @@ public:
     void Stop();
     bool IsPrepared() const { return m_Prepared && !m_Preparing; }
     bool IsPlaying() const;
+    // The hash of the picture presented last, with frame-ready events on; 0 otherwise.
+    uint32_t GetFramePictureHash() const;
 
     // The video manager's operations.
     void Update() override;

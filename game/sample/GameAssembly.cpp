@@ -30,6 +30,7 @@
 #include "game/sample/AnimatorDriver.h"
 #include "game/sample/ParticleWatcher.h"
 #include "game/sample/SequenceProbe.h"
+#include "game/sample/VideoWatcher.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     RegisterGameAssembly(assembly); // one assembly: the game's classes, then the sample's scripts
@@ -62,4 +63,5 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(AnimatorDriver);
     REDER_ASSEMBLY_CLASS(ParticleWatcher);
     REDER_ASSEMBLY_CLASS(SequenceProbe);
+    REDER_ASSEMBLY_CLASS(VideoWatcher);
 REDER_ASSEMBLY_END()

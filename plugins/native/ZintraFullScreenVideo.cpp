@@ -1,5 +1,7 @@
 #include "plugins/native/ZintraFullScreenVideo.h"
 
+#include <cstring>
+
 #include <cmath>
 #include <fstream>
 #include <utility>
@@ -7,6 +9,7 @@
 #include "plugins/native/PluginAnswers.h"
 #include "plugins/native/PluginEntries.h"
 #include "plugins/native/ZintraICloud.h"
+#include "platform/linux/avkit/NSURLPath.h"
 
 namespace
 {
@@ -58,11 +61,6 @@ std::string PercentEncode(const std::string& path)
     return encoded;
 }
 
-int HexDigit(char c)
-{
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
 std::optional<SubRipDocument> LoadSubtitles(const std::string& url)
 {
     std::ifstream file(ZintraFullScreenVideo::filePathOfUrl(url), std::ios::binary);
@@ -79,6 +77,25 @@ std::optional<SubRipDocument> LoadSubtitles(const std::string& url)
     return document;
 }
 
+} // namespace
+
+bool ReadPngSize(const std::string& path, uint32_t& width, uint32_t& height)
+{
+    // The signature, then the IHDR chunk, whose first eight bytes are the big-endian size.
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::ifstream file(path, std::ios::binary);
+    uint8_t header[24] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header) || std::memcmp(header, kSignature, 8) != 0 ||
+        std::memcmp(header + 12, "IHDR", 4) != 0)
+        return false;
+    const auto bigEndian = [&header](int at) {
+        return uint32_t(header[at]) << 24 | uint32_t(header[at + 1]) << 16 | uint32_t(header[at + 2]) << 8 | uint32_t(header[at + 3]);
+    };
+    width = bigEndian(16);
+    height = bigEndian(20);
+    return width != 0 && height != 0;
+}
+
 const char* GravityOfScalingMode(int32_t mode)
 {
     switch (mode)
@@ -92,16 +109,20 @@ const char* GravityOfScalingMode(int32_t mode)
     }
 }
 
-// Yes when the video has the screen's aspect ratio, as the host's check works it out.
 bool CheckScalingModeAspectFill(float w, float h, float screenW, float screenH)
 {
     if (h <= 0 || screenW <= 0 || screenH <= 0)
         return false;
-    const float ratio = (w / h) / (screenW / screenH);
-    auto same = [ratio](float side) { return side == std::ceil(static_cast<float>(side * ratio)); };
+    // In double, then single precision, rounded up there.
+    const double ratio = (double(w) / double(h)) / (double(screenW) / double(screenH));
+    auto same = [ratio](float side) { return side == std::ceil(static_cast<float>(double(side) * ratio)); };
     return same(w) && same(h);
 }
-} // namespace
+
+FullScreenVideoHost GetFullScreenVideoHost()
+{
+    return Host();
+}
 
 void SetFullScreenVideoHost(FullScreenVideoHost host)
 {
@@ -139,20 +160,7 @@ std::shared_ptr<ZintraFullScreenVideo> ZintraFullScreenVideo::current()
 
 std::string ZintraFullScreenVideo::filePathOfUrl(const std::string& url)
 {
-    if (url.rfind("file://", 0) != 0)
-        return std::string();
-    std::string path;
-    for (size_t i = 7; i < url.size(); ++i)
-    {
-        if (url[i] == '%' && i + 2 < url.size() && HexDigit(url[i + 1]) >= 0 && HexDigit(url[i + 2]) >= 0)
-        {
-            path += char(HexDigit(url[i + 1]) * 16 + HexDigit(url[i + 2]));
-            i += 2;
-        }
-        else
-            path += url[i];
-    }
-    return path;
+    return NSURLFileSystemPath(url);
 }
 
 std::optional<std::string> ZintraFullScreenVideo::pathToUrl(const std::string& path)
@@ -199,10 +207,16 @@ void ZintraFullScreenVideo::actuallyStartTheMovie()
     if (m_Settings.cancelOnTouch)
     {
         m_SkipButton = std::make_unique<ZintraVideoSkipButton>();
-        // The image's own aspect needs an image reader; until then an image keeps the text ratios.
-        m_SkipButton->textButton = !m_Settings.skipImagePath;
-        m_SkipButton->imagePath = m_Settings.skipImagePath.value_or("");
-        if (m_SkipButton->textButton)
+        // An image that loads keeps its own aspect at the button's height; otherwise the text button.
+        uint32_t imageWidth = 0, imageHeight = 0;
+        const bool image = m_Settings.skipImagePath && ReadPngSize(*m_Settings.skipImagePath, imageWidth, imageHeight);
+        m_SkipButton->textButton = !image;
+        if (image)
+        {
+            m_SkipButton->imagePath = *m_Settings.skipImagePath;
+            m_SkipButton->widthRatio = double(float(double(imageWidth) * 0.06 / double(imageHeight)));
+        }
+        else
             m_SkipButton->title = "Skip";
     }
     FullScreenVideoHost host = Host();

@@ -26,6 +26,7 @@ public:
     virtual float videoHeight() = 0;
     // Seconds into the video (the subtitles follow it).
     virtual double currentTime() = 0;
+    virtual bool isPlaying() = 0;
 
     std::function<void()> onPlayerReady;
     std::function<void()> onPlayerDidFinishPlayingVideo;
@@ -46,6 +47,16 @@ struct FullScreenVideoHost
     float rootHeight = 0;
 };
 void SetFullScreenVideoHost(FullScreenVideoHost host);
+FullScreenVideoHost GetFullScreenVideoHost();
+
+// The pixel size of a PNG file from its header; false when the file is no readable PNG.
+bool ReadPngSize(const std::string& path, uint32_t& width, uint32_t& height);
+
+// The layer gravity of a scaling mode: 1 aspect fit, 3 stretch, 0 and 2 aspect fill.
+const char* GravityOfScalingMode(int32_t mode);
+// Yes when the video has the screen's aspect ratio in whole pixels (each side scaled by the ratio
+// of the aspects, in single precision and rounded up, stays the same).
+bool CheckScalingModeAspectFill(float w, float h, float screenW, float screenH);
 
 // The skip button: sizes relative to the content view's height.
 struct ZintraVideoSkipButton

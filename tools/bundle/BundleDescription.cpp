@@ -523,7 +523,7 @@ private:
                             error);
     }
 
-    // "video NAME generate W H FPS COLOUR:FRAMES ..."
+    // "video NAME generate W H FPS COLOUR:FRAMES ... [tone:HZ]"
     bool ParseGeneratedVideo(const std::vector<std::string>& words, std::string& error)
     {
         const char* usage = "video expects 'NAME generate WIDTH HEIGHT FPS COLOUR:FRAMES ...'";
@@ -544,6 +544,12 @@ private:
         int total = 0;
         for (size_t i = 6; i < words.size(); ++i)
         {
+            if (words[i].rfind("tone:", 0) == 0)
+            {
+                if (!ParseFloat(words[i].substr(5), asset.videoToneHz) || !(asset.videoToneHz >= 20.0f && asset.videoToneHz <= 20000.0f))
+                    return error = Quoted(words[i]) + " is not tone:HZ with 20 to 20000 Hz", false;
+                continue;
+            }
             const size_t colon = words[i].find(':');
             int frames = 0;
             if (colon == std::string::npos || !ParseInt(words[i].substr(colon + 1), frames) || frames < 1 || frames > 100000 - total)

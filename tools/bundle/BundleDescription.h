@@ -211,6 +211,8 @@ struct BundleAsset
     int videoSize[2] = {0, 0};
     int videoFps = 0;
     std::vector<std::pair<uint32_t, int>> videoRuns;
+    // Above 0: a stereo Vorbis tone track of this frequency under the generated video.
+    float videoToneHz = 0.0f;
     // Scriptable: the class's assembly, when given. Pose: the ranges, in order.
     std::string assembly;
     std::vector<PoseRange> poseRanges;

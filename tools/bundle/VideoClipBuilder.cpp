@@ -29,6 +29,15 @@ std::vector<uint8_t> GenerateClip(const BundleAsset& asset)
     options.frameCount = 0;
     for (const auto& run : asset.videoRuns)
         options.frameCount += run.second;
+    if (asset.videoToneHz > 0.0f)
+    {
+        VideoTestAudioTrack tone;
+        tone.codecId = "A_VORBIS";
+        tone.toneHz = asset.videoToneHz;
+        tone.sampleRate = 48000.0;
+        tone.channels = 2;
+        options.audioTracks.push_back(tone);
+    }
     options.draw = [&asset](int32_t frame, VideoTestPicture& picture) {
         uint32_t colour = asset.videoRuns.back().first;
         for (const auto& [value, frames] : asset.videoRuns)

@@ -101,6 +101,23 @@ Bytes BlockPayload(uint64_t track, int16_t time, uint8_t flags, const Bytes& fra
     return out;
 }
 
+// Packets [first, end) in Xiph lacing: the count less one, every size but the last as runs of 255
+// and a final byte, then the packets.
+Bytes LacedPayload(uint64_t track, int16_t time, const std::vector<Bytes>& packets, size_t first, size_t end)
+{
+    Bytes out{uint8_t(0x80 | track), uint8_t(uint16_t(time) >> 8), uint8_t(time), uint8_t(0x80 | 0x02), uint8_t(end - first - 1)};
+    for (size_t p = first; p + 1 < end; ++p)
+    {
+        size_t size = packets[p].size();
+        for (; size >= 255; size -= 255)
+            out.push_back(255);
+        out.push_back(uint8_t(size));
+    }
+    for (size_t p = first; p < end; ++p)
+        Append(out, packets[p]);
+    return out;
+}
+
 struct EncodedFrame
 {
     Bytes data;
@@ -452,6 +469,11 @@ Bytes Mux(const VideoTestClipOptions& options, const EncodedClip& clip)
                 // The packets of frame i's share of the stream; the last frame takes the rest.
                 const size_t first = packets.size() * size_t(i) / size_t(options.frameCount);
                 const size_t end = i + 1 == options.frameCount ? packets.size() : packets.size() * size_t(i + 1) / size_t(options.frameCount);
+                if (options.audioTracks[track].laced && end - first > 1)
+                {
+                    Append(cluster, Element(kSimpleBlock, LacedPayload(number, time, packets, first, end)));
+                    continue;
+                }
                 for (size_t p = first; p < end; ++p)
                     Append(cluster, Element(kSimpleBlock, BlockPayload(number, time, 0x80, packets[p])));
             }
@@ -551,4 +573,15 @@ bool WriteVideoTestClipFile(const std::string& path, const VideoTestClipOptions&
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return bool(out);
+}
+
+VideoTestClipOptions RedThenBlueClipOptions(int32_t frameCount, int32_t redFrames)
+{
+    VideoTestClipOptions options;
+    options.frameCount = frameCount;
+    options.draw = [redFrames](int32_t frame, VideoTestPicture& picture) {
+        const VideoTestYuv yuv = frame < redFrames ? VideoTestYuvFromRgb(255, 0, 0) : VideoTestYuvFromRgb(0, 0, 255);
+        picture.Fill(0, 0, picture.width, picture.height, yuv.y, yuv.u, yuv.v);
+    };
+    return options;
 }

@@ -47,6 +47,8 @@ struct VideoTestAudioTrack
     // by libvorbisenc, its headers as the codec private data and its packets spread over the
     // video frames' times. Otherwise each frame gets a few bytes that are no audio.
     double toneHz = 0.0;
+    // The tone packets of each video frame's share in one Xiph-laced block instead of a block each.
+    bool laced = false;
 };
 
 struct VideoTestClipOptions
@@ -84,6 +86,10 @@ struct VideoTestClipOptions
     // The alpha values of a frame as a width x height luma plane; default: 255 on the left half, 0 on the right.
     std::function<void(int32_t frame, std::vector<uint8_t>& alpha)> drawAlpha;
 };
+
+// frameCount flat frames at the defaults, red up to redFrames, blue after: colours that survive
+// the coding for tests that look at pictures.
+VideoTestClipOptions RedThenBlueClipOptions(int32_t frameCount, int32_t redFrames);
 
 // Empty when libvpx fails.
 std::vector<uint8_t> WriteVideoTestClip(const VideoTestClipOptions& options);

@@ -1,4 +1,4 @@
-// Internal calls of the video module: the sixteen members of RederEngine.Video.VideoPlayer. A
+// Internal calls of the video module: the seventeen members of RederEngine.Video.VideoPlayer. A
 // null or destroyed player raises System.NullReferenceException with an empty message; object
 // arguments that are null or destroyed mean none; enums pass as their integer values.
 #pragma once
@@ -32,6 +32,9 @@ REDER_VIDEO_PLAYER_CALL(get_isPlaying, "()", bool(System::Object* self));
 REDER_VIDEO_PLAYER_CALL(set_frame, "(System.Int64)", void(System::Object* self, int64_t frame));
 REDER_VIDEO_PLAYER_CALL(set_isLooping, "(System.Boolean)", void(System::Object* self, bool looping));
 REDER_VIDEO_PLAYER_CALL(set_audioOutputMode, "(RederEngine.Video.VideoAudioOutputMode)", void(System::Object* self, int32_t mode));
+// Our own addition: the hash of the picture presented last (with frame-ready events on), so a
+// script can tell pictures apart without reading a texture back.
+REDER_VIDEO_PLAYER_CALL(get_framePictureHash, "()", uint32_t(System::Object* self));
 
 #undef REDER_VIDEO_PLAYER_CALL
 } // namespace icall

@@ -41,6 +41,7 @@ bool GetIsPlaying(System::Object* self) { return Player(self).IsPlaying(); }
 void SetFrame(System::Object* self, int64_t frame) { Player(self).SetFrame(frame); }
 void SetIsLooping(System::Object* self, bool looping) { Player(self).SetLooping(looping); }
 void SetAudioOutputMode(System::Object* self, int32_t mode) { Player(self).SetAudioOutputMode(mode); }
+uint32_t GetFramePictureHash(System::Object* self) { return Player(self).GetFramePictureHash(); }
 
 // The managed callback of each event kind, in the order of VideoPlayerEventKind.
 const char* const kCallbackNames[] = {
@@ -103,6 +104,7 @@ void RegisterVideoPlayerInternalCalls()
     RegisterInternalCall<icall::VideoPlayer_set_frame>(&SetFrame);
     RegisterInternalCall<icall::VideoPlayer_set_isLooping>(&SetIsLooping);
     RegisterInternalCall<icall::VideoPlayer_set_audioOutputMode>(&SetAudioOutputMode);
+    RegisterInternalCall<icall::VideoPlayer_get_framePictureHash>(&GetFramePictureHash);
     SetVideoPlayerEventSink(&DeliverVideoPlayerEventToScripts);
 }
 

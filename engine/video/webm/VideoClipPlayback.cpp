@@ -118,6 +118,8 @@ void VideoClipPlayback::CompleteLoad()
     m_Media = m_Load->media.get();
     m_Output = m_Load->output.get();
     m_MemoryOutput = m_Load->memoryOutput;
+    if (m_MemoryOutput != nullptr)
+        m_MemoryOutput->SetPictureHashing(m_HashPictures);
     m_Media->GetAttributes()->GetDimensions(m_Width, m_Height);
     if (m_Output->GetError() == 0)
         m_Output->CreateResources();
@@ -521,6 +523,18 @@ bool VideoClipPlayback::PresentFrameAt(RenderTexture* texture, int64_t& frameInd
         return false;
     m_LastFrameIndex = frameIndex;
     return true;
+}
+
+void VideoClipPlayback::SetPictureHashing(bool hashing)
+{
+    m_HashPictures = hashing;
+    if (m_MemoryOutput != nullptr)
+        m_MemoryOutput->SetPictureHashing(hashing);
+}
+
+uint32_t VideoClipPlayback::GetPresentedPictureHash() const
+{
+    return m_MemoryOutput != nullptr ? m_MemoryOutput->GetPictureHash() : 0;
 }
 
 void VideoClipPlayback::WaitForDueFrame(double time)

@@ -58,6 +58,8 @@ public:
     void SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user) override;
     bool AcquireFrame(RenderTexture* texture, int64_t& frameIndex) override;
     void StartCatchUpSeek(double target) override;
+    void SetPictureHashing(bool hashing) override;
+    uint32_t GetPresentedPictureHash() const override;
 
     // The sample provider an enabled track plays through once the load completed; 0 for none.
     uint32_t GetAudioSampleProviderId(uint16_t track) const;
@@ -138,6 +140,7 @@ private:
     bool m_Loop = false;
     bool m_SkipOnDrop = true;
     bool m_FirstFramePending = true;
+    bool m_HashPictures = false;
 };
 
 // The engine's own back end for WebM (container kind 4).

@@ -20,6 +20,28 @@ bool IsPlanarPixelFormat(int32_t code)
 {
     return code == 0 || code == 1 || code == 3 || code == 4 || code == 5;
 }
+
+uint32_t HashImage(const ImageReference* image, uint32_t hash)
+{
+    if (image == nullptr || image->GetImageData() == nullptr)
+        return hash;
+    // The pixels of each row only: padding after them holds whatever the pool left there.
+    const size_t used = std::min<size_t>(size_t(GetRowBytes(image->GetWidth(), image->GetFormat())), size_t(image->GetRowBytes()));
+    for (int row = 0; row < image->GetHeight(); ++row)
+    {
+        const uint8_t* bytes = image->GetImageData() + size_t(row) * size_t(image->GetRowBytes());
+        for (size_t i = 0; i < used; ++i)
+            hash = (hash ^ bytes[i]) * 16777619u;
+    }
+    return hash;
+}
+
+uint32_t HashPicture(const VideoClipImage& frame)
+{
+    uint32_t hash = HashImage(&frame.m_Image, 2166136261u);
+    hash = HashImage(frame.m_ChromaU.get(), hash);
+    return HashImage(frame.m_ChromaV.get(), hash);
+}
 }
 
 // Shared by the chained jobs of one ScheduleDecode; the last job to finish frees it.
@@ -182,6 +204,8 @@ bool VideoMediaMemoryOutput::UploadFrame(RenderTexture* texture, VideoMediaOutpu
         CopyVideoTexture(y, texture);
         uploaded = true;
     }
+    if (uploaded && m_HashPictures)
+        m_PictureHash = HashPicture(*frame);
     frameIndex = frame->m_FrameIndex;
     time = frame->PresentationTime();
     if (playback.IsPlaying())

@@ -39,6 +39,10 @@ public:
     // Y, U, V; the RGBA path keeps its image texture at 0.
     Texture2D* GetPlaneTexture(int plane) const;
     VideoFramePool& GetPool() { return m_Pool; }
+    // FNV-1a over the planes of each frame uploaded while on (rows as decoded), the same on every
+    // graphics back end.
+    void SetPictureHashing(bool hashing) { m_HashPictures = hashing; }
+    uint32_t GetPictureHash() const { return m_PictureHash; }
 
 private:
     struct DecodeRecord;
@@ -57,4 +61,6 @@ private:
     int32_t m_PixelFormat = 0;
     PPtr<Texture2D> m_Planes[3];
     double m_CatchUpMultiplier = 1.0;
+    uint32_t m_PictureHash = 0;
+    bool m_HashPictures = false;
 };

@@ -158,6 +158,15 @@ public:
             m_Index.blocks.back().frameSize = metadata.size;
             m_FirstFrame = false;
         }
+        else if (IsAudioTrack(m_Index.blocks.back().track))
+        {
+            // Each further frame of a laced audio block is a packet of its own, at the block's time.
+            WebmBlock laced = m_Index.blocks.back();
+            laced.frameOffset = metadata.position;
+            laced.frameSize = metadata.size;
+            laced.additionOffset = laced.additionSize = 0;
+            m_Index.blocks.push_back(laced);
+        }
         return webm::Callback::OnFrame(metadata, reader, remaining);
     }
 
@@ -172,6 +181,14 @@ public:
     }
 
 private:
+    bool IsAudioTrack(uint64_t number) const
+    {
+        for (const WebmTrack& track : m_Index.tracks)
+            if (track.number == number)
+                return track.type == kWebmTrackAudio;
+        return false;
+    }
+
     void BeginBlock(const webm::Block& block, bool keyframe)
     {
         WebmBlock entry;

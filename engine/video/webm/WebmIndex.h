@@ -1,5 +1,6 @@
 // One pass over a WebM file that records what playback needs later: the tracks, the segment
-// duration, the cue points and, per block, where its first frame and its block addition lie.
+// duration, the cue points and, per block, where its first frame and its block addition lie (a
+// laced audio block gives one entry per frame).
 // Frames are read back by offset, so decoding never parses the container again.
 #pragma once
 #include <cstdint>

@@ -1,15 +1,21 @@
-// Until the host's movie player exists no movie plays: requests are kept for inspection only.
+// Requests are kept for inspection and handed to the host's movie player when it has one.
 #include "platform/ios/input/FullScreenMovieRequests.h"
 
 namespace
 {
 FullScreenMovieRequest s_LastFullScreenMovieRequest;
 int32_t s_FullScreenMovieRequestCount = 0;
+FullScreenMoviePlayer s_MoviePlayer;
+}
+
+void SetFullScreenMoviePlayer(FullScreenMoviePlayer player)
+{
+    s_MoviePlayer = player;
 }
 
 bool HostIsFullScreenMoviePlaying()
 {
-    return false;
+    return s_MoviePlayer.isPlaying != nullptr && s_MoviePlayer.isPlaying();
 }
 
 void HostPlayFullScreenMovie(const char* path, const float* color, int32_t controlMode, int32_t scalingMode)
@@ -20,6 +26,8 @@ void HostPlayFullScreenMovie(const char* path, const float* color, int32_t contr
     s_LastFullScreenMovieRequest.controlMode = controlMode;
     s_LastFullScreenMovieRequest.scalingMode = scalingMode;
     ++s_FullScreenMovieRequestCount;
+    if (s_MoviePlayer.play != nullptr)
+        s_MoviePlayer.play(path, color, controlMode, scalingMode);
 }
 
 const FullScreenMovieRequest& GetLastFullScreenMovieRequest()

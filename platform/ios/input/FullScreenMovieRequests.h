@@ -1,4 +1,4 @@
-// The full-screen movie requests the host received (it plays none yet).
+// The full-screen movie requests the host received, and the host player that plays them.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -14,3 +14,11 @@ struct FullScreenMovieRequest
 
 const FullScreenMovieRequest& GetLastFullScreenMovieRequest();
 int32_t GetFullScreenMovieRequestCount();
+
+// The host's movie player, once it has one; requests are still counted.
+struct FullScreenMoviePlayer
+{
+    void (*play)(const char* path, const float* color, int32_t controlMode, int32_t scalingMode) = nullptr;
+    bool (*isPlaying)() = nullptr;
+};
+void SetFullScreenMoviePlayer(FullScreenMoviePlayer player);

@@ -81,7 +81,9 @@ private:
 
 size_t BytesPerPixel(OSType format)
 {
-    return format == kCVPixelFormatType_32BGRA ? 4 : format == kCVPixelFormatType_OneComponent16Half ? 2 : 0;
+    if (format == kCVPixelFormatType_32BGRA)
+        return 4;
+    return format == kCVPixelFormatType_OneComponent16Half || format == kCVPixelFormatType_422YpCbCr8 ? 2 : 0;
 }
 
 // Whether a texture of that GL format and type can show the buffer's pixels.
@@ -89,7 +91,9 @@ bool TextureFitsBuffer(const CVPixelBuffer& buffer, uint32_t format, uint32_t ty
 {
     if (buffer.format == kCVPixelFormatType_32BGRA)
         return format == kGLBGRA && type == GL_UNSIGNED_BYTE;
-    return format == GL_RED && (type == GL_HALF_FLOAT || type == kGLHalfFloatOES);
+    if (buffer.format == kCVPixelFormatType_OneComponent16Half)
+        return format == GL_RED && (type == GL_HALF_FLOAT || type == kGLHalfFloatOES);
+    return false;
 }
 
 // Uploads the buffer into the bound texture; BGRA goes up as RGBA, which every GL takes.

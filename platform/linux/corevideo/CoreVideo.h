@@ -18,6 +18,8 @@ inline constexpr CVReturn kCVReturnUnsupported = -6663;
 using OSType = uint32_t;
 inline constexpr OSType kCVPixelFormatType_32BGRA = 0x42475241;              // 'BGRA'
 inline constexpr OSType kCVPixelFormatType_OneComponent16Half = 0x4C303068;   // 'L00h'
+// Packed 4:2:2 video; buffers of it exist, no cache texture shows them.
+inline constexpr OSType kCVPixelFormatType_422YpCbCr8 = 0x32767579;           // '2vuy'
 inline constexpr uint64_t kCVPixelBufferLock_ReadOnly = 1;
 
 struct CVObject;

@@ -1,94 +1,332 @@
 #include "platform/linux/player/HostVideoPlayer.h"
 
-#include <algorithm>
-#include <vector>
-#include "engine/core/time/Clock.h"
-#include "engine/video/VideoDataProvider.h"
-#include "engine/video/webm/WebmIndex.h"
+#include <cstdio>
+#include "platform/ios/display/TextureCache.h"
 #include "platform/linux/host/RunLoop.h"
 
 namespace
 {
-std::vector<HostVideoPlayer*>& LivePlayers()
+bool s_AudioRouteChanged = false;
+
+std::string FourCharacters(OSType format)
 {
-    static std::vector<HostVideoPlayer*> players;
-    return players;
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        text += char((format >> shift) & 0xFF);
+    return text;
+}
 }
 
-} // namespace
+void CMVideoSampling_Init(CMVideoSampling* sampling)
+{
+    *sampling = CMVideoSampling();
+    sampling->cvTextureCache = CreateCVTextureCache();
+}
+
+void CMVideoSampling_Release(CMVideoSampling* sampling)
+{
+    if (sampling->cvImageBuffer != nullptr)
+        CVPixelBufferRelease(sampling->cvImageBuffer);
+    if (sampling->cvTextureCacheTexture != nullptr)
+        CFRelease(sampling->cvTextureCacheTexture);
+    if (sampling->cvTextureCache != nullptr)
+        CFRelease(sampling->cvTextureCache);
+    *sampling = CMVideoSampling();
+}
+
+uintptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, CVPixelBufferRef pixelBuffer, size_t* width, size_t* height)
+{
+    if (sampling->cvImageBuffer != nullptr)
+        CVPixelBufferRelease(sampling->cvImageBuffer);
+    sampling->cvImageBuffer = CVPixelBufferRetain(pixelBuffer);
+    *width = CVPixelBufferGetWidth(pixelBuffer);
+    *height = CVPixelBufferGetHeight(pixelBuffer);
+    if (sampling->cvTextureCacheTexture != nullptr)
+    {
+        CFRelease(sampling->cvTextureCacheTexture);
+        FlushCVTextureCache(sampling->cvTextureCache);
+        sampling->cvTextureCacheTexture = nullptr;
+    }
+    const OSType format = CVPixelBufferGetPixelFormatType(pixelBuffer);
+    // Without a cache (no GL context here) the frame stays a pixel buffer.
+    if (sampling->cvTextureCache == nullptr && (format == kCVPixelFormatType_32BGRA || format == kCVPixelFormatType_OneComponent16Half))
+        return 0;
+    if (format == kCVPixelFormatType_32BGRA)
+        sampling->cvTextureCacheTexture = CreateTextureFromCVTextureCache(sampling->cvTextureCache, pixelBuffer, uint32_t(*width), uint32_t(*height));
+    else if (format == kCVPixelFormatType_OneComponent16Half)
+        sampling->cvTextureCacheTexture =
+            CreateHalfFloatTextureFromCVTextureCache(sampling->cvTextureCache, pixelBuffer, uint32_t(*width), uint32_t(*height));
+    else
+        std::printf("CMVideoSampling_SampleBuffer: unexpected pixel format '%s'\n", FourCharacters(format).c_str());
+    // The cache's GL textures already sample linearly and clamp (the display's cache sets them).
+    return CMVideoSampling_CurrentTexture(sampling);
+}
+
+uintptr_t CMVideoSampling_CurrentTexture(CMVideoSampling* sampling)
+{
+    return sampling->cvTextureCacheTexture != nullptr ? GetTextureFromCVTextureCache(sampling->cvTextureCacheTexture) : 0;
+}
 
 HostVideoPlayer::~HostVideoPlayer()
 {
+    unloadPlayer();
     GetMainRunLoop().CancelMainQueueBlocks(this);
-    std::erase(LivePlayers(), this);
 }
 
 bool HostVideoPlayer::loadVideo(const std::string& url)
 {
-    const std::string path = ZintraFullScreenVideo::filePathOfUrl(url);
-    VideoDataFileProvider provider;
-    if (path.empty() || !provider.OpenSource(path.c_str(), 0, 0))
+    std::shared_ptr<AVURLAsset> asset = AVURLAsset::URLAssetWithURL(url);
+    if (asset == nullptr)
         return false;
-    WebmIndex index;
-    const bool readable = index.Build(provider) == WebmIndexResult::kOk;
-    for (const WebmTrack& track : index.tracks)
-        if (track.type == kWebmTrackVideo)
-        {
-            m_Width = float(track.width);
-            m_Height = float(track.height);
-        }
-    int64_t lengthNs = index.durationNs;
-    if (lengthNs < 0 && !index.blocks.empty())
-        lengthNs = index.blocks.back().timeNs;
-    m_Duration = double(std::max<int64_t>(lengthNs, 0)) * 1e-9;
-    // Copies of the delegate calls run, so that they may end (and drop) this player.
-    GetMainRunLoop().PostToMainQueue(this, [this, readable] {
-        if (readable)
-        {
-            if (std::function<void()> ready = onPlayerReady)
-                ready();
-        }
-        else if (std::function<void(const std::string&)> failed = onPlayerError)
-            failed("the file is not a WebM clip");
+    const std::vector<std::string> keys = {"tracks", "playable"};
+    // The completion comes from the kit; the preparation runs on the main queue.
+    std::weak_ptr<int> alive = m_Life;
+    asset->loadValuesAsynchronouslyForKeys(keys, [this, alive, asset, keys] {
+        if (alive.lock() != nullptr)
+            GetMainRunLoop().PostToMainQueue(this, [this, asset, keys] { prepareAsset(asset, keys); });
     });
     return true;
 }
 
-void HostVideoPlayer::playVideoPlayer()
+void HostVideoPlayer::prepareAsset(const std::shared_ptr<AVURLAsset>& asset, const std::vector<std::string>& keys)
 {
-    if (m_Start >= 0)
-        return;
-    m_Start = GetClock().GetSeconds();
-    LivePlayers().push_back(this);
+    for (const std::string& key : keys)
+    {
+        std::string error;
+        if (asset->statusOfValueForKey(key, &error) == AVKeyValueStatusFailed)
+            return reportError(error, "prepareAsset");
+    }
+    if (!asset->isPlayable())
+        return reportError("Item cannot be played", "prepareAsset");
+    m_Asset = asset;
+    // The new item is ready once both of its notifications came, in either order.
+    m_AssetReady = m_PlayerReady = m_ItemReady = false;
+    if (m_PlayerItem != nullptr)
+    {
+        m_PlayerItem->removeStatusObserver();
+        m_PlayerItem->didPlayToEndTime = nullptr;
+    }
+    m_PlayerItem = std::make_shared<AVPlayerItem>(asset);
+    m_PlayerItem->observeStatus([this](AVPlayerItemStatus status) { onItemStatus(status); }, true);
+    // The end is told on the main queue: the delegate may unload this player.
+    m_PlayerItem->didPlayToEndTime = [this] {
+        GetMainRunLoop().PostToMainQueue(this, [this] {
+            if (std::function<void()> finished = onPlayerDidFinishPlayingVideo)
+                finished();
+        });
+    };
+    if (m_Player == nullptr)
+    {
+        m_Player = std::make_unique<AVPlayer>(m_PlayerItem);
+        m_Player->observeCurrentItem([this](bool hasItem) { onCurrentItem(hasItem); }, true);
+    }
+    else if (m_Player->currentItem() == m_PlayerItem)
+        m_Player->seekToTime(kCMTimeZero);
+    else
+        m_Player->replaceCurrentItemWithPlayerItem(m_PlayerItem);
 }
 
-void HostVideoPlayer::unloadPlayer()
+void HostVideoPlayer::onCurrentItem(bool hasItem)
 {
-    GetMainRunLoop().CancelMainQueueBlocks(this);
-    std::erase(LivePlayers(), this);
-    m_Start = -1;
+    if (!hasItem)
+        return;
+    m_ItemReady = true;
+    becomeReadyIfBoth();
+}
+
+void HostVideoPlayer::onItemStatus(AVPlayerItemStatus status)
+{
+    if (status == AVPlayerItemStatusReadyToPlay)
+    {
+        const std::vector<const AVAssetTrack*> tracks = m_Asset->tracksWithMediaType(AVMediaTypeVideo);
+        if (!tracks.empty())
+            m_VideoWidth = tracks[0]->naturalWidth, m_VideoHeight = tracks[0]->naturalHeight;
+        m_Duration = m_PlayerItem != nullptr ? m_PlayerItem->duration() : kCMTimeZero;
+        m_AssetReady = true;
+        becomeReadyIfBoth();
+    }
+    else if (status == AVPlayerItemStatusFailed && m_PlayerItem != nullptr)
+        reportError(m_PlayerItem->errorDescription(), "prepareAsset");
+}
+
+void HostVideoPlayer::becomeReadyIfBoth()
+{
+    // Either notification may come first; the second makes the player ready, once.
+    if (m_PlayerReady || !m_ItemReady || !m_AssetReady)
+        return;
+    m_PlayerReady = true;
+    if (std::function<void()> ready = onPlayerReady)
+        ready();
+}
+
+float HostVideoPlayer::durationSeconds() const
+{
+    return (m_Duration.flags & kCMTimeFlags_Valid) != 0 ? float(CMTimeGetSeconds(m_Duration)) : 0.0f;
+}
+
+bool HostVideoPlayer::play(bool toTexture)
+{
+    if (!m_PlayerReady || (toTexture && !prepareReader()))
+        return false;
+    m_CurFrameTimestamp = m_LastFrameTimestamp = kCMTimeZero;
+    m_Player->play();
+    return true;
+}
+
+bool HostVideoPlayer::isPlaying()
+{
+    return m_PlayerReady && m_Player->rate() != 0.0f;
+}
+
+void HostVideoPlayer::pause()
+{
+    if (m_PlayerReady && m_Player->rate() != 0.0f)
+        m_Player->pause();
+}
+
+void HostVideoPlayer::resume()
+{
+    if (m_PlayerReady && m_Player->rate() == 0.0f)
+        m_Player->play();
+}
+
+void HostVideoPlayer::seekToTimestamp(CMTime time)
+{
+    if (m_Player != nullptr)
+        m_Player->seekToTime(time);
+    m_CurFrameTimestamp = m_LastFrameTimestamp = time;
 }
 
 double HostVideoPlayer::currentTime()
 {
-    return m_Start < 0 ? 0.0 : std::min(GetClock().GetSeconds() - m_Start, m_Duration);
+    return m_Player != nullptr ? CMTimeGetSeconds(m_Player->currentTime()) : 0.0;
 }
 
-void HostVideoPlayer::Tick()
+bool HostVideoPlayer::prepareReader()
 {
-    if (m_Start < 0 || GetClock().GetSeconds() - m_Start < m_Duration)
-        return;
-    std::erase(LivePlayers(), this);
-    // The end is told from the run loop: finishing destroys this player.
-    GetMainRunLoop().PostToMainQueue(this, [this] {
-        if (std::function<void()> finished = onPlayerDidFinishPlayingVideo)
-            finished();
-    });
+    if (!m_PlayerReady)
+        return false;
+    cleanupAssetReader();
+    if (!m_Asset->isFileURL())
+    {
+        reportError("non-file url. no video to texture.", "prepareReader");
+        return false;
+    }
+    std::string error;
+    m_Reader = AVAssetReader::assetReaderWithAsset(m_Asset, &error);
+    if (m_Reader == nullptr)
+    {
+        reportError(error, "prepareReader");
+        return false;
+    }
+    m_Reader->setTimeRange(kCMTimeZero, m_Duration);
+    if (!m_Reader->canAddOutput(kCVPixelFormatType_32BGRA))
+    {
+        reportError("canAddOutput returned false", "prepareReader");
+        return false;
+    }
+    m_Reader->addOutput(kCVPixelFormatType_32BGRA);
+    if (!m_Reader->startReading())
+    {
+        reportError("The reader could not start", "prepareReader");
+        return false;
+    }
+    cleanupCVTextureCache();
+    CMVideoSampling_Init(&m_VideoSampling);
+    return true;
+}
+
+uintptr_t HostVideoPlayer::curFrameTexture()
+{
+    if (m_Reader == nullptr)
+        return 0;
+    const uintptr_t current = CMVideoSampling_CurrentTexture(&m_VideoSampling);
+    const CMTime now = m_Player != nullptr ? m_Player->currentTime() : kCMTimeZero;
+    // A player a route change stopped restarts once; a pause made after that holds.
+    if (s_AudioRouteChanged && m_Player != nullptr && m_Player->rate() == 0.0f)
+    {
+        m_Player->setRate(1.0f);
+        s_AudioRouteChanged = false;
+    }
+    if (CMTimeCompare(now, m_CurTime) == 0 || m_Reader->status() != AVAssetReaderStatusReading)
+        return current;
+    m_CurTime = now;
+    while (m_Reader->status() == AVAssetReaderStatusReading && CMTimeCompare(m_CurFrameTimestamp, m_CurTime) <= 0)
+    {
+        m_SampleBuffer.reset();
+        m_SampleBuffer = m_Reader->copyNextSampleBuffer();
+        if (m_SampleBuffer == nullptr)
+        {
+            cleanupCVTextureCache();
+            return 0;
+        }
+        m_CurFrameTimestamp = CMSampleBufferGetPresentationTimeStamp(m_SampleBuffer);
+    }
+    if (CMTimeCompare(m_LastFrameTimestamp, m_CurFrameTimestamp) >= 0)
+        return current;
+    m_LastFrameTimestamp = m_CurFrameTimestamp;
+    size_t width = 0, height = 0;
+    const uintptr_t texture = CMVideoSampling_SampleBuffer(&m_VideoSampling, CMSampleBufferGetImageBuffer(m_SampleBuffer), &width, &height);
+    m_VideoWidth = double(width), m_VideoHeight = double(height);
+    return texture;
+}
+
+void HostVideoPlayer::reportError(const std::string& text, const char* category)
+{
+    std::printf("[%s]Error: %s\n", category, text.c_str());
+    if (std::function<void(const std::string&)> failed = onPlayerError)
+        failed(text);
+}
+
+void HostVideoPlayer::cleanupCVTextureCache()
+{
+    m_SampleBuffer.reset();
+    CMVideoSampling_Release(&m_VideoSampling);
+}
+
+void HostVideoPlayer::cleanupAssetReader()
+{
+    if (m_Reader != nullptr)
+        m_Reader->cancelReading();
+    m_Reader.reset();
+}
+
+void HostVideoPlayer::cleanupPlayer()
+{
+    if (m_Player != nullptr)
+    {
+        if (m_Player->currentItem() != nullptr)
+            m_Player->currentItem()->removeStatusObserver();
+        m_Player->removeCurrentItemObserver();
+        m_Player->pause();
+        m_Player.reset();
+    }
+    if (m_PlayerItem != nullptr)
+    {
+        m_PlayerItem->didPlayToEndTime = nullptr;
+        m_PlayerItem->removeStatusObserver();
+        m_PlayerItem.reset();
+    }
+}
+
+void HostVideoPlayer::unloadPlayer()
+{
+    cleanupCVTextureCache();
+    cleanupAssetReader();
+    cleanupPlayer();
+    GetMainRunLoop().CancelMainQueueBlocks(this);
+    m_Asset.reset();
+    m_VideoWidth = m_VideoHeight = 0;
+    m_CurTime = m_Duration = m_LastFrameTimestamp = m_CurFrameTimestamp = kCMTimeZero;
+    m_PlayerReady = m_AssetReady = m_ItemReady = false;
 }
 
 void HostVideoPlayer::TickAll()
 {
-    const std::vector<HostVideoPlayer*> players = LivePlayers();
-    for (HostVideoPlayer* player : players)
-        player->Tick();
+    AVFoundationPump();
+}
+
+void HostVideoPlayer::AudioRouteChanged()
+{
+    s_AudioRouteChanged = true;
 }

@@ -1,31 +1,88 @@
-// The least host video player behind the full-screen video plug-in: it reads a WebM file's index
-// for its picture size and length, becomes ready on the next run-loop turn, and ends once the
-// host clock has passed the clip's length. Nothing is decoded or drawn yet.
+// The host's own movie player over the media kit: it opens a movie from a URL, tells its delegate
+// when the movie is ready, has ended or has failed, and shows it through the kit's player (the
+// full-screen movie and the video plug-in) or frame by frame into a native texture read through an
+// asset reader. Main thread only.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <string>
+#include "platform/linux/avfoundation/AVFoundation.h"
 #include "plugins/native/ZintraFullScreenVideo.h"
+
+// The texture cache state of the frame-by-frame output.
+struct CMVideoSampling
+{
+    void* cvTextureCache = nullptr;
+    void* cvTextureCacheTexture = nullptr;
+    CVPixelBufferRef cvImageBuffer = nullptr;
+};
+void CMVideoSampling_Init(CMVideoSampling* sampling);
+void CMVideoSampling_Release(CMVideoSampling* sampling);
+// The pixel buffer as the current cache texture: its native handle, 0 when none could be made.
+uintptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, CVPixelBufferRef pixelBuffer, size_t* width, size_t* height);
+uintptr_t CMVideoSampling_CurrentTexture(CMVideoSampling* sampling);
 
 class HostVideoPlayer final : public FullScreenVideoHostPlayer
 {
 public:
+    HostVideoPlayer() = default;
     ~HostVideoPlayer() override;
 
-    bool loadVideo(const std::string& url) override;
-    void playVideoPlayer() override;
-    void resume() override {}
-    void unloadPlayer() override;
-    float videoWidth() override { return m_Width; }
-    float videoHeight() override { return m_Height; }
-    double currentTime() override;
+    // Only file URLs can be read frame by frame.
+    static bool CanPlayToTexture(const std::string& url) { return url.rfind("file://", 0) == 0; }
 
-    // Once a frame, on the main thread: ends the players whose clip has run out.
+    bool loadVideo(const std::string& url) override;
+    bool readyToPlay() const { return m_PlayerReady; }
+    float durationSeconds() const;
+    void playVideoPlayer() override { play(false); }
+    bool playToTexture() { return play(true); }
+    bool isPlaying() override;
+    void pause();
+    void resume() override;
+    void rewind() { seekToTimestamp(kCMTimeZero); }
+    void seekTo(float seconds) { seekToTimestamp(CMTimeMakeWithSeconds(seconds, 1)); }
+    void seekToTimestamp(CMTime time);
+    // The texture of the frame for the player's current time, 0 when none.
+    uintptr_t curFrameTexture();
+    void unloadPlayer() override;
+    float videoWidth() override { return float(m_VideoWidth); }
+    float videoHeight() override { return float(m_VideoHeight); }
+    double currentTime() override;
+    AVPlayer* player() const { return m_Player.get(); }
+    const CMVideoSampling& videoSampling() const { return m_VideoSampling; }
+    const AVAssetReader* reader() const { return m_Reader.get(); }
+
+    // Once a turn of the host's run loop: the media kit's queued work runs.
     static void TickAll();
+    // The audio route changed: a texture query restarts a stopped player once.
+    static void AudioRouteChanged();
 
 private:
-    void Tick();
+    void prepareAsset(const std::shared_ptr<AVURLAsset>& asset, const std::vector<std::string>& keys);
+    void onItemStatus(AVPlayerItemStatus status);
+    void onCurrentItem(bool hasItem);
+    void becomeReadyIfBoth();
+    bool play(bool toTexture);
+    bool prepareReader();
+    void reportError(const std::string& text, const char* category);
+    void cleanupCVTextureCache();
+    void cleanupAssetReader();
+    void cleanupPlayer();
 
-    float m_Width = 0;
-    float m_Height = 0;
-    double m_Duration = 0;
-    double m_Start = -1;
+    std::shared_ptr<AVURLAsset> m_Asset;
+    std::shared_ptr<AVPlayerItem> m_PlayerItem;
+    std::unique_ptr<AVPlayer> m_Player;
+    std::unique_ptr<AVAssetReader> m_Reader;
+    CMSampleBufferRef m_SampleBuffer;
+    CMVideoSampling m_VideoSampling;
+    CMTime m_Duration = kCMTimeZero;
+    CMTime m_CurTime = kCMTimeZero;
+    CMTime m_CurFrameTimestamp = kCMTimeZero;
+    CMTime m_LastFrameTimestamp = kCMTimeZero;
+    double m_VideoWidth = 0, m_VideoHeight = 0;
+    bool m_PlayerReady = false;
+    bool m_AssetReady = false;
+    bool m_ItemReady = false;
+    // The kit's completion handlers hold it weakly: a player gone by then is not touched.
+    std::shared_ptr<int> m_Life = std::make_shared<int>(0);
 };

@@ -50,6 +50,7 @@
 #include "platform/ios/device/ApplicationInfo.h"
 #include "platform/ios/display/DebugAlert.h"
 #include "platform/ios/display/ScreenManagerIPhone.h"
+#include "platform/ios/input/FullScreenMovieRequests.h"
 #include "platform/ios/input/GameControllers.h"
 #include "platform/ios/input/HardwareKeyboard.h"
 #include "platform/ios/input/NewInputIOS.h"
@@ -62,6 +63,7 @@
 #include "platform/linux/device/DeviceProfile.h"
 #include "platform/linux/host/HostClock.h"
 #include "platform/linux/host/NotificationCenter.h"
+#include "engine/video/avf/VideoTextureCache.h"
 #include "engine/video/webm/VideoClipPlayback.h"
 #include "platform/linux/host/RunLoop.h"
 #include "platform/linux/paths/HostPaths.h"
@@ -73,6 +75,8 @@
 #include "plugins/native/PluginAnswers.h"
 #include "plugins/native/ZintraFullScreenVideo.h"
 #include "platform/linux/player/HostVideoPlayer.h"
+#include "platform/linux/player/HostFullScreenMovie.h"
+#include "platform/linux/player/HostMediaLoader.h"
 #include "engine/objects/ScriptMessageQueue.h"
 #if REDER_HAS_WINDOW
 #include "platform/linux/player/PlayerWindow.h"
@@ -299,6 +303,10 @@ PlayerHost::~PlayerHost()
     if (HostMainView() == m_View.get())
         SetHostMainView(nullptr);
     SetFullScreenVideoHost({});
+    SetFullScreenMoviePlayer({});
+    AVFoundationSetClock(nullptr);
+    SetAVFoundationMediaLoaderMaker(nullptr);
+    SetVideoTextureCachePlatform(nullptr);
     GetMainRunLoop().Reset();
     m_Displays.reset();
     m_Controller.reset();
@@ -482,12 +490,22 @@ bool PlayerHost::Start()
     video.rootWidth = float(m_View->GetWidth());
     video.rootHeight = float(m_View->GetHeight());
     SetFullScreenVideoHost(std::move(video));
+    // The media kit's players keep the host clock's time; the platform playback loads through it.
+    AVFoundationSetClock([] { return GetClock().GetSeconds(); });
+    SetAVFoundationMediaLoaderMaker([](bool hasSplitAlpha) -> AVFoundationMediaLoader* { return new HostMediaLoader(hasSplitAlpha); });
+    SetVideoTextureCachePlatform(&HostVideoTextureCachePlatform());
+    // The handheld full-screen movie plays through the same host player.
+    SetFullScreenMoviePlayer({&PlayHostFullScreenMovie, &IsHostFullScreenMoviePlaying});
     m_MainView.reset(new UIView());
     m_MainView->boundsWidth = m_View->GetWidth();
     m_MainView->boundsHeight = m_View->GetHeight();
     SetTouchMainView(m_MainView.get());
     InputDriver::Targets targets;
-    targets.touches = [](const UITouchSet& changed, const UITouchSet& all) { PlayerTouchesBegan(changed, all); };
+    targets.touches = [](const UITouchSet& changed, const UITouchSet& all) {
+        // The video views over the game catch a touch before the game sees it.
+        HostVideoTouchBegan();
+        PlayerTouchesBegan(changed, all);
+    };
     targets.keyCommand = [](const UIKeyCommand& command) {
         // The view offers its key commands only while the on-screen keyboard is not editing.
         if (!RederViewKeyCommands().empty())

@@ -35,6 +35,7 @@ public:
     float videoWidth() override { return 1920; }
     float videoHeight() override { return 1080; }
     double currentTime() override { return m_Players.time; }
+    bool isPlaying() override { return m_Players.plays > 0; }
 
 private:
     ScriptedPlayers& m_Players;
@@ -166,6 +167,36 @@ TEST_F(VideoPluginTest, TheSkipButtonShowsAfterATouchAndFadesAboutFivePointSeven
     now = 109.5;
     video->tapSkipButton();
     EXPECT_EQ(TakeCallbackAnswers(), std::vector<std::string>{"e"});
+}
+
+TEST_F(VideoPluginTest, ASkipImageKeepsItsAspectAtTheButtonsHeight)
+{
+    // A PNG's header is all the button needs: 300 x 100 pixels.
+    const std::string png = testing::TempDir() + "skip-button.png";
+    const uint8_t header[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 1, 44, 0, 0, 0, 100};
+    std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+    const std::string notPng = testing::TempDir() + "skip-button.txt";
+    std::ofstream(notPng) << "no picture in here";
+    const struct
+    {
+        std::string path;
+        bool textButton;
+        float width;
+    } cases[] = {{png, false, 180}, {notPng, true, 120}, {testing::TempDir() + "missing-skip.png", true, 120}};
+    for (const auto& c : cases)
+    {
+        Play("a.webm", 2, nullptr, c.path.c_str(), "s", "e");
+        Turn();
+        Player().onPlayerReady();
+        const ZintraVideoSkipButton* button = ZintraFullScreenVideo::current()->skipButton();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->textButton, c.textButton) << c.path;
+        EXPECT_NEAR(button->layout(2000, 1000).width, c.width, 0.01) << c.path;
+        EXPECT_NEAR(button->layout(2000, 1000).height, 60, 0.01) << c.path;
+        ZintraFullScreenVideo::current()->finish();
+        Turn();
+        TakeCallbackAnswers();
+    }
 }
 
 TEST_F(VideoPluginTest, SkipRevealsFirstThenEnds)

@@ -1,28 +1,113 @@
 // Video clips written by reder-make-bundle: generated ones and WebM files, stored in the
 // bundle's resource file and played by the player.
 #include "tools/bundle/tests/BundleToolFixture.h"
+#include <algorithm>
+#include <cstring>
 #include "tools/video/VideoTestClipWriter.h"
 
-TEST_F(BundleToolTest, AGeneratedClipPlaysHeadlessToItsEnd)
+namespace
 {
-    const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("video.txt"), Path("video")});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
-    // Two seconds of clip in the resource file.
-    EXPECT_GT(std::filesystem::file_size(Path("video/Data/resources.resource")), 1000u);
-    const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "30", "--frames", "70", Path("video")});
-    EXPECT_EQ(played.exitCode, 0) << played.err;
-    EXPECT_EQ(played.out.find("Error"), std::string::npos) << played.out;
+// The watcher's lines of a run, in order.
+std::string VideoLines(const std::string& out)
+{
+    std::istringstream in(out);
+    std::string line, lines;
+    while (std::getline(in, line))
+        if (line.rfind("video ", 0) == 0)
+            lines += line + "\n";
+    return lines;
 }
+} // namespace
 
-TEST_F(BundleToolTest, AGeneratedClipDrawsItsColoursOnGles)
+// The sample's clip plays to the texture of a quad; its script sees the prepare, the hash of frame
+// 30's picture and the end. 70 frames: the 2 s clip's loop point comes after its 60th.
+TEST_F(BundleToolTest, TheVideoSampleRepeatsItsPictureHashOnEveryBackEnd)
 {
     ASSERT_EQ(Run({REDER_MAKE_BUNDLE, Description("video.txt"), Path("video")}).exitCode, 0);
+    std::string lines[2];
+    for (std::string& run : lines)
+    {
+        const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "30", "--frames", "70", Path("video")});
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        EXPECT_EQ(played.out.find("Error"), std::string::npos) << played.out;
+        run = VideoLines(played.out);
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_NE(lines[0].find("video prepared\nvideo frame 30 hash "), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("\nvideo loop point\n"), std::string::npos) << lines[0];
+
     const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "30",
-                               "--frames", "40", "--dump-frames", Path("frames"), Path("video")});
+                               "--frames", "70", "--dump-frames", Path("frames"), Path("video")});
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
-    // The planes decode back to the clip's red, then to its blue once the first 30 frames have passed.
-    const std::vector<int> red = PngPixel(Path("frames/frame-000005.png"), 375, 667);
-    const std::vector<int> blue = PngPixel(Path("frames/frame-000040.png"), 375, 667);
+    EXPECT_EQ(VideoLines(drawn.out), lines[0]);
+    // The quad's texture is the clip's red, then its blue once the first 30 frames have passed.
+    const struct
+    {
+        const char* frame;
+        int expected[3];
+    } pixels[] = {{"frames/frame-000010.png", {255, 0, 0}}, {"frames/frame-000045.png", {0, 0, 255}}};
+    for (const auto& p : pixels)
+    {
+        const std::vector<int> pixel = PngPixel(Path(p.frame), 375, 667);
+        ASSERT_EQ(pixel.size(), 3u) << p.frame;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(pixel[size_t(c)], p.expected[c], 24) << p.frame << " channel " << c;
+    }
+}
+
+// A tone under the picture reaches the mix through the scene's AudioSource, or straight.
+TEST_F(BundleToolTest, AClipsToneIsHeardThroughItsAudioSourceOrDirect)
+{
+    for (const char* mode : {"1 m_TargetAudioSources=[@Speaker/AudioSource]", "2"})
+    {
+        const std::string description = std::string("default-resources ") + Description("../shaders/builtin.txt") +
+                                        "\nvideo Toned generate 16 16 30 red:60 tone:441\n"
+                                        "scene Assets/Scenes/Toned.reder\nobject Camera at 0 0 -10\ncomponent Camera on Camera\n"
+                                        "audio-listener on Camera\nobject Speaker at 0 0 0\ncomponent AudioSource on Speaker\n"
+                                        "component VideoPlayer on Speaker m_VideoClip=@asset:Toned m_RenderMode=4 m_ControlledAudioTrackCount=1 "
+                                        "m_EnabledAudioTracks=[1] m_PlayOnAwake=true m_AudioOutputMode=" +
+                                        mode + "\n";
+        ASSERT_EQ(Make("toned", description).exitCode, 0) << mode;
+        const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "30", "--frames", "60", "--audio-out",
+                                    Path("out.wav"), Path("toned")});
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        // The left channel over the middle second: the tone's crossings and its amplitude.
+        const std::string wav = ReadBytes(Path("out.wav"));
+        const size_t data = wav.find("data");
+        ASSERT_NE(data, std::string::npos);
+        ASSERT_GE(wav.size(), data + 8 + 2 * 2 * 72000) << mode;
+        std::vector<int16_t> samples(2 * 48000);
+        memcpy(samples.data(), wav.data() + data + 8 + 2 * 2 * 24000, samples.size() * 2);
+        int peak = 0, crossings = 0;
+        for (size_t frame = 1; frame < 48000; ++frame)
+        {
+            peak = std::max(peak, std::abs(int(samples[frame * 2])));
+            crossings += (samples[(frame - 1) * 2] < 0) != (samples[frame * 2] < 0);
+        }
+        EXPECT_NEAR(crossings / 2.0, 441.0, 3.0) << mode;
+        EXPECT_NEAR(peak / 32768.0, 0.5, 0.05) << mode;
+    }
+}
+
+// A URL in the platform's containers plays through the platform player: the media-kit stand-in
+// decodes the WebM bytes behind an .mp4 name, and the frames reach the camera through the texture
+// cache on GLES.
+TEST_F(BundleToolTest, APlatformContainerURLPlaysThroughThePlatformPlayer)
+{
+    ASSERT_EQ(Make("raw", "raw-video clip.webm generate 64 64 30 red:30 blue:30\n").exitCode, 0);
+    std::filesystem::copy_file(Path("raw/Data/Raw/clip.webm"), Path("clip.mp4"));
+    const std::string description = std::string("default-resources ") + Description("../shaders/builtin.txt") +
+                                    "\nscene Assets/Scenes/Url.reder\nobject Camera at 0 0 -10\n"
+                                    "component Camera on Camera m_ClearFlags=2 m_BackGroundColor=(0, 0, 0, 1) orthographic=true \"orthographic size\"=5\n"
+                                    "object Screen at 0 0 0\ncomponent VideoPlayer on Screen m_Url=\"" +
+                                    Path("clip.mp4") + "\" m_TargetCamera=@Camera/Camera m_RenderMode=0 m_AspectRatio=5 m_DataSource=1 m_PlayOnAwake=true\n";
+    ASSERT_EQ(Make("url", description).exitCode, 0);
+    const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "30",
+                               "--frames", "50", "--dump-frames", Path("frames"), Path("url")});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_EQ(drawn.out.find("Error"), std::string::npos) << drawn.out;
+    const std::vector<int> red = PngPixel(Path("frames/frame-000010.png"), 375, 667);
+    const std::vector<int> blue = PngPixel(Path("frames/frame-000045.png"), 375, 667);
     ASSERT_EQ(red.size(), 3u);
     ASSERT_EQ(blue.size(), 3u);
     EXPECT_GT(red[0], 200);
@@ -47,6 +132,7 @@ TEST_F(BundleToolTest, VideoLinesNameAPlayableClip)
         {"video Clip generate 63 64 30 red:30", "the size must be even"},
         {"video Clip generate 64 64 30 red", "is not COLOUR:FRAMES"},
         {"video Clip generate 64 64 30 purple:3", "is not a colour name or RRGGBB"},
+        {"video Clip generate 64 64 30 red:3 tone:5", "is not tone:HZ"},
         {"video Clip generate 64 64", "video expects"},
     };
     for (const auto& c : cases)

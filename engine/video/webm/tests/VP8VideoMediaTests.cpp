@@ -367,4 +367,29 @@ TEST_F(VP8VideoMediaTest, VorbisTracksDecodeAlongTheFramesAndRestartAfterJumps)
         DecodeIndex(picture);
     EXPECT_GT(TakeAudio(m_Media, again), 0u);
 }
+
+TEST_F(VP8VideoMediaTest, LacedAudioBlocksDecodeEveryPacket)
+{
+    // The same tone once as a block per packet and once laced into a block per frame.
+    size_t decoded[2] = {};
+    for (bool laced : {false, true})
+    {
+        VideoTestClipOptions options;
+        options.audioTracks.resize(1);
+        options.audioTracks[0].codecId = "A_VORBIS";
+        options.audioTracks[0].toneHz = 441.0;
+        options.audioTracks[0].sampleRate = 44100.0;
+        options.audioTracks[0].channels = 1;
+        options.audioTracks[0].laced = laced;
+        ASSERT_TRUE(Open(options));
+        Picture picture(64, 64, kRGBA32, 4);
+        for (int i = 0; i <= 30; ++i)
+            DecodeIndex(picture);
+        std::vector<float> samples;
+        decoded[laced] = TakeAudio(m_Media, samples);
+        m_Media.Close();
+    }
+    EXPECT_GT(decoded[0], size_t(44100 - 2 * 4096));
+    EXPECT_EQ(decoded[1], decoded[0]);
+}
 }

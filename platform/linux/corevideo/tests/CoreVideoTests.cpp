@@ -21,7 +21,8 @@ TEST(CVPixelBufferTest, ABufferIsZeroedHostMemoryOfItsFormat)
     const Case cases[] = {
         {kCVPixelFormatType_32BGRA, 3, 2, kCVReturnSuccess, 12},
         {kCVPixelFormatType_OneComponent16Half, 5, 1, kCVReturnSuccess, 10},
-        {0x32767579 /* '2vuy' */, 4, 4, kCVReturnUnsupported, 0},
+        {kCVPixelFormatType_422YpCbCr8, 4, 4, kCVReturnSuccess, 8},
+        {0x79343230 /* 'y420' */, 4, 4, kCVReturnUnsupported, 0},
         {kCVPixelFormatType_32BGRA, 0, 4, kCVReturnInvalidArgument, 0},
         {kCVPixelFormatType_32BGRA, 4, 1u << 20, kCVReturnInvalidArgument, 0},
     };

@@ -1,0 +1,86 @@
+// The platform player's playback: videos in the platform's containers (and URLs) play through the
+// host's media loader; each frame the pixel buffer for the current time becomes a texture through
+// the texture cache and is converted into the player's target by the video decode pass, which
+// also separates split alpha.
+#pragma once
+#include <memory>
+#include "engine/objects/PPtr.h"
+#include "engine/video/VideoPlayback.h"
+
+class AVFoundationMediaLoader;
+class Texture2D;
+class VideoTextureCache;
+
+// The texture cache of the current renderer and the texture the frames are sampled through.
+class PixelBufferBlitter
+{
+public:
+    PixelBufferBlitter();
+    ~PixelBufferBlitter() { ReleaseCache(); }
+    PixelBufferBlitter(const PixelBufferBlitter&) = delete;
+    PixelBufferBlitter& operator=(const PixelBufferBlitter&) = delete;
+
+    // Takes the pixel buffer; true when it was drawn into the target.
+    bool Blit(void* pixelBuffer, RenderTexture* target, bool splitAlpha);
+    // The cache goes once the GPU is done with it; the next blit makes both again.
+    void ReleaseCache();
+    bool HasCache() const { return m_Cache != nullptr; }
+
+private:
+    VideoTextureCache* m_Cache = nullptr;
+    PPtr<Texture2D> m_Texture;
+};
+
+class AVFoundationVideoPlayback final : public VideoPlayback
+{
+public:
+    AVFoundationVideoPlayback(std::unique_ptr<AVFoundationMediaLoader> loader, const VideoPlaybackRequest& request,
+                              const VideoPlaybackCallbacks& callbacks);
+    ~AVFoundationVideoPlayback() override;
+
+    bool IsPlaying() const override;
+    bool IsStarted() const override { return IsPlaying(); }
+    double GetTime() const override;
+    bool GetLoop() const override;
+    void SetLoop(bool loop) override;
+    int32_t GetWidth() const override;
+    int32_t GetHeight() const override;
+    float GetFrameRate() const override;
+    uint64_t GetFrameCount() const override;
+    int32_t GetAlphaLayout() const override;
+    int32_t GetError() const override;
+    bool IsBufferReady() const override;
+    void SetPlaybackSpeed(float speed) override;
+    bool CanSetDirectAudioVolume() const override { return true; }
+    void SetDirectAudioVolume(uint16_t track, float volume) override;
+    void SetDirectAudioMute(uint16_t track, bool mute) override;
+    void SetAudioTrack(uint16_t, bool, bool) override {}
+    void Update() override;
+
+    void Play() override;
+    void Pause() override;
+    void Stop() override;
+    void Seek(double seconds, SeekCompletedCallback callback, void* user) override;
+    void SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user) override;
+    bool AcquireFrame(RenderTexture* texture, int64_t& frameIndex) override;
+
+    AVFoundationMediaLoader& GetLoader() { return *m_Loader; }
+    bool IsFileClip() const { return m_FileClip; }
+
+private:
+    static void OnError(void* user, const char* message);
+    static void OnReachedEnd(void* user);
+
+    std::unique_ptr<AVFoundationMediaLoader> m_Loader;
+    VideoPlaybackCallbacks m_Callbacks;
+    PixelBufferBlitter m_Blitter;
+    bool m_FileClip = true;
+};
+
+// Kinds 0 (the platform's containers and URLs) and 1, when frames may be converted on the GPU.
+class AVFoundationPlaybackFactory final : public VideoPlaybackFactory
+{
+public:
+    bool CanCreate(int32_t containerKind, bool allowGpuConversion) const override;
+    VideoPlayback* Create(const VideoPlaybackRequest& request, const VideoPlaybackCallbacks& callbacks) override;
+};

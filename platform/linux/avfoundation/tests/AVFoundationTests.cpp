@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "platform/linux/avfoundation/AVFoundation.h"
+#include "tools/video/VideoTestClipWriter.h"
+
+namespace
+{
+class AVFoundationTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AVFoundationSetClock([this] { return now; });
+        // Frames 0-14 red, 15-29 blue.
+        const VideoTestClipOptions options = RedThenBlueClipOptions(30, 15);
+        m_Path = testing::TempDir() + "avfoundation-clip.webm";
+        ASSERT_TRUE(WriteVideoTestClipFile(m_Path, options));
+        std::FILE* other = std::fopen((testing::TempDir() + "avfoundation-clip.mp4").c_str(), "wb");
+        std::fputs("not a clip of ours", other);
+        std::fclose(other);
+    }
+    void TearDown() override
+    {
+        AVFoundationPump();
+        AVFoundationSetClock(nullptr);
+    }
+    std::string Url(const char* name) const { return "file://" + testing::TempDir() + name; }
+
+    double now = 0;
+    std::string m_Path;
+};
+
+TEST_F(AVFoundationTest, WebMAssetsArePlayableAndOtherFilesLoadUnplayable)
+{
+    EXPECT_EQ(AVURLAsset::URLAssetWithURL("no url"), nullptr);
+    std::shared_ptr<AVURLAsset> clip = AVURLAsset::URLAssetWithURL(Url("avfoundation-clip.webm"));
+    std::shared_ptr<AVURLAsset> other = AVURLAsset::URLAssetWithURL(Url("avfoundation-clip.mp4"));
+    std::shared_ptr<AVURLAsset> missing = AVURLAsset::URLAssetWithURL(Url("missing.webm"));
+    int loaded = 0;
+    for (const auto& asset : {clip, other, missing})
+        asset->loadValuesAsynchronouslyForKeys({"tracks", "playable"}, [&loaded] { ++loaded; });
+    EXPECT_EQ(loaded, 0);   // from the kit's queue
+    AVFoundationPump();
+    EXPECT_EQ(loaded, 3);
+    EXPECT_TRUE(clip->isPlayable());
+    EXPECT_FALSE(other->isPlayable());
+    EXPECT_EQ(other->statusOfValueForKey("tracks", nullptr), AVKeyValueStatusLoaded);
+    EXPECT_EQ(missing->statusOfValueForKey("tracks", nullptr), AVKeyValueStatusFailed);
+    const std::vector<const AVAssetTrack*> video = clip->tracksWithMediaType(AVMediaTypeVideo);
+    ASSERT_EQ(video.size(), 1u);
+    EXPECT_EQ(video[0]->naturalWidth, 64);
+    EXPECT_NEAR(video[0]->nominalFrameRate, 30.0f, 0.01f);
+    EXPECT_NEAR(CMTimeGetSeconds(clip->duration()), 1.0, 0.01);
+}
+
+TEST_F(AVFoundationTest, PlayersBecomeReadyOnTheQueueAndEndOnTheClock)
+{
+    std::shared_ptr<AVURLAsset> clip = AVURLAsset::URLAssetWithURL(Url("avfoundation-clip.webm"));
+    clip->loadValuesAsynchronouslyForKeys({"tracks"}, [] {});
+    auto item = std::make_shared<AVPlayerItem>(clip);
+    std::vector<AVPlayerItemStatus> statuses;
+    item->observeStatus([&statuses](AVPlayerItemStatus status) { statuses.push_back(status); }, true);
+    AVPlayer player(item);
+    int ends = 0;
+    item->didPlayToEndTime = [&ends] { ++ends; };
+    AVFoundationPump();
+    EXPECT_EQ(statuses, (std::vector<AVPlayerItemStatus>{AVPlayerItemStatusUnknown, AVPlayerItemStatusReadyToPlay}));
+    player.play();
+    now = 0.5;
+    EXPECT_NEAR(CMTimeGetSeconds(player.currentTime()), 0.5, 1e-6);
+    AVFoundationPump();
+    EXPECT_EQ(ends, 0);
+    now = 2.0;
+    AVFoundationPump();
+    AVFoundationPump();
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(player.rate(), 0.0f);
+    EXPECT_NEAR(CMTimeGetSeconds(player.currentTime()), 1.0, 0.01);
+}
+
+TEST_F(AVFoundationTest, TheReaderHandsOutTheClipsColoursAsBGRA)
+{
+    std::shared_ptr<AVURLAsset> clip = AVURLAsset::URLAssetWithURL(Url("avfoundation-clip.webm"));
+    clip->loadValuesAsynchronouslyForKeys({"tracks"}, [] {});
+    std::unique_ptr<AVAssetReader> reader = AVAssetReader::assetReaderWithAsset(clip, nullptr);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_FALSE(reader->canAddOutput(kCVPixelFormatType_OneComponent16Half));
+    reader->addOutput(kCVPixelFormatType_32BGRA);
+    ASSERT_TRUE(reader->startReading());
+    std::vector<std::vector<int>> centres;
+    while (CMSampleBufferRef sample = reader->copyNextSampleBuffer())
+    {
+        CVPixelBufferRef pixels = CMSampleBufferGetImageBuffer(sample);
+        ASSERT_EQ(CVPixelBufferGetPixelFormatType(pixels), kCVPixelFormatType_32BGRA);
+        CVPixelBufferLockBaseAddress(pixels, kCVPixelBufferLock_ReadOnly);
+        const auto* row = static_cast<const uint8_t*>(CVPixelBufferGetBaseAddress(pixels)) + 32 * CVPixelBufferGetBytesPerRow(pixels);
+        centres.push_back({row[32 * 4], row[32 * 4 + 1], row[32 * 4 + 2]});
+        CVPixelBufferUnlockBaseAddress(pixels, kCVPixelBufferLock_ReadOnly);
+    }
+    EXPECT_EQ(reader->status(), AVAssetReaderStatusCompleted);
+    ASSERT_EQ(centres.size(), 30u);
+    // Blue, green, red in memory: frame 5 is red, frame 20 blue (within the coding's tolerance).
+    EXPECT_NEAR(centres[5][2], 255, 24);
+    EXPECT_NEAR(centres[5][0], 0, 24);
+    EXPECT_NEAR(centres[20][0], 255, 24);
+    EXPECT_NEAR(centres[20][2], 0, 24);
+}
+}

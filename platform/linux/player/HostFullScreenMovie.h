@@ -1,0 +1,50 @@
+// The full-screen movie of the handheld call: one current movie at a time, shown in the player
+// view controller over the game and driven by the host video player. The engine is paused from
+// the request until the movie ends, fails, is dismissed, is cancelled by a touch (control mode 2)
+// or is replaced by the next request.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include "plugins/native/ZintraFullScreenVideo.h"
+
+class AVKitVideoPlayback
+{
+public:
+    AVKitVideoPlayback(std::string url, const float* bgColor, bool showControls, const char* videoGravity, bool cancelOnTouch);
+    ~AVKitVideoPlayback();
+
+    // The zero-delay start after the request: the controller and the player, which loads.
+    void actuallyStartTheMovie();
+    void onPlayerReady();
+    void onPlayerTryResume();
+    // A touch on the movie's view: with cancel-on-touch the first one ends it.
+    void handleTap();
+    // The controller's own Done control.
+    void dismissedByUser();
+    void finish();
+
+    const AVPlayerViewController* videoViewController() const { return m_ViewController.get(); }
+    bool showControls() const { return m_ShowControls; }
+    bool cancelOnTouch() const { return m_CancelOnTouch; }
+
+private:
+    std::recursive_mutex m_Lock;
+    std::string m_Url;
+    float m_BgColor[4] = {0, 0, 0, 1};
+    bool m_ShowControls = false;
+    std::string m_VideoGravity;
+    bool m_CancelOnTouch = false;
+    std::unique_ptr<AVPlayerViewController> m_ViewController;
+    std::unique_ptr<FullScreenVideoHostPlayer> m_Player;
+};
+
+// The current movie, null when none.
+std::shared_ptr<AVKitVideoPlayback> CurrentFullScreenMovie();
+// Main thread: the host's side of the engine's full-screen movie requests.
+void PlayHostFullScreenMovie(const char* path, const float* color, int32_t controlMode, int32_t scalingMode);
+bool IsHostFullScreenMoviePlaying();
+void HostFullScreenMovieTryResume();
+// A touch began on the screen: the current movie and the full-screen video plug-in see it.
+void HostVideoTouchBegan();

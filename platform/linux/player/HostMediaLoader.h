@@ -1,0 +1,132 @@
+// The platform playback's media loader over the media kit: it opens a video by URL, loads the
+// asset's keys (reopening an asset whose tracks failed up to four times), builds an item over a
+// time-scalable composition of a playable asset and a player, attaches a BGRA video output once
+// the tracks are known and the item is current, and controls play, pause, stop, seeks, loops and
+// rates (high rates by scaling the composition by a power of two). What the kit reports waits in
+// the update queue until the playback's update runs it. Main thread.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include "engine/video/avf/AVFoundationMediaLoader.h"
+#include "engine/video/avf/MediaLoaderSteps.h"
+#include "platform/linux/avfoundation/AVFoundation.h"
+
+struct VideoTextureCachePlatform;
+
+// The display's CoreVideo texture caches, as the platform playback's texture caches use them.
+const VideoTextureCachePlatform& HostVideoTextureCachePlatform();
+
+class HostMediaLoader final : public AVFoundationMediaLoader
+{
+public:
+    explicit HostMediaLoader(bool hasSplitAlpha) : m_HasSplitAlpha(hasSplitAlpha) {}
+    ~HostMediaLoader() override { Close(); }
+
+    // Clips inside player files need the kit's resource loader, which this kit does not serve
+    // yet: the open fails with status 2.
+    bool OpenWithFile(const char* path, uint64_t offset, uint64_t size) override;
+    bool OpenWithURL(const char* url) override;
+    void Close();
+
+    bool IsReady() const override { return m_Player != nullptr && m_PlayerReady; }
+    bool IsPlaying() const override { return m_PlayState != kPaused; }
+    int32_t GetStatus() const override { return m_Status; }
+    void SetStatus(int32_t status) override { m_Status = status; }
+
+    void Play() override;
+    void Pause() override;
+    void Stop() override;
+    void SeekTo(VideoMediaTime time, bool doCallbacks, TargetCallback completed, void* target, VideoMediaTime toleranceBefore,
+                VideoMediaTime toleranceAfter) override;
+    bool CanStep() const override { return false; }
+    void StepForward() override {}
+    void SetPlaybackRate(float rate) override;
+    float GetPlaybackRate() const override { return m_PlaybackRate; }
+    bool GetLoop() const override { return m_Looping; }
+    void SetLoop(bool loop) override;
+
+    double GetFrameRate() const override { return m_FrameRate; }
+    int32_t GetTimeScale() const override { return m_TimeScale; }
+    double GetDuration() const override { return m_Duration; }
+    uint32_t GetWidth() const override { return m_HasSplitAlpha ? m_Width >> 1 : m_Width; }
+    uint32_t GetHeight() const override { return m_Height; }
+    int32_t GetPixelFormat() const override { return m_HasSplitAlpha ? 1 : 0; }
+    bool HasSplitAlpha() const override { return m_HasSplitAlpha; }
+    VideoMediaTime GetCurrentTime() const override;
+
+    uint16_t GetAudioTrackCount() const override { return 0; }
+    uint16_t GetAudioChannelCount(uint16_t) const override { return 0; }
+    uint32_t GetAudioSampleRate(uint16_t) const override { return 0; }
+    void SetDirectAudioVolume(float, uint16_t) override {}
+    float GetDirectAudioVolume(uint16_t) const override { return 0.0f; }
+    void SetDirectAudioMute(bool, uint16_t) override {}
+    bool GetDirectAudioMute(uint16_t) const override { return false; }
+
+    void SetErrorCallback(ErrorCallback callback, void* target) override { m_ErrorCallback = callback, m_ErrorTarget = target; }
+    void SetReadyCallback(TargetCallback callback, void* target) override { m_ReadyCallback = callback, m_ReadyTarget = target; }
+    void SetReachedEndCallback(TargetCallback callback, void* target) override { m_EndCallback = callback, m_EndTarget = target; }
+
+    void* CopyPixelBufferForItemTime(VideoMediaTime time) override;
+    void UpdateQueueFlush() override;
+    void StopOutput() override;
+
+    int32_t GetCompositionRateMultiplier() const { return m_Multiplier; }
+    uint64_t GetReadChunkSize() const { return m_ReadChunkSize; }
+    AVPlayer* GetPlayer() const { return m_Player.get(); }
+
+private:
+    enum PlayState
+    {
+        kPlayRequested = 0,
+        kPlaying = 1,
+        kPaused = 2
+    };
+
+    bool Open(const std::string& url);
+    void Prepare(const std::shared_ptr<AVURLAsset>& asset, const std::vector<std::string>& keys);
+    void OnItemStatus(AVPlayerItemStatus status);
+    void OnCurrentItem(bool hasItem);
+    void ConfigureOutput();
+    void SetEffectivePlayerRate(float rate);
+    void PlayerReachedEnd();
+    void ReportError(const std::string& message);
+    void UpdateQueueAdd(std::function<void()> block);
+
+    std::shared_ptr<AVURLAsset> m_Asset;
+    std::shared_ptr<AVPlayerItem> m_PlayerItem;
+    std::unique_ptr<AVPlayer> m_Player;
+    std::shared_ptr<AVPlayerItemVideoOutput> m_VideoOutput;
+    bool m_Composition = false;
+    int32_t m_Multiplier = 0;
+    VideoMediaTime m_PendingSeekTime;
+    bool m_ChangingMultiplier = false;
+    MediaLoaderKeyLoading m_KeyLoading;
+    bool m_Initialized = false;
+    bool m_PlayerReady = false;
+    bool m_PlayerItemReady = false;
+    bool m_AssetTracksReady = false;
+    uint64_t m_ReadChunkSize = 0;
+    PlayState m_PlayState = kPaused;
+    uint32_t m_Width = 0, m_Height = 0;
+    int32_t m_TimeScale = 1000000000;
+    double m_Duration = 0.0;
+    float m_PlaybackRate = 1.0f;
+    double m_FrameRate = 0.0;
+    bool m_HasSplitAlpha = false;
+    int32_t m_Status = kStatusFine;
+    bool m_Looping = false;
+    bool m_Terminated = false;
+    ErrorCallback m_ErrorCallback = nullptr;
+    void* m_ErrorTarget = nullptr;
+    TargetCallback m_ReadyCallback = nullptr;
+    void* m_ReadyTarget = nullptr;
+    TargetCallback m_EndCallback = nullptr;
+    void* m_EndTarget = nullptr;
+    TargetCallback m_SeekCallback = nullptr;
+    void* m_SeekTarget = nullptr;
+    std::vector<std::function<void()>> m_UpdateQueue;
+    // The kit's handlers hold it weakly: a loader gone by then is not touched.
+    std::shared_ptr<int> m_Life = std::make_shared<int>(0);
+};

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/linux/player/HostFullScreenMovie.h"
+
+namespace
+{
+struct MoviePlayers
+{
+    std::vector<std::string> loaded;
+    std::vector<class MoviePlayer*> live;
+    bool playing = false;
+    int resumes = 0;
+    float width = 1920, height = 1080;
+};
+
+class MoviePlayer final : public FullScreenVideoHostPlayer
+{
+public:
+    explicit MoviePlayer(MoviePlayers& players) : m_Players(players) { players.live.push_back(this); }
+    ~MoviePlayer() override { std::erase(m_Players.live, this); }
+    bool loadVideo(const std::string& url) override { return m_Players.loaded.push_back(url), true; }
+    void playVideoPlayer() override { m_Players.playing = true; }
+    void resume() override { ++m_Players.resumes; }
+    void unloadPlayer() override { m_Players.playing = false; }
+    float videoWidth() override { return m_Players.width; }
+    float videoHeight() override { return m_Players.height; }
+    double currentTime() override { return 0; }
+    bool isPlaying() override { return m_Players.playing; }
+
+private:
+    MoviePlayers& m_Players;
+};
+
+class HostFullScreenMovieTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FullScreenVideoHost host;
+        host.makePlayer = [this] { return std::make_unique<MoviePlayer>(players); };
+        host.postToMainLoop = [this](std::function<void()> work) { loop.push_back(std::move(work)); };
+        host.nowSeconds = [] { return 0.0; };
+        host.pause = [this](int32_t pause) { paused = pause; };
+        host.isPaused = [this] { return paused; };
+        host.bundlePath = "/app";
+        host.rootWidth = 2048;
+        host.rootHeight = 1536;
+        SetFullScreenVideoHost(host);
+    }
+    void TearDown() override
+    {
+        if (std::shared_ptr<AVKitVideoPlayback> movie = CurrentFullScreenMovie())
+            movie->finish();
+        Turn();
+        SetFullScreenVideoHost({});
+    }
+    // One turn of the main run loop.
+    void Turn()
+    {
+        std::vector<std::function<void()>> work;
+        work.swap(loop);
+        for (std::function<void()>& step : work)
+            step();
+    }
+    // Requests a movie and lets it load and become ready.
+    void PlayReady(const char* path, int32_t controlMode, int32_t scalingMode)
+    {
+        const float black[4] = {0, 0, 0, 1};
+        PlayHostFullScreenMovie(path, black, controlMode, scalingMode);
+        Turn();
+        ASSERT_FALSE(players.live.empty());
+        players.live.back()->onPlayerReady();
+    }
+
+    MoviePlayers players;
+    std::vector<std::function<void()>> loop;
+    int32_t paused = 0;
+};
+
+TEST_F(HostFullScreenMovieTest, PathsOpenInsideTheBundleOrAsURLs)
+{
+    for (const char* path : {"intro.webm", "/Movies/a.webm", "http://example.test/b.webm"})
+        PlayReady(path, 3, 1);
+    EXPECT_EQ(players.loaded, (std::vector<std::string>{"file:///app/Data/Raw/intro.webm", "file:///app/Movies/a.webm", "http://example.test/b.webm"}));
+}
+
+TEST_F(HostFullScreenMovieTest, ControlModesDecideControlsAndWhetherATouchEndsTheMovie)
+{
+    const struct
+    {
+        int32_t mode;
+        bool controls, endsOnTouch;
+    } cases[] = {{0, true, false}, {1, true, false}, {2, false, true}, {3, false, false}};
+    for (const auto& c : cases)
+    {
+        PlayReady("intro.webm", c.mode, 1);
+        std::shared_ptr<AVKitVideoPlayback> movie = CurrentFullScreenMovie();
+        ASSERT_NE(movie, nullptr);
+        EXPECT_EQ(movie->videoViewController()->showsPlaybackControls, c.controls) << c.mode;
+        EXPECT_TRUE(movie->videoViewController()->presented);
+        HostVideoTouchBegan();
+        EXPECT_EQ(IsHostFullScreenMoviePlaying(), !c.endsOnTouch) << c.mode;
+        EXPECT_EQ(paused, c.endsOnTouch ? 0 : 1) << c.mode;
+        movie->finish();
+        Turn();
+    }
+}
+
+TEST_F(HostFullScreenMovieTest, ScalingModesPickTheGravityAndTheScreensAspectFills)
+{
+    const struct
+    {
+        int32_t mode;
+        float width, height;
+        const char* gravity;
+    } cases[] = {
+        {0, 1920, 1080, AVLayerVideoGravityResizeAspectFill}, {1, 1920, 1080, AVLayerVideoGravityResizeAspect},
+        {2, 1920, 1080, AVLayerVideoGravityResizeAspectFill}, {3, 1920, 1080, AVLayerVideoGravityResize},
+        {1, 1024, 768, AVLayerVideoGravityResizeAspectFill},   // the screen's own aspect
+    };
+    for (const auto& c : cases)
+    {
+        players.width = c.width, players.height = c.height;
+        PlayReady("intro.webm", 3, c.mode);
+        EXPECT_EQ(CurrentFullScreenMovie()->videoViewController()->videoGravity, c.gravity) << c.mode << " " << c.width;
+    }
+    EXPECT_TRUE(CheckScalingModeAspectFill(1920, 1080, 1920, 1080));
+    EXPECT_FALSE(CheckScalingModeAspectFill(1920, 1080, 2048, 1536));
+}
+
+TEST_F(HostFullScreenMovieTest, TheEngineStaysPausedUntilTheMovieEndsAndANewRequestReplacesTheOld)
+{
+    const float black[4] = {0, 0, 0, 1};
+    PlayHostFullScreenMovie("intro.webm", black, 3, 1);
+    EXPECT_EQ(paused, 1);   // paused while nothing shows yet
+    Turn();
+    EXPECT_EQ(paused, 1);   // and while loading
+    players.live.back()->onPlayerReady();
+    std::shared_ptr<AVKitVideoPlayback> first = CurrentFullScreenMovie();
+    std::vector<int32_t> pauses;
+    FullScreenVideoHost host = GetFullScreenVideoHost();
+    host.pause = [this, &pauses](int32_t pause) { pauses.push_back(pause), paused = pause; };
+    SetFullScreenVideoHost(host);
+    PlayHostFullScreenMovie("other.webm", black, 3, 1);
+    EXPECT_EQ(pauses, (std::vector<int32_t>{0, 1}));   // the first ended, the second paused again
+    EXPECT_EQ(first->videoViewController(), nullptr);
+    EXPECT_NE(CurrentFullScreenMovie(), first);
+    Turn();
+    ASSERT_EQ(players.loaded.size(), 2u);
+    // The end of the clip ends the movie and the pause.
+    players.live.back()->onPlayerDidFinishPlayingVideo();
+    EXPECT_FALSE(IsHostFullScreenMoviePlaying());
+    EXPECT_EQ(paused, 0);
+}
+
+TEST_F(HostFullScreenMovieTest, AFailureBeforeReadyEndsTheMovie)
+{
+    const float black[4] = {0, 0, 0, 1};
+    PlayHostFullScreenMovie("missing.webm", black, 0, 1);
+    Turn();
+    players.live.back()->onPlayerError("no such file");
+    EXPECT_FALSE(IsHostFullScreenMoviePlaying());
+    EXPECT_EQ(paused, 0);
+}
+
+TEST_F(HostFullScreenMovieTest, TryResumeResumesOnlyAStoppedCurrentMovie)
+{
+    HostFullScreenMovieTryResume();
+    EXPECT_EQ(players.resumes, 0);
+    PlayReady("intro.webm", 3, 1);
+    HostFullScreenMovieTryResume();
+    EXPECT_EQ(players.resumes, 0);   // playing
+    players.playing = false;
+    HostFullScreenMovieTryResume();
+    EXPECT_EQ(players.resumes, 1);
+}
+}

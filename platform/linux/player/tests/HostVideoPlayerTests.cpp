@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include "platform/linux/host/RunLoop.h"
+#include "platform/linux/player/HostVideoPlayer.h"
+#include "tools/video/VideoTestClipWriter.h"
+
+namespace
+{
+class HostVideoPlayerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AVFoundationSetClock([this] { return now; });
+        // Frames 0-14 red, 15-29 blue.
+        const VideoTestClipOptions options = RedThenBlueClipOptions(30, 15);
+        ASSERT_TRUE(WriteVideoTestClipFile(testing::TempDir() + "host-player.webm", options));
+        std::FILE* other = std::fopen((testing::TempDir() + "host-player.mp4").c_str(), "wb");
+        std::fputs("not a clip of ours", other);
+        std::fclose(other);
+        player.onPlayerReady = [this] { ++ready; };
+        player.onPlayerError = [this](const std::string& error) { errors.push_back(error); };
+        player.onPlayerDidFinishPlayingVideo = [this] { ++finished; };
+    }
+    void TearDown() override
+    {
+        player.unloadPlayer();
+        Turns(2);
+        AVFoundationSetClock(nullptr);
+    }
+    std::string Url(const char* name) const { return "file://" + testing::TempDir() + name; }
+    // Turns of the host loop: the kit's queue, then the main queue.
+    void Turns(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            HostVideoPlayer::TickAll();
+            GetMainRunLoop().RunTurn();
+        }
+    }
+
+    double now = 0;
+    HostVideoPlayer player;
+    int ready = 0, finished = 0;
+    std::vector<std::string> errors;
+};
+
+TEST_F(HostVideoPlayerTest, NoURLNoAssetAndNoDelegateCall)
+{
+    EXPECT_FALSE(player.loadVideo("intro.webm"));
+    Turns(3);
+    EXPECT_EQ(ready, 0);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(HostVideoPlayerTest, AnUnplayableAssetReportsOnceWithNoError)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(player.loadVideo(Url("host-player.mp4")));
+    Turns(3);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[prepareAsset]Error: Item cannot be played\n"), std::string::npos);
+    EXPECT_EQ(errors, std::vector<std::string>{"Item cannot be played"});
+    EXPECT_EQ(ready, 0);
+}
+
+TEST_F(HostVideoPlayerTest, EitherOrderOfTheNotificationsMakesOneReady)
+{
+    // A new player hears of its item before the item is ready; a reused one the other way round.
+    ASSERT_TRUE(player.loadVideo(Url("host-player.webm")));
+    Turns(4);
+    EXPECT_EQ(ready, 1);
+    EXPECT_EQ(player.videoWidth(), 64);
+    EXPECT_NEAR(player.durationSeconds(), 1.0f, 0.01f);
+    ASSERT_TRUE(player.loadVideo(Url("host-player.webm")));
+    Turns(4);
+    EXPECT_EQ(ready, 2);
+}
+
+TEST_F(HostVideoPlayerTest, FramesReachTheTextureOutputAtThePlayersTime)
+{
+    ASSERT_TRUE(player.loadVideo(Url("host-player.webm")));
+    EXPECT_FALSE(player.playToTexture());   // not ready yet
+    Turns(4);
+    ASSERT_TRUE(player.playToTexture());
+    EXPECT_TRUE(player.isPlaying());
+    now = 0.2;
+    player.curFrameTexture();
+    const int64_t read = player.reader()->samplesRead();
+    EXPECT_GT(read, 0);
+    // The same time again reads nothing new.
+    player.curFrameTexture();
+    EXPECT_EQ(player.reader()->samplesRead(), read);
+    const auto centre = [this] {
+        CVPixelBufferRef pixels = player.videoSampling().cvImageBuffer;
+        const auto* bytes = static_cast<const uint8_t*>(CVPixelBufferGetBaseAddress(pixels)) + 32 * CVPixelBufferGetBytesPerRow(pixels) + 32 * 4;
+        return std::vector<int>{bytes[2], bytes[1], bytes[0]};
+    };
+    ASSERT_NE(player.videoSampling().cvImageBuffer, nullptr);
+    std::vector<int> red = centre();
+    EXPECT_NEAR(red[0], 255, 24);
+    EXPECT_NEAR(red[2], 0, 24);
+    now = 0.8;
+    player.curFrameTexture();
+    std::vector<int> blue = centre();
+    EXPECT_NEAR(blue[2], 255, 24);
+    EXPECT_NEAR(blue[0], 0, 24);
+    // The end of the clip reaches the delegate once.
+    now = 1.5;
+    Turns(3);
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(HostVideoPlayer::CanPlayToTexture("https://example.test/a.mp4"));
+}
+
+TEST_F(HostVideoPlayerTest, OnlyBGRAAndHalfFloatBuffersMakeTextures)
+{
+    CVPixelBufferRef packed = nullptr;
+    ASSERT_EQ(CVPixelBufferCreate(nullptr, 8, 8, kCVPixelFormatType_422YpCbCr8, nullptr, &packed), kCVReturnSuccess);
+    CMVideoSampling sampling;
+    testing::internal::CaptureStdout();
+    size_t width = 0, height = 0;
+    EXPECT_EQ(CMVideoSampling_SampleBuffer(&sampling, packed, &width, &height), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "CMVideoSampling_SampleBuffer: unexpected pixel format '2vuy'\n");
+    EXPECT_EQ(width, 8u);
+    CMVideoSampling_Release(&sampling);
+    CVPixelBufferRelease(packed);
+}
+
+TEST_F(HostVideoPlayerTest, AfterARouteChangeATextureQueryRestartsTheStoppedPlayerOnce)
+{
+    ASSERT_TRUE(player.loadVideo(Url("host-player.webm")));
+    Turns(4);
+    ASSERT_TRUE(player.playToTexture());
+    player.pause();
+    HostVideoPlayer::AudioRouteChanged();
+    player.curFrameTexture();
+    EXPECT_TRUE(player.isPlaying());
+    // A pause made after that restart holds.
+    player.pause();
+    now = 0.3;
+    player.curFrameTexture();
+    EXPECT_FALSE(player.isPlaying());
+}
+}
