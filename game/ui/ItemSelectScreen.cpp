@@ -12,7 +12,7 @@
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/ui/AnimatedToggleButton.h"
-#include "game/ui/ScreenStandIns.h"
+#include "game/ui/ItemCatalogue.h"
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Text.h"
 

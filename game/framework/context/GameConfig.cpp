@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/content/ContentOperation.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/platform/PlatformSelection.h"
 
@@ -151,6 +152,8 @@ void GameConfig::ctor()
     developerMode = true;
     platformPaths = New<PlatformPaths>();
     tallyValue = 1;
+    marketSlots = 5;
+    marketLimit = 5;
 }
 
 Ref<GameConfig> GameConfig::get_Instance()
@@ -324,11 +327,17 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(developerCamera);
     REDER_FIELD(tallyValue);
     REDER_FIELD(rewardChance);
+    REDER_FIELD(hideIdleCanvas);
+    REDER_FIELD(marketSlots);
+    REDER_FIELD(marketLimit);
+    REDER_FIELD(tiltOff);
+    REDER_FIELD(contentDownload);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
     REDER_METHOD(Create);
     REDER_METHOD(Initialise);
     REDER_METHOD(DeveloperCameraOn);
+    REDER_METHOD(get_HideIdleCanvas);
     REDER_METHOD(get_NetworkEnabled);
     REDER_METHOD(set_NetworkEnabled);
     REDER_METHOD(get_AnalyticsEnabled);

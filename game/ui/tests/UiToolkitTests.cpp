@@ -14,7 +14,7 @@
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
 #include "game/ui/MeterElement.h"
-#include "game/ui/ScreenStandIns.h"
+#include "game/ui/ItemCatalogue.h"
 #include "game/ui/SegmentMeter.h"
 #include "game/ui/UIManager.h"
 #include "packages/ui-toolkit/core/Button.h"

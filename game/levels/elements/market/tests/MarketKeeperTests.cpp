@@ -11,6 +11,7 @@
 #include "game/characters/Hero.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/tests/HeroRig.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/director/LevelFlow.h"
 #include "game/framework/timing/TimerService.h"
@@ -282,6 +283,7 @@ protected:
         Ref<GameDirector> director = GameDirector::get_Instance();
         director->heroSettings = Cast<SharedProgressStore>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SharedProgressStore>()));
         director->heroSettings->Open(Str("market-keeper"), false, false, 0, false);
+        StaticsOf<GameConfig>().instance = GameConfig::Create();
         manager = UIManager::Create();
         manager->unlockPanel->tilePrefab = New<GameObject>(Str("tile"))->AddComponent<ShopItemTile>();
         manager->SetShown(true);
@@ -289,6 +291,7 @@ protected:
     void TearDown() override
     {
         StaticsOf<UIManager>() = {};
+        StaticsOf<GameConfig>().instance = nullptr;
         LevelGoalsPanelTest::TearDown();
     }
     Ref<UIManager> manager;
