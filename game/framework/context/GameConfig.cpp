@@ -9,7 +9,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/framework/content/ContentOperation.h"
+#include "game/assets/LoadPlan.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/platform/PlatformSelection.h"
 

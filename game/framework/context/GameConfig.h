@@ -10,7 +10,7 @@
 #include "game/characters/PrefabPool.h"
 #include "game/levels/LevelAddress.h"
 
-class ContentOperation;
+class LoadPlan;
 
 class DirectionSet final : public System::Object
 {
@@ -180,6 +180,6 @@ class GameConfig final : public RederEngine::ScriptableObject
     int32_t marketLimit;
     // Tilt steering is off.
     bool tiltOff;
-    // The content download whose progress the download indicator shows; none without one.
-    Ref<ContentOperation> contentDownload;
+    // The content download whose progress (0..1) the download indicator shows; none without one.
+    Ref<LoadPlan> contentDownload;
 };

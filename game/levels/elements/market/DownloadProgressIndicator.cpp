@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/ContentLoader.h"
+#include "game/assets/LoadPlan.h"
 #include "game/framework/content/ContentOperation.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/localisation/Localisation.h"
@@ -72,10 +73,10 @@ void DownloadProgressIndicator::Update()
 
 void DownloadProgressIndicator::UpdateProgress()
 {
-    Ref<ContentOperation> download = GameConfig::get_Instance()->contentDownload;
+    Ref<LoadPlan> download = GameConfig::get_Instance()->contentDownload;
     if (!download)
         return;
-    const float scaled = std::floor(download->get_Progress() * 100.0f);
+    const float scaled = std::floor(download->GetProgress() * 100.0f);
     // Saturating: a progress outside 0..1 still shows a percentage in 0..100.
     const int32_t p = std::isnan(scaled) ? 0 : static_cast<int32_t>(std::fmin(std::fmax(scaled, 0.0f), 100.0f));
     const float now = RederEngine::Time::get_unscaledTime();

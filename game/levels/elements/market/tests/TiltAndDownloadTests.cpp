@@ -1,10 +1,12 @@
 // Tilt steering from the accelerometer, and the content download's progress panel.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include "api/core/GameObject.h"
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/ContentLoader.h"
+#include "game/assets/LoadPlan.h"
 #include "game/assets/tests/ContentDoubles.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/director/GameDirector.h"
@@ -204,7 +206,9 @@ protected:
     {
         GameTests::ResetScene();
         GameTests::ResetUiDouble();
-        download = New<GameTests::SteppedOperation>();
+        // A plan whose progress the test sets: it never recomputes it.
+        download = Cast<LoadPlan>(RE::ScriptableObject::CreateInstance(RE::TypeOfClass<LoadPlan>()));
+        download->refreshInterval = std::numeric_limits<float>::infinity();
         StaticsOf<GameConfig>().instance = GameConfig::Create();
         GameConfig::get_Instance()->contentDownload = download;
         GameTests::Scene().internetReachability = 2;
@@ -229,7 +233,7 @@ protected:
     }
     std::vector<std::string> TakeLines() { return std::exchange(lines, {}); }
 
-    Ref<GameTests::SteppedOperation> download;
+    Ref<LoadPlan> download;
     Ref<DownloadProgressIndicator> indicator;
     std::vector<std::string> lines;
 };
