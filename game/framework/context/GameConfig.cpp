@@ -176,6 +176,12 @@ bool GameConfig::DeveloperCameraOn()
     return config.Get() != nullptr && config->developerCamera;
 }
 
+bool GameConfig::get_HideIdleCanvas()
+{
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    return config.Get() != nullptr && config->hideIdleCanvas;
+}
+
 Ref<GameConfig> GameConfig::Create()
 {
     return Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));

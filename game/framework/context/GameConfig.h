@@ -99,7 +99,8 @@ class GameConfig final : public RederEngine::ScriptableObject
     void Initialise();
     // The loaded configuration's developer camera switch; off until a configuration has loaded.
     static bool DeveloperCameraOn();
-    static bool get_HideIdleCanvas() { return get_Instance()->hideIdleCanvas; }
+    // The loaded configuration's idle-canvas switch; off until a configuration has loaded.
+    static bool get_HideIdleCanvas();
 
     bool get_NetworkEnabled() { return networkEnabled; }
     void set_NetworkEnabled(bool value) { networkEnabled = value; }
