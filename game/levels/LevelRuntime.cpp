@@ -32,6 +32,9 @@
 #include "game/framework/stores/PlatformOptions.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/ui/ProgressStore.h"
+#include "game/ui/HudOverlay.h"
+#include "game/ui/SpecialPickup.h"
+#include "game/ui/UIManager.h"
 #include "game/levels/elements/PickupSpotElement.h"
 #include "game/levels/elements/PickupStandIns.h"
 
@@ -129,6 +132,7 @@ void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kin
     SelectLevelInterface();
     if (address)
         ApplyEarlierMarks();
+    countsCollectibles = stateRegistry && CountCollectibles() > 0;
     state = kRunning;
     // A hero who leaves the camera limits has fallen out of the level.
     if (RederEngine::Object::OperatorBool(hero))
@@ -398,6 +402,17 @@ bool LevelRuntime::CollectPickup(Ref<PickupSpotElement> spot)
     return true;
 }
 
+bool LevelRuntime::CollectSpecialPickup(Ref<SpecialPickup> pickup)
+{
+    if (state != kRunning)
+        return false;
+    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+    if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
+        manager->overlayA->ShowCollected(this, pickup);
+    runState->collectedSlots->Add(pickup->slot);
+    return true;
+}
+
 bool LevelRuntime::IsHeroObject(Ref<RederEngine::Object> object)
 {
     if (!RederEngine::Object::OperatorBool(hero) || !RederEngine::Object::OperatorBool(object))
@@ -615,6 +630,12 @@ bool LevelRuntime::PrepareOnce(Ref<System::Object> object)
         return false;
     StandInCalls::Note("EffectContainer.PrepareAll");
     return true;
+}
+
+int32_t LevelRuntime::get_ModeValue()
+{
+    Ref<ModeComponent> mode = DirectorMode();
+    return RederEngine::Object::OperatorBool(mode) ? mode->get_LevelValue() : modeLimit;
 }
 
 void LevelRuntime::ResetModeValue()
@@ -835,6 +856,11 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(OnHeroHit);
     REDER_METHOD(RouteInput);
     REDER_METHOD(get_IsRunning);
+    REDER_METHOD(CollectSpecialPickup);
+    REDER_METHOD(get_NoMenu);
+    REDER_METHOD(get_CountsCollectibles);
+    REDER_METHOD(get_ModeValue);
+    REDER_METHOD(RefreshObjectives);
     REDER_METHOD(get_Hero);
     REDER_FIELD(worldBody);
     REDER_FIELD(endHandler);
@@ -938,6 +964,8 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(piecePrefab);
     REDER_FIELD_ACCESS(rewardBursts, kFieldPrivate);
     REDER_FIELD(pieceEffects);
+    REDER_FIELD(noMenu);
+    REDER_FIELD_ACCESS(countsCollectibles, kFieldPrivate);
     REDER_METHOD(SpawnRewardBurst);
     REDER_METHOD(RecordSecret);
     REDER_METHOD(ShowMarker);

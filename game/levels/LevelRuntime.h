@@ -36,6 +36,7 @@ class RewardBurstPool;
 class PieceEffectSettings;
 class ModeComponent;
 class PickupSpotElement;
+class SpecialPickup;
 
 // A level object that counts as one of the level's secrets.
 class SecretItem
@@ -216,6 +217,9 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     // While running: the display takes the spot's pickup over, its number joins the run state's
     // collected pickups and pickupCollected is raised; false in any other state.
     bool CollectPickup(Ref<PickupSpotElement> spot);
+    // While running: the UI manager's first overlay flies the pickup to its slot, and the slot
+    // joins the run state's collected pickups; false in any other state.
+    bool CollectSpecialPickup(Ref<SpecialPickup> pickup);
     // A landed ground pound shakes the camera follower.
     void ShakeOnPound(Ref<GroundPoundState> pound);
     // The camera keeps its place and follows nothing.
@@ -257,6 +261,15 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     int32_t CountCollectibles();
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     bool get_IsRunning() { return state == kRunning; }
+    // The level runs without the pause menu and the health display.
+    bool get_NoMenu() { return noMenu; }
+    // Set at the start: the level has collectibles to count.
+    bool get_CountsCollectibles() { return countsCollectibles; }
+    // The value the director's mode component holds for the level (set from modeLimit at the
+    // start, reset when the player holds back); modeLimit without a mode component.
+    int32_t get_ModeValue();
+    // The objective tracker recounts the run's progress.
+    void RefreshObjectives() { CollectResults(); }
     Ref<Hero> get_Hero() { return hero; }
     // Calls the end handler, then destroys the runtime's object.
     void End();
@@ -388,6 +401,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<PooledPiece> piecePrefab;
     Ref<RewardBurstPool> rewardBursts;
     Ref<PieceEffectSettings> pieceEffects;
+    bool noMenu;
+    bool countsCollectibles;
 
 private:
     Ref<ModeComponent> DirectorMode();

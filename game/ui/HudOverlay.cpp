@@ -11,7 +11,8 @@
 #include "game/framework/timing/TimerService.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/levels/LevelRuntime.h"
-#include "game/ui/ScreenStandIns.h"
+#include "game/ui/ItemCatalogue.h"
+#include "game/ui/SpecialPickup.h"
 #include "game/ui/UIManager.h"
 #include "packages/ui-toolkit/core/Image.h"
 

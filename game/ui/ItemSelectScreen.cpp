@@ -10,9 +10,10 @@
 #include "game/camera/CameraService.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/framework/director/GameDirector.h"
+#include "game/framework/stores/ReadinessGate.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/ui/AnimatedToggleButton.h"
-#include "game/ui/ScreenStandIns.h"
+#include "game/ui/ItemCatalogue.h"
 #include "packages/ui-toolkit/core/Button.h"
 #include "packages/ui-toolkit/core/Text.h"
 
@@ -66,8 +67,9 @@ void ItemSelectScreen::ctor()
 
 void ItemSelectScreen::OnEnable()
 {
-    // The deferred-call service is not running in this game yet: the lists are built now.
-    BuildLists();
+    // Built once the stores are idle: at once unless something holds the readiness gate.
+    Ref<ItemSelectScreen> self = this;
+    ReadinessGate::RunWhenReady(System::Action::FromLambda([self] { self->BuildLists(); }));
     Ref<CameraService> service = StaticsOf<CameraService>().instance;
     if (canvas && service)
         canvas->set_worldCamera(service->get_Camera());

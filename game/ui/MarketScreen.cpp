@@ -10,6 +10,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/audio/SoundKit.h"
 #include "game/characters/SharedProgressStore.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/utils/GameUtils.h"
@@ -17,7 +18,7 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/market/MarketCatalogue.h"
 #include "game/ui/ItemSelectScreen.h"
-#include "game/ui/ScreenStandIns.h"
+#include "game/ui/ItemCatalogue.h"
 #include "game/ui/ShopItemTile.h"
 #include "game/ui/UIManager.h"
 #include "packages/ui-toolkit/core/Text.h"
@@ -42,12 +43,6 @@ Ref<System::String> Localised(const Ref<System::String>& key)
     return localisation ? localisation->LookupOr(key, key) : key;
 }
 } // namespace
-
-void MarketScreen::Statics::cctor(Statics& statics)
-{
-    statics.slots = kInitialTiles;
-    statics.limit = kInitialTiles;
-}
 
 void MarketScreen::Init(Ref<UIManager> uiManager)
 {
@@ -98,9 +93,9 @@ void MarketScreen::Open(Ref<MarketCatalogue> catalogue, Vector3 sourcePosition)
     for (int32_t i = 0; items && i < items->get_Length(); ++i)
         if (!record->Owns((*items)[i]->kind, (*items)[i]->id))
             ++unowned;
-    const Statics& statics = StaticsOf<MarketScreen>();
-    int32_t ownedAllowance = std::max(statics.slots - unowned, 0);
-    for (int32_t i = 0; items && i < items->get_Length() && shown->get_Count() < statics.limit; ++i)
+    Ref<GameConfig> config = GameConfig::get_Instance();
+    int32_t ownedAllowance = std::max(config->marketSlots - unowned, 0);
+    for (int32_t i = 0; items && i < items->get_Length() && shown->get_Count() < config->marketLimit; ++i)
     {
         Ref<ItemKey> item = (*items)[i];
         if (!record->Owns(item->kind, item->id))
@@ -330,8 +325,6 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MarketScreen, "", "MarketScreen")
     REDER_STATICS();
-    REDER_STATIC_FIELD(slots);
-    REDER_STATIC_FIELD(limit);
     REDER_STATIC_FIELD(record);
     REDER_FIELD(canvas);
     REDER_FIELD(panel);

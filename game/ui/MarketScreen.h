@@ -47,13 +47,8 @@ class MarketScreen : public RederEngine::MonoBehaviour
 
     struct Statics
     {
-        // The game configuration's two market sizes, until the configuration carries them: the
-        // slots that owned goods may fill, and the most goods listed.
-        int32_t slots;
-        int32_t limit;
         // The record worked on when no game director runs.
         Ref<SharedProgressRecord> record;
-        static void cctor(Statics& statics);
     };
 
     void Init(Ref<UIManager> uiManager);

@@ -12,7 +12,8 @@
 #include "game/ui/ItemSelectScreen.h"
 #include "game/ui/MarketScreen.h"
 #include "game/ui/MeterElement.h"
-#include "game/ui/ScreenStandIns.h"
+#include "game/ui/ItemCatalogue.h"
+#include "game/ui/SpecialPickup.h"
 #include "game/ui/ShopItemTile.h"
 #include "game/ui/SegmentMeter.h"
 #include "game/ui/UIManagerPanels.h"
@@ -43,7 +44,6 @@ void RegisterUIClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ItemCatalogue);
     REDER_ASSEMBLY_CLASS(UIManagerHandler);
     REDER_ASSEMBLY_CLASS(PauseAgainHandler);
-    REDER_ASSEMBLY_CLASS(LevelMenuFacts);
     REDER_ASSEMBLY_CLASS(UIManager::AnimatedPanel);
     REDER_ASSEMBLY_CLASS(UIManager::Toast);
     REDER_ASSEMBLY_CLASS(UIManager::PauseMenuLayout);

@@ -18,6 +18,7 @@
 #include "game/characters/Hero.h"
 #include "game/components/PoseAnimators.h"
 #include "game/components/SlotRow.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/flow/LevelRunState.h"
 #include "game/framework/timing/GameAction.h"
@@ -119,6 +120,18 @@ Ref<LevelRuntime> UIManager::RunningLevel()
 {
     Ref<GameDirector> director = GameDirector::get_Instance();
     return director ? director->get_CurrentLevel() : nullptr;
+}
+
+bool UIManager::LevelHasNoMenu()
+{
+    Ref<LevelRuntime> level = RunningLevel();
+    return RederEngine::Object::OperatorBool(level) && level->get_NoMenu();
+}
+
+bool UIManager::IsAtCheckpoint()
+{
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    return RederEngine::Object::OperatorBool(director) && director->get_IsAtCheckpoint();
 }
 
 void UIManager::Init()
@@ -224,7 +237,7 @@ void UIManager::Update()
         ScreenInput(false);
         break;
     default:
-        if (input->LayerPausePressed() && !StaticsOf<LevelMenuFacts>().noMenu)
+        if (input->LayerPausePressed() && !LevelHasNoMenu())
             RequestPauseMenu();
         break;
     }
@@ -284,7 +297,7 @@ void UIManager::ChangeState(int32_t newState, int32_t newNextState)
 
 void UIManager::UpdateCanvasEnabled()
 {
-    if (canvas && StaticsOf<LevelMenuFacts>().hideIdleCanvas)
+    if (canvas && GameConfig::get_HideIdleCanvas())
         canvas->set_enabled(get_IsVisible());
 }
 
@@ -325,7 +338,8 @@ void UIManager::Back()
         Post(soundPauseOpen);
         SetPauseMenuObjectsActive(true);
         navigator->Select(defaultSelection);
-        StandInCalls::Note("LevelRuntime.RefreshObjectives");
+        if (Ref<LevelRuntime> level = RunningLevel(); RederEngine::Object::OperatorBool(level))
+            level->RefreshObjectives();
         if (pauseLayout)
             pauseLayout->Refresh(this);
         break;
@@ -476,7 +490,6 @@ void UIManager::SetShown(bool shown)
     if (toast)
         toast->Hide();
 
-    const LevelMenuFacts::Statics& facts = StaticsOf<LevelMenuFacts>();
     Ref<LevelRuntime> level = RunningLevel();
     if (shown)
     {
@@ -500,10 +513,11 @@ void UIManager::SetShown(bool shown)
             collectedHandler = System::ActionOf<int32_t>::FromLambda([self](int32_t amount) { self->OnCollected(amount); });
             level->collectedAdded = System::CombineDelegates(level->collectedAdded, collectedHandler);
         }
+        const bool noMenu = LevelHasNoMenu();
         if (counterPanel)
-            counterPanel->get_gameObject()->SetActive(facts.countsCollectibles && !facts.noMenu);
+            counterPanel->get_gameObject()->SetActive(RederEngine::Object::OperatorBool(level) && level->get_CountsCollectibles() && !noMenu);
         if (healthDisplay)
-            healthDisplay->get_gameObject()->SetActive(!facts.noMenu);
+            healthDisplay->get_gameObject()->SetActive(!noMenu);
         Ref<LevelRunState> run = level ? level->get_RunState() : nullptr;
         counterBase = run ? run->GetRoot()->GetTotal() - run->ownCount : 0;
         UpdateCounter();
@@ -538,7 +552,7 @@ void UIManager::UpdateCounter()
 
 void UIManager::SetHealthDisplay(bool instant, float value)
 {
-    if (StaticsOf<LevelMenuFacts>().noMenu || !healthDisplay)
+    if (LevelHasNoMenu() || !healthDisplay)
         return;
     healthDisplay->SetCount(RederEngine::Mathf::RoundHalfEvenToInteger(value), instant);
 }
@@ -550,7 +564,7 @@ void UIManager::OnHealthChanged(Ref<HealthMeter> health, float)
 
 void UIManager::UpdateButtons()
 {
-    const bool noMenu = StaticsOf<LevelMenuFacts>().noMenu;
+    const bool noMenu = LevelHasNoMenu();
     const bool choice = ItemSelectScreen::HasChoices() && !noMenu;
     if (itemSelectButton)
         itemSelectButton->get_gameObject()->SetActive(choice);
@@ -618,7 +632,7 @@ void UIManager::OpenModalOverlay()
 
 void UIManager::OnLeavePressed()
 {
-    if (StaticsOf<LevelMenuFacts>().atCheckpoint)
+    if (IsAtCheckpoint())
     {
         Post(soundLeaveAtCheckpoint);
         if (leaveAtCheckpointRequested)
@@ -713,14 +727,6 @@ REDER_CLASS_BEGIN(UIManagerHandler, "", "UIManagerHandler")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PauseAgainHandler, "", "PauseAgainHandler")
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(LevelMenuFacts, "", "LevelMenuFacts")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(noMenu);
-    REDER_STATIC_FIELD(countsCollectibles);
-    REDER_STATIC_FIELD(atCheckpoint);
-    REDER_STATIC_FIELD(hideIdleCanvas);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(UIManager, "", "UIManager")

@@ -54,20 +54,6 @@ class PauseAgainHandler final : public DelegateOf<PauseAgainHandler, void(Ref<UI
     REDER_CLASS(PauseAgainHandler, System::MulticastDelegate);
 };
 
-// What the manager asks of the running level and the flow that they do not answer yet.
-class LevelMenuFacts final : public System::Object
-{
-    REDER_CLASS(LevelMenuFacts, System::Object);
-    struct Statics
-    {
-        bool noMenu;
-        bool countsCollectibles;
-        bool atCheckpoint;
-        // The configuration's switch that hides the canvas while no screen shows.
-        bool hideIdleCanvas;
-    };
-};
-
 class UIManager final : public ScreenBehaviour
 {
     REDER_CLASS(UIManager, ScreenBehaviour);
@@ -241,6 +227,9 @@ class UIManager final : public ScreenBehaviour
 
 private:
     static Ref<LevelRuntime> RunningLevel();
+    // The running level has its no-menu flag set.
+    static bool LevelHasNoMenu();
+    static bool IsAtCheckpoint();
     void ChangeState(int32_t newState, int32_t newNextState);
     void AfterStateChange(bool opened);
     void UpdateCanvasEnabled();

@@ -112,7 +112,7 @@ void UIManager::PauseMenuLayout::Refresh(Ref<UIManager> manager)
         groupObject->get_gameObject()->SetActive(!hide);
     if (movable)
         movable->set_localPosition(hide ? RederEngine::Vector3{0.0f, 0.0f, 0.0f} : rememberedPosition);
-    const bool atCheckpoint = StaticsOf<LevelMenuFacts>().atCheckpoint;
+    const bool atCheckpoint = UIManager::IsAtCheckpoint();
     if (whenNotAtCheckpoint)
         whenNotAtCheckpoint->set_enabled(!atCheckpoint);
     if (whenAtCheckpoint)

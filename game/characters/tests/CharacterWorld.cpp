@@ -6,12 +6,15 @@
 
 #include <mutex>
 #include <vector>
+#include "api/animation/AnimationModule.h"
 #include "api/assetbundle/AssetBundle.h"
 #include "api/audio/AudioModule.h"
 #include "api/core/CoreModule.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2DModule.h"
 #include "api/physics3d/PhysicsModule.h"
+#include "api/text/TextRenderingModule.h"
+#include "api/ui/UIModule.h"
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/time/Clock.h"
@@ -68,6 +71,7 @@
 #include "game/levels/objects/tests/ObjectProbes.h"
 #include "game/presentation/effects/tests/WorldProbes.h"
 #include "game/levels/mechanics/creatures/tests/CreatureProbes.h"
+#include "packages/ui-toolkit/core/UIToolkit.h"
 
 namespace CharacterTests
 {
@@ -142,7 +146,8 @@ void StartCharacterScripting()
     std::call_once(once, [] {
         static const ManagedAssemblyEntry kAssemblies[] = {kRederEngineAssemblies[0],   kRederEngineAssemblies[1], kAssetBundleModuleAssembly,
                                                            kPhysics2DModuleAssembly,    kPhysicsModuleAssembly,    kAudioModuleAssembly,
-                                                           kGameAssembly,               {"GameCharacterTests.dll", RegisterCharacterTestsAssembly}};
+                                                           kAnimationModuleAssembly,    kUIModuleAssembly,         kTextRenderingModuleAssembly,
+                                                           kUIToolkitAssembly,          kGameAssembly,             {"GameCharacterTests.dll", RegisterCharacterTestsAssembly}};
         RuntimeSetAssemblyList(kAssemblies, std::size(kAssemblies));
         RuntimeInitialize("Reder Root Domain");
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);

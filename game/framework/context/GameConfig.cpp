@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/LoadPlan.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/platform/PlatformSelection.h"
 
@@ -151,6 +152,8 @@ void GameConfig::ctor()
     developerMode = true;
     platformPaths = New<PlatformPaths>();
     tallyValue = 1;
+    marketSlots = 5;
+    marketLimit = 5;
 }
 
 Ref<GameConfig> GameConfig::get_Instance()
@@ -171,6 +174,12 @@ bool GameConfig::DeveloperCameraOn()
 {
     Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
     return config.Get() != nullptr && config->developerCamera;
+}
+
+bool GameConfig::get_HideIdleCanvas()
+{
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    return config.Get() != nullptr && config->hideIdleCanvas;
 }
 
 Ref<GameConfig> GameConfig::Create()
@@ -324,11 +333,17 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(developerCamera);
     REDER_FIELD(tallyValue);
     REDER_FIELD(rewardChance);
+    REDER_FIELD(hideIdleCanvas);
+    REDER_FIELD(marketSlots);
+    REDER_FIELD(marketLimit);
+    REDER_FIELD(tiltOff);
+    REDER_FIELD(contentDownload);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
     REDER_METHOD(Create);
     REDER_METHOD(Initialise);
     REDER_METHOD(DeveloperCameraOn);
+    REDER_METHOD(get_HideIdleCanvas);
     REDER_METHOD(get_NetworkEnabled);
     REDER_METHOD(set_NetworkEnabled);
     REDER_METHOD(get_AnalyticsEnabled);

@@ -10,6 +10,8 @@
 #include "game/characters/PrefabPool.h"
 #include "game/levels/LevelAddress.h"
 
+class LoadPlan;
+
 class DirectionSet final : public System::Object
 {
     REDER_CLASS(DirectionSet, System::Object);
@@ -97,6 +99,8 @@ class GameConfig final : public RederEngine::ScriptableObject
     void Initialise();
     // The loaded configuration's developer camera switch; off until a configuration has loaded.
     static bool DeveloperCameraOn();
+    // The loaded configuration's idle-canvas switch; off until a configuration has loaded.
+    static bool get_HideIdleCanvas();
 
     bool get_NetworkEnabled() { return networkEnabled; }
     void set_NetworkEnabled(bool value) { networkEnabled = value; }
@@ -170,4 +174,13 @@ class GameConfig final : public RederEngine::ScriptableObject
     int32_t tallyValue;
     // The chance in [0, 1] that a creature's death throws a bonus reward.
     float rewardChance;
+    // The UI canvas is disabled while no screen shows.
+    bool hideIdleCanvas;
+    // The market's sizes: the slots that owned goods may fill, and the most goods listed.
+    int32_t marketSlots;
+    int32_t marketLimit;
+    // Tilt steering is off.
+    bool tiltOff;
+    // The content download whose progress (0..1) the download indicator shows; none without one.
+    Ref<LoadPlan> contentDownload;
 };

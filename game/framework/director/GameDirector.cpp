@@ -20,6 +20,7 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/input/GameInput.h"
 #include "game/levels/AuxiliaryAccessor.h"
+#include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/market/RemoteSwitchStore.h"
 #include "game/platform/SocialService.h"
 
@@ -371,6 +372,13 @@ void GameDirector::ToggleVolume(const char* key)
     RederEngine::PlayerPrefs::SetInt(Str(key), value);
 }
 
+bool GameDirector::get_IsAtCheckpoint()
+{
+    Ref<LevelAddress> address = get_CurrentAddress();
+    Ref<LevelRuntime> level = get_CurrentLevel();
+    return address && address->subMap >= 0 && RederEngine::Object::OperatorBool(level) && level->get_ModeValue() == 0;
+}
+
 Ref<EventRecorder> GameDirector::get_NetworkSession()
 {
     Statics& statics = StaticsOf<GameDirector>();
@@ -501,6 +509,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_METHOD(get_CurrentLevel);
     REDER_METHOD(set_CurrentLevel);
     REDER_METHOD(get_CurrentAddress);
+    REDER_METHOD(get_IsAtCheckpoint);
     REDER_METHOD(get_ReviewStore);
     REDER_METHOD(get_IsTransitioning);
     REDER_METHOD(IsModeComponentEnabled);

@@ -106,6 +106,9 @@ class GameDirector final : public RederEngine::MonoBehaviour
     Ref<LevelRuntime> get_CurrentLevel() { return levelFlow->pendingRuntime; }
     void set_CurrentLevel(const Ref<LevelRuntime>& runtime) { levelFlow->pendingRuntime = runtime; }
     Ref<LevelAddress> get_CurrentAddress() { return levelFlow->address; }
+    // At a checkpoint of the map being played (the address's fourth index), in a running level
+    // whose mode value is 0.
+    bool get_IsAtCheckpoint();
     Ref<ReviewStore> get_ReviewStore() { return reviewStore; }
     Ref<OptionStore> get_OptionStore() { return optionStore; }
     bool get_IsTransitioning() { return isTransitioning; }

@@ -18,6 +18,7 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/LevelStateRegistry.h"
 #include "game/levels/TouchRelay.h"
+#include "game/levels/pieces/CollectibleLineElement.h"
 #include "game/levels/pieces/tests/PieceRig.h"
 #include "game/levels/tests/LevelDoubles.h"
 #include "game/StandInCalls.h"
@@ -85,6 +86,26 @@ TEST_F(LevelRunTest, EntryKindSevenStartsAtTheAlternatePointOnlyWhenItIsSet)
         EXPECT_NEAR(rig.hero->get_ModelPosition().x, c.x, 1e-5f) << c.kind << " " << c.alternateSet;
         EXPECT_NEAR(runtime->respawnPosition.x, c.x, 1e-5f);
     }
+}
+
+TEST_F(LevelRunTest, TheRunCountsCollectiblesOnlyWhenTheLevelHasSome)
+{
+    Start();
+    EXPECT_FALSE(runtime->get_CountsCollectibles()) << "no collectible sets";
+
+    Ref<GameObject> lineObject = New<GameObject>(Str("line"));
+    lineObject->SetActive(false);
+    Ref<CollectibleLineElement> line = lineObject->AddComponent<CollectibleLineElement>();
+    line->points = System::Array<RederEngine::Vector2>::New(2);
+    Ref<GameObject> owner = New<GameObject>(Str("level with items"));
+    owner->SetActive(false);
+    runtime = owner->AddComponent<LevelRuntime>();
+    runtime->hero = rig.hero;
+    runtime->levelObjects = System::Array<System::Object>::New(1);
+    (*runtime->levelObjects)[0] = line;
+    EXPECT_FALSE(runtime->get_CountsCollectibles()) << "not before the start";
+    Start();
+    EXPECT_TRUE(runtime->get_CountsCollectibles());
 }
 
 TEST_F(LevelRunTest, TheCameraLimitsFollowTheRootAndTheFarLayerTakesTheDeepChildren)

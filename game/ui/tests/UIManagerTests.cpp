@@ -2,6 +2,7 @@
 // the recording sound kit.
 #include <gtest/gtest.h>
 #include "api/animation/Animation.h"
+#include "api/core/Sprite.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/components/SlotRow.h"
 #include "packages/ui-toolkit/core/Button.h"
@@ -21,6 +22,9 @@
 #include "game/input/tests/InputDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/framework/director/LevelFlow.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/ScreenTransition.h"
 #include "game/levels/elements/market/LevelGoalWidget.h"
@@ -28,7 +32,8 @@
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
 #include "game/ui/MarketScreen.h"
-#include "game/ui/ScreenStandIns.h"
+#include "game/ui/ItemCatalogue.h"
+#include "game/ui/SpecialPickup.h"
 #include "game/ui/UIManagerPanels.h"
 #include "game/ui/tests/UiDouble.h"
 #include "platform/linux/incontrol/InControl.h"
@@ -67,8 +72,27 @@ protected:
     }
     void TearDown() override
     {
+        StaticsOf<GameDirector>().Instance = nullptr;
+        StaticsOf<GameConfig>().instance = nullptr;
         GameTests::ResetUiDouble();
         GameTests::ResetScene();
+    }
+    // A director whose running level is a fresh runtime at the address.
+    Ref<LevelRuntime> RunLevel(Ref<LevelAddress> address = nullptr)
+    {
+        Ref<RE::GameObject> directorObject = New<RE::GameObject>(Str("director"));
+        directorObject->SetActive(false);
+        Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
+        director->levelFlow = New<LevelFlow>(Str("ui-manager"), false, false);
+        director->levelFlow->address = address;
+        director->heroSettings = Cast<SharedProgressStore>(RE::ScriptableObject::CreateInstance(RE::TypeOfClass<SharedProgressStore>()));
+        director->heroSettings->Open(Str("ui-manager"), false, false, 0, false);
+        Ref<RE::GameObject> levelObject = New<RE::GameObject>(Str("level"));
+        levelObject->SetActive(false); // no wake: its physics is not part of this world
+        Ref<LevelRuntime> level = levelObject->AddComponent<LevelRuntime>();
+        director->set_CurrentLevel(level);
+        StaticsOf<GameDirector>().Instance = director;
+        return level;
     }
 
     static std::vector<uint32_t> TakePosts()
@@ -209,12 +233,13 @@ TEST_F(UIManagerTest, TheUnlockPanelShowsWithoutPausing)
 
 TEST_F(UIManagerTest, ThePauseButtonOpensTheMenuFromNoScreenUnlessTheLevelHasNoMenu)
 {
-    StaticsOf<LevelMenuFacts>().noMenu = true;
+    Ref<LevelRuntime> level = RunLevel();
+    level->noMenu = true;
     Input().buttonsDown = {"Pause"};
     Frame(0.016f);
     ExpectScreens(UIManager::kClosed, UIManager::kClosed);
 
-    StaticsOf<LevelMenuFacts>().noMenu = false;
+    level->noMenu = false;
     Input().buttonsDown = {"Pause"};
     Frame(0.016f);
     ExpectScreens(UIManager::kPauseMenu, UIManager::kClosed);
@@ -410,16 +435,48 @@ TEST_F(UIManagerTest, TheLeaveButtonAsksTheOwnerByCheckpointAndSoundsEitherWay)
     std::vector<std::string> asked;
     manager->leaveAtCheckpointRequested = UIManagerHandler::FromLambda([&](Ref<UIManager>) { asked.push_back("checkpoint"); });
     manager->OnLeavePressed();
-    StaticsOf<LevelMenuFacts>().atCheckpoint = true;
+    // At a checkpoint: the map's address has one and the level's mode value is 0.
+    Ref<LevelAddress> address = New<LevelAddress>(0, 1, 2);
+    address->subMap = 0;
+    Ref<LevelRuntime> level = RunLevel(address);
+    level->modeLimit = 0;
+    manager->OnLeavePressed();
+    level->modeLimit = 1;
     manager->OnLeavePressed();
     EXPECT_EQ(asked, std::vector<std::string>{"checkpoint"}) << "no plain handler: skipped";
-    EXPECT_EQ(TakePosts(), (Posts{41, 42}));
+    EXPECT_EQ(TakePosts(), (Posts{41, 42, 41}));
 
     manager->soundSelect = 51;
     manager->soundSelectMarked = 52;
     manager->OnSelectionChanged(New<RE::GameObject>(Str("MarkedLeave")));
     manager->OnSelectionChanged(New<RE::GameObject>(Str("Resume")));
     EXPECT_EQ(TakePosts(), (Posts{52, 51}));
+}
+
+TEST_F(UIManagerTest, TheRunningLevelsFlagsPickTheOverlayAndTheConfigurationHidesTheIdleCanvas)
+{
+    manager->counterPanel = New<RE::GameObject>(Str("Counter"))->AddComponent<AnimatedToggleButton>();
+    manager->canvas = host->AddComponent<RE::Canvas>();
+    struct Case
+    {
+        bool counts, noMenu, counterShown;
+    };
+    for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}})
+    {
+        Ref<LevelRuntime> level = RunLevel();
+        level->countsCollectibles = c.counts;
+        level->noMenu = c.noMenu;
+        manager->SetShown(false);
+        manager->SetShown(true);
+        EXPECT_EQ(manager->counterPanel->get_gameObject()->get_activeSelf(), c.counterShown) << "counts " << c.counts << ", no menu " << c.noMenu;
+    }
+    EXPECT_TRUE(manager->canvas->get_enabled()) << "the flag is off";
+    GameConfig::get_Instance()->hideIdleCanvas = true;
+    manager->RequestPauseMenu();
+    EXPECT_TRUE(manager->canvas->get_enabled());
+    manager->Back();
+    manager->OnScreenClosed();
+    EXPECT_FALSE(manager->canvas->get_enabled()) << "no screen shows";
 }
 
 TEST_F(UIManagerTest, TheCounterShowsItsBaseAsTextAndPulsesAboveZero)
@@ -459,7 +516,7 @@ TEST_F(UIManagerTest, HealthChangesFillTheSlotsRoundedHalfToEvenUnlessTheLevelHa
     health->set_value(1.5f);
     manager->OnHealthChanged(health, 2.5f);
     EXPECT_EQ(row->get_Count(), 2) << "1.5 rounds to 2";
-    StaticsOf<LevelMenuFacts>().noMenu = true;
+    RunLevel()->noMenu = true;
     health->set_value(0.0f);
     manager->OnHealthChanged(health, 1.5f);
     EXPECT_EQ(row->get_Count(), 2);
@@ -598,6 +655,52 @@ TEST_F(UIManagerTest, ACollectedSpecialFliesFromItsPlaceIntoItsSlotOverTheRunsLi
     EXPECT_FALSE(RE::Object::OperatorBool(pickupObject)) << "the pickup is destroyed on arrival";
     Frame(0.35f);
     EXPECT_FALSE(overlay->completeEffect->get_enabled()) << "slot 1 is still dark";
+}
+
+TEST_F(UIManagerTest, ASpecialPickupReportsToTheRunningLevelWhichHandsItToTheFirstOverlay)
+{
+    Ref<RE::GameObject> overlayObject = New<RE::GameObject>(Str("Overlay"));
+    Ref<HudOverlay> overlay = overlayObject->AddComponent<HudOverlay>();
+    overlay->canvasGroup = overlayObject->AddComponent<RE::CanvasGroup>();
+    overlay->slotIcons = System::Array<RE::UI::Image>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+        (*overlay->slotIcons)[i] = New<RE::GameObject>(Str("Slot"))->AddComponent<RE::UI::Image>();
+    overlay->Start();
+    overlay->Attach(manager);
+    overlayObject->SetActive(false);
+    manager->overlayA = overlay;
+    StaticsOf<UIManager>().instance = manager;
+    Ref<RE::GameObject> pickupObject = New<RE::GameObject>(Str("Special"));
+    Ref<SpecialPickup> pickup = pickupObject->AddComponent<SpecialPickup>();
+    pickup->slot = 2;
+    pickup->collectible = pickupObject->get_transform();
+
+    EXPECT_FALSE(pickup->Report()) << "no level runs";
+    Ref<LevelRuntime> level = RunLevel();
+    level->runState = New<LevelRunState>();
+    EXPECT_FALSE(pickup->Report()) << "the level has not started";
+    EXPECT_FALSE(overlayObject->get_activeSelf());
+    level->state = LevelRuntime::kRunning;
+    EXPECT_TRUE(pickup->Report());
+    EXPECT_TRUE(overlayObject->get_activeSelf()) << "the overlay flies the pickup in";
+    ASSERT_EQ(level->runState->collectedSlots->get_Count(), 1);
+    EXPECT_EQ((*level->runState->collectedSlots)[0], 2);
+    StaticsOf<UIManager>() = {};
+}
+
+TEST_F(UIManagerTest, TheCatalogueAnswersAnItemOfEitherCategoryAndNoneOutsideItsList)
+{
+    Ref<ItemCatalogue> catalogue = Cast<ItemCatalogue>(RE::ScriptableObject::CreateInstance(RE::TypeOfClass<ItemCatalogue>()));
+    catalogue->icons0 = System::Array<RE::Sprite>::New(2);
+    catalogue->icons1 = System::Array<RE::Sprite>::New(1);
+    (*catalogue->icons0)[1] = New<RE::Sprite>();
+    (*catalogue->icons1)[0] = New<RE::Sprite>();
+    EXPECT_EQ(catalogue->GetItem(0, 1).Get(), (*catalogue->icons0)[1].Get());
+    EXPECT_EQ(catalogue->GetItem(1, 0).Get(), (*catalogue->icons1)[0].Get());
+    EXPECT_EQ(catalogue->GetItem(5, 0).Get(), (*catalogue->icons1)[0].Get()) << "any kind but 0 is the second category";
+    EXPECT_FALSE(catalogue->GetItem(0, 2));
+    EXPECT_FALSE(catalogue->GetItem(1, -1));
+    EXPECT_EQ(catalogue->GetTextKey1(1, 0)->ToUtf8(), "item_pound_1_name");
 }
 
 TEST_F(UIManagerTest, APauseRequestDuringAScreenTransitionDoesNothing)

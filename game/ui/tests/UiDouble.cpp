@@ -1,6 +1,7 @@
 #include "game/ui/tests/UiDouble.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/input/GameInput.h"
 #include "game/input/tests/InputDouble.h"
@@ -137,7 +138,8 @@ void ResetUiManagerWorld()
     StaticsOf<InControl::InputManager>() = {};
     StaticsOf<InControl::InputManager>().lastFrame = -1;
     StaticsOf<AkSoundEngine>() = {};
-    StaticsOf<LevelMenuFacts>() = {};
+    // A configuration of defaults: nothing hides the idle canvas.
+    StaticsOf<GameConfig>().instance = GameConfig::Create();
     StaticsOf<UIManager>() = {};
     StaticsOf<ItemSelectScreen>() = {};
     StaticsOf<ActionManager>().instance = nullptr;

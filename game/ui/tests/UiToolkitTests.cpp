@@ -14,7 +14,8 @@
 #include "game/ui/HudOverlay.h"
 #include "game/ui/ItemSelectScreen.h"
 #include "game/ui/MeterElement.h"
-#include "game/ui/ScreenStandIns.h"
+#include "game/framework/stores/ReadinessGate.h"
+#include "game/ui/ItemCatalogue.h"
 #include "game/ui/SegmentMeter.h"
 #include "game/ui/UIManager.h"
 #include "packages/ui-toolkit/core/Button.h"
@@ -367,6 +368,16 @@ TEST_F(ItemSelectTest, ACategoryOneChoiceIsStoredAndReportedWithTheOffset)
     screen->OnCategory1Chosen(2);
     EXPECT_EQ(reported, std::vector<int32_t>{7});
     EXPECT_EQ(record->GetSelected(1), 2);
+}
+
+TEST_F(ItemSelectTest, WhileTheReadinessGateIsHeldTheListsWaitForItsRelease)
+{
+    ReadinessGate::Hold();
+    screen->SetOpen(true);
+    EXPECT_FALSE(screen->list1->buttons) << "not while the stores are busy";
+    ReadinessGate::Release();
+    ASSERT_TRUE(screen->list1->buttons);
+    EXPECT_EQ(screen->list1->buttons->get_Length(), 3);
 }
 
 TEST_F(ItemSelectTest, LockedItemsFollowTheRecordAndAStoredChoicePastTheButtonsSelectsTheFirst)

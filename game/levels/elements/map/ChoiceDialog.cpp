@@ -6,12 +6,12 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
-#include "game/StandInCalls.h"
 #include "game/audio/SoundKit.h"
 #include "game/camera/CameraService.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/input/GameInput.h"
 #include "game/levels/elements/map/MenuNavigator.h"
+#include "game/ui/UIManager.h"
 #include "packages/ui-toolkit/core/Selectable.h"
 
 namespace RE = RederEngine;
@@ -152,7 +152,10 @@ void ChoiceDialog::ShowNext()
         titleEvent->Invoke(current->title);
     LayOutButtons(current->options ? current->options->get_Length() : 0);
     TimeScaleControl::Request(kTimeScaleSlot, 1, 0.0f);
-    StandInCalls::Note("UIManager.PushModal");
+    // The UI manager counts the dialog as a pause: its pause sounds mark only the outermost one.
+    pausedManager = StaticsOf<UIManager>().instance;
+    if (RederEngine::Object::OperatorBool(pausedManager))
+        pausedManager->PushPause();
     SetButtonsInteractable(false);
     Ref<ChoiceDialog> self = this;
     Ref<ChoiceRequest> shown = current;
@@ -252,7 +255,9 @@ void ChoiceDialog::StepClip()
 void ChoiceDialog::Hide()
 {
     TimeScaleControl::Request(kTimeScaleSlot, 0, TimeScaleControl::kNeutralScale);
-    StandInCalls::Note("UIManager.PopModal");
+    if (RederEngine::Object::OperatorBool(pausedManager))
+        pausedManager->PopPause();
+    pausedManager = nullptr;
     get_gameObject()->SetActive(false);
     navigator->Release();
     input->set_Level(0);
@@ -322,6 +327,7 @@ REDER_CLASS_BEGIN(ChoiceDialog, "", "ChoiceDialog")
     REDER_FIELD_ACCESS(input, kFieldPrivate);
     REDER_FIELD_ACCESS(state, kFieldPrivate);
     REDER_FIELD_ACCESS(current, kFieldPrivate);
+    REDER_FIELD_ACCESS(pausedManager, kFieldPrivate);
     REDER_METHOD(get_Instance);
     REDER_METHOD(set_Instance);
     REDER_STATIC_METHOD_SIGNATURE(Show, Ref<ChoiceRequest>(const Ref<System::String>&, const Ref<System::Array<System::String>>&, const Ref<System::ActionOf<int32_t>>&, bool));

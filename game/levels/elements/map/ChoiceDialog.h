@@ -24,6 +24,7 @@ class Selectable;
 class ChoiceDialog;
 class GameInput;
 class MenuNavigator;
+class UIManager;
 
 class TextEvent final : public RederEngine::Events::RederEvent1<System::String>
 {
@@ -115,6 +116,8 @@ class ChoiceDialog final : public RederEngine::MonoBehaviour
     Ref<GameInput> input;
     int32_t state;
     Ref<ChoiceRequest> current;
+    // The UI manager that counts the showing dialog as a pause.
+    Ref<UIManager> pausedManager;
 
 private:
     friend class ChoiceRequest;

@@ -6,7 +6,10 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/ContentLoader.h"
+#include "game/assets/LoadPlan.h"
 #include "game/framework/content/ContentOperation.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/levels/elements/map/ChoiceDialog.h"
 #include "packages/ui-toolkit/core/Image.h"
@@ -70,10 +73,10 @@ void DownloadProgressIndicator::Update()
 
 void DownloadProgressIndicator::UpdateProgress()
 {
-    Ref<ContentOperation> download = StaticsOf<DownloadProgressIndicator>().download;
+    Ref<LoadPlan> download = GameConfig::get_Instance()->contentDownload;
     if (!download)
         return;
-    const float scaled = std::floor(download->get_Progress() * 100.0f);
+    const float scaled = std::floor(download->GetProgress() * 100.0f);
     // Saturating: a progress outside 0..1 still shows a percentage in 0..100.
     const int32_t p = std::isnan(scaled) ? 0 : static_cast<int32_t>(std::fmin(std::fmax(scaled, 0.0f), 100.0f));
     const float now = RederEngine::Time::get_unscaledTime();
@@ -87,10 +90,15 @@ void DownloadProgressIndicator::UpdateProgress()
 int32_t DownloadProgressIndicator::ConnectionState()
 {
     int32_t result = kFine;
-    Ref<System::Collections::Generic::List<int32_t>> statuses = StaticsOf<DownloadProgressIndicator>().downloadStatuses;
-    for (int32_t i = 0; statuses && i < statuses->get_Count(); ++i)
+    // The loader that runs; none made just to ask.
+    Ref<ContentLoader> loader = StaticsOf<ContentLoader>().instance;
+    Ref<System::Collections::Generic::List<ContentOperation>> operations = Object::OperatorBool(loader) ? loader->operations : nullptr;
+    for (int32_t i = 0; operations && i < operations->get_Count(); ++i)
     {
-        const int32_t status = statuses->get_Item(i);
+        Ref<DownloadOperation> running = As<DownloadOperation>(operations->get_Item(i));
+        if (!running)
+            continue;
+        const int32_t status = DownloadStatus(running);
         if (status == kDownloadFailed)
             return kFailed;
         result = status == kDownloadHealthy ? kFine : kOffline;
@@ -100,6 +108,16 @@ int32_t DownloadProgressIndicator::ConnectionState()
     if (!reachability)
         reachability = New<ReachabilitySource>();
     return reachability->Reachability() != 0 ? kFine : kOffline;
+}
+
+int32_t DownloadProgressIndicator::DownloadStatus(const Ref<DownloadOperation>& download)
+{
+    if (download->request)
+    {
+        const bool failed = download->request->get_isDone() && download->request->get_error();
+        return failed ? kDownloadFailed : kDownloadHealthy;
+    }
+    return download->attempt > 0 ? kDownloadFailed : kDownloadPending;
 }
 
 void DownloadProgressIndicator::Refresh()
@@ -169,9 +187,6 @@ REDER_CLASS_BEGIN(ReachabilitySource, "", "ReachabilitySource")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(DownloadProgressIndicator, "", "DownloadProgressIndicator")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(download);
-    REDER_STATIC_FIELD(downloadStatuses);
     REDER_FIELD(canvasGroup);
     REDER_FIELD(textEvent);
     REDER_FIELD(statusSprites);
@@ -196,4 +211,5 @@ REDER_CLASS_BEGIN(DownloadProgressIndicator, "", "DownloadProgressIndicator")
     REDER_METHOD(get_IsChecking);
     REDER_METHOD(Update);
     REDER_METHOD(ConnectionState);
+    REDER_METHOD(DownloadStatus);
 REDER_CLASS_END()

@@ -5,7 +5,6 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedArray.h"
-#include "engine/scripting/runtime/ManagedList.h"
 
 namespace RederEngine
 {
@@ -16,7 +15,7 @@ namespace UI
 class Image;
 }
 } // namespace RederEngine
-class ContentOperation;
+class DownloadOperation;
 class TextEvent;
 
 // What the connection check asks: the engine's internet reachability (0 none, 1 the carrier's
@@ -38,13 +37,7 @@ class DownloadProgressIndicator final : public RederEngine::MonoBehaviour
     static constexpr int32_t kDownloadFailed = 1;
     static constexpr int32_t kDownloadHealthy = 3;
 
-    struct Statics
-    {
-        // The configuration's content download, and the status codes of the content loader's
-        // running downloads (1 failed, 3 healthy, others pending), until those two carry them.
-        Ref<ContentOperation> download;
-        Ref<System::Collections::Generic::List<int32_t>> downloadStatuses;
-    };
+    static constexpr int32_t kDownloadPending = 0;
 
     void ctor();
     void Show();
@@ -54,6 +47,9 @@ class DownloadProgressIndicator final : public RederEngine::MonoBehaviour
     void Update();
     // 0 offline, 1 failed, 2 fine.
     int32_t ConnectionState();
+    // A download of the content loader: 1 failed (waiting to be retried), 3 healthy (running or
+    // done), 0 pending (not started yet).
+    static int32_t DownloadStatus(const Ref<DownloadOperation>& download);
 
     Ref<RederEngine::CanvasGroup> canvasGroup;
     Ref<TextEvent> textEvent;

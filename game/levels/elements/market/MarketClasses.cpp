@@ -1,6 +1,7 @@
 #include "game/levels/elements/market/MarketClasses.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "game/input/OrientedTouchControl.h"
 #include "game/levels/elements/market/DownloadProgressIndicator.h"
 #include "game/levels/elements/market/ItemPriceTable.h"
 #include "game/levels/elements/market/LevelGoalWidget.h"
@@ -20,6 +21,8 @@ REDER_ASSEMBLY_BEGIN(RegisterMarketClasses)
     REDER_ASSEMBLY_CLASS(MarketKeeper);
     REDER_ASSEMBLY_CLASS(RemoteSwitchRecord);
     REDER_ASSEMBLY_CLASS(RemoteSwitchStore);
+    REDER_ASSEMBLY_CLASS(ScreenOrientationSource);
+    REDER_ASSEMBLY_CLASS(OrientedTouchControl);
     REDER_ASSEMBLY_CLASS(TiltInput);
     REDER_ASSEMBLY_CLASS(ReachabilitySource);
     REDER_ASSEMBLY_CLASS(DownloadProgressIndicator);

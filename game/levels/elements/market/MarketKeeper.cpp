@@ -91,7 +91,8 @@ void MarketKeeper::OnGesture(WalkArgs request)
     if (!get_enabled() || request.kind != kInteractKind)
         return;
     const float now = RederEngine::Time::get_time();
-    if (now < refuseUntil || !Object::OperatorBool(hero) || !TryHold(hero))
+    // The hero holds still in its first standing pose while the keeper talks.
+    if (now < refuseUntil || !Object::OperatorBool(hero) || !hero->PlayFirstStateAnimation())
         return;
     float talk = 0.0f;
     if (Object::OperatorBool(bubble->player))
@@ -108,21 +109,14 @@ void MarketKeeper::OnGesture(WalkArgs request)
 
 void MarketKeeper::OpenMarket()
 {
+    if (Object::OperatorBool(hero))
+        hero->StopAnimationState();
     // The UI manager's market opening, under its name for the market panel.
     Ref<UIManager> manager = StaticsOf<UIManager>().instance;
     if (!Object::OperatorBool(manager) || !Object::OperatorBool(bubble))
         return;
     const Vector3 from = bubble->get_transform()->get_position();
     manager->ShowUnlockPanel(catalogue, from.x, from.y, from.z);
-}
-
-bool MarketKeeper::TryHold(const Ref<Hero>& hero)
-{
-    if (!hero->CanBeInterruptedAt())
-        return false;
-    hero->StopWalking();
-    hero->StopHorizontal();
-    return true;
 }
 
 REDER_CLASS_BEGIN(MarketKeeper, "", "MarketKeeper")
@@ -144,5 +138,4 @@ REDER_CLASS_BEGIN(MarketKeeper, "", "MarketKeeper")
     REDER_METHOD(OnPresence);
     REDER_METHOD(OnGesture);
     REDER_METHOD(Mirror);
-    REDER_METHOD(TryHold);
 REDER_CLASS_END()

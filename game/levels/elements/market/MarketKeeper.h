@@ -29,9 +29,6 @@ class MarketKeeper final : public PointElement
     void OnGesture(WalkArgs request);
     // Mirrors the transform by negating its x scale only when its sign disagrees with the side.
     static void Mirror(Ref<RederEngine::Transform> target, bool left);
-    // The hero stops where it stands for the talk when it can be interrupted; false when it
-    // cannot. Nothing keeps it stopped afterwards: the hero has no hold of its own yet.
-    static bool TryHold(const Ref<Hero>& hero);
 
     Ref<SpeechBubble> bubblePrefab;
     int32_t faceLeft;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include "api/core/Input.h"
-#include "api/core/Screen.h"
 #include "api/core/Time.h"
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/director/GameDirector.h"
+#include "game/input/OrientedTouchControl.h"
 #include "game/levels/LevelRuntime.h"
 
 using RederEngine::Vector2;
@@ -61,12 +61,12 @@ int32_t TiltInput::Step(int32_t state, float value, float& result)
 
 void TiltInput::Update()
 {
-    if (StaticsOf<TiltInput>().tiltOff)
+    if (TiltOff())
         return;
     const Vector2 tilt = TiltValues(RederEngine::Input::get_acceleration());
 
     // Landscape left (3) and right (4) differ in bit 1.
-    const int32_t bit = (RederEngine::Screen::get_orientation() >> 1) & 1;
+    const int32_t bit = (ModeOrientation() >> 1) & 1;
     if (bit != orientationBit)
     {
         orientationBit = bit;
@@ -84,7 +84,7 @@ void TiltInput::Update()
 
 bool TiltInput::get_IsActive()
 {
-    if (StaticsOf<TiltInput>().tiltOff || RederEngine::Time::get_timeScale() <= 0.001f)
+    if (TiltOff() || RederEngine::Time::get_timeScale() <= 0.001f)
         return false;
     Ref<GameDirector> director = GameDirector::get_Instance();
     return director && RederEngine::Object::OperatorBool(director->get_CurrentLevel());
@@ -92,12 +92,25 @@ bool TiltInput::get_IsActive()
 
 Vector2 TiltInput::get_MoveAxes()
 {
-    return StaticsOf<TiltInput>().tiltOff ? Vector2{0.0f, 0.0f} : output;
+    return TiltOff() ? Vector2{0.0f, 0.0f} : output;
+}
+
+int32_t TiltInput::ModeOrientation()
+{
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    Ref<ModeComponent> mode = RederEngine::Object::OperatorBool(director) ? director->get_ModeComponent() : nullptr;
+    Ref<OrientedTouchControl> control = RederEngine::Object::OperatorBool(mode) ? mode->GetComponent<OrientedTouchControl>() : nullptr;
+    return RederEngine::Object::OperatorBool(control) ? control->GetOrientation() : OrientedTouchControl::kLandscapeLeft;
+}
+
+bool TiltInput::TiltOff()
+{
+    if (!config)
+        config = GameConfig::get_Instance();
+    return config->tiltOff;
 }
 
 REDER_CLASS_BEGIN(TiltInput, "", "TiltInput")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(tiltOff);
     REDER_FIELD(centreFollow);
     REDER_FIELD(centreLimit);
     REDER_FIELD_ACCESS(config, kFieldPrivate);
@@ -109,6 +122,7 @@ REDER_CLASS_BEGIN(TiltInput, "", "TiltInput")
     REDER_FIELD_ACCESS(neutral, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(UseRemoteInput);
+    REDER_METHOD(ModeOrientation);
     REDER_METHOD(TiltValues);
     REDER_METHOD(Step).Out(2);
     REDER_METHOD(Start);

@@ -25,14 +25,11 @@ class TiltInput final : public RederEngine::MonoBehaviour
     static constexpr int32_t kPositive = 1;
     static constexpr int32_t kNegative = 2;
 
-    struct Statics
-    {
-        // The configuration's tilt-off flag, until the configuration carries it.
-        bool tiltOff;
-    };
-
     // The configuration's remote-input switch: off in this build.
     static bool UseRemoteInput() { return false; }
+    // The screen orientation of the director's mode component: the code of the oriented touch
+    // control on its object, landscape left (3) without one.
+    static int32_t ModeOrientation();
     // 0 means level; both lie in [-1, 1].
     static RederEngine::Vector2 TiltValues(RederEngine::Vector3 acceleration);
     // One axis's hysteresis step: the new state, and the output in `output`.
@@ -59,4 +56,7 @@ class TiltInput final : public RederEngine::MonoBehaviour
     int32_t yState;
     int32_t orientationBit;
     RederEngine::Vector2 neutral;
+
+private:
+    bool TiltOff();
 };

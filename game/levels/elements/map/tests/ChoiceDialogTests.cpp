@@ -7,9 +7,11 @@
 #include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
+#include "game/audio/SoundKit.h"
 #include "game/levels/elements/map/ChoiceDialog.h"
 #include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/elements/map/tests/MenuTestWorld.h"
+#include "game/ui/UIManager.h"
 #include "packages/ui-toolkit/core/Button.h"
 
 namespace
@@ -92,6 +94,12 @@ TEST_F(ChoiceDialogTest, TheOpenClipCompletesOnUnscaledTimeWhileGameTimeIsPaused
 
 TEST_F(ChoiceDialogTest, ASecondRequestShowsInsideTheFirstsHideStep)
 {
+    // Each shown dialog is a pause of the UI manager's count.
+    StaticsOf<AkSoundEngine>() = {};
+    Ref<UIManager> manager = New<RE::GameObject>(Str("UI"))->AddComponent<UIManager>();
+    manager->soundPauseBegin = 11;
+    manager->soundPauseEnd = 12;
+    StaticsOf<UIManager>().instance = manager;
     Ask("First", {"A", "B", "C"});
     Ask("Second", {"Only"});
     Frame(0.6f);
@@ -103,10 +111,17 @@ TEST_F(ChoiceDialogTest, ASecondRequestShowsInsideTheFirstsHideStep)
     EXPECT_EQ(GameTests::Scene().timeScale, 0.0f);
     std::vector<std::string> pauses;
     for (const std::string& call : StandInCalls::Take())
-        if (call.rfind("Time.", 0) == 0 || call.rfind("UIManager.", 0) == 0)
+        if (call.rfind("Time.", 0) == 0)
             pauses.push_back(call);
-    EXPECT_EQ(pauses, (std::vector<std::string>{"Time.timeScale 0.00", "UIManager.PushModal", "Time.timeScale 1.00", "UIManager.PopModal", "Time.timeScale 0.00",
-                                                "UIManager.PushModal"}));
+    EXPECT_EQ(pauses, (std::vector<std::string>{"Time.timeScale 0.00", "Time.timeScale 1.00", "Time.timeScale 0.00"}));
+    EXPECT_EQ(manager->pauseDepth, 1);
+    Ref<System::Collections::Generic::List<uint32_t>> posted = StaticsOf<AkSoundEngine>().postedEvents;
+    std::vector<uint32_t> pauseSounds;
+    for (int32_t i = 0; posted && i < posted->get_Count(); ++i)
+        if ((*posted)[i] == 11 || (*posted)[i] == 12)
+            pauseSounds.push_back((*posted)[i]);
+    EXPECT_EQ(pauseSounds, (std::vector<uint32_t>{11, 12, 11}));
+    StaticsOf<UIManager>() = {};
     // One option: no neighbours, and the other buttons are put away.
     UI::Navigation navigation = dialog->GetButton(0)->selectable->get_navigation();
     EXPECT_FALSE(navigation.get_selectOnLeft());

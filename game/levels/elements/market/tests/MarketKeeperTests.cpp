@@ -9,7 +9,9 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/GroundMovementStates.h"
 #include "game/characters/Hero.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/tests/HeroRig.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/director/LevelFlow.h"
 #include "game/framework/timing/TimerService.h"
@@ -18,6 +20,11 @@
 #include "game/levels/elements/market/MarketKeeper.h"
 #include "game/levels/elements/market/SpeechBubble.h"
 #include "game/levels/mechanics/RelayComponents.h"
+#include "game/characters/SharedProgressStore.h"
+#include "game/levels/elements/market/MarketCatalogue.h"
+#include "game/ui/MarketScreen.h"
+#include "game/ui/ShopItemTile.h"
+#include "game/ui/UIManager.h"
 
 namespace CharacterTests
 {
@@ -33,7 +40,15 @@ protected:
         MakeGround(0.0f, -1.0f, 40.0f, 1.0f);
         rig = MakeHeroRig(0.0f, 0.0f);
         rig.walker.character->SetState(rig.stand);
-        rig.hero->interruptPriority = 100; // the talk may stop the hero in any state of the rig
+        rig.hero->interruptPriority = 100;
+        rig.hero->animationPriority = 100; // the talk may hold the hero in any state of the rig
+        // The hold plays a pose: the hero's player is a pose player over a fake target.
+        Ref<GameObject> heroObject = rig.hero->get_gameObject();
+        Ref<PoseAnimStatePlayer> pose = heroObject->AddComponent<PoseAnimStatePlayer>();
+        pose->animStates = rig.walker.player->animStates;
+        pose->set_PoseTarget(heroObject->AddComponent<FakePoseTarget>());
+        pose->set_Target(heroObject->get_transform());
+        rig.walker.body->statePlayer = pose;
         Ref<GameObject> owner = New<GameObject>(Str("level"));
         owner->SetActive(false);
         runtime = owner->AddComponent<LevelRuntime>();
@@ -114,10 +129,12 @@ TEST_F(MarketKeeperTest, TwoGesturesWithinTheTalksShareOfItsStateTalkOnce)
     EXPECT_EQ(talks, 0) << "only the interaction gesture";
     Gesture();
     EXPECT_EQ(talks, 1);
+    EXPECT_EQ(rig.walker.character->get_CurrentState().Get(), rig.animation.Get()) << "the hero holds for the talk";
     Wait(0.2f);
     Gesture();
     EXPECT_EQ(talks, 1) << "within 0.27 s of the first";
     Wait(0.1f);
+    EXPECT_NE(rig.walker.character->get_CurrentState().Get(), rig.animation.Get()) << "released when the market opens";
     Gesture();
     EXPECT_EQ(talks, 2);
 }
@@ -255,5 +272,49 @@ TEST_F(LevelGoalsPanelTest, WithoutAHeroThePanelHides)
     runtime->hero = nullptr;
     Update(0.1f);
     EXPECT_FALSE(panel->get_gameObject()->get_activeSelf());
+}
+// The keeper's gesture opens the market through the UI manager, flying out of the bubble.
+class MarketThroughManagerTest : public LevelGoalsPanelTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelGoalsPanelTest::SetUp();
+        Ref<GameDirector> director = GameDirector::get_Instance();
+        director->heroSettings = Cast<SharedProgressStore>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SharedProgressStore>()));
+        director->heroSettings->Open(Str("market-keeper"), false, false, 0, false);
+        StaticsOf<GameConfig>().instance = GameConfig::Create();
+        manager = UIManager::Create();
+        manager->unlockPanel->tilePrefab = New<GameObject>(Str("tile"))->AddComponent<ShopItemTile>();
+        manager->SetShown(true);
+    }
+    void TearDown() override
+    {
+        StaticsOf<UIManager>() = {};
+        StaticsOf<GameConfig>().instance = nullptr;
+        LevelGoalsPanelTest::TearDown();
+    }
+    Ref<UIManager> manager;
+};
+
+TEST_F(MarketThroughManagerTest, TheGestureOpensTheKeepersMarketOnceTheTalkHasRun)
+{
+    Ref<MarketKeeper> keeper = Keeper(0);
+    keeper->catalogue = Cast<MarketCatalogue>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<MarketCatalogue>()));
+    keeper->catalogue->items = System::Array<ItemKey>::New(2);
+    (*keeper->catalogue->items)[0] = ItemKey::Make(0, 3);
+    (*keeper->catalogue->items)[1] = ItemKey::Make(1, 2);
+    Relay(keeper)->OnTriggerEnter2D(HeroCollider());
+    Gesture();
+    Wait(0.2f);
+    EXPECT_EQ(manager->get_State(), UIManager::kClosed) << "not before 0.27 x 1 s - 0.05 s";
+    Wait(0.05f);
+    EXPECT_EQ(manager->get_State(), UIManager::kUnlockPanel);
+    Ref<MarketScreen> market = manager->unlockPanel;
+    ASSERT_EQ(market->shown->get_Count(), 2);
+    EXPECT_EQ(market->shown->get_Item(1)->kind, 1);
+    EXPECT_EQ(market->shown->get_Item(1)->id, 2);
+    EXPECT_EQ(market->source.x, 3.0f) << "the market flies out of the bubble";
+    EXPECT_EQ(market->source.y, 1.0f);
 }
 } // namespace CharacterTests

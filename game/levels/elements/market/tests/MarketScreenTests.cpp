@@ -7,6 +7,7 @@
 #include "game/StandInCalls.h"
 #include "game/audio/SoundKit.h"
 #include "game/characters/SharedProgressStore.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/input/GameInput.h"
 #include "game/input/tests/InputDouble.h"
@@ -34,8 +35,8 @@ protected:
     {
         GameTests::ResetUiManagerWorld();
         StaticsOf<MarketScreen>() = {};
-        StaticsOf<MarketScreen>().slots = 4;
-        StaticsOf<MarketScreen>().limit = 5;
+        GameConfig::get_Instance()->marketSlots = 4;
+        GameConfig::get_Instance()->marketLimit = 5;
         record = New<SharedProgressRecord>();
         record->set_Changed(false);
         StaticsOf<MarketScreen>().record = record;
@@ -52,6 +53,7 @@ protected:
     void TearDown() override
     {
         StaticsOf<MarketScreen>() = {};
+        StaticsOf<GameConfig>().instance = nullptr;
         GameTests::ResetUiDouble();
         GameTests::ResetScene();
     }
@@ -123,14 +125,14 @@ TEST_F(MarketScreenTest, OwnedGoodsFillOnlyTheSlotsThatUnownedGoodsLeaveUpToTheL
     EXPECT_EQ(Listed(), (Goods{{0, 1}, {0, 2}, {1, 1}, {1, 2}})) << "4 unowned goods fill the 4 slots";
     EXPECT_EQ(ActiveTiles(), 4);
 
-    StaticsOf<MarketScreen>().slots = 6;
+    GameConfig::get_Instance()->marketSlots = 6;
     screen->Open(catalogue, {0.0f, 0.0f, 0.0f});
     EXPECT_EQ(Listed(), (Goods{{0, 0}, {0, 1}, {1, 0}, {0, 2}, {1, 1}})) << "2 owned goods in catalogue order, cut at the limit";
     EXPECT_EQ(ActiveTiles(), 5);
     EXPECT_FALSE(screen->tiles->get_Item(1)->get_Owned());
     EXPECT_TRUE(screen->tiles->get_Item(2)->get_Owned());
 
-    StaticsOf<MarketScreen>().slots = 4;
+    GameConfig::get_Instance()->marketSlots = 4;
     screen->Open(catalogue, {0.0f, 0.0f, 0.0f});
     EXPECT_EQ(ActiveTiles(), 4) << "the tile left over from the last opening is hidden";
 }
@@ -208,7 +210,7 @@ TEST_F(MarketScreenTest, SelectingATileShowsTheDetailsAndWhetherItCanBeBought)
     screen->buyableChanged = New<MarketFlagEvent>();
     std::vector<bool> buyable;
     screen->buyableChanged->AddCallback(RE::Events::RederAction1<bool>::FromLambda([&buyable](bool b) { buyable.push_back(b); }));
-    StaticsOf<MarketScreen>().slots = 6;
+    GameConfig::get_Instance()->marketSlots = 6;
     manager->ShowUnlockPanel(catalogue, 0.0f, 0.0f, 0.0f);
     EXPECT_FALSE(screen->details->get_activeSelf()) << "nothing is selected on opening";
 

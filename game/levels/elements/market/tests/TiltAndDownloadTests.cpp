@@ -1,9 +1,18 @@
 // Tilt steering from the accelerometer, and the content download's progress panel.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include "api/core/GameObject.h"
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/ContentLoader.h"
+#include "game/assets/LoadPlan.h"
+#include "game/assets/tests/ContentDoubles.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/input/OrientedTouchControl.h"
+#include "game/input/TouchEventArgs.h"
+#include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/map/ChoiceDialog.h"
 #include "game/levels/elements/market/DownloadProgressIndicator.h"
 #include "game/levels/elements/market/TiltInput.h"
@@ -33,11 +42,31 @@ protected:
     {
         GameTests::ResetScene();
         GameTests::ResetMarketDouble();
-        StaticsOf<TiltInput>() = {};
+        StaticsOf<GameConfig>().instance = GameConfig::Create();
         GameTests::Scene().deltaTime = 1.0f / 60.0f;
         tilt = New<RE::GameObject>(Str("tilt"))->AddComponent<TiltInput>();
     }
-    void TearDown() override { GameTests::ResetScene(); }
+    void TearDown() override
+    {
+        StaticsOf<GameDirector>().Instance = nullptr;
+        StaticsOf<GameConfig>().instance = nullptr;
+        GameTests::ResetScene();
+    }
+    // The director's mode component with an oriented touch control beside it; the control reads
+    // the screen's orientation unless it has no source.
+    Ref<OrientedTouchControl> OrientedMode(bool withSource)
+    {
+        Ref<RE::GameObject> directorObject = New<RE::GameObject>(Str("director"));
+        directorObject->SetActive(false);
+        Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
+        Ref<RE::GameObject> modeObject = New<RE::GameObject>(Str("mode"));
+        director->modeComponent = modeObject->AddComponent<PadModeComponent>();
+        Ref<OrientedTouchControl> control = modeObject->AddComponent<OrientedTouchControl>();
+        if (withSource)
+            control->orientationSource = modeObject->AddComponent<ScreenOrientationSource>();
+        StaticsOf<GameDirector>().Instance = director;
+        return control;
+    }
     Vector2 Frames(int32_t count)
     {
         for (int32_t i = 0; i < count; ++i)
@@ -105,6 +134,7 @@ TEST_F(TiltInputTest, ASlowTiltTurnsOnlyPastTheNeutralPointsLimit)
 
 TEST_F(TiltInputTest, TurningToTheOtherLandscapeSideRetakesOnlyTheNeutralY)
 {
+    OrientedMode(true);
     const Vector3 tipped{std::sin(0.2f), -std::sin(0.3f), -1.0f};
     GameTests::MarketState().acceleration = tipped;
     Frames(1);
@@ -124,11 +154,42 @@ TEST_F(TiltInputTest, TurningToTheOtherLandscapeSideRetakesOnlyTheNeutralY)
     EXPECT_NE(tilt->neutral.x, 0.0f) << "neutral x " << neutralX << " is followed, never re-taken";
 }
 
+TEST_F(TiltInputTest, WithoutAnOrientationSourceTheControlCountsAsLandscapeLeft)
+{
+    GameTests::MarketState().orientation = 4;
+    EXPECT_EQ(TiltInput::ModeOrientation(), 3) << "no director";
+    EXPECT_EQ(OrientedMode(false)->GetOrientation(), 3);
+    EXPECT_EQ(TiltInput::ModeOrientation(), 3);
+    EXPECT_EQ(OrientedMode(true)->GetOrientation(), 4);
+    EXPECT_EQ(TiltInput::ModeOrientation(), 4);
+}
+
+TEST_F(TiltInputTest, ATapOnTheOrientedControlAsksForTheInteraction)
+{
+    Ref<OrientedTouchControl> control = OrientedMode(true);
+    std::vector<std::pair<int32_t, Vector2>> requests;
+    control->walkRequestHandler = WalkRequestHandler::FromLambda([&](WalkArgs request) {
+        requests.emplace_back(request.kind, request.point);
+        return OrientedTouchControl::kHandled;
+    });
+    RE::Ray ray;
+    ray.m_Origin = {2.0f, 1.0f, -10.0f};
+    ray.m_Direction = {0.0f, 0.0f, 1.0f};
+    Ref<TouchEventArgs> tap = New<TouchEventArgs>(ray, 0, TouchEventArgs::kDirect, 0.0f, 0.0f);
+    EXPECT_TRUE(control->Interact(tap));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].first, 6);
+    EXPECT_EQ(requests[0].second.x, 2.0f) << "at the tap's point in the level";
+    EXPECT_EQ(requests[0].second.y, 1.0f);
+    control->walkRequestHandler = nullptr;
+    EXPECT_FALSE(control->Interact(tap)) << "nobody took it";
+}
+
 TEST_F(TiltInputTest, TiltOffStopsTheUpdateAndTheAxesAndNoRemoteButtonsExist)
 {
     GameTests::MarketState().acceleration = TiltedBy(0.5f);
     EXPECT_EQ(Frames(1).x, 1.0f);
-    StaticsOf<TiltInput>().tiltOff = true;
+    GameConfig::get_Instance()->tiltOff = true;
     const Vector2 off = Frames(1);
     EXPECT_EQ(off.x, 0.0f);
     EXPECT_EQ(off.y, 0.0f);
@@ -145,9 +206,11 @@ protected:
     {
         GameTests::ResetScene();
         GameTests::ResetUiDouble();
-        StaticsOf<DownloadProgressIndicator>() = {};
-        download = New<GameTests::SteppedOperation>();
-        StaticsOf<DownloadProgressIndicator>().download = download;
+        // A plan whose progress the test sets: it never recomputes it.
+        download = Cast<LoadPlan>(RE::ScriptableObject::CreateInstance(RE::TypeOfClass<LoadPlan>()));
+        download->refreshInterval = std::numeric_limits<float>::infinity();
+        StaticsOf<GameConfig>().instance = GameConfig::Create();
+        GameConfig::get_Instance()->contentDownload = download;
         GameTests::Scene().internetReachability = 2;
         indicator = New<RE::GameObject>(Str("download"))->AddComponent<DownloadProgressIndicator>();
         indicator->canvasGroup = indicator->get_gameObject()->AddComponent<RE::CanvasGroup>();
@@ -158,7 +221,8 @@ protected:
     }
     void TearDown() override
     {
-        StaticsOf<DownloadProgressIndicator>() = {};
+        StaticsOf<GameConfig>().instance = nullptr;
+        StaticsOf<ContentLoader>().instance = nullptr;
         GameTests::ResetUiDouble();
         GameTests::ResetScene();
     }
@@ -169,7 +233,7 @@ protected:
     }
     std::vector<std::string> TakeLines() { return std::exchange(lines, {}); }
 
-    Ref<GameTests::SteppedOperation> download;
+    Ref<LoadPlan> download;
     Ref<DownloadProgressIndicator> indicator;
     std::vector<std::string> lines;
 };
@@ -200,14 +264,35 @@ TEST_F(DownloadIndicatorTest, TheLineFollowsTheDownloadsAndTheConnection)
         int32_t reachability;
         const char* line;
     };
+    // The content loader's running downloads, made to answer each status.
+    Ref<RE::GameObject> loaderObject = New<RE::GameObject>(Str("loader"));
+    loaderObject->SetActive(false);
+    Ref<ContentLoader> loader = loaderObject->AddComponent<ContentLoader>();
+    StaticsOf<ContentLoader>().instance = loader;
+    auto withStatus = [](int32_t status) {
+        Ref<DownloadOperation> running = New<DownloadOperation>();
+        if (status == DownloadProgressIndicator::kDownloadPending)
+            return running;
+        Ref<GameTests::ScriptedDownload> request = New<GameTests::ScriptedDownload>();
+        if (status == DownloadProgressIndicator::kDownloadFailed)
+            request->Fail("503 Service Unavailable");
+        running->request = request;
+        return running;
+    };
+    for (int32_t status : {0, 1, 3})
+        EXPECT_EQ(DownloadProgressIndicator::DownloadStatus(withStatus(status)), status);
+    Ref<DownloadOperation> retrying = New<DownloadOperation>();
+    retrying->attempt = 1;
+    EXPECT_EQ(DownloadProgressIndicator::DownloadStatus(retrying), 1) << "failed and waiting for its retry";
+
     for (const Case& c : {Case{{}, 1, "download_running"}, Case{{}, 2, "download_running"}, Case{{}, 0, "download_offline"},
                           Case{{3, 0}, 2, "download_offline"}, Case{{0, 3}, 2, "download_running"}, Case{{1, 3}, 2, "download_failed"},
                           Case{{3, 1, 0}, 0, "download_failed"}})
     {
-        auto statuses = New<System::Collections::Generic::List<int32_t>>();
+        loader->operations = New<System::Collections::Generic::List<ContentOperation>>();
+        loader->operations->Add(New<GameTests::SteppedOperation>()); // not a download: not counted
         for (int32_t status : c.statuses)
-            statuses->Add(status);
-        StaticsOf<DownloadProgressIndicator>().downloadStatuses = statuses;
+            loader->operations->Add(withStatus(status));
         GameTests::Scene().internetReachability = c.reachability;
         indicator->Show();
         EXPECT_EQ(TakeLines().back(), c.line) << "reachability " << c.reachability << ", " << c.statuses.size() << " downloads";

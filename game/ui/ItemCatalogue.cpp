@@ -1,17 +1,18 @@
-#include "game/ui/ScreenStandIns.h"
+#include "game/ui/ItemCatalogue.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-
-REDER_CLASS_BEGIN(SpecialPickup, "", "SpecialPickup")
-    REDER_FIELD(slot);
-    REDER_FIELD(collectible);
-REDER_CLASS_END()
 
 int32_t ItemCatalogue::GetCount(int32_t category)
 {
     Ref<System::Array<RederEngine::Sprite>> items = GetItems(category);
     return items ? items->get_Length() : 0;
+}
+
+Ref<RederEngine::Sprite> ItemCatalogue::GetItem(int32_t kind, int32_t number)
+{
+    Ref<System::Array<RederEngine::Sprite>> items = GetItems(kind);
+    return items && number >= 0 && number < items->get_Length() ? (*items)[number] : nullptr;
 }
 
 Ref<System::String> ItemCatalogue::TextKey(int32_t category, int32_t index, const char* suffix)
@@ -25,6 +26,7 @@ REDER_CLASS_BEGIN(ItemCatalogue, "", "ItemCatalogue")
     REDER_FIELD(icons1);
     REDER_METHOD(GetCount);
     REDER_METHOD(GetItems);
+    REDER_METHOD(GetItem);
     REDER_METHOD(GetTextKey1);
     REDER_METHOD(GetTextKey2);
 REDER_CLASS_END()

@@ -1,26 +1,14 @@
-// The map's special collectible and the physical contraptions' item catalogue, standing in until
-// those arrive.
+// ItemCatalogue: the asset that lists the hero's items of its two categories (throw gear and pound
+// gear), each with its icon, and builds the localisation keys of their names and descriptions.
 #pragma once
-#include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedArray.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 
 namespace RederEngine
 {
 class Sprite;
 } // namespace RederEngine
 
-// A special collectible of a map: its slot and its body.
-class SpecialPickup final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(SpecialPickup, RederEngine::MonoBehaviour);
-    int32_t slot;
-    Ref<RederEngine::Component> collectible;
-};
-
-// The item catalogue of the physical contraptions: per category the items' icons, and the keys of
-// their two texts.
 class ItemCatalogue final : public RederEngine::ScriptableObject
 {
     REDER_CLASS(ItemCatalogue, RederEngine::ScriptableObject);
@@ -30,7 +18,10 @@ class ItemCatalogue final : public RederEngine::ScriptableObject
     static constexpr const char* kKey2Suffix = "_info";
 
     int32_t GetCount(int32_t category);
+    // Category 0 is the first list, any other the second.
     Ref<System::Array<RederEngine::Sprite>> GetItems(int32_t category) { return category == 0 ? icons0 : icons1; }
+    // The icon of item `number` of the kind's category; none for a number the list lacks.
+    Ref<RederEngine::Sprite> GetItem(int32_t kind, int32_t number);
     Ref<System::String> GetTextKey1(int32_t category, int32_t index) { return TextKey(category, index, kKey1Suffix); }
     Ref<System::String> GetTextKey2(int32_t category, int32_t index) { return TextKey(category, index, kKey2Suffix); }
 

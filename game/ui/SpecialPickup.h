@@ -1,0 +1,15 @@
+// SpecialPickup: one of a map's special collectibles. It knows its slot in the level's row of
+// special pickups and its collectible (with the 2D body that stops when it is taken), and reports
+// itself to the running level when the hero takes it.
+#pragma once
+#include "api/core/MonoBehaviour.h"
+
+class SpecialPickup final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(SpecialPickup, RederEngine::MonoBehaviour);
+    // To the running level; false without one, or when it does not run.
+    bool Report();
+
+    int32_t slot;
+    Ref<RederEngine::Component> collectible;
+};

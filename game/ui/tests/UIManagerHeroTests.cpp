@@ -1,0 +1,79 @@
+// The UI manager over a running level with a real hero: the health slots follow the hero's
+// health, and the market keeper's gesture opens the market through the manager.
+#include <gtest/gtest.h>
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/Hero.h"
+#include "game/characters/SharedProgressStore.h"
+#include "game/characters/tests/HeroRig.h"
+#include "game/components/SlotRow.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/framework/director/LevelFlow.h"
+#include "game/levels/LevelRuntime.h"
+#include "game/ui/UIManager.h"
+
+namespace CharacterTests
+{
+using RederEngine::GameObject;
+
+class UIManagerHeroTest : public HeroWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        HeroWorldTest::SetUp();
+        rig = MakeHeroRig(0.0f, 0.0f);
+        Ref<GameObject> owner = New<GameObject>(Str("level"));
+        runtime = owner->AddComponent<LevelRuntime>();
+        runtime->hero = rig.hero;
+        Ref<GameObject> directorObject = New<GameObject>(Str("director"));
+        directorObject->SetActive(false);
+        Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
+        director->levelFlow = New<LevelFlow>(Str("ui-hero"), false, false);
+        director->set_CurrentLevel(runtime);
+        director->heroSettings = Cast<SharedProgressStore>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SharedProgressStore>()));
+        director->heroSettings->Open(Str("ui-hero"), false, false, 0, false);
+        StaticsOf<GameDirector>().Instance = director;
+        StartScripts();
+    }
+    void TearDown() override
+    {
+        StaticsOf<GameDirector>().Instance = nullptr;
+        StaticsOf<UIManager>() = {};
+        HeroWorldTest::TearDown();
+    }
+    // A row whose slots come from one template under the row's own object.
+    Ref<SlotRow> HealthRow()
+    {
+        Ref<SlotRow> row = New<GameObject>(Str("health"))->AddComponent<SlotRow>();
+        Ref<SpriteStateSwitcher> slot = New<GameObject>(Str("slot"))->AddComponent<SpriteStateSwitcher>();
+        slot->states = System::Array<SpriteState>::New(2);
+        (*slot->states)[0] = New<SpriteState>();
+        (*slot->states)[1] = New<SpriteState>();
+        row->templates = System::Array<SpriteStateSwitcher>::New(1);
+        (*row->templates)[0] = slot;
+        row->container = row;
+        return row;
+    }
+
+    HeroRig rig;
+    Ref<LevelRuntime> runtime;
+};
+
+TEST_F(UIManagerHeroTest, TheHealthSlotsFollowTheRunningHerosHealthWhileShown)
+{
+    Ref<UIManager> manager = UIManager::Create();
+    manager->healthDisplay = HealthRow();
+    manager->SetShown(true);
+    ASSERT_EQ(manager->healthDisplay->get_SlotCount(), 3) << "one slot per point of the hero's maximum";
+    EXPECT_EQ(manager->healthDisplay->get_Count(), 3);
+
+    rig.hero->SetHealth(1);
+    EXPECT_EQ(manager->healthDisplay->get_Count(), 1);
+    rig.hero->SetHealth(2);
+    EXPECT_EQ(manager->healthDisplay->get_Count(), 2);
+
+    manager->SetShown(false);
+    rig.hero->SetHealth(0);
+    EXPECT_EQ(manager->healthDisplay->get_Count(), 2) << "a hidden manager no longer listens";
+}
+} // namespace CharacterTests
