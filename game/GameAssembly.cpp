@@ -189,6 +189,8 @@
 #include "game/levels/elements/map/IntroVideo.h"
 #include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/elements/map/MenuScreenStandIns.h"
+#include "game/levels/elements/map/TransitionCover.h"
+#include "game/levels/elements/map/ChangeCountedPair.h"
 #include "game/levels/elements/map/CharacterPalette.h"
 #include "game/gameplay/StatAchievements.h"
 #include "game/gameplay/CompletionTally.h"
@@ -477,7 +479,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(PoolSpawnEntry);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
     REDER_ASSEMBLY_CLASS(ModeComponent);
-    REDER_ASSEMBLY_CLASS(TouchModeComponent);
     REDER_ASSEMBLY_CLASS(PadModeComponent);
     REDER_ASSEMBLY_CLASS(ResourceSelector);
     REDER_ASSEMBLY_CLASS(KindOverride);
@@ -511,8 +512,10 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LevelEntryRequest);
     REDER_ASSEMBLY_CLASS(MapMenu);
     REDER_ASSEMBLY_CLASS(MapEntryRequest);
+    REDER_ASSEMBLY_CLASS(TransitionCover);
+    REDER_ASSEMBLY_CLASS(ChangeCountedPair);
+    REDER_ASSEMBLY_CLASS(ObjectReferenceHolder);
     REDER_ASSEMBLY_CLASS(SessionScreen);
-    REDER_ASSEMBLY_CLASS(MapScreen);
     REDER_ASSEMBLY_CLASS(OverlayScreen);
     REDER_ASSEMBLY_CLASS(ListScreen);
     REDER_ASSEMBLY_CLASS(PalettePainterStandIn);

@@ -85,4 +85,8 @@ REDER_CLASS_BEGIN(LevelAddress, "", "LevelAddress")
     REDER_METHOD(CompareTo);
     REDER_METHOD(ToKey);
     REDER_METHOD(OperatorEquals);
+    REDER_METHOD(OperatorGreaterThanOrEqual);
+    REDER_METHOD(OperatorLessThanOrEqual);
+    REDER_METHOD(OperatorLessThan);
+    REDER_METHOD(OperatorGreaterThan);
 REDER_CLASS_END()

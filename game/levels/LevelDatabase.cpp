@@ -23,6 +23,56 @@ Ref<LevelRuntime> MapEntry::GetRuntimePrefab()
     return GameUtils::LoadAsset<LevelRuntime>(prefabName);
 }
 
+Ref<MapEntry> MapEntry::Clone()
+{
+    Ref<MapEntry> copy = New<MapEntry>();
+    copy->prefabName = prefabName;
+    return copy;
+}
+
+namespace
+{
+template <typename T>
+bool TryGetItem(const Ref<System::Collections::Generic::List<T>>& list, int32_t index, Ref<T>& item)
+{
+    item = nullptr;
+    if (!list || index < 0 || index >= list->get_Count())
+        return false;
+    item = list->get_Item(index);
+    return true;
+}
+} // namespace
+
+Ref<LevelEntry> LevelEntry::Clone()
+{
+    Ref<LevelEntry> copy = New<LevelEntry>();
+    copy->name = name;
+    copy->maps = New<System::Collections::Generic::List<MapEntry>>();
+    for (int32_t i = 0; maps && i < maps->get_Count(); ++i)
+        copy->maps->Add(maps->get_Item(i)->Clone());
+    return copy;
+}
+
+bool LevelEntry::TryGetMap(int32_t index, Ref<MapEntry>& map)
+{
+    return TryGetItem(maps, index, map);
+}
+
+Ref<World> World::Clone()
+{
+    Ref<World> copy = New<World>();
+    copy->resources = resources;
+    copy->levels = New<System::Collections::Generic::List<LevelEntry>>();
+    for (int32_t i = 0; levels && i < levels->get_Count(); ++i)
+        copy->levels->Add(levels->get_Item(i)->Clone());
+    return copy;
+}
+
+bool World::TryGetLevel(int32_t index, Ref<LevelEntry>& level)
+{
+    return TryGetItem(levels, index, level);
+}
+
 void World::NotifyEnter(const Ref<LevelAddress>& address, const Ref<LevelAddress>& previous)
 {
     StandInCalls::Note("World.NotifyEnter " + LevelAddressText(address)->ToUtf8() + " from " + LevelAddressText(previous)->ToUtf8());
@@ -84,9 +134,7 @@ Ref<LevelDatabase> LevelDatabase::get_Instance()
 
 bool LevelDatabase::TryGetWorld(int32_t index, Ref<World>& world)
 {
-    const bool inRange = index >= 0 && index < worlds->get_Count();
-    world = inRange ? (*worlds)[index] : nullptr;
-    return inRange;
+    return TryGetItem(worlds, index, world);
 }
 
 Ref<MapEntry> LevelDatabase::GetMap(int32_t level, int32_t map)
@@ -166,12 +214,21 @@ REDER_CLASS_BEGIN(MapEntry, "", "MapEntry")
     REDER_FIELD(objectives);
     REDER_METHOD(GetRuntimePrefab);
     REDER_METHOD(GetStartSection);
+    REDER_METHOD(Clone);
+    REDER_METHOD(HasAddress);
+    REDER_METHOD(IsPlain);
+    REDER_METHOD(HasFlags);
+    REDER_METHOD(SetFlags);
+    REDER_METHOD(get_FirstFlag);
+    REDER_METHOD(set_FirstFlag);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelEntry, "", "LevelEntry")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(name);
     REDER_FIELD(maps);
+    REDER_METHOD(Clone);
+    REDER_METHOD(TryGetMap).Out(1);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(World, "", "World")
@@ -189,6 +246,9 @@ REDER_CLASS_BEGIN(World, "", "World")
     REDER_METHOD(FirstLevelName);
     REDER_METHOD(IsLast);
     REDER_METHOD(get_Resources);
+    REDER_METHOD(Clone);
+    REDER_METHOD(GetLevel);
+    REDER_METHOD(TryGetLevel).Out(1);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LevelDatabase, "", "LevelDatabase")

@@ -22,9 +22,21 @@ class MapEntry : public System::Object
     static constexpr int32_t kNoRecordsBits = 0x5; // bits 0 and 2
     static constexpr int32_t kLeadsOnBit = 0x8;
 
+    static constexpr int32_t kFirstBit = 0x1;
+
     // The prefab's level runtime; null when the asset is missing.
     Ref<LevelRuntime> GetRuntimePrefab();
     virtual int32_t GetStartSection() { return 1; }
+    // A new entry for the same prefab, everything else at its default.
+    Ref<MapEntry> Clone();
+    // A follow-up map is named: its world index is 0 or more.
+    bool HasAddress() { return nextAddress && nextAddress->world >= 0; }
+    // Neither bit 0 nor bit 2: the map counts records.
+    bool IsPlain() { return (flags & kNoRecordsBits) == 0; }
+    bool HasFlags(int32_t mask) { return (flags & mask) != 0; }
+    void SetFlags(int32_t mask, bool on) { flags = on ? (flags | mask) : (flags & ~mask); }
+    bool get_FirstFlag() { return HasFlags(kFirstBit); }
+    void set_FirstFlag(bool on) { SetFlags(kFirstBit, on); }
 
     Ref<System::String> bundleAssetName;
     Ref<System::String> prefabName;
@@ -42,6 +54,11 @@ class MapEntry : public System::Object
 class LevelEntry final : public System::Object
 {
     REDER_CLASS(LevelEntry, System::Object);
+    // The same name over clones of the maps, in order.
+    Ref<LevelEntry> Clone();
+    // False and null for an index outside the maps.
+    bool TryGetMap(int32_t index, Ref<MapEntry>& map);
+
     Ref<System::String> name;
     Ref<System::Collections::Generic::List<MapEntry>> maps;
 };
@@ -71,6 +88,12 @@ class World final : public System::Object
     bool Accepts(const Ref<LevelAddress>& address);
     Ref<System::String> FirstLevelName();
     bool IsLast(int32_t level) { return level == levels->get_Count() - 1; }
+    // Clones of the levels, in order, over the same resources; no listeners.
+    Ref<World> Clone();
+    // Raises out-of-range for an index outside the levels.
+    Ref<LevelEntry> GetLevel(int32_t index) { return levels->get_Item(index); }
+    // False and null for an index outside the levels.
+    bool TryGetLevel(int32_t index, Ref<LevelEntry>& level);
     // NullReferenceException for a world without a selector.
     Ref<ResourceSelector> get_Resources();
 

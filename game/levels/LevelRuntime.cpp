@@ -1054,8 +1054,5 @@ REDER_CLASS_BEGIN(ModeComponent, "", "ModeComponent")
     REDER_METHOD(set_LevelValue);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(TouchModeComponent, "", "TouchModeComponent")
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(PadModeComponent, "", "PadModeComponent")
 REDER_CLASS_END()

@@ -16,6 +16,7 @@
 #include "game/framework/stores/ValueStore.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/framework/values/GoalTracker.h"
+#include "game/input/TouchTarget.h"
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/ExitElement.h"
 #include "game/levels/LevelAddress.h"
@@ -412,10 +413,11 @@ private:
     void ApplyEarlierMarks();
 };
 
-// The director's mode component; the two control schemes add one of two classes.
-class ModeComponent : public RederEngine::MonoBehaviour
+// The director's mode component, a touch target: control scheme 0 adds the hero's touch control
+// (a mushroom grow target), 1 the pad's.
+class ModeComponent : public TouchTarget
 {
-    REDER_CLASS(ModeComponent, RederEngine::MonoBehaviour);
+    REDER_CLASS(ModeComponent, TouchTarget);
     virtual void SetActive(bool active);
     virtual void SetInputEnabled(bool enabled);
     virtual void SetSection(int32_t index, Ref<System::Object> value);
@@ -433,11 +435,6 @@ class ModeComponent : public RederEngine::MonoBehaviour
     Ref<System::ActionOf<LevelAddress>> levelChanged;
     Ref<System::Object> secondHandler;
     Ref<System::Object> carried;
-};
-
-class TouchModeComponent final : public ModeComponent
-{
-    REDER_CLASS(TouchModeComponent, ModeComponent);
 };
 
 class PadModeComponent final : public ModeComponent

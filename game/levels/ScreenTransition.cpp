@@ -20,6 +20,7 @@
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/elements/map/MapMenu.h"
+#include "game/levels/elements/map/TransitionCover.h"
 
 Ref<ScreenTransitionRequest> ScreenTransitionRequest::Make(const Ref<System::FuncOf<int32_t, bool>>& test)
 {
@@ -61,6 +62,8 @@ void ScreenTransition::Awake()
     set_Instance(this);
     ShowOverlay(false);
     set_enabled(false);
+    if (RederEngine::Object::OperatorBool(cover))
+        cover->EnsureBuilt();
     queued = New<System::Collections::Generic::List<System::Action>>();
     for (int32_t i = 0; styles && i < styles->get_Length(); ++i)
         (*styles)[i]->stateHash = RederEngine::Animator::StringToHash((*styles)[i]->stateName);
@@ -160,6 +163,9 @@ void ScreenTransition::ShowOverlay(bool shown)
 {
     if (animator)
         animator->get_gameObject()->SetActive(shown);
+    // A cover on the overlay's own object stays: switching it off would stop the overlay too.
+    if (RederEngine::Object::OperatorBool(cover) && cover->get_gameObject() != get_gameObject())
+        cover->get_gameObject()->SetActive(shown);
 }
 
 void ScreenTransition::PostSound(int32_t sound)
@@ -175,34 +181,56 @@ Ref<ScreenTransition> ScreenTransition::Attach(const Ref<RederEngine::GameObject
 
 void ScreenTransition::Cover()
 {
-    StandInCalls::Note("ScreenTransition.Cover");
+    // A running transition covers the screen already; its own readiness test ends it.
+    if (get_IsBusy())
+        return;
+    Ref<ScreenTransition> self = this;
+    coverHeld = true;
+    Begin(nullptr, ScreenTransitionRequest::Make(System::FuncOf<int32_t, bool>::FromLambda([self](int32_t) { return !self->coverHeld; })), 0);
 }
 
 void ScreenTransition::Hide()
 {
-    StandInCalls::Note("ScreenTransition.Hide");
+    coverHeld = false;
     TimeScaleControl::Request(0, 0, TimeScaleControl::kNeutralScale);
 }
 
 void ScreenTransition::Cancel()
 {
-    StandInCalls::Note("ScreenTransition.Cancel");
+    pendingAction = nullptr;
+    coverHeld = false;
 }
 
 void ScreenTransition::GoTo(Ref<LevelAddress> address, bool, int32_t kind, int32_t checkpoint, Ref<System::Action> handler, bool)
 {
-    StandInCalls::Note("ScreenTransition.GoTo " + LevelAddressText(address)->ToUtf8() + " kind " + std::to_string(kind) + " checkpoint " + std::to_string(checkpoint));
-    pendingHandler = handler;
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    // The run that kinds 5, 6, 8 and 9 carry on starts at the top frame's checkpoint.
+    if (Ref<MapFrame> frame = director->get_LevelFlow()->get_MapStack(); frame && checkpoint >= 0)
+        frame->checkpointIndex = checkpoint;
+    director->GoTo(address, kind, false, nullptr, System::ActionOf<LevelRuntime>::FromLambda([handler](Ref<LevelRuntime> level) {
+                       // A refused change hands over no level: the handler waits for a real arrival.
+                       if (level && handler)
+                           handler->Invoke();
+                   }));
 }
 
 void ScreenTransition::Restart(int32_t kind, int32_t index)
 {
-    StandInCalls::Note("ScreenTransition.Restart kind " + std::to_string(kind) + " index " + std::to_string(index));
+    GoTo(GameDirector::get_Instance()->get_CurrentAddress(), false, kind, index, nullptr, false);
 }
 
-void ScreenTransition::Continue(int32_t value, Ref<System::Action>)
+void ScreenTransition::Continue(int32_t, Ref<System::Action> action)
 {
-    StandInCalls::Note("ScreenTransition.Continue " + std::to_string(value));
+    if (action)
+        action->Invoke();
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    Ref<MapMenu> root = director ? director->screenRoot : nullptr;
+    if (!RederEngine::Object::OperatorBool(root))
+    {
+        RederEngine::Debug::LogError(Str("The level's end has no screen root to continue on."));
+        return;
+    }
+    root->Continue();
 }
 
 void ScreenTransition::ShowResults(Ref<LevelAddress> address, Ref<System::Collections::Generic::List<GoalResult>> results, int32_t value)
@@ -565,6 +593,7 @@ REDER_CLASS_BEGIN(ScreenTransition, "", "ScreenTransition")
     REDER_FIELD_ACCESS(styleIndex, kFieldPrivate);
     REDER_FIELD_ACCESS(queued, kFieldPrivate);
     REDER_FIELD(styles);
+    REDER_FIELD(cover);
     REDER_FIELD_ACCESS(request, kFieldPrivate);
     REDER_METHOD(get_Instance);
     REDER_METHOD(set_Instance);
@@ -578,7 +607,7 @@ REDER_CLASS_BEGIN(ScreenTransition, "", "ScreenTransition")
     REDER_METHOD(Update);
     REDER_METHOD(AlwaysReady);
     REDER_FIELD(resumeSwitch);
-    REDER_FIELD_ACCESS(pendingHandler, kFieldPrivate);
+    REDER_FIELD_ACCESS(coverHeld, kFieldPrivate);
     REDER_METHOD(Attach);
     REDER_METHOD(Cover);
     REDER_METHOD(Hide);

@@ -1,7 +1,8 @@
 // The screen transition overlay: Begin covers the screen, stops game time, runs the action once
 // the screen is covered and the request is ready, then uncovers and runs the callbacks queued
-// meanwhile. Its director-facing calls (GoTo, Restart, ...), the loading indicator, notices and
-// the flow's resume store still stand in: their calls are noted in StandInCalls.
+// meanwhile. The director's level changes go through it (GoTo, Restart, Continue, the results).
+// The loading indicator and notices still stand in: their calls are noted in StandInCalls. The
+// flow's resume store keeps the place to resume per device.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
@@ -11,6 +12,7 @@
 
 class GoalResult;
 class LevelRunState;
+class TransitionCover;
 namespace RederEngine
 {
 class Animator;
@@ -65,17 +67,27 @@ class ScreenTransition final : public RederEngine::MonoBehaviour
     static bool AlwaysReady(int32_t) { return true; }
 
     Ref<RederEngine::Animator> animator;
+    // The cover graphic, built at wake-up; it shows and hides with the overlay.
+    Ref<TransitionCover> cover;
     float coverTime;
     float totalTime;
     Ref<System::Array<TransitionStyle>> styles;
 
     static Ref<ScreenTransition> Attach(const Ref<RederEngine::GameObject>& owner);
+    // Covers the screen until Hide (or Cancel); nothing while a transition runs, which covers it.
     void Cover();
     // Releases time-scale slot 0 and uncovers the screen.
     void Hide();
+    // Drops the action not yet run and lets a held cover go.
     void Cancel();
+    // The director changes to the address with the kind, starting a carried-on run at the
+    // checkpoint (below 0: the top frame's own); the handler runs once the level has started.
+    // The director covers the screen for the change and uncovers it when the level starts.
     void GoTo(Ref<LevelAddress> address, bool prompt, int32_t kind, int32_t checkpoint, Ref<System::Action> handler, bool flag);
+    // The current address again, with the kind, at checkpoint index.
     void Restart(int32_t kind, int32_t index);
+    // After a level's end that shows no results: the action runs, then the screen root continues
+    // (the next level or the map). The value (2 a first completion, 1 another) does not change it.
     void Continue(int32_t value, Ref<System::Action> action);
     void ShowResults(Ref<LevelAddress> address, Ref<System::Collections::Generic::List<GoalResult>> results, int32_t value);
     void Focus(float x, float y, float z);
@@ -84,7 +96,6 @@ class ScreenTransition final : public RederEngine::MonoBehaviour
     void ResumeSwitch(bool on);
 
     bool resumeSwitch;
-    Ref<System::Action> pendingHandler; // the last GoTo's handler
 
 private:
     void PlayStyle(const Ref<TransitionStyle>& style);
@@ -103,6 +114,8 @@ private:
     int32_t styleIndex;
     Ref<System::Collections::Generic::List<System::Action>> queued;
     Ref<ScreenTransitionRequest> request;
+    // Set by Cover: the cover waits until Hide or Cancel clears it.
+    bool coverHeld;
 };
 
 class LoadingIndicator final : public System::Object

@@ -15,6 +15,7 @@
 #include "game/GameAssembly.h"
 #include "game/sample/LevelReporter.h"
 #include "game/sample/MenuWatcher.h"
+#include "game/sample/SampleDirector.h"
 #include "game/sample/RopeReporter.h"
 #include "game/sample/ShapeReporter.h"
 #include "game/sample/StillAnimStatePlayer.h"
@@ -46,6 +47,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameSampleAssembly)
     REDER_ASSEMBLY_CLASS(StillAnimStatePlayer);
     REDER_ASSEMBLY_CLASS(LevelReporter);
     REDER_ASSEMBLY_CLASS(MenuWatcher);
+    REDER_ASSEMBLY_CLASS(SampleDirector);
     REDER_ASSEMBLY_CLASS(RopeReporter);
     REDER_ASSEMBLY_CLASS(ShapeReporter);
     REDER_ASSEMBLY_CLASS(GuiProbe);

@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedDelegate.h"
 #include "game/characters/Character.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/mechanics/touch/MushroomGrowTarget.h"
 #include "game/sample/SampleHash.h"
 
 using RederEngine::Object;
@@ -27,6 +28,22 @@ void LevelTrace::Start()
     doorStartY = door->get_position().y;
     platformStartX = platform->get_position().x;
     runtime->pickupCollected = System::CombineDelegates(runtime->pickupCollected, System::ActionOf<int32_t>::Bind(Ref<LevelTrace>(this), &LevelTrace::OnPickup));
+    if (!traceTouch)
+        return;
+    Ref<LevelTrace> self = this;
+    runtime->inputStep = System::CombineDelegates(runtime->inputStep, InputStepHandler::Bind(self, &LevelTrace::OnGesture));
+    if (Ref<MushroomGrowTarget> grower = MushroomGrowTarget::get_Current(); grower.Get() != nullptr)
+        grower->pieceSpawned = System::CombineDelegates(grower->pieceSpawned, System::ActionOf<MushroomPiece>::Bind(self, &LevelTrace::OnPieceGrown));
+}
+
+void LevelTrace::OnGesture(WalkArgs request)
+{
+    std::printf("level-trace F%d walk %d\n", Frame(), request.kind);
+}
+
+void LevelTrace::OnPieceGrown(Ref<MushroomPiece>)
+{
+    std::printf("level-trace F%d piece grown\n", Frame());
 }
 
 void LevelTrace::Update()
@@ -67,6 +84,7 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_FIELD(door);
     REDER_FIELD(platform);
     REDER_FIELD(frames);
+    REDER_FIELD(traceTouch);
     REDER_FIELD_ACCESS(updates, kFieldPrivate);
     REDER_FIELD_ACCESS(doorStartY, kFieldPrivate);
     REDER_FIELD_ACCESS(platformStartX, kFieldPrivate);
@@ -75,5 +93,7 @@ REDER_CLASS_BEGIN(LevelTrace, "", "LevelTrace")
     REDER_METHOD(Update);
     REDER_METHOD(OnInput);
     REDER_METHOD(OnPickup);
+    REDER_METHOD(OnGesture);
+    REDER_METHOD(OnPieceGrown);
     REDER_METHOD(PrintFinal);
 REDER_CLASS_END()

@@ -2,11 +2,15 @@
 // "level-trace F<frame> input <id>" for each value that arrives; subscribed to the level's pickup
 // event, "level-trace F<frame> pickup <n>"; and at frame `frames` the final line with the door's
 // rise, the platform's greatest horizontal displacement, the hero's x, the collected pickups and a
-// 32-bit FNV-1a hash of those values as printed (three decimals). Frames count from 1, the first
-// frame the player plays.
+// 32-bit FNV-1a hash of those values as printed (three decimals). With traceTouch, it also prints
+// "walk <kind>" for the level's walk requests and "piece grown" for the grow target's pieces.
+// Frames count from 1, the first frame the player plays.
 #pragma once
 #include "api/physics2d/Rigidbody2D.h"
 #include "game/levels/LevelElement.h"
+#include "game/levels/mechanics/WalkArgs.h"
+
+class MushroomPiece;
 
 class LevelTrace final : public LevelElement
 {
@@ -16,12 +20,17 @@ class LevelTrace final : public LevelElement
     void Update();
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     void OnPickup(int32_t number);
+    void OnGesture(WalkArgs request);
+    void OnPieceGrown(Ref<MushroomPiece> piece);
     void PrintFinal();
 
     Ref<LevelRuntime> runtime;
     Ref<RederEngine::Rigidbody2D> door;
     Ref<RederEngine::Rigidbody2D> platform;
     int32_t frames;
+    // Also "walk <kind>" for each walk request the level gets and "piece grown" for each piece
+    // the director's grow target spawns.
+    bool traceTouch;
 
 private:
     // The frame now being played.

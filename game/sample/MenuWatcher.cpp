@@ -16,9 +16,11 @@
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/map/MapLevelMarker.h"
+#include "game/levels/map/MapScreenHost.h"
 #include "game/levels/map/MapSession.h"
 #include "game/levels/map/TitleScreen.h"
 #include "game/levels/ScreenTransition.h"
+#include "game/sample/SampleDirector.h"
 #include "game/levels/elements/map/MapMenu.h"
 #include "game/ui/ProgressStore.h"
 #include "game/ui/UIManager.h"
@@ -74,32 +76,25 @@ void MenuWatcher::Start()
         RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, layer != LevelRuntime::kHeroProxyLayer);
     records = ProgressStore::Open(Str(kStoreName), false, true, nullptr);
 
-    // The director's records and current level, without its start-up.
-    director = New<RederEngine::GameObject>(Str("Director"))->AddComponent<GameDirector>();
-    director->set_enabled(false);
-    director->levelFlow = New<LevelFlow>(Str(kStoreName), false, false);
-    director->levelRecords = records;
-    director->heroSettings = Cast<SharedProgressStore>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SharedProgressStore>()));
-    director->heroSettings->Open(Str(kStoreName), false, false, 0, false);
-    StaticsOf<GameDirector>().Instance = director;
+    // The director's records, configuration, transition and mode component, without the rest of
+    // its start-up.
+    director = SampleDirector::Make(Str(kStoreName), records);
     OpenStatistics();
-    // The director's screens: its transition and the screen root, whose UI manager shows over the
-    // level and whose results host shows the level's results.
-    director->transition = ScreenTransition::Attach(director->get_gameObject());
-    // The scene's manager prefab stands in the registry's slot, which keeps a live asset.
+    // The director's screen root, whose UI manager shows over the level and whose results host
+    // shows the level's results. The scene's manager prefab stands in the registry's slot, which
+    // keeps a live asset.
     (*StaticsOf<AssetRegistry>().slots)[UIManager::kPrefabSlot] = uiPrefab->get_gameObject();
     director->screenRoot = MapMenu::Attach(New<RederEngine::GameObject>(Str("Screens")));
     ui = Cast<UIManager>(director->screenRoot->uiManager);
     results = director->screenRoot->resultsHost;
+    // The scene's map is the one the screen root's map screen opens.
+    Cast<MapScreenHost>(director->screenRoot->mapScreen)->map = map;
 
     Ref<MenuWatcher> self = this;
     title->set_OnContinue(TitleContinueHandler::FromLambda([self](Ref<OutroFunction> outro) { self->OnTitleContinue(outro); }));
     map->progress = records;
     map->onLevelStart = System::ActionOf<System::Object>::FromLambda([self](Ref<System::Object> level) { self->OnLevelStart(level); });
     runtime->ended = LevelEndHandler::Bind(self, &MenuWatcher::OnEnded);
-    // The way back stays the watcher's: the director's return to the map frees memory through the
-    // engine's unused-asset collection, which still deadlocks in the player.
-    results->primaryChosen = ResultsChoiceHandler::FromLambda([self](Ref<ResultsHost>) { self->ReturnToMap(); });
 }
 
 void MenuWatcher::OpenStatistics()
@@ -139,9 +134,11 @@ void MenuWatcher::PollScreens()
     {
         if (screen != 2 && screen != 3)
         {
+            // Back from the results: the way back ends the run.
+            const bool back = screen == 6;
             screen = 2;
             Show("map " + AddressText(address));
-            if (finished)
+            if (back)
             {
                 ShowEnd();
                 screen = 7;
@@ -201,19 +198,20 @@ void MenuWatcher::PollTouches()
 void MenuWatcher::OnTitleContinue(Ref<OutroFunction>)
 {
     title->get_gameObject()->SetActive(false);
-    map->get_gameObject()->SetActive(true);
-    map->Open(LevelDatabase::get_Instance(), address);
+    Ref<MapMenu> screens = director->screenRoot;
+    Cast<MapScreenHost>(screens->mapScreen)->PointAt(address, MapEntryRequest::kMapPointFlag);
+    screens->ShowScreen(screens->mapScreen);
 }
 
 void MenuWatcher::OnLevelStart(Ref<System::Object>)
 {
     // The panel hangs under the camera, not the map: hidden, it no longer plays on a tap.
     map->panel->Hide();
-    map->get_gameObject()->SetActive(false);
+    director->screenRoot->ShowNone();
     runtime->get_gameObject()->SetActive(true);
     director->set_CurrentLevel(runtime);
-    director->levelFlow->address = address;
     runtime->StartLevel(address, 0, 0);
+    director->get_LevelFlow()->Begin(address, runtime, 0);
     screen = 4;
     Show("level " + AddressText(address));
     ui->SetShown(true);
@@ -226,15 +224,6 @@ void MenuWatcher::OnEnded(Ref<LevelEndInfo>)
     records->Save(address, record);
     ui->SetShown(false);
     director->transition->ShowResults(address, New<System::Collections::Generic::List<GoalResult>>(), 2);
-}
-
-void MenuWatcher::ReturnToMap()
-{
-    finished = true;
-    director->screenRoot->ShowNone();
-    runtime->get_gameObject()->SetActive(false);
-    map->get_gameObject()->SetActive(true);
-    map->Open(LevelDatabase::get_Instance(), address);
 }
 
 void MenuWatcher::ShowEnd()
@@ -261,7 +250,6 @@ REDER_CLASS_BEGIN(MenuWatcher, "", "MenuWatcher")
     REDER_FIELD_ACCESS(uiState, kFieldPrivate);
     REDER_FIELD_ACCESS(steering, kFieldPrivate);
     REDER_FIELD_ACCESS(released, kFieldPrivate);
-    REDER_FIELD_ACCESS(finished, kFieldPrivate);
     REDER_FIELD_ACCESS(trace, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);

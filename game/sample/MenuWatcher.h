@@ -1,14 +1,15 @@
 // MenuWatcher: plays the game's menus headless, from the title through the world map into a
 // level and back, and prints each screen as it shows ("menu F title", "menu F map W L M", ...,
 // F being the player's frame). The director's screens are its own: the screen transition and the
-// screen root (`MapMenu`), whose UI manager shows over the level and whose results host shows the
-// level's results through `ScreenTransition::ShowResults`. Standing in for
-// the rest of the director's flow (its start-up, whose stores and level loading the sample bundle
-// does not carry), it opens the map when the title continues, starts the level the map asks for,
-// stores the finished map's record and returns to the map when the results window's button
-// reports the player's choice; it also stands in for the hero's touch walk (a touch held on the
-// lower right steers right). The level panel plays through its own touch target. The last line
-// hashes the map's stored record and the screen trace.
+// screen root (`MapMenu`), whose map screen opens the scene's map, whose UI manager shows over the
+// level, whose results host shows the level's results through `ScreenTransition::ShowResults`
+// and whose return to the current map (the results window's button) unloads the level behind the
+// transition and shows the map again. Standing in for the rest of the director's start-up (its
+// stores and level loading, which the sample bundle does not carry), it shows the map screen when
+// the title continues, starts the level the map asks for and stores the finished map's record;
+// it also stands in for the hero's touch walk (a touch held on the lower right steers right). The
+// level panel plays through its own touch target. The last line hashes the map's stored record
+// and the screen trace.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 
@@ -46,7 +47,6 @@ private:
     void OpenStatistics();
     void PollScreens();
     void PollTouches();
-    void ReturnToMap();
     // Prints "menu F what" and adds it to the trace.
     void Show(const std::string& what);
     static std::string AddressText(const Ref<LevelAddress>& address);
@@ -65,6 +65,5 @@ private:
     int32_t uiState;
     bool steering;
     bool released;
-    bool finished;
     uint64_t trace;
 };

@@ -732,6 +732,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
+    REDER_STATIC_FIELD(restartHandler);
     REDER_NESTED(AnimatedPanel);
     REDER_NESTED(Toast);
     REDER_NESTED(PauseMenuLayout);

@@ -87,6 +87,8 @@ class UIManager final : public ScreenBehaviour
     {
         // The manager that Create made last (the screen root makes one).
         Ref<UIManager> instance;
+        // Shared by every manager: the screen root restarts the level through it.
+        Ref<System::Action> restartHandler;
     };
 
     // The level's notices, which other callers use while their own display is not here.

@@ -9,6 +9,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/threads/CurrentThread.h"
 #include "engine/scripting/MonoManager.h"
+#include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/behaviours/MonoScript.h"
 #include "engine/scripting/behaviours/MonoScriptCache.h"
 #include "engine/scripting/fields/FormerFieldNames.h"
@@ -138,8 +139,10 @@ void AddSerializationCallbackCommand(ManagedMethod* interfaceMethod, ManagedClas
     // An abstract class has no instance to resolve the implementation on (and is never transferred).
     if (receiver == nullptr || interfaceMethod == nullptr || !ManagedClassIsSubclassOf(klass, receiver) || ManagedClassIsAbstract(klass))
         return;
-    System::Object* probe = NewManagedObject(klass);
-    ManagedMethod* implementation = probe ? ManagedObjectVirtualMethod(probe, interfaceMethod) : nullptr;
+    // Resolved on the class, nearest first as a virtual call would: the queue may be built while
+    // the collector is held (the unused-asset collection's remap pass), where allocating a probe
+    // instance deadlocks.
+    ManagedMethod* implementation = FindManagedMethodByName(klass, ManagedMethodName(interfaceMethod), ManagedMethodParameterCount(interfaceMethod));
     if (implementation == nullptr)
         return;
     SerializationCommand command{};

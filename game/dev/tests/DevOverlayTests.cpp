@@ -254,14 +254,21 @@ TEST_F(DevOverlayLevelTest, FastTransitionsShortenTheTransitionAndTheRestartLoop
     ASSERT_TRUE(RederEngine::Object::OperatorBool(loop));
     EXPECT_EQ(loop->get_gameObject().Get(), director->get_gameObject().Get());
     overlay->RestartTick(0.2f);
-    EXPECT_TRUE(Calls({"ScreenTransition.Restart"}).empty()) << "not yet 0.3 s into the run";
+    EXPECT_FALSE(director->get_IsTransitioning()) << "not yet 0.3 s into the run";
     overlay->RestartTick(0.31f);
-    EXPECT_EQ(Calls({"ScreenTransition.Restart"}), (std::vector<std::string>{"ScreenTransition.Restart kind 1 index -1"}));
+    EXPECT_TRUE(director->get_IsTransitioning()) << "the level restarts";
+    for (int32_t frame = 0; frame < 40 && (director->get_IsTransitioning() || transition->get_IsBusy()); ++frame)
+    {
+        GameTests::Scene().unscaledTime += 0.05f;
+        RunFrames(1);
+    }
+    ASSERT_FALSE(director->get_IsTransitioning());
+    ASSERT_FALSE(transition->get_IsBusy());
 
     ASSERT_TRUE(transition->Begin(System::Action::FromLambda([] {})));
     overlay->RestartTick(5.0f);
     overlay->RestartTick(5.2f);
-    EXPECT_TRUE(Calls({"ScreenTransition.Restart"}).empty()) << "never while a transition runs";
+    EXPECT_FALSE(director->get_IsTransitioning()) << "never while a transition runs";
     for (int32_t frame = 0; frame < 200 && transition->get_IsBusy(); ++frame)
     {
         GameTests::Scene().unscaledTime += 0.05f;
@@ -269,9 +276,9 @@ TEST_F(DevOverlayLevelTest, FastTransitionsShortenTheTransitionAndTheRestartLoop
     }
     ASSERT_FALSE(transition->get_IsBusy());
     overlay->RestartTick(5.25f);
-    EXPECT_TRUE(Calls({"ScreenTransition.Restart"}).empty()) << "0.3 s after the last busy frame";
+    EXPECT_FALSE(director->get_IsTransitioning()) << "0.3 s after the last busy frame";
     overlay->RestartTick(5.6f);
-    EXPECT_EQ(Calls({"ScreenTransition.Restart"}).size(), 1u);
+    EXPECT_TRUE(director->get_IsTransitioning());
 
     Row<ToggleOption>("restart loop")->Accept(false);
     EXPECT_EQ(overlay->restartLoop.Get(), nullptr);

@@ -22,6 +22,7 @@
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/market/RemoteSwitchStore.h"
+#include "game/levels/mechanics/touch/HeroTouchControl.h"
 #include "game/platform/SocialService.h"
 
 namespace
@@ -214,14 +215,26 @@ void GameDirector::ChooseModeComponent()
         RederEngine::Debug::LogError(System::String::Format(Str("Unknown control scheme {0}; using 0."), Box(scheme)));
         scheme = kControlTouch;
     }
+    Ref<GameDirector> self = this;
     if (scheme == kControlTouch)
-        modeComponent = get_gameObject()->AddComponent<TouchModeComponent>();
+    {
+        Ref<HeroTouchControl> control = get_gameObject()->AddComponent<HeroTouchControl>();
+        control->walkRequestHandler = WalkRequestHandler::FromLambda([self](WalkArgs request) { return self->OnWalkRequest(request); });
+        modeComponent = control;
+    }
     else
         modeComponent = get_gameObject()->AddComponent<PadModeComponent>();
-    Ref<GameDirector> self = this;
     modeComponent->levelChanged = System::ActionOf<LevelAddress>::FromLambda([self](Ref<LevelAddress> address) { self->GoTo(address, 7, false, nullptr, nullptr); });
     modeComponent->secondHandler = self;
     modeComponent->SetSection(5, AssetRegistry::get_EntryTable());
+}
+
+int32_t GameDirector::OnWalkRequest(WalkArgs request)
+{
+    Ref<LevelRuntime> level = levelFlow ? levelFlow->pendingRuntime : nullptr;
+    if (!RederEngine::Object::OperatorBool(level) || !level->RouteInput(request))
+        return kWalkRefused;
+    return kWalkHandled;
 }
 
 void GameDirector::RunIntro()
@@ -506,6 +519,8 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_METHOD(get_LevelFlow);
     REDER_METHOD(get_Config);
     REDER_METHOD(get_ModeComponent);
+    REDER_METHOD(ChooseModeComponent);
+    REDER_METHOD(OnWalkRequest);
     REDER_METHOD(get_CurrentLevel);
     REDER_METHOD(set_CurrentLevel);
     REDER_METHOD(get_CurrentAddress);

@@ -51,6 +51,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
     static constexpr int32_t kGameSpeedSlot = 3;
     static constexpr int32_t kControlTouch = 0;
     static constexpr int32_t kControlPad = 1;
+    static constexpr int32_t kWalkRefused = 0;
+    static constexpr int32_t kWalkHandled = 2;
     static constexpr int32_t kKioskProfile = 3;
     static constexpr int32_t kDefaultServerPort = 36473;
     static constexpr int32_t kFramesBeforePrefetch = 12;
@@ -143,6 +145,12 @@ class GameDirector final : public RederEngine::MonoBehaviour
     static void ForwardContentRequest(const Ref<System::Object>& request);
     static bool ForwardContentQuery(const Ref<System::Object>& query);
     void ReturnToMainMap(int32_t kind, bool flag);
+    // Adds the mode component of the configuration's control scheme to the director's object: the
+    // hero's touch control for 0, the pad's for 1; the touch control's walk requests go to the
+    // running level.
+    void ChooseModeComponent();
+    // 2 when the running level's hero took the request, else 0 (nothing runs, or it refused).
+    int32_t OnWalkRequest(WalkArgs request);
     // ceiling((items * 10 + 1) / 11): a map without items needs 1 and so is never reached.
     static int32_t GoalThreshold(int32_t itemCount);
 
@@ -177,7 +185,6 @@ private:
     void OpenStores(bool persistLocally, bool syncToCloud);
     void CompleteAllLevels();
     void FirstBoot();
-    void ChooseModeComponent();
     void RunIntro();
     void PlayIntroClip(int32_t mode);
     void OpenFirstLevel();

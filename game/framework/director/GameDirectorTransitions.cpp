@@ -81,6 +81,9 @@ void GameDirector::LoadingStep(const Ref<FrameCallback>& callback)
     RederEngine::Object::Destroy(callback);
     if (!request->target)
     {
+        // Nothing to start: the cover the change began ends here.
+        if (!request->silent)
+            transition->Hide();
         isTransitioning = false;
         return;
     }
@@ -226,7 +229,7 @@ void GameDirector::OnLevelFinished(const Ref<LevelResult>& result)
     if (address && !inSubMap)
     {
         map = LevelDatabase::get_Instance()->GetMap(address->level, address->map);
-        countsRecords = (map->flags & MapEntry::kNoRecordsBits) == 0;
+        countsRecords = map->IsPlain();
         Ref<ProgressRecord> old = levelRecords->GetOrAddRecord(address);
         wasCompleted = old->completed;
         Ref<LevelRuntime> runtime = result->runtime;
@@ -306,7 +309,7 @@ void GameDirector::EndLevel(bool inSubMap, bool countsRecords, bool wasCompleted
     if (modeSettings->holdAtLevelEnd)
         return;
     Ref<LevelAddress> next;
-    if (map && map->nextAddress && map->nextAddress->world >= 0 && (map->flags & MapEntry::kLeadsOnBit) != 0)
+    if (map && map->HasAddress() && map->HasFlags(MapEntry::kLeadsOnBit))
         next = map->nextAddress;
     levelFlow->SaveResumePoint(next);
     const int32_t value = wasCompleted ? 1 : 2;

@@ -1,5 +1,6 @@
 #include "game/levels/map/MapScreenHost.h"
 
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/context/GameConfig.h"
@@ -11,6 +12,35 @@
 Ref<MapScreenHost> MapScreenHost::Create()
 {
     return New<RederEngine::GameObject>(Str(kObjectName))->AddComponent<MapScreenHost>();
+}
+
+void MapScreenHost::PointAt(const Ref<LevelAddress>& at, int32_t flag)
+{
+    address = at;
+    pointFlag = flag;
+}
+
+void MapScreenHost::SetShown(bool shown)
+{
+    const bool open = RederEngine::Object::OperatorBool(map);
+    if (!shown)
+    {
+        if (open)
+            map->get_gameObject()->SetActive(false);
+        return;
+    }
+    if (open)
+    {
+        map->get_gameObject()->SetActive(true);
+        map->Open(LevelDatabase::get_Instance(), address);
+        return;
+    }
+    if (!RederEngine::Object::OperatorBool(mapPrefab))
+    {
+        RederEngine::Debug::LogError(Str("The map screen has no map to open."));
+        return;
+    }
+    SetMapOpen(true);
 }
 
 Ref<MapScreenHost> MapScreenHost::Configure(const Ref<LevelAddress>& at, bool allowReview)
@@ -90,6 +120,9 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MapScreenHost, "", "MapScreenHost")
     REDER_FIELD(levelChosen);
+    REDER_FIELD(backRequested);
+    REDER_FIELD(leaveRequested);
+    REDER_FIELD(pointFlag);
     REDER_FIELD(opened);
     REDER_FIELD(map);
     REDER_FIELD(address);
@@ -97,6 +130,8 @@ REDER_CLASS_BEGIN(MapScreenHost, "", "MapScreenHost")
     REDER_FIELD(mapPrefab);
     REDER_FIELD(raiseOpened);
     REDER_METHOD(Create);
+    REDER_METHOD(PointAt);
+    REDER_METHOD(SetShown);
     REDER_METHOD(Configure);
     REDER_METHOD(SetMapOpen);
     REDER_METHOD(ShowDialog);

@@ -1,5 +1,5 @@
-// The map screen: opens the world map over the current scene at an address, closes it, relays
-// the level the player starts to the screen manager, shows the map's dialog and popup, and may
+// The map screen: opens the world map over the current scene at an address when shown, closes it,
+// relays the level the player starts to the screen manager, shows the map's dialog and popup, and may
 // ask for a store rating when the map opens at certain levels.
 #pragma once
 #include "engine/scripting/runtime/ManagedDelegate.h"
@@ -23,6 +23,11 @@ class MapScreenHost final : public ScreenBehaviour
     static constexpr int32_t kPopupInputLevel = 5;
 
     static Ref<MapScreenHost> Create();
+    // The address and flag of its next showing.
+    void PointAt(const Ref<LevelAddress>& at, int32_t flag);
+    // Shown, the map opens at the address (an open map switches back on and begins there again);
+    // hidden, the map switches off and waits for the next showing.
+    void SetShown(bool shown) override;
     Ref<MapScreenHost> Configure(const Ref<LevelAddress>& at, bool allowReview);
     void SetMapOpen(bool open);
     void ShowDialog(const Ref<System::ActionOf<int32_t>>& callback, const Ref<System::String>& value);
@@ -37,6 +42,10 @@ class MapScreenHost final : public ScreenBehaviour
     void add_LevelChosen(Ref<LevelChosenHandler> handler) { levelChosen = System::CombineDelegates(levelChosen, handler); }
 
     Ref<LevelChosenHandler> levelChosen;
+    // The screen manager's: back from the map, and leave the game.
+    Ref<System::Action> backRequested;
+    Ref<System::Action> leaveRequested;
+    int32_t pointFlag;
     Ref<System::Action> opened;
     Ref<MapSession> map;
     Ref<LevelAddress> address;

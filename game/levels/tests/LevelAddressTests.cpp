@@ -47,4 +47,20 @@ TEST(LevelAddressTest, CodesDecodeWithTheirExtraIndexAndNoSubMapSortsFirst)
     EXPECT_LT(AddressAt(1, 2, 3, -1)->CompareTo(AddressAt(1, 2, 3, 0)), 0);
     EXPECT_EQ(AddressAt(1, 2, 3, 5)->CompareTo(AddressAt(1, 2, 3, 5)), 0);
 }
+
+TEST(LevelAddressTest, TheOrderingOperatorsFollowTheLexicographicOrder)
+{
+    Ref<LevelAddress> low = AddressAt(1, 2, 3, -1);
+    Ref<LevelAddress> high = AddressAt(1, 2, 3, 0);
+    EXPECT_TRUE(LevelAddress::OperatorLessThan(low, high));
+    EXPECT_TRUE(LevelAddress::OperatorGreaterThan(high, low));
+    EXPECT_FALSE(LevelAddress::OperatorGreaterThanOrEqual(low, high));
+    EXPECT_TRUE(LevelAddress::OperatorLessThan(AddressAt(0, 9, 9, 9), AddressAt(1, 0, 0, -1))) << "the world decides first";
+    Ref<LevelAddress> same = AddressAt(1, 2, 3, 5);
+    Ref<LevelAddress> copy = AddressAt(1, 2, 3, 5);
+    EXPECT_TRUE(LevelAddress::OperatorGreaterThanOrEqual(same, copy));
+    EXPECT_TRUE(LevelAddress::OperatorLessThanOrEqual(same, copy));
+    EXPECT_FALSE(LevelAddress::OperatorLessThan(same, copy));
+    EXPECT_FALSE(LevelAddress::OperatorGreaterThan(same, copy));
+}
 } // namespace

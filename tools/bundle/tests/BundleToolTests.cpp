@@ -424,6 +424,28 @@ TEST_F(BundleToolTest, TheSwitchDoorLevelOpensItsDoorAndCollectsItsPickupOnce)
     EXPECT_GT(std::stod(final[3]), 9.0);
 }
 
+TEST_F(BundleToolTest, TheTouchLevelWalksOnTapsAndGrowsOnePieceOnTheSwipe)
+{
+    const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("level-touch.txt"), Path("touch")});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::vector<std::string> arguments = {REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "60", "--frames", "900",
+                                                "--script", Description("level-touch.script"), Path("touch")};
+    const ToolRun first = Run(arguments);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ((first.out + first.err).find("Exception"), std::string::npos) << first.out << first.err;
+    const std::vector<std::string> lines = TraceLines(first.out);
+    EXPECT_EQ(lines, TraceLines(Run(arguments).out));
+    std::vector<std::string> touch;
+    for (const std::string& line : lines)
+        if (line.find(" walk ") != std::string::npos || line.find(" piece ") != std::string::npos || line.find(" input 1") != std::string::npos)
+            touch.push_back(line.substr(line.find(' ', std::string("level-trace ").size()) + 1));
+    // The first tap finds the ground under it (a point on its body, kind 3) and the hero presses
+    // the plate; every touch's end is a tap, the swipe's too (kind 1, no ground under the
+    // finger), and the swipe grows one piece.
+    EXPECT_EQ(touch, (std::vector<std::string>{"walk 3", "input 1", "walk 1", "piece grown", "walk 1"})) << first.out;
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("level-trace F900 final .* hash=[0-9a-f]{8}"))) << lines.back();
+}
+
 TEST_F(BundleToolTest, TheFirstLevelPlaysTheSameTwiceToItsEnd)
 {
     const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("first-level.txt"), Path("level")});

@@ -110,6 +110,18 @@ Ref<MapEntry> DirectorTest::AddMap(const Ref<LevelEntry>& level, const char* pre
     return map;
 }
 
+Ref<MapEntry> DirectorTest::AddSubMap(const Ref<MapEntry>& map, const char* prefab)
+{
+    Ref<MapEntry> sub = New<MapEntry>();
+    sub->prefabName = Str(prefab);
+    sub->subMaps = New<System::Collections::Generic::List<MapEntry>>();
+    map->subMaps->Add(sub);
+    Ref<LevelRuntime> runtime = New<GameObject>(Str(prefab))->AddComponent<LevelRuntime>();
+    runtime->get_gameObject()->SetActive(false);
+    GameTests::SetResource(prefab, runtime);
+    return sub;
+}
+
 void DirectorTest::StartUp()
 {
     try
@@ -140,6 +152,9 @@ void DirectorTest::RunFrames(int32_t count)
             if ((*callbacks)[i])
                 (*callbacks)[i]->Update();
         director->Update();
+        // The director's changes cover the screen; its cover and uncover take no time here.
+        if (RederEngine::Object::OperatorBool(director->transition))
+            director->transition->Update();
     }
 }
 
@@ -153,8 +168,15 @@ void DirectorTest::RunActions(float seconds)
 Ref<LevelRuntime> DirectorTest::Enter(const Ref<LevelAddress>& address, int32_t kind)
 {
     EXPECT_TRUE(director->GoTo(address, kind, false, nullptr, nullptr));
-    RunFrames(4);
+    RunChange();
     return director->get_CurrentLevel();
+}
+
+void DirectorTest::RunChange()
+{
+    RunFrames(4);
+    for (int32_t frame = 0; frame < 20 && director->transition->get_IsBusy(); ++frame)
+        RunFrames(1);
 }
 
 std::vector<std::string> DirectorTest::Calls(std::initializer_list<const char*> prefixes)

@@ -17,15 +17,19 @@ protected:
     void TearDown() override;
 
     Ref<MapEntry> AddMap(const Ref<LevelEntry>& level, const char* prefab, int32_t itemCount);
+    // A sub-map of the map with its own runtime prefab.
+    Ref<MapEntry> AddSubMap(const Ref<MapEntry>& map, const char* prefab);
     // Start-up, failing the test with the message of anything it raises.
     void StartUp();
     // Starts up with the intro off, so nothing opens a level.
     void StartQuietly();
-    // One frame: the director's per-frame callbacks, then the director.
+    // One frame: the director's per-frame callbacks, the director, then its screen transition.
     void RunFrames(int32_t count);
     // Advances the timed actions by the given seconds of game time.
     void RunActions(float seconds);
-    // Goes to the address and runs the four loading frames.
+    // The four loading frames of a level change, then the frames until the screen is uncovered.
+    void RunChange();
+    // Goes to the address and runs the change.
     Ref<LevelRuntime> Enter(const Ref<LevelAddress>& address, int32_t kind);
     // The stand-ins' calls since the last look, keeping those that start with one of the prefixes.
     std::vector<std::string> Calls(std::initializer_list<const char*> prefixes);

@@ -9,6 +9,7 @@
 #include "game/camera/CameraService.h"
 #include "game/input/GameInput.h"
 #include "game/levels/elements/market/RemoteSwitchStore.h"
+#include "game/levels/mechanics/touch/HeroTouchControl.h"
 #include "game/platform/SocialService.h"
 #include "game/plugins/CloudStorage.h"
 #include "game/tests/GameTestSupport.h"
@@ -119,7 +120,12 @@ TEST_F(DirectorTest, TheControlSchemePicksTheModeClass)
         if (scheme == 1)
             EXPECT_TRUE(Is<PadModeComponent>(director->get_ModeComponent()));
         else
-            EXPECT_TRUE(Is<TouchModeComponent>(director->get_ModeComponent()));
+        {
+            Ref<HeroTouchControl> control = As<HeroTouchControl>(director->get_ModeComponent());
+            ASSERT_TRUE(control.Get() != nullptr);
+            // Its walk requests go to the running level; with none, the hero takes nothing.
+            EXPECT_EQ(control->walkRequestHandler->Invoke(WalkArgs{}), GameDirector::kWalkRefused);
+        }
         EXPECT_EQ(LogHas(GameTests::TakeLogEntries(), "Unknown control scheme"), scheme == 4);
         TearDown();
     }

@@ -25,8 +25,28 @@ protected:
     void SetUp() override
     {
         DirectorTest::SetUp();
+        Ref<MapEntry> first = database->GetMap(0, 0);
+        AddSubMap(first, "first-sub0");
+        AddSubMap(first, "first-sub1");
         StartQuietly();
     }
+
+    // The level change the director began since the last look, as "W.L.M.S kind K checkpoint C"
+    // (C the top frame's checkpoint), then runs the change; nothing when none began.
+    Strings Changes()
+    {
+        Ref<TransitionRequest> now = director->request;
+        if (!now || now.Get() == seen.Get().Get())
+            return {};
+        seen = Rooted<TransitionRequest>(now);
+        Ref<MapFrame> frame = director->get_LevelFlow()->get_MapStack();
+        const std::string change = LevelAddressText(now->target)->ToUtf8() + " kind " + std::to_string(now->kind) + " checkpoint " +
+                                   std::to_string(frame ? frame->checkpointIndex : 0);
+        RunChange();
+        return {change};
+    }
+
+    Rooted<TransitionRequest> seen;
 
     // A finished run of the current level with the given own count.
     Ref<LevelResult> Finish(int32_t ownCount, bool nextStep = false)
@@ -45,12 +65,14 @@ TEST_F(LevelFlowTest, LeavingToNoLevelFreesMemoryOnTheSecondFrameAndEndsOnTheFou
 {
     Enter(At(0, 0, 0), 7);
     ASSERT_TRUE(director->get_LevelFlow()->runtime);
+    RunFrames(GameDirector::kFramesBeforePrefetch); // the start-up's frame counter is gone
     StandInCalls::Take();
 
     const int32_t callbacks = director->get_gameObject()->GetComponents<FrameCallback>()->get_Length();
     EXPECT_TRUE(director->GoTo(nullptr, 7, false, nullptr, nullptr));
     EXPECT_EQ(Calls({"LevelRuntime.", "World.", "ScreenTransition.", "GameDirector."}),
-              (Strings{"ScreenTransition.Cover", "LevelRuntime.End", "World.NotifyLeave 0.0.0.-1 for null"}));
+              (Strings{"LevelRuntime.End", "World.NotifyLeave 0.0.0.-1 for null"}));
+    EXPECT_TRUE(director->transition->get_IsBusy()) << "the change covers the screen";
     EXPECT_FALSE(director->get_CurrentAddress());
     RunFrames(1);
     EXPECT_TRUE(Calls({"GameDirector.FreeMemory"}).empty());
@@ -62,6 +84,9 @@ TEST_F(LevelFlowTest, LeavingToNoLevelFreesMemoryOnTheSecondFrameAndEndsOnTheFou
     EXPECT_FALSE(director->get_IsTransitioning());
     EXPECT_TRUE(Calls({"LevelRuntime.StartLevel"}).empty()) << "nothing is loaded";
     EXPECT_EQ(director->get_gameObject()->GetComponents<FrameCallback>()->get_Length(), callbacks) << "the loading step is gone";
+    for (int32_t frame = 0; frame < 8; ++frame)
+        RunFrames(1);
+    EXPECT_FALSE(director->transition->get_IsBusy()) << "a change to no level uncovers the screen too";
 }
 
 TEST_F(LevelFlowTest, AGoToDuringATransitionIsRefusedWithNullHandlers)
@@ -125,11 +150,14 @@ TEST_F(LevelFlowTest, OnlyKindsFiveSixEightAndNineKeepTheMapStack)
 TEST_F(LevelFlowTest, RestartingWithoutAnAddressReloadsTheActiveScene)
 {
     director->RestartAt(0, 8);
-    EXPECT_EQ(Calls({"SceneManager.", "ScreenTransition.Restart"}), (Strings{"SceneManager.LoadScene level0"}));
+    EXPECT_EQ(Calls({"SceneManager."}), (Strings{"SceneManager.LoadScene level0"}));
+    EXPECT_TRUE(Changes().empty());
     Enter(At(0, 0, 0), 7);
-    StandInCalls::Take();
+    Changes();
+    director->get_LevelFlow()->SetCheckpoint(0);
     director->RestartAt(1, 8);
-    EXPECT_EQ(Calls({"SceneManager.", "ScreenTransition.Restart"}), (Strings{"ScreenTransition.Restart kind 8 index 1"}));
+    EXPECT_EQ(Calls({"SceneManager."}), Strings{});
+    EXPECT_EQ(Changes(), (Strings{"0.0.0.-1 kind 8 checkpoint 1"})) << "the current address again, at the index";
 }
 
 TEST_F(LevelFlowTest, ASecondCheckpointWithinFiveSecondsIsRefusedWhileItsMarkerLives)
@@ -156,24 +184,32 @@ TEST_F(LevelFlowTest, ASecondCheckpointWithinFiveSecondsIsRefusedWhileItsMarkerL
 TEST_F(LevelFlowTest, FailureCodeTenLeavesAtOnceOthersAfterSevenTenths)
 {
     Enter(At(0, 0, 0), 7);
+    Changes();
     StandInCalls::Take();
     director->OnLevelFailed(10);
-    EXPECT_EQ(Calls({"ScreenTransition.Restart", "CompletionTallies."}), (Strings{"CompletionTallies.Count 9 1", "ScreenTransition.Restart kind 8 index 0"}));
+    EXPECT_EQ(Calls({"CompletionTallies."}), (Strings{"CompletionTallies.Count 9 1"}));
+    EXPECT_EQ(Changes(), (Strings{"0.0.0.-1 kind 8 checkpoint 0"}));
 
     director->OnLevelFailed(1);
-    EXPECT_EQ(Calls({"ScreenTransition.Restart"}), Strings{});
+    EXPECT_EQ(Changes(), Strings{});
     RunActions(0.6f);
-    EXPECT_EQ(Calls({"ScreenTransition.Restart"}), Strings{});
+    EXPECT_EQ(Changes(), Strings{});
     RunActions(0.1f);
-    EXPECT_EQ(Calls({"ScreenTransition.Restart"}), (Strings{"ScreenTransition.Restart kind 8 index 0"}));
+    EXPECT_EQ(Changes(), (Strings{"0.0.0.-1 kind 8 checkpoint 0"}));
 }
 
 TEST_F(LevelFlowTest, StatusAnswers)
 {
     EXPECT_TRUE(director->OnStatus(5));
     StandInCalls::Take();
+    director->transition->Cover();
     EXPECT_FALSE(director->OnStatus(3));
-    EXPECT_EQ(Calls({"ScreenTransition.Cancel"}), (Strings{"ScreenTransition.Cancel"}));
+    for (int32_t frame = 0; frame < 20 && director->transition->get_IsBusy(); ++frame)
+    {
+        GameTests::Scene().unscaledTime += 0.5f;
+        director->transition->Update();
+    }
+    EXPECT_FALSE(director->transition->get_IsBusy()) << "status 3 lets the held cover go";
     EXPECT_FALSE(director->OnStatus(1));
     EXPECT_FALSE(director->get_IsTransitioning()) << "no level runs, so nothing is left";
     Enter(At(0, 0, 0), 7);
@@ -289,15 +325,19 @@ TEST_F(LevelFlowTest, LevelEndWaitsByStepRecordsAndSubMap)
         SetUp();
         database->GetMap(0, 0)->flags = c.flags;
         Enter(At(0, 0, 0), 7);
+        Ref<MapMenu> root = MapMenu::Attach(New<GameObject>(Str("screens")));
+        director->screenRoot = root;
+        // Counted records show the results; otherwise the screen root goes on to the map.
+        auto endShown = [&] { return root->IsCurrent(root->resultsHost) || director->transition->get_IsBusy(); };
         director->OnLevelFinished(Finish(0, c.nextStep));
-        StandInCalls::Take();
         if (c.wait > 0.0f)
         {
             RunActions(c.wait - 0.05f);
-            EXPECT_EQ(Calls({"ScreenTransition.ShowResults", "ScreenTransition.Continue"}), Strings{});
+            EXPECT_FALSE(endShown());
         }
         RunActions(0.05f);
-        EXPECT_EQ(Calls({"ScreenTransition.ShowResults", "ScreenTransition.Continue"}).size(), 1u);
+        EXPECT_TRUE(endShown());
+        EXPECT_EQ(root->IsCurrent(root->resultsHost), c.flags == 0);
         TearDown();
     }
 }
@@ -306,21 +346,24 @@ TEST_F(LevelFlowTest, InASubMapTheEndStepReturnsToTheParentMap)
 {
     Ref<LevelRuntime> runtime = Enter(At(0, 0, 0), 7);
     Ref<LevelFlow> flow = director->get_LevelFlow();
+    Changes();
     EXPECT_TRUE(flow->EnterSubMap(1, true));
-    EXPECT_EQ(Calls({"ScreenTransition.GoTo"}), (Strings{"ScreenTransition.GoTo 0.0.0.1 kind 5 checkpoint 0"}));
-    flow->address = At(0, 0, 0, 1); // the sub-map's run has started
+    EXPECT_EQ(Changes(), (Strings{"0.0.0.1 kind 5 checkpoint 0"}));
+    runtime = director->get_CurrentLevel();
+    ASSERT_TRUE(runtime);
+    EXPECT_EQ(LevelAddressText(flow->address)->ToUtf8(), "0.0.0.1") << "the sub-map's run has started";
     runtime->exitPolicy = LevelRuntime::kExitRefuse;
     director->OnLevelFinished(Finish(0));
     RunActions(2.9f);
-    EXPECT_EQ(Calls({"ScreenTransition.GoTo"}), Strings{});
+    EXPECT_EQ(Changes(), Strings{});
     RunActions(0.1f);
-    EXPECT_EQ(Calls({"ScreenTransition.GoTo"}), (Strings{"ScreenTransition.GoTo 0.0.0.-1 kind 5 checkpoint 0"}));
+    EXPECT_EQ(Changes(), (Strings{"0.0.0.-1 kind 5 checkpoint 0"}));
 }
 
 TEST_F(LevelFlowTest, LeavingASubMapReturnsToItsParentAndStayingRestartsIt)
 {
-    const std::string back = "ScreenTransition.GoTo 0.0.0.-1 kind 5 checkpoint 0";
-    const std::string again = "ScreenTransition.Restart kind 8 index 0";
+    const std::string back = "0.0.0.-1 kind 5 checkpoint 0";
+    const std::string again = "0.0.0.1 kind 8 checkpoint 0";
     const struct
     {
         int32_t policy;
@@ -336,26 +379,27 @@ TEST_F(LevelFlowTest, LeavingASubMapReturnsToItsParentAndStayingRestartsIt)
     {
         SCOPED_TRACE(c.policy * 10 + c.confirmed);
         SetUp();
-        Ref<LevelRuntime> runtime = Enter(At(0, 0, 0), 7);
+        Enter(At(0, 0, 0), 7);
+        Changes();
         Ref<LevelFlow> flow = director->get_LevelFlow();
         ASSERT_TRUE(flow->EnterSubMap(1, true));
-        flow->address = At(0, 0, 0, 1);
+        Changes();
+        Ref<LevelRuntime> runtime = director->get_CurrentLevel();
+        ASSERT_TRUE(runtime);
         runtime->exitPolicy = c.policy;
-        StandInCalls::Take();
         director->LeaveLevel(c.confirmed);
-        const std::initializer_list<const char*> leaving = {"ScreenTransition.GoTo", "ScreenTransition.Restart"};
         if (c.expected.empty())
         {
-            EXPECT_EQ(Calls(leaving), Strings{});
+            EXPECT_EQ(Changes(), Strings{});
             Ref<Notice> notice = StaticsOf<Notice>().instance;
             ASSERT_TRUE(notice && notice->lastHandler);
             notice->lastHandler->Invoke(1);
-            EXPECT_EQ(Calls(leaving), (Strings{again}));
+            EXPECT_EQ(Changes(), (Strings{again}));
             notice->lastHandler->Invoke(0);
-            EXPECT_EQ(Calls(leaving), (Strings{back}));
+            EXPECT_EQ(Changes(), (Strings{back}));
         }
         else
-            EXPECT_EQ(Calls(leaving), (Strings{c.expected}));
+            EXPECT_EQ(Changes(), (Strings{c.expected}));
         TearDown();
     }
 }
@@ -450,20 +494,23 @@ TEST(MapFrame, MarkAllReachedSetsEveryFrameOfTheChain)
 TEST_F(LevelFlowTest, ARetryReturnsToTheFrameBehindAtItsCheckpointOrRestartsKeepingTheRunValues)
 {
     Enter(At(0, 0, 0), 7);
+    Changes();
     Ref<LevelFlow> flow = director->get_LevelFlow();
     Ref<MapFrame> behind = New<MapFrame>();
     behind->checkpointIndex = 2;
     flow->mapStack = New<MapFrame>();
     flow->mapStack->parent = behind;
-    StandInCalls::Take();
     flow->OnRetryAnswer(true);
     EXPECT_EQ(flow->get_MapStack().Get(), behind.Get());
-    EXPECT_EQ(Calls({"ScreenTransition.GoTo"}), (Strings{"ScreenTransition.GoTo 0.0.0.-1 kind 5 checkpoint 2"}));
+    EXPECT_EQ(Changes(), (Strings{"0.0.0.-1 kind 5 checkpoint 2"}));
 
     flow->OnRetryChosen(true);
-    EXPECT_EQ(Calls({"ScreenTransition.GoTo"}), (Strings{"ScreenTransition.GoTo 0.0.0.-1 kind 5 checkpoint 0"})) << "no frame behind: a restart";
+    EXPECT_EQ(Changes(), (Strings{"0.0.0.-1 kind 5 checkpoint 0"})) << "no frame behind: a restart";
+    Ref<LevelRunState> old = director->get_CurrentLevel()->get_RunState();
+    old->flagged = true;
     flow->OnRetryChosen(false);
-    EXPECT_EQ(Calls({"ScreenTransition.GoTo"}), (Strings{"ScreenTransition.GoTo 0.0.0.-1 kind 5 checkpoint 0"}));
+    EXPECT_EQ(Changes(), (Strings{"0.0.0.-1 kind 5 checkpoint 0"}));
+    EXPECT_TRUE(director->get_CurrentLevel()->get_RunState()->flagged) << "the restarted run keeps the run values";
 }
 } // namespace
 } // namespace DirectorTests

@@ -2,11 +2,13 @@
 
 #include "api/core/Application.h"
 #include "api/core/Screen.h"
+#include "api/core/Time.h"
 #include "api/core/math/Color.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/input/GameInput.h"
 #include "game/platform/SocialService.h"
+#include "game/presentation/screens/FrameTaskQueue.h"
 
 void IntroVideo::Play(const Ref<System::String>& videoName, const Ref<System::String>& subtitleLanguage, const Ref<System::ActionOf<bool>>& onDone)
 {
@@ -23,15 +25,37 @@ void IntroVideo::Play(const Ref<System::String>& videoName, const Ref<System::St
     Ref<System::String> folder = System::String::Concat(RederEngine::Application::get_streamingAssetsPath(), Str(kFolder));
     const int32_t layout = Layout(RederEngine::Screen::get_width(), RederEngine::Screen::get_height());
     FullScreenVideoBinding::Play(videoName, kMode, layout, subtitleLanguage, folder, System::Action::FromLambda([onDone] {
-                                     Statics& ended = StaticsOf<IntroVideo>();
-                                     ended.playing = false;
+                                     StaticsOf<IntroVideo>().playing = false;
                                      if (onDone)
                                          onDone->Invoke(true);
-                                     if (ended.inputBlock)
-                                         ended.inputBlock->Release();
-                                     ended.inputBlock = nullptr;
+                                     ReleaseInputLater(StaticsOf<IntroVideo>().inputBlock);
                                  }),
                                  nullptr, nullptr, RederEngine::Color{0.0f, 0.0f, 0.0f, 1.0f}, false);
+    // While it plays, a key on the blocking layer skips it.
+    Ref<GameInput> block = statics.inputBlock;
+    FrameTaskQueue::Main()->Add(FrameTask::FromLambda([block] {
+        if (!IsPlaying())
+            return true;
+        if (block->LayerAnyKeyPressed())
+            FullScreenVideoBinding::Skip();
+        return false;
+    }));
+}
+
+void IntroVideo::ReleaseInputLater(const Ref<GameInput>& block)
+{
+    if (!block)
+        return;
+    // The key that skipped the video must not reach the game as well.
+    const float until = RederEngine::Time::get_unscaledTime() + kInputDelay;
+    FrameTaskQueue::Main()->Add(FrameTask::FromLambda([block, until] {
+        if (RederEngine::Time::get_unscaledTime() <= until)
+            return false;
+        block->Release();
+        if (StaticsOf<IntroVideo>().inputBlock.Get() == block.Get())
+            StaticsOf<IntroVideo>().inputBlock = nullptr;
+        return true;
+    }));
 }
 
 REDER_CLASS_BEGIN(IntroVideo, "", "IntroVideo")
@@ -41,4 +65,5 @@ REDER_CLASS_BEGIN(IntroVideo, "", "IntroVideo")
     REDER_METHOD(Layout);
     REDER_METHOD(IsPlaying);
     REDER_METHOD(Play);
+    REDER_METHOD(ReleaseInputLater);
 REDER_CLASS_END()

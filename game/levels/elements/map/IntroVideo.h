@@ -12,6 +12,7 @@ class IntroVideo final : public System::Object
     REDER_CLASS(IntroVideo, System::Object);
     static constexpr int32_t kMode = 2;
     static constexpr int32_t kInputLevel = 20;
+    static constexpr float kInputDelay = 0.15f;
     static constexpr const char* kFolder = "/Videos";
     struct Statics
     {
@@ -22,5 +23,8 @@ class IntroVideo final : public System::Object
     static int32_t Layout(int32_t width, int32_t height) { return width / height < 2 ? 1 : 2; }
     static bool IsPlaying() { return StaticsOf<IntroVideo>().playing; }
     // No video: onDone(false) at once.
+    // A key on the blocking layer skips the video; game input comes back kInputDelay seconds of
+    // unscaled time after the end.
     static void Play(const Ref<System::String>& videoName, const Ref<System::String>& subtitleLanguage, const Ref<System::ActionOf<bool>>& onDone);
+    static void ReleaseInputLater(const Ref<GameInput>& block);
 };

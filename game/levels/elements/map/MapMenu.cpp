@@ -16,6 +16,7 @@
 #include "game/levels/elements/map/IntroVideo.h"
 #include "game/levels/elements/map/MenuScreenStandIns.h"
 #include "game/levels/elements/map/ScreenBehaviour.h"
+#include "game/levels/map/MapScreenHost.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/results/ResultsHost.h"
 
@@ -167,7 +168,7 @@ void MapEntryRequest::FinishContent()
 
 bool MapEntryRequest::FollowUpStep()
 {
-    const bool followUp = isLevelKind && map && map->nextAddress && map->nextAddress->world >= 0 && !mapFlag;
+    const bool followUp = isLevelKind && map && map->HasAddress() && !mapFlag;
     if (!followUp)
     {
         MoveTo(4);
@@ -211,7 +212,7 @@ bool MapEntryRequest::MapStep()
     }
     if (counter++ == 0)
     {
-        if (Ref<MapScreen> screen = As<MapScreen>(owner->mapScreen))
+        if (Ref<MapScreenHost> screen = As<MapScreenHost>(owner->mapScreen))
             screen->PointAt(WithoutSubMap(address), kMapPointFlag);
         owner->ShowScreen(owner->mapScreen);
     }
@@ -228,7 +229,7 @@ Ref<MapMenu> MapMenu::Attach(const Ref<RE::GameObject>& owner)
 void MapMenu::SetUp()
 {
     Ref<SessionScreen> session = SessionScreen::Create();
-    Ref<MapScreen> map = MapScreen::Create();
+    Ref<MapScreenHost> map = MapScreenHost::Create();
     Ref<UIManager> ui = UIManager::Create();
     Ref<ListScreen> list = ListScreen::Create();
     Ref<OverlayScreen> overlay = OverlayScreen::Create();
@@ -247,7 +248,7 @@ void MapMenu::SetUp()
     pointerIdleTime = kPointerIdleTime;
 }
 
-void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreen>& map, const Ref<UIManager>& ui, const Ref<ListScreen>& list,
+void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreenHost>& map, const Ref<UIManager>& ui, const Ref<ListScreen>& list,
                              const Ref<OverlayScreen>& overlay)
 {
     Ref<MapMenu> self = this;
@@ -258,6 +259,7 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
     ui->leaveRequested = UIManagerHandler::FromLambda([](Ref<UIManager>) { LeaveLevel(); });
     ui->leaveAtCheckpointRequested = UIManagerHandler::FromLambda([](Ref<UIManager>) { Restart(true); });
     ui->pauseAgainHandler = PauseAgainHandler::FromLambda([self](Ref<UIManager>, Ref<System::ActionOf<bool>> answer) { self->AskRestart(answer); });
+    StaticsOf<UIManager>().restartHandler = Fn([]() { RestartWithDefaultSounds(); });
     list->levelChosen = System::ActionOf<LevelAddress>::FromLambda([self](Ref<LevelAddress> address) { self->EnterLevel(address, 0); });
     list->closed = Fn([self]() { self->ShowSession(); });
     overlay->returnRequested = System::ActionOf<int32_t>::FromLambda([self](int32_t kind) { self->ReturnToCurrentMap(kind, nullptr); });
@@ -268,7 +270,11 @@ void MapMenu::AskRestart(const Ref<System::ActionOf<bool>>& answer)
     Ref<MapMenu> self = this;
     Confirm(true, System::ActionOf<bool>::FromLambda([self, answer](bool yes) {
         if (yes)
+        {
+            // The flow resumes at the map itself, not inside one of its sub-maps.
+            GameDirector::get_Instance()->get_LevelFlow()->SaveResumePoint(nullptr);
             self->ReturnToCurrentMap(kReturnKind, nullptr);
+        }
         if (answer)
             answer->Invoke(yes);
     }));
@@ -278,6 +284,13 @@ void MapMenu::Restart(bool confirmed)
 {
     if (confirmed)
         GameDirector::get_Instance()->RestartAt(2, 1);
+}
+
+void MapMenu::RestartWithDefaultSounds()
+{
+    // The sound components' shared text is not in the tree yet.
+    StandInCalls::Note("SoundEvents.ResetDefault");
+    GameDirector::get_Instance()->RestartAt(1, 0);
 }
 
 void MapMenu::LeaveLevel()
@@ -371,7 +384,7 @@ bool MapMenu::ReturnToMap(const Ref<LevelAddress>& address, int32_t kind, bool r
     if (address)
         request->map = LevelDatabase::get_Instance()->GetMap(address->level, address->map);
     request->prepareContent = request->isLevelKind && HasMapContentTag(request->map);
-    request->mapFlag = request->isLevelKind && request->map && (request->map->flags & MapEntry::kLeadsOnBit) != 0;
+    request->mapFlag = request->isLevelKind && request->map && request->map->HasFlags(MapEntry::kLeadsOnBit);
     Ref<ScreenTransitionRequest> readiness =
         ScreenTransitionRequest::Make(System::FuncOf<int32_t, bool>::FromLambda([request](int32_t frames) { return request->IsReady(frames); }));
     const int32_t style = request->prepareContent || request->mapFlag ? kContentStyle : kPlainStyle;
@@ -400,10 +413,12 @@ void MapMenu::Continue()
         ScreenTransition::get_Instance()->Begin(pendingAction, nullptr, kPlainStyle);
         return;
     }
-    Ref<GameDirector> director = GameDirector::get_Instance();
-    Ref<LevelAddress> next = LevelDatabase::get_Instance()->GetNextAddress(director->get_CurrentAddress());
+    // Where the flow resumes, with its start information when the map is available.
+    Ref<LevelAddress> next;
+    Ref<MapFrame> start;
+    const bool startKnown = GameDirector::get_Instance()->get_LevelFlow()->GetResumePoint(next, start);
     if (next && allowDirectStart)
-        StartLevel(next, false, kContinueFlags, 0, nullptr, kPlainStyle);
+        StartLevel(next, false, kContinueFlags, startKnown ? start->checkpointIndex : 0, nullptr, kPlainStyle);
     else
         ReturnToMap(next, kReturnKind, false, nullptr);
 }
@@ -554,6 +569,7 @@ REDER_CLASS_BEGIN(MapMenu, "", "MapMenu")
     REDER_METHOD(StartLevel);
     REDER_METHOD(ReturnToMap);
     REDER_METHOD(ReturnToCurrentMap);
+    REDER_METHOD(RestartWithDefaultSounds);
     REDER_METHOD(EnterLevel);
     REDER_METHOD(Continue);
     REDER_METHOD(Confirm);

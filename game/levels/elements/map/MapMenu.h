@@ -12,7 +12,7 @@ class ChoiceRequest;
 class LevelRuntime;
 class GoalResult;
 class ListScreen;
-class MapScreen;
+class MapScreenHost;
 class ResultsHost;
 class OverlayScreen;
 class SessionScreen;
@@ -162,10 +162,12 @@ class MapMenu final : public RederEngine::MonoBehaviour
 
 private:
     void UpdatePointer();
-    void AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreen>& map, const Ref<UIManager>& ui, const Ref<ListScreen>& list,
+    void AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScreenHost>& map, const Ref<UIManager>& ui, const Ref<ListScreen>& list,
                         const Ref<OverlayScreen>& overlay);
     void AskRestart(const Ref<System::ActionOf<bool>>& answer);
     static void Restart(bool confirmed);
+    // The UI managers' shared restart: default sounds, then the level again.
+    static void RestartWithDefaultSounds();
     static void LeaveLevel();
     static void TellMode(bool blocking);
     static Ref<LevelRuntime> RunningLevel();

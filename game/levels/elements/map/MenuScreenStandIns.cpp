@@ -18,17 +18,6 @@ Ref<SessionScreen> SessionScreen::Create()
     return MakeScreen<SessionScreen>(kObjectName);
 }
 
-Ref<MapScreen> MapScreen::Create()
-{
-    return MakeScreen<MapScreen>(kObjectName);
-}
-
-void MapScreen::PointAt(const Ref<LevelAddress>& at, int32_t flag)
-{
-    address = at;
-    pointFlag = flag;
-}
-
 Ref<OverlayScreen> OverlayScreen::Create()
 {
     return MakeScreen<OverlayScreen>(kObjectName);
@@ -45,17 +34,6 @@ REDER_CLASS_BEGIN(SessionScreen, "", "SessionScreen")
     REDER_FIELD(shown);
     REDER_METHOD(Create);
     REDER_METHOD(SetShown);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(MapScreen, "", "MapScreen")
-    REDER_FIELD(backRequested);
-    REDER_FIELD(leaveRequested);
-    REDER_FIELD(address);
-    REDER_FIELD(pointFlag);
-    REDER_FIELD(shown);
-    REDER_METHOD(Create);
-    REDER_METHOD(SetShown);
-    REDER_METHOD(PointAt);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(OverlayScreen, "", "OverlayScreen")

@@ -1,4 +1,4 @@
-// The session, map, overlay and list screens the map menu switches between, standing in until
+// The session, overlay and list screens the map menu switches between, standing in until
 // those screens arrive: each is made on its own object with a fixed name, keeps whether it shows
 // and raises its callbacks when a test or its future owner calls them.
 #pragma once
@@ -16,22 +16,6 @@ class SessionScreen final : public ScreenBehaviour
 
     Ref<System::Action> backRequested;
     Ref<System::Action> continueRequested;
-    bool shown;
-};
-
-// The world map screen: pointed at an address for its next showing.
-class MapScreen final : public ScreenBehaviour
-{
-    REDER_CLASS(MapScreen, ScreenBehaviour);
-    static constexpr const char* kObjectName = "MapScreen";
-    static Ref<MapScreen> Create();
-    void SetShown(bool value) override { shown = value; }
-    void PointAt(const Ref<LevelAddress>& at, int32_t flag);
-
-    Ref<System::Action> backRequested;
-    Ref<System::Action> leaveRequested;
-    Ref<LevelAddress> address;
-    int32_t pointFlag;
     bool shown;
 };
 

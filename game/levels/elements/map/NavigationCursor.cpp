@@ -9,6 +9,8 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/pose/FrameRange.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/framework/timing/TimerService.h"
 #include "packages/ui-toolkit/core/Graphic.h"
 #include "packages/ui-toolkit/core/Selectable.h"
@@ -83,6 +85,7 @@ void NavigationCursor::Show()
     if (jump)
         appearTime = now;
     StopTimer(clipTimer);
+    PlayIdle();
     if (!jump)
     {
         const CursorFrame from = CurrentFrame();
@@ -101,6 +104,8 @@ void NavigationCursor::Show()
     }
     get_gameObject()->SetActive(true);
     PlayClip(showClip, nullptr);
+    if (RE::Object::OperatorBool(posePlayer))
+        posePlayer->set_enabled(true);
     if (target)
         ApplyFrame(MeasureFrame(target));
     state = kShown;
@@ -131,7 +136,35 @@ bool NavigationCursor::IsShown()
 
 bool NavigationCursor::PressFeedback()
 {
-    return state == kShown;
+    if (state != kShown)
+        return false;
+    StopTimer(poseTimer);
+    Ref<NavigationCursor> self = this;
+    PlayPose(kPressPose, System::Action::FromLambda([self] { self->PlayIdle(); }), kPoseSpeed);
+    return true;
+}
+
+void NavigationCursor::PlayIdle()
+{
+    if (IsRunning(poseTimer))
+        return;
+    Ref<NavigationCursor> self = this;
+    poseTimer = PlayPose(kIdlePose, System::Action::FromLambda([self] { self->PlayIdle(); }), kPoseSpeed);
+}
+
+Ref<TimerEntry> NavigationCursor::PlayPose(int32_t index, const Ref<System::Action>& onDone, float speed)
+{
+    if (!RE::Object::OperatorBool(posePlayer) || index >= posePlayer->get_RangeCount())
+        return nullptr;
+    Ref<FrameRange> range = posePlayer->GetRange(index);
+    const float first = static_cast<float>(range->first);
+    const float length = range->get_Length();
+    Ref<PoseMeshRenderer> player = posePlayer;
+    return timers->Add(length / (static_cast<float>(PoseMeshRenderer::kFrameRate) * speed), System::ActionOf<float>::FromLambda([player, first, length](float t) {
+                           if (RE::Object::OperatorBool(player))
+                               player->ApplyFrame(false, first + length * t, 0.0f);
+                       }),
+                       onDone);
 }
 
 bool NavigationCursor::BeginAdjust(int32_t axis)
@@ -278,6 +311,9 @@ REDER_CLASS_BEGIN(NavigationCursor, "", "NavigationCursor")
     REDER_METHOD(IsShown);
     REDER_METHOD(IsIdle);
     REDER_METHOD(PressFeedback);
+    REDER_METHOD(PlayIdle);
+    REDER_FIELD(posePlayer);
+    REDER_FIELD_ACCESS(poseTimer, kFieldPrivate);
     REDER_METHOD(BeginAdjust);
     REDER_METHOD(EndAdjust);
     REDER_METHOD(SetSortingOrder);

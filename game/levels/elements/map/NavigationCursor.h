@@ -17,6 +17,7 @@ namespace UI
 class Selectable;
 }
 } // namespace RederEngine
+class PoseMeshRenderer;
 class TimerEntry;
 class TimerService;
 
@@ -39,6 +40,9 @@ class NavigationCursor final : public RederEngine::MonoBehaviour
     static constexpr const char* kPrefabName = "NavigationCursor";
     // Two shows closer than this on unscaled time are one appearance: both jump.
     static constexpr float kAppearWindow = 0.001f;
+    static constexpr int32_t kIdlePose = 0;
+    static constexpr int32_t kPressPose = 1;
+    static constexpr float kPoseSpeed = 0.5f;
     struct Statics
     {
         Ref<NavigationCursor> instance;
@@ -59,7 +63,10 @@ class NavigationCursor final : public RederEngine::MonoBehaviour
     void HideNow();
     bool IsShown();
     bool IsIdle() { return state == kShown && !IsRunning(clipTimer); }
+    // Shown: the press pose replaces the idle loop, which resumes when it ends.
     bool PressFeedback();
+    // Starts the idle pose loop unless a pose runs.
+    void PlayIdle();
     bool BeginAdjust(int32_t axis);
     bool EndAdjust();
     void SetSortingOrder(int32_t order);
@@ -90,6 +97,9 @@ class NavigationCursor final : public RederEngine::MonoBehaviour
     Ref<RederEngine::RectTransform> target;
     Ref<TimerEntry> moveTimer;
     Ref<RederEngine::Transform> adjustMarkers;
+    // Pose 0 the idle loop, pose 1 the press; none on a bare cursor.
+    Ref<PoseMeshRenderer> posePlayer;
+    Ref<TimerEntry> poseTimer;
 
 private:
     RederEngine::Vector3 ToCameraSpace(RederEngine::Vector3 point);
@@ -97,5 +107,7 @@ private:
     void ApplyFrame(const CursorFrame& frame);
     CursorFrame CurrentFrame();
     void PlayClip(const Ref<System::String>& name, const Ref<System::Action>& onDone);
+    // A timer sampling the pose across its frames at the pose player's 60 frames a second.
+    Ref<TimerEntry> PlayPose(int32_t index, const Ref<System::Action>& onDone, float speed);
     void FollowTarget();
 };

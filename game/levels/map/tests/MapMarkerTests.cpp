@@ -1,6 +1,7 @@
 // The level marker's counts and statistics, and the map screen host's open, close, level and
 // review paths.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
@@ -10,6 +11,7 @@
 #include "game/framework/context/GameConfig.h"
 #include "game/levels/map/MapScreenHost.h"
 #include "game/levels/map/tests/MapTestWorld.h"
+#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -164,6 +166,29 @@ TEST_F(MapHostTest, AChosenLevelReachesTheScreenManagerWithTheHost)
     host->map->panel->playCallback->Invoke(level);
     EXPECT_EQ(chosen.Get(), level.Get());
     EXPECT_EQ(from.Get(), host.Get());
+}
+
+TEST_F(MapHostTest, ShowingOpensTheMapAtThePointedAddressAndHidingSwitchesItOffForTheNextShowing)
+{
+    host->PointAt(world.At(0, 1), 2);
+    host->SetShown(true);
+    Ref<MapSession> first = host->map;
+    ASSERT_TRUE(first);
+    EXPECT_EQ(host->pointFlag, 2);
+    EXPECT_TRUE(LevelAddress::OperatorEquals(first->address, world.At(0, 1)));
+    host->SetShown(false);
+    EXPECT_FALSE(first->get_gameObject()->get_activeSelf());
+    host->PointAt(world.At(0, 0), 2);
+    host->SetShown(true);
+    EXPECT_EQ(host->map.Get(), first.Get()) << "the same map, begun again at the new address";
+    EXPECT_TRUE(first->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(LevelAddress::OperatorEquals(first->address, world.At(0, 0)));
+
+    Ref<MapScreenHost> bare = MapScreenHost::Create();
+    bare->SetShown(true);
+    EXPECT_FALSE(bare->map) << "without a map to open nothing opens";
+    const std::vector<std::string> log = GameTests::TakeLogEntries();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) { return line.find("no map to open") != std::string::npos; }));
 }
 
 TEST_F(MapHostTest, TheRatingPromptIsAskedOnlyWhenAllowedAtAListedLevel)

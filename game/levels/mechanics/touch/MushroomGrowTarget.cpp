@@ -50,6 +50,7 @@ void growMushrommParams::SetSolid(bool on)
 
 void MushroomGrowTarget::ctor()
 {
+    TouchTarget::ctor();
     inputEnabled = true;
     controlsVisible = true;
     tint = {0.5f, 0.5f, 0.5f, 0.5f};

@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/input/TouchTarget.h"
+#include "game/levels/LevelRuntime.h"
 #include "game/levels/MushroomPiece.h"
 #include "game/levels/mechanics/WalkArgs.h"
 
@@ -55,9 +56,9 @@ struct growMushrommParams
 };
 REDER_VALUE_TYPE(growMushrommParams);
 
-class MushroomGrowTarget : public TouchTarget, public IPieceOwner
+class MushroomGrowTarget : public ModeComponent, public IPieceOwner
 {
-    REDER_CLASS(MushroomGrowTarget, TouchTarget);
+    REDER_CLASS(MushroomGrowTarget, ModeComponent);
     static constexpr int32_t kTouchPriority = 10;
     static constexpr int32_t kHitCapacity = 20;
     static constexpr int32_t kPathCapacity = 10;

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
 #include "game/input/GameInput.h"
 #include "game/levels/LevelDatabase.h"
+#include "game/levels/elements/map/ChangeCountedPair.h"
 #include "game/levels/elements/map/IntroVideo.h"
 #include "game/levels/elements/map/LevelResourceName.h"
 #include "game/platform/SocialService.h"
+#include "game/presentation/screens/FrameTaskQueue.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -36,6 +40,90 @@ protected:
     Ref<LevelDatabase> database;
     std::vector<bool> answers;
 };
+
+TEST_F(LevelOpeningTest, RecordsCloneInOrderAndIndexLookupsNeverFailOnBadIndexes)
+{
+    Ref<World> world = New<World>();
+    world->levels = New<System::Collections::Generic::List<LevelEntry>>();
+    Ref<LevelEntry> level = New<LevelEntry>();
+    level->name = Str("first");
+    level->maps = New<System::Collections::Generic::List<MapEntry>>();
+    for (const char* prefab : {"a", "b"})
+    {
+        Ref<MapEntry> map = New<MapEntry>();
+        map->prefabName = Str(prefab);
+        map->bundleName = Str("bundle");
+        map->itemCount = 4;
+        level->maps->Add(map);
+    }
+    world->levels->Add(level);
+
+    Ref<World> copy = world->Clone();
+    Ref<LevelEntry> level0;
+    ASSERT_TRUE(copy->TryGetLevel(0, level0));
+    EXPECT_NE(level0.Get(), level.Get());
+    EXPECT_EQ(level0->name->ToUtf8(), "first");
+    Ref<MapEntry> map1;
+    ASSERT_TRUE(level0->TryGetMap(1, map1));
+    EXPECT_NE(map1.Get(), level->maps->get_Item(1).Get());
+    EXPECT_EQ(map1->prefabName->ToUtf8(), "b");
+    EXPECT_FALSE(map1->bundleName) << "a cloned map keeps only its prefab";
+    EXPECT_EQ(map1->itemCount, 0);
+
+    Ref<LevelEntry> none = level;
+    EXPECT_FALSE(world->TryGetLevel(-1, none));
+    EXPECT_FALSE(none);
+    EXPECT_FALSE(world->TryGetLevel(1, none));
+    Ref<MapEntry> noMap = map1;
+    EXPECT_FALSE(level->TryGetMap(2, noMap));
+    EXPECT_FALSE(noMap);
+    EXPECT_THROW(world->GetLevel(1), ThrownException);
+}
+
+TEST_F(LevelOpeningTest, MapFlagsAndTheFollowUpAddress)
+{
+    Ref<MapEntry> map = New<MapEntry>();
+    EXPECT_TRUE(map->IsPlain());
+    map->flags = 0xE;
+    map->set_FirstFlag(true);
+    EXPECT_EQ(map->flags, 0xF) << "bit 0 alone changes";
+    EXPECT_FALSE(map->IsPlain());
+    map->set_FirstFlag(false);
+    EXPECT_EQ(map->flags, 0xE);
+    EXPECT_FALSE(map->IsPlain()) << "bit 2 still set";
+    map->SetFlags(0x4, false);
+    EXPECT_TRUE(map->IsPlain());
+    EXPECT_TRUE(map->HasFlags(MapEntry::kLeadsOnBit));
+    EXPECT_FALSE(map->HasFlags(0x1));
+
+    EXPECT_FALSE(map->HasAddress());
+    map->nextAddress = New<LevelAddress>(-1, 0, 0);
+    EXPECT_FALSE(map->HasAddress());
+    map->nextAddress->world = 0;
+    EXPECT_TRUE(map->HasAddress());
+}
+
+TEST_F(LevelOpeningTest, APairCountsEveryChangeAndAHolderKeepsEngineObjectsOnly)
+{
+    Ref<ChangeCountedPair> pair = New<ChangeCountedPair>();
+    int32_t heard = 0;
+    pair->changed = System::Action::FromLambda([&heard] { ++heard; });
+    Ref<System::Object> value = New<System::Object>();
+    pair->set_First(value);
+    pair->set_Second(value);
+    pair->set_Second(value);
+    EXPECT_EQ(pair->get_Changes(), 3) << "every set counts, the same value too";
+    EXPECT_EQ(heard, 3);
+    EXPECT_EQ(pair->get_First().Get(), value.Get());
+
+    Ref<ObjectReferenceHolder> holder = New<ObjectReferenceHolder>();
+    Ref<RederEngine::GameObject> object = New<RederEngine::GameObject>(Str("held"));
+    holder->set_Value(object);
+    EXPECT_THROW(holder->set_Value(value), ThrownException);
+    EXPECT_EQ(holder->get_Value().Get(), object.Get()) << "a refused value leaves the held one";
+    holder->set_Value(nullptr);
+    EXPECT_FALSE(holder->get_Value());
+}
 
 TEST_F(LevelOpeningTest, AnEmptyNameAnswersFalseAndOpensNothing)
 {
@@ -75,6 +163,14 @@ TEST_F(LevelOpeningTest, TheLayoutFollowsTheScreensShapeAndTheVideoBlocksInputUn
     StaticsOf<FullScreenVideoBinding>().lastDone->Invoke();
     EXPECT_FALSE(IntroVideo::IsPlaying());
     EXPECT_EQ(answers.back(), true);
-    EXPECT_EQ(StaticsOf<GameInput>().ActiveLevel, 0);
+    EXPECT_EQ(StaticsOf<GameInput>().ActiveLevel, IntroVideo::kInputLevel) << "still blocked right after the end";
+    auto pumpAfter = [](float seconds) {
+        GameTests::Scene().unscaledTime += seconds;
+        FrameTaskQueue::Main()->Pump();
+    };
+    pumpAfter(0.1f);
+    EXPECT_EQ(StaticsOf<GameInput>().ActiveLevel, IntroVideo::kInputLevel);
+    pumpAfter(0.1f);
+    EXPECT_EQ(StaticsOf<GameInput>().ActiveLevel, 0) << "back 0.15 s after the end";
 }
 } // namespace

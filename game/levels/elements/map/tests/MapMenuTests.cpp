@@ -14,6 +14,7 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/elements/map/MenuScreenStandIns.h"
+#include "game/levels/map/MapScreenHost.h"
 #include "game/ui/UIManager.h"
 #include "game/levels/elements/map/ScreenBehaviour.h"
 #include "game/tests/SceneDouble.h"
@@ -152,7 +153,7 @@ TEST_F(MapMenuTest, AttachMakesFreshScreensUnderItsObjectAndWiresTheirCallbacks)
     EXPECT_NE(other->uiManager, menu->uiManager);
     EXPECT_EQ(menu->pointerIdleTime, 2.5f);
     const std::vector<std::pair<Ref<ScreenBehaviour>, std::string>> screens = {{menu->sessionScreen, "SessionScreen"},
-                                                                               {menu->mapScreen, "MapScreen"},
+                                                                               {menu->mapScreen, "MapScreenHost"},
                                                                                {menu->uiManager, "UIManager"},
                                                                                {menu->listScreen, "ListScreen"},
                                                                                {menu->overlayScreen, "OverlayScreen"}};
@@ -163,7 +164,7 @@ TEST_F(MapMenuTest, AttachMakesFreshScreensUnderItsObjectAndWiresTheirCallbacks)
         EXPECT_EQ(screen->get_transform()->get_parent(), menu->get_transform()) << name;
     }
 
-    As<MapScreen>(menu->mapScreen)->backRequested->Invoke();
+    As<MapScreenHost>(menu->mapScreen)->backRequested->Invoke();
     EXPECT_TRUE(menu->IsCurrent(menu->sessionScreen));
     menu->ShowList(New<System::Object>());
     EXPECT_TRUE(menu->IsCurrent(menu->listScreen));
@@ -204,7 +205,7 @@ TEST_F(MapMenuTest, AMapReturnPointsTheMapScreenAtTheAddressOrShowsTheOverlayFor
     EXPECT_FALSE(plain->IsReady(6));
     EXPECT_TRUE(plain->IsReady(7));
     EXPECT_TRUE(menu->IsCurrent(menu->mapScreen));
-    Ref<MapScreen> map = As<MapScreen>(menu->mapScreen);
+    Ref<MapScreenHost> map = As<MapScreenHost>(menu->mapScreen);
     ASSERT_TRUE(map->address);
     EXPECT_EQ(map->address->subMap, -1);
     EXPECT_EQ(map->address->map, 3);

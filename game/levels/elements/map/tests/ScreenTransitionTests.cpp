@@ -98,4 +98,31 @@ TEST_F(ScreenTransitionTest, ASecondBeginIsRefusedAndCallbacksQueuedMeanwhileRun
     transition->RunWhenIdle(Note("now"));
     EXPECT_EQ(log.back(), "now idle");
 }
+TEST_F(ScreenTransitionTest, ACoverHoldsTheScreenCoveredUntilHideAndLeavesARunningTransitionAlone)
+{
+    transition->Cover();
+    for (int i = 0; i < 20; ++i)
+        Frame(0.5f);
+    EXPECT_EQ(transition->get_State(), ScreenTransition::kWaiting) << "covered until told";
+    transition->Cover();
+    transition->Hide();
+    for (int i = 0; i < 6; ++i)
+        Frame(0.0f);
+    EXPECT_EQ(transition->get_State(), ScreenTransition::kUncovering);
+    Frame(0.5f);
+    EXPECT_FALSE(transition->get_IsBusy());
+
+    ASSERT_TRUE(transition->Begin(Note("own")));
+    transition->Cover();
+    for (int i = 0; i < 12; ++i)
+        Frame(0.5f);
+    EXPECT_FALSE(transition->get_IsBusy()) << "a cover during a transition holds nothing";
+    EXPECT_EQ(log, (std::vector<std::string>{"own busy"}));
+
+    transition->Cover();
+    transition->Cancel();
+    for (int i = 0; i < 12; ++i)
+        Frame(0.5f);
+    EXPECT_FALSE(transition->get_IsBusy()) << "cancelled, the cover lets go";
+}
 } // namespace

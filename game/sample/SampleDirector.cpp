@@ -1,0 +1,43 @@
+#include "game/sample/SampleDirector.h"
+
+#include "api/core/GameObject.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/levels/ScreenTransition.h"
+#include "game/levels/mechanics/touch/MushroomGrowTarget.h"
+#include "game/ui/ProgressStore.h"
+
+Ref<GameDirector> SampleDirector::Make(const Ref<System::String>& storeName, const Ref<ProgressStore>& records)
+{
+    Ref<GameDirector> director = New<RederEngine::GameObject>(Str("Director"))->AddComponent<GameDirector>();
+    director->set_enabled(false);
+    director->config = Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
+    director->levelFlow = New<LevelFlow>(storeName, false, false);
+    director->levelRecords = records;
+    director->heroSettings = Cast<SharedProgressStore>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SharedProgressStore>()));
+    director->heroSettings->Open(storeName, false, false, 0, false);
+    StaticsOf<GameDirector>().Instance = director;
+    director->transition = ScreenTransition::Attach(director->get_gameObject());
+    director->ChooseModeComponent();
+    director->SetModeComponentEnabled(false);
+    return director;
+}
+
+void SampleDirector::Awake()
+{
+    Ref<GameDirector> director = Make(Str(kStoreName), ProgressStore::Open(Str(kStoreName), false, true, nullptr));
+    director->set_CurrentLevel(runtime);
+    if (piecePrefab)
+        StaticsOf<MushroomGrowTarget>().piecePrefab = piecePrefab;
+    director->SetModeComponentEnabled(true);
+}
+
+REDER_CLASS_BEGIN(SampleDirector, "", "SampleDirector")
+    REDER_FIELD(runtime);
+    REDER_FIELD(piecePrefab);
+    REDER_METHOD(Make);
+    REDER_METHOD(Awake);
+REDER_CLASS_END()
