@@ -14,7 +14,7 @@
 #include "game/levels/elements/market/MarketCatalogue.h"
 #include "game/ui/ItemSelectScreen.h"
 #include "game/ui/MarketScreen.h"
-#include "game/ui/ScreenStandIns.h"
+#include "game/ui/ItemCatalogue.h"
 #include "game/ui/ShopItemTile.h"
 #include "game/ui/UIManager.h"
 #include "packages/ui-toolkit/core/Image.h"

@@ -206,6 +206,8 @@ protected:
     {
         GameTests::ResetScene();
         GameTests::ResetUiDouble();
+        // The plan reads the real-time clock through the content doubles' clock.
+        GameTests::ContentDouble::Install();
         // A plan whose progress the test sets: it never recomputes it.
         download = Cast<LoadPlan>(RE::ScriptableObject::CreateInstance(RE::TypeOfClass<LoadPlan>()));
         download->refreshInterval = std::numeric_limits<float>::infinity();
