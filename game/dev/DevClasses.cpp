@@ -29,6 +29,7 @@ void RegisterDevClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(TextOption);
     REDER_ASSEMBLY_CLASS(ChoiceOption);
     REDER_ASSEMBLY_CLASS(ActionOption);
+    REDER_ASSEMBLY_CLASS(PackageOption);
     REDER_ASSEMBLY_CLASS(ComponentInfo);
     REDER_ASSEMBLY_CLASS(SceneNode);
     REDER_ASSEMBLY_CLASS(KeyCounter);

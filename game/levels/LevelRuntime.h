@@ -36,6 +36,7 @@ class RewardBurstPool;
 class PieceEffectSettings;
 class ModeComponent;
 class PickupSpotElement;
+class PrefabSetAsset;
 
 // A level object that counts as one of the level's secrets.
 class SecretItem
@@ -388,6 +389,20 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<PooledPiece> piecePrefab;
     Ref<RewardBurstPool> rewardBursts;
     Ref<PieceEffectSettings> pieceEffects;
+    // Characters that report themselves to the level (the play telemetry records them); each
+    // report is counted.
+    void add_CharacterEvent(Ref<System::ActionOf<Character>> handler);
+    void remove_CharacterEvent(Ref<System::ActionOf<Character>> handler);
+    void RaiseCharacterEvent(Ref<Character> character);
+    // Adds the prefab set to the registered ones; the first time it prepares its parts and
+    // answers true.
+    bool RegisterLibrary(Ref<PrefabSetAsset> library);
+    Ref<System::ActionOf<Character>> characterEvent;
+    int32_t characterEventCount;
+    // The level's own prefab set, whether elements may bring others, and those registered.
+    Ref<PrefabSetAsset> partLibrary;
+    bool allowForeignLibraries;
+    Ref<System::Collections::Generic::HashSet<PrefabSetAsset>> registeredLibraries;
 
 private:
     Ref<ModeComponent> DirectorMode();

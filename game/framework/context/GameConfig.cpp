@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/contraptions/ContentPackageSet.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/platform/PlatformSelection.h"
 
@@ -151,6 +152,12 @@ void GameConfig::ctor()
     developerMode = true;
     platformPaths = New<PlatformPaths>();
     tallyValue = 1;
+    catcherOpenTime = 2.0f;
+    catcherClosedTime = 1.5f;
+    catchRadius = 2.0f;
+    catchOffsetY = 0.5f;
+    swallowOffsetY = 0.5f;
+    contentPackages = New<ContentPackageSet>();
 }
 
 Ref<GameConfig> GameConfig::get_Instance()
@@ -324,6 +331,15 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(developerCamera);
     REDER_FIELD(tallyValue);
     REDER_FIELD(rewardChance);
+    REDER_FIELD(meetingSound);
+    REDER_FIELD(catcherOpenTime);
+    REDER_FIELD(catcherClosedTime);
+    REDER_FIELD(catchRadius);
+    REDER_FIELD(catchOffsetX);
+    REDER_FIELD(catchOffsetY);
+    REDER_FIELD(swallowOffsetX);
+    REDER_FIELD(swallowOffsetY);
+    REDER_FIELD(contentPackages);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
     REDER_METHOD(Create);

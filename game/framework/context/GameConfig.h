@@ -10,6 +10,8 @@
 #include "game/characters/PrefabPool.h"
 #include "game/levels/LevelAddress.h"
 
+class ContentPackageSet;
+
 class DirectionSet final : public System::Object
 {
     REDER_CLASS(DirectionSet, System::Object);
@@ -170,4 +172,17 @@ class GameConfig final : public RederEngine::ScriptableObject
     int32_t tallyValue;
     // The chance in [0, 1] that a creature's death throws a bonus reward.
     float rewardChance;
+    // The sound event of NPC meetings.
+    uint32_t meetingSound;
+    // The rhythm of every periodic catcher, in seconds.
+    float catcherOpenTime;
+    float catcherClosedTime;
+    // The catch circle in world units and the mouth offset of every tongue catcher.
+    float catchRadius;
+    float catchOffsetX;
+    float catchOffsetY;
+    float swallowOffsetX;
+    float swallowOffsetY;
+    // The content packages, in order.
+    Ref<ContentPackageSet> contentPackages;
 };

@@ -12,15 +12,10 @@
 #include "game/characters/Hero.h"
 #include "game/characters/pose/FrameRange.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/levels/MushroomPiece.h"
 
 using RederEngine::Vector3;
-
-void PeriodicCatcher::Statics::cctor(Statics& statics)
-{
-    statics.openTime = 2.0f;
-    statics.closedTime = 1.5f;
-}
 
 void PeriodicCatcher::ctor()
 {
@@ -79,14 +74,14 @@ void PeriodicCatcher::PlayAt(int32_t animation, float speed)
 void PeriodicCatcher::Open()
 {
     phase = kOpen;
-    timer += StaticsOf<PeriodicCatcher>().openTime;
+    timer += GameConfig::get_Instance()->catcherOpenTime;
     PlayAt(openAnimation, 0.65f);
 }
 
 void PeriodicCatcher::Close()
 {
     phase = kClosed;
-    timer += StaticsOf<PeriodicCatcher>().closedTime;
+    timer += GameConfig::get_Instance()->catcherClosedTime;
     Visual()->PlayBlended(closeAnimation, 0.15f);
     Ref<PosePlayEntry> entry = Visual()->get_CurrentEntry();
     if (entry)
@@ -160,9 +155,6 @@ void PeriodicCatcher::DrawGizmos()
 }
 
 REDER_CLASS_BEGIN(PeriodicCatcher, "", "PeriodicCatcher")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(openTime);
-    REDER_STATIC_FIELD(closedTime);
     REDER_FIELD(renderer);
     REDER_FIELD(ownTransform);
     REDER_FIELD(idleAnimations);

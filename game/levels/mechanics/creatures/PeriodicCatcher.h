@@ -23,14 +23,6 @@ class PeriodicCatcher final : public RederEngine::MonoBehaviour
     static constexpr int32_t kHeroLayer = 1;
     static constexpr int32_t kPieceLayer = 6;
 
-    // The rhythm of every catcher, in seconds.
-    struct Statics
-    {
-        float openTime;
-        float closedTime;
-        static void cctor(Statics& statics);
-    };
-
     void ctor();
     void Start();
     void Update();

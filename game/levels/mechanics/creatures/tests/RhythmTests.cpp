@@ -119,8 +119,8 @@ protected:
     void SetUp() override
     {
         RhythmTest::SetUp();
-        StaticsOf<PeriodicCatcher>().openTime = 2.0f;
-        StaticsOf<PeriodicCatcher>().closedTime = 1.0f;
+        Config()->catcherOpenTime = 2.0f;
+        Config()->catcherClosedTime = 1.0f;
     }
     Ref<PeriodicCatcher> Catcher(float x)
     {
