@@ -18,6 +18,7 @@
 #include "game/levels/mechanics/creatures/TimedTrapElement.h"
 #include "game/levels/mechanics/creatures/TintedGroupElement.h"
 #include "game/levels/mechanics/creatures/TongueCatcher.h"
+#include "game/levels/mechanics/creatures/TouchLabel.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterCreatureClasses)
     REDER_ASSEMBLY_CLASS(MeetingNpc);
@@ -48,6 +49,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCreatureClasses)
     REDER_ASSEMBLY_CLASS(AnchorPart);
     REDER_ASSEMBLY_CLASS(GroundAnchorGroup);
     REDER_ASSEMBLY_CLASS(CharacterValueState);
+    REDER_ASSEMBLY_CLASS(TouchLabel);
     REDER_ASSEMBLY_CLASS(FollowerCompanion);
     REDER_ASSEMBLY_CLASS(FollowerElement);
     REDER_ASSEMBLY_CLASS(PressButton);
