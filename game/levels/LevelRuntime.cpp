@@ -838,6 +838,11 @@ void LevelRuntime::RaiseCharacterEvent(Ref<Character> character)
         characterEvent->Invoke(character);
 }
 
+void LevelRuntime::CountDelivery(Ref<LevelElement>, Ref<Character>)
+{
+    ++deliveryCount;
+}
+
 bool LevelRuntime::RegisterLibrary(Ref<PrefabSetAsset> library)
 {
     if (!registeredLibraries)
@@ -971,6 +976,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(partLibrary);
     REDER_FIELD(allowForeignLibraries);
     REDER_FIELD(registeredLibraries);
+    REDER_FIELD(deliveryCount);
     REDER_METHOD(SpawnRewardBurst);
     REDER_METHOD(RecordSecret);
     REDER_METHOD(ShowMarker);
@@ -1024,6 +1030,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(remove_CharacterEvent);
     REDER_METHOD(RaiseCharacterEvent);
     REDER_METHOD(RegisterLibrary);
+    REDER_METHOD(CountDelivery);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SecretItem, "", "SecretItem")

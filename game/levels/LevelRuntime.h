@@ -397,6 +397,9 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     // Adds the prefab set to the registered ones; the first time it prepares its parts and
     // answers true.
     bool RegisterLibrary(Ref<PrefabSetAsset> library);
+    // One more escorted character delivered by the element in this run.
+    void CountDelivery(Ref<LevelElement> element, Ref<Character> character);
+    int32_t deliveryCount;
     Ref<System::ActionOf<Character>> characterEvent;
     int32_t characterEventCount;
     // The level's own prefab set, whether elements may bring others, and those registered.

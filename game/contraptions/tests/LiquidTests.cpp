@@ -11,6 +11,7 @@
 #include "game/contraptions/SmallComponents.h"
 #include "game/contraptions/WobblePolygon.h"
 #include "game/contraptions/tests/BodyWorld.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/timing/ActionManager.h"
 
 namespace RopeTests
@@ -168,8 +169,10 @@ TEST_F(LiquidTest, AFloaterGroupPlacesItsFirstFloaterInRangeAndTheRestBehindIt)
     Ref<LiquidBody> liquid = MakeLiquid(5.0f);
     Ref<LiquidFloaterSpawner> spawner = New<GameObject>(Str("floaters"))->AddComponent<LiquidFloaterSpawner>();
     spawner->liquid = liquid;
-    spawner->floaterTable = System::Array<Floater>::New(1);
-    (*spawner->floaterTable)[0] = New<GameObject>(Str("floater prefab"))->AddComponent<Floater>();
+    Ref<GameConfig> config = Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
+    config->floaterTable = System::Array<Floater>::New(1);
+    (*config->floaterTable)[0] = New<GameObject>(Str("floater prefab"))->AddComponent<Floater>();
+    StaticsOf<GameConfig>().instance = config;
     spawner->groups = New<System::Collections::Generic::List<FloaterGroup>>();
     Ref<FloaterGroup> group = New<FloaterGroup>();
     group->count = 3;
@@ -194,6 +197,7 @@ TEST_F(LiquidTest, AFloaterGroupPlacesItsFirstFloaterInRangeAndTheRestBehindIt)
         EXPECT_LE(at[i].x - at[i - 1].x, 1.0f);
         EXPECT_LE(std::fabs(at[i].y - at[i - 1].y), 0.5f);
     }
+    StaticsOf<GameConfig>().instance = nullptr;
 }
 
 TEST_F(LiquidTest, AFallingBodySplashesAtTheSurfaceAfterItsDelayAndARisingOneDoesNot)

@@ -10,6 +10,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/contraptions/ContentPackageSet.h"
+#include "game/contraptions/LiquidFloaters.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/platform/PlatformSelection.h"
 
@@ -340,6 +341,7 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(swallowOffsetX);
     REDER_FIELD(swallowOffsetY);
     REDER_FIELD(contentPackages);
+    REDER_FIELD(floaterTable);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
     REDER_METHOD(Create);

@@ -11,6 +11,7 @@
 #include "game/levels/LevelAddress.h"
 
 class ContentPackageSet;
+class Floater;
 
 class DirectionSet final : public System::Object
 {
@@ -185,4 +186,6 @@ class GameConfig final : public RederEngine::ScriptableObject
     float swallowOffsetY;
     // The content packages, in order.
     Ref<ContentPackageSet> contentPackages;
+    // The floater prefabs that liquids are filled with, by kind key.
+    Ref<System::Array<Floater>> floaterTable;
 };
