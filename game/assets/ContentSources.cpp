@@ -14,6 +14,13 @@ Ref<OnDemandResourceRequest> OnDemandResourceRequest::Create(const Ref<System::A
     return request;
 }
 
+void OnDemandResourceRequest::RequestResources(const Ref<System::String>& tagText)
+{
+    Ref<System::Array<System::String>> tags = System::Array<System::String>::New(1);
+    (*tags)[0] = tagText;
+    OnDemandResources::RequestResources(tags);
+}
+
 bool OnDemandResourceRequest::get_isDone()
 {
     return OnDemandResources::IsDone(id);
@@ -82,6 +89,7 @@ REDER_CLASS_BEGIN(OnDemandResourceRequest, "", "OnDemandResourceRequest")
     REDER_FIELD(released);
     REDER_FIELD(errorAtRelease);
     REDER_METHOD(Create);
+    REDER_METHOD(RequestResources);
     REDER_METHOD(get_isDone);
     REDER_METHOD(get_error);
     REDER_METHOD(get_errorCode);

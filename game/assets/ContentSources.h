@@ -21,6 +21,8 @@ class OnDemandResourceRequest final : public System::Object
 {
     REDER_CLASS(OnDemandResourceRequest, System::Object);
     static Ref<OnDemandResourceRequest> Create(const Ref<System::Array<System::String>>& tags, float priority);
+    // Asks the system to fetch the tags of a semicolon-separated text, without a request to follow.
+    static void RequestResources(const Ref<System::String>& tagText);
     bool get_isDone();
     // Null when there is no error; after the release, the error the request ended with.
     Ref<System::String> get_error();

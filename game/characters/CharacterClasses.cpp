@@ -182,6 +182,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(CheatCodeInput);
     REDER_ASSEMBLY_CLASS(GameMath);
     REDER_ASSEMBLY_CLASS(ProjectileFinishedHandler);
+    REDER_ASSEMBLY_CLASS(ProjectileHitEvent);
     REDER_ASSEMBLY_CLASS(ProjectileBase);
     REDER_ASSEMBLY_CLASS(ChargeHitRelay);
     REDER_ASSEMBLY_CLASS(ChargeAttackState);

@@ -1,13 +1,25 @@
 #include "game/characters/ProjectileBase.h"
 
+#include <algorithm>
 #include <cmath>
+#include "api/core/GameObject.h"
 #include "api/core/Renderer.h"
+#include "api/core/Time.h"
+#include "api/physics2d/Collider2D.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/PrefabPool.h"
 #include "game/framework/context/GameContext.h"
 
 using RederEngine::Object;
+
+void ProjectileBase::ctor()
+{
+    hitLayers = 129;
+    expireMask = 129;
+    speedFactor = 1.0f;
+    hitEvent = New<ProjectileHitEvent>();
+}
 
 Ref<RederEngine::Transform> ProjectileBase::get_CachedTransform()
 {
@@ -98,6 +110,43 @@ void ProjectileBase::ReturnToPools(Ref<ProjectileBase> copy)
     GameContext::get_Instance()->Recycle(this, copy, GameContext::kHelperPoolSize);
 }
 
+void ProjectileBase::Update()
+{
+    StepLife(RederEngine::Time::get_deltaTime());
+}
+
+void ProjectileBase::StepLife(float deltaTime)
+{
+    if (timer > 0.0f)
+    {
+        timer -= deltaTime;
+        if (timer <= 0.0f)
+        {
+            Recycle();
+            return;
+        }
+    }
+    Orient();
+}
+
+void ProjectileBase::OnHit(Ref<RederEngine::Component> target)
+{
+    if (hitEvent)
+        hitEvent->Invoke(target);
+    if (!piercing)
+        Recycle();
+}
+
+void ProjectileBase::OnTriggerEnter2D(Ref<RederEngine::Collider2D> other)
+{
+    if (other->get_isTrigger() || (expireMask & (1 << other->get_gameObject()->get_layer())) == 0)
+        return;
+    timer = std::min(timer, RederEngine::Time::get_deltaTime() * kExpireFrames);
+}
+
+REDER_CLASS_BEGIN(ProjectileHitEvent, "", "ProjectileHitEvent")
+REDER_CLASS_END()
+
 REDER_CLASS_BEGIN(ProjectileFinishedHandler, "", "ProjectileFinishedHandler")
 REDER_CLASS_END()
 
@@ -111,6 +160,11 @@ REDER_CLASS_BEGIN(ProjectileBase, "", "ProjectileBase")
     REDER_FIELD(cachedTransform);
     REDER_FIELD(hitLayers);
     REDER_FIELD_ACCESS(returnToPools, kFieldPrivate);
+    REDER_FIELD(speedFactor);
+    REDER_FIELD(piercing);
+    REDER_FIELD(hitEvent);
+    REDER_FIELD(expireMask);
+    REDER_FIELD(owner);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_CachedTransform);
     REDER_METHOD(get_Body);
@@ -123,4 +177,15 @@ REDER_CLASS_BEGIN(ProjectileBase, "", "ProjectileBase")
     REDER_METHOD(PrepareEffects);
     REDER_METHOD(get_ReturnToPools);
     REDER_METHOD(ReturnToPools);
+    REDER_METHOD(set_GravityScale);
+    REDER_METHOD(get_Lifetime);
+    REDER_METHOD(set_Lifetime);
+    REDER_METHOD(get_SpeedFactor);
+    REDER_METHOD(set_SpeedFactor);
+    REDER_METHOD(Update);
+    REDER_METHOD(StepLife);
+    REDER_METHOD(OnHit);
+    REDER_METHOD(OnTriggerEnter2D);
+    REDER_METHOD(Recycle);
+    REDER_METHOD(OnLaunched);
 REDER_CLASS_END()

@@ -4,6 +4,7 @@
 #include "game/contraptions/AreaForces.h"
 #include "game/contraptions/BodyMovers.h"
 #include "game/contraptions/BodyWatchers.h"
+#include "game/contraptions/ContentPackageSet.h"
 #include "game/contraptions/CurveMovers.h"
 #include "game/contraptions/FallingBody.h"
 #include "game/contraptions/LiquidBody.h"
@@ -17,6 +18,8 @@
 
 REDER_ASSEMBLY_BEGIN(RegisterBodyClasses)
     REDER_ASSEMBLY_CLASS(RigidbodyFollower);
+    REDER_ASSEMBLY_CLASS(ContentPackage);
+    REDER_ASSEMBLY_CLASS(ContentPackageSet);
     REDER_ASSEMBLY_CLASS(ThrowAtTargetElement);
     REDER_ASSEMBLY_CLASS(JointAnchorSync);
     REDER_ASSEMBLY_CLASS(HingeChainStraightener);
@@ -69,5 +72,17 @@ REDER_ASSEMBLY_BEGIN(RegisterBodyClasses)
     REDER_ASSEMBLY_CLASS(FramePhysicsWalker);
     REDER_ASSEMBLY_CLASS(IntValueBase);
     REDER_ASSEMBLY_CLASS(ReferenceLabel);
+    REDER_ASSEMBLY_CLASS(FloatValueComponent);
+    REDER_ASSEMBLY_CLASS(ForwardedObject);
+    REDER_ASSEMBLY_CLASS(ForwardedObjectEvent);
+    REDER_ASSEMBLY_CLASS(EventForwarder);
+    REDER_ASSEMBLY_CLASS(IPairSide);
+    REDER_ASSEMBLY_CLASS(PairQuery);
+    REDER_ASSEMBLY_CLASS(TwoSidedPair);
+    REDER_ASSEMBLY_CLASS(EntryPair);
+    REDER_ASSEMBLY_CLASS(IndexedEntryReader);
+    REDER_ASSEMBLY_CLASS(PendingChoice);
+    REDER_ASSEMBLY_CLASS(UnsetPoint);
+    REDER_ASSEMBLY_CLASS(PoolRelease);
     REDER_ASSEMBLY_CLASS(TextFormats);
 REDER_ASSEMBLY_END()

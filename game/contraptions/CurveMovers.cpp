@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -470,6 +471,24 @@ void PathMover::ShiftOrigin(Vector2 offset)
     pointY += offset.y;
 }
 
+Vector2 PathMover::MoveWorldPoint(Ref<LevelSpace> space, Vector3 world)
+{
+    const Vector2 before = get_Origin();
+    const float x = pointX;
+    const float y = pointY;
+    SetWorldPoint(space, world);
+    const Vector2 after = get_Origin();
+    return {after.x + pointX - before.x - x, after.y + pointY - before.y - y};
+}
+
+Ref<System::String> PathMover::get_OriginText()
+{
+    const Vector2 origin = get_Origin();
+    char text[64];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f)", origin.x + pointX, origin.y + pointY);
+    return Str(text);
+}
+
 void PathMover::ShiftCurves(float dx, float dy)
 {
     const float shifts[2] = {dx, dy};
@@ -583,6 +602,8 @@ REDER_CLASS_BEGIN(PathMover, "", "PathMover")
     REDER_METHOD(Arrive);
     REDER_METHOD(ShiftOrigin);
     REDER_METHOD(ShiftCurves);
+    REDER_METHOD(MoveWorldPoint);
+    REDER_METHOD(get_OriginText);
     REDER_METHOD(get_Extra);
     REDER_METHOD(set_Extra);
 REDER_CLASS_END()

@@ -80,6 +80,11 @@ class PathMover final : public CurvePathElement
     // Moves the origin by the offset.
     void ShiftOrigin(RederEngine::Vector2 offset);
     void ShiftCurves(float dx, float dy);
+    // The element's point setter relative to a space (an element group or the level), answering
+    // how far the origin moved.
+    RederEngine::Vector2 MoveWorldPoint(Ref<LevelSpace> space, RederEngine::Vector3 world);
+    // "(x, y)" of the origin.
+    Ref<System::String> get_OriginText();
     Ref<System::Object> get_Extra() { return extra; }
     void set_Extra(Ref<System::Object> value) { extra = value; }
 

@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/contraptions/LiquidBody.h"
+#include "game/framework/context/GameConfig.h"
 
 using RederEngine::Random;
 using RederEngine::Vector3;
@@ -57,7 +58,7 @@ void LiquidFloaterSpawner::Spawn()
             Ref<Floater> previous;
             for (int32_t i = 0; i < group->count; ++i)
             {
-                Ref<Floater> floater = Cast<Floater>(RederEngine::Object::Instantiate((*floaterTable)[static_cast<int32_t>(group->kind)]));
+                Ref<Floater> floater = Cast<Floater>(RederEngine::Object::Instantiate((*GameConfig::get_Instance()->floaterTable)[static_cast<int32_t>(group->kind)]));
                 floater->swimArea = swimArea;
                 floater->get_transform()->SetParent(liquid->root, false);
                 if (!previous)
@@ -135,7 +136,6 @@ REDER_CLASS_BEGIN(LiquidFloaterSpawner, "", "LiquidFloaterSpawner")
     REDER_FIELD(groups);
     REDER_FIELD(unusedSpacing);
     REDER_FIELD(swimArea);
-    REDER_FIELD(floaterTable);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Start);
     REDER_METHOD(Spawn);

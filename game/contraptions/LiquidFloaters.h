@@ -51,8 +51,6 @@ class LiquidFloaterSpawner final : public LevelElement
     Ref<System::Collections::Generic::List<FloaterGroup>> groups;
     float unusedSpacing;
     Ref<SwimArea> swimArea;
-    // The floater prefabs by kind key (the game configuration's floater table).
-    Ref<System::Array<Floater>> floaterTable;
 };
 
 class MaterialHolder final : public RederEngine::MonoBehaviour

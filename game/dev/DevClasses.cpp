@@ -10,6 +10,7 @@
 #include "game/dev/PrefabSetPreview.h"
 #include "game/dev/RotateToAction.h"
 #include "game/dev/VectorBenchmark.h"
+#include "game/levels/mechanics/ObjectActivation.h"
 
 void RegisterDevClasses(ManagedAssemblyBuilder& assembly)
 {
@@ -17,6 +18,7 @@ void RegisterDevClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(RotateToAction);
     REDER_ASSEMBLY_CLASS(PrefabSetBuilder);
     REDER_ASSEMBLY_CLASS(PrefabSetPreview);
+    REDER_ASSEMBLY_CLASS(ObjectActivation);
     REDER_ASSEMBLY_CLASS(FeedbackContext);
     REDER_ASSEMBLY_CLASS(FeedbackService);
     REDER_ASSEMBLY_CLASS(FeedbackPanel);
@@ -29,6 +31,7 @@ void RegisterDevClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(TextOption);
     REDER_ASSEMBLY_CLASS(ChoiceOption);
     REDER_ASSEMBLY_CLASS(ActionOption);
+    REDER_ASSEMBLY_CLASS(PackageOption);
     REDER_ASSEMBLY_CLASS(ComponentInfo);
     REDER_ASSEMBLY_CLASS(SceneNode);
     REDER_ASSEMBLY_CLASS(KeyCounter);

@@ -1,13 +1,20 @@
 #include "game/dev/DevOptions.h"
 
+#include <string>
 #include "api/imgui/GUI.h"
+#include "api/imgui/GUISkin.h"
+#include "api/imgui/GUIStyle.h"
 #include "engine/scripting/runtime/ManagedNumbers.h"
+#include "game/contraptions/ContentPackageSet.h"
 #include "game/dev/DevOverlay.h"
 
 namespace
 {
 const char* const kNoChoiceText = "(none)";
 const float kChoiceButtonSize = 20.0f;
+const char* const kNoMessageText = "(no message)";
+const char* const kMessagePrefix = "message: ";
+const int32_t kMiddleRight = 5;
 } // namespace
 
 RederEngine::Rect DevOption::DrawIfVisible(Ref<DevOverlay> overlay, RederEngine::Rect row)
@@ -174,6 +181,31 @@ RederEngine::Rect ActionOption::Draw(Ref<DevOverlay>, RederEngine::Rect row)
     return row;
 }
 
+void PackageOption::ctor(Ref<ContentPackage> shownPackage)
+{
+    DevOption::ctor();
+    package = shownPackage;
+    progress = shownPackage->get_Progress();
+}
+
+RederEngine::Rect PackageOption::Draw(Ref<DevOverlay>, RederEngine::Rect row)
+{
+    Ref<System::String> message = package->get_Message();
+    const bool quiet = !message || message->get_Length() == 0;
+    RederEngine::GUI::Label(row, package->get_Name());
+    Ref<RederEngine::GUIStyle> label = RederEngine::GUI::get_skin()->labelStyle;
+    const int32_t alignment = label->get_alignment();
+    label->set_alignment(kMiddleRight);
+    RederEngine::GUI::Label(row, quiet ? Str(kNoMessageText) : message);
+    row = Below(row);
+    RederEngine::GUI::Label(row, Str((std::string(kMessagePrefix) + (message ? message->ToUtf8() : std::string())).c_str()));
+    label->set_alignment(alignment);
+    row = Below(row);
+    RederEngine::GUI::HorizontalSlider(row, progress, 0.0f, 1.0f);
+    progress = package->get_Progress();
+    return Below(row);
+}
+
 REDER_CLASS_BEGIN(DevOption, "", "DevOption")
     REDER_FIELD(mask);
     REDER_METHOD(Draw);
@@ -230,4 +262,10 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(ActionOption, "", "ActionOption")
     REDER_FIELD(action);
     REDER_CONSTRUCTOR(void(Ref<System::Action>));
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PackageOption, "", "PackageOption")
+    REDER_FIELD(package);
+    REDER_FIELD(progress);
+    REDER_CONSTRUCTOR(void(Ref<ContentPackage>));
 REDER_CLASS_END()

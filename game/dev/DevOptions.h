@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedString.h"
 
+class ContentPackage;
 class DevOverlay;
 
 class DevOption : public System::Object
@@ -104,4 +105,14 @@ class ActionOption final : public DevOption
     // Runs on every pass while its page shows; draws nothing.
     RederEngine::Rect Draw(Ref<DevOverlay> overlay, RederEngine::Rect row) override;
     Ref<System::Action> action;
+};
+
+// Three rows: the package's name with its message, the message again, and its load progress.
+class PackageOption final : public DevOption
+{
+    REDER_CLASS(PackageOption, DevOption);
+    void ctor(Ref<ContentPackage> shownPackage);
+    RederEngine::Rect Draw(Ref<DevOverlay> overlay, RederEngine::Rect row) override;
+    Ref<ContentPackage> package;
+    float progress;
 };

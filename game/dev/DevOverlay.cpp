@@ -19,9 +19,12 @@
 #include "game/assets/ContentSources.h"
 #include "game/camera/CameraAreaElement.h"
 #include "game/camera/CameraService.h"
+#include "game/camera/SpriteMeshBuilder.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/components/SpriteStripBuilder.h"
+#include "game/contraptions/ContentPackageSet.h"
 #include "game/contraptions/Rope.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/timing/TimeScaleControl.h"
@@ -154,6 +157,7 @@ void DevOverlay::BuildOptions()
     frameRateTime = RederEngine::Time::get_realtimeSinceStartup();
     options = New<System::Collections::Generic::List<DevOption>>();
     AddGeneralPage();
+    AddPackageRows();
     AddPhysicsPage();
     AddLanguagePage();
     AddLogPage();
@@ -288,6 +292,10 @@ void DevOverlay::AddGeneralPage()
         CountLog("particle systems", systems->get_Length());
         CountLog("playing particle systems", playing);
     }), kGeneralPage);
+    AddToggle("batch second layer", StaticsOf<SpriteMeshBuilder>().batchSecondLayer,
+              System::ActionOf<bool>::FromLambda([](bool value) { StaticsOf<SpriteMeshBuilder>().batchSecondLayer = value; }), kGeneralPage);
+    AddToggle("batch sprites", StaticsOf<SpriteMeshBuilder>().batchSprites,
+              System::ActionOf<bool>::FromLambda([](bool value) { StaticsOf<SpriteMeshBuilder>().batchSprites = value; }), kGeneralPage);
     AddToggle("batch strips", StaticsOf<SpriteStripBuilder>().batchStrips, System::ActionOf<bool>::FromLambda([](bool value) { StaticsOf<SpriteStripBuilder>().batchStrips = value; }), kGeneralPage);
     AddButton("remove generated colliders", System::Action::FromLambda([] {
         Ref<LevelRuntime> level = CurrentLevel();
@@ -328,6 +336,22 @@ void DevOverlay::AddGeneralPage()
     AddButton("collect garbage", System::Action::FromLambda([] { CollectManagedGarbage(); }), kGeneralPage);
     AddButton("unload unused assets", System::Action::FromLambda([] { RederEngine::Resources::UnloadUnusedAssets(); }), kGeneralPage);
     AddButton("load the test scene", System::Action::FromLambda([] { RederEngine::SceneManagement::SceneManager::LoadScene(Str(kTestSceneName)); }), kGeneralPage);
+}
+
+Ref<ContentPackageSet> DevOverlay::ConfiguredPackages()
+{
+    // The director loads the configuration at boot; without one there are no packages.
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    return config ? config->contentPackages : nullptr;
+}
+
+void DevOverlay::AddPackageRows()
+{
+    Ref<ContentPackageSet> set = ConfiguredPackages();
+    if (!set)
+        return;
+    for (int32_t i = 0; i < set->packages->get_Count(); ++i)
+        Add(New<PackageOption>(set->packages->get_Item(i)), kPackagesPage);
 }
 
 void DevOverlay::AddPhysicsPage()
@@ -406,6 +430,10 @@ void DevOverlay::AddResourcesPage()
 {
     Ref<DevOverlay> self = this;
     resourceRequests = New<System::Collections::Generic::List<OnDemandResourceRequest>>();
+    AddButton("load the packages", System::Action::FromLambda([] {
+        if (Ref<ContentPackageSet> set = ConfiguredPackages())
+            set->StartLoading();
+    }), kResourcesPage);
     resourceTagOption = New<TextOption>(System::FuncOf<System::String, System::String>::FromLambda([](Ref<System::String> typed) { return typed; }), 1);
     Add(resourceTagOption, kResourcesPage);
     highPriorityOption = New<ToggleOption>(Str("high priority"), System::FuncOf<bool, bool>::FromLambda([](bool value) { return value; }), true);
@@ -415,6 +443,9 @@ void DevOverlay::AddResourcesPage()
         (*tags)[0] = self->resourceTagOption->get_Text() ? self->resourceTagOption->get_Text() : Str("");
         const float priority = self->highPriorityOption->get_Value() ? kHighPriority : kLowPriority;
         self->resourceRequests->Add(OnDemandResourceRequest::Create(tags, priority));
+    }), kResourcesPage);
+    AddButton("request the resources", System::Action::FromLambda([self] {
+        OnDemandResourceRequest::RequestResources(self->resourceTagOption->get_Text() ? self->resourceTagOption->get_Text() : Str(""));
     }), kResourcesPage);
     Add(New<TextOption>(System::FuncOf<System::String, System::String>::FromLambda([self](Ref<System::String>) { return self->ResourceStatus(); }), 10),
         kResourcesPage);
@@ -598,4 +629,6 @@ REDER_CLASS_BEGIN(DevOverlay, "", "DevOverlay")
     REDER_METHOD(SetRestartLoop);
     REDER_METHOD(RestartTick);
     REDER_METHOD(ResourceStatus);
+    REDER_METHOD(AddPackageRows);
+    REDER_METHOD(ConfiguredPackages);
 REDER_CLASS_END()

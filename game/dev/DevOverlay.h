@@ -11,6 +11,7 @@
 #include "engine/scripting/runtime/ManagedStringBuilder.h"
 #include "game/dev/DevOptions.h"
 
+class ContentPackageSet;
 class FrameCallback;
 class LevelRuntime;
 class OnDemandResourceRequest;
@@ -49,6 +50,7 @@ class DevOverlay final : public RederEngine::MonoBehaviour
 
     static constexpr int32_t kGeneralPage = 1;
     static constexpr int32_t kFirstPageMask = 2;
+    static constexpr int32_t kPackagesPage = 4;
     static constexpr int32_t kPhysicsPage = 8;
     static constexpr int32_t kLanguagePage = 16;
     static constexpr int32_t kLogPage = 32;
@@ -121,6 +123,8 @@ private:
     void AddLanguagePage();
     void AddLogPage();
     void AddResourcesPage();
+    void AddPackageRows();
+    static Ref<ContentPackageSet> ConfiguredPackages();
     void Add(Ref<DevOption> option, int32_t mask);
     void AddButton(const char* caption, Ref<System::Action> action, int32_t mask);
     void AddToggle(const char* caption, bool initial, Ref<System::ActionOf<bool>> apply, int32_t mask);

@@ -7,6 +7,7 @@
 #include "api/core/SerializationAttributes.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/levels/mechanics/ObjectActivation.h"
 
 void PrefabSetPreview::ctor()
 {
@@ -89,7 +90,10 @@ void PrefabSetPreview::Rebuild()
 
 void PrefabSetPreview::SortRenderers()
 {
-    for (Ref<RederEngine::GameObject> holder : {RederEngine::Object::OperatorBool(builtRoot) ? builtRoot->get_gameObject() : nullptr, extraRoot})
+    // Each only while it lives: a scene without the activation singleton sorts the other two.
+    Ref<ObjectActivation> activation = ObjectActivation::Find();
+    for (Ref<RederEngine::GameObject> holder : {RederEngine::Object::OperatorBool(builtRoot) ? builtRoot->get_gameObject() : nullptr, extraRoot,
+                                                RederEngine::Object::OperatorBool(activation) ? activation->get_gameObject() : nullptr})
     {
         if (!RederEngine::Object::OperatorBool(holder))
             continue;

@@ -4,6 +4,7 @@
 
 void SpriteProjectile::Start()
 {
+    owner = this;
     if (spriteName && spriteName->get_Length() > 0)
         piece->SetFrameByName(spriteName);
 }

@@ -37,6 +37,7 @@
 #include "game/ui/UIManager.h"
 #include "game/levels/elements/PickupSpotElement.h"
 #include "game/levels/elements/PickupStandIns.h"
+#include "game/presentation/decoration/PrefabSetAsset.h"
 
 void LevelRuntime::ctor()
 {
@@ -841,6 +842,38 @@ REDER_CLASS_BEGIN(LevelOutcomeHandler, "", "LevelOutcomeHandler")
     REDER_METHOD(Invoke);
 REDER_CLASS_END()
 
+void LevelRuntime::add_CharacterEvent(Ref<System::ActionOf<Character>> handler)
+{
+    characterEvent = Cast<System::ActionOf<Character>>(System::Delegate::Combine(characterEvent, handler));
+}
+
+void LevelRuntime::remove_CharacterEvent(Ref<System::ActionOf<Character>> handler)
+{
+    characterEvent = Cast<System::ActionOf<Character>>(System::Delegate::Remove(characterEvent, handler));
+}
+
+void LevelRuntime::RaiseCharacterEvent(Ref<Character> character)
+{
+    ++characterEventCount;
+    if (characterEvent)
+        characterEvent->Invoke(character);
+}
+
+void LevelRuntime::CountDelivery(Ref<LevelElement>, Ref<Character>)
+{
+    ++deliveryCount;
+}
+
+bool LevelRuntime::RegisterLibrary(Ref<PrefabSetAsset> library)
+{
+    if (!registeredLibraries)
+        registeredLibraries = New<System::Collections::Generic::HashSet<PrefabSetAsset>>();
+    if (!registeredLibraries->Add(library))
+        return false;
+    library->prefabSet->Prepare(nullptr);
+    return true;
+}
+
 REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_IMPLEMENTS(LevelSpace);
     REDER_FIELD(heroPrefab);
@@ -966,6 +999,12 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD(pieceEffects);
     REDER_FIELD(noMenu);
     REDER_FIELD_ACCESS(countsCollectibles, kFieldPrivate);
+    REDER_FIELD(characterEvent);
+    REDER_FIELD(characterEventCount);
+    REDER_FIELD(partLibrary);
+    REDER_FIELD(allowForeignLibraries);
+    REDER_FIELD(registeredLibraries);
+    REDER_FIELD(deliveryCount);
     REDER_METHOD(SpawnRewardBurst);
     REDER_METHOD(RecordSecret);
     REDER_METHOD(ShowMarker);
@@ -1015,6 +1054,11 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_METHOD(AdvanceTallyB);
     REDER_METHOD(AddToTally);
     REDER_METHOD(FinishedWeightReports);
+    REDER_METHOD(add_CharacterEvent);
+    REDER_METHOD(remove_CharacterEvent);
+    REDER_METHOD(RaiseCharacterEvent);
+    REDER_METHOD(RegisterLibrary);
+    REDER_METHOD(CountDelivery);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SecretItem, "", "SecretItem")

@@ -38,6 +38,7 @@ class PieceEffectSettings;
 class ModeComponent;
 class PickupSpotElement;
 class SpecialPickup;
+class PrefabSetAsset;
 
 // A level object that counts as one of the level's secrets.
 class SecretItem
@@ -404,6 +405,23 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<PieceEffectSettings> pieceEffects;
     bool noMenu;
     bool countsCollectibles;
+    // Characters that report themselves to the level (the play telemetry records them); each
+    // report is counted.
+    void add_CharacterEvent(Ref<System::ActionOf<Character>> handler);
+    void remove_CharacterEvent(Ref<System::ActionOf<Character>> handler);
+    void RaiseCharacterEvent(Ref<Character> character);
+    // Adds the prefab set to the registered ones; the first time it prepares its parts and
+    // answers true.
+    bool RegisterLibrary(Ref<PrefabSetAsset> library);
+    // One more escorted character delivered by the element in this run.
+    void CountDelivery(Ref<LevelElement> element, Ref<Character> character);
+    int32_t deliveryCount;
+    Ref<System::ActionOf<Character>> characterEvent;
+    int32_t characterEventCount;
+    // The level's own prefab set, whether elements may bring others, and those registered.
+    Ref<PrefabSetAsset> partLibrary;
+    bool allowForeignLibraries;
+    Ref<System::Collections::Generic::HashSet<PrefabSetAsset>> registeredLibraries;
 
 private:
     Ref<ModeComponent> DirectorMode();

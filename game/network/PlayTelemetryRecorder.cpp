@@ -82,6 +82,11 @@ void PlayTelemetryRecorder::Begin(float screenWidth, float screenHeight, float n
     }
     log->RecordValue(Str(kLevelKey), level);
     log->RecordValue(Str(kScreenKey), Vector2Value({screenWidth, screenHeight}));
+    if (RederEngine::Object::OperatorBool(owner))
+    {
+        characterListener = System::ActionOf<Character>::Bind(Ref<PlayTelemetryRecorder>(this), &PlayTelemetryRecorder::OnCharacterEvent);
+        owner->add_CharacterEvent(characterListener);
+    }
     lastSampleTime = now;
 }
 
@@ -198,7 +203,7 @@ void PlayTelemetryRecorder::WritePointer(int32_t id, int32_t phase, RederEngine:
     log->RecordValue(Str(kPointerKey), sample);
 }
 
-void PlayTelemetryRecorder::OnCharacterEvent(const Ref<Character>& character)
+void PlayTelemetryRecorder::OnCharacterEvent(Ref<Character> character)
 {
     const RederEngine::Vector3 position = character->get_Position();
     Ref<BsonObject> inner = New<BsonObject>();
@@ -215,6 +220,9 @@ void PlayTelemetryRecorder::Finish()
     if (finished != 0)
         return;
     finished = 1;
+    if (RederEngine::Object::OperatorBool(owner) && characterListener)
+        owner->remove_CharacterEvent(characterListener);
+    characterListener = nullptr;
     owner = nullptr;
     log->Stop();
     RederEngine::Debug::Log(Str(("PlayTelemetryRecorder: " + std::to_string(totalCount) + " values offered, " + std::to_string(writtenCount) + " written").c_str()));
@@ -232,6 +240,7 @@ REDER_CLASS_BEGIN(PlayTelemetryRecorder, "", "PlayTelemetryRecorder")
     REDER_FIELD_ACCESS(lastValues, kFieldPrivate);
     REDER_FIELD_ACCESS(totalCount, kFieldPrivate);
     REDER_FIELD_ACCESS(writtenCount, kFieldPrivate);
+    REDER_FIELD_ACCESS(characterListener, kFieldPrivate);
     REDER_METHOD(Create);
     REDER_METHOD(ProductName);
     REDER_METHOD(Update);

@@ -64,7 +64,7 @@ class PlayTelemetryRecorder final : public RederEngine::MonoBehaviour
     // One frame of recording.
     void Step(const TelemetryFrame& frame);
     void Finish();
-    void OnCharacterEvent(const Ref<Character>& character);
+    void OnCharacterEvent(Ref<Character> character);
 
     int32_t get_TotalCount() { return totalCount; }
     int32_t get_WrittenCount() { return writtenCount; }
@@ -80,6 +80,8 @@ class PlayTelemetryRecorder final : public RederEngine::MonoBehaviour
     Ref<System::Collections::Generic::Dictionary<System::String, BsonValue>> lastValues;
     int32_t totalCount;
     int32_t writtenCount;
+    // Subscribed to the level's character event while recording.
+    Ref<System::ActionOf<Character>> characterListener;
 
 private:
     enum class Filter

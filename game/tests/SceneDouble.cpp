@@ -457,6 +457,7 @@ void InstallSceneDouble()
     EnterInternalCallOf<icall::Screen_get_width>([] { return SceneStoreState().state.screenWidth; });
     EnterInternalCallOf<icall::Screen_get_height>([] { return SceneStoreState().state.screenHeight; });
     EnterInternalCallOf<icall::Time_get_unscaledTime>([] { return SceneStoreState().state.unscaledTime; });
+    EnterInternalCallOf<icall::Time_get_timeSinceLevelLoad>([] { return SceneStoreState().state.unscaledTime; });
     EnterInternalCallOf<icall::Time_get_deltaTime>([] { return SceneStoreState().state.deltaTime; });
     EnterInternalCallOf<icall::Time_get_timeScale>([] { return SceneStoreState().state.timeScale; });
     EnterInternalCallOf<icall::Time_set_timeScale>([](float scale) {

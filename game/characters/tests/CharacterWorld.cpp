@@ -40,6 +40,7 @@
 #include "engine/physics3d/bindings/Physics3DBindings.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshBindings.h"
+#include "engine/render/mesh/MeshFilter.h"
 #include "engine/render/renderer/MeshRenderer.h"
 #include "engine/scripting/bindings/GraphicsABI.h"
 #include "engine/render/renderer/Renderer.h"
@@ -156,6 +157,7 @@ void StartCharacterScripting()
         classes.push_back({"RederEngine.Renderer", &RegisterRendererInternalCalls});
         classes.push_back({"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInternalCalls}); // coroutines
         classes.push_back({"RederEngine.Mesh", &RegisterMeshInternalCalls});
+        classes.push_back({"RederEngine.MeshFilter", &RegisterMeshFilterInternalCalls}); // the catchers' back mesh
         classes.push_back({"RederEngine.MaterialPropertyBlock", &RegisterMaterialPropertyBlockInternalCalls});
         SetInternalCallClassList(classes.data(), classes.size());
         RegisterAllInternalCalls();
@@ -212,6 +214,7 @@ void CharacterWorldTest::SetUp()
     InputManager::RegisterClass("Core"); // the developer controls read keys
     Renderer::RegisterClass("Core"), MeshRenderer::RegisterClass("Core"), Mesh::RegisterClass("Core");
     SpriteRenderer::RegisterClass("Core"); // pieces hide and show their renderers
+    MeshFilter::RegisterClass("Core");
     RegisterScriptComponentClasses();
     InitializeTypeRegistry();
     ClearComponentRequirementTables();

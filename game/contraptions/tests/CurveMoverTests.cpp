@@ -155,6 +155,18 @@ TEST_F(CurveMoverTest, EndModeFiveContinuesEachRunFromTheLastEnd)
     EXPECT_FLOAT_EQ(at.y, 2.0f);
 }
 
+TEST_F(CurveMoverTest, PlacingThePathMoverAnswersHowFarItsOriginMovedAndShowsIt)
+{
+    Ref<PathMover> mover = MakePathMover(0);
+    const Vector2 moved = mover->MoveWorldPoint(nullptr, {3.0f, -1.5f, 0.0f});
+    EXPECT_FLOAT_EQ(moved.x, 3.0f);
+    EXPECT_FLOAT_EQ(moved.y, -1.5f);
+    EXPECT_FLOAT_EQ(mover->EvaluatePosition(0.0f).x, 3.0f) << "the path starts at the new point";
+    EXPECT_EQ(mover->get_OriginText()->ToUtf8(), "(3.00, -1.50)");
+    const Vector2 again = mover->MoveWorldPoint(nullptr, {3.0f, -1.5f, 0.0f});
+    EXPECT_FLOAT_EQ(again.x, 0.0f) << "already there";
+}
+
 TEST_F(CurveMoverTest, AStepFasterThanFiftyUnitsASecondTeleports)
 {
     Ref<PathMover> mover = MakePathMover(0);

@@ -1,14 +1,18 @@
-// The liquid body, the wobbling polygon, floaters and the texture finder.
+// The liquid body with its splashes, the wobbling polygon, floaters and the texture finder.
 #include "api/core/Mesh.h"
+#include "api/particles/ParticleSystem.h"
 #include "api/core/Renderer.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/contraptions/LiquidBody.h"
 #include "game/contraptions/LiquidFloaters.h"
 #include "game/contraptions/SmallComponents.h"
 #include "game/contraptions/WobblePolygon.h"
 #include "game/contraptions/tests/BodyWorld.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/framework/timing/ActionManager.h"
 
 namespace RopeTests
 {
@@ -47,6 +51,21 @@ protected:
         }
         liquid->Rebuild();
         return liquid;
+    }
+    // Frames of game time for the timed actions (the splash delays).
+    void RunActions(int32_t frames)
+    {
+        for (; frames > 0; --frames)
+        {
+            Frame();
+            ActionManager::get_Instance()->Update();
+        }
+    }
+    // A fresh action manager on a clock whose first frame has passed.
+    void ResetActions()
+    {
+        StaticsOf<ActionManager>().instance = nullptr;
+        RunActions(1);
     }
     Ref<RederEngine::Collider2D> BodyAt(float x, float vy)
     {
@@ -150,8 +169,10 @@ TEST_F(LiquidTest, AFloaterGroupPlacesItsFirstFloaterInRangeAndTheRestBehindIt)
     Ref<LiquidBody> liquid = MakeLiquid(5.0f);
     Ref<LiquidFloaterSpawner> spawner = New<GameObject>(Str("floaters"))->AddComponent<LiquidFloaterSpawner>();
     spawner->liquid = liquid;
-    spawner->floaterTable = System::Array<Floater>::New(1);
-    (*spawner->floaterTable)[0] = New<GameObject>(Str("floater prefab"))->AddComponent<Floater>();
+    Ref<GameConfig> config = Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
+    config->floaterTable = System::Array<Floater>::New(1);
+    (*config->floaterTable)[0] = New<GameObject>(Str("floater prefab"))->AddComponent<Floater>();
+    StaticsOf<GameConfig>().instance = config;
     spawner->groups = New<System::Collections::Generic::List<FloaterGroup>>();
     Ref<FloaterGroup> group = New<FloaterGroup>();
     group->count = 3;
@@ -176,6 +197,35 @@ TEST_F(LiquidTest, AFloaterGroupPlacesItsFirstFloaterInRangeAndTheRestBehindIt)
         EXPECT_LE(at[i].x - at[i - 1].x, 1.0f);
         EXPECT_LE(std::fabs(at[i].y - at[i - 1].y), 0.5f);
     }
+    StaticsOf<GameConfig>().instance = nullptr;
+}
+
+TEST_F(LiquidTest, AFallingBodySplashesAtTheSurfaceAfterItsDelayAndARisingOneDoesNot)
+{
+    Ref<LiquidKind> kind = LiquidKindTable::get_Instance()->kinds->get_Item(0);
+    kind->splashAPrefab = New<GameObject>(Str("splash"))->AddComponent<RederEngine::ParticleSystem>();
+    kind->splashBPrefab = New<GameObject>(Str("burst"))->AddComponent<RederEngine::ParticleSystem>();
+    Ref<LiquidBody> liquid = MakeLiquid(5.0f);
+    liquid->EnsureSplashes();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(liquid->splashA));
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(liquid->splashB));
+    EXPECT_NE(liquid->splashA.Get(), kind->splashAPrefab.Get()) << "the liquid's own copies";
+    EXPECT_EQ(liquid->splashA->get_transform()->get_parent().Get(), liquid->root.Get());
+
+    ResetActions();
+    liquid->splashA->Stop(true, RederEngine::ParticleSystemStopBehavior::kStopEmittingAndClear); // copies may play on waking
+    EXPECT_EQ(liquid->OnBodyEnter(BodyAt(1.0f, 3.0f)), 0) << "rising at 3 or more: no splash; at the surface: no burst";
+    Ref<Rigidbody2D> falling = MakeFloating(2.0f, 0.5f);
+    falling->set_velocity({0.0f, -6.0f});
+    EXPECT_EQ(liquid->OnBodyEnter(falling->GetComponent<RederEngine::Collider2D>()), 3) << "from above: the splash and the burst below";
+    RunActions(9);
+    EXPECT_FALSE(liquid->splashA->get_isPlaying()) << "the splash waits for its delay (0.175 s)";
+    RunActions(3);
+    EXPECT_TRUE(liquid->splashA->get_isPlaying());
+    const Vector3 at = liquid->splashA->get_transform()->get_position();
+    EXPECT_NEAR(at.x, falling->get_position().x, 0.02f) << "where the body is";
+    EXPECT_FLOAT_EQ(at.y, 0.0f) << "on the surface";
+    EXPECT_FLOAT_EQ(liquid->splashA->GetMainModule().get_startSpeed().get_constant(), 4.8f) << "faster for a faster fall";
 }
 
 TEST_F(LiquidTest, TheTextureFinderLooksForTheBareFileName)

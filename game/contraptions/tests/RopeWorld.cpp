@@ -26,6 +26,10 @@
 #include "engine/objects/TagManager.h"
 #include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleSystemManager.h"
+#include "engine/particles/ParticleSystemRenderer.h"
+#include "engine/particles/bindings/ParticleSystemBindings.h"
 #include "engine/physics2d/Physics2DModule.h"
 #include "engine/physics2d/Physics2DSettings.h"
 #include "engine/physics2d/PhysicsManager2D.h"
@@ -73,6 +77,7 @@ void StartRopeScripting()
         static std::vector<InternalCallClassEntry> classes(kCoreBindingClasses, kCoreBindingClasses + kCoreBindingClassCount);
         classes.insert(classes.end(), kPhysics2DBindingClasses, kPhysics2DBindingClasses + kPhysics2DBindingClassCount);
         classes.insert(classes.end(), kPhysics3DBindingClasses, kPhysics3DBindingClasses + kPhysics3DBindingClassCount);
+        classes.insert(classes.end(), kParticleSystemBindingClasses, kParticleSystemBindingClasses + kParticleSystemBindingClassCount); // the liquids' splashes
         classes.push_back({"RederEngine.Renderer", &RegisterRendererInternalCalls});
         classes.push_back({"RederEngine.SkinnedMeshRenderer", &RegisterSkinnedMeshRendererInternalCalls});
         classes.push_back({"RederEngine.MonoBehaviour", &RegisterMonoBehaviourInternalCalls});
@@ -99,6 +104,7 @@ void RopeWorldTest::SetUp()
     MonoManager::RegisterClass("Core");
     Renderer::RegisterClass("Core"), MeshRenderer::RegisterClass("Core"), Mesh::RegisterClass("Core");
     MeshFilter::RegisterClass("Core"), SkinnedMeshRenderer::RegisterClass("Core");
+    ParticleSystem::RegisterClass("ParticleSystem"), ParticleSystemRenderer::RegisterClass("ParticleSystem");
     RegisterScriptComponentClasses();
     InitializeTypeRegistry();
     ClearComponentRequirementTables();
@@ -133,8 +139,8 @@ void RopeWorldTest::SetUp()
         LogCapture quiet; // the API has few of the classes the lookup tables name
         MonoManager* manager = NewObject<MonoManager>();
         manager->SetAssemblyList({"RederEngine.dll", "RederEngine.CoreModule.dll", "RederEngine.AssetBundleModule.dll", "RederEngine.Physics2DModule.dll",
-                                  "RederEngine.PhysicsModule.dll", "Assembly-CSharp.dll", "GameRopeTests.dll"},
-                                 {2, 2, 2, 2, 2, 1, 1});
+                                  "RederEngine.PhysicsModule.dll", "Assembly-CSharp.dll", "GameRopeTests.dll", "RederEngine.ParticleSystemModule.dll"},
+                                 {2, 2, 2, 2, 2, 1, 1, 2});
         manager->AwakeAfterLoad(kAwakeAfterLoad);
     }
     ResetManagedStatics();
@@ -159,6 +165,7 @@ void RopeWorldTest::SetUp()
 void RopeWorldTest::TearDown()
 {
     DestroyWorldObjects();
+    GetParticleSystemManager().systems.clear();
     StopRegisteredScriptClasses();
     ShutdownJobQueues();
     SetClock(nullptr);

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
+#include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/plugins/OnDemandResources.h"
+#include "platform/linux/foundation/BundleResourceRequest.h"
 #include "game/dev/DelegateProbe.h"
+#include "game/camera/SpriteMeshBuilder.h"
+#include "game/contraptions/ContentPackageSet.h"
 #include "game/dev/DevOverlay.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/gameplay/FrameCallback.h"
 #include "game/assets/tests/ContentDoubles.h"
@@ -52,6 +57,15 @@ protected:
     Ref<T> Row(int32_t index)
     {
         return Cast<T>(overlay.Get()->options->get_Item(index));
+    }
+
+    Ref<ButtonOption> ResourcesButton(const char* caption)
+    {
+        Ref<System::Collections::Generic::List<DevOption>> options = overlay.Get()->options;
+        for (int32_t i = 0; i < options->get_Count(); ++i)
+            if (Ref<ButtonOption> button = As<ButtonOption>(options->get_Item(i)); button && button->mask == DevOverlay::kResourcesPage && button->caption->ToUtf8() == caption)
+                return button;
+        return nullptr;
     }
 
     Rooted<DevOverlay> overlay;
@@ -160,13 +174,10 @@ TEST_F(DevOverlayTest, TheSceneReportCountsComponentsWithoutAnEnabledPropertyAsE
 }
 TEST_F(DevOverlayTest, TheResourcesPageRequestsTheTypedTagAndShowsEachRequestsState)
 {
-    EXPECT_EQ(RowsOfMask(DevOverlay::kResourcesPage), 4);
+    EXPECT_EQ(RowsOfMask(DevOverlay::kResourcesPage), 6);
     Ref<DevOverlay> shown = overlay.Get();
     shown->resourceTagOption->Accept(Str("forest"));
-    Ref<ButtonOption> request;
-    for (int32_t i = 0; i < shown->options->get_Count(); ++i)
-        if (Ref<ButtonOption> button = As<ButtonOption>(shown->options->get_Item(i)); button && button->mask == DevOverlay::kResourcesPage)
-            request = button;
+    Ref<ButtonOption> request = ResourcesButton("request the tag");
     ASSERT_TRUE(request);
     request->action->Invoke(request);
     shown->highPriorityOption->Accept(false);
@@ -179,6 +190,76 @@ TEST_F(DevOverlayTest, TheResourcesPageRequestsTheTypedTagAndShowsEachRequestsSt
     const std::string status = shown->ResourceStatus()->ToUtf8();
     // No pack holds the tag here: both requests are still loading.
     EXPECT_EQ(status.rfind("forest: 0.000000\ndone: no, error: \nforest: 0.000000\ndone: no, error: \n", 0), 0u) << status;
+}
+
+TEST_F(DevOverlayTest, PackageRowsFollowTheConfigurationsSetWhichStartsLoadingOnce)
+{
+    EXPECT_EQ(RowsOfMask(DevOverlay::kPackagesPage), 0) << "no configuration, no packages";
+    Ref<GameConfig> config = Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
+    for (const char* name : {"base", "forest"})
+    {
+        Ref<ContentPackage> package = New<ContentPackage>();
+        package->name = Str(name);
+        package->progress = 0.25f;
+        config->contentPackages->packages->Add(package);
+    }
+    StaticsOf<GameConfig>().instance = config;
+    overlay.Get()->BuildOptions();
+    StaticsOf<GameConfig>().instance = nullptr;
+    ASSERT_EQ(RowsOfMask(DevOverlay::kPackagesPage), 2);
+    Ref<PackageOption> first;
+    for (int32_t i = 0; i < overlay.Get()->options->get_Count() && !first; ++i)
+        first = As<PackageOption>(overlay.Get()->options->get_Item(i));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->package->name->ToUtf8(), "base") << "in the set's order";
+    EXPECT_FLOAT_EQ(first->progress, 0.25f);
+
+    Ref<ButtonOption> load = ResourcesButton("load the packages");
+    ASSERT_TRUE(load);
+    StaticsOf<GameConfig>().instance = config;
+    load->action->Invoke(load);
+    load->action->Invoke(load);
+    StaticsOf<GameConfig>().instance = nullptr;
+    EXPECT_TRUE(config->contentPackages->get_IsLoading());
+}
+
+TEST_F(DevOverlayTest, TheSpriteBuilderSwitchesAreWrittenByTheirToggles)
+{
+    StaticsOf<SpriteMeshBuilder>() = {};
+    SpriteMeshBuilder::Statics::cctor(StaticsOf<SpriteMeshBuilder>());
+    overlay.Get()->BuildOptions();
+    Ref<ToggleOption> second;
+    Ref<ToggleOption> sprites;
+    for (int32_t i = 0; i < overlay.Get()->options->get_Count(); ++i)
+        if (Ref<ToggleOption> toggle = As<ToggleOption>(overlay.Get()->options->get_Item(i)))
+        {
+            if (toggle->caption->ToUtf8() == "batch second layer")
+                second = toggle;
+            if (toggle->caption->ToUtf8() == "batch sprites")
+                sprites = toggle;
+        }
+    ASSERT_TRUE(second && sprites);
+    EXPECT_FALSE(second->get_Value());
+    EXPECT_TRUE(sprites->get_Value()) << "sprites are batched by default";
+    second->Accept(true);
+    sprites->Accept(false);
+    EXPECT_TRUE(StaticsOf<SpriteMeshBuilder>().batchSecondLayer);
+    EXPECT_FALSE(StaticsOf<SpriteMeshBuilder>().batchSprites);
+    SpriteMeshBuilder::Statics::cctor(StaticsOf<SpriteMeshBuilder>());
+    StaticsOf<SpriteMeshBuilder>().batchSecondLayer = false;
+}
+
+TEST_F(DevOverlayTest, TheResourcesButtonAsksForTheTypedTagsWithoutKeepingARequest)
+{
+    OnDemandResourcesReset();
+    overlay.Get()->resourceTagOption->Accept(Str("forest;cave"));
+    Ref<ButtonOption> ask = ResourcesButton("request the resources");
+    ASSERT_TRUE(ask);
+    LogCapture log;
+    ask->action->Invoke(ask);
+    OnDemandResourcesStep();
+    EXPECT_EQ(overlay.Get()->resourceRequests->get_Count(), 0);
+    EXPECT_TRUE(log.HasMessage("other errors: The requested application data does not exist.")) << "the plug-in's single request ran (no pack has the tags)";
 }
 
 TEST(DelegateProbeTest, EachChosenFormHearsEveryNotificationAndNoneLogsTheEmptyText)

@@ -8,6 +8,7 @@
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/dev/PrefabSetPreview.h"
 #include "game/dev/RotateToAction.h"
+#include "game/levels/mechanics/ObjectActivation.h"
 
 namespace
 {
@@ -69,17 +70,21 @@ TEST_F(DevToolsWorldTest, TheShownSetsRenderersAreOrderedByDepth)
         int32_t order;
     };
     std::vector<Rooted<RederEngine::MeshRenderer>> renderers;
-    for (const Case& c : {Case{0.015f, -1}, Case{-0.5f, 50}})
+    Ref<PrefabSetPreview> preview = PrefabSetPreview::GetOrCreate(nullptr, nullptr, nullptr, extra);
+    preview->SortRenderers(); // a scene without the activation singleton
+    Ref<RederEngine::GameObject> activation = New<RederEngine::GameObject>(Str("Activation"));
+    activation->AddComponent<ObjectActivation>();
+    for (const Case& c : {Case{0.015f, -1}, Case{-0.5f, 50}, Case{0.2f, -20}})
     {
         Ref<RederEngine::GameObject> piece = New<RederEngine::GameObject>(Str("Piece"));
-        piece->get_transform()->SetParent(extra->get_transform(), false);
+        piece->get_transform()->SetParent((renderers.size() < 2 ? extra : activation)->get_transform(), false);
         piece->get_transform()->set_position({0, 0, c.z});
         renderers.emplace_back(piece->AddComponent<RederEngine::MeshRenderer>());
     }
-    Ref<PrefabSetPreview> preview = PrefabSetPreview::GetOrCreate(nullptr, nullptr, nullptr, extra);
     preview->SortRenderers();
     EXPECT_EQ(renderers[0].Get()->get_sortingOrder(), -1) << "a renderer without bounds sorts by its position";
     EXPECT_EQ(renderers[1].Get()->get_sortingOrder(), 50);
+    EXPECT_EQ(renderers[2].Get()->get_sortingOrder(), -20) << "the activation singleton's renderers sort with them";
     StaticsOf<PrefabSetPreview>().instance = nullptr;
     preview->persistent = true;
 }

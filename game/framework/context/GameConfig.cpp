@@ -10,6 +10,8 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/LoadPlan.h"
+#include "game/contraptions/ContentPackageSet.h"
+#include "game/contraptions/LiquidFloaters.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/platform/PlatformSelection.h"
 
@@ -154,6 +156,12 @@ void GameConfig::ctor()
     tallyValue = 1;
     marketSlots = 5;
     marketLimit = 5;
+    catcherOpenTime = 2.0f;
+    catcherClosedTime = 1.5f;
+    catchRadius = 2.0f;
+    catchOffsetY = 0.5f;
+    swallowOffsetY = 0.5f;
+    contentPackages = New<ContentPackageSet>();
 }
 
 Ref<GameConfig> GameConfig::get_Instance()
@@ -338,6 +346,16 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(marketLimit);
     REDER_FIELD(tiltOff);
     REDER_FIELD(contentDownload);
+    REDER_FIELD(meetingSound);
+    REDER_FIELD(catcherOpenTime);
+    REDER_FIELD(catcherClosedTime);
+    REDER_FIELD(catchRadius);
+    REDER_FIELD(catchOffsetX);
+    REDER_FIELD(catchOffsetY);
+    REDER_FIELD(swallowOffsetX);
+    REDER_FIELD(swallowOffsetY);
+    REDER_FIELD(contentPackages);
+    REDER_FIELD(floaterTable);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
     REDER_METHOD(Create);

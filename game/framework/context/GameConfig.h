@@ -11,6 +11,8 @@
 #include "game/levels/LevelAddress.h"
 
 class LoadPlan;
+class ContentPackageSet;
+class Floater;
 
 class DirectionSet final : public System::Object
 {
@@ -183,4 +185,19 @@ class GameConfig final : public RederEngine::ScriptableObject
     bool tiltOff;
     // The content download whose progress (0..1) the download indicator shows; none without one.
     Ref<LoadPlan> contentDownload;
+    // The sound event of NPC meetings.
+    uint32_t meetingSound;
+    // The rhythm of every periodic catcher, in seconds.
+    float catcherOpenTime;
+    float catcherClosedTime;
+    // The catch circle in world units and the mouth offset of every tongue catcher.
+    float catchRadius;
+    float catchOffsetX;
+    float catchOffsetY;
+    float swallowOffsetX;
+    float swallowOffsetY;
+    // The content packages, in order.
+    Ref<ContentPackageSet> contentPackages;
+    // The floater prefabs that liquids are filled with, by kind key.
+    Ref<System::Array<Floater>> floaterTable;
 };

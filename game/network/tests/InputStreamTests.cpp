@@ -4,12 +4,17 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "api/core/GameObject.h"
+#include "api/core/Screen.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/input/TouchInputManager.h"
 #include "game/network/InputStreamPackets.h"
 #include "game/network/InputStreamReceiver.h"
 #include "game/network/InputStreamSender.h"
+#include "game/network/RemoteInputReceiver.h"
 #include "game/tests/GameTestSupport.h"
+#include "game/tests/SceneDouble.h"
 
 namespace
 {
@@ -223,4 +228,46 @@ TEST_F(InputStreamTest, DatagramsFromAnotherPeerOrWithBadCountsAreDroppedWhole)
     ASSERT_TRUE(in->WaitForDatagrams(static_cast<int64_t>(refused.size()) + 1, 2000));
     EXPECT_EQ(in->GetKeyState(Str("up"))->current, 1);
 }
+
+TEST_F(InputStreamTest, TheLevelsRemoteInputHandsTheTouchesOnAndAnswersForItsButtons)
+{
+    GameTests::ResetScene();
+    Ref<RemoteInputReceiver> off = New<RederEngine::GameObject>(Str("Remote"))->AddComponent<RemoteInputReceiver>();
+    off->port = 0;
+    off->Start();
+    off->Update();
+    EXPECT_FALSE(off->IsReady()) << "the stream is off";
+    EXPECT_EQ(off->get_Acceleration().z, 0.0f);
+    EXPECT_FALSE(off->GetButton(Str("space")));
+
+    InputStreamReceiver::Configure(true, nullptr, nullptr);
+    Ref<RemoteInputReceiver> remote = New<RederEngine::GameObject>(Str("Remote"))->AddComponent<RemoteInputReceiver>();
+    remote->port = 0;
+    remote->Start();
+    InputStreamReceiver::Configure(false, nullptr, nullptr);
+    ASSERT_TRUE(remote->IsReady());
+    Ref<InputStreamSender> out = InputStreamSender::Open(Str("127.0.0.1"), remote->device->get_Port());
+    ASSERT_TRUE(out);
+    StreamFrameInput frame;
+    frame.screenWidth = RederEngine::Screen::get_width();
+    frame.screenHeight = RederEngine::Screen::get_height();
+    frame.acceleration[2] = -1;
+    frame.touches.push_back({4, 0, 50, 25, 0});
+    frame.keysHeld[4] = true;
+    ASSERT_TRUE(out->SendFrame(frame));
+    ASSERT_TRUE(remote->device->WaitForDatagrams(1, 2000));
+    remote->Update();
+    Ref<System::Array<InjectedTouch>> injected = TouchInputManager::get_Instance()->InjectedTouches;
+    ASSERT_TRUE(injected);
+    ASSERT_EQ(injected->get_Length(), 1);
+    EXPECT_EQ((*injected)[0].Id, 4);
+    EXPECT_NE(injected.Get(), remote->touches.Get()) << "the dispatcher gets a copy";
+    EXPECT_EQ(remote->get_Acceleration().z, -1.0f);
+    EXPECT_TRUE(remote->GetButton(Str("space")));
+    out->Close();
+    remote->OnDestroy();
+    EXPECT_FALSE(remote->IsReady());
+    GameTests::ResetScene();
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/levels/mechanics/creatures/AnimatedObjectElement.h"
 #include "game/levels/mechanics/creatures/CharacterScriptElement.h"
 #include "game/levels/mechanics/creatures/FollowerElement.h"
+#include "game/levels/mechanics/creatures/GroundAnchorGroup.h"
 #include "game/levels/mechanics/creatures/HerdAnimal.h"
 #include "game/levels/mechanics/creatures/MushroomSpawnerElement.h"
 #include "game/levels/mechanics/creatures/NpcMeetingElement.h"
@@ -17,6 +18,7 @@
 #include "game/levels/mechanics/creatures/TimedTrapElement.h"
 #include "game/levels/mechanics/creatures/TintedGroupElement.h"
 #include "game/levels/mechanics/creatures/TongueCatcher.h"
+#include "game/levels/mechanics/creatures/TouchLabel.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterCreatureClasses)
     REDER_ASSEMBLY_CLASS(MeetingNpc);
@@ -31,6 +33,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCreatureClasses)
     REDER_ASSEMBLY_CLASS(MushroomSpawnerElement);
     REDER_ASSEMBLY_CLASS(PieceRelease);
     REDER_ASSEMBLY_CLASS(IdleAnimator);
+    REDER_ASSEMBLY_CLASS(Critter);
     REDER_ASSEMBLY_CLASS(PlacedProp);
     REDER_ASSEMBLY_CLASS(RotatedPropElement);
     REDER_ASSEMBLY_CLASS(PropPointElement);
@@ -43,6 +46,10 @@ REDER_ASSEMBLY_BEGIN(RegisterCreatureClasses)
     REDER_ASSEMBLY_CLASS(OrbitProjectile);
     REDER_ASSEMBLY_CLASS(OrbitRing);
     REDER_ASSEMBLY_CLASS(SwayOnContact);
+    REDER_ASSEMBLY_CLASS(AnchorPart);
+    REDER_ASSEMBLY_CLASS(GroundAnchorGroup);
+    REDER_ASSEMBLY_CLASS(CharacterValueState);
+    REDER_ASSEMBLY_CLASS(TouchLabel);
     REDER_ASSEMBLY_CLASS(FollowerCompanion);
     REDER_ASSEMBLY_CLASS(FollowerElement);
     REDER_ASSEMBLY_CLASS(PressButton);

@@ -152,7 +152,7 @@ void FollowerElement::Contact(Ref<RederEngine::Collider2D> collider)
         // The goal's own flag decides: a source finished before still counts this delivery.
         arrived->owner->Finish();
         Reach(true);
-        StaticsOf<FollowerElement>().deliveries += 1;
+        levelRuntime->CountDelivery(this, arrived->GetComponent<Character>());
         return;
     }
     if (mode != kSource || !RederEngine::Object::OperatorBool(companion) || companion->IsFollowing() || returning)
@@ -236,7 +236,6 @@ REDER_CLASS_BEGIN(FollowerElement, "", "FollowerElement")
     REDER_STATICS();
     REDER_STATIC_FIELD(companionPrefab);
     REDER_STATIC_FIELD(goalVisualPrefab);
-    REDER_STATIC_FIELD(deliveries);
     REDER_FIELD(created);
     REDER_FIELD(goalVisual);
     REDER_FIELD(companion);

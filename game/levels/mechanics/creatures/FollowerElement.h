@@ -45,13 +45,11 @@ class FollowerElement final : public PointElement
     static constexpr int32_t kGoalLayer = 16;
     static constexpr float kReturnSpeed = 20.0f;
 
-    // The game's companion and goal visual, and the deliveries counted in this level run (the
-    // level runtime has no delivery counter of its own yet).
+    // The game's companion and goal visual.
     struct Statics
     {
         Ref<FollowerCompanion> companionPrefab;
         Ref<AnimStatePlayer> goalVisualPrefab;
-        int32_t deliveries;
     };
 
     void StartInLevel(Ref<LevelRuntime> runtime) override;

@@ -13,8 +13,11 @@
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/pose/FrameRange.h"
 #include "game/framework/director/GameDirector.h"
+#include "game/framework/timing/GameAction.h"
+#include "game/framework/utils/GameUtils.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/MushroomPiece.h"
+#include "game/levels/mechanics/OffscreenTracker.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
 #include "game/levels/mechanics/touch/MushroomGrowTarget.h"
 #include "game/ui/WaitAction.h"
@@ -107,6 +110,140 @@ void IdleAnimator::Update()
     player->set_Speed(kTrackSpeed);
 }
 
+void Critter::Awake()
+{
+    root = get_transform();
+}
+
+void Critter::Start()
+{
+    sensor = get_gameObject()->AddComponent<RederEngine::CircleCollider2D>();
+    sensor->set_isTrigger(true);
+    sensor->set_radius(kSensorRadius);
+    get_gameObject()->set_layer(kSensorLayer);
+}
+
+void Critter::Update()
+{
+    countdown -= RederEngine::Time::get_deltaTime();
+    if (countdown >= 0.0f)
+        return;
+    countdown = interval;
+    if (RederEngine::Random::get_value() < kSpecialChance)
+        PlaySpecial();
+    else
+        PlayIdle(true);
+}
+
+void Critter::OnTriggerEnter2D(Ref<RederEngine::Collider2D> other)
+{
+    if (!RederEngine::Object::OperatorBool(other->get_attachedRigidbody()))
+        return;
+    Startle();
+    sensor->set_enabled(false);
+}
+
+void Critter::Play(int32_t state, bool crossFade)
+{
+    Ref<PoseAnimStatePlayer> pose = As<PoseAnimStatePlayer>(player);
+    if (!RederEngine::Object::OperatorBool(pose))
+    {
+        player->PlayStateVariant(state, crossFade);
+        player->set_Speed(kTrackSpeed);
+        return;
+    }
+    Ref<IPoseAnimator> target = pose->get_PoseTarget();
+    if (crossFade)
+        target->PlayBlended(state, kCrossFade);
+    else
+        target->Play(state);
+    if (Ref<PosePlayEntry> entry = target->get_CurrentEntry(); entry)
+        entry->range->speed = kTrackSpeed;
+}
+
+void Critter::QueueFollowUp()
+{
+    Ref<PoseAnimStatePlayer> pose = As<PoseAnimStatePlayer>(player);
+    if (!followUps || followUps->get_Length() == 0 || !RederEngine::Object::OperatorBool(pose))
+        return;
+    pose->get_PoseTarget()->Enqueue((*followUps)[RederEngine::Random::Range(0, followUps->get_Length())])->range->speed = kTrackSpeed;
+}
+
+bool Critter::IsBusy()
+{
+    Ref<PoseAnimStatePlayer> pose = As<PoseAnimStatePlayer>(player);
+    if (RederEngine::Object::OperatorBool(pose))
+        return pose->get_PoseTarget()->get_CurrentEntry().Get() != nullptr;
+    return player->get_NormalizedTime() < 1.0f;
+}
+
+void Critter::PlayIdle(bool crossFade)
+{
+    Play((*idles)[RederEngine::Random::Range(0, idles->get_Length())], crossFade);
+    QueueFollowUp();
+}
+
+void Critter::EveryFrameUntil(bool (Critter::*step)(float))
+{
+    Ref<Critter> self = this;
+    Ref<WaitUntilAction> action = New<WaitUntilAction>();
+    action->condition = ActionCondition::FromLambda([self, step](Ref<System::Object>, float deltaTime) { return (self.Get()->*step)(deltaTime); });
+    action->Start();
+}
+
+void Critter::PlaySpecial()
+{
+    Play((*specials)[RederEngine::Random::Range(0, specials->get_Length())], true);
+    EveryFrameUntil(&Critter::SpecialStep);
+}
+
+bool Critter::SpecialStep(float)
+{
+    if (!RederEngine::Object::OperatorBool(player))
+        return true;
+    if (IsBusy())
+        return false;
+    PlayIdle(false);
+    return true;
+}
+
+void Critter::Startle()
+{
+    set_enabled(false);
+    Play((*reactions)[0], true);
+    EveryFrameUntil(&Critter::StartleStep);
+}
+
+bool Critter::StartleStep(float)
+{
+    if (!RederEngine::Object::OperatorBool(player))
+        return true;
+    if (IsBusy())
+        return false;
+    Ref<LevelRuntime> level = GameDirector::get_Instance()->get_CurrentLevel();
+    level->boundsWatcher->Add(root, OffscreenCallback::FromLambda(&Critter::Remove), kTrackedSize, kTrackedSize);
+    Play((*reactions)[1], false);
+    EveryFrameUntil(&Critter::FlyStep);
+    return true;
+}
+
+bool Critter::FlyStep(float)
+{
+    if (!RederEngine::Object::OperatorBool(this))
+        return true;
+    const float dt = RederEngine::Time::get_deltaTime();
+    // Along its own axes, as the model faces.
+    const Vector3 step = root->TransformDirection({-2.0f * dt, 1.0f * dt, 0.5f * dt});
+    const Vector3 at = root->get_position();
+    root->set_position({at.x + step.x, at.y + step.y, at.z + step.z});
+    return false;
+}
+
+void Critter::Remove(OffscreenEntry entry)
+{
+    GameUtils::DestroyObject(entry.target->get_gameObject());
+}
+
 REDER_CLASS_BEGIN(MushroomSpawnerElement, "", "MushroomSpawnerElement")
     REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_FIELD(interval);
@@ -137,4 +274,30 @@ REDER_CLASS_BEGIN(IdleAnimator, "", "IdleAnimator")
     REDER_METHOD(Update);
     REDER_METHOD(get_Tint);
     REDER_METHOD(get_Root);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(Critter, "", "Critter")
+    REDER_FIELD(root);
+    REDER_FIELD(player);
+    REDER_FIELD(followUps);
+    REDER_FIELD(specials);
+    REDER_FIELD(idles);
+    REDER_FIELD(reactions);
+    REDER_FIELD(interval);
+    REDER_FIELD(countdown);
+    REDER_FIELD(sensor);
+    REDER_METHOD(Awake);
+    REDER_METHOD(Start);
+    REDER_METHOD(Update);
+    REDER_METHOD(OnTriggerEnter2D);
+    REDER_METHOD(PlayIdle);
+    REDER_METHOD(PlaySpecial);
+    REDER_METHOD(Startle);
+    REDER_METHOD(get_Tint);
+    REDER_METHOD(get_Root);
+    REDER_METHOD(IsBusy);
+    REDER_METHOD(SpecialStep);
+    REDER_METHOD(StartleStep);
+    REDER_METHOD(FlyStep);
+    REDER_METHOD(Remove);
 REDER_CLASS_END()

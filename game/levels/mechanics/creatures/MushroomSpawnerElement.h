@@ -1,11 +1,18 @@
 // Grows a mushroom piece at the element's point at regular intervals, through the game's grow
 // target, and lets each wither after a delay (an infinite delay keeps it). Beside it, a prop that
-// plays random idle animations.
+// plays random idle animations, and a critter that idles until a body comes near and then flies
+// off, removed once it has left the screen.
 #pragma once
 #include "api/core/math/Color.h"
 #include "game/levels/elements/PlacedPointElements.h"
 
 class AnimStatePlayer;
+struct OffscreenEntry;
+namespace RederEngine
+{
+class CircleCollider2D;
+class Collider2D;
+}
 class MushroomGrowTarget;
 class MushroomPiece;
 
@@ -56,4 +63,51 @@ class IdleAnimator final : public RederEngine::MonoBehaviour
     Ref<System::Array<int32_t>> idles;
     float interval;
     float countdown;
+};
+
+class Critter final : public RederEngine::MonoBehaviour
+{
+    REDER_CLASS(Critter, RederEngine::MonoBehaviour);
+    static constexpr float kCrossFade = 0.15f;
+    static constexpr float kTrackSpeed = 0.5f;
+    static constexpr float kSpecialChance = 0.3f;
+    static constexpr float kSensorRadius = 2.0f;
+    static constexpr int32_t kSensorLayer = 12;
+    static constexpr float kTrackedSize = 2.0f;
+
+    void Awake();
+    void Start();
+    void Update();
+    // Only a collider with a body startles it, and only once.
+    void OnTriggerEnter2D(Ref<RederEngine::Collider2D> other);
+    void PlayIdle(bool crossFade);
+    void PlaySpecial();
+    void Startle();
+    RederEngine::Color get_Tint() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+    Ref<RederEngine::Transform> get_Root() { return root; }
+    // Playing a one-shot animation that has not ended.
+    bool IsBusy();
+    // The frame steps of the timed actions; each answers whether its action is over. After a
+    // special, an idle follows its end; after the startle, the flight.
+    bool SpecialStep(float deltaTime);
+    bool StartleStep(float deltaTime);
+    // Over once the critter is gone.
+    bool FlyStep(float deltaTime);
+    static void Remove(OffscreenEntry entry);
+
+    Ref<RederEngine::Transform> root;
+    Ref<AnimStatePlayer> player;
+    Ref<System::Array<int32_t>> followUps;
+    Ref<System::Array<int32_t>> specials;
+    Ref<System::Array<int32_t>> idles;
+    Ref<System::Array<int32_t>> reactions;
+    float interval;
+    float countdown;
+    Ref<RederEngine::CircleCollider2D> sensor;
+
+private:
+    void Play(int32_t state, bool crossFade);
+    void QueueFollowUp();
+    // Runs `step` every frame until it answers true.
+    void EveryFrameUntil(bool (Critter::*step)(float));
 };

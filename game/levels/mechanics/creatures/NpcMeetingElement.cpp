@@ -7,6 +7,7 @@
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/audio/SoundKit.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/AnimStatePlayer.h"
@@ -108,7 +109,7 @@ void NpcMeetingElement::TriggerMeeting()
 
 void NpcMeetingElement::OnMet(Ref<Hero> hero)
 {
-    AkSoundEngine::PostEvent(StaticsOf<NpcMeetingElement>().meetingSound, CameraService::get_Instance()->get_gameObject());
+    AkSoundEngine::PostEvent(GameConfig::get_Instance()->meetingSound, CameraService::get_Instance()->get_gameObject());
     RunScene(hero);
     hero->EnterStopState();
 }
@@ -203,7 +204,6 @@ REDER_CLASS_BEGIN(NpcMeetingElement, "", "NpcMeetingElement")
     REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_STATICS();
     REDER_STATIC_FIELD(npcPrefab);
-    REDER_STATIC_FIELD(meetingSound);
     REDER_FIELD(npc);
     REDER_FIELD(noSpawn);
     REDER_FIELD(faceLeft);

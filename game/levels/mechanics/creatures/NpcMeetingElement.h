@@ -42,11 +42,10 @@ class NpcMeetingElement final : public PointElement
     static constexpr float kRearmDelay = 1.0f;
     static constexpr float kHoldSeconds = 0.1f;
 
-    // The meeting character and the sound event the level's meetings use.
+    // The meeting character the level's meetings use.
     struct Statics
     {
         Ref<MeetingNpc> npcPrefab;
-        uint32_t meetingSound;
     };
 
     void ctor();

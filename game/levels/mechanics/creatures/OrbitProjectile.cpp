@@ -42,16 +42,7 @@ void OrbitProjectile::Update()
     const Vector2 to = OrbitPoint();
     const Vector2 at = body->get_position();
     body->set_velocity({(to.x - at.x) / dt, (to.y - at.y) / dt});
-    if (timer > 0.0f)
-    {
-        timer -= dt;
-        if (timer <= 0.0f)
-        {
-            Finish();
-            return;
-        }
-    }
-    Orient();
+    StepLife(dt);
 }
 
 void OrbitRing::ctor()
@@ -63,6 +54,22 @@ void OrbitRing::ctor()
 void OrbitRing::Awake()
 {
     live = System::Array<OrbitProjectile>::New(count);
+    hitListeners = System::Array<RederEngine::Events::RederAction1<RederEngine::Component>>::New(count);
+}
+
+void OrbitRing::Forget(int32_t index)
+{
+    Ref<OrbitProjectile> projectile = (*live)[index];
+    if (projectile && projectile->hitEvent && (*hitListeners)[index])
+        projectile->hitEvent->RemoveCallback((*hitListeners)[index]);
+    (*live)[index] = nullptr;
+    (*hitListeners)[index] = nullptr;
+}
+
+void OrbitRing::OnProjectileHit(int32_t index)
+{
+    if ((*live)[index] && !(*live)[index]->piercing)
+        Forget(index);
 }
 
 void OrbitRing::RecycleAll()
@@ -70,8 +77,9 @@ void OrbitRing::RecycleAll()
     for (int32_t i = 0; i < live->get_Length(); ++i)
         if (RederEngine::Object::OperatorBool((*live)[i]))
         {
-            (*live)[i]->Finish();
-            (*live)[i] = nullptr;
+            Ref<OrbitProjectile> projectile = (*live)[i];
+            Forget(i);
+            projectile->Finish();
         }
 }
 
@@ -97,6 +105,11 @@ void OrbitRing::OnSignal(int32_t signal)
         projectile->set_AngularVelocity(spinVelocity);
         projectile->Launch(centre, launchAngle, offset, prefab->timer);
         projectile->get_transform()->SetParent(centreTransform->get_parent(), true);
+        Ref<OrbitRing> self = this;
+        Ref<RederEngine::Events::RederAction1<RederEngine::Component>> listener =
+            RederEngine::Events::RederAction1<RederEngine::Component>::FromLambda([self, i](Ref<RederEngine::Component>) { self->OnProjectileHit(i); });
+        (*hitListeners)[i] = listener;
+        projectile->hitEvent->AddCallback(listener);
         at += 360.0f / static_cast<float>(count);
     }
 }
@@ -127,7 +140,9 @@ REDER_CLASS_BEGIN(OrbitRing, "", "OrbitRing")
     REDER_FIELD(count);
     REDER_FIELD(live);
     REDER_FIELD(spinVelocity);
+    REDER_FIELD(hitListeners);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Awake);
     REDER_METHOD(OnSignal);
+    REDER_METHOD(OnProjectileHit);
 REDER_CLASS_END()

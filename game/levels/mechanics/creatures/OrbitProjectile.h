@@ -32,6 +32,8 @@ class OrbitRing final : public RederEngine::MonoBehaviour
     void Awake();
     // The clear signal ends the ring (it is tested first); the spawn signal relaunches it.
     void OnSignal(int32_t signal);
+    // A hit of the projectile in slot `index`: a spent one leaves the ring.
+    void OnProjectileHit(int32_t index);
 
     Ref<OrbitProjectile> prefab;
     Ref<RederEngine::Rigidbody2D> centre;
@@ -42,7 +44,10 @@ class OrbitRing final : public RederEngine::MonoBehaviour
     int32_t count;
     Ref<System::Array<OrbitProjectile>> live;
     float spinVelocity;
+    // The hit listener each live projectile was given, by slot.
+    Ref<System::Array<RederEngine::Events::RederAction1<RederEngine::Component>>> hitListeners;
 
 private:
     void RecycleAll();
+    void Forget(int32_t index);
 };

@@ -1,6 +1,9 @@
 #include "game/levels/mechanics/creatures/PeriodicCatcher.h"
 
 #include "api/core/GameObject.h"
+#include "api/core/Material.h"
+#include "api/core/Mesh.h"
+#include "api/core/Renderer.h"
 #include "api/core/Gizmos.h"
 #include "api/core/Random.h"
 #include "api/core/Time.h"
@@ -12,15 +15,10 @@
 #include "game/characters/Hero.h"
 #include "game/characters/pose/FrameRange.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/levels/MushroomPiece.h"
 
 using RederEngine::Vector3;
-
-void PeriodicCatcher::Statics::cctor(Statics& statics)
-{
-    statics.openTime = 2.0f;
-    statics.closedTime = 1.5f;
-}
 
 void PeriodicCatcher::ctor()
 {
@@ -36,7 +34,25 @@ void PeriodicCatcher::Start()
 {
     ownTransform = get_transform();
     phase = kOpen;
+    BuildBackMesh();
     BuildTrigger();
+}
+
+void PeriodicCatcher::BuildBackMesh()
+{
+    Statics& statics = StaticsOf<PeriodicCatcher>();
+    if (!RederEngine::Object::OperatorBool(statics.backMaterial) && RederEngine::Object::OperatorBool(statics.backMaterialSource))
+    {
+        statics.backMaterial = Cast<RederEngine::Material>(RederEngine::Object::Instantiate(statics.backMaterialSource));
+        Ref<RederEngine::Renderer> visualRenderer = renderer->GetComponent<RederEngine::Renderer>();
+        if (RederEngine::Object::OperatorBool(visualRenderer) && RederEngine::Object::OperatorBool(visualRenderer->get_sharedMaterial()))
+            statics.backMaterial->set_renderQueue(visualRenderer->get_sharedMaterial()->get_renderQueue());
+    }
+    Ref<RederEngine::Transform> visual = renderer->get_transform();
+    const RederEngine::Vector3 at = visual->get_localPosition();
+    visual->set_localPosition({at.x, at.y, at.z - kBackDepth});
+    get_gameObject()->AddComponent<RederEngine::MeshRenderer>()->set_sharedMaterial(statics.backMaterial);
+    get_gameObject()->AddComponent<RederEngine::MeshFilter>()->set_sharedMesh(statics.backMesh);
 }
 
 void PeriodicCatcher::BuildTrigger()
@@ -79,14 +95,14 @@ void PeriodicCatcher::PlayAt(int32_t animation, float speed)
 void PeriodicCatcher::Open()
 {
     phase = kOpen;
-    timer += StaticsOf<PeriodicCatcher>().openTime;
+    timer += GameConfig::get_Instance()->catcherOpenTime;
     PlayAt(openAnimation, 0.65f);
 }
 
 void PeriodicCatcher::Close()
 {
     phase = kClosed;
-    timer += StaticsOf<PeriodicCatcher>().closedTime;
+    timer += GameConfig::get_Instance()->catcherClosedTime;
     Visual()->PlayBlended(closeAnimation, 0.15f);
     Ref<PosePlayEntry> entry = Visual()->get_CurrentEntry();
     if (entry)
@@ -161,8 +177,9 @@ void PeriodicCatcher::DrawGizmos()
 
 REDER_CLASS_BEGIN(PeriodicCatcher, "", "PeriodicCatcher")
     REDER_STATICS();
-    REDER_STATIC_FIELD(openTime);
-    REDER_STATIC_FIELD(closedTime);
+    REDER_STATIC_FIELD(backMaterialSource);
+    REDER_STATIC_FIELD(backMesh);
+    REDER_STATIC_FIELD(backMaterial);
     REDER_FIELD(renderer);
     REDER_FIELD(ownTransform);
     REDER_FIELD(idleAnimations);
@@ -177,6 +194,7 @@ REDER_CLASS_BEGIN(PeriodicCatcher, "", "PeriodicCatcher")
     REDER_FIELD(phase);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(Start);
+    REDER_METHOD(BuildBackMesh);
     REDER_METHOD(Update);
     REDER_METHOD(OnTriggerEnter2D);
     REDER_METHOD(DrawGizmos);

@@ -11,6 +11,8 @@ namespace RederEngine
 {
 class BoxCollider2D;
 class Collider2D;
+class Material;
+class Mesh;
 }
 
 class PeriodicCatcher final : public RederEngine::MonoBehaviour
@@ -23,16 +25,21 @@ class PeriodicCatcher final : public RederEngine::MonoBehaviour
     static constexpr int32_t kHeroLayer = 1;
     static constexpr int32_t kPieceLayer = 6;
 
-    // The rhythm of every catcher, in seconds.
+    static constexpr float kBackDepth = 0.005f;
+
+    // The back mesh every catcher draws behind its visual: its material is made once from the
+    // source. The source and the mesh stand in for the asset registry's back material and the
+    // settings asset's first mesh until those are in the tree.
     struct Statics
     {
-        float openTime;
-        float closedTime;
-        static void cctor(Statics& statics);
+        Ref<RederEngine::Material> backMaterialSource;
+        Ref<RederEngine::Mesh> backMesh;
+        Ref<RederEngine::Material> backMaterial;
     };
 
     void ctor();
     void Start();
+    void BuildBackMesh();
     void Update();
     void OnTriggerEnter2D(Ref<RederEngine::Collider2D> other);
     void DrawGizmos();

@@ -1,5 +1,7 @@
 #include "game/levels/mechanics/creatures/TintedGroupElement.h"
 #include <algorithm>
+#include <string>
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
@@ -13,6 +15,8 @@ using RederEngine::Transform;
 namespace
 {
 constexpr const char* kNoBodyElementText = "The transform's object has no ObjectOperationsElement";
+constexpr const char* kForeignLibraryText = "The tinted group at ";
+constexpr const char* kForeignLibraryEnd = " brings a prefab set of its own, which this level does not allow";
 }
 
 void TintedGroupElement::ctor()
@@ -25,9 +29,22 @@ void TintedGroupElement::ctor()
 void TintedGroupElement::StartInLevel(Ref<LevelRuntime> level)
 {
     runtime = level;
+    if (RederEngine::Object::OperatorBool(library) && library.Get() != runtime->partLibrary.Get())
+        AdmitForeignLibrary();
     Ref<Transform> parent = RederEngine::Object::OperatorBool(target) ? target->get_TargetTransform() : runtime->get_SpaceRoot();
     group = Build(parent);
     library = nullptr;
+}
+
+void TintedGroupElement::AdmitForeignLibrary()
+{
+    if (!runtime->allowForeignLibraries)
+    {
+        const std::string text = kForeignLibraryText + std::to_string(pointX) + ", " + std::to_string(pointY) + kForeignLibraryEnd;
+        RederEngine::Debug::LogError(Str(text.c_str()), this);
+        ThrowNew<System::InvalidOperationException>(Str(text.c_str()));
+    }
+    runtime->RegisterLibrary(library);
 }
 
 Ref<Transform> TintedGroupElement::Build(Ref<Transform> parent)

@@ -45,5 +45,7 @@ private:
     void StepFadeOut(float t);
     void StepFadeIn(float t);
     void SaveAlphas();
+    // A prefab set other than the level's own needs the level's leave; it is registered once.
+    void AdmitForeignLibrary();
     void Attach(Ref<System::Object> value);
 };

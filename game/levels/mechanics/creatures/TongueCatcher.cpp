@@ -10,18 +10,12 @@
 #include "game/characters/Hero.h"
 #include "game/characters/pose/FrameRange.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/framework/timing/TimerService.h"
 
 using RederEngine::Vector2;
 using RederEngine::Vector3;
-
-void TongueCatcher::Statics::cctor(Statics& statics)
-{
-    statics.catchRadius = 2.0f;
-    statics.catchOffsetY = 0.5f;
-    statics.swallowOffsetY = 0.5f;
-}
 
 void TongueCatcher::Start()
 {
@@ -39,13 +33,13 @@ void TongueCatcher::ResetTimer()
 
 void TongueCatcher::BuildTrigger()
 {
-    const Statics& tuning = StaticsOf<TongueCatcher>();
+    Ref<GameConfig> tuning = GameConfig::get_Instance();
     // The circle keeps its world size however the creature is scaled.
     const float scale = scaleSource->get_localScale().x;
     Ref<RederEngine::CircleCollider2D> circle = get_gameObject()->AddComponent<RederEngine::CircleCollider2D>();
     circle->set_isTrigger(true);
-    circle->set_radius(tuning.catchRadius / scale);
-    circle->set_offset({tuning.catchOffsetX / scale, tuning.catchOffsetY / scale});
+    circle->set_radius(tuning->catchRadius / scale);
+    circle->set_offset({tuning->catchOffsetX / scale, tuning->catchOffsetY / scale});
 }
 
 void TongueCatcher::PlayAt(Ref<RederEngine::MonoBehaviour> visual, int32_t animation)
@@ -108,11 +102,11 @@ void TongueCatcher::Update()
 void TongueCatcher::StartSwallow()
 {
     phase = kSwallowing;
-    const Statics& tuning = StaticsOf<TongueCatcher>();
+    Ref<GameConfig> tuning = GameConfig::get_Instance();
     Ref<RederEngine::Transform> model = caughtHero->get_Model();
     const Vector3 mouth = scaleSource->get_position();
     swallowFrom = model->get_position();
-    swallowTo = {mouth.x + tuning.swallowOffsetX, mouth.y + tuning.swallowOffsetY, mouth.z};
+    swallowTo = {mouth.x + tuning->swallowOffsetX, mouth.y + tuning->swallowOffsetY, mouth.z};
     sizeFrom = model->get_localScale();
     Ref<CallbackAction> pull = ActionManager::CreateTimedAction(ProgressCallback::Bind(Ref<TongueCatcher>(this), &TongueCatcher::ApplySwallow), kSwallowSeconds);
     pull->EaseKind = 3;
@@ -136,12 +130,6 @@ void TongueCatcher::Swallowed()
 }
 
 REDER_CLASS_BEGIN(TongueCatcher, "", "TongueCatcher")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(catchRadius);
-    REDER_STATIC_FIELD(catchOffsetX);
-    REDER_STATIC_FIELD(catchOffsetY);
-    REDER_STATIC_FIELD(swallowOffsetX);
-    REDER_STATIC_FIELD(swallowOffsetY);
     REDER_FIELD(body);
     REDER_FIELD(tongueRenderer);
     REDER_FIELD(caughtHero);

@@ -27,17 +27,6 @@ class TongueCatcher final : public RederEngine::MonoBehaviour
     static constexpr float kSwallowSeconds = 0.23f;
     static constexpr float kSwallowScale = 0.7f;
 
-    // The catch circle in world units and the mouth offset of every tongue catcher.
-    struct Statics
-    {
-        float catchRadius;
-        float catchOffsetX;
-        float catchOffsetY;
-        float swallowOffsetX;
-        float swallowOffsetY;
-        static void cctor(Statics& statics);
-    };
-
     void Start();
     void ResetTimer();
     void BuildTrigger();

@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/tests/HeroRig.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/tests/OutputTables.h"
@@ -23,6 +24,7 @@ protected:
     {
         HeroWorldTest::SetUp();
         StaticsOf<ActionManager>().instance = nullptr;
+        StaticsOf<GameConfig>().instance = Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
         MakeGround(0.0f, -1.0f, 60.0f, 1.0f);
         rig = MakeHeroRig(0.0f, 0.0f);
         rig.hero->get_gameObject()->set_layer(1);
@@ -38,6 +40,7 @@ protected:
     void TearDown() override
     {
         StaticsOf<ActionManager>().instance = nullptr;
+        StaticsOf<GameConfig>().instance = nullptr;
         HeroWorldTest::TearDown();
     }
     // Frames of 0.05 s through the clock and the action manager.
@@ -82,6 +85,7 @@ protected:
         player->set_Target(player->get_transform());
         return player;
     }
+    static Ref<GameConfig> Config() { return StaticsOf<GameConfig>().instance; }
     Ref<RederEngine::Collider2D> HeroCollider() { return rig.hero->GetComponent<RederEngine::Collider2D>(); }
 
     HeroRig rig;

@@ -94,13 +94,13 @@ TEST_F(FollowerTest, AGoalCountsADeliveryEvenWhenTheSourceFinishedBefore)
     CreaturePlayerCalls().clear();
 
     goal->Contact(HeroCollider());
-    EXPECT_EQ(StaticsOf<FollowerElement>().deliveries, 0) << "only a companion is delivered";
+    EXPECT_EQ(runtime->deliveryCount, 0) << "only a companion is delivered";
     goal->Contact(source->companion->GetComponent<RederEngine::Collider2D>());
-    EXPECT_EQ(StaticsOf<FollowerElement>().deliveries, 1);
+    EXPECT_EQ(runtime->deliveryCount, 1);
     EXPECT_TRUE(goal->finished);
     EXPECT_EQ(CreaturePlayerCalls(), (std::vector<std::string>{"play 2", "variant 1"}));
     EXPECT_FALSE(goal->created->GetComponent<RederEngine::Collider2D>()->get_enabled());
     goal->Contact(source->companion->GetComponent<RederEngine::Collider2D>());
-    EXPECT_EQ(StaticsOf<FollowerElement>().deliveries, 1) << "a finished goal counts no more";
+    EXPECT_EQ(runtime->deliveryCount, 1) << "a finished goal counts no more";
 }
 } // namespace CharacterTests

@@ -1,8 +1,13 @@
-// Herd animals, placed props and the pool spawners.
+// Herd animals, placed props, critters and the pool spawners.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include "api/physics2d/Collider2D.h"
 #include "game/characters/PrefabPool.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/framework/director/LevelFlow.h"
+#include "game/levels/mechanics/OffscreenTracker.h"
+#include "game/levels/mechanics/creatures/MushroomSpawnerElement.h"
 #include "game/levels/mechanics/creatures/HerdAnimal.h"
 #include "game/levels/mechanics/creatures/PoolSpawners.h"
 #include "game/levels/mechanics/creatures/PropElements.h"
@@ -159,4 +164,101 @@ TEST_F(PropTest, ACooldownSpawnerRefusesUntilItsCooldownHasRunOut)
     advanceTo(2.5f);
     EXPECT_TRUE(spawner->TrySpawn()) << "2.5 s after the first";
 }
+class CritterTest : public CreatureWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        CreatureWorldTest::SetUp();
+        saved = StaticsOf<GameDirector>().Instance;
+        Ref<GameObject> owner = New<GameObject>(Str("director"));
+        owner->SetActive(false);
+        Ref<GameDirector> director = owner->AddComponent<GameDirector>();
+        director->levelFlow = New<LevelFlow>(Str("critter"), false, false);
+        director->levelFlow->pendingRuntime = runtime;
+        StaticsOf<GameDirector>().Instance = director;
+        runtime->boundsWatcher = OffscreenTracker::Create(runtime, 10.0f);
+        player = MakePlayer("critter");
+        player->get_transform()->set_position({0.0f, 5.0f, 0.0f});
+        critter = player->get_gameObject()->AddComponent<Critter>();
+        critter->player = player;
+        critter->idles = States({0});
+        critter->specials = States({1});
+        critter->reactions = States({2, 3});
+        critter->interval = 100.0f;
+        critter->countdown = 100.0f; // no idle choices of its own here
+        critter->Start();
+    }
+    void TearDown() override
+    {
+        StaticsOf<GameDirector>().Instance = saved.Get();
+        CreatureWorldTest::TearDown();
+    }
+    static Ref<System::Array<int32_t>> States(std::initializer_list<int32_t> states)
+    {
+        Ref<System::Array<int32_t>> array = System::Array<int32_t>::New(static_cast<int32_t>(states.size()));
+        int32_t i = 0;
+        for (int32_t state : states)
+            (*array)[i++] = state;
+        return array;
+    }
+    static Ref<RederEngine::Collider2D> Visitor(bool withBody)
+    {
+        Ref<GameObject> visitor = New<GameObject>(Str("visitor"));
+        if (withBody)
+            visitor->AddComponent<RederEngine::Rigidbody2D>()->set_bodyType(RederEngine::RigidbodyType2D::Kinematic);
+        return visitor->AddComponent<RederEngine::BoxCollider2D>();
+    }
+
+    Rooted<GameDirector> saved;
+    Ref<RecordingPlayer> player;
+    Ref<Critter> critter;
+};
+
+TEST_F(CritterTest, OnlyABodyStartlesItAndItFliesOffOnceTheStartleHasPlayed)
+{
+    ASSERT_TRUE(Object::OperatorBool(critter->sensor));
+    EXPECT_TRUE(critter->sensor->get_isTrigger());
+    EXPECT_EQ(critter->get_gameObject()->get_layer(), 12);
+
+    critter->OnTriggerEnter2D(Visitor(false));
+    EXPECT_TRUE(critter->sensor->get_enabled()) << "a collider without a body is ignored";
+    EXPECT_TRUE(player->TakeCalls().empty());
+
+    critter->OnTriggerEnter2D(Visitor(true));
+    EXPECT_EQ(player->TakeCalls(), (std::vector<std::string>{"variant 2"})) << "the startle";
+    EXPECT_FALSE(critter->get_enabled());
+    EXPECT_FALSE(critter->sensor->get_enabled()) << "it reacts once";
+    Wait(0.2f);
+    EXPECT_TRUE(player->TakeCalls().empty()) << "waits for the startle to end";
+    EXPECT_EQ(runtime->boundsWatcher->entries->get_Count(), 0);
+
+    player->normalizedTime = 1.0f;
+    Wait(0.05f);
+    EXPECT_EQ(player->TakeCalls(), (std::vector<std::string>{"variant 3"})) << "the flight";
+    ASSERT_EQ(runtime->boundsWatcher->entries->get_Count(), 1);
+    EXPECT_EQ(runtime->boundsWatcher->entries->get_Item(0).halfWidth, 1.0f);
+    Wait(0.5f);
+    const Vector3 at = critter->get_transform()->get_position();
+    EXPECT_LT(at.x, -0.9f);
+    EXPECT_GT(at.y, 5.45f);
+    runtime->boundsWatcher->Check(10.0f, -5.0f, 20.0f, 5.0f);
+    Frame();
+    Wait(0.05f);
+    EXPECT_FALSE(Object::OperatorBool(critter)) << "gone once off screen";
+}
+
+TEST_F(CritterTest, ASpecialIsFollowedByAnIdleOnceItHasEnded)
+{
+    critter->PlaySpecial();
+    EXPECT_EQ(player->TakeCalls(), (std::vector<std::string>{"variant 1"}));
+    Wait(0.1f);
+    EXPECT_TRUE(player->TakeCalls().empty());
+    player->normalizedTime = 1.0f;
+    Wait(0.05f);
+    EXPECT_EQ(player->TakeCalls(), (std::vector<std::string>{"variant 0"}));
+    Wait(0.1f);
+    EXPECT_TRUE(player->TakeCalls().empty()) << "the special's watch is over";
+}
+
 } // namespace CharacterTests

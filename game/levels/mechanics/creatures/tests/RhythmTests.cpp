@@ -1,5 +1,7 @@
 // The rhythm pieces: timed traps, catchers and the mushroom spawner, stepped frame by frame.
 #include <gtest/gtest.h>
+#include "api/core/Mesh.h"
+#include "api/core/Renderer.h"
 #include "api/physics2d/Collider2D.h"
 #include "game/characters/pose/FrameRange.h"
 #include "game/levels/mechanics/creatures/PeriodicCatcher.h"
@@ -119,8 +121,8 @@ protected:
     void SetUp() override
     {
         RhythmTest::SetUp();
-        StaticsOf<PeriodicCatcher>().openTime = 2.0f;
-        StaticsOf<PeriodicCatcher>().closedTime = 1.0f;
+        Config()->catcherOpenTime = 2.0f;
+        Config()->catcherClosedTime = 1.0f;
     }
     Ref<PeriodicCatcher> Catcher(float x)
     {
@@ -157,6 +159,19 @@ TEST_F(CatcherTest, AnUnsetTimerClosesOnTheFirstFrameAndOpensTheClosedTimeLater)
     Run(catcher, 2);
     EXPECT_EQ(catcher->phase, PeriodicCatcher::kOpen);
     EXPECT_EQ(TakePlayed(Cast<FakePoseTarget>(catcher->renderer)), std::vector<int32_t>{3});
+}
+
+TEST_F(CatcherTest, EveryCatcherDrawsTheSharedBackMeshBehindItsVisual)
+{
+    StaticsOf<PeriodicCatcher>() = {};
+    StaticsOf<PeriodicCatcher>().backMesh = New<RederEngine::Mesh>();
+    Ref<PeriodicCatcher> catcher = Catcher(3.0f);
+    EXPECT_NEAR(catcher->renderer->get_transform()->get_localPosition().z, -0.005f, 1e-7f) << "the visual moves in front of the back";
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(catcher->GetComponent<RederEngine::MeshRenderer>()));
+    Ref<RederEngine::MeshFilter> filter = catcher->GetComponent<RederEngine::MeshFilter>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(filter));
+    EXPECT_EQ(filter->get_sharedMesh().Get(), StaticsOf<PeriodicCatcher>().backMesh.Get());
+    StaticsOf<PeriodicCatcher>() = {};
 }
 
 TEST_F(CatcherTest, AMirroredOpenCatcherHoldsTheHeroTurnedInItsMouth)

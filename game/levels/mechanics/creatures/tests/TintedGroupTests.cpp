@@ -1,6 +1,8 @@
 // The tinted group: built from a prefab set at level start, tinted, shown, hidden and faded on
 // its inputs through the level's fixed-step timers.
 #include <gtest/gtest.h>
+#include "engine/core/logging/LogCapture.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "game/levels/mechanics/creatures/TintedGroupElement.h"
 #include "game/levels/mechanics/creatures/tests/CreatureWorld.h"
 #include "game/levels/objects/tests/ObjectProbes.h"
@@ -20,6 +22,7 @@ protected:
         set->prefabSet->prefabSlots->Add(New<GameObject>(Str("part prefab"))->AddComponent<PlaceableProbe>());
         element = New<GameObject>(Str("tinted"))->AddComponent<TintedGroupElement>();
         element->library = set;
+        runtime->partLibrary = set;
         element->parts = System::Array<PlacedItem>::New(2);
         const Color colours[] = {{1, 1, 1, 1}, {1, 0, 0, 0.5f}};
         for (int32_t i = 0; i < 2; ++i)
@@ -86,4 +89,29 @@ TEST_F(TintedGroupTest, TheGroupMovesToAGivenTransformAndOtherValuesAreRefused)
     EXPECT_EQ(holder.Get(), element->group->get_parent().Get());
     EXPECT_THROW(element->OnInput(6, Str("not a transform")), ThrownException);
 }
+TEST_F(TintedGroupTest, AForeignPrefabSetNeedsTheLevelsLeaveAndIsRegisteredOnce)
+{
+    Ref<PrefabSetAsset> foreign = Cast<PrefabSetAsset>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<PrefabSetAsset>()));
+    foreign->prefabSet->prefabSlots->Add(New<GameObject>(Str("foreign prefab"))->AddComponent<PlaceableProbe>());
+    Ref<TintedGroupElement> refused = New<GameObject>(Str("refused"))->AddComponent<TintedGroupElement>();
+    refused->library = foreign;
+    refused->parts = element->parts;
+    LogCapture log;
+    EXPECT_THROW(refused->StartInLevel(runtime), ThrownException);
+    EXPECT_EQ(log.Count(), 1u) << "logged with the element";
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(refused->group));
+
+    runtime->allowForeignLibraries = true;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        Ref<TintedGroupElement> admitted = New<GameObject>(Str("admitted"))->AddComponent<TintedGroupElement>();
+        admitted->library = foreign;
+        admitted->parts = element->parts;
+        admitted->StartInLevel(runtime);
+        EXPECT_TRUE(RederEngine::Object::OperatorBool(admitted->group));
+    }
+    EXPECT_EQ(runtime->registeredLibraries->get_Count(), 1) << "registered once";
+    EXPECT_FALSE(runtime->RegisterLibrary(foreign));
+}
+
 } // namespace CharacterTests

@@ -16,8 +16,8 @@ protected:
     void SetUp() override
     {
         CreatureWorldTest::SetUp();
-        StaticsOf<TongueCatcher>().catchRadius = 2.0f;
-        StaticsOf<TongueCatcher>().catchOffsetY = 1.0f;
+        Config()->catchRadius = 2.0f;
+        Config()->catchOffsetY = 1.0f;
         Ref<GameObject> creature = New<GameObject>(Str("frog"));
         creature->get_transform()->set_position({1.0f, 0.0f, 0.0f});
         creature->get_transform()->set_localScale({2.0f, 2.0f, 1.0f});
