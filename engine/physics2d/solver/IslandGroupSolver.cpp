@@ -1,8 +1,10 @@
 // The discrete solve as jobs: the island search on the stepping thread, islands pooled into
 // groups by cost, each group's solver phases chained on its own job batch.
 #include "engine/physics2d/solver/IslandGroupSolver.h"
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <new>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
@@ -42,12 +44,6 @@ void PutSharedBodyToSleep(p2RigidBody& body)
         body.force = {0.0f, 0.0f};
     if (body.torque != 0.0f)
         body.torque = 0.0f;
-}
-
-template<class Task>
-Task* NewGroupTask(p2IslandGroupSolver& group, int32_t perJob)
-{
-    return new (NewWithLabel(sizeof(Task), kMemTempJobAlloc, alignof(Task), __FILE__, __LINE__)) Task(group, perJob);
 }
 }
 
@@ -404,6 +400,39 @@ private:
     }
 };
 
+// The group's chain in one block: one allocation per group rather than one per phase.
+struct p2IslandGroupTasks
+{
+    p2SolveDiscreteIslandVelocitiesTask velocities;
+    p2InitializeContactSolverTask initializeContacts;
+    p2InitializeVelocityConstraintsTask initializeVelocities;
+    p2WarmStartContactSolverTask warmStart;
+    p2InitializeVelocityJointConstraintsTask initializeJoints;
+    p2SolveVelocityConstraintsTask solveVelocities;
+    p2StoreConstraintImpulsesTask storeImpulses;
+    p2SolveDiscreteIslandIntegratePosesTask integratePoses;
+    p2SolvePositionConstraintsTask solvePositions;
+    p2SolveDiscreteIslandWritePosesTask writePoses;
+    p2ReportPostSolveTask reportPostSolve;
+    p2SolveDiscreteIslandBodySleepTask bodySleep;
+
+    p2IslandGroupTasks(p2IslandGroupSolver& g, int32_t bodiesPerJob, int32_t contactsPerJob)
+        : velocities(g, bodiesPerJob), initializeContacts(g, contactsPerJob), initializeVelocities(g, contactsPerJob),
+          warmStart(g, 0), initializeJoints(g, 0), solveVelocities(g, 0), storeImpulses(g, contactsPerJob),
+          integratePoses(g, 0), solvePositions(g, 0), writePoses(g, bodiesPerJob), reportPostSolve(g, contactsPerJob),
+          bodySleep(g, bodiesPerJob)
+    {
+    }
+
+    void List(p2BatchTask* (&tasks)[p2IslandGroupTaskCount])
+    {
+        p2BatchTask* chain[p2IslandGroupTaskCount] = {&velocities,     &initializeContacts, &initializeVelocities, &warmStart,
+                                                      &initializeJoints, &solveVelocities, &storeImpulses,     &integratePoses,
+                                                      &solvePositions, &writePoses,         &reportPostSolve,      &bodySleep};
+        std::copy(std::begin(chain), std::end(chain), std::begin(tasks));
+    }
+};
+
 p2IslandGroupSolver::p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo& step, const p2IslandGroupSlices& slices)
     : gravity(&owner.gravity), positionSolved(false), bodies(slices.bodies), contacts(slices.contacts), joints(slices.joints),
       constraintContext{step, slices.positions, slices.velocities}, bodyCount(slices.bodyCount), jointCount(slices.jointCount),
@@ -419,29 +448,17 @@ p2IslandGroupSolver::p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo
     const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
     const int32_t bodiesPerJob = options.m_IslandSolverBodiesPerJob;
     const int32_t contactsPerJob = options.m_IslandSolverContactsPerJob;
-    tasks[0] = NewGroupTask<p2SolveDiscreteIslandVelocitiesTask>(*this, bodiesPerJob);
-    tasks[1] = NewGroupTask<p2InitializeContactSolverTask>(*this, contactsPerJob);
-    tasks[2] = NewGroupTask<p2InitializeVelocityConstraintsTask>(*this, contactsPerJob);
-    tasks[3] = NewGroupTask<p2WarmStartContactSolverTask>(*this, 0);
-    tasks[4] = NewGroupTask<p2InitializeVelocityJointConstraintsTask>(*this, 0);
-    tasks[5] = NewGroupTask<p2SolveVelocityConstraintsTask>(*this, 0);
-    tasks[6] = NewGroupTask<p2StoreConstraintImpulsesTask>(*this, contactsPerJob);
-    tasks[7] = NewGroupTask<p2SolveDiscreteIslandIntegratePosesTask>(*this, 0);
-    tasks[8] = NewGroupTask<p2SolvePositionConstraintsTask>(*this, 0);
-    tasks[9] = NewGroupTask<p2SolveDiscreteIslandWritePosesTask>(*this, bodiesPerJob);
-    tasks[10] = NewGroupTask<p2ReportPostSolveTask>(*this, contactsPerJob);
-    tasks[11] = NewGroupTask<p2SolveDiscreteIslandBodySleepTask>(*this, bodiesPerJob);
+    taskBlock = new (NewWithLabel(sizeof(p2IslandGroupTasks), kMemTempJobAlloc, alignof(p2IslandGroupTasks), __FILE__, __LINE__))
+        p2IslandGroupTasks(*this, bodiesPerJob, contactsPerJob);
+    taskBlock->List(tasks);
 }
 
 p2IslandGroupSolver::~p2IslandGroupSolver()
 {
     // Nothing of the chain may still run when its records go.
     SyncFence(fence);
-    for (p2BatchTask* task : tasks)
-    {
-        task->~p2BatchTask();
-        REDER_FREE(kMemTempJobAlloc, task);
-    }
+    taskBlock->~p2IslandGroupTasks();
+    REDER_FREE(kMemTempJobAlloc, taskBlock);
     scratch.Free(postSolveRecords);
     scratch.Free(velocityConstraints);
     scratch.Free(positionConstraints);

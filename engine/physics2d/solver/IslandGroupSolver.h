@@ -8,6 +8,7 @@
 #include "engine/physics2d/solver/PhysicsWorld.h"
 
 class p2BatchTask;
+struct p2IslandGroupTasks;
 
 struct p2PostSolveRecord
 {
@@ -45,6 +46,7 @@ struct p2IslandGroupSolver
     JobBatchDispatcher batch;
     JobFence fence;
     p2ContactConstraintSolver contactSolver;
+    p2IslandGroupTasks* taskBlock;
     p2BatchTask* tasks[p2IslandGroupTaskCount];
 
     p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo& step, const p2IslandGroupSlices& slices);
