@@ -129,10 +129,11 @@ void* p2ScratchStack::Allocate(int32_t size)
         entry.data = storage + index;
         index += rounded;
     }
-    else if (spillIndex + rounded <= spillCapacity || spillIndex == 0)
+    else if (spillIndex == 0 || spillIndex + rounded <= spillCapacity)
     {
+        // Only an empty spill moves: its blocks are in use until they are freed.
         const int32_t wanted = std::max(rounded, maxOverflow);
-        if (wanted > spillCapacity || spill == nullptr)
+        if (spillIndex == 0 && (wanted > spillCapacity || spill == nullptr))
             GrowSpill(std::max(wanted + wanted / 4, 16));
         entry.data = spill + spillIndex;
         entry.usedSpill = true;

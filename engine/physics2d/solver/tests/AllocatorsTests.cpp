@@ -117,6 +117,29 @@ TEST(ScratchStack, OverflowGoesToTheSpillThenTheHeapAndFreesRestoreTheStorage)
     EXPECT_EQ(stack->maxAllocation, 155000);
 }
 
+// A block that fits the spill in use lands behind its blocks even when more overflow has been
+// seen than the spill holds: the spill moves only once it is empty.
+TEST(ScratchStack, TheSpillStaysPutUnderItsBlocks)
+{
+    auto stack = std::make_unique<p2ScratchStack>(kMemPhysics2D);
+    void* filler = stack->Allocate(p2ScratchStorageSize);
+    void* a = stack->Allocate(1000);
+    void* b = stack->Allocate(50000);
+    void* c = stack->Allocate(100);
+    EXPECT_EQ(a, static_cast<void*>(stack->spill));
+    EXPECT_TRUE(stack->entries[2].usedHeap);
+    EXPECT_TRUE(stack->entries[3].usedSpill);
+    EXPECT_EQ(c, static_cast<void*>(stack->spill + 1008));
+    stack->Free(c);
+    stack->Free(b);
+    stack->Free(a);
+    void* d = stack->Allocate(1000);
+    EXPECT_GE(stack->spillCapacity, 1008 + 50000 + 112);
+    EXPECT_EQ(d, static_cast<void*>(stack->spill));
+    stack->Free(d);
+    stack->Free(filler);
+}
+
 // The second round of the same blocks fits the regrown spill: nothing comes from the heap, and
 // later rounds keep the spill as it is.
 TEST(ScratchStack, RepeatedOverflowSettlesInTheSpill)
