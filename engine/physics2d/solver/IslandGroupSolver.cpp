@@ -632,8 +632,9 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
 {
     ClearIslandFlagsParallel();
 
-    auto* stack = new (NewWithLabel(sizeof(p2ScratchStack), kMemTempJobAlloc, alignof(p2ScratchStack), __FILE__, __LINE__))
-        p2ScratchStack(kMemTempJobAlloc);
+    // Only the stepping thread takes from the world's stack, and nothing else of the step uses it
+    // meanwhile; its spill keeps a settled step from allocating.
+    p2ScratchStack* stack = &scratchStack;
     const int32_t contactTotal = int32_t(contacts.ordinaryContacts.size() + contacts.continuousContacts.size());
     const int32_t n = bodyCount + jointCount + contactTotal;
     p2IslandGroupBuilder builder{*this,
@@ -743,8 +744,6 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     stack->Free(builder.joints);
     stack->Free(builder.contacts);
     stack->Free(builder.bodies);
-    stack->~p2ScratchStack();
-    REDER_FREE(kMemTempJobAlloc, stack);
 
     SynchronizeAttachmentsParallel();
     FindNewContactsParallel();
