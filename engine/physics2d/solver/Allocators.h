@@ -49,9 +49,10 @@ struct p2ScratchEntry
 };
 
 // Blocks past the inline storage go to a spill region kept for the stack's life. A block that
-// finds the spill empty and too small regrows it to the larger of the block and the most overflow
-// seen, so a world whose step needs the same arrays every time stops allocating after its first
-// steps; a block that finds it in use and full comes from the heap.
+// finds the spill empty regrows it, a quarter to spare, when the block or the most overflow seen
+// does not fit, so a world whose step needs the same arrays every time stops allocating after
+// its first steps. The spill never moves under blocks in use: a block that finds it in use and
+// full comes from the heap.
 struct p2ScratchStack
 {
     alignas(16) char storage[p2ScratchStorageSize];
