@@ -1,5 +1,7 @@
 #include "engine/physics2d/solver/ContactSolver.h"
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include "engine/physics2d/solver/Allocators.h"
 #include "engine/physics2d/solver/Contact.h"
 #include "engine/physics2d/solver/RigidBody.h"
@@ -16,6 +18,30 @@ p2Pose PoseOf(p2Vector2 c, float a, p2Vector2 localCenter)
     pose.p = c - Rotate(pose.q, localCenter);
     return pose;
 }
+
+// A body's rotation through the points of one contact: the sine and cosine are taken again only
+// when a correction changed the angle's bits (never for a static or kinematic body).
+struct CachedRotation
+{
+    uint32_t angleBits;
+    p2Rotation q;
+
+    explicit CachedRotation(float a) : angleBits(std::bit_cast<uint32_t>(a)), q(p2Rotation::FromAngle(a)) {}
+
+    p2Pose PoseAt(p2Vector2 c, float a, p2Vector2 localCenter)
+    {
+        const uint32_t bits = std::bit_cast<uint32_t>(a);
+        if (bits != angleBits)
+        {
+            angleBits = bits;
+            q = p2Rotation::FromAngle(a);
+        }
+        p2Pose pose;
+        pose.q = q;
+        pose.p = c - Rotate(q, localCenter);
+        return pose;
+    }
+};
 
 struct PositionManifold
 {
@@ -82,11 +108,13 @@ float SolvePositions(p2ContactConstraintSolver& solver, float baumgarte, int32_t
         float aA = solver.positions[indexA].a;
         p2Vector2 cB = solver.positions[indexB].c;
         float aB = solver.positions[indexB].a;
+        CachedRotation rotationA(aA);
+        CachedRotation rotationB(aB);
 
         for (int32_t j = 0; j < pc.pointCount; ++j)
         {
-            p2Pose poseA = PoseOf(cA, aA, pc.localCenterA);
-            p2Pose poseB = PoseOf(cB, aB, pc.localCenterB);
+            p2Pose poseA = rotationA.PoseAt(cA, aA, pc.localCenterA);
+            p2Pose poseB = rotationB.PoseAt(cB, aB, pc.localCenterB);
             PositionManifold pm(pc, poseA, poseB, j);
             p2Vector2 rA = pm.point - cA;
             p2Vector2 rB = pm.point - cB;

@@ -1,8 +1,10 @@
 // The discrete solve as jobs: the island search on the stepping thread, islands pooled into
 // groups by cost, each group's solver phases chained on its own job batch.
 #include "engine/physics2d/solver/IslandGroupSolver.h"
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <iterator>
 #include <new>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
@@ -42,12 +44,6 @@ void PutSharedBodyToSleep(p2RigidBody& body)
         body.force = {0.0f, 0.0f};
     if (body.torque != 0.0f)
         body.torque = 0.0f;
-}
-
-template<class Task>
-Task* NewGroupTask(p2IslandGroupSolver& group, int32_t perJob)
-{
-    return new (NewWithLabel(sizeof(Task), kMemTempJobAlloc, alignof(Task), __FILE__, __LINE__)) Task(group, perJob);
 }
 }
 
@@ -404,47 +400,53 @@ private:
     }
 };
 
+// A group and its chain, in memory the world keeps from step to step.
+struct p2IslandGroupBlock
+{
+    p2IslandGroupSolver group;
+    p2SolveDiscreteIslandVelocitiesTask velocities;
+    p2InitializeContactSolverTask initializeContacts;
+    p2InitializeVelocityConstraintsTask initializeVelocities;
+    p2WarmStartContactSolverTask warmStart;
+    p2InitializeVelocityJointConstraintsTask initializeJoints;
+    p2SolveVelocityConstraintsTask solveVelocities;
+    p2StoreConstraintImpulsesTask storeImpulses;
+    p2SolveDiscreteIslandIntegratePosesTask integratePoses;
+    p2SolvePositionConstraintsTask solvePositions;
+    p2SolveDiscreteIslandWritePosesTask writePoses;
+    p2ReportPostSolveTask reportPostSolve;
+    p2SolveDiscreteIslandBodySleepTask bodySleep;
+
+    p2IslandGroupBlock(p2PhysicsWorld& owner, const p2StepInfo& step, const p2IslandGroupSlices& slices,
+                       const PhysicsJobOptions2D& options)
+        : group(owner, step, slices), velocities(group, options.m_IslandSolverBodiesPerJob),
+          initializeContacts(group, options.m_IslandSolverContactsPerJob),
+          initializeVelocities(group, options.m_IslandSolverContactsPerJob), warmStart(group, 0), initializeJoints(group, 0),
+          solveVelocities(group, 0), storeImpulses(group, options.m_IslandSolverContactsPerJob), integratePoses(group, 0),
+          solvePositions(group, 0), writePoses(group, options.m_IslandSolverBodiesPerJob),
+          reportPostSolve(group, options.m_IslandSolverContactsPerJob), bodySleep(group, options.m_IslandSolverBodiesPerJob)
+    {
+        p2BatchTask* chain[p2IslandGroupTaskCount] = {&velocities,     &initializeContacts, &initializeVelocities, &warmStart,
+                                                      &initializeJoints, &solveVelocities, &storeImpulses,     &integratePoses,
+                                                      &solvePositions, &writePoses,         &reportPostSolve,      &bodySleep};
+        std::copy(std::begin(chain), std::end(chain), std::begin(group.tasks));
+    }
+
+    ~p2IslandGroupBlock()
+    {
+        // Nothing of the chain may still run when its records go.
+        SyncFence(group.fence);
+    }
+};
+
 p2IslandGroupSolver::p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo& step, const p2IslandGroupSlices& slices)
     : gravity(&owner.gravity), positionSolved(false), bodies(slices.bodies), contacts(slices.contacts), joints(slices.joints),
-      constraintContext{step, slices.positions, slices.velocities}, bodyCount(slices.bodyCount), jointCount(slices.jointCount),
-      contactCount(slices.contactCount), scratch(kMemTempJobAlloc), world(&owner), batch(0, -1),
-      contactSolver(step, slices.contacts, slices.contactCount, slices.positions, slices.velocities, nullptr, nullptr)
+      constraintContext{step, slices.positions, slices.velocities}, positionConstraints(slices.positionConstraints),
+      velocityConstraints(slices.velocityConstraints), postSolveRecords(slices.postSolveRecords), bodyCount(slices.bodyCount),
+      jointCount(slices.jointCount), contactCount(slices.contactCount), world(&owner), batch(0, -1),
+      contactSolver(step, slices.contacts, slices.contactCount, slices.positions, slices.velocities, positionConstraints,
+                    velocityConstraints)
 {
-    positionConstraints = static_cast<p2ContactPositionData*>(scratch.Allocate(int32_t(sizeof(p2ContactPositionData)) * contactCount));
-    velocityConstraints = static_cast<p2ContactVelocityData*>(scratch.Allocate(int32_t(sizeof(p2ContactVelocityData)) * contactCount));
-    postSolveRecords = static_cast<p2PostSolveRecord*>(scratch.Allocate(int32_t(sizeof(p2PostSolveRecord)) * contactCount));
-    contactSolver.positionData = positionConstraints;
-    contactSolver.velocityData = velocityConstraints;
-
-    const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
-    const int32_t bodiesPerJob = options.m_IslandSolverBodiesPerJob;
-    const int32_t contactsPerJob = options.m_IslandSolverContactsPerJob;
-    tasks[0] = NewGroupTask<p2SolveDiscreteIslandVelocitiesTask>(*this, bodiesPerJob);
-    tasks[1] = NewGroupTask<p2InitializeContactSolverTask>(*this, contactsPerJob);
-    tasks[2] = NewGroupTask<p2InitializeVelocityConstraintsTask>(*this, contactsPerJob);
-    tasks[3] = NewGroupTask<p2WarmStartContactSolverTask>(*this, 0);
-    tasks[4] = NewGroupTask<p2InitializeVelocityJointConstraintsTask>(*this, 0);
-    tasks[5] = NewGroupTask<p2SolveVelocityConstraintsTask>(*this, 0);
-    tasks[6] = NewGroupTask<p2StoreConstraintImpulsesTask>(*this, contactsPerJob);
-    tasks[7] = NewGroupTask<p2SolveDiscreteIslandIntegratePosesTask>(*this, 0);
-    tasks[8] = NewGroupTask<p2SolvePositionConstraintsTask>(*this, 0);
-    tasks[9] = NewGroupTask<p2SolveDiscreteIslandWritePosesTask>(*this, bodiesPerJob);
-    tasks[10] = NewGroupTask<p2ReportPostSolveTask>(*this, contactsPerJob);
-    tasks[11] = NewGroupTask<p2SolveDiscreteIslandBodySleepTask>(*this, bodiesPerJob);
-}
-
-p2IslandGroupSolver::~p2IslandGroupSolver()
-{
-    // Nothing of the chain may still run when its records go.
-    SyncFence(fence);
-    for (p2BatchTask* task : tasks)
-    {
-        task->~p2BatchTask();
-        REDER_FREE(kMemTempJobAlloc, task);
-    }
-    scratch.Free(postSolveRecords);
-    scratch.Free(velocityConstraints);
-    scratch.Free(positionConstraints);
 }
 
 void p2IslandGroupSolver::Start()
@@ -579,9 +581,13 @@ struct p2IslandGroupBuilder
     p2Joint** joints;
     p2BodyVelocity* velocities;
     p2BodyPosition* positions;
+    p2ContactPositionData* positionConstraints;
+    p2ContactVelocityData* velocityConstraints;
+    p2PostSolveRecord* postSolveRecords;
     int32_t bodyStart = 0, contactStart = 0, jointStart = 0;
     int32_t bodyCount = 0, contactCount = 0, jointCount = 0;
-    dynamic_array<p2IslandGroupSolver*> groups{kMemTempJobAlloc};
+    // The first groupCount blocks of the world's are this step's groups.
+    int32_t groupCount = 0;
 
     void AddBody(p2RigidBody* body)
     {
@@ -597,12 +603,22 @@ struct p2IslandGroupBuilder
 
     void CloseGroup()
     {
-        p2IslandGroupSlices slices{bodies + bodyStart, contacts + contactStart, joints + jointStart, positions + bodyStart,
-                                   velocities + bodyStart, bodyCount, contactCount, jointCount};
-        auto* group = new (NewWithLabel(sizeof(p2IslandGroupSolver), kMemTempJobAlloc, alignof(p2IslandGroupSolver), __FILE__, __LINE__))
-            p2IslandGroupSolver(world, step, slices);
-        group->Start();
-        groups.push_back(group);
+        p2IslandGroupSlices slices{bodies + bodyStart,
+                                   contacts + contactStart,
+                                   joints + jointStart,
+                                   positions + bodyStart,
+                                   velocities + bodyStart,
+                                   positionConstraints + contactStart,
+                                   velocityConstraints + contactStart,
+                                   postSolveRecords + contactStart,
+                                   bodyCount,
+                                   contactCount,
+                                   jointCount};
+        dynamic_array<void*>& memory = world.islandGroupBlocks;
+        if (size_t(groupCount) == memory.size())
+            memory.push_back(REDER_MALLOC_ALIGNED(kMemPhysics2D, sizeof(p2IslandGroupBlock), alignof(p2IslandGroupBlock)));
+        auto* block = new (memory[size_t(groupCount++)]) p2IslandGroupBlock(world, step, slices, GetSolverTuning().jobOptions);
+        block->group.Start();
         ++world.discreteIslandCount;
         bodyStart += bodyCount;
         contactStart += contactCount;
@@ -616,8 +632,9 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
 {
     ClearIslandFlagsParallel();
 
-    auto* stack = new (NewWithLabel(sizeof(p2ScratchStack), kMemTempJobAlloc, alignof(p2ScratchStack), __FILE__, __LINE__))
-        p2ScratchStack(kMemTempJobAlloc);
+    // Only the stepping thread takes from the world's stack, and nothing else of the step uses it
+    // meanwhile; its spill keeps a settled step from allocating.
+    p2ScratchStack* stack = &scratchStack;
     const int32_t contactTotal = int32_t(contacts.ordinaryContacts.size() + contacts.continuousContacts.size());
     const int32_t n = bodyCount + jointCount + contactTotal;
     p2IslandGroupBuilder builder{*this,
@@ -626,7 +643,10 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                                  static_cast<p2Contact**>(stack->Allocate(int32_t(sizeof(p2Contact*)) * contactTotal)),
                                  static_cast<p2Joint**>(stack->Allocate(int32_t(sizeof(p2Joint*)) * jointCount)),
                                  static_cast<p2BodyVelocity*>(stack->Allocate(int32_t(sizeof(p2BodyVelocity)) * n)),
-                                 static_cast<p2BodyPosition*>(stack->Allocate(int32_t(sizeof(p2BodyPosition)) * n))};
+                                 static_cast<p2BodyPosition*>(stack->Allocate(int32_t(sizeof(p2BodyPosition)) * n)),
+                                 static_cast<p2ContactPositionData*>(stack->Allocate(int32_t(sizeof(p2ContactPositionData)) * contactTotal)),
+                                 static_cast<p2ContactVelocityData*>(stack->Allocate(int32_t(sizeof(p2ContactVelocityData)) * contactTotal)),
+                                 static_cast<p2PostSolveRecord*>(stack->Allocate(int32_t(sizeof(p2PostSolveRecord)) * contactTotal))};
     auto** search = static_cast<p2RigidBody**>(stack->Allocate(int32_t(sizeof(p2RigidBody*)) * bodyCount));
     discreteIslandCount = 0;
 
@@ -704,26 +724,26 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
         builder.CloseGroup();
 
     stack->Free(search);
-    for (p2IslandGroupSolver* group : builder.groups)
-        SyncFence(group->fence);
+    for (int32_t k = 0; k < builder.groupCount; ++k)
+    {
+        auto* block = static_cast<p2IslandGroupBlock*>(islandGroupBlocks[size_t(k)]);
+        SyncFence(block->group.fence);
+        if (contacts.listener != nullptr)
+        {
+            const p2IslandGroupSolver& group = block->group;
+            for (int32_t i = 0; i < group.contactCount; ++i)
+                contacts.listener->AfterContactSolve(group.postSolveRecords[i].contact, &group.postSolveRecords[i].impulses);
+        }
+        block->~p2IslandGroupBlock();
+    }
+    stack->Free(builder.postSolveRecords);
+    stack->Free(builder.velocityConstraints);
+    stack->Free(builder.positionConstraints);
     stack->Free(builder.positions);
     stack->Free(builder.velocities);
     stack->Free(builder.joints);
     stack->Free(builder.contacts);
     stack->Free(builder.bodies);
-
-    for (p2IslandGroupSolver* group : builder.groups)
-    {
-        if (contacts.listener != nullptr)
-        {
-            for (int32_t i = 0; i < group->contactCount; ++i)
-                contacts.listener->AfterContactSolve(group->postSolveRecords[i].contact, &group->postSolveRecords[i].impulses);
-        }
-        group->~p2IslandGroupSolver();
-        REDER_FREE(kMemTempJobAlloc, group);
-    }
-    stack->~p2ScratchStack();
-    REDER_FREE(kMemTempJobAlloc, stack);
 
     SynchronizeAttachmentsParallel();
     FindNewContactsParallel();

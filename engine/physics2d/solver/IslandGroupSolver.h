@@ -15,7 +15,8 @@ struct p2PostSolveRecord
     p2PostSolveImpulses impulses;
 };
 
-// Where a group's bodies, contacts, joints and body records start in the step-wide arrays.
+// Where a group's bodies, contacts, joints, body records and constraint records start in the
+// step-wide arrays.
 struct p2IslandGroupSlices
 {
     p2RigidBody** bodies;
@@ -23,6 +24,9 @@ struct p2IslandGroupSlices
     p2Joint** joints;
     p2BodyPosition* positions;
     p2BodyVelocity* velocities;
+    p2ContactPositionData* positionConstraints;
+    p2ContactVelocityData* velocityConstraints;
+    p2PostSolveRecord* postSolveRecords;
     int32_t bodyCount, contactCount, jointCount;
 };
 
@@ -40,15 +44,14 @@ struct p2IslandGroupSolver
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;
     int32_t bodyCount, jointCount, contactCount;
-    p2ScratchStack scratch;
     p2PhysicsWorld* world;
     JobBatchDispatcher batch;
     JobFence fence;
     p2ContactConstraintSolver contactSolver;
+    // The chain, in order; its tasks live beside the group (see p2IslandGroupBlock).
     p2BatchTask* tasks[p2IslandGroupTaskCount];
 
     p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo& step, const p2IslandGroupSlices& slices);
-    ~p2IslandGroupSolver();
     p2IslandGroupSolver(const p2IslandGroupSolver&) = delete;
     p2IslandGroupSolver& operator=(const p2IslandGroupSolver&) = delete;
 

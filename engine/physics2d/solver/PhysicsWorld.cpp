@@ -1,5 +1,6 @@
 #include "engine/physics2d/solver/PhysicsWorld.h"
 #include <new>
+#include "engine/core/memory/Memory.h"
 #include "engine/physics2d/solver/Contact.h"
 #include "engine/physics2d/solver/Joint.h"
 
@@ -53,6 +54,8 @@ p2PhysicsWorld::~p2PhysicsWorld()
             a->Release(blockAllocator);
         }
     }
+    for (void* block : islandGroupBlocks)
+        REDER_FREE(kMemPhysics2D, block);
 }
 
 p2RigidBody* p2PhysicsWorld::CreateBody(const p2RigidBodySpec& record)
