@@ -31,7 +31,7 @@ protected:
         director->levelFlow = New<LevelFlow>(Str("ui-hero"), false, false);
         director->set_CurrentLevel(runtime);
         director->heroSettings = Cast<SharedProgressStore>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SharedProgressStore>()));
-        director->heroSettings->Open(Str("ui-hero"), false, false, 0, false);
+        director->heroSettings->Open(Str("ui-hero"), false, false, 0, false)->OnDone(nullptr);
         StaticsOf<GameDirector>().Instance = director;
         StartScripts();
     }

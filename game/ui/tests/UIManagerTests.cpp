@@ -86,7 +86,8 @@ protected:
         director->levelFlow = New<LevelFlow>(Str("ui-manager"), false, false);
         director->levelFlow->address = address;
         director->heroSettings = Cast<SharedProgressStore>(RE::ScriptableObject::CreateInstance(RE::TypeOfClass<SharedProgressStore>()));
-        director->heroSettings->Open(Str("ui-manager"), false, false, 0, false);
+        // Taking the open's status releases the store's hold on the readiness gate.
+        director->heroSettings->Open(Str("ui-manager"), false, false, 0, false)->OnDone(nullptr);
         Ref<RE::GameObject> levelObject = New<RE::GameObject>(Str("level"));
         levelObject->SetActive(false); // no wake: its physics is not part of this world
         Ref<LevelRuntime> level = levelObject->AddComponent<LevelRuntime>();

@@ -282,7 +282,7 @@ protected:
         LevelGoalsPanelTest::SetUp();
         Ref<GameDirector> director = GameDirector::get_Instance();
         director->heroSettings = Cast<SharedProgressStore>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SharedProgressStore>()));
-        director->heroSettings->Open(Str("market-keeper"), false, false, 0, false);
+        director->heroSettings->Open(Str("market-keeper"), false, false, 0, false)->OnDone(nullptr);
         StaticsOf<GameConfig>().instance = GameConfig::Create();
         manager = UIManager::Create();
         manager->unlockPanel->tilePrefab = New<GameObject>(Str("tile"))->AddComponent<ShopItemTile>();
