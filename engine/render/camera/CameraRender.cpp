@@ -36,6 +36,7 @@
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/loops/DepthPasses.h"
+#include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/loops/ForwardRenderLoop.h"
 #include "engine/render/loops/LegacyDeferredRenderLoop.h"
 #include "engine/render/loops/MotionVectorRenderLoop.h"
@@ -272,6 +273,8 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     const InstanceID self = GetInstanceID();
     if (IsValidToRender())
     {
+        if (stack != nullptr && stack->GetCurrentCamera() == this && stack->IsFirstNonClearingCamera())
+            CopyTargetIntoIntermediate(state);
         perform(*this, results.renderingPath, results);
         SendPostRender(flags);
         if (!IsRegisteredInstanceID(self))
@@ -427,6 +430,47 @@ void Camera::UpdateVelocity()
 void Camera::PrepareFrameRender()
 {
     // Renderer update manager, particles, light flares and proxy volumes come with their modules.
+}
+
+void Camera::CopyTargetIntoIntermediate(ShaderPassContext& state)
+{
+    RenderTexture* target = GetTargetTexture();
+    RenderTexture* intermediate = m_CurrentTargetTexture;
+    if (intermediate == nullptr || intermediate == target)
+        return;
+    RectInt rect = GetPixelRectInt(false);
+    if (target != nullptr && GetGraphicsCaps().usesOpenGLTextureCoords)
+        rect.y = target->GetDataHeight() - rect.y - rect.height;
+    const RenderTextureDesc& inter = intermediate->GetRenderTextureDesc();
+    const bool direct = target != nullptr && target->GetRenderTextureDesc().antiAliasing == inter.antiAliasing &&
+                        target->GetRenderTextureDesc().colorFormat == inter.colorFormat;
+    RenderTexture* grab = intermediate;
+    if (!direct)
+    {
+        const int samples = target != nullptr ? target->GetRenderTextureDesc().antiAliasing : 1;
+        grab = GetRenderBufferManager().GetTextures().GetTemporary(rect.width, rect.height, 0, inter.colorFormat, 0, 0, samples, 0);
+        if (grab == nullptr)
+            return;
+        grab->Create();
+    }
+    RenderTexture* previous = RenderTexture::GetActive();
+    RenderTexture::SetActive(target);
+    grab->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+    if (!direct)
+    {
+        BlitTexture(state, grab, intermediate, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), kBlitSetRenderTarget);
+        GetRenderBufferManager().GetTextures().Release(grab);
+    }
+    if (GetClearFlags() == 4)
+    {
+        RenderTexture::SetActive(intermediate);
+        if (GfxDevice* device = GetGfxDevice())
+        {
+            const ColorRGBAf black(0.0f, 0.0f, 0.0f, 0.0f);
+            device->Clear(6u, &black, 1.0f, 0);
+        }
+    }
+    RenderTexture::SetActive(previous);
 }
 
 void Camera::SendPostRender(uint32_t flags)
