@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/GpuFencePool.h"
 #include "engine/gfx/GpuQueryManager.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/threaded/GfxCommands.h"
@@ -670,6 +671,32 @@ void GfxDeviceClient::SetQueryEventTag(int tag)
         return m_RealDevice->SetQueryEventTag(tag);
     WriteCommand(kGfxCmdSetQueryEventTag);
     Write<int32_t>(tag);
+}
+
+void GfxDeviceClient::InsertGPUFence(GpuFence* fence, int stage)
+{
+    GpuFencePool* pool = GetGpuFencePool();
+    if (!m_Serialize || fence == nullptr || pool == nullptr)
+        return m_RealDevice->InsertGPUFence(fence, stage);
+    MarkNotReusable();
+    pool->AddReference(fence);
+    WriteCommand(kGfxCmdInsertGPUFence);
+    Write(fence);
+    Write<int32_t>(stage);
+    Publish();
+}
+
+void GfxDeviceClient::WaitOnGPUFence(GpuFence* fence, int stage)
+{
+    GpuFencePool* pool = GetGpuFencePool();
+    if (!m_Serialize || fence == nullptr || pool == nullptr)
+        return m_RealDevice->WaitOnGPUFence(fence, stage);
+    MarkNotReusable();
+    pool->AddReference(fence);
+    WriteCommand(kGfxCmdWaitOnGPUFence);
+    Write(fence);
+    Write<int32_t>(stage);
+    Publish();
 }
 
 void GfxDeviceClient::BeginQuery(void* query, int kind)

@@ -8,6 +8,7 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
+#include "engine/gfx/GpuFencePool.h"
 #include "engine/gfx/GpuQueryManager.h"
 #include "engine/materials/ComputeShader.h"
 #include "engine/materials/GrabPasses.h"
@@ -1450,6 +1451,13 @@ void ExecuteCommandBuffersForEvent(const CommandBufferEventLists& lists, int eve
                 ReleaseGpuQueryRecord(record, *execution.device);
             }
         }
+        // With fences, the other queue's work waits on what this queue issued before it.
+        GpuFencePool* fences = buffers[i]->queueValue != 3 && execution.device != nullptr ? GetGpuFencePool() : nullptr;
+        GpuFence* fence = fences != nullptr ? fences->CreateFence() : nullptr;
+        if (fence != nullptr)
+            execution.device->InsertGPUFence(fence, kGPUFenceStagePixelProcessing);
         ExecuteCommandBuffer(*buffers[i], execution);
+        if (fence != nullptr)
+            execution.device->WaitOnGPUFence(fence, kGPUFenceStagePixelProcessing);
     }
 }

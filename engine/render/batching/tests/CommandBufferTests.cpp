@@ -5,6 +5,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GpuFencePool.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/GrabPasses.h"
 #include "engine/render/batching/AsyncReadbackRequests.h"
@@ -215,6 +216,42 @@ TEST_F(CommandBufferTest, AnEventRunsItsMatchingBuffersAndTagsThoseOfAnotherQueu
     const std::vector<std::string> expected = {"BeginQuery(#1, 1)", "SetQueryEventTag(2)", "EndQuery(#1, 0)", "SetQueryEventTag(2)", "SetViewport((0,0,8,8))",
                                                "SetQueryEventTag(3)"};
     EXPECT_EQ(expected, device.TraceOf({"BeginQuery", "EndQuery", "SetQueryEventTag", "SetViewport"}));
+}
+
+TEST_F(CommandBufferTest, ABufferForAnotherQueueIsFencedOnlyWhenTheDeviceHasFences)
+{
+    CommandBufferEventLists lists(25);
+    buffer->Append(kCommandViewport, RectInt{0, 0, 8, 8});
+    lists.Add(5, buffer, 1);
+    const bool savedFences = GetGraphicsCaps().hasGPUFences;
+    for (bool fences : {false, true})
+    {
+        SCOPED_TRACE(fences);
+        GetGraphicsCaps().hasGPUFences = fences;
+        CreateGpuFencePoolIfSupported(device);
+        for (int32_t queue : {3, 2})
+        {
+            buffer->queueValue = queue;
+            device.ClearTrace();
+            ExecuteCommandBuffersForEvent(lists, 5, 1, execution);
+            const std::vector<std::string> trace = device.TraceOf({"InsertGPUFence", "WaitOnGPUFence", "SetViewport"});
+            if (fences && queue != 3)
+            {
+                // One fence, inserted before the buffer and waited on after it.
+                ASSERT_EQ(3u, trace.size());
+                EXPECT_EQ(0u, trace[0].find("InsertGPUFence(#"));
+                EXPECT_EQ("SetViewport((0,0,8,8))", trace[1]);
+                EXPECT_EQ("WaitOnGPUFence" + trace[0].substr(std::strlen("InsertGPUFence")), trace[2]);
+            }
+            else
+                EXPECT_EQ((std::vector<std::string>{"SetViewport((0,0,8,8))"}), trace);
+        }
+        // The device reports the fence passed: the end of the frame hands it back to the pool.
+        if (GpuFencePool* pool = GetGpuFencePool())
+            pool->Update();
+        DestroyGpuFencePool();
+    }
+    GetGraphicsCaps().hasGPUFences = savedFences;
 }
 
 TEST_F(CommandBufferTest, ArrayRecordsLongerThanTheStreamEndTheBuffer)
