@@ -371,6 +371,8 @@ public:
     void SetStereoActiveEye(int eye, int value) override;
 
 private:
+    // False when the fence goes straight to the real device (no pool, no fence, not serialising).
+    bool QueueFenceCommand(uint32_t command, GpuFence* fence, int stage);
     template<class Client, class Description, class Real>
     const Real* CreateStateObject(std::map<std::vector<uint8_t>, Client*>& cache, const Description& desc, uint32_t command,
                                   const Real* (GfxDevice::*create)(const Description&));

@@ -673,30 +673,30 @@ void GfxDeviceClient::SetQueryEventTag(int tag)
     Write<int32_t>(tag);
 }
 
-void GfxDeviceClient::InsertGPUFence(GpuFence* fence, int stage)
+bool GfxDeviceClient::QueueFenceCommand(uint32_t command, GpuFence* fence, int stage)
 {
     GpuFencePool* pool = GetGpuFencePool();
     if (!m_Serialize || fence == nullptr || pool == nullptr)
-        return m_RealDevice->InsertGPUFence(fence, stage);
+        return false;
     MarkNotReusable();
     pool->AddReference(fence);
-    WriteCommand(kGfxCmdInsertGPUFence);
+    WriteCommand(command);
     Write(fence);
     Write<int32_t>(stage);
     Publish();
+    return true;
+}
+
+void GfxDeviceClient::InsertGPUFence(GpuFence* fence, int stage)
+{
+    if (!QueueFenceCommand(kGfxCmdInsertGPUFence, fence, stage))
+        m_RealDevice->InsertGPUFence(fence, stage);
 }
 
 void GfxDeviceClient::WaitOnGPUFence(GpuFence* fence, int stage)
 {
-    GpuFencePool* pool = GetGpuFencePool();
-    if (!m_Serialize || fence == nullptr || pool == nullptr)
-        return m_RealDevice->WaitOnGPUFence(fence, stage);
-    MarkNotReusable();
-    pool->AddReference(fence);
-    WriteCommand(kGfxCmdWaitOnGPUFence);
-    Write(fence);
-    Write<int32_t>(stage);
-    Publish();
+    if (!QueueFenceCommand(kGfxCmdWaitOnGPUFence, fence, stage))
+        m_RealDevice->WaitOnGPUFence(fence, stage);
 }
 
 void GfxDeviceClient::BeginQuery(void* query, int kind)

@@ -438,6 +438,7 @@ public:
     // Set-up and clear (CameraRender.cpp).
     CameraRenderMatrices GetRenderMatrices();
     void SetupRender(ShaderPassContext& state, const CameraRenderMatrices& matrices, uint32_t flags);
+    void SetupRenderWithOwnMatrices(ShaderPassContext& state, uint32_t flags) { SetupRender(state, GetRenderMatrices(), flags); }
     void SetupTargetAndViewport();
     bool ActivateTarget();
     RectInt GetRenderRect();

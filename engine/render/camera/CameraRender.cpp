@@ -163,7 +163,7 @@ void DeviceStateSnapshot::Restore()
     {
         static ShaderPassContext s_LocalState;
         ShaderPassContext* global = GetGlobalShaderPassContext();
-        camera->SetupRender(global != nullptr ? *global : s_LocalState, camera->GetRenderMatrices(), 0);
+        camera->SetupRenderWithOwnMatrices(global != nullptr ? *global : s_LocalState, 0);
     }
     if (activeTexture != nullptr)
         RenderTexture::SetActive(activeTexture);
@@ -266,7 +266,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     CameraStackRenderingState* stack = GetCurrentCameraStackState();
     if (HasImageFilters() && stack != nullptr && stack->GetCurrentCamera() == this)
         m_CurrentTargetTexture = stack->GetOrCreateCurrentTarget();
-    SetupRender(state, GetRenderMatrices(), flags);
+    SetupRenderWithOwnMatrices(state, flags);
     m_CurrentViewProjection = GetNonJitteredProjectionMatrix() * GetWorldToCameraMatrix();
 
     // OnPostRender and OnRenderObject scripts may destroy this camera: nothing of it is touched after.
@@ -405,7 +405,7 @@ void Camera::RenderImageFilters(ShaderPassContext& state, bool opaque)
     if (cubemapWasOn)
         state.keywords.Enable(cubemap);
     m_CurrentTargetTexture = !opaque && stack->IsLastCamera() ? stack->GetFinalTarget() : stack->GetTarget(true);
-    SetupRender(state, GetRenderMatrices(), kRenderFlagSetRenderTarget);
+    SetupRenderWithOwnMatrices(state, kRenderFlagSetRenderTarget);
     InvokeCameraEvent(opaque ? 13 : 19);
 }
 
@@ -833,7 +833,7 @@ void Camera::RenderDepthTexture(CullResults& results, ShaderPassContext& state, 
         return;
     ClearActiveTarget(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     // The target stays the depth texture.
-    SetupRender(state, GetRenderMatrices(), flags & ~uint32_t(kRenderFlagSetRenderTarget));
+    SetupRenderWithOwnMatrices(state, flags & ~uint32_t(kRenderFlagSetRenderTarget));
     InvokeCameraEvent(0);
     if (results.sharedScene != nullptr)
     {
@@ -881,7 +881,7 @@ void Camera::RenderWithReplacementIntoTexture(CullResults& results, ShaderPassCo
                                               int afterEvent)
 {
     ClearActiveTarget(clearColor);
-    SetupRender(state, GetRenderMatrices(), flags & ~uint32_t(kRenderFlagSetRenderTarget));
+    SetupRenderWithOwnMatrices(state, flags & ~uint32_t(kRenderFlagSetRenderTarget));
     InvokeCameraEvent(beforeEvent);
     const ShaderLabShader* replacement = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
     if (replacement != nullptr && results.sharedScene != nullptr)
