@@ -123,6 +123,8 @@ TEST_F(CameraImageFilterTest, AStackedCameraThatDoesNotClearStartsItsIntermediat
             depthClears += clear.find("Clear(6") != std::string::npos ? 1 : 0;
         EXPECT_EQ(c.depthClears, depthClears);
     }
+    // The copy's temporaries were made on this test's device: none may outlive it in the pool.
+    GetRenderBufferManager().Clear();
     CleanupBlitMaterials();
     SetGameManagerByIndex(kManagerScriptMapper, nullptr);
     DestroyObject(mapper);
