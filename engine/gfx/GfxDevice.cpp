@@ -530,6 +530,23 @@ bool GfxDevice::IsQueryResultReady(void*)
     return true;
 }
 
+void GfxDevice::InsertGPUFence(GpuFence*, int)
+{
+}
+
+void GfxDevice::WaitOnGPUFence(GpuFence*, int)
+{
+}
+
+bool GfxDevice::HasGPUFencePassed(void*)
+{
+    return true;
+}
+
+void GfxDevice::ReleaseGPUFence(void*)
+{
+}
+
 void GfxDevice::ReleaseQuery(void*)
 {
 }

@@ -19,6 +19,7 @@
 #include "engine/gfx/SinglePassStereoState.h"
 
 class FrameTimingManager;
+struct GpuFence;
 class ImmediateModeData;
 struct GfxDynamicBatch;
 class GpuProgramParameters;

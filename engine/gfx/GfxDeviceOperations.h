@@ -301,4 +301,9 @@
     /* Render passes (platform part) */ \
     GFX_OP(void, BeginRenderPassImpl, (const RenderPassSetup& setup), (setup), BASE) \
     GFX_OP(void, NextSubPassImpl, (), (), BASE) \
-    GFX_OP(void, EndRenderPassImpl, (), (), BASE)
+    GFX_OP(void, EndRenderPassImpl, (), (), BASE) \
+    /* GPU fences between queues: none of our back ends has them, inserts and waits do nothing */ \
+    GFX_OP(void, InsertGPUFence, (GpuFence* fence, int stage), (fence, stage), BASE) \
+    GFX_OP(void, WaitOnGPUFence, (GpuFence* fence, int stage), (fence, stage), BASE) \
+    GFX_OP(bool, HasGPUFencePassed, (void* deviceFence), (deviceFence), BASE) \
+    GFX_OP(void, ReleaseGPUFence, (void* deviceFence), (deviceFence), BASE)

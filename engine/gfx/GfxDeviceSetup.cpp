@@ -13,6 +13,7 @@
 #include "engine/gfx/GeometryJobs.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxPlayerDevice.h"
+#include "engine/gfx/GpuFencePool.h"
 #include "engine/gfx/GpuQueryManager.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/HostGfxNotifications.h"
@@ -197,6 +198,8 @@ void EndFrameGraphicsJobs(GfxDevice& device)
     device.ReleaseTransientScratchBuffers();
     device.EndAllGeometryJobs();
     device.ExecuteFrameCallbacks();
+    if (GpuFencePool* fences = GetGpuFencePool())
+        fences->Update();
     ResetGeometryJobProvisionalCounter();
 }
 
@@ -213,6 +216,7 @@ GfxDevice* InitializeGfxDevice(int apiChoice)
     CreateRendererRegistry();
     if (GetGraphicsCaps().hasTimerQuery)
         CreateGpuQueryManager();
+    CreateGpuFencePoolIfSupported(*device);
     SetBackBufferActive(*device);
     InstallStep("PreLateUpdate/EndGraphicsJobsAfterScriptUpdate", &EndGraphicsJobsAfterScriptUpdate);
     InstallStep("PostLateUpdate/EndGraphicsJobsAfterScriptLateUpdate", &EndGraphicsJobsAfterScriptLateUpdate);
@@ -227,6 +231,7 @@ void DestroyGfxDevice()
     if (device == nullptr)
         return;
     DetachPlayerGfxDevice();
+    DestroyGpuFencePool();
     device->ReleaseTransientScratchBuffers();
     device->EndAllGeometryJobs();
     if (GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(device))

@@ -1,4 +1,5 @@
 #include "engine/gfx/GpuFencePool.h"
+#include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GraphicsCaps.h"
 
 namespace
@@ -106,8 +107,34 @@ void CreateGpuFencePoolIfSupported(GpuFenceDevice& device)
         s_GpuFencePool = new GpuFencePool(device);
 }
 
+namespace
+{
+// The graphics device's own fence operations as the pool sees them.
+class GfxDeviceFences : public GpuFenceDevice
+{
+public:
+    explicit GfxDeviceFences(GfxDevice& device) : m_Device(device) {}
+    bool HasGPUFencePassed(void* deviceFence) override { return m_Device.HasGPUFencePassed(deviceFence); }
+    void ReleaseGPUFence(void* deviceFence) override { m_Device.ReleaseGPUFence(deviceFence); }
+
+private:
+    GfxDevice& m_Device;
+};
+GfxDeviceFences* s_DeviceFences = nullptr;
+} // namespace
+
+void CreateGpuFencePoolIfSupported(GfxDevice& device)
+{
+    if (s_GpuFencePool != nullptr || !GetGraphicsCaps().hasGPUFences)
+        return;
+    s_DeviceFences = new GfxDeviceFences(device);
+    CreateGpuFencePoolIfSupported(*s_DeviceFences);
+}
+
 void DestroyGpuFencePool()
 {
     delete s_GpuFencePool;
     s_GpuFencePool = nullptr;
+    delete s_DeviceFences;
+    s_DeviceFences = nullptr;
 }

@@ -6,6 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+class GfxDevice;
+
+// Where in the pipeline a fence is inserted or waited on.
+enum GPUFenceStage
+{
+    kGPUFenceStageVertexProcessing = 0,
+    kGPUFenceStagePixelProcessing = 1,
+};
+
 // What the pool asks of the device about its own fence objects.
 class GpuFenceDevice
 {
@@ -56,4 +65,5 @@ private:
 GpuFencePool* GetGpuFencePool();
 // Graphics start-up makes the pool when the capabilities report fences; shut-down destroys it.
 void CreateGpuFencePoolIfSupported(GpuFenceDevice& device);
+void CreateGpuFencePoolIfSupported(GfxDevice& device);
 void DestroyGpuFencePool();

@@ -545,8 +545,9 @@ void Texture2D::Apply(bool updateMipLevels, bool makeUnreadable)
         m_DataReleased = true;
     }
     if (!IsCompressedTextureFormat(GetTextureFormat()) && updateMipLevels)
-        RegenerateMipLevels();
-    UploadImages();
+        RegenerateAndUpload();
+    else
+        UploadKeepingMips();
 }
 
 bool Texture2D::GetImageReference(ImageReference& image, int imageIndex, int mipLevel)

@@ -65,6 +65,13 @@ public:
     virtual void UploadImages();
     virtual bool InitStorage(int width, int height, int32_t format, uint32_t flags, int imageCount, int mipCount, void* nativeTexture = nullptr);
     virtual void RegenerateMipLevels();
+    // The mip levels rebuilt from level 0, then the upload; or the upload of the levels as they are.
+    void RegenerateAndUpload()
+    {
+        RegenerateMipLevels();
+        UploadImages();
+    }
+    void UploadKeepingMips() { UploadImages(); }
     // An image of the texture's own size and format, for a texture without CPU pixels: written
     // over level 0 when already uploaded, else uploaded as a single level. False when it differs.
     bool UploadMatchingImage(const ImageReference& image, uint32_t uploadFlags);

@@ -202,7 +202,9 @@ enum GfxCommand : uint32_t
     kGfxCmdSetQueryEventTag = 10213,
     kGfxCmdBeginQuery = 10214,
     kGfxCmdEndQuery = 10215,
-    kGfxCmdLast = 10215,
+    kGfxCmdInsertGPUFence = 10216,
+    kGfxCmdWaitOnGPUFence = 10217,
+    kGfxCmdLast = 10217,
 };
 
 // Fixed payloads whose layout other code relies on.

@@ -355,6 +355,11 @@ public:
     void SetQueryEventTag(int tag) override;
     // Queries are GpuQueryRecords.
     void BeginQuery(void* query, int kind) override;
+    // Queued inserts and waits hold a fence reference until the render thread has run them.
+    void InsertGPUFence(GpuFence* fence, int stage) override;
+    void WaitOnGPUFence(GpuFence* fence, int stage) override;
+    bool HasGPUFencePassed(void* deviceFence) override { return m_RealDevice->HasGPUFencePassed(deviceFence); }
+    void ReleaseGPUFence(void* deviceFence) override { m_RealDevice->ReleaseGPUFence(deviceFence); }
     void EndQuery(void* query, int kind) override;
     void DrawProcedural(int topology, int vertexCount, int instanceCount) override;
     void DrawProceduralIndirect(int topology, ComputeBufferID argsBuffer, int argsOffset) override;
@@ -366,6 +371,8 @@ public:
     void SetStereoActiveEye(int eye, int value) override;
 
 private:
+    // False when the fence goes straight to the real device (no pool, no fence, not serialising).
+    bool QueueFenceCommand(uint32_t command, GpuFence* fence, int stage);
     template<class Client, class Description, class Real>
     const Real* CreateStateObject(std::map<std::vector<uint8_t>, Client*>& cache, const Description& desc, uint32_t command,
                                   const Real* (GfxDevice::*create)(const Description&));

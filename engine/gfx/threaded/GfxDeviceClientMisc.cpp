@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include "engine/core/memory/Memory.h"
+#include "engine/gfx/GpuFencePool.h"
 #include "engine/gfx/GpuQueryManager.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/threaded/GfxCommands.h"
@@ -670,6 +671,32 @@ void GfxDeviceClient::SetQueryEventTag(int tag)
         return m_RealDevice->SetQueryEventTag(tag);
     WriteCommand(kGfxCmdSetQueryEventTag);
     Write<int32_t>(tag);
+}
+
+bool GfxDeviceClient::QueueFenceCommand(uint32_t command, GpuFence* fence, int stage)
+{
+    GpuFencePool* pool = GetGpuFencePool();
+    if (!m_Serialize || fence == nullptr || pool == nullptr)
+        return false;
+    MarkNotReusable();
+    pool->AddReference(fence);
+    WriteCommand(command);
+    Write(fence);
+    Write<int32_t>(stage);
+    Publish();
+    return true;
+}
+
+void GfxDeviceClient::InsertGPUFence(GpuFence* fence, int stage)
+{
+    if (!QueueFenceCommand(kGfxCmdInsertGPUFence, fence, stage))
+        m_RealDevice->InsertGPUFence(fence, stage);
+}
+
+void GfxDeviceClient::WaitOnGPUFence(GpuFence* fence, int stage)
+{
+    if (!QueueFenceCommand(kGfxCmdWaitOnGPUFence, fence, stage))
+        m_RealDevice->WaitOnGPUFence(fence, stage);
 }
 
 void GfxDeviceClient::BeginQuery(void* query, int kind)

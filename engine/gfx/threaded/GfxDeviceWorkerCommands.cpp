@@ -12,6 +12,7 @@
 #include "engine/core/streambuffer/ThreadedStreamBuffer.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GpuFencePool.h"
 #include "engine/gfx/GpuQueryManager.h"
 #include "engine/gfx/SharedGfxData.h"
 #include "engine/core/gles/VertexAttributesGLES.h"
@@ -1327,6 +1328,20 @@ bool GfxDeviceWorker::RunFrameCommand(uint32_t id, ThreadedStreamBuffer& stream,
             real.EndQuery(record, kind);
         record->pendingCommands.fetch_sub(1, std::memory_order_release);
         ReleaseGpuQueryRecord(record, real);
+        PublishRead(stream);
+        return true;
+    }
+    case kGfxCmdInsertGPUFence:
+    case kGfxCmdWaitOnGPUFence:
+    {
+        GpuFence* fence = ReadCommandValue<GpuFence*>(stream);
+        const int32_t stage = ReadCommandValue<int32_t>(stream);
+        if (id == kGfxCmdInsertGPUFence)
+            real.InsertGPUFence(fence, stage);
+        else
+            real.WaitOnGPUFence(fence, stage);
+        if (GpuFencePool* pool = GetGpuFencePool())
+            pool->Release(fence);
         PublishRead(stream);
         return true;
     }

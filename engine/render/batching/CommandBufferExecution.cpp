@@ -8,12 +8,14 @@
 #include "engine/core/text/StringFormat.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceHelpers.h"
+#include "engine/gfx/GpuFencePool.h"
 #include "engine/gfx/GpuQueryManager.h"
 #include "engine/materials/ComputeShader.h"
 #include "engine/materials/GrabPasses.h"
 #include "engine/materials/Material.h"
 #include "engine/render/batching/AsyncReadbackRequests.h"
 #include "engine/render/batching/InstancingBatcher.h"
+#include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/loops/ProceduralDraws.h"
 #include "engine/shaders/Shader.h"
 #include "engine/shaders/ShaderLabPass.h"
@@ -187,7 +189,6 @@ struct ConvertTextureRecord
 {
     int32_t source, sourceElement, destination, destinationElement;
 };
-// Read for its size only: blits need the image filters.
 struct BlitRecord
 {
     int32_t source;
@@ -485,6 +486,7 @@ private:
     bool ExecuteArray(uint32_t kind);
     bool ExecuteTargets(uint32_t kind);
     void IssuePluginTextureUpdate(const PluginTextureUpdateRecord& r);
+    void IssueBlit(const BlitRecord& r);
     AsyncReadbackRequests* ReadbackRequests() const;
     static void AttachReadbackCallback(AsyncReadbackRequests& requests, const AsyncReadbackHandle& request, uint32_t callback);
 
@@ -971,15 +973,44 @@ bool CommandBufferRun::Execute(uint32_t kind)
             AttachReadbackCallback(*requests, requests->RequestTexture(r.texture, r.region), r.callback);
         return true;
     }
-    default:
-        break;
+    case kCommandBlit:
+    {
+        BlitRecord r;
+        if (!ReadRecord(r))
+            return false;
+        IssueBlit(r);
+        return true;
     }
-    // Blits need the image filters, which this build has not.
-    BlitRecord r;
-    if (!ReadRecord(r))
-        return false;
-    LogStringOnce(FormatString("RenderingCommandBuffer: command %d of %s is not supported and was skipped", int(kind), m_Buffer.name.c_str()), kScriptingWarning);
-    return true;
+    default:
+        return true;
+    }
+}
+
+void CommandBufferRun::IssueBlit(const BlitRecord& r)
+{
+    CommandBufferBlit blit;
+    uint32_t source = TextureOfReference(r.source);
+    if (source == 0)
+    {
+        GrabRenderTexture* found = nullptr;
+        if (!m_State.GetAndCheckRT(r.sourceTarget.type, r.sourceTarget.name, "Blit source", found))
+            return;
+        source = found != nullptr ? uint32_t(found->textureID) : 0u;
+    }
+    blit.source = source != 0 ? LookupTextureByID(TextureID(source)) : nullptr;
+    if (!RenderTextureOf(r.destination, r.destinationTarget, "Blit destination", blit.destination))
+        return;
+    if (r.material >= 0)
+    {
+        blit.material = Material(r.material);
+        if (blit.material == nullptr)
+            return;
+    }
+    blit.pass = r.pass;
+    std::memcpy(blit.scale, r.scale, sizeof(blit.scale));
+    std::memcpy(blit.offset, r.offset, sizeof(blit.offset));
+    m_State.execution.environment->Blit(m_Pass, blit);
+    changedTargets = true;
 }
 
 void CommandBufferRun::IssuePluginTextureUpdate(const PluginTextureUpdateRecord& r)
@@ -1198,7 +1229,26 @@ bool CommandBufferEnvironment::ResolveMaterial(int32_t instanceID, CommandBuffer
     out.keywords = out.data->m_Keywords;
     out.enablesInstancing = out.data->HasFlag(SharedMaterialData::kInstancingVariants);
     out.name = material->GetName();
+    out.material = material;
     return true;
+}
+
+void CommandBufferEnvironment::Blit(ShaderPassContext& context, const CommandBufferBlit& blit)
+{
+    const Vector2f scale(blit.scale[0], blit.scale[1]);
+    const Vector2f offset(blit.offset[0], blit.offset[1]);
+    if (blit.material != nullptr && blit.material->material == nullptr)
+        return;
+    if (blit.material == nullptr)
+    {
+        BlitTexture(context, blit.source, blit.destination, 0, scale, offset, kBlitSetRenderTarget);
+        return;
+    }
+    // Messages of a command-buffer blit do not name the material.
+    uint32_t flags = kBlitSetRenderTarget;
+    if (blit.material->material->HasProperty(GetShaderPropertyID("_MainTex")))
+        flags |= kBlitSetMainTexture;
+    BlitWithShader(context, blit.source, blit.destination, 0, *blit.material->material, "(Unknown material)", blit.pass, flags, -1, scale, offset);
 }
 
 int32_t CommandBufferEnvironment::ApplyPass(const CommandBufferMaterial& material, int pass, ShaderPassContext& context, ShaderLabSubProgram* out[6])
@@ -1401,6 +1451,13 @@ void ExecuteCommandBuffersForEvent(const CommandBufferEventLists& lists, int eve
                 ReleaseGpuQueryRecord(record, *execution.device);
             }
         }
+        // With fences, the other queue's work waits on what this queue issued before it.
+        GpuFencePool* fences = buffers[i]->queueValue != 3 && execution.device != nullptr ? GetGpuFencePool() : nullptr;
+        GpuFence* fence = fences != nullptr ? fences->CreateFence() : nullptr;
+        if (fence != nullptr)
+            execution.device->InsertGPUFence(fence, kGPUFenceStagePixelProcessing);
         ExecuteCommandBuffer(*buffers[i], execution);
+        if (fence != nullptr)
+            execution.device->WaitOnGPUFence(fence, kGPUFenceStagePixelProcessing);
     }
 }

@@ -12,6 +12,8 @@
 
 class ComputeShader;
 class GfxDevice;
+class Material;
+class Texture;
 class GrabPassEnvironment;
 class RenderTexture;
 class Shader;
@@ -31,6 +33,19 @@ struct CommandBufferMaterial
     ShaderKeywordSet keywords;
     bool enablesInstancing = false;
     core::string name;
+    Material* material = nullptr;
+};
+
+// A blit command resolved: a null source copies the current target, a null destination is the
+// back buffer, a null material makes a plain copy.
+struct CommandBufferBlit
+{
+    Texture* source = nullptr;
+    RenderTexture* destination = nullptr;
+    const CommandBufferMaterial* material = nullptr;
+    int32_t pass = -1;
+    float scale[2] = {1.0f, 1.0f};
+    float offset[2] = {0.0f, 0.0f};
 };
 
 // What execution asks of materials, renderers, textures and the camera. The defaults resolve
@@ -50,6 +65,8 @@ public:
     // The current camera's built-in render texture of a type (0-19); null without a camera.
     virtual GrabRenderTexture* GetCameraTarget(int) { return nullptr; }
     virtual GrabRenderTexture* GetActiveRenderTexture() { return nullptr; }
+    // Draws through the image-filter blits into the destination, made the active target.
+    virtual void Blit(ShaderPassContext& context, const CommandBufferBlit& blit);
 };
 
 struct CommandBufferTemporary

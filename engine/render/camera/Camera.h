@@ -421,6 +421,9 @@ public:
     // Hands this camera alone to the active scriptable render pipeline (CameraRenderToCubemap.cpp).
     void RenderScriptablePipeline(ShaderPassContext& state, uint32_t flags, void (*callback)(void*), void* userData);
     void SendPostRender(uint32_t flags);
+    // The first camera of a stack that does not clear starts its intermediate texture with what
+    // the target already holds.
+    void CopyTargetIntoIntermediate(ShaderPassContext& state);
     void RenderHalosAndFlares(ShaderPassContext& state, uint32_t flags, CameraAfterHaloCallback callback);
     // Image filters (scripts' OnRenderImage). While the camera has any it renders into its stack's
     // current target; the opaque run (events 12/13) and the final one (18/19) leave the camera on
@@ -435,6 +438,7 @@ public:
     // Set-up and clear (CameraRender.cpp).
     CameraRenderMatrices GetRenderMatrices();
     void SetupRender(ShaderPassContext& state, const CameraRenderMatrices& matrices, uint32_t flags);
+    void SetupRenderWithOwnMatrices(ShaderPassContext& state, uint32_t flags) { SetupRender(state, GetRenderMatrices(), flags); }
     void SetupTargetAndViewport();
     bool ActivateTarget();
     RectInt GetRenderRect();

@@ -36,6 +36,7 @@
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/loops/DeferredRenderLoop.h"
 #include "engine/render/loops/DepthPasses.h"
+#include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/loops/ForwardRenderLoop.h"
 #include "engine/render/loops/LegacyDeferredRenderLoop.h"
 #include "engine/render/loops/MotionVectorRenderLoop.h"
@@ -162,7 +163,7 @@ void DeviceStateSnapshot::Restore()
     {
         static ShaderPassContext s_LocalState;
         ShaderPassContext* global = GetGlobalShaderPassContext();
-        camera->SetupRender(global != nullptr ? *global : s_LocalState, camera->GetRenderMatrices(), 0);
+        camera->SetupRenderWithOwnMatrices(global != nullptr ? *global : s_LocalState, 0);
     }
     if (activeTexture != nullptr)
         RenderTexture::SetActive(activeTexture);
@@ -265,13 +266,15 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     CameraStackRenderingState* stack = GetCurrentCameraStackState();
     if (HasImageFilters() && stack != nullptr && stack->GetCurrentCamera() == this)
         m_CurrentTargetTexture = stack->GetOrCreateCurrentTarget();
-    SetupRender(state, GetRenderMatrices(), flags);
+    SetupRenderWithOwnMatrices(state, flags);
     m_CurrentViewProjection = GetNonJitteredProjectionMatrix() * GetWorldToCameraMatrix();
 
     // OnPostRender and OnRenderObject scripts may destroy this camera: nothing of it is touched after.
     const InstanceID self = GetInstanceID();
     if (IsValidToRender())
     {
+        if (stack != nullptr && stack->GetCurrentCamera() == this && stack->IsFirstNonClearingCamera())
+            CopyTargetIntoIntermediate(state);
         perform(*this, results.renderingPath, results);
         SendPostRender(flags);
         if (!IsRegisteredInstanceID(self))
@@ -402,7 +405,7 @@ void Camera::RenderImageFilters(ShaderPassContext& state, bool opaque)
     if (cubemapWasOn)
         state.keywords.Enable(cubemap);
     m_CurrentTargetTexture = !opaque && stack->IsLastCamera() ? stack->GetFinalTarget() : stack->GetTarget(true);
-    SetupRender(state, GetRenderMatrices(), kRenderFlagSetRenderTarget);
+    SetupRenderWithOwnMatrices(state, kRenderFlagSetRenderTarget);
     InvokeCameraEvent(opaque ? 13 : 19);
 }
 
@@ -427,6 +430,47 @@ void Camera::UpdateVelocity()
 void Camera::PrepareFrameRender()
 {
     // Renderer update manager, particles, light flares and proxy volumes come with their modules.
+}
+
+void Camera::CopyTargetIntoIntermediate(ShaderPassContext& state)
+{
+    RenderTexture* target = GetTargetTexture();
+    RenderTexture* intermediate = m_CurrentTargetTexture;
+    if (intermediate == nullptr || intermediate == target)
+        return;
+    RectInt rect = GetPixelRectInt(false);
+    if (target != nullptr && GetGraphicsCaps().usesOpenGLTextureCoords)
+        rect.y = target->GetDataHeight() - rect.y - rect.height;
+    const RenderTextureDesc& inter = intermediate->GetRenderTextureDesc();
+    const bool direct = target != nullptr && target->GetRenderTextureDesc().antiAliasing == inter.antiAliasing &&
+                        target->GetRenderTextureDesc().colorFormat == inter.colorFormat;
+    RenderTexture* grab = intermediate;
+    if (!direct)
+    {
+        const int samples = target != nullptr ? target->GetRenderTextureDesc().antiAliasing : 1;
+        grab = GetRenderBufferManager().GetTextures().GetTemporary(rect.width, rect.height, 0, inter.colorFormat, 0, 0, samples, 0);
+        if (grab == nullptr)
+            return;
+        grab->Create();
+    }
+    RenderTexture* previous = RenderTexture::GetActive();
+    RenderTexture::SetActive(target);
+    grab->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+    if (!direct)
+    {
+        BlitTexture(state, grab, intermediate, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), kBlitSetRenderTarget);
+        GetRenderBufferManager().GetTextures().Release(grab);
+    }
+    if (GetClearFlags() == 4)
+    {
+        RenderTexture::SetActive(intermediate);
+        if (GfxDevice* device = GetGfxDevice())
+        {
+            const ColorRGBAf black(0.0f, 0.0f, 0.0f, 0.0f);
+            device->Clear(6u, &black, 1.0f, 0);
+        }
+    }
+    RenderTexture::SetActive(previous);
 }
 
 void Camera::SendPostRender(uint32_t flags)
@@ -789,7 +833,7 @@ void Camera::RenderDepthTexture(CullResults& results, ShaderPassContext& state, 
         return;
     ClearActiveTarget(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
     // The target stays the depth texture.
-    SetupRender(state, GetRenderMatrices(), flags & ~uint32_t(kRenderFlagSetRenderTarget));
+    SetupRenderWithOwnMatrices(state, flags & ~uint32_t(kRenderFlagSetRenderTarget));
     InvokeCameraEvent(0);
     if (results.sharedScene != nullptr)
     {
@@ -837,7 +881,7 @@ void Camera::RenderWithReplacementIntoTexture(CullResults& results, ShaderPassCo
                                               int afterEvent)
 {
     ClearActiveTarget(clearColor);
-    SetupRender(state, GetRenderMatrices(), flags & ~uint32_t(kRenderFlagSetRenderTarget));
+    SetupRenderWithOwnMatrices(state, flags & ~uint32_t(kRenderFlagSetRenderTarget));
     InvokeCameraEvent(beforeEvent);
     const ShaderLabShader* replacement = shader != nullptr ? shader->GetShaderLabShader() : nullptr;
     if (replacement != nullptr && results.sharedScene != nullptr)

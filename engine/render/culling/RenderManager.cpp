@@ -8,6 +8,7 @@
 #include "engine/render/camera/Camera.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRenderer.h"
+#include "engine/render/lighting/LightData.h"
 #include "engine/render/loops/CameraStack.h"
 #include "engine/render/probes/ReflectionProbes.h"
 #include "engine/render/renderer/RendererScene.h"
@@ -271,6 +272,7 @@ void UpdateAllRenderersOfFrame()
     RendererScene& scene = GetRendererScene();
     if (!scene.IsLocked())
         updates.UpdateAll(scene);
+    GetLightManager().ProcessChangedTransforms();
 }
 
 void CreateRenderManager()

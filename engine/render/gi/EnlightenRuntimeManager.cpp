@@ -361,23 +361,25 @@ void EnlightenRuntimeManager::UpdateLights()
 {
     GILightSet wanted;
     if (IsRealtimeGIEnabled(GetGISettings()))
+    {
+        LightManager& manager = GetLightManager();
+        for (const LightData* light : CollectRealtimeLights())
+            if (!manager.IsTransformUnchanged(light))
+            {
+                manager.ProcessChangedTransforms();
+                break;
+            }
         for (const LightData* light : CollectRealtimeLights())
         {
             const GILightRecord record = FillGILightRecord(*light, 1.0f);
             wanted.emplace(record.key, record);
         }
+    }
     for (const auto& entry : m_FrameLights)
         wanted.emplace(entry.first, entry.second);
 
-    std::vector<Hash128> removed;
-    std::vector<const GILightRecord*> added;
-    for (const auto& entry : m_KitLights)
-        if (wanted.count(entry.first) == 0)
-            removed.push_back(entry.first);
-    for (const auto& entry : wanted)
-        if (m_KitLights.count(entry.first) == 0)
-            added.push_back(&entry.second);
-    for (const Hash128& key : removed)
+    const GILightSetDiff diff = DiffLightSets(m_KitLights, wanted);
+    for (const Hash128& key : diff.removed)
     {
         Geo::GeoGuid guid;
         std::memcpy(&guid.A, key.bytes, 8);
@@ -385,7 +387,7 @@ void EnlightenRuntimeManager::UpdateLights()
         m_UpdateManager->EnqueueRemoveLight(guid);
         m_KitLights.erase(key);
     }
-    for (const GILightRecord* record : added)
+    for (const GILightRecord* record : diff.added)
     {
         m_KitLights.emplace(record->key, *record);
         SendLightToKit(*record);

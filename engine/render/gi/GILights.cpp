@@ -124,6 +124,27 @@ GILightRecord FillGILightRecord(const LightData& light, float bounceIntensity)
     return record;
 }
 
+GILightSetDiff DiffLightSets(const GILightSet& kit, const GILightSet& wanted)
+{
+    // One walk over both sorted sets.
+    GILightSetDiff diff;
+    auto k = kit.begin();
+    auto w = wanted.begin();
+    while (k != kit.end() || w != wanted.end())
+    {
+        if (w == wanted.end() || (k != kit.end() && k->first < w->first))
+            diff.removed.push_back((k++)->first);
+        else if (k == kit.end() || w->first < k->first)
+            diff.added.push_back(&(w++)->second);
+        else
+        {
+            ++k;
+            ++w;
+        }
+    }
+    return diff;
+}
+
 std::vector<const LightData*> CollectRealtimeLights()
 {
     std::vector<const LightData*> lights;

@@ -25,6 +25,14 @@ struct GILightRecord
 // Sorted by key; inserting a key already there keeps the first record.
 using GILightSet = std::map<Hash128, GILightRecord>;
 
+// What turns the kit's light set into the wanted one: keys to remove, records to add.
+struct GILightSetDiff
+{
+    std::vector<Hash128> removed;
+    std::vector<const GILightRecord*> added; // point into the wanted set
+};
+GILightSetDiff DiffLightSets(const GILightSet& kit, const GILightSet& wanted);
+
 Hash128 ComputeLightHash(const LightData& light);
 Hash128 ComputeGILightKey(const LightData& light);
 GILightRecord FillGILightRecord(const LightData& light, float bounceIntensity);

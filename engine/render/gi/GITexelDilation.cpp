@@ -70,6 +70,23 @@ void DilatePass(const typename Texel::Channel* in, typename Texel::Channel* out,
 }
 
 template<class Texel>
+void Reduce2x2(typename Texel::Channel* texels, int32_t width, int32_t height)
+{
+    using Channel = typename Texel::Channel;
+    const int32_t halfW = width / 2, halfH = height / 2;
+    // In place: each written texel lies at or before every texel still to be read.
+    for (int32_t y = 0; y < halfH; ++y)
+        for (int32_t x = 0; x < halfW; ++x)
+        {
+            const Channel* top = texels + (size_t(2 * y) * size_t(width) + size_t(2 * x)) * 4;
+            const Channel* bottom = top + size_t(width) * 4;
+            Channel reduced[4];
+            Texel::Reduce(top, top + 4, bottom, bottom + 4, reduced);
+            std::memcpy(texels + (size_t(y) * size_t(halfW) + size_t(x)) * 4, reduced, sizeof(reduced));
+        }
+}
+
+template<class Texel>
 bool DilateAndReduce(const typename Texel::Channel* image, int32_t width, int32_t height, int32_t reductions, int32_t dilations,
     typename Texel::Channel* destination, const int32_t* chartIds)
 {
@@ -91,20 +108,9 @@ bool DilateAndReduce(const typename Texel::Channel* image, int32_t width, int32_
     int32_t w = width, h = height;
     for (int32_t r = 0; r < reductions; ++r)
     {
-        const int32_t halfW = w / 2, halfH = h / 2;
-        Channel* texels = current.data();
-        // In place: each written texel lies at or before every texel still to be read.
-        for (int32_t y = 0; y < halfH; ++y)
-            for (int32_t x = 0; x < halfW; ++x)
-            {
-                const Channel* top = texels + (size_t(2 * y) * size_t(w) + size_t(2 * x)) * 4;
-                const Channel* bottom = top + size_t(w) * 4;
-                Channel reduced[4];
-                Texel::Reduce(top, top + 4, bottom, bottom + 4, reduced);
-                std::memcpy(texels + (size_t(y) * size_t(halfW) + size_t(x)) * 4, reduced, sizeof(reduced));
-            }
-        w = halfW;
-        h = halfH;
+        Reduce2x2<Texel>(current.data(), w, h);
+        w /= 2;
+        h /= 2;
     }
     std::memcpy(destination, current.data(), size_t(w) * size_t(h) * 4 * sizeof(Channel));
     return true;
@@ -121,4 +127,14 @@ bool DilateAndReduceEmission(const uint16_t* image, int32_t width, int32_t heigh
     const int32_t* chartIds)
 {
     return DilateAndReduce<EmissionTexel>(image, width, height, reductions, dilations, destination, chartIds);
+}
+
+void ReduceAlbedo2x2(uint8_t* texels, int32_t width, int32_t height)
+{
+    Reduce2x2<AlbedoTexel>(texels, width, height);
+}
+
+void ReduceEmission2x2(uint16_t* texels, int32_t width, int32_t height)
+{
+    Reduce2x2<EmissionTexel>(texels, width, height);
 }

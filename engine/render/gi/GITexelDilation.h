@@ -11,3 +11,6 @@ bool DilateAndReduceAlbedo(const uint8_t* image, int32_t width, int32_t height, 
     const int32_t* chartIds);
 bool DilateAndReduceEmission(const uint16_t* image, int32_t width, int32_t height, int32_t reductions, int32_t dilations, uint16_t* destination,
     const int32_t* chartIds);
+// One in-place 2 x 2 averaging: the first (width / 2) x (height / 2) texels become the result.
+void ReduceAlbedo2x2(uint8_t* texels, int32_t width, int32_t height);
+void ReduceEmission2x2(uint16_t* texels, int32_t width, int32_t height);

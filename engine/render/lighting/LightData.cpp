@@ -4,6 +4,10 @@
 #include <cstring>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/startup/RuntimeInitialize.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/objects/Transform.h"
+#include "engine/objects/TransformChangeDispatch.h"
 #include "engine/shaders/ShaderPropertySheet.h"
 
 void LightData::Release()
@@ -116,10 +120,33 @@ bool IsLightValid(const LightData& light)
     return true;
 }
 
-void LightManager::AddLight(LightData* light)
+namespace
+{
+Transform* FindLightTransform(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Transform* transform = ObjectCast<Transform>(FindRegisteredObject(InstanceID(instanceID)));
+    return transform != nullptr && transform->GetHierarchy() != nullptr ? transform : nullptr;
+}
+} // namespace
+
+LightManager::~LightManager()
+{
+    Clear();
+}
+
+void LightManager::AddLight(LightData* light, Transform* transform)
 {
     light->AddRef();
     m_Lights.push_back(light);
+    m_TransformIDs.push_back(transform != nullptr ? int32_t(transform->GetInstanceID()) : 0);
+    if (transform == nullptr || m_TransformSystem == -1)
+        return;
+    TransformAccess access = transform->GetTransformAccess();
+    if (access.hierarchy != nullptr)
+        GetTransformChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, m_TransformSystem, true);
+    UpdateSharedTransform(m_Lights.size() - 1, transform->GetLocalToWorldMatrix());
 }
 
 void LightManager::RemoveLight(LightData* light)
@@ -129,6 +156,7 @@ void LightManager::RemoveLight(LightData* light)
         if (m_Lights[i] == light)
         {
             m_Lights.erase(m_Lights.begin() + i);
+            m_TransformIDs.erase(m_TransformIDs.begin() + i);
             light->Release();
             return;
         }
@@ -140,6 +168,49 @@ void LightManager::Clear()
     for (LightData* light : m_Lights)
         light->Release();
     m_Lights.clear();
+    m_TransformIDs.clear();
+}
+
+void LightManager::RegisterTransformSystem()
+{
+    if (m_TransformSystem == -1)
+        m_TransformSystem = GetTransformChangeDispatch().RegisterSystem(
+            "LightManager::kSystemTRS", kTransformChangePosition | kTransformChangeRotation | kTransformChangeScale);
+}
+
+void LightManager::UnregisterTransformSystem()
+{
+    GetTransformChangeDispatch().UnregisterSystem(m_TransformSystem);
+}
+
+void LightManager::ProcessChangedTransforms()
+{
+    if (m_TransformSystem == -1)
+        return;
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    GetTransformChangeDispatch().GetChangedTransforms(m_TransformSystem, changed);
+    for (const TransformAccess& access : changed)
+    {
+        Transform* transform = access.hierarchy->m_Transforms[access.index];
+        if (transform == nullptr)
+            continue;
+        const int32_t id = int32_t(transform->GetInstanceID());
+        for (size_t i = 0; i < m_Lights.size(); ++i)
+            if (m_TransformIDs[i] == id)
+                UpdateSharedTransform(i, transform->GetLocalToWorldMatrix());
+    }
+}
+
+bool LightManager::IsTransformUnchanged(const LightData* light) const
+{
+    auto found = std::find(m_Lights.begin(), m_Lights.end(), light);
+    if (found == m_Lights.end())
+        return false;
+    Transform* transform = FindLightTransform(m_TransformIDs[size_t(found - m_Lights.begin())]);
+    if (transform == nullptr || m_TransformSystem == -1)
+        return true;
+    const TransformAccess access = transform->GetTransformAccessNoSync();
+    return (access.hierarchy->m_ChangedMasks[access.index] & (uint64_t(1) << m_TransformSystem)) == 0;
 }
 
 void LightManager::UpdateSharedTransform(size_t index, const Matrix4x4f& localToWorld)
@@ -156,6 +227,13 @@ LightManager& GetLightManager()
     static LightManager manager;
     return manager;
 }
+
+namespace
+{
+// After the change dispatch (-2) is made, before any light or scene exists.
+RuntimeInitializeAndCleanup s_LightTransformSystem([](void*) { GetLightManager().RegisterTransformSystem(); },
+                                                   [](void*) { GetLightManager().UnregisterTransformSystem(); });
+} // namespace
 
 void LightManager::UpdateRenderingColors(bool linearIntensity)
 {

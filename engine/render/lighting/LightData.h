@@ -153,12 +153,16 @@ bool GetShadowCasterFilter(const LightData& light, bool flag);
 // Point lights need a range of at least 1e-8, spot lights range and angle of at least 0.001.
 bool IsLightValid(const LightData& light);
 
-// The engine's light list; the list holds one reference on each record.
+class Transform;
+
+// The engine's light list; the list holds one reference on each record. Lights that follow a
+// Transform learn through the transform-change system "LightManager::kSystemTRS" that it moved.
 class LightManager
 {
 public:
-    ~LightManager() { Clear(); }
-    void AddLight(LightData* light);
+    ~LightManager();
+    // A light given a transform takes its matrices whenever that transform moves.
+    void AddLight(LightData* light, Transform* transform = nullptr);
     void RemoveLight(LightData* light);
     void Clear();
     const std::vector<LightData*>& GetLights() const { return m_Lights; }
@@ -169,8 +173,19 @@ public:
     // shared) recomputes its rendering colour for the active colour space and its final colour.
     void UpdateRenderingColors(bool linearIntensity);
 
+    // Registered at start-up (position, rotation and scale changes), whether or not a light exists.
+    void RegisterTransformSystem();
+    void UnregisterTransformSystem();
+    int32_t GetTransformSystem() const { return m_TransformSystem; }
+    // Takes the transforms that moved since the last call and brings their lights' records up to date.
+    void ProcessChangedTransforms();
+    // False for a light not in the list, or whose transform moved since the last processing.
+    bool IsTransformUnchanged(const LightData* light) const;
+
 private:
     std::vector<LightData*> m_Lights;
+    std::vector<int32_t> m_TransformIDs; // per light, 0 for none
+    int32_t m_TransformSystem = -1;
 };
 
 LightManager& GetLightManager();

@@ -1,5 +1,8 @@
+#include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameManager.h"
 #include "engine/render/loops/GraphicsBlit.h"
 #include "engine/render/tests/CameraRenderTestSupport.h"
+#include "engine/shaders/ScriptMapper.h"
 #include "engine/textures/RenderBufferManager.h"
 
 namespace
@@ -84,5 +87,46 @@ TEST_F(CameraImageFilterTest, ACameraWithFiltersRendersIntoItsStackTargetAndFilt
     s_CameraFilterCalls.clear();
     camera.StandaloneRender(0, nullptr, core::string());
     EXPECT_TRUE(s_CameraFilterCalls.empty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(CameraImageFilterTest, AStackedCameraThatDoesNotClearStartsItsIntermediateWithTheTarget)
+{
+    ScriptMapper* mapper = NewObject<ScriptMapper>();
+    SetGameManagerByIndex(kManagerScriptMapper, mapper);
+    mapper->AddShader(*ShaderWithPasses("Hidden/BlitCopy", 1), "Hidden/BlitCopy");
+    struct Case
+    {
+        int clearFlags;
+        size_t grabs;
+        size_t depthClears;
+    };
+    // Depth-only (which clears depth itself) and no clear copy the back buffer into a temporary
+    // and blit it into the intermediate; clearing nothing also clears depth and stencil of the
+    // copy. A camera that clears colour needs no copy.
+    const Case cases[] = {{3, 1, 1}, {4, 1, 1}, {2, 0, 0}};
+    Camera& camera = MakeCamera("Main");
+    camera.AddImageFilter({&camera, FinalFilter, false, kImageFilterAfterEverything});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.clearFlags);
+        camera.SetClearFlags(c.clearFlags);
+        m_Device.ClearTrace();
+        LogCapture log;
+        camera.StandaloneRender(0, nullptr, core::string());
+        EXPECT_EQ(log.Count(), 0u);
+        EXPECT_EQ(c.grabs, m_Device.TraceOf({"GrabIntoRenderTexture"}).size());
+        size_t depthClears = 0;
+        for (const std::string& clear : m_Device.TraceOf({"Clear"}))
+            depthClears += clear.find("Clear(6") != std::string::npos ? 1 : 0;
+        EXPECT_EQ(c.depthClears, depthClears);
+    }
+    // The copy's temporaries were made on this test's device: none may outlive it in the pool.
+    GetRenderBufferManager().Clear();
+    CleanupBlitMaterials();
+    SetGameManagerByIndex(kManagerScriptMapper, nullptr);
+    DestroyObject(mapper);
 }
 } // namespace

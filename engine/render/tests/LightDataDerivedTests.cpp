@@ -2,7 +2,10 @@
 #include <cmath>
 #include "engine/core/color/ColorUtility.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/Transform.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/tests/RenderShaderSupport.h"
 
 namespace
 {
@@ -109,4 +112,39 @@ TEST(LightDataDerived, CopiesOwnTheirRawDataBlock)
     // Assigning a record without a block drops the destination's own.
     copy = plain;
     EXPECT_EQ(copy.rawData, nullptr);
+}
+
+class LightTransformTest : public RenderShaderTest
+{
+};
+
+TEST_F(LightTransformTest, LightsFollowTheirTransformThroughTheManagersChangeSystem)
+{
+    LightManager& manager = GetLightManager();
+    // Registered at start-up, before any light exists.
+    ASSERT_NE(-1, manager.GetTransformSystem());
+    GameObject* gameObject = CreateGameObject("Lamp", {"Transform"});
+    Transform& transform = *gameObject->GetTransform();
+    transform.SetPosition(Vector3f(1, 2, 3));
+    LightData* light = new LightData();
+    manager.AddLight(light, &transform);
+    light->Release();
+    light = manager.GetLights().back();
+    EXPECT_EQ(Vector3f(1, 2, 3), light->GetPosition());
+    manager.ProcessChangedTransforms();
+    EXPECT_TRUE(manager.IsTransformUnchanged(light));
+
+    transform.SetPosition(Vector3f(4, 5, 6));
+    EXPECT_FALSE(manager.IsTransformUnchanged(light));
+    manager.ProcessChangedTransforms();
+    light = manager.GetLights().back();
+    EXPECT_TRUE(manager.IsTransformUnchanged(light));
+    EXPECT_EQ(Vector3f(4, 5, 6), light->GetPosition());
+    EXPECT_EQ(Vector3f(-4, -5, -6), light->worldToLocal.GetPosition());
+
+    // A light outside the list counts as changed.
+    LightData stranger;
+    EXPECT_FALSE(manager.IsTransformUnchanged(&stranger));
+    manager.RemoveLight(light);
+    DestroyObjectHighLevel(gameObject);
 }

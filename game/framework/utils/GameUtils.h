@@ -128,6 +128,17 @@ class GameUtils final : public System::Object
                 return found;
         return nullptr;
     }
+    // The first active T on the source or below it; null when there is none.
+    template<class T>
+    static Ref<T> FirstOfQuery(Ref<RederEngine::GameObject> source)
+    {
+        if (source.Get() == nullptr)
+            return nullptr;
+        Ref<System::Array<T>> found = source->template GetComponentsInChildren<T>(false);
+        if (found.Get() == nullptr || found->get_Length() == 0)
+            return nullptr;
+        return (*found)[0];
+    }
     // The component of T on the same object when alive, else a new one added there.
     template<class T>
     static Ref<T> GetOrAddComponent(Ref<RederEngine::Component> component)

@@ -208,7 +208,7 @@ TEST(GfxCommandStream, AnUnhandledCommandIsReportedOnceAndStopsTheStream)
 {
     const FatalErrorFunction previous = GetFatalErrorFunction();
     SetFatalErrorFunction(&CountFatalError);
-    for (uint32_t id : {10000u, 10050u, 10216u})
+    for (uint32_t id : {10000u, 10050u, uint32_t(kGfxCmdLast) + 1u})
     {
         HandMadeStream stream;
         stream.writer.WriteValueType<uint32_t>(kGfxCmdBlendBarrier);

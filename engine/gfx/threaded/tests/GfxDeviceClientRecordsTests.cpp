@@ -4,7 +4,9 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/GeometryJobs.h"
+#include "engine/gfx/GpuFencePool.h"
 #include "engine/gfx/GpuQueryManager.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/SharedGfxData.h"
 #include "engine/gfx/threaded/GfxCommands.h"
 #include "engine/gfx/threaded/GfxDeviceWorker.h"
@@ -228,6 +230,29 @@ TEST(GfxDeviceClientRecords, QueriesHoldAReferenceUntilTheRenderThreadRanTheirCo
     EXPECT_EQ(1u, device.recorder->TraceOf({"ReleaseQuery"}).size()) << "the last reference releases the native query";
     EXPECT_EQ(query, TakeGpuQueryRecord()) << "and pools the record";
     ReleaseGpuQueryRecord(query, device.client->GetRealDevice());
+}
+
+TEST(GfxDeviceClientRecords, QueuedFenceCommandsHoldAReferenceUntilTheRenderThreadRanThem)
+{
+    ThreadedDevice<> device(2);
+    const bool savedFences = GetGraphicsCaps().hasGPUFences;
+    GetGraphicsCaps().hasGPUFences = true;
+    CreateGpuFencePoolIfSupported(device.client->GetRealDevice());
+    GpuFence* fence = GetGpuFencePool()->CreateFence();
+    device.client->RunOnDeviceThread(&RenderThreadGate::Hold);
+    device.client->InsertGPUFence(fence, 1);
+    device.client->WaitOnGPUFence(fence, 1);
+    EXPECT_EQ(3, fence->references.load());
+    RenderThreadGate::Release();
+    device.Drain();
+    EXPECT_EQ(1, fence->references.load()) << "only the pending list's reference is left";
+    EXPECT_EQ(std::vector<std::string>({"InsertGPUFence(#1, 1)", "WaitOnGPUFence(#1, 1)"}),
+              device.recorder->TraceOf({"InsertGPUFence", "WaitOnGPUFence"}));
+    // The recorder's fences always pass: the frame's end returns the node.
+    GetGpuFencePool()->Update();
+    EXPECT_EQ(2, fence->generation.load());
+    DestroyGpuFencePool();
+    GetGraphicsCaps().hasGPUFences = savedFences;
 }
 
 TEST(GfxDeviceClientRecords, ScratchConstantBlocksMoveToTheRenderThreadWithTheirFence)

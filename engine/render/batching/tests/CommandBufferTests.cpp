@@ -5,6 +5,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/logging/LogSystem.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GpuFencePool.h"
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/materials/GrabPasses.h"
 #include "engine/render/batching/AsyncReadbackRequests.h"
@@ -49,10 +50,12 @@ public:
     }
     void ReleaseTemporary(GrabRenderTexture* texture) override { released.push_back(texture->textureID); }
     void CopyFromCurrentTarget(GrabRenderTexture&, const GrabRect&) override {}
+    void Blit(ShaderPassContext&, const CommandBufferBlit& blit) override { blits.push_back(blit); }
 
     std::vector<int> applied;
     std::vector<GrabRenderTexture> textures = std::vector<GrabRenderTexture>(0);
     std::vector<int32_t> released;
+    std::vector<CommandBufferBlit> blits;
     BatchSubMesh subMesh{0, 3, 0, 0, 0, 0, 0, 3};
     BatchMeshData mesh = [this] {
         BatchMeshData data;
@@ -213,6 +216,42 @@ TEST_F(CommandBufferTest, AnEventRunsItsMatchingBuffersAndTagsThoseOfAnotherQueu
     const std::vector<std::string> expected = {"BeginQuery(#1, 1)", "SetQueryEventTag(2)", "EndQuery(#1, 0)", "SetQueryEventTag(2)", "SetViewport((0,0,8,8))",
                                                "SetQueryEventTag(3)"};
     EXPECT_EQ(expected, device.TraceOf({"BeginQuery", "EndQuery", "SetQueryEventTag", "SetViewport"}));
+}
+
+TEST_F(CommandBufferTest, ABufferForAnotherQueueIsFencedOnlyWhenTheDeviceHasFences)
+{
+    CommandBufferEventLists lists(25);
+    buffer->Append(kCommandViewport, RectInt{0, 0, 8, 8});
+    lists.Add(5, buffer, 1);
+    const bool savedFences = GetGraphicsCaps().hasGPUFences;
+    for (bool fences : {false, true})
+    {
+        SCOPED_TRACE(fences);
+        GetGraphicsCaps().hasGPUFences = fences;
+        CreateGpuFencePoolIfSupported(device);
+        for (int32_t queue : {3, 2})
+        {
+            buffer->queueValue = queue;
+            device.ClearTrace();
+            ExecuteCommandBuffersForEvent(lists, 5, 1, execution);
+            const std::vector<std::string> trace = device.TraceOf({"InsertGPUFence", "WaitOnGPUFence", "SetViewport"});
+            if (fences && queue != 3)
+            {
+                // One fence, inserted before the buffer and waited on after it.
+                ASSERT_EQ(3u, trace.size());
+                EXPECT_EQ(0u, trace[0].find("InsertGPUFence(#"));
+                EXPECT_EQ("SetViewport((0,0,8,8))", trace[1]);
+                EXPECT_EQ("WaitOnGPUFence" + trace[0].substr(std::strlen("InsertGPUFence")), trace[2]);
+            }
+            else
+                EXPECT_EQ((std::vector<std::string>{"SetViewport((0,0,8,8))"}), trace);
+        }
+        // The device reports the fence passed: the end of the frame hands it back to the pool.
+        if (GpuFencePool* pool = GetGpuFencePool())
+            pool->Update();
+        DestroyGpuFencePool();
+    }
+    GetGraphicsCaps().hasGPUFences = savedFences;
 }
 
 TEST_F(CommandBufferTest, ArrayRecordsLongerThanTheStreamEndTheBuffer)
@@ -533,5 +572,43 @@ TEST(CommandBufferListsTest, CopiesShareNothingAndFlagsAreFound)
     EXPECT_TRUE(copy.HasFlaggedBuffer());
     EXPECT_NE(buffer, copy.GetBuffers(3)[0]);
     EXPECT_EQ(3, copy.GetBuffers(3)[0]->queueValue);
+}
+
+struct BlitCommandRecord
+{
+    int32_t source, sourceType, sourceName;
+    int32_t destination, destinationType, destinationName;
+    int32_t material;
+    int16_t pass, padding;
+    float scale[2], offset[2];
+};
+
+TEST_F(CommandBufferTargetTest, BlitsHandTheirTexturesMaterialAndPassToTheImageFilterBlit)
+{
+    RenderTexture* source = AddTarget("Source");
+    RenderTexture* destination = AddTarget("Destination");
+    ASSERT_TRUE(source->Create());
+    buffer->textures.push_back(source->GetInstanceID());
+    buffer->materials.push_back(77);
+    // A material blit of pass 1, a plain copy with scale and offset, and one whose destination
+    // names a temporary that was never acquired.
+    buffer->Append(kCommandBlit, BlitCommandRecord{0, 0, -1, 1, 0, -1, 0, 1, 0, {1, 1}, {0, 0}});
+    buffer->Append(kCommandBlit, BlitCommandRecord{0, 0, -1, 1, 0, -1, -1, -1, 0, {0.5f, 2}, {0.25f, 0}});
+    buffer->Append(kCommandBlit, BlitCommandRecord{0, 0, -1, -1, 0, GetShaderPropertyID("_Missing"), -1, -1, 0, {1, 1}, {0, 0}});
+    LogCapture log;
+    Run();
+    ASSERT_EQ(2u, environment.blits.size());
+    const CommandBufferBlit& material = environment.blits[0];
+    EXPECT_EQ(source, material.source);
+    EXPECT_EQ(destination, material.destination);
+    ASSERT_NE(nullptr, material.material);
+    EXPECT_EQ("Test 77", material.material->name);
+    EXPECT_EQ(1, material.pass);
+    const CommandBufferBlit& copy = environment.blits[1];
+    EXPECT_EQ(nullptr, copy.material);
+    EXPECT_EQ(0.5f, copy.scale[0]);
+    EXPECT_EQ(2.0f, copy.scale[1]);
+    EXPECT_EQ(0.25f, copy.offset[0]);
+    EXPECT_TRUE(log.HasMessage("CommandBuffer: temporary render texture _Missing not found while executing Effects (Blit destination)"));
 }
 } // namespace

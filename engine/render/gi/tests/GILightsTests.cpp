@@ -62,3 +62,29 @@ TEST(GILights, InputLightFalloffTableRisesFromZeroToOne)
     for (int i = 3; i <= 15; ++i)
         EXPECT_GT(table.values[i], table.values[i - 1]) << i;
 }
+
+TEST(GILights, DiffingTwoSetsGivesTheKitsExtraKeysAndTheWantedNewRecords)
+{
+    auto setOf = [](std::initializer_list<uint8_t> keys) {
+        GILightSet set;
+        for (uint8_t k : keys)
+        {
+            GILightRecord record{};
+            record.key.bytes[0] = k;
+            set.emplace(record.key, record);
+        }
+        return set;
+    };
+    const GILightSet kit = setOf({1, 2, 4, 6});
+    const GILightSet wanted = setOf({2, 3, 6, 7});
+    const GILightSetDiff diff = DiffLightSets(kit, wanted);
+    std::vector<int> removed, added;
+    for (const Hash128& key : diff.removed)
+        removed.push_back(key.bytes[0]);
+    for (const GILightRecord* record : diff.added)
+        added.push_back(record->key.bytes[0]);
+    EXPECT_EQ((std::vector<int>{1, 4}), removed);
+    EXPECT_EQ((std::vector<int>{3, 7}), added);
+    EXPECT_TRUE(DiffLightSets(kit, kit).removed.empty());
+    EXPECT_TRUE(DiffLightSets(kit, kit).added.empty());
+}

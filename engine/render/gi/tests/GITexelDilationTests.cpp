@@ -80,3 +80,20 @@ TEST(GITexelDilation, ReductionFloorsTheMeanAndRefusesOddSizes)
     std::vector<uint8_t> odd = EmptyAlbedo(3, 2);
     EXPECT_FALSE(DilateAndReduceAlbedo(odd.data(), 3, 2, 1, 0, out.data(), nullptr));
 }
+
+TEST(GITexelDilation, OneReductionStepAveragesEachBlockInPlace)
+{
+    // A 4 x 2 albedo image: two blocks, the first all 10/20/30/40, the second a mix.
+    std::vector<uint8_t> albedo = {10, 20, 30, 40, 10, 20, 30, 40, 0, 0, 0, 0, 4, 4, 4, 4,
+                                   10, 20, 30, 40, 10, 20, 30, 40, 8, 8, 8, 8, 1, 1, 1, 1};
+    ReduceAlbedo2x2(albedo.data(), 4, 2);
+    EXPECT_EQ((std::vector<uint8_t>{10, 20, 30, 40, 3, 3, 3, 3}), std::vector<uint8_t>(albedo.begin(), albedo.begin() + 8));
+    std::vector<uint16_t> emission(2 * 2 * 4);
+    const float values[4] = {1.0f, 2.0f, 3.0f, 6.0f};
+    for (int texel = 0; texel < 4; ++texel)
+        for (int c = 0; c < 4; ++c)
+            emission[size_t(texel) * 4 + size_t(c)] = FloatToHalf(values[texel]);
+    ReduceEmission2x2(emission.data(), 2, 2);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_FLOAT_EQ(3.0f, HalfToFloat(emission[size_t(c)]));
+}

@@ -113,4 +113,17 @@ TEST_F(GenericHelpersTest, EnsureComponentAddsOnceAndDestroyAllOfTypeRemovesEach
     GenericHelpers::DestroyAllOfType<ComponentEventRelay>(bare);
     EXPECT_EQ(bare->GetComponents<ComponentEventRelay>()->get_Length(), 0);
 }
+TEST_F(GenericHelpersTest, FirstOfQueryFindsTheFirstComponentOnTheSourceOrBelow)
+{
+    Ref<RederEngine::GameObject> root = New<RederEngine::GameObject>(Str("root"));
+    EXPECT_EQ(GameUtils::FirstOfQuery<ComponentEventRelay>(root).Get(), nullptr) << "nothing found";
+    EXPECT_EQ(GameUtils::FirstOfQuery<ComponentEventRelay>(nullptr).Get(), nullptr);
+    Ref<RederEngine::GameObject> child = New<RederEngine::GameObject>(Str("child"));
+    child->get_transform()->SetParent(root->get_transform(), false);
+    Ref<ComponentEventRelay> below = child->AddComponent<ComponentEventRelay>();
+    EXPECT_EQ(GameUtils::FirstOfQuery<ComponentEventRelay>(root).Get(), below.Get());
+    Ref<ComponentEventRelay> own = root->AddComponent<ComponentEventRelay>();
+    EXPECT_EQ(GameUtils::FirstOfQuery<ComponentEventRelay>(root).Get(), own.Get()) << "the source's own comes first";
+}
+
 } // namespace
