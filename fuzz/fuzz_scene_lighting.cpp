@@ -1,11 +1,13 @@
-// Scene lighting records from outside: a scene's render settings or lightmap settings (with its
-// real-time GI mapping) read from stored bytes, repaired and used as after a load: fog and
-// ambient state, lightmap texture IDs, mapping queries and a scene-range removal. The first byte
-// picks the class (even RenderSettings, odd LightmapSettings), the rest is its input.
+// Scene lighting records from outside: a scene's render settings, lightmap settings (with its
+// real-time GI mapping) or light probes read from stored bytes, repaired and used as after a
+// load: fog and ambient state, lightmap texture IDs, mapping queries, a scene-range removal, and
+// probe cell walks. The first byte picks the class (modulo 3: RenderSettings, LightmapSettings,
+// LightProbes), the rest is its input.
 #include "engine/core/logging/LogCapture.h"
 #include "engine/gfx/BuiltinShaderParams.h"
 #include "engine/materials/Material.h"
 #include "engine/objects/ObjectRegistry.h"
+#include "engine/render/scenelighting/LightProbes.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/serialize/BinaryReadTransfer.h"
@@ -24,6 +26,7 @@ void RegisterSceneLightingFuzzClasses()
     Material::RegisterClass("Shaders");
     RenderSettings::RegisterClass("Core");
     LightmapSettings::RegisterClass("Core");
+    LightProbes::RegisterClass("Core");
 }
 
 void WriteSceneLightingSeeds()
@@ -47,6 +50,27 @@ void WriteSceneLightingSeeds()
     mapping.m_TerrainChunks.push_back({0, 2, 1});
     mapping.m_Probesets.resize_initialized(1);
     WriteObjectFuzzSeed("lightmap-settings", 1, *lightmaps);
+    // One cell over four probes, each with baked lighting, and one probe set.
+    LightProbes* probes = NewObject<LightProbes>();
+    LightProbeTetrahedralization cells;
+    for (const Vector3f& p : {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)})
+    {
+        cells.positions.push_back(p);
+        cells.hullRays.push_back(p);
+    }
+    Tetrahedron cell;
+    for (int i = 0; i < 4; ++i)
+        cell.indices[i] = i;
+    cell.matrix[0] = cell.matrix[4] = cell.matrix[8] = 1.0f;
+    cells.tetrahedra.push_back(cell);
+    dynamic_array<ProbeSetIndex> sets(kMemTempAlloc);
+    sets.push_back(ProbeSetIndex{Hash128(), 0, 4});
+    probes->SetData(cells, sets);
+    LightProbes::Coefficients baked(kMemTempAlloc);
+    baked.resize_initialized(4);
+    probes->SetBakedCoefficients(baked);
+    WriteObjectFuzzSeed("light-probes", 2, *probes);
+    DestroyObject(probes);
     DestroyObject(lightmaps);
     DestroyObject(render);
 }
@@ -89,6 +113,16 @@ void UseLightmapSettings(LightmapSettings& settings)
         mapping.RemoveSceneMapping(size_t(mapping.FindSceneRange(3)));
     settings.RemoveSceneLightmaps(3);
 }
+
+void UseLightProbes(LightProbes& probes)
+{
+    probes.AwakeAfterLoad(kAwakeAfterLoad);
+    const LightProbeTetrahedralization& cells = probes.GetTetrahedralization();
+    int32_t start = -1;
+    for (const Vector3f& p : {Vector3f(0.2f, 0.2f, 0.2f), Vector3f(-5, 3, 1), Vector3f(100, -100, 0)})
+        FindTetrahedron(cells, p, start);
+    probes.GetProbeSetIndexMap().FindOffset(Hash128());
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -114,7 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LogCapture quiet;
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     bytes.assign(data + 1, data + size);
-    Object* object = (data[0] & 1) == 0 ? static_cast<Object*>(NewObject<RenderSettings>()) : static_cast<Object*>(NewObject<LightmapSettings>());
+    Object* object = data[0] % 3 == 0   ? static_cast<Object*>(NewObject<RenderSettings>())
+                     : data[0] % 3 == 1 ? static_cast<Object*>(NewObject<LightmapSettings>())
+                                        : static_cast<Object*>(NewObject<LightProbes>());
     {
         MemoryCacheReader source(bytes);
         BinaryReadTransfer transfer(0, kMemTempAlloc);
@@ -126,6 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         UseRenderSettings(*render);
     else if (LightmapSettings* lightmaps = ObjectCast<LightmapSettings>(object))
         UseLightmapSettings(*lightmaps);
+    else if (LightProbes* probes = ObjectCast<LightProbes>(object))
+        UseLightProbes(*probes);
     DestroyAllObjects();
     return 0;
 }

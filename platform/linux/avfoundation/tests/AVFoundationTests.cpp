@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
@@ -7,6 +9,14 @@
 
 namespace
 {
+// Each test process writes its clips in a folder of its own: ctest runs the tests side by side.
+std::string ProcessFolder()
+{
+    const std::string folder = testing::TempDir() + "media-" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 class AVFoundationTest : public testing::Test
 {
 protected:
@@ -15,9 +25,9 @@ protected:
         AVFoundationSetClock([this] { return now; });
         // Frames 0-14 red, 15-29 blue.
         const VideoTestClipOptions options = RedThenBlueClipOptions(30, 15);
-        m_Path = testing::TempDir() + "avfoundation-clip.webm";
+        m_Path = ProcessFolder() + "avfoundation-clip.webm";
         ASSERT_TRUE(WriteVideoTestClipFile(m_Path, options));
-        std::FILE* other = std::fopen((testing::TempDir() + "avfoundation-clip.mp4").c_str(), "wb");
+        std::FILE* other = std::fopen((ProcessFolder() + "avfoundation-clip.mp4").c_str(), "wb");
         std::fputs("not a clip of ours", other);
         std::fclose(other);
     }
@@ -26,7 +36,7 @@ protected:
         AVFoundationPump();
         AVFoundationSetClock(nullptr);
     }
-    std::string Url(const char* name) const { return "file://" + testing::TempDir() + name; }
+    std::string Url(const char* name) const { return "file://" + ProcessFolder() + name; }
 
     double now = 0;
     std::string m_Path;

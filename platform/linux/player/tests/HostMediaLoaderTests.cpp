@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <string>
@@ -8,6 +9,14 @@
 
 namespace
 {
+// Each test process writes its clips in a folder of its own: ctest runs the tests side by side.
+std::string LoaderClipFolder()
+{
+    const std::string folder = testing::TempDir() + "media-loader-" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 class HostMediaLoaderTest : public testing::Test
 {
 protected:
@@ -16,8 +25,8 @@ protected:
         AVFoundationSetClock([this] { return now; });
         // Frames 0-14 red, 15-29 blue.
         const VideoTestClipOptions options = RedThenBlueClipOptions(30, 15);
-        std::filesystem::create_directories(testing::TempDir() + "loader");
-        m_Path = testing::TempDir() + "loader/clip.webm";
+        std::filesystem::create_directories(LoaderClipFolder() + "loader");
+        m_Path = LoaderClipFolder() + "loader/clip.webm";
         ASSERT_TRUE(WriteVideoTestClipFile(m_Path, options));
         ListenForErrors();
         loader.SetReadyCallback([](void* self) { ++static_cast<HostMediaLoaderTest*>(self)->ready; }, this);

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
@@ -8,6 +10,14 @@
 
 namespace
 {
+// Each test process writes its clips in a folder of its own: ctest runs the tests side by side.
+std::string PlayerClipFolder()
+{
+    const std::string folder = testing::TempDir() + "media-player-" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 class HostVideoPlayerTest : public testing::Test
 {
 protected:
@@ -16,8 +26,8 @@ protected:
         AVFoundationSetClock([this] { return now; });
         // Frames 0-14 red, 15-29 blue.
         const VideoTestClipOptions options = RedThenBlueClipOptions(30, 15);
-        ASSERT_TRUE(WriteVideoTestClipFile(testing::TempDir() + "host-player.webm", options));
-        std::FILE* other = std::fopen((testing::TempDir() + "host-player.mp4").c_str(), "wb");
+        ASSERT_TRUE(WriteVideoTestClipFile(PlayerClipFolder() + "host-player.webm", options));
+        std::FILE* other = std::fopen((PlayerClipFolder() + "host-player.mp4").c_str(), "wb");
         std::fputs("not a clip of ours", other);
         std::fclose(other);
         player.onPlayerReady = [this] { ++ready; };
@@ -30,7 +40,7 @@ protected:
         Turns(2);
         AVFoundationSetClock(nullptr);
     }
-    std::string Url(const char* name) const { return "file://" + testing::TempDir() + name; }
+    std::string Url(const char* name) const { return "file://" + PlayerClipFolder() + name; }
     // Turns of the host loop: the kit's queue, then the main queue.
     void Turns(int count)
     {
