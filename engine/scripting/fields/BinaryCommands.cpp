@@ -593,6 +593,7 @@ void BuildBinaryWriteCommandTable(SerializationCommandTable& table)
     FillPlainRows(handlers, []<int32_t Size, bool AlignAfter, bool Matrix>(RowHandlers& row) { row = WriteRow<Size, AlignAfter, Matrix>(); });
     handlers.rows[kRowString] = {&WriteStringValue, &WriteStringArray, nullptr};
     handlers.rows[kRowPropertyName] = {&WritePropertyName, &WritePropertyNameArray, nullptr};
+    handlers.rows[kRowAnimationCurve] = {&WriteWrapper<AnimationCurveFieldValue>, &WriteWrapperArray<AnimationCurveFieldValue>, nullptr};
     handlers.rows[kRowGradient] = {&WriteWrapper<Gradient>, &WriteWrapperArray<Gradient>, nullptr};
     handlers.rows[kRowRectOffset] = {&WriteWrapper<RectOffsetFieldValue>, &WriteWrapperArray<RectOffsetFieldValue>, nullptr};
     handlers.rows[kRowGUIStyle] = {&WriteWrapper<GUIStyleFieldValue>, &WriteWrapperArray<GUIStyleFieldValue>, nullptr};
@@ -611,6 +612,7 @@ void BuildBinaryReadCommandTable(SerializationCommandTable& table)
     handlers.rows[kRowBoolean] = {&ReadBoolean, &ReadBooleanArray, &ReadBooleanFixedBuffer};
     handlers.rows[kRowString] = {&ReadStringValue, &ReadStringArray, nullptr};
     handlers.rows[kRowPropertyName] = {&ReadPropertyName, &ReadPropertyNameArray, nullptr};
+    handlers.rows[kRowAnimationCurve] = {&ReadWrapper<AnimationCurveFieldValue>, &ReadWrapperArray<AnimationCurveFieldValue>, nullptr};
     handlers.rows[kRowGradient] = {&ReadWrapper<Gradient>, &ReadWrapperArray<Gradient>, nullptr};
     handlers.rows[kRowRectOffset] = {&ReadWrapper<RectOffsetFieldValue>, &ReadWrapperArray<RectOffsetFieldValue>, nullptr};
     handlers.rows[kRowGUIStyle] = {&ReadWrapper<GUIStyleFieldValue>, &ReadWrapperArray<GUIStyleFieldValue>, nullptr};

@@ -214,6 +214,7 @@ void BuildTypeTreeBuildCommandTable(SerializationCommandTable& table)
                                             kRowVector2Int, kRowQuaternion, kRowColor, kRowBounds, kRowBoundsInt, kRowByte, kRowInt16, kRowInt64,
                                             kRowChar, kRowVector4, kRowRect, kRowRectInt, kRowMatrix4x4, kRowColor32, kRowLayerMask,
                                             kRowPropertyName, kRowSByte, kRowUInt16, kRowUInt32, kRowUInt64, kRowDouble>{});
+    handlers.rows[kRowAnimationCurve] = {&BuildWrapper<AnimationCurveFieldValue>, &BuildWrapperArray<AnimationCurveFieldValue>, nullptr};
     handlers.rows[kRowGradient] = {&BuildWrapper<Gradient>, &BuildWrapperArray<Gradient>, nullptr};
     handlers.rows[kRowRectOffset] = {&BuildWrapper<RectOffsetFieldValue>, &BuildWrapperArray<RectOffsetFieldValue>, nullptr};
     handlers.rows[kRowGUIStyle] = {&BuildWrapper<GUIStyleFieldValue>, &BuildWrapperArray<GUIStyleFieldValue>, nullptr};

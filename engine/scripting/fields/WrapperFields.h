@@ -1,10 +1,12 @@
-// Fields of the engine's wrapper classes Gradient, RectOffset and GUIStyle: managed objects whose
+// Fields of the engine's wrapper classes AnimationCurve, Gradient, RectOffset and GUIStyle: managed objects whose
 // first field is the address of a native value. The binary and type-tree kinds move the value behind the
 // wrapper; a null wrapper (or one whose value is gone) counts as the defaults, and a read stores
 // into the wrapper, making one when the field held none.
 #pragma once
 #include <cstdint>
 #include "engine/core/color/Gradient.h"
+#include "engine/core/containers/DynamicArray.h"
+#include "engine/core/curves/AnimationCurve.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/objects/IMGUIInterface.h"
@@ -27,6 +29,41 @@ struct RectOffsetFieldValue
         transfer.Transfer(right, "m_Right");
         transfer.Transfer(top, "m_Top");
         transfer.Transfer(bottom, "m_Bottom");
+    }
+};
+
+// One key of a stored curve.
+struct KeyframeFieldValue
+{
+    Keyframe key;
+
+    static const char* GetTypeString() { return "Keyframe"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(3);
+        key.Transfer(transfer);
+    }
+};
+
+// A curve in its stored form: the keys, the wrap modes as curves store them and the rotation
+// order; the defaults are a new curve's.
+struct AnimationCurveFieldValue
+{
+    dynamic_array<KeyframeFieldValue> keys{kMemTempAlloc};
+    int32_t preInfinity = kCurveWrapClamp;
+    int32_t postInfinity = kCurveWrapClamp;
+    int32_t rotationOrder = 4;
+
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        TransferArray(transfer, keys, "m_Curve", sizeof(Keyframe), 1);
+        transfer.Transfer(preInfinity, "m_PreInfinity", 1);
+        transfer.Transfer(postInfinity, "m_PostInfinity", 1);
+        transfer.Transfer(rotationOrder, "m_RotationOrder", 1);
     }
 };
 
@@ -140,6 +177,16 @@ struct WrapperField
             *static_cast<Value*>(native) = value;
     }
     // After a read stored into the wrapper.
+    static void AfterRead(System::Object*) {}
+};
+
+// A curve wrapper holds the engine's float curve. Stored keys go in through Assign, which drops
+// keys with a non-finite time or value and sorts the rest, so evaluation never meets them.
+template<>
+struct WrapperField<AnimationCurveFieldValue>
+{
+    static AnimationCurveFieldValue Load(System::Object* wrapper);
+    static void Store(uint8_t* slot, ManagedClass* klass, const AnimationCurveFieldValue& value);
     static void AfterRead(System::Object*) {}
 };
 

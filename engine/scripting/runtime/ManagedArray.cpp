@@ -61,6 +61,10 @@ ManagedClass* ManagedArrayClass(ManagedClass* elementClass, int32_t rank)
 
 System::ArrayBase* NewManagedArray(ManagedClass* elementClass, uint32_t length)
 {
+    // The element class of a module that is not loaded has no record (a List of its objects
+    // reaches here from its constructor); the script gets an exception, not a crash.
+    if (elementClass == nullptr)
+        ThrowNew<System::InvalidOperationException>(Str("An array of a managed class whose module is not loaded cannot be made."));
     ManagedClass* arrayClass = ManagedArrayClass(elementClass, 1);
     const size_t elementSize = static_cast<size_t>(ManagedClassElementSize(elementClass));
     const size_t size = System::ArrayBase::kElementsOffset + elementSize * length;

@@ -427,6 +427,9 @@ ManagedType* ManagedClassType(ManagedClass* klass)
 
 System::Object* ManagedClassTypeObject(ManagedClass* klass)
 {
+    // A class of a module that is not loaded has no record and no type object.
+    if (klass == nullptr)
+        return nullptr;
     uint32_t handle = klass->typeObjectHandle.load(std::memory_order_acquire);
     if (handle == 0)
     {

@@ -539,6 +539,21 @@ TEST_F(AnimationGraphs, RootMotionMovesTheAnimatorByTheClipsRootDelta)
     EXPECT_NEAR(LocalPosition(*holder).x, 14.0f, 1e-4f) << "the walk alone, 0 to 0.75 (no frame cleared the time set)";
 }
 
+TEST_F(AnimationGraphs, AValuePassWithoutAPrepareStepRunsTheRootPassItself)
+{
+    animator->SetApplyRootMotion(true);
+    AnimationClipPlayable& walk = PlayableOf(Clip("", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.0);
+    Output(walk);
+    // No frame moves the time on, so each pass plays the walk from 0 to the time set.
+    const double times[] = {0.5, 0.75};
+    for (double time : times)
+    {
+        walk.SetTime(time);
+        AnimatorPasses::UpdateAnimator(*animator, false, true);
+        EXPECT_NEAR(animator->m_DeltaPosition.x, 4.0f * float(time), 1e-4f) << "the pass at " << time << " ran its own root pass";
+    }
+}
+
 TEST_F(AnimationGraphs, AnOutputOutlivesItsAnimatorAndBindsAnewForTheNext)
 {
     AnimationClipPlayable& clip = PlayableOf(Clip("A", {{0.0f, 0.0f}, {1.0f, 4.0f}}), 0.25);

@@ -1,10 +1,13 @@
-// Fields of the wrapper classes Gradient and RectOffset through the binary and type-tree kinds:
+// Fields of the wrapper classes AnimationCurve, Gradient and RectOffset through the binary and type-tree kinds:
 // the value behind the wrapper is stored, a null wrapper as the defaults, and a read fills the
 // wrapper in the field or a new one.
 #include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
 #include <mutex>
 #include <string>
 #include "engine/core/color/Gradient.h"
+#include "engine/core/curves/AnimationCurve.h"
 #include "engine/scripting/fields/WrapperFields.h"
 #include "engine/scripting/fields/tests/ScriptFieldsFixture.h"
 
@@ -21,6 +24,7 @@ namespace fields_wrapper_test
         Native& Value() { return *static_cast<Native*>(m_Ptr); }                               \
         void* m_Ptr;                                                                           \
     }
+FIELDS_TEST_WRAPPER(AnimationCurve, ::AnimationCurve);
 FIELDS_TEST_WRAPPER(Gradient, ::Gradient);
 FIELDS_TEST_WRAPPER(RectOffset, RectOffsetFieldValue);
 #undef FIELDS_TEST_WRAPPER
@@ -28,6 +32,8 @@ FIELDS_TEST_WRAPPER(RectOffset, RectOffsetFieldValue);
 class WrapperFieldsHolder : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(WrapperFieldsHolder, RederEngine::MonoBehaviour);
+    Ref<AnimationCurve> curve;
+    Ref<System::Array<AnimationCurve>> curves;
     Ref<Gradient> gradient;
     Ref<RectOffset> offset;
     Ref<System::Array<RectOffset>> offsets;
@@ -40,11 +46,14 @@ class WrapperFieldsHolder : public RederEngine::MonoBehaviour
         REDER_CONSTRUCTOR(void());                    \
         REDER_METHOD(Finalize);                       \
     REDER_CLASS_END()
+FIELDS_TEST_WRAPPER_CLASS(AnimationCurve)
 FIELDS_TEST_WRAPPER_CLASS(Gradient)
 FIELDS_TEST_WRAPPER_CLASS(RectOffset)
 #undef FIELDS_TEST_WRAPPER_CLASS
 
 REDER_CLASS_BEGIN(WrapperFieldsHolder, "", "WrapperFieldsHolder")
+    REDER_FIELD(curve);
+    REDER_FIELD(curves);
     REDER_FIELD(gradient);
     REDER_FIELD(offset);
     REDER_FIELD(offsets);
@@ -56,6 +65,7 @@ void LoadWrapperFieldClasses()
     std::call_once(once, [] {
         LoadScriptFieldFixtureClasses();
         ManagedAssemblyBuilder core(GetOrCreateManagedImage(kCoreModuleAssembly));
+        core.Class<AnimationCurve>();
         core.Class<Gradient>();
         core.Class<RectOffset>();
         core.Run();
@@ -82,6 +92,18 @@ protected:
     static WrapperFieldsHolder* Filled()
     {
         WrapperFieldsHolder* holder = New<WrapperFieldsHolder>();
+        holder->curve = New<fields_wrapper_test::AnimationCurve>();
+        ::AnimationCurve& curve = holder->curve->Value();
+        ::Keyframe ease(0.0f, 1.0f);
+        ease.outSlope = -2.0f;
+        ease.weightedMode = kWeightedOut;
+        ease.outWeight = 0.5f;
+        curve.AddKey(ease);
+        curve.AddKey(::Keyframe(0.5f, 0.0f));
+        curve.SetPreWrapMode(4); // ping-pong
+        curve.SetPostWrapMode(2); // loop
+        curve.SetRotationOrder(1);
+        holder->curves = System::Array<fields_wrapper_test::AnimationCurve>::New(1);
         holder->gradient = New<fields_wrapper_test::Gradient>();
         const GradientColorKey keys[] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(0, 1, 0, 1), 0.5f}, {ColorRGBAf(0, 0, 1, 1), 1.0f}};
         holder->gradient->Value().SetColorKeys(keys, 3);
@@ -95,6 +117,20 @@ protected:
 
     static void ExpectFilled(WrapperFieldsHolder* copy)
     {
+        ASSERT_NE(nullptr, copy->curve.Get());
+        const ::AnimationCurve& curve = copy->curve->Value();
+        ASSERT_EQ(2, curve.GetKeyCount());
+        EXPECT_EQ(1.0f, curve.GetKey(0).value);
+        EXPECT_EQ(-2.0f, curve.GetKey(0).outSlope);
+        EXPECT_EQ(kWeightedOut, curve.GetKey(0).weightedMode);
+        EXPECT_EQ(0.5f, curve.GetKey(0).outWeight);
+        EXPECT_EQ(0.5f, curve.GetKey(1).time);
+        EXPECT_EQ(4, curve.GetPreWrapMode());
+        EXPECT_EQ(2, curve.GetPostWrapMode());
+        EXPECT_EQ(1, curve.GetRotationOrder());
+        ASSERT_EQ(1, copy->curves->get_Length());
+        ASSERT_NE(nullptr, (*copy->curves)[0].Get()) << "a null element reads as a new curve";
+        EXPECT_EQ(0, (*copy->curves)[0]->Value().GetKeyCount());
         ASSERT_NE(nullptr, copy->gradient.Get()) << "a null wrapper is made for the read";
         ASSERT_EQ(3, copy->gradient->Value().GetColorKeyCount());
         EXPECT_EQ(1.0f, copy->gradient->Value().GetKey(1).g);
@@ -122,6 +158,9 @@ TEST_F(WrapperFields, ValuesRoundTripThroughTheBinaryKinds)
 
     Read(copy, defaults);
     EXPECT_EQ(0, copy->offset->Value().bottom) << "a null wrapper was written as the defaults";
+    EXPECT_EQ(0, copy->curve->Value().GetKeyCount());
+    EXPECT_EQ(8, copy->curve->Value().GetPreWrapMode()) << "a new curve clamps";
+    EXPECT_EQ(4, copy->curve->Value().GetRotationOrder());
     EXPECT_EQ(0, copy->offsets->get_Length());
 }
 
@@ -136,6 +175,17 @@ TEST_F(WrapperFields, TreesNameTheStoredFormAndReadBack)
     EXPECT_STREQ("m_Bottom", tree.Root().FindChildByPath("offset.m_Bottom").Name());
     EXPECT_STREQ("Gradient", tree.Root().FindChildByPath("gradient").TypeName());
     EXPECT_STREQ("RectOffset", tree.Root().FindChildByPath("offsets.Array.data").TypeName());
+    const TypeTreeIterator curve = tree.Root().FindChildByPath("curve");
+    ASSERT_FALSE(curve.IsEnd());
+    EXPECT_STREQ("AnimationCurve", curve.TypeName());
+    EXPECT_EQ(2, curve.GetNode().version);
+    const TypeTreeIterator key = curve.FindChildByPath("m_Curve.Array.data");
+    ASSERT_FALSE(key.IsEnd());
+    EXPECT_STREQ("Keyframe", key.TypeName());
+    EXPECT_EQ(3, key.GetNode().version);
+    EXPECT_STREQ("outWeight", key.FindChildByPath("outWeight").Name());
+    EXPECT_STREQ("m_RotationOrder", curve.FindChildByPath("m_RotationOrder").Name());
+    EXPECT_STREQ("AnimationCurve", tree.Root().FindChildByPath("curves.Array.data").TypeName());
 
     WrapperFieldsHolder* copy = New<WrapperFieldsHolder>();
     ReadTree(copy, tree, Write(source));
@@ -149,5 +199,14 @@ TEST_F(WrapperFields, TreesNameTheStoredFormAndReadBack)
     EXPECT_EQ(nullptr, untouched->offset.Get()) << "an absent field makes no wrapper";
     ReadTree(copy, without, Write(other));
     EXPECT_EQ(5, copy->offset->Value().bottom) << "an absent field changes nothing";
+}
+TEST_F(WrapperFields, StoredCurveKeysThatCannotBeEvaluatedAreDropped)
+{
+    WrapperFieldsHolder* source = Filled();
+    source->curve->Value().GetKey(1).value = std::numeric_limits<float>::quiet_NaN();
+    WrapperFieldsHolder* copy = New<WrapperFieldsHolder>();
+    Read(copy, Write(source));
+    ASSERT_EQ(1, copy->curve->Value().GetKeyCount());
+    EXPECT_EQ(1.0f, copy->curve->Value().Evaluate(0.25f)) << "one key left: its value everywhere";
 }
 } // namespace

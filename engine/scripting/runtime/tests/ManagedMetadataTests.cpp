@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/runtime/ManagedComparer.h"
+#include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedType.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
@@ -246,4 +247,14 @@ TEST_F(ManagedMetadata, ClassesNeedingATypeOfAModuleNotLoadedAreLeftOutWithAnErr
         "Managed class 'Game.ByInterface' is left out: it needs 'MissingModuleTests::IUnloaded', whose module is not loaded."};
     for (const char* message : expected)
         EXPECT_TRUE(log.HasMessage(message)) << message;
+}
+
+TEST_F(ManagedMetadata, ScriptsMakingAListOfAClassWhoseModuleIsNotLoadedGetAnException)
+{
+    LogCapture log;
+    EXPECT_EQ(nullptr, MissingModuleTests::Unloaded::ClassOf());
+    EXPECT_EQ("System.InvalidOperationException: An array of a managed class whose module is not loaded cannot be made.",
+              ThrownText([] { New<System::Collections::Generic::List<MissingModuleTests::Unloaded>>(); }));
+    EXPECT_EQ(nullptr, ManagedClassTypeObject(MissingModuleTests::Unloaded::ClassOf())) << "typeof such a class is null";
+    EXPECT_TRUE(log.HasMessage("Managed class 'System.Collections.Generic.List`1[?]' is left out: it needs 'MissingModuleTests::Unloaded', whose module is not loaded."));
 }
