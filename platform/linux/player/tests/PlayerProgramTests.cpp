@@ -582,8 +582,8 @@ TEST_F(PlayerProgramTest, TheSplashShowsItsLogoBeforeTheFirstSceneAndFadesIntoIt
 {
     const std::string folder = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string();
     std::string description = ReadFile(folder + "/splash.txt");
-    const std::string shaders = "shaders splash-shaders.txt";
-    description.replace(description.find(shaders), shaders.size(), "shaders " + folder + "/splash-shaders.txt");
+    const std::string shaders = "shaders splash.shaders";
+    description.replace(description.find(shaders), shaders.size(), "shaders " + folder + "/splash.shaders");
     const std::string splash = MakeBundleFrom(description, "splash");
     const std::string plain = MakeBundleFrom(std::regex_replace(description, std::regex("splash on"), "splash off"), "plain");
 
