@@ -36,6 +36,7 @@ public:
     void CheckConsistency() {}
 
     bool GetShowSplashScreen() const { return m_ShowRederSplashScreen; }
+    void SetShowSplashScreen(bool show) { m_ShowRederSplashScreen = show; }
     bool GetShowRederLogo() const { return m_ShowRederSplashLogo; }
     int32_t GetLogoStyle() const { return m_SplashScreenLogoStyle; }
     int32_t GetAnimation() const { return m_SplashScreenAnimation; }

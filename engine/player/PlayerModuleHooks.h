@@ -18,6 +18,8 @@ struct PlayerModuleHooks
     void (*clearImmediateRenderers)();
     void (*updateAllRenderers)();
     void (*drawDisplayOverlay)(int32_t display, const Matrix4x4f& transform);
+    // The start-up splash (and development mark) over a display's finished frame, before it is presented.
+    void (*drawDisplaySplash)(int32_t display);
     // Textures and shaders.
     void (*applyAsyncUploadSettings)();       // the current quality level's upload budget to the device
     void (*updateTextureStreaming)();

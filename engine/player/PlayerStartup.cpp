@@ -497,10 +497,32 @@ void PlayerLoadingFrame(bool present)
     }
 }
 
+namespace
+{
+// Every active display's frame gets the splash over it before it is presented.
+void DrawDisplaySplashes(PlayerGfxDevice& device)
+{
+    void (*drawSplash)(int32_t) = GetPlayerModuleHooks().drawDisplaySplash;
+    if (drawSplash == nullptr)
+        return;
+    const PlayerHostHooks& host = s_Life.hostHooks;
+    const int32_t displays = host.displayCount != nullptr ? host.displayCount() : 1;
+    for (int32_t display = 0; display < displays; ++display)
+    {
+        if (host.isDisplayActive != nullptr ? !host.isDisplayActive(display) : display != 0)
+            continue;
+        device.SetActiveDisplay(display);
+        device.SetBackBufferActive();
+        drawSplash(display);
+    }
+}
+} // namespace
+
 void PresentFrame()
 {
     if (PlayerGfxDevice* device = GetPlayerGfxDevice())
     {
+        DrawDisplaySplashes(*device);
         device->EndOfFrameBookkeeping();
         device->SetInvertProjection(false);
         device->PresentFrame(-1);

@@ -1061,6 +1061,18 @@ private:
             m_Description.defaultResources = words[1][0] == '/' ? words[1] : (fs::path(folder) / words[1]).lexically_normal().string();
             return true;
         }
+        if (keyword == "splash")
+        {
+            // "splash on [shaders FILE]": the start-up splash, with the engine's logo and the
+            // shader pack that draws it among the default resources.
+            const bool shaders = words.size() == 4 && words[2] == "shaders";
+            if ((words.size() != 2 && !shaders) || (words[1] != "on" && words[1] != "off"))
+                return error = "splash expects 'on' or 'off', then optionally 'shaders FILE'", false;
+            m_Description.splashScreen = words[1] == "on";
+            if (shaders)
+                m_Description.splashShaders = words[3][0] == '/' ? words[3] : (fs::path(folder) / words[3]).lexically_normal().string();
+            return true;
+        }
         if (keyword == "leave-out")
         {
             if (words.size() != 2)

@@ -15,6 +15,10 @@
 //   default-resources FILE        Data/"reder default resources" holds the shaders of this
 //                                 reder-shader-pack description, each also registered by name in
 //                                 the script mapper
+//   splash on|off [shaders FILE]  the player's start-up splash (off by default); on also puts
+//                                 the engine's logo ("RederSplash-cube.png") into the default
+//                                 resources, and FILE's shaders beside the others (the splash
+//                                 draws with "Hidden/Internal-GUITexture")
 //   include FILE                  the statements of another description, in place
 //   layer N NAME, tag NAME, sorting-layer NAME
 //                                 the tag manager's user layers, tags and sorting layers
@@ -256,6 +260,8 @@ struct BundleDescription
     std::map<std::string, std::vector<FieldAssignment>> managerFields; // by class name
     std::string buildVersion = "2018.4.36f1";
     std::string defaultResources;   // shader pack description of "reder default resources"
+    bool splashScreen = false;      // the player settings ask for the start-up splash
+    std::string splashShaders;      // a second shader pack for the default resources, or empty
     std::vector<BundleScene> scenes;
     std::vector<BundleTemplate> templates;
     std::vector<BundleAsset> assets;

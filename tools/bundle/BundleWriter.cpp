@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <vector>
+#include "engine/core/logging/LogCapture.h"
 #include "engine/files/archive/ArchiveFormat.h"
 #include "engine/files/archive/ArchiveStorageWriter.h"
 #include "engine/files/archive/Compression.h"
@@ -24,6 +25,7 @@
 #include "engine/player/scenes/PreloadData.h"
 #include "engine/player/services/ResourceManager.h"
 #include "engine/render/mesh/Mesh.h"
+#include "engine/render/sprites/Sprite.h"
 #include "engine/render/scenelighting/LightmapSettings.h"
 #include "engine/render/scenelighting/RenderSettings.h"
 #include "engine/scripting/MonoManager.h"
@@ -194,6 +196,8 @@ struct DefaultResources
     Material* defaultParticle = nullptr;
     // "GameSkin/GameSkin.guiskin" with its script and backgrounds, with their local IDs.
     std::vector<std::pair<Object*, int64_t>> builtinSkin;
+    // The splash's engine logo, its texture and sprite, when the splash is on.
+    std::vector<std::pair<Object*, int64_t>> splashLogo;
 };
 
 // Local ID of "Soft.psd" in the player's built-in resource table.
@@ -223,6 +227,41 @@ Texture2D* MakeSoftCookie()
         }
     texture->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
     return texture;
+}
+
+// Local IDs of "RederSplash-cube.png", the texture and its sprite, in the built-in resource table.
+const int64_t kSplashLogoTextureLocalID = 10403, kSplashLogoSpriteLocalID = 10404;
+
+// The engine's logo as the splash shows it: a white square with a soft transparent rim, which the
+// logo style tints.
+std::vector<std::pair<Object*, int64_t>> MakeSplashLogo()
+{
+    const int size = 32;
+    Texture2D* texture = NewObject<Texture2D>(kMemTexture);
+    texture->ResetToDefaults();
+    texture->SetName("RederSplash-cube.png");
+    if (!texture->InitStorage(size, size, kTexFormatRGBA32, 0, 1, 1))
+    {
+        DestroyObject(texture);
+        return {};
+    }
+    std::vector<ColorRGBA32> pixels(size_t(size * size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const int edge = std::min({x, y, size - 1 - x, size - 1 - y});
+            pixels[size_t(y * size + x)] = ColorRGBA32(255, 255, 255, edge == 0 ? 0 : edge == 1 ? 128 : 255);
+        }
+    texture->SetPixels32(0, pixels.data(), int64_t(pixels.size()));
+    LogCapture quiet;
+    Sprite* sprite = Sprite::CreateSprite(texture, Rectf(0, 0, float(size), float(size)), Vector2f(0.5f, 0.5f), 100.0f, 0, 0, Vector4f(0, 0, 0, 0), false);
+    if (sprite == nullptr)
+    {
+        DestroyObject(texture);
+        return {};
+    }
+    sprite->SetName("RederSplash-cube.png");
+    return {{texture, kSplashLogoTextureLocalID}, {sprite, kSplashLogoSpriteLocalID}};
 }
 
 Mesh* MakeVolumeMesh(const char* name, const VolumeMeshGeometry& geometry)
@@ -293,6 +332,10 @@ bool MakeBuiltinFont(const std::vector<PackedShader>& shaders, std::vector<std::
 
 void DestroyDefaultResources(DefaultResources& resources)
 {
+    // The sprite before the texture it uses.
+    for (auto it = resources.splashLogo.rbegin(); it != resources.splashLogo.rend(); ++it)
+        DestroyObject(it->first);
+    resources.splashLogo.clear();
     for (const auto& [object, localID] : resources.builtinSkin)
         DestroyObject(object);
     resources.builtinSkin.clear();
@@ -357,6 +400,8 @@ bool ConfigureManager(Object& manager, const BundleDescription& description, Sha
     {
         settings->companyName = description.companyName.c_str();
         settings->productName = description.productName.c_str();
+        // Off unless asked for: the frames of the samples start with their first scene.
+        settings->splashScreen.SetShowSplashScreen(description.splashScreen);
     }
     else if (BuildSettings* build = dynamic_cast<BuildSettings*>(&manager))
     {
@@ -585,21 +630,30 @@ bool MakeDefaultResources(const BundleDescription& description, DefaultResources
 {
     if (description.defaultResources.empty())
         return true;
-    std::ifstream in(description.defaultResources, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof())
-    {
-        error = "cannot read " + description.defaultResources;
-        return false;
-    }
     ShaderPackDescription shaders;
-    std::vector<std::string> errors;
-    if (!ParseShaderPackDescription(text, shaders, errors))
+    for (const std::string& path : {description.defaultResources, description.splashShaders})
     {
-        error = description.defaultResources + ": " + errors[0];
-        return false;
+        if (path.empty())
+            continue;
+        std::ifstream in(path, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in && !in.eof())
+        {
+            error = "cannot read " + path;
+            return false;
+        }
+        ShaderPackDescription pack;
+        std::vector<std::string> errors;
+        if (!ParseShaderPackDescription(text, pack, errors))
+        {
+            error = path + ": " + errors[0];
+            return false;
+        }
+        shaders.shaders.insert(shaders.shaders.end(), pack.shaders.begin(), pack.shaders.end());
     }
     resources.shaders = PackShaders(shaders);
+    if (description.splashScreen)
+        resources.splashLogo = MakeSplashLogo();
     for (const PackedShader& packed : resources.shaders)
         resources.shared[packed.shader->GetInstanceID()] = SharedObject{kDefaultResourcesPath, packed.localID};
     resources.softCookie = MakeSoftCookie();
@@ -832,6 +886,7 @@ bool WriteBundle(const BundleDescription& description, const std::string& bundle
         if (resources.defaultParticle != nullptr)
             others.emplace_back(resources.defaultParticle, kDefaultParticleLocalID);
         others.insert(others.end(), resources.builtinSkin.begin(), resources.builtinSkin.end());
+        others.insert(others.end(), resources.splashLogo.begin(), resources.splashLogo.end());
         // References between the file's objects (the font's material, shader and texture).
         std::map<InstanceID, int64_t> localIDs;
         for (const PackedShader& packed : resources.shaders)

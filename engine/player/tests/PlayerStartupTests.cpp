@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 #include <unistd.h>
 #include "engine/core/callbacks/GlobalCallbacks.h"
 #include "engine/core/callbacks/PlayerLoopStepTable.h"
@@ -29,6 +30,7 @@
 #include "engine/player/PlayerExit.h"
 #include "engine/player/PlayerGfxDevice.h"
 #include "engine/player/PlayerLoop.h"
+#include "engine/player/PlayerModuleHooks.h"
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/player/PlayerStartup.h"
@@ -452,6 +454,37 @@ TEST(PlayerRuntimeDeathTest, TheRuntimeStartsAndEndsOnce)
 
 namespace
 {
+// Presenting a frame draws the splash over each active display first, then presents once; without
+// a splash module only the present happens.
+TEST(PlayerPresentTest, TheSplashIsDrawnOverEveryActiveDisplayBeforeThePresent)
+{
+    static std::vector<int32_t> drawn;
+    static StubPlayerGfxDevice* stub = nullptr;
+    drawn.clear();
+    StubPlayerGfxDevice device;
+    stub = &device;
+    SetPlayerGfxDevice(&device);
+    PlayerHostHooks hooks{};
+    hooks.displayCount = [] { return int32_t(3); };
+    hooks.isDisplayActive = [](int32_t display) { return display != 1; };
+    SetPlayerHostHooks(hooks);
+    PlayerModuleHooks& modules = GetPlayerModuleHooks();
+    modules.drawDisplaySplash = [](int32_t display) {
+        EXPECT_EQ(stub->GetPresentedFrameCount(), 0u);
+        drawn.push_back(display);
+    };
+    PresentFrame();
+    EXPECT_EQ(drawn, (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(device.GetPresentedFrameCount(), 1u);
+
+    modules.drawDisplaySplash = nullptr;
+    PresentFrame();
+    EXPECT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(device.GetPresentedFrameCount(), 2u);
+    SetPlayerHostHooks(PlayerHostHooks{});
+    SetPlayerGfxDevice(nullptr);
+}
+
 // The player defines the application messages that reach scripts, so a script's
 // OnApplicationPause(bool) gets its place in the message cache like the other two.
 TEST(PlayerMessagesTest, TheApplicationMessagesAreDefinedForScripts)

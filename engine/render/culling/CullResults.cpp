@@ -66,6 +66,12 @@ void CullResults::AllocateVisibleList(int list, int32_t count)
     visibleList.count = 0;
 }
 
+void CullResults::AllocateListIndexBuffers()
+{
+    for (int list = 0; list < kCullListCount; ++list)
+        AllocateVisibleList(list, sceneCullingParameters.renderers[list].count);
+}
+
 BaseRenderer* CullResults::VisibleRenderer(int list, int32_t position) const
 {
     return sceneCullingParameters.renderers[list].nodes[visible[list].indices[position]].renderer;

@@ -115,6 +115,8 @@ struct CullResults
     const VisibleRenderersByKind& GetVisibleRenderersByKind();
     // Room for count indices in list's visible index list (count 0 frees it).
     void AllocateVisibleList(int list, int32_t count);
+    // Each node list's visible index list, with room for all of the list's nodes.
+    void AllocateListIndexBuffers();
     BaseRenderer* VisibleRenderer(int list, int32_t position) const;
 
     JobFence visibilityFence;

@@ -204,11 +204,11 @@ void ScheduleRendererCullingJobs(CullResults& results)
     work->results = &results;
     work->rangeCount = 0;
     int64_t nodes = 0;
+    results.AllocateListIndexBuffers();
     for (int list = 0; list < kCullListCount; ++list)
     {
         int32_t count = results.sceneCullingParameters.renderers[list].count;
         nodes += count;
-        results.AllocateVisibleList(list, count);
         if (count == 0)
             continue;
         ParallelForRange ranges[kMaxParallelForJobs];

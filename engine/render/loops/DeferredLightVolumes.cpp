@@ -135,21 +135,36 @@ void DrawLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldT
     DrawCameraRectQuad(device, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), camera.GetNear() * 1.001f);
 }
 
-void MarkLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldToCamera, Material& material, int pass, ShaderPassContext& passContext,
-                     const ActiveLight& light, Mesh& mesh, uint32_t excludedLayerBits)
+int32_t BeginLightVolumeStencilMark(GfxDevice& device, ShaderPassContext& passContext, Material& material, int pass, uint32_t excludedLayerBits)
 {
     const int32_t channels = material.SetPass(pass, passContext);
     if (channels == -1)
-        return;
+        return -1;
     GfxBlendState blend;
     blend.targets[0].writeMask = 0;
     device.SetBlendState(device.CreateBlendState(blend));
     SetLightDepthAndCull(device, 4, 0);
     const DeferredStencil mark = LightVolumeMarkStencil(excludedLayerBits);
     device.SetStencilState(CreateDeferredStencilState(device, mark), int(mark.reference));
-    DeviceViewProjectionScope scope(device);
-    DrawLightVolume(device, camera, worldToCamera, light, &mesh, uint32_t(channels));
-    // The colour mask comes back with the light's own blend state.
+    return channels;
+}
+
+void EndLightVolumeStencilMark(GfxDevice& device)
+{
+    device.SetBlendState(device.CreateBlendState(GfxBlendState()));
+}
+
+void MarkLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldToCamera, Material& material, int pass, ShaderPassContext& passContext,
+                     const ActiveLight& light, Mesh& mesh, uint32_t excludedLayerBits)
+{
+    const int32_t channels = BeginLightVolumeStencilMark(device, passContext, material, pass, excludedLayerBits);
+    if (channels == -1)
+        return;
+    {
+        DeviceViewProjectionScope scope(device);
+        DrawLightVolume(device, camera, worldToCamera, light, &mesh, uint32_t(channels));
+    }
+    EndLightVolumeStencilMark(device);
 }
 
 void SetDeferredLightKeywords(ShaderKeywordSet& keywords, LightType type, bool cookie)

@@ -51,6 +51,11 @@ void SetLightGeometryState(GfxDevice& device, const DeferredLightGeometry& geome
 // Draws the volume mesh, or without one a quad over the camera at its near plane; the device's
 // matrices are the camera's.
 void DrawLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldToCamera, const ActiveLight& light, Mesh* mesh, uint32_t channels);
+// The marking state: the material's pass with colour writes off, no culling, LessEqual without
+// depth writes and the marking stencil; answers the pass's channels, -1 when it cannot be used.
+int32_t BeginLightVolumeStencilMark(GfxDevice& device, ShaderPassContext& passContext, Material& material, int pass, uint32_t excludedLayerBits);
+// Colour writes back on for every target.
+void EndLightVolumeStencilMark(GfxDevice& device);
 // Bit 4 of the stencil flips where a face of the volume lies behind the scene, so it stays set on
 // the pixels whose surface is inside the volume; the pass draws with colour writes off.
 void MarkLightVolume(GfxDevice& device, Camera& camera, const Matrix4x4f& worldToCamera, Material& material, int pass, ShaderPassContext& passContext,

@@ -712,6 +712,30 @@ void DrawDeferredLights(DeferredLightStage& stage)
     stage.camera.InvokeCameraEvent(7);
     device.SetWireframe(wireframe);
 }
+
+// LDR: the light buffer decoded into the camera target over the camera's clear (colour only: the
+// G-buffer's depth and stencil marks serve the forward objects after). The pass keeps the stencil
+// off: the G-buffer's marks would fail its own stencil test.
+void RenderDeferredFinalPass(Camera& camera, GfxDevice& device, ShaderPassContext& global, Material& material, RenderTexture& cameraTarget,
+                             RenderTexture& lightBuffer, RenderSurfaceBase* depth)
+{
+    RenderSurfaceBase* cameraColor[1] = {cameraTarget.GetColorSurface()};
+    RenderTexture::SetActive(1, cameraColor, depth, &cameraTarget, 0, -1, 0, 0);
+    global.properties.SetFloat(GetShaderPropertyID("_StencilNonBackground"), 128.0f);
+    camera.Clear(true);
+    global.properties.SetTexture(GetShaderPropertyID("_LightBuffer"), int32_t(lightBuffer.GetTextureID()), 2, 0);
+    camera.InvokeCameraEvent(8);
+    material.SetTexture(GetShaderPropertyID("_MainTex"), &lightBuffer);
+    {
+        DeviceViewProjectionScope scope(device);
+        LoadUnitOrthoProjection(device, -1.0f, camera.GetFar());
+        device.SetViewMatrix(Matrix4x4f::identity);
+        if (material.SetPass(1, global) != -1)
+            DrawScreenQuad(device, camera.GetNear() * 1.001f);
+    }
+    camera.InvokeCameraEvent(9);
+}
+
 } // namespace
 
 void CleanupDeferredMaterials()
@@ -720,6 +744,7 @@ void CleanupDeferredMaterials()
         DestroyObject(material);
     s_DeferredMaterial = 0;
 }
+
 
 bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& opaque, dynamic_array<RenderObjectEntry>& forwardList,
                                  CullResults& results, DeferredOutputs& outputs)
@@ -891,20 +916,7 @@ bool DeferredRenderLoop::Execute(RenderLoopContext& context, const dynamic_array
     }
     else
     {
-        RenderSurfaceBase* cameraColor[1] = {cameraTarget->GetColorSurface()};
-        RenderTexture::SetActive(1, cameraColor, depth, cameraTarget, 0, -1, 0, 0);
-        global->properties.SetFloat(GetShaderPropertyID("_StencilNonBackground"), 128.0f);
-        // Colour only: the G-buffer's depth and stencil marks serve the forward objects after.
-        camera->Clear(true);
-        global->properties.SetTexture(GetShaderPropertyID("_LightBuffer"), int32_t(gbuffer.targets[3]->GetTextureID()), 2, 0);
-        camera->InvokeCameraEvent(8);
-        material->SetTexture(GetShaderPropertyID("_MainTex"), gbuffer.targets[3]);
-        DeviceViewProjectionScope scope(*device);
-        LoadUnitOrthoProjection(*device, -1.0f, camera->GetFar());
-        device->SetViewMatrix(Matrix4x4f::identity);
-        if (material->SetPass(1, *global) != -1)
-            DrawScreenQuad(*device, camera->GetNear() * 1.001f);
-        camera->InvokeCameraEvent(9);
+        RenderDeferredFinalPass(*camera, *device, *global, *material, *cameraTarget, *gbuffer.targets[3], depth);
     }
 
     if ((camera->GetDepthTextureMode() & kDepthTextureModeDepthNormals) != 0)

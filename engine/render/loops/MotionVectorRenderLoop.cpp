@@ -178,6 +178,11 @@ void CleanupMotionVectorMaterial()
     s_Material = 0;
 }
 
+MotionVectorMatrices ComputeMotionVectorMatrices(Camera& camera)
+{
+    return {camera.GetPreviousViewProjection(), camera.GetNonJitteredProjectionMatrix() * camera.GetWorldToCameraMatrix()};
+}
+
 void MotionVectorRenderLoop::Execute(RenderLoopContext& context)
 {
     Camera* camera = context.camera;
@@ -198,8 +203,9 @@ void MotionVectorRenderLoop::Execute(RenderLoopContext& context)
     if (defaultPass < 0)
         return;
 
-    const Matrix4x4f previous = camera->GetPreviousViewProjection();
-    const Matrix4x4f current = camera->GetNonJitteredProjectionMatrix() * camera->GetWorldToCameraMatrix();
+    const MotionVectorMatrices matrices = ComputeMotionVectorMatrices(*camera);
+    const Matrix4x4f& previous = matrices.previous;
+    const Matrix4x4f& current = matrices.current;
 
     // The target: camera-sized half-float RG, with its own depth when the camera's cannot be shared.
     RenderTexture* cameraTarget = camera->GetCurrentTargetTexture();

@@ -58,6 +58,14 @@ int MotionVectorRecordsPerJob(int recordCount, int workerCount);
 // Built-in texture slot of the camera's motion vectors in its stack.
 inline constexpr int kBuiltinTextureMotionVectors = 15;
 
+// The camera's view-projection of the last frame and its current non-jittered one.
+struct MotionVectorMatrices
+{
+    Matrix4x4f previous;
+    Matrix4x4f current;
+};
+MotionVectorMatrices ComputeMotionVectorMatrices(Camera& camera);
+
 // The "m_MotionVectors" feature is on, its shader exists and half-float RG targets render.
 bool MotionVectorsSupported();
 

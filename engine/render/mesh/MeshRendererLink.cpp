@@ -7,6 +7,7 @@
 #include "engine/gfx/GfxDeviceSetup.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/batching/RenderNodeData.h"
+#include "engine/render/loops/RenderNodeDraw.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/mesh/MeshRenderingData.h"
 #include "engine/render/renderer/MeshRenderer.h"
@@ -25,9 +26,12 @@ MeshRendererMeshSource* ResolveMesh(InstanceID id)
     return ObjectCast<Mesh>(ResolveInstanceID(id));
 }
 
-void DrawMeshNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t /*channelMask*/, int subsetIndex)
+// The node's property block (a renderer's or a queued draw's) goes to the device with the draw,
+// batched or not.
+void DrawMeshRenderNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t /*channelMask*/, int subsetIndex)
 {
-    const MeshNodeDrawData* data = static_cast<const MeshNodeDrawData*>(queue.nodes[nodeIndex].drawData);
+    const RenderNode& node = queue.nodes[nodeIndex];
+    const MeshNodeDrawData* data = static_cast<const MeshNodeDrawData*>(node.drawData);
     GfxDevice* device = GetGfxDevice();
     if (data == nullptr || device == nullptr)
         return;
@@ -36,10 +40,11 @@ void DrawMeshNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t /*c
     // The node's own channels: the shader's request is applied by the declaration's default streams.
     if (!data->rendering.GetDrawBuffers(buffers, data->rendering.GetSharedData()->m_VertexData.GetChannelMask(), subsetIndex, range))
         return;
+    ApplyRenderNodeProperties(*device, node, subsetIndex);
     DrawMeshBuffers(*device, buffers, range);
 }
 
-void ReleaseMeshNode(RenderNodeQueue& queue, uint32_t nodeIndex)
+void ReleaseMeshRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex)
 {
     MeshNodeDrawData* data = static_cast<MeshNodeDrawData*>(queue.nodes[nodeIndex].drawData);
     if (data == nullptr)
@@ -54,8 +59,8 @@ void Mesh::InitializeClass()
 {
     SetMeshRendererMeshResolver(ResolveMesh);
     MeshRendererNodeCallbacks callbacks;
-    callbacks.draw = DrawMeshNode;
-    callbacks.cleanup = ReleaseMeshNode;
+    callbacks.draw = DrawMeshRenderNode;
+    callbacks.cleanup = ReleaseMeshRenderNode;
     SetMeshRendererNodeCallbacks(callbacks);
 }
 

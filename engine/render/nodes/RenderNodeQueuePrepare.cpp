@@ -197,6 +197,18 @@ uint32_t GetRenderNodeProjectorCount()
     return uint32_t(s_Projectors.size());
 }
 
+// Each projector appends its nodes after the prepared ones and those of the projectors before it.
+void InvokeRenderNodeProviders(RenderNodeQueue& queue)
+{
+    for (const Projector& projector : s_Projectors)
+    {
+        uint32_t next = queue.preparedCount + queue.extraCount;
+        if (next >= queue.nodes.size())
+            queue.nodes.resize_initialized(next + 1);
+        queue.extraCount += projector.function(queue, next, projector.userData);
+    }
+}
+
 constexpr int64_t kRenderNodesPerJob = 128;
 
 RenderNodeQueuePrepareContext* PrepareRenderNodeQueue(RenderNodeQueue& queue, const IndexList* visibleLists, const SceneNodeListView* nodeLists,
@@ -298,13 +310,7 @@ bool FinishRenderNodeQueue(RenderNodeQueuePrepareContext* context, const dynamic
     queue.preparedCount = main.outputIndex;
     queue.extraCount = 0;
     if ((context->flags & kRenderNodeQueueProjectors) != 0)
-        for (const Projector& projector : s_Projectors)
-        {
-            uint32_t next = queue.preparedCount + queue.extraCount;
-            if (next >= queue.nodes.size())
-                queue.nodes.resize_initialized(next + 1);
-            queue.extraCount += projector.function(queue, next, projector.userData);
-        }
+        InvokeRenderNodeProviders(queue);
     queue.nodes.resize_initialized(queue.preparedCount + queue.extraCount);
 
     for (int j = 0; j < context->jobCount; ++j)

@@ -59,6 +59,8 @@ typedef uint32_t (*RenderNodeProjectorFunction)(RenderNodeQueue& queue, uint32_t
 void AddRenderNodeProjector(RenderNodeProjectorFunction function, void* userData);
 void RemoveRenderNodeProjector(RenderNodeProjectorFunction function, void* userData);
 uint32_t GetRenderNodeProjectorCount();
+// Appends every projector's nodes after the queue's prepared and extra nodes.
+void InvokeRenderNodeProviders(RenderNodeQueue& queue);
 
 // The five first lists become nodes (the sixth never does here). Null when there is nothing to do;
 // the jobs wait for dependency when it is set. Nodes take their light-probe lighting from

@@ -112,6 +112,11 @@ void SetMeshRendererMeshResolver(MeshRendererMeshResolver resolver)
     s_MeshResolver = resolver;
 }
 
+MeshRendererMeshResolver GetMeshRendererMeshResolver()
+{
+    return s_MeshResolver;
+}
+
 MeshRendererMeshSource* ResolveMeshRendererMesh(InstanceID mesh)
 {
     return mesh != 0 && s_MeshResolver != nullptr ? s_MeshResolver(mesh) : nullptr;

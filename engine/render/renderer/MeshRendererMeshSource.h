@@ -33,6 +33,7 @@ public:
 
 typedef MeshRendererMeshSource* (*MeshRendererMeshResolver)(InstanceID mesh);
 void SetMeshRendererMeshResolver(MeshRendererMeshResolver resolver);
+MeshRendererMeshResolver GetMeshRendererMeshResolver();
 MeshRendererMeshSource* ResolveMeshRendererMesh(InstanceID mesh);
 
 // The node callbacks of mesh nodes (single draw, merged draw of batched nodes, release of the

@@ -8,6 +8,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/shaders/SerializedShader.h"
 #include "engine/shaders/Shader.h"
+#include "engine/textures/RenderBufferManager.h"
 
 class RenderShaderTest : public testing::Test
 {
@@ -23,6 +24,9 @@ protected:
     {
         for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             DestroyObject(*it);
+        // Pooled render textures made on this device go with it: a later test's device must not
+        // be the one to free their surfaces.
+        DestroyRenderBufferManager();
         SetErrorShader(nullptr);
         SetGfxDevice(nullptr);
         SetRealGfxDevice(nullptr);

@@ -154,6 +154,7 @@ protected:
             tags->ResetToDefaults();
             SetGameManagerByIndex(kManagerTagManager, tags);
         }
+        m_MeshResolver = GetMeshRendererMeshResolver();
         SetMeshRendererMeshResolver(TestMesh::Resolve);
         // Test meshes' draw data are not the real mesh's: no real callback may read them.
         m_MeshNodeCallbacks = GetMeshRendererNodeCallbacks();
@@ -178,8 +179,9 @@ protected:
         // Geometry jobs a test left running must not outlive the job queue a later test replaces.
         if (GfxDevice* current = GetGfxDevice())
             current->EndAllGeometryJobs();
+        // The real meshes' resolver and callbacks come back for the tests that draw real meshes.
         SetMeshRendererNodeCallbacks(m_MeshNodeCallbacks);
-        SetMeshRendererMeshResolver(nullptr);
+        SetMeshRendererMeshResolver(m_MeshResolver);
         SetSpriteRendererSpriteResolver(nullptr);
         RenderShaderTest::TearDown();
     }
@@ -226,4 +228,5 @@ protected:
     RenderNodeQueue m_Queue;
     PagedBuffer m_Buffer{m_Queue.pages};
     MeshRendererNodeCallbacks m_MeshNodeCallbacks;
+    MeshRendererMeshResolver m_MeshResolver = nullptr;
 };

@@ -26,6 +26,9 @@
 #include "engine/player/PlayerLoop.h"
 #include "engine/player/PlayerPause.h"
 #include "engine/player/PlayerStartup.h"
+#include "engine/player/FirstSceneLoad.h"
+#include "engine/player/scenes/LoadSceneOperation.h"
+#include "engine/splash/PlayerSplash.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "game/audio/SoundKit.h"
@@ -180,21 +183,35 @@ public:
         HostStartMotionSensors();
         return !IsPlayerExitRequested();
     }
+    // At once when the player settings show no splash; else in the background, its activation
+    // held back until the splash fades.
     void LoadFirstScene() override
     {
-        // At once: this host shows no start-up splash screen to load behind.
         GetGlobalCallbacks().afterSceneAwake.RegisterCallback(&PlayerHost::CountSceneLoad, &m_Host);
         // Scripts of the first scene find the displays already listed.
         SendPlayerDisplayListToScripts(false);
-        ::LoadFirstScene(false);
-        dynamic_array<Object*> objects(kMemTempAlloc);
-        CollectObjectsOfType(TypeOf<Object>(), objects, false);
-        m_Host.m_Summary.objectsLoaded = objects.size();
+        StartPlayerSplash();
+        if (!IsPlayerSplashEnabled())
+        {
+            ::LoadFirstScene(false);
+            FirstSceneIn();
+            return;
+        }
+        m_FirstLoad = ::LoadFirstScene(true);
+        if (m_FirstLoad == nullptr)
+        {
+            // Nothing to wait for: the frames run the (empty) world once the splash is over.
+            FirstSceneIn();
+            return;
+        }
+        m_FirstLoad->SetActivationAllowed(false);
     }
     // Sensors, then touches (with the touch-driven mouse and the pads); the first frame starts
-    // from a clean touch table.
+    // from a clean touch table. Nothing while the splash shows.
     void UpdateInput() override
     {
+        if (!IsPlayerSplashFinished())
+            return;
         if (!m_Host.m_InputReset)
         {
             m_Host.m_InputReset = true;
@@ -204,10 +221,28 @@ public:
         HostUpdateAccelerometer();
         UpdateTouchesForFrame();
     }
+    // Until the first scene is in, loading frames: its load advances, and once the splash fades
+    // the scene may activate.
     void LoopStep() override
     {
         SetIsNormalFrameUpdate(true);
-        PlayerLoop();
+        if (m_FirstSceneLoaded)
+        {
+            PlayerLoop();
+            return;
+        }
+        if (IsPlayerSplashFadingOrDone() && !m_FirstLoad->GetActivationAllowed())
+            m_FirstLoad->SetActivationAllowed(true);
+        UpdateScenePreloading();
+        if (m_FirstLoad->GetActivationAllowed() && m_FirstLoad->IsDone())
+        {
+            m_FirstLoad->Release();
+            m_FirstLoad = nullptr;
+            FirstSceneIn();
+            PlayerLoop();
+            return;
+        }
+        PlayerLoadingFrame(true);
     }
     int32_t GetQuitRequest(int32_t& exitCode) override
     {
@@ -226,6 +261,11 @@ public:
         GetGlobalCallbacks().afterSceneAwake.UnregisterCallback(&PlayerHost::CountSceneLoad, &m_Host);
         // The last frames reach the displays (and the frame dump) before they go.
         FinishPresents();
+        // A first scene still loading is unloaded by the quit.
+        if (m_FirstLoad != nullptr)
+            m_FirstLoad->Release();
+        m_FirstLoad = nullptr;
+        StopPlayerSplash();
         PlayerQuit(true);
         ShutdownInputBackends();
         HostStopMotionSensors();
@@ -239,7 +279,12 @@ public:
         RederViewProcessKeyboard();
         PlayerAfterFrame();
     }
-    void Pause(int pause) override { RederPause(pause); }
+    // The splash's timing stops with the player.
+    void Pause(int pause) override
+    {
+        RederPause(pause);
+        SetPlayerSplashPaused(pause != 0);
+    }
     int IsPaused() override { return RederIsPaused(); }
     void WillPause() override { PlayerWillPause(); }
     void WillResume() override { PlayerWillResume(); }
@@ -253,8 +298,18 @@ public:
     }
 
 private:
+    void FirstSceneIn()
+    {
+        m_FirstSceneLoaded = true;
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        CollectObjectsOfType(TypeOf<Object>(), objects, false);
+        m_Host.m_Summary.objectsLoaded = objects.size();
+    }
+
     PlayerHost& m_Host;
     bool m_CleanedUp = false;
+    bool m_FirstSceneLoaded = false;
+    LoadSceneOperation* m_FirstLoad = nullptr; // the first scene's load while the splash shows
 };
 
 namespace

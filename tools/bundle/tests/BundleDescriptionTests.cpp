@@ -257,6 +257,8 @@ TEST_F(BundleDescriptionParse, BadStatementsStopWithTheirFileAndLine)
         {"mesh M quad 1 1\nmesh M quad 2 2\n", "duplicate asset name 'M' (first at level.txt:1)"},
         {"texture T from missing.png\n", "no file 'missing.png'"},
         {"sprite S from T rect 0 0 0 4\n", "sprite needs 'rect X Y W H' with a positive size"},
+        {"splash yes\n", "splash expects 'on' or 'off', then optionally 'shaders FILE'"},
+        {"splash on shaders\n", "splash expects 'on' or 'off', then optionally 'shaders FILE'"},
     };
     for (const auto& [text, message] : cases)
     {

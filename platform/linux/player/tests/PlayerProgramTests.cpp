@@ -575,6 +575,52 @@ TEST_F(PlayerProgramTest, AProbeLitQuadTakesItsLightFromTheScenesLightProbes)
     }
 }
 
+// The splash sample: the engine's logo on the splash's red for two seconds while the first scene
+// loads behind it, then the scene's green once the splash has faded. Without the splash (as
+// every other sample) the scene's green is there from the first frame.
+TEST_F(PlayerProgramTest, TheSplashShowsItsLogoBeforeTheFirstSceneAndFadesIntoIt)
+{
+    const std::string folder = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string();
+    std::string description = ReadFile(folder + "/splash.txt");
+    const std::string shaders = "shaders splash.shaders";
+    description.replace(description.find(shaders), shaders.size(), "shaders " + folder + "/splash.shaders");
+    const std::string splash = MakeBundleFrom(description, "splash");
+    const std::string plain = MakeBundleFrom(std::regex_replace(description, std::regex("splash on"), "splash off"), "plain");
+
+    const std::string frames = Path("frames");
+    ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "10", "--frames", "40", "--dump-frames", frames, splash});
+    if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_NE(SummaryLine(result.out).find("1 scenes loaded"), std::string::npos) << result.out;
+    // A corner's or the centre's colour in a dumped frame.
+    auto pixel = [](const std::string& folder, int frame, bool centre) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "/frame-%06d.png", frame);
+        const std::string file = folder + name;
+        const std::pair<uint32_t, uint32_t> size = PngSize(ReadFile(file));
+        const std::array<uint8_t, 4> rgba = centre ? PngPixel(file, size.first / 2, size.second / 2) : PngPixel(file, 2, 2);
+        return std::array<int, 3>{rgba[0], rgba[1], rgba[2]};
+    };
+    auto near = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        return std::abs(a[0] - b[0]) <= 3 && std::abs(a[1] - b[1]) <= 3 && std::abs(a[2] - b[2]) <= 3;
+    };
+    const std::array<int, 3> red{255, 0, 0}, white{255, 255, 255}, green{0, 255, 0};
+    // Half a second in the logo fades in on the red; a second in it is whole.
+    EXPECT_TRUE(near(pixel(frames, 5, false), red));
+    EXPECT_FALSE(near(pixel(frames, 5, true), red));
+    EXPECT_TRUE(near(pixel(frames, 12, false), red));
+    EXPECT_TRUE(near(pixel(frames, 12, true), white));
+    // Past the fade the scene is alone.
+    EXPECT_TRUE(near(pixel(frames, 38, false), green));
+    EXPECT_TRUE(near(pixel(frames, 38, true), green));
+
+    const std::string plainFrames = Path("plain-frames");
+    ProcessResult off = Play({"--gfx", "gles3", "--fixed-step", "10", "--frames", "1", "--dump-frames", plainFrames, plain});
+    ASSERT_EQ(off.exitCode, 0) << off.out << off.err;
+    EXPECT_TRUE(near(pixel(plainFrames, 1, true), green));
+}
+
 // The texture-streaming sample: with a roomy budget the checker keeps its top level, squeezed to
 // 0.01 MB it drops to the streaming's largest reduction (2) while the camera still wants level 0,
 // and it comes back when the budget opens again. The null device streams nothing.

@@ -1,0 +1,148 @@
+#include "engine/splash/PlayerSplash.h"
+#include "engine/core/memory/Memory.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/materials/Material.h"
+#include "engine/objects/ObjectRegistry.h"
+#include "engine/player/PlayerModuleHooks.h"
+#include "engine/player/PlayerSettings.h"
+#include "engine/player/services/BuiltinResources.h"
+#include "engine/render/sprites/Sprite.h"
+#include "engine/shaders/ScriptMapper.h"
+#include "engine/shaders/Shader.h"
+#include "engine/shaders/ShaderPassContext.h"
+#include "engine/shaders/ShaderPropertyName.h"
+#include "engine/splash/SplashSequence.h"
+#include "engine/textures/ScreenManager.h"
+#include "engine/textures/Texture2D.h"
+
+namespace
+{
+constexpr const char* kEngineLogoName = "RederSplash-cube.png";
+constexpr const char* kSplashShaderName = "Hidden/Internal-GUITexture";
+constexpr uint32_t kSplashMaterialHideFlags = 61;
+
+Material* s_SplashMaterial = nullptr;
+
+bool DescribeSprite(Sprite* sprite, SplashSprite& out)
+{
+    if (sprite == nullptr)
+        return false;
+    out.identity = sprite;
+    out.rect = sprite->GetRect();
+    Texture2D* texture = dynamic_cast<Texture2D*>(ResolveInstanceID(sprite->GetSpriteRenderData().texture));
+    out.texture = texture;
+    out.textureWidth = texture != nullptr ? texture->GetDataWidth() : 0;
+    out.textureHeight = texture != nullptr ? texture->GetDataHeight() : 0;
+    return texture != nullptr;
+}
+
+bool ResolveLogoSprite(int32_t instanceID, SplashSprite& out)
+{
+    return DescribeSprite(dynamic_cast<Sprite*>(ResolveInstanceID(instanceID)), out);
+}
+
+bool LoadEngineLogo(SplashSprite& out)
+{
+    // The table logs the resource that cannot be had.
+    return DescribeSprite(static_cast<Sprite*>(GetBuiltinResourceTable().GetResource(TypeOf<Sprite>(), kEngineLogoName)), out);
+}
+
+void UnloadEngineLogo()
+{
+    BuiltinResourceTable& table = GetBuiltinResourceTable();
+    table.Unload(TypeOf<Sprite>(), kEngineLogoName);
+    table.Unload(TypeOf<Texture2D>(), kEngineLogoName);
+}
+
+void DestroySplashTexture(Texture* texture)
+{
+    DestroyObject(texture);
+}
+
+void BindSplashTexture(Texture* texture)
+{
+    if (s_SplashMaterial == nullptr)
+    {
+        Shader* shader = GetScriptMapper() != nullptr ? GetScriptMapper()->FindShader(kSplashShaderName) : nullptr;
+        if (shader == nullptr)
+            return;
+        s_SplashMaterial = Material::CreateMaterial(shader, kSplashMaterialHideFlags);
+    }
+    static const int32_t mainTex = GetShaderPropertyID("_MainTex");
+    s_SplashMaterial->SetTexture(mainTex, texture);
+    if (ShaderPassContext* context = GetGlobalShaderPassContext())
+        s_SplashMaterial->SetPass(0, *context);
+}
+
+// Display 0 is the screen; the others are the host's display rectangles.
+void DrawSplashOnDisplay(int32_t display)
+{
+    SplashSequence* splash = GetSplashSequence();
+    const ScreenManager* screen = GetScreenManagerPtr();
+    if (splash == nullptr || screen == nullptr)
+        return;
+    if (display == 0)
+    {
+        splash->DrawFrame(screen->GetWidth(), screen->GetHeight());
+        return;
+    }
+    const ScreenRect rect = screen->GetDisplayRect(display);
+    splash->DrawFrame(int(rect.width), int(rect.height));
+}
+} // namespace
+
+SplashSequence* StartPlayerSplash()
+{
+    StopPlayerSplash();
+    const PlayerSettings* settings = FindPlayerSettings();
+    if (settings == nullptr)
+        return nullptr;
+    SplashServices services;
+    services.loadEngineLogo = &LoadEngineLogo;
+    services.unloadEngineLogo = &UnloadEngineLogo;
+    services.destroyTexture = &DestroySplashTexture;
+    services.bindTexture = &BindSplashTexture;
+    SetSplashServices(services);
+    SplashSequence* splash = REDER_NEW(SplashSequence, kMemDefault)(MakeSplashConfig(settings->splashScreen, &ResolveLogoSprite));
+    SetSplashSequence(splash);
+    GetPlayerModuleHooks().drawDisplaySplash = &DrawSplashOnDisplay;
+    return splash;
+}
+
+void StopPlayerSplash()
+{
+    SplashSequence* splash = GetSplashSequence();
+    if (splash == nullptr)
+        return;
+    GetPlayerModuleHooks().drawDisplaySplash = nullptr;
+    SetSplashSequence(nullptr);
+    REDER_DELETE(splash, kMemDefault);
+    SetSplashServices(SplashServices());
+    if (s_SplashMaterial != nullptr)
+        DestroyObject(s_SplashMaterial);
+    s_SplashMaterial = nullptr;
+}
+
+bool IsPlayerSplashEnabled()
+{
+    SplashSequence* splash = GetSplashSequence();
+    return splash != nullptr && splash->IsEnabled();
+}
+
+bool IsPlayerSplashFinished()
+{
+    SplashSequence* splash = GetSplashSequence();
+    return splash == nullptr || splash->IsFinished();
+}
+
+bool IsPlayerSplashFadingOrDone()
+{
+    SplashSequence* splash = GetSplashSequence();
+    return splash == nullptr || splash->IsFadingOrDone();
+}
+
+void SetPlayerSplashPaused(bool paused)
+{
+    if (SplashSequence* splash = GetSplashSequence())
+        splash->SetPaused(paused);
+}
