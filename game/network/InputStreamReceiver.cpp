@@ -8,7 +8,6 @@
 #include "api/core/Screen.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "game/network/InputStreamPackets.h"
 #include "game/network/UdpPeer.h"
 
