@@ -57,10 +57,7 @@ REDER_ASSEMBLY_BEGIN(RegisterBodyClasses)
     REDER_ASSEMBLY_CLASS(LiquidBody);
     REDER_ASSEMBLY_CLASS(WobbleSettings);
     REDER_ASSEMBLY_CLASS(WobblePolygon);
-    REDER_ASSEMBLY_CLASS(WobbleContactRelay);
     REDER_ASSEMBLY_CLASS(FloaterGroup);
-    REDER_ASSEMBLY_CLASS(SwimArea);
-    REDER_ASSEMBLY_CLASS(Floater);
     REDER_ASSEMBLY_CLASS(LiquidFloaterSpawner);
     REDER_ASSEMBLY_CLASS(MaterialHolder);
     REDER_ASSEMBLY_CLASS(TextureRequest);

@@ -526,6 +526,7 @@ REDER_CLASS_BEGIN(LiquidSplash, "", "LiquidSplash")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LiquidBody, "", "LiquidBody")
+    REDER_IMPLEMENTS(IHerdStripOwner);
     REDER_FIELD(root);
     REDER_FIELD(kindIndex);
     REDER_FIELD(textureLength);
@@ -577,4 +578,6 @@ REDER_CLASS_BEGIN(LiquidBody, "", "LiquidBody")
     REDER_METHOD(get_Colour);
     REDER_METHOD(set_Colour);
     REDER_METHOD(get_Mesh);
+    REDER_METHOD(get_StripTransform);
+    REDER_METHOD(get_StripWidth);
 REDER_CLASS_END()

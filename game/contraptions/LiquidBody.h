@@ -9,6 +9,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "game/framework/containers/SlotList.h"
+#include "game/levels/mechanics/creatures/HerdAnimal.h"
 
 class SurfacePoint final : public System::Object
 {
@@ -72,7 +73,7 @@ class LiquidSplash final : public System::Object
     float surfaceY;
 };
 
-class LiquidBody final : public RederEngine::MonoBehaviour
+class LiquidBody final : public RederEngine::MonoBehaviour, public IHerdStripOwner
 {
     REDER_CLASS(LiquidBody, RederEngine::MonoBehaviour);
     static constexpr int32_t kPasses = 7;
@@ -117,6 +118,9 @@ class LiquidBody final : public RederEngine::MonoBehaviour
     RederEngine::Color get_Colour() { return colour; }
     void set_Colour(RederEngine::Color value);
     Ref<RederEngine::Mesh> get_Mesh();
+    // The floaters' band hangs under the root and spans the liquid's length.
+    Ref<RederEngine::Transform> get_StripTransform() override { return root; }
+    float get_StripWidth() override { return length; }
 
     Ref<RederEngine::Transform> root;
     int32_t kindIndex;

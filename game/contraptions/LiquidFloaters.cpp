@@ -12,7 +12,6 @@
 #include "game/framework/context/GameConfig.h"
 
 using RederEngine::Random;
-using RederEngine::Vector3;
 
 namespace
 {
@@ -22,28 +21,6 @@ bool FloaterAlive(const Ref<RederEngine::Object>& object)
 }
 } // namespace
 
-Ref<SwimArea> SwimArea::Create(Ref<RederEngine::Transform> parent, float width, float depth)
-{
-    Ref<RederEngine::GameObject> object = New<RederEngine::GameObject>(Str("swim area"));
-    object->set_layer(kLayer);
-    object->get_transform()->SetParent(parent, false);
-    Ref<SwimArea> area = object->AddComponent<SwimArea>();
-    area->width = width;
-    area->depth = depth;
-    return area;
-}
-
-void Floater::PlaceFirst(float y, float xFrom, float xRange)
-{
-    get_transform()->set_localPosition({xFrom + Random::Range(0.0f, xRange), y, 0.0f});
-}
-
-void Floater::Follow(Ref<Floater> previous, float distance, float offset)
-{
-    const Vector3 p = previous->get_transform()->get_localPosition();
-    get_transform()->set_localPosition({p.x + distance, p.y + offset, p.z});
-}
-
 void LiquidFloaterSpawner::Spawn()
 {
     if (groups && groups->get_Count() > 0)
@@ -51,20 +28,20 @@ void LiquidFloaterSpawner::Spawn()
         float bottom = 0.0f;
         for (int32_t k = 0; liquid->outline && k < liquid->outline->get_Length(); ++k)
             bottom = std::min(bottom, (*liquid->outline)[k].y);
-        swimArea = SwimArea::Create(liquid->root, 0.5f, -0.75f * bottom);
+        swimArea = HerdTriggerStrip::Create(liquid, kSwimTop, kSwimDepthShare * bottom);
         for (int32_t g = 0; g < groups->get_Count(); ++g)
         {
             Ref<FloaterGroup> group = groups->get_Item(g);
-            Ref<Floater> previous;
+            Ref<HerdAnimal> previous;
             for (int32_t i = 0; i < group->count; ++i)
             {
-                Ref<Floater> floater = Cast<Floater>(RederEngine::Object::Instantiate((*GameConfig::get_Instance()->floaterTable)[static_cast<int32_t>(group->kind)]));
-                floater->swimArea = swimArea;
+                Ref<HerdAnimal> floater = Cast<HerdAnimal>(RederEngine::Object::Instantiate((*GameConfig::get_Instance()->floaterTable)[static_cast<int32_t>(group->kind)]));
+                floater->strip = swimArea;
                 floater->get_transform()->SetParent(liquid->root, false);
                 if (!previous)
-                    floater->PlaceFirst(group->y, group->xFrom, group->xTo - group->xFrom);
+                    floater->InitLeader(group->y, group->xFrom, group->xTo - group->xFrom);
                 else
-                    floater->Follow(previous, Random::Range(0.2f, 1.0f), Random::Range(-0.5f, 0.5f));
+                    floater->InitFollower(previous, Random::Range(kMinSpacing, kMaxSpacing), Random::Range(-kMaxRise, kMaxRise));
                 previous = floater;
             }
         }
@@ -115,20 +92,6 @@ REDER_CLASS_BEGIN(FloaterGroup, "", "FloaterGroup")
     REDER_FIELD(xFrom);
     REDER_FIELD(xTo);
     REDER_CONSTRUCTOR(void());
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(SwimArea, "", "SwimArea")
-    REDER_FIELD(width);
-    REDER_FIELD(depth);
-    REDER_CONSTRUCTOR(void());
-    REDER_METHOD(Create);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(Floater, "", "Floater")
-    REDER_FIELD(swimArea);
-    REDER_CONSTRUCTOR(void());
-    REDER_METHOD(PlaceFirst);
-    REDER_METHOD(Follow);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LiquidFloaterSpawner, "", "LiquidFloaterSpawner")

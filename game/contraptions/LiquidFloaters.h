@@ -1,11 +1,12 @@
 // Filling a liquid with floating objects at level start, and the texture-by-name finder that picks
-// a material for a requested texture. SwimArea and Floater are small stand-ins for the level
-// mechanics' swim area and floater components until those land.
+// a material for a requested texture. The floaters are herd animals that wander along the liquid;
+// their band is a herd trigger strip under the liquid's root.
 #pragma once
 #include "api/core/GameObject.h"
 #include "api/core/Material.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/levels/LevelElement.h"
+#include "game/levels/mechanics/creatures/HerdAnimal.h"
 
 class LiquidBody;
 
@@ -19,30 +20,14 @@ class FloaterGroup final : public System::Object
     float xTo;
 };
 
-class SwimArea final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(SwimArea, RederEngine::MonoBehaviour);
-    static constexpr int32_t kLayer = 12;
-    static Ref<SwimArea> Create(Ref<RederEngine::Transform> parent, float width, float depth);
-
-    float width;
-    float depth;
-};
-
-class Floater final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(Floater, RederEngine::MonoBehaviour);
-    // At height y and a random x in [xFrom, xFrom + xRange].
-    void PlaceFirst(float y, float xFrom, float xRange);
-    // The previous floater's local position plus (distance, offset).
-    void Follow(Ref<Floater> previous, float distance, float offset);
-
-    Ref<SwimArea> swimArea;
-};
-
 class LiquidFloaterSpawner final : public LevelElement
 {
     REDER_CLASS(LiquidFloaterSpawner, LevelElement);
+    static constexpr float kSwimTop = 0.5f;
+    static constexpr float kSwimDepthShare = -0.75f;
+    static constexpr float kMinSpacing = 0.2f;
+    static constexpr float kMaxSpacing = 1.0f;
+    static constexpr float kMaxRise = 0.5f;
     void ctor() { unusedSpacing = 0.25f; }
     void Start() { Spawn(); }
     void Spawn();
@@ -50,7 +35,7 @@ class LiquidFloaterSpawner final : public LevelElement
     Ref<LiquidBody> liquid;
     Ref<System::Collections::Generic::List<FloaterGroup>> groups;
     float unusedSpacing;
-    Ref<SwimArea> swimArea;
+    Ref<HerdTriggerStrip> swimArea;
 };
 
 class MaterialHolder final : public RederEngine::MonoBehaviour

@@ -7,7 +7,9 @@
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
+#include "engine/scripting/runtime/ManagedText.h"
 #include "game/components/PolygonTriangulator.h"
+#include "game/levels/mechanics/RelayComponents.h"
 #include "game/levels/objects/ObjectWiring.h"
 
 using RederEngine::Time;
@@ -64,9 +66,9 @@ Ref<RederEngine::Mesh> WobblePolygon::Build(Ref<RederEngine::Transform> target)
 {
     Ref<RederEngine::PolygonCollider2D> collider = CreatePolygonCollider(target, kAreaLayer, true);
     area = collider->get_transform();
-    Ref<WobbleContactRelay> relay = area->get_gameObject()->AddComponent<WobbleContactRelay>();
-    relay->collider = collider;
-    relay->owner = this;
+    Ref<TriggerMethodRelay> relay = area->get_gameObject()->AddComponent<TriggerMethodRelay>();
+    relay->ownCollider = collider;
+    relay->Init(Ref<WobblePolygon>(this), Str(kContactMethod));
     ObjectWiring::Fire(this, 0, collider);
     if (!WobbleAlive(settings))
         return nullptr;
@@ -163,18 +165,6 @@ void WobblePolygon::Deform()
     mesh->set_vertices(vertices);
 }
 
-void WobbleContactRelay::OnTriggerEnter2D(Ref<RederEngine::Collider2D> other)
-{
-    if (WobbleAlive(owner))
-        owner->OnContact(other, true);
-}
-
-void WobbleContactRelay::OnTriggerExit2D(Ref<RederEngine::Collider2D> other)
-{
-    if (WobbleAlive(owner))
-        owner->OnContact(other, false);
-}
-
 REDER_CLASS_BEGIN(WobbleSettings, "", "WobbleSettings")
     REDER_FIELD(material);
     REDER_FIELD(size);
@@ -211,12 +201,4 @@ REDER_CLASS_BEGIN(WobblePolygon, "", "WobblePolygon")
     REDER_METHOD(get_Mesh);
     REDER_METHOD(get_Extra);
     REDER_METHOD(set_Extra);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(WobbleContactRelay, "", "WobbleContactRelay")
-    REDER_FIELD(collider);
-    REDER_FIELD(owner);
-    REDER_CONSTRUCTOR(void());
-    REDER_METHOD(OnTriggerEnter2D);
-    REDER_METHOD(OnTriggerExit2D);
 REDER_CLASS_END()

@@ -25,6 +25,8 @@ class WobblePolygon final : public PolygonElement
 {
     REDER_CLASS(WobblePolygon, PolygonElement);
     static constexpr int32_t kAreaLayer = 12;
+    // The area's trigger relay calls it by this name.
+    static constexpr const char* kContactMethod = "OnContact";
     struct Statics
     {
         // The radius query's result list, shared by every wobble polygon.
@@ -59,15 +61,4 @@ class WobblePolygon final : public PolygonElement
 
 private:
     void Deform();
-};
-
-// On the area object: its trigger entries and exits go to the polygon.
-class WobbleContactRelay final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(WobbleContactRelay, RederEngine::MonoBehaviour);
-    void OnTriggerEnter2D(Ref<RederEngine::Collider2D> other);
-    void OnTriggerExit2D(Ref<RederEngine::Collider2D> other);
-
-    Ref<RederEngine::Collider2D> collider;
-    Ref<WobblePolygon> owner;
 };

@@ -3,11 +3,11 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include "api/core/BootConfigData.h"
 #include "api/core/Debug.h"
 #include "api/core/Screen.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "game/network/InputStreamPackets.h"
 #include "game/network/UdpPeer.h"
 
@@ -80,40 +80,10 @@ void InputStreamReceiver::Configure(bool enabled, const Ref<System::String>& bin
     statics.peerAddress = peerAddress;
 }
 
-void InputStreamReceiver::ConfigureFromBootOptions(const Ref<System::Array<System::String>>& arguments)
+void InputStreamReceiver::ConfigureFromBootConfig(const Ref<RederEngine::BootConfigData>& options)
 {
-    // As the boot store reads arguments: "-key" starts a key (not "-1"), what follows are its values.
-    bool inOption = false;
-    bool found = false;
-    Ref<System::String> values[2];
-    int32_t valueCount = 0;
-    for (int32_t i = 0; arguments && i < arguments->get_Length(); ++i)
-    {
-        const std::string argument = (*arguments)[i] ? (*arguments)[i]->ToUtf8() : std::string();
-        if (argument.size() > 1 && argument[0] == '-' && !(argument[1] >= '0' && argument[1] <= '9'))
-        {
-            inOption = argument.compare(1, std::string::npos, kBootOption) == 0;
-            if (inOption)
-            {
-                found = true;
-                valueCount = 0;
-                values[0] = values[1] = nullptr;
-            }
-            continue;
-        }
-        if (inOption && valueCount < 2)
-            values[valueCount++] = (*arguments)[i];
-    }
-    Configure(found, values[1], values[0]);
-}
-
-void InputStreamReceiver::ConfigureFromCommandLine()
-{
-    const std::vector<std::string>& line = RuntimeGetCommandLine();
-    Ref<System::Array<System::String>> arguments = System::Array<System::String>::New(static_cast<int32_t>(line.size()));
-    for (size_t i = 0; i < line.size(); ++i)
-        (*arguments)[static_cast<int32_t>(i)] = Str(line[i].c_str());
-    ConfigureFromBootOptions(arguments);
+    Ref<System::String> key = Str(kBootOption);
+    Configure(options->Contains(key), options->Get(key, 1), options->Get(key, 0));
 }
 
 Ref<InputStreamReceiver> InputStreamReceiver::Open(int32_t port)
@@ -125,7 +95,7 @@ Ref<InputStreamReceiver> InputStreamReceiver::Open(int32_t port, int32_t screenW
 {
     Statics& statics = StaticsOf<InputStreamReceiver>();
     if (!statics.configured)
-        ConfigureFromCommandLine();
+        ConfigureFromBootConfig(RederEngine::BootConfigData::get_Current());
     if (!statics.enabled)
     {
         RederEngine::Debug::Log(Str("InputStreamReceiver: the remote input stream is off"));
@@ -270,8 +240,7 @@ REDER_CLASS_BEGIN(InputStreamReceiver, "", "InputStreamReceiver")
     REDER_FIELD_ACCESS(touches, kFieldPrivate);
     REDER_FIELD_ACCESS(touchesVersion, kFieldPrivate);
     REDER_METHOD(Configure);
-    REDER_METHOD(ConfigureFromBootOptions);
-    REDER_METHOD(ConfigureFromCommandLine);
+    REDER_METHOD(ConfigureFromBootConfig);
     REDER_STATIC_METHOD_SIGNATURE(Open, Ref<InputStreamReceiver>(int32_t));
     REDER_METHOD(GetKeyState);
     REDER_METHOD(GetAxisState);

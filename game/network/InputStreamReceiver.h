@@ -10,6 +10,10 @@
 #include "game/input/TouchEventArgs.h"
 
 struct InputStreamReceiverCore;
+namespace RederEngine
+{
+class BootConfigData;
+}
 
 class KeyState final : public System::Object
 {
@@ -48,10 +52,9 @@ class InputStreamReceiver final : public System::Object
 
     // The boot options' switch and addresses; off until called.
     static void Configure(bool enabled, const Ref<System::String>& bindAddress, const Ref<System::String>& peerAddress);
-    // Configures from command-line boot options ("-key value ..."): off without the option.
-    static void ConfigureFromBootOptions(const Ref<System::Array<System::String>>& arguments);
-    // The program's own command line, the first time a receiver opens unconfigured.
-    static void ConfigureFromCommandLine();
+    // Configures from the boot options: off without the option. The engine's own options are
+    // read the first time a receiver opens unconfigured.
+    static void ConfigureFromBootConfig(const Ref<RederEngine::BootConfigData>& options);
     // Null (logged) when the stream is off or the port cannot be bound.
     static Ref<InputStreamReceiver> Open(int32_t port);
     static Ref<InputStreamReceiver> Open(int32_t port, int32_t screenWidth, int32_t screenHeight);

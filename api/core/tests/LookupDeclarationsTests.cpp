@@ -6,8 +6,10 @@
 #include "api/core/BootConfigData.h"
 #include "api/core/RectTransform.h"
 #include "api/core/SerializationAttributes.h"
+#include "engine/core/bootconfig/BootConfigData.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 
 using namespace RederEngine;
@@ -129,11 +131,31 @@ TEST(LookupDeclarations, AFormerNameReachesTheAttributeThroughItsConstructor)
     EXPECT_EQ("hp", attribute->get_oldName()->ToUtf8());
 }
 
+TEST(LookupDeclarations, TheBootConfigurationAnswersKeysAndValuesOfItsStore)
+{
+    ::BootConfigData store;
+    const char* const arguments[] = {"-remote-input-stream", "10.0.0.2", "10.0.0.1", "-batchmode"};
+    store.LoadArguments(arguments, 4);
+    Ref<RederEngine::BootConfigData> options = RederEngine::BootConfigData::WrapBootConfigData(&store);
+    EXPECT_TRUE(options->Contains(Str("remote-input-stream")));
+    EXPECT_TRUE(options->Contains(Str("batchmode"))) << "a key without values";
+    EXPECT_FALSE(options->Contains(Str("frames")));
+    EXPECT_FALSE(options->Contains(nullptr));
+    EXPECT_EQ("10.0.0.2", options->Get(Str("remote-input-stream"), 0)->ToUtf8());
+    EXPECT_EQ("10.0.0.1", options->Get(Str("remote-input-stream"), 1)->ToUtf8());
+    EXPECT_EQ(nullptr, options->Get(Str("remote-input-stream"), 2).Get());
+    EXPECT_EQ(nullptr, options->Get(Str("remote-input-stream"), -1).Get());
+    EXPECT_EQ(nullptr, options->Get(Str("batchmode"), 0).Get());
+    EXPECT_EQ(nullptr, options->Get(nullptr, 0).Get());
+
+    EXPECT_EQ(&GetBootConfigData(), RederEngine::BootConfigData::get_Current()->m_Ptr) << "the engine's own store";
+}
+
 TEST(LookupDeclarations, SmallMembersFollowTheirRules)
 {
-    EXPECT_THROW(BootConfigData::WrapBootConfigData(nullptr), ThrownException);
+    EXPECT_THROW(RederEngine::BootConfigData::WrapBootConfigData(nullptr), ThrownException);
     int handle = 0;
-    EXPECT_EQ(&handle, BootConfigData::WrapBootConfigData(&handle)->m_Ptr);
+    EXPECT_EQ(&handle, RederEngine::BootConfigData::WrapBootConfigData(&handle)->m_Ptr);
 
     ResetManagedStatics();
     s_Reapplied = 0;

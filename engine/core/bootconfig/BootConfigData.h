@@ -41,7 +41,8 @@ private:
     KeyNode* m_FirstKey = nullptr;
 };
 
-BootConfigData& GetBootConfigData();
+// Qualified: scripts see a managed class of the same name.
+::BootConfigData& GetBootConfigData();
 
 // The program entry's step: fills the global store from "<bundle>/Data/boot.config" and the
 // process arguments after the program name; without that file it logs

@@ -9,7 +9,7 @@ class BootConfigParameter
 {
 public:
     BootConfigParameter(const char* key, T defaultValue) : BootConfigParameter(GetBootConfigData(), key, defaultValue) {}
-    BootConfigParameter(const BootConfigData& store, const char* key, T defaultValue)
+    BootConfigParameter(const ::BootConfigData& store, const char* key, T defaultValue)
         : m_Store(store), m_Key(key), m_Default(defaultValue) {}
 
     // The index-th value of the key read as T:
@@ -23,7 +23,7 @@ public:
     const char* GetKey() const { return m_Key; }
 
 private:
-    const BootConfigData& m_Store;
+    const ::BootConfigData& m_Store;
     const char* m_Key;
     T m_Default;
 };

@@ -6,6 +6,7 @@
 #include "api/core/Transform.h"
 #include "engine/core/logging/LogCapture.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/contraptions/LiquidBody.h"
 #include "game/contraptions/LiquidFloaters.h"
 #include "game/contraptions/SmallComponents.h"
@@ -13,6 +14,8 @@
 #include "game/contraptions/tests/BodyWorld.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/levels/mechanics/RelayComponents.h"
+#include "game/levels/mechanics/creatures/HerdAnimal.h"
 
 namespace RopeTests
 {
@@ -164,14 +167,18 @@ TEST_F(LiquidTest, AFloaterSpawnerWithoutGroupsOnlyRebuildsTheLiquid)
     EXPECT_FALSE(Object::OperatorBool(spawner->swimArea));
 }
 
-TEST_F(LiquidTest, AFloaterGroupPlacesItsFirstFloaterInRangeAndTheRestBehindIt)
+TEST_F(LiquidTest, AFloaterGroupPlacesALeaderInRangeAndFollowersEachOnThePreviousOne)
 {
     Ref<LiquidBody> liquid = MakeLiquid(5.0f);
     Ref<LiquidFloaterSpawner> spawner = New<GameObject>(Str("floaters"))->AddComponent<LiquidFloaterSpawner>();
     spawner->liquid = liquid;
+    Ref<GameObject> prefab = New<GameObject>(Str("floater prefab"));
+    Ref<HerdAnimal> animal = prefab->AddComponent<HerdAnimal>();
+    animal->player = prefab->AddComponent<PoseAnimStatePlayer>();
+    animal->player->set_Target(prefab->get_transform());
     Ref<GameConfig> config = Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
-    config->floaterTable = System::Array<Floater>::New(1);
-    (*config->floaterTable)[0] = New<GameObject>(Str("floater prefab"))->AddComponent<Floater>();
+    config->floaterTable = System::Array<HerdAnimal>::New(1);
+    (*config->floaterTable)[0] = animal;
     StaticsOf<GameConfig>().instance = config;
     spawner->groups = New<System::Collections::Generic::List<FloaterGroup>>();
     Ref<FloaterGroup> group = New<FloaterGroup>();
@@ -181,21 +188,43 @@ TEST_F(LiquidTest, AFloaterGroupPlacesItsFirstFloaterInRangeAndTheRestBehindIt)
     group->xTo = 2.0f;
     spawner->groups->Add(group);
     spawner->Spawn();
-    ASSERT_TRUE(Object::OperatorBool(spawner->swimArea));
-    EXPECT_FLOAT_EQ(spawner->swimArea->depth, 1.5f) << "-0.75 x the bottom";
-    std::vector<Vector3> at;
+
+    // The band: 0.5 below the surface down to 0.75 of the bottom (2 deep), over the whole length.
+    Ref<HerdTriggerStrip> strip = spawner->swimArea;
+    ASSERT_TRUE(Object::OperatorBool(strip));
+    EXPECT_TRUE(Object::OperatorEquals(strip->get_transform()->get_parent(), liquid->root));
+    EXPECT_EQ(strip->get_gameObject()->get_layer(), HerdTriggerStrip::kLayer);
+    EXPECT_FLOAT_EQ(strip->bottom, 1.5f);
+    EXPECT_FLOAT_EQ(strip->collider->get_size().x, 5.0f);
+    EXPECT_FLOAT_EQ(strip->collider->get_size().y, 1.0f);
+    EXPECT_TRUE(strip->collider->get_isTrigger());
+
+    Ref<System::Collections::Generic::List<HerdAnimal>> floaters = New<System::Collections::Generic::List<HerdAnimal>>();
     for (int32_t i = 0; i < liquid->root->get_childCount(); ++i)
-        if (Ref<Floater> floater = liquid->root->GetChild(i)->GetComponent<Floater>(); Object::OperatorBool(floater))
-            at.push_back(floater->get_transform()->get_localPosition());
-    ASSERT_EQ(at.size(), 3u);
-    EXPECT_GE(at[0].x, 1.0f);
-    EXPECT_LE(at[0].x, 2.0f);
-    EXPECT_FLOAT_EQ(at[0].y, -0.5f);
-    for (size_t i = 1; i < at.size(); ++i)
+        if (Ref<HerdAnimal> floater = liquid->root->GetChild(i)->GetComponent<HerdAnimal>(); Object::OperatorBool(floater))
+            floaters->Add(floater);
+    ASSERT_EQ(floaters->get_Count(), 3);
+    const Vector3 first = floaters->get_Item(0)->get_transform()->get_localPosition();
+    EXPECT_GE(first.x, 1.0f);
+    EXPECT_LE(first.x, 2.0f);
+    EXPECT_FLOAT_EQ(first.y, -0.5f);
+    EXPECT_FALSE(Object::OperatorBool(floaters->get_Item(0)->leader));
+    for (int32_t i = 0; i < floaters->get_Count(); ++i)
     {
-        EXPECT_GE(at[i].x - at[i - 1].x, 0.2f);
-        EXPECT_LE(at[i].x - at[i - 1].x, 1.0f);
-        EXPECT_LE(std::fabs(at[i].y - at[i - 1].y), 0.5f);
+        Ref<HerdAnimal> floater = floaters->get_Item(i);
+        EXPECT_TRUE(Object::OperatorEquals(floater->strip, strip));
+        EXPECT_NE(floater.Get(), animal.Get()) << "copies of the configured prefab";
+        if (i == 0)
+            continue;
+        Ref<HerdAnimal> before = floaters->get_Item(i - 1);
+        EXPECT_TRUE(Object::OperatorEquals(floater->leader, before)) << "each follows the one before";
+        EXPECT_GE(floater->rangeStart, 0.2f);
+        EXPECT_LE(floater->rangeStart, 1.0f);
+        const Vector3 at = floater->get_transform()->get_localPosition();
+        const Vector3 from = before->get_transform()->get_localPosition();
+        EXPECT_FLOAT_EQ(at.x, from.x);
+        EXPECT_FLOAT_EQ(at.y - from.y, floater->baseY);
+        EXPECT_LE(std::fabs(floater->baseY), 0.5f);
     }
     StaticsOf<GameConfig>().instance = nullptr;
 }
@@ -271,13 +300,19 @@ TEST_F(WobbleTest, ABodyAtTheImpactPointSwingsNearbyVerticesByTheFalloff)
     Ref<WobblePolygon> wobble = MakeWobble();
     EXPECT_FALSE(wobble->get_enabled()) << "asleep after attach";
     EXPECT_EQ(wobble->get_Mesh()->get_triangles()->get_Length(), 6);
+    Ref<TriggerMethodRelay> relay = wobble->get_Area()->GetComponent<TriggerMethodRelay>();
+    ASSERT_TRUE(Object::OperatorBool(relay));
+    EXPECT_TRUE(relay->get_HasMethod()) << "the contact handler is found by its name";
+    Frame(); // the relay starts, asleep
+    EXPECT_FALSE(relay->get_enabled());
     Ref<Rigidbody2D> body = MakeFloating(0, 0);
     Listen(wobble, {1, 2});
     Frame();
     EXPECT_EQ(TakeLog(), Log{"out:1"}) << "the area's relay reports the body";
+    body->set_position({10.0f, 10.0f});
+    Frame(2);
+    EXPECT_EQ(TakeLog(), Log{"out:2"}) << "leaving ends the contact";
     wobble->get_Area()->GetComponent<RederEngine::Collider2D>()->set_enabled(false); // the test moves the body itself
-    Frame();
-    EXPECT_EQ(TakeLog(), Log{"out:2"}) << "switching the trigger off ends the contact";
     wobble->OnContact(body->GetComponent<RederEngine::Collider2D>(), true);
     EXPECT_TRUE(wobble->get_enabled());
     body->set_velocity({0.0f, 0.0f});

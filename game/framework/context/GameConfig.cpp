@@ -11,8 +11,8 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/LoadPlan.h"
 #include "game/contraptions/ContentPackageSet.h"
-#include "game/contraptions/LiquidFloaters.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/levels/mechanics/creatures/HerdAnimal.h"
 #include "game/platform/PlatformSelection.h"
 
 using RederEngine::Vector2;

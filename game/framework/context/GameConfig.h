@@ -12,7 +12,7 @@
 
 class LoadPlan;
 class ContentPackageSet;
-class Floater;
+class HerdAnimal;
 
 class DirectionSet final : public System::Object
 {
@@ -199,5 +199,5 @@ class GameConfig final : public RederEngine::ScriptableObject
     // The content packages, in order.
     Ref<ContentPackageSet> contentPackages;
     // The floater prefabs that liquids are filled with, by kind key.
-    Ref<System::Array<Floater>> floaterTable;
+    Ref<System::Array<HerdAnimal>> floaterTable;
 };

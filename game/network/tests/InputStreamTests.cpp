@@ -4,8 +4,10 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include "api/core/BootConfigData.h"
 #include "api/core/GameObject.h"
 #include "api/core/Screen.h"
+#include "engine/core/bootconfig/BootConfigData.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/input/TouchInputManager.h"
@@ -91,12 +93,11 @@ TEST_F(InputStreamTest, TheReceiverIsOffUnlessTheBootOptionsEnableIt)
 
 TEST_F(InputStreamTest, TheBootOptionSwitchesTheStreamOnWithItsPeerAndBoundAddress)
 {
-    auto configure = [](std::initializer_list<const char*> words) -> InputStreamReceiver::Statics& {
-        Ref<System::Array<System::String>> arguments = System::Array<System::String>::New(static_cast<int32_t>(words.size()));
-        int32_t i = 0;
-        for (const char* word : words)
-            (*arguments)[i++] = Str(word);
-        InputStreamReceiver::ConfigureFromBootOptions(arguments);
+    ::BootConfigData store;
+    auto configure = [&store](std::initializer_list<const char*> words) -> InputStreamReceiver::Statics& {
+        std::vector<const char*> arguments(words);
+        store.LoadArguments(arguments.data(), static_cast<int32_t>(arguments.size()));
+        InputStreamReceiver::ConfigureFromBootConfig(RederEngine::BootConfigData::WrapBootConfigData(&store));
         return StaticsOf<InputStreamReceiver>();
     };
     auto text = [](const Ref<System::String>& value) { return value ? value->ToUtf8() : std::string("null"); };
@@ -109,11 +110,17 @@ TEST_F(InputStreamTest, TheBootOptionSwitchesTheStreamOnWithItsPeerAndBoundAddre
     EXPECT_EQ(text(both.peerAddress), "10.0.0.2");
     EXPECT_EQ(text(both.bindAddress), "10.0.0.1");
 
-    // Unconfigured, opening reads the test program's own command line, which has no such option.
+    // Unconfigured, opening reads the engine's boot options ("boot.config" and the command line).
     StaticsOf<InputStreamReceiver>().configured = false;
     StaticsOf<InputStreamReceiver>().enabled = true;
-    EXPECT_FALSE(InputStreamReceiver::Open(0, 100, 100));
+    EXPECT_FALSE(InputStreamReceiver::Open(0, 100, 100)) << "the test program has no such option";
     EXPECT_TRUE(StaticsOf<InputStreamReceiver>().configured);
+    StaticsOf<InputStreamReceiver>().configured = false;
+    GetBootConfigData().AddValue(InputStreamReceiver::kBootOption, nullptr);
+    receiver = Rooted<InputStreamReceiver>(InputStreamReceiver::Open(0, 100, 100));
+    GetBootConfigData().RemoveAll();
+    ASSERT_TRUE(receiver.Get()) << "switched on, on loopback";
+    EXPECT_NE(receiver.Get()->get_Port(), 0);
 }
 
 TEST_F(InputStreamTest, ASenderSendsOnlyChangesAndTheReceiverScalesTouchesToItsScreen)

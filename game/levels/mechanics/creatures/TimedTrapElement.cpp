@@ -6,6 +6,7 @@
 #include "game/characters/PrefabPool.h"
 #include "game/characters/pose/FrameRange.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/contraptions/DamageSource.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
@@ -53,6 +54,7 @@ void TimedTrapElement::StartInLevel(Ref<LevelRuntime> runtime)
     piece = Create(parent);
     piece->hazardCollider->set_enabled(false);
     piece->get_gameObject()->set_layer(kPieceLayer);
+    piece->get_gameObject()->AddComponent<DamageSource>()->set_Kind(kHazardKind);
     if (startMode >= 0 && startMode <= 2)
         set_enabled(startMode == 0);
 }

@@ -31,6 +31,8 @@ class TimedTrapElement final : public AttachedElement
 {
     REDER_CLASS(TimedTrapElement, AttachedElement);
     static constexpr int32_t kPieceLayer = 15;
+    // On layer 15 the hurt states take the piece as a damage source of this kind.
+    static constexpr int32_t kHazardKind = 2;
     static constexpr float kFramesPerSecond = 60.0f;
 
     void ctor();

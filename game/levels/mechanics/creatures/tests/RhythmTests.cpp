@@ -4,6 +4,7 @@
 #include "api/core/Renderer.h"
 #include "api/physics2d/Collider2D.h"
 #include "game/characters/pose/FrameRange.h"
+#include "game/contraptions/DamageSource.h"
 #include "game/levels/mechanics/creatures/PeriodicCatcher.h"
 #include "game/levels/mechanics/creatures/TimedTrapElement.h"
 #include "game/levels/mechanics/creatures/tests/CreatureWorld.h"
@@ -71,6 +72,9 @@ TEST_F(TrapTest, DefaultsAreSafeForOneAndAHalfSecondsThenArmedForOne)
     EXPECT_FALSE(trap->piece->hazardCollider->get_enabled()) << "placed with the hazard off";
     EXPECT_EQ(trap->piece->attachTransform->get_localPosition().x, 4.0f);
     EXPECT_EQ(trap->piece->get_gameObject()->get_layer(), 15);
+    Ref<DamageSource> hazard = trap->piece->GetComponent<DamageSource>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(hazard)) << "hurt states take it as a damage source";
+    EXPECT_EQ(hazard->get_Kind(), 2);
 
     Run(trap, 1);
     EXPECT_FALSE(trap->IsArmed());
