@@ -9,6 +9,7 @@
 #include "game/framework/values/SmallRecords.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/WorldVideo.h"
+#include "game/presentation/screens/LevelResourceTables.h"
 
 Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address)
 {
@@ -62,6 +63,8 @@ Ref<World> World::Clone()
 {
     Ref<World> copy = New<World>();
     copy->resources = resources;
+    copy->resourceSet = resourceSet;
+    copy->coverName = coverName;
     copy->levels = New<System::Collections::Generic::List<LevelEntry>>();
     for (int32_t i = 0; levels && i < levels->get_Count(); ++i)
         copy->levels->Add(levels->get_Item(i)->Clone());
@@ -235,6 +238,8 @@ REDER_CLASS_BEGIN(World, "", "World")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(levels);
     REDER_FIELD(resources);
+    REDER_FIELD(resourceSet);
+    REDER_FIELD(coverName);
     REDER_FIELD_ACCESS(refused, kFieldPrivate);
     REDER_FIELD_ACCESS(listeners, kFieldPrivate);
     REDER_METHOD(NotifyOpened);

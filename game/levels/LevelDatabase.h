@@ -13,6 +13,7 @@
 class LevelRuntime;
 class TypedEntry;
 
+class WorldResourceSet;
 class WorldVideo;
 
 class MapEntry : public System::Object
@@ -88,7 +89,7 @@ class World final : public System::Object
     bool Accepts(const Ref<LevelAddress>& address);
     Ref<System::String> FirstLevelName();
     bool IsLast(int32_t level) { return level == levels->get_Count() - 1; }
-    // Clones of the levels, in order, over the same resources; no listeners.
+    // Clones of the levels, in order, over the same resources and cover; no listeners.
     Ref<World> Clone();
     // Raises out-of-range for an index outside the levels.
     Ref<LevelEntry> GetLevel(int32_t index) { return levels->get_Item(index); }
@@ -99,6 +100,10 @@ class World final : public System::Object
 
     Ref<System::Collections::Generic::List<LevelEntry>> levels;
     Ref<ResourceSelector> resources;
+    // The level-select book's: the world's level resources and the resource name of its cover
+    // (none: the book has no cover entry).
+    Ref<WorldResourceSet> resourceSet;
+    Ref<System::String> coverName;
     Ref<System::Collections::Generic::List<LevelAddress>> refused; // addresses a listener refuses
     Ref<System::Array<IWorldListener>> listeners;
 };

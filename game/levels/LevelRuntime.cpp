@@ -360,6 +360,22 @@ void LevelRuntime::EndLevel(int32_t type)
     info->endType = static_cast<uint8_t>(type);
     if (ended)
         ended->Invoke(info);
+    RaiseFinished(info);
+}
+
+void LevelRuntime::RaiseFinished(const Ref<LevelEndInfo>& info)
+{
+    if (!finished)
+        return;
+    Ref<LevelResult> result = New<LevelResult>();
+    result->runtime = this;
+    result->runState = runState;
+    result->results = As<System::Collections::Generic::List<GoalResult>>(info->results);
+    if (!result->results)
+        result->results = New<System::Collections::Generic::List<GoalResult>>();
+    // An immediate end goes on without the director's wait.
+    result->nextStep = info->immediate;
+    finished->Invoke(result);
 }
 
 void LevelRuntime::Fail(int32_t kind)

@@ -192,7 +192,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     // The entry kinds that start a map afresh.
     static bool IsFreshEntry(int32_t kind) { return kind == 0 || kind == 2 || kind == 4; }
     // Ends a running level with the type (0 finished: the hero gives way and plays its finish;
-    // 3 immediate); raises ended once.
+    // 3 immediate); raises ended once, then finished (the director's level end) with the same
+    // results.
     void EndLevel(int32_t type);
     void Finish() { EndLevel(0); }
     // Fails a running level with the kind; raises failed once.
@@ -429,6 +430,7 @@ private:
     void PlaceHero(Ref<RederEngine::Transform> levelRoot, int32_t kind);
     void SelectLevelInterface();
     void ApplyEarlierMarks();
+    void RaiseFinished(const Ref<LevelEndInfo>& info);
 };
 
 // The director's mode component, a touch target: control scheme 0 adds the hero's touch control

@@ -25,7 +25,6 @@
 #include "game/ui/ProgressStore.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/results/ResultsHost.h"
-#include "game/framework/values/GoalTracker.h"
 
 using RederEngine::Object;
 
@@ -79,6 +78,8 @@ void MenuWatcher::Start()
     // The director's records, configuration, transition and mode component, without the rest of
     // its start-up.
     director = SampleDirector::Make(Str(kStoreName), records);
+    // The sample's title has no intro to wait for.
+    director->fastTitle = true;
     OpenStatistics();
     // The director's screen root, whose UI manager shows over the level and whose results host
     // shows the level's results. The scene's manager prefab stands in the registry's slot, which
@@ -93,8 +94,6 @@ void MenuWatcher::Start()
     Ref<MenuWatcher> self = this;
     title->set_OnContinue(TitleContinueHandler::FromLambda([self](Ref<OutroFunction> outro) { self->OnTitleContinue(outro); }));
     map->progress = records;
-    map->onLevelStart = System::ActionOf<System::Object>::FromLambda([self](Ref<System::Object> level) { self->OnLevelStart(level); });
-    runtime->ended = LevelEndHandler::Bind(self, &MenuWatcher::OnEnded);
 }
 
 void MenuWatcher::OpenStatistics()
@@ -150,7 +149,13 @@ void MenuWatcher::PollScreens()
             Show("panel " + AddressText(map->panel->get_ShownAddress()));
         }
     }
-    if (screen == 4 && runtime->get_IsRunning() && Object::OperatorBool(ui) && ui->get_gameObject()->get_activeSelf())
+    Ref<LevelRuntime> level = RunningLevel();
+    if (screen == 3 && level)
+    {
+        screen = 4;
+        Show("level " + AddressText(director->get_CurrentAddress()));
+    }
+    if (screen == 4 && level && ui->get_gameObject()->get_activeSelf() && !director->transition->get_IsBusy())
     {
         screen = 5;
         Show("hud");
@@ -185,12 +190,13 @@ void MenuWatcher::PollTouches()
             released = steering;
     }
     // Like a held key: a steer every frame, and one with 0 at the release.
-    if (!steering || screen != 5 || !runtime->get_IsRunning())
+    Ref<LevelRuntime> level = RunningLevel();
+    if (!steering || screen != 5 || !level)
         return;
     WalkArgs step{};
     step.kind = 2;
     step.point = {released ? 0.0f : 1.0f, 0.0f};
-    runtime->RouteInput(step);
+    level->RouteInput(step);
     steering = !released;
     released = false;
 }
@@ -203,27 +209,10 @@ void MenuWatcher::OnTitleContinue(Ref<OutroFunction>)
     screens->ShowScreen(screens->mapScreen);
 }
 
-void MenuWatcher::OnLevelStart(Ref<System::Object>)
+Ref<LevelRuntime> MenuWatcher::RunningLevel()
 {
-    // The panel hangs under the camera, not the map: hidden, it no longer plays on a tap.
-    map->panel->Hide();
-    director->screenRoot->ShowNone();
-    runtime->get_gameObject()->SetActive(true);
-    director->set_CurrentLevel(runtime);
-    runtime->StartLevel(address, 0, 0);
-    director->get_LevelFlow()->Begin(address, runtime, 0);
-    screen = 4;
-    Show("level " + AddressText(address));
-    ui->SetShown(true);
-}
-
-void MenuWatcher::OnEnded(Ref<LevelEndInfo>)
-{
-    Ref<ProgressRecord> record = records->GetOrAddRecord(address);
-    record->completed = true;
-    records->Save(address, record);
-    ui->SetShown(false);
-    director->transition->ShowResults(address, New<System::Collections::Generic::List<GoalResult>>(), 2);
+    Ref<LevelRuntime> level = director->get_CurrentLevel();
+    return Object::OperatorBool(level) && level->get_IsRunning() ? level : nullptr;
 }
 
 void MenuWatcher::ShowEnd()
@@ -239,7 +228,6 @@ void MenuWatcher::ShowEnd()
 REDER_CLASS_BEGIN(MenuWatcher, "", "MenuWatcher")
     REDER_FIELD(title);
     REDER_FIELD(map);
-    REDER_FIELD(runtime);
     REDER_FIELD(uiPrefab);
     REDER_FIELD_ACCESS(director, kFieldPrivate);
     REDER_FIELD_ACCESS(records, kFieldPrivate);
@@ -254,6 +242,4 @@ REDER_CLASS_BEGIN(MenuWatcher, "", "MenuWatcher")
     REDER_METHOD(Start);
     REDER_METHOD(Update);
     REDER_METHOD(OnTitleContinue);
-    REDER_METHOD(OnLevelStart);
-    REDER_METHOD(OnEnded);
 REDER_CLASS_END()

@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/director/GameDirector.h"
+#include "game/framework/timing/TimeScaleControl.h"
 #include "game/levels/ScreenTransition.h"
 #include "game/levels/mechanics/touch/MushroomGrowTarget.h"
 #include "game/ui/ProgressStore.h"
@@ -15,6 +16,9 @@ Ref<GameDirector> SampleDirector::Make(const Ref<System::String>& storeName, con
     Ref<GameDirector> director = New<RederEngine::GameObject>(Str("Director"))->AddComponent<GameDirector>();
     director->set_enabled(false);
     director->config = Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
+    // The game's speed, the director's first request: it holds game time while the other slots
+    // withdraw theirs.
+    TimeScaleControl::Request(GameDirector::kGameSpeedSlot, 0, director->config->gameSpeed);
     director->levelFlow = New<LevelFlow>(storeName, false, false);
     director->levelRecords = records;
     director->heroSettings = Cast<SharedProgressStore>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SharedProgressStore>()));

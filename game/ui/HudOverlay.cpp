@@ -96,9 +96,10 @@ void HudOverlay::ShowCollected(Ref<LevelRuntime> runtime, Ref<SpecialPickup> pic
 {
     Reset();
     Ref<LevelRunState> run = runtime ? runtime->get_RunState() : nullptr;
-    Ref<System::Collections::Generic::List<int32_t>> lit = run ? run->collectedSlots : nullptr;
+    // The run keeps the numbers of the slots it collected, not a flag per slot.
+    Ref<System::Collections::Generic::List<int32_t>> collected = run ? run->collectedSlots : nullptr;
     for (int32_t i = 0; i < slotIcons->get_Length(); ++i)
-        SetSlot(i, lit && i < lit->get_Count() && (*lit)[i] != 0);
+        SetSlot(i, collected && collected->Contains(i));
     Ref<RederEngine::Rigidbody2D> body = pickup->collectible->GetComponent<RederEngine::Rigidbody2D>();
     if (body)
         body->set_simulated(false);

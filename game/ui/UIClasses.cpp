@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/components/BodyPoseMoverElement.h"
+#include "game/ui/BusyIndicator.h"
 #include "game/components/KinematicMoverElement.h"
 #include "game/components/PoseAnimators.h"
 #include "game/components/SlotRow.h"
@@ -54,6 +55,7 @@ void RegisterUIClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(MeterSegment);
     REDER_ASSEMBLY_CLASS(SegmentMeter);
     REDER_ASSEMBLY_CLASS(HudOverlay);
+    REDER_ASSEMBLY_CLASS(BusyIndicator);
     REDER_ASSEMBLY_CLASS(HintPointerView);
     REDER_ASSEMBLY_CLASS(HintPointer);
     REDER_ASSEMBLY_CLASS(AnimatedToggleButton);

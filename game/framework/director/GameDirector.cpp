@@ -489,6 +489,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_FIELD_ACCESS(startupPending, kFieldPrivate);
     REDER_FIELD_ACCESS(startupSeconds, kFieldPrivate);
     REDER_FIELD(persistentPrefab);
+    REDER_FIELD(fastTitle);
     REDER_FIELD(screenRoot);
     REDER_FIELD_ACCESS(recordingSession, kFieldPrivate);
     REDER_FIELD_ACCESS(modeSettings, kFieldPrivate);
@@ -500,6 +501,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_FIELD_ACCESS(frameCallbackCalls, kFieldPrivate);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
+    REDER_METHOD(get_FastTitle);
     REDER_METHOD(StartUp);
     REDER_METHOD(Update);
     REDER_METHOD(PrepareProfileLevels);

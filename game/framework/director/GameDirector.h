@@ -92,6 +92,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
     static void ConfigureDemo(const Ref<LevelAddress>& address, const Ref<ModeSettings>& settings);
     static bool GetModeFlag() { return get_Instance()->modeSettings->modeFlag; }
     static bool IsCompleteAllLevels() { return GameConfig::get_Instance()->completeAllLevels; }
+    // The title continues at the first input; false before start-up.
+    static bool get_FastTitle() { return get_Instance() && get_Instance()->fastTitle; }
     static Ref<ValueDefinitions> get_ValueDefinitions();
     static void LogNote(const Ref<System::String>& text);
     static void LogMarker();
@@ -170,6 +172,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
     bool startupPending;
     float startupSeconds;
     Ref<Notice> persistentPrefab;
+    // One of the director's settings: the title skips its intro and prompt.
+    bool fastTitle;
     // The screens outside and around levels; the level's results show through it.
     Ref<MapMenu> screenRoot;
     Ref<PlayTelemetryRecorder> recordingSession;

@@ -1,5 +1,7 @@
 #include "game/framework/stores/OptionStore.h"
 
+#include "api/core/Application.h"
+#include "engine/scripting/runtime/ManagedNumbers.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/stores/PlatformOptions.h"

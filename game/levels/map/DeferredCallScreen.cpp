@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/ui/BusyIndicator.h"
 
 void ScreenCompanion::Report(const Ref<System::Object>& data)
 {
@@ -57,10 +58,10 @@ void DeferredCallScreen::Play(Ref<System::Object> data)
     if (busy)
         return;
     busy = true;
-    busyShown = true;
+    BusyIndicator::get_Instance()->SetVisible(true);
     Ref<DeferredCallScreen> self = this;
     posted->Add(System::Action::FromLambda([self, data] {
-        self->busyShown = false;
+        BusyIndicator::get_Instance()->SetVisible(false);
         Ref<DeferredCallData> values = As<DeferredCallData>(data);
         const float delay = values ? values->get_Value() : 0.0f;
         self->waits->Add(delay, nullptr, System::Action::FromLambda([self] {
@@ -135,7 +136,6 @@ REDER_CLASS_BEGIN(DeferredCallScreen, "", "DeferredCallScreen")
     REDER_FIELD(busy);
     REDER_FIELD(posted);
     REDER_FIELD(waits);
-    REDER_FIELD(busyShown);
     REDER_FIELD(companionPrefab);
     REDER_METHOD(Create);
     REDER_METHOD(get_KeepsScene);

@@ -64,10 +64,9 @@ class DeferredCallScreen final : public ScreenBehaviour
     Ref<ScreenCompanion> companion;
     Ref<System::ActionOf<DeferredCallScreen>> onDone;
     bool busy;
-    // Stand-ins until the dispatcher, the timed waits, the busy indicator and the content loader
-    // arrive: the posted calls, the waits, the indicator's state and the companion prefab.
+    // Stand-ins until the dispatcher, the timed waits and the content loader arrive: the posted
+    // calls, the waits and the companion prefab.
     Ref<System::Collections::Generic::List<System::Action>> posted;
     Ref<TimerService> waits;
-    bool busyShown;
     Ref<ScreenCompanion> companionPrefab;
 };

@@ -10,6 +10,7 @@
 #include "game/levels/map/MapRevealSequence.h"
 #include "game/levels/map/MapScreenHost.h"
 #include "game/levels/map/MapSession.h"
+#include "game/levels/map/MapDialog.h"
 #include "game/levels/map/MapStandIns.h"
 #include "game/levels/map/MapTouchSurface.h"
 #include "game/levels/map/MapWalker.h"

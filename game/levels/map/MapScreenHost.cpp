@@ -7,6 +7,7 @@
 #include "game/framework/utils/GameUtils.h"
 #include "game/input/GameInput.h"
 #include "game/levels/map/MapSession.h"
+#include "game/presentation/screens/LevelBook.h"
 #include "game/platform/SocialService.h"
 
 Ref<MapScreenHost> MapScreenHost::Create()
@@ -25,14 +26,21 @@ void MapScreenHost::SetShown(bool shown)
     const bool open = RederEngine::Object::OperatorBool(map);
     if (!shown)
     {
+        if (RederEngine::Object::OperatorBool(book) && book->get_IsOpen())
+            book->Show(false, false);
+        // The level panel hangs under the camera, not the map: hidden, it no longer takes touches.
         if (open)
+        {
+            map->HideLevelPanel();
             map->get_gameObject()->SetActive(false);
+        }
         return;
     }
     if (open)
     {
         map->get_gameObject()->SetActive(true);
         map->Open(LevelDatabase::get_Instance(), address);
+        RelayLevelStart();
         return;
     }
     if (!RederEngine::Object::OperatorBool(mapPrefab))
@@ -70,6 +78,11 @@ void MapScreenHost::SetMapOpen(bool open)
     map->Open(LevelDatabase::get_Instance(), address);
     // Run now: the screen transitions do not queue work yet.
     OnOpened();
+    RelayLevelStart();
+}
+
+void MapScreenHost::RelayLevelStart()
+{
     Ref<MapScreenHost> self = this;
     map->onLevelStart = System::ActionOf<System::Object>::FromLambda([self](Ref<System::Object> level) { self->RaiseLevelChosen(level); });
 }
@@ -109,6 +122,38 @@ bool MapScreenHost::TryRequestReview()
     return true;
 }
 
+bool MapScreenHost::OwnBook()
+{
+    if (!RederEngine::Object::OperatorBool(book))
+        book = get_gameObject()->GetComponent<LevelBook>();
+    if (!RederEngine::Object::OperatorBool(book))
+        return false;
+    Ref<MapScreenHost> self = this;
+    book->closeRequested = System::Action::FromLambda([self] { self->SetBookOpen(false); });
+    book->onEvent = System::ActionOf<LevelAddress>::FromLambda([self](Ref<LevelAddress> event) {
+        if (RederEngine::Object::OperatorBool(self->map))
+            self->map->StartLevel(event);
+    });
+    Ref<LevelDatabase> database = LevelDatabase::get_Instance();
+    Ref<World> world;
+    if (database && database->TryGetWorld(database->currentWorld, world))
+    {
+        book->worldResources = world->resourceSet;
+        book->worldCover = world->coverName;
+    }
+    return true;
+}
+
+void MapScreenHost::SetBookOpen(bool open)
+{
+    if (!OwnBook())
+        return;
+    if (open)
+        book->Show(true, true);
+    else if (book->get_IsOpen())
+        book->Show(false, true);
+}
+
 void MapScreenHost::RaiseLevelChosen(const Ref<System::Object>& level)
 {
     if (levelChosen)
@@ -129,6 +174,7 @@ REDER_CLASS_BEGIN(MapScreenHost, "", "MapScreenHost")
     REDER_FIELD(reviewAllowed);
     REDER_FIELD(mapPrefab);
     REDER_FIELD(raiseOpened);
+    REDER_FIELD(book);
     REDER_METHOD(Create);
     REDER_METHOD(PointAt);
     REDER_METHOD(SetShown);
@@ -142,4 +188,5 @@ REDER_CLASS_BEGIN(MapScreenHost, "", "MapScreenHost")
     REDER_METHOD(OnOpened);
     REDER_METHOD(TryRequestReview);
     REDER_METHOD(RaiseLevelChosen);
+    REDER_METHOD(SetBookOpen);
 REDER_CLASS_END()

@@ -8,6 +8,7 @@
 #include "api/core/MonoBehaviour.h"
 #include "game/levels/elements/map/ScreenBehaviour.h"
 
+class LevelBook;
 class MapScreenHost;
 class MapSession;
 
@@ -26,7 +27,7 @@ class MapScreenHost final : public ScreenBehaviour
     // The address and flag of its next showing.
     void PointAt(const Ref<LevelAddress>& at, int32_t flag);
     // Shown, the map opens at the address (an open map switches back on and begins there again);
-    // hidden, the map switches off and waits for the next showing.
+    // hidden, the map switches off (its level panel hidden) and waits for the next showing.
     void SetShown(bool shown) override;
     Ref<MapScreenHost> Configure(const Ref<LevelAddress>& at, bool allowReview);
     void SetMapOpen(bool open);
@@ -40,6 +41,10 @@ class MapScreenHost final : public ScreenBehaviour
     bool TryRequestReview();
     void RaiseLevelChosen(const Ref<System::Object>& level);
     void add_LevelChosen(Ref<LevelChosenHandler> handler) { levelChosen = System::CombineDelegates(levelChosen, handler); }
+    // The level-select book on the host's object, opened and closed animated: its back press
+    // closes it, its map events start the map's level as the panel does, and its pages list the
+    // current world with the world's resource set and cover. Nothing without a book.
+    void SetBookOpen(bool open);
 
     Ref<LevelChosenHandler> levelChosen;
     // The screen manager's: back from the map, and leave the game.
@@ -54,4 +59,11 @@ class MapScreenHost final : public ScreenBehaviour
     // the flag that makes the host raise its opened event.
     Ref<MapSession> mapPrefab;
     bool raiseOpened;
+    Ref<LevelBook> book;
+
+private:
+    // The level the map starts is the host's chosen level.
+    void RelayLevelStart();
+    // Finds the book and becomes its owner; false without one.
+    bool OwnBook();
 };

@@ -13,6 +13,7 @@
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/map/MapLevelMarker.h"
 #include "game/levels/map/MapPages.h"
+#include "game/levels/map/MapDialog.h"
 #include "game/levels/map/MapStandIns.h"
 #include "game/levels/map/MapWalker.h"
 #include "game/levels/map/WorldMapCanvas.h"

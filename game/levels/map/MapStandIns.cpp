@@ -47,29 +47,6 @@ void MapNavigator::ReportState(int32_t state)
         stateChanged->Invoke(state);
 }
 
-void MapDialog::Show(const Ref<System::ActionOf<int32_t>>& onAnswer, const Ref<System::String>& text)
-{
-    callback = onAnswer;
-    value = text;
-    get_gameObject()->SetActive(true);
-}
-
-void MapPopup::Awake()
-{
-    input = New<GameInput>();
-}
-
-REDER_CLASS_BEGIN(MapDialog, "", "MapDialog")
-    REDER_FIELD(callback);
-    REDER_FIELD(value);
-    REDER_METHOD(Show);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(MapPopup, "", "MapPopup")
-    REDER_FIELD(input);
-    REDER_METHOD(Awake);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(MapMenuPanel, "", "MapMenuPanel")
     REDER_FIELD(state);
     REDER_FIELD(owner);

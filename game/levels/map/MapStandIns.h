@@ -63,22 +63,3 @@ class MapNavigator final : public System::Object
     bool adjusting;
     Ref<System::ActionOf<int32_t>> stateChanged;
 };
-
-// The map's confirmation dialog: keeps the request it was shown with.
-class MapDialog final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(MapDialog, RederEngine::MonoBehaviour);
-    void Show(const Ref<System::ActionOf<int32_t>>& onAnswer, const Ref<System::String>& text);
-
-    Ref<System::ActionOf<int32_t>> callback;
-    Ref<System::String> value;
-};
-
-// The map's popup menu with an input layer of its own.
-class MapPopup final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(MapPopup, RederEngine::MonoBehaviour);
-    void Awake();
-
-    Ref<GameInput> input;
-};

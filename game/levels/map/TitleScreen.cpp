@@ -73,7 +73,7 @@ bool TitleScreen::PromptActive()
 
 void TitleScreen::Update()
 {
-    if (fastTitle)
+    if (GameDirector::get_FastTitle())
     {
         if (AnyInput())
             Continue();
@@ -85,7 +85,7 @@ void TitleScreen::Update()
         Continue();
         return;
     }
-    if (animatorState && promptState && animatorState->Equals(promptState.Get()) && AnyInput())
+    if (AnimatorIsIn(promptState) && AnyInput())
         Dismiss();
     if (PromptActive())
         UpdatePromptText();
@@ -148,7 +148,12 @@ void TitleScreen::ContinueIfPlayed()
 
 bool TitleScreen::IsInState()
 {
-    return animatorState && secondState && animatorState->Equals(secondState.Get());
+    return AnimatorIsIn(secondState);
+}
+
+bool TitleScreen::AnimatorIsIn(const Ref<System::String>& state)
+{
+    return state && RederEngine::Object::OperatorBool(animator) && animator->GetCurrentAnimatorStateInfo(0).IsName(state);
 }
 
 void TitleScreen::DismissIfNotStarted()
@@ -194,10 +199,8 @@ REDER_CLASS_BEGIN(TitleScreen, "", "TitleScreen")
     REDER_FIELD(logoRenderer);
     REDER_FIELD(sprites);
     REDER_FIELD(onContinue);
-    REDER_FIELD(animatorState);
     REDER_FIELD(shownLogo);
     REDER_FIELD(promptText);
-    REDER_FIELD(fastTitle);
     REDER_METHOD(Start);
     REDER_METHOD(Update);
     REDER_METHOD(OpenIntro);
@@ -211,7 +214,6 @@ REDER_CLASS_BEGIN(TitleScreen, "", "TitleScreen")
     REDER_METHOD(UpdatePromptText);
     REDER_METHOD(PlayOutro);
     REDER_METHOD(DestroyObject);
-    REDER_METHOD(OnAnimatorState);
     REDER_METHOD(get_OnContinue);
     REDER_METHOD(set_OnContinue);
 REDER_CLASS_END()

@@ -52,9 +52,6 @@ class TitleScreen final : public ScreenBehaviour
     void UpdatePromptText();
     float PlayOutro();
     static void DestroyObject(const Ref<RederEngine::Component>& component);
-    // The animator's state events name the state entered: the animator answers no state query
-    // yet, so the title keeps the last one.
-    void OnAnimatorState(Ref<System::String> state) { animatorState = state; }
     Ref<TitleContinueHandler> get_OnContinue() { return onContinue; }
     void set_OnContinue(Ref<TitleContinueHandler> value) { onContinue = value; }
 
@@ -77,12 +74,10 @@ class TitleScreen final : public ScreenBehaviour
     Ref<RederEngine::SpriteRenderer> logoRenderer;
     Ref<System::Collections::Generic::List<RederEngine::SpriteRenderer>> sprites;
     Ref<TitleContinueHandler> onContinue;
-    Ref<System::String> animatorState;
     int32_t shownLogo;
     Ref<System::String> promptText;
-    // Stands in for the director's fast-title setting until the director carries it.
-    bool fastTitle;
-
 private:
     bool PromptActive();
+    // The animator's current state on layer 0 is the named one; false without an animator.
+    bool AnimatorIsIn(const Ref<System::String>& state);
 };

@@ -91,14 +91,25 @@ TEST_F(LevelResultsTest, TheRunIsReportedKindByKindAndSavedUnderTheAddressKey)
     EXPECT_EQ(LevelRuntime::FinishedWeightReports(0.0f), 0);
     EXPECT_EQ(LevelRuntime::FinishedWeightReports(1.0f), 1);
 
+    // The director hears of the end after the level's own listeners, with the same results.
     Ref<LevelEndInfo> ended;
+    Ref<LevelResult> finished;
     runtime->ended = LevelEndHandler::FromLambda([&ended](Ref<LevelEndInfo> info) { ended = info; });
+    runtime->finished = System::ActionOf<LevelResult>::FromLambda([&](Ref<LevelResult> result) {
+        EXPECT_TRUE(ended) << "after ended";
+        finished = result;
+    });
     runtime->state = LevelRuntime::kRunning;
     runtime->EndLevel(2);
     ASSERT_TRUE(ended);
     auto results = As<System::Collections::Generic::List<GoalResult>>(ended->results);
     ASSERT_TRUE(results);
     EXPECT_EQ(results->get_Count(), 6);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(finished->results.Get(), results.Get());
+    EXPECT_EQ(finished->runtime.Get(), runtime.Get());
+    EXPECT_EQ(finished->runState.Get(), run.Get());
+    EXPECT_FALSE(finished->nextStep) << "only an immediate end skips the director's wait";
     float value = 0.0f;
     EXPECT_TRUE(store->TryGetStored(Str("0.1.2.-1"), 1, value));
     EXPECT_EQ(value, 3.0f);

@@ -626,8 +626,8 @@ TEST_F(UIManagerTest, ACollectedSpecialFliesFromItsPlaceIntoItsSlotOverTheRunsLi
     Ref<LevelRuntime> runtime = levelObject->AddComponent<LevelRuntime>();
     runtime->runState = New<LevelRunState>();
     runtime->runState->collectedSlots = New<System::Collections::Generic::List<int32_t>>();
+    // Slot numbers, as the runtime records them: slot 1 was collected, slot 0 not.
     runtime->runState->collectedSlots->Add(1);
-    runtime->runState->collectedSlots->Add(0);
     Ref<RE::GameObject> pickupObject = New<RE::GameObject>(Str("Special"));
     Ref<SpecialPickup> pickup = pickupObject->AddComponent<SpecialPickup>();
     pickup->slot = 2;
@@ -638,8 +638,8 @@ TEST_F(UIManagerTest, ACollectedSpecialFliesFromItsPlaceIntoItsSlotOverTheRunsLi
     overlay->Attach(manager);
     overlay->ShowCollected(runtime, pickup);
     EXPECT_TRUE(overlayObject->get_activeSelf());
-    EXPECT_TRUE((*overlay->slotIcons)[0]->get_enabled()) << "lit by the run";
-    EXPECT_FALSE((*overlay->slotIcons)[1]->get_enabled());
+    EXPECT_FALSE((*overlay->slotIcons)[0]->get_enabled());
+    EXPECT_TRUE((*overlay->slotIcons)[1]->get_enabled()) << "lit by the run";
     EXPECT_FALSE((*overlay->slotIcons)[2]->get_enabled()) << "dark until the pickup arrives";
     Frame(0.2f);
     EXPECT_FLOAT_EQ(overlay->canvasGroup->get_alpha(), 1.0f);
@@ -655,7 +655,7 @@ TEST_F(UIManagerTest, ACollectedSpecialFliesFromItsPlaceIntoItsSlotOverTheRunsLi
     EXPECT_TRUE((*overlay->slotIcons)[2]->get_enabled());
     EXPECT_FALSE(RE::Object::OperatorBool(pickupObject)) << "the pickup is destroyed on arrival";
     Frame(0.35f);
-    EXPECT_FALSE(overlay->completeEffect->get_enabled()) << "slot 1 is still dark";
+    EXPECT_FALSE(overlay->completeEffect->get_enabled()) << "slot 0 is still dark";
 }
 
 TEST_F(UIManagerTest, ASpecialPickupReportsToTheRunningLevelWhichHandsItToTheFirstOverlay)

@@ -11,6 +11,7 @@
 #include "game/ui/UIManager.h"
 #include "platform/linux/incontrol/InControl.h"
 
+#include <cstring>
 #include <map>
 #include "engine/animation/components/bindings/AnimationABI.h"
 #include "engine/scripting/bindings/ScreenABI.h"
@@ -35,6 +36,8 @@ struct UiDoubleState
     // One state per legacy animation, and each state's time.
     std::map<const System::Object*, Rooted<System::Object>> clipStates;
     std::map<const System::Object*, float> stateTimes;
+    // The name hash of each animator's current state on layer 0.
+    std::map<const System::Object*, int32_t> animatorStates;
 };
 
 UiDoubleState& UiState()
@@ -67,6 +70,17 @@ void InstallUiDouble()
     EnterInternalCallOf<icall::UISystemProfilerApi_AddMarker>([](ManagedStringRef, System::Object*) {});
     // No controller runs here, so no animator is ever ready to play.
     EnterInternalCallOf<icall::Animator_get_isInitialized>([](System::Object*) { return false; });
+    // No controller takes parameters; a name's hash is its length, as the pieces' doubles have it.
+    EnterInternalCallOf<icall::Animator_SetBoolString>([](System::Object*, ManagedStringRef, bool) {});
+    EnterInternalCallOf<icall::Animator_StringToHash>([](ManagedStringRef name) { return int32_t(name.ToCoreString().size()); });
+    EnterInternalCallOf<icall::Animator_GetAnimatorStateInfo>([](System::Object* self, int32_t layer, int32_t which, void* info) {
+        RederEngine::AnimatorStateInfo block{};
+        auto found = UiState().animatorStates.find(self);
+        if (layer == 0 && which == 0 && found != UiState().animatorStates.end())
+            block.m_Name = block.m_FullPath = found->second;
+        std::memcpy(info, &block, sizeof block);
+        return true;
+    });
     EnterInternalCallOf<icall::Animation_Play>([](System::Object*, ManagedStringRef name, int32_t mode) {
         UiState().clip.played = name.ToCoreString().c_str();
         UiState().clip.playMode = mode;
@@ -97,6 +111,11 @@ void InstallUiDouble()
         UiState().clip.time = value;
         UiState().stateTimes[static_cast<const System::Object*>(static_cast<RederEngine::AnimationState*>(self)->nativeReference)] = value;
     });
+}
+
+void SetAnimatorState(const Ref<RederEngine::Object>& animator, const char* state)
+{
+    UiState().animatorStates[animator.Get()] = RederEngine::Animator::StringToHash(Str(state));
 }
 
 void ResetUiDouble()

@@ -1,7 +1,8 @@
 // The engine's side of the canvas group, canvas, screen density, anchored positions, rectangles, animator
-// readiness and legacy clips for the UI tests on the scene double: alphas, scale factors and
-// anchored positions are kept per object, no animator is ever initialised, and every legacy
-// animation has one state, of a set length, whose time is kept.
+// readiness and states and legacy clips for the UI tests on the scene double: alphas, scale
+// factors and anchored positions are kept per object, no animator is ever initialised (its
+// current state is the one a test sets, else none), and every legacy animation has one state, of
+// a set length, whose time is kept.
 #pragma once
 #include <string>
 #include "api/core/Object.h"
@@ -15,6 +16,9 @@ void ResetUiDouble();
 // action manager left from an earlier test.
 void ResetUiManagerWorld();
 void SetScreenDpi(float dpi);
+// The state an animator answers as its current one on layer 0 (state names hash to their
+// length here).
+void SetAnimatorState(const Ref<RederEngine::Object>& animator, const char* state);
 void SetCanvasScaleFactor(const Ref<RederEngine::Object>& canvas, float factor);
 // The rectangle a rect transform answers (empty at the origin until set).
 void SetRect(const Ref<RederEngine::Object>& rect, float x, float y, float width, float height);

@@ -91,8 +91,11 @@ void DirectorTest::SetUp()
 void DirectorTest::TearDown()
 {
     BackgroundWorker::WaitUntilIdle();
-    // The stores a test opened may still hold the readiness gate; the next suite starts unheld.
+    // The stores a test opened may still hold the readiness gate; the next suite starts unheld,
+    // and with none of the start-up's timed actions (the social sign-in's time-out) left to run.
     StaticsOf<ReadinessGate>() = {};
+    StaticsOf<ActionManager>().instance = nullptr;
+    StaticsOf<SocialService>().instance = nullptr;
     RuntimeClearAllowedFileFolders();
     std::filesystem::remove_all(root);
 }

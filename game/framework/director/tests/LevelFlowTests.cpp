@@ -8,6 +8,7 @@
 #include "game/framework/director/tests/DirectorTestFixture.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/levels/elements/map/MapMenu.h"
+#include "game/levels/map/MapScreenHost.h"
 #include "game/ui/results/ResultsHost.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -270,6 +271,21 @@ TEST_F(LevelFlowTest, TheLevelsResultsShowThroughTheDirectorsScreenRoot)
     GameTests::TakeLogEntries();
     director->transition->ShowResults(At(0, 0, 0), result->results, 1);
     EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u) << "without a screen root the results are logged as lost";
+}
+
+TEST_F(LevelFlowTest, TheMapScreensChosenLevelLoadsBehindTheTransitionWithTheUiManagerOverIt)
+{
+    Ref<MapMenu> root = MapMenu::Attach(New<GameObject>(Str("screens")));
+    director->screenRoot = root;
+    As<MapScreenHost>(root->mapScreen)->RaiseLevelChosen(At(0, 1, 0));
+    EXPECT_TRUE(director->transition->get_IsBusy());
+    for (int32_t frame = 0; frame < 40 && director->transition->get_IsBusy(); ++frame)
+        RunFrames(1);
+    EXPECT_FALSE(director->transition->get_IsBusy());
+    ASSERT_TRUE(director->get_CurrentLevel());
+    EXPECT_TRUE(LevelAddress::OperatorEquals(director->get_CurrentAddress(), At(0, 1, 0)));
+    EXPECT_EQ(Calls({"LevelRuntime.StartLevel"}), (Strings{"LevelRuntime.StartLevel 0.1.0.-1 kind 0 section 1"}));
+    EXPECT_TRUE(root->IsCurrent(root->uiManager)) << "the UI manager shows whenever a level runs";
 }
 
 TEST_F(LevelFlowTest, AStoredCheckpointJoinsTheRunStateSavesAndFliesItsTokenInLater)

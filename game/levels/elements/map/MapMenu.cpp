@@ -82,6 +82,9 @@ bool LevelEntryRequest::IsReady(int32_t frames)
         Ref<System::ActionOf<LevelRuntime>> done = onDone;
         GameDirector::get_Instance()->GoToAddress(address, loadFlags, System::ActionOf<LevelRuntime>::FromLambda([menu, done](Ref<LevelRuntime> level) {
                                                       menu->flowFlag = false;
+                                                      // The UI manager shows whenever a level runs.
+                                                      if (RE::Object::OperatorBool(level))
+                                                          menu->ShowUi();
                                                       if (done)
                                                           done->Invoke(level);
                                                   }));
@@ -256,6 +259,11 @@ void MapMenu::AttachHandlers(const Ref<SessionScreen>& session, const Ref<MapScr
     session->continueRequested = System::CombineDelegates(session->continueRequested, Fn([self]() { self->Continue(); }));
     map->backRequested = System::CombineDelegates(map->backRequested, Fn([self]() { self->ShowSession(); }));
     map->leaveRequested = System::CombineDelegates(map->leaveRequested, Fn([]() { Confirm(false, nullptr); }));
+    // The map hands out the address of the level its panel played.
+    map->add_LevelChosen(LevelChosenHandler::FromLambda([self](Ref<System::Object> level, Ref<MapScreenHost>) {
+        if (Ref<LevelAddress> address = As<LevelAddress>(level))
+            self->EnterLevel(address, 0);
+    }));
     ui->leaveRequested = UIManagerHandler::FromLambda([](Ref<UIManager>) { LeaveLevel(); });
     ui->leaveAtCheckpointRequested = UIManagerHandler::FromLambda([](Ref<UIManager>) { Restart(true); });
     ui->pauseAgainHandler = PauseAgainHandler::FromLambda([self](Ref<UIManager>, Ref<System::ActionOf<bool>> answer) { self->AskRestart(answer); });

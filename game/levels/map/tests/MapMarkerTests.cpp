@@ -10,6 +10,8 @@
 #include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/levels/map/MapScreenHost.h"
+#include "game/presentation/screens/LevelBook.h"
+#include "game/presentation/screens/LevelResourceTables.h"
 #include "game/levels/map/tests/MapTestWorld.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
@@ -189,6 +191,35 @@ TEST_F(MapHostTest, ShowingOpensTheMapAtThePointedAddressAndHidingSwitchesItOffF
     EXPECT_FALSE(bare->map) << "without a map to open nothing opens";
     const std::vector<std::string> log = GameTests::TakeLogEntries();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) { return line.find("no map to open") != std::string::npos; }));
+}
+
+TEST_F(MapHostTest, TheHostOwnsItsBookWhoseMapEventsStartTheLevelOverTheWorldsSetAndCover)
+{
+    Ref<LevelBook> book = host->get_gameObject()->AddComponent<LevelBook>();
+    Ref<World> shown = world.database->GetWorld(0);
+    shown->resourceSet = Cast<WorldResourceSet>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<WorldResourceSet>()));
+    shown->coverName = Str("cover");
+    host->SetMapOpen(true);
+    world.map = host->map;
+    world.Run(1.0f);
+    Ref<System::Object> chosen;
+    host->add_LevelChosen(LevelChosenHandler::FromLambda([&](Ref<System::Object> level, Ref<MapScreenHost>) { chosen = level; }));
+
+    host->SetBookOpen(false);
+    EXPECT_FALSE(book->get_IsOpen()) << "closing a closed book does nothing";
+    EXPECT_EQ(book->worldResources.Get(), shown->resourceSet.Get());
+    EXPECT_EQ(book->worldCover->ToUtf8(), "cover");
+    ASSERT_TRUE(book->onEvent);
+    Ref<LevelAddress> event = world.At(0, 1);
+    book->onEvent->Invoke(event);
+    EXPECT_EQ(chosen.Get(), event.Get()) << "a map event plays like the panel";
+    ASSERT_TRUE(book->closeRequested);
+    book->closeRequested->Invoke();
+    EXPECT_FALSE(book->get_IsOpen());
+
+    Ref<MapScreenHost> bare = MapScreenHost::Create();
+    bare->SetBookOpen(true);
+    EXPECT_FALSE(bare->book) << "no book, nothing to open";
 }
 
 TEST_F(MapHostTest, TheRatingPromptIsAskedOnlyWhenAllowedAtAListedLevel)

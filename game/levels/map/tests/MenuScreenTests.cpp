@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/framework/context/GameConfig.h"
+#include "game/framework/director/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/input/GameInput.h"
 #include "game/input/tests/InputDouble.h"
@@ -18,6 +19,7 @@
 #include "game/levels/map/TitleScreen.h"
 #include "game/levels/map/tests/MapDoubles.h"
 #include "game/tests/SceneDouble.h"
+#include "game/ui/BusyIndicator.h"
 #include "game/ui/tests/UiDouble.h"
 #include "platform/linux/incontrol/InControl.h"
 
@@ -39,6 +41,9 @@ protected:
         StaticsOf<GameConfig>() = {};
         StaticsOf<Localisation>() = {};
         StaticsOf<CameraMenuScreen>() = {};
+        // The busy overlay without its canvas, which these tests do not draw.
+        StaticsOf<BusyIndicator>().instance = New<RederEngine::GameObject>(Str("Busy"))->AddComponent<BusyIndicator>();
+        StaticsOf<BusyIndicator>().instance->SetVisible(false);
         GameTests::ResetUiDouble();
         GameTests::Clip().length = 1.0f; // every legacy clip lasts 1 s
     }
@@ -108,6 +113,7 @@ TEST_F(MenuScreenTest, AValueSetWhileHiddenShowsWhenTheShowAnimationEnds)
 TEST_F(MenuScreenTest, TheTitleIgnoresButtonsDuringTheIntroAndDismissesAtThePrompt)
 {
     Ref<TitleScreen> title = New<RederEngine::GameObject>(Str("Title"))->AddComponent<TitleScreen>();
+    title->animator = title->get_gameObject()->AddComponent<RederEngine::Animator>();
     title->logos = New<List<TitleLogo>>();
     title->extras = System::Array<RederEngine::GameObject>::New(2);
     (*title->extras)[0] = New<RederEngine::GameObject>(Str("Hidden by the intro"));
@@ -128,7 +134,14 @@ TEST_F(MenuScreenTest, TheTitleIgnoresButtonsDuringTheIntroAndDismissesAtTheProm
     EndFrame();
     EXPECT_EQ(continued, 0) << "still in the intro";
 
-    title->OnAnimatorState(Str("Prompt"));
+    GameTests::SetAnimatorState(title->animator, "Intro");
+    GameTests::Input().mouseDown[0] = true;
+    Frame();
+    title->Update();
+    EndFrame();
+    EXPECT_EQ(continued, 0) << "the animator has not reached the prompt";
+
+    GameTests::SetAnimatorState(title->animator, "Prompt");
     GameTests::Input().mouseDown[0] = true;
     Frame();
     title->Update();
@@ -136,6 +149,20 @@ TEST_F(MenuScreenTest, TheTitleIgnoresButtonsDuringTheIntroAndDismissesAtTheProm
     EXPECT_EQ(continued, 1);
     EXPECT_FLOAT_EQ(outro, 1.0f);
     EXPECT_FALSE((*title->extras)[1]->get_activeSelf());
+
+    // The director's fast-title setting continues at the first press, intro or not.
+    Ref<GameDirector> director = New<RederEngine::GameObject>(Str("Director"))->AddComponent<GameDirector>();
+    director->fastTitle = true;
+    StaticsOf<GameDirector>().Instance = director;
+    GameTests::SetAnimatorState(title->animator, "Intro");
+    outro = 0.0f;
+    GameTests::Input().mouseDown[0] = true;
+    Frame();
+    title->Update();
+    EndFrame();
+    EXPECT_EQ(continued, 2);
+    EXPECT_EQ(outro, 0.0f) << "without the outro";
+    StaticsOf<GameDirector>() = {};
 }
 
 TEST_F(MenuScreenTest, ThePromptFollowsTheInputModeAndTheDeveloperBackSkipsTheOutro)
@@ -237,11 +264,11 @@ TEST_F(MenuScreenTest, ADeferredCallWithoutDataCallsBackOneTickLaterAndOnlyOnce)
     int32_t done = 0;
     screen->onDone = System::ActionOf<DeferredCallScreen>::FromLambda([&](Ref<DeferredCallScreen>) { ++done; });
     screen->Play(nullptr);
-    EXPECT_TRUE(screen->busyShown);
+    EXPECT_TRUE(BusyIndicator::get_Instance()->get_IsVisible());
     EXPECT_EQ(done, 0);
     screen->Update();
     EXPECT_EQ(done, 1);
-    EXPECT_FALSE(screen->busyShown);
+    EXPECT_FALSE(BusyIndicator::get_Instance()->get_IsVisible());
     screen->Play(New<DeferredCallData>());
     screen->Update();
     screen->Update();

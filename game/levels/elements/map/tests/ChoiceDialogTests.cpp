@@ -11,6 +11,7 @@
 #include "game/levels/elements/map/ChoiceDialog.h"
 #include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/elements/map/tests/MenuTestWorld.h"
+#include "game/levels/map/MapDialog.h"
 #include "game/ui/UIManager.h"
 #include "packages/ui-toolkit/core/Button.h"
 
@@ -178,5 +179,21 @@ TEST_F(ChoiceDialogTest, TheMapMenusConfirmationAnswersTrueOnlyForTheFirstButton
     dialog->GetButton(0)->Click();
     Frame(0.6f);
     EXPECT_FALSE(ChoiceDialog::IsOpen()) << "the information's button only closes it";
+}
+
+TEST_F(ChoiceDialogTest, TheMapsConfirmationAsksWithYesAndNoAndHandsBackTheAnswersIndex)
+{
+    Ref<MapDialog> mapDialog = New<RE::GameObject>(Str("MapDialog"))->AddComponent<MapDialog>();
+    std::vector<int32_t> answers;
+    mapDialog->Show(System::ActionOf<int32_t>::FromLambda([&answers](int32_t index) { answers.push_back(index); }), Str("map_leave"));
+    Ref<ChoiceRequest> asked = dialog->get_CurrentRequest();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->title->ToUtf8(), "map_leave");
+    ASSERT_EQ(asked->options->get_Length(), 2);
+    EXPECT_EQ((*asked->options)[0]->ToUtf8(), MapDialog::kYesKey);
+    EXPECT_EQ((*asked->options)[1]->ToUtf8(), MapDialog::kNoKey);
+    Frame(0.6f);
+    dialog->GetButton(1)->Click();
+    EXPECT_EQ(answers, (std::vector<int32_t>{1}));
 }
 } // namespace

@@ -1,5 +1,5 @@
 // The transition's cover graphic: built once, across the screen above every canvas, shown only
-// while the overlay shows.
+// while the overlay shows; the busy overlay's cover under it.
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "api/core/RectTransform.h"
@@ -9,6 +9,7 @@
 #include "game/GameAssembly.h"
 #include "game/levels/ScreenTransition.h"
 #include "game/levels/elements/map/TransitionCover.h"
+#include "game/ui/BusyIndicator.h"
 #include "packages/ui-toolkit/core/Image.h"
 #include "packages/ui-toolkit/testing/ToolkitWorld.h"
 
@@ -50,6 +51,24 @@ TEST_F(TransitionCoverTest, ItBuildsOnceAcrossTheScreenAboveEveryCanvas)
     EXPECT_EQ(rect->get_anchorMax().y, 1.0f);
     EXPECT_EQ(image->GetColor().a, 1.0f);
     EXPECT_TRUE(image->IsRaycastable()) << "nothing under the cover takes a pointer";
+}
+
+TEST_F(TransitionCoverTest, TheBusyIndicatorIsOneHiddenDimCoverUnderTheTransitionsUntilShown)
+{
+    StaticsOf<BusyIndicator>() = {};
+    Ref<BusyIndicator> busy = BusyIndicator::get_Instance();
+    EXPECT_EQ(BusyIndicator::get_Instance().Get(), busy.Get()) << "one overlay";
+    EXPECT_FALSE(busy->get_IsVisible());
+    Ref<RE::Canvas> canvas = busy->get_gameObject()->GetComponent<RE::Canvas>();
+    ASSERT_TRUE(RE::Object::OperatorBool(canvas));
+    EXPECT_LT(canvas->get_sortingOrder(), TransitionCover::kSortingOrder) << "a transition covers it";
+    ASSERT_TRUE(busy->cover->get_IsBuilt());
+    EXPECT_FLOAT_EQ(busy->cover->image->GetColor().a, BusyIndicator::kDimAlpha);
+    busy->SetVisible(true);
+    EXPECT_TRUE(busy->get_IsVisible());
+    busy->SetVisible(false);
+    EXPECT_FALSE(busy->get_IsVisible());
+    StaticsOf<BusyIndicator>() = {};
 }
 
 TEST_F(TransitionCoverTest, TheTransitionBuildsItsCoverAtWakeUpAndShowsItOnlyWhileBusy)
