@@ -479,7 +479,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(PoolSpawnEntry);
     REDER_ASSEMBLY_CLASS(LevelRuntime);
     REDER_ASSEMBLY_CLASS(ModeComponent);
-    REDER_ASSEMBLY_CLASS(PadModeComponent);
     REDER_ASSEMBLY_CLASS(ResourceSelector);
     REDER_ASSEMBLY_CLASS(KindOverride);
     REDER_ASSEMBLY_CLASS(KindOverrideList);

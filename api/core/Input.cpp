@@ -20,6 +20,7 @@ bool Input::GetMouseButton(int32_t button) { return InternalCall<icall::Input_Ge
 bool Input::GetMouseButtonDown(int32_t button) { return InternalCall<icall::Input_GetMouseButtonDown>()(button); }
 bool Input::GetMouseButtonUp(int32_t button) { return InternalCall<icall::Input_GetMouseButtonUp>()(button); }
 Ref<System::Object> Input::GetJoystickNames() { return InternalCall<icall::Input_GetJoystickNames>()(); }
+float Input::GetJoystickPosition(int32_t joystick, int32_t axis) { return InternalCall<icall::Input_GetJoystickPosition>()(joystick, axis); }
 
 Touch Input::GetTouch(int32_t index)
 {
@@ -96,6 +97,7 @@ REDER_CLASS_BEGIN(Input, "RederEngine", "Input")
     REDER_METHOD(GetMouseButtonDown);
     REDER_METHOD(GetMouseButtonUp);
     REDER_METHOD(GetJoystickNames);
+    REDER_METHOD(GetJoystickPosition);
     REDER_METHOD(GetTouch);
     REDER_METHOD(get_touches);
     REDER_METHOD(get_touchCount);
@@ -125,6 +127,7 @@ REDER_CLASS_BEGIN(Input, "RederEngine", "Input")
     REDER_INTERNAL_CALL_SITE(icall::Input_GetMouseButtonDown);
     REDER_INTERNAL_CALL_SITE(icall::Input_GetMouseButtonUp);
     REDER_INTERNAL_CALL_SITE(icall::Input_GetJoystickNames);
+    REDER_INTERNAL_CALL_SITE(icall::Input_GetJoystickPosition);
     REDER_INTERNAL_CALL_SITE(icall::Input_GetTouch_Injected);
     REDER_INTERNAL_CALL_SITE(icall::Input_get_touchCount);
     REDER_INTERNAL_CALL_SITE(icall::Input_get_touchSupported);

@@ -59,6 +59,9 @@ class Input final : public System::Object
     static bool GetMouseButtonDown(int32_t button);
     static bool GetMouseButtonUp(int32_t button);
     static Ref<System::Object> GetJoystickNames();
+    // The raw value of a joystick axis (joystick 1..16, 0 the strongest of them; axis 0..27); 0
+    // outside those ranges.
+    static float GetJoystickPosition(int32_t joystick, int32_t axis);
     // No allocation; "Index out of bounds." outside [0, touchCount).
     static Touch GetTouch(int32_t index);
     // A new array on every call, empty without touches.

@@ -54,8 +54,22 @@ void SpriteStripBuilder::SetFlipped(bool flip)
     if (!RederEngine::Object::OperatorBool(texture))
         return;
     Ref<StripLayout> layout = ComputeLayout(sheet, entry, texture->get_height(), length, flip);
-    StripMesh::BuildStripMeshOverBones(renderer, true, layout->width, layout->height, layout->texScale, layout->uStart, layout->vStart, color);
+    // The strip mesh ends its band at 1 - inset; the layout says where the band starts.
+    const float inset = 1.0f - layout->vStart - layout->height / layout->texScale;
+    StripMesh::BuildStripMeshOverBones(renderer, true, layout->width, layout->height, layout->texScale, layout->uStart, inset, color);
+    FitUToTextureWidth(renderer->get_sharedMesh(), layout->uStart, float(texture->get_height()) / float(texture->get_width()));
     ApplyColours();
+}
+
+void SpriteStripBuilder::FitUToTextureWidth(Ref<RederEngine::Mesh> mesh, float uStart, float heightOverWidth)
+{
+    // One texture scale serves both axes of the strip: it measures texture heights.
+    if (heightOverWidth == 1.0f)
+        return;
+    Ref<System::Array<RederEngine::Vector2>> uvs = mesh->get_uv();
+    for (int32_t i = 0; i < uvs->get_Length(); ++i)
+        (*uvs)[i].x = uStart + ((*uvs)[i].x - uStart) * heightOverWidth;
+    mesh->set_uv(uvs);
 }
 
 void SpriteStripBuilder::SetColor(float r, float g, float b, float a)

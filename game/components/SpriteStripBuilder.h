@@ -11,6 +11,10 @@
 #include "game/presentation/meshes/FrameAtlas.h"
 
 class PlacedItem;
+namespace RederEngine
+{
+class Mesh;
+}
 
 // Where a frame lands on the strip: its size in world units (a negative height is flipped), the
 // texture's scale along the strip and the texture coordinates of the strip's start.
@@ -75,6 +79,8 @@ class SpriteStripBuilder final : public RederEngine::MonoBehaviour
 
 private:
     void ApplyColours();
+    // Scales the U of the strip's band about its start from texture heights to texture widths.
+    static void FitUToTextureWidth(Ref<RederEngine::Mesh> mesh, float uStart, float heightOverWidth);
     // Fetched from the object on first use.
     Ref<RederEngine::SkinnedMeshRenderer> CachedRenderer();
 };

@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/levels/mechanics/touch/GestureListener.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
+#include "game/ui/controls/ControlSchemeBase.h"
 
 int32_t ScreenOrientationSource::get_Orientation()
 {
@@ -30,6 +31,7 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(OrientedTouchControl, "", "OrientedTouchControl")
     REDER_FIELD(orientationSource);
+    REDER_FIELD(controlScheme);
     REDER_METHOD(GetOrientation);
     REDER_METHOD(OnTapped);
     REDER_METHOD(Interact);

@@ -1,10 +1,12 @@
 // OrientedTouchControl: the director's second mode component, for devices held in landscape. It
 // knows which way the screen is turned (tilt steering takes its neutral height again when the
-// device turns between the two landscape sides), and a tap asks the hero to interact with what
-// stands there, such as a market keeper.
+// device turns between the two landscape sides), holds the control layout in use, and a tap asks
+// the hero to interact with what stands there, such as a market keeper.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "game/levels/mechanics/touch/MushroomGrowTarget.h"
+
+class ControlSchemeBase;
 
 // Answers the screen orientation the engine reports.
 class ScreenOrientationSource final : public RederEngine::MonoBehaviour
@@ -28,4 +30,7 @@ class OrientedTouchControl final : public MushroomGrowTarget
     bool Interact(Ref<TouchEventArgs> args);
 
     Ref<ScreenOrientationSource> orientationSource;
+    // The on-screen control layout in use, whose gesture a remote's touch surface drives in play;
+    // none until a layout takes the control.
+    Ref<ControlSchemeBase> controlScheme;
 };

@@ -4,12 +4,20 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/framework/director/GameDirector.h"
+#include "game/input/OrientedTouchControl.h"
+#include "game/ui/controls/ControlSchemeBase.h"
 
 namespace
 {
 float ScreenHeight()
 {
     return float(RederEngine::Screen::get_height());
+}
+
+Ref<TouchGesture> SchemeGesture()
+{
+    Ref<ControlSchemeBase> scheme = TouchButton::LiveScheme();
+    return scheme ? scheme->GetGesture() : nullptr;
 }
 } // namespace
 
@@ -35,10 +43,24 @@ bool TouchButton::IsGameplayActive()
     return RederEngine::Object::OperatorBool(director) && RederEngine::Object::OperatorBool(director->get_CurrentLevel());
 }
 
+Ref<OrientedTouchControl> TouchButton::CurrentGameplayMode()
+{
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    return RederEngine::Object::OperatorBool(director) ? Cast<OrientedTouchControl>(director->get_ModeComponent()) : nullptr;
+}
+
+Ref<ControlSchemeBase> TouchButton::LiveScheme()
+{
+    Ref<OrientedTouchControl> mode = CurrentGameplayMode();
+    if (!RederEngine::Object::OperatorBool(mode) || !RederEngine::Object::OperatorBool(mode->controlScheme))
+        return nullptr;
+    return mode->controlScheme;
+}
+
 int32_t TouchButton::AxisMask()
 {
-    const Statics& statics = StaticsOf<TouchButton>();
-    return statics.schemeGesture ? statics.schemeAxisMask : 3;
+    Ref<ControlSchemeBase> scheme = LiveScheme();
+    return scheme ? scheme->axisMode : 3;
 }
 
 bool TouchButton::OnTouchBegan(Ref<TouchEventArgs> args)
@@ -51,7 +73,7 @@ bool TouchButton::OnTouchBegan(Ref<TouchEventArgs> args)
         tracker->Reset(args->position.x, args->position.y);
         return true;
     }
-    Ref<TouchGesture> gesture = StaticsOf<TouchButton>().schemeGesture;
+    Ref<TouchGesture> gesture = SchemeGesture();
     // A second pointer is taken but not routed.
     if (trackedPointer >= 0 || !gesture)
         return true;
@@ -64,7 +86,7 @@ bool TouchButton::ContinuesTouch(Ref<TouchEventArgs> args)
 {
     if (!gameplayTouch)
         tracker->Update(AxisMask(), layer->LayerAction3Pressed(), args->position.x, args->position.y, 0.06f * ScreenHeight());
-    else if (Ref<TouchGesture> gesture = StaticsOf<TouchButton>().schemeGesture; gesture && args->PointerId == trackedPointer)
+    else if (Ref<TouchGesture> gesture = SchemeGesture(); gesture && args->PointerId == trackedPointer)
         gesture->Move(args->position.x, args->position.y, args->Type == TouchEventArgs::kIndirect ? 0.1f * ScreenHeight() : gesture->get_Threshold());
     return true;
 }
@@ -78,21 +100,18 @@ void TouchButton::OnTouchEnded(Ref<TouchEventArgs> args)
     }
     if (args->PointerId != trackedPointer)
         return;
-    if (Ref<TouchGesture> gesture = StaticsOf<TouchButton>().schemeGesture)
+    if (Ref<TouchGesture> gesture = SchemeGesture())
         gesture->End(kTapWindow);
     trackedPointer = -1;
 }
 
 void TouchButton::Update()
 {
-    if (Ref<TouchGesture> gesture = StaticsOf<TouchButton>().schemeGesture)
+    if (Ref<TouchGesture> gesture = SchemeGesture())
         gesture->CheckHold(kTapWindow);
 }
 
 REDER_CLASS_BEGIN(TouchButton, "", "TouchButton")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(schemeGesture);
-    REDER_STATIC_FIELD(schemeAxisMask);
     REDER_CONSTRUCTOR(void());
     REDER_FIELD_ACCESS(tracker, kFieldPrivate);
     REDER_FIELD(DisableTouchGameplay);
@@ -101,6 +120,8 @@ REDER_CLASS_BEGIN(TouchButton, "", "TouchButton")
     REDER_FIELD_ACCESS(trackedPointer, kFieldPrivate);
     REDER_METHOD(Update);
     REDER_METHOD(IsGameplayActive);
+    REDER_METHOD(CurrentGameplayMode);
+    REDER_METHOD(LiveScheme);
     REDER_METHOD(AxisMask);
     REDER_METHOD(PressedThisFrame);
     REDER_METHOD(FlickedThisFrame);

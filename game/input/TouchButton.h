@@ -7,17 +7,13 @@
 #include "game/input/TouchGesture.h"
 #include "game/input/TouchTarget.h"
 
+class ControlSchemeBase;
+class OrientedTouchControl;
+
 class TouchButton final : public TouchTarget
 {
     REDER_CLASS(TouchButton, TouchTarget);
     static constexpr float kTapWindow = 0.1201f;
-    struct Statics
-    {
-        // The running control scheme's gesture and axis mask. The control schemes are not in the
-        // game yet: until they are, none means "no live scheme".
-        Ref<TouchGesture> schemeGesture;
-        int32_t schemeAxisMask;
-    };
 
     void ctor();
     void Register() override;
@@ -26,6 +22,10 @@ class TouchButton final : public TouchTarget
     void OnTouchEnded(Ref<TouchEventArgs> args) override;
     void Update();
     bool IsGameplayActive();
+    // The director's mode component; another mode class raises an invalid cast.
+    static Ref<OrientedTouchControl> CurrentGameplayMode();
+    // The current mode's control layout while it is alive, else none.
+    static Ref<ControlSchemeBase> LiveScheme();
     // Bit 0 horizontal, bit 1 vertical; 3 without a live scheme.
     static int32_t AxisMask();
     bool PressedThisFrame() { return tracker->PressedThisFrame(); }

@@ -1113,6 +1113,3 @@ REDER_CLASS_BEGIN(ModeComponent, "", "ModeComponent")
     REDER_METHOD(get_LevelValue);
     REDER_METHOD(set_LevelValue);
 REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(PadModeComponent, "", "PadModeComponent")
-REDER_CLASS_END()

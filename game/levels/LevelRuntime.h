@@ -433,8 +433,8 @@ private:
     void RaiseFinished(const Ref<LevelEndInfo>& info);
 };
 
-// The director's mode component, a touch target: control scheme 0 adds the hero's touch control
-// (a mushroom grow target), 1 the pad's.
+// The director's mode component, a touch target: control scheme 0 adds the hero's touch control,
+// 1 the oriented touch control (both mushroom grow targets).
 class ModeComponent : public TouchTarget
 {
     REDER_CLASS(ModeComponent, TouchTarget);
@@ -457,7 +457,3 @@ class ModeComponent : public TouchTarget
     Ref<System::Object> carried;
 };
 
-class PadModeComponent final : public ModeComponent
-{
-    REDER_CLASS(PadModeComponent, ModeComponent);
-};

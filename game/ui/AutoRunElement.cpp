@@ -9,7 +9,9 @@
 #include "game/camera/CameraService.h"
 #include "game/characters/Character.h"
 #include "game/characters/Hero.h"
+#include "game/framework/director/GameDirector.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/mechanics/touch/MushroomGrowTarget.h"
 
 namespace
 {
@@ -31,8 +33,11 @@ void AutoRunElement::Begin(Ref<LevelRuntime> runtime)
     CreateMarker(runtime->get_Root());
     if (Ref<Hero> hero = get_Hero(); RederEngine::Object::OperatorBool(hero))
         hero->get_Character()->walkSpeed = speed;
-    // The hero's record value, the mode component's touch-receiver slot and its mode switch have
-    // no counterpart yet.
+    // The hero's record value and the mode component's mode switch have no counterpart yet.
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    Ref<MushroomGrowTarget> mode = RederEngine::Object::OperatorBool(director) ? As<MushroomGrowTarget>(director->get_ModeComponent()) : nullptr;
+    if (RederEngine::Object::OperatorBool(mode) && !mode->GestureListenerPresent())
+        mode->gestureListener = Ref<System::Object>(this);
     ForgetTouches();
     active = true;
 }
@@ -139,6 +144,13 @@ REDER_CLASS_BEGIN(AutoRunElement, "", "AutoRunElement")
     REDER_METHOD(Begin);
     REDER_METHOD(OnInput);
     REDER_METHOD(OnTouch);
+    REDER_METHOD(AllowWalk);
+    REDER_METHOD(ConfirmGrow);
+    REDER_METHOD(PreviewGrow);
+    REDER_METHOD(BeginTouch);
+    REDER_METHOD(EndTouch);
+    REDER_METHOD(UpdateSwipe);
+    REDER_IMPLEMENTS(GestureListener);
     REDER_METHOD(Update);
     REDER_METHOD(get_Hero);
     REDER_METHOD(get_RunSpeedValue);

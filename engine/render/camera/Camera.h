@@ -506,8 +506,6 @@ private:
     void FocalLengthToFieldOfView();
     Matrix4x4f CalculatePhysicalProjection(float aspect) const;
     Matrix4x4f CalculateImplicitProjection() const;
-    bool UnprojectScreenPoint(const Vector3f& point, const RectInt& rect, const Matrix4x4f& cameraToWorld,
-                              const Matrix4x4f& clipToWorld, Vector3f& out) const;
     void ScreenMatrices(int eye, Matrix4x4f& cameraToWorld, Matrix4x4f& clipToWorld);
     Vector3f GetTransformPosition() const;
     bool IsAddedToRenderManager() const { return IsAddedToManager(); }

@@ -6,6 +6,7 @@
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/FloatMath.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/ModuleInterfaces.h"
@@ -130,24 +131,14 @@ void Camera::ScreenMatrices(int, Matrix4x4f& cameraToWorld, Matrix4x4f& clipToWo
     Matrix4x4f::Invert(GetWorldToClipMatrix(), clipToWorld);
 }
 
-bool Camera::UnprojectScreenPoint(const Vector3f& point, const RectInt& rect, const Matrix4x4f& cameraToWorld, const Matrix4x4f& clipToWorld,
-                                  Vector3f& out) const
+namespace
 {
-    Vector3f ndc(float(point.x - float(rect.x)) * 2.0f / float(rect.width) - 1.0f,
-                 float(point.y - float(rect.y)) * 2.0f / float(rect.height) - 1.0f, 0.95f);
-    Vector4f onPlane = clipToWorld.MultiplyVector4(Vector4f(ndc, 1.0f));
-    if (std::fabs(onPlane.w) <= 0.0001f || !std::isfinite(onPlane.w))
-        return false;
-    Vector3f farPoint(onPlane.x / onPlane.w, onPlane.y / onPlane.w, onPlane.z / onPlane.w);
-    Vector3f position = cameraToWorld.GetPosition();
-    Vector3f forward = -cameraToWorld.GetAxisZ();
-    Vector3f direction = farPoint - position;
-    float along = Dot(direction, forward);
-    if (std::fabs(along) < 1.0e-6f || !std::isfinite(along))
-        return false;
-    out = position + direction * (point.z / along);
-    return true;
+// An empty rectangle or a degenerate matrix gives no numbers; that counts as a failed unprojection.
+bool UnprojectScreenPoint(const Vector3f& point, const Matrix4x4f& cameraToWorld, const Matrix4x4f& clipToWorld, const RectInt& rect, Vector3f& out)
+{
+    return CameraUnProject(point, cameraToWorld, clipToWorld, rect, out) && IsFinite(out);
 }
+} // namespace
 
 Vector3f Camera::ScreenToWorldPoint(const Vector3f& point, int eye)
 {
@@ -156,7 +147,7 @@ Vector3f Camera::ScreenToWorldPoint(const Vector3f& point, int eye)
     Matrix4x4f clipToWorld;
     ScreenMatrices(eye, cameraToWorld, clipToWorld);
     Vector3f out;
-    if (UnprojectScreenPoint(point, rect, cameraToWorld, clipToWorld, out))
+    if (UnprojectScreenPoint(point, cameraToWorld, clipToWorld, rect, out))
         return out;
     core::string message = FormatString("Screen position out of view frustum (screen pos %f, %f, %f) (Camera rect %d %d %d %d)", point.x,
                                         point.y, point.z, rect.x, rect.y, rect.width, rect.height);
@@ -225,12 +216,12 @@ CameraRay Camera::ScreenPointToRay(const Vector2f& point, int eye)
     Matrix4x4f clipToWorld;
     ScreenMatrices(eye, cameraToWorld, clipToWorld);
     Vector3f nearPoint;
-    if (UnprojectScreenPoint(Vector3f(point.x, point.y, m_NearClip), rect, cameraToWorld, clipToWorld, nearPoint))
+    if (UnprojectScreenPoint(Vector3f(point.x, point.y, m_NearClip), cameraToWorld, clipToWorld, rect, nearPoint))
     {
         if (m_Orthographic)
             return CameraRay{nearPoint, Normalize(-cameraToWorld.GetAxisZ())};
         Vector3f farPoint;
-        if (UnprojectScreenPoint(Vector3f(point.x, point.y, m_NearClip + 1000.0f), rect, cameraToWorld, clipToWorld, farPoint))
+        if (UnprojectScreenPoint(Vector3f(point.x, point.y, m_NearClip + 1000.0f), cameraToWorld, clipToWorld, rect, farPoint))
             return CameraRay{nearPoint, Normalize(farPoint - nearPoint)};
     }
     // A camera without a rectangle has nothing to point at; only a real one is worth a message.

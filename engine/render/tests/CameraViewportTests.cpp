@@ -1,3 +1,4 @@
+#include <cmath>
 #include "engine/core/logging/LogCapture.h"
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/physics3d/IPhysics.h"
@@ -178,6 +179,42 @@ TEST_F(CameraTest, ScreenRaysStartOnTheNearPlane)
     CameraRay right = camera.ScreenPointToRay(Vector2f(900.0f, 400.0f));
     EXPECT_NEAR(Dot(left.direction, right.direction), 1.0f, 1e-6f);
     EXPECT_GT(right.origin.x, left.origin.x);
+}
+
+// Rays through the centre and the corners of a 1000 x 500 screen, from a camera at (2, 1, -10),
+// must cross the plane z = 0 where the view's edges are: half height 10 tan 30 and 5 for the two.
+TEST_F(CameraTest, ScreenRaysCrossAPlaneWhereTheScreenPointsShowIt)
+{
+    struct Case
+    {
+        bool orthographic;
+        float halfHeight;
+    };
+    const Case cases[] = {{false, 10.0f * std::tan(30.0f * 3.14159265f / 180.0f)}, {true, 5.0f}};
+    const Vector2f screen[] = {{500, 250}, {0, 0}, {1000, 0}, {0, 500}, {1000, 500}};
+    for (const Case& c : cases)
+    {
+        Camera& camera = MakeCamera();
+        camera.ResetAspect();
+        camera.SetOrthographic(c.orthographic);
+        camera.SetOrthographicSize(5.0f);
+        TransformOf(camera).SetPosition(Vector3f(2.0f, 1.0f, -10.0f));
+        for (const Vector2f& p : screen)
+        {
+            SCOPED_TRACE(testing::Message() << (c.orthographic ? "orthographic " : "perspective ") << p.x << ", " << p.y);
+            const CameraRay ray = camera.ScreenPointToRay(p);
+            ASSERT_GT(ray.direction.z, 0.0f);
+            const Vector3f hit = ray.origin + ray.direction * (-ray.origin.z / ray.direction.z);
+            EXPECT_NEAR(hit.x, 2.0f + (p.x / 500.0f - 1.0f) * 2.0f * c.halfHeight, 1e-3f);
+            EXPECT_NEAR(hit.y, 1.0f + (p.y / 250.0f - 1.0f) * c.halfHeight, 1e-3f);
+            EXPECT_NEAR(ray.origin.z, -10.0f + 0.3f, 1e-3f);
+
+            const Vector3f world = camera.ScreenToWorldPoint(Vector3f(p.x, p.y, 10.0f));
+            EXPECT_NEAR(world.x, hit.x, 1e-3f);
+            EXPECT_NEAR(world.y, hit.y, 1e-3f);
+            EXPECT_NEAR(world.z, 0.0f, 1e-3f);
+        }
+    }
 }
 
 TEST_F(CameraTest, FailedUnprojectionsLogOnlyForARealRectangle)

@@ -45,6 +45,9 @@ REDER_INTERNAL_CALL_ABI(Input_GetMouseButtonDown, "RederEngine.Input::GetMouseBu
 REDER_INTERNAL_CALL_ABI(Input_GetMouseButtonUp, "RederEngine.Input::GetMouseButtonUp", "(System.Int32)", bool(int32_t button));
 // A new System.String[].
 REDER_INTERNAL_CALL_ABI(Input_GetJoystickNames, "RederEngine.Input::GetJoystickNames", "()", System::Object*());
+// A joystick axis as the host last wrote it: joystick 1..16 (0 the combination), axis 0..27.
+REDER_INTERNAL_CALL_ABI(Input_GetJoystickPosition, "RederEngine.Input::GetJoystickPosition", "(System.Int32,System.Int32)",
+                        float(int32_t joystick, int32_t axis));
 REDER_INTERNAL_CALL_ABI(Input_GetTouch_Injected, "RederEngine.Input::GetTouch_Injected", "(System.Int32,RederEngine.Touch&)",
                         void(int32_t index, TouchABI* result));
 REDER_INTERNAL_CALL_ABI(Input_get_touchCount, "RederEngine.Input::get_touchCount", "()", int32_t());

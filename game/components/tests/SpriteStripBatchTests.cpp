@@ -79,5 +79,32 @@ TEST_F(SpriteStripBatchTest, WithStripBatchingOnAPartJoinsTheOpenBatchAsAFlatSpr
     EXPECT_EQ(prefab->materialSet->Get(prefab->sheet->get_Texture(), 1).Get(), entry->material.Get());
     EXPECT_FLOAT_EQ(0.5f, entry->DepthKey());
 }
+// The sheet is 512 x 256 with the frame's 200 x 100 pixels at its top left: the strip's band must
+// cover u 0 … 200/512 and v 1 - 100/256 … 1, from the frame's bottom edge, or its top when flipped.
+TEST_F(SpriteStripBatchTest, TheStripShowsItsFramesPixelsOfTheSheet)
+{
+    Ref<RederEngine::SkinnedMeshRenderer> renderer = prefab->get_gameObject()->GetComponent<RederEngine::SkinnedMeshRenderer>();
+    auto bones = System::Array<RederEngine::Transform>::New(2);
+    for (int32_t i = 0; i < 2; ++i)
+        (*bones)[i] = New<GameObject>(Str("bone"))->get_transform();
+    renderer->set_bones(bones);
+    const float bottom = 1.0f - 100.0f / 256.0f;
+    for (const bool flip : {false, true})
+    {
+        SCOPED_TRACE(flip ? "flipped" : "upright");
+        prefab->SetFlipped(flip);
+        Ref<RederEngine::Mesh> mesh = renderer->get_sharedMesh();
+        ASSERT_TRUE(mesh);
+        auto uvs = mesh->get_uv();
+        auto vertices = mesh->get_vertices();
+        const int32_t last = uvs->get_Length() - 1;
+        EXPECT_FLOAT_EQ((*vertices)[last].x - (*vertices)[0].x, 8.0f);
+        EXPECT_FLOAT_EQ((*vertices)[last].y, flip ? -4.0f : 4.0f);
+        EXPECT_FLOAT_EQ((*uvs)[0].x, 0.0f);
+        EXPECT_FLOAT_EQ((*uvs)[last].x, 200.0f / 512.0f);
+        EXPECT_FLOAT_EQ((*uvs)[0].y, flip ? 1.0f : bottom) << "the strip's start";
+        EXPECT_FLOAT_EQ((*uvs)[last].y, flip ? bottom : 1.0f) << "the strip's far end";
+    }
+}
 } // namespace
 } // namespace DecorationTests

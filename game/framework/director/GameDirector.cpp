@@ -22,6 +22,7 @@
 #include "game/levels/AuxiliaryAccessor.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/market/RemoteSwitchStore.h"
+#include "game/input/OrientedTouchControl.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
 #include "game/platform/SocialService.h"
 
@@ -216,14 +217,13 @@ void GameDirector::ChooseModeComponent()
         scheme = kControlTouch;
     }
     Ref<GameDirector> self = this;
+    Ref<MushroomGrowTarget> control;
     if (scheme == kControlTouch)
-    {
-        Ref<HeroTouchControl> control = get_gameObject()->AddComponent<HeroTouchControl>();
-        control->walkRequestHandler = WalkRequestHandler::FromLambda([self](WalkArgs request) { return self->OnWalkRequest(request); });
-        modeComponent = control;
-    }
+        control = get_gameObject()->AddComponent<HeroTouchControl>();
     else
-        modeComponent = get_gameObject()->AddComponent<PadModeComponent>();
+        control = get_gameObject()->AddComponent<OrientedTouchControl>();
+    control->walkRequestHandler = WalkRequestHandler::FromLambda([self](WalkArgs request) { return self->OnWalkRequest(request); });
+    modeComponent = control;
     modeComponent->levelChanged = System::ActionOf<LevelAddress>::FromLambda([self](Ref<LevelAddress> address) { self->GoTo(address, 7, false, nullptr, nullptr); });
     modeComponent->secondHandler = self;
     modeComponent->SetSection(5, AssetRegistry::get_EntryTable());

@@ -197,6 +197,42 @@ TEST_F(GameInputTest, APadsButtonsAreTheEngineJoystickKeysAndADisabledPadAnswers
     EXPECT_EQ(GameInput::Direction(), GameInput::kNoDirection);
 }
 
+// The host's bridge writes the sticks to joystick axes 0-3 with y pointing down.
+TEST_F(GameInputTest, ThePadsSticksAreItsJoystickAxesPastADeadZone)
+{
+    Input().joystickNames = {"Pad"};
+    Step();
+    struct Case
+    {
+        float position;
+        float value;
+    };
+    for (const Case c : {Case{0.1f, 0.0f}, Case{-0.19f, 0.0f}, Case{0.595f, 0.5f}, Case{-0.595f, -0.5f}, Case{1.5f, 1.0f}})
+    {
+        Input().joystickAxes = {{{1, 2}, c.position}, {{1, 3}, -c.position}};
+        Step();
+        EXPECT_NEAR(GameInput::MoveVector().x, c.value, 1e-5f) << c.position;
+        EXPECT_NEAR(GameInput::MoveVector().y, c.value, 1e-5f) << c.position;
+    }
+    EXPECT_TRUE(GameInput::HasMoveVector());
+
+    // The direction is the left stick or the d-pad, whichever moved last.
+    Input().joystickAxes = {{{1, 0}, -1.0f}};
+    Step();
+    EXPECT_EQ(GameInput::Direction(), GameInput::kLeft);
+    GameTests::Scene().keysHeld = {PadKey(5)}; // d-pad right
+    Step();
+    EXPECT_EQ(GameInput::Direction(), GameInput::kRight);
+    Input().joystickAxes = {{{1, 1}, -1.0f}};
+    Step();
+    EXPECT_EQ(GameInput::Direction(), GameInput::kUp) << "the stick moved last";
+    EXPECT_EQ(GameInput::get_Mode(), GameInput::kModeController);
+
+    Input().joystickAxes = {{{2, 2}, 1.0f}};
+    Step();
+    EXPECT_EQ(GameInput::MoveVector().x, 0.0f) << "another joystick's axes are not this pad's";
+}
+
 TEST_F(GameInputTest, ShakesRumbleThePadInUseAndStopThePadTheyStarted)
 {
     Input().joystickNames = {"Pad", "Pad"};

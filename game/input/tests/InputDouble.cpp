@@ -142,6 +142,10 @@ void InstallInputDouble()
     EnterInternalCallOf<icall::Input_GetButtonUp>([](ManagedStringRef name) { return Has(Store().frame.buttonsUp, name); });
     EnterInternalCallOf<icall::Input_get_inputString>([] { return Str(Store().frame.typed.c_str()).Get(); });
     EnterInternalCallOf<icall::Input_get_anyKeyDown>([] { return Store().frame.anyKeyDown; });
+    EnterInternalCallOf<icall::Input_GetJoystickPosition>([](int32_t joystick, int32_t axis) {
+        auto found = Store().frame.joystickAxes.find({joystick, axis});
+        return found != Store().frame.joystickAxes.end() ? found->second : 0.0f;
+    });
     EnterInternalCallOf<icall::Input_GetJoystickNames>([]() -> System::Object* {
         const std::vector<std::string>& names = Store().frame.joystickNames;
         Ref<System::Array<System::String>> array = System::Array<System::String>::New(int32_t(names.size()));

@@ -1,5 +1,5 @@
 // The engine's side of input for game tests: the frame's touches, mouse, named axes and buttons,
-// typed text and joystick names (keys are the scene double's), a main camera that casts rays
+// typed text, joystick names and axes (keys are the scene double's), a main camera that casts rays
 // from screen points, and 2D colliders that answer point tests from a world rectangle.
 #pragma once
 #include <map>
@@ -34,6 +34,8 @@ struct InputFrame
     std::string typed;
     bool anyKeyDown = false;
     std::vector<std::string> joystickNames;
+    // The engine's joystick axes by (joystick, axis); 0 where unset.
+    std::map<std::pair<int32_t, int32_t>, float> joystickAxes;
     float unscaledDeltaTime = 1.0f / 60.0f;
     // What the game last set on the pointer.
     bool cursorVisible = true;

@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/input/ColliderClick.h"
 #include "game/input/ControllerPluginTest.h"
+#include "game/input/OrientedTouchControl.h"
 #include "game/input/LayerTriggerFilter.h"
 #include "game/input/PressScaleButton.h"
 #include "game/input/StickTracker.h"
@@ -15,6 +16,8 @@
 #include "game/input/TouchGesture.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/mechanics/touch/HeroTouchControl.h"
+#include "game/ui/controls/ControlSchemeBase.h"
 #include "game/input/TouchInputManager.h"
 #include "game/input/UIJoystick.h"
 #include "game/plugins/NativeCallbackDispatcher.h"
@@ -330,10 +333,6 @@ TEST_F(InputHelperTest, TheTouchSurfaceTakesOnlyIndirectTouchesAndAHeldGameplayT
     static int taps;
     taps = 0;
     Ref<TouchButton> surface = New<RederEngine::GameObject>(Str("Surface"))->AddComponent<TouchButton>();
-    Ref<TouchGesture> gesture = New<TouchGesture>(20.0f);
-    gesture->tapped = System::Action::FromLambda([] { ++taps; });
-    StaticsOf<TouchButton>().schemeGesture = gesture;
-    StaticsOf<TouchButton>().schemeAxisMask = 3;
     auto frame = [&](std::vector<GameTests::InputFrame::TouchPoint> touches) {
         Input().touches = std::move(touches);
         TouchInputManager::get_Instance()->Update();
@@ -350,14 +349,22 @@ TEST_F(InputHelperTest, TheTouchSurfaceTakesOnlyIndirectTouchesAndAHeldGameplayT
     EXPECT_GT(surface->get_Stick().x, 0.0f);
     frame({{2, 3, 100, 100, 1}});
 
+    // In play the touch drives the gesture of the oriented control's layout.
     Ref<GameDirector> director = New<GameDirector>();
     GameTests::BindToScene(director);
     director->levelFlow = New<LevelFlow>(Str("flow"), false, false);
     Ref<LevelRuntime> level = New<LevelRuntime>();
     GameTests::BindToScene(level);
     director->set_CurrentLevel(level);
+    Ref<OrientedTouchControl> mode = New<RederEngine::GameObject>(Str("Mode"))->AddComponent<OrientedTouchControl>();
+    director->modeComponent = mode;
     StaticsOf<GameDirector>().Instance = director;
     surface->DisableTouchGameplay = false;
+    EXPECT_EQ(TouchButton::AxisMask(), 3) << "no layout yet";
+    mode->controlScheme = New<RederEngine::GameObject>(Str("Layout"))->AddComponent<ControlSchemeBase>();
+    mode->controlScheme->SetAxisMode(1);
+    EXPECT_EQ(TouchButton::AxisMask(), 1);
+    mode->controlScheme->GetGesture()->tapped = System::Action::FromLambda([] { ++taps; });
 
     GameTests::Scene().time = 1.0f;
     frame({{3, 0, 100, 100, 1}});
@@ -369,8 +376,11 @@ TEST_F(InputHelperTest, TheTouchSurfaceTakesOnlyIndirectTouchesAndAHeldGameplayT
     EXPECT_EQ(taps, 1) << "held for the window";
     frame({{3, 3, 100, 100, 1}});
     EXPECT_EQ(taps, 1) << "its release calls nothing";
+
+    // The touch surface belongs to the oriented control: the hero's touch control is another class.
+    director->modeComponent = New<RederEngine::GameObject>(Str("Hero mode"))->AddComponent<HeroTouchControl>();
+    EXPECT_THROW(TouchButton::AxisMask(), ThrownException);
     StaticsOf<GameDirector>().Instance = nullptr;
-    StaticsOf<TouchButton>() = {};
 }
 TEST_F(InputHelperTest, TheLayerFilterPassesSolidCollidersOfLayersZeroAndSevenOnly)
 {

@@ -5,7 +5,9 @@
 #include "game/camera/CameraService.h"
 #include "game/characters/Character.h"
 #include "game/characters/tests/HeroRig.h"
+#include "game/framework/director/GameDirector.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/mechanics/touch/HeroTouchControl.h"
 #include "game/ui/AutoRunElement.h"
 
 namespace CharacterTests
@@ -27,6 +29,7 @@ protected:
     void TearDown() override
     {
         StaticsOf<CameraService>().instance = nullptr;
+        StaticsOf<GameDirector>().Instance = nullptr;
         HeroWorldTest::TearDown();
     }
     // Marks the hero's last move so that a run step shows as a change.
@@ -98,5 +101,30 @@ TEST_F(AutoRunTest, TheFinishStopsTheHeroAndScrollsTheCameraBySpeedTimesFactor)
     EXPECT_NEAR(camera->get_LocalPosition().x, afterFinish + 10.0f / 60.0f, 1e-4f);
     EXPECT_EQ(camera->get_LocalPosition().y, 1.0f);
     EXPECT_EQ(LastMove(), 0.0f) << "no more runs after the finish";
+}
+TEST_F(AutoRunTest, TheFirstElementToStartIsTheModeComponentsListenerAndVetoesTapWalks)
+{
+    Ref<RederEngine::GameObject> directorObject = New<RederEngine::GameObject>(Str("director"));
+    directorObject->SetActive(false);
+    Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
+    Ref<HeroTouchControl> control = New<RederEngine::GameObject>(Str("control"))->AddComponent<HeroTouchControl>();
+    director->modeComponent = control;
+    StaticsOf<GameDirector>().Instance = director;
+
+    element->Begin(runtime);
+    EXPECT_EQ(control->get_Listener().Get(), static_cast<GestureListener*>(element.Get()));
+    Ref<AutoRunElement> second = New<RederEngine::GameObject>(Str("second"))->AddComponent<AutoRunElement>();
+    second->Begin(runtime);
+    EXPECT_EQ(control->gestureListener.Get(), static_cast<System::Object*>(element.Get())) << "the role is taken";
+
+    Ref<GestureListener> listener = control->get_Listener();
+    EXPECT_FALSE(listener->AllowWalk(WalkArgs::Create(false, 1, nullptr, nullptr, 3.0f, 0.0f))) << "a tap walk";
+    EXPECT_TRUE(listener->AllowWalk(Move(0.5f)));
+    EXPECT_TRUE(listener->ConfirmGrow({0.0f, 0.0f}, {0.0f, 1.0f}));
+    EXPECT_TRUE(listener->BeginTouch(1, {0.0f, 0.0f, 0.0f}));
+
+    RederEngine::Object::DestroyImmediate(element->get_gameObject(), false);
+    second->Begin(runtime);
+    EXPECT_EQ(control->gestureListener.Get(), static_cast<System::Object*>(second.Get())) << "a destroyed listener frees the role";
 }
 } // namespace CharacterTests

@@ -1,6 +1,7 @@
 #include "platform/linux/incontrol/InControl.h"
 
 #include <algorithm>
+#include <cmath>
 #include "api/core/Input.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -37,6 +38,34 @@ bool IsPressed(Ref<InputDevice> device, int32_t type)
 {
     return device->GetControl(type)->get_IsPressed();
 }
+
+bool IsDPad(int32_t type)
+{
+    return type >= InputControlType::DPadUp && type <= InputControlType::DPadRight;
+}
+
+// The bridge's axis 0 and 1 are the left stick, 2 and 3 the right one, y pointing down.
+struct StickRow
+{
+    int32_t type;
+    int32_t axis;
+    float scale;
+};
+constexpr StickRow kStickRows[] = {
+    {InputControlType::LeftStickX, 0, 1.0f},
+    {InputControlType::LeftStickY, 1, -1.0f},
+    {InputControlType::RightStickX, 2, 1.0f},
+    {InputControlType::RightStickY, 3, -1.0f},
+};
+
+// The value past the dead zone, scaled back to the full travel and limited to it.
+float OutsideDeadZone(float position)
+{
+    const float magnitude = std::fabs(position);
+    if (!(magnitude > InputControl::kDeadZone))
+        return 0.0f;
+    return std::copysign(std::min(1.0f, (magnitude - InputControl::kDeadZone) / (1.0f - InputControl::kDeadZone)), position);
+}
 } // namespace
 
 Ref<InputControl> InputControl::get_Null()
@@ -51,7 +80,24 @@ void InputControl::ctor(int32_t controlType, int32_t keyCode)
 {
     target = controlType;
     key = keyCode;
+    axis = -1;
+    axisScale = 1.0f;
     enabled = true;
+}
+
+Ref<InputControl> InputControl::Analog(int32_t controlType, int32_t engineAxis, float scale)
+{
+    Ref<InputControl> control = New<InputControl>(controlType, 0);
+    control->axis = engineAxis;
+    control->axisScale = scale;
+    return control;
+}
+
+float InputControl::get_Value()
+{
+    if (!enabled)
+        return 0.0f;
+    return axis >= 0 ? value : (state ? 1.0f : 0.0f);
 }
 
 bool InputControl::UpdateWithState(bool pressed, int32_t tick)
@@ -60,6 +106,17 @@ bool InputControl::UpdateWithState(bool pressed, int32_t tick)
     state = pressed;
     if (state == lastState)
         return false;
+    updateTick = tick;
+    return true;
+}
+
+bool InputControl::UpdateWithValue(float newValue, int32_t tick)
+{
+    lastState = state;
+    state = newValue != 0.0f;
+    if (newValue == value)
+        return false;
+    value = newValue;
     updateTick = tick;
     return true;
 }
@@ -83,8 +140,8 @@ void InputDevice::ctor(Ref<System::String> deviceName, int32_t joystickNumber)
         return;
     for (const ButtonRow& row : kButtonRows)
         controls->Add(New<InputControl>(row.type, kJoystickButtonKey0 + kButtonsPerJoystick * joystick + row.button));
-    controls->Add(New<InputControl>(InputControlType::RightStickX, 0));
-    controls->Add(New<InputControl>(InputControlType::RightStickY, 0));
+    for (const StickRow& row : kStickRows)
+        controls->Add(InputControl::Analog(row.type, row.axis, row.scale));
 }
 
 void InputDevice::Update(int32_t tick)
@@ -93,13 +150,28 @@ void InputDevice::Update(int32_t tick)
     for (int32_t i = 0; i < controls->get_Count(); ++i)
     {
         Ref<InputControl> control = controls->get_Item(i);
-        if (control->key != 0 && control->UpdateWithState(RederEngine::Input::GetKey(control->key), tick))
-            lastChangeTick = tick;
+        bool changed = false;
+        if (control->axis >= 0)
+            changed = control->UpdateWithValue(OutsideDeadZone(RederEngine::Input::GetJoystickPosition(joystick, control->axis) * control->axisScale), tick);
+        else if (control->key != 0)
+            changed = control->UpdateWithState(RederEngine::Input::GetKey(control->key), tick);
+        if (!changed)
+            continue;
+        lastChangeTick = tick;
+        if (control->target == InputControlType::LeftStickX || control->target == InputControlType::LeftStickY)
+            stickTick = tick;
+        else if (IsDPad(control->target))
+            dPadTick = tick;
     }
-    const float x = float(IsPressed(this, InputControlType::DPadRight)) - float(IsPressed(this, InputControlType::DPadLeft));
-    const float y = float(IsPressed(this, InputControlType::DPadUp)) - float(IsPressed(this, InputControlType::DPadDown));
-    direction->x = x;
-    direction->y = y;
+    // The left stick wins a tie.
+    if (stickTick >= dPadTick)
+    {
+        direction->x = GetControl(InputControlType::LeftStickX)->value;
+        direction->y = GetControl(InputControlType::LeftStickY)->value;
+        return;
+    }
+    direction->x = float(IsPressed(this, InputControlType::DPadRight)) - float(IsPressed(this, InputControlType::DPadLeft));
+    direction->y = float(IsPressed(this, InputControlType::DPadUp)) - float(IsPressed(this, InputControlType::DPadDown));
 }
 
 Ref<InputControl> InputDevice::GetControl(int32_t type)
@@ -240,6 +312,9 @@ REDER_CLASS_BEGIN(InputControl, "InControl", "InputControl")
     REDER_STATIC_FIELD(null);
     REDER_FIELD(target);
     REDER_FIELD(key);
+    REDER_FIELD(axis);
+    REDER_FIELD(axisScale);
+    REDER_FIELD(value);
     REDER_FIELD(state);
     REDER_FIELD(lastState);
     REDER_FIELD(updateTick);
@@ -266,6 +341,8 @@ REDER_CLASS_BEGIN(InputDevice, "InControl", "InputDevice")
     REDER_FIELD(controls);
     REDER_FIELD(direction);
     REDER_FIELD(lastChangeTick);
+    REDER_FIELD(stickTick);
+    REDER_FIELD(dPadTick);
     REDER_FIELD(updateTick);
     REDER_FIELD(enabled);
     REDER_FIELD(leftMotorSpeed);

@@ -1,8 +1,8 @@
 // The controller kit, as the game sees it: devices with controls named by the kit's control
 // types, the active device, attach and detach notifications and the kit's tick. This stand-in is
 // fed from the engine's joystick input: a joystick the engine names is a device, and its buttons
-// are the engine's "joystick J button B" keys, laid out as the host's game-controller bridge
-// reports them.
+// are the engine's "joystick J button B" keys and its sticks the engine's joystick axes, laid out
+// as the host's game-controller bridge reports them.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
@@ -28,6 +28,8 @@ struct InputControlType
     static constexpr int32_t Action3 = 21;
     static constexpr int32_t Action4 = 22;
     static constexpr int32_t Command = 300;
+    static constexpr int32_t LeftStickX = 301;
+    static constexpr int32_t LeftStickY = 302;
     static constexpr int32_t RightStickX = 303;
     static constexpr int32_t RightStickY = 304;
 };
@@ -41,25 +43,36 @@ class InputControl final : public System::Object
     };
     static Ref<InputControl> get_Null();
 
+    // Stick axes inside this much of their travel read 0, like the engine's default joystick axes.
+    static constexpr float kDeadZone = 0.19f;
+
     void ctor(int32_t target, int32_t key);
+    // An analog control fed from an engine joystick axis; a negative scale turns it round.
+    static Ref<InputControl> Analog(int32_t target, int32_t axis, float scale);
     // A new state for the kit's tick; answers whether it changed.
     bool UpdateWithState(bool pressed, int32_t tick);
+    // A new value (an analog control is pressed off its rest); answers whether it changed.
+    bool UpdateWithValue(float value, int32_t tick);
 
     bool get_IsPressed() { return enabled && state; }
     bool get_WasPressed() { return enabled && state && !lastState; }
     bool get_WasReleased() { return enabled && !state && lastState; }
-    float get_Value() { return get_IsPressed() ? 1.0f : 0.0f; }
-    bool get_IsButton() { return target != InputControlType::RightStickX && target != InputControlType::RightStickY; }
+    float get_Value();
+    bool get_IsButton() { return axis < 0; }
 
     int32_t target; // the control type
     int32_t key;    // the engine key code that feeds it; 0 for none
+    int32_t axis;   // the engine joystick axis that feeds it; -1 for a button
+    float axisScale;
+    float value;
     bool state;
     bool lastState;
     int32_t updateTick;
     bool enabled;
 };
 
-// The direction of the pad as one two-axis control.
+// The direction of the pad as one two-axis control: the left stick or the d-pad, whichever moved
+// last.
 class TwoAxisInputControl final : public System::Object
 {
     REDER_CLASS(TwoAxisInputControl, System::Object);
@@ -107,6 +120,8 @@ class InputDevice final : public System::Object
     Ref<System::Collections::Generic::List<InputControl>> controls;
     Ref<TwoAxisInputControl> direction;
     int32_t lastChangeTick;
+    int32_t stickTick; // the tick the left stick last moved
+    int32_t dPadTick;  // the tick the d-pad last changed
     int32_t updateTick;
     bool enabled;
     float leftMotorSpeed;

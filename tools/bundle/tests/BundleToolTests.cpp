@@ -439,11 +439,11 @@ TEST_F(BundleToolTest, TheTouchLevelWalksOnTapsAndGrowsOnePieceOnTheSwipe)
     for (const std::string& line : lines)
         if (line.find(" walk ") != std::string::npos || line.find(" piece ") != std::string::npos || line.find(" input 1") != std::string::npos)
             touch.push_back(line.substr(line.find(' ', std::string("level-trace ").size()) + 1));
-    // The first tap finds the ground under it (a point on its body, kind 3) and the hero presses
-    // the plate; every touch's end is a tap, the swipe's too (kind 1, no ground under the
-    // finger), and the swipe grows one piece.
-    EXPECT_EQ(touch, (std::vector<std::string>{"walk 3", "input 1", "walk 1", "piece grown", "walk 1"})) << first.out;
-    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("level-trace F900 final .* hash=[0-9a-f]{8}"))) << lines.back();
+    // A tap finds the ground under it (a point on its body, kind 3): the first walks the hero onto
+    // the plate, the last through the opened door to the pickup. The swipe's end is a tap too
+    // (kind 1, no ground under the finger), and the swipe grows one piece.
+    EXPECT_EQ(touch, (std::vector<std::string>{"walk 3", "input 1", "walk 1", "piece grown", "walk 3"})) << first.out;
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("level-trace F900 final .* collected=\\[0\\] hash=[0-9a-f]{8}"))) << lines.back();
 }
 
 TEST_F(BundleToolTest, TheFirstLevelPlaysTheSameTwiceToItsEnd)

@@ -122,6 +122,12 @@ bool GetMouseButtonUp(int32_t button)
     return input != nullptr && input->GetKeyUp(kMouseButtonKey0 + button);
 }
 
+float GetJoystickPosition(int32_t joystick, int32_t axis)
+{
+    InputManager* input = InputOrNull();
+    return input != nullptr ? input->GetJoystickPosition(joystick, axis) : 0.0f;
+}
+
 System::Object* GetJoystickNamesCall()
 {
     std::vector<std::string> names = GetHostJoystickNames();
@@ -352,6 +358,7 @@ void RegisterInputInternalCalls()
     RegisterInternalCall<icall::Input_GetMouseButtonDown>(&GetMouseButtonDown);
     RegisterInternalCall<icall::Input_GetMouseButtonUp>(&GetMouseButtonUp);
     RegisterInternalCall<icall::Input_GetJoystickNames>(&GetJoystickNamesCall);
+    RegisterInternalCall<icall::Input_GetJoystickPosition>(&GetJoystickPosition);
     RegisterInternalCall<icall::Input_GetTouch_Injected>(&GetTouchInjected);
     RegisterInternalCall<icall::Input_get_touchCount>(&GetTouchCountCall);
     RegisterInternalCall<icall::Input_get_touchSupported>(&GetTouchSupported);

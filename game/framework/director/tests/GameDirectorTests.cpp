@@ -8,6 +8,7 @@
 #include "game/framework/services/SmallServices.h"
 #include "game/camera/CameraService.h"
 #include "game/input/GameInput.h"
+#include "game/input/OrientedTouchControl.h"
 #include "game/levels/elements/market/RemoteSwitchStore.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
 #include "game/platform/SocialService.h"
@@ -118,14 +119,13 @@ TEST_F(DirectorTest, TheControlSchemePicksTheModeClass)
         config->controlScheme = scheme;
         StartQuietly();
         if (scheme == 1)
-            EXPECT_TRUE(Is<PadModeComponent>(director->get_ModeComponent()));
+            EXPECT_TRUE(Is<OrientedTouchControl>(director->get_ModeComponent()));
         else
-        {
-            Ref<HeroTouchControl> control = As<HeroTouchControl>(director->get_ModeComponent());
-            ASSERT_TRUE(control.Get() != nullptr);
-            // Its walk requests go to the running level; with none, the hero takes nothing.
-            EXPECT_EQ(control->walkRequestHandler->Invoke(WalkArgs{}), GameDirector::kWalkRefused);
-        }
+            EXPECT_TRUE(Is<HeroTouchControl>(director->get_ModeComponent()));
+        // Its walk requests go to the running level; with none, the hero takes nothing.
+        Ref<MushroomGrowTarget> control = As<MushroomGrowTarget>(director->get_ModeComponent());
+        ASSERT_TRUE(control.Get() != nullptr);
+        EXPECT_EQ(control->walkRequestHandler->Invoke(WalkArgs{}), GameDirector::kWalkRefused);
         EXPECT_EQ(LogHas(GameTests::TakeLogEntries(), "Unknown control scheme"), scheme == 4);
         TearDown();
     }

@@ -99,7 +99,8 @@ int32_t TiltInput::ModeOrientation()
 {
     Ref<GameDirector> director = GameDirector::get_Instance();
     Ref<ModeComponent> mode = RederEngine::Object::OperatorBool(director) ? director->get_ModeComponent() : nullptr;
-    Ref<OrientedTouchControl> control = RederEngine::Object::OperatorBool(mode) ? mode->GetComponent<OrientedTouchControl>() : nullptr;
+    // The tilt belongs to the oriented control: another mode class is an invalid cast.
+    Ref<OrientedTouchControl> control = Cast<OrientedTouchControl>(mode);
     return RederEngine::Object::OperatorBool(control) ? control->GetOrientation() : OrientedTouchControl::kLandscapeLeft;
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include "api/core/GameObject.h"
 #include "api/ui/Canvas.h"
+#include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/ContentLoader.h"
 #include "game/assets/LoadPlan.h"
@@ -13,6 +14,7 @@
 #include "game/input/OrientedTouchControl.h"
 #include "game/input/TouchEventArgs.h"
 #include "game/levels/LevelRuntime.h"
+#include "game/levels/mechanics/touch/HeroTouchControl.h"
 #include "game/levels/elements/map/ChoiceDialog.h"
 #include "game/levels/elements/market/DownloadProgressIndicator.h"
 #include "game/levels/elements/market/TiltInput.h"
@@ -52,19 +54,25 @@ protected:
         StaticsOf<GameConfig>().instance = nullptr;
         GameTests::ResetScene();
     }
-    // The director's mode component with an oriented touch control beside it; the control reads
-    // the screen's orientation unless it has no source.
-    Ref<OrientedTouchControl> OrientedMode(bool withSource)
+    // A director whose mode component is the given one.
+    template<class Mode>
+    Ref<Mode> DirectorMode()
     {
         Ref<RE::GameObject> directorObject = New<RE::GameObject>(Str("director"));
         directorObject->SetActive(false);
         Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
-        Ref<RE::GameObject> modeObject = New<RE::GameObject>(Str("mode"));
-        director->modeComponent = modeObject->AddComponent<PadModeComponent>();
-        Ref<OrientedTouchControl> control = modeObject->AddComponent<OrientedTouchControl>();
-        if (withSource)
-            control->orientationSource = modeObject->AddComponent<ScreenOrientationSource>();
+        Ref<Mode> mode = New<RE::GameObject>(Str("mode"))->AddComponent<Mode>();
+        director->modeComponent = mode;
         StaticsOf<GameDirector>().Instance = director;
+        return mode;
+    }
+    // The director's mode component is the oriented touch control; it reads the screen's
+    // orientation unless it has no source.
+    Ref<OrientedTouchControl> OrientedMode(bool withSource)
+    {
+        Ref<OrientedTouchControl> control = DirectorMode<OrientedTouchControl>();
+        if (withSource)
+            control->orientationSource = control->get_gameObject()->AddComponent<ScreenOrientationSource>();
         return control;
     }
     Vector2 Frames(int32_t count)
@@ -162,6 +170,25 @@ TEST_F(TiltInputTest, WithoutAnOrientationSourceTheControlCountsAsLandscapeLeft)
     EXPECT_EQ(TiltInput::ModeOrientation(), 3);
     EXPECT_EQ(OrientedMode(true)->GetOrientation(), 4);
     EXPECT_EQ(TiltInput::ModeOrientation(), 4);
+}
+
+TEST_F(TiltInputTest, AnotherModeClassIsAnInvalidCastBeforeAnythingChanges)
+{
+    DirectorMode<HeroTouchControl>();
+    GameTests::MarketState().acceleration = TiltedBy(0.5f);
+    tilt->neutral = {0.01f, 0.02f};
+    try
+    {
+        tilt->Update();
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const ThrownException& thrown)
+    {
+        EXPECT_TRUE(thrown.As<System::InvalidCastException>().Get() != nullptr);
+    }
+    EXPECT_EQ(tilt->neutral.x, 0.01f);
+    EXPECT_EQ(tilt->neutral.y, 0.02f);
+    EXPECT_EQ(tilt->get_MoveAxes().x, 0.0f);
 }
 
 TEST_F(TiltInputTest, ATapOnTheOrientedControlAsksForTheInteraction)
