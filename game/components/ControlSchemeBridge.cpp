@@ -14,7 +14,7 @@ void ControlTouchPanel::SetInput(int32_t id, float x, float y)
         return;
     if (id == kPress)
     {
-        if (pressed || !Asks(acceptsTouch))
+        if (pressed || !Allows(acceptsTouch))
             return;
         pressed = true;
         pressPoint = {x, y};
@@ -25,7 +25,7 @@ void ControlTouchPanel::SetInput(int32_t id, float x, float y)
     {
         if (gesture.Get() != nullptr)
             gesture->Move(x, y, gesture->get_Threshold());
-        if (Asks(acceptsMove) && direction.Get() != nullptr)
+        if (Allows(acceptsMove) && direction.Get() != nullptr)
             direction->Invoke(x - pressPoint.x, y - pressPoint.y);
     }
     else if (id == kRelease && pressed)

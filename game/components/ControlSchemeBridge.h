@@ -48,7 +48,7 @@ class ControlTouchPanel final : public RederEngine::MonoBehaviour
     RederEngine::Vector2 pressPoint;
 
 private:
-    static bool Asks(const Ref<PanelQuery>& query) { return query.Get() == nullptr || query->Invoke(); }
+    static bool Allows(const Ref<PanelQuery>& query) { return query.Get() == nullptr || query->Invoke(); }
 };
 
 class ControlSchemeBridge final : public ControlSchemeBase
