@@ -7,21 +7,39 @@
 #include "game/ui/controls/TimeScaleWatcher.h"
 #include "game/ui/controls/TutorialPanel.h"
 
-void ControlLayout::set_LayoutMode(int32_t value)
-{
-    if (value == layoutMode)
-        return;
-    layoutMode = value;
-    ++rebuilds;
-}
-
 void ControlTouchPanel::SetInput(int32_t id, float x, float y)
 {
     lastId = id;
-    if (acceptsMove.Get() != nullptr && !acceptsMove->Invoke())
+    if (!get_enabled())
         return;
-    if (direction.Get() != nullptr)
-        direction->Invoke(x, y);
+    if (id == kPress)
+    {
+        if (pressed || !Allows(acceptsTouch))
+            return;
+        pressed = true;
+        pressPoint = {x, y};
+        if (gesture.Get() != nullptr)
+            gesture->Begin(x, y);
+    }
+    else if (id == kMove && pressed)
+    {
+        if (gesture.Get() != nullptr)
+            gesture->Move(x, y, gesture->get_Threshold());
+        if (Allows(acceptsMove) && direction.Get() != nullptr)
+            direction->Invoke(x - pressPoint.x, y - pressPoint.y);
+    }
+    else if (id == kRelease && pressed)
+    {
+        pressed = false;
+        if (gesture.Get() != nullptr)
+            gesture->End(kTapWindow);
+    }
+}
+
+void ControlTouchPanel::Update()
+{
+    if (pressed && gesture.Get() != nullptr)
+        gesture->CheckHold(kTapWindow);
 }
 
 void ControlSchemeBridge::ctor()
@@ -60,12 +78,12 @@ bool ControlSchemeBridge::ControlUpdate()
 
 int32_t ControlSchemeBridge::get_LayoutMode()
 {
-    return layout->get_LayoutMode();
+    return layout->get_Mode();
 }
 
 void ControlSchemeBridge::set_LayoutMode(int32_t value)
 {
-    layout->set_LayoutMode(value);
+    layout->set_Mode(value);
 }
 
 void ControlSchemeBridge::ShowChoice(Ref<System::Array<ChoiceItem>> items, Ref<System::ActionOf<int32_t>> onPress, Ref<System::ActionOf<int32_t>> onRelease)
@@ -77,21 +95,6 @@ void ControlSchemeBridge::HideChoice()
 {
     overlay->Hide();
 }
-
-REDER_CLASS_BEGIN(ControlLayout, "", "ControlLayout")
-    REDER_CONSTRUCTOR(void());
-    REDER_FIELD(mode);
-    REDER_FIELD(active);
-    REDER_FIELD(visible);
-    REDER_FIELD(layoutMode);
-    REDER_FIELD_ACCESS(rebuilds, kFieldPrivate);
-    REDER_FIELD(arrows);
-    REDER_METHOD(get_Mode);
-    REDER_METHOD(get_IsActive);
-    REDER_METHOD(IsVisible);
-    REDER_METHOD(get_LayoutMode);
-    REDER_METHOD(set_LayoutMode);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PanelQuery, "", "PanelQuery")
 REDER_CLASS_END()
@@ -105,7 +108,11 @@ REDER_CLASS_BEGIN(ControlTouchPanel, "", "ControlTouchPanel")
     REDER_FIELD(direction);
     REDER_FIELD_ACCESS(gesture, kFieldPrivate);
     REDER_FIELD_ACCESS(lastId, kFieldPrivate);
+    REDER_FIELD_ACCESS(pressed, kFieldPrivate);
+    REDER_FIELD_ACCESS(pressPoint, kFieldPrivate);
     REDER_METHOD(SetInput);
+    REDER_METHOD(Update);
+    REDER_METHOD(OnDisable);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ControlSchemeBridge, "", "ControlSchemeBridge")

@@ -1,36 +1,15 @@
 // ControlSchemeBridge: the control layout component that wires its touch panel to the layout
 // base's handlers, shows the direction arrows only while the game clock runs and no blocking
-// hint is up, and passes choice requests to the choice overlay. ControlLayout and
-// ControlTouchPanel stand in for the on-screen layout object and its touch panel until the
-// camera and level-mechanics work brings theirs.
+// hint is up, and passes choice requests to the choice overlay.
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedDelegate.h"
+#include "game/presentation/controls/ControlLayout.h"
 #include "game/ui/controls/ControlSchemeBase.h"
 
 class ChoiceOverlay;
 class DirectionArrows;
 class TimeScaleWatcher;
-
-class ControlLayout final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(ControlLayout, RederEngine::MonoBehaviour);
-    void ctor() { mode = 3; }
-    // Axis bits: 1 horizontal, 2 vertical.
-    int32_t get_Mode() { return mode; }
-    bool get_IsActive() { return active; }
-    bool IsVisible() { return visible; }
-    int32_t get_LayoutMode() { return layoutMode; }
-    // A changed mode rebuilds the layout.
-    void set_LayoutMode(int32_t value);
-
-    int32_t mode;
-    bool active;
-    bool visible;
-    int32_t layoutMode;
-    int32_t rebuilds;
-    Ref<DirectionArrows> arrows;
-};
 
 class PanelQuery final : public DelegateOf<PanelQuery, bool()>
 {
@@ -42,17 +21,34 @@ class PanelDirectionHandler final : public DelegateOf<PanelDirectionHandler, voi
     REDER_CLASS(PanelDirectionHandler, System::MulticastDelegate);
 };
 
+// The touch panel of a control scheme. Inputs (id, x, y) are touches in the panel's plane: id 0
+// presses, 1 moves, 2 releases. A press the scheme takes starts the scheme's gesture, which tells a
+// swipe from a tap; each move the scheme allows also goes to the direction handler as the offset
+// from the press. A disabled panel takes nothing and drops the touch it had.
 class ControlTouchPanel final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(ControlTouchPanel, RederEngine::MonoBehaviour);
-    // A direction input of the panel's pointer id goes to the direction handler when accepted.
+    static constexpr int32_t kPress = 0;
+    static constexpr int32_t kMove = 1;
+    static constexpr int32_t kRelease = 2;
+    // Seconds within which a release is a tap, and after which a held touch is one.
+    static constexpr float kTapWindow = 0.1201f;
+
     void SetInput(int32_t id, float x, float y);
+    // A touch held still becomes a tap once the window has passed.
+    void Update();
+    void OnDisable() { pressed = false; }
 
     Ref<PanelQuery> acceptsTouch;
     Ref<PanelQuery> acceptsMove;
     Ref<PanelDirectionHandler> direction;
     Ref<TouchGesture> gesture;
     int32_t lastId;
+    bool pressed;
+    RederEngine::Vector2 pressPoint;
+
+private:
+    static bool Allows(const Ref<PanelQuery>& query) { return query.Get() == nullptr || query->Invoke(); }
 };
 
 class ControlSchemeBridge final : public ControlSchemeBase

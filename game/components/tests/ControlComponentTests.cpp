@@ -24,6 +24,7 @@
 #include "game/framework/localisation/Localisation.h"
 #include "game/gameplay/MotionTracker.h"
 #include "game/input/TouchEventArgs.h"
+#include "game/input/TouchGesture.h"
 #include "game/input/TouchTarget.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/levels/MessageDialog.h"
@@ -199,7 +200,8 @@ TEST_F(ControlComponentTest, ATinyInputShrinksThePointerWithoutTurningAndTheNext
 {
     Ref<RE::GameObject> owner = New<RE::GameObject>(Str("pointer"));
     Ref<ControlLayout> layout = owner->AddComponent<ControlLayout>();
-    layout->visible = true;
+    layout->arrows = owner->AddComponent<DirectionArrows>();
+    layout->arrows->set_Shown(true);
     Ref<DirectionPointer> pointer = owner->AddComponent<DirectionPointer>();
     pointer->owner = layout;
     Frame(0.1f);
@@ -215,6 +217,57 @@ TEST_F(ControlComponentTest, ATinyInputShrinksThePointerWithoutTurningAndTheNext
     EXPECT_EQ(pointer->scale, 0.0f);
     pointer->SetDirection(0.0f, 1.0f);
     EXPECT_FLOAT_EQ(pointer->angle, 1.5707964f) << "an invisible pointer appears already turned";
+}
+
+// ---- ControlTouchPanel
+
+TEST_F(ControlComponentTest, ThePanelsTouchesFeedTheGestureAndTheMovesItAllowsGiveTheOffsetFromThePress)
+{
+    Ref<ControlTouchPanel> panel = New<RE::GameObject>(Str("panel"))->AddComponent<ControlTouchPanel>();
+    bool takes = false, moves = false;
+    std::vector<RE::Vector2> directions;
+    int swipes = 0, taps = 0;
+    panel->acceptsTouch = PanelQuery::FromLambda([&takes] { return takes; });
+    panel->acceptsMove = PanelQuery::FromLambda([&moves] { return moves; });
+    panel->direction = PanelDirectionHandler::FromLambda([&directions](float x, float y) { directions.push_back({x, y}); });
+    panel->gesture = New<TouchGesture>(30.0f);
+    panel->gesture->swiped = SwipeHandler::FromLambda([&swipes](RE::Vector2) { ++swipes; });
+    panel->gesture->tapped = System::Action::FromLambda([&taps] { ++taps; });
+
+    panel->SetInput(ControlTouchPanel::kMove, 50.0f, 0.0f);
+    panel->SetInput(ControlTouchPanel::kPress, 10.0f, 10.0f);
+    panel->SetInput(ControlTouchPanel::kMove, 50.0f, 10.0f);
+    EXPECT_EQ(swipes + int(directions.size()), 0) << "no move without a press, no press the scheme refuses";
+
+    takes = true;
+    panel->SetInput(ControlTouchPanel::kPress, 10.0f, 10.0f);
+    panel->SetInput(ControlTouchPanel::kMove, 50.0f, 10.0f);
+    EXPECT_EQ(swipes, 1) << "40 past the threshold of 30";
+    EXPECT_TRUE(directions.empty()) << "the scheme refuses moves";
+    moves = true;
+    panel->SetInput(ControlTouchPanel::kMove, 60.0f, 4.0f);
+    ASSERT_EQ(directions.size(), 1u);
+    EXPECT_EQ(directions[0].x, 50.0f);
+    EXPECT_EQ(directions[0].y, -6.0f);
+    panel->SetInput(ControlTouchPanel::kRelease, 60.0f, 4.0f);
+    EXPECT_EQ(taps, 0) << "a swipe is no tap";
+
+    // A quick release and a touch held past the window are taps.
+    panel->SetInput(ControlTouchPanel::kPress, 0.0f, 0.0f);
+    panel->SetInput(ControlTouchPanel::kRelease, 0.0f, 0.0f);
+    EXPECT_EQ(taps, 1);
+    panel->SetInput(ControlTouchPanel::kPress, 0.0f, 0.0f);
+    GameTests::Scene().time += 0.2f;
+    panel->Update();
+    EXPECT_EQ(taps, 2);
+
+    // Disabling drops the touch: its later moves reach nothing.
+    panel->set_enabled(false);
+    panel->OnDisable();
+    panel->SetInput(ControlTouchPanel::kPress, 0.0f, 0.0f);
+    panel->set_enabled(true);
+    panel->SetInput(ControlTouchPanel::kMove, 5.0f, 0.0f);
+    EXPECT_EQ(directions.size(), 1u);
 }
 
 // ---- ChoiceBubbles

@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/characters/Character.h"
 #include "game/characters/Hero.h"
+#include "game/framework/director/FlowScreens.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/mechanics/WalkArgs.h"
@@ -93,6 +94,41 @@ bool RouteFollower::Stop()
         return false;
     level = nullptr;
     return true;
+}
+
+bool RouteLevelFlow::IsShowingStart()
+{
+    return FlowScreens::IsShowingStart();
+}
+
+void RouteLevelFlow::PressStart()
+{
+    FlowScreens::PressStart();
+}
+
+void RouteLevelFlow::ContinueMode()
+{
+    FlowScreens::ContinueMode();
+}
+
+bool RouteLevelFlow::IsShowingMap()
+{
+    return FlowScreens::IsShowingMap();
+}
+
+void RouteLevelFlow::StartLevel(Ref<System::Object> level)
+{
+    FlowScreens::StartLevel(level);
+}
+
+bool RouteLevelFlow::IsShowingResult()
+{
+    return FlowScreens::IsShowingResult();
+}
+
+void RouteLevelFlow::LeaveResult()
+{
+    FlowScreens::LeaveResult();
 }
 
 Ref<LevelRuntime> RouteLevelFlow::get_CurrentLevel()

@@ -59,18 +59,18 @@ private:
 REDER_VALUE_TYPE(RouteFollower);
 
 // The level flow the runner drives: its start, map and result screens, the mode component's
-// continue, starting a level by reference and the running level. The director's flow has no
-// screens of its own yet, so this base answers "not shown" and starts nothing; a game sets its own.
+// continue, starting a level by reference and the running level. By default these are the game
+// director's screens; a test or a game with other screens sets its own.
 class RouteLevelFlow : public System::Object
 {
     REDER_CLASS(RouteLevelFlow, System::Object);
-    virtual bool IsShowingStart() { return false; }
-    virtual void PressStart() {}
-    virtual void ContinueMode() {}
-    virtual bool IsShowingMap() { return false; }
-    virtual void StartLevel(Ref<System::Object> level) { (void)level; }
-    virtual bool IsShowingResult() { return false; }
-    virtual void LeaveResult() {}
+    virtual bool IsShowingStart();
+    virtual void PressStart();
+    virtual void ContinueMode();
+    virtual bool IsShowingMap();
+    virtual void StartLevel(Ref<System::Object> level);
+    virtual bool IsShowingResult();
+    virtual void LeaveResult();
     // The game director's current level.
     virtual Ref<LevelRuntime> get_CurrentLevel();
 };

@@ -11,6 +11,8 @@
 #include "engine/scripting/runtime/InternalCall.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/presentation/screens/tests/ScreenDouble.h"
+#include "game/components/DirectionIndicators.h"
+#include "game/presentation/controls/ControlLayout.h"
 #include "game/presentation/controls/JoystickTouchPad.h"
 #include "game/presentation/controls/TouchJoystick.h"
 #include "game/presentation/controls/TouchStick.h"
@@ -342,5 +344,35 @@ TEST_F(JoystickTouchPadTest, TheRectSitsInsideTheSafeAreaWithThePhoneOrTabletOff
     pad->CornerOffsets(parent, lowerLeft, upperRight);
     ExpectVector(lowerLeft, 30.0f, bottom + 20.0f);
     SetHostMainView(nullptr);
+}
+TEST_F(JoystickTouchPadTest, AChangedLayoutModeRebuildsTheArrowTargetsAndTheJoystickAxesAtOnce)
+{
+    Ref<ControlLayout> layout = New<RE::GameObject>(Str("layout"))->AddComponent<ControlLayout>();
+    layout->arrows = layout->get_gameObject()->AddComponent<DirectionArrows>();
+    layout->arrows->layout = layout;
+    layout->arrows->set_Shown(true);
+    layout->pad = pad;
+    pad->set_Enabled(true);
+    auto targets = [&layout] {
+        std::vector<float> out;
+        for (int32_t i = 0; i < 4; ++i)
+            out.push_back((*layout->arrows->arrows)[i]->targetAlpha);
+        return out;
+    };
+    EXPECT_EQ(targets(), (std::vector<float>{0.2f, 0.2f, 0.2f, 0.2f}));
+    layout->set_Mode(1);
+    EXPECT_EQ(targets(), (std::vector<float>{0.2f, 0.2f, 0.0f, 0.0f})) << "before any frame";
+    EXPECT_EQ(pad->joystick->get_AxisMask(), 1);
+    pad->set_JoystickAxes(3);
+    layout->set_Mode(1);
+    EXPECT_EQ(pad->joystick->get_AxisMask(), 3) << "an unchanged mode rebuilds nothing";
+
+    EXPECT_TRUE(layout->IsVisible());
+    layout->arrows->set_Shown(false);
+    EXPECT_FALSE(layout->IsVisible()) << "no pointer while the arrows are hidden";
+    layout->arrows->set_Shown(true);
+    layout->set_enabled(false);
+    EXPECT_FALSE(layout->get_IsActive());
+    EXPECT_FALSE(layout->IsVisible());
 }
 } // namespace

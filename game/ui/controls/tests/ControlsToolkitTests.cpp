@@ -138,7 +138,6 @@ protected:
         ControlsToolkitTest::SetUp();
         Ref<RE::GameObject> owner = New<RE::GameObject>(Str("Arrows"));
         layout = owner->AddComponent<ControlLayout>();
-        layout->active = true;
         arrows = owner->AddComponent<DirectionArrows>();
         arrows->layout = layout;
         for (int32_t i = 0; i < 4; ++i)

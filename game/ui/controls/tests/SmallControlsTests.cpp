@@ -158,10 +158,11 @@ TEST_F(SmallControlsTest, TheArrowsShowOnlyWhileTheClockRunsTheyAreWantedAndNoBl
         EXPECT_EQ(bridge->layout->arrows->get_Shown(), c.shown) << c.timeScale << c.wanted << c.blockingHint;
         StaticsOf<TutorialPanel>() = {};
     }
-    bridge->panel->SetInput(1, 0.5f, -0.5f);
+    bridge->panel->SetInput(ControlTouchPanel::kPress, 0.0f, 0.0f);
+    bridge->panel->SetInput(ControlTouchPanel::kMove, 0.5f, -0.5f);
     EXPECT_EQ(bridge->lastDirection.x, 0.0f) << "not while the layout refuses moves";
     bridge->SetMoveEnabled(true);
-    bridge->panel->SetInput(1, 0.5f, -0.5f);
+    bridge->panel->SetInput(ControlTouchPanel::kMove, 0.5f, -0.5f);
     EXPECT_EQ(bridge->lastDirection.x, 0.5f) << "the panel's direction reaches the layout";
     bridge->SetPanelEnabled(2);
     EXPECT_FALSE(bridge->panel->get_enabled());

@@ -1,0 +1,85 @@
+#include "game/framework/director/FlowScreens.h"
+
+#include "api/core/Debug.h"
+#include "engine/scripting/runtime/ManagedText.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/levels/LevelAddress.h"
+#include "game/levels/LevelRuntime.h"
+#include "game/levels/elements/map/MapMenu.h"
+#include "game/levels/elements/map/MenuScreenStandIns.h"
+#include "game/ui/results/ResultsHost.h"
+
+namespace FlowScreens
+{
+namespace
+{
+constexpr int32_t kDefaultStart = 0;
+} // namespace
+
+Ref<MapMenu> Root()
+{
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (!RederEngine::Object::OperatorBool(director) || !RederEngine::Object::OperatorBool(director->screenRoot))
+        return nullptr;
+    return director->screenRoot;
+}
+
+bool IsShowingStart()
+{
+    Ref<MapMenu> root = Root();
+    return root && root->sessionScreen && root->IsCurrent(root->sessionScreen);
+}
+
+void PressStart()
+{
+    Ref<MapMenu> root = Root();
+    if (!root)
+        return;
+    if (Ref<SessionScreen> session = As<SessionScreen>(root->sessionScreen); session && session->continueRequested)
+        session->continueRequested->Invoke();
+}
+
+void ContinueMode()
+{
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (RederEngine::Object::OperatorBool(director) && RederEngine::Object::OperatorBool(director->get_ModeComponent()))
+        director->get_ModeComponent()->SetActive(true);
+}
+
+bool IsShowingMap()
+{
+    Ref<MapMenu> root = Root();
+    return root && root->mapScreen && root->IsCurrent(root->mapScreen);
+}
+
+void StartLevel(const Ref<System::Object>& level)
+{
+    Ref<MapMenu> root = Root();
+    if (!root)
+        return;
+    Ref<LevelAddress> address = As<LevelAddress>(level);
+    if (!address)
+    {
+        RederEngine::Debug::LogError(Str("A level to start is not a level address"));
+        return;
+    }
+    root->EnterLevel(address, kDefaultStart);
+}
+
+bool IsShowingResult()
+{
+    Ref<MapMenu> root = Root();
+    return root && root->resultsHost && root->IsCurrent(root->resultsHost);
+}
+
+void LeaveResult()
+{
+    if (!IsShowingResult())
+        return;
+    Ref<ResultsHost> results = Root()->resultsHost;
+    if (results->get_Choice() == 0)
+        results->RaisePrimary();
+    else
+        results->RaiseSecondary();
+}
+} // namespace FlowScreens
