@@ -119,6 +119,7 @@ void HostVideoPlayer::prepareAsset(const std::shared_ptr<AVURLAsset>& asset, con
     {
         m_Player = std::make_unique<AVPlayer>(m_PlayerItem);
         m_Player->observeCurrentItem([this](bool hasItem) { onCurrentItem(hasItem); }, true);
+        m_RouteObserver = AVAudioSessionAddRouteChangeObserver([](int32_t) { AudioRouteChanged(); });
     }
     else if (m_Player->currentItem() == m_PlayerItem)
         m_Player->seekToTime(kCMTimeZero);
@@ -300,6 +301,8 @@ void HostVideoPlayer::cleanupPlayer()
         m_Player->removeCurrentItemObserver();
         m_Player->pause();
         m_Player.reset();
+        AVAudioSessionRemoveRouteChangeObserver(m_RouteObserver);
+        m_RouteObserver = 0;
     }
     if (m_PlayerItem != nullptr)
     {
