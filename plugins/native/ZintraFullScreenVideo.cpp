@@ -396,7 +396,7 @@ void ZintraFullScreenVideo::buildSubtitleBox()
 {
     const HostView* view = HostMainView();
     const bool tablet = view != nullptr && std::strncmp(view->GetProfile().model, "iPad", 4) == 0;
-    m_SubtitleBox = std::make_unique<ZintraVideoSubtitleBox>(tablet);
+    m_SubtitleBox = std::make_unique<ZintraVideoSubtitleParent>(tablet);
     if (m_ContentView)
         m_ContentView->AddSubview("subtitle box");
     m_Subtitles = LoadSubtitles(*m_Settings.subtitleUrl);
@@ -413,7 +413,7 @@ std::string ZintraFullScreenVideo::subtitleText()
         return due;
     m_SubtitleBox->label.text = due;
     const FullScreenVideoHost host = Host();
-    ZintraVideoSubtitleBox::Layout layout;
+    ZintraVideoSubtitleParent::Layout layout;
     layout.contentWidth = host.rootWidth;
     layout.playerHeight = host.rootHeight;
     VideoBoundsInView(m_ViewController->videoGravity, m_Player->videoWidth(), m_Player->videoHeight(), host.rootWidth, host.rootHeight,

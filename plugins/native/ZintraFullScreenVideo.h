@@ -125,7 +125,7 @@ public:
     // The subtitle renderer's step: the line due at the player's time goes into the box's label,
     // and the box fits itself to each new line. Answers the line (empty between lines).
     std::string subtitleText();
-    const ZintraVideoSubtitleBox* subtitleBox() const { return m_SubtitleBox.get(); }
+    const ZintraVideoSubtitleParent* subtitleBox() const { return m_SubtitleBox.get(); }
 
 private:
     explicit ZintraFullScreenVideo(Settings settings) : m_Settings(std::move(settings)) {}
@@ -144,6 +144,6 @@ private:
     std::unique_ptr<ZintraContentView> m_ContentView;
     std::vector<std::shared_ptr<ZintraFullScreenVideoListener>> m_Waiting;
     std::vector<std::shared_ptr<ZintraFullScreenVideoListener>> m_Served;
-    std::unique_ptr<ZintraVideoSubtitleBox> m_SubtitleBox;
+    std::unique_ptr<ZintraVideoSubtitleParent> m_SubtitleBox;
     bool m_Finished = false;
 };

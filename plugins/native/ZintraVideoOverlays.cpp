@@ -123,7 +123,7 @@ void MRDemoSupport::contentViewReady(ZintraContentView& contentView)
     shown = contentView.AddSubview("overlay " + overlayText) || shown;
 }
 
-ZintraVideoSubtitleBox::ZintraVideoSubtitleBox(bool tablet)
+ZintraVideoSubtitleParent::ZintraVideoSubtitleParent(bool tablet)
 {
     label.fontSize = tablet ? 32.0f : 18.0f;
     label.bold = true;
@@ -131,7 +131,7 @@ ZintraVideoSubtitleBox::ZintraVideoSubtitleBox(bool tablet)
     std::fill(label.textColor, label.textColor + 4, 1.0f);
 }
 
-void ZintraVideoSubtitleBox::FitToText(const Layout& layout)
+void ZintraVideoSubtitleParent::FitToText(const Layout& layout)
 {
     if (label.text.empty())
     {
@@ -147,7 +147,7 @@ void ZintraVideoSubtitleBox::FitToText(const Layout& layout)
     bottomConstant = -offset;
 }
 
-ZintraRect ZintraVideoSubtitleBox::Frame(float contentWidth, float contentHeight) const
+ZintraRect ZintraVideoSubtitleParent::Frame(float contentWidth, float contentHeight) const
 {
     return {(contentWidth - widthConstant) * 0.5f, contentHeight + bottomConstant - heightConstant, widthConstant, heightConstant};
 }

@@ -75,9 +75,9 @@ public:
 
 // The subtitle box: a bold white label (32 points on a tablet, 18 elsewhere) centred above the
 // content view's bottom, whose height, width and bottom constants follow each line.
-struct ZintraVideoSubtitleBox
+struct ZintraVideoSubtitleParent
 {
-    explicit ZintraVideoSubtitleBox(bool tablet);
+    explicit ZintraVideoSubtitleParent(bool tablet);
 
     ZintraLabel label;
     float heightConstant = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/gfx/GfxDevice.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/video/VideoDataProvider.h"
 #include "engine/video/avf/MediaLoaderRates.h"
@@ -170,7 +171,15 @@ void KitAudioItem::SetAudioMix(const std::vector<AudioMixInput>& inputs)
 const VideoTextureCachePlatform& HostVideoTextureCachePlatform()
 {
     static const VideoTextureCachePlatform s_Platform = {
-        [](bool) { return CreateCVTextureCache(); },
+        [](bool metal) -> void* {
+            // The Metal cache is made on the device's own MTLDevice.
+            GfxDevice* device = GetGfxDevice();
+            if (!metal || device == nullptr)
+                return CreateCVTextureCache();
+            CVMetalTextureCacheRef cache = nullptr;
+            CVMetalTextureCacheCreate(nullptr, nullptr, device->GetNativeGfxDevice(), nullptr, &cache);
+            return cache;
+        },
         [](void* cache) { CFRelease(cache); },
         [](void* cache) { FlushCVTextureCache(cache); },
         [](void* cache, void* buffer, uint32_t width, uint32_t height, uintptr_t& native, void*& wrapper) {

@@ -278,7 +278,7 @@ TEST_F(VideoPluginTest, TheSubtitleBoxFitsEachLineAndSitsInTheBandBelowThePictur
         players.time = c.time;
         std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current();
         video->subtitleText();
-        const ZintraVideoSubtitleBox* box = video->subtitleBox();
+        const ZintraVideoSubtitleParent* box = video->subtitleBox();
         ASSERT_NE(box, nullptr);
         EXPECT_FLOAT_EQ(box->heightConstant, c.height) << c.time;
         EXPECT_FLOAT_EQ(box->widthConstant, c.width) << c.time;

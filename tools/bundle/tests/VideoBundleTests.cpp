@@ -116,6 +116,33 @@ TEST_F(BundleToolTest, APlatformContainerURLPlaysThroughThePlatformPlayer)
     EXPECT_LT(blue[0] + blue[1], 40);
 }
 
+// A clip stored in the player data under a platform container's name plays through the platform
+// player too: the media kit reads its slice of "resources.resource" through the resource loader.
+TEST_F(BundleToolTest, AStoredPlatformContainerClipPlaysThroughTheResourceLoader)
+{
+    ASSERT_EQ(Make("raw", "raw-video clip.webm generate 64 64 30 red:30 blue:30\n").exitCode, 0);
+    std::filesystem::copy_file(Path("raw/Data/Raw/clip.webm"), Path("stored.mp4"));
+    const std::string description = std::string("default-resources ") + Description("../shaders/builtin.txt") +
+                                    "\nvideo Stored from stored.mp4"
+                                    "\nscene Assets/Scenes/Stored.reder\nobject Camera at 0 0 -10\n"
+                                    "component Camera on Camera m_ClearFlags=2 m_BackGroundColor=(0, 0, 0, 1) orthographic=true \"orthographic size\"=5\n"
+                                    "object Screen at 0 0 0\ncomponent VideoPlayer on Screen m_VideoClip=@asset:Stored m_TargetCamera=@Camera/Camera "
+                                    "m_RenderMode=0 m_AspectRatio=5 m_PlayOnAwake=true\n";
+    ASSERT_EQ(Make("stored", description).exitCode, 0);
+    const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "30",
+                               "--frames", "50", "--dump-frames", Path("frames-stored"), Path("stored")});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_EQ(drawn.out.find("Error"), std::string::npos) << drawn.out;
+    const std::vector<int> red = PngPixel(Path("frames-stored/frame-000010.png"), 375, 667);
+    const std::vector<int> blue = PngPixel(Path("frames-stored/frame-000045.png"), 375, 667);
+    ASSERT_EQ(red.size(), 3u);
+    ASSERT_EQ(blue.size(), 3u);
+    EXPECT_GT(red[0], 200);
+    EXPECT_LT(red[1] + red[2], 40);
+    EXPECT_GT(blue[2], 200);
+    EXPECT_LT(blue[0] + blue[1], 40);
+}
+
 TEST_F(BundleToolTest, VideoLinesNameAPlayableClip)
 {
     ASSERT_TRUE(WriteVideoTestClipFile(Path("clip.webm"), VideoTestClipOptions()));
