@@ -75,6 +75,26 @@ TEST_F(HostVideoPlayerTest, AnUnplayableAssetReportsOnceWithNoError)
     EXPECT_EQ(ready, 0);
 }
 
+TEST_F(HostVideoPlayerTest, AStreamedURLPlaysButCannotPlayToATexture)
+{
+    std::FILE* file = std::fopen((PlayerClipFolder() + "host-player.webm").c_str(), "rb");
+    std::vector<uint8_t> bytes(size_t(std::filesystem::file_size(PlayerClipFolder() + "host-player.webm")));
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+    const std::string url = "https://127.0.0.1/host-player.webm";
+    AVFoundationScriptRemoteBytes(url, bytes);
+    ASSERT_TRUE(player.loadVideo(url));
+    Turns(4);
+    ASSERT_EQ(ready, 1);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(player.playToTexture());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[prepareReader]Error: non-file url. no video to texture.\n"), std::string::npos);
+    EXPECT_EQ(errors, std::vector<std::string>{"non-file url. no video to texture."});
+    player.playVideoPlayer();
+    EXPECT_TRUE(player.isPlaying()) << "the kit's player still plays it";
+    AVFoundationScriptRemoteBytes(url, {});
+}
+
 TEST_F(HostVideoPlayerTest, EitherOrderOfTheNotificationsMakesOneReady)
 {
     // A new player hears of its item before the item is ready; a reused one the other way round.
