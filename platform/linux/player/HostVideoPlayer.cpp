@@ -174,6 +174,29 @@ bool HostVideoPlayer::play(bool toTexture)
     return true;
 }
 
+bool HostVideoPlayer::playToView(VideoPlayerView& view)
+{
+    if (!m_PlayerReady)
+        return false;
+    view.player = m_Player.get();
+    return play(false);
+}
+
+bool HostVideoPlayer::setAudioVolume(float volume)
+{
+    if (!m_PlayerReady)
+        return false;
+    auto mix = std::make_shared<AVMutableAudioMix>();
+    for (const AVAssetTrack* track : m_Asset->tracksWithMediaType(AVMediaTypeAudio))
+    {
+        std::shared_ptr<AVMutableAudioMixInputParameters> parameters = AVMutableAudioMixInputParameters::audioMixInputParametersWithTrack(track);
+        parameters->setVolume(volume, kCMTimeZero);
+        mix->inputParameters.push_back(parameters);
+    }
+    m_PlayerItem->setAudioMix(mix);
+    return true;
+}
+
 bool HostVideoPlayer::isPlaying()
 {
     return m_PlayerReady && m_Player->rate() != 0.0f;

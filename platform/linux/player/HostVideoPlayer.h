@@ -22,6 +22,14 @@ void CMVideoSampling_Release(CMVideoSampling* sampling);
 uintptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, CVPixelBufferRef pixelBuffer, size_t* width, size_t* height);
 uintptr_t CMVideoSampling_CurrentTexture(CMVideoSampling* sampling);
 
+// A view whose layer shows a player (nothing is drawn here); it lets go of the player first when
+// it goes.
+struct VideoPlayerView
+{
+    ~VideoPlayerView() { player = nullptr; }
+    AVPlayer* player = nullptr;
+};
+
 class HostVideoPlayer final : public FullScreenVideoHostPlayer
 {
 public:
@@ -34,8 +42,13 @@ public:
     bool loadVideo(const std::string& url) override;
     bool readyToPlay() const { return m_PlayerReady; }
     float durationSeconds() const;
+    CMTime duration() const { return m_Duration; }
     void playVideoPlayer() override { play(false); }
     bool playToTexture() { return play(true); }
+    // Plays, giving the view the player first.
+    bool playToView(VideoPlayerView& view);
+    // Every audio track at that volume through the item's audio mix; false before ready.
+    bool setAudioVolume(float volume);
     bool isPlaying() override;
     void pause();
     void resume() override;

@@ -95,6 +95,34 @@ TEST_F(HostVideoPlayerTest, AStreamedURLPlaysButCannotPlayToATexture)
     AVFoundationScriptRemoteBytes(url, {});
 }
 
+TEST_F(HostVideoPlayerTest, APlayerViewGetsThePlayerAndTheVolumeReachesEveryAudioTrack)
+{
+    VideoTestClipOptions options = RedThenBlueClipOptions(30, 15);
+    for (int i = 0; i < 2; ++i)
+    {
+        VideoTestAudioTrack track;
+        track.codecId = "A_VORBIS", track.toneHz = 441.0, track.sampleRate = 22050.0;
+        options.audioTracks.push_back(track);
+    }
+    ASSERT_TRUE(WriteVideoTestClipFile(PlayerClipFolder() + "two-tracks.webm", options));
+    VideoPlayerView view;
+    EXPECT_FALSE(player.setAudioVolume(0.5f)) << "not before ready";
+    EXPECT_FALSE(player.playToView(view));
+    ASSERT_TRUE(player.loadVideo(Url("two-tracks.webm")));
+    Turns(4);
+    ASSERT_EQ(ready, 1);
+    ASSERT_TRUE(player.playToView(view));
+    EXPECT_EQ(view.player, player.player());
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(player.setAudioVolume(0.5f));
+    const std::shared_ptr<AVMutableAudioMix>& mix = player.player()->currentItem()->audioMix();
+    ASSERT_NE(mix, nullptr);
+    ASSERT_EQ(mix->inputParameters.size(), 2u);
+    for (const auto& input : mix->inputParameters)
+        EXPECT_EQ(input->volume, 0.5f);
+    EXPECT_NE(mix->inputParameters[0]->trackID, mix->inputParameters[1]->trackID);
+}
+
 TEST_F(HostVideoPlayerTest, EitherOrderOfTheNotificationsMakesOneReady)
 {
     // A new player hears of its item before the item is ready; a reused one the other way round.
