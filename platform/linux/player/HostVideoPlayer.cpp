@@ -62,6 +62,11 @@ uintptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, CVPixelBufferR
     return CMVideoSampling_CurrentTexture(sampling);
 }
 
+uintptr_t CMVideoSampling_SampleMediaBuffer(CMVideoSampling* sampling, const CMSampleBufferRef& sampleBuffer, size_t* width, size_t* height)
+{
+    return CMVideoSampling_SampleBuffer(sampling, CMSampleBufferGetImageBuffer(sampleBuffer), width, height);
+}
+
 uintptr_t CMVideoSampling_CurrentTexture(CMVideoSampling* sampling)
 {
     return sampling->cvTextureCacheTexture != nullptr ? GetTextureFromCVTextureCache(sampling->cvTextureCacheTexture) : 0;
@@ -290,7 +295,7 @@ uintptr_t HostVideoPlayer::curFrameTexture()
         return current;
     m_LastFrameTimestamp = m_CurFrameTimestamp;
     size_t width = 0, height = 0;
-    const uintptr_t texture = CMVideoSampling_SampleBuffer(&m_VideoSampling, CMSampleBufferGetImageBuffer(m_SampleBuffer), &width, &height);
+    const uintptr_t texture = CMVideoSampling_SampleMediaBuffer(&m_VideoSampling, m_SampleBuffer, &width, &height);
     m_VideoWidth = double(width), m_VideoHeight = double(height);
     return texture;
 }

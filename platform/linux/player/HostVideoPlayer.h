@@ -20,6 +20,8 @@ void CMVideoSampling_Init(CMVideoSampling* sampling);
 void CMVideoSampling_Release(CMVideoSampling* sampling);
 // The pixel buffer as the current cache texture: its native handle, 0 when none could be made.
 uintptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, CVPixelBufferRef pixelBuffer, size_t* width, size_t* height);
+// The image buffer of a media sample buffer, sampled as above.
+uintptr_t CMVideoSampling_SampleMediaBuffer(CMVideoSampling* sampling, const CMSampleBufferRef& sampleBuffer, size_t* width, size_t* height);
 uintptr_t CMVideoSampling_CurrentTexture(CMVideoSampling* sampling);
 
 // A view whose layer shows a player (nothing is drawn here); it lets go of the player first when
