@@ -25,6 +25,8 @@ AudioSampleProviderChannel* AudioSampleProviderChannel::Create(uint32_t provider
         return nullptr;
     AudioSampleProvider& provider = *channel->m_SampleProvider;
     provider.SetSilenceFill(true);
+    // Room for one mixer block at the provider's width, taken now: the mixer thread allocates nothing.
+    channel->m_Remap.assign(size_t(kRemapFrames) * provider.GetChannelCount(), 0.0f);
     FMOD_DSP_DESCRIPTION description{};
     strncpy(description.name, "AudioSampleProviderChannel", sizeof(description.name) - 1);
     description.channels = int32_t(provider.GetChannelCount());
@@ -82,7 +84,7 @@ void AudioSampleProviderChannel::ReleaseAllChannels()
         channel->ReleaseFMODObjects();
 }
 
-FMOD_RESULT AudioSampleProviderChannel::Read(FMOD_DSP_STATE* state, float*, float* out, unsigned int length, int inChannels, int outChannels)
+FMOD_RESULT AudioSampleProviderChannel::Read(FMOD_DSP_STATE* state, float*, float* out, unsigned int length, int inChannels, int)
 {
     void* userData = nullptr;
     if (state == nullptr || state->instance == nullptr)
@@ -91,12 +93,52 @@ FMOD_RESULT AudioSampleProviderChannel::Read(FMOD_DSP_STATE* state, float*, floa
     auto* channel = static_cast<AudioSampleProviderChannel*>(userData);
     if (channel == nullptr || channel->m_SampleProvider == nullptr)
         return FMOD_ERR_INTERNAL;
-    // The provider fills the block at its own width; a block of another width is silence.
-    if (inChannels != outChannels || uint32_t(outChannels) != channel->m_SampleProvider->GetChannelCount())
+    AudioSampleProvider& provider = *channel->m_SampleProvider;
+    const uint32_t width = provider.GetChannelCount();
+    if (inChannels <= 0 || uint32_t(inChannels) == width)
     {
-        memset(out, 0, size_t(length) * size_t(std::max(outChannels, 0)) * sizeof(float));
+        provider.ConsumeSampleFrames(out, length * uint32_t(std::max(inChannels, 0)));
         return FMOD_OK;
     }
-    channel->m_SampleProvider->ConsumeSampleFrames(out, length * uint32_t(inChannels));
+    // The mixer's block is wider or narrower than the provider's frames: pull them at the
+    // provider's width and spread them over the block's channels.
+    channel->Remap(out, length, uint32_t(inChannels));
     return FMOD_OK;
+}
+
+void AudioSampleProviderChannel::Remap(float* out, uint32_t frames, uint32_t outChannels)
+{
+    AudioSampleProvider& provider = *m_SampleProvider;
+    const uint32_t width = provider.GetChannelCount();
+    const uint32_t chunk = width != 0 ? uint32_t(m_Remap.size() / width) : 0;
+    if (chunk == 0)
+    {
+        memset(out, 0, size_t(frames) * outChannels * sizeof(float));
+        return;
+    }
+    for (uint32_t done = 0; done < frames;)
+    {
+        const uint32_t n = std::min(chunk, frames - done);
+        const uint32_t got = provider.ConsumeSampleFrames(m_Remap.data(), n * width);
+        float* block = out + size_t(done) * outChannels;
+        for (uint32_t f = 0; f < n; ++f)
+        {
+            const float* in = &m_Remap[size_t(f) * width];
+            float* frame = block + size_t(f) * outChannels;
+            if (f >= got)
+                std::fill(frame, frame + outChannels, 0.0f);
+            else if (outChannels == 1)
+            {
+                // Down to mono: the average, so a stereo source keeps its level.
+                float sum = 0.0f;
+                for (uint32_t c = 0; c < width; ++c)
+                    sum += in[c];
+                frame[0] = sum / float(width);
+            }
+            else
+                for (uint32_t c = 0; c < outChannels; ++c)
+                    frame[c] = width == 1 ? in[0] : c < width ? in[c] : 0.0f;
+        }
+        done += n;
+    }
 }

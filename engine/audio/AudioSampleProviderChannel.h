@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include "engine/audio/AudioSampleProvider.h"
 #include "engine/audio/sound/SoundChannel.h"
 
@@ -24,9 +25,15 @@ public:
 
 private:
     AudioSampleProviderChannel() = default;
+    static constexpr uint32_t kRemapFrames = 1024;
     static FMOD_RESULT Read(FMOD_DSP_STATE* state, float* in, float* out, unsigned int length, int inChannels, int outChannels);
+
+    // Fills a block of another channel count from the provider: mono is heard on every
+    // channel, extra provider channels are dropped, a mono block takes the average.
+    void Remap(float* out, uint32_t frames, uint32_t outChannels);
 
     FMOD::DSP* m_Dsp = nullptr;
     SoundChannel m_Channel;
     std::shared_ptr<AudioSampleProvider> m_SampleProvider;
+    std::vector<float> m_Remap;
 };

@@ -10,6 +10,7 @@
 #include "plugins/native/PluginEntries.h"
 #include "plugins/native/ZintraICloud.h"
 #include "platform/linux/avkit/NSURLPath.h"
+#include "platform/linux/view/MainView.h"
 
 namespace
 {
@@ -204,6 +205,16 @@ void ZintraFullScreenVideo::actuallyStartTheMovie()
     m_ViewController->showsPlaybackControls = m_Settings.showControls;
     std::copy(m_Settings.bgColor, m_Settings.bgColor + 4, m_ViewController->backgroundColor);
     m_ViewController->videoGravity = m_Settings.videoGravity;
+    if (!m_ContentView)
+    {
+        const FullScreenVideoHost contentHost = Host();
+        m_ContentView = std::make_unique<ZintraContentView>();
+        m_ContentView->size = {contentHost.rootWidth, contentHost.rootHeight};
+        std::vector<std::shared_ptr<ZintraFullScreenVideoListener>> waiting;
+        waiting.swap(m_Waiting);
+        for (const std::shared_ptr<ZintraFullScreenVideoListener>& listener : waiting)
+            addListener(listener);
+    }
     if (m_Settings.cancelOnTouch)
     {
         m_SkipButton = std::make_unique<ZintraVideoSkipButton>();
@@ -218,6 +229,8 @@ void ZintraFullScreenVideo::actuallyStartTheMovie()
         }
         else
             m_SkipButton->title = "Skip";
+        m_ContentView->AddSubview("touch catcher");
+        m_ContentView->AddSubview("skip button");
     }
     FullScreenVideoHost host = Host();
     m_Player = host.makePlayer ? host.makePlayer() : nullptr;
@@ -256,8 +269,8 @@ void ZintraFullScreenVideo::onPlayerReady()
     if (m_ViewController->videoGravity == AVLayerVideoGravityResizeAspect &&
         CheckScalingModeAspectFill(m_Player->videoWidth(), m_Player->videoHeight(), host.rootWidth, host.rootHeight))
         m_ViewController->videoGravity = AVLayerVideoGravityResizeAspectFill;
-    if (m_Settings.subtitleUrl && !m_Subtitles)
-        m_Subtitles = LoadSubtitles(*m_Settings.subtitleUrl);
+    if (m_Settings.subtitleUrl && !m_SubtitleBox)
+        buildSubtitleBox();
     m_Player->playVideoPlayer();
     // The player view covers the engine's view, which pauses once the presentation has completed
     // (the next run-loop turn, after the start answer has been delivered).
@@ -298,6 +311,10 @@ void ZintraFullScreenVideo::finish()
         host.postToMainLoop([retired] {});
     m_Subtitles.reset();
     m_SkipButton.reset();
+    m_SubtitleBox.reset();
+    m_Waiting.clear();
+    m_Served.clear();
+    m_ContentView.reset();
     {
         std::lock_guard<std::mutex> stateGuard(State().lock);
         if (State().current.get() == this)
@@ -361,25 +378,50 @@ void ZintraFullScreenVideo::resumeIfPaused()
         m_Player->resume();
 }
 
+void ZintraFullScreenVideo::addListener(std::shared_ptr<ZintraFullScreenVideoListener> listener)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (m_Finished || !listener)
+        return;
+    if (!m_ContentView)
+    {
+        m_Waiting.push_back(std::move(listener));
+        return;
+    }
+    listener->contentViewReady(*m_ContentView);
+    m_Served.push_back(std::move(listener));
+}
+
+void ZintraFullScreenVideo::buildSubtitleBox()
+{
+    const HostView* view = HostMainView();
+    const bool tablet = view != nullptr && std::strncmp(view->GetProfile().model, "iPad", 4) == 0;
+    m_SubtitleBox = std::make_unique<ZintraVideoSubtitleParent>(tablet);
+    if (m_ContentView)
+        m_ContentView->AddSubview("subtitle box");
+    m_Subtitles = LoadSubtitles(*m_Settings.subtitleUrl);
+}
+
 std::string ZintraFullScreenVideo::subtitleText()
 {
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
-    if (!m_Subtitles || !m_Player)
+    if (!m_Subtitles || !m_Player || !m_SubtitleBox)
         return std::string();
     const SubRipCue* cue = SubRipCueAt(*m_Subtitles, m_Player->currentTime());
-    return cue ? cue->text : std::string();
-}
-
-// Fixed text metrics: 18-point lines of 22 units, plus the box's 5-unit margin.
-float ZintraFullScreenVideo::subtitleBoxHeight()
-{
-    const std::string text = subtitleText();
-    if (text.empty())
-        return 0.0f;
-    size_t lines = 1;
-    for (char c : text)
-        lines += c == '\n' ? 1 : 0;
-    return static_cast<float>(lines) * 22.0f + 5.0f;
+    const std::string due = cue ? cue->text : std::string();
+    if (due == m_SubtitleBox->label.text)
+        return due;
+    m_SubtitleBox->label.text = due;
+    const FullScreenVideoHost host = Host();
+    ZintraVideoSubtitleParent::Layout layout;
+    layout.contentWidth = host.rootWidth;
+    layout.playerHeight = host.rootHeight;
+    VideoBoundsInView(m_ViewController->videoGravity, m_Player->videoWidth(), m_Player->videoHeight(), host.rootWidth, host.rootHeight,
+                      layout.videoTop, layout.videoHeight);
+    const HostView* view = HostMainView();
+    layout.bottomInset = view != nullptr ? float(view->GetSafeAreaInsets().bottom) : 0.0f;
+    m_SubtitleBox->FitToText(layout);
+    return due;
 }
 
 // The entries.
@@ -423,6 +465,7 @@ void FullScreenVideoResume()
 
 void VideoOverlayShowText(const char* text)
 {
-    if (ZintraFullScreenVideo::current())
-        PluginLog("video overlay: " + PluginText(text));
+    // Without a current video the text is dropped.
+    if (std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current())
+        video->addListener(std::make_shared<MRDemoSupport>(PluginText(text)));
 }

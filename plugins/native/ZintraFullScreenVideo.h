@@ -11,6 +11,7 @@
 #include <string>
 #include "platform/linux/avkit/AVKit.h"
 #include "platform/linux/avkit/SubRipReader.h"
+#include "plugins/native/ZintraVideoOverlays.h"
 
 // The host's video player as the plug-in drives it; the host calls the three delegate functions.
 class FullScreenVideoHostPlayer
@@ -106,6 +107,8 @@ public:
     static std::string filePathOfUrl(const std::string& url);
 
     void finish();
+    // Served at once when the content view exists, else when it is built, in the order added.
+    void addListener(std::shared_ptr<ZintraFullScreenVideoListener> listener);
     void skipAction();
     void resumeIfPaused();
     // A touch on the touch catcher.
@@ -116,15 +119,20 @@ public:
     const AVPlayerViewController* videoViewController() const { return m_ViewController.get(); }
     const ZintraVideoSkipButton* skipButton() const { return m_SkipButton.get(); }
     bool hasSubtitles() const { return m_Subtitles.has_value(); }
-    // The subtitle line due now; empty between lines. The box's height is 0 for an empty line.
+    const ZintraContentView* contentView() const { return m_ContentView.get(); }
+    // The listeners served so far; their views live in the content view.
+    const std::vector<std::shared_ptr<ZintraFullScreenVideoListener>>& servedListeners() const { return m_Served; }
+    // The subtitle renderer's step: the line due at the player's time goes into the box's label,
+    // and the box fits itself to each new line. Answers the line (empty between lines).
     std::string subtitleText();
-    float subtitleBoxHeight();
+    const ZintraVideoSubtitleParent* subtitleBox() const { return m_SubtitleBox.get(); }
 
 private:
     explicit ZintraFullScreenVideo(Settings settings) : m_Settings(std::move(settings)) {}
     void actuallyStartTheMovie();
     void onPlayerReady();
     void fireStart();
+    void buildSubtitleBox();
     void fireEnd();
 
     std::recursive_mutex m_Lock;
@@ -133,5 +141,9 @@ private:
     std::unique_ptr<ZintraVideoSkipButton> m_SkipButton;
     std::unique_ptr<FullScreenVideoHostPlayer> m_Player;
     std::optional<SubRipDocument> m_Subtitles;
+    std::unique_ptr<ZintraContentView> m_ContentView;
+    std::vector<std::shared_ptr<ZintraFullScreenVideoListener>> m_Waiting;
+    std::vector<std::shared_ptr<ZintraFullScreenVideoListener>> m_Served;
+    std::unique_ptr<ZintraVideoSubtitleParent> m_SubtitleBox;
     bool m_Finished = false;
 };

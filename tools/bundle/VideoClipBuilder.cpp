@@ -7,6 +7,7 @@
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/video/VideoClip.h"
 #include "engine/video/VideoDataProvider.h"
+#include "engine/video/VideoMediaAttributes.h"
 #include "engine/video/webm/VP8VideoMedia.h"
 #include "tools/bundle/AudioClipBuilder.h"
 #include "tools/bundle/BundleDescription.h"
@@ -90,7 +91,9 @@ Object* MakeVideoClip(const BundleAsset& asset, std::vector<uint8_t>& resourceBy
     attributes.GetPixelAspectRatio(clip->m_PixelAspecRatioNum, clip->m_PixelAspecRatioDen);
     clip->m_FrameRate = attributes.GetFrameRate();
     clip->m_FrameCount = media.GetFrameCount();
-    clip->m_Format = kVideoContainerWebM;
+    // The container kind follows the file's name, as on import: WebM bytes under an .mp4 name play
+    // through the platform player.
+    clip->m_Format = GetContainerKind(clip->m_OriginalPath.c_str());
     for (uint16_t track = 0; track < attributes.GetAudioTrackCount(); ++track)
     {
         clip->m_AudioChannelCount.push_back(attributes.GetChannelCount(track));

@@ -180,36 +180,48 @@ class SampleProviderChannelTest : public AudioTest
 {
 };
 
-TEST_F(SampleProviderChannelTest, AProviderPlayedThroughA2DSourceIsHeardUntilDetached)
+// Each output channel's peak in the captured (stereo) mix.
+static std::vector<float> ChannelPeaks(const std::vector<float>& capture)
+{
+    std::vector<float> peaks(2, 0.0f);
+    for (size_t i = 0; i < capture.size(); ++i)
+        peaks[i % 2] = std::max(peaks[i % 2], std::abs(capture[i]));
+    return peaks;
+}
+
+TEST_F(SampleProviderChannelTest, AProviderOfAnyWidthIsHeardOnBothChannelsUntilDetached)
 {
     StartAudio();
-    uint32_t id = AudioSampleProvider::Create(2, 48000);
-    std::shared_ptr<AudioSampleProvider> provider;
-    ASSERT_TRUE(AudioSampleProvider::Acquire(id, provider));
-    std::vector<float> sine = MakeTone(1000.0, 0.25, 0.5, 48000, 2);
-    provider->QueueSampleFrames(sine.data(), uint32_t(sine.size() / 2));
-    std::unique_ptr<AudioSampleProviderChannel> channel(AudioSampleProviderChannel::Create(id, 0));
-    ASSERT_NE(channel, nullptr);
-    GameObject* object = CreateGameObject("Video", {"Transform"});
-    auto* source = static_cast<AudioSource*>(AddComponentUnchecked(*object, TypeOf<AudioSource>()));
-    source->ResetToDefaults();
-    source->m_PlayOnAwake = false;
-    source->SetEnabled(true);
-    source->AttachExternalChannel(channel->GetChannel());
-    Kit().capture.clear();
-    Frame();
-    Frame();
-    float peak = 0.0f;
-    for (float sample : Kit().capture)
-        peak = std::max(peak, std::abs(sample));
-    EXPECT_NEAR(peak, 0.25f, 0.01f);
-    source->DetachExternalChannel(channel->GetChannel());
-    Kit().capture.clear();
-    Frame();
-    peak = 0.0f;
-    for (float sample : Kit().capture)
-        peak = std::max(peak, std::abs(sample));
-    EXPECT_EQ(peak, 0.0f);
-    channel.reset();
-    AudioSampleProvider::Destroy(id);
+    // A mono track (the usual voice-over) once came out silent: the mixer's blocks are stereo.
+    for (uint16_t width : {uint16_t(1), uint16_t(2), uint16_t(4)})
+    {
+        SCOPED_TRACE(width);
+        uint32_t id = AudioSampleProvider::Create(width, 48000);
+        std::shared_ptr<AudioSampleProvider> provider;
+        ASSERT_TRUE(AudioSampleProvider::Acquire(id, provider));
+        std::vector<float> sine = MakeTone(1000.0, 0.25, 0.5, 48000, width);
+        provider->QueueSampleFrames(sine.data(), uint32_t(sine.size() / width));
+        std::unique_ptr<AudioSampleProviderChannel> channel(AudioSampleProviderChannel::Create(id, 0));
+        ASSERT_NE(channel, nullptr);
+        GameObject* object = CreateGameObject("Video", {"Transform"});
+        auto* source = static_cast<AudioSource*>(AddComponentUnchecked(*object, TypeOf<AudioSource>()));
+        source->ResetToDefaults();
+        source->m_PlayOnAwake = false;
+        source->SetEnabled(true);
+        source->AttachExternalChannel(channel->GetChannel());
+        Kit().capture.clear();
+        Frame();
+        Frame();
+        for (float peak : ChannelPeaks(Kit().capture))
+            EXPECT_NEAR(peak, 0.25f, 0.01f);
+        // Half a second queued: two frames took a block each, not twice that.
+        EXPECT_GT(provider->GetAvailableSampleFrameCount(), 0u);
+        source->DetachExternalChannel(channel->GetChannel());
+        Kit().capture.clear();
+        Frame();
+        for (float peak : ChannelPeaks(Kit().capture))
+            EXPECT_EQ(peak, 0.0f);
+        channel.reset();
+        AudioSampleProvider::Destroy(id);
+    }
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+class AVFoundationAudioPlayback;
+
 // A time as the media kit keeps it: value over time scale; invalid when flags lack bit 0.
 struct VideoMediaTime
 {
@@ -79,6 +81,8 @@ public:
     virtual void SetErrorCallback(ErrorCallback callback, void* target) = 0;
     virtual void SetReadyCallback(TargetCallback callback, void* target) = 0;
     virtual void SetReachedEndCallback(TargetCallback callback, void* target) = 0;
+    // The playback whose track outputs the audio taps fill.
+    virtual void SetAudioPlayback(AVFoundationAudioPlayback*) {}
 
     // A retained BGRA pixel buffer for the source time, or null when there is no new one; the
     // caller releases it.

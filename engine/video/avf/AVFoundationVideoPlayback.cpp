@@ -12,6 +12,8 @@
 #include "engine/video/VideoMediaAttributes.h"
 #include "engine/video/avf/AVFoundationMediaLoader.h"
 #include "engine/video/avf/VideoTextureCache.h"
+#include "engine/video/webm/VideoAudioTrackOutput.h"
+#include "engine/audio/AudioSource.h"
 
 namespace
 {
@@ -108,6 +110,7 @@ AVFoundationVideoPlayback::AVFoundationVideoPlayback(std::unique_ptr<AVFoundatio
         m_Loader->SetStatus(AVFoundationMediaLoader::kStatusNoDecodeShader);
     m_Loader->SetErrorCallback(&AVFoundationVideoPlayback::OnError, this);
     m_Loader->SetReachedEndCallback(&AVFoundationVideoPlayback::OnReachedEnd, this);
+    m_Loader->SetAudioPlayback(this);
     if (m_Loader->GetStatus() != AVFoundationMediaLoader::kStatusFine)
         return;
     // A slice of a file is a clip of the player data; anything else opens by URL.
@@ -124,6 +127,7 @@ AVFoundationVideoPlayback::~AVFoundationVideoPlayback()
     m_Loader->SetReadyCallback(nullptr, nullptr);
     m_Loader->SetReachedEndCallback(nullptr, nullptr);
     m_Loader->StopOutput();
+    m_AudioOutputs.clear();
     m_Loader.reset();
     m_Blitter.ReleaseCache();
 }
@@ -152,9 +156,86 @@ bool AVFoundationVideoPlayback::IsBufferReady() const { return m_Loader->IsReady
 void AVFoundationVideoPlayback::SetPlaybackSpeed(float speed) { m_Loader->SetPlaybackRate(speed); }
 void AVFoundationVideoPlayback::SetDirectAudioVolume(uint16_t track, float volume) { m_Loader->SetDirectAudioVolume(volume, track); }
 void AVFoundationVideoPlayback::SetDirectAudioMute(uint16_t track, bool mute) { m_Loader->SetDirectAudioMute(mute, track); }
-void AVFoundationVideoPlayback::Play() { m_Loader->Play(); }
-void AVFoundationVideoPlayback::Pause() { m_Loader->Pause(); }
-void AVFoundationVideoPlayback::Stop() { m_Loader->Stop(); }
+
+void AVFoundationVideoPlayback::Play()
+{
+    m_Loader->Play();
+    SetAudioPlaying(true);
+}
+
+void AVFoundationVideoPlayback::Pause()
+{
+    m_Loader->Pause();
+    SetAudioPlaying(false);
+}
+
+void AVFoundationVideoPlayback::Stop()
+{
+    m_Loader->Stop();
+    SetAudioPlaying(false);
+    DiscardQueuedAudio();
+}
+
+void AVFoundationVideoPlayback::SetAudioPlaying(bool playing)
+{
+    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+        if (output != nullptr)
+            output->SetPlaying(playing);
+}
+
+void AVFoundationVideoPlayback::SetAudioTrack(uint16_t track, bool enabled, bool sampleAccessOnly)
+{
+    if (track >= m_AudioRequests.size())
+        m_AudioRequests.resize(size_t(track) + 1);
+    m_AudioRequests[track].enabled = enabled;
+    m_AudioRequests[track].sampleAccessOnly = sampleAccessOnly;
+}
+
+void AVFoundationVideoPlayback::SetAudioTrackTarget(uint16_t track, int32_t audioSourceInstanceID)
+{
+    if (track >= m_AudioRequests.size())
+        m_AudioRequests.resize(size_t(track) + 1);
+    m_AudioRequests[track].target = audioSourceInstanceID;
+}
+
+bool AVFoundationVideoPlayback::IsAudioTrackEnabled(uint16_t track) const
+{
+    return track < m_AudioRequests.size() && m_AudioRequests[track].enabled;
+}
+
+bool AVFoundationVideoPlayback::IsAudioTrackOutputPossible(uint16_t track) const
+{
+    if (track >= m_AudioRequests.size())
+        return false;
+    const AudioTrackRequest& request = m_AudioRequests[track];
+    return request.sampleAccessOnly || (request.target != 0 && PPtr<AudioSource>::FromInstanceID(request.target).Resolve() != nullptr);
+}
+
+bool AVFoundationVideoPlayback::CreateAudioTrackOutput(uint16_t track, uint16_t channels, uint32_t sampleRate)
+{
+    if (channels == 0 || sampleRate == 0)
+        return true;
+    if (track >= m_AudioOutputs.size())
+        m_AudioOutputs.resize(size_t(track) + 1);
+    const AudioTrackRequest request = track < m_AudioRequests.size() ? m_AudioRequests[track] : AudioTrackRequest();
+    m_AudioOutputs[track] = VideoAudioTrackOutput::Create(channels, sampleRate, request.sampleAccessOnly, request.target);
+    if (m_AudioOutputs[track] == nullptr)
+        return false;
+    m_AudioOutputs[track]->SetPlaying(IsPlaying());
+    return true;
+}
+
+uint32_t AVFoundationVideoPlayback::GetAudioTrackProviderID(uint16_t track) const
+{
+    return track < m_AudioOutputs.size() && m_AudioOutputs[track] != nullptr ? m_AudioOutputs[track]->GetProviderId() : 0;
+}
+
+void AVFoundationVideoPlayback::DiscardQueuedAudio()
+{
+    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+        if (output != nullptr)
+            output->DiscardQueuedFrames();
+}
 
 uint64_t AVFoundationVideoPlayback::GetFrameCount() const
 {
@@ -187,6 +268,9 @@ double AVFoundationVideoPlayback::GetTime() const
 void AVFoundationVideoPlayback::Update()
 {
     m_Loader->UpdateQueueFlush();
+    for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
+        if (output != nullptr)
+            output->Upkeep(IsPlaying());
 }
 
 void AVFoundationVideoPlayback::Seek(double seconds, SeekCompletedCallback callback, void* user)

@@ -4,11 +4,14 @@
 // also separates split alpha.
 #pragma once
 #include <memory>
+#include <vector>
 #include "engine/objects/PPtr.h"
 #include "engine/video/VideoPlayback.h"
+#include "engine/video/avf/AVFoundationAudioTracks.h"
 
 class AVFoundationMediaLoader;
 class Texture2D;
+class VideoAudioTrackOutput;
 class VideoTextureCache;
 
 // The texture cache of the current renderer and the texture the frames are sampled through.
@@ -31,7 +34,7 @@ private:
     PPtr<Texture2D> m_Texture;
 };
 
-class AVFoundationVideoPlayback final : public VideoPlayback
+class AVFoundationVideoPlayback final : public VideoPlayback, public AVFoundationAudioPlayback
 {
 public:
     AVFoundationVideoPlayback(std::unique_ptr<AVFoundationMediaLoader> loader, const VideoPlaybackRequest& request,
@@ -54,8 +57,17 @@ public:
     bool CanSetDirectAudioVolume() const override { return true; }
     void SetDirectAudioVolume(uint16_t track, float volume) override;
     void SetDirectAudioMute(uint16_t track, bool mute) override;
-    void SetAudioTrack(uint16_t, bool, bool) override {}
+    // Taken when the loader sets up its audio output, once the player is ready.
+    void SetAudioTrack(uint16_t track, bool enabled, bool sampleAccessOnly) override;
+    void SetAudioTrackTarget(uint16_t track, int32_t audioSourceInstanceID) override;
     void Update() override;
+
+    // The tracks' outputs, as the loader's taps reach them.
+    bool IsAudioTrackEnabled(uint16_t track) const override;
+    bool IsAudioTrackOutputPossible(uint16_t track) const override;
+    bool CreateAudioTrackOutput(uint16_t track, uint16_t channels, uint32_t sampleRate) override;
+    uint32_t GetAudioTrackProviderID(uint16_t track) const override;
+    void DiscardQueuedAudio() override;
 
     void Play() override;
     void Pause() override;
@@ -70,6 +82,16 @@ public:
 private:
     static void OnError(void* user, const char* message);
     static void OnReachedEnd(void* user);
+    void SetAudioPlaying(bool playing);
+
+    struct AudioTrackRequest
+    {
+        bool enabled = false;
+        bool sampleAccessOnly = false;
+        int32_t target = 0;
+    };
+    std::vector<AudioTrackRequest> m_AudioRequests;
+    std::vector<std::unique_ptr<VideoAudioTrackOutput>> m_AudioOutputs;
 
     std::unique_ptr<AVFoundationMediaLoader> m_Loader;
     VideoPlaybackCallbacks m_Callbacks;

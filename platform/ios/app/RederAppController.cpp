@@ -123,6 +123,8 @@ void RederAppController::DidBecomeActive()
             m_Engine.WillResume();
             m_Engine.Pause(0);
         }
+        if (m_PausedAtResign && m_MovieIsPlaying != nullptr && m_MovieIsPlaying() && m_MovieTryResume != nullptr)
+            m_MovieTryResume();
         m_Engine.SetFocus(1);
     }
     else if (!m_StartScheduled)

@@ -101,6 +101,10 @@ public:
     // Called with the link's new rate (the host clock follows it).
     void SetFrameRateListener(std::function<void(int32_t)> listener) { m_FrameRateListener = std::move(listener); }
 
+    // The host's full-screen movie: an activation after a resign that found the engine paused
+    // asks a current movie to try to resume.
+    void SetFullScreenMovieHooks(bool (*isPlaying)(), void (*tryResume)()) { m_MovieIsPlaying = isPlaying, m_MovieTryResume = tryResume; }
+
     // Quit.
     void SetQuitHandler(std::function<void()> handler) { m_QuitHandler = std::move(handler); }
     void QuitApplication(int32_t exitCode);
@@ -208,6 +212,8 @@ private:
     std::function<void(int32_t)> m_FrameRateListener;
 
     std::function<void()> m_QuitHandler;
+    bool (*m_MovieIsPlaying)() = nullptr;
+    void (*m_MovieTryResume)() = nullptr;
     bool m_ExitRequested = false;
     int32_t m_ExitCode = 0;
 

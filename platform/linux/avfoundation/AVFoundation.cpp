@@ -1,10 +1,15 @@
 #include "platform/linux/avfoundation/AVFoundation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <thread>
+#include <strings.h>
+#include "engine/core/containers/DynamicArray.h"
 #include "engine/image/ImageReference.h"
 #include "engine/image/TextureFormat.h"
 #include "engine/video/VideoDataProvider.h"
@@ -17,10 +22,16 @@ namespace
 {
 struct KitState
 {
+    // The queue takes work from the kit's threads too.
+    std::mutex queueLock;
     std::deque<std::function<void()>> queue;
+    std::atomic<int32_t> busy{0};
     std::function<double()> clock;
     std::map<std::string, int> failingKeys;
+    std::map<std::string, std::shared_ptr<const std::vector<uint8_t>>> remoteBytes;
     std::vector<AVPlayer*> players;
+    std::map<int32_t, std::function<void(int32_t)>> routeObservers;
+    int32_t nextRouteObserver = 1;
 };
 
 KitState& Kit()
@@ -36,7 +47,119 @@ double Now()
 
 void Post(std::function<void()> work)
 {
+    std::lock_guard<std::mutex> guard(Kit().queueLock);
     Kit().queue.push_back(std::move(work));
+}
+
+bool IsHttpScheme(const std::string& url)
+{
+    return strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
+}
+
+// A downloaded asset's bytes.
+class HeldBytesProvider final : public VideoDataProvider
+{
+public:
+    explicit HeldBytesProvider(std::shared_ptr<const std::vector<uint8_t>> bytes) : m_Bytes(std::move(bytes)) {}
+    bool OpenSource(const char*, uint64_t, uint64_t) override { return true; }
+    uint64_t ReadNext(uint64_t count, void* destination) override
+    {
+        const uint64_t read = ReadAt(m_Position, count, destination);
+        m_Position += read;
+        return read;
+    }
+    uint64_t ReadAt(uint64_t pos, uint64_t count, void* destination) override
+    {
+        if (pos >= m_Bytes->size())
+            return 0;
+        const uint64_t read = std::min<uint64_t>(count, m_Bytes->size() - pos);
+        std::memcpy(destination, m_Bytes->data() + pos, size_t(read));
+        return read;
+    }
+    bool SetPosition(uint64_t pos) override
+    {
+        m_Position = std::min<uint64_t>(pos, m_Bytes->size());
+        return pos <= m_Bytes->size();
+    }
+    uint64_t GetSize() const override { return m_Bytes->size(); }
+    uint64_t GetPosition() const override { return m_Position; }
+
+private:
+    std::shared_ptr<const std::vector<uint8_t>> m_Bytes;
+    uint64_t m_Position = 0;
+};
+
+// The bytes of an asset of another scheme, asked of the resource loader's delegate: the content
+// information once, then byte ranges, again for the rest of a range answered in part.
+class ResourceLoaderProvider final : public VideoDataProvider
+{
+public:
+    ResourceLoaderProvider(std::string url, std::shared_ptr<AVAssetResourceLoader> loader) : m_URL(std::move(url)), m_Loader(std::move(loader)) {}
+    bool OpenSource(const char*, uint64_t, uint64_t) override
+    {
+        AVAssetResourceLoadingRequest request(m_URL, true, 0, 0);
+        if (!m_Loader->Load(request) || request.contentInformationRequest()->contentLength <= 0)
+            return false;
+        m_Size = uint64_t(request.contentInformationRequest()->contentLength);
+        return true;
+    }
+    uint64_t ReadNext(uint64_t count, void* destination) override
+    {
+        const uint64_t read = ReadAt(m_Position, count, destination);
+        m_Position += read;
+        return read;
+    }
+    uint64_t ReadAt(uint64_t pos, uint64_t count, void* destination) override
+    {
+        uint64_t done = 0;
+        count = pos < m_Size ? std::min(count, m_Size - pos) : 0;
+        while (done < count)
+        {
+            AVAssetResourceLoadingRequest request(m_URL, false, int64_t(pos + done), int64_t(count - done));
+            const bool served = m_Loader->Load(request);
+            const std::vector<uint8_t>& got = request.receivedBytes();
+            if (got.empty())
+                break;
+            std::memcpy(static_cast<uint8_t*>(destination) + done, got.data(), got.size());
+            done += got.size();
+            // A request left unfinished is still being served: nothing more can be read now.
+            if (!served || !request.isFinished())
+                break;
+        }
+        return done;
+    }
+    bool SetPosition(uint64_t pos) override
+    {
+        m_Position = std::min(pos, m_Size);
+        return pos <= m_Size;
+    }
+    uint64_t GetSize() const override { return m_Size; }
+    uint64_t GetPosition() const override { return m_Position; }
+
+private:
+    std::string m_URL;
+    std::shared_ptr<AVAssetResourceLoader> m_Loader;
+    uint64_t m_Size = 0;
+    uint64_t m_Position = 0;
+};
+
+// The engine's media over the asset's bytes; false when they cannot be reached or decoded.
+bool OpenAssetMedia(VP8VideoMedia& media, const AVURLAsset& asset)
+{
+    std::unique_ptr<VideoDataProvider> provider = asset.OpenData();
+    return provider != nullptr && media.OpenProvider(std::move(provider), asset.URL().c_str(), nullptr);
+}
+
+// The whole body of a URL through the engine's web requests; null when it cannot be had.
+std::shared_ptr<const std::vector<uint8_t>> Download(const std::string& url)
+{
+    VideoDataWebProvider web;
+    if (!web.OpenSource(url.c_str(), 0, 0))
+        return nullptr;
+    auto bytes = std::make_shared<std::vector<uint8_t>>(size_t(web.GetSize()));
+    if (web.ReadAt(0, bytes->size(), bytes->data()) != bytes->size())
+        return nullptr;
+    return bytes;
 }
 
 // A BGRA pixel buffer of an RGBA picture; null when none can be made.
@@ -91,7 +214,10 @@ void AVFoundationPump()
 {
     // Work queued while running waits for the next pump, as the next turn of the loop would.
     std::deque<std::function<void()>> work;
-    work.swap(Kit().queue);
+    {
+        std::lock_guard<std::mutex> guard(Kit().queueLock);
+        work.swap(Kit().queue);
+    }
     for (std::function<void()>& step : work)
         step();
     const std::vector<AVPlayer*> players = Kit().players;
@@ -100,9 +226,94 @@ void AVFoundationPump()
             player->Tick();
 }
 
+double AVFoundationClockSeconds()
+{
+    return Now();
+}
+
+bool AVFoundationIsBusy()
+{
+    std::lock_guard<std::mutex> guard(Kit().queueLock);
+    return Kit().busy.load() > 0 || !Kit().queue.empty();
+}
+
+int32_t AVAudioSessionAddRouteChangeObserver(std::function<void(int32_t)> observer)
+{
+    const int32_t token = Kit().nextRouteObserver++;
+    Kit().routeObservers[token] = std::move(observer);
+    return token;
+}
+
+void AVAudioSessionRemoveRouteChangeObserver(int32_t token)
+{
+    Kit().routeObservers.erase(token);
+}
+
+void AVAudioSessionPostRouteChange(int32_t reason)
+{
+    Post([reason] {
+        // Observers may come and go while they hear it.
+        const std::map<int32_t, std::function<void(int32_t)>> observers = Kit().routeObservers;
+        for (const auto& [token, observer] : observers)
+            if (Kit().routeObservers.count(token) != 0)
+                observer(reason);
+    });
+}
+
+AVAssetResourceLoadingRequest::AVAssetResourceLoadingRequest(std::string url, bool contentInformation, int64_t offset, int64_t length)
+    : m_URL(std::move(url)), m_HasInformation(contentInformation), m_HasData(!contentInformation || length > 0)
+{
+    m_Data.requestedOffset = offset;
+    m_Data.requestedLength = length;
+}
+
+std::string AVAssetResourceLoadingRequest::scheme() const
+{
+    const size_t end = m_URL.find("://");
+    return end == std::string::npos ? std::string() : m_URL.substr(0, end);
+}
+
+void AVAssetResourceLoadingRequest::respondWithData(NSDataRef data)
+{
+    if (data == nullptr || !m_HasData)
+        return;
+    const size_t room = size_t(std::max<int64_t>(m_Data.requestedLength, 0)) - std::min(m_Received.size(), size_t(std::max<int64_t>(m_Data.requestedLength, 0)));
+    const size_t taken = std::min(room, data->length);
+    m_Received.insert(m_Received.end(), data->bytes, data->bytes + taken);
+    if (m_CancelAfter >= 0 && ++m_Responses >= m_CancelAfter)
+        m_Cancelled = true;
+}
+
+void AVAssetResourceLoader::setDelegate(AVAssetResourceLoaderDelegate* delegate)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Delegate = delegate;
+}
+
+AVAssetResourceLoaderDelegate* AVAssetResourceLoader::delegate() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Delegate;
+}
+
+bool AVAssetResourceLoader::Load(AVAssetResourceLoadingRequest& request)
+{
+    // The delegate is asked outside the lock: it may read for a while.
+    AVAssetResourceLoaderDelegate* served = delegate();
+    return served != nullptr && served->shouldWaitForLoadingOfRequestedResource(request);
+}
+
 void AVFoundationSetClock(std::function<double()> seconds)
 {
     Kit().clock = std::move(seconds);
+}
+
+void AVFoundationScriptRemoteBytes(const std::string& url, std::vector<uint8_t> bytes)
+{
+    if (bytes.empty())
+        Kit().remoteBytes.erase(url);
+    else
+        Kit().remoteBytes[url] = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
 }
 
 void AVFoundationScriptFailingKey(const std::string& key, int times)
@@ -118,26 +329,38 @@ std::shared_ptr<AVURLAsset> AVURLAsset::URLAssetWithURL(const std::string& url)
     return std::shared_ptr<AVURLAsset>(new AVURLAsset(url));
 }
 
-void AVURLAsset::Load()
+AVURLAsset::AVURLAsset(std::string url) : m_URL(std::move(url)), m_Path(NSURLFileSystemPath(m_URL)), m_Remote(IsHttpScheme(m_URL)) {}
+
+AVURLAsset::~AVURLAsset() = default;
+
+std::unique_ptr<VideoDataProvider> AVURLAsset::OpenData() const
 {
-    if (m_Loaded)
-        return;
-    m_Loaded = true;
-    m_Path = NSURLFileSystemPath(m_URL);
-    VideoDataFileProvider provider;
-    if (m_Path.empty() || !provider.OpenSource(m_Path.c_str(), 0, 0))
-    {
-        m_FailedKeys = {"tracks", "playable", "duration"};
-        return;
-    }
+    std::unique_ptr<VideoDataProvider> provider;
+    if (m_Downloaded != nullptr)
+        provider = std::make_unique<HeldBytesProvider>(m_Downloaded);
+    else if (!m_Path.empty())
+        provider = std::make_unique<VideoDataFileProvider>();
+    else if (!m_Remote)
+        provider = std::make_unique<ResourceLoaderProvider>(m_URL, m_ResourceLoader);
+    if (provider == nullptr || !provider->OpenSource(m_Path.c_str(), 0, 0))
+        return nullptr;
+    return provider;
+}
+
+bool AVURLAsset::Load()
+{
+    std::unique_ptr<VideoDataProvider> provider = OpenData();
+    if (provider == nullptr)
+        return false;
     WebmIndex index;
-    if (index.Build(provider) != WebmIndexResult::kOk)
-        return;   // a file of another kind: loads, not playable
+    if (index.Build(*provider) != WebmIndexResult::kOk)
+        return true;   // bytes of another kind: loads, not playable
     m_Duration = index.durationNs >= 0 ? double(index.durationNs) * 1e-9 : 0.0;
-    const double bits = double(provider.GetSize()) * 8.0;
+    const double bits = double(provider->GetSize()) * 8.0;
     for (const WebmTrack& webm : index.tracks)
     {
         AVAssetTrack track;
+        track.trackID = int32_t(m_Tracks.size()) + 1;
         track.mediaType = webm.type == kWebmTrackVideo ? AVMediaTypeVideo : AVMediaTypeAudio;
         track.languageCode = webm.language;
         if (webm.type == kWebmTrackVideo)
@@ -151,11 +374,54 @@ void AVURLAsset::Load()
         track.estimatedDataRate = m_Duration > 0 ? float(bits / m_Duration) : 0.0f;
         m_Tracks.push_back(track);
     }
+    // The audio formats are those the engine's media decodes the tracks at.
+    VP8VideoMedia media;
+    if (m_Playable && OpenAssetMedia(media, *this))
+    {
+        MediaAttributes* attributes = media.GetAttributes();
+        uint16_t audio = 0;
+        for (AVAssetTrack& track : m_Tracks)
+            if (track.mediaType == AVMediaTypeAudio && audio < attributes->GetAudioTrackCount())
+            {
+                track.audioFormat.mChannelsPerFrame = attributes->GetChannelCount(audio);
+                track.audioFormat.mSampleRate = double(attributes->GetSampleRate(audio));
+                track.isPlayable = track.audioFormat.mChannelsPerFrame != 0;
+                ++audio;
+            }
+    }
+    return true;
 }
 
 void AVURLAsset::loadValuesAsynchronouslyForKeys(std::vector<std::string> keys, std::function<void()> handler)
 {
-    Load();
+    if (const auto scripted = Kit().remoteBytes.find(m_URL); m_Remote && scripted != Kit().remoteBytes.end())
+        m_Downloaded = scripted->second;
+    if (!m_Remote || m_Loaded || m_Downloaded != nullptr)
+    {
+        Finish(true, std::move(keys), std::move(handler));
+        return;
+    }
+    // A download runs on a thread of the kit's; the keys load once it is in.
+    std::shared_ptr<AVURLAsset> self = shared_from_this();
+    ++Kit().busy;
+    std::thread([self, keys = std::move(keys), handler = std::move(handler)]() mutable {
+        std::shared_ptr<const std::vector<uint8_t>> bytes = Download(self->m_URL);
+        Post([self, bytes, keys = std::move(keys), handler = std::move(handler)]() mutable {
+            self->m_Downloaded = bytes;
+            self->Finish(bytes != nullptr, std::move(keys), std::move(handler));
+        });
+        --Kit().busy;
+    }).detach();
+}
+
+void AVURLAsset::Finish(bool reached, std::vector<std::string> keys, std::function<void()> handler)
+{
+    if (!m_Loaded)
+    {
+        m_Loaded = true;
+        if (!reached || !Load())
+            m_FailedKeys = {"tracks", "playable", "duration"};
+    }
     for (const std::string& key : keys)
     {
         auto failing = Kit().failingKeys.find(key);
@@ -192,6 +458,134 @@ std::vector<const AVAssetTrack*> AVURLAsset::tracksWithMediaType(const char* med
 CMTime AVURLAsset::duration() const
 {
     return CMTimeMakeWithSeconds(m_Duration, 1000);
+}
+
+AVPlayerItem::AVPlayerItem(std::shared_ptr<AVURLAsset> asset) : m_Asset(std::move(asset))
+{
+    for (const char* type : {AVMediaTypeVideo, AVMediaTypeAudio})
+        for (const AVAssetTrack* track : m_Asset->tracksWithMediaType(type))
+            m_Tracks.push_back({track, true});
+}
+
+AVPlayerItem::~AVPlayerItem() = default;
+
+void AVPlayerItem::PostFailedToPlayToEnd(const std::string& error)
+{
+    std::weak_ptr<int> alive = m_Life;
+    Post([this, alive, error] {
+        if (alive.lock() != nullptr && failedToPlayToEndTime)
+            failedToPlayToEndTime(error);
+    });
+}
+
+void AVPlayerItem::PostPlaybackStalled()
+{
+    std::weak_ptr<int> alive = m_Life;
+    Post([this, alive] {
+        if (alive.lock() != nullptr && playbackStalled)
+            playbackStalled();
+    });
+}
+
+void AVPlayerItem::setAudioMix(std::shared_ptr<AVMutableAudioMix> mix)
+{
+    m_AudioMix = std::move(mix);
+    m_AudioResync = true;
+}
+
+bool AVPlayerItem::canStepForward() const
+{
+    const std::vector<const AVAssetTrack*> video = m_Asset->tracksWithMediaType(AVMediaTypeVideo);
+    return m_Player != nullptr && m_Status == AVPlayerItemStatusReadyToPlay && !video.empty() && video[0]->nominalFrameRate > 0 &&
+           CMTimeCompare(m_Player->currentTime(), duration()) < 0;
+}
+
+void AVPlayerItem::stepByCount(int64_t count)
+{
+    if (!canStepForward())
+        return;
+    // One frame of the source is shorter in a sped-up composition.
+    const double frame = 1.0 / (double(m_Asset->tracksWithMediaType(AVMediaTypeVideo)[0]->nominalFrameRate) * m_Scale);
+    m_Player->pause();
+    m_Player->seekToTime(CMTimeMakeWithSeconds(CMTimeGetSeconds(m_Player->currentTime()) + double(count) * frame, 1000000));
+}
+
+void AVPlayerItem::RenderAudio(double sourceSeconds, bool playing)
+{
+    if (m_AudioMix == nullptr || m_Status != AVPlayerItemStatusReadyToPlay)
+        return;
+    const std::vector<const AVAssetTrack*> audio = m_Asset->tracksWithMediaType(AVMediaTypeAudio);
+    struct Tapped
+    {
+        uint16_t index;
+        const AVAssetTrack* track;
+        MTAudioProcessingTap* tap;
+    };
+    std::vector<Tapped> tapped;
+    for (const std::shared_ptr<AVMutableAudioMixInputParameters>& input : m_AudioMix->inputParameters)
+    {
+        const auto found = std::find(audio.begin(), audio.end(), input->track);
+        if (input->audioTapProcessor != nullptr && found != audio.end())
+            tapped.push_back({uint16_t(found - audio.begin()), input->track, input->audioTapProcessor.get()});
+    }
+    if (tapped.empty())
+        return;
+    if (m_AudioMedia == nullptr)
+    {
+        // Opened once: bytes that cannot be decoded leave the taps without audio.
+        m_AudioMedia = std::make_unique<VP8VideoMedia>();
+        OpenAssetMedia(*m_AudioMedia, *m_Asset);
+        m_AudioResync = true;
+    }
+    if (!m_AudioMedia->IsOpen())
+        return;
+    for (uint16_t i = 0; i < audio.size(); ++i)
+    {
+        const bool tap = std::any_of(tapped.begin(), tapped.end(), [i](const Tapped& t) { return t.index == i; });
+        const auto item = std::find_if(m_Tracks.begin(), m_Tracks.end(), [&](const AVPlayerItemTrack& t) { return t.assetTrack == audio[i]; });
+        m_AudioMedia->SetAudioTrackEnabled(i, tap && item != m_Tracks.end() && item->enabled);
+    }
+    if (m_AudioResync)
+    {
+        // After a jump the taps hear an empty range first: what they queued is stale.
+        for (const Tapped& t : tapped)
+            t.tap->Process(t.track->audioFormat, {}, 0, CMTimeRange());
+        if (sourceSeconds <= 0.0)
+            m_AudioMedia->Rewind();
+        else
+            m_AudioMedia->Seek(sourceSeconds, 0.0f);
+        m_AudioPositions.assign(audio.size(), sourceSeconds);
+        m_AudioResync = false;
+    }
+    if (!playing)
+        return;
+    int32_t width = 0, height = 0;
+    m_AudioMedia->GetAttributes()->GetDimensions(width, height);
+    m_AudioPicture.resize(size_t(std::max(width, 1)) * size_t(std::max(height, 1)) * 4);
+    ImageReference picture(width, height, width * 4, kTexFormatRGBA32, m_AudioPicture.data());
+    // The audio before each video frame is decoded with it.
+    while (width > 0 && height > 0 && m_AudioMedia->GetCurrentTime() < sourceSeconds && m_AudioMedia->DecodeNextFrame(picture))
+    {
+    }
+    for (const Tapped& t : tapped)
+    {
+        const uint32_t channels = t.track->audioFormat.mChannelsPerFrame;
+        const double rate = t.track->audioFormat.mSampleRate;
+        if (channels == 0 || rate <= 0.0)
+            continue;
+        dynamic_array<float> samples;
+        samples.resize_uninitialized(size_t(rate) * channels * 4);
+        if (!m_AudioMedia->ReadAudio(t.index, samples) || samples.empty())
+            continue;
+        const int64_t frames = int64_t(samples.size() / channels);
+        std::vector<std::vector<float>> planar(channels, std::vector<float>(size_t(frames)));
+        for (int64_t f = 0; f < frames; ++f)
+            for (uint32_t c = 0; c < channels; ++c)
+                planar[c][size_t(f)] = samples[size_t(f) * channels + c];
+        const CMTimeRange range = {CMTimeMakeWithSeconds(m_AudioPositions[t.index], int32_t(rate)), CMTimeMake(frames, int32_t(rate))};
+        t.tap->Process(t.track->audioFormat, planar, frames, range);
+        m_AudioPositions[t.index] += double(frames) / rate;
+    }
 }
 
 CMTime AVPlayerItem::duration() const
@@ -233,18 +627,18 @@ int64_t AVPlayerItemVideoOutput::FrameAt(CMTime itemTime) const
 bool AVPlayerItemVideoOutput::hasNewPixelBufferForItemTime(CMTime itemTime)
 {
     const int64_t frame = FrameAt(itemTime);
-    return frame >= 0 && frame != m_LastFrame;
+    return !m_Withheld && frame >= 0 && frame != m_LastFrame;
 }
 
 CVPixelBufferRef AVPlayerItemVideoOutput::copyPixelBufferForItemTime(CMTime itemTime)
 {
     const int64_t frame = FrameAt(itemTime);
-    if (frame < 0 || m_Format != kCVPixelFormatType_32BGRA || m_Asset == nullptr || m_Asset->filePath().empty())
+    if (m_Withheld || frame < 0 || m_Format != kCVPixelFormatType_32BGRA || m_Asset == nullptr)
         return nullptr;
     if (m_Media == nullptr)
     {
         m_Media = std::make_unique<VP8VideoMedia>();
-        if (!m_Media->Open(m_Asset->filePath().c_str(), 'r', nullptr))
+        if (!OpenAssetMedia(*m_Media, *m_Asset))
             return nullptr;
     }
     int32_t width = 0, height = 0;
@@ -275,15 +669,29 @@ void AVPlayerItem::SetStatus(AVPlayerItemStatus status)
         observer(status);
 }
 
-AVPlayer::AVPlayer(std::shared_ptr<AVPlayerItem> item) : m_Item(std::move(item))
+AVPlayer::AVPlayer(std::shared_ptr<AVPlayerItem> item)
 {
     Kit().players.push_back(this);
+    Attach(item);
     Prepare();
 }
 
 AVPlayer::~AVPlayer()
 {
+    Attach(nullptr);
     std::erase(Kit().players, this);
+}
+
+void AVPlayer::Attach(const std::shared_ptr<AVPlayerItem>& item)
+{
+    if (m_Item != nullptr && m_Item->m_Player == this)
+        m_Item->m_Player = nullptr;
+    m_Item = item;
+    if (m_Item != nullptr)
+    {
+        m_Item->m_Player = this;
+        m_Item->ResyncAudio();
+    }
 }
 
 void AVPlayer::observeCurrentItem(std::function<void(bool)> observer, bool initial)
@@ -295,7 +703,7 @@ void AVPlayer::observeCurrentItem(std::function<void(bool)> observer, bool initi
 
 void AVPlayer::replaceCurrentItemWithPlayerItem(std::shared_ptr<AVPlayerItem> item)
 {
-    m_Item = std::move(item);
+    Attach(item);
     m_BaseSeconds = 0, m_ClockAtBase = Now(), m_EndTold = false;
     // A replaced item is ready before the kit tells of it: the reverse of a new player's order.
     Prepare();
@@ -340,6 +748,8 @@ void AVPlayer::seekToTime(CMTime time)
     m_BaseSeconds = std::max(CMTimeGetSeconds(time), 0.0);
     m_ClockAtBase = Now();
     m_EndTold = false;
+    if (m_Item != nullptr)
+        m_Item->ResyncAudio();
 }
 
 void AVPlayer::seekToTime(CMTime time, CMTime toleranceBefore, CMTime toleranceAfter, std::function<void(bool)> completion)
@@ -352,7 +762,10 @@ void AVPlayer::seekToTime(CMTime time, CMTime toleranceBefore, CMTime toleranceA
 
 void AVPlayer::Tick()
 {
-    if (m_Item == nullptr || m_EndTold || m_Rate == 0.0f || m_Item->status() != AVPlayerItemStatusReadyToPlay)
+    if (m_Item == nullptr)
+        return;
+    m_Item->RenderAudio(CMTimeGetSeconds(currentTime()) * m_Item->m_Scale, m_Rate != 0.0f);
+    if (m_EndTold || m_Rate == 0.0f || m_Item->status() != AVPlayerItemStatusReadyToPlay)
         return;
     if (CMTimeCompare(currentTime(), m_Item->duration()) < 0)
         return;
@@ -367,7 +780,7 @@ std::unique_ptr<AVAssetReader> AVAssetReader::assetReaderWithAsset(const std::sh
 {
     std::unique_ptr<AVAssetReader> reader(new AVAssetReader());
     reader->m_Media = std::make_unique<VP8VideoMedia>();
-    if (asset == nullptr || asset->filePath().empty() || !reader->m_Media->Open(asset->filePath().c_str(), 'r', nullptr))
+    if (asset == nullptr || !OpenAssetMedia(*reader->m_Media, *asset))
     {
         if (error != nullptr)
             *error = "The operation could not be completed";
@@ -414,4 +827,104 @@ CMSampleBufferRef AVAssetReader::copyNextSampleBuffer()
     sample->presentationTimeStamp = CMTimeMakeWithSeconds(seconds, 1000000);
     ++m_SamplesRead;
     return sample;
+}
+
+MTAudioProcessingTap::MTAudioProcessingTap(const MTAudioProcessingTapCallbacks& callbacks, uint32_t) : m_Callbacks(callbacks)
+{
+    if (m_Callbacks.init != nullptr)
+        m_Callbacks.init(this, m_Callbacks.clientInfo, &m_Storage);
+}
+
+MTAudioProcessingTap::~MTAudioProcessingTap()
+{
+    if (m_Prepared && m_Callbacks.unprepare != nullptr)
+        m_Callbacks.unprepare(this);
+    if (m_Callbacks.finalize != nullptr)
+        m_Callbacks.finalize(this);
+}
+
+int64_t MTAudioProcessingTap::Process(const AudioStreamBasicDescription& format, const std::vector<std::vector<float>>& channels, int64_t frames,
+                                      CMTimeRange range)
+{
+    if (m_Callbacks.process == nullptr || format.mChannelsPerFrame == 0 || format.mChannelsPerFrame > AudioBufferList::kMaxBuffers)
+        return 0;
+    if (!m_Prepared && m_Callbacks.prepare != nullptr)
+        m_Callbacks.prepare(this, kMaxFrames, &format);
+    m_Prepared = true;
+    // The platform's own buffers, which keep what the callback leaves in them.
+    std::vector<std::vector<float>> output(format.mChannelsPerFrame, std::vector<float>(size_t(kMaxFrames)));
+    int64_t left = 0;
+    int64_t done = 0;
+    do
+    {
+        const int64_t n = std::min(frames - done, kMaxFrames);
+        m_Source.assign(format.mChannelsPerFrame, std::vector<float>(size_t(n)));
+        for (uint32_t c = 0; c < format.mChannelsPerFrame && c < channels.size(); ++c)
+            std::copy(channels[c].begin() + done, channels[c].begin() + done + n, m_Source[c].begin());
+        m_SourceFrames = n;
+        m_SourceRange = range;
+        if ((range.start.flags & kCMTimeFlags_Valid) != 0 && format.mSampleRate > 0)
+            m_SourceRange = {CMTimeMakeWithSeconds(CMTimeGetSeconds(range.start) + double(done) / format.mSampleRate, range.start.timescale),
+                             CMTimeMake(n, int32_t(format.mSampleRate))};
+        AudioBufferList list;
+        list.mNumberBuffers = format.mChannelsPerFrame;
+        for (uint32_t c = 0; c < list.mNumberBuffers; ++c)
+            list.mBuffers[c] = {1, uint32_t(kMaxFrames * sizeof(float)), output[c].data()};
+        int64_t framesOut = 0;
+        MTAudioProcessingTapFlags flagsOut = 0;
+        m_Callbacks.process(this, n, 0, &list, &framesOut, &flagsOut);
+        left += framesOut;
+        done += n;
+    } while (done < frames);
+    m_Source.clear();
+    m_SourceFrames = 0;
+    return left;
+}
+
+OSStatus MTAudioProcessingTap::GetSourceAudio(int64_t frames, AudioBufferList* list, MTAudioProcessingTapFlags* flags, CMTimeRange* range, int64_t* got)
+{
+    if (list == nullptr)
+        return -50;   // paramErr
+    const int64_t n = std::min(frames, m_SourceFrames);
+    list->mNumberBuffers = std::min<uint32_t>(list->mNumberBuffers, uint32_t(m_Source.size()));
+    for (uint32_t c = 0; c < list->mNumberBuffers; ++c)
+    {
+        const int64_t fit = std::min<int64_t>(n, list->mBuffers[c].mDataByteSize / sizeof(float));
+        std::copy(m_Source[c].begin(), m_Source[c].begin() + fit, list->mBuffers[c].mData);
+        list->mBuffers[c].mDataByteSize = uint32_t(fit * int64_t(sizeof(float)));
+    }
+    if (flags != nullptr)
+        *flags = 0;
+    if (range != nullptr)
+        *range = m_SourceRange;
+    if (got != nullptr)
+        *got = n;
+    return noErr;
+}
+
+OSStatus MTAudioProcessingTapCreate(const void*, const MTAudioProcessingTapCallbacks* callbacks, uint32_t flags, MTAudioProcessingTapShared* tapOut)
+{
+    if (callbacks == nullptr || tapOut == nullptr || callbacks->version != 0)
+        return -50;
+    *tapOut = std::make_shared<MTAudioProcessingTap>(*callbacks, flags);
+    return noErr;
+}
+
+void* MTAudioProcessingTapGetStorage(MTAudioProcessingTapRef tap)
+{
+    return tap != nullptr ? tap->storage() : nullptr;
+}
+
+OSStatus MTAudioProcessingTapGetSourceAudio(MTAudioProcessingTapRef tap, int64_t numberFrames, AudioBufferList* bufferListInOut,
+                                            MTAudioProcessingTapFlags* flagsOut, CMTimeRange* timeRangeOut, int64_t* numberFramesOut)
+{
+    return tap != nullptr ? tap->GetSourceAudio(numberFrames, bufferListInOut, flagsOut, timeRangeOut, numberFramesOut) : -50;
+}
+
+std::shared_ptr<AVMutableAudioMixInputParameters> AVMutableAudioMixInputParameters::audioMixInputParametersWithTrack(const AVAssetTrack* track)
+{
+    auto parameters = std::make_shared<AVMutableAudioMixInputParameters>();
+    parameters->track = track;
+    parameters->trackID = track != nullptr ? track->trackID : 0;
+    return parameters;
 }

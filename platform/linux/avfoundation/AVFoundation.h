@@ -1,13 +1,17 @@
-// AVFoundation and CoreMedia as far as the host's own video player uses them (the kit's names),
-// over what Linux has. An asset is playable when it is a WebM file with a VP8 video track: the
-// engine's own media decodes its frames, which the asset reader hands out as BGRA pixel buffers;
-// any other file loads and answers not playable, as on a device without the codec; a text that is
-// no URL makes no asset. What the kit reports from its own threads on a device waits in the kit's
-// queue until the host (or a test) pumps it; player time follows the clock the host installs.
+// AVFoundation, CoreMedia and MediaToolbox as far as the host's video players use them (the kit's
+// names), over what Linux has. An asset is playable when it holds WebM with a VP8 video track: the
+// engine's own media decodes its frames, which the outputs hand out as BGRA pixel buffers, and its
+// Vorbis audio, which reaches the audio taps of the item's mix while the player plays. The bytes
+// come from a file URL, from the resource loader's delegate for other schemes, or, for http and
+// https, from a download through the engine's web requests (which keep to the host's network
+// settings). Any other file loads and answers not playable, as on a device without the codec; a
+// text that is no URL makes no asset. What the kit reports from its own threads on a device waits
+// in the kit's queue until the host (or a test) pumps it; player time follows the host's clock.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 #include "platform/linux/avkit/NSURLPath.h"
@@ -55,27 +59,127 @@ enum AVAssetReaderStatus : int32_t
     AVAssetReaderStatusCancelled = 4,
 };
 
-// Runs what the kit queued; the host calls it once a turn of its run loop.
+// Runs what the kit queued, from any thread; the host calls it once a turn of its run loop.
 void AVFoundationPump();
+// Tests: a download or other work of the kit's threads is still running.
+bool AVFoundationIsBusy();
 void AVFoundationSetClock(std::function<double()> seconds);
+// The kit's present time in seconds (0 without a clock).
+double AVFoundationClockSeconds();
+// Tests: an http or https URL whose bytes the kit has without a download (empty drops it).
+void AVFoundationScriptRemoteBytes(const std::string& url, std::vector<uint8_t> bytes);
 // Tests: the next loads of the key fail this many times.
 void AVFoundationScriptFailingKey(const std::string& key, int times);
 
+struct AudioStreamBasicDescription
+{
+    double mSampleRate = 0;
+    uint32_t mChannelsPerFrame = 0;
+};
+
 struct AVAssetTrack
 {
+    int32_t trackID = 0;
     std::string mediaType;
+    bool isPlayable = true;
     double naturalWidth = 0, naturalHeight = 0;
     float nominalFrameRate = 0;
     float estimatedDataRate = 0;   // bits a second
     double durationSeconds = 0;
     int32_t naturalTimeScale = 1000;
     std::string languageCode;
+    // Audio tracks: the decodable format (the richest of its format descriptions).
+    AudioStreamBasicDescription audioFormat;
 };
 
-class AVURLAsset
+// The bytes of a response that the kit keeps without a copy; the deallocator runs when it is done.
+struct NSData
+{
+    const uint8_t* bytes = nullptr;
+    size_t length = 0;
+    std::function<void()> deallocator;
+    ~NSData()
+    {
+        if (deallocator)
+            deallocator();
+    }
+};
+using NSDataRef = std::shared_ptr<NSData>;
+
+struct AVAssetResourceLoadingContentInformationRequest
+{
+    std::string contentType;
+    int64_t contentLength = 0;
+    bool byteRangeAccessSupported = false;
+};
+
+struct AVAssetResourceLoadingDataRequest
+{
+    int64_t requestedOffset = 0;
+    int64_t requestedLength = 0;
+};
+
+// One request of the resource loader: the content information, a byte range, or both.
+class AVAssetResourceLoadingRequest
+{
+public:
+    AVAssetResourceLoadingRequest(std::string url, bool contentInformation, int64_t offset, int64_t length);
+    const std::string& URL() const { return m_URL; }
+    std::string scheme() const;
+    AVAssetResourceLoadingContentInformationRequest* contentInformationRequest() { return m_HasInformation ? &m_Information : nullptr; }
+    AVAssetResourceLoadingDataRequest* dataRequest() { return m_HasData ? &m_Data : nullptr; }
+    // Bytes beyond what was asked are dropped.
+    void respondWithData(NSDataRef data);
+    bool isCancelled() const { return m_Cancelled; }
+    void finishLoading() { m_Finished = true; }
+
+    bool isFinished() const { return m_Finished; }
+    const std::vector<uint8_t>& receivedBytes() const { return m_Received; }
+    // Tests: the request counts as cancelled after this many responses.
+    void cancelAfterResponses(int count) { m_CancelAfter = count; }
+
+private:
+    std::string m_URL;
+    bool m_HasInformation;
+    bool m_HasData;
+    AVAssetResourceLoadingContentInformationRequest m_Information;
+    AVAssetResourceLoadingDataRequest m_Data;
+    std::vector<uint8_t> m_Received;
+    bool m_Cancelled = false;
+    bool m_Finished = false;
+    int m_CancelAfter = -1;
+    int m_Responses = 0;
+};
+
+class AVAssetResourceLoaderDelegate
+{
+public:
+    virtual ~AVAssetResourceLoaderDelegate() = default;
+    // Answered on the loader's queue (here: the thread that reads the asset).
+    virtual bool shouldWaitForLoadingOfRequestedResource(AVAssetResourceLoadingRequest& request) = 0;
+    virtual void didCancelLoadingRequest(AVAssetResourceLoadingRequest&) {}
+};
+
+class AVAssetResourceLoader
+{
+public:
+    void setDelegate(AVAssetResourceLoaderDelegate* delegate);
+    AVAssetResourceLoaderDelegate* delegate() const;
+    // Asks the delegate; false when there is none or it does not serve the request.
+    bool Load(AVAssetResourceLoadingRequest& request);
+
+private:
+    mutable std::mutex m_Lock;
+    AVAssetResourceLoaderDelegate* m_Delegate = nullptr;
+};
+
+class VideoDataProvider;
+
+class AVURLAsset : public std::enable_shared_from_this<AVURLAsset>
 {
 public:
     static std::shared_ptr<AVURLAsset> URLAssetWithURL(const std::string& url);
+    ~AVURLAsset();
 
     const std::string& URL() const { return m_URL; }
     bool isFileURL() const { return m_URL.rfind("file://", 0) == 0; }
@@ -87,13 +191,22 @@ public:
     CMTime duration() const;
     // The file the URL names, empty for other URLs.
     const std::string& filePath() const { return m_Path; }
+    const std::shared_ptr<AVAssetResourceLoader>& resourceLoader() const { return m_ResourceLoader; }
+    // The asset's bytes, read from the start; null when they cannot be reached.
+    std::unique_ptr<VideoDataProvider> OpenData() const;
 
 private:
-    explicit AVURLAsset(std::string url) : m_URL(std::move(url)) {}
-    void Load();
+    explicit AVURLAsset(std::string url);
+    // Reads the tracks; false when the bytes cannot be reached.
+    bool Load();
+    void Finish(bool reached, std::vector<std::string> keys, std::function<void()> handler);
 
     std::string m_URL;
     std::string m_Path;
+    bool m_Remote = false;
+    std::shared_ptr<AVAssetResourceLoader> m_ResourceLoader = std::make_shared<AVAssetResourceLoader>();
+    // A downloaded asset's bytes.
+    std::shared_ptr<const std::vector<uint8_t>> m_Downloaded;
     bool m_Loaded = false;
     bool m_Playable = false;
     std::vector<AVAssetTrack> m_Tracks;
@@ -101,12 +214,125 @@ private:
     std::vector<std::string> m_FailedKeys;
 };
 
+// Audio processing taps (MediaToolbox): the kit hands a tapped track's decoded samples to the
+// tap's process callback, which takes them with MTAudioProcessingTapGetSourceAudio and leaves in
+// the buffers what the platform's own output plays.
+using OSStatus = int32_t;
+inline constexpr OSStatus noErr = 0;
+
+struct AudioBuffer
+{
+    uint32_t mNumberChannels = 1;
+    uint32_t mDataByteSize = 0;
+    float* mData = nullptr;
+};
+
+// Non-interleaved float: one buffer a channel.
+struct AudioBufferList
+{
+    static constexpr uint32_t kMaxBuffers = 8;
+    uint32_t mNumberBuffers = 0;
+    AudioBuffer mBuffers[kMaxBuffers];
+};
+
+struct CMTimeRange
+{
+    CMTime start;
+    CMTime duration;
+};
+
+class MTAudioProcessingTap;
+using MTAudioProcessingTapRef = MTAudioProcessingTap*;
+using MTAudioProcessingTapFlags = uint32_t;
+inline constexpr uint32_t kMTAudioProcessingTapCreationFlag_PostEffects = 2;
+
+struct MTAudioProcessingTapCallbacks
+{
+    int32_t version = 0;
+    void* clientInfo = nullptr;
+    void (*init)(MTAudioProcessingTapRef tap, void* clientInfo, void** tapStorageOut) = nullptr;
+    void (*finalize)(MTAudioProcessingTapRef tap) = nullptr;
+    void (*prepare)(MTAudioProcessingTapRef tap, int64_t maxFrames, const AudioStreamBasicDescription* processingFormat) = nullptr;
+    void (*unprepare)(MTAudioProcessingTapRef tap) = nullptr;
+    void (*process)(MTAudioProcessingTapRef tap, int64_t numberFrames, MTAudioProcessingTapFlags flags, AudioBufferList* bufferListInOut,
+                    int64_t* numberFramesOut, MTAudioProcessingTapFlags* flagsOut) = nullptr;
+};
+
+class MTAudioProcessingTap
+{
+public:
+    // The most frames one process call carries.
+    static constexpr int64_t kMaxFrames = 4096;
+
+    MTAudioProcessingTap(const MTAudioProcessingTapCallbacks& callbacks, uint32_t flags);
+    ~MTAudioProcessingTap();
+    MTAudioProcessingTap(const MTAudioProcessingTap&) = delete;
+    MTAudioProcessingTap& operator=(const MTAudioProcessingTap&) = delete;
+    void* storage() const { return m_Storage; }
+
+    // The kit's side: the planar source audio of one process call, or none with an invalid range.
+    // Answers the frames the callback left for the platform's output.
+    int64_t Process(const AudioStreamBasicDescription& format, const std::vector<std::vector<float>>& channels, int64_t frames,
+                    CMTimeRange range);
+    OSStatus GetSourceAudio(int64_t frames, AudioBufferList* list, MTAudioProcessingTapFlags* flags, CMTimeRange* range, int64_t* got);
+
+private:
+    MTAudioProcessingTapCallbacks m_Callbacks;
+    void* m_Storage = nullptr;
+    bool m_Prepared = false;
+    std::vector<std::vector<float>> m_Source;
+    int64_t m_SourceFrames = 0;
+    CMTimeRange m_SourceRange;
+};
+using MTAudioProcessingTapShared = std::shared_ptr<MTAudioProcessingTap>;
+OSStatus MTAudioProcessingTapCreate(const void* allocator, const MTAudioProcessingTapCallbacks* callbacks, uint32_t flags,
+                                    MTAudioProcessingTapShared* tapOut);
+void* MTAudioProcessingTapGetStorage(MTAudioProcessingTapRef tap);
+OSStatus MTAudioProcessingTapGetSourceAudio(MTAudioProcessingTapRef tap, int64_t numberFrames, AudioBufferList* bufferListInOut,
+                                            MTAudioProcessingTapFlags* flagsOut, CMTimeRange* timeRangeOut, int64_t* numberFramesOut);
+
+struct AVMutableAudioMixInputParameters
+{
+    static std::shared_ptr<AVMutableAudioMixInputParameters> audioMixInputParametersWithTrack(const AVAssetTrack* track);
+    void setVolume(float value, CMTime) { volume = value; }
+    void setAudioTapProcessor(MTAudioProcessingTapShared tap) { audioTapProcessor = std::move(tap); }
+
+    const AVAssetTrack* track = nullptr;
+    int32_t trackID = 0;
+    float volume = 1.0f;
+    MTAudioProcessingTapShared audioTapProcessor;
+};
+
+struct AVMutableAudioMix
+{
+    std::vector<std::shared_ptr<AVMutableAudioMixInputParameters>> inputParameters;
+};
+
+// An item's track: the asset's track and whether the player plays it.
+struct AVPlayerItemTrack
+{
+    const AVAssetTrack* assetTrack = nullptr;
+    bool enabled = true;
+};
+
+// The audio session's route-change notification: reason 2 is "the old device became unavailable".
+inline constexpr int32_t AVAudioSessionRouteChangeReasonOldDeviceUnavailable = 2;
+int32_t AVAudioSessionAddRouteChangeObserver(std::function<void(int32_t reason)> observer);
+void AVAudioSessionRemoveRouteChangeObserver(int32_t token);
+// Tests, and a host whose output device went: every observer hears it on the next pump.
+void AVAudioSessionPostRouteChange(int32_t reason);
+
 class AVPlayerItemVideoOutput;
+class AVPlayer;
+class VP8VideoMedia;
 
 class AVPlayerItem
 {
 public:
-    explicit AVPlayerItem(std::shared_ptr<AVURLAsset> asset) : m_Asset(std::move(asset)) {}
+    explicit AVPlayerItem(std::shared_ptr<AVURLAsset> asset);
+    ~AVPlayerItem();
+    AVPlayerItem(const AVPlayerItem&) = delete;
+    AVPlayerItem& operator=(const AVPlayerItem&) = delete;
 
     // An item over a time-scalable composition of the asset: scaling its whole range to a
     // duration makes it run that much faster (the stand-in of AVMutableComposition's
@@ -123,12 +349,28 @@ public:
     // Key-value observation of "status": with initial the observer hears the present value at once.
     void observeStatus(std::function<void(AVPlayerItemStatus)> observer, bool initial);
     void removeStatusObserver() { m_StatusObserver = nullptr; }
-    // The did-play-to-end notification.
+    // The notifications: played to the end, failed to play to the end (with the error's
+    // description) and playback stalled.
     std::function<void()> didPlayToEndTime;
+    std::function<void(const std::string& error)> failedToPlayToEndTime;
+    std::function<void()> playbackStalled;
+    // Tests: the kit posts the notification on the next pump, as a failing or starved stream would.
+    void PostFailedToPlayToEnd(const std::string& error);
+    void PostPlaybackStalled();
+
+    std::vector<AVPlayerItemTrack>& tracks() { return m_Tracks; }
+    void setAudioMix(std::shared_ptr<AVMutableAudioMix> mix);
+    const std::shared_ptr<AVMutableAudioMix>& audioMix() const { return m_AudioMix; }
+    // Stepping moves a paused player on by whole frames.
+    bool canStepForward() const;
+    void stepByCount(int64_t count);
 
 private:
     friend class AVPlayer;
     void SetStatus(AVPlayerItemStatus status);
+    // The tapped tracks' audio from where the last call left off up to the source time.
+    void RenderAudio(double sourceSeconds, bool playing);
+    void ResyncAudio() { m_AudioResync = true; }
 
     std::shared_ptr<AVURLAsset> m_Asset;
     std::shared_ptr<AVPlayerItemVideoOutput> m_Output;
@@ -136,6 +378,15 @@ private:
     AVPlayerItemStatus m_Status = AVPlayerItemStatusUnknown;
     std::string m_Error;
     std::function<void(AVPlayerItemStatus)> m_StatusObserver;
+    std::vector<AVPlayerItemTrack> m_Tracks;
+    std::shared_ptr<AVMutableAudioMix> m_AudioMix;
+    AVPlayer* m_Player = nullptr;
+    std::shared_ptr<int> m_Life = std::make_shared<int>(0);
+    // The audio decoder of the tapped tracks and what it delivered.
+    std::unique_ptr<VP8VideoMedia> m_AudioMedia;
+    std::vector<uint8_t> m_AudioPicture;
+    std::vector<double> m_AudioPositions;
+    bool m_AudioResync = true;
 };
 
 class AVPlayer
@@ -163,11 +414,14 @@ public:
     // Tests: the tolerances of the last seek.
     CMTime lastToleranceBefore, lastToleranceAfter;
 
-    // Each pump: the end of the item is told once when the time reaches its duration.
+    // Each pump: the tapped audio up to now, and the end of the item told once when the time
+    // reaches its duration.
     void Tick();
 
 private:
+    friend class AVPlayerItem;
     void Prepare();
+    void Attach(const std::shared_ptr<AVPlayerItem>& item);
 
     std::shared_ptr<AVPlayerItem> m_Item;
     std::function<void(bool)> m_ItemObserver;
@@ -188,8 +442,6 @@ using CMSampleBufferRef = std::shared_ptr<CMSampleBuffer>;
 inline CVImageBufferRef CMSampleBufferGetImageBuffer(const CMSampleBufferRef& buffer) { return buffer ? buffer->imageBuffer : nullptr; }
 inline CMTime CMSampleBufferGetPresentationTimeStamp(const CMSampleBufferRef& buffer) { return buffer ? buffer->presentationTimeStamp : CMTime(); }
 
-class VP8VideoMedia;
-
 // BGRA pixel buffers of the item's frames, in the item's (composition) time.
 class AVPlayerItemVideoOutput
 {
@@ -199,6 +451,8 @@ public:
     bool hasNewPixelBufferForItemTime(CMTime itemTime);
     // Retained; null when the item has no frame there.
     CVPixelBufferRef copyPixelBufferForItemTime(CMTime itemTime);
+    // Tests: while set no new frame arrives, as from a stream that stopped delivering.
+    void SetFramesWithheld(bool withheld) { m_Withheld = withheld; }
 
 private:
     friend class AVPlayerItem;
@@ -211,6 +465,7 @@ private:
     std::unique_ptr<VP8VideoMedia> m_Media;
     std::vector<uint8_t> m_Rgba;
     int64_t m_LastFrame = -1;
+    bool m_Withheld = false;
 };
 
 // Reads the asset's first video track frame by frame, as 32-bit BGRA.

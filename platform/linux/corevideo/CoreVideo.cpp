@@ -4,6 +4,7 @@
 #include <atomic>
 #include <vector>
 #include "engine/gfx/gles/HostGLES.h"
+#include "engine/gfx/metal/MetalApi.h"
 
 struct CVObject
 {
@@ -46,10 +47,20 @@ struct CVOpenGLESTexture final : CVObject
 
 struct CVMetalTextureCache final : CVObject
 {
+    ~CVMetalTextureCache() override { device->release(); }
+
+    MTLDevice* device = nullptr;
+    std::vector<CVMetalTexture*> textures;
 };
 
 struct CVMetalTexture final : CVObject
 {
+    ~CVMetalTexture() override;
+
+    CVMetalTextureCache* cache = nullptr;
+    CVPixelBuffer* buffer = nullptr;
+    MTLTexture* texture = nullptr;
+    uint64_t filledFromWrites = 0;
 };
 
 namespace
@@ -125,7 +136,29 @@ void FillBoundTextureOf(CVOpenGLESTexture& texture)
     FillTexture(texture);
     glBindTexture(texture.target, GLuint(previous));
 }
+// A Metal texture keeps its own bytes: the buffer's are copied in, BGRA as it is.
+void FillMetalTexture(CVMetalTexture& texture)
+{
+    const CVPixelBuffer& buffer = *texture.buffer;
+    const MTLRegion region = {{0, 0, 0}, {buffer.width, buffer.height, 1}};
+    texture.texture->replaceRegion(region, 0, 0, buffer.memory.data(), buffer.bytesPerRow, buffer.bytesPerRow * buffer.height);
+    texture.filledFromWrites = buffer.cpuWrites;
+}
+
+// BGRA buffers only: the Metal stand-in has no half-float single-channel format.
+bool MetalFormatFitsBuffer(const CVPixelBuffer& buffer, uint64_t pixelFormat)
+{
+    return buffer.format == kCVPixelFormatType_32BGRA && (pixelFormat == MTLPixelFormatBGRA8Unorm || pixelFormat == MTLPixelFormatBGRA8Unorm_sRGB);
+}
 } // namespace
+
+CVMetalTexture::~CVMetalTexture()
+{
+    texture->release();
+    std::erase(cache->textures, this);
+    CFRelease(buffer);
+    CFRelease(cache);
+}
 
 CVOpenGLESTexture::~CVOpenGLESTexture()
 {
@@ -289,28 +322,59 @@ void CVOpenGLESTextureCacheFlush(CVOpenGLESTextureCacheRef cache, uint64_t)
             FillBoundTextureOf(*texture);
 }
 
-CVReturn CVMetalTextureCacheCreate(const void*, const void*, void*, const void*, CVMetalTextureCacheRef* out)
+CVReturn CVMetalTextureCacheCreate(const void*, const void*, void* metalDevice, const void*, CVMetalTextureCacheRef* out)
 {
-    if (out != nullptr)
-        *out = nullptr;
-    return kCVReturnUnsupported;
+    if (out == nullptr)
+        return kCVReturnInvalidArgument;
+    *out = nullptr;
+    if (metalDevice == nullptr)
+        return kCVReturnInvalidArgument;
+    CVMetalTextureCache* cache = new CVMetalTextureCache();
+    cache->device = static_cast<MTLDevice*>(metalDevice);
+    cache->device->retain();
+    *out = cache;
+    return kCVReturnSuccess;
 }
 
-CVReturn CVMetalTextureCacheCreateTextureFromImage(const void*, CVMetalTextureCacheRef, CVImageBufferRef, const void*, uint64_t, size_t, size_t, size_t,
-                                                   CVMetalTextureRef* out)
+CVReturn CVMetalTextureCacheCreateTextureFromImage(const void*, CVMetalTextureCacheRef cache, CVImageBufferRef image, const void*, uint64_t pixelFormat,
+                                                   size_t width, size_t height, size_t planeIndex, CVMetalTextureRef* out)
 {
-    if (out != nullptr)
-        *out = nullptr;
-    return kCVReturnUnsupported;
+    if (out == nullptr)
+        return kCVReturnInvalidArgument;
+    *out = nullptr;
+    if (cache == nullptr || image == nullptr || planeIndex != 0 || width != image->width || height != image->height ||
+        !MetalFormatFitsBuffer(*image, pixelFormat))
+        return kCVReturnInvalidArgument;
+    MTLTextureDescriptor descriptor;
+    descriptor.pixelFormat = MTLPixelFormat(pixelFormat);
+    descriptor.width = width;
+    descriptor.height = height;
+    descriptor.usage = MTLTextureUsageShaderRead;
+    MTLTexture* made = cache->device->newTextureWithDescriptor(descriptor);
+    if (made == nullptr)
+        return kCVReturnAllocationFailed;
+    CVMetalTexture* texture = new CVMetalTexture();
+    texture->cache = static_cast<CVMetalTextureCache*>(const_cast<void*>(CFRetain(cache)));
+    texture->buffer = CVPixelBufferRetain(image);
+    texture->texture = made;
+    cache->textures.push_back(texture);
+    FillMetalTexture(*texture);
+    *out = texture;
+    return kCVReturnSuccess;
 }
 
-void* CVMetalTextureGetTexture(CVMetalTextureRef)
+void* CVMetalTextureGetTexture(CVMetalTextureRef texture)
 {
-    return nullptr;
+    return texture != nullptr ? texture->texture : nullptr;
 }
 
-void CVMetalTextureCacheFlush(CVMetalTextureCacheRef, uint64_t)
+void CVMetalTextureCacheFlush(CVMetalTextureCacheRef cache, uint64_t)
 {
+    if (cache == nullptr)
+        return;
+    for (CVMetalTexture* texture : cache->textures)
+        if (texture->filledFromWrites != texture->buffer->cpuWrites)
+            FillMetalTexture(*texture);
 }
 
 int32_t CVLiveObjectCount()

@@ -1,9 +1,8 @@
 // CoreVideo's pixel buffers and texture caches, as far as the player uses them, over what Linux
-// has: a pixel buffer is host memory; an OpenGL ES cache texture is a GL texture of the cache's
-// context that takes the buffer's contents when it is made and at each flush after the CPU wrote
-// the buffer; a Metal cache is unavailable (nothing shares host memory with the Metal stand-in's
-// textures), so callers fall back to ordinary textures. Objects are reference counted: the
-// creating call hands out one reference, CFRelease drops it.
+// has: a pixel buffer is host memory; a cache texture is a texture of the cache's GL context or
+// Metal device that takes the buffer's contents when it is made and at each flush after the CPU
+// wrote the buffer (nothing shares host memory with the GPU here, so the "zero copy" is a copy).
+// Objects are reference counted: the creating call hands out one reference, CFRelease drops it.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -66,12 +65,14 @@ uint32_t CVOpenGLESTextureGetTarget(CVOpenGLESTextureRef texture);
 // Textures whose buffers the CPU wrote since they were last filled take the new contents.
 void CVOpenGLESTextureCacheFlush(CVOpenGLESTextureCacheRef cache, uint64_t options);
 
-// Unavailable on Linux: every call answers kCVReturnUnsupported and hands out nothing.
+// metalDevice: an MTLDevice (engine/gfx/metal/MetalApi.h), retained by the cache. BGRA buffers
+// only, as MTLPixelFormatBGRA8Unorm (or its sRGB form) textures.
 CVReturn CVMetalTextureCacheCreate(const void* allocator, const void* cacheAttributes, void* metalDevice, const void* textureAttributes,
                                    CVMetalTextureCacheRef* out);
 CVReturn CVMetalTextureCacheCreateTextureFromImage(const void* allocator, CVMetalTextureCacheRef cache, CVImageBufferRef image,
                                                    const void* textureAttributes, uint64_t pixelFormat, size_t width, size_t height,
                                                    size_t planeIndex, CVMetalTextureRef* out);
+// The MTLTexture.
 void* CVMetalTextureGetTexture(CVMetalTextureRef texture);
 void CVMetalTextureCacheFlush(CVMetalTextureCacheRef cache, uint64_t options);
 

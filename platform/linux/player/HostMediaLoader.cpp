@@ -1,9 +1,14 @@
 #include "platform/linux/player/HostMediaLoader.h"
 
 #include <cmath>
+#include <algorithm>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/gfx/GfxDevice.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/video/VideoDataProvider.h"
 #include "engine/video/avf/MediaLoaderRates.h"
+#include "engine/video/avf/VideoReadBufferPool.h"
+#include "engine/video/avf/VideoResourceLoader.h"
 #include "engine/video/avf/VideoTextureCache.h"
 #include "platform/ios/display/TextureCache.h"
 
@@ -19,20 +24,162 @@ VideoMediaTime FromKit(CMTime time)
     return VideoMediaTime{time.value, time.timescale, time.flags, time.epoch};
 }
 
-// The text's characters that a file URL cannot carry as they are.
+// A URL of the scheme for the path: the characters a URL cannot carry as they are escaped.
+std::string PathURL(const char* scheme, const std::string& path)
+{
+    std::string url = std::string(scheme) + "://";
+    for (char c : path)
+        url += c == '%' ? std::string("%25") : c == ' ' ? std::string("%20") : std::string(1, c);
+    return url;
+}
+
 std::string FileURL(const std::string& path)
 {
-    std::string url = "file://";
-    for (char c : path)
-        url += c == '%' ? std::string("%25") : std::string(1, c);
-    return url;
+    return PathURL("file", path);
+}
+
+// A loading request of the kit as the clip server sees it.
+class KitLoadingRequest final : public VideoLoadingRequest
+{
+public:
+    explicit KitLoadingRequest(AVAssetResourceLoadingRequest& request) : m_Request(request), m_Scheme(request.scheme()) {}
+    const char* GetScheme() const override { return m_Scheme.c_str(); }
+    bool HasContentInformationRequest() const override { return m_Request.contentInformationRequest() != nullptr; }
+    void SetContentInformation(const char* contentType, uint64_t contentLength, bool byteRangeAccessSupported) override
+    {
+        AVAssetResourceLoadingContentInformationRequest* information = m_Request.contentInformationRequest();
+        information->contentType = contentType;
+        information->contentLength = int64_t(contentLength);
+        information->byteRangeAccessSupported = byteRangeAccessSupported;
+    }
+    bool HasDataRequest() const override { return m_Request.dataRequest() != nullptr; }
+    int64_t GetRequestedOffset() const override { return m_Request.dataRequest()->requestedOffset; }
+    int64_t GetRequestedLength() const override { return m_Request.dataRequest()->requestedLength; }
+    void RespondWithData(const VideoReadData& data) override
+    {
+        // The kit keeps the bytes without a copy; they go back to the pool when it lets them go.
+        auto bytes = std::make_shared<NSData>();
+        bytes->bytes = data.bytes;
+        bytes->length = size_t(data.length);
+        bytes->deallocator = [data] { ReleaseVideoReadData(data); };
+        m_Request.respondWithData(std::move(bytes));
+    }
+    bool IsCancelled() const override { return m_Request.isCancelled(); }
+    void FinishLoading() override { m_Request.finishLoading(); }
+
+private:
+    AVAssetResourceLoadingRequest& m_Request;
+    std::string m_Scheme;
+};
+
+// The item's audio as the tracks set it up: track switches, taps and volumes in its audio mix.
+class KitAudioItem final : public AVFoundationAudioItem
+{
+public:
+    KitAudioItem(AVPlayerItem& item, std::vector<MTAudioProcessingTapShared>& taps) : m_Item(item), m_Taps(taps) {}
+    void SetTrackEnabled(uint16_t track, bool enabled) override
+    {
+        const AVAssetTrack* asset = AudioTrack(track);
+        for (AVPlayerItemTrack& itemTrack : m_Item.tracks())
+            if (asset != nullptr && itemTrack.assetTrack == asset && itemTrack.assetTrack->mediaType == AVMediaTypeAudio)
+            {
+                itemTrack.enabled = enabled;
+                break;
+            }
+    }
+    void SetAudioMix(const std::vector<AudioMixInput>& inputs) override;
+
+private:
+    const AVAssetTrack* AudioTrack(uint16_t track) const
+    {
+        const std::vector<const AVAssetTrack*> audio = m_Item.asset()->tracksWithMediaType(AVMediaTypeAudio);
+        return track < audio.size() ? audio[track] : nullptr;
+    }
+
+    AVPlayerItem& m_Item;
+    std::vector<MTAudioProcessingTapShared>& m_Taps;
+};
+
+// The tap callbacks: the storage is the tracks' own, handed in as the client information.
+void TapInit(MTAudioProcessingTapRef, void* clientInfo, void** storageOut)
+{
+    *storageOut = clientInfo;
+}
+
+void TapPrepare(MTAudioProcessingTapRef tap, int64_t maxFrames, const AudioStreamBasicDescription* format)
+{
+    PrepareAudioTap(*static_cast<AudioTapStorage*>(MTAudioProcessingTapGetStorage(tap)), uint32_t(maxFrames), uint16_t(format->mChannelsPerFrame));
+}
+
+void TapProcess(MTAudioProcessingTapRef tap, int64_t frames, MTAudioProcessingTapFlags, AudioBufferList* buffers, int64_t* framesOut,
+                MTAudioProcessingTapFlags* flagsOut)
+{
+    // The platform's output gets nothing of this track: the tap takes it.
+    *framesOut = 0;
+    *flagsOut = 0;
+    CMTimeRange range;
+    int64_t got = 0;
+    MTAudioProcessingTapFlags flags = 0;
+    if (MTAudioProcessingTapGetSourceAudio(tap, frames, buffers, &flags, &range, &got) != noErr || buffers->mNumberBuffers == 0)
+        return;
+    float* channels[AudioBufferList::kMaxBuffers] = {};
+    for (uint32_t c = 0; c < buffers->mNumberBuffers; ++c)
+        channels[c] = buffers->mBuffers[c].mData;
+    const bool valid = (range.start.flags & kCMTimeFlags_Valid) != 0 && (range.duration.flags & kCMTimeFlags_Valid) != 0 &&
+                       range.duration.epoch == 0 && range.duration.value >= 0;
+    ProcessAudioTap(*static_cast<AudioTapStorage*>(MTAudioProcessingTapGetStorage(tap)), channels, buffers->mNumberBuffers, uint32_t(got), valid,
+                    CMTimeGetSeconds(range.duration));
+    for (uint32_t c = 0; c < buffers->mNumberBuffers; ++c)
+        buffers->mBuffers[c].mDataByteSize = 0;
+}
+
+void KitAudioItem::SetAudioMix(const std::vector<AudioMixInput>& inputs)
+{
+    auto mix = std::make_shared<AVMutableAudioMix>();
+    // A volume change of one track keeps the other tracks' taps in the mix.
+    if (const std::shared_ptr<AVMutableAudioMix>& old = m_Item.audioMix())
+        for (const std::shared_ptr<AVMutableAudioMixInputParameters>& kept : old->inputParameters)
+            if (kept->audioTapProcessor != nullptr &&
+                std::none_of(inputs.begin(), inputs.end(), [&](const AudioMixInput& input) { return AudioTrack(input.track) == kept->track; }))
+                mix->inputParameters.push_back(kept);
+    for (const AudioMixInput& input : inputs)
+    {
+        std::shared_ptr<AVMutableAudioMixInputParameters> parameters = AVMutableAudioMixInputParameters::audioMixInputParametersWithTrack(AudioTrack(input.track));
+        if (input.tap != nullptr)
+        {
+            MTAudioProcessingTapCallbacks callbacks;
+            callbacks.clientInfo = input.tap;
+            callbacks.init = &TapInit;
+            callbacks.prepare = &TapPrepare;
+            callbacks.process = &TapProcess;
+            MTAudioProcessingTapShared tap;
+            if (MTAudioProcessingTapCreate(nullptr, &callbacks, kMTAudioProcessingTapCreationFlag_PostEffects, &tap) != noErr)
+                continue;
+            parameters->setAudioTapProcessor(tap);
+            if (input.track >= m_Taps.size())
+                m_Taps.resize(size_t(input.track) + 1);
+            m_Taps[input.track] = tap;
+        }
+        else
+            parameters->setVolume(input.volume, kCMTimeZero);
+        mix->inputParameters.push_back(parameters);
+    }
+    m_Item.setAudioMix(mix);
 }
 }
 
 const VideoTextureCachePlatform& HostVideoTextureCachePlatform()
 {
     static const VideoTextureCachePlatform s_Platform = {
-        [](bool) { return CreateCVTextureCache(); },
+        [](bool metal) -> void* {
+            // The Metal cache is made on the device's own MTLDevice.
+            GfxDevice* device = GetGfxDevice();
+            if (!metal || device == nullptr)
+                return CreateCVTextureCache();
+            CVMetalTextureCacheRef cache = nullptr;
+            CVMetalTextureCacheCreate(nullptr, nullptr, device->GetNativeGfxDevice(), nullptr, &cache);
+            return cache;
+        },
         [](void* cache) { CFRelease(cache); },
         [](void* cache) { FlushCVTextureCache(cache); },
         [](void* cache, void* buffer, uint32_t width, uint32_t height, uintptr_t& native, void*& wrapper) {
@@ -50,11 +197,36 @@ const VideoTextureCachePlatform& HostVideoTextureCachePlatform()
     return s_Platform;
 }
 
-bool HostMediaLoader::OpenWithFile(const char*, uint64_t, uint64_t)
+HostMediaLoader::HostMediaLoader(bool hasSplitAlpha) : m_HasSplitAlpha(hasSplitAlpha)
 {
+    m_RouteObserver = AVAudioSessionAddRouteChangeObserver([this](int32_t reason) { HandleAudioHardwareRouteChanged(reason); });
+}
+
+HostMediaLoader::~HostMediaLoader()
+{
+    AVAudioSessionRemoveRouteChangeObserver(m_RouteObserver);
+    Close();
+}
+
+bool HostMediaLoader::OpenWithFile(const char* path, uint64_t offset, uint64_t size)
+{
+    if (m_DataProvider == nullptr && path != nullptr && *path != '\0')
+    {
+        m_DataProvider = std::make_unique<VideoDataFileProvider>();
+        if (m_DataProvider->OpenSource(path, offset, size) && Open(PathURL(kVideoClipURLScheme, path)))
+            return true;
+    }
     Close();
     m_Status = kStatusFailed;
     return false;
+}
+
+bool HostMediaLoader::shouldWaitForLoadingOfRequestedResource(AVAssetResourceLoadingRequest& request)
+{
+    if (m_DataProvider == nullptr)
+        return false;
+    KitLoadingRequest served(request);
+    return ServeVideoLoadingRequest(served, *m_DataProvider, m_DataProviderLock, m_ReadChunkSize, GetVideoReadBufferPool());
 }
 
 bool HostMediaLoader::OpenWithURL(const char* url)
@@ -78,6 +250,8 @@ bool HostMediaLoader::Open(const std::string& url)
     m_Asset = AVURLAsset::URLAssetWithURL(url);
     if (m_Asset == nullptr)
         return false;
+    if (m_DataProvider != nullptr)
+        m_Asset->resourceLoader()->setDelegate(this);
     m_PlayerReady = m_PlayerItemReady = m_AssetTracksReady = false;
     m_ReadChunkSize = 0;
     m_Width = m_Height = 0;
@@ -127,6 +301,8 @@ void HostMediaLoader::Prepare(const std::shared_ptr<AVURLAsset>& asset, const st
         m_Multiplier = 1;
     m_PlayerItem->observeStatus([this](AVPlayerItemStatus status) { OnItemStatus(status); }, true);
     m_PlayerItem->didPlayToEndTime = [this] { PlayerReachedEnd(); };
+    m_PlayerItem->failedToPlayToEndTime = [this](const std::string& error) { PlayerItemFailedToPlayToEndTime(error); };
+    m_PlayerItem->playbackStalled = [this] { HandleStallNotification(); };
     m_Player = std::make_unique<AVPlayer>(m_PlayerItem);
     m_Player->observeCurrentItem([this](bool hasItem) { OnCurrentItem(hasItem); }, true);
 }
@@ -174,11 +350,58 @@ void HostMediaLoader::ConfigureOutput()
         return;
     m_VideoOutput = std::make_shared<AVPlayerItemVideoOutput>(kCVPixelFormatType_32BGRA);
     m_PlayerItem->addOutput(m_VideoOutput);
+    ConfigureAudioOutput();
     m_PlayerReady = true;
     if (m_ReadyCallback != nullptr)
         m_ReadyCallback(m_ReadyTarget);
     if (m_PlayState == kPlayRequested)
         Play();
+}
+
+bool HostMediaLoader::ConfigureAudioOutput()
+{
+    const std::vector<const AVAssetTrack*> audio = m_Asset->tracksWithMediaType(AVMediaTypeAudio);
+    if (audio.empty() || m_AudioPlayback == nullptr)
+        return true;
+    std::vector<AudioTrackFormat> formats;
+    for (const AVAssetTrack* track : audio)
+        formats.push_back({uint16_t(track->audioFormat.mChannelsPerFrame), uint32_t(track->audioFormat.mSampleRate)});
+    KitAudioItem item(*m_PlayerItem, m_AudioTaps);
+    return m_AudioTracks.ConfigureAudioOutput(formats, *m_AudioPlayback, item);
+}
+
+std::string HostMediaLoader::GetAudioLanguageCode(uint16_t track) const
+{
+    const std::vector<const AVAssetTrack*> audio = m_Asset != nullptr ? m_Asset->tracksWithMediaType(AVMediaTypeAudio) : std::vector<const AVAssetTrack*>();
+    return track < audio.size() ? audio[track]->languageCode : std::string();
+}
+
+uint16_t HostMediaLoader::GetAudioChannelCount(uint16_t track) const
+{
+    const std::vector<const AVAssetTrack*> audio = m_Asset != nullptr ? m_Asset->tracksWithMediaType(AVMediaTypeAudio) : std::vector<const AVAssetTrack*>();
+    return track < audio.size() ? uint16_t(audio[track]->audioFormat.mChannelsPerFrame) : 0;
+}
+
+uint32_t HostMediaLoader::GetAudioSampleRate(uint16_t track) const
+{
+    const std::vector<const AVAssetTrack*> audio = m_Asset != nullptr ? m_Asset->tracksWithMediaType(AVMediaTypeAudio) : std::vector<const AVAssetTrack*>();
+    return track < audio.size() ? uint32_t(audio[track]->audioFormat.mSampleRate) : 0;
+}
+
+void HostMediaLoader::SetDirectAudioVolume(float volume, uint16_t track)
+{
+    if (m_PlayerItem == nullptr)
+        return;
+    KitAudioItem item(*m_PlayerItem, m_AudioTaps);
+    m_AudioTracks.SetDirectAudioVolume(volume, track, item);
+}
+
+void HostMediaLoader::SetDirectAudioMute(bool mute, uint16_t track)
+{
+    if (m_PlayerItem == nullptr)
+        return;
+    KitAudioItem item(*m_PlayerItem, m_AudioTaps);
+    m_AudioTracks.SetDirectAudioMute(mute, track, item);
 }
 
 void HostMediaLoader::Play()
@@ -190,6 +413,13 @@ void HostMediaLoader::Play()
     }
     SetEffectivePlayerRate(m_PlaybackRate);
     m_PlayState = kPlaying;
+    m_LastFrameTime = AVFoundationClockSeconds();
+}
+
+void HostMediaLoader::StepForward()
+{
+    if (CanStep())
+        m_PlayerItem->stepByCount(1);
 }
 
 void HostMediaLoader::Pause()
@@ -293,7 +523,49 @@ void* HostMediaLoader::CopyPixelBufferForItemTime(VideoMediaTime time)
     if (m_VideoOutput == nullptr)
         return nullptr;
     const CMTime itemTime = ToKit(DivideMediaTime(time, std::max(m_Multiplier, 1)));
-    return m_VideoOutput->hasNewPixelBufferForItemTime(itemTime) ? m_VideoOutput->copyPixelBufferForItemTime(itemTime) : nullptr;
+    if (m_VideoOutput->hasNewPixelBufferForItemTime(itemTime))
+        if (void* pixels = m_VideoOutput->copyPixelBufferForItemTime(itemTime))
+        {
+            m_LastFrameTime = AVFoundationClockSeconds();
+            m_HaveReportedConnectivityError = false;
+            return pixels;
+        }
+    ReportDifficultStreaming();
+    return nullptr;
+}
+
+void HostMediaLoader::ReportDifficultStreaming()
+{
+    // Once until the next frame arrives; only a stream that plays and is not seeking can starve.
+    if (m_HaveReportedConnectivityError || m_PlayState != kPlaying || m_PendingSeekTime.IsValid() || !IsHttpURL(m_Asset->URL().c_str()))
+        return;
+    const double limit = std::max(2.0 / (m_FrameRate * double(m_Player->rate())), 5.0);
+    if (AVFoundationClockSeconds() - m_LastFrameTime <= limit)
+        return;
+    m_HaveReportedConnectivityError = true;
+    ReportError("Player having difficulty streaming video \"" + m_Asset->URL() + "\"");
+}
+
+void HostMediaLoader::PlayerItemFailedToPlayToEndTime(const std::string& error)
+{
+    ReportError("Player failed to play to end \"" + m_Asset->URL() + "\"\n" + error);
+}
+
+void HostMediaLoader::HandleStallNotification()
+{
+    const VideoMediaTime now = GetCurrentTime();
+    WarningString(FormatString("Video playback stalled at %.2fs. Forcing resume.\n\nUnable to maintain real-time playback of clip.", now.Seconds()).c_str());
+    const VideoMediaTime zero = VideoMediaTime::Zero();
+    SeekTo(now, false, nullptr, nullptr, zero, zero);
+}
+
+void HostMediaLoader::HandleAudioHardwareRouteChanged(int32_t reason)
+{
+    if (m_PlayState != kPlaying || reason != AVAudioSessionRouteChangeReasonOldDeviceUnavailable || m_Player == nullptr)
+        return;
+    LogString("Restarting video playback after audio device change");
+    m_Player->pause();
+    SetEffectivePlayerRate(m_PlaybackRate);
 }
 
 void HostMediaLoader::PlayerReachedEnd()
@@ -339,6 +611,7 @@ void HostMediaLoader::StopOutput()
 {
     m_Terminated = true;
     m_UpdateQueue.clear();
+    m_AudioTracks.StopOutput();
 }
 
 void HostMediaLoader::Close()
@@ -352,12 +625,22 @@ void HostMediaLoader::Close()
     {
         m_PlayerItem->removeStatusObserver();
         m_PlayerItem->didPlayToEndTime = nullptr;
+        m_PlayerItem->failedToPlayToEndTime = nullptr;
+        m_PlayerItem->playbackStalled = nullptr;
         m_PlayerItem->removeOutput();
     }
+    if (m_Asset != nullptr)
+        m_Asset->resourceLoader()->setDelegate(nullptr);
+    // The taps go before the tracks' storage they write to.
     m_Player.reset();
     m_PlayerItem.reset();
+    m_AudioTaps.clear();
+    m_AudioTracks = AVFoundationAudioTracks();
     m_VideoOutput.reset();
     m_Asset.reset();
+    m_DataProvider.reset();
+    m_LastFrameTime = -1e300;
+    m_HaveReportedConnectivityError = false;
     m_Composition = false;
     m_Multiplier = 0;
     m_PendingSeekTime = VideoMediaTime();

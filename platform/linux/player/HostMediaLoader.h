@@ -1,31 +1,37 @@
-// The platform playback's media loader over the media kit: it opens a video by URL, loads the
-// asset's keys (reopening an asset whose tracks failed up to four times), builds an item over a
-// time-scalable composition of a playable asset and a player, attaches a BGRA video output once
-// the tracks are known and the item is current, and controls play, pause, stop, seeks, loops and
-// rates (high rates by scaling the composition by a power of two). What the kit reports waits in
-// the update queue until the playback's update runs it. Main thread.
+// The platform playback's media loader over the media kit: it opens a video by URL, or a clip
+// inside a player file under the clip scheme with itself as the resource loader's delegate; loads
+// the asset's keys (reopening an asset whose tracks failed up to four times); builds an item over
+// a time-scalable composition of a playable asset and a player; attaches a BGRA video output and
+// the audio taps once the tracks are known and the item is current; and controls play, pause,
+// stop, seeks, steps, loops and rates (high rates by scaling the composition by a power of two).
+// A stall resumes where it stopped, a lost audio device restarts the playing video, a stream that
+// stops delivering frames is reported once. What the kit reports waits in the update queue until
+// the playback's update runs it. Main thread.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/core/threads/SimpleLock.h"
+#include "engine/video/avf/AVFoundationAudioTracks.h"
 #include "engine/video/avf/AVFoundationMediaLoader.h"
 #include "engine/video/avf/MediaLoaderSteps.h"
 #include "platform/linux/avfoundation/AVFoundation.h"
+
+class VideoDataProvider;
 
 struct VideoTextureCachePlatform;
 
 // The display's CoreVideo texture caches, as the platform playback's texture caches use them.
 const VideoTextureCachePlatform& HostVideoTextureCachePlatform();
 
-class HostMediaLoader final : public AVFoundationMediaLoader
+class HostMediaLoader final : public AVFoundationMediaLoader, public AVAssetResourceLoaderDelegate
 {
 public:
-    explicit HostMediaLoader(bool hasSplitAlpha) : m_HasSplitAlpha(hasSplitAlpha) {}
-    ~HostMediaLoader() override { Close(); }
+    explicit HostMediaLoader(bool hasSplitAlpha);
+    ~HostMediaLoader() override;
 
-    // Clips inside player files need the kit's resource loader, which this kit does not serve
-    // yet: the open fails with status 2.
+    // The clip's slice of the file is served to the kit through the resource loader.
     bool OpenWithFile(const char* path, uint64_t offset, uint64_t size) override;
     bool OpenWithURL(const char* url) override;
     void Close();
@@ -40,8 +46,8 @@ public:
     void Stop() override;
     void SeekTo(VideoMediaTime time, bool doCallbacks, TargetCallback completed, void* target, VideoMediaTime toleranceBefore,
                 VideoMediaTime toleranceAfter) override;
-    bool CanStep() const override { return false; }
-    void StepForward() override {}
+    bool CanStep() const override { return m_PlayerItem != nullptr && m_PlayerItem->canStepForward(); }
+    void StepForward() override;
     void SetPlaybackRate(float rate) override;
     float GetPlaybackRate() const override { return m_PlaybackRate; }
     bool GetLoop() const override { return m_Looping; }
@@ -56,13 +62,15 @@ public:
     bool HasSplitAlpha() const override { return m_HasSplitAlpha; }
     VideoMediaTime GetCurrentTime() const override;
 
-    uint16_t GetAudioTrackCount() const override { return 0; }
-    uint16_t GetAudioChannelCount(uint16_t) const override { return 0; }
-    uint32_t GetAudioSampleRate(uint16_t) const override { return 0; }
-    void SetDirectAudioVolume(float, uint16_t) override {}
-    float GetDirectAudioVolume(uint16_t) const override { return 0.0f; }
-    void SetDirectAudioMute(bool, uint16_t) override {}
-    bool GetDirectAudioMute(uint16_t) const override { return false; }
+    uint16_t GetAudioTrackCount() const override { return m_AudioTracks.GetAudioTrackCount(); }
+    std::string GetAudioLanguageCode(uint16_t track) const;
+    uint16_t GetAudioChannelCount(uint16_t track) const override;
+    uint32_t GetAudioSampleRate(uint16_t track) const override;
+    void SetDirectAudioVolume(float volume, uint16_t track) override;
+    float GetDirectAudioVolume(uint16_t track) const override { return m_AudioTracks.GetDirectAudioVolume(track); }
+    void SetDirectAudioMute(bool mute, uint16_t track) override;
+    bool GetDirectAudioMute(uint16_t track) const override { return m_AudioTracks.GetDirectAudioMute(track); }
+    void SetAudioPlayback(AVFoundationAudioPlayback* playback) override { m_AudioPlayback = playback; }
 
     void SetErrorCallback(ErrorCallback callback, void* target) override { m_ErrorCallback = callback, m_ErrorTarget = target; }
     void SetReadyCallback(TargetCallback callback, void* target) override { m_ReadyCallback = callback, m_ReadyTarget = target; }
@@ -72,9 +80,15 @@ public:
     void UpdateQueueFlush() override;
     void StopOutput() override;
 
+    // The clip's bytes for the kit; another scheme is not ours.
+    bool shouldWaitForLoadingOfRequestedResource(AVAssetResourceLoadingRequest& request) override;
+
     int32_t GetCompositionRateMultiplier() const { return m_Multiplier; }
     uint64_t GetReadChunkSize() const { return m_ReadChunkSize; }
     AVPlayer* GetPlayer() const { return m_Player.get(); }
+    AVPlayerItem* GetPlayerItem() const { return m_PlayerItem.get(); }
+    const std::shared_ptr<AVPlayerItemVideoOutput>& GetVideoOutput() const { return m_VideoOutput; }
+    const AVFoundationAudioTracks& GetAudioTracks() const { return m_AudioTracks; }
 
 private:
     enum PlayState
@@ -89,8 +103,13 @@ private:
     void OnItemStatus(AVPlayerItemStatus status);
     void OnCurrentItem(bool hasItem);
     void ConfigureOutput();
+    bool ConfigureAudioOutput();
     void SetEffectivePlayerRate(float rate);
     void PlayerReachedEnd();
+    void PlayerItemFailedToPlayToEndTime(const std::string& error);
+    void HandleStallNotification();
+    void HandleAudioHardwareRouteChanged(int32_t reason);
+    void ReportDifficultStreaming();
     void ReportError(const std::string& message);
     void UpdateQueueAdd(std::function<void()> block);
 
@@ -98,6 +117,15 @@ private:
     std::shared_ptr<AVPlayerItem> m_PlayerItem;
     std::unique_ptr<AVPlayer> m_Player;
     std::shared_ptr<AVPlayerItemVideoOutput> m_VideoOutput;
+    // A clip inside a file: the kit reads it through the resource loader.
+    std::unique_ptr<VideoDataProvider> m_DataProvider;
+    SimpleLock m_DataProviderLock;
+    AVFoundationAudioTracks m_AudioTracks;
+    std::vector<MTAudioProcessingTapShared> m_AudioTaps;
+    AVFoundationAudioPlayback* m_AudioPlayback = nullptr;
+    int32_t m_RouteObserver = 0;
+    double m_LastFrameTime = -1e300;   // kit seconds; the distant past
+    bool m_HaveReportedConnectivityError = false;
     bool m_Composition = false;
     int32_t m_Multiplier = 0;
     VideoMediaTime m_PendingSeekTime;

@@ -62,6 +62,11 @@ uintptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, CVPixelBufferR
     return CMVideoSampling_CurrentTexture(sampling);
 }
 
+uintptr_t CMVideoSampling_SampleMediaBuffer(CMVideoSampling* sampling, const CMSampleBufferRef& sampleBuffer, size_t* width, size_t* height)
+{
+    return CMVideoSampling_SampleBuffer(sampling, CMSampleBufferGetImageBuffer(sampleBuffer), width, height);
+}
+
 uintptr_t CMVideoSampling_CurrentTexture(CMVideoSampling* sampling)
 {
     return sampling->cvTextureCacheTexture != nullptr ? GetTextureFromCVTextureCache(sampling->cvTextureCacheTexture) : 0;
@@ -119,6 +124,7 @@ void HostVideoPlayer::prepareAsset(const std::shared_ptr<AVURLAsset>& asset, con
     {
         m_Player = std::make_unique<AVPlayer>(m_PlayerItem);
         m_Player->observeCurrentItem([this](bool hasItem) { onCurrentItem(hasItem); }, true);
+        m_RouteObserver = AVAudioSessionAddRouteChangeObserver([](int32_t) { AudioRouteChanged(); });
     }
     else if (m_Player->currentItem() == m_PlayerItem)
         m_Player->seekToTime(kCMTimeZero);
@@ -170,6 +176,29 @@ bool HostVideoPlayer::play(bool toTexture)
         return false;
     m_CurFrameTimestamp = m_LastFrameTimestamp = kCMTimeZero;
     m_Player->play();
+    return true;
+}
+
+bool HostVideoPlayer::playToView(VideoPlayerView& view)
+{
+    if (!m_PlayerReady)
+        return false;
+    view.player = m_Player.get();
+    return play(false);
+}
+
+bool HostVideoPlayer::setAudioVolume(float volume)
+{
+    if (!m_PlayerReady)
+        return false;
+    auto mix = std::make_shared<AVMutableAudioMix>();
+    for (const AVAssetTrack* track : m_Asset->tracksWithMediaType(AVMediaTypeAudio))
+    {
+        std::shared_ptr<AVMutableAudioMixInputParameters> parameters = AVMutableAudioMixInputParameters::audioMixInputParametersWithTrack(track);
+        parameters->setVolume(volume, kCMTimeZero);
+        mix->inputParameters.push_back(parameters);
+    }
+    m_PlayerItem->setAudioMix(mix);
     return true;
 }
 
@@ -266,7 +295,7 @@ uintptr_t HostVideoPlayer::curFrameTexture()
         return current;
     m_LastFrameTimestamp = m_CurFrameTimestamp;
     size_t width = 0, height = 0;
-    const uintptr_t texture = CMVideoSampling_SampleBuffer(&m_VideoSampling, CMSampleBufferGetImageBuffer(m_SampleBuffer), &width, &height);
+    const uintptr_t texture = CMVideoSampling_SampleMediaBuffer(&m_VideoSampling, m_SampleBuffer, &width, &height);
     m_VideoWidth = double(width), m_VideoHeight = double(height);
     return texture;
 }
@@ -300,6 +329,8 @@ void HostVideoPlayer::cleanupPlayer()
         m_Player->removeCurrentItemObserver();
         m_Player->pause();
         m_Player.reset();
+        AVAudioSessionRemoveRouteChangeObserver(m_RouteObserver);
+        m_RouteObserver = 0;
     }
     if (m_PlayerItem != nullptr)
     {

@@ -20,7 +20,17 @@ void CMVideoSampling_Init(CMVideoSampling* sampling);
 void CMVideoSampling_Release(CMVideoSampling* sampling);
 // The pixel buffer as the current cache texture: its native handle, 0 when none could be made.
 uintptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, CVPixelBufferRef pixelBuffer, size_t* width, size_t* height);
+// The image buffer of a media sample buffer, sampled as above.
+uintptr_t CMVideoSampling_SampleMediaBuffer(CMVideoSampling* sampling, const CMSampleBufferRef& sampleBuffer, size_t* width, size_t* height);
 uintptr_t CMVideoSampling_CurrentTexture(CMVideoSampling* sampling);
+
+// A view whose layer shows a player (nothing is drawn here); it lets go of the player first when
+// it goes.
+struct VideoPlayerView
+{
+    ~VideoPlayerView() { player = nullptr; }
+    AVPlayer* player = nullptr;
+};
 
 class HostVideoPlayer final : public FullScreenVideoHostPlayer
 {
@@ -34,8 +44,13 @@ public:
     bool loadVideo(const std::string& url) override;
     bool readyToPlay() const { return m_PlayerReady; }
     float durationSeconds() const;
+    CMTime duration() const { return m_Duration; }
     void playVideoPlayer() override { play(false); }
     bool playToTexture() { return play(true); }
+    // Plays, giving the view the player first.
+    bool playToView(VideoPlayerView& view);
+    // Every audio track at that volume through the item's audio mix; false before ready.
+    bool setAudioVolume(float volume);
     bool isPlaying() override;
     void pause();
     void resume() override;
@@ -83,6 +98,7 @@ private:
     bool m_PlayerReady = false;
     bool m_AssetReady = false;
     bool m_ItemReady = false;
+    int32_t m_RouteObserver = 0;
     // The kit's completion handlers hold it weakly: a player gone by then is not touched.
     std::shared_ptr<int> m_Life = std::make_shared<int>(0);
 };

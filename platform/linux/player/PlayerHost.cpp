@@ -579,6 +579,7 @@ bool PlayerHost::Start()
     m_InputDriver.reset(new InputDriver(*m_MainView, std::move(targets)));
     m_Engine.reset(new EnginePlayer(*this));
     m_Controller.reset(new RederAppController(*m_Engine, *m_View, m_BundlePath.c_str(), RequestedApi(m_Options.graphics)));
+    m_Controller->SetFullScreenMovieHooks(&IsHostFullScreenMoviePlaying, &HostFullScreenMovieTryResume);
     HostDisplays::FrameViewer viewer;
 #if REDER_HAS_WINDOW
     if (m_Window != nullptr)

@@ -17,6 +17,7 @@ struct ScriptedPlayers
     std::vector<std::string> loaded;
     int32_t plays = 0;
     double time = 0;
+    float width = 1920, height = 1080;
 };
 
 class ScriptedPlayer final : public FullScreenVideoHostPlayer
@@ -32,8 +33,8 @@ public:
     void playVideoPlayer() override { ++m_Players.plays; }
     void resume() override {}
     void unloadPlayer() override {}
-    float videoWidth() override { return 1920; }
-    float videoHeight() override { return 1080; }
+    float videoWidth() override { return m_Players.width; }
+    float videoHeight() override { return m_Players.height; }
     double currentTime() override { return m_Players.time; }
     bool isPlaying() override { return m_Players.plays > 0; }
 
@@ -242,9 +243,101 @@ TEST_F(VideoPluginTest, SubtitlesNeedAPathOfThreeCharactersAndFollowThePlayer)
     ASSERT_TRUE(video->hasSubtitles());
     players.time = 1.5;
     EXPECT_EQ(video->subtitleText(), "Hello");
-    EXPECT_GT(video->subtitleBoxHeight(), 0.0f);
+    EXPECT_GT(video->subtitleBox()->heightConstant, 0.0f);
     players.time = 3.5;
-    EXPECT_EQ(video->subtitleBoxHeight(), 0.0f) << "an empty line collapses the box";
+    EXPECT_EQ(video->subtitleText(), "");
+    EXPECT_EQ(video->subtitleBox()->heightConstant, 0.0f) << "an empty line collapses the box";
     std::filesystem::remove(file);
+}
+
+TEST_F(VideoPluginTest, TheSubtitleBoxFitsEachLineAndSitsInTheBandBelowThePicture)
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("fit " + std::to_string(getpid()) + ".srt");
+    std::string longLine;
+    for (int i = 0; i < 40; ++i)
+        longLine += "word ";
+    std::ofstream(file) << "1\n00:00:01,000 --> 00:00:02,000\nHello\n\n2\n00:00:03,000 --> 00:00:04,000\n" << longLine << "\n\n";
+    const std::string url = "file://" + file.string();
+    // Bold 18 points: 11.16 a character, 22 a line.
+    const struct
+    {
+        float videoWidth, videoHeight;
+        double time;
+        float height, width, bottom;
+    } cases[] = {
+        {2000, 500, 1.5, 27, 81, -111.5f},    // 250 points below a 4:1 picture: centred there
+        {2000, 500, 3.5, 49, 2023, -100.5f},  // 199 characters wrap to 179 and 19: two lines
+        {1920, 1080, 1.5, 27, 81, 0},         // the picture fills the height: no band
+    };
+    for (const auto& c : cases)
+    {
+        players.width = c.videoWidth, players.height = c.videoHeight;
+        Play("b.webm", 0, url.c_str(), nullptr, "s", "e");
+        Turn();
+        Player().onPlayerReady();
+        players.time = c.time;
+        std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current();
+        video->subtitleText();
+        const ZintraVideoSubtitleParent* box = video->subtitleBox();
+        ASSERT_NE(box, nullptr);
+        EXPECT_FLOAT_EQ(box->heightConstant, c.height) << c.time;
+        EXPECT_FLOAT_EQ(box->widthConstant, c.width) << c.time;
+        EXPECT_FLOAT_EQ(box->bottomConstant, c.bottom) << c.time;
+        EXPECT_EQ(video->contentView()->subviews.back(), "subtitle box");
+        video->finish();
+        TakeCallbackAnswers();
+    }
+    std::filesystem::remove(file);
+}
+
+TEST_F(VideoPluginTest, AnOverlayAddedBeforeTheViewsLiesUnderTheTouchCatcherAndALaterOneOnTop)
+{
+    VideoOverlayShowText("dropped: no video");
+    Play("a.webm", 2, nullptr, nullptr, "s", "e");
+    VideoOverlayShowText("Hello");
+    Turn();
+    std::shared_ptr<ZintraFullScreenVideo> video = ZintraFullScreenVideo::current();
+    VideoOverlayShowText("Two\nlines");
+    EXPECT_EQ(video->contentView()->subviews,
+              (std::vector<std::string>{"overlay Hello", "touch catcher", "skip button", "overlay Two\nlines"}));
+    ASSERT_EQ(video->servedListeners().size(), 2u);
+    // 17 points: 10.2 a character, 21 a line; 15 in from the bottom-left corner of 2000 x 1000.
+    const auto* first = dynamic_cast<const MRDemoSupport*>(video->servedListeners()[0].get());
+    const auto* second = dynamic_cast<const MRDemoSupport*>(video->servedListeners()[1].get());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->label.numberOfLines, 20);
+    EXPECT_FLOAT_EQ(first->frame.left, 15);
+    EXPECT_FLOAT_EQ(first->frame.width, 51);
+    EXPECT_FLOAT_EQ(first->frame.top, 1000 - 15 - 21);
+    EXPECT_FLOAT_EQ(second->frame.height, 42);
+    EXPECT_FLOAT_EQ(second->frame.width, 51);
+}
+
+TEST(ZintraLabel, TextWrapsAtSpacesAndBreaksLongWords)
+{
+    ZintraLabel label;
+    label.fontSize = 10;   // 6 points a character
+    label.numberOfLines = 0;
+    const struct
+    {
+        std::string text;
+        float width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"one two three", 60, {"one two", "three"}},
+        {"abcdefghijklmnop", 60, {"abcdefghij", "klmnop"}},
+        {"a\n\nb", 600, {"a", "", "b"}},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 12, {"\xC3\xA9\xC3\xA9", "\xC3\xA9"}},   // characters, not bytes
+    };
+    for (const auto& c : cases)
+    {
+        label.text = c.text;
+        EXPECT_EQ(label.WrapLines(c.width), c.lines) << c.text;
+    }
+    label.text = "one two three";
+    label.numberOfLines = 1;
+    EXPECT_FLOAT_EQ(label.sizeThatFits({60, 0}).height, 12);
+    label.text.clear();
+    EXPECT_FLOAT_EQ(label.sizeThatFits({60, 0}).width, 0);
 }
 } // namespace

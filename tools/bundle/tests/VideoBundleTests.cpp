@@ -116,6 +116,70 @@ TEST_F(BundleToolTest, APlatformContainerURLPlaysThroughThePlatformPlayer)
     EXPECT_LT(blue[0] + blue[1], 40);
 }
 
+// A clip stored in the player data under a platform container's name plays through the platform
+// player too: the media kit reads its slice of "resources.resource" through the resource loader.
+TEST_F(BundleToolTest, AStoredPlatformContainerClipPlaysThroughTheResourceLoader)
+{
+    ASSERT_EQ(Make("raw", "raw-video clip.webm generate 64 64 30 red:30 blue:30\n").exitCode, 0);
+    std::filesystem::copy_file(Path("raw/Data/Raw/clip.webm"), Path("stored.mp4"));
+    const std::string description = std::string("default-resources ") + Description("../shaders/builtin.txt") +
+                                    "\nvideo Stored from stored.mp4"
+                                    "\nscene Assets/Scenes/Stored.reder\nobject Camera at 0 0 -10\n"
+                                    "component Camera on Camera m_ClearFlags=2 m_BackGroundColor=(0, 0, 0, 1) orthographic=true \"orthographic size\"=5\n"
+                                    "object Screen at 0 0 0\ncomponent VideoPlayer on Screen m_VideoClip=@asset:Stored m_TargetCamera=@Camera/Camera "
+                                    "m_RenderMode=0 m_AspectRatio=5 m_PlayOnAwake=true\n";
+    ASSERT_EQ(Make("stored", description).exitCode, 0);
+    const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "30",
+                               "--frames", "50", "--dump-frames", Path("frames-stored"), Path("stored")});
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
+    EXPECT_EQ(drawn.out.find("Error"), std::string::npos) << drawn.out;
+    const std::vector<int> red = PngPixel(Path("frames-stored/frame-000010.png"), 375, 667);
+    const std::vector<int> blue = PngPixel(Path("frames-stored/frame-000045.png"), 375, 667);
+    ASSERT_EQ(red.size(), 3u);
+    ASSERT_EQ(blue.size(), 3u);
+    EXPECT_GT(red[0], 200);
+    EXPECT_LT(red[1] + red[2], 40);
+    EXPECT_GT(blue[2], 200);
+    EXPECT_LT(blue[0] + blue[1], 40);
+}
+
+// The platform player's audio taps: a stored clip under a platform container's name, its tone
+// heard through an AudioSource.
+TEST_F(BundleToolTest, AStoredPlatformContainerClipsToneIsHeardThroughItsAudioSource)
+{
+    VideoTestClipOptions options = RedThenBlueClipOptions(60, 60);
+    options.width = options.height = 16;
+    VideoTestAudioTrack tone;
+    tone.codecId = "A_VORBIS", tone.toneHz = 441.0, tone.sampleRate = 48000.0;
+    options.audioTracks.push_back(tone);
+    ASSERT_TRUE(WriteVideoTestClipFile(Path("toned.mp4"), options));
+    const std::string description = std::string("default-resources ") + Description("../shaders/builtin.txt") +
+                                    "\nvideo Toned from toned.mp4\n"
+                                    "scene Assets/Scenes/Toned.reder\nobject Camera at 0 0 -10\ncomponent Camera on Camera\n"
+                                    "audio-listener on Camera\nobject Speaker at 0 0 0\ncomponent AudioSource on Speaker\n"
+                                    "component VideoPlayer on Speaker m_VideoClip=@asset:Toned m_RenderMode=4 m_ControlledAudioTrackCount=1 "
+                                    "m_EnabledAudioTracks=[1] m_PlayOnAwake=true m_AudioOutputMode=1 m_TargetAudioSources=[@Speaker/AudioSource]\n";
+    ASSERT_EQ(Make("platform-toned", description).exitCode, 0);
+    const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "30", "--frames", "60", "--audio-out",
+                                Path("platform-out.wav"), Path("platform-toned")});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::string wav = ReadBytes(Path("platform-out.wav"));
+    const size_t data = wav.find("data");
+    ASSERT_NE(data, std::string::npos);
+    ASSERT_GE(wav.size(), data + 8 + 2 * 2 * 72000);
+    // The left channel over the middle second: the tone's crossings and its amplitude.
+    std::vector<int16_t> samples(2 * 48000);
+    memcpy(samples.data(), wav.data() + data + 8 + 2 * 2 * 24000, samples.size() * 2);
+    int peak = 0, crossings = 0;
+    for (size_t frame = 1; frame < 48000; ++frame)
+    {
+        peak = std::max(peak, std::abs(int(samples[frame * 2])));
+        crossings += (samples[(frame - 1) * 2] < 0) != (samples[frame * 2] < 0);
+    }
+    EXPECT_NEAR(crossings / 2.0, 441.0, 3.0);
+    EXPECT_NEAR(peak / 32768.0, 0.5, 0.05);
+}
+
 TEST_F(BundleToolTest, VideoLinesNameAPlayableClip)
 {
     ASSERT_TRUE(WriteVideoTestClipFile(Path("clip.webm"), VideoTestClipOptions()));

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/audio/AudioSampleProvider.h"
 #include "engine/objects/GameManager.h"
 #include "engine/render/tests/RenderShaderSupport.h"
 #include "engine/shaders/ScriptMapper.h"
@@ -264,5 +265,35 @@ TEST_F(AVFoundationPlaybackTest, WithoutACacheFramesAreSkippedAndReleased)
     int64_t frame = -1;
     EXPECT_FALSE(m_Playback->AcquireFrame(m_Target, frame));
     EXPECT_EQ(FakeCoreVideo::released, std::vector<uintptr_t>{9});
+}
+
+TEST_F(AVFoundationPlaybackTest, AudioTracksGoToProvidersOnlyWhenScriptsOrALiveAudioSourceTakeThem)
+{
+    Open();
+    m_Playback->SetAudioTrack(0, true, true);    // scripts read it
+    m_Playback->SetAudioTrackTarget(1, 987654);  // an AudioSource that does not resolve
+    m_Playback->SetAudioTrack(1, true, false);
+    m_Playback->SetAudioTrack(2, false, true);
+    const struct
+    {
+        uint16_t track;
+        bool enabled, possible;
+    } cases[] = {{0, true, true}, {1, true, false}, {2, false, true}, {7, false, false}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(m_Playback->IsAudioTrackEnabled(c.track), c.enabled) << c.track;
+        EXPECT_EQ(m_Playback->IsAudioTrackOutputPossible(c.track), c.possible) << c.track;
+    }
+    EXPECT_TRUE(m_Playback->CreateAudioTrackOutput(0, 0, 22050)) << "no channels: nothing to make";
+    EXPECT_EQ(m_Playback->GetAudioTrackProviderID(0), 0u);
+    ASSERT_TRUE(m_Playback->CreateAudioTrackOutput(0, 1, 22050));
+    std::shared_ptr<AudioSampleProvider> provider;
+    ASSERT_TRUE(AudioSampleProvider::Acquire(m_Playback->GetAudioTrackProviderID(0), provider));
+    EXPECT_EQ(provider->GetChannelCount(), 1);
+    const std::vector<float> tone(441, 0.25f);
+    provider->QueueSampleFrames(tone.data(), 441);
+    m_Playback->DiscardQueuedAudio();
+    std::vector<float> heard(441);
+    EXPECT_EQ(provider->ConsumeSampleFrames(heard.data(), 441), 0u) << "the queued frames are skipped";
 }
 }

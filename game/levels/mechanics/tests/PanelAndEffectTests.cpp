@@ -336,21 +336,43 @@ TEST_F(PanelTest, AForwarderAnswersAsItsInnerControl)
     EXPECT_FLOAT_EQ(forwarder->get_AdjustSpeed(), SelectableControl::kAdjustSpeed);
 }
 
+// A host player that never gets ready: the overlay only needs the video's views.
+class IdleHostPlayer final : public FullScreenVideoHostPlayer
+{
+public:
+    bool loadVideo(const std::string&) override { return true; }
+    void playVideoPlayer() override {}
+    void resume() override {}
+    void unloadPlayer() override {}
+    float videoWidth() override { return 0; }
+    float videoHeight() override { return 0; }
+    double currentTime() override { return 0; }
+    bool isPlaying() override { return false; }
+};
+
 TEST_F(PanelTest, OverlayTextReachesAPlayingVideoAsUtf8)
 {
+    std::vector<std::function<void()>> loop;
     FullScreenVideoHost host;
-    host.postToMainLoop = [](std::function<void()>) {}; // the video never needs to start
+    host.makePlayer = [] { return std::make_unique<IdleHostPlayer>(); };
+    host.postToMainLoop = [&loop](std::function<void()> work) { loop.push_back(std::move(work)); };
+    host.rootWidth = 2000, host.rootHeight = 1000;
     SetFullScreenVideoHost(host);
-    LogCapture log;
     VideoOverlayBridge::ShowOverlayText(Str("no video"));
-    ZintraFullScreenVideo::play({});
+    ZintraFullScreenVideo::Settings settings;
+    settings.url = "file:///a.webm";
+    ZintraFullScreenVideo::play(settings);
     VideoOverlayBridge::ShowOverlayText(NewString(u"Grüße, 日本"));
     VideoOverlayBridge::ShowOverlayText(nullptr);
+    for (auto& work : loop)
+        work();
     VideoOverlayBridge::SetOverlayText(Str("b"));
     VideoOverlayBridge::ShowOverlayTextAfterVideo(Str("c"));
+    std::vector<std::string> texts;
+    for (const auto& listener : ZintraFullScreenVideo::current()->servedListeners())
+        texts.push_back(dynamic_cast<const MRDemoSupport&>(*listener).overlayText);
     ZintraFullScreenVideo::current()->finish();
     SetFullScreenVideoHost({});
-    EXPECT_EQ(log.Messages(), (std::vector<std::string>{"video overlay: Gr\xC3\xBC\xC3\x9F" "e, \xE6\x97\xA5\xE6\x9C\xAC", "video overlay: ",
-                                                        "video overlay: b", "video overlay: c"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Gr\xC3\xBC\xC3\x9F" "e, \xE6\x97\xA5\xE6\x9C\xAC", "", "b", "c"}));
 }
 } // namespace

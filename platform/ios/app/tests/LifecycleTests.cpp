@@ -66,6 +66,31 @@ TEST_F(LifecycleTest, APauseMadeBeforeTheResignSurvivesTheActivationSilently)
     EXPECT_EQ(m_Engine.frames, 2u);
 }
 
+int s_MovieResumes = 0;
+bool s_MoviePlaying = false;
+
+TEST_F(LifecycleTest, AnActivationAfterAPausedResignAsksACurrentMovieToResume)
+{
+    ASSERT_TRUE(Launch());
+    m_Controller->SetFullScreenMovieHooks([] { return s_MoviePlaying; }, [] { ++s_MovieResumes; });
+    const struct
+    {
+        bool pausedBefore, moviePlaying;
+        int resumes;
+    } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}};
+    for (const auto& c : cases)
+    {
+        s_MovieResumes = 0;
+        s_MoviePlaying = c.moviePlaying;
+        RederPause(c.pausedBefore ? 1 : 0);
+        m_Controller->WillResignActive();
+        m_Controller->DidBecomeActive();
+        EXPECT_EQ(s_MovieResumes, c.resumes) << c.pausedBefore << c.moviePlaying;
+        RederPause(0);
+        Tick();
+    }
+}
+
 TEST_F(LifecycleTest, TheCustomBackgroundBehaviourOnlyDropsFocus)
 {
     Settings().iosUseCustomAppBackgroundBehavior = true;

@@ -1,10 +1,14 @@
 #include <filesystem>
 #include <unistd.h>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <string>
 #include <vector>
 #include "platform/linux/avfoundation/AVFoundation.h"
+#include "platform/linux/net/NetSettings.h"
+#include "tests/support/NetTestServer.h"
 #include "tools/video/VideoTestClipWriter.h"
 
 namespace
@@ -116,5 +120,118 @@ TEST_F(AVFoundationTest, TheReaderHandsOutTheClipsColoursAsBGRA)
     EXPECT_NEAR(centres[5][0], 0, 24);
     EXPECT_NEAR(centres[20][0], 255, 24);
     EXPECT_NEAR(centres[20][2], 0, 24);
+}
+
+// Pumps until the kit's threads and queue are done (a download), at most a few seconds.
+bool PumpUntilIdle()
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < end)
+    {
+        AVFoundationPump();
+        if (!AVFoundationIsBusy())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+TEST_F(AVFoundationTest, RemoteAssetsDownloadOnlyWhereTheNetworkSettingsAllow)
+{
+    NetTestServer server;
+    NetTestServer::Options options;
+    options.root = ProcessFolder();
+    ASSERT_TRUE(server.Start(options));
+    const struct
+    {
+        HostNetworkMode mode;
+        std::string url;
+        bool loads;
+    } cases[] = {
+        {HostNetworkMode::Loopback, server.GetBaseUrl() + "/avfoundation-clip.webm", true},
+        {HostNetworkMode::Loopback, server.GetBaseUrl() + "/missing.webm", false},   // 404
+        {HostNetworkMode::Off, server.GetBaseUrl() + "/avfoundation-clip.webm", false},
+        {HostNetworkMode::Loopback, "http://192.0.2.1/avfoundation-clip.webm", false},   // plain http off the machine
+    };
+    for (const auto& c : cases)
+    {
+        SetHostNetworkMode(c.mode);
+        std::shared_ptr<AVURLAsset> asset = AVURLAsset::URLAssetWithURL(c.url);
+        ASSERT_NE(asset, nullptr);
+        bool loaded = false;
+        asset->loadValuesAsynchronouslyForKeys({"tracks", "playable"}, [&loaded] { loaded = true; });
+        ASSERT_TRUE(PumpUntilIdle()) << c.url;
+        EXPECT_TRUE(loaded) << c.url;
+        EXPECT_EQ(asset->statusOfValueForKey("tracks", nullptr) == AVKeyValueStatusLoaded, c.loads) << c.url;
+        EXPECT_EQ(asset->isPlayable(), c.loads) << c.url;
+        if (!c.loads)
+            continue;
+        // The downloaded bytes decode like the file's.
+        auto item = std::make_shared<AVPlayerItem>(asset);
+        auto output = std::make_shared<AVPlayerItemVideoOutput>(kCVPixelFormatType_32BGRA);
+        item->addOutput(output);
+        CVPixelBufferRef pixels = output->copyPixelBufferForItemTime(CMTimeMakeWithSeconds(0.8, 1000));
+        ASSERT_NE(pixels, nullptr);
+        CVPixelBufferRelease(pixels);
+    }
+    SetHostNetworkMode(HostNetworkMode::Loopback);
+    server.Stop();
+}
+
+TEST_F(AVFoundationTest, OtherSchemesReadTheirBytesFromTheResourceLoadersDelegate)
+{
+    // A delegate that serves the clip file in pieces of at most 1000 bytes a request.
+    class PiecewiseDelegate final : public AVAssetResourceLoaderDelegate
+    {
+    public:
+        explicit PiecewiseDelegate(std::vector<uint8_t> bytes) : m_Bytes(std::move(bytes)) {}
+        bool shouldWaitForLoadingOfRequestedResource(AVAssetResourceLoadingRequest& request) override
+        {
+            ++requests;
+            if (request.scheme() != "clip")
+                return false;
+            if (AVAssetResourceLoadingContentInformationRequest* information = request.contentInformationRequest())
+                information->contentLength = int64_t(m_Bytes.size());
+            if (AVAssetResourceLoadingDataRequest* range = request.dataRequest())
+            {
+                const size_t offset = size_t(range->requestedOffset);
+                const size_t length = std::min<size_t>({size_t(range->requestedLength), 1000, m_Bytes.size() - std::min(offset, m_Bytes.size())});
+                auto data = std::make_shared<NSData>();
+                data->bytes = m_Bytes.data() + offset;
+                data->length = length;
+                request.respondWithData(data);
+            }
+            request.finishLoading();
+            return true;
+        }
+        int requests = 0;
+
+    private:
+        std::vector<uint8_t> m_Bytes;
+    };
+    std::FILE* file = std::fopen(m_Path.c_str(), "rb");
+    std::vector<uint8_t> bytes(size_t(std::filesystem::file_size(m_Path)));
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+    PiecewiseDelegate delegate(bytes);
+
+    std::shared_ptr<AVURLAsset> orphan = AVURLAsset::URLAssetWithURL("clip:///no-delegate.webm");
+    orphan->loadValuesAsynchronouslyForKeys({"tracks"}, [] {});
+    AVFoundationPump();
+    EXPECT_EQ(orphan->statusOfValueForKey("tracks", nullptr), AVKeyValueStatusFailed) << "no delegate, no bytes";
+
+    std::shared_ptr<AVURLAsset> asset = AVURLAsset::URLAssetWithURL("clip:///packed.webm");
+    asset->resourceLoader()->setDelegate(&delegate);
+    asset->loadValuesAsynchronouslyForKeys({"tracks", "playable"}, [] {});
+    AVFoundationPump();
+    EXPECT_TRUE(asset->isPlayable());
+    EXPECT_GT(delegate.requests, int(bytes.size() / 1000)) << "ranges longer than a response are asked again";
+    auto item = std::make_shared<AVPlayerItem>(asset);
+    auto output = std::make_shared<AVPlayerItemVideoOutput>(kCVPixelFormatType_32BGRA);
+    item->addOutput(output);
+    CVPixelBufferRef pixels = output->copyPixelBufferForItemTime(CMTimeMakeWithSeconds(0.2, 1000));
+    ASSERT_NE(pixels, nullptr);
+    CVPixelBufferRelease(pixels);
+    asset->resourceLoader()->setDelegate(nullptr);
 }
 }

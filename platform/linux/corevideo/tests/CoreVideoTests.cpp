@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 #include "engine/gfx/gles/HostGLES.h"
+#include "engine/gfx/metal/HostMetal.h"
+#include "engine/gfx/metal/MetalApi.h"
 #include "platform/linux/corevideo/CoreVideo.h"
+#include "platform/linux/metal/MetalStandIn.h"
 
 namespace
 {
@@ -46,12 +49,57 @@ TEST(CVPixelBufferTest, ABufferIsZeroedHostMemoryOfItsFormat)
     EXPECT_EQ(CVPixelBufferUnlockBaseAddress(nullptr, 0), kCVReturnInvalidArgument);
 }
 
-TEST(CVMetalTextureCacheTest, IsUnavailable)
+TEST(CVMetalTextureCacheTest, ATextureHoldsItsBufferAndTakesCPUWritesAtFlush)
 {
     CVMetalTextureCacheRef cache = reinterpret_cast<CVMetalTextureCacheRef>(1);
-    EXPECT_EQ(CVMetalTextureCacheCreate(nullptr, nullptr, reinterpret_cast<void*>(1), nullptr, &cache), kCVReturnUnsupported);
+    EXPECT_EQ(CVMetalTextureCacheCreate(nullptr, nullptr, nullptr, nullptr, &cache), kCVReturnInvalidArgument) << "no device";
     EXPECT_EQ(cache, nullptr);
-    EXPECT_EQ(CVMetalTextureGetTexture(nullptr), nullptr);
+    MetalStandInSetProfile(MetalDeviceProfile());
+    MTLDevice* device = HostMetalDevice();
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(CVMetalTextureCacheCreate(nullptr, nullptr, device, nullptr, &cache), kCVReturnSuccess);
+    CVPixelBufferRef buffer = nullptr, half = nullptr;
+    ASSERT_EQ(CVPixelBufferCreate(nullptr, 4, 2, kCVPixelFormatType_32BGRA, nullptr, &buffer), kCVReturnSuccess);
+    ASSERT_EQ(CVPixelBufferCreate(nullptr, 4, 2, kCVPixelFormatType_OneComponent16Half, nullptr, &half), kCVReturnSuccess);
+    const auto write = [buffer](uint8_t value) {
+        CVPixelBufferLockBaseAddress(buffer, 0);
+        static_cast<uint8_t*>(CVPixelBufferGetBaseAddress(buffer))[0] = value;
+        CVPixelBufferUnlockBaseAddress(buffer, 0);
+    };
+    write(7);
+    const struct
+    {
+        CVPixelBufferRef image;
+        uint64_t format;
+        size_t width;
+    } refused[] = {{buffer, 70, 4}, {buffer, 80, 5}, {half, 80, 4}};
+    for (const auto& r : refused)
+    {
+        CVMetalTextureRef texture = reinterpret_cast<CVMetalTextureRef>(1);
+        EXPECT_EQ(CVMetalTextureCacheCreateTextureFromImage(nullptr, cache, r.image, nullptr, r.format, r.width, 2, 0, &texture), kCVReturnInvalidArgument);
+        EXPECT_EQ(texture, nullptr);
+    }
+    CVMetalTextureRef texture = nullptr;
+    ASSERT_EQ(CVMetalTextureCacheCreateTextureFromImage(nullptr, cache, buffer, nullptr, 80, 4, 2, 0, &texture), kCVReturnSuccess);
+    auto* metal = static_cast<MTLTexture*>(CVMetalTextureGetTexture(texture));
+    ASSERT_NE(metal, nullptr);
+    EXPECT_EQ(metal->pixelFormat(), MTLPixelFormatBGRA8Unorm);
+    EXPECT_EQ(metal->width(), 4u);
+    const auto firstByte = [metal] {
+        uint8_t bytes[4 * 2 * 4] = {};
+        metal->getBytes(bytes, 16, 32, MTLRegion{{0, 0, 0}, {4, 2, 1}}, 0, 0);
+        return bytes[0];
+    };
+    EXPECT_EQ(firstByte(), 7);
+    write(9);
+    EXPECT_EQ(firstByte(), 7) << "the texture takes CPU writes at the next flush";
+    CVMetalTextureCacheFlush(cache, 0);
+    EXPECT_EQ(firstByte(), 9);
+    CFRelease(texture);
+    CFRelease(cache);
+    CVPixelBufferRelease(buffer);
+    CVPixelBufferRelease(half);
+    EXPECT_EQ(CVLiveObjectCount(), 0);
 }
 
 // A cache on an OpenGL ES 3.0 context of Mesa.

@@ -75,6 +75,54 @@ TEST_F(HostVideoPlayerTest, AnUnplayableAssetReportsOnceWithNoError)
     EXPECT_EQ(ready, 0);
 }
 
+TEST_F(HostVideoPlayerTest, AStreamedURLPlaysButCannotPlayToATexture)
+{
+    std::FILE* file = std::fopen((PlayerClipFolder() + "host-player.webm").c_str(), "rb");
+    std::vector<uint8_t> bytes(size_t(std::filesystem::file_size(PlayerClipFolder() + "host-player.webm")));
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), file), bytes.size());
+    std::fclose(file);
+    const std::string url = "https://127.0.0.1/host-player.webm";
+    AVFoundationScriptRemoteBytes(url, bytes);
+    ASSERT_TRUE(player.loadVideo(url));
+    Turns(4);
+    ASSERT_EQ(ready, 1);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(player.playToTexture());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[prepareReader]Error: non-file url. no video to texture.\n"), std::string::npos);
+    EXPECT_EQ(errors, std::vector<std::string>{"non-file url. no video to texture."});
+    player.playVideoPlayer();
+    EXPECT_TRUE(player.isPlaying()) << "the kit's player still plays it";
+    AVFoundationScriptRemoteBytes(url, {});
+}
+
+TEST_F(HostVideoPlayerTest, APlayerViewGetsThePlayerAndTheVolumeReachesEveryAudioTrack)
+{
+    VideoTestClipOptions options = RedThenBlueClipOptions(30, 15);
+    for (int i = 0; i < 2; ++i)
+    {
+        VideoTestAudioTrack track;
+        track.codecId = "A_VORBIS", track.toneHz = 441.0, track.sampleRate = 22050.0;
+        options.audioTracks.push_back(track);
+    }
+    ASSERT_TRUE(WriteVideoTestClipFile(PlayerClipFolder() + "two-tracks.webm", options));
+    VideoPlayerView view;
+    EXPECT_FALSE(player.setAudioVolume(0.5f)) << "not before ready";
+    EXPECT_FALSE(player.playToView(view));
+    ASSERT_TRUE(player.loadVideo(Url("two-tracks.webm")));
+    Turns(4);
+    ASSERT_EQ(ready, 1);
+    ASSERT_TRUE(player.playToView(view));
+    EXPECT_EQ(view.player, player.player());
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(player.setAudioVolume(0.5f));
+    const std::shared_ptr<AVMutableAudioMix>& mix = player.player()->currentItem()->audioMix();
+    ASSERT_NE(mix, nullptr);
+    ASSERT_EQ(mix->inputParameters.size(), 2u);
+    for (const auto& input : mix->inputParameters)
+        EXPECT_EQ(input->volume, 0.5f);
+    EXPECT_NE(mix->inputParameters[0]->trackID, mix->inputParameters[1]->trackID);
+}
+
 TEST_F(HostVideoPlayerTest, EitherOrderOfTheNotificationsMakesOneReady)
 {
     // A new player hears of its item before the item is ready; a reused one the other way round.
