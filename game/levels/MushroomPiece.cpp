@@ -14,6 +14,7 @@
 #include "game/characters/Character.h"
 #include "game/characters/CreatureBehaviour.h"
 #include "game/characters/JumpPhysics.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/levels/mechanics/HealthMeter.h"
 
 using RederEngine::Object;
@@ -66,7 +67,7 @@ void MushroomPiece::Attach(Ref<RederEngine::Rigidbody2D> body, Vector3 from, Vec
     direction = {unit.x, unit.y};
     time = RederEngine::Time::get_time();
     localNormal = body->GetVector(normal);
-    SetTint(StaticsOf<MushroomPiece>().hidePieces ? kHiddenTint : kShownTint);
+    SetTint(GameConfig::HidesPieces() ? kHiddenTint : kShownTint);
 
     Ref<RederEngine::Transform> visual = get_Visual();
     visual->set_position(from);
@@ -300,8 +301,6 @@ REDER_CLASS_BEGIN(PieceHandle, "", "PieceHandle")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MushroomPiece, "", "MushroomPiece")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(hidePieces);
     REDER_FIELD(animPlayer);
     REDER_FIELD(joint);
     REDER_FIELD(secondJoint);

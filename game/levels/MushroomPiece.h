@@ -74,12 +74,6 @@ class MushroomPiece final : public RederEngine::MonoBehaviour
     // The piece that is the parent of the collision's other object.
     static Ref<MushroomPiece> PieceFromCollision(Ref<RederEngine::Collision2D> collision);
 
-    // Pieces grow clear instead of tinted while this is on (a recording switch of the game).
-    struct Statics
-    {
-        bool hidePieces;
-    };
-
     Ref<AnimStatePlayer> animPlayer;
     Ref<RederEngine::AnchoredJoint2D> joint;
     Ref<RederEngine::AnchoredJoint2D> secondJoint;

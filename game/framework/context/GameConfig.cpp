@@ -190,6 +190,18 @@ bool GameConfig::get_HideIdleCanvas()
     return config.Get() != nullptr && config->hideIdleCanvas;
 }
 
+bool GameConfig::SkipsTutorials()
+{
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    return config.Get() != nullptr && config->skipTutorials;
+}
+
+bool GameConfig::HidesPieces()
+{
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    return config.Get() != nullptr && config->hidePieces;
+}
+
 Ref<GameConfig> GameConfig::Create()
 {
     return Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
@@ -356,11 +368,15 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(swallowOffsetY);
     REDER_FIELD(contentPackages);
     REDER_FIELD(floaterTable);
+    REDER_FIELD(skipTutorials);
+    REDER_FIELD(hidePieces);
     REDER_CONSTRUCTOR(void());
     REDER_METHOD(get_Instance);
     REDER_METHOD(Create);
     REDER_METHOD(Initialise);
     REDER_METHOD(DeveloperCameraOn);
+    REDER_METHOD(SkipsTutorials);
+    REDER_METHOD(HidesPieces);
     REDER_METHOD(get_HideIdleCanvas);
     REDER_METHOD(get_NetworkEnabled);
     REDER_METHOD(set_NetworkEnabled);

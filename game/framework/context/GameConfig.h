@@ -103,6 +103,9 @@ class GameConfig final : public RederEngine::ScriptableObject
     static bool DeveloperCameraOn();
     // The loaded configuration's idle-canvas switch; off until a configuration has loaded.
     static bool get_HideIdleCanvas();
+    // The loaded configuration's tutorial skip and piece-hiding switches; off until one has loaded.
+    static bool SkipsTutorials();
+    static bool HidesPieces();
 
     bool get_NetworkEnabled() { return networkEnabled; }
     void set_NetworkEnabled(bool value) { networkEnabled = value; }
@@ -200,4 +203,8 @@ class GameConfig final : public RederEngine::ScriptableObject
     Ref<ContentPackageSet> contentPackages;
     // The floater prefabs that liquids are filled with, by kind key.
     Ref<System::Array<HerdAnimal>> floaterTable;
+    // Gesture tutorials pass at once, and mushroom pieces grow clear instead of tinted (for
+    // recordings).
+    bool skipTutorials;
+    bool hidePieces;
 };

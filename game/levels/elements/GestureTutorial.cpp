@@ -11,6 +11,7 @@
 #include "game/characters/AnimStatePlayer.h"
 #include "game/characters/Hero.h"
 #include "game/characters/HeroAbilities.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
@@ -66,7 +67,7 @@ void GestureTutorial::Start()
         startPending = true;
         return;
     }
-    if (StaticsOf<GestureTutorial>().skipTutorials)
+    if (GameConfig::SkipsTutorials())
     {
         FireOutputAt(1, Ref<System::Object>(this));
         FireOutputAt(0, Ref<System::Object>(this));
@@ -342,7 +343,6 @@ REDER_CLASS_BEGIN(GestureTutorial, "", "GestureTutorial")
     REDER_STATICS();
     REDER_STATIC_FIELD(current);
     REDER_STATIC_FIELD(handPrefab);
-    REDER_STATIC_FIELD(skipTutorials);
     REDER_FIELD(kind);
     REDER_FIELD(swipeOffset);
     REDER_FIELD(holdOffset);

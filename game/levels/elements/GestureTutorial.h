@@ -35,12 +35,11 @@ class GestureTutorial final : public PointElement, public GestureListener
     static constexpr float kHoldSeconds = 0.7f;
     static constexpr float kMoveSeconds = 0.5f;
 
-    // Who is being taught now, the hand prefab, and the configuration's skip switch.
+    // Who is being taught now, and the hand prefab.
     struct Statics
     {
         Ref<GestureTutorial> current;
         Ref<RederEngine::GameObject> handPrefab;
-        bool skipTutorials;
     };
 
     void StartInLevel(Ref<LevelRuntime> runtime) override;

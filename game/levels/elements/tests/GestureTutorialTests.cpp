@@ -3,6 +3,7 @@
 #include <cmath>
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/GestureTutorial.h"
 #include "game/levels/elements/tests/OutputTables.h"
@@ -30,6 +31,7 @@ protected:
     {
         RederEngine::Time::set_timeScale(1.0f);
         StaticsOf<GestureTutorial>() = {};
+        StaticsOf<GameConfig>().instance = nullptr;
         TouchWorldTest::TearDown();
     }
     // A tutorial of the kind at (2, 0), swiping right; position 0 wired to "done", 1 to "success".
@@ -141,7 +143,8 @@ TEST_F(GestureTutorialTest, ReleasingADragTooSoonResetsItAndShowsTheHandAgain)
 
 TEST_F(GestureTutorialTest, SkippedTutorialsFireSuccessThenDoneAndShowNothing)
 {
-    StaticsOf<GestureTutorial>().skipTutorials = true;
+    StaticsOf<GameConfig>().instance = GameConfig::Create();
+    GameConfig::get_Instance()->skipTutorials = true;
     Ref<GestureTutorial> tutorial = Tutorial(0, true);
     EXPECT_EQ(TakeWires(), "success:0 done:0 ");
     EXPECT_FALSE(tutorial->hand->get_activeSelf());

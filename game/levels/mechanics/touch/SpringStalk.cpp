@@ -10,6 +10,7 @@
 #include "api/core/math/Quaternion.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/levels/MushroomPiece.h"
 #include "game/ui/WaitAction.h"
@@ -297,7 +298,7 @@ void SpringStalk::Attach(Ref<RederEngine::Rigidbody2D> target, Vector3 from, Vec
     SetDirection(from, to);
     attachValue1 = value1;
     attachValue2 = value2;
-    head->SetTint(StaticsOf<MushroomPiece>().hidePieces ? kHiddenTint : kShownTint);
+    head->SetTint(GameConfig::HidesPieces() ? kHiddenTint : kShownTint);
     head->ClearShape();
     head->RestoreShape();
     attached = true;

@@ -36,7 +36,6 @@ void TouchWorldTest::SetUp()
 {
     HeroWorldTest::SetUp();
     StaticsOf<MushroomGrowTarget>() = {};
-    StaticsOf<MushroomPiece>() = {};
     WalkRequests().clear();
     WalkAnswer() = 2;
     ListenerProbe::TakeCalls();
@@ -60,7 +59,6 @@ void TouchWorldTest::TearDown()
 {
     SpawnedPieces().clear();
     StaticsOf<MushroomGrowTarget>() = {};
-    StaticsOf<MushroomPiece>() = {};
     HeroWorldTest::TearDown();
 }
 
