@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include "api/core/AnimationCurve.h"
 #include "api/core/CoreModule.h"
 #include "api/core/MonoBehaviour.h"
 #include "engine/core/logging/LogCapture.h"
@@ -18,6 +19,8 @@
 #include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/MonoManager.h"
 #include "engine/scripting/ScriptingBridge.h"
+#include "engine/scripting/bindings/InternalCallRegistration.h"
+#include "engine/scripting/bindings/core/CoreBindings.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/fields/TransferManagedObject.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -48,6 +51,7 @@ class Tuned : public RederEngine::MonoBehaviour
     Ref<System::Collections::Generic::List<float>> weights;
     Ref<RederEngine::Object> target;
     int64_t wide;
+    Ref<RederEngine::AnimationCurve> ease;
 };
 
 REDER_CLASS_BEGIN(Tuned, "Game", "Tuned")
@@ -59,6 +63,7 @@ REDER_CLASS_BEGIN(Tuned, "Game", "Tuned")
     REDER_FIELD(weights);
     REDER_FIELD(target);
     REDER_FIELD(wide);
+    REDER_FIELD(ease);
 REDER_CLASS_END()
 
 REDER_ASSEMBLY_BEGIN(RegisterFuzzScripts)
@@ -113,6 +118,7 @@ void WriteSeeds()
         tuned->label = seed == 0 ? Ref<System::String>() : System::String::New(seed == 1 ? "hero" : "a longer label of the seed");
         tuned->values = System::Array<int32_t>::New(seed * 3);
         tuned->wide = int64_t(seed) << 40;
+        tuned->ease = seed == 0 ? Ref<RederEngine::AnimationCurve>() : RederEngine::AnimationCurve::EaseInOut(0.0f, 1.0f, float(seed), 3.0f);
         dynamic_array<uint8_t> bytes(kMemTempAlloc);
         MemoryCacheWriter sink(bytes);
         BinaryWriteTransfer transfer(kTransferSerializedFile);
@@ -136,6 +142,9 @@ void WriteSeeds()
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartFuzzProcess();
+    // A curve field's wrapper makes its native curve through an internal call.
+    SetInternalCallClassList(kCoreBindingClasses, kCoreBindingClassCount);
+    RegisterAllInternalCalls();
     RuntimeSetAssemblyList(kRederEngineAssemblies, std::size(kRederEngineAssemblies));
     RuntimeInitialize("Reder Root Domain");
     LoadManagedAssembly({"Assembly-CSharp.dll", FuzzScripts::RegisterFuzzScripts});

@@ -57,6 +57,9 @@ TEST_F(LookupTableTest, QuietSlotsLogNothingAndMethodSlotsTakeTheFirstOverload)
         LogCapture capture;
         AwakeMonoManager();
     }
+    // A table an earlier load built is built again by this one, which already reported its
+    // missing entries: freeing it starts the reports afresh.
+    FreeAudioModuleLookupTable();
     LogCapture capture;
     BuildAudioModuleLookupTable();
     LookupTableSlot* audio = GetAudioModuleLookupTable();

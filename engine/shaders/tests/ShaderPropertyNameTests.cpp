@@ -26,18 +26,20 @@ TEST_F(ShaderPropertyNameTest, BuiltinNamesCarryTheirTableInTheTopBits)
     EXPECT_EQ(int32_t(0x80000006u), GetShaderPropertyID("_World2Shadow"));
     EXPECT_EQ(int32_t(0xC0000000u), GetShaderPropertyID("white"));
     EXPECT_EQ(0x40000000, GetShaderPropertyID("reder_LightColor0"));
-    EXPECT_EQ(1, GetShaderPropertyID("_MainTex"));
-    EXPECT_EQ(2, GetShaderPropertyID("_maintex"));
-    EXPECT_EQ(1, GetShaderPropertyID("_MainTex"));
+    // Names queued by handles (an earlier test's too) are numbered first at each creation.
+    const int32_t mainTex = GetShaderPropertyID("_MainTex");
+    EXPECT_GE(mainTex, 1);
+    EXPECT_EQ(mainTex + 1, GetShaderPropertyID("_maintex"));
+    EXPECT_EQ(mainTex, GetShaderPropertyID("_MainTex"));
     ShaderPropertyName vector121;
     vector121.index = 0x40000000 | 121;
     EXPECT_STREQ("<noninit>", vector121.GetName());
     ShaderPropertyName past;
-    past.index = 3;
+    past.index = mainTex + 2;
     EXPECT_STREQ("<noninit>", past.GetName());
     EXPECT_EQ(-1, GetShaderPropertyID("<noninit>"));
     EXPECT_EQ(-1, FindShaderPropertyIDByHash(GetShaderPropertyNameHash("never registered")));
-    EXPECT_EQ(2, FindShaderPropertyIDByHash(GetShaderPropertyNameHash("_maintex")));
+    EXPECT_EQ(mainTex + 1, FindShaderPropertyIDByHash(GetShaderPropertyNameHash("_maintex")));
 }
 
 TEST_F(ShaderPropertyNameTest, QueuedNamesGetTheirIDsAgainAfterEachCreation)

@@ -443,7 +443,17 @@ TEST_F(AsyncUploadTest, StreamedTexturesTheDeviceCannotTakeAsTheyAreAreConverted
     GetGraphicsCaps().npot = 0;
     WriteFile("mem:/tex/odd.resS", std::string(6 * 5 * 4, 'o'));
     Slice();
-    // Converted inline without a job queue, else in a job on a worker before the upload.
+    // Converted inline without a job queue, else in a job on a worker before the upload. The
+    // program's own queues go for the two runs and come back after them, whatever fails.
+    struct RestoreQueues
+    {
+        ~RestoreQueues()
+        {
+            ShutdownJobQueues();
+            InitializeSynchronousJobQueues();
+        }
+    } restore;
+    ShutdownJobQueues();
     for (int workers : {-1, 2})
     {
         SCOPED_TRACE(workers);

@@ -206,6 +206,33 @@ protected:
         return m_Host->Start();
     }
 
+    // The engine starts once in a process, as in the player: a test that runs it in this process
+    // runs it in a child of its own, so the program's tests pass in any order. The child opens its
+    // own connection for the person; its failures are printed as they happen.
+    template<class Body>
+    void InChildProcess(Body body)
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            m_Person = XOpenDisplay(nullptr);
+            if (m_Person != nullptr)
+                body();
+            else
+                ADD_FAILURE() << "the child cannot reach the display";
+            std::fflush(stdout);
+            std::fflush(stderr);
+            _exit(testing::Test::HasFailure() ? 1 : testing::Test::IsSkipped() ? 2 : 0);
+        }
+        const int status = WaitForExit(child);
+        if (status == 2)
+            GTEST_SKIP() << "skipped in the child (its reason is above)";
+        EXPECT_EQ(status, 0) << "the run in the child failed (its failures are above)";
+    }
+
     void Send(long mask, XEvent& event)
     {
         event.xany.window = Window(m_Window->GetWindow().GetWindowId());
@@ -244,6 +271,10 @@ protected:
         Send(type == KeyPress ? KeyPressMask : KeyReleaseMask, event);
     }
 
+    // The bodies of the tests that run the player in this process.
+    void ShowsTheDumpedFrame();
+    void TouchesAndKeysReachTheEngine();
+
     VirtualDisplay m_Display;
     std::string m_Root;
     Display* m_Person = nullptr;
@@ -264,6 +295,20 @@ TEST_F(PlayerWindowTest, TheWindowShowsTheDumpedFrameScaledToTheScreenInPoints)
 #if !REDER_HAS_GLES
     GTEST_SKIP() << "built without the OpenGL ES back end";
 #else
+    InChildProcess([this] { ShowsTheDumpedFrame(); });
+#endif
+}
+
+// A click and drag is one touch that begins, moves and ends a frame apart, in view points; the
+// right arrow holds the engine's key 275.
+TEST_F(PlayerWindowTest, MouseAndKeyboardReachTheEngineAsTouchesAndKeys)
+{
+    InChildProcess([this] { TouchesAndKeysReachTheEngine(); });
+}
+
+#if REDER_HAS_GLES
+void PlayerWindowTest::ShowsTheDumpedFrame()
+{
     const bool started = StartPlayer("gles3", {"--dump-frames", Path("frames")});
     if (NoGLHere(started))
         GTEST_SKIP() << "no Mesa GL context on this machine";
@@ -293,12 +338,10 @@ TEST_F(PlayerWindowTest, TheWindowShowsTheDumpedFrameScaledToTheScreenInPoints)
             for (int c = 0; c < 3; ++c)
                 differing += shownAt(x, y)[c] != dumped[((size_t(y) * 3 + 1) * 1125 + x * 3 + 1) * 4 + size_t(c)];
     EXPECT_EQ(differing, 0u);
-#endif
 }
+#endif
 
-// A click and drag is one touch that begins, moves and ends a frame apart, in view points; the
-// right arrow holds the engine's key 275.
-TEST_F(PlayerWindowTest, MouseAndKeyboardReachTheEngineAsTouchesAndKeys)
+void PlayerWindowTest::TouchesAndKeysReachTheEngine()
 {
     ASSERT_TRUE(StartPlayer("metal"));
     m_Host->RunFrame();
