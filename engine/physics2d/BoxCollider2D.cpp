@@ -1,6 +1,8 @@
 #include "engine/physics2d/BoxCollider2D.h"
+#include <algorithm>
 #include <cmath>
 #include "engine/core/geometry/Polygon2D.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/physics2d/PhysicsMaterial2D.h"
@@ -8,6 +10,7 @@
 #include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/physics2d/solver/PolygonShape.h"
 #include "engine/physics2d/solver/SolverTuning.h"
+#include "engine/render/sprites/SpriteColliderOutline.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(BoxCollider2D, "BoxCollider2D", "", 61, kTypeSealed, BoxCollider2D::InitializeClass, nullptr, nullptr)
@@ -19,6 +22,8 @@ MessageId kOnSetPolygon2D("OnSetPolygon2D", 0, &MessageParameterType::Polygon2D)
 
 namespace
 {
+constexpr float kTiledBoxTolerance2D = 0.0025f;
+
 // Four corners the solver accepts: a convex quadrilateral with room inside.
 bool IsValidConvexQuad2D(const p2Vector2* points, float tolerance)
 {
@@ -96,8 +101,14 @@ void BoxCollider2D::GetBoxPaths(dynamic_array<dynamic_array<Vector2f>>& paths) c
     Vector2f max = m_Offset + half;
     if (UsesTiling())
     {
-        GenerateTiledColliderBox(m_SpriteTilingProperty, min, max, paths);
-        return;
+        const Vector2f corners[2] = {min, max};
+        Vector2f laid[2];
+        JobFence fence;
+        GenerateTiledColliderBox(fence, m_SpriteTilingProperty, corners, laid, kTiledBoxTolerance2D);
+        SyncFence(fence);
+        // A mirrored renderer (negative size) swaps the corners.
+        min = Vector2f(std::min(laid[0].x, laid[1].x), std::min(laid[0].y, laid[1].y));
+        max = Vector2f(std::max(laid[0].x, laid[1].x), std::max(laid[0].y, laid[1].y));
     }
     paths.clear();
     dynamic_array<Vector2f> corners(kMemTempAlloc);

@@ -1,9 +1,10 @@
 // The second base of colliders that can follow a tiled or sliced sprite: it caches the sprite
 // renderer's tiling state from its "OnSpriteTilingPropertyChange" messages and rebuilds the
-// collider when that state changes while auto tiling is on.
+// collider when that state changes while auto tiling is on. The re-laid shapes come from the
+// sprite module (engine/render/sprites/SpriteColliderOutline).
 #pragma once
+#include <cmath>
 #include <cstdint>
-#include "engine/core/containers/DynamicArray.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/core/math/Vector4.h"
 
@@ -33,19 +34,16 @@ struct SpriteTilingProperty
     }
 };
 
-// Equal floats, draw mode and flag; thresholds within 1e-6.
-bool TilingPropertiesEqual(const SpriteTilingProperty& a, const SpriteTilingProperty& b);
-
-// Stand-in until the sprite module exists: the outline of a tiled sprite drawn over the box from
-// corner min to corner max, one four-point path per tile of the sprite's old size.
-void GenerateTiledColliderBox(const SpriteTilingProperty& property, const Vector2f& min, const Vector2f& max,
-                              dynamic_array<dynamic_array<Vector2f>>& paths);
-
-// Stand-in until the sprite module exists: the tiled sprite's outline for a polygon collider,
-// each path point carried from the sprite's old size to its new size about the origin; detail
-// and tolerance are passed through for the real generator.
-void GenerateTiledColliderPaths(const SpriteTilingProperty& property, int32_t detail, const dynamic_array<dynamic_array<Vector2f>>& paths,
-                                float tolerance, dynamic_array<dynamic_array<Vector2f>>& outPaths);
+// Equal when everything matches exactly except the thresholds, which may differ by 1e-6.
+inline bool operator==(const SpriteTilingProperty& a, const SpriteTilingProperty& b)
+{
+    return a.border == b.border && a.pivot == b.pivot && a.oldSize == b.oldSize && a.newSize == b.newSize && a.drawMode == b.drawMode &&
+           a.adaptiveTiling == b.adaptiveTiling && std::fabs(a.adaptiveTilingThreshold - b.adaptiveTilingThreshold) <= 1e-6f;
+}
+inline bool operator!=(const SpriteTilingProperty& a, const SpriteTilingProperty& b)
+{
+    return !(a == b);
+}
 
 class ColliderTilingExtension
 {

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <polyclipping/clipper.hpp>
 #include "engine/core/geometry/Polygon2D.h"
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/tessellator/Tessellator.h"
 #include "engine/objects/GameObject.h"
@@ -12,6 +13,7 @@
 #include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/physics2d/solver/PolygonShape.h"
 #include "engine/physics2d/solver/SolverTuning.h"
+#include "engine/render/sprites/SpriteColliderOutline.h"
 #include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS_WITH_CALLBACKS(PolygonCollider2D, "PolygonCollider2D", "", 60, kTypeSealed, PolygonCollider2D::InitializeClass, nullptr,
@@ -143,8 +145,11 @@ void PolygonCollider2D::OnSetPolygonMessage(const MessageData& data)
 
 bool PolygonCollider2D::BuildTiledPaths(Paths& out) const
 {
+    // Every path can leave a piece in each of the nine regions.
     Paths outline(kMemTempAlloc);
-    GenerateTiledColliderPaths(m_SpriteTilingProperty, 3, m_Points.paths, kPolygonWeldDistance2D, outline);
+    JobFence fence;
+    GenerateTiledColliderPaths(fence, m_SpriteTilingProperty, int32_t(m_Points.paths.size() * 9), m_Points.paths, outline, kPolygonWeldDistance2D);
+    SyncFence(fence);
 
     ClipperLib::Paths subject;
     subject.reserve(outline.size());

@@ -251,35 +251,6 @@ TEST_F(Physics2DTest, ABoxScaledToNothingHasNoShapeAndStatusOne)
     EXPECT_EQ(BoxOf(box).GetShapeStatus(), 1u);
 }
 
-TEST_F(Physics2DTest, TilingFollowsTheSpriteRenderersMessagesWhenAutoTilingIsOn)
-{
-    GameObject& box = MakeBox("Box", Vector2f(0.0f, 0.0f), Vector2f(4.0f, 1.0f), -1);
-    BoxCollider2D& collider = BoxOf(box);
-    collider.SetAutoTiling(true);
-    SpriteTilingProperty tiled;
-    tiled.drawMode = 2;
-    tiled.oldSize = Vector2f(1.0f, 1.0f);
-    box.SendMessage(kOnSpriteTilingPropertyChange, MessageData{nullptr, &tiled});
-    EXPECT_EQ(collider.GetShapes().size(), 4u);
-
-    // A threshold change within 1e-6 is no change.
-    const p2ShapeAttachment* first = collider.GetShapes()[0];
-    SpriteTilingProperty nudged = tiled;
-    nudged.adaptiveTilingThreshold += 0.0000005f;
-    box.SendMessage(kOnSpriteTilingPropertyChange, MessageData{nullptr, &nudged});
-    EXPECT_EQ(collider.GetShapes()[0], first);
-
-    // A tiny sprite over a large box: 64 tiles a side at most, 1024 in all.
-    collider.SetSize(Vector2f(100.0f, 100.0f));
-    EXPECT_EQ(collider.GetShapes().size(), 16u * 64u);
-    collider.SetSize(Vector2f(100.0f, 10.0f));
-    EXPECT_EQ(collider.GetShapes().size(), 64u * 10u);
-
-    tiled.drawMode = 0;
-    box.SendMessage(kOnSpriteTilingPropertyChange, MessageData{nullptr, &tiled});
-    EXPECT_EQ(collider.GetShapes().size(), 1u);
-}
-
 TEST_F(Physics2DTest, ConsistencyRepairsLoadedColliderValues)
 {
     GameObject& box = MakeBox("Box", Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f), -1);

@@ -2,6 +2,7 @@
 #include "engine/objects/GameObjectUtility.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/objects/Transform.h"
+#include "engine/physics2d/PolygonCollider2D.h"
 #include "engine/physics2d/solver/Contact.h"
 #include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/physics2d/tests/Physics2DFixture.h"
@@ -199,17 +200,24 @@ TEST_F(ContactTest, IgnoredPairsAreSymmetricSurviveDisablingButNotDeactivation)
 
 TEST_F(ContactTest, APairKeepsAtMostThirtyTwoContacts)
 {
-    // A ground of 40 tiles under one wide box: 40 solver contacts between one collider pair.
-    GameObject& tiles = MakeBox("Tiles", Vector2f(0.0f, -20.5f), Vector2f(40.0f, 1.0f), kRigidbodyStatic);
+    // A ground of 40 tiles under one wide box: 40 solver contacts between one collider pair. The
+    // tiles are a tiled sprite's polygon, a square with a gap around it repeated 40 times.
+    GameObject& tiles = MakeObject("Tiles", {"Transform"});
+    tiles.GetTransform()->SetPosition(Vector3f(-20.0f, -21.0f, 0.0f));
+    core::string error;
+    PolygonCollider2D& ground = *static_cast<PolygonCollider2D*>(AddComponent(tiles, TypeOf<PolygonCollider2D>(), nullptr, error));
+    const Vector2f square[] = {{0.05f, 0.05f}, {0.95f, 0.05f}, {0.95f, 0.95f}, {0.05f, 0.95f}};
+    ground.SetPath(0, square, 4);
     SpriteTilingProperty tiled;
     tiled.drawMode = 2;
     tiled.oldSize = Vector2f(1.0f, 1.0f);
-    BoxOf(tiles).SetAutoTiling(true);
-    BoxOf(tiles).OnTilingPropertyChange(&tiled);
-    ASSERT_EQ(BoxOf(tiles).GetShapes().size(), 40u);
-    GameObject& plank = MakeBox("Plank", Vector2f(0.0f, -19.51f), Vector2f(39.9f, 1.0f), kRigidbodyDynamic);
+    tiled.newSize = Vector2f(40.0f, 1.0f);
+    ground.SetAutoTiling(true);
+    ground.OnTilingPropertyChange(&tiled);
+    ASSERT_EQ(ground.GetShapes().size(), 40u);
+    GameObject& plank = MakeBox("Plank", Vector2f(0.0f, -19.56f), Vector2f(39.9f, 1.0f), kRigidbodyDynamic);
     Step();
-    ContactPair2D* pair = Scene().GetContacts().FindPair(&BoxOf(tiles), &BoxOf(plank));
+    ContactPair2D* pair = Scene().GetContacts().FindPair(&ground, &BoxOf(plank));
     ASSERT_NE(pair, nullptr);
     EXPECT_EQ(pair->slotCount, 32);
     EXPECT_EQ(pair->touchingCount, 32);

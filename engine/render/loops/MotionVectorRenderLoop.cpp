@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "engine/core/jobs/JobQueue.h"
 #include "engine/gfx/GfxDevice.h"
 #include "engine/gfx/GfxDeviceMatrixHelpers.h"
 #include "engine/gfx/GfxDeviceSetup.h"
@@ -140,6 +141,36 @@ struct MotionVectorRecord
     int32_t objectIndex;
 };
 
+struct MotionVectorSortData
+{
+    std::vector<MotionVectorRecord>* records;
+    const RenderObjectEntry* objects;
+    const RenderNode* nodes;
+};
+
+void SortMotionVectorRecords(void* userData)
+{
+    const MotionVectorSortData& data = *static_cast<const MotionVectorSortData*>(userData);
+    std::sort(data.records->begin(), data.records->end(), [&data](const MotionVectorRecord& a, const MotionVectorRecord& b) {
+        const RenderObjectEntry& x = data.objects[a.objectIndex];
+        const RenderObjectEntry& y = data.objects[b.objectIndex];
+        return MotionVectorRecordLess(x, uint32_t(data.nodes[x.nodeIndex].rendererInstanceID), a.objectIndex, y,
+                                      uint32_t(data.nodes[y.nodeIndex].rendererInstanceID), b.objectIndex);
+    });
+}
+
+// Sorts the records into their draw order in a job (at once without a job queue); data stays
+// alive and the records untouched until fence is synced.
+void ScheduleMotionVectorSort(JobFence& fence, MotionVectorSortData& data)
+{
+    if (GetJobQueue() == nullptr)
+    {
+        SortMotionVectorRecords(&data);
+        return;
+    }
+    ScheduleJob(fence, &SortMotionVectorRecords, &data);
+}
+
 void SetViewProjections(ShaderPropertySheet& properties, const Matrix4x4f& previous, const Matrix4x4f& current)
 {
     properties.SetMatrix(GetShaderPropertyID("_PreviousVP"), previous);
@@ -262,12 +293,10 @@ void MotionVectorRenderLoop::Execute(RenderLoopContext& context)
         else if (defaultMaterial != nullptr)
             records.push_back({defaultMaterial, shader, subShader->passes[size_t(defaultPass)], defaultPass, int32_t(i)});
     }
-    std::sort(records.begin(), records.end(), [&](const MotionVectorRecord& a, const MotionVectorRecord& b) {
-        const RenderObjectEntry& x = context.opaque[size_t(a.objectIndex)];
-        const RenderObjectEntry& y = context.opaque[size_t(b.objectIndex)];
-        return MotionVectorRecordLess(x, uint32_t(queue.nodes[x.nodeIndex].rendererInstanceID), a.objectIndex, y,
-                                      uint32_t(queue.nodes[y.nodeIndex].rendererInstanceID), b.objectIndex);
-    });
+    MotionVectorSortData sortData{&records, context.opaque.data(), queue.nodes.data()};
+    JobFence sorted;
+    ScheduleMotionVectorSort(sorted, sortData);
+    SyncFence(sorted);
 
     // One draw each: no batching or instancing, so every object gets its own previous matrix.
     const BuildSettings* build = FindBuildSettings();

@@ -32,12 +32,27 @@ struct RegionGrid
         lines[1][1] = H - p.border.w + start[1];
     }
     int Band(int axis, float v) const { return v < lines[axis][0] ? 0 : (v < lines[axis][1] ? 1 : 2); }
-    int Region(const Vector2f& p) const { return Band(1, p.y) * 3 + Band(0, p.x); }
     float Origin(int axis, int band) const { return band == 0 ? start[axis] : lines[axis][band - 1]; }
     Vector2f Origin(int region) const { return Vector2f(Origin(0, region % 3), Origin(1, region / 3)); }
+    // A border of 0 leaves no outer band on its side; the middle band then reaches out instead,
+    // so an outline along (or beyond) the sprite's edge is not lost with a cell that is never drawn.
+    bool HasBand(int axis, int band) const
+    {
+        return band == 1 ? lines[axis][1] > lines[axis][0] : (band == 0 ? lines[axis][0] > start[axis] : end[axis] > lines[axis][1]);
+    }
     // The band's limits; the outer bands have none outwards.
-    float Low(int axis, int band) const { return band == 0 ? -INFINITY : lines[axis][band - 1]; }
-    float High(int axis, int band) const { return band == 2 ? INFINITY : lines[axis][band]; }
+    float Low(int axis, int band) const
+    {
+        if (band == 0 || (band == 1 && !HasBand(axis, 0)))
+            return -INFINITY;
+        return lines[axis][band - 1];
+    }
+    float High(int axis, int band) const
+    {
+        if (band == 2 || (band == 1 && !HasBand(axis, 2)))
+            return INFINITY;
+        return lines[axis][band];
+    }
 };
 
 void AppendRegionPoint(const RegionGrid& grid, ColliderPath& path, int region, const Vector2f& point)
@@ -47,58 +62,6 @@ void AppendRegionPoint(const RegionGrid& grid, ColliderPath& path, int region, c
     if (!path.empty() && (near(path[0]) || near(path.back())))
         return;
     path.push_back(local);
-}
-
-struct Crossing
-{
-    float distance;
-    Vector2f point;
-    int regions[2];
-};
-
-// Three bands on each axis: a segment crosses at most two border lines per axis.
-constexpr int kMaxCrossings = 4;
-
-// The crossings of the segment with the border lines between the bands of its ends.
-void FindCrossings(const RegionGrid& grid, const Vector2f& from, const Vector2f& to, Crossing (&out)[kMaxCrossings], int& count)
-{
-    count = 0;
-    for (int axis = 0; axis < 2; ++axis)
-    {
-        const int a = grid.Band(axis, axis == 0 ? from.x : from.y);
-        const int b = grid.Band(axis, axis == 0 ? to.x : to.y);
-        for (int line = std::min(a, b); line < std::max(a, b); ++line)
-        {
-            const float value = grid.lines[axis][line];
-            const float f0 = axis == 0 ? from.x : from.y;
-            const float f1 = axis == 0 ? to.x : to.y;
-            if (f1 == f0)
-                continue;
-            const float t = (value - f0) / (f1 - f0);
-            Vector2f point = from + (to - from) * t;
-            // Exactly on the line, whatever the rounding of the other coordinate.
-            (axis == 0 ? point.x : point.y) = value;
-            const int other = 1 - axis;
-            const int otherBand = grid.Band(other, other == 0 ? point.x : point.y);
-            Crossing& crossing = out[count++];
-            crossing.distance = SqrMagnitude(point - from);
-            crossing.point = point;
-            const int below = line, above = line + 1;
-            crossing.regions[0] = axis == 0 ? otherBand * 3 + below : below * 3 + otherBand;
-            crossing.regions[1] = axis == 0 ? otherBand * 3 + above : above * 3 + otherBand;
-        }
-    }
-    // Nearest first; for four at most, a stable insertion sort.
-    for (int i = 1; i < count; ++i)
-        for (int j = i; j > 0 && out[j].distance < out[j - 1].distance; --j)
-            std::swap(out[j], out[j - 1]);
-}
-
-Vector2f ClampIntoRegion(const RegionGrid& grid, int region, Vector2f p)
-{
-    p.x = std::clamp(p.x, grid.Low(0, region % 3), grid.High(0, region % 3));
-    p.y = std::clamp(p.y, grid.Low(1, region / 3), grid.High(1, region / 3));
-    return p;
 }
 
 struct SpriteTilingJobRecord
@@ -121,8 +84,9 @@ void ComputeNewSlices(SpriteTilingJobRecord& record)
     record.sliceCount = ComputeSpriteSlices(p.border, origin, p.newSize, p.oldSize, record.slices);
 }
 
-// Keeps the part of the path on the low side of value along the axis (Sutherland-Hodgman).
-ColliderPath ClipBelow(const ColliderPath& path, int axis, float value)
+// Keeps the part of the path on one side of value along the axis, the low side when keepLow
+// (Sutherland-Hodgman); the crossings lie exactly on the line.
+ColliderPath ClipAt(const ColliderPath& path, int axis, float value, bool keepLow)
 {
     ColliderPath clipped;
     const size_t n = path.size();
@@ -132,7 +96,8 @@ ColliderPath ClipBelow(const ColliderPath& path, int axis, float value)
         const Vector2f& b = path[i];
         const float va = axis == 0 ? a.x : a.y;
         const float vb = axis == 0 ? b.x : b.y;
-        const bool aIn = va <= value, bIn = vb <= value;
+        const bool aIn = keepLow ? va <= value : va >= value;
+        const bool bIn = keepLow ? vb <= value : vb >= value;
         if (aIn != bIn)
         {
             Vector2f crossing = a + (b - a) * ((value - va) / (vb - va));
@@ -194,9 +159,9 @@ void TileColliderSlice(void* data, uint32_t index)
                     placed.push_back(Vector2f(position.x + p.x * scale.x, position.y + p.y * scale.y));
                 // A partial last tile keeps only what falls inside it.
                 if (tx == tiles[0] - 1 && double(tiles[0]) > counts[0])
-                    placed = ClipBelow(placed, 0, position.x + float(counts[0] - double(tx)) * tileSize[0]);
+                    placed = ClipAt(placed, 0, position.x + float(counts[0] - double(tx)) * tileSize[0], true);
                 if (ty == tiles[1] - 1 && double(tiles[1]) > counts[1])
-                    placed = ClipBelow(placed, 1, position.y + float(counts[1] - double(ty)) * tileSize[1]);
+                    placed = ClipAt(placed, 1, position.y + float(counts[1] - double(ty)) * tileSize[1], true);
                 EmitPath(placed, record.tolerance, out);
             }
         }
@@ -273,41 +238,36 @@ void TileColliderBox(void* data)
 }
 } // namespace
 
-bool operator==(const SpriteTilingProperty& a, const SpriteTilingProperty& b)
-{
-    return a.border == b.border && a.pivot == b.pivot && a.oldSize == b.oldSize && a.newSize == b.newSize && a.drawMode == b.drawMode &&
-           a.adaptiveTiling == b.adaptiveTiling && std::fabs(a.adaptiveTilingThreshold - b.adaptiveTilingThreshold) <= 1e-6f;
-}
-
 void SplitColliderPathsIntoRegions(const SpriteTilingProperty& property, const ColliderPaths& paths, ColliderPaths (&regions)[9])
 {
+    // Each region clips the outline to its box, so a region the outline encloses without crossing
+    // (the centre of a whole-sprite outline) is kept whole, and a crossing of a border line lies
+    // in the pieces on both sides.
     const RegionGrid grid(property);
     for (const ColliderPath& path : paths)
     {
-        if (path.empty())
-            continue;
-        ColliderPath pieces[9];
-        Vector2f previous = path.back();
-        int previousRegion = grid.Region(previous);
-        for (const Vector2f& point : path)
+        for (int region = 0; region < 9; ++region)
         {
-            const int region = grid.Region(point);
-            if (region != previousRegion)
+            const int bands[2] = {region % 3, region / 3};
+            if (path.size() < 3 || !grid.HasBand(0, bands[0]) || !grid.HasBand(1, bands[1]))
+                continue;
+            ColliderPath piece = path;
+            for (int axis = 0; axis < 2 && !piece.empty(); ++axis)
             {
-                Crossing crossings[kMaxCrossings];
-                int count = 0;
-                FindCrossings(grid, previous, point, crossings, count);
-                for (int i = 0; i < count; ++i)
-                    for (int side : crossings[i].regions)
-                        AppendRegionPoint(grid, pieces[side], side, ClampIntoRegion(grid, side, crossings[i].point));
+                const float low = grid.Low(axis, bands[axis]);
+                const float high = grid.High(axis, bands[axis]);
+                if (std::isfinite(low))
+                    piece = ClipAt(piece, axis, low, false);
+                if (std::isfinite(high) && !piece.empty())
+                    piece = ClipAt(piece, axis, high, true);
             }
-            AppendRegionPoint(grid, pieces[region], region, point);
-            previous = point;
-            previousRegion = region;
+            ColliderPath local;
+            for (const Vector2f& point : piece)
+                AppendRegionPoint(grid, local, region, point);
+            // An outline that only touches the region's box leaves no area in it.
+            if (local.size() >= 3)
+                regions[region].push_back(std::move(local));
         }
-        for (int r = 0; r < 9; ++r)
-            if (!pieces[r].empty())
-                regions[r].push_back(std::move(pieces[r]));
     }
 }
 

@@ -12,13 +12,6 @@
 using ColliderPath = dynamic_array<Vector2f>;
 using ColliderPaths = dynamic_array<ColliderPath>;
 
-// Equal when everything matches exactly except the thresholds, which may differ by 1e-6.
-bool operator==(const SpriteTilingProperty& a, const SpriteTilingProperty& b);
-inline bool operator!=(const SpriteTilingProperty& a, const SpriteTilingProperty& b)
-{
-    return !(a == b);
-}
-
 // The parts of every path in each of the nine regions of the old layout (row × 3 + column, rows
 // from the bottom), in region-local coordinates; crossings of the border lines go to both sides.
 void SplitColliderPathsIntoRegions(const SpriteTilingProperty& property, const ColliderPaths& paths, ColliderPaths (&regions)[9]);

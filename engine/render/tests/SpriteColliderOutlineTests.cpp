@@ -56,7 +56,11 @@ TEST(SpriteColliderOutline, ASquareAcrossTheBorderLinesIsCutIntoItsRegions)
     ColliderPaths regions[9];
     SplitColliderPathsIntoRegions(NineSlice(Vector2f(3, 3), 1), square, regions);
     for (int r = 0; r < 9; ++r)
-        EXPECT_EQ(regions[r].size(), r == 4 ? 0u : 1u) << r;   // the outline never enters the centre
+        ASSERT_EQ(regions[r].size(), 1u) << r;
+    // The outline never crosses the centre but encloses it: the centre is kept whole.
+    ASSERT_EQ(regions[4][0].size(), 4u);
+    for (const Vector2f& corner : {Vector2f(0, 0), Vector2f(1, 0), Vector2f(1, 1), Vector2f(0, 1)})
+        EXPECT_TRUE(Contains(regions[4][0], corner));
     // The crossing of the bottom edge with x = 1 lies in both regions beside it, in their own
     // coordinates: region 0 starts at (0, 0), region 1 at (1, 0).
     EXPECT_TRUE(Contains(regions[0][0], Vector2f(1, 0.5f)));
@@ -65,6 +69,16 @@ TEST(SpriteColliderOutline, ASquareAcrossTheBorderLinesIsCutIntoItsRegions)
     EXPECT_TRUE(Contains(regions[5][0], Vector2f(0.5f, 1)));
     EXPECT_TRUE(Contains(regions[8][0], Vector2f(0.5f, 0)));
     EXPECT_TRUE(Contains(regions[8][0], Vector2f(0.5f, 0.5f)));   // the corner (2.5, 2.5)
+
+    // Without borders the one cell reaches out: an outline along the sprite's edges stays whole.
+    SpriteTilingProperty plain = NineSlice(Vector2f(3, 3), 2);
+    plain.border = Vector4f(0, 0, 0, 0);
+    ColliderPaths whole[9];
+    SplitColliderPathsIntoRegions(plain, Paths({{{0, 0}, {3, 0}, {3, 3}, {0, 3}}}), whole);
+    for (int r = 0; r < 9; ++r)
+        ASSERT_EQ(whole[r].size(), r == 4 ? 1u : 0u) << r;
+    EXPECT_EQ(whole[4][0].size(), 4u);
+    EXPECT_TRUE(Contains(whole[4][0], Vector2f(3, 3)));
 }
 
 TEST(SpriteColliderOutline, SlicedPathsStretchWithTheCentre)

@@ -25,7 +25,8 @@ public:
     virtual bool StartNoGraphics(const char* bundlePath) = 0;
     // Stage 2, for the selected API (0: the null device); false after the failure line.
     virtual bool StartGraphics(int32_t api) = 0;
-    // Stage 3: the first scene, at once (no start-up splash screen on this host).
+    // Stage 3: the first scene; at once, or in the background behind the start-up splash when
+    // the player settings show it.
     virtual void LoadFirstScene() = 0;
     virtual void UpdateInput() = 0;
     // One engine frame (PlayerLoopStep without its quit check).
