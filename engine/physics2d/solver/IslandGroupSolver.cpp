@@ -56,6 +56,7 @@ public:
     p2SolveDiscreteIslandVelocitiesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
     int32_t GetItemCount() const override { return group->bodyCount; }
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+    void RunHere() override { RunRangesHere(&Job); }
 
 private:
     static void Job(void* userData, uint32_t index)
@@ -95,6 +96,7 @@ public:
     p2InitializeContactSolverTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
     int32_t GetItemCount() const override { return group->contactCount; }
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+    void RunHere() override { RunRangesHere(&Job); }
 
 private:
     static void Job(void* userData, uint32_t index)
@@ -112,6 +114,7 @@ public:
     p2InitializeVelocityConstraintsTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
     int32_t GetItemCount() const override { return group->contactCount; }
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+    void RunHere() override { RunRangesHere(&Job); }
 
 private:
     static void Job(void* userData, uint32_t index)
@@ -127,12 +130,12 @@ class p2WarmStartContactSolverTask : public p2BatchTask
 {
 public:
     p2WarmStartContactSolverTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
-    const JobFence& Schedule(const JobFence& dependsOn) override
-    {
-        return ScheduleSingle(dependsOn, group->constraintContext.step.warmStarting && group->contactCount > 0, &Job);
-    }
+    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, Wanted(), &Job); }
+    int32_t PrepareJobs() override { return Wanted() ? 1 : 0; }
+    void RunHere() override { RunSingleHere(Wanted(), &Job); }
 
 private:
+    bool Wanted() const { return group->constraintContext.step.warmStarting && group->contactCount > 0; }
     static void Job(void* userData) { static_cast<p2WarmStartContactSolverTask*>(userData)->group->contactSolver.WarmStart(); }
 };
 
@@ -141,6 +144,8 @@ class p2InitializeVelocityJointConstraintsTask : public p2BatchTask
 public:
     p2InitializeVelocityJointConstraintsTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, true, &Job); }
+    int32_t PrepareJobs() override { return 1; }
+    void RunHere() override { RunSingleHere(true, &Job); }
 
 private:
     static void Job(void* userData)
@@ -156,6 +161,8 @@ class p2SolveVelocityConstraintsTask : public p2BatchTask
 public:
     p2SolveVelocityConstraintsTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, true, &Job); }
+    int32_t PrepareJobs() override { return 1; }
+    void RunHere() override { RunSingleHere(true, &Job); }
 
 private:
     static void Job(void* userData)
@@ -176,6 +183,7 @@ public:
     p2StoreConstraintImpulsesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
     int32_t GetItemCount() const override { return group->contactCount; }
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+    void RunHere() override { RunRangesHere(&Job); }
 
 private:
     static void Job(void* userData, uint32_t index)
@@ -191,6 +199,8 @@ class p2SolveDiscreteIslandIntegratePosesTask : public p2BatchTask
 public:
     p2SolveDiscreteIslandIntegratePosesTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, group->bodyCount > 0, &Job); }
+    int32_t PrepareJobs() override { return group->bodyCount > 0 ? 1 : 0; }
+    void RunHere() override { RunSingleHere(group->bodyCount > 0, &Job); }
 
 private:
     static void Job(void* userData)
@@ -206,6 +216,8 @@ class p2SolvePositionConstraintsTask : public p2BatchTask
 public:
     p2SolvePositionConstraintsTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, true, &Job); }
+    int32_t PrepareJobs() override { return 1; }
+    void RunHere() override { RunSingleHere(true, &Job); }
 
 private:
     static void Job(void* userData)
@@ -233,6 +245,7 @@ public:
     p2SolveDiscreteIslandWritePosesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
     int32_t GetItemCount() const override { return group->bodyCount; }
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+    void RunHere() override { RunRangesHere(&Job); }
 
 private:
     static void Job(void* userData, uint32_t index)
@@ -254,6 +267,7 @@ public:
     p2ReportPostSolveTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
     int32_t GetItemCount() const override { return group->contactCount; }
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+    void RunHere() override { RunRangesHere(&Job); }
 
 private:
     static void Job(void* userData, uint32_t index)
@@ -289,6 +303,12 @@ public:
         if (!world->allowSleep)
             return dependsOn;
         return ScheduleRanges(dependsOn, &Job);
+    }
+    int32_t PrepareJobs() override { return world->allowSleep ? PrepareRanges() : 0; }
+    void RunHere() override
+    {
+        if (world->allowSleep)
+            RunRangesHere(&Job);
     }
 
 private:
@@ -464,9 +484,23 @@ void p2IslandGroupSolver::Start()
     p2PrepareDiscreteIslandBodyIndexTask bodyIndices(*this);
     bodyIndices.Execute();
 
+    bool singleJobs = true;
+    for (p2BatchTask* task : tasks)
+        singleJobs = singleJobs && task->PrepareJobs() <= 1;
+    if (singleJobs)
+    {
+        ScheduleJob(fence, &RunChainHere, this, kJobFlagReleaseNow);
+        return;
+    }
     for (p2BatchTask* task : tasks)
         fence = task->Schedule(fence);
     batch.KickJobs();
+}
+
+void p2IslandGroupSolver::RunChainHere(void* userData)
+{
+    for (p2BatchTask* task : static_cast<p2IslandGroupSolver*>(userData)->tasks)
+        task->RunHere();
 }
 
 class p2ClearBodyIslandFlagsTask : public p2ClearFlagsTask

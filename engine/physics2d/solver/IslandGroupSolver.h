@@ -55,6 +55,10 @@ struct p2IslandGroupSolver
     p2IslandGroupSolver(const p2IslandGroupSolver&) = delete;
     p2IslandGroupSolver& operator=(const p2IslandGroupSolver&) = delete;
 
-    // Hands the constraints their bodies' group indices, then the chain to the workers.
+    // Hands the constraints their bodies' group indices, then the chain to the workers: as one
+    // job when every phase of it is a single job.
     void Start();
+
+private:
+    static void RunChainHere(void* group);
 };

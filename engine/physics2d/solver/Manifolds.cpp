@@ -224,23 +224,61 @@ void p2PolygonVsCircle(p2ContactManifold& manifold, const p2PolygonShape& a, con
     manifold.points[0].id = {0, 0, 0, 0};
 }
 
+namespace
+{
+// Four lanes of floats; the compiler maps their arithmetic to the same IEEE operations as the
+// scalar code, lane by lane.
+typedef float p2Float4 __attribute__((vector_size(16)));
+constexpr int32_t kLanes = 4;
+static_assert(p2MaxPolygonVertices <= 2 * kLanes, "a polygon fits two columns of vertices");
+
+// A polygon's vertices as columns of x and of y, the last vertex repeated to fill a column: a
+// repeated candidate cannot change a minimum. No columns for a polygon without vertices.
+struct VertexColumns
+{
+    p2Float4 x[2], y[2];
+    int32_t columns;
+
+    explicit VertexColumns(const p2PolygonShape& poly)
+    {
+        columns = poly.count < 1 ? 0 : (poly.count > kLanes ? 2 : 1);
+        for (int32_t k = 0; k < columns * kLanes; ++k)
+        {
+            const p2Vector2 v = poly.vertices[k < poly.count ? k : poly.count - 1];
+            x[k / kLanes][k % kLanes] = v.x;
+            y[k / kLanes][k % kLanes] = v.y;
+        }
+    }
+
+    // min over the vertices v of Dot(n, v - origin), the scalar comparison (s < min) per lane.
+    float MinSeparation(p2Vector2 n, p2Vector2 origin) const
+    {
+        p2Float4 smallest = p2Float4{} + p2MaxFloat;
+        for (int32_t c = 0; c < columns; ++c)
+        {
+            const p2Float4 s = n.x * (x[c] - origin.x) + n.y * (y[c] - origin.y);
+            smallest = s < smallest ? s : smallest;
+        }
+        float separation = smallest[0];
+        for (int32_t lane = 1; lane < kLanes; ++lane)
+            separation = smallest[lane] < separation ? smallest[lane] : separation;
+        return separation;
+    }
+};
+}
+
 float p2MaxFaceSeparation(int32_t& edge, const p2PolygonShape& poly1, const p2Pose& pose1,
                           const p2PolygonShape& poly2, const p2Pose& pose2)
 {
     p2Pose relative = RelativePose(pose2, pose1);
     edge = 0;
     float best = -p2MaxFloat;
+    const VertexColumns vertices2(poly2);
     for (int32_t i = 0; i < poly1.count; ++i)
     {
         p2Vector2 n = IntoPose(pose2, pose1, poly1.normals[i]);
         p2Vector2 v1 = Apply(relative, poly1.vertices[i]);
-        float separation = p2MaxFloat;
-        for (int32_t j = 0; j < poly2.count; ++j)
-        {
-            float s = Dot(n, poly2.vertices[j] - v1);
-            if (s < separation)
-                separation = s;
-        }
+        float separation = vertices2.MinSeparation(n, v1);
         if (separation > best)
         {
             best = separation;
