@@ -85,6 +85,7 @@ private:
             }
             g.constraintContext.positions[i] = {b.sweep.c, b.sweep.a};
             g.constraintContext.velocities[i] = {v, w};
+            g.rotations[i] = p2BodyRotation::Of(b.sweep.a);
         }
     }
 };
@@ -461,11 +462,12 @@ struct p2IslandGroupBlock
 
 p2IslandGroupSolver::p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo& step, const p2IslandGroupSlices& slices)
     : gravity(&owner.gravity), positionSolved(false), bodies(slices.bodies), contacts(slices.contacts), joints(slices.joints),
-      constraintContext{step, slices.positions, slices.velocities}, positionConstraints(slices.positionConstraints),
+      constraintContext{step, slices.positions, slices.velocities}, rotations(slices.rotations),
+      positionConstraints(slices.positionConstraints),
       velocityConstraints(slices.velocityConstraints), postSolveRecords(slices.postSolveRecords), bodyCount(slices.bodyCount),
       jointCount(slices.jointCount), contactCount(slices.contactCount), world(&owner), batch(0, -1),
       contactSolver(step, slices.contacts, slices.contactCount, slices.positions, slices.velocities, positionConstraints,
-                    velocityConstraints)
+                    velocityConstraints, slices.rotations)
 {
 }
 
@@ -615,6 +617,7 @@ struct p2IslandGroupBuilder
     p2Joint** joints;
     p2BodyVelocity* velocities;
     p2BodyPosition* positions;
+    p2BodyRotation* rotations;
     p2ContactPositionData* positionConstraints;
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;
@@ -642,6 +645,7 @@ struct p2IslandGroupBuilder
                                    joints + jointStart,
                                    positions + bodyStart,
                                    velocities + bodyStart,
+                                   rotations + bodyStart,
                                    positionConstraints + contactStart,
                                    velocityConstraints + contactStart,
                                    postSolveRecords + contactStart,
@@ -678,6 +682,7 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                                  static_cast<p2Joint**>(stack->Allocate(int32_t(sizeof(p2Joint*)) * jointCount)),
                                  static_cast<p2BodyVelocity*>(stack->Allocate(int32_t(sizeof(p2BodyVelocity)) * n)),
                                  static_cast<p2BodyPosition*>(stack->Allocate(int32_t(sizeof(p2BodyPosition)) * n)),
+                                 static_cast<p2BodyRotation*>(stack->Allocate(int32_t(sizeof(p2BodyRotation)) * n)),
                                  static_cast<p2ContactPositionData*>(stack->Allocate(int32_t(sizeof(p2ContactPositionData)) * contactTotal)),
                                  static_cast<p2ContactVelocityData*>(stack->Allocate(int32_t(sizeof(p2ContactVelocityData)) * contactTotal)),
                                  static_cast<p2PostSolveRecord*>(stack->Allocate(int32_t(sizeof(p2PostSolveRecord)) * contactTotal))};
@@ -773,6 +778,7 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     stack->Free(builder.postSolveRecords);
     stack->Free(builder.velocityConstraints);
     stack->Free(builder.positionConstraints);
+    stack->Free(builder.rotations);
     stack->Free(builder.positions);
     stack->Free(builder.velocities);
     stack->Free(builder.joints);

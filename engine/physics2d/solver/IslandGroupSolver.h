@@ -24,6 +24,7 @@ struct p2IslandGroupSlices
     p2Joint** joints;
     p2BodyPosition* positions;
     p2BodyVelocity* velocities;
+    p2BodyRotation* rotations;
     p2ContactPositionData* positionConstraints;
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;
@@ -40,6 +41,7 @@ struct p2IslandGroupSolver
     p2Contact** contacts;
     p2Joint** joints;
     p2ConstraintContext constraintContext;
+    p2BodyRotation* rotations;
     p2ContactPositionData* positionConstraints;
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;

@@ -1,4 +1,5 @@
 #include "engine/physics2d/solver/Manifolds.h"
+#include <cstring>
 #include "engine/physics2d/solver/PolygonShape.h"
 
 namespace
@@ -230,59 +231,59 @@ namespace
 // scalar code, lane by lane.
 typedef float p2Float4 __attribute__((vector_size(16)));
 constexpr int32_t kLanes = 4;
-static_assert(p2MaxPolygonVertices <= 2 * kLanes, "a polygon fits two columns of vertices");
+static_assert(p2MaxPolygonVertices == 2 * kLanes, "a polygon's arrays hold exactly two columns");
 
-// A polygon's vertices as columns of x and of y, the last vertex repeated to fill a column: a
-// repeated candidate cannot change a minimum. No columns for a polygon without vertices.
-struct VertexColumns
+// Entries first .. first + 3 of a polygon's vertex or normal array as a column of x and one of y.
+// Entries past the polygon's count are still inside the array (zero or earlier sides, never
+// garbage) and their lanes' results are never read.
+struct Columns
 {
-    p2Float4 x[2], y[2];
-    int32_t columns;
+    p2Float4 x, y;
 
-    explicit VertexColumns(const p2PolygonShape& poly)
+    Columns(const p2Vector2* values, int32_t first)
     {
-        columns = poly.count < 1 ? 0 : (poly.count > kLanes ? 2 : 1);
-        for (int32_t k = 0; k < columns * kLanes; ++k)
-        {
-            const p2Vector2 v = poly.vertices[k < poly.count ? k : poly.count - 1];
-            x[k / kLanes][k % kLanes] = v.x;
-            y[k / kLanes][k % kLanes] = v.y;
-        }
-    }
-
-    // min over the vertices v of Dot(n, v - origin), the scalar comparison (s < min) per lane.
-    float MinSeparation(p2Vector2 n, p2Vector2 origin) const
-    {
-        p2Float4 smallest = p2Float4{} + p2MaxFloat;
-        for (int32_t c = 0; c < columns; ++c)
-        {
-            const p2Float4 s = n.x * (x[c] - origin.x) + n.y * (y[c] - origin.y);
-            smallest = s < smallest ? s : smallest;
-        }
-        float separation = smallest[0];
-        for (int32_t lane = 1; lane < kLanes; ++lane)
-            separation = smallest[lane] < separation ? smallest[lane] : separation;
-        return separation;
+        p2Float4 low, high;
+        std::memcpy(&low, values + first, sizeof(low));
+        std::memcpy(&high, values + first + 2, sizeof(high));
+        x = __builtin_shufflevector(low, high, 0, 2, 4, 6);
+        y = __builtin_shufflevector(low, high, 1, 3, 5, 7);
     }
 };
 }
 
+// Four sides of poly1 at a time, one lane each; every lane runs the scalar arithmetic of its side
+// in the scalar order, poly2's vertices one after the other.
 float p2MaxFaceSeparation(int32_t& edge, const p2PolygonShape& poly1, const p2Pose& pose1,
                           const p2PolygonShape& poly2, const p2Pose& pose2)
 {
     p2Pose relative = RelativePose(pose2, pose1);
     edge = 0;
     float best = -p2MaxFloat;
-    const VertexColumns vertices2(poly2);
-    for (int32_t i = 0; i < poly1.count; ++i)
+    for (int32_t first = 0; first < poly1.count; first += kLanes)
     {
-        p2Vector2 n = IntoPose(pose2, pose1, poly1.normals[i]);
-        p2Vector2 v1 = Apply(relative, poly1.vertices[i]);
-        float separation = vertices2.MinSeparation(n, v1);
-        if (separation > best)
+        // n = IntoPose(pose2, pose1, normal); v1 = Apply(relative, vertex).
+        const Columns normal(poly1.normals, first);
+        const p2Float4 worldX = pose1.q.c * normal.x - pose1.q.s * normal.y;
+        const p2Float4 worldY = pose1.q.s * normal.x + pose1.q.c * normal.y;
+        const p2Float4 nx = pose2.q.c * worldX + pose2.q.s * worldY;
+        const p2Float4 ny = -pose2.q.s * worldX + pose2.q.c * worldY;
+        const Columns vertex(poly1.vertices, first);
+        const p2Float4 v1x = relative.q.c * vertex.x - relative.q.s * vertex.y + relative.p.x;
+        const p2Float4 v1y = relative.q.s * vertex.x + relative.q.c * vertex.y + relative.p.y;
+
+        p2Float4 separation = p2Float4{} + p2MaxFloat;
+        for (int32_t j = 0; j < poly2.count; ++j)
         {
-            best = separation;
-            edge = i;
+            const p2Float4 s = nx * (poly2.vertices[j].x - v1x) + ny * (poly2.vertices[j].y - v1y);
+            separation = s < separation ? s : separation;
+        }
+        for (int32_t k = 0; k < kLanes && first + k < poly1.count; ++k)
+        {
+            if (separation[k] > best)
+            {
+                best = separation[k];
+                edge = first + k;
+            }
         }
     }
     return best;
