@@ -351,12 +351,16 @@ void JobQueue::WakeWorkers(uint32_t jobCount)
     {
         added = tokens + wanted < count ? wanted : count - tokens;
     } while (!m_WakeTokens.compare_exchange_weak(tokens, tokens + added, std::memory_order_seq_cst, std::memory_order_relaxed));
-    // Spinning workers take the tokens; only the rest needs the semaphore.
+    // Spinning workers take the tokens; only the rest needs the semaphore. Tokens that were
+    // already waiting have spinners of their own: wakers at the same time must not count one
+    // spinner each, or their jobs wait for a single worker while others block.
     const int spinning = m_SpinningWorkers.load(std::memory_order_seq_cst);
-    const int woken = wanted - spinning;
+    const int unclaimed = spinning - tokens;
+    const int covered = unclaimed < 0 ? 0 : (unclaimed < added ? unclaimed : added);
+    const int woken = wanted - covered;
     // Tokens beyond the workers seen spinning are taken back, so that they do not send workers
     // that block later on a useless round. A worker that started spinning since may have one.
-    for (int excess = added - (spinning < added ? spinning : added); excess > 0 && TakeWakeToken(); --excess)
+    for (int excess = added - covered; excess > 0 && TakeWakeToken(); --excess)
     {
     }
     if (woken <= 0)
@@ -535,6 +539,7 @@ bool JobQueue::ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t dec
     void* combineUserData = group->combineUserData;
     if ((flags & kJobClaimsIterations) != 0)
     {
+        AddClaimingJob(job);
         const uint32_t count = group->iterationCount;
         for (uint32_t i = group->nextIteration.fetch_add(1, std::memory_order_relaxed); i < count;
              i = group->nextIteration.fetch_add(1, std::memory_order_relaxed))
@@ -567,6 +572,33 @@ bool JobQueue::ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t dec
         FreeGroup(group);
     FreeJobNode(job);
     return true;
+}
+
+// Another job for the iterations, while at least two are left (one for this job, one for it)
+// and the group's limit allows.
+void JobQueue::AddClaimingJob(const JobNode* job)
+{
+    JobGroup* group = job->group;
+    if (group->nextIteration.load(std::memory_order_relaxed) + 1 >= group->iterationCount)
+        return;
+    uint32_t made = group->claimingJobs.load(std::memory_order_relaxed);
+    do
+    {
+        if (made >= group->claimingJobLimit)
+            return;
+    } while (!group->claimingJobs.compare_exchange_weak(made, made + 1, std::memory_order_relaxed));
+    // Counted before it is published; this job's own count keeps the group from completing.
+    group->remaining.fetch_add(1, std::memory_order_acq_rel);
+    m_PendingJobs.fetch_add(1);
+    JobNode* added = AllocateJobNode();
+    SetJobNext(added, nullptr);
+    added->function = job->function;
+    added->userData = job->userData;
+    added->flagsAndIndex = job->flagsAndIndex;
+    added->group = group;
+    added->completionVersion = job->completionVersion;
+    m_ReadyJobs.Push(AsAtomicNode(added));
+    WakeWorkers(1);
 }
 
 void JobQueue::ReleaseWaiters(JobNode* list, bool runnerLooksOn)
@@ -722,7 +754,11 @@ JobGroup* JobQueue::AllocateForEachGroup(JobForEachFunction function, void* user
 {
     // More jobs than threads could only wait for a thread.
     const uint32_t threads = uint32_t(GetWorkerCount()) + 1;
-    JobGroup* group = AllocateGroup(iterations < threads ? iterations : threads, dependency);
+    const uint32_t limit = iterations < threads ? iterations : threads;
+    const uint32_t first = limit < kFirstClaimingJobs ? limit : kFirstClaimingJobs;
+    JobGroup* group = AllocateGroup(first, dependency);
+    group->claimingJobs.store(first, std::memory_order_relaxed);
+    group->claimingJobLimit = limit;
     for (JobNode* job = static_cast<JobNode*>(group->jobs.LoadPointer()); job != nullptr; job = job->next)
     {
         job->function.withIndex = function;

@@ -75,6 +75,7 @@ private:
     JobFence Kick(JobGroup* group, int flags);
     void ChainAfterDependency(JobFence dependency, JobNode* first, JobNode* last);
     bool ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t decrement);
+    void AddClaimingJob(const JobNode* job);
     int KickAndRun(JobGroup* group, JobNode* first, uint64_t version, uint32_t decrement);
     void ReleaseQueuedGroup(AtomicNode* node);
     void DropOwnerFlag(JobGroup* group);
