@@ -1,6 +1,6 @@
 #include "engine/physics2d/solver/Manifolds.h"
-#include <cstring>
 #include "engine/physics2d/solver/PolygonShape.h"
+#include "engine/physics2d/solver/SolverLanes.h"
 
 namespace
 {
@@ -225,49 +225,24 @@ void p2PolygonVsCircle(p2ContactManifold& manifold, const p2PolygonShape& a, con
     manifold.points[0].id = {0, 0, 0, 0};
 }
 
-namespace
-{
-// Four lanes of floats; the compiler maps their arithmetic to the same IEEE operations as the
-// scalar code, lane by lane.
-typedef float p2Float4 __attribute__((vector_size(16)));
-constexpr int32_t kLanes = 4;
-static_assert(p2MaxPolygonVertices == 2 * kLanes, "a polygon's arrays hold exactly two columns");
-
-// Entries first .. first + 3 of a polygon's vertex or normal array as a column of x and one of y.
-// Entries past the polygon's count are still inside the array (zero or earlier sides, never
-// garbage) and their lanes' results are never read.
-struct Columns
-{
-    p2Float4 x, y;
-
-    Columns(const p2Vector2* values, int32_t first)
-    {
-        p2Float4 low, high;
-        std::memcpy(&low, values + first, sizeof(low));
-        std::memcpy(&high, values + first + 2, sizeof(high));
-        x = __builtin_shufflevector(low, high, 0, 2, 4, 6);
-        y = __builtin_shufflevector(low, high, 1, 3, 5, 7);
-    }
-};
-}
-
 // Four sides of poly1 at a time, one lane each; every lane runs the scalar arithmetic of its side
-// in the scalar order, poly2's vertices one after the other.
+// in the scalar order, poly2's vertices one after the other. Entries past poly1's count are still
+// inside its arrays (zero or earlier sides, never garbage) and their lanes are never read.
 float p2MaxFaceSeparation(int32_t& edge, const p2PolygonShape& poly1, const p2Pose& pose1,
                           const p2PolygonShape& poly2, const p2Pose& pose2)
 {
     p2Pose relative = RelativePose(pose2, pose1);
     edge = 0;
     float best = -p2MaxFloat;
-    for (int32_t first = 0; first < poly1.count; first += kLanes)
+    for (int32_t first = 0; first < poly1.count; first += p2Lanes)
     {
         // n = IntoPose(pose2, pose1, normal); v1 = Apply(relative, vertex).
-        const Columns normal(poly1.normals, first);
+        const p2PointColumns normal(poly1.normals, first);
         const p2Float4 worldX = pose1.q.c * normal.x - pose1.q.s * normal.y;
         const p2Float4 worldY = pose1.q.s * normal.x + pose1.q.c * normal.y;
         const p2Float4 nx = pose2.q.c * worldX + pose2.q.s * worldY;
         const p2Float4 ny = -pose2.q.s * worldX + pose2.q.c * worldY;
-        const Columns vertex(poly1.vertices, first);
+        const p2PointColumns vertex(poly1.vertices, first);
         const p2Float4 v1x = relative.q.c * vertex.x - relative.q.s * vertex.y + relative.p.x;
         const p2Float4 v1y = relative.q.s * vertex.x + relative.q.c * vertex.y + relative.p.y;
 
@@ -277,7 +252,7 @@ float p2MaxFaceSeparation(int32_t& edge, const p2PolygonShape& poly1, const p2Po
             const p2Float4 s = nx * (poly2.vertices[j].x - v1x) + ny * (poly2.vertices[j].y - v1y);
             separation = s < separation ? s : separation;
         }
-        for (int32_t k = 0; k < kLanes && first + k < poly1.count; ++k)
+        for (int32_t k = 0; k < p2Lanes && first + k < poly1.count; ++k)
         {
             if (separation[k] > best)
             {

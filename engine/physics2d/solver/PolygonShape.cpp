@@ -1,6 +1,7 @@
 #include "engine/physics2d/solver/PolygonShape.h"
 #include <new>
 #include "engine/physics2d/solver/Allocators.h"
+#include "engine/physics2d/solver/SolverLanes.h"
 #include "engine/physics2d/solver/SolverTuning.h"
 
 namespace
@@ -221,13 +222,29 @@ bool p2PolygonShape::CastRay(p2RayHit& hit, const p2RayInput& input, const p2Pos
 
 void p2PolygonShape::ComputeBounds(p2Bounds& bounds, const p2Pose& pose, int32_t, bool includeRadius) const
 {
-    p2Vector2 lower = Apply(pose, vertices[0]);
-    p2Vector2 upper = lower;
-    for (int32_t i = 1; i < count; ++i)
+    // Four vertices at a time; lanes past the count repeat vertex 0, which cannot move a bound.
+    const p2Int4 lane = {0, 1, 2, 3};
+    p2Float4 lowerX{}, lowerY{}, upperX{}, upperY{};
+    for (int32_t first = 0; first == 0 || first < count; first += p2Lanes)
     {
-        p2Vector2 v = Apply(pose, vertices[i]);
-        lower = {p2MinNumber(lower.x, v.x), p2MinNumber(lower.y, v.y)};
-        upper = {p2MaxNumber(upper.x, v.x), p2MaxNumber(upper.y, v.y)};
+        const p2PointColumns column(vertices, first);
+        const p2Int4 inside = lane + first < count;
+        const p2Float4 x = inside ? column.x : p2Float4{} + vertices[0].x;
+        const p2Float4 y = inside ? column.y : p2Float4{} + vertices[0].y;
+        // Apply(pose, v), lane by lane.
+        const p2Float4 worldX = pose.q.c * x - pose.q.s * y + pose.p.x;
+        const p2Float4 worldY = pose.q.s * x + pose.q.c * y + pose.p.y;
+        lowerX = first == 0 ? worldX : p2MinNumber4(lowerX, worldX);
+        lowerY = first == 0 ? worldY : p2MinNumber4(lowerY, worldY);
+        upperX = first == 0 ? worldX : p2MaxNumber4(upperX, worldX);
+        upperY = first == 0 ? worldY : p2MaxNumber4(upperY, worldY);
+    }
+    p2Vector2 lower{lowerX[0], lowerY[0]};
+    p2Vector2 upper{upperX[0], upperY[0]};
+    for (int32_t k = 1; k < p2Lanes; ++k)
+    {
+        lower = {p2MinNumber(lower.x, lowerX[k]), p2MinNumber(lower.y, lowerY[k])};
+        upper = {p2MaxNumber(upper.x, upperX[k]), p2MaxNumber(upper.y, upperY[k])};
     }
     float r = includeRadius ? GetBoundsRadius() : 0.0f;
     bounds.lowerBound = {lower.x - r, lower.y - r};
