@@ -306,13 +306,17 @@ constexpr int kPausesPerClockRead = 64;
 constexpr int kMaxPausesBetweenLooks = 64;
 }
 
-bool JobQueue::TakeWakeToken()
+bool JobQueue::TakeWakeToken(int32_t* tokensLeft)
 {
     int32_t tokens = m_WakeTokens.load(std::memory_order_relaxed);
     while (tokens > 0)
     {
         if (m_WakeTokens.compare_exchange_weak(tokens, tokens - 1, std::memory_order_seq_cst, std::memory_order_relaxed))
+        {
+            if (tokensLeft != nullptr)
+                *tokensLeft = tokens - 1;
             return true;
+        }
     }
     return false;
 }
@@ -325,18 +329,46 @@ bool JobQueue::SpinUntilWoken()
     m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst);
     const int64_t deadline = NanosecondsNow() + kJobIdleSpinNanoseconds;
     bool woken = false;
+    int32_t tokensLeft = 0;
     for (int round = 1; !woken; ++round)
     {
         if (m_QuitMode.load(std::memory_order_relaxed) != kRunning)
             break;
         if (m_WakeTokens.load(std::memory_order_relaxed) > 0)
-            woken = TakeWakeToken();
+            woken = TakeWakeToken(&tokensLeft);
         else if (round % kPausesPerClockRead == 0 && NanosecondsNow() >= deadline)
             break;
         SpinPause();
     }
     m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
-    return woken || TakeWakeToken() || m_QuitMode.load() != kRunning;
+    woken = woken || TakeWakeToken(&tokensLeft);
+    // Only a token taken from several can leave one that nobody takes.
+    if (woken && tokensLeft > 0)
+        WakeForSurplusTokens();
+    return woken || m_QuitMode.load() != kRunning;
+}
+
+// Wakers at the same moment may each have counted the same watching worker and left it a token:
+// tokens that no watching worker is left to take go to sleeping workers instead, from the worker
+// that took its own (off the scheduling thread's path), so that no job waits for a busy worker.
+void JobQueue::WakeForSurplusTokens()
+{
+    int32_t surplus = m_WakeTokens.load(std::memory_order_seq_cst) - m_SpinningWorkers.load(std::memory_order_seq_cst);
+    int32_t taken = 0;
+    for (; surplus > 0 && TakeWakeToken(); --surplus)
+        ++taken;
+    if (taken == 0)
+        return;
+    if (taken > 1)
+    {
+        const int count = GetWorkerCount();
+        int32_t owed = m_OwedWakes.load(std::memory_order_relaxed);
+        while (!m_OwedWakes.compare_exchange_weak(owed, owed + taken - 1 < count ? owed + taken - 1 : count, std::memory_order_acq_rel,
+                                                  std::memory_order_relaxed))
+        {
+        }
+    }
+    m_WorkerSemaphore.Signal(1);
 }
 
 void JobQueue::WakeWorkers(uint32_t jobCount)
@@ -351,16 +383,12 @@ void JobQueue::WakeWorkers(uint32_t jobCount)
     {
         added = tokens + wanted < count ? wanted : count - tokens;
     } while (!m_WakeTokens.compare_exchange_weak(tokens, tokens + added, std::memory_order_seq_cst, std::memory_order_relaxed));
-    // Spinning workers take the tokens; only the rest needs the semaphore. Tokens that were
-    // already waiting have spinners of their own: wakers at the same time must not count one
-    // spinner each, or their jobs wait for a single worker while others block.
+    // Spinning workers take the tokens; only the rest needs the semaphore.
     const int spinning = m_SpinningWorkers.load(std::memory_order_seq_cst);
-    const int unclaimed = spinning - tokens;
-    const int covered = unclaimed < 0 ? 0 : (unclaimed < added ? unclaimed : added);
-    const int woken = wanted - covered;
+    const int woken = wanted - spinning;
     // Tokens beyond the workers seen spinning are taken back, so that they do not send workers
     // that block later on a useless round. A worker that started spinning since may have one.
-    for (int excess = added - covered; excess > 0 && TakeWakeToken(); --excess)
+    for (int excess = added - (spinning < added ? spinning : added); excess > 0 && TakeWakeToken(); --excess)
     {
     }
     if (woken <= 0)

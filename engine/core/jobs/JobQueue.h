@@ -84,7 +84,8 @@ private:
     bool HasDependency(const JobFence& fence) const;
     void WakeWorkers(uint32_t jobCount);
     bool SpinUntilWoken();
-    bool TakeWakeToken();
+    void WakeForSurplusTokens();
+    bool TakeWakeToken(int32_t* tokensLeft = nullptr);
     void PassOnWakes();
     void StartWorkers(int wanted);
     void RunWhileSynchronous();
