@@ -285,6 +285,13 @@ void JobQueue::WorkerLoop()
             ++idleRounds;
             continue;
         }
+        // Another waker may have taken back the token left for this worker: one more look, now
+        // that wakers no longer count it as watching, before it blocks.
+        if (ExecuteOneJob())
+        {
+            idleRounds = 0;
+            continue;
+        }
         m_ActiveWorkers.fetch_sub(1);
         m_WorkerSemaphore.WaitForSignal();
         m_ActiveWorkers.fetch_add(1);

@@ -226,7 +226,10 @@ TEST_F(JobQueueTest, ForEachJobsGrowToOnePerThreadWhileWorkIsLeft)
                 l.inside.fetch_add(1);
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                 while (l.inside.load() < kThreads && !l.gaveUp.load())
-                    l.gaveUp = std::chrono::steady_clock::now() > deadline;
+                {
+                    if (std::chrono::steady_clock::now() > deadline)
+                        l.gaveUp = true;
+                }
             },
             &loop, kThreads, [](void* data) { static_cast<Loop*>(data)->combines.fetch_add(1); });
         SyncFence(fence);
