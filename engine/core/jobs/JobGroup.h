@@ -28,9 +28,13 @@ static_assert(sizeof(JobNode) == 48, "the completion version fills the alignment
 inline constexpr uint32_t kJobIndexMask = 0x1FFFFFFFu;
 inline constexpr uint32_t kJobCallWithIndex = 1u << 29;
 // A for-each job that claims iterations from its group until none is left: a for-each group has
-// one such job per thread that can run it, not one per iteration, so an iteration costs one
-// atomic increment instead of a node through the shared stacks.
+// at most one such job per thread that can run it, not one per iteration, so an iteration costs
+// one atomic increment instead of a node through the shared stacks. The group starts with two;
+// each job adds one more as it starts while iterations are left and the limit allows, so the
+// jobs double while there is work for them and a loop of tiny iterations ends with the few
+// threads it needed instead of waiting for every worker to come and find nothing.
 inline constexpr uint32_t kJobClaimsIterations = 1u << 30;
+inline constexpr uint32_t kFirstClaimingJobs = 2;
 // The dependency to check is entry `index` of the group's dependency array.
 inline constexpr uint32_t kJobIsDependencyJob = 1u << 31;
 
@@ -51,9 +55,12 @@ struct alignas(16) JobGroup
     JobFence* dependencies; // combining groups: one fence per dependency job
     JobFence dependency;
     int32_t dependencyCount;
-    // For-each groups: the next unclaimed iteration and the iteration count.
+    // For-each groups: the next unclaimed iteration and the iteration count; the claiming jobs
+    // made so far and how many it may have.
     std::atomic<uint32_t> nextIteration;
     uint32_t iterationCount;
+    std::atomic<uint32_t> claimingJobs;
+    uint32_t claimingJobLimit;
 };
 
 // A thread holding a stale head of a lock-free stack may still read the next word of a node that

@@ -285,6 +285,13 @@ void JobQueue::WorkerLoop()
             ++idleRounds;
             continue;
         }
+        // Another waker may have taken back the token left for this worker: one more look, now
+        // that wakers no longer count it as watching, before it blocks.
+        if (ExecuteOneJob())
+        {
+            idleRounds = 0;
+            continue;
+        }
         m_ActiveWorkers.fetch_sub(1);
         m_WorkerSemaphore.WaitForSignal();
         m_ActiveWorkers.fetch_add(1);
@@ -306,13 +313,17 @@ constexpr int kPausesPerClockRead = 64;
 constexpr int kMaxPausesBetweenLooks = 64;
 }
 
-bool JobQueue::TakeWakeToken()
+bool JobQueue::TakeWakeToken(int32_t* tokensLeft)
 {
     int32_t tokens = m_WakeTokens.load(std::memory_order_relaxed);
     while (tokens > 0)
     {
         if (m_WakeTokens.compare_exchange_weak(tokens, tokens - 1, std::memory_order_seq_cst, std::memory_order_relaxed))
+        {
+            if (tokensLeft != nullptr)
+                *tokensLeft = tokens - 1;
             return true;
+        }
     }
     return false;
 }
@@ -325,18 +336,46 @@ bool JobQueue::SpinUntilWoken()
     m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst);
     const int64_t deadline = NanosecondsNow() + kJobIdleSpinNanoseconds;
     bool woken = false;
+    int32_t tokensLeft = 0;
     for (int round = 1; !woken; ++round)
     {
         if (m_QuitMode.load(std::memory_order_relaxed) != kRunning)
             break;
         if (m_WakeTokens.load(std::memory_order_relaxed) > 0)
-            woken = TakeWakeToken();
+            woken = TakeWakeToken(&tokensLeft);
         else if (round % kPausesPerClockRead == 0 && NanosecondsNow() >= deadline)
             break;
         SpinPause();
     }
     m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
-    return woken || TakeWakeToken() || m_QuitMode.load() != kRunning;
+    woken = woken || TakeWakeToken(&tokensLeft);
+    // Only a token taken from several can leave one that nobody takes.
+    if (woken && tokensLeft > 0)
+        WakeForSurplusTokens();
+    return woken || m_QuitMode.load() != kRunning;
+}
+
+// Wakers at the same moment may each have counted the same watching worker and left it a token:
+// tokens that no watching worker is left to take go to sleeping workers instead, from the worker
+// that took its own (off the scheduling thread's path), so that no job waits for a busy worker.
+void JobQueue::WakeForSurplusTokens()
+{
+    int32_t surplus = m_WakeTokens.load(std::memory_order_seq_cst) - m_SpinningWorkers.load(std::memory_order_seq_cst);
+    int32_t taken = 0;
+    for (; surplus > 0 && TakeWakeToken(); --surplus)
+        ++taken;
+    if (taken == 0)
+        return;
+    if (taken > 1)
+    {
+        const int count = GetWorkerCount();
+        int32_t owed = m_OwedWakes.load(std::memory_order_relaxed);
+        while (!m_OwedWakes.compare_exchange_weak(owed, owed + taken - 1 < count ? owed + taken - 1 : count, std::memory_order_acq_rel,
+                                                  std::memory_order_relaxed))
+        {
+        }
+    }
+    m_WorkerSemaphore.Signal(1);
 }
 
 void JobQueue::WakeWorkers(uint32_t jobCount)
@@ -535,6 +574,7 @@ bool JobQueue::ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t dec
     void* combineUserData = group->combineUserData;
     if ((flags & kJobClaimsIterations) != 0)
     {
+        AddClaimingJob(job);
         const uint32_t count = group->iterationCount;
         for (uint32_t i = group->nextIteration.fetch_add(1, std::memory_order_relaxed); i < count;
              i = group->nextIteration.fetch_add(1, std::memory_order_relaxed))
@@ -567,6 +607,33 @@ bool JobQueue::ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t dec
         FreeGroup(group);
     FreeJobNode(job);
     return true;
+}
+
+// Another job for the iterations, while at least two are left (one for this job, one for it)
+// and the group's limit allows.
+void JobQueue::AddClaimingJob(const JobNode* job)
+{
+    JobGroup* group = job->group;
+    if (group->nextIteration.load(std::memory_order_relaxed) + 1 >= group->iterationCount)
+        return;
+    uint32_t made = group->claimingJobs.load(std::memory_order_relaxed);
+    do
+    {
+        if (made >= group->claimingJobLimit)
+            return;
+    } while (!group->claimingJobs.compare_exchange_weak(made, made + 1, std::memory_order_relaxed));
+    // Counted before it is published; this job's own count keeps the group from completing.
+    group->remaining.fetch_add(1, std::memory_order_acq_rel);
+    m_PendingJobs.fetch_add(1);
+    JobNode* added = AllocateJobNode();
+    SetJobNext(added, nullptr);
+    added->function = job->function;
+    added->userData = job->userData;
+    added->flagsAndIndex = job->flagsAndIndex;
+    added->group = group;
+    added->completionVersion = job->completionVersion;
+    m_ReadyJobs.Push(AsAtomicNode(added));
+    WakeWorkers(1);
 }
 
 void JobQueue::ReleaseWaiters(JobNode* list, bool runnerLooksOn)
@@ -722,7 +789,11 @@ JobGroup* JobQueue::AllocateForEachGroup(JobForEachFunction function, void* user
 {
     // More jobs than threads could only wait for a thread.
     const uint32_t threads = uint32_t(GetWorkerCount()) + 1;
-    JobGroup* group = AllocateGroup(iterations < threads ? iterations : threads, dependency);
+    const uint32_t limit = iterations < threads ? iterations : threads;
+    const uint32_t first = limit < kFirstClaimingJobs ? limit : kFirstClaimingJobs;
+    JobGroup* group = AllocateGroup(first, dependency);
+    group->claimingJobs.store(first, std::memory_order_relaxed);
+    group->claimingJobLimit = limit;
     for (JobNode* job = static_cast<JobNode*>(group->jobs.LoadPointer()); job != nullptr; job = job->next)
     {
         job->function.withIndex = function;

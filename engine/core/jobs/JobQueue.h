@@ -75,6 +75,7 @@ private:
     JobFence Kick(JobGroup* group, int flags);
     void ChainAfterDependency(JobFence dependency, JobNode* first, JobNode* last);
     bool ExecuteJob(JobNode* job, uint64_t completionVersion, uint32_t decrement);
+    void AddClaimingJob(const JobNode* job);
     int KickAndRun(JobGroup* group, JobNode* first, uint64_t version, uint32_t decrement);
     void ReleaseQueuedGroup(AtomicNode* node);
     void DropOwnerFlag(JobGroup* group);
@@ -83,7 +84,8 @@ private:
     bool HasDependency(const JobFence& fence) const;
     void WakeWorkers(uint32_t jobCount);
     bool SpinUntilWoken();
-    bool TakeWakeToken();
+    void WakeForSurplusTokens();
+    bool TakeWakeToken(int32_t* tokensLeft = nullptr);
     void PassOnWakes();
     void StartWorkers(int wanted);
     void RunWhileSynchronous();

@@ -190,16 +190,12 @@ p2NodeStack::~p2NodeStack()
         REDER_FREE(label, items);
 }
 
-void p2NodeStack::Push(int32_t index)
+void p2NodeStack::Grow()
 {
-    if (count == capacity)
-    {
-        int32_t* old = items;
-        capacity *= 2;
-        items = static_cast<int32_t*>(REDER_MALLOC(label, sizeof(int32_t) * size_t(capacity)));
-        std::memcpy(items, old, sizeof(int32_t) * size_t(count));
-        if (old != inlineItems)
-            REDER_FREE(label, old);
-    }
-    items[count++] = index;
+    int32_t* old = items;
+    capacity *= 2;
+    items = static_cast<int32_t*>(REDER_MALLOC(label, sizeof(int32_t) * size_t(capacity)));
+    std::memcpy(items, old, sizeof(int32_t) * size_t(count));
+    if (old != inlineItems)
+        REDER_FREE(label, old);
 }

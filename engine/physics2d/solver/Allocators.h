@@ -97,7 +97,16 @@ struct p2NodeStack
     p2NodeStack(const p2NodeStack&) = delete;
     p2NodeStack& operator=(const p2NodeStack&) = delete;
 
-    void Push(int32_t index);
+    // Inline: every tree query pushes each node it visits.
+    void Push(int32_t index)
+    {
+        if (count == capacity)
+            Grow();
+        items[count++] = index;
+    }
     int32_t Pop() { return items[--count]; }
     bool IsEmpty() const { return count == 0; }
+
+private:
+    void Grow();
 };

@@ -11,37 +11,25 @@ namespace
 {
 const float kMaxConditionNumber = 1000.0f;
 
-p2Pose PoseOf(p2Vector2 c, float a, p2Vector2 localCenter)
+// Read only: the velocity set-up runs in jobs over ranges of contacts that share bodies.
+p2Pose PoseOf(const p2BodyRotation& rotation, p2Vector2 c, float a, p2Vector2 localCenter)
 {
     p2Pose pose;
-    pose.q = p2Rotation::FromAngle(a);
+    pose.q = rotation.angleBits == std::bit_cast<uint32_t>(a) ? rotation.q : p2Rotation::FromAngle(a);
     pose.p = c - Rotate(pose.q, localCenter);
     return pose;
 }
 
-// A body's rotation through the points of one contact: the sine and cosine are taken again only
-// when a correction changed the angle's bits (never for a static or kinematic body).
-struct CachedRotation
+// The position passes run on one thread and bring the body's rotation up to date.
+p2Pose UpdatedPoseOf(p2BodyRotation& rotation, p2Vector2 c, float a, p2Vector2 localCenter)
 {
-    uint32_t angleBits;
-    p2Rotation q;
-
-    explicit CachedRotation(float a) : angleBits(std::bit_cast<uint32_t>(a)), q(p2Rotation::FromAngle(a)) {}
-
-    p2Pose PoseAt(p2Vector2 c, float a, p2Vector2 localCenter)
-    {
-        const uint32_t bits = std::bit_cast<uint32_t>(a);
-        if (bits != angleBits)
-        {
-            angleBits = bits;
-            q = p2Rotation::FromAngle(a);
-        }
-        p2Pose pose;
-        pose.q = q;
-        pose.p = c - Rotate(q, localCenter);
-        return pose;
-    }
-};
+    if (rotation.angleBits != std::bit_cast<uint32_t>(a))
+        rotation = p2BodyRotation::Of(a);
+    p2Pose pose;
+    pose.q = rotation.q;
+    pose.p = c - Rotate(rotation.q, localCenter);
+    return pose;
+}
 
 struct PositionManifold
 {
@@ -108,13 +96,11 @@ float SolvePositions(p2ContactConstraintSolver& solver, float baumgarte, int32_t
         float aA = solver.positions[indexA].a;
         p2Vector2 cB = solver.positions[indexB].c;
         float aB = solver.positions[indexB].a;
-        CachedRotation rotationA(aA);
-        CachedRotation rotationB(aB);
 
         for (int32_t j = 0; j < pc.pointCount; ++j)
         {
-            p2Pose poseA = rotationA.PoseAt(cA, aA, pc.localCenterA);
-            p2Pose poseB = rotationB.PoseAt(cB, aB, pc.localCenterB);
+            p2Pose poseA = UpdatedPoseOf(solver.rotations[indexA], cA, aA, pc.localCenterA);
+            p2Pose poseB = UpdatedPoseOf(solver.rotations[indexB], cB, aB, pc.localCenterB);
             PositionManifold pm(pc, poseA, poseB, j);
             p2Vector2 rA = pm.point - cA;
             p2Vector2 rB = pm.point - cB;
@@ -146,15 +132,23 @@ p2ContactConstraintSolver::p2ContactConstraintSolver(const p2StepInfo& stepInfo,
     positionData = static_cast<p2ContactPositionData*>(scratch->Allocate(int32_t(sizeof(p2ContactPositionData)) * count));
     velocityData = static_cast<p2ContactVelocityData*>(scratch->Allocate(int32_t(sizeof(p2ContactVelocityData)) * count));
     InitializeConstraints(0, count);
+    int32_t bodyCount = 0;
+    for (int32_t i = 0; i < count; ++i)
+        bodyCount = std::max({bodyCount, contacts[i]->islandIndexA + 1, contacts[i]->islandIndexB + 1});
+    rotations = static_cast<p2BodyRotation*>(scratch->Allocate(int32_t(sizeof(p2BodyRotation)) * bodyCount));
+    for (int32_t i = 0; i < bodyCount; ++i)
+        rotations[i] = p2BodyRotation::Of(positions[i].a);
 }
 
 p2ContactConstraintSolver::p2ContactConstraintSolver(const p2StepInfo& stepInfo, p2Contact** islandContacts,
                                                      int32_t contactCount, p2BodyPosition* bodyPositions,
                                                      p2BodyVelocity* bodyVelocities,
                                                      p2ContactPositionData* positionRecords,
-                                                     p2ContactVelocityData* velocityRecords)
+                                                     p2ContactVelocityData* velocityRecords,
+                                                     p2BodyRotation* bodyRotations)
     : step(stepInfo), positions(bodyPositions), velocities(bodyVelocities), scratch(nullptr),
-      positionData(positionRecords), velocityData(velocityRecords), contacts(islandContacts), count(contactCount)
+      positionData(positionRecords), velocityData(velocityRecords), contacts(islandContacts), count(contactCount),
+      rotations(bodyRotations)
 {
 }
 
@@ -216,6 +210,7 @@ p2ContactConstraintSolver::~p2ContactConstraintSolver()
 {
     if (scratch == nullptr)
         return;
+    scratch->Free(rotations);
     scratch->Free(velocityData);
     scratch->Free(positionData);
 }
@@ -240,8 +235,8 @@ void p2ContactConstraintSolver::InitializeVelocityConstraints(int32_t first, int
         float wA = velocities[vc.indexA].w;
         p2Vector2 vB = velocities[vc.indexB].v;
         float wB = velocities[vc.indexB].w;
-        p2Pose poseA = PoseOf(cA, positions[vc.indexA].a, pc.localCenterA);
-        p2Pose poseB = PoseOf(cB, positions[vc.indexB].a, pc.localCenterB);
+        p2Pose poseA = PoseOf(rotations[vc.indexA], cA, positions[vc.indexA].a, pc.localCenterA);
+        p2Pose poseB = PoseOf(rotations[vc.indexB], cB, positions[vc.indexB].a, pc.localCenterB);
 
         p2WorldContactManifold world{};
         world.Compute(contacts[vc.contactIndex]->manifold, poseA, pc.radiusA, poseB, pc.radiusB);

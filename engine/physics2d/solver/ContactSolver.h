@@ -1,6 +1,7 @@
 // Sequential impulses over one island's touching contacts: non-penetration with restitution
 // and friction at the velocity level, then position correction.
 #pragma once
+#include <bit>
 #include "engine/physics2d/solver/StepInfo.h"
 
 struct p2Contact;
@@ -41,6 +42,16 @@ struct p2ContactPositionData
     int32_t pointCount;
 };
 
+// A body's rotation and the angle it was taken from: a sine and cosine are taken again only
+// once the angle's bits changed.
+struct p2BodyRotation
+{
+    uint32_t angleBits;
+    p2Rotation q;
+
+    static p2BodyRotation Of(float a) { return {std::bit_cast<uint32_t>(a), p2Rotation::FromAngle(a)}; }
+};
+
 struct p2ContactConstraintSolver
 {
     p2StepInfo step;
@@ -51,13 +62,18 @@ struct p2ContactConstraintSolver
     p2ContactVelocityData* velocityData;
     p2Contact** contacts;
     int32_t count;
+    // One per body record, taken from its angle when the velocities were set up; the position
+    // passes bring them up to date as they change the angles.
+    p2BodyRotation* rotations;
 
     p2ContactConstraintSolver(const p2StepInfo& stepInfo, p2Contact** islandContacts, int32_t contactCount,
                               p2BodyPosition* bodyPositions, p2BodyVelocity* bodyVelocities, p2ScratchStack& stack);
-    // Over constraint arrays the caller owns and fills range by range (InitializeConstraints).
+    // Over constraint arrays and body rotations the caller owns and fills range by range
+    // (InitializeConstraints; a rotation per body record).
     p2ContactConstraintSolver(const p2StepInfo& stepInfo, p2Contact** islandContacts, int32_t contactCount,
                               p2BodyPosition* bodyPositions, p2BodyVelocity* bodyVelocities,
-                              p2ContactPositionData* positionRecords, p2ContactVelocityData* velocityRecords);
+                              p2ContactPositionData* positionRecords, p2ContactVelocityData* velocityRecords,
+                              p2BodyRotation* bodyRotations);
     ~p2ContactConstraintSolver();
     p2ContactConstraintSolver(const p2ContactConstraintSolver&) = delete;
     p2ContactConstraintSolver& operator=(const p2ContactConstraintSolver&) = delete;

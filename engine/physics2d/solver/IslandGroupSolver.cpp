@@ -56,6 +56,7 @@ public:
     p2SolveDiscreteIslandVelocitiesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
     int32_t GetItemCount() const override { return group->bodyCount; }
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+    void RunHere() override { RunRangesHere(&Job); }
 
 private:
     static void Job(void* userData, uint32_t index)
@@ -84,6 +85,7 @@ private:
             }
             g.constraintContext.positions[i] = {b.sweep.c, b.sweep.a};
             g.constraintContext.velocities[i] = {v, w};
+            g.rotations[i] = p2BodyRotation::Of(b.sweep.a);
         }
     }
 };
@@ -95,6 +97,7 @@ public:
     p2InitializeContactSolverTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
     int32_t GetItemCount() const override { return group->contactCount; }
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+    void RunHere() override { RunRangesHere(&Job); }
 
 private:
     static void Job(void* userData, uint32_t index)
@@ -112,6 +115,7 @@ public:
     p2InitializeVelocityConstraintsTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
     int32_t GetItemCount() const override { return group->contactCount; }
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+    void RunHere() override { RunRangesHere(&Job); }
 
 private:
     static void Job(void* userData, uint32_t index)
@@ -127,12 +131,12 @@ class p2WarmStartContactSolverTask : public p2BatchTask
 {
 public:
     p2WarmStartContactSolverTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
-    const JobFence& Schedule(const JobFence& dependsOn) override
-    {
-        return ScheduleSingle(dependsOn, group->constraintContext.step.warmStarting && group->contactCount > 0, &Job);
-    }
+    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, Wanted(), &Job); }
+    int32_t PrepareJobs() override { return Wanted() ? 1 : 0; }
+    void RunHere() override { RunSingleHere(Wanted(), &Job); }
 
 private:
+    bool Wanted() const { return group->constraintContext.step.warmStarting && group->contactCount > 0; }
     static void Job(void* userData) { static_cast<p2WarmStartContactSolverTask*>(userData)->group->contactSolver.WarmStart(); }
 };
 
@@ -141,6 +145,8 @@ class p2InitializeVelocityJointConstraintsTask : public p2BatchTask
 public:
     p2InitializeVelocityJointConstraintsTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, true, &Job); }
+    int32_t PrepareJobs() override { return 1; }
+    void RunHere() override { RunSingleHere(true, &Job); }
 
 private:
     static void Job(void* userData)
@@ -156,6 +162,8 @@ class p2SolveVelocityConstraintsTask : public p2BatchTask
 public:
     p2SolveVelocityConstraintsTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, true, &Job); }
+    int32_t PrepareJobs() override { return 1; }
+    void RunHere() override { RunSingleHere(true, &Job); }
 
 private:
     static void Job(void* userData)
@@ -176,6 +184,7 @@ public:
     p2StoreConstraintImpulsesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
     int32_t GetItemCount() const override { return group->contactCount; }
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+    void RunHere() override { RunRangesHere(&Job); }
 
 private:
     static void Job(void* userData, uint32_t index)
@@ -191,6 +200,8 @@ class p2SolveDiscreteIslandIntegratePosesTask : public p2BatchTask
 public:
     p2SolveDiscreteIslandIntegratePosesTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, group->bodyCount > 0, &Job); }
+    int32_t PrepareJobs() override { return group->bodyCount > 0 ? 1 : 0; }
+    void RunHere() override { RunSingleHere(group->bodyCount > 0, &Job); }
 
 private:
     static void Job(void* userData)
@@ -206,6 +217,8 @@ class p2SolvePositionConstraintsTask : public p2BatchTask
 public:
     p2SolvePositionConstraintsTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, true, &Job); }
+    int32_t PrepareJobs() override { return 1; }
+    void RunHere() override { RunSingleHere(true, &Job); }
 
 private:
     static void Job(void* userData)
@@ -233,6 +246,7 @@ public:
     p2SolveDiscreteIslandWritePosesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
     int32_t GetItemCount() const override { return group->bodyCount; }
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+    void RunHere() override { RunRangesHere(&Job); }
 
 private:
     static void Job(void* userData, uint32_t index)
@@ -254,6 +268,7 @@ public:
     p2ReportPostSolveTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
     int32_t GetItemCount() const override { return group->contactCount; }
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
+    void RunHere() override { RunRangesHere(&Job); }
 
 private:
     static void Job(void* userData, uint32_t index)
@@ -289,6 +304,12 @@ public:
         if (!world->allowSleep)
             return dependsOn;
         return ScheduleRanges(dependsOn, &Job);
+    }
+    int32_t PrepareJobs() override { return world->allowSleep ? PrepareRanges() : 0; }
+    void RunHere() override
+    {
+        if (world->allowSleep)
+            RunRangesHere(&Job);
     }
 
 private:
@@ -441,11 +462,12 @@ struct p2IslandGroupBlock
 
 p2IslandGroupSolver::p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo& step, const p2IslandGroupSlices& slices)
     : gravity(&owner.gravity), positionSolved(false), bodies(slices.bodies), contacts(slices.contacts), joints(slices.joints),
-      constraintContext{step, slices.positions, slices.velocities}, positionConstraints(slices.positionConstraints),
+      constraintContext{step, slices.positions, slices.velocities}, rotations(slices.rotations),
+      positionConstraints(slices.positionConstraints),
       velocityConstraints(slices.velocityConstraints), postSolveRecords(slices.postSolveRecords), bodyCount(slices.bodyCount),
       jointCount(slices.jointCount), contactCount(slices.contactCount), world(&owner), batch(0, -1),
       contactSolver(step, slices.contacts, slices.contactCount, slices.positions, slices.velocities, positionConstraints,
-                    velocityConstraints)
+                    velocityConstraints, slices.rotations)
 {
 }
 
@@ -464,9 +486,23 @@ void p2IslandGroupSolver::Start()
     p2PrepareDiscreteIslandBodyIndexTask bodyIndices(*this);
     bodyIndices.Execute();
 
+    bool singleJobs = true;
+    for (p2BatchTask* task : tasks)
+        singleJobs = singleJobs && task->PrepareJobs() <= 1;
+    if (singleJobs)
+    {
+        ScheduleJob(fence, &RunChainHere, this, kJobFlagReleaseNow);
+        return;
+    }
     for (p2BatchTask* task : tasks)
         fence = task->Schedule(fence);
     batch.KickJobs();
+}
+
+void p2IslandGroupSolver::RunChainHere(void* userData)
+{
+    for (p2BatchTask* task : static_cast<p2IslandGroupSolver*>(userData)->tasks)
+        task->RunHere();
 }
 
 class p2ClearBodyIslandFlagsTask : public p2ClearFlagsTask
@@ -581,6 +617,7 @@ struct p2IslandGroupBuilder
     p2Joint** joints;
     p2BodyVelocity* velocities;
     p2BodyPosition* positions;
+    p2BodyRotation* rotations;
     p2ContactPositionData* positionConstraints;
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;
@@ -608,6 +645,7 @@ struct p2IslandGroupBuilder
                                    joints + jointStart,
                                    positions + bodyStart,
                                    velocities + bodyStart,
+                                   rotations + bodyStart,
                                    positionConstraints + contactStart,
                                    velocityConstraints + contactStart,
                                    postSolveRecords + contactStart,
@@ -644,6 +682,7 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                                  static_cast<p2Joint**>(stack->Allocate(int32_t(sizeof(p2Joint*)) * jointCount)),
                                  static_cast<p2BodyVelocity*>(stack->Allocate(int32_t(sizeof(p2BodyVelocity)) * n)),
                                  static_cast<p2BodyPosition*>(stack->Allocate(int32_t(sizeof(p2BodyPosition)) * n)),
+                                 static_cast<p2BodyRotation*>(stack->Allocate(int32_t(sizeof(p2BodyRotation)) * n)),
                                  static_cast<p2ContactPositionData*>(stack->Allocate(int32_t(sizeof(p2ContactPositionData)) * contactTotal)),
                                  static_cast<p2ContactVelocityData*>(stack->Allocate(int32_t(sizeof(p2ContactVelocityData)) * contactTotal)),
                                  static_cast<p2PostSolveRecord*>(stack->Allocate(int32_t(sizeof(p2PostSolveRecord)) * contactTotal))};
@@ -739,6 +778,7 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     stack->Free(builder.postSolveRecords);
     stack->Free(builder.velocityConstraints);
     stack->Free(builder.positionConstraints);
+    stack->Free(builder.rotations);
     stack->Free(builder.positions);
     stack->Free(builder.velocities);
     stack->Free(builder.joints);

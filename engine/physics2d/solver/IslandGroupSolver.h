@@ -24,6 +24,7 @@ struct p2IslandGroupSlices
     p2Joint** joints;
     p2BodyPosition* positions;
     p2BodyVelocity* velocities;
+    p2BodyRotation* rotations;
     p2ContactPositionData* positionConstraints;
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;
@@ -40,6 +41,7 @@ struct p2IslandGroupSolver
     p2Contact** contacts;
     p2Joint** joints;
     p2ConstraintContext constraintContext;
+    p2BodyRotation* rotations;
     p2ContactPositionData* positionConstraints;
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;
@@ -55,6 +57,10 @@ struct p2IslandGroupSolver
     p2IslandGroupSolver(const p2IslandGroupSolver&) = delete;
     p2IslandGroupSolver& operator=(const p2IslandGroupSolver&) = delete;
 
-    // Hands the constraints their bodies' group indices, then the chain to the workers.
+    // Hands the constraints their bodies' group indices, then the chain to the workers: as one
+    // job when every phase of it is a single job.
     void Start();
+
+private:
+    static void RunChainHere(void* group);
 };

@@ -1,5 +1,6 @@
 #include "engine/physics2d/solver/Manifolds.h"
 #include "engine/physics2d/solver/PolygonShape.h"
+#include "engine/physics2d/solver/SolverLanes.h"
 
 namespace
 {
@@ -224,27 +225,40 @@ void p2PolygonVsCircle(p2ContactManifold& manifold, const p2PolygonShape& a, con
     manifold.points[0].id = {0, 0, 0, 0};
 }
 
+// Four sides of poly1 at a time, one lane each; every lane runs the scalar arithmetic of its side
+// in the scalar order, poly2's vertices one after the other. Entries past poly1's count are still
+// inside its arrays (zero or earlier sides, never garbage) and their lanes are never read.
 float p2MaxFaceSeparation(int32_t& edge, const p2PolygonShape& poly1, const p2Pose& pose1,
                           const p2PolygonShape& poly2, const p2Pose& pose2)
 {
     p2Pose relative = RelativePose(pose2, pose1);
     edge = 0;
     float best = -p2MaxFloat;
-    for (int32_t i = 0; i < poly1.count; ++i)
+    for (int32_t first = 0; first < poly1.count; first += p2Lanes)
     {
-        p2Vector2 n = IntoPose(pose2, pose1, poly1.normals[i]);
-        p2Vector2 v1 = Apply(relative, poly1.vertices[i]);
-        float separation = p2MaxFloat;
+        // n = IntoPose(pose2, pose1, normal); v1 = Apply(relative, vertex).
+        const p2PointColumns normal(poly1.normals, first);
+        const p2Float4 worldX = pose1.q.c * normal.x - pose1.q.s * normal.y;
+        const p2Float4 worldY = pose1.q.s * normal.x + pose1.q.c * normal.y;
+        const p2Float4 nx = pose2.q.c * worldX + pose2.q.s * worldY;
+        const p2Float4 ny = -pose2.q.s * worldX + pose2.q.c * worldY;
+        const p2PointColumns vertex(poly1.vertices, first);
+        const p2Float4 v1x = relative.q.c * vertex.x - relative.q.s * vertex.y + relative.p.x;
+        const p2Float4 v1y = relative.q.s * vertex.x + relative.q.c * vertex.y + relative.p.y;
+
+        p2Float4 separation = p2Float4{} + p2MaxFloat;
         for (int32_t j = 0; j < poly2.count; ++j)
         {
-            float s = Dot(n, poly2.vertices[j] - v1);
-            if (s < separation)
-                separation = s;
+            const p2Float4 s = nx * (poly2.vertices[j].x - v1x) + ny * (poly2.vertices[j].y - v1y);
+            separation = s < separation ? s : separation;
         }
-        if (separation > best)
+        for (int32_t k = 0; k < p2Lanes && first + k < poly1.count; ++k)
         {
-            best = separation;
-            edge = i;
+            if (separation[k] > best)
+            {
+                best = separation[k];
+                edge = first + k;
+            }
         }
     }
     return best;

@@ -1,6 +1,7 @@
 #include "engine/physics2d/solver/PolygonShape.h"
 #include <new>
 #include "engine/physics2d/solver/Allocators.h"
+#include "engine/physics2d/solver/SolverLanes.h"
 #include "engine/physics2d/solver/SolverTuning.h"
 
 namespace
@@ -219,19 +220,53 @@ bool p2PolygonShape::CastRay(p2RayHit& hit, const p2RayInput& input, const p2Pos
     return true;
 }
 
+namespace
+{
+// A column of vertices past the count repeats vertex 0, which cannot move a bound; Apply(pose, v)
+// lane by lane.
+void WorldColumn(p2Float4& x, p2Float4& y, const p2PolygonShape& polygon, const p2Pose& pose, int32_t first)
+{
+    const p2Int4 lane = {0, 1, 2, 3};
+    const p2PointColumns column(polygon.vertices, first);
+    const p2Int4 inside = lane + first < polygon.count;
+    const p2Float4 localX = inside ? column.x : p2Float4{} + polygon.vertices[0].x;
+    const p2Float4 localY = inside ? column.y : p2Float4{} + polygon.vertices[0].y;
+    x = pose.q.c * localX - pose.q.s * localY + pose.p.x;
+    y = pose.q.s * localX + pose.q.c * localY + pose.p.y;
+}
+
+float LowestLane(p2Float4 v)
+{
+    v = p2MinNumber4(v, __builtin_shufflevector(v, v, 2, 3, 0, 1));
+    return p2MinNumber4(v, __builtin_shufflevector(v, v, 1, 0, 3, 2))[0];
+}
+
+float HighestLane(p2Float4 v)
+{
+    v = p2MaxNumber4(v, __builtin_shufflevector(v, v, 2, 3, 0, 1));
+    return p2MaxNumber4(v, __builtin_shufflevector(v, v, 1, 0, 3, 2))[0];
+}
+}
+
+// Four vertices at a time. The minimum and maximum of the same values as the vertex loop (a NaN
+// gives way); only which of two equal zeros is kept may differ, which no comparison sees.
 void p2PolygonShape::ComputeBounds(p2Bounds& bounds, const p2Pose& pose, int32_t, bool includeRadius) const
 {
-    p2Vector2 lower = Apply(pose, vertices[0]);
-    p2Vector2 upper = lower;
-    for (int32_t i = 1; i < count; ++i)
+    p2Float4 lowerX, lowerY;
+    WorldColumn(lowerX, lowerY, *this, pose, 0);
+    p2Float4 upperX = lowerX, upperY = lowerY;
+    if (count > p2Lanes)
     {
-        p2Vector2 v = Apply(pose, vertices[i]);
-        lower = {p2MinNumber(lower.x, v.x), p2MinNumber(lower.y, v.y)};
-        upper = {p2MaxNumber(upper.x, v.x), p2MaxNumber(upper.y, v.y)};
+        p2Float4 x, y;
+        WorldColumn(x, y, *this, pose, p2Lanes);
+        lowerX = p2MinNumber4(lowerX, x);
+        lowerY = p2MinNumber4(lowerY, y);
+        upperX = p2MaxNumber4(upperX, x);
+        upperY = p2MaxNumber4(upperY, y);
     }
     float r = includeRadius ? GetBoundsRadius() : 0.0f;
-    bounds.lowerBound = {lower.x - r, lower.y - r};
-    bounds.upperBound = {upper.x + r, upper.y + r};
+    bounds.lowerBound = {LowestLane(lowerX) - r, LowestLane(lowerY) - r};
+    bounds.upperBound = {HighestLane(upperX) + r, HighestLane(upperY) + r};
 }
 
 void p2PolygonShape::ComputeMassProperties(p2MassProperties& mass, float density) const

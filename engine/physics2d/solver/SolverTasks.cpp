@@ -92,15 +92,27 @@ const JobFence& p2BatchTask::ScheduleSingle(const JobFence& dependsOn, bool guar
     return fence;
 }
 
-const JobFence& p2BatchRangedTask::ScheduleRanges(const JobFence& dependsOn, JobForEachFunction jobFunction)
+int32_t p2BatchRangedTask::PrepareRanges()
 {
     const int32_t itemCount = GetItemCount();
-    if (itemCount < 1)
+    jobCount = itemCount < 1 ? 0 : SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
+    return jobCount;
+}
+
+const JobFence& p2BatchRangedTask::ScheduleRanges(const JobFence& dependsOn, JobForEachFunction jobFunction)
+{
+    if (PrepareRanges() < 1)
         return dependsOn;
     SyncFence(fence);
-    jobCount = SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
     dispatcher->ScheduleJobForEachDepends(fence, jobFunction, this, uint32_t(jobCount), dependsOn);
     return fence;
+}
+
+void p2BatchRangedTask::RunRangesHere(JobForEachFunction jobFunction)
+{
+    const int32_t count = PrepareRanges();
+    for (int32_t i = 0; i < count; ++i)
+        jobFunction(this, uint32_t(i));
 }
 
 void p2JoinAndSortJobArrays(dynamic_array<p2ProxyMove>* arrays, int32_t jobCount)

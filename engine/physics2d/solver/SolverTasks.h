@@ -76,10 +76,20 @@ public:
     // Adds the task's jobs to the batch after dependsOn; answers the fence the next task of the
     // chain depends on: the task's own, or dependsOn when it scheduled nothing.
     virtual const JobFence& Schedule(const JobFence& dependsOn) = 0;
+    // The number of jobs Schedule would add (their ranges set up), and those jobs run on the
+    // calling thread in job order instead: a group whose phases are all single jobs runs its
+    // whole chain as one job rather than paying a hand-over between workers per phase.
+    virtual int32_t PrepareJobs() = 0;
+    virtual void RunHere() = 0;
 
 protected:
     // One job with the task as its data, unless the guard fails.
     const JobFence& ScheduleSingle(const JobFence& dependsOn, bool guard, JobFunction jobFunction);
+    void RunSingleHere(bool guard, JobFunction jobFunction)
+    {
+        if (guard)
+            jobFunction(this);
+    }
 };
 
 class p2BatchRangedTask : public p2BatchTask
@@ -94,10 +104,14 @@ public:
     {
     }
     virtual int32_t GetItemCount() const = 0;
+    int32_t PrepareJobs() override { return PrepareRanges(); }
 
 protected:
+    // Sets up the ranges of the items; answers their number (0 without items).
+    int32_t PrepareRanges();
     // One job per range of the items after dependsOn; dependsOn itself when there are none.
     const JobFence& ScheduleRanges(const JobFence& dependsOn, JobForEachFunction jobFunction);
+    void RunRangesHere(JobForEachFunction jobFunction);
 };
 
 // A proxy whose swept bounds left its fat bounds, and how far its body moved.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <string>
@@ -193,6 +194,49 @@ TEST_F(JobQueueTest, CombineRunsOnceAfterEveryIteration)
     ScheduleJobForEach(fence, [](void*, uint32_t) {}, &empty, 0, [](void* data) { static_cast<Loop*>(data)->combines.fetch_add(1); });
     SyncFence(fence);
     EXPECT_EQ(empty.combines.load(), 1);
+}
+
+// A loop starts with two jobs and adds more while iterations are left: iterations that each wait
+// until every thread is inside only finish once the jobs have grown to one per thread. The combine
+// step still comes once, after the last of them.
+TEST_F(JobQueueTest, ForEachJobsGrowToOnePerThreadWhileWorkIsLeft)
+{
+    StartWorkers(5);
+    constexpr int kThreads = 6;
+    struct Loop
+    {
+        std::atomic<int> inside{0};
+        std::atomic<bool> gaveUp{false};
+        std::mutex lock;
+        std::set<pthread_t> threads;
+        std::atomic<int> combines{0};
+    };
+    for (int repeat = 0; repeat < 20; ++repeat)
+    {
+        Loop loop;
+        JobFence fence;
+        ScheduleJobForEach(
+            fence,
+            [](void* data, uint32_t) {
+                Loop& l = *static_cast<Loop*>(data);
+                {
+                    std::lock_guard<std::mutex> guard(l.lock);
+                    l.threads.insert(pthread_self());
+                }
+                l.inside.fetch_add(1);
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (l.inside.load() < kThreads && !l.gaveUp.load())
+                {
+                    if (std::chrono::steady_clock::now() > deadline)
+                        l.gaveUp = true;
+                }
+            },
+            &loop, kThreads, [](void* data) { static_cast<Loop*>(data)->combines.fetch_add(1); });
+        SyncFence(fence);
+        ASSERT_FALSE(loop.gaveUp.load()) << "only " << loop.inside.load() << " threads came";
+        EXPECT_EQ(loop.threads.size(), size_t(kThreads));
+        EXPECT_EQ(loop.combines.load(), 1);
+    }
 }
 
 struct Order

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
 #include "engine/physics2d/solver/Manifolds.h"
 #include "engine/physics2d/solver/PolygonShape.h"
 #include "engine/physics2d/solver/tests/SolverTestShapes.h"
@@ -216,4 +218,66 @@ TEST(EdgeManifolds, ASharpEdgeAgainstAPolygonNeverRoundsEvenWithARoundedPolygon)
     ASSERT_EQ(manifold.pointCount, 2);
     p2WorldContactManifold world = World(manifold, At(0.0f, 0.0f), edge.radius, pose, box.radius);
     EXPECT_NEAR(world.separations[0], -0.002f, 1e-5f);
+}
+
+namespace
+{
+// Regular polygons of 3 to 8 sides (one partial, one full, then two columns of lanes).
+p2PolygonShape RegularPolygon(int sides, float radius, float turn)
+{
+    p2Vector2 points[p2MaxPolygonVertices];
+    for (int k = 0; k < sides; ++k)
+    {
+        const float angle = turn + p2TwoPi * float(k) / float(sides);
+        points[k] = {radius * std::cos(angle), radius * std::sin(angle)};
+    }
+    p2PolygonShape polygon;
+    polygon.BuildFromPoints(points, sides);
+    return polygon;
+}
+
+// The scalar loop the lane code must match: side by side, vertex by vertex.
+float ScalarMaxFaceSeparation(int32_t& edge, const p2PolygonShape& poly1, const p2Pose& pose1, const p2PolygonShape& poly2,
+                              const p2Pose& pose2)
+{
+    const p2Pose relative = RelativePose(pose2, pose1);
+    edge = 0;
+    float best = -p2MaxFloat;
+    for (int32_t i = 0; i < poly1.count; ++i)
+    {
+        const p2Vector2 n = InvRotate(pose2.q, Rotate(pose1.q, poly1.normals[i]));
+        const p2Vector2 v1 = Apply(relative, poly1.vertices[i]);
+        float separation = p2MaxFloat;
+        for (int32_t j = 0; j < poly2.count; ++j)
+            separation = p2MinNumber(separation, Dot(n, poly2.vertices[j] - v1));
+        if (separation > best)
+        {
+            best = separation;
+            edge = i;
+        }
+    }
+    return best;
+}
+}
+
+TEST(Manifolds, FaceSeparationOfEverySideCountMatchesTheScalarLoopBitForBit)
+{
+    for (int sides1 = 3; sides1 <= p2MaxPolygonVertices; ++sides1)
+    {
+        for (int sides2 = 3; sides2 <= p2MaxPolygonVertices; ++sides2)
+        {
+            const p2PolygonShape a = RegularPolygon(sides1, 0.6f, 0.1f);
+            const p2PolygonShape b = RegularPolygon(sides2, 0.4f, 0.7f);
+            for (float offset : {-0.3f, 0.5f, 0.95f, 3.0f})
+            {
+                const p2Pose poseA{{0.2f, -0.1f}, p2Rotation::FromAngle(0.3f)};
+                const p2Pose poseB{{0.2f + offset, 0.15f}, p2Rotation::FromAngle(-1.1f * offset)};
+                int32_t edge = -1, scalarEdge = -2;
+                const float separation = p2MaxFaceSeparation(edge, a, poseA, b, poseB);
+                const float scalar = ScalarMaxFaceSeparation(scalarEdge, a, poseA, b, poseB);
+                EXPECT_EQ(std::memcmp(&separation, &scalar, sizeof(float)), 0) << sides1 << " x " << sides2 << " at " << offset;
+                EXPECT_EQ(edge, scalarEdge) << sides1 << " x " << sides2 << " at " << offset;
+            }
+        }
+    }
 }

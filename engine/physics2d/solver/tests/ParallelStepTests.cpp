@@ -85,6 +85,7 @@ public:
     explicit EmptyRangedBatchTask(JobBatchDispatcher& batch) : p2BatchRangedTask(&batch, nullptr, nullptr, 50) {}
     int32_t GetItemCount() const override { return 0; }
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &EmptyBatchJobAt); }
+    void RunHere() override { RunRangesHere(&EmptyBatchJobAt); }
 };
 
 class GuardedBatchTask : public p2BatchTask
@@ -93,6 +94,8 @@ public:
     bool guard;
     GuardedBatchTask(JobBatchDispatcher& batch, bool passes) : p2BatchTask(&batch, nullptr, nullptr), guard(passes) {}
     const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, guard, &EmptyBatchJob); }
+    int32_t PrepareJobs() override { return guard ? 1 : 0; }
+    void RunHere() override { RunSingleHere(guard, &EmptyBatchJob); }
 };
 
 class RejectingParallelFilter : public p2ContactFilter
@@ -710,6 +713,29 @@ void BuildBoxScene(p2PhysicsWorld& world, bool separatePiles)
         for (int i = 0; i < 16; ++i)
             add(kP2DynamicBody, base + p2Vector2{-1.5f + float(i % 4), 0.5f + float(i / 4)}, unit);
     }
+}
+
+// Small groups run their whole chain as one job; with tiny job sizes the same groups split every
+// phase into ranges and hand it from job to job. Both must give the same bits.
+TEST_F(ParallelWorldTest, AGroupRunAsOneJobMatchesItsChainOfRangedJobs)
+{
+    auto posesAfterSteps = [] {
+        p2PhysicsWorld world({0.0f, -9.81f});
+        BuildBoxScene(world, true);
+        for (int i = 0; i < 120; ++i)
+            world.Step(0.02f, 8, 3);
+        std::vector<float> poses;
+        for (const p2RigidBody* b = world.bodyList; b != nullptr; b = b->next)
+            poses.insert(poses.end(), {b->transform.p.x, b->transform.p.y, b->transform.q.s, b->angularVelocity});
+        return poses;
+    };
+    UseWorkers(3);
+    const std::vector<float> oneJob = posesAfterSteps();
+    Options().m_IslandSolverBodiesPerJob = 4;
+    Options().m_IslandSolverContactsPerJob = 4;
+    const std::vector<float> ranged = posesAfterSteps();
+    ASSERT_EQ(oneJob.size(), ranged.size());
+    EXPECT_EQ(std::memcmp(oneJob.data(), ranged.data(), oneJob.size() * sizeof(float)), 0);
 }
 
 TEST_F(ParallelWorldTest, ScenesStepBitIdenticallyWithAnyNumberOfWorkers)

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include "engine/physics2d/solver/Allocators.h"
 #include "engine/physics2d/solver/PolygonShape.h"
 #include "engine/physics2d/solver/tests/SolverTestShapes.h"
@@ -264,4 +265,37 @@ TEST(Shapes, AClonedChainOwnsACopyOfItsVertices)
     clone->ComputeBounds(bounds, kIdentity, 1, false);
     EXPECT_EQ(bounds.upperBound, (p2Vector2{2.0f, 1.0f}));
     p2ReleaseShape(clone, allocator);
+}
+
+// Bounds are taken four vertices at a time: every vertex count, one column or two, partial or
+// full, must bound exactly the vertices the polygon has.
+TEST(Shapes, PolygonBoundsOfEveryVertexCountMatchTheVerticesExactly)
+{
+    const p2Pose pose{{1.5f, -2.0f}, p2Rotation::FromAngle(0.4f)};
+    for (int sides = 3; sides <= p2MaxPolygonVertices; ++sides)
+    {
+        p2Vector2 points[p2MaxPolygonVertices];
+        for (int k = 0; k < sides; ++k)
+        {
+            const float angle = p2TwoPi * float(k) / float(sides);
+            // Away from the origin, so that a stray zero vertex would move a bound.
+            points[k] = {3.0f + (1.0f + 0.1f * float(k)) * std::cos(angle), 2.0f + 0.5f * std::sin(angle)};
+        }
+        p2PolygonShape polygon;
+        polygon.BuildFromPoints(points, sides);
+        p2Vector2 lower = Apply(pose, polygon.vertices[0]);
+        p2Vector2 upper = lower;
+        for (int32_t i = 1; i < polygon.count; ++i)
+        {
+            const p2Vector2 v = Apply(pose, polygon.vertices[i]);
+            lower = {p2MinNumber(lower.x, v.x), p2MinNumber(lower.y, v.y)};
+            upper = {p2MaxNumber(upper.x, v.x), p2MaxNumber(upper.y, v.y)};
+        }
+        p2Bounds bounds;
+        polygon.ComputeBounds(bounds, pose, 0, false);
+        EXPECT_EQ(bounds.lowerBound.x, lower.x) << sides;
+        EXPECT_EQ(bounds.lowerBound.y, lower.y) << sides;
+        EXPECT_EQ(bounds.upperBound.x, upper.x) << sides;
+        EXPECT_EQ(bounds.upperBound.y, upper.y) << sides;
+    }
 }
