@@ -16,6 +16,7 @@
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
 #include "game/StandInCalls.h"
 #include "game/components/tests/RendererDouble.h"
+#include "game/levels/BackgroundSource.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/presentation/controls/RemoteMaterialElement.h"
 #include "game/presentation/controls/RemoteTextFetch.h"
@@ -161,6 +162,14 @@ protected:
         ASSERT_TRUE(RemoteTextMailbox::WaitFor(element->get_FetchBox(), 5000));
         element->Update();
     }
+    // The level object the runtime spawned from its background template.
+    Ref<RederEngine::Transform> SpawnBackground()
+    {
+        runtime->backgroundSource = New<GameObject>(Str("source"))->AddComponent<BackgroundSource>();
+        runtime->backgroundSource->background = New<GameObject>(Str("background"));
+        runtime->SetUpFarLayer();
+        return runtime->backgroundRoot;
+    }
     Ref<LevelRuntime> runtime;
     Ref<RemoteMaterialElement> element;
     Ref<RederEngine::Material> original;
@@ -205,6 +214,7 @@ TEST_F(RemoteMaterialTest, AFetchedTextBecomesTheMaterialMadeFromTextKeepingText
 {
     if (!RemoteMaterialElement::get_FetchAvailable())
         GTEST_SKIP() << "a build without the developer tools";
+    Ref<RederEngine::Transform> spawned = SpawnBackground();
     FetchFrom(Length(4) + "Blue");
     Ref<RederEngine::Material> made = element->holder->get_sharedMaterial();
     ASSERT_TRUE(made != original);
@@ -215,17 +225,19 @@ TEST_F(RemoteMaterialTest, AFetchedTextBecomesTheMaterialMadeFromTextKeepingText
     EXPECT_FALSE(element->get_enabled());
     EXPECT_EQ(element->state, RemoteMaterialElement::kFetching) << "hidden until input 0";
     EXPECT_FALSE(element->receivedText);
-    EXPECT_EQ(StandInCalls::Take(), (std::vector<std::string>{"LevelRuntime.RespawnLevelObject"}));
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(runtime->backgroundRoot));
+    EXPECT_TRUE(runtime->backgroundRoot != spawned) << "the level object is spawned again";
 }
 
 TEST_F(RemoteMaterialTest, AFailedFetchShowsThePanelAgainAndSwapsNothing)
 {
     if (!RemoteMaterialElement::get_FetchAvailable())
         GTEST_SKIP() << "a build without the developer tools";
+    Ref<RederEngine::Transform> spawned = SpawnBackground();
     FetchFrom(Length(7) + "abc");
     EXPECT_TRUE(element->holder->get_sharedMaterial() == original);
+    EXPECT_TRUE(runtime->backgroundRoot == spawned);
     EXPECT_EQ(element->state, RemoteMaterialElement::kIdle);
     EXPECT_TRUE(element->get_enabled());
-    EXPECT_TRUE(StandInCalls::Take().empty());
 }
 } // namespace
