@@ -23,7 +23,7 @@ void StaticHandlerWith(int32_t value)
 }
 
 // A handler carried by value: the delegate keeps its own copy.
-struct ValueRecord
+struct ValueHandler
 {
     int32_t offset;
     void operator()(int32_t value) const { LogCall("value record", value + offset); }
@@ -62,7 +62,7 @@ void DelegateProbe::Start()
         add(2, System::Action::FromLambda([seen] { LogCall("closure", seen); }), IntAction::FromLambda([](int32_t value) { LogCall("closure", value); }));
     }
     if (useValueRecord)
-        add(3, System::Action::FromLambda([record = ValueRecord{0}] { record(0); }), IntAction::FromLambda(ValueRecord{0}));
+        add(3, System::Action::FromLambda([record = ValueHandler{0}] { record(0); }), IntAction::FromLambda(ValueHandler{0}));
 
     if (notification)
         notification->Invoke();

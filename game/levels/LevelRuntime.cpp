@@ -253,6 +253,8 @@ void LevelRuntime::SetUpFarLayer()
     Ref<RederEngine::Transform> levelRoot = get_Root();
     if (RederEngine::Object::OperatorBool(backgroundRoot))
         RederEngine::Object::Destroy(backgroundRoot->get_gameObject());
+    if (RederEngine::Object::OperatorBool(farLayer))
+        RederEngine::Object::Destroy(farLayer->get_gameObject());
     farLayer = nullptr;
     backgroundRoot = BackgroundSource::Create(backgroundSource, backgroundHandle, cameraBounds);
     if (RederEngine::Object::OperatorBool(backgroundRoot))
@@ -937,6 +939,7 @@ REDER_CLASS_BEGIN(LevelRuntime, "", "LevelRuntime")
     REDER_FIELD_ACCESS(applied, kFieldPrivate);
     REDER_FIELD(hazardSource);
     REDER_METHOD(StartLevel);
+    REDER_METHOD(RespawnLevelObject);
     REDER_METHOD(End);
     REDER_METHOD(ReceiveObject);
     REDER_METHOD(ReceiveRequest);

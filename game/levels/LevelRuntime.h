@@ -176,7 +176,10 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     void Update();
     void LateUpdate();
     void FixedUpdate();
+    // Spawns the background again from its source, in place of the earlier copy and its far
+    // layer, and regroups it as a level start does (after its template changed, say).
     void SetUpFarLayer();
+    void RespawnLevelObject() { SetUpFarLayer(); }
     // The level's root: the authored one, else the runtime's own transform.
     Ref<RederEngine::Transform> get_Root();
     Ref<RederEngine::Transform> get_SpaceRoot() override { return get_Root(); }

@@ -3,6 +3,9 @@
 #include "api/core/Mesh.h"
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "api/physics2d/Joint2D.h"
+#include "api/physics2d/Rigidbody2D.h"
+#include "game/contraptions/RopeLinkBuilder.h"
 #include "game/contraptions/tests/RopeWorld.h"
 
 namespace RopeTests
@@ -238,5 +241,42 @@ TEST_F(RopeBuilderTest, CapsShowTheirQuarterOfTheTexture)
     const Vector3 end = rope->get_EndPosition();
     EXPECT_NEAR(end.x, 0.0f, 0.05f);
     EXPECT_NEAR(end.y, -2.0f, 0.15f) << "the rope holds the weight";
+}
+} // namespace RopeTests
+
+namespace RopeTests
+{
+TEST_F(RopeBuilderTest, ALinkHingesTheSegmentsFarEndToTheTargetsBodyOrToItsPlace)
+{
+    Ref<Rope> rope = MakeRope(RopeMode::Dynamic, {{0, 0}, {0, -1}});
+    Ref<RopeLink> last = rope->GetLink(rope->get_LinkCount() - 1);
+
+    Ref<RederEngine::GameObject> beam = New<RederEngine::GameObject>(Str("beam"));
+    beam->get_transform()->set_position({4.0f, 10.0f, 0.0f});
+    Ref<RederEngine::GameObject> hook = New<RederEngine::GameObject>(Str("hook"));
+    hook->get_transform()->SetParent(beam->get_transform(), false);
+    hook->get_transform()->set_localPosition({1.0f, 0.0f, 0.0f});
+    Ref<RederEngine::HingeJoint2D> pinned = RopeLinkBuilder::Link(last, hook->get_transform(), 1.3f, -2.0f);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(pinned));
+    EXPECT_TRUE(RederEngine::Object::OperatorEquals(pinned->get_gameObject(), last->transform->get_gameObject()));
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(pinned->get_connectedBody())) << "no body: held in the world";
+    EXPECT_FLOAT_EQ(pinned->get_connectedAnchor().x, 5.0f);
+    EXPECT_FLOAT_EQ(pinned->get_connectedAnchor().y, 10.0f);
+    EXPECT_FLOAT_EQ(pinned->get_anchor().y, last->length) << "at the segment's far end";
+    EXPECT_FLOAT_EQ(pinned->get_limits().m_LowerAngle, -1.3f);
+    EXPECT_FLOAT_EQ(pinned->get_limits().m_UpperAngle, 1.3f);
+    EXPECT_FLOAT_EQ(last->body->get_gravityScale(), -2.0f);
+
+    Ref<RederEngine::Rigidbody2D> carrier = beam->AddComponent<RederEngine::Rigidbody2D>();
+    Ref<RederEngine::HingeJoint2D> carried = RopeLinkBuilder::Link(rope->GetLink(0), hook->get_transform(), 1.3f, 1.0f);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(carried));
+    EXPECT_TRUE(RederEngine::Object::OperatorEquals(carried->get_connectedBody(), carrier)) << "the body above the target carries it";
+    EXPECT_NEAR(carried->get_connectedAnchor().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(carried->get_connectedAnchor().y, 0.0f, 1e-5f);
+
+    Ref<Rope> decoration = MakeRope(RopeMode::Decoration, {{0, 0}, {0, -1}});
+    for (Ref<RopeLink> segment : {Ref<RopeLink>(), decoration->GetLink(0)})
+        EXPECT_FALSE(RederEngine::Object::OperatorBool(RopeLinkBuilder::Link(segment, hook->get_transform(), 1.3f, 1.0f)));
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(RopeLinkBuilder::Link(last, nullptr, 1.3f, 1.0f)));
 }
 } // namespace RopeTests

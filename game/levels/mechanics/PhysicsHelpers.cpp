@@ -3,6 +3,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Object.h"
 #include "api/core/Transform.h"
+#include "api/physics2d/Collider2D.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"

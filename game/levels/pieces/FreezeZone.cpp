@@ -1,5 +1,6 @@
 #include "game/levels/pieces/FreezeZone.h"
 
+#include "api/core/GameObject.h"
 #include "game/characters/Character.h"
 
 void FreezeZone::Awake()

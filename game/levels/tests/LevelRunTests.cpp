@@ -171,6 +171,40 @@ TEST_F(LevelRunTest, ASourceWithoutABackgroundMakesNoBackgroundAndARestartReplac
     EXPECT_TRUE(RederEngine::Object::OperatorBool(runtime->backgroundRoot));
 }
 
+TEST_F(LevelRunTest, ARespawnReplacesTheLevelObjectAndItsFarLayerAndRegroupsTheNewCopy)
+{
+    Ref<GameObject> background = New<GameObject>(Str("background"));
+    for (float z : {50.0f, 150.0f})
+    {
+        Ref<GameObject> child = New<GameObject>(Str("layer"));
+        child->get_transform()->SetParent(background->get_transform(), false);
+        child->get_transform()->set_localPosition({0.0f, 0.0f, z});
+    }
+    runtime->backgroundSource = New<GameObject>(Str("source"))->AddComponent<BackgroundSource>();
+    runtime->backgroundSource->background = background;
+    runtime->farLayerDepth = 100.0f;
+    Start();
+    Ref<RederEngine::Transform> first = runtime->backgroundRoot;
+    Ref<RederEngine::Transform> firstFar = runtime->farLayer;
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(firstFar));
+
+    runtime->RespawnLevelObject();
+    Frame();
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(first));
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(firstFar)) << "the old copy's deep layers go with it";
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(runtime->backgroundRoot));
+    EXPECT_EQ(runtime->backgroundRoot->get_parent().Get(), runtime->get_Root().Get());
+    EXPECT_EQ(runtime->backgroundRoot->get_childCount(), 1);
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(runtime->farLayer));
+    EXPECT_EQ(runtime->farLayer->get_childCount(), 1);
+
+    // A copy destroyed by something else is simply spawned anew.
+    RederEngine::Object::Destroy(runtime->backgroundRoot->get_gameObject());
+    Frame();
+    runtime->RespawnLevelObject();
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(runtime->backgroundRoot));
+}
+
 TEST_F(LevelRunTest, TheStartEquipsTheGearSelectedInTheSharedRecord)
 {
     Ref<GameObject> directorObject = New<GameObject>(Str("director"));

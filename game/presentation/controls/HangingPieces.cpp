@@ -4,12 +4,14 @@
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/physics2d/Collider2D.h"
+#include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/AnimStatePlayer.h"
 #include "game/characters/Hero.h"
 #include "game/contraptions/Rope.h"
+#include "game/contraptions/RopeLinkBuilder.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/ui/WaitAction.h"
 
@@ -74,6 +76,11 @@ void RopeHangerElement::HangOn(Ref<TargetReference> reference)
     holder->get_transform()->set_position(attach->TransformPoint({anchor->ropeAttach.x, anchor->ropeAttach.y, 0.01f}));
     holder->get_transform()->set_localScale(placed->get_localScale());
     GameUtils::SetLayerRecursively(holder->get_transform(), kRopeLayer);
+    if (rope->get_HasLinks())
+    {
+        const float gravityRatio = RederEngine::Physics2D::get_gravity().y / -9.81f;
+        anchor->link = RopeLinkBuilder::Link(rope->GetLink(rope->get_LinkCount() - 1), attach, kLinkLimit, -2.0f * gravityRatio);
+    }
     hungRope = rope;
 }
 

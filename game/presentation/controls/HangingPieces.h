@@ -41,6 +41,7 @@ class RopeHangerElement final : public PointElement
     static constexpr int32_t kAnchorLayer = 12;
     static constexpr int32_t kRopeLayer = 14;
     static constexpr const char* kRopeName = "hanging rope";
+    static constexpr float kLinkLimit = 1.3f;
 
     void ctor() { ropeLength = 6.0f; }
     // A whole number of segments, at least one, filling the length.

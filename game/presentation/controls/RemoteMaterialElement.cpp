@@ -11,7 +11,6 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
-#include "game/StandInCalls.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/presentation/controls/RemoteTextFetch.h"
 
@@ -161,8 +160,9 @@ void RemoteMaterialElement::SwapMaterial()
     made->set_renderQueue(queue);
     material = made;
     holder->set_sharedMaterial(made);
-    // The level runtime has no respawn of its level object yet.
-    StandInCalls::Note("LevelRuntime.RespawnLevelObject");
+    // The level object was spawned with the old material: spawn it again to show the new one.
+    if (RederEngine::Object::OperatorBool(runtime))
+        runtime->RespawnLevelObject();
     receivedText = nullptr;
     set_enabled(false);
 }

@@ -219,7 +219,7 @@ class LevelBook final : public RederEngine::MonoBehaviour
     // closes itself.
     Ref<System::Action> closeRequested;
     // Without a world set, the pages list the level database's current world, with this resource
-    // set and cover (the database's world record does not carry them).
+    // set and cover (the map screen copies them from the world's record).
     Ref<LevelBookWorld> world;
     Ref<WorldResourceSet> worldResources;
     Ref<System::String> worldCover;

@@ -161,6 +161,13 @@ protected:
         ASSERT_TRUE(RemoteTextMailbox::WaitFor(element->get_FetchBox(), 5000));
         element->Update();
     }
+    // A level object as the runtime spawned it (this world has no 2D bodies for a real spawn):
+    // a respawn without a template leaves none.
+    Ref<RederEngine::Transform> SpawnBackground()
+    {
+        runtime->backgroundRoot = New<GameObject>(Str("background"))->get_transform();
+        return runtime->backgroundRoot;
+    }
     Ref<LevelRuntime> runtime;
     Ref<RemoteMaterialElement> element;
     Ref<RederEngine::Material> original;
@@ -205,6 +212,7 @@ TEST_F(RemoteMaterialTest, AFetchedTextBecomesTheMaterialMadeFromTextKeepingText
 {
     if (!RemoteMaterialElement::get_FetchAvailable())
         GTEST_SKIP() << "a build without the developer tools";
+    Ref<RederEngine::Transform> spawned = SpawnBackground();
     FetchFrom(Length(4) + "Blue");
     Ref<RederEngine::Material> made = element->holder->get_sharedMaterial();
     ASSERT_TRUE(made != original);
@@ -215,17 +223,18 @@ TEST_F(RemoteMaterialTest, AFetchedTextBecomesTheMaterialMadeFromTextKeepingText
     EXPECT_FALSE(element->get_enabled());
     EXPECT_EQ(element->state, RemoteMaterialElement::kFetching) << "hidden until input 0";
     EXPECT_FALSE(element->receivedText);
-    EXPECT_EQ(StandInCalls::Take(), (std::vector<std::string>{"LevelRuntime.RespawnLevelObject"}));
+    EXPECT_NE(runtime->backgroundRoot.Get(), spawned.Get()) << "the level object is spawned again";
 }
 
 TEST_F(RemoteMaterialTest, AFailedFetchShowsThePanelAgainAndSwapsNothing)
 {
     if (!RemoteMaterialElement::get_FetchAvailable())
         GTEST_SKIP() << "a build without the developer tools";
+    Ref<RederEngine::Transform> spawned = SpawnBackground();
     FetchFrom(Length(7) + "abc");
     EXPECT_TRUE(element->holder->get_sharedMaterial() == original);
+    EXPECT_EQ(runtime->backgroundRoot.Get(), spawned.Get());
     EXPECT_EQ(element->state, RemoteMaterialElement::kIdle);
     EXPECT_TRUE(element->get_enabled());
-    EXPECT_TRUE(StandInCalls::Take().empty());
 }
 } // namespace

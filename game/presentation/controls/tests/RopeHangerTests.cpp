@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
+#include "api/physics2d/Joint2D.h"
+#include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
@@ -42,6 +44,13 @@ TEST_F(RopeWorldTest, TheHangerPlacesItsAnchorOnTheTargetAndHangsAFittedRopeFrom
     EXPECT_EQ(rope->get_LinkCount(), 8);
     EXPECT_EQ(rope->get_gameObject()->get_layer(), RopeHangerElement::kRopeLayer);
     EXPECT_NEAR(rope->get_transform()->get_position().y, 9.5f, 1e-5f) << "hung from the anchor's attach point";
+    Ref<RederEngine::HingeJoint2D> link = Cast<RederEngine::HingeJoint2D>(anchor->GetComponent<RopeHangAnchor>()->link);
+    ASSERT_TRUE(Object::OperatorBool(link)) << "the rope's last segment is linked to the anchor";
+    Ref<RopeLink> last = rope->GetLink(7);
+    EXPECT_TRUE(Object::OperatorEquals(link->get_gameObject(), last->transform->get_gameObject()));
+    EXPECT_FLOAT_EQ(link->get_connectedAnchor().x, 5.0f);
+    EXPECT_FLOAT_EQ(link->get_limits().m_UpperAngle, RopeHangerElement::kLinkLimit);
+    EXPECT_FLOAT_EQ(last->body->get_gravityScale(), -2.0f) << "-2 x the gravity ratio of the standard world";
 
     EXPECT_TRUE(ThrownBy([&] { reference->set_Target(reference->get_transform()); })) << "not its own object";
     hanger->anchorPrefab = nullptr;
