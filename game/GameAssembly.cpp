@@ -99,6 +99,7 @@
 #include "game/framework/stores/ValueStore.h"
 #include "game/framework/values/SmallRecords.h"
 #include "game/ui/Hud.h"
+#include "game/ui/HudFocusAdapter.h"
 #include "game/ui/results/ResultEntries.h"
 #include "game/ui/results/ResultsHost.h"
 #include "game/ui/results/ResultsWindow.h"
@@ -749,6 +750,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(AddressSet);
     REDER_ASSEMBLY_CLASS(GameConfig);
     REDER_ASSEMBLY_CLASS(Hud);
+    REDER_ASSEMBLY_CLASS(HudFocusAdapter);
     REDER_ASSEMBLY_CLASS(HudTimeObjective);
     REDER_ASSEMBLY_CLASS(SeenHints);
     REDER_ASSEMBLY_CLASS(HintBubble);

@@ -4,6 +4,7 @@
 // also reads a value stored under its former name.
 #pragma once
 #include <algorithm>
+#include "engine/scripting/runtime/AttributeArguments.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedString.h"
 #include "engine/scripting/runtime/ManagedType.h"
@@ -61,5 +62,6 @@ template<FormerName Name>
 void FormerlySerializedAs<Name>::DescribeManagedClass(ManagedClassDescriber<FormerlySerializedAs>& d)
 {
     d.Name("RederEngine.Serialization", "FormerlySerializedAsAttribute");
+    SetAttributeTextArgument(d.GetClass(), Name.value);
 }
 } // namespace RederEngine::Serialization

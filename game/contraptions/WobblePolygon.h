@@ -2,6 +2,7 @@
 // inside swing with an amplitude that follows the body's velocity and dies away after it leaves.
 // It sleeps (disabled) until something touches it.
 #pragma once
+#include "api/core/Material.h"
 #include "api/core/Mesh.h"
 #include "api/physics2d/Collider2D.h"
 #include "game/framework/containers/XSortedIndex.h"

@@ -18,6 +18,8 @@
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/timing/ActionManager.h"
+#include "game/levels/mechanics/SelectableForwarder.h"
+#include "game/ui/HudFocusAdapter.h"
 #include "game/framework/values/ValueDefinition.h"
 #include "game/input/GameInput.h"
 #include "game/input/TouchEventArgs.h"
@@ -272,6 +274,7 @@ void Hud::Build()
     {
         panelTarget->add_Tapped(TouchEventHandler::FromLambda([self](Ref<System::Object> s, Ref<TouchEventArgs> t) { self->OnPanelTapped(s, t); }));
         panelTarget->set_Order(0);
+        focus = AddFocus(panelTarget);
     }
     if (Alive(bubble))
         bubble->set_Order(1);
@@ -284,8 +287,18 @@ void Hud::Build()
         button->set_Order(0);
         button->Data = Box<int32_t>(i);
         button->add_Tapped(TouchEventHandler::FromLambda([self](Ref<System::Object> s, Ref<TouchEventArgs> t) { self->OnObjectiveTapped(s, t); }));
+        AddFocus(button);
     }
     markers = System::Array<RederEngine::Animation>::New(buttons);
+}
+
+Ref<SelectableForwarder> Hud::AddFocus(const Ref<TouchTarget>& target)
+{
+    Ref<HudFocusAdapter> adapter = New<HudFocusAdapter>();
+    adapter->Init(System::Action::FromLambda([target] { target->PerformTap(); }));
+    Ref<SelectableForwarder> forwarder = target->get_gameObject()->AddComponent<SelectableForwarder>();
+    forwarder->inner = adapter;
+    return forwarder;
 }
 
 HudPlacement Hud::Anchor(int32_t mode, Vector3 offset)
@@ -689,6 +702,7 @@ REDER_CLASS_BEGIN(Hud, "", "Hud")
     REDER_FIELD(pending);
     REDER_FIELD(shownAddress);
     REDER_FIELD(timeObjective);
+    REDER_FIELD(focus);
     REDER_FIELD(baseScale);
     REDER_FIELD(results);
     REDER_FIELD(countUp);

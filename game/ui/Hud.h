@@ -26,6 +26,7 @@ class MarkerBase;
 class PoseElementGroup;
 class PoseElementRef;
 class PoseMeshRenderer;
+class SelectableForwarder;
 class TouchEventArgs;
 class ValueStore;
 
@@ -115,6 +116,8 @@ class Hud final : public RederEngine::MonoBehaviour
 
     void OnPanelTapped(Ref<System::Object> sender, Ref<TouchEventArgs> touch);
     void OnObjectiveTapped(Ref<System::Object> sender, Ref<TouchEventArgs> touch);
+    // Pad and keyboard press the target through a focus component on its object.
+    static Ref<SelectableForwarder> AddFocus(const Ref<TouchTarget>& target);
     void SetMode(int32_t mode);
     void SetMarker(int32_t index, bool on);
     HudPlacement Anchor(int32_t mode, RederEngine::Vector3 offset);
@@ -168,6 +171,8 @@ class Hud final : public RederEngine::MonoBehaviour
     Ref<System::Action> pending;
     Ref<LevelAddress> shownAddress;
     Ref<HudTimeObjective> timeObjective;
+    // The panel target's focus component, for pad and keyboard play.
+    Ref<SelectableForwarder> focus;
     RederEngine::Vector3 baseScale;
     // The best values shown against the targets; the director's store when unset.
     Ref<ValueStore> results;

@@ -2,6 +2,7 @@
 
 #include "api/animation/Animation.h"
 #include "api/core/Application.h"
+#include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ClassRegistration.h"

@@ -7,6 +7,7 @@
 #include "api/core/RectTransform.h"
 #include "api/core/SerializationAttributes.h"
 #include "engine/core/bootconfig/BootConfigData.h"
+#include "engine/scripting/runtime/AttributeArguments.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedString.h"
@@ -124,6 +125,10 @@ TEST(LookupDeclarations, AFormerNameReachesTheAttributeThroughItsConstructor)
     ManagedClass* klass = FormerlySerializedAs<"hp">::ClassOf();
     EXPECT_TRUE(ManagedClassIsSubclassOf(klass, FormerlySerializedAsAttribute::ClassOf()));
     EXPECT_NE(klass, FormerlySerializedAs<"mana">::ClassOf());
+    // Readers take the name from the class: commands are built while the collector is held, when
+    // making the attribute would wait on the collector for good.
+    EXPECT_STREQ("hp", GetAttributeTextArgument(klass));
+    EXPECT_EQ(nullptr, GetAttributeTextArgument(FormerlySerializedAsAttribute::ClassOf()));
 
     System::Object* exception = nullptr;
     auto* attribute = static_cast<FormerlySerializedAsAttribute*>(NewManagedObjectConstructed(klass, &exception));

@@ -6,6 +6,7 @@
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/fields/ScriptFieldAccess.h"
 #include "engine/scripting/lookup/ModuleLookupTables.h"
+#include "engine/scripting/runtime/AttributeArguments.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedMetadata.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
@@ -24,7 +25,12 @@ const char* KeepName(const core::string& name)
 
 const char* OldNameOf(ManagedClass* attribute)
 {
+    // Finding the field describes the class, which names its argument.
     ManagedField* oldName = FindManagedField(attribute, "m_oldName");
+    if (const char* named = GetAttributeTextArgument(attribute))
+        return *named == '\0' ? nullptr : named;
+    // Only a class that names no argument is made (never one of ours: commands are also built while
+    // the collector is held, and making an object then waits on the collector for good).
     if (oldName == nullptr || FindManagedMethodInClass(attribute, ".ctor", 0, kMethodLookupDeclaredOnly) == nullptr)
         return nullptr;
     System::Object* exception = nullptr;

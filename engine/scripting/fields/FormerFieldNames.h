@@ -6,7 +6,8 @@
 struct ManagedField;
 
 // The old name of the field's first FormerlySerializedAsAttribute, or null. The runtime records a
-// member's attributes as classes: the attribute is made with its parameterless constructor, which
-// passes the script's argument on, and its "m_oldName" is read. The text lives until the process
+// member's attributes as classes: a class that names its text argument gives it at once; another
+// is made with its parameterless constructor, which passes the script's argument on, and its
+// "m_oldName" is read. The text lives until the process
 // ends, so commands may keep it.
 const char* FindFormerFieldName(ManagedField* field);

@@ -11,6 +11,7 @@
 #include "game/levels/map/MapScreenHost.h"
 #include "game/levels/map/MapSession.h"
 #include "game/levels/map/MapDialog.h"
+#include "game/levels/map/MapNavigator.h"
 #include "game/levels/map/MapStandIns.h"
 #include "game/levels/map/MapTouchSurface.h"
 #include "game/levels/map/MapWalker.h"

@@ -14,6 +14,7 @@
 #include "game/levels/map/MapLevelMarker.h"
 #include "game/levels/map/MapPages.h"
 #include "game/levels/map/MapDialog.h"
+#include "game/levels/map/MapNavigator.h"
 #include "game/levels/map/MapStandIns.h"
 #include "game/levels/map/MapWalker.h"
 #include "game/levels/map/WorldMapCanvas.h"

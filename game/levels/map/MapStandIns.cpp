@@ -3,7 +3,6 @@
 #include <string>
 #include "api/core/GameObject.h"
 #include "game/StandInCalls.h"
-#include "game/input/GameInput.h"
 #include "game/levels/map/MapLevelMarker.h"
 #include "game/levels/map/MapPager.h"
 #include "game/levels/map/MapPages.h"
@@ -26,27 +25,6 @@ void MapModalOverlay::SetShown(bool shown)
     StandInCalls::Note(std::string("ModalOverlay.SetShown ") + (shown ? "true" : "false"));
 }
 
-void MapNavigator::Init(const Ref<RederEngine::Component>& uiRoot, const Ref<GameInput>& layer, int32_t level)
-{
-    root = uiRoot;
-    input = layer;
-    focusLevel = level;
-}
-
-bool MapNavigator::TrySelect(const Ref<System::Object>& item)
-{
-    if (!item || (input && input->IsBlocked()))
-        return false;
-    selected = item;
-    return true;
-}
-
-void MapNavigator::ReportState(int32_t state)
-{
-    if (stateChanged)
-        stateChanged->Invoke(state);
-}
-
 REDER_CLASS_BEGIN(MapMenuPanel, "", "MapMenuPanel")
     REDER_FIELD(state);
     REDER_FIELD(owner);
@@ -59,18 +37,4 @@ REDER_CLASS_BEGIN(MapSlidePanel, "", "MapSlidePanel")
     REDER_FIELD(open);
     REDER_METHOD(Prepare);
     REDER_METHOD(Close);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(MapNavigator, "", "MapNavigator")
-    REDER_FIELD(root);
-    REDER_FIELD(input);
-    REDER_FIELD(focusLevel);
-    REDER_FIELD(selected);
-    REDER_FIELD(adjusting);
-    REDER_FIELD(stateChanged);
-    REDER_METHOD(Init);
-    REDER_METHOD(CancelAdjust);
-    REDER_METHOD(TrySelect);
-    REDER_METHOD(Release);
-    REDER_METHOD(ReportState);
 REDER_CLASS_END()

@@ -1,12 +1,11 @@
 // What the world map uses of the game's UI before that UI arrives: the canvas's menu and slide
-// panels and settings overlay and pad navigation. Each keeps the state the map relies
+// panels and settings overlay. Each keeps the state the map relies
 // on and notes its calls in StandInCalls.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/levels/LevelAddress.h"
 
-class GameInput;
 class MapLevelMarker;
 class MapMarkerSlot;
 class MapPage;
@@ -43,23 +42,4 @@ class MapSlidePanel final : public RederEngine::MonoBehaviour
 struct MapModalOverlay
 {
     static void SetShown(bool shown);
-};
-
-// Pad focus over a UI root: the selection, the adjusting mode and one state listener.
-class MapNavigator final : public System::Object
-{
-    REDER_CLASS(MapNavigator, System::Object);
-    void Init(const Ref<RederEngine::Component>& uiRoot, const Ref<GameInput>& layer, int32_t level);
-    void Update() {}
-    void CancelAdjust() { adjusting = false; }
-    bool TrySelect(const Ref<System::Object>& item);
-    void Release() { selected = nullptr; }
-    void ReportState(int32_t state);
-
-    Ref<RederEngine::Component> root;
-    Ref<GameInput> input;
-    int32_t focusLevel;
-    Ref<System::Object> selected;
-    bool adjusting;
-    Ref<System::ActionOf<int32_t>> stateChanged;
 };

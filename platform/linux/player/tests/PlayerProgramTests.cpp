@@ -1280,8 +1280,9 @@ TEST_F(PlayerProgramTest, ACutsceneStartsEndsAboutASecondLaterAndPausesTheEngine
 TEST_F(PlayerProgramTest, TheSocialProbeSignsInReportsAndLoadsAScoreOnlyWithGameKit)
 {
     const std::string bundle = MakeBundleFrom(ReadFile(REDER_SOCIAL_DESCRIPTION), "social");
+    // The kit answers on its own thread: a loaded machine may take many headless frames to reply.
     auto socialLines = [&](const char* mode) {
-        ProcessResult result = Play({"--gamekit", mode, "--fixed-step", "30", "--frames", "60", bundle});
+        ProcessResult result = Play({"--gamekit", mode, "--fixed-step", "30", "--frames", "600", bundle});
         EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
         std::string text;
         std::istringstream out(result.out);
