@@ -2,6 +2,7 @@
 // placeholder comparison, yes/no preferences and the named stopwatch.
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
 #include "api/core/PlayerPrefs.h"
 #include "engine/scripting/bindings/PlayerPrefsABI.h"
 #include "engine/scripting/runtime/InternalCall.h"
@@ -193,7 +194,11 @@ TEST_F(NamedStopwatchTest, TheSummaryCountsFromTheLastBeginAndSkipsOpenNames)
     const std::string summary = NamedStopwatch::Summary()->ToUtf8();
     EXPECT_NE(summary.find("step: 4.000 s over 2 runs, 2.000 s each"), std::string::npos) << summary;
     EXPECT_EQ(summary.find("open"), std::string::npos);
-    EXPECT_NE(summary.find("since reset: 14.000 s"), std::string::npos) << summary;
+    // The clock runs on between the steps, so the session's length is 14 s give or take the test's
+    // own run time.
+    const size_t since = summary.find("since reset: ");
+    ASSERT_NE(since, std::string::npos) << summary;
+    EXPECT_NEAR(std::stod(summary.substr(since + 13)), 14.0, 0.05) << summary;
     NamedStopwatch::Report();
     EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u);
 }
