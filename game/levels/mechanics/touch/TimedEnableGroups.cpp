@@ -61,8 +61,10 @@ void TimedEnableGroups::Expire(int32_t index)
 
 bool TimedEnableGroups::IsActive(int32_t index)
 {
-    Ref<TimedGroup> group = GroupAt(index);
-    return group.Get() != nullptr && RederEngine::Time::get_time() < group->endTime;
+    // A group the set lacks never runs; asking is no error.
+    if (groups.Get() == nullptr || index < 0 || index >= groups->get_Length() || (*groups)[index].Get() == nullptr)
+        return false;
+    return RederEngine::Time::get_time() < (*groups)[index]->endTime;
 }
 
 void TimedEnableGroups::Update()
