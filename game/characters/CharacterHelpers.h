@@ -3,6 +3,7 @@
 // numeric value and one that only holds a reference.
 #pragma once
 #include "api/core/MonoBehaviour.h"
+#include "api/physics2d/PhysicsScene2D.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 

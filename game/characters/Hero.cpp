@@ -31,7 +31,7 @@
 #include "game/levels/mechanics/CharacterBody.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/levels/mechanics/MoveTargetState.h"
-#include "game/levels/mechanics/TimedEffectSet.h"
+#include "game/levels/mechanics/touch/TimedEnableGroups.h"
 #include "game/ui/WaitAction.h"
 
 using RederEngine::Time;
@@ -413,9 +413,9 @@ void Hero::StopAnimationState()
 
 int32_t Hero::AbsorbDamage(int32_t amount)
 {
-    if (!timedEffects->IsRunning(0))
+    if (!timedEffects->IsActive(0))
         return amount;
-    timedEffects->StopSlot(0);
+    timedEffects->Expire(0);
     StartProtectionLostEffect();
     return amount - 1;
 }
@@ -493,27 +493,29 @@ bool Hero::ActivateProtection()
 {
     if (IsProtected())
         return false;
-    timedEffects->StartSlot(0, std::numeric_limits<float>::infinity());
+    timedEffects->Activate(0, std::numeric_limits<float>::infinity());
+    if (!IsProtected())
+        return false; // a hero set up without its protection group
     CompletionTallies::Count(6, 1);
     return true;
 }
 
 bool Hero::IsProtected()
 {
-    return timedEffects->IsRunning(0);
+    return timedEffects->IsActive(0);
 }
 
 void Hero::SetProtection(bool on)
 {
     if (on)
-        timedEffects->StartSlot(0, std::numeric_limits<float>::infinity());
+        timedEffects->Activate(0, std::numeric_limits<float>::infinity());
     else
-        timedEffects->StopSlot(0);
+        timedEffects->Expire(0);
 }
 
 void Hero::StartProtectionLostEffect()
 {
-    timedEffects->StartSlot(1, kProtectionLostSeconds);
+    timedEffects->Activate(1, kProtectionLostSeconds);
 }
 
 void Hero::ForwardHit(Ref<DamageSource> source, Ref<RederEngine::Collider2D> collider)

@@ -34,7 +34,7 @@ class PoseElementState;
 class PoseMeshRenderer;
 class IPoseAnimator;
 class SurfaceState;
-class TimedEffectSet;
+class TimedEnableGroups;
 class WaitAction;
 class WallState;
 
@@ -330,7 +330,7 @@ public:
     Ref<SurfaceState> standState;
     Ref<HoldState> mountState;
     Ref<AnimationPlayState> animationState;
-    Ref<TimedEffectSet> timedEffects;
+    Ref<TimedEnableGroups> timedEffects; // group 0 the protection, group 1 its lost-protection flash
     Ref<HeroHitHandler> hitReported;
     Ref<HeroUseHandler> useRequested;
     Ref<PoundLandedHandler> poundLanded;

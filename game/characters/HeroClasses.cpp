@@ -17,14 +17,12 @@
 #include "game/levels/HeroTriggerElement.h"
 #include "game/levels/MushroomPiece.h"
 #include "game/levels/mechanics/MoveTargetState.h"
-#include "game/levels/mechanics/TimedEffectSet.h"
 
 REDER_ASSEMBLY_BEGIN(RegisterHeroClasses)
     REDER_ASSEMBLY_CLASS(Contraption);
     REDER_ASSEMBLY_CLASS(BodyControl);
     REDER_ASSEMBLY_CLASS(MushroomPiece);
     REDER_ASSEMBLY_CLASS(HeroTriggerElement);
-    REDER_ASSEMBLY_CLASS(TimedEffectSet);
     REDER_ASSEMBLY_CLASS(MoveTargetState);
     REDER_ASSEMBLY_CLASS(WalkToState);
     REDER_ASSEMBLY_CLASS(PatrolState);

@@ -9,6 +9,7 @@
 #include "api/core/math/Vector2.h"
 #include "api/core/math/Vector3.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
+#include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/framework/data/BsonValue.h"
 #include "game/levels/LevelAddress.h"
 

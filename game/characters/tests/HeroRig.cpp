@@ -12,7 +12,7 @@
 #include "game/characters/WalkToState.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/levels/LevelRuntime.h"
-#include "game/levels/mechanics/TimedEffectSet.h"
+#include "game/levels/mechanics/touch/TimedEnableGroups.h"
 
 namespace CharacterTests
 {
@@ -83,6 +83,24 @@ Ref<System::Collections::Generic::List<G>> TwoGears(Ref<GearTool> tool)
     }
     return gears;
 }
+
+// The hero's timed effects: group 0 the protection, group 1 its lost-protection flash, each
+// switching one behaviour of an effects object of their own.
+Ref<TimedEnableGroups> MakeHeroEffects()
+{
+    Ref<RederEngine::GameObject> owner = New<RederEngine::GameObject>(Str("hero effects"));
+    Ref<TimedEnableGroups> effects = owner->AddComponent<TimedEnableGroups>();
+    effects->groups = System::Array<TimedGroup>::New(2);
+    for (int32_t g = 0; g < 2; ++g)
+    {
+        Ref<TimedGroup> group = New<TimedGroup>();
+        group->behaviours = System::Array<RederEngine::Behaviour>::New(1);
+        (*group->behaviours)[0] = owner->AddComponent<GripProbe>();
+        (*effects->groups)[g] = group;
+    }
+    effects->Awake();
+    return effects;
+}
 } // namespace
 
 HeroRig HeroWorldTest::MakeHeroRig(float x, float y)
@@ -107,7 +125,7 @@ HeroRig HeroWorldTest::MakeHeroRig(float x, float y)
     rig.device->handle->body = w.rigidbody;
     rig.mount = AddHeroState<HoldState>(w, 7);
     Ref<RederEngine::GameObject> object = w.character->get_gameObject();
-    rig.effects = object->AddComponent<TimedEffectSet>();
+    rig.effects = MakeHeroEffects();
     Ref<GearTool> tool = object->AddComponent<GearTool>();
 
     rig.hero = object->AddComponent<Hero>();

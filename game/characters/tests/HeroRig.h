@@ -15,7 +15,7 @@ class HoldState;
 class LevelEndInfo;
 class LaunchState;
 class SurfaceState;
-class TimedEffectSet;
+class TimedEnableGroups;
 class WalkToState;
 
 namespace CharacterTests
@@ -73,7 +73,7 @@ struct HeroRig
     Ref<GroundPoundState> pound;
     Ref<DeviceState> device;
     Ref<HoldState> mount;
-    Ref<TimedEffectSet> effects;
+    Ref<TimedEnableGroups> effects;
     Ref<HeroEventLog> log;
 };
 

@@ -19,7 +19,7 @@
 #include "game/characters/tests/HeroRig.h"
 #include "game/levels/MushroomPiece.h"
 #include "game/levels/mechanics/HealthMeter.h"
-#include "game/levels/mechanics/TimedEffectSet.h"
+#include "game/levels/mechanics/touch/TimedEnableGroups.h"
 
 namespace CharacterTests
 {
@@ -168,13 +168,40 @@ TEST_F(HeroHealthTest, DamageUnderProtectionEndsItAndIsStillReportedAsHurt)
     EXPECT_TRUE(hero->TakeDamage(1));
     EXPECT_EQ(hero->get_CurrentHealth(), 3) << "the protection took the point";
     EXPECT_FALSE(hero->IsProtected());
-    EXPECT_TRUE(rig.effects->IsRunning(1));
+    EXPECT_TRUE(rig.effects->IsActive(1));
     Tick(1.2f);
-    EXPECT_FALSE(rig.effects->IsRunning(1)) << "the lost-protection effect lasts 1.15 s";
+    EXPECT_FALSE(rig.effects->IsActive(1)) << "the lost-protection effect lasts 1.15 s";
     const std::vector<HeroHitReport> reports = Reports();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].kind, HeroHitReport::kHurt);
     EXPECT_FALSE(reports[0].fatal);
+}
+
+TEST_F(HeroHealthTest, ProtectionAndItsLostFlashSwitchTheirEffectGroups)
+{
+    Ref<RederEngine::Behaviour> shield = (*(*rig.effects->groups)[0]->behaviours)[0];
+    Ref<RederEngine::Behaviour> flash = (*(*rig.effects->groups)[1]->behaviours)[0];
+    EXPECT_FALSE(shield->get_enabled());
+    EXPECT_TRUE(hero->ActivateProtection());
+    EXPECT_TRUE(shield->get_enabled());
+    EXPECT_FALSE(flash->get_enabled());
+    hero->TakeDamage(1);
+    rig.effects->Update();
+    EXPECT_FALSE(shield->get_enabled()) << "the hit ends the protection on the next frame";
+    EXPECT_TRUE(flash->get_enabled());
+    Tick(1.2f);
+    rig.effects->Update();
+    EXPECT_FALSE(flash->get_enabled());
+    EXPECT_FALSE(rig.effects->get_enabled()) << "nothing left on";
+}
+
+TEST_F(HeroHealthTest, AHeroWithoutEffectGroupsIsNeverProtected)
+{
+    rig.effects->groups = System::Array<TimedGroup>::New(0);
+    EXPECT_FALSE(hero->ActivateProtection());
+    EXPECT_FALSE(hero->IsProtected());
+    EXPECT_TRUE(hero->TakeDamage(1));
+    EXPECT_EQ(hero->get_CurrentHealth(), 2) << "no protection took the point";
 }
 
 TEST_F(HeroHealthTest, ProtectionActivatesOnlyOnce)

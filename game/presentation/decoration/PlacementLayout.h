@@ -3,6 +3,7 @@
 // the whole layout at run time, with objects outside it that follow them.
 #pragma once
 #include "api/core/Object.h"
+#include "engine/scripting/runtime/ManagedArray.h"
 #include "game/presentation/decoration/PlacedItem.h"
 
 class PrefabSetAsset;

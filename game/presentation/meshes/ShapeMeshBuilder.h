@@ -2,6 +2,7 @@
 // the marked runs and the remaining segment runs into an EdgePartList, merges it into the edge
 // mesh and triangulates the fill. Random choices draw from the engine's generator in walking order.
 #pragma once
+#include "engine/scripting/runtime/ManagedException.h" // Texture.h names System::Exception
 #include "api/core/Texture.h"
 #include "game/presentation/meshes/EdgeMeshPart.h"
 #include "game/presentation/meshes/ShapeMesh.h"

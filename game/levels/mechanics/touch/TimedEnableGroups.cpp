@@ -3,7 +3,10 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 
 #include <algorithm>
+#include <string>
+#include "api/core/Debug.h"
 #include "api/core/Time.h"
+#include "engine/scripting/runtime/ManagedText.h"
 
 void TimedGroup::SetEnabled(bool on)
 {
@@ -21,9 +24,21 @@ void TimedEnableGroups::Awake()
     active = New<System::Collections::Generic::List<TimedGroup>>();
 }
 
+Ref<TimedGroup> TimedEnableGroups::GroupAt(int32_t index)
+{
+    if (groups.Get() != nullptr && index >= 0 && index < groups->get_Length() && (*groups)[index].Get() != nullptr)
+        return (*groups)[index];
+    RederEngine::Debug::LogError(Str(("TimedEnableGroups: no group " + std::to_string(index) + "; nothing changes").c_str()));
+    return nullptr;
+}
+
 void TimedEnableGroups::Activate(int32_t index, float seconds)
 {
-    Ref<TimedGroup> group = (*groups)[index];
+    Ref<TimedGroup> group = GroupAt(index);
+    if (group.Get() == nullptr)
+        return;
+    if (active.Get() == nullptr)
+        active = New<System::Collections::Generic::List<TimedGroup>>();
     const float now = RederEngine::Time::get_time();
     if (now < group->endTime)
     {
@@ -37,13 +52,25 @@ void TimedEnableGroups::Activate(int32_t index, float seconds)
     set_enabled(true);
 }
 
+void TimedEnableGroups::Expire(int32_t index)
+{
+    Ref<TimedGroup> group = GroupAt(index);
+    if (group.Get() != nullptr)
+        group->endTime = 0.0f;
+}
+
 bool TimedEnableGroups::IsActive(int32_t index)
 {
+    // A group the set lacks never runs; asking is no error.
+    if (groups.Get() == nullptr || index < 0 || index >= groups->get_Length() || (*groups)[index].Get() == nullptr)
+        return false;
     return RederEngine::Time::get_time() < (*groups)[index]->endTime;
 }
 
 void TimedEnableGroups::Update()
 {
+    if (active.Get() == nullptr)
+        return;
     const float now = RederEngine::Time::get_time();
     for (int32_t i = 0; i < active->get_Count();)
     {

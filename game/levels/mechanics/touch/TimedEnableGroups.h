@@ -21,10 +21,14 @@ class TimedEnableGroups final : public RederEngine::MonoBehaviour
     void Awake();
     void Activate(int32_t index, float seconds);
     // Switches the group off at the next update.
-    void Expire(int32_t index) { (*groups)[index]->endTime = 0.0f; }
+    void Expire(int32_t index);
     bool IsActive(int32_t index);
     void Update();
 
     Ref<System::Array<TimedGroup>> groups;
     Ref<System::Collections::Generic::List<TimedGroup>> active;
+
+private:
+    // Null, with an error, for a group the set does not have.
+    Ref<TimedGroup> GroupAt(int32_t index);
 };
