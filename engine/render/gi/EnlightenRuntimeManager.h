@@ -101,6 +101,8 @@ private:
     void SyncLightProbes(ProbeSetIndexMap& indexMap);
     // Copies the probe output for the main thread and hands it to the light probes.
     void PublishProbeOutput();
+    // The set last handed over while it still exists, else null.
+    LightProbes* LiveLightProbes() const;
     void ResizeProbeOutput(int32_t count);
     uint8_t* GetSystemOutputLocation(const Hash128& guid, AtlasedSystem& system, int32_t output, const EnlightenSceneMapping& mapping);
     int32_t GetOutputRowPitch(const Hash128& guid, int32_t output, const EnlightenSceneMapping& mapping) const;
@@ -165,6 +167,7 @@ private:
     RederInputLightFalloffTable m_InputLightFalloffTable{};
     bool m_InputLightFalloffTableBuilt = false;
     LightProbes* m_LightProbes = nullptr;
+    InstanceID m_LightProbesID = 0;
     dynamic_array<ProbeSetIndex> m_LightProbeSets{kMemGI};
     // The light probes' view of the probe output copy.
     dynamic_array<SphericalHarmonicsL2> m_RealtimeCoefficients{kMemGI};

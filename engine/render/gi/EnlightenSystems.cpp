@@ -248,10 +248,10 @@ void EnlightenRuntimeManager::SyncLightProbes(ProbeSetIndexMap& indexMap)
 {
     Hash128Set wanted;
     int32_t probeCount = 0;
-    if (m_LightProbes != nullptr)
+    if (LightProbes* probes = LiveLightProbes())
     {
-        indexMap = m_LightProbes->GetProbeSetIndexMap();
-        probeCount = m_LightProbes->GetProbeCount();
+        indexMap = probes->GetProbeSetIndexMap();
+        probeCount = probes->GetProbeCount();
         for (const ProbeSetIndex& record : m_LightProbeSets)
             wanted.Add(record.hash);
     }
@@ -273,23 +273,35 @@ void EnlightenRuntimeManager::SyncLightProbes(ProbeSetIndexMap& indexMap)
 
 void EnlightenRuntimeManager::SetLightProbes(LightProbes* probes, const dynamic_array<ProbeSetIndex>& probeSets)
 {
-    if (m_LightProbes != nullptr && m_LightProbes != probes)
-        m_LightProbes->SetRealtimeCoefficients(nullptr);
+    LightProbes* current = LiveLightProbes();
+    if (current != nullptr && current != probes)
+        current->SetRealtimeCoefficients(nullptr);
     m_LightProbes = probes;
+    m_LightProbesID = probes != nullptr ? probes->GetInstanceID() : 0;
     m_LightProbeSets = probeSets;
+}
+
+LightProbes* EnlightenRuntimeManager::LiveLightProbes() const
+{
+    // The set may have been destroyed since (a scene unload, the engine's shutdown); an
+    // unregistered set (ID 0) belongs to its caller.
+    if (m_LightProbes == nullptr || m_LightProbesID == 0)
+        return m_LightProbes;
+    return FindRegisteredObject(m_LightProbesID) == m_LightProbes ? m_LightProbes : nullptr;
 }
 
 void EnlightenRuntimeManager::PublishProbeOutput()
 {
     m_ProbeOutputCopy = m_ProbeOutput;
-    if (m_LightProbes == nullptr)
+    LightProbes* probes = LiveLightProbes();
+    if (probes == nullptr)
         return;
     static_assert(sizeof(SphericalHarmonicsL2) == kProbeFloats * sizeof(float), "a probe's output is one SH record");
     m_RealtimeCoefficients.resize_uninitialized(m_ProbeOutputCopy.size() / kProbeFloats);
     for (size_t i = 0; i < m_RealtimeCoefficients.size(); ++i)
         std::copy_n(m_ProbeOutputCopy.data() + i * kProbeFloats, kProbeFloats, m_RealtimeCoefficients[i].sh);
     // Ignored by probes of another count: their sets changed and the next sync resizes the output.
-    m_LightProbes->SetRealtimeCoefficients(&m_RealtimeCoefficients);
+    probes->SetRealtimeCoefficients(&m_RealtimeCoefficients);
 }
 
 void EnlightenRuntimeManager::ResizeProbeOutput(int32_t count)
