@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 #include "engine/analytics/CloudJobWorker.h"
 #include "engine/analytics/DataDispatcher.h"
@@ -82,6 +84,19 @@ protected:
     {
         ASSERT_TRUE(m_Server.WaitForRequests(count, kDispatchWait));
         ASSERT_TRUE(m_Dispatcher.WaitForDispatchState(settledState, settledState, kDispatchWait));
+    }
+
+    // The server may see a retry before the dispatcher leaves the wait that sent it, so a wait
+    // counts only once its new back-off is set.
+    void WaitForRetryWait(size_t count)
+    {
+        ASSERT_TRUE(m_Server.WaitForRequests(count, kDispatchWait));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kDispatchWait);
+        while (m_Dispatcher.GetDispatchState() != DataDispatcher::kWaiting || m_Dispatcher.GetBackoffSeconds() == 0)
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+            std::this_thread::yield();
+        }
     }
 
     std::string m_Archive;
@@ -162,7 +177,7 @@ TEST_F(DataDispatcherLoopback, ServerErrorsRetryOnTheConfiguredDelays)
     const uint32_t expected[] = {1, 2, 30, 30};
     for (size_t attempt = 0; attempt < 4; ++attempt)
     {
-        WaitForRequest(1 + attempt, DataDispatcher::kWaiting);
+        WaitForRetryWait(1 + attempt);
         EXPECT_EQ(m_Dispatcher.GetBackoffSeconds(), expected[attempt]) << attempt;
         EXPECT_EQ(*m_Server.GetRequests().back().FindHeader("data_retry_count"), std::to_string(attempt + 1));
         m_Clock.AdvanceSeconds(expected[attempt]);
