@@ -5,6 +5,7 @@
 #include "game/network/InputStreamSender.h"
 #include "game/network/NetDispatcher.h"
 #include "game/network/NetRecords.h"
+#include "game/network/RecordService.h"
 #include "game/network/RemoteInputReceiver.h"
 
 void RegisterNetworkClasses(ManagedAssemblyBuilder& assembly)
@@ -21,4 +22,5 @@ void RegisterNetworkClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(InputStreamReceiver);
     REDER_ASSEMBLY_CLASS(InputStreamSender);
     REDER_ASSEMBLY_CLASS(RemoteInputReceiver);
+    REDER_ASSEMBLY_CLASS(NetRecordService);
 }

@@ -24,6 +24,7 @@
 #include "game/levels/elements/market/RemoteSwitchStore.h"
 #include "game/input/OrientedTouchControl.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
+#include "game/network/RecordService.h"
 #include "game/platform/SocialService.h"
 
 namespace
@@ -417,6 +418,19 @@ Ref<EventRecorder> GameDirector::get_NetworkSession()
     return statics.NetworkSession;
 }
 
+Ref<RecordService> GameDirector::get_RecordService()
+{
+    Statics& statics = StaticsOf<GameDirector>();
+    if (statics.Records)
+        return statics.Records;
+    Ref<EventRecorder> session = get_NetworkSession();
+    Ref<NetClient> client = session ? session->get_Sink() : nullptr;
+    if (!client)
+        return nullptr;
+    statics.Records = NetRecordService::Create(client);
+    return statics.Records;
+}
+
 void GameDirector::ConfigureDemo(const Ref<LevelAddress>& address, const Ref<ModeSettings>& settings)
 {
     if (!settings)
@@ -473,6 +487,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_STATICS();
     REDER_STATIC_FIELD(Instance);
     REDER_STATIC_FIELD(NetworkSession);
+    REDER_STATIC_FIELD(Records);
     REDER_FIELD_ACCESS(isTransitioning, kFieldPrivate);
     REDER_FIELD_ACCESS(transition, kFieldPrivate);
     REDER_FIELD_ACCESS(auxiliaryComponent, kFieldPrivate);
@@ -507,6 +522,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_METHOD(PrepareProfileLevels);
     REDER_METHOD(get_NetworkSession);
     REDER_METHOD(GetNetworkReply);
+    REDER_METHOD(get_RecordService);
     REDER_METHOD(ConfigureDemo);
     REDER_METHOD(GetModeFlag);
     REDER_METHOD(IsCompleteAllLevels);

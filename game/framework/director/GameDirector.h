@@ -33,6 +33,7 @@ class TransitionRequest final : public System::Object
 
 class GameFlow;
 class MapMenu;
+class RecordService;
 
 // A plain two-field request with a cleared flag.
 class DirectorRequest final : public System::Object
@@ -78,6 +79,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     {
         Ref<GameDirector> Instance;
         Ref<EventRecorder> NetworkSession;
+        Ref<RecordService> Records;
     };
 
     void ctor();
@@ -89,6 +91,9 @@ class GameDirector final : public RederEngine::MonoBehaviour
     void PrepareProfileLevels();
     static Ref<EventRecorder> get_NetworkSession();
     static Ref<NetClient> GetNetworkReply() { return get_NetworkSession()->get_Sink(); }
+    // The record service of the network session's client, made on first use; none while the
+    // configuration keeps the network off or the session has no client.
+    static Ref<RecordService> get_RecordService();
     static void ConfigureDemo(const Ref<LevelAddress>& address, const Ref<ModeSettings>& settings);
     static bool GetModeFlag() { return get_Instance()->modeSettings->modeFlag; }
     static bool IsCompleteAllLevels() { return GameConfig::get_Instance()->completeAllLevels; }

@@ -12,9 +12,10 @@
 #include "game/levels/map/MapSession.h"
 #include "game/levels/map/MapDialog.h"
 #include "game/levels/map/MapNavigator.h"
-#include "game/levels/map/MapStandIns.h"
 #include "game/levels/map/MapTouchSurface.h"
 #include "game/levels/map/MapWalker.h"
+#include "game/levels/map/MenuPanel.h"
+#include "game/levels/map/SlidingPanel.h"
 #include "game/levels/map/WorldMapCanvas.h"
 #include "game/levels/map/RecordBrowserWindow.h"
 #include "game/levels/map/TitleScreen.h"
@@ -29,8 +30,8 @@ void RegisterMapClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(MapPageHighlighter);
     REDER_ASSEMBLY_CLASS(MapWalker);
     REDER_ASSEMBLY_CLASS(WorldMapCanvas);
-    REDER_ASSEMBLY_CLASS(MapMenuPanel);
-    REDER_ASSEMBLY_CLASS(MapSlidePanel);
+    REDER_ASSEMBLY_CLASS(MenuPanel);
+    REDER_ASSEMBLY_CLASS(SlidingPanel);
     REDER_ASSEMBLY_CLASS(MapNavigator);
     REDER_ASSEMBLY_CLASS(MapDialog);
     REDER_ASSEMBLY_CLASS(MapPopup);

@@ -15,7 +15,6 @@
 #include "game/levels/map/MapPages.h"
 #include "game/levels/map/MapDialog.h"
 #include "game/levels/map/MapNavigator.h"
-#include "game/levels/map/MapStandIns.h"
 #include "game/levels/map/MapWalker.h"
 #include "game/levels/map/WorldMapCanvas.h"
 #include "game/ui/Hud.h"

@@ -13,6 +13,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/context/GameConfig.h"
+#include "game/framework/director/GameDirector.h"
 
 using RederEngine::GUILayoutControls;
 using RederEngine::Vector2;
@@ -190,6 +191,8 @@ void RecordBrowserWindow::SetVisible(bool show)
     if (visible == 1)
         return;
     visible = 1;
+    if (!service)
+        service = GameDirector::get_RecordService();
     if (mode == 0)
         RefreshList();
 }
@@ -261,43 +264,6 @@ void RecordBrowserWindow::OnEntryData(const Ref<RecordEntryData>& data)
     player = entryPlayerFactory->Invoke(data);
     mode = 1;
 }
-
-REDER_CLASS_BEGIN(RecordSummary, "", "RecordSummary")
-    REDER_FIELD(name);
-    REDER_FIELD(detail);
-    REDER_FIELD(tag);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(RecordEntry, "", "RecordEntry")
-    REDER_FIELD(id);
-    REDER_FIELD(stamp);
-    REDER_FIELD(number);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(RecordDetailItem, "", "RecordDetailItem")
-    REDER_FIELD(text);
-    REDER_FIELD(value);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(RecordDetails, "", "RecordDetails")
-    REDER_FIELD(number);
-    REDER_FIELD(items);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(RecordEntryData, "", "RecordEntryData")
-    REDER_FIELD(id);
-    REDER_FIELD(payload);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(EntryPlayer, "", "EntryPlayer")
-    REDER_FIELD(length);
-    REDER_FIELD(position);
-    REDER_FIELD(counter);
-    REDER_METHOD(Seek);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(RecordService, "", "RecordService")
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(RecordBrowserWindow, "", "RecordBrowserWindow")
     REDER_FIELD(visible);

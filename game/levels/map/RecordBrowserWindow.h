@@ -4,71 +4,8 @@
 // every answer of the service is bounded before it is kept.
 #pragma once
 #include "api/core/math/Vector2.h"
-#include "engine/scripting/runtime/ManagedArray.h"
-#include "engine/scripting/runtime/ManagedGenericDelegates.h"
-#include "engine/scripting/runtime/ManagedList.h"
-#include "api/core/MonoBehaviour.h"
 #include "game/levels/elements/map/ScreenBehaviour.h"
-
-class RecordSummary final : public System::Object
-{
-    REDER_CLASS(RecordSummary, System::Object);
-    Ref<System::String> name;
-    Ref<System::String> detail;
-    int32_t tag;
-};
-
-class RecordEntry final : public System::Object
-{
-    REDER_CLASS(RecordEntry, System::Object);
-    Ref<System::String> id;
-    Ref<System::String> stamp;
-    int32_t number;
-};
-
-class RecordDetailItem final : public System::Object
-{
-    REDER_CLASS(RecordDetailItem, System::Object);
-    Ref<System::String> text;
-    RederEngine::Vector2 value;
-};
-
-class RecordDetails final : public System::Object
-{
-    REDER_CLASS(RecordDetails, System::Object);
-    int32_t number;
-    Ref<System::Collections::Generic::List<RecordDetailItem>> items;
-};
-
-class RecordEntryData final : public System::Object
-{
-    REDER_CLASS(RecordEntryData, System::Object);
-    Ref<System::String> id;
-    Ref<System::Array<uint8_t>> payload;
-};
-
-// The record service's entry player: a loaded entry's length and position, and a counter.
-class EntryPlayer : public System::Object
-{
-    REDER_CLASS(EntryPlayer, System::Object);
-    virtual void Seek(float seconds) { position = seconds; }
-    float length;
-    float position;
-    int32_t counter;
-};
-
-// The network record service's requests; every answer arrives through its callback. Stands in
-// until the director's network client offers the service.
-class RecordService : public System::Object
-{
-    REDER_CLASS(RecordService, System::Object);
-    using Summaries = System::Collections::Generic::List<RecordSummary>;
-    using Entries = System::Collections::Generic::List<RecordEntry>;
-    virtual void RequestList(Ref<System::ActionOf<Summaries>> answer) = 0;
-    virtual void RequestEntries(Ref<RecordSummary> record, Ref<System::ActionOf<Entries>> answer) = 0;
-    virtual void RequestDetails(Ref<RecordSummary> record, Ref<System::ActionOf<RecordDetails>> answer) = 0;
-    virtual void RequestEntryData(Ref<System::String> id, Ref<System::ActionOf<RecordEntryData>> answer) = 0;
-};
+#include "game/network/RecordService.h"
 
 struct ScaledGui
 {
@@ -114,7 +51,7 @@ class RecordBrowserWindow final : public ScreenBehaviour
     int32_t selectedRecord;
     Ref<RecordDetails> details;
     Ref<System::FuncOf<RecordEntryData, EntryPlayer>> entryPlayerFactory;
-    // The director's record service when it has one.
+    // The director's record service, taken when the window first shows; none without one.
     Ref<RecordService> service;
 
 private:

@@ -14,9 +14,11 @@
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/map/MapPager.h"
 #include "game/levels/map/MapSession.h"
-#include "game/levels/map/MapStandIns.h"
+#include "game/levels/map/MenuPanel.h"
+#include "game/levels/map/SlidingPanel.h"
 #include "game/platform/SocialService.h"
 #include "game/plugins/NativeFileHelper.h"
+#include "game/ui/settings/SettingsMenu.h"
 #include "packages/ui-toolkit/core/Text.h"
 
 using RederEngine::Object;
@@ -37,7 +39,7 @@ void WorldMapCanvas::CloseOverlays()
 {
     if (Object::OperatorBool(slidePanel))
         slidePanel->Close();
-    MapModalOverlay::SetShown(false);
+    SettingsMenu::Show(false);
 }
 
 void WorldMapCanvas::OnBack()
@@ -113,13 +115,13 @@ void WorldMapCanvas::OnOpenMenu()
 void WorldMapCanvas::OnCloseMenu()
 {
     // Not while it opens or closes.
-    if (Object::OperatorBool(menuPanel) && menuPanel->state == MapMenuPanel::kOpen)
+    if (Object::OperatorBool(menuPanel) && menuPanel->get_IsOpen())
         menuPanel->Close(true);
 }
 
 void WorldMapCanvas::OnSettings(bool shown)
 {
-    MapModalOverlay::SetShown(shown);
+    SettingsMenu::Show(shown);
 }
 
 void WorldMapCanvas::OnLeaderboard()

@@ -15,10 +15,10 @@ namespace UI
 class Text;
 }
 } // namespace RederEngine
-class MapMenuPanel;
 class MapPager;
 class MapSession;
-class MapSlidePanel;
+class MenuPanel;
+class SlidingPanel;
 
 class WorldMapCanvas final : public RederEngine::MonoBehaviour
 {
@@ -50,8 +50,8 @@ class WorldMapCanvas final : public RederEngine::MonoBehaviour
     Ref<RederEngine::CanvasGroup> canvasGroup;
     Ref<System::Array<RederEngine::UI::Text>> levelLabels;
     int32_t shownLevel;
-    Ref<MapMenuPanel> menuPanel;
-    Ref<MapSlidePanel> slidePanel;
+    Ref<MenuPanel> menuPanel;
+    Ref<SlidingPanel> slidePanel;
     Ref<MapSession> owner;
     Ref<RederEngine::GameObject> signInHint;
     float maxLabelScale;

@@ -15,6 +15,7 @@
 #include "game/framework/stores/SharedOptions.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/levels/elements/map/tests/MenuTestWorld.h"
+#include "game/levels/map/WorldMapCanvas.h"
 #include "game/tests/SceneDouble.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/settings/ScrollPage.h"
@@ -163,6 +164,15 @@ TEST_F(SettingsMenuTest, TheUiManagersButtonShowsTheMenuAndHidingTheManagerHides
     manager->OpenModalOverlay();
     EXPECT_EQ(menu->get_State(), SettingsMenu::kShown);
     manager->SetShown(false);
+    EXPECT_EQ(menu->get_State(), SettingsMenu::kHiding);
+}
+
+TEST_F(SettingsMenuTest, TheMapCanvasSettingsButtonShowsTheMenuAndClosingItsOverlaysHidesIt)
+{
+    Ref<WorldMapCanvas> canvas = New<RE::GameObject>(Str("MapCanvas"))->AddComponent<WorldMapCanvas>();
+    canvas->OnSettings(true);
+    EXPECT_EQ(menu->get_State(), SettingsMenu::kShown);
+    canvas->CloseOverlays();
     EXPECT_EQ(menu->get_State(), SettingsMenu::kHiding);
 }
 
