@@ -1,5 +1,6 @@
 #include "game/assets/AssetRegistry.h"
 
+#include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Material.h"
 #include "api/core/Resources.h"
@@ -7,8 +8,10 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/audio/SoundBankSet.h"
 #include "game/characters/TeleportHelper.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/levels/MushroomPiece.h"
 
 namespace
 {
@@ -74,6 +77,7 @@ void EntryTable::SetEntry(Ref<System::String> name, Ref<System::Object> entry)
 void AssetRegistry::Statics::cctor(Statics& statics)
 {
     statics.slots = System::Array<RederEngine::Object>::New(kSlotCount);
+    statics.named = New<System::Collections::Generic::Dictionary<System::String, RederEngine::Object>>();
 }
 
 const char* AssetRegistry::SlotName(int32_t slot)
@@ -119,6 +123,30 @@ Ref<RederEngine::Object> AssetRegistry::Spawn(int32_t slot)
     return RederEngine::Object::Instantiate(Get(slot));
 }
 
+Ref<RederEngine::Object> AssetRegistry::GetNamed(Ref<System::String> name, Ref<System::Type> type)
+{
+    if (name.Get() == nullptr)
+        ThrowNew<System::ArgumentNullException>(Str("name"));
+    Ref<System::Collections::Generic::Dictionary<System::String, RederEngine::Object>> named = StaticsOf<AssetRegistry>().named;
+    Ref<RederEngine::Object> kept;
+    if (named->TryGetValue(name, kept) && RederEngine::Object::OperatorBool(kept))
+        return kept;
+    kept = RederEngine::Resources::Load(name, type);
+    named->set_Item(name, kept);
+    return kept;
+}
+
+Ref<RederEngine::Object> AssetRegistry::SpawnNamed(Ref<System::String> name, Ref<System::Type> type)
+{
+    Ref<RederEngine::Object> asset = GetNamed(name, type);
+    if (!RederEngine::Object::OperatorBool(asset))
+    {
+        RederEngine::Debug::LogError(System::String::Concat(Str("AssetRegistry: no asset named "), name));
+        return nullptr;
+    }
+    return RederEngine::Object::Instantiate(asset);
+}
+
 Ref<EntryTable> AssetRegistry::get_EntryTable()
 {
     return GetAs<EntryTable>(kEntryTableSlot);
@@ -129,11 +157,27 @@ Ref<TeleportHelper> AssetRegistry::get_HelperPrefab()
     return GetAs<TeleportHelper>(kHelperSlot);
 }
 
+Ref<MushroomPiece> AssetRegistry::get_MushroomPiece()
+{
+    return GetNamedAs<MushroomPiece>(kMushroomPieceName);
+}
+
+Ref<RederEngine::GameObject> AssetRegistry::SpawnHand()
+{
+    return SpawnNamedAs<RederEngine::GameObject>(kHandName);
+}
+
+Ref<SoundBankSet> AssetRegistry::get_BankLoader()
+{
+    return GetNamedAs<SoundBankSet>(kBankLoaderName);
+}
+
 void AssetRegistry::ClearCache()
 {
     Ref<System::Array<RederEngine::Object>> slots = StaticsOf<AssetRegistry>().slots;
     for (int32_t i = 0; i < kSlotCount; ++i)
         (*slots)[i] = nullptr;
+    StaticsOf<AssetRegistry>().named->Clear();
 }
 
 REDER_CLASS_BEGIN(EntryTable, "", "EntryTable")
@@ -145,10 +189,16 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(AssetRegistry, "", "AssetRegistry")
     REDER_STATICS();
     REDER_STATIC_FIELD(slots);
+    REDER_STATIC_FIELD(named);
     REDER_METHOD(SlotType);
     REDER_METHOD(Get);
     REDER_METHOD(Spawn);
+    REDER_METHOD(GetNamed);
+    REDER_METHOD(SpawnNamed);
     REDER_METHOD(get_EntryTable);
     REDER_METHOD(get_HelperPrefab);
+    REDER_METHOD(get_MushroomPiece);
+    REDER_METHOD(SpawnHand);
+    REDER_METHOD(get_BankLoader);
     REDER_METHOD(ClearCache);
 REDER_CLASS_END()

@@ -1,11 +1,15 @@
 // AssetRegistry: the one class that knows the fixed names of the prefabs, materials and data assets
 // game code makes at run time. Each of its 49 slots loads its asset on first use and keeps it; Get
 // hands out the kept asset (loading it again once it was destroyed), Spawn a new clone of it.
+// Assets the slot table leaves out are entries by name beside the slots, kept the same way.
 // EntryTable is the registry's table of named entries (slot 47).
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedDictionary.h"
+#include "engine/scripting/runtime/ManagedText.h"
 
+class MushroomPiece;
+class SoundBankSet;
 class TeleportHelper;
 
 class EntryTable final : public RederEngine::ScriptableObject
@@ -33,9 +37,17 @@ class AssetRegistry final : public System::Object
     static constexpr const char* kMaterialGroup = "Materials";
     static constexpr const char* kDataGroup = "Data";
 
+    // The entries by name; each name stands for one asset type.
+    static constexpr const char* kMushroomPieceName = "MushroomPiece";
+    static constexpr const char* kHandName = "TutorialHand";
+    static constexpr const char* kPhysicsPickupName = "PhysicsPickup";
+    static constexpr const char* kHeartName = "Heart";
+    static constexpr const char* kBankLoaderName = "SoundBanks";
+
     struct Statics
     {
         Ref<System::Array<RederEngine::Object>> slots;
+        Ref<System::Collections::Generic::Dictionary<System::String, RederEngine::Object>> named;
         static void cctor(Statics& statics);
     };
 
@@ -59,8 +71,27 @@ class AssetRegistry final : public System::Object
         return Cast<T>(Spawn(slot));
     }
 
+    // The entry by name, kept as a slot keeps its asset: none when nothing of the type is stored
+    // under the name (looked for again on the next call).
+    static Ref<RederEngine::Object> GetNamed(Ref<System::String> name, Ref<System::Type> type);
+    // A new clone of GetNamed's asset; none, with a logged error, when the name does not resolve.
+    static Ref<RederEngine::Object> SpawnNamed(Ref<System::String> name, Ref<System::Type> type);
+    template<class T>
+    static Ref<T> GetNamedAs(const char* name)
+    {
+        return As<T>(GetNamed(Str(name), RederEngine::TypeOfClass<T>()));
+    }
+    template<class T>
+    static Ref<T> SpawnNamedAs(const char* name)
+    {
+        return As<T>(SpawnNamed(Str(name), RederEngine::TypeOfClass<T>()));
+    }
+
     static Ref<EntryTable> get_EntryTable();
     static Ref<TeleportHelper> get_HelperPrefab();
-    // Every slot becomes none, so each asset loads again on next use.
+    static Ref<MushroomPiece> get_MushroomPiece();
+    static Ref<RederEngine::GameObject> SpawnHand();
+    static Ref<SoundBankSet> get_BankLoader();
+    // Every slot and every entry by name becomes none, so each asset loads again on next use.
     static void ClearCache();
 };

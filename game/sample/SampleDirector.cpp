@@ -8,7 +8,6 @@
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/levels/ScreenTransition.h"
-#include "game/levels/mechanics/touch/MushroomGrowTarget.h"
 #include "game/ui/ProgressStore.h"
 
 Ref<GameDirector> SampleDirector::Make(const Ref<System::String>& storeName, const Ref<ProgressStore>& records)
@@ -34,14 +33,11 @@ void SampleDirector::Awake()
 {
     Ref<GameDirector> director = Make(Str(kStoreName), ProgressStore::Open(Str(kStoreName), false, true, nullptr));
     director->set_CurrentLevel(runtime);
-    if (piecePrefab)
-        StaticsOf<MushroomGrowTarget>().piecePrefab = piecePrefab;
     director->SetModeComponentEnabled(true);
 }
 
 REDER_CLASS_BEGIN(SampleDirector, "", "SampleDirector")
     REDER_FIELD(runtime);
-    REDER_FIELD(piecePrefab);
     REDER_METHOD(Make);
     REDER_METHOD(Awake);
 REDER_CLASS_END()

@@ -2,14 +2,13 @@
 // or level list for the director's own start-up. It makes the director with a default
 // configuration (control scheme 0) and its game speed, the level flow, the level records and
 // hero settings under one store name, its screen transition and the mode component of the
-// scheme, and makes it the game's director. In a scene, it does that when it wakes, hands the director the scene's level
-// and the grow target's piece, and switches the mode component on for the level's play.
+// scheme, and makes it the game's director. In a scene, it does that when it wakes, hands the
+// director the scene's level and switches the mode component on for the level's play.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 
 class GameDirector;
 class LevelRuntime;
-class MushroomPiece;
 class ProgressStore;
 
 class SampleDirector final : public RederEngine::MonoBehaviour
@@ -21,5 +20,4 @@ class SampleDirector final : public RederEngine::MonoBehaviour
     void Awake();
 
     Ref<LevelRuntime> runtime;
-    Ref<MushroomPiece> piecePrefab;
 };

@@ -8,6 +8,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/characters/AnimStatePlayer.h"
 #include "game/characters/Character.h"
 #include "game/characters/Hero.h"
@@ -101,12 +102,13 @@ void PickupSpawner::ctor()
     spawnOnAttach = true;
 }
 
-void PickupSpawner::SetPrefab(int32_t pickupKind, Ref<GameObject> prefab)
+Ref<GameObject> PickupSpawner::Prefab(int32_t pickupKind)
 {
-    Statics& statics = StaticsOf<PickupSpawner>();
-    if (statics.prefabs.Get() == nullptr)
-        statics.prefabs = System::Array<GameObject>::New(kKinds);
-    (*statics.prefabs)[pickupKind] = prefab;
+    if (pickupKind == kPhysicsPickup)
+        return AssetRegistry::GetNamedAs<GameObject>(AssetRegistry::kPhysicsPickupName);
+    if (pickupKind == kHeart)
+        return AssetRegistry::GetNamedAs<GameObject>(AssetRegistry::kHeartName);
+    return nullptr;
 }
 
 void PickupSpawner::Attach(Ref<LevelRuntime> level)
@@ -158,7 +160,7 @@ Ref<Transform> PickupSpawner::CreatePreview(Ref<Transform> parent)
 {
     if (!CanSpawn(kHeart))
         return nullptr;
-    Ref<GameObject> heart = Cast<GameObject>(RederEngine::Object::Instantiate((*StaticsOf<PickupSpawner>().prefabs)[kHeart], parent, false));
+    Ref<GameObject> heart = Cast<GameObject>(RederEngine::Object::Instantiate(Prefab(kHeart), parent, false));
     PlaceAt(heart->get_transform());
     return heart->get_transform();
 }
@@ -186,8 +188,7 @@ Ref<Transform> PickupSpawner::SpawnLimited(int32_t pickupKind, Ref<Transform> pa
 
 bool PickupSpawner::CanSpawn(int32_t pickupKind)
 {
-    Ref<System::Array<GameObject>> prefabs = StaticsOf<PickupSpawner>().prefabs;
-    if (pickupKind >= 0 && pickupKind < kKinds && prefabs.Get() != nullptr && RederEngine::Object::OperatorBool((*prefabs)[pickupKind]))
+    if (RederEngine::Object::OperatorBool(Prefab(pickupKind)))
         return true;
     RederEngine::Debug::LogError(Str(("PickupSpawner: no pickup prefab of kind " + std::to_string(pickupKind)).c_str()));
     return false;
@@ -195,7 +196,7 @@ bool PickupSpawner::CanSpawn(int32_t pickupKind)
 
 Ref<GameObject> PickupSpawner::Place(int32_t pickupKind, Ref<Transform> parent, bool trigger, Vector3 at)
 {
-    Ref<GameObject> pickup = Cast<GameObject>(RederEngine::Object::Instantiate((*StaticsOf<PickupSpawner>().prefabs)[pickupKind], parent, false));
+    Ref<GameObject> pickup = Cast<GameObject>(RederEngine::Object::Instantiate(Prefab(pickupKind), parent, false));
     pickup->get_transform()->set_localPosition(at);
     pickup->set_layer(kPickupLayer);
     Ref<SpawnedPickup> marker = pickup->GetComponent<SpawnedPickup>();
@@ -317,8 +318,6 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PickupSpawner, "", "PickupSpawner")
     REDER_CONSTRUCTOR(void());
-    REDER_STATICS();
-    REDER_STATIC_FIELD(prefabs);
     REDER_FIELD_ACCESS(spawned, kFieldPrivate);
     REDER_FIELD_ACCESS(runtime, kFieldPrivate);
     REDER_FIELD(asTrigger);
@@ -326,7 +325,7 @@ REDER_CLASS_BEGIN(PickupSpawner, "", "PickupSpawner")
     REDER_FIELD_ACCESS(body, kFieldPrivate);
     REDER_FIELD(extra);
     REDER_FIELD(kind);
-    REDER_METHOD(SetPrefab);
+    REDER_METHOD(Prefab);
     REDER_METHOD(StartInLevel);
     REDER_METHOD(Attach);
     REDER_METHOD(Spawn);

@@ -95,14 +95,10 @@ class PickupSpawner final : public PointElement
     static constexpr int32_t kBreakState = 2;
     static constexpr int32_t kRefuseState = 3;
     static constexpr float kPickupMass = 0.05f;
-    struct Statics
-    {
-        // The physics pickup's and the heart's prefabs, until the asset registry names their slots.
-        Ref<System::Array<RederEngine::GameObject>> prefabs;
-    };
 
     void ctor();
-    static void SetPrefab(int32_t kind, Ref<RederEngine::GameObject> prefab);
+    // The asset registry's prefab of the kind; none for an unknown kind.
+    static Ref<RederEngine::GameObject> Prefab(int32_t kind);
     void StartInLevel(Ref<LevelRuntime> level) override { Attach(level); }
     void Attach(Ref<LevelRuntime> level);
     // Without the rate limit, at the element's point under the level.

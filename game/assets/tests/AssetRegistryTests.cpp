@@ -1,5 +1,6 @@
-// The asset registry: a slot keeps its asset, loads it again once it was destroyed or the cache
-// was cleared, looks again for one that is missing, and spawns a new clone on every call.
+// The asset registry: a slot or an entry by name keeps its asset, loads it again once it was
+// destroyed or the cache was cleared, looks again for one that is missing, and spawns a new clone
+// on every call.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include "api/core/GameObject.h"
@@ -7,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
 #include "game/assets/AssetRegistry.h"
+#include "game/levels/MushroomPiece.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -63,5 +65,47 @@ TEST(AssetRegistryTest, SpawnMakesANewCloneEachCall)
     GameTests::SetResource("Hero", nullptr);
     AssetRegistry::ClearCache();
     EXPECT_THROW(AssetRegistry::Spawn(kHeroSlot), ThrownException);
+}
+TEST(AssetRegistryTest, EntriesByNameKeepTheirAssetOfTheTypeUntilDestroyedOrCleared)
+{
+    GameTests::ResetScene();
+    AssetRegistry::ClearCache();
+    StandInCalls::Take();
+    Ref<RederEngine::GameObject> prefab = New<RederEngine::GameObject>(Str("piece"));
+    Ref<MushroomPiece> piece = prefab->AddComponent<MushroomPiece>();
+    GameTests::SetResource(AssetRegistry::kMushroomPieceName, prefab);
+    EXPECT_EQ(AssetRegistry::get_MushroomPiece().Get(), piece.Get()) << "the stored prefab answers with its component";
+    EXPECT_EQ(AssetRegistry::get_MushroomPiece().Get(), piece.Get());
+    EXPECT_EQ(LoadsOf(AssetRegistry::kMushroomPieceName), 1);
+    EXPECT_EQ(AssetRegistry::GetNamedAs<RederEngine::GameObject>(AssetRegistry::kHandName).Get(), nullptr);
+    EXPECT_EQ(AssetRegistry::GetNamedAs<RederEngine::GameObject>(AssetRegistry::kHandName).Get(), nullptr);
+    EXPECT_EQ(LoadsOf(AssetRegistry::kHandName), 2) << "a missing entry is looked for on every call";
+
+    AssetRegistry::ClearCache();
+    AssetRegistry::get_MushroomPiece();
+    EXPECT_EQ(LoadsOf(AssetRegistry::kMushroomPieceName), 1) << "cleared with the slots";
+    RederEngine::Object::DestroyImmediate(prefab);
+    Ref<RederEngine::GameObject> again = New<RederEngine::GameObject>(Str("piece again"));
+    Ref<MushroomPiece> second = again->AddComponent<MushroomPiece>();
+    GameTests::SetResource(AssetRegistry::kMushroomPieceName, again);
+    EXPECT_EQ(AssetRegistry::get_MushroomPiece().Get(), second.Get()) << "a destroyed asset is loaded again";
+    EXPECT_THROW(AssetRegistry::GetNamed(nullptr, RederEngine::TypeOfClass<RederEngine::GameObject>()), ThrownException);
+}
+
+TEST(AssetRegistryTest, SpawningByNameMakesANewCloneEachCallAndNoneForAMissingName)
+{
+    GameTests::ResetScene();
+    AssetRegistry::ClearCache();
+    Ref<RederEngine::GameObject> hand = New<RederEngine::GameObject>(Str("hand"));
+    GameTests::SetResource(AssetRegistry::kHandName, hand);
+    Ref<RederEngine::GameObject> first = AssetRegistry::SpawnHand();
+    Ref<RederEngine::GameObject> second = AssetRegistry::SpawnHand();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.Get(), hand.Get());
+    EXPECT_NE(first.Get(), second.Get());
+    EXPECT_EQ(AssetRegistry::GetNamedAs<RederEngine::GameObject>(AssetRegistry::kHandName).Get(), hand.Get());
+    GameTests::SetResource(AssetRegistry::kHandName, nullptr);
+    AssetRegistry::ClearCache();
+    EXPECT_EQ(AssetRegistry::SpawnHand().Get(), nullptr);
 }
 } // namespace

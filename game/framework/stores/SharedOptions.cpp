@@ -54,4 +54,5 @@ REDER_CLASS_BEGIN(SharedOptions, "", "SharedOptions")
     REDER_METHOD(get_TypeName);
     REDER_METHOD(ToBson);
     REDER_METHOD(ReadBson);
+    REDER_METHOD(get_ShowSubtitles);
 REDER_CLASS_END()

@@ -22,6 +22,8 @@ class SharedOptions final : public OptionRecord
     Ref<BsonObject> ToBson() override;
     // The switches keep their values when missing; a missing number reads 0.
     void ReadBson(const Ref<BsonObject>& document) override;
+    // flagA is the player's subtitle choice, on until turned off.
+    bool get_ShowSubtitles() { return flagA; }
 
     Ref<System::Collections::Generic::HashSet<int32_t>> ids;
     bool flagB;

@@ -8,6 +8,7 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/characters/AnimStatePlayer.h"
 #include "game/characters/Hero.h"
 #include "game/characters/HeroAbilities.h"
@@ -26,10 +27,9 @@ void GestureTutorial::StartInLevel(Ref<LevelRuntime> runtime)
     level = runtime;
     state = kIdle;
     legs = New<System::Collections::Generic::List<HandLeg>>();
-    Ref<RederEngine::GameObject> prefab = StaticsOf<GestureTutorial>().handPrefab;
-    if (Object::OperatorBool(prefab))
+    hand = AssetRegistry::SpawnHand();
+    if (Object::OperatorBool(hand))
     {
-        hand = Cast<RederEngine::GameObject>(Object::Instantiate(prefab));
         hand->get_transform()->SetParent(runtime->get_Root(), true);
         handPlayer = hand->GetComponent<AnimStatePlayer>();
         if (Object::OperatorBool(handPlayer))
@@ -342,7 +342,6 @@ REDER_CLASS_BEGIN(GestureTutorial, "", "GestureTutorial")
     REDER_ATTRIBUTE(ElementMenuAttribute);
     REDER_STATICS();
     REDER_STATIC_FIELD(current);
-    REDER_STATIC_FIELD(handPrefab);
     REDER_FIELD(kind);
     REDER_FIELD(swipeOffset);
     REDER_FIELD(holdOffset);

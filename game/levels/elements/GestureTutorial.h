@@ -35,11 +35,10 @@ class GestureTutorial final : public PointElement, public GestureListener
     static constexpr float kHoldSeconds = 0.7f;
     static constexpr float kMoveSeconds = 0.5f;
 
-    // Who is being taught now, and the hand prefab.
+    // Who is being taught now.
     struct Statics
     {
         Ref<GestureTutorial> current;
-        Ref<RederEngine::GameObject> handPrefab;
     };
 
     void StartInLevel(Ref<LevelRuntime> runtime) override;

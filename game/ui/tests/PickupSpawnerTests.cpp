@@ -3,6 +3,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
+#include "game/assets/tests/RegistryEntry.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/Character.h"
 #include "game/characters/tests/CharacterWorld.h"
@@ -43,7 +44,8 @@ protected:
         heart->AddComponent<RederEngine::BoxCollider2D>();
         heart->AddComponent<RederEngine::Rigidbody2D>();
         heart->AddComponent<RecordingPlayer>();
-        PickupSpawner::SetPrefab(PickupSpawner::kHeart, heart);
+        AssetRegistry::ClearCache();
+        GameTests::KeepRegistryEntry(AssetRegistry::kHeartName, heart);
         walker = MakeWalker("walker", 0.0f, 0.0f);
         walker.character->get_gameObject()->set_layer(PickupSpawner::kCharacterLayer);
         Tick(1.0f);
@@ -51,7 +53,7 @@ protected:
     void TearDown() override
     {
         StaticsOf<PickupSpawnCache>() = {};
-        StaticsOf<PickupSpawner>() = {};
+        AssetRegistry::ClearCache();
         CharacterWorldTest::TearDown();
     }
     Ref<RederEngine::Transform> LimitedHeart()
@@ -197,7 +199,7 @@ TEST_F(PickupSpawnerTest, ThePreviewIsAHeartAtTheElementsPoint)
     EXPECT_NEAR(at.x, 4.0f, 1e-5f);
     EXPECT_NEAR(at.y, 2.0f, 1e-5f);
 
-    StaticsOf<PickupSpawner>() = {};
+    AssetRegistry::ClearCache();
     EXPECT_FALSE(Alive(spawner->CreatePreview(parent))) << "no heart prefab: nothing, and the error is logged";
 }
 class PhysicsPickupTest : public HeroWorldTest
@@ -210,7 +212,8 @@ protected:
         runtime = New<RederEngine::GameObject>(Str("level"))->AddComponent<LevelRuntime>();
         Ref<RederEngine::GameObject> pickup = New<RederEngine::GameObject>(Str("power-up"));
         pickup->AddComponent<RederEngine::BoxCollider2D>();
-        PickupSpawner::SetPrefab(PickupSpawner::kPhysicsPickup, pickup);
+        AssetRegistry::ClearCache();
+        GameTests::KeepRegistryEntry(AssetRegistry::kPhysicsPickupName, pickup);
         rig = MakeHeroRig(0.0f, 0.0f);
         rig.walker.character->get_gameObject()->set_layer(PickupSpawner::kCharacterLayer);
         other = MakeWalker("walker", 4.0f, 0.0f);
@@ -220,7 +223,7 @@ protected:
     void TearDown() override
     {
         StaticsOf<PickupSpawnCache>() = {};
-        StaticsOf<PickupSpawner>() = {};
+        AssetRegistry::ClearCache();
         HeroWorldTest::TearDown();
     }
     // The test world steps without job queues, which interpolated bodies need.

@@ -1,16 +1,50 @@
 #include "game/levels/elements/map/IntroVideo.h"
 
 #include "api/core/Application.h"
+#include "api/core/Debug.h"
 #include "api/core/Screen.h"
 #include "api/core/Time.h"
 #include "api/core/math/Color.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/AssetRegistry.h"
+#include "game/audio/SoundBankSet.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/framework/stores/OptionStore.h"
+#include "game/framework/stores/SharedOptions.h"
 #include "game/input/GameInput.h"
 #include "game/platform/SocialService.h"
 #include "game/presentation/screens/FrameTaskQueue.h"
 
-void IntroVideo::Play(const Ref<System::String>& videoName, const Ref<System::String>& subtitleLanguage, const Ref<System::ActionOf<bool>>& onDone)
+namespace
+{
+// The registry's bank loader when the set is named and the loader exists.
+Ref<SoundBankSet> BanksFor(const Ref<System::String>& bankSet)
+{
+    if (!bankSet || bankSet->get_Length() == 0)
+        return nullptr;
+    Ref<SoundBankSet> banks = AssetRegistry::get_BankLoader();
+    if (!RederEngine::Object::OperatorBool(banks))
+    {
+        RederEngine::Debug::LogError(System::String::Concat(Str("IntroVideo: no sound bank loader; the video plays without the set "), bankSet));
+        return nullptr;
+    }
+    return banks;
+}
+} // namespace
+
+Ref<System::String> IntroVideo::SubtitleLanguage(const Ref<System::String>& configured)
+{
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    Ref<OptionStore> store = RederEngine::Object::OperatorBool(director) ? director->get_OptionStore() : nullptr;
+    if (!store)
+        return configured;
+    Ref<SharedOptions> options = OptionStore::GetSharedOptions(store);
+    return !options || options->get_ShowSubtitles() ? configured : Str("");
+}
+
+void IntroVideo::Play(const Ref<System::String>& videoName, const Ref<System::String>& subtitleLanguage, const Ref<System::String>& bankSet,
+                      const Ref<System::ActionOf<bool>>& onDone)
 {
     if (!videoName || videoName->get_Length() == 0)
     {
@@ -22,12 +56,17 @@ void IntroVideo::Play(const Ref<System::String>& videoName, const Ref<System::St
     statics.inputBlock = New<GameInput>();
     statics.inputBlock->set_Level(kInputLevel);
     statics.playing = true;
+    Ref<SoundBankSet> banks = BanksFor(bankSet);
+    if (banks)
+        banks->Load(bankSet);
     Ref<System::String> folder = System::String::Concat(RederEngine::Application::get_streamingAssetsPath(), Str(kFolder));
     const int32_t layout = Layout(RederEngine::Screen::get_width(), RederEngine::Screen::get_height());
-    FullScreenVideoBinding::Play(videoName, kMode, layout, subtitleLanguage, folder, System::Action::FromLambda([onDone] {
+    FullScreenVideoBinding::Play(videoName, kMode, layout, SubtitleLanguage(subtitleLanguage), folder, System::Action::FromLambda([onDone, banks, bankSet] {
                                      StaticsOf<IntroVideo>().playing = false;
                                      if (onDone)
                                          onDone->Invoke(true);
+                                     if (banks)
+                                         banks->Unload(bankSet);
                                      ReleaseInputLater(StaticsOf<IntroVideo>().inputBlock);
                                  }),
                                  nullptr, nullptr, RederEngine::Color{0.0f, 0.0f, 0.0f, 1.0f}, false);
@@ -64,6 +103,7 @@ REDER_CLASS_BEGIN(IntroVideo, "", "IntroVideo")
     REDER_STATIC_FIELD(inputBlock);
     REDER_METHOD(Layout);
     REDER_METHOD(IsPlaying);
+    REDER_METHOD(SubtitleLanguage);
     REDER_METHOD(Play);
     REDER_METHOD(ReleaseInputLater);
 REDER_CLASS_END()

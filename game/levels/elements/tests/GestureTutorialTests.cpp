@@ -3,6 +3,7 @@
 #include <cmath>
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
+#include "game/assets/tests/RegistryEntry.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/GestureTutorial.h"
@@ -32,13 +33,14 @@ protected:
         RederEngine::Time::set_timeScale(1.0f);
         StaticsOf<GestureTutorial>() = {};
         StaticsOf<GameConfig>().instance = nullptr;
+        AssetRegistry::ClearCache();
         TouchWorldTest::TearDown();
     }
     // A tutorial of the kind at (2, 0), swiping right; position 0 wired to "done", 1 to "success".
     Ref<GestureTutorial> Tutorial(int32_t kind, bool withHand = false)
     {
         if (withHand)
-            StaticsOf<GestureTutorial>().handPrefab = New<GameObject>(Str("hand"));
+            GameTests::KeepRegistryEntry(AssetRegistry::kHandName, New<GameObject>(Str("hand")));
         Ref<GestureTutorial> tutorial = New<GameObject>(Str("tutorial"))->AddComponent<GestureTutorial>();
         tutorial->kind = kind;
         tutorial->pointX = 2.0f;

@@ -5,6 +5,7 @@
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
+#include "game/assets/tests/RegistryEntry.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
 #include "game/characters/tests/CharacterWorld.h"
@@ -63,7 +64,7 @@ protected:
     static void ResetSpawner()
     {
         StaticsOf<PickupSpawnCache>() = {};
-        StaticsOf<PickupSpawner>() = {};
+        AssetRegistry::ClearCache();
     }
     // The reward the spawner made last.
     static Ref<GameObject> LastReward() { return (*PickupSpawnCache::get_Instance()->entries)[CharacterSpawnElement::kRewardKind]->last; }
@@ -96,7 +97,8 @@ protected:
         reward->AddComponent<RederEngine::Rigidbody2D>()->set_gravityScale(0.0f);
         reward->AddComponent<RederEngine::BoxCollider2D>();
         reward->AddComponent<IndexOnlyPlayer>();
-        PickupSpawner::SetPrefab(CharacterSpawnElement::kRewardKind, reward);
+        AssetRegistry::ClearCache();
+        GameTests::KeepRegistryEntry(AssetRegistry::kHeartName, reward);
     }
     int32_t Tally() { return runtime->runState->runField1; }
 

@@ -9,6 +9,7 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/levels/mechanics/touch/GestureListener.h"
 
 using RederEngine::Object;
@@ -99,7 +100,7 @@ Ref<GestureListener> MushroomGrowTarget::get_Listener()
 
 Ref<MushroomPiece> MushroomGrowTarget::get_PiecePrefab()
 {
-    return StaticsOf<MushroomGrowTarget>().piecePrefab;
+    return AssetRegistry::get_MushroomPiece();
 }
 
 Ref<PieceStack> MushroomGrowTarget::StackOf(const Ref<MushroomPiece>& prefab, int32_t capacity)
@@ -164,7 +165,7 @@ Ref<MushroomPiece> MushroomGrowTarget::Spawn(Ref<RederEngine::Rigidbody2D> body,
     Ref<MushroomPiece> prefab = get_PiecePrefab();
     if (!Object::OperatorBool(prefab))
     {
-        RederEngine::Debug::LogError(Str("MushroomGrowTarget: no mushroom piece prefab is set; nothing grows"));
+        RederEngine::Debug::LogError(Str("MushroomGrowTarget: the asset registry has no mushroom piece; nothing grows"));
         return nullptr;
     }
     Ref<MushroomPiece> piece = Get(prefab);
@@ -319,7 +320,6 @@ REDER_VALUE_TYPE_END()
 
 REDER_CLASS_BEGIN(MushroomGrowTarget, "", "MushroomGrowTarget")
     REDER_STATICS();
-    REDER_STATIC_FIELD(piecePrefab);
     REDER_STATIC_FIELD(current);
     REDER_FIELD(pieceSpawned);
     REDER_FIELD(walkRequestHandler);

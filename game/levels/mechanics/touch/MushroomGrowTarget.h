@@ -92,6 +92,7 @@ class MushroomGrowTarget : public ModeComponent, public IPieceOwner
 
     Ref<MushroomPiece> Spawn(Ref<RederEngine::Rigidbody2D> body, RederEngine::Vector2 point, RederEngine::Vector2 aim, RederEngine::Vector2 normal);
     static void SpawnAt(Ref<MushroomGrowTarget> target, Ref<RederEngine::Rigidbody2D> body, RederEngine::Vector2 point, RederEngine::Vector2 offset);
+    // The asset registry's piece.
     Ref<MushroomPiece> get_PiecePrefab();
     Ref<MushroomPiece> Get(Ref<MushroomPiece> prefab);
     void Release(Ref<MushroomPiece> piece);
@@ -114,10 +115,8 @@ class MushroomGrowTarget : public ModeComponent, public IPieceOwner
     bool GestureListenerPresent();
     Ref<GestureListener> get_Listener();
 
-    // Pieces come from here unless a prefab is set on the target.
     struct Statics
     {
-        Ref<MushroomPiece> piecePrefab;
         Ref<MushroomGrowTarget> current;
     };
 

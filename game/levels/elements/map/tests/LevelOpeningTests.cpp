@@ -7,6 +7,13 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
+#include "game/assets/AssetRegistry.h"
+#include "game/assets/ResourceSelector.h"
+#include "game/audio/SoundBankSet.h"
+#include "game/audio/tests/SoundLog.h"
+#include "game/framework/director/GameDirector.h"
+#include "game/framework/stores/OptionStore.h"
+#include "game/framework/stores/SharedOptions.h"
 #include "game/input/GameInput.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/elements/map/ChangeCountedPair.h"
@@ -32,7 +39,13 @@ protected:
         StaticsOf<LevelDatabase>().instance = database;
         StandInCalls::Take();
     }
-    void TearDown() override { StaticsOf<LevelDatabase>().instance = nullptr; }
+    void TearDown() override
+    {
+        StaticsOf<LevelDatabase>().instance = nullptr;
+        StaticsOf<GameDirector>() = {};
+        StaticsOf<OptionStore>().current = nullptr;
+        AssetRegistry::ClearCache();
+    }
     Ref<System::ActionOf<bool>> Answer()
     {
         return System::ActionOf<bool>::FromLambda([this](bool value) { answers.push_back(value); });
@@ -155,9 +168,9 @@ TEST_F(LevelOpeningTest, TheLayoutFollowsTheScreensShapeAndTheVideoBlocksInputUn
 {
     EXPECT_EQ(IntroVideo::Layout(2436, 1125), 2);
     EXPECT_EQ(IntroVideo::Layout(1334, 750), 1);
-    IntroVideo::Play(Str(""), nullptr, Answer());
+    IntroVideo::Play(Str(""), nullptr, nullptr, Answer());
     EXPECT_EQ(answers, (std::vector<bool>{false}));
-    IntroVideo::Play(Str("intro"), Str("en"), Answer());
+    IntroVideo::Play(Str("intro"), Str("en"), nullptr, Answer());
     EXPECT_TRUE(IntroVideo::IsPlaying());
     EXPECT_EQ(StaticsOf<GameInput>().ActiveLevel, IntroVideo::kInputLevel);
     StaticsOf<FullScreenVideoBinding>().lastDone->Invoke();
@@ -172,5 +185,55 @@ TEST_F(LevelOpeningTest, TheLayoutFollowsTheScreensShapeAndTheVideoBlocksInputUn
     EXPECT_EQ(StaticsOf<GameInput>().ActiveLevel, IntroVideo::kInputLevel);
     pumpAfter(0.1f);
     EXPECT_EQ(StaticsOf<GameInput>().ActiveLevel, 0) << "back 0.15 s after the end";
+}
+TEST_F(LevelOpeningTest, TheSubtitlesPlayUnlessThePlayersOptionsTurnThemOff)
+{
+    Ref<System::String> english = Str("en");
+    EXPECT_EQ(IntroVideo::SubtitleLanguage(english)->ToUtf8(), "en") << "no director";
+    Ref<RederEngine::GameObject> owner = New<RederEngine::GameObject>(Str("director"));
+    owner->SetActive(false);
+    Ref<GameDirector> director = owner->AddComponent<GameDirector>();
+    StaticsOf<GameDirector>().Instance = director;
+    EXPECT_EQ(IntroVideo::SubtitleLanguage(english)->ToUtf8(), "en") << "no options store";
+    director->optionStore = OptionStore::get_Current();
+    EXPECT_EQ(IntroVideo::SubtitleLanguage(english)->ToUtf8(), "en") << "a new options record has them on";
+    Ref<SharedOptions> options = OptionStore::GetSharedOptions(director->optionStore);
+    options->flagA = false;
+    OptionStore::SetSharedOptions(director->optionStore, options);
+    EXPECT_EQ(IntroVideo::SubtitleLanguage(english)->ToUtf8(), "");
+}
+
+TEST_F(LevelOpeningTest, TheVideoHoldsItsBankSetLoadedUntilItEnds)
+{
+    Ref<SoundBankSet> banks = Cast<SoundBankSet>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SoundBankSet>()));
+    banks->resources = Cast<ResourceSelectorPlatform>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<ResourceSelectorPlatform>()));
+    Ref<PlatformChoice> choice = New<PlatformChoice>();
+    choice->configuration = ResourceSelector::Create();
+    banks->resources->choices->Add(choice);
+    banks->resources->Select();
+    Ref<SoundBankEntry> entry = New<SoundBankEntry>();
+    entry->name = Str("IntroBank");
+    entry->resourceName = Str("");
+    banks->entries->Add(entry);
+    banks->BuildLookup();
+    GameTests::SetResource(AssetRegistry::kBankLoaderName, banks);
+    SoundTests::TakeCalls();
+
+    IntroVideo::Play(Str("intro"), Str("en"), Str(""), Answer());
+    StaticsOf<FullScreenVideoBinding>().lastDone->Invoke();
+    EXPECT_TRUE(SoundTests::TakeCalls().empty()) << "no set named: no banks";
+
+    IntroVideo::Play(Str("intro"), Str("en"), Str("IntroBank"), Answer());
+    EXPECT_EQ(SoundTests::TakeCalls(), (std::vector<std::string>{"LoadBank IntroBank"}));
+    StaticsOf<FullScreenVideoBinding>().lastDone->Invoke();
+    EXPECT_EQ(SoundTests::TakeCalls(), (std::vector<std::string>{"UnloadBank IntroBank"}));
+    EXPECT_EQ(answers, (std::vector<bool>{true, true}));
+
+    GameTests::SetResource(AssetRegistry::kBankLoaderName, nullptr);
+    AssetRegistry::ClearCache();
+    IntroVideo::Play(Str("intro"), Str("en"), Str("IntroBank"), Answer());
+    EXPECT_TRUE(IntroVideo::IsPlaying()) << "without a bank loader the video still plays";
+    StaticsOf<FullScreenVideoBinding>().lastDone->Invoke();
+    EXPECT_EQ(answers.back(), true);
 }
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(TouchControlTest, PrewarmReplacesADeadPieceAndFillsTheStack)
     EXPECT_TRUE(again->get_gameObject()->get_activeSelf());
     EXPECT_EQ(stack->get_Count(), 2);
 
-    StaticsOf<MushroomGrowTarget>().piecePrefab = nullptr;
+    AssetRegistry::ClearCache();
     EXPECT_FALSE(control->Spawn(Crate(0.0f, 0.0f), {0.0f, 0.5f}, {0.0f, 1.5f}, {0.0f, 1.0f})) << "no prefab: logged, nothing grows";
     EXPECT_FALSE(control->Spawn(nullptr, {0.0f, 0.5f}, {0.0f, 1.5f}, {0.0f, 1.0f})) << "no body";
 }

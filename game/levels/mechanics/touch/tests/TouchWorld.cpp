@@ -46,7 +46,8 @@ void TouchWorldTest::SetUp()
     listener = New<GameObject>(Str("listener"))->AddComponent<ListenerProbe>();
     control->gestureListener = Ref<System::Object>(listener);
     prefab = MakePiecePrefab();
-    StaticsOf<MushroomGrowTarget>().piecePrefab = prefab;
+    AssetRegistry::ClearCache();
+    GameTests::KeepRegistryEntry(AssetRegistry::kMushroomPieceName, prefab);
     // This world's clones leave managed state lists behind: the pooled pieces get the prefab's.
     control->Prewarm(6, prefab);
     Ref<System::Collections::Generic::List<MushroomPiece>> stack;
@@ -59,6 +60,7 @@ void TouchWorldTest::TearDown()
 {
     SpawnedPieces().clear();
     StaticsOf<MushroomGrowTarget>() = {};
+    AssetRegistry::ClearCache();
     HeroWorldTest::TearDown();
 }
 

@@ -7,6 +7,7 @@
 #include "api/physics2d/Joint2D.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/tests/RegistryEntry.h"
 #include "game/characters/tests/HeroRig.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
 #include "game/levels/mechanics/touch/tests/TouchProbes.h"
