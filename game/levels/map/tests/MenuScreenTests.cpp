@@ -319,6 +319,27 @@ TEST_F(MenuScreenTest, TheRecordBrowserShowsOnlyForDevelopersAndListsNothingWith
     EXPECT_EQ(window->entries.Get(), nullptr);
 }
 
+TEST_F(MenuScreenTest, AListAnsweredAfterTheBrowserWasHiddenStillFillsIt)
+{
+    Ref<GameConfig> config = GameConfig::Create();
+    config->developerMode = true;
+    StaticsOf<GameConfig>().instance = config;
+    Ref<RecordBrowserWindow> window = New<RederEngine::GameObject>(Str("Records"))->AddComponent<RecordBrowserWindow>();
+    Ref<MapTests::FixedRecords> service = New<MapTests::FixedRecords>();
+    service->hold = true;
+    service->list = New<RecordService::Summaries>();
+    service->list->Add(New<RecordSummary>());
+    window->service = service;
+    window->SetVisible(true);
+    EXPECT_FALSE(window->records) << "the list is still on its way";
+    window->SetVisible(false);
+    ASSERT_TRUE(service->heldList);
+    service->heldList->Invoke(service->list);
+    ASSERT_TRUE(window->records);
+    EXPECT_EQ(window->records->get_Count(), 1);
+    EXPECT_EQ(window->visible, 0) << "the answer does not show the window";
+}
+
 TEST_F(MenuScreenTest, RecordLabelsDropANegativeTagAndBoundOutsideText)
 {
     Ref<RecordSummary> record = New<RecordSummary>();
