@@ -16,6 +16,7 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
 #include "game/levels/mechanics/touch/MushroomGrowTarget.h"
+#include "game/ui/UIManager.h"
 
 void MapSlotsElement::ctor()
 {
@@ -116,7 +117,7 @@ Ref<System::Object> MapSlotsElement::OnInput(int32_t inputId, Ref<System::Object
     }
     case 24:
     case 25:
-        StandInCalls::Note(std::string("UIManager.Switch ") + (inputId == 24 ? "on" : "off"));
+        SwitchUi(inputId == 24);
         break;
     case 26:
         level->EndLevel(3);
@@ -152,6 +153,14 @@ void MapSlotsElement::SetModeFlag(int32_t bits, bool on)
 {
     // The director's mode component is always a grow target; anything else is a cast error.
     Cast<MushroomGrowTarget>(GameDirector::get_Instance()->get_ModeComponent())->SetModeFlag(bits, on);
+}
+
+void MapSlotsElement::SwitchUi(bool show)
+{
+    // The screen root's UI manager; a level played without one has no panel to switch.
+    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+    if (RederEngine::Object::OperatorBool(manager))
+        manager->SetSidePanel(show);
 }
 
 void MapSlotsElement::MoveCamera(RederEngine::Vector3 delta)

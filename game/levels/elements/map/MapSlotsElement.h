@@ -32,6 +32,7 @@ private:
     // The hero on the body's object; null for anything but a body carrying a live hero.
     static Ref<Hero> HeroOfBody(const Ref<System::Object>& value);
     static void SetModeFlag(int32_t bits, bool on);
+    static void SwitchUi(bool show);
     void MoveCamera(RederEngine::Vector3 delta);
     void EndWithExtraResult();
 };
