@@ -56,6 +56,8 @@ void DeferredCallScreen::Play(Ref<System::Object> data)
     busy = true;
     BusyIndicator::get_Instance()->SetVisible(true);
     Ref<DeferredCallScreen> self = this;
+    // The dispatcher's object may not exist yet when the game runs without its network client.
+    NetDispatcher::Ensure();
     NetDispatcher::Post(System::Action::FromLambda([self, data] {
         BusyIndicator::get_Instance()->SetVisible(false);
         Ref<DeferredCallData> values = As<DeferredCallData>(data);

@@ -272,7 +272,9 @@ TEST_F(MenuScreenTest, ADeferredCallWithoutDataCallsBackOneTickLaterAndOnlyOnce)
     Ref<DeferredCallScreen> screen = DeferredCallScreen::Create();
     int32_t done = 0;
     screen->onDone = System::ActionOf<DeferredCallScreen>::FromLambda([&](Ref<DeferredCallScreen>) { ++done; });
+    StaticsOf<NetDispatcher>().instance = nullptr;
     screen->Play(nullptr);
+    EXPECT_TRUE(StaticsOf<NetDispatcher>().instance) << "the dispatcher that runs the call exists";
     EXPECT_TRUE(BusyIndicator::get_Instance()->get_IsVisible());
     EXPECT_EQ(done, 0);
     frame(0.016f);
