@@ -8,7 +8,9 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/framework/utils/GameUtils.h"
+#include "game/network/NetDispatcher.h"
 #include "game/ui/BusyIndicator.h"
+#include "game/ui/WaitAction.h"
 
 void ScreenCompanion::Report(const Ref<System::Object>& data)
 {
@@ -42,12 +44,6 @@ void DelayCoroutine::Reset()
     ThrowNew<System::NotSupportedException>();
 }
 
-void DeferredCallScreen::ctor()
-{
-    posted = New<System::Collections::Generic::List<System::Action>>();
-    waits = New<TimerService>();
-}
-
 Ref<DeferredCallScreen> DeferredCallScreen::Create()
 {
     return New<RederEngine::GameObject>(Str(kObjectName))->AddComponent<DeferredCallScreen>();
@@ -60,24 +56,18 @@ void DeferredCallScreen::Play(Ref<System::Object> data)
     busy = true;
     BusyIndicator::get_Instance()->SetVisible(true);
     Ref<DeferredCallScreen> self = this;
-    posted->Add(System::Action::FromLambda([self, data] {
+    // The dispatcher's object may not exist yet when the game runs without its network client.
+    NetDispatcher::Ensure();
+    NetDispatcher::Post(System::Action::FromLambda([self, data] {
         BusyIndicator::get_Instance()->SetVisible(false);
         Ref<DeferredCallData> values = As<DeferredCallData>(data);
         const float delay = values ? values->get_Value() : 0.0f;
-        self->waits->Add(delay, nullptr, System::Action::FromLambda([self] {
-                             if (self->onDone)
-                                 self->onDone->Invoke(self);
-                         }));
+        WaitAction::CallAfter(System::Action::FromLambda([self] {
+                                  if (self->onDone)
+                                      self->onDone->Invoke(self);
+                              }),
+                              delay);
     }));
-}
-
-void DeferredCallScreen::Update()
-{
-    Ref<System::Collections::Generic::List<System::Action>> due = posted;
-    posted = New<System::Collections::Generic::List<System::Action>>();
-    for (int32_t i = 0; i < due->get_Count(); ++i)
-        (*due)[i]->Invoke();
-    waits->Update(RederEngine::Time::get_unscaledDeltaTime());
 }
 
 void DeferredCallScreen::SetCompanionActive(bool on)
@@ -134,8 +124,6 @@ REDER_CLASS_BEGIN(DeferredCallScreen, "", "DeferredCallScreen")
     REDER_FIELD(companion);
     REDER_FIELD(onDone);
     REDER_FIELD(busy);
-    REDER_FIELD(posted);
-    REDER_FIELD(waits);
     REDER_FIELD(companionPrefab);
     REDER_METHOD(Create);
     REDER_METHOD(get_KeepsScene);
@@ -143,5 +131,4 @@ REDER_CLASS_BEGIN(DeferredCallScreen, "", "DeferredCallScreen")
     REDER_METHOD(Play);
     REDER_METHOD(SetCompanionActive);
     REDER_METHOD(DelayRoutine);
-    REDER_METHOD(Update);
 REDER_CLASS_END()

@@ -4,7 +4,6 @@
 #pragma once
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
-#include "game/framework/timing/TimerService.h"
 #include "api/core/MonoBehaviour.h"
 #include "game/levels/elements/map/ScreenBehaviour.h"
 
@@ -50,23 +49,18 @@ class DeferredCallScreen final : public ScreenBehaviour
     REDER_CLASS(DeferredCallScreen, ScreenBehaviour);
     static constexpr const char* kObjectName = "DeferredCallScreen";
 
-    void ctor();
     static Ref<DeferredCallScreen> Create();
     // The screen flags the screen manager reads.
     bool get_KeepsScene() { return true; }
     bool get_Modal() { return false; }
+    // The call runs on the main-thread dispatcher's next tick; its wait is a game-time wait.
     void Play(Ref<System::Object> data);
     void SetCompanionActive(bool on);
     Ref<DelayCoroutine> DelayRoutine(const Ref<System::Action>& done, float seconds);
-    // The main-thread dispatcher's tick: the posted calls of the last frame, then the timers.
-    void Update();
 
     Ref<ScreenCompanion> companion;
     Ref<System::ActionOf<DeferredCallScreen>> onDone;
     bool busy;
-    // Stand-ins until the dispatcher, the timed waits and the content loader arrive: the posted
-    // calls, the waits and the companion prefab.
-    Ref<System::Collections::Generic::List<System::Action>> posted;
-    Ref<TimerService> waits;
+    // Stands in for the content loader's companion prefab.
     Ref<ScreenCompanion> companionPrefab;
 };

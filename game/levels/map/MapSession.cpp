@@ -331,7 +331,7 @@ void MapSession::PlaySound(int32_t id)
 
 void MapSession::PlaySoundNamed(const Ref<System::String>& name)
 {
-    StandInCalls::Note("AkSoundEngine.PostEvent " + name->ToUtf8());
+    AkSoundEngine::PostEvent(name, get_gameObject());
 }
 
 void MapSession::ShowPage(int32_t index)

@@ -27,6 +27,7 @@
 #include "game/framework/director/LevelFlow.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/ScreenTransition.h"
+#include "game/levels/elements/map/MapSlotsElement.h"
 #include "game/levels/elements/market/LevelGoalWidget.h"
 #include "game/levels/elements/market/LevelGoalsPanel.h"
 #include "game/ui/HudOverlay.h"
@@ -340,6 +341,24 @@ TEST_F(UIManagerTest, AZeroDensityUsesTheFallbackOverTheCanvasScale)
     manager->scaleOffset = 1.0f;
     manager->ApplyDpiScale();
     EXPECT_EQ(first->get_localScale().y, 151.0f);
+}
+
+TEST_F(UIManagerTest, MapSlotsInputsTwentyFourAndFiveSlideTheSidePanelInAndOut)
+{
+    Ref<MapSlotsElement> slots = New<RE::GameObject>(Str("slots"))->AddComponent<MapSlotsElement>();
+    StaticsOf<UIManager>().instance = nullptr;
+    slots->OnInput(24, nullptr); // no UI manager: nothing to switch
+    manager->sidePanel = New<UIManager::AnimatedPanel>();
+    manager->sidePanel->animator = New<RE::GameObject>(Str("Side"))->AddComponent<RE::Animator>();
+    manager->sidePanel->SetActive(false);
+    StaticsOf<UIManager>().instance = manager;
+    slots->OnInput(24, nullptr);
+    EXPECT_EQ(manager->sidePanel->state, UIManager::AnimatedPanel::kShown);
+    EXPECT_TRUE(manager->sidePanel->get_IsActive());
+    slots->OnInput(25, nullptr);
+    Frame(1.0f);
+    EXPECT_EQ(manager->sidePanel->state, UIManager::AnimatedPanel::kHidden);
+    EXPECT_FALSE(manager->sidePanel->get_IsActive());
 }
 
 TEST_F(UIManagerTest, APanelShownAgainWhileHidingStaysShown)

@@ -15,6 +15,8 @@
 #include "game/levels/HeroBrake.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
+#include "game/levels/mechanics/touch/MushroomGrowTarget.h"
+#include "game/ui/UIManager.h"
 
 void MapSlotsElement::ctor()
 {
@@ -50,8 +52,7 @@ Ref<System::Object> MapSlotsElement::OnInput(int32_t inputId, Ref<System::Object
         break;
     case 4:
     case 5:
-        // The swipe-growing switch lives on the grow target, which arrives with the touch mechanics.
-        StandInCalls::Note(std::string("MushroomGrowTarget.SetModeFlag 2 ") + (inputId == 5 ? "on" : "off"));
+        SetModeFlag(kSwipeGrowFlag, inputId == 5);
         break;
     case 6:
         level->FailWithCode1();
@@ -72,11 +73,8 @@ Ref<System::Object> MapSlotsElement::OnInput(int32_t inputId, Ref<System::Object
         LevelHero()->airJumpEnabled = inputId == 11;
         break;
     case 13:
-    {
-        const bool on = Round(Unbox<float>(value)) != 0;
-        StandInCalls::Note(std::string("MushroomGrowTarget.SetModeFlag 4 ") + (on ? "on" : "off"));
+        SetModeFlag(kSecondModeFlag, Round(Unbox<float>(value)) != 0);
         break;
-    }
     case 14:
         GameDirector::get_Instance()->get_ModeComponent()->SetInputEnabled(Round(Unbox<float>(value)) != 0);
         break;
@@ -119,7 +117,7 @@ Ref<System::Object> MapSlotsElement::OnInput(int32_t inputId, Ref<System::Object
     }
     case 24:
     case 25:
-        StandInCalls::Note(std::string("UIManager.Switch ") + (inputId == 24 ? "on" : "off"));
+        SwitchUi(inputId == 24);
         break;
     case 26:
         level->EndLevel(3);
@@ -149,6 +147,20 @@ Ref<Hero> MapSlotsElement::HeroOfBody(const Ref<System::Object>& value)
         return nullptr;
     Ref<Hero> hero = body->GetComponent<Hero>();
     return RederEngine::Object::OperatorBool(hero) ? hero : nullptr;
+}
+
+void MapSlotsElement::SetModeFlag(int32_t bits, bool on)
+{
+    // The director's mode component is always a grow target; anything else is a cast error.
+    Cast<MushroomGrowTarget>(GameDirector::get_Instance()->get_ModeComponent())->SetModeFlag(bits, on);
+}
+
+void MapSlotsElement::SwitchUi(bool show)
+{
+    // The screen root's UI manager; a level played without one has no panel to switch.
+    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+    if (RederEngine::Object::OperatorBool(manager))
+        manager->SetSidePanel(show);
 }
 
 void MapSlotsElement::MoveCamera(RederEngine::Vector3 delta)

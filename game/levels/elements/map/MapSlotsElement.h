@@ -12,6 +12,9 @@ class MapSlotsElement final : public LevelElement
     static constexpr int32_t kTimeScaleSlot = 3;
     static constexpr int32_t kWalkKind = 2;
     static constexpr int32_t kResultMask = 255;
+    // The mode component's flag bits that inputs 4/5 and 13 switch.
+    static constexpr int32_t kSwipeGrowFlag = 2;
+    static constexpr int32_t kSecondModeFlag = 4;
     void ctor();
     Ref<System::String> get_ClassText() override;
     void StartInLevel(Ref<LevelRuntime> runtime) override { level = runtime; }
@@ -28,6 +31,8 @@ private:
     Ref<Hero> LevelHero();
     // The hero on the body's object; null for anything but a body carrying a live hero.
     static Ref<Hero> HeroOfBody(const Ref<System::Object>& value);
+    static void SetModeFlag(int32_t bits, bool on);
+    static void SwitchUi(bool show);
     void MoveCamera(RederEngine::Vector3 delta);
     void EndWithExtraResult();
 };

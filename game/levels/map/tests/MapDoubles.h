@@ -7,10 +7,19 @@ namespace MapTests
 class FixedRecords final : public RecordService
 {
     REDER_CLASS(FixedRecords, RecordService);
-    void RequestList(Ref<System::ActionOf<Summaries>> answer) override { answer->Invoke(list); }
+    // With hold set the list's answer waits in heldList until the test gives it.
+    void RequestList(Ref<System::ActionOf<Summaries>> answer) override
+    {
+        if (hold)
+            heldList = answer;
+        else
+            answer->Invoke(list);
+    }
     void RequestEntries(Ref<RecordSummary>, Ref<System::ActionOf<Entries>> answer) override { answer->Invoke(nullptr); }
     void RequestDetails(Ref<RecordSummary>, Ref<System::ActionOf<RecordDetails>> answer) override { answer->Invoke(nullptr); }
     void RequestEntryData(Ref<System::String>, Ref<System::ActionOf<RecordEntryData>> answer) override { answer->Invoke(nullptr); }
     Ref<Summaries> list;
+    bool hold;
+    Ref<System::ActionOf<Summaries>> heldList;
 };
 } // namespace MapTests

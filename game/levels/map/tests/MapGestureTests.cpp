@@ -10,6 +10,7 @@
 #include "game/levels/map/MapPager.h"
 #include "game/levels/map/MapTouchSurface.h"
 #include "game/levels/map/tests/MapTestWorld.h"
+#include "packages/ui-toolkit/events/PointerEventRecord.h"
 
 namespace
 {
@@ -145,6 +146,29 @@ TEST(MapGestures, TwoPagerStepsWithinAFractionOfASecondMakeOne)
     EXPECT_FLOAT_EQ(pager->get_Value(), 1.0f) << "the last page";
     pager->set_Value(2.0f);
     EXPECT_EQ(world.map->get_ShownPage(), 2) << "no page beyond the last";
+}
+
+TEST(MapGestures, APrimaryPressOnThePagerOpensTheOverviewAndTheNavigatorsStateOneReturnsToAPage)
+{
+    MapTestWorld world = OpenPages();
+    Ref<MapPager> pager = New<RederEngine::GameObject>(Str("Pager"))->AddComponent<MapPager>();
+    pager->map = world.map;
+    Ref<RederEngine::UI::PointerEventRecord> press = New<RederEngine::UI::PointerEventRecord>(nullptr);
+    press->button = RederEngine::UI::PointerButton::Right;
+    world.map->SetInteractive(true);
+    pager->HandlePointerDown(press);
+    EXPECT_EQ(world.map->get_ViewMode(), MapSession::kPageView) << "only the primary button";
+    world.map->SetInteractive(false);
+    press->button = RederEngine::UI::PointerButton::Left;
+    pager->HandlePointerDown(press);
+    EXPECT_EQ(world.map->get_ViewMode(), MapSession::kPageView) << "not while the map is busy";
+    world.map->SetInteractive(true);
+    pager->HandlePointerDown(press);
+    EXPECT_EQ(world.map->get_ViewMode(), MapSession::kOverview);
+    pager->OnNavigatorState(0);
+    EXPECT_EQ(world.map->get_ViewMode(), MapSession::kOverview);
+    pager->OnNavigatorState(1);
+    EXPECT_EQ(world.map->get_ViewMode(), MapSession::kPageView);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/StandInCalls.h"
+#include "game/audio/SoundKit.h"
 #include "game/camera/CameraService.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/input/GameInput.h"
@@ -135,6 +136,24 @@ TEST(MapSession, AMarkerTouchedDuringTheRevealIsSelectedWhenItEnds)
     EXPECT_EQ(world.done, 1);
     EXPECT_EQ(world.map->pendingSlot.Get(), nullptr);
     EXPECT_EQ(world.map->avatar->get_Target().Get(), world.Slot(0, 0).Get()) << "the remembered slot, after the walk to the news";
+}
+
+TEST(MapSession, OpeningTheLevelPanelPostsTheSlotsNamedSoundOnTheMap)
+{
+    MapTestWorld world({3});
+    world.Begin(0, 0, true);
+    world.Run(1.0f);
+    world.map->levelSoundPrefix = Str("map_level_");
+    StaticsOf<AkSoundEngine>() = {};
+    world.map->avatar->Init(world.map, world.Slot(0, 2));
+    world.map->OpenLevelPanel();
+    bool posted = false;
+    Ref<System::Collections::Generic::List<System::String>> log = AkSoundEngine::TakeLog();
+    const std::string expected = "PostEvent map_level_1_3 " + world.map->get_gameObject()->get_name()->ToUtf8() + " ";
+    for (int32_t i = 0; i < log->get_Count(); ++i)
+        posted = posted || (*log)[i]->ToUtf8().find(expected) != std::string::npos;
+    EXPECT_TRUE(posted) << "level 1, map 3";
+    StaticsOf<AkSoundEngine>() = {};
 }
 
 TEST(MapSession, TheDeveloperKeysFinishTheNextLevelAndLockEverything)

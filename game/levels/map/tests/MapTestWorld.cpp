@@ -172,4 +172,7 @@ float MapTestWorld::CameraMaxY()
 } // namespace MapTests
 
 REDER_CLASS_BEGIN(MapTests::FixedRecords, "", "FixedRecords")
+    REDER_FIELD(list);
+    REDER_FIELD(hold);
+    REDER_FIELD(heldList);
 REDER_CLASS_END()

@@ -15,6 +15,8 @@
 #include "game/levels/map/AnimatedItemRow.h"
 #include "game/levels/map/CameraMenuScreen.h"
 #include "game/levels/map/DeferredCallScreen.h"
+#include "game/network/NetDispatcher.h"
+#include "game/framework/timing/ActionManager.h"
 #include "game/levels/map/RecordBrowserWindow.h"
 #include "game/levels/map/TitleScreen.h"
 #include "game/levels/map/tests/MapDoubles.h"
@@ -260,25 +262,47 @@ TEST_F(MenuScreenTest, TheCameraMenuWrapsItsButtonsAndAPressDuringTheFlyInCallsB
 
 TEST_F(MenuScreenTest, ADeferredCallWithoutDataCallsBackOneTickLaterAndOnlyOnce)
 {
+    StaticsOf<ActionManager>().instance = nullptr;
+    // One frame: the dispatcher's posted calls, then the action manager's waits.
+    auto frame = [](float seconds) {
+        GameTests::Scene().deltaTime = seconds;
+        NetDispatcher::RunQueued();
+        ActionManager::get_Instance()->Update();
+    };
     Ref<DeferredCallScreen> screen = DeferredCallScreen::Create();
     int32_t done = 0;
     screen->onDone = System::ActionOf<DeferredCallScreen>::FromLambda([&](Ref<DeferredCallScreen>) { ++done; });
+    StaticsOf<NetDispatcher>().instance = nullptr;
     screen->Play(nullptr);
+    EXPECT_TRUE(StaticsOf<NetDispatcher>().instance) << "the dispatcher that runs the call exists";
     EXPECT_TRUE(BusyIndicator::get_Instance()->get_IsVisible());
     EXPECT_EQ(done, 0);
-    screen->Update();
+    frame(0.016f);
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(BusyIndicator::get_Instance()->get_IsVisible());
     screen->Play(New<DeferredCallData>());
-    screen->Update();
-    screen->Update();
+    frame(0.016f);
+    frame(0.016f);
     EXPECT_EQ(done, 1) << "busy until the companion is switched off";
+
+    // A report of the companion plays again once it was switched off; its data's delay is waited.
+    screen->companionPrefab = New<RederEngine::GameObject>(Str("Companion"))->AddComponent<ScreenCompanion>();
+    screen->SetCompanionActive(true);
+    screen->SetCompanionActive(false);
+    screen->SetCompanionActive(true);
+    Ref<DeferredCallData> data = New<DeferredCallData>();
+    data->delay = 0.5f;
+    screen->companion->Report(data);
+    frame(0.3f);
+    EXPECT_EQ(done, 1) << "0.3 s of the 0.5 s wait";
+    frame(0.3f);
+    EXPECT_EQ(done, 2);
 
     Ref<DelayCoroutine> routine = screen->DelayRoutine(System::Action::FromLambda([&] { ++done; }), 2.0f);
     EXPECT_TRUE(routine->MoveNext());
     EXPECT_FLOAT_EQ(Cast<RederEngine::WaitForSeconds>(routine->get_Current())->m_Seconds, 2.0f);
     EXPECT_FALSE(routine->MoveNext());
-    EXPECT_EQ(done, 2);
+    EXPECT_EQ(done, 3);
     EXPECT_THROW(routine->Reset(), ThrownException);
 }
 
@@ -295,6 +319,27 @@ TEST_F(MenuScreenTest, TheRecordBrowserShowsOnlyForDevelopersAndListsNothingWith
     EXPECT_EQ(window->visible, 1);
     EXPECT_EQ(window->records.Get(), nullptr);
     EXPECT_EQ(window->entries.Get(), nullptr);
+}
+
+TEST_F(MenuScreenTest, AListAnsweredAfterTheBrowserWasHiddenStillFillsIt)
+{
+    Ref<GameConfig> config = GameConfig::Create();
+    config->developerMode = true;
+    StaticsOf<GameConfig>().instance = config;
+    Ref<RecordBrowserWindow> window = New<RederEngine::GameObject>(Str("Records"))->AddComponent<RecordBrowserWindow>();
+    Ref<MapTests::FixedRecords> service = New<MapTests::FixedRecords>();
+    service->hold = true;
+    service->list = New<RecordService::Summaries>();
+    service->list->Add(New<RecordSummary>());
+    window->service = service;
+    window->SetVisible(true);
+    EXPECT_FALSE(window->records) << "the list is still on its way";
+    window->SetVisible(false);
+    ASSERT_TRUE(service->heldList);
+    service->heldList->Invoke(service->list);
+    ASSERT_TRUE(window->records);
+    EXPECT_EQ(window->records->get_Count(), 1);
+    EXPECT_EQ(window->visible, 0) << "the answer does not show the window";
 }
 
 TEST_F(MenuScreenTest, RecordLabelsDropANegativeTagAndBoundOutsideText)

@@ -110,4 +110,29 @@ TEST_F(RecordBrowserDrawTest, CloseCallsBackFromTheListAndBackLeavesThePlaybackO
     Click(20.0f, kRowHeight * 0.5f);
     EXPECT_EQ(window->mode, 1) << "without a close handler back does nothing";
 }
+
+TEST_F(RecordBrowserDrawTest, PreviousIsOffOnTheFirstEntryAndNextOnTheLast)
+{
+    window->entries = New<RecordService::Entries>();
+    for (const char* id : {"a", "b", "c"})
+    {
+        Ref<RecordEntry> entry = New<RecordEntry>();
+        entry->id = Str(id);
+        window->entries->Add(entry);
+    }
+    window->mode = 1;
+    // The row after back holds previous, then next, each one button wide.
+    const float previous = kButtonWidth * 1.5f;
+    const float next = kButtonWidth * 2.5f;
+    window->selectedEntry = 0;
+    Click(previous, kRowHeight * 0.5f);
+    EXPECT_EQ(window->selectedEntry, 0) << "no previous on the first entry";
+    Click(next, kRowHeight * 0.5f);
+    Click(next, kRowHeight * 0.5f);
+    EXPECT_EQ(window->selectedEntry, 2);
+    Click(next, kRowHeight * 0.5f);
+    EXPECT_EQ(window->selectedEntry, 2) << "no next on the last entry";
+    Click(previous, kRowHeight * 0.5f);
+    EXPECT_EQ(window->selectedEntry, 1);
+}
 } // namespace

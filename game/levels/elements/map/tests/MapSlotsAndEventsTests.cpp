@@ -9,10 +9,12 @@
 #include "game/camera/CameraService.h"
 #include "game/characters/tests/HeroRig.h"
 #include "game/framework/context/GameConfig.h"
+#include "game/framework/director/GameDirector.h"
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/map/MapEventsElement.h"
 #include "game/levels/elements/map/MapSlotsElement.h"
+#include "game/levels/mechanics/touch/MushroomGrowTarget.h"
 #include "game/levels/elements/tests/OutputTables.h"
 #include "game/levels/tests/WireProbe.h"
 
@@ -127,6 +129,30 @@ TEST_F(MapSlotsTest, RepliesAreTheHerosBodyAndABoxedFlagAndTheRestAnswerNull)
     slots->OnInput(1, nullptr);
     slots->OnInput(0, nullptr);
     EXPECT_FALSE(rig.hero->get_gameObject()->get_activeSelf());
+}
+
+TEST_F(MapSlotsTest, ModeInputsSwitchTheDirectorsGrowTargetsFlagBits)
+{
+    Rooted<GameDirector> saved(StaticsOf<GameDirector>().Instance.Get());
+    Ref<GameObject> owner = New<GameObject>(Str("director"));
+    owner->SetActive(false);
+    Ref<GameDirector> director = owner->AddComponent<GameDirector>();
+    Ref<MushroomGrowTarget> target = owner->AddComponent<MushroomGrowTarget>();
+    target->set_ModeFlags(1);
+    director->modeComponent = target;
+    StaticsOf<GameDirector>().Instance = director;
+    Start();
+    slots->StartInLevel(runtime);
+    slots->OnInput(5, nullptr);
+    EXPECT_EQ(target->get_ModeFlags(), 1 | 2) << "5 lets swipes grow";
+    slots->OnInput(13, Box(0.6f));
+    EXPECT_EQ(target->get_ModeFlags(), 1 | 2 | 4);
+    slots->OnInput(4, nullptr);
+    slots->OnInput(13, Box(0.5f));
+    EXPECT_EQ(target->get_ModeFlags(), 1) << "0.5 rounds to 0, which clears bit 2";
+    director->modeComponent = owner->AddComponent<ModeComponent>();
+    EXPECT_ANY_THROW(slots->OnInput(5, nullptr)) << "a mode component that is no grow target";
+    StaticsOf<GameDirector>().Instance = saved.Get();
 }
 
 TEST_F(MapSlotsTest, InputsBeforeLevelStartFailOnTheMissingLevel)
