@@ -102,7 +102,7 @@ void CameraMenuScreen::Update()
         return;
     Ref<TouchTarget> button = (*buttons)[selected];
     button->Focus();
-    if (input->LayerAction2Pressed() || input->LayerConfirmPressed())
+    if (input->LayerAction2Pressed() || input->LayerConfirmPressed() || input->LayerHasMoveVector())
         button->PerformTap();
 }
 

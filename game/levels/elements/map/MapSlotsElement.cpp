@@ -64,9 +64,13 @@ Ref<System::Object> MapSlotsElement::OnInput(int32_t inputId, Ref<System::Object
         HeroBrake::Apply(LevelHero(), Unbox<float>(value));
         break;
     case 9:
-    case 10:
+        // The hero's first action names no operation of the hero's own; the request is noted.
         if (HeroOfBody(value))
-            StandInCalls::Note(inputId == 9 ? "Hero.RunFirstAction 1" : "Hero.RunSecondAction");
+            StandInCalls::Note("Hero.RunFirstAction 1");
+        break;
+    case 10:
+        if (Ref<Hero> hero = HeroOfBody(value))
+            hero->Bounce();
         break;
     case 11:
     case 12:

@@ -11,6 +11,7 @@
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/input/GameInput.h"
+#include "game/input/TouchEventArgs.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/levels/map/AnimatedItemRow.h"
 #include "game/levels/map/CameraMenuScreen.h"
@@ -258,6 +259,19 @@ TEST_F(MenuScreenTest, TheCameraMenuWrapsItsButtonsAndAPressDuringTheFlyInCallsB
     press("", 0.0f);
     press("", -1.0f);
     EXPECT_EQ(menu->selected, 2) << "down on the first wraps to the last";
+
+    // A push of the pad's right stick taps the selected button, as the confirm key does.
+    int32_t taps = 0;
+    (*menu->buttons)[2]->add_Tapped(TouchEventHandler::FromLambda([&](Ref<System::Object>, Ref<TouchEventArgs>) { ++taps; }));
+    press("", 0.0f);
+    EXPECT_EQ(taps, 0);
+    GameTests::Input().joystickNames = {"Pad"};
+    press("", 0.0f);
+    GameTests::Input().joystickAxes = {{{1, 2}, 1.0f}};
+    press("", 0.0f);
+    EXPECT_EQ(taps, 1);
+    GameTests::Input().joystickAxes.clear();
+    GameTests::Input().joystickNames.clear();
 }
 
 TEST_F(MenuScreenTest, ADeferredCallWithoutDataCallsBackOneTickLaterAndOnlyOnce)

@@ -7,6 +7,9 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
 #include "game/camera/CameraService.h"
+#include "api/physics2d/Rigidbody2D.h"
+#include "game/characters/Hero.h"
+#include "game/characters/JumpPhysics.h"
 #include "game/characters/tests/HeroRig.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/director/GameDirector.h"
@@ -153,6 +156,20 @@ TEST_F(MapSlotsTest, ModeInputsSwitchTheDirectorsGrowTargetsFlagBits)
     director->modeComponent = owner->AddComponent<ModeComponent>();
     EXPECT_ANY_THROW(slots->OnInput(5, nullptr)) << "a mode component that is no grow target";
     StaticsOf<GameDirector>().Instance = saved.Get();
+}
+
+TEST_F(MapSlotsTest, InputTenBouncesTheHeroOfTheGivenBodyOnly)
+{
+    Start();
+    slots->StartInLevel(runtime);
+    Ref<RederEngine::Rigidbody2D> body = rig.hero->get_BodyRigidbody();
+    body->set_velocity({5.0f, -2.0f});
+    slots->OnInput(10, New<GameObject>(Str("other"))->AddComponent<RederEngine::Rigidbody2D>());
+    EXPECT_EQ(body->get_velocity().y, -2.0f) << "a body without a hero";
+    slots->OnInput(10, body);
+    EXPECT_NEAR(body->get_velocity().x, 1.0f, 1e-5f);
+    EXPECT_NEAR(body->get_velocity().y, JumpPhysics::get_MaxJumpSpeed() * 0.9f, 1e-5f);
+    EXPECT_EQ(rig.hero->airJumps, 1);
 }
 
 TEST_F(MapSlotsTest, InputsBeforeLevelStartFailOnTheMissingLevel)
