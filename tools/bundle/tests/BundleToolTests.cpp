@@ -132,6 +132,27 @@ TEST_F(BundleToolTest, TemplatesArePlacedWithOverridesAndInstantiatedByScripts)
         EXPECT_NE(played.out.find(line), std::string::npos) << line << played.out;
 }
 
+// A script that makes objects when it wakes (a level runtime adds a child under its root) must
+// not wake while the tool builds the template: the written root would list a child that was
+// never saved, and every load of the prefab would drop it with an error.
+TEST_F(BundleToolTest, NoScriptWakesWhileTheToolBuildsATemplate)
+{
+    const ToolRun made = Make("awake", "template Level\n"
+                                       "object Root\n"
+                                       "script LevelRuntime on Root\n"
+                                       "object Ground parent Root\n"
+                                       "object Lid parent Root active=0\n"
+                                       "end\n"
+                                       "scene Assets/Awake.reder\n"
+                                       "object Spawner\n"
+                                       "script PrefabSpawner on Spawner prefab=@template:Level\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun played = Play(Path("awake"), 3);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_NE(played.out.find("PrefabSpawner: placed Root(Clone)\n"), std::string::npos) << played.out;
+    EXPECT_EQ((played.out + played.err).find("can't be loaded"), std::string::npos) << played.out;
+}
+
 namespace
 {
 uint32_t HashBytes(const std::vector<uint8_t>& bytes)
@@ -556,8 +577,9 @@ TEST_F(BundleToolTest, TheMenusPlayFromTheTitleThroughALevelBackToTheMap)
 {
     const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("menus.txt"), Path("menus")});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    const std::vector<std::string> arguments = {REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "60", "--frames", "1800",
-                                                "--script", Description("menus.input"), Path("menus")};
+    const std::vector<std::string> arguments = {REDER_PLAYER,  "--preferences-path", Path("preferences"), "--persistent-data-path", Path("data"),
+                                                "--fixed-step", "60", "--frames",          "1800",
+                                                "--script",     Description("menus.input"), Path("menus")};
     const ToolRun first = Run(arguments);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ((first.out + first.err).find("Exception"), std::string::npos) << first.out << first.err;
