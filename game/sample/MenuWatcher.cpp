@@ -66,8 +66,8 @@ void MenuWatcher::Start()
     for (int32_t layer = 0; layer < 32; ++layer)
         RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, layer != LevelRuntime::kHeroProxyLayer);
 
-    // The director ran its own start-up when the scene woke; its stores, opened without files
-    // or cloud, are loaded by now.
+    // The director ran its own start-up as the scene started (its object comes first); its
+    // stores, opened without files or cloud, are loaded by now.
     director = GameDirector::get_Instance();
     records = director->levelRecords;
     // The director's screen root, whose UI manager shows over the level and whose results host

@@ -577,12 +577,14 @@ TEST_F(BundleToolTest, TheMenusPlayFromTheTitleThroughALevelBackToTheMap)
 {
     const ToolRun made = Run({REDER_MAKE_BUNDLE, Description("menus.txt"), Path("menus")});
     ASSERT_EQ(made.exitCode, 0) << made.err;
-    const std::vector<std::string> arguments = {REDER_PLAYER,  "--preferences-path", Path("preferences"), "--persistent-data-path", Path("data"),
-                                                "--fixed-step", "60", "--frames",          "1800",
-                                                "--script",     Description("menus.input"), Path("menus")};
+    const std::vector<std::string> arguments = {REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "60", "--frames", "1800",
+                                                "--script", Description("menus.input"), Path("menus")};
     const ToolRun first = Run(arguments);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ((first.out + first.err).find("Exception"), std::string::npos) << first.out << first.err;
+    // The director's own start-up runs to its end, and every load comes out whole.
+    EXPECT_NE(first.out.find("Game start-up took "), std::string::npos) << first.out;
+    EXPECT_EQ((first.out + first.err).find("can't be loaded"), std::string::npos) << first.out;
     const std::vector<std::pair<int, std::string>> lines = MenuLines(first.out);
     std::vector<std::string> shown;
     for (size_t i = 0; i < lines.size(); ++i)
