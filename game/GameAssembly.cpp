@@ -748,6 +748,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(PlatformPaths);
     REDER_ASSEMBLY_CLASS(PlatformProfile);
     REDER_ASSEMBLY_CLASS(AddressSet);
+    REDER_ASSEMBLY_CLASS(PrefetchHolder);
     REDER_ASSEMBLY_CLASS(GameConfig);
     REDER_ASSEMBLY_CLASS(Hud);
     REDER_ASSEMBLY_CLASS(HudFocusAdapter);

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <string>
 #include "api/core/GameObject.h"
-#include "api/core/Input.h"
-#include "api/core/Screen.h"
 #include "api/core/Time.h"
 #include "api/physics2d/Physics2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
@@ -12,7 +10,6 @@
 #include "game/framework/data/BsonCodec.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/framework/director/GameDirector.h"
-#include "game/input/GameInput.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/map/MapLevelMarker.h"
@@ -20,7 +17,6 @@
 #include "game/levels/map/MapSession.h"
 #include "game/levels/map/TitleScreen.h"
 #include "game/levels/ScreenTransition.h"
-#include "game/sample/SampleDirector.h"
 #include "game/levels/elements/map/MapMenu.h"
 #include "game/ui/ProgressStore.h"
 #include "game/ui/UIManager.h"
@@ -30,10 +26,6 @@ using RederEngine::Object;
 
 namespace
 {
-constexpr int32_t kTouchBegan = 0;
-constexpr int32_t kTouchEnded = 3;
-constexpr int32_t kTouchCanceled = 4;
-
 // FNV-1a, continued from the given hash.
 uint64_t Mix(uint64_t hash, const uint8_t* bytes, size_t count)
 {
@@ -73,14 +65,11 @@ void MenuWatcher::Start()
     // The project's layer settings: the hero proxy's layer meets only itself.
     for (int32_t layer = 0; layer < 32; ++layer)
         RederEngine::Physics2D::IgnoreLayerCollision(LevelRuntime::kHeroProxyLayer, layer, layer != LevelRuntime::kHeroProxyLayer);
-    records = ProgressStore::Open(Str(kStoreName), false, true, nullptr);
 
-    // The director's records, configuration, transition and mode component, without the rest of
-    // its start-up.
-    director = SampleDirector::Make(Str(kStoreName), records);
-    // The sample's title has no intro to wait for.
-    director->fastTitle = true;
-    OpenStatistics();
+    // The director ran its own start-up as the scene started (its object comes first); its
+    // stores, opened without files or cloud, are loaded by now.
+    director = GameDirector::get_Instance();
+    records = director->levelRecords;
     // The director's screen root, whose UI manager shows over the level and whose results host
     // shows the level's results. The scene's manager prefab stands in the registry's slot, which
     // keeps a live asset.
@@ -94,13 +83,7 @@ void MenuWatcher::Start()
     Ref<MenuWatcher> self = this;
     title->set_OnContinue(TitleContinueHandler::FromLambda([self](Ref<OutroFunction> outro) { self->OnTitleContinue(outro); }));
     map->progress = records;
-}
-
-void MenuWatcher::OpenStatistics()
-{
-    Ref<ValueDefinitions> definitions = Cast<ValueDefinitions>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<ValueDefinitions>()));
-    definitions->list = New<ValueDefinitionList>();
-    map->statistics = ValueStore::Open(Str(kStoreName), definitions, Str("player"), nullptr, false, true);
+    map->statistics = director->valueStore;
 }
 
 void MenuWatcher::Show(const std::string& what)
@@ -119,7 +102,6 @@ std::string MenuWatcher::AddressText(const Ref<LevelAddress>& at)
 void MenuWatcher::Update()
 {
     PollScreens();
-    PollTouches();
 }
 
 void MenuWatcher::PollScreens()
@@ -175,32 +157,6 @@ void MenuWatcher::PollScreens()
     }
 }
 
-void MenuWatcher::PollTouches()
-{
-    for (int32_t i = 0; i < RederEngine::Input::get_touchCount(); ++i)
-    {
-        const RederEngine::Touch touch = RederEngine::Input::GetTouch(i);
-        const bool began = touch.get_phase() == kTouchBegan;
-        const bool lower = touch.get_position().y < static_cast<float>(RederEngine::Screen::get_height()) * 0.5f;
-        // Held on the screen's lower right during play, a touch walks the hero right.
-        const bool right = touch.get_position().x > static_cast<float>(RederEngine::Screen::get_width()) * 0.5f;
-        if (began && screen == 5 && right && lower && uiState == UIManager::kClosed)
-            steering = true;
-        if (touch.get_phase() == kTouchEnded || touch.get_phase() == kTouchCanceled)
-            released = steering;
-    }
-    // Like a held key: a steer every frame, and one with 0 at the release.
-    Ref<LevelRuntime> level = RunningLevel();
-    if (!steering || screen != 5 || !level)
-        return;
-    WalkArgs step{};
-    step.kind = 2;
-    step.point = {released ? 0.0f : 1.0f, 0.0f};
-    level->RouteInput(step);
-    steering = !released;
-    released = false;
-}
-
 void MenuWatcher::OnTitleContinue(Ref<OutroFunction>)
 {
     title->get_gameObject()->SetActive(false);
@@ -236,8 +192,6 @@ REDER_CLASS_BEGIN(MenuWatcher, "", "MenuWatcher")
     REDER_FIELD_ACCESS(results, kFieldPrivate);
     REDER_FIELD_ACCESS(screen, kFieldPrivate);
     REDER_FIELD_ACCESS(uiState, kFieldPrivate);
-    REDER_FIELD_ACCESS(steering, kFieldPrivate);
-    REDER_FIELD_ACCESS(released, kFieldPrivate);
     REDER_FIELD_ACCESS(trace, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(Update);

@@ -1,14 +1,13 @@
 // MenuWatcher: plays the game's menus headless, from the title through the world map into a
 // level and back, and prints each screen as it shows ("menu F title", "menu F map W L M", ...,
-// F being the player's frame). The screens and the level flow are the game's own: the director's
-// screen root (`MapMenu`) opens the scene's map, plays the level the map's panel asks for (the
-// director loads the map's level prefab behind the screen transition and shows the UI manager
-// over it), stores the finished map's record, shows its results and, on the results window's
-// button, unloads the level and shows the map again. Standing in for the rest of the director's
-// start-up (its stores and the title's hand-over), it opens the map's statistics store and
-// shows the map screen when the title continues; it also stands in for the hero's touch walk (a
-// touch held on the lower right steers right). The last line hashes the map's stored record and
-// the screen trace.
+// F being the player's frame). The screens, the level flow and the hero's control are the game's
+// own: the director runs its own start-up (its stores, game speed and mode component); its screen
+// root (`MapMenu`) opens the scene's map, plays the level the map's panel asks for (the director
+// loads the map's level prefab behind the screen transition and shows the UI manager over it),
+// the touch control walks the hero on taps, the director stores the finished map's record, shows
+// its results and, on the results window's button, unloads the level and shows the map again.
+// Standing in for the title's hand-over, it shows the map screen when the title continues. The
+// last line hashes the map's stored record and the screen trace.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 
@@ -27,8 +26,6 @@ class MenuWatcher final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(MenuWatcher, RederEngine::MonoBehaviour);
 
-    static constexpr const char* kStoreName = "menus";
-
     void Start();
     void Update();
     void OnTitleContinue(Ref<OutroFunction> outro);
@@ -38,10 +35,7 @@ class MenuWatcher final : public RederEngine::MonoBehaviour
     Ref<UIManager> uiPrefab;
 
 private:
-    // The map's statistics store, which the director would open.
-    void OpenStatistics();
     void PollScreens();
-    void PollTouches();
     // Prints "menu F what" and adds it to the trace.
     void Show(const std::string& what);
     static std::string AddressText(const Ref<LevelAddress>& address);
@@ -60,7 +54,5 @@ private:
     // uncovered), 6 results, 7 the map again after the end line (nothing more is printed).
     int32_t screen;
     int32_t uiState;
-    bool steering;
-    bool released;
     uint64_t trace;
 };

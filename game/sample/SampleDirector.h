@@ -1,5 +1,6 @@
-// SampleDirector: the game director of a sample bundle, which carries no configuration, stores
-// or level list for the director's own start-up. It makes the director with a default
+// SampleDirector: the game director of a sample bundle. A bundle that carries the director's
+// configuration, stores and level list puts a GameDirector on the same object, and it runs the
+// director's own start-up when the scene starts. Without one, it makes the director with a default
 // configuration (control scheme 0) and its game speed, the level flow, the level records and
 // hero settings under one store name, its screen transition and the mode component of the
 // scheme, and makes it the game's director. In a scene, it does that when it wakes, hands the
@@ -18,6 +19,7 @@ class SampleDirector final : public RederEngine::MonoBehaviour
 
     static Ref<GameDirector> Make(const Ref<System::String>& storeName, const Ref<ProgressStore>& records);
     void Awake();
+    void Start();
 
     Ref<LevelRuntime> runtime;
 };

@@ -239,6 +239,10 @@ bool BuildObjectTree(const BundleObjectTree& tree, BuildContext& context, std::v
     for (const BundleObject& description : tree.objects)
     {
         GameObject* gameObject = CreateGameObject(description.name.c_str(), {"Transform"});
+        // Built inactive, so that no script runs while the tool makes it: an awake script
+        // changes what is written (a level runtime's awake adds a child object that is never
+        // saved, and the written parent then lists a child no load can find).
+        gameObject->Deactivate(kDeactivateNormal);
         Transform* transform = gameObject->GetTransform();
         if (description.parent >= 0)
             transform->SetParent(gameObjects[size_t(description.parent)]->GetTransform(), false);
@@ -266,8 +270,14 @@ bool BuildObjectTree(const BundleObjectTree& tree, BuildContext& context, std::v
     }
     const TreeReferences references(&tree, gameObjects, context);
     for (size_t i = 0; i < tree.objects.size(); ++i)
-        if (!Assign(*gameObjects[i], "GameObject", tree.objects[i].fields, references, context, error))
+    {
+        // Written active unless the description says otherwise; the flag is set as a field, so
+        // nothing activates here.
+        std::vector<FieldAssignment> fields = {FieldAssignment{"m_IsActive", FieldValue::Number(1), tree.objects[i].where}};
+        fields.insert(fields.end(), tree.objects[i].fields.begin(), tree.objects[i].fields.end());
+        if (!Assign(*gameObjects[i], "GameObject", fields, references, context, error))
             return false;
+    }
     for (size_t i = 0; i < tree.components.size(); ++i)
         if (!Assign(*components[i], tree.components[i].className, tree.components[i].fields, references, context, error))
             return false;

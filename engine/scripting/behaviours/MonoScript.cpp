@@ -15,16 +15,19 @@ namespace
 // The awake mode bit telling that the threaded load step already ran.
 constexpr int32_t kAwakeAfterThreadedStep = 2;
 
+// With loadedOnly, a listed script that is not in memory is passed over instead of loaded.
 template<class Match>
-MonoScript* FindListedScript(Match match)
+MonoScript* FindListedScript(Match match, bool loadedOnly = false)
 {
     MonoManager* manager = FindMonoManager();
     if (manager == nullptr)
         return nullptr;
     for (const PPtr<MonoScript>& listed : manager->GetScripts())
-        if (MonoScript* script = listed.Resolve())
-            if (match(*script))
-                return script;
+    {
+        MonoScript* script = loadedOnly ? ObjectCast<MonoScript>(FindRegisteredObject(listed.GetInstanceID())) : listed.Resolve();
+        if (script != nullptr && match(*script))
+            return script;
+    }
     return nullptr;
 }
 } // namespace
@@ -134,6 +137,11 @@ MonoScript* CreateMonoScriptForClass(ManagedClass* scriptClass)
 MonoScript* FindMonoScriptByClass(ManagedClass* scriptClass)
 {
     return FindListedScript([scriptClass](MonoScript& script) { return script.GetClass() == scriptClass; });
+}
+
+MonoScript* FindLoadedMonoScriptByClass(ManagedClass* scriptClass)
+{
+    return FindListedScript([scriptClass](MonoScript& script) { return script.GetClass() == scriptClass; }, true);
 }
 
 MonoScript* FindMonoScriptByName(const char* name)

@@ -68,6 +68,8 @@ MonoScript* AsMonoScript(Object* object);
 MonoScript* CreateMonoScriptForClass(ManagedClass* scriptClass);
 // The first listed script asset bound to the class; null when there is none.
 MonoScript* FindMonoScriptByClass(ManagedClass* scriptClass);
+// The same among the scripts in memory: loads nothing, so it may run while an object is read.
+MonoScript* FindLoadedMonoScriptByClass(ManagedClass* scriptClass);
 // "Player" matches class Player in any namespace; "Game.Player" and "A.B.Player" match the class
 // name after the last "." and the namespace before it. Null when nothing matches.
 MonoScript* FindMonoScriptByName(const char* name);

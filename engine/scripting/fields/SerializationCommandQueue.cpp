@@ -76,9 +76,11 @@ void LogDepthWarning(const SerializedFieldInfo& info)
         "Serialization hierarchy:\n%s",
         kDepthLimit - 1, FormatFieldPath(info.field).c_str(), hierarchy.c_str());
     // The script asset is looked up only on the main thread; the build may run on the loading one.
+    // Only a script in memory names the warning's context: the queue is often built while an
+    // object is read, when loading another is refused.
     int32_t scriptID = 0;
     if (CurrentThread::IsMainThread())
-        if (MonoScript* script = FindMonoScriptByClass(ManagedFieldParent(info.field)))
+        if (MonoScript* script = FindLoadedMonoScriptByClass(ManagedFieldParent(info.field)))
             scriptID = script->GetInstanceID();
     DebugStringToFile(message.c_str(), "", 0, kScriptingWarning, scriptID);
 }

@@ -281,16 +281,23 @@ REDER_CLASS_BEGIN(PlatformPaths, "", "PlatformPaths")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PlatformProfile, "", "PlatformProfile")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(kind);
     REDER_FIELD(levels);
     REDER_FIELD(platforms);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AddressSet, "", "AddressSet")
+    d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(addresses);
     REDER_FIELD_ACCESS(set, kFieldPrivate);
     REDER_METHOD(Build);
     REDER_METHOD(Contains);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(PrefetchHolder, "", "PrefetchHolder")
+    d.Flags(kTypeAttributeSerializable);
+    REDER_FIELD(prefetch);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")

@@ -82,6 +82,14 @@ class AddressSet final : public System::Object
     Ref<System::Collections::Generic::HashSet<LevelAddress>> set;
 };
 
+// The content prefetcher's holder: a loaded configuration carries one, with or without a
+// prefetch object in it.
+class PrefetchHolder final : public System::Object
+{
+    REDER_CLASS(PrefetchHolder, System::Object);
+    Ref<RederEngine::Object> prefetch;
+};
+
 class GameConfig final : public RederEngine::ScriptableObject
 {
     REDER_CLASS(GameConfig, RederEngine::ScriptableObject);
@@ -170,7 +178,7 @@ class GameConfig final : public RederEngine::ScriptableObject
     bool smoothTeleport;
     Ref<PlatformPaths> platformPaths;
     Ref<AddressSet> reviewLevels;
-    Ref<System::Object> prefetcher;
+    Ref<PrefetchHolder> prefetcher;
     Ref<System::Collections::Generic::List<PlatformProfile>> profiles;
     Ref<PlatformProfile> activeProfile;
     // The camera service hands the camera to the arrow keys and the pad while it is on.

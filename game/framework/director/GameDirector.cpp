@@ -173,7 +173,8 @@ void GameDirector::PrepareProfileLevels()
         return;
     }
     Ref<LevelDatabase> database = LevelDatabase::get_Instance();
-    for (int32_t i = 0; i + 1 < profile->levels->get_Count(); ++i)
+    // A stored profile may carry no level list: nothing to unlock.
+    for (int32_t i = 0; profile->levels && i + 1 < profile->levels->get_Count(); ++i)
     {
         Ref<LevelAddress> address = (*profile->levels)[i];
         Ref<ProgressRecord> record = New<ProgressRecord>();
@@ -203,7 +204,7 @@ void GameDirector::FirstBoot()
         if (++self->frameCallbackCalls != kFramesBeforePrefetch)
             return;
         RederEngine::Object::Destroy(callback);
-        if (self->config->prefetcher)
+        if (self->config->prefetcher && RederEngine::Object::OperatorBool(self->config->prefetcher->prefetch))
             StandInCalls::Note("Prefetcher.Start");
     }));
 }

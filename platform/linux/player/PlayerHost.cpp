@@ -30,6 +30,7 @@
 #include "engine/player/scenes/LoadSceneOperation.h"
 #include "engine/splash/PlayerSplash.h"
 #include "engine/scripting/ManagedMethodCall.h"
+#include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "game/audio/SoundKit.h"
 #include "engine/serialize/AwakeOrderQueues.h"
@@ -534,6 +535,10 @@ bool PlayerHost::Start()
     SetPluginAnswerSink(&SendMessageToScriptObject);
     // Cloud records stay on disk between runs, in the documents folder.
     CloudKitSetStorageFolder(std::string(HostDocumentsPath()) + "/CloudKit");
+    // The game's stores keep their files in the persistent data and caches folders; its class
+    // library reads and writes below the folders allowed here only.
+    RuntimeAllowFileFolder(HostDocumentsPath());
+    RuntimeAllowFileFolder(HostCachesPath());
     // Cut-scenes: the least host video player, timed by the host clock.
     FullScreenVideoHost video;
     video.makePlayer = [] { return std::unique_ptr<FullScreenVideoHostPlayer>(new HostVideoPlayer()); };

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <png.h>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,6 +44,10 @@ protected:
         char pattern[] = "/tmp/reder-bundle-tool-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_Root = pattern;
+        // The players' default data and caches folders are the test's own: the game's stores
+        // write there, never into the user's folders.
+        setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", Path("caches").c_str(), 1);
     }
     void TearDown() override { std::filesystem::remove_all(m_Root); }
 

@@ -132,6 +132,27 @@ TEST_F(BundleToolTest, TemplatesArePlacedWithOverridesAndInstantiatedByScripts)
         EXPECT_NE(played.out.find(line), std::string::npos) << line << played.out;
 }
 
+// A script that makes objects when it wakes (a level runtime adds a child under its root) must
+// not wake while the tool builds the template: the written root would list a child that was
+// never saved, and every load of the prefab would drop it with an error.
+TEST_F(BundleToolTest, NoScriptWakesWhileTheToolBuildsATemplate)
+{
+    const ToolRun made = Make("awake", "template Level\n"
+                                       "object Root\n"
+                                       "script LevelRuntime on Root\n"
+                                       "object Ground parent Root\n"
+                                       "object Lid parent Root active=0\n"
+                                       "end\n"
+                                       "scene Assets/Awake.reder\n"
+                                       "object Spawner\n"
+                                       "script PrefabSpawner on Spawner prefab=@template:Level\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun played = Play(Path("awake"), 3);
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    EXPECT_NE(played.out.find("PrefabSpawner: placed Root(Clone)\n"), std::string::npos) << played.out;
+    EXPECT_EQ((played.out + played.err).find("can't be loaded"), std::string::npos) << played.out;
+}
+
 namespace
 {
 uint32_t HashBytes(const std::vector<uint8_t>& bytes)
@@ -561,6 +582,9 @@ TEST_F(BundleToolTest, TheMenusPlayFromTheTitleThroughALevelBackToTheMap)
     const ToolRun first = Run(arguments);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ((first.out + first.err).find("Exception"), std::string::npos) << first.out << first.err;
+    // The director's own start-up runs to its end, and every load comes out whole.
+    EXPECT_NE(first.out.find("Game start-up took "), std::string::npos) << first.out;
+    EXPECT_EQ((first.out + first.err).find("can't be loaded"), std::string::npos) << first.out;
     const std::vector<std::pair<int, std::string>> lines = MenuLines(first.out);
     std::vector<std::string> shown;
     for (size_t i = 0; i < lines.size(); ++i)

@@ -43,7 +43,7 @@ protected:
         StaticsOf<GameConfig>().instance = nullptr;
         StaticsOf<PlatformSelection>().instance = nullptr;
         config = GameConfig::Create();
-        config->prefetcher = New<System::Object>();
+        config->prefetcher = New<PrefetchHolder>();
         config->reviewLevels = New<AddressSet>();
     }
     void SelectPlatform(int32_t code)

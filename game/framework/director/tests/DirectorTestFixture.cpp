@@ -57,7 +57,7 @@ void DirectorTest::SetUp()
     CloudStorage::SetAccountStatus(CloudStorage::kAccountAvailable);
 
     config = GameConfig::Create();
-    config->prefetcher = New<System::Object>();
+    config->prefetcher = New<PrefetchHolder>();
     config->reviewLevels = New<AddressSet>();
     config->serviceId = Str("svc");
     GameTests::SetResource(GameConfig::kAssetName, config);

@@ -60,15 +60,19 @@ TEST_F(DirectorTest, TheStoresKeepFilesAndCloudByProfileAndOfflinePlay)
         bool offline;
         bool files;
         bool cloud;
+        // A profile loaded from a configuration asset carries no level list.
+        bool levelList;
     };
-    for (const Case& c : {Case{3, false, false, false}, Case{0, true, true, false}, Case{0, false, true, true}})
+    for (const Case& c : {Case{3, false, false, false, true}, Case{3, false, false, false, false}, Case{0, true, true, false, true},
+                          Case{0, false, true, true, true}})
     {
-        SCOPED_TRACE(c.profileKind * 10 + c.offline);
+        SCOPED_TRACE(c.profileKind * 100 + c.offline * 10 + c.levelList);
         SetUp();
         StaticsOf<GameConfig>().instance = config;
         config->activeProfile = New<PlatformProfile>();
         config->activeProfile->kind = c.profileKind;
-        config->activeProfile->levels = New<System::Collections::Generic::List<LevelAddress>>();
+        if (c.levelList)
+            config->activeProfile->levels = New<System::Collections::Generic::List<LevelAddress>>();
         director->modeSettings->offline = c.offline;
         StartQuietly();
         ASSERT_TRUE(director->valueStore);
@@ -81,6 +85,23 @@ TEST_F(DirectorTest, TheStoresKeepFilesAndCloudByProfileAndOfflinePlay)
         EXPECT_EQ(director->get_OptionStore().Get(), OptionStore::get_Current().Get());
         EXPECT_EQ(director->get_OptionStore()->filesEnabled, c.files);
         EXPECT_EQ(director->get_OptionStore()->cloudEnabled, c.cloud);
+        TearDown();
+    }
+}
+
+TEST_F(DirectorTest, ThePrefetcherStartsOnTheTwelfthFrameOnlyWhenItsHolderHoldsAPrefetchObject)
+{
+    for (bool held : {false, true})
+    {
+        SCOPED_TRACE(held);
+        SetUp();
+        if (held)
+            config->prefetcher->prefetch = New<GameObject>(Str("prefetch"));
+        StartQuietly();
+        RunFrames(GameDirector::kFramesBeforePrefetch - 1);
+        EXPECT_TRUE(Calls({"Prefetcher."}).empty());
+        RunFrames(1);
+        EXPECT_EQ(Calls({"Prefetcher."}), held ? Strings{"Prefetcher.Start"} : Strings{});
         TearDown();
     }
 }

@@ -105,7 +105,8 @@ protected:
     // Preferences stay inside the test's folder.
     ProcessResult Play(std::vector<std::string> arguments)
     {
-        arguments.insert(arguments.begin(), {REDER_PLAYER, "--preferences-path", Path("preferences")});
+        arguments.insert(arguments.begin(),
+                         {REDER_PLAYER, "--preferences-path", Path("preferences"), "--persistent-data-path", Path("data"), "--caches-path", Path("caches")});
         return Run(arguments);
     }
 
