@@ -33,6 +33,13 @@ struct p2IslandGroupSlices
 
 inline constexpr int p2IslandGroupTaskCount = 12;
 
+// A run of the chain's phases, first .. end - 1, that runs as one job.
+struct p2ChainSegment
+{
+    p2IslandGroupSolver* group;
+    int32_t first, end;
+};
+
 struct p2IslandGroupSolver
 {
     const p2Vector2* gravity;
@@ -52,6 +59,8 @@ struct p2IslandGroupSolver
     p2ContactConstraintSolver contactSolver;
     // The chain, in order; its tasks live beside the group (see p2IslandGroupBlock).
     p2BatchTask* tasks[p2IslandGroupTaskCount];
+    int32_t jobCounts[p2IslandGroupTaskCount];
+    p2ChainSegment segments[p2IslandGroupTaskCount];
 
     p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo& step, const p2IslandGroupSlices& slices);
     p2IslandGroupSolver(const p2IslandGroupSolver&) = delete;
@@ -62,5 +71,9 @@ struct p2IslandGroupSolver
     void Start();
 
 private:
+    // Every job of the phases first .. end - 1, in order.
+    void RunTasks(int32_t first, int32_t end);
     static void RunChainHere(void* group);
+    static void RunSegment(void* segment);
+    static void RunTaskJob(void* task, uint32_t index);
 };
