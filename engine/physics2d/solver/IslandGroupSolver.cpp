@@ -353,7 +353,7 @@ p2IslandGroupSolver::p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo
 {
 }
 
-void p2IslandGroupSolver::Start()
+void p2IslandGroupSolver::Prepare()
 {
     for (int32_t i = 0; i < contactCount; ++i)
     {
@@ -371,13 +371,15 @@ void p2IslandGroupSolver::Start()
     // later groups.
     for (int32_t i = 0; i < bodyCount; ++i)
         bodies[i]->islandIndex = -1;
-
-    bool singleJobs = true;
     for (int32_t i = 0; i < p2IslandGroupTaskCount; ++i)
-    {
         jobCounts[i] = tasks[i]->PrepareJobs();
-        singleJobs = singleJobs && jobCounts[i] <= 1;
-    }
+}
+
+void p2IslandGroupSolver::Start()
+{
+    bool singleJobs = true;
+    for (int32_t count : jobCounts)
+        singleJobs = singleJobs && count <= 1;
     if (singleJobs)
     {
         ScheduleJob(fence, &RunChainHere, this, kJobFlagReleaseNow);
@@ -411,6 +413,20 @@ void p2IslandGroupSolver::Start()
     }
     fence = last;
     batch.KickJobs();
+}
+
+void p2IslandGroupSolver::RunHere()
+{
+    for (int32_t i = 0; i < p2IslandGroupTaskCount; ++i)
+    {
+        if (jobCounts[i] > 1)
+        {
+            ScheduleJobForEach(tasks[i]->fence, &RunTaskJob, tasks[i], uint32_t(jobCounts[i]), nullptr, kJobFlagReleaseNow);
+            SyncFence(tasks[i]->fence);
+            continue;
+        }
+        RunTasks(i, i + 1);
+    }
 }
 
 void p2IslandGroupSolver::RunTasks(int32_t first, int32_t end)
@@ -558,6 +574,11 @@ struct p2IslandGroupBuilder
     int32_t bodyCount = 0, contactCount = 0, jointCount = 0;
     // The first groupCount blocks of the world's are this step's groups.
     int32_t groupCount = 0;
+    // The costliest group so far waits for the end of the search, to be solved by the stepping
+    // thread itself, with the bodies and contacts the search just brought into its cache,
+    // instead of waiting idle for the workers.
+    p2IslandGroupSolver* held = nullptr;
+    int32_t heldCost = 0;
 
     void AddBody(p2RigidBody* body)
     {
@@ -588,8 +609,21 @@ struct p2IslandGroupBuilder
         dynamic_array<void*>& memory = world.islandGroupBlocks;
         if (size_t(groupCount) == memory.size())
             memory.push_back(REDER_MALLOC_ALIGNED(kMemPhysics2D, sizeof(p2IslandGroupBlock), alignof(p2IslandGroupBlock)));
-        auto* block = new (memory[size_t(groupCount++)]) p2IslandGroupBlock(world, step, slices, GetSolverTuning().jobOptions);
-        block->group.Start();
+        const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
+        const int32_t cost = Cost(options);
+        auto* block = new (memory[size_t(groupCount++)]) p2IslandGroupBlock(world, step, slices, options);
+        block->group.Prepare();
+        if (held == nullptr || cost > heldCost)
+        {
+            if (held != nullptr)
+                held->Start();
+            held = &block->group;
+            heldCost = cost;
+        }
+        else
+        {
+            block->group.Start();
+        }
         ++world.discreteIslandCount;
         bodyStart += bodyCount;
         contactStart += contactCount;
@@ -694,6 +728,8 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     }
     if (builder.bodyCount > 0)
         builder.CloseGroup();
+    if (builder.held != nullptr)
+        builder.held->RunHere();
 
     stack->Free(search);
     for (int32_t k = 0; k < builder.groupCount; ++k)

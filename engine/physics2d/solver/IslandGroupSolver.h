@@ -66,9 +66,13 @@ struct p2IslandGroupSolver
     p2IslandGroupSolver(const p2IslandGroupSolver&) = delete;
     p2IslandGroupSolver& operator=(const p2IslandGroupSolver&) = delete;
 
-    // Hands the constraints their bodies' group indices, then the chain to the workers: as one
-    // job when every phase of it is a single job.
+    // Hands the constraints their bodies' group indices and sets up the phases' jobs.
+    void Prepare();
+    // Hands the prepared chain to the workers: as one job when every phase of it is a single job.
     void Start();
+    // Runs the prepared chain on the calling thread, waiting for the phases of several jobs
+    // (and running jobs meanwhile).
+    void RunHere();
 
 private:
     // Every job of the phases first .. end - 1, in order.

@@ -718,8 +718,9 @@ TEST_F(ParallelWorldTest, WithoutAJobQueueTheSerialFormsRun)
 // Determinism
 
 // Unit boxes standing in rows on static grounds: one pyramid of 210 on a long ground (one island
-// of tall stacks), or 64 piles of 16 far apart on grounds of their own (64 islands).
-void BuildBoxScene(p2PhysicsWorld& world, bool separatePiles)
+// of tall stacks), or 64 piles of 16 far apart on grounds of their own (64 islands); the scene's
+// left at x.
+void BuildBoxScene(p2PhysicsWorld& world, bool separatePiles, float x = 0.0f)
 {
     auto box = [](float halfWidth, float halfHeight) {
         p2Vector2 points[4] = {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
@@ -731,7 +732,7 @@ void BuildBoxScene(p2PhysicsWorld& world, bool separatePiles)
     auto add = [&](int32_t type, p2Vector2 position, const p2Shape& shape) {
         p2RigidBodySpec record;
         record.type = type;
-        record.position = position;
+        record.position = position + p2Vector2{x, 0.0f};
         record.allowSleep = false;
         p2ShapeAttachmentSpec attachment;
         attachment.shape = &shape;
@@ -757,14 +758,16 @@ void BuildBoxScene(p2PhysicsWorld& world, bool separatePiles)
     }
 }
 
-// A pile of 250 is one group whose velocity set-up is worth several jobs; with job sizes as large
-// as the group every phase is a single range and the chain runs as one job. Both must give the
-// same bits.
+// Two pyramids are two groups whose velocity set-up is worth several jobs: one goes to the workers
+// as a chain of jobs, the other is solved by the stepping thread. With job sizes as large as a
+// group every phase is a single range and each chain runs as one job. Both must give the same
+// bits.
 TEST_F(ParallelWorldTest, AGroupRunAsOneJobMatchesItsChainOfRangedJobs)
 {
     auto posesAfterSteps = [] {
         p2PhysicsWorld world({0.0f, -9.81f});
-        BuildParallelTestPile(world, 250);
+        BuildBoxScene(world, false);
+        BuildBoxScene(world, false, 100.0f);
         for (int i = 0; i < 120; ++i)
             world.Step(0.02f, 8, 3);
         std::vector<float> poses;
