@@ -30,7 +30,7 @@ protected:
 // Work estimates, in machine instructions per item as the benchmark scenes measure them. A phase
 // gets one job per kP2MinJobWork of estimated work, at most one per range: below that the
 // hand-over to a worker and the cache lines it pulls over cost more than the job saves.
-inline constexpr int64_t kP2MinJobWork = 40000;
+inline constexpr int64_t kP2MinJobWork = 150000;
 // Jobs for itemCount items of itemWork each split into rangeCount ranges (1 runs here).
 int32_t p2JobsWorthScheduling(int64_t itemCount, int32_t itemWork, int32_t rangeCount);
 // The ranges job slot of jobCount takes: first .. end - 1, in order.
