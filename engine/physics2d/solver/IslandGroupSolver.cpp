@@ -574,9 +574,9 @@ struct p2IslandGroupBuilder
     int32_t bodyCount = 0, contactCount = 0, jointCount = 0;
     // The first groupCount blocks of the world's are this step's groups.
     int32_t groupCount = 0;
-    // The costliest group so far waits for the end of the search, to be solved by the stepping
-    // thread itself, with the bodies and contacts the search just brought into its cache,
-    // instead of waiting idle for the workers.
+    // The costliest group so far (the latest of equals) waits for the end of the search, to be
+    // solved by the stepping thread itself, with the bodies and contacts the search brought into
+    // its cache, instead of waiting idle for the workers.
     p2IslandGroupSolver* held = nullptr;
     int32_t heldCost = 0;
 
@@ -613,7 +613,7 @@ struct p2IslandGroupBuilder
         const int32_t cost = Cost(options);
         auto* block = new (memory[size_t(groupCount++)]) p2IslandGroupBlock(world, step, slices, options);
         block->group.Prepare();
-        if (held == nullptr || cost > heldCost)
+        if (held == nullptr || cost >= heldCost)
         {
             if (held != nullptr)
                 held->Start();
