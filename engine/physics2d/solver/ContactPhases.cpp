@@ -212,6 +212,9 @@ private:
         for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
             p2Contact* c = task.contacts[i];
+            // The island search after this phase starts from clear contact flags: cleared here,
+            // where the contact is loaded anyway, the search needs no pass over every contact.
+            c->flags &= ~uint32_t(p2Contact::Island);
             p2ShapeAttachment* a = c->attachmentA;
             p2ShapeAttachment* b = c->attachmentB;
             if (c->Has(p2Contact::Filter))

@@ -473,25 +473,6 @@ private:
     }
 };
 
-class p2ClearContactIslandFlagsTask : public p2ClearFlagsTask
-{
-public:
-    p2ClearContactIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2Contact*>& contacts)
-        : p2ClearFlagsTask(owner, contacts.data(), contacts.size(), kClearFlagsWork)
-    {
-    }
-    void Execute() override { Run(&Job, this, false); }
-
-private:
-    static void Job(void* userData, uint32_t index)
-    {
-        auto& task = *static_cast<p2ClearContactIslandFlagsTask*>(userData);
-        const ParallelForRange& range = task.ranges[index];
-        for (int64_t i = range.first; i < range.first + range.count; ++i)
-            static_cast<p2Contact**>(task.items)[i]->flags &= ~uint32_t(p2Contact::Island);
-    }
-};
-
 // Proxies of the bodies the discrete solve moved.
 class p2SynchronizeFixturesTask : public p2RangedTask
 {
@@ -528,22 +509,17 @@ private:
     }
 };
 
+// The contacts' flags were cleared by the collide phase.
 void p2PhysicsWorld::ClearIslandFlagsParallel()
 {
     p2ClearBodyIslandFlagsTask moving(this, movingBodies);
     p2ClearBodyIslandFlagsTask statics(this, staticBodies);
-    p2ClearContactIslandFlagsTask ordinary(this, contacts.ordinaryContacts);
-    p2ClearContactIslandFlagsTask continuous(this, contacts.continuousContacts);
     moving.Execute();
     statics.Execute();
-    ordinary.Execute();
-    continuous.Execute();
     for (p2Joint* j = jointList; j != nullptr; j = j->next)
         j->islandFlag = false;
     SyncFence(moving.fence);
     SyncFence(statics.fence);
-    SyncFence(ordinary.fence);
-    SyncFence(continuous.fence);
 }
 
 void p2PhysicsWorld::SynchronizeAttachmentsParallel()
