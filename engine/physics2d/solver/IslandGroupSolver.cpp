@@ -47,7 +47,7 @@ void PutSharedBodyToSleep(p2RigidBody& body)
 }
 }
 
-// Work per item (see kP2MinJobWork).
+// Work per item (see kP2MinJobWork; the chain phases by kP2MinChainJobWork).
 const int32_t kBodyVelocitiesWork = 120;
 const int32_t kContactRecordsWork = 50;
 const int32_t kVelocityConstraintsWork = 200;

@@ -37,9 +37,9 @@ bool PairBeforePair(const p2NewProxyPair& a, const p2NewProxyPair& b)
 }
 }
 
-int32_t p2JobsWorthScheduling(int64_t itemCount, int32_t itemWork, int32_t rangeCount)
+int32_t p2JobsWorthScheduling(int64_t itemCount, int32_t itemWork, int32_t rangeCount, int64_t minJobWork)
 {
-    const int64_t jobs = itemCount * itemWork / kP2MinJobWork;
+    const int64_t jobs = itemCount * itemWork / minJobWork;
     if (jobs < 2 || rangeCount < 2)
         return 1;
     return jobs < rangeCount ? int32_t(jobs) : rangeCount;
@@ -62,7 +62,7 @@ void p2RangedTask::Run(JobForEachFunction rangeFunction, void* userData, bool wa
     if (itemCount <= 0)
         return;
     rangeCount = SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
-    m_JobCount = p2JobsWorthScheduling(itemCount, itemWork, rangeCount);
+    m_JobCount = p2JobsWorthScheduling(itemCount, itemWork, rangeCount, kP2MinJobWork);
     if (m_JobCount == 1)
     {
         for (int32_t i = 0; i < rangeCount; ++i)
@@ -89,7 +89,7 @@ int32_t p2BatchRangedTask::PrepareJobs()
 {
     const int32_t itemCount = GetItemCount();
     rangeCount = itemCount < 1 ? 0 : SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
-    m_JobCount = rangeCount == 0 ? 0 : p2JobsWorthScheduling(itemCount, itemWork, rangeCount);
+    m_JobCount = rangeCount == 0 ? 0 : p2JobsWorthScheduling(itemCount, itemWork, rangeCount, kP2MinChainJobWork);
     return m_JobCount;
 }
 

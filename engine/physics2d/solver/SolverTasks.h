@@ -28,17 +28,20 @@ protected:
 };
 
 // Work estimates, in machine instructions per item as the benchmark scenes measure them. A phase
-// gets one job per kP2MinJobWork of estimated work, at most one per range: below that the
-// hand-over to a worker and the cache lines it pulls over cost more than the job saves.
-inline constexpr int64_t kP2MinJobWork = 150000;
+// gets one job per minimum of estimated work, at most one per range: below that the hand-over to
+// a worker and the cache lines it pulls over cost more than the job saves. A phase of a group's
+// chain needs more: the single-job phase after it reads everything it wrote, from the caches of
+// every thread that wrote it.
+inline constexpr int64_t kP2MinJobWork = 40000;
+inline constexpr int64_t kP2MinChainJobWork = 150000;
 // Jobs for itemCount items of itemWork each split into rangeCount ranges (1 runs here).
-int32_t p2JobsWorthScheduling(int64_t itemCount, int32_t itemWork, int32_t rangeCount);
+int32_t p2JobsWorthScheduling(int64_t itemCount, int32_t itemWork, int32_t rangeCount, int64_t minJobWork);
 // The ranges job slot of jobCount takes: first .. end - 1, in order.
 void p2RangesOfJob(int32_t slot, int32_t jobCount, int32_t rangeCount, int32_t& first, int32_t& end);
 
 // Items split into ranges by the tuning's items per job. What a range produces goes to an array
 // of its own, so results depend on the ranges only; the jobs that run them are fewer when the
-// work is small (see kP2MinJobWork), each taking consecutive ranges.
+// work is small (by kP2MinJobWork), each taking consecutive ranges.
 class p2RangedTask : public p2Task
 {
 public:

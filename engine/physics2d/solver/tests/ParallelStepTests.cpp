@@ -253,7 +253,7 @@ TEST(SolverTasks, JobsHoldAtLeastTheMinimumWorkAndTakeConsecutiveRanges)
         {1000, minimum, 1, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(p2JobsWorthScheduling(c.items, c.work, c.ranges), c.jobs) << c.items << " x " << c.work;
+        EXPECT_EQ(p2JobsWorthScheduling(c.items, c.work, c.ranges, kP2MinJobWork), c.jobs) << c.items << " x " << c.work;
 
     // 16 ranges over 3 jobs: 5, 5 and 6, each range once and in order.
     int32_t next = 0;
@@ -308,7 +308,9 @@ TEST_F(ParallelWorldTest, ABatchTaskTakesJobsByItsWorkAndItsJobsCoverEveryItemOn
     {
         int32_t work, jobs;
     };
-    for (const Case& c : {Case{1, 1}, Case{int32_t(kP2MinJobWork) / 250, 4}, Case{int32_t(kP2MinJobWork), 8}})
+    // A chain phase's minimum is kP2MinChainJobWork.
+    for (const Case& c : {Case{1, 1}, Case{int32_t(kP2MinJobWork) / 250, 1}, Case{int32_t(kP2MinChainJobWork) / 250, 4},
+                          Case{int32_t(kP2MinChainJobWork), 8}})
     {
         ItemCountingBatchTask task(1000, c.work);
         const int32_t jobs = task.PrepareJobs();
