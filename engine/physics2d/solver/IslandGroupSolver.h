@@ -1,6 +1,6 @@
 // A run of consecutive islands solved together as one chain of jobs, so that small islands do
 // not each pay for a chain of their own. The stepping thread builds the next group while the
-// workers solve the earlier ones.
+// workers solve the earlier ones, and solves the costliest group itself once the search ends.
 #pragma once
 #include "engine/core/jobs/JobBatchDispatcher.h"
 #include "engine/physics2d/solver/Allocators.h"

@@ -83,7 +83,7 @@ protected:
 
 // One phase of an island group's chain. The group asks each phase how many jobs it takes, runs
 // a phase of several as one job group and every run of phases of one job or none as a single
-// job, chained on its batch in phase order.
+// job, chained on its batch in phase order (or runs them itself, phase by phase).
 class p2BatchTask
 {
 public:
