@@ -39,8 +39,6 @@ uint64_t NewPairKey(const p2NewProxyPair& pair)
 // Work per item (see kP2MinJobWork).
 const int32_t kNewContactsWork = 5000;   // a tree query and its pairs
 const int32_t kCollideWork = 800;        // a manifold update
-const int32_t kClearForcesWork = 6;
-const int32_t kSelectSensorsWork = 8;
 }
 
 class p2FindNewContactsTask : public p2RangedTask
@@ -252,7 +250,7 @@ public:
     int32_t count;
 
     p2ClearBodyForcesTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearBodyForcesPerJob, kClearForcesWork), items(bodies.data()),
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearBodyForcesPerJob, kP2RemoteItemWork), items(bodies.data()),
           count(int32_t(bodies.size()))
     {
     }
@@ -285,7 +283,7 @@ public:
 
     p2UpdateTriggerContactsTask(p2PhysicsWorld* owner, p2ContactRegistry& registryOfWorld, dynamic_array<p2Contact*>& array,
                                 dynamic_array<p2Contact*>* rangeArrays)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_UpdateTriggerContactsPerJob, kSelectSensorsWork),
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_UpdateTriggerContactsPerJob, kP2RemoteItemWork),
           registry(&registryOfWorld), contacts(array.data()), count(int32_t(array.size())), jobContacts(rangeArrays)
     {
     }

@@ -19,7 +19,6 @@ const int32_t kParallelToiIslandBodies = 64;
 const int32_t kParallelToiIslandContacts = 32;
 
 // Work per item (see kP2MinJobWork).
-const int32_t kClearContinuousFlagsWork = 6;
 const int32_t kFindImpactWork = 300; // most contacts skip the time of impact
 const int32_t kIntegrateWork = 100;
 
@@ -65,7 +64,7 @@ class p2ClearContinuousBodyIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearContinuousBodyIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2ClearFlagsTask(owner, bodies.data(), bodies.size(), kClearContinuousFlagsWork)
+        : p2ClearFlagsTask(owner, bodies.data(), bodies.size(), kP2RemoteItemWork)
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -89,7 +88,7 @@ class p2ClearContinuousContactIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearContinuousContactIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2Contact*>& contacts)
-        : p2ClearFlagsTask(owner, contacts.data(), contacts.size(), kClearContinuousFlagsWork)
+        : p2ClearFlagsTask(owner, contacts.data(), contacts.size(), kP2RemoteItemWork)
     {
     }
     void Execute() override { Run(&Job, this, false); }

@@ -55,7 +55,6 @@ const int32_t kStoreImpulsesWork = 10;
 const int32_t kWritePosesWork = 100;
 const int32_t kPostSolveRecordsWork = 15;
 const int32_t kBodySleepWork = 15;
-const int32_t kClearFlagsWork = 5;
 
 // Batch kinds: the phases of the island solver over the whole group, in chain order.
 
@@ -458,7 +457,7 @@ class p2ClearBodyIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearBodyIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2ClearFlagsTask(owner, bodies.data(), bodies.size(), kClearFlagsWork)
+        : p2ClearFlagsTask(owner, bodies.data(), bodies.size(), kP2RemoteItemWork)
     {
     }
     void Execute() override { Run(&Job, this, false); }

@@ -34,6 +34,9 @@ protected:
 // every thread that wrote it.
 inline constexpr int64_t kP2MinJobWork = 40000;
 inline constexpr int64_t kP2MinChainJobWork = 150000;
+// An item whose lines another thread wrote last (a flag or force write over every body) costs
+// its cache misses more than its instructions.
+inline constexpr int32_t kP2RemoteItemWork = 300;
 // Jobs for itemCount items of itemWork each split into rangeCount ranges (1 runs here).
 int32_t p2JobsWorthScheduling(int64_t itemCount, int32_t itemWork, int32_t rangeCount, int64_t minJobWork);
 // The ranges job slot of jobCount takes: first .. end - 1, in order.
