@@ -242,8 +242,8 @@ float p2MixRestitution(float a, float b)
 }
 
 p2Contact::p2Contact(p2ShapeAttachment* a, int32_t childA, p2ShapeAttachment* b, int32_t childB)
-    : flags(Enabled | (a->isSensor || b->isSensor ? uint32_t(Sensor) : 0u)), prev(nullptr), next(nullptr), linkA{nullptr, nullptr, nullptr, nullptr},
-      linkB{nullptr, nullptr, nullptr, nullptr}, attachmentA(a), attachmentB(b), childIndexA(childA),
+    : flags(Enabled | (a->isSensor || b->isSensor ? uint32_t(Sensor) : 0u)), prev(nullptr), next(nullptr), linkA{b->body, this, nullptr, nullptr},
+      linkB{a->body, this, nullptr, nullptr}, attachmentA(a), attachmentB(b), childIndexA(childA),
       childIndexB(childB), islandIndexA(-1), islandIndexB(-1), manifold{}, radiusA(a->shape->radius),
       radiusB(b->shape->radius), savedManifold{}, toiCount(0), toi(0.0f),
       friction(p2MixFriction(a->friction, b->friction)), restitution(p2MixRestitution(a->restitution, b->restitution)),

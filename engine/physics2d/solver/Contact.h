@@ -52,7 +52,7 @@ struct p2Contact
     uint32_t flags;
     p2Contact* prev;
     p2Contact* next;
-    p2ContactLink linkA; // in body A's list; other is body B
+    p2ContactLink linkA; // in body A's list; other is body B (set from the start)
     p2ContactLink linkB;
     p2ShapeAttachment* attachmentA;
     p2ShapeAttachment* attachmentB;
@@ -91,8 +91,9 @@ struct p2Contact
     // Inline, and the sensor bit kept here: the island search, the sensor pass and the contact
     // phases ask for every contact, and the attachments live elsewhere in memory.
     bool IsSensor() const { return Has(Sensor); }
-    p2RigidBody* BodyA() const { return attachmentA->body; }
-    p2RigidBody* BodyB() const { return attachmentB->body; }
+    // From the links, which sit beside the flags: no load through the attachments.
+    p2RigidBody* BodyA() const { return linkB.other; }
+    p2RigidBody* BodyB() const { return linkA.other; }
 
 private:
     // New manifold (impulses carried over from old) or sensor overlap; sets Touching.

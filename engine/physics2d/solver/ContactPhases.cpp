@@ -35,17 +35,22 @@ uint64_t NewPairKey(const p2NewProxyPair& pair)
 {
     return (uint64_t(uint32_t(pair.proxyA->proxyId)) << 32) | uint32_t(pair.proxyB->proxyId);
 }
+
+// Work per item (see kP2MinJobWork).
+const int32_t kNewContactsWork = 5000;   // a tree query and its pairs
+const int32_t kCollideWork = 800;        // a manifold update
 }
 
 class p2FindNewContactsTask : public p2RangedTask
 {
 public:
     p2ContactRegistry* registry;
-    dynamic_array<p2ProxyPair> jobPairs[kMaxParallelForJobs];
-    dynamic_array<p2NewProxyPair> jobNewPairs[kMaxParallelForJobs];
+    dynamic_array<p2ProxyPair>* jobPairs;
+    dynamic_array<p2NewProxyPair>* jobNewPairs;
 
     p2FindNewContactsTask(p2PhysicsWorld* owner, p2ContactRegistry& contacts)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_NewContactsPerJob), registry(&contacts)
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_NewContactsPerJob, kNewContactsWork), registry(&contacts),
+          jobPairs(owner->jobArrays.pairs), jobNewPairs(owner->jobArrays.newPairs)
     {
     }
 
@@ -117,7 +122,7 @@ private:
     {
         if (GetSolverTuning().jobOptions.useConsistencySorting)
         {
-            p2JoinAndSortJobArrays(jobNewPairs, jobCount);
+            p2JoinAndSortJobArrays(jobNewPairs, rangeCount);
             const dynamic_array<p2NewProxyPair>& sorted = jobNewPairs[0];
             for (size_t i = 0; i < sorted.size(); ++i)
             {
@@ -127,13 +132,13 @@ private:
             }
             return;
         }
-        // Two jobs whose moved proxies overlap each other both find their pair.
+        // Two ranges whose moved proxies overlap each other both find their pair.
         core::hash_set<uint64_t> taken;
-        for (int32_t job = 0; job < jobCount; ++job)
+        for (int32_t range = 0; range < rangeCount; ++range)
         {
-            for (const p2NewProxyPair& pair : jobNewPairs[job])
+            for (const p2NewProxyPair& pair : jobNewPairs[range])
             {
-                if (jobCount > 1 && !taken.insert(NewPairKey(pair)).second)
+                if (rangeCount > 1 && !taken.insert(NewPairKey(pair)).second)
                     continue;
                 CreateContact(pair);
             }
@@ -147,11 +152,12 @@ public:
     p2ContactRegistry* registry;
     p2Contact** contacts;
     int32_t count;
-    dynamic_array<p2Contact*> jobContacts[kMaxParallelForJobs];
+    dynamic_array<p2Contact*>* jobContacts;
 
-    p2ContactsCollideTask(p2PhysicsWorld* owner, p2ContactRegistry& registryOfWorld, dynamic_array<p2Contact*>& array)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_CollideContactsPerJob), registry(&registryOfWorld),
-          contacts(array.data()), count(int32_t(array.size()))
+    p2ContactsCollideTask(p2PhysicsWorld* owner, p2ContactRegistry& registryOfWorld, dynamic_array<p2Contact*>& array,
+                          dynamic_array<p2Contact*>* rangeArrays)
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_CollideContactsPerJob, kCollideWork), registry(&registryOfWorld),
+          contacts(array.data()), count(int32_t(array.size())), jobContacts(rangeArrays)
     {
     }
 
@@ -163,9 +169,9 @@ public:
     {
         SyncFence(fence);
         p2ContactListener* listener = registry->listener;
-        for (int32_t job = 0; job < jobCount; ++job)
+        for (int32_t range = 0; range < rangeCount; ++range)
         {
-            for (p2Contact* c : jobContacts[job])
+            for (p2Contact* c : jobContacts[range])
             {
                 const uint32_t actions = c->flags;
                 if ((actions & p2Contact::DeferDestroy) != 0)
@@ -204,6 +210,9 @@ private:
         for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
             p2Contact* c = task.contacts[i];
+            // The island search after this phase starts from clear contact flags: cleared here,
+            // where the contact is loaded anyway, the search needs no pass over every contact.
+            c->flags &= ~uint32_t(p2Contact::Island);
             p2ShapeAttachment* a = c->attachmentA;
             p2ShapeAttachment* b = c->attachmentB;
             if (c->Has(p2Contact::Filter))
@@ -241,7 +250,7 @@ public:
     int32_t count;
 
     p2ClearBodyForcesTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearBodyForcesPerJob), items(bodies.data()),
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearBodyForcesPerJob, kP2RemoteItemWork), items(bodies.data()),
           count(int32_t(bodies.size()))
     {
     }
@@ -270,11 +279,12 @@ public:
     p2ContactRegistry* registry;
     p2Contact** contacts;
     int32_t count;
-    dynamic_array<p2Contact*> jobContacts[kMaxParallelForJobs];
+    dynamic_array<p2Contact*>* jobContacts;
 
-    p2UpdateTriggerContactsTask(p2PhysicsWorld* owner, p2ContactRegistry& registryOfWorld, dynamic_array<p2Contact*>& array)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_UpdateTriggerContactsPerJob), registry(&registryOfWorld),
-          contacts(array.data()), count(int32_t(array.size()))
+    p2UpdateTriggerContactsTask(p2PhysicsWorld* owner, p2ContactRegistry& registryOfWorld, dynamic_array<p2Contact*>& array,
+                                dynamic_array<p2Contact*>* rangeArrays)
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_UpdateTriggerContactsPerJob, kP2RemoteItemWork),
+          registry(&registryOfWorld), contacts(array.data()), count(int32_t(array.size())), jobContacts(rangeArrays)
     {
     }
 
@@ -284,9 +294,9 @@ public:
     void UpdateSelected()
     {
         SyncFence(fence);
-        for (int32_t job = 0; job < jobCount; ++job)
+        for (int32_t range = 0; range < rangeCount; ++range)
         {
-            for (p2Contact* c : jobContacts[job])
+            for (p2Contact* c : jobContacts[range])
                 c->Update(registry->listener);
         }
     }
@@ -319,8 +329,8 @@ void p2PhysicsWorld::CollideParallel()
 {
     if (contacts.ordinaryContacts.empty() && contacts.continuousContacts.empty())
         return;
-    p2ContactsCollideTask ordinary(this, contacts, contacts.ordinaryContacts);
-    p2ContactsCollideTask continuous(this, contacts, contacts.continuousContacts);
+    p2ContactsCollideTask ordinary(this, contacts, contacts.ordinaryContacts, jobArrays.contacts[0]);
+    p2ContactsCollideTask continuous(this, contacts, contacts.continuousContacts, jobArrays.contacts[1]);
     ordinary.Execute();
     continuous.Execute();
     SyncFence(ordinary.fence);
@@ -345,8 +355,8 @@ void p2PhysicsWorld::UpdateTriggerContactsParallel()
 {
     if (contacts.sensorContactCount == 0)
         return;
-    p2UpdateTriggerContactsTask ordinary(this, contacts, contacts.ordinaryContacts);
-    p2UpdateTriggerContactsTask continuous(this, contacts, contacts.continuousContacts);
+    p2UpdateTriggerContactsTask ordinary(this, contacts, contacts.ordinaryContacts, jobArrays.contacts[0]);
+    p2UpdateTriggerContactsTask continuous(this, contacts, contacts.continuousContacts, jobArrays.contacts[1]);
     ordinary.Execute();
     continuous.Execute();
     SyncFence(ordinary.fence);

@@ -18,6 +18,10 @@ const float kParallelLatestImpact = 1.0f - 10.0f * p2Epsilon;
 const int32_t kParallelToiIslandBodies = 64;
 const int32_t kParallelToiIslandContacts = 32;
 
+// Work per item (see kP2MinJobWork).
+const int32_t kFindImpactWork = 300; // most contacts skip the time of impact
+const int32_t kIntegrateWork = 100;
+
 bool IsActiveToiBody(const p2RigidBody& body)
 {
     return body.IsAwake() && !body.IsStatic();
@@ -60,7 +64,7 @@ class p2ClearContinuousBodyIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearContinuousBodyIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2ClearFlagsTask(owner, bodies.data(), bodies.size())
+        : p2ClearFlagsTask(owner, bodies.data(), bodies.size(), kP2RemoteItemWork)
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -84,7 +88,7 @@ class p2ClearContinuousContactIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearContinuousContactIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2Contact*>& contacts)
-        : p2ClearFlagsTask(owner, contacts.data(), contacts.size())
+        : p2ClearFlagsTask(owner, contacts.data(), contacts.size(), kP2RemoteItemWork)
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -116,7 +120,7 @@ public:
     float minimumTime = 1.0f;
 
     p2FindMinimumContactTask(p2PhysicsWorld* owner, dynamic_array<p2Contact*>& continuous)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_FindNearestContactsPerJob), contacts(continuous.data()),
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_FindNearestContactsPerJob, kFindImpactWork), contacts(continuous.data()),
           count(int32_t(continuous.size()))
     {
         std::fill(jobMinimumContact, jobMinimumContact + kMaxParallelForJobs, nullptr);
@@ -125,17 +129,17 @@ public:
 
     int32_t GetItemCount() const override { return count; }
 
-    // Ranges ascend and each job keeps the first of equal minima, so the earliest contact of
+    // Ranges ascend and each keeps the first of equal minima, so the earliest contact of
     // lowest index wins whatever the number of jobs.
     void Execute() override
     {
         Run(&Job, this, true);
-        for (int32_t job = 0; job < jobCount; ++job)
+        for (int32_t range = 0; range < rangeCount; ++range)
         {
-            if (jobMinimumTime[job] < minimumTime)
+            if (jobMinimumTime[range] < minimumTime)
             {
-                minimumContact = jobMinimumContact[job];
-                minimumTime = jobMinimumTime[job];
+                minimumContact = jobMinimumContact[range];
+                minimumTime = jobMinimumTime[range];
             }
         }
     }
@@ -188,7 +192,7 @@ public:
     float dt;
 
     p2SolveContinuousIslandIntegrationPositionsTask(p2PhysicsWorld* owner, p2SolverIsland& toiIsland, float h)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_IslandSolverBodiesPerJob), island(&toiIsland), dt(h)
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_IslandSolverBodiesPerJob, kIntegrateWork), island(&toiIsland), dt(h)
     {
     }
     int32_t GetItemCount() const override { return island->bodyCount; }
@@ -213,19 +217,19 @@ class p2SynchronizeContinuousFixturesTask : public p2RangedTask
 public:
     p2RigidBody** bodies;
     int32_t count;
-    dynamic_array<p2ProxyMove> jobMoves[kMaxParallelForJobs];
+    dynamic_array<p2ProxyMove>* jobMoves;
     p2ProxyBroadPhase* broadPhase;
 
     p2SynchronizeContinuousFixturesTask(p2PhysicsWorld* owner, p2SolverIsland& island, p2ProxyBroadPhase& phase)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_SyncContinuousFixturesPerJob), bodies(island.bodies),
-          count(island.bodyCount), broadPhase(&phase)
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_SyncContinuousFixturesPerJob, kP2SweepProxiesWork), bodies(island.bodies),
+          count(island.bodyCount), jobMoves(owner->jobArrays.moves), broadPhase(&phase)
     {
     }
     int32_t GetItemCount() const override { return count; }
     void Execute() override
     {
         Run(&Job, this, true);
-        p2ApplyProxyMoves(*broadPhase, jobMoves, jobCount, GetSolverTuning().jobOptions.useConsistencySorting);
+        p2ApplyProxyMoves(*broadPhase, jobMoves, rangeCount, GetSolverTuning().jobOptions.useConsistencySorting);
     }
 
 private:

@@ -47,23 +47,28 @@ void PutSharedBodyToSleep(p2RigidBody& body)
 }
 }
 
+// Work per item (see kP2MinJobWork; the chain phases by kP2MinChainJobWork).
+const int32_t kBodyVelocitiesWork = 120;
+const int32_t kContactRecordsWork = 50;
+const int32_t kVelocityConstraintsWork = 200;
+const int32_t kStoreImpulsesWork = 10;
+const int32_t kWritePosesWork = 100;
+const int32_t kPostSolveRecordsWork = 15;
+const int32_t kBodySleepWork = 15;
+
 // Batch kinds: the phases of the island solver over the whole group, in chain order.
 
 // Copy poses, integrate velocities.
 class p2SolveDiscreteIslandVelocitiesTask : public p2BatchRangedTask
 {
 public:
-    p2SolveDiscreteIslandVelocitiesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
+    p2SolveDiscreteIslandVelocitiesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kBodyVelocitiesWork) {}
     int32_t GetItemCount() const override { return group->bodyCount; }
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
-    void RunHere() override { RunRangesHere(&Job); }
 
 private:
-    static void Job(void* userData, uint32_t index)
+    void RunRange(const ParallelForRange& range) override
     {
-        auto& task = *static_cast<p2SolveDiscreteIslandVelocitiesTask*>(userData);
-        p2IslandGroupSolver& g = *task.group;
-        const ParallelForRange& range = task.ranges[index];
+        p2IslandGroupSolver& g = *group;
         const float h = g.constraintContext.step.dt;
         for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
@@ -94,17 +99,13 @@ private:
 class p2InitializeContactSolverTask : public p2BatchRangedTask
 {
 public:
-    p2InitializeContactSolverTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
+    p2InitializeContactSolverTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kContactRecordsWork) {}
     int32_t GetItemCount() const override { return group->contactCount; }
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
-    void RunHere() override { RunRangesHere(&Job); }
 
 private:
-    static void Job(void* userData, uint32_t index)
+    void RunRange(const ParallelForRange& range) override
     {
-        auto& task = *static_cast<p2InitializeContactSolverTask*>(userData);
-        const ParallelForRange& range = task.ranges[index];
-        task.group->contactSolver.InitializeConstraints(int32_t(range.first), int32_t(range.first + range.count));
+        group->contactSolver.InitializeConstraints(int32_t(range.first), int32_t(range.first + range.count));
     }
 };
 
@@ -112,17 +113,16 @@ private:
 class p2InitializeVelocityConstraintsTask : public p2BatchRangedTask
 {
 public:
-    p2InitializeVelocityConstraintsTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
+    p2InitializeVelocityConstraintsTask(p2IslandGroupSolver& g, int32_t perJob)
+        : p2BatchRangedTask(&g, perJob, kVelocityConstraintsWork)
+    {
+    }
     int32_t GetItemCount() const override { return group->contactCount; }
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
-    void RunHere() override { RunRangesHere(&Job); }
 
 private:
-    static void Job(void* userData, uint32_t index)
+    void RunRange(const ParallelForRange& range) override
     {
-        auto& task = *static_cast<p2InitializeVelocityConstraintsTask*>(userData);
-        const ParallelForRange& range = task.ranges[index];
-        task.group->contactSolver.InitializeVelocityConstraints(int32_t(range.first), int32_t(range.first + range.count));
+        group->contactSolver.InitializeVelocityConstraints(int32_t(range.first), int32_t(range.first + range.count));
     }
 };
 
@@ -130,28 +130,19 @@ private:
 class p2WarmStartContactSolverTask : public p2BatchTask
 {
 public:
-    p2WarmStartContactSolverTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, Wanted(), &Job); }
-    int32_t PrepareJobs() override { return Wanted() ? 1 : 0; }
-    void RunHere() override { RunSingleHere(Wanted(), &Job); }
-
-private:
-    bool Wanted() const { return group->constraintContext.step.warmStarting && group->contactCount > 0; }
-    static void Job(void* userData) { static_cast<p2WarmStartContactSolverTask*>(userData)->group->contactSolver.WarmStart(); }
+    explicit p2WarmStartContactSolverTask(p2IslandGroupSolver& g) : p2BatchTask(&g) {}
+    int32_t PrepareJobs() override { return group->constraintContext.step.warmStarting && group->contactCount > 0 ? 1 : 0; }
+    void RunJob(uint32_t) override { group->contactSolver.WarmStart(); }
 };
 
 class p2InitializeVelocityJointConstraintsTask : public p2BatchTask
 {
 public:
-    p2InitializeVelocityJointConstraintsTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, true, &Job); }
-    int32_t PrepareJobs() override { return 1; }
-    void RunHere() override { RunSingleHere(true, &Job); }
-
-private:
-    static void Job(void* userData)
+    explicit p2InitializeVelocityJointConstraintsTask(p2IslandGroupSolver& g) : p2BatchTask(&g) {}
+    int32_t PrepareJobs() override { return group->jointCount > 0 ? 1 : 0; }
+    void RunJob(uint32_t) override
     {
-        p2IslandGroupSolver& g = *static_cast<p2InitializeVelocityJointConstraintsTask*>(userData)->group;
+        p2IslandGroupSolver& g = *group;
         for (int32_t i = 0; i < g.jointCount; ++i)
             g.joints[i]->PrepareVelocity(g.constraintContext);
     }
@@ -160,15 +151,11 @@ private:
 class p2SolveVelocityConstraintsTask : public p2BatchTask
 {
 public:
-    p2SolveVelocityConstraintsTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, true, &Job); }
+    explicit p2SolveVelocityConstraintsTask(p2IslandGroupSolver& g) : p2BatchTask(&g) {}
     int32_t PrepareJobs() override { return 1; }
-    void RunHere() override { RunSingleHere(true, &Job); }
-
-private:
-    static void Job(void* userData)
+    void RunJob(uint32_t) override
     {
-        p2IslandGroupSolver& g = *static_cast<p2SolveVelocityConstraintsTask*>(userData)->group;
+        p2IslandGroupSolver& g = *group;
         for (int32_t iteration = 0; iteration < g.constraintContext.step.velocityIterations; ++iteration)
         {
             for (int32_t i = 0; i < g.jointCount; ++i)
@@ -181,32 +168,24 @@ private:
 class p2StoreConstraintImpulsesTask : public p2BatchRangedTask
 {
 public:
-    p2StoreConstraintImpulsesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
+    p2StoreConstraintImpulsesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kStoreImpulsesWork) {}
     int32_t GetItemCount() const override { return group->contactCount; }
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
-    void RunHere() override { RunRangesHere(&Job); }
 
 private:
-    static void Job(void* userData, uint32_t index)
+    void RunRange(const ParallelForRange& range) override
     {
-        auto& task = *static_cast<p2StoreConstraintImpulsesTask*>(userData);
-        const ParallelForRange& range = task.ranges[index];
-        task.group->contactSolver.StoreConstraintImpulses(int32_t(range.first), int32_t(range.first + range.count));
+        group->contactSolver.StoreConstraintImpulses(int32_t(range.first), int32_t(range.first + range.count));
     }
 };
 
 class p2SolveDiscreteIslandIntegratePosesTask : public p2BatchTask
 {
 public:
-    p2SolveDiscreteIslandIntegratePosesTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, group->bodyCount > 0, &Job); }
+    explicit p2SolveDiscreteIslandIntegratePosesTask(p2IslandGroupSolver& g) : p2BatchTask(&g) {}
     int32_t PrepareJobs() override { return group->bodyCount > 0 ? 1 : 0; }
-    void RunHere() override { RunSingleHere(group->bodyCount > 0, &Job); }
-
-private:
-    static void Job(void* userData)
+    void RunJob(uint32_t) override
     {
-        p2IslandGroupSolver& g = *static_cast<p2SolveDiscreteIslandIntegratePosesTask*>(userData)->group;
+        p2IslandGroupSolver& g = *group;
         p2IntegrateBodyPositions(g.constraintContext.positions, g.constraintContext.velocities, 0, g.bodyCount,
                                  g.constraintContext.step.dt);
     }
@@ -215,15 +194,11 @@ private:
 class p2SolvePositionConstraintsTask : public p2BatchTask
 {
 public:
-    p2SolvePositionConstraintsTask(p2IslandGroupSolver& g, int32_t) : p2BatchTask(&g.batch, g.world, &g) {}
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, true, &Job); }
+    explicit p2SolvePositionConstraintsTask(p2IslandGroupSolver& g) : p2BatchTask(&g) {}
     int32_t PrepareJobs() override { return 1; }
-    void RunHere() override { RunSingleHere(true, &Job); }
-
-private:
-    static void Job(void* userData)
+    void RunJob(uint32_t) override
     {
-        p2IslandGroupSolver& g = *static_cast<p2SolvePositionConstraintsTask*>(userData)->group;
+        p2IslandGroupSolver& g = *group;
         g.positionSolved = false;
         for (int32_t iteration = 0; iteration < g.constraintContext.step.positionIterations; ++iteration)
         {
@@ -243,17 +218,13 @@ private:
 class p2SolveDiscreteIslandWritePosesTask : public p2BatchRangedTask
 {
 public:
-    p2SolveDiscreteIslandWritePosesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
+    p2SolveDiscreteIslandWritePosesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kWritePosesWork) {}
     int32_t GetItemCount() const override { return group->bodyCount; }
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
-    void RunHere() override { RunRangesHere(&Job); }
 
 private:
-    static void Job(void* userData, uint32_t index)
+    void RunRange(const ParallelForRange& range) override
     {
-        auto& task = *static_cast<p2SolveDiscreteIslandWritePosesTask*>(userData);
-        p2IslandGroupSolver& g = *task.group;
-        const ParallelForRange& range = task.ranges[index];
+        p2IslandGroupSolver& g = *group;
         for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
             if (!g.bodies[i]->IsStatic())
@@ -265,17 +236,13 @@ private:
 class p2ReportPostSolveTask : public p2BatchRangedTask
 {
 public:
-    p2ReportPostSolveTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
+    p2ReportPostSolveTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kPostSolveRecordsWork) {}
     int32_t GetItemCount() const override { return group->contactCount; }
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &Job); }
-    void RunHere() override { RunRangesHere(&Job); }
 
 private:
-    static void Job(void* userData, uint32_t index)
+    void RunRange(const ParallelForRange& range) override
     {
-        auto& task = *static_cast<p2ReportPostSolveTask*>(userData);
-        p2IslandGroupSolver& g = *task.group;
-        const ParallelForRange& range = task.ranges[index];
+        p2IslandGroupSolver& g = *group;
         for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
             const p2ContactVelocityData& vc = g.velocityConstraints[i];
@@ -292,32 +259,18 @@ private:
     }
 };
 
-// Sleep is decided per job range: a range sleeps when all its moving bodies have rested long
-// enough and the group's position iterations converged.
+// Sleep is decided per range: a range sleeps when all its moving bodies have rested long enough
+// and the group's position iterations converged.
 class p2SolveDiscreteIslandBodySleepTask : public p2BatchRangedTask
 {
 public:
-    p2SolveDiscreteIslandBodySleepTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g.batch, g.world, &g, perJob) {}
-    int32_t GetItemCount() const override { return group->bodyCount; }
-    const JobFence& Schedule(const JobFence& dependsOn) override
-    {
-        if (!world->allowSleep)
-            return dependsOn;
-        return ScheduleRanges(dependsOn, &Job);
-    }
-    int32_t PrepareJobs() override { return world->allowSleep ? PrepareRanges() : 0; }
-    void RunHere() override
-    {
-        if (world->allowSleep)
-            RunRangesHere(&Job);
-    }
+    p2SolveDiscreteIslandBodySleepTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kBodySleepWork) {}
+    int32_t GetItemCount() const override { return group->world->allowSleep ? group->bodyCount : 0; }
 
 private:
-    static void Job(void* userData, uint32_t index)
+    void RunRange(const ParallelForRange& range) override
     {
-        auto& task = *static_cast<p2SolveDiscreteIslandBodySleepTask*>(userData);
-        p2IslandGroupSolver& g = *task.group;
-        const ParallelForRange& range = task.ranges[index];
+        p2IslandGroupSolver& g = *group;
         if (range.count == 0)
             return;
         const p2SolverTuning& tuning = GetSolverTuning();
@@ -349,78 +302,6 @@ private:
     }
 };
 
-// Ranged kinds of the index preparation, run by the stepping thread before a group's chain.
-class p2PrepareDiscreteIslandContactIndexTask : public p2RangedTask
-{
-public:
-    p2IslandGroupSolver* group;
-    p2PrepareDiscreteIslandContactIndexTask(p2IslandGroupSolver& g)
-        : p2RangedTask(g.world, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), group(&g)
-    {
-    }
-    int32_t GetItemCount() const override { return group->contactCount; }
-    void Execute() override { Run(&Job, this, false); }
-
-private:
-    static void Job(void* userData, uint32_t index)
-    {
-        auto& task = *static_cast<p2PrepareDiscreteIslandContactIndexTask*>(userData);
-        const ParallelForRange& range = task.ranges[index];
-        for (int64_t i = range.first; i < range.first + range.count; ++i)
-        {
-            p2Contact& c = *task.group->contacts[i];
-            c.islandIndexA = c.BodyA()->islandIndex;
-            c.islandIndexB = c.BodyB()->islandIndex;
-        }
-    }
-};
-
-class p2PrepareDiscreteIslandJointIndexTask : public p2RangedTask
-{
-public:
-    p2IslandGroupSolver* group;
-    p2PrepareDiscreteIslandJointIndexTask(p2IslandGroupSolver& g)
-        : p2RangedTask(g.world, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), group(&g)
-    {
-    }
-    int32_t GetItemCount() const override { return group->jointCount; }
-    void Execute() override { Run(&Job, this, false); }
-
-private:
-    static void Job(void* userData, uint32_t index)
-    {
-        auto& task = *static_cast<p2PrepareDiscreteIslandJointIndexTask*>(userData);
-        const ParallelForRange& range = task.ranges[index];
-        for (int64_t i = range.first; i < range.first + range.count; ++i)
-        {
-            p2Joint& j = *task.group->joints[i];
-            j.indexA = j.bodyA->islandIndex;
-            j.indexB = j.bodyB->islandIndex;
-        }
-    }
-};
-
-class p2PrepareDiscreteIslandBodyIndexTask : public p2RangedTask
-{
-public:
-    p2IslandGroupSolver* group;
-    p2PrepareDiscreteIslandBodyIndexTask(p2IslandGroupSolver& g)
-        : p2RangedTask(g.world, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), group(&g)
-    {
-    }
-    int32_t GetItemCount() const override { return group->bodyCount; }
-    void Execute() override { Run(&Job, this, true); }
-
-private:
-    static void Job(void* userData, uint32_t index)
-    {
-        auto& task = *static_cast<p2PrepareDiscreteIslandBodyIndexTask*>(userData);
-        const ParallelForRange& range = task.ranges[index];
-        for (int64_t i = range.first; i < range.first + range.count; ++i)
-            task.group->bodies[i]->islandIndex = -1;
-    }
-};
-
 // A group and its chain, in memory the world keeps from step to step.
 struct p2IslandGroupBlock
 {
@@ -442,9 +323,9 @@ struct p2IslandGroupBlock
                        const PhysicsJobOptions2D& options)
         : group(owner, step, slices), velocities(group, options.m_IslandSolverBodiesPerJob),
           initializeContacts(group, options.m_IslandSolverContactsPerJob),
-          initializeVelocities(group, options.m_IslandSolverContactsPerJob), warmStart(group, 0), initializeJoints(group, 0),
-          solveVelocities(group, 0), storeImpulses(group, options.m_IslandSolverContactsPerJob), integratePoses(group, 0),
-          solvePositions(group, 0), writePoses(group, options.m_IslandSolverBodiesPerJob),
+          initializeVelocities(group, options.m_IslandSolverContactsPerJob), warmStart(group), initializeJoints(group),
+          solveVelocities(group), storeImpulses(group, options.m_IslandSolverContactsPerJob), integratePoses(group),
+          solvePositions(group), writePoses(group, options.m_IslandSolverBodiesPerJob),
           reportPostSolve(group, options.m_IslandSolverContactsPerJob), bodySleep(group, options.m_IslandSolverBodiesPerJob)
     {
         p2BatchTask* chain[p2IslandGroupTaskCount] = {&velocities,     &initializeContacts, &initializeVelocities, &warmStart,
@@ -471,45 +352,112 @@ p2IslandGroupSolver::p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo
 {
 }
 
-void p2IslandGroupSolver::Start()
+void p2IslandGroupSolver::Prepare()
 {
+    for (int32_t i = 0; i < contactCount; ++i)
     {
-        p2PrepareDiscreteIslandContactIndexTask contactIndices(*this);
-        p2PrepareDiscreteIslandJointIndexTask jointIndices(*this);
-        contactIndices.Execute();
-        jointIndices.Execute();
-        SyncFence(contactIndices.fence);
-        SyncFence(jointIndices.fence);
+        p2Contact& c = *contacts[i];
+        c.islandIndexA = c.BodyA()->islandIndex;
+        c.islandIndexB = c.BodyB()->islandIndex;
+    }
+    for (int32_t i = 0; i < jointCount; ++i)
+    {
+        p2Joint& j = *joints[i];
+        j.indexA = j.bodyA->islandIndex;
+        j.indexB = j.bodyB->islandIndex;
     }
     // The bodies' indices are reset before the search goes on, so static bodies can join
     // later groups.
-    p2PrepareDiscreteIslandBodyIndexTask bodyIndices(*this);
-    bodyIndices.Execute();
+    for (int32_t i = 0; i < bodyCount; ++i)
+        bodies[i]->islandIndex = -1;
+    for (int32_t i = 0; i < p2IslandGroupTaskCount; ++i)
+        jobCounts[i] = tasks[i]->PrepareJobs();
+}
 
+void p2IslandGroupSolver::Start()
+{
     bool singleJobs = true;
-    for (p2BatchTask* task : tasks)
-        singleJobs = singleJobs && task->PrepareJobs() <= 1;
+    for (int32_t count : jobCounts)
+        singleJobs = singleJobs && count <= 1;
     if (singleJobs)
     {
         ScheduleJob(fence, &RunChainHere, this, kJobFlagReleaseNow);
         return;
     }
-    for (p2BatchTask* task : tasks)
-        fence = task->Schedule(fence);
+    // A phase of several jobs is a job group of its own; each run of phases between them is one
+    // job, so that a phase's data stays with one thread where splitting does not pay.
+    JobFence last;
+    int32_t segmentCount = 0;
+    for (int32_t first = 0; first < p2IslandGroupTaskCount;)
+    {
+        if (jobCounts[first] > 1)
+        {
+            batch.ScheduleJobForEachDepends(tasks[first]->fence, &RunTaskJob, tasks[first], uint32_t(jobCounts[first]), last);
+            last = tasks[first]->fence;
+            ++first;
+            continue;
+        }
+        int32_t end = first;
+        int32_t jobs = 0;
+        for (; end < p2IslandGroupTaskCount && jobCounts[end] <= 1; ++end)
+            jobs += jobCounts[end];
+        if (jobs > 0)
+        {
+            p2ChainSegment& segment = segments[segmentCount++];
+            segment = {this, first, end};
+            batch.ScheduleJobDepends(tasks[first]->fence, &RunSegment, &segment, last);
+            last = tasks[first]->fence;
+        }
+        first = end;
+    }
+    fence = last;
     batch.KickJobs();
 }
 
-void p2IslandGroupSolver::RunChainHere(void* userData)
+void p2IslandGroupSolver::RunHere()
 {
-    for (p2BatchTask* task : static_cast<p2IslandGroupSolver*>(userData)->tasks)
-        task->RunHere();
+    for (int32_t i = 0; i < p2IslandGroupTaskCount; ++i)
+    {
+        if (jobCounts[i] > 1)
+        {
+            ScheduleJobForEach(tasks[i]->fence, &RunTaskJob, tasks[i], uint32_t(jobCounts[i]), nullptr, kJobFlagReleaseNow);
+            SyncFence(tasks[i]->fence);
+            continue;
+        }
+        RunTasks(i, i + 1);
+    }
+}
+
+void p2IslandGroupSolver::RunTasks(int32_t first, int32_t end)
+{
+    for (int32_t i = first; i < end; ++i)
+    {
+        for (int32_t job = 0; job < jobCounts[i]; ++job)
+            tasks[i]->RunJob(uint32_t(job));
+    }
+}
+
+void p2IslandGroupSolver::RunChainHere(void* group)
+{
+    static_cast<p2IslandGroupSolver*>(group)->RunTasks(0, p2IslandGroupTaskCount);
+}
+
+void p2IslandGroupSolver::RunSegment(void* segment)
+{
+    const p2ChainSegment& s = *static_cast<const p2ChainSegment*>(segment);
+    s.group->RunTasks(s.first, s.end);
+}
+
+void p2IslandGroupSolver::RunTaskJob(void* task, uint32_t index)
+{
+    static_cast<p2BatchTask*>(task)->RunJob(index);
 }
 
 class p2ClearBodyIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearBodyIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2ClearFlagsTask(owner, bodies.data(), bodies.size())
+        : p2ClearFlagsTask(owner, bodies.data(), bodies.size(), kP2RemoteItemWork)
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -524,44 +472,25 @@ private:
     }
 };
 
-class p2ClearContactIslandFlagsTask : public p2ClearFlagsTask
-{
-public:
-    p2ClearContactIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2Contact*>& contacts)
-        : p2ClearFlagsTask(owner, contacts.data(), contacts.size())
-    {
-    }
-    void Execute() override { Run(&Job, this, false); }
-
-private:
-    static void Job(void* userData, uint32_t index)
-    {
-        auto& task = *static_cast<p2ClearContactIslandFlagsTask*>(userData);
-        const ParallelForRange& range = task.ranges[index];
-        for (int64_t i = range.first; i < range.first + range.count; ++i)
-            static_cast<p2Contact**>(task.items)[i]->flags &= ~uint32_t(p2Contact::Island);
-    }
-};
-
 // Proxies of the bodies the discrete solve moved.
 class p2SynchronizeFixturesTask : public p2RangedTask
 {
 public:
     p2RigidBody** bodies;
     int32_t count;
-    dynamic_array<p2ProxyMove> jobMoves[kMaxParallelForJobs];
+    dynamic_array<p2ProxyMove>* jobMoves;
     p2ProxyBroadPhase* broadPhase;
 
     p2SynchronizeFixturesTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& moving, p2ProxyBroadPhase& phase)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_SyncDiscreteFixturesPerJob), bodies(moving.data()),
-          count(int32_t(moving.size())), broadPhase(&phase)
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_SyncDiscreteFixturesPerJob, kP2SweepProxiesWork), bodies(moving.data()),
+          count(int32_t(moving.size())), jobMoves(owner->jobArrays.moves), broadPhase(&phase)
     {
     }
     int32_t GetItemCount() const override { return count; }
     void Execute() override
     {
         Run(&Job, this, true);
-        p2ApplyProxyMoves(*broadPhase, jobMoves, jobCount, GetSolverTuning().jobOptions.useConsistencySorting);
+        p2ApplyProxyMoves(*broadPhase, jobMoves, rangeCount, GetSolverTuning().jobOptions.useConsistencySorting);
     }
 
 private:
@@ -579,22 +508,17 @@ private:
     }
 };
 
+// The contacts' flags were cleared by the collide phase.
 void p2PhysicsWorld::ClearIslandFlagsParallel()
 {
     p2ClearBodyIslandFlagsTask moving(this, movingBodies);
     p2ClearBodyIslandFlagsTask statics(this, staticBodies);
-    p2ClearContactIslandFlagsTask ordinary(this, contacts.ordinaryContacts);
-    p2ClearContactIslandFlagsTask continuous(this, contacts.continuousContacts);
     moving.Execute();
     statics.Execute();
-    ordinary.Execute();
-    continuous.Execute();
     for (p2Joint* j = jointList; j != nullptr; j = j->next)
         j->islandFlag = false;
     SyncFence(moving.fence);
     SyncFence(statics.fence);
-    SyncFence(ordinary.fence);
-    SyncFence(continuous.fence);
 }
 
 void p2PhysicsWorld::SynchronizeAttachmentsParallel()
@@ -625,6 +549,11 @@ struct p2IslandGroupBuilder
     int32_t bodyCount = 0, contactCount = 0, jointCount = 0;
     // The first groupCount blocks of the world's are this step's groups.
     int32_t groupCount = 0;
+    // The costliest group so far (the latest of equals) waits for the end of the search, to be
+    // solved by the stepping thread itself, with the bodies and contacts the search brought into
+    // its cache, instead of waiting idle for the workers.
+    p2IslandGroupSolver* held = nullptr;
+    int32_t heldCost = 0;
 
     void AddBody(p2RigidBody* body)
     {
@@ -655,8 +584,21 @@ struct p2IslandGroupBuilder
         dynamic_array<void*>& memory = world.islandGroupBlocks;
         if (size_t(groupCount) == memory.size())
             memory.push_back(REDER_MALLOC_ALIGNED(kMemPhysics2D, sizeof(p2IslandGroupBlock), alignof(p2IslandGroupBlock)));
-        auto* block = new (memory[size_t(groupCount++)]) p2IslandGroupBlock(world, step, slices, GetSolverTuning().jobOptions);
-        block->group.Start();
+        const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
+        const int32_t cost = Cost(options);
+        auto* block = new (memory[size_t(groupCount++)]) p2IslandGroupBlock(world, step, slices, options);
+        block->group.Prepare();
+        if (held == nullptr || cost >= heldCost)
+        {
+            if (held != nullptr)
+                held->Start();
+            held = &block->group;
+            heldCost = cost;
+        }
+        else
+        {
+            block->group.Start();
+        }
         ++world.discreteIslandCount;
         bodyStart += bodyCount;
         contactStart += contactCount;
@@ -761,6 +703,8 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     }
     if (builder.bodyCount > 0)
         builder.CloseGroup();
+    if (builder.held != nullptr)
+        builder.held->RunHere();
 
     stack->Free(search);
     for (int32_t k = 0; k < builder.groupCount; ++k)

@@ -4,6 +4,7 @@
 #include "engine/physics2d/solver/Allocators.h"
 #include "engine/physics2d/solver/ContactRegistry.h"
 #include "engine/physics2d/solver/RigidBody.h"
+#include "engine/physics2d/solver/SolverTasks.h"
 #include "engine/physics2d/solver/StepInfo.h"
 
 struct p2Contact;
@@ -93,6 +94,7 @@ public:
     bool subStepping;
     // The parallel island solve's group memory, kept from step to step.
     dynamic_array<void*> islandGroupBlocks;
+    p2StepJobArrays jobArrays;
 
     explicit p2PhysicsWorld(p2Vector2 gravityVector);
     ~p2PhysicsWorld();

@@ -1,6 +1,5 @@
 #include "engine/physics2d/solver/SolverTasks.h"
 #include <algorithm>
-#include "engine/core/jobs/JobBatchDispatcher.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/physics2d/solver/BroadPhase.h"
@@ -9,42 +8,20 @@
 
 namespace
 {
-// What the sorting job needs; it frees the record itself.
+// Every range's array joined behind the first one's and sorted there.
 template<class T>
-struct p2JobArraySort
-{
-    T* first;
-    T* end;
-    size_t count;
-    bool (*less)(const T&, const T&);
-
-    static void Run(void* userData)
-    {
-        auto* record = static_cast<p2JobArraySort*>(userData);
-        std::sort(record->first, record->end, record->less);
-        record->~p2JobArraySort();
-        REDER_FREE(kMemTempJobAlloc, record);
-    }
-};
-
-template<class T>
-void JoinAndSortProxyRecords(dynamic_array<T>* arrays, int32_t jobCount, bool (*less)(const T&, const T&))
+void JoinAndSortProxyRecords(dynamic_array<T>* arrays, int32_t rangeCount, bool (*less)(const T&, const T&))
 {
     size_t total = 0;
-    for (int32_t i = 0; i < jobCount; ++i)
+    for (int32_t i = 0; i < rangeCount; ++i)
         total += arrays[i].size();
     if (total == 0)
         return;
     dynamic_array<T>& joined = arrays[0];
     joined.reserve(total);
-    for (int32_t i = 1; i < jobCount; ++i)
+    for (int32_t i = 1; i < rangeCount; ++i)
         joined.insert(joined.end(), arrays[i].begin(), arrays[i].end());
-
-    auto* record = new (NewWithLabel(sizeof(p2JobArraySort<T>), kMemTempJobAlloc, 8, __FILE__, __LINE__))
-        p2JobArraySort<T>{joined.begin(), joined.end(), joined.size(), less};
-    JobFence fence;
-    ScheduleJob(fence, &p2JobArraySort<T>::Run, record, kJobFlagReleaseNow);
-    SyncFence(fence);
+    std::sort(joined.begin(), joined.end(), less);
 }
 
 bool MoveBeforeMove(const p2ProxyMove& a, const p2ProxyMove& b)
@@ -60,69 +37,90 @@ bool PairBeforePair(const p2NewProxyPair& a, const p2NewProxyPair& b)
 }
 }
 
+int32_t p2JobsWorthScheduling(int64_t itemCount, int32_t itemWork, int32_t rangeCount, int64_t minJobWork)
+{
+    const int64_t jobs = itemCount * itemWork / minJobWork;
+    if (jobs < 2 || rangeCount < 2)
+        return 1;
+    return jobs < rangeCount ? int32_t(jobs) : rangeCount;
+}
+
+void p2RangesOfJob(int32_t slot, int32_t jobCount, int32_t rangeCount, int32_t& first, int32_t& end)
+{
+    first = int32_t(int64_t(slot) * rangeCount / jobCount);
+    end = int32_t(int64_t(slot + 1) * rangeCount / jobCount);
+}
+
 p2RangedTask::~p2RangedTask()
 {
     SyncFence(fence);
 }
 
-void p2RangedTask::Run(JobForEachFunction jobFunction, void* userData, bool wait)
+void p2RangedTask::Run(JobForEachFunction rangeFunction, void* userData, bool wait)
 {
     const int32_t itemCount = GetItemCount();
     if (itemCount <= 0)
         return;
-    jobCount = SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
-    // A single range gains nothing from a worker, and handing it over costs a wake-up on each
-    // side; it runs here with the same range and the same outputs.
-    if (jobCount == 1)
+    rangeCount = SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
+    m_JobCount = p2JobsWorthScheduling(itemCount, itemWork, rangeCount, kP2MinJobWork);
+    if (m_JobCount == 1)
     {
-        jobFunction(userData, 0);
+        for (int32_t i = 0; i < rangeCount; ++i)
+            rangeFunction(userData, uint32_t(i));
         return;
     }
-    ScheduleJobForEach(fence, jobFunction, userData, uint32_t(jobCount), nullptr, kJobFlagReleaseNow);
+    m_RangeFunction = rangeFunction;
+    m_RangeData = userData;
+    ScheduleJobForEach(fence, &RunJob, this, uint32_t(m_JobCount), nullptr, kJobFlagReleaseNow);
     if (wait)
         SyncFence(fence);
 }
 
-const JobFence& p2BatchTask::ScheduleSingle(const JobFence& dependsOn, bool guard, JobFunction jobFunction)
+void p2RangedTask::RunJob(void* task, uint32_t slot)
 {
-    if (!guard)
-        return dependsOn;
-    SyncFence(fence);
-    dispatcher->ScheduleJobDepends(fence, jobFunction, this, dependsOn);
-    return fence;
+    auto& self = *static_cast<p2RangedTask*>(task);
+    int32_t first, end;
+    p2RangesOfJob(int32_t(slot), self.m_JobCount, self.rangeCount, first, end);
+    for (int32_t i = first; i < end; ++i)
+        self.m_RangeFunction(self.m_RangeData, uint32_t(i));
 }
 
-int32_t p2BatchRangedTask::PrepareRanges()
+int32_t p2BatchRangedTask::PrepareJobs()
 {
     const int32_t itemCount = GetItemCount();
-    jobCount = itemCount < 1 ? 0 : SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
-    return jobCount;
+    rangeCount = itemCount < 1 ? 0 : SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
+    m_JobCount = rangeCount == 0 ? 0 : p2JobsWorthScheduling(itemCount, itemWork, rangeCount, kP2MinChainJobWork);
+    return m_JobCount;
 }
 
-const JobFence& p2BatchRangedTask::ScheduleRanges(const JobFence& dependsOn, JobForEachFunction jobFunction)
+void p2BatchRangedTask::RunJob(uint32_t slot)
 {
-    if (PrepareRanges() < 1)
-        return dependsOn;
-    SyncFence(fence);
-    dispatcher->ScheduleJobForEachDepends(fence, jobFunction, this, uint32_t(jobCount), dependsOn);
-    return fence;
+    int32_t first, end;
+    p2RangesOfJob(int32_t(slot), m_JobCount, rangeCount, first, end);
+    for (int32_t i = first; i < end; ++i)
+        RunRange(ranges[i]);
 }
 
-void p2BatchRangedTask::RunRangesHere(JobForEachFunction jobFunction)
+p2StepJobArrays::p2StepJobArrays()
 {
-    const int32_t count = PrepareRanges();
-    for (int32_t i = 0; i < count; ++i)
-        jobFunction(this, uint32_t(i));
+    for (int32_t i = 0; i < kMaxParallelForJobs; ++i)
+    {
+        pairs[i].set_memory_label(kMemPhysics2D);
+        newPairs[i].set_memory_label(kMemPhysics2D);
+        contacts[0][i].set_memory_label(kMemPhysics2D);
+        contacts[1][i].set_memory_label(kMemPhysics2D);
+        moves[i].set_memory_label(kMemPhysics2D);
+    }
 }
 
-void p2JoinAndSortJobArrays(dynamic_array<p2ProxyMove>* arrays, int32_t jobCount)
+void p2JoinAndSortJobArrays(dynamic_array<p2ProxyMove>* arrays, int32_t rangeCount)
 {
-    JoinAndSortProxyRecords(arrays, jobCount, &MoveBeforeMove);
+    JoinAndSortProxyRecords(arrays, rangeCount, &MoveBeforeMove);
 }
 
-void p2JoinAndSortJobArrays(dynamic_array<p2NewProxyPair>* arrays, int32_t jobCount)
+void p2JoinAndSortJobArrays(dynamic_array<p2NewProxyPair>* arrays, int32_t rangeCount)
 {
-    JoinAndSortProxyRecords(arrays, jobCount, &PairBeforePair);
+    JoinAndSortProxyRecords(arrays, rangeCount, &PairBeforePair);
 }
 
 void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>& moves)
@@ -146,21 +144,21 @@ void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, 
     }
 }
 
-void p2ApplyProxyMoves(p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>* jobMoves, int32_t jobCount, bool sorted)
+void p2ApplyProxyMoves(p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>* jobMoves, int32_t rangeCount, bool sorted)
 {
     if (sorted)
     {
-        p2JoinAndSortJobArrays(jobMoves, jobCount);
-        jobCount = 1;
+        p2JoinAndSortJobArrays(jobMoves, rangeCount);
+        rangeCount = 1;
     }
-    for (int32_t i = 0; i < jobCount; ++i)
+    for (int32_t i = 0; i < rangeCount; ++i)
     {
         for (const p2ProxyMove& move : jobMoves[i])
             broadPhase.UpdateProxy(move.proxy->proxyId, move.proxy->bounds, move.displacement);
     }
 }
 
-p2ClearFlagsTask::p2ClearFlagsTask(p2PhysicsWorld* owner, void* array, size_t size)
-    : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearFlagsPerJob), items(array), count(int32_t(size))
+p2ClearFlagsTask::p2ClearFlagsTask(p2PhysicsWorld* owner, void* array, size_t size, int32_t work)
+    : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearFlagsPerJob, work), items(array), count(int32_t(size))
 {
 }

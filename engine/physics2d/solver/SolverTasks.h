@@ -1,16 +1,17 @@
 // The step's bulk work as jobs: ranged tasks that the stepping thread runs as one parallel loop
 // and waits for, and batch tasks that an island group chains on its own job batch. Jobs write
-// only their own items and their own job arrays; the stepping thread merges the arrays in job
+// only their own items and their ranges' arrays; the stepping thread merges the arrays in range
 // order (item order whatever the worker count) or, for proxy records, sorted by proxy id.
 #pragma once
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/jobs/ParallelFor.h"
+#include "engine/physics2d/solver/BroadPhase.h"
 #include "engine/physics2d/solver/SolverMath.h"
 
 class p2PhysicsWorld;
-class JobBatchDispatcher;
 struct p2AttachmentProxy;
+struct p2Contact;
 struct p2IslandGroupSolver;
 struct p2RigidBody;
 struct p2ProxyBroadPhase;
@@ -26,22 +27,48 @@ protected:
     ~p2Task() = default;
 };
 
+// Work estimates, in machine instructions per item as the benchmark scenes measure them. A phase
+// gets one job per minimum of estimated work, at most one per range: below that the hand-over to
+// a worker and the cache lines it pulls over cost more than the job saves. A phase of a group's
+// chain needs more: the single-job phase after it reads everything it wrote, from the caches of
+// every thread that wrote it.
+inline constexpr int64_t kP2MinJobWork = 40000;
+inline constexpr int64_t kP2MinChainJobWork = 150000;
+// An item whose lines another thread wrote last (a flag or force write over every body) costs
+// its cache misses more than its instructions.
+inline constexpr int32_t kP2RemoteItemWork = 300;
+// Jobs for itemCount items of itemWork each split into rangeCount ranges (1 runs here).
+int32_t p2JobsWorthScheduling(int64_t itemCount, int32_t itemWork, int32_t rangeCount, int64_t minJobWork);
+// The ranges job slot of jobCount takes: first .. end - 1, in order.
+void p2RangesOfJob(int32_t slot, int32_t jobCount, int32_t rangeCount, int32_t& first, int32_t& end);
+
+// Items split into ranges by the tuning's items per job. What a range produces goes to an array
+// of its own, so results depend on the ranges only; the jobs that run them are fewer when the
+// work is small (by kP2MinJobWork), each taking consecutive ranges.
 class p2RangedTask : public p2Task
 {
 public:
     JobFence fence;
     p2PhysicsWorld* world;
     int32_t itemsPerJob;
-    int32_t jobCount = 0;
+    int32_t itemWork;
+    int32_t rangeCount = 0;
     ParallelForRange ranges[kMaxParallelForJobs];
 
 protected:
-    p2RangedTask(p2PhysicsWorld* owner, int32_t perJob) : world(owner), itemsPerJob(perJob) {}
+    p2RangedTask(p2PhysicsWorld* owner, int32_t perJob, int32_t work) : world(owner), itemsPerJob(perJob), itemWork(work) {}
     ~p2RangedTask();
 
-    // Schedules one job per range of the items (none when there are no items; a single range
-    // runs at once on the calling thread) and, with wait, waits for them.
-    void Run(JobForEachFunction jobFunction, void* userData, bool wait);
+    // Sets up the ranges (none without items) and runs rangeFunction over each: in jobs and,
+    // with wait, waits for them; or here at once when one job holds all the work.
+    void Run(JobForEachFunction rangeFunction, void* userData, bool wait);
+
+private:
+    static void RunJob(void* task, uint32_t slot);
+
+    JobForEachFunction m_RangeFunction = nullptr;
+    void* m_RangeData = nullptr;
+    int32_t m_JobCount = 0;
 };
 
 // Flag clearing over one body or contact array, by the tuning's clear-flags job size.
@@ -54,64 +81,50 @@ public:
     int32_t GetItemCount() const override { return count; }
 
 protected:
-    p2ClearFlagsTask(p2PhysicsWorld* owner, void* array, size_t size);
+    p2ClearFlagsTask(p2PhysicsWorld* owner, void* array, size_t size, int32_t work);
 };
 
+// One phase of an island group's chain. The group asks each phase how many jobs it takes, runs
+// a phase of several as one job group and every run of phases of one job or none as a single
+// job, chained on its batch in phase order (or runs them itself, phase by phase).
 class p2BatchTask
 {
 public:
-    JobBatchDispatcher* dispatcher;
-    JobFence fence;
-    p2PhysicsWorld* world;
     p2IslandGroupSolver* group;
+    JobFence fence;
 
-    p2BatchTask(JobBatchDispatcher* batch, p2PhysicsWorld* owner, p2IslandGroupSolver* islandGroup)
-        : dispatcher(batch), world(owner), group(islandGroup)
-    {
-    }
+    explicit p2BatchTask(p2IslandGroupSolver* islandGroup) : group(islandGroup) {}
     virtual ~p2BatchTask() = default;
     p2BatchTask(const p2BatchTask&) = delete;
     p2BatchTask& operator=(const p2BatchTask&) = delete;
 
-    // Adds the task's jobs to the batch after dependsOn; answers the fence the next task of the
-    // chain depends on: the task's own, or dependsOn when it scheduled nothing.
-    virtual const JobFence& Schedule(const JobFence& dependsOn) = 0;
-    // The number of jobs Schedule would add (their ranges set up), and those jobs run on the
-    // calling thread in job order instead: a group whose phases are all single jobs runs its
-    // whole chain as one job rather than paying a hand-over between workers per phase.
+    // The number of jobs the phase takes, 0 when it has nothing to do; sets up their work.
     virtual int32_t PrepareJobs() = 0;
-    virtual void RunHere() = 0;
-
-protected:
-    // One job with the task as its data, unless the guard fails.
-    const JobFence& ScheduleSingle(const JobFence& dependsOn, bool guard, JobFunction jobFunction);
-    void RunSingleHere(bool guard, JobFunction jobFunction)
-    {
-        if (guard)
-            jobFunction(this);
-    }
+    // Job index of the PrepareJobs count; running every index in order is the whole phase.
+    virtual void RunJob(uint32_t index) = 0;
 };
 
 class p2BatchRangedTask : public p2BatchTask
 {
 public:
     int32_t itemsPerJob;
-    int32_t jobCount = 0;
+    int32_t itemWork;
+    int32_t rangeCount = 0;
     ParallelForRange ranges[kMaxParallelForJobs];
 
-    p2BatchRangedTask(JobBatchDispatcher* batch, p2PhysicsWorld* owner, p2IslandGroupSolver* islandGroup, int32_t perJob)
-        : p2BatchTask(batch, owner, islandGroup), itemsPerJob(perJob)
+    p2BatchRangedTask(p2IslandGroupSolver* islandGroup, int32_t perJob, int32_t work)
+        : p2BatchTask(islandGroup), itemsPerJob(perJob), itemWork(work)
     {
     }
     virtual int32_t GetItemCount() const = 0;
-    int32_t PrepareJobs() override { return PrepareRanges(); }
+    int32_t PrepareJobs() override;
+    void RunJob(uint32_t slot) override;
 
 protected:
-    // Sets up the ranges of the items; answers their number (0 without items).
-    int32_t PrepareRanges();
-    // One job per range of the items after dependsOn; dependsOn itself when there are none.
-    const JobFence& ScheduleRanges(const JobFence& dependsOn, JobForEachFunction jobFunction);
-    void RunRangesHere(JobForEachFunction jobFunction);
+    virtual void RunRange(const ParallelForRange& range) = 0;
+
+private:
+    int32_t m_JobCount = 0;
 };
 
 // A proxy whose swept bounds left its fat bounds, and how far its body moved.
@@ -128,21 +141,38 @@ struct p2NewProxyPair
     p2AttachmentProxy* proxyB;
 };
 
-// Makes an empty job array a job-time array with room for its whole range.
+// What the ranges of the step's job forms produce, one array per range, kept by the world from
+// step to step so that a settled step allocates nothing. Phases that use the same arrays run one
+// after the other.
+struct p2StepJobArrays
+{
+    dynamic_array<p2ProxyPair> pairs[kMaxParallelForJobs];
+    dynamic_array<p2NewProxyPair> newPairs[kMaxParallelForJobs];
+    // The collide phase and the sensor pass: ordinary, then continuous contacts.
+    dynamic_array<p2Contact*> contacts[2][kMaxParallelForJobs];
+    // The discrete and the continuous proxy updates.
+    dynamic_array<p2ProxyMove> moves[kMaxParallelForJobs];
+
+    p2StepJobArrays();
+};
+
+// Empties a range's array and makes room for capacity items (the storage stays).
 template<class T>
 void p2PrepareJobArray(dynamic_array<T>& array, int64_t capacity)
 {
-    array.set_memory_label(kMemTempJobAlloc);
+    array.clear();
     array.reserve(size_t(capacity));
 }
 
-// The consistency order: every job array joined behind array 0 and sorted by one job. Moves by
+// The consistency order: every range's array joined behind array 0 and sorted there. Moves by
 // proxy id; pairs by both ids, equal pairs next to each other.
-void p2JoinAndSortJobArrays(dynamic_array<p2ProxyMove>* arrays, int32_t jobCount);
-void p2JoinAndSortJobArrays(dynamic_array<p2NewProxyPair>* arrays, int32_t jobCount);
+void p2JoinAndSortJobArrays(dynamic_array<p2ProxyMove>* arrays, int32_t rangeCount);
+void p2JoinAndSortJobArrays(dynamic_array<p2NewProxyPair>* arrays, int32_t rangeCount);
 
+// Work of one body's proxy update (see kP2MinJobWork).
+inline constexpr int32_t kP2SweepProxiesWork = 600;
 // Bounds of every proxy of a body swept from its sweep start to its transform, stored in the
 // proxy; a move is recorded for each that left its fat bounds.
 void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>& moves);
-// Hands the moves of every job to the broad phase, sorted by proxy id when asked.
-void p2ApplyProxyMoves(p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>* jobMoves, int32_t jobCount, bool sorted);
+// Hands the moves of every range to the broad phase, sorted by proxy id when asked.
+void p2ApplyProxyMoves(p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>* jobMoves, int32_t rangeCount, bool sorted);

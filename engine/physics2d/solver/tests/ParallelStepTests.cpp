@@ -4,8 +4,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
-#include "engine/core/jobs/JobBatchDispatcher.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/physics2d/solver/Island.h"
 #include "engine/physics2d/solver/Joints.h"
@@ -58,12 +58,15 @@ protected:
     }
 };
 
+// Counts the visits of every item, and the ranges the calling thread ran.
 class ItemCountingTask : public p2RangedTask
 {
 public:
     std::vector<std::atomic<int>> visits;
+    std::atomic<int> rangesHere{0};
+    const std::thread::id caller = std::this_thread::get_id();
 
-    ItemCountingTask(int32_t items, int32_t perJob) : p2RangedTask(nullptr, perJob), visits(size_t(items)) {}
+    ItemCountingTask(int32_t items, int32_t perJob, int32_t work) : p2RangedTask(nullptr, perJob, work), visits(size_t(items)) {}
     int32_t GetItemCount() const override { return int32_t(visits.size()); }
     void Execute() override { Run(&Job, this, true); }
 
@@ -71,31 +74,27 @@ private:
     static void Job(void* userData, uint32_t index)
     {
         auto& task = *static_cast<ItemCountingTask*>(userData);
+        if (std::this_thread::get_id() == task.caller)
+            task.rangesHere.fetch_add(1);
         for (int64_t i = task.ranges[index].first; i < task.ranges[index].first + task.ranges[index].count; ++i)
             task.visits[size_t(i)].fetch_add(1);
     }
 };
 
-void EmptyBatchJobAt(void*, uint32_t) {}
-void EmptyBatchJob(void*) {}
-
-class EmptyRangedBatchTask : public p2BatchRangedTask
+class ItemCountingBatchTask : public p2BatchRangedTask
 {
 public:
-    explicit EmptyRangedBatchTask(JobBatchDispatcher& batch) : p2BatchRangedTask(&batch, nullptr, nullptr, 50) {}
-    int32_t GetItemCount() const override { return 0; }
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleRanges(dependsOn, &EmptyBatchJobAt); }
-    void RunHere() override { RunRangesHere(&EmptyBatchJobAt); }
-};
+    std::vector<int> visits;
 
-class GuardedBatchTask : public p2BatchTask
-{
-public:
-    bool guard;
-    GuardedBatchTask(JobBatchDispatcher& batch, bool passes) : p2BatchTask(&batch, nullptr, nullptr), guard(passes) {}
-    const JobFence& Schedule(const JobFence& dependsOn) override { return ScheduleSingle(dependsOn, guard, &EmptyBatchJob); }
-    int32_t PrepareJobs() override { return guard ? 1 : 0; }
-    void RunHere() override { RunSingleHere(guard, &EmptyBatchJob); }
+    ItemCountingBatchTask(int32_t items, int32_t work) : p2BatchRangedTask(nullptr, 50, work), visits(size_t(items)) {}
+    int32_t GetItemCount() const override { return int32_t(visits.size()); }
+
+private:
+    void RunRange(const ParallelForRange& range) override
+    {
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+            ++visits[size_t(i)];
+    }
 };
 
 class RejectingParallelFilter : public p2ContactFilter
@@ -239,43 +238,88 @@ TEST(SolverTasks, JobSplitsFollowTheWorkerCountAndTheItemsPerJob)
     EXPECT_EQ(ranges[3].count, 1);
 }
 
-TEST_F(ParallelWorldTest, ARangedTaskRunsEveryItemOnceAndNothingWithoutItems)
+TEST(SolverTasks, JobsHoldAtLeastTheMinimumWorkAndTakeConsecutiveRanges)
 {
-    ItemCountingTask none(0, 50);
+    struct Case
+    {
+        int64_t items;
+        int32_t work, ranges, jobs;
+    };
+    const int32_t minimum = int32_t(kP2MinJobWork);
+    const Case cases[] = {
+        {1000, minimum / 1000, 16, 1},    // one job's work: here
+        {1000, 2 * minimum / 1000, 16, 2},
+        {1000, minimum, 16, 16},         // no more jobs than ranges
+        {1000, minimum, 1, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(p2JobsWorthScheduling(c.items, c.work, c.ranges, kP2MinJobWork), c.jobs) << c.items << " x " << c.work;
+
+    // 16 ranges over 3 jobs: 5, 5 and 6, each range once and in order.
+    int32_t next = 0;
+    for (int32_t slot = 0; slot < 3; ++slot)
+    {
+        int32_t first, end;
+        p2RangesOfJob(slot, 3, 16, first, end);
+        EXPECT_EQ(first, next);
+        EXPECT_GE(end - first, 5);
+        next = end;
+    }
+    EXPECT_EQ(next, 16);
+}
+
+TEST_F(ParallelWorldTest, ARangedTaskRunsEveryItemOnceAndSmallWorkOnTheCallingThread)
+{
+    ItemCountingTask none(0, 50, 1);
     none.Execute();
     EXPECT_EQ(none.fence.group, nullptr);
-    EXPECT_EQ(none.jobCount, 0);
+    EXPECT_EQ(none.rangeCount, 0);
 
-    for (int workers : {0, 3})
+    struct Case
     {
-        UseWorkers(workers);
-        ItemCountingTask task(1000, 50);
+        int workers;
+        int32_t work;
+        bool allHere;
+    };
+    for (const Case& c : {Case{0, 1000000, true}, Case{3, 1, true}, Case{3, 1000000, false}})
+    {
+        UseWorkers(c.workers);
+        ItemCountingTask task(1000, 50, c.work);
         task.Execute();
         EXPECT_EQ(task.fence.group, nullptr) << "waited and cleared";
-        EXPECT_EQ(task.jobCount, workers == 0 ? 1 : 8);
-        EXPECT_EQ(task.ranges[0].count, workers == 0 ? 1000 : 125);
+        EXPECT_EQ(task.rangeCount, c.workers == 0 ? 1 : 8);
+        EXPECT_EQ(task.ranges[0].count, c.workers == 0 ? 1000 : 125);
+        if (c.allHere)
+        {
+            EXPECT_EQ(task.rangesHere.load(), task.rangeCount) << c.workers << " workers, work " << c.work;
+        }
         for (const std::atomic<int>& visits : task.visits)
             ASSERT_EQ(visits.load(), 1);
     }
 }
 
-TEST_F(ParallelWorldTest, BatchTasksThatScheduleNothingHandBackTheFenceTheyWereGiven)
+TEST_F(ParallelWorldTest, ABatchTaskTakesJobsByItsWorkAndItsJobsCoverEveryItemOnce)
 {
-    UseWorkers(2);
-    JobBatchDispatcher batch(0, -1);
-    GuardedBatchTask first(batch, true);
-    const JobFence& given = first.Schedule(JobFence());
-    EXPECT_EQ(&given, &first.fence);
-    EXPECT_NE(given.group, nullptr);
+    UseWorkers(3);
+    ItemCountingBatchTask empty(0, 1000);
+    EXPECT_EQ(empty.PrepareJobs(), 0);
 
-    EmptyRangedBatchTask empty(batch);
-    GuardedBatchTask refused(batch, false);
-    EXPECT_EQ(&empty.Schedule(given), &given);
-    EXPECT_EQ(&refused.Schedule(given), &given);
-    EXPECT_EQ(empty.fence.group, nullptr);
-    EXPECT_EQ(refused.fence.group, nullptr);
-    batch.KickJobs();
-    SyncFence(first.fence);
+    struct Case
+    {
+        int32_t work, jobs;
+    };
+    // A chain phase's minimum is kP2MinChainJobWork.
+    for (const Case& c : {Case{1, 1}, Case{int32_t(kP2MinJobWork) / 250, 1}, Case{int32_t(kP2MinChainJobWork) / 250, 4},
+                          Case{int32_t(kP2MinChainJobWork), 8}})
+    {
+        ItemCountingBatchTask task(1000, c.work);
+        const int32_t jobs = task.PrepareJobs();
+        ASSERT_EQ(jobs, c.jobs) << "work " << c.work;
+        for (int32_t job = jobs - 1; job >= 0; --job)
+            task.RunJob(uint32_t(job));
+        for (int visits : task.visits)
+            ASSERT_EQ(visits, 1);
+    }
 }
 
 // Contact phases
@@ -676,8 +720,9 @@ TEST_F(ParallelWorldTest, WithoutAJobQueueTheSerialFormsRun)
 // Determinism
 
 // Unit boxes standing in rows on static grounds: one pyramid of 210 on a long ground (one island
-// of tall stacks), or 64 piles of 16 far apart on grounds of their own (64 islands).
-void BuildBoxScene(p2PhysicsWorld& world, bool separatePiles)
+// of tall stacks), or 64 piles of 16 far apart on grounds of their own (64 islands); the scene's
+// left at x.
+void BuildBoxScene(p2PhysicsWorld& world, bool separatePiles, float x = 0.0f)
 {
     auto box = [](float halfWidth, float halfHeight) {
         p2Vector2 points[4] = {{-halfWidth, -halfHeight}, {halfWidth, -halfHeight}, {halfWidth, halfHeight}, {-halfWidth, halfHeight}};
@@ -689,7 +734,7 @@ void BuildBoxScene(p2PhysicsWorld& world, bool separatePiles)
     auto add = [&](int32_t type, p2Vector2 position, const p2Shape& shape) {
         p2RigidBodySpec record;
         record.type = type;
-        record.position = position;
+        record.position = position + p2Vector2{x, 0.0f};
         record.allowSleep = false;
         p2ShapeAttachmentSpec attachment;
         attachment.shape = &shape;
@@ -715,13 +760,16 @@ void BuildBoxScene(p2PhysicsWorld& world, bool separatePiles)
     }
 }
 
-// Small groups run their whole chain as one job; with tiny job sizes the same groups split every
-// phase into ranges and hand it from job to job. Both must give the same bits.
+// Two pyramids are two groups whose velocity set-up is worth several jobs: one goes to the workers
+// as a chain of jobs, the other is solved by the stepping thread. With job sizes as large as a
+// group every phase is a single range and each chain runs as one job. Both must give the same
+// bits.
 TEST_F(ParallelWorldTest, AGroupRunAsOneJobMatchesItsChainOfRangedJobs)
 {
     auto posesAfterSteps = [] {
         p2PhysicsWorld world({0.0f, -9.81f});
-        BuildBoxScene(world, true);
+        BuildBoxScene(world, false);
+        BuildBoxScene(world, false, 100.0f);
         for (int i = 0; i < 120; ++i)
             world.Step(0.02f, 8, 3);
         std::vector<float> poses;
@@ -730,10 +778,10 @@ TEST_F(ParallelWorldTest, AGroupRunAsOneJobMatchesItsChainOfRangedJobs)
         return poses;
     };
     UseWorkers(3);
-    const std::vector<float> oneJob = posesAfterSteps();
-    Options().m_IslandSolverBodiesPerJob = 4;
-    Options().m_IslandSolverContactsPerJob = 4;
     const std::vector<float> ranged = posesAfterSteps();
+    Options().m_IslandSolverBodiesPerJob = 100000;
+    Options().m_IslandSolverContactsPerJob = 100000;
+    const std::vector<float> oneJob = posesAfterSteps();
     ASSERT_EQ(oneJob.size(), ranged.size());
     EXPECT_EQ(std::memcmp(oneJob.data(), ranged.data(), oneJob.size() * sizeof(float)), 0);
 }
