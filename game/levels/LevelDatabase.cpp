@@ -266,7 +266,8 @@ void LevelDatabase::OpenLevel(const Ref<World>& world, const Ref<System::String>
     Ref<LevelOpening> opening = New<LevelOpening>();
     opening->handler = handler;
     Ref<System::ActionOf<System::String>> companion = System::ActionOf<System::String>::FromLambda([opening](Ref<System::String> path) { opening->CompanionArrived(path); });
-    if (set)
+    // The companion is per language: without a localisation there is none to load.
+    if (set && RederEngine::Object::OperatorBool(Localisation::get_Instance()))
         set->LoadCompanion(levelName, companion, opening->companionText);
     else
         companion->Invoke(nullptr);

@@ -208,6 +208,11 @@ TEST_F(LevelOpenTest, ALevelOpensFromTheWorldsSourceOnceItsCompanionHasArrived)
     database->OpenLevel(world, Str("forest_1"), Answer());
     EXPECT_EQ(answers, (std::vector<bool>{true, true}));
     EXPECT_FALSE(LoggedUnavailable());
+
+    StaticsOf<Localisation>().instance = nullptr;
+    world->resourceSet = SetWithCompanions(5);
+    database->OpenLevel(world, Str("forest_1"), Answer());
+    EXPECT_EQ(answers, (std::vector<bool>{true, true, true})) << "no localisation: no companion to wait for";
 }
 
 TEST_F(LevelOpenTest, ALevelTheSourceCannotGiveShowsTheUnavailableMessageAndAnswersFalse)
