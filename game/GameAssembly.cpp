@@ -493,6 +493,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(LevelEntry);
     REDER_ASSEMBLY_CLASS(World);
     REDER_ASSEMBLY_CLASS(IWorldListener);
+    REDER_ASSEMBLY_CLASS(IWorldContent);
+    REDER_ASSEMBLY_CLASS(LevelOpening);
     REDER_ASSEMBLY_CLASS(LevelDatabase);
     REDER_ASSEMBLY_CLASS(LevelRunState);
     REDER_ASSEMBLY_CLASS(MapFrame);

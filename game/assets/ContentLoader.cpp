@@ -85,7 +85,6 @@ void ContentLoader::Init()
 
 Ref<ContentLoader> ContentLoader::SetNoticeHandler(Ref<System::Object> handler)
 {
-    StandInCalls::Note("ContentLoader.SetNoticeHandler");
     Ref<INoticeHandler> given = As<INoticeHandler>(handler);
     noticeHandler = given.Get() != nullptr ? given : Ref<INoticeHandler>(defaultNoticeHandler);
     return this;

@@ -13,7 +13,6 @@
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
-#include "game/StandInCalls.h"
 #include "game/assets/ContentOperations.h"
 
 // What the game answers for the loader: requests to carry out and queries about content.
@@ -79,7 +78,6 @@ class ContentLoader final : public RederEngine::MonoBehaviour
     template<class T>
     void LoadAsset(Ref<System::String> bundleName, Ref<System::String> assetName, Ref<System::ActionOf<T>> onLoaded, Ref<System::ActionOf<float>> onProgress)
     {
-        StandInCalls::Note("ContentLoader.LoadAsset " + bundleName->ToUtf8() + " " + assetName->ToUtf8());
         Ref<ContentLoader> self = this;
         LoadBundle(bundleName, BundleCallback::FromLambda([self, assetName, onLoaded](Ref<RederEngine::AssetBundle> bundle) {
                        Ref<AsyncAssetRequest<T>> load = New<AsyncAssetRequest<T>>(assetName);

@@ -199,6 +199,7 @@ REDER_CLASS_BEGIN(SoundBankBucket, "", "SoundBankBucket")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SoundBankSet, "", "SoundBankSet")
+    REDER_IMPLEMENTS(IWorldContent);
     REDER_FIELD(resources);
     REDER_FIELD(entries);
     REDER_FIELD(extraEntries);

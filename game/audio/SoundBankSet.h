@@ -8,6 +8,7 @@
 #include "engine/scripting/runtime/ManagedDictionary.h"
 #include "engine/scripting/runtime/ManagedHashSet.h"
 #include "engine/scripting/runtime/ManagedList.h"
+#include "game/levels/IWorldContent.h"
 
 class LevelAddress;
 class ResourceSelector;
@@ -32,7 +33,7 @@ class SoundBankBucket final : public System::Object
     Ref<System::Array<int32_t>> positions; // into the set's entries
 };
 
-class SoundBankSet final : public RederEngine::ScriptableObject
+class SoundBankSet final : public RederEngine::ScriptableObject, public IWorldContent
 {
     REDER_CLASS(SoundBankSet, RederEngine::ScriptableObject);
     void ctor();
@@ -40,9 +41,9 @@ class SoundBankSet final : public RederEngine::ScriptableObject
     void BuildLookup();
     Ref<ResourceSelector> GetSelector();
     // The level's contents: nothing when both addresses are equal or no selector is set.
-    void LoadFor(Ref<LevelAddress> address, Ref<LevelAddress> other);
-    void UnloadFor(Ref<LevelAddress> address, Ref<LevelAddress> other);
-    bool IsAvailableFor(Ref<LevelAddress> address);
+    void LoadFor(Ref<LevelAddress> address, Ref<LevelAddress> other) override;
+    void UnloadFor(Ref<LevelAddress> address, Ref<LevelAddress> other) override;
+    bool IsAvailableFor(Ref<LevelAddress> address) override;
     void Load(Ref<System::String> name);
     void Unload(Ref<System::String> name);
     // A resource's file arrived: link it and load its package.

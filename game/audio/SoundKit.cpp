@@ -6,7 +6,6 @@
 #include "engine/audio/banks/bindings/SoundEngineABI.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/StandInCalls.h"
 
 using System::Collections::Generic::Dictionary;
 using System::Collections::Generic::List;
@@ -157,7 +156,6 @@ void AkSoundEngine::SetGameParameter(Ref<System::String> name, float value)
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", double(value));
     Record("SetRTPCValue", Text(name) + " " + buffer);
-    StandInCalls::Note("AkSoundEngine.SetGameParameter " + name->ToUtf8() + " " + std::to_string(int(value)));
 }
 
 int32_t AkSoundEngine::LoadFilePackage(Ref<System::String> name, uint32_t& packageId)

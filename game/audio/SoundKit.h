@@ -45,7 +45,7 @@ class AkSoundEngine final : public System::Object
                                      RederEngine::Vector3 top);
     static int32_t SetSwitch(Ref<System::String> group, Ref<System::String> state, Ref<RederEngine::GameObject> gameObject);
     static int32_t SetSwitch(uint32_t group, uint32_t state, Ref<RederEngine::GameObject> gameObject);
-    // A global game parameter (also noted in StandInCalls, where the director's checks read it).
+    // A global game parameter (recorded as SetRTPCValue).
     static void SetGameParameter(Ref<System::String> name, float value);
     static int32_t LoadFilePackage(Ref<System::String> name, uint32_t& packageId);
     static int32_t UnloadAllFilePackages();

@@ -12,7 +12,6 @@
 #include "api/core/math/Matrix4x4.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/input/GameInput.h"
 #include "platform/linux/incontrol/InControl.h"
@@ -356,9 +355,12 @@ void CameraService::TrackTargetVelocity()
     targetVelocity = targetVelocity + Vector2::Multiply(v - targetVelocity, 0.2f);
 }
 
-void CameraService::SetPosition(Vector3 position, Vector3)
+void CameraService::SetPosition(Vector3 position, Vector3 velocity)
 {
-    StandInCalls::Note("CameraService.SetPosition " + std::to_string(int(position.x)) + "," + std::to_string(int(position.y)) + "," + std::to_string(int(position.z)));
+    // A position handed over from elsewhere (a replay): the camera rests there moving as given.
+    storedPosition = position;
+    lastTargetPosition = {position.x, position.y};
+    targetVelocity = {velocity.x, velocity.y};
 }
 
 void CameraService::SetLocalPosition(float x, float y, float z)
@@ -368,12 +370,29 @@ void CameraService::SetLocalPosition(float x, float y, float z)
 
 void CameraService::Refresh()
 {
-    StandInCalls::Note("CameraService.Refresh");
+    SnapToTarget();
 }
 
 void CameraService::SetBackground(int32_t clearFlags, bool black)
 {
-    StandInCalls::Note("CameraService.SetBackground " + std::to_string(clearFlags) + (black ? " black" : ""));
+    if (black)
+        backgroundAlpha = 1.0f;
+    Ref<RederEngine::Camera> own = get_Camera();
+    if (!Object::OperatorBool(own))
+        return;
+    if (clearFlags >= 0)
+        own->set_clearFlags(clearFlags);
+    if (black)
+        own->set_backgroundColor({0.0f, 0.0f, 0.0f, 1.0f});
+}
+
+void CameraService::SetBackgroundAlpha(float alpha)
+{
+    backgroundAlpha = alpha;
+    Ref<RederEngine::Camera> own = get_Camera();
+    if (!Object::OperatorBool(own))
+        return;
+    own->set_backgroundColor({0.0f, 0.0f, 0.0f, alpha});
 }
 
 REDER_CLASS_BEGIN(CameraUpdateHandler, "", "CameraUpdateHandler")

@@ -99,13 +99,14 @@ class CameraService final : public RederEngine::MonoBehaviour
     // pad's right stick pans it, R or the pad's control 10 puts it back at the origin.
     void UpdateManualControl();
 
-    // Calls from the framework that no camera rule covers: noted for the callers' tests.
+    // The framework's own: a replayed position and velocity, a snap to it, and the black
+    // background the intro shows (clear flags below 0 are kept).
     void SetPosition(RederEngine::Vector3 position, RederEngine::Vector3 velocity);
     void SetLocalPosition(float x, float y, float z);
     void Refresh();
     void SetBackground(int32_t clearFlags, bool black);
-    // The black background's opacity, 1 = opaque.
-    void SetBackgroundAlpha(float alpha) { backgroundAlpha = alpha; }
+    // The black background's opacity, 1 = opaque (the intro's fade).
+    void SetBackgroundAlpha(float alpha);
 
     RederEngine::Vector3 storedPosition;
     float followDistance;

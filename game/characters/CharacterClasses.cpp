@@ -215,6 +215,7 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterClasses)
     REDER_ASSEMBLY_CLASS(ApproachState);
     REDER_ASSEMBLY_CLASS(TimedPoseState);
     REDER_ASSEMBLY_CLASS(HitboxEventAttackState);
+    REDER_ASSEMBLY_CLASS(IEffectTrigger);
     REDER_ASSEMBLY_CLASS(PoundTrailEmitter);
     REDER_ASSEMBLY_CLASS(SoundTableEntry);
     REDER_ASSEMBLY_CLASS(SoundTable);

@@ -11,7 +11,8 @@
 #include "api/core/Transform.h"
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ManagedException.h"
-#include "game/StandInCalls.h"
+#include "game/characters/IEffectTrigger.h"
+#include "game/characters/PrefabPool.h"
 #include "game/audio/SoundKit.h"
 #include "game/characters/AirArcState.h"
 #include "game/characters/Character.h"
@@ -84,9 +85,9 @@ void Hero::PoundGear::SetEquipped(bool on, Ref<GroundPoundState> groundPound)
 
 void Hero::PoundGear::TriggerEffect(Ref<RederEngine::Component> effect)
 {
-    // The game's trigger interface arrives with the effect parts.
-    if (RederEngine::Object::OperatorBool(effect))
-        StandInCalls::Note("Hero.PoundGear.TriggerEffect " + effect->get_gameObject()->get_name()->ToUtf8());
+    Ref<IEffectTrigger> trigger = As<IEffectTrigger>(effect);
+    if (RederEngine::Object::OperatorBool(effect) && trigger.Get() != nullptr)
+        trigger->Trigger();
 }
 
 void Hero::ctor()
@@ -651,9 +652,17 @@ void Hero::PostSoundGlobal(uint32_t id)
 
 void Hero::SpawnEffectAt(Ref<RederEngine::Transform> transform)
 {
-    // The effect pool arrives with the level pieces; the spawn is recorded.
-    if (RederEngine::Object::OperatorBool(effectsOwner) && RederEngine::Object::OperatorBool(transform))
-        StandInCalls::Note("Hero.SpawnEffect " + std::to_string(effectPrefabIndex));
+    if (!RederEngine::Object::OperatorBool(effectsOwner) || !RederEngine::Object::OperatorBool(transform))
+        return;
+    // The owner is the effect pool or holds it on its object.
+    Ref<PrefabPool> pool = As<PrefabPool>(effectsOwner);
+    if (!RederEngine::Object::OperatorBool(pool))
+        pool = effectsOwner->GetComponent<PrefabPool>();
+    if (!RederEngine::Object::OperatorBool(pool))
+        return;
+    Ref<RederEngine::Transform> parent = get_Model()->get_parent();
+    const RederEngine::Vector3 at = RederEngine::Object::OperatorBool(parent) ? parent->InverseTransformPoint(transform->get_position()) : transform->get_position();
+    pool->Spawn(effectPrefabIndex, parent, at.x, at.y, at.z);
 }
 
 void Hero::OnGroundPoundEvent(int32_t code)

@@ -4,18 +4,19 @@
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector3.h"
+#include "game/characters/IEffectTrigger.h"
 
 class GroundPoundState;
 class Hero;
 class ProjectileBase;
 class ProjectileFinishedHandler;
 
-class PoundTrailEmitter final : public RederEngine::MonoBehaviour
+class PoundTrailEmitter final : public RederEngine::MonoBehaviour, public IEffectTrigger
 {
     REDER_CLASS(PoundTrailEmitter, RederEngine::MonoBehaviour);
 
     void ctor() { interval = 0.2f; }
-    bool Trigger();
+    bool Trigger() override;
     void Awake();
     void Update();
     Ref<GroundPoundState> get_GroundPound();

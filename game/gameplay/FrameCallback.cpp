@@ -1,6 +1,5 @@
 #include "game/gameplay/FrameCallback.h"
 
-#include "game/StandInCalls.h"
 #include "game/framework/values/GoalTracker.h"
 #include "game/gameplay/CompletionTally.h"
 #include "game/gameplay/StatAchievements.h"
@@ -14,7 +13,6 @@ void FrameCallback::Update()
 
 void CompletionTallies::Count(int32_t category, int32_t amount)
 {
-    StandInCalls::Note("CompletionTallies.Count " + std::to_string(category) + " " + std::to_string(amount));
     Ref<StatAchievements> stats = StatAchievements::get_Instance();
     if (!stats)
         return;
@@ -25,7 +23,6 @@ void CompletionTallies::Count(int32_t category, int32_t amount)
 
 void CompletionTallies::Update(Ref<LevelAddress> address, Ref<System::Collections::Generic::List<GoalResult>> results, int32_t value)
 {
-    StandInCalls::Note("CompletionTallies.Update " + LevelAddressText(address)->ToUtf8() + " " + std::to_string(value));
     // The tallies need the statistics asset; a game without one reports nothing.
     if (StatAchievements::get_Instance())
         CompletionTally::ReportWorld(address, results, value);

@@ -1,6 +1,6 @@
 // Small gameplay components that the framework uses: a per-frame callback, and the director's
-// entry to the statistics and completion tallies (noted in StandInCalls, then passed on when a
-// statistics asset is registered).
+// entry to the statistics and completion tallies (passed on when a statistics asset is
+// registered; without one nothing is counted).
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"

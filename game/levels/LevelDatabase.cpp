@@ -4,7 +4,9 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/StandInCalls.h"
+#include "game/camera/CameraService.h"
+#include "game/contraptions/FloatingTextService.h"
+#include "game/framework/localisation/Localisation.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/framework/values/SmallRecords.h"
 #include "game/levels/LevelRuntime.h"
@@ -18,6 +20,16 @@ Ref<System::String> LevelAddressText(const Ref<LevelAddress>& address)
     const std::string text = std::to_string(address->world) + "." + std::to_string(address->level) + "." + std::to_string(address->map) + "." + std::to_string(address->subMap);
     return Str(text.c_str());
 }
+
+namespace
+{
+// The key's text in the current language; the key itself without a localisation.
+Ref<System::String> Localised(const char* key)
+{
+    Ref<Localisation> texts = Localisation::get_Instance();
+    return RederEngine::Object::OperatorBool(texts) ? texts->LookupOr(Str(key), Str(key)) : Str(key);
+}
+} // namespace
 
 Ref<LevelRuntime> MapEntry::GetRuntimePrefab()
 {
@@ -76,14 +88,35 @@ bool World::TryGetLevel(int32_t index, Ref<LevelEntry>& level)
     return TryGetItem(levels, index, level);
 }
 
+namespace
+{
+// The world's contents that are IWorldContents, in order.
+template <typename F>
+void ForEachContent(const Ref<System::Collections::Generic::List<RederEngine::ScriptableObject>>& contents, F each)
+{
+    for (int32_t i = 0; contents && i < contents->get_Count(); ++i)
+    {
+        Ref<IWorldContent> content = As<IWorldContent>(contents->get_Item(i));
+        if (content.Get() != nullptr && RederEngine::Object::OperatorBool(contents->get_Item(i)) && !each(content))
+            return;
+    }
+}
+} // namespace
+
 void World::NotifyEnter(const Ref<LevelAddress>& address, const Ref<LevelAddress>& previous)
 {
-    StandInCalls::Note("World.NotifyEnter " + LevelAddressText(address)->ToUtf8() + " from " + LevelAddressText(previous)->ToUtf8());
+    ForEachContent(contents, [&](const Ref<IWorldContent>& content) {
+        content->LoadFor(address, previous);
+        return true;
+    });
 }
 
 void World::NotifyLeave(const Ref<LevelAddress>& previous, const Ref<LevelAddress>& next)
 {
-    StandInCalls::Note("World.NotifyLeave " + LevelAddressText(previous)->ToUtf8() + " for " + LevelAddressText(next)->ToUtf8());
+    ForEachContent(contents, [&](const Ref<IWorldContent>& content) {
+        content->UnloadFor(previous, next);
+        return true;
+    });
 }
 
 void World::NotifyOpened(const Ref<System::Object>& context, const Ref<LevelAddress>& address)
@@ -108,7 +141,9 @@ bool World::IsUnlocked(const Ref<LevelAddress>& address)
 
 bool World::Accepts(const Ref<LevelAddress>& address)
 {
-    return !refused || !refused->Contains(address);
+    bool accepted = true;
+    ForEachContent(contents, [&](const Ref<IWorldContent>& content) { return accepted = content->IsAvailableFor(address); });
+    return accepted;
 }
 
 Ref<System::String> World::FirstLevelName()
@@ -190,17 +225,87 @@ Ref<WorldVideo> LevelDatabase::PlayVideo(Ref<ResourceSelector> videoSource, Ref<
     return video;
 }
 
-void LevelDatabase::OpenLevel(const Ref<World>&, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler)
+void LevelOpening::LevelArrived(Ref<System::String> path)
 {
-    StandInCalls::Note("LevelDatabase.OpenLevel " + levelName->ToUtf8());
-    if (handler.Get() != nullptr)
-        handler->Invoke(openSucceeds);
+    levelFile = path;
+    ++arrivals;
+    CheckComplete();
+}
+
+void LevelOpening::CompanionArrived(Ref<System::String> path)
+{
+    companionFile = path;
+    ++arrivals;
+    CheckComplete();
+}
+
+void LevelOpening::CheckComplete()
+{
+    if (arrivals != 2)
+        return;
+    const bool opened = levelFile && levelFile->get_Length() > 0;
+    if (!opened)
+        LevelDatabase::ShowMessage(Localised(LevelDatabase::kUnavailableKey));
+    if (handler)
+        handler->Invoke(opened);
+}
+
+void LevelDatabase::OpenLevel(const Ref<World>& world, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler)
+{
+    Ref<WorldResourceSet> set = world ? world->resourceSet : nullptr;
+    if (!RederEngine::Object::OperatorBool(set))
+        set = nullptr;
+    Ref<ResourceSelector> source = set ? set->get_LevelSource() : (world ? world->resources : nullptr);
+    if (!RederEngine::Object::OperatorBool(source) || !levelName || levelName->get_Length() == 0 || !source->IsAvailable(levelName))
+    {
+        ShowMessage(Localised(kUnavailableKey));
+        if (handler)
+            handler->Invoke(false);
+        return;
+    }
+    Ref<LevelOpening> opening = New<LevelOpening>();
+    opening->handler = handler;
+    Ref<System::ActionOf<System::String>> companion = System::ActionOf<System::String>::FromLambda([opening](Ref<System::String> path) { opening->CompanionArrived(path); });
+    // The companion is per language: without a localisation there is none to load.
+    if (set && RederEngine::Object::OperatorBool(Localisation::get_Instance()))
+        set->LoadCompanion(levelName, companion, opening->companionText);
+    else
+        companion->Invoke(nullptr);
+    source->Load(levelName, System::ActionOf<System::String>::FromLambda([opening](Ref<System::String> path) { opening->LevelArrived(path); }));
+}
+
+void LevelDatabase::ShowMessage(const Ref<System::String>& text)
+{
+    Ref<CameraService> camera = CameraService::get_Instance();
+    Ref<FloatingTextService> texts = RederEngine::Object::OperatorBool(camera) ? camera->GetComponent<FloatingTextService>() : nullptr;
+    if (!RederEngine::Object::OperatorBool(texts))
+    {
+        RederEngine::Debug::LogWarning(System::String::Concat(Str("LevelDatabase: no floating texts on the camera for the message "), text));
+        return;
+    }
+    texts->ShowText(text);
 }
 
 REDER_CLASS_BEGIN(IWorldListener, "", "IWorldListener")
     REDER_METHOD(Opened);
     REDER_METHOD(Closed);
     REDER_METHOD(Allows);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(IWorldContent, "", "IWorldContent")
+    REDER_METHOD(LoadFor);
+    REDER_METHOD(UnloadFor);
+    REDER_METHOD(IsAvailableFor);
+REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(LevelOpening, "", "LevelOpening")
+    REDER_FIELD(handler);
+    REDER_FIELD(levelFile);
+    REDER_FIELD(companionFile);
+    REDER_FIELD(companionText);
+    REDER_FIELD(arrivals);
+    REDER_METHOD(LevelArrived);
+    REDER_METHOD(CompanionArrived);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(MapEntry, "", "MapEntry")
@@ -240,7 +345,7 @@ REDER_CLASS_BEGIN(World, "", "World")
     REDER_FIELD(resources);
     REDER_FIELD(resourceSet);
     REDER_FIELD(coverName);
-    REDER_FIELD_ACCESS(refused, kFieldPrivate);
+    REDER_FIELD(contents);
     REDER_FIELD_ACCESS(listeners, kFieldPrivate);
     REDER_METHOD(NotifyOpened);
     REDER_METHOD(NotifyClosed);
@@ -261,7 +366,6 @@ REDER_CLASS_BEGIN(LevelDatabase, "", "LevelDatabase")
     REDER_STATIC_FIELD(instance);
     REDER_FIELD(worlds);
     REDER_FIELD(currentWorld);
-    REDER_FIELD(openSucceeds);
     REDER_METHOD(get_Instance);
     REDER_METHOD(GetWorld);
     REDER_METHOD(get_CurrentWorld);
@@ -271,4 +375,5 @@ REDER_CLASS_BEGIN(LevelDatabase, "", "LevelDatabase")
     REDER_METHOD(GetNextAddress);
     REDER_METHOD(PlayVideo);
     REDER_METHOD(OpenLevel);
+    REDER_METHOD(ShowMessage);
 REDER_CLASS_END()

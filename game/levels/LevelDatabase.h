@@ -1,13 +1,14 @@
 // The level database: the shared asset listing worlds, each with its levels, each level with its
 // maps and their sub-maps. It answers lookups by index or address, walks to the previous or next
-// map of a world and remembers the current world; a world's listeners decide whether its maps are
-// unlocked. Entering and leaving notes and level opening still stand in (calls noted in
-// StandInCalls, answers tests can set).
+// map of a world, remembers the current world and opens levels from a world's resources; a
+// world's listeners decide whether its maps are unlocked, and its contents (sound banks and the
+// like) load when one of its levels is entered and unload when it is left.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "engine/scripting/runtime/ManagedList.h"
 #include "game/assets/ResourceSelector.h"
+#include "game/levels/IWorldContent.h"
 #include "game/levels/LevelAddress.h"
 
 class LevelRuntime;
@@ -84,8 +85,10 @@ class World final : public System::Object
     // True when every listener allows it (none asked after the first refusal); no listeners, true.
     bool IsUnlocked(const Ref<LevelAddress>& address);
 
+    // Every content, in order; assets that are no content are skipped.
     void NotifyEnter(const Ref<LevelAddress>& address, const Ref<LevelAddress>& previous);
     void NotifyLeave(const Ref<LevelAddress>& previous, const Ref<LevelAddress>& next);
+    // True when every content has what the address needs (none asked after the first that has not).
     bool Accepts(const Ref<LevelAddress>& address);
     Ref<System::String> FirstLevelName();
     bool IsLast(int32_t level) { return level == levels->get_Count() - 1; }
@@ -104,8 +107,26 @@ class World final : public System::Object
     // (none: the book has no cover entry).
     Ref<WorldResourceSet> resourceSet;
     Ref<System::String> coverName;
-    Ref<System::Collections::Generic::List<LevelAddress>> refused; // addresses a listener refuses
+    // The world's contents (each an IWorldContent).
+    Ref<System::Collections::Generic::List<RederEngine::ScriptableObject>> contents;
     Ref<System::Array<IWorldListener>> listeners;
+};
+
+// One level opening: the level's file and its companion arrive in either order.
+class LevelOpening final : public System::Object
+{
+    REDER_CLASS(LevelOpening, System::Object);
+    void LevelArrived(Ref<System::String> path);
+    void CompanionArrived(Ref<System::String> path);
+
+    Ref<System::ActionOf<bool>> handler;
+    Ref<System::String> levelFile;
+    Ref<System::String> companionFile;
+    Ref<System::String> companionText;
+    int32_t arrivals;
+
+private:
+    void CheckComplete();
 };
 
 class LevelDatabase final : public RederEngine::ScriptableObject
@@ -134,12 +155,18 @@ class LevelDatabase final : public RederEngine::ScriptableObject
     // Plays a world's video from the selector: onDone(true) once it has ended (played out or
     // skipped), onDone(false) when no file arrived or the unavailable dialog closed.
     Ref<WorldVideo> PlayVideo(Ref<ResourceSelector> videoSource, Ref<System::String> videoName, Ref<System::ActionOf<bool>> onDone);
-    // The stand-in answers with openSucceeds.
+    static constexpr const char* kUnavailableKey = "level_unavailable";
+
+    // Loads the level's file from the world's level source (its resource set's, else its own
+    // selector) beside the level's companion resource for the current language; handler(true) once
+    // both have arrived with the file. A level the source cannot give, or a load without a file,
+    // shows the localised unavailable message and answers handler(false).
     void OpenLevel(const Ref<World>& world, const Ref<System::String>& levelName, const Ref<System::ActionOf<bool>>& handler);
+    // Floats the text in front of the camera (the camera object's floating texts); logged without them.
+    static void ShowMessage(const Ref<System::String>& text);
 
     Ref<System::Collections::Generic::List<World>> worlds;
     int32_t currentWorld;
-    bool openSucceeds;
 };
 
 // The address as "world.level.map.subMap".

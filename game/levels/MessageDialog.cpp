@@ -3,7 +3,8 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/StandInCalls.h"
+#include "api/core/Object.h"
+#include "game/levels/elements/map/ChoiceDialog.h"
 
 Ref<MessageDialogRequest> MessageDialog::Show(Ref<System::String> text, Ref<System::Array<System::String>> buttons, Ref<System::ActionOf<int32_t>> pressed)
 {
@@ -15,7 +16,9 @@ Ref<MessageDialogRequest> MessageDialog::Show(Ref<System::String> text, Ref<Syst
     request->buttons = buttons;
     request->pressed = pressed;
     statics.queue->Add(request);
-    StandInCalls::Note("MessageDialog.Show " + (text ? text->ToUtf8() : std::string("null")));
+    // The choice dialog keeps its own order, the same as the queue's.
+    if (RederEngine::Object::OperatorBool(ChoiceDialog::get_Instance()))
+        ChoiceDialog::Show(text, buttons, System::ActionOf<int32_t>::FromLambda([request](int32_t button) { Answer(request, button); }), true);
     return request;
 }
 
@@ -27,12 +30,16 @@ Ref<MessageDialogRequest> MessageDialog::Current()
 
 void MessageDialog::Press(int32_t button)
 {
-    Ref<MessageDialogRequest> current = Current();
-    if (!current)
+    Answer(Current(), button);
+}
+
+void MessageDialog::Answer(const Ref<MessageDialogRequest>& request, int32_t button)
+{
+    Ref<System::Collections::Generic::List<MessageDialogRequest>> queue = StaticsOf<MessageDialog>().queue;
+    if (!request || !queue || !queue->Remove(request))
         return;
-    StaticsOf<MessageDialog>().queue->RemoveAt(0);
-    if (current->pressed)
-        current->pressed->Invoke(button);
+    if (request->pressed)
+        request->pressed->Invoke(button);
 }
 
 REDER_CLASS_BEGIN(MessageDialogRequest, "", "MessageDialogRequest")
@@ -45,6 +52,7 @@ REDER_CLASS_BEGIN(MessageDialog, "", "MessageDialog")
     REDER_STATICS();
     REDER_STATIC_FIELD(queue);
     REDER_METHOD(Show);
+    REDER_METHOD(Answer);
     REDER_METHOD(Current);
     REDER_METHOD(Press);
 REDER_CLASS_END()

@@ -1,6 +1,6 @@
-// MessageDialog: queued message dialogs, standing in until the level elements' dialog arrives.
-// A request shows its text and buttons (noted in StandInCalls); pressing a button closes it and
-// hands the button's index to its callback.
+// MessageDialog: queued message dialogs. A request shows its text and buttons on the game's
+// choice dialog once the director has made it; pressing a button closes it and hands the button's
+// index to its callback, once.
 #pragma once
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
@@ -27,4 +27,6 @@ class MessageDialog final : public System::Object
     static Ref<MessageDialogRequest> Current();
     // Presses a button of the showing dialog: it closes, then its callback runs.
     static void Press(int32_t button);
+    // The request's answer: it leaves the queue and its callback runs; nothing when it has left.
+    static void Answer(const Ref<MessageDialogRequest>& request, int32_t button);
 };

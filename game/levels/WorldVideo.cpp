@@ -7,11 +7,37 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
+#include "game/assets/AssetRegistry.h"
+#include "game/audio/SoundBankSet.h"
+#include "game/audio/SoundKit.h"
+#include "game/camera/CameraService.h"
 #include "game/input/GameInput.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/MessageDialog.h"
 #include "game/platform/SocialService.h"
+
+namespace
+{
+// The registry's bank loader for a named bank; none without a name, logged without the loader.
+Ref<SoundBankSet> BanksFor(const Ref<System::String>& bank)
+{
+    if (!bank || bank->get_Length() == 0)
+        return nullptr;
+    Ref<SoundBankSet> banks = AssetRegistry::get_BankLoader();
+    if (!RederEngine::Object::OperatorBool(banks))
+    {
+        RederEngine::Debug::LogError(System::String::Concat(Str("WorldVideo: no sound bank loader; the video plays without the bank "), bank));
+        return nullptr;
+    }
+    return banks;
+}
+
+void PostOnCamera(const char* sound)
+{
+    Ref<CameraService> camera = CameraService::get_Instance();
+    AkSoundEngine::PostEvent(Str(sound), RederEngine::Object::OperatorBool(camera) ? camera->get_gameObject() : nullptr);
+}
+} // namespace
 
 bool WorldVideo::IsPlainName(const Ref<System::String>& name)
 {
@@ -71,15 +97,16 @@ void WorldVideo::CheckComplete()
         return;
     }
     GameInput::SetLevel(kInputLevel);
-    if (soundBank && soundBank->get_Length() > 0)
-        StandInCalls::Note("SoundBanks.Load " + soundBank->ToUtf8());
+    banks = BanksFor(soundBank);
+    if (banks)
+        banks->Load(soundBank);
     const int32_t scaling = ScalingModeFor(RederEngine::Screen::get_width(), RederEngine::Screen::get_height());
     Ref<System::String> folder = System::String::Concat(RederEngine::Application::get_streamingAssetsPath(), Str(kSubtitleFolder));
     Ref<WorldVideo> self = this;
     playing = true;
     FullScreenVideoBinding::Play(videoFile, scaling, false, subtitles ? subtitles : System::String::get_Empty(), folder,
                                  System::Action::FromLambda([self] { self->Ended(); }),
-                                 System::Action::FromLambda([] { StandInCalls::Note(std::string("LevelDatabase.PostCameraSound ") + kStartSound); }), nullptr,
+                                 System::Action::FromLambda([] { PostOnCamera(kStartSound); }), nullptr,
                                  {0.0f, 0.0f, 0.0f, 1.0f}, false);
     Ref<RederEngine::GameObject> task = New<RederEngine::GameObject>(Str("WorldVideo"));
     task->AddComponent<WorldVideoTask>()->video = this;
@@ -93,16 +120,17 @@ void WorldVideo::Ended()
     playing = false;
     endTime = RederEngine::Time::get_unscaledTime();
     Finish(true);
-    StandInCalls::Note(std::string("LevelDatabase.PostCameraSound ") + kEndSound);
-    if (soundBank && soundBank->get_Length() > 0)
-        StandInCalls::Note("SoundBanks.Unload " + soundBank->ToUtf8());
+    PostOnCamera(kEndSound);
+    if (banks)
+        banks->Unload(soundBank);
+    banks = nullptr;
 }
 
 void WorldVideo::Tick()
 {
     if (playing && GameInput::BackPressed())
     {
-        StandInCalls::Note("VideoPlayer.Stop");
+        FullScreenVideoBinding::Skip();
         Ended();
     }
     if (ended && !released && RederEngine::Time::get_unscaledTime() - endTime >= kInputHoldSeconds)
@@ -134,6 +162,7 @@ REDER_CLASS_BEGIN(WorldVideo, "", "WorldVideo")
     REDER_FIELD(videoFile);
     REDER_FIELD(subtitles);
     REDER_FIELD(soundBank);
+    REDER_FIELD(banks);
     REDER_FIELD(arrivals);
     REDER_FIELD(playing);
     REDER_FIELD(ended);

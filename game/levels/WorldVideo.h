@@ -10,6 +10,7 @@
 #include "engine/scripting/runtime/ManagedString.h"
 
 class ResourceSelector;
+class SoundBankSet;
 
 class WorldVideo final : public System::Object
 {
@@ -40,6 +41,7 @@ class WorldVideo final : public System::Object
     Ref<System::String> videoFile;
     Ref<System::String> subtitles;
     Ref<System::String> soundBank;
+    Ref<SoundBankSet> banks; // the loader that holds soundBank while the video plays
     int32_t arrivals;
     bool playing;
     bool ended;

@@ -322,7 +322,6 @@ Ref<VideoSkipFunction> FullScreenVideoBinding::Play(Ref<System::String> path, in
                                                     Ref<System::String> skipImagePath, Ref<System::Action> onFinished, Ref<System::Action> onStarted,
                                                     Ref<VideoPlayOptions>, RederEngine::Color colour, bool useEngine)
 {
-    StandInCalls::Note("FullScreenVideoBinding.Play " + path->ToUtf8() + " mode " + std::to_string(controlMode));
     Ref<System::Action> finishing = System::Action::FromLambda([onFinished] {
         set_IsPlaying(false);
         if (onFinished)
@@ -383,7 +382,6 @@ void FullScreenVideoBinding::Resume()
 
 void FullScreenVideoBinding::RequestAppStoreReview()
 {
-    StandInCalls::Note("FullScreenVideoBinding.RequestAppStoreReview");
     ::RequestAppStoreReview();
 }
 

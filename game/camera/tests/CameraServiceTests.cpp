@@ -107,6 +107,33 @@ TEST_F(CameraServiceTest, AFixedPositionClearsVelocityAndLead)
     ExpectNear({0.0f, 0.0f, -10.0f}, m_Service->ComputeFollowPosition(-10.0f, {0.0f, 0.0f}));
 }
 
+TEST_F(CameraServiceTest, AReplayedPositionIsWhereTheCameraRestsAndSnaps)
+{
+    m_Service->SetPosition({4.0f, 2.0f, -10.0f}, {3.0f, 1.0f, 0.0f});
+    ExpectNear({4.0f, 2.0f, -10.0f}, m_Service->storedPosition);
+    EXPECT_FLOAT_EQ(3.0f, m_Service->targetVelocity.x);
+    EXPECT_FLOAT_EQ(1.0f, m_Service->targetVelocity.y);
+    EXPECT_FLOAT_EQ(2.0f, m_Service->lastTargetPosition.y) << "the replayed move is no new target velocity";
+    m_Service->SetLocalPosition(0.0f, 0.0f, -10.0f);
+    m_Service->Refresh();
+    EXPECT_NEAR(4.0f, m_Service->get_LocalPosition().x, 1e-4f) << "snapped to the resting position";
+    EXPECT_NEAR(2.0f, m_Service->get_LocalPosition().y, 1e-4f);
+}
+
+TEST_F(CameraServiceTest, TheIntrosBackgroundIsSolidBlackAndFadesByItsAlpha)
+{
+    const uint32_t flags = m_Camera->GetClearFlags();
+    m_Service->SetBackgroundAlpha(0.25f);
+    m_Service->SetBackground(-1, true);
+    EXPECT_EQ(flags, m_Camera->GetClearFlags()) << "clear flags below 0 are kept";
+    EXPECT_FLOAT_EQ(1.0f, m_Camera->GetBackgroundColor().a) << "opaque";
+    m_Service->SetBackground(2, true);
+    EXPECT_EQ(2u, m_Camera->GetClearFlags()) << "a solid colour";
+    m_Service->SetBackgroundAlpha(0.5f);
+    EXPECT_FLOAT_EQ(0.0f, m_Camera->GetBackgroundColor().r);
+    EXPECT_FLOAT_EQ(0.5f, m_Camera->GetBackgroundColor().a);
+}
+
 TEST_F(CameraServiceTest, AShiftedWorldDoesNotShowAsTargetVelocity)
 {
     Ref<RederEngine::Transform> target = MakeTarget(0.0f, 0.0f);

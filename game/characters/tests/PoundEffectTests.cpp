@@ -1,5 +1,6 @@
 // What a ground pound leaves behind: the landing effect from the prefab pool and the trail of
-// pooled projectiles released while it runs.
+// pooled projectiles released while it runs; the pound gear's triggered effects and the hero's
+// own effect spawn.
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "game/characters/Hero.h"
@@ -38,6 +39,56 @@ TEST_F(PoundEffectTest, ALandingSpawnsItsEffectFromThePoolAtTheModel)
     Ref<RederEngine::Transform> effect = level->GetChild(1);
     EXPECT_TRUE(RederEngine::Object::OperatorBool(effect->GetComponent<PooledEffect>()));
     EXPECT_NEAR(effect->get_localPosition().x, rig.walker.character->get_Model()->get_localPosition().x, 1e-5f);
+}
+
+TEST_F(PoundEffectTest, TheHerosEffectSpawnsFromItsOwnersPoolBesideTheModel)
+{
+    Ref<RederEngine::Transform> level = New<RederEngine::GameObject>(Str("level"))->get_transform();
+    HeroRig rig = MakeHeroRig(2.0f, 0.5f);
+    rig.walker.character->get_transform()->SetParent(level, true);
+    StaticsOf<PrefabPool>().containerParent = New<RederEngine::GameObject>(Str("pools"))->get_transform();
+    Ref<PrefabPool> pool = New<RederEngine::GameObject>(Str("effects"))->AddComponent<PrefabPool>();
+    pool->entries = New<PoolEntryList>();
+    for (const char* name : {"spark", "puff"})
+    {
+        Ref<PoolEntry> entry = New<PoolEntry>();
+        entry->prefab = New<RederEngine::GameObject>(Str(name))->AddComponent<PooledEffect>();
+        pool->entries->Add(entry);
+    }
+    rig.hero->effectPrefabIndex = 1;
+    Ref<RederEngine::Transform> at = New<RederEngine::GameObject>(Str("at"))->get_transform();
+    at->set_position({3.0f, 1.5f, 0.0f});
+
+    rig.hero->SpawnEffectAt(at);
+    EXPECT_EQ(level->get_childCount(), 1) << "no owner: nothing";
+    rig.hero->effectsOwner = pool->get_transform(); // the pool on the owner's object
+    rig.hero->SpawnEffectAt(at);
+    rig.hero->effectsOwner = pool;
+    rig.hero->SpawnEffectAt(rig.hero->get_Model());
+    ASSERT_EQ(level->get_childCount(), 3);
+    Ref<PooledEffect> first = level->GetChild(1)->GetComponent<PooledEffect>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(first));
+    EXPECT_EQ(first->poolIndex, 1);
+    EXPECT_NEAR(first->get_transform()->get_position().x, 3.0f, 1e-5f);
+    EXPECT_NEAR(first->get_transform()->get_position().y, 1.5f, 1e-5f);
+    EXPECT_NEAR(level->GetChild(2)->get_position().x, rig.hero->get_Model()->get_position().x, 1e-5f);
+}
+
+TEST_F(PoundEffectTest, ThePoundGearTriggersOnlyWhatImplementsTheTrigger)
+{
+    HeroRig rig = MakeHeroRig(2.0f, 4.0f);
+    Ref<PoundTrailEmitter> trail = rig.walker.character->get_gameObject()->AddComponent<PoundTrailEmitter>();
+    trail->hero = rig.hero;
+    rig.walker.character->SetState(rig.pound);
+    Hero::PoundGear::TriggerEffect(nullptr);
+    Hero::PoundGear::TriggerEffect(trail->get_transform());
+    EXPECT_FALSE(trail->get_enabled()) << "a transform is no trigger";
+    Ref<Hero::PoundGear> gear = New<Hero::PoundGear>();
+    gear->startEffect = trail;
+    gear->PlayStartEffect();
+    EXPECT_TRUE(trail->get_enabled()) << "the trail goes off with the pound's start";
+    RederEngine::Object::DestroyImmediate(trail);
+    gear->PlayStartEffect(); // a destroyed effect is passed over
 }
 
 TEST_F(PoundEffectTest, TheTrailReleasesOneProjectilePerIntervalAndAtMostOneAFrame)

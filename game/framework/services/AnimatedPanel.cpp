@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include "api/animation/Animation.h"
 #include "api/core/Time.h"
-#include "game/StandInCalls.h"
 #include "game/framework/services/SmallServices.h"
 #include "game/levels/LevelDatabase.h"
 
@@ -23,7 +23,15 @@ void AnimatedPanel::SetShown(bool shown, bool, uint8_t panelStyle, bool animate,
         skeletonObject->SetActive(shown);
     set_enabled(shown);
     if (shown && animateOnShow)
-        StandInCalls::Note("AnimatedPanel.Play " + stateName->ToUtf8() + " held");
+        PlayState(0.0f);
+}
+
+void AnimatedPanel::PlayState(float speed)
+{
+    if (!RederEngine::Object::OperatorBool(animator))
+        return;
+    animator->Play(stateName, -1, 0.0f);
+    animator->set_speed(speed);
 }
 
 void AnimatedPanel::Close(const Ref<System::Action>& next, const Ref<RederEngine::Component>& owner)
@@ -44,7 +52,7 @@ void AnimatedPanel::Close(const Ref<System::Action>& next, const Ref<RederEngine
         step = System::Action::FromLambda([self, owner, behind] {
             self->pendingAction = behind;
             SoundEvents::Post(owner, self->openingSound);
-            StandInCalls::Note("AnimatedPanel.Play " + self->stateName->ToUtf8());
+            self->PlayState(1.0f);
         });
     }
     step->Invoke();
@@ -107,6 +115,7 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimatedPanel, "", "AnimatedPanel")
     REDER_FIELD(valueSource);
+    REDER_FIELD(animator);
     REDER_FIELD(skeleton);
     REDER_FIELD(stateName);
     REDER_FIELD(animateOnShow);

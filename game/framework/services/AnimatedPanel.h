@@ -1,12 +1,17 @@
 // AnimatedPanel: a panel that shows and hides with its animation, keeps a snapshot of a level's
-// stored values to tell when they changed, and closes through a chain of steps. The animator and
-// skeleton calls wait for the animation components; the panel keeps its own state meanwhile.
+// stored values to tell when they changed, and closes through a chain of steps. Its animator's
+// state is held on its first frame when shown and runs when the panel closes.
 #pragma once
 #include "api/core/GameObject.h"
 #include "game/components/TrailTimeEffect.h"
 #include "game/framework/stores/ValueStore.h"
 #include "game/framework/timing/TimerService.h"
 #include "game/levels/LevelAddress.h"
+
+namespace RederEngine
+{
+class Animator;
+}
 
 // A group of items of which one at a time is shown, standing in until the gameplay components
 // arrive.
@@ -40,8 +45,11 @@ class AnimatedPanel : public TouchTargetBase
     void CaptureValues(const Ref<ValueStore>& store, const Ref<LevelAddress>& address);
     bool ValuesChanged(const Ref<ValueStore>& store, const Ref<LevelAddress>& address);
     static bool SameValue(float a, float b);
+    // The state from its start at the speed (0 holds it); nothing without an animator.
+    void PlayState(float speed);
 
     Ref<System::Collections::Generic::List<System::Object>> valueSource;
+    Ref<RederEngine::Animator> animator;
     Ref<RederEngine::GameObject> skeleton;
     Ref<System::String> stateName;
     bool animateOnShow;

@@ -11,6 +11,7 @@
 #include "game/framework/values/GoalTracker.h"
 #include "game/framework/values/SmallRecords.h"
 #include "game/gameplay/CompletionTally.h"
+#include "game/gameplay/FrameCallback.h"
 #include "game/gameplay/StatAchievements.h"
 #include "game/platform/SocialService.h"
 #include "game/platform/tests/SocialDouble.h"
@@ -134,6 +135,21 @@ TEST_F(TallyTest, AddingPastTheRecordsListGrowsItWithZerosAndStoresItOnClose)
     ASSERT_EQ(stored->counters->get_Count(), 4);
     EXPECT_EQ((Strings{std::to_string((*stored->counters)[0]), std::to_string((*stored->counters)[2]), std::to_string((*stored->counters)[3])}),
               (Strings{"0.000000", "0.000000", "2.500000"}));
+}
+
+TEST_F(TallyTest, TheGamesCountsAddToTheirStatisticAndNeedTheStatisticsAsset)
+{
+    Define(9, "falls", {4});
+    CompletionTallies::Count(9, 1);
+    CompletionTallies::Count(9, 2);
+    EXPECT_EQ(Reports(), (Strings{"ReportProgress falls 0.25", "ReportProgress falls 0.75"}));
+    EXPECT_EQ((*director->GetSharedRecord()->counters)[9], 3.0f);
+
+    StaticsOf<StatAchievements>().instance = nullptr;
+    CompletionTallies::Count(9, 1);
+    CompletionTallies::Update(New<LevelAddress>(0, 0, 0), New<System::Collections::Generic::List<GoalResult>>(), 1);
+    EXPECT_EQ(Reports(), Strings{}) << "no statistics asset: nothing counted or reported";
+    EXPECT_EQ((*director->GetSharedRecord()->counters)[9], 3.0f);
 }
 
 TEST_F(TallyTest, AStatisticWithoutADefinitionStoresAndReportsNothing)

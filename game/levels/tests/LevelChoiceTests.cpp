@@ -1,8 +1,11 @@
 // The level runtime's choice question, with the director's mode
-// component and the player's settings record as the runtime sees them.
+// component and the player's settings record as the runtime sees them; a message on the game's
+// choice dialog.
 #include <climits>
 #include <gtest/gtest.h>
+#include "api/animation/Animation.h"
 #include "api/core/GameObject.h"
+#include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/StandInCalls.h"
@@ -11,9 +14,12 @@
 #include "game/input/GameInput.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/MessageDialog.h"
+#include "game/levels/elements/map/ChoiceDialog.h"
+#include "game/levels/elements/map/tests/MenuTestWorld.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/PlatformOptions.h"
 #include "game/tests/SceneDouble.h"
+#include "packages/ui-toolkit/core/Button.h"
 
 namespace
 {
@@ -59,12 +65,12 @@ TEST_F(LevelChoiceTest, TwoAsksWhileTheQuestionShowsMakeOneDialogAndBothGetItsAn
     runtime->AskPlayerChoice(Answer("first"));
     runtime->AskPlayerChoice(Answer("second"));
     ASSERT_TRUE(MessageDialog::Current());
+    EXPECT_EQ(MessageDialog::Current()->text->ToUtf8(), "choice.question");
     EXPECT_EQ(StaticsOf<MessageDialog>().queue->get_Count(), 1);
     EXPECT_TRUE(answers.empty());
     MessageDialog::Press(1); // hold back
     EXPECT_EQ(answers, (std::vector<std::string>{"first no", "second no"}));
     EXPECT_TRUE(OptionStore::GetPlatformOptions(OptionStore::get_Current())->flag);
-    EXPECT_EQ(StandInCalls::Take(), (std::vector<std::string>{"MessageDialog.Show choice.question"}));
     EXPECT_EQ(director->modeComponent->get_LevelValue(), INT_MAX) << "holding back resets the mode value";
 
     runtime->AskPlayerChoice(Answer("later")); // answered once: the remembered choice, no dialog
@@ -107,4 +113,41 @@ TEST_F(LevelChoiceTest, OnAControllerTheQuestionIsNotAskedAndTheAnswerIsToGoOn)
     EXPECT_EQ(answers, (std::vector<std::string>{"pad yes", "keys no"}));
 }
 
+TEST(MessageDialogTest, AMessageShowsOnTheGamesChoiceDialogWhoseButtonAnswersItOnce)
+{
+    GameTests::ResetMenuWorld();
+    StaticsOf<MessageDialog>() = {};
+    StaticsOf<ChoiceDialog>() = {};
+    GameTests::Clip().length = 0.5f;
+    Ref<GameObject> owner = New<GameObject>(Str("Dialog"));
+    Ref<ChoiceDialog> dialog = owner->AddComponent<ChoiceDialog>();
+    dialog->animation = owner->AddComponent<RederEngine::Animation>();
+    dialog->openClip = Str("open");
+    dialog->closeClip = Str("close");
+    dialog->presetButtons = System::Array<ChoiceButton>::New(1);
+    Ref<GameObject> buttonObject = New<GameObject>(Str("Button"));
+    buttonObject->AddComponent<RederEngine::RectTransform>();
+    (*dialog->presetButtons)[0] = buttonObject->AddComponent<ChoiceButton>();
+    (*dialog->presetButtons)[0]->selectable = buttonObject->AddComponent<RederEngine::UI::Button>();
+    dialog->Start();
+    ChoiceDialog::set_Instance(dialog);
+
+    std::vector<int32_t> pressed;
+    Ref<System::Array<System::String>> buttons = System::Array<System::String>::New(1);
+    (*buttons)[0] = Str("notice.ok");
+    MessageDialog::Show(Str("notice"), buttons, System::ActionOf<int32_t>::FromLambda([&pressed](int32_t button) { pressed.push_back(button); }));
+    ASSERT_TRUE(dialog->get_CurrentRequest());
+    EXPECT_EQ(dialog->get_CurrentRequest()->title->ToUtf8(), "notice");
+    EXPECT_EQ((*dialog->get_CurrentRequest()->options)[0]->ToUtf8(), "notice.ok");
+    GameTests::Scene().unscaledTime += 0.6f;
+    GameTests::Input().unscaledDeltaTime = 0.6f;
+    dialog->Update();
+    dialog->GetButton(0)->Click();
+    EXPECT_EQ(pressed, std::vector<int32_t>{0});
+    EXPECT_FALSE(MessageDialog::Current()) << "the answer leaves the queue";
+    MessageDialog::Press(0);
+    EXPECT_EQ(pressed, std::vector<int32_t>{0}) << "answered once";
+    StaticsOf<ChoiceDialog>() = {};
+    GameTests::ResetScene();
+}
 } // namespace

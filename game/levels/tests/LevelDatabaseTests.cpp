@@ -1,15 +1,22 @@
 // The level database's lookups and walks over a small world: previous and next maps across level
-// boundaries, sub-maps, and the bounds of the direct and the Try lookups.
+// boundaries, sub-maps, and the bounds of the direct and the Try lookups; a world's contents on
+// entering and leaving, level opening from the world's sources, and the world video.
 #include <gtest/gtest.h>
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
+#include "api/core/GameObject.h"
+#include "game/assets/AssetRegistry.h"
+#include "game/audio/tests/BankSetFixture.h"
+#include "game/audio/tests/SoundLog.h"
+#include "game/camera/CameraService.h"
+#include "game/framework/localisation/Localisation.h"
 #include "game/input/GameInput.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/MessageDialog.h"
 #include "game/levels/WorldVideo.h"
 #include "game/platform/SocialService.h"
+#include "game/presentation/screens/LevelResourceTables.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
@@ -114,6 +121,115 @@ TEST_F(LevelDatabaseTest, AMissingAssetIsLoggedAtEveryAttempt)
     EXPECT_EQ(LevelDatabase::get_Instance().Get(), database.Get());
 }
 
+TEST_F(LevelDatabaseTest, AWorldsContentsLoadOnEnteringUnloadOnLeavingAndDecideWhatMayBePlayed)
+{
+    Ref<World> world = database->GetWorld(0);
+    EXPECT_TRUE(world->Accepts(At(0, 1, 0, -1))) << "no contents: every address";
+    Ref<ResourceSelector> selector = ResourceSelector::Create();
+    world->contents = New<List<RederEngine::ScriptableObject>>();
+    world->contents->Add(selector); // an asset that is no content is passed over
+    world->contents->Add(SoundTests::MakeBanks(selector, {{"Meadow", ""}, {"Lake", "lake-pack"}}));
+    SoundTests::TakeCalls();
+
+    world->NotifyEnter(At(0, 0, 0, -1), nullptr);
+    world->NotifyLeave(At(0, 0, 0, -1), At(0, 1, 0, -1));
+    world->NotifyEnter(At(0, 1, 0, -1), At(0, 0, 0, -1));
+    world->NotifyLeave(At(0, 1, 0, -1), At(0, 1, 0, -1));
+    EXPECT_EQ(SoundTests::TakeCalls(), (std::vector<std::string>{"LoadBank Meadow", "UnloadBank Meadow", "LoadBank Lake"}))
+        << "leaving for the same address keeps the banks";
+
+    EXPECT_TRUE(world->Accepts(At(0, 0, 0, -1)));
+    EXPECT_FALSE(world->Accepts(At(0, 1, 2, -1))) << "the lake's pack is not there";
+    selector->entries->items->Add(ResourceEntry::Make("lake-pack", "", 1));
+    selector->OnEnable();
+    EXPECT_TRUE(world->Accepts(At(0, 1, 2, -1)));
+}
+
+class LevelOpenTest : public LevelDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        LevelDatabaseTest::SetUp();
+        Ref<Localisation> localisation = Cast<Localisation>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<Localisation>()));
+        localisation->current = New<LocalisationLanguage>();
+        localisation->current->language = Localisation::kEnglish;
+        StaticsOf<Localisation>().instance = localisation;
+        levels = ResourceSelector::Create();
+        levels->entries->items->Add(ResourceEntry::Make("forest_1", "", 1));
+        levels->OnEnable();
+        world = database->GetWorld(0);
+        GameTests::TakeLogEntries();
+    }
+    void TearDown() override { StaticsOf<Localisation>().instance = nullptr; }
+    Ref<System::ActionOf<bool>> Answer()
+    {
+        return System::ActionOf<bool>::FromLambda([this](bool opened) { answers.push_back(opened); });
+    }
+    // A resource set over the level selector whose English companions come from a selector with
+    // the given entry kind (5: it never answers).
+    Ref<WorldResourceSet> SetWithCompanions(int32_t kind)
+    {
+        Ref<WorldResourceSet> set = Cast<WorldResourceSet>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<WorldResourceSet>()));
+        set->levelSource = levels;
+        Ref<ResourceSelector> companions = ResourceSelector::Create();
+        companions->entries->items->Add(ResourceEntry::Make("forest_loc", "", kind));
+        companions->OnEnable();
+        set->languageEntries = System::Array<LanguageSourceEntry>::New(1);
+        (*set->languageEntries)[0] = New<LanguageSourceEntry>();
+        (*set->languageEntries)[0]->language = Localisation::kEnglish;
+        (*set->languageEntries)[0]->source = companions;
+        set->OnEnable();
+        return set;
+    }
+    static bool LoggedUnavailable()
+    {
+        for (const std::string& entry : GameTests::TakeLogEntries())
+            if (entry.find(LevelDatabase::kUnavailableKey) != std::string::npos)
+                return true;
+        return false;
+    }
+    Ref<ResourceSelector> levels;
+    Ref<World> world;
+    std::vector<bool> answers;
+};
+
+TEST_F(LevelOpenTest, ALevelOpensFromTheWorldsSourceOnceItsCompanionHasArrived)
+{
+    world->resources = levels;
+    database->OpenLevel(world, Str("forest_1"), Answer());
+    EXPECT_EQ(answers, std::vector<bool>{true}) << "no resource set: the world's own selector, no companion";
+
+    world->resources = nullptr;
+    world->resourceSet = SetWithCompanions(5);
+    database->OpenLevel(world, Str("forest_1"), Answer());
+    EXPECT_EQ(answers.size(), 1u) << "the level waits for its companion";
+    world->resourceSet = SetWithCompanions(1);
+    database->OpenLevel(world, Str("forest_1"), Answer());
+    EXPECT_EQ(answers, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(LoggedUnavailable());
+
+    StaticsOf<Localisation>().instance = nullptr;
+    world->resourceSet = SetWithCompanions(5);
+    database->OpenLevel(world, Str("forest_1"), Answer());
+    EXPECT_EQ(answers, (std::vector<bool>{true, true, true})) << "no localisation: no companion to wait for";
+}
+
+TEST_F(LevelOpenTest, ALevelTheSourceCannotGiveShowsTheUnavailableMessageAndAnswersFalse)
+{
+    database->OpenLevel(world, Str("forest_1"), Answer());
+    EXPECT_TRUE(LoggedUnavailable()) << "no source: the message, on the camera when it floats texts";
+    world->resources = levels;
+    for (const char* name : {"lake_1", ""})
+    {
+        database->OpenLevel(world, Str(name), Answer());
+        EXPECT_TRUE(LoggedUnavailable()) << name;
+    }
+    database->OpenLevel(nullptr, Str("forest_1"), nullptr);
+    EXPECT_TRUE(LoggedUnavailable()) << "no world and no handler";
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, false}));
+}
+
 class WorldVideoTest : public LevelDatabaseTest
 {
 protected:
@@ -129,8 +245,8 @@ protected:
         selector->subtitles = Str("subtitle text");
         auto list = dones = New<List<System::String>>();
         done = System::ActionOf<bool>::FromLambda([list](bool played) { list->Add(Str(played ? "true" : "false")); });
-        StandInCalls::Take();
     }
+    void TearDown() override { AssetRegistry::ClearCache(); }
     std::string Dones()
     {
         std::string text;
@@ -145,9 +261,14 @@ protected:
 
 TEST_F(WorldVideoTest, ASkippedVideoIsDoneOnceAndHoldsTheInputAFewFramesMore)
 {
+    selector->soundBank = Str("VideoBank");
+    GameTests::SetResource(AssetRegistry::kBankLoaderName, SoundTests::MakeBanks(selector, {{"VideoBank", ""}}));
+    Ref<RederEngine::GameObject> camera = CameraService::get_Instance()->get_gameObject();
+    SoundTests::TakeCalls();
     Ref<WorldVideo> video = database->PlayVideo(selector, Str("intro"), done);
     EXPECT_EQ(GameInput::GetLevel(), WorldVideo::kInputLevel) << "the game below gets no input while it plays";
-    EXPECT_EQ(StandInCalls::Take(), std::vector<std::string>{"FullScreenVideoBinding.Play " + GameTests::Scene().streamingAssetsPath + "/Resources/intro mode 1"});
+    EXPECT_TRUE(FullScreenVideoBinding::get_IsPlaying());
+    EXPECT_EQ(SoundTests::TakeCalls(), std::vector<std::string>{"LoadBank VideoBank"});
     GameTests::Scene().unscaledTime = 3.0f;
     GameTests::Scene().keysDown.insert(GameInput::kEscape);
     video->Tick();
@@ -155,6 +276,10 @@ TEST_F(WorldVideoTest, ASkippedVideoIsDoneOnceAndHoldsTheInputAFewFramesMore)
     GameTests::Scene().keysDown.clear();
     StaticsOf<FullScreenVideoBinding>().lastDone->Invoke(); // the player's end after the stop
     EXPECT_EQ(Dones(), "true ");
+    const std::vector<std::string> sounds = SoundTests::TakeCalls();
+    ASSERT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(sounds[0].rfind("PostEvent " + std::string(WorldVideo::kEndSound) + " " + camera->get_name()->ToUtf8() + " ", 0), 0u) << "the end sound on the camera";
+    EXPECT_EQ(sounds[1], "UnloadBank VideoBank");
     EXPECT_EQ(GameInput::GetLevel(), WorldVideo::kInputLevel);
     GameTests::Scene().unscaledTime = 3.1f;
     video->Tick();

@@ -67,7 +67,6 @@ void DirectorTest::SetUp()
     database = Cast<LevelDatabase>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<LevelDatabase>()));
     GameTests::SetResource(LevelDatabase::kAssetName, database);
     database->worlds = New<System::Collections::Generic::List<World>>();
-    database->openSucceeds = false;
     Ref<World> kept = New<World>();
     database->worlds->Add(kept);
     world = kept;

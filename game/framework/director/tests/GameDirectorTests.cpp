@@ -6,9 +6,11 @@
 #include "game/framework/director/tests/DirectorTestFixture.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/services/SmallServices.h"
+#include "game/audio/tests/SoundLog.h"
 #include "game/camera/CameraService.h"
 #include "game/input/GameInput.h"
 #include "game/input/OrientedTouchControl.h"
+#include "game/levels/LevelDatabase.h"
 #include "game/levels/elements/market/RemoteSwitchStore.h"
 #include "game/levels/mechanics/touch/HeroTouchControl.h"
 #include "game/platform/SocialService.h"
@@ -34,18 +36,19 @@ bool LogHas(const Strings& log, const std::string& part)
 TEST_F(DirectorTest, StartUpRunsItsStepsInOrderAndOpensTheFirstLevel)
 {
     StartUp();
-    EXPECT_EQ(Calls({"Resources.Load GameConfig", "Input.", "Application.", "World.", "ContentLoader.", "ElementSingleton.", "SocialService.",
-                     "ScreenTransition.", "ModeComponent.", "LevelDatabase.", "LevelRuntime."}),
-              (Strings{"Resources.Load GameConfig", "Input.simulateMouseWithTouches false", "Application.targetFrameRate 17280",
-                       "World.NotifyEnter -1.0.0.-1 from null", "ContentLoader.SetNoticeHandler", "ElementSingleton.Ensure", "SocialService.Initialise false",
-                       "ScreenTransition.Attach", "ModeComponent.SetSection 5", "LevelDatabase.OpenLevel first", "ScreenTransition.ResumeSwitch off",
+    EXPECT_EQ(Calls({"Resources.Load GameConfig", "Input.", "Application.", "ElementSingleton.", "SocialService.", "ScreenTransition.", "ModeComponent.",
+                     "LevelRuntime."}),
+              (Strings{"Resources.Load GameConfig", "Input.simulateMouseWithTouches false", "Application.targetFrameRate 17280", "ElementSingleton.Ensure",
+                       "SocialService.Initialise false", "ScreenTransition.Attach", "ModeComponent.SetSection 5", "ScreenTransition.ResumeSwitch off",
                        "ScreenTransition.ResumeSwitch on"}));
     EXPECT_EQ((*TimeScaleControl::get_Instance()->slots)[3].scale, 1.25f);
     EXPECT_EQ(GameDirector::get_Instance().Get(), director.Get());
     Ref<Notice> notices = StaticsOf<Notice>().instance;
     ASSERT_TRUE(notices);
     EXPECT_NE(notices.Get(), director->persistentPrefab.Get()) << "the notices use a copy";
-    EXPECT_TRUE(LogHas(GameTests::TakeLogEntries(), GameDirector::kStartUpLogText));
+    const Strings log = GameTests::TakeLogEntries();
+    EXPECT_TRUE(LogHas(log, GameDirector::kStartUpLogText));
+    EXPECT_TRUE(LogHas(log, LevelDatabase::kUnavailableKey)) << "the first level was asked for; this world has no level source";
     EXPECT_TRUE(director->get_ModeComponent());
     EXPECT_FALSE(director->IsModeComponentEnabled());
     EXPECT_TRUE(director->transition->resumeSwitch);
@@ -110,8 +113,8 @@ TEST_F(DirectorTest, ALevelInTheSceneStartsAtOnceWithoutTheIntro)
 {
     New<GameObject>(Str("placed"))->AddComponent<LevelRuntime>();
     StartUp();
-    const Strings calls = Calls({"LevelRuntime.StartLevel", "LevelDatabase.OpenLevel", "CameraService."});
-    EXPECT_EQ(calls, (Strings{"LevelRuntime.StartLevel null kind 7 section 1"}));
+    EXPECT_EQ(Calls({"LevelRuntime.StartLevel"}), (Strings{"LevelRuntime.StartLevel null kind 7 section 1"}));
+    EXPECT_FALSE(LogHas(GameTests::TakeLogEntries(), LevelDatabase::kUnavailableKey)) << "no first level is opened";
     EXPECT_TRUE(director->IsModeComponentEnabled());
 }
 
@@ -120,11 +123,11 @@ TEST_F(DirectorTest, TheIntroClipsEndOpensTheFirstLevelAndFadesTheBlackBackgroun
     director->introSettings = New<IntroSettings>();
     director->introSettings->clipName = Str("intro.mp4");
     StartUp();
-    EXPECT_EQ(Calls({"CameraService.SetBackground", "LevelDatabase.OpenLevel"}), (Strings{"CameraService.SetBackground 2 black"}));
+    EXPECT_FALSE(LogHas(GameTests::TakeLogEntries(), LevelDatabase::kUnavailableKey)) << "no level before the clip's end";
     Ref<CameraService> camera = CameraService::get_Instance();
-    camera->backgroundAlpha = 1.0f;
+    EXPECT_EQ(camera->backgroundAlpha, 1.0f) << "the background is opaque black";
     StaticsOf<FullScreenVideoBinding>().lastDone->Invoke();
-    EXPECT_EQ(Calls({"LevelDatabase.OpenLevel"}).size(), 1u);
+    EXPECT_TRUE(LogHas(GameTests::TakeLogEntries(), LevelDatabase::kUnavailableKey)) << "the first level is asked for once the clip ends";
     RunActions(0.1f);
     EXPECT_NEAR(camera->backgroundAlpha, 0.5f, 1e-4f);
     RunActions(0.1f);
@@ -190,6 +193,7 @@ TEST_F(DirectorTest, DeveloperKeyTogglesTheVolumeOnlyWithTheModifier)
 {
     config->developerMode = true;
     StartQuietly();
+    SoundTests::TakeCalls();
     GameTests::Scene().keysDown = {GameDirector::kVolumeKey};
     RunFrames(1);
     EXPECT_EQ(GameTests::Scene().prefs.count(GameDirector::kVolumeKeyName), 0u) << "no modifier held";
@@ -199,7 +203,11 @@ TEST_F(DirectorTest, DeveloperKeyTogglesTheVolumeOnlyWithTheModifier)
     EXPECT_EQ(GameTests::Scene().prefs[GameDirector::kVolumeKeyName], 0) << "a stored 100 (the default) becomes 0";
     RunFrames(1);
     EXPECT_EQ(GameTests::Scene().prefs[GameDirector::kVolumeKeyName], 100);
-    EXPECT_EQ(Calls({"AkSoundEngine.SetGameParameter"}), (Strings{"AkSoundEngine.SetGameParameter MusicVolume 0", "AkSoundEngine.SetGameParameter MusicVolume 100"}));
+    Strings volumes;
+    for (const std::string& call : SoundTests::TakeCalls())
+        if (call.rfind("SetRTPCValue", 0) == 0)
+            volumes.push_back(call);
+    EXPECT_EQ(volumes, (Strings{"SetRTPCValue MusicVolume 0", "SetRTPCValue MusicVolume 100"}));
 }
 
 TEST_F(DirectorTest, DeveloperKeyHidesMarkedObjectsAndShowsThemAgain)

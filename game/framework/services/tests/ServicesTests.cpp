@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "api/animation/Animation.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/audio/SoundKit.h"
 #include "game/framework/director/tests/DirectorTestFixture.h"
@@ -8,6 +9,7 @@
 #include "game/framework/services/AnimatedPanel.h"
 #include "game/framework/services/MessageRelay.h"
 #include "game/framework/services/SmallServices.h"
+#include "game/tests/AnimatorDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
@@ -114,11 +116,19 @@ TEST_F(ServicesTest, APanelClosesThroughSoundAndAnimationBeforeTheNextStep)
     panel->Close(next, owner->get_transform());
     EXPECT_EQ(closed, 1) << "with both switches off the next step runs at once";
 
+    GameTests::InstallAnimatorDouble();
+    GameTests::Animators() = {};
+    GameTests::Animators().speed = 3.0f;
+    panel->animator = panel->get_gameObject()->AddComponent<RederEngine::Animator>();
     panel->SetShown(true, false, 0, true, true);
+    EXPECT_EQ(GameTests::Animators().heard, Strings{"state 4 layer -1 at 0.000000"}) << "the state from its start on every layer";
+    EXPECT_EQ(GameTests::Animators().speed, 0.0f) << "shown held on the state's first frame";
     const auto posted = [] { return StaticsOf<AkSoundEngine>().postedEvents ? StaticsOf<AkSoundEngine>().postedEvents->get_Count() : 0; };
     const int32_t before = posted();
     panel->Close(next, owner->get_transform());
     EXPECT_EQ(closed, 1) << "waits for the animation's event";
+    EXPECT_EQ(GameTests::Animators().heard.size(), 2u);
+    EXPECT_EQ(GameTests::Animators().speed, 1.0f) << "the closing runs the state";
     panel->OnAnimationEvent();
     EXPECT_EQ(closed, 2);
     EXPECT_EQ(posted() - before, 2) << "the opening sound, then the closing one";

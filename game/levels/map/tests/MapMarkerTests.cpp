@@ -15,6 +15,7 @@
 #include "game/levels/map/tests/MapTestWorld.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "platform/linux/storekit/StoreKit.h"
 
 namespace
 {
@@ -231,14 +232,15 @@ TEST_F(MapHostTest, TheRatingPromptIsAskedOnlyWhenAllowedAtAListedLevel)
     config->reviewLevels->Build();
     StaticsOf<GameConfig>().instance = config;
 
+    const int32_t reviews = SKStoreReviewController::requestCount();
     host->reviewAllowed = false;
     EXPECT_FALSE(host->TryRequestReview());
     host->address = world.At(0, 1);
     host->reviewAllowed = true;
     EXPECT_FALSE(host->TryRequestReview()) << "not a listed level";
-    EXPECT_TRUE(StandInCalls::Take().empty());
+    EXPECT_EQ(SKStoreReviewController::requestCount(), reviews);
     host->address = world.At(0, 0);
     EXPECT_TRUE(host->TryRequestReview());
-    EXPECT_EQ(StandInCalls::Take(), (std::vector<std::string>{"FullScreenVideoBinding.RequestAppStoreReview"}));
+    EXPECT_EQ(SKStoreReviewController::requestCount(), reviews + 1) << "the platform's review prompt";
 }
 } // namespace

@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 #include "api/core/GameObject.h"
-#include "engine/animation/components/bindings/AnimationABI.h"
-#include "engine/scripting/runtime/InternalCall.h"
 #include "game/levels/pieces/EffectAnimationParts.h"
+#include "game/tests/AnimatorDouble.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
@@ -14,26 +13,10 @@ namespace
 {
 using RederEngine::GameObject;
 
-// What the doubles heard, as "CALL OBJECT" lines, and what they answer.
-struct PlayerCalls
-{
-    std::vector<std::string> heard;
-    bool boundPlayables = false;
-};
+using PlayerCalls = GameTests::AnimatorCalls;
 PlayerCalls& Calls()
 {
-    static PlayerCalls calls;
-    return calls;
-}
-
-void InstallPlayerDoubles()
-{
-    EnterInternalCallOf<icall::Animator_StringToHash>([](ManagedStringRef name) { return int32_t(name.ToCoreString().size()); });
-    EnterInternalCallOf<icall::Animator_SetTriggerString>([](System::Object*, ManagedStringRef name) { Calls().heard.push_back("trigger " + std::string(name.ToCoreString().c_str())); });
-    EnterInternalCallOf<icall::Animator_Play>([](System::Object*, int32_t hash, int32_t layer, float time) {
-        Calls().heard.push_back("state " + std::to_string(hash) + " layer " + std::to_string(layer) + " at " + std::to_string(time));
-    });
-    EnterInternalCallOf<icall::Animator_get_hasBoundPlayables>([](System::Object*) { return Calls().boundPlayables; });
+    return GameTests::Animators();
 }
 
 class EffectAnimationPartTest : public testing::Test
@@ -42,7 +25,7 @@ protected:
     void SetUp() override
     {
         GameTests::ResetScene();
-        InstallPlayerDoubles();
+        GameTests::InstallAnimatorDouble();
         Calls() = PlayerCalls{};
     }
 };

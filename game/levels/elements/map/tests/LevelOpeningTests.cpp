@@ -35,7 +35,6 @@ protected:
         StaticsOf<IntroVideo>() = {};
         StaticsOf<FullScreenVideoBinding>() = {};
         database = Cast<LevelDatabase>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<LevelDatabase>()));
-        database->openSucceeds = true;
         StaticsOf<LevelDatabase>().instance = database;
         StandInCalls::Take();
     }
@@ -147,11 +146,12 @@ TEST_F(LevelOpeningTest, AnEmptyNameAnswersFalseAndOpensNothing)
     resource->Open(world, Answer(), nullptr);
     EXPECT_EQ(answers, (std::vector<bool>{false, false}));
     EXPECT_FALSE(resource->NeedsDownload(world));
-    EXPECT_TRUE(StandInCalls::Take().empty());
     resource->name = Str("forest");
+    world->resources = ResourceSelector::Create();
+    world->resources->entries->items->Add(ResourceEntry::Make("forest", "", 1));
+    world->resources->OnEnable();
     resource->Open(world, Answer(), nullptr);
-    EXPECT_EQ(StandInCalls::Take(), (std::vector<std::string>{"LevelDatabase.OpenLevel forest"}));
-    EXPECT_EQ(answers.back(), true);
+    EXPECT_EQ(answers.back(), true) << "a set name opens from the world's resources";
 }
 
 TEST_F(LevelOpeningTest, AWorldWithoutListenersIsUnlockedEverywhere)

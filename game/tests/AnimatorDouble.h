@@ -1,0 +1,36 @@
+// The engine animator's calls as no controller keeps them, one double for every test of a program
+// (a call resolves once per program, so all tests must share it): a state name's hash is its
+// length; plays and triggers are heard as lines; the speed and the bound-playables answer are kept.
+#pragma once
+#include <string>
+#include <vector>
+#include "engine/animation/components/bindings/AnimationABI.h"
+#include "engine/scripting/runtime/InternalCall.h"
+
+namespace GameTests
+{
+struct AnimatorCalls
+{
+    std::vector<std::string> heard; // "state HASH layer L at T", "trigger NAME"
+    bool boundPlayables = false;
+    float speed = 1.0f;
+};
+
+inline AnimatorCalls& Animators()
+{
+    static AnimatorCalls calls;
+    return calls;
+}
+
+inline void InstallAnimatorDouble()
+{
+    EnterInternalCallOf<icall::Animator_StringToHash>([](ManagedStringRef name) { return int32_t(name.ToCoreString().size()); });
+    EnterInternalCallOf<icall::Animator_SetTriggerString>([](System::Object*, ManagedStringRef name) { Animators().heard.push_back("trigger " + std::string(name.ToCoreString().c_str())); });
+    EnterInternalCallOf<icall::Animator_Play>([](System::Object*, int32_t hash, int32_t layer, float time) {
+        Animators().heard.push_back("state " + std::to_string(hash) + " layer " + std::to_string(layer) + " at " + std::to_string(time));
+    });
+    EnterInternalCallOf<icall::Animator_get_hasBoundPlayables>([](System::Object*) { return Animators().boundPlayables; });
+    EnterInternalCallOf<icall::Animator_set_speed>([](System::Object*, float value) { Animators().speed = value; });
+    EnterInternalCallOf<icall::Animator_get_speed>([](System::Object*) { return Animators().speed; });
+}
+} // namespace GameTests
