@@ -627,8 +627,11 @@ bool LevelRuntime::RecordSecret(Ref<SecretItem> item)
 
 void LevelRuntime::ShowMarker(float x, float y, float z)
 {
-    if (state == kRunning)
-        StandInCalls::Note("HudOverlay.Collect " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(z));
+    if (state != kRunning)
+        return;
+    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+    if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
+        manager->overlayA->Collect(this, x, y, z);
 }
 
 bool LevelRuntime::OfferGear(Ref<Hero> offeredTo, int32_t slot, int32_t index, Ref<System::Object> offer)

@@ -11,7 +11,11 @@
 #include "game/framework/timing/ActionManager.h"
 #include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/map/MapScreenHost.h"
+#include "game/ui/HudOverlay.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/results/ResultsHost.h"
+#include "api/ui/Canvas.h"
+#include "packages/ui-toolkit/core/Image.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
@@ -297,6 +301,18 @@ TEST_F(LevelFlowTest, AStoredCheckpointJoinsTheRunStateSavesAndFliesItsTokenInLa
 {
     Ref<LevelRuntime> runtime = Enter(At(0, 0, 0), 7);
     Ref<LevelFlow> flow = director->get_LevelFlow();
+    // The token flies in through the UI manager's first overlay, which shows when it starts.
+    Ref<GameObject> overlayObject = New<GameObject>(Str("Overlay"));
+    Ref<HudOverlay> overlay = overlayObject->AddComponent<HudOverlay>();
+    overlay->canvasGroup = overlayObject->AddComponent<RederEngine::CanvasGroup>();
+    overlay->slotIcons = System::Array<RederEngine::UI::Image>::New(1);
+    (*overlay->slotIcons)[0] = New<GameObject>(Str("Slot"))->AddComponent<RederEngine::UI::Image>();
+    overlay->Start();
+    Ref<UIManager> manager = New<GameObject>(Str("Manager"))->AddComponent<UIManager>();
+    overlay->Attach(manager);
+    manager->overlayA = overlay;
+    Rooted<UIManager> savedManager(StaticsOf<UIManager>().instance.Get());
+    StaticsOf<UIManager>().instance = manager;
     struct Case
     {
         bool token;
@@ -314,15 +330,16 @@ TEST_F(LevelFlowTest, AStoredCheckpointJoinsTheRunStateSavesAndFliesItsTokenInLa
         EXPECT_EQ(record->parent.Get(), runtime->get_RunState().Get());
         ASSERT_TRUE(flow->get_MapStack());
         EXPECT_EQ(flow->get_MapStack()->checkpointIndex, 2);
-        StandInCalls::Take();
+        overlayObject->SetActive(false);
         GameTests::Scene().deltaTime = 1.4f;
         runtime->Update();
-        EXPECT_EQ(Calls({"HudOverlay.Collect"}), Strings{});
+        EXPECT_FALSE(overlayObject->get_activeSelf());
         GameTests::Scene().deltaTime = 0.1f;
         runtime->Update();
         GameTests::Scene().deltaTime = 0.0f;
-        EXPECT_EQ(Calls({"HudOverlay.Collect"}).size(), c.fliesIn ? 1u : 0u);
+        EXPECT_EQ(overlayObject->get_activeSelf(), c.fliesIn);
     }
+    StaticsOf<UIManager>().instance = savedManager.Get();
 
     // A continuation for a runtime that is gone or replaced stores nothing.
     Ref<LevelRunState> late = New<LevelRunState>();
