@@ -7,6 +7,8 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/StandInCalls.h"
 #include "game/assets/ContentLoader.h"
+#include "game/camera/CameraService.h"
+#include "game/characters/Hero.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/levels/LevelDatabase.h"
@@ -341,8 +343,20 @@ void MapMenu::ShowList(const Ref<System::Object>& list)
 {
     if (Ref<ListScreen> screen = As<ListScreen>(listScreen))
         screen->SetList(list);
-    StandInCalls::Note("Camera.LookAtHero 4.56 3 -8.4");
+    LookAtHero(4.56f, 3.0f, -8.4f);
     ShowScreen(listScreen);
+}
+
+void MapMenu::LookAtHero(float x, float y, float z)
+{
+    Ref<GameDirector> director = StaticsOf<GameDirector>().Instance;
+    if (!RederEngine::Object::OperatorBool(director) || !director->get_LevelFlow())
+        return;
+    Ref<LevelRuntime> level = director->get_CurrentLevel();
+    if (!RederEngine::Object::OperatorBool(level) || !RederEngine::Object::OperatorBool(level->get_Hero()))
+        return;
+    const RederEngine::Vector3 front = level->get_Hero()->get_FrontPoint();
+    CameraService::get_Instance()->SetFixedPosition({front.x + x, front.y + y, z});
 }
 
 void MapMenu::ShowResults(const Ref<System::Collections::Generic::List<GoalResult>>& results, int32_t returnKind)

@@ -116,6 +116,9 @@ class MapMenu final : public RederEngine::MonoBehaviour
     // The UI manager pauses game time on slot 0 before it shows.
     void ShowUi();
     void ShowList(const Ref<System::Object>& list);
+    // Points the camera service at the running level's hero's front point plus (x, y), at depth
+    // z; nothing without a running hero.
+    static void LookAtHero(float x, float y, float z);
     // The level's results; the window's primary choice goes back to the map with the given kind
     // of return (a kind below 4: from a level).
     void ShowResults(const Ref<System::Collections::Generic::List<GoalResult>>& results, int32_t returnKind);

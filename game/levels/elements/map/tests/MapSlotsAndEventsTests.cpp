@@ -13,6 +13,8 @@
 #include "game/characters/tests/HeroRig.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/director/GameDirector.h"
+#include "game/framework/director/LevelFlow.h"
+#include "game/levels/elements/map/MapMenu.h"
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/map/MapEventsElement.h"
@@ -170,6 +172,30 @@ TEST_F(MapSlotsTest, InputTenBouncesTheHeroOfTheGivenBodyOnly)
     EXPECT_NEAR(body->get_velocity().x, 1.0f, 1e-5f);
     EXPECT_NEAR(body->get_velocity().y, JumpPhysics::get_MaxJumpSpeed() * 0.9f, 1e-5f);
     EXPECT_EQ(rig.hero->airJumps, 1);
+}
+
+// The map menu's list screen looks at the running level's hero through the camera service.
+TEST_F(MapSlotsTest, TheMenusCameraLooksAtTheRunningHerosFrontPointByTheOffset)
+{
+    Rooted<GameDirector> saved(StaticsOf<GameDirector>().Instance.Get());
+    Ref<GameObject> owner = New<GameObject>(Str("director"));
+    owner->SetActive(false);
+    Ref<GameDirector> director = owner->AddComponent<GameDirector>();
+    StaticsOf<GameDirector>().Instance = director;
+    StaticsOf<CameraService>().instance = nullptr;
+    MapMenu::LookAtHero(4.56f, 3.0f, -8.4f);
+    EXPECT_EQ(CameraService::get_Instance()->fixedPosition, 0) << "no level flow yet";
+    director->levelFlow = New<LevelFlow>(Str("menu-camera"), false, false);
+    director->set_CurrentLevel(runtime);
+    MapMenu::LookAtHero(4.56f, 3.0f, -8.4f);
+    const RederEngine::Vector3 front = rig.hero->get_FrontPoint();
+    Ref<CameraService> camera = CameraService::get_Instance();
+    EXPECT_EQ(camera->fixedPosition, 1);
+    EXPECT_NEAR(camera->storedPosition.x, front.x + 4.56f, 1e-4f);
+    EXPECT_NEAR(camera->storedPosition.y, front.y + 3.0f, 1e-4f);
+    EXPECT_NEAR(camera->storedPosition.z, -8.4f, 1e-4f);
+    StaticsOf<CameraService>().instance = nullptr;
+    StaticsOf<GameDirector>().Instance = saved.Get();
 }
 
 TEST_F(MapSlotsTest, InputsBeforeLevelStartFailOnTheMissingLevel)
