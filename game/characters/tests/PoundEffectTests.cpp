@@ -1,6 +1,7 @@
 // What a ground pound leaves behind: the landing effect from the prefab pool and the trail of
 // pooled projectiles released while it runs; the pound gear's triggered effects and the hero's
 // own effect spawn.
+#include <initializer_list>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "game/characters/Hero.h"
@@ -13,19 +14,30 @@ namespace CharacterTests
 {
 class PoundEffectTest : public CreatureAttackTest
 {
+protected:
+    // A hero under a level object and a prefab pool of pooled effects with the given names.
+    Ref<PrefabPool> MakeEffectPool(const HeroRig& rig, std::initializer_list<const char*> names)
+    {
+        level = New<RederEngine::GameObject>(Str("level"))->get_transform();
+        rig.walker.character->get_transform()->SetParent(level, true);
+        StaticsOf<PrefabPool>().containerParent = New<RederEngine::GameObject>(Str("pools"))->get_transform();
+        Ref<PrefabPool> pool = New<RederEngine::GameObject>(Str("effects"))->AddComponent<PrefabPool>();
+        pool->entries = New<PoolEntryList>();
+        for (const char* name : names)
+        {
+            Ref<PoolEntry> entry = New<PoolEntry>();
+            entry->prefab = New<RederEngine::GameObject>(Str(name))->AddComponent<PooledEffect>();
+            pool->entries->Add(entry);
+        }
+        return pool;
+    }
+    Ref<RederEngine::Transform> level;
 };
 
 TEST_F(PoundEffectTest, ALandingSpawnsItsEffectFromThePoolAtTheModel)
 {
-    Ref<RederEngine::Transform> level = New<RederEngine::GameObject>(Str("level"))->get_transform();
     HeroRig rig = MakeHeroRig(2.0f, 0.5f);
-    rig.walker.character->get_transform()->SetParent(level, true);
-    StaticsOf<PrefabPool>().containerParent = New<RederEngine::GameObject>(Str("pools"))->get_transform();
-    Ref<PrefabPool> pool = New<RederEngine::GameObject>(Str("effects"))->AddComponent<PrefabPool>();
-    pool->entries = New<PoolEntryList>();
-    Ref<PoolEntry> entry = New<PoolEntry>();
-    entry->prefab = New<RederEngine::GameObject>(Str("dust"))->AddComponent<PooledEffect>();
-    pool->entries->Add(entry);
+    Ref<PrefabPool> pool = MakeEffectPool(rig, {"dust"});
     rig.pound->landingEffectPool = pool;
     rig.pound->landingEffectIndex = 0;
     rig.pound->Start();
@@ -43,18 +55,8 @@ TEST_F(PoundEffectTest, ALandingSpawnsItsEffectFromThePoolAtTheModel)
 
 TEST_F(PoundEffectTest, TheHerosEffectSpawnsFromItsOwnersPoolBesideTheModel)
 {
-    Ref<RederEngine::Transform> level = New<RederEngine::GameObject>(Str("level"))->get_transform();
     HeroRig rig = MakeHeroRig(2.0f, 0.5f);
-    rig.walker.character->get_transform()->SetParent(level, true);
-    StaticsOf<PrefabPool>().containerParent = New<RederEngine::GameObject>(Str("pools"))->get_transform();
-    Ref<PrefabPool> pool = New<RederEngine::GameObject>(Str("effects"))->AddComponent<PrefabPool>();
-    pool->entries = New<PoolEntryList>();
-    for (const char* name : {"spark", "puff"})
-    {
-        Ref<PoolEntry> entry = New<PoolEntry>();
-        entry->prefab = New<RederEngine::GameObject>(Str(name))->AddComponent<PooledEffect>();
-        pool->entries->Add(entry);
-    }
+    Ref<PrefabPool> pool = MakeEffectPool(rig, {"spark", "puff"});
     rig.hero->effectPrefabIndex = 1;
     Ref<RederEngine::Transform> at = New<RederEngine::GameObject>(Str("at"))->get_transform();
     at->set_position({3.0f, 1.5f, 0.0f});
