@@ -39,8 +39,7 @@ TEST_F(DirectorTest, StartUpRunsItsStepsInOrderAndOpensTheFirstLevel)
     EXPECT_EQ(Calls({"Resources.Load GameConfig", "Input.", "Application.", "ElementSingleton.", "SocialService.", "ScreenTransition.", "ModeComponent.",
                      "LevelRuntime."}),
               (Strings{"Resources.Load GameConfig", "Input.simulateMouseWithTouches false", "Application.targetFrameRate 17280", "ElementSingleton.Ensure",
-                       "SocialService.Initialise false", "ScreenTransition.Attach", "ModeComponent.SetSection 5", "ScreenTransition.ResumeSwitch off",
-                       "ScreenTransition.ResumeSwitch on"}));
+                       "SocialService.Initialise false", "ModeComponent.SetSection 5"}));
     EXPECT_EQ((*TimeScaleControl::get_Instance()->slots)[3].scale, 1.25f);
     EXPECT_EQ(GameDirector::get_Instance().Get(), director.Get());
     Ref<Notice> notices = StaticsOf<Notice>().instance;
@@ -51,6 +50,8 @@ TEST_F(DirectorTest, StartUpRunsItsStepsInOrderAndOpensTheFirstLevel)
     EXPECT_TRUE(LogHas(log, LevelDatabase::kUnavailableKey)) << "the first level was asked for; this world has no level source";
     EXPECT_TRUE(director->get_ModeComponent());
     EXPECT_FALSE(director->IsModeComponentEnabled());
+    ASSERT_TRUE(director->transition);
+    EXPECT_EQ(director->get_gameObject()->GetComponent<ScreenTransition>().Get(), director->transition.Get()) << "the transition rides on the director";
     EXPECT_TRUE(director->transition->resumeSwitch);
     EXPECT_TRUE(StaticsOf<RemoteSwitchStore>().instance) << "the remote switch store exists from start-up";
 }
@@ -111,9 +112,9 @@ TEST_F(DirectorTest, ThePrefetcherStartsOnTheTwelfthFrameOnlyWhenItsHolderHoldsA
 
 TEST_F(DirectorTest, ALevelInTheSceneStartsAtOnceWithoutTheIntro)
 {
-    New<GameObject>(Str("placed"))->AddComponent<LevelRuntime>();
+    Ref<LevelRuntime> placed = New<GameObject>(Str("placed"))->AddComponent<LevelRuntime>();
     StartUp();
-    EXPECT_EQ(Calls({"LevelRuntime.StartLevel"}), (Strings{"LevelRuntime.StartLevel null kind 7 section 1"}));
+    EXPECT_EQ(StartedRun(placed), "null kind 7 rewards on");
     EXPECT_FALSE(LogHas(GameTests::TakeLogEntries(), LevelDatabase::kUnavailableKey)) << "no first level is opened";
     EXPECT_TRUE(director->IsModeComponentEnabled());
 }
