@@ -17,6 +17,8 @@
 #include "game/plugins/CloudStorage.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/framework/stores/BackgroundWorker.h"
+#include "game/ui/SeenHintsStore.h"
 
 namespace DirectorTests
 {
@@ -89,6 +91,9 @@ TEST_F(DirectorTest, TheStoresKeepFilesAndCloudByProfileAndOfflinePlay)
         EXPECT_EQ(director->get_OptionStore().Get(), OptionStore::get_Current().Get());
         EXPECT_EQ(director->get_OptionStore()->filesEnabled, c.files);
         EXPECT_EQ(director->get_OptionStore()->cloudEnabled, c.cloud);
+        ASSERT_TRUE(director->seenHints);
+        EXPECT_EQ(director->seenHints->filesEnabled, c.files);
+        EXPECT_EQ(director->seenHints->cloudEnabled, c.cloud);
         TearDown();
     }
 }
@@ -250,6 +255,28 @@ TEST_F(DirectorTest, HostLookupOverPlainHttpGivesTheSessionNoClient)
     StaticsOf<GameDirector>().NetworkSession = nullptr;
     config->networkEnabled = false;
     EXPECT_FALSE(GameDirector::get_NetworkSession()) << "networking stays off unless configured";
+}
+
+TEST_F(DirectorTest, OpenedHintsAreKeptInTheDirectorsStoreAndReadBackByTheNextOne)
+{
+    Ref<SeenHints> before = SeenHints::get_Instance();
+    before->Add(3);
+    StartQuietly();
+    ASSERT_TRUE(director->seenHints);
+    Ref<SeenHints> seen = SeenHints::get_Instance();
+    EXPECT_EQ(seen.Get(), director->seenHints->GetRecord().Get()) << "the panels share the stored record";
+    EXPECT_FALSE(seen->Contains(3)) << "the record in memory was only a stand-in";
+    seen->Add(6);
+    seen->Add(2);
+    seen->Save();
+    BackgroundWorker::WaitUntilIdle();
+
+    Ref<SeenHintsStore> reopened = SeenHintsStore::Open(Str(SeenHintsStore::kStoreName), director->seenHints->filesEnabled, false, nullptr);
+    BackgroundWorker::WaitUntilIdle();
+    Ref<SeenHints> read = reopened->GetRecord();
+    ASSERT_EQ(read->kinds->get_Count(), 2);
+    EXPECT_EQ((*read->kinds)[0], 6);
+    EXPECT_EQ((*read->kinds)[1], 2);
 }
 } // namespace
 } // namespace DirectorTests
