@@ -25,6 +25,7 @@
 #include "game/framework/data/XmlRecordReader.h"
 #include "game/framework/data/ZipArchive.h"
 #include "game/ui/ProgressStore.h"
+#include "game/ui/SeenHintsStore.h"
 #include "game/levels/ScreenTransition.h"
 #include "game/levels/elements/market/RemoteSwitchStore.h"
 
@@ -153,6 +154,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 Ref<System::Array<uint8_t>> bytes = System::Array<uint8_t>::New(static_cast<int32_t>(size));
                 std::copy(data, data + size, bytes->begin());
+                // The seen-hints record: a count and that many kinds.
+                try
+                {
+                    New<SeenHintsStore>()->ReadValue(New<System::IO::MemoryStream>(bytes));
+                }
+                catch (const ThrownException&)
+                {
+                }
                 JsonNode::LoadFromStream(New<System::IO::MemoryStream>(bytes));
                 break;
             }

@@ -99,6 +99,7 @@
 #include "game/framework/stores/ValueStore.h"
 #include "game/framework/values/SmallRecords.h"
 #include "game/ui/Hud.h"
+#include "game/ui/SeenHintsStore.h"
 #include "game/ui/HudFocusAdapter.h"
 #include "game/ui/results/ResultEntries.h"
 #include "game/ui/results/ResultsHost.h"
@@ -756,6 +757,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(HudFocusAdapter);
     REDER_ASSEMBLY_CLASS(HudTimeObjective);
     REDER_ASSEMBLY_CLASS(SeenHints);
+    REDER_ASSEMBLY_CLASS(SeenHintsStore);
     REDER_ASSEMBLY_CLASS(HintBubble);
     REDER_ASSEMBLY_CLASS(ResultEntry);
     REDER_ASSEMBLY_CLASS(CountResultEntry);

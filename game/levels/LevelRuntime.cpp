@@ -87,7 +87,6 @@ Ref<RederEngine::Transform> LevelRuntime::get_ActiveRoot()
 
 void LevelRuntime::StartLevel(const Ref<LevelAddress>& levelAddress, int32_t kind, int32_t rewards)
 {
-    StandInCalls::Note("LevelRuntime.StartLevel " + LevelAddressText(levelAddress)->ToUtf8() + " kind " + std::to_string(kind) + " section " + std::to_string(rewards));
     rewardsEnabled = rewards != 0;
     if (RederEngine::Object::OperatorBool(piecePrefab))
         PieceSupply::SetPrefab(piecePrefab);
@@ -739,7 +738,6 @@ void LevelRuntime::ReceiveRequest(const Ref<System::Object>&, const Ref<System::
 
 void LevelRuntime::End()
 {
-    StandInCalls::Note("LevelRuntime.End");
     if (endHandler.Get() != nullptr)
         endHandler->Invoke(this);
     RederEngine::Object::Destroy(get_gameObject());

@@ -175,7 +175,6 @@ void ScreenTransition::PostSound(int32_t sound)
 
 Ref<ScreenTransition> ScreenTransition::Attach(const Ref<RederEngine::GameObject>& owner)
 {
-    StandInCalls::Note("ScreenTransition.Attach");
     return owner->AddComponent<ScreenTransition>();
 }
 
@@ -233,9 +232,8 @@ void ScreenTransition::Continue(int32_t, Ref<System::Action> action)
     root->Continue();
 }
 
-void ScreenTransition::ShowResults(Ref<LevelAddress> address, Ref<System::Collections::Generic::List<GoalResult>> results, int32_t value)
+void ScreenTransition::ShowResults(Ref<LevelAddress>, Ref<System::Collections::Generic::List<GoalResult>> results, int32_t value)
 {
-    StandInCalls::Note("ScreenTransition.ShowResults " + LevelAddressText(address)->ToUtf8() + " " + std::to_string(value));
     Ref<GameDirector> director = GameDirector::get_Instance();
     Ref<MapMenu> root = director ? director->screenRoot : nullptr;
     if (!RederEngine::Object::OperatorBool(root))
@@ -266,7 +264,6 @@ void ScreenTransition::OnFirstLevelOpened(bool opened)
 
 void ScreenTransition::ResumeSwitch(bool on)
 {
-    StandInCalls::Note(std::string("ScreenTransition.ResumeSwitch ") + (on ? "on" : "off"));
     resumeSwitch = on;
 }
 
@@ -278,8 +275,13 @@ bool LoadingIndicator::ShowScreen(Ref<System::Action>, Ref<System::Object>)
 
 void Notice::Show(Ref<System::String> title, Ref<System::Array<System::String>>, Ref<System::ActionOf<int32_t>> handler, bool)
 {
-    StandInCalls::Note("Notice.Show " + title->ToUtf8());
     Ref<Notice> shared = StaticsOf<Notice>().instance;
+    if (!RederEngine::Object::OperatorBool(shared))
+    {
+        RederEngine::Debug::LogError(Str(("There is no notice controller to show \"" + (title ? title->ToUtf8() : std::string()) + "\" on.").c_str()));
+        return;
+    }
+    shared->lastTitle = title;
     shared->lastHandler = handler;
     ++shared->shownCount;
 }
@@ -629,6 +631,7 @@ REDER_CLASS_END()
 REDER_CLASS_BEGIN(Notice, "", "Notice")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
+    REDER_FIELD_ACCESS(lastTitle, kFieldPrivate);
     REDER_FIELD_ACCESS(lastHandler, kFieldPrivate);
     REDER_FIELD_ACCESS(shownCount, kFieldPrivate);
     REDER_METHOD(Show);

@@ -132,8 +132,10 @@ class Notice final : public RederEngine::MonoBehaviour
     {
         Ref<Notice> instance;
     };
-    // Queues a notice on the shared copy; the test answers through lastHandler.
+    // Queues a notice on the shared copy; the test answers through lastHandler. Without a shared
+    // copy the notice is logged as lost.
     static void Show(Ref<System::String> title, Ref<System::Array<System::String>> buttons, Ref<System::ActionOf<int32_t>> handler, bool flag);
+    Ref<System::String> lastTitle;
     Ref<System::ActionOf<int32_t>> lastHandler;
     int32_t shownCount;
 };

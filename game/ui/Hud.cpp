@@ -11,7 +11,6 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/StandInCalls.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/pose/PoseCompanions.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
@@ -26,6 +25,7 @@
 #include "game/levels/map/MapLevelMarker.h"
 #include "game/plugins/NativeFileHelper.h"
 #include "game/ui/ProgressStore.h"
+#include "game/ui/SeenHintsStore.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;
@@ -155,30 +155,6 @@ HudPlacement HudPlacement::Capture(const Ref<RederEngine::Transform>& transform,
 HudPlacement HudPlacement::Lerp(const HudPlacement& a, const HudPlacement& b, float t)
 {
     return {a.position + (b.position - a.position) * t, a.factor + (b.factor - a.factor) * t};
-}
-
-Ref<SeenHints> SeenHints::get_Instance()
-{
-    Statics& statics = StaticsOf<SeenHints>();
-    if (!statics.instance)
-    {
-        statics.instance = New<SeenHints>();
-        statics.instance->kinds = New<System::Collections::Generic::List<int32_t>>();
-    }
-    return statics.instance;
-}
-
-bool SeenHints::Add(int32_t kind)
-{
-    if (kinds->Contains(kind))
-        return false;
-    kinds->Add(kind);
-    return true;
-}
-
-void SeenHints::Save()
-{
-    StandInCalls::Note("SeenHints.Save " + std::to_string(kinds->get_Count()));
 }
 
 void HintBubble::Show(const Ref<RederEngine::Collider2D>& at, const Ref<System::String>& text, bool)
@@ -630,13 +606,6 @@ void Hud::OnObjectiveTapped(Ref<System::Object> sender, Ref<TouchEventArgs> touc
         SeenHints::get_Instance()->Save();
     }
 }
-
-REDER_CLASS_BEGIN(SeenHints, "", "SeenHints")
-    REDER_FIELD(kinds);
-    REDER_METHOD(Contains);
-    REDER_METHOD(Add);
-    REDER_METHOD(Save);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(HintBubble, "", "HintBubble")
     REDER_FIELD(shownText);

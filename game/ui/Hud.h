@@ -42,23 +42,6 @@ struct HudPlacement
     static HudPlacement Lerp(const HudPlacement& a, const HudPlacement& b, float t);
 };
 
-// The objective kinds whose hint the player has opened (shared by every panel).
-class SeenHints final : public System::Object
-{
-    REDER_CLASS(SeenHints, System::Object);
-    struct Statics
-    {
-        Ref<SeenHints> instance;
-    };
-    static Ref<SeenHints> get_Instance();
-    bool Contains(int32_t kind) { return kinds->Contains(kind); }
-    // True when the kind is new.
-    bool Add(int32_t kind);
-    void Save();
-
-    Ref<System::Collections::Generic::List<int32_t>> kinds;
-};
-
 // The objective description bubble.
 class HintBubble final : public TouchTarget
 {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/StandInCalls.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/data/BsonValue.h"
 #include "game/levels/IPersistentState.h"
@@ -296,7 +295,6 @@ void ProgressStore::Save(const Ref<LevelAddress>& address, const Ref<ProgressRec
 {
     if (record->completed)
         tracker->Update(address);
-    StandInCalls::Note("ProgressStore.Save " + KeyOf(address)->ToUtf8() + (record->completed ? " completed" : "") + " collected " + std::to_string(record->collected));
     Set(KeyOf(address), record);
 }
 
@@ -340,7 +338,6 @@ void ProgressStore::RebuildTracker()
 
 void ProgressStore::SyncRecords(const Ref<System::ActionOf<int32_t>>& done)
 {
-    StandInCalls::Note("ProgressStore.Sync");
     Ref<ProgressStore> self = this;
     Sync(System::ActionOf<int32_t>::FromLambda([self, done](int32_t code) {
         if (code == 0)

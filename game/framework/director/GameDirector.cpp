@@ -149,6 +149,8 @@ void GameDirector::OpenStores(bool persistLocally, bool syncToCloud)
                               persistLocally, !syncToCloud);
     ReviewStore::Open(Str(kReviewStoreName), persistLocally, syncToCloud,
                       System::ActionOf<ReviewStore>::FromLambda([self](Ref<ReviewStore> store) { self->reviewStore = store; }));
+    SeenHintsStore::Open(Str(SeenHintsStore::kStoreName), persistLocally, syncToCloud,
+                         System::ActionOf<SeenHintsStore>::FromLambda([self](Ref<SeenHintsStore> store) { self->seenHints = store; }));
 }
 
 void GameDirector::CompleteAllLevels()
@@ -501,6 +503,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_FIELD(levelRecords);
     REDER_FIELD_ACCESS(heroSettings, kFieldPrivate);
     REDER_FIELD_ACCESS(reviewStore, kFieldPrivate);
+    REDER_FIELD_ACCESS(seenHints, kFieldPrivate);
     REDER_FIELD_ACCESS(optionStore, kFieldPrivate);
     REDER_FIELD_ACCESS(startupPending, kFieldPrivate);
     REDER_FIELD_ACCESS(startupSeconds, kFieldPrivate);

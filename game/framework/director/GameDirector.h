@@ -16,6 +16,7 @@
 #include "game/levels/LevelDatabase.h"
 #include "game/network/PlayTelemetryRecorder.h"
 #include "game/ui/ProgressStore.h"
+#include "game/ui/SeenHintsStore.h"
 
 // One level change in progress.
 class TransitionRequest final : public System::Object
@@ -173,6 +174,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
     Ref<ProgressStore> levelRecords;
     Ref<SharedProgressStore> heroSettings;
     Ref<ReviewStore> reviewStore;
+    // The objective kinds whose hint the player has opened.
+    Ref<SeenHintsStore> seenHints;
     Ref<OptionStore> optionStore;
     bool startupPending;
     float startupSeconds;

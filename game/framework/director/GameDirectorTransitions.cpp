@@ -5,7 +5,6 @@
 #include "api/core/Resources.h"
 #include "api/core/SceneManager.h"
 #include "engine/scripting/runtime/ManagedHeap.h"
-#include "game/StandInCalls.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/assets/ContentLoader.h"
 #include "game/audio/SoundKit.h"
@@ -350,7 +349,6 @@ bool GameDirector::IsReachable(const Ref<LevelAddress>& address, bool strict)
 
 void GameDirector::FreeMemory()
 {
-    StandInCalls::Note("GameDirector.FreeMemory");
     AssetRegistry::ClearCache();
     RandomSoundPlayer::ClearShared();
     RederEngine::Resources::UnloadUnusedAssets();

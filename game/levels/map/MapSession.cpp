@@ -15,6 +15,7 @@
 #include "game/framework/services/SmallServices.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/input/GameInput.h"
+#include "game/levels/ScreenTransition.h"
 #include "game/levels/map/MapPager.h"
 #include "game/levels/map/MapTouchSurface.h"
 
@@ -597,7 +598,7 @@ void MapSession::DevelopAfterChange(const char* notice)
         shared->MarkChanged();
         director->SetSharedRecord(shared);
     }
-    StandInCalls::Note(std::string("Notice.Show ") + notice);
+    Notice::Show(Str(notice), nullptr, nullptr, false);
 }
 
 void MapSession::RunDeveloperCommands()
@@ -633,7 +634,7 @@ void MapSession::RunDeveloperCommands()
     Ref<LevelAddress> target = p ? (unfinished ? database->GetPreviousAddress(unfinished) : Ref<LevelAddress>()) : unfinished;
     if (!target)
     {
-        StandInCalls::Note("Notice.Show nothing to change");
+        Notice::Show(Str("nothing to change"), nullptr, nullptr, false);
         return;
     }
     DevelopSet(target, n);

@@ -18,6 +18,7 @@
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 #include "game/ui/Hud.h"
+#include "game/ui/SeenHintsStore.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/framework/values/ValueDefinition.h"
 

@@ -31,6 +31,13 @@ Ref<LevelAddress> At(int32_t world, int32_t level, int32_t map, int32_t subMap)
     return address;
 }
 
+std::string StartedRun(const Ref<LevelRuntime>& level)
+{
+    if (!RederEngine::Object::OperatorBool(level) || !level->get_IsRunning())
+        return "";
+    return LevelAddressText(level->address)->ToUtf8() + " kind " + std::to_string(level->entryKind) + " rewards " + (level->rewardsEnabled ? "on" : "off");
+}
+
 void DirectorTest::SetUp()
 {
     GameTests::ResetScene();

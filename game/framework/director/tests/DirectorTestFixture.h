@@ -42,4 +42,6 @@ protected:
 };
 
 Ref<LevelAddress> At(int32_t world, int32_t level, int32_t map, int32_t subMap = -1);
+// The run a level was started with, as "address kind K rewards on|off"; empty for no running level.
+std::string StartedRun(const Ref<LevelRuntime>& level);
 } // namespace DirectorTests

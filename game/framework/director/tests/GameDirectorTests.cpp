@@ -17,6 +17,8 @@
 #include "game/plugins/CloudStorage.h"
 #include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
+#include "game/framework/stores/BackgroundWorker.h"
+#include "game/ui/SeenHintsStore.h"
 
 namespace DirectorTests
 {
@@ -39,8 +41,7 @@ TEST_F(DirectorTest, StartUpRunsItsStepsInOrderAndOpensTheFirstLevel)
     EXPECT_EQ(Calls({"Resources.Load GameConfig", "Input.", "Application.", "ElementSingleton.", "SocialService.", "ScreenTransition.", "ModeComponent.",
                      "LevelRuntime."}),
               (Strings{"Resources.Load GameConfig", "Input.simulateMouseWithTouches false", "Application.targetFrameRate 17280", "ElementSingleton.Ensure",
-                       "SocialService.Initialise false", "ScreenTransition.Attach", "ModeComponent.SetSection 5", "ScreenTransition.ResumeSwitch off",
-                       "ScreenTransition.ResumeSwitch on"}));
+                       "SocialService.Initialise false", "ModeComponent.SetSection 5"}));
     EXPECT_EQ((*TimeScaleControl::get_Instance()->slots)[3].scale, 1.25f);
     EXPECT_EQ(GameDirector::get_Instance().Get(), director.Get());
     Ref<Notice> notices = StaticsOf<Notice>().instance;
@@ -51,6 +52,8 @@ TEST_F(DirectorTest, StartUpRunsItsStepsInOrderAndOpensTheFirstLevel)
     EXPECT_TRUE(LogHas(log, LevelDatabase::kUnavailableKey)) << "the first level was asked for; this world has no level source";
     EXPECT_TRUE(director->get_ModeComponent());
     EXPECT_FALSE(director->IsModeComponentEnabled());
+    ASSERT_TRUE(director->transition);
+    EXPECT_EQ(director->get_gameObject()->GetComponent<ScreenTransition>().Get(), director->transition.Get()) << "the transition rides on the director";
     EXPECT_TRUE(director->transition->resumeSwitch);
     EXPECT_TRUE(StaticsOf<RemoteSwitchStore>().instance) << "the remote switch store exists from start-up";
 }
@@ -88,6 +91,9 @@ TEST_F(DirectorTest, TheStoresKeepFilesAndCloudByProfileAndOfflinePlay)
         EXPECT_EQ(director->get_OptionStore().Get(), OptionStore::get_Current().Get());
         EXPECT_EQ(director->get_OptionStore()->filesEnabled, c.files);
         EXPECT_EQ(director->get_OptionStore()->cloudEnabled, c.cloud);
+        ASSERT_TRUE(director->seenHints);
+        EXPECT_EQ(director->seenHints->filesEnabled, c.files);
+        EXPECT_EQ(director->seenHints->cloudEnabled, c.cloud);
         TearDown();
     }
 }
@@ -111,9 +117,9 @@ TEST_F(DirectorTest, ThePrefetcherStartsOnTheTwelfthFrameOnlyWhenItsHolderHoldsA
 
 TEST_F(DirectorTest, ALevelInTheSceneStartsAtOnceWithoutTheIntro)
 {
-    New<GameObject>(Str("placed"))->AddComponent<LevelRuntime>();
+    Ref<LevelRuntime> placed = New<GameObject>(Str("placed"))->AddComponent<LevelRuntime>();
     StartUp();
-    EXPECT_EQ(Calls({"LevelRuntime.StartLevel"}), (Strings{"LevelRuntime.StartLevel null kind 7 section 1"}));
+    EXPECT_EQ(StartedRun(placed), "null kind 7 rewards on");
     EXPECT_FALSE(LogHas(GameTests::TakeLogEntries(), LevelDatabase::kUnavailableKey)) << "no first level is opened";
     EXPECT_TRUE(director->IsModeComponentEnabled());
 }
@@ -249,6 +255,28 @@ TEST_F(DirectorTest, HostLookupOverPlainHttpGivesTheSessionNoClient)
     StaticsOf<GameDirector>().NetworkSession = nullptr;
     config->networkEnabled = false;
     EXPECT_FALSE(GameDirector::get_NetworkSession()) << "networking stays off unless configured";
+}
+
+TEST_F(DirectorTest, OpenedHintsAreKeptInTheDirectorsStoreAndReadBackByTheNextOne)
+{
+    Ref<SeenHints> before = SeenHints::get_Instance();
+    before->Add(3);
+    StartQuietly();
+    ASSERT_TRUE(director->seenHints);
+    Ref<SeenHints> seen = SeenHints::get_Instance();
+    EXPECT_EQ(seen.Get(), director->seenHints->GetRecord().Get()) << "the panels share the stored record";
+    EXPECT_FALSE(seen->Contains(3)) << "the record in memory was only a stand-in";
+    seen->Add(6);
+    seen->Add(2);
+    seen->Save();
+    BackgroundWorker::WaitUntilIdle();
+
+    Ref<SeenHintsStore> reopened = SeenHintsStore::Open(Str(SeenHintsStore::kStoreName), director->seenHints->filesEnabled, false, nullptr);
+    BackgroundWorker::WaitUntilIdle();
+    Ref<SeenHints> read = reopened->GetRecord();
+    ASSERT_EQ(read->kinds->get_Count(), 2);
+    EXPECT_EQ((*read->kinds)[0], 6);
+    EXPECT_EQ((*read->kinds)[1], 2);
 }
 } // namespace
 } // namespace DirectorTests

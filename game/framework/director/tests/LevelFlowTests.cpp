@@ -5,6 +5,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/ContentLoader.h"
 #include "game/assets/tests/ContentDoubles.h"
+#include "game/audio/RandomSoundPlayer.h"
 #include "game/audio/tests/BankSetFixture.h"
 #include "game/audio/tests/SoundLog.h"
 #include "game/framework/director/tests/DirectorTestFixture.h"
@@ -13,6 +14,7 @@
 #include "game/levels/map/MapScreenHost.h"
 #include "game/ui/HudOverlay.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/tests/UiDouble.h"
 #include "game/ui/results/ResultsHost.h"
 #include "api/ui/Canvas.h"
 #include "packages/ui-toolkit/core/Image.h"
@@ -29,6 +31,9 @@ using Strings = std::vector<std::string>;
 class LevelFlowTest : public DirectorTest
 {
 protected:
+    // The overlay a stored checkpoint flies its token in on fades through a canvas group.
+    static void SetUpTestSuite() { GameTests::InstallUiDouble(); }
+
     void SetUp() override
     {
         DirectorTest::SetUp();
@@ -79,21 +84,32 @@ TEST_F(LevelFlowTest, LeavingToNoLevelFreesMemoryOnTheSecondFrameAndEndsOnTheFou
     StandInCalls::Take();
     EXPECT_EQ(SoundTests::TakeCalls(), std::vector<std::string>{"LoadBank Meadow"}) << "the world's contents for the entered level";
 
+    // A shared sound player stands for the caches that freeing memory empties.
+    Ref<RandomSoundPlayer> player = New<GameObject>(Str("shared sounds"))->AddComponent<RandomSoundPlayer>();
+    auto& shared = StaticsOf<RandomSoundPlayer>().shared;
+    shared = New<System::Collections::Generic::Dictionary<RandomSoundPlayer, RandomSoundPlayer>>();
+    shared->Add(player, player);
+
     const int32_t callbacks = director->get_gameObject()->GetComponents<FrameCallback>()->get_Length();
+    Ref<LevelRuntime> left = director->get_CurrentLevel();
+    int32_t ended = 0;
+    left->endHandler = System::ActionOf<LevelRuntime>::FromLambda([&ended, raw = left.Get()](Ref<LevelRuntime> level) { ended += level.Get() == raw; });
     EXPECT_TRUE(director->GoTo(nullptr, 7, false, nullptr, nullptr));
-    EXPECT_EQ(Calls({"LevelRuntime.", "ScreenTransition.", "GameDirector."}), (Strings{"LevelRuntime.End"}));
+    EXPECT_EQ(ended, 1) << "the level left is ended at once";
+    EXPECT_TRUE(Calls({"LevelRuntime.", "ScreenTransition.", "GameDirector."}).empty());
     EXPECT_EQ(SoundTests::TakeCalls(), std::vector<std::string>{"UnloadBank Meadow"}) << "left for no level";
     EXPECT_TRUE(director->transition->get_IsBusy()) << "the change covers the screen";
     EXPECT_FALSE(director->get_CurrentAddress());
     RunFrames(1);
-    EXPECT_TRUE(Calls({"GameDirector.FreeMemory"}).empty());
+    EXPECT_EQ(shared->get_Count(), 1);
     RunFrames(1);
-    EXPECT_EQ(Calls({"GameDirector.FreeMemory"}), (Strings{"GameDirector.FreeMemory"}));
+    EXPECT_EQ(shared->get_Count(), 0) << "memory is freed on the second frame";
     RunFrames(1);
     EXPECT_TRUE(director->get_IsTransitioning());
     RunFrames(1);
     EXPECT_FALSE(director->get_IsTransitioning());
-    EXPECT_TRUE(Calls({"LevelRuntime.StartLevel"}).empty()) << "nothing is loaded";
+    EXPECT_FALSE(RederEngine::Object::OperatorBool(left)) << "the level left is gone";
+    EXPECT_EQ(StartedRun(director->get_CurrentLevel()), "") << "nothing is loaded";
     EXPECT_EQ(director->get_gameObject()->GetComponents<FrameCallback>()->get_Length(), callbacks) << "the loading step is gone";
     for (int32_t frame = 0; frame < 8; ++frame)
         RunFrames(1);
@@ -108,7 +124,7 @@ TEST_F(LevelFlowTest, AGoToDuringATransitionIsRefusedWithNullHandlers)
     EXPECT_FALSE(director->GoTo(At(0, 1, 0), 7, false, handler, handler));
     EXPECT_EQ(nullCalls, 2);
     RunFrames(4);
-    EXPECT_EQ(Calls({"LevelRuntime.StartLevel"}), (Strings{"LevelRuntime.StartLevel 0.0.0.-1 kind 7 section 1"}));
+    EXPECT_EQ(StartedRun(director->get_CurrentLevel()), "0.0.0.-1 kind 7 rewards on");
     EXPECT_TRUE(director->levelRecords->GetOrAddRecord(At(0, 0, 0))->visited);
 }
 
@@ -126,7 +142,7 @@ TEST_F(LevelFlowTest, AMapInABundleLoadsThroughTheContentLoader)
     GameTests::ContentDouble::ServeFile(GameTests::Scene().streamingAssetsPath + "/Bundles/forest", GameTests::ContentDouble::MakeBundle("forest-map0", loaded));
     director->GoTo(At(0, 1, 0), 7, false, nullptr, nullptr);
     RunFrames(4);
-    EXPECT_TRUE(Calls({"LevelRuntime.StartLevel"}).empty());
+    EXPECT_EQ(StartedRun(director->get_CurrentLevel()), "");
     EXPECT_TRUE(director->get_IsTransitioning()) << "the transition waits for the bundle";
 
     // The platform has no manifest bundle, so the map's bundle loads without dependencies.
@@ -135,7 +151,7 @@ TEST_F(LevelFlowTest, AMapInABundleLoadsThroughTheContentLoader)
         GameTests::ContentDouble::FinishFileLoads();
         loader->Update();
     }
-    EXPECT_EQ(Calls({"LevelRuntime.StartLevel"}), (Strings{"LevelRuntime.StartLevel 0.1.0.-1 kind 7 section 1"}));
+    EXPECT_EQ(StartedRun(director->get_CurrentLevel()), "0.1.0.-1 kind 7 rewards on");
     EXPECT_FALSE(director->get_IsTransitioning());
 }
 
@@ -237,6 +253,8 @@ TEST_F(LevelFlowTest, TheGoalThresholdNeedsTenOfElevenParts)
 TEST_F(LevelFlowTest, ALevelEndReportsItsTotalsAndSavesTheRecord)
 {
     Ref<LevelRuntime> runtime = Enter(At(0, 0, 0), 7);
+    Ref<MapMenu> root = MapMenu::Attach(New<GameObject>(Str("screens")));
+    director->screenRoot = root;
     runtime->ownCollection = LevelSnapshot::FromBits(7, {false, true, false});
     Ref<LevelResult> result = Finish(9);
     Ref<LevelRunState> child = New<LevelRunState>();
@@ -259,9 +277,10 @@ TEST_F(LevelFlowTest, ALevelEndReportsItsTotalsAndSavesTheRecord)
 
     // Records count: results after 2 s, as a first completion.
     RunActions(1.9f);
-    EXPECT_EQ(Calls({"ScreenTransition.ShowResults", "ScreenTransition.Continue"}), Strings{});
+    EXPECT_FALSE(root->resultsHost->get_IsShowing());
     RunActions(0.1f);
-    EXPECT_EQ(Calls({"ScreenTransition.ShowResults", "ScreenTransition.Continue"}), (Strings{"ScreenTransition.ShowResults 0.0.0.-1 2"}));
+    EXPECT_TRUE(root->resultsHost->get_IsShowing());
+    EXPECT_EQ(root->resultsReturnKind, 2) << "a first completion";
 }
 
 TEST_F(LevelFlowTest, TheLevelsResultsShowThroughTheDirectorsScreenRoot)
@@ -293,7 +312,7 @@ TEST_F(LevelFlowTest, TheMapScreensChosenLevelLoadsBehindTheTransitionWithTheUiM
     EXPECT_FALSE(director->transition->get_IsBusy());
     ASSERT_TRUE(director->get_CurrentLevel());
     EXPECT_TRUE(LevelAddress::OperatorEquals(director->get_CurrentAddress(), At(0, 1, 0)));
-    EXPECT_EQ(Calls({"LevelRuntime.StartLevel"}), (Strings{"LevelRuntime.StartLevel 0.1.0.-1 kind 0 section 1"}));
+    EXPECT_EQ(StartedRun(director->get_CurrentLevel()), "0.1.0.-1 kind 0 rewards on");
     EXPECT_TRUE(root->IsCurrent(root->uiManager)) << "the UI manager shows whenever a level runs";
 }
 

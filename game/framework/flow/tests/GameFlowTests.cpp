@@ -101,8 +101,9 @@ TEST_F(GameFlowTest, AGoToLevelEventStartsTheLevelSilentlyAsAReplay)
     flow->StartOn(New<GameObject>(Str("first"))->AddComponent<LevelRuntime>());
     PlayUntil(flow, 1.0f);
     RunFrames(4);
-    EXPECT_EQ(Calls({"LevelRuntime.StartLevel", "ScreenTransition.Hide", "UIManager."}), (std::vector<std::string>{"LevelRuntime.StartLevel 0.1.0.-1 kind 3 section 1"}));
+    EXPECT_TRUE(Calls({"ScreenTransition.Hide", "UIManager."}).empty());
     ASSERT_TRUE(started);
+    EXPECT_EQ(StartedRun(started), "0.1.0.-1 kind 3 rewards on");
     EXPECT_EQ(flow->level.Get(), started.Get());
     EXPECT_TRUE(flow->get_enabled());
     EXPECT_EQ(LevelAddressText(GameFlow::DecodeAddress(GameFlow::EncodeAddress(At(2, 3, 4, 1))))->ToUtf8(), "2.3.4.1");

@@ -11,8 +11,10 @@
 #include "game/input/GameInput.h"
 #include "game/input/TouchEventArgs.h"
 #include "game/input/tests/InputDouble.h"
+#include "game/levels/ScreenTransition.h"
 #include "game/levels/map/MapPager.h"
 #include "game/levels/map/tests/MapTestWorld.h"
+#include "game/tests/GameTestSupport.h"
 #include "game/tests/SceneDouble.h"
 
 namespace
@@ -163,7 +165,8 @@ TEST(MapSession, TheDeveloperKeysFinishTheNextLevelAndLockEverything)
     Ref<GameConfig> config = GameConfig::Create();
     config->developerMode = true;
     StaticsOf<GameConfig>().instance = config;
-    StandInCalls::Take();
+    Ref<Notice> notices = New<RederEngine::GameObject>(Str("notices"))->AddComponent<Notice>();
+    StaticsOf<Notice>().instance = notices;
 
     GameTests::Scene().keysDown = {110};
     world.Frame();
@@ -172,8 +175,8 @@ TEST(MapSession, TheDeveloperKeysFinishTheNextLevelAndLockEverything)
     EXPECT_TRUE(first->completed);
     EXPECT_EQ(first->collected, 10) << "the map's total";
     EXPECT_FALSE(world.progress->GetOrAddRecord(world.At(0, 1))->completed);
-    const std::vector<std::string> calls = StandInCalls::Take();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "Notice.Show finished 1-1"), calls.end());
+    ASSERT_TRUE(notices->lastTitle);
+    EXPECT_EQ(notices->lastTitle->ToUtf8(), "finished 1-1");
 
     GameTests::Scene().keysHeld = {GameInput::kLeftShift};
     GameTests::Scene().keysDown = {112};
@@ -183,5 +186,18 @@ TEST(MapSession, TheDeveloperKeysFinishTheNextLevelAndLockEverything)
     EXPECT_FALSE(world.progress->GetOrAddRecord(world.At(0, 0))->completed);
     EXPECT_TRUE(world.Slot(0, 0)->marker->open) << "the map was opened again";
     EXPECT_FALSE(world.Slot(0, 1)->marker->open);
+    EXPECT_EQ(notices->lastTitle->ToUtf8(), "all levels locked");
+    EXPECT_EQ(notices->shownCount, 2);
+
+    // Nothing before the first unfinished level: the notice says so; without a controller it is logged.
+    GameTests::Scene().keysDown = {112};
+    world.Frame();
+    EXPECT_EQ(notices->lastTitle->ToUtf8(), "nothing to change");
+    StaticsOf<Notice>().instance = nullptr;
+    GameTests::TakeLogEntries();
+    world.Frame();
+    GameTests::Scene().keysDown.clear();
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 1u) << "the lost notice is logged";
+    StaticsOf<GameConfig>().instance = nullptr;
 }
 } // namespace
