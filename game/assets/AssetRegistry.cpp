@@ -1,5 +1,6 @@
 #include "game/assets/AssetRegistry.h"
 
+#include <string>
 #include "api/core/Debug.h"
 #include "api/core/GameObject.h"
 #include "api/core/Material.h"
@@ -170,6 +171,19 @@ Ref<RederEngine::GameObject> AssetRegistry::SpawnHand()
 Ref<SoundBankSet> AssetRegistry::get_BankLoader()
 {
     return GetNamedAs<SoundBankSet>(kBankLoaderName);
+}
+
+Ref<SoundBankSet> AssetRegistry::BankLoaderFor(const Ref<System::String>& bankSet, const char* user)
+{
+    if (!bankSet || bankSet->get_Length() == 0)
+        return nullptr;
+    Ref<SoundBankSet> banks = get_BankLoader();
+    if (!RederEngine::Object::OperatorBool(banks))
+    {
+        RederEngine::Debug::LogError(System::String::Concat(Str((std::string(user) + ": no sound bank loader; the video plays without the bank set ").c_str()), bankSet));
+        return nullptr;
+    }
+    return banks;
 }
 
 void AssetRegistry::ClearCache()

@@ -92,6 +92,9 @@ class AssetRegistry final : public System::Object
     static Ref<MushroomPiece> get_MushroomPiece();
     static Ref<RederEngine::GameObject> SpawnHand();
     static Ref<SoundBankSet> get_BankLoader();
+    // The bank loader for a named bank set: none for an empty name, and none with an error
+    // naming the user when the loader is missing (videos then play without the set).
+    static Ref<SoundBankSet> BankLoaderFor(const Ref<System::String>& bankSet, const char* user);
     // Every slot and every entry by name becomes none, so each asset loads again on next use.
     static void ClearCache();
 };

@@ -18,20 +18,6 @@
 
 namespace
 {
-// The registry's bank loader for a named bank; none without a name, logged without the loader.
-Ref<SoundBankSet> BanksFor(const Ref<System::String>& bank)
-{
-    if (!bank || bank->get_Length() == 0)
-        return nullptr;
-    Ref<SoundBankSet> banks = AssetRegistry::get_BankLoader();
-    if (!RederEngine::Object::OperatorBool(banks))
-    {
-        RederEngine::Debug::LogError(System::String::Concat(Str("WorldVideo: no sound bank loader; the video plays without the bank "), bank));
-        return nullptr;
-    }
-    return banks;
-}
-
 void PostOnCamera(const char* sound)
 {
     Ref<CameraService> camera = CameraService::get_Instance();
@@ -97,7 +83,7 @@ void WorldVideo::CheckComplete()
         return;
     }
     GameInput::SetLevel(kInputLevel);
-    banks = BanksFor(soundBank);
+    banks = AssetRegistry::BankLoaderFor(soundBank, "WorldVideo");
     if (banks)
         banks->Load(soundBank);
     const int32_t scaling = ScalingModeFor(RederEngine::Screen::get_width(), RederEngine::Screen::get_height());

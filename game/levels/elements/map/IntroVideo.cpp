@@ -1,7 +1,6 @@
 #include "game/levels/elements/map/IntroVideo.h"
 
 #include "api/core/Application.h"
-#include "api/core/Debug.h"
 #include "api/core/Screen.h"
 #include "api/core/Time.h"
 #include "api/core/math/Color.h"
@@ -15,23 +14,6 @@
 #include "game/input/GameInput.h"
 #include "game/platform/SocialService.h"
 #include "game/presentation/screens/FrameTaskQueue.h"
-
-namespace
-{
-// The registry's bank loader when the set is named and the loader exists.
-Ref<SoundBankSet> BanksFor(const Ref<System::String>& bankSet)
-{
-    if (!bankSet || bankSet->get_Length() == 0)
-        return nullptr;
-    Ref<SoundBankSet> banks = AssetRegistry::get_BankLoader();
-    if (!RederEngine::Object::OperatorBool(banks))
-    {
-        RederEngine::Debug::LogError(System::String::Concat(Str("IntroVideo: no sound bank loader; the video plays without the set "), bankSet));
-        return nullptr;
-    }
-    return banks;
-}
-} // namespace
 
 Ref<System::String> IntroVideo::SubtitleLanguage(const Ref<System::String>& configured)
 {
@@ -56,7 +38,7 @@ void IntroVideo::Play(const Ref<System::String>& videoName, const Ref<System::St
     statics.inputBlock = New<GameInput>();
     statics.inputBlock->set_Level(kInputLevel);
     statics.playing = true;
-    Ref<SoundBankSet> banks = BanksFor(bankSet);
+    Ref<SoundBankSet> banks = AssetRegistry::BankLoaderFor(bankSet, "IntroVideo");
     if (banks)
         banks->Load(bankSet);
     Ref<System::String> folder = System::String::Concat(RederEngine::Application::get_streamingAssetsPath(), Str(kFolder));
