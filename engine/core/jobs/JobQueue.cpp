@@ -313,17 +313,13 @@ constexpr int kPausesPerClockRead = 64;
 constexpr int kMaxPausesBetweenLooks = 64;
 }
 
-bool JobQueue::TakeWakeToken(int32_t* tokensLeft)
+bool JobQueue::TakeWakeToken()
 {
     int32_t tokens = m_WakeTokens.load(std::memory_order_relaxed);
     while (tokens > 0)
     {
         if (m_WakeTokens.compare_exchange_weak(tokens, tokens - 1, std::memory_order_seq_cst, std::memory_order_relaxed))
-        {
-            if (tokensLeft != nullptr)
-                *tokensLeft = tokens - 1;
             return true;
-        }
     }
     return false;
 }
@@ -336,21 +332,21 @@ bool JobQueue::SpinUntilWoken()
     m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst);
     const int64_t deadline = NanosecondsNow() + kJobIdleSpinNanoseconds;
     bool woken = false;
-    int32_t tokensLeft = 0;
     for (int round = 1; !woken; ++round)
     {
         if (m_QuitMode.load(std::memory_order_relaxed) != kRunning)
             break;
         if (m_WakeTokens.load(std::memory_order_relaxed) > 0)
-            woken = TakeWakeToken(&tokensLeft);
+            woken = TakeWakeToken();
         else if (round % kPausesPerClockRead == 0 && NanosecondsNow() >= deadline)
             break;
         SpinPause();
     }
     m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
-    woken = woken || TakeWakeToken(&tokensLeft);
-    // Only a token taken from several can leave one that nobody takes.
-    if (woken && tokensLeft > 0)
+    woken = woken || TakeWakeToken();
+    // A token left beside the one taken, or by a waker that still counted this worker as watching
+    // after it took its own, has no watcher for it now: it goes to a sleeping worker.
+    if (woken && m_WakeTokens.load(std::memory_order_seq_cst) > 0)
         WakeForSurplusTokens();
     return woken || m_QuitMode.load() != kRunning;
 }

@@ -85,7 +85,7 @@ private:
     void WakeWorkers(uint32_t jobCount);
     bool SpinUntilWoken();
     void WakeForSurplusTokens();
-    bool TakeWakeToken(int32_t* tokensLeft = nullptr);
+    bool TakeWakeToken();
     void PassOnWakes();
     void StartWorkers(int wanted);
     void RunWhileSynchronous();
