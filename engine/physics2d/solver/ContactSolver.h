@@ -1,11 +1,12 @@
 // Sequential impulses over one island's touching contacts: non-penetration with restitution
 // and friction at the velocity level, then position correction.
 #pragma once
-#include <bit>
 #include "engine/physics2d/solver/StepInfo.h"
 
 struct p2Contact;
 struct p2ScratchStack;
+
+struct p2RigidBody;
 
 struct p2ContactVelocityPoint
 {
@@ -42,16 +43,6 @@ struct p2ContactPositionData
     int32_t pointCount;
 };
 
-// A body's rotation and the angle it was taken from: a sine and cosine are taken again only
-// once the angle's bits changed.
-struct p2BodyRotation
-{
-    uint32_t angleBits;
-    p2Rotation q;
-
-    static p2BodyRotation Of(float a) { return {std::bit_cast<uint32_t>(a), p2Rotation::FromAngle(a)}; }
-};
-
 struct p2ContactConstraintSolver
 {
     p2StepInfo step;
@@ -65,9 +56,12 @@ struct p2ContactConstraintSolver
     // One per body record, taken from its angle when the velocities were set up; the position
     // passes bring them up to date as they change the angles.
     p2BodyRotation* rotations;
+    int32_t rotationCount; // of this solver's own rotations; the write-back takes them as hints
 
+    // The island's bodies, when given, lend the rotations their transforms hold.
     p2ContactConstraintSolver(const p2StepInfo& stepInfo, p2Contact** islandContacts, int32_t contactCount,
-                              p2BodyPosition* bodyPositions, p2BodyVelocity* bodyVelocities, p2ScratchStack& stack);
+                              p2BodyPosition* bodyPositions, p2BodyVelocity* bodyVelocities, p2ScratchStack& stack,
+                              p2RigidBody* const* islandBodies = nullptr);
     // Over constraint arrays and body rotations the caller owns and fills range by range
     // (InitializeConstraints; a rotation per body record).
     p2ContactConstraintSolver(const p2StepInfo& stepInfo, p2Contact** islandContacts, int32_t contactCount,

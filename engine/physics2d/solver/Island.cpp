@@ -81,16 +81,30 @@ void p2WriteBackBody(p2RigidBody& body, const p2BodyPosition& position, const p2
     body.UpdateTransformFromSweep();
 }
 
+void p2WriteBackBody(p2RigidBody& body, const p2BodyPosition& position, const p2BodyVelocity& velocity,
+                     const p2BodyRotation& hint)
+{
+    body.sweep.c = position.c;
+    body.sweep.a = position.a;
+    body.linearVelocity = velocity.v;
+    body.angularVelocity = velocity.w;
+    body.UpdateTransformFromSweep(hint);
+}
+
 void p2SolverIsland::IntegratePositions(float h)
 {
     p2IntegrateBodyPositions(positions, velocities, 0, bodyCount, h);
 }
 
-void p2SolverIsland::WriteBack(bool skipStatic)
+void p2SolverIsland::WriteBack(bool skipStatic, const p2ContactConstraintSolver& solver)
 {
     for (int32_t i = 0; i < bodyCount; ++i)
     {
-        if (!skipStatic || !bodies[i]->IsStatic())
+        if (skipStatic && bodies[i]->IsStatic())
+            continue;
+        if (i < solver.rotationCount)
+            p2WriteBackBody(*bodies[i], positions[i], velocities[i], solver.rotations[i]);
+        else
             p2WriteBackBody(*bodies[i], positions[i], velocities[i]);
     }
 }
@@ -111,8 +125,7 @@ void p2SolverIsland::Solve(const p2StepInfo& step, p2Vector2 gravity, bool allow
         float a = b->sweep.a;
         p2Vector2 v = b->linearVelocity;
         float w = b->angularVelocity;
-        b->sweep.c0 = c;
-        b->sweep.a0 = a;
+        b->BeginSweep();
         if (b->type == kP2DynamicBody)
         {
             v += h * (b->gravityScale * gravity + b->inverseMass * b->force);
@@ -124,7 +137,7 @@ void p2SolverIsland::Solve(const p2StepInfo& step, p2Vector2 gravity, bool allow
         velocities[i] = {v, w};
     }
 
-    p2ContactConstraintSolver solver(step, contacts, contactCount, positions, velocities, *scratch);
+    p2ContactConstraintSolver solver(step, contacts, contactCount, positions, velocities, *scratch, bodies);
     solver.InitializeVelocityConstraints();
     if (step.warmStarting)
         solver.WarmStart();
@@ -156,7 +169,7 @@ void p2SolverIsland::Solve(const p2StepInfo& step, p2Vector2 gravity, bool allow
         }
     }
 
-    WriteBack(true);
+    WriteBack(true, solver);
     ReportImpulses(solver.velocityData);
 
     if (!allowSleep)
@@ -198,7 +211,7 @@ void p2SolverIsland::SolveTimeOfImpact(const p2StepInfo& subStep, int32_t toiInd
         velocities[i] = {b->linearVelocity, b->angularVelocity};
     }
 
-    p2ContactConstraintSolver solver(subStep, contacts, contactCount, positions, velocities, *scratch);
+    p2ContactConstraintSolver solver(subStep, contacts, contactCount, positions, velocities, *scratch, bodies);
     for (int32_t i = 0; i < subStep.positionIterations; ++i)
     {
         if (solver.SolveTimeOfImpactPositionConstraints(toiIndexA, toiIndexB))
@@ -221,7 +234,7 @@ void p2SolverIsland::SolveTimeOfImpact(const p2StepInfo& subStep, int32_t toiInd
     else
     {
         IntegratePositions(subStep.dt);
-        WriteBack(false);
+        WriteBack(false, solver);
     }
     ReportImpulses(solver.velocityData);
 }

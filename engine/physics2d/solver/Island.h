@@ -7,6 +7,7 @@ struct p2Contact;
 struct p2Joint;
 struct p2ScratchStack;
 struct p2ContactVelocityData;
+struct p2ContactConstraintSolver;
 class p2ContactListener;
 class p2PhysicsWorld;
 
@@ -46,7 +47,8 @@ struct p2SolverIsland
 private:
     // Moves every body by its velocity within the speed limits.
     void IntegratePositions(float h);
-    void WriteBack(bool skipStatic);
+    // The solver's rotations save a sine and cosine for every body the position passes left unturned.
+    void WriteBack(bool skipStatic, const p2ContactConstraintSolver& solver);
     // Integration and write-back of the time-of-impact solve as jobs (the parallel continuous pass).
     void IntegrateAndWriteBackInJobs(float h);
 };
@@ -56,3 +58,6 @@ private:
 void p2IntegrateBodyPositions(p2BodyPosition* positions, p2BodyVelocity* velocities, int32_t first, int32_t end, float h);
 // Sweep, velocities and transform of a body from its island records.
 void p2WriteBackBody(p2RigidBody& body, const p2BodyPosition& position, const p2BodyVelocity& velocity);
+// As above, taking the rotation from the hint when it was taken from the body's new angle.
+void p2WriteBackBody(p2RigidBody& body, const p2BodyPosition& position, const p2BodyVelocity& velocity,
+                     const p2BodyRotation& hint);

@@ -1,4 +1,5 @@
 #include "engine/physics2d/solver/RigidBody.h"
+#include <bit>
 #include <new>
 #include "engine/physics2d/solver/Contact.h"
 #include "engine/physics2d/solver/Joint.h"
@@ -40,6 +41,8 @@ p2RigidBody::p2RigidBody(const p2RigidBodySpec& record, p2PhysicsWorld* owner)
     Set(record.awake ? Awake : HoldAsleep);
 
     transform = {record.position, p2Rotation::FromAngle(record.angle)};
+    transformAngleBits = std::bit_cast<uint32_t>(record.angle);
+    startRotation = {transformAngleBits, transform.q};
     sweep = {{0.0f, 0.0f}, record.position, record.position, record.angle, record.angle, 0.0f};
     mass = type == kP2DynamicBody ? 1.0f : 0.0f;
     inverseMass = mass;
@@ -74,8 +77,28 @@ void p2RigidBody::PutToSleep()
 
 void p2RigidBody::UpdateTransformFromSweep()
 {
-    transform.q = p2Rotation::FromAngle(sweep.a);
+    UpdateTransformFromSweep(RotationOf(sweep.a));
+}
+
+void p2RigidBody::UpdateTransformFromSweep(const p2BodyRotation& hint)
+{
+    p2BodyRotation rotation = hint.angleBits == std::bit_cast<uint32_t>(sweep.a) ? hint : RotationOf(sweep.a);
+    transform.q = rotation.q;
+    transformAngleBits = rotation.angleBits;
     transform.p = sweep.c - Rotate(transform.q, sweep.localCenter);
+}
+
+p2BodyRotation p2RigidBody::RotationOf(float angle) const
+{
+    uint32_t bits = std::bit_cast<uint32_t>(angle);
+    return bits == transformAngleBits ? p2BodyRotation{bits, transform.q} : p2BodyRotation::Of(angle);
+}
+
+void p2RigidBody::BeginSweep()
+{
+    sweep.c0 = sweep.c;
+    sweep.a0 = sweep.a;
+    startRotation = RotationOf(sweep.a);
 }
 
 void p2RigidBody::Advance(float alpha)
@@ -91,6 +114,7 @@ void p2RigidBody::SetPositionAndAngle(p2Vector2 position, float angle)
     if (world->IsLocked())
         return;
     transform = {position, p2Rotation::FromAngle(angle)};
+    transformAngleBits = std::bit_cast<uint32_t>(angle);
     sweep.c = Apply(transform, sweep.localCenter);
     sweep.a = angle;
     sweep.c0 = sweep.c;
@@ -260,7 +284,7 @@ void p2RigidBody::RecomputeMass()
 void p2RigidBody::SynchronizeAttachments()
 {
     p2Pose start;
-    start.q = p2Rotation::FromAngle(sweep.a0);
+    start.q = startRotation.angleBits == std::bit_cast<uint32_t>(sweep.a0) ? startRotation.q : RotationOf(sweep.a0).q;
     start.p = sweep.c0 - Rotate(start.q, sweep.localCenter);
     for (p2ShapeAttachment* a = attachmentList; a != nullptr; a = a->next)
         a->Synchronize(world->contacts.broadPhase, start, transform);

@@ -122,6 +122,8 @@ struct p2RigidBody
     uint16_t flags;
     int32_t islandIndex;
     p2Pose transform;
+    uint32_t transformAngleBits; // the angle transform.q was taken from
+    p2BodyRotation startRotation;  // taken when the sweep last began, for the attachments' sweep
     p2SweptPose sweep;
     p2Vector2 linearVelocity;
     float angularVelocity;
@@ -160,9 +162,15 @@ struct p2RigidBody
     void RecomputeMass();
     void SynchronizeAttachments();
     bool ShouldCollideWith(const p2RigidBody& other) const;
+    // Starts the step's sweep where the body stands.
+    void BeginSweep();
     // Moves the sweep's start to fraction alpha and puts the body there.
     void Advance(float alpha);
     void UpdateTransformFromSweep();
+    // As above, taking the rotation from the hint when it was taken from the sweep's angle.
+    void UpdateTransformFromSweep(const p2BodyRotation& hint);
+    // The rotation of an angle: the transform's own when it was taken from the same angle.
+    p2BodyRotation RotationOf(float angle) const;
 
     p2ShapeAttachment* CreateAttachment(const p2ShapeAttachmentSpec& record, bool recomputeMass);
     void DestroyAttachment(p2ShapeAttachment* attachment, bool recomputeMass);

@@ -1,6 +1,7 @@
 // The solver's value records and numeric rules: vectors, rotations, poses, sweeps, boxes,
 // mass properties and contact manifolds. Plain data, copied by value.
 #pragma once
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -105,6 +106,16 @@ struct p2Rotation
     static p2Rotation FromAngle(float angle) { return {std::sin(angle), std::cos(angle)}; }
     static p2Rotation Identity() { return {0.0f, 1.0f}; }
     float GetAngle() const { return std::atan2(s, c); }
+};
+
+// A body's rotation and the angle it was taken from: a sine and cosine are taken again only
+// once the angle's bits changed.
+struct p2BodyRotation
+{
+    uint32_t angleBits;
+    p2Rotation q;
+
+    static p2BodyRotation Of(float a) { return {std::bit_cast<uint32_t>(a), p2Rotation::FromAngle(a)}; }
 };
 
 inline p2Vector2 Rotate(p2Rotation q, p2Vector2 v) { return {q.c * v.x - q.s * v.y, q.s * v.x + q.c * v.y}; }

@@ -18,7 +18,8 @@ struct p2BodyPosition
     float a;
 };
 
-struct p2BodyVelocity
+// Sixteen bytes, so the contact solver moves one in a single load or store.
+struct alignas(16) p2BodyVelocity
 {
     p2Vector2 v;
     float w;
