@@ -1,113 +1,15 @@
 #include "engine/physics2d/solver/ContactSolver.h"
 #include <algorithm>
 #include <bit>
-#include <cstddef>
-#include <cstring>
 #include <cstdint>
 #include "engine/physics2d/solver/Allocators.h"
 #include "engine/physics2d/solver/Contact.h"
 #include "engine/physics2d/solver/RigidBody.h"
-#include "engine/physics2d/solver/SolverLanes.h"
 #include "engine/physics2d/solver/SolverTuning.h"
 
 namespace
 {
 const float kMaxConditionNumber = 1000.0f;
-
-// Both bodies of a contact in one register each: linear velocities as (vA.x, vA.y, vB.x, vB.y),
-// angular ones as (wA, wA, wB, wB), arms as (rA.x, rA.y, rB.x, rB.y). Every lane does the scalar
-// solver's own operation on its own value, so the results keep every bit.
-p2Float4 Spread(p2Vector2 v)
-{
-    return p2Float4{v.x, v.y, v.x, v.y};
-}
-
-p2Float4 Arms(const p2ContactVelocityPoint& point)
-{
-    static_assert(offsetof(p2ContactVelocityPoint, rB) == offsetof(p2ContactVelocityPoint, rA) + sizeof(p2Vector2));
-    p2Float4 arms;
-    std::memcpy(&arms, &point.rA, sizeof(arms));
-    return arms;
-}
-
-p2Float4 SwapPairs(p2Float4 v)
-{
-    return __builtin_shufflevector(v, v, 1, 0, 3, 2);
-}
-
-// a.x * b.x + a.y * b.y of lanes 0 and 1.
-float LowDot(p2Float4 a, p2Float4 b)
-{
-    p2Float4 product = a * b;
-    return product[0] + product[1];
-}
-
-struct PairVelocity
-{
-    p2Float4 v, w;
-    p2Float4 masses, inertias; // (-mA, -mA, mB, mB): a body's change is added, negated for A
-
-    PairVelocity(const p2BodyVelocity* velocities, const p2ContactVelocityData& vc)
-    {
-        p2Float4 a = Load(velocities[vc.indexA]);
-        p2Float4 b = Load(velocities[vc.indexB]);
-        v = __builtin_shufflevector(a, b, 0, 1, 4, 5);
-        w = __builtin_shufflevector(a, b, 2, 2, 6, 6);
-        static_assert(offsetof(p2ContactVelocityData, invIB) == offsetof(p2ContactVelocityData, invMassA) + 12);
-        p2Float4 m;
-        std::memcpy(&m, &vc.invMassA, sizeof(m));
-        p2Float4 signs{-1.0f, -1.0f, 1.0f, 1.0f};
-        masses = __builtin_shufflevector(m, m, 0, 0, 1, 1) * signs;
-        inertias = __builtin_shufflevector(m, m, 2, 2, 3, 3) * signs;
-    }
-
-    void Store(p2BodyVelocity* velocities, const p2ContactVelocityData& vc) const
-    {
-        Save(velocities[vc.indexA], __builtin_shufflevector(v, w, 0, 1, 4, 4));
-        Save(velocities[vc.indexB], __builtin_shufflevector(v, w, 2, 3, 6, 6));
-    }
-
-    static p2Float4 Load(const p2BodyVelocity& velocity)
-    {
-        static_assert(sizeof(p2BodyVelocity) == sizeof(p2Float4));
-        p2Float4 lanes;
-        std::memcpy(&lanes, &velocity, sizeof(lanes));
-        return lanes;
-    }
-
-    // Lane 3 lands in the record's padding.
-    static void Save(p2BodyVelocity& velocity, p2Float4 lanes) { std::memcpy(&velocity, &lanes, sizeof(lanes)); }
-
-    // vB + Cross(wB, rB) - vA - Cross(wA, rA) in lanes 0 and 1.
-    p2Float4 Relative(p2Float4 arms) const
-    {
-        p2Float4 turn = w * p2Float4{-1.0f, 1.0f, -1.0f, 1.0f} * SwapPairs(arms);
-        p2Float4 atB = v + turn;
-        return (__builtin_shufflevector(atB, atB, 2, 3, 2, 3) - v) - turn;
-    }
-
-    // Cross(rA, P) in lanes 0 and 1, Cross(rB, P) in lanes 2 and 3.
-    static p2Float4 Moments(p2Float4 arms, p2Float4 impulse)
-    {
-        p2Float4 q = arms * SwapPairs(impulse);
-        p2Float4 cross = q - SwapPairs(q);
-        return __builtin_shufflevector(cross, cross, 0, 0, 2, 2);
-    }
-
-    // vA -= mA P, wA -= iA Cross(rA, P), vB += mB P, wB += iB Cross(rB, P); impulse = (P, P).
-    void Apply(p2Float4 arms, p2Float4 impulse)
-    {
-        v = v + masses * impulse;
-        w = w + inertias * Moments(arms, impulse);
-    }
-
-    // Two points' impulses at once: the sums are taken before they are applied.
-    void ApplyTwo(p2Float4 arms1, p2Float4 impulse1, p2Float4 arms2, p2Float4 impulse2)
-    {
-        v = v + masses * (impulse1 + impulse2);
-        w = w + inertias * (Moments(arms1, impulse1) + Moments(arms2, impulse2));
-    }
-};
 
 // Read only: the velocity set-up runs in jobs over ranges of contacts that share bodies.
 p2Pose PoseOf(const p2BodyRotation& rotation, p2Vector2 c, float a, p2Vector2 localCenter)
@@ -119,59 +21,30 @@ p2Pose PoseOf(const p2BodyRotation& rotation, p2Vector2 c, float a, p2Vector2 lo
 }
 
 // The position passes run on one thread and bring the body's rotation up to date.
-const p2Rotation& UpdatedRotation(p2BodyRotation& rotation, float a)
+p2Pose UpdatedPoseOf(p2BodyRotation& rotation, p2Vector2 c, float a, p2Vector2 localCenter)
 {
     if (rotation.angleBits != std::bit_cast<uint32_t>(a))
         rotation = p2BodyRotation::Of(a);
-    return rotation.q;
+    p2Pose pose;
+    pose.q = rotation.q;
+    pose.p = c - Rotate(rotation.q, localCenter);
+    return pose;
 }
 
-// A's rotation applied to lanes 0 and 1, B's to lanes 2 and 3.
-struct PairRotation
-{
-    p2Float4 cosines, sines; // (cA, cA, cB, cB), (-sA, sA, -sB, sB)
-
-    PairRotation(const p2Rotation& a, const p2Rotation& b)
-        : cosines{a.c, a.c, b.c, b.c}, sines{-a.s, a.s, -b.s, b.s}
-    {
-    }
-
-    p2Float4 Rotate(p2Float4 v) const { return cosines * v + sines * SwapPairs(v); }
-};
-
-p2Float4 Pair(p2Vector2 a, p2Vector2 b)
-{
-    return p2Float4{a.x, a.y, b.x, b.y};
-}
-
-p2Vector2 Low(p2Float4 v)
-{
-    return {v[0], v[1]};
-}
-
-p2Vector2 High(p2Float4 v)
-{
-    return {v[2], v[3]};
-}
-
-// The point, normal and separation of one manifold point at the bodies' current poses; origins
-// holds both poses' positions, as (pA, pB).
 struct PositionManifold
 {
     p2Vector2 normal;
     p2Vector2 point;
     float separation;
 
-    PositionManifold(const p2ContactPositionData& pc, const p2Rotation& qA, const p2Rotation& qB, const PairRotation& q,
-                     p2Float4 origins, int32_t index)
+    PositionManifold(const p2ContactPositionData& pc, const p2Pose& poseA, const p2Pose& poseB, int32_t index)
     {
         switch (pc.kind)
         {
         case p2ContactManifold::Circles:
         {
-            p2Float4 points = q.Rotate(Pair(pc.localPoint, pc.localPoints[0])) + origins;
-            p2Vector2 pointA = Low(points);
-            p2Vector2 pointB = High(points);
+            p2Vector2 pointA = Apply(poseA, pc.localPoint);
+            p2Vector2 pointB = Apply(poseB, pc.localPoints[0]);
             normal = Normalized(pointB - pointA);
             point = 0.5f * (pointA + pointB);
             separation = Dot(pointB - pointA, normal) - pc.radiusA - pc.radiusB;
@@ -179,20 +52,20 @@ struct PositionManifold
         }
         case p2ContactManifold::FaceA:
         {
-            normal = Rotate(qA, pc.localNormal);
-            p2Float4 planeClip = q.Rotate(Pair(pc.localPoint, pc.localPoints[index])) + origins;
-            p2Float4 offset = __builtin_shufflevector(planeClip, planeClip, 2, 3, 2, 3) - planeClip;
-            separation = LowDot(offset, Spread(normal)) - pc.radiusA - pc.radiusB;
-            point = High(planeClip);
+            normal = Rotate(poseA.q, pc.localNormal);
+            p2Vector2 plane = Apply(poseA, pc.localPoint);
+            p2Vector2 clip = Apply(poseB, pc.localPoints[index]);
+            separation = Dot(clip - plane, normal) - pc.radiusA - pc.radiusB;
+            point = clip;
             break;
         }
         default:
         {
-            normal = Rotate(qB, pc.localNormal);
-            p2Float4 clipPlane = q.Rotate(Pair(pc.localPoints[index], pc.localPoint)) + origins;
-            p2Float4 offset = clipPlane - __builtin_shufflevector(clipPlane, clipPlane, 2, 3, 2, 3);
-            separation = LowDot(offset, Spread(normal)) - pc.radiusA - pc.radiusB;
-            point = Low(clipPlane);
+            normal = Rotate(poseB.q, pc.localNormal);
+            p2Vector2 plane = Apply(poseB, pc.localPoint);
+            p2Vector2 clip = Apply(poseA, pc.localPoints[index]);
+            separation = Dot(clip - plane, normal) - pc.radiusA - pc.radiusB;
+            point = clip;
             normal = -normal;
             break;
         }
@@ -205,7 +78,6 @@ float SolvePositions(p2ContactConstraintSolver& solver, float baumgarte, int32_t
 {
     float maxCorrection = GetSolverTuning().maxLinearCorrection;
     float minSeparation = 0.0f;
-    const p2Float4 signs{-1.0f, -1.0f, 1.0f, 1.0f};
     for (int32_t i = 0; i < solver.count; ++i)
     {
         const p2ContactPositionData& pc = solver.positionData[i];
@@ -220,35 +92,32 @@ float SolvePositions(p2ContactConstraintSolver& solver, float baumgarte, int32_t
             if (indexB != toiIndexA && indexB != toiIndexB)
                 mB = iB = 0.0f;
         }
-        p2Float4 masses = p2Float4{mA, mA, mB, mB} * signs;
-        p2Float4 localCenters = Pair(pc.localCenterA, pc.localCenterB);
-        p2Float4 centers = Pair(solver.positions[indexA].c, solver.positions[indexB].c);
+        p2Vector2 cA = solver.positions[indexA].c;
         float aA = solver.positions[indexA].a;
+        p2Vector2 cB = solver.positions[indexB].c;
         float aB = solver.positions[indexB].a;
 
         for (int32_t j = 0; j < pc.pointCount; ++j)
         {
-            const p2Rotation& qA = UpdatedRotation(solver.rotations[indexA], aA);
-            const p2Rotation& qB = UpdatedRotation(solver.rotations[indexB], aB);
-            PairRotation q(qA, qB);
-            PositionManifold pm(pc, qA, qB, q, centers - q.Rotate(localCenters), j);
-            p2Float4 arms = Spread(pm.point) - centers;
+            p2Pose poseA = UpdatedPoseOf(solver.rotations[indexA], cA, aA, pc.localCenterA);
+            p2Pose poseB = UpdatedPoseOf(solver.rotations[indexB], cB, aB, pc.localCenterB);
+            PositionManifold pm(pc, poseA, poseB, j);
+            p2Vector2 rA = pm.point - cA;
+            p2Vector2 rB = pm.point - cB;
             minSeparation = std::min(minSeparation, pm.separation);
             float C = std::clamp(baumgarte * (pm.separation + p2LinearSlop), -maxCorrection, 0.0f);
-            p2Float4 normal = Spread(pm.normal);
-            p2Float4 armNormals = arms * SwapPairs(normal);
-            float rnA = armNormals[0] - armNormals[1];
-            float rnB = armNormals[2] - armNormals[3];
+            float rnA = Cross(rA, pm.normal);
+            float rnB = Cross(rB, pm.normal);
             float K = mA + mB + iA * rnA * rnA + iB * rnB * rnB;
             float impulse = K > 0.0f ? -C / K : 0.0f;
-            p2Float4 P = impulse * normal;
-            centers = centers + masses * P;
-            p2Float4 moments = PairVelocity::Moments(arms, P);
-            aA -= iA * moments[0];
-            aB += iB * moments[2];
+            p2Vector2 P = impulse * pm.normal;
+            cA -= mA * P;
+            aA -= iA * Cross(rA, P);
+            cB += mB * P;
+            aB += iB * Cross(rB, P);
         }
-        solver.positions[indexA] = {Low(centers), aA};
-        solver.positions[indexB] = {High(centers), aB};
+        solver.positions[indexA] = {cA, aA};
+        solver.positions[indexB] = {cB, aB};
     }
     return minSeparation;
 }
@@ -424,15 +293,22 @@ void p2ContactConstraintSolver::WarmStart()
     for (int32_t i = 0; i < count; ++i)
     {
         const p2ContactVelocityData& vc = velocityData[i];
-        PairVelocity pair(velocities, vc);
-        p2Float4 normal = Spread(vc.normal);
-        p2Float4 tangent = Spread({vc.normal.y, -vc.normal.x});
+        p2Vector2 vA = velocities[vc.indexA].v;
+        float wA = velocities[vc.indexA].w;
+        p2Vector2 vB = velocities[vc.indexB].v;
+        float wB = velocities[vc.indexB].w;
+        p2Vector2 tangent{vc.normal.y, -vc.normal.x};
         for (int32_t j = 0; j < vc.pointCount; ++j)
         {
             const p2ContactVelocityPoint& vp = vc.points[j];
-            pair.Apply(Arms(vp), vp.normalImpulse * normal + vp.tangentImpulse * tangent);
+            p2Vector2 P = vp.normalImpulse * vc.normal + vp.tangentImpulse * tangent;
+            wA -= vc.invIA * Cross(vp.rA, P);
+            vA -= vc.invMassA * P;
+            wB += vc.invIB * Cross(vp.rB, P);
+            vB += vc.invMassB * P;
         }
-        pair.Store(velocities, vc);
+        velocities[vc.indexA] = {vA, wA};
+        velocities[vc.indexB] = {vB, wB};
     }
 }
 
@@ -441,42 +317,55 @@ void p2ContactConstraintSolver::SolveVelocityConstraints()
     for (int32_t i = 0; i < count; ++i)
     {
         p2ContactVelocityData& vc = velocityData[i];
-        PairVelocity pair(velocities, vc);
-        p2Float4 normal = Spread(vc.normal);
-        p2Float4 tangent = Spread({vc.normal.y, -vc.normal.x});
+        float mA = vc.invMassA, iA = vc.invIA;
+        float mB = vc.invMassB, iB = vc.invIB;
+        p2Vector2 vA = velocities[vc.indexA].v;
+        float wA = velocities[vc.indexA].w;
+        p2Vector2 vB = velocities[vc.indexB].v;
+        float wB = velocities[vc.indexB].w;
+        p2Vector2 normal = vc.normal;
+        p2Vector2 tangent{normal.y, -normal.x};
 
         for (int32_t j = 0; j < vc.pointCount; ++j)
         {
             p2ContactVelocityPoint& vp = vc.points[j];
-            p2Float4 arms = Arms(vp);
-            float lambda = -vp.tangentMass * LowDot(pair.Relative(arms), tangent);
+            p2Vector2 dv = vB + Cross(wB, vp.rB) - vA - Cross(wA, vp.rA);
+            float lambda = -vp.tangentMass * Dot(dv, tangent);
             float maxFriction = vc.friction * vp.normalImpulse;
             float newImpulse = std::clamp(vp.tangentImpulse + lambda, -maxFriction, maxFriction);
             lambda = newImpulse - vp.tangentImpulse;
             vp.tangentImpulse = newImpulse;
-            pair.Apply(arms, lambda * tangent);
+            p2Vector2 P = lambda * tangent;
+            vA -= mA * P;
+            wA -= iA * Cross(vp.rA, P);
+            vB += mB * P;
+            wB += iB * Cross(vp.rB, P);
         }
 
         if (vc.pointCount == 1)
         {
             p2ContactVelocityPoint& vp = vc.points[0];
-            p2Float4 arms = Arms(vp);
-            float vn = LowDot(pair.Relative(arms), normal);
+            p2Vector2 dv = vB + Cross(wB, vp.rB) - vA - Cross(wA, vp.rA);
+            float vn = Dot(dv, normal);
             float lambda = -vp.normalMass * (vn - vp.velocityBias);
             float newImpulse = std::max(vp.normalImpulse + lambda, 0.0f);
             lambda = newImpulse - vp.normalImpulse;
             vp.normalImpulse = newImpulse;
-            pair.Apply(arms, lambda * normal);
+            p2Vector2 P = lambda * normal;
+            vA -= mA * P;
+            wA -= iA * Cross(vp.rA, P);
+            vB += mB * P;
+            wB += iB * Cross(vp.rB, P);
         }
         else if (vc.pointCount == 2)
         {
             p2ContactVelocityPoint& cp1 = vc.points[0];
             p2ContactVelocityPoint& cp2 = vc.points[1];
-            p2Float4 arms1 = Arms(cp1);
-            p2Float4 arms2 = Arms(cp2);
             p2Vector2 a{cp1.normalImpulse, cp2.normalImpulse};
-            float vn1 = LowDot(pair.Relative(arms1), normal);
-            float vn2 = LowDot(pair.Relative(arms2), normal);
+            p2Vector2 dv1 = vB + Cross(wB, cp1.rB) - vA - Cross(wA, cp1.rA);
+            p2Vector2 dv2 = vB + Cross(wB, cp2.rB) - vA - Cross(wA, cp2.rA);
+            float vn1 = Dot(dv1, normal);
+            float vn2 = Dot(dv2, normal);
             p2Vector2 b{vn1 - cp1.velocityBias, vn2 - cp2.velocityBias};
             b -= Multiply(vc.K, a);
 
@@ -505,12 +394,18 @@ void p2ContactConstraintSolver::SolveVelocityConstraints()
             if (accepted)
             {
                 p2Vector2 d = x - a;
-                pair.ApplyTwo(arms1, d.x * normal, arms2, d.y * normal);
+                p2Vector2 P1 = d.x * normal;
+                p2Vector2 P2 = d.y * normal;
+                vA -= mA * (P1 + P2);
+                wA -= iA * (Cross(cp1.rA, P1) + Cross(cp2.rA, P2));
+                vB += mB * (P1 + P2);
+                wB += iB * (Cross(cp1.rB, P1) + Cross(cp2.rB, P2));
                 cp1.normalImpulse = x.x;
                 cp2.normalImpulse = x.y;
             }
         }
-        pair.Store(velocities, vc);
+        velocities[vc.indexA] = {vA, wA};
+        velocities[vc.indexB] = {vB, wB};
     }
 }
 

@@ -18,8 +18,7 @@ struct p2BodyPosition
     float a;
 };
 
-// Sixteen bytes, so the contact solver moves one in a single load or store.
-struct alignas(16) p2BodyVelocity
+struct p2BodyVelocity
 {
     p2Vector2 v;
     float w;

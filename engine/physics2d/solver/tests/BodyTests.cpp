@@ -1,4 +1,6 @@
 #include "engine/physics2d/solver/tests/WorldFixture.h"
+#include <bit>
+#include <cstring>
 #include <map>
 
 namespace
@@ -152,5 +154,39 @@ TEST_F(WorldTest, DestroyingAnAttachmentEndsItsContactsAndKeepsTheOthers)
     EXPECT_EQ(body->attachmentCount, 1);
     EXPECT_EQ(body->attachmentList, right);
     EXPECT_FLOAT_EQ(body->mass, p2Pi * 0.25f);
+}
+// The body keeps the rotation and bounds it took last, for the next step to reuse: whatever moved
+// it, they must match what a fresh sine, cosine and bounds computation gives, bit for bit.
+TEST_F(WorldTest, KeptRotationsAndBoundsMatchFreshOnesAfterEveryKindOfMove)
+{
+    world->gravity = {0.0f, 0.0f};
+    p2RigidBody* body = DynamicBox({0.0f, 0.0f});
+    p2AttachmentProxy& proxy = body->attachmentList->proxies[0];
+    auto expectFresh = [&](const char* after) {
+        SCOPED_TRACE(after);
+        p2Rotation fresh = p2Rotation::FromAngle(body->sweep.a);
+        EXPECT_EQ(std::bit_cast<uint64_t>(body->transform.q), std::bit_cast<uint64_t>(fresh));
+        p2Pose start{{0.0f, 0.0f}, p2Rotation::FromAngle(body->sweep.a0)};
+        start.p = body->sweep.c0 - Rotate(start.q, body->sweep.localCenter);
+        p2Bounds atStart, atEnd;
+        body->attachmentList->shape->ComputeBounds(atStart, start, 0, true);
+        body->attachmentList->shape->ComputeBounds(atEnd, body->transform, 0, true);
+        p2Bounds swept = atStart.Combine(atEnd);
+        EXPECT_EQ(std::memcmp(&proxy.bounds, &swept, sizeof(swept)), 0);
+    };
+    body->angularVelocity = 3.0f;
+    body->linearVelocity = {1.0f, 0.5f};
+    Steps(2);
+    expectFresh("spinning steps");
+    body->SetPositionAndAngle({4.0f, -2.0f}, 1.25f);
+    Steps(1);
+    expectFresh("a step after a teleport");
+    body->angularVelocity = 0.0f;
+    body->linearVelocity = {0.0f, 0.0f};
+    Steps(2);
+    expectFresh("steps at rest");
+    body->angularVelocity = -2.0f;
+    Steps(1);
+    expectFresh("spinning again");
 }
 } // namespace
