@@ -1,6 +1,5 @@
 #include "engine/physics2d/solver/RigidBody.h"
 #include <bit>
-#include <cstring>
 #include <new>
 #include "engine/physics2d/solver/Contact.h"
 #include "engine/physics2d/solver/Joint.h"
@@ -11,12 +10,6 @@ namespace
 p2BodyComponentHooks* s_ComponentHooks = nullptr;
 
 const float kMinAutoMass = 0.0001f;
-
-// Bit for bit, so bounds kept for one pose are only reused for exactly that pose.
-bool SamePose(const p2Pose& a, const p2Pose& b)
-{
-    return std::memcmp(&a, &b, sizeof(p2Pose)) == 0;
-}
 const float kMaxAutoMass = 1000000.0f;
 }
 
@@ -382,8 +375,6 @@ void p2ShapeAttachment::CreateProxies(p2ProxyBroadPhase& broadPhase, const p2Pos
     {
         p2AttachmentProxy& proxy = proxies[i];
         shape->ComputeBounds(proxy.bounds, pose, i, true);
-        proxy.endPose = pose;
-        proxy.endBounds = proxy.bounds;
         proxy.proxyId = broadPhase.AddProxy(proxy.bounds, &proxy);
         proxy.attachment = this;
         proxy.childIndex = i;
@@ -406,13 +397,8 @@ void p2ShapeAttachment::Synchronize(p2ProxyBroadPhase& broadPhase, const p2Pose&
     {
         p2AttachmentProxy& proxy = proxies[i];
         p2Bounds bounds1, bounds2;
-        if (SamePose(proxy.endPose, pose1))
-            bounds1 = proxy.endBounds;
-        else
-            shape->ComputeBounds(bounds1, pose1, proxy.childIndex, true);
+        shape->ComputeBounds(bounds1, pose1, proxy.childIndex, true);
         shape->ComputeBounds(bounds2, pose2, proxy.childIndex, true);
-        proxy.endPose = pose2;
-        proxy.endBounds = bounds2;
         proxy.bounds = bounds1.Combine(bounds2);
         broadPhase.UpdateProxy(proxy.proxyId, proxy.bounds, pose2.p - pose1.p);
     }

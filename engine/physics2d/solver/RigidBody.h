@@ -62,9 +62,6 @@ struct p2RigidBodySpec
 struct p2AttachmentProxy
 {
     p2Bounds bounds;
-    // The bounds at the pose where the last sweep ended: the next sweep starts there.
-    p2Pose endPose;
-    p2Bounds endBounds;
     p2ShapeAttachment* attachment;
     int32_t childIndex;
     int32_t proxyId;
