@@ -1,8 +1,10 @@
 #include "engine/video/webm/VideoClipPlayback.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include "engine/core/jobs/BackgroundJobQueue.h"
 #include "engine/core/jobs/JobBatchDispatcher.h"
 #include "engine/core/jobs/JobQueue.h"
@@ -496,7 +498,11 @@ void VideoClipPlayback::CheckEndAndLoop()
 void VideoClipPlayback::Update()
 {
     if (!m_Prepared && m_Error == 0)
+    {
+        if (s_WaitForDueFrames)
+            WaitForLoad();
         CompleteLoad();
+    }
     if (!m_Prepared)
         return;
     for (const std::unique_ptr<VideoAudioTrackOutput>& output : m_AudioOutputs)
@@ -504,6 +510,35 @@ void VideoClipPlayback::Update()
             output->Upkeep(IsPlaying());
     CompleteSeeks();
     CheckEndAndLoop();
+    if (s_WaitForDueFrames)
+        WaitForDecodes();
+}
+
+void VideoClipPlayback::WaitForLoad() const
+{
+    // The load runs on a background worker, which a waiting main thread does not help: polled.
+    while (m_Load != nullptr && !m_Load->done.load(std::memory_order_acquire))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+void VideoClipPlayback::WaitForDecodes()
+{
+    if (m_MemoryOutput == nullptr)
+        return;
+    // Each pass runs a pending seek or flush, or decodes at least one frame; else the decoder is
+    // as far as it gets (a full pool, the end of the clip) and the wait ends.
+    for (uint64_t pass = 0; pass <= m_MemoryOutput->GetPool().GetFrameCount(); ++pass)
+    {
+        SyncFence(m_DecodeFence);
+        if (!NeedsDecodeWork())
+            return;
+        const bool repositioning = m_PendingSeekTime >= 0.0 || m_FlushRequested;
+        const uint32_t ready = m_Output->GetBufferedFrameCount();
+        DispatchJobsNow();
+        SyncFence(m_DecodeFence);
+        if (!repositioning && m_Output->GetBufferedFrameCount() == ready)
+            return;
+    }
 }
 
 bool VideoClipPlayback::PresentFrameAt(RenderTexture* texture, int64_t& frameIndex, double time)

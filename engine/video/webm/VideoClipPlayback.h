@@ -64,8 +64,10 @@ public:
     // The sample provider an enabled track plays through once the load completed; 0 for none.
     uint32_t GetAudioSampleProviderId(uint16_t track) const;
 
-    // With a fixed-step host clock the player waits for the decode of the frame due before it
-    // presents, so runs repeat exactly; a real-time clock skips instead.
+    // With a fixed-step host clock runs repeat exactly: the first update waits for the load, each
+    // update for the decoder to fill the pool (and the audio tracks' queues with it), and the
+    // player for the decode of the frame due before it presents. A real-time clock never waits:
+    // late frames are skipped and late samples heard as silence.
     static void SetWaitForDueFrames(bool wait);
 
     double GetDuration() const;
@@ -99,6 +101,8 @@ private:
     void StepForward();
     bool PresentFrameAt(RenderTexture* texture, int64_t& frameIndex, double time);
     void WaitForDueFrame(double time);
+    void WaitForLoad() const;
+    void WaitForDecodes();
     void DispatchJobsNow();
     // Decodes an enabled track with channels and a rate into a new output; others decode nothing.
     void ConfigureAudioTrack(uint16_t track);

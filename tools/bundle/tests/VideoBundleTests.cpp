@@ -68,11 +68,18 @@ TEST_F(BundleToolTest, AClipsToneIsHeardThroughItsAudioSourceOrDirect)
                                         "m_EnabledAudioTracks=[1] m_PlayOnAwake=true m_AudioOutputMode=" +
                                         mode + "\n";
         ASSERT_EQ(Make("toned", description).exitCode, 0) << mode;
-        const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "30", "--frames", "60", "--audio-out",
-                                    Path("out.wav"), Path("toned")});
-        ASSERT_EQ(played.exitCode, 0) << played.err;
+        // A stepped run waits for the clip's samples: two runs mix the same, whatever the load.
+        std::string wavs[2];
+        for (std::string& run : wavs)
+        {
+            const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "30", "--frames", "60", "--audio-out",
+                                        Path("out.wav"), Path("toned")});
+            ASSERT_EQ(played.exitCode, 0) << played.err;
+            run = ReadBytes(Path("out.wav"));
+        }
+        EXPECT_TRUE(wavs[0] == wavs[1]) << mode;
         // The left channel over the middle second: the tone's crossings and its amplitude.
-        const std::string wav = ReadBytes(Path("out.wav"));
+        const std::string& wav = wavs[0];
         const size_t data = wav.find("data");
         ASSERT_NE(data, std::string::npos);
         ASSERT_GE(wav.size(), data + 8 + 2 * 2 * 72000) << mode;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 #include "engine/video/tests/TestClipPath.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/video/VideoMediaAttributes.h"
@@ -262,5 +266,93 @@ TEST_F(VideoClipPlaybackTest, EnabledVorbisTracksPlayThroughTheirSampleProviders
     EXPECT_EQ(m_Playback->GetAudioSampleProviderId(0), 0u);
     provider.reset();
     EXPECT_FALSE(AudioSampleProvider::Acquire(id, provider));
+}
+}
+
+namespace
+{
+// Holds every job worker until it goes: decode jobs then run only where the main thread waits
+// for them, as on a machine whose cores are all busy.
+class BusyWorkers
+{
+public:
+    explicit BusyWorkers(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_Fences.push_back(ScheduleJob(&Hold, this));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_Held.load() < count && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+    ~BusyWorkers()
+    {
+        m_Release = true;
+        for (JobFence& fence : m_Fences)
+            SyncFence(fence);
+    }
+    bool HoldsAll() const { return m_Held.load() == int(m_Fences.size()); }
+
+private:
+    static void Hold(void* data)
+    {
+        BusyWorkers& self = *static_cast<BusyWorkers*>(data);
+        ++self.m_Held;
+        while (!self.m_Release)
+            std::this_thread::yield();
+    }
+
+    std::atomic<int> m_Held{0};
+    std::atomic<bool> m_Release{false};
+    std::vector<JobFence> m_Fences;
+};
+
+// A stepped run at 10 steps a second over a 30 fps clip, with the workers busy: the playback is
+// ready after its first update, each step shows the frame due, and the mix (which takes each
+// step's tenth of a second of the track, the first at the step that starts the video) never
+// finds the track's queue short.
+TEST_F(VideoClipPlaybackTest, SteppedRunsWaitForTheDecoderOfPicturesAndSound)
+{
+    ShutdownJobQueues();
+    InitializeJobQueuesWithWorkers(2);
+    VideoClipPlayback::SetWaitForDueFrames(true);
+    VideoTestClipOptions options;
+    options.frameCount = 60;
+    options.audioTracks.resize(1);
+    options.audioTracks[0].codecId = "A_VORBIS", options.audioTracks[0].toneHz = 441.0;
+    options.audioTracks[0].sampleRate = 22050.0, options.audioTracks[0].channels = 1;
+    const std::string path = TestClipPath("stepped-audio.webm");
+    ASSERT_TRUE(WriteVideoTestClipFile(path, options));
+    VideoPlaybackRequest request;
+    request.path = request.alternativePath = path.c_str();
+    request.containerKind = kVideoContainerWebM;
+    request.allowGpuConversion = false;
+    m_Playback = std::make_unique<VideoClipPlayback>(request, VideoPlaybackCallbacks());
+    m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
+    m_Playback->SetAudioTrack(0, true, true);
+    {
+        BusyWorkers busy(GetJobQueueWorkerCount());
+        ASSERT_TRUE(busy.HoldsAll());
+        Update();
+        ASSERT_TRUE(m_Playback->IsPrepared());
+        EXPECT_TRUE(m_Playback->IsBufferReady());
+        std::shared_ptr<AudioSampleProvider> provider;
+        ASSERT_TRUE(AudioSampleProvider::Acquire(m_Playback->GetAudioSampleProviderId(0), provider));
+        const uint32_t step = 2205;
+        std::vector<float> mix(step);
+        m_Playback->Play();
+        for (int64_t frame = 0; frame <= 42; frame += 3)
+        {
+            if (frame > 0)
+            {
+                EXPECT_EQ(Frame(0.1), frame);
+            }
+            EXPECT_GE(provider->GetAvailableSampleFrameCount(), step) << "at frame " << frame;
+            provider->ConsumeSampleFrames(mix.data(), step);
+        }
+    }
+    VideoClipPlayback::SetWaitForDueFrames(false);
+    m_Playback.reset();
+    ShutdownJobQueues();
+    InitializeSynchronousJobQueues();
 }
 }
