@@ -227,8 +227,8 @@ private:
             }
             if (!IsActiveContactBody(*a->body) && !IsActiveContactBody(*b->body))
                 continue;
-            const p2Bounds& fatA = tree.GetFatBounds(a->proxies[c->childIndexA].proxyId);
-            const p2Bounds& fatB = tree.GetFatBounds(b->proxies[c->childIndexB].proxyId);
+            const p2Bounds& fatA = tree.GetFatBounds(c->proxyIdA);
+            const p2Bounds& fatB = tree.GetFatBounds(c->proxyIdB);
             if (!fatA.Overlaps(fatB))
             {
                 c->flags |= p2Contact::DeferDestroy;
