@@ -29,11 +29,11 @@ void ClipPolygons(p2ContactManifold& manifold, const p2PolygonShape& a, const p2
 {
     float totalRadius = a.radius + b.radius;
     int32_t edgeA = 0;
-    float separationA = p2MaxFaceSeparation(edgeA, a, poseA, b, poseB);
+    float separationA = p2MaxFaceSeparation(edgeA, a, poseA, b, poseB, totalRadius);
     if (separationA > totalRadius)
         return;
     int32_t edgeB = 0;
-    float separationB = p2MaxFaceSeparation(edgeB, b, poseB, a, poseA);
+    float separationB = p2MaxFaceSeparation(edgeB, b, poseB, a, poseA, totalRadius);
     if (separationB > totalRadius)
         return;
 
@@ -229,7 +229,7 @@ void p2PolygonVsCircle(p2ContactManifold& manifold, const p2PolygonShape& a, con
 // in the scalar order, poly2's vertices one after the other. Entries past poly1's count are still
 // inside its arrays (zero or earlier sides, never garbage) and their lanes are never read.
 float p2MaxFaceSeparation(int32_t& edge, const p2PolygonShape& poly1, const p2Pose& pose1,
-                          const p2PolygonShape& poly2, const p2Pose& pose2)
+                          const p2PolygonShape& poly2, const p2Pose& pose2, float stopAbove)
 {
     p2Pose relative = RelativePose(pose2, pose1);
     edge = 0;
@@ -260,6 +260,8 @@ float p2MaxFaceSeparation(int32_t& edge, const p2PolygonShape& poly1, const p2Po
                 edge = first + k;
             }
         }
+        if (best > stopAbove)
+            return best;
     }
     return best;
 }

@@ -277,6 +277,12 @@ TEST(Manifolds, FaceSeparationOfEverySideCountMatchesTheScalarLoopBitForBit)
                 const float scalar = ScalarMaxFaceSeparation(scalarEdge, a, poseA, b, poseB);
                 EXPECT_EQ(std::memcmp(&separation, &scalar, sizeof(float)), 0) << sides1 << " x " << sides2 << " at " << offset;
                 EXPECT_EQ(edge, scalarEdge) << sides1 << " x " << sides2 << " at " << offset;
+                // Stopping early keeps the answer to "beyond the limit?".
+                for (float limit : {-0.2f, 0.0f, 0.05f, 1.0f})
+                {
+                    const bool beyond = p2MaxFaceSeparation(edge, a, poseA, b, poseB, limit) > limit;
+                    EXPECT_EQ(beyond, scalar > limit) << sides1 << " x " << sides2 << " at " << offset << " limit " << limit;
+                }
             }
         }
     }
