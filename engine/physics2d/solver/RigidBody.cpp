@@ -351,6 +351,7 @@ void p2ShapeAttachment::CreateProxies(p2ProxyBroadPhase& broadPhase, const p2Pos
     {
         p2AttachmentProxy& proxy = proxies[i];
         shape->ComputeBounds(proxy.bounds, pose, i, true);
+        proxy.end = {pose, proxy.bounds};
         proxy.proxyId = broadPhase.AddProxy(proxy.bounds, &proxy);
         proxy.attachment = this;
         proxy.childIndex = i;
@@ -372,10 +373,7 @@ void p2ShapeAttachment::Synchronize(p2ProxyBroadPhase& broadPhase, const p2Pose&
     for (int32_t i = 0; i < proxyCount; ++i)
     {
         p2AttachmentProxy& proxy = proxies[i];
-        p2Bounds bounds1, bounds2;
-        shape->ComputeBounds(bounds1, pose1, proxy.childIndex, true);
-        shape->ComputeBounds(bounds2, pose2, proxy.childIndex, true);
-        proxy.bounds = bounds1.Combine(bounds2);
+        proxy.bounds = p2SweptBounds(*shape, proxy.childIndex, pose1, pose2, proxy.end);
         broadPhase.UpdateProxy(proxy.proxyId, proxy.bounds, pose2.p - pose1.p);
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include "engine/physics2d/solver/Allocators.h"
 #include "engine/physics2d/solver/PolygonShape.h"
 #include "engine/physics2d/solver/tests/SolverTestShapes.h"
@@ -297,5 +298,38 @@ TEST(Shapes, PolygonBoundsOfEveryVertexCountMatchTheVerticesExactly)
         EXPECT_EQ(bounds.lowerBound.y, lower.y) << sides;
         EXPECT_EQ(bounds.upperBound.x, upper.x) << sides;
         EXPECT_EQ(bounds.upperBound.y, upper.y) << sides;
+    }
+}
+
+TEST(Shapes, ASweepReusesTheBoxOfTheLastEndOnlyForTheSameBits)
+{
+    p2PolygonShape box;
+    box.SetFallbackBox();
+    const p2Pose start{{1.0f, 0.0f}, p2Rotation::FromAngle(0.0f)};
+    const p2Pose end{{3.0f, 0.5f}, p2Rotation::FromAngle(0.4f)};
+    p2Bounds atStart, atEnd;
+    box.ComputeBounds(atStart, start, 0, true);
+    box.ComputeBounds(atEnd, end, 0, true);
+    const p2Bounds fresh = atStart.Combine(atEnd);
+    const p2Bounds marker{{-100.0f, -100.0f}, {100.0f, 100.0f}};
+
+    struct Case
+    {
+        const char* name;
+        p2Pose lastEnd;
+        bool reused;
+    };
+    p2Pose negativeZero = start;
+    negativeZero.q.s = -0.0f; // equal to +0 in every comparison, but not the same bits
+    const Case cases[] = {{"same pose", start, true}, {"other pose", end, false}, {"only the sign of a zero", negativeZero, false}};
+    for (const Case& c : cases)
+    {
+        // A marker box at the last end shows whether the sweep took it.
+        p2PoseBounds last{c.lastEnd, marker};
+        const p2Bounds swept = p2SweptBounds(box, 0, start, end, last);
+        const p2Bounds expected = c.reused ? marker.Combine(atEnd) : fresh;
+        EXPECT_EQ(std::memcmp(&swept, &expected, sizeof(p2Bounds)), 0) << c.name;
+        EXPECT_EQ(std::memcmp(&last.pose, &end, sizeof(p2Pose)), 0) << c.name;
+        EXPECT_EQ(std::memcmp(&last.bounds, &atEnd, sizeof(p2Bounds)), 0) << c.name;
     }
 }
