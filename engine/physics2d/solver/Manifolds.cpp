@@ -22,23 +22,6 @@ p2Vector2 Midpoint(p2Vector2 a, p2Vector2 b)
     return 0.5f * (a + b);
 }
 
-// The side the scalar loop "if (s[k] > best) take k" picks among the first count lanes: the first
-// lane holding the largest value that beats best (a NaN never does), or -1. Without branches, as
-// the comparisons follow no pattern the predictor could learn.
-int32_t FirstLargestLane(p2Float4 separation, int32_t count, float best)
-{
-    const p2Int4 lane = {0, 1, 2, 3};
-    const p2Int4 beats = (lane < count) & (separation > best);
-    // Lanes that do not beat best drop to best, below every lane that does.
-    const p2Float4 candidate = beats ? separation : p2Float4{} + best;
-    p2Float4 largest = p2MaxNumber4(candidate, __builtin_shufflevector(candidate, candidate, 2, 3, 0, 1));
-    largest = p2MaxNumber4(largest, __builtin_shufflevector(largest, largest, 1, 0, 3, 2));
-    p2Int4 index = beats & (candidate == largest) ? lane : p2Int4{} + p2Lanes;
-    index = index < __builtin_shufflevector(index, index, 2, 3, 0, 1) ? index : __builtin_shufflevector(index, index, 2, 3, 0, 1);
-    index = index < __builtin_shufflevector(index, index, 1, 0, 3, 2) ? index : __builtin_shufflevector(index, index, 1, 0, 3, 2);
-    return index[0] < p2Lanes ? index[0] : -1;
-}
-
 // Shared clipping of the two polygon routines; when clipping leaves fewer than two points or
 // keeps none, the rounded routine joins the nearest corners instead.
 void ClipPolygons(p2ContactManifold& manifold, const p2PolygonShape& a, const p2Pose& poseA, const p2PolygonShape& b,
@@ -269,11 +252,13 @@ float p2MaxFaceSeparation(int32_t& edge, const p2PolygonShape& poly1, const p2Po
             const p2Float4 s = nx * (poly2.vertices[j].x - v1x) + ny * (poly2.vertices[j].y - v1y);
             separation = s < separation ? s : separation;
         }
-        const int32_t k = FirstLargestLane(separation, poly1.count - first, best);
-        if (k >= 0)
+        for (int32_t k = 0; k < p2Lanes && first + k < poly1.count; ++k)
         {
-            best = separation[k];
-            edge = first + k;
+            if (separation[k] > best)
+            {
+                best = separation[k];
+                edge = first + k;
+            }
         }
         if (best > stopAbove)
             return best;
