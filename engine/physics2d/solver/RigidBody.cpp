@@ -350,8 +350,8 @@ void p2ShapeAttachment::CreateProxies(p2ProxyBroadPhase& broadPhase, const p2Pos
     for (int32_t i = 0; i < proxyCount; ++i)
     {
         p2AttachmentProxy& proxy = proxies[i];
-        shape->ComputeBounds(proxy.bounds, pose, i, true);
-        proxy.end = {pose, proxy.bounds};
+        proxy.end = p2PoseBoundsOf(*shape, i, pose);
+        proxy.bounds = proxy.end.bounds;
         proxy.proxyId = broadPhase.AddProxy(proxy.bounds, &proxy);
         proxy.attachment = this;
         proxy.childIndex = i;

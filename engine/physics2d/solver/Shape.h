@@ -37,13 +37,15 @@ protected:
 };
 
 // A child's box at one pose, kept so that a sweep starting where the last one ended does not
-// compute it again.
+// compute it again; with the tuning's polygon radius it was computed with, which skins take.
 struct p2PoseBounds
 {
     p2Pose pose;
     p2Bounds bounds;
+    float polygonRadius;
 };
 
+p2PoseBounds p2PoseBoundsOf(const p2Shape& shape, int32_t childIndex, const p2Pose& pose);
 // The box around a child at pose1 and at pose2; end holds the box at the last sweep's pose2 and
 // gets this one's.
 p2Bounds p2SweptBounds(const p2Shape& shape, int32_t childIndex, const p2Pose& pose1, const p2Pose& pose2, p2PoseBounds& end);
