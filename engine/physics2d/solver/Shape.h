@@ -36,8 +36,8 @@ protected:
     p2Shape& operator=(const p2Shape&) = default;
 };
 
-// A child's box at one pose, kept so that a sweep starting where the last one ended does not
-// compute it again; with the tuning's polygon radius it was computed with, which skins take.
+// A child's box at one pose, with the tuning's polygon radius it was computed with (skins depend
+// on it), kept so that a sweep starting where the last one ended does not compute it again.
 struct p2PoseBounds
 {
     p2Pose pose;
