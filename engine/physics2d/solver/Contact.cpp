@@ -280,7 +280,7 @@ void p2Contact::Destroy(p2Contact* contact, p2SmallBlockAllocator& allocator)
     allocator.Free(contact, int32_t(entry->size));
 }
 
-bool p2Contact::Refresh(const p2ManifoldSnapshot& old)
+inline bool p2Contact::Refresh(const p2ManifoldSnapshot& old)
 {
     if (!Has(UserDisabled))
         flags |= Enabled;

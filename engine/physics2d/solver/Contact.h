@@ -102,8 +102,9 @@ struct p2Contact
     p2RigidBody* BodyB() const { return linkA.other; }
 
 private:
-    // New manifold (impulses carried over from old) or sensor overlap; sets Touching.
-    bool Refresh(const p2ManifoldSnapshot& old);
+    // New manifold (impulses carried over from old) or sensor overlap; sets Touching. Inline,
+    // defined in Contact.cpp (its only user), so that both updates take it in.
+    inline bool Refresh(const p2ManifoldSnapshot& old);
 };
 
 // Loops over arrays of contacts wait mostly for memory: each contact, its bodies, its proxies'
