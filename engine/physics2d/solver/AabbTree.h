@@ -59,29 +59,29 @@ struct p2AabbTree
     int32_t Rebalance(int32_t index);
 };
 
+// Children are tested before they are pushed: the stack holds only overlapping nodes, and the
+// leaves come out in the same order as when every child is pushed and tested once popped.
 template<class Callback>
 void p2AabbTree::Query(Callback&& callback, const p2Bounds& box) const
 {
+    if (root == p2NullNode || !nodes[root].bounds.Overlaps(box))
+        return;
     p2NodeStack stack;
     stack.Push(root);
     while (!stack.IsEmpty())
     {
         int32_t index = stack.Pop();
-        if (index == p2NullNode)
-            continue;
         const p2TreeNode& node = nodes[index];
-        if (!node.bounds.Overlaps(box))
-            continue;
         if (node.IsLeaf())
         {
             if (!callback(index))
                 return;
+            continue;
         }
-        else
-        {
+        if (nodes[node.child1].bounds.Overlaps(box))
             stack.Push(node.child1);
+        if (nodes[node.child2].bounds.Overlaps(box))
             stack.Push(node.child2);
-        }
     }
 }
 

@@ -33,6 +33,11 @@ p2PolygonShape ChainChildPolygon(const p2ChainShape& chain, int32_t child)
     return SegmentPolygon(chain.vertices[child], chain.vertices[child + 1], chain.radius);
 }
 
+int32_t ProxyIdOf(const p2ShapeAttachment* attachment, int32_t child)
+{
+    return attachment->proxies != nullptr ? attachment->proxies[child].proxyId : p2NullNode;
+}
+
 bool BothSharp(float radiusA, float radiusB)
 {
     float polygonRadius = GetSolverTuning().polygonRadius;
@@ -242,12 +247,13 @@ float p2MixRestitution(float a, float b)
 }
 
 p2Contact::p2Contact(p2ShapeAttachment* a, int32_t childA, p2ShapeAttachment* b, int32_t childB)
-    : flags(Enabled | (a->isSensor || b->isSensor ? uint32_t(Sensor) : 0u)), prev(nullptr), next(nullptr), linkA{b->body, this, nullptr, nullptr},
-      linkB{a->body, this, nullptr, nullptr}, attachmentA(a), attachmentB(b), childIndexA(childA),
-      childIndexB(childB), islandIndexA(-1), islandIndexB(-1), manifold{}, radiusA(a->shape->radius),
-      radiusB(b->shape->radius), savedManifold{}, toiCount(0), toi(0.0f),
-      friction(p2MixFriction(a->friction, b->friction)), restitution(p2MixRestitution(a->restitution, b->restitution)),
-      arrayIndex(-1), componentIndex(-1), componentData(nullptr)
+    : flags(Enabled | (a->isSensor || b->isSensor ? uint32_t(Sensor) : 0u)), proxyIdA(ProxyIdOf(a, childA)),
+      proxyIdB(ProxyIdOf(b, childB)), childIndexA(childA), linkA{b->body, this, nullptr, nullptr},
+      linkB{a->body, this, nullptr, nullptr}, attachmentA(a), attachmentB(b), childIndexB(childB),
+      radiusA(a->shape->radius), radiusB(b->shape->radius), friction(p2MixFriction(a->friction, b->friction)),
+      restitution(p2MixRestitution(a->restitution, b->restitution)), islandIndexA(-1), islandIndexB(-1), manifold{},
+      toiCount(0), toi(0.0f), arrayIndex(-1), componentIndex(-1), prev(nullptr), next(nullptr), componentData(nullptr),
+      savedManifold{}
 {
 }
 
@@ -274,7 +280,7 @@ void p2Contact::Destroy(p2Contact* contact, p2SmallBlockAllocator& allocator)
     allocator.Free(contact, int32_t(entry->size));
 }
 
-bool p2Contact::Refresh(const p2ManifoldSnapshot& old)
+inline bool p2Contact::Refresh(const p2ManifoldSnapshot& old)
 {
     if (!Has(UserDisabled))
         flags |= Enabled;

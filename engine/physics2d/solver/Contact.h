@@ -1,6 +1,7 @@
 // One pair of shape children whose broad-phase boxes overlap: its manifold, touching state and
 // mixed material, and its links into the world's lists.
 #pragma once
+#include "engine/physics2d/solver/AabbTree.h"
 #include "engine/physics2d/solver/RigidBody.h"
 #include "engine/physics2d/solver/SolverMath.h"
 
@@ -49,24 +50,29 @@ struct p2Contact
         AllDeferredActions = 0x1F0000,
     };
 
+    // What every collide pass reads comes first, in as few cache lines as possible: the flags,
+    // the bodies (in the links), the broad-phase proxies of the overlap test and the manifold.
     uint32_t flags;
-    p2Contact* prev;
-    p2Contact* next;
+    // Fixed for the contact's life: a proxy leaves the tree only after its contacts are gone.
+    int32_t proxyIdA, proxyIdB;
+    int32_t childIndexA;
     p2ContactLink linkA; // in body A's list; other is body B (set from the start)
     p2ContactLink linkB;
     p2ShapeAttachment* attachmentA;
     p2ShapeAttachment* attachmentB;
-    int32_t childIndexA, childIndexB;
+    int32_t childIndexB;
+    float radiusA, radiusB;
+    float friction, restitution;
     int32_t islandIndexA, islandIndexB;
     p2ContactManifold manifold;
-    float radiusA, radiusB;
-    p2ManifoldSnapshot savedManifold;
     int32_t toiCount;
     float toi;
-    float friction, restitution;
     int32_t arrayIndex;
     int32_t componentIndex;
+    p2Contact* prev;
+    p2Contact* next;
     void* componentData;
+    p2ManifoldSnapshot savedManifold;
 
     p2Contact(p2ShapeAttachment* a, int32_t childA, p2ShapeAttachment* b, int32_t childB);
     virtual ~p2Contact() = default;
@@ -96,31 +102,44 @@ struct p2Contact
     p2RigidBody* BodyB() const { return linkA.other; }
 
 private:
-    // New manifold (impulses carried over from old) or sensor overlap; sets Touching.
-    bool Refresh(const p2ManifoldSnapshot& old);
+    // New manifold (impulses carried over from old) or sensor overlap; sets Touching. Inline,
+    // defined in Contact.cpp (its only user), so that both updates take it in.
+    inline bool Refresh(const p2ManifoldSnapshot& old);
 };
 
-// Loops over arrays of contacts wait mostly for memory: each contact, its attachments and their
-// bodies live apart. Called at index i, this starts loading the contact 8 further on, the
-// attachments of the one 4 further on and the bodies of the one 2 further on, so that each is
-// in cache by the time the loop reaches it.
-inline void p2PrefetchContacts(p2Contact* const* array, size_t count, size_t i)
+// Loops over arrays of contacts wait mostly for memory: each contact, its bodies, its proxies'
+// tree nodes, its attachments and their shapes live apart. Called at index i, this starts loading
+// the contact 8 further on, what that contact points to for the one 4 further on and the shapes
+// of the one 2 further on, so that each is in cache by the time the loop reaches it.
+// Always inlined: a call left standing is one the optimiser sees without side effects, and drops.
+__attribute__((always_inline)) inline void p2PrefetchContacts(p2Contact* const* array, size_t count, size_t i, const p2AabbTree& tree)
 {
     if (i + 8 < count)
     {
         const char* contact = reinterpret_cast<const char*>(array[i + 8]);
         __builtin_prefetch(contact);
         __builtin_prefetch(contact + 64);
+        __builtin_prefetch(contact + 128);
+        __builtin_prefetch(contact + 192);
     }
     if (i + 4 < count)
     {
-        __builtin_prefetch(array[i + 4]->attachmentA);
-        __builtin_prefetch(array[i + 4]->attachmentB);
+        const p2Contact* c = array[i + 4];
+        __builtin_prefetch(c->BodyA());
+        __builtin_prefetch(c->BodyB());
+        __builtin_prefetch(tree.nodes + c->proxyIdA);
+        __builtin_prefetch(tree.nodes + c->proxyIdB);
+        __builtin_prefetch(c->attachmentA);
+        __builtin_prefetch(c->attachmentB);
     }
     if (i + 2 < count)
     {
-        __builtin_prefetch(array[i + 2]->attachmentA->body);
-        __builtin_prefetch(array[i + 2]->attachmentB->body);
+        const char* shapeA = reinterpret_cast<const char*>(array[i + 2]->attachmentA->shape);
+        const char* shapeB = reinterpret_cast<const char*>(array[i + 2]->attachmentB->shape);
+        __builtin_prefetch(shapeA);
+        __builtin_prefetch(shapeA + 64);
+        __builtin_prefetch(shapeB);
+        __builtin_prefetch(shapeB + 64);
     }
 }
 

@@ -209,6 +209,7 @@ private:
         const bool hasListener = task.registry->listener != nullptr;
         for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
+            p2PrefetchContacts(task.contacts, size_t(range.first + range.count), size_t(i), tree);
             p2Contact* c = task.contacts[i];
             // The island search after this phase starts from clear contact flags: cleared here,
             // where the contact is loaded anyway, the search needs no pass over every contact.
@@ -225,10 +226,10 @@ private:
                 }
                 c->flags &= ~uint32_t(p2Contact::Filter);
             }
-            if (!IsActiveContactBody(*a->body) && !IsActiveContactBody(*b->body))
+            if (!IsActiveContactBody(*c->BodyA()) && !IsActiveContactBody(*c->BodyB()))
                 continue;
-            const p2Bounds& fatA = tree.GetFatBounds(a->proxies[c->childIndexA].proxyId);
-            const p2Bounds& fatB = tree.GetFatBounds(b->proxies[c->childIndexB].proxyId);
+            const p2Bounds& fatA = tree.GetFatBounds(c->proxyIdA);
+            const p2Bounds& fatB = tree.GetFatBounds(c->proxyIdB);
             if (!fatA.Overlaps(fatB))
             {
                 c->flags |= p2Contact::DeferDestroy;

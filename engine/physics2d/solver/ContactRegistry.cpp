@@ -178,14 +178,14 @@ void p2PhysicsWorld::CollideContacts(dynamic_array<p2Contact*>& array)
     const p2AabbTree& tree = contacts.broadPhase.tree;
     for (size_t i = 0; i < array.size();)
     {
-        p2PrefetchContacts(array.data(), array.size(), i);
+        p2PrefetchContacts(array.data(), array.size(), i, tree);
         p2Contact* c = array[i];
-        p2ShapeAttachment* a = c->attachmentA;
-        p2ShapeAttachment* b = c->attachmentB;
-        p2RigidBody* bodyA = a->body;
-        p2RigidBody* bodyB = b->body;
+        p2RigidBody* bodyA = c->BodyA();
+        p2RigidBody* bodyB = c->BodyB();
         if (c->Has(p2Contact::Filter))
         {
+            p2ShapeAttachment* a = c->attachmentA;
+            p2ShapeAttachment* b = c->attachmentB;
             if (!bodyB->ShouldCollideWith(*bodyA) || (contacts.filter != nullptr && !contacts.filter->AllowCollision(a, b)))
             {
                 contacts.DestroyContact(c);
@@ -200,9 +200,7 @@ void p2PhysicsWorld::CollideContacts(dynamic_array<p2Contact*>& array)
             ++i;
             continue;
         }
-        int32_t proxyIdA = a->proxies[c->childIndexA].proxyId;
-        int32_t proxyIdB = b->proxies[c->childIndexB].proxyId;
-        if (!tree.GetFatBounds(proxyIdA).Overlaps(tree.GetFatBounds(proxyIdB)))
+        if (!tree.GetFatBounds(c->proxyIdA).Overlaps(tree.GetFatBounds(c->proxyIdB)))
         {
             contacts.DestroyContact(c);
             continue;

@@ -24,9 +24,10 @@ void p2PolygonVsPolygon(p2ContactManifold& manifold, const p2PolygonShape& a, co
 void p2RoundedPolygons(p2ContactManifold& manifold, const p2PolygonShape& a, const p2Pose& poseA,
                        const p2PolygonShape& b, const p2Pose& poseB);
 
-// Largest separation of poly2 along poly1's side normals, with that side.
+// Largest separation of poly2 along poly1's side normals, with that side. Stops at the first
+// four sides with one beyond stopAbove: the result then says only that the largest is beyond it.
 float p2MaxFaceSeparation(int32_t& edge, const p2PolygonShape& poly1, const p2Pose& pose1,
-                          const p2PolygonShape& poly2, const p2Pose& pose2);
+                          const p2PolygonShape& poly2, const p2Pose& pose2, float stopAbove = p2MaxFloat);
 void p2IncidentSide(p2ClipPoint clip[2], const p2PolygonShape& poly1, const p2Pose& pose1, int32_t edge1,
                     const p2PolygonShape& poly2, const p2Pose& pose2);
 int32_t p2ClipToSide(p2ClipPoint out[2], const p2ClipPoint in[2], p2Vector2 normal, float offset,

@@ -374,7 +374,8 @@ void p2ShapeAttachment::CreateProxies(p2ProxyBroadPhase& broadPhase, const p2Pos
     for (int32_t i = 0; i < proxyCount; ++i)
     {
         p2AttachmentProxy& proxy = proxies[i];
-        shape->ComputeBounds(proxy.bounds, pose, i, true);
+        proxy.end = p2PoseBoundsOf(*shape, i, pose);
+        proxy.bounds = proxy.end.bounds;
         proxy.proxyId = broadPhase.AddProxy(proxy.bounds, &proxy);
         proxy.attachment = this;
         proxy.childIndex = i;
@@ -396,10 +397,7 @@ void p2ShapeAttachment::Synchronize(p2ProxyBroadPhase& broadPhase, const p2Pose&
     for (int32_t i = 0; i < proxyCount; ++i)
     {
         p2AttachmentProxy& proxy = proxies[i];
-        p2Bounds bounds1, bounds2;
-        shape->ComputeBounds(bounds1, pose1, proxy.childIndex, true);
-        shape->ComputeBounds(bounds2, pose2, proxy.childIndex, true);
-        proxy.bounds = bounds1.Combine(bounds2);
+        proxy.bounds = p2SweptBounds(*shape, proxy.childIndex, pose1, pose2, proxy.end);
         broadPhase.UpdateProxy(proxy.proxyId, proxy.bounds, pose2.p - pose1.p);
     }
 }

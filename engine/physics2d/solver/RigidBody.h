@@ -65,6 +65,7 @@ struct p2AttachmentProxy
     p2ShapeAttachment* attachment;
     int32_t childIndex;
     int32_t proxyId;
+    p2PoseBounds end; // the box where the last sweep ended
 };
 
 struct p2ShapeAttachmentSpec

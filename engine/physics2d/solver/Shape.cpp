@@ -1,4 +1,5 @@
 #include "engine/physics2d/solver/Shape.h"
+#include <cstring>
 #include <new>
 #include "engine/physics2d/solver/Allocators.h"
 #include "engine/physics2d/solver/PolygonShape.h"
@@ -68,6 +69,28 @@ void p2ReleaseShape(p2Shape* shape, p2SmallBlockAllocator& allocator)
     int32_t size = int32_t(p2ShapeSize(shape->type));
     shape->~p2Shape();
     allocator.Free(shape, size);
+}
+
+p2PoseBounds p2PoseBoundsOf(const p2Shape& shape, int32_t childIndex, const p2Pose& pose)
+{
+    p2PoseBounds result{pose, {}, GetSolverTuning().polygonRadius};
+    shape.ComputeBounds(result.bounds, pose, childIndex, true);
+    return result;
+}
+
+p2Bounds p2SweptBounds(const p2Shape& shape, int32_t childIndex, const p2Pose& pose1, const p2Pose& pose2, p2PoseBounds& end)
+{
+    // Bit-equal poses give bit-equal boxes; a pose that differs in any bit gets its box anew.
+    const float polygonRadius = GetSolverTuning().polygonRadius;
+    p2Bounds bounds1;
+    if (std::memcmp(&end.pose, &pose1, sizeof(p2Pose)) == 0 && end.polygonRadius == polygonRadius)
+        bounds1 = end.bounds;
+    else
+        shape.ComputeBounds(bounds1, pose1, childIndex, true);
+    shape.ComputeBounds(end.bounds, pose2, childIndex, true);
+    end.pose = pose2;
+    end.polygonRadius = polygonRadius;
+    return bounds1.Combine(end.bounds);
 }
 
 float p2SkinBoundsRadius(float radius)

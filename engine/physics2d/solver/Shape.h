@@ -36,6 +36,20 @@ protected:
     p2Shape& operator=(const p2Shape&) = default;
 };
 
+// A child's box at one pose, with the tuning's polygon radius it was computed with (skins depend
+// on it), kept so that a sweep starting where the last one ended does not compute it again.
+struct p2PoseBounds
+{
+    p2Pose pose;
+    p2Bounds bounds;
+    float polygonRadius;
+};
+
+p2PoseBounds p2PoseBoundsOf(const p2Shape& shape, int32_t childIndex, const p2Pose& pose);
+// The box around a child at pose1 and at pose2; end holds the box at the last sweep's pose2 and
+// gets this one's.
+p2Bounds p2SweptBounds(const p2Shape& shape, int32_t childIndex, const p2Pose& pose1, const p2Pose& pose2, p2PoseBounds& end);
+
 // Block size of a shape of the given type, to return a clone to the allocator.
 size_t p2ShapeSize(int32_t type);
 // Destroys a shape made by Clone and gives its block back.

@@ -59,15 +59,6 @@ p2Matrix33 p2Matrix33::InvertSymmetric() const
     return m;
 }
 
-p2Pose RelativePose(const p2Pose& a, const p2Pose& b)
-{
-    p2Pose pose;
-    pose.q.s = a.q.c * b.q.s - a.q.s * b.q.c;
-    pose.q.c = a.q.c * b.q.c + a.q.s * b.q.s;
-    pose.p = InvRotate(a.q, b.p - a.p);
-    return pose;
-}
-
 p2Pose p2SweptPose::PoseAt(float beta) const
 {
     p2Pose pose;

@@ -131,8 +131,15 @@ struct p2Pose
 
 inline p2Vector2 Apply(const p2Pose& pose, p2Vector2 v) { return Rotate(pose.q, v) + pose.p; }
 inline p2Vector2 InvApply(const p2Pose& pose, p2Vector2 v) { return InvRotate(pose.q, v - pose.p); }
-// Pose of B seen from A.
-p2Pose RelativePose(const p2Pose& a, const p2Pose& b);
+// Pose of B seen from A; inline, as the polygon routines ask for it twice per pair.
+inline p2Pose RelativePose(const p2Pose& a, const p2Pose& b)
+{
+    p2Pose pose;
+    pose.q.s = a.q.c * b.q.s - a.q.s * b.q.c;
+    pose.q.c = a.q.c * b.q.c + a.q.s * b.q.s;
+    pose.p = InvRotate(a.q, b.p - a.p);
+    return pose;
+}
 
 struct p2SweptPose
 {

@@ -134,10 +134,7 @@ void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, 
         for (int32_t i = 0; i < a->proxyCount; ++i)
         {
             p2AttachmentProxy& proxy = a->proxies[i];
-            p2Bounds bounds1, bounds2;
-            a->shape->ComputeBounds(bounds1, start, proxy.childIndex, true);
-            a->shape->ComputeBounds(bounds2, body.transform, proxy.childIndex, true);
-            proxy.bounds = bounds1.Combine(bounds2);
+            proxy.bounds = p2SweptBounds(*a->shape, proxy.childIndex, start, body.transform, proxy.end);
             if (!broadPhase.tree.GetFatBounds(proxy.proxyId).Contains(proxy.bounds))
                 moves.push_back({&proxy, displacement});
         }

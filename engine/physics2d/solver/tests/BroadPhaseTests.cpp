@@ -35,6 +35,21 @@ int CheckSubtree(const p2AabbTree& tree, int32_t index)
     return CheckSubtree(tree, node.child1) + CheckSubtree(tree, node.child2);
 }
 
+// Leaves in the order game queries have always reported them: depth first, second child first.
+void WalkOverlapping(const p2AabbTree& tree, int32_t index, const p2Bounds& box, std::vector<int32_t>& out)
+{
+    const p2TreeNode& node = tree.nodes[index];
+    if (!node.bounds.Overlaps(box))
+        return;
+    if (node.IsLeaf())
+    {
+        out.push_back(index);
+        return;
+    }
+    WalkOverlapping(tree, node.child2, box, out);
+    WalkOverlapping(tree, node.child1, box, out);
+}
+
 std::vector<int32_t> QueryIds(const p2AabbTree& tree, const p2Bounds& box)
 {
     std::vector<int32_t> ids;
@@ -190,7 +205,14 @@ TEST(AabbTree, QueriesMatchABruteForceSearchThroughInsertsMovesAndRemovals)
         }
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(QueryIds(tree, box), expected);
+
+        std::vector<int32_t> order, walked;
+        tree.Query([&](int32_t id) { order.push_back(id); return true; }, box);
+        WalkOverlapping(tree, tree.root, box, walked);
+        EXPECT_EQ(order, walked);
     }
+    p2AabbTree empty;
+    EXPECT_TRUE(QueryIds(empty, {{-1.0f, -1.0f}, {1.0f, 1.0f}}).empty());
 }
 
 TEST(AabbTree, QueryStopsWhenTheCallbackSaysSo)

@@ -206,3 +206,31 @@ TEST_F(WorldTest, RoundedPolygonsTakeTheRoundedRoutine)
     // 0.03 apart: within the rounded radii (0.04), beyond two skins (0.02).
     EXPECT_GT(world->contacts.contactList->manifold.pointCount, 0);
 }
+
+TEST_F(WorldTest, ContactsCarryTheProxiesOfTheirChildrenWhicheverWayTheKindTurnsThem)
+{
+    // A ball resting on the third segment of a chain. Made first, the ball's proxy has the lower
+    // id and the pair reaches the chain-and-circle kind swapped.
+    p2Vector2 vertices[5] = {{-4.0f, 0.0f}, {-2.0f, 0.0f}, {0.0f, 0.0f}, {2.0f, 0.0f}, {4.0f, 0.0f}};
+    p2ChainShape chain;
+    chain.vertices = vertices;
+    chain.count = 5;
+    for (bool ballFirst : {false, true})
+    {
+        world = std::make_unique<p2PhysicsWorld>(p2Vector2{0.0f, -10.0f});
+        p2ShapeAttachment* ball = nullptr;
+        if (ballFirst)
+            ball = Attach(Body(kP2DynamicBody, {1.0f, 0.45f}), CircleShape(0.5f));
+        p2ShapeAttachment* ground = Attach(Body(kP2StaticBody, {0.0f, 0.0f}), chain, 0.0f);
+        if (!ballFirst)
+            ball = Attach(Body(kP2DynamicBody, {1.0f, 0.45f}), CircleShape(0.5f));
+        Steps(30);
+        ASSERT_EQ(ContactCount(), 1) << ballFirst;
+        const p2Contact* c = world->contacts.contactList;
+        ASSERT_EQ(c->attachmentA, ground) << ballFirst;
+        EXPECT_EQ(c->childIndexA, 2) << ballFirst;
+        EXPECT_EQ(c->proxyIdA, ground->proxies[2].proxyId) << ballFirst;
+        EXPECT_EQ(c->proxyIdB, ball->proxies[0].proxyId) << ballFirst;
+        EXPECT_TRUE(c->IsTouching()) << ballFirst;
+    }
+}

@@ -277,6 +277,43 @@ TEST(Manifolds, FaceSeparationOfEverySideCountMatchesTheScalarLoopBitForBit)
                 const float scalar = ScalarMaxFaceSeparation(scalarEdge, a, poseA, b, poseB);
                 EXPECT_EQ(std::memcmp(&separation, &scalar, sizeof(float)), 0) << sides1 << " x " << sides2 << " at " << offset;
                 EXPECT_EQ(edge, scalarEdge) << sides1 << " x " << sides2 << " at " << offset;
+                // Stopping early keeps the answer to "beyond the limit?".
+                for (float limit : {-0.2f, 0.0f, 0.05f, 1.0f})
+                {
+                    const bool beyond = p2MaxFaceSeparation(edge, a, poseA, b, poseB, limit) > limit;
+                    EXPECT_EQ(beyond, scalar > limit) << sides1 << " x " << sides2 << " at " << offset << " limit " << limit;
+                }
+            }
+        }
+    }
+}
+
+TEST(Manifolds, FaceSeparationTiesAndNaNsPickTheSideTheScalarLoopPicks)
+{
+    // Axis-aligned squares and octagons tie on several sides at once: the first side of the
+    // largest separation wins, in either lane column; a NaN pose beats no side.
+    p2Vector2 square[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    p2PolygonShape a;
+    a.BuildFromPoints(square, 4);
+    const p2PolygonShape octagon = RegularPolygon(8, 0.5f, 0.0f);
+    const float nan = std::nanf("");
+    const p2Vector2 offsets[] = {{0.0f, 0.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, -2.0f}, {nan, 0.0f}};
+    const p2PolygonShape* others[] = {&a, &octagon};
+    for (const p2PolygonShape* b : others)
+    {
+        for (p2Vector2 offset : offsets)
+        {
+            const p2Pose poseA = p2Pose::Identity();
+            const p2Pose poseB{offset, p2Rotation::Identity()};
+            for (bool flip : {false, true})
+            {
+                const p2PolygonShape& poly1 = flip ? *b : a;
+                const p2PolygonShape& poly2 = flip ? a : *b;
+                int32_t edge = -1, scalarEdge = -2;
+                const float separation = p2MaxFaceSeparation(edge, poly1, flip ? poseB : poseA, poly2, flip ? poseA : poseB);
+                const float scalar = ScalarMaxFaceSeparation(scalarEdge, poly1, flip ? poseB : poseA, poly2, flip ? poseA : poseB);
+                EXPECT_EQ(std::memcmp(&separation, &scalar, sizeof(float)), 0) << poly1.count << " at " << offset.x << ", " << offset.y;
+                EXPECT_EQ(edge, scalarEdge) << poly1.count << " at " << offset.x << ", " << offset.y;
             }
         }
     }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include "engine/physics2d/solver/Allocators.h"
 #include "engine/physics2d/solver/PolygonShape.h"
+#include "engine/physics2d/solver/SolverTuning.h"
 #include "engine/physics2d/solver/tests/SolverTestShapes.h"
 
 namespace
@@ -298,4 +300,45 @@ TEST(Shapes, PolygonBoundsOfEveryVertexCountMatchTheVerticesExactly)
         EXPECT_EQ(bounds.upperBound.x, upper.x) << sides;
         EXPECT_EQ(bounds.upperBound.y, upper.y) << sides;
     }
+}
+
+TEST(Shapes, ASweepReusesTheBoxOfTheLastEndOnlyForTheSameBits)
+{
+    p2PolygonShape box;
+    box.SetFallbackBox();
+    const p2Pose start{{1.0f, 0.0f}, p2Rotation::FromAngle(0.0f)};
+    const p2Pose end{{3.0f, 0.5f}, p2Rotation::FromAngle(0.4f)};
+    p2Bounds atStart, atEnd;
+    box.ComputeBounds(atStart, start, 0, true);
+    box.ComputeBounds(atEnd, end, 0, true);
+    const p2Bounds fresh = atStart.Combine(atEnd);
+    const p2Bounds marker{{-100.0f, -100.0f}, {100.0f, 100.0f}};
+
+    const float polygonRadius = GetSolverTuning().polygonRadius;
+    struct Case
+    {
+        const char* name;
+        p2Pose lastEnd;
+        float lastPolygonRadius; // skins grow with it
+        bool reused;
+    };
+    p2Pose negativeZero = start;
+    negativeZero.q.s = -0.0f; // equal to +0 in every comparison, but not the same bits
+    const Case cases[] = {{"same pose", start, polygonRadius, true},
+                          {"other pose", end, polygonRadius, false},
+                          {"only the sign of a zero", negativeZero, polygonRadius, false},
+                          {"another polygon radius since", start, 2.0f * polygonRadius, false}};
+    for (const Case& c : cases)
+    {
+        // A marker box at the last end shows whether the sweep took it.
+        p2PoseBounds last{c.lastEnd, marker, c.lastPolygonRadius};
+        const p2Bounds swept = p2SweptBounds(box, 0, start, end, last);
+        const p2Bounds expected = c.reused ? marker.Combine(atEnd) : fresh;
+        EXPECT_EQ(std::memcmp(&swept, &expected, sizeof(p2Bounds)), 0) << c.name;
+        EXPECT_EQ(std::memcmp(&last.pose, &end, sizeof(p2Pose)), 0) << c.name;
+        EXPECT_EQ(std::memcmp(&last.bounds, &atEnd, sizeof(p2Bounds)), 0) << c.name;
+        EXPECT_EQ(last.polygonRadius, polygonRadius) << c.name;
+    }
+    const p2PoseBounds fromStart = p2PoseBoundsOf(box, 0, start);
+    EXPECT_EQ(std::memcmp(&fromStart.bounds, &atStart, sizeof(p2Bounds)), 0);
 }
