@@ -47,6 +47,9 @@ void PutSharedBodyToSleep(p2RigidBody& body)
 }
 }
 
+// Island group jobs the search collects before it hands them to the workers.
+const int kGroupJobsPerKick = 4;
+
 // Work per item (see kP2MinJobWork; the chain phases by kP2MinChainJobWork).
 const int32_t kBodyVelocitiesWork = 120;
 const int32_t kContactRecordsWork = 50;
@@ -233,6 +236,25 @@ private:
     }
 };
 
+// The proxies of the group's moving bodies, swept to their new poses.
+class p2SynchronizeGroupProxiesTask : public p2BatchTask
+{
+public:
+    explicit p2SynchronizeGroupProxiesTask(p2IslandGroupSolver& g) : p2BatchTask(&g) {}
+    int32_t PrepareJobs() override { return group->sweepsProxies && group->bodyCount > 0 ? 1 : 0; }
+    void RunJob(uint32_t) override
+    {
+        p2IslandGroupSolver& g = *group;
+        const p2ProxyBroadPhase& broadPhase = g.world->contacts.broadPhase;
+        p2ProxyMoveBlock moves(g.world->jobArrays.groupMoves, g.world->jobArrays.groupMoveCount);
+        for (int32_t i = 0; i < g.bodyCount; ++i)
+        {
+            if (!g.bodies[i]->IsStatic())
+                p2SweepBodyProxies(*g.bodies[i], broadPhase, moves);
+        }
+    }
+};
+
 class p2ReportPostSolveTask : public p2BatchRangedTask
 {
 public:
@@ -316,6 +338,7 @@ struct p2IslandGroupBlock
     p2SolveDiscreteIslandIntegratePosesTask integratePoses;
     p2SolvePositionConstraintsTask solvePositions;
     p2SolveDiscreteIslandWritePosesTask writePoses;
+    p2SynchronizeGroupProxiesTask synchronizeProxies;
     p2ReportPostSolveTask reportPostSolve;
     p2SolveDiscreteIslandBodySleepTask bodySleep;
 
@@ -325,12 +348,13 @@ struct p2IslandGroupBlock
           initializeContacts(group, options.m_IslandSolverContactsPerJob),
           initializeVelocities(group, options.m_IslandSolverContactsPerJob), warmStart(group), initializeJoints(group),
           solveVelocities(group), storeImpulses(group, options.m_IslandSolverContactsPerJob), integratePoses(group),
-          solvePositions(group), writePoses(group, options.m_IslandSolverBodiesPerJob),
+          solvePositions(group), writePoses(group, options.m_IslandSolverBodiesPerJob), synchronizeProxies(group),
           reportPostSolve(group, options.m_IslandSolverContactsPerJob), bodySleep(group, options.m_IslandSolverBodiesPerJob)
     {
-        p2BatchTask* chain[p2IslandGroupTaskCount] = {&velocities,     &initializeContacts, &initializeVelocities, &warmStart,
-                                                      &initializeJoints, &solveVelocities, &storeImpulses,     &integratePoses,
-                                                      &solvePositions, &writePoses,         &reportPostSolve,      &bodySleep};
+        p2BatchTask* chain[p2IslandGroupTaskCount] = {&velocities,       &initializeContacts, &initializeVelocities, &warmStart,
+                                                      &initializeJoints, &solveVelocities,    &storeImpulses,        &integratePoses,
+                                                      &solvePositions,   &writePoses,         &synchronizeProxies,   &reportPostSolve,
+                                                      &bodySleep};
         std::copy(std::begin(chain), std::end(chain), std::begin(group.tasks));
     }
 
@@ -374,16 +398,18 @@ void p2IslandGroupSolver::Prepare()
         jobCounts[i] = tasks[i]->PrepareJobs();
 }
 
+bool p2IslandGroupSolver::RunsAsOneJob() const
+{
+    for (int32_t count : jobCounts)
+    {
+        if (count > 1)
+            return false;
+    }
+    return true;
+}
+
 void p2IslandGroupSolver::Start()
 {
-    bool singleJobs = true;
-    for (int32_t count : jobCounts)
-        singleJobs = singleJobs && count <= 1;
-    if (singleJobs)
-    {
-        ScheduleJob(fence, &RunChainHere, this, kJobFlagReleaseNow);
-        return;
-    }
     // A phase of several jobs is a job group of its own; each run of phases between them is one
     // job, so that a phase's data stays with one thread where splitting does not pay.
     JobFence last;
@@ -457,7 +483,7 @@ class p2ClearBodyIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearBodyIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2ClearFlagsTask(owner, bodies.data(), bodies.size(), kP2RemoteItemWork)
+        : p2ClearFlagsTask(owner, bodies.data(), bodies.size(), kP2FlagItemWork)
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -554,6 +580,40 @@ struct p2IslandGroupBuilder
     // its cache, instead of waiting idle for the workers.
     p2IslandGroupSolver* held = nullptr;
     int32_t heldCost = 0;
+    // With sorted proxy moves the order the groups record them in does not matter.
+    bool groupsSweepProxies = false;
+    // Groups of one job each go to the workers several at a time: each hand-over may wake a
+    // sleeping worker, a system call on the stepping thread that costs as much as the search of
+    // several islands. The first goes at once, so that the workers start.
+    JobFunctionAndData pending[kGroupJobsPerKick] = {};
+    p2IslandGroupSolver* pendingGroups[kGroupJobsPerKick] = {};
+    int32_t pendingCount = 0;
+    bool started = false;
+
+    void StartGroup(p2IslandGroupSolver& group)
+    {
+        if (!group.RunsAsOneJob())
+        {
+            group.Start();
+            return;
+        }
+        pending[pendingCount] = {&p2IslandGroupSolver::RunChainHere, &group};
+        pendingGroups[pendingCount++] = &group;
+        if (!started || pendingCount == kGroupJobsPerKick)
+            KickPending();
+        started = true;
+    }
+
+    void KickPending()
+    {
+        if (pendingCount == 0)
+            return;
+        JobFence fence;
+        ScheduleMultipleJobs(fence, pending, pendingCount);
+        for (int32_t i = 0; i < pendingCount; ++i)
+            pendingGroups[i]->fence = fence;
+        pendingCount = 0;
+    }
 
     void AddBody(p2RigidBody* body)
     {
@@ -586,18 +646,20 @@ struct p2IslandGroupBuilder
             memory.push_back(REDER_MALLOC_ALIGNED(kMemPhysics2D, sizeof(p2IslandGroupBlock), alignof(p2IslandGroupBlock)));
         const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
         const int32_t cost = Cost(options);
-        auto* block = new (memory[size_t(groupCount++)]) p2IslandGroupBlock(world, step, slices, options);
+        auto* block = new (memory[size_t(groupCount)]) p2IslandGroupBlock(world, step, slices, options);
+        block->group.sweepsProxies = groupsSweepProxies;
+        ++groupCount;
         block->group.Prepare();
         if (held == nullptr || cost >= heldCost)
         {
             if (held != nullptr)
-                held->Start();
+                StartGroup(*held);
             held = &block->group;
             heldCost = cost;
         }
         else
         {
-            block->group.Start();
+            StartGroup(block->group);
         }
         ++world.discreteIslandCount;
         bodyStart += bodyCount;
@@ -630,6 +692,13 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                                  static_cast<p2PostSolveRecord*>(stack->Allocate(int32_t(sizeof(p2PostSolveRecord)) * contactTotal))};
     auto** search = static_cast<p2RigidBody**>(stack->Allocate(int32_t(sizeof(p2RigidBody*)) * bodyCount));
     discreteIslandCount = 0;
+    // No proxy moves twice: room for every proxy, made before the groups' jobs write there.
+    builder.groupsSweepProxies = GetSolverTuning().jobOptions.useConsistencySorting;
+    if (builder.groupsSweepProxies)
+    {
+        jobArrays.groupMoves.resize_uninitialized(size_t(contacts.broadPhase.proxyCount));
+        jobArrays.groupMoveCount.store(0, std::memory_order_relaxed);
+    }
 
     const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
     const uint16_t seedMask = p2RigidBody::Island | p2RigidBody::Awake | p2RigidBody::Active;
@@ -703,6 +772,7 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     }
     if (builder.bodyCount > 0)
         builder.CloseGroup();
+    builder.KickPending();
     if (builder.held != nullptr)
         builder.held->RunHere();
 
@@ -729,6 +799,12 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     stack->Free(builder.contacts);
     stack->Free(builder.bodies);
 
-    SynchronizeAttachmentsParallel();
+    if (builder.groupsSweepProxies)
+    {
+        jobArrays.groupMoves.resize_uninitialized(size_t(jobArrays.groupMoveCount.load(std::memory_order_relaxed)));
+        p2ApplyProxyMoves(contacts.broadPhase, &jobArrays.groupMoves, 1, true);
+    }
+    else
+        SynchronizeAttachmentsParallel();
     FindNewContactsParallel();
 }

@@ -101,7 +101,7 @@ void p2BatchRangedTask::RunJob(uint32_t slot)
         RunRange(ranges[i]);
 }
 
-p2StepJobArrays::p2StepJobArrays()
+p2StepJobArrays::p2StepJobArrays() : groupMoves(kMemPhysics2D)
 {
     for (int32_t i = 0; i < kMaxParallelForJobs; ++i)
     {
@@ -123,7 +123,10 @@ void p2JoinAndSortJobArrays(dynamic_array<p2NewProxyPair>* arrays, int32_t range
     JoinAndSortProxyRecords(arrays, rangeCount, &PairBeforePair);
 }
 
-void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>& moves)
+namespace
+{
+template<class Moves>
+void SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, Moves& moves)
 {
     p2Pose start;
     start.q = p2Rotation::FromAngle(body.sweep.a0);
@@ -142,6 +145,26 @@ void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, 
                 moves.push_back({&proxy, displacement});
         }
     }
+}
+}
+
+void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>& moves)
+{
+    SweepBodyProxies(body, broadPhase, moves);
+}
+
+void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, p2ProxyMoveBlock& moves)
+{
+    SweepBodyProxies(body, broadPhase, moves);
+}
+
+void p2ProxyMoveBlock::Flush()
+{
+    if (m_Count == 0)
+        return;
+    const int32_t at = m_Used.fetch_add(m_Count, std::memory_order_relaxed);
+    std::copy(m_Moves, m_Moves + m_Count, m_Shared.data() + at);
+    m_Count = 0;
 }
 
 void p2ApplyProxyMoves(p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>* jobMoves, int32_t rangeCount, bool sorted)

@@ -3,6 +3,7 @@
 // only their own items and their ranges' arrays; the stepping thread merges the arrays in range
 // order (item order whatever the worker count) or, for proxy records, sorted by proxy id.
 #pragma once
+#include <atomic>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/jobs/ParallelFor.h"
@@ -34,9 +35,10 @@ protected:
 // every thread that wrote it.
 inline constexpr int64_t kP2MinJobWork = 40000;
 inline constexpr int64_t kP2MinChainJobWork = 150000;
-// An item whose lines another thread wrote last (a flag or force write over every body) costs
-// its cache misses more than its instructions.
-inline constexpr int32_t kP2RemoteItemWork = 300;
+// A flag or force write over every body or contact: even with the lines last written by other
+// threads, the loop runs faster on the calling thread than the hand-over to the workers does,
+// up to many thousands of items.
+inline constexpr int32_t kP2FlagItemWork = 10;
 // Jobs for itemCount items of itemWork each split into rangeCount ranges (1 runs here).
 int32_t p2JobsWorthScheduling(int64_t itemCount, int32_t itemWork, int32_t rangeCount, int64_t minJobWork);
 // The ranges job slot of jobCount takes: first .. end - 1, in order.
@@ -152,6 +154,10 @@ struct p2StepJobArrays
     dynamic_array<p2Contact*> contacts[2][kMaxParallelForJobs];
     // The discrete and the continuous proxy updates.
     dynamic_array<p2ProxyMove> moves[kMaxParallelForJobs];
+    // The discrete proxy updates as the island groups record them, in blocks each group claims
+    // as it fills them: room for every proxy, in no particular order (they are sorted).
+    dynamic_array<p2ProxyMove> groupMoves;
+    std::atomic<int32_t> groupMoveCount{0};
 
     p2StepJobArrays();
 };
@@ -174,5 +180,31 @@ inline constexpr int32_t kP2SweepProxiesWork = 600;
 // Bounds of every proxy of a body swept from its sweep start to its transform, stored in the
 // proxy; a move is recorded for each that left its fat bounds.
 void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>& moves);
+
+// Proxy moves a job collects and copies to a shared array in blocks: one atomic add a block.
+class p2ProxyMoveBlock
+{
+public:
+    p2ProxyMoveBlock(dynamic_array<p2ProxyMove>& shared, std::atomic<int32_t>& used) : m_Shared(shared), m_Used(used) {}
+    ~p2ProxyMoveBlock() { Flush(); }
+    p2ProxyMoveBlock(const p2ProxyMoveBlock&) = delete;
+    p2ProxyMoveBlock& operator=(const p2ProxyMoveBlock&) = delete;
+
+    void push_back(const p2ProxyMove& move)
+    {
+        m_Moves[m_Count++] = move;
+        if (m_Count == kCapacity)
+            Flush();
+    }
+    void Flush();
+
+private:
+    static constexpr int32_t kCapacity = 64;
+    dynamic_array<p2ProxyMove>& m_Shared;
+    std::atomic<int32_t>& m_Used;
+    p2ProxyMove m_Moves[kCapacity];
+    int32_t m_Count = 0;
+};
+void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, p2ProxyMoveBlock& moves);
 // Hands the moves of every range to the broad phase, sorted by proxy id when asked.
 void p2ApplyProxyMoves(p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>* jobMoves, int32_t rangeCount, bool sorted);
