@@ -440,11 +440,11 @@ void p2IslandGroupSolver::Start()
     batch.KickJobs();
 }
 
-void p2IslandGroupSolver::RunHere()
+void p2IslandGroupSolver::RunHere(bool split)
 {
     for (int32_t i = 0; i < p2IslandGroupTaskCount; ++i)
     {
-        if (jobCounts[i] > 1)
+        if (split && jobCounts[i] > 1)
         {
             ScheduleJobForEach(tasks[i]->fence, &RunTaskJob, tasks[i], uint32_t(jobCounts[i]), nullptr, kJobFlagReleaseNow);
             SyncFence(tasks[i]->fence);
@@ -592,6 +592,11 @@ struct p2IslandGroupBuilder
 
     void StartGroup(p2IslandGroupSolver& group)
     {
+        if (!world.jobArrays.splitPhases)
+        {
+            group.RunHere(false);
+            return;
+        }
         if (!group.RunsAsOneJob())
         {
             group.Start();
@@ -730,7 +735,8 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                 continue;
             }
             builder.AddBody(b);
-            SharedBodyFlags(*b).fetch_or(p2RigidBody::Awake, std::memory_order_relaxed);
+            if (!SharedBodyHas(*b, p2RigidBody::Awake))
+                SharedBodyFlags(*b).fetch_or(p2RigidBody::Awake, std::memory_order_relaxed);
 
             for (p2ContactLink* link = b->contactList; link != nullptr; link = link->next)
             {
@@ -740,7 +746,8 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                 p2Contact* c = link->contact;
                 if ((c->flags & (p2Contact::Island | p2Contact::Touching | p2Contact::Enabled)) != (p2Contact::Touching | p2Contact::Enabled))
                     continue;
-                if (c->IsSensor() || (c->BodyA()->type != kP2DynamicBody && c->BodyB()->type != kP2DynamicBody))
+                // The contact's bodies are this one and the other of its link.
+                if (c->IsSensor() || (b->type != kP2DynamicBody && link->other->type != kP2DynamicBody))
                     continue;
                 builder.contacts[builder.contactStart + builder.contactCount++] = c;
                 c->flags |= p2Contact::Island;
@@ -774,7 +781,23 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
         builder.CloseGroup();
     builder.KickPending();
     if (builder.held != nullptr)
-        builder.held->RunHere();
+    {
+        // One big island's phases split only while that proves faster than keeping its data on
+        // this thread: the single-job phases between them read what every worker wrote.
+        p2IslandGroupSolver& held = *builder.held;
+        if (!jobArrays.splitPhases || !held.HasSplitPhases())
+        {
+            held.RunHere(false);
+        }
+        else
+        {
+            p2SplitChoice& choice = jobArrays.heldGroupChain;
+            const bool split = choice.ShouldSplit();
+            const int64_t start = p2SplitChoice::Now();
+            held.RunHere(split);
+            choice.Record(split, p2SplitChoice::Now() - start);
+        }
+    }
 
     stack->Free(search);
     for (int32_t k = 0; k < builder.groupCount; ++k)

@@ -1,8 +1,10 @@
 #include "engine/physics2d/solver/SolverTasks.h"
 #include <algorithm>
+#include <chrono>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/physics2d/solver/BroadPhase.h"
+#include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/physics2d/solver/RigidBody.h"
 #include "engine/physics2d/solver/SolverTuning.h"
 
@@ -51,6 +53,47 @@ void p2RangesOfJob(int32_t slot, int32_t jobCount, int32_t rangeCount, int32_t& 
     end = int32_t(int64_t(slot + 1) * rangeCount / jobCount);
 }
 
+bool p2SplitChoice::ShouldSplit() const
+{
+    if (m_Nanoseconds[1] == 0 || m_Nanoseconds[0] == 0)
+        return m_Nanoseconds[1] == 0;
+    const bool splitIsFaster = m_Nanoseconds[1] < m_Nanoseconds[0];
+    return m_Runs % m_ProbeInterval == 0 ? !splitIsFaster : splitIsFaster;
+}
+
+void p2SplitChoice::Record(bool split, int64_t nanoseconds)
+{
+    // The form chosen runs every time and one slow run must not turn the choice; the other runs
+    // seldom and its time must follow what it finds.
+    const bool known = m_Nanoseconds[0] != 0 && m_Nanoseconds[1] != 0;
+    const bool probe = known && split != (m_Nanoseconds[1] < m_Nanoseconds[0]);
+    int64_t& smoothed = m_Nanoseconds[split ? 1 : 0];
+    smoothed = smoothed == 0 ? nanoseconds : smoothed + (nanoseconds - smoothed) / (probe ? 2 : 8);
+    if (smoothed < 1)
+        smoothed = 1;
+    ++m_Runs;
+}
+
+p2StepFormTimer::p2StepFormTimer(p2StepJobArrays& arrays, bool inJobs)
+    : m_Arrays(arrays), m_Timed(inJobs && GetJobQueueWorkerCount() > 0), m_Start(0)
+{
+    m_Arrays.splitPhases = !m_Timed || m_Arrays.stepPhases.ShouldSplit();
+    if (m_Timed)
+        m_Start = p2SplitChoice::Now();
+}
+
+p2StepFormTimer::~p2StepFormTimer()
+{
+    if (m_Timed)
+        m_Arrays.stepPhases.Record(m_Arrays.splitPhases, p2SplitChoice::Now() - m_Start);
+    m_Arrays.splitPhases = true;
+}
+
+int64_t p2SplitChoice::Now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 p2RangedTask::~p2RangedTask()
 {
     SyncFence(fence);
@@ -62,7 +105,8 @@ void p2RangedTask::Run(JobForEachFunction rangeFunction, void* userData, bool wa
     if (itemCount <= 0)
         return;
     rangeCount = SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
-    m_JobCount = p2JobsWorthScheduling(itemCount, itemWork, rangeCount, kP2MinJobWork);
+    const bool split = world == nullptr || world->jobArrays.splitPhases;
+    m_JobCount = split ? p2JobsWorthScheduling(itemCount, itemWork, rangeCount, kP2MinJobWork) : 1;
     if (m_JobCount == 1)
     {
         for (int32_t i = 0; i < rangeCount; ++i)

@@ -44,6 +44,28 @@ int32_t p2JobsWorthScheduling(int64_t itemCount, int32_t itemWork, int32_t range
 // The ranges job slot of jobCount takes: first .. end - 1, in order.
 void p2RangesOfJob(int32_t slot, int32_t jobCount, int32_t rangeCount, int32_t& first, int32_t& end);
 
+// Whether a phase that could split into jobs runs faster split or on the calling thread alone,
+// from the times its latest runs took in each form. The choice follows the machine and its load
+// as the step finds them; results never depend on it, as the ranges stay the same.
+class p2SplitChoice
+{
+public:
+    // Every probeInterval runs the slower form runs once more, to keep its time fresh.
+    explicit p2SplitChoice(uint32_t probeInterval) : m_ProbeInterval(probeInterval) {}
+
+    // The form of the next run: split first, then on the calling thread, then the faster one.
+    bool ShouldSplit() const;
+    void Record(bool split, int64_t nanoseconds);
+
+    static int64_t Now();
+
+private:
+    uint32_t m_ProbeInterval;
+    uint32_t m_Runs = 0;
+    // Smoothed times of the form on the calling thread [0] and split [1]; 0 before a first run.
+    int64_t m_Nanoseconds[2] = {0, 0};
+};
+
 // Items split into ranges by the tuning's items per job. What a range produces goes to an array
 // of its own, so results depend on the ranges only; the jobs that run them are fewer when the
 // work is small (by kP2MinJobWork), each taking consecutive ranges.
@@ -154,12 +176,35 @@ struct p2StepJobArrays
     dynamic_array<p2Contact*> contacts[2][kMaxParallelForJobs];
     // The discrete and the continuous proxy updates.
     dynamic_array<p2ProxyMove> moves[kMaxParallelForJobs];
+    // Whether this step's phases may split at all, chosen by whole steps: on one big island the
+    // cache lines a split phase leaves on other threads can cost every later phase more than
+    // the split saves. Without, every job of the step runs on the stepping thread.
+    p2SplitChoice stepPhases{64};
+    bool splitPhases = true;
+    // The solve of the costliest island group, which the stepping thread runs itself.
+    p2SplitChoice heldGroupChain{16};
     // The discrete proxy updates as the island groups record them, in blocks each group claims
     // as it fills them: room for every proxy, in no particular order (they are sorted).
     dynamic_array<p2ProxyMove> groupMoves;
     std::atomic<int32_t> groupMoveCount{0};
 
     p2StepJobArrays();
+};
+
+// Chooses the form of one step's job phases for its lifetime and records how long it took.
+class p2StepFormTimer
+{
+public:
+    // inJobs: the step takes its job forms at all.
+    p2StepFormTimer(p2StepJobArrays& arrays, bool inJobs);
+    ~p2StepFormTimer();
+    p2StepFormTimer(const p2StepFormTimer&) = delete;
+    p2StepFormTimer& operator=(const p2StepFormTimer&) = delete;
+
+private:
+    p2StepJobArrays& m_Arrays;
+    bool m_Timed;
+    int64_t m_Start;
 };
 
 // Empties a range's array and makes room for capacity items (the storage stays).
