@@ -53,24 +53,28 @@ void p2RangesOfJob(int32_t slot, int32_t jobCount, int32_t rangeCount, int32_t& 
     end = int32_t(int64_t(slot + 1) * rangeCount / jobCount);
 }
 
+namespace
+{
+// The first runs take both forms in turn, so that neither is judged by a first run alone (it
+// also warms the caches, or builds the contacts of a new scene).
+constexpr uint32_t kSplitChoiceWarmUpRuns = 8;
+}
+
 bool p2SplitChoice::ShouldSplit() const
 {
-    if (m_Nanoseconds[1] == 0 || m_Nanoseconds[0] == 0)
-        return m_Nanoseconds[1] == 0;
+    if (m_Runs < kSplitChoiceWarmUpRuns)
+        return m_Runs % 2 == 0;
     const bool splitIsFaster = m_Nanoseconds[1] < m_Nanoseconds[0];
     return m_Runs % m_ProbeInterval == 0 ? !splitIsFaster : splitIsFaster;
 }
 
 void p2SplitChoice::Record(bool split, int64_t nanoseconds)
 {
-    // The form chosen runs every time and one slow run must not turn the choice; the other runs
-    // seldom and its time must follow what it finds.
-    const bool known = m_Nanoseconds[0] != 0 && m_Nanoseconds[1] != 0;
-    const bool probe = known && split != (m_Nanoseconds[1] < m_Nanoseconds[0]);
+    // The form chosen runs every time, and one slow run must not turn the choice; the other runs
+    // seldom and takes the time it found.
+    const bool chosen = m_Runs >= kSplitChoiceWarmUpRuns && split == (m_Nanoseconds[1] < m_Nanoseconds[0]);
     int64_t& smoothed = m_Nanoseconds[split ? 1 : 0];
-    smoothed = smoothed == 0 ? nanoseconds : smoothed + (nanoseconds - smoothed) / (probe ? 2 : 8);
-    if (smoothed < 1)
-        smoothed = 1;
+    smoothed = chosen ? smoothed + (nanoseconds - smoothed) / 8 : nanoseconds;
     ++m_Runs;
 }
 

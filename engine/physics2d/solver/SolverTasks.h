@@ -53,7 +53,7 @@ public:
     // Every probeInterval runs the slower form runs once more, to keep its time fresh.
     explicit p2SplitChoice(uint32_t probeInterval) : m_ProbeInterval(probeInterval) {}
 
-    // The form of the next run: split first, then on the calling thread, then the faster one.
+    // The form of the next run: both in turn at first, then the faster one.
     bool ShouldSplit() const;
     void Record(bool split, int64_t nanoseconds);
 
@@ -62,7 +62,7 @@ public:
 private:
     uint32_t m_ProbeInterval;
     uint32_t m_Runs = 0;
-    // Smoothed times of the form on the calling thread [0] and split [1]; 0 before a first run.
+    // Smoothed times of the form on the calling thread [0] and split [1].
     int64_t m_Nanoseconds[2] = {0, 0};
 };
 

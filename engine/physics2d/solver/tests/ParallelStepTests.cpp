@@ -281,24 +281,20 @@ TEST(SolverTasks, ASplitChoiceTakesTheFasterFormAndFollowsAChangeThroughItsProbe
             choice.Record(split, split ? splitTime : hereTime);
         }
     };
-    run(10);
-    // Both forms once, then the faster one, the other every fourth run.
-    EXPECT_EQ(forms, (std::vector<bool>{true, false, true, true, false, true, true, true, false, true}));
+    run(12);
+    // Both forms in turn at first, then the faster one, the other every fourth run.
+    EXPECT_EQ(forms, (std::vector<bool>{true, false, true, false, true, false, true, false, false, true, true, true}));
 
-    // Keeping the data on one thread becomes faster: the probes find it within a few rounds.
+    // Keeping the data on one thread becomes faster: the next probe finds it.
     hereTime = 10;
     forms.clear();
-    run(16);
-    EXPECT_FALSE(forms.back());
-    EXPECT_LT(std::count(forms.begin(), forms.end(), true), 12);
-    // A single slow run of the chosen form does not turn the choice: of the next four runs only
-    // the probe splits.
+    run(8);
+    EXPECT_EQ(forms, (std::vector<bool>{false, false, false, false, true, false, false, false}));
+    // A few slow runs of the chosen form do not turn the choice: only the probe splits.
     hereTime = 60;
-    run(1);
-    hereTime = 10;
     forms.clear();
     run(4);
-    EXPECT_EQ(std::count(forms.begin(), forms.end(), true), 1);
+    EXPECT_EQ(forms, (std::vector<bool>{true, false, false, false}));
 }
 
 TEST_F(ParallelWorldTest, ARangedTaskRunsEveryItemOnceAndSmallWorkOnTheCallingThread)
@@ -830,10 +826,14 @@ TEST_F(ParallelWorldTest, StepsThatKeepTheirPhasesOnOneThreadGiveTheSameBitsAsSp
         p2PhysicsWorld world({0.0f, -9.81f});
         build(world);
         const int64_t slow = int64_t(1) << 50;
-        world.jobArrays.stepPhases.Record(true, split ? 1 : slow);
-        world.jobArrays.stepPhases.Record(false, split ? slow : 1);
-        world.jobArrays.heldGroupChain.Record(true, split ? 1 : slow);
-        world.jobArrays.heldGroupChain.Record(false, split ? slow : 1);
+        for (p2SplitChoice* choice : {&world.jobArrays.stepPhases, &world.jobArrays.heldGroupChain})
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                choice->Record(true, split ? 1 : slow);
+                choice->Record(false, split ? slow : 1);
+            }
+        }
         for (int i = 0; i < 60; ++i)
             world.Step(0.02f, 8, 3);
         std::vector<float> poses;
