@@ -210,8 +210,8 @@ private:
         for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
             p2Contact* c = task.contacts[i];
-            // The island flag marks the contacts the island groups solve in this step (the
-            // continuous pass reads it): cleared here, where the contact is loaded anyway.
+            // The island search after this phase starts from clear contact flags: cleared here,
+            // where the contact is loaded anyway, the search needs no pass over every contact.
             c->flags &= ~uint32_t(p2Contact::Island);
             p2ShapeAttachment* a = c->attachmentA;
             p2ShapeAttachment* b = c->attachmentB;

@@ -1,6 +1,5 @@
-// The discrete solve as jobs: the island search on the stepping thread (the contact lists it
-// walks collected by the workers), islands pooled into groups by cost, each group's solver
-// phases chained as jobs.
+// The discrete solve as jobs: the island search on the stepping thread, islands pooled into
+// groups by cost, each group's solver phases chained on its own job batch.
 #include "engine/physics2d/solver/IslandGroupSolver.h"
 #include <algorithm>
 #include <atomic>
@@ -30,14 +29,6 @@ bool SharedBodyHas(p2RigidBody& body, uint16_t flag)
     return (SharedBodyFlags(body).load(std::memory_order_relaxed) & flag) != 0;
 }
 
-// Whether a contact of body's list joins its island (other is the contact's other body).
-bool JoinsIsland(const p2Contact& c, const p2RigidBody& body, const p2RigidBody& other)
-{
-    if ((c.flags & (p2Contact::Touching | p2Contact::Enabled)) != (p2Contact::Touching | p2Contact::Enabled) || c.IsSensor())
-        return false;
-    return body.type == kP2DynamicBody || other.type == kP2DynamicBody;
-}
-
 // Put to sleep with writes only where a value changes.
 void PutSharedBodyToSleep(p2RigidBody& body)
 {
@@ -60,7 +51,6 @@ void PutSharedBodyToSleep(p2RigidBody& body)
 const int kGroupJobsPerKick = 16;
 
 // Work per item (see kP2MinJobWork; the chain phases by kP2MinChainJobWork).
-const int32_t kSearchLinksWork = 2000; // a contact list: a few lines other threads wrote
 const int32_t kBodyVelocitiesWork = 120;
 const int32_t kContactRecordsWork = 50;
 const int32_t kVelocityConstraintsWork = 200;
@@ -118,9 +108,6 @@ public:
 private:
     void RunRange(const ParallelForRange& range) override
     {
-        // The search no longer marks them; the continuous pass reads the marks.
-        for (int64_t i = range.first; i < range.first + range.count; ++i)
-            group->contacts[i]->flags |= p2Contact::Island;
         group->contactSolver.InitializeConstraints(int32_t(range.first), int32_t(range.first + range.count));
     }
 };
@@ -511,51 +498,6 @@ private:
     }
 };
 
-// The links of every moving body's contact list that join an island. The lists run through the
-// contacts, one cache miss a link, which lines the collide phase last wrote on other threads:
-// walked here in parallel, the island search reads them as arrays.
-class p2IslandSearchLinksTask : public p2RangedTask
-{
-public:
-    p2RigidBody** bodies;
-    int32_t count;
-    dynamic_array<p2SearchLink>* jobLinks;
-    p2SearchLinkSpan* spans;
-
-    p2IslandSearchLinksTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& moving)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_IslandSolverBodiesPerJob, kSearchLinksWork), bodies(moving.data()),
-          count(int32_t(moving.size())), jobLinks(owner->jobArrays.searchLinks), spans(owner->jobArrays.searchSpans.data())
-    {
-    }
-    int32_t GetItemCount() const override { return count; }
-    void Execute() override { Run(&Job, this, false); }
-
-private:
-    static void Job(void* userData, uint32_t index)
-    {
-        auto& task = *static_cast<p2IslandSearchLinksTask*>(userData);
-        const ParallelForRange& range = task.ranges[index];
-        dynamic_array<p2SearchLink>& links = task.jobLinks[index];
-        links.clear();
-        // Spans point into the array once it stops growing: offsets first.
-        for (int64_t i = range.first; i < range.first + range.count; ++i)
-        {
-            p2RigidBody& b = *task.bodies[i];
-            const size_t first = links.size();
-            for (p2ContactLink* link = b.contactList; link != nullptr; link = link->next)
-            {
-                if (link->next != nullptr)
-                    __builtin_prefetch(link->next->contact);
-                if (JoinsIsland(*link->contact, b, *link->other))
-                    links.push_back({link->contact, link->other});
-            }
-            task.spans[i] = {reinterpret_cast<const p2SearchLink*>(first), int32_t(links.size() - first)};
-        }
-        for (int64_t i = range.first; i < range.first + range.count; ++i)
-            task.spans[i].first = links.data() + reinterpret_cast<size_t>(task.spans[i].first);
-    }
-};
-
 // Proxies of the bodies the discrete solve moved.
 class p2SynchronizeFixturesTask : public p2RangedTask
 {
@@ -735,18 +677,7 @@ struct p2IslandGroupBuilder
 
 void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
 {
-    // The search reads the links from arrays only when the workers collect them: on one thread
-    // collecting them first would walk every list once more.
-    const int32_t linkRanges = GetParallelForJobCount(int64_t(movingBodies.size()), GetSolverTuning().jobOptions.m_IslandSolverBodiesPerJob);
-    const bool searchLinksInJobs =
-        jobArrays.splitPhases && p2JobsWorthScheduling(int64_t(movingBodies.size()), kSearchLinksWork, linkRanges, kP2MinJobWork) > 1;
-    jobArrays.searchSpans.resize_uninitialized(searchLinksInJobs ? movingBodies.size() : 0);
-    p2IslandSearchLinksTask searchLinks(this, movingBodies);
-    if (searchLinksInJobs)
-        searchLinks.Execute();
     ClearIslandFlagsParallel();
-    SyncFence(searchLinks.fence);
-    const p2SearchLinkSpan* spans = jobArrays.searchSpans.data();
 
     // Only the stepping thread takes from the world's stack, and nothing else of the step uses it
     // meanwhile; its spill keeps a settled step from allocating.
@@ -807,35 +738,21 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
             if (!SharedBodyHas(*b, p2RigidBody::Awake))
                 SharedBodyFlags(*b).fetch_or(p2RigidBody::Awake, std::memory_order_relaxed);
 
-            // A contact between two moving bodies joined when the first of them was searched: the
-            // other one has its index already. The group's chain marks its contacts.
-            auto join = [&](p2Contact* c, p2RigidBody* other) {
-                if (!other->IsStatic() && other->islandIndex != -1)
-                    return;
+            for (p2ContactLink* link = b->contactList; link != nullptr; link = link->next)
+            {
+                // The list runs through the contacts themselves: start on the next one now.
+                if (link->next != nullptr)
+                    __builtin_prefetch(link->next->contact);
+                p2Contact* c = link->contact;
+                if ((c->flags & (p2Contact::Island | p2Contact::Touching | p2Contact::Enabled)) != (p2Contact::Touching | p2Contact::Enabled))
+                    continue;
+                // The contact's bodies are this one and the other of its link.
+                if (c->IsSensor() || (b->type != kP2DynamicBody && link->other->type != kP2DynamicBody))
+                    continue;
                 builder.contacts[builder.contactStart + builder.contactCount++] = c;
-                if (!SharedBodyHas(*other, p2RigidBody::Island))
-                    push(other, stackCount);
-            };
-            if (searchLinksInJobs)
-            {
-                const p2SearchLinkSpan& span = spans[b->arrayIndex];
-                for (int32_t i = 0; i < span.count; ++i)
-                {
-                    if (i + 2 < span.count)
-                        __builtin_prefetch(span.first[i + 2].other);
-                    join(span.first[i].contact, span.first[i].other);
-                }
-            }
-            else
-            {
-                for (p2ContactLink* link = b->contactList; link != nullptr; link = link->next)
-                {
-                    // The list runs through the contacts themselves: start on the next one now.
-                    if (link->next != nullptr)
-                        __builtin_prefetch(link->next->contact);
-                    if (JoinsIsland(*link->contact, *b, *link->other))
-                        join(link->contact, link->other);
-                }
+                c->flags |= p2Contact::Island;
+                if (!SharedBodyHas(*link->other, p2RigidBody::Island))
+                    push(link->other, stackCount);
             }
             for (p2JointLink* link = b->jointList; link != nullptr; link = link->next)
             {

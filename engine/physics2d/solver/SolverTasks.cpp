@@ -149,7 +149,7 @@ void p2BatchRangedTask::RunJob(uint32_t slot)
         RunRange(ranges[i]);
 }
 
-p2StepJobArrays::p2StepJobArrays() : searchSpans(kMemPhysics2D), groupMoves(kMemPhysics2D)
+p2StepJobArrays::p2StepJobArrays() : groupMoves(kMemPhysics2D)
 {
     for (int32_t i = 0; i < kMaxParallelForJobs; ++i)
     {
@@ -158,7 +158,6 @@ p2StepJobArrays::p2StepJobArrays() : searchSpans(kMemPhysics2D), groupMoves(kMem
         contacts[0][i].set_memory_label(kMemPhysics2D);
         contacts[1][i].set_memory_label(kMemPhysics2D);
         moves[i].set_memory_label(kMemPhysics2D);
-        searchLinks[i].set_memory_label(kMemPhysics2D);
     }
 }
 

@@ -165,20 +165,6 @@ struct p2NewProxyPair
     p2AttachmentProxy* proxyB;
 };
 
-// A contact that joins an island, as seen from one of its bodies: other is its other body.
-struct p2SearchLink
-{
-    p2Contact* contact;
-    p2RigidBody* other;
-};
-
-// The links of one moving body, in the order of its contact list.
-struct p2SearchLinkSpan
-{
-    const p2SearchLink* first;
-    int32_t count;
-};
-
 // What the ranges of the step's job forms produce, one array per range, kept by the world from
 // step to step so that a settled step allocates nothing. Phases that use the same arrays run one
 // after the other.
@@ -190,9 +176,6 @@ struct p2StepJobArrays
     dynamic_array<p2Contact*> contacts[2][kMaxParallelForJobs];
     // The discrete and the continuous proxy updates.
     dynamic_array<p2ProxyMove> moves[kMaxParallelForJobs];
-    // The island search's links, and each moving body's span of them by its array index.
-    dynamic_array<p2SearchLink> searchLinks[kMaxParallelForJobs];
-    dynamic_array<p2SearchLinkSpan> searchSpans;
     // Whether this step's phases may split at all, chosen by whole steps: on one big island the
     // cache lines a split phase leaves on other threads can cost every later phase more than
     // the split saves. Without, every job of the step runs on the stepping thread.
