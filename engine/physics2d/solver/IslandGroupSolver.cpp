@@ -48,7 +48,7 @@ void PutSharedBodyToSleep(p2RigidBody& body)
 }
 
 // Island group jobs the search collects before it hands them to the workers.
-const int kGroupJobsPerKick = 16;
+const int kGroupJobsPerKick = 4;
 
 // Work per item (see kP2MinJobWork; the chain phases by kP2MinChainJobWork).
 const int32_t kBodyVelocitiesWork = 120;

@@ -72,9 +72,10 @@ void p2SplitChoice::Record(bool split, int64_t nanoseconds)
 {
     // The form chosen runs every time, and one slow run must not turn the choice; the other runs
     // seldom and takes the time it found.
+    // A run the thread lost its processor in counts as twice the usual time at most.
     const bool chosen = m_Runs >= kSplitChoiceWarmUpRuns && split == (m_Nanoseconds[1] < m_Nanoseconds[0]);
     int64_t& smoothed = m_Nanoseconds[split ? 1 : 0];
-    smoothed = chosen ? smoothed + (nanoseconds - smoothed) / 8 : nanoseconds;
+    smoothed = chosen ? smoothed + (std::min(nanoseconds, 2 * smoothed) - smoothed) / 8 : nanoseconds;
     ++m_Runs;
 }
 
