@@ -64,18 +64,37 @@ bool p2SplitChoice::ShouldSplit() const
 {
     if (m_Runs < kSplitChoiceWarmUpRuns)
         return m_Runs % 2 == 0;
-    const bool splitIsFaster = m_Nanoseconds[1] < m_Nanoseconds[0];
-    return m_Runs % m_ProbeInterval == 0 ? !splitIsFaster : splitIsFaster;
+    return m_Runs >= m_NextProbe ? !m_Split : m_Split;
 }
 
 void p2SplitChoice::Record(bool split, int64_t nanoseconds)
 {
-    // The form chosen runs every time, and one slow run must not turn the choice; the other runs
-    // seldom and takes the time it found.
-    // A run the thread lost its processor in counts as twice the usual time at most.
-    const bool chosen = m_Runs >= kSplitChoiceWarmUpRuns && split == (m_Nanoseconds[1] < m_Nanoseconds[0]);
     int64_t& smoothed = m_Nanoseconds[split ? 1 : 0];
-    smoothed = chosen ? smoothed + (std::min(nanoseconds, 2 * smoothed) - smoothed) / 8 : nanoseconds;
+    if (m_Runs < kSplitChoiceWarmUpRuns)
+    {
+        smoothed = nanoseconds;
+        if (++m_Runs == kSplitChoiceWarmUpRuns)
+        {
+            m_Split = m_Nanoseconds[1] < m_Nanoseconds[0];
+            m_NextProbe = m_Runs + m_ProbeInterval;
+        }
+        return;
+    }
+    if (split == m_Split)
+    {
+        // A run the thread lost its processor in counts as twice the usual time at most.
+        smoothed += (std::min(nanoseconds, 2 * smoothed) - smoothed) / 8;
+        ++m_Runs;
+        return;
+    }
+    // The choice changes only here, from a probe's fresh time against the chosen form's recent
+    // ones: the step's cost drifts as a scene settles, and an old time would decide for it. A
+    // change is checked again soon, in case the probe was lucky.
+    smoothed = nanoseconds;
+    const bool splitIsFaster = m_Nanoseconds[1] < m_Nanoseconds[0];
+    const uint32_t recheck = m_ProbeInterval / 8 > 0 ? m_ProbeInterval / 8 : 1;
+    m_NextProbe = m_Runs + (splitIsFaster != m_Split ? recheck : m_ProbeInterval);
+    m_Split = splitIsFaster;
     ++m_Runs;
 }
 

@@ -50,10 +50,10 @@ void p2RangesOfJob(int32_t slot, int32_t jobCount, int32_t rangeCount, int32_t& 
 class p2SplitChoice
 {
 public:
-    // Every probeInterval runs the slower form runs once more, to keep its time fresh.
+    // Every probeInterval runs the other form runs once, to see whether it became faster.
     explicit p2SplitChoice(uint32_t probeInterval) : m_ProbeInterval(probeInterval) {}
 
-    // The form of the next run: both in turn at first, then the faster one.
+    // The form of the next run: both in turn at first, then the one chosen, or a probe.
     bool ShouldSplit() const;
     void Record(bool split, int64_t nanoseconds);
 
@@ -62,6 +62,8 @@ public:
 private:
     uint32_t m_ProbeInterval;
     uint32_t m_Runs = 0;
+    uint32_t m_NextProbe = 0;
+    bool m_Split = true;
     // Smoothed times of the form on the calling thread [0] and split [1].
     int64_t m_Nanoseconds[2] = {0, 0};
 };

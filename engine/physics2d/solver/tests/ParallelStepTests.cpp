@@ -282,19 +282,20 @@ TEST(SolverTasks, ASplitChoiceTakesTheFasterFormAndFollowsAChangeThroughItsProbe
         }
     };
     run(12);
-    // Both forms in turn at first, then the faster one, the other every fourth run.
-    EXPECT_EQ(forms, (std::vector<bool>{true, false, true, false, true, false, true, false, false, true, true, true}));
+    // Both forms in turn at first, then the faster one; the other every fourth run.
+    EXPECT_EQ(forms, (std::vector<bool>{true, false, true, false, true, false, true, false, true, true, true, true}));
 
-    // Keeping the data on one thread becomes faster: the next probe finds it.
+    // Keeping the data on one thread becomes faster: the next probe finds it, and the run after
+    // it checks the old form once more.
     hereTime = 10;
     forms.clear();
     run(8);
-    EXPECT_EQ(forms, (std::vector<bool>{false, false, false, false, true, false, false, false}));
-    // A few slow runs of the chosen form do not turn the choice: only the probe splits.
+    EXPECT_EQ(forms, (std::vector<bool>{false, true, false, false, false, true, false, false}));
+    // Slow runs of the chosen form do not turn the choice: only the probe splits.
     hereTime = 60;
     forms.clear();
     run(4);
-    EXPECT_EQ(forms, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(forms, (std::vector<bool>{false, true, false, false}));
 }
 
 TEST_F(ParallelWorldTest, ARangedTaskRunsEveryItemOnceAndSmallWorkOnTheCallingThread)
