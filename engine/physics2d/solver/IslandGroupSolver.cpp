@@ -237,17 +237,19 @@ private:
 };
 
 // The proxies of the group's moving bodies, swept to their new poses.
-class p2SynchronizeGroupProxiesTask : public p2BatchTask
+class p2SynchronizeGroupProxiesTask : public p2BatchRangedTask
 {
 public:
-    explicit p2SynchronizeGroupProxiesTask(p2IslandGroupSolver& g) : p2BatchTask(&g) {}
-    int32_t PrepareJobs() override { return group->sweepsProxies && group->bodyCount > 0 ? 1 : 0; }
-    void RunJob(uint32_t) override
+    p2SynchronizeGroupProxiesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kP2SweepProxiesWork) {}
+    int32_t GetItemCount() const override { return group->sweepsProxies ? group->bodyCount : 0; }
+
+private:
+    void RunRange(const ParallelForRange& range) override
     {
         p2IslandGroupSolver& g = *group;
         const p2ProxyBroadPhase& broadPhase = g.world->contacts.broadPhase;
         p2ProxyMoveBlock moves(g.world->jobArrays.groupMoves, g.world->jobArrays.groupMoveCount);
-        for (int32_t i = 0; i < g.bodyCount; ++i)
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
             if (!g.bodies[i]->IsStatic())
                 p2SweepBodyProxies(*g.bodies[i], broadPhase, moves);
@@ -348,7 +350,7 @@ struct p2IslandGroupBlock
           initializeContacts(group, options.m_IslandSolverContactsPerJob),
           initializeVelocities(group, options.m_IslandSolverContactsPerJob), warmStart(group), initializeJoints(group),
           solveVelocities(group), storeImpulses(group, options.m_IslandSolverContactsPerJob), integratePoses(group),
-          solvePositions(group), writePoses(group, options.m_IslandSolverBodiesPerJob), synchronizeProxies(group),
+          solvePositions(group), writePoses(group, options.m_IslandSolverBodiesPerJob), synchronizeProxies(group, options.m_IslandSolverBodiesPerJob),
           reportPostSolve(group, options.m_IslandSolverContactsPerJob), bodySleep(group, options.m_IslandSolverBodiesPerJob)
     {
         p2BatchTask* chain[p2IslandGroupTaskCount] = {&velocities,       &initializeContacts, &initializeVelocities, &warmStart,
