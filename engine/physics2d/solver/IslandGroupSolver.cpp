@@ -350,7 +350,8 @@ struct p2IslandGroupBlock
           initializeContacts(group, options.m_IslandSolverContactsPerJob),
           initializeVelocities(group, options.m_IslandSolverContactsPerJob), warmStart(group), initializeJoints(group),
           solveVelocities(group), storeImpulses(group, options.m_IslandSolverContactsPerJob), integratePoses(group),
-          solvePositions(group), writePoses(group, options.m_IslandSolverBodiesPerJob), synchronizeProxies(group, options.m_IslandSolverBodiesPerJob),
+          solvePositions(group), writePoses(group, options.m_IslandSolverBodiesPerJob),
+          synchronizeProxies(group, options.m_IslandSolverBodiesPerJob),
           reportPostSolve(group, options.m_IslandSolverContactsPerJob), bodySleep(group, options.m_IslandSolverBodiesPerJob)
     {
         p2BatchTask* chain[p2IslandGroupTaskCount] = {&velocities,       &initializeContacts, &initializeVelocities, &warmStart,
