@@ -251,7 +251,7 @@ public:
     int32_t count;
 
     p2ClearBodyForcesTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearBodyForcesPerJob, kP2RemoteItemWork), items(bodies.data()),
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_ClearBodyForcesPerJob, kP2FlagItemWork), items(bodies.data()),
           count(int32_t(bodies.size()))
     {
     }
@@ -284,7 +284,7 @@ public:
 
     p2UpdateTriggerContactsTask(p2PhysicsWorld* owner, p2ContactRegistry& registryOfWorld, dynamic_array<p2Contact*>& array,
                                 dynamic_array<p2Contact*>* rangeArrays)
-        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_UpdateTriggerContactsPerJob, kP2RemoteItemWork),
+        : p2RangedTask(owner, GetSolverTuning().jobOptions.m_UpdateTriggerContactsPerJob, kP2FlagItemWork),
           registry(&registryOfWorld), contacts(array.data()), count(int32_t(array.size())), jobContacts(rangeArrays)
     {
     }

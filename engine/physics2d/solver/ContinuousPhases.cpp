@@ -64,7 +64,7 @@ class p2ClearContinuousBodyIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearContinuousBodyIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2ClearFlagsTask(owner, bodies.data(), bodies.size(), kP2RemoteItemWork)
+        : p2ClearFlagsTask(owner, bodies.data(), bodies.size(), kP2FlagItemWork)
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -88,7 +88,7 @@ class p2ClearContinuousContactIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearContinuousContactIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2Contact*>& contacts)
-        : p2ClearFlagsTask(owner, contacts.data(), contacts.size(), kP2RemoteItemWork)
+        : p2ClearFlagsTask(owner, contacts.data(), contacts.size(), kP2FlagItemWork)
     {
     }
     void Execute() override { Run(&Job, this, false); }

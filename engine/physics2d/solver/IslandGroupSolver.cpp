@@ -47,6 +47,9 @@ void PutSharedBodyToSleep(p2RigidBody& body)
 }
 }
 
+// Island group jobs the search collects before it hands them to the workers.
+const int kGroupJobsPerKick = 4;
+
 // Work per item (see kP2MinJobWork; the chain phases by kP2MinChainJobWork).
 const int32_t kBodyVelocitiesWork = 120;
 const int32_t kContactRecordsWork = 50;
@@ -233,6 +236,27 @@ private:
     }
 };
 
+// The proxies of the group's moving bodies, swept to their new poses.
+class p2SynchronizeGroupProxiesTask : public p2BatchRangedTask
+{
+public:
+    p2SynchronizeGroupProxiesTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kP2SweepProxiesWork) {}
+    int32_t GetItemCount() const override { return group->sweepsProxies ? group->bodyCount : 0; }
+
+private:
+    void RunRange(const ParallelForRange& range) override
+    {
+        p2IslandGroupSolver& g = *group;
+        const p2ProxyBroadPhase& broadPhase = g.world->contacts.broadPhase;
+        p2ProxyMoveBlock moves(g.world->jobArrays.groupMoves, g.world->jobArrays.groupMoveCount);
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+        {
+            if (!g.bodies[i]->IsStatic())
+                p2SweepBodyProxies(*g.bodies[i], broadPhase, moves);
+        }
+    }
+};
+
 class p2ReportPostSolveTask : public p2BatchRangedTask
 {
 public:
@@ -316,6 +340,7 @@ struct p2IslandGroupBlock
     p2SolveDiscreteIslandIntegratePosesTask integratePoses;
     p2SolvePositionConstraintsTask solvePositions;
     p2SolveDiscreteIslandWritePosesTask writePoses;
+    p2SynchronizeGroupProxiesTask synchronizeProxies;
     p2ReportPostSolveTask reportPostSolve;
     p2SolveDiscreteIslandBodySleepTask bodySleep;
 
@@ -326,11 +351,13 @@ struct p2IslandGroupBlock
           initializeVelocities(group, options.m_IslandSolverContactsPerJob), warmStart(group), initializeJoints(group),
           solveVelocities(group), storeImpulses(group, options.m_IslandSolverContactsPerJob), integratePoses(group),
           solvePositions(group), writePoses(group, options.m_IslandSolverBodiesPerJob),
+          synchronizeProxies(group, options.m_IslandSolverBodiesPerJob),
           reportPostSolve(group, options.m_IslandSolverContactsPerJob), bodySleep(group, options.m_IslandSolverBodiesPerJob)
     {
-        p2BatchTask* chain[p2IslandGroupTaskCount] = {&velocities,     &initializeContacts, &initializeVelocities, &warmStart,
-                                                      &initializeJoints, &solveVelocities, &storeImpulses,     &integratePoses,
-                                                      &solvePositions, &writePoses,         &reportPostSolve,      &bodySleep};
+        p2BatchTask* chain[p2IslandGroupTaskCount] = {&velocities,       &initializeContacts, &initializeVelocities, &warmStart,
+                                                      &initializeJoints, &solveVelocities,    &storeImpulses,        &integratePoses,
+                                                      &solvePositions,   &writePoses,         &synchronizeProxies,   &reportPostSolve,
+                                                      &bodySleep};
         std::copy(std::begin(chain), std::end(chain), std::begin(group.tasks));
     }
 
@@ -374,16 +401,18 @@ void p2IslandGroupSolver::Prepare()
         jobCounts[i] = tasks[i]->PrepareJobs();
 }
 
+bool p2IslandGroupSolver::RunsAsOneJob() const
+{
+    for (int32_t count : jobCounts)
+    {
+        if (count > 1)
+            return false;
+    }
+    return true;
+}
+
 void p2IslandGroupSolver::Start()
 {
-    bool singleJobs = true;
-    for (int32_t count : jobCounts)
-        singleJobs = singleJobs && count <= 1;
-    if (singleJobs)
-    {
-        ScheduleJob(fence, &RunChainHere, this, kJobFlagReleaseNow);
-        return;
-    }
     // A phase of several jobs is a job group of its own; each run of phases between them is one
     // job, so that a phase's data stays with one thread where splitting does not pay.
     JobFence last;
@@ -414,11 +443,11 @@ void p2IslandGroupSolver::Start()
     batch.KickJobs();
 }
 
-void p2IslandGroupSolver::RunHere()
+void p2IslandGroupSolver::RunHere(bool split)
 {
     for (int32_t i = 0; i < p2IslandGroupTaskCount; ++i)
     {
-        if (jobCounts[i] > 1)
+        if (split && jobCounts[i] > 1)
         {
             ScheduleJobForEach(tasks[i]->fence, &RunTaskJob, tasks[i], uint32_t(jobCounts[i]), nullptr, kJobFlagReleaseNow);
             SyncFence(tasks[i]->fence);
@@ -457,7 +486,7 @@ class p2ClearBodyIslandFlagsTask : public p2ClearFlagsTask
 {
 public:
     p2ClearBodyIslandFlagsTask(p2PhysicsWorld* owner, dynamic_array<p2RigidBody*>& bodies)
-        : p2ClearFlagsTask(owner, bodies.data(), bodies.size(), kP2RemoteItemWork)
+        : p2ClearFlagsTask(owner, bodies.data(), bodies.size(), kP2FlagItemWork)
     {
     }
     void Execute() override { Run(&Job, this, false); }
@@ -554,6 +583,45 @@ struct p2IslandGroupBuilder
     // its cache, instead of waiting idle for the workers.
     p2IslandGroupSolver* held = nullptr;
     int32_t heldCost = 0;
+    // With sorted proxy moves the order the groups record them in does not matter.
+    bool groupsSweepProxies = false;
+    // Groups of one job each go to the workers several at a time: each hand-over may wake a
+    // sleeping worker, a system call on the stepping thread that costs as much as the search of
+    // several islands. The first goes at once, so that the workers start.
+    JobFunctionAndData pending[kGroupJobsPerKick] = {};
+    p2IslandGroupSolver* pendingGroups[kGroupJobsPerKick] = {};
+    int32_t pendingCount = 0;
+    bool started = false;
+
+    void StartGroup(p2IslandGroupSolver& group)
+    {
+        if (!world.jobArrays.splitPhases)
+        {
+            group.RunHere(false);
+            return;
+        }
+        if (!group.RunsAsOneJob())
+        {
+            group.Start();
+            return;
+        }
+        pending[pendingCount] = {&p2IslandGroupSolver::RunChainHere, &group};
+        pendingGroups[pendingCount++] = &group;
+        if (!started || pendingCount == kGroupJobsPerKick)
+            KickPending();
+        started = true;
+    }
+
+    void KickPending()
+    {
+        if (pendingCount == 0)
+            return;
+        JobFence fence;
+        ScheduleMultipleJobs(fence, pending, pendingCount);
+        for (int32_t i = 0; i < pendingCount; ++i)
+            pendingGroups[i]->fence = fence;
+        pendingCount = 0;
+    }
 
     void AddBody(p2RigidBody* body)
     {
@@ -586,18 +654,20 @@ struct p2IslandGroupBuilder
             memory.push_back(REDER_MALLOC_ALIGNED(kMemPhysics2D, sizeof(p2IslandGroupBlock), alignof(p2IslandGroupBlock)));
         const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
         const int32_t cost = Cost(options);
-        auto* block = new (memory[size_t(groupCount++)]) p2IslandGroupBlock(world, step, slices, options);
+        auto* block = new (memory[size_t(groupCount)]) p2IslandGroupBlock(world, step, slices, options);
+        block->group.sweepsProxies = groupsSweepProxies;
+        ++groupCount;
         block->group.Prepare();
         if (held == nullptr || cost >= heldCost)
         {
             if (held != nullptr)
-                held->Start();
+                StartGroup(*held);
             held = &block->group;
             heldCost = cost;
         }
         else
         {
-            block->group.Start();
+            StartGroup(block->group);
         }
         ++world.discreteIslandCount;
         bodyStart += bodyCount;
@@ -630,6 +700,13 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                                  static_cast<p2PostSolveRecord*>(stack->Allocate(int32_t(sizeof(p2PostSolveRecord)) * contactTotal))};
     auto** search = static_cast<p2RigidBody**>(stack->Allocate(int32_t(sizeof(p2RigidBody*)) * bodyCount));
     discreteIslandCount = 0;
+    // No proxy moves twice: room for every proxy, made before the groups' jobs write there.
+    builder.groupsSweepProxies = GetSolverTuning().jobOptions.useConsistencySorting;
+    if (builder.groupsSweepProxies)
+    {
+        jobArrays.groupMoves.resize_uninitialized(size_t(contacts.broadPhase.proxyCount));
+        jobArrays.groupMoveCount.store(0, std::memory_order_relaxed);
+    }
 
     const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
     const uint16_t seedMask = p2RigidBody::Island | p2RigidBody::Awake | p2RigidBody::Active;
@@ -661,7 +738,8 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                 continue;
             }
             builder.AddBody(b);
-            SharedBodyFlags(*b).fetch_or(p2RigidBody::Awake, std::memory_order_relaxed);
+            if (!SharedBodyHas(*b, p2RigidBody::Awake))
+                SharedBodyFlags(*b).fetch_or(p2RigidBody::Awake, std::memory_order_relaxed);
 
             for (p2ContactLink* link = b->contactList; link != nullptr; link = link->next)
             {
@@ -671,7 +749,8 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                 p2Contact* c = link->contact;
                 if ((c->flags & (p2Contact::Island | p2Contact::Touching | p2Contact::Enabled)) != (p2Contact::Touching | p2Contact::Enabled))
                     continue;
-                if (c->IsSensor() || (c->BodyA()->type != kP2DynamicBody && c->BodyB()->type != kP2DynamicBody))
+                // The contact's bodies are this one and the other of its link.
+                if (c->IsSensor() || (b->type != kP2DynamicBody && link->other->type != kP2DynamicBody))
                     continue;
                 builder.contacts[builder.contactStart + builder.contactCount++] = c;
                 c->flags |= p2Contact::Island;
@@ -703,8 +782,25 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     }
     if (builder.bodyCount > 0)
         builder.CloseGroup();
+    builder.KickPending();
     if (builder.held != nullptr)
-        builder.held->RunHere();
+    {
+        // One big island's phases split only while that proves faster than keeping its data on
+        // this thread: the single-job phases between them read what every worker wrote.
+        p2IslandGroupSolver& held = *builder.held;
+        if (!jobArrays.splitPhases || !held.HasSplitPhases())
+        {
+            held.RunHere(false);
+        }
+        else
+        {
+            p2SplitChoice& choice = jobArrays.heldGroupChain;
+            const bool split = choice.ShouldSplit();
+            const int64_t start = p2SplitChoice::Now();
+            held.RunHere(split);
+            choice.Record(split, p2SplitChoice::Now() - start);
+        }
+    }
 
     stack->Free(search);
     for (int32_t k = 0; k < builder.groupCount; ++k)
@@ -729,6 +825,12 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     stack->Free(builder.contacts);
     stack->Free(builder.bodies);
 
-    SynchronizeAttachmentsParallel();
+    if (builder.groupsSweepProxies)
+    {
+        jobArrays.groupMoves.resize_uninitialized(size_t(jobArrays.groupMoveCount.load(std::memory_order_relaxed)));
+        p2ApplyProxyMoves(contacts.broadPhase, &jobArrays.groupMoves, 1, true);
+    }
+    else
+        SynchronizeAttachmentsParallel();
     FindNewContactsParallel();
 }

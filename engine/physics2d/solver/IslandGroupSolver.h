@@ -6,8 +6,7 @@
 #include "engine/physics2d/solver/Allocators.h"
 #include "engine/physics2d/solver/ContactSolver.h"
 #include "engine/physics2d/solver/PhysicsWorld.h"
-
-class p2BatchTask;
+#include "engine/physics2d/solver/SolverTasks.h"
 
 struct p2PostSolveRecord
 {
@@ -31,7 +30,7 @@ struct p2IslandGroupSlices
     int32_t bodyCount, contactCount, jointCount;
 };
 
-inline constexpr int p2IslandGroupTaskCount = 12;
+inline constexpr int p2IslandGroupTaskCount = 13;
 
 // A run of the chain's phases, first .. end - 1, that runs as one job.
 struct p2ChainSegment
@@ -54,6 +53,10 @@ struct p2IslandGroupSolver
     p2PostSolveRecord* postSolveRecords;
     int32_t bodyCount, jointCount, contactCount;
     p2PhysicsWorld* world;
+    // Whether the chain records the proxies its bodies moved out of their fat bounds, while the
+    // bodies are still in the solving thread's cache (in the world's groupMoves); else the step
+    // sweeps them afterwards.
+    bool sweepsProxies = false;
     JobBatchDispatcher batch;
     JobFence fence;
     p2ContactConstraintSolver contactSolver;
@@ -68,16 +71,21 @@ struct p2IslandGroupSolver
 
     // Hands the constraints their bodies' group indices and sets up the phases' jobs.
     void Prepare();
-    // Hands the prepared chain to the workers: as one job when every phase of it is a single job.
+    // Whether every phase of the prepared chain is a single job (or none): the chain is one job.
+    bool RunsAsOneJob() const;
+    // The chain as one job, for a caller that schedules several groups' at once.
+    static void RunChainHere(void* group);
+    // Hands the prepared chain of a group that is not one job to the workers.
     void Start();
-    // Runs the prepared chain on the calling thread, waiting for the phases of several jobs
-    // (and running jobs meanwhile).
-    void RunHere();
+    // Whether the prepared chain has a phase of several jobs.
+    bool HasSplitPhases() const { return !RunsAsOneJob(); }
+    // Runs the prepared chain on the calling thread: with split, its phases of several jobs as
+    // jobs, waited for (running jobs meanwhile); else every job here.
+    void RunHere(bool split);
 
 private:
     // Every job of the phases first .. end - 1, in order.
     void RunTasks(int32_t first, int32_t end);
-    static void RunChainHere(void* group);
     static void RunSegment(void* segment);
     static void RunTaskJob(void* task, uint32_t index);
 };

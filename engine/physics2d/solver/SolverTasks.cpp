@@ -1,8 +1,10 @@
 #include "engine/physics2d/solver/SolverTasks.h"
 #include <algorithm>
+#include <chrono>
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/physics2d/solver/BroadPhase.h"
+#include "engine/physics2d/solver/PhysicsWorld.h"
 #include "engine/physics2d/solver/RigidBody.h"
 #include "engine/physics2d/solver/SolverTuning.h"
 
@@ -51,6 +53,71 @@ void p2RangesOfJob(int32_t slot, int32_t jobCount, int32_t rangeCount, int32_t& 
     end = int32_t(int64_t(slot + 1) * rangeCount / jobCount);
 }
 
+namespace
+{
+// The first runs take both forms in turn, so that neither is judged by a first run alone (it
+// also warms the caches, or builds the contacts of a new scene).
+constexpr uint32_t kSplitChoiceWarmUpRuns = 8;
+}
+
+bool p2SplitChoice::ShouldSplit() const
+{
+    if (m_Runs < kSplitChoiceWarmUpRuns)
+        return m_Runs % 2 == 0;
+    return m_Runs >= m_NextProbe ? !m_Split : m_Split;
+}
+
+void p2SplitChoice::Record(bool split, int64_t nanoseconds)
+{
+    int64_t& smoothed = m_Nanoseconds[split ? 1 : 0];
+    if (m_Runs < kSplitChoiceWarmUpRuns)
+    {
+        smoothed = nanoseconds;
+        if (++m_Runs == kSplitChoiceWarmUpRuns)
+        {
+            m_Split = m_Nanoseconds[1] < m_Nanoseconds[0];
+            m_NextProbe = m_Runs + m_ProbeInterval;
+        }
+        return;
+    }
+    if (split == m_Split)
+    {
+        // A run the thread lost its processor in counts as twice the usual time at most.
+        smoothed += (std::min(nanoseconds, 2 * smoothed) - smoothed) / 8;
+        ++m_Runs;
+        return;
+    }
+    // The choice changes only here, from a probe's fresh time against the chosen form's recent
+    // ones: the step's cost drifts as a scene settles, and an old time would decide for it. A
+    // change is checked again soon, in case the probe was lucky.
+    smoothed = nanoseconds;
+    const bool splitIsFaster = m_Nanoseconds[1] < m_Nanoseconds[0];
+    const uint32_t recheck = m_ProbeInterval / 8 > 0 ? m_ProbeInterval / 8 : 1;
+    m_NextProbe = m_Runs + (splitIsFaster != m_Split ? recheck : m_ProbeInterval);
+    m_Split = splitIsFaster;
+    ++m_Runs;
+}
+
+p2StepFormTimer::p2StepFormTimer(p2StepJobArrays& arrays, bool inJobs)
+    : m_Arrays(arrays), m_Timed(inJobs && GetJobQueueWorkerCount() > 0), m_Start(0)
+{
+    m_Arrays.splitPhases = !m_Timed || m_Arrays.stepPhases.ShouldSplit();
+    if (m_Timed)
+        m_Start = p2SplitChoice::Now();
+}
+
+p2StepFormTimer::~p2StepFormTimer()
+{
+    if (m_Timed)
+        m_Arrays.stepPhases.Record(m_Arrays.splitPhases, p2SplitChoice::Now() - m_Start);
+    m_Arrays.splitPhases = true;
+}
+
+int64_t p2SplitChoice::Now()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 p2RangedTask::~p2RangedTask()
 {
     SyncFence(fence);
@@ -62,7 +129,8 @@ void p2RangedTask::Run(JobForEachFunction rangeFunction, void* userData, bool wa
     if (itemCount <= 0)
         return;
     rangeCount = SetupParallelForJobCount(ranges, itemCount, itemsPerJob);
-    m_JobCount = p2JobsWorthScheduling(itemCount, itemWork, rangeCount, kP2MinJobWork);
+    const bool split = world == nullptr || world->jobArrays.splitPhases;
+    m_JobCount = split ? p2JobsWorthScheduling(itemCount, itemWork, rangeCount, kP2MinJobWork) : 1;
     if (m_JobCount == 1)
     {
         for (int32_t i = 0; i < rangeCount; ++i)
@@ -101,7 +169,7 @@ void p2BatchRangedTask::RunJob(uint32_t slot)
         RunRange(ranges[i]);
 }
 
-p2StepJobArrays::p2StepJobArrays()
+p2StepJobArrays::p2StepJobArrays() : groupMoves(kMemPhysics2D)
 {
     for (int32_t i = 0; i < kMaxParallelForJobs; ++i)
     {
@@ -123,7 +191,10 @@ void p2JoinAndSortJobArrays(dynamic_array<p2NewProxyPair>* arrays, int32_t range
     JoinAndSortProxyRecords(arrays, rangeCount, &PairBeforePair);
 }
 
-void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>& moves)
+namespace
+{
+template<class Moves>
+void SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, Moves& moves)
 {
     p2Pose start;
     start.q = p2Rotation::FromAngle(body.sweep.a0);
@@ -139,6 +210,26 @@ void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, 
                 moves.push_back({&proxy, displacement});
         }
     }
+}
+}
+
+void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>& moves)
+{
+    SweepBodyProxies(body, broadPhase, moves);
+}
+
+void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, p2ProxyMoveBlock& moves)
+{
+    SweepBodyProxies(body, broadPhase, moves);
+}
+
+void p2ProxyMoveBlock::Flush()
+{
+    if (m_Count == 0)
+        return;
+    const int32_t at = m_Used.fetch_add(m_Count, std::memory_order_relaxed);
+    std::copy(m_Moves, m_Moves + m_Count, m_Shared.data() + at);
+    m_Count = 0;
 }
 
 void p2ApplyProxyMoves(p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>* jobMoves, int32_t rangeCount, bool sorted)

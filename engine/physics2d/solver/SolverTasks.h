@@ -3,6 +3,7 @@
 // only their own items and their ranges' arrays; the stepping thread merges the arrays in range
 // order (item order whatever the worker count) or, for proxy records, sorted by proxy id.
 #pragma once
+#include <atomic>
 #include "engine/core/containers/DynamicArray.h"
 #include "engine/core/jobs/JobTypes.h"
 #include "engine/core/jobs/ParallelFor.h"
@@ -34,13 +35,38 @@ protected:
 // every thread that wrote it.
 inline constexpr int64_t kP2MinJobWork = 40000;
 inline constexpr int64_t kP2MinChainJobWork = 150000;
-// An item whose lines another thread wrote last (a flag or force write over every body) costs
-// its cache misses more than its instructions.
-inline constexpr int32_t kP2RemoteItemWork = 300;
+// A flag or force write over every body or contact: even with the lines last written by other
+// threads, the loop runs faster on the calling thread than the hand-over to the workers does,
+// up to many thousands of items.
+inline constexpr int32_t kP2FlagItemWork = 10;
 // Jobs for itemCount items of itemWork each split into rangeCount ranges (1 runs here).
 int32_t p2JobsWorthScheduling(int64_t itemCount, int32_t itemWork, int32_t rangeCount, int64_t minJobWork);
 // The ranges job slot of jobCount takes: first .. end - 1, in order.
 void p2RangesOfJob(int32_t slot, int32_t jobCount, int32_t rangeCount, int32_t& first, int32_t& end);
+
+// Whether a phase that could split into jobs runs faster split or on the calling thread alone,
+// from the times its latest runs took in each form. The choice follows the machine and its load
+// as the step finds them; results never depend on it, as the ranges stay the same.
+class p2SplitChoice
+{
+public:
+    // Every probeInterval runs the other form runs once, to see whether it became faster.
+    explicit p2SplitChoice(uint32_t probeInterval) : m_ProbeInterval(probeInterval) {}
+
+    // The form of the next run: both in turn at first, then the one chosen, or a probe.
+    bool ShouldSplit() const;
+    void Record(bool split, int64_t nanoseconds);
+
+    static int64_t Now();
+
+private:
+    uint32_t m_ProbeInterval;
+    uint32_t m_Runs = 0;
+    uint32_t m_NextProbe = 0;
+    bool m_Split = true;
+    // Smoothed times of the form on the calling thread [0] and split [1].
+    int64_t m_Nanoseconds[2] = {0, 0};
+};
 
 // Items split into ranges by the tuning's items per job. What a range produces goes to an array
 // of its own, so results depend on the ranges only; the jobs that run them are fewer when the
@@ -152,8 +178,35 @@ struct p2StepJobArrays
     dynamic_array<p2Contact*> contacts[2][kMaxParallelForJobs];
     // The discrete and the continuous proxy updates.
     dynamic_array<p2ProxyMove> moves[kMaxParallelForJobs];
+    // Whether this step's phases may split at all, chosen by whole steps: on one big island the
+    // cache lines a split phase leaves on other threads can cost every later phase more than
+    // the split saves. Without, every job of the step runs on the stepping thread.
+    p2SplitChoice stepPhases{64};
+    bool splitPhases = true;
+    // The solve of the costliest island group, which the stepping thread runs itself.
+    p2SplitChoice heldGroupChain{16};
+    // The discrete proxy updates as the island groups record them, in blocks each group claims
+    // as it fills them: room for every proxy, in no particular order (they are sorted).
+    dynamic_array<p2ProxyMove> groupMoves;
+    std::atomic<int32_t> groupMoveCount{0};
 
     p2StepJobArrays();
+};
+
+// Chooses the form of one step's job phases for its lifetime and records how long it took.
+class p2StepFormTimer
+{
+public:
+    // inJobs: the step takes its job forms at all.
+    p2StepFormTimer(p2StepJobArrays& arrays, bool inJobs);
+    ~p2StepFormTimer();
+    p2StepFormTimer(const p2StepFormTimer&) = delete;
+    p2StepFormTimer& operator=(const p2StepFormTimer&) = delete;
+
+private:
+    p2StepJobArrays& m_Arrays;
+    bool m_Timed;
+    int64_t m_Start;
 };
 
 // Empties a range's array and makes room for capacity items (the storage stays).
@@ -174,5 +227,31 @@ inline constexpr int32_t kP2SweepProxiesWork = 600;
 // Bounds of every proxy of a body swept from its sweep start to its transform, stored in the
 // proxy; a move is recorded for each that left its fat bounds.
 void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>& moves);
+
+// Proxy moves a job collects and copies to a shared array in blocks: one atomic add a block.
+class p2ProxyMoveBlock
+{
+public:
+    p2ProxyMoveBlock(dynamic_array<p2ProxyMove>& shared, std::atomic<int32_t>& used) : m_Shared(shared), m_Used(used) {}
+    ~p2ProxyMoveBlock() { Flush(); }
+    p2ProxyMoveBlock(const p2ProxyMoveBlock&) = delete;
+    p2ProxyMoveBlock& operator=(const p2ProxyMoveBlock&) = delete;
+
+    void push_back(const p2ProxyMove& move)
+    {
+        m_Moves[m_Count++] = move;
+        if (m_Count == kCapacity)
+            Flush();
+    }
+    void Flush();
+
+private:
+    static constexpr int32_t kCapacity = 64;
+    dynamic_array<p2ProxyMove>& m_Shared;
+    std::atomic<int32_t>& m_Used;
+    p2ProxyMove m_Moves[kCapacity];
+    int32_t m_Count = 0;
+};
+void p2SweepBodyProxies(p2RigidBody& body, const p2ProxyBroadPhase& broadPhase, p2ProxyMoveBlock& moves);
 // Hands the moves of every range to the broad phase, sorted by proxy id when asked.
 void p2ApplyProxyMoves(p2ProxyBroadPhase& broadPhase, dynamic_array<p2ProxyMove>* jobMoves, int32_t rangeCount, bool sorted);

@@ -6,6 +6,7 @@
 #include "engine/physics2d/solver/Island.h"
 #include "engine/physics2d/solver/Joint.h"
 #include "engine/physics2d/solver/PhysicsWorld.h"
+#include "engine/physics2d/solver/SolverTasks.h"
 #include "engine/physics2d/solver/SolverTuning.h"
 #include "engine/physics2d/solver/TimeOfImpact.h"
 
@@ -35,6 +36,7 @@ bool PhaseRunsInJobs()
 
 void p2PhysicsWorld::Step(float dt, int32_t velocityIterations, int32_t positionIterations)
 {
+    p2StepFormTimer jobForm(jobArrays, PhaseRunsInJobs());
     if ((flags & NewAttachment) != 0)
     {
         if (PhaseRunsInJobs())

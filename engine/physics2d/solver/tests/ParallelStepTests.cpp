@@ -268,6 +268,36 @@ TEST(SolverTasks, JobsHoldAtLeastTheMinimumWorkAndTakeConsecutiveRanges)
     EXPECT_EQ(next, 16);
 }
 
+TEST(SolverTasks, ASplitChoiceTakesTheFasterFormAndFollowsAChangeThroughItsProbes)
+{
+    p2SplitChoice choice(4);
+    int64_t splitTime = 100, hereTime = 300;
+    std::vector<bool> forms;
+    auto run = [&](int times) {
+        for (int i = 0; i < times; ++i)
+        {
+            const bool split = choice.ShouldSplit();
+            forms.push_back(split);
+            choice.Record(split, split ? splitTime : hereTime);
+        }
+    };
+    run(12);
+    // Both forms in turn at first, then the faster one; the other every fourth run.
+    EXPECT_EQ(forms, (std::vector<bool>{true, false, true, false, true, false, true, false, true, true, true, true}));
+
+    // Keeping the data on one thread becomes faster: the next probe finds it, and the run after
+    // it checks the old form once more.
+    hereTime = 10;
+    forms.clear();
+    run(8);
+    EXPECT_EQ(forms, (std::vector<bool>{false, true, false, false, false, true, false, false}));
+    // Slow runs of the chosen form do not turn the choice: only the probe splits.
+    hereTime = 60;
+    forms.clear();
+    run(4);
+    EXPECT_EQ(forms, (std::vector<bool>{false, true, false, false}));
+}
+
 TEST_F(ParallelWorldTest, ARangedTaskRunsEveryItemOnceAndSmallWorkOnTheCallingThread)
 {
     ItemCountingTask none(0, 50, 1);
@@ -784,6 +814,75 @@ TEST_F(ParallelWorldTest, AGroupRunAsOneJobMatchesItsChainOfRangedJobs)
     const std::vector<float> oneJob = posesAfterSteps();
     ASSERT_EQ(oneJob.size(), ranged.size());
     EXPECT_EQ(std::memcmp(oneJob.data(), ranged.data(), oneJob.size() * sizeof(float)), 0);
+}
+
+// The step times its forms and may keep every phase on the stepping thread, and the costliest
+// group's phases too: whichever it picks, the bits are the same. The choices are pushed one way
+// with made-up times far beyond any real step's.
+TEST_F(ParallelWorldTest, StepsThatKeepTheirPhasesOnOneThreadGiveTheSameBitsAsSplitSteps)
+{
+    Options().useConsistencySorting = true;
+    UseWorkers(3);
+    auto posesAfterSteps = [](void (*build)(p2PhysicsWorld&), bool split) {
+        p2PhysicsWorld world({0.0f, -9.81f});
+        build(world);
+        const int64_t slow = int64_t(1) << 50;
+        for (p2SplitChoice* choice : {&world.jobArrays.stepPhases, &world.jobArrays.heldGroupChain})
+        {
+            for (int i = 0; i < 4; ++i)
+            {
+                choice->Record(true, split ? 1 : slow);
+                choice->Record(false, split ? slow : 1);
+            }
+        }
+        for (int i = 0; i < 60; ++i)
+            world.Step(0.02f, 8, 3);
+        std::vector<float> poses;
+        for (const p2RigidBody* b = world.bodyList; b != nullptr; b = b->next)
+            poses.insert(poses.end(), {b->transform.p.x, b->transform.p.y, b->transform.q.s, b->angularVelocity});
+        return poses;
+    };
+    for (auto build : {+[](p2PhysicsWorld& w) { BuildParallelTestPile(w, 1000); }, +[](p2PhysicsWorld& w) { BuildBoxScene(w, true); }})
+    {
+        const std::vector<float> split = posesAfterSteps(build, true);
+        const std::vector<float> here = posesAfterSteps(build, false);
+        ASSERT_EQ(here.size(), split.size());
+        EXPECT_EQ(std::memcmp(here.data(), split.data(), here.size() * sizeof(float)), 0);
+    }
+}
+
+// With sorted moves each group sweeps its own bodies' proxies inside its chain; without, the
+// step sweeps every moving body afterwards. Both must move the same proxies the same way.
+TEST_F(ParallelWorldTest, GroupsSweepTheSameProxiesAsTheStepWideSweep)
+{
+    UseWorkers(3);
+    auto fatBoundsAfterAStep = [](bool sorted) {
+        Options().useConsistencySorting = sorted;
+        p2PhysicsWorld world({0.0f, -9.81f});
+        BuildBoxScene(world, true);
+        // Fast enough to leave the fat bounds in one step, some sideways and some not at all.
+        int k = 0;
+        for (p2RigidBody* b = world.bodyList; b != nullptr; b = b->next, ++k)
+            b->linearVelocity = {k % 3 == 0 ? 0.0f : 20.0f, k % 2 == 0 ? 0.0f : 10.0f};
+        world.Step(0.02f, 8, 3);
+        std::vector<float> bounds;
+        for (const p2RigidBody* b = world.bodyList; b != nullptr; b = b->next)
+        {
+            for (const p2ShapeAttachment* a = b->attachmentList; a != nullptr; a = a->next)
+            {
+                for (int32_t i = 0; i < a->proxyCount; ++i)
+                {
+                    const p2Bounds& fat = world.contacts.broadPhase.tree.GetFatBounds(a->proxies[i].proxyId);
+                    bounds.insert(bounds.end(), {fat.lowerBound.x, fat.lowerBound.y, fat.upperBound.x, fat.upperBound.y});
+                }
+            }
+        }
+        return bounds;
+    };
+    const std::vector<float> inGroups = fatBoundsAfterAStep(true);
+    const std::vector<float> afterwards = fatBoundsAfterAStep(false);
+    ASSERT_EQ(inGroups.size(), afterwards.size());
+    EXPECT_EQ(std::memcmp(inGroups.data(), afterwards.data(), inGroups.size() * sizeof(float)), 0);
 }
 
 TEST_F(ParallelWorldTest, ScenesStepBitIdenticallyWithAnyNumberOfWorkers)
