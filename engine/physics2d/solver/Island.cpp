@@ -72,23 +72,17 @@ void p2IntegrateBodyPositions(p2BodyPosition* positions, p2BodyVelocity* velocit
     }
 }
 
-void p2WriteBackBody(p2RigidBody& body, const p2BodyPosition& position, const p2BodyVelocity& velocity)
-{
-    body.sweep.c = position.c;
-    body.sweep.a = position.a;
-    body.linearVelocity = velocity.v;
-    body.angularVelocity = velocity.w;
-    body.UpdateTransformFromSweep();
-}
-
 void p2WriteBackBody(p2RigidBody& body, const p2BodyPosition& position, const p2BodyVelocity& velocity,
-                     const p2BodyRotation& hint)
+                     const p2BodyRotation* hint)
 {
     body.sweep.c = position.c;
     body.sweep.a = position.a;
     body.linearVelocity = velocity.v;
     body.angularVelocity = velocity.w;
-    body.UpdateTransformFromSweep(hint);
+    if (hint != nullptr)
+        body.UpdateTransformFromSweep(*hint);
+    else
+        body.UpdateTransformFromSweep();
 }
 
 void p2SolverIsland::IntegratePositions(float h)
@@ -102,10 +96,7 @@ void p2SolverIsland::WriteBack(bool skipStatic, const p2ContactConstraintSolver&
     {
         if (skipStatic && bodies[i]->IsStatic())
             continue;
-        if (i < solver.rotationCount)
-            p2WriteBackBody(*bodies[i], positions[i], velocities[i], solver.rotations[i]);
-        else
-            p2WriteBackBody(*bodies[i], positions[i], velocities[i]);
+        p2WriteBackBody(*bodies[i], positions[i], velocities[i], i < solver.rotationCount ? &solver.rotations[i] : nullptr);
     }
 }
 

@@ -56,8 +56,7 @@ private:
 // Moves positions first .. end - 1 by their velocities over h; a velocity that would move or
 // turn a body further than the tuning's limits in one step is scaled down.
 void p2IntegrateBodyPositions(p2BodyPosition* positions, p2BodyVelocity* velocities, int32_t first, int32_t end, float h);
-// Sweep, velocities and transform of a body from its island records.
-void p2WriteBackBody(p2RigidBody& body, const p2BodyPosition& position, const p2BodyVelocity& velocity);
-// As above, taking the rotation from the hint when it was taken from the body's new angle.
+// Sweep, velocities and transform of a body from its island records; the rotation comes from the
+// hint when one is given and was taken from the body's new angle.
 void p2WriteBackBody(p2RigidBody& body, const p2BodyPosition& position, const p2BodyVelocity& velocity,
-                     const p2BodyRotation& hint);
+                     const p2BodyRotation* hint = nullptr);

@@ -34,19 +34,25 @@ protected:
     {
         VideoTestClipOptions options;
         options.frameCount = frames;
-        const std::string path = TestClipPath("playback.webm");
+        VideoPlaybackCallbacks callbacks;
+        callbacks.end = [](void* user) { ++static_cast<VideoClipPlaybackTest*>(user)->m_LoopPoints; };
+        callbacks.user = this;
+        ASSERT_NO_FATAL_FAILURE(Open(options, "playback.webm", callbacks));
+        Update();
+        ASSERT_TRUE(m_Playback->IsPrepared());
+    }
+
+    // Writes the clip and opens a CPU-converted playback of it on the test's clock, not yet updated.
+    void Open(const VideoTestClipOptions& options, const char* name, const VideoPlaybackCallbacks& callbacks = {})
+    {
+        const std::string path = TestClipPath(name);
         ASSERT_TRUE(WriteVideoTestClipFile(path, options));
         VideoPlaybackRequest request;
         request.path = request.alternativePath = path.c_str();
         request.containerKind = kVideoContainerWebM;
         request.allowGpuConversion = false;
-        VideoPlaybackCallbacks callbacks;
-        callbacks.end = [](void* user) { ++static_cast<VideoClipPlaybackTest*>(user)->m_LoopPoints; };
-        callbacks.user = this;
         m_Playback = std::make_unique<VideoClipPlayback>(request, callbacks);
         m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
-        Update();
-        ASSERT_TRUE(m_Playback->IsPrepared());
     }
 
     // The manager's order: the playback updates, then the scheduler dispatches its jobs.
@@ -189,14 +195,7 @@ TEST_F(VideoClipPlaybackTest, WaitingForDueFramesShowsEveryFrameWithWorkerThread
     InitializeJobQueuesWithWorkers(2);
     VideoClipPlayback::SetWaitForDueFrames(true);
     VideoTestClipOptions options;
-    const std::string path = TestClipPath("playback.webm");
-    ASSERT_TRUE(WriteVideoTestClipFile(path, options));
-    VideoPlaybackRequest request;
-    request.path = request.alternativePath = path.c_str();
-    request.containerKind = kVideoContainerWebM;
-    request.allowGpuConversion = false;
-    m_Playback = std::make_unique<VideoClipPlayback>(request, VideoPlaybackCallbacks());
-    m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
+    ASSERT_NO_FATAL_FAILURE(Open(options, "playback.webm"));
     while (!m_Playback->IsPrepareDone())
         Update();
     ASSERT_TRUE(m_Playback->IsPrepared());
@@ -223,14 +222,7 @@ TEST_F(VideoClipPlaybackTest, EnabledVorbisTracksPlayThroughTheirSampleProviders
     options.audioTracks.resize(2);
     for (VideoTestAudioTrack& track : options.audioTracks)
         track.codecId = "A_VORBIS", track.toneHz = 441.0, track.sampleRate = 22050.0, track.channels = 1;
-    const std::string path = TestClipPath("audio-playback.webm");
-    ASSERT_TRUE(WriteVideoTestClipFile(path, options));
-    VideoPlaybackRequest request;
-    request.path = request.alternativePath = path.c_str();
-    request.containerKind = kVideoContainerWebM;
-    request.allowGpuConversion = false;
-    m_Playback = std::make_unique<VideoClipPlayback>(request, VideoPlaybackCallbacks());
-    m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
+    ASSERT_NO_FATAL_FAILURE(Open(options, "audio-playback.webm"));
     // Scripts read the first track (no voice needed); the second stays off.
     m_Playback->SetAudioTrack(0, true, true);
     Update();
@@ -320,14 +312,7 @@ TEST_F(VideoClipPlaybackTest, SteppedRunsWaitForTheDecoderOfPicturesAndSound)
     options.audioTracks.resize(1);
     options.audioTracks[0].codecId = "A_VORBIS", options.audioTracks[0].toneHz = 441.0;
     options.audioTracks[0].sampleRate = 22050.0, options.audioTracks[0].channels = 1;
-    const std::string path = TestClipPath("stepped-audio.webm");
-    ASSERT_TRUE(WriteVideoTestClipFile(path, options));
-    VideoPlaybackRequest request;
-    request.path = request.alternativePath = path.c_str();
-    request.containerKind = kVideoContainerWebM;
-    request.allowGpuConversion = false;
-    m_Playback = std::make_unique<VideoClipPlayback>(request, VideoPlaybackCallbacks());
-    m_Playback->GetPresentationClock().SetSourceClock(&m_Source);
+    ASSERT_NO_FATAL_FAILURE(Open(options, "stepped-audio.webm"));
     m_Playback->SetAudioTrack(0, true, true);
     {
         BusyWorkers busy(GetJobQueueWorkerCount());
