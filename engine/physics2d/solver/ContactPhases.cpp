@@ -168,7 +168,7 @@ public:
     void Replay()
     {
         SyncFence(fence);
-        p2ContactListener* listener = registry->listener;
+        p2ContactListener* listener = registry->EventListener();
         for (int32_t range = 0; range < rangeCount; ++range)
         {
             for (p2Contact* c : jobContacts[range])
@@ -206,7 +206,7 @@ private:
         p2PrepareJobArray(out, range.count);
         const p2AabbTree& tree = task.registry->broadPhase.tree;
         p2ContactFilter* filter = task.registry->filter;
-        const bool hasListener = task.registry->listener != nullptr;
+        const bool hasListener = task.registry->EventListener() != nullptr;
         for (int64_t i = range.first; i < range.first + range.count; ++i)
         {
             p2PrefetchContacts(task.contacts, size_t(range.first + range.count), size_t(i), tree);
@@ -298,7 +298,7 @@ public:
         for (int32_t range = 0; range < rangeCount; ++range)
         {
             for (p2Contact* c : jobContacts[range])
-                c->Update(registry->listener);
+                c->Update(registry->EventListener());
         }
     }
 

@@ -59,6 +59,11 @@ p2ContactRegistry::p2ContactRegistry()
     continuousContacts.reserve(kInitialContactCapacity);
 }
 
+p2ContactListener* p2ContactRegistry::EventListener() const
+{
+    return listener == &DefaultListener() ? nullptr : listener;
+}
+
 dynamic_array<p2Contact*>& p2ContactRegistry::ArrayOf(const p2Contact* contact)
 {
     return contact->Has(p2Contact::Continuous) ? continuousContacts : ordinaryContacts;
@@ -131,8 +136,8 @@ void p2ContactRegistry::InsertContact(p2Contact* contact)
 
 void p2ContactRegistry::DestroyContact(p2Contact* contact)
 {
-    if (listener != nullptr && contact->IsTouching())
-        listener->ContactEnded(contact);
+    if (p2ContactListener* events = EventListener(); events != nullptr && contact->IsTouching())
+        events->ContactEnded(contact);
 
     if (contact->prev != nullptr)
         contact->prev->next = contact->next;
@@ -205,7 +210,7 @@ void p2PhysicsWorld::CollideContacts(dynamic_array<p2Contact*>& array)
             contacts.DestroyContact(c);
             continue;
         }
-        c->Update(contacts.listener);
+        c->Update(contacts.EventListener());
         ++i;
     }
 }

@@ -30,4 +30,7 @@ struct p2ContactRegistry
     void DestroyAllContacts();
 
     dynamic_array<p2Contact*>& ArrayOf(const p2Contact* contact);
+    // The listener contact events go to: none while only the default one, which ignores them
+    // all, is set, so that no pass prepares or makes calls that do nothing.
+    p2ContactListener* EventListener() const;
 };

@@ -147,10 +147,11 @@ p2ContactConstraintSolver::p2ContactConstraintSolver(const p2StepInfo& stepInfo,
                                                      p2BodyVelocity* bodyVelocities,
                                                      p2ContactPositionData* positionRecords,
                                                      p2ContactVelocityData* velocityRecords,
-                                                     p2BodyRotation* bodyRotations)
+                                                     p2BodyRotation* bodyRotations,
+                                                     const p2ContactBodyIndices* contactBodyIndices)
     : step(stepInfo), positions(bodyPositions), velocities(bodyVelocities), scratch(nullptr),
       positionData(positionRecords), velocityData(velocityRecords), contacts(islandContacts), count(contactCount),
-      rotations(bodyRotations), rotationCount(0)
+      rotations(bodyRotations), rotationCount(0), bodyIndices(contactBodyIndices)
 {
 }
 
@@ -163,11 +164,13 @@ void p2ContactConstraintSolver::InitializeConstraints(int32_t first, int32_t end
         const p2RigidBody& bodyB = *contact.BodyB();
         const p2ContactManifold& m = contact.manifold;
 
+        const p2ContactBodyIndices indices =
+            bodyIndices != nullptr ? bodyIndices[i] : p2ContactBodyIndices{contact.islandIndexA, contact.islandIndexB};
         p2ContactVelocityData& vc = velocityData[i];
         vc.friction = contact.friction;
         vc.restitution = contact.restitution;
-        vc.indexA = contact.islandIndexA;
-        vc.indexB = contact.islandIndexB;
+        vc.indexA = indices.indexA;
+        vc.indexB = indices.indexB;
         vc.invMassA = bodyA.inverseMass;
         vc.invMassB = bodyB.inverseMass;
         vc.invIA = bodyA.inverseInertia;
@@ -178,8 +181,8 @@ void p2ContactConstraintSolver::InitializeConstraints(int32_t first, int32_t end
         vc.normalMass = {};
 
         p2ContactPositionData& pc = positionData[i];
-        pc.indexA = contact.islandIndexA;
-        pc.indexB = contact.islandIndexB;
+        pc.indexA = indices.indexA;
+        pc.indexB = indices.indexB;
         pc.invMassA = bodyA.inverseMass;
         pc.invMassB = bodyB.inverseMass;
         pc.invIA = bodyA.inverseInertia;

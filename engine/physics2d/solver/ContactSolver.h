@@ -43,6 +43,12 @@ struct p2ContactPositionData
     int32_t pointCount;
 };
 
+// Where a contact's two bodies sit among its island's body records.
+struct p2ContactBodyIndices
+{
+    int32_t indexA, indexB;
+};
+
 struct p2ContactConstraintSolver
 {
     p2StepInfo step;
@@ -57,17 +63,20 @@ struct p2ContactConstraintSolver
     // passes bring them up to date as they change the angles.
     p2BodyRotation* rotations;
     int32_t rotationCount; // of this solver's own rotations; the write-back takes them as hints
+    // Null: each contact's islandIndexA and islandIndexB.
+    const p2ContactBodyIndices* bodyIndices = nullptr;
 
     // The island's bodies, when given, lend the rotations their transforms hold.
     p2ContactConstraintSolver(const p2StepInfo& stepInfo, p2Contact** islandContacts, int32_t contactCount,
                               p2BodyPosition* bodyPositions, p2BodyVelocity* bodyVelocities, p2ScratchStack& stack,
                               p2RigidBody* const* islandBodies = nullptr);
     // Over constraint arrays and body rotations the caller owns and fills range by range
-    // (InitializeConstraints; a rotation per body record).
+    // (InitializeConstraints; a rotation per body record), with the bodies' places among the body
+    // records per contact from bodyIndices instead of the contacts.
     p2ContactConstraintSolver(const p2StepInfo& stepInfo, p2Contact** islandContacts, int32_t contactCount,
                               p2BodyPosition* bodyPositions, p2BodyVelocity* bodyVelocities,
                               p2ContactPositionData* positionRecords, p2ContactVelocityData* velocityRecords,
-                              p2BodyRotation* bodyRotations);
+                              p2BodyRotation* bodyRotations, const p2ContactBodyIndices* bodyIndices);
     ~p2ContactConstraintSolver();
     p2ContactConstraintSolver(const p2ContactConstraintSolver&) = delete;
     p2ContactConstraintSolver& operator=(const p2ContactConstraintSolver&) = delete;

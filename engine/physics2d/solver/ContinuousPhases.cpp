@@ -270,7 +270,7 @@ void p2PhysicsWorld::SynchronizeContinuousParallel(p2SolverIsland& island)
 
 void p2PhysicsWorld::SolveTimeOfImpactParallel(const p2StepInfo& step)
 {
-    p2SolverIsland island(kParallelToiIslandBodies, kParallelToiIslandContacts, 0, scratchStack, contacts.listener, this);
+    p2SolverIsland island(kParallelToiIslandBodies, kParallelToiIslandContacts, 0, scratchStack, contacts.EventListener(), this);
     continuousIslandCount = 0;
 
     if (stepComplete)

@@ -108,6 +108,10 @@ public:
 private:
     void RunRange(const ParallelForRange& range) override
     {
+        // The search only reads the contacts; their island mark is set here, on the thread that
+        // solves them, for the continuous pass after the solve.
+        for (int64_t i = range.first; i < range.first + range.count; ++i)
+            group->contacts[i]->flags |= p2Contact::Island;
         group->contactSolver.InitializeConstraints(int32_t(range.first), int32_t(range.first + range.count));
     }
 };
@@ -261,7 +265,8 @@ class p2ReportPostSolveTask : public p2BatchRangedTask
 {
 public:
     p2ReportPostSolveTask(p2IslandGroupSolver& g, int32_t perJob) : p2BatchRangedTask(&g, perJob, kPostSolveRecordsWork) {}
-    int32_t GetItemCount() const override { return group->contactCount; }
+    // The records are for the listener alone.
+    int32_t GetItemCount() const override { return group->world->contacts.EventListener() != nullptr ? group->contactCount : 0; }
 
 private:
     void RunRange(const ParallelForRange& range) override
@@ -372,10 +377,11 @@ p2IslandGroupSolver::p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo
     : gravity(&owner.gravity), positionSolved(false), bodies(slices.bodies), contacts(slices.contacts), joints(slices.joints),
       constraintContext{step, slices.positions, slices.velocities}, rotations(slices.rotations),
       positionConstraints(slices.positionConstraints),
-      velocityConstraints(slices.velocityConstraints), postSolveRecords(slices.postSolveRecords), bodyCount(slices.bodyCount),
+      velocityConstraints(slices.velocityConstraints), postSolveRecords(slices.postSolveRecords),
+      contactBodyIndices(slices.contactBodyIndices), bodyCount(slices.bodyCount),
       jointCount(slices.jointCount), contactCount(slices.contactCount), world(&owner), batch(0, -1),
       contactSolver(step, slices.contacts, slices.contactCount, slices.positions, slices.velocities, positionConstraints,
-                    velocityConstraints, slices.rotations)
+                    velocityConstraints, slices.rotations, slices.contactBodyIndices)
 {
 }
 
@@ -383,9 +389,8 @@ void p2IslandGroupSolver::Prepare()
 {
     for (int32_t i = 0; i < contactCount; ++i)
     {
-        p2Contact& c = *contacts[i];
-        c.islandIndexA = c.BodyA()->islandIndex;
-        c.islandIndexB = c.BodyB()->islandIndex;
+        const p2Contact& c = *contacts[i];
+        contactBodyIndices[i] = {c.BodyA()->islandIndex, c.BodyB()->islandIndex};
     }
     for (int32_t i = 0; i < jointCount; ++i)
     {
@@ -574,6 +579,7 @@ struct p2IslandGroupBuilder
     p2ContactPositionData* positionConstraints;
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;
+    p2ContactBodyIndices* contactBodyIndices;
     int32_t bodyStart = 0, contactStart = 0, jointStart = 0;
     int32_t bodyCount = 0, contactCount = 0, jointCount = 0;
     // The first groupCount blocks of the world's are this step's groups.
@@ -646,6 +652,7 @@ struct p2IslandGroupBuilder
                                    positionConstraints + contactStart,
                                    velocityConstraints + contactStart,
                                    postSolveRecords + contactStart,
+                                   contactBodyIndices + contactStart,
                                    bodyCount,
                                    contactCount,
                                    jointCount};
@@ -697,7 +704,8 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                                  static_cast<p2BodyRotation*>(stack->Allocate(int32_t(sizeof(p2BodyRotation)) * n)),
                                  static_cast<p2ContactPositionData*>(stack->Allocate(int32_t(sizeof(p2ContactPositionData)) * contactTotal)),
                                  static_cast<p2ContactVelocityData*>(stack->Allocate(int32_t(sizeof(p2ContactVelocityData)) * contactTotal)),
-                                 static_cast<p2PostSolveRecord*>(stack->Allocate(int32_t(sizeof(p2PostSolveRecord)) * contactTotal))};
+                                 static_cast<p2PostSolveRecord*>(stack->Allocate(int32_t(sizeof(p2PostSolveRecord)) * contactTotal)),
+                                 static_cast<p2ContactBodyIndices*>(stack->Allocate(int32_t(sizeof(p2ContactBodyIndices)) * contactTotal))};
     auto** search = static_cast<p2RigidBody**>(stack->Allocate(int32_t(sizeof(p2RigidBody*)) * bodyCount));
     discreteIslandCount = 0;
     // No proxy moves twice: room for every proxy, made before the groups' jobs write there.
@@ -747,15 +755,21 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                 if (link->next != nullptr)
                     __builtin_prefetch(link->next->contact);
                 p2Contact* c = link->contact;
-                if ((c->flags & (p2Contact::Island | p2Contact::Touching | p2Contact::Enabled)) != (p2Contact::Touching | p2Contact::Enabled))
+                if ((c->flags & (p2Contact::Touching | p2Contact::Enabled)) != (p2Contact::Touching | p2Contact::Enabled))
                     continue;
                 // The contact's bodies are this one and the other of its link.
-                if (c->IsSensor() || (b->type != kP2DynamicBody && link->other->type != kP2DynamicBody))
+                p2RigidBody* other = link->other;
+                if (c->IsSensor() || (b->type != kP2DynamicBody && other->type != kP2DynamicBody))
+                    continue;
+                // The first of its two bodies the search walks takes the contact: when the other
+                // (which walks its links too, unless static) already has its index, it took it.
+                // The contact is only read here, so its lines stay with the thread that
+                // collided it.
+                if (!other->IsStatic() && other->islandIndex != -1)
                     continue;
                 builder.contacts[builder.contactStart + builder.contactCount++] = c;
-                c->flags |= p2Contact::Island;
-                if (!SharedBodyHas(*link->other, p2RigidBody::Island))
-                    push(link->other, stackCount);
+                if (!SharedBodyHas(*other, p2RigidBody::Island))
+                    push(other, stackCount);
             }
             for (p2JointLink* link = b->jointList; link != nullptr; link = link->next)
             {
@@ -807,14 +821,15 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     {
         auto* block = static_cast<p2IslandGroupBlock*>(islandGroupBlocks[size_t(k)]);
         SyncFence(block->group.fence);
-        if (contacts.listener != nullptr)
+        if (p2ContactListener* events = contacts.EventListener(); events != nullptr)
         {
             const p2IslandGroupSolver& group = block->group;
             for (int32_t i = 0; i < group.contactCount; ++i)
-                contacts.listener->AfterContactSolve(group.postSolveRecords[i].contact, &group.postSolveRecords[i].impulses);
+                events->AfterContactSolve(group.postSolveRecords[i].contact, &group.postSolveRecords[i].impulses);
         }
         block->~p2IslandGroupBlock();
     }
+    stack->Free(builder.contactBodyIndices);
     stack->Free(builder.postSolveRecords);
     stack->Free(builder.velocityConstraints);
     stack->Free(builder.positionConstraints);

@@ -27,6 +27,7 @@ struct p2IslandGroupSlices
     p2ContactPositionData* positionConstraints;
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;
+    p2ContactBodyIndices* contactBodyIndices;
     int32_t bodyCount, contactCount, jointCount;
 };
 
@@ -51,6 +52,9 @@ struct p2IslandGroupSolver
     p2ContactPositionData* positionConstraints;
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;
+    // Filled by Prepare on the stepping thread, which has the bodies' indices in its cache: the
+    // contacts themselves stay unwritten until the group's own thread reaches them.
+    p2ContactBodyIndices* contactBodyIndices;
     int32_t bodyCount, jointCount, contactCount;
     p2PhysicsWorld* world;
     // Whether the chain records the proxies its bodies moved out of their fat bounds, while the

@@ -111,7 +111,7 @@ void p2PhysicsWorld::Step(float dt, int32_t velocityIterations, int32_t position
                 continue;
             if (!IsActiveMover(*c->BodyA()) && !IsActiveMover(*c->BodyB()))
                 continue;
-            c->Update(contacts.listener);
+            c->Update(contacts.EventListener());
         }
     }
     flags &= ~uint32_t(Locked);
@@ -120,7 +120,7 @@ void p2PhysicsWorld::Step(float dt, int32_t velocityIterations, int32_t position
 void p2PhysicsWorld::SolveIslands(const p2StepInfo& step)
 {
     int32_t contactCapacity = int32_t(contacts.ordinaryContacts.size() + contacts.continuousContacts.size());
-    p2SolverIsland island(bodyCount, contactCapacity, jointCount, scratchStack, contacts.listener, this);
+    p2SolverIsland island(bodyCount, contactCapacity, jointCount, scratchStack, contacts.EventListener(), this);
     discreteIslandCount = 0;
 
     for (p2RigidBody* b = bodyList; b != nullptr; b = b->next)
@@ -217,7 +217,7 @@ void p2PhysicsWorld::SolveIslands(const p2StepInfo& step)
 
 void p2PhysicsWorld::SolveTimeOfImpact(const p2StepInfo& step)
 {
-    p2SolverIsland island(kToiIslandBodies, kToiIslandContacts, 0, scratchStack, contacts.listener, this);
+    p2SolverIsland island(kToiIslandBodies, kToiIslandContacts, 0, scratchStack, contacts.EventListener(), this);
     continuousIslandCount = 0;
 
     for (p2RigidBody* b = bodyList; b != nullptr; b = b->next)
@@ -328,7 +328,7 @@ bool p2PhysicsWorld::SolveImpactEvent(p2Contact* minContact, float minAlpha, con
     p2SweptPose backupB = bB->sweep;
     bA->Advance(minAlpha);
     bB->Advance(minAlpha);
-    minContact->Update(contacts.listener);
+    minContact->Update(contacts.EventListener());
     minContact->flags &= ~uint32_t(p2Contact::TimeOfImpact);
     ++minContact->toiCount;
 
@@ -374,7 +374,7 @@ bool p2PhysicsWorld::SolveImpactEvent(p2Contact* minContact, float minAlpha, con
             p2SweptPose backup = other->sweep;
             if (!other->Has(p2RigidBody::Island))
                 other->Advance(minAlpha);
-            k->Update(contacts.listener);
+            k->Update(contacts.EventListener());
             if (!k->Has(p2Contact::Enabled) || !k->Has(p2Contact::Touching))
             {
                 other->sweep = backup;

@@ -597,6 +597,35 @@ TEST_F(ParallelWorldTest, PostSolveCallsFollowTheGroupsAndTheirContactsInSearchO
     EXPECT_GT(world->discreteIslandCount, 1);
 }
 
+// The search only reads the contacts; the groups mark those they solve, and the continuous pass
+// after them must find the same marks the serial step leaves.
+TEST_F(ParallelWorldTest, TheContactsAStepSolvedCarryTheIslandMarkAsAfterASerialStep)
+{
+    auto marked = [&](bool parallel) {
+        Options().useMultithreading = parallel;
+        NewWorld({0.0f, -10.0f});
+        Ground(100.0f);
+        for (int i = 0; i < 30; ++i)
+        {
+            DynamicBox({3.0f * float(i) - 45.0f, 0.49f});
+            DynamicBox({3.0f * float(i) - 45.0f, 1.48f});
+        }
+        Steps(3);
+        std::vector<int32_t> marks;
+        for (const p2Contact* c : world->contacts.ordinaryContacts)
+        {
+            if (c->Has(p2Contact::Island))
+                marks.push_back(c->arrayIndex);
+        }
+        std::sort(marks.begin(), marks.end());
+        return marks;
+    };
+    UseWorkers(3);
+    const std::vector<int32_t> parallel = marked(true);
+    EXPECT_EQ(parallel.size(), 60u);
+    EXPECT_EQ(parallel, marked(false));
+}
+
 TEST_F(ParallelWorldTest, NothingSleepsWhenTheWorldForbidsIt)
 {
     Ground();
