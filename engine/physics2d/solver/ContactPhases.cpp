@@ -211,8 +211,8 @@ private:
         {
             p2PrefetchContacts(task.contacts, size_t(range.first + range.count), size_t(i), tree);
             p2Contact* c = task.contacts[i];
-            // The island search after this phase starts from clear contact flags: cleared here,
-            // where the contact is loaded anyway, the search needs no pass over every contact.
+            // The last solve's island marks end here, where the contact is loaded anyway, instead
+            // of in a pass over every contact.
             c->flags &= ~uint32_t(p2Contact::Island);
             p2ShapeAttachment* a = c->attachmentA;
             p2ShapeAttachment* b = c->attachmentB;
