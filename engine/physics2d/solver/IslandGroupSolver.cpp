@@ -78,11 +78,14 @@ private:
             p2RigidBody& b = *g.bodies[i];
             p2Vector2 v = b.linearVelocity;
             float w = b.angularVelocity;
-            // A static body's sweep start was set by the search.
+            // A static body's sweep start was set by the search, which keeps its own marks: the
+            // island mark of the group's own bodies is set here, on the thread that solves them.
             if (!b.IsStatic())
             {
                 b.sweep.c0 = b.sweep.c;
                 b.sweep.a0 = b.sweep.a;
+                if (!SharedBodyHas(b, p2RigidBody::Island))
+                    SharedBodyFlags(b).fetch_or(p2RigidBody::Island, std::memory_order_relaxed);
             }
             if (b.type == kP2DynamicBody)
             {
@@ -387,21 +390,6 @@ p2IslandGroupSolver::p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo
 
 void p2IslandGroupSolver::Prepare()
 {
-    for (int32_t i = 0; i < contactCount; ++i)
-    {
-        const p2Contact& c = *contacts[i];
-        contactBodyIndices[i] = {c.BodyA()->islandIndex, c.BodyB()->islandIndex};
-    }
-    for (int32_t i = 0; i < jointCount; ++i)
-    {
-        p2Joint& j = *joints[i];
-        j.indexA = j.bodyA->islandIndex;
-        j.indexB = j.bodyB->islandIndex;
-    }
-    // The bodies' indices are reset before the search goes on, so static bodies can join
-    // later groups.
-    for (int32_t i = 0; i < bodyCount; ++i)
-        bodies[i]->islandIndex = -1;
     for (int32_t i = 0; i < p2IslandGroupTaskCount; ++i)
         jobCounts[i] = tasks[i]->PrepareJobs();
 }
@@ -565,6 +553,15 @@ void p2PhysicsWorld::SynchronizeAttachmentsParallel()
 
 namespace
 {
+// What the search knows of a body, kept apart from the body so that the search writes none of
+// the bodies' cache lines (the threads that solve them have them): whether it was pushed, and
+// its index in the open group (-1 outside it).
+struct p2SearchPlace
+{
+    int32_t index;
+    bool pushed;
+};
+
 // The open group of the search and the step-wide arrays its slices come from.
 struct p2IslandGroupBuilder
 {
@@ -580,6 +577,9 @@ struct p2IslandGroupBuilder
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;
     p2ContactBodyIndices* contactBodyIndices;
+    // By body array index: moving bodies, then static ones.
+    p2SearchPlace* movingPlaces;
+    p2SearchPlace* staticPlaces;
     int32_t bodyStart = 0, contactStart = 0, jointStart = 0;
     int32_t bodyCount = 0, contactCount = 0, jointCount = 0;
     // The first groupCount blocks of the world's are this step's groups.
@@ -629,10 +629,34 @@ struct p2IslandGroupBuilder
         pendingCount = 0;
     }
 
-    void AddBody(p2RigidBody* body)
+    p2SearchPlace& PlaceOf(const p2RigidBody& body) const
     {
-        body->islandIndex = bodyCount;
+        return (body.IsStatic() ? staticPlaces : movingPlaces)[body.arrayIndex];
+    }
+
+    void AddBody(p2RigidBody* body, p2SearchPlace& place)
+    {
+        place.index = bodyCount;
         bodies[bodyStart + bodyCount++] = body;
+    }
+
+    // The constraints' body indices; then the bodies leave the group, so that static bodies
+    // can join later groups.
+    void IndexConstraints()
+    {
+        for (int32_t i = 0; i < contactCount; ++i)
+        {
+            const p2Contact& c = *contacts[contactStart + i];
+            contactBodyIndices[contactStart + i] = {PlaceOf(*c.BodyA()).index, PlaceOf(*c.BodyB()).index};
+        }
+        for (int32_t i = 0; i < jointCount; ++i)
+        {
+            p2Joint& j = *joints[jointStart + i];
+            j.indexA = PlaceOf(*j.bodyA).index;
+            j.indexB = PlaceOf(*j.bodyB).index;
+        }
+        for (int32_t i = 0; i < bodyCount; ++i)
+            PlaceOf(*bodies[bodyStart + i]).index = -1;
     }
 
     int32_t Cost(const PhysicsJobOptions2D& options) const
@@ -664,6 +688,7 @@ struct p2IslandGroupBuilder
         auto* block = new (memory[size_t(groupCount)]) p2IslandGroupBlock(world, step, slices, options);
         block->group.sweepsProxies = groupsSweepProxies;
         ++groupCount;
+        IndexConstraints();
         block->group.Prepare();
         if (held == nullptr || cost >= heldCost)
         {
@@ -705,7 +730,11 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                                  static_cast<p2ContactPositionData*>(stack->Allocate(int32_t(sizeof(p2ContactPositionData)) * contactTotal)),
                                  static_cast<p2ContactVelocityData*>(stack->Allocate(int32_t(sizeof(p2ContactVelocityData)) * contactTotal)),
                                  static_cast<p2PostSolveRecord*>(stack->Allocate(int32_t(sizeof(p2PostSolveRecord)) * contactTotal)),
-                                 static_cast<p2ContactBodyIndices*>(stack->Allocate(int32_t(sizeof(p2ContactBodyIndices)) * contactTotal))};
+                                 static_cast<p2ContactBodyIndices*>(stack->Allocate(int32_t(sizeof(p2ContactBodyIndices)) * contactTotal)),
+                                 static_cast<p2SearchPlace*>(stack->Allocate(int32_t(sizeof(p2SearchPlace) * movingBodies.size()))),
+                                 static_cast<p2SearchPlace*>(stack->Allocate(int32_t(sizeof(p2SearchPlace) * staticBodies.size())))};
+    std::fill_n(builder.movingPlaces, movingBodies.size(), p2SearchPlace{-1, false});
+    std::fill_n(builder.staticPlaces, staticBodies.size(), p2SearchPlace{-1, false});
     auto** search = static_cast<p2RigidBody**>(stack->Allocate(int32_t(sizeof(p2RigidBody*)) * bodyCount));
     discreteIslandCount = 0;
     // No proxy moves twice: room for every proxy, made before the groups' jobs write there.
@@ -717,26 +746,28 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     }
 
     const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
-    const uint16_t seedMask = p2RigidBody::Island | p2RigidBody::Awake | p2RigidBody::Active;
-    auto push = [&](p2RigidBody* body, int32_t& count) {
+    const uint16_t seedMask = p2RigidBody::Awake | p2RigidBody::Active;
+    auto push = [&](p2RigidBody* body, p2SearchPlace& place, int32_t& count) {
         search[count++] = body;
-        SharedBodyFlags(*body).fetch_or(p2RigidBody::Island, std::memory_order_relaxed);
+        place.pushed = true;
     };
-    for (p2RigidBody* seed : movingBodies)
+    for (size_t s = 0; s < movingBodies.size(); ++s)
     {
+        p2RigidBody* seed = movingBodies[s];
         // Bodies of earlier groups may be put to sleep by their jobs meanwhile.
-        if ((SharedBodyFlags(*seed).load(std::memory_order_relaxed) & seedMask) != (p2RigidBody::Awake | p2RigidBody::Active))
+        if (builder.movingPlaces[s].pushed || (SharedBodyFlags(*seed).load(std::memory_order_relaxed) & seedMask) != seedMask)
             continue;
         int32_t stackCount = 0;
-        push(seed, stackCount);
+        push(seed, builder.movingPlaces[s], stackCount);
         while (stackCount > 0)
         {
             p2RigidBody* b = search[--stackCount];
+            p2SearchPlace& place = builder.PlaceOf(*b);
             if (b->IsStatic())
             {
-                if (b->islandIndex != -1)
+                if (place.index != -1)
                     continue;
-                builder.AddBody(b);
+                builder.AddBody(b, place);
                 // Set here, once, so the groups that share the body never write it.
                 if (b->sweep.c0.x != b->sweep.c.x || b->sweep.c0.y != b->sweep.c.y || b->sweep.a0 != b->sweep.a)
                 {
@@ -745,7 +776,7 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                 }
                 continue;
             }
-            builder.AddBody(b);
+            builder.AddBody(b, place);
             if (!SharedBodyHas(*b, p2RigidBody::Awake))
                 SharedBodyFlags(*b).fetch_or(p2RigidBody::Awake, std::memory_order_relaxed);
 
@@ -765,11 +796,12 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                 // (which walks its links too, unless static) already has its index, it took it.
                 // The contact is only read here, so its lines stay with the thread that
                 // collided it.
-                if (!other->IsStatic() && other->islandIndex != -1)
+                p2SearchPlace& otherPlace = builder.PlaceOf(*other);
+                if (!other->IsStatic() && otherPlace.index != -1)
                     continue;
                 builder.contacts[builder.contactStart + builder.contactCount++] = c;
-                if (!SharedBodyHas(*other, p2RigidBody::Island))
-                    push(other, stackCount);
+                if (!otherPlace.pushed)
+                    push(other, otherPlace, stackCount);
             }
             for (p2JointLink* link = b->jointList; link != nullptr; link = link->next)
             {
@@ -778,8 +810,9 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                     continue;
                 builder.joints[builder.jointStart + builder.jointCount++] = j;
                 j->islandFlag = true;
-                if (!SharedBodyHas(*link->other, p2RigidBody::Island))
-                    push(link->other, stackCount);
+                p2SearchPlace& otherPlace = builder.PlaceOf(*link->other);
+                if (!otherPlace.pushed)
+                    push(link->other, otherPlace, stackCount);
             }
         }
 
@@ -789,7 +822,7 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
         {
             p2RigidBody* b = builder.bodies[builder.bodyStart + i];
             if (b->IsStatic())
-                SharedBodyFlags(*b).fetch_and(uint16_t(~p2RigidBody::Island), std::memory_order_relaxed);
+                builder.PlaceOf(*b).pushed = false;
         }
         if (builder.Cost(options) >= options.m_IslandSolverCostThreshold)
             builder.CloseGroup();
@@ -829,6 +862,8 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
         }
         block->~p2IslandGroupBlock();
     }
+    stack->Free(builder.staticPlaces);
+    stack->Free(builder.movingPlaces);
     stack->Free(builder.contactBodyIndices);
     stack->Free(builder.postSolveRecords);
     stack->Free(builder.velocityConstraints);

@@ -52,8 +52,8 @@ struct p2IslandGroupSolver
     p2ContactPositionData* positionConstraints;
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;
-    // Filled by Prepare on the stepping thread, which has the bodies' indices in its cache: the
-    // contacts themselves stay unwritten until the group's own thread reaches them.
+    // Filled by the search, which keeps the bodies' indices itself: the contacts stay unwritten
+    // until the group's own thread reaches them.
     p2ContactBodyIndices* contactBodyIndices;
     int32_t bodyCount, jointCount, contactCount;
     p2PhysicsWorld* world;
@@ -73,7 +73,7 @@ struct p2IslandGroupSolver
     p2IslandGroupSolver(const p2IslandGroupSolver&) = delete;
     p2IslandGroupSolver& operator=(const p2IslandGroupSolver&) = delete;
 
-    // Hands the constraints their bodies' group indices and sets up the phases' jobs.
+    // Sets up the phases' jobs (the search hands the constraints their bodies' indices).
     void Prepare();
     // Whether every phase of the prepared chain is a single job (or none): the chain is one job.
     bool RunsAsOneJob() const;

@@ -24,11 +24,11 @@ p2BodyComponentHooks* GetBodyComponentHooks()
 }
 
 p2RigidBody::p2RigidBody(const p2RigidBodySpec& record, p2PhysicsWorld* owner)
-    : type(record.type), flags(0), islandIndex(-1), linearVelocity(record.linearVelocity),
+    : type(record.type), flags(0), islandIndex(-1), arrayIndex(-1), linearVelocity(record.linearVelocity),
       angularVelocity(record.angularVelocity), force{0.0f, 0.0f}, torque(0.0f), world(owner), prev(nullptr),
       next(nullptr), attachmentList(nullptr), attachmentCount(0), jointList(nullptr), contactList(nullptr),
       linearDamping(record.linearDamping), angularDamping(record.angularDamping), gravityScale(record.gravityScale),
-      sleepTime(0.0f), arrayIndex(-1), userData(record.userData)
+      sleepTime(0.0f), userData(record.userData)
 {
     if (record.active)
         Set(Active);

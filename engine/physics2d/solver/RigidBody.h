@@ -122,6 +122,7 @@ struct p2RigidBody
     int32_t type;
     uint16_t flags;
     int32_t islandIndex;
+    int32_t arrayIndex; // in the world's moving or static array; beside the type the search reads
     p2Pose transform;
     uint32_t transformAngleBits; // the angle transform.q was taken from
     p2BodyRotation startRotation;  // taken when the sweep last began, for the attachments' sweep
@@ -141,7 +142,6 @@ struct p2RigidBody
     float inertia, inverseInertia; // about the centre of mass
     float linearDamping, angularDamping, gravityScale;
     float sleepTime;
-    int32_t arrayIndex;
     void* userData;
 
     p2RigidBody(const p2RigidBodySpec& record, p2PhysicsWorld* owner);
