@@ -59,6 +59,16 @@ const int32_t kWritePosesWork = 100;
 const int32_t kPostSolveRecordsWork = 15;
 const int32_t kBodySleepWork = 15;
 
+// Whether every ranged phase of a group of this size surely takes one job (see
+// p2JobsWorthScheduling): the group can then be built by the thread that runs it.
+bool p2SurelyOneJob(int32_t bodyCount, int32_t contactCount)
+{
+    const int64_t limit = 2 * kP2MinChainJobWork;
+    const int64_t bodyWork = std::max({kBodyVelocitiesWork, kWritePosesWork, kBodySleepWork, kP2SweepProxiesWork});
+    const int64_t contactWork = std::max({kContactRecordsWork, kVelocityConstraintsWork, kStoreImpulsesWork, kPostSolveRecordsWork});
+    return bodyWork * bodyCount < limit && contactWork * contactCount < limit;
+}
+
 // Batch kinds: the phases of the island solver over the whole group, in chain order.
 
 // Copy poses, integrate velocities.
@@ -551,6 +561,44 @@ void p2PhysicsWorld::SynchronizeAttachmentsParallel()
     task.Execute();
 }
 
+// A closed group of the search. Its solver is built by the thread that runs it when the group
+// surely takes one job: the block's lines stay with the threads that last solved a group in it.
+struct p2IslandGroupOrder
+{
+    p2PhysicsWorld& world;
+    const p2StepInfo& step;
+    p2IslandGroupSlices slices;
+    void* memory; // for its p2IslandGroupBlock
+    bool sweepsProxies;
+    JobFence fence;
+    // Set while a block built by the stepping thread lives; one built by the job that ran it
+    // is gone when the job ends.
+    p2IslandGroupBlock* built = nullptr;
+
+    p2IslandGroupSolver& Build()
+    {
+        built = MakeBlock();
+        return built->group;
+    }
+
+    p2IslandGroupBlock* MakeBlock() const
+    {
+        auto* block = new (memory) p2IslandGroupBlock(world, step, slices, GetSolverTuning().jobOptions);
+        block->group.sweepsProxies = sweepsProxies;
+        block->group.Prepare();
+        return block;
+    }
+
+    // Job functions: a group built here and solved, or one the stepping thread built.
+    static void BuildAndRun(void* data)
+    {
+        p2IslandGroupBlock* block = static_cast<p2IslandGroupOrder*>(data)->MakeBlock();
+        p2IslandGroupSolver::RunChainHere(&block->group);
+        block->~p2IslandGroupBlock();
+    }
+    static void RunBuilt(void* data) { p2IslandGroupSolver::RunChainHere(&static_cast<p2IslandGroupOrder*>(data)->built->group); }
+};
+
 namespace
 {
 // What the search knows of a body, kept apart from the body so that the search writes none of
@@ -584,10 +632,12 @@ struct p2IslandGroupBuilder
     int32_t bodyCount = 0, contactCount = 0, jointCount = 0;
     // The first groupCount blocks of the world's are this step's groups.
     int32_t groupCount = 0;
+    // The step's groups in search order; at most one per moving body.
+    p2IslandGroupOrder* orders = nullptr;
     // The costliest group so far (the latest of equals) waits for the end of the search, to be
     // solved by the stepping thread itself, with the bodies and contacts the search brought into
     // its cache, instead of waiting idle for the workers.
-    p2IslandGroupSolver* held = nullptr;
+    p2IslandGroupOrder* held = nullptr;
     int32_t heldCost = 0;
     // With sorted proxy moves the order the groups record them in does not matter.
     bool groupsSweepProxies = false;
@@ -595,24 +645,36 @@ struct p2IslandGroupBuilder
     // sleeping worker, a system call on the stepping thread that costs as much as the search of
     // several islands. The first goes at once, so that the workers start.
     JobFunctionAndData pending[kGroupJobsPerKick] = {};
-    p2IslandGroupSolver* pendingGroups[kGroupJobsPerKick] = {};
+    p2IslandGroupOrder* pendingGroups[kGroupJobsPerKick] = {};
     int32_t pendingCount = 0;
     bool started = false;
 
-    void StartGroup(p2IslandGroupSolver& group)
+    void StartGroup(p2IslandGroupOrder& order)
     {
         if (!world.jobArrays.splitPhases)
         {
-            group.RunHere(false);
+            order.Build().RunHere(false);
             return;
         }
+        if (p2SurelyOneJob(order.slices.bodyCount, order.slices.contactCount))
+        {
+            Hand(order, &p2IslandGroupOrder::BuildAndRun);
+            return;
+        }
+        p2IslandGroupSolver& group = order.Build();
         if (!group.RunsAsOneJob())
         {
             group.Start();
+            order.fence = group.fence;
             return;
         }
-        pending[pendingCount] = {&p2IslandGroupSolver::RunChainHere, &group};
-        pendingGroups[pendingCount++] = &group;
+        Hand(order, &p2IslandGroupOrder::RunBuilt);
+    }
+
+    void Hand(p2IslandGroupOrder& order, JobFunction run)
+    {
+        pending[pendingCount] = {run, &order};
+        pendingGroups[pendingCount++] = &order;
         if (!started || pendingCount == kGroupJobsPerKick)
             KickPending();
         started = true;
@@ -683,23 +745,20 @@ struct p2IslandGroupBuilder
         dynamic_array<void*>& memory = world.islandGroupBlocks;
         if (size_t(groupCount) == memory.size())
             memory.push_back(REDER_MALLOC_ALIGNED(kMemPhysics2D, sizeof(p2IslandGroupBlock), alignof(p2IslandGroupBlock)));
-        const PhysicsJobOptions2D& options = GetSolverTuning().jobOptions;
-        const int32_t cost = Cost(options);
-        auto* block = new (memory[size_t(groupCount)]) p2IslandGroupBlock(world, step, slices, options);
-        block->group.sweepsProxies = groupsSweepProxies;
+        const int32_t cost = Cost(GetSolverTuning().jobOptions);
+        p2IslandGroupOrder& order = *new (orders + groupCount) p2IslandGroupOrder{world, step, slices, memory[size_t(groupCount)], groupsSweepProxies, {}, nullptr};
         ++groupCount;
         IndexConstraints();
-        block->group.Prepare();
         if (held == nullptr || cost >= heldCost)
         {
             if (held != nullptr)
                 StartGroup(*held);
-            held = &block->group;
+            held = &order;
             heldCost = cost;
         }
         else
         {
-            StartGroup(block->group);
+            StartGroup(order);
         }
         ++world.discreteIslandCount;
         bodyStart += bodyCount;
@@ -733,6 +792,7 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
                                  static_cast<p2ContactBodyIndices*>(stack->Allocate(int32_t(sizeof(p2ContactBodyIndices)) * contactTotal)),
                                  static_cast<p2SearchPlace*>(stack->Allocate(int32_t(sizeof(p2SearchPlace) * movingBodies.size()))),
                                  static_cast<p2SearchPlace*>(stack->Allocate(int32_t(sizeof(p2SearchPlace) * staticBodies.size())))};
+    builder.orders = static_cast<p2IslandGroupOrder*>(stack->Allocate(int32_t(sizeof(p2IslandGroupOrder) * std::max<size_t>(movingBodies.size(), 1))));
     std::fill_n(builder.movingPlaces, movingBodies.size(), p2SearchPlace{-1, false});
     std::fill_n(builder.staticPlaces, staticBodies.size(), p2SearchPlace{-1, false});
     auto** search = static_cast<p2RigidBody**>(stack->Allocate(int32_t(sizeof(p2RigidBody*)) * bodyCount));
@@ -834,7 +894,7 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     {
         // One big island's phases split only while that proves faster than keeping its data on
         // this thread: the single-job phases between them read what every worker wrote.
-        p2IslandGroupSolver& held = *builder.held;
+        p2IslandGroupSolver& held = builder.held->Build();
         if (!jobArrays.splitPhases || !held.HasSplitPhases())
         {
             held.RunHere(false);
@@ -852,16 +912,19 @@ void p2PhysicsWorld::SolveIslandsParallel(const p2StepInfo& step)
     stack->Free(search);
     for (int32_t k = 0; k < builder.groupCount; ++k)
     {
-        auto* block = static_cast<p2IslandGroupBlock*>(islandGroupBlocks[size_t(k)]);
-        SyncFence(block->group.fence);
+        p2IslandGroupOrder& order = builder.orders[k];
+        SyncFence(order.fence);
+        if (order.built != nullptr)
+            order.built->~p2IslandGroupBlock();
         if (p2ContactListener* events = contacts.EventListener(); events != nullptr)
         {
-            const p2IslandGroupSolver& group = block->group;
+            const p2IslandGroupSlices& group = order.slices;
             for (int32_t i = 0; i < group.contactCount; ++i)
                 events->AfterContactSolve(group.postSolveRecords[i].contact, &group.postSolveRecords[i].impulses);
         }
-        block->~p2IslandGroupBlock();
+        order.~p2IslandGroupOrder();
     }
+    stack->Free(builder.orders);
     stack->Free(builder.staticPlaces);
     stack->Free(builder.movingPlaces);
     stack->Free(builder.contactBodyIndices);
