@@ -45,6 +45,20 @@ protected:
         world = std::make_unique<p2PhysicsWorld>(gravity);
         world->SetContactListener(&listener);
     }
+    // Thirty stacks of two boxes on one ground, with or without the job forms, stepped until
+    // they rest: 60 touching contacts in 30 islands.
+    void StackedPairs(bool parallel)
+    {
+        Options().useMultithreading = parallel;
+        NewWorld({0.0f, -10.0f});
+        Ground(100.0f);
+        for (int i = 0; i < 30; ++i)
+        {
+            DynamicBox({3.0f * float(i) - 45.0f, 0.49f});
+            DynamicBox({3.0f * float(i) - 45.0f, 1.48f});
+        }
+        Steps(2);
+    }
     p2RigidBody* Bullet(p2Vector2 position, p2Vector2 velocity, float radius = 0.1f)
     {
         p2RigidBodySpec record;
@@ -571,15 +585,7 @@ TEST_F(ParallelWorldTest, PostSolveCallsFollowTheGroupsAndTheirContactsInSearchO
 {
     // The serial step reports island by island in the same search order.
     auto afterCalls = [&](bool parallel) {
-        Options().useMultithreading = parallel;
-        NewWorld({0.0f, -10.0f});
-        Ground(100.0f);
-        for (int i = 0; i < 30; ++i)
-        {
-            DynamicBox({3.0f * float(i) - 45.0f, 0.49f});
-            DynamicBox({3.0f * float(i) - 45.0f, 1.48f});
-        }
-        Steps(2);
+        StackedPairs(parallel);
         listener.Clear();
         Steps(1);
         std::vector<int32_t> order;
@@ -602,15 +608,8 @@ TEST_F(ParallelWorldTest, PostSolveCallsFollowTheGroupsAndTheirContactsInSearchO
 TEST_F(ParallelWorldTest, TheContactsAStepSolvedCarryTheIslandMarkAsAfterASerialStep)
 {
     auto marked = [&](bool parallel) {
-        Options().useMultithreading = parallel;
-        NewWorld({0.0f, -10.0f});
-        Ground(100.0f);
-        for (int i = 0; i < 30; ++i)
-        {
-            DynamicBox({3.0f * float(i) - 45.0f, 0.49f});
-            DynamicBox({3.0f * float(i) - 45.0f, 1.48f});
-        }
-        Steps(3);
+        StackedPairs(parallel);
+        Steps(1);
         std::vector<int32_t> marks;
         for (const p2Contact* c : world->contacts.ordinaryContacts)
         {
