@@ -29,12 +29,27 @@ JobQueue* s_MainQueue = nullptr;
 BackgroundJobQueue* s_BackgroundQueue = nullptr;
 JobBatchDispatcher* s_GlobalBatch = nullptr;
 
-// A thread that blocks on a fence parks one of these on the group's waiter list.
+// A thread that blocks on a fence parks one of these on the group's waiter list. The completing
+// job signals it, and so does a waker that finds no worker waiting for a job it made ready; owed
+// counts the signals promised to the thread and not yet taken, so that none is left behind.
 struct WakeUpHolder
 {
     PlatformSemaphore semaphore;
+    int owed = 0;
 };
 ThreadLocalSlot<WakeUpHolder*> s_WakeUpHolder;
+
+WakeUpHolder& ThisThreadsWakeUpHolder()
+{
+    WakeUpHolder* holder = s_WakeUpHolder.Get();
+    if (holder == nullptr)
+    {
+        holder = REDER_NEW(WakeUpHolder, kMemThread)();
+        holder->semaphore.Create();
+        s_WakeUpHolder.Set(holder);
+    }
+    return *holder;
+}
 
 // What the current thread does once the job it runs is done: a worker of `queue` looks for more
 // work, and so does a thread waiting on a fence of `queue` until `waitedGroup` completes. The
@@ -371,7 +386,7 @@ void JobQueue::WakeForSurplusTokens()
         {
         }
     }
-    m_WorkerSemaphore.Signal(1);
+    SignalWorker();
 }
 
 void JobQueue::WakeWorkers(uint32_t jobCount)
@@ -414,7 +429,20 @@ void JobQueue::WakeWorkers(uint32_t jobCount)
         {
         }
     }
-    m_WorkerSemaphore.Signal(1);
+    SignalWorker();
+}
+
+void JobQueue::SignalWorker()
+{
+    if (m_WorkerSemaphore.Signal(1) > 0)
+        return;
+    // No worker waits: every one is busy or about to look for work. A thread asleep on a fence
+    // runs the job instead of leaving it to a worker that may be busy for long.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_SleepingWaiter.load(std::memory_order_seq_cst) == nullptr)
+        return;
+    if (PlatformSemaphore* waiter = m_SleepingWaiter.exchange(nullptr, std::memory_order_seq_cst))
+        waiter->Signal();
 }
 
 // Two of the wakes owed, so that they spread as a tree.
@@ -428,7 +456,7 @@ void JobQueue::PassOnWakes()
             if (owed <= 0)
                 return;
         } while (!m_OwedWakes.compare_exchange_weak(owed, owed - 1, std::memory_order_acq_rel, std::memory_order_relaxed));
-        m_WorkerSemaphore.Signal(1);
+        SignalWorker();
     }
 }
 
@@ -859,6 +887,9 @@ void JobQueue::WaitForFence(const JobFence& fence)
         return;
     WaitingRunner runner(this, group);
     const uint32_t wanted = uint32_t(fence.version);
+    WakeUpHolder* holder = nullptr;
+    int owedAtEntry = 0;
+    bool parked = false; // the group's completion signals this thread
     auto waitUntilComplete = [&] {
         uint64_t version;
         void* jobs = group->jobs.Load(version);
@@ -890,28 +921,62 @@ void JobQueue::WaitForFence(const JobFence& fence)
                 pauses = pauses < kMaxPausesBetweenLooks ? 2 * pauses : pauses;
                 continue;
             }
-            // Past a short spin the main thread sleeps until the completing job wakes it.
-            WakeUpHolder* holder = s_WakeUpHolder.Get();
+            // Past a short spin the main thread sleeps until the completing job wakes it, or a job
+            // comes that no worker is left to take.
             if (holder == nullptr)
             {
-                holder = REDER_NEW(WakeUpHolder, kMemThread)();
-                holder->semaphore.Create();
-                s_WakeUpHolder.Set(holder);
+                holder = &ThisThreadsWakeUpHolder();
+                owedAtEntry = holder->owed;
             }
-            JobNode* node = AllocateJobNode();
-            node->function.plain = WakeUpMarker;
-            node->userData = holder;
-            node->flagsAndIndex = 0;
-            node->group = group;
-            if (group->jobs.ReplacePointerIfVersion(node, reinterpret_cast<void**>(&node->next), version))
-                holder->semaphore.WaitForSignal();
-            else
-                FreeJobNode(node); // completed meanwhile
+            if (!parked)
+            {
+                JobNode* node = AllocateJobNode();
+                node->function.plain = WakeUpMarker;
+                node->userData = holder;
+                node->flagsAndIndex = 0;
+                node->group = group;
+                if (!group->jobs.ReplacePointerIfVersion(node, reinterpret_cast<void**>(&node->next), version))
+                {
+                    FreeJobNode(node); // completed meanwhile
+                    continue;
+                }
+                parked = true;
+                ++holder->owed;
+            }
+            holder->owed += SleepUntilSignalled(holder->semaphore);
+            pauses = 1;
         }
     };
     waitUntilComplete();
+    // The completion's signal, and a waker's that took this thread after it last looked, may
+    // still come: taken here, or the next sleep would end at once. Nested waits take only their own.
+    while (holder != nullptr && holder->owed > owedAtEntry)
+    {
+        holder->semaphore.WaitForSignal();
+        --holder->owed;
+    }
     if (t_Runner.pickupOwed)
         WakeWorkers(1);
+}
+
+// Lists the waiter for wakers that find no worker waiting, then sleeps unless a job came before
+// it was listed. Answers how the signals owed to the waiter changed: one fewer for the signal
+// taken, one more when a waker took the listing and its signal is still to come.
+int JobQueue::SleepUntilSignalled(PlatformSemaphore& semaphore)
+{
+    PlatformSemaphore* none = nullptr;
+    const bool listed = m_SleepingWaiter.compare_exchange_strong(none, &semaphore, std::memory_order_seq_cst);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    int change = 0;
+    if (!listed || m_ReadyJobs.IsEmpty())
+    {
+        semaphore.WaitForSignal();
+        change = -1;
+    }
+    PlatformSemaphore* self = &semaphore;
+    if (listed && !m_SleepingWaiter.compare_exchange_strong(self, nullptr, std::memory_order_seq_cst))
+        ++change;
+    return change;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 class AtomicQueue;
 struct AtomicNode;
+struct PlatformSemaphore;
 class Thread;
 struct JobNode;
 
@@ -49,6 +50,15 @@ public:
     const Thread& GetWorker(int index) const;
     // Workers awake now: running a job or spinning for the next one before they block.
     int GetAwakeWorkerCount() const { return m_ActiveWorkers.load(); }
+    // Workers counted as waiting on their semaphore (blocked, or about to block) with no wake-up
+    // left for them.
+    int GetBlockedWorkerCount() const
+    {
+        const int count = m_WorkerSemaphore.GetCount();
+        return count < 0 ? -count : 0;
+    }
+    // Whether a thread waiting on a fence of this queue sleeps and may be woken to run a job.
+    bool HasSleepingWaiter() const { return m_SleepingWaiter.load() != nullptr; }
     bool IsSynchronous() const { return m_Synchronous.load(std::memory_order_acquire); }
     // Stands for "no dependency"; always done.
     JobFence GetCompletedFence() const { return m_CompletedFence; }
@@ -83,6 +93,8 @@ private:
     void ResolveDependency(const JobFence& dependency);
     bool HasDependency(const JobFence& fence) const;
     void WakeWorkers(uint32_t jobCount);
+    void SignalWorker();
+    int SleepUntilSignalled(PlatformSemaphore& semaphore);
     bool SpinUntilWoken();
     void WakeForSurplusTokens();
     bool TakeWakeToken();
@@ -109,6 +121,9 @@ private:
     alignas(64) std::atomic<int32_t> m_WakeTokens{0};
     // Semaphore signals a waker left to the workers it woke.
     std::atomic<int32_t> m_OwedWakes{0};
+    // The semaphore of a thread asleep on a fence, taken by the first waker that finds no worker
+    // waiting for the job it made ready.
+    std::atomic<PlatformSemaphore*> m_SleepingWaiter{nullptr};
     std::atomic<int32_t> m_QuitMode;
     std::atomic<bool> m_Synchronous;
     const char* m_ThreadNamePrefix;

@@ -23,21 +23,22 @@ void CappedSemaphore::WaitForSignal()
     std::atomic_thread_fence(std::memory_order_seq_cst);
 }
 
-void CappedSemaphore::Signal(int count)
+int CappedSemaphore::Signal(int count)
 {
     if (count <= 0)
-        return;
+        return 0;
     int current = m_Count.load(std::memory_order_relaxed);
     int next;
     do
     {
         next = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(current) + count, m_Maximum));
         if (next <= current)
-            return; // already at the maximum
+            return 0; // already at the maximum
     } while (!m_Count.compare_exchange_weak(current, next, std::memory_order_acq_rel, std::memory_order_relaxed));
 
     int64_t waiters = current < 0 ? -static_cast<int64_t>(current) : 0;
     int64_t released = std::min<int64_t>(waiters, static_cast<int64_t>(next) - current);
     if (released > 0)
         m_Semaphore.Signal(static_cast<int>(released));
+    return static_cast<int>(released);
 }

@@ -14,8 +14,9 @@ public:
     CappedSemaphore& operator=(const CappedSemaphore&) = delete;
 
     void WaitForSignal();
-    // Raises the count by count (capped at the maximum) and wakes as many waiters as that releases.
-    void Signal(int count = 1);
+    // Raises the count by count (capped at the maximum) and wakes as many waiters as that releases;
+    // answers that number (0: the signal waits in the count, or was dropped at the maximum).
+    int Signal(int count = 1);
     int GetCount() const { return m_Count.load(std::memory_order_relaxed); }
 
 private:

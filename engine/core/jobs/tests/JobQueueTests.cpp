@@ -207,6 +207,7 @@ TEST_F(JobQueueTest, ForEachJobsGrowToOnePerThreadWhileWorkIsLeft)
     {
         std::atomic<int> inside{0};
         std::atomic<bool> gaveUp{false};
+        std::atomic<int> insideWhenGivenUp{0};
         std::mutex lock;
         std::set<pthread_t> threads;
         std::atomic<int> combines{0};
@@ -227,15 +228,59 @@ TEST_F(JobQueueTest, ForEachJobsGrowToOnePerThreadWhileWorkIsLeft)
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
                 while (l.inside.load() < kThreads && !l.gaveUp.load())
                 {
-                    if (std::chrono::steady_clock::now() > deadline)
-                        l.gaveUp = true;
+                    if (std::chrono::steady_clock::now() > deadline && !l.gaveUp.exchange(true))
+                        l.insideWhenGivenUp = l.inside.load();
                 }
             },
             &loop, kThreads, [](void* data) { static_cast<Loop*>(data)->combines.fetch_add(1); });
         SyncFence(fence);
-        ASSERT_FALSE(loop.gaveUp.load()) << "only " << loop.inside.load() << " threads came";
+        ASSERT_FALSE(loop.gaveUp.load()) << "only " << loop.insideWhenGivenUp.load() << " threads came";
         EXPECT_EQ(loop.threads.size(), size_t(kThreads));
         EXPECT_EQ(loop.combines.load(), 1);
+    }
+}
+
+// The main thread asleep on a fence runs a job made ready while no worker is free: here the only
+// worker's job waits for that job, so left to the worker it would never run.
+TEST_F(JobQueueTest, SleepingWaiterRunsAJobThatNoWorkerIsFreeToTake)
+{
+    StartWorkers(1);
+    struct Rendezvous
+    {
+        std::atomic<bool> entered{false};
+        std::atomic<bool> ran{false};
+        std::atomic<bool> gaveUp{false};
+        pthread_t ranOn{};
+        JobFence inner;
+    };
+    const pthread_t waiter = pthread_self();
+    for (int repeat = 0; repeat < 20; ++repeat)
+    {
+        Rendezvous meeting;
+        JobFence outer = ScheduleJob(
+            [](void* data) {
+                Rendezvous& r = *static_cast<Rendezvous*>(data);
+                r.entered = true;
+                SpinUntil([] { return GetJobQueue()->HasSleepingWaiter(); });
+                r.inner = ScheduleJob(
+                    [](void* d) {
+                        Rendezvous& rr = *static_cast<Rendezvous*>(d);
+                        rr.ranOn = pthread_self();
+                        rr.ran = true;
+                    },
+                    &r);
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!r.ran.load() && !r.gaveUp.load())
+                    r.gaveUp = std::chrono::steady_clock::now() > deadline;
+            },
+            &meeting);
+        // On the worker, not on the waiting thread.
+        SpinUntil([&] { return meeting.entered.load(); });
+        SyncFence(outer);
+        SyncFence(meeting.inner);
+        ASSERT_FALSE(meeting.gaveUp.load()) << "the job waited for the busy worker";
+        EXPECT_TRUE(pthread_equal(meeting.ranOn, waiter));
+        EXPECT_FALSE(GetJobQueue()->HasSleepingWaiter());
     }
 }
 
@@ -501,14 +546,16 @@ TEST_F(JobQueueTest, BackgroundWorkersStartOnlyWhenWorkComesThatTheRunningOnesCa
     EXPECT_EQ(background.GetQueue().GetWorker(0).GetPriority(), kLowPriority);
 
     // Jobs one after another find the running worker idle: no more start. Each waits for the
-    // worker to block again, since one still spinning after its last job counts as busy.
+    // worker to block again, since one still spinning after its last job counts as busy; and for
+    // the semaphore to hold no signal for it, since a worker that passes a signal left from a job
+    // the waiting thread ran itself is busy too when the next job comes.
     for (int i = 0; i < 5; ++i)
     {
-        SpinUntil([&] { return background.GetQueue().GetAwakeWorkerCount() == 0; });
+        SpinUntil([&] { return background.GetQueue().GetBlockedWorkerCount() == running(); });
         background.GetQueue().WaitForFence(background.ScheduleJob([](void* d) { static_cast<std::atomic<int>*>(d)->fetch_add(1); }, &done));
     }
     EXPECT_EQ(done.load(), 6);
-    EXPECT_LE(running(), 2);
+    EXPECT_EQ(running(), 1);
 }
 
 TEST_F(JobQueueTest, ManyThreadsScheduleAndWaitOnDependentGroups)

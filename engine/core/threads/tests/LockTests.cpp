@@ -157,8 +157,9 @@ TEST(Semaphore, SignalsAreCountedUntilWaitedFor)
 TEST(CappedSemaphore, CountIsCappedAndWaitersAreItsNegativePart)
 {
     CappedSemaphore semaphore(2);
-    semaphore.Signal(5);
+    EXPECT_EQ(0, semaphore.Signal(5)) << "nobody waits: the signals stay in the count";
     EXPECT_EQ(2, semaphore.GetCount());
+    EXPECT_EQ(0, semaphore.Signal(1)) << "dropped at the maximum";
     semaphore.WaitForSignal();
     semaphore.WaitForSignal();
     EXPECT_EQ(0, semaphore.GetCount());
@@ -182,11 +183,11 @@ TEST(CappedSemaphore, CountIsCappedAndWaitersAreItsNegativePart)
     while (semaphore.GetCount() != -3)
         CurrentThread::Yield();
 
-    semaphore.Signal(2);
+    EXPECT_EQ(2, semaphore.Signal(2));
     SpinUntil(released, 2);
     EXPECT_EQ(-1, semaphore.GetCount());
     // Capped at the maximum: releases the last waiter and keeps two signals.
-    semaphore.Signal(10);
+    EXPECT_EQ(1, semaphore.Signal(10));
     SpinUntil(released, 3);
     EXPECT_EQ(2, semaphore.GetCount());
     for (Thread& waiter : waiters)
