@@ -390,8 +390,7 @@ p2IslandGroupSolver::p2IslandGroupSolver(p2PhysicsWorld& owner, const p2StepInfo
     : gravity(&owner.gravity), positionSolved(false), bodies(slices.bodies), contacts(slices.contacts), joints(slices.joints),
       constraintContext{step, slices.positions, slices.velocities}, rotations(slices.rotations),
       positionConstraints(slices.positionConstraints),
-      velocityConstraints(slices.velocityConstraints), postSolveRecords(slices.postSolveRecords),
-      contactBodyIndices(slices.contactBodyIndices), bodyCount(slices.bodyCount),
+      velocityConstraints(slices.velocityConstraints), postSolveRecords(slices.postSolveRecords), bodyCount(slices.bodyCount),
       jointCount(slices.jointCount), contactCount(slices.contactCount), world(&owner), batch(0, -1),
       contactSolver(step, slices.contacts, slices.contactCount, slices.positions, slices.velocities, positionConstraints,
                     velocityConstraints, slices.rotations, slices.contactBodyIndices)

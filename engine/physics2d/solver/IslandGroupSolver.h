@@ -27,6 +27,8 @@ struct p2IslandGroupSlices
     p2ContactPositionData* positionConstraints;
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;
+    // Filled by the search, which keeps the bodies' indices itself: the contacts stay unwritten
+    // until the group's own thread reaches them.
     p2ContactBodyIndices* contactBodyIndices;
     int32_t bodyCount, contactCount, jointCount;
 };
@@ -52,9 +54,6 @@ struct p2IslandGroupSolver
     p2ContactPositionData* positionConstraints;
     p2ContactVelocityData* velocityConstraints;
     p2PostSolveRecord* postSolveRecords;
-    // Filled by the search, which keeps the bodies' indices itself: the contacts stay unwritten
-    // until the group's own thread reaches them.
-    p2ContactBodyIndices* contactBodyIndices;
     int32_t bodyCount, jointCount, contactCount;
     p2PhysicsWorld* world;
     // Whether the chain records the proxies its bodies moved out of their fat bounds, while the
