@@ -2,8 +2,11 @@
 if(REDER_BUILD_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 endif()
+
+# Tests that run GL do it on Mesa's software rasteriser, without a display or GPU.
+set(REDER_GLES_TEST_ENVIRONMENT
+    EGL_PLATFORM=surfaceless LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true)
 
 # reder_test_executable(NAME LIBS...): creates the test executable NAME;
 # areas add their test sources to it with target_sources.
@@ -21,8 +24,28 @@ function(reder_test_executable name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD_CODE_BEFORE_INCLUDE "#include <gmock/gmock.h>")
   # GCC only: clang 14 fails to emit some coroutine tests unoptimised under the sanitizers.
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-O0>)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+  reder_discover_tests(${name})
+endfunction()
+
+# reder_discover_tests(TARGET [ENVIRONMENT VAR=VALUE...]): registers the GoogleTest cases of
+# TARGET with CTest when ctest starts, a suite's tests in groups run by one process each
+# (cmake/RederTestGroups.cmake says why). A group holds at most the target's
+# REDER_TESTS_PER_PROCESS tests (default 20); 1 gives each test a process of its own, for
+# executables whose tests each start players.
+function(reder_discover_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ENVIRONMENT")
+  set(per_process "$<TARGET_PROPERTY:${target},REDER_TESTS_PER_PROCESS>")
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_groups.cmake")
+  string(CONCAT content
+    "set(REDER_TEST_EXECUTABLE [==[$<TARGET_FILE:${target}>]==])\n"
+    "set(REDER_TEST_TARGET [==[${target}]==])\n"
+    "set(REDER_TESTS_PER_PROCESS $<IF:$<BOOL:${per_process}>,${per_process},20>)\n"
+    "set(REDER_TEST_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+    "set(REDER_TEST_ENVIRONMENT [==[${arg_ENVIRONMENT}]==])\n"
+    "set(REDER_TEST_TIMEOUT 300)\n"
+    "include([==[${PROJECT_SOURCE_DIR}/cmake/RederTestGroups.cmake]==])\n")
+  file(GENERATE OUTPUT "${script}" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
 
 # reder_test_sources(TARGET files...): adds test files only when tests are built.
