@@ -381,6 +381,11 @@ void DisplaySurfaceApiGLES::Present(RederDisplaySurfaceBase& base)
     DisplayContextGuard guard(surface);
     const DisplayGLCalls& gl = DisplayGL();
     const uint32_t width = surface.screenWidth, height = surface.screenHeight;
+    if (m_Wanted && !m_Wanted())
+    {
+        m_Sink(nullptr, width, height);
+        return;
+    }
     m_Pixels.resize(size_t(width) * height * 4);
     BindDisplayFramebuffer(1, surface.presentFramebuffer);
     gl.pixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -33,6 +33,7 @@ class DisplaySurfaceApiGLES final : public DisplaySurfaceApi
 public:
     // Rows are top row first, RGBA8.
     using FrameSink = std::function<void(const uint8_t* rgba, uint32_t width, uint32_t height)>;
+    using FrameFilter = std::function<bool()>;
 
     explicit DisplaySurfaceApiGLES(bool packedDepthStencil = true);
 
@@ -47,8 +48,13 @@ public:
     void ReleaseEngineSurfaces(RederDisplaySurfaceBase& surface) override;
     void DestroyRecord(RederDisplaySurfaceBase* surface) override;
 
-    // Present reads the frame back only when a sink is set.
-    void SetFrameSink(FrameSink sink) { m_Sink = std::move(sink); }
+    // Present reads the frame back only when a sink is set and, if a filter is set too, the filter
+    // wants the frame; a frame it does not want reaches the sink without pixels (rgba null).
+    void SetFrameSink(FrameSink sink, FrameFilter wanted = {})
+    {
+        m_Sink = std::move(sink);
+        m_Wanted = std::move(wanted);
+    }
     const DisplayPresentCountsGLES& GetCounts() const { return m_Counts; }
 
 private:
@@ -59,6 +65,7 @@ private:
 
     bool m_PackedDepthStencil;
     FrameSink m_Sink;
+    FrameFilter m_Wanted;
     DisplayPresentCountsGLES m_Counts;
     std::vector<uint8_t> m_Pixels;
 };

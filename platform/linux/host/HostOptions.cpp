@@ -1,5 +1,7 @@
 #include "platform/linux/host/HostOptions.h"
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include "platform/linux/device/DeviceProfile.h"
@@ -29,6 +31,8 @@ const char kUsage[] =
     "                               iPhone7,1, iPad8,12)\n"
     "  --language TAG               the system language, e.g. en-GB (default: from LANG)\n"
     "  --dump-frames DIR            write each presented frame to DIR as a PNG file\n"
+    "  --dump-frames-at F1,F2,...   with --dump-frames: write only these frames (counted from 1\n"
+    "                               as the files are); the others are not read back\n"
     "  --audio-out FILE             write the audio mix to FILE as a 16-bit WAV file\n"
     "  --abort-on-script-exception  abort when a script exception is not handled\n"
     "  --platform-log               engine log lines go to the platform log (standard error)\n"
@@ -60,6 +64,23 @@ bool ParseNumber(const std::string& text, int64_t minimum, int64_t maximum, int6
     if (errno != 0 || *end != '\0' || parsed < minimum || parsed > maximum)
         return false;
     value = parsed;
+    return true;
+}
+
+// "F1,F2,...": whole frame numbers from 1.
+bool ParseFrameList(const std::string& text, std::vector<uint32_t>& frames)
+{
+    frames.clear();
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        int64_t frame = 0;
+        if (!ParseNumber(text.substr(start, comma - start), 1, UINT32_MAX, frame))
+            return false;
+        frames.push_back(uint32_t(frame));
+        start = comma + 1;
+    }
     return true;
 }
 
@@ -260,6 +281,14 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
             }
             options.traceAxes.push_back(value);
         }
+        else if (name == "--dump-frames-at")
+        {
+            if (!ParseFrameList(value, options.dumpFramesAt))
+            {
+                error = "--dump-frames-at expects frame numbers from 1 separated by commas, got '" + value + "'";
+                return HostOptionsResult::Error;
+            }
+        }
         else if (name == "--script" || name == "--dump-frames" || name == "--persistent-data-path" || name == "--caches-path" ||
                  name == "--preferences-path" || name == "--audio-out")
         {
@@ -283,6 +312,11 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
         }
     }
 
+    if (!options.dumpFramesAt.empty() && options.dumpFramesPath.empty())
+    {
+        error = "--dump-frames-at needs --dump-frames DIR";
+        return HostOptionsResult::Error;
+    }
     if (bundles.empty())
     {
         error = "no BUNDLE given";

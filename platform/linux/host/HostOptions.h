@@ -27,6 +27,7 @@ struct HostOptions
     HostGraphicsBackend graphics = HostGraphicsBackend::Null;
     std::string scriptPath;                 // scripted input; empty: none
     std::string dumpFramesPath;             // empty: frames are not written
+    std::vector<uint32_t> dumpFramesAt;     // the frames --dump-frames writes; empty: every one
     std::string audioOutPath;               // the mix as a WAV file; empty: not written
     std::vector<std::string> traceAxes;     // input axes printed after every frame
     bool traceSound = false;                // the sound kit's calls printed after every frame

@@ -1,5 +1,6 @@
 #include "platform/linux/player/FrameDump.h"
 #include <png.h>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -55,22 +56,30 @@ bool WriteFramePNG(const std::string& path, const uint8_t* rgba, uint32_t width,
     return true;
 }
 
-FrameDump::FrameDump(std::string folder) : m_Folder(std::move(folder))
+FrameDump::FrameDump(std::string folder, std::vector<uint32_t> only) : m_Folder(std::move(folder)), m_Only(std::move(only))
 {
     std::error_code error;
     std::filesystem::create_directories(m_Folder, error);
 }
 
+bool FrameDump::WantsNextFrame() const
+{
+    return m_Only.empty() || std::find(m_Only.begin(), m_Only.end(), m_Frames + 1) != m_Only.end();
+}
+
 bool FrameDump::Write(const uint8_t* rgba, uint32_t width, uint32_t height)
 {
+    const bool wanted = WantsNextFrame();
+    ++m_Frames;
+    if (!wanted)
+        return true;
     char name[32];
-    std::snprintf(name, sizeof(name), "frame-%06u.png", m_Frames + 1);
+    std::snprintf(name, sizeof(name), "frame-%06u.png", m_Frames);
     const std::string path = (std::filesystem::path(m_Folder) / name).string();
     if (!WriteFramePNG(path, rgba, width, height))
     {
         std::fprintf(stderr, "reder-player: could not write %s\n", path.c_str());
         return false;
     }
-    ++m_Frames;
     return true;
 }

@@ -23,8 +23,9 @@ void MainScreenOfView(const HostView& view, UIScreen& screen)
 }
 } // namespace
 
-HostDisplays::HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder, FrameViewer viewer)
-    : m_View(view), m_Controller(controller), m_DumpFolder(std::move(dumpFolder)), m_Viewer(std::move(viewer)), m_MainScreen(new UIScreen())
+HostDisplays::HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder, std::vector<uint32_t> dumpOnly, FrameViewer viewer)
+    : m_View(view), m_Controller(controller), m_DumpFolder(std::move(dumpFolder)), m_DumpOnly(std::move(dumpOnly)), m_Viewer(std::move(viewer)),
+      m_MainScreen(new UIScreen())
 {
     MainScreenOfView(m_View, *m_MainScreen);
 }
@@ -37,13 +38,14 @@ HostDisplays::~HostDisplays()
 void HostDisplays::StartGraphics(int32_t api)
 {
     if (!m_DumpFolder.empty())
-        m_FrameDump.reset(new FrameDump(m_DumpFolder));
+        m_FrameDump.reset(new FrameDump(m_DumpFolder, m_DumpOnly));
 #if REDER_HAS_GLES
     if (api == apiOpenGLES2 || api == apiOpenGLES3)
     {
         auto* gles = new DisplaySurfaceApiGLES(SurfaceCapabilitiesForApi(api).packedDepthStencil);
         if (m_FrameDump || m_Viewer)
-            gles->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { TakeFrame(rgba, width, height); });
+            gles->SetFrameSink([this](const uint8_t* rgba, uint32_t width, uint32_t height) { TakeFrame(rgba, width, height); },
+                               [this] { return WantsFramePixels(); });
         m_SurfaceApi.reset(gles);
     }
 #endif
@@ -107,10 +109,17 @@ void HostDisplays::Release()
 
 void HostDisplays::TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t height)
 {
-    if (m_Viewer)
+    if (m_Viewer && rgba != nullptr)
         m_Viewer(rgba, width, height);
     if (m_FrameDump && m_DumpStarted)
         m_FrameDump->Write(rgba, width, height);
+}
+
+// Reading a frame back costs more than drawing it on the software rasteriser: only the window
+// and the frames the dump writes need its pixels.
+bool HostDisplays::WantsFramePixels() const
+{
+    return m_Viewer || (m_FrameDump && m_DumpStarted && m_FrameDump->WantsNextFrame());
 }
 
 uint32_t HostDisplays::GetDumpedFrameCount() const

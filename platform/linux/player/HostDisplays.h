@@ -20,8 +20,9 @@ class HostDisplays
 public:
     // Sees every frame the main display presents (RGBA, top row first), on the device's present thread.
     using FrameViewer = std::function<void(const uint8_t* rgba, uint32_t width, uint32_t height)>;
-    // dumpFolder empty: frames are not written. viewer may be empty.
-    HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder, FrameViewer viewer = {});
+    // dumpFolder empty: frames are not written; dumpOnly: the frame numbers written (empty: all).
+    // viewer may be empty.
+    HostDisplays(HostView& view, RederAppController& controller, std::string dumpFolder, std::vector<uint32_t> dumpOnly = {}, FrameViewer viewer = {});
     ~HostDisplays();
     HostDisplays(const HostDisplays&) = delete;
     HostDisplays& operator=(const HostDisplays&) = delete;
@@ -39,10 +40,12 @@ private:
     void Present();
     void FollowScreenSize();
     void TakeFrame(const uint8_t* rgba, uint32_t width, uint32_t height);
+    bool WantsFramePixels() const;
 
     HostView& m_View;
     RederAppController& m_Controller;
     std::string m_DumpFolder;
+    std::vector<uint32_t> m_DumpOnly;
     FrameViewer m_Viewer;
     std::unique_ptr<UIScreen> m_MainScreen;
     std::unique_ptr<DisplaySurfaceApi> m_SurfaceApi;

@@ -590,7 +590,7 @@ bool PlayerHost::Start()
     if (m_Window != nullptr)
         viewer = [window = m_Window.get()](const uint8_t* rgba, uint32_t width, uint32_t height) { window->TakeFrame(rgba, width, height); };
 #endif
-    m_Displays.reset(new HostDisplays(*m_View, *m_Controller, m_DumpFramesPath, std::move(viewer)));
+    m_Displays.reset(new HostDisplays(*m_View, *m_Controller, m_DumpFramesPath, m_Options.dumpFramesAt, std::move(viewer)));
     // Frames follow the rate the host selects unless --fixed-step holds it: the headless clock
     // steps by it, a window waits for it.
     m_FramesPerSecond = m_Options.fixedStepFPS != 0 ? m_Options.fixedStepFPS : uint32_t(std::max(GetHostDeviceProfile().maxFramesPerSecond, 1));

@@ -589,7 +589,7 @@ TEST_F(PlayerProgramTest, TheSplashShowsItsLogoBeforeTheFirstSceneAndFadesIntoIt
     const std::string plain = MakeBundleFrom(std::regex_replace(description, std::regex("splash on"), "splash off"), "plain");
 
     const std::string frames = Path("frames");
-    ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "10", "--frames", "40", "--dump-frames", frames, splash});
+    ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "10", "--frames", "38", "--dump-frames", frames, "--dump-frames-at", "5,12,38", splash});
     if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
@@ -706,52 +706,64 @@ TEST_F(PlayerProgramTest, GlowingParticlesDrawTheSameFramesTwice)
     EXPECT_EQ(ReadFile(frames[0]), ReadFile(frames[1]));
 }
 
-// The particles sample's fountain, seen on a screen turned to landscape: its particles rise from
-// world (3, -4) through the box (1.5..4.5, -4..1); nothing lights up below y = -4.5 or left of
-// x = -1.5 beside the glow; two runs dump the same frames.
+// The particles sample's fountain, on the smaller phone's screen turned to landscape: its particles
+// rise from world (1.2, -4) through the box (-0.3..2.7, -4..1) beside the glow; nothing lights up
+// below y = -4.5 or left of x = -1.5 beside the glow; two runs dump the same last frame. Upright,
+// on the default phone, half a second in, the fountain is in view too.
 TEST_F(PlayerProgramTest, TheFountainRisesFromItsConeTheSameWayTwice)
 {
     const std::string description = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string() + "/particles.txt";
     const std::string bundle = MakeBundleFrom(ReadFile(description), "fountain");
     std::ofstream(Path("fountain-turn.txt")) << "@1 rotate 3\n";
-    std::string frames[2];
-    for (int run = 0; run < 2; ++run)
-    {
-        const std::string folder = Path("fountain-frames-" + std::to_string(run));
-        ProcessResult result =
-            Play({"--gfx", "gles3", "--fixed-step", "60", "--frames", "90", "--script", Path("fountain-turn.txt"), "--dump-frames", folder, bundle});
-        if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
-            GTEST_SKIP() << "no Mesa GL context on this machine";
-        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
-        frames[run] = folder + "/frame-000090.png";
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, frames[0].c_str()));
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
-    png_image_free(&image);
+    const auto lastFrame = [&](const std::string& name, int frames, std::vector<std::string> device) {
+        const std::string folder = Path(name), last = std::to_string(frames);
+        std::vector<std::string> arguments{"--gfx", "gles3", "--fixed-step", "60", "--frames", last, "--dump-frames", folder, "--dump-frames-at", last, bundle};
+        arguments.insert(arguments.begin(), device.begin(), device.end());
+        ProcessResult result = Play(arguments);
+        EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+        char file[32];
+        std::snprintf(file, sizeof file, "/frame-%06d.png", frames);
+        return result.out.find("gfx device intialization failed") != std::string::npos ? std::string() : folder + file;
+    };
+    const std::vector<std::string> turned{"--device", "iPhone8,1", "--script", Path("fountain-turn.txt")};
+    const std::string frames[2] = {lastFrame("fountain-frames-0", 90, turned), lastFrame("fountain-frames-1", 90, turned)};
+    if (frames[0].empty() && std::getenv("CI") == nullptr)
+        GTEST_SKIP() << "no Mesa GL context on this machine";
     // Orthographic size 5: ten units top to bottom, the origin in the middle.
-    const float unit = float(image.height) / 10.0f;
+    const auto countLit = [](const std::string& frame, int64_t& fountain, int64_t& stray) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, frame.c_str()));
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr));
+        png_image_free(&image);
+        const float unit = float(image.height) / 10.0f;
+        for (uint32_t py = 0; py < image.height; ++py)
+            for (uint32_t px = 0; px < image.width; ++px)
+            {
+                const uint8_t* pixel = &rgba[(size_t(py) * image.width + px) * 4];
+                if (pixel[0] <= 16 && pixel[1] <= 16 && pixel[2] <= 16)
+                    continue;
+                const float x = (float(px) + 0.5f - float(image.width) / 2.0f) / unit;
+                const float y = (float(image.height) / 2.0f - float(py) - 0.5f) / unit;
+                const bool glow = x >= -1.05f && x <= 1.05f && y >= -1.05f && y <= 1.05f;
+                if (!glow && x >= -0.3f && x <= 2.7f && y >= -4.0f && y <= 1.0f)
+                    ++fountain;
+                if (!glow && (y < -4.5f || x < -1.5f))
+                    ++stray;
+            }
+    };
     int64_t fountain = 0, stray = 0;
-    for (uint32_t py = 0; py < image.height; ++py)
-        for (uint32_t px = 0; px < image.width; ++px)
-        {
-            const uint8_t* pixel = &rgba[(size_t(py) * image.width + px) * 4];
-            if (pixel[0] <= 16 && pixel[1] <= 16 && pixel[2] <= 16)
-                continue;
-            const float x = (float(px) + 0.5f - float(image.width) / 2.0f) / unit;
-            const float y = (float(image.height) / 2.0f - float(py) - 0.5f) / unit;
-            if (x >= 1.5f && x <= 4.5f && y >= -4.0f && y <= 1.0f)
-                ++fountain;
-            const bool glow = x >= -1.05f && x <= 1.05f && y >= -1.05f && y <= 1.05f;
-            if (!glow && (y < -4.5f || x < -1.5f))
-                ++stray;
-        }
+    countLit(frames[0], fountain, stray);
     EXPECT_GE(fountain, 100);
     EXPECT_EQ(stray, 0);
     EXPECT_EQ(ReadFile(frames[0]), ReadFile(frames[1]));
+
+    int64_t upright = 0, uprightStray = 0;
+    countLit(lastFrame("fountain-upright", 30, {}), upright, uprightStray);
+    EXPECT_GE(upright, 100);
+    EXPECT_EQ(uprightStray, 0);
 }
 
 // Turned to landscape, the frames turn with the screen; a relative folder is one of the working
@@ -937,7 +949,7 @@ TEST_F(PlayerProgramTest, TheFirstLevelsHeroIsRedAtItsPrintedPixel)
     const std::string folderOfSamples = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string();
     const std::string bundle = MakeBundleFrom(ReadFile(folderOfSamples + "/first-level.txt"), "first-level");
     const std::string folder = Path("level-frames");
-    ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "60", "--frames", "60", "--dump-frames", folder, "--script",
+    ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "60", "--frames", "60", "--dump-frames", folder, "--dump-frames-at", "60", "--script",
                                  folderOfSamples + "/first-level.input", bundle});
     if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
@@ -970,8 +982,9 @@ TEST_F(PlayerProgramTest, TheMenusHudShowsItsRedHealthSlotsOverTheLevel)
     ASSERT_TRUE(std::regex_search(headless.out, hud, std::regex("menu ([0-9]+) hud\n"))) << headless.out;
     const int hudFrame = std::stoi(hud[1]);
     const std::string folder = Path("menus-frames");
+    const std::string titleFrame = std::to_string(std::stoi(title[1]) + 2);
     ProcessResult result = Play({"--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "60", "--frames", std::to_string(hudFrame + 2), "--dump-frames",
-                                 folder, "--script", input, bundle});
+                                 folder, "--dump-frames-at", titleFrame + "," + std::to_string(hudFrame + 2), "--script", input, bundle});
     if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
@@ -993,7 +1006,7 @@ TEST_F(PlayerProgramTest, TheFirstLevelsRopeIsYellowAtItsPrintedPixel)
     const std::string folderOfSamples = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string();
     const std::string bundle = MakeBundleFrom(ReadFile(folderOfSamples + "/first-level.txt"), "first-level-rope");
     const std::string folder = Path("rope-frames");
-    ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "60", "--frames", "120", "--dump-frames", folder, "--script",
+    ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "60", "--frames", "60", "--dump-frames", folder, "--dump-frames-at", "60", "--script",
                                  folderOfSamples + "/first-level.input", bundle});
     if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
@@ -1013,7 +1026,7 @@ TEST_F(PlayerProgramTest, TheFirstLevelsHillIsGreenAtItsPrintedPixel)
     const std::string folderOfSamples = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string();
     const std::string bundle = MakeBundleFrom(ReadFile(folderOfSamples + "/first-level.txt"), "first-level-shape");
     const std::string folder = Path("shape-frames");
-    ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "60", "--frames", "120", "--dump-frames", folder, "--script",
+    ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "60", "--frames", "60", "--dump-frames", folder, "--dump-frames-at", "60", "--script",
                                  folderOfSamples + "/first-level.input", bundle});
     if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
         GTEST_SKIP() << "no Mesa GL context on this machine";
