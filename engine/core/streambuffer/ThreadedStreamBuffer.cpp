@@ -106,6 +106,13 @@ void ThreadedStreamBuffer::Create(Mode mode, int32_t size)
     m_MaxBlockSize = mode == kModeThreaded ? size / 2 : INT32_MAX;
 }
 
+void ThreadedStreamBuffer::StartOffsetsAt(uint32_t offset)
+{
+    m_Reader.base = m_Writer.base = offset;
+    m_ReaderConsumed.store(offset);
+    m_WriterPublished.store(offset);
+}
+
 void ThreadedStreamBuffer::ResetWritePosition()
 {
     m_Writer.position = 0;

@@ -39,6 +39,9 @@ public:
     ThreadedStreamBuffer& operator=(const ThreadedStreamBuffer&) = delete;
 
     void Create(Mode mode, int32_t size);
+    // Before any traffic: both sides count absolute offsets from here instead of 0, so what a
+    // stream does when its offsets wrap can be seen without sending gigabytes first.
+    void StartOffsetsAt(uint32_t offset);
     // Restarts a growable recording.
     void ResetWritePosition();
 

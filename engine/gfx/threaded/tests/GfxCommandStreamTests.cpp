@@ -81,21 +81,27 @@ TEST(GfxCommandStream, HalfTheRingIsReadInPlaceAndOneByteMoreInPieces)
     }
 }
 
+// The ring's absolute offsets start a few rings short of 2 GiB and of 4 GiB: its comparisons
+// hold as the offsets pass the sign bit and wrap to 0.
 TEST(GfxCommandStream, RingPositionsKeepComparingPastTwoGibibytesOfTraffic)
 {
     constexpr int32_t kRing = 64 * 1024;
     constexpr size_t kBlock = kRing / 2 - 64;
-    ThreadedDevice<UploadCapturingDevice> device(2, kRing);
-    std::vector<uint8_t> pixels = StreamTestPattern(kBlock);
-    const uint64_t uploads = (uint64_t(1) << 31) / kBlock + 16;
-    for (uint64_t i = 0; i < uploads; ++i)
+    for (const uint64_t wrap : {uint64_t(1) << 31, uint64_t(1) << 32})
     {
-        pixels[0] = uint8_t(i);
-        device.client->UploadTexture2D(7, 2, pixels.data(), int(kBlock), 1, 1, 4, 1, 0);
+        SCOPED_TRACE(wrap);
+        ThreadedDevice<UploadCapturingDevice> device(kRing, ThreadedDevice<UploadCapturingDevice>::RingStart{uint32_t(wrap - 8 * kRing)});
+        std::vector<uint8_t> pixels = StreamTestPattern(kBlock);
+        const uint64_t uploads = 32 * kRing / kBlock + 16;
+        for (uint64_t i = 0; i < uploads; ++i)
+        {
+            pixels[0] = uint8_t(i);
+            device.client->UploadTexture2D(7, 2, pixels.data(), int(kBlock), 1, 1, 4, 1, 0);
+        }
+        device.Drain();
+        EXPECT_TRUE(device.recorder->received == pixels);
+        EXPECT_EQ(uploads, device.recorder->TraceOf({"UploadTexture2D"}).size());
     }
-    device.Drain();
-    EXPECT_TRUE(device.recorder->received == pixels);
-    EXPECT_EQ(uploads, device.recorder->TraceOf({"UploadTexture2D"}).size());
 }
 
 TEST(GfxCommandStream, CommandsThatCrossTheRingsEndArriveInOrder)

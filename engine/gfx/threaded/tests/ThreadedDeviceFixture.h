@@ -19,6 +19,19 @@ struct ThreadedDevice
         device = CreateGfxDeviceClientOver(mode, recorder, ringSize);
         client = mode == 0 ? nullptr : static_cast<GfxDeviceClient*>(device);
     }
+    // A threaded client whose ring counts its absolute offsets from start.offset.
+    struct RingStart
+    {
+        uint32_t offset;
+    };
+    ThreadedDevice(int32_t ringSize, RingStart start)
+    {
+        recorder = REDER_NEW(Recorder, kMemGfxDevice)();
+        client = REDER_NEW(GfxDeviceClient, kMemGfxDevice)(GfxThreadingMode(2), ringSize);
+        client->GetRingStream()->StartOffsetsAt(start.offset);
+        client->AttachRealDevice(recorder);
+        device = client;
+    }
     ~ThreadedDevice()
     {
         if (client != nullptr)

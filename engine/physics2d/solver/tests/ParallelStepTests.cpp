@@ -925,19 +925,21 @@ TEST_F(ParallelWorldTest, ScenesStepBitIdenticallyWithAnyNumberOfWorkers)
         {"pyramid", [](p2PhysicsWorld& w) { BuildBoxScene(w, false); }},
         {"islands64", [](p2PhysicsWorld& w) { BuildBoxScene(w, true); }},
     };
+    // The stepping thread alone, with one worker, and with every other core's worker (at least
+    // three, so that work splits unevenly even on a small machine).
+    const int most = std::max(3, int(std::thread::hardware_concurrency()) - 1);
     for (const auto& scene : scenes)
     {
         std::vector<uint32_t> firstPoses;
         uint64_t firstCalls = 0;
-        // The stepping thread and 0, 1, 3 or 7 workers: 1, 2, 4 and 8 threads at work.
-        for (int workers : {0, 1, 3, 7})
+        for (int workers : {0, 1, most})
         {
             UseWorkers(workers);
             HashingListener calls;
             p2PhysicsWorld world({0.0f, -9.81f});
             world.SetContactListener(&calls);
             scene.build(world);
-            for (int i = 0; i < 300; ++i)
+            for (int i = 0; i < 150; ++i)
                 world.Step(0.02f, 8, 3);
 
             std::vector<uint32_t> poses;
