@@ -37,7 +37,7 @@ TEST_F(BundleToolTest, TheVideoSampleRepeatsItsPictureHashOnEveryBackEnd)
     EXPECT_NE(lines[0].find("\nvideo loop point\n"), std::string::npos) << lines[0];
 
     const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "30",
-                               "--frames", "70", "--dump-frames", Path("frames"), Path("video")});
+                               "--frames", "70", "--dump-frames", Path("frames"), "--dump-frames-at", "10,45", Path("video")});
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     EXPECT_EQ(VideoLines(drawn.out), lines[0]);
     // The quad's texture is the clip's red, then its blue once the first 30 frames have passed.
@@ -110,7 +110,7 @@ TEST_F(BundleToolTest, APlatformContainerURLPlaysThroughThePlatformPlayer)
                                     Path("clip.mp4") + "\" m_TargetCamera=@Camera/Camera m_RenderMode=0 m_AspectRatio=5 m_DataSource=1 m_PlayOnAwake=true\n";
     ASSERT_EQ(Make("url", description).exitCode, 0);
     const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "30",
-                               "--frames", "50", "--dump-frames", Path("frames"), Path("url")});
+                               "--frames", "50", "--dump-frames", Path("frames"), "--dump-frames-at", "10,45", Path("url")});
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     EXPECT_EQ(drawn.out.find("Error"), std::string::npos) << drawn.out;
     const std::vector<int> red = PngPixel(Path("frames/frame-000010.png"), 375, 667);
@@ -137,7 +137,7 @@ TEST_F(BundleToolTest, AStoredPlatformContainerClipPlaysThroughTheResourceLoader
                                     "m_RenderMode=0 m_AspectRatio=5 m_PlayOnAwake=true\n";
     ASSERT_EQ(Make("stored", description).exitCode, 0);
     const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "30",
-                               "--frames", "50", "--dump-frames", Path("frames-stored"), Path("stored")});
+                               "--frames", "50", "--dump-frames", Path("frames-stored"), "--dump-frames-at", "10,45", Path("stored")});
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     EXPECT_EQ(drawn.out.find("Error"), std::string::npos) << drawn.out;
     const std::vector<int> red = PngPixel(Path("frames-stored/frame-000010.png"), 375, 667);

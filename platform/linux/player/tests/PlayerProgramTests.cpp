@@ -687,7 +687,7 @@ TEST_F(PlayerProgramTest, GlowingParticlesDrawTheSameFramesTwice)
     for (int run = 0; run < 2; ++run)
     {
         const std::string folder = Path("particle-frames-" + std::to_string(run));
-        ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "60", "--frames", "3", "--dump-frames", folder, bundle});
+        ProcessResult result = Play({"--gfx", "gles3", "--fixed-step", "60", "--frames", "3", "--dump-frames", folder, "--dump-frames-at", "3", bundle});
         if (result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
             GTEST_SKIP() << "no Mesa GL context on this machine";
         ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
