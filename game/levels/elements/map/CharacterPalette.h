@@ -6,7 +6,8 @@
 class LayoutPalette;
 class PlacedSet;
 
-// The character's painter is the placed set of its decoration builder; the palettes are its layout's.
+// The character's painter is the placed set of its decoration builder; its palettes are the
+// placed layout's.
 class CharacterPalette final : public PointElement
 {
     REDER_CLASS(CharacterPalette, PointElement);
