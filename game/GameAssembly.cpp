@@ -129,10 +129,10 @@
 #include "game/levels/elements/PolygonElement.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
 #include "game/levels/elements/PickupSpotElement.h"
-#include "game/levels/elements/PickupStandIns.h"
-#include "game/levels/elements/PlateStyleStandIn.h"
+#include "game/levels/elements/StyleSettings.h"
 #include "game/levels/elements/PressurePlateElement.h"
 #include "game/levels/elements/AreaElements.h"
+#include "game/levels/elements/GroundSurface.h"
 #include "game/levels/elements/FollowingLimitElement.h"
 #include "game/levels/elements/MoveCharacterElement.h"
 #include "game/levels/elements/ManualTriggerElement.h"
@@ -376,8 +376,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_VALUE_TYPE(OffscreenEntry);
     REDER_ASSEMBLY_CLASS(OffscreenCallback);
     REDER_ASSEMBLY_CLASS(OffscreenTracker);
-    REDER_ASSEMBLY_CLASS(ColourEvent);
-    REDER_ASSEMBLY_CLASS(ColourSourceStandIn);
     REDER_ASSEMBLY_CLASS(AlphaFader);
     REDER_ASSEMBLY_CLASS(SensingState);
     REDER_ASSEMBLY_VALUE_TYPE(ColliderRef);
@@ -413,12 +411,10 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(BodyContactSensor);
     REDER_ASSEMBLY_CLASS(LevelFieldAttribute);
     REDER_ASSEMBLY_CLASS(LevelFieldTextAttribute);
-    REDER_ASSEMBLY_CLASS(CameraShakeStandIn);
     REDER_ASSEMBLY_CLASS(ShakeCameraElement);
     REDER_ASSEMBLY_CLASS(ColliderBranchElement);
     REDER_ASSEMBLY_CLASS(ControllableConnectionElement);
     REDER_ASSEMBLY_CLASS(ForwardElement);
-    REDER_ASSEMBLY_CLASS(StandInAnimator);
     REDER_ASSEMBLY_CLASS(AnimatorTriggerElement);
     REDER_ASSEMBLY_CLASS(CompoundGroup);
     REDER_ASSEMBLY_CLASS(CompoundInstanceElement);
@@ -436,18 +432,16 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(HingeElement);
     REDER_ASSEMBLY_CLASS(SliderElement);
     REDER_ASSEMBLY_CLASS(SpringElement);
-    REDER_ASSEMBLY_CLASS(PlateStyleStandIn);
-    REDER_ASSEMBLY_CLASS(StyleSettingsStandIn);
-    REDER_ASSEMBLY_CLASS(StyleItemStandIn);
+    REDER_ASSEMBLY_CLASS(PlateStyle);
+    REDER_ASSEMBLY_CLASS(StyleSettings);
+    REDER_ASSEMBLY_CLASS(StyleItem);
     REDER_ASSEMBLY_CLASS(PlateSensor);
     REDER_ASSEMBLY_CLASS(PressurePlateElement);
     REDER_ASSEMBLY_CLASS(HomingPickup);
     REDER_ASSEMBLY_CLASS(PickupSpotElement);
-    REDER_ASSEMBLY_CLASS(PickupAssetsStandIn);
-    REDER_ASSEMBLY_CLASS(HudPickupHandOver);
     REDER_ASSEMBLY_CLASS(ColliderGroup);
     REDER_ASSEMBLY_CLASS(IgnoreCollisionElement);
-    REDER_ASSEMBLY_CLASS(SurfaceStandIn);
+    REDER_ASSEMBLY_CLASS(GroundSurface);
     REDER_ASSEMBLY_CLASS(PolygonSurfaceElement);
     REDER_ASSEMBLY_CLASS(TriggerAreaElement);
     REDER_ASSEMBLY_CLASS(KindAreaElement);
@@ -463,7 +457,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(MoveCharacterElement);
     REDER_ASSEMBLY_CLASS(VisualHolderBase);
     REDER_ASSEMBLY_CLASS(ParticleEffectControl);
-    REDER_ASSEMBLY_CLASS(SharedSheetStandIn);
     REDER_ASSEMBLY_CLASS(SpriteTriggerElement);
     REDER_ASSEMBLY_CLASS(ManualTriggerElement);
     REDER_ASSEMBLY_CLASS(PooledSpawnerElement);
@@ -521,7 +514,6 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(SessionScreen);
     REDER_ASSEMBLY_CLASS(OverlayScreen);
     REDER_ASSEMBLY_CLASS(ListScreen);
-    REDER_ASSEMBLY_CLASS(PalettePainterStandIn);
     REDER_ASSEMBLY_CLASS(CharacterPalette);
     REDER_ASSEMBLY_CLASS(IntroEntry);
     REDER_ASSEMBLY_CLASS(ModeSettings);

@@ -168,6 +168,16 @@ Ref<RederEngine::GameObject> AssetRegistry::SpawnHand()
     return SpawnNamedAs<RederEngine::GameObject>(kHandName);
 }
 
+Ref<RederEngine::GameObject> AssetRegistry::PickupAsset()
+{
+    return GetNamedAs<RederEngine::GameObject>(kPickupName);
+}
+
+Ref<RederEngine::GameObject> AssetRegistry::MarkerAsset()
+{
+    return GetNamedAs<RederEngine::GameObject>(kMarkerName);
+}
+
 Ref<SoundBankSet> AssetRegistry::get_BankLoader()
 {
     return GetNamedAs<SoundBankSet>(kBankLoaderName);
@@ -213,6 +223,8 @@ REDER_CLASS_BEGIN(AssetRegistry, "", "AssetRegistry")
     REDER_METHOD(get_HelperPrefab);
     REDER_METHOD(get_MushroomPiece);
     REDER_METHOD(SpawnHand);
+    REDER_METHOD(PickupAsset);
+    REDER_METHOD(MarkerAsset);
     REDER_METHOD(get_BankLoader);
     REDER_METHOD(ClearCache);
 REDER_CLASS_END()

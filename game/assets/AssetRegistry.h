@@ -43,6 +43,8 @@ class AssetRegistry final : public System::Object
     static constexpr const char* kPhysicsPickupName = "PhysicsPickup";
     static constexpr const char* kHeartName = "Heart";
     static constexpr const char* kBankLoaderName = "SoundBanks";
+    static constexpr const char* kPickupName = "Pickup";
+    static constexpr const char* kMarkerName = "PickupMarker";
 
     struct Statics
     {
@@ -91,6 +93,9 @@ class AssetRegistry final : public System::Object
     static Ref<TeleportHelper> get_HelperPrefab();
     static Ref<MushroomPiece> get_MushroomPiece();
     static Ref<RederEngine::GameObject> SpawnHand();
+    // The pickup spots' pickup and marker prefabs.
+    static Ref<RederEngine::GameObject> PickupAsset();
+    static Ref<RederEngine::GameObject> MarkerAsset();
     static Ref<SoundBankSet> get_BankLoader();
     // The bank loader for a named bank set: none for an empty name, and none with an error
     // naming the user when the loader is missing (videos then play without the set).

@@ -36,7 +36,6 @@
 #include "game/ui/SpecialPickup.h"
 #include "game/ui/UIManager.h"
 #include "game/levels/elements/PickupSpotElement.h"
-#include "game/levels/elements/PickupStandIns.h"
 #include "game/presentation/decoration/PrefabSetAsset.h"
 
 void LevelRuntime::ctor()
@@ -413,7 +412,19 @@ bool LevelRuntime::CollectPickup(Ref<PickupSpotElement> spot)
 {
     if (state != kRunning)
         return false;
-    HudPickupHandOver::TakeOver(spot->get_Pickup());
+    if (Ref<HomingPickup> pickup = spot->get_Pickup(); RederEngine::Object::OperatorBool(pickup))
+    {
+        // The display's icon flies from the pickup's place; the pickup itself goes at once.
+        if (RederEngine::Object::OperatorBool(pickup->body))
+            pickup->body->set_simulated(false);
+        Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+        if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
+        {
+            const RederEngine::Vector3 from = pickup->get_transform()->get_position();
+            manager->overlayA->Collect(this, from.x, from.y, from.z);
+        }
+        RederEngine::Object::Destroy(pickup->get_gameObject());
+    }
     runState->collectedSlots->Add(spot->pickupNumber);
     if (pickupCollected)
         pickupCollected->Invoke(spot->pickupNumber);

@@ -7,6 +7,7 @@
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
+#include "game/levels/elements/GroundSurface.h"
 #include "game/levels/mechanics/KindRelays.h"
 #include "game/levels/mechanics/RelayComponents.h"
 
@@ -68,7 +69,7 @@ void PolygonSurfaceElement::StartInSpace(Ref<LevelSpace> space)
     Ref<ObjectOperationsElement> attached = get_Target();
     Ref<RederEngine::Transform> parent = Object::OperatorBool(attached) ? attached->get_TargetTransform() : space->get_SpaceRoot();
     collider = CreatePolygonCollider(parent, layer, false);
-    collider->get_gameObject()->AddComponent<SurfaceStandIn>()->surface = surface;
+    collider->get_gameObject()->AddComponent<GroundSurface>()->surface = surface;
 }
 
 Ref<System::String> PolygonSurfaceElement::get_ClassText()
@@ -223,10 +224,6 @@ REDER_CLASS_BEGIN(IgnoreCollisionElement, "", "IgnoreCollisionElement")
     REDER_FIELD(groups);
     REDER_METHOD(Start);
     REDER_METHOD(get_ClassText);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(SurfaceStandIn, "", "SurfaceStandIn")
-    REDER_FIELD(surface);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(PolygonSurfaceElement, "", "PolygonSurfaceElement")

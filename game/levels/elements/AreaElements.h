@@ -23,14 +23,6 @@ class IgnoreCollisionElement final : public PointElement
     Ref<System::Array<ColliderGroup>> groups;
 };
 
-// What a surface collider carries for the game's surface queries, standing in until the game's
-// surface component arrives: the designer's surface reference.
-class SurfaceStandIn final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(SurfaceStandIn, RederEngine::MonoBehaviour);
-    Ref<System::Object> surface;
-};
-
 // A solid polygon collider made at level start under its target, or the level; input 0 enables
 // it, any other input disables it.
 class PolygonSurfaceElement final : public PolygonElement
@@ -45,7 +37,8 @@ class PolygonSurfaceElement final : public PolygonElement
 
     int32_t layer;
     int32_t flags;
-    Ref<System::Object> surface;
+    // Handed to the collider's ground surface.
+    Ref<RederEngine::Object> surface;
     Ref<RederEngine::PolygonCollider2D> collider;
 };
 

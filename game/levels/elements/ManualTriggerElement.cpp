@@ -16,7 +16,7 @@
 #include "game/gameplay/TriggerPairRelay.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
-#include "game/levels/elements/PlateStyleStandIn.h"
+#include "game/levels/elements/StyleSettings.h"
 #include "game/ui/controls/ChoiceOverlay.h"
 #include "game/ui/controls/ControlSchemeBase.h"
 
@@ -60,12 +60,12 @@ Ref<GameObject> ManualTriggerElement::SpawnMarker(Ref<LevelSpace> space)
     return spawned;
 }
 
-Ref<System::Array<StyleItemStandIn>> ManualTriggerElement::OfferedItems()
+Ref<System::Array<StyleItem>> ManualTriggerElement::OfferedItems()
 {
-    Ref<System::Array<StyleItemStandIn>> catalogue = StyleSettingsStandIn::get_Instance()->items;
+    Ref<System::Array<StyleItem>> catalogue = StyleSettings::get_Instance()->items;
     if (!catalogue)
         ThrowNullReferenceException();
-    Ref<System::Array<StyleItemStandIn>> offered = System::Array<StyleItemStandIn>::New(singleChoice ? 1 : 2);
+    Ref<System::Array<StyleItem>> offered = System::Array<StyleItem>::New(singleChoice ? 1 : 2);
     (*offered)[0] = (*catalogue)[firstItem];
     if (!singleChoice)
         (*offered)[1] = (*catalogue)[secondItem];
@@ -77,7 +77,7 @@ void ManualTriggerElement::BuildSelector()
     const int32_t mode = GameConfig::get_Instance()->controlScheme;
     if (mode != kTouchMode && mode != kControllerMode)
         return;
-    Ref<System::Array<StyleItemStandIn>> offered = OfferedItems();
+    Ref<System::Array<StyleItem>> offered = OfferedItems();
     Ref<ManualTriggerElement> self(this);
     Ref<System::ActionOf<int32_t>> first = System::ActionOf<int32_t>::Bind(self, &ManualTriggerElement::Choose);
     Ref<System::ActionOf<int32_t>> second = System::ActionOf<int32_t>::Bind(self, &ManualTriggerElement::ChooseSecond);
@@ -87,7 +87,7 @@ void ManualTriggerElement::BuildSelector()
         Ref<System::Array<ChoiceItem>> items = System::Array<ChoiceItem>::New(count);
         for (int32_t i = 0; i < count; ++i)
         {
-            Ref<StyleItemStandIn> item = (*offered)[i];
+            Ref<StyleItem> item = (*offered)[i];
             Ref<ChoiceItem> choice = New<ChoiceItem>();
             choice->sprite = item->sheet->CreateSprite(item->frame);
             choice->angle = item->angle;
@@ -99,7 +99,7 @@ void ManualTriggerElement::BuildSelector()
     Ref<System::Array<Transform>> icons = System::Array<Transform>::New(count);
     for (int32_t i = 0; i < count; ++i)
     {
-        Ref<StyleItemStandIn> item = (*offered)[i];
+        Ref<StyleItem> item = (*offered)[i];
         Ref<Transform> icon = SheetSprite::Create(item->sheet, item->frame, Str(kIconName))->get_transform();
         icon->set_localRotation(RederEngine::Quaternion::Euler(0.0f, 0.0f, item->angle));
         icon->set_localScale({item->scale, item->scale, item->scale});

@@ -7,7 +7,7 @@
 
 class ChoiceItem;
 class LevelRuntime;
-class StyleItemStandIn;
+class StyleItem;
 namespace RederEngine
 {
 class Collider2D;
@@ -59,6 +59,6 @@ private:
     void OnMarkerLeft(Ref<RederEngine::Collider2D>) { Hide(); }
     Ref<RederEngine::GameObject> SpawnMarker(Ref<LevelSpace> space);
     void BuildSelector();
-    Ref<System::Array<StyleItemStandIn>> OfferedItems();
+    Ref<System::Array<StyleItem>> OfferedItems();
     void HoldHero();
 };

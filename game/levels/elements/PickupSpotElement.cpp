@@ -4,11 +4,11 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
 #include "game/characters/Character.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
-#include "game/levels/elements/PickupStandIns.h"
 
 using RederEngine::Object;
 using RederEngine::Vector2;
@@ -64,7 +64,7 @@ Ref<RederEngine::GameObject> PickupSpotElement::StartStep()
 {
     if (createOnStart)
         EnsurePickup();
-    return SpawnAtElement(ParentOrOwn(), PickupAssetsStandIn::MarkerAsset(), 0.0f);
+    return SpawnAtElement(ParentOrOwn(), AssetRegistry::MarkerAsset(), 0.0f);
 }
 
 Ref<System::Object> PickupSpotElement::OnInput(int32_t, Ref<System::Object>)
@@ -79,7 +79,7 @@ void PickupSpotElement::EnsurePickup()
         return;
     if (space->get_RunState()->collectedSlots->Contains(pickupNumber))
         return;
-    Ref<RederEngine::GameObject> made = SpawnAtElement(ParentOrOwn(), PickupAssetsStandIn::PickupAsset(), kPickupDepth);
+    Ref<RederEngine::GameObject> made = SpawnAtElement(ParentOrOwn(), AssetRegistry::PickupAsset(), kPickupDepth);
     pickup = made->GetComponent<HomingPickup>();
     pickup->onEnter = System::ActionOf<RederEngine::Collider2D>::Bind(Ref<PickupSpotElement>(this), &PickupSpotElement::OnPickupTouched);
 }
@@ -100,7 +100,7 @@ void PickupSpotElement::OnPickupTouched(Ref<RederEngine::Collider2D> collider)
 
 Ref<RederEngine::Transform> PickupSpotElement::CreatePickupTransform(Ref<RederEngine::Transform> under)
 {
-    return SpawnAtElement(under, PickupAssetsStandIn::PickupAsset(), kPickupDepth)->get_transform();
+    return SpawnAtElement(under, AssetRegistry::PickupAsset(), kPickupDepth)->get_transform();
 }
 
 void PickupSpotElement::AlignTransform(Ref<RederEngine::Transform> t)

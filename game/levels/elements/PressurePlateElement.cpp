@@ -55,14 +55,14 @@ void PressurePlateElement::StartInSpace(Ref<LevelSpace> space)
     set_enabled(GetStyle()->animate);
 }
 
-Ref<PlateStyleStandIn> PressurePlateElement::GetStyle()
+Ref<PlateStyle> PressurePlateElement::GetStyle()
 {
-    return (*StyleSettingsStandIn::get_PlateStyles())[styleIndex];
+    return (*StyleSettings::get_PlateStyles())[styleIndex];
 }
 
 Ref<RederEngine::SpriteRenderer> PressurePlateElement::CreateVisual(Ref<RederEngine::Transform> parent)
 {
-    Ref<PlateStyleStandIn> style = GetStyle();
+    Ref<PlateStyle> style = GetStyle();
     Ref<RederEngine::GameObject> visual = New<RederEngine::GameObject>(Str("PressurePlate"));
     spriteRenderer = visual->AddComponent<RederEngine::SpriteRenderer>();
     spriteRenderer->set_sprite((*style->sprites)[0]);
@@ -79,7 +79,7 @@ Ref<RederEngine::SpriteRenderer> PressurePlateElement::CreateVisual(Ref<RederEng
     return spriteRenderer;
 }
 
-void PressurePlateElement::AddSensor(Ref<RederEngine::GameObject> visual, Ref<PlateStyleStandIn> style)
+void PressurePlateElement::AddSensor(Ref<RederEngine::GameObject> visual, Ref<PlateStyle> style)
 {
     sensor = visual->AddComponent<PlateSensor>();
     sensor->style = style;
@@ -101,7 +101,7 @@ void PressurePlateElement::Update()
     spriteRenderer->set_color(PulseColor(GetStyle(), RederEngine::Time::get_time(), Object::OperatorBool(sensor) && sensor->get_IsPressed()));
 }
 
-RederEngine::Color PressurePlateElement::PulseColor(Ref<PlateStyleStandIn> style, float time, bool pressed)
+RederEngine::Color PressurePlateElement::PulseColor(Ref<PlateStyle> style, float time, bool pressed)
 {
     if (pressed)
         return (style->colorA + style->colorB) * 0.5f;
@@ -113,7 +113,7 @@ RederEngine::Color PressurePlateElement::PulseColor(Ref<PlateStyleStandIn> style
 
 void PressurePlateElement::OnSensorChanged(Ref<PlateSensor> changed)
 {
-    Ref<PlateStyleStandIn> style = GetStyle();
+    Ref<PlateStyle> style = GetStyle();
     if (changed->get_IsPressed())
     {
         FireOutputAt(0, this);

@@ -7,7 +7,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
 #include "game/levels/elements/PlacedPointElements.h"
-#include "game/levels/elements/PlateStyleStandIn.h"
+#include "game/levels/elements/StyleSettings.h"
 
 // Decides physics step by physics step whether a suitable body rests on its trigger: after the
 // last reported contact the plate stays down for two more state updates and comes up in the third.
@@ -31,7 +31,7 @@ class PlateSensor final : public RederEngine::MonoBehaviour
     bool pressed;
     int32_t graceSteps;
     Ref<RederEngine::Rigidbody2D> lastBody;
-    Ref<PlateStyleStandIn> style;
+    Ref<PlateStyle> style;
 };
 
 class PressurePlateElement final : public AttachedElement
@@ -49,13 +49,13 @@ class PressurePlateElement final : public AttachedElement
     void set_Z(float value) override { z = value; }
     void StartInSpace(Ref<LevelSpace> space) override;
     // Out of range for a styleIndex the list does not hold.
-    Ref<PlateStyleStandIn> GetStyle();
+    Ref<PlateStyle> GetStyle();
     Ref<RederEngine::SpriteRenderer> CreateVisual(Ref<RederEngine::Transform> parent);
     Ref<RederEngine::Transform> CreateVisualTransform(Ref<RederEngine::Transform> parent);
     // The visual's sensor and trigger box, reporting to this element.
-    void AddSensor(Ref<RederEngine::GameObject> visual, Ref<PlateStyleStandIn> style);
+    void AddSensor(Ref<RederEngine::GameObject> visual, Ref<PlateStyle> style);
     // Up: colorA to colorB and back once per pulsePeriod; down: their midpoint.
-    static RederEngine::Color PulseColor(Ref<PlateStyleStandIn> style, float time, bool pressed);
+    static RederEngine::Color PulseColor(Ref<PlateStyle> style, float time, bool pressed);
     void Update();
     void OnSensorChanged(Ref<PlateSensor> changed);
     void SetSprite(Ref<RederEngine::Sprite> sprite);

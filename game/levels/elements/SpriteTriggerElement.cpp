@@ -4,29 +4,15 @@
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/characters/rig/SheetSprite.h"
 #include "game/contraptions/DamageSource.h"
+#include "game/framework/context/GameContext.h"
+#include "game/presentation/meshes/FrameAtlas.h"
 
 using RederEngine::Object;
 using RederEngine::Vector3;
-
-void SharedSheetStandIn::Set(Ref<FrameAtlas> sheet, Ref<AtlasFrame> frame)
-{
-    StaticsOf<SharedSheetStandIn>().sheet = sheet;
-    StaticsOf<SharedSheetStandIn>().frame = frame;
-}
-
-Ref<FrameAtlas> SharedSheetStandIn::get_Sheet()
-{
-    return StaticsOf<SharedSheetStandIn>().sheet;
-}
-
-Ref<AtlasFrame> SharedSheetStandIn::get_Frame()
-{
-    return StaticsOf<SharedSheetStandIn>().frame;
-}
 
 Ref<RederEngine::Transform> SpriteTriggerElement::GetReferenceTransform(Ref<LevelSpace> space)
 {
@@ -55,7 +41,7 @@ void SpriteTriggerElement::StartInSpace(Ref<LevelSpace> space)
 
 Ref<SheetSprite> SpriteTriggerElement::CreateSprite(Ref<LevelSpace> space)
 {
-    Ref<SheetSprite> sprite = SheetSprite::Create(SharedSheetStandIn::get_Sheet(), SharedSheetStandIn::get_Frame(), Str(kSpriteName));
+    Ref<SheetSprite> sprite = SheetSprite::Create(AssetRegistry::GetAs<FrameAtlas>(kSheetSlot), As<AtlasFrame>(GameContext::get_Instance()->entryA), Str(kSpriteName));
     sprite->pivot = get_SpritePivot();
     // The box covers the sprite's lower half: the part a walker's feet reach.
     Ref<RederEngine::BoxCollider2D> box = sprite->AddBoxCollider2D();
@@ -82,12 +68,6 @@ Ref<System::String> SpriteTriggerElement::get_ClassText()
 {
     return Str("sprite trigger");
 }
-
-REDER_CLASS_BEGIN(SharedSheetStandIn, "", "SharedSheetStandIn")
-    REDER_METHOD(Set);
-    REDER_METHOD(get_Sheet);
-    REDER_METHOD(get_Frame);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SpriteTriggerElement, "", "SpriteTriggerElement")
     REDER_FIELD(localPosition);

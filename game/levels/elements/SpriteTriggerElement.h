@@ -1,4 +1,5 @@
-// A sprite with a trigger box in its lower half, made at level start at the element's place.
+// A sprite with a trigger box in its lower half, made at level start at the element's place from
+// the game's shared sprite sheet and the game context's shared frame.
 #pragma once
 #include "api/core/math/Quaternion.h"
 #include "api/core/math/Vector2.h"
@@ -9,26 +10,14 @@ class AtlasFrame;
 class FrameAtlas;
 class SheetSprite;
 
-// The game's shared sprite sheet and frame, standing in until the game context hands them out.
-class SharedSheetStandIn final : public System::Object
-{
-    REDER_CLASS(SharedSheetStandIn, System::Object);
-    struct Statics
-    {
-        Ref<FrameAtlas> sheet;
-        Ref<AtlasFrame> frame;
-    };
-    static void Set(Ref<FrameAtlas> sheet, Ref<AtlasFrame> frame);
-    static Ref<FrameAtlas> get_Sheet();
-    static Ref<AtlasFrame> get_Frame();
-};
-
 class SpriteTriggerElement final : public TargetedElement
 {
     REDER_CLASS(SpriteTriggerElement, TargetedElement);
     static constexpr const char* kSpriteName = "SpriteTrigger";
     static constexpr int32_t kTriggerLayer = 15;
     static constexpr float kDepth = -0.01f;
+    // The asset registry's slot of the game's shared sprite sheet.
+    static constexpr int32_t kSheetSlot = 31;
 
     void ctor() { rotation = RederEngine::Quaternion::get_identity(); }
     static int32_t get_Kind() { return 3; }

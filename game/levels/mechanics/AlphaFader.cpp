@@ -3,19 +3,6 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 
-void ColourSourceStandIn::set_Alpha(float alpha)
-{
-    SetColour(colour.r, colour.g, colour.b, alpha);
-}
-
-void ColourSourceStandIn::SetColour(float r, float g, float b, float a)
-{
-    colour = {r, g, b, a};
-    set_enabled(false);
-    if (colourChanged)
-        colourChanged->Invoke(colour);
-}
-
 void AlphaFader::ctor()
 {
     fadeTime = 0.25f;
@@ -36,7 +23,7 @@ void AlphaFader::Begin()
 
 bool AlphaFader::End(float alpha)
 {
-    target->set_Alpha(alpha);
+    target->SetAlpha(alpha);
     phase = kDone;
     set_enabled(false);
     return false;
@@ -52,7 +39,7 @@ bool AlphaFader::Step()
         if (t > fadeTime || !(fadeTime > 0.0f))
         {
             phase = kHolding;
-            target->set_Alpha(fullAlpha);
+            target->SetAlpha(fullAlpha);
             if (holdTime < 0.0f)
             {
                 set_enabled(false);
@@ -60,7 +47,7 @@ bool AlphaFader::Step()
             }
             return true;
         }
-        target->set_Alpha(t * fullAlpha / fadeTime);
+        target->SetAlpha(t * fullAlpha / fadeTime);
         return true;
     case kHolding:
         // The hold counts from the start of the fade in.
@@ -73,26 +60,13 @@ bool AlphaFader::Step()
     case kFadingOut:
         if (t > fadeTime || !(fadeTime > 0.0f))
             return End(0.0f);
-        target->set_Alpha((1.0f - t / fadeTime) * fullAlpha);
+        target->SetAlpha((1.0f - t / fadeTime) * fullAlpha);
         return true;
     default:
         set_enabled(false);
         return false;
     }
 }
-
-REDER_CLASS_BEGIN(ColourEvent, "", "ColourEvent")
-    REDER_METHOD(Invoke);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(ColourSourceStandIn, "", "ColourSourceStandIn")
-    REDER_FIELD(colour);
-    REDER_FIELD(colourChanged);
-    REDER_CONSTRUCTOR(void());
-    REDER_METHOD(get_Alpha);
-    REDER_METHOD(set_Alpha);
-    REDER_METHOD(SetColour);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AlphaFader, "", "AlphaFader")
     REDER_FIELD(fadeTime);

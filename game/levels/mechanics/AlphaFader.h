@@ -1,27 +1,7 @@
-// Fades a colour source's alpha in, holds it and fades it out, on the game clock.
+// Fades a colour relay's alpha in, holds it and fades it out, on the game clock.
 #pragma once
 #include "api/core/MonoBehaviour.h"
-#include "api/core/math/Color.h"
-#include "engine/scripting/runtime/ManagedDelegate.h"
-
-class ColourEvent final : public DelegateOf<ColourEvent, void(RederEngine::Color)>
-{
-    REDER_CLASS(ColourEvent, System::MulticastDelegate);
-};
-
-// Stands in for the game's colour source until it lands: holds a colour and publishes every change
-// through its event; setting it switches the component off.
-class ColourSourceStandIn final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(ColourSourceStandIn, RederEngine::MonoBehaviour);
-    void ctor() { colour = {1.0f, 1.0f, 1.0f, 1.0f}; }
-    float get_Alpha() { return colour.a; }
-    void set_Alpha(float alpha);
-    void SetColour(float r, float g, float b, float a);
-
-    RederEngine::Color colour;
-    Ref<ColourEvent> colourChanged;
-};
+#include "game/levels/pieces/ColorRelay.h"
 
 class AlphaFader final : public RederEngine::MonoBehaviour
 {
@@ -42,7 +22,7 @@ class AlphaFader final : public RederEngine::MonoBehaviour
     float startTime;
     // Negative: hold for ever.
     float holdTime;
-    Ref<ColourSourceStandIn> target;
+    Ref<ColorRelay> target;
     int32_t phase;
     float fullAlpha;
 

@@ -11,6 +11,7 @@
 #include "game/levels/objects/TimedSequenceElement.h"
 #include "game/levels/objects/WalkingCreatureSpawner.h"
 #include "game/levels/objects/RuntimeSetElements.h"
+#include "game/levels/objects/SpawnRegistry.h"
 #include "game/levels/objects/WalkingCreature.h"
 #include "game/levels/objects/CurvePathElement.h"
 #include "game/levels/objects/GearStationElement.h"
@@ -53,6 +54,7 @@ void RegisterObjectClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(SimpleElementBase);
     REDER_ASSEMBLY_CLASS(IPlaceable);
     REDER_ASSEMBLY_CLASS(PrefabSpawnerElement);
+    REDER_ASSEMBLY_CLASS(SpawnRegistry);
     REDER_ASSEMBLY_CLASS(DamageSensor);
     REDER_ASSEMBLY_CLASS(IGroundCheck);
     REDER_ASSEMBLY_CLASS(WalkEntry);

@@ -10,8 +10,8 @@
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
-#include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/objects/ObjectWiring.h"
+#include "game/levels/objects/SpawnRegistry.h"
 
 using RederEngine::Collider2D;
 using RederEngine::Object;
@@ -24,7 +24,7 @@ namespace
 constexpr const char* kNoPrefabText = "PrefabSpawnerElement: no prefab to spawn";
 }
 
-Ref<StandInAnimator> AnimatorAttachment::AttachAtStart(Ref<LevelSpace> space)
+Ref<RederEngine::Animator> AnimatorAttachment::AttachAtStart(Ref<LevelSpace> space)
 {
     instance = CreateInstance(ResolveTarget(space));
     if (instance && startHidden)
@@ -32,11 +32,11 @@ Ref<StandInAnimator> AnimatorAttachment::AttachAtStart(Ref<LevelSpace> space)
     return instance;
 }
 
-Ref<StandInAnimator> AnimatorAttachment::CreateInstance(Ref<Transform> parent)
+Ref<RederEngine::Animator> AnimatorAttachment::CreateInstance(Ref<Transform> parent)
 {
     if (!Object::OperatorBool(prefab))
         return nullptr;
-    Ref<StandInAnimator> made = GameUtils::InstantiateTyped(prefab);
+    Ref<RederEngine::Animator> made = GameUtils::InstantiateTyped(prefab);
     Ref<Transform> transform = made->get_transform();
     transform->SetParent(parent, false);
     transform->set_localPosition({pointX, pointY, 0.0f});
@@ -46,7 +46,7 @@ Ref<StandInAnimator> AnimatorAttachment::CreateInstance(Ref<Transform> parent)
 
 Ref<Transform> AnimatorAttachment::CreateInstanceTransform(Ref<Transform> parent)
 {
-    Ref<StandInAnimator> made = CreateInstance(parent);
+    Ref<RederEngine::Animator> made = CreateInstance(parent);
     if (made)
         instance = made;
     return made ? made->get_transform() : nullptr;
@@ -133,6 +133,7 @@ void ImpactSensor::OnCollision(Ref<RederEngine::Collision2D> collision, bool ent
 
 Ref<System::Object> PrefabSpawnerElement::Spawn(int32_t, Ref<System::Object>)
 {
+    SpawnRegistry::get_Instance();
     if (!Object::OperatorBool(prefab))
     {
         RederEngine::Debug::LogError(Str(kNoPrefabText), this);

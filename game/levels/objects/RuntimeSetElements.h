@@ -3,6 +3,7 @@
 // outputs, a base of five overridable defaults, a spawner of a visual prefab under itself, and a
 // trigger that reports hits by related damage sources.
 #pragma once
+#include "api/animation/Animation.h"
 #include "api/core/math/Color.h"
 #include "api/physics2d/Collision2D.h"
 #include "api/physics2d/Collider2D.h"
@@ -11,7 +12,6 @@
 #include "game/presentation/decoration/Placeable.h"
 
 class ImpactSensor;
-class StandInAnimator;
 
 // Instantiates an animator prefab under its target at level start; input 4 and up sets trigger
 // id - 4 (activating a hidden instance first).
@@ -20,16 +20,16 @@ class AnimatorAttachment final : public AttachedElement
     REDER_CLASS(AnimatorAttachment, AttachedElement);
     void StartInSpace(Ref<LevelSpace> space) override { AttachAtStart(space); }
     // The level start: the instance under the resolved target, hidden when asked.
-    Ref<StandInAnimator> AttachAtStart(Ref<LevelSpace> space);
-    Ref<StandInAnimator> CreateInstance(Ref<RederEngine::Transform> parent);
+    Ref<RederEngine::Animator> AttachAtStart(Ref<LevelSpace> space);
+    Ref<RederEngine::Animator> CreateInstance(Ref<RederEngine::Transform> parent);
     Ref<RederEngine::Transform> CreateInstanceTransform(Ref<RederEngine::Transform> parent);
     // Without an instance, or past the triggers, the input is logged and ignored.
     Ref<System::Object> OnInput(int32_t inputId, Ref<System::Object> value) override;
     void ApplyPlacement(Ref<RederEngine::Transform> transform);
 
     Ref<System::Array<System::String>> triggers;
-    Ref<StandInAnimator> prefab;
-    Ref<StandInAnimator> instance;
+    Ref<RederEngine::Animator> prefab;
+    Ref<RederEngine::Animator> instance;
     bool startHidden;
 };
 

@@ -3,23 +3,11 @@
 #pragma once
 #include "game/levels/LevelElement.h"
 
-// Stands in for the character's palette painter until the camera subsystem's palettes arrive: it
-// keeps the palette it shows and the blend it runs.
-class PalettePainterStandIn final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(PalettePainterStandIn, RederEngine::MonoBehaviour);
-    void ctor() { shownIndex = -1; }
-    void Apply(int32_t index);
-    // Starts from the palette last set, over the whole duration.
-    void BlendTo(int32_t index, float duration);
+class LayoutPalette;
+class PlacedSet;
 
-    int32_t paletteCount;
-    int32_t shownIndex;
-    int32_t blendFrom;
-    float blendStart;
-    float blendDuration;
-};
-
+// The character's painter is the placed set of its decoration builder; its palettes are the
+// placed layout's.
 class CharacterPalette final : public PointElement
 {
     REDER_CLASS(CharacterPalette, PointElement);
@@ -34,5 +22,7 @@ class CharacterPalette final : public PointElement
     Ref<RederEngine::Component> character;
 
 private:
-    Ref<PalettePainterStandIn> Painter();
+    Ref<PlacedSet> Painter();
+    // Out of the list: the index error.
+    static Ref<LayoutPalette> PaletteAt(const Ref<PlacedSet>& painter, int32_t index);
 };

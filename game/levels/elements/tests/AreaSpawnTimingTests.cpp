@@ -11,6 +11,7 @@
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/framework/timing/ActionManager.h"
 #include "game/gameplay/TriggerPairRelay.h"
+#include "game/audio/GroundSound.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/AreaElements.h"
 #include "game/levels/mechanics/KindRelays.h"
@@ -182,7 +183,8 @@ TEST_F(AreaSpawnTimingTest, ASurfaceColliderSitsUnderItsBodyAndInputsSwitchIt)
     Ref<PolygonSurfaceElement> surface = New<GameObject>(Str("surface"))->AddComponent<PolygonSurfaceElement>();
     surface->target = body;
     surface->layer = 7;
-    surface->surface = Str("ice");
+    Ref<GameObject> ice = New<GameObject>(Str("ice"));
+    surface->surface = ice;
     surface->points = System::Array<RederEngine::Vector2>::New(3);
     (*surface->points)[1] = {1.0f, 0.0f};
     (*surface->points)[2] = {0.0f, 1.0f};
@@ -191,7 +193,9 @@ TEST_F(AreaSpawnTimingTest, ASurfaceColliderSitsUnderItsBodyAndInputsSwitchIt)
     EXPECT_EQ(collider->get_transform()->get_parent().Get(), crate->get_transform().Get());
     EXPECT_EQ(collider->get_gameObject()->get_layer(), 7);
     EXPECT_FALSE(collider->get_isTrigger());
-    EXPECT_EQ(collider->GetComponent<SurfaceStandIn>()->surface.Get(), surface->surface.Get());
+    Ref<RederEngine::Component> provider = collider->get_gameObject()->GetComponent(RederEngine::TypeOfClass<ISurfaceProvider>());
+    ASSERT_TRUE(provider) << "the ground sound finds the collider's surface";
+    EXPECT_EQ(Cast<ISurfaceProvider>(provider)->GetSurface().Get(), ice.Get());
     surface->OnInput(3, nullptr);
     EXPECT_FALSE(collider->get_enabled());
     surface->OnInput(0, nullptr);

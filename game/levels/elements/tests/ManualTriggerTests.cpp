@@ -18,7 +18,7 @@
 #include "game/gameplay/TriggerPairRelay.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/ManualTriggerElement.h"
-#include "game/levels/elements/PlateStyleStandIn.h"
+#include "game/levels/elements/StyleSettings.h"
 #include "game/levels/elements/tests/OutputTables.h"
 #include "game/levels/tests/WireProbe.h"
 
@@ -61,18 +61,18 @@ protected:
         sheet->inverseSize = {1.0f / 64.0f, -1.0f / 64.0f};
         Ref<AtlasFrame> frame = New<AtlasFrame>();
         frame->bottomRight = {32.0f, 32.0f};
-        Ref<StyleSettingsStandIn> settings = Cast<StyleSettingsStandIn>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<StyleSettingsStandIn>()));
-        settings->items = System::Array<StyleItemStandIn>::New(3);
+        Ref<StyleSettings> settings = Cast<StyleSettings>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<StyleSettings>()));
+        settings->items = System::Array<StyleItem>::New(3);
         for (int32_t i = 0; i < 3; ++i)
         {
-            Ref<StyleItemStandIn> item = New<StyleItemStandIn>();
+            Ref<StyleItem> item = New<StyleItem>();
             item->sheet = sheet;
             item->frame = frame;
             item->angle = 90.0f;
             item->scale = 0.5f + static_cast<float>(i);
             (*settings->items)[i] = item;
         }
-        StyleSettingsStandIn::set_Instance(settings);
+        StyleSettings::set_Instance(settings);
         config = Cast<GameConfig>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<GameConfig>()));
         config->controlScheme = 0;
         StaticsOf<GameConfig>().instance = config;
@@ -89,7 +89,7 @@ protected:
     {
         StaticsOf<GameConfig>().instance = nullptr;
         StaticsOf<GameContext>().instance = nullptr;
-        StyleSettingsStandIn::set_Instance(nullptr);
+        StyleSettings::set_Instance(nullptr);
         AssetRegistry::ClearCache();
         HeroWorldTest::TearDown();
     }

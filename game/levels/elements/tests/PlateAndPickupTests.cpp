@@ -8,10 +8,10 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/assets/tests/RegistryEntry.h"
 #include "game/characters/tests/HeroRig.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/PickupSpotElement.h"
-#include "game/levels/elements/PickupStandIns.h"
 #include "game/levels/elements/PressurePlateElement.h"
 #include "game/levels/elements/tests/OutputTables.h"
 #include "game/levels/tests/WireProbe.h"
@@ -32,22 +32,22 @@ protected:
         runtime = owner->AddComponent<LevelRuntime>();
         log = New<System::Collections::Generic::List<System::String>>();
         values = New<System::Collections::Generic::List<System::Object>>();
-        style = New<PlateStyleStandIn>();
+        style = New<PlateStyle>();
         style->colorA = {1.0f, 0.0f, 0.0f, 1.0f};
         style->colorB = {0.0f, 0.0f, 1.0f, 1.0f};
         style->pulsePeriod = 2.0f;
         style->animate = true;
         style->sprites = System::Array<RederEngine::Sprite>::New(2);
-        Ref<StyleSettingsStandIn> settings =
-            Cast<StyleSettingsStandIn>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<StyleSettingsStandIn>()));
-        settings->plateStyles = System::Array<PlateStyleStandIn>::New(1);
+        Ref<StyleSettings> settings =
+            Cast<StyleSettings>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<StyleSettings>()));
+        settings->plateStyles = System::Array<PlateStyle>::New(1);
         (*settings->plateStyles)[0] = style;
-        StyleSettingsStandIn::set_Instance(settings);
+        StyleSettings::set_Instance(settings);
     }
     void TearDown() override
     {
-        StyleSettingsStandIn::set_Instance(nullptr);
-        PickupAssetsStandIn::SetAssets(nullptr, nullptr);
+        StyleSettings::set_Instance(nullptr);
+        AssetRegistry::ClearCache();
         HeroWorldTest::TearDown();
     }
 
@@ -97,7 +97,7 @@ protected:
     }
 
     Ref<LevelRuntime> runtime;
-    Ref<PlateStyleStandIn> style;
+    Ref<PlateStyle> style;
     Ref<System::Collections::Generic::List<System::String>> log;
     Ref<System::Collections::Generic::List<System::Object>> values;
 };
@@ -186,7 +186,8 @@ protected:
         homing->body = pickupAsset->AddComponent<RederEngine::Rigidbody2D>();
         homing->body->set_bodyType(RederEngine::RigidbodyType2D::Kinematic);
         pickupAsset->get_transform()->set_position({-50.0f, 0.0f, 0.0f});
-        PickupAssetsStandIn::SetAssets(pickupAsset, New<GameObject>(Str("marker asset")));
+        GameTests::KeepRegistryEntry(AssetRegistry::kPickupName, pickupAsset);
+        GameTests::KeepRegistryEntry(AssetRegistry::kMarkerName, New<GameObject>(Str("marker asset")));
         runtime->get_gameObject()->SetActive(true);
         runtime->StartLevel(New<LevelAddress>(0, 0, 0), 0, 0);
     }

@@ -4,10 +4,13 @@
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
 #include "api/physics2d/Collider2D.h"
+#include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/characters/rig/SheetSprite.h"
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/contraptions/DamageSource.h"
+#include "game/framework/context/GameContext.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/SpriteTriggerElement.h"
 
@@ -23,12 +26,18 @@ protected:
     void SetUp() override
     {
         CharacterWorldTest::SetUp();
-        sheet = New<FrameAtlas>();
+        sheet = Cast<FrameAtlas>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<FrameAtlas>()));
         sheet->inverseSize = {1.0f / 256.0f, -1.0f / 256.0f};
         frame = New<AtlasFrame>();
         frame->bottomRight = {100.0f, 60.0f};
         sheet->AddFrame(Str("box"), frame);
-        SharedSheetStandIn::Set(sheet, frame);
+        // The sheet is the registry's; the frame is the game context's first shared entry.
+        AssetRegistry::ClearCache();
+        (*StaticsOf<AssetRegistry>().slots)[SpriteTriggerElement::kSheetSlot] = sheet;
+        Ref<EntryTable> entries = Cast<EntryTable>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<EntryTable>()));
+        entries->SetEntry(Str(GameContext::kEntryAName), frame);
+        (*StaticsOf<AssetRegistry>().slots)[AssetRegistry::kEntryTableSlot] = entries;
+        StaticsOf<GameContext>().instance = nullptr;
         Ref<GameObject> owner = New<GameObject>(Str("level"));
         owner->SetActive(false);
         runtime = owner->AddComponent<LevelRuntime>();
@@ -38,7 +47,8 @@ protected:
     }
     void TearDown() override
     {
-        SharedSheetStandIn::Set(nullptr, nullptr);
+        StaticsOf<GameContext>().instance = nullptr;
+        AssetRegistry::ClearCache();
         CharacterWorldTest::TearDown();
     }
 
@@ -51,6 +61,8 @@ protected:
 TEST_F(SpriteTriggerTest, TheSpriteSitsUnderTheLevelWithATriggerOverItsLowerHalf)
 {
     Ref<SheetSprite> sprite = element->CreateSprite(runtime);
+    EXPECT_EQ(sprite->get_Sheet().Get(), sheet.Get()) << "the game's shared sheet";
+    EXPECT_EQ(sprite->frame->bottomRight.x, 100.0f) << "a copy of the game context's shared frame";
     Ref<RederEngine::Transform> placed = sprite->get_transform();
     EXPECT_TRUE(Object::OperatorEquals(placed->get_parent(), runtime->get_transform()));
     const Vector3 local = placed->get_localPosition();

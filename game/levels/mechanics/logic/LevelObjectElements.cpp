@@ -3,6 +3,7 @@
 #include "api/core/math/Mathf.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/camera/CameraDirector.h"
 #include "game/camera/CameraService.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
@@ -11,23 +12,6 @@ namespace
 {
 constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
 } // namespace
-
-Ref<CameraShakeStandIn> CameraShakeStandIn::OfLevel(const Ref<LevelRuntime>& runtime)
-{
-    return RederEngine::Object::OperatorBool(runtime) ? runtime->GetComponent<CameraShakeStandIn>() : nullptr;
-}
-
-void CameraShakeStandIn::ShakePosition(float, float, RederEngine::Vector3 amplitude)
-{
-    ++positionShakes;
-    lastAmplitude = amplitude;
-}
-
-void CameraShakeStandIn::ShakeRotation(float, float, float angle)
-{
-    ++rotationShakes;
-    lastAngle = angle;
-}
 
 void ShakeCameraElement::ctor()
 {
@@ -54,7 +38,9 @@ Ref<System::Object> ShakeCameraElement::OnInput(int32_t, Ref<System::Object>)
     const float falloff = Falloff();
     if (falloff < 0.0f)
         return nullptr;
-    Ref<CameraShakeStandIn> shaker = CameraShakeStandIn::OfLevel(runtime);
+    Ref<CameraDirector> shaker = As<CameraDirector>(runtime->get_CameraFollower());
+    if (!RederEngine::Object::OperatorBool(shaker))
+        return nullptr;
     const RederEngine::Vector3 amplitude{shakeAmplitude.x, shakeAmplitude.y, shakeDepth};
     if (amplitude.x != 0.0f || amplitude.y != 0.0f || amplitude.z != 0.0f)
         shaker->ShakePosition(duration, shakeRate, {amplitude.x * falloff, amplitude.y * falloff, amplitude.z * falloff});
@@ -91,13 +77,6 @@ Ref<System::Object> ControllableConnectionElement::OnInput(int32_t inputId, Ref<
     }
 }
 
-void StandInAnimator::SetTrigger(Ref<System::String> name)
-{
-    if (!triggers)
-        triggers = New<System::Collections::Generic::List<System::String>>();
-    triggers->Add(name);
-}
-
 Ref<System::Object> AnimatorTriggerElement::OnInput(int32_t inputId, Ref<System::Object>)
 {
     animator->SetTrigger((*triggers)[inputId]);
@@ -108,18 +87,8 @@ void AnimatorTriggerElement::DrawGizmos()
 {
     LevelElement::DrawGizmos();
     if (!RederEngine::Object::OperatorBool(animator))
-        animator = GetComponent<StandInAnimator>();
+        animator = GetComponent<RederEngine::Animator>();
 }
-
-REDER_CLASS_BEGIN(CameraShakeStandIn, "", "CameraShakeStandIn")
-    REDER_FIELD(positionShakes);
-    REDER_FIELD(lastAmplitude);
-    REDER_FIELD(rotationShakes);
-    REDER_FIELD(lastAngle);
-    REDER_METHOD(OfLevel);
-    REDER_METHOD(ShakePosition);
-    REDER_METHOD(ShakeRotation);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ShakeCameraElement, "", "ShakeCameraElement")
     REDER_ATTRIBUTE(ElementMenuAttribute);
@@ -154,11 +123,6 @@ REDER_CLASS_BEGIN(ForwardElement, "", "ForwardElement")
     REDER_METHOD(get_Z);
     REDER_METHOD(set_Z);
     REDER_METHOD(OnInput);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(StandInAnimator, "", "StandInAnimator")
-    REDER_FIELD(triggers);
-    REDER_METHOD(SetTrigger);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(AnimatorTriggerElement, "", "AnimatorTriggerElement")

@@ -2,29 +2,12 @@
 // on whether a collider is a trigger, a connection that can be switched off, an input forwarder and
 // an animator trigger.
 #pragma once
+#include "api/animation/Animation.h"
 #include "api/physics2d/Collider2D.h"
-#include "engine/scripting/runtime/ManagedList.h"
 #include "game/levels/elements/PlacedPointElements.h"
 
-// Stands in for the camera director's shakes until the camera director lands: notes the shakes it is
-// asked for. The level runtime's object carries it.
-class CameraShakeStandIn final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(CameraShakeStandIn, RederEngine::MonoBehaviour);
-    // The shaker of the level, or null when the level has none.
-    static Ref<CameraShakeStandIn> OfLevel(const Ref<LevelRuntime>& runtime);
-    void ShakePosition(float duration, float rate, RederEngine::Vector3 amplitude);
-    // The angle in radians.
-    void ShakeRotation(float duration, float rate, float angle);
-
-    int32_t positionShakes;
-    RederEngine::Vector3 lastAmplitude;
-    int32_t rotationShakes;
-    float lastAngle;
-};
-
-// Any input shakes the camera; with a radius the shake fades with the camera's squared distance
-// and stops beyond the radius.
+// Any input shakes the camera through the level's camera director; with a radius the shake fades
+// with the camera's squared distance and stops beyond the radius.
 class ShakeCameraElement final : public PointElement
 {
     REDER_CLASS(ShakeCameraElement, PointElement);
@@ -75,16 +58,6 @@ class ForwardElement final : public RotatedPointElement
     float z;
 };
 
-// Stands in for the engine's animator until the game links the animation components: notes the
-// triggers it is given.
-class StandInAnimator final : public RederEngine::MonoBehaviour
-{
-    REDER_CLASS(StandInAnimator, RederEngine::MonoBehaviour);
-    void SetTrigger(Ref<System::String> name);
-
-    Ref<System::Collections::Generic::List<System::String>> triggers;
-};
-
 // Input i sets trigger i of the animator.
 class AnimatorTriggerElement final : public PointElement
 {
@@ -94,5 +67,5 @@ class AnimatorTriggerElement final : public PointElement
     void DrawGizmos() override;
 
     Ref<System::Array<System::String>> triggers;
-    Ref<StandInAnimator> animator;
+    Ref<RederEngine::Animator> animator;
 };

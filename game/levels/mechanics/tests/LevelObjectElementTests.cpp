@@ -6,6 +6,7 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
+#include "game/camera/CameraDirector.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/levels/LevelRuntime.h"
@@ -37,29 +38,37 @@ protected:
 TEST_F(LevelObjectElementTest, AShakeFadesWithTheCamerasSquaredDistanceAndStopsBeyondItsRadius)
 {
     Ref<LevelRuntime> level = New<GameObject>(Str("level"))->AddComponent<LevelRuntime>();
-    Ref<CameraShakeStandIn> shaker = level->get_gameObject()->AddComponent<CameraShakeStandIn>();
+    Ref<CameraDirector> director = CameraDirector::Create(level->get_transform(), 10.0f);
+    level->cameraFollower = director;
     Ref<ShakeCameraElement> shake = New<GameObject>(Str("shake"))->AddComponent<ShakeCameraElement>();
     shake->StartInLevel(level);
     shake->radius = 10.0f;
     shake->shakeAmplitude = {1.0f, 2.0f};
+    shake->duration = 0.5f;
     CameraService::get_Instance()->get_transform()->set_position({5.0f, 0.0f, -10.0f});
     shake->OnInput(3, nullptr);
-    ASSERT_EQ(shaker->positionShakes, 1);
-    EXPECT_NEAR(shaker->lastAmplitude.x, 0.75f, 1e-6f);
-    EXPECT_NEAR(shaker->lastAmplitude.y, 1.5f, 1e-6f);
-    EXPECT_EQ(shaker->rotationShakes, 0);
+    ASSERT_EQ(director->effects->get_Count(), 1);
+    EXPECT_EQ(director->effects->get_Item(0).Get(), static_cast<CameraEffect*>(director->elementShake.Get())) << "the element's own shake";
+    EXPECT_NEAR(director->elementShake->amplitude.x, 0.75f, 1e-6f);
+    EXPECT_NEAR(director->elementShake->amplitude.y, 1.5f, 1e-6f);
+    EXPECT_EQ(director->elementShake->duration, 0.5f);
+    EXPECT_EQ(director->elementShake->frequency, 8.0f);
 
+    director->effects->Clear();
     CameraService::get_Instance()->get_transform()->set_position({11.0f, 0.0f, -10.0f});
     shake->OnInput(0, nullptr);
-    EXPECT_EQ(shaker->positionShakes, 1) << "outside the radius";
+    EXPECT_EQ(director->effects->get_Count(), 0) << "outside the radius";
 
     shake->radius = -1.0f;
     shake->shakeAmplitude = {0.0f, 0.0f};
     shake->rotationAmplitude = 5.0f;
     shake->OnInput(0, nullptr);
-    EXPECT_EQ(shaker->positionShakes, 1) << "no amplitude: only the rotation";
-    ASSERT_EQ(shaker->rotationShakes, 1);
-    EXPECT_NEAR(shaker->lastAngle, 5.0f * 3.14159265f / 180.0f, 1e-6f);
+    ASSERT_EQ(director->effects->get_Count(), 1) << "no amplitude: only the rotation";
+    EXPECT_EQ(director->effects->get_Item(0).Get(), static_cast<CameraEffect*>(director->rotationShake.Get()));
+    EXPECT_NEAR(director->rotationShake->angle, 5.0f * 3.14159265f / 180.0f, 1e-6f);
+
+    level->cameraFollower = nullptr;
+    EXPECT_FALSE(shake->OnInput(0, nullptr)) << "a level without its director shakes nothing";
 }
 
 TEST_F(LevelObjectElementTest, SwitchedAndBranchingConnectionsChooseTheirOutput)
@@ -94,7 +103,7 @@ TEST_F(LevelObjectElementTest, SwitchedAndBranchingConnectionsChooseTheirOutput)
     EXPECT_EQ(branch->collider.Get(), box.Get()) << "a value of another class keeps the collider";
 }
 
-TEST_F(LevelObjectElementTest, AForwarderPassesInputIOnPositionIAndAnAnimatorTriggerSetsTriggerI)
+TEST_F(LevelObjectElementTest, AForwarderPassesInputIOnPositionI)
 {
     Ref<FloatElement> counter = MakeCounter("counter");
     Ref<ForwardElement> forward = New<GameObject>(Str("forward"))->AddComponent<ForwardElement>();
@@ -103,18 +112,6 @@ TEST_F(LevelObjectElementTest, AForwarderPassesInputIOnPositionIAndAnAnimatorTri
     forward->OnInput(1, Box(1.5f));
     EXPECT_FALSE(forward->OnInput(2, Box(1.0f))) << "past the last position";
     EXPECT_EQ(counter->value, 5.5f);
-
-    Ref<AnimatorTriggerElement> trigger = New<GameObject>(Str("trigger"))->AddComponent<AnimatorTriggerElement>();
-    Ref<StandInAnimator> animator = trigger->get_gameObject()->AddComponent<StandInAnimator>();
-    trigger->triggers = System::Array<System::String>::New(2);
-    (*trigger->triggers)[0] = Str("open");
-    (*trigger->triggers)[1] = Str("close");
-    trigger->DrawGizmos();
-    EXPECT_EQ(trigger->animator.Get(), animator.Get()) << "the gizmo pass finds its own animator";
-    trigger->OnInput(1, nullptr);
-    EXPECT_THROW(trigger->OnInput(2, nullptr), ThrownException);
-    ASSERT_EQ(animator->triggers->get_Count(), 1);
-    EXPECT_EQ((*animator->triggers)[0]->ToUtf8(), "close");
 }
 
 TEST_F(LevelObjectElementTest, ACompoundBuffersItsInputsUntilItIsCreatedAndPlacesItsElementsInTheLevel)

@@ -1,5 +1,6 @@
 // The alpha fader on the game clock and the sensing state's range against a real character pair.
 #include <cmath>
+#include <vector>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/tests/CharacterWorld.h"
@@ -17,13 +18,17 @@ protected:
     {
         Ref<GameObject> object = New<GameObject>(Str("faded"));
         Ref<AlphaFader> fader = object->AddComponent<AlphaFader>();
-        fader->target = object->AddComponent<ColourSourceStandIn>();
-        fader->target->colour.a = 0.8f;
+        fader->target = object->AddComponent<ColorRelay>();
+        fader->target->SetColor(1.0f, 1.0f, 1.0f, 0.8f);
+        fader->target->onColor->AddCallback(
+            RederEngine::Events::RederAction1<RederEngine::Color>::FromLambda([this](RederEngine::Color c) { published.push_back(c.a); }));
         fader->holdTime = hold;
         fader->fadeTime = fade;
         fader->Start();
         return fader;
     }
+
+    std::vector<float> published;
 };
 
 TEST_F(SensingAndFadingTest, AFaderRisesHoldsFromTheStartOfTheFadeInAndFallsOut)
@@ -48,6 +53,10 @@ TEST_F(SensingAndFadingTest, AFaderRisesHoldsFromTheStartOfTheFadeInAndFallsOut)
     }
     EXPECT_FALSE(fader->get_enabled());
     EXPECT_EQ(fader->phase, AlphaFader::kDone);
+    ASSERT_FALSE(published.empty());
+    EXPECT_EQ(published.front(), 0.0f) << "every alpha the fader sets reaches the relay's listeners";
+    EXPECT_EQ(published.back(), 0.0f);
+    EXPECT_EQ(published.size(), 5u) << "Begin, two rising steps and two falling: holding publishes nothing";
 
     Ref<AlphaFader> forever = MakeFader(-1.0f, 0.25f);
     forever->Begin();

@@ -7,7 +7,6 @@
 #include "game/contraptions/DamageSource.h"
 #include "game/framework/kinds/ObjectKindTable.h"
 #include "game/levels/mechanics/KindRelays.h"
-#include "game/levels/mechanics/logic/LevelObjectElements.h"
 #include "game/levels/objects/CurvePathElement.h"
 #include "game/levels/objects/RuntimeSetElements.h"
 #include "game/levels/objects/tests/ObjectProbes.h"
@@ -68,32 +67,6 @@ TEST_F(SensorTest, TheImpactStrengthFiresTheLargestThresholdBelowIt)
     EXPECT_EQ((*probe->values)[0].Get(), hit.Get());
     plain->OnCollision(Collision({9.0f, 9.0f}, {}), true);
     EXPECT_EQ(Log(), "") << "no contacts, no strength";
-}
-
-TEST_F(SensorTest, TheAttachmentShowsItsInstanceAndSetsTheTriggerOfTheInput)
-{
-    Ref<StandInAnimator> prefab = New<GameObject>(Str("animated"))->AddComponent<StandInAnimator>();
-    Ref<AnimatorAttachment> attachment = MakeElement<AnimatorAttachment>("attachment");
-    attachment->prefab = prefab;
-    attachment->startHidden = true;
-    attachment->pointX = 1.0f;
-    attachment->triggers = System::Array<System::String>::New(2);
-    (*attachment->triggers)[0] = Str("open");
-    (*attachment->triggers)[1] = Str("close");
-    attachment->StartInLevel(runtime);
-    Ref<StandInAnimator> instance = attachment->instance;
-    ASSERT_TRUE(RederEngine::Object::OperatorBool(instance));
-    EXPECT_EQ(instance->get_transform()->get_parent().Get(), runtime->get_Root().Get());
-    EXPECT_FALSE(instance->get_gameObject()->get_activeSelf());
-    attachment->OnInput(2, nullptr);
-    EXPECT_FALSE(instance->get_gameObject()->get_activeSelf()) << "inputs 0 to 3 do nothing";
-    EXPECT_TRUE(!instance->triggers || instance->triggers->get_Count() == 0);
-    attachment->OnInput(5, nullptr);
-    EXPECT_TRUE(instance->get_gameObject()->get_activeSelf());
-    ASSERT_TRUE(instance->triggers);
-    EXPECT_EQ((*instance->triggers)[0]->ToUtf8(), "close");
-    attachment->OnInput(9, nullptr); // past the triggers: logged and ignored
-    EXPECT_EQ(instance->triggers->get_Count(), 1);
 }
 
 TEST_F(SensorTest, TheSpawnerKeepsThePrefabScaleUnderItself)

@@ -1,4 +1,4 @@
-#include "game/levels/elements/PlateStyleStandIn.h"
+#include "game/levels/elements/StyleSettings.h"
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
@@ -6,20 +6,20 @@
 #include "game/presentation/meshes/FrameAtlas.h"
 #include "game/framework/utils/GameUtils.h"
 
-Ref<StyleSettingsStandIn> StyleSettingsStandIn::get_Instance()
+Ref<StyleSettings> StyleSettings::get_Instance()
 {
-    Statics& statics = StaticsOf<StyleSettingsStandIn>();
+    Statics& statics = StaticsOf<StyleSettings>();
     if (!RederEngine::Object::OperatorBool(statics.instance))
-        statics.instance = GameUtils::LoadRegistryAsset<StyleSettingsStandIn>(Str(kAssetName));
+        statics.instance = GameUtils::LoadRegistryAsset<StyleSettings>(Str(kAssetName));
     return statics.instance;
 }
 
-void StyleSettingsStandIn::set_Instance(Ref<StyleSettingsStandIn> value)
+void StyleSettings::set_Instance(Ref<StyleSettings> value)
 {
-    StaticsOf<StyleSettingsStandIn>().instance = value;
+    StaticsOf<StyleSettings>().instance = value;
 }
 
-REDER_CLASS_BEGIN(PlateStyleStandIn, "", "PlateStyleStandIn")
+REDER_CLASS_BEGIN(PlateStyle, "", "PlateStyle")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(material);
     REDER_FIELD(colorA);
@@ -31,7 +31,7 @@ REDER_CLASS_BEGIN(PlateStyleStandIn, "", "PlateStyleStandIn")
     REDER_FIELD(sprites);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(StyleItemStandIn, "", "StyleItemStandIn")
+REDER_CLASS_BEGIN(StyleItem, "", "StyleItem")
     d.Flags(kTypeAttributeSerializable);
     REDER_FIELD(sheet);
     REDER_FIELD(frame);
@@ -40,7 +40,7 @@ REDER_CLASS_BEGIN(StyleItemStandIn, "", "StyleItemStandIn")
     REDER_CONSTRUCTOR(void());
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(StyleSettingsStandIn, "", "StyleSettingsStandIn")
+REDER_CLASS_BEGIN(StyleSettings, "", "StyleSettings")
     REDER_STATICS();
     REDER_STATIC_FIELD(instance);
     REDER_FIELD(plateStyles);
