@@ -250,6 +250,42 @@ const ParticlePropertyRow kSizeBySpeedRows[] = {
     REDER_PARTICLE_FLOAT("SizeBySpeedModule.range.y", kParticleRuleRaiseToZero, s.GetModules().sizeBySpeed.range.y),
 };
 
+#define REDER_SHAPE(field) s.GetModules().shape.field
+#define REDER_SHAPE_VECTOR(name, field, rule)                                                                                      \
+    ParticlePropertyRow{name ".x", kParticlePropertyVector3, rule, [](ParticleSystem& s) -> void* { return &REDER_SHAPE(field); }, 0}, \
+        ParticlePropertyRow{name ".y", kParticlePropertyVector3, rule, [](ParticleSystem& s) -> void* { return &REDER_SHAPE(field); }, 1}, \
+        ParticlePropertyRow{name ".z", kParticlePropertyVector3, rule, [](ParticleSystem& s) -> void* { return &REDER_SHAPE(field); }, 2}
+const ParticlePropertyRow kShapeRows[] = {
+    REDER_PARTICLE_BOOL("ShapeModule.enabled", REDER_SHAPE(enabled)),
+    REDER_PARTICLE_FLOAT("ShapeModule.radius.value", kParticleRuleRaiseToTenth, REDER_SHAPE(radius.value)),
+    REDER_PARTICLE_FLOAT("ShapeModule.radius.spread", kParticleRuleClamp01, REDER_SHAPE(radius.spread)),
+    REDER_PARTICLE_CURVE("ShapeModule.radius.speed", kParticleRuleRebuild, REDER_SHAPE(radius.speed)),
+    REDER_PARTICLE_FLOAT("ShapeModule.radiusThickness", kParticleRuleClamp01, REDER_SHAPE(radiusThickness)),
+    REDER_PARTICLE_FLOAT("ShapeModule.angle", kParticleRuleConeAngle, REDER_SHAPE(angle)),
+    REDER_PARTICLE_FLOAT("ShapeModule.length", kParticleRuleRaiseToZero, REDER_SHAPE(length)),
+    REDER_SHAPE_VECTOR("ShapeModule.boxThickness", boxThickness, kParticleRuleClamp01),
+    REDER_PARTICLE_FLOAT("ShapeModule.arc.value", kParticleRuleArc, REDER_SHAPE(arc.value)),
+    REDER_PARTICLE_FLOAT("ShapeModule.arc.spread", kParticleRuleClamp01, REDER_SHAPE(arc.spread)),
+    REDER_PARTICLE_CURVE("ShapeModule.arc.speed", kParticleRuleRebuild, REDER_SHAPE(arc.speed)),
+    REDER_PARTICLE_ROW("ShapeModule.m_MeshMaterialIndex", kParticlePropertyInt, kParticleRuleRaiseToZero, REDER_SHAPE(m_MeshMaterialIndex)),
+    REDER_PARTICLE_FLOAT("ShapeModule.m_MeshNormalOffset", kParticleRuleNone, REDER_SHAPE(m_MeshNormalOffset)),
+    REDER_PARTICLE_FLOAT("ShapeModule.m_MeshSpawn.value", kParticleRuleNone, REDER_SHAPE(m_MeshSpawn.value)),
+    REDER_PARTICLE_FLOAT("ShapeModule.m_MeshSpawn.spread", kParticleRuleClamp01, REDER_SHAPE(m_MeshSpawn.spread)),
+    REDER_PARTICLE_CURVE("ShapeModule.m_MeshSpawn.speed", kParticleRuleRebuild, REDER_SHAPE(m_MeshSpawn.speed)),
+    REDER_PARTICLE_BOOL("ShapeModule.alignToDirection", REDER_SHAPE(alignToDirection)),
+    REDER_PARTICLE_FLOAT("ShapeModule.randomDirectionAmount", kParticleRuleClamp01, REDER_SHAPE(randomDirectionAmount)),
+    REDER_PARTICLE_FLOAT("ShapeModule.sphericalDirectionAmount", kParticleRuleClamp01, REDER_SHAPE(sphericalDirectionAmount)),
+    REDER_PARTICLE_FLOAT("ShapeModule.randomPositionAmount", kParticleRuleRaiseToZero, REDER_SHAPE(randomPositionAmount)),
+    REDER_PARTICLE_BOOL("ShapeModule.m_UseMeshMaterialIndex", REDER_SHAPE(m_UseMeshMaterialIndex)),
+    REDER_PARTICLE_BOOL("ShapeModule.m_UseMeshColors", REDER_SHAPE(m_UseMeshColors)),
+    REDER_SHAPE_VECTOR("ShapeModule.m_Position", m_Position, kParticleRuleNone),
+    REDER_SHAPE_VECTOR("ShapeModule.m_Rotation", m_Rotation, kParticleRuleNone),
+    REDER_SHAPE_VECTOR("ShapeModule.m_Scale", m_Scale, kParticleRuleNone),
+    REDER_PARTICLE_FLOAT("ShapeModule.m_TextureClipThreshold", kParticleRuleClamp01, REDER_SHAPE(m_TextureClipThreshold)),
+};
+#undef REDER_SHAPE_VECTOR
+#undef REDER_SHAPE
+
 template<size_t N>
 constexpr int32_t RowCount(const ParticlePropertyRow (&)[N])
 {
@@ -285,6 +321,8 @@ float ApplyFloatRule(float v, ParticlePropertyRule rule)
         case kParticleRuleFrequency: return clamp(0.0001f, 100000.0f);
         case kParticleRuleOctaveScale: return clamp(1.0f, 4.0f);
         case kParticleRuleBurstCount: return clamp(0.0f, 8.0f);
+        case kParticleRuleConeAngle: return clamp(0.0f, 90.0f);
+        case kParticleRuleArc: return clamp(0.0f, 360.0f);
         default: return v;
     }
 }
@@ -323,6 +361,7 @@ float ParticleModulePropertyBindings::GetFloatValue(ParticleSystem& system, int3
         case kParticlePropertyBool: return *static_cast<bool*>(field) ? 1.0f : 0.0f;
         case kParticlePropertyFloat: return *static_cast<float*>(field);
         case kParticlePropertyInt: return float(*static_cast<int32_t*>(field));
+        case kParticlePropertyVector3: return (*static_cast<Vector3f*>(field))[row.channel];
         case kParticlePropertyCurveScalar: return static_cast<MinMaxCurve*>(field)->GetScalar();
         case kParticlePropertyCurveMinScalar: return static_cast<MinMaxCurve*>(field)->GetMinScalar();
         case kParticlePropertyColor:
@@ -360,6 +399,15 @@ void ParticleModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32
             // NaN and values beyond the int range truncate to the rule's ends.
             *static_cast<int32_t*>(field) = int32_t(ApplyFloatRule(std::isnan(value) ? 0.0f : std::clamp(std::trunc(value), -2147483520.0f, 2147483520.0f), row.rule));
             break;
+        case kParticlePropertyVector3:
+        {
+            // The rule holds for the whole vector, not only the component written.
+            Vector3f& vector = *static_cast<Vector3f*>(field);
+            vector[row.channel] = value;
+            for (int32_t i = 0; i < 3; ++i)
+                vector[i] = ApplyFloatRule(vector[i], row.rule);
+            break;
+        }
         case kParticlePropertyCurveScalar:
         case kParticlePropertyCurveMinScalar:
         {
@@ -419,6 +467,7 @@ ParticleSystemPropertyBinding::ParticleSystemPropertyBinding() : m_Entries(kMemP
         {kColorRows, RowCount(kColorRows), true},
         {kCollisionRows, RowCount(kCollisionRows), false},
         {kRotationBySpeedRows, RowCount(kRotationBySpeedRows), false},
+        {kShapeRows, RowCount(kShapeRows), false},
         {kSizeBySpeedRows, RowCount(kSizeBySpeedRows), false},
     };
     for (const Table& table : tables)
