@@ -14,6 +14,10 @@ namespace
 #define REDER_PARTICLE_CURVE(name, rule, expr)                                      \
     REDER_PARTICLE_ROW(name ".scalar", kParticlePropertyCurveScalar, rule, expr), \
         REDER_PARTICLE_ROW(name ".minScalar", kParticlePropertyCurveMinScalar, rule, expr)
+// Both components of a speed range are kept at 0 or above whichever one is written.
+#define REDER_PARTICLE_RANGE(name, expr)                                                                                           \
+    ParticlePropertyRow{name ".x", kParticlePropertyVector2, kParticleRuleRaiseToZero, [](ParticleSystem& s) -> void* { return &(expr); }, 0}, \
+        ParticlePropertyRow{name ".y", kParticlePropertyVector2, kParticleRuleRaiseToZero, [](ParticleSystem& s) -> void* { return &(expr); }, 1}
 #define REDER_PARTICLE_CHANNEL(name, expr, channel) \
     ParticlePropertyRow{name, kParticlePropertyColor, kParticleRuleNone, [](ParticleSystem& s) -> void* { return &(expr); }, channel}
 #define REDER_PARTICLE_COLORS(name, expr)                                                                                                       \
@@ -149,8 +153,7 @@ const ParticlePropertyRow kVelocityRows[] = {
 const ParticlePropertyRow kColorBySpeedRows[] = {
     REDER_PARTICLE_BOOL("ColorBySpeedModule.enabled", s.GetModules().colorBySpeed.enabled),
     REDER_PARTICLE_COLORS("ColorBySpeedModule.gradient", s.GetModules().colorBySpeed.gradient),
-    REDER_PARTICLE_FLOAT("ColorBySpeedModule.range.x", kParticleRuleRaiseToZero, s.GetModules().colorBySpeed.range.x),
-    REDER_PARTICLE_FLOAT("ColorBySpeedModule.range.y", kParticleRuleRaiseToZero, s.GetModules().colorBySpeed.range.y),
+    REDER_PARTICLE_RANGE("ColorBySpeedModule.range", s.GetModules().colorBySpeed.range),
 };
 
 const ParticlePropertyRow kUVRows[] = {
@@ -158,12 +161,21 @@ const ParticlePropertyRow kUVRows[] = {
     REDER_PARTICLE_CURVE("UVModule.frameOverTime", kParticleRuleRebuild, s.GetModules().uv.frameOverTime),
     REDER_PARTICLE_CURVE("UVModule.startFrame", kParticleRuleRebuild, s.GetModules().uv.startFrame),
     REDER_PARTICLE_FLOAT("UVModule.fps", kParticleRuleFrequency, s.GetModules().uv.fps),
-    REDER_PARTICLE_FLOAT("UVModule.speedRange.x", kParticleRuleRaiseToZero, s.GetModules().uv.speedRange.x),
-    REDER_PARTICLE_FLOAT("UVModule.speedRange.y", kParticleRuleRaiseToZero, s.GetModules().uv.speedRange.y),
+    REDER_PARTICLE_RANGE("UVModule.speedRange", s.GetModules().uv.speedRange),
 };
 
 const ParticlePropertyRow kCustomDataRows[] = {
     REDER_PARTICLE_BOOL("CustomDataModule.enabled", s.GetModules().customData.enabled),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector0_0", kParticleRuleRebuild, s.GetModules().customData.vector[0][0]),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector0_1", kParticleRuleRebuild, s.GetModules().customData.vector[0][1]),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector0_2", kParticleRuleRebuild, s.GetModules().customData.vector[0][2]),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector0_3", kParticleRuleRebuild, s.GetModules().customData.vector[0][3]),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector1_0", kParticleRuleRebuild, s.GetModules().customData.vector[1][0]),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector1_1", kParticleRuleRebuild, s.GetModules().customData.vector[1][1]),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector1_2", kParticleRuleRebuild, s.GetModules().customData.vector[1][2]),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector1_3", kParticleRuleRebuild, s.GetModules().customData.vector[1][3]),
+    REDER_PARTICLE_COLORS("CustomDataModule.color0", s.GetModules().customData.color[0]),
+    REDER_PARTICLE_COLORS("CustomDataModule.color1", s.GetModules().customData.color[1]),
 };
 
 #define REDER_BURST(i, field) s.GetModules().emission.GetData().bursts[i].field
@@ -237,8 +249,7 @@ const ParticlePropertyRow kRotationBySpeedRows[] = {
     REDER_PARTICLE_CURVE("RotationBySpeedModule.x", kParticleRuleRebuild, s.GetModules().rotationBySpeed.x),
     REDER_PARTICLE_CURVE("RotationBySpeedModule.y", kParticleRuleRebuild, s.GetModules().rotationBySpeed.y),
     REDER_PARTICLE_CURVE("RotationBySpeedModule.curve", kParticleRuleRebuild, s.GetModules().rotationBySpeed.curve),
-    REDER_PARTICLE_FLOAT("RotationBySpeedModule.range.x", kParticleRuleRaiseToZero, s.GetModules().rotationBySpeed.range.x),
-    REDER_PARTICLE_FLOAT("RotationBySpeedModule.range.y", kParticleRuleRaiseToZero, s.GetModules().rotationBySpeed.range.y),
+    REDER_PARTICLE_RANGE("RotationBySpeedModule.range", s.GetModules().rotationBySpeed.range),
 };
 
 const ParticlePropertyRow kSizeBySpeedRows[] = {
@@ -246,8 +257,7 @@ const ParticlePropertyRow kSizeBySpeedRows[] = {
     REDER_PARTICLE_CURVE("SizeBySpeedModule.curve", kParticleRuleRebuild, s.GetModules().sizeBySpeed.curve),
     REDER_PARTICLE_CURVE("SizeBySpeedModule.y", kParticleRuleRebuild, s.GetModules().sizeBySpeed.y),
     REDER_PARTICLE_CURVE("SizeBySpeedModule.z", kParticleRuleRebuild, s.GetModules().sizeBySpeed.z),
-    REDER_PARTICLE_FLOAT("SizeBySpeedModule.range.x", kParticleRuleRaiseToZero, s.GetModules().sizeBySpeed.range.x),
-    REDER_PARTICLE_FLOAT("SizeBySpeedModule.range.y", kParticleRuleRaiseToZero, s.GetModules().sizeBySpeed.range.y),
+    REDER_PARTICLE_RANGE("SizeBySpeedModule.range", s.GetModules().sizeBySpeed.range),
 };
 
 #define REDER_SHAPE(field) s.GetModules().shape.field
@@ -361,6 +371,7 @@ float ParticleModulePropertyBindings::GetFloatValue(ParticleSystem& system, int3
         case kParticlePropertyBool: return *static_cast<bool*>(field) ? 1.0f : 0.0f;
         case kParticlePropertyFloat: return *static_cast<float*>(field);
         case kParticlePropertyInt: return float(*static_cast<int32_t*>(field));
+        case kParticlePropertyVector2: return (*static_cast<Vector2f*>(field))[row.channel];
         case kParticlePropertyVector3: return (*static_cast<Vector3f*>(field))[row.channel];
         case kParticlePropertyCurveScalar: return static_cast<MinMaxCurve*>(field)->GetScalar();
         case kParticlePropertyCurveMinScalar: return static_cast<MinMaxCurve*>(field)->GetMinScalar();
@@ -399,6 +410,14 @@ void ParticleModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32
             // NaN and values beyond the int range truncate to the rule's ends.
             *static_cast<int32_t*>(field) = int32_t(ApplyFloatRule(std::isnan(value) ? 0.0f : std::clamp(std::trunc(value), -2147483520.0f, 2147483520.0f), row.rule));
             break;
+        case kParticlePropertyVector2:
+        {
+            Vector2f& vector = *static_cast<Vector2f*>(field);
+            vector[row.channel] = value;
+            for (int32_t i = 0; i < 2; ++i)
+                vector[i] = ApplyFloatRule(vector[i], row.rule);
+            break;
+        }
         case kParticlePropertyVector3:
         {
             // The rule holds for the whole vector, not only the component written.

@@ -17,7 +17,8 @@ enum ParticlePropertyKind : int32_t
     kParticlePropertyColor,
     // A whole number: the value truncated toward zero, then the row's rule.
     kParticlePropertyInt,
-    // A component (the row's channel) of a Vector3f; the rule holds for all three.
+    // A component (the row's channel) of a Vector2f or Vector3f; the rule holds for all of them.
+    kParticlePropertyVector2,
     kParticlePropertyVector3,
 };
 

@@ -815,6 +815,13 @@ TEST_F(ParticlePropertyTest, WritesFollowTheFieldRules)
     }
     EXPECT_FLOAT_EQ(system->GetModules().initial.startColor.GetMaxColor().g, 0.25f);
 
+    // Writing one component of a speed range raises the other too; custom data curves take any value.
+    system->GetModules().sizeBySpeed.range = Vector2f(0.0f, -1.0f);
+    Set("SizeBySpeedModule.range.x", 0.5f);
+    EXPECT_EQ(system->GetModules().sizeBySpeed.range, Vector2f(0.5f, 0.0f));
+    Set("CustomDataModule.vector1_3.minScalar", -7.0f);
+    EXPECT_FLOAT_EQ(system->GetModules().customData.vector[1][3].GetMinScalar(), -7.0f);
+
     // Writing one box thickness component clamps all three.
     system->GetModules().shape.boxThickness = Vector3f(-1.0f, 0.5f, 3.0f);
     Set("ShapeModule.boxThickness.y", 2.0f);
@@ -890,7 +897,7 @@ TEST(ParticlePropertyTableTest, TheModuleTablesHaveTheirRows)
     const std::pair<const char*, int32_t> firstAndCount[] = {
         {"looping", 30},        {"InheritVelocityModule.enabled", 3}, {"NoiseModule.enabled", 25},          {"RotationModule.enabled", 7},
         {"TrailModule.enabled", 28}, {"ExternalForcesModule.enabled", 2}, {"ForceModule.enabled", 8}, {"LightsModule.enabled", 10},
-        {"ClampVelocityModule.enabled", 12}, {"TriggerModule.enabled", 2}, {"ShapeModule.enabled", 37},
+        {"ClampVelocityModule.enabled", 12}, {"TriggerModule.enabled", 2}, {"ShapeModule.enabled", 37}, {"CustomDataModule.enabled", 33},
     };
     for (const auto& [name, count] : firstAndCount)
     {
@@ -901,7 +908,8 @@ TEST(ParticlePropertyTableTest, TheModuleTablesHaveTheirRows)
         for (const char* other : {"InitialModule.gravityModifier.minScalar", "InheritVelocityModule.m_Curve.minScalar", "NoiseModule.sizeAmount.minScalar",
                                   "RotationModule.curve.minScalar", "TrailModule.shadowBias", "ExternalForcesModule.multiplier",
                                   "ForceModule.randomizePerFrame", "LightsModule.intensityCurve.minScalar", "ClampVelocityModule.drag.minScalar",
-                                  "TriggerModule.radiusScale", "ShapeModule.m_TextureClipThreshold"})
+                                  "TriggerModule.radiusScale", "ShapeModule.m_TextureClipThreshold",
+                                  "CustomDataModule.color1.maxColor.a"})
         {
             const PropertyBindingEntry* last = binding.Find(other);
             ASSERT_NE(last, nullptr) << other;
