@@ -532,6 +532,7 @@ TEST_F(AnimationGraphs, RootMotionMovesTheAnimatorByTheClipsRootDelta)
     Output(mixer);
     AnimatorPasses::UpdateAnimator(*animator, true, true);
     EXPECT_NEAR(animator->m_DeltaPosition.x, 1.0f, 1e-4f) << "half the walk's 2: the other clip stands still";
+    EXPECT_EQ(animator->m_Velocity, Vector3f::zero) << "no clock: a frame without time has no speed";
     EXPECT_NEAR(LocalPosition(*holder).x, 11.0f, 1e-4f) << "moved by the motion, not set to the curve";
 
     mixer.SetInputWeight(0, 1.0f);
