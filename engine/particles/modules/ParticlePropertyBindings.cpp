@@ -456,45 +456,71 @@ void ParticleModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32
     }
 }
 
+namespace
+{
+// One table per module; colour, sheet-frame and trail settings are read by the renderer's geometry
+// jobs, so their writes wait for those jobs too.
+#define REDER_MODULE_BINDINGS(Class, rows, syncGeometry)                                         \
+    class Class final : public ParticleModulePropertyBindings                                   \
+    {                                                                                           \
+    public:                                                                                     \
+        Class() : ParticleModulePropertyBindings(rows, RowCount(rows), syncGeometry) {}         \
+    };
+REDER_MODULE_BINDINGS(ClampVelocityModulePropertyBindings, kClampVelocityRows, false)
+REDER_MODULE_BINDINGS(CollisionModulePropertyBindings, kCollisionRows, false)
+REDER_MODULE_BINDINGS(ColorBySpeedModulePropertyBindings, kColorBySpeedRows, true)
+REDER_MODULE_BINDINGS(ColorModulePropertyBindings, kColorRows, true)
+REDER_MODULE_BINDINGS(CustomDataModulePropertyBindings, kCustomDataRows, false)
+REDER_MODULE_BINDINGS(ExternalForcesModulePropertyBindings, kExternalForcesRows, false)
+REDER_MODULE_BINDINGS(EmissionModulePropertyBindings, kEmissionRows, false)
+REDER_MODULE_BINDINGS(ForceModulePropertyBindings, kForceRows, false)
+REDER_MODULE_BINDINGS(InheritVelocityModulePropertyBindings, kInheritVelocityRows, false)
+REDER_MODULE_BINDINGS(InitialModulePropertyBindings, kInitialRows, false)
+REDER_MODULE_BINDINGS(LightsModulePropertyBindings, kLightsRows, false)
+REDER_MODULE_BINDINGS(NoiseModulePropertyBindings, kNoiseRows, false)
+REDER_MODULE_BINDINGS(RotationBySpeedModulePropertyBindings, kRotationBySpeedRows, false)
+REDER_MODULE_BINDINGS(RotationModulePropertyBindings, kRotationRows, false)
+REDER_MODULE_BINDINGS(ShapeModulePropertyBindings, kShapeRows, false)
+REDER_MODULE_BINDINGS(SizeBySpeedModulePropertyBindings, kSizeBySpeedRows, false)
+REDER_MODULE_BINDINGS(SizeModulePropertyBindings, kSizeRows, false)
+REDER_MODULE_BINDINGS(TrailModulePropertyBindings, kTrailRows, true)
+REDER_MODULE_BINDINGS(TriggerModulePropertyBindings, kTriggerRows, false)
+REDER_MODULE_BINDINGS(UVModulePropertyBindings, kUVRows, true)
+REDER_MODULE_BINDINGS(VelocityModulePropertyBindings, kVelocityRows, false)
+#undef REDER_MODULE_BINDINGS
+
+template<class Bindings>
+void AddTable(dynamic_array<IParticleSystemModulePropertyBindings*>& tables, ParticleSystemPropertyBinding& registry)
+{
+    Bindings* bindings = REDER_NEW(Bindings, kMemParticles)();
+    tables.push_back(bindings);
+    bindings->RegisterProperties(registry);
+}
+} // namespace
+
 ParticleSystemPropertyBinding::ParticleSystemPropertyBinding() : m_Entries(kMemParticles), m_Tables(kMemParticles)
 {
-    struct Table
-    {
-        const ParticlePropertyRow* rows;
-        int32_t count;
-        bool syncGeometry;
-    };
-    const Table tables[] = {
-        {kInitialRows, RowCount(kInitialRows), false},
-        {kInheritVelocityRows, RowCount(kInheritVelocityRows), false},
-        {kNoiseRows, RowCount(kNoiseRows), false},
-        {kRotationRows, RowCount(kRotationRows), false},
-        // Trail settings shape the particles' geometry: pending geometry work is waited for too.
-        {kTrailRows, RowCount(kTrailRows), true},
-        {kExternalForcesRows, RowCount(kExternalForcesRows), false},
-        {kForceRows, RowCount(kForceRows), false},
-        {kLightsRows, RowCount(kLightsRows), false},
-        {kClampVelocityRows, RowCount(kClampVelocityRows), false},
-        {kTriggerRows, RowCount(kTriggerRows), false},
-        {kSizeRows, RowCount(kSizeRows), false},
-        // The renderer's geometry jobs read the colours and sheet frames: they are waited for too.
-        {kUVRows, RowCount(kUVRows), true},
-        {kCustomDataRows, RowCount(kCustomDataRows), false},
-        {kEmissionRows, RowCount(kEmissionRows), false},
-        {kVelocityRows, RowCount(kVelocityRows), false},
-        {kColorBySpeedRows, RowCount(kColorBySpeedRows), true},
-        {kColorRows, RowCount(kColorRows), true},
-        {kCollisionRows, RowCount(kCollisionRows), false},
-        {kRotationBySpeedRows, RowCount(kRotationBySpeedRows), false},
-        {kShapeRows, RowCount(kShapeRows), false},
-        {kSizeBySpeedRows, RowCount(kSizeBySpeedRows), false},
-    };
-    for (const Table& table : tables)
-    {
-        ParticleModulePropertyBindings* bindings = REDER_NEW(ParticleModulePropertyBindings, kMemParticles)(table.rows, table.count, table.syncGeometry);
-        m_Tables.push_back(bindings);
-        bindings->RegisterProperties(*this);
-    }
+    AddTable<ClampVelocityModulePropertyBindings>(m_Tables, *this);
+    AddTable<CollisionModulePropertyBindings>(m_Tables, *this);
+    AddTable<ColorBySpeedModulePropertyBindings>(m_Tables, *this);
+    AddTable<ColorModulePropertyBindings>(m_Tables, *this);
+    AddTable<CustomDataModulePropertyBindings>(m_Tables, *this);
+    AddTable<ExternalForcesModulePropertyBindings>(m_Tables, *this);
+    AddTable<EmissionModulePropertyBindings>(m_Tables, *this);
+    AddTable<ForceModulePropertyBindings>(m_Tables, *this);
+    AddTable<InheritVelocityModulePropertyBindings>(m_Tables, *this);
+    AddTable<InitialModulePropertyBindings>(m_Tables, *this);
+    AddTable<LightsModulePropertyBindings>(m_Tables, *this);
+    AddTable<NoiseModulePropertyBindings>(m_Tables, *this);
+    AddTable<RotationBySpeedModulePropertyBindings>(m_Tables, *this);
+    AddTable<RotationModulePropertyBindings>(m_Tables, *this);
+    AddTable<ShapeModulePropertyBindings>(m_Tables, *this);
+    AddTable<SizeBySpeedModulePropertyBindings>(m_Tables, *this);
+    AddTable<SizeModulePropertyBindings>(m_Tables, *this);
+    AddTable<TrailModulePropertyBindings>(m_Tables, *this);
+    AddTable<TriggerModulePropertyBindings>(m_Tables, *this);
+    AddTable<UVModulePropertyBindings>(m_Tables, *this);
+    AddTable<VelocityModulePropertyBindings>(m_Tables, *this);
     std::sort(m_Entries.begin(), m_Entries.end(), [](const PropertyBindingEntry& a, const PropertyBindingEntry& b) { return int32_t(a.hash) < int32_t(b.hash); });
 }
 
