@@ -280,7 +280,7 @@ void ParticleSystem::PrepareShape()
     if (!m_Modules->shape.enabled)
         return;
     m_Modules->shape.PrepareTexture();
-    m_Modules->shape.PrepareMesh();
+    m_Modules->shape.PrepareMesh(GetInstanceID());
 }
 
 void ParticleSystem::PrepareLights()
@@ -537,9 +537,16 @@ void ParticleSystem::StartParticles(size_t first, size_t count, float loopTime, 
     const float start = (loopTime - stepLength) / length;
     const bool local = settings.moveWithTransform == kSimulationSpaceLocal;
     Vector3f origin = local ? Vector3f(0, 0, 0) : state.emitterMatrix.GetPosition();
-    // Particles leave the emitter along its z axis until the shape places them; a spawned
+    // Particles leave the emitter along its z axis until the shape places them (in world space
+    // the axis as the emitter is turned; an axis scaled to nothing gives no direction); a spawned
     // particle starts at its parent and, without a shape, leaves along its direction of travel.
     Vector3f direction(0.0f, 0.0f, 1.0f);
+    if (settings.moveWithTransform == kSimulationSpaceWorld)
+    {
+        const Vector3f axis = state.emitterMatrix.GetAxisZ();
+        const float squared = SqrMagnitude(axis);
+        direction = squared > 1e-30f ? axis * (1.0f / std::sqrt(squared)) : Vector3f(0.0f, 0.0f, 0.0f);
+    }
     if (m_Spawn != nullptr)
     {
         origin = local ? state.inverseMatrix.MultiplyPoint3(m_Spawn->position) : m_Spawn->position;

@@ -2,6 +2,7 @@
 // skinned mesh renderer's mesh in its bind pose and the sprite kinds' render mesh are read from
 // shared mesh data, holding a counted reference to it from one update's preparation to the next.
 #include "engine/particles/ShapeMeshGeometrySource.h"
+#include <algorithm>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/particles/ShapeModule.h"
@@ -249,6 +250,9 @@ void AcquireMeshGeometry(ShapeModule& module)
         module.meshBounds = ShapeBounds{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
         return;
     }
+    // A material index past the sub-meshes means the last one.
+    const int32_t subMeshCount = int32_t(mesh->GetSharedMeshData().m_SubMeshes.size());
+    module.m_MeshMaterialIndex = std::clamp(module.m_MeshMaterialIndex, 0, std::max(subMeshCount - 1, 0));
     SharedMeshGeometry* shared = mesh->AcquireSharedMeshData();
     if (shared == nullptr)
         return;

@@ -27,14 +27,19 @@ ShapeModule::~ShapeModule()
         s_MeshSource.release(*this);
 }
 
-void ShapeModule::PrepareMesh()
+void ShapeModule::PrepareMesh(InstanceID system)
 {
     if (meshHold != nullptr && s_MeshSource.release != nullptr)
         s_MeshSource.release(*this);
     const bool meshKind = type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer || type == kShapeSprite ||
                           type == kShapeSpriteRenderer;
-    if (meshKind && s_MeshSource.acquire != nullptr)
-        s_MeshSource.acquire(*this);
+    if (!meshKind || s_MeshSource.acquire == nullptr)
+        return;
+    s_MeshSource.acquire(*this);
+    // Edge and triangle placement pick elements by their size: with none to pick nothing is born.
+    // Told every update, as it stays wrong until the geometry or the placement changes.
+    if (placementMode != 0 && !(meshElements.totalSize > 0.0f))
+        WarningStringObject("Particle System is trying to spawn on a mesh with zero surface area", system);
 }
 
 void ShapeModule::Reset()
@@ -159,6 +164,9 @@ void ShapeModule::PrepareTexture()
     cachedTextureWidth = width;
     cachedTextureHeight = height;
     texturePixels.clear();
+    // The pixels are still asked for: a texture kept in memory can be read all the same.
+    if (!texture->IsReadable())
+        ErrorStringObject("Ensure Read/Write is enabled on the Particle System's Texture.", texture->GetInstanceID());
     if (width <= 0 || height <= 0)
         return;
     texturePixels.resize_uninitialized(size_t(width) * size_t(height));

@@ -181,8 +181,8 @@ public:
     // the update job).
     void PrepareTexture();
     // Main thread, before the update job: the mesh kinds' geometry for this update (the previous
-    // update's hold is dropped first).
-    void PrepareMesh();
+    // update's hold is dropped first). system: the context of the messages.
+    void PrepareMesh(InstanceID system = 0);
 
     ShapeMatrix BuildShapeMatrix(const Vector3f& shapeScale) const;
     // The rotation of m_Rotation (Euler degrees) by the shape code's sine and cosine.

@@ -260,9 +260,12 @@ void MushroomLaunchTarget::Launch(Ref<MushroomPiece> piece)
         return;
     if (piece->state == MushroomPiece::kWithering || !(piece->get_Age() < kFreshAge))
         return;
+    // A target kept apart from its creature outlives it: with no body there is nothing to throw.
+    Ref<RederEngine::Rigidbody2D> body = get_Body();
+    if (!Object::OperatorBool(body))
+        return;
     timer = launchDuration;
     lastPiece = piece;
-    Ref<RederEngine::Rigidbody2D> body = get_Body();
     const Vector2 v = body->get_velocity();
     const Vector3 d = piece->get_Direction();
     const Vector3 tip = piece->get_TipPosition();
@@ -281,6 +284,8 @@ void MushroomLaunchTarget::Update()
     if (timer >= 0.0f)
         return;
     set_enabled(false);
+    if (!Object::OperatorBool(creature))
+        return;
     Ref<HealthMeter> health = creature->health;
     if (health.Get() != nullptr)
         health->set_value(std::max(0.0f, health->get_value() - 1.0f));
@@ -289,6 +294,8 @@ void MushroomLaunchTarget::Update()
 
 Ref<RederEngine::Rigidbody2D> MushroomLaunchTarget::get_Body()
 {
+    if (!Object::OperatorBool(creature) || !Object::OperatorBool(creature->body))
+        return nullptr;
     return creature->body->get_Body();
 }
 

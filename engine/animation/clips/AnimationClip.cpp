@@ -448,13 +448,15 @@ void AnimationClip::AddEulerCurve(const AnimationCurveVec3& curve, const core::s
     m_EulerCurves.push_back(Vector3Curve{path, curve});
 }
 
-void AnimationClip::AddFloatCurve(const AnimationCurve& curve, const core::string& path, const TypeRecord* type, const core::string& attribute)
+void AnimationClip::AddFloatCurve(const AnimationCurve& curve, const core::string& path, const TypeRecord* type, const core::string& attribute,
+                                  PPtr<MonoScript> script)
 {
     FloatCurve added;
     added.curve = curve;
     added.path = path;
     added.classID = type;
     added.attribute = attribute;
+    added.script = script;
     m_FloatCurves.push_back(added);
 }
 

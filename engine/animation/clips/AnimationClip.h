@@ -163,7 +163,9 @@ public:
     void AddPositionCurve(const AnimationCurveVec3& curve, const core::string& path);
     void AddScaleCurve(const AnimationCurveVec3& curve, const core::string& path);
     void AddEulerCurve(const AnimationCurveVec3& curve, const core::string& path);
-    void AddFloatCurve(const AnimationCurve& curve, const core::string& path, const TypeRecord* type, const core::string& attribute);
+    // script: the MonoScript of a script's field, none for a native field.
+    void AddFloatCurve(const AnimationCurve& curve, const core::string& path, const TypeRecord* type, const core::string& attribute,
+                       PPtr<MonoScript> script = PPtr<MonoScript>());
     void AddPPtrCurve(const dynamic_array<PPtrKeyframe>& keys, const core::string& path, const TypeRecord* type, const core::string& attribute);
     void ClipWasModified(bool clearRuntime = true);
 

@@ -208,7 +208,7 @@ void Animation::RebuildBindings()
                 if (std::find(m_AffectedTransforms.begin(), m_AffectedTransforms.end(), target) == m_AffectedTransforms.end())
                     m_AffectedTransforms.push_back(target);
             }
-            else if (cache.Bind(cache.CreateGenericBinding(identity.path, identity.type, 0, identity.attribute, false), *target, curve) == kUnbound &&
+            else if (cache.Bind(cache.CreateGenericBinding(identity.path, identity.type, identity.script, identity.attribute, false), *target, curve) == kUnbound &&
                      !BindRendererMaterial(identity, *target, curve))
             {
                 continue;

@@ -258,6 +258,8 @@ void Animator::ReleaseGenericBindings()
     m_Initialized = false;
     DestroyAnimatorEvaluation(m_Evaluation, m_BindingAllocator);
     m_Evaluation = nullptr;
+    // Nothing evaluates any more: the last frame's motion must not be applied again.
+    ResetRootMotion();
     DestroyAnimationSetBindings(m_OutputsAnimationSet, m_BindingAllocator);
     m_OutputsAnimationSet = nullptr;
     DestroyBoundAnimationSet(m_BoundAnimationSet, m_BindingAllocator);
@@ -364,16 +366,33 @@ void Animator::BeginEvaluatedFrame()
         BeginAnimatorFrame(*m_Evaluation);
 }
 
-void Animator::FinishRootMotionPass()
+void Animator::ResetRootMotion()
+{
+    m_DeltaPosition = Vector3f::zero;
+    m_DeltaRotation = Quaternionf::identity();
+    m_Velocity = Vector3f::zero;
+    m_AngularVelocity = Vector3f::zero;
+}
+
+void Animator::FinishRootMotionPass(float deltaTime)
 {
     Transform* root = GetGameObject().QueryComponent<Transform>();
     if (m_Evaluation == nullptr || root == nullptr)
         return;
+    ResetRootMotion();
     m_Evaluation->rootPassDone = true;
+    RootMotionResult& motion = m_Evaluation->motion;
+    motion.deltaTime = deltaTime;
     // The motion is in the root's own frame and scale.
-    const math::float4 delta = m_Evaluation->motion.deltaPosition;
+    const Quaternionf rotation = root->GetLocalRotation();
     const Vector3f scale = root->GetLocalScale();
-    m_DeltaPosition = RotateVectorByQuat(root->GetLocalRotation(), Vector3f(delta.x * scale.x, delta.y * scale.y, delta.z * scale.z));
+    const auto toParent = [&](const math::float4& v) { return RotateVectorByQuat(rotation, Vector3f(v.x * scale.x, v.y * scale.y, v.z * scale.z)); };
+    m_DeltaPosition = toParent(motion.deltaPosition);
+    m_Velocity = toParent(GetVelocity(motion));
+    const math::float4 turn = GetAngularVelocity(motion);
+    m_AngularVelocity = RotateVectorByQuat(rotation, Vector3f(turn.x, turn.y, turn.z));
+    const math::float4 q = math::quatNormalize(motion.deltaRotation);
+    m_DeltaRotation = Quaternionf(q.x, q.y, q.z, q.w);
 }
 
 bool Animator::IsRootPassDone() const

@@ -252,7 +252,12 @@ public:
     // The animated root position of the frame, set by the evaluation.
     Vector3f m_AnimatedPosition = Vector3f::zero;
     Quaternionf m_AnimatedRotation = Quaternionf::identity();
+    // The root motion of the frame, in the parent's space of the Animator's Transform: the move
+    // and turn, and the same per second (zero for a frame without time).
     Vector3f m_DeltaPosition = Vector3f::zero;
+    Quaternionf m_DeltaRotation = Quaternionf::identity();
+    Vector3f m_Velocity = Vector3f::zero;
+    Vector3f m_AngularVelocity = Vector3f::zero;
     bool m_PoseWritten = false;
 
     // The controller's animation set bound below this Animator, null until it is initialized with
@@ -265,7 +270,8 @@ public:
     // The frame of evaluated values: started from the defaults, written back at its end.
     void BeginEvaluatedFrame();
     // The frame's root motion becomes the delta the Animator applies.
-    void FinishRootMotionPass();
+    void FinishRootMotionPass(float deltaTime);
+    void ResetRootMotion();
     bool IsRootPassDone() const;
     void WriteEvaluatedFrame();
     // The animation events the outputs' clips played this frame, when events are fired.

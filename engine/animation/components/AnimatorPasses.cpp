@@ -62,7 +62,7 @@ void RootMotionPass(AnimatorEntry& entry)
     entry.animator->BeginEvaluatedFrame();
     for (const WeightedSource& weighted : entry.playables)
         weighted.source->EvaluateRootMotion(*entry.animator, weighted.weight);
-    entry.animator->FinishRootMotionPass();
+    entry.animator->FinishRootMotionPass(entry.deltaTime);
 }
 
 void PrepareEntry(AnimatorEntry& entry)
@@ -150,7 +150,12 @@ void ApplyRootMotion(Animator& animator)
     if (!animator.IsInitialized() || taken || !animator.GetApplyRootMotion())
         return;
     if (Transform* transform = gameObject.QueryComponent<Transform>())
+    {
         transform->SetLocalPosition(transform->GetLocalPosition() + animator.m_DeltaPosition);
+        const Quaternionf& turn = animator.m_DeltaRotation;
+        if (turn.x != 0.0f || turn.y != 0.0f || turn.z != 0.0f)
+            transform->SetLocalRotation(Normalize(transform->GetLocalRotation() * turn));
+    }
 }
 
 void RunPasses(dynamic_array<AnimatorEntry>& entries, bool prepare)

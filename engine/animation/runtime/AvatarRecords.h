@@ -101,6 +101,13 @@ void CopyNodeResult(const AnimationNodeResult& source, AnimationNodeResult& dest
 // Moves the avatar's root by one evaluation's delta, in the root's own frame and scale; a
 // humanoid's delta translation is in units of the human scale.
 void AdvanceAvatarRoot(const AvatarConstant& avatar, const math::xform& delta, AvatarMemory& memory);
+// Foot stabilisation of a humanoid's IK pose (the output's third human pose): the foot's goal
+// takes full weight and, once past the first frame and with stabilising on, follows the animated
+// goal from where the foot stood last update only as fast as the body and the foot move (slow
+// bodies hold the foot, fast ones let it catch up at twice their speed); then the goal is set
+// apart sideways by the feet spacing.
+void StabilizeFoot(bool left, const AvatarConstant& avatar, const AvatarInput& input, const AvatarMemory& memory, const AvatarWorkspace& workspace,
+                   AvatarOutput& output);
 // The first-frame flag stays set until an update with a non-zero time step.
 void UpdateAvatarFirstFrameFlag(AvatarMemory& memory, float deltaTime);
 // count zeroed ints behind the holder's pointer (alignment 4).

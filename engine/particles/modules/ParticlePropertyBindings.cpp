@@ -14,6 +14,10 @@ namespace
 #define REDER_PARTICLE_CURVE(name, rule, expr)                                      \
     REDER_PARTICLE_ROW(name ".scalar", kParticlePropertyCurveScalar, rule, expr), \
         REDER_PARTICLE_ROW(name ".minScalar", kParticlePropertyCurveMinScalar, rule, expr)
+// Both components of a speed range are kept at 0 or above whichever one is written.
+#define REDER_PARTICLE_RANGE(name, expr)                                                                                           \
+    ParticlePropertyRow{name ".x", kParticlePropertyVector2, kParticleRuleRaiseToZero, [](ParticleSystem& s) -> void* { return &(expr); }, 0}, \
+        ParticlePropertyRow{name ".y", kParticlePropertyVector2, kParticleRuleRaiseToZero, [](ParticleSystem& s) -> void* { return &(expr); }, 1}
 #define REDER_PARTICLE_CHANNEL(name, expr, channel) \
     ParticlePropertyRow{name, kParticlePropertyColor, kParticleRuleNone, [](ParticleSystem& s) -> void* { return &(expr); }, channel}
 #define REDER_PARTICLE_COLORS(name, expr)                                                                                                       \
@@ -149,8 +153,7 @@ const ParticlePropertyRow kVelocityRows[] = {
 const ParticlePropertyRow kColorBySpeedRows[] = {
     REDER_PARTICLE_BOOL("ColorBySpeedModule.enabled", s.GetModules().colorBySpeed.enabled),
     REDER_PARTICLE_COLORS("ColorBySpeedModule.gradient", s.GetModules().colorBySpeed.gradient),
-    REDER_PARTICLE_FLOAT("ColorBySpeedModule.range.x", kParticleRuleRaiseToZero, s.GetModules().colorBySpeed.range.x),
-    REDER_PARTICLE_FLOAT("ColorBySpeedModule.range.y", kParticleRuleRaiseToZero, s.GetModules().colorBySpeed.range.y),
+    REDER_PARTICLE_RANGE("ColorBySpeedModule.range", s.GetModules().colorBySpeed.range),
 };
 
 const ParticlePropertyRow kUVRows[] = {
@@ -158,12 +161,21 @@ const ParticlePropertyRow kUVRows[] = {
     REDER_PARTICLE_CURVE("UVModule.frameOverTime", kParticleRuleRebuild, s.GetModules().uv.frameOverTime),
     REDER_PARTICLE_CURVE("UVModule.startFrame", kParticleRuleRebuild, s.GetModules().uv.startFrame),
     REDER_PARTICLE_FLOAT("UVModule.fps", kParticleRuleFrequency, s.GetModules().uv.fps),
-    REDER_PARTICLE_FLOAT("UVModule.speedRange.x", kParticleRuleRaiseToZero, s.GetModules().uv.speedRange.x),
-    REDER_PARTICLE_FLOAT("UVModule.speedRange.y", kParticleRuleRaiseToZero, s.GetModules().uv.speedRange.y),
+    REDER_PARTICLE_RANGE("UVModule.speedRange", s.GetModules().uv.speedRange),
 };
 
 const ParticlePropertyRow kCustomDataRows[] = {
     REDER_PARTICLE_BOOL("CustomDataModule.enabled", s.GetModules().customData.enabled),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector0_0", kParticleRuleRebuild, s.GetModules().customData.vector[0][0]),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector0_1", kParticleRuleRebuild, s.GetModules().customData.vector[0][1]),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector0_2", kParticleRuleRebuild, s.GetModules().customData.vector[0][2]),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector0_3", kParticleRuleRebuild, s.GetModules().customData.vector[0][3]),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector1_0", kParticleRuleRebuild, s.GetModules().customData.vector[1][0]),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector1_1", kParticleRuleRebuild, s.GetModules().customData.vector[1][1]),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector1_2", kParticleRuleRebuild, s.GetModules().customData.vector[1][2]),
+    REDER_PARTICLE_CURVE("CustomDataModule.vector1_3", kParticleRuleRebuild, s.GetModules().customData.vector[1][3]),
+    REDER_PARTICLE_COLORS("CustomDataModule.color0", s.GetModules().customData.color[0]),
+    REDER_PARTICLE_COLORS("CustomDataModule.color1", s.GetModules().customData.color[1]),
 };
 
 #define REDER_BURST(i, field) s.GetModules().emission.GetData().bursts[i].field
@@ -237,8 +249,7 @@ const ParticlePropertyRow kRotationBySpeedRows[] = {
     REDER_PARTICLE_CURVE("RotationBySpeedModule.x", kParticleRuleRebuild, s.GetModules().rotationBySpeed.x),
     REDER_PARTICLE_CURVE("RotationBySpeedModule.y", kParticleRuleRebuild, s.GetModules().rotationBySpeed.y),
     REDER_PARTICLE_CURVE("RotationBySpeedModule.curve", kParticleRuleRebuild, s.GetModules().rotationBySpeed.curve),
-    REDER_PARTICLE_FLOAT("RotationBySpeedModule.range.x", kParticleRuleRaiseToZero, s.GetModules().rotationBySpeed.range.x),
-    REDER_PARTICLE_FLOAT("RotationBySpeedModule.range.y", kParticleRuleRaiseToZero, s.GetModules().rotationBySpeed.range.y),
+    REDER_PARTICLE_RANGE("RotationBySpeedModule.range", s.GetModules().rotationBySpeed.range),
 };
 
 const ParticlePropertyRow kSizeBySpeedRows[] = {
@@ -246,9 +257,44 @@ const ParticlePropertyRow kSizeBySpeedRows[] = {
     REDER_PARTICLE_CURVE("SizeBySpeedModule.curve", kParticleRuleRebuild, s.GetModules().sizeBySpeed.curve),
     REDER_PARTICLE_CURVE("SizeBySpeedModule.y", kParticleRuleRebuild, s.GetModules().sizeBySpeed.y),
     REDER_PARTICLE_CURVE("SizeBySpeedModule.z", kParticleRuleRebuild, s.GetModules().sizeBySpeed.z),
-    REDER_PARTICLE_FLOAT("SizeBySpeedModule.range.x", kParticleRuleRaiseToZero, s.GetModules().sizeBySpeed.range.x),
-    REDER_PARTICLE_FLOAT("SizeBySpeedModule.range.y", kParticleRuleRaiseToZero, s.GetModules().sizeBySpeed.range.y),
+    REDER_PARTICLE_RANGE("SizeBySpeedModule.range", s.GetModules().sizeBySpeed.range),
 };
+
+#define REDER_SHAPE(field) s.GetModules().shape.field
+#define REDER_SHAPE_VECTOR(name, field, rule)                                                                                      \
+    ParticlePropertyRow{name ".x", kParticlePropertyVector3, rule, [](ParticleSystem& s) -> void* { return &REDER_SHAPE(field); }, 0}, \
+        ParticlePropertyRow{name ".y", kParticlePropertyVector3, rule, [](ParticleSystem& s) -> void* { return &REDER_SHAPE(field); }, 1}, \
+        ParticlePropertyRow{name ".z", kParticlePropertyVector3, rule, [](ParticleSystem& s) -> void* { return &REDER_SHAPE(field); }, 2}
+const ParticlePropertyRow kShapeRows[] = {
+    REDER_PARTICLE_BOOL("ShapeModule.enabled", REDER_SHAPE(enabled)),
+    REDER_PARTICLE_FLOAT("ShapeModule.radius.value", kParticleRuleRaiseToTenth, REDER_SHAPE(radius.value)),
+    REDER_PARTICLE_FLOAT("ShapeModule.radius.spread", kParticleRuleClamp01, REDER_SHAPE(radius.spread)),
+    REDER_PARTICLE_CURVE("ShapeModule.radius.speed", kParticleRuleRebuild, REDER_SHAPE(radius.speed)),
+    REDER_PARTICLE_FLOAT("ShapeModule.radiusThickness", kParticleRuleClamp01, REDER_SHAPE(radiusThickness)),
+    REDER_PARTICLE_FLOAT("ShapeModule.angle", kParticleRuleConeAngle, REDER_SHAPE(angle)),
+    REDER_PARTICLE_FLOAT("ShapeModule.length", kParticleRuleRaiseToZero, REDER_SHAPE(length)),
+    REDER_SHAPE_VECTOR("ShapeModule.boxThickness", boxThickness, kParticleRuleClamp01),
+    REDER_PARTICLE_FLOAT("ShapeModule.arc.value", kParticleRuleArc, REDER_SHAPE(arc.value)),
+    REDER_PARTICLE_FLOAT("ShapeModule.arc.spread", kParticleRuleClamp01, REDER_SHAPE(arc.spread)),
+    REDER_PARTICLE_CURVE("ShapeModule.arc.speed", kParticleRuleRebuild, REDER_SHAPE(arc.speed)),
+    REDER_PARTICLE_ROW("ShapeModule.m_MeshMaterialIndex", kParticlePropertyInt, kParticleRuleRaiseToZero, REDER_SHAPE(m_MeshMaterialIndex)),
+    REDER_PARTICLE_FLOAT("ShapeModule.m_MeshNormalOffset", kParticleRuleNone, REDER_SHAPE(m_MeshNormalOffset)),
+    REDER_PARTICLE_FLOAT("ShapeModule.m_MeshSpawn.value", kParticleRuleNone, REDER_SHAPE(m_MeshSpawn.value)),
+    REDER_PARTICLE_FLOAT("ShapeModule.m_MeshSpawn.spread", kParticleRuleClamp01, REDER_SHAPE(m_MeshSpawn.spread)),
+    REDER_PARTICLE_CURVE("ShapeModule.m_MeshSpawn.speed", kParticleRuleRebuild, REDER_SHAPE(m_MeshSpawn.speed)),
+    REDER_PARTICLE_BOOL("ShapeModule.alignToDirection", REDER_SHAPE(alignToDirection)),
+    REDER_PARTICLE_FLOAT("ShapeModule.randomDirectionAmount", kParticleRuleClamp01, REDER_SHAPE(randomDirectionAmount)),
+    REDER_PARTICLE_FLOAT("ShapeModule.sphericalDirectionAmount", kParticleRuleClamp01, REDER_SHAPE(sphericalDirectionAmount)),
+    REDER_PARTICLE_FLOAT("ShapeModule.randomPositionAmount", kParticleRuleRaiseToZero, REDER_SHAPE(randomPositionAmount)),
+    REDER_PARTICLE_BOOL("ShapeModule.m_UseMeshMaterialIndex", REDER_SHAPE(m_UseMeshMaterialIndex)),
+    REDER_PARTICLE_BOOL("ShapeModule.m_UseMeshColors", REDER_SHAPE(m_UseMeshColors)),
+    REDER_SHAPE_VECTOR("ShapeModule.m_Position", m_Position, kParticleRuleNone),
+    REDER_SHAPE_VECTOR("ShapeModule.m_Rotation", m_Rotation, kParticleRuleNone),
+    REDER_SHAPE_VECTOR("ShapeModule.m_Scale", m_Scale, kParticleRuleNone),
+    REDER_PARTICLE_FLOAT("ShapeModule.m_TextureClipThreshold", kParticleRuleClamp01, REDER_SHAPE(m_TextureClipThreshold)),
+};
+#undef REDER_SHAPE_VECTOR
+#undef REDER_SHAPE
 
 template<size_t N>
 constexpr int32_t RowCount(const ParticlePropertyRow (&)[N])
@@ -285,6 +331,8 @@ float ApplyFloatRule(float v, ParticlePropertyRule rule)
         case kParticleRuleFrequency: return clamp(0.0001f, 100000.0f);
         case kParticleRuleOctaveScale: return clamp(1.0f, 4.0f);
         case kParticleRuleBurstCount: return clamp(0.0f, 8.0f);
+        case kParticleRuleConeAngle: return clamp(0.0f, 90.0f);
+        case kParticleRuleArc: return clamp(0.0f, 360.0f);
         default: return v;
     }
 }
@@ -323,6 +371,8 @@ float ParticleModulePropertyBindings::GetFloatValue(ParticleSystem& system, int3
         case kParticlePropertyBool: return *static_cast<bool*>(field) ? 1.0f : 0.0f;
         case kParticlePropertyFloat: return *static_cast<float*>(field);
         case kParticlePropertyInt: return float(*static_cast<int32_t*>(field));
+        case kParticlePropertyVector2: return (*static_cast<Vector2f*>(field))[row.channel];
+        case kParticlePropertyVector3: return (*static_cast<Vector3f*>(field))[row.channel];
         case kParticlePropertyCurveScalar: return static_cast<MinMaxCurve*>(field)->GetScalar();
         case kParticlePropertyCurveMinScalar: return static_cast<MinMaxCurve*>(field)->GetMinScalar();
         case kParticlePropertyColor:
@@ -360,6 +410,23 @@ void ParticleModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32
             // NaN and values beyond the int range truncate to the rule's ends.
             *static_cast<int32_t*>(field) = int32_t(ApplyFloatRule(std::isnan(value) ? 0.0f : std::clamp(std::trunc(value), -2147483520.0f, 2147483520.0f), row.rule));
             break;
+        case kParticlePropertyVector2:
+        {
+            Vector2f& vector = *static_cast<Vector2f*>(field);
+            vector[row.channel] = value;
+            for (int32_t i = 0; i < 2; ++i)
+                vector[i] = ApplyFloatRule(vector[i], row.rule);
+            break;
+        }
+        case kParticlePropertyVector3:
+        {
+            // The rule holds for the whole vector, not only the component written.
+            Vector3f& vector = *static_cast<Vector3f*>(field);
+            vector[row.channel] = value;
+            for (int32_t i = 0; i < 3; ++i)
+                vector[i] = ApplyFloatRule(vector[i], row.rule);
+            break;
+        }
         case kParticlePropertyCurveScalar:
         case kParticlePropertyCurveMinScalar:
         {
@@ -389,44 +456,71 @@ void ParticleModulePropertyBindings::SetFloatValue(ParticleSystem& system, int32
     }
 }
 
+namespace
+{
+// One table per module; colour, sheet-frame and trail settings are read by the renderer's geometry
+// jobs, so their writes wait for those jobs too.
+#define REDER_MODULE_BINDINGS(Class, rows, syncGeometry)                                         \
+    class Class final : public ParticleModulePropertyBindings                                   \
+    {                                                                                           \
+    public:                                                                                     \
+        Class() : ParticleModulePropertyBindings(rows, RowCount(rows), syncGeometry) {}         \
+    };
+REDER_MODULE_BINDINGS(ClampVelocityModulePropertyBindings, kClampVelocityRows, false)
+REDER_MODULE_BINDINGS(CollisionModulePropertyBindings, kCollisionRows, false)
+REDER_MODULE_BINDINGS(ColorBySpeedModulePropertyBindings, kColorBySpeedRows, true)
+REDER_MODULE_BINDINGS(ColorModulePropertyBindings, kColorRows, true)
+REDER_MODULE_BINDINGS(CustomDataModulePropertyBindings, kCustomDataRows, false)
+REDER_MODULE_BINDINGS(ExternalForcesModulePropertyBindings, kExternalForcesRows, false)
+REDER_MODULE_BINDINGS(EmissionModulePropertyBindings, kEmissionRows, false)
+REDER_MODULE_BINDINGS(ForceModulePropertyBindings, kForceRows, false)
+REDER_MODULE_BINDINGS(InheritVelocityModulePropertyBindings, kInheritVelocityRows, false)
+REDER_MODULE_BINDINGS(InitialModulePropertyBindings, kInitialRows, false)
+REDER_MODULE_BINDINGS(LightsModulePropertyBindings, kLightsRows, false)
+REDER_MODULE_BINDINGS(NoiseModulePropertyBindings, kNoiseRows, false)
+REDER_MODULE_BINDINGS(RotationBySpeedModulePropertyBindings, kRotationBySpeedRows, false)
+REDER_MODULE_BINDINGS(RotationModulePropertyBindings, kRotationRows, false)
+REDER_MODULE_BINDINGS(ShapeModulePropertyBindings, kShapeRows, false)
+REDER_MODULE_BINDINGS(SizeBySpeedModulePropertyBindings, kSizeBySpeedRows, false)
+REDER_MODULE_BINDINGS(SizeModulePropertyBindings, kSizeRows, false)
+REDER_MODULE_BINDINGS(TrailModulePropertyBindings, kTrailRows, true)
+REDER_MODULE_BINDINGS(TriggerModulePropertyBindings, kTriggerRows, false)
+REDER_MODULE_BINDINGS(UVModulePropertyBindings, kUVRows, true)
+REDER_MODULE_BINDINGS(VelocityModulePropertyBindings, kVelocityRows, false)
+#undef REDER_MODULE_BINDINGS
+
+template<class Bindings>
+void AddTable(dynamic_array<IParticleSystemModulePropertyBindings*>& tables, ParticleSystemPropertyBinding& registry)
+{
+    Bindings* bindings = REDER_NEW(Bindings, kMemParticles)();
+    tables.push_back(bindings);
+    bindings->RegisterProperties(registry);
+}
+} // namespace
+
 ParticleSystemPropertyBinding::ParticleSystemPropertyBinding() : m_Entries(kMemParticles), m_Tables(kMemParticles)
 {
-    struct Table
-    {
-        const ParticlePropertyRow* rows;
-        int32_t count;
-        bool syncGeometry;
-    };
-    const Table tables[] = {
-        {kInitialRows, RowCount(kInitialRows), false},
-        {kInheritVelocityRows, RowCount(kInheritVelocityRows), false},
-        {kNoiseRows, RowCount(kNoiseRows), false},
-        {kRotationRows, RowCount(kRotationRows), false},
-        // Trail settings shape the particles' geometry: pending geometry work is waited for too.
-        {kTrailRows, RowCount(kTrailRows), true},
-        {kExternalForcesRows, RowCount(kExternalForcesRows), false},
-        {kForceRows, RowCount(kForceRows), false},
-        {kLightsRows, RowCount(kLightsRows), false},
-        {kClampVelocityRows, RowCount(kClampVelocityRows), false},
-        {kTriggerRows, RowCount(kTriggerRows), false},
-        {kSizeRows, RowCount(kSizeRows), false},
-        // The renderer's geometry jobs read the colours and sheet frames: they are waited for too.
-        {kUVRows, RowCount(kUVRows), true},
-        {kCustomDataRows, RowCount(kCustomDataRows), false},
-        {kEmissionRows, RowCount(kEmissionRows), false},
-        {kVelocityRows, RowCount(kVelocityRows), false},
-        {kColorBySpeedRows, RowCount(kColorBySpeedRows), true},
-        {kColorRows, RowCount(kColorRows), true},
-        {kCollisionRows, RowCount(kCollisionRows), false},
-        {kRotationBySpeedRows, RowCount(kRotationBySpeedRows), false},
-        {kSizeBySpeedRows, RowCount(kSizeBySpeedRows), false},
-    };
-    for (const Table& table : tables)
-    {
-        ParticleModulePropertyBindings* bindings = REDER_NEW(ParticleModulePropertyBindings, kMemParticles)(table.rows, table.count, table.syncGeometry);
-        m_Tables.push_back(bindings);
-        bindings->RegisterProperties(*this);
-    }
+    AddTable<ClampVelocityModulePropertyBindings>(m_Tables, *this);
+    AddTable<CollisionModulePropertyBindings>(m_Tables, *this);
+    AddTable<ColorBySpeedModulePropertyBindings>(m_Tables, *this);
+    AddTable<ColorModulePropertyBindings>(m_Tables, *this);
+    AddTable<CustomDataModulePropertyBindings>(m_Tables, *this);
+    AddTable<ExternalForcesModulePropertyBindings>(m_Tables, *this);
+    AddTable<EmissionModulePropertyBindings>(m_Tables, *this);
+    AddTable<ForceModulePropertyBindings>(m_Tables, *this);
+    AddTable<InheritVelocityModulePropertyBindings>(m_Tables, *this);
+    AddTable<InitialModulePropertyBindings>(m_Tables, *this);
+    AddTable<LightsModulePropertyBindings>(m_Tables, *this);
+    AddTable<NoiseModulePropertyBindings>(m_Tables, *this);
+    AddTable<RotationBySpeedModulePropertyBindings>(m_Tables, *this);
+    AddTable<RotationModulePropertyBindings>(m_Tables, *this);
+    AddTable<ShapeModulePropertyBindings>(m_Tables, *this);
+    AddTable<SizeBySpeedModulePropertyBindings>(m_Tables, *this);
+    AddTable<SizeModulePropertyBindings>(m_Tables, *this);
+    AddTable<TrailModulePropertyBindings>(m_Tables, *this);
+    AddTable<TriggerModulePropertyBindings>(m_Tables, *this);
+    AddTable<UVModulePropertyBindings>(m_Tables, *this);
+    AddTable<VelocityModulePropertyBindings>(m_Tables, *this);
     std::sort(m_Entries.begin(), m_Entries.end(), [](const PropertyBindingEntry& a, const PropertyBindingEntry& b) { return int32_t(a.hash) < int32_t(b.hash); });
 }
 

@@ -17,6 +17,9 @@ enum ParticlePropertyKind : int32_t
     kParticlePropertyColor,
     // A whole number: the value truncated toward zero, then the row's rule.
     kParticlePropertyInt,
+    // A component (the row's channel) of a Vector2f or Vector3f; the rule holds for all of them.
+    kParticlePropertyVector2,
+    kParticlePropertyVector3,
 };
 
 // What a write does after storing the value.
@@ -41,6 +44,8 @@ enum ParticlePropertyRule : int32_t
     kParticleRuleFrequency,      // [0.0001, 100000]
     kParticleRuleOctaveScale,    // [1, 4]
     kParticleRuleBurstCount,     // integers: [0, 8]
+    kParticleRuleConeAngle,      // [0, 90]
+    kParticleRuleArc,            // [0, 360]
     // Bools true for any non-zero value (damping), not only beyond ±0.001.
     kParticleRuleNonZero,
     // The three system rows: the component's main settings.
@@ -51,7 +56,7 @@ enum ParticlePropertyRule : int32_t
 
 // One row of a module's table: the field the accessor returns (bool*, float*, MinMaxCurve* or
 // MinMaxGradient* by kind) of a system; colour rows name the channel (0-3 minimum r, g, b, a;
-// 4-7 maximum).
+// 4-7 maximum), vector rows the component.
 struct ParticlePropertyRow
 {
     const char* name;

@@ -132,10 +132,12 @@ void OrbitalLeaf(const OrbitalCurves& curves, ParticleSystemParticles& particles
     const TripleValue<F> offset(*curves.offset[0], *curves.offset[1], *curves.offset[2]);
     const CurveValue<R> radial(*curves.radial);
     constexpr bool kReadsAge = CurveValue<O>::kReadsAge || CurveValue<F>::kReadsAge || CurveValue<R>::kReadsAge;
+    // The last block runs whole into the storage's spare room, as every block does, so a block
+    // gives the same values wherever the range ends; only room the storage lacks is left out.
+    const size_t room = particles.GetCapacity();
     for (size_t i = from; i < to; i += 4)
     {
-        // Lanes past the range are left alone: the storage need not pad them.
-        const size_t lanes = std::min<size_t>(4, to - i);
+        const size_t lanes = std::min<size_t>(4, room - i);
         float o[3][4] = {}, f[3][4] = {}, rho[4] = {};
         for (size_t k = 0; k < lanes; ++k)
         {

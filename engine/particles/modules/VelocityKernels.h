@@ -46,7 +46,8 @@ struct OrbitalCurves
     const MinMaxCurve* radial;
 };
 // The orbit is taken in the system's local space: toLocal brings positions there, back brings
-// displacements back. dt per lane; a lane of at most 1e-6 s adds nothing.
+// displacements back. dt per lane; a lane of at most 1e-6 s adds nothing. The last block of four
+// also runs over the slots past `to` that the storage has room for.
 void UpdateOrbitalVelocity(const OrbitalCurves& curves, ParticleSystemParticles& particles, size_t from, size_t to, const Matrix3x3f& back,
                            const Matrix4x4f& toLocal, const float (&dt)[4]);
 

@@ -328,6 +328,55 @@ TEST_F(ParticleFrameTest, HierarchyCallsReachEveryDescendantOnce)
     EXPECT_EQ(child->GetParticleCount(), 0u);
 }
 
+TEST_F(ParticleFrameTest, HierarchyCallsFollowTheSubEmitterList)
+{
+    // One sub-emitter is a child object, the other lives elsewhere in the scene.
+    Transform& parentTransform = *gameObject->QueryComponent<Transform>();
+    ParticleSystem* childSub = MakeSystem();
+    childSub->GetGameObjectPtr()->QueryComponent<Transform>()->SetParent(&parentTransform);
+    ParticleSystem* looseSub = MakeSystem();
+    for (ParticleSystem* sub : {childSub, looseSub})
+    {
+        sub->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 5.0f);
+        sub->GetModules().emission.GetData().rateOverTime.Reset(kMinMaxCurveScalar, 20.0f);
+        system->GetModules().sub.subEmitters.push_back(SubEmitterEntry{sub->GetInstanceID(), kSubEmitterBirth, 0, 1.0f});
+    }
+    system->GetModules().sub.enabled = true;
+
+    ParticleSystem::PlayWithChildren(parentTransform, true);
+    EXPECT_TRUE(system->IsPlaying());
+    for (ParticleSystem* sub : {childSub, looseSub})
+    {
+        EXPECT_FALSE(sub->IsPlaying());
+        EXPECT_TRUE(sub->HasTransformInterest());
+    }
+
+    auto giveParticles = [&] {
+        for (ParticleSystem* sub : {childSub, looseSub})
+            sub->EmitParticlesExternal(3);
+    };
+    giveParticles();
+    ParticleSystem::StopWithChildren(parentTransform, false, 1);
+    EXPECT_EQ(looseSub->GetParticleCount(), 3u);
+    ParticleSystem::StopWithChildren(parentTransform, false, 0);
+    EXPECT_EQ(looseSub->GetParticleCount(), 0u);
+
+    giveParticles();
+    EXPECT_TRUE(ParticleSystem::IsAliveWithChildren(parentTransform, false));
+    ParticleSystem::PauseWithChildren(parentTransform, false);
+    EXPECT_EQ(looseSub->GetState().playState, kParticlePlayStatePaused);
+    ParticleSystem::ClearWithChildren(parentTransform, false);
+    EXPECT_EQ(childSub->GetParticleCount(), 0u);
+    EXPECT_EQ(looseSub->GetParticleCount(), 0u);
+
+    // A restart simulates the sub-emitters with no time of their own; otherwise with the call's.
+    ParticleSystem::SimulateWithChildren(parentTransform, false, kParticleStepFixed | 2u, 0.5f);
+    EXPECT_EQ(looseSub->GetParticleCount(), 0u);
+    EXPECT_EQ(looseSub->GetState().playState, kParticlePlayStatePaused);
+    ParticleSystem::SimulateWithChildren(parentTransform, false, kParticleStepFixed, 0.5f);
+    EXPECT_GT(looseSub->GetState().loopTime, 0.4f);
+}
+
 TEST_F(ParticleFrameTest, UncullingCatchesUpOrResumesByCullingMode)
 {
     for (int32_t mode : {kCullingPauseAndCatchup, kCullingPause})

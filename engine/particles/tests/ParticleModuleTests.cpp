@@ -797,6 +797,16 @@ TEST_F(ParticlePropertyTest, WritesFollowTheFieldRules)
         {"EmissionModule.m_Bursts.Array.data[5].probability", 4.0f, 1.0f},
         {"EmissionModule.m_Bursts.Array.data[3].repeatInterval", 0.0f, 0.0001f},
         {"EmissionModule.m_Bursts.Array.data[0].countCurve.minScalar", -3.0f, 0.0f},
+        {"ShapeModule.angle", 120.0f, 90.0f},
+        {"ShapeModule.angle", -4.0f, 0.0f},
+        {"ShapeModule.arc.value", 400.0f, 360.0f},
+        {"ShapeModule.radius.value", 0.0f, 0.0001f},
+        {"ShapeModule.length", -1.0f, 0.0f},
+        {"ShapeModule.m_MeshMaterialIndex", 2.7f, 2.0f},
+        {"ShapeModule.m_MeshMaterialIndex", -3.0f, 0.0f},
+        {"ShapeModule.m_UseMeshColors", 0.0f, 0.0f},
+        {"ShapeModule.m_Scale.z", -2.0f, -2.0f},
+        {"ShapeModule.m_TextureClipThreshold", 1.5f, 1.0f},
     };
     for (const Case& c : cases)
     {
@@ -804,6 +814,18 @@ TEST_F(ParticlePropertyTest, WritesFollowTheFieldRules)
         EXPECT_FLOAT_EQ(Get(c.name), c.expected) << c.name << " " << c.value;
     }
     EXPECT_FLOAT_EQ(system->GetModules().initial.startColor.GetMaxColor().g, 0.25f);
+
+    // Writing one component of a speed range raises the other too; custom data curves take any value.
+    system->GetModules().sizeBySpeed.range = Vector2f(0.0f, -1.0f);
+    Set("SizeBySpeedModule.range.x", 0.5f);
+    EXPECT_EQ(system->GetModules().sizeBySpeed.range, Vector2f(0.5f, 0.0f));
+    Set("CustomDataModule.vector1_3.minScalar", -7.0f);
+    EXPECT_FLOAT_EQ(system->GetModules().customData.vector[1][3].GetMinScalar(), -7.0f);
+
+    // Writing one box thickness component clamps all three.
+    system->GetModules().shape.boxThickness = Vector3f(-1.0f, 0.5f, 3.0f);
+    Set("ShapeModule.boxThickness.y", 2.0f);
+    EXPECT_EQ(system->GetModules().shape.boxThickness, Vector3f(0.0f, 1.0f, 1.0f));
 
     system->GetModules().initial.startLifetime.Reset(kMinMaxCurveScalar, 0.00001f);
     Set("InitialModule.startLifetime.minScalar", -3.0f);
@@ -869,13 +891,13 @@ TEST(ParticleModuleSetUpgradeTest, AnOldInheritedVelocityBecomesTheInheritVeloci
 
 namespace
 {
-TEST(ParticlePropertyTableTest, TheTenModuleTablesHaveTheirRows)
+TEST(ParticlePropertyTableTest, TheModuleTablesHaveTheirRows)
 {
     ParticleSystemPropertyBinding binding;
     const std::pair<const char*, int32_t> firstAndCount[] = {
         {"looping", 30},        {"InheritVelocityModule.enabled", 3}, {"NoiseModule.enabled", 25},          {"RotationModule.enabled", 7},
         {"TrailModule.enabled", 28}, {"ExternalForcesModule.enabled", 2}, {"ForceModule.enabled", 8}, {"LightsModule.enabled", 10},
-        {"ClampVelocityModule.enabled", 12}, {"TriggerModule.enabled", 2},
+        {"ClampVelocityModule.enabled", 12}, {"TriggerModule.enabled", 2}, {"ShapeModule.enabled", 37}, {"CustomDataModule.enabled", 33},
     };
     for (const auto& [name, count] : firstAndCount)
     {
@@ -886,7 +908,8 @@ TEST(ParticlePropertyTableTest, TheTenModuleTablesHaveTheirRows)
         for (const char* other : {"InitialModule.gravityModifier.minScalar", "InheritVelocityModule.m_Curve.minScalar", "NoiseModule.sizeAmount.minScalar",
                                   "RotationModule.curve.minScalar", "TrailModule.shadowBias", "ExternalForcesModule.multiplier",
                                   "ForceModule.randomizePerFrame", "LightsModule.intensityCurve.minScalar", "ClampVelocityModule.drag.minScalar",
-                                  "TriggerModule.radiusScale"})
+                                  "TriggerModule.radiusScale", "ShapeModule.m_TextureClipThreshold",
+                                  "CustomDataModule.color1.maxColor.a"})
         {
             const PropertyBindingEntry* last = binding.Find(other);
             ASSERT_NE(last, nullptr) << other;

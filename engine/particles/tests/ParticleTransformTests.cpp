@@ -281,4 +281,24 @@ TEST_F(ParticleTransformTest, EmittersOnARigidbodyTakeItsVelocityAndHandItForces
     EXPECT_TRUE(system->GetState().colliderForces.empty());
     SetPhysicsManager2D(nullptr);
 }
+
+TEST_F(ParticleTransformTest, WorldParticlesWithoutAShapeLeaveAlongTheTurnedEmitter)
+{
+    // A quarter turn about y points the emitter's z axis along world +x; the scale changes the
+    // axis's length, not the particles' speed.
+    EmitSteadily(*system);
+    system->GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    Transform& own = TransformOf(*system);
+    own.SetLocalRotation(Quaternionf(0.0f, 0.70710677f, 0.0f, 0.70710677f));
+    own.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    system->Play();
+    Frame(0.25f);
+    const ParticleSystemParticles& particles = system->GetParticles();
+    ASSERT_GT(particles.GetParticleCount(), 0u);
+    for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+    {
+        EXPECT_NEAR(particles.velocity[0][i], 3.0f, 1e-4f);
+        EXPECT_NEAR(particles.velocity[2][i], 0.0f, 1e-4f);
+    }
+}
 } // namespace

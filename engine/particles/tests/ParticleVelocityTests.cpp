@@ -249,4 +249,37 @@ TEST(VelocityKernelTest, MixedTriplesRunTheGeneralFormWithoutAbsentCurves)
     UpdateOrbitalVelocity(curves, particles, 0, 1, back, toLocal, dt);
     EXPECT_EQ(particles.animatedVelocity[0][0], 0.0f);
 }
+
+TEST(VelocityKernelTest, TheLastOrbitalBlockRunsWholeIntoTheStoragesSpareRoom)
+{
+    // Eight slots, five particles: the block at 4 covers slots 4 to 7. Every slot orbits z at
+    // 1 rad/s from x = 1, so every lane of the block gains the same velocity.
+    ParticleSystemParticles particles(kMemTempAlloc);
+    particles.Reserve(8);
+    particles.Resize(8);
+    for (size_t i = 0; i < 8; ++i)
+    {
+        particles.randomSeed[i] = uint32_t(i);
+        particles.agePercent[i] = 10.0f;
+        for (int c = 0; c < 3; ++c)
+            particles.position[c][i] = particles.animatedVelocity[c][i] = 0.0f;
+        particles.position[0][i] = 1.0f;
+    }
+    particles.Resize(5);
+    ASSERT_GE(particles.GetCapacity(), 8u);
+    MinMaxCurve zero(kMemTempAlloc), one(kMemTempAlloc);
+    zero.Reset(kMinMaxCurveScalar, 0.0f);
+    one.Reset(kMinMaxCurveScalar, 1.0f);
+    const OrbitalCurves curves = {{&zero, &zero, &one}, {&zero, &zero, &zero}, &zero};
+    Matrix3x3f back;
+    back.SetIdentity();
+    Matrix4x4f toLocal;
+    toLocal.SetIdentity();
+    const float dt[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    UpdateOrbitalVelocity(curves, particles, 0, 5, back, toLocal, dt);
+    const float y = particles.animatedVelocity[1][0];
+    EXPECT_NEAR(y, std::sin(0.5f) / 0.5f, 1e-3f);
+    for (size_t i = 1; i < 8; ++i)
+        EXPECT_EQ(particles.animatedVelocity[1][i], y) << i;
+}
 } // namespace

@@ -203,3 +203,79 @@ TEST_F(ParticleRendererTest, TheSkinnedMeshShapeEmitsFromTheCurrentPoseAndRefuse
     DestroyObjectHighLevel(skin);
     DestroyObjectHighLevel(bone);
 }
+
+namespace
+{
+size_t CountOf(const LogCapture& log, const std::string& message)
+{
+    size_t n = 0;
+    for (const std::string& m : log.Messages())
+        n += m == message;
+    return n;
+}
+} // namespace
+
+TEST_F(ParticleRendererTest, AMaterialIndexPastTheSubMeshesMeansTheLastOne)
+{
+    Mesh& mesh = MakeMesh(3);
+    ShapeModule module(kMemTempAlloc);
+    module.type = kShapeMesh;
+    module.m_Mesh.id = mesh.GetInstanceID();
+    module.m_UseMeshMaterialIndex = true;
+    module.m_MeshMaterialIndex = 5;
+    module.PrepareMesh();
+    EXPECT_EQ(module.m_MeshMaterialIndex, 2);
+    ASSERT_TRUE(module.HasMeshData());
+    EXPECT_EQ(module.meshElements.elements.size(), 1u);
+    module.m_MeshMaterialIndex = -4;
+    module.PrepareMesh();
+    EXPECT_EQ(module.m_MeshMaterialIndex, 0);
+}
+
+TEST_F(ParticleRendererTest, SpawningOnAMeshWithoutSurfaceIsToldEveryUpdate)
+{
+    // Three points on a line: a triangle of no area.
+    Mesh& flat = MakeMesh(1);
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(2, 0, 0)};
+    flat.SetPositions(positions, 3);
+    const std::string warning = "Particle System is trying to spawn on a mesh with zero surface area";
+    const InstanceID system = 4242;
+    ShapeModule module(kMemTempAlloc);
+    module.type = kShapeMesh;
+    module.m_Mesh.id = flat.GetInstanceID();
+    LogCapture log;
+    module.PrepareMesh(system); // vertex placement does not weigh by area
+    EXPECT_EQ(CountOf(log, warning), 0u);
+    module.placementMode = 2;
+    module.PrepareMesh(system);
+    module.PrepareMesh(system);
+    EXPECT_EQ(CountOf(log, warning), 2u);
+    EXPECT_EQ(log.Records().back().instanceID, system);
+    // No geometry at all is the same as no surface.
+    module.m_Mesh.id = 0;
+    module.PrepareMesh(system);
+    EXPECT_EQ(CountOf(log, warning), 3u);
+}
+
+TEST_F(ParticleRendererTest, AnUnreadableShapeTextureIsReportedOncePerChange)
+{
+    Texture2D& texture = Make<Texture2D>();
+    ASSERT_TRUE(texture.InitStorage(2, 2, kTexFormatRGBA32, 0, 1, 1));
+    texture.SetIsReadable(false);
+    const std::string error = "Ensure Read/Write is enabled on the Particle System's Texture.";
+    ShapeModule module(kMemTempAlloc);
+    module.m_Texture.id = texture.GetInstanceID();
+    LogCapture log;
+    module.PrepareTexture();
+    module.PrepareTexture();
+    EXPECT_EQ(CountOf(log, error), 1u);
+    EXPECT_EQ(log.Records().front().instanceID, texture.GetInstanceID());
+    // A texture kept in memory is still read.
+    EXPECT_EQ(module.texturePixels.size(), 4u);
+
+    Texture2D& readable = Make<Texture2D>();
+    ASSERT_TRUE(readable.InitStorage(2, 2, kTexFormatRGBA32, 0, 1, 1));
+    module.m_Texture.id = readable.GetInstanceID();
+    module.PrepareTexture();
+    EXPECT_EQ(CountOf(log, error), 1u);
+}

@@ -23,8 +23,10 @@
 #include "engine/animation/playables/PlayableGraphManager.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/core/time/Clock.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/GameObjectUtility.h"
+#include "engine/objects/TimeManager.h"
 #include "engine/objects/Transform.h"
 
 namespace
@@ -530,6 +532,7 @@ TEST_F(AnimationGraphs, RootMotionMovesTheAnimatorByTheClipsRootDelta)
     Output(mixer);
     AnimatorPasses::UpdateAnimator(*animator, true, true);
     EXPECT_NEAR(animator->m_DeltaPosition.x, 1.0f, 1e-4f) << "half the walk's 2: the other clip stands still";
+    EXPECT_EQ(animator->m_Velocity, Vector3f::zero) << "no clock: a frame without time has no speed";
     EXPECT_NEAR(LocalPosition(*holder).x, 11.0f, 1e-4f) << "moved by the motion, not set to the curve";
 
     mixer.SetInputWeight(0, 1.0f);
@@ -537,6 +540,54 @@ TEST_F(AnimationGraphs, RootMotionMovesTheAnimatorByTheClipsRootDelta)
     walk.SetTime(0.75);
     AnimatorPasses::UpdateAnimator(*animator, true, true);
     EXPECT_NEAR(LocalPosition(*holder).x, 14.0f, 1e-4f) << "the walk alone, 0 to 0.75 (no frame cleared the time set)";
+}
+
+TEST_F(AnimationGraphs, RootMotionGivesTheFramesTurnAndSpeeds)
+{
+    // Frames of 0.02 s of game time.
+    ManualClock clock{1000000000};
+    SetClock(&clock);
+    TimeManager* time = NewObject<TimeManager>();
+    SetGameManagerByIndex(kManagerTimeManager, time);
+    for (int i = 0; i < 3; ++i)
+    {
+        clock.AdvanceSeconds(0.02);
+        time->Update();
+    }
+    const float dt = time->GetDeltaTime();
+    ASSERT_GT(dt, 0.0f);
+
+    // A walk along x that turns a quarter about y over its second.
+    AnimationClip& walk = PositionClip("turning", "", {{0.0f, 0.0f}, {1.0f, 4.0f}});
+    AnimationCurveQuat turn;
+    turn.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf::identity()));
+    turn.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0.0f, std::sqrt(0.5f), 0.0f, std::sqrt(0.5f))));
+    walk.AddRotationCurve(turn, "");
+    walk.ClipWasModified(false);
+    walk.SetLegacy(false);
+    walk.GetSettings().stopTime = 1.0f;
+    walk.GenerateMuscleClip();
+    animator->SetApplyRootMotion(true);
+    AnimationClipPlayable& playing = PlayableOf(walk, 0.0);
+    playing.SetTime(0.5);
+    Output(playing);
+    AnimatorPasses::UpdateAnimator(*animator, true, true);
+
+    const Quaternionf q = animator->m_DeltaRotation;
+    EXPECT_NEAR(q.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(q.z, 0.0f, 1e-5f);
+    EXPECT_GT(q.y, 0.1f) << "the clip turns the root";
+    EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
+    const float angle = 2.0f * std::atan2(q.y, q.w);
+    EXPECT_NEAR(animator->m_AngularVelocity.y, angle / dt, 1e-2f);
+    ASSERT_GT(std::fabs(animator->m_DeltaPosition.x) + std::fabs(animator->m_DeltaPosition.z), 0.5f);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(animator->m_Velocity[c], animator->m_DeltaPosition[c] / dt, 1e-2f) << c;
+    const Quaternionf applied = holder->QueryComponent<Transform>()->GetLocalRotation();
+    EXPECT_NEAR(applied.y, q.y, 1e-5f) << "the Animator's Transform turns with the motion";
+
+    SetGameManagerByIndex(kManagerTimeManager, nullptr);
+    SetClock(nullptr);
 }
 
 TEST_F(AnimationGraphs, AValuePassWithoutAPrepareStepRunsTheRootPassItself)

@@ -10,6 +10,8 @@
 #include "engine/objects/ModuleInterfaces.h"
 #include "engine/objects/Transform.h"
 #include "engine/render/renderer/MeshRenderer.h"
+#include "engine/scripting/behaviours/MonoBehaviour.h"
+#include "engine/scripting/behaviours/MonoScript.h"
 
 using components_fixture::AnimatedDial;
 
@@ -190,6 +192,40 @@ TEST_F(LegacyAnimation, FloatCurvesDriveNativeFieldsAndAMissingTargetDrivesNothi
     DestroyObjectHighLevel(&dial);
     animation.Sample();
     EXPECT_EQ(animation.GetBoundCurves().size(), 1u) << "rebound without the destroyed dial";
+}
+
+TEST_F(LegacyAnimation, FloatCurvesDriveTheFieldsOfAScript)
+{
+    using clips_fixture::AnimatedScript;
+    GameObject& holder = NewGameObject("root");
+    MonoBehaviour& behaviour = AddScript(holder, AnimatedScript::ClassOf());
+    MonoScript* found = FindMonoScriptByClass(AnimatedScript::ClassOf());
+    const PPtr<MonoScript> script(found != nullptr ? found : CreateMonoScriptForClass(AnimatedScript::ClassOf()));
+    // Two clips blended 0.6 to 0.4: numbers mix, the enum takes the heavier state's value.
+    AnimationClip* clips[2];
+    const float values[2][4] = {{2.0f, 3.0f, 1.0f, 3.0f}, {1.0f, 1.0f, 1.0f, 5.0f}};
+    for (int32_t c = 0; c < 2; ++c)
+    {
+        clips[c] = &PositionClip(c == 0 ? "heavy" : "light", "", {{0.0f, 0.0f}, {1.0f, 0.0f}});
+        const char* fields[4] = {"speed", "count", "on", "day"};
+        for (int32_t f = 0; f < 4; ++f)
+        {
+            AnimationCurve curve;
+            curve.AddKey(Keyframe(0.0f, values[c][f]));
+            curve.AddKey(Keyframe(1.0f, values[c][f]));
+            clips[c]->AddFloatCurve(curve, "", TypeOf<MonoBehaviour>(), fields[f], script);
+        }
+        clips[c]->ClipWasModified(false);
+    }
+    Animation& animation = NewAnimation(holder, {clips[0], clips[1]});
+    Pose(*animation.GetState(core::string("heavy")), 0.5f, 0.6f);
+    Pose(*animation.GetState(core::string("light")), 0.5f, 0.4f);
+    animation.Sample();
+    const AnimatedScript& managed = *static_cast<AnimatedScript*>(behaviour.GetInstance());
+    EXPECT_FLOAT_EQ(managed.speed, 1.6f);
+    EXPECT_EQ(managed.count, 2) << "2.2 rounded";
+    EXPECT_TRUE(managed.on);
+    EXPECT_EQ(managed.day, System::DayOfWeek(3));
 }
 
 TEST_F(LegacyAnimation, CullingByRenderersWithoutAnyRendererSeesNothing)

@@ -55,3 +55,28 @@ TEST_F(ParticleBindings, SettingsBindByNameAndUnknownNamesDoNot)
     EXPECT_EQ(binding.BindValue(system, unknown, nothing), nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F(ParticleBindings, ShapeSettingsAnimateWithTheirClamps)
+{
+    const ParticleSystemAnimationBinding binding;
+    ParticleSystem& system = *Add<ParticleSystem>(NewGameObject("cone"));
+    auto bind = [&](const char* name, BoundCurve& bound) {
+        GenericBinding generic;
+        ASSERT_TRUE(binding.GenerateBinding(name, false, generic)) << name;
+        ASSERT_EQ(binding.BindValue(system, generic, bound), &kAnimationFloatValue) << name;
+    };
+    BoundCurve angle, thickness;
+    bind("ShapeModule.angle", angle);
+    bind("ShapeModule.boxThickness.y", thickness);
+
+    binding.SetFloatValue(angle, 120.0f);
+    EXPECT_FLOAT_EQ(system.GetModules().shape.angle, 90.0f);
+    binding.SetFloatValue(angle, 30.0f);
+    EXPECT_FLOAT_EQ(binding.GetFloatValue(angle), 30.0f);
+    system.GetModules().shape.boxThickness = Vector3f(-1.0f, 0.0f, 4.0f);
+    binding.SetFloatValue(thickness, 2.0f);
+    EXPECT_EQ(system.GetModules().shape.boxThickness, Vector3f(0.0f, 1.0f, 1.0f));
+}
+} // namespace

@@ -124,6 +124,63 @@ TEST_F(AvatarRecords, TheRootAdvancesInItsOwnFrameAndAHumanoidsInHumanScale)
     DestroyAvatarConstant(generic, allocator);
 }
 
+TEST_F(AvatarRecords, AStabilizedFootFollowsItsGoalOnlyAsFastAsTheBodyMoves)
+{
+    test.human.feetSpacing = 0.0f;
+    AvatarConstant* avatar = CreateAvatarConstant(&test.skeleton, nullptr, nullptr, &test.human, nullptr, -1, math::xformIdentity(), allocator);
+    AvatarInput* input = CreateAvatarInput(*avatar, allocator);
+    AvatarMemory* memory = CreateAvatarMemory(*avatar, allocator);
+    AvatarWorkspace* workspace = CreateAvatarWorkspace(*avatar, allocator);
+    AvatarOutput* output = CreateAvatarOutput(*avatar, false, allocator);
+    FillAvatarOutputValues(*output, *values, allocator);
+    HumanGoal& goal = output->m_HumanPoseAdditiveOutput->m_GoalArray[0];
+    input->m_DeltaTime = 1.0f;
+    input->m_StabilizeFeet = 1;
+    memory->m_FirstEval = 0;
+    // The foot stood at the origin; the animation puts it 4 along x. The body moves the given
+    // distance in the second: standing still below 0.1, double speed above 1.
+    struct Case
+    {
+        float body, reached;
+    };
+    for (const Case& c : {Case{0.1f, 0.0f}, Case{0.5f, 0.5f}, Case{1.0f, 1.0f}, Case{1.5f, 3.0f}, Case{3.0f, 4.0f}})
+    {
+        workspace->m_AvatarX.t = {c.body, 0.0f, 0.0f, 0.0f};
+        goal = HumanGoal();
+        goal.m_X.t = {4.0f, 0.0f, 0.0f, 0.0f};
+        StabilizeFoot(true, *avatar, *input, *memory, *workspace, *output);
+        EXPECT_NEAR(goal.m_X.t.x, c.reached, 1e-5f) << c.body;
+        EXPECT_EQ(goal.m_WeightT, 1.0f);
+        EXPECT_EQ(goal.m_WeightR, 1.0f);
+    }
+
+    // Turning: a quarter turn asked for; the body turns half a radian in the second.
+    const float half = std::sqrt(0.5f);
+    workspace->m_AvatarX.t = math::kZero4;
+    workspace->m_AvatarX.q = {0.0f, std::sin(0.25f), 0.0f, std::cos(0.25f)};
+    goal = HumanGoal();
+    goal.m_X.q = {0.0f, half, 0.0f, half};
+    StabilizeFoot(true, *avatar, *input, *memory, *workspace, *output);
+    EXPECT_NEAR(2.0f * std::atan2(goal.m_X.q.y, goal.m_X.q.w), 0.5f, 1e-4f);
+
+    // The first frame only weighs the goal and sets it apart by the feet spacing.
+    test.human.feetSpacing = 0.25f;
+    memory->m_FirstEval = 1;
+    goal = HumanGoal();
+    goal.m_X.t = {4.0f, 0.0f, 0.0f, 0.0f};
+    StabilizeFoot(true, *avatar, *input, *memory, *workspace, *output);
+    EXPECT_EQ(goal.m_X.t.x, 4.0f);
+    EXPECT_FLOAT_EQ(goal.m_X.t.z, -0.25f) << "the left foot goes to the left";
+    EXPECT_EQ(goal.m_WeightT, 1.0f);
+
+    ReleaseAvatarOutputValues(*output, allocator);
+    DestroyAvatarOutput(output, allocator);
+    DestroyAvatarWorkspace(workspace, allocator);
+    DestroyAvatarMemory(memory, allocator);
+    DestroyAvatarInput(input, allocator);
+    DestroyAvatarConstant(avatar, allocator);
+}
+
 TEST_F(AvatarRecords, NodeResultsHoldOneOrTwoHumanPosesAndCopyTheirContent)
 {
     struct Case

@@ -1,5 +1,7 @@
 #include "game/levels/elements/map/NavigationCursor.h"
 
+#include <algorithm>
+
 #include "api/animation/Animation.h"
 #include "api/core/Camera.h"
 #include "api/core/GameObject.h"
@@ -158,11 +160,13 @@ Ref<TimerEntry> NavigationCursor::PlayPose(int32_t index, const Ref<System::Acti
         return nullptr;
     Ref<FrameRange> range = posePlayer->GetRange(index);
     const float first = static_cast<float>(range->first);
+    const float last = static_cast<float>(range->last);
     const float length = range->get_Length();
     Ref<PoseMeshRenderer> player = posePlayer;
-    return timers->Add(length / (static_cast<float>(PoseMeshRenderer::kFrameRate) * speed), System::ActionOf<float>::FromLambda([player, first, length](float t) {
+    // The end of the pose is its last frame: one past it lies outside the asset for its last pose.
+    return timers->Add(length / (static_cast<float>(PoseMeshRenderer::kFrameRate) * speed), System::ActionOf<float>::FromLambda([player, first, last, length](float t) {
                            if (RE::Object::OperatorBool(player))
-                               player->ApplyFrame(false, first + length * t, 0.0f);
+                               player->ApplyFrame(false, std::min(first + length * t, last), 0.0f);
                        }),
                        onDone);
 }

@@ -6,6 +6,8 @@
 #include "api/core/RectTransform.h"
 #include "api/core/Renderer.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/characters/pose/PoseMeshRenderer.h"
+#include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/levels/elements/map/MenuNavigator.h"
 #include "game/levels/elements/map/tests/MenuTestWorld.h"
 #include "packages/ui-toolkit/core/Button.h"
@@ -223,5 +225,21 @@ TEST_F(NavigationCursorTest, TheCurrentSortingOrderTouchesNoRenderer)
     cursor->renderers = System::Array<RE::Renderer>::New(1);
     cursor->SetSortingOrder(16);
     EXPECT_ANY_THROW(cursor->SetSortingOrder(17));
+}
+
+TEST_F(NavigationCursorTest, APressOnTheLastPoseOfTheAssetEndsAndTheIdleLoopResumes)
+{
+    // The press is the asset's last range: its end is the asset's last frame.
+    Ref<RE::GameObject> holder = New<RE::GameObject>(Str("pose"));
+    Ref<PoseMeshRenderer> player = holder->AddComponent<PoseMeshRenderer>();
+    player->SetAsset(PoseTestAssets::MakeAsset({{"body", -1, std::vector<float>(20, 0.0f), 0.0f, 0.0f}}, {{0, 9}, {10, 19}}));
+    Ref<NavigationCursor> cursor = Cursor();
+    cursor->posePlayer = player;
+    cursor->MoveTo(Control<UI::Button>("A"));
+    ASSERT_TRUE(cursor->PressFeedback());
+    // Ten frames at half speed take a third of a second: the step reaches the press's end.
+    Input().unscaledDeltaTime = 0.34f;
+    EXPECT_NO_THROW(cursor->Update());
+    EXPECT_TRUE(NavigationCursor::IsRunning(cursor->poseTimer)) << "the idle loop runs again";
 }
 } // namespace

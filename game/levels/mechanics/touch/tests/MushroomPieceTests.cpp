@@ -150,4 +150,29 @@ TEST_F(MushroomPieceTest, OnlyAGrowingPieceYoungerThanATenthLaunches)
     target->Launch(piece);
     EXPECT_FALSE(target->get_IsLaunched()) << "withering";
 }
+
+TEST_F(MushroomPieceTest, ATargetOnItsOwnObjectOutlivesItsRemovedCreature)
+{
+    Walker creature = MakeWalker("creature", 3.0f, 0.5f);
+    Ref<MushroomLaunchTarget> target = New<GameObject>(Str("launcher"))->AddComponent<MushroomLaunchTarget>();
+    target->creature = creature.character;
+    Ref<MushroomPiece> piece = GrowOnCrate();
+    Object::DestroyImmediate(creature.character->get_gameObject(), false);
+    EXPECT_NO_THROW(target->Launch(piece));
+    EXPECT_FALSE(target->get_IsLaunched()) << "nothing to throw";
+    EXPECT_FALSE(target->get_Body());
+
+    // Launched, and the creature removed before the target's time runs out.
+    Walker other = MakeWalker("other", 3.0f, 0.5f);
+    target->creature = other.character;
+    target->Launch(piece);
+    ASSERT_TRUE(target->get_IsLaunched());
+    Object::DestroyImmediate(other.character->get_gameObject(), false);
+    for (int32_t frames = 0; target->get_enabled() && frames < 200; ++frames)
+    {
+        Frame();
+        ASSERT_NO_THROW(target->Update());
+    }
+    EXPECT_FALSE(target->get_enabled());
+}
 } // namespace CharacterTests
