@@ -40,6 +40,7 @@ TEST(HostOptions, ArgumentLinesGiveTheirOptions)
     EXPECT_EQ(options.graphics, HostGraphicsBackend::GLES3);
     EXPECT_EQ(options.scriptPath, "in.txt");
     EXPECT_EQ(options.dumpFramesPath, "out");
+    EXPECT_TRUE(options.dumpFramesAt.empty());
     EXPECT_TRUE(options.abortOnScriptException);
     EXPECT_TRUE(options.platformLog);
     EXPECT_EQ(options.persistentDataPath, "/p");
@@ -47,6 +48,9 @@ TEST(HostOptions, ArgumentLinesGiveTheirOptions)
     EXPECT_EQ(options.preferencesPath, "/q");
     EXPECT_EQ(options.bundlePath, "game");
     EXPECT_EQ(options.engineArguments, (std::vector<std::string>{"-batchmode", "-x"}));
+
+    ASSERT_EQ(Parse({"--dump-frames", "out", "--dump-frames-at", "90,3,3", "game"}, options, error), HostOptionsResult::Run) << error;
+    EXPECT_EQ(options.dumpFramesAt, (std::vector<uint32_t>{90, 3, 3}));
 
     ASSERT_EQ(Parse({"--device", "iPad8,12", "--language=zh-Hant-TW", "game"}, options, error), HostOptionsResult::Run) << error;
     EXPECT_EQ(options.deviceModel, "iPad8,12");
@@ -89,6 +93,10 @@ TEST(HostOptions, BadArgumentLinesAreErrors)
         {{"--script=", "game"}, "option '--script' needs a value"},
         {{"--device", "iPhone99,1", "game"}, "unknown device 'iPhone99,1' (known: iPhone10,3, iPhone10,6, iPhone8,1, iPhone7,1, iPad8,12)"},
         {{"--language", "en GB", "game"}, "--language expects a language tag such as en-GB, got 'en GB'"},
+        {{"--dump-frames-at", "3", "game"}, "--dump-frames-at needs --dump-frames DIR"},
+        {{"--dump-frames", "out", "--dump-frames-at", "0", "game"}, "--dump-frames-at expects frame numbers from 1 separated by commas, got '0'"},
+        {{"--dump-frames", "out", "--dump-frames-at", "3,", "game"}, "--dump-frames-at expects frame numbers from 1 separated by commas, got '3,'"},
+        {{"--dump-frames", "out", "--dump-frames-at", "", "game"}, "--dump-frames-at expects frame numbers from 1 separated by commas, got ''"},
     };
     for (const Case& c : cases)
     {

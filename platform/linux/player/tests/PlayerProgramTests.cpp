@@ -548,6 +548,23 @@ TEST_F(PlayerProgramTest, DumpFramesWritesEachTicksPresentedFrameAtTheScreenSize
     }
 }
 
+// --dump-frames-at writes the listed frames only, under their numbers among all presented frames.
+TEST_F(PlayerProgramTest, DumpFramesAtWritesOnlyTheListedFrames)
+{
+    const std::string bundle = MakeBundle();
+    for (const std::string& gfx : PresentingBackEnds())
+    {
+        SCOPED_TRACE(gfx);
+        const std::string folder = Path("listed-" + gfx);
+        ProcessResult result = Play({"--device", "iPhone8,1", "--gfx", gfx, "--frames", "4", "--dump-frames", folder, "--dump-frames-at", "3,1,9", bundle});
+        if (gfx == "gles3" && result.out.find("gfx device intialization failed") != std::string::npos && std::getenv("CI") == nullptr)
+            GTEST_SKIP() << "no Mesa GL context on this machine";
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"frame-000001.png", "frame-000003.png"}));
+        EXPECT_EQ(PngPixel(folder + "/frame-000003.png", 8, 8), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    }
+}
+
 // The light-probe sample: its script finds the scene's eight probes, and on GLES the probe-lit
 // quad shows the probes' blue (stored as linear values, drawn as they are) where the quad with
 // probes off keeps the flat ambient's orange.

@@ -309,7 +309,7 @@ TEST_F(PlayerWindowTest, MouseAndKeyboardReachTheEngineAsTouchesAndKeys)
 #if REDER_HAS_GLES
 void PlayerWindowTest::ShowsTheDumpedFrame()
 {
-    const bool started = StartPlayer("gles3", {"--dump-frames", Path("frames")});
+    const bool started = StartPlayer("gles3", {"--dump-frames", Path("frames"), "--dump-frames-at", "30"});
     if (NoGLHere(started))
         GTEST_SKIP() << "no Mesa GL context on this machine";
     ASSERT_TRUE(started);
