@@ -1,0 +1,84 @@
+// reder-make-art OUTDIR: draws, synthesises and encodes the sample game's content into OUTDIR
+// (docs/sample-art.md describes the layout). The folder is built beside it as OUTDIR.partial and
+// moved into place only when everything was written; the same bytes come out on every run.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include "tools/art/ArtFolder.h"
+#include "tools/art/CutsceneClip.h"
+#include "tools/art/GameTexts.h"
+#include "tools/art/InterfacePictures.h"
+#include "tools/art/LevelPictures.h"
+#include "tools/art/PoseCharacters.h"
+#include "tools/art/SampleSounds.h"
+
+namespace
+{
+const char* const kFonts[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+const char kFontFolder[] = "/usr/share/fonts/truetype/dejavu/";
+
+bool CopyFonts(art::ArtFolder& folder)
+{
+    for (const char* font : kFonts)
+    {
+        std::ifstream in(std::string(kFontFolder) + font, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof())
+            return false;
+        if (bytes.empty())
+        {
+            std::fprintf(stderr, "reder-make-art: cannot read %s%s (scripts/setup installs fonts-dejavu-core)\n", kFontFolder, font);
+            return false;
+        }
+        if (!folder.WriteBytes(std::string("fonts/") + font, bytes))
+            return false;
+    }
+    folder.Describe("font UiFont from fonts/DejaVuSans-Bold.ttf");
+    folder.Describe("font TextFont from fonts/DejaVuSans.ttf");
+    return true;
+}
+
+std::string DescriptionText(const art::ArtFolder& folder)
+{
+    std::string text = "# The sample content's assets, written by reder-make-art; a description beside this file\n"
+                       "# reads them with \"include art.txt\" (after its default-resources line).\n";
+    for (const std::string& line : folder.Description())
+        text += line + "\n";
+    return text;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 || argv[1][0] == '-')
+    {
+        std::fprintf(stderr, "usage: reder-make-art OUTDIR\n");
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::string target = argv[1];
+    const std::string partial = target + ".partial";
+    std::error_code failure;
+    std::filesystem::remove_all(partial, failure);
+    art::ArtFolder folder(partial);
+    const bool written = art::WritePoseCharacters(folder) && art::WriteLevelElements(folder) && art::WriteTerrain(folder) &&
+                         art::WriteInterface(folder) && art::WriteSounds(folder) && art::WriteCutscene(folder) && art::WriteGameTexts(folder) &&
+                         CopyFonts(folder) && folder.WriteText("art.txt", DescriptionText(folder));
+    if (!written)
+    {
+        std::fprintf(stderr, "reder-make-art: %s\n", folder.Error().empty() ? "the clip encoder failed" : folder.Error().c_str());
+        return 1;
+    }
+    std::filesystem::remove_all(target, failure);
+    std::filesystem::rename(partial, target, failure);
+    if (failure)
+    {
+        std::fprintf(stderr, "reder-make-art: cannot move %s into place: %s\n", partial.c_str(), failure.message().c_str());
+        return 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("reder-make-art: %zu files, %zu sprites in %s (%.2f s)\n", folder.FileCount(), folder.Sprites().size(), target.c_str(), seconds);
+    return 0;
+}
