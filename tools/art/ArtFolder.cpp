@@ -46,14 +46,16 @@ bool ArtFolder::WritePicture(const std::string& relative, const Canvas& picture)
     return true;
 }
 
-bool ArtFolder::WriteSprite(const std::string& name, const std::string& relative, const Canvas& picture, float pivotX, float pivotY)
+bool ArtFolder::WriteSprite(const std::string& name, const std::string& relative, const Canvas& picture, float pivotX, float pivotY, int border)
 {
     if (!WritePicture(relative, picture))
         return false;
     m_Sprites.push_back({name, relative, picture.Width(), picture.Height(), pivotX, pivotY});
     Describe("texture " + name + "Texture from " + relative + " filter bilinear wrap clamp");
     Describe("sprite " + name + " from " + name + "Texture rect 0 0 " + std::to_string(picture.Width()) + " " + std::to_string(picture.Height()) +
-             " pivot " + Number(pivotX) + " " + Number(pivotY) + " ppu 100");
+             " pivot " + Number(pivotX) + " " + Number(pivotY) + " ppu 100" +
+             (border > 0 ? " border " + std::to_string(border) + " " + std::to_string(border) + " " + std::to_string(border) + " " + std::to_string(border)
+                         : std::string()));
     return true;
 }
 

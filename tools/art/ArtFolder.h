@@ -30,8 +30,10 @@ public:
     bool WriteText(const std::string& relative, const std::string& text);
     // A picture that only a pose document or an atlas uses.
     bool WritePicture(const std::string& relative, const Canvas& picture);
-    // A picture the game draws as a sprite of its own: a texture line and a sprite line.
-    bool WriteSprite(const std::string& name, const std::string& relative, const Canvas& picture, float pivotX = 0.5f, float pivotY = 0.5f);
+    // A picture the game draws as a sprite of its own: a texture line and a sprite line; a border
+    // above 0 (pixels on every side) makes it a nine-slice sprite that stretches without its frame.
+    bool WriteSprite(const std::string& name, const std::string& relative, const Canvas& picture, float pivotX = 0.5f, float pivotY = 0.5f,
+                     int border = 0);
     void Describe(const std::string& line) { m_Description.push_back(line); }
 
     const std::vector<SpriteEntry>& Sprites() const { return m_Sprites; }

@@ -128,11 +128,12 @@ bool WriteInterface(ArtFolder& f)
         const char* name;
         const char* file;
         Canvas picture;
+        int border = 0;
     } pictures[] = {
-        {"UiPanel", "ui/panel.png", Panel()},
-        {"UiButton", "ui/button-normal.png", Button(0)},
-        {"UiButtonPressed", "ui/button-pressed.png", Button(1)},
-        {"UiButtonDisabled", "ui/button-disabled.png", Button(2)},
+        {"UiPanel", "ui/panel.png", Panel(), 24},
+        {"UiButton", "ui/button-normal.png", Button(0), 24},
+        {"UiButtonPressed", "ui/button-pressed.png", Button(1), 24},
+        {"UiButtonDisabled", "ui/button-disabled.png", Button(2), 24},
         {"UiToggleOff", "ui/toggle-off.png", Toggle(false)},
         {"UiToggleOn", "ui/toggle-on.png", Toggle(true)},
         {"UiSliderTrack", "ui/slider-track.png", SliderTrack()},
@@ -153,7 +154,7 @@ bool WriteInterface(ArtFolder& f)
         {"TitleLogo", "ui/title-logo.png", Logo()},
     };
     for (const auto& p : pictures)
-        if (!f.WriteSprite(p.name, p.file, p.picture))
+        if (!f.WriteSprite(p.name, p.file, p.picture, 0.5f, 0.5f, p.border))
             return false;
     return true;
 }

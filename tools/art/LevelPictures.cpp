@@ -364,8 +364,11 @@ bool WriteLevelElements(ArtFolder& f)
 bool WriteTerrain(ArtFolder& f)
 {
     // The shape style "grass": one start cap, two bodies and one end cap per side, packed in one
-    // atlas row by row; the frame table names each piece as the style looks it up.
+    // atlas row by row; the frame table names each piece as the style looks it up
+    // ("grass_Top_Body_1.png").
     const char* style = "grass";
+    const char* const kSides[] = {"Top", "Bottom", "Left", "Right"};
+    const char* const kLists[] = {"Start", "Body", "End"};
     Canvas atlas(256, 256);
     std::string frames = "# name x y width height (pixels, y down from the top left)\n";
     int x = 0, y = 0, rowHeight = 0;
@@ -383,7 +386,7 @@ bool WriteTerrain(ArtFolder& f)
                 if (x + piece.Width() > atlas.Width())
                     x = 0, y += rowHeight + 2, rowHeight = 0;
                 atlas.Place(piece, x, y);
-                frames += std::string(style) + "_" + std::to_string(side) + "_" + std::to_string(list) + "_" + std::to_string(k) + ".png " + std::to_string(x) +
+                frames += std::string(style) + "_" + kSides[side] + "_" + kLists[list] + "_" + std::to_string(k) + ".png " + std::to_string(x) +
                           " " + std::to_string(y) + " " + std::to_string(piece.Width()) + " " + std::to_string(piece.Height()) + "\n";
                 x += piece.Width() + 2;
                 rowHeight = std::max(rowHeight, piece.Height());
