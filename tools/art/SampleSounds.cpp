@@ -245,8 +245,10 @@ bool WriteSounds(ArtFolder& folder)
     std::map<std::string, std::vector<const SampleSound*>> banks;
     for (const SampleSound& sound : sounds)
     {
-        if (!folder.WriteBytes("sounds/" + Lower(sound.name) + ".wav", Wav(sound)))
+        const std::string file = "sounds/" + Lower(sound.name) + ".wav";
+        if (!folder.WriteBytes(file, Wav(sound)))
             return false;
+        folder.Describe("audio " + sound.name + " from " + file);
         banks[sound.bank].push_back(&sound);
     }
     if (!folder.WriteBytes("sounds/Init.bnk", InitBank()))

@@ -1,6 +1,6 @@
 // The game's sounds, synthesised from tones, envelopes and noise: each written as a 48 kHz mono
-// WAV clip and gathered into sound banks (an initialisation bank, the effects and the loops), one
-// "Play_NAME" event per sound.
+// WAV clip (the audio clip NAME of the description) and gathered into sound banks (an
+// initialisation bank, the effects and the loops), one "Play_NAME" event per sound.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -220,6 +220,8 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
             return MakeVideoClip(asset, context.audioResource, error);
         case BundleAsset::kAudio:
         {
+            if (asset.file.size() > 4 && asset.file.compare(asset.file.size() - 4, 4, ".wav") == 0)
+                return MakeWavAudioClip(asset, context.audioResource, error);
             const char* className = "AudioClip";
             if (FindTypeByName(className) == nullptr)
                 return error = std::string("class ") + className + " is not registered in this build", nullptr;

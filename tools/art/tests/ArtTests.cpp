@@ -347,6 +347,26 @@ TEST_F(ArtTest, EverySoundEventOfTheBanksReachesItsMedia)
     manager.Terminate();
 }
 
+// The WAV files are the bundle's audio clips: one played by an audio source on awake is heard at
+// the loudness it was written with.
+TEST_F(ArtTest, AClipPlaysThroughAnAudioSource)
+{
+    const ToolRun made = MakeBeside("clip", "scene Assets/Scenes/Clip.reder\nobject Camera at 0 0 -10\ncomponent Camera on Camera\n"
+                                            "audio-listener on Camera\nobject Speaker at 0 0 0\naudio-source on Speaker clip Pickup play-on-awake\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "60", "--frames", "20", "--audio-out",
+                                Path("out.wav"), Path("clip")});
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    const std::string wav = ReadBytes(Path("out.wav"));
+    const size_t data = wav.find("data");
+    ASSERT_NE(data, std::string::npos);
+    int peak = 0;
+    for (size_t at = data + 8; at + 1 < wav.size(); at += 2)
+        peak = std::max(peak, std::abs(int(int16_t(uint16_t(uint8_t(wav[at])) | uint16_t(uint8_t(wav[at + 1])) << 8))));
+    // Written to peak at 0.8; a mono clip reaches each of the two channels at half its power.
+    EXPECT_NEAR(peak / 32768.0, 0.8 * std::sqrt(0.5), 0.03);
+}
+
 // The cut-scene plays to a quad's texture with its sound straight to the mix: the player prepares
 // it, decodes frame 30, and the mix is not silent.
 TEST_F(ArtTest, TheCutsceneClipPlaysItsPictureAndSound)
