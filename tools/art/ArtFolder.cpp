@@ -46,17 +46,46 @@ bool ArtFolder::WritePicture(const std::string& relative, const Canvas& picture)
     return true;
 }
 
-bool ArtFolder::WriteSprite(const std::string& name, const std::string& relative, const Canvas& picture, float pivotX, float pivotY, int border)
+bool ArtFolder::WriteSprite(const std::string& name, const std::string& relative, const Canvas& picture, SpriteLook look)
 {
     if (!WritePicture(relative, picture))
         return false;
-    m_Sprites.push_back({name, relative, picture.Width(), picture.Height(), pivotX, pivotY});
-    Describe("texture " + name + "Texture from " + relative + " filter bilinear wrap clamp");
-    Describe("sprite " + name + " from " + name + "Texture rect 0 0 " + std::to_string(picture.Width()) + " " + std::to_string(picture.Height()) +
-             " pivot " + Number(pivotX) + " " + Number(pivotY) + " ppu 100" +
-             (border > 0 ? " border " + std::to_string(border) + " " + std::to_string(border) + " " + std::to_string(border) + " " + std::to_string(border)
-                         : std::string()));
+    m_Sprites.push_back({name, relative, picture.Width(), picture.Height(), look.pivotX, look.pivotY});
+    Describe(Section::Pictures, "texture " + name + "Texture from " + relative + " filter bilinear wrap " + (look.repeat ? "repeat" : "clamp"));
+    std::string line = "sprite " + name + " from " + name + "Texture rect 0 0 " + std::to_string(picture.Width()) + " " +
+                       std::to_string(picture.Height()) + " pivot " + Number(look.pivotX) + " " + Number(look.pivotY) + " ppu 100";
+    if (look.border > 0)
+        for (int side = 0; side < 4; ++side)
+            line += (side == 0 ? " border " : " ") + std::to_string(look.border);
+    Describe(Section::Pictures, line);
     return true;
+}
+
+bool ArtFolder::WriteDescription()
+{
+    const struct
+    {
+        Section section;
+        const char* file;
+        const char* about;
+    } parts[] = {
+        {Section::Pictures, "art-pictures.txt", "textures and sprites of the level, the terrain and the UI"},
+        {Section::Poses, "art-poses.txt", "the hero's and the creatures' pose animations with their ranges"},
+        {Section::Sounds, "art-sounds.txt", "the sounds' audio clips (their banks lie in sounds/)"},
+        {Section::Media, "art-media.txt", "the cut-scene clip and subtitles, the fonts, the localisation table"},
+    };
+    std::string all = "# The sample content's assets, written by reder-make-art; a description in this folder reads\n"
+                      "# them with \"include art.txt\" (after its default-resources line), or one part of them.\n";
+    for (const auto& part : parts)
+    {
+        std::string text = std::string("# ") + part.about + "\n";
+        for (const std::string& line : m_Description[part.section])
+            text += line + "\n";
+        if (!WriteText(part.file, text))
+            return false;
+        all += std::string("include ") + part.file + "\n";
+    }
+    return WriteText("art.txt", all);
 }
 
 std::string Number(double value)

@@ -3,6 +3,7 @@
 // picture is written once and described once.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 #include "tools/art/Canvas.h"
@@ -19,6 +20,25 @@ struct SpriteEntry
     float pivotY = 0.5f;
 };
 
+// How a sprite is cut and sampled: its pivot (0..1 from the bottom left), a nine-slice border in
+// pixels on every side (0: none) and whether its texture repeats (parallax layers).
+struct SpriteLook
+{
+    float pivotX = 0.5f;
+    float pivotY = 0.5f;
+    int border = 0;
+    bool repeat = false;
+};
+
+// The parts of the description, each written as "art-NAME.txt" and included by "art.txt".
+enum class Section
+{
+    Pictures,
+    Poses,
+    Sounds,
+    Media,
+};
+
 class ArtFolder
 {
 public:
@@ -30,21 +50,23 @@ public:
     bool WriteText(const std::string& relative, const std::string& text);
     // A picture that only a pose document or an atlas uses.
     bool WritePicture(const std::string& relative, const Canvas& picture);
-    // A picture the game draws as a sprite of its own: a texture line and a sprite line; a border
-    // above 0 (pixels on every side) makes it a nine-slice sprite that stretches without its frame.
-    bool WriteSprite(const std::string& name, const std::string& relative, const Canvas& picture, float pivotX = 0.5f, float pivotY = 0.5f,
-                     int border = 0);
-    void Describe(const std::string& line) { m_Description.push_back(line); }
+    // A picture the game draws as a sprite of its own: a texture line "NAMETexture" and a sprite
+    // line NAME of the pictures.
+    bool WriteSprite(const std::string& name, const std::string& relative, const Canvas& picture, SpriteLook look = {});
+    void Describe(Section section, const std::string& line) { m_Description[section].push_back(line); }
+    // art.txt and its parts; false with the error.
+    bool WriteDescription();
 
     const std::vector<SpriteEntry>& Sprites() const { return m_Sprites; }
-    const std::vector<std::string>& Description() const { return m_Description; }
     const std::string& Error() const { return m_Error; }
+    // Keeps the message as the error and answers false.
+    bool Fail(const std::string& message) { return m_Error = message, false; }
     size_t FileCount() const { return m_Files; }
 
 private:
     std::string m_Root;
     std::vector<SpriteEntry> m_Sprites;
-    std::vector<std::string> m_Description;
+    std::map<Section, std::vector<std::string>> m_Description;
     std::string m_Error;
     size_t m_Files = 0;
 };

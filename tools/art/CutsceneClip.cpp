@@ -69,14 +69,14 @@ bool WriteCutscene(ArtFolder& folder)
     options.audioTracks.push_back(sound);
     const std::vector<uint8_t> clip = WriteVideoTestClip(options);
     if (clip.empty())
-        return false;
+        return folder.Fail("the VP8 encoder failed on the cut-scene");
     const char* subtitles = "1\n00:00:00,300 --> 00:00:02,000\nThe hills are quiet this morning.\n\n"
                             "2\n00:00:02,200 --> 00:00:03,800\nBut something waits behind that door...\n\n"
                             "3\n00:00:04,000 --> 00:00:05,000\nLet's go!\n";
     if (!folder.WriteBytes("video/cutscene.webm", clip) || !folder.WriteText("video/cutscene.en.srt", subtitles))
         return false;
-    folder.Describe("video Cutscene from video/cutscene.webm");
-    folder.Describe("text CutsceneSubtitles from video/cutscene.en.srt");
+    folder.Describe(Section::Media, "video Cutscene from video/cutscene.webm");
+    folder.Describe(Section::Media, "text CutsceneSubtitles from video/cutscene.en.srt");
     return true;
 }
 } // namespace art

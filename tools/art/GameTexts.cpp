@@ -79,7 +79,7 @@ bool WriteGameTexts(ArtFolder& folder)
         table += std::string(text.key) + "\t" + text.english + "\t" + text.german + "\n";
     if (!folder.WriteText("text/localisation.tsv", table))
         return false;
-    folder.Describe("text LocalisationTable from text/localisation.tsv");
+    folder.Describe(Section::Media, "text LocalisationTable from text/localisation.tsv");
     return true;
 }
 } // namespace art

@@ -154,7 +154,7 @@ bool WriteInterface(ArtFolder& f)
         {"TitleLogo", "ui/title-logo.png", Logo()},
     };
     for (const auto& p : pictures)
-        if (!f.WriteSprite(p.name, p.file, p.picture, 0.5f, 0.5f, p.border))
+        if (!f.WriteSprite(p.name, p.file, p.picture, {.border = p.border}))
             return false;
     return true;
 }

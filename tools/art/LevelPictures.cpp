@@ -349,14 +349,14 @@ bool WriteLevelElements(ArtFolder& f)
 {
     return f.WriteSprite("Collectible", "pickups/collectible.png", Collectible()) && f.WriteSprite("HealthItem", "pickups/health.png", HealthItem()) &&
            f.WriteSprite("Secret", "pickups/secret.png", Secret()) &&
-           f.WriteSprite("CheckpointDown", "elements/checkpoint-down.png", Flag(false), 0.25f, 0.0f) &&
-           f.WriteSprite("CheckpointUp", "elements/checkpoint-up.png", Flag(true), 0.25f, 0.0f) &&
-           f.WriteSprite("DoorClosed", "elements/door-closed.png", Door(false), 0.5f, 0.0f) &&
-           f.WriteSprite("DoorOpen", "elements/door-open.png", Door(true), 0.5f, 0.0f) &&
-           f.WriteSprite("PlateUp", "elements/plate-up.png", Plate(false), 0.5f, 0.0f) &&
-           f.WriteSprite("PlateDown", "elements/plate-down.png", Plate(true), 0.5f, 0.0f) && f.WriteSprite("Lift", "contraptions/lift.png", Lift()) &&
-           f.WriteSprite("Spring", "contraptions/spring.png", Spring(), 0.5f, 0.0f) &&
-           f.WriteSprite("Launcher", "contraptions/launcher.png", Launcher(), 0.5f, 0.0f) &&
+           f.WriteSprite("CheckpointDown", "elements/checkpoint-down.png", Flag(false), {.pivotX = 0.25f, .pivotY = 0.0f}) &&
+           f.WriteSprite("CheckpointUp", "elements/checkpoint-up.png", Flag(true), {.pivotX = 0.25f, .pivotY = 0.0f}) &&
+           f.WriteSprite("DoorClosed", "elements/door-closed.png", Door(false), {.pivotY = 0.0f}) &&
+           f.WriteSprite("DoorOpen", "elements/door-open.png", Door(true), {.pivotY = 0.0f}) &&
+           f.WriteSprite("PlateUp", "elements/plate-up.png", Plate(false), {.pivotY = 0.0f}) &&
+           f.WriteSprite("PlateDown", "elements/plate-down.png", Plate(true), {.pivotY = 0.0f}) && f.WriteSprite("Lift", "contraptions/lift.png", Lift()) &&
+           f.WriteSprite("Spring", "contraptions/spring.png", Spring(), {.pivotY = 0.0f}) &&
+           f.WriteSprite("Launcher", "contraptions/launcher.png", Launcher(), {.pivotY = 0.0f}) &&
            f.WriteSprite("RopeLink", "contraptions/rope-link.png", RopeLink()) && f.WriteSprite("RopeEnd", "contraptions/rope-end.png", RopeEnd()) &&
            f.WriteSprite("Crate", "contraptions/crate.png", Crate()) && f.WriteSprite("BuoyantBlock", "contraptions/buoyant-block.png", BuoyantBlock());
 }
@@ -398,8 +398,8 @@ bool WriteTerrain(ArtFolder& f)
     if (!f.WriteText("terrain/grass-style.xml", definition) || !f.WriteText("terrain/grass-edges.txt", frames) ||
         !f.WriteSprite("GrassEdges", "terrain/grass-edges.png", atlas) || !f.WritePicture("terrain/grass-fill.png", FillTexture()))
         return false;
-    f.Describe("texture GrassFill from terrain/grass-fill.png filter bilinear wrap repeat");
-    f.Describe("text GrassStyle from terrain/grass-style.xml");
+    f.Describe(Section::Pictures, "texture GrassFill from terrain/grass-fill.png filter bilinear wrap repeat");
+    f.Describe(Section::Pictures, "text GrassStyle from terrain/grass-style.xml");
 
     // The tile set: 32-pixel tiles, 2 pixels apart, a 1-pixel margin, 4 columns by 3 rows.
     Canvas tiles(4 * 34 + 1, 3 * 34 + 1);
@@ -413,9 +413,9 @@ bool WriteTerrain(ArtFolder& f)
     const char* decorations[] = {"grass-tuft", "flower", "bush", "rock-small", "rock-big", "mushroom"};
     const char* names[] = {"DecorGrass", "DecorFlower", "DecorBush", "DecorRockSmall", "DecorRockBig", "DecorMushroom"};
     for (int i = 0; i < 6; ++i)
-        if (!f.WriteSprite(names[i], std::string("terrain/decor-") + decorations[i] + ".png", Decoration(i), 0.5f, 0.0f))
+        if (!f.WriteSprite(names[i], std::string("terrain/decor-") + decorations[i] + ".png", Decoration(i), {.pivotY = 0.0f}))
             return false;
-    return f.WriteSprite("ParallaxFar", "terrain/parallax-far.png", Parallax(true), 0.5f, 0.0f) &&
-           f.WriteSprite("ParallaxNear", "terrain/parallax-near.png", Parallax(false), 0.5f, 0.0f);
+    return f.WriteSprite("ParallaxFar", "terrain/parallax-far.png", Parallax(true), {.pivotY = 0.0f, .repeat = true}) &&
+           f.WriteSprite("ParallaxNear", "terrain/parallax-near.png", Parallax(false), {.pivotY = 0.0f, .repeat = true});
 }
 } // namespace art

@@ -98,7 +98,7 @@ bool WriteCharacter(ArtFolder& folder, const Character& character)
             return false;
     if (!folder.WriteText(character.name + "/" + character.name + ".xml", Document(character, int(keys.size()), keys)))
         return false;
-    folder.Describe(line);
+    folder.Describe(Section::Poses, line);
     return true;
 }
 

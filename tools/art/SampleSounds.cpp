@@ -248,7 +248,7 @@ bool WriteSounds(ArtFolder& folder)
         const std::string file = "sounds/" + Lower(sound.name) + ".wav";
         if (!folder.WriteBytes(file, Wav(sound)))
             return false;
-        folder.Describe("audio " + sound.name + " from " + file);
+        folder.Describe(Section::Sounds, "audio " + sound.name + " from " + file);
         banks[sound.bank].push_back(&sound);
     }
     if (!folder.WriteBytes("sounds/Init.bnk", InitBank()))

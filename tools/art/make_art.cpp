@@ -25,29 +25,16 @@ bool CopyFonts(art::ArtFolder& folder)
     {
         std::ifstream in(std::string(kFontFolder) + font, std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof())
-            return false;
         if (bytes.empty())
-        {
-            std::fprintf(stderr, "reder-make-art: cannot read %s%s (scripts/setup installs fonts-dejavu-core)\n", kFontFolder, font);
-            return false;
-        }
+            return folder.Fail(std::string("cannot read ") + kFontFolder + font + " (scripts/setup installs fonts-dejavu-core)");
         if (!folder.WriteBytes(std::string("fonts/") + font, bytes))
             return false;
     }
-    folder.Describe("font UiFont from fonts/DejaVuSans-Bold.ttf");
-    folder.Describe("font TextFont from fonts/DejaVuSans.ttf");
+    folder.Describe(art::Section::Media, "font UiFont from fonts/DejaVuSans-Bold.ttf");
+    folder.Describe(art::Section::Media, "font TextFont from fonts/DejaVuSans.ttf");
     return true;
 }
 
-std::string DescriptionText(const art::ArtFolder& folder)
-{
-    std::string text = "# The sample content's assets, written by reder-make-art; a description beside this file\n"
-                       "# reads them with \"include art.txt\" (after its default-resources line).\n";
-    for (const std::string& line : folder.Description())
-        text += line + "\n";
-    return text;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,10 +52,10 @@ int main(int argc, char** argv)
     art::ArtFolder folder(partial);
     const bool written = art::WritePoseCharacters(folder) && art::WriteLevelElements(folder) && art::WriteTerrain(folder) &&
                          art::WriteInterface(folder) && art::WriteSounds(folder) && art::WriteCutscene(folder) && art::WriteGameTexts(folder) &&
-                         CopyFonts(folder) && folder.WriteText("art.txt", DescriptionText(folder));
+                         CopyFonts(folder) && folder.WriteDescription();
     if (!written)
     {
-        std::fprintf(stderr, "reder-make-art: %s\n", folder.Error().empty() ? "the clip encoder failed" : folder.Error().c_str());
+        std::fprintf(stderr, "reder-make-art: %s\n", folder.Error().c_str());
         return 1;
     }
     std::filesystem::remove_all(target, failure);

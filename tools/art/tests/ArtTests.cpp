@@ -43,7 +43,7 @@ struct PoseLine
     std::vector<std::pair<int, int>> ranges; // first, last
 };
 
-// The pose lines of art.txt: the characters and their ranges.
+// The pose lines of a description: the characters and their ranges.
 std::vector<PoseLine> Poses(const std::string& art)
 {
     std::vector<PoseLine> poses;
@@ -77,10 +77,10 @@ std::vector<SpriteLine> Sprites(const std::string& art)
     return sprites;
 }
 
-std::string Header()
+std::string Header(const std::string& includes = "include art.txt\n")
 {
     return "company Reder\nproduct Reder Art Check\nboot wait-for-native-debugger 0\npack archive\ndefault-resources " +
-           Description("../shaders/builtin.txt") + "\ninclude art.txt\n";
+           Description("../shaders/builtin.txt") + "\n" + includes;
 }
 
 // UTF-8 to code points.
@@ -136,9 +136,9 @@ protected:
     }
 
     // Writes the description beside art.txt and makes its bundle in the test's folder.
-    ToolRun MakeBeside(const std::string& name, const std::string& text)
+    ToolRun MakeBeside(const std::string& name, const std::string& text, const std::string& includes = "include art.txt\n")
     {
-        std::ofstream(s_Art + "/" + name + ".txt") << Header() << text;
+        std::ofstream(s_Art + "/" + name + ".txt") << Header(includes) << text;
         return Run({REDER_MAKE_BUNDLE, s_Art + "/" + name + ".txt", Path(name)});
     }
 
@@ -177,7 +177,7 @@ TEST_F(ArtTest, TwoRunsWriteTheSameFolderAndTheToolReportsItsTime)
 // object shows its range with vertices, at a frame inside the range, and has moved on between them.
 TEST_F(ArtTest, EveryPoseRangeImportsAndPlaysItsFrames)
 {
-    const std::vector<PoseLine> poses = Poses(ReadBytes(s_Art + "/art.txt"));
+    const std::vector<PoseLine> poses = Poses(ReadBytes(s_Art + "/art-poses.txt"));
     ASSERT_EQ(poses.size(), 4u);
     EXPECT_EQ(poses[0].name, "Hero");
     EXPECT_EQ(poses[0].ranges.size(), 9u);
@@ -224,12 +224,12 @@ TEST_F(ArtTest, EveryPoseRangeImportsAndPlaysItsFrames)
     }
 }
 
-// Every sprite of art.txt and every character in a cell of its own, drawn once on GLES: a cell
+// Every sprite and every character of the content in a cell of its own, drawn once on GLES: a cell
 // shows the clear colour where the picture is clear (an alpha edge) and more than one colour of
 // its own.
 TEST_F(ArtTest, ContactSheetShowsEverySpriteWithColoursAndAnAlphaEdge)
 {
-    const std::string art = ReadBytes(s_Art + "/art.txt");
+    const std::string art = ReadBytes(s_Art + "/art-pictures.txt") + ReadBytes(s_Art + "/art-poses.txt");
     const std::vector<SpriteLine> sprites = Sprites(art);
     const std::vector<PoseLine> poses = Poses(art);
     ASSERT_GE(sprites.size(), 40u);
@@ -258,7 +258,8 @@ TEST_F(ArtTest, ContactSheetShowsEverySpriteWithColoursAndAnAlphaEdge)
                 "\ncomponent MeshRenderer on " + object + "\nscript PoseMeshRenderer on " + object + " asset=@asset:" + poses[p].name +
                 "\nscript PoseReporter on " + object + " target=@" + object + "/PoseMeshRenderer range=0 every=0\n";
     }
-    const ToolRun made = MakeBeside("contact-sheet", text);
+    // The pictures and poses only: the sheet needs no sounds, clip or fonts.
+    const ToolRun made = MakeBeside("contact-sheet", text, "include art-pictures.txt\ninclude art-poses.txt\n");
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--frames", "2",
                                "--dump-frames", Path("frames"), Path("contact-sheet")});
