@@ -399,7 +399,7 @@ bool WriteTerrain(ArtFolder& f)
         !f.WriteSprite("GrassEdges", "terrain/grass-edges.png", atlas) || !f.WritePicture("terrain/grass-fill.png", FillTexture()))
         return false;
     f.Describe(Section::Pictures, "texture GrassFill from terrain/grass-fill.png filter bilinear wrap repeat");
-    f.Describe(Section::Pictures, "text GrassStyle from terrain/grass-style.xml");
+    f.Describe(Section::Pictures, "shape-style Grass from terrain/grass-style.xml atlas GrassEdgesTexture frames terrain/grass-edges.txt fill GrassFill");
 
     // The tile set: 32-pixel tiles, 2 pixels apart, a 1-pixel margin, 4 columns by 3 rows.
     Canvas tiles(4 * 34 + 1, 3 * 34 + 1);
