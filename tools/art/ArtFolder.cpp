@@ -74,7 +74,7 @@ bool ArtFolder::WriteDescription()
         {Section::Sounds, "art-sounds.txt", "the sounds' audio clips (their banks lie in sounds/)"},
         {Section::Media, "art-media.txt", "the cut-scene clip and subtitles, the fonts, the localisation table"},
     };
-    std::string all = "# The sample content's assets, written by reder-make-art; a description in this folder reads\n"
+    std::string all = std::string(kDescriptionHeader) + "; a description in this folder reads\n"
                       "# them with \"include art.txt\" (after its default-resources line), or one part of them.\n";
     for (const auto& part : parts)
     {

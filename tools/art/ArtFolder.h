@@ -71,6 +71,9 @@ private:
     size_t m_Files = 0;
 };
 
+// The first line of art.txt, by which the tool knows a folder it wrote.
+constexpr const char* kDescriptionHeader = "# The sample content's assets, written by reder-make-art";
+
 // Numbers as the documents write them: fixed, at most three decimals, no trailing zeros.
 std::string Number(double value);
 } // namespace art

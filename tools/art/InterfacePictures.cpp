@@ -56,12 +56,13 @@ Canvas SliderKnob()
     return c;
 }
 
-// Icons: a white symbol with a dark outline on a round badge of its own colour.
-Canvas Icon(const Distance& symbol, Colour badge)
+// Icons: a symbol (white, or the colour of what it counts) with a dark outline on a round badge of
+// its own colour.
+Canvas Icon(const Distance& symbol, Colour badge, Colour face = Hex(0xFFFFFF))
 {
     Canvas c(48, 48);
     c.Draw(Circle(24, 24, 22), VerticalGradient(2, Shade(badge, 1.25f), 46, Shade(badge, 0.8f)), kInk, 2.5f);
-    c.Draw(symbol, Flat(Hex(0xFFFFFF)), kInk, 1.5f);
+    c.Draw(symbol, Flat(face), kInk, 1.5f);
     return c;
 }
 
@@ -144,7 +145,7 @@ bool WriteInterface(ArtFolder& f)
         {"IconRetry", "ui/icon-retry.png", Icon(RetryArrow(), blue)},
         {"IconStar", "ui/icon-star.png", Icon(Star(24, 25, 14, 6), kGold)},
         {"IconLock", "ui/icon-lock.png", Icon(Union(RoundBox(14, 22, 34, 37, 3), Subtract(Circle(24, 21, 8), Circle(24, 21, 4))), grey)},
-        {"IconCollectible", "ui/icon-collectible.png", Icon(Polygon({24, 9, 35, 20, 24, 39, 13, 20}), Hex(0x8A4FC8))},
+        {"IconCollectible", "ui/icon-collectible.png", Icon(Polygon({24, 9, 35, 20, 24, 39, 13, 20}), Hex(0x8A4FC8), kGold)},
         {"IconHealth", "ui/icon-health.png", Icon(Heart(24, 22, 10), red)},
         {"MapNode", "map/node-open.png", MapNode(0)},
         {"MapNodeLocked", "map/node-locked.png", MapNode(1)},

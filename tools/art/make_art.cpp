@@ -35,6 +35,20 @@ bool CopyFonts(art::ArtFolder& folder)
     return true;
 }
 
+// A folder the tool may replace: none, an empty one, or one it wrote (art.txt holds its header).
+// Anything else is somebody's folder and stays.
+bool Replaceable(const std::string& path)
+{
+    std::error_code failure;
+    if (!std::filesystem::exists(path, failure))
+        return true;
+    if (std::filesystem::is_directory(path, failure) && std::filesystem::is_empty(path, failure))
+        return true;
+    std::ifstream art(path + "/art.txt");
+    std::string first;
+    std::getline(art, first);
+    return first.rfind(art::kDescriptionHeader, 0) == 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,6 +61,12 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     const std::string target = argv[1];
     const std::string partial = target + ".partial";
+    for (const std::string& path : {target, partial})
+        if (!Replaceable(path))
+        {
+            std::fprintf(stderr, "reder-make-art: %s exists and was not written by reder-make-art; it is left as it is\n", path.c_str());
+            return 1;
+        }
     std::error_code failure;
     std::filesystem::remove_all(partial, failure);
     art::ArtFolder folder(partial);

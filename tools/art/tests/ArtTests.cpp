@@ -171,6 +171,11 @@ TEST_F(ArtTest, TwoRunsWriteTheSameFolderAndTheToolReportsItsTime)
         EXPECT_EQ(names.count(expected), 1u) << expected;
     EXPECT_FALSE(std::filesystem::exists(again + ".partial"));
     EXPECT_EQ(RunTool({REDER_MAKE_ART}), "failed") << "no folder is a usage error";
+    // A folder it did not write is never replaced.
+    std::filesystem::create_directories(Path("mine"));
+    std::ofstream(Path("mine/notes.txt")) << "keep";
+    EXPECT_EQ(RunTool({REDER_MAKE_ART, Path("mine")}), "failed");
+    EXPECT_EQ(ReadBytes(Path("mine/notes.txt")), "keep");
 }
 
 // Each character plays each of its ranges on an object of its own. In the last two reports every
