@@ -10,16 +10,6 @@
 
 namespace art
 {
-struct SpriteEntry
-{
-    std::string name;
-    std::string file; // relative to the folder
-    int width = 0;
-    int height = 0;
-    float pivotX = 0.5f;
-    float pivotY = 0.5f;
-};
-
 // How a sprite is cut and sampled: its pivot (0..1 from the bottom left), a nine-slice border in
 // pixels on every side (0: none) and whether its texture repeats (parallax layers).
 struct SpriteLook
@@ -57,7 +47,7 @@ public:
     // art.txt and its parts; false with the error.
     bool WriteDescription();
 
-    const std::vector<SpriteEntry>& Sprites() const { return m_Sprites; }
+    size_t SpriteCount() const { return m_Sprites; }
     const std::string& Error() const { return m_Error; }
     // Keeps the message as the error and answers false.
     bool Fail(const std::string& message) { return m_Error = message, false; }
@@ -65,7 +55,7 @@ public:
 
 private:
     std::string m_Root;
-    std::vector<SpriteEntry> m_Sprites;
+    size_t m_Sprites = 0;
     std::map<Section, std::vector<std::string>> m_Description;
     std::string m_Error;
     size_t m_Files = 0;

@@ -86,6 +86,6 @@ int main(int argc, char** argv)
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("reder-make-art: %zu files, %zu sprites in %s (%.2f s)\n", folder.FileCount(), folder.Sprites().size(), target.c_str(), seconds);
+    std::printf("reder-make-art: %zu files, %zu sprites in %s (%.2f s)\n", folder.FileCount(), folder.SpriteCount(), target.c_str(), seconds);
     return 0;
 }
