@@ -148,6 +148,15 @@ void Canvas::Blend(int x, int y, Colour c, float coverage)
     if (alpha <= 0.0f)
         return;
     uint8_t* p = &m_Pixels[(size_t(y) * size_t(m_Width) + size_t(x)) * 4];
+    if (alpha >= 1.0f)
+    {
+        // What the blend below gives for an opaque colour, without its divisions.
+        p[0] = uint8_t(std::lround(Clamp01(c.r) * 255.0f));
+        p[1] = uint8_t(std::lround(Clamp01(c.g) * 255.0f));
+        p[2] = uint8_t(std::lround(Clamp01(c.b) * 255.0f));
+        p[3] = 255;
+        return;
+    }
     const float da = p[3] / 255.0f;
     const float outA = alpha + da * (1.0f - alpha);
     auto channel = [&](uint8_t d, float s) {
@@ -162,16 +171,27 @@ void Canvas::Blend(int x, int y, Colour c, float coverage)
 
 void Canvas::Draw(const Distance& shape, const Paint& fill, Colour outline, float outlineWidth)
 {
-    for (int y = 0; y < m_Height; ++y)
-        for (int x = 0; x < m_Width; ++x)
+    // Blocks whose centre lies far outside are skipped whole. The margin is three times the
+    // block's half diagonal, so shapes whose distance is only a bound (ellipses, ridges measured
+    // straight down) lose no edge pixel.
+    constexpr int kBlock = 8;
+    const float margin = 3.0f * kBlock * 0.7072f + 1.0f;
+    for (int by = 0; by < m_Height; by += kBlock)
+        for (int bx = 0; bx < m_Width; bx += kBlock)
         {
-            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            const float d = shape(px, py);
-            if (d > 1.0f)
+            if (shape(float(bx) + kBlock / 2.0f, float(by) + kBlock / 2.0f) > margin)
                 continue;
-            if (outlineWidth > 0.0f)
-                Blend(x, y, outline, Clamp01(0.5f - d));
-            Blend(x, y, fill(px, py), Clamp01(0.5f - (d + outlineWidth)));
+            for (int y = by; y < std::min(by + kBlock, m_Height); ++y)
+                for (int x = bx; x < std::min(bx + kBlock, m_Width); ++x)
+                {
+                    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+                    const float d = shape(px, py);
+                    if (d > 1.0f)
+                        continue;
+                    if (outlineWidth > 0.0f)
+                        Blend(x, y, outline, Clamp01(0.5f - d));
+                    Blend(x, y, fill(px, py), Clamp01(0.5f - (d + outlineWidth)));
+                }
         }
 }
 

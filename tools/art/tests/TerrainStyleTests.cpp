@@ -19,7 +19,8 @@ protected:
     void SetUp() override
     {
         ShapeWorldTest::SetUp();
-        m_Root = testing::TempDir() + "art-terrain";
+        // A folder of each test's own: CTest runs them side by side.
+        m_Root = testing::TempDir() + "art-terrain-" + testing::UnitTest::GetInstance()->current_test_info()->name();
         std::filesystem::remove_all(m_Root);
         art::ArtFolder folder(m_Root);
         ASSERT_TRUE(art::WriteTerrain(folder)) << folder.Error();
