@@ -1,5 +1,8 @@
 #include "tools/art/GameTexts.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace art
 {
 const std::vector<GameText>& GameTexts()
@@ -70,6 +73,24 @@ const std::vector<GameText>& GameTexts()
         {"dialog.ok", "OK", "OK"},
     };
     return texts;
+}
+
+bool WriteFonts(ArtFolder& folder)
+{
+    const char* const fonts[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+    const std::string from = "/usr/share/fonts/truetype/dejavu/";
+    for (const char* font : fonts)
+    {
+        std::ifstream in(from + font, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.empty())
+            return folder.Fail("cannot read " + from + font + " (scripts/setup installs fonts-dejavu-core)");
+        if (!folder.WriteBytes(std::string("fonts/") + font, bytes))
+            return false;
+    }
+    folder.Describe(Section::Media, "font UiFont from fonts/DejaVuSans-Bold.ttf");
+    folder.Describe(Section::Media, "font TextFont from fonts/DejaVuSans.ttf");
+    return true;
 }
 
 bool WriteGameTexts(ArtFolder& folder)

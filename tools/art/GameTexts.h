@@ -18,4 +18,6 @@ const std::vector<GameText>& GameTexts();
 // text/localisation.tsv: a header line "key", "English (10)", "German (15)" (the language ids),
 // then one line a key, tab-separated.
 bool WriteGameTexts(ArtFolder& folder);
+// The faces that draw them: fonts/ holds Debian's DejaVu Sans and DejaVu Sans Bold.
+bool WriteFonts(ArtFolder& folder);
 } // namespace art

@@ -16,25 +16,6 @@
 
 namespace
 {
-const char* const kFonts[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
-const char kFontFolder[] = "/usr/share/fonts/truetype/dejavu/";
-
-bool CopyFonts(art::ArtFolder& folder)
-{
-    for (const char* font : kFonts)
-    {
-        std::ifstream in(std::string(kFontFolder) + font, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (bytes.empty())
-            return folder.Fail(std::string("cannot read ") + kFontFolder + font + " (scripts/setup installs fonts-dejavu-core)");
-        if (!folder.WriteBytes(std::string("fonts/") + font, bytes))
-            return false;
-    }
-    folder.Describe(art::Section::Media, "font UiFont from fonts/DejaVuSans-Bold.ttf");
-    folder.Describe(art::Section::Media, "font TextFont from fonts/DejaVuSans.ttf");
-    return true;
-}
-
 // A folder the tool may replace: none, an empty one, or one it wrote (art.txt holds its header).
 // Anything else is somebody's folder and stays.
 bool Replaceable(const std::string& path)
@@ -72,7 +53,7 @@ int main(int argc, char** argv)
     art::ArtFolder folder(partial);
     const bool written = art::WritePoseCharacters(folder) && art::WriteLevelElements(folder) && art::WriteTerrain(folder) &&
                          art::WriteInterface(folder) && art::WriteSounds(folder) && art::WriteCutscene(folder) && art::WriteGameTexts(folder) &&
-                         CopyFonts(folder) && folder.WriteDescription();
+                         art::WriteFonts(folder) && folder.WriteDescription();
     if (!written)
     {
         std::fprintf(stderr, "reder-make-art: %s\n", folder.Error().c_str());

@@ -7,7 +7,11 @@
 #include "engine/audio/banks/BankManager.h"
 #include "engine/ui/text/FontImpl.h"
 #include "platform/linux/wwise/AkStandIn.h"
+#include "tools/art/CutsceneClip.h"
 #include "tools/art/GameTexts.h"
+#include "tools/art/InterfacePictures.h"
+#include "tools/art/LevelPictures.h"
+#include "tools/art/PoseCharacters.h"
 #include "tools/art/SampleSounds.h"
 // The bundle tool's fixture runs the tools; of its PNG helpers only the reader is used here.
 #pragma GCC diagnostic push
@@ -77,7 +81,7 @@ std::vector<SpriteLine> Sprites(const std::string& art)
     return sprites;
 }
 
-std::string Header(const std::string& includes = "include art.txt\n")
+std::string Header(const std::string& includes)
 {
     return "company Reder\nproduct Reder Art Check\nboot wait-for-native-debugger 0\npack archive\ndefault-resources " +
            Description("../shaders/builtin.txt") + "\n" + includes;
@@ -104,7 +108,8 @@ std::set<uint32_t> CodePoints(const std::string& text)
 class ArtTest : public BundleToolTest
 {
 protected:
-    // One generated folder for the whole suite: the descriptions the tests write go beside its
+    // One content folder for the suite, written by the tool's own parts as far as the tests ask
+    // for them (CTest runs each test alone); the descriptions the tests write go beside its
     // art.txt, since an include may not leave the description's folder.
     static void SetUpTestSuite()
     {
@@ -112,9 +117,44 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         s_Root = pattern;
         s_Art = s_Root + "/art";
-        s_Report = RunTool({REDER_MAKE_ART, s_Art});
+        s_Folder = new art::ArtFolder(s_Art);
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(s_Root); }
+    static void TearDownTestSuite()
+    {
+        delete s_Folder;
+        s_Folder = nullptr;
+        s_Written.clear();
+        std::filesystem::remove_all(s_Root);
+    }
+
+    // The parts of the content the test reads, and the description of all written so far.
+    static void Need(std::initializer_list<art::Section> sections)
+    {
+        for (art::Section section : sections)
+        {
+            if (!s_Written.insert(section).second)
+                continue;
+            art::ArtFolder& f = *s_Folder;
+            bool written = false;
+            switch (section)
+            {
+                case art::Section::Pictures:
+                    written = art::WriteLevelElements(f) && art::WriteTerrain(f) && art::WriteInterface(f);
+                    break;
+                case art::Section::Poses:
+                    written = art::WritePoseCharacters(f);
+                    break;
+                case art::Section::Sounds:
+                    written = art::WriteSounds(f);
+                    break;
+                case art::Section::Media:
+                    written = art::WriteCutscene(f) && art::WriteGameTexts(f) && art::WriteFonts(f);
+                    break;
+            }
+            ASSERT_TRUE(written) << f.Error();
+        }
+        ASSERT_TRUE(s_Folder->WriteDescription()) << s_Folder->Error();
+    }
 
     static std::string RunTool(std::vector<std::string> arguments)
     {
@@ -135,8 +175,9 @@ protected:
         return status == 0 ? ReadBytes(out) : "failed";
     }
 
-    // Writes the description beside art.txt and makes its bundle in the test's folder.
-    ToolRun MakeBeside(const std::string& name, const std::string& text, const std::string& includes = "include art.txt\n")
+    // Writes the description, reading the parts of art.txt it includes, and makes its bundle in
+    // the test's folder.
+    ToolRun MakeBeside(const std::string& name, const std::string& text, const std::string& includes)
     {
         std::ofstream(s_Art + "/" + name + ".txt") << Header(includes) << text;
         return Run({REDER_MAKE_BUNDLE, s_Art + "/" + name + ".txt", Path(name)});
@@ -144,19 +185,22 @@ protected:
 
     static std::string s_Root;
     static std::string s_Art;
-    static std::string s_Report;
+    static art::ArtFolder* s_Folder;
+    static std::set<art::Section> s_Written;
 };
 
 std::string ArtTest::s_Root;
 std::string ArtTest::s_Art;
-std::string ArtTest::s_Report;
+art::ArtFolder* ArtTest::s_Folder = nullptr;
+std::set<art::Section> ArtTest::s_Written;
 
 TEST_F(ArtTest, TwoRunsWriteTheSameFolderAndTheToolReportsItsTime)
 {
-    EXPECT_TRUE(std::regex_search(s_Report, std::regex("reder-make-art: [0-9]+ files, [0-9]+ sprites in .* \\([0-9.]+ s\\)\n"))) << s_Report;
+    const std::string report = RunTool({REDER_MAKE_ART, Path("first")});
+    EXPECT_TRUE(std::regex_search(report, std::regex("reder-make-art: [0-9]+ files, [0-9]+ sprites in .* \\([0-9.]+ s\\)\n"))) << report;
     const std::string again = Path("again");
     ASSERT_NE(RunTool({REDER_MAKE_ART, again}), "failed");
-    const std::map<std::string, std::string> first = FolderFiles(s_Art), second = FolderFiles(again);
+    const std::map<std::string, std::string> first = FolderFiles(Path("first")), second = FolderFiles(again);
     std::set<std::string> names;
     for (const auto& [name, bytes] : second)
     {
@@ -165,7 +209,7 @@ TEST_F(ArtTest, TwoRunsWriteTheSameFolderAndTheToolReportsItsTime)
         ASSERT_NE(match, first.end()) << name;
         EXPECT_TRUE(match->second == bytes) << name << " differs between runs";
     }
-    // The first folder holds the checks' descriptions besides the generated files.
+    EXPECT_EQ(first.size(), second.size());
     for (const char* expected : {"art.txt", "hero/hero.xml", "sounds/Effects.bnk", "video/cutscene.webm", "video/cutscene.en.srt", "text/localisation.tsv",
                                  "terrain/grass-style.xml", "terrain/tiles.png", "fonts/DejaVuSans-Bold.ttf"})
         EXPECT_EQ(names.count(expected), 1u) << expected;
@@ -182,6 +226,7 @@ TEST_F(ArtTest, TwoRunsWriteTheSameFolderAndTheToolReportsItsTime)
 // object shows its range with vertices, at a frame inside the range, and has moved on between them.
 TEST_F(ArtTest, EveryPoseRangeImportsAndPlaysItsFrames)
 {
+    Need({art::Section::Poses});
     const std::vector<PoseLine> poses = Poses(ReadBytes(s_Art + "/art-poses.txt"));
     ASSERT_EQ(poses.size(), 4u);
     EXPECT_EQ(poses[0].name, "Hero");
@@ -202,7 +247,7 @@ TEST_F(ArtTest, EveryPoseRangeImportsAndPlaysItsFrames)
                      "/PoseMeshRenderer range=" + std::to_string(r) + " mode=-1 every=1\n";
             expected.push_back({object, int(r), pose.ranges[r].first, pose.ranges[r].second});
         }
-    const ToolRun made = MakeBeside("poses", scene);
+    const ToolRun made = MakeBeside("poses", scene, "include art-poses.txt\n");
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "30", "--frames", "4", Path("poses")});
     ASSERT_EQ(played.exitCode, 0) << played.err;
@@ -234,6 +279,7 @@ TEST_F(ArtTest, EveryPoseRangeImportsAndPlaysItsFrames)
 // its own.
 TEST_F(ArtTest, ContactSheetShowsEverySpriteWithColoursAndAnAlphaEdge)
 {
+    Need({art::Section::Pictures, art::Section::Poses});
     const std::string art = ReadBytes(s_Art + "/art-pictures.txt") + ReadBytes(s_Art + "/art-poses.txt");
     const std::vector<SpriteLine> sprites = Sprites(art);
     const std::vector<PoseLine> poses = Poses(art);
@@ -311,6 +357,7 @@ TEST_F(ArtTest, ContactSheetShowsEverySpriteWithColoursAndAnAlphaEdge)
 // sound and the sound its media, which holds the clip's samples; preparing every event succeeds.
 TEST_F(ArtTest, EverySoundEventOfTheBanksReachesItsMedia)
 {
+    Need({art::Section::Sounds});
     AK::ResetStandIn();
     AK::StandInStreamManager().baseFolder = s_Art + "/sounds";
     BankManager manager(BankManager::Variant::Direct);
@@ -357,8 +404,11 @@ TEST_F(ArtTest, EverySoundEventOfTheBanksReachesItsMedia)
 // the loudness it was written with.
 TEST_F(ArtTest, AClipPlaysThroughAnAudioSource)
 {
-    const ToolRun made = MakeBeside("clip", "scene Assets/Scenes/Clip.reder\nobject Camera at 0 0 -10\ncomponent Camera on Camera\n"
-                                            "audio-listener on Camera\nobject Speaker at 0 0 0\naudio-source on Speaker clip Pickup play-on-awake\n");
+    Need({art::Section::Sounds});
+    const ToolRun made = MakeBeside("clip",
+                                    "scene Assets/Scenes/Clip.reder\nobject Camera at 0 0 -10\ncomponent Camera on Camera\n"
+                                    "audio-listener on Camera\nobject Speaker at 0 0 0\naudio-source on Speaker clip Pickup play-on-awake\n",
+                                    "include art-sounds.txt\n");
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "60", "--frames", "20", "--audio-out",
                                 Path("out.wav"), Path("clip")});
@@ -377,13 +427,15 @@ TEST_F(ArtTest, AClipPlaysThroughAnAudioSource)
 // it, decodes frame 30, and the mix is not silent.
 TEST_F(ArtTest, TheCutsceneClipPlaysItsPictureAndSound)
 {
+    Need({art::Section::Pictures, art::Section::Media});
     const ToolRun made = MakeBeside("cutscene",
                                     "scene Assets/Scenes/Cutscene.reder\nobject Camera at 0 0 -10\ncomponent Camera on Camera orthographic=true\n"
                                     "audio-listener on Camera\nobject Screen at 0 0 0\nmaterial ScreenMaterial shader Reder/Particle\n"
                                     "component SpriteRenderer on Screen m_Sprite=@asset:Tiles m_Materials=[@asset:ScreenMaterial]\n"
                                     "component VideoPlayer on Screen m_VideoClip=@asset:Cutscene m_RenderMode=3 m_TargetMaterialRenderer=@Screen/SpriteRenderer "
                                     "m_TargetMaterialProperty=\"_MainTex\" m_DataSource=0 m_PlayOnAwake=true m_FrameReadyEventEnabled=true "
-                                    "m_ControlledAudioTrackCount=1 m_EnabledAudioTracks=[1] m_AudioOutputMode=2\nscript VideoWatcher on Screen\n");
+                                    "m_ControlledAudioTrackCount=1 m_EnabledAudioTracks=[1] m_AudioOutputMode=2\nscript VideoWatcher on Screen\n",
+                                    "include art-pictures.txt\ninclude art-media.txt\n");
     ASSERT_EQ(made.exitCode, 0) << made.err;
     const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "30", "--frames", "40", "--audio-out",
                                 Path("out.wav"), Path("cutscene")});
@@ -403,6 +455,7 @@ TEST_F(ArtTest, TheCutsceneClipPlaysItsPictureAndSound)
 // Every character of every text in the localisation table, in both languages, is in both faces.
 TEST_F(ArtTest, TheFontsHoldEveryGlyphOfTheLocalisationTable)
 {
+    Need({art::Section::Media});
     std::string all;
     for (const art::GameText& text : art::GameTexts())
         all += std::string(text.english) + text.german;
