@@ -109,8 +109,9 @@ Distance Star(float cx, float cy, float outer, float inner, int points)
 
 Distance Heart(float cx, float cy, float size)
 {
-    return Union(Union(Circle(cx - size * 0.5f, cy - size * 0.2f, size * 0.55f), Circle(cx + size * 0.5f, cy - size * 0.2f, size * 0.55f)),
-                 Polygon({cx - size * 1.02f, cy - size * 0.05f, cx + size * 1.02f, cy - size * 0.05f, cx, cy + size * 1.1f}));
+    // The lobes overlap well, so the cleft between them stays shallow at small sizes.
+    return Union(Union(Circle(cx - size * 0.42f, cy - size * 0.2f, size * 0.55f), Circle(cx + size * 0.42f, cy - size * 0.2f, size * 0.55f)),
+                 Polygon({cx - size * 0.93f, cy - size * 0.02f, cx + size * 0.93f, cy - size * 0.02f, cx, cy + size * 1.05f}));
 }
 
 Distance Union(Distance a, Distance b)
