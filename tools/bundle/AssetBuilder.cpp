@@ -8,6 +8,7 @@
 #include "engine/objects/TypeRegistry.h"
 #include "tools/bundle/AudioClipBuilder.h"
 #include "tools/bundle/PoseAssetBuilder.h"
+#include "tools/bundle/ShapeStyleAssetBuilder.h"
 #include "tools/bundle/VideoClipBuilder.h"
 #include "tools/bundle/ScriptableAssetBuilder.h"
 #include "tools/bundle/ControllerAssetBuilder.h"
@@ -210,6 +211,8 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
             return MakeScriptableAsset(asset, context, error);
         case BundleAsset::kPose:
             return error = "pose assets are made by MakePoseAssets", nullptr;
+        case BundleAsset::kShapeStyle:
+            return error = "shape styles are made by MakeShapeStyleAssets", nullptr;
         case BundleAsset::kAnimatorController:
             return MakeAnimatorControllerAsset(asset, context, error);
         case BundleAsset::kFont:
@@ -220,6 +223,8 @@ Object* MakeAsset(const BundleAsset& asset, const std::map<std::string, Object*>
             return MakeVideoClip(asset, context.audioResource, error);
         case BundleAsset::kAudio:
         {
+            if (asset.file.size() > 4 && asset.file.compare(asset.file.size() - 4, 4, ".wav") == 0)
+                return MakeWavAudioClip(asset, context.audioResource, error);
             const char* className = "AudioClip";
             if (FindTypeByName(className) == nullptr)
                 return error = std::string("class ") + className + " is not registered in this build", nullptr;
@@ -310,6 +315,12 @@ bool BuildAssets(const std::vector<BundleAsset>& assets, const std::map<std::str
         {
             if (!MakePoseAssets(asset, shaders, context, objects, error))
                 return error = error.rfind(asset.where.Where(), 0) == 0 ? error : asset.where.Where() + ": " + error, false;
+            continue;
+        }
+        if (asset.kind == BundleAsset::kShapeStyle)
+        {
+            if (!MakeShapeStyleAssets(asset, shaders, context, objects, error))
+                return error = asset.where.Where() + ": " + error, false;
             continue;
         }
         Object* made = MakeAsset(asset, shaders, context, error);

@@ -15,3 +15,6 @@ extern const char kAudioResourceFile[];
 // The clip, its bank appended to resourceBytes; null with a message when the class is not
 // registered or the format cannot be encoded.
 Object* MakeToneAudioClip(const BundleAsset& asset, std::vector<uint8_t>& resourceBytes, std::string& error);
+// "audio NAME from FILE.wav": a 16-bit PCM WAV file's samples stored the same way (pcm16); other
+// encodings and damaged files fail with a message.
+Object* MakeWavAudioClip(const BundleAsset& asset, std::vector<uint8_t>& resourceBytes, std::string& error);

@@ -797,6 +797,41 @@ private:
         return AddAsset(std::move(asset), error);
     }
 
+    // "shape-style NAME from STYLE.xml atlas TEXTURE frames FRAMES.txt [fill TEXTURE] [shader S]"
+    bool ParseShapeStyle(const std::vector<std::string>& words, const std::string& folder, std::string& error)
+    {
+        const char* usage = "shape-style expects 'NAME from STYLE.xml atlas TEXTURE frames FRAMES.txt [fill TEXTURE] [shader S]'";
+        if (words.size() < 4 || words[2] != "from" || words.size() % 2 != 0)
+            return error = usage, false;
+        BundleAsset asset;
+        asset.where = m_Where;
+        asset.kind = BundleAsset::kShapeStyle;
+        asset.name = Unquote(words[1]);
+        asset.source = "Reder/Particle";
+        if (!ResolveDescriptionPath(folder, Unquote(words[3]), asset.file, error))
+            return false;
+        for (size_t i = 4; i + 1 < words.size(); i += 2)
+        {
+            const std::string value = Unquote(words[i + 1]);
+            if (words[i] == "atlas")
+                asset.styleAtlas = value;
+            else if (words[i] == "frames")
+            {
+                if (!ResolveDescriptionPath(folder, value, asset.styleFrames, error))
+                    return false;
+            }
+            else if (words[i] == "fill")
+                asset.styleFill = value;
+            else if (words[i] == "shader")
+                asset.source = value;
+            else
+                return error = "unexpected " + Quoted(words[i]) + " for shape-style (expected atlas, frames, fill or shader)", false;
+        }
+        if (asset.styleAtlas.empty() || asset.styleFrames.empty())
+            return error = usage, false;
+        return AddAsset(std::move(asset), error);
+    }
+
     // "pose NAME from FILE.xml [shader S] [range NAME FIRST LAST SPEED MODE ...]"
     bool ParsePose(const std::vector<std::string>& words, const std::string& folder, std::string& error)
     {
@@ -1160,6 +1195,8 @@ private:
             return ParseScriptableAsset(words, error);
         if (keyword == "pose")
             return ParsePose(words, folder, error);
+        if (keyword == "shape-style")
+            return ParseShapeStyle(words, folder, error);
         if (keyword == "soundbank")
             return ParseSoundBank(words, error);
         if (keyword == "audio-clip")

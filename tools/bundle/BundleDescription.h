@@ -72,6 +72,13 @@
 //                                 a named frame range, MODE a play mode's number or name (once,
 //                                 loop, pingpongonce, reverseonce, pingpong, oncestepped,
 //                                 loopstepped, reverseloop)
+//   shape-style NAME from STYLE.xml atlas TEXTURE frames FRAMES.txt [fill TEXTURE] [shader S]
+//                                 a shape style read from its definition, its pieces bound to the
+//                                 atlas "NAME Atlas" whose frames the table lists ("name x y width
+//                                 height" a line, pixels from the top left; '#' lines skipped) on
+//                                 the earlier texture TEXTURE, drawn with "NAME Atlas Material" of
+//                                 shader S (default Reder/Particle); fill: "NAME Fill Material" on
+//                                 that texture fills its shapes
 //
 // Short forms, written as the component lines they stand for:
 //   rigidbody2d on O [dynamic|kinematic|static]   component Rigidbody2D on O m_BodyType=N
@@ -176,6 +183,7 @@ struct BundleAsset
         kScriptable, // a managed ScriptableObject, its class in source
         kPose,       // a pose animation with its sheet, texture and material
         kAnimatorController, // an animator controller compiled from its controller statements
+        kShapeStyle,         // a shape style with its atlas and materials
     };
     struct PoseRange
     {
@@ -224,6 +232,11 @@ struct BundleAsset
     // states play (asset names, in clip-list order).
     ControllerDescription controller;
     std::vector<std::string> controllerClips;
+    // Shape style: the atlas texture (an asset name), the frame table (a resolved file) and the
+    // fill texture (an asset name, or empty).
+    std::string styleAtlas;
+    std::string styleFrames;
+    std::string styleFill;
 };
 
 struct BundleSoundBank

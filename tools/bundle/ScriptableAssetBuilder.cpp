@@ -8,6 +8,7 @@ namespace
 {
 // The classes a pose asset is made of.
 const char* const kPoseClasses[] = {"FrameAtlas", "PoseAnimationAsset"};
+const char* const kShapeStyleClasses[] = {"FrameAtlas", "ShapeStyle"};
 
 bool FindScriptable(const std::string& className, const std::string& assembly, BuildContext& context, ScriptClass& found, std::string& error)
 {
@@ -31,6 +32,8 @@ bool PrepareAssetScripts(const std::vector<BundleAsset>& assets, BuildContext& c
             classes.push_back(asset.source);
         else if (asset.kind == BundleAsset::kPose)
             classes.assign(std::begin(kPoseClasses), std::end(kPoseClasses));
+        else if (asset.kind == BundleAsset::kShapeStyle)
+            classes.assign(std::begin(kShapeStyleClasses), std::end(kShapeStyleClasses));
         for (const std::string& className : classes)
         {
             ScriptClass found;

@@ -144,7 +144,9 @@ public:
         if (vpx_codec_enc_init(&m_Context, vpx_codec_vp8_cx(), &config, 0) != VPX_CODEC_OK)
             return false;
         m_Started = true;
-        vpx_codec_control(&m_Context, VP8E_SET_CPUUSED, 8);
+        // A negative speed is a fixed one: a positive speed in real time lets the encoder pick its
+        // speed by how long frames take, so a busy machine wrote other bytes.
+        vpx_codec_control(&m_Context, VP8E_SET_CPUUSED, -8);
         return true;
     }
 

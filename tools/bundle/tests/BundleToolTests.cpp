@@ -5,6 +5,7 @@
 #include <map>
 #include <cstdio>
 #include <regex>
+#include "tools/audio/AudioWriters.h"
 #include "tools/bundle/tests/BundleToolFixture.h"
 
 namespace
@@ -354,6 +355,37 @@ WavSamples ReadWav16(const std::string& bytes)
     return wav;
 }
 } // namespace
+
+// 16-bit PCM WAV files become clips; other encodings and damaged files stop the tool at their line.
+TEST_F(BundleToolTest, AudioLinesReadSixteenBitWavFilesAndRefuseOthers)
+{
+    const std::vector<float> tone(4800, 0.25f);
+    const std::vector<uint8_t> pcm = WriteWav(tone, 1, 48000, WavEncoding::Pcm16);
+    const struct
+    {
+        std::vector<uint8_t> bytes;
+        const char* message; // null: imported
+    } cases[] = {
+        {pcm, nullptr},
+        {WriteWav(tone, 1, 48000, WavEncoding::Float32), "only 16-bit PCM WAV files"},
+        {std::vector<uint8_t>(pcm.begin(), pcm.end() - 100), "runs past the end"},
+        {std::vector<uint8_t>(pcm.begin(), pcm.begin() + 36), "only 16-bit PCM WAV files"},
+        {std::vector<uint8_t>{'R', 'I', 'F', 'F'}, "is not a WAV file"},
+    };
+    for (const auto& c : cases)
+    {
+        std::ofstream(Path("clip.wav"), std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        const ToolRun made = Make("wav", "audio Clip from clip.wav\n");
+        if (c.message == nullptr)
+        {
+            EXPECT_EQ(made.exitCode, 0) << made.err;
+            continue;
+        }
+        EXPECT_NE(made.exitCode, 0) << c.message;
+        EXPECT_NE(made.err.find("wav.txt:1: "), std::string::npos) << made.err;
+        EXPECT_NE(made.err.find(c.message), std::string::npos) << made.err;
+    }
+}
 
 TEST_F(BundleToolTest, TheToneBundlePlaysItsClipHeadlessTheSameEachRun)
 {

@@ -1,0 +1,106 @@
+#include "tools/art/GameTexts.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace art
+{
+const std::vector<GameText>& GameTexts()
+{
+    static const std::vector<GameText> texts = {
+        // Title and main menu.
+        {"title.play", "Play", "Spielen"},
+        {"title.continue", "Continue", "Weiter"},
+        {"title.options", "Options", "Optionen"},
+        {"title.credits", "Credits", "Mitwirkende"},
+        {"title.tap", "Tap to start", "Tippen zum Starten"},
+        // Options.
+        {"options.music", "Music", "Musik"},
+        {"options.sound", "Sound effects", "Soundeffekte"},
+        {"options.language", "Language", "Sprache"},
+        {"options.controls", "Controls", "Steuerung"},
+        {"options.back", "Back", "Zurück"},
+        // Pause menu.
+        {"pause.title", "Paused", "Pause"},
+        {"pause.resume", "Resume", "Fortsetzen"},
+        {"pause.retry", "Retry", "Nochmal"},
+        {"pause.home", "World map", "Weltkarte"},
+        // HUD.
+        {"hud.time", "Time", "Zeit"},
+        {"hud.collectibles", "Gems", "Edelsteine"},
+        {"hud.health", "Health", "Leben"},
+        {"hud.checkpoint", "Checkpoint!", "Kontrollpunkt!"},
+        // Retry question and tutorial question.
+        {"retry.title", "Go back to the last checkpoint?", "Zum letzten Kontrollpunkt zurück?"},
+        {"retry.yes", "Checkpoint", "Kontrollpunkt"},
+        {"retry.no", "Restart level", "Level neu starten"},
+        {"tutorial.ask", "Show the hints again?", "Hinweise wieder zeigen?"},
+        {"answer.yes", "Yes", "Ja"},
+        {"answer.no", "No", "Nein"},
+        // Tutorial steps.
+        {"tutorial.move", "Tilt the stick to run", "Neige den Stick, um zu laufen"},
+        {"tutorial.jump", "Tap to jump", "Tippe, um zu springen"},
+        {"tutorial.wall", "Jump at a wall to cling to it", "Spring an eine Wand, um dich festzuhalten"},
+        {"tutorial.pound", "Swipe down in the air to pound", "Wische in der Luft nach unten zum Stampfen"},
+        // Results window.
+        {"results.title", "Level", "Level"},
+        {"results.complete", "Level complete!", "Level geschafft!"},
+        {"results.time", "Time", "Zeit"},
+        {"results.best", "Best time", "Bestzeit"},
+        {"results.record", "New record!", "Neuer Rekord!"},
+        {"results.collected", "Gems collected", "Gesammelte Edelsteine"},
+        {"results.secrets", "Secrets found", "Gefundene Geheimnisse"},
+        {"results.next", "Next", "Weiter"},
+        {"results.retry", "Retry", "Nochmal"},
+        {"results.map", "Map", "Karte"},
+        // World map and its panel.
+        {"map.world", "Green Hills", "Grüne Hügel"},
+        {"map.level1", "Meadow Path", "Wiesenweg"},
+        {"map.level2", "Crate Canyon", "Kistenschlucht"},
+        {"map.level3", "Rope Bridge", "Seilbrücke"},
+        {"map.level4", "Flooded Caves", "Überflutete Höhlen"},
+        {"map.level5", "Castle Gate", "Burgtor"},
+        {"map.locked", "Locked", "Gesperrt"},
+        {"map.start", "Tap to play", "Tippen zum Spielen"},
+        {"objective.finish", "Reach the door", "Erreiche die Tür"},
+        {"objective.time", "Finish within {0}", "Schaffe es in {0}"},
+        {"objective.collect", "Collect {0} gems", "Sammle {0} Edelsteine"},
+        {"objective.secret", "Find the secret", "Finde das Geheimnis"},
+        {"objective.nohurt", "Finish without getting hurt", "Schaffe es ohne Schaden"},
+        // Messages.
+        {"social.unavailable.title", "Not available", "Nicht verfügbar"},
+        {"social.unavailable.text", "Sign in to see achievements.", "Melde dich an, um Erfolge zu sehen."},
+        {"dialog.ok", "OK", "OK"},
+    };
+    return texts;
+}
+
+bool WriteFonts(ArtFolder& folder)
+{
+    const char* const fonts[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+    const std::string from = "/usr/share/fonts/truetype/dejavu/";
+    for (const char* font : fonts)
+    {
+        std::ifstream in(from + font, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes.empty())
+            return folder.Fail("cannot read " + from + font + " (scripts/setup installs fonts-dejavu-core)");
+        if (!folder.WriteBytes(std::string("fonts/") + font, bytes))
+            return false;
+    }
+    folder.Describe(Section::Media, "font UiFont from fonts/DejaVuSans-Bold.ttf");
+    folder.Describe(Section::Media, "font TextFont from fonts/DejaVuSans.ttf");
+    return true;
+}
+
+bool WriteGameTexts(ArtFolder& folder)
+{
+    std::string table = "key\tEnglish (10)\tGerman (15)\n";
+    for (const GameText& text : GameTexts())
+        table += std::string(text.key) + "\t" + text.english + "\t" + text.german + "\n";
+    if (!folder.WriteText("text/localisation.tsv", table))
+        return false;
+    folder.Describe(Section::Media, "text LocalisationTable from text/localisation.tsv");
+    return true;
+}
+} // namespace art
