@@ -30,6 +30,9 @@ const char kUsage[] =
     "  --language TAG               the system language, e.g. en-GB (default: from LANG)\n"
     "  --dump-frames DIR            write each presented frame to DIR as a PNG file\n"
     "  --audio-out FILE             write the audio mix to FILE as a 16-bit WAV file\n"
+    "  --audio alsa|none            live sound output through ALSA, or none (default: alsa\n"
+    "                               with --window, none headless)\n"
+    "  --audio-device NAME          the ALSA device to play on (default: \"default\")\n"
     "  --abort-on-script-exception  abort when a script exception is not handled\n"
     "  --platform-log               engine log lines go to the platform log (standard error)\n"
     "                               unless a debugger is attached, as on a device\n"
@@ -215,6 +218,24 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
                 return HostOptionsResult::Error;
             }
         }
+        else if (name == "--audio")
+        {
+            if (value != "alsa" && value != "none")
+            {
+                error = "--audio expects alsa or none, got '" + value + "'";
+                return HostOptionsResult::Error;
+            }
+            options.audio = value;
+        }
+        else if (name == "--audio-device")
+        {
+            if (value.empty())
+            {
+                error = "option '" + name + "' needs a value";
+                return HostOptionsResult::Error;
+            }
+            options.audioDevice = value;
+        }
         else if (name == "--gamekit")
         {
             if (value != "none" && value != "offline" && value != "sample")
@@ -283,6 +304,12 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
         }
     }
 
+    // Headless time is stepped, not real: there is no live output to keep up with it.
+    if (options.audio == "alsa" && !options.window)
+    {
+        error = "--audio alsa needs --window";
+        return HostOptionsResult::Error;
+    }
     if (bundles.empty())
     {
         error = "no BUNDLE given";

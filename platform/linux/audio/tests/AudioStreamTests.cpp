@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -12,6 +14,7 @@
 #include "platform/linux/audio/AudioStream.h"
 #if REDER_HAS_ALSA
 #include "platform/linux/audio/AlsaDevice.h"
+#include "platform/linux/audio/LiveAudioOutput.h"
 #endif
 
 namespace
@@ -214,14 +217,28 @@ TEST(AudioStream, AFailedDeviceLeavesTheFeedHarmless)
 
 #if REDER_HAS_ALSA
 // ALSA's file plugin over its null sink: what the device is given lands in a raw file.
-TEST(AlsaDevice, WritesSixteenBitFramesThroughTheFilePluginAndRefusesAMissingDevice)
+class AlsaFileTest : public testing::Test
 {
-    const std::string folder = testing::TempDir();
-    const std::string raw = folder + "/alsa-device.raw";
-    const std::string config = folder + "/alsa-device.conf";
-    std::ofstream(config) << "pcm.!default { type file slave { pcm { type null } } file \"" << raw << "\" format \"raw\" }\n";
-    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+protected:
+    static void SetUpTestSuite()
+    {
+        const std::string config = testing::TempDir() + "/alsa-device.conf";
+        std::ofstream(config) << "pcm.!default { type file slave { pcm { type null } } file \"" << RawPath() << "\" format \"raw\" }\n";
+        setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    }
+    static std::string RawPath() { return testing::TempDir() + "/alsa-device.raw"; }
+    static std::vector<int16_t> Heard()
+    {
+        std::ifstream in(RawPath(), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> samples(bytes.size() / 2);
+        memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
+};
 
+TEST_F(AlsaFileTest, TheDeviceWritesSixteenBitFramesAndAMissingOneIsRefused)
+{
     AudioStreamFormat format;
     format.periodFrames = 240;
     std::string error;
@@ -232,17 +249,40 @@ TEST(AlsaDevice, WritesSixteenBitFramesThroughTheFilePluginAndRefusesAMissingDev
     ASSERT_TRUE(device->Write(frames, 3));
     EXPECT_EQ(device->GetDelay(), 0u) << "the null sink plays at once";
     device.reset();
-
-    std::ifstream in(raw, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(bytes.size(), 12u);
-    std::vector<int16_t> samples(6);
-    memcpy(samples.data(), bytes.data(), 12);
-    EXPECT_EQ(samples, (std::vector<int16_t>{16384, -16384, 32767, -32767, 0, 8192}));
+    EXPECT_EQ(Heard(), (std::vector<int16_t>{16384, -16384, 32767, -32767, 0, 8192}));
 
     error.clear();
     EXPECT_EQ(AlsaDevice::Open("no-such-device", format, error), nullptr);
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+// The kit's live output: what comes while the application is inactive is never heard.
+TEST_F(AlsaFileTest, TheLiveOutputPlaysTheFeedAndNothingWhilePaused)
+{
+    std::unique_ptr<fmodstandin::Output> output = MakeLiveAudioOutput("default");
+    ASSERT_EQ(output->Open(48000, 2), FMOD_OK);
+    auto feed = [&](float value, uint32_t frames) {
+        const std::vector<float> piece(960 * 2, value);
+        const auto start = std::chrono::steady_clock::now();
+        for (uint32_t fed = 0; fed < frames; fed += 960)
+        {
+            output->Write(piece.data(), 960, 2);
+            std::this_thread::sleep_until(start + std::chrono::microseconds((fed + 960) * 1000000ull / 48000));
+        }
+    };
+    feed(0.25f, 4800);
+    SetLiveAudioPaused(true);
+    feed(0.75f, 2880);
+    SetLiveAudioPaused(false);
+    feed(0.5f, 4800);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    output->Close();
+
+    const std::vector<int16_t> heard = Heard();
+    auto count = [&](int16_t value) { return std::count(heard.begin(), heard.end(), value); };
+    EXPECT_GT(count(8192), 2 * 2400);
+    EXPECT_EQ(count(24575), 0) << "fed while paused";
+    EXPECT_GT(count(16384), 2 * 2400) << "fed after resuming";
 }
 #endif
 } // namespace
