@@ -525,3 +525,14 @@ void SetMixerGroupMuted(MixerRuntime& runtime, int32_t group, bool muted)
             state->flags = muted ? (state->flags | 4u) : (state->flags & ~4u);
     }
 }
+
+void TransitionMixerToSnapshot(MixerRuntime& runtime, int32_t snapshot, float seconds)
+{
+    if (snapshot < 0 || size_t(snapshot) >= runtime.definition->snapshots.size())
+        return;
+    runtime.startValues = runtime.currentValues;
+    runtime.blendMode = false;
+    runtime.snapshotIndex = snapshot;
+    runtime.transitionTime = std::max(seconds, 0.0f);
+    runtime.transitionProgress = 0.0f;
+}
