@@ -2,7 +2,8 @@
 // really mixes float32 blocks. Headless, System::update mixes exactly the frames that one host
 // clock step holds (rate / fps with a fractional carry) on the calling thread and delivers every
 // callback there; no thread of its own, nothing sleeps. Outputs: no-sound, a capture buffer that
-// tests read (the headless default), and a WAV writer.
+// tests read (the headless default), and a WAV writer; a live output of the host's hears the mix
+// beside them.
 //
 // What the host and tests set, and the objects behind the kit's interfaces, are declared here.
 #pragma once
