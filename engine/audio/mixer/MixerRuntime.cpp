@@ -164,12 +164,17 @@ void CreateGroups(MixerRuntime& runtime, FMOD::System* system)
 void GiveSideChainBuffers(MixerRuntime& runtime, uint32_t blockSamples)
 {
     const MixerDefinition& definition = *runtime.definition;
-    runtime.sideChainMemory.assign(size_t(blockSamples) * definition.sideChainBufferCount, 0.0f);
+    // Buffers no effect takes are never made: a stored count is outside input.
+    size_t targets = 0;
+    for (const MixerEffectDef& effect : definition.effects)
+        targets += IsSideChainTarget(effect.type, PluginOfEffect(definition, effect)) ? 1 : 0;
+    const size_t buffers = std::min<size_t>(targets, definition.sideChainBufferCount);
+    runtime.sideChainMemory.assign(size_t(blockSamples) * buffers, 0.0f);
     size_t next = 0;
     for (size_t i = 0; i < definition.effects.size(); ++i)
     {
         const MixerEffectDef& effect = definition.effects[i];
-        if (!IsSideChainTarget(effect.type, PluginOfEffect(definition, effect)) || next >= definition.sideChainBufferCount)
+        if (!IsSideChainTarget(effect.type, PluginOfEffect(definition, effect)) || next >= buffers)
             continue;
         runtime.effects[i].sideChainBuffer = runtime.sideChainMemory.data() + next * blockSamples;
         ++next;
