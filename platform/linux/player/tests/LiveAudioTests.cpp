@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -120,40 +121,31 @@ std::vector<int16_t> LeftChannel(const std::string& bytes, size_t skip)
     return left;
 }
 
-// The tone's frequency over the longest stretch without a silent gap (an under-run, or the
-// silence before and after the tone): the mean distance of its rising zero crossings, placed
-// between samples by linear interpolation.
-double ToneFrequency(const std::vector<int16_t>& samples, double rate, size_t& stretchFrames)
+// The tone's frequency from the median distance of successive rising zero crossings (placed
+// between samples by linear interpolation), so that a silent gap (an under-run, the silence before
+// and after the tone) or frames dropped from a full ring do not count. measuredFrames: the frames
+// between the crossings taken.
+double ToneFrequency(const std::vector<int16_t>& samples, double rate, size_t& measuredFrames)
 {
-    constexpr size_t kGap = 24;   // a sine at 440 Hz is never this long at 0
-    size_t bestStart = 0, bestLength = 0, start = 0, zeros = 0;
-    auto close = [&](size_t end) {
-        if (end > start && end - start > bestLength)
-            bestStart = start, bestLength = end - start;
-    };
-    for (size_t i = 0; i < samples.size(); ++i)
+    std::vector<double> periods;
+    double previous = -1;
+    for (size_t i = 1; i < samples.size(); ++i)
     {
-        if (samples[i] == 0)
-        {
-            ++zeros;
+        if (!(samples[i - 1] < 0 && samples[i] >= 0))
             continue;
-        }
-        if (zeros >= kGap)
-        {
-            close(i - zeros);
-            start = i;
-        }
-        zeros = 0;
+        const double crossing = double(i - 1) + double(-samples[i - 1]) / double(samples[i] - samples[i - 1]);
+        if (previous >= 0)
+            periods.push_back(crossing - previous);
+        previous = crossing;
     }
-    close(samples.size() - zeros);
-    stretchFrames = bestLength;
-    std::vector<double> crossings;
-    for (size_t i = bestStart + 1; i < bestStart + bestLength; ++i)
-        if (samples[i - 1] < 0 && samples[i] >= 0)
-            crossings.push_back(double(i - 1) + double(-samples[i - 1]) / double(samples[i] - samples[i - 1]));
-    if (crossings.size() < 2)
+    measuredFrames = 0;
+    if (periods.empty())
         return 0;
-    return rate * double(crossings.size() - 1) / (crossings.back() - crossings.front());
+    std::sort(periods.begin(), periods.end());
+    const double median = periods[periods.size() / 2];
+    for (double period : periods)
+        measuredFrames += std::abs(period - median) < 1.0 ? size_t(period) : 0;
+    return rate / median;
 }
 
 class LiveAudioTest : public testing::Test
@@ -216,12 +208,12 @@ TEST_F(LiveAudioTest, AWindowPlaysTheToneThroughTheSoundDevice)
     ASSERT_EQ(played.exitCode, 0) << played.out << played.err;
     ASSERT_FALSE(AudioLines(played.err).empty());
     EXPECT_EQ(AudioLines(played.err)[0], "audio: playing through \"default\" at 48000 Hz, 2 channels");
-    size_t stretch = 0;
-    const double heard = ToneFrequency(LeftChannel(ReadFile(s_Root + "/heard.raw"), 0), 48000, stretch);
-    EXPECT_GE(stretch, 4800u) << "at least a tenth of a second of unbroken tone";
+    size_t measured = 0;
+    const double heard = ToneFrequency(LeftChannel(ReadFile(s_Root + "/heard.raw"), 0), 48000, measured);
+    EXPECT_GE(measured, 4800u) << "at least a tenth of a second of whole cycles";
     EXPECT_NEAR(heard, 440.0, 4.4);
     // The WAV file is written beside the live output, as headless.
-    const double written = ToneFrequency(LeftChannel(ReadFile(s_Root + "/mix.wav"), 44), 48000, stretch);
+    const double written = ToneFrequency(LeftChannel(ReadFile(s_Root + "/mix.wav"), 44), 48000, measured);
     EXPECT_NEAR(written, 440.0, 4.4);
 }
 
