@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "platform/linux/host/HostOptions.h"
 
 extern char** environ;
 
@@ -237,4 +238,39 @@ TEST_F(LiveAudioTest, AMissingDeviceOrNoLiveOutputPlaysSilentlyAfterOneLine)
     }
 }
 
+TEST(LiveAudioOptions, AWindowPlaysThroughTheDefaultDeviceUnlessToldOtherwise)
+{
+    const struct
+    {
+        std::vector<const char*> arguments;
+        HostOptionsResult result;
+        bool live;
+        const char* device;
+        const char* error;
+    } cases[] = {
+        {{"--window"}, HostOptionsResult::Run, true, "default", ""},
+        {{}, HostOptionsResult::Run, false, "default", ""},
+        {{"--window", "--audio", "none"}, HostOptionsResult::Run, false, "default", ""},
+        {{"--window", "--audio=alsa", "--audio-device", "plughw:1,0"}, HostOptionsResult::Run, true, "plughw:1,0", ""},
+        {{"--audio", "none"}, HostOptionsResult::Run, false, "default", ""},
+        {{"--audio", "alsa"}, HostOptionsResult::Error, false, "default", "--audio alsa needs --window"},
+        {{"--window", "--audio", "pulse"}, HostOptionsResult::Error, false, "default", "--audio expects alsa or none, got 'pulse'"},
+        {{"--window", "--audio-device="}, HostOptionsResult::Error, false, "default", "option '--audio-device' needs a value"},
+    };
+    for (const auto& test : cases)
+    {
+        std::vector<const char*> argv{"reder-player"};
+        argv.insert(argv.end(), test.arguments.begin(), test.arguments.end());
+        argv.push_back("bundle");
+        HostOptions options;
+        std::string error;
+        EXPECT_EQ(ParseHostOptions(int(argv.size()), argv.data(), options, error), test.result) << error;
+        EXPECT_EQ(error, test.error);
+        if (test.result != HostOptionsResult::Run)
+            continue;
+        EXPECT_EQ(options.UsesLiveAudio(), test.live) << test.arguments.size();
+        EXPECT_EQ(options.audioDevice, test.device);
+    }
+    EXPECT_NE(std::string(GetHostUsageText()).find("--audio-device NAME"), std::string::npos);
+}
 } // namespace live_audio_tests
