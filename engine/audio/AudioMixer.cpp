@@ -7,9 +7,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/text/StringFormat.h"
+#include "engine/serialize/TransferImplement.h"
 
 REDER_IMPLEMENT_CLASS(AudioMixerGroup, "AudioMixerGroup", "", 243, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(AudioMixerGroup)
+REDER_IMPLEMENT_CLASS(AudioMixerSnapshot, "AudioMixerSnapshot", "", 245, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(AudioMixerSnapshot)
 REDER_IMPLEMENT_CLASS(AudioMixer, "AudioMixer", "", 241, kTypeConcrete)
+REDER_IMPLEMENT_TRANSFER(AudioMixer)
 
 namespace
 {
@@ -94,6 +99,45 @@ AudioMixer::~AudioMixer()
 AudioMixer* AudioMixer::GetOutputMixer() const
 {
     return MixerOfGroup(m_OutputGroup.Resolve());
+}
+
+int32_t AudioMixer::FindSnapshot(const AudioMixerSnapshot* snapshot) const
+{
+    if (snapshot == nullptr)
+        return -1;
+    for (size_t i = 0; i < m_Snapshots.size(); ++i)
+        if (m_Snapshots[i].GetInstanceID() == snapshot->GetInstanceID())
+            return int32_t(i);
+    return -1;
+}
+
+int32_t AudioMixer::GetStartSnapshotIndex() const
+{
+    if (m_StartTransitionTime > 0.0f)
+        return 0;
+    return std::max(FindSnapshot(m_StartSnapshot.Resolve()), 0);
+}
+
+void AudioMixer::OnRuntimeCreated()
+{
+    if (m_StartTransitionTime > 0.0f)
+        TransitionToSnapshot(FindSnapshot(m_StartSnapshot.Resolve()), m_StartTransitionTime);
+}
+
+void AudioMixer::TransitionToSnapshot(int32_t snapshot, float seconds)
+{
+    if (!EnsureRuntime())
+    {
+        ErrorString(kNotInitialized);
+        return;
+    }
+    TransitionMixerToSnapshot(*m_Runtime, snapshot, seconds);
+}
+
+void AudioMixerSnapshot::TransitionTo(float seconds)
+{
+    if (AudioMixer* mixer = m_AudioMixer.Resolve())
+        mixer->TransitionToSnapshot(mixer->FindSnapshot(this), seconds);
 }
 
 bool AudioMixer::EnsureRuntime()

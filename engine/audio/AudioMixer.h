@@ -1,12 +1,13 @@
 // The audio mixer object: it owns one mixer runtime (made on first use), updates it each frame,
 // feeds its master group into its output group (a group of another mixer) or the manager's
 // "FX_UseVol", applies mute and solo, keeps recording taps (sinks) on group outputs and wakes
-// suspended mixers downstream. The types are not registered in the player: tests and fixtures
-// make them.
+// suspended mixers downstream. A stored mixer keeps its definition in "m_MixerConstant"; its
+// groups and snapshots are assets of their own that name it.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "engine/audio/mixer/MixerConstant.h"
 #include "engine/audio/mixer/MixerRuntime.h"
 #include "engine/audio/sound/AudioList.h"
 #include "engine/objects/NamedObject.h"
@@ -17,11 +18,26 @@ class AudioMixer;
 class AudioMixerGroup : public NamedObject
 {
     REDER_DECLARE_CLASS(AudioMixerGroup, NamedObject)
+    REDER_DECLARE_TRANSFER()
 public:
     explicit AudioMixerGroup(MemLabelId label) : NamedObject(label) {}
 
     PPtr<AudioMixer> m_AudioMixer;
     MixerGuid m_GroupID{};
+};
+
+// One snapshot of a mixer: its place in the mixer's snapshot list is its index in the definition.
+class AudioMixerSnapshot : public NamedObject
+{
+    REDER_DECLARE_CLASS(AudioMixerSnapshot, NamedObject)
+    REDER_DECLARE_TRANSFER()
+public:
+    explicit AudioMixerSnapshot(MemLabelId label) : NamedObject(label) {}
+
+    // Moves the mixer from the values in force to this snapshot's over the time.
+    void TransitionTo(float seconds);
+
+    PPtr<AudioMixer> m_AudioMixer;
 };
 
 // A recording tap on a group's output. A client fills it and calls AudioMixer::SyncSinks; a null
@@ -39,13 +55,16 @@ struct MixerSink
 class AudioMixer : public NamedObject
 {
     REDER_DECLARE_CLASS(AudioMixer, NamedObject)
+    REDER_DECLARE_TRANSFER()
 public:
     explicit AudioMixer(MemLabelId label);
     ~AudioMixer() override;
 
     virtual const MixerDefinition* GetDefinition() const { return m_Definition; }
-    virtual int32_t GetStartSnapshotIndex() const { return 0; }
-    virtual void OnRuntimeCreated() {}
+    // A stored mixer that fades into its start snapshot begins in the first one.
+    virtual int32_t GetStartSnapshotIndex() const;
+    // Starts the fade into the start snapshot, when the mixer has one.
+    virtual void OnRuntimeCreated();
 
     bool EnsureRuntime();
     void ReleaseRuntime();
@@ -61,6 +80,9 @@ public:
     MixerRuntime* GetRuntime() const { return m_Runtime; }
     // The output group's mixer, when the reference resolves.
     AudioMixer* GetOutputMixer() const;
+    // The snapshot's index in m_Snapshots; -1 when it is not this mixer's.
+    int32_t FindSnapshot(const AudioMixerSnapshot* snapshot) const;
+    void TransitionToSnapshot(int32_t snapshot, float seconds);
 
     const MixerDefinition* m_Definition = nullptr;
     PPtr<AudioMixerGroup> m_OutputGroup;
@@ -71,9 +93,60 @@ public:
     std::vector<std::unique_ptr<MixerSink>> m_Sinks;
     AudioListNode<AudioMixer> m_MixerNode{this};
 
+    // Stored.
+    PPtr<AudioMixerGroup> m_MasterGroup;
+    dynamic_array<PPtr<AudioMixerSnapshot>> m_Snapshots{kMemAudio};
+    PPtr<AudioMixerSnapshot> m_StartSnapshot;
+    // Above 0: the runtime starts in the first snapshot and moves to the start snapshot over
+    // this many seconds (a mixer that fades in with its scene).
+    float m_StartTransitionTime = 0.0f;
+    MixerConstant m_MixerConstant;
+
 private:
     MixerRuntime* m_Runtime = nullptr;
+    MixerDefinition m_StoredDefinition;   // made from m_MixerConstant when it is read
 };
+
+template<class TransferFunction>
+void AudioMixerGroup::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AudioMixer, "m_AudioMixer");
+    MixerGuidConstant guid;
+    std::copy(m_GroupID.words, m_GroupID.words + 4, guid.data);
+    transfer.Transfer(guid, "m_GroupID");
+    std::copy(guid.data, guid.data + 4, m_GroupID.words);
+}
+
+template<class TransferFunction>
+void AudioMixerSnapshot::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AudioMixer, "m_AudioMixer");
+}
+
+template<class TransferFunction>
+void AudioMixer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_OutputGroup, "m_OutputGroup");
+    transfer.Transfer(m_MasterGroup, "m_MasterGroup");
+    TransferArray(transfer, m_Snapshots, "m_Snapshots", sizeof(int32_t) + sizeof(int64_t));
+    transfer.Transfer(m_StartSnapshot, "m_StartSnapshot");
+    transfer.Transfer(m_SuspendThreshold, "m_SuspendThreshold");
+    transfer.Transfer(m_EnableSuspend, "m_EnableSuspend");
+    transfer.Align();
+    transfer.Transfer(m_UpdateMode, "m_UpdateMode");
+    transfer.Transfer(m_StartTransitionTime, "m_StartTransitionTime");
+    transfer.Transfer(m_MixerConstant, "m_MixerConstant");
+    if constexpr (TransferFunction::kIsReading)
+    {
+        // A new definition needs a new runtime.
+        ReleaseRuntime();
+        m_StoredDefinition = MakeMixerDefinition(m_MixerConstant);
+        m_Definition = &m_StoredDefinition;
+    }
+}
 
 // The audio manager's rerouting of what feeds a mixer: every source and mixer when mixer is null.
 void RerouteMixerClients(AudioMixer* mixer);

@@ -231,7 +231,8 @@ const AudioEffectDefinition& GetMixerEffectDefinition(MixerInternalEffect effect
 
 float FastPow2(float x)
 {
-    x = std::max(x, -127.0f);
+    // Stored values are outside input: NaN counts as the smallest, and past 128 is infinite anyway.
+    x = x > -127.0f ? std::min(x, 128.0f) : -127.0f;
     const float whole = std::floor(x);
     const float fraction = x - whole;
     return std::ldexp(1.0f + 0.6822701f * fraction + 0.31772992f * fraction * fraction, int(whole));

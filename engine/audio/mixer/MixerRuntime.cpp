@@ -164,12 +164,17 @@ void CreateGroups(MixerRuntime& runtime, FMOD::System* system)
 void GiveSideChainBuffers(MixerRuntime& runtime, uint32_t blockSamples)
 {
     const MixerDefinition& definition = *runtime.definition;
-    runtime.sideChainMemory.assign(size_t(blockSamples) * definition.sideChainBufferCount, 0.0f);
+    // Buffers no effect takes are never made: a stored count is outside input.
+    size_t targets = 0;
+    for (const MixerEffectDef& effect : definition.effects)
+        targets += IsSideChainTarget(effect.type, PluginOfEffect(definition, effect)) ? 1 : 0;
+    const size_t buffers = std::min<size_t>(targets, definition.sideChainBufferCount);
+    runtime.sideChainMemory.assign(size_t(blockSamples) * buffers, 0.0f);
     size_t next = 0;
     for (size_t i = 0; i < definition.effects.size(); ++i)
     {
         const MixerEffectDef& effect = definition.effects[i];
-        if (!IsSideChainTarget(effect.type, PluginOfEffect(definition, effect)) || next >= definition.sideChainBufferCount)
+        if (!IsSideChainTarget(effect.type, PluginOfEffect(definition, effect)) || next >= buffers)
             continue;
         runtime.effects[i].sideChainBuffer = runtime.sideChainMemory.data() + next * blockSamples;
         ++next;
@@ -524,4 +529,15 @@ void SetMixerGroupMuted(MixerRuntime& runtime, int32_t group, bool muted)
         if (AudioEffectState* state = static_cast<AudioEffectState*>(userData))
             state->flags = muted ? (state->flags | 4u) : (state->flags & ~4u);
     }
+}
+
+void TransitionMixerToSnapshot(MixerRuntime& runtime, int32_t snapshot, float seconds)
+{
+    if (snapshot < 0 || size_t(snapshot) >= runtime.definition->snapshots.size())
+        return;
+    runtime.startValues = runtime.currentValues;
+    runtime.blendMode = false;
+    runtime.snapshotIndex = snapshot;
+    runtime.transitionTime = std::max(seconds, 0.0f);
+    runtime.transitionProgress = 0.0f;
 }

@@ -46,3 +46,6 @@ FMOD::ChannelGroup* GetMixerGroupChannelGroup(const MixerRuntime& runtime, const
 void AttachMixerOutput(MixerRuntime& runtime, FMOD::ChannelGroup* parent);
 void ApplyEffectBypass(MixerRuntime& runtime);
 void SetMixerGroupMuted(MixerRuntime& runtime, int32_t group, bool muted);
+// Moves the parameters from the values in force to the snapshot's over the time (at the next
+// update for 0); the updates carry it out. An index outside the snapshots changes nothing.
+void TransitionMixerToSnapshot(MixerRuntime& runtime, int32_t snapshot, float seconds);

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/logging/LogCapture.h"
+#include "engine/serialize/ObjectBytes.h"
 
 namespace
 {
@@ -51,6 +52,7 @@ protected:
     {
         AudioMixer::RegisterClass("Audio");
         AudioMixerGroup::RegisterClass("Audio");
+        AudioMixerSnapshot::RegisterClass("Audio");
     }
     void SetUp() override
     {
@@ -63,6 +65,13 @@ protected:
         mixer.SetName(name);
         mixer.m_Definition = &definition;
         return mixer;
+    }
+    AudioMixerSnapshot& NewSnapshot(AudioMixer& mixer)
+    {
+        AudioMixerSnapshot& snapshot = *NewObject<AudioMixerSnapshot>();
+        snapshot.m_AudioMixer = PPtr<AudioMixer>(&mixer);
+        mixer.m_Snapshots.push_back(PPtr<AudioMixerSnapshot>(&snapshot));
+        return snapshot;
     }
     AudioMixerGroup& NewGroup(AudioMixer& mixer, const MixerGuid& guid)
     {
@@ -193,4 +202,79 @@ TEST_F(AudioMixerTest, ASourceInAGroupAtMinus80DecibelsAddsExactlyNothingToTheMi
     ASSERT_FALSE(Kit().capture.empty());
     for (float sample : Kit().capture)
         ASSERT_EQ(sample, 0.0f);
+}
+
+TEST_F(AudioMixerTest, ASnapshotTransitionMovesTheValuesInForceTowardsItsOwn)
+{
+    MixerDefinition definition = Groups(500, {MixerGroupDef{}});
+    definition.snapshots.push_back(definition.snapshots[0]);
+    definition.snapshots[1].values[1] = -20.0f;
+    AudioMixer& mixer = NewMixer("Fade", definition);
+    mixer.m_EnableSuspend = false;
+    AudioMixerSnapshot& loud = NewSnapshot(mixer);
+    AudioMixerSnapshot& quiet = NewSnapshot(mixer);
+    ASSERT_TRUE(mixer.EnsureRuntime());
+    const std::vector<float>& values = mixer.GetRuntime()->currentValues;
+
+    quiet.TransitionTo(1.0f);
+    mixer.Update(0.5f);
+    EXPECT_FLOAT_EQ(values[1], -10.0f);
+    // Turning back midway starts from the values in force, not from the other snapshot.
+    loud.TransitionTo(2.0f);
+    mixer.Update(1.0f);
+    EXPECT_FLOAT_EQ(values[1], -5.0f);
+    mixer.Update(1.0f);
+    EXPECT_FLOAT_EQ(values[1], 0.0f);
+    quiet.TransitionTo(0.0f);
+    mixer.Update(0.0f);
+    EXPECT_FLOAT_EQ(values[1], -20.0f) << "no time: at once";
+
+    // A snapshot the mixer does not list changes nothing.
+    AudioMixer& other = NewMixer("Other", definition);
+    AudioMixerSnapshot& stray = NewSnapshot(other);
+    stray.m_AudioMixer = PPtr<AudioMixer>(&mixer);
+    stray.TransitionTo(0.0f);
+    mixer.Update(0.0f);
+    EXPECT_FLOAT_EQ(values[1], -20.0f);
+}
+
+TEST_F(AudioMixerTest, AStoredMixerFadesFromItsFirstSnapshotIntoItsStartSnapshot)
+{
+    AudioMixer& mixer = *NewObject<AudioMixer>();
+    mixer.m_EnableSuspend = false;
+    MixerConstant& constant = mixer.m_MixerConstant;
+    constant.groups.push_back(MixerGroupConstant{0, 0, -1, false, false, false});
+    constant.groupGUIDs.push_back(MixerGuidConstant{{7, 0, 0, 0}});
+    constant.groupNames.push_back("Master");
+    constant.snapshots.resize_initialized(2);
+    constant.snapshots[0].values.push_back(0.0f);
+    constant.snapshots[1].values.push_back(-12.0f);
+    AudioMixerSnapshot& first = NewSnapshot(mixer);
+    AudioMixerSnapshot& start = NewSnapshot(mixer);
+    (void)first;
+    mixer.m_StartSnapshot = PPtr<AudioMixerSnapshot>(&start);
+    mixer.m_StartTransitionTime = 0.5f;
+    // Through the stored form, as a bundle loads it.
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(WriteObjectToBytes(mixer, bytes, 0));
+    AudioMixer& loaded = *NewObject<AudioMixer>();
+    ASSERT_TRUE(ReadObjectFromBytes(loaded, bytes, 0));
+    ASSERT_TRUE(loaded.EnsureRuntime());
+    const std::vector<float>& values = loaded.GetRuntime()->currentValues;
+    EXPECT_FLOAT_EQ(values[0], 0.0f);
+    loaded.Update(0.25f);
+    EXPECT_FLOAT_EQ(values[0], -6.0f);
+    loaded.Update(0.25f);
+    EXPECT_FLOAT_EQ(values[0], -12.0f);
+
+    // A stored definition that does not hold together is refused with a message, never run.
+    loaded.ReleaseRuntime();
+    loaded.m_MixerConstant.groups[0].volumeIndex = 5;
+    ASSERT_TRUE(WriteObjectToBytes(loaded, bytes, 0));
+    AudioMixer& broken = *NewObject<AudioMixer>();
+    ASSERT_TRUE(ReadObjectFromBytes(broken, bytes, 0));
+    LogCapture log;
+    EXPECT_FALSE(broken.EnsureRuntime());
+    broken.Update(0.1f);
+    EXPECT_TRUE(log.HasMessage("Mixer is not initialized"));
 }

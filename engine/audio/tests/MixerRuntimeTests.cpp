@@ -212,3 +212,24 @@ TEST_F(MixerRuntimeTest, ADefinitionWithAnIndexOutsideItsArraysIsRefused)
         EXPECT_TRUE(capture.HasMessage("Mixer is not initialized")) << c.what;
     }
 }
+
+TEST_F(MixerRuntimeTest, SideChainBuffersAreMadeOnlyForTheEffectsThatTakeThem)
+{
+    // A stored count far past what the effects use must not size the memory.
+    definition = TwoGroups({0.0f, 0.0f, 1.0f});
+    definition.effects = {Effect(kMixerEffectReceive)};
+    definition.sideChainBufferCount = 0xFFFFFFFFu;
+    MixerRuntime& made = Create();
+    EXPECT_NE(made.effects[0].sideChainBuffer, nullptr);
+    EXPECT_EQ(made.sideChainMemory.size() % 1024u, 0u);
+    EXPECT_LE(made.sideChainMemory.size(), 1024u * 8u) << "one block of one buffer";
+}
+
+TEST(MixerGain, StoredLevelsFarOutsideTheRangeGiveDefinedGains)
+{
+    EXPECT_LT(DbToGain(std::nanf("")), 1e-30f);
+    EXPECT_TRUE(std::isinf(DbToGain(1e20f)));
+    EXPECT_TRUE(std::isinf(DbToGain(3000.0f)));
+    EXPECT_EQ(DbToGain(-1e20f), 0.0f);
+    EXPECT_NEAR(DbToGain(-20.0f), 0.1f, 0.002f);
+}

@@ -2,12 +2,14 @@
 // really mixes float32 blocks. Headless, System::update mixes exactly the frames that one host
 // clock step holds (rate / fps with a fractional carry) on the calling thread and delivers every
 // callback there; no thread of its own, nothing sleeps. Outputs: no-sound, a capture buffer that
-// tests read (the headless default), and a WAV writer.
+// tests read (the headless default), and a WAV writer; a live output of the host's hears the mix
+// beside them.
 //
 // What the host and tests set, and the objects behind the kit's interfaces, are declared here.
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +18,8 @@
 
 namespace fmodstandin
 {
+class Output;
+
 // What the host chooses before the engine creates its system; read when a system is created and
 // when its output is set up.
 struct HostSettings
@@ -35,6 +39,10 @@ struct HostSettings
     FMOD_SPEAKERMODE driverSpeakerMode = FMOD_SPEAKERMODE_STEREO;
     // Frames the capture output keeps (the newest); 0 keeps nothing.
     size_t captureLimitFrames = 48000 * 10;
+    // When set, a live output (the host's sound device) made when a system starts: it is opened
+    // with the mix's rate and channels and hears every mixed block beside the output above. One
+    // that fails to open is left out; it says why itself.
+    std::function<std::unique_ptr<Output>()> makeLiveOutput;
 };
 HostSettings& GetHostSettings();
 void ResetHostSettings();
@@ -506,6 +514,7 @@ private:
     std::vector<RegisteredOutput> m_RegisteredOutputs;
     std::vector<std::unique_ptr<OutputRecorder>> m_Recorders;
     std::unique_ptr<Output> m_Output;
+    std::unique_ptr<Output> m_LiveOutput;
     uint64_t m_StepCarry = 0;
     bool m_HasStepBase = false;
     uint64_t m_StepBaseNanoseconds = 0;

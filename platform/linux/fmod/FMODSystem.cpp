@@ -375,6 +375,12 @@ FMOD_RESULT SystemImpl::init(int maxChannelCount, FMOD_INITFLAGS flags, void* ex
         m_Output.reset();
         return opened;
     }
+    if (host.makeLiveOutput)
+    {
+        m_LiveOutput = host.makeLiveOutput();
+        if (m_LiveOutput != nullptr && m_LiveOutput->Open(sampleRate, OutputChannels()) != FMOD_OK)
+            m_LiveOutput.reset();
+    }
     if (extraDriverData != nullptr)
         memcpy(sessionData, extraDriverData, sizeof(sessionData));
     maxChannels = maxChannelCount;
@@ -414,6 +420,9 @@ FMOD_RESULT SystemImpl::close()
     if (m_Output != nullptr)
         m_Output->Close();
     m_Output.reset();
+    if (m_LiveOutput != nullptr)
+        m_LiveOutput->Close();
+    m_LiveOutput.reset();
     for (GroupImpl* group : groups)
         if (group->parent == master.get())
             group->Detach();
@@ -515,6 +524,8 @@ void SystemImpl::Mix(uint32_t frames)
         const float* mixed = soundcard->Process(count, outChannels, blockCounter);
         if (m_Output != nullptr)
             m_Output->Write(mixed, count, outChannels);
+        if (m_LiveOutput != nullptr)
+            m_LiveOutput->Write(mixed, count, outChannels);
         dspClock += count;
         framesMixed += count;
         frames -= count;

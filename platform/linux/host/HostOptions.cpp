@@ -34,6 +34,9 @@ const char kUsage[] =
     "  --dump-frames-at F1,F2,...   with --dump-frames: write only these frames (counted from 1\n"
     "                               as the files are); the others are not read back\n"
     "  --audio-out FILE             write the audio mix to FILE as a 16-bit WAV file\n"
+    "  --audio alsa|none            live sound output through ALSA, or none (default: alsa\n"
+    "                               with --window, none headless)\n"
+    "  --audio-device NAME          the ALSA device to play on (default: \"default\")\n"
     "  --abort-on-script-exception  abort when a script exception is not handled\n"
     "  --platform-log               engine log lines go to the platform log (standard error)\n"
     "                               unless a debugger is attached, as on a device\n"
@@ -236,6 +239,24 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
                 return HostOptionsResult::Error;
             }
         }
+        else if (name == "--audio")
+        {
+            if (value != "alsa" && value != "none")
+            {
+                error = "--audio expects alsa or none, got '" + value + "'";
+                return HostOptionsResult::Error;
+            }
+            options.audio = value;
+        }
+        else if (name == "--audio-device")
+        {
+            if (value.empty())
+            {
+                error = "option '" + name + "' needs a value";
+                return HostOptionsResult::Error;
+            }
+            options.audioDevice = value;
+        }
         else if (name == "--gamekit")
         {
             if (value != "none" && value != "offline" && value != "sample")
@@ -315,6 +336,12 @@ HostOptionsResult ParseHostOptions(int argc, const char* const* argv, HostOption
     if (!options.dumpFramesAt.empty() && options.dumpFramesPath.empty())
     {
         error = "--dump-frames-at needs --dump-frames DIR";
+        return HostOptionsResult::Error;
+    }
+    // Headless time is stepped, not real: there is no live output to keep up with it.
+    if (options.audio == "alsa" && !options.window)
+    {
+        error = "--audio alsa needs --window";
         return HostOptionsResult::Error;
     }
     if (bundles.empty())

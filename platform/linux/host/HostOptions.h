@@ -29,6 +29,8 @@ struct HostOptions
     std::string dumpFramesPath;             // empty: frames are not written
     std::vector<uint32_t> dumpFramesAt;     // the frames --dump-frames writes; empty: every one
     std::string audioOutPath;               // the mix as a WAV file; empty: not written
+    std::string audio;                      // live output: "alsa" or "none"; empty: the default
+    std::string audioDevice = "default";    // the ALSA device of the live output
     std::vector<std::string> traceAxes;     // input axes printed after every frame
     bool traceSound = false;                // the sound kit's calls printed after every frame
     bool abortOnScriptException = false;
@@ -50,6 +52,8 @@ struct HostOptions
     // Headless runs step time by a fixed amount unless told otherwise; a window follows real time
     // unless --fixed-step is given.
     bool UsesFixedStep() const { return fixedStepFPS != 0 || !window; }
+    // A window plays the mix through the sound device unless told otherwise.
+    bool UsesLiveAudio() const { return audio.empty() ? window : audio == "alsa"; }
     uint32_t GetFixedStepFPS() const { return fixedStepFPS != 0 ? fixedStepFPS : kDefaultFixedStepFPS; }
 };
 

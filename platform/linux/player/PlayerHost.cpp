@@ -33,6 +33,7 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
 #include "game/audio/SoundKit.h"
+#include "platform/linux/audio/LiveAudioOutput.h"
 #include "engine/serialize/AwakeOrderQueues.h"
 #include "engine/player/PlayerSettings.h"
 #include "engine/web/RederWebRequest.h"
@@ -349,6 +350,12 @@ PlayerHost::PlayerHost(const char* programName, const HostOptions& options, cons
     audio.stepNanoseconds = s_AudioStepClock != nullptr ? &AudioStepNanoseconds : nullptr;
     audio.wavPath = options.audioOutPath.empty() ? std::string() : AbsolutePath(options.audioOutPath);
     audio.captureLimitFrames = 0;
+    // Live output in a window: the mix also plays through the sound device, in real time.
+    audio.makeLiveOutput = nullptr;
+    if (options.UsesLiveAudio())
+        audio.makeLiveOutput = [device = options.audioDevice] { return MakeLiveAudioOutput(device); };
+    else if (options.window)
+        PlatformLog("audio: live output is off (--audio none); playing silently\n");
 }
 
 PlayerHost::~PlayerHost()
@@ -356,6 +363,7 @@ PlayerHost::~PlayerHost()
     s_AudioStepClock = nullptr;
     fmodstandin::GetHostSettings().stepFPS = nullptr;
     fmodstandin::GetHostSettings().stepNanoseconds = nullptr;
+    fmodstandin::GetHostSettings().makeLiveOutput = nullptr;
     if (HostMainView() == m_View.get())
         SetHostMainView(nullptr);
     SetFullScreenVideoHost({});
@@ -660,6 +668,8 @@ void PlayerHost::RunFrame()
             return;
     }
 #endif
+    // Resigning (or going to the background) stops the live sound; becoming active plays it again.
+    SetLiveAudioPaused(m_Controller->IsInactive());
     // The run loop's turn: the input that waits, then what was posted to the main queue.
     GetMainRunLoop().RunTurn();
     // The platform services' own queues: cloud completions, one on-demand loading step, and the

@@ -1,0 +1,75 @@
+// Live sound output: the main thread feeds mixed frames into a lock-free ring and a thread of
+// the stream's own drains it into a sound device one period at a time. The main thread never
+// waits: frames that find no room are dropped, and a period the ring cannot fill is played as
+// silence and counted as an under-run.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include "platform/linux/audio/AudioRing.h"
+
+// Where the stream's thread writes.
+class AudioDevice
+{
+public:
+    virtual ~AudioDevice() = default;
+    // Blocks while the device's buffer is full; false after a failure it cannot recover from.
+    virtual bool Write(const float* frames, uint32_t count) = 0;
+    // Frames written and not played yet; a sink that plays at once (no clock of its own) says 0.
+    virtual uint32_t GetDelay() = 0;
+    // Stops playing and forgets what was buffered; the next write starts it again.
+    virtual void Stop() = 0;
+};
+
+struct AudioStreamFormat
+{
+    uint32_t rate = 48000;
+    uint32_t channels = 2;
+    uint32_t periodFrames = 256;
+    // What the ring holds before playing starts (and again after an under-run); twice this is
+    // the most it keeps, older frames beyond are dropped.
+    uint32_t targetFrames = 1440;
+};
+
+class AudioStream
+{
+public:
+    AudioStream(std::unique_ptr<AudioDevice> device, const AudioStreamFormat& format);
+    ~AudioStream();
+    AudioStream(const AudioStream&) = delete;
+    AudioStream& operator=(const AudioStream&) = delete;
+
+    const AudioStreamFormat& GetFormat() const { return m_Format; }
+
+    // Main thread.
+    void Feed(const float* frames, uint32_t count);
+    void SetPaused(bool paused);
+    bool IsPaused() const { return m_Paused.load(std::memory_order_relaxed); }
+    // The silent frames the device played for want of fed ones since the last call.
+    uint64_t TakeUnderrunFrames() { return m_UnderrunFrames.exchange(0, std::memory_order_relaxed); }
+    // Frames handed to the device so far, silence included.
+    uint64_t GetPlayedFrames() const { return m_PlayedFrames.load(std::memory_order_relaxed); }
+    // False once the device failed for good: the stream then only drops what it is fed.
+    bool IsWorking() const { return !m_Failed.load(std::memory_order_relaxed); }
+
+private:
+    void Run();
+    bool Play(uint32_t fedFrames);
+
+    std::unique_ptr<AudioDevice> m_Device;
+    AudioStreamFormat m_Format;
+    AudioRing m_Ring;
+    std::vector<float> m_Period;
+    std::atomic<bool> m_Paused{false};
+    std::atomic<bool> m_Stopping{false};
+    std::atomic<bool> m_Failed{false};
+    std::atomic<uint64_t> m_UnderrunFrames{0};
+    std::atomic<uint64_t> m_PlayedFrames{0};
+    std::mutex m_WakeMutex;   // only for sleeping while paused
+    std::condition_variable m_Wake;
+    std::thread m_Thread;
+};

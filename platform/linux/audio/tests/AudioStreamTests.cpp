@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include "platform/linux/audio/AudioRing.h"
+#include "platform/linux/audio/AudioStream.h"
+#if REDER_HAS_ALSA
+#include "platform/linux/audio/AlsaDevice.h"
+#include "platform/linux/audio/LiveAudioOutput.h"
+#endif
+
+namespace
+{
+std::vector<float> Ramp(float first, uint32_t frames, uint32_t channels)
+{
+    std::vector<float> samples(size_t(frames) * channels);
+    for (uint32_t f = 0; f < frames; ++f)
+        for (uint32_t c = 0; c < channels; ++c)
+            samples[size_t(f) * channels + c] = first + float(f) + 0.25f * float(c);
+    return samples;
+}
+
+TEST(AudioRing, KeepsOrderAcrossTheEndAndTakesOnlyWhatFits)
+{
+    AudioRing ring(6, 2);   // rounded to 8 frames
+    ASSERT_EQ(ring.GetCapacity(), 8u);
+    std::vector<float> out(16);
+    // Moves the indices near the end so the next pieces wrap.
+    const std::vector<float> first = Ramp(0, 5, 2);
+    ASSERT_EQ(ring.Write(first.data(), 5), 5u);
+    ASSERT_EQ(ring.Read(out.data(), 5), 5u);
+    EXPECT_EQ(std::vector<float>(out.begin(), out.begin() + 10), first);
+
+    const std::vector<float> second = Ramp(100, 10, 2);
+    EXPECT_EQ(ring.Write(second.data(), 10), 8u) << "a full ring takes nothing more";
+    EXPECT_EQ(ring.Write(second.data(), 1), 0u);
+    EXPECT_EQ(ring.GetAvailable(), 8u);
+    EXPECT_EQ(ring.Skip(2), 2u);
+    ASSERT_EQ(ring.Read(out.data(), 16), 6u);
+    EXPECT_EQ(std::vector<float>(out.begin(), out.begin() + 12), std::vector<float>(second.begin() + 4, second.begin() + 16));
+    EXPECT_EQ(ring.Read(out.data(), 1), 0u);
+
+    ring.Write(second.data(), 3);
+    ring.Clear();
+    EXPECT_EQ(ring.GetAvailable(), 0u);
+}
+
+TEST(AudioRing, OneProducerAndOneConsumerSeeEveryFrameInOrder)
+{
+    AudioRing ring(64, 1);
+    constexpr uint32_t kFrames = 200000;
+    std::thread producer([&] {
+        uint32_t next = 0;
+        while (next < kFrames)
+        {
+            float chunk[37];
+            const uint32_t count = std::min<uint32_t>(37, kFrames - next);
+            for (uint32_t i = 0; i < count; ++i)
+                chunk[i] = float(next + i);
+            uint32_t taken = 0;
+            while (taken < count)
+                taken += ring.Write(chunk + taken, count - taken);
+            next += count;
+        }
+    });
+    uint32_t expected = 0;
+    bool inOrder = true;
+    while (expected < kFrames)
+    {
+        float chunk[23];
+        const uint32_t got = ring.Read(chunk, 23);
+        for (uint32_t i = 0; i < got; ++i)
+            inOrder = inOrder && chunk[i] == float(expected + i);
+        expected += got;
+    }
+    producer.join();
+    EXPECT_TRUE(inOrder);
+}
+
+// A sink without a clock of its own: it keeps what it is given.
+class RecordingDevice final : public AudioDevice
+{
+public:
+    struct Shared
+    {
+        std::mutex mutex;
+        std::vector<float> samples;
+        std::atomic<int> stops{0};
+        std::atomic<int> writesLeft{-1};   // -1: never fails
+    };
+    explicit RecordingDevice(Shared& shared) : m_Shared(shared) {}
+    bool Write(const float* frames, uint32_t count) override
+    {
+        if (m_Shared.writesLeft.load() == 0)
+            return false;
+        if (m_Shared.writesLeft.load() > 0)
+            --m_Shared.writesLeft;
+        std::lock_guard<std::mutex> lock(m_Shared.mutex);
+        m_Shared.samples.insert(m_Shared.samples.end(), frames, frames + count * 2);
+        return true;
+    }
+    uint32_t GetDelay() override { return 0; }
+    void Stop() override { ++m_Shared.stops; }
+
+private:
+    Shared& m_Shared;
+};
+
+AudioStreamFormat SmallFormat()
+{
+    AudioStreamFormat format;
+    format.rate = 48000;
+    format.channels = 2;
+    format.periodFrames = 48;    // 1 ms
+    format.targetFrames = 480;   // 10 ms
+    return format;
+}
+
+// Feeds a ramp of `frames` in 2 ms pieces at the real rate.
+void FeedInRealTime(AudioStream& stream, float first, uint32_t frames)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t fed = 0; fed < frames; fed += 96)
+    {
+        const std::vector<float> piece = Ramp(first + float(fed), 96, 2);
+        stream.Feed(piece.data(), 96);
+        std::this_thread::sleep_until(start + std::chrono::microseconds((fed + 96) * 1000000ull / 48000));
+    }
+}
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 400 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
+
+TEST(AudioStream, PlaysWhatItIsFedInOrderAfterFillingTheTarget)
+{
+    RecordingDevice::Shared shared;
+    AudioStream stream(std::make_unique<RecordingDevice>(shared), SmallFormat());
+    EXPECT_EQ(stream.GetPlayedFrames(), 0u) << "an unclocked sink hears nothing before the ring is filled";
+    FeedInRealTime(stream, 0, 4800);   // 100 ms
+    ASSERT_TRUE(WaitFor([&] { return stream.GetPlayedFrames() >= 4800; }));
+
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    // Up to the end of what was fed the sink heard the ramp without gaps; after it, silence.
+    size_t firstFed = 0;
+    while (firstFed < shared.samples.size() && shared.samples[firstFed] == 0.0f && shared.samples[firstFed + 1] == 0.0f)
+        firstFed += 2;
+    EXPECT_EQ(firstFed, 0u);
+    for (uint32_t f = 0; f < 4800; ++f)
+    {
+        ASSERT_EQ(shared.samples[size_t(f) * 2], float(f)) << "frame " << f;
+        ASSERT_EQ(shared.samples[size_t(f) * 2 + 1], float(f) + 0.25f);
+    }
+}
+
+TEST(AudioStream, CountsUnderrunsAndRefillsBeforePlayingAgain)
+{
+    RecordingDevice::Shared shared;
+    AudioStream stream(std::make_unique<RecordingDevice>(shared), SmallFormat());
+    FeedInRealTime(stream, 1, 960);
+    // Nothing more is fed: the period that finds the ring empty is played as silence and counted.
+    ASSERT_TRUE(WaitFor([&] { return stream.GetPlayedFrames() >= 960 + 48; }));
+    EXPECT_EQ(stream.TakeUnderrunFrames(), 48u);
+    // A short feed below the target waits in the ring.
+    const uint64_t played = stream.GetPlayedFrames();
+    const std::vector<float> few = Ramp(5000, 100, 2);
+    stream.Feed(few.data(), 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(stream.GetPlayedFrames(), played) << "an unclocked sink is not given silence while the ring refills";
+    EXPECT_EQ(stream.TakeUnderrunFrames(), 0u);
+}
+
+TEST(AudioStream, PauseStopsTheDeviceAndDropsTheFeed)
+{
+    RecordingDevice::Shared shared;
+    AudioStream stream(std::make_unique<RecordingDevice>(shared), SmallFormat());
+    FeedInRealTime(stream, 1, 960);
+    stream.SetPaused(true);
+    ASSERT_TRUE(WaitFor([&] { return shared.stops.load() > 0; }));
+    const uint64_t played = stream.GetPlayedFrames();
+    const std::vector<float> fed = Ramp(9000, 960, 2);
+    stream.Feed(fed.data(), 960);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(stream.GetPlayedFrames(), played);
+
+    stream.SetPaused(false);
+    FeedInRealTime(stream, 20000, 960);
+    ASSERT_TRUE(WaitFor([&] { return stream.GetPlayedFrames() >= played + 960; }));
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    const auto resumed = std::find(shared.samples.begin() + ptrdiff_t(played * 2), shared.samples.end(), 20000.0f);
+    EXPECT_NE(resumed, shared.samples.end()) << "playing again starts from the new feed";
+    EXPECT_EQ(std::find(shared.samples.begin(), shared.samples.end(), 9000.0f), shared.samples.end()) << "what came while paused is dropped";
+}
+
+TEST(AudioStream, AFailedDeviceLeavesTheFeedHarmless)
+{
+    RecordingDevice::Shared shared;
+    shared.writesLeft = 2;
+    AudioStream stream(std::make_unique<RecordingDevice>(shared), SmallFormat());
+    FeedInRealTime(stream, 1, 960);
+    ASSERT_TRUE(WaitFor([&] { return !stream.IsWorking(); }));
+    const std::vector<float> more = Ramp(1, 4800, 2);
+    stream.Feed(more.data(), 4800);
+    EXPECT_EQ(stream.GetPlayedFrames(), 96u);
+}
+
+#if REDER_HAS_ALSA
+// ALSA's file plugin over its null sink: what the device is given lands in a raw file.
+class AlsaFileTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        const std::string config = testing::TempDir() + "/alsa-device.conf";
+        std::ofstream(config) << "pcm.!default { type file slave { pcm { type null } } file \"" << RawPath() << "\" format \"raw\" }\n";
+        setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    }
+    static std::string RawPath() { return testing::TempDir() + "/alsa-device.raw"; }
+    static std::vector<int16_t> Heard()
+    {
+        std::ifstream in(RawPath(), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<int16_t> samples(bytes.size() / 2);
+        memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        return samples;
+    }
+};
+
+TEST_F(AlsaFileTest, TheDeviceWritesSixteenBitFramesAndAMissingOneIsRefused)
+{
+    AudioStreamFormat format;
+    format.periodFrames = 240;
+    std::string error;
+    std::unique_ptr<AlsaDevice> device = AlsaDevice::Open("default", format, error);
+    ASSERT_NE(device, nullptr) << error;
+    EXPECT_GT(format.periodFrames, 0u);
+    const float frames[] = {0.5f, -0.5f, 1.5f, -1.5f, 0.0f, 0.25f};
+    ASSERT_TRUE(device->Write(frames, 3));
+    EXPECT_EQ(device->GetDelay(), 0u) << "the null sink plays at once";
+    device.reset();
+    EXPECT_EQ(Heard(), (std::vector<int16_t>{16384, -16384, 32767, -32767, 0, 8192}));
+
+    error.clear();
+    EXPECT_EQ(AlsaDevice::Open("no-such-device", format, error), nullptr);
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+// The kit's live output: what comes while the application is inactive is never heard.
+TEST_F(AlsaFileTest, TheLiveOutputPlaysTheFeedAndNothingWhilePaused)
+{
+    std::unique_ptr<fmodstandin::Output> output = MakeLiveAudioOutput("default");
+    ASSERT_EQ(output->Open(48000, 2), FMOD_OK);
+    auto feed = [&](float value, uint32_t frames) {
+        const std::vector<float> piece(960 * 2, value);
+        const auto start = std::chrono::steady_clock::now();
+        for (uint32_t fed = 0; fed < frames; fed += 960)
+        {
+            output->Write(piece.data(), 960, 2);
+            std::this_thread::sleep_until(start + std::chrono::microseconds((fed + 960) * 1000000ull / 48000));
+        }
+    };
+    feed(0.25f, 4800);
+    SetLiveAudioPaused(true);
+    feed(0.75f, 2880);
+    SetLiveAudioPaused(false);
+    feed(0.5f, 4800);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    output->Close();
+
+    const std::vector<int16_t> heard = Heard();
+    auto count = [&](int16_t value) { return std::count(heard.begin(), heard.end(), value); };
+    EXPECT_GT(count(8192), 2 * 2400);
+    EXPECT_EQ(count(24575), 0) << "fed while paused";
+    EXPECT_GT(count(16384), 2 * 2400) << "fed after resuming";
+}
+#endif
+} // namespace
