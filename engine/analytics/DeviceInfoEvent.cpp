@@ -214,18 +214,31 @@ void DeviceInfoEvent::Write(rapidjson::Value& object, JsonAllocator& allocator)
 }
 
 XRDeviceInfoEvent::XRDeviceInfoEvent(const DeviceFacts& facts)
-    : BaseAnalyticsEvent("xrDeviceInfo", 2), m_Name(facts.vr_device_name), m_Model(facts.vr_device_model)
+    : BaseAnalyticsEvent("xrDeviceInfo", 2), m_Facts(facts)
 {
 }
 
 void XRDeviceInfoEvent::Write(rapidjson::Value& object, JsonAllocator& allocator)
 {
     BaseAnalyticsEvent::Write(object, allocator);
-    // This system has no extended-reality device interface: only its name and model can be known.
-    if (!m_Name.empty())
-        AddJsonText(object, "xr_device_name", m_Name, allocator);
-    if (!m_Model.empty())
-        AddJsonText(object, "xr_device_model", m_Model, allocator);
+    // Without a device every figure keeps its "none" value and is left out.
+    const DeviceFacts& f = m_Facts;
+    if (!f.vr_device_name.empty())
+        AddJsonText(object, "xr_device_name", f.vr_device_name, allocator);
+    if (!f.vr_device_model.empty())
+        AddJsonText(object, "xr_device_model", f.vr_device_model, allocator);
+    if (f.vr_refresh_rate != 0.0f)
+        Add(object, "vr_refresh_rate", f.vr_refresh_rate, allocator);
+    if (f.vr_render_scale != 0.0f)
+        Add(object, "vr_render_scale", f.vr_render_scale, allocator);
+    if (f.vr_aspectratio >= 0.0f)
+        Add(object, "vr_aspectratio", f.vr_aspectratio, allocator);
+    if (f.vr_field_of_view != 0.0f)
+        Add(object, "vr_field_of_view", f.vr_field_of_view, allocator);
+    if (f.vr_user_device_ipd != 0.0f)
+        Add(object, "vr_user_device_ipd", f.vr_user_device_ipd, allocator);
+    if (f.vr_device_mirror_mode != -1)
+        Add(object, "vr_device_mirror_mode", f.vr_device_mirror_mode, allocator);
 }
 
 uint32_t CheckDeviceSummary(DeviceSummary& summary, const DeviceInfoEvent& event, const std::string& engineVersion, uint32_t storedHash,

@@ -20,6 +20,14 @@ struct DeviceFacts
     std::string vr_device_name;
     std::string vr_device_model;
     std::vector<std::string> vr_devices;
+    // The active extended-reality device's figures: this system has no device interface, so only
+    // a facts source sets them; an aspect ratio of -1 and a mirror mode of -1 mean no device.
+    float vr_refresh_rate = 0.0f;
+    float vr_render_scale = 0.0f;
+    float vr_aspectratio = -1.0f;
+    float vr_field_of_view = 0.0f;
+    float vr_user_device_ipd = 0.0f;
+    int32_t vr_device_mirror_mode = -1;
     std::vector<std::string> build_tags;
     bool ar_plugin_loaded = false;
     std::string model;
@@ -135,8 +143,7 @@ public:
     void Write(rapidjson::Value& object, JsonAllocator& allocator) override;
 
 private:
-    std::string m_Name;
-    std::string m_Model;
+    DeviceFacts m_Facts;
 };
 
 // xxHash32 (seed 0x8F37154B) of os_ver, app_ver, the engine version, 0/1 and the VR name and model.

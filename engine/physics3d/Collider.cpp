@@ -146,6 +146,17 @@ void Collider::CleanupBeforeDestroy()
     Super::CleanupBeforeDestroy();
 }
 
+void Collider::SetMaterial(InstanceID material)
+{
+    WaitForPhysicsJobs();
+    m_Material.id = material;
+    if (m_Shape == nullptr)
+        return;
+    PxMaterial* resolved = GetPhysXObjects().defaultMaterial;
+    if (resolved != nullptr)
+        m_Shape->setMaterials(&resolved, 1);
+}
+
 void Collider::SetIsTrigger(bool trigger)
 {
     WaitForPhysicsJobs();
@@ -179,13 +190,21 @@ void Collider::SetCollisionsDisabled(bool disabled)
     m_Shape->setSimulationFilterData(data);
 }
 
+PhysicsScene* Collider::OwnPhysicsScene() const
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager == nullptr)
+        return nullptr;
+    GameObject* gameObject = GetGameObjectPtr();
+    return PhysicsManager::GetPhysicsScene(gameObject != nullptr ? PhysicsManager::GetPhysicsSceneHandle(*gameObject) : manager->GetDefaultPhysicsSceneHandle());
+}
+
 void Collider::SupportedMessageMaskChanged(uint32_t mask)
 {
     if (m_Shape == nullptr || m_StaticActor == nullptr)
         return;
     if (MaskHas(mask, kOnTriggerStay))
-        if (PhysicsScene* scene = PhysicsManager::GetPhysicsScene(GetPhysicsManagerPtr() ? GetPhysicsManagerPtr()->GetDefaultPhysicsSceneHandle() : -1);
-            scene != nullptr && scene->callbackReceiver != nullptr)
+        if (PhysicsScene* scene = OwnPhysicsScene(); scene != nullptr && scene->callbackReceiver != nullptr)
             scene->callbackReceiver->PromoteColliderPairs(*this);
     SetContactReportBits(ContactReportBitsForMask(mask));
 }
@@ -283,7 +302,7 @@ void Collider::CreateShape()
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (sdk == nullptr || manager == nullptr || GetGameObjectPtr() == nullptr)
         return;
-    PhysicsScene* scene = PhysicsManager::GetPhysicsScene(manager->GetDefaultPhysicsSceneHandle());
+    PhysicsScene* scene = OwnPhysicsScene();
     if (scene == nullptr || scene->scene == nullptr)
         return;
     Transform& transform = *GetGameObject().GetTransform();
@@ -341,9 +360,8 @@ void Collider::ReleaseShape()
 {
     if (m_Shape == nullptr)
         return;
-    if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        if (PhysicsScene* scene = PhysicsManager::GetPhysicsScene(manager->GetDefaultPhysicsSceneHandle()); scene && scene->callbackReceiver)
-            scene->callbackReceiver->ForgetColliderPairs(*this);
+    if (PhysicsScene* scene = OwnPhysicsScene(); scene && scene->callbackReceiver)
+        scene->callbackReceiver->ForgetColliderPairs(*this);
     // The body keeps its actor; a static actor of our own goes with the shape.
     PxRigidActor* body = m_StaticActor ? nullptr : m_Shape->getActor();
     m_Shape->release();

@@ -32,6 +32,8 @@ public:
     // The stored physics material; no material class is registered in this build, so every shape
     // uses the default material and the reference is only kept.
     InstanceID GetMaterialInstanceID() const { return m_Material.id; }
+    // Stores the reference; a shape takes the material it resolves to, here always the default.
+    void SetMaterial(InstanceID material);
     void CreateShape();
     void ReleaseShape();
     // Builds the shape again, e.g. after its body or size changed.
@@ -89,6 +91,9 @@ protected:
     bool m_IsTrigger = false;
 
 private:
+    // The physics scene of the game object's scene: a static shape's, and the one whose
+    // contact pairs name this collider.
+    PhysicsScene* OwnPhysicsScene() const;
     // The shape's pose relative to the body's Transform; a non-finite pose is refused with an error.
     void SetPoseRelativeTo(Rigidbody& body);
 

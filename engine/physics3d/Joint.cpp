@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/Transform.h"
 #include "engine/physics3d/PhysXIntegration.h"
@@ -151,6 +152,16 @@ void Joint::SetConnectedBody(InstanceID id)
     WaitForPhysicsJobs();
     if (id != m_ConnectedBody.GetInstanceID())
     {
+        Rigidbody* connected = PPtr<Rigidbody>::FromInstanceID(id).Resolve();
+        if (connected != nullptr && connected->GetGameObjectPtr() != nullptr && GetGameObjectPtr() != nullptr &&
+            PhysicsManager::GetPhysicsSceneHandle(connected->GetGameObject()) != PhysicsManager::GetPhysicsSceneHandle(GetGameObject()))
+        {
+            core::string message = FormatString(
+                "Cannot set the connected rigidbody for the '%s' type because it connects to a rigidbody in a different physics scene.\n",
+                GetType()->className);
+            WarningStringObject(message.c_str(), GetInstanceID());
+            return;
+        }
         Rigidbody* own = OwnBody();
         if (own != nullptr && own->GetInstanceID() == id)
             ErrorStringObject("A joint can't connect the body to itself.", GetInstanceID());

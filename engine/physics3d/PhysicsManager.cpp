@@ -16,6 +16,7 @@
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
+#include "engine/player/scenes/SceneManager.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/HingeJoint.h"
 #include "engine/physics3d/MeshCooking.h"
@@ -404,6 +405,15 @@ PhysicsScene* PhysicsManager::GetPhysicsScene(PhysicsSceneHandle handle)
 {
     auto it = s_Scenes.find(handle);
     return it == s_Scenes.end() ? nullptr : it->second.get();
+}
+
+PhysicsSceneHandle PhysicsManager::GetPhysicsSceneHandle(const GameObject& gameObject)
+{
+    // 0 names the world's default scene; a handle already released falls back to it as well.
+    Transform* transform = gameObject.GetTransform();
+    Scene* scene = transform != nullptr ? transform->GetRoot().GetScene() : nullptr;
+    const PhysicsSceneHandle own = scene != nullptr ? static_cast<SceneRecord*>(scene)->physicsScene3D : 0;
+    return own != 0 && GetPhysicsScene(own) != nullptr ? own : s_DefaultScene;
 }
 
 void PhysicsManager::Simulate(PhysicsSceneHandle handle, float step)

@@ -18,6 +18,7 @@
 #include "engine/physics3d/PhysXIntegration.h"
 
 class Collider;
+class GameObject;
 class Rigidbody;
 
 // Jobs of the store of previous poses: at least 256 records each.
@@ -41,6 +42,8 @@ public:
     bool IsDefaultPhysicsScene(PhysicsSceneHandle handle) const { return handle == s_DefaultScene; }
     PhysicsSceneHandle GetDefaultPhysicsSceneHandle() const { return s_DefaultScene; }
     static PhysicsScene* GetPhysicsScene(PhysicsSceneHandle handle);
+    // The physics scene the game object's scene names, else the default one.
+    static PhysicsSceneHandle GetPhysicsSceneHandle(const GameObject& gameObject);
     // Kit scenes that hold no actor are released and made again with the current settings.
     static void RecreateEmptyScenes();
 

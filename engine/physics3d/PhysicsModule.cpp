@@ -100,8 +100,7 @@ public:
     }
     bool IsDefaultPhysicsScene(int32_t handle) override { return Manager() != nullptr && Manager()->IsDefaultPhysicsScene(handle); }
     int32_t GetDefaultPhysicsScene() override { return Manager() != nullptr ? Manager()->GetDefaultPhysicsSceneHandle() : -1; }
-    // Every game object is in the default scene until scenes carry physics scenes of their own.
-    int32_t GetPhysicsSceneHandle(GameObject&) override { return GetDefaultPhysicsScene(); }
+    int32_t GetPhysicsSceneHandle(GameObject& gameObject) override { return Manager() != nullptr ? PhysicsManager::GetPhysicsSceneHandle(gameObject) : -1; }
     void* CreateMeshFromCookedData(bool convex, const uint8_t* bytes, uint32_t size) override
     {
         return ::CreateMeshFromCookedData(convex, bytes, size);

@@ -102,10 +102,14 @@ void Rigidbody::Create(bool addToScene)
         return;
     PhysicsManager* manager = GetPhysicsManagerPtr();
     PxVec3 velocity, angular;
+    PxVec3 tensor(1, 1, 1);
+    PxQuat tensorRotation;
     if (m_Actor)
     {
         velocity = m_Actor->getLinearVelocity();
         angular = m_Actor->getAngularVelocity();
+        tensor = m_Actor->getMassSpaceInertiaTensor();
+        tensorRotation = m_Actor->getCMassLocalPose().q;
         ReleaseActor();
     }
     m_Actor = sdk->createRigidDynamic(PxTransform());
@@ -116,14 +120,16 @@ void Rigidbody::Create(bool addToScene)
                                           static_cast<PxU32>(manager->GetDefaultSolverVelocityIterations()));
         m_Actor->setSleepThreshold(manager->GetSleepThreshold());
     }
-    m_Actor->setMassSpaceInertiaTensor({1, 1, 1});
+    m_Actor->setMassSpaceInertiaTensor(m_ImplicitTensor ? PxVec3(1, 1, 1) : tensor);
+    if (!m_ImplicitTensor)
+        m_Actor->setCMassLocalPose(PxTransform(PxVec3(0, 0, 0), tensorRotation));
     ApplySettings();
     m_Actor->setLinearVelocity(velocity, false);
     m_Actor->setAngularVelocity(angular, false);
     m_AddedToScene = addToScene;
     if (addToScene)
     {
-        m_Scene = PhysicsManager::GetPhysicsScene(manager ? manager->GetDefaultPhysicsSceneHandle() : -1);
+        m_Scene = manager != nullptr && GetGameObjectPtr() != nullptr ? PhysicsManager::GetPhysicsScene(PhysicsManager::GetPhysicsSceneHandle(GetGameObject())) : nullptr;
         if (m_Scene && m_Scene->scene)
             m_Scene->scene->addActor(*m_Actor);
         else
@@ -253,14 +259,47 @@ void Rigidbody::UpdateMassDistribution()
     const PxU32 count = m_Actor->getShapes(shapes, 64);
     for (PxU32 i = 0; i < count; ++i)
         solid |= !shapes[i]->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE);
+    const PxTransform massFrame = m_Actor->getCMassLocalPose();
+    const PxVec3 tensor = m_Actor->getMassSpaceInertiaTensor();
     if (solid)
+    {
         PxRigidBodyExt::setMassAndUpdateInertia(*m_Actor, m_Mass);
-    else
+        if (!m_ImplicitTensor)
+        {
+            m_Actor->setCMassLocalPose(PxTransform(m_Actor->getCMassLocalPose().p, massFrame.q));
+            m_Actor->setMassSpaceInertiaTensor(tensor);
+        }
+        return;
+    }
+    m_Actor->setMass(m_Mass);
+    if (m_ImplicitTensor)
     {
         m_Actor->setCMassLocalPose(PxTransform());
-        m_Actor->setMass(m_Mass);
         m_Actor->setMassSpaceInertiaTensor({1, 1, 1});
     }
+    else
+        m_Actor->setCMassLocalPose(PxTransform(PxVec3(0, 0, 0), massFrame.q));
+}
+
+void Rigidbody::SetInertiaTensor(const Vector3f& tensor)
+{
+    WaitForPhysicsJobs();
+    m_ImplicitTensor = false;
+    if (!(tensor.x > 1.1920929e-7f && tensor.y > 1.1920929e-7f && tensor.z > 1.1920929e-7f))
+    {
+        ErrorStringObject("Inertia tensor must be larger then zero in all coordinates.", GetInstanceID());
+        return;
+    }
+    if (m_Actor)
+        m_Actor->setMassSpaceInertiaTensor(ToPx(tensor));
+}
+
+void Rigidbody::SetInertiaTensorRotation(const Quaternionf& rotation)
+{
+    WaitForPhysicsJobs();
+    m_ImplicitTensor = false;
+    if (m_Actor)
+        m_Actor->setCMassLocalPose(PxTransform(m_Actor->getCMassLocalPose().p, ToPx(rotation)));
 }
 
 Vector3f Rigidbody::GetVelocity() const
@@ -304,7 +343,10 @@ void Rigidbody::SetMass(float mass)
 {
     WaitForPhysicsJobs();
     m_Mass = mass < 1e-7f ? 1e-7f : std::min(mass, 1e9f);
-    UpdateMassDistribution();
+    if (m_ImplicitTensor)
+        UpdateMassDistribution();
+    else if (m_Actor)
+        m_Actor->setMass(m_Mass);
 }
 
 void Rigidbody::SetIsKinematic(bool kinematic)

@@ -47,6 +47,10 @@ public:
     bool GetDetectCollisions() const { return m_DetectCollisions; }
     // Off, the body's shapes take part in no collision and no query.
     void SetDetectCollisions(bool detect);
+    // From then on the tensor and its rotation are the body's own: the shapes no longer set them.
+    // A tensor with a component not above 1.1920929e-7 is refused with an error.
+    void SetInertiaTensor(const Vector3f& tensor);
+    void SetInertiaTensorRotation(const Quaternionf& rotation);
     void SetSolverIterations(int32_t count);
     void SetSolverVelocityIterations(int32_t count);
     // The actor's position (the Transform's without an actor).
@@ -115,6 +119,7 @@ private:
     bool m_AddedToScene = false;
     PhysicsScene* m_Scene = nullptr;
     bool m_KinematicFollowsTransform = false;
+    bool m_ImplicitTensor = true;
     bool m_DetectCollisions = true;
     std::unique_ptr<RigidbodyInterpolationRecord> m_InterpolationRecord;
     Rigidbody* m_ParentBody = nullptr;

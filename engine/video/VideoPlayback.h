@@ -49,10 +49,20 @@ public:
     virtual void Play() = 0;
     virtual void Pause() = 0;
     virtual void Stop() = 0;
-    virtual void Seek(double seconds, SeekCompletedCallback callback, void* user) = 0;
-    virtual void SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user) = 0;
-    // Copies the frame due now into the texture; true and its index when one was copied.
-    virtual bool AcquireFrame(RenderTexture* texture, int64_t& frameIndex) = 0;
+    // Every seek waits for a first frame again: no drop is counted across it.
+    void Seek(double seconds, SeekCompletedCallback callback, void* user)
+    {
+        SeekToTime(seconds, callback, user);
+        m_WaitingForFirstFrame = true;
+    }
+    void SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user)
+    {
+        SeekToFrameIndex(frame, callback, user);
+        m_WaitingForFirstFrame = true;
+    }
+    // Copies the frame due now into the texture; true and its index when one was copied. Frames
+    // skipped since the last one presented while playing go to the frame-dropped callback.
+    bool AcquireFrame(RenderTexture* texture, int64_t& frameIndex);
     // A hash of each picture presented, where the back end holds it on the CPU: costs a pass over
     // the frame, so only players that hand frames to scripts ask for it. 0 before any picture.
     virtual void SetPictureHashing(bool) {}
@@ -67,7 +77,16 @@ public:
     const VideoTimeReference* GetTimeReference() const { return m_TimeReference; }
 
 protected:
+    virtual void SeekToTime(double seconds, SeekCompletedCallback callback, void* user) = 0;
+    virtual void SeekToFrameIndex(int64_t frame, SeekCompletedCallback callback, void* user) = 0;
+    // Present the frame for the clock time, or the next one in order, and write its index.
+    virtual bool UpdateTextureSkipping(RenderTexture* texture, int64_t& frameIndex) = 0;
+    virtual bool UpdateTextureInOrder(RenderTexture* texture, int64_t& frameIndex) { return UpdateTextureSkipping(texture, frameIndex); }
+    // While a seek of the clock's runs, presented frames are not counted.
+    virtual bool IsClockSeekPending() const { return false; }
+
     int64_t m_LastFrameIndex = -1;
+    bool m_WaitingForFirstFrame = true;
     FrameDroppedCallback m_FrameDropped = nullptr;
     void* m_FrameDroppedUser = nullptr;
     const VideoTimeReference* m_TimeReference = nullptr;

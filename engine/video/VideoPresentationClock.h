@@ -81,6 +81,7 @@ public:
     void SetResyncInFlight(bool inFlight) { m_ResyncInFlight = inFlight; }
     bool IsResyncInFlight() const { return m_ResyncInFlight; }
     void SetSeekPending(bool pending) { m_SeekPending = pending; }
+    bool IsSeekPending() const { return m_SeekPending; }
 
 private:
     double ReferenceTime() const { return m_Reference != nullptr ? m_Reference->time : 0.0; }

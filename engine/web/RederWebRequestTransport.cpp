@@ -140,8 +140,10 @@ int32_t TransportiPhone::Send(const WebRequestTransmission& transmission)
         if (!transmission.chunked)
         {
             body.resize(size_t(bodyLength));
+            // At least one read: only the handler knows whether an empty body is no body at all,
+            // and a request without one is aborted rather than sent empty.
             uint64_t done = 0;
-            while (done < bodyLength)
+            do
             {
                 uint32_t read = upload->Read(body.data() + done, 1, uint32_t(bodyLength - done));
                 if (read == UploadHandler::kNoBody)
@@ -149,7 +151,7 @@ int32_t TransportiPhone::Send(const WebRequestTransmission& transmission)
                 if (read == 0)
                     break;
                 done += read;
-            }
+            } while (done < bodyLength);
             bodyBytes = body.data();
         }
     }

@@ -11,12 +11,10 @@ using namespace RederEngine;
 
 void GuiProbe::OnGUI()
 {
-    if (!Object::OperatorBool(GUI::get_skin()))
-    {
-        if (m_Skin.Get() == nullptr)
-            m_Skin = MakeSkin();
-        GUI::set_skin(m_Skin);
-    }
+    // Every pass starts on the built-in skin, so the probe puts its own on each time.
+    if (m_Skin.Get() == nullptr)
+        m_Skin = MakeSkin();
+    GUI::set_skin(m_Skin);
     GUILayoutControls::BeginFixedArea(Rect{60, 120, 600, 400});
     GUISizeOptions tall = System::Array<GUISizeOption>::New(1);
     (*tall)[0] = GUILayoutControls::HeightOption(300);

@@ -41,10 +41,14 @@ Mesh* MakeQuad(const BundleAsset& asset)
     const Vector3f normals[4] = {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}};
     const float uvs[8] = {0, 0, 1, 0, 0, 1, 1, 1};
     const uint32_t indices[6] = {0, 2, 1, 2, 3, 1};
+    // White vertices: shaders that tint by vertex colour show the texture as it is.
+    const ColorRGBA32 white[4] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
+                                  ColorRGBA32(255, 255, 255, 255)};
     Mesh* mesh = NewObject<Mesh>();
     mesh->SetPositions(positions, 4);
     mesh->SetNormals(normals, 4);
     mesh->SetUvChannel(0, uvs, 2, 4);
+    mesh->SetColors32(white, 4);
     mesh->SetIndices(0, kPrimitiveTriangles, indices, 6, true, 0);
     return mesh;
 }

@@ -185,6 +185,17 @@ TEST(AnalyticsDeviceInfo, FactsAndTheChangeTest)
 
     DeviceInfoEvent ads("id", true);
     EXPECT_EQ(Serialized(ads, 0), R"({"type":"deviceInfo","ts":0,"adsid":"id","ads_tracking":true})");
-    XRDeviceInfoEvent xr(DeviceFacts{});
+    DeviceFacts noDevice;
+    EXPECT_FLOAT_EQ(noDevice.vr_aspectratio, -1.0f);
+    XRDeviceInfoEvent xr(noDevice);
     EXPECT_EQ(Serialized(xr, 0), R"({"type":"xrDeviceInfo","ts":0})");
+    DeviceFacts headset;
+    headset.vr_device_name = "Visor";
+    headset.vr_refresh_rate = 90.0f;
+    headset.vr_aspectratio = 0.0f;
+    headset.vr_device_mirror_mode = 0;
+    XRDeviceInfoEvent withDevice(headset);
+    EXPECT_EQ(Serialized(withDevice, 0),
+              R"({"type":"xrDeviceInfo","ts":0,"xr_device_name":"Visor","vr_refresh_rate":90.0,"vr_aspectratio":0.0,"vr_device_mirror_mode":0})")
+        << "an aspect ratio of 0 is a device's";
 }

@@ -207,19 +207,20 @@ uint32_t BankManager::BankIDFromName(const char* name)
     return hash;
 }
 
-AKRESULT BankManager::BankIDFromMemory(const void* memory, uint32_t size, bool checkAlignment, uint32_t* bankID)
+AKRESULT BankManager::BankIDFromMemory(const void* memory, uint32_t size, bool checkAlignment, uint32_t* bankID) const
 {
     if (memory == nullptr || size < 28)
         return ResultInvalidParameter;
     const uint8_t* bytes = static_cast<const uint8_t*>(memory);
-    uint32_t version;
-    uint16_t alignment;
-    std::memcpy(&version, bytes + 8, 4);
-    std::memcpy(bankID, bytes + 12, 4);
-    std::memcpy(&alignment, bytes + 20, 2);
+    BankHeader header;
+    std::memcpy(&header.version, bytes + 8, 4);
+    std::memcpy(&header.bankID, bytes + 12, 4);
+    std::memcpy(&header.alignment, bytes + 20, 2);
+    MixBankHeader(m_HeaderMixing, &header);
+    *bankID = header.bankID;
     if (checkAlignment)
     {
-        uint32_t required = version > 134 ? alignment : 16;
+        uint32_t required = header.version > 134 ? header.alignment : 16;
         if (required == 0 || reinterpret_cast<uintptr_t>(memory) % required != 0)
             return ResultMisaligned;
     }
@@ -439,7 +440,7 @@ AKRESULT BankManager::ReadChunks(const BankRequest& request, LoadedBank& bank, B
     bool inPlace = request.source == SourceMemoryInPlace;
     BankHeader header;
     bool older = false;
-    result = ReadBankHeader(m_Reader, &header, &older);
+    result = ReadBankHeader(m_Reader, m_HeaderMixing, &header, &older);
     while (result == ResultSuccess)
     {
         uint8_t head[8];

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "engine/audio/banks/AkSoundKit.h"
+#include "engine/audio/banks/BankMediaChunks.h"
 #include "engine/audio/banks/BankReader.h"
 #include "engine/audio/banks/CallbackRegistry.h"
 #include "engine/audio/banks/LoadedBank.h"
@@ -134,7 +135,9 @@ public:
 
     static uint32_t BankIDFromName(const char* name);
     // Reads a bank image's ID before it is queued; banks used in place must be aligned as asked.
-    static AK::AKRESULT BankIDFromMemory(const void* memory, uint32_t size, bool checkAlignment, uint32_t* bankID);
+    AK::AKRESULT BankIDFromMemory(const void* memory, uint32_t size, bool checkAlignment, uint32_t* bankID) const;
+    // Set before any bank loads: the bank thread reads it.
+    void SetHeaderMixing(const BankHeaderMixing& mixing) { m_HeaderMixing = mixing; }
 
 private:
     struct BankKey
@@ -193,6 +196,7 @@ private:
     AK::AKRESULT m_LastResult = AK::ResultSuccess;
     CallbackRegistry m_Callbacks;
     HierarchyExtensionHandler* m_Extension = nullptr;
+    BankHeaderMixing m_HeaderMixing;
     size_t m_ObjectsBeforeLoad = 0;
     // Inside a preparation the objects' media wait here, by file ID, until the structure is read.
     bool m_InPreparation = false;

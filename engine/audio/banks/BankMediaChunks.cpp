@@ -26,7 +26,18 @@ bool IndexFitsData(const LoadedBank& bank, uint32_t dataSize)
 }
 } // namespace
 
-AKRESULT ReadBankHeader(BankReader& reader, BankHeader* header, bool* older)
+void MixBankHeader(const BankHeaderMixing& mixing, BankHeader* header)
+{
+    if (mixing.word == 0)
+        return;
+    header->version ^= mixing.version;
+    header->bankID ^= uint32_t(mixing.idWord);
+    header->word8 ^= uint32_t(mixing.idWord >> 32);
+    header->alignment ^= uint16_t(mixing.alignment);
+    header->halfWord14 ^= uint16_t(mixing.alignment >> 16);
+}
+
+AKRESULT ReadBankHeader(BankReader& reader, const BankHeaderMixing& mixing, BankHeader* header, bool* older)
 {
     uint8_t head[8];
     if (reader.ReadExact(head, 8) != ResultSuccess || std::memcmp(head, "BKHD", 4) != 0)
@@ -42,6 +53,7 @@ AKRESULT ReadBankHeader(BankReader& reader, BankHeader* header, bool* older)
     header->alignment = LoadLE16(bytes + 12);
     header->halfWord14 = LoadLE16(bytes + 14);
     header->word16 = LoadLE32(bytes + 16);
+    MixBankHeader(mixing, header);
     if (size < 20)
         return ResultReadError;
     if (size > 20)

@@ -19,8 +19,19 @@ struct BankHeader
     uint32_t word16 = 0;
 };
 
+// What the header fields are combined with by exclusive-or once read; with word 0 the header is
+// used as stored.
+struct BankHeaderMixing
+{
+    uint32_t word = 0;
+    uint32_t version = 0;
+    uint64_t idWord = 0;      // bank ID in the low half, the word after it in the high half
+    uint32_t alignment = 0;   // alignment in the low half, the half-word after it in the high half
+};
+void MixBankHeader(const BankHeaderMixing& mixing, BankHeader* header);
+
 // Sets *older for banks of versions 118 to 134.
-AK::AKRESULT ReadBankHeader(BankReader& reader, BankHeader* header, bool* older);
+AK::AKRESULT ReadBankHeader(BankReader& reader, const BankHeaderMixing& mixing, BankHeader* header, bool* older);
 AK::AKRESULT ReadMediaIndex(BankReader& reader, LoadedBank& bank, uint32_t chunkSize, bool inPlace);
 // The whole "DATA" payload, kept (in place) or copied, and its media entered into the table.
 AK::AKRESULT LoadDataWhole(BankReader& reader, MediaTable& table, LoadedBank& bank, uint32_t chunkSize, bool inPlace);

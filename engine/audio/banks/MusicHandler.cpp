@@ -414,6 +414,13 @@ AKRESULT MusicHandler::ReadItem(BankManager& manager, const uint8_t head[5], Loa
     AKRESULT result = ResultSuccess;
     if (IndexableObject* existing = LookupMusic(id))
     {
+        // An ID that names another kind of object (a sound, say) is a clash: the item is dropped.
+        if (existing->Kind() != kind)
+        {
+            reader.ReleaseFetch();
+            existing->Release();
+            return ResultSuccess;
+        }
         if (TrackWantsReread(*existing))
         {
             EngineLockScope lock;

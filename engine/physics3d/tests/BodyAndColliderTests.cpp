@@ -314,3 +314,42 @@ TEST_F(PhysicsManagerTest, ExplosionsFallOffWithTheNearestPointAndStopAtTheRadiu
     Step(1);
     EXPECT_NEAR(body.GetVelocity().y, 2.0f, 1e-3f) << "the centre itself: straight up";
 }
+
+TEST_F(PhysicsManagerTest, AnExplicitInertiaTensorOutlivesMassShapeAndActorChanges)
+{
+    GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);
+    Rigidbody& body = *box.QueryComponent<Rigidbody>();
+    const physx::PxVec3 implicitBefore = body.GetActor()->getMassSpaceInertiaTensor();
+    body.SetMass(4.0f);
+    EXPECT_FLOAT_EQ(body.GetActor()->getMassSpaceInertiaTensor().x, implicitBefore.x * 4.0f) << "the shapes' tensor follows the mass";
+
+    const Vector3f tensor(2, 3, 5);
+    body.SetInertiaTensor(Vector3f(2, 3, 5));
+    const Quaternionf turned(0.0f, 0.70710677f, 0.0f, 0.70710677f);
+    body.SetInertiaTensorRotation(turned);
+    EXPECT_EQ(FromPx(body.GetActor()->getMassSpaceInertiaTensor()), tensor);
+    body.SetMass(8.0f);
+    EXPECT_FLOAT_EQ(body.GetMass(), 8.0f);
+    box.QueryComponent<BoxCollider>()->SetSize(Vector3f(2, 2, 2));
+    EXPECT_EQ(FromPx(body.GetActor()->getMassSpaceInertiaTensor()), tensor) << "mass and shape changes keep it";
+    body.Create(false);
+    EXPECT_EQ(FromPx(body.GetActor()->getMassSpaceInertiaTensor()), tensor) << "a new actor keeps it";
+    EXPECT_FLOAT_EQ(body.GetActor()->getCMassLocalPose().q.y, turned.y);
+
+    LogCapture log;
+    body.SetInertiaTensor(Vector3f(1, 0, 1));
+    EXPECT_TRUE(log.HasMessage("Inertia tensor must be larger then zero in all coordinates."));
+    EXPECT_EQ(FromPx(body.GetActor()->getMassSpaceInertiaTensor()), tensor);
+}
+
+TEST_F(PhysicsManagerTest, SettingAColliderMaterialKeepsTheReferenceAndPutsTheDefaultOnTheShape)
+{
+    GameObject& box = MakeObject("Box", Vector3f(0, 5, 0), true, true);
+    Collider& collider = *box.QueryComponent<Collider>();
+    physx::PxMaterial* other = GetPhysXSDK()->createMaterial(0.1f, 0.1f, 0.9f);
+    ShapeOf(box)->setMaterials(&other, 1);
+    collider.SetMaterial(4321);
+    EXPECT_EQ(collider.GetMaterialInstanceID(), 4321);
+    EXPECT_EQ(ShapeOf(box)->getMaterial(), GetPhysXObjects().defaultMaterial) << "the reference resolves to no material here";
+    other->release();
+}

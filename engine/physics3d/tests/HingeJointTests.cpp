@@ -3,6 +3,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/physics3d/HingeJoint.h"
 #include "engine/physics3d/tests/Physics3DFixture.h"
+#include "engine/player/scenes/SceneManager.h"
 #include "engine/materials/Material.h"
 #include "engine/render/mesh/Mesh.h"
 #include "engine/render/renderer/MeshRenderer.h"
@@ -275,6 +276,36 @@ TEST_F(HingeJointTest, TheConnectedBodyIsNeverItselfAndAnInactiveOneLeavesTheWor
     hinge.SetLimits({-10, 10, 0, 0.2f, 0});
     hinge.Create();
     EXPECT_TRUE(hinge.IsUsable());
+}
+
+TEST_F(HingeJointTest, ABodyInAnotherPhysicsSceneIsRefusedWithAWarning)
+{
+    GameObject& door = MakeObject("Door", Vector3f(0, 1, 0), true, true);
+    HingeJoint& hinge = AddHinge(door);
+    SceneRecord elsewhere(kMemTempAlloc, "Assets/Elsewhere.unity", "", 1);
+    const PhysicsSceneHandle handle = m_Manager->CreatePhysicsScene();
+    elsewhere.physicsScene3D = handle;
+    GameObject& frame = *CreateGameObject("Frame", {"Transform"});
+    ASSERT_EQ(frame.GetTransform()->GetScene(), nullptr);
+    elsewhere.AppendRoot(*frame.GetTransform());
+    core::string error;
+    Rigidbody* other = static_cast<Rigidbody*>(AddComponent(frame, TypeOf<Rigidbody>(), nullptr, error));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->GetActor()->getScene(), PhysicsManager::GetPhysicsScene(handle)->scene) << "the body lives in its scene's physics scene";
+
+    {
+        LogCapture log;
+        hinge.SetConnectedBody(other->GetInstanceID());
+        EXPECT_TRUE(log.HasMessage("Cannot set the connected rigidbody for the 'HingeJoint' type because it connects to a rigidbody in a different physics scene.\n"));
+    }
+    EXPECT_EQ(hinge.GetConnectedBody(), nullptr);
+    PxRigidActor* actor0 = nullptr;
+    PxRigidActor* actor1 = nullptr;
+    Actors(hinge, actor0, actor1);
+    EXPECT_EQ(actor1, nullptr);
+
+    DestroyObjectHighLevel(&frame);
+    m_Manager->ReleasePhysicsScene(handle);
 }
 
 TEST_F(HingeJointTest, FramesPlaceBothAnchorsAtTheSameWorldPointAndAZeroAxisActsAsX)

@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr uint32_t kHiddenNotSaved = 61;
+constexpr uint32_t kBlitTextureHideFlags = 61;
 constexpr int kPassRGBA = 3;        // "Flip_RGBA_To_RGBA"
 constexpr int kPassRGBASplit = 4;   // "Flip_RGBASplit_To_RGBA"
 
@@ -80,7 +80,7 @@ bool PixelBufferBlitter::Blit(void* pixelBuffer, RenderTexture* target, bool spl
     {
         // Sized by the first frame; only re-pointed at each new frame's native texture.
         texture = NewObject<Texture2D>();
-        texture->SetHideFlags(kHiddenNotSaved);
+        texture->SetHideFlags(kBlitTextureHideFlags);
         if (!texture->InitStorage(int(width), int(height), kTexFormatRGBA32, kTexCreateExternal, 1, 1))
         {
             DestroyObject(texture);
@@ -273,20 +273,20 @@ void AVFoundationVideoPlayback::Update()
             output->Upkeep(IsPlaying());
 }
 
-void AVFoundationVideoPlayback::Seek(double seconds, SeekCompletedCallback callback, void* user)
+void AVFoundationVideoPlayback::SeekToTime(double seconds, SeekCompletedCallback callback, void* user)
 {
     // Frame-exact: no tolerance on either side.
     const VideoMediaTime zero = VideoMediaTime::Zero();
     m_Loader->SeekTo(VideoMediaTime::FromSeconds(seconds, m_Loader->GetTimeScale()), true, callback, user, zero, zero);
 }
 
-void AVFoundationVideoPlayback::SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user)
+void AVFoundationVideoPlayback::SeekToFrameIndex(int64_t frame, SeekCompletedCallback callback, void* user)
 {
     const double rate = m_Loader->GetFrameRate();
-    Seek(rate > 0.0 ? double(frame) / rate : 0.0, callback, user);
+    SeekToTime(rate > 0.0 ? double(frame) / rate : 0.0, callback, user);
 }
 
-bool AVFoundationVideoPlayback::AcquireFrame(RenderTexture* texture, int64_t& frameIndex)
+bool AVFoundationVideoPlayback::UpdateTextureSkipping(RenderTexture* texture, int64_t& frameIndex)
 {
     if (!IsBufferReady())
         return false;
@@ -299,7 +299,6 @@ bool AVFoundationVideoPlayback::AcquireFrame(RenderTexture* texture, int64_t& fr
     if (!m_Blitter.Blit(pixelBuffer, texture, split))
         return false;
     frameIndex = int64_t(time.Seconds() * m_Loader->GetFrameRate());
-    m_LastFrameIndex = frameIndex;
     return true;
 }
 

@@ -72,12 +72,14 @@ public:
     void Play() override;
     void Pause() override;
     void Stop() override;
-    void Seek(double seconds, SeekCompletedCallback callback, void* user) override;
-    void SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user) override;
-    bool AcquireFrame(RenderTexture* texture, int64_t& frameIndex) override;
 
     AVFoundationMediaLoader& GetLoader() { return *m_Loader; }
     bool IsFileClip() const { return m_FileClip; }
+
+protected:
+    void SeekToTime(double seconds, SeekCompletedCallback callback, void* user) override;
+    void SeekToFrameIndex(int64_t frame, SeekCompletedCallback callback, void* user) override;
+    bool UpdateTextureSkipping(RenderTexture* texture, int64_t& frameIndex) override;
 
 private:
     static void OnError(void* user, const char* message);

@@ -49,30 +49,6 @@ public:
     void Play() override { m_Playing = m_Started = true; }
     void Pause() override { m_Playing = false; }
     void Stop() override { m_Playing = m_Started = false; }
-    void Seek(double seconds, SeekCompletedCallback callback, void* user) override
-    {
-        seeks.push_back(seconds * m_Script.frameRate);
-        m_Next = int64_t(seconds * m_Script.frameRate);
-        if (callback != nullptr)
-            callback(user);
-    }
-    void SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user) override
-    {
-        seeks.push_back(double(frame));
-        m_Next = frame;
-        if (callback != nullptr)
-            callback(user);
-    }
-    bool AcquireFrame(RenderTexture*, int64_t& frameIndex) override
-    {
-        if (!m_Playing || m_Next >= int64_t(m_Script.frameCount))
-        {
-            frameIndex = m_LastFrameIndex;
-            return m_LastFrameIndex >= 0 && repeatFrames;
-        }
-        frameIndex = m_LastFrameIndex = m_Next++;
-        return true;
-    }
     void SetError(int32_t code) { m_Script.error = code; }
 
     std::vector<double> seeks;
@@ -84,6 +60,35 @@ public:
     std::vector<Track> tracks;
     // Paused: AcquireFrame answers the same frame again.
     bool repeatFrames = false;
+    // Frames advanced per presented frame while playing: above 1 the playback falls behind.
+    int64_t frameStep = 1;
+
+protected:
+    void SeekToTime(double seconds, SeekCompletedCallback callback, void* user) override
+    {
+        seeks.push_back(seconds * m_Script.frameRate);
+        m_Next = int64_t(seconds * m_Script.frameRate);
+        if (callback != nullptr)
+            callback(user);
+    }
+    void SeekToFrameIndex(int64_t frame, SeekCompletedCallback callback, void* user) override
+    {
+        seeks.push_back(double(frame));
+        m_Next = frame;
+        if (callback != nullptr)
+            callback(user);
+    }
+    bool UpdateTextureSkipping(RenderTexture*, int64_t& frameIndex) override
+    {
+        if (!m_Playing || m_Next >= int64_t(m_Script.frameCount))
+        {
+            frameIndex = m_LastFrameIndex;
+            return m_LastFrameIndex >= 0 && repeatFrames;
+        }
+        frameIndex = m_Next;
+        m_Next += frameStep;
+        return true;
+    }
 
 private:
     FakePlaybackScript m_Script;

@@ -158,6 +158,38 @@ TEST_F(VideoPlayerTest, FrameReadyOnlyWhenEnabledAndTheIndexChanged)
     }
 }
 
+TEST_F(VideoPlayerTest, FramesSkippedWhilePlayingRaiseFrameDroppedButNotAcrossASeek)
+{
+    const auto drops = [] {
+        size_t count = 0;
+        for (const VideoPlayerEvent& event : s_Events)
+            count += event.kind == kVideoEventFrameDropped;
+        return count;
+    };
+    for (int64_t step : {1, 3})
+    {
+        SCOPED_TRACE(step);
+        s_Events.clear();
+        VideoPlayer& player = MakePlayer();
+        player.m_FrameReadyEventEnabled = true;
+        player.Play();
+        m_Factory.last->frameStep = step;
+        for (int i = 0; i < 5; ++i)
+            player.Update();
+        std::vector<int64_t> frames;
+        for (const VideoPlayerEvent& event : s_Events)
+            if (event.kind == kVideoEventFrameReady)
+                frames.push_back(event.frame);
+        EXPECT_EQ(frames, (step == 1 ? std::vector<int64_t>{0, 1, 2} : std::vector<int64_t>{0, 3, 6}));
+        EXPECT_EQ(drops(), step == 1 ? 0u : 2u);
+        s_Events.clear();
+        m_Factory.last->frameStep = 1;
+        m_Factory.last->SeekToFrame(2, nullptr, nullptr);
+        player.Update();
+        EXPECT_EQ(drops(), 0u) << "the first frame after a seek counts nothing";
+    }
+}
+
 TEST_F(VideoPlayerTest, ResetChoosesTheOutputsByTheComponentsPresent)
 {
     struct Case

@@ -306,7 +306,7 @@ void VideoClipPlayback::Stop()
     m_LastCheckedTime = -1.0;
 }
 
-void VideoClipPlayback::Seek(double seconds, SeekCompletedCallback callback, void* user)
+void VideoClipPlayback::SeekToTime(double seconds, SeekCompletedCallback callback, void* user)
 {
     if (m_Media == nullptr)
         return;
@@ -335,10 +335,10 @@ void VideoClipPlayback::Seek(double seconds, SeekCompletedCallback callback, voi
     m_PendingSeekTime = std::clamp(seconds, 0.0, last);
 }
 
-void VideoClipPlayback::SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user)
+void VideoClipPlayback::SeekToFrameIndex(int64_t frame, SeekCompletedCallback callback, void* user)
 {
     if (m_Media != nullptr)
-        Seek(m_Media->FrameToTime(frame), callback, user);
+        SeekToTime(m_Media->FrameToTime(frame), callback, user);
 }
 
 void VideoClipPlayback::StartCatchUpSeek(double target)
@@ -556,7 +556,6 @@ bool VideoClipPlayback::PresentFrameAt(RenderTexture* texture, int64_t& frameInd
     double shownTime = 0.0;
     if (!m_Output->UploadFrame(texture, frame, *this, stale, frameIndex, shownTime))
         return false;
-    m_LastFrameIndex = frameIndex;
     return true;
 }
 
@@ -593,12 +592,17 @@ void VideoClipPlayback::WaitForDueFrame(double time)
     }
 }
 
-bool VideoClipPlayback::AcquireFrame(RenderTexture* texture, int64_t& frameIndex)
+bool VideoClipPlayback::UpdateTextureSkipping(RenderTexture* texture, int64_t& frameIndex)
 {
     if (s_WaitForDueFrames)
         WaitForDueFrame(m_Clock.GetTime());
-    if (m_SkipOnDrop)
-        return PresentFrameAt(texture, frameIndex, m_Clock.GetTime());
+    return PresentFrameAt(texture, frameIndex, m_Clock.GetTime());
+}
+
+bool VideoClipPlayback::UpdateTextureInOrder(RenderTexture* texture, int64_t& frameIndex)
+{
+    if (s_WaitForDueFrames)
+        WaitForDueFrame(m_Clock.GetTime());
     if (!m_Prepared || IsSeekPendingOrQueued())
         return false;
     double next = 0.0;

@@ -54,9 +54,6 @@ public:
     void Play() override;
     void Pause() override;
     void Stop() override;
-    void Seek(double seconds, SeekCompletedCallback callback, void* user) override;
-    void SeekToFrame(int64_t frame, SeekCompletedCallback callback, void* user) override;
-    bool AcquireFrame(RenderTexture* texture, int64_t& frameIndex) override;
     void StartCatchUpSeek(double target) override;
     void SetPictureHashing(bool hashing) override;
     uint32_t GetPresentedPictureHash() const override;
@@ -80,6 +77,13 @@ public:
     float GetSchedulingWeight() const override { return m_SchedulingWeight; }
     void SetSchedulingWeight(float weight) { m_SchedulingWeight = weight; }
     double GetBufferedSeconds() override;
+
+protected:
+    void SeekToTime(double seconds, SeekCompletedCallback callback, void* user) override;
+    void SeekToFrameIndex(int64_t frame, SeekCompletedCallback callback, void* user) override;
+    bool UpdateTextureSkipping(RenderTexture* texture, int64_t& frameIndex) override;
+    bool UpdateTextureInOrder(RenderTexture* texture, int64_t& frameIndex) override;
+    bool IsClockSeekPending() const override { return m_Clock.IsSeekPending(); }
 
 private:
     struct LoadState;

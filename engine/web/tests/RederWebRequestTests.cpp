@@ -318,6 +318,20 @@ TEST_F(WebRequestLoopback, UploadsGoChunkedInPiecesOrWithALength)
     EXPECT_EQ(second.body, "0123456789");
 }
 
+TEST_F(WebRequestLoopback, APutWithAnEmptyRawUploadIsAbortedUnsent)
+{
+    UploadHandlerRaw* empty = UploadHandlerRaw::Create(nullptr, 0);
+    RederWebRequest* request = Get("/echo");
+    request->SetMethod(kWebRequestMethodPut);
+    request->SetUploadHandler(empty);
+    empty->Release();
+    Run(request);
+    EXPECT_EQ(request->GetState(), kWebRequestNetworkError);
+    EXPECT_EQ(request->GetError(), kWebErrorAborted);
+    EXPECT_STREQ(GetWebErrorString(request->GetError()), "Request aborted");
+    EXPECT_TRUE(m_Server.GetRequests().empty());
+}
+
 TEST_F(WebRequestLoopback, AStalledServerEndsInATimeout)
 {
     ScriptedResponse stall;

@@ -139,21 +139,19 @@ TEST_F(LoadPlanTest, ProgressWeighsItemsAndLocalItemsCountOnePercent)
     plan->Begin();
     StartsOver(1, 0.06f);
     Finish("file0");
-    ContentDouble::Download(1)->progress = 0.5f;
-    // The loader's own share of a file's progress: the weights are what is checked here.
-    const float second = (*plan->items)[1]->GetProgress();
-    ASSERT_GT(second, 0.0f);
-    ASSERT_LT(second, 1.0f);
+    // A file's progress is the loader's 90% share of its download's: the second item at 0.5.
+    ContentDouble::Download(1)->progress = 0.5f / 0.9f;
+    ASSERT_FLOAT_EQ((*plan->items)[1]->GetProgress(), 0.5f);
     plan->progress = 0.0f;
     plan->RefreshProgress();
-    EXPECT_FLOAT_EQ(plan->progress, (1.0f + second) / 2.0f) << "0.75 for a second item at 0.5";
+    EXPECT_FLOAT_EQ(plan->progress, 0.75f);
 
     (*plan->items)[1]->weightOverride = 0.01f;
     plan->progress = 0.0f;
     ContentDouble::SetRealtime(2.0f);
     EXPECT_FLOAT_EQ(plan->GetProgress(), 0.0f) << "recomputed only after the refresh interval";
     ContentDouble::SetRealtime(4.0f);
-    EXPECT_NEAR(plan->GetProgress(), (1.0f + second * 0.01f) / 1.01f, 1e-6f) << "about 0.995 for a local second item at 0.5";
+    EXPECT_NEAR(plan->GetProgress(), 0.995f, 1e-4f) << "a local second item at 0.5";
 
     selector->entries->items->Add(ResourceEntry::Make("local", "", 1));
     selector->OnEnable();

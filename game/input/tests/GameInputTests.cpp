@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include "engine/scripting/runtime/ManagedException.h"
+#include "api/ui/Canvas.h"
+#include "game/camera/CameraService.h"
 #include "game/input/GameInput.h"
 #include "game/input/InputBlockingPanel.h"
 #include "game/input/PadRumble.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/input/tests/InputDouble.h"
+#include "game/ui/tests/UiDouble.h"
 #include "game/tests/SceneDouble.h"
 #include "platform/linux/incontrol/InControl.h"
 
@@ -184,6 +187,23 @@ TEST_F(GameInputTest, ABlockingPanelTakesTheInputWhileShown)
     panel->Show(false);
     EXPECT_FALSE(menu->IsBlocked());
 }
+TEST_F(GameInputTest, ABlockingPanelsCanvasLooksThroughTheGameCamera)
+{
+    GameTests::InstallUiDouble();
+    Ref<RederEngine::GameObject> cameraObject = New<RederEngine::GameObject>(Str("Camera"));
+    Ref<RederEngine::Camera> camera = cameraObject->AddComponent<RederEngine::Camera>();
+    StaticsOf<CameraService>().instance = cameraObject->AddComponent<CameraService>();
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(camera));
+    Ref<RederEngine::GameObject> panelObject = New<RederEngine::GameObject>(Str("Panel"));
+    Ref<RederEngine::Canvas> canvas = panelObject->AddComponent<RederEngine::Canvas>();
+    Ref<InputBlockingPanel> panel = panelObject->AddComponent<InputBlockingPanel>();
+    panel->canvas = canvas;
+    panel->Awake();
+    EXPECT_EQ(canvas->get_worldCamera().Get(), camera.Get());
+    EXPECT_FALSE(panel->IsShown());
+    StaticsOf<CameraService>().instance = nullptr;
+}
+
 TEST_F(GameInputTest, APadsButtonsAreTheEngineJoystickKeysAndADisabledPadAnswersNothing)
 {
     Input().joystickNames = {"Pad"};

@@ -29,6 +29,7 @@ struct UiDoubleState
 {
     std::map<const System::Object*, float> alphas;
     std::map<const System::Object*, float> scaleFactors;
+    std::map<const System::Object*, System::Object*> worldCameras;
     std::map<const System::Object*, icall::Vector2ABI> anchored;
     std::map<const System::Object*, icall::RectABI> rects;
     float dpi = 0.0f;
@@ -62,7 +63,11 @@ void InstallUiDouble()
         auto found = UiState().scaleFactors.find(self);
         return found == UiState().scaleFactors.end() ? 1.0f : found->second;
     });
-    EnterInternalCallOf<icall::Canvas_set_worldCamera>([](System::Object*, System::Object*) {});
+    EnterInternalCallOf<icall::Canvas_set_worldCamera>([](System::Object* self, System::Object* camera) { UiState().worldCameras[self] = camera; });
+    EnterInternalCallOf<icall::Canvas_get_worldCamera>([](System::Object* self) -> System::Object* {
+        auto found = UiState().worldCameras.find(self);
+        return found == UiState().worldCameras.end() ? nullptr : found->second;
+    });
     EnterInternalCallOf<icall::Screen_get_dpi>([] { return UiState().dpi; });
     EnterInternalCallOf<icall::RectTransform_get_anchoredPosition_Injected>([](System::Object* self, icall::Vector2ABI* result) { *result = UiState().anchored[self]; });
     EnterInternalCallOf<icall::RectTransform_set_anchoredPosition_Injected>([](System::Object* self, const icall::Vector2ABI* value) { UiState().anchored[self] = *value; });

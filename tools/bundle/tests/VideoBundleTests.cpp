@@ -19,15 +19,15 @@ std::string VideoLines(const std::string& out)
 }
 } // namespace
 
-// The sample's clip plays to the texture of a quad; its script sees the prepare, the hash of frame
-// 30's picture and the end. 70 frames: the 2 s clip's loop point comes after its 60th.
+// The sample's clip plays to the texture of a mesh quad; its script sees the prepare, the hash of
+// frame 30's picture and the end. 50 frames: the clip's loop point comes after its 40th.
 TEST_F(BundleToolTest, TheVideoSampleRepeatsItsPictureHashOnEveryBackEnd)
 {
     ASSERT_EQ(Run({REDER_MAKE_BUNDLE, Description("video.txt"), Path("video")}).exitCode, 0);
     std::string lines[2];
     for (std::string& run : lines)
     {
-        const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "30", "--frames", "70", Path("video")});
+        const ToolRun played = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--fixed-step", "30", "--frames", "50", Path("video")});
         ASSERT_EQ(played.exitCode, 0) << played.err;
         EXPECT_EQ(played.out.find("Error"), std::string::npos) << played.out;
         run = VideoLines(played.out);
@@ -37,10 +37,10 @@ TEST_F(BundleToolTest, TheVideoSampleRepeatsItsPictureHashOnEveryBackEnd)
     EXPECT_NE(lines[0].find("\nvideo loop point\n"), std::string::npos) << lines[0];
 
     const ToolRun drawn = Run({REDER_PLAYER, "--preferences-path", Path("preferences"), "--gfx", "gles3", "--device", "iPhone8,1", "--fixed-step", "30",
-                               "--frames", "70", "--dump-frames", Path("frames"), "--dump-frames-at", "10,45", Path("video")});
+                               "--frames", "50", "--dump-frames", Path("frames"), "--dump-frames-at", "10,45", Path("video")});
     ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
     EXPECT_EQ(VideoLines(drawn.out), lines[0]);
-    // The quad's texture is the clip's red, then its blue once the first 30 frames have passed.
+    // The quad's texture is the clip's red, then its blue once the first 20 frames have passed.
     const struct
     {
         const char* frame;

@@ -108,6 +108,28 @@ TEST_F(BankFixture, AnInPlaceImageMustBeAlignedAsItsHeaderAsks)
     EXPECT_EQ(manager.FindBank(7, at32)->dataBlock, nullptr);
 }
 
+TEST_F(BankFixture, AMixedHeaderIsReadThroughTheManagersMixingValues)
+{
+    BankHeaderMixing mixing;
+    mixing.word = 1;
+    mixing.version = 0x11111111u;
+    mixing.idWord = 0x2222222233333333ull;
+    mixing.alignment = 0x44440060u;
+    // Stored mixed: version 135, bank 7 and alignment 32 once combined.
+    std::vector<uint8_t> bank = soundbank::BankWriter().Header(135 ^ mixing.version, 7 ^ 0x33333333u, 32 ^ 0x60).Media({{5, std::vector<uint8_t>(8, 1), {}}}).Bytes();
+    const uint8_t* at32 = Place(bank, 32);
+    const uint32_t size = static_cast<uint32_t>(bank.size());
+    EXPECT_EQ(manager.LoadBankFromMemory(at32, size, true, nullptr), ResultMisaligned) << "as stored it asks for 64";
+    EXPECT_EQ(manager.LoadBankFromMemory(at32, size, false, nullptr), ResultWrongVersion);
+
+    manager.SetHeaderMixing(mixing);
+    uint32_t id = 0;
+    EXPECT_EQ(manager.LoadBankFromMemory(at32, size, true, &id), ResultSuccess);
+    EXPECT_EQ(id, 7u);
+    ASSERT_NE(manager.FindBank(7, at32), nullptr);
+    EXPECT_EQ(manager.FindBank(7, at32)->mediaCount, 1u);
+}
+
 TEST_F(QueuedManager, RequestsRunInOrderOnTheBankManagersThread)
 {
     WriteFile("A.bnk", MixerBank(1, 301));

@@ -138,3 +138,22 @@ TEST_F(MusicTest, MusicSwitchesKeepTheirArgumentsAndTree)
     EXPECT_EQ(container->tree, tree.Data());
     EXPECT_EQ(container->depth, 1u);
 }
+
+TEST_F(MusicTest, ASegmentWhoseIdNamesASoundIsDropped)
+{
+    soundbank::SoundItem sound;
+    sound.id = 5;
+    sound.block.outputBus = 0;
+    MusicNodeItem node;
+    ASSERT_EQ(LoadCopied(CurrentBank().Hierarchy({HierarchyItem(2, SoundPayload(sound)), HierarchyItem(10, MusicSegmentPayload(5, node, 10.0))})
+                             .Bytes()),
+              AK::ResultSuccess);
+    LoadedBank* bank = manager.FindBank(1000);
+    ASSERT_NE(bank, nullptr);
+    ASSERT_EQ(bank->objects.size(), 1u) << "the sound only";
+    AK::IndexableObject* kept = AK::LookupObject(AK::ObjectFamily::Nodes, 5);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Kind(), AK::ObjectKind::Sound);
+    EXPECT_EQ(kept->RefCount(), 2) << "the bank's reference and this lookup's";
+    kept->Release();
+}

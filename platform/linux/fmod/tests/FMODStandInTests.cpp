@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 #include "platform/linux/fmod/FMODStandIn.h"
 
@@ -214,7 +215,9 @@ TEST_F(FMODStandInTest, ANonBlockingOpenIsReadyAtTheNextUpdate)
     FMOD_CREATESOUNDEXINFO info{};
     info.cbsize = sizeof(info);
     info.length = uint32_t(junk.size());
-    EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(junk.data()), FMOD_OPENMEMORY, &info, &broken), FMOD_ERR_FORMAT);
+    const FMOD_RESULT refused = system->createSound(reinterpret_cast<const char*>(junk.data()), FMOD_OPENMEMORY, &info, &broken);
+    EXPECT_EQ(refused, FMOD_ERR_FORMAT);
+    EXPECT_STREQ(FMOD_ErrorString(refused), "Unsupported file or audio format. ");
 }
 
 TEST_F(FMODStandInTest, HeadlessUpdatesMixTheFramesOfOneHostStep)
@@ -345,6 +348,20 @@ TEST_F(FMODStandInTest, InjectedResultsAndTheCallTrace)
     EXPECT_STREQ(FMOD_ErrorString(0), "No errors.");
     EXPECT_STREQ(FMOD_ErrorString(36), "An invalid object handle was used.");
     EXPECT_STREQ(FMOD_ErrorString(96), "Unknown error.");
+    // The bank reader's results read as the kit publishes them.
+    const std::pair<int, const char*> published[] = {
+        {19, "Error loading file. "},
+        {22, "End of file unexpectedly reached while trying to read essential data (truncated data?). "},
+        {25, "Unsupported file or audio format. "},
+        {33, "An error occured that wasn't supposed to.  Contact support. "},
+        {37, "An invalid parameter was passed to this function. "},
+        {38, "An invalid seek position was passed to this function. "},
+        {43, "Not enough memory or resources. "},
+        {44, "Can't use FMOD_OPENMEMORY_POINT on non PCM source data, or non mp3/xma/adpcm data if FMOD_CREATECOMPRESSEDSAMPLE was used. "},
+        {77, "The sound created exceeds the allowable input channel count.  This can be increased using the maxinputchannels parameter in System::setSoftwareFormat. "},
+    };
+    for (const auto& [code, text] : published)
+        EXPECT_STREQ(FMOD_ErrorString(FMOD_RESULT(code)), text) << code;
     EXPECT_STREQ(FMOD_ErrorString(-1), "Unknown error.");
 }
 } // namespace
