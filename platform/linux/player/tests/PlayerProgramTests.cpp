@@ -1133,8 +1133,8 @@ TEST_F(PlayerProgramTest, AScriptedTouchPressesALaidOutGUIButton)
     EXPECT_EQ(probeLines("miss.txt"), "GuiProbe: presses=0\n");
 }
 
-// Drawn on OpenGL ES with the built-in skin of the default resources: the button's grey background
-// inside its rect, the clear colour in the corner, and the label's white text below the button.
+// Drawn on OpenGL ES with the sample's own skin over the built-in one: the button's red skin
+// background inside its rect, the clear colour in the corner, and the label's white text below.
 TEST_F(PlayerProgramTest, TheGUIProbesButtonAndLabelAreDrawn)
 {
     const std::string bundle = MakeBundleFrom(ReadFile(REDER_GUI_PROBE_DESCRIPTION), "gui-probe");
@@ -1146,10 +1146,10 @@ TEST_F(PlayerProgramTest, TheGUIProbesButtonAndLabelAreDrawn)
     const std::string frame = folder + "/frame-000003.png";
     const std::array<uint8_t, 4> button = PngPixel(frame, 120, 180);
     const std::array<uint8_t, 4> corner = PngPixel(frame, 8, 8);
-    const std::array<int, 3> grey{90, 90, 90}, blue{0, 0, 255};
+    const std::array<int, 3> skinRed{200, 60, 60}, blue{0, 0, 255};
     for (int c = 0; c < 3; ++c)
     {
-        EXPECT_NEAR(button[size_t(c)], grey[size_t(c)], 3) << "channel " << c;
+        EXPECT_NEAR(button[size_t(c)], skinRed[size_t(c)], 3) << "channel " << c;
         EXPECT_NEAR(corner[size_t(c)], blue[size_t(c)], 3) << "channel " << c;
     }
     png_image image{};
