@@ -9,6 +9,7 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/Hero.h"
 #include "game/components/SlotRow.h"
+#include "game/dev/GameService.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/levels/LevelRuntime.h"
 #include "packages/ui-toolkit/core/InputField.h"
@@ -112,7 +113,7 @@ void FeedbackPanel::SubmitText(Ref<System::String> text, Ref<System::ActionOf<Sy
     if (busy)
         return;
     const int32_t rating = stars->get_Count();
-    Ref<FeedbackService> service = StaticsOf<FeedbackPanel>().service;
+    Ref<GameService> service = StaticsOf<FeedbackPanel>().service;
     const char* message;
     if (text && text->get_Length() > 0)
     {
@@ -173,11 +174,6 @@ REDER_CLASS_BEGIN(FeedbackContext, "", "FeedbackContext")
     REDER_CONSTRUCTOR(void(const Ref<LevelAddress>&, RederEngine::Vector3));
     REDER_CONSTRUCTOR(void(const Ref<BsonObject>&));
     REDER_METHOD(ToBson);
-REDER_CLASS_END()
-
-REDER_CLASS_BEGIN(FeedbackService, "", "FeedbackService")
-    REDER_METHOD(SendComment);
-    REDER_METHOD(SendRating);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(FeedbackPanel, "", "FeedbackPanel")

@@ -1,9 +1,26 @@
 #include "game/ui/controls/ControlSchemeBase.h"
 
 #include <cmath>
+#include "api/core/Camera.h"
 #include "api/core/Sprite.h"
+#include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/input/TouchGesture.h"
+
+void ControlSchemeBase::Start()
+{
+    Ref<RederEngine::Canvas> canvas = GetComponent<RederEngine::Canvas>();
+    if (RederEngine::Object::OperatorBool(canvas))
+        canvas->set_worldCamera(RederEngine::Camera::get_main());
+}
+
+void ControlSchemeBase::SetAlpha(float value)
+{
+    alpha = value;
+    Ref<RederEngine::CanvasGroup> group = GetComponent<RederEngine::CanvasGroup>();
+    if (RederEngine::Object::OperatorBool(group))
+        group->set_alpha(value);
+}
 
 void ControlSchemeBase::Steer(int32_t, bool fromController, RederEngine::Vector2 v)
 {

@@ -1,7 +1,6 @@
-// ControlSchemeBase: an on-screen control layout, standing in until the level mechanics' own
-// arrives. It holds the layout's two command callbacks and its aim callback, the last direction
-// its touch panel reported, and the switches the control area sets on it; a show-choice request
-// of the plain layout shows nothing.
+// ControlSchemeBase: an on-screen control layout on a canvas. It holds the layout's two command
+// callbacks and its aim callback, the last direction its touch panel reported, and the switches
+// the control area sets on it; a show-choice request of the plain layout shows nothing.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
@@ -41,7 +40,8 @@ class ControlSchemeBase : public RederEngine::MonoBehaviour
     static constexpr float kSteepDown = 0.8f;
     static constexpr float kSwipeThreshold = 30.0f;
 
-    virtual void Start() {}
+    // The layout's canvas draws through the main camera.
+    virtual void Start();
     // The layout's update; whether the scheme is in use.
     virtual bool ControlUpdate() { return inputEnabled; }
     void Update() { ControlUpdate(); }
@@ -54,7 +54,8 @@ class ControlSchemeBase : public RederEngine::MonoBehaviour
     Ref<TouchGesture> GetGesture();
 
     void SetInputEnabled(bool value) { inputEnabled = value; }
-    void SetAlpha(float value) { alpha = value; }
+    // Fades the whole layout through its canvas group.
+    void SetAlpha(float value);
     void SetAllowedActions(int32_t mask) { allowedActions = mask; }
     void SetMoveEnabled(bool value) { moveEnabled = value; }
     void SetAxisMode(int32_t axes) { axisMode = axes; }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 #include "api/core/GameObject.h"
+#include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/framework/director/GameDirector.h"
@@ -15,6 +16,7 @@
 #include "game/tests/SceneDouble.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/controls/HeroControls.h"
+#include "game/ui/tests/UiDouble.h"
 
 namespace
 {
@@ -89,6 +91,16 @@ TEST_F(HeroControlsTest, TheLayoutOfThePlayersSettingIsShownAndWiredToTheArea)
     EXPECT_FALSE((*controls->layouts)[0]->get_gameObject()->get_activeSelf());
     controls->get_CurrentLayout()->secondCommand->Invoke();
     EXPECT_EQ(Take(), (std::vector<int32_t>{HeroControls::kAction3}));
+}
+
+TEST_F(HeroControlsTest, ATranslucentAreaFadesItsLayoutsCanvasGroup)
+{
+    GameTests::InstallUiDouble();
+    Ref<RE::CanvasGroup> group = controls->get_CurrentLayout()->get_gameObject()->AddComponent<RE::CanvasGroup>();
+    controls->set_ControlsOpaque(true);
+    EXPECT_EQ(group->get_alpha(), 1.0f);
+    controls->set_ControlsOpaque(false);
+    EXPECT_EQ(group->get_alpha(), 0.0f);
 }
 
 TEST_F(HeroControlsTest, AStickHeldAimsOnceAndAgainOnlyAfterReturningToRest)
