@@ -13,6 +13,7 @@
 #include "game/assets/ContentLoader.h"
 #include "game/audio/SoundKit.h"
 #include "game/audio/SoundRegionElement.h"
+#include "game/characters/HeroTuning.h"
 #include "game/framework/flow/GameFlow.h"
 #include "game/framework/services/SmallServices.h"
 #include "game/framework/timing/ActionManager.h"
@@ -44,6 +45,7 @@ void GameDirector::ctor()
 {
     startupPending = true;
     modeSettings = New<ModeSettings>();
+    tuning = New<HeroTuning>();
     hiddenObjects = New<System::Collections::Generic::List<RederEngine::GameObject>>();
     RederEngine::MonoBehaviour::ctor();
 }
@@ -513,6 +515,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_FIELD_ACCESS(recordingSession, kFieldPrivate);
     REDER_FIELD_ACCESS(modeSettings, kFieldPrivate);
     REDER_FIELD(introSettings);
+    REDER_FIELD(tuning);
     REDER_FIELD_ACCESS(hiddenObjects, kFieldPrivate);
     REDER_FIELD_ACCESS(objectsHidden, kFieldPrivate);
     REDER_FIELD_ACCESS(request, kFieldPrivate);

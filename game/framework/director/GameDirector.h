@@ -33,6 +33,7 @@ class TransitionRequest final : public System::Object
 };
 
 class GameFlow;
+class HeroTuning;
 class MapMenu;
 class RecordService;
 
@@ -100,6 +101,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     static bool IsCompleteAllLevels() { return GameConfig::get_Instance()->completeAllLevels; }
     // The title continues at the first input; false before start-up.
     static bool get_FastTitle() { return get_Instance() && get_Instance()->fastTitle; }
+    Ref<HeroTuning> get_Tuning() { return tuning; }
     static Ref<ValueDefinitions> get_ValueDefinitions();
     static void LogNote(const Ref<System::String>& text);
     static void LogMarker();
@@ -187,6 +189,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     Ref<PlayTelemetryRecorder> recordingSession;
     Ref<ModeSettings> modeSettings;
     Ref<IntroSettings> introSettings;
+    Ref<HeroTuning> tuning;
     Ref<System::Collections::Generic::List<RederEngine::GameObject>> hiddenObjects;
     bool objectsHidden;
     Ref<TransitionRequest> request;
