@@ -41,7 +41,7 @@ void ControlSchemeBase::ShowChoice(Ref<System::Array<ChoiceItem>>, Ref<System::A
 Ref<TouchGesture> ControlSchemeBase::GetGesture()
 {
     if (gesture.Get() == nullptr)
-        gesture = New<TouchGesture>(kSwipeThreshold);
+        gesture = New<TouchGesture>(swipeThreshold);
     return gesture;
 }
 
@@ -58,6 +58,7 @@ REDER_CLASS_BEGIN(AimCallback, "", "AimCallback")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ControlSchemeBase, "", "ControlSchemeBase")
+    REDER_CONSTRUCTOR(void());
     REDER_FIELD(firstCommand);
     REDER_FIELD(secondCommand);
     REDER_FIELD(aimed);
@@ -70,6 +71,7 @@ REDER_CLASS_BEGIN(ControlSchemeBase, "", "ControlSchemeBase")
     REDER_FIELD(moveEnabled);
     REDER_FIELD(axisMode);
     REDER_FIELD(on);
+    REDER_FIELD(swipeThreshold);
     REDER_FIELD_ACCESS(gesture, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(ControlUpdate);

@@ -38,8 +38,8 @@ class ControlSchemeBase : public RederEngine::MonoBehaviour
     static constexpr int32_t kControllerFlag = 256;
     // A direction steeper than this (−y / |x|) is the first command, not an aim.
     static constexpr float kSteepDown = 0.8f;
-    static constexpr float kSwipeThreshold = 30.0f;
 
+    void ctor() { swipeThreshold = 10.0f; }
     // The layout's canvas draws through the main camera.
     virtual void Start();
     // The layout's update; whether the scheme is in use.
@@ -51,6 +51,7 @@ class ControlSchemeBase : public RederEngine::MonoBehaviour
     void ShowAim(RederEngine::Vector2 direction) { shownAim = direction; }
     virtual void ShowChoice(Ref<System::Array<ChoiceItem>> items, Ref<System::ActionOf<int32_t>> onPress, Ref<System::ActionOf<int32_t>> onRelease);
     virtual void HideChoice() {}
+    // Made on first request with the layout's swipe threshold.
     Ref<TouchGesture> GetGesture();
 
     void SetInputEnabled(bool value) { inputEnabled = value; }
@@ -79,5 +80,6 @@ class ControlSchemeBase : public RederEngine::MonoBehaviour
     bool moveEnabled;
     int32_t axisMode;
     bool on;
+    float swipeThreshold;
     Ref<TouchGesture> gesture;
 };

@@ -10,6 +10,7 @@
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/stores/ReadinessGate.h"
 #include "game/input/GameInput.h"
+#include "game/input/TouchGesture.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/PlatformOptions.h"
@@ -101,6 +102,14 @@ TEST_F(HeroControlsTest, ATranslucentAreaFadesItsLayoutsCanvasGroup)
     EXPECT_EQ(group->get_alpha(), 1.0f);
     controls->set_ControlsOpaque(false);
     EXPECT_EQ(group->get_alpha(), 0.0f);
+}
+
+TEST_F(HeroControlsTest, ALayoutsGestureIsMadeOnceWithItsSwipeThreshold)
+{
+    Ref<ControlSchemeBase> layout = controls->get_CurrentLayout();
+    Ref<TouchGesture> gesture = layout->GetGesture();
+    EXPECT_EQ(gesture->get_Threshold(), 10.0f);
+    EXPECT_EQ(layout->GetGesture().Get(), gesture.Get());
 }
 
 TEST_F(HeroControlsTest, AStickHeldAimsOnceAndAgainOnlyAfterReturningToRest)
