@@ -6,7 +6,6 @@
 #include "api/core/PlayerPrefs.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
-#include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/Hero.h"
 #include "game/components/SlotRow.h"
 #include "game/dev/GameService.h"
@@ -113,7 +112,7 @@ void FeedbackPanel::SubmitText(Ref<System::String> text, Ref<System::ActionOf<Sy
     if (busy)
         return;
     const int32_t rating = stars->get_Count();
-    Ref<GameService> service = StaticsOf<FeedbackPanel>().service;
+    Ref<GameService> service = GameDirector::get_GameService();
     const char* message;
     if (text && text->get_Length() > 0)
     {
@@ -177,8 +176,6 @@ REDER_CLASS_BEGIN(FeedbackContext, "", "FeedbackContext")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(FeedbackPanel, "", "FeedbackPanel")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(service);
     REDER_FIELD(animator);
     REDER_FIELD(closed);
     REDER_FIELD(stars);

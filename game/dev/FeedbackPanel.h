@@ -50,11 +50,6 @@ class FeedbackPanel final : public RederEngine::MonoBehaviour
     static constexpr int32_t kStarCount = 5;
     static constexpr float kThanksSeconds = 1.5f;
 
-    struct Statics
-    {
-        Ref<GameService> service;
-    };
-
     void ctor();
     void Toggle();
     void ToggleUnlessBusy();

@@ -14,6 +14,7 @@
 #include "game/audio/SoundKit.h"
 #include "game/audio/SoundRegionElement.h"
 #include "game/characters/HeroTuning.h"
+#include "game/dev/GameService.h"
 #include "game/framework/flow/GameFlow.h"
 #include "game/framework/services/SmallServices.h"
 #include "game/framework/timing/ActionManager.h"
@@ -493,6 +494,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_STATIC_FIELD(Instance);
     REDER_STATIC_FIELD(NetworkSession);
     REDER_STATIC_FIELD(Records);
+    REDER_STATIC_FIELD(Service);
     REDER_FIELD_ACCESS(isTransitioning, kFieldPrivate);
     REDER_FIELD_ACCESS(transition, kFieldPrivate);
     REDER_FIELD_ACCESS(auxiliaryComponent, kFieldPrivate);
@@ -530,6 +532,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_METHOD(get_NetworkSession);
     REDER_METHOD(GetNetworkReply);
     REDER_METHOD(get_RecordService);
+    REDER_METHOD(get_GameService);
     REDER_METHOD(ConfigureDemo);
     REDER_METHOD(GetModeFlag);
     REDER_METHOD(IsCompleteAllLevels);

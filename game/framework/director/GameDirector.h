@@ -33,6 +33,7 @@ class TransitionRequest final : public System::Object
 };
 
 class GameFlow;
+class GameService;
 class HeroTuning;
 class MapMenu;
 class RecordService;
@@ -82,6 +83,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
         Ref<GameDirector> Instance;
         Ref<EventRecorder> NetworkSession;
         Ref<RecordService> Records;
+        Ref<GameService> Service;
     };
 
     void ctor();
@@ -96,6 +98,8 @@ class GameDirector final : public RederEngine::MonoBehaviour
     // The record service of the network session's client, made on first use; none while the
     // configuration keeps the network off or the session has no client.
     static Ref<RecordService> get_RecordService();
+    // The game service of the network session; none until a session offers one.
+    static Ref<GameService> get_GameService() { return StaticsOf<GameDirector>().Service; }
     static void ConfigureDemo(const Ref<LevelAddress>& address, const Ref<ModeSettings>& settings);
     static bool GetModeFlag() { return get_Instance()->modeSettings->modeFlag; }
     static bool IsCompleteAllLevels() { return GameConfig::get_Instance()->completeAllLevels; }
