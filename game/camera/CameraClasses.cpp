@@ -7,7 +7,6 @@
 #include "game/camera/CameraTravelArea.h"
 #include "game/camera/ControllerRumble.h"
 #include "game/camera/DragProbe.h"
-#include "game/camera/SpriteMeshBuilder.h"
 #include "game/gameplay/TriggerPairRelay.h"
 
 REDER_CLASS_BEGIN(ControllerRumble, "", "ControllerRumble")
@@ -33,7 +32,6 @@ void RegisterCameraClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(ScreenPointer);
     REDER_ASSEMBLY_CLASS(ParentOriginSnap);
     REDER_ASSEMBLY_CLASS(DragProbe);
-    REDER_ASSEMBLY_CLASS(SpriteMeshBuilder);
     REDER_ASSEMBLY_CLASS(CameraZone);
     REDER_ASSEMBLY_CLASS(ShakeEnvelope);
     REDER_ASSEMBLY_CLASS(CameraEffect);

@@ -1,6 +1,6 @@
 // BounceReceiver: a character's answer to a trampoline. A receiver that accepts a bounce is
 // placed on the trampoline's launch point before the launch; the base refuses every bounce, so
-// characters that want them override Accept. Standing in until the characters grow it.
+// characters that want them override Accept.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Transform.h"

@@ -7,8 +7,8 @@
 #include "game/characters/AnimStatePlayer.h"
 #include "game/characters/Character.h"
 #include "game/characters/CreatureBehaviour.h"
-#include "game/characters/HeroTuning.h"
 #include "game/characters/JumpPhysics.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/levels/mechanics/CharacterBody.h"
 
 using RederEngine::Time;
@@ -26,7 +26,8 @@ bool EdgeBrakeState::get_IsRecent()
 
 void EdgeBrakeState::Update()
 {
-    if (HeroTuning::get_Instance()->manualFacing != 0)
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    if (config && config->manualFacing != 0)
     {
         set_enabled(false);
         return;

@@ -21,12 +21,12 @@
 #include "game/characters/CreatureBehaviour.h"
 #include "game/characters/GroundMovementStates.h"
 #include "game/characters/HeroAbilities.h"
-#include "game/characters/HeroTuning.h"
 #include "game/characters/HurtState.h"
 #include "game/characters/LaunchState.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/contraptions/DamageSource.h"
+#include "game/framework/context/GameConfig.h"
 #include "game/gameplay/FrameCallback.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/mechanics/CharacterBody.h"
@@ -123,7 +123,8 @@ void Hero::Update()
 {
     if (IsGrounded() || (RederEngine::Object::OperatorBool(wallState) && wallState->IsActive()))
         airJumps = 1;
-    if (HeroTuning::get_Instance()->developerInput)
+    Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+    if (config && config->developerInput)
         ReadInput();
     if (RederEngine::Object::OperatorBool(dust))
     {

@@ -250,7 +250,7 @@ bool DeviceState::KeepHolding(Ref<Rope> rope)
         return EnsureActive();
     }
     if (command.kind == 0)
-        return Object::OperatorBool(command.body) && rope->IndexOfLinkBody(command.body) >= 0 && EnsureActive();
+        return Object::OperatorBool(command.get_TargetBody()) && rope->IndexOfLinkBody(command.get_TargetBody()) >= 0 && EnsureActive();
     return false;
 }
 
@@ -286,7 +286,7 @@ bool DeviceState::Drive()
     }
     else if (command.kind == 0 && walk->HasTarget())
     {
-        const int32_t n = command.value;
+        const int32_t n = command.linkIndex;
         float input = 0.0f;
         if (n < handle->get_LinkIndex())
             input = -1.0f;

@@ -18,6 +18,8 @@
 #include "game/characters/HeroTuning.h"
 #include "game/characters/JumpPhysics.h"
 #include "game/characters/LaunchState.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/framework/director/GameDirector.h"
 #include "game/levels/MushroomPiece.h"
 #include "game/levels/mechanics/CharacterBody.h"
 #include "game/levels/mechanics/MoveTargetState.h"
@@ -68,7 +70,9 @@ int32_t Hero::HandleCommand(WalkArgs command)
     case 4:
     case 8:
     {
-        if (HeroTuning::get_Instance()->manualFacing == 0)
+        // Without a loaded configuration the hero turns as in the default one.
+        Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
+        if (!config || config->manualFacing == 0)
             get_Body()->Face(command.get_WorldPoint().x - get_FrontPoint().x > 0.0f);
         ClearWalkTarget();
         if (get_CharacterBody()->get_CanReleaseWall())
@@ -88,7 +92,7 @@ int32_t Hero::HandleCommand(WalkArgs command)
         if (grounded)
         {
             Ref<RederEngine::Collider2D> ground = Object::OperatorBool(standProbe) ? standProbe->groundCollider : nullptr;
-            if (!Object::OperatorBool(ground) || !StartsWith(ground->get_gameObject()->get_name(), HeroTuning::get_Instance()->poundGroundPrefix))
+            if (!Object::OperatorBool(ground) || !StartsWith(ground->get_gameObject()->get_name(), config ? config->heroContactPrefix : nullptr))
                 return kCommandNotTaken;
         }
         if (!(Time::get_time() > lastBounceTime + kBounceGap))
@@ -200,7 +204,10 @@ bool Hero::OnLaunchContact(Ref<System::Object>, Ref<System::Object>, Ref<RederEn
 
 void Hero::LockSteering()
 {
-    steerLockUntil = std::max(steerLockUntil, Time::get_fixedTime() + HeroTuning::get_Instance()->steerLockTime);
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    Ref<HeroTuning> tuning = director ? director->get_Tuning() : nullptr;
+    const float lockTime = tuning ? tuning->steerLockTime : HeroTuning::kDefaultSteerLockTime;
+    steerLockUntil = std::max(steerLockUntil, Time::get_fixedTime() + lockTime);
 }
 
 void Hero::StopWalking()

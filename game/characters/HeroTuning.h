@@ -1,23 +1,14 @@
-// HeroTuning: the configuration values the hero reads (manual facing, the pound-ground prefix,
-// the developer-input flag, the steer-lock time), standing in until the director's tuning
-// carries them. Tests and the level set the fields.
+// HeroTuning: the game director's tuning object, the values of the hero's feel that the director
+// carries rather than the configuration.
 #pragma once
-#include "engine/scripting/runtime/ManagedStatics.h"
-#include "engine/scripting/runtime/ManagedText.h"
+#include "engine/scripting/runtime/ClassRegistration.h"
 
 class HeroTuning final : public System::Object
 {
     REDER_CLASS(HeroTuning, System::Object);
-    struct Statics
-    {
-        Ref<HeroTuning> instance;
-    };
-    void ctor() { steerLockTime = 0.3f; }
-    // Made on first use with the defaults.
-    static Ref<HeroTuning> get_Instance();
+    static constexpr float kDefaultSteerLockTime = 0.3f;
+    void ctor() { steerLockTime = kDefaultSteerLockTime; }
 
-    int32_t manualFacing;
-    Ref<System::String> poundGroundPrefix;
-    bool developerInput;
+    // Seconds a launch or bounce keeps movement commands from steering.
     float steerLockTime;
 };

@@ -117,7 +117,7 @@ Ref<System::Object> WalkToState::HandleInput(int32_t inputId, Ref<System::Object
     {
         const Vector3 point = Unbox<Vector3>(value);
         target.kind = 3;
-        target.transform = nullptr;
+        target._tr = nullptr;
         target.point = {point.x, point.y};
         return Box(std::fabs(point.x - get_Model()->get_position().x) / get_WalkSpeed());
     }

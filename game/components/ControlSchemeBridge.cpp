@@ -44,6 +44,7 @@ void ControlTouchPanel::Update()
 
 void ControlSchemeBridge::ctor()
 {
+    ControlSchemeBase::ctor();
     panelEnabled = 2147483647;
     showArrows = true;
 }

@@ -1,5 +1,5 @@
-// Contraption: the component a physical contraption's parent carries, standing in until the
-// contraptions arrive.
+// Contraption: the component a physical contraption's parent carries; ground under one is a
+// surface the characters' surface state stands on.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/Transform.h"

@@ -2,6 +2,7 @@
 
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/dev/FeedbackPanel.h"
+#include "game/dev/GameService.h"
 #if REDER_DEVELOPER_TOOLS
 #include "game/dev/DelegateProbe.h"
 #include "game/dev/DevOptions.h"
@@ -20,7 +21,7 @@ void RegisterDevClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(PrefabSetPreview);
     REDER_ASSEMBLY_CLASS(ObjectActivation);
     REDER_ASSEMBLY_CLASS(FeedbackContext);
-    REDER_ASSEMBLY_CLASS(FeedbackService);
+    REDER_ASSEMBLY_CLASS(GameService);
     REDER_ASSEMBLY_CLASS(FeedbackPanel);
 #if REDER_DEVELOPER_TOOLS
     REDER_ASSEMBLY_CLASS(DevOption);

@@ -19,7 +19,6 @@
 #include "game/assets/ContentSources.h"
 #include "game/camera/CameraAreaElement.h"
 #include "game/camera/CameraService.h"
-#include "game/camera/SpriteMeshBuilder.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/components/SpriteStripBuilder.h"
 #include "game/contraptions/ContentPackageSet.h"
@@ -33,6 +32,7 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/ScreenTransition.h"
 #include "game/levels/elements/AreaElements.h"
+#include "game/presentation/decoration/AtlasSpritePieces.h"
 #include "game/ui/WaitAction.h"
 
 namespace
@@ -292,10 +292,10 @@ void DevOverlay::AddGeneralPage()
         CountLog("particle systems", systems->get_Length());
         CountLog("playing particle systems", playing);
     }), kGeneralPage);
-    AddToggle("batch second layer", StaticsOf<SpriteMeshBuilder>().batchSecondLayer,
-              System::ActionOf<bool>::FromLambda([](bool value) { StaticsOf<SpriteMeshBuilder>().batchSecondLayer = value; }), kGeneralPage);
-    AddToggle("batch sprites", StaticsOf<SpriteMeshBuilder>().batchSprites,
-              System::ActionOf<bool>::FromLambda([](bool value) { StaticsOf<SpriteMeshBuilder>().batchSprites = value; }), kGeneralPage);
+    AddToggle("batch second layer", StaticsOf<AtlasSpriteGenerator>().BuildMeshLayers,
+              System::ActionOf<bool>::FromLambda([](bool value) { StaticsOf<AtlasSpriteGenerator>().BuildMeshLayers = value; }), kGeneralPage);
+    AddToggle("batch sprites", StaticsOf<AtlasSpriteGenerator>().BatchAtlasSprites,
+              System::ActionOf<bool>::FromLambda([](bool value) { StaticsOf<AtlasSpriteGenerator>().BatchAtlasSprites = value; }), kGeneralPage);
     AddToggle("batch strips", StaticsOf<SpriteStripBuilder>().batchStrips, System::ActionOf<bool>::FromLambda([](bool value) { StaticsOf<SpriteStripBuilder>().batchStrips = value; }), kGeneralPage);
     AddButton("remove generated colliders", System::Action::FromLambda([] {
         Ref<LevelRuntime> level = CurrentLevel();

@@ -6,9 +6,9 @@
 #include "api/core/PlayerPrefs.h"
 #include "api/core/Time.h"
 #include "api/core/Transform.h"
-#include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/Hero.h"
 #include "game/components/SlotRow.h"
+#include "game/dev/GameService.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/levels/LevelRuntime.h"
 #include "packages/ui-toolkit/core/InputField.h"
@@ -112,7 +112,7 @@ void FeedbackPanel::SubmitText(Ref<System::String> text, Ref<System::ActionOf<Sy
     if (busy)
         return;
     const int32_t rating = stars->get_Count();
-    Ref<FeedbackService> service = StaticsOf<FeedbackPanel>().service;
+    Ref<GameService> service = GameDirector::get_GameService();
     const char* message;
     if (text && text->get_Length() > 0)
     {
@@ -175,14 +175,7 @@ REDER_CLASS_BEGIN(FeedbackContext, "", "FeedbackContext")
     REDER_METHOD(ToBson);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(FeedbackService, "", "FeedbackService")
-    REDER_METHOD(SendComment);
-    REDER_METHOD(SendRating);
-REDER_CLASS_END()
-
 REDER_CLASS_BEGIN(FeedbackPanel, "", "FeedbackPanel")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(service);
     REDER_FIELD(animator);
     REDER_FIELD(closed);
     REDER_FIELD(stars);

@@ -19,6 +19,7 @@ namespace UI
 class InputField;
 }
 } // namespace RederEngine
+class GameService;
 class SlotRow;
 
 // Where a comment was written: the hero's position and the level address.
@@ -37,15 +38,6 @@ class FeedbackContext final : public System::Object
     Ref<LevelAddress> address;
 };
 
-// The game service's feedback entries; stands in for the platform's game service until it offers
-// them.
-class FeedbackService : public System::Object
-{
-    REDER_CLASS(FeedbackService, System::Object);
-    virtual void SendComment(Ref<System::String> text, Ref<BsonObject> context) = 0;
-    virtual void SendRating(int32_t rating) = 0;
-};
-
 class FeedbackPanel final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(FeedbackPanel, RederEngine::MonoBehaviour);
@@ -57,11 +49,6 @@ class FeedbackPanel final : public RederEngine::MonoBehaviour
     static constexpr const char* kRatingThanks = "Thank you for rating!";
     static constexpr int32_t kStarCount = 5;
     static constexpr float kThanksSeconds = 1.5f;
-
-    struct Statics
-    {
-        Ref<FeedbackService> service;
-    };
 
     void ctor();
     void Toggle();

@@ -93,7 +93,7 @@ void AutoRunElement::HeroStep(float x)
     WalkArgs command{};
     command.kind = kMoveCommand;
     command.point = {x, 0.0f};
-    command.value = 1;
+    command.linkIndex = 1;
     get_Hero()->HandleCommand(command);
 }
 

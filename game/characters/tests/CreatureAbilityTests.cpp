@@ -7,9 +7,9 @@
 #include "game/characters/CharacterHelpers.h"
 #include "game/characters/DamageSourceVariants.h"
 #include "game/characters/EdgeBrakeState.h"
-#include "game/characters/HeroTuning.h"
 #include "game/characters/PounceState.h"
 #include "game/characters/tests/CharacterWorld.h"
+#include "game/framework/context/GameConfig.h"
 
 namespace CharacterTests
 {
@@ -94,10 +94,12 @@ TEST_F(CreatureAbilityTest, TheEdgeBrakeHoldsAWalkerAtTheLedgeAndCutsItsSpeedToA
     brake->lastGroundedTime = Now();
     EXPECT_EQ(brake->get_Priority(), 2) << "recent: the hold priority";
 
-    HeroTuning::get_Instance()->manualFacing = 1;
+    Ref<GameConfig> config = GameConfig::Create();
+    config->manualFacing = 1;
+    StaticsOf<GameConfig>().instance = config;
     brake->Update();
-    EXPECT_FALSE(brake->get_enabled()) << "manual facing switches the brake off";
-    HeroTuning::get_Instance()->manualFacing = 0;
+    StaticsOf<GameConfig>().instance = nullptr;
+    EXPECT_FALSE(brake->get_enabled()) << "the configuration's manual facing switches the brake off";
 }
 
 TEST_F(CreatureAbilityTest, DamageSourcesFollowTheirCharactersStateMachine)

@@ -174,19 +174,19 @@ TEST_F(DeviceStateTest, ATappedLinkOfTheHeldRopeDrivesTheHandTowardItAndAnotherB
 {
     WalkArgs tap{};
     tap.kind = 0;
-    tap.body = rope->GetLink(3)->body;
-    tap.value = 3;
+    tap.target = rope->GetLink(3)->body;
+    tap.linkIndex = 3;
     rig.walk->target = tap;
     ASSERT_TRUE(device->UpdateState());
     EXPECT_FLOAT_EQ(handle->lastInput.y, 1.0f) << "toward the higher link index";
-    tap.value = 1; // the held link
+    tap.linkIndex = 1; // the held link
     rig.walk->target = tap;
     ASSERT_TRUE(device->UpdateState());
     EXPECT_FLOAT_EQ(handle->lastInput.y, 0.0f);
     EXPECT_FALSE(rig.walk->HasTarget()) << "arrived: the target is cleared";
 
-    tap.body = MakeSidewaysRope(-90.0f)->GetLink(3)->body;
-    tap.value = 3;
+    tap.target = MakeSidewaysRope(-90.0f)->GetLink(3)->body;
+    tap.linkIndex = 3;
     rig.walk->target = tap;
     EXPECT_FALSE(device->UpdateState()) << "a link of another rope";
     EXPECT_FALSE(handle->get_Attached());

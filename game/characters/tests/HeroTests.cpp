@@ -17,6 +17,8 @@
 #include "game/audio/SoundKit.h"
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/characters/tests/HeroRig.h"
+#include "game/framework/context/GameConfig.h"
+#include "game/framework/director/GameDirector.h"
 #include "game/levels/MushroomPiece.h"
 #include "game/levels/mechanics/HealthMeter.h"
 #include "game/levels/mechanics/touch/TimedEnableGroups.h"
@@ -102,6 +104,21 @@ TEST_F(HeroTest, TheSteeringLockTakesTheHorizontalPartOfMovementCommands)
     Frame(25); // the lock runs on the fixed clock
     hero->HandleCommand(Command(2, 3.0f));
     EXPECT_EQ(hero->get_LastMoveCommand().point.x, 3.0f);
+
+    // The director's tuning sets how long the lock lasts.
+    Ref<RederEngine::GameObject> directorObject = New<RederEngine::GameObject>(Str("director"));
+    directorObject->SetActive(false);
+    Ref<GameDirector> director = directorObject->AddComponent<GameDirector>();
+    director->get_Tuning()->steerLockTime = 1.0f;
+    StaticsOf<GameDirector>().Instance = director;
+    hero->LockSteering();
+    Frame(25);
+    hero->HandleCommand(Command(2, 3.0f));
+    EXPECT_EQ(hero->get_LastMoveCommand().point.x, 0.0f) << "still locked after the default time";
+    Frame(40);
+    hero->HandleCommand(Command(2, 3.0f));
+    EXPECT_EQ(hero->get_LastMoveCommand().point.x, 3.0f);
+    StaticsOf<GameDirector>().Instance = nullptr;
 }
 
 TEST_F(HeroTest, AUseCommandDuringThePoundHasNoEffect)
@@ -116,14 +133,18 @@ TEST_F(HeroTest, AUseCommandDuringThePoundHasNoEffect)
 
 TEST_F(HeroTest, AnActionNeedsThePoundGroundAndAGapAfterABounce)
 {
-    HeroTuning::get_Instance()->poundGroundPrefix = Str("stone");
+    EXPECT_EQ(hero->HandleCommand(Command(4, 1.0f)), Hero::kCommandNotTaken) << "no configuration names pound ground";
+    Ref<GameConfig> config = GameConfig::Create();
+    StaticsOf<GameConfig>().instance = config;
+    config->heroContactPrefix = Str("stone");
     EXPECT_EQ(hero->HandleCommand(Command(4, 1.0f)), Hero::kCommandNotTaken) << "the ground is not pound ground";
-    HeroTuning::get_Instance()->poundGroundPrefix = Str("gro");
+    config->heroContactPrefix = Str("gro");
     hero->Bounce();
     EXPECT_EQ(hero->HandleCommand(Command(4, 1.0f)), Hero::kCommandNotTaken) << "within 0.4 s of the bounce";
     Tick(0.45f);
     EXPECT_EQ(hero->HandleCommand(Command(4, 1.0f)), Hero::kCommandDone);
     EXPECT_TRUE(rig.pound->IsActive());
+    StaticsOf<GameConfig>().instance = nullptr;
 }
 
 TEST_F(HeroTest, JumpingOffADeviceAddsPartOfTheWalkSpeed)

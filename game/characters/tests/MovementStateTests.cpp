@@ -1,15 +1,18 @@
 // The creatures' ground and air states on the real 2D world: walking to a point and pushing,
 // turning at ledges, dashing, hopping back; the air arc, flaps, clinging, the hero's air steering
-// and the hitbox window.
+// and the hitbox window; what counts as a surface to stand on.
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "api/core/Transform.h"
+#include "api/physics2d/Collider2D.h"
+#include "engine/scripting/runtime/ManagedText.h"
 #include "game/characters/AirArcState.h"
 #include "game/characters/AirControlState.h"
 #include "game/characters/ClingHoldStates.h"
 #include "game/characters/GroundMovementStates.h"
 #include "game/characters/JumpPhysics.h"
 #include "game/characters/WalkToState.h"
+#include "game/contraptions/Contraption.h"
 #include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/characters/tests/HeroRig.h"
 
@@ -270,5 +273,34 @@ TEST_F(MovementTest, AHitboxStartingAtZeroIsOnInTheFirstUpdate)
         attack->UpdateState();
     }
     EXPECT_FALSE(w.grip->get_enabled()) << "the window closed";
+}
+
+TEST_F(MovementTest, ASurfaceIsGroundOnItsLayerUnderAContraption)
+{
+    Walker w = MakeWalker("walker", -6.0f, 0.0f);
+    Ref<SurfaceState> surface = Add<SurfaceState>(w);
+    surface->surfaceLayer = 9;
+    Ref<RederEngine::GameObject> floor = New<RederEngine::GameObject>(Str("floor"));
+    floor->AddComponent<Contraption>();
+    Ref<RederEngine::GameObject> ground = New<RederEngine::GameObject>(Str("ground"));
+    ground->get_transform()->SetParent(floor->get_transform(), false);
+    ground->set_layer(9);
+    Ref<RederEngine::GameObject> loose = New<RederEngine::GameObject>(Str("loose"));
+    loose->set_layer(9);
+    struct Case
+    {
+        Ref<RederEngine::GameObject> ground;
+        int32_t layer;
+        bool onSurface;
+        const char* meaning;
+    };
+    for (const Case& c : {Case{ground, 9, true, "ground of a contraption"}, Case{ground, 3, false, "on another layer"},
+                          Case{loose, 9, false, "no contraption above it"}, Case{nullptr, 9, false, "no ground"}})
+    {
+        w.ground->groundCollider = c.ground ? c.ground->AddComponent<RederEngine::BoxCollider2D>() : nullptr;
+        if (c.ground)
+            c.ground->set_layer(c.layer);
+        EXPECT_EQ(surface->IsOnSurface(), c.onSurface) << c.meaning;
+    }
 }
 } // namespace CharacterTests

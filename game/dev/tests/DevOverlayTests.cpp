@@ -6,7 +6,7 @@
 #include "game/plugins/OnDemandResources.h"
 #include "platform/linux/foundation/BundleResourceRequest.h"
 #include "game/dev/DelegateProbe.h"
-#include "game/camera/SpriteMeshBuilder.h"
+#include "game/presentation/decoration/AtlasSpritePieces.h"
 #include "game/contraptions/ContentPackageSet.h"
 #include "game/dev/DevOverlay.h"
 #include "game/framework/context/GameConfig.h"
@@ -225,8 +225,8 @@ TEST_F(DevOverlayTest, PackageRowsFollowTheConfigurationsSetWhichStartsLoadingOn
 
 TEST_F(DevOverlayTest, TheSpriteBuilderSwitchesAreWrittenByTheirToggles)
 {
-    StaticsOf<SpriteMeshBuilder>() = {};
-    SpriteMeshBuilder::Statics::cctor(StaticsOf<SpriteMeshBuilder>());
+    StaticsOf<AtlasSpriteGenerator>() = {};
+    AtlasSpriteGenerator::Statics::cctor(StaticsOf<AtlasSpriteGenerator>());
     overlay.Get()->BuildOptions();
     Ref<ToggleOption> second;
     Ref<ToggleOption> sprites;
@@ -243,10 +243,10 @@ TEST_F(DevOverlayTest, TheSpriteBuilderSwitchesAreWrittenByTheirToggles)
     EXPECT_TRUE(sprites->get_Value()) << "sprites are batched by default";
     second->Accept(true);
     sprites->Accept(false);
-    EXPECT_TRUE(StaticsOf<SpriteMeshBuilder>().batchSecondLayer);
-    EXPECT_FALSE(StaticsOf<SpriteMeshBuilder>().batchSprites);
-    SpriteMeshBuilder::Statics::cctor(StaticsOf<SpriteMeshBuilder>());
-    StaticsOf<SpriteMeshBuilder>().batchSecondLayer = false;
+    EXPECT_TRUE(StaticsOf<AtlasSpriteGenerator>().BuildMeshLayers);
+    EXPECT_FALSE(StaticsOf<AtlasSpriteGenerator>().BatchAtlasSprites);
+    StaticsOf<AtlasSpriteGenerator>() = {};
+    AtlasSpriteGenerator::Statics::cctor(StaticsOf<AtlasSpriteGenerator>());
 }
 
 TEST_F(DevOverlayTest, TheResourcesButtonAsksForTheTypedTagsWithoutKeepingARequest)

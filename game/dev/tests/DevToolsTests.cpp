@@ -74,6 +74,7 @@ TEST(PrefabSetPreviewTest, RenderersAreSortedByDepthAndTheViewExtentFollowsTheFi
 #include "game/components/SlotRow.h"
 #include "game/dev/FeedbackPanel.h"
 #include "game/dev/tests/FeedbackProbe.h"
+#include "game/framework/director/GameDirector.h"
 
 namespace
 {
@@ -85,7 +86,7 @@ protected:
         GameTests::ResetScene();
         GameTests::Scene().prefs[FeedbackPanel::kRatingKey] = 3;
         probe = Rooted<GameTests::FeedbackProbe>(New<GameTests::FeedbackProbe>());
-        StaticsOf<FeedbackPanel>().service = probe.Get();
+        StaticsOf<GameDirector>().Service = probe.Get();
         Ref<RederEngine::GameObject> object = New<RederEngine::GameObject>(Str("Feedback"));
         Ref<FeedbackPanel> made = object->AddComponent<FeedbackPanel>();
         Ref<SlotRow> row = New<RederEngine::GameObject>(Str("Stars"))->AddComponent<SlotRow>();
@@ -103,7 +104,7 @@ protected:
     }
     void TearDown() override
     {
-        StaticsOf<FeedbackPanel>().service = nullptr;
+        StaticsOf<GameDirector>().Service = nullptr;
         GameTests::ResetScene();
     }
     void Submit(const char* typed)

@@ -3,13 +3,13 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "game/dev/FeedbackPanel.h"
+#include "game/dev/GameService.h"
 
 namespace GameTests
 {
-class FeedbackProbe final : public FeedbackService
+class FeedbackProbe final : public GameService
 {
-    REDER_CLASS(FeedbackProbe, FeedbackService);
+    REDER_CLASS(FeedbackProbe, GameService);
     void SendComment(Ref<System::String> text, Ref<BsonObject> context) override;
     void SendRating(int32_t rating) override;
     std::vector<std::string> TakeSent();

@@ -366,6 +366,8 @@ REDER_CLASS_BEGIN(GameConfig, "", "GameConfig")
     REDER_FIELD(tiltOff);
     REDER_FIELD(contentDownload);
     REDER_FIELD(meetingSound);
+    REDER_FIELD(manualFacing);
+    REDER_FIELD(developerInput);
     REDER_FIELD(catcherOpenTime);
     REDER_FIELD(catcherClosedTime);
     REDER_FIELD(catchRadius);

@@ -198,6 +198,10 @@ class GameConfig final : public RederEngine::ScriptableObject
     Ref<LoadPlan> contentDownload;
     // The sound event of NPC meetings.
     uint32_t meetingSound;
+    // Non-zero: movement commands do not turn the hero and the edge brake switches itself off.
+    int32_t manualFacing;
+    // The hero reads the developer keys every frame.
+    bool developerInput;
     // The rhythm of every periodic catcher, in seconds.
     float catcherOpenTime;
     float catcherClosedTime;

@@ -13,6 +13,8 @@
 #include "game/assets/ContentLoader.h"
 #include "game/audio/SoundKit.h"
 #include "game/audio/SoundRegionElement.h"
+#include "game/characters/HeroTuning.h"
+#include "game/dev/GameService.h"
 #include "game/framework/flow/GameFlow.h"
 #include "game/framework/services/SmallServices.h"
 #include "game/framework/timing/ActionManager.h"
@@ -44,6 +46,7 @@ void GameDirector::ctor()
 {
     startupPending = true;
     modeSettings = New<ModeSettings>();
+    tuning = New<HeroTuning>();
     hiddenObjects = New<System::Collections::Generic::List<RederEngine::GameObject>>();
     RederEngine::MonoBehaviour::ctor();
 }
@@ -491,6 +494,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_STATIC_FIELD(Instance);
     REDER_STATIC_FIELD(NetworkSession);
     REDER_STATIC_FIELD(Records);
+    REDER_STATIC_FIELD(Service);
     REDER_FIELD_ACCESS(isTransitioning, kFieldPrivate);
     REDER_FIELD_ACCESS(transition, kFieldPrivate);
     REDER_FIELD_ACCESS(auxiliaryComponent, kFieldPrivate);
@@ -513,6 +517,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_FIELD_ACCESS(recordingSession, kFieldPrivate);
     REDER_FIELD_ACCESS(modeSettings, kFieldPrivate);
     REDER_FIELD(introSettings);
+    REDER_FIELD(tuning);
     REDER_FIELD_ACCESS(hiddenObjects, kFieldPrivate);
     REDER_FIELD_ACCESS(objectsHidden, kFieldPrivate);
     REDER_FIELD_ACCESS(request, kFieldPrivate);
@@ -527,6 +532,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_METHOD(get_NetworkSession);
     REDER_METHOD(GetNetworkReply);
     REDER_METHOD(get_RecordService);
+    REDER_METHOD(get_GameService);
     REDER_METHOD(ConfigureDemo);
     REDER_METHOD(GetModeFlag);
     REDER_METHOD(IsCompleteAllLevels);

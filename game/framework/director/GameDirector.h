@@ -33,6 +33,8 @@ class TransitionRequest final : public System::Object
 };
 
 class GameFlow;
+class GameService;
+class HeroTuning;
 class MapMenu;
 class RecordService;
 
@@ -81,6 +83,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
         Ref<GameDirector> Instance;
         Ref<EventRecorder> NetworkSession;
         Ref<RecordService> Records;
+        Ref<GameService> Service;
     };
 
     void ctor();
@@ -95,11 +98,14 @@ class GameDirector final : public RederEngine::MonoBehaviour
     // The record service of the network session's client, made on first use; none while the
     // configuration keeps the network off or the session has no client.
     static Ref<RecordService> get_RecordService();
+    // The game service of the network session; none until a session offers one.
+    static Ref<GameService> get_GameService() { return StaticsOf<GameDirector>().Service; }
     static void ConfigureDemo(const Ref<LevelAddress>& address, const Ref<ModeSettings>& settings);
     static bool GetModeFlag() { return get_Instance()->modeSettings->modeFlag; }
     static bool IsCompleteAllLevels() { return GameConfig::get_Instance()->completeAllLevels; }
     // The title continues at the first input; false before start-up.
     static bool get_FastTitle() { return get_Instance() && get_Instance()->fastTitle; }
+    Ref<HeroTuning> get_Tuning() { return tuning; }
     static Ref<ValueDefinitions> get_ValueDefinitions();
     static void LogNote(const Ref<System::String>& text);
     static void LogMarker();
@@ -187,6 +193,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     Ref<PlayTelemetryRecorder> recordingSession;
     Ref<ModeSettings> modeSettings;
     Ref<IntroSettings> introSettings;
+    Ref<HeroTuning> tuning;
     Ref<System::Collections::Generic::List<RederEngine::GameObject>> hiddenObjects;
     bool objectsHidden;
     Ref<TransitionRequest> request;

@@ -1,6 +1,6 @@
 // CharacterBody: a creature's physics body (its rigidbody, feet, the ground it stands on, side
-// contacts and grip), standing in until the level mechanics arrive. The ground bodies derive from
-// it; its overridable operations keep their slot order.
+// contacts and grip). The ground bodies derive from it and do the probing; its overridable
+// operations keep their slot order.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"

@@ -1,6 +1,5 @@
-// MoveTargetState: the walk state that takes movement targets (a WalkArgs command), standing in
-// until the level mechanics arrive. Subclasses walk toward the target; this base stores, clears
-// and reads it.
+// MoveTargetState: the walk state that takes movement targets (a WalkArgs command). Subclasses
+// walk toward the target; this base stores, clears and reads it.
 #pragma once
 #include "game/levels/mechanics/PrioritizedState.h"
 #include "game/levels/mechanics/WalkArgs.h"

@@ -1,5 +1,4 @@
-// PrioritizedState: a character state whose priority is a stored field, standing in until the
-// level mechanics arrive.
+// PrioritizedState: a character state whose priority is a stored field.
 #pragma once
 #include "game/characters/CharacterState.h"
 

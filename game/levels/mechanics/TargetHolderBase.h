@@ -1,6 +1,6 @@
 // TargetHolderBase: a component holding one target for the level objects that act on it, with
 // hooks its kinds override; the colour it lends the target is white unless a kind says
-// otherwise. Standing in until the level mechanics grow it.
+// otherwise.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Color.h"

@@ -12,6 +12,8 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/ElementMenuAttribute.h"
 #include "game/levels/objects/ObjectWiring.h"
+#include "game/ui/ItemCatalogue.h"
+#include "game/ui/ItemSelectScreen.h"
 #include "game/ui/WaitAction.h"
 
 using RederEngine::Object;
@@ -21,17 +23,6 @@ void GearStationVisual::OnTriggerEnter2D(Ref<RederEngine::Collider2D> collider)
 {
     if (touched)
         touched->Invoke(collider);
-}
-
-int32_t GearCatalogue::GetCount(int32_t kind)
-{
-    Ref<System::Array<RederEngine::Object>> icons = kind == 0 ? throwGearIcons : poundGearIcons;
-    return icons ? icons->get_Length() : 0;
-}
-
-Ref<Object> GearCatalogue::GetIcon(int32_t kind, int32_t index)
-{
-    return (*(kind == 0 ? throwGearIcons : poundGearIcons))[index];
 }
 
 void GearStationElement::StartInLevel(Ref<LevelRuntime> levelRuntime)
@@ -60,12 +51,17 @@ Ref<Transform> GearStationElement::CreateVisualTransform(Ref<Transform> parent)
     return CreateVisual(parent)->get_transform();
 }
 
+Ref<ItemCatalogue> GearStationElement::get_Catalogue()
+{
+    return ItemSelectScreen::get_Catalogue();
+}
+
 void GearStationElement::ApplyIcon(Ref<GearStationVisual> target)
 {
-    Ref<GearCatalogue> catalogue = GearCatalogue::get_Instance();
-    if (gearIndex < 0 || gearIndex >= catalogue->GetCount(gearKind))
+    Ref<ItemCatalogue> catalogue = get_Catalogue();
+    if (!catalogue || gearIndex < 0 || gearIndex >= catalogue->GetCount(gearKind))
         return;
-    target->iconSprite = catalogue->GetIcon(gearKind, gearIndex);
+    target->iconSprite = catalogue->GetItem(gearKind, gearIndex);
 }
 
 void GearStationElement::ApplyPreview(Ref<RederEngine::GameObject> preview)
@@ -162,16 +158,6 @@ REDER_CLASS_BEGIN(GearStationVisual, "", "GearStationVisual")
     REDER_METHOD(OnTriggerEnter2D);
 REDER_CLASS_END()
 
-REDER_CLASS_BEGIN(GearCatalogue, "", "GearCatalogue")
-    REDER_STATICS();
-    REDER_STATIC_FIELD(instance);
-    REDER_FIELD(throwGearIcons);
-    REDER_FIELD(poundGearIcons);
-    REDER_CONSTRUCTOR(void());
-    REDER_METHOD(get_Instance);
-    REDER_METHOD(GetCount);
-    REDER_METHOD(GetIcon);
-REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(GearStationElement, "", "GearStationElement")
     REDER_ATTRIBUTE(ElementMenuAttribute);
@@ -195,6 +181,7 @@ REDER_CLASS_BEGIN(GearStationElement, "", "GearStationElement")
     REDER_METHOD(SaveToRecord);
     REDER_METHOD(CreateVisual);
     REDER_METHOD(CreateVisualTransform);
+    REDER_METHOD(get_Catalogue);
     REDER_METHOD(ApplyIcon);
     REDER_METHOD(ApplyPreview);
     REDER_METHOD(HideIconIfAlive);

@@ -8,6 +8,7 @@
 #include "game/levels/LevelElement.h"
 
 class CheckpointElement;
+class ItemCatalogue;
 class LevelEndInfo;
 
 class GearTouchHandler final : public DelegateOf<GearTouchHandler, void(Ref<RederEngine::Collider2D>)>
@@ -28,22 +29,6 @@ class GearStationVisual final : public RederEngine::MonoBehaviour
     Ref<RederEngine::Transform> takeEffectTarget;
     Ref<RederEngine::Behaviour> trigger;
     Ref<RederEngine::Behaviour> second;
-};
-
-// The gear items' icons by kind, in index order.
-class GearCatalogue final : public System::Object
-{
-    REDER_CLASS(GearCatalogue, System::Object);
-    struct Statics
-    {
-        Ref<GearCatalogue> instance;
-    };
-    static Ref<GearCatalogue> get_Instance() { return StaticsOf<GearCatalogue>().instance; }
-    int32_t GetCount(int32_t kind);
-    Ref<RederEngine::Object> GetIcon(int32_t kind, int32_t index);
-
-    Ref<System::Array<RederEngine::Object>> throwGearIcons;
-    Ref<System::Array<RederEngine::Object>> poundGearIcons;
 };
 
 class GearStationElement final : public PointElement
@@ -70,6 +55,8 @@ class GearStationElement final : public PointElement
     void SaveToRecord();
     Ref<GearStationVisual> CreateVisual(Ref<RederEngine::Transform> parent);
     Ref<RederEngine::Transform> CreateVisualTransform(Ref<RederEngine::Transform> parent);
+    // The item catalogue of the game's asset registry: its gear icons by kind, in index order.
+    static Ref<ItemCatalogue> get_Catalogue();
     void ApplyIcon(Ref<GearStationVisual> target);
     void ApplyPreview(Ref<RederEngine::GameObject> preview);
     void HideIconIfAlive();

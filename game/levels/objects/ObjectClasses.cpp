@@ -65,6 +65,5 @@ void RegisterObjectClasses(ManagedAssemblyBuilder& assembly)
     REDER_ASSEMBLY_CLASS(CurvePathElement);
     REDER_ASSEMBLY_CLASS(GearTouchHandler);
     REDER_ASSEMBLY_CLASS(GearStationVisual);
-    REDER_ASSEMBLY_CLASS(GearCatalogue);
     REDER_ASSEMBLY_CLASS(GearStationElement);
 }

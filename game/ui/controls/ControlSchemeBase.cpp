@@ -1,9 +1,26 @@
 #include "game/ui/controls/ControlSchemeBase.h"
 
 #include <cmath>
+#include "api/core/Camera.h"
 #include "api/core/Sprite.h"
+#include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/input/TouchGesture.h"
+
+void ControlSchemeBase::Start()
+{
+    Ref<RederEngine::Canvas> canvas = GetComponent<RederEngine::Canvas>();
+    if (RederEngine::Object::OperatorBool(canvas))
+        canvas->set_worldCamera(RederEngine::Camera::get_main());
+}
+
+void ControlSchemeBase::SetAlpha(float value)
+{
+    alpha = value;
+    Ref<RederEngine::CanvasGroup> group = GetComponent<RederEngine::CanvasGroup>();
+    if (RederEngine::Object::OperatorBool(group))
+        group->set_alpha(value);
+}
 
 void ControlSchemeBase::Steer(int32_t, bool fromController, RederEngine::Vector2 v)
 {
@@ -24,7 +41,7 @@ void ControlSchemeBase::ShowChoice(Ref<System::Array<ChoiceItem>>, Ref<System::A
 Ref<TouchGesture> ControlSchemeBase::GetGesture()
 {
     if (gesture.Get() == nullptr)
-        gesture = New<TouchGesture>(kSwipeThreshold);
+        gesture = New<TouchGesture>(swipeThreshold);
     return gesture;
 }
 
@@ -41,6 +58,7 @@ REDER_CLASS_BEGIN(AimCallback, "", "AimCallback")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ControlSchemeBase, "", "ControlSchemeBase")
+    REDER_CONSTRUCTOR(void());
     REDER_FIELD(firstCommand);
     REDER_FIELD(secondCommand);
     REDER_FIELD(aimed);
@@ -53,6 +71,7 @@ REDER_CLASS_BEGIN(ControlSchemeBase, "", "ControlSchemeBase")
     REDER_FIELD(moveEnabled);
     REDER_FIELD(axisMode);
     REDER_FIELD(on);
+    REDER_FIELD(swipeThreshold);
     REDER_FIELD_ACCESS(gesture, kFieldPrivate);
     REDER_METHOD(Start);
     REDER_METHOD(ControlUpdate);

@@ -1,7 +1,6 @@
-// ControlSchemeBase: an on-screen control layout, standing in until the level mechanics' own
-// arrives. It holds the layout's two command callbacks and its aim callback, the last direction
-// its touch panel reported, and the switches the control area sets on it; a show-choice request
-// of the plain layout shows nothing.
+// ControlSchemeBase: an on-screen control layout on a canvas. It holds the layout's two command
+// callbacks and its aim callback, the last direction its touch panel reported, and the switches
+// the control area sets on it; a show-choice request of the plain layout shows nothing.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "api/core/math/Vector2.h"
@@ -39,9 +38,10 @@ class ControlSchemeBase : public RederEngine::MonoBehaviour
     static constexpr int32_t kControllerFlag = 256;
     // A direction steeper than this (−y / |x|) is the first command, not an aim.
     static constexpr float kSteepDown = 0.8f;
-    static constexpr float kSwipeThreshold = 30.0f;
 
-    virtual void Start() {}
+    void ctor() { swipeThreshold = 10.0f; }
+    // The layout's canvas draws through the main camera.
+    virtual void Start();
     // The layout's update; whether the scheme is in use.
     virtual bool ControlUpdate() { return inputEnabled; }
     void Update() { ControlUpdate(); }
@@ -51,10 +51,12 @@ class ControlSchemeBase : public RederEngine::MonoBehaviour
     void ShowAim(RederEngine::Vector2 direction) { shownAim = direction; }
     virtual void ShowChoice(Ref<System::Array<ChoiceItem>> items, Ref<System::ActionOf<int32_t>> onPress, Ref<System::ActionOf<int32_t>> onRelease);
     virtual void HideChoice() {}
+    // Made on first request with the layout's swipe threshold.
     Ref<TouchGesture> GetGesture();
 
     void SetInputEnabled(bool value) { inputEnabled = value; }
-    void SetAlpha(float value) { alpha = value; }
+    // Fades the whole layout through its canvas group.
+    void SetAlpha(float value);
     void SetAllowedActions(int32_t mask) { allowedActions = mask; }
     void SetMoveEnabled(bool value) { moveEnabled = value; }
     void SetAxisMode(int32_t axes) { axisMode = axes; }
@@ -78,5 +80,6 @@ class ControlSchemeBase : public RederEngine::MonoBehaviour
     bool moveEnabled;
     int32_t axisMode;
     bool on;
+    float swipeThreshold;
     Ref<TouchGesture> gesture;
 };

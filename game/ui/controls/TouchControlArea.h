@@ -1,6 +1,6 @@
-// TouchControlArea: the touch-and-command base of the hero's control area, standing in until the
-// level mechanics' own arrives. It owns the command event and the allowed-actions mask, hands
-// commands to its command handler, probes paths for the aimed action and records rope attaches.
+// TouchControlArea: the touch-and-command base of the hero's control area. It owns the command
+// event and the allowed-actions mask, hands commands to its command handler and probes paths for
+// the aimed action; its rope attach only counts the attaches so far.
 #pragma once
 #include "api/core/math/Vector2.h"
 #include "api/core/math/Vector3.h"

@@ -53,7 +53,7 @@ TEST_F(AutoRunTest, WithoutTouchesTheHeroRunsAtOnceAndACountedTouchHoldsItBack)
     EXPECT_EQ(rig.hero->get_Character()->walkSpeed, 5.0f) << "the element's speed, handed over at the start";
     element->Update();
     EXPECT_EQ(LastMove(), 1.0f);
-    EXPECT_EQ(rig.hero->get_LastMoveCommand().value, 1);
+    EXPECT_EQ(rig.hero->get_LastMoveCommand().linkIndex, 1);
 
     EXPECT_TRUE(element->OnTouch(Move(0.5f)));
     Stand();

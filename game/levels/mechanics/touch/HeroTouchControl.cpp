@@ -200,7 +200,7 @@ bool HeroTouchControl::TapChainLink(Vector2 point)
     if (index < 0)
         return false;
     WalkArgs args = WalkArgs::Create(true, 0, nearest, chain, point.x, point.y);
-    args.value = index;
+    args.linkIndex = index;
     return DispatchWalk(args);
 }
 

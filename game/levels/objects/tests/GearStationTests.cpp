@@ -6,6 +6,8 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "api/core/Sprite.h"
+#include "game/assets/AssetRegistry.h"
 #include "game/characters/Hero.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/characters/tests/HeroRig.h"
@@ -16,6 +18,8 @@
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/objects/GearStationElement.h"
 #include "game/levels/objects/tests/ObjectTestWorld.h"
+#include "game/ui/ItemCatalogue.h"
+#include "game/ui/ItemSelectScreen.h"
 
 namespace CharacterTests
 {
@@ -40,11 +44,12 @@ protected:
         director->heroSettings = Cast<SharedProgressStore>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<SharedProgressStore>()));
         director->heroSettings->Open(Str("station-gear"), false, false, 0, false);
         StaticsOf<GameDirector>().Instance = director;
-        Ref<GearCatalogue> catalogue = New<GearCatalogue>();
-        catalogue->poundGearIcons = System::Array<RederEngine::Object>::New(3);
+        // The registry's item catalogue, whose second list is the pound gear.
+        catalogue = RederEngine::ScriptableObject::CreateInstanceGeneric<ItemCatalogue>();
+        catalogue->icons1 = System::Array<RederEngine::Sprite>::New(3);
         for (int32_t i = 0; i < 3; ++i)
-            (*catalogue->poundGearIcons)[i] = New<GameObject>(Str("icon"));
-        StaticsOf<GearCatalogue>().instance = catalogue;
+            (*catalogue->icons1)[i] = New<RederEngine::Sprite>();
+        (*StaticsOf<AssetRegistry>().slots)[ItemSelectScreen::kCatalogueSlot] = catalogue;
 
         station = New<GameObject>(Str("gear station"))->AddComponent<GearStationElement>();
         station->visualPrefab = MakeVisualPrefab();
@@ -61,7 +66,7 @@ protected:
     void TearDown() override
     {
         StaticsOf<GameDirector>().Instance = nullptr;
-        StaticsOf<GearCatalogue>().instance = nullptr;
+        AssetRegistry::ClearCache();
         HeroWorldTest::TearDown();
     }
     Ref<GearStationVisual> MakeVisualPrefab()
@@ -104,6 +109,7 @@ protected:
     Ref<GameDirector> director;
     Ref<GearStationElement> station;
     Ref<GearStationVisual> visual;
+    Ref<ItemCatalogue> catalogue;
 };
 
 TEST_F(GearStationTest, AnAirborneTouchIsRefusedAndALandedOneTakesTheItemForTheNextCheckpoint)
@@ -111,7 +117,7 @@ TEST_F(GearStationTest, AnAirborneTouchIsRefusedAndALandedOneTakesTheItemForTheN
     ASSERT_TRUE(RederEngine::Object::OperatorBool(visual));
     EXPECT_EQ(visual->get_transform()->get_parent().Get(), runtime->get_Root().Get());
     EXPECT_TRUE(visual->trigger->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(visual->iconSprite.Get(), (*GearCatalogue::get_Instance()->poundGearIcons)[1].Get());
+    EXPECT_EQ(visual->iconSprite.Get(), (*catalogue->icons1)[1].Get()) << "the registry catalogue's icon";
 
     rig.hero->get_Model()->set_position({0.0f, 5.0f, 0.0f});
     rig.walker.ground->grounded = false;

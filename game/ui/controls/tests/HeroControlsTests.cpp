@@ -4,17 +4,20 @@
 #include <algorithm>
 #include <vector>
 #include "api/core/GameObject.h"
+#include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/stores/ReadinessGate.h"
 #include "game/input/GameInput.h"
+#include "game/input/TouchGesture.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/framework/stores/OptionStore.h"
 #include "game/framework/stores/PlatformOptions.h"
 #include "game/tests/SceneDouble.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/controls/HeroControls.h"
+#include "game/ui/tests/UiDouble.h"
 
 namespace
 {
@@ -89,6 +92,24 @@ TEST_F(HeroControlsTest, TheLayoutOfThePlayersSettingIsShownAndWiredToTheArea)
     EXPECT_FALSE((*controls->layouts)[0]->get_gameObject()->get_activeSelf());
     controls->get_CurrentLayout()->secondCommand->Invoke();
     EXPECT_EQ(Take(), (std::vector<int32_t>{HeroControls::kAction3}));
+}
+
+TEST_F(HeroControlsTest, ATranslucentAreaFadesItsLayoutsCanvasGroup)
+{
+    GameTests::InstallUiDouble();
+    Ref<RE::CanvasGroup> group = controls->get_CurrentLayout()->get_gameObject()->AddComponent<RE::CanvasGroup>();
+    controls->set_ControlsOpaque(true);
+    EXPECT_EQ(group->get_alpha(), 1.0f);
+    controls->set_ControlsOpaque(false);
+    EXPECT_EQ(group->get_alpha(), 0.0f);
+}
+
+TEST_F(HeroControlsTest, ALayoutsGestureIsMadeOnceWithItsSwipeThreshold)
+{
+    Ref<ControlSchemeBase> layout = controls->get_CurrentLayout();
+    Ref<TouchGesture> gesture = layout->GetGesture();
+    EXPECT_EQ(gesture->get_Threshold(), 10.0f);
+    EXPECT_EQ(layout->GetGesture().Get(), gesture.Get());
 }
 
 TEST_F(HeroControlsTest, AStickHeldAimsOnceAndAgainOnlyAfterReturningToRest)

@@ -220,9 +220,9 @@ TEST_F(TouchControlTest, ATapGrabsANearChainLinkBeforeTheGroundBelow)
     const WalkArgs grab = WalkRequests()[0].Args();
     EXPECT_EQ(grab.kind, 0);
     EXPECT_TRUE(grab.flag);
-    EXPECT_EQ(grab.value, 1) << "the nearest link's index";
-    EXPECT_TRUE(Object::OperatorEquals(grab.body, near->get_attachedRigidbody()));
-    EXPECT_EQ(grab.data.Get(), static_cast<System::Object*>(chain.Get()));
+    EXPECT_EQ(grab.linkIndex, 1) << "the nearest link's index";
+    EXPECT_TRUE(Object::OperatorEquals(grab.get_TargetBody(), near->get_attachedRigidbody()));
+    EXPECT_EQ(grab.owner.Get(), static_cast<System::Object*>(chain.Get()));
     EXPECT_EQ(ListenerProbe::TakeCalls(), (ListenerLog{"walk 0"}));
 }
 
@@ -236,7 +236,7 @@ TEST_F(TouchControlTest, ATapSkipsCoveredGroundAndWalksToThePointWhenNoneIsLeft)
     ASSERT_EQ(WalkRequests().size(), 1u);
     WalkArgs walk = WalkRequests()[0].Args();
     EXPECT_EQ(walk.kind, 3);
-    EXPECT_TRUE(Object::OperatorEquals(walk.body, lower->get_attachedRigidbody())) << "the upper top is covered 0.1 above";
+    EXPECT_TRUE(Object::OperatorEquals(walk.get_TargetBody(), lower->get_attachedRigidbody())) << "the upper top is covered 0.1 above";
     EXPECT_NEAR(walk.get_WorldPoint().y, -0.5f, 1e-3f) << "1.5 along the normal";
 
     // A kind-3 target moves with its body and keeps its last point once the body is gone.

@@ -79,11 +79,11 @@ WalkArgs RecordedWalk::Args() const
     WalkArgs args{};
     args.kind = kind;
     args.flag = flag;
-    args.value = value;
+    args.linkIndex = value;
     args.point = point;
-    args.body = body.Get();
-    args.transform = transform.Get();
-    args.data = data.Get();
+    args.target = body.Get();
+    args._tr = transform.Get();
+    args.owner = data.Get();
     return args;
 }
 
@@ -101,8 +101,8 @@ int32_t& WalkAnswer()
 
 int32_t RecordWalk(WalkArgs request)
 {
-    WalkRequests().push_back({request.kind, request.flag, request.value, request.point, Rooted<RederEngine::Rigidbody2D>(request.body),
-                              Rooted<RederEngine::Transform>(request.transform), Rooted<System::Object>(request.data)});
+    WalkRequests().push_back({request.kind, request.flag, request.linkIndex, request.point, Rooted<RederEngine::Rigidbody2D>(request.get_TargetBody()),
+                              Rooted<RederEngine::Transform>(request._tr), Rooted<System::Object>(request.owner)});
     return WalkAnswer();
 }
 } // namespace CharacterTests
