@@ -524,6 +524,30 @@ TEST(FsbVorbis, AnInlineSetupMustBeAVorbisSetupPacket)
     EXPECT_EQ(broken.Open(), FMOD_ERR_FILE_BAD);
 }
 
+// A codebook of no dimensions makes the decoder divide by its dimension count: a setup holding
+// one is refused before libvorbis reads it, though its key matches.
+TEST(FsbVorbis, ASetupWithACodebookOfNoDimensionsIsRefused)
+{
+    FsbBank bank;
+    bank.codec = kFsbVorbis;
+    bank.compactVorbis = 0;
+    bank.subsounds.push_back(Subsound(kFsbVorbis, 1, 48000, 0.2));
+    ASSERT_TRUE(MakeFsbSubsound(MakeTone(440, 0.5, 0.2, 48000, 1), 1, 48000, kFsbVorbis, bank.subsounds[0], false, false));
+    std::vector<uint8_t>& chunk = bank.subsounds[0].vorbisChunk;
+    int32_t setupOffset = 0, setupSize = 0;
+    memcpy(&setupOffset, chunk.data() + 8, 4);
+    memcpy(&setupSize, chunk.data() + 12, 4);
+    uint8_t* setup = chunk.data() + 16 + setupOffset;
+    // After the packet type, "vorbis" and the book count, the first book's sync word, then its
+    // 16-bit dimension count.
+    ASSERT_EQ(memcmp(setup + 8, "BCV", 3), 0);
+    setup[11] = 0;
+    setup[12] = 0;
+    Set32(chunk, 4, ComputeCrc32(setup, size_t(setupSize)));
+    BankFile file(WriteFsb(bank));
+    EXPECT_EQ(file.Open(), FMOD_ERR_FILE_BAD);
+}
+
 TEST(FsbVorbis, ATonesSamplesCountFrequencyAndSeeking)
 {
     FsbBank bank;
