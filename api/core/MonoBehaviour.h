@@ -2,6 +2,7 @@
 // components and of game scripts. A game script derives from MonoBehaviour and declares its
 // message methods (Awake, Start, Update ...), which the engine finds by name.
 #pragma once
+#include <atomic>
 #include "api/core/Object.h"
 #include "api/core/YieldInstructions.h"
 #include "engine/scripting/runtime/ManagedInterfaces.h"
@@ -16,11 +17,18 @@ class GameObject;
 class Transform;
 
 // The System.Type of a managed class, as typeof(T). The runtime keeps each type object for its
-// whole life, so the lookup is made once per class.
+// whole life, so a found one is kept; a class whose module is not loaded yet has none, and is
+// looked up again the next time.
 template<class T>
 Ref<System::Type> TypeOfClass()
 {
-    static System::Type* const type = static_cast<System::Type*>(ManagedClassTypeObject(T::ClassOf()));
+    static std::atomic<System::Type*> s_Type{nullptr};
+    System::Type* type = s_Type.load(std::memory_order_acquire);
+    if (type == nullptr)
+    {
+        type = static_cast<System::Type*>(ManagedClassTypeObject(T::ClassOf()));
+        s_Type.store(type, std::memory_order_release);
+    }
     return type;
 }
 

@@ -3,6 +3,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/text/StringFormat.h"
 
 namespace
 {
@@ -37,7 +38,17 @@ int64_t ToInteger(const rapidjson::Value& node)
     if (node.IsUint64())
         return int64_t(node.GetUint64());
     if (node.IsNumber())
-        return int64_t(node.GetDouble());
+    {
+        // Beyond the 64-bit range (or NaN) the conversion is undefined: such a number is as
+        // unreadable as any other node.
+        const double value = node.GetDouble();
+        if (!(value > -9223372036854775808.0 && value < 9223372036854775808.0))
+        {
+            WarningString(FormatString("Analytics configuration: the number %g is out of the integer range and reads as 0.", value).c_str());
+            return 0;
+        }
+        return int64_t(value);
+    }
     if (node.IsString())
         return std::strtoll(node.GetString(), nullptr, 10);
     return 0;

@@ -1,10 +1,12 @@
 #include "engine/physics2d/PolygonCollider2D.h"
+#include <algorithm>
 #include <cmath>
 #include <polyclipping/clipper.hpp>
 #include "engine/core/geometry/Polygon2D.h"
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/tessellator/Tessellator.h"
+#include "engine/core/text/StringFormat.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageHandler.h"
 #include "engine/physics2d/BoxCollider2D.h"
@@ -48,6 +50,62 @@ void AssignPolygonPath2D(PolygonCollider2D::Path& path, const Vector2f* points, 
 float PolygonCross2D(const Vector2f& a, const Vector2f& b)
 {
     return a.x * b.y - a.y * b.x;
+}
+
+// Resolving the crossings of the paths costs about half a millisecond each: 20,000 scattered
+// points cross millions of times and took minutes and gigabytes. A real outline crosses itself
+// seldom if ever.
+constexpr size_t kMaxPathCrossings2D = 1000;
+
+struct CrossingEdge2D
+{
+    double x0, y0, x1, y1;
+    double minX, maxX, minY, maxY;
+};
+
+double Orientation2D(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+}
+
+// The crossings of the contours' edges with each other, counted up to limit + 1: the edges sorted
+// by their left ends, each tested against those whose horizontal ranges overlap it. Edges that
+// only touch (neighbours sharing a point) do not count.
+size_t CountContourCrossings2D(const dynamic_array<Vector2f>& points, const dynamic_array<size_t>& contourEnds, size_t limit)
+{
+    dynamic_array<CrossingEdge2D> edges(kMemTempAlloc);
+    edges.reserve(points.size());
+    size_t first = 0;
+    for (size_t end : contourEnds)
+    {
+        for (size_t i = first; i < end; ++i)
+        {
+            const Vector2f& a = points[i];
+            const Vector2f& b = points[i + 1 < end ? i + 1 : first];
+            edges.push_back(CrossingEdge2D{a.x, a.y, b.x, b.y, std::min<double>(a.x, b.x), std::max<double>(a.x, b.x), std::min<double>(a.y, b.y),
+                                           std::max<double>(a.y, b.y)});
+        }
+        first = end;
+    }
+    std::sort(edges.begin(), edges.end(), [](const CrossingEdge2D& a, const CrossingEdge2D& b) { return a.minX < b.minX; });
+    size_t crossings = 0;
+    for (size_t i = 0; i < edges.size(); ++i)
+    {
+        const CrossingEdge2D& e = edges[i];
+        for (size_t j = i + 1; j < edges.size() && edges[j].minX <= e.maxX; ++j)
+        {
+            const CrossingEdge2D& f = edges[j];
+            if (f.minY > e.maxY || f.maxY < e.minY)
+                continue;
+            const double o1 = Orientation2D(e.x0, e.y0, e.x1, e.y1, f.x0, f.y0);
+            const double o2 = Orientation2D(e.x0, e.y0, e.x1, e.y1, f.x1, f.y1);
+            const double o3 = Orientation2D(f.x0, f.y0, f.x1, f.y1, e.x0, e.y0);
+            const double o4 = Orientation2D(f.x0, f.y0, f.x1, f.y1, e.x1, e.y1);
+            if (((o1 < 0.0 && o2 > 0.0) || (o1 > 0.0 && o2 < 0.0)) && ((o3 < 0.0 && o4 > 0.0) || (o3 > 0.0 && o4 < 0.0)) && ++crossings > limit)
+                return crossings;
+        }
+    }
+    return crossings;
 }
 } // namespace
 
@@ -234,17 +292,33 @@ bool PolygonCollider2D::ConvertPathsToShapes(const Paths& paths, const Matrix4x4
                                              dynamic_array<p2Shape*>& shapes)
 {
     const float weldSquared = weldDistance * weldDistance;
-    Tessellator tessellator(kMemTempAlloc);
     dynamic_array<Vector2f> points(kMemTempAlloc);
-    bool anyContour = false;
+    dynamic_array<Vector2f> contours(kMemTempAlloc);
+    dynamic_array<size_t> contourEnds(kMemTempAlloc);
     for (const Path& path : paths)
     {
         if (path.size() < 3 || TransformPathPoints(path, matrix, offset, weldSquared, points) < 3)
             continue;
-        tessellator.AddContour(2, points.data(), int32_t(sizeof(Vector2f)), int32_t(points.size()));
-        anyContour = true;
+        contours.insert(contours.end(), points.begin(), points.end());
+        contourEnds.push_back(contours.size());
     }
-    if (!anyContour || !tessellator.Tessellate(kTessWindingOdd, 0, 8, 2) || tessellator.GetElementCount() == 0)
+    if (contourEnds.empty())
+        return false;
+    if (CountContourCrossings2D(contours, contourEnds, kMaxPathCrossings2D) > kMaxPathCrossings2D)
+    {
+        ErrorStringObject(FormatString("PolygonCollider2D: the paths cross each other more than %d times; no shapes were made", int(kMaxPathCrossings2D)).c_str(),
+                          GetInstanceID());
+        SetShapeStatus(1);
+        return false;
+    }
+    Tessellator tessellator(kMemTempAlloc);
+    size_t first = 0;
+    for (size_t end : contourEnds)
+    {
+        tessellator.AddContour(2, contours.data() + first, int32_t(sizeof(Vector2f)), int32_t(end - first));
+        first = end;
+    }
+    if (!tessellator.Tessellate(kTessWindingOdd, 0, 8, 2) || tessellator.GetElementCount() == 0)
         return false;
 
     const float* vertices = tessellator.GetVertices();

@@ -54,10 +54,6 @@ void UnloadEngineLogo()
     table.Unload(TypeOf<Texture2D>(), kEngineLogoName);
 }
 
-void DestroySplashTexture(Texture* texture)
-{
-    DestroyObject(texture);
-}
 
 void BindSplashTexture(Texture* texture)
 {
@@ -91,6 +87,13 @@ void DrawSplashOnDisplay(int32_t display)
 }
 } // namespace
 
+void ReleaseSplashTexture(Texture* texture)
+{
+    // Unloaded only: the file keeps it, and a scene that uses it as well loads it again.
+    if (texture != nullptr && texture->IsPersistent())
+        DestroyObjectByInstanceID(texture->GetInstanceID(), false);
+}
+
 SplashSequence* StartPlayerSplash()
 {
     StopPlayerSplash();
@@ -100,7 +103,7 @@ SplashSequence* StartPlayerSplash()
     SplashServices services;
     services.loadEngineLogo = &LoadEngineLogo;
     services.unloadEngineLogo = &UnloadEngineLogo;
-    services.destroyTexture = &DestroySplashTexture;
+    services.destroyTexture = &ReleaseSplashTexture;
     services.bindTexture = &BindSplashTexture;
     SetSplashServices(services);
     SplashSequence* splash = REDER_NEW(SplashSequence, kMemDefault)(MakeSplashConfig(settings->splashScreen, &ResolveLogoSprite));

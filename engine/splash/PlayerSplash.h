@@ -4,12 +4,18 @@
 #pragma once
 
 class SplashSequence;
+class Texture;
 
 // Makes the sequence (replacing one from before) and installs its services and the end-of-frame
 // drawing. Never null while the player settings exist; null without them.
 SplashSequence* StartPlayerSplash();
 // Removes the drawing and the services and deletes the sequence; nothing without one.
 void StopPlayerSplash();
+
+// A logo's or background's texture the splash no longer shows. The splash shows what the player
+// settings name, which scenes may use as well: a texture of a file is unloaded and loads again
+// when next referenced; one made at run time stays with whoever made it.
+void ReleaseSplashTexture(Texture* texture);
 
 // What the host asks of the sequence; a player without one counts as a finished, disabled splash.
 bool IsPlayerSplashEnabled();

@@ -24,6 +24,15 @@ int PixelLevelSize(int size, int level)
 {
     return std::max(size >> std::clamp(level, 0, 31), 1);
 }
+
+void LogCrunchedAccess(const Texture2D& texture)
+{
+    ErrorStringObject(FormatString("Texture '%s' is crunch compressed, crunch compressed textures can not be accessed from scripts. You can disable "
+                                   "crunch compression in the Texture Import Settings.",
+                                   texture.GetName())
+                          .c_str(),
+                      texture.GetInstanceID());
+}
 } // namespace
 
 bool Texture2D::CheckReadable()
@@ -87,6 +96,12 @@ ColorRGBAf Texture2D::GetPixelBilinear(int image, float u, float v)
                           GetInstanceID());
         return kPixelWhite;
     }
+    // Crunched bytes are no blocks to sample, and nothing but their count measures them.
+    if (IsCrunchedTextureFormat(m_PixelData->GetFormat()))
+    {
+        LogCrunchedAccess(*this);
+        return kPixelWhite;
+    }
     const uint8_t* pixels = m_PixelData->GetData() + uint64_t(image) * m_PixelData->GetImageSize();
     return SampleImageBilinear(pixels, m_PixelData->GetWidth(), m_PixelData->GetHeight(), m_PixelData->GetFormat(), m_TextureSettings.m_WrapU != 0,
                                m_TextureSettings.m_WrapV != 0, u, v);
@@ -114,11 +129,7 @@ bool ReadTextureRect(Texture2D& texture, const TexturePixelData& data, int x, in
 {
     if (IsCrunchedTextureFormat(data.GetFormat()))
     {
-        ErrorStringObject(FormatString("Texture '%s' is crunch compressed, crunch compressed textures can not be accessed from scripts. You can disable "
-                                       "crunch compression in the Texture Import Settings.",
-                                       texture.GetName())
-                              .c_str(),
-                          texture.GetInstanceID());
+        LogCrunchedAccess(texture);
         return false;
     }
     const uint8_t* pixels = data.GetData() + uint64_t(image) * data.GetImageSize() + data.GetLevelOffset(mipLevel);

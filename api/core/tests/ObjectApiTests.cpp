@@ -239,6 +239,22 @@ TEST_F(ObjectApi, InstantiateChecksItsSourceAndTheClone)
     EXPECT_TRUE(Raises<RederException>([&] { Object::Instantiate(asset); })) << "destroyed by its own Awake";
 }
 
+// A class whose module is not loaded yet: no record until the test "loads" it.
+struct LateClass
+{
+    static inline ManagedClass* loaded = nullptr;
+    static ManagedClass* ClassOf() { return loaded; }
+};
+
+TEST_F(ObjectApi, TypeOfAClassWithoutItsModuleIsFoundOnceTheModuleLoads)
+{
+    EXPECT_EQ(nullptr, TypeOfClass<LateClass>().Get());
+    LateClass::loaded = GameObject::ClassOf();
+    EXPECT_EQ(TypeOfClass<GameObject>().Get(), TypeOfClass<LateClass>().Get());
+    EXPECT_NE(nullptr, TypeOfClass<LateClass>().Get());
+    LateClass::loaded = nullptr;
+}
+
 TEST_F(ObjectApi, FindObjectOfTypeGivesTheFirstOrNull)
 {
     Ref<System::Type> type = TypeOfClass<GameObject>();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "engine/analytics/AnalyticsConfig.h"
 #include "engine/core/logging/LogCapture.h"
+#include "fuzz/FuzzRegression.h"
 
 namespace
 {
@@ -126,4 +127,39 @@ TEST(AnalyticsConfig, PersistentValuesSurviveTheirJson)
     EXPECT_FALSE(ReadPersistentValuesJson(untouched, ""));
     EXPECT_FALSE(ReadPersistentValuesJson(untouched, "{\"config_etag\":"));
     EXPECT_FALSE(untouched.app_installed);
+}
+
+// Numbers no 64-bit integer holds read as 0 with a warning; integral doubles inside the range keep
+// their value. The saved input is the persistent value that once converted 1e20 undefined.
+TEST(AnalyticsConfig, NumbersBeyondTheIntegerRangeReadAsZeroWithAWarning)
+{
+    const std::vector<uint8_t> input = ReadFuzzRegression("fuzz_analytics_config-1");
+    ASSERT_FALSE(input.empty());
+    struct Case
+    {
+        std::string text;
+        uint32_t hash;
+        bool warned;
+    };
+    const Case cases[] = {
+        {std::string(input.begin(), input.end()), 0u, true},
+        {R"({"app_info_hash":-1e300})", 0u, true},
+        {R"({"app_info_hash":9.3e18})", 0u, true},
+        {R"({"app_info_hash":7.0})", 7u, false},
+        {R"({"app_info_hash":4000000000})", 4000000000u, false},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        PersistentValues values;
+        values.app_info_hash = 5;
+        ASSERT_TRUE(ReadPersistentValuesJson(values, c.text)) << c.text;
+        EXPECT_EQ(values.app_info_hash, c.hash) << c.text;
+        EXPECT_EQ(log.Count() == 1, c.warned) << c.text;
+    }
+    LogCapture log;
+    ConfigValue config = ReadConnect(R"({"connect":{"app_running_timeout_in_sec":[1e20,45],"protocol_version":-1e19}})");
+    EXPECT_EQ(config.app_running_timeout_in_sec, std::vector<int32_t>{45});
+    EXPECT_EQ(config.protocol_version, 0);
+    EXPECT_EQ(log.Count(), 2u);
 }

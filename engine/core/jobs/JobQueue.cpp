@@ -707,7 +707,16 @@ int JobQueue::KickAndRun(JobGroup* group, JobNode* first, uint64_t version, uint
         {
             JobNode* rest = first->next;
             if (rest != nullptr)
+            {
+                // This thread runs the first job; the rest are for workers, or for a thread
+                // asleep on a fence when no worker is free.
+                uint32_t others = 0;
+                const uint32_t wanted = uint32_t(GetWorkerCount());
+                for (JobNode* job = rest; job != nullptr && others < wanted; job = job == last ? nullptr : job->next)
+                    ++others;
                 m_ReadyJobs.PushAll(AsAtomicNode(rest), AsAtomicNode(last));
+                WakeWorkers(others);
+            }
             ExecuteJob(first, version + 2, decrement);
             return rest == nullptr ? 1 : -1;
         }

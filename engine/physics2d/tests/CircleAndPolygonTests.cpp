@@ -218,3 +218,36 @@ TEST(PolygonAcceptance, RejectsWhatTheSolverCannotHold)
     EXPECT_FALSE(PolygonCollider2D::IsValidConvexPolygon(nine, 9, weld));
     EXPECT_TRUE(PolygonCollider2D::IsValidConvexPolygon(nine, 8, weld)); // eight corners fit
 }
+
+// Every crossing of an outline costs the tessellation time and memory: 20,000 scattered points
+// cross millions of times and once took minutes and gigabytes. An outline that crosses itself a
+// few times still makes its shapes.
+TEST_F(Physics2DTest, PathsThatCrossTooOftenAreRefusedWithAnError)
+{
+    GameObject& object = MakeObject("Star", {"Transform"});
+    PolygonCollider2D& star = AddCollider<PolygonCollider2D>(object);
+    PathPoints pentagram;
+    for (int i = 0; i < 5; ++i)
+        pentagram.push_back(Vector2f(std::cos(float(i * 2) * 1.2566371f), std::sin(float(i * 2) * 1.2566371f)));
+    LogCapture log;
+    SetPathPoints(star, 0, pentagram);
+    EXPECT_FALSE(star.GetShapes().empty());
+    EXPECT_EQ(log.Count(), 0u);
+
+    GameObject& scattered = MakeObject("Scattered", {"Transform"});
+    PolygonCollider2D& polygon = AddCollider<PolygonCollider2D>(scattered);
+    PathPoints points;
+    uint32_t state = 7;
+    const auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / 16777216.0f * 10.0f;
+    };
+    for (int i = 0; i < 20000; ++i)
+    {
+        const float x = next();
+        points.push_back(Vector2f(x, next()));
+    }
+    SetPathPoints(polygon, 0, points);
+    EXPECT_TRUE(polygon.GetShapes().empty());
+    EXPECT_TRUE(log.HasMessage("PolygonCollider2D: the paths cross each other more than 1000 times; no shapes were made"));
+}

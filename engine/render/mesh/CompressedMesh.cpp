@@ -159,6 +159,15 @@ bool CompressedMesh::IsValid() const
     return WalkSkinWeights(weights.data(), weights.size(), bones.data(), bones.size(), uint32_t(v), nullptr);
 }
 
+bool CompressedMesh::FitsSubMeshes(const SharedMeshGeometry& shared) const
+{
+    const uint32_t elementSize = shared.GetIndexElementSize();
+    uint64_t used = 0;
+    for (const SubMesh& subMesh : shared.m_SubMeshes)
+        used = std::max<uint64_t>(used, subMesh.firstByte / elementSize + uint64_t(subMesh.indexCount));
+    return m_Triangles.m_NumItems <= used;
+}
+
 void CompressedMesh::Compress(const Mesh& mesh, int compression)
 {
     *this = CompressedMesh();

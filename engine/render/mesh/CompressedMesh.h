@@ -5,6 +5,7 @@
 #include "engine/core/PackedBitVector.h"
 
 class Mesh;
+struct SharedMeshGeometry;
 
 // Bits for positions, normals and tangents, UVs and colours per compression level; level 0 is
 // no compression.
@@ -34,6 +35,9 @@ struct CompressedMesh
     // The counts agree with each other and every vector holds the bytes its items need, so that
     // decoding touches nothing outside the record or the vertices it makes.
     bool IsValid() const;
+    // No index past the last one a sub-mesh draws: items of no bits hold any count in no bytes,
+    // so only the sub-meshes bound the indices a stored mesh may hold.
+    bool FitsSubMeshes(const SharedMeshGeometry& shared) const;
     // compression: the mesh's level, 1..3 (higher levels use 3's bits).
     void Compress(const Mesh& mesh, int compression);
     // Rebuilds the mesh's vertices, indices and skin; a corrupt record logs "Corrupt compressed mesh"

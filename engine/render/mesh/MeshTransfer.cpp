@@ -269,7 +269,10 @@ void Mesh::Transfer(TransferFunction& transfer)
                 // Before version 11 of the compressed layout only 16-bit indices were compressed.
                 if (kTypeTreeRead && shared.m_IndexFormat >= 2)
                     shared.m_IndexFormat = kMeshIndexFormat16;
-                compressed.Decompress(*this);
+                if (compressed.FitsSubMeshes(shared))
+                    compressed.Decompress(*this);
+                else
+                    ErrorStringObject("Corrupt compressed mesh", GetInstanceID());
             }
         }
 

@@ -252,4 +252,32 @@ TEST_F(MeshCompressionTest, CompressedMeshesAreStoredAsTheirCompressedRecord)
     ASSERT_TRUE(ReadObjectFromBytes(exact, json, kTransferJsonSerialization));
     EXPECT_EQ(Channel(exact, kShaderChannelVertex, 3), want);
 }
+
+// Items of no bits take no bytes: a triangle list of 2^27 zero-bit items passed the size check.
+// The sub-meshes bound the indices a stored compressed mesh may hold.
+TEST_F(MeshCompressionTest, StoredIndicesNoSubMeshDrawsAreRefused)
+{
+    const ColorRGBAf colors[4] = {};
+    Mesh& source = FullMesh(colors);
+    CompressedMesh compressed;
+    compressed.Compress(source, 1);
+    EXPECT_TRUE(compressed.FitsSubMeshes(source.GetSharedMeshData()));
+    const uint32_t indices[7] = {0, 1, 2, 2, 1, 3, 0};
+    compressed.m_Triangles.PackInts(indices, 7);
+    EXPECT_FALSE(compressed.FitsSubMeshes(source.GetSharedMeshData()));
+    compressed.m_Triangles.PackInts(indices, 6);
+    source.GetSharedMeshData().m_SubMeshes.clear();
+    EXPECT_FALSE(compressed.FitsSubMeshes(source.GetSharedMeshData()));
+
+    const std::vector<uint8_t> input = ReadFuzzRegression("fuzz_compressed_mesh-2");
+    ASSERT_FALSE(input.empty());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(input.data(), input.data() + input.size());
+    Mesh& loaded = NewMesh();
+    LogCapture log;
+    ReadObjectFromBytes(loaded, bytes, 0);
+    loaded.AwakeAfterLoad(kAwakeAfterLoad);
+    EXPECT_TRUE(log.HasMessage("Corrupt compressed mesh"));
+    EXPECT_LE(loaded.GetSharedMeshData().m_IndexBuffer.size(), 64u);
+}
 }

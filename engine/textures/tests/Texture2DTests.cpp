@@ -128,6 +128,37 @@ TEST_F(Texture2DTest, CrunchedDataThatCannotBeUnpackedIsNotUploaded)
     EXPECT_TRUE(device.uploads.empty());
 }
 
+// Crunched bytes are no blocks: sampling them refuses as the pixel reads do, whatever the format
+// and however few bytes were stored (the saved input holds a crunched ETC image of a few bytes).
+TEST_F(Texture2DTest, SamplingACrunchedTextureRefusesWithTheCrunchMessage)
+{
+    const std::string message = "Texture '' is crunch compressed, crunch compressed textures can not be accessed from scripts. You can disable "
+                                "crunch compression in the Texture Import Settings.";
+    for (int32_t format : {kTexFormatETC_RGB4, kTexFormatETC2_RGBA8, kTexFormatDXT1})
+    {
+        Texture2D* texture = MakeTexture(8, 8, format, kTexCreateCrunched);
+        log.Clear();
+        const ColorRGBAf color = texture->GetPixelBilinear(0, 0.5f, 0.5f);
+        EXPECT_EQ(color.r + color.g + color.b + color.a, 4.0f) << format;
+        EXPECT_TRUE(log.HasMessage(message)) << format;
+        DestroyObject(texture);
+    }
+
+    const std::vector<uint8_t> input = ReadFuzzRegression("fuzz_texture2d-2");
+    ASSERT_FALSE(input.empty());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.assign(input.data(), input.data() + input.size());
+    Texture2D* loaded = NewObject<Texture2D>();
+    ASSERT_TRUE(ReadObjectFromBytes(*loaded, bytes, 0));
+    ASSERT_TRUE(IsCrunchedTextureFormat(loaded->GetStoredFormat()));
+    loaded->SetStreamData(StreamingInfo());
+    loaded->AwakeAfterLoad(kAwakeAfterLoad);
+    log.Clear();
+    const ColorRGBAf color = loaded->GetPixelBilinear(0, 0.5f, 0.5f);
+    EXPECT_EQ(color.r + color.g + color.b + color.a, 4.0f);
+    EXPECT_TRUE(log.HasMessage(message));
+}
+
 TEST_F(Texture2DTest, UnreadableTexturesDropTheirPixelsAfterUpload)
 {
     Texture2D* texture = MakeTexture(8, 8, kTexFormatRGBA32, 0);

@@ -152,7 +152,7 @@ void ChannelImpl::Render(float* out, uint32_t frames, int outChannels, uint64_t 
         uint64_t step = stepValue > 0.0 ? uint64_t(stepValue * kFixedOne) : 0;
         bool looping = (mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) != 0;
         const float* decoded = sound->IsStream() ? nullptr : sound->samples.data();
-        uint64_t decodedFrames = decoded != nullptr ? sound->lengthFrames : 0;
+        uint64_t decodedFrames = decoded != nullptr ? std::min<uint64_t>(sound->lengthFrames, sound->samples.size() / size_t(soundChannels)) : 0;
         uint64_t loopStart = sound->loopStart;
         uint64_t loopEnd = std::max<uint64_t>(sound->loopEnd, loopStart);
         for (uint32_t i = begin; i < end; ++i)

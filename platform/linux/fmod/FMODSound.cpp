@@ -393,7 +393,7 @@ float SoundImpl::Sample(uint64_t frame, int channel)
         return 0.0f;
     if (!IsStream())
     {
-        if (frame >= lengthFrames || samples.data() == nullptr)
+        if (frame >= lengthFrames || frame >= samples.size() / size_t(channels))
             return 0.0f;
         return samples.data()[frame * uint64_t(channels) + uint64_t(channel)];
     }
@@ -454,10 +454,11 @@ FMOD_RESULT DecodeAll(SoundImpl& sound, CodecHost& host, int subsound)
     int sampleBytes = BytesPerSample(sound.format);
     if (sampleBytes == 0)
         return FMOD_ERR_FORMAT;
-    if (!sound.samples.Allocate(size_t(sound.lengthFrames) * size_t(sound.channels), FMOD_MEMORY_SAMPLEDATA))
-        return FMOD_ERR_MEMORY;
+    // The decoded block grows with the data read, never to the length a header claims: frames
+    // past the data read as silence.
     size_t frameBytes = size_t(sound.channels) * size_t(sampleBytes);
     std::vector<uint8_t> raw(std::max<size_t>(frameBytes, 65536 / frameBytes * frameBytes));
+    std::vector<float> decoded;
     uint64_t done = 0;
     while (done < sound.lengthFrames)
     {
@@ -466,11 +467,15 @@ FMOD_RESULT DecodeAll(SoundImpl& sound, CodecHost& host, int subsound)
         FMOD_RESULT result = host.description.read(&host.state, raw.data(), unsigned(want), &got);
         got = std::min<unsigned int>(got, unsigned(want));
         uint64_t frames = got / frameBytes;
-        ConvertToFloat(raw.data(), size_t(frames) * size_t(sound.channels), sound.format, sound.samples.data() + done * uint64_t(sound.channels));
+        decoded.resize(size_t(done + frames) * size_t(sound.channels));
+        ConvertToFloat(raw.data(), size_t(frames) * size_t(sound.channels), sound.format, decoded.data() + done * uint64_t(sound.channels));
         done += frames;
         if (frames == 0 || (result != FMOD_OK && result != FMOD_ERR_FILE_EOF))
             break;
     }
+    if (!sound.samples.Allocate(decoded.size(), FMOD_MEMORY_SAMPLEDATA))
+        return FMOD_ERR_MEMORY;
+    std::copy(decoded.begin(), decoded.end(), sound.samples.data());
     return FMOD_OK;
 }
 

@@ -197,6 +197,20 @@ int32_t BlockAlign(FMOD_SOUND_FORMAT format, int32_t channels)
     }
 }
 
+// The fewest data bytes that hold a subsound's samples: PCM stores every frame, IMA ADPCM every
+// whole block of 64 frames. The other codecs' sizes vary and are not measured.
+uint64_t StoredBytesNeeded(uint32_t codec, uint32_t sampleCount, int32_t channels)
+{
+    switch (codec)
+    {
+    case 1:
+    case 2:
+    case 5: return uint64_t(sampleCount) * uint64_t(BlockAlign(FMOD_SOUND_FORMAT(codec), channels));
+    case 7: return uint64_t(sampleCount / 64) * uint64_t(BlockAlign(FMOD_SOUND_FORMAT_IMAADPCM, channels));
+    default: return 0;
+    }
+}
+
 FMOD_RESULT DescribeSubsound(const Fsb5Instance& bank, size_t index, FMOD_CODEC_WAVEFORMAT& format)
 {
     const Subsound& subsound = bank.Subsounds()[index];
@@ -554,6 +568,8 @@ FMOD_RESULT OpenBank(FMOD_CODEC_STATE* state, Fsb5Instance& bank, FMOD_MODE mode
         int32_t channels = ChannelsOf(subsound);
         if (FrequencyOf(subsound) <= 0 || channels < 1)
             return FMOD_ERR_INTERNAL;
+        if (StoredBytesNeeded(codec, SampleCountOf(subsound), channels) > subsound.dataEnd - subsound.dataOffset)
+            return FMOD_ERR_FILE_BAD;
         if (!stream && channels >= 3 && (codec == 11 || codec == 12))
             return FMOD_ERR_TOOMANYCHANNELS;
         for (const Chunk& chunk : subsound.chunks)

@@ -284,6 +284,56 @@ TEST_F(JobQueueTest, SleepingWaiterRunsAJobThatNoWorkerIsFreeToTake)
     }
 }
 
+// A worker that releases a queued group runs its first job and leaves the others ready: with no
+// worker free, the thread asleep on a fence takes them (here the first waits for the second).
+TEST_F(JobQueueTest, ReleasingAQueuedGroupWakesTheThreadAsleepOnAFence)
+{
+    StartWorkers(1);
+    struct Rendezvous
+    {
+        std::atomic<bool> entered{false};
+        std::atomic<bool> secondRan{false};
+        std::atomic<bool> gaveUp{false};
+        pthread_t secondRanOn{};
+    };
+    const pthread_t waiter = pthread_self();
+    for (int repeat = 0; repeat < 10; ++repeat)
+    {
+        Rendezvous meeting;
+        JobFence outer = ScheduleJob(
+            [](void* data) {
+                Rendezvous& r = *static_cast<Rendezvous*>(data);
+                r.entered = true;
+                SpinUntil([] { return GetJobQueue()->HasSleepingWaiter(); });
+                // As the worker's loop does once this job is over: the queued group is released.
+                GetJobQueue()->ExecuteOneJob();
+            },
+            &meeting);
+        SpinUntil([&] { return meeting.entered.load(); });
+        const JobFunctionAndData jobs[2] = {
+            {[](void* data) {
+                 Rendezvous& r = *static_cast<Rendezvous*>(data);
+                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                 while (!r.secondRan.load() && !r.gaveUp.load())
+                     r.gaveUp = std::chrono::steady_clock::now() > deadline;
+             },
+             &meeting},
+            {[](void* data) {
+                 Rendezvous& r = *static_cast<Rendezvous*>(data);
+                 r.secondRanOn = pthread_self();
+                 r.secondRan = true;
+             },
+             &meeting},
+        };
+        JobFence queued;
+        ScheduleMultipleJobs(queued, jobs, 2, 0);
+        SyncFence(outer);
+        SyncFence(queued);
+        ASSERT_FALSE(meeting.gaveUp.load()) << "the released job waited for the busy worker";
+        EXPECT_TRUE(pthread_equal(meeting.secondRanOn, waiter));
+    }
+}
+
 struct Order
 {
     std::atomic<int> next{0};

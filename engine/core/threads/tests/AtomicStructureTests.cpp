@@ -147,8 +147,10 @@ TEST(AtomicQueue, ManyProducersAndConsumersLoseNothing)
                 AtomicNode* node;
                 while ((node = freeNodes.Pop()) == nullptr)
                     CurrentThread::Yield();
-                node->data[0] = reinterpret_cast<void*>(intptr_t(index));
-                node->data[1] = reinterpret_cast<void*>(i);
+                // A consumer holding a stale head may still read a recycled carrier's payload
+                // (and drop it when its swap fails): the payload is written atomically.
+                __atomic_store_n(&node->data[0], reinterpret_cast<void*>(intptr_t(index)), __ATOMIC_RELAXED);
+                __atomic_store_n(&node->data[1], reinterpret_cast<void*>(i), __ATOMIC_RELAXED);
                 queue.Enqueue(node);
             }
             return;

@@ -10,6 +10,7 @@
 #include "tools/audio/AudioWriters.h"
 #include "tools/audio/CodecMemoryFile.h"
 #include "tools/audio/FsbWriter.h"
+#include "fuzz/FuzzRegression.h"
 
 using namespace fmodstandin;
 
@@ -395,6 +396,60 @@ TEST(Fsb5Samples, SizesAndOffsetsAreCheckedAgainstTheBank)
     EXPECT_EQ(file.Format(0).loopend, 0);
 }
 
+// A sample count is checked against the data where the codec fixes the bytes a frame takes; where
+// it does not (Vorbis), the decoded block holds what the data gave and the rest reads as silence.
+// The saved input is a PCM bank of no data whose headers claim a billion frames each.
+TEST(Fsb5Samples, SampleCountsTheDataCannotHoldAreRefusedOrDecodeOnlyWhatIsThere)
+{
+    FMOD::System* system = nullptr;
+    ResetHostSettings();
+    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+    ASSERT_EQ(system->init(32, 0, nullptr), FMOD_OK);
+    const auto open = [&](const std::vector<uint8_t>& bytes, FMOD_MODE mode, FMOD::Sound** sound) {
+        FMOD_CREATESOUNDEXINFO info{};
+        info.cbsize = sizeof(info);
+        info.length = uint32_t(bytes.size());
+        info.suggestedsoundtype = FMOD_SOUND_TYPE_FSB;
+        return system->createSound(reinterpret_cast<const char*>(bytes.data()), FMOD_OPENMEMORY | FMOD_SOFTWARE | mode, &info, sound);
+    };
+    const std::vector<uint8_t> input = ReadFuzzRegression("fuzz_wav_reader-1");
+    ASSERT_GT(input.size(), 1u);
+    FMOD::Sound* sound = nullptr;
+    EXPECT_EQ(open(std::vector<uint8_t>(input.begin() + 1, input.end()), FMOD_CREATESAMPLE, &sound), FMOD_ERR_FILE_BAD);
+
+    for (uint32_t codec : {kFsbPcm8, kFsbPcm16, kFsbPcmFloat, kFsbImaAdpcm})
+    {
+        FsbBank bank;
+        bank.codec = codec;
+        bank.subsounds = {Subsound(codec, 2, 48000, 0.1)};
+        const uint32_t frames = bank.subsounds[0].sampleCount;
+        bank.subsounds[0].sampleCount = frames + 64;
+        EXPECT_EQ(open(WriteFsb(bank), FMOD_CREATESAMPLE, &sound), FMOD_ERR_FILE_BAD) << codec;
+        bank.subsounds[0].sampleCount = frames;
+        ASSERT_EQ(open(WriteFsb(bank), FMOD_CREATESAMPLE, &sound), FMOD_OK) << codec;
+        sound->release();
+    }
+
+    FsbBank vorbis;
+    vorbis.codec = kFsbVorbis;
+    vorbis.subsounds = {Subsound(kFsbVorbis, 1, 48000, 0.1)};
+    const uint32_t frames = vorbis.subsounds[0].sampleCount;
+    vorbis.subsounds[0].sampleCount = 0x3FFFFFFF;
+    ASSERT_EQ(open(WriteFsb(vorbis), FMOD_CREATESAMPLE, &sound), FMOD_OK);
+    FMOD::Sound* only = nullptr;
+    sound->getSubSound(0, &only);
+    ASSERT_NE(only, nullptr);
+    unsigned int length = 0;
+    only->getLength(&length, FMOD_TIMEUNIT_PCM);
+    EXPECT_EQ(length, 0x3FFFFFFFu);
+    EXPECT_LE(AsImpl(only).samples.size(), size_t(frames) + 4096);
+    EXPECT_GE(AsImpl(only).samples.size(), size_t(frames) / 2);
+    // Frames past the decoded ones play as silence.
+    EXPECT_EQ(AsImpl(only).Sample(uint64_t(frames) * 4, 0), 0.0f);
+    sound->release();
+    system->release();
+}
+
 TEST(FsbVorbis, CompactBanksWithOneKeyShareTheirSetup)
 {
     FsbBank bank;
@@ -467,6 +522,30 @@ TEST(FsbVorbis, AnInlineSetupMustBeAVorbisSetupPacket)
     Set32(bank.subsounds[0].vorbisChunk, 4, ComputeCrc32(bank.subsounds[0].vorbisChunk.data() + 16 + setupOffset, 40));
     BankFile broken(WriteFsb(bank));
     EXPECT_EQ(broken.Open(), FMOD_ERR_FILE_BAD);
+}
+
+// A codebook of no dimensions makes the decoder divide by its dimension count: a setup holding
+// one is refused before libvorbis reads it, though its key matches.
+TEST(FsbVorbis, ASetupWithACodebookOfNoDimensionsIsRefused)
+{
+    FsbBank bank;
+    bank.codec = kFsbVorbis;
+    bank.compactVorbis = 0;
+    bank.subsounds.push_back(Subsound(kFsbVorbis, 1, 48000, 0.2));
+    ASSERT_TRUE(MakeFsbSubsound(MakeTone(440, 0.5, 0.2, 48000, 1), 1, 48000, kFsbVorbis, bank.subsounds[0], false, false));
+    std::vector<uint8_t>& chunk = bank.subsounds[0].vorbisChunk;
+    int32_t setupOffset = 0, setupSize = 0;
+    memcpy(&setupOffset, chunk.data() + 8, 4);
+    memcpy(&setupSize, chunk.data() + 12, 4);
+    uint8_t* setup = chunk.data() + 16 + setupOffset;
+    // After the packet type, "vorbis" and the book count, the first book's sync word, then its
+    // 16-bit dimension count.
+    ASSERT_EQ(memcmp(setup + 8, "BCV", 3), 0);
+    setup[11] = 0;
+    setup[12] = 0;
+    Set32(chunk, 4, ComputeCrc32(setup, size_t(setupSize)));
+    BankFile file(WriteFsb(bank));
+    EXPECT_EQ(file.Open(), FMOD_ERR_FILE_BAD);
 }
 
 TEST(FsbVorbis, ATonesSamplesCountFrequencyAndSeeking)
