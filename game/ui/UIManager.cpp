@@ -114,7 +114,8 @@ void UIManager::ShowSharedNotice(Ref<System::String> text)
 
 void UIManager::ShowNotice(Ref<System::String> text)
 {
-    if (!notice)
+    // A manager without a notice line (its panel not set up) shows none.
+    if (!notice || !RederEngine::Object::OperatorBool(notice->group))
         return;
     if (noticeText)
         noticeText->Invoke(text);

@@ -407,8 +407,12 @@ TEST_F(UIManagerTest, TheLevelsNoticesShowTheirTextOnTheSharedManagersNoticeLine
     std::vector<std::string> shown;
     manager->noticeText = System::ActionOf<System::String>::FromLambda([&shown](Ref<System::String> text) { shown.push_back(text->ToUtf8()); });
     manager->notice = New<UIManager::Toast>();
+    StaticsOf<UIManager>().instance = manager;
+    UIManager::ShowCheckpointNotice();
+    EXPECT_TRUE(shown.empty()) << "a notice line without its panel shows nothing";
     manager->notice->group = New<RE::GameObject>(Str("Notice"))->AddComponent<RE::CanvasGroup>();
     manager->notice->group->get_gameObject()->SetActive(false);
+    StaticsOf<UIManager>() = {};
     UIManager::ShowCheckpointNotice();
     EXPECT_TRUE(shown.empty()) << "no shared manager, no notice";
 
