@@ -124,12 +124,18 @@ TEST_F(LevelRunTest, TheCameraLimitsFollowTheRootAndTheFarLayerTakesTheDeepChild
         child->get_transform()->SetParent(background->get_transform(), false);
         child->get_transform()->set_localPosition({0.0f, 0.0f, z});
     }
+    Ref<GameTests::ScriptedPart> shimmer = background->AddComponent<GameTests::ScriptedPart>();
+    shimmer->playing = true;
+    Ref<EffectContainer> effects = background->AddComponent<EffectContainer>();
+    effects->parts = System::Array<EffectPart>::New(1);
+    (*effects->parts)[0] = shimmer;
     runtime->backgroundSource = New<GameObject>(Str("source"))->AddComponent<BackgroundSource>();
     runtime->backgroundSource->background = background;
     runtime->farLayerDepth = 100.0f;
     runtime->farLayerDrop = 200.0f;
     Start();
 
+    EXPECT_FALSE(shimmer->playing) << "the background's effects are prepared before it is copied";
     const RederEngine::Rect bounds = CameraService::get_Instance()->get_Bounds();
     EXPECT_FLOAT_EQ(bounds.m_XMin, 90.0f);
     EXPECT_FLOAT_EQ(bounds.m_XMin + bounds.m_Width, 110.0f);
