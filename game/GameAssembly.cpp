@@ -3,6 +3,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/assets/ContentLoader.h"
+#include "game/assets/Prefetcher.h"
 #include "game/audio/RandomSoundPlayer.h"
 #include "game/assets/LoadPlan.h"
 #include "game/assets/BundleRequirement.h"
@@ -186,6 +187,7 @@
 #include "game/plugins/OnDemandResources.h"
 #include "game/levels/map/MapClasses.h"
 #include "game/levels/elements/map/MapEventsElement.h"
+#include "game/levels/elements/map/LevelSupport.h"
 #include "game/levels/elements/map/MapSlotsElement.h"
 #include "game/levels/elements/map/LevelResourceName.h"
 #include "game/levels/elements/map/IntroVideo.h"
@@ -501,6 +503,8 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     REDER_ASSEMBLY_CLASS(TransitionStyle);
     REDER_ASSEMBLY_CLASS(ScreenTransitionRequest);
     REDER_ASSEMBLY_CLASS(MapSlotsElement);
+    REDER_ASSEMBLY_CLASS(SupportReceiver);
+    REDER_ASSEMBLY_CLASS(LevelSupport);
     REDER_ASSEMBLY_CLASS(MapEventsElement);
     REDER_ASSEMBLY_CLASS(LevelResourceName);
     REDER_ASSEMBLY_CLASS(IntroVideo);
@@ -601,6 +605,7 @@ REDER_ASSEMBLY_BEGIN(RegisterGameAssembly)
     RegisterInControlClasses(assembly);
     REDER_ASSEMBLY_CLASS(IContentHandler);
     REDER_ASSEMBLY_CLASS(ContentLoader);
+    REDER_ASSEMBLY_CLASS(Prefetcher);
     REDER_ASSEMBLY_CLASS(PlatformBaseUrl);
     REDER_ASSEMBLY_CLASS(AssetLocationTable);
     REDER_ASSEMBLY_CLASS(OnDemandResourceRequest);

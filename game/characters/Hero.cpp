@@ -169,6 +169,13 @@ Ref<PoseAnimStatePlayer> Hero::get_PoseAnimStatePlayer()
     return As<PoseAnimStatePlayer>(get_Character()->get_AnimStatePlayer());
 }
 
+bool Hero::RunFirstAction(float speed)
+{
+    if (!RederEngine::Object::OperatorBool(animationState) || !get_PoseAnimStatePlayer())
+        return false;
+    return animationState->PlayPose(0, animationPriority, 0, speed);
+}
+
 Ref<IPoseAnimator> Hero::get_PoseTarget()
 {
     Ref<PoseAnimStatePlayer> player = get_PoseAnimStatePlayer();
@@ -905,6 +912,7 @@ REDER_CLASS_BEGIN(Hero, "", "Hero")
     REDER_METHOD(Jump);
     REDER_METHOD(DoubleJump);
     REDER_METHOD(Bounce);
+    REDER_METHOD(RunFirstAction);
     REDER_METHOD(Launch);
     REDER_METHOD(OnLaunchContact);
     REDER_METHOD(OnLaunched);

@@ -204,6 +204,9 @@ public:
     int32_t Jump(WalkArgs command);
     bool DoubleJump(float dx, float dy);
     void Bounce();
+    // The first range of the hero's pose animations at the given speed, when the character lets
+    // the hero's animation state in; false when refused.
+    bool RunFirstAction(float speed);
     void Launch(float lockTime);
     bool OnLaunchContact(Ref<System::Object> sender, Ref<System::Object> other, Ref<RederEngine::Collider2D> collider, float lockTime);
     void OnLaunched(Ref<MushroomPiece> launcher);

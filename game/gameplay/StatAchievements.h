@@ -61,8 +61,7 @@ class StatAchievements final : public RederEngine::ScriptableObject
     void EndUpdate();
 
     static Ref<System::String> GetThresholdId(Ref<StatDefinition> definition, int32_t i);
-    // The platform's achievement and leaderboard reports (noted in StandInCalls until the game's
-    // achievement service is reachable from here).
+    // The platform's achievement and leaderboard reports, through the social service.
     static void ReportProgress(Ref<System::String> id, float progress);
     static void ReportLevelScore(Ref<LevelAddress> address, int64_t score);
 

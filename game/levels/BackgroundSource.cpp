@@ -2,14 +2,15 @@
 
 #include "api/physics2d/Rigidbody2D.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
+#include "game/presentation/effects/EffectContainer.h"
 
 Ref<RederEngine::Transform> BackgroundSource::Create(const Ref<BackgroundSource>& source, Ref<RederEngine::GameObject>& handle, RederEngine::Rect limits)
 {
     handle = nullptr;
     if (!RederEngine::Object::OperatorBool(source) || !RederEngine::Object::OperatorBool(source->background))
         return nullptr;
-    StandInCalls::Note("EffectContainer.PrepareAll");
+    if (Ref<EffectContainer> effects = EffectContainer::Of(source->background); RederEngine::Object::OperatorBool(effects))
+        effects->PrepareAll(nullptr);
     Ref<RederEngine::GameObject> made = Cast<RederEngine::GameObject>(RederEngine::Object::Instantiate(source->background));
     made->AddComponent<RederEngine::Rigidbody2D>()->set_bodyType(RederEngine::RigidbodyType2D::Static);
     Ref<BackgroundLimits> kept = made->AddComponent<BackgroundLimits>();

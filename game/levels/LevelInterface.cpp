@@ -1,11 +1,9 @@
 #include "game/levels/LevelInterface.h"
 
-#include "game/StandInCalls.h"
-
 void LevelInterface::StartInLevel(Ref<RederEngine::MonoBehaviour> level)
 {
     runtime = level;
-    StandInCalls::Note("LevelInterface.StartInLevel");
+    get_gameObject()->SetActive(true);
 }
 
 REDER_CLASS_BEGIN(LevelInterface, "", "LevelInterface")

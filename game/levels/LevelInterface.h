@@ -1,6 +1,5 @@
-// The level's interface (main map or sub-map), standing in until the game UI's interfaces arrive:
-// a callback into the runtime, an extra object the runtime may remove, and a start that receives
-// the runtime (noted in StandInCalls).
+// The level's interface (main map or sub-map): a callback into the runtime, an extra object the
+// runtime may remove, and a start that shows the interface for the running level.
 #pragma once
 #include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
@@ -9,6 +8,7 @@
 class LevelInterface final : public RederEngine::MonoBehaviour
 {
     REDER_CLASS(LevelInterface, RederEngine::MonoBehaviour);
+    // Keeps the runtime and shows the interface's object.
     void StartInLevel(Ref<RederEngine::MonoBehaviour> runtime);
 
     Ref<System::ActionOf<System::Object>> callback;

@@ -5,7 +5,6 @@
 #include "api/physics2d/Collider2D.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
 #include "game/characters/CommandIndicator.h"
 #include "game/camera/CameraDirector.h"
 #include "game/camera/CameraService.h"
@@ -37,6 +36,7 @@
 #include "game/ui/UIManager.h"
 #include "game/levels/elements/PickupSpotElement.h"
 #include "game/presentation/decoration/PrefabSetAsset.h"
+#include "game/presentation/effects/EffectContainer.h"
 
 void LevelRuntime::ctor()
 {
@@ -487,7 +487,10 @@ void LevelRuntime::AddToTally(Ref<System::Object>, int32_t value, RederEngine::V
 {
     if (state != kRunning)
         return;
-    StandInCalls::Note("HudOverlay.ShowTally " + std::to_string(position.x) + " " + std::to_string(position.y) + " " + std::to_string(position.z));
+    // The tally's icon flies from where it was earned into the second overlay's row.
+    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+    if (RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayB))
+        manager->overlayB->Collect(this, position.x, position.y, position.z);
     runState->runField1 += value;
     if (tallyAdvanced)
         tallyAdvanced->Invoke(this);
@@ -623,7 +626,12 @@ bool LevelRuntime::RecordSecret(Ref<SecretItem> item)
     if (state != kRunning)
         return false;
     const int32_t id = item->get_SecretId();
-    StandInCalls::Note("HudOverlay.ShowCollected " + std::to_string(id));
+    // A secret that is a special pickup flies into its slot; the row shows every secret found.
+    Ref<RederEngine::Component> component = As<RederEngine::Component>(item);
+    Ref<SpecialPickup> pickup = RederEngine::Object::OperatorBool(component) ? component->GetComponent<SpecialPickup>() : nullptr;
+    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+    if (RederEngine::Object::OperatorBool(pickup) && RederEngine::Object::OperatorBool(manager) && RederEngine::Object::OperatorBool(manager->overlayA))
+        manager->overlayA->ShowCollected(this, pickup);
     runState->collectedSlots->Add(id); // the found secrets
     if (snapshotUpdate)
         snapshotUpdate->Invoke(SnapshotUpdater::FromLambda([id](Ref<RunSnapshot> snapshot) {
@@ -660,7 +668,8 @@ bool LevelRuntime::PrepareOnce(Ref<System::Object> object)
 {
     if (!preparedObjects || !preparedObjects->Add(object))
         return false;
-    StandInCalls::Note("EffectContainer.PrepareAll");
+    if (Ref<EffectContainer> effects = EffectContainer::Of(object); RederEngine::Object::OperatorBool(effects))
+        effects->PrepareAll(nullptr);
     return true;
 }
 
@@ -737,14 +746,19 @@ Ref<System::Object> LevelRuntime::OnInput(int32_t inputId, Ref<System::Object>)
     return nullptr;
 }
 
-void LevelRuntime::ReceiveObject(const Ref<System::Object>&, const Ref<System::Object>&)
+void LevelRuntime::ReceiveObject(const Ref<System::Object>& item, const Ref<System::Object>& record)
 {
-    StandInCalls::Note("LevelRuntime.ReceiveObject");
+    ReceiveRequest(item, record);
 }
 
-void LevelRuntime::ReceiveRequest(const Ref<System::Object>&, const Ref<System::Object>&)
+void LevelRuntime::ReceiveRequest(const Ref<System::Object>& item, const Ref<System::Object>& record)
 {
-    StandInCalls::Note("LevelRuntime.ReceiveRequest");
+    if (!item || item->GetManagedClass() != Boxed<int32_t>::ClassOf())
+    {
+        RederEngine::Debug::LogWarning(Str("The level runtime takes only input ids from outside; the request is dropped."));
+        return;
+    }
+    OnInput(Unbox<int32_t>(item), record);
 }
 
 void LevelRuntime::End()
@@ -798,28 +812,25 @@ Ref<LevelSnapshot> LevelRuntime::CheckpointSnapshot(int32_t index)
 
 void ModeComponent::SetActive(bool active)
 {
-    StandInCalls::Note(std::string("ModeComponent.SetActive ") + (active ? "true" : "false"));
+    set_enabled(active);
 }
 
-void ModeComponent::SetInputEnabled(bool enabled)
+void ModeComponent::SetSection(int32_t index, Ref<System::Object> value)
 {
-    StandInCalls::Note(std::string("ModeComponent.SetInputEnabled ") + (enabled ? "true" : "false"));
-}
-
-void ModeComponent::SetSection(int32_t index, Ref<System::Object>)
-{
-    StandInCalls::Note("ModeComponent.SetSection " + std::to_string(index));
+    section = index;
+    sectionValue = value;
 }
 
 void ModeComponent::SetLevelActive(bool active)
 {
-    StandInCalls::Note(std::string("ModeComponent.SetLevelActive ") + (active ? "true" : "false"));
+    levelEnded = !active;
+    SetInputEnabled(active);
 }
 
-void ModeComponent::ReplayGesture(Ref<System::Object>, int32_t id, RederEngine::Vector2 start, RederEngine::Vector2 offset)
+void ModeComponent::SetBlocked(bool blocking)
 {
-    StandInCalls::Note("ModeComponent.ReplayGesture " + std::to_string(id) + " " + std::to_string(int(start.x)) + "," + std::to_string(int(start.y)) + " by " +
-                       std::to_string(int(offset.x)) + "," + std::to_string(int(offset.y)));
+    blocked = blocking;
+    SetInputEnabled(!blocking);
 }
 
 REDER_CLASS_BEGIN(RunSnapshot, "", "RunSnapshot")
@@ -1125,6 +1136,11 @@ REDER_CLASS_BEGIN(ModeComponent, "", "ModeComponent")
     REDER_FIELD(heroColor);
     REDER_FIELD(levelValue);
     REDER_METHOD(SetLevelActive);
+    REDER_METHOD(SetBlocked);
     REDER_METHOD(get_LevelValue);
     REDER_METHOD(set_LevelValue);
+    REDER_FIELD(section);
+    REDER_FIELD(sectionValue);
+    REDER_FIELD(blocked);
+    REDER_FIELD(levelEnded);
 REDER_CLASS_END()

@@ -1,6 +1,5 @@
-// The level runtime and what the flow carries between its runs, standing in until the level
-// runtime arrives: a run's start, end and events, its checkpoints and positions, the carried
-// snapshot, and the mode components. Calls are noted in StandInCalls; answers are fields.
+// The level runtime and what the flow carries between its runs: a run's start, end and events,
+// its checkpoints and positions, the carried snapshot, and the mode components.
 #pragma once
 #include "game/levels/mechanics/OffscreenTracker.h"
 #include <cmath>
@@ -279,6 +278,8 @@ class LevelRuntime final : public LevelElement, public LevelSpace
     Ref<Hero> get_Hero() { return hero; }
     // Calls the end handler, then destroys the runtime's object.
     void End();
+    // What the director or the level's interface hands the runtime: a boxed input id runs that
+    // input with the record as its value; anything else is logged and dropped.
     void ReceiveObject(const Ref<System::Object>& item, const Ref<System::Object>& record);
     void ReceiveRequest(const Ref<System::Object>& item, const Ref<System::Object>& record);
 
@@ -437,23 +438,37 @@ private:
 };
 
 // The director's mode component, a touch target: control scheme 0 adds the hero's touch control,
-// 1 the oriented touch control (both mushroom grow targets).
+// 1 the oriented touch control (both mushroom grow targets). It reacts to touches while active,
+// that is while a level runs and no blocking screen shows.
 class ModeComponent : public TouchTarget
 {
     REDER_CLASS(ModeComponent, TouchTarget);
     virtual void SetActive(bool active);
-    virtual void SetInputEnabled(bool enabled);
+    // The switch between the player's touches and the hero; the base has none.
+    virtual void SetInputEnabled(bool) {}
+    // The part of the game the touches serve (5 the map and its menus) and that part's table.
     virtual void SetSection(int32_t index, Ref<System::Object> value);
     virtual Ref<System::Object> GetCarriedValue() { return carried; }
     virtual void TakeCarriedValue(Ref<System::Object> value) { carried = value; }
-    // Re-issues a recorded gesture from the start point by the offset.
-    virtual void ReplayGesture(Ref<System::Object> target, int32_t id, RederEngine::Vector2 start, RederEngine::Vector2 offset);
+    // Re-issues a recorded gesture from the start point by the offset; the base draws nothing.
+    virtual void ReplayGesture(Ref<System::Object>, int32_t, RederEngine::Vector2, RederEngine::Vector2) {}
+    // An ended level takes no more commands from the player's touches.
     virtual void SetLevelActive(bool active);
+    // A screen that takes every touch (a session screen of the map) holds the component back.
+    virtual void SetBlocked(bool blocking);
     virtual int32_t get_LevelValue() { return levelValue; }
     virtual void set_LevelValue(int32_t value) { levelValue = value; }
+    int32_t get_Section() { return section; }
+    Ref<System::Object> get_SectionValue() { return sectionValue; }
+    bool get_LevelActive() { return !levelEnded; }
+    bool get_Blocked() { return blocked; }
 
     RederEngine::Color heroColor;
     int32_t levelValue;
+    int32_t section;
+    Ref<System::Object> sectionValue;
+    bool blocked;
+    bool levelEnded;
 
     Ref<System::ActionOf<LevelAddress>> levelChanged;
     Ref<System::Object> secondHandler;

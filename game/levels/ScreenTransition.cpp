@@ -1,6 +1,7 @@
 #include "game/levels/ScreenTransition.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "api/animation/Animation.h"
 #include "api/core/Application.h"
@@ -12,7 +13,6 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedGuid.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
 #include "game/audio/SoundKit.h"
 #include "game/framework/data/BsonCodec.h"
 #include "game/framework/flow/LevelRunState.h"
@@ -253,7 +253,9 @@ void ScreenTransition::ShowResults(Ref<LevelAddress>, Ref<System::Collections::G
 
 void ScreenTransition::Focus(float x, float y, float)
 {
-    StandInCalls::Note("ScreenTransition.Focus " + std::to_string(int(x)) + "," + std::to_string(int(y)));
+    Ref<CameraService> camera = CameraService::get_Instance();
+    camera->SetTarget(nullptr);
+    camera->set_LocalPosition({x, y, camera->get_LocalPosition().z});
 }
 
 void ScreenTransition::OnFirstLevelOpened(bool opened)
@@ -267,10 +269,39 @@ void ScreenTransition::ResumeSwitch(bool on)
     resumeSwitch = on;
 }
 
-bool LoadingIndicator::ShowScreen(Ref<System::Action>, Ref<System::Object>)
+bool LoadingIndicator::ShowScreen(Ref<System::Action> handler, Ref<System::Object> continuation)
 {
-    StandInCalls::Note("LoadingIndicator.ShowScreen");
+    Ref<LoadingIndicator> indicator = StaticsOf<LoadingIndicator>().instance;
+    if (!RederEngine::Object::OperatorBool(indicator))
+    {
+        RederEngine::Debug::LogWarning(Str("There is no loading indicator to show a screen on."));
+        return false;
+    }
+    if (indicator->showing)
+        return false;
+    indicator->continuation = continuation;
+    indicator->endTime = RederEngine::Time::get_unscaledTime() + indicator->displayDuration;
+    indicator->set_enabled(true);
+    TimeScaleControl::Request(kTimeScaleSlot, 1, 1.0f);
+    indicator->get_gameObject()->SetActive(true);
+    if (indicator->screens && indicator->screens->get_Length() > 0 && RederEngine::Object::OperatorBool((*indicator->screens)[0]))
+        (*indicator->screens)[0]->SetActive(true);
+    indicator->endHandler = handler;
+    indicator->showing = true;
     return true;
+}
+
+void LoadingIndicator::Update()
+{
+    if (!showing || RederEngine::Time::get_unscaledTime() < endTime)
+        return;
+    showing = false;
+    continuation = nullptr;
+    TimeScaleControl::Request(kTimeScaleSlot, 0, TimeScaleControl::kNeutralScale);
+    get_gameObject()->SetActive(false);
+    Ref<System::Action> handler = std::exchange(endHandler, nullptr);
+    if (handler)
+        handler->Invoke();
 }
 
 void Notice::Show(Ref<System::String> title, Ref<System::Array<System::String>>, Ref<System::ActionOf<int32_t>> handler, bool)
@@ -288,7 +319,11 @@ void Notice::Show(Ref<System::String> title, Ref<System::Array<System::String>>,
 
 void ElementSingleton::Ensure()
 {
-    StandInCalls::Note("ElementSingleton.Ensure");
+    if (RederEngine::Object::OperatorBool(get_Instance()))
+        return;
+    Ref<RederEngine::GameObject> object = New<RederEngine::GameObject>(Str(kObjectName));
+    RederEngine::Object::DontDestroyOnLoad(object);
+    StaticsOf<ElementSingleton>().instance = object->AddComponent<ElementSingleton>();
 }
 
 Ref<ResumeStore> ResumeStore::Load(const Ref<System::String>& location, const Ref<System::ActionOf<ResumeStore>>& loaded, bool useFiles, bool readOnly)
@@ -624,6 +659,16 @@ REDER_CLASS_BEGIN(ScreenTransition, "", "ScreenTransition")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(LoadingIndicator, "", "LoadingIndicator")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(instance);
+    REDER_FIELD(displayDuration);
+    REDER_FIELD(screens);
+    REDER_FIELD_ACCESS(endHandler, kFieldPrivate);
+    REDER_FIELD_ACCESS(continuation, kFieldPrivate);
+    REDER_FIELD_ACCESS(endTime, kFieldPrivate);
+    REDER_FIELD_ACCESS(showing, kFieldPrivate);
+    REDER_METHOD(Awake);
+    REDER_METHOD(Update);
     REDER_METHOD(SetProgress);
     REDER_METHOD(ShowScreen);
 REDER_CLASS_END()
@@ -638,6 +683,8 @@ REDER_CLASS_BEGIN(Notice, "", "Notice")
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ElementSingleton, "", "ElementSingleton")
+    REDER_STATICS();
+    REDER_STATIC_FIELD(instance);
     REDER_METHOD(Ensure);
 REDER_CLASS_END()
 

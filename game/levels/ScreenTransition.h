@@ -1,8 +1,8 @@
 // The screen transition overlay: Begin covers the screen, stops game time, runs the action once
 // the screen is covered and the request is ready, then uncovers and runs the callbacks queued
 // meanwhile. The director's level changes go through it (GoTo, Restart, Continue, the results).
-// The loading indicator and notices still stand in: their calls are noted in StandInCalls. The
-// flow's resume store keeps the place to resume per device.
+// The loading indicator shows a screen for a while; the flow's resume store keeps the place to
+// resume per device.
 #pragma once
 #include "api/core/MonoBehaviour.h"
 #include "engine/scripting/runtime/ManagedGenericDelegates.h"
@@ -90,6 +90,7 @@ class ScreenTransition final : public RederEngine::MonoBehaviour
     // (the next level or the map). The value (2 a first completion, 1 another) does not change it.
     void Continue(int32_t value, Ref<System::Action> action);
     void ShowResults(Ref<LevelAddress> address, Ref<System::Collections::Generic::List<GoalResult>> results, int32_t value);
+    // The camera looks at the world point (x, y), keeping its own distance.
     void Focus(float x, float y, float z);
     // Opened: back to the current level's main map with kind 2.
     void OnFirstLevelOpened(bool opened);
@@ -118,11 +119,29 @@ private:
     bool coverHeld;
 };
 
-class LoadingIndicator final : public System::Object
+// A screen that stays up for its display duration of unscaled time while game time runs at 1.
+class LoadingIndicator final : public RederEngine::MonoBehaviour
 {
-    REDER_CLASS(LoadingIndicator, System::Object);
+    REDER_CLASS(LoadingIndicator, RederEngine::MonoBehaviour);
+    static constexpr int32_t kTimeScaleSlot = 5;
+    struct Statics
+    {
+        Ref<LoadingIndicator> instance;
+    };
+    void ctor() { displayDuration = 1.0f; }
+    void Awake() { StaticsOf<LoadingIndicator>().instance = this; }
+    void Update();
     static void SetProgress(float) {}
+    // Refused while a screen shows, or when no indicator exists; the handler runs when it ends.
     static bool ShowScreen(Ref<System::Action> handler, Ref<System::Object> continuation);
+    bool get_Showing() { return showing; }
+
+    float displayDuration;
+    Ref<System::Array<RederEngine::GameObject>> screens;
+    Ref<System::Action> endHandler;
+    Ref<System::Object> continuation;
+    float endTime;
+    bool showing;
 };
 
 class Notice final : public RederEngine::MonoBehaviour
@@ -140,10 +159,18 @@ class Notice final : public RederEngine::MonoBehaviour
     int32_t shownCount;
 };
 
-class ElementSingleton final : public System::Object
+// The one object that level elements share across scene loads.
+class ElementSingleton final : public RederEngine::MonoBehaviour
 {
-    REDER_CLASS(ElementSingleton, System::Object);
+    REDER_CLASS(ElementSingleton, RederEngine::MonoBehaviour);
+    static constexpr const char* kObjectName = "ElementSingleton";
+    struct Statics
+    {
+        Ref<ElementSingleton> instance;
+    };
+    // Makes it on first use, kept across scene loads.
     static void Ensure();
+    static Ref<ElementSingleton> get_Instance() { return StaticsOf<ElementSingleton>().instance; }
 };
 
 // The place to resume play on this device, one record under the device key. Entries are closed

@@ -6,7 +6,6 @@
 #include "api/core/SystemInfo.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/StandInCalls.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/input/GameInput.h"
@@ -164,9 +163,15 @@ void SocialService::InitWith(Ref<System::Object> chosen)
     SignIn();
 }
 
-void SocialService::Initialise(bool value)
+void SocialService::Initialise(bool)
 {
-    StandInCalls::Note(std::string("SocialService.Initialise ") + (value ? "true" : "false"));
+    // Sign-in began with the service; this asks again only when that attempt failed.
+    gate->Begin();
+}
+
+void SocialService::Poll()
+{
+    BackendOf(backend)->Poll(false, nullptr);
 }
 
 void SocialService::set_Backend(Ref<System::Object> value)
@@ -428,6 +433,7 @@ REDER_CLASS_BEGIN(SocialService, "", "SocialService")
     REDER_METHOD(Init);
     REDER_METHOD(InitWith);
     REDER_METHOD(Initialise);
+    REDER_METHOD(Poll);
     REDER_METHOD(get_Backend);
     REDER_METHOD(set_Backend);
     REDER_METHOD(AchievementId);

@@ -79,8 +79,11 @@ class SocialService final : public RederEngine::MonoBehaviour
     void Init();
     // Init over a given back end (tests).
     void InitWith(Ref<System::Object> chosen);
-    // The director's start-up call; it starts sign-in.
+    // The director's start-up call: signs in again unless signed in or signing in; the value is
+    // not used.
     void Initialise(bool value);
+    // The back end's periodic operation; the map session calls it every few seconds.
+    void Poll();
     Ref<System::Object> get_Backend() { return backend; }
     void set_Backend(Ref<System::Object> value);
 

@@ -9,7 +9,7 @@
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/plugins/NativeCallbackDispatcher.h"
-#include "plugins/native/CloudStandIn.h"
+#include "plugins/native/CloudSteering.h"
 #include "plugins/native/PluginEntries.h"
 
 namespace
@@ -230,22 +230,22 @@ void CloudStorage::ShowAlert(const Ref<System::String>& message, const Ref<Syste
 void CloudStorage::Pump()
 {
     Ref<NativeCallbackDispatcher> dispatcher = NativeCallbackDispatcher::get_Instance();
-    CloudStandInPump([&dispatcher](const std::string& name) { dispatcher->iosCallback(Str(name.c_str())); });
+    CloudSteeringPump([&dispatcher](const std::string& name) { dispatcher->iosCallback(Str(name.c_str())); });
 }
 
 void CloudStorage::SetAccountStatus(int32_t status)
 {
-    CloudStandInSetAccountAvailable(status == kAccountAvailable);
+    CloudSteeringSetAccountAvailable(status == kAccountAvailable);
 }
 
 void CloudStorage::SetDownloadsFail(bool fail)
 {
-    CloudStandInSetDownloadsFail(fail);
+    CloudSteeringSetDownloadsFail(fail);
 }
 
 void CloudStorage::ClearTables()
 {
-    CloudStandInReset();
+    CloudSteeringReset();
     SetContainerName(Str(kContainerName));
     StaticsOf().saveCount = 0;
 }
@@ -254,7 +254,7 @@ bool CloudStorage::TryGetRecord(const Ref<System::String>& table, const Ref<Syst
 {
     std::vector<uint8_t> bytes;
     double seconds = 0;
-    if (!CloudStandInStoredRecord(kContainerName, CloudUtf8(table), CloudUtf8(name), bytes, seconds))
+    if (!CloudSteeringStoredRecord(kContainerName, CloudUtf8(table), CloudUtf8(name), bytes, seconds))
         return false;
     Ref<System::Array<uint8_t>> data = System::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
     if (!bytes.empty())

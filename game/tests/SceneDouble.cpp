@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 #include "api/core/MonoBehaviour.h"
 #include "engine/physics2d/bindings/Physics2DABI.h"
@@ -24,12 +25,22 @@
 #include "engine/scripting/runtime/ManagedLookup.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedType.h"
-#include "game/StandInCalls.h"
 
 namespace GameTests
 {
 namespace
 {
+std::vector<std::string>& EngineCallRecord()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void NoteEngineCall(std::string call)
+{
+    EngineCallRecord().push_back(std::move(call));
+}
+
 // Laid out as the engine's objects: dispatch word, then the instance ID at 8.
 struct SceneNode
 {
@@ -415,12 +426,12 @@ void InstallSceneDouble()
         return nullptr;
     });
     EnterInternalCallOf<icall::GameObject_BroadcastMessage>([](System::Object* self, ManagedStringRef method, System::Object*, int32_t) {
-        StandInCalls::Note("GameObject.BroadcastMessage " + LiveSceneNode(self)->name + " " + std::string(method.ToCoreString().c_str()));
+        NoteEngineCall("GameObject.BroadcastMessage " + LiveSceneNode(self)->name + " " + std::string(method.ToCoreString().c_str()));
     });
-    EnterInternalCallOf<icall::Input_set_simulateMouseWithTouches>([](bool value) { StandInCalls::Note(std::string("Input.simulateMouseWithTouches ") + (value ? "true" : "false")); });
+    EnterInternalCallOf<icall::Input_set_simulateMouseWithTouches>([](bool value) { NoteEngineCall(std::string("Input.simulateMouseWithTouches ") + (value ? "true" : "false")); });
     EnterInternalCallOf<icall::Input_GetKeyInt>([](int32_t key) { return SceneStoreState().state.keysHeld.count(key) != 0; });
     EnterInternalCallOf<icall::Input_GetKeyDownInt>([](int32_t key) { return SceneStoreState().state.keysDown.count(key) != 0; });
-    EnterInternalCallOf<icall::Application_set_targetFrameRate>([](int32_t rate) { StandInCalls::Note("Application.targetFrameRate " + std::to_string(rate)); });
+    EnterInternalCallOf<icall::Application_set_targetFrameRate>([](int32_t rate) { NoteEngineCall("Application.targetFrameRate " + std::to_string(rate)); });
     EnterInternalCallOf<icall::Application_Quit>([](int32_t) { ++SceneStoreState().state.quitCount; });
     EnterInternalCallOf<icall::Application_get_internetReachability>([] { return SceneStoreState().state.internetReachability; });
     EnterInternalCallOf<icall::Application_get_productName>([] { return Str("Game").Get(); });
@@ -442,7 +453,7 @@ void InstallSceneDouble()
         return true;
     });
     EnterInternalCallOf<icall::Resources_UnloadUnusedAssets>([]() -> System::Object* {
-        StandInCalls::Note("Resources.UnloadUnusedAssets");
+        NoteEngineCall("Resources.UnloadUnusedAssets");
         return nullptr;
     });
     EnterInternalCallOf<icall::SceneManager_get_sceneCount>([] { return int32_t(1); });
@@ -450,8 +461,8 @@ void InstallSceneDouble()
     EnterInternalCallOf<icall::SceneManager_GetSceneAt_Injected>([](int32_t, int32_t* scene) { *scene = 1; });
     EnterInternalCallOf<icall::Scene_GetNameInternal>([](int32_t) { return Str(SceneStoreState().state.activeScene.c_str()).Get(); });
     EnterInternalCallOf<icall::SceneManagerAPIInternal_LoadSceneAsyncNameIndexInternal_Injected>(
-        [](ManagedStringRef name, int32_t, icall::LoadSceneParametersABI*, bool) -> System::Object* {
-            StandInCalls::Note("SceneManager.LoadScene " + std::string(name.ToCoreString().c_str()));
+        [](ManagedStringRef name, int32_t index, icall::LoadSceneParametersABI*, bool) -> System::Object* {
+            NoteEngineCall("SceneManager.LoadScene " + (name.Get() ? std::string(name.ToCoreString().c_str()) : "#" + std::to_string(index)));
             return nullptr;
         });
     EnterInternalCallOf<icall::Screen_get_width>([] { return SceneStoreState().state.screenWidth; });
@@ -462,7 +473,7 @@ void InstallSceneDouble()
     EnterInternalCallOf<icall::Time_get_timeScale>([] { return SceneStoreState().state.timeScale; });
     EnterInternalCallOf<icall::Time_set_timeScale>([](float scale) {
         SceneStoreState().state.timeScale = scale;
-        StandInCalls::Note("Time.timeScale " + std::to_string(scale).substr(0, 4));
+        NoteEngineCall("Time.timeScale " + std::to_string(scale).substr(0, 4));
     });
     EnterInternalCallOf<icall::Time_get_frameCount>([] { return SceneStoreState().state.frameCount; });
     // The scene has no cameras: the camera service and attachments live without one.
@@ -490,7 +501,7 @@ void InstallSceneDouble()
     EnterInternalCallOf<icall::TrailRenderer_set_time>([](System::Object* self, float time) { LiveSceneNode(self)->trailTime = time; });
     EnterInternalCallOf<icall::Physics2D_get_gravity_Injected>([](icall::Vector2ABI* gravity) { *gravity = {SceneStoreState().state.gravityX, SceneStoreState().state.gravityY}; });
     EnterInternalCallOf<icall::Resources_Load>([](ManagedStringRef path, System::Object* type) -> System::Object* {
-        StandInCalls::Note("Resources.Load " + std::string(path.ToCoreString().c_str()));
+        NoteEngineCall("Resources.Load " + std::string(path.ToCoreString().c_str()));
         auto found = SceneStoreState().resources.find(path.ToCoreString().c_str());
         if (found == SceneStoreState().resources.end() || !found->second.Get())
             return nullptr;
@@ -504,6 +515,11 @@ void InstallSceneDouble()
                     return ManagedOfSceneNode(component);
         return nullptr;
     });
+}
+
+std::vector<std::string> TakeEngineCalls()
+{
+    return std::exchange(EngineCallRecord(), {});
 }
 
 std::map<std::string, std::string>& StoredTexts()
@@ -522,7 +538,7 @@ void ResetScene()
     store.resources.clear();
     store.destroyed.clear();
     store.state = SceneState{};
-    StandInCalls::Take();
+    EngineCallRecord().clear();
 }
 
 void SetResource(const std::string& name, const Ref<RederEngine::Object>& asset)

@@ -33,8 +33,9 @@ struct SceneState
     bool isPlaying = true;
 };
 
-// Settings, frame rate, scene loads, input simulation and asset unloading are noted in
-// StandInCalls, in order with the stand-ins' calls.
+// Settings, frame rate, scene loads, input simulation and asset unloading are noted in order;
+// TakeEngineCalls answers them and starts the record over.
+std::vector<std::string> TakeEngineCalls();
 // Enters the internal calls; once, before the runtime starts.
 void InstallSceneDouble();
 // Destroys every object and resets the state.

@@ -12,6 +12,8 @@ bool SpecialPickup::Report()
 }
 
 REDER_CLASS_BEGIN(SpecialPickup, "", "SpecialPickup")
+    REDER_IMPLEMENTS(SecretItem);
+    REDER_METHOD(get_SecretId);
     REDER_FIELD(slot);
     REDER_FIELD(collectible);
     REDER_METHOD(Report);

@@ -3,10 +3,13 @@
 // itself to the running level when the hero takes it.
 #pragma once
 #include "api/core/MonoBehaviour.h"
+#include "game/levels/LevelRuntime.h"
 
-class SpecialPickup final : public RederEngine::MonoBehaviour
+// A special pickup counts among the level's secrets under its slot.
+class SpecialPickup final : public RederEngine::MonoBehaviour, public SecretItem
 {
     REDER_CLASS(SpecialPickup, RederEngine::MonoBehaviour);
+    int32_t get_SecretId() override { return slot; }
     // To the running level; false without one, or when it does not run.
     bool Report();
 

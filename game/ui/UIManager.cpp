@@ -12,7 +12,6 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
 #include "game/characters/Hero.h"
@@ -20,6 +19,7 @@
 #include "game/components/SlotRow.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/director/GameDirector.h"
+#include "game/framework/localisation/Localisation.h"
 #include "game/framework/flow/LevelRunState.h"
 #include "game/framework/timing/GameAction.h"
 #include "game/framework/timing/TimerService.h"
@@ -82,19 +82,44 @@ Ref<T> SpawnFromRegistry(int32_t slot, const char* name)
 
 } // namespace
 
+Ref<System::String> UIManager::NoticeText(const char* key, const char* fallback)
+{
+    Ref<Localisation> texts = Localisation::get_Instance();
+    return RederEngine::Object::OperatorBool(texts) ? texts->LookupOr(Str(key), Str(fallback)) : Str(fallback);
+}
+
 void UIManager::ShowLevelTitle(Ref<LevelAddress> address, int32_t)
 {
-    StandInCalls::Note("UIManager.ShowLevelTitle " + LevelAddressText(address)->ToUtf8());
+    Ref<System::String> code = LevelAddressText(address);
+    const std::string key = std::string(kLevelTitlePrefix) + code->ToUtf8();
+    ShowSharedNotice(NoticeText(key.c_str(), code->ToUtf8().c_str()));
 }
 
 void UIManager::ShowCheckpointNotice()
 {
-    StandInCalls::Note("UIManager.ShowCheckpointNotice");
+    ShowSharedNotice(NoticeText(kCheckpointNoticeKey, kCheckpointNoticeText));
 }
 
 void UIManager::ShowItemNotice(Ref<LevelRuntime>, int32_t a, int32_t b)
 {
-    StandInCalls::Note("UIManager.ShowItemNotice " + std::to_string(a) + " " + std::to_string(b));
+    ShowSharedNotice(System::String::Format(NoticeText(kItemNoticeKey, kItemNoticeText), Box(a), Box(b)));
+}
+
+void UIManager::ShowSharedNotice(Ref<System::String> text)
+{
+    Ref<UIManager> manager = StaticsOf<UIManager>().instance;
+    if (RederEngine::Object::OperatorBool(manager))
+        manager->ShowNotice(text);
+}
+
+void UIManager::ShowNotice(Ref<System::String> text)
+{
+    // A manager without a notice line (its panel not set up) shows none.
+    if (!notice || !RederEngine::Object::OperatorBool(notice->group))
+        return;
+    if (noticeText)
+        noticeText->Invoke(text);
+    notice->Show(this);
 }
 
 void UIManager::ctor()
@@ -768,6 +793,8 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_FIELD(visibilityImage);
     REDER_FIELD(sidePanel);
     REDER_FIELD(toast);
+    REDER_FIELD(notice);
+    REDER_FIELD(noticeText);
     REDER_FIELD(objectiveRows);
     REDER_FIELD(pauseLayout);
     REDER_FIELD(scaledItems);
@@ -801,6 +828,9 @@ REDER_CLASS_BEGIN(UIManager, "", "UIManager")
     REDER_METHOD(ShowLevelTitle);
     REDER_METHOD(ShowCheckpointNotice);
     REDER_METHOD(ShowItemNotice);
+    REDER_METHOD(ShowSharedNotice);
+    REDER_METHOD(ShowNotice);
+    REDER_METHOD(NoticeText);
     REDER_METHOD(Create);
     REDER_METHOD(Awake);
     REDER_METHOD(Start);

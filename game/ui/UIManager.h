@@ -92,9 +92,20 @@ class UIManager final : public ScreenBehaviour
     };
 
     // The level's notices, which other callers use while their own display is not here.
+    // Notices on the shared manager's notice line; nothing without a manager.
+    static constexpr const char* kLevelTitlePrefix = "level_title_";
+    static constexpr const char* kCheckpointNoticeKey = "checkpoint_notice";
+    static constexpr const char* kCheckpointNoticeText = "Checkpoint";
+    static constexpr const char* kItemNoticeKey = "item_notice";
+    static constexpr const char* kItemNoticeText = "{0}/{1}";
+    // The level's localised title; its address when it has none.
     static void ShowLevelTitle(Ref<LevelAddress> address, int32_t value);
     static void ShowCheckpointNotice();
+    // The item count a of b.
     static void ShowItemNotice(Ref<LevelRuntime> runtime, int32_t a, int32_t b);
+    static void ShowSharedNotice(Ref<System::String> text);
+    static Ref<System::String> NoticeText(const char* key, const char* fallback);
+    void ShowNotice(Ref<System::String> text);
 
     void ctor();
     static Ref<UIManager> Create();
@@ -195,6 +206,9 @@ class UIManager final : public ScreenBehaviour
     Ref<RederEngine::UI::Image> visibilityImage;
     Ref<AnimatedPanel> sidePanel;
     Ref<Toast> toast;
+    // The notice line: the panel that fades in and out, and what shows its text.
+    Ref<Toast> notice;
+    Ref<System::ActionOf<System::String>> noticeText;
     Ref<System::Array<LevelGoalWidget>> objectiveRows;
     Ref<PauseMenuLayout> pauseLayout;
     Ref<ScaledItems> scaledItems;

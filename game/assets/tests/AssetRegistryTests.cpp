@@ -6,7 +6,6 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/levels/MushroomPiece.h"
 #include "game/tests/SceneDouble.h"
@@ -17,7 +16,7 @@ constexpr int32_t kHeroSlot = 18;
 
 int LoadsOf(const char* name)
 {
-    const std::vector<std::string> calls = StandInCalls::Take();
+    const std::vector<std::string> calls = GameTests::TakeEngineCalls();
     return int(std::count(calls.begin(), calls.end(), std::string("Resources.Load ") + name));
 }
 
@@ -25,7 +24,7 @@ TEST(AssetRegistryTest, SlotsKeepTheirAssetUntilItIsDestroyedOrCleared)
 {
     GameTests::ResetScene();
     AssetRegistry::ClearCache();
-    StandInCalls::Take();
+    GameTests::TakeEngineCalls();
     ASSERT_STREQ(AssetRegistry::SlotName(kHeroSlot), "Hero");
     Ref<RederEngine::GameObject> hero = New<RederEngine::GameObject>(Str("hero"));
     GameTests::SetResource("Hero", hero);
@@ -70,7 +69,7 @@ TEST(AssetRegistryTest, EntriesByNameKeepTheirAssetOfTheTypeUntilDestroyedOrClea
 {
     GameTests::ResetScene();
     AssetRegistry::ClearCache();
-    StandInCalls::Take();
+    GameTests::TakeEngineCalls();
     Ref<RederEngine::GameObject> prefab = New<RederEngine::GameObject>(Str("piece"));
     Ref<MushroomPiece> piece = prefab->AddComponent<MushroomPiece>();
     GameTests::SetResource(AssetRegistry::kMushroomPieceName, prefab);

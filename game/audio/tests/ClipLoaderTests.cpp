@@ -8,7 +8,6 @@
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
-#include "game/StandInCalls.h"
 #include "game/assets/tests/ContentDoubles.h"
 #include "game/audio/ClipLoader.h"
 #include "game/tests/GameTestSupport.h"
@@ -47,7 +46,7 @@ protected:
         (*loader->clipSets)[0] = set;
         loader->downloadMaker = ContentDouble::DownloadMaker();
         GameTests::TakeLogEntries();
-        StandInCalls::Take();
+        GameTests::TakeEngineCalls();
     }
     Ref<ClipSlot> AddSlot(const char* name, int32_t folder)
     {
@@ -147,14 +146,14 @@ TEST_F(ClipLoaderTest, EmptyAndFailedClipsStayUnloadedAndTheLoaderStillFinishes)
     EXPECT_EQ(missing->loadedClip.Get(), nullptr);
     EXPECT_EQ(dead->loadedClip.Get(), nullptr);
     EXPECT_TRUE(loader->get_enabled()) << "one download still runs";
-    EXPECT_TRUE(StandInCalls::Take().empty());
+    EXPECT_TRUE(GameTests::TakeEngineCalls().empty());
     EXPECT_EQ(CountContaining(GameTests::TakeLogEntries(), "no clip for missing: 404 Not Found"), 1);
 
     ContentDouble::Download(3)->Succeed("x");
     loader->Update();
     EXPECT_EQ(good->loadedClip->get_length(), 0.5f);
     EXPECT_FALSE(loader->get_enabled());
-    EXPECT_EQ(StandInCalls::Take(), std::vector<std::string>{"SceneManager.LoadScene Menu"});
+    EXPECT_EQ(GameTests::TakeEngineCalls(), std::vector<std::string>{"SceneManager.LoadScene Menu"});
     EXPECT_EQ(StaticsOf<ClipLoader>().published.Get(), loader->clipSets.Get());
 }
 
@@ -164,7 +163,7 @@ TEST_F(ClipLoaderTest, WithoutTheLoadFlagTheLoaderOnlySwitchesOff)
     loader->Start();
     loader->Update();
     EXPECT_FALSE(loader->get_enabled()) << "nothing to fetch";
-    EXPECT_TRUE(StandInCalls::Take().empty());
+    EXPECT_TRUE(GameTests::TakeEngineCalls().empty());
     EXPECT_EQ(StaticsOf<ClipLoader>().published.Get(), nullptr);
 }
 

@@ -68,6 +68,7 @@
 #include "game/levels/mechanics/tests/CreatureProbes.h"
 #include "game/levels/mechanics/touch/tests/TouchProbes.h"
 #include "game/levels/tests/LevelDoubles.h"
+#include "game/levels/pieces/tests/PieceDoubles.h"
 #include "game/levels/tests/WireProbe.h"
 #include "game/levels/objects/tests/ObjectProbes.h"
 #include "game/presentation/effects/tests/WorldProbes.h"
@@ -421,6 +422,8 @@ REDER_ASSEMBLY_BEGIN(RegisterCharacterTestsAssembly)
     REDER_ASSEMBLY_CLASS(CharacterTests::AimRecordingAttack);
     REDER_ASSEMBLY_CLASS(CharacterTests::StoredSwitch);
     REDER_ASSEMBLY_CLASS(GameTests::WireProbe);
+    REDER_ASSEMBLY_CLASS(GameTests::SupportProbe);
+    REDER_ASSEMBLY_CLASS(GameTests::ScriptedPart);
     REDER_ASSEMBLY_CLASS(CharacterTests::RideProbe);
     RegisterGameplayTestClasses(assembly);
     REDER_ASSEMBLY_CLASS(CharacterTests::RegionLog);

@@ -9,7 +9,6 @@
 #include "api/core/Transform.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/StandInCalls.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/camera/CameraAttachment.h"
 #include "game/components/ChoiceBubbles.h"
@@ -51,7 +50,7 @@ protected:
     {
         GameTests::ResetScene();
         GameTests::ResetInput();
-        StandInCalls::Take();
+        GameTests::TakeEngineCalls();
     }
     static void Frame(float seconds) { GameTests::Scene().deltaTime = seconds; }
 };

@@ -6,7 +6,6 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
 #include "game/components/DecimalField.h"
 #include "game/components/LabelAttribute.h"
 #include "game/components/RenderQueueOffsets.h"
@@ -23,7 +22,7 @@ protected:
     void SetUp() override
     {
         GameTests::ResetScene();
-        StandInCalls::Take();
+        GameTests::TakeEngineCalls();
     }
 };
 
@@ -58,7 +57,7 @@ TEST_F(SmallComponentTest, ScenesLoadByNameAndTheFrameRateIsSetAtStart)
     EXPECT_EQ(setter->frameRate, 60);
     setter->frameRate = 30;
     setter->Start();
-    EXPECT_EQ(StandInCalls::Take(), (Strings{"SceneManager.LoadScene Menu", "Application.targetFrameRate 30"}));
+    EXPECT_EQ(GameTests::TakeEngineCalls(), (Strings{"SceneManager.LoadScene Menu", "Application.targetFrameRate 30"}));
 }
 
 TEST_F(SmallComponentTest, QueueOffsetsCountFromTheTransparentQueueAndListAssetsStartEmpty)

@@ -296,7 +296,7 @@ protected:
         Ref<DevOverlay> made = New<RederEngine::GameObject>(Str("Overlay"))->AddComponent<DevOverlay>();
         made->BuildOptions();
         overlay = made;
-        StandInCalls::Take();
+        GameTests::TakeEngineCalls();
     }
     template<class T>
     Ref<T> Row(const char* caption)

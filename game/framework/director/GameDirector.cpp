@@ -8,7 +8,7 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/StandInCalls.h"
+#include "game/assets/Prefetcher.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/assets/ContentLoader.h"
 #include "game/audio/SoundKit.h"
@@ -96,7 +96,8 @@ void GameDirector::StartUp()
     ContentLoader::get_Instance()->SetNoticeHandler(New<System::Object>());
     OpenStores(persistLocally, syncToCloud);
     ElementSingleton::Ensure();
-    ReadinessGate::RunWhenReady(System::Action::FromLambda([] { StandInCalls::Note("GameDirector.StoresIdle"); }));
+    Ref<GameDirector> director = this;
+    ReadinessGate::RunWhenReady(System::Action::FromLambda([director] { director->StoresIdle(); }));
 
     if (modeSettings->slot1Value >= 0 || modeSettings->slot0Value >= 0)
     {
@@ -209,8 +210,9 @@ void GameDirector::FirstBoot()
         if (++self->frameCallbackCalls != kFramesBeforePrefetch)
             return;
         RederEngine::Object::Destroy(callback);
-        if (self->config->prefetcher && RederEngine::Object::OperatorBool(self->config->prefetcher->prefetch))
-            StandInCalls::Note("Prefetcher.Start");
+        Ref<Prefetcher> prefetch = self->config->prefetcher ? As<Prefetcher>(self->config->prefetcher->prefetch) : nullptr;
+        if (RederEngine::Object::OperatorBool(prefetch))
+            prefetch->Start();
     }));
 }
 
@@ -499,6 +501,7 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_FIELD_ACCESS(transition, kFieldPrivate);
     REDER_FIELD_ACCESS(auxiliaryComponent, kFieldPrivate);
     REDER_FIELD(keepLevelIntroControls);
+    REDER_FIELD(storesIdle);
     REDER_FIELD(playIntroPrelude);
     REDER_FIELD_ACCESS(levelFlow, kFieldPrivate);
     REDER_FIELD_ACCESS(config, kFieldPrivate);
@@ -571,6 +574,9 @@ REDER_CLASS_BEGIN(GameDirector, "", "GameDirector")
     REDER_METHOD(SaveAll);
     REDER_METHOD(ClearAllProgress);
     REDER_METHOD(OnStatus);
+    REDER_METHOD(StoresIdle);
+    REDER_METHOD(get_StoresIdle);
+    REDER_METHOD(ReloadStartScene);
     REDER_METHOD(ForwardObject);
     REDER_METHOD(ForwardRequest);
     REDER_METHOD(ForwardContentRequest);

@@ -60,6 +60,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     static constexpr int32_t kKioskProfile = 3;
     static constexpr int32_t kDefaultServerPort = 36473;
     static constexpr int32_t kFramesBeforePrefetch = 12;
+    static constexpr int32_t kStartSceneIndex = 0;
     static constexpr int32_t kLoadingFrames = 4;
     static constexpr int32_t kGoalValueId = 6;
     static constexpr int32_t kVolumeKey = 109;
@@ -149,6 +150,11 @@ class GameDirector final : public RederEngine::MonoBehaviour
     // Plays a recorded session back on a new object (GameFlow.cpp).
     static Ref<GameFlow> StartPlayback(const Ref<EventRecording>& recording, const Ref<System::ActionOf<LevelRuntime>>& onLevel);
     void SaveAll(const Ref<System::Action>& handler);
+    // The record stores opened at start-up have nothing left to do.
+    void StoresIdle() { storesIdle = true; }
+    bool get_StoresIdle() { return storesIdle; }
+    // Saves every store, loads the start scene again, then runs the completion (when given).
+    void ReloadStartScene(const Ref<System::Action>& completion);
     void ClearAllProgress();
     bool OnStatus(int32_t code);
     // Hand an object and its value record to the running level; dropped when none runs.
@@ -172,6 +178,7 @@ class GameDirector final : public RederEngine::MonoBehaviour
     Ref<ScreenTransition> transition;
     Ref<RederEngine::Component> auxiliaryComponent;
     bool keepLevelIntroControls;
+    bool storesIdle;
     bool playIntroPrelude;
     Ref<LevelFlow> levelFlow;
     Ref<GameConfig> config;

@@ -333,6 +333,15 @@ void GameDirector::RestartAt(int32_t index, int32_t kind)
     RederEngine::SceneManagement::SceneManager::LoadScene(RederEngine::SceneManagement::SceneManager::GetActiveScene().get_name());
 }
 
+void GameDirector::ReloadStartScene(const Ref<System::Action>& completion)
+{
+    SaveAll(System::Action::FromLambda([completion] {
+        RederEngine::SceneManagement::SceneManager::LoadScene(kStartSceneIndex, RederEngine::SceneManagement::LoadSceneMode::Single);
+        if (completion)
+            completion->Invoke();
+    }));
+}
+
 bool GameDirector::IsReachable(const Ref<LevelAddress>& address, bool strict)
 {
     Ref<LevelDatabase> database = LevelDatabase::get_Instance();

@@ -5,6 +5,7 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/audio/SoundKit.h"
+#include "game/audio/SoundRegionElement.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/localisation/Localisation.h"
 #include "game/platform/SocialService.h"
@@ -25,6 +26,11 @@ void MotionHint::Start()
 void SoundEvents::Post(const Ref<RederEngine::Component>& component, uint32_t eventId)
 {
     AkSoundEngine::PostEvent(eventId, component->get_gameObject());
+}
+
+void SoundEvents::ResetDefault()
+{
+    StaticsOf<SoundRegionElement>().Prefix = System::String::get_Empty();
 }
 
 void ReviewPrompt::Show(const Ref<System::Action>& onAccept)
@@ -77,6 +83,7 @@ REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(SoundEvents, "", "SoundEvents")
     REDER_METHOD(Post);
+    REDER_METHOD(ResetDefault);
 REDER_CLASS_END()
 
 REDER_CLASS_BEGIN(ReviewPrompt, "", "ReviewPrompt")

@@ -29,6 +29,8 @@ class SoundEvents final : public System::Object
 {
     REDER_CLASS(SoundEvents, System::Object);
     static void Post(const Ref<RederEngine::Component>& component, uint32_t eventId);
+    // The sound regions' shared event prefix goes back to the empty text.
+    static void ResetDefault();
 };
 
 class ReviewPrompt final : public System::Object

@@ -8,11 +8,11 @@
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/StandInCalls.h"
 #include "game/audio/SoundKit.h"
 #include "game/camera/CameraService.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/services/SmallServices.h"
+#include "game/platform/SocialService.h"
 #include "game/framework/utils/GameUtils.h"
 #include "game/input/GameInput.h"
 #include "game/levels/ScreenTransition.h"
@@ -308,7 +308,7 @@ void MapSession::Close()
         return;
     }
     PlaySound(closeSound);
-    StandInCalls::Note("AudioText.ResetToDefault");
+    SoundEvents::ResetDefault();
 }
 
 Ref<MapDialog> MapSession::get_Dialog()
@@ -548,7 +548,7 @@ void MapSession::Update()
     if (now > nextPlatformPoll)
     {
         nextPlatformPoll = now + kPollSeconds;
-        StandInCalls::Note("PlatformService.Poll");
+        SocialService::get_Instance()->Poll();
     }
     Ref<GameConfig> config = StaticsOf<GameConfig>().instance;
     if (config && config->developerMode)

@@ -8,7 +8,6 @@
 #include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/framework/director/LevelFlow.h"
 #include "game/input/GameInput.h"
@@ -49,7 +48,7 @@ protected:
         runtime = level->AddComponent<LevelRuntime>();
         runtime->askChoice = true;
         answers.clear();
-        StandInCalls::Take();
+        GameTests::TakeEngineCalls();
     }
     Ref<System::ActionOf<bool>> Answer(const char* who)
     {

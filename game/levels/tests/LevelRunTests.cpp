@@ -19,9 +19,11 @@
 #include "game/levels/LevelStateRegistry.h"
 #include "game/levels/TouchRelay.h"
 #include "game/levels/pieces/CollectibleLineElement.h"
+#include "game/levels/pieces/tests/PieceDoubles.h"
 #include "game/levels/pieces/tests/PieceRig.h"
+#include "game/presentation/effects/EffectContainer.h"
 #include "game/levels/tests/LevelDoubles.h"
-#include "game/StandInCalls.h"
+#include "game/tests/SceneDouble.h"
 
 namespace CharacterTests
 {
@@ -122,12 +124,18 @@ TEST_F(LevelRunTest, TheCameraLimitsFollowTheRootAndTheFarLayerTakesTheDeepChild
         child->get_transform()->SetParent(background->get_transform(), false);
         child->get_transform()->set_localPosition({0.0f, 0.0f, z});
     }
+    Ref<GameTests::ScriptedPart> shimmer = background->AddComponent<GameTests::ScriptedPart>();
+    shimmer->playing = true;
+    Ref<EffectContainer> effects = background->AddComponent<EffectContainer>();
+    effects->parts = System::Array<EffectPart>::New(1);
+    (*effects->parts)[0] = shimmer;
     runtime->backgroundSource = New<GameObject>(Str("source"))->AddComponent<BackgroundSource>();
     runtime->backgroundSource->background = background;
     runtime->farLayerDepth = 100.0f;
     runtime->farLayerDrop = 200.0f;
     Start();
 
+    EXPECT_FALSE(shimmer->playing) << "the background's effects are prepared before it is copied";
     const RederEngine::Rect bounds = CameraService::get_Instance()->get_Bounds();
     EXPECT_FLOAT_EQ(bounds.m_XMin, 90.0f);
     EXPECT_FLOAT_EQ(bounds.m_XMin + bounds.m_Width, 110.0f);
@@ -529,10 +537,9 @@ TEST_F(LevelRunTest, ASnapshotCarriesTheStatefulObjectsAndTheModeValueAndSecrets
     EXPECT_FALSE(second->value);
     EXPECT_EQ(director->modeComponent->get_LevelValue(), 4);
 
-    StandInCalls::Take();
+    EXPECT_TRUE(director->modeComponent->get_LevelActive());
     runtime->Finish();
-    const std::vector<std::string> calls = StandInCalls::Take();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "ModeComponent.SetLevelActive false"), calls.end()) << "the end turns the mode component's level off";
+    EXPECT_FALSE(director->modeComponent->get_LevelActive()) << "the end turns the mode component's level off";
     EXPECT_FALSE(runtime->RecordSecret(second)) << "secrets only while running";
     StaticsOf<GameDirector>().Instance = nullptr;
 }
@@ -579,7 +586,10 @@ TEST_F(LevelRunTest, AMainMapAndASubMapGetTheirOwnInterfaceWithoutItsExtraObject
     EXPECT_EQ(runtime->levelInterface->get_transform()->get_name()->ToUtf8(), "sub(Clone)");
     EXPECT_EQ(runtime->levelInterface->runtime.Get(), runtime.Get());
     EXPECT_FALSE(RederEngine::Object::OperatorBool(runtime->levelInterface->extraObject));
-    EXPECT_TRUE(runtime->levelInterface->callback);
+    EXPECT_TRUE(runtime->levelInterface->get_gameObject()->get_activeSelf()) << "the copy of the hidden prefab shows for the level";
+    ASSERT_TRUE(runtime->levelInterface->callback);
+    runtime->levelInterface->callback->Invoke(Box(LevelRuntime::kFinishInput));
+    EXPECT_EQ(runtime->state, LevelRuntime::kEnded) << "the interface's requests are the level's inputs";
     runtime->state = LevelRuntime::kIdle;
     runtime->StartLevel(nullptr, 0, 0);
     EXPECT_EQ(runtime->levelInterface->get_transform()->get_name()->ToUtf8(), "main(Clone)");
@@ -595,15 +605,28 @@ TEST_F(LevelRunTest, AMainMapAndASubMapGetTheirOwnInterfaceWithoutItsExtraObject
     StaticsOf<GameDirector>().Instance = nullptr;
 }
 
-TEST_F(LevelRunTest, AnObjectIsPreparedOnceAndNotAtAllWithoutThePreparedSet)
+TEST_F(LevelRunTest, AnObjectsEffectsArePreparedOnceAndNotAtAllWithoutThePreparedSet)
 {
-    Ref<System::Object> effects = New<System::Object>();
+    Ref<RederEngine::GameObject> effects = New<RederEngine::GameObject>(Str("effects"));
+    Ref<GameTests::ScriptedPart> spark = effects->AddComponent<GameTests::ScriptedPart>();
+    Ref<GameTests::ScriptedPart> smoke = effects->AddComponent<GameTests::ScriptedPart>();
+    Ref<EffectContainer> container = effects->AddComponent<EffectContainer>();
+    container->parts = System::Array<EffectPart>::New(3);
+    (*container->parts)[0] = spark;
+    (*container->parts)[1] = smoke;
+    (*container->parts)[2] = spark; // listed twice, prepared once
+    spark->playing = smoke->playing = true;
     runtime->prepareObjectsOnce = true;
     Start();
-    StandInCalls::Take();
-    EXPECT_TRUE(runtime->PrepareOnce(effects));
-    EXPECT_FALSE(runtime->PrepareOnce(effects));
-    EXPECT_EQ(StandInCalls::Take(), (std::vector<std::string>{"EffectContainer.PrepareAll"}));
+    EXPECT_TRUE(runtime->PrepareOnce(container)) << "a component stands for its object";
+    EXPECT_FALSE(spark->playing);
+    EXPECT_FALSE(smoke->playing);
+
+    spark->playing = true;
+    EXPECT_FALSE(runtime->PrepareOnce(container));
+    EXPECT_TRUE(spark->playing) << "a prepared object is left alone";
+    EXPECT_EQ(container->PrepareAll(nullptr), 2) << "a fresh set prepares each listed part once";
+
     runtime->preparedObjects = nullptr;
     EXPECT_FALSE(runtime->PrepareOnce(New<System::Object>()));
 }

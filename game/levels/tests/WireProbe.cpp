@@ -9,3 +9,10 @@ REDER_CLASS_BEGIN(GameTests::WireProbe, "GameTests", "WireProbe")
     REDER_FIELD(log);
     REDER_FIELD(values);
 REDER_CLASS_END()
+
+REDER_CLASS_BEGIN(GameTests::SupportProbe, "GameTests", "SupportProbe")
+    REDER_IMPLEMENTS(SupportReceiver);
+    REDER_FIELD(support);
+    REDER_FIELD(received);
+    REDER_FIELD(count);
+REDER_CLASS_END()

@@ -4,6 +4,7 @@
 #include "engine/scripting/runtime/ManagedList.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "game/levels/LevelElement.h"
+#include "game/levels/elements/map/LevelSupport.h"
 
 namespace GameTests
 {
@@ -29,6 +30,21 @@ class WireProbe final : public LevelElement
     Ref<LevelElement> sender;
     Ref<System::Collections::Generic::List<System::String>> log;
     Ref<System::Collections::Generic::List<System::Object>> values;
+};
+
+// Takes the level's support and keeps what it was given.
+class SupportProbe final : public RederEngine::MonoBehaviour, public SupportReceiver
+{
+    REDER_CLASS(SupportProbe, RederEngine::MonoBehaviour);
+    void ReceiveSupport(Ref<LevelSupport> from, float value) override
+    {
+        support = from;
+        received = value;
+        ++count;
+    }
+    Ref<LevelSupport> support;
+    float received;
+    int32_t count;
 };
 
 // An output table whose outputs 0 to count - 1 each reach the target's input of the same number.

@@ -69,6 +69,12 @@ void RecordingBackend::ReportScore(int64_t score, Ref<System::String> board, Ref
     OfflineSocialPlatform::ReportScore(score, board, callback);
 }
 
+bool RecordingBackend::Poll(bool flag, Ref<RederEngine::SocialPlatforms::BoolCallback> callback)
+{
+    Reports().push_back("Poll");
+    return OfflineSocialPlatform::Poll(flag, callback);
+}
+
 std::vector<std::string>& RecordingBackend::Reports()
 {
     static std::vector<std::string> reports;

@@ -89,6 +89,28 @@ TEST_F(SocialServiceTest, AnAnswerAfterTheTimeOutIsIgnoredAndTheGateStaysIdle)
     EXPECT_EQ(s_Calls.size(), 2u);
 }
 
+TEST_F(SocialServiceTest, InitialiseSignsInAgainOnlyAfterAFailedAttempt)
+{
+    StartWithPendingUser();
+    service->Initialise(false);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"authenticate"})) << "the first attempt still runs";
+    user->Answer(false);
+    service->Initialise(false);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"authenticate", "authenticate"}));
+    user->Answer(true);
+    service->Initialise(false);
+    EXPECT_EQ(s_Calls.size(), 2u) << "signed in: nothing to do";
+}
+
+TEST_F(SocialServiceTest, PollRunsTheBackEndsPeriodicOperation)
+{
+    service->InitWith(New<RecordingBackend>(New<OfflineUser>(Str("tester"))));
+    RecordingBackend::Reports().clear();
+    service->Poll();
+    EXPECT_EQ(RecordingBackend::Reports(), (std::vector<std::string>{"Poll"}));
+    RecordingBackend::Reports().clear();
+}
+
 TEST_F(SocialServiceTest, CompleteOutsideARunningOperationRaises)
 {
     StartWithPendingUser();

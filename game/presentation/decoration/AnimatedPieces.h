@@ -2,6 +2,7 @@
 // RandomAnimatedPiece possibly with a random clip and a random start frame. Each is the prefab's
 // root component and the generator of its own copies.
 #pragma once
+#include "api/core/GameObject.h"
 #include "api/core/MonoBehaviour.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/presentation/decoration/Placeable.h"

@@ -4,6 +4,7 @@
 #include "game/presentation/effects/CameraPostEffectElement.h"
 #include "game/presentation/effects/ColorFadeAction.h"
 #include "game/presentation/effects/ColorPulse.h"
+#include "game/presentation/effects/EffectContainer.h"
 #include "game/presentation/effects/InputModeFader.h"
 #include "game/presentation/effects/ParticleBurstHelpers.h"
 #include "game/presentation/effects/ParticleEffect.h"
@@ -14,6 +15,7 @@
 
 void RegisterEffectClasses(ManagedAssemblyBuilder& assembly)
 {
+    REDER_ASSEMBLY_CLASS(EffectContainer);
     REDER_ASSEMBLY_CLASS(ParticleEffect);
     REDER_ASSEMBLY_CLASS(RecolouringParticleEffect);
     REDER_ASSEMBLY_CLASS(TrailEffect);

@@ -12,7 +12,6 @@
 #include "api/ui/Canvas.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/audio/SoundKit.h"
 #include "game/framework/flow/LevelRunState.h"
@@ -69,7 +68,7 @@ protected:
         ItemSelect()->soundOpen = kItemOpen;
         ItemSelect()->soundClose = kItemClose;
         TakePosts();
-        StandInCalls::Take();
+        GameTests::TakeEngineCalls();
     }
     void TearDown() override
     {
@@ -403,6 +402,32 @@ TEST_F(UIManagerTest, AToastInItsHoldStaysAtFullAlphaWhenTheManagerHides)
     EXPECT_EQ(manager->toast->group->get_alpha(), 1.0f);
 }
 
+TEST_F(UIManagerTest, TheLevelsNoticesShowTheirTextOnTheSharedManagersNoticeLine)
+{
+    std::vector<std::string> shown;
+    manager->noticeText = System::ActionOf<System::String>::FromLambda([&shown](Ref<System::String> text) { shown.push_back(text->ToUtf8()); });
+    manager->notice = New<UIManager::Toast>();
+    StaticsOf<UIManager>().instance = manager;
+    UIManager::ShowCheckpointNotice();
+    EXPECT_TRUE(shown.empty()) << "a notice line without its panel shows nothing";
+    manager->notice->group = New<RE::GameObject>(Str("Notice"))->AddComponent<RE::CanvasGroup>();
+    manager->notice->group->get_gameObject()->SetActive(false);
+    StaticsOf<UIManager>() = {};
+    UIManager::ShowCheckpointNotice();
+    EXPECT_TRUE(shown.empty()) << "no shared manager, no notice";
+
+    StaticsOf<UIManager>().instance = manager;
+    UIManager::ShowLevelTitle(New<LevelAddress>(1, 2, 0), 0);
+    EXPECT_TRUE(manager->notice->group->get_gameObject()->get_activeSelf());
+    UIManager::ShowCheckpointNotice();
+    UIManager::ShowItemNotice(nullptr, 2, 5);
+    EXPECT_EQ(shown, (std::vector<std::string>{"1.2.0.-1", "Checkpoint", "2/5"})) << "without texts each falls back to its own";
+    for (int i = 0; i < 4; ++i)
+        Frame(3.0f);
+    EXPECT_FALSE(manager->notice->group->get_gameObject()->get_activeSelf()) << "the notice fades out again";
+    StaticsOf<UIManager>() = {};
+}
+
 TEST_F(UIManagerTest, APlatformEventFiresOnlyOnItsPlatforms)
 {
     Ref<UIManager::PlatformEvent> event = New<UIManager::PlatformEvent>();
@@ -705,6 +730,52 @@ TEST_F(UIManagerTest, ASpecialPickupReportsToTheRunningLevelWhichHandsItToTheFir
     EXPECT_TRUE(overlayObject->get_activeSelf()) << "the overlay flies the pickup in";
     ASSERT_EQ(level->runState->collectedSlots->get_Count(), 1);
     EXPECT_EQ((*level->runState->collectedSlots)[0], 2);
+    StaticsOf<UIManager>() = {};
+}
+
+TEST_F(UIManagerTest, ARunningLevelFliesItsTallyIntoTheSecondOverlayAndItsSecretsIntoTheFirst)
+{
+    auto makeOverlay = [this](const char* name) {
+        Ref<RE::GameObject> overlayObject = New<RE::GameObject>(Str(name));
+        Ref<HudOverlay> overlay = overlayObject->AddComponent<HudOverlay>();
+        overlay->canvasGroup = overlayObject->AddComponent<RE::CanvasGroup>();
+        overlay->slotIcons = System::Array<RE::UI::Image>::New(3);
+        for (int32_t i = 0; i < 3; ++i)
+            (*overlay->slotIcons)[i] = New<RE::GameObject>(Str("Slot"))->AddComponent<RE::UI::Image>();
+        overlay->Start();
+        overlay->Attach(manager);
+        overlayObject->SetActive(false);
+        return overlay;
+    };
+    manager->overlayA = makeOverlay("Secrets");
+    manager->overlayB = makeOverlay("Tally");
+    StaticsOf<UIManager>().instance = manager;
+    Ref<LevelRuntime> level = RunLevel();
+    level->runState = New<LevelRunState>();
+    Ref<RE::GameObject> pickupObject = New<RE::GameObject>(Str("Special"));
+    Ref<SpecialPickup> pickup = pickupObject->AddComponent<SpecialPickup>();
+    pickup->slot = 1;
+    pickup->collectible = pickupObject->get_transform();
+
+    level->AddToTally(nullptr, 3, {4.0f, 2.0f, 0.0f});
+    EXPECT_FALSE(level->RecordSecret(pickup));
+    EXPECT_FALSE(manager->overlayA->get_gameObject()->get_activeSelf()) << "only a running level shows them";
+    EXPECT_FALSE(manager->overlayB->get_gameObject()->get_activeSelf());
+
+    level->state = LevelRuntime::kRunning;
+    level->AddToTally(nullptr, 3, {4.0f, 2.0f, 0.0f});
+    EXPECT_EQ(level->runState->runField1, 3);
+    EXPECT_TRUE(manager->overlayB->get_gameObject()->get_activeSelf());
+    ASSERT_TRUE(manager->overlayB->flyer);
+    EXPECT_EQ(manager->overlayB->flyer->get_position().x, 4.0f) << "the icon starts where the tally was earned";
+    EXPECT_FALSE(manager->overlayA->get_gameObject()->get_activeSelf());
+
+    EXPECT_TRUE(level->RecordSecret(pickup));
+    EXPECT_TRUE(manager->overlayA->get_gameObject()->get_activeSelf()) << "the pickup flies into its slot";
+    EXPECT_TRUE(level->runState->collectedSlots->Contains(1));
+    Frame(0.81f);
+    EXPECT_TRUE((*manager->overlayA->slotIcons)[1]->get_enabled());
+    EXPECT_FALSE(RE::Object::OperatorBool(pickupObject));
     StaticsOf<UIManager>() = {};
 }
 

@@ -5,7 +5,6 @@
 #include "engine/scripting/runtime/ManagedFiles.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/assets/ContentLoader.h"
 #include "game/framework/stores/ReadinessGate.h"
@@ -91,7 +90,7 @@ void DirectorTest::SetUp()
     director = owner->AddComponent<GameDirector>();
     director->persistentPrefab = New<GameObject>(Str("notices"))->AddComponent<Notice>();
     GameTests::TakeLogEntries();
-    StandInCalls::Take();
+    GameTests::TakeEngineCalls();
 }
 
 void DirectorTest::TearDown()
@@ -149,7 +148,7 @@ void DirectorTest::StartQuietly()
     StartUp();
     for (int i = 0; i < 8; ++i)
         CloudStorage::Pump();
-    StandInCalls::Take();
+    GameTests::TakeEngineCalls();
 }
 
 void DirectorTest::RunFrames(int32_t count)
@@ -191,7 +190,7 @@ void DirectorTest::RunChange()
 std::vector<std::string> DirectorTest::Calls(std::initializer_list<const char*> prefixes)
 {
     std::vector<std::string> kept;
-    for (const std::string& call : StandInCalls::Take())
+    for (const std::string& call : GameTests::TakeEngineCalls())
         for (const char* prefix : prefixes)
             if (call.rfind(prefix, 0) == 0)
             {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-#include "game/StandInCalls.h"
+#include "game/tests/SceneDouble.h"
 #include "game/framework/director/GameDirector.h"
 
 namespace DirectorTests

@@ -3,7 +3,11 @@
 #include <vector>
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
+#include "game/assets/AssetRegistry.h"
+#include "game/assets/ContentLoader.h"
+#include "game/assets/Prefetcher.h"
 #include "game/framework/director/tests/DirectorTestFixture.h"
+#include "game/levels/ScreenTransition.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/framework/services/SmallServices.h"
 #include "game/audio/tests/SoundLog.h"
@@ -37,11 +41,14 @@ bool LogHas(const Strings& log, const std::string& part)
 
 TEST_F(DirectorTest, StartUpRunsItsStepsInOrderAndOpensTheFirstLevel)
 {
+    StaticsOf<ElementSingleton>() = {};
     StartUp();
-    EXPECT_EQ(Calls({"Resources.Load GameConfig", "Input.", "Application.", "ElementSingleton.", "SocialService.", "ScreenTransition.", "ModeComponent.",
-                     "LevelRuntime."}),
-              (Strings{"Resources.Load GameConfig", "Input.simulateMouseWithTouches false", "Application.targetFrameRate 17280", "ElementSingleton.Ensure",
-                       "SocialService.Initialise false", "ModeComponent.SetSection 5"}));
+    EXPECT_EQ(Calls({"Resources.Load GameConfig", "Input.", "Application."}),
+              (Strings{"Resources.Load GameConfig", "Input.simulateMouseWithTouches false", "Application.targetFrameRate 17280"}));
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(ElementSingleton::get_Instance()));
+    EXPECT_TRUE(RederEngine::Object::OperatorBool(StaticsOf<SocialService>().instance));
+    EXPECT_EQ(director->get_ModeComponent()->get_Section(), 5) << "the mode component starts on the map";
+    EXPECT_EQ(director->get_ModeComponent()->get_SectionValue().Get(), AssetRegistry::get_EntryTable().Get());
     EXPECT_EQ((*TimeScaleControl::get_Instance()->slots)[3].scale, 1.25f);
     EXPECT_EQ(GameDirector::get_Instance().Get(), director.Get());
     Ref<Notice> notices = StaticsOf<Notice>().instance;
@@ -100,19 +107,50 @@ TEST_F(DirectorTest, TheStoresKeepFilesAndCloudByProfileAndOfflinePlay)
 
 TEST_F(DirectorTest, ThePrefetcherStartsOnTheTwelfthFrameOnlyWhenItsHolderHoldsAPrefetchObject)
 {
-    for (bool held : {false, true})
+    for (int held : {0, 1, 2}) // none, another object, a prefetcher
     {
         SCOPED_TRACE(held);
         SetUp();
-        if (held)
+        if (held == 1)
             config->prefetcher->prefetch = New<GameObject>(Str("prefetch"));
+        if (held == 2)
+        {
+            Ref<Prefetcher> prefetch = Cast<Prefetcher>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<Prefetcher>()));
+            prefetch->bundleNames = System::Array<System::String>::New(1);
+            (*prefetch->bundleNames)[0] = Str("forest-content");
+            config->prefetcher->prefetch = prefetch;
+        }
         StartQuietly();
+        Ref<ContentLoader> loader = ContentLoader::get_Instance();
+        loader->manifestRequest = nullptr;
         RunFrames(GameDirector::kFramesBeforePrefetch - 1);
-        EXPECT_TRUE(Calls({"Prefetcher."}).empty());
+        EXPECT_FALSE(loader->manifestRequest);
         RunFrames(1);
-        EXPECT_EQ(Calls({"Prefetcher."}), held ? Strings{"Prefetcher.Start"} : Strings{});
+        EXPECT_EQ(loader->manifestRequest.Get() != nullptr, held == 2) << "a prefetch asks the loader for its bundles";
         TearDown();
     }
+}
+
+TEST_F(DirectorTest, ReloadingTheStartSceneSavesTheStoresThenLoadsSceneZeroAndRunsTheCompletion)
+{
+    StartQuietly();
+    int32_t done = 0;
+    director->ReloadStartScene(System::Action::FromLambda([&done] { ++done; }));
+    for (int i = 0; i < 8; ++i)
+        CloudStorage::Pump();
+    EXPECT_EQ(Calls({"SceneManager."}), (Strings{"SceneManager.LoadScene #0"}));
+    EXPECT_EQ(done, 1);
+    director->ReloadStartScene(nullptr);
+    for (int i = 0; i < 8; ++i)
+        CloudStorage::Pump();
+    EXPECT_EQ(Calls({"SceneManager."}), (Strings{"SceneManager.LoadScene #0"})) << "a completion is optional";
+}
+
+TEST_F(DirectorTest, TheStoresReportIdleOnceStartUpHasOpenedThem)
+{
+    EXPECT_FALSE(director->get_StoresIdle());
+    StartQuietly();
+    EXPECT_TRUE(director->get_StoresIdle());
 }
 
 TEST_F(DirectorTest, ALevelInTheSceneStartsAtOnceWithoutTheIntro)

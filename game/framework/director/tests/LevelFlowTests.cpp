@@ -81,7 +81,7 @@ TEST_F(LevelFlowTest, LeavingToNoLevelFreesMemoryOnTheSecondFrameAndEndsOnTheFou
     Enter(At(0, 0, 0), 7);
     ASSERT_TRUE(director->get_LevelFlow()->runtime);
     RunFrames(GameDirector::kFramesBeforePrefetch); // the start-up's frame counter is gone
-    StandInCalls::Take();
+    GameTests::TakeEngineCalls();
     EXPECT_EQ(SoundTests::TakeCalls(), std::vector<std::string>{"LoadBank Meadow"}) << "the world's contents for the entered level";
 
     // A shared sound player stands for the caches that freeing memory empties.
@@ -96,7 +96,6 @@ TEST_F(LevelFlowTest, LeavingToNoLevelFreesMemoryOnTheSecondFrameAndEndsOnTheFou
     left->endHandler = System::ActionOf<LevelRuntime>::FromLambda([&ended, raw = left.Get()](Ref<LevelRuntime> level) { ended += level.Get() == raw; });
     EXPECT_TRUE(director->GoTo(nullptr, 7, false, nullptr, nullptr));
     EXPECT_EQ(ended, 1) << "the level left is ended at once";
-    EXPECT_TRUE(Calls({"LevelRuntime.", "ScreenTransition.", "GameDirector."}).empty());
     EXPECT_EQ(SoundTests::TakeCalls(), std::vector<std::string>{"UnloadBank Meadow"}) << "left for no level";
     EXPECT_TRUE(director->transition->get_IsBusy()) << "the change covers the screen";
     EXPECT_FALSE(director->get_CurrentAddress());
@@ -212,7 +211,7 @@ TEST_F(LevelFlowTest, FailureCodeTenLeavesAtOnceOthersAfterSevenTenths)
 {
     Enter(At(0, 0, 0), 7);
     Changes();
-    StandInCalls::Take();
+    GameTests::TakeEngineCalls();
     director->OnLevelFailed(10);
     EXPECT_EQ(Changes(), (Strings{"0.0.0.-1 kind 8 checkpoint 0"}));
 
@@ -227,7 +226,7 @@ TEST_F(LevelFlowTest, FailureCodeTenLeavesAtOnceOthersAfterSevenTenths)
 TEST_F(LevelFlowTest, StatusAnswers)
 {
     EXPECT_TRUE(director->OnStatus(5));
-    StandInCalls::Take();
+    GameTests::TakeEngineCalls();
     director->transition->Cover();
     EXPECT_FALSE(director->OnStatus(3));
     for (int32_t frame = 0; frame < 20 && director->transition->get_IsBusy(); ++frame)
@@ -260,7 +259,7 @@ TEST_F(LevelFlowTest, ALevelEndReportsItsTotalsAndSavesTheRecord)
     Ref<LevelRunState> child = New<LevelRunState>();
     child->ownCount = 2;
     result->runState->GetChildren()->Add(0, child);
-    StandInCalls::Take();
+    GameTests::TakeEngineCalls();
     director->OnLevelFinished(result);
 
     ASSERT_EQ(result->results->get_Count(), 1);
@@ -463,14 +462,16 @@ TEST_F(LevelFlowTest, LeavingASubMapReturnsToItsParentAndStayingRestartsIt)
 
 TEST_F(LevelFlowTest, ForwardersReachTheRunningLevelAndTheLoadersHandlerOnlyWhenPresent)
 {
-    const std::initializer_list<const char*> received = {"LevelRuntime.Receive"};
+    director->ForwardObject(Box(LevelRuntime::kFinishInput), nullptr); // no level runs: nothing to reach
+    Ref<LevelRuntime> level = Enter(At(0, 0, 0), 7);
+    ASSERT_TRUE(level->get_IsRunning());
+    GameTests::TakeLogEntries();
     director->ForwardObject(New<System::Object>(), New<System::Object>());
-    director->ForwardRequest(New<System::Object>(), New<System::Object>());
-    EXPECT_EQ(Calls(received), Strings{}) << "no level runs";
-    Enter(At(0, 0, 0), 7);
-    director->ForwardObject(New<System::Object>(), New<System::Object>());
-    director->ForwardRequest(New<System::Object>(), New<System::Object>());
-    EXPECT_EQ(Calls(received), (Strings{"LevelRuntime.ReceiveObject", "LevelRuntime.ReceiveRequest"}));
+    director->ForwardRequest(Box(3.0f), nullptr);
+    EXPECT_TRUE(level->get_IsRunning()) << "only input ids reach the level";
+    EXPECT_EQ(GameTests::TakeLogEntries().size(), 2u) << "each dropped request is logged";
+    director->ForwardRequest(Box(LevelRuntime::kFinishInput), nullptr);
+    EXPECT_EQ(level->state, LevelRuntime::kEnded) << "the finish input ends the run";
 
     Ref<System::Object> query = New<System::Object>();
     ContentLoader::get_Instance()->currentHandler = nullptr;
@@ -491,9 +492,8 @@ TEST_F(LevelFlowTest, HoldAtLevelEndKeepsTheFinishedLevelOnScreen)
     director->modeSettings->holdAtLevelEnd = true;
     Enter(At(0, 0, 0), 7);
     director->OnLevelFinished(Finish(3));
-    StandInCalls::Take();
     RunActions(5.0f);
-    EXPECT_EQ(Calls({"ScreenTransition."}), Strings{});
+    EXPECT_FALSE(director->transition->get_IsBusy()) << "no change of level begins";
 }
 
 TEST_F(LevelFlowTest, ACheckpointOnAnAddressedMapMakesTheNewestFrameAndReplacesTheResumeRecord)

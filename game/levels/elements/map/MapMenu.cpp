@@ -5,11 +5,11 @@
 #include "api/core/Input.h"
 #include "api/core/Time.h"
 #include "engine/scripting/runtime/ClassRegistration.h"
-#include "game/StandInCalls.h"
 #include "game/assets/ContentLoader.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/Hero.h"
 #include "game/framework/director/GameDirector.h"
+#include "game/framework/services/SmallServices.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/levels/LevelDatabase.h"
 #include "game/levels/ScreenTransition.h"
@@ -195,9 +195,8 @@ bool MapEntryRequest::ReloadStep()
     {
         if (counter++ == 0)
         {
-            // The start scene reload belongs to the director, which does not offer it yet.
-            StandInCalls::Note("GameDirector.ReloadStartScene");
-            MoveTo(5);
+            Ref<MapEntryRequest> self = this;
+            GameDirector::get_Instance()->ReloadStartScene(System::Action::FromLambda([self] { self->MoveTo(5); }));
         }
         return false;
     }
@@ -298,8 +297,7 @@ void MapMenu::Restart(bool confirmed)
 
 void MapMenu::RestartWithDefaultSounds()
 {
-    // The sound components' shared text is not in the tree yet.
-    StandInCalls::Note("SoundEvents.ResetDefault");
+    SoundEvents::ResetDefault();
     GameDirector::get_Instance()->RestartAt(1, 0);
 }
 
@@ -523,8 +521,9 @@ bool MapMenu::RunningLevelKeepsPointer()
 
 void MapMenu::TellMode(bool blocking)
 {
-    // The mode component learns of blocking screens with the session screens.
-    StandInCalls::Note(std::string("ModeComponent.SetBlocked ") + (blocking ? "on" : "off"));
+    Ref<GameDirector> director = GameDirector::get_Instance();
+    if (RederEngine::Object::OperatorBool(director) && RederEngine::Object::OperatorBool(director->get_ModeComponent()))
+        director->get_ModeComponent()->SetBlocked(blocking);
 }
 
 REDER_VALUE_TYPE_BEGIN(PointerIdleTracker, "", "PointerIdleTracker")

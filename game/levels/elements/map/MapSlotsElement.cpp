@@ -5,7 +5,7 @@
 #include "engine/scripting/runtime/ClassRegistration.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/ManagedTypes.h"
-#include "game/StandInCalls.h"
+#include "game/levels/elements/map/LevelSupport.h"
 #include "game/camera/CameraService.h"
 #include "game/characters/Character.h"
 #include "game/characters/Hero.h"
@@ -64,9 +64,8 @@ Ref<System::Object> MapSlotsElement::OnInput(int32_t inputId, Ref<System::Object
         HeroBrake::Apply(LevelHero(), Unbox<float>(value));
         break;
     case 9:
-        // The hero's first action names no operation of the hero's own; the request is noted.
-        if (HeroOfBody(value))
-            StandInCalls::Note("Hero.RunFirstAction 1");
+        if (Ref<Hero> hero = HeroOfBody(value))
+            hero->RunFirstAction(1.0f);
         break;
     case 10:
         if (Ref<Hero> hero = HeroOfBody(value))
@@ -88,7 +87,8 @@ Ref<System::Object> MapSlotsElement::OnInput(int32_t inputId, Ref<System::Object
     case 16:
         if (value && !As<RederEngine::Component>(value))
             ThrowNew<System::InvalidCastException>();
-        StandInCalls::Note("MapSlots.Support " + std::to_string(supportKey));
+        if (Ref<RederEngine::Component> target = As<RederEngine::Component>(value); level && RederEngine::Object::OperatorBool(target))
+            LevelSupport::Of(level)->Send(target, supportKey);
         break;
     case 17:
         MoveCamera(Unbox<RederEngine::Vector3>(value));

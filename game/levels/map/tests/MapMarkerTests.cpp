@@ -5,7 +5,6 @@
 #include <cmath>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/StandInCalls.h"
 #include "game/characters/pose/PoseMeshRenderer.h"
 #include "game/characters/pose/tests/PoseTestAssets.h"
 #include "game/framework/context/GameConfig.h"
@@ -121,7 +120,7 @@ protected:
         prefab = world.map;
         host = MapScreenHost::Create()->Configure(world.At(0, 0), true);
         host->mapPrefab = prefab;
-        StandInCalls::Take();
+        GameTests::TakeEngineCalls();
     }
     void TearDown() override { GameTests::SetResource("LevelDatabase", nullptr); }
 

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
-#include "game/StandInCalls.h"
 #include "game/audio/SoundKit.h"
+#include "game/audio/SoundRegionElement.h"
+#include "game/platform/SocialService.h"
+#include "game/platform/tests/SocialDouble.h"
 #include "game/camera/CameraService.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/input/GameInput.h"
@@ -133,11 +135,35 @@ TEST(MapSession, AMarkerTouchedDuringTheRevealIsSelectedWhenItEnds)
     touch->Data = world.Slot(0, 0);
     world.map->OnMarkerTouched(nullptr, touch);
     EXPECT_EQ(world.map->pendingSlot.Get(), world.Slot(0, 0).Get()) << "not ready during the reveal";
-    StandInCalls::Take();
+    GameTests::TakeEngineCalls();
     world.Run(1.0f);
     EXPECT_EQ(world.done, 1);
     EXPECT_EQ(world.map->pendingSlot.Get(), nullptr);
     EXPECT_EQ(world.map->avatar->get_Target().Get(), world.Slot(0, 0).Get()) << "the remembered slot, after the walk to the news";
+}
+
+TEST(MapSession, TheMapPollsTheSocialBackEndEveryFourSecondsAndClosingResetsTheSoundPrefix)
+{
+    MapTestWorld world({3});
+    Ref<SocialService> social = New<RederEngine::GameObject>(Str("social"))->AddComponent<SocialService>();
+    social->InitWith(New<RecordingBackend>(New<OfflineUser>(Str("tester"))));
+    StaticsOf<SocialService>().instance = social;
+    world.Begin(0, 0, true);
+    RecordingBackend::Reports().clear();
+    world.map->nextPlatformPoll = GameTests::Scene().unscaledTime + MapSession::kPollSeconds;
+    world.Run(3.9f);
+    EXPECT_TRUE(RecordingBackend::Reports().empty());
+    world.Run(0.2f);
+    EXPECT_EQ(RecordingBackend::Reports(), (std::vector<std::string>{"Poll"}));
+    world.Run(4.0f);
+    EXPECT_EQ(RecordingBackend::Reports().size(), 2u);
+    RecordingBackend::Reports().clear();
+
+    StaticsOf<SoundRegionElement>().Prefix = Str("amb_");
+    world.map->destroyOnClose = false;
+    world.map->Close();
+    EXPECT_EQ(StaticsOf<SoundRegionElement>().Prefix->get_Length(), 0) << "the sound regions' shared prefix is back to empty";
+    StaticsOf<SocialService>() = {};
 }
 
 TEST(MapSession, OpeningTheLevelPanelPostsTheSlotsNamedSoundOnTheMap)

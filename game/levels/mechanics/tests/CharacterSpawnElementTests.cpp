@@ -7,7 +7,7 @@
 #include "api/physics2d/Collider2D.h"
 #include "game/assets/tests/RegistryEntry.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
+#include "game/tests/SceneDouble.h"
 #include "game/characters/tests/CharacterWorld.h"
 #include "game/framework/context/GameConfig.h"
 #include "game/framework/flow/LevelRunState.h"

@@ -86,6 +86,9 @@ class MushroomGrowTarget : public ModeComponent, public IPieceOwner
     virtual bool get_Enabled() { return get_enabled(); }
     virtual void set_Enabled(bool value) { set_enabled(value); }
     bool IsReady() { return get_InputEnabled() && get_Enabled(); }
+    void SetInputEnabled(bool enabled) override { set_InputEnabled(enabled); }
+    // A recorded swipe grows its piece again, on the body under its start.
+    void ReplayGesture(Ref<System::Object>, int32_t, RederEngine::Vector2 start, RederEngine::Vector2 offset) override { SpawnAt(this, nullptr, start, offset); }
     virtual void OnControlTaken() {}
     virtual void OnControlReturned() {}
     Ref<MushroomGrowTarget> get_Self() { return this; }

@@ -14,7 +14,6 @@
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
 #include "engine/scripting/runtime/testing/ThrownExceptionText.h"
-#include "game/StandInCalls.h"
 #include "game/components/tests/RendererDouble.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/presentation/controls/RemoteMaterialElement.h"
@@ -136,7 +135,7 @@ protected:
         (void)installed;
         GameTests::ResetScene();
         GameTests::ResetRendererDouble();
-        StandInCalls::Take();
+        GameTests::TakeEngineCalls();
         runtime = New<GameObject>(Str("level"))->AddComponent<LevelRuntime>();
         Ref<GameObject> object = New<GameObject>(Str("remote"));
         element = object->AddComponent<RemoteMaterialElement>();

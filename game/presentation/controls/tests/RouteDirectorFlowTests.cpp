@@ -6,7 +6,6 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
 #include "game/framework/director/GameDirector.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/map/MapMenu.h"
@@ -41,7 +40,7 @@ protected:
         root->resultsHost->primaryChosen = ResultsChoiceHandler::FromLambda([this](Ref<ResultsHost>) { notes.push_back("primary"); });
         root->resultsHost->secondaryChosen = ResultsChoiceHandler::FromLambda([this](Ref<ResultsHost>) { notes.push_back("secondary"); });
         runner = New<GameObject>(Str("autoplay"))->AddComponent<RouteAutoRunner>();
-        StandInCalls::Take();
+        GameTests::TakeEngineCalls();
     }
     void TearDown() override
     {
@@ -63,10 +62,11 @@ TEST_F(DirectorRouteFlowTest, TheStartMapAndResultScreensAreTheScreenRootsOwn)
     After(1.0f);
     EXPECT_FALSE(runner->waiting) << "no screen shows yet";
     root->ShowSession();
-    StandInCalls::Take();
+    Ref<ModeComponent> mode = GameDirector::get_Instance()->get_ModeComponent();
+    mode->set_enabled(false);
     After(0.0f);
     EXPECT_TRUE(runner->waiting);
-    EXPECT_EQ(StandInCalls::Take(), (std::vector<std::string>{"ModeComponent.SetActive true"})) << "the mode component continues";
+    EXPECT_TRUE(mode->get_enabled()) << "the mode component continues";
     After(0.01f);
     EXPECT_EQ(notes, (std::vector<std::string>{"start"}));
     EXPECT_EQ(runner->state, RouteAutoRunner::kEnter);

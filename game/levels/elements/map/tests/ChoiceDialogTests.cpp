@@ -6,7 +6,7 @@
 #include "api/animation/Animation.h"
 #include "api/core/RectTransform.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
+#include "game/tests/SceneDouble.h"
 #include "game/audio/SoundKit.h"
 #include "game/levels/elements/map/ChoiceDialog.h"
 #include "game/levels/elements/map/MapMenu.h"
@@ -49,7 +49,7 @@ protected:
         dialog->choiceSoundOther = 4;
         dialog->Start();
         ChoiceDialog::set_Instance(dialog);
-        StandInCalls::Take();
+        GameTests::TakeEngineCalls();
     }
     void TearDown() override { GameTests::ResetScene(); }
     Ref<ChoiceRequest> Ask(const char* title, std::vector<const char*> options, bool closeOnChoice = true)
@@ -111,7 +111,7 @@ TEST_F(ChoiceDialogTest, ASecondRequestShowsInsideTheFirstsHideStep)
     EXPECT_TRUE(dialog->get_gameObject()->get_activeSelf());
     EXPECT_EQ(GameTests::Scene().timeScale, 0.0f);
     std::vector<std::string> pauses;
-    for (const std::string& call : StandInCalls::Take())
+    for (const std::string& call : GameTests::TakeEngineCalls())
         if (call.rfind("Time.", 0) == 0)
             pauses.push_back(call);
     EXPECT_EQ(pauses, (std::vector<std::string>{"Time.timeScale 0.00", "Time.timeScale 1.00", "Time.timeScale 0.00"}));

@@ -6,7 +6,6 @@
 #include "api/core/GameObject.h"
 #include "engine/scripting/runtime/ManagedException.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
 #include "game/assets/AssetRegistry.h"
 #include "game/assets/ResourceSelector.h"
 #include "game/audio/SoundBankSet.h"
@@ -36,7 +35,7 @@ protected:
         StaticsOf<FullScreenVideoBinding>() = {};
         database = Cast<LevelDatabase>(RederEngine::ScriptableObject::CreateInstance(RederEngine::TypeOfClass<LevelDatabase>()));
         StaticsOf<LevelDatabase>().instance = database;
-        StandInCalls::Take();
+        GameTests::TakeEngineCalls();
     }
     void TearDown() override
     {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
 #include "game/framework/timing/TimeScaleControl.h"
 #include "game/input/tests/InputDouble.h"
 #include "game/levels/LevelDatabase.h"
@@ -39,7 +38,7 @@ protected:
         StaticsOf<TimeScaleControl>() = {};
         StaticsOf<GameDirector>() = {};
         menu = MapMenu::Attach(New<RE::GameObject>(Str("Menu")));
-        StandInCalls::Take();
+        GameTests::TakeEngineCalls();
     }
     void TearDown() override
     {
@@ -62,30 +61,35 @@ protected:
         GameTests::Scene().unscaledTime += unscaled;
         menu->Update();
     }
-    static std::vector<std::string> ModeCalls()
+    // A director with only a mode component, to see what the screens tell it.
+    static Ref<ModeComponent> InstallMode()
     {
-        std::vector<std::string> calls;
-        for (const std::string& call : StandInCalls::Take())
-            if (call.rfind("ModeComponent.", 0) == 0)
-                calls.push_back(call);
-        return calls;
+        Ref<RE::GameObject> owner = New<RE::GameObject>(Str("director"));
+        owner->SetActive(false);
+        Ref<GameDirector> director = owner->AddComponent<GameDirector>();
+        director->modeComponent = owner->AddComponent<ModeComponent>();
+        StaticsOf<GameDirector>().Instance = director;
+        return director->modeComponent;
     }
     Ref<MapMenu> menu;
 };
 
 TEST_F(MapMenuTest, ShowingTheCurrentScreenHidesAndShowsItAgain)
 {
+    Ref<ModeComponent> mode = InstallMode();
+    mode->SetBlocked(true);
     menu->ShowScreen(menu->mapScreen);
     menu->ShowScreen(menu->mapScreen);
     EXPECT_TRUE(menu->IsCurrent(menu->mapScreen));
     EXPECT_TRUE(menu->mapScreen->get_enabled());
-    EXPECT_EQ(ModeCalls(), (std::vector<std::string>{"ModeComponent.SetBlocked off", "ModeComponent.SetBlocked off"}));
+    EXPECT_FALSE(mode->get_Blocked()) << "the map takes no touches from the mode";
+    mode->SetBlocked(true);
     menu->ShowScreen(menu->overlayScreen);
     EXPECT_FALSE(menu->mapScreen->get_enabled());
-    EXPECT_TRUE(ModeCalls().empty()) << "the overlay leaves the mode alone";
+    EXPECT_TRUE(mode->get_Blocked()) << "the overlay leaves the mode alone";
     menu->ShowNone();
     EXPECT_FALSE(menu->get_Current());
-    EXPECT_EQ(ModeCalls(), (std::vector<std::string>{"ModeComponent.SetBlocked off"}));
+    EXPECT_FALSE(mode->get_Blocked());
     EXPECT_EQ(menu->mapScreen->get_transform()->get_parent(), menu->get_transform());
 }
 
@@ -138,12 +142,14 @@ TEST_F(MapMenuTest, AMapWithoutAContentTagStartsWithTheGivenStyleAndSkipsTheDown
 
 TEST_F(MapMenuTest, PausingStopsGameTimeOnSlotZeroAndUnpausingHandsItBackToTheGameSpeed)
 {
+    Ref<ModeComponent> mode = InstallMode();
     TimeScaleControl::Request(3, 0, 1.0f); // the game speed, as the director keeps it
     MapMenu::Pause(true);
     EXPECT_EQ(GameTests::Scene().timeScale, 0.0f);
+    EXPECT_TRUE(mode->get_Blocked()) << "a pause holds the mode's touches back";
     MapMenu::Pause(false);
     EXPECT_EQ(GameTests::Scene().timeScale, 1.0f);
-    EXPECT_EQ(ModeCalls(), (std::vector<std::string>{"ModeComponent.SetBlocked on", "ModeComponent.SetBlocked off"}));
+    EXPECT_FALSE(mode->get_Blocked());
 }
 
 TEST_F(MapMenuTest, AttachMakesFreshScreensUnderItsObjectAndWiresTheirCallbacks)

@@ -18,7 +18,9 @@
 #include "game/levels/CheckpointElement.h"
 #include "game/levels/LevelRuntime.h"
 #include "game/levels/elements/map/MapEventsElement.h"
+#include "game/levels/elements/map/LevelSupport.h"
 #include "game/levels/elements/map/MapSlotsElement.h"
+#include "game/characters/pose/PoseAnimStatePlayer.h"
 #include "game/levels/mechanics/touch/MushroomGrowTarget.h"
 #include "game/levels/elements/tests/OutputTables.h"
 #include "game/levels/tests/WireProbe.h"
@@ -172,6 +174,55 @@ TEST_F(MapSlotsTest, InputTenBouncesTheHeroOfTheGivenBodyOnly)
     EXPECT_NEAR(body->get_velocity().x, 1.0f, 1e-5f);
     EXPECT_NEAR(body->get_velocity().y, JumpPhysics::get_MaxJumpSpeed() * 0.9f, 1e-5f);
     EXPECT_EQ(rig.hero->airJumps, 1);
+}
+
+TEST_F(MapSlotsTest, InputNineRunsTheFirstPoseActionOfTheHeroOfTheGivenBody)
+{
+    Start();
+    slots->StartInLevel(runtime);
+    Ref<Character> character = rig.hero->get_Character();
+    Ref<CharacterState> before = character->get_CurrentState();
+    slots->OnInput(9, rig.hero->get_BodyRigidbody());
+    EXPECT_EQ(character->get_CurrentState().Get(), before.Get()) << "a hero without pose animations has no first action";
+
+    Ref<GameObject> model = character->get_gameObject();
+    Ref<PoseAnimStatePlayer> player = model->AddComponent<PoseAnimStatePlayer>();
+    player->animStates = rig.walker.player->animStates;
+    Ref<FakePoseTarget> target = model->AddComponent<FakePoseTarget>();
+    player->set_PoseTarget(target);
+    rig.walker.body->statePlayer = player;
+    slots->OnInput(9, New<GameObject>(Str("other"))->AddComponent<RederEngine::Rigidbody2D>());
+    EXPECT_FALSE(target->current) << "a body without a hero";
+    slots->OnInput(9, rig.hero->get_BodyRigidbody());
+    EXPECT_EQ(character->get_CurrentState().Get(), rig.animation.Get());
+    ASSERT_TRUE(target->current);
+    EXPECT_EQ(target->current->rangeIndex, 0);
+    EXPECT_EQ(target->current->range->speed, 1.0f);
+}
+
+TEST_F(MapSlotsTest, InputSixteenHandsTheLevelsSupportValueToTheReceiversOnTheObject)
+{
+    Start();
+    slots->StartInLevel(runtime);
+    Ref<GameObject> taker = New<GameObject>(Str("taker"));
+    Ref<GameTests::SupportProbe> first = taker->AddComponent<GameTests::SupportProbe>();
+    Ref<GameTests::SupportProbe> second = taker->AddComponent<GameTests::SupportProbe>();
+    slots->OnInput(16, taker->get_transform());
+    ASSERT_EQ(first->count, 1) << "any component of the object stands for it";
+    EXPECT_EQ(second->count, 1);
+    EXPECT_EQ(first->received, 0.0f) << "no value is stored for the key yet";
+    Ref<LevelSupport> support = first->support;
+    ASSERT_TRUE(RederEngine::Object::OperatorBool(support));
+    EXPECT_EQ(support->get_transform()->get_parent().Get(), runtime->get_transform().Get()) << "made under the level root";
+
+    support->SetValue(slots->supportKey, 2.5f);
+    support->SetValue(5, 9.0f);
+    slots->OnInput(16, first);
+    EXPECT_EQ(first->received, 2.5f);
+    EXPECT_EQ(first->support.Get(), support.Get()) << "one support per level";
+    slots->OnInput(16, nullptr);
+    EXPECT_EQ(first->count, 2) << "null hands nothing on";
+    EXPECT_THROW(slots->OnInput(16, New<System::Object>()), ThrownException) << "only components";
 }
 
 // The map menu's list screen looks at the running level's hero through the camera service.

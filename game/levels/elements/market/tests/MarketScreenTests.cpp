@@ -4,7 +4,6 @@
 #include "api/animation/Animation.h"
 #include "engine/scripting/runtime/ManagedNew.h"
 #include "engine/scripting/runtime/ManagedText.h"
-#include "game/StandInCalls.h"
 #include "game/audio/SoundKit.h"
 #include "game/characters/SharedProgressStore.h"
 #include "game/framework/context/GameConfig.h"
@@ -48,7 +47,7 @@ protected:
         screen->soundPurchase = kPurchaseSound;
         manager->SetShown(true);
         catalogue = MakeCatalogue();
-        StandInCalls::Take();
+        GameTests::TakeEngineCalls();
     }
     void TearDown() override
     {

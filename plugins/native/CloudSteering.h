@@ -1,4 +1,4 @@
-// Steering of the cloud record plug-in and the kit stand-in under it, for hosts that run the game
+// Steering of the cloud record plug-in and the cloud kit layer under it, for hosts that run the game
 // without the player (the game's tests). Answers to "zintarIC_cbr" are kept until a pump hands
 // them on, as the player's message queue keeps them until the next frame.
 #pragma once
@@ -9,14 +9,14 @@
 
 // Forgets every record, pending completion, failure and plug-in state, and installs the sink that
 // keeps answers. The plug-in's container goes back to the default one.
-void CloudStandInReset();
+void CloudSteeringReset();
 // The account the kit reports from now on; the plug-in is told the account changed.
-void CloudStandInSetAccountAvailable(bool available);
+void CloudSteeringSetAccountAvailable(bool available);
 // Every download fails until cleared.
-void CloudStandInSetDownloadsFail(bool fail);
+void CloudSteeringSetDownloadsFail(bool fail);
 // Runs the kit's completions and hands each kept answer's callback name to deliver, until nothing
 // is left; returns how many answers were handed on.
-int32_t CloudStandInPump(const std::function<void(const std::string& callbackName)>& deliver);
+int32_t CloudSteeringPump(const std::function<void(const std::string& callbackName)>& deliver);
 // The stored record "table.name" of the container, with its data and date.
-bool CloudStandInStoredRecord(const std::string& container, const std::string& table, const std::string& name, std::vector<uint8_t>& data,
+bool CloudSteeringStoredRecord(const std::string& container, const std::string& table, const std::string& name, std::vector<uint8_t>& data,
                               double& secondsSince1970);

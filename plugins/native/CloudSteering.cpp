@@ -1,4 +1,4 @@
-#include "plugins/native/CloudStandIn.h"
+#include "plugins/native/CloudSteering.h"
 
 #include <mutex>
 #include <variant>
@@ -40,7 +40,7 @@ std::vector<std::string> TakeKept()
 }
 } // namespace
 
-void CloudStandInReset()
+void CloudSteeringReset()
 {
     CloudKitReset();
     ZintraICloud::sharedInstance().reset();
@@ -48,19 +48,19 @@ void CloudStandInReset()
     SetPluginAnswerSink(&KeepAnswer);
 }
 
-void CloudStandInSetAccountAvailable(bool available)
+void CloudSteeringSetAccountAvailable(bool available)
 {
     CloudKitSetAccountStatus(available ? CKAccountStatus::Available : CKAccountStatus::NoAccount);
     SetPluginAnswerSink(&KeepAnswer);
     ZintraICloud::sharedInstance().didReceiveLocalNotification(kCKAccountChangedNotification);
 }
 
-void CloudStandInSetDownloadsFail(bool fail)
+void CloudSteeringSetDownloadsFail(bool fail)
 {
     CloudKitSetFailing(CloudKitCall::Query, fail ? std::optional<CKError>(CKError{4, "The network is unavailable."}) : std::nullopt);
 }
 
-int32_t CloudStandInPump(const std::function<void(const std::string& callbackName)>& deliver)
+int32_t CloudSteeringPump(const std::function<void(const std::string& callbackName)>& deliver)
 {
     SetPluginAnswerSink(&KeepAnswer);
     int32_t delivered = 0;
@@ -77,7 +77,7 @@ int32_t CloudStandInPump(const std::function<void(const std::string& callbackNam
     return delivered;
 }
 
-bool CloudStandInStoredRecord(const std::string& container, const std::string& table, const std::string& name, std::vector<uint8_t>& data,
+bool CloudSteeringStoredRecord(const std::string& container, const std::string& table, const std::string& name, std::vector<uint8_t>& data,
                               double& secondsSince1970)
 {
     const std::optional<CKRecord> record = CloudKitStoredRecord(container, ZintraICloud::idFromObjectName(name, table));
