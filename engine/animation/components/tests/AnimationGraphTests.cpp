@@ -325,6 +325,69 @@ TEST_F(AnimationGraphs, AnAdditiveLayerMovesTheRootByItsDifferenceFromTheStart)
     EXPECT_NEAR(LocalPosition(*holder).x, 5.0f, 1e-4f) << "4 below, plus 2 - 1 at the half";
 }
 
+TEST_F(AnimationGraphs, AnAdditiveClipWithAReferencePoseIsMeasuredFromThatPose)
+{
+    // Base 4; the additive clip is at 2 at its half and starts at 1.
+    struct Case
+    {
+        const char* name;
+        bool hasReference;
+        bool referenceGiven;
+        const char* referencePath;
+        float expected;
+    };
+    const Case cases[] = {
+        {"no reference pose: from the start", false, true, "", 5.0f},
+        {"the reference clip at 0.5 is 5", true, true, "", 1.0f},
+        {"reference flag without a clip: from the start", true, false, "", 5.0f},
+        {"a reference clip that leaves the root alone gives 0", true, true, "A", 6.0f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip& reference = PositionClip("reference", c.referencePath, {{0.0f, 0.0f}, {1.0f, 10.0f}});
+        reference.SetLegacy(false);
+        AnimationClip& additive = Clip("", {{0.0f, 1.0f}, {1.0f, 3.0f}});
+        additive.GetSettings().hasAdditiveReferencePose = c.hasReference;
+        additive.GetSettings().additiveReferencePoseClip = c.referenceGiven ? PPtr<Object>(&reference) : PPtr<Object>();
+        additive.GetSettings().additiveReferencePoseTime = 0.5f;
+        additive.GenerateMuscleClip();
+
+        AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+        PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0), &layers, 0, 0);
+        PlayableGraph::Connect(&PlayableOf(additive, 0.5), &layers, 0, 1);
+        layers.SetInputWeight(0, 1.0f);
+        layers.SetInputWeight(1, 1.0f);
+        layers.SetLayerAdditive(1, true);
+        AnimationPlayableOutput& output = Output(layers);
+        Evaluate();
+        EXPECT_NEAR(LocalPosition(*holder).x, c.expected, 1e-4f) << c.name;
+        graph->DestroyOutput(&output);
+    }
+}
+
+TEST_F(AnimationGraphs, WeightedKeysKeepTheirShapeInAGeneratedClip)
+{
+    AnimationCurveVec3 curve;
+    KeyframeTpl<Vector3f> from(0.0f, Vector3f(0.0f, 0.0f, 0.0f));
+    from.weightedMode = kWeightedOut;
+    from.outWeight = Vector3f(0.8f, 0.8f, 0.8f);
+    KeyframeTpl<Vector3f> to(1.0f, Vector3f(4.0f, 0.0f, 0.0f));
+    to.weightedMode = kWeightedIn;
+    to.inWeight = Vector3f(0.1f, 0.1f, 0.1f);
+    curve.AddKey(from);
+    curve.AddKey(to);
+    const float weighted = curve.Evaluate(0.3f).x;
+    ASSERT_GT(std::fabs(weighted - 0.864f), 0.1f) << "the weights must change the shape for the test to tell";
+
+    AnimationClip& clip = NewClip();
+    clip.AddPositionCurve(curve, "A");
+    clip.SetLegacy(false);
+    clip.GenerateMuscleClip();
+    Output(PlayableOf(clip, 0.3));
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, weighted, 0.02f) << "not the plain Hermite segment (0.864)";
+}
+
 TEST_F(AnimationGraphs, ALoneLayerPassesThroughUnlessItIsAdditive)
 {
     childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
