@@ -528,6 +528,40 @@ TEST_F(AnimationGraphs, TheAnimatorFiresTheEventsItsClipsPlayed)
     EXPECT_EQ(clips_fixture::EventReceiver::s_Calls[0].method, "Step");
 }
 
+TEST_F(AnimationGraphs, EventsFireWhenTheClipTimeRunsBackOverThem)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    dynamic_array<AnimationEvent> events(kMemTempAlloc);
+    for (const auto& [time, method] : {std::pair{0.2f, "TakeFloat"}, std::pair{0.3f, "TakeInt"}, std::pair{0.5f, "Step"}})
+    {
+        events.emplace_back();
+        events.back().time = time;
+        events.back().functionName = method;
+    }
+    clip.SetEvents(events);
+    AnimationClipPlayable& playable = PlayableOf(clip, 0.5);
+    Output(playable);
+    const auto fired = [] {
+        std::vector<std::string> names;
+        for (const auto& call : clips_fixture::EventReceiver::s_Calls)
+            if (call.method != "OnAnimatorMove")
+                names.push_back(call.method);
+        clips_fixture::EventReceiver::s_Calls.clear();
+        return names;
+    };
+    GetPlayableGraphManager().EvaluateNow(handle, 0.0);
+    EXPECT_EQ(fired(), (std::vector<std::string>{"TakeFloat", "TakeInt", "Step"})) << "the first frame runs from 0 up to the time set";
+
+    playable.SetTime(0.2); // sought back between frames
+    GetPlayableGraphManager().EvaluateNow(handle, 0.0);
+    EXPECT_EQ(fired(), (std::vector<std::string>{"TakeInt", "TakeFloat"})) << "last first; the event at the window's start does not fire again";
+
+    playable.SetTime(0.2);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.0);
+    EXPECT_TRUE(fired().empty()) << "an empty window";
+}
+
 TEST_F(AnimationGraphs, AnOffsetMovesAndTurnsTheRoot)
 {
     const float half = std::sqrt(0.5f);
