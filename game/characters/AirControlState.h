@@ -1,6 +1,7 @@
 // Slowed falling with steering in the air: the plain air-control state, the chain of wing flaps
 // built on it, and the single air strike with a hitbox window.
 #pragma once
+#include "api/core/math/Vector2.h"
 #include "engine/scripting/runtime/ManagedArray.h"
 #include "game/levels/mechanics/PrioritizedState.h"
 
