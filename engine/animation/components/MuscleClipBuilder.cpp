@@ -6,11 +6,14 @@
 #include "engine/animation/clips/AnimationClip.h"
 #include "engine/animation/components/AnimationSetBindings.h"
 #include "engine/animation/components/ClipKeyHelpers.h"
+#include "engine/animation/components/ClipValueSampling.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/runtime/ClipMotion.h"
 #include "engine/animation/runtime/MuscleClipImage.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/math/FloatMath.h"
+#include "engine/core/math/Rotation.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TypeRegistry.h"
@@ -439,10 +442,28 @@ void ComputeReferencePose(AnimationClip& clip, AnimationClip& reference, float t
         const int32_t otherQuaternion = other.quaternionCurves[slot], otherEuler = other.eulerCurves[slot];
         if ((ownQuaternion >= 0 && ownEuler >= 0) || (otherQuaternion >= 0 && otherEuler >= 0))
             continue; // two forms of one rotation: no single reference
-        if (ownQuaternion >= 0)
+        if (ownQuaternion >= 0 && otherQuaternion >= 0)
             copy(ownQuaternion, otherQuaternion, 4);
-        else
+        else if (ownEuler >= 0 && otherEuler >= 0)
             copy(ownEuler, otherEuler, 3);
+        else if (ownEuler >= 0 && otherQuaternion >= 0)
+        {
+            // Euler curves hold degrees, in their own rotation order.
+            const float* q = sampled + otherQuaternion;
+            const Quaternionf rotation(q[0], q[1], q[2], q[3]);
+            const float length = SquaredLength(rotation);
+            const Quaternionf unit = length > 1e-30f ? rotation / std::sqrt(length) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+            const Vector4f angles = QuaternionToEulerVectorized(unit, RotationOrder(own.eulerOrders[slot]));
+            for (int32_t k = 0; k < 3; ++k)
+                pose[ownEuler + k] = angles[k] * kRad2Deg;
+        }
+        else if (ownQuaternion >= 0 && otherEuler >= 0)
+        {
+            const float* e = sampled + otherEuler;
+            const math::float4 q = EulerDegreesToQuaternion(e[0], e[1], e[2], other.eulerOrders[slot]);
+            const float values[4] = {q.x, q.y, q.z, q.w};
+            std::copy(values, values + 4, pose + ownQuaternion);
+        }
     }
     for (uint32_t slot = 0; slot < counts->m_ScaleCount; ++slot)
         copy(own.scaleCurves[slot], other.scaleCurves[slot], 3);

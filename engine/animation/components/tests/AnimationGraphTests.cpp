@@ -365,6 +365,50 @@ TEST_F(AnimationGraphs, AnAdditiveClipWithAReferencePoseIsMeasuredFromThatPose)
     }
 }
 
+TEST_F(AnimationGraphs, AReferencePoseConvertsBetweenQuaternionAndEulerRotations)
+{
+    // The additive clip turns A by 90 degrees about y; its reference pose by 45, in the other form.
+    const float half = std::sqrt(0.5f);
+    const auto quaternionClip = [&](float degrees) {
+        const float h = degrees * 0.5f * 0.017453292f;
+        AnimationCurveQuat curve;
+        curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, std::sin(h), 0.0f, std::cos(h))));
+        curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0.0f, std::sin(h), 0.0f, std::cos(h))));
+        AnimationClip& clip = NewClip();
+        clip.AddRotationCurve(curve, "A");
+        clip.SetLegacy(false);
+        return &clip;
+    };
+    const auto eulerClip = [&](float degrees) {
+        AnimationCurveVec3 curve;
+        curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, degrees, 0.0f)));
+        curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(0.0f, degrees, 0.0f)));
+        AnimationClip& clip = NewClip();
+        clip.AddEulerCurve(curve, "A");
+        clip.SetLegacy(false);
+        return &clip;
+    };
+    const std::pair<AnimationClip*, AnimationClip*> cases[] = {{quaternionClip(90.0f), eulerClip(45.0f)}, {eulerClip(90.0f), quaternionClip(45.0f)}};
+    for (const auto& [additive, reference] : cases)
+    {
+        additive->GetSettings().hasAdditiveReferencePose = true;
+        additive->GetSettings().additiveReferencePoseClip = PPtr<Object>(reference);
+        additive->GenerateMuscleClip();
+        AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 1);
+        PlayableGraph::Connect(&PlayableOf(*additive, 0.5), &layers, 0, 0);
+        layers.SetInputWeight(0, 1.0f);
+        layers.SetLayerAdditive(0, true);
+        AnimationPlayableOutput& output = Output(layers);
+        Evaluate();
+        const Quaternionf turned = childA->QueryComponent<Transform>()->GetLocalRotation();
+        EXPECT_NEAR(std::fabs(turned.y), std::sin(0.125f * 3.14159265f), 1e-4f) << "45 degrees past the reference";
+        EXPECT_NEAR(std::fabs(turned.w), std::cos(0.125f * 3.14159265f), 1e-4f);
+        EXPECT_GT(std::fabs(turned.w), half);
+        graph->DestroyOutput(&output);
+        childA->QueryComponent<Transform>()->SetLocalRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+}
+
 TEST_F(AnimationGraphs, WeightedKeysKeepTheirShapeInAGeneratedClip)
 {
     AnimationCurveVec3 curve;
