@@ -7,7 +7,8 @@
 
 // Rules of the compiler: one layer ("Base Layer") whose state machine holds the states in the
 // order they are written; the first state, or the one marked default, is where it starts. A
-// state plays one clip (added to the controller's clip list on first use) or nothing. Transition
+// state plays one clip (added to the controller's clip list on first use), a 1D blend of clips
+// over a float parameter, or nothing. Transition
 // conditions all have to hold; without exit time and without conditions a transition never
 // fires, as in the engine. Durations are fractions of the source state unless "fixed" makes them
 // seconds. A state marked "loop" makes its clip loop. Parameters and states are named before they
@@ -72,10 +73,48 @@ bool ParseParameter(const std::vector<std::string>& words, BundleAsset& asset, s
     return true;
 }
 
+int32_t ClipIndex(BundleAsset& asset, const std::string& clip)
+{
+    const auto known = std::find(asset.controllerClips.begin(), asset.controllerClips.end(), clip);
+    if (known != asset.controllerClips.end())
+        return int32_t(known - asset.controllerClips.begin());
+    asset.controllerClips.push_back(clip);
+    return int32_t(asset.controllerClips.size() - 1);
+}
+
+// "blend PARAM CLIP@THRESHOLD ...": a 1D blend tree over a float parameter, the thresholds rising.
+bool ParseBlend(const std::vector<std::string>& words, size_t& i, BundleAsset& asset, ControllerStateDescription& state, std::string& error)
+{
+    if (i + 1 >= words.size())
+        return error = "controller-state: blend expects 'PARAM CLIP@THRESHOLD ...'", false;
+    state.blendParameter = Unquote(words[++i]);
+    const auto parameter = std::find_if(asset.controller.parameters.begin(), asset.controller.parameters.end(),
+                                        [&](const ControllerParameterDescription& known) { return known.name == state.blendParameter; });
+    if (parameter == asset.controller.parameters.end())
+        return error = "controller-state: no parameter " + QuotedName(state.blendParameter), false;
+    if (parameter->kind != kValueFloat)
+        return error = "controller-state: the blend parameter " + QuotedName(state.blendParameter) + " is not a float", false;
+    while (i + 1 < words.size() && words[i + 1].find('@') != std::string::npos)
+    {
+        const std::string& child = words[++i];
+        const size_t at = child.rfind('@');
+        float threshold = 0.0f;
+        if (at == 0 || !ReadFloat(child.substr(at + 1), threshold))
+            return error = "controller-state: the blend child " + QuotedName(child) + " is not CLIP@THRESHOLD", false;
+        if (!state.blendThresholds.empty() && !(threshold > state.blendThresholds.back()))
+            return error = "controller-state: blend thresholds must rise (" + QuotedName(child) + ")", false;
+        state.blendClips.push_back(ClipIndex(asset, Unquote(child.substr(0, at))));
+        state.blendThresholds.push_back(threshold);
+    }
+    if (state.blendClips.empty())
+        return error = "controller-state: blend over " + QuotedName(state.blendParameter) + " names no CLIP@THRESHOLD", false;
+    return true;
+}
+
 bool ParseState(const std::vector<std::string>& words, BundleAsset& asset, std::string& error)
 {
     if (words.size() < 3)
-        return error = "controller-state expects 'NAME STATE [clip CLIP] [speed S] [default] [no-write-defaults]'", false;
+        return error = "controller-state expects 'NAME STATE [clip CLIP | blend PARAM CLIP@T ...] [speed S] [default] [no-write-defaults]'", false;
     ControllerLayerDescription& layer = asset.controller.layers.front();
     ControllerStateDescription state;
     state.name = Unquote(words[2]);
@@ -84,13 +123,14 @@ bool ParseState(const std::vector<std::string>& words, BundleAsset& asset, std::
     bool isDefault = false;
     for (size_t i = 3; i < words.size(); ++i)
     {
+        if ((words[i] == "clip" || words[i] == "blend") && (state.clip >= 0 || !state.blendClips.empty()))
+            return error = "controller-state: " + QuotedName(state.name) + " plays one clip or one blend", false;
         if (words[i] == "clip" && i + 1 < words.size())
+            state.clip = ClipIndex(asset, Unquote(words[++i]));
+        else if (words[i] == "blend")
         {
-            const std::string clip = Unquote(words[++i]);
-            auto known = std::find(asset.controllerClips.begin(), asset.controllerClips.end(), clip);
-            state.clip = int32_t(known - asset.controllerClips.begin());
-            if (known == asset.controllerClips.end())
-                asset.controllerClips.push_back(clip);
+            if (!ParseBlend(words, i, asset, state, error))
+                return false;
         }
         else if (words[i] == "speed" && i + 1 < words.size())
         {

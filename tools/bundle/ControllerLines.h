@@ -2,7 +2,8 @@
 // into the controller constant (see ControllerLines.cpp for the rules):
 //   controller NAME                          an AnimatorController asset with one layer
 //   controller-parameter NAME PARAM float|int|bool|trigger [DEFAULT]
-//   controller-state NAME STATE [clip CLIP] [loop] [speed S] [default] [no-write-defaults]
+//   controller-state NAME STATE [clip CLIP | blend PARAM CLIP@THRESHOLD ...] [loop] [speed S]
+//                    [default] [no-write-defaults]
 //   controller-transition NAME FROM|any -> TO [if P] [if-not P] [greater P V] [less P V]
 //                            [equals P V] [not-equal P V] [exit T] [duration D] [offset O]
 //                            [fixed] [self]

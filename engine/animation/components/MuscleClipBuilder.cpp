@@ -1,13 +1,19 @@
 #include "engine/animation/components/MuscleClipBuilder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include "engine/animation/clips/AnimationClip.h"
+#include "engine/animation/components/AnimationSetBindings.h"
 #include "engine/animation/components/ClipKeyHelpers.h"
+#include "engine/animation/components/ClipValueSampling.h"
 #include "engine/animation/components/GenericAnimationBindingCache.h"
 #include "engine/animation/runtime/ClipMotion.h"
 #include "engine/animation/runtime/MuscleClipImage.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/logging/LogAssert.h"
+#include "engine/core/math/FloatMath.h"
+#include "engine/core/math/Rotation.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TypeRegistry.h"
@@ -119,7 +125,26 @@ struct MuscleClipBuilder
     float stopTime = 0.0f;
     float sampleRate = 30.0f;
     uint32_t curveCount = 0;
+    // Unweighted copies of weighted curves, alive until the muscle clip is built.
+    std::deque<AnimationCurveVec3> resampledVec3;
+    std::deque<AnimationCurveQuat> resampledQuat;
+    std::deque<AnimationCurve> resampledFloat;
 };
+
+// The stored keys carry no weights, so a weighted curve goes in as its resampled unweighted copy.
+template<class T>
+const AnimationCurveTpl<T>* Unweighted(const AnimationCurveTpl<T>& curve, std::deque<AnimationCurveTpl<T>>& copies, float sampleRate)
+{
+    if (!curve.HasWeightedKeys())
+        return &curve;
+    AnimationCurveTpl<T>& copy = copies.emplace_back(curve); // keeps the wrap modes and rotation order
+    if (!curve.ResampleWeightedSegments(copy, sampleRate))
+    {
+        copies.pop_back();
+        return &curve;
+    }
+    return &copy;
+}
 
 GenericBinding TransformBinding(const core::string& path, uint32_t kind)
 {
@@ -310,28 +335,32 @@ namespace
 void FileCurves(AnimationClip& clip, MuscleClipBuilder& builder, bool highQuality, bool report, bool& genericRoot)
 {
     genericRoot = false;
+    const float rate = builder.sampleRate;
     for (const Vector3Curve& curve : clip.GetPositionCurves())
     {
         genericRoot |= curve.path.empty();
-        File(ClassifyVector3Curve(curve.curve, highQuality, builder.sampleRate), builder, &BuilderPart::positions, &curve.curve,
-             TransformBinding(curve.path, 1));
+        const AnimationCurveVec3* filed = Unweighted(curve.curve, builder.resampledVec3, rate);
+        File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::positions, filed, TransformBinding(curve.path, 1));
     }
     for (const QuaternionCurve& curve : clip.GetRotationCurves())
     {
         genericRoot |= curve.path.empty();
-        File(ClassifyRotationCurve(curve.curve, highQuality, builder.sampleRate), builder, &BuilderPart::rotations, &curve.curve,
-             TransformBinding(curve.path, 2));
+        const AnimationCurveQuat* filed = Unweighted(curve.curve, builder.resampledQuat, rate);
+        File(ClassifyRotationCurve(*filed, highQuality, rate), builder, &BuilderPart::rotations, filed, TransformBinding(curve.path, 2));
     }
     for (const Vector3Curve& curve : clip.GetEulerCurves())
     {
         genericRoot |= curve.path.empty();
         GenericBinding binding = TransformBinding(curve.path, 4);
         binding.customType = uint8_t(curve.curve.GetRotationOrder());
-        File(ClassifyVector3Curve(curve.curve, highQuality, builder.sampleRate), builder, &BuilderPart::eulers, &curve.curve, binding);
+        const AnimationCurveVec3* filed = Unweighted(curve.curve, builder.resampledVec3, rate);
+        File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::eulers, filed, binding);
     }
     for (const Vector3Curve& curve : clip.GetScaleCurves())
-        File(ClassifyVector3Curve(curve.curve, highQuality, builder.sampleRate), builder, &BuilderPart::scales, &curve.curve,
-             TransformBinding(curve.path, 3));
+    {
+        const AnimationCurveVec3* filed = Unweighted(curve.curve, builder.resampledVec3, rate);
+        File(ClassifyVector3Curve(*filed, highQuality, rate), builder, &BuilderPart::scales, filed, TransformBinding(curve.path, 3));
+    }
 
     GenericAnimationBindingCache& cache = GetGenericAnimationBindingCache();
     for (const FloatCurve& curve : clip.GetFloatCurves())
@@ -352,7 +381,8 @@ void FileCurves(AnimationClip& clip, MuscleClipBuilder& builder, bool highQualit
                 WarningString("Cannot bind generic curve on Transform component, only position, rotation and scale curve are supported.");
             continue;
         }
-        File(ClassifyFloatCurve(curve.curve, highQuality, builder.sampleRate), builder, &BuilderPart::floats, &curve.curve, binding);
+        const AnimationCurve* filed = Unweighted(curve.curve, builder.resampledFloat, rate);
+        File(ClassifyFloatCurve(*filed, highQuality, rate), builder, &BuilderPart::floats, filed, binding);
     }
     for (const PPtrCurve& curve : clip.GetPPtrCurves())
     {
@@ -370,6 +400,97 @@ void FileCurves(AnimationClip& clip, MuscleClipBuilder& builder, bool highQualit
         File(kCurvePartStreamed, builder, &BuilderPart::references, &curve,
              cache.CreateGenericBinding(curve.path, curve.classID, curve.script.GetInstanceID(), curve.attribute, true));
     }
+}
+
+// The reference clip's values at the reference time, for every value both clips animate in the
+// same form; the rest stays 0.
+void ComputeReferencePose(AnimationClip& clip, AnimationClip& reference, float time)
+{
+    ClipMuscleConstant& muscle = *clip.GetMuscleClipPointer();
+    const ClipMuscleConstant& referenceMuscle = *reference.GetMuscleClip();
+    const Clip* referenceCurves = referenceMuscle.m_Clip.Get();
+    if (referenceCurves == nullptr || muscle.m_ValueArrayCount == 0)
+        return;
+    ravidez::memory::ChainedAllocator scratch(4096, kMemTempAlloc);
+    dynamic_array<AnimationClip*> pair(kMemTempAlloc);
+    pair.push_back(&clip);
+    pair.push_back(&reference);
+    AnimationSetBindings* set = BuildAnimationSetBindings(pair, scratch);
+    if (set == nullptr)
+        return;
+    ClipMemory* memory = CreateClipMemory(*referenceCurves, scratch);
+    ClipOutput* output = CreateClipOutput(*referenceCurves, scratch);
+    EvaluateClip(*referenceCurves, time, *memory, *output);
+    const float* sampled = output->m_Values;
+    ValueArray* counts = CreateValueArray(*set->animationSet->values, scratch);
+
+    float* pose = static_cast<float*>(clip.GetRuntimeAllocator().Allocate(uint64_t(sizeof(float)) * muscle.m_ValueArrayCount, 4));
+    if (pose == nullptr)
+        return;
+    std::fill(pose, pose + muscle.m_ValueArrayCount, 0.0f);
+    const AnimationSetClip& own = set->animationSet->clips[0];
+    const AnimationSetClip& other = set->animationSet->clips[1];
+    const auto copy = [&](int32_t to, int32_t from, int32_t width) {
+        if (to >= 0 && from >= 0)
+            std::copy(sampled + from, sampled + from + width, pose + to);
+    };
+    for (uint32_t slot = 0; slot < counts->m_PositionCount; ++slot)
+        copy(own.positionCurves[slot], other.positionCurves[slot], 3);
+    for (uint32_t slot = 0; slot < counts->m_QuaternionCount; ++slot)
+    {
+        const int32_t ownQuaternion = own.quaternionCurves[slot], ownEuler = own.eulerCurves[slot];
+        const int32_t otherQuaternion = other.quaternionCurves[slot], otherEuler = other.eulerCurves[slot];
+        if ((ownQuaternion >= 0 && ownEuler >= 0) || (otherQuaternion >= 0 && otherEuler >= 0))
+            continue; // two forms of one rotation: no single reference
+        if (ownQuaternion >= 0 && otherQuaternion >= 0)
+            copy(ownQuaternion, otherQuaternion, 4);
+        else if (ownEuler >= 0 && otherEuler >= 0)
+            copy(ownEuler, otherEuler, 3);
+        else if (ownEuler >= 0 && otherQuaternion >= 0)
+        {
+            // Euler curves hold degrees, in their own rotation order.
+            const float* q = sampled + otherQuaternion;
+            const Quaternionf rotation(q[0], q[1], q[2], q[3]);
+            const float length = SquaredLength(rotation);
+            const Quaternionf unit = length > 1e-30f ? rotation / std::sqrt(length) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+            const Vector4f angles = QuaternionToEulerVectorized(unit, RotationOrder(own.eulerOrders[slot]));
+            for (int32_t k = 0; k < 3; ++k)
+                pose[ownEuler + k] = angles[k] * kRad2Deg;
+        }
+        else if (ownQuaternion >= 0 && otherEuler >= 0)
+        {
+            const float* e = sampled + otherEuler;
+            const math::float4 q = EulerDegreesToQuaternion(e[0], e[1], e[2], other.eulerOrders[slot]);
+            const float values[4] = {q.x, q.y, q.z, q.w};
+            std::copy(values, values + 4, pose + ownQuaternion);
+        }
+    }
+    for (uint32_t slot = 0; slot < counts->m_ScaleCount; ++slot)
+        copy(own.scaleCurves[slot], other.scaleCurves[slot], 3);
+    for (uint32_t slot = 0; slot < counts->m_FloatCount; ++slot)
+        copy(own.floatCurves[slot], other.floatCurves[slot], 1);
+    for (int32_t k = 0; k < kHumanCurveCount; ++k)
+        if (muscle.m_IndexArray[k] >= 0 && referenceMuscle.m_IndexArray[k] >= 0)
+            pose[muscle.m_IndexArray[k]] = sampled[referenceMuscle.m_IndexArray[k]];
+    muscle.m_ValueArrayReferencePose = pose;
+    muscle.m_ValueArrayReferencePoseCount = muscle.m_ValueArrayCount;
+    DestroyValueArray(counts, scratch);
+    DestroyClipOutput(output, scratch);
+    DestroyClipMemory(memory, scratch);
+    DestroyAnimationSetBindings(set, scratch);
+}
+
+// An additive clip is measured against a pose of its reference clip rather than its own start.
+void ApplyAdditiveReferencePose(AnimationClip& clip)
+{
+    const AnimationClipSettings& settings = clip.GetSettings();
+    AnimationClip* reference = settings.hasAdditiveReferencePose ? ObjectCast<AnimationClip>(settings.additiveReferencePoseClip.Resolve()) : nullptr;
+    if (reference == nullptr)
+        return;
+    if (reference->GetMuscleClipPointer() == nullptr)
+        reference->GenerateMuscleClip();
+    if (reference->GetMuscleClip() != nullptr && clip.GetMuscleClipPointer() != nullptr)
+        ComputeReferencePose(clip, *reference, settings.additiveReferencePoseTime);
 }
 
 // The dense table spans the whole clip; a few dense curves in a long clip would make it far
@@ -425,6 +546,7 @@ void BuildMuscleClipFromCurves(AnimationClip& clip)
     clip.SetMuscleClip(*muscle);
     clip.GetBindingConstant().genericBindings = constant.genericBindings;
     clip.GetBindingConstant().pptrCurveMapping = constant.pptrCurveMapping;
+    ApplyAdditiveReferencePose(clip);
 }
 
 void InstallMuscleClipBuilder()

@@ -6,6 +6,9 @@
 #include "engine/animation/playables/ScriptPlayables.h"
 #include "engine/core/hash/Crc32.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/objects/Component.h"
+#include "engine/objects/GameObject.h"
+#include "engine/scripting/ManagedObjectBinding.h"
 #include "engine/scripting/ManagedMethodCall.h"
 #include "engine/scripting/runtime/ManagedHandles.h"
 #include "engine/scripting/runtime/ManagedLookup.h"
@@ -119,16 +122,48 @@ void PlayableOutput::PushNotification(const HPlayable& origin, System::Object* n
     m_Graph->SetFlags(kGraphNotificationsWaiting, true);
 }
 
+namespace
+{
+enum class ReceiverState
+{
+    kListening,
+    kAsleep, // a disabled component or one on an inactive GameObject: kept, but skipped
+    kGone,
+};
+
+ReceiverState StateOfReceiver(System::Object* receiver)
+{
+    if (receiver == nullptr)
+        return ReceiverState::kGone;
+    ManagedClass* componentClass = FindManagedClass(kPlayablesCoreModuleImage, "RederEngine", "Component");
+    if (componentClass == nullptr || !ManagedClassIsSubclassOf(ManagedObjectClass(receiver), componentClass))
+        return ReceiverState::kListening;
+    const Reder::Component* component = static_cast<const Reder::Component*>(GetCachedPtr(receiver));
+    if (component == nullptr)
+        return ReceiverState::kGone;
+    const GameObject* gameObject = component->GetGameObjectPtr();
+    if (!component->GetEnabled() || gameObject == nullptr || !gameObject->IsActive())
+        return ReceiverState::kAsleep;
+    return ReceiverState::kListening;
+}
+} // namespace
+
 void PlayableOutput::DeliverNotifications()
 {
     for (size_t i = 0; i < m_Receivers.size();)
     {
         System::Object* receiver = HandleTarget(m_Receivers[i]);
-        if (receiver == nullptr)
+        const ReceiverState state = StateOfReceiver(receiver);
+        if (state == ReceiverState::kGone)
         {
             FreeHandle(m_Receivers[i]);
             m_Receivers.erase(m_Receivers.begin() + i);
             m_ReceiverMethods.erase(m_ReceiverMethods.begin() + i);
+            continue;
+        }
+        if (state == ReceiverState::kAsleep)
+        {
+            ++i;
             continue;
         }
         for (PendingNotification& pending : m_PendingNotifications)

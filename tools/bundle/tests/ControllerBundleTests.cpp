@@ -50,6 +50,34 @@ TEST_F(ControllerBundles, TheAnimatedSampleSlidesWhileGoIsSetAndRepeats)
     EXPECT_EQ(AnimLines(PlayFixed(Path("animated")).out), lines);
 }
 
+// A state blending a clip at x 0 (threshold 0) and one at x 4 (threshold 1) by the float "mix".
+TEST_F(ControllerBundles, ABlendStateMixesItsClipsByTheParameter)
+{
+    const std::string key = ", (0, 0, 0), (0, 0, 0), 0, (0.333333, 0.333333, 0.333333), (0.333333, 0.333333, 0.333333)]";
+    const auto clip = [&](const char* name, const char* x) {
+        return std::string("asset AnimationClip ") + name + " m_Legacy=false m_PositionCurves=[[[[[0, (" + x + ", 0, 0)" + key + ", [1, (" + x +
+               ", 0, 0)" + key + "], 2, 2, 4], \"\"]]\n";
+    };
+    struct Case
+    {
+        const char* mix;
+        const char* x;
+    };
+    for (const Case& c : {Case{"0.25", "1.0000"}, Case{"3", "4.0000"}}) // between the thresholds, and past the last
+    {
+        const ToolRun made = Make("blend", "company Reder\nproduct Reder Blend\ndefault-resources " + Description("../shaders/builtin.txt") + "\n" + clip("Left", "0") +
+                                               clip("Right", "4") + "controller Mixer\ncontroller-parameter Mixer mix float " + c.mix +
+                                               "\ncontroller-parameter Mixer go bool\ncontroller-state Mixer Idle blend mix Left@0 Right@1 loop\n"
+                                               "scene Assets/Scenes/Blend.reder\nobject Camera at 0 0 -10\ncomponent Camera on Camera\nobject Mover at 0 0 0\n"
+                                               "component Animator on Mover m_Controller=@asset:Mixer m_CullingMode=0\nscript AnimatorDriver on Mover\n");
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        const ToolRun played = Play(Path("blend"), 15);
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        EXPECT_EQ(AnimLines(played.out), std::vector<std::string>{std::string("anim 15 Idle ") + c.x}) << "mix " << c.mix;
+        std::filesystem::remove_all(Path("blend"));
+    }
+}
+
 TEST_F(ControllerBundles, BadControllerLinesFailWithTheirLine)
 {
     struct Case
@@ -65,6 +93,13 @@ TEST_F(ControllerBundles, BadControllerLinesFailWithTheirLine)
         {"controller C\ncontroller-parameter C f float\ncontroller-state C Idle\ncontroller-transition C any -> Idle greater f", "needs a number"},
         {"controller C\ncontroller-state C Idle clip Missing", "no AnimationClip asset 'Missing'"},
         {"controller C", "has no default state"},
+        {"controller C\ncontroller-state C Idle blend mix A@0", "no parameter 'mix'"},
+        {"controller C\ncontroller-parameter C go bool\ncontroller-state C Idle blend go A@0", "'go' is not a float"},
+        {"controller C\ncontroller-parameter C f float\ncontroller-state C Idle blend f A@1 B@1", "blend thresholds must rise ('B@1')"},
+        {"controller C\ncontroller-parameter C f float\ncontroller-state C Idle blend f A@x", "'A@x' is not CLIP@THRESHOLD"},
+        {"controller C\ncontroller-parameter C f float\ncontroller-state C Idle blend f", "names no CLIP@THRESHOLD"},
+        {"controller C\ncontroller-parameter C f float\ncontroller-state C Idle clip A blend f A@0", "plays one clip or one blend"},
+        {"controller C\ncontroller-parameter C f float\ncontroller-state C Idle blend f Missing@0", "no AnimationClip asset 'Missing'"},
     };
     for (const Case& test : cases)
     {

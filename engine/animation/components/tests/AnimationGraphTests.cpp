@@ -325,6 +325,113 @@ TEST_F(AnimationGraphs, AnAdditiveLayerMovesTheRootByItsDifferenceFromTheStart)
     EXPECT_NEAR(LocalPosition(*holder).x, 5.0f, 1e-4f) << "4 below, plus 2 - 1 at the half";
 }
 
+TEST_F(AnimationGraphs, AnAdditiveClipWithAReferencePoseIsMeasuredFromThatPose)
+{
+    // Base 4; the additive clip is at 2 at its half and starts at 1.
+    struct Case
+    {
+        const char* name;
+        bool hasReference;
+        bool referenceGiven;
+        const char* referencePath;
+        float expected;
+    };
+    const Case cases[] = {
+        {"no reference pose: from the start", false, true, "", 5.0f},
+        {"the reference clip at 0.5 is 5", true, true, "", 1.0f},
+        {"reference flag without a clip: from the start", true, false, "", 5.0f},
+        {"a reference clip that leaves the root alone gives 0", true, true, "A", 6.0f},
+    };
+    for (const Case& c : cases)
+    {
+        AnimationClip& reference = PositionClip("reference", c.referencePath, {{0.0f, 0.0f}, {1.0f, 10.0f}});
+        reference.SetLegacy(false);
+        AnimationClip& additive = Clip("", {{0.0f, 1.0f}, {1.0f, 3.0f}});
+        additive.GetSettings().hasAdditiveReferencePose = c.hasReference;
+        additive.GetSettings().additiveReferencePoseClip = c.referenceGiven ? PPtr<Object>(&reference) : PPtr<Object>();
+        additive.GetSettings().additiveReferencePoseTime = 0.5f;
+        additive.GenerateMuscleClip();
+
+        AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 2);
+        PlayableGraph::Connect(&PlayableOf(Clip("", {{0.0f, 4.0f}, {1.0f, 4.0f}}), 0.0), &layers, 0, 0);
+        PlayableGraph::Connect(&PlayableOf(additive, 0.5), &layers, 0, 1);
+        layers.SetInputWeight(0, 1.0f);
+        layers.SetInputWeight(1, 1.0f);
+        layers.SetLayerAdditive(1, true);
+        AnimationPlayableOutput& output = Output(layers);
+        Evaluate();
+        EXPECT_NEAR(LocalPosition(*holder).x, c.expected, 1e-4f) << c.name;
+        graph->DestroyOutput(&output);
+    }
+}
+
+TEST_F(AnimationGraphs, AReferencePoseConvertsBetweenQuaternionAndEulerRotations)
+{
+    // The additive clip turns A by 90 degrees about y; its reference pose by 45, in the other form.
+    const float half = std::sqrt(0.5f);
+    const auto quaternionClip = [&](float degrees) {
+        const float h = degrees * 0.5f * 0.017453292f;
+        AnimationCurveQuat curve;
+        curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, Quaternionf(0.0f, std::sin(h), 0.0f, std::cos(h))));
+        curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, Quaternionf(0.0f, std::sin(h), 0.0f, std::cos(h))));
+        AnimationClip& clip = NewClip();
+        clip.AddRotationCurve(curve, "A");
+        clip.SetLegacy(false);
+        return &clip;
+    };
+    const auto eulerClip = [&](float degrees) {
+        AnimationCurveVec3 curve;
+        curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0.0f, degrees, 0.0f)));
+        curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(0.0f, degrees, 0.0f)));
+        AnimationClip& clip = NewClip();
+        clip.AddEulerCurve(curve, "A");
+        clip.SetLegacy(false);
+        return &clip;
+    };
+    const std::pair<AnimationClip*, AnimationClip*> cases[] = {{quaternionClip(90.0f), eulerClip(45.0f)}, {eulerClip(90.0f), quaternionClip(45.0f)}};
+    for (const auto& [additive, reference] : cases)
+    {
+        additive->GetSettings().hasAdditiveReferencePose = true;
+        additive->GetSettings().additiveReferencePoseClip = PPtr<Object>(reference);
+        additive->GenerateMuscleClip();
+        AnimationLayerMixerPlayable& layers = *AnimationLayerMixerPlayable::Create(*graph, 1);
+        PlayableGraph::Connect(&PlayableOf(*additive, 0.5), &layers, 0, 0);
+        layers.SetInputWeight(0, 1.0f);
+        layers.SetLayerAdditive(0, true);
+        AnimationPlayableOutput& output = Output(layers);
+        Evaluate();
+        const Quaternionf turned = childA->QueryComponent<Transform>()->GetLocalRotation();
+        EXPECT_NEAR(std::fabs(turned.y), std::sin(0.125f * 3.14159265f), 1e-4f) << "45 degrees past the reference";
+        EXPECT_NEAR(std::fabs(turned.w), std::cos(0.125f * 3.14159265f), 1e-4f);
+        EXPECT_GT(std::fabs(turned.w), half);
+        graph->DestroyOutput(&output);
+        childA->QueryComponent<Transform>()->SetLocalRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    }
+}
+
+TEST_F(AnimationGraphs, WeightedKeysKeepTheirShapeInAGeneratedClip)
+{
+    AnimationCurveVec3 curve;
+    KeyframeTpl<Vector3f> from(0.0f, Vector3f(0.0f, 0.0f, 0.0f));
+    from.weightedMode = kWeightedOut;
+    from.outWeight = Vector3f(0.8f, 0.8f, 0.8f);
+    KeyframeTpl<Vector3f> to(1.0f, Vector3f(4.0f, 0.0f, 0.0f));
+    to.weightedMode = kWeightedIn;
+    to.inWeight = Vector3f(0.1f, 0.1f, 0.1f);
+    curve.AddKey(from);
+    curve.AddKey(to);
+    const float weighted = curve.Evaluate(0.3f).x;
+    ASSERT_GT(std::fabs(weighted - 0.864f), 0.1f) << "the weights must change the shape for the test to tell";
+
+    AnimationClip& clip = NewClip();
+    clip.AddPositionCurve(curve, "A");
+    clip.SetLegacy(false);
+    clip.GenerateMuscleClip();
+    Output(PlayableOf(clip, 0.3));
+    Evaluate();
+    EXPECT_NEAR(LocalPosition(*childA).x, weighted, 0.02f) << "not the plain Hermite segment (0.864)";
+}
+
 TEST_F(AnimationGraphs, ALoneLayerPassesThroughUnlessItIsAdditive)
 {
     childA->QueryComponent<Transform>()->SetLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
@@ -463,6 +570,40 @@ TEST_F(AnimationGraphs, TheAnimatorFiresTheEventsItsClipsPlayed)
     Evaluate();
     ASSERT_EQ(clips_fixture::EventReceiver::s_Calls.size(), 1u);
     EXPECT_EQ(clips_fixture::EventReceiver::s_Calls[0].method, "Step");
+}
+
+TEST_F(AnimationGraphs, EventsFireWhenTheClipTimeRunsBackOverThem)
+{
+    AddScript(*holder, clips_fixture::EventReceiver::ClassOf());
+    AnimationClip& clip = Clip("A", {{0.0f, 0.0f}, {1.0f, 1.0f}});
+    dynamic_array<AnimationEvent> events(kMemTempAlloc);
+    for (const auto& [time, method] : {std::pair{0.2f, "TakeFloat"}, std::pair{0.3f, "TakeInt"}, std::pair{0.5f, "Step"}})
+    {
+        events.emplace_back();
+        events.back().time = time;
+        events.back().functionName = method;
+    }
+    clip.SetEvents(events);
+    AnimationClipPlayable& playable = PlayableOf(clip, 0.5);
+    Output(playable);
+    const auto fired = [] {
+        std::vector<std::string> names;
+        for (const auto& call : clips_fixture::EventReceiver::s_Calls)
+            if (call.method != "OnAnimatorMove")
+                names.push_back(call.method);
+        clips_fixture::EventReceiver::s_Calls.clear();
+        return names;
+    };
+    GetPlayableGraphManager().EvaluateNow(handle, 0.0);
+    EXPECT_EQ(fired(), (std::vector<std::string>{"TakeFloat", "TakeInt", "Step"})) << "the first frame runs from 0 up to the time set";
+
+    playable.SetTime(0.2); // sought back between frames
+    GetPlayableGraphManager().EvaluateNow(handle, 0.0);
+    EXPECT_EQ(fired(), (std::vector<std::string>{"TakeInt", "TakeFloat"})) << "last first; the event at the window's start does not fire again";
+
+    playable.SetTime(0.2);
+    GetPlayableGraphManager().EvaluateNow(handle, 0.0);
+    EXPECT_TRUE(fired().empty()) << "an empty window";
 }
 
 TEST_F(AnimationGraphs, AnOffsetMovesAndTurnsTheRoot)

@@ -76,8 +76,20 @@ REDER_CLASS_BEGIN(TestSequenceAsset, "", "TestSequenceAsset")
     REDER_FIELD(length);
 REDER_CLASS_END()
 
+void NoteReceiver::OnNotify(RederEngine::Playables::Playable, Ref<System::Object> notification, Ref<System::Object> context)
+{
+    heard.push_back({tag, notification.Get(), context.Get()});
+}
+
+REDER_CLASS_BEGIN(NoteReceiver, "", "NoteReceiver")
+    REDER_IMPLEMENTS(RederEngine::Playables::INotificationReceiver);
+    REDER_METHOD(OnNotify);
+    REDER_FIELD(tag);
+REDER_CLASS_END()
+
 REDER_ASSEMBLY_BEGIN(RegisterDirectorTestAssembly)
     REDER_ASSEMBLY_CLASS(TestSequenceAsset);
+    REDER_ASSEMBLY_CLASS(NoteReceiver);
 REDER_ASSEMBLY_END()
 } // namespace director_tests
 

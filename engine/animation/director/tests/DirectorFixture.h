@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "api/core/MonoBehaviour.h"
 #include "api/core/PlayableAsset.h"
 #include "engine/animation/director/PlayableDirector.h"
 #include "engine/scripting/runtime/ScriptingRuntime.h"
@@ -25,6 +26,23 @@ class TestSequenceAsset : public RederEngine::Playables::PlayableAsset
 
     RederEngine::Playables::Playable CreatePlayable(RederEngine::Playables::PlayableGraph graph, Ref<RederEngine::GameObject> owner) override;
     double get_duration() override { return length; }
+};
+// Notes every notification an output hands it, with its own tag.
+class NoteReceiver : public RederEngine::MonoBehaviour, public RederEngine::Playables::INotificationReceiver
+{
+    REDER_CLASS(NoteReceiver, RederEngine::MonoBehaviour);
+
+    struct Heard
+    {
+        int32_t tag;
+        System::Object* notification;
+        System::Object* context;
+        bool operator==(const Heard&) const = default;
+    };
+
+    int32_t tag;
+    void OnNotify(RederEngine::Playables::Playable origin, Ref<System::Object> notification, Ref<System::Object> context) override;
+    static inline std::vector<Heard> heard;
 };
 } // namespace director_tests
 
