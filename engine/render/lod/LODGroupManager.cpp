@@ -10,13 +10,37 @@
 #include "engine/core/time/Clock.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
+#include "engine/player/QualitySettings.h"
 
 namespace
 {
 LODGroupManager* s_Manager = nullptr;
 
-// After the transform-change dispatch, whose systems the manager registers.
-RuntimeInitializeAndCleanup s_ManagerLifetime([](void*) { CreateLODGroupManager(); }, [](void*) { DestroyLODGroupManager(); });
+void SetQualityLODBias(float bias)
+{
+    if (s_Manager != nullptr)
+        s_Manager->SetLODBias(bias);
+}
+
+void SetQualityMaximumLODLevel(int level)
+{
+    if (s_Manager != nullptr)
+        s_Manager->SetMaximumLODLevel(level);
+}
+
+// After the transform-change dispatch, whose systems the manager registers. Quality levels push
+// their LOD bias and maximum LOD level into it.
+RuntimeInitializeAndCleanup s_ManagerLifetime(
+    [](void*) {
+        CreateLODGroupManager();
+        GetQualityLevelServices().setLODBias = SetQualityLODBias;
+        GetQualityLevelServices().setMaximumLODLevel = SetQualityMaximumLODLevel;
+    },
+    [](void*) {
+        GetQualityLevelServices().setLODBias = nullptr;
+        GetQualityLevelServices().setMaximumLODLevel = nullptr;
+        DestroyLODGroupManager();
+    });
 
 float AsFloat(uint32_t bits)
 {

@@ -2,6 +2,7 @@
 #include <cmath>
 #include "engine/core/time/Clock.h"
 #include "engine/player/PlayerModuleHooks.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/RenderManager.h"
 #include "engine/render/lod/LODGroupManager.h"
@@ -210,6 +211,21 @@ TEST_F(CullingLODGroupTest, ACameraCullShowsTheLODOfTheGroupsDistanceAndCrossFad
     EXPECT_NEAR(both[1].second, 0.75f, 1e-4f);
     // Beyond the coarsest LOD the group is culled.
     EXPECT_TRUE(CullAt(camera, 20.0f).empty());
+
+    // The quality level's LOD bias and maximum LOD level reach the selection: bias 2 keeps the
+    // coarse LOD out to twice the distance; a maximum level of 1 shows it even close by.
+    QualitySettings* quality = Track(NewObject<QualitySettings>());
+    quality->ResetToDefaults();
+    QualitySetting& level = quality->GetLevel(quality->GetCurrentIndex());
+    level.lodBias = 2.0f;
+    quality->ApplySettings();
+    EXPECT_EQ(CullAt(camera, 15.0f), (Seen{{m_Coarse, 0.0f}}));
+    level.maximumLODLevel = 1;
+    quality->ApplySettings();
+    EXPECT_EQ(CullAt(camera, 0.5f), (Seen{{m_Coarse, 0.0f}}));
+    level.lodBias = 1.0f;
+    level.maximumLODLevel = 0;
+    quality->ApplySettings();
 
     // A destroyed camera leaves no selection record behind.
     const size_t records = GetLODGroupManager().GetCameraRecordCount();
