@@ -11,6 +11,7 @@
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/lighting/StereoRendering.h"
+#include "engine/render/lod/LODGroupManager.h"
 #include "engine/scripting/behaviours/MonoBehaviour.h"
 #include "engine/scripting/services/MonoBehaviourHooks.h"
 #include "engine/serialize/FieldRenameRegistry.h"
@@ -262,8 +263,12 @@ void Camera::CleanupBeforeDestroy()
 {
     if (s_CurrentCamera == this)
         s_CurrentCamera = nullptr;
+    for (int event = 0; event < kCameraEventCount; ++event)
+        m_RenderEvents.ReleaseEvent(event);
     m_ShadowMapCache->Clear();
     ReleaseDepthTextures();
+    if (LODGroupManager* lod = FindLODGroupManager())
+        lod->RemoveCamera(GetInstanceID());
     dynamic_array<Camera*>& cameras = AllCamerasRegistry();
     auto it = std::find(cameras.begin(), cameras.end(), this);
     if (it != cameras.end())

@@ -14,6 +14,7 @@
 #include "engine/gfx/GfxDeviceTypes.h"
 #include "engine/objects/Behaviour.h"
 #include "engine/objects/PPtr.h"
+#include "engine/render/batching/RenderingCommandBuffer.h"
 #include "engine/render/loops/ImageFilters.h"
 #include "engine/shaders/TextureSource.h"
 
@@ -25,6 +26,7 @@ class Texture;
 struct CullingParameters;
 struct CullResults;
 struct Plane;
+struct RenderNodeQueue;
 struct ShaderPassContext;
 class ShadowMapCache;
 struct RenderSurfaceBase;
@@ -448,9 +450,14 @@ public:
     Material* GetSkyboxMaterial();
     void AddRenderCallback(CameraRenderCallbackFunction function, void* user, int stage);
     void RemoveRenderCallback(CameraRenderCallbackFunction function, void* user, int stage);
-    // Render callbacks of the event's stage (events 10, 16 and 17).
+    // Render callbacks of the event's stage (events 10, 16 and 17), then the event's command
+    // buffers against the pass context of the render in progress.
     void InvokeCameraEvent(int event);
     int GetRenderCallbackCount() const { return int(m_RenderCallbacks.size()); }
+    static constexpr int kCameraEventCount = 25;
+    CommandBufferEventLists& GetRenderEvents() { return m_RenderEvents; }
+    // Any event list holds a command buffer with commands.
+    bool HasCommandBuffers() const;
 
     // Depth textures (CameraRender.cpp): made from the render-texture pool, cleared and published
     // as global textures before the main pass; given back after the render.
@@ -586,6 +593,10 @@ private:
         int32_t stage;
     };
     dynamic_array<RenderCallback> m_RenderCallbacks;
+    CommandBufferEventLists m_RenderEvents{kCameraEventCount};
+    // Set for the length of Render: what the event command buffers run against.
+    ShaderPassContext* m_EventPassContext = nullptr;
+    RenderNodeQueue* m_EventNodes = nullptr;
     Matrix4x4f m_PreviousViewProjection;
     Matrix4x4f m_CurrentViewProjection;
     float m_PhysicalFieldOfView = 60.0f;

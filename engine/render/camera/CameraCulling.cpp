@@ -7,6 +7,7 @@
 #include "engine/gfx/GraphicsCaps.h"
 #include "engine/objects/GameObject.h"
 #include "engine/objects/MessageId.h"
+#include "engine/objects/TimeManager.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraCullingParameters.h"
 #include "engine/render/culling/CullingGroup.h"
@@ -14,6 +15,7 @@
 #include "engine/render/culling/IntermediateRendererLists.h"
 #include "engine/render/lighting/LightCulling.h"
 #include "engine/render/lighting/LightData.h"
+#include "engine/render/lod/LODGroupManager.h"
 #include "engine/objects/GameManager.h"
 #include "engine/player/QualitySettings.h"
 #include "engine/render/renderer/RendererScene.h"
@@ -126,6 +128,25 @@ void SetupSceneCullingParameters(CullResults& results, RendererScene& scene, con
     out.renderers[kCullListCameraIntermediate] = ViewOf(own);
     out.cullLights = results.cullLights;
 }
+// Which level each LOD group shows to this camera, and the fades of its cross-fades.
+void SelectLODs(InstanceID camera, CullResults& results)
+{
+    LODGroupManager* manager = FindLODGroupManager();
+    if (manager == nullptr)
+        return;
+    manager->UpdateGroups();
+    const LODParameters& lod = results.cullingParameters.lodParameters;
+    LODCameraParameters parameters;
+    parameters.orthographic = lod.orthographic;
+    parameters.position = lod.cameraPosition;
+    parameters.fieldOfView = lod.fieldOfView;
+    parameters.orthographicSize = lod.orthoSize;
+    const float deltaTime = GetGameManagerByIndex(kManagerTimeManager) != nullptr ? GetTimeManager().GetDeltaTime() : 0.0f;
+    const LODCameraResults selection = manager->ComputeCameraLODs(camera, parameters, deltaTime);
+    results.lodDataSet.activeLevelMasks = selection.masks;
+    results.lodDataSet.fades = selection.fades;
+    results.sceneCullingParameters.lodDataSets = &results.lodDataSet;
+}
 } // namespace
 
 void Camera::Cull(CullResults& results, uint32_t extraFlags)
@@ -192,6 +213,7 @@ void Camera::CustomCull(const CullingOptions& options, CullResults& results, boo
     if (results.cullLights)
         SetupLightCulling(*this, results);
     SetupSceneCullingParameters(results, scene, shared, *own);
+    SelectLODs(GetInstanceID(), results);
     CullScene(results);
     if (CullingGroupManager* groups = GetCullingGroupManager())
         groups->CullAndSendEvents(results.sceneCullingParameters, GetInstanceID(), JobFence());

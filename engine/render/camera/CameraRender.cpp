@@ -19,6 +19,7 @@
 #include "engine/player/BuildSettings.h"
 #include "engine/player/GraphicsSettings.h"
 #include "engine/player/QualitySettings.h"
+#include "engine/render/batching/CommandBufferExecution.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraShadowMapCache.h"
 #include "engine/render/camera/GraphicsSettingsShaders.h"
@@ -227,6 +228,17 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     if (device != nullptr && !device->IsInsideFrame())
         device->BeginFrame();
     m_IsRendering = true;
+    // Cleared on every way out: the context lives only as long as this render.
+    struct EventContextScope
+    {
+        Camera& camera;
+        ~EventContextScope()
+        {
+            camera.m_EventPassContext = nullptr;
+            camera.m_EventNodes = nullptr;
+        }
+    } eventScope{*this};
+    m_EventPassContext = &state;
 
     if ((flags & kRenderFlagReplacementShader) == 0)
     {
@@ -259,7 +271,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
     if (LightProbeProxyVolumeManager* volumes = GetLightProbeProxyVolumeManager())
         volumes->Update();
     m_CurrentTargetTexture = GetTargetTexture();
-    results.GetOrCreateSharedRendererScene();
+    m_EventNodes = &results.GetOrCreateSharedRendererScene()->queue;
     RenderDepthTextures(results, state, flags);
     if ((uint32_t(state.firstWord) & kRenderStateODSBit) != 0)
         RenderODSWorldTexture(results, state, flags);
@@ -298,7 +310,10 @@ void Camera::Render(CullResults& results, ShaderPassContext& state, uint32_t fla
         m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
     if (((flags & kRenderFlagExplicitlyRequested) != 0 || GetEnabled()) && (flags & kRenderFlagReplacementShader) == 0)
+    {
         RenderGUILayerOf(*this, state);
+        InvokeCameraEvent(20);
+    }
     if (CameraRenderHooks& hooks = GetCameraRenderHooks(); hooks.afterRender != nullptr && (flags & kRenderFlagReplacementShader) == 0)
         hooks.afterRender(*this);
     results.SyncFences();
@@ -648,7 +663,11 @@ void Camera::RenderSkybox()
     if (m_ClearFlags != 1)
         return;
     if (Material* sky = GetSkyboxMaterial())
+    {
+        InvokeCameraEvent(14);
         ::RenderSkybox(sky, *this);
+        InvokeCameraEvent(15);
+    }
 }
 
 void Camera::AddRenderCallback(CameraRenderCallbackFunction function, void* user, int stage)
@@ -677,11 +696,29 @@ void Camera::RemoveRenderCallback(CameraRenderCallbackFunction function, void* u
 void Camera::InvokeCameraEvent(int event)
 {
     int stage = event == 10 ? 1 : event == 16 ? 0 : event == 17 ? 2 : -1;
-    if (stage < 0)
+    if (stage >= 0)
+        for (size_t i = 0; i < m_RenderCallbacks.size(); ++i)
+            if (m_RenderCallbacks[i].stage == stage)
+                m_RenderCallbacks[i].function(*this, m_RenderCallbacks[i].user);
+    // Outside a render there is no pass context for the buffers' global values.
+    if (m_EventPassContext == nullptr || event < 0 || event >= kCameraEventCount || m_RenderEvents.GetBuffers(event).empty())
         return;
-    for (size_t i = 0; i < m_RenderCallbacks.size(); ++i)
-        if (m_RenderCallbacks[i].stage == stage)
-            m_RenderCallbacks[i].function(*this, m_RenderCallbacks[i].user);
+    CommandBufferEnvironment environment;
+    CommandBufferExecution execution;
+    execution.device = GetGfxDevice();
+    execution.pass = m_EventPassContext;
+    execution.nodes = m_EventNodes;
+    execution.environment = &environment;
+    ExecuteCommandBuffersForEvent(m_RenderEvents, event, -1, execution);
+}
+
+bool Camera::HasCommandBuffers() const
+{
+    for (int event = 0; event < kCameraEventCount; ++event)
+        for (const RenderingCommandBuffer* buffer : m_RenderEvents.GetBuffers(event))
+            if (!buffer->GetStream().empty())
+                return true;
+    return false;
 }
 
 void Camera::UpdatePreviousViewProjection()

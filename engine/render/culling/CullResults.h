@@ -125,6 +125,8 @@ struct CullResults
     JobFence reflectionProbeFence;
     CullingParameters cullingParameters;
     SceneCullingParameters sceneCullingParameters;
+    // The camera's LOD selection (the global manager's set), read by culling and node filling.
+    LODDataSet lodDataSet;
     // Per node list, the indices the visibility jobs kept.
     IndexList visible[kCullListCount];
     dynamic_array<WillRenderObjectEntry> willRenderObject;

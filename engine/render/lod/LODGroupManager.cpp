@@ -5,14 +5,42 @@
 #include <cstring>
 #include "engine/core/logging/LogAssert.h"
 #include "engine/core/math/FloatMath.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/core/text/StringFormat.h"
 #include "engine/core/time/Clock.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformChangeDispatch.h"
+#include "engine/player/QualitySettings.h"
 
 namespace
 {
 LODGroupManager* s_Manager = nullptr;
+
+void SetQualityLODBias(float bias)
+{
+    if (s_Manager != nullptr)
+        s_Manager->SetLODBias(bias);
+}
+
+void SetQualityMaximumLODLevel(int level)
+{
+    if (s_Manager != nullptr)
+        s_Manager->SetMaximumLODLevel(level);
+}
+
+// After the transform-change dispatch, whose systems the manager registers. Quality levels push
+// their LOD bias and maximum LOD level into it.
+RuntimeInitializeAndCleanup s_ManagerLifetime(
+    [](void*) {
+        CreateLODGroupManager();
+        GetQualityLevelServices().setLODBias = SetQualityLODBias;
+        GetQualityLevelServices().setMaximumLODLevel = SetQualityMaximumLODLevel;
+    },
+    [](void*) {
+        GetQualityLevelServices().setLODBias = nullptr;
+        GetQualityLevelServices().setMaximumLODLevel = nullptr;
+        DestroyLODGroupManager();
+    });
 
 float AsFloat(uint32_t bits)
 {
@@ -44,7 +72,7 @@ bool IsRegisteredRendererKind(uint32_t kind)
     }
 }
 
-bool IsBillboardLOD(const LODGroupDesc& group, uint32_t lodCount)
+bool IsBillboardLOD(const LODGroup& group, uint32_t lodCount)
 {
     if (lodCount == 0)
         return false;
@@ -118,7 +146,7 @@ LODGroupManager::~LODGroupManager()
     GetTransformChangeDispatch().UnregisterSystem(m_ScaleSystem);
 }
 
-void LODGroupManager::WatchGroupTransform(uint32_t index, const LODGroupDesc& group)
+void LODGroupManager::WatchGroupTransform(uint32_t index, const LODGroup& group)
 {
     if (index == 0 || index >= m_Records.size() || group.transform == nullptr)
         return;
@@ -180,13 +208,36 @@ void LODGroupManager::UpdateGroups()
     }
 }
 
+void LODGroup::GetIndexAndMask(int32_t rendererID, uint32_t& index, uint8_t& mask) const
+{
+    index = recordIndex;
+    mask = 0;
+    for (size_t i = 0; i < lods.size() && i < size_t(kMaximumLODLevels); ++i)
+        for (int32_t id : lods[i].rendererIDs)
+            if (id == rendererID)
+                mask = uint8_t(mask | 1u << i);
+}
+
+void LODGroup::RemoveRenderer(Renderer* renderer)
+{
+    for (size_t i = 0; i < owners.size(); ++i)
+    {
+        if (owners[i] == renderer)
+        {
+            owners[i] = owners.back();
+            owners.pop_back();
+            return;
+        }
+    }
+}
+
 uint32_t LODGroupManager::AddGroupRecord()
 {
     m_Records.resize_initialized(m_Records.size() + 1);
     return uint32_t(m_Records.size() - 1);
 }
 
-void LODGroupManager::UpdateGroupRecord(uint32_t index, const LODGroupDesc& group, const Vector3f& worldReferencePoint, float worldSize)
+void LODGroupManager::UpdateGroupRecord(uint32_t index, const LODGroup& group, const Vector3f& worldReferencePoint, float worldSize)
 {
     LODGroupRecord& record = m_Records[index];
     const uint32_t lodCount = uint32_t(group.lods.size() < kMaximumLODLevels ? group.lods.size() : kMaximumLODLevels);
@@ -390,6 +441,11 @@ float ComputeLODFade(uint8_t rendererMask, uint8_t cameraMask, float fade)
 LODGroupManager& GetLODGroupManager()
 {
     return *s_Manager;
+}
+
+LODGroupManager* FindLODGroupManager()
+{
+    return s_Manager;
 }
 
 void CreateLODGroupManager()

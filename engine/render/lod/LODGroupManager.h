@@ -25,8 +25,10 @@ struct LODGroupLOD
     dynamic_array<uint32_t> rendererKinds; // RendererKind of each renderer, same order
 };
 
-// What the manager reads of a group.
-struct LODGroupDesc
+class Renderer;
+
+// A group as the manager reads it, with the renderers that name it as their owner.
+struct LODGroup
 {
     int32_t instanceID = 0;
     Transform* transform = nullptr;       // the group's own; its moves update the record
@@ -36,6 +38,12 @@ struct LODGroupDesc
     bool animateCrossFading = false;
     bool lastLODIsBillboard = false;
     dynamic_array<LODGroupLOD> lods;
+    uint32_t recordIndex = 0; // 0: not in the manager
+    dynamic_array<Renderer*> owners;
+
+    // The group's record index and the LODs listing the renderer (bit i for LOD i).
+    void GetIndexAndMask(int32_t rendererID, uint32_t& index, uint8_t& mask) const;
+    void RemoveRenderer(Renderer* renderer);
 };
 
 struct LODGroupRecord
@@ -46,7 +54,7 @@ struct LODGroupRecord
     uint32_t lodCount = 0;
     float thresholds[kMaximumLODLevels] = {};
     uint32_t fade[kMaximumLODLevels] = {};
-    const LODGroupDesc* group = nullptr;
+    const LODGroup* group = nullptr;
     uint8_t forcedLODMask = 0;
 };
 
@@ -76,10 +84,10 @@ public:
     uint32_t AddGroupRecord();
     LODGroupRecord& GetRecord(uint32_t index) { return m_Records[index]; }
     size_t GetRecordCount() const { return m_Records.size(); }
-    void UpdateGroupRecord(uint32_t index, const LODGroupDesc& group, const Vector3f& worldReferencePoint, float worldSize);
+    void UpdateGroupRecord(uint32_t index, const LODGroup& group, const Vector3f& worldReferencePoint, float worldSize);
     // Makes the group's transform update the record (what a group component does when enabled);
     // the next UpdateGroups fills it. Stop before the transform or the group goes away.
-    void WatchGroupTransform(uint32_t index, const LODGroupDesc& group);
+    void WatchGroupTransform(uint32_t index, const LODGroup& group);
     void StopWatchingGroupTransform(uint32_t index);
     // Applies the watched transforms' changes: position or rotation moves the reference point,
     // scale also the world size and with it the thresholds.
@@ -108,7 +116,7 @@ private:
     struct WatchedGroup
     {
         uint32_t record;
-        const LODGroupDesc* group;
+        const LODGroup* group;
     };
     CameraRecord& FindOrCreateCamera(int32_t cameraID);
     void SelectLOD(const LODGroupRecord& record, float distance, float fadeStep, uint8_t& mask, float& fade) const;
@@ -127,5 +135,7 @@ private:
 float ComputeLODFade(uint8_t rendererMask, uint8_t cameraMask, float fade);
 
 LODGroupManager& GetLODGroupManager();
+// Null before start-up and after shut-down.
+LODGroupManager* FindLODGroupManager();
 void CreateLODGroupManager();
 void DestroyLODGroupManager();

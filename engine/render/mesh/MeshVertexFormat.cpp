@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include "engine/core/callbacks/GlobalCallbacks.h"
+#include "engine/core/startup/RuntimeInitialize.h"
 #include "engine/gfx/GfxDevice.h"
 
 namespace
@@ -191,12 +193,46 @@ MeshVertexFormatManager& GetMeshVertexFormatManager()
     return manager;
 }
 
-StaticVertexFormat::StaticVertexFormat(uint32_t channelMask) : m_ChannelMask(channelMask)
+namespace
 {
+// Constant-initialised, so static formats of any translation unit may join it.
+StaticVertexFormat* s_StaticFormats = nullptr;
+
+void ResolveStaticFormatsOnGraphicsInit()
+{
+    StaticVertexFormat::ResolveAll();
 }
 
-StaticVertexFormat::StaticVertexFormat(const ChannelInfoArray& layout) : m_Layout(layout), m_HasLayout(true)
+RuntimeInitializeAndCleanup s_StaticFormatResolution([](void*) { GetGlobalCallbacks().graphicsInitialized.RegisterCallback(ResolveStaticFormatsOnGraphicsInit); },
+                                                     [](void*) { GetGlobalCallbacks().graphicsInitialized.UnregisterCallback(ResolveStaticFormatsOnGraphicsInit); });
+} // namespace
+
+StaticVertexFormat::StaticVertexFormat(uint32_t channelMask) : m_ChannelMask(channelMask), m_Next(s_StaticFormats)
 {
+    s_StaticFormats = this;
+}
+
+StaticVertexFormat::StaticVertexFormat(const ChannelInfoArray& layout) : m_Layout(layout), m_HasLayout(true), m_Next(s_StaticFormats)
+{
+    s_StaticFormats = this;
+}
+
+StaticVertexFormat::~StaticVertexFormat()
+{
+    for (StaticVertexFormat** link = &s_StaticFormats; *link != nullptr; link = &(*link)->m_Next)
+    {
+        if (*link == this)
+        {
+            *link = m_Next;
+            return;
+        }
+    }
+}
+
+void StaticVertexFormat::ResolveAll()
+{
+    for (StaticVertexFormat* format = s_StaticFormats; format != nullptr; format = format->m_Next)
+        format->Resolve();
 }
 
 MeshVertexFormat* StaticVertexFormat::GetVertexFormat()

@@ -59,16 +59,21 @@ private:
 
 MeshVertexFormatManager& GetMeshVertexFormatManager();
 
-// A layout declared by a module as a static object; its format is made by the first draw that asks.
+// A layout declared by a module as a static object. Every one joins a global list that graphics
+// start-up resolves; a draw before that resolves its own format on first use.
 class StaticVertexFormat
 {
 public:
     explicit StaticVertexFormat(uint32_t channelMask);
     explicit StaticVertexFormat(const ChannelInfoArray& layout);
+    ~StaticVertexFormat();
     StaticVertexFormat(const StaticVertexFormat&) = delete;
     StaticVertexFormat& operator=(const StaticVertexFormat&) = delete;
 
     MeshVertexFormat* GetVertexFormat();
+    bool IsResolved() const { return m_Format != nullptr; }
+    // Every listed format gets its shared format (run when the graphics capabilities are final).
+    static void ResolveAll();
 
 private:
     void Resolve();
@@ -77,6 +82,7 @@ private:
     uint32_t m_ChannelMask = 0;
     bool m_HasLayout = false;
     MeshVertexFormat* m_Format = nullptr;
+    StaticVertexFormat* m_Next = nullptr;
 };
 
 // Declarations for raw layouts (sprites): missing channels read from default streams appended

@@ -4,6 +4,7 @@
 #include "engine/core/jobs/JobQueue.h"
 #include "engine/core/jobs/ParallelFor.h"
 #include "engine/core/memory/Memory.h"
+#include "engine/render/lod/LODGroupManager.h"
 #include "engine/render/nodes/BaseRenderer.h"
 
 struct RenderNodeQueuePrepareContext
@@ -81,8 +82,7 @@ void DefaultMainThreadFill(RenderNodeQueueJobState& state)
         if (state.outputIndex >= queue.nodes.size())
             queue.nodes.resize_initialized(state.outputIndex + 1);
         RenderNodeFillContext fill;
-        // No LOD cross-fade data yet: nodes in a LOD group draw unfaded.
-        fill.lodFade = 0.0f;
+        fill.lodFade = SceneNodeLODFade(state.CurrentNode(), state.lodDataSets);
         fill.nodeIndex = state.outputIndex;
         fill.allocator = state.allocator;
         fill.lightProbes = state.lightProbes;
@@ -170,6 +170,15 @@ void CombineJobs(void* userData)
     context.queue->preparedCount = uint32_t(base + written);
 }
 } // namespace
+
+float SceneNodeLODFade(const SceneNode& node, const LODDataSet* sets)
+{
+    const uint32_t group = node.flags & kSceneNodeLODGroupMask;
+    if (group == 0 || node.lodLevelMask == 0 || sets == nullptr || sets[node.lodDataIndex].fades == nullptr)
+        return 0.0f;
+    const LODDataSet& set = sets[node.lodDataIndex];
+    return ComputeLODFade(node.lodLevelMask, set.activeLevelMasks[group], set.fades[group]);
+}
 
 void RegisterRenderNodeCallbacks(uint32_t rendererType, RenderNodeFillFunction mainThreadFill, RenderNodeFillFunction jobFill)
 {

@@ -50,6 +50,9 @@ struct RenderNodeQueueJobState
 typedef void (*RenderNodeFillFunction)(RenderNodeQueueJobState& state);
 
 // Both null for a kind without its own fills (the default fills then serve it).
+// The fade a node of a LOD group draws with for the camera's selection in its data set; 0
+// outside any group or without a selection.
+float SceneNodeLODFade(const SceneNode& node, const LODDataSet* sets);
 void RegisterRenderNodeCallbacks(uint32_t rendererType, RenderNodeFillFunction mainThreadFill, RenderNodeFillFunction jobFill);
 void DeferRenderNodeToMainThread(RenderNodeQueueJobState& state);
 

@@ -337,7 +337,6 @@ uint32_t MeshRenderer::FillQueue(const RendererQueueFillContext& context, const 
                 additional->CreateGPUBuffersIfDirty();
         }
 
-        // No LOD groups yet: the fade value is 0.
         RenderNode& node = context.queue->nodes[outputIndex];
         renderer.FillQueuedNode<JobForm>(node, *context.allocator, context.lightProbes, renderer.GetMaterialCount());
         renderer.FillMeshPart(node, *context.allocator, additional);

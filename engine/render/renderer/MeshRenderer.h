@@ -60,9 +60,14 @@ void FillRenderNodesOfKind(RenderNodeQueueJobState& state)
             state.queue->nodes.resize_initialized(state.outputIndex + 1);
         uint32_t consumed = 0;
         fallback.clear();
+        const uint32_t first = state.outputIndex;
         state.outputIndex = Fill(context, &node, 1, consumed, state.outputIndex);
         if (!fallback.empty())
             DeferRenderNodeToMainThread(state);
+        // A renderer in a cross-fading LOD group draws with its fade.
+        if (const float fade = SceneNodeLODFade(node, state.lodDataSets); fade != 0.0f)
+            for (uint32_t i = first; i < state.outputIndex; ++i)
+                state.queue->nodes[i].lodFade = fade;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/objects/TagManager.h"
 #include "engine/objects/Transform.h"
 #include "engine/objects/TransformHierarchyChangeDispatch.h"
+#include "engine/render/lod/LODGroupManager.h"
 #include "engine/render/probes/ReflectionProbeAnchorManager.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererSorting.h"
@@ -140,7 +141,7 @@ void Renderer::CleanupBeforeDestroy()
         RemoveFromScene();
     else
         GetRendererScene().CancelPendingAddition(*this);
-    m_OwnerLODGroup = nullptr;
+    SetOwnerLODGroup(nullptr);
     Super::CleanupBeforeDestroy();
 }
 
@@ -223,7 +224,7 @@ void Renderer::OnSceneQueueProcessed()
 template<bool JobForm>
 void Renderer::FillQueuedNode(RenderNode& node, PagedBuffer& allocator, const LightProbeContext* lightProbes, int sheetCount)
 {
-    // No LOD groups yet: the fade value is 0.
+    // The queue's fill sets the LOD fade of nodes in a cross-fade.
     InitRenderNode(*this, node, 0.0f);
     node.rendererInstanceID = GetInstanceID();
     ShaderPropertySheet* block = m_CustomProperties;
@@ -266,6 +267,32 @@ void Renderer::WriteEntryFlags()
     node->layer = uint32_t(GetLayer());
 }
 
+void Renderer::SetOwnerLODGroup(LODGroup* group)
+{
+    if (group == m_OwnerLODGroup)
+        return;
+    if (m_OwnerLODGroup != nullptr)
+        m_OwnerLODGroup->RemoveRenderer(this);
+    m_OwnerLODGroup = group;
+    if (group != nullptr)
+        group->owners.push_back(this);
+    if (IsInScene())
+        WriteLODData();
+}
+
+void Renderer::WriteLODData()
+{
+    uint32_t index = 0;
+    uint8_t mask = 0;
+    if (m_OwnerLODGroup != nullptr)
+        m_OwnerLODGroup->GetIndexAndMask(GetInstanceID(), index, mask);
+    SceneNode* node = GetRendererScene().GetNode(m_SceneSlot);
+    node->flags = (node->flags & ~kSceneNodeLODGroupMask) | (index & kSceneNodeLODGroupMask);
+    node->lodLevelMask = mask;
+    // One LOD group manager: every group is in the first data set.
+    node->lodDataIndex = 0;
+}
+
 void Renderer::AddToScene()
 {
     RendererScene& scene = GetRendererScene();
@@ -274,11 +301,7 @@ void Renderer::AddToScene()
         return;
     m_SceneSlot = slot;
     WriteEntryFlags();
-    // No LOD groups yet: index and mask stay 0.
-    SceneNode* node = scene.GetNode(slot);
-    node->flags &= ~kSceneNodeLODGroupMask;
-    node->lodLevelMask = 0;
-    node->lodDataIndex = 0;
+    WriteLODData();
     if (s_StreamingHooks.add != nullptr)
         s_StreamingHooks.add(*this);
     m_LastMatrixFrame = -1;

@@ -14,6 +14,7 @@
 #include "engine/objects/Serialize.h"
 #include "engine/render/nodes/BaseRenderer.h"
 
+struct LODGroup;
 class GameObject;
 class Material;
 class Renderer;
@@ -155,6 +156,10 @@ public:
     bool IsInScene() const { return m_SceneSlot != -1; }
     void SetSceneHandle(int32_t slot) override { m_SceneSlot = slot; }
     void UpdateSceneRegistration();
+    // The LOD group that lists the renderer in its LODs, or null; the scene node's LOD group index
+    // and mask follow it.
+    void SetOwnerLODGroup(LODGroup* group);
+    LODGroup* GetOwnerLODGroup() const { return m_OwnerLODGroup; }
     // The scene worked off its queue of additions made while it was locked.
     void OnSceneQueueProcessed();
     void OnLayersChanged(const MessageData& data);
@@ -181,6 +186,7 @@ protected:
     void FillQueuedNode(RenderNode& node, PagedBuffer& allocator, const LightProbeContext* lightProbes, int sheetCount);
 
     void AddToScene();
+    void WriteLODData();
     void RemoveFromScene();
     void WriteEntryFlags();
     void SyncProbeAnchor();
@@ -197,7 +203,7 @@ protected:
     // The anchor added to the probe anchors: the stored one while in the scene, else none.
     PPtr<Transform> m_RegisteredProbeAnchor;
     PPtr<GameObject> m_LightProbeVolumeOverride;
-    void* m_OwnerLODGroup = nullptr;
+    LODGroup* m_OwnerLODGroup = nullptr;
     int32_t m_StreamingSlot = -1;
     uint8_t m_Enabled = 1;
     uint8_t m_RenderingAllowed = 1;

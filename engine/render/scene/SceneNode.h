@@ -50,8 +50,10 @@ struct IndexList
     int32_t count = 0;
 };
 
-// Per LOD data set, one byte per LOD group: the levels active this frame.
+// Per LOD data set, one byte per LOD group: the levels active this frame; and the fade value
+// of each group's cross-fade, which weighs the finer of its two levels.
 struct LODDataSet
 {
     const uint8_t* activeLevelMasks = nullptr;
+    const float* fades = nullptr;
 };

@@ -237,6 +237,60 @@ TEST_F(CameraClearTest, ClearFlagsChooseWhatIsCleared)
     }
 }
 
+namespace
+{
+// Attaches a command buffer that clears colour and depth to a grey of the given level (none: empty).
+void AttachClearBuffer(CommandBufferEventLists& events, int event, float grey)
+{
+    RenderingCommandBuffer* buffer = RenderingCommandBuffer::Create(kMemDefault);
+    struct
+    {
+        float color[4];
+        float depth;
+        int32_t flags, stencil;
+    } clear = {{grey, grey, grey, 1.0f}, 1.0f, 3, 0};
+    if (grey > 0.0f)
+        buffer->Append(kCommandClear, clear);
+    events.Add(event, buffer, -1);
+    buffer->Release();
+}
+} // namespace
+
+TEST_F(CameraClearTest, EventCommandBuffersRunAtTheirPointsOfARenderOnly)
+{
+    Camera& camera = MakeCamera("Main");
+    camera.SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
+    CommandBufferEventLists& events = camera.GetRenderEvents();
+    // Added out of order: after everything (20), before the opaque objects (10), after them (11).
+    AttachClearBuffer(events, 20, 0.75f);
+    AttachClearBuffer(events, 10, 0.25f);
+    AttachClearBuffer(events, 11, 0.5f);
+    EXPECT_TRUE(camera.HasCommandBuffers());
+
+    m_Device.ClearTrace();
+    RenderFrame();
+    std::vector<ClearCall> clears = ClearsIn(m_Device.GetTrace());
+    std::vector<float> greys;
+    for (const ClearCall& clear : clears)
+        if (clear.r > 0.0f)
+            greys.push_back(clear.r);
+    EXPECT_EQ(greys, (std::vector<float>{0.25f, 0.5f, 0.75f}));
+    // The camera's own clear comes before any of them.
+    ASSERT_FALSE(clears.empty());
+    EXPECT_EQ(clears[0].r, 0.0f);
+
+    // Outside a render the buffers have no pass context and stay unrun.
+    m_Device.ClearTrace();
+    camera.InvokeCameraEvent(10);
+    EXPECT_TRUE(ClearsIn(m_Device.GetTrace()).empty());
+
+    for (int event : {10, 11, 20})
+        events.ReleaseEvent(event);
+    // An empty buffer is no command buffer to run.
+    AttachClearBuffer(events, 3, 0.0f);
+    EXPECT_FALSE(camera.HasCommandBuffers());
+}
+
 TEST_F(CameraClearTest, WithASkyMaterialTheSkyboxClearKeepsColourBlackAndLeavesColourToTheSky)
 {
     Camera& camera = MakeCamera("Main");

@@ -1,7 +1,11 @@
 #include <algorithm>
+#include <cmath>
+#include "engine/core/time/Clock.h"
 #include "engine/player/PlayerModuleHooks.h"
+#include "engine/player/QualitySettings.h"
 #include "engine/render/culling/CullResults.h"
 #include "engine/render/culling/RenderManager.h"
+#include "engine/render/lod/LODGroupManager.h"
 #include "engine/render/renderer/RendererScene.h"
 #include "engine/render/renderer/RendererUpdateManager.h"
 #include "engine/render/tests/RendererTestSupport.h"
@@ -121,4 +125,110 @@ TEST_F(CullingRendererSceneTest, ACameraCullMakesTheRenderersItSeesVisibleAndThe
     GetRendererScene().EndFrameVisibility();
     EXPECT_EQ(messages(ahead, "OnBecameInvisible"), 1);
     EXPECT_FALSE(ahead.IsVisible());
+}
+
+// A group of two LODs, the fine renderer at screen height 0.5 (with a cross-fade band of half the
+// step to it) and the coarse one at 0.1, seen by a camera at the origin.
+class CullingLODGroupTest : public CullingRendererSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        CullingRendererSceneTest::SetUp();
+        SetClock(&m_Clock);
+        m_Clock.AdvanceSeconds(10.0);
+    }
+    void TearDown() override
+    {
+        for (Renderer* renderer : {m_Fine, m_Coarse})
+            if (renderer != nullptr)
+                renderer->SetOwnerLODGroup(nullptr);
+        GetLODGroupManager().StopWatchingGroupTransform(m_Group.recordIndex);
+        // The global manager keeps the record: an empty one selects nothing for later tests.
+        GetLODGroupManager().GetRecord(m_Group.recordIndex) = LODGroupRecord();
+        CullingRendererSceneTest::TearDown();
+        SetClock(nullptr);
+    }
+    void MakeGroup(TestMesh& mesh)
+    {
+        m_Fine = &MeshRendererAt(mesh, 0.0f);
+        m_Coarse = &MeshRendererAt(mesh, 0.0f);
+        m_Transform = MakeGameObject("Group", {"Transform"}).GetTransform();
+        TransformOf(*m_Fine).SetParent(m_Transform);
+        TransformOf(*m_Coarse).SetParent(m_Transform);
+        m_Group.transform = m_Transform;
+        m_Group.fadeMode = 1;
+        m_Group.lods.resize_initialized(2);
+        m_Group.lods[0].screenRelativeHeight = 0.5f;
+        m_Group.lods[0].fadeTransitionWidth = 0.5f;
+        m_Group.lods[0].rendererIDs.push_back(m_Fine->GetInstanceID());
+        m_Group.lods[1].screenRelativeHeight = 0.1f;
+        m_Group.lods[1].rendererIDs.push_back(m_Coarse->GetInstanceID());
+        m_Group.recordIndex = GetLODGroupManager().AddGroupRecord();
+        GetLODGroupManager().WatchGroupTransform(m_Group.recordIndex, m_Group);
+        m_Fine->SetOwnerLODGroup(&m_Group);
+        m_Coarse->SetOwnerLODGroup(&m_Group);
+    }
+    // The renderers the camera sees with the group at distance z, and the fade of each one's node.
+    std::vector<std::pair<Renderer*, float>> CullAt(Camera& camera, float z)
+    {
+        m_Transform->SetLocalPosition(Vector3f(0, 0, z));
+        m_Clock.AdvanceSeconds(0.1);
+        CullResults results;
+        camera.Cull(results, 0);
+        std::vector<std::pair<Renderer*, float>> seen;
+        for (const RenderNode& node : results.GetOrCreateSharedRendererScene()->queue.nodes)
+            seen.emplace_back(static_cast<Renderer*>(node.renderer), node.lodFade);
+        return seen;
+    }
+
+    ManualClock m_Clock;
+    LODGroup m_Group;
+    Transform* m_Transform = nullptr;
+    Renderer* m_Fine = nullptr;
+    Renderer* m_Coarse = nullptr;
+};
+
+TEST_F(CullingLODGroupTest, ACameraCullShowsTheLODOfTheGroupsDistanceAndCrossFadesInItsBand)
+{
+    TestMesh mesh(90104);
+    mesh.bounds = UnitBox();
+    Camera& camera = *MakeGameObject("Camera", {"Transform", "Camera"}).QueryComponent<Camera>();
+    MakeGroup(mesh);
+    using Seen = std::vector<std::pair<Renderer*, float>>;
+    // 60 degrees: the view factor 2 tan 30 makes distance 1 a screen distance of 1.155; the fine
+    // LOD ends at 2, its band starts at 1.333.
+    EXPECT_EQ(CullAt(camera, 1.0f), (Seen{{m_Fine, 0.0f}}));
+    EXPECT_EQ(CullAt(camera, 5.0f), (Seen{{m_Coarse, 0.0f}}));
+    // Inside the band at a quarter of its width from the end: the fine one weighs 0.25.
+    Seen both = CullAt(camera, (2.0f - 0.25f * (2.0f - 4.0f / 3.0f)) / (2.0f * std::tan(kPI / 6.0f)));
+    ASSERT_EQ(both.size(), 2u);
+    if (both[0].first != m_Fine)
+        std::swap(both[0], both[1]);
+    EXPECT_EQ(both[0].first, m_Fine);
+    EXPECT_EQ(both[1].first, m_Coarse);
+    EXPECT_NEAR(both[0].second, 0.25f, 1e-4f);
+    EXPECT_NEAR(both[1].second, 0.75f, 1e-4f);
+    // Beyond the coarsest LOD the group is culled.
+    EXPECT_TRUE(CullAt(camera, 20.0f).empty());
+
+    // The quality level's LOD bias and maximum LOD level reach the selection: bias 2 keeps the
+    // coarse LOD out to twice the distance; a maximum level of 1 shows it even close by.
+    QualitySettings* quality = Track(NewObject<QualitySettings>());
+    quality->ResetToDefaults();
+    QualitySetting& level = quality->GetLevel(quality->GetCurrentIndex());
+    level.lodBias = 2.0f;
+    quality->ApplySettings();
+    EXPECT_EQ(CullAt(camera, 15.0f), (Seen{{m_Coarse, 0.0f}}));
+    level.maximumLODLevel = 1;
+    quality->ApplySettings();
+    EXPECT_EQ(CullAt(camera, 0.5f), (Seen{{m_Coarse, 0.0f}}));
+    level.lodBias = 1.0f;
+    level.maximumLODLevel = 0;
+    quality->ApplySettings();
+
+    // A destroyed camera leaves no selection record behind.
+    const size_t records = GetLODGroupManager().GetCameraRecordCount();
+    DestroyObjectHighLevel(camera.GetGameObjectPtr());
+    EXPECT_EQ(GetLODGroupManager().GetCameraRecordCount(), records - 1);
 }

@@ -31,9 +31,9 @@ protected:
     void TearDown() override { SetClock(nullptr); }
 
     // Three LODs at screen heights 0.5, 0.25, 0.1 of a group of world size 1.
-    static LODGroupDesc MakeGroup(int fadeMode = 0, bool animated = false, int lodCount = 3)
+    static LODGroup MakeGroup(int fadeMode = 0, bool animated = false, int lodCount = 3)
     {
-        LODGroupDesc group;
+        LODGroup group;
         group.instanceID = 42;
         group.fadeMode = fadeMode;
         group.animateCrossFading = animated;
@@ -79,7 +79,7 @@ TEST_F(LODGroupManagerFixture, NoGroupsGiveArraysOfOneZeroElement)
 TEST_F(LODGroupManagerFixture, DistanceSelectsTheLODAndBiasDoublesTheSwitchDistance)
 {
     LODGroupManager manager;
-    LODGroupDesc group = MakeGroup();
+    LODGroup group = MakeGroup();
     const uint32_t index = manager.AddGroupRecord();
     manager.UpdateGroupRecord(index, group, Vector3f(0, 0, 0), 1.0f);
     // Thresholds 2, 4, 10; d = 2 × distance.
@@ -102,7 +102,7 @@ TEST_F(LODGroupManagerFixture, DistanceSelectsTheLODAndBiasDoublesTheSwitchDista
 TEST_F(LODGroupManagerFixture, ComputationsWithinOneMillisecondReturnTheSameArrays)
 {
     LODGroupManager manager;
-    LODGroupDesc group = MakeGroup();
+    LODGroup group = MakeGroup();
     const uint32_t index = manager.AddGroupRecord();
     manager.UpdateGroupRecord(index, group, Vector3f(0, 0, 0), 1.0f);
     EXPECT_EQ(MaskAt(manager, index, 0.5f), 0b001);
@@ -115,7 +115,7 @@ TEST_F(LODGroupManagerFixture, ComputationsWithinOneMillisecondReturnTheSameArra
 TEST_F(LODGroupManagerFixture, FadeBandCrossFadesIntoTheNextLOD)
 {
     LODGroupManager manager;
-    LODGroupDesc group = MakeGroup(1);
+    LODGroup group = MakeGroup(1);
     group.lods[0].fadeTransitionWidth = 0.5f;
     const uint32_t index = manager.AddGroupRecord();
     manager.UpdateGroupRecord(index, group, Vector3f(0, 0, 0), 1.0f);
@@ -130,7 +130,7 @@ TEST_F(LODGroupManagerFixture, FadeBandCrossFadesIntoTheNextLOD)
 TEST_F(LODGroupManagerFixture, AnimatedCrossFadeStepsTowardsTheNewLOD)
 {
     LODGroupManager manager;
-    LODGroupDesc group = MakeGroup(1, true);
+    LODGroup group = MakeGroup(1, true);
     const uint32_t index = manager.AddGroupRecord();
     manager.UpdateGroupRecord(index, group, Vector3f(0, 0, 0), 1.0f);
     EXPECT_EQ(manager.GetRecord(index).fade[0], kLODFadeAnimated);
@@ -150,7 +150,7 @@ TEST_F(LODGroupManagerFixture, AnimatedCrossFadeStepsTowardsTheNewLOD)
 TEST_F(LODGroupManagerFixture, ALOD7WithRenderersWarnsOncePerRecordUpdate)
 {
     LODGroupManager manager;
-    LODGroupDesc group = MakeGroup(1, false, 8);
+    LODGroup group = MakeGroup(1, false, 8);
     const uint32_t index = manager.AddGroupRecord();
     LogCapture log;
     manager.UpdateGroupRecord(index, group, Vector3f(0, 0, 0), 1.0f);
@@ -182,7 +182,7 @@ TEST_F(LODGroupManagerFixture, CameraRecordsArePurgedAfterTheCrossFadeDuration)
 TEST_F(LODGroupManagerFixture, SpeedTreeLODsBlendWithinTheirBandAndOrthographicCamerasIgnoreDistance)
 {
     LODGroupManager manager;
-    LODGroupDesc group = MakeGroup(2);
+    LODGroup group = MakeGroup(2);
     const uint32_t index = manager.AddGroupRecord();
     manager.UpdateGroupRecord(index, group, Vector3f(0, 0, 0), 1.0f);
     EXPECT_EQ(manager.GetRecord(index).fade[0], kLODFadeSpeedTree);
@@ -205,7 +205,7 @@ TEST_F(LODGroupManagerFixture, SpeedTreeLODsBlendWithinTheirBandAndOrthographicC
 TEST_F(LODGroupManagerFixture, AnAnimatedLastLODFadesOutBeforeTheGroupIsCulled)
 {
     LODGroupManager manager;
-    LODGroupDesc group = MakeGroup(1, true, 2);
+    LODGroup group = MakeGroup(1, true, 2);
     const uint32_t index = manager.AddGroupRecord();
     manager.UpdateGroupRecord(index, group, Vector3f(0, 0, 0), 1.0f);
     EXPECT_EQ(MaskAt(manager, index, 1.5f, 0.125f), 0b010);
@@ -226,7 +226,7 @@ TEST_F(LODGroupTransformTest, MovingOrScalingTheGroupsTransformUpdatesItsRecord)
     const uint32_t index = manager.AddGroupRecord();
     Transform& transform = *MakeGameObject("Group", {"Transform"}).GetTransform();
     transform.SetPosition(Vector3f(0, 0, 10));
-    LODGroupDesc group;
+    LODGroup group;
     group.transform = &transform;
     group.localReferencePoint = Vector3f(0, 1, 0);
     group.lods.resize_initialized(1);

@@ -5,6 +5,7 @@
 #include "engine/core/logging/LogCapture.h"
 #include "engine/core/memory/Memory.h"
 #include "engine/gfx/GfxDeviceSetup.h"
+#include "engine/gfx/GraphicsCaps.h"
 #include "engine/gfx/testing/RecordingGfxDevice.h"
 #include "engine/objects/ObjectRegistry.h"
 #include "engine/render/mesh/Mesh.h"
@@ -570,6 +571,30 @@ TEST_F(MeshTest, AVertexFormatAsksEachNewDeviceForItsDeclarations)
     VertexDeclaration* ofSecond = format->GetVertexDeclaration(second, ChannelBit(0), nullptr);
     EXPECT_NE(ofFirst, ofSecond);
     EXPECT_EQ(ofSecond, second.GetVertexDeclaration(ofSecond->channels));
+}
+
+TEST_F(MeshTest, StaticVertexFormatsAreResolvedWhenTheGraphicsCapsAreFinal)
+{
+    // A layout form and a mask form, as modules declare them.
+    ChannelInfoArray uv5{};
+    uv5[kShaderChannelTexCoord0 + 4] = {0, 0, kVertexFormatFloat, 3};
+    StaticVertexFormat layout(uv5);
+    StaticVertexFormat mask(ChannelBit(kShaderChannelVertex) | ChannelBit(kShaderChannelTexCoord0));
+    {
+        StaticVertexFormat gone(ChannelBit(kShaderChannelVertex));
+    }
+    EXPECT_FALSE(layout.IsResolved());
+    EXPECT_FALSE(mask.IsResolved());
+    GraphicsCaps caps;
+    caps.FinalizeCaps(kGfxRendererNull, 0);
+    ASSERT_TRUE(layout.IsResolved());
+    ASSERT_TRUE(mask.IsResolved());
+    // The shared formats of the same layouts; the mask's channels sit in stream 0 one after another.
+    EXPECT_EQ(layout.GetVertexFormat(), GetMeshVertexFormatManager().GetVertexFormat(uv5));
+    ChannelInfoArray packed{};
+    packed[kShaderChannelVertex] = {0, 0, kVertexFormatFloat, 3};
+    packed[kShaderChannelTexCoord0] = {0, 12, kVertexFormatFloat, 2};
+    EXPECT_EQ(mask.GetVertexFormat(), GetMeshVertexFormatManager().GetVertexFormat(packed));
 }
 
 TEST_F(MeshTest, AMetricIndexPastTheTwoLogsAndAnswersOne)
