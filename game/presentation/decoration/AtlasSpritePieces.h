@@ -3,6 +3,7 @@
 // and a generator turning frame keys into pieces (AtlasSpriteGenerator), merged into the open mesh
 // batch or made as separate sprite objects (AtlasSpritePiece), with an optional mesh layer behind.
 #pragma once
+#include "api/core/GameObject.h"
 #include "api/core/Renderer.h"
 #include "engine/scripting/runtime/ManagedStatics.h"
 #include "game/characters/rig/SheetSprite.h"

@@ -1057,7 +1057,8 @@ TEST_F(PlayerProgramTest, TheFirstLevelsHillIsGreenAtItsPrintedPixel)
 }
 
 // The first level's camera: it follows the hero right, and while the hero is in the camera area
-// the view's lower edge stays a unit above the ground line; two runs print the same lines.
+// the view's lower edge stays a unit above the ground line; the hero leaves the area again before
+// the level ends; two runs print the same lines.
 TEST_F(PlayerProgramTest, TheFirstLevelsCameraFollowsTheHeroAndRisesInItsArea)
 {
     const std::string folderOfSamples = std::filesystem::path(REDER_SAMPLE_DESCRIPTION).parent_path().string();
@@ -1105,6 +1106,7 @@ TEST_F(PlayerProgramTest, TheFirstLevelsCameraFollowsTheHeroAndRisesInItsArea)
         }
     }
     EXPECT_TRUE(zonedBefore) << lines;
+    EXPECT_FALSE(zoned) << "the hero leaves the area before the level ends\n" << lines;
     EXPECT_GT(lastXBefore - firstX, 3.0f) << lines;
 }
 } // namespace
