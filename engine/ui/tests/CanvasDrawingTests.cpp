@@ -158,3 +158,33 @@ TEST_F(CanvasDrawingTest, ACanvasDestroyedBeforeItsRenderersLeavesThemWithoutACa
     UpdateCanvases();
     EXPECT_TRUE(GetCanvasManager().GetRootCanvases().empty());
 }
+
+TEST_F(CanvasDrawingTest, ACameraRenderedOnItsOwnUpdatesAndDrawsItsCanvasesButAPreviewCameraDoesNot)
+{
+    static int s_WillRender = 0;
+    s_WillRender = 0;
+    GetCanvasHostHooks().sendWillRenderCanvases = [] { ++s_WillRender; };
+    Camera& camera = MakeCamera();
+    Canvas& canvas = MakeCanvas("Canvas", kRenderModeCamera);
+    canvas.SetWorldCamera(camera.GetInstanceID());
+    MakeQuadElement("Quad", TransformOf(canvas), Rectf(0, 0, 100, 100), *m_Material);
+
+    struct Case
+    {
+        int32_t cameraType;
+        bool drawn;
+    };
+    for (Case c : {Case{1, true}, Case{4, false}})
+    {
+        SCOPED_TRACE(c.cameraType);
+        camera.SetCameraType(c.cameraType);
+        s_WillRender = 0;
+        m_Device.ClearTrace();
+        camera.StandaloneRender(0, nullptr, "");
+        EXPECT_EQ(c.drawn ? 1 : 0, s_WillRender);
+        EXPECT_EQ(c.drawn, !m_Device.TraceOf({"DrawBuffers"}).empty());
+        // The camera's canvas renderers last only for its render.
+        EXPECT_TRUE(canvas.GetBatchRenderers().empty());
+    }
+    GetCanvasHostHooks().sendWillRenderCanvases = nullptr;
+}
