@@ -79,7 +79,7 @@ TEST_F(CanvasDrawingTest, ADisplayWithoutOverlaysClearsNothingAndStillResetsTheD
     EXPECT_EQ(4.0f, GlobalZTestMode());
 }
 
-TEST_F(CanvasDrawingTest, ANodeOfABatchWithoutClippingIsBuiltWithoutTheClipKeyword)
+TEST_F(CanvasDrawingTest, ANodeOfABatchWithoutClippingIsBuiltWithoutTheClipKeywordAndCarriesItsCanvasOrder)
 {
     Camera& camera = MakeCamera();
     Canvas& canvas = MakeCanvas("World", kRenderModeWorld);
@@ -101,6 +101,7 @@ TEST_F(CanvasDrawingTest, ANodeOfABatchWithoutClippingIsBuiltWithoutTheClipKeywo
     EXPECT_FALSE(queue.nodes[0].materials[0].sharedData->m_Keywords.IsEnabled(keyword));
     EXPECT_TRUE(m_Material->IsKeywordEnabled("REDER_UI_CLIP_RECT"));
     EXPECT_EQ(&CanvasBatchIntermediateRenderer::DrawCallback, queue.nodes[0].drawCallback);
+    EXPECT_EQ(1, queue.nodes[0].afterProxyVolumeIndex) << "the canvas order is the batch's emission index";
     queue.Clear();
 }
 
